@@ -6,7 +6,6 @@
 
 #include <string.h>
 
-#include <atomic>
 #include <deque>
 #include <vector>
 
@@ -28,13 +27,8 @@ struct Slot {
 // The table and its lock outlive the process's static objects: libraries
 // delete their GDI objects in their own clean-up, which runs at exit after
 // static destructors.
-std::atomic<const std::vector<Slot>*> g_table{nullptr};  // slots()'s table once made
 std::vector<Slot>& slots() {
-  static auto* table = [] {
-    auto* made = new std::vector<Slot>(1);  // slot 0 is never used
-    g_table.store(made, std::memory_order_release);
-    return made;
-  }();
+  static auto* table = new std::vector<Slot>(1);  // slot 0 is never used
   return *table;
 }
 std::deque<unsigned>& free_slots() {
@@ -42,15 +36,16 @@ std::deque<unsigned>& free_slots() {
   return *list;
 }
 
-bool decode(HGDIOBJ h, unsigned& slot) {
+// The live slot a handle names, null for a handle of no live object.
+Slot* decode(HGDIOBJ h) {
   unsigned v = (unsigned)(uintptr_t)h;
-  if ((v & 0xE0000003u) != kTag) return false;
-  slot = (v >> 2) & (kSlots - 1);
+  if ((v & 0xE0000003u) != kTag) return nullptr;
+  unsigned slot = (v >> 2) & (kSlots - 1);
   unsigned gen = (v >> 18) & (kGenerations - 1);
-  // Handles are looked up far more often than made: the table without the
-  // guard of its first making (a handle of no table is no handle).
-  const std::vector<Slot>* t = g_table.load(std::memory_order_acquire);
-  return t && slot != 0 && slot < t->size() && (*t)[slot].obj && (*t)[slot].generation == gen;
+  std::vector<Slot>& t = slots();
+  if (slot == 0 || slot >= t.size()) return nullptr;
+  Slot& s = t[slot];
+  return s.obj && s.generation == gen ? &s : nullptr;
 }
 
 }  // namespace
@@ -81,9 +76,8 @@ HGDIOBJ open_handle(Object* obj) {
 }
 
 Object* find(HGDIOBJ h, int type) {
-  unsigned slot;
-  if (decode(h, slot)) {
-    Object* o = (*g_table.load(std::memory_order_relaxed))[slot].obj;
+  if (Slot* s = decode(h)) {
+    Object* o = s->obj;
     bool dc = type == OBJ_DC && o->type == OBJ_MEMDC;
     if (type == 0 || o->type == type || dc) return o;
   }
@@ -92,12 +86,11 @@ Object* find(HGDIOBJ h, int type) {
 }
 
 void close_handle(Object* obj) {
-  unsigned slot;
-  if (!obj->handle || !decode(obj->handle, slot)) return;
-  auto& s = slots()[slot];
-  s.obj = nullptr;
-  s.generation = (s.generation + 1) & (kGenerations - 1);
-  free_slots().push_back(slot);
+  Slot* s = obj->handle ? decode(obj->handle) : nullptr;
+  if (!s) return;
+  s->obj = nullptr;
+  s->generation = (s->generation + 1) & (kGenerations - 1);
+  free_slots().push_back((unsigned)(s - slots().data()));
   obj->handle = nullptr;
   release(obj);
 }

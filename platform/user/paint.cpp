@@ -78,9 +78,15 @@ void invalidate(WmWindow* w, const Parts& parts, UINT flags) {
   for (HWND h : w->children) {
     WmWindow* c = wm_window(h);
     if (!c) continue;
-    // The parts in the child's client coordinates.
-    RectList in_child(part.begin(), part.end());
-    rects_clip(&in_child, c->client);
+    // The parts in the child's client coordinates (one rectangle, the
+    // usual part, is cut without copying the list).
+    RectList in_child;
+    if (part.size() == 1) {
+      if (RECT i = rect_intersect(part.front(), c->client); !rect_empty(i)) in_child.push_back(i);
+    } else {
+      in_child.assign(part.begin(), part.end());
+      rects_clip(&in_child, c->client);
+    }
     if (in_child.empty() && !(flags & RDW_VALIDATE)) continue;
     for (RECT& r : in_child) r = rect_offset(r, -c->client.left, -c->client.top);
     invalidate(c, parts.all ? kAll : Parts{in_child}, flags);

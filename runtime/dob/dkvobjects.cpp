@@ -5,8 +5,8 @@
 //
 // UNFINISHED: the service these objects stand for (properties, connecting,
 // listening, the ORB client) is not built; each record holds what making
-// and releasing it needs: its session, its script object and, for the
-// counted objects, the reference count.
+// and releasing it needs: nothing yet for the counted objects, the ORB
+// pointer for the ORB object.
 #include <new>
 
 #include "obfield.h"
@@ -24,20 +24,13 @@ constexpr uint32_t kHandleField = 1;
 // The run mode in which the connection classes do nothing.
 constexpr int kInertMode = 1;
 
-// A counted object of the distributed-object service: a connect object or a
-// listener. The creating handler takes the one reference that the
-// object's handle holds; the last release frees it.
-struct DkvCounted {
-  uint32_t refs;
-  obThis* session;
-  OB_OBJECT* instance;
-  bool listening;  // a listener that listens (none does yet)
-};
+// A native object of the distributed-object service: a connect object or a
+// listener, owned by the script object's handle alone. Its service state
+// is not built yet, so the record is empty.
+struct DkvCounted {};
 
 // The ORB object of an ORB script object: no ORB until an init makes one.
 struct DkvOrb {
-  obThis* session;
-  OB_OBJECT* instance;
   void* orb;
 };
 
@@ -53,7 +46,7 @@ int32_t create_counted(obThis* ctx) {
   if (ob_get_mode(ctx) == kInertMode) return 1;
   OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
   if (!inst) return 0;
-  DkvCounted* object = new (std::nothrow) DkvCounted{1, ctx, inst, false};
+  DkvCounted* object = new (std::nothrow) DkvCounted{};
   if (!object) return 0;
   if (ob_set_ulong_field(ctx, inst, kHandleField, word_of(object)) < 0) {
     delete object;
@@ -63,16 +56,15 @@ int32_t create_counted(obThis* ctx) {
   return 1;
 }
 
-// Lets the current object's counted object go (a listener stops listening
-// first) and clears the handle, so that a second destroy finds nothing.
+// Lets the current object's native object go and clears the handle, so that
+// a second destroy finds nothing. The mode is not checked here: an object
+// made before the mode changed is freed all the same.
 int32_t destroy_counted(obThis* ctx) {
-  if (ob_get_mode(ctx) == kInertMode) return 1;
   OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
   if (!inst) return 0;
   if (DkvCounted* object = handle_of<DkvCounted>(ctx, inst)) {
-    object->listening = false;
     ob_set_ulong_field(ctx, inst, kHandleField, 0);
-    if (--object->refs == 0) delete object;
+    delete object;
   }
   ot_no_return_val(ctx);
   return 1;
@@ -96,7 +88,7 @@ KVEXPORT int32_t KVAPI DKVORB_Create(obThis* ctx, uint32_t) {
   OB_GROUP* group = nullptr;
   const uint16_t cls = ob_get_obinst_class_id(ctx, inst, &group);
   if (ob_get_ancestor_system_class(ctx, &group, cls) != KV_SYSCLASS_OSTRELORB) return 0;
-  DkvOrb* orb = new (std::nothrow) DkvOrb{ctx, inst, nullptr};
+  DkvOrb* orb = new (std::nothrow) DkvOrb{nullptr};
   if (!orb) return 0;
   const OT_DATA_NODE result{word_of(orb), OB_FLD_FLAGS_LONG, OT_ULONG};
   ot_set_return_val(ctx, &result);
@@ -110,8 +102,7 @@ KVEXPORT int32_t KVAPI DKVORB_Destroy(obThis* ctx, uint32_t) {
     ob_set_ulong_field(ctx, inst, kHandleField, 0);
     delete orb;
   }
-  const OT_DATA_NODE zero{0, OB_FLD_FLAGS_INT, OT_INTEGER};
-  ot_set_return_val(ctx, &zero);
+  ot_no_return_val(ctx);
   return 1;
 }
 

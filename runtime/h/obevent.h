@@ -39,6 +39,13 @@ OBEXPORT uint16_t OBAPI ob_get_event_token_id(struct obThis* ctx, OB_CLASS_HNDL 
                                               uint16_t* slot);
 /* The slot of the class's event bound to the token, 0xFFFF when none. */
 OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t token);
+/* The slot of the event bound to the token in the object's class when a
+ * routine fills it (the event has a script), else that of the event bound
+ * to the fallback token when it has one, else 0xFFFF; *fired (when given)
+ * the token of the event found, 0xFFFF without one. Either token may be
+ * 0xFFFF for none. */
+OBEXPORT uint16_t OBAPI ob_get_scripted_event_slot(struct obThis* ctx, struct OB_OBJECT* inst, uint16_t token,
+                                                   uint16_t fallback, uint16_t* fired);
 
 /* Deletes the routine that fills that slot of the class: its name, its
  * prototype's routine, source and code. */

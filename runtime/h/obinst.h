@@ -153,6 +153,10 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
    * when stored; 0, with nothing changed, for a field of another declared
    * type or an array field. */
   int32_t set_word_field(uint32_t index, uint32_t value);
+  /* set_word_field of count values into the fields from index first on,
+   * in order, up to the first field that does not take its value: the
+   * number stored. */
+  uint32_t set_word_fields(uint32_t first, const uint32_t* values, uint32_t count);
 
   struct obThis* session;
   OB_RUNTIME_CLASS* runtime_class;

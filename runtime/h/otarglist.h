@@ -30,6 +30,8 @@ static_assert(sizeof(OT_ARGLIST) == 12, "packed argument list");
 
 /* Flags of a value a setter gives its own data: a heap value in use. */
 #define OT_OWN_HEAP_FLAGS 0x0D00u
+/* Flags of an enumerated value: a 16-bit code inline, bit 1 marking it. */
+#define OT_ENUM_FLAGS 0x0502u
 /* Group word of a return value that belongs to no group. */
 #define OT_NO_GROUP 0xFFFFu
 
@@ -116,31 +118,39 @@ typedef struct OT_VALUE_ARG {
   int32_t null;
   int32_t owned;
 } OT_VALUE_ARG;
-/* The next argument's data, as ot_get_valptr_arg gives it: a value that
- * lies where its value word points is read here. */
-static inline OT_VALUE_ARG ot_next_value_arg(obThis* ctx) {
-  OT_VALUE_ARG arg;
-  const OT_DATA_NODE* next = ot_peek_next_arg(ctx);
-  arg.owned = ot_arg_data_owned(next);
-  if (next && next->type != OT_CHARACTER && !(next->flags & OT_FLAG_NULL) &&
-      OT_STYLE(next->flags) != OT_STYLE_CONST) {
-    ot_take_next_arg(ctx);
-    arg.data = (void*)(uintptr_t)next->value;
-    arg.null = 0;
-    return arg;
-  }
-  arg.null = 0;
-  arg.data = ot_get_valptr_arg(ctx, &arg.null);
-  arg.null = arg.null != 0;
-  return arg;
-}
-/* The data of an argument item fetched already. */
+/* The data of an argument item fetched already, as ot_get_valptr_arg gives
+ * it: a character becomes a new string the function owns, a value that lies
+ * where its value word points is read here, a constant through its group.
+ * A character array also becomes a new string; its own block stays the
+ * caller's to free. */
 static inline OT_VALUE_ARG ot_item_value_arg(obThis* ctx, const OT_DATA_NODE* item) {
   OT_VALUE_ARG arg;
   arg.null = !item || (item->flags & OT_FLAG_NULL) != 0;
   arg.owned = ot_arg_data_owned(item);
-  arg.data = arg.null ? 0 : ot_get_valptr(ctx, item);
+  if (arg.null)
+    arg.data = 0;
+  else if (item->type == OT_CHARACTER)
+    arg.data = (item->flags & OT_FLAG_ARRAY) ? ot_get_string_from_chararray(ctx, item)
+                                             : ot_get_string_from_char(ctx, (char)(item->value & 0xFF));
+  else if (OT_STYLE(item->flags) == OT_STYLE_CONST)
+    arg.data = ot_get_valptr(ctx, item);
+  else
+    arg.data = (void*)(uintptr_t)item->value;
   return arg;
+}
+/* The next argument's data, as ot_get_valptr_arg gives it; a character
+ * (whose array ot_get_valptr_arg frees once copied) is read through it. */
+static inline OT_VALUE_ARG ot_next_value_arg(obThis* ctx) {
+  const OT_DATA_NODE* next = ot_peek_next_arg(ctx);
+  if (next && next->type == OT_CHARACTER) {
+    OT_VALUE_ARG arg;
+    arg.owned = 1;
+    arg.null = 0;
+    arg.data = ot_get_valptr_arg(ctx, &arg.null);
+    arg.null = arg.null != 0;
+    return arg;
+  }
+  return ot_item_value_arg(ctx, ot_take_next_arg(ctx));
 }
 /* Frees the argument's data when the native function owns it. */
 static inline void ot_free_value_arg(obThis* ctx, const OT_VALUE_ARG* arg) {
@@ -162,6 +172,15 @@ OBEXPORT void OBAPI ot_set_return_null(obThis* ctx, uint16_t type);
 OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, uint16_t group);
 /* No value: the slot is zeroed and counts as not set. */
 OBEXPORT void OBAPI ot_no_return_val(obThis* ctx);
+/* An enumerated value of a system type (its code and type id), NULL with
+ * null set. */
+static inline void ot_set_return_enum(obThis* ctx, uint16_t type, uint32_t code, int null) {
+  OT_DATA_NODE item;
+  item.value = code;
+  item.flags = (uint16_t)(null ? OT_ENUM_FLAGS | OT_FLAG_NULL : OT_ENUM_FLAGS);
+  item.type = type;
+  ot_set_return_val(ctx, &item);
+}
 
 /* --- the return value of the call level that ended last --- */
 

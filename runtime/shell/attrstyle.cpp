@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kBoxes = WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-constexpr uint32_t kScrollBars = WS_HSCROLL | WS_VSCROLL;
 constexpr uint32_t kHorizontalSplit = 1;  // the engine's own style bit
 
 void tell_engine(obThis* C, const FN_CTLDATA* rec) {
@@ -32,13 +31,7 @@ bool creation_styles(const FN_CTLDATA* rec, uint32_t* style, uint32_t* ex_style)
     if (*style & kHorizontalSplit) *style &= ~(uint32_t)WS_VSCROLL;
   } else if (rec->class_id == KV_SYSCLASS_WINDOW) {
     const auto* data = (const FN_WNDCLASSDATA*)rec->class_data;
-    const uint32_t type = data ? data->window_type : 0;
-    if (type == FN_WND_RESPONSE) {
-      *style &= ~(kScrollBars | WS_THICKFRAME | kBoxes);
-      *ex_style |= WS_EX_DLGMODALFRAME;
-    } else if (type == FN_WND_MDI || type == FN_WND_SHEET) {
-      *style &= ~kScrollBars;
-    }
+    fn_wnd_kind_styles(data, style, ex_style);
     const auto* wnd = (const FN_WNDDATA*)rec->runtime_data;
     if ((*style & WS_CLIPSIBLINGS) && wnd && (wnd->kind == FN_WND_MDI || wnd->kind == FN_WND_SHEET)) *style |= WS_CHILD;
   }

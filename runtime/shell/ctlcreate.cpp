@@ -29,12 +29,7 @@ bool is_drawing(uint32_t id) {
 void window_creation(obThis* C, FN_CTLDATA* rec, uint32_t* style, uint32_t* ex_style, FN_WNDCREATE* packet) {
   const auto* data = (const FN_WNDCLASSDATA*)rec->class_data;
   *style &= ~WS_VISIBLE;
-  if (data && data->window_type == FN_WND_RESPONSE) {
-    *ex_style |= WS_EX_DLGMODALFRAME;
-    *style &= ~(WS_HSCROLL | WS_VSCROLL | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-  } else if (data && data->window_type >= 4) {
-    *style &= ~(WS_HSCROLL | WS_VSCROLL);
-  }
+  fn_wnd_kind_styles(data, style, ex_style);
   memset(packet, 0, sizeof *packet);
   packet->context = C;
   packet->record = rec;

@@ -66,8 +66,8 @@ void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam
   } else if (cls == KV_SYSCLASS_RADIOBUTTON && code == BN_CLICKED) {
     FN_RadioGroupCheck(control);
   }
-  fn_msg_set(C, FN_MSG_PROCESSED, 0, OT_BOOLEAN);
-  fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
+  const uint32_t cleared[] = {0, 0};
+  fn_msg_set_words(C, FN_MSG_PROCESSED, cleared, 2);
 }
 
 // What the system does after some command events; a value other than 0

@@ -23,15 +23,6 @@ namespace {
 // GUI thread serves one session, so the count is the thread's.
 thread_local int32_t event_nesting = 0;
 
-// The slot of the class's event for that system event when the class has a
-// script for it, else 0xFFFF.
-uint16_t scripted_slot(obThis* C, OB_CLASS_HNDL cls, uint32_t event_id) {
-  if (event_id == FN_SYSEVT_NONE) return 0xFFFF;
-  const uint16_t slot = ob_get_event_id_from_token(C, cls, (uint16_t)event_id);
-  if (slot == 0xFFFF || ob_get_routid_from_vtable_id(C, cls, slot) == 0xFFFF) return 0xFFFF;
-  return slot;
-}
-
 }  // namespace
 
 void fn_nesting_up() { ++event_nesting; }
@@ -39,31 +30,28 @@ void fn_nesting_down(obThis* C) {
   if (--event_nesting == 0) ob_run_garbage_collection(C, 0);
 }
 
-OB_OBJECT* fn_message_object(obThis* C) {
-  const FN_RTCONTEXT* rt = fn_rt_context(C);
-  return rt ? (OB_OBJECT*)rt->message_object : nullptr;
-}
-
-bool fn_events_off(obThis* C) {
-  const FN_RTCONTEXT* rt = fn_rt_context(C);
-  return !rt || rt->events_suppressed;
-}
-
 int32_t fn_script_value(obThis* C) {
   const OT_STACK_NODE* result = rtReturnValGet(C);
   return result ? (int32_t)result->item.value : 0;
 }
 
-void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type) {
+void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
+  // The declared type of each field, for an object of another kind.
+  constexpr uint16_t kTypes[] = {OT_LONG, OT_LONG, OT_UINT, OT_LONG, OT_LONG, OT_BOOLEAN, OT_LONG};
   OB_OBJECT* msg = fn_message_object(C);
   if (!msg) return;
   // The message object's fields are numbers: stored in place, the general
   // assignment is left for an object of another kind.
-  if (msg->local && msg->local->set_word_field(index, value)) return;
-  OT_DATA_NODE item{value, (uint16_t)(type == OT_LONG || type == OT_ULONG ? OB_FLD_FLAGS_LONG : OB_FLD_FLAGS_INT),
-                    type};
-  ob_set_field(C, msg, index, &item);
+  const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
+  for (uint32_t k = stored; k < count; ++k) {
+    const uint32_t index = first + k;
+    const uint16_t type = index < sizeof kTypes / sizeof kTypes[0] ? kTypes[index] : (uint16_t)OT_LONG;
+    OT_DATA_NODE item{values[k], (uint16_t)(type == OT_LONG ? OB_FLD_FLAGS_LONG : OB_FLD_FLAGS_INT), type};
+    ob_set_field(C, msg, index, &item);
+  }
 }
+
+void fn_msg_set(obThis* C, uint32_t index, uint32_t value) { fn_msg_set_words(C, index, &value, 1); }
 
 int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                     uint32_t event_id, uint32_t routine_id) {
@@ -96,11 +84,12 @@ int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM
 
 int32_t fn_fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                       uint32_t event_id) {
-  if (!object || ob_get_mode(C) == 5 || ob_get_mode(C) == 9 || fn_events_off(C)) return FN_EVT_NOT_FIRED;
-  const uint16_t slot = scripted_slot(C, ob_get_obinst_class_hndl(C, object), event_id);
+  if (!object || fn_events_off(C)) return FN_EVT_NOT_FIRED;
+  if (const int mode = ob_get_mode(C); mode == 5 || mode == 9) return FN_EVT_NOT_FIRED;
+  const uint16_t slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
   if (slot == 0xFFFF) return FN_EVT_NO_SCRIPT;
-  fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
-  fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
+  const uint32_t params[] = {(uint32_t)wparam, (uint32_t)lparam};
+  fn_msg_set_words(C, FN_MSG_WORDPARM, params, 2);
   return fn_dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
 }
 
@@ -129,19 +118,15 @@ LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wp
   obThis* C = rec ? rec->owner_ctx : nullptr;
   if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0;
   OB_OBJECT* object = rec->object;
-  const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(C, object);
-  uint16_t slot = scripted_slot(C, cls, event_id);
-  if (slot == 0xFFFF) {
-    event_id = FN_SYSEVT_OTHER;
-    slot = scripted_slot(C, cls, event_id);
-    if (slot == 0xFFFF) return 0;
-  }
-  fn_msg_set(C, FN_MSG_HANDLE, (uint32_t)(uintptr_t)window, OT_LONG);
-  fn_msg_set(C, FN_MSG_NUMBER, message & 0xFFFF, OT_UINT);
-  fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
-  fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
-  fn_msg_set(C, FN_MSG_PROCESSED, 0, OT_BOOLEAN);
-  fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
+  // The message's own event, else the catch-all.
+  uint16_t fired = OB_NO_TOKEN;
+  const uint16_t slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, FN_SYSEVT_OTHER, &fired);
+  if (slot == 0xFFFF) return 0;
+  event_id = fired;
+  // Handle, number, word and long parameters; processed and return value
+  // cleared.
+  const uint32_t fields[] = {(uint32_t)(uintptr_t)window, message & 0xFFFF, (uint32_t)wparam, (uint32_t)lparam, 0, 0};
+  fn_msg_set_words(C, FN_MSG_HANDLE, fields, 6);
   fn_nesting_up();
   *ran_script = true;
   const int32_t ran = fn_dispatch(C, object, rec, wparam, lparam, event_id, slot);

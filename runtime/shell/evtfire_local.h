@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "fnctldata.h"
+#include "fnrtctx.h"
 #include "fnsysevt.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -17,8 +18,14 @@ struct OB_OBJECT;
 
 // The session's message object, or null; true while the session fires no
 // events; the 32-bit word of the last event's return value.
-struct OB_OBJECT* fn_message_object(obThis* C);
-bool fn_events_off(obThis* C);
+inline struct OB_OBJECT* fn_message_object(obThis* C) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  return rt ? (struct OB_OBJECT*)rt->message_object : nullptr;
+}
+inline bool fn_events_off(obThis* C) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  return !rt || rt->events_suppressed;
+}
 int32_t fn_script_value(obThis* C);
 // Events fired from messages nest; the outermost one's end runs a garbage
 // collection.
@@ -32,9 +39,11 @@ int32_t fn_dispatch(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, 
 int32_t fn_fire_token(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                       uint32_t event_id);
 
-// Stores a number of that type into the field of the session's message
-// object; nothing when the session has none.
-void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type);
+// Stores a number into the field of the session's message object (FN_MSG_*),
+// or count numbers into the fields from first on; nothing when the session
+// has none.
+void fn_msg_set(obThis* C, uint32_t index, uint32_t value);
+void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count);
 
 // FN_EvtFireMsg for the window's record, already looked up (null when the
 // window has none). *ran_script tells whether a script ran: the record can
@@ -57,9 +66,15 @@ inline bool fn_mem_writable(void* address, size_t n) { return address && !IsBadW
 // (texts handed back, drag events, control notifications).
 class FnPackedArgs {
  public:
+  // Kind 0 has no arguments: nothing is packed, released or handed back.
   FnPackedArgs(obThis* C, uint32_t kind, WPARAM wparam, LPARAM lparam, uint32_t event_id = FN_SYSEVT_NONE,
-               struct OB_OBJECT* object = nullptr);
-  ~FnPackedArgs();
+               struct OB_OBJECT* object = nullptr)
+      : C_(C), kind_(kind), event_(event_id), wparam_(wparam), lparam_(lparam), object_(object) {
+    if (kind) pack();
+  }
+  ~FnPackedArgs() {
+    if (count_ || var_count_ || text_count_) release();
+  }
   FnPackedArgs(const FnPackedArgs&) = delete;
   FnPackedArgs& operator=(const FnPackedArgs&) = delete;
   OT_DATA_NODE* items() { return count_ ? items_ : nullptr; }
@@ -67,7 +82,9 @@ class FnPackedArgs {
   // The kind's work after the routine ran: a text or rectangle the script
   // handed back through its by-reference arguments goes into the record at
   // lParam when that record can take it.
-  void write_back();
+  void write_back() {
+    if (count_) write_record_back();
+  }
 
   // The pieces the packers are made of.
   void add(uint32_t value, uint16_t flags, uint16_t type);
@@ -79,7 +96,10 @@ class FnPackedArgs {
   void add_ref_text(const char* address, uint32_t capacity);
 
  private:
+  void pack();
   void pack_record_kind(uint32_t kind);
+  void write_record_back();
+  void release();
   obThis* C_;
   uint32_t kind_, event_;
   WPARAM wparam_;

@@ -136,11 +136,12 @@ size_t fitting_length(const char* text, size_t size) {
 
 uint32_t fn_key_flags() { return (GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (GetKeyState(VK_CONTROL) < 0 ? 2u : 0u); }
 
-FnPackedArgs::FnPackedArgs(obThis* C, uint32_t kind, WPARAM wparam, LPARAM lparam, uint32_t event_id,
-                           OB_OBJECT* object)
-    : C_(C), kind_(kind), event_(event_id), wparam_(wparam), lparam_(lparam), object_(object) {
+void FnPackedArgs::pack() {
+  const uint32_t kind = kind_;
+  const WPARAM wparam = wparam_;
+  const LPARAM lparam = lparam_;
   if (kind >= 37 && kind <= 45) {
-    fn_pack_control_kind(*this, C, kind, event_id, object, wparam, lparam);
+    fn_pack_control_kind(*this, C_, kind, event_, object_, wparam, lparam);
     return;
   }
   const Kind* shape = simple_kind(kind);
@@ -254,7 +255,7 @@ void FnPackedArgs::pack_record_kind(uint32_t kind) {
   }
 }
 
-void FnPackedArgs::write_back() {
+void FnPackedArgs::write_record_back() {
   char* at = (char*)lparam_;
   switch (kind_) {
     case 23:
@@ -284,7 +285,7 @@ void FnPackedArgs::write_back() {
   }
 }
 
-FnPackedArgs::~FnPackedArgs() {
+void FnPackedArgs::release() {
   for (uint32_t k = 0; k < count_; ++k)
     if ((items_[k].flags & OT_FLAG_REFMASK) == OT_FLAG_BYREF) rtReferenceArgFree(C_, &items_[k]);
   for (uint32_t k = 0; k < var_count_; ++k) rtDataFree(C_, &vars_[k]);

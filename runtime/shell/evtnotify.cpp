@@ -91,7 +91,7 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
   bool ran = false;
   LRESULT result = 0;
   if (event_id != FN_SYSEVT_NONE && rec->object && !fn_events_off(C)) {
-    fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
+    fn_msg_set(C, FN_MSG_RETURNVALUE, 0);
     fn_nesting_up();
     ran = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)header, event_id) == FN_EVT_RAN;
     if (ran) result = fn_script_value(C);

@@ -250,8 +250,8 @@ int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
   const OB_PROTO_ENTRY* proto = ob_get_prototype(C, &group, &class_id, rec->routine_id);
   const uint32_t token = proto && proto->record->event_no != 0xFFFF ? proto->record->event_no : FN_SYSEVT_NONE;
   if (rec->flags & FN_TRIG_PARAMS) {
-    fn_msg_set(C, FN_MSG_WORDPARM, rec->word_param, OT_LONG);
-    fn_msg_set(C, FN_MSG_LONGPARM, rec->long_param, OT_LONG);
+    fn_msg_set(C, FN_MSG_WORDPARM, rec->word_param);
+    fn_msg_set(C, FN_MSG_LONGPARM, rec->long_param);
   }
   fn_nesting_up();
   const int32_t ran = FN_EvtDispatch(C, object, rec->word_param, rec->long_param, token, rec->routine_id);

@@ -93,10 +93,10 @@ int32_t OBAPI fnClassName(obThis* C, uint32_t) {
     fn_return_text(C, "", true);
     return 1;
   }
-  if (value->type & 0xC000) {
+  if (fn_class_typed(value)) {
     // An object reference names its object's class; an enumerated value
     // names nothing.
-    if (null || (value->flags & 0x1C00) != 0x0C00) {
+    if (null || !fn_holds_object(value)) {
       fn_return_text(C, "", null);
     } else if (!value->value) {
       rt_error(C, RT_ERR_NULL_OBJECT);

@@ -11,29 +11,23 @@
 
 namespace {
 
-// An object reference held in a class-typed item: a picture control.
-bool holds_control(const OT_DATA_NODE* item) {
-  return (item->type & 0xC000u) != 0 && OT_STYLE(item->flags) == OT_STYLE_HEAP;
-}
-
-// The bitmap a picture control shows (its 16-bit handle), 0 without a
-// record or a loaded picture.
+// The bitmap a picture control shows, 0 without a record or a loaded
+// picture. The whole handle: the platform's bitmap handles do not fit in
+// 16 bits.
 uint32_t picture_bitmap(obThis* C, const OT_DATA_NODE* item) {
   FN_CTLDATA* rec = FN_CtlFromObj(C, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value)));
   const OS_IMAGE* picture = rec ? fn_owner_picture(rec) : nullptr;
-  return picture ? static_cast<uint16_t>(reinterpret_cast<uintptr_t>(picture->bitmap)) : 0u;
+  return picture ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(picture->bitmap)) : 0u;
 }
 
 }  // namespace
 
 int32_t OBAPI fnSetRowFocusIndicator(obThis* C, uint32_t argc) {
-  OT_DATA_NODE self{};
-  int32_t self_null = 0;
-  ot_get_curr_obinst_expr(C, &self, &self_null);
-  auto* object = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(self.value));
+  bool null = false;
+  OB_OBJECT* object = fn_this_object(C, &null);
   const OT_DATA_NODE* indicator = ot_get_next_evaled_arg_no_convert(C);
-  bool null = !object || !indicator || (indicator->flags & OT_FLAG_NULL);
-  const uint32_t shown = indicator && !null ? (holds_control(indicator) ? picture_bitmap(C, indicator)
+  null = null || !object || !indicator || (indicator->flags & OT_FLAG_NULL);
+  const uint32_t shown = indicator && !null ? (fn_holds_object(indicator) ? picture_bitmap(C, indicator)
                                                                         : static_cast<uint16_t>(indicator->value))
                                             : 0u;
   // Without offsets the engine keeps none.

@@ -25,7 +25,7 @@ FnCall& FnCall::operator=(FnCall&& other) noexcept {
 }
 
 FnCall::~FnCall() {
-  for (void* text : owned) kvstg_fee((KVSTG_POOL*)C->pool, text);
+  for (const OT_VALUE_ARG& text : owned) ot_free_value_arg(C, &text);
 }
 
 FnCall fn_begin_call(obThis* C) {
@@ -39,7 +39,7 @@ FnCall fn_begin_call(obThis* C) {
 
 const char* fn_next_text(obThis* C, FnCall* call) {
   const OT_VALUE_ARG d = ot_next_value_arg(C);
-  if (d.owned && d.data) call->owned.push_back(d.data);
+  if (d.owned && d.data) call->owned.push_back(d);
   if (d.null || !d.data) call->null = true;
   return d.data ? (const char*)d.data : "";
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fnctldata.h"
+#include "otarglist.h"
 #include "otrefpak.h"
 #include "otvalue.h"
 
@@ -46,6 +47,12 @@ FnVariable fn_next_variable(obThis* C);
 // reference (null when it is not passed so); *null, when asked, tells
 // whether the variable holds null (also without a packet).
 OT_REFPAK* fn_next_ref(obThis* C, bool* null = nullptr);
+// Whether an argument is of a class type (an object reference or an
+// enumerated value), and whether it holds an object reference.
+inline bool fn_class_typed(const OT_DATA_NODE* item) { return OB_CLASS_KIND(item->type) != 0; }
+inline bool fn_holds_object(const OT_DATA_NODE* item) {
+  return fn_class_typed(item) && OT_STYLE(item->flags) == OT_STYLE_HEAP;
+}
 // The object the method is called on, or null; *null its null flag.
 OB_OBJECT* fn_this_object(obThis* C, bool* null);
 // That object's record, null when it has none.
@@ -69,7 +76,7 @@ struct FnCall {
   FN_CTLDATA* rec = nullptr;
   bool null = false;
   obThis* C = nullptr;
-  std::vector<void*> owned;
+  std::vector<OT_VALUE_ARG> owned;
 
   FnCall() = default;
   FnCall(const FnCall&) = delete;

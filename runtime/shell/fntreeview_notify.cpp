@@ -94,7 +94,7 @@ void FN_TreeViewExpandNotify(const NMTREEVIEWA* note, uint32_t* event_id) {
       obThis* C = FN_WndRt(note->hdr.hwndFrom);
       const FN_CTLDATA* rec = FN_CtlFromWnd(note->hdr.hwndFrom);
       if (C && rec && rec->object && !fn_events_off(C)) {
-        fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
+        fn_msg_set(C, FN_MSG_RETURNVALUE, 0);
         FN_EvtFireToken(C, rec->object, 0, (LPARAM)note, kItemPopulate);
       }
     }

@@ -277,21 +277,25 @@ TEST_F(Menus, AShortcutOrAClickOnAnItemOfTheWindowsBarRunsItsClickedScript) {
 }
 
 // Help asked for an item of the window's menu runs that item's help event;
-// an id that names no item runs nothing.
+// an id that names no item runs nothing, nor a help record of another size.
 TEST_F(Menus, HelpForAMenuItemRunsItsHelpEvent) {
   ASSERT_EQ(ob_modify_event(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("m_item")), "help", "kvm_help"), 1);
   Tree t = tree("m_plain");
   HWND window = open_window(t);
   ASSERT_NE(window, nullptr);
   HMENU file = GetSubMenu(GetMenu(window), 0);
+  const int open_id = (int)FN_MenuFromHandle(C, t.open)->item_id;
   const struct {
     int id;
+    UINT size;
     int32_t open_helps, close_helps;
-  } cases[] = {{(int)FN_MenuFromHandle(C, t.open)->item_id, 1, 0}, {9999, 1, 0},
-               {(int)FN_MenuFromHandle(C, t.close)->item_id, 1, 1}};
+  } cases[] = {{open_id, sizeof(HELPINFO) - sizeof(POINT), 0, 0},
+               {open_id, sizeof(HELPINFO), 1, 0},
+               {9999, sizeof(HELPINFO), 1, 0},
+               {(int)FN_MenuFromHandle(C, t.close)->item_id, sizeof(HELPINFO), 1, 1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.id);
-    HELPINFO info{sizeof info, HELPINFO_MENUITEM, c.id, (HANDLE)file, 0, {5, 5}};
+    SCOPED_TRACE(c.id * 100 + c.size);
+    HELPINFO info{c.size, HELPINFO_MENUITEM, c.id, (HANDLE)file, 0, {5, 5}};
     SendMessageA(window, WM_HELP, 0, (LPARAM)&info);
     EXPECT_EQ(c.open_helps, helps(t.open));
     EXPECT_EQ(c.close_helps, helps(t.close));

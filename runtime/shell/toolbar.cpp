@@ -41,8 +41,6 @@ void delete_object(HGDIOBJ& object) {
 
 HBITMAP face(int w, int h, bool sunken) { return fn_tb_face_bitmap(w, h, sunken, nullptr); }
 
-// The brushes of the system's present colours (the checked pattern's grey
-// shades mapped to them).
 // The system's shadow, face and highlight colours, to which the pictures'
 // grey shades are mapped.
 void remember_colours(COLORREF* colours) {
@@ -51,6 +49,8 @@ void remember_colours(COLORREF* colours) {
   colours[2] = GetSysColor(COLOR_BTNHIGHLIGHT);
 }
 
+// The brushes of the system's present colours (the checked pattern's grey
+// shades mapped to them).
 void make_brushes(FN_TOOLBAR* tb) {
   HGDIOBJ* brushes[] = {(HGDIOBJ*)&tb->face_brush, (HGDIOBJ*)&tb->highlight_brush, (HGDIOBJ*)&tb->shadow_brush,
                         (HGDIOBJ*)&tb->checked_brush, (HGDIOBJ*)&tb->halftone_brush};
@@ -62,15 +62,12 @@ void make_brushes(FN_TOOLBAR* tb) {
   tb->checked_brush = pattern_brush(tb, 103, true);
 }
 
-}  // namespace
-
-void fn_tb_colours_changed(FN_TOOLBAR* tb) {
+void colours_changed(FN_TOOLBAR* tb) {
   fn_tb_release_hot();
   make_brushes(tb);
   FN_ToolBarMakeFaces(tb);
   // The shadow, face and highlight of the pictures, mapped to the colours
-  // of their loading or of the last change, follow the system's; the other
-  // bars of the manager hearing of the same change find nothing to map.
+  // of their loading or of the last change, follow the system's.
   COLORREF now[3];
   remember_colours(now);
   if (memcmp(now, tb->remembered, sizeof now) == 0) return;
@@ -80,8 +77,11 @@ void fn_tb_colours_changed(FN_TOOLBAR* tb) {
   memcpy(tb->remembered, now, sizeof now);
 }
 
+}  // namespace
+
 void fn_tb_frame_colours(FN_TOOLBAR* tb, HWND frame, WPARAM wparam, LPARAM lparam) {
   if (!tb || tb->frame != frame) return;
+  colours_changed(tb);
   for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
     if (g->window && IsWindow(g->window) && !(GetWindowLongA(g->window, GWL_STYLE) & WS_CHILD))
       SendMessageA(g->window, WM_SYSCOLORCHANGE, wparam, lparam);

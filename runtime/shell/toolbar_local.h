@@ -76,11 +76,11 @@ RECT fn_tb_frame_client(FN_TOOLBAR* tb);
 // whichever it is for none; released: its hot bit cleared and repainted.
 void fn_tb_forget_hot(const FN_TOOLITEM* item);
 void fn_tb_release_hot();
-// New system colours: the manager's brushes and faces are made again and
-// its items' pictures recoloured (the colours remembered for the next
-// change); each bar window repaints itself. The frame of the manager passes
-// the change on to its floating bars, which are not its children.
-void fn_tb_colours_changed(FN_TOOLBAR* tb);
+// New system colours heard by the manager's frame: the manager's brushes
+// and faces are made again and its items' pictures recoloured once (the
+// colours remembered for the next change); each bar window repaints
+// itself. The frame passes the change on to its floating bars, which are
+// not its children.
 void fn_tb_frame_colours(FN_TOOLBAR* tb, HWND frame, WPARAM wparam, LPARAM lparam);
 // The old look's close box shown pressed while the point (window
 // coordinates) is over it.

@@ -119,11 +119,8 @@ bool common(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return false;
     case WM_NOTIFY: fn_tb_tip_notify(window, (const NMHDR*)lparam); return true;
     case WM_CANCELMODE: fn_tb_cancel(window); return false;
-    case WM_SYSCOLORCHANGE:
-      if (FN_TOOLBAR* tb = fn_tb_manager_of(window)) {
-        fn_tb_colours_changed(tb);
-        InvalidateRect(window, nullptr, TRUE);
-      }
+    case WM_SYSCOLORCHANGE:  // the manager took the colours once for all its bars
+      InvalidateRect(window, nullptr, TRUE);
       return true;
     case WM_TIMER: FN_ToolBarMouse(window, message, wparam, lparam); return true;
     case WM_MOUSEMOVE:

@@ -69,8 +69,7 @@ int32_t OBAPI FN_CtlActivateChildren(obThis* C, HWND window, FN_CTLDATA* rec) {
       PostMessageA(r->window, FN_MSG_TAB_RELAYOUT, 0, 0);
     } else if (r->class_id == KV_SYSCLASS_USEROBJECT) {
       count += FN_CtlActivateChildren(C, window, r);
-      if (fn_class_word(r, kObjectTypeWord) == 0 && (r->style & (WS_HSCROLL | WS_VSCROLL)))
-        FN_WndScrollSetup(r->window);
+      if (fn_class_word(r, kObjectTypeWord) == 0) FN_WndScrollSetup(r->window);
     }
     if (r->class_id == KV_SYSCLASS_MDICLIENT)
       SetWindowLongA(r->window, GWL_ID, FN_MDI_CLIENT_ID);

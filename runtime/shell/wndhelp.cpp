@@ -3,20 +3,16 @@
 // item runs its help event with the pointer's position.
 #include "fnactive.h"
 #include "fnmenu.h"
+#include "fnsysevt.h"
 #include "fnwindow.h"
 #include "memprobe.h"
 #include "wndmain_local.h"
 
-namespace {
-
-constexpr uint32_t kHelpEvent = 656;
-
-}  // namespace
-
 bool fn_wnd_help(HWND window, LPARAM lparam) {
-  // Any script can post the message: the record is read only once it can be.
+  // Any script can post the message: the record is read only once it can be
+// and only when it is a whole help record.
   const auto* info = (const HELPINFO*)lparam;
-  if (!info || IsBadReadPtr(info, sizeof *info)) return false;
+  if (!info || IsBadReadPtr(info, sizeof *info) || info->cbSize != sizeof *info) return false;
   obThis* C = nullptr;
   OB_OBJECT* object = nullptr;
   if (info->iContextType == HELPINFO_MENUITEM) {
@@ -29,5 +25,6 @@ bool fn_wnd_help(HWND window, LPARAM lparam) {
   }
   if (!C || !object) return false;
   const LPARAM at = MAKELPARAM(info->MousePos.x, info->MousePos.y);
-  return FN_EvtFireToken(C, object, 0, at, kHelpEvent) == FN_EVT_RAN;
+  static const int32_t help_event = FN_SysEvtSrch("kvm_help");
+  return help_event >= 0 && FN_EvtFireToken(C, object, 0, at, (uint32_t)help_event) == FN_EVT_RAN;
 }

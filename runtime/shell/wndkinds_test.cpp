@@ -11,6 +11,7 @@
 #include "fnmsgloop.h"
 #include "kvplat_base.h"
 #include "wndcontrols_fixture.h"
+#include "wndfields_local.h"
 
 namespace {
 
@@ -260,6 +261,30 @@ TEST_F(WindowKinds, TheLastWindowsEndQuitsItsHelp) {
   pump();
 }
 
+// A sheet takes its record's extended style after the MDI client made it
+// with its own, and its client area follows the frame that style draws:
+// the client edge narrows it on each side.
+TEST_F(WindowKinds, ASheetTakesItsRecordsExtendedStyleWithItsFrame) {
+  constexpr uint32_t kClientEdgeField = 38;
+  HWND frame = open_frame();
+  ASSERT_NE(frame, nullptr);
+  int widths[2] = {};
+  for (int edged : {0, 1}) {
+    SCOPED_TRACE(edged);
+    OB_OBJECT* object = window_object(FN_WND_MAIN, 200, 150);
+    set_enum(object, kClientEdgeField, edged);
+    ASSERT_EQ(FN_WndOpenSheet(C, object, frame, -1, FN_SHEET_ORIGINAL), 1);
+    HWND sheet = window_of(object);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ((GetWindowLongA(sheet, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0, edged != 0);
+    RECT client;
+    GetClientRect(sheet, &client);
+    widths[edged] = client.right;
+    DestroyWindow(sheet);
+  }
+  EXPECT_EQ(widths[0] - widths[1], 2 * GetSystemMetrics(SM_CXEDGE));
+}
+
 // Line, page and range from the object's attributes; each scroll code moves
 // the position within 0 and the range, and the controls move with it.
 TEST_F(WindowKinds, ScrollCodesStepWithinTheRange) {
@@ -311,6 +336,38 @@ TEST_F(WindowKinds, ScrollCodesStepWithinTheRange) {
       MapWindowPoints(nullptr, window, (POINT*)&placed, 2);
       EXPECT_EQ(placed.top, 100 - step.position) << "the control moves with the contents";
     }
+  }
+}
+
+// A window's bars are those its record asks for and its kind keeps: a
+// response window or an MDI frame whose record keeps the vertical bar gets
+// no range at its size, nor the bar in its style.
+TEST_F(WindowKinds, ScrollBarsOnlyForKindsThatKeepThem) {
+  constexpr uint32_t kVScrollField = 16, kUnitsPerLineField = 25;
+  const struct {
+    uint32_t type;
+    bool keeps;
+  } kinds[] = {{FN_WND_MAIN, true}, {FN_WND_RESPONSE, false}, {FN_WND_MDI, false}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.type);
+    OB_OBJECT* object = window_object(FN_WND_MAIN, 300, 240);
+    OT_DATA_NODE on{1, 0x0500, ob_get_field_type(C, object, kVScrollField)};
+    ASSERT_GE(ob_set_field(C, object, kVScrollField, &on), 0);
+    ob_set_int_field(C, object, kUnitsPerLineField, (int16_t)FN_ConvertUnits(8, 2));
+    HWND window = open(object, Plan{{Control{KV_SYSCLASS_COMMANDBUTTON, "button", WS_VISIBLE, 10, 100, 60, 20, 1}}});
+    ASSERT_NE(window, nullptr);
+    FN_CTLDATA* rec = FN_CtlFromWnd(window);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_TRUE(rec->style & WS_VSCROLL);
+    ((FN_WNDCLASSDATA*)rec->class_data)->window_type = k.type;
+    SetScrollRange(window, SB_VERT, 0, 0, FALSE);
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 240));
+    int low = -1, high = -1;
+    GetScrollRange(window, SB_VERT, &low, &high);
+    EXPECT_EQ(high > 0, k.keeps);
+    EXPECT_EQ((GetWindowLongA(window, GWL_STYLE) & WS_VSCROLL) != 0, k.keeps);
+    ((FN_WNDCLASSDATA*)rec->class_data)->window_type = FN_WND_MAIN;
+    DestroyWindow(window);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "fnactive.h"
+#include "fnattr.h"
 #include "fndde.h"
 #include "fnctlclass.h"
 #include "fnhost.h"
@@ -222,7 +223,7 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
       data->window_list_menu = window_list_menu(data->menu, packet->window_list_position);
       share_window_list(C, frame, data->menu, data->window_list_menu);
       // The MDI client made the sheet with an extended style of its own.
-      SetWindowLongA(window, GWL_EXSTYLE, (LONG)rec->ex_style);
+      FN_UpdExStyleBits(C, rec, rec->ex_style, ~0u);
     }
   } else if (packet->menu) {
     data->accelerators = FN_MenuAccelBuild(C, packet, window);

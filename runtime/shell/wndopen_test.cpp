@@ -10,6 +10,7 @@
 
 #include "fnactive.h"
 #include "fnmsgloop.h"
+#include "fnsysevt.h"
 #include "fnwindow.h"
 #include "kvplat_input.h"
 #include "libhooks.h"
@@ -229,7 +230,8 @@ TEST_F(WindowRoad, FiringAnswersWhyAnEventDidNotRun) {
   ASSERT_EQ(open(app), 1);
   HWND window = windows()[0];
   OB_OBJECT* object = FN_CtlFromWnd(window)->object;
-  constexpr uint32_t kOpenEvent = 433, kHelp = 656, kOpenSlot = 37, kEmptySlot = 50;
+  const uint32_t kOpenEvent = FN_SysEvtSrch("kvm_open"), kHelp = FN_SysEvtSrch("kvm_help");
+  constexpr uint32_t kOpenSlot = 37, kEmptySlot = 50;
   EXPECT_EQ(FN_EvtFireToken(C, nullptr, 0, 0, kOpenEvent), FN_EVT_NOT_FIRED);
   EXPECT_EQ(FN_EvtFireVtbl(C, nullptr, kOpenSlot), FN_EVT_NOT_FIRED);
   EXPECT_EQ(FN_EvtFireToken(C, object, 0, 0, kHelp), FN_EVT_NO_SCRIPT);

@@ -56,14 +56,20 @@ LRESULT common_path(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return FN_EvtProcessMsg(FN_WndProc, window, message, wparam, lparam, fn_custom_event_of(message));
 }
 
-// The default processing of the window's kind.
+// The default processing of the window's kind. A plain window's processing
+// of a command is nothing: a click ends there. A frame or a sheet passes a
+// command on only while both windows are still there.
 LRESULT default_proc(const FN_WNDDATA* data, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND && lparam && (!IsWindow(window) || !IsWindow((HWND)lparam))) return 0;
-  switch (data ? data->kind : (uint16_t)FN_WND_MAIN) {
+  const uint16_t kind = data ? data->kind : (uint16_t)FN_WND_MAIN;
+  switch (kind) {
     case FN_WND_MAIN:
     case FN_WND_CHILD:
     case FN_WND_POPUP:
-    case FN_WND_RESPONSE: return DefWindowProcA(window, message, wparam, lparam);
+    case FN_WND_RESPONSE: return message == WM_COMMAND ? 0 : DefWindowProcA(window, message, wparam, lparam);
+    default: break;
+  }
+  if (message == WM_COMMAND && lparam && (!IsWindow(window) || !IsWindow((HWND)lparam))) return 0;
+  switch (kind) {
     case FN_WND_MDI: return DefFrameProcA(window, GetDlgItem(window, 2000), message, wparam, lparam);
     case FN_WND_SHEET: return DefMDIChildProcA(window, message, wparam, lparam);
     default: return 0;
@@ -285,8 +291,6 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: WM_HELP does not fire kvm_help: the platform has no context
-// help and defines neither the message nor its record, so nothing sends it.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;

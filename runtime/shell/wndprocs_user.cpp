@@ -67,8 +67,7 @@ LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_SIZE:
       fn_ctl_sync_size(window);
       // The bars the record asks for (an empty range hides one from the style).
-      if (const FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && (rec->style & (WS_HSCROLL | WS_VSCROLL)))
-        FN_WndScrollSetup(window);
+      FN_WndScrollSetup(window);
       break;
     case WM_ERASEBKGND:
       if (FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;

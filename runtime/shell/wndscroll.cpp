@@ -110,13 +110,16 @@ void scroll(HWND window, bool horizontal, uint32_t code) {
 
 }  // namespace
 
-// The bars the record asks for: the window's own style loses a bar while
-// an empty range hides it, and the bar comes back with a range that needs it.
+// The bars the record asks for that its kind keeps: the window's own style
+// loses a bar while an empty range hides it, and the bar comes back with a
+// range that needs it.
 void OBAPI FN_WndScrollSetup(HWND window) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   if (!rec) return;
-  if (rec->style & WS_HSCROLL) setup(window, rec, true);
-  if (rec->style & WS_VSCROLL) setup(window, rec, false);
+  uint32_t bars = rec->style;
+  if (rec->class_id == KV_SYSCLASS_WINDOW) bars &= fn_wnd_kind_bars((const FN_WNDCLASSDATA*)rec->class_data);
+  if (bars & WS_HSCROLL) setup(window, rec, true);
+  if (bars & WS_VSCROLL) setup(window, rec, false);
 }
 
 void OBAPI FN_WndHScroll(HWND window, uint32_t code) { scroll(window, true, code); }

@@ -1,6 +1,7 @@
 // A sheet: a window object opened inside the MDI client of a frame, placed
 // by its arrangement.
 #include "fnactive.h"
+#include "fnattr.h"
 #include "fnmainwnd.h"
 #include "fnctlclass.h"
 #include "fnmenu.h"
@@ -68,6 +69,6 @@ int32_t OBAPI FN_WndOpenSheet(obThis* C, OB_OBJECT* object, HWND window, int32_t
     return -1;
   }
   fn_wnd_data(rec)->opened = 1;
-  SetWindowLongA(sheet, GWL_EXSTYLE, (LONG)rec->ex_style);
+  FN_UpdExStyleBits(C, rec, rec->ex_style, ~0u);
   return 1;
 }

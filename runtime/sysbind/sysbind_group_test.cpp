@@ -57,11 +57,13 @@
 #include "fnshow.h"
 #include "fnwindow.h"
 #include "kvplat_clock.h"
+#include "ospicture.h"
 #include "shdec.h"
 #include "shlist.h"
 #include "kvsysclass.h"
 #include "sysbind_local.h"
 #include "sysbind_provider.h"
+#include "sysbind_source_rows.h"
 #include "obcall.h"
 #include "otrefpak.h"
 #include "windows.h"
@@ -96,23 +98,6 @@ KVEXPORT int32_t KVAPI ob_destroy_ci(obThis* ctx, uint32_t argc);
 
 namespace {
 
-// The rows of the source of one kind in one group (the system class
-// library unless named), as their fields (flags last).
-std::vector<std::vector<std::string>> source_rows(const std::string& kind, const std::string& group = "_typedef") {
-  std::ifstream in(SYSBIND_SOURCE);
-  std::vector<std::vector<std::string>> rows;
-  std::string line, current;
-  while (std::getline(in, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    std::vector<std::string> row;
-    for (std::string w; words >> w;) row.push_back(w);
-    if (row.size() > 1 && row[0] == "group") current = row[1];
-    if (!row.empty() && row[0] == kind && current == group) rows.push_back(row);
-  }
-  return rows;
-}
-
 // The classes whose create event refuses an object made here, with the
 // first error it raises: a CORBA object is not made locally, and the ORB's
 // create routine serves only its descendant ostrelorb (the invoke's error).
@@ -140,13 +125,6 @@ struct ErrorsRaised {
   obThis* ctx;
   std::vector<int> ids;
 };
-
-// The value of the row's flag key=value, or "".
-std::string flag_of(const std::vector<std::string>& row, const std::string& key) {
-  for (const std::string& w : row)
-    if (w.rfind(key + "=", 0) == 0) return w.substr(key.size() + 1);
-  return "";
-}
 
 class SystemGroup : public SessionTest {
  protected:
@@ -2561,15 +2539,17 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
     const char* owner;  // the class whose run binds the events
     bool made;          // the create event makes a native object in field 1
     bool cleared;       // else: the destroy event clears field 0
-  } cases[] = {{"ostrelorb", "orb", true, true},
-               {"connection", "connection", true, true},
-               {"transport", "transport", true, true},
-               {"classdefinitionobject", "classdefinitionobject", false, true},
-               {"classdefinition", "classdefinitionobject", false, true},
-               {"variablecardinalitydefinition", "classdefinitionobject", false, true},
-               {"profiling", "profiling", false, true},
-               {"tracetree", "tracetree", false, false},
-               {"tracefile", "tracefile", false, false}};
+    uint16_t releases;  // the slot that lets go of the peer's model or file, or 0
+    uint16_t none;      // what it answers without a peer
+  } cases[] = {{"ostrelorb", "orb", true, true, 0, 0},
+               {"connection", "connection", true, true, 0, 0},
+               {"transport", "transport", true, true, 0, 0},
+               {"classdefinitionobject", "classdefinitionobject", false, true, 0, 0},
+               {"classdefinition", "classdefinitionobject", false, true, 0, 0},
+               {"variablecardinalitydefinition", "classdefinitionobject", false, true, 0, 0},
+               {"profiling", "profiling", false, true, 27, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
+               {"tracetree", "tracetree", false, false, 26, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
+               {"tracefile", "tracefile", false, false, 25, KV_SYSVAL_ERRORRETURN_FILENOTOPENERROR}};
   const int mode = ob_get_mode(ctx_);
   for (const bool native : {true, false}) {
     for (const Case& c : cases) {
@@ -2601,10 +2581,33 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
           EXPECT_EQ(value(), 0u) << "run mode 1 makes nothing";
           ob_set_mode(ctx_, mode);
           EXPECT_EQ(run(0), 1);
+          ob_set_mode(ctx_, 1);
+          EXPECT_EQ(run(1), 1);
+          EXPECT_EQ(value(), 0u) << "an object made before run mode 1 is let go in it";
+          ob_set_mode(ctx_, mode);
+          EXPECT_EQ(run(0), 1);
         }
       } else {
         OT_DATA_NODE* peer = ob_instance_lv(ctx_, inst, 0);
-        *peer = OT_DATA_NODE{77u, static_cast<uint16_t>(peer->flags & ~OT_FLAG_NULL), peer->type};
+        auto hold = [&](uint32_t held) {
+          *peer = OT_DATA_NODE{held, static_cast<uint16_t>(peer->flags & ~OT_FLAG_NULL), peer->type};
+        };
+        // What the compiled handler that lets go of the model or file answers.
+        auto answered = [&](uint32_t held) {
+          hold(held);
+          EXPECT_EQ(run(c.releases), 1);
+          uint16_t group = 0;
+          const OT_STACK_NODE* result = ot_get_return_value(ctx_, &group);
+          EXPECT_NE(result, nullptr);
+          if (!result) return 0u;
+          EXPECT_EQ(result->item.type, KV_SYSENUM_ERRORRETURN);
+          return result->item.value & 0xFFFF;
+        };
+        if (c.releases && native) {
+          EXPECT_EQ(answered(0), c.none) << "no peer is attached";
+          EXPECT_EQ(answered(77), KV_SYSVAL_ERRORRETURN_SUCCESS) << "a peer is attached";
+        }
+        hold(77u);
         EXPECT_EQ(run(1), 1);
         EXPECT_EQ(value(), c.cleared ? 0u : 77u);
         ob_instance_lv(ctx_, inst, 0)->value = 0;
@@ -2831,7 +2834,7 @@ TEST_F(SystemObjects, AFailingDestroyOfAnInternetServiceIsTracedWithItsCode) {
 
 // A child's row focus indicator goes to the engine through the child's
 // window, bound at the six slots of its overloads: the indicator's value
-// (a picture control without a picture gives 0) and the offsets in pixels,
+// (a picture control's whole bitmap handle, 0 without a picture) and the offsets in pixels,
 // y high and x low, or none; a null argument or object answers null and
 // sends nothing.
 TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
@@ -2859,6 +2862,26 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
   const OT_DATA_NODE null_integer{0, (uint16_t)(OB_FLD_FLAGS_INT | OT_FLAG_NULL), OT_INTEGER};
   const OT_DATA_NODE null_code{0, (uint16_t)(0x0502 | OT_FLAG_NULL), rowfocusind};
   const OT_DATA_NODE picture_arg{(uint32_t)(uintptr_t)picture, OT_OWN_HEAP_FLAGS, (uint16_t)KV_SYSCLASS_PICTURE};
+  // A picture control with its picture loaded: its record's first run-time
+  // word holds the image.
+  rt_.pool = pool_;
+  OB_OBJECT* loaded = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_PICTURE, &loaded), 1);
+  HWND picture_window = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(picture_window, nullptr);
+  OS_IMAGE image{};
+  image.bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+  ASSERT_NE(image.bitmap, nullptr);
+  const uint32_t bitmap = (uint32_t)(uintptr_t)image.bitmap;
+  ASSERT_NE(bitmap & 0xFFFF0000u, 0u) << "a handle wider than 16 bits";
+  void* picture_slot = &image;
+  FN_CTLDATA picture_rec{};
+  picture_rec.class_id = KV_SYSCLASS_PICTURE;
+  picture_rec.object = loaded;
+  picture_rec.window = picture_window;
+  picture_rec.runtime_data = &picture_slot;
+  FN_CtlActivate(ctx_, &picture_rec, nullptr);
+  const OT_DATA_NODE loaded_arg{(uint32_t)(uintptr_t)loaded, OT_OWN_HEAP_FLAGS, (uint16_t)KV_SYSCLASS_PICTURE};
   const uint32_t x = (uint16_t)FN_ConvertUnits(10, FN_UNITS_TO_PIXELS_X);
   const uint32_t y = (uint32_t)FN_ConvertUnits(20, FN_UNITS_TO_PIXELS_Y) << 16;
   const struct {
@@ -2876,6 +2899,8 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
       {"off, x and y", 154, child, {code(0), integer(10), integer(20)}, 1, 1, false, true, 0, y | x},
       {"a picture without its picture", 155, child, {picture_arg}, 1, 1, false, true, 0, 0xFFFFFFFFu},
       {"a picture and x and y", 157, child, {picture_arg, integer(10), integer(20)}, 1, 1, false, true, 0, y | x},
+      {"a loaded picture", 155, child, {loaded_arg}, 1, 1, false, true, bitmap, 0xFFFFFFFFu},
+      {"a loaded picture and x", 156, child, {loaded_arg, integer(10)}, 1, 1, false, true, bitmap, x},
       {"the engine refuses", 152, child, {code(2)}, -5, -1, false, true, 2, 0xFFFFFFFFu},
       {"a child without window", 152, windowless, {code(2)}, 1, -1, false, false, 0, 0},
       {"a null indicator", 152, child, {null_code}, 1, -1, true, false, 0, 0},
@@ -2900,6 +2925,14 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
   }
   behave(1, 0, nullptr);
   for (OB_OBJECT* o : {child, windowless, picture}) ob_destroy_obinst(ctx_, o);
+  ASSERT_EQ(shlist_get_first(rt_.active_objects), &picture_rec);
+  shlist_remove(rt_.active_objects);
+  // The record's reference was the loaded picture's last.
+  ob_clear_instance_ref(ctx_, (uint32_t*)&picture_rec.object);
+  shlist_delete(rt_.active_objects);
+  rt_.active_objects = nullptr;
+  DestroyWindow(picture_window);
+  DeleteObject(image.bitmap);
   FN_RZUnbindEngine();
   unsetenv("KVPATH");
   kvplat_reset_settings();

@@ -25,6 +25,7 @@
 #include "rtvmstate.h"
 #include "shgrwblk.h"
 #include "sysbind_local.h"
+#include "sysbind_source_rows.h"
 
 KVEXPORT void KVAPI getVtableInfo__typedef(obThis* ctx, uint32_t group_id, uint32_t* out);
 
@@ -160,15 +161,22 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   EXPECT_NE(function_at(d, 16521, 46), nullptr);
 }
 
-// The compiled bodies: the create and destroy events of the classes that
-// have them and corbaunion's four accessors, 30 in all, each bound at its
-// slot in its class's run, and no other slot bound to a body.
+// The compiled bodies: each event or function of the system class library
+// bound to a body stands at its slot in its class's run, and no other slot
+// is bound to a body.
 TEST(SysbindTables, TheCompiledBodiesStandAtTheirClassesSlots) {
-  const std::map<uint16_t, std::set<uint16_t>> expected = {
-      {16517, {1}},    {16518, {1}},    {16561, {1}},    {16569, {0, 1}}, {16570, {0, 1}},
-      {16577, {1}},    {16586, {1}},    {16588, {1}},    {16611, {1}},    {16612, {1}},
-      {16613, {1}},    {16614, {0, 1}}, {16615, {0, 1}}, {16616, {0, 1}}, {16617, {0}},
-      {16618, {23, 24, 25, 26}},        {16620, {0, 1}}, {16622, {0, 1}}, {16623, {0, 1}}};
+  std::map<std::string, uint16_t> ids;
+  for (const std::vector<std::string>& t : source_rows("type")) ids[t[2]] = (uint16_t)(0x4000 + std::stoi(t[1]));
+  std::map<uint16_t, std::set<uint16_t>> expected;
+  size_t rows = 0;
+  for (const char* kind : {"event", "function"})
+    for (const std::vector<std::string>& r : source_rows(kind))
+      if (flag_of(r, "bind").rfind("body:", 0) == 0) {
+        ASSERT_TRUE(ids.count(r[1])) << r[1];
+        expected[ids[r[1]]].insert((uint16_t)std::stoi(r[2]));
+        ++rows;
+      }
+  ASSERT_GT(rows, 0u);
   uint32_t entries = 0;
   std::map<uint16_t, std::set<uint16_t>> bodies;
   size_t count = 0;
@@ -179,7 +187,7 @@ TEST(SysbindTables, TheCompiledBodiesStandAtTheirClassesSlots) {
         ++count;
       }
   EXPECT_EQ(bodies, expected);
-  EXPECT_EQ(count, 30u);
+  EXPECT_EQ(count, rows) << "one body per slot";
 }
 
 // The late-binding functions per library, and the distinct exports they

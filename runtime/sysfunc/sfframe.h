@@ -16,9 +16,8 @@ namespace sf {
 
 // Flag words of results: inline 16-bit values, 32-bit values, a real's
 // bits, and heap data (doubles, decimals, texts, blobs, dates and times,
-// objects). Bit 0 marks null; enumerated values carry bit 1.
+// objects). Bit 0 marks null; enumerated values (OT_ENUM_FLAGS) carry bit 1.
 constexpr uint16_t kFlags16 = 0x0500, kFlags32 = 0x1D00, kFlagsReal = 0x0900, kFlagsHeap = 0x0D00;
-constexpr uint16_t kFlagsEnum = 0x0502;
 
 void return_int(obThis* ctx, int16_t v, bool null = false);
 void return_uint(obThis* ctx, uint16_t v, bool null = false);

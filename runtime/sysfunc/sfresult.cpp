@@ -75,7 +75,7 @@ void return_time(obThis* ctx, uint16_t type, const SH_TIME* t, bool null) {
 }
 
 void return_enum(obThis* ctx, uint16_t class_id, uint32_t value, bool null) {
-  set(ctx, value, kFlagsEnum, class_id, null);
+  ot_set_return_enum(ctx, class_id, value, null);
 }
 
 void return_object(obThis* ctx, uint16_t class_handle, uint32_t instance, bool null) {

@@ -106,16 +106,17 @@ TEST_F(StringFunctions, PiecesOfOwnAndSharedTextsLeaveTheCallersTextAlone) {
     std::vector<int32_t> numbers;
     const char* with;  // Replace's new text, or null
     const char* want;
+    bool fits;  // the result fits the text's block, so an owned text becomes it
   } cases[] = {
-      {"Mid 3 2", fnMid, {3, 2}, nullptr, "cd"},
-      {"Mid 4", fnMid, {4}, nullptr, "def"},
-      {"Left 2", fnLeft, {2}, nullptr, "ab"},
-      {"Right 2", fnRight, {2}, nullptr, "ef"},
-      {"Trim", fnTrim, {}, nullptr, "abcdef"},
-      {"Replace shorter", fnReplace, {2, 3}, "X", "aXef"},
-      {"Replace as long", fnReplace, {2, 2}, "XY", "aXYdef"},
-      {"Replace longer", fnReplace, {6, 1}, "XYZ", "abcdeXYZ"},
-      {"Replace all", fnReplace, {1, 6}, "", ""},
+      {"Mid 3 2", fnMid, {3, 2}, nullptr, "cd", true},
+      {"Mid 4", fnMid, {4}, nullptr, "def", true},
+      {"Left 2", fnLeft, {2}, nullptr, "ab", true},
+      {"Right 2", fnRight, {2}, nullptr, "ef", true},
+      {"Trim", fnTrim, {}, nullptr, "abcdef", true},
+      {"Replace shorter", fnReplace, {2, 3}, "X", "aXef", true},
+      {"Replace as long", fnReplace, {2, 2}, "XY", "aXYdef", true},
+      {"Replace longer", fnReplace, {6, 1}, "XYZ", "abcdeXYZ", false},
+      {"Replace all", fnReplace, {1, 6}, "", "", true},
   };
   const char* const kText = " abcdef ";
   for (const Case& c : cases) {
@@ -134,6 +135,8 @@ TEST_F(StringFunctions, PiecesOfOwnAndSharedTextsLeaveTheCallersTextAlone) {
         EXPECT_NE(arg.value, r.item.value) << c.what;
         EXPECT_EQ(before, at<char>(arg.value)) << c.what;
         kvstg_fee(pool_, at<char>(arg.value));
+      } else {
+        EXPECT_EQ(c.fits, arg.value == r.item.value) << c.what << ": the owned text's block is the result";
       }
       kvstg_fee(pool_, at<char>(r.item.value));
       EXPECT_EQ(baseline_, bytes_in_use()) << c.what << shared;

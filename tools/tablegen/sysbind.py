@@ -894,6 +894,15 @@ def sysclass_h(lib, definition):
            "   the type index. */", "#ifndef KVSYSCLASS_H", "#define KVSYSCLASS_H", ""]
     for index, name, kind, _ in lib.types:
         out.append(f"#define {c_type_name(name, kind)} {SYSTEM_BASE + index}u")
+    out += ["", "/* The code of every enumeration value: KV_SYSVAL_<enumeration>_<value>. */"]
+    seen = {}
+    for enum, values in lib.enums.items():
+        for code, value in values:
+            c_name = f"KV_SYSVAL_{enum.upper()}_{value.upper()}"
+            if c_name in seen:
+                raise SystemExit(f"value {value!r} of {enum!r}: its C name {c_name} stands for {seen[c_name]} too")
+            seen[c_name] = f"{value!r} of {enum!r}"
+            out.append(f"#define {c_name} {code if code >= 0 else f'({code})'}")
     out += ["", "#endif", ""]
     return "\n".join(out)
 

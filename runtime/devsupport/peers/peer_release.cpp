@@ -4,9 +4,11 @@
 // these classes keeps its native peer's address in field 0 (0 for none).
 //
 // UNFINISHED: no profiling model, trace tree, reader or definition object
-// is made in this runtime yet, so none is ever attached: the handlers
-// answer as for an object without one, and the two that detach clear
-// field 0. Deleting an attached peer waits for the code that makes it.
+// is made in this runtime yet, so none is ever attached: the handlers that
+// let go of a model or close a file answer by whether a peer is attached,
+// and the two that detach clear field 0. Deleting an attached peer waits
+// for the code that makes it.
+#include "kvsysclass.h"
 #include "obfield.h"
 #include "obtypes.h"
 #include "otarglist.h"
@@ -17,19 +19,19 @@ namespace {
 // The field that holds the native peer.
 constexpr uint32_t kPeerField = 0;
 
-// The errorreturn values the handlers answer, and the flags of an
-// enumeration value.
-constexpr uint16_t kSuccess = 1;
-constexpr uint16_t kFileNotOpen = 8;
-constexpr uint16_t kModelNotExists = 12;
-constexpr uint16_t kEnumFlags = 0x0502;
-
 OB_OBJECT* current_object(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->curr_rtinst); }
 
 int32_t answer(obThis* ctx, uint16_t code) {
-  const OT_DATA_NODE item{code, kEnumFlags, KV_SYSENUM_ERRORRETURN};
-  ot_set_return_val(ctx, &item);
+  ot_set_return_enum(ctx, KV_SYSENUM_ERRORRETURN, code, 0);
   return 1;
+}
+
+// Success when the current object has a peer, else the code for none;
+// 0 without a current object.
+int32_t answer_by_peer(obThis* ctx, uint16_t none) {
+  OB_OBJECT* inst = current_object(ctx);
+  if (!inst) return 0;
+  return answer(ctx, ob_get_ulong_field(ctx, inst, kPeerField) ? KV_SYSVAL_ERRORRETURN_SUCCESS : none);
 }
 
 // Clears the object's peer field; 0 without a current object.
@@ -44,10 +46,18 @@ int32_t detach(obThis* ctx) {
 
 extern "C" {
 
-KVEXPORT int32_t KVAPI prof_DeleteModel(obThis* ctx, uint32_t) { return detach(ctx) ? answer(ctx, kSuccess) : 0; }
-KVEXPORT int32_t KVAPI prof_DestroyModel(obThis* ctx, uint32_t) { return answer(ctx, kModelNotExists); }
-KVEXPORT int32_t KVAPI trTree_DestroyModel(obThis* ctx, uint32_t) { return answer(ctx, kModelNotExists); }
-KVEXPORT int32_t KVAPI traceFile_Close(obThis* ctx, uint32_t) { return answer(ctx, kFileNotOpen); }
+KVEXPORT int32_t KVAPI prof_DeleteModel(obThis* ctx, uint32_t) {
+  return detach(ctx) ? answer(ctx, KV_SYSVAL_ERRORRETURN_SUCCESS) : 0;
+}
+KVEXPORT int32_t KVAPI prof_DestroyModel(obThis* ctx, uint32_t) {
+  return answer_by_peer(ctx, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR);
+}
+KVEXPORT int32_t KVAPI trTree_DestroyModel(obThis* ctx, uint32_t) {
+  return answer_by_peer(ctx, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR);
+}
+KVEXPORT int32_t KVAPI traceFile_Close(obThis* ctx, uint32_t) {
+  return answer_by_peer(ctx, KV_SYSVAL_ERRORRETURN_FILENOTOPENERROR);
+}
 
 KVEXPORT int32_t KVAPI ClassDefinitionObject_destroyObject(obThis* ctx, uint32_t) {
   if (!detach(ctx)) return 0;

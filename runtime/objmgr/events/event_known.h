@@ -3,12 +3,14 @@
 // token (or none); for a class handle and a virtual-table slot, the routine
 // id at the slot (or none); for a class handle and an event name, the
 // event's token and slot (or none). Each is kept while the group generation
-// is unchanged and only for a handle that resolved directly (for a name:
+// is unchanged and only for a handle that resolved directly (for a
+// scripted event: when both answers it joins were kept; for a name:
 // the handle and every ancestor the search went through). What a handle
 // through an external reference or an inherited placeholder finds follows
 // the links of its group, which the generation does not follow, so those
 // are looked up every time. Every message a control receives asks for its
-// class's event of that message, and then for the routine at its slot.
+// class's event of that message, and then for the routine at its slot: the
+// scripted answer gives both at one look.
 #ifndef KV_EVENT_KNOWN_H
 #define KV_EVENT_KNOWN_H
 
@@ -25,6 +27,7 @@ struct OB_GROUP;
 enum class EvKnown : uint32_t {
   kTokenSlot,    // key a token, value the slot of its event
   kSlotRoutine,  // key a slot, value its routine id
+  kScripted,     // key a token, value the slot of its scripted event (or of also's)
   kKinds
 };
 
@@ -34,6 +37,10 @@ struct EvKnownAnswer {
   OB_CLASS_HNDL cls;
   uint16_t key;
   uint16_t value;
+  // A scripted event's: the token looked at when the key's has no script,
+  // and the token whose event the value is.
+  uint16_t also;
+  uint16_t found;
 };
 
 constexpr uint32_t kEvKnownBits = 6;
@@ -80,9 +87,9 @@ inline const EvKnownAnswer* ev_known_find(obThis* ctx, EvKnown kind, OB_CLASS_HN
 // Keeps the answer found for the key in the class under the generation read
 // before the class was resolved.
 inline void ev_known_keep(obThis* ctx, EvKnown kind, uint32_t generation, OB_CLASS_HNDL cls, uint16_t key,
-                          uint16_t value) {
+                          uint16_t value, uint16_t also = 0, uint16_t found = 0) {
   if (EvKnownAnswer* k = ev_known_entry(ctx, kind, cls, key))
-    *k = EvKnownAnswer{generation, ctx->system_group, cls, key, value};
+    *k = EvKnownAnswer{generation, ctx->system_group, cls, key, value, also, found};
 }
 
 // The entry for the name (its stored form, length bytes) in the class, or

@@ -1,8 +1,11 @@
 /* Event tokens: from an event's name to its token and slot, and from a
- * token to the slot of the class's event bound to it. */
+ * token to the slot of the class's event bound to it (and whether a routine
+ * fills that slot). */
 #include "event_known.h"
 #include "event_local.h"
 #include "obevent.h"
+#include "obinst.h"
+#include "oboverload.h"
 
 namespace {
 constexpr int kMaxChain = 256;
@@ -72,5 +75,47 @@ OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(obThis* ctx, OB_CLASS_HNDL cl
   if (!ev_resolve(ctx, cls, &c)) return OB_NO_INDEX;
   const uint16_t slot = mapped_slot(c.def, token);
   if (c.direct) ev_known_keep(ctx, EvKnown::kTokenSlot, generation, cls, token, slot);
+  return slot;
+}
+
+namespace {
+
+// The slot of the token's event in the class when a routine fills it, else
+// 0xFFFF; kept stays true only when both answers it joins were kept under
+// the generation read before them.
+uint16_t scripted_in(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint32_t generation, bool* kept) {
+  const uint16_t slot = ob_get_event_id_from_token(ctx, cls, token);
+  const bool routine = slot != OB_NO_INDEX && ob_get_routid_from_vtable_id(ctx, cls, slot) != OB_NO_INDEX;
+  const EvKnownAnswer* mapped = ev_known_find(ctx, EvKnown::kTokenSlot, cls, token);
+  const EvKnownAnswer* filled = slot == OB_NO_INDEX ? mapped : ev_known_find(ctx, EvKnown::kSlotRoutine, cls, slot);
+  *kept = *kept && mapped && filled && mapped->generation == generation && filled->generation == generation;
+  return routine ? slot : (uint16_t)OB_NO_INDEX;
+}
+
+}  // namespace
+
+OBEXPORT uint16_t OBAPI ob_get_scripted_event_slot(obThis* ctx, OB_OBJECT* inst, uint16_t token, uint16_t fallback,
+                                                   uint16_t* fired) {
+  if (fired) *fired = OB_NO_TOKEN;
+  // A local instance's runtime class is read in place.
+  const OB_RUNTIME_CLASS* rc = !inst ? nullptr : inst->local ? inst->local->runtime_class : ob_get_obinst_runtime_class(inst);
+  if (!rc || !rc->group || rc->class_id == OB_NO_CLASS) return OB_NO_INDEX;
+  const OB_CLASS_HNDL cls = OB_HNDL(rc->group->group_id, rc->class_id);
+  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kScripted, cls, token); k && k->also == fallback) {
+    ctx->group_status = 0;
+    if (fired) *fired = k->found;
+    return k->value;
+  }
+  const uint32_t generation = obgroup::generation_now();
+  bool kept = true;
+  uint16_t found = token;
+  uint16_t slot = token == OB_NO_TOKEN ? (uint16_t)OB_NO_INDEX : scripted_in(ctx, cls, token, generation, &kept);
+  if (slot == OB_NO_INDEX && fallback != OB_NO_TOKEN) {
+    found = fallback;
+    slot = scripted_in(ctx, cls, fallback, generation, &kept);
+  }
+  if (slot == OB_NO_INDEX) found = OB_NO_TOKEN;
+  if (kept) ev_known_keep(ctx, EvKnown::kScripted, generation, cls, token, slot, fallback, found);
+  if (fired) *fired = found;
   return slot;
 }

@@ -428,3 +428,71 @@ TEST_F(EventTest, AnEventNameAskedForAgainIsWhatTheClassesSayNow) {
 }
 
 }  // namespace
+
+// The scripted event of an object's class for a token, else for the
+// fallback token, asked for again after a change is what the class says
+// then: the answer kept for the two tokens must not outlive an event given a
+// routine or deleted.
+TEST_F(EventTest, AnObjectsScriptedEventIsTheTokensElseTheFallbacksAsTheClassSaysNow) {
+  const OB_CLASS_HNDL h = declare("w_scripted", system("window"));
+  sys_event(h, "activate", "kvm_activate");
+  user_event(h, "ue_note");  // bound to no system event yet
+  give_routines(h);
+  // An event declared after the routines were given has none.
+  sys_event(h, "close", "kvm_close");
+  ASSERT_EQ(ob_build_proto_vtable(ctx_, group_of(h), def(h)), 1);
+  OB_OBJECT* object = ob_create_obinst(ctx_, h);
+  ASSERT_NE(object, nullptr);
+  const uint16_t activate = (uint16_t)FN_SysEvtSrch("kvm_activate"), close = (uint16_t)FN_SysEvtSrch("kvm_close"),
+                 other = (uint16_t)FN_SYSEVT_OTHER;
+  uint16_t activate_slot = OB_NO_INDEX, close_slot = OB_NO_INDEX, note_slot = OB_NO_INDEX;
+  token(h, "activate", &activate_slot);
+  token(h, "close", &close_slot);
+  token(h, "ue_note", &note_slot);
+  ASSERT_NE(activate_slot, OB_NO_INDEX);
+  ASSERT_NE(close_slot, OB_NO_INDEX);
+  ASSERT_NE(note_slot, OB_NO_INDEX);
+  struct Answer {
+    uint16_t slot, fired;
+  };
+  auto ask = [&](uint16_t t, uint16_t fallback) {
+    Answer a{0, 0};
+    a.slot = ob_get_scripted_event_slot(ctx_, object, t, fallback, &a.fired);
+    return a;
+  };
+  const Answer none{OB_NO_INDEX, OB_NO_TOKEN};
+  // The same token with another fallback is no kept answer of the first.
+  EXPECT_EQ(ask(close, activate).slot, activate_slot);
+  EXPECT_EQ(ask(close, OB_NO_TOKEN).slot, OB_NO_INDEX);
+  EXPECT_EQ(ob_get_scripted_event_slot(ctx_, nullptr, activate, other, nullptr), OB_NO_INDEX);
+  // In order: each case starts where the one before left the class.
+  struct Case {
+    const char* what;
+    uint16_t token, fallback;
+    Answer before;
+    std::function<void()> change;
+    std::function<Answer()> after;
+  } cases[] = {
+      {"own event given a routine", close, OB_NO_TOKEN, none, [&] { give_routines(h); },
+       [&] { return Answer{close_slot, close}; }},
+      {"an event bound to the fallback", OB_NO_TOKEN, other, none,
+       [&] { ASSERT_EQ(ob_modify_event(ctx_, h, "ue_note", "kvm_other"), 1); },
+       [&] { return Answer{note_slot, other}; }},
+      {"own event deleted: the fallback's answers", close, other, Answer{close_slot, close},
+       [&] { ASSERT_NE(ob_delete_event(ctx_, h, "close"), 0); }, [&] { return Answer{note_slot, other}; }},
+      {"fallback's event deleted", close, other, Answer{note_slot, other},
+       [&] { ASSERT_NE(ob_delete_event(ctx_, h, "ue_note"), 0); }, [&] { return none; }},
+  };
+  for (const Case& c : cases) {
+    for (const char* when : {"", ", asked again"}) {
+      const Answer a = ask(c.token, c.fallback);
+      EXPECT_EQ(a.slot, c.before.slot) << c.what << when;
+      EXPECT_EQ(a.fired, c.before.fired) << c.what << when;
+    }
+    c.change();
+    const Answer want = c.after(), now = ask(c.token, c.fallback);
+    EXPECT_NE(want.slot, c.before.slot) << c.what << ": the change must change the answer";
+    EXPECT_EQ(now.slot, want.slot) << c.what;
+    EXPECT_EQ(now.fired, want.fired) << c.what;
+  }
+}

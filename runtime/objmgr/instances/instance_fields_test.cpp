@@ -49,6 +49,37 @@ TEST_F(InstanceTest, ValuesAreStoredByTheFieldsDeclaredType) {
   ob_destroy_obinst(ctx_, o);
 }
 
+// Numbers stored into consecutive fields stop at the first field that does
+// not hold a number (nor stores beyond the field count): the fields before
+// it hold their values cut to their declared types, the others keep theirs.
+TEST_F(InstanceTest, NumbersIntoConsecutiveFieldsStopAtTheFirstThatTakesNone) {
+  OB_OBJECT* o = create();
+  ASSERT_NE(o, nullptr);
+  const uint32_t values[] = {0xABCD0007u, 0x12345678u, 9u, 10u};
+  const struct {
+    uint32_t first, count, stored;
+  } cases[] = {
+      {kNumber, 2, 2},  // integer, long
+      {kNumber, 4, 2},  // then the text: stop
+      {kText, 1, 0},
+      {kOther, 2, 0},   // an object field, then none
+      {kCount, 0, 0},
+  };
+  for (const auto& c : cases) {
+    OT_DATA_NODE text_before = local(o)->fields[kText];
+    for (uint32_t f : {kNumber, kCount}) local(o)->fields[f].value = 0;
+    EXPECT_EQ(local(o)->set_word_fields(c.first, values, c.count), c.stored) << c.first << "+" << c.count;
+    const uint32_t number = c.first == kNumber && c.stored >= 1 ? 0x0007u : 0;
+    const uint32_t count = c.first == kNumber && c.stored >= 2 ? 0x12345678u : 0;
+    EXPECT_EQ(local(o)->fields[kNumber].value, number) << c.first << "+" << c.count;
+    EXPECT_EQ(local(o)->fields[kCount].value, count) << c.first << "+" << c.count;
+    EXPECT_EQ(local(o)->fields[kText].value, text_before.value) << c.first << "+" << c.count;
+    EXPECT_EQ(local(o)->fields[kText].flags, text_before.flags) << c.first << "+" << c.count;
+  }
+  EXPECT_EQ(local(o)->fields[kNumber].flags & OT_FLAG_NULL, 0);
+  ob_destroy_obinst(ctx_, o);
+}
+
 TEST_F(InstanceTest, FieldOutsideTheFieldCountFails) {
   OB_OBJECT* o = create();
   ASSERT_NE(o, nullptr);

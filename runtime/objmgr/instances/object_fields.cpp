@@ -113,16 +113,28 @@ uint16_t declared_type(const OB_RUNTIME_CLASS* rc, const OT_DATA_NODE* field, ui
   return rc && rc->image && index < rc->field_count ? rc->image[index].type : field->type;
 }
 
+// The bits of the value word that field item index of an instance of the
+// class keeps when it is declared with a number or character type: 0 for an
+// array or a field of another type.
+inline uint32_t field_word_mask(const OB_RUNTIME_CLASS* rc, const OT_DATA_NODE* field, uint32_t index) {
+  return field->flags & OT_FLAG_ARRAY ? 0 : word_mask(declared_type(rc, field, index));
+}
+
+// The value's bits the mask keeps stored into the field, which loses its
+// NULL bit.
+inline void put_word(OT_DATA_NODE* field, uint32_t value, uint32_t mask) {
+  field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
+  field->value = value & mask;
+}
+
 // A number or character stored into field item index of an instance of the
 // class, when the field is declared with a type held in the value word: the
 // field holds nothing to let go of, and the value no object to keep alive.
 // False with nothing changed for another field.
 inline bool store_word(OB_RUNTIME_CLASS* rc, OT_DATA_NODE* field, uint32_t index, uint32_t value) {
-  if (field->flags & OT_FLAG_ARRAY) return false;
-  const uint32_t mask = word_mask(declared_type(rc, field, index));
+  const uint32_t mask = field_word_mask(rc, field, index);
   if (!mask) return false;
-  field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
-  field->value = value & mask;
+  put_word(field, value, mask);
   if (rc && rc->group) rc->group->changed = 1;
   return true;
 }
@@ -132,6 +144,22 @@ inline bool store_word(OB_RUNTIME_CLASS* rc, OT_DATA_NODE* field, uint32_t index
 int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
   OT_DATA_NODE* field = ob_local_field(this, index);
   return field && store_word(runtime_class, field, index, value) ? 1 : 0;
+}
+
+uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values, uint32_t count) {
+  OB_RUNTIME_CLASS* const rc = runtime_class;
+  OT_DATA_NODE* const items = fields;
+  const uint32_t end = items ? field_count : 0;
+  uint32_t n = 0;
+  for (; n < count && first + n < end; ++n) {
+    OT_DATA_NODE* field = &items[first + n];
+    const uint32_t mask = field_word_mask(rc, field, first + n);
+    if (!mask) break;
+    put_word(field, values[n], mask);
+  }
+  // The class's group is marked changed once for all of them.
+  if (n && rc && rc->group) rc->group->changed = 1;
+  return n;
 }
 
 namespace {

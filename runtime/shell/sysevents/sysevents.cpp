@@ -43,6 +43,9 @@ KVEXPORT uint32_t KVAPI FN_SysEvtKind(uint32_t id) { return id < FN_SYSEVT_COUNT
 namespace {
 
 uint32_t find_code(const SysEvtCodeMap& map, int32_t code) {
+  // The maps are sorted by code, and most begin with the codes from 0 on
+  // (a button's click is code 0): such a code is at its own index.
+  if (code >= 0 && (uint32_t)code < map.count && map.entries[code].code == code) return map.entries[code].event;
   const SysEvtCode* end = map.entries + map.count;
   const SysEvtCode* at =
       std::lower_bound(map.entries, end, code, [](const SysEvtCode& e, int32_t c) { return e.code < c; });

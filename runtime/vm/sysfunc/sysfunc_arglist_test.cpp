@@ -6,7 +6,21 @@
 
 namespace {
 
-using ArglistTest = NativeCallTest;
+class ArglistTest : public NativeCallTest {
+ protected:
+  // Checks a value argument's data (text null: none) and flags, then frees
+  // what the function owns.
+  void expect_value_arg(const OT_VALUE_ARG& a, const char* text, int32_t null, int32_t owned) {
+    EXPECT_EQ(a.null, null) << text;
+    EXPECT_EQ(a.owned, owned) << text;
+    if (text) {
+      EXPECT_STREQ(a.data ? static_cast<const char*>(a.data) : "(no data)", text);
+    } else {
+      EXPECT_EQ(a.data, nullptr);
+    }
+    ot_free_value_arg(ctx_, &a);
+  }
+};
 
 TEST_F(ArglistTest, ConvertingGettersReadAnyNumberAndFreeItsData) {
   struct Case {
@@ -108,18 +122,7 @@ TEST_F(ArglistTest, ValueArgumentsGiveTheirDataAndWhetherTheFunctionOwnsIt) {
     const char* text;  // null: no data
     int32_t null, owned;
   } wants[] = {{"own", 0, 1}, {"kept", 0, 0}, {"x", 0, 1}, {nullptr, 1, 1}};
-  for (const Want& w : wants) {
-    const OT_VALUE_ARG a = ot_next_value_arg(ctx_);
-    EXPECT_EQ(a.null, w.null) << w.text;
-    EXPECT_EQ(a.owned, w.owned) << w.text;
-    if (w.text) {
-      ASSERT_NE(a.data, nullptr);
-      EXPECT_STREQ(static_cast<const char*>(a.data), w.text);
-    } else {
-      EXPECT_EQ(a.data, nullptr);
-    }
-    ot_free_value_arg(ctx_, &a);
-  }
+  for (const Want& w : wants) expect_value_arg(ot_next_value_arg(ctx_), w.text, w.null, w.owned);
   int32_t value = 0, null = -1;
   ASSERT_TRUE(ot_take_plain_longarg(ctx_, &value, &null));
   EXPECT_EQ(value, -5);
@@ -130,6 +133,22 @@ TEST_F(ArglistTest, ValueArgumentsGiveTheirDataAndWhetherTheFunctionOwnsIt) {
   EXPECT_EQ(null, 1);
   kvstg_fee(pool_, reinterpret_cast<void*>(static_cast<uintptr_t>(shared.value)));
   EXPECT_EQ(bytes_in_use(), baseline_) << "the function's data was freed, the shared text is the caller's";
+}
+
+TEST_F(ArglistTest, AFetchedItemGivesItsDataAsTheNextArgumentWould) {
+  OT_DATA_NODE shared = stringv("kept");
+  shared.flags |= OT_PASS_SHARED;
+  const struct {
+    OT_DATA_NODE item;
+    const char* text;  // null: no data
+    int32_t null, owned;
+  } cases[] = {{stringv("own"), "own", 0, 1},
+               {shared, "kept", 0, 0},
+               {charv('y'), "y", 0, 1},
+               {nullv(OT_STRING), nullptr, 1, 1}};
+  for (const auto& c : cases) expect_value_arg(ot_item_value_arg(ctx_, &c.item), c.text, c.null, c.owned);
+  kvstg_fee(pool_, reinterpret_cast<void*>(static_cast<uintptr_t>(shared.value)));
+  EXPECT_EQ(bytes_in_use(), baseline_) << "the owned data was freed, the shared text is the caller's";
 }
 
 TEST_F(ArglistTest, WithoutListValueGettersAnswerNull) {
