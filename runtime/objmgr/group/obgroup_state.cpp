@@ -182,8 +182,13 @@ OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
     if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) free_shared_vars(ctx, own);
   }
   free_own_records(ctx);
-  obThis* root = ob_root_context(ctx);
+  // The session's root is read under the lock, which is then held through
+  // the root: the session's own parent goes below, and with it the way
+  // from the session to the root's lock.
   ob_enter_critical_section(ctx);
+  obThis* const root = ob_root_context(ctx);
+  ob_enter_critical_section(root);
+  ob_leave_critical_section(ctx);
   // The record is packed: the links are read and written as fields, never
   // through their addresses.
   if (root->first_derived == ctx) {
@@ -200,5 +205,11 @@ OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
   // now on.
   for (obThis* s = root->first_derived; s; s = s->next_derived)
     if (s->parent == ctx) s->parent = ctx->parent;
-  ob_leave_critical_section(ctx);
+  // What it borrowed of the root goes while the lock is held, as the
+  // family's walks read and write these fields of every member.
+  ctx->parent = nullptr;
+  ctx->liblist = nullptr;
+  ctx->group_table = nullptr;
+  ctx->group_table_size = 0;
+  ob_leave_critical_section(root);
 }
