@@ -11,13 +11,10 @@
 #include "otarglist.h"
 #include "otrefpak.h"
 #include "otvalue.h"
-#include "shdbg.h"
 #include "sysbind_local.h"
 
 namespace {
 
-// The trace category of a failed call.
-constexpr long kProblemCategory = 31;
 // The field a create event stores its handle in.
 constexpr uint32_t kHandleField = 1;
 // The field timing's create event hands its routine by reference.
@@ -37,11 +34,7 @@ int32_t call_step(obThis* ctx, uint32_t vtable_id, OT_DATA_NODE* result, OT_DATA
   ctx->arglist = &list;
   const int32_t code = ob_invoke_static(inst, nullptr, vtable_id, arg_count, args, result);
   if (code >= 0) return 1;
-  if (ob_traced(ctx, kProblemCategory)) {
-    // The session's trace becomes the current one, which the line goes to.
-    sh_dbg_set_this(static_cast<SH_DBG_CONTEXT*>(ctx->trace));
-    _sh_dbg_out(kProblemCategory, "*** WE HAVE A PROBLEM HERE. Error = %x ***\n", static_cast<unsigned>(code));
-  }
+  sysbind_trace_failure(ctx, code);
   return 0;
 }
 

@@ -1588,6 +1588,15 @@ class SystemObjects : public SystemGroup {
         fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
     return fns;
   }
+  // Runs the event at the slot on the object, compiled (the bound
+  // function) or as its script (through the runtime class): 1 done, 0
+  // failed.
+  int32_t run_event(bool native, SysbindNative fn, OB_RUNTIME_CLASS* runtime, OB_OBJECT* inst, uint16_t slot) {
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    if (native) return call_in_frame(ctx_, fn, inst, &list, 0);
+    OT_DATA_NODE answer{};
+    return ob_invoke_runtime_class(runtime, ctx_, inst, slot, 0, nullptr, &answer) >= 0 ? 1 : 0;
+  }
   // Clears the error word and the stop flag a failed call leaves.
   void clear_error() {
     ctx_->rt_error_id = 0;
@@ -2566,11 +2575,7 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
       ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
       ASSERT_NE(inst, nullptr);
       OT_ARGLIST list{nullptr, nullptr, 0};
-      auto run = [&](uint16_t slot) {
-        if (native) return call_in_frame(ctx_, fns[slot], inst, &list, 0);
-        OT_DATA_NODE answer{};
-        return ob_invoke_runtime_class(runtime, ctx_, inst, slot, 0, nullptr, &answer) >= 0 ? 1 : 0;
-      };
+      auto run = [&](uint16_t slot) { return run_event(native, fns[slot], runtime, inst, slot); };
       const uint32_t field = c.made ? 1 : 0;
       auto value = [&] { return ob_instance_lv(ctx_, inst, field)->value; };
       if (c.made) {
@@ -2606,14 +2611,12 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
   }
 }
 
-// Descendants assembled over the system classes see what the compiled
-// events hand their own routines, which the events call on the object's
-// own class: a connection's and a transport's create event hands
-// createobject the object's class name (the descendant's own), and
-// profiling's destroy event calls deletemodel after a destroymodel that
-// succeeds, not after one that fails. (The scripts call the routines of
-// the class that declares the event, so a descendant's own routine is
-// reached by the compiled events only.)
+// Descendants assembled over the system classes see what the events hand
+// their own routines, which the compiled events and their scripts alike
+// call on the object's own class: a connection's and a transport's create
+// event hands createobject the object's class name (the descendant's own),
+// and profiling's destroy event calls deletemodel after a destroymodel that
+// succeeds, not after one that fails.
 TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfterAFailure) {
   ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   rt_vm_state(ctx_)->error_no_box = 1;
@@ -2636,39 +2639,125 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
                                          named("u_listener", "transport") + deleting + failing,
                                      &error);
   ASSERT_TRUE(a.ok) << error;
-  for (const char* cls : {"u_conn", "u_listener", "u_prof", "u_prof_failing"}) {
-    SCOPED_TRACE(cls);
-    const uint16_t id = a.classes.at(cls);
-    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
-    ASSERT_NE(inst, nullptr);
-    const bool connects = cls[2] != 'p';
-    std::map<uint16_t, SysbindNative> fns =
-        bound((uint16_t)ob_type_reference(ctx_, g_, connects ? (cls[2] == 'c' ? "connection" : "transport") : "profiling"));
-    OT_ARGLIST list{nullptr, nullptr, 0};
-    auto run = [&](uint16_t slot) { return call_in_frame(ctx_, fns[slot], inst, &list, 0); };
-    // The descendant's own field follows proxyname and handle, or the
-    // native peer.
-    const uint32_t own = connects ? 2 : 1;
-    ctx_->rt_error_id = 0;
-    if (connects) {
-      auto name = [&] {
-        const OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, own);
-        if ((item->flags & OT_FLAG_NULL) || !item->value) return std::string("(none)");
-        return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(item->value)));
-      };
-      // The creation ran the script, which left the name alone.
-      EXPECT_EQ(name(), "(none)");
-      EXPECT_EQ(run(1), 1);
-      EXPECT_EQ(run(0), 1);
-      EXPECT_EQ(name(), cls);
-      EXPECT_EQ(+ctx_->rt_error_id, 0);
-    } else {
-      const bool fails = std::string(cls) == "u_prof_failing";
-      EXPECT_EQ(run(1), fails ? 0 : 1);
-      EXPECT_EQ(ob_get_int_field(ctx_, inst, own), fails ? 0 : 1);
-      ob_set_int_field(ctx_, inst, own, 0);
+  for (const bool native : {true, false}) {
+    for (const char* cls : {"u_conn", "u_listener", "u_prof", "u_prof_failing"}) {
+      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + cls);
+      const uint16_t id = a.classes.at(cls);
+      OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
+      ASSERT_NE(inst, nullptr);
+      const bool connects = cls[2] != 'p';
+      std::map<uint16_t, SysbindNative> fns = bound(
+          (uint16_t)ob_type_reference(ctx_, g_, connects ? (cls[2] == 'c' ? "connection" : "transport") : "profiling"));
+      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
+      ASSERT_NE(runtime, nullptr);
+      auto run = [&](uint16_t slot) { return run_event(native, fns[slot], runtime, inst, slot); };
+      // The descendant's own field follows proxyname and handle, or the
+      // native peer.
+      const uint32_t own = connects ? 2 : 1;
+      ctx_->rt_error_id = 0;
+      if (connects) {
+        auto name = [&] {
+          const OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, own);
+          if ((item->flags & OT_FLAG_NULL) || !item->value) return std::string("(none)");
+          return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(item->value)));
+        };
+        // The creation ran the script, which handed the name already.
+        EXPECT_EQ(name(), cls);
+        // The field takes over another name.
+        const OT_DATA_NODE other{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "other"))),
+                                 OB_FLD_FLAGS_STRING, OT_STRING};
+        ASSERT_EQ(ob_set_field(ctx_, inst, own, &other), 0);
+        EXPECT_EQ(run(1), 1);
+        EXPECT_EQ(name(), "other");
+        EXPECT_EQ(run(0), 1);
+        EXPECT_EQ(name(), cls);
+        EXPECT_EQ(+ctx_->rt_error_id, 0);
+      } else {
+        const bool fails = std::string(cls) == "u_prof_failing";
+        EXPECT_EQ(run(1), fails ? 0 : 1);
+        EXPECT_EQ(ob_get_int_field(ctx_, inst, own), fails ? 0 : 1);
+        ob_set_int_field(ctx_, inst, own, 0);
+      }
+      destroy(inst);
     }
-    destroy(inst);
+  }
+}
+
+// The events that store, hand over or test a field reach a descendant's
+// own routine, compiled and as scripts, to the same end: the transaction
+// server's create event stores the answer of the descendant's
+// txnserver_create_object in the handle, timing's hands the descendant's
+// initinterval the interval by reference, which the routine sets, the
+// internet service's destroy event and an engine object's (its handle set)
+// call the descendant's __destroy_object. Each routine marks its call in
+// the descendant's own field, the last one.
+TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  rt_vm_state(ctx_)->error_no_box = 1;
+  enum Effect { kHandle, kInterval, kCalled };
+  const struct {
+    const char* cls;
+    const char* base;
+    uint16_t slot;
+    const char* routine;  // its head, and its body after the mark
+    Effect effect;
+  } cases[] = {
+      {"u_txn", "transactionserver", 0, "function unsignedlong txnserver_create_object()\n    push_const_ulong 4242\n",
+       kHandle},
+      {"u_timing", "timing", 0,
+       "function integer initinterval(ref double interval)\n    push_local_argref_rp interval\n"
+       "    push_const_double 2.5\n    assign_double 1\n    push_const_int 0\n",
+       kInterval},
+      {"u_inet", "inet", 1, "function void __destroy_object()\n", kCalled},
+      {"u_rz", "rzobject", 1, "function void __destroy_object()\n", kCalled},
+  };
+  std::string text = "group \"" + dir_ + "/own.kvl\" \"u_own.udo\"\n";
+  for (const auto& c : cases) {
+    const std::string head = c.routine;
+    const size_t cut = head.find('\n') + 1;
+    text += std::string("class ") + c.cls + " : " + c.base + "\n  field integer ii_called\n  " + head.substr(0, cut) +
+            "    push_this\n    push_const_ref member " + c.cls + ".ii_called\n    dot_lv 1\n    push_const_int 1\n" +
+            "    assign_int 2\n" + head.substr(cut) + (c.effect == kCalled ? "    return 0, 0\n" : "    return 1, 0\n") +
+            "  end\nendclass\n";
+  }
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_, text, &error);
+  ASSERT_TRUE(a.ok) << error;
+  for (const bool native : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls);
+      const uint16_t id = a.classes.at(c.cls);
+      OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
+      ASSERT_NE(inst, nullptr);
+      SysbindNative fn = bound((uint16_t)ob_type_reference(ctx_, g_, c.base))[c.slot];
+      ASSERT_NE(fn, nullptr);
+      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
+      ASSERT_NE(runtime, nullptr);
+      const uint32_t own = ob_get_no_fields(ctx_, inst) - 1;
+      // What the creation did is undone: the mark, the handle (an engine
+      // object's is set, as made), the interval.
+      ob_set_int_field(ctx_, inst, own, 0);
+      const bool made = std::string(c.base) == "rzobject";
+      OT_DATA_NODE* handle = c.effect == kHandle || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
+      if (handle)
+        *handle = OT_DATA_NODE{made ? 77u : 0u, static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
+      OT_DATA_NODE* interval = c.effect == kInterval ? ob_instance_lv(ctx_, inst, 2) : nullptr;
+      if (interval) interval->flags = static_cast<uint16_t>(interval->flags | OT_FLAG_NULL);
+      clear_error();
+      EXPECT_EQ(run_event(native, fn, runtime, inst, c.slot), 1);
+      const int32_t raised = ctx_->rt_error_id;
+      EXPECT_EQ(raised, 0);
+      EXPECT_EQ(ob_get_int_field(ctx_, inst, own), 1) << "the descendant's routine ran";
+      if (c.effect == kHandle) {
+        EXPECT_EQ(ob_instance_lv(ctx_, inst, 1)->value, 4242u);
+      }
+      if (interval) {
+        EXPECT_EQ(ob_instance_lv(ctx_, inst, 2)->flags & OT_FLAG_NULL, 0) << "the routine set interval";
+      }
+      // Nothing is left for the native release.
+      if (handle) ob_instance_lv(ctx_, inst, 1)->value = 0;
+      destroy(inst);
+    }
   }
 }
 
@@ -2808,15 +2897,19 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
 }
 
 // The plug-in host's keyword routine on an object of its class as the
-// carried group makes it: every name of its table that matches (ignoring
-// case) contributes its value, in table order, from the caller's first
-// element on; without a match the ancestor's routine answers (here from the
-// process environment).
+// carried group makes it, as the compiled body and as the script the group
+// carries, with the same outcome: every name of its table that matches
+// (ignoring case) contributes its value, in table order, from the caller's
+// first element on; without a match the ancestor's routine answers (here
+// from the process environment).
 TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncestors) {
   obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
   ASSERT_TRUE(session.opened());
   obThis* ctx = session.ctx();
   rt_vm_state(ctx)->error_no_box = 1;
+  // The ancestor's prototype names the runtime library: this program's
+  // copy of the runtime answers for it, on this session.
+  ASSERT_EQ(ot_add_loaded_dll(ctx, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   const OB_CLASS_HNDL cls = ob_find_class_by_qualified_name(ctx, SYSBIND_RUNTIME, "plugincontextkeyword.udo");
   ASSERT_NE(OB_HNDL_CLASS(cls), OB_NO_CLASS);
   ASSERT_EQ(setenv("KV_PLUGIN_KEYWORD", "from the environment", 1), 0);
@@ -2850,43 +2943,66 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       {"an empty table asks the ancestor", "KV_PLUGIN_KEYWORD", {}, {}, {}, 1, {"from the environment"}},
       {"a null name matches nothing", nullptr, {"x"}, {"y"}, {"old"}, -1, {"old"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    OB_OBJECT* inst = ob_create_obinst(ctx, cls);
-    ASSERT_NE(inst, nullptr);
-    for (const auto& [field, values] : {std::pair<uint32_t, const Texts*>{3, &c.names}, {4, &c.values}}) {
-      OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
-      ASSERT_NE(item, nullptr);
-      ASSERT_TRUE(ot_assign_lvalue_array(ctx, item, texts(*values), 0));
+  // The compiled body called with the object current, or the object's
+  // routine invoked, which runs the script in a session without native
+  // binding; 1 when it completed, with its result.
+  auto call = [&](bool native, OB_OBJECT* inst, OT_DATA_NODE* args, OT_DATA_NODE* result) {
+    if (!native) {
+      const int32_t code = ob_invoke_runtime_class(ob_get_obinst_runtime_class(inst), ctx, inst, 22, 2, args, result);
+      return code == OB_S_OK ? 1 : 0;
     }
-    OT_DATA_NODE var{word_of(texts(c.before)), static_cast<uint16_t>(OT_FLAG_ARRAY | OT_OWN_HEAP_FLAGS), OT_STRING};
-    OT_REFPAK* pak = ot_build_simple_refpak(ctx, &var, 0xFFFF);
-    OT_DATA_NODE args[2] = {{0, OT_FLAG_NULL, OT_STRING}, {word_of(pak), static_cast<uint16_t>(var.flags | 0x80), OT_STRING}};
-    if (c.name) args[0] = OT_DATA_NODE{word_of(ob_dup_string(ctx, c.name)), OT_OWN_HEAP_FLAGS, OT_STRING};
     ot_set_arglist(ctx, args, nullptr);
     ob_set_curr_rtinst_and_return(ctx, inst);
-    EXPECT_EQ(pluginck_getcontextkeywords(ctx, 2), 1);
+    const int32_t answer = pluginck_getcontextkeywords(ctx, 2);
     ob_unset_curr_rtinst_and_return(ctx);
     uint16_t group = 0;
-    const OT_DATA_NODE result = ot_get_return_value(ctx, &group)->item;
-    ot_release_refpak(ctx, pak);
-    EXPECT_EQ(result.type, OT_INTEGER);
-    EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
-    EXPECT_EQ((int16_t)result.value, c.answer);
-    const int32_t error = ctx->rt_error_id;
-    EXPECT_EQ(error, 0);
-    auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value));
-    ASSERT_NE(array, nullptr);
-    ASSERT_EQ(ot_array_num_items(ctx, array), c.after.size());
-    for (uint32_t i = 0; i < c.after.size(); ++i) {
-      const OT_DATA_NODE* element = ot_array_index(ctx, array, i);
-      if (!c.after[i]) {
-        EXPECT_TRUE(element->flags & OT_FLAG_NULL) << i;
-        continue;
+    *result = ot_get_return_value(ctx, &group)->item;
+    return answer;
+  };
+  for (const bool native : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(native ? "compiled body" : "script");
+      SCOPED_TRACE(c.what);
+      OB_OBJECT* inst = ob_create_obinst(ctx, cls);
+      ASSERT_NE(inst, nullptr);
+      for (const auto& [field, values] : {std::pair<uint32_t, const Texts*>{3, &c.names}, {4, &c.values}}) {
+        OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(ot_assign_lvalue_array(ctx, item, texts(*values), 0));
       }
-      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(element->value)), c.after[i]) << i;
+      OT_DATA_NODE var{word_of(texts(c.before)), static_cast<uint16_t>(OT_FLAG_ARRAY | OT_OWN_HEAP_FLAGS), OT_STRING};
+      OT_REFPAK* pak = ot_build_simple_refpak(ctx, &var, 0xFFFF);
+      OT_DATA_NODE args[2] = {{0, OT_FLAG_NULL, OT_STRING},
+                              {word_of(pak), static_cast<uint16_t>(var.flags | 0x80), OT_STRING}};
+      if (c.name) args[0] = OT_DATA_NODE{word_of(ob_dup_string(ctx, c.name)), OT_OWN_HEAP_FLAGS, OT_STRING};
+      OT_DATA_NODE result{};
+      EXPECT_EQ(call(native, inst, args, &result), 1);
+      ot_release_refpak(ctx, pak);
+      EXPECT_EQ(result.type, OT_INTEGER);
+      EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+      EXPECT_EQ((int16_t)result.value, c.answer);
+      const int32_t error = ctx->rt_error_id;
+      EXPECT_EQ(error, 0);
+      auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value));
+      ASSERT_NE(array, nullptr);
+      ASSERT_EQ(ot_array_num_items(ctx, array), c.after.size());
+      for (uint32_t i = 0; i < c.after.size(); ++i) {
+        const OT_DATA_NODE* element = ot_array_index(ctx, array, i);
+        if (!c.after[i]) {
+          EXPECT_TRUE(element->flags & OT_FLAG_NULL) << i;
+          continue;
+        }
+        EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(element->value)), c.after[i]) << i;
+      }
+      // The object's table is read, never grown.
+      for (const auto& [field, values] : {std::pair<uint32_t, const Texts*>{3, &c.names}, {4, &c.values}}) {
+        const OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
+        ASSERT_NE(item, nullptr);
+        auto* table = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value));
+        EXPECT_EQ(ot_array_num_items(ctx, table), values->size()) << field;
+      }
+      ot_free_out_node(ctx, &var);
+      ob_destroy_rtinst(ctx, inst);
     }
-    ot_free_out_node(ctx, &var);
-    ob_destroy_rtinst(ctx, inst);
   }
 }

@@ -10,7 +10,6 @@
 #include "otarglist.h"
 #include "otrefpak.h"
 #include "otvalue.h"
-#include "shdbg.h"
 #include "sysbind_local.h"
 
 extern std::atomic<int32_t> sysbind_index_plugincontextkeyword;
@@ -22,8 +21,6 @@ constexpr uint32_t kNamesField = 3;
 constexpr uint32_t kValuesField = 4;
 // The ancestor's routine.
 constexpr uint32_t kKeywordsSlot = 22;
-// The trace category of a failed call.
-constexpr long kProblemCategory = 31;
 
 uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -99,8 +96,7 @@ int32_t ask_ancestor(obThis* ctx, OB_OBJECT* inst, const char* name, const OT_DA
   const int32_t code = rc ? ob_invoke_static(inst, rc, kKeywordsSlot, 2, args, &result) : OB_E_FAIL;
   ctx->arglist = caller;
   if (code < 0) {
-    if (ob_traced(ctx, kProblemCategory))
-      _sh_dbg_out(kProblemCategory, "*** WE HAVE A PROBLEM HERE. Error = %x ***\n", static_cast<unsigned>(code));
+    sysbind_trace_failure(ctx, code);
     return 0;
   }
   const auto* last = static_cast<const OT_STACK_NODE*>(ctx->last_return_slot);

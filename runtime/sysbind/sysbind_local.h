@@ -54,6 +54,10 @@ int32_t sysbind_frame(obThis* ctx, const std::atomic<int32_t>* index, int32_t (*
 // 0 when the error stops the script, -1 when it was taken and the script
 // goes on (the body then ends there, with nothing of the step made).
 int32_t sysbind_current_object(obThis* ctx, OB_OBJECT** inst);
+// A call of a body's step failed with the code: while the session traces
+// category 31, the line "*** WE HAVE A PROBLEM HERE. Error = <code in
+// lower-case hex> ***" goes to the session's trace, made the current one.
+void sysbind_trace_failure(obThis* ctx, int32_t code);
 // A temporary counted reference that holds an object while a body reads
 // it, recorded under the body's source name and line; let go at the end of
 // its scope, which may destroy an object nothing else holds.

@@ -1,13 +1,23 @@
 // What the steps of the compiled bodies share: the current object they
-// work on, and the temporary reference that holds it while they read it.
+// work on, the temporary reference that holds it while they read it, and
+// the trace line of a failed call.
+#include "obmgr.h"
 #include "obref.h"
 #include "rterror.h"
+#include "shdbg.h"
 #include "sysbind_local.h"
 
 int32_t sysbind_current_object(obThis* ctx, OB_OBJECT** inst) {
   *inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
   if (*inst) return 1;
   return rt_error(ctx, RT_ERR_NULL_OBJECT) ? -1 : 0;
+}
+
+void sysbind_trace_failure(obThis* ctx, int32_t code) {
+  constexpr long kProblemCategory = 31;
+  if (!ob_traced(ctx, kProblemCategory)) return;
+  sh_dbg_set_this(static_cast<SH_DBG_CONTEXT*>(ctx->trace));
+  _sh_dbg_out(kProblemCategory, "*** WE HAVE A PROBLEM HERE. Error = %x ***\n", static_cast<unsigned>(code));
 }
 
 SysbindHeld::SysbindHeld(obThis* c, OB_OBJECT* inst, int line)

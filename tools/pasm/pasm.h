@@ -184,7 +184,8 @@ std::string pasm_write_executable(obThis* ctx, const std::string& launcher, cons
 // Encodes a script, the instructions of one routine in the text form (one
 // a line, labels and .line statements as in a routine's body), into the
 // routine, which is the session's open routine of a class of the group and
-// has its arguments and locals declared. 1 when the code is stored; else 0
+// has its arguments declared; the script's own "local" lines declare
+// its further locals after them. 1 when the code is stored; else 0
 // with the message (cut to size bytes) in error. The form of the group
 // writer's encoder (SYSBIND_ENCODE).
 int pasm_encode_script(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const char* script, char* error,

@@ -122,15 +122,8 @@ class Builder {
   }
 
   bool declare_var(const VarDecl& v, int mode) {
-    uint16_t type = ob_resolve_type_name(ctx_, group_, v.type.c_str());
-    if (type == OB_NO_CLASS) return fail(v.line, "unknown type '" + v.type + "'");
-    if (ob_looksym_reference(ctx_, &ctx_->current_routine->locals, v.name.c_str()) != OB_NO_INDEX)
-      return fail(v.line, "'" + v.name + "' declared twice");
-    int status = 0;
-    uint16_t flags = local_flags(type, mode);
-    if (ob_local_var_declare(ctx_, group_, v.name.c_str(), type, 0, flags, &status) == OB_NO_INDEX)
-      return fail(v.line, "local '" + v.name + "' cannot be declared");
-    return true;
+    std::string message;
+    return declare_local(ctx_, group_, v, mode, &message) || fail(v.line, message);
   }
 
   // Instance variables; the class's instance image is built with its
@@ -296,6 +289,24 @@ class Builder {
 };
 
 }  // namespace
+
+bool declare_local(obThis* ctx, OB_GROUP* group, const VarDecl& v, int mode, std::string* message) {
+  const uint16_t type = ob_resolve_type_name(ctx, group, v.type.c_str());
+  if (type == OB_NO_CLASS) {
+    *message = "unknown type '" + v.type + "'";
+    return false;
+  }
+  if (ob_looksym_reference(ctx, &ctx->current_routine->locals, v.name.c_str()) != OB_NO_INDEX) {
+    *message = "'" + v.name + "' declared twice";
+    return false;
+  }
+  int status = 0;
+  if (ob_local_var_declare(ctx, group, v.name.c_str(), type, 0, local_flags(type, mode), &status) == OB_NO_INDEX) {
+    *message = "local '" + v.name + "' cannot be declared";
+    return false;
+  }
+  return true;
+}
 
 uint16_t local_flags(uint16_t type, int mode) {
   uint16_t style = OT_STYLE_HEAP;

@@ -11,6 +11,7 @@
 #include "obliblist.h"
 #include "obproto.h"
 #include "obroutine.h"
+#include "otarglist.h"
 #include "pasm.h"
 #include "pasm_internal.h"
 #include "shdec.h"
@@ -102,6 +103,16 @@ class Printer {
     return pool->data + off;
   }
 
+  // The text at the offset, cut at the end of its pool; false when the
+  // offset lies outside the pool.
+  bool text(uint32_t offset, std::string* out) {
+    const char* p = (const char*)constant(offset, 1);
+    if (!p) return false;
+    OB_CONPOOL* pool = (offset & OB_CONST_GROUP_BIT) ? group_->conpool : routine_->consts;
+    *out = std::string(p, strnlen(p, (size_t)(pool->data + pool->data_used - (const uint8_t*)p)));
+    return true;
+  }
+
   std::string target(uint16_t class_id, uint16_t slot) {
     OB_CLASS_DEF* def = class_def(ctx_, group_, class_id);
     if (!def) return std::to_string(slot);
@@ -151,11 +162,9 @@ class Printer {
         return ConvDecimalToAscii(text, &dec);
       }
       case Operand::String: {
-        const char* p = (const char*)constant(word32, 1);
-        if (!p) break;
-        OB_CONPOOL* pool = (word32 & OB_CONST_GROUP_BIT) ? group_->conpool : routine_->consts;
-        size_t room = (size_t)(pool->data + pool->data_used - (const uint8_t*)p);
-        return quote(std::string(p, strnlen(p, room)));
+        std::string t;
+        if (!text(word32, &t)) break;
+        return quote(t);
       }
       case Operand::Date:
       case Operand::Time: {
@@ -191,6 +200,13 @@ class Printer {
         return last_class_ == OB_NO_CLASS ? std::to_string(w[0]) : target(last_class_, w[0]);
       case Operand::EventSlot:
         return target(w[2], w[0]);
+      case Operand::DotCall: {
+        // Only a call on the object's own class has a text.
+        const auto* call = static_cast<const OT_DOTCALL_CONST*>(constant(word32, sizeof(OT_DOTCALL_CONST)));
+        std::string name;
+        if (!call || call->class_id != OB_NO_CLASS || !text(call->name, &name)) break;
+        return name + "@" + std::to_string(call->routine_id);
+      }
       default:
         return std::to_string(w[0]);
     }

@@ -13,6 +13,7 @@
 #include "obmgr.h"
 #include "obproto.h"
 #include "obroutine.h"
+#include "otarglist.h"
 #include "pasm_encode.h"
 #include "shdec.h"
 #include "smopcode.h"
@@ -81,8 +82,8 @@ bool Encoder::target(const std::string& text, uint16_t* class_id, uint16_t* symb
 }
 
 // "member <class>.<field>": a member record of the routine's pool, the
-// field's name and its number in the class, one of this group or else a
-// class of the system type group.
+// field's name and its number in the class: one assembled here, else a
+// class of the system type group, else one of the group's type table.
 bool Encoder::member(const std::string& raw, uint16_t* w) {
   std::string text = raw.substr(raw.find_first_not_of(" \t", 6));
   for (char& c : text) c = (char)tolower((unsigned char)c);
@@ -93,9 +94,15 @@ bool Encoder::member(const std::string& raw, uint16_t* w) {
   uint16_t class_id = OB_NO_CLASS;
   if (own != asm_->classes.end()) {
     class_id = own->second;
-  } else if (dot != std::string::npos && ctx_->system_group) {
-    group = ctx_->system_group;
-    class_id = ob_type_reference(ctx_, group, class_name.c_str());
+  } else if (dot != std::string::npos) {
+    if (ctx_->system_group) {
+      group = ctx_->system_group;
+      class_id = ob_type_reference(ctx_, group, class_name.c_str());
+    }
+    if (class_id == OB_NO_CLASS) {
+      group = group_;
+      class_id = ob_type_reference(ctx_, group, class_name.c_str());
+    }
   }
   if (dot == std::string::npos || class_id == OB_NO_CLASS) {
     message_ = "unknown class in '" + raw + "' (member class.field)";
@@ -143,6 +150,54 @@ bool Encoder::class_record(const std::string& raw, uint16_t* w) {
     return false;
   }
   return name_record(name, id, w);
+}
+
+// A dot call's routine, "class.routine" or "class.<slot>" (a routine of
+// the class or of an ancestor), or "routine@slot" as the disassembler
+// writes it: a dot-call record of the routine's pool with the slot and the
+// name and no class, so that the call goes through the class of the object
+// it is made on and reaches a descendant's own routine at the slot.
+bool Encoder::dot_call(const std::string& text, uint16_t* w) {
+  std::string name;
+  uint16_t slot = 0;
+  long long v = 0;
+  const size_t at = text.rfind('@'), dot = text.find('.');
+  if (at != std::string::npos) {
+    if (at == 0 || !parse_int(text.substr(at + 1), 0, 65535, &v)) {
+      message_ = "bad dot call '" + text + "' (routine@slot)";
+      return false;
+    }
+    name = text.substr(0, at);
+    slot = (uint16_t)v;
+  } else {
+    // A class of this group, else one of the system type group.
+    const std::string class_name = dot == std::string::npos ? "" : text.substr(0, dot);
+    OB_GROUP* group = group_;
+    uint16_t id = class_name.empty() ? OB_NO_CLASS : class_id_of(class_name);
+    if (id == OB_NO_CLASS && !class_name.empty() && ctx_->system_group) {
+      group = static_cast<OB_GROUP*>(ctx_->system_group);
+      id = ob_type_reference(ctx_, group, class_name.c_str());
+    }
+    if (id == OB_NO_CLASS) {
+      message_ = "unknown class in '" + text + "' (class.routine)";
+      return false;
+    }
+    const std::string routine = text.substr(dot + 1);
+    const bool by_slot = parse_int(routine, 0, 65535, &v);
+    slot = (uint16_t)v;
+    uint16_t symbol = 0, cls = 0;
+    if (!by_slot && asm_->find(text)) {
+      target(text, &cls, &symbol, &slot);
+      name = routine;
+    } else if (!find_routine(ctx_, group, id, by_slot ? "" : routine, &slot, &name)) {
+      message_ = "no routine '" + routine + "' in " + class_name + " or its ancestors";
+      return false;
+    }
+  }
+  uint16_t name_words[2];
+  if (!constant(name.c_str(), OB_CONST_TEXT, (uint32_t)name.size() + 1, name_words)) return false;
+  const OT_DOTCALL_CONST call{slot, OB_NO_CLASS, name_words[0] | (uint32_t)name_words[1] << 16};
+  return constant(&call, OB_CONST_TEXT, sizeof call, w);
 }
 
 // A global declared by this group or another group of the session: this
@@ -353,6 +408,8 @@ bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
       w[0] = slot;
       if (kind == Operand::EventSlot) w[2] = cls;
       return true;
+    case Operand::DotCall:
+      return dot_call(text, w);
     case Operand::Filled:
       return true;
   }

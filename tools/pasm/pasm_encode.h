@@ -38,6 +38,7 @@ class Encoder {
   bool constant(const void* data, uint16_t kind, uint32_t length, uint16_t* words);
   bool target(const std::string& text, uint16_t* class_id, uint16_t* symbol, uint16_t* slot);
   bool member(const std::string& text, uint16_t* words);
+  bool dot_call(const std::string& text, uint16_t* words);
   bool class_record(const std::string& text, uint16_t* words);
   uint16_t class_id_of(const std::string& name) const;
   bool name_record(const std::string& name, uint16_t number, uint16_t* words);

@@ -9,6 +9,7 @@
 #include "obgroup.h"
 #include "obthis.h"
 #include "obtypedef.h"
+#include "pasm_source.h"
 #include "shdt.h"
 
 namespace pasm {
@@ -35,6 +36,7 @@ enum class Operand : char {
   Shared = 'g',    // a global of this group: index in the group's variable table
   Global = 'G',    // a global of a group of the session: index of this group's reference to it
   Statement = 'q', // an SQL statement record of the group's pool (offset, two words)
+  DotCall = 'o',   // a dot-call record of the routine's pool: slot and name, no class (offset, two words)
   Filled = '-',    // a word another operand fills; not in the text
 };
 
@@ -51,6 +53,7 @@ constexpr int operand_words(Operand kind) {
     case Operand::Time:
     case Operand::FuncRef:
     case Operand::Statement:
+    case Operand::DotCall:
       return 2;
     default:
       return 1;
@@ -79,10 +82,20 @@ bool parse_time(const std::string& text, SH_TIME* out);
 OB_CLASS_DEF* class_def(obThis* ctx, OB_GROUP* group, uint16_t class_id);
 // The name of a type or class for the text ("#n" when it has none).
 std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type);
+// The routine of the class of the group, or of its nearest ancestor that
+// has one, of the wanted name, or when the name is empty the one at the
+// slot given: its slot and name. False when no class of the chain has it.
+bool find_routine(obThis* ctx, OB_GROUP* group, uint16_t class_id, const std::string& wanted, uint16_t* slot,
+                  std::string* name);
 
 // Value flags of a local variable or argument of the type (mode 1: by
 // reference).
 uint16_t local_flags(uint16_t type, int mode);
+
+// Declares the variable as the next local of the session's open routine
+// (mode 1: by reference); false with the message when its type is unknown,
+// its name is taken or the declaration fails.
+bool declare_local(obThis* ctx, OB_GROUP* group, const VarDecl& v, int mode, std::string* message);
 
 // Maximum depth of the code, or -1 with the failing pc.
 int max_stack(obThis* ctx, const uint16_t* code, uint32_t bytes, uint32_t* bad_pc);

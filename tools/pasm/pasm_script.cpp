@@ -1,6 +1,7 @@
 // Encodes the script of one routine declared elsewhere: the instructions
 // are read as the body of a routine of a group of their own and encoded
-// into the routine given.
+// into the routine given, whose open local table takes the script's own
+// locals ("local <type> <name>[, ...]" lines) after its arguments.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 
 #include "pasm.h"
 #include "pasm_encode.h"
+#include "pasm_internal.h"
 #include "pasm_source.h"
 
 namespace {
@@ -36,11 +38,15 @@ int pasm_encode_script(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const 
   pasm::GroupDecl decl;
   std::string message;
   if (!pasm::parse_source(text, &decl, &message)) return failed(message, error, size);
+  // The script's own locals follow the routine's arguments.
+  const pasm::RoutineDecl& routine_decl = decl.classes.at(0).routines.at(0);
+  for (const pasm::VarDecl& v : routine_decl.locals)
+    if (!pasm::declare_local(ctx, group, v, 0, &message)) return failed(pasm::at_line(v.line, message), error, size);
   obtest::Assembly assembly;
   assembly.group = group;
   assembly.group_id = group->group_id;
   pasm::Encoder encoder(ctx, group, &assembly, routine);
-  if (!encoder.encode(decl.classes.at(0).routines.at(0), &message))
+  if (!encoder.encode(routine_decl, &message))
     return failed(message, error, size);
   return 1;
 }

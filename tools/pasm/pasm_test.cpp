@@ -16,12 +16,14 @@
 #include "ob_session.h"
 #include "runtime_group.h"
 #include "obclass.h"
+#include "obconpool.h"
 #include "obglbsym.h"
 #include "obgroup.h"
 #include "obliblist.h"
 #include "obloader.h"
 #include "obproto.h"
 #include "obroutine.h"
+#include "otarglist.h"
 #include "otvalue.h"
 #include "pasm.h"
 #include "pasm_internal.h"
@@ -228,6 +230,54 @@ TEST_F(Pasm, RoutinesArgumentsAndLinesAreDeclaredInTheObjectManager) {
             "  .line 3\n  push_local_var al_a\n  push_local_argref al_b\n  add_long\n  .line 4\n  return 1, 0\n");
 }
 
+// A script encoded into a routine declared elsewhere declares its own
+// locals after the routine's arguments, where its instructions find them;
+// a local that repeats an argument's name or has an unknown type is refused
+// with the script's line.
+TEST_F(Pasm, AScriptDeclaresItsOwnLocalsAfterTheRoutinesArguments) {
+  struct Case {
+    const char* script;
+    const char* error;  // null: encoded
+    uint16_t locals;
+    std::vector<uint16_t> code;
+  } cases[] = {
+      {"local long ll_b, ll_c\npush_local_var ll_c\nreturn 1, 0", nullptr, 3, {SM_PUSH_LOCAL_VAR, 2, SM_RETURN, 1, 0}},
+      {"push_const_long 1\nreturn 1, 0", nullptr, 1, {SM_PUSH_CONST_LONG, 1, 0, SM_RETURN, 1, 0}},
+      {"local long ll_b\nlocal long al_a\nreturn 0, 0", "line 2: 'al_a' declared twice", 0, {}},
+      {"local nosuchtype ll_x\nreturn 0, 0", "line 1: unknown type 'nosuchtype'", 0, {}},
+  };
+  std::string text = "class u_script : nonvisualobject\n";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    text += "  function long of_f" + std::to_string(i) + "(long al_a)\n    return 0, 0\n  end\n";
+  obtest::Assembly a = assemble(with_group(text + "endclass\n"));
+  ASSERT_TRUE(a.ok);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.script);
+    const obtest::AsmRoutine* r = a.find("u_script.of_f" + std::to_string(i));
+    ASSERT_NE(r, nullptr);
+    OB_GROUP* g = a.group;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, r->class_id);
+    ASSERT_NE(def, nullptr);
+    OB_ROUTINE* routine = ob_open_routine(ctx_, def, r->symbol);
+    ASSERT_NE(routine, nullptr);
+    char error[128] = "";
+    const int encoded = pasm_encode_script(ctx_, a.group, routine, c.script, error, sizeof error);
+    ob_close_routine(ctx_);
+    if (c.error) {
+      EXPECT_EQ(encoded, 0);
+      EXPECT_STREQ(error, c.error);
+      continue;
+    }
+    ASSERT_EQ(encoded, 1) << error;
+    const OB_LOOKUP* locals = routine->locals.lookup;
+    ASSERT_NE(locals, nullptr);
+    ASSERT_EQ(+locals->count, c.locals);
+    for (uint16_t k = 0; k < c.locals; ++k) EXPECT_EQ(+locals->entries[k].value.type, OT_LONG) << k;
+    EXPECT_EQ(std::vector<uint16_t>(routine->code->code, routine->code->code + routine->code->code_length / 2), c.code);
+  }
+}
+
 // Every opcode's text names it again, and its operand form takes exactly its
 // operand words.
 TEST(PasmNames, EveryOpcodeRoundTripsThroughItsText) {
@@ -281,6 +331,88 @@ TEST_F(Pasm, OtherSpellingsGiveTheNormalisedText) {
   EXPECT_EQ(pasm_disassemble(ctx_, a.group_id), normalised);
 }
 
+
+// A dot call names its routine by class and name or slot (an ancestor's
+// too, one of a system class among them) or as the disassembler writes
+// it, routine@slot: each form gives the record of the slot and the name
+// without a class, which makes the call go through the object's own class;
+// the disassembly reads back to the same code and record.
+TEST_F(Pasm, DotCallsRecordTheSlotAndTheNameWithoutAClass) {
+  auto program = [](const std::string& callee) {
+    return "class u_base : nonvisualobject\n  function long of_one()\n    push_const_long 1\n    return 1, 0\n  end\n"
+           "endclass\n\nclass u_child : u_base\n  function void of_run()\n    push_this\n    dotfunccall " +
+           callee + ", 0, 0\n    pop\n    return 0, 0\n  end\nendclass\n";
+  };
+  // The record of the dot call in of_run, and the routine's code.
+  struct Call {
+    uint16_t slot, class_id;
+    std::string name;
+    std::vector<uint16_t> code;
+  };
+  auto call_of = [&](const obtest::Assembly& a) {
+    Call call{0, 0, "", {}};
+    const obtest::AsmRoutine* run = a.find("u_child.of_run");
+    EXPECT_NE(run, nullptr);
+    if (!run) return call;
+    call.code = words(run);
+    // push_this, then the call
+    EXPECT_EQ(call.code.at(1), SM_DOTFUNCCALL);
+    const uint32_t offset = call.code.at(2) | (uint32_t)call.code.at(3) << 16;
+    const OB_CONPOOL* pool = run->routine->consts;
+    EXPECT_EQ(offset & OB_CONST_GROUP_BIT, 0u) << "a constant of the routine";
+    const OT_DOTCALL_CONST* record = (const OT_DOTCALL_CONST*)(pool->data + (offset & OB_CONST_OFFSET_MASK));
+    call.slot = record->routine_id;
+    call.class_id = record->class_id;
+    call.name = (const char*)pool->data + (record->name & OB_CONST_OFFSET_MASK);
+    return call;
+  };
+  int serial = 0;
+  auto assembled = [&](const std::string& text) {
+    return assemble(with_group(text, "d" + std::to_string(++serial) + ".udo"));
+  };
+  obtest::Assembly first = assembled(program("u_base.of_one"));
+  ASSERT_TRUE(first.ok);
+  const obtest::AsmRoutine* one = first.find("u_base.of_one");
+  OB_GROUP* g = first.group;
+  const uint16_t slot = ob_get_class_entry(ctx_, &g, one->class_id)->proto_list[one->proto].record->slot;
+  const std::string at_slot = std::to_string(slot);
+  const struct {
+    std::string callee;
+    const char* name;
+    uint16_t slot;
+  } cases[] = {
+      {"u_base.of_one", "of_one", slot},
+      {"u_child.of_one", "of_one", slot},
+      {"u_child." + at_slot, "of_one", slot},
+      {"of_one@" + at_slot, "of_one", slot},
+      {"u_child.classname", "classname", 2},
+      {"nonvisualobject.2", "classname", 2},
+      {"elsewhere@7", "elsewhere", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.callee);
+    obtest::Assembly a = assembled(program(c.callee));
+    ASSERT_TRUE(a.ok);
+    const Call call = call_of(a);
+    EXPECT_EQ(call.slot, c.slot);
+    EXPECT_EQ(call.class_id, OB_NO_CLASS);
+    EXPECT_EQ(call.name, c.name);
+    // The disassembly writes the record, and reads back to the same.
+    std::string text = pasm_disassemble(ctx_, a.group_id);
+    EXPECT_NE(text.find("    dotfunccall " + std::string(c.name) + "@" + std::to_string(c.slot) + ", 0, 0\n"),
+              std::string::npos)
+        << text;
+    text.replace(text.find("\"d"), 1, "\"again_");
+    std::string error;
+    obtest::Assembly again = pasm_assemble(ctx_, text, &error);
+    ASSERT_TRUE(again.ok) << error;
+    const Call back = call_of(again);
+    EXPECT_EQ(back.code, call.code);
+    EXPECT_EQ(back.slot, call.slot);
+    EXPECT_EQ(back.class_id, call.class_id);
+    EXPECT_EQ(back.name, call.name);
+  }
+}
 
 // A group of one class with one routine around the body.
 std::string one_routine(const std::string& body, const std::string& locals = "") {
@@ -738,6 +870,14 @@ TEST_F(Pasm, BadInputIsReportedWithItsLine) {
        "line 3: init takes a field and its value: init <field> = <value>"},
       {"member of an unknown class", with_group(one_routine("push_this\npush_const_ref member u_none.il\n")),
        "line 5: unknown class in 'member u_none.il' (member class.field)"},
+      {"dot call of an unknown class", with_group(one_routine("push_this\ndotfunccall u_none.of_f, 0, 0\n")),
+       "line 5: unknown class in 'u_none.of_f' (class.routine)"},
+      {"dot call of no routine", with_group(one_routine("push_this\ndotfunccall u_one.of_none, 0, 0\n")),
+       "line 5: no routine 'of_none' in u_one or its ancestors"},
+      {"dot call of no slot", with_group(one_routine("push_this\ndotfunccall u_one.9999, 0, 0\n")),
+       "line 5: no routine '9999' in u_one or its ancestors"},
+      {"dot call without a slot", with_group(one_routine("push_this\ndotfunccall of_f@x, 0, 0\n")),
+       "line 5: bad dot call 'of_f@x' (routine@slot)"},
   };
   int serial = 0;
   for (const auto& c : cases) {

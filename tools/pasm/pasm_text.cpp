@@ -2,7 +2,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "obclass.h"
+#include "obconpool.h"
 #include "obgroup.h"
+#include "obproto.h"
+#include "obroutine.h"
+#include "obtypedef.h"
 #include "otvalue.h"
 #include "pasm_internal.h"
 
@@ -142,6 +147,31 @@ OB_CLASS_DEF* class_def(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
 std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type) {
   const char* name = ot_get_class_name(ctx, group, type);
   return name ? std::string(name) : "#" + std::to_string(type);
+}
+
+bool find_routine(obThis* ctx, OB_GROUP* group, uint16_t class_id, const std::string& wanted, uint16_t* slot,
+                  std::string* name) {
+  // The class first, then each ancestor, each in the group that defines it.
+  for (OB_CLASS_HNDL h = ob_classhndl_indirect(ctx, OB_HNDL(group->group_id, class_id));
+       OB_HNDL_CLASS(h) != OB_NO_CLASS; h = ob_get_parent_class(ctx, h)) {
+    OB_GROUP* owner = ob_group_find(ctx, OB_HNDL_GROUP(h));
+    OB_CLASS_DEF* def = owner ? class_def(ctx, owner, OB_HNDL_CLASS(h)) : nullptr;
+    const OB_CONPOOL* names = owner && owner->type_table ? owner->type_table->proto_names : nullptr;
+    for (uint16_t k = 0; def && names && k < def->header->protos; ++k) {
+      // The prototype's own name: a routine bound to native code has no
+      // routine symbol.
+      const OB_PROTOTYPE* p = def->proto_list[k].record;
+      const char* text = ob_const_text(names, p->name);
+      if (!*text) continue;
+      const std::string n = text[0] == OB_EVENT_PREFIX ? text + 1 : text;
+      if (wanted.empty() ? p->slot == *slot : n == wanted) {
+        *slot = p->slot;
+        *name = n;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace pasm

@@ -3,6 +3,7 @@
 // and the clearing of every holder.
 #include <string.h>
 
+#include "instance_private.h"
 #include "instance_test_support.h"
 #include "rtrunctl.h"
 #include "shlist.h"
@@ -44,6 +45,22 @@ TEST_F(InstanceTest, EachSessionOfAFamilyListsTheInstancesItMakes) {
   EXPECT_EQ(live_instances(), 1u);
   EXPECT_EQ(ob_destroy_obinst(ctx_, kept), 1);
   EXPECT_EQ(live_instances(), 0u);
+}
+
+// Leaving the list of a group the session holds nothing of (an instance
+// record never listed there) changes nothing and makes no record of the
+// group for the session.
+TEST_F(InstanceTest, LeavingAListTheSessionNeverHadMakesNoRecord) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  OB_OBJECT_LOCAL unlisted;
+  unlisted.session = child;
+  unlisted.runtime_class = runtime();
+  ASSERT_NE(unlisted.runtime_class, nullptr);
+  ob_instlist_leave(child, &unlisted);
+  EXPECT_EQ(ob_find_group_state(child, app_->group_id), nullptr);
+  EXPECT_EQ(live_instances(child), 0u);
+  ob_mgr_terminate(child);
 }
 
 TEST_F(InstanceTest, DestroyingClearsEveryHolder) {

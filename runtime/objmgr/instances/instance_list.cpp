@@ -10,10 +10,12 @@
 namespace {
 
 // The session's record of the instance's group entry, which holds the
-// session's instance list of the group (made on first use).
-OB_GROUP_ENTRY* entry_of(obThis* ctx, OB_OBJECT_LOCAL* inst) {
+// session's instance list of the group: made on first use when joining,
+// only looked up when leaving (a session without one holds nothing there).
+OB_GROUP_ENTRY* entry_of(obThis* ctx, OB_OBJECT_LOCAL* inst, bool make) {
   OB_GROUP* group = inst->runtime_class ? inst->runtime_class->group : nullptr;
-  return group ? ob_group_state(ctx, group->group_id) : nullptr;
+  if (!group) return nullptr;
+  return make ? ob_group_state(ctx, group->group_id) : ob_find_group_state(ctx, group->group_id);
 }
 
 const char* group_text(obThis* ctx, OB_GROUP* group) {
@@ -24,7 +26,7 @@ const char* group_text(obThis* ctx, OB_GROUP* group) {
 }  // namespace
 
 bool ob_instlist_join(obThis* ctx, OB_OBJECT_LOCAL* inst) {
-  OB_GROUP_ENTRY* entry = entry_of(ctx, inst);
+  OB_GROUP_ENTRY* entry = entry_of(ctx, inst, true);
   if (!entry) return false;
   void* item = inst;
   if (entry->free_head) {
@@ -47,7 +49,7 @@ bool ob_instlist_join(obThis* ctx, OB_OBJECT_LOCAL* inst) {
 }
 
 void ob_instlist_leave(obThis* ctx, OB_OBJECT_LOCAL* inst) {
-  OB_GROUP_ENTRY* entry = entry_of(ctx, inst);
+  OB_GROUP_ENTRY* entry = entry_of(ctx, inst, false);
   // A list emptied with its group no longer holds the instance.
   if (!entry || !entry->instances.data || inst->instlist_slot >= entry->instances.count) return;
   void** slot = static_cast<void**>(entry->instances.data) + inst->instlist_slot;

@@ -36,7 +36,11 @@ bool same_list(const GroupLoader* loader, const char* first, const char* const* 
 }  // namespace
 
 GroupLoaderRegistry::GroupLoaderRegistry()
-    : pool(kvstg_begin_nofast(0)), system_group(nullptr), system_library(nullptr), system_entry(nullptr) {
+    : pool(kvstg_begin_nofast(0)),
+      system_group(nullptr),
+      system_built(false),
+      system_library(nullptr),
+      system_entry(nullptr) {
   sh_grwblk_init(&loaders, OB_LOADER_GROWTH, sizeof(GroupLoader*));
   InitializeCriticalSection(&lock);
   InitializeCriticalSection(&subpool_lock);
@@ -123,29 +127,28 @@ void GroupLoaderRegistry::remove_loader(GroupLoader* loader) {
 
 int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
   const char* library = ctx->system_library ? ctx->system_library : OB_SYSTEM_LIBRARY;
-  // Sessions sharing a loader share the group: loading it expands its
-  // virtual tables, so the whole opening runs one session at a time.
+  // Sessions sharing a loader share the group: the whole opening runs one
+  // session at a time.
   EnterCriticalSection(&lock);
   OB_GROUP* group = ob_load_group_by_name(ctx, library, OB_SYSTEM_TYPE_ENTRY, OB_LOCK_PERMANENT, 0);
   if (!group) {
     LeaveCriticalSection(&lock);
     return OB_LOADER_FAIL;
   }
+  const bool built_before = group == system_group && system_built;
   keep_system_type_group(ctx, group, library, OB_SYSTEM_TYPE_ENTRY);
   ctx->current_group = group;
   // The stored group holds its classes' prototypes and fields, not the
   // virtual tables and instance images made from them: they are made here,
   // ancestors before their descendants, with the group already the system
-  // type group in which the ancestors' ids resolve. Each session that opens
-  // the group makes them again (a later session does not reach its classes'
-  // routines through the tables an earlier one made), one session at a
-  // time; the images hold only constants of the group, never a session's
-  // memory, so an ended session leaves nothing behind in them.
-  // UNFINISHED: what of the tables a later session cannot use is not known
-  // (building them once in the process loses its classes' routines in
-  // later sessions); each build stores the images' arrays as new constants
-  // of the group, which grows by them with every session that opens it.
-  bool built = ob_build_typedef_tables(ctx, group) == 1;
+  // type group in which the ancestors' ids resolve. They are made once, by
+  // the session that read the group: the other sessions read them without
+  // any lock (every object made and every call looks at them), so a later
+  // session never rebuilds or frees them under those sessions. The images
+  // hold only constants of the group, never a session's memory, so an ended
+  // session leaves nothing behind in them.
+  const bool built = built_before || ob_build_typedef_tables(ctx, group) == 1;
+  system_built = built;
   LeaveCriticalSection(&lock);
   return built ? OB_LOADER_OK : OB_LOADER_FAIL;
 }
@@ -153,6 +156,7 @@ int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
 void GroupLoaderRegistry::keep_system_type_group(obThis* ctx, OB_GROUP* group, const char* library,
                                                  const char* entry) {
   EnterCriticalSection(&lock);
+  if (group != system_group) system_built = false;
   system_group = group;
   kvstg_fee(pool, system_library);
   kvstg_fee(pool, system_entry);

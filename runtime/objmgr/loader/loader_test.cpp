@@ -795,3 +795,67 @@ TEST_F(LoaderTest, TheSystemTypeGroupKeepsItsIdAcrossListChanges) {
     EXPECT_EQ(ob_group_data_srch(ctx, id), types);
   }
 }
+
+namespace {
+
+// What the sessions sharing the system type group read of a class of it:
+// its virtual table, event map and instance image, and its runtime class's
+// image.
+struct ClassTables {
+  const void* vtable;
+  const void* event_map;
+  const void* image;
+  const void* runtime_image;
+  bool operator==(const ClassTables&) const = default;
+};
+
+ClassTables tables_of(obThis* ctx, uint16_t class_id) {
+  OB_GROUP* g = ctx->system_group;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, class_id);
+  if (!def) return {};
+  OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, ctx->system_group, class_id);
+  return {def->vtable, def->event_map, def->image, rc ? rc->image : nullptr};
+}
+
+// A session opening the shared group while others use it leaves the tables
+// they read in place: its classes' tables are made once, by the session
+// that loads the group, and again only once the group was freed and read
+// anew.
+TEST_F(LoaderTest, TheSystemTypeGroupsTablesAreBuiltOnceWhileSessionsShareIt) {
+  auto first = session({lib_});
+  OB_GROUP* types = first->ctx()->system_group;
+  ASSERT_NE(types, nullptr);
+  std::vector<std::pair<uint16_t, ClassTables>> before;
+  for (uint16_t id : {window_, nonvisual_}) {
+    before.emplace_back(id, tables_of(first->ctx(), id));
+    EXPECT_NE(before.back().second.vtable, nullptr) << id;
+    EXPECT_NE(before.back().second.image, nullptr) << id;
+  }
+  for (int round = 0; round < 3; ++round) {
+    auto later = session({round % 2 ? other_ : lib_});
+    ASSERT_EQ(+later->ctx()->system_group, types);
+    for (const auto& [id, tables] : before) EXPECT_EQ(tables_of(later->ctx(), id), tables) << id << " round " << round;
+  }
+  for (const auto& [id, tables] : before) EXPECT_EQ(tables_of(first->ctx(), id), tables) << id;
+  OB_OBJECT* object = ob_create_obinst(first->ctx(), OB_HNDL(types->group_id, nonvisual_));
+  ASSERT_NE(object, nullptr);
+  ob_destroy_obinst(first->ctx(), object);
+
+  // Once every loader has gone the group goes too; the next session reads
+  // it again and builds its tables.
+  session_.reset();
+  first->end();
+  ASSERT_EQ(GroupLoaderRegistry::get()->system_group, nullptr);
+  auto fresh = session({lib_});
+  for (uint16_t id : {window_, nonvisual_}) {
+    const ClassTables tables = tables_of(fresh->ctx(), id);
+    EXPECT_NE(tables.vtable, nullptr) << id;
+    EXPECT_NE(tables.image, nullptr) << id;
+    EXPECT_EQ(tables.runtime_image, tables.image) << id;
+  }
+  object = ob_create_obinst(fresh->ctx(), OB_HNDL(fresh->ctx()->system_group_id, nonvisual_));
+  ASSERT_NE(object, nullptr);
+  ob_destroy_obinst(fresh->ctx(), object);
+}
+
+}  // namespace

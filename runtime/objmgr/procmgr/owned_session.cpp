@@ -6,6 +6,9 @@
 #include <processthreadsapi.h>
 #include <libloaderapi.h>
 
+#include <mutex>
+#include <vector>
+
 #include "obliblist.h"
 #include "obloader.h"
 #include "obmgr.h"
@@ -75,7 +78,51 @@ DWORD WINAPI close_runtime(LPVOID arg) {
   return 0;
 }
 
+// A closer nobody waits for: that of a session closed on its own thread
+// (its last reference went there), with that thread.
+struct PendingCloser {
+  HANDLE thread;
+  DWORD served;
+};
+std::mutex g_pending_lock;
+std::vector<PendingCloser> g_pending;
+
+// Keeps the closer until the sessions' shutdown waits for it; closers that
+// have ended meanwhile are let go.
+void keep_pending_closer(HANDLE closer, DWORD served) {
+  std::lock_guard<std::mutex> hold(g_pending_lock);
+  for (size_t i = g_pending.size(); i-- > 0;)
+    if (WaitForSingleObject(g_pending[i].thread, 0) == WAIT_OBJECT_0) {
+      CloseHandle(g_pending[i].thread);
+      g_pending.erase(g_pending.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  g_pending.push_back({closer, served});
+}
+
 }  // namespace
+
+void ob_procmgr_wait_pending_closers() {
+  // A closer may close further sessions from their own threads: the wait
+  // goes on until none is left, except those of the calling thread's own
+  // session, which end only once the caller returns to its loop.
+  const DWORD self = GetCurrentThreadId();
+  for (;;) {
+    std::vector<PendingCloser> waiting;
+    {
+      std::lock_guard<std::mutex> hold(g_pending_lock);
+      for (size_t i = g_pending.size(); i-- > 0;)
+        if (g_pending[i].served != self) {
+          waiting.push_back(g_pending[i]);
+          g_pending.erase(g_pending.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    if (waiting.empty()) return;
+    for (const PendingCloser& closer : waiting) {
+      WaitForSingleObject(closer.thread, static_cast<DWORD>(g_close_timeout));
+      CloseHandle(closer.thread);
+    }
+  }
+}
 
 const OB_RUNTIME_HOOKS* ob_runtime_hooks() { return &g_hooks; }
 
@@ -110,8 +157,13 @@ int32_t KVAPI OB_OWNED_SESSION::Close() {
     Release();
     return !own_thread && close_runtime(this) == 0 ? 0 : OB_E_FAIL;
   }
-  DWORD code = own_thread ? 0 : 1;
-  if (!own_thread && WaitForSingleObject(closer, static_cast<DWORD>(g_close_timeout)) == WAIT_OBJECT_0)
+  if (own_thread) {
+    keep_pending_closer(closer, GetCurrentThreadId());
+    Release();
+    return 0;
+  }
+  DWORD code = 1;
+  if (WaitForSingleObject(closer, static_cast<DWORD>(g_close_timeout)) == WAIT_OBJECT_0)
     GetExitCodeThread(closer, &code);
   CloseHandle(closer);
   Release();

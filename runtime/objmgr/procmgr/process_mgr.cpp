@@ -188,6 +188,8 @@ int32_t KVAPI OB_PROCESS_MGR::ShutdownSessions() {
     session->Close();
     session->Release();
   }
+  // Sessions that closed themselves may still be destroying their runtimes.
+  ob_procmgr_wait_pending_closers();
 
   Lock();
   free(app_name);

@@ -9,5 +9,8 @@ const OB_RUNTIME_HOOKS* ob_runtime_hooks();
 // Takes a session that is being deleted out of the manager's list, when
 // there is a manager; a manager is never made for it.
 void ob_procmgr_forget_session(OB_LOCAL_SESSION* session);
+// Waits (each for the close timeout at most) for the closers of sessions
+// that were closed on their own threads, but for the calling thread's own.
+void ob_procmgr_wait_pending_closers();
 
 #endif

@@ -19,10 +19,13 @@ namespace {
 char* dup_text(const char* text) { return text ? strdup(text) : nullptr; }
 
 // The proxy's session's record of its group's entry: the instance list
-// the proxy joins (made on first use) or is in.
-OB_GROUP_ENTRY* entry_of(OB_OBJECT_REMOTE* proxy) {
+// the proxy joins (made on first use) or leaves (only looked up: a
+// session without one holds nothing there).
+OB_GROUP_ENTRY* entry_of(OB_OBJECT_REMOTE* proxy, bool make) {
   OB_GROUP* group = proxy->runtime_class ? proxy->runtime_class->group : nullptr;
-  return group ? ob_group_state(proxy->session, group->group_id) : nullptr;
+  if (!group) return nullptr;
+  obThis* ctx = proxy->session;
+  return make ? ob_group_state(ctx, group->group_id) : ob_find_group_state(ctx, group->group_id);
 }
 
 const char* group_text(obThis* ctx, OB_GROUP* group) {
@@ -33,7 +36,7 @@ const char* group_text(obThis* ctx, OB_GROUP* group) {
 // The proxy takes a slot of its group entry's instance list: the head of
 // the free chain, else a new one at the end. False without memory.
 bool instlist_join(OB_OBJECT_REMOTE* proxy) {
-  OB_GROUP_ENTRY* entry = entry_of(proxy);
+  OB_GROUP_ENTRY* entry = entry_of(proxy, true);
   if (!entry) return false;
   obThis* ctx = proxy->session;
   void* item = static_cast<OB_OBJECT*>(proxy);
@@ -59,7 +62,7 @@ bool instlist_join(OB_OBJECT_REMOTE* proxy) {
 // Its slot joins the free chain (a list emptied with its group no longer
 // holds the proxy).
 void instlist_leave(OB_OBJECT_REMOTE* proxy) {
-  OB_GROUP_ENTRY* entry = entry_of(proxy);
+  OB_GROUP_ENTRY* entry = entry_of(proxy, false);
   if (proxy->instlist_slot < 0 || !entry || !entry->instances.data ||
       static_cast<uint32_t>(proxy->instlist_slot) >= entry->instances.count)
     return;

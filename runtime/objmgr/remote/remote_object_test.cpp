@@ -9,7 +9,9 @@
 #include <string>
 
 #include "../calls/call_fixture.h"
+#include "obgroup.h"
 #include "obremote.h"
+#include "remote_private.h"
 #include "rterror.h"
 
 namespace {
@@ -360,6 +362,22 @@ TEST_F(RemoteTest, CopyHasTheClassButNoTargetToLetGoOf) {
   OT_DATA_NODE again{};
   ASSERT_EQ(proxy_->get_field(SessionWorld::kCalcText, &again), 0) << "the original still reaches its object";
   EXPECT_STREQ(text_of(again), "kept in b");
+}
+
+// A proxy record that never joined its group's list (its initialisation
+// failed first) leaves it without making a record of the group for its
+// session.
+TEST_F(RemoteTest, AProxyNeverListedMakesNoRecordWhenItGoes) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(a_->ctx, &child), 0);
+  OB_OBJECT_REMOTE unlisted;
+  unlisted.session = child;
+  unlisted.runtime_class = proxy_->runtime_class;
+  ASSERT_NE(unlisted.runtime_class, nullptr);
+  const uint16_t id = unlisted.runtime_class->group->group_id;
+  ob_remote_deinitialize(&unlisted);
+  EXPECT_EQ(ob_find_group_state(child, id), nullptr);
+  ob_mgr_terminate(child);
 }
 
 TEST_F(RemoteTest, MarkingAProxyMarksItAndItsGroup) {

@@ -17,7 +17,10 @@
 
 namespace {
 
+using shobjtest::live_runtimes;
+using shobjtest::runtimes_ending;
 using shobjtest::SharedObjectTest;
+using shobjtest::slow_runtime_ends;
 
 // The entry's session context (the entry is held by the caller).
 obThis* session_of(OB_SHARED_OBJECT_ENTRY* entry) { return entry->session->GetContext(); }
@@ -158,6 +161,26 @@ TEST_F(SharedObjectTest, TwoThreadsRegisteringOneNameExactlyOneWins) {
     EXPECT_NE(entry, nullptr) << name;
     ob_release_shared_object(entry);
   }
+}
+
+// An object's last reference goes in its own session, which then closes
+// itself: the sessions' shutdown returns only once such a session's
+// runtime has ended, so that nothing of the process is torn down under it.
+TEST_F(SharedObjectTest, ShutdownWaitsForSessionsThatClosedThemselves) {
+  const int before = live_runtimes().load();
+  slow_runtime_ends() = true;
+  for (int round = 0; round < 3; ++round) {
+    const std::string name = "self" + std::to_string(round);
+    ASSERT_EQ(register_object("n_calc", name.c_str()), OB_SHOBJ_SUCCESS) << name;
+    EXPECT_EQ(live_runtimes().load(), before + 1) << name;
+    const int ending = runtimes_ending().load();
+    EXPECT_EQ(unregister(name.c_str()), OB_SHOBJ_SUCCESS) << name;
+    // The release runs in the object's session, which begins its own end.
+    while (runtimes_ending().load() == ending) std::this_thread::yield();
+    ob_destroy_process_mgr();
+    EXPECT_EQ(live_runtimes().load(), before) << name;
+  }
+  slow_runtime_ends() = false;
 }
 
 // The texts of a directory array's items.

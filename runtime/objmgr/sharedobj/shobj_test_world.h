@@ -4,7 +4,10 @@
 // with the system type group the runtime library carries.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "../calls/session_world.h"
 #include "obprocmgr.h"
@@ -22,6 +25,22 @@ inline std::string& library() {
   return path;
 }
 
+// The runtimes made and not yet ended, and those whose end began.
+inline std::atomic<int>& live_runtimes() {
+  static std::atomic<int> count{0};
+  return count;
+}
+inline std::atomic<int>& runtimes_ending() {
+  static std::atomic<int> count{0};
+  return count;
+}
+// While set, a runtime's end takes a while: a caller that does not wait
+// for it finds it still running.
+inline std::atomic<bool>& slow_runtime_ends() {
+  static std::atomic<bool> slow{false};
+  return slow;
+}
+
 inline obThis* KVAPI make_runtime(HINSTANCE, const char*, char**, uint32_t, int32_t, KVSTG_POOL* pool, obThis*) {
   obThis* ctx = ob_mgr_init_ex(sh_dbg_init(pool), pool, kvtest::kRuntimeLibrary);
   if (!ctx) return nullptr;
@@ -35,13 +54,17 @@ inline obThis* KVAPI make_runtime(HINSTANCE, const char*, char**, uint32_t, int3
   ctx->appl_entry = kvstg_strdup(pool, "app.pbg", nullptr);
   // A failed creation shows no message box in the shared object's session.
   rt_vm_state(ctx)->error_no_box = 1;
+  ++live_runtimes();
   return ctx;
 }
 
 inline void KVAPI end_runtime(obThis* ctx) {
+  ++runtimes_ending();
+  if (slow_runtime_ends()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
   ob_mgr_terminate(ctx);
   sh_dbg_term(trace);
+  --live_runtimes();
 }
 
 inline const OB_RUNTIME_HOOKS kHooks = {make_runtime, end_runtime, nullptr};
@@ -59,12 +82,16 @@ class SharedObjectTest : public ::testing::Test {
     ASSERT_NE(registry, nullptr);
   }
   // The sessions' threads end before the main session does: a thread that
-  // is still finishing a call answers into the main session's queue.
+  // is still finishing a call answers into the main session's queue. The
+  // main session's end lets go of what it held of shared objects, whose
+  // sessions then close themselves: the second shutdown waits for them
+  // before the hooks that end their runtimes are given back.
   void TearDown() override {
     ob_destroy_shared_object_registry(ctx);
     ob_destroy_process_mgr();
-    ob_set_runtime_hooks(previous_);
     main_.reset();
+    ob_destroy_process_mgr();
+    ob_set_runtime_hooks(previous_);
   }
 
   // Calls the script function with the arguments; its enumerated result,

@@ -45,14 +45,23 @@ OB_RUNTIME_CLASS* runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id,
   uint16_t id = class_id;
   OB_CLASS_DEF* def = td_class_def(td_resolve(ctx, &g, &id));
   if (!def) return nullptr;
-  if (!def->runtime_class) {
+  if (!__atomic_load_n(&def->runtime_class, __ATOMIC_ACQUIRE)) {
     OB_RUNTIME_CLASS* rc = create(ctx, g, id, def->header->ancestor, g->subpool, depth);
     /* the ancestor's creation may have grown its own group's descriptors */
     def = td_class_def(td_resolve(ctx, &g, &id));
     if (!def || !rc) return nullptr;
-    def->runtime_class = rc;
+    /* Sessions sharing the group may make it at once: the first one stored
+     * is the class's, the others give theirs back. */
+    OB_RUNTIME_CLASS* expected = nullptr;
+    if (!__atomic_compare_exchange_n(&def->runtime_class, &expected, rc, false, __ATOMIC_ACQ_REL,
+                                     __ATOMIC_ACQUIRE)) {
+      kvstg_fee(ob_pool(ctx), rc->name);
+      kvstg_fee(ob_pool(ctx), rc);
+      return expected;
+    }
+    return rc;
   }
-  return def->runtime_class;
+  return __atomic_load_n(&def->runtime_class, __ATOMIC_ACQUIRE);
 }
 
 }  // namespace

@@ -39,32 +39,32 @@ const char* const kCallees = R"(
 )";
 
 // Dot calls on the object: each pushes it and its arguments, calls, and
-// takes the result in the place of both (the constant operand is patched
-// with a dot-call constant by the test).
+// takes the result in the place of both (the by-name call's constant is
+// patched by the test).
 const char* const kDotCallers = R"(
   function long of_dot_twice()
     push_this
     push_const_long 21
-    dotfunccall 0, 0, 1, 0
+    dotfunccall u_main2.of_twice, 1, 0
     pop_n_times 2
     return 1, 0
   end
   function long of_dot_twice_by_name()
     push_this
     push_const_long 4
-    dotfunccall 0, 0, 1, 2
+    dotfunccall u_main2.of_half, 1, 2
     pop_n_times 2
     return 1, 0
   end
   function double of_dot_half()
     push_this
-    dotfunccall_double 0, 0, 0, 0
+    dotfunccall_double u_main2.of_half, 0, 0
     pop_n_times 1
     return 1, 0
   end
   function long of_dot_on_null()
     push_null 15
-    dotfunccall 0, 0, 0, 0
+    dotfunccall u_main2.of_twice, 0, 0
     pop_n_times 1
     return 1, 0
   end
@@ -140,11 +140,6 @@ class MemberCall : public MemberTest {
     OB_GROUP* g = group_;
     OB_CLASS_DEF* d = ob_get_class_entry(ctx_, &g, r->class_id);
     return d->proto_list[r->proto].record->slot;
-  }
-  // A dot-call constant naming the routine by its slot and its name.
-  uint32_t dot_const(const char* routine) {
-    OT_DOTCALL_CONST call{slot_of(routine), OB_NO_CLASS, text_const(strchr(routine, '.') + 1)};
-    return ob_add_const_data(ctx_, group_->conpool, &call, OB_CONST_TEXT, 1, sizeof call) | OB_CONST_GROUP_BIT;
   }
   OB_OBJECT* self_ = nullptr;
 };
@@ -243,13 +238,10 @@ TEST_F(MemberCall, EventCallPassesItsArguments) {
 // slot, or the routine of the constant's name; its value comes back in the
 // instruction's form; on a null object it raises 20502.
 TEST_F(MemberCall, DotCallsReturnTheValueOfTheObjectsRoutine) {
-  patch("u_main2.of_dot_twice", {dot_const("u_main2.of_twice")});
   // By name the slot is not read: the constant names another routine's.
   OT_DOTCALL_CONST by_name{slot_of("u_main2.of_half"), OB_NO_CLASS, text_const("of_twice")};
   patch("u_main2.of_dot_twice_by_name",
         {ob_add_const_data(ctx_, group_->conpool, &by_name, OB_CONST_TEXT, 1, sizeof by_name) | OB_CONST_GROUP_BIT});
-  patch("u_main2.of_dot_half", {dot_const("u_main2.of_half")});
-  patch("u_main2.of_dot_on_null", {dot_const("u_main2.of_twice")});
 
   ASSERT_EQ(run("u_main2.of_dot_twice", self_), RT_EXEC_RAN) << +ctx_->rt_error_id;
   EXPECT_EQ(static_cast<int32_t>(returned().item.value), 42);
@@ -265,7 +257,6 @@ TEST_F(MemberCall, DotCallsReturnTheValueOfTheObjectsRoutine) {
 // A session without a trace context makes event calls and dot calls while
 // another trace context, switched off, is the current one.
 TEST_F(MemberCall, CallsRunInASessionWithoutATraceContext) {
-  patch("u_main2.of_dot_twice", {dot_const("u_main2.of_twice")});
   SH_DBG_CONTEXT* other = sh_dbg_init(pool_);
   ASSERT_NE(other, nullptr);
   SH_DBG_CONTEXT* before = sh_dbg_set_this(other);
