@@ -286,7 +286,8 @@ OBEXPORT void OBAPI ob_set_group_table(struct obThis* ctx, void* table, uint32_t
  * table's growth until it leaves. */
 OBEXPORT void OBAPI ob_join_group_table(struct obThis* ctx, struct obThis* parent);
 /* A derived session leaves its root: its instances are destroyed and its
- * records with its copies of shared variables freed. */
+ * records with its copies of shared variables freed; it is then a session
+ * of its own, without parent, library list or group table. */
 OBEXPORT void OBAPI ob_leave_group_table(struct obThis* ctx);
 
 #endif

@@ -91,8 +91,8 @@ OBEXPORT void OBAPI ob_leave_critical_section(struct obThis* ctx);
  * needs either is taken under the lock and done after the walk. */
 template <class Visit>
 inline void ob_for_each_family_member(struct obThis* ctx, Visit visit) {
-  struct obThis* root = ob_root_context(ctx);
   ob_enter_critical_section(ctx);
+  struct obThis* const root = ob_root_context(ctx);
   for (struct obThis* s = root; s; s = ob_family_next(root, s))
     if (!visit(s)) break;
   ob_leave_critical_section(ctx);

@@ -211,13 +211,17 @@ TEST(SysbindTables, LateBindingFunctionsAndExportsPerLibrary) {
   EXPECT_EQ(functions.size(), 2u);
 }
 
-// Every handler of the runtime library that the tables bind, a placeholder
-// too, is one of its exports.
+// Every handler of the runtime library that the tables bind is one of its
+// exports: in its export list, or a placeholder in the generated list that
+// the export list takes in.
 TEST(SysbindTables, EveryBoundHandlerIsAnExportOfTheRuntimeLibrary) {
   std::set<std::string> exports;
-  std::ifstream list(KV_SOURCE_DIR "/../kvvm70j.exports");
-  for (std::string name; std::getline(list, name);) exports.insert(name);
-  ASSERT_GT(exports.size(), 100u);
+  for (const char* path : {KV_SOURCE_DIR "/../kvvm70j.exports", SYSBIND_PLACEHOLDERS}) {
+    std::ifstream list(path);
+    const size_t before = exports.size();
+    for (std::string name; std::getline(list, name);) exports.insert(name);
+    ASSERT_GT(exports.size(), before + 10) << path;
+  }
   uint32_t entries = 0;
   int handlers = 0;
   for (const SummaryClass& c : read_summary(&entries))

@@ -15,6 +15,9 @@ and it checks a built library against its list:
 
   exports.py check <list> <library> [<archive>]
 
+Before the list, "--also <list>" adds the names of a further list, one
+written at build time (a name in both lists is listed twice, a fault).
+
 The check fails on a dynamic symbol of the library that the list does not
 name, on a listed name that the library does not export, and (given the
 static archive of the library's objects) on a name that the objects mark for
@@ -38,11 +41,38 @@ def read_list(path):
             if len(words) > 2 or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", words[0]):
                 raise ValueError(f"{path}:{number}: not a name [module]: {line!r}")
             entries.append((words[0], words[1].lower() if len(words) == 2 else None))
+    return unique(entries, path)
+
+
+def read_lists(paths):
+    """read_list of the lists together: a name in two of them is a fault."""
+    entries = []
+    for path in paths:
+        entries += read_list(path)
+    return unique(entries, ", ".join(paths))
+
+
+def unique(entries, where):
+    """The entries, unless a name is in them twice."""
     names = [n for n, _ in entries]
     dups = sorted({n for n in names if names.count(n) > 1})
     if dups:
-        raise ValueError(f"{path}: listed twice: {', '.join(dups)}")
+        raise ValueError(f"{where}: listed twice: {', '.join(dups)}")
     return entries
+
+
+def split_also(argv):
+    """argv without its "--also <list>" pairs, and those lists."""
+    rest, also = [], []
+    i = 0
+    while i < len(argv):
+        if argv[i] == "--also" and i + 1 < len(argv):
+            also.append(argv[i + 1])
+            i += 2
+        else:
+            rest.append(argv[i])
+            i += 1
+    return rest, also
 
 
 def version_script(entries):
@@ -124,14 +154,15 @@ def compare(listed, exported, marked=None):
 
 
 def main(argv):
+    argv, also = split_also(argv)
     if len(argv) == 4 and argv[1] in ("version-script", "alias-table"):
-        entries = read_list(argv[2])
+        entries = read_lists([argv[2]] + also)
         text = version_script(entries) if argv[1] == "version-script" else alias_table(entries)
         with open(argv[3], "w") as f:
             f.write(text)
         return 0
     if len(argv) in (4, 5) and argv[1] == "check":
-        listed = [n for n, _ in read_list(argv[2])]
+        listed = [n for n, _ in read_lists([argv[2]] + also)]
         marked = marked_exports(argv[4]) if len(argv) == 5 else None
         faults = compare(listed, dynamic_symbols(argv[3]), marked)
         for f in faults:

@@ -53,6 +53,17 @@ class Lists(unittest.TestCase):
             with self.assertRaises(ValueError, msg=bad):
                 exports.read_list(write(bad))
 
+    def test_a_further_list_adds_its_names_and_a_name_in_both_fails(self):
+        own = write("a\nb\n")
+        generated = write("# written at build time\nc\n")
+        self.assertEqual([("a", None), ("b", None), ("c", None)], exports.read_lists([own, generated]))
+        with self.assertRaises(ValueError):
+            exports.read_lists([own, write("b\n")])
+        out = os.path.join(TMP.name, "also.map")
+        self.assertEqual(0, exports.main(["exports.py", "version-script", "--also", generated, own, out]))
+        with open(out) as f:
+            self.assertIn("    c;", f.read())
+
     def test_version_script_exports_the_names_and_hides_the_rest(self):
         text = exports.version_script([("a", None), ("b", "kernel32.dll")])
         self.assertEqual("{\n  global:\n    a;\n    b;\n  local:\n    *;\n};\n", text)

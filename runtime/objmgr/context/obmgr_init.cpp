@@ -89,10 +89,6 @@ void end_family(obThis* root) {
   while (obThis* derived = root->first_derived) {
     free_groups_bound(derived);
     ob_free_group_stack(derived);
-    derived->parent = nullptr;
-    derived->liblist = nullptr;
-    derived->group_table = nullptr;
-    derived->group_table_size = 0;
     derived->current_group = nullptr;
     derived->system_group = nullptr;
     derived->system_group_id = OB_NO_GROUP;

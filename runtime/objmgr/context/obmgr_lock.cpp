@@ -13,7 +13,15 @@ CRITICAL_SECTION* root_lock(obThis* ctx) {
 }  // namespace
 
 OBEXPORT void OBAPI ob_enter_critical_section(obThis* ctx) {
-  EnterCriticalSection(root_lock(ctx));
+  // The parent links change only under the root's lock, so the root is
+  // found before the lock is held: once it is, the root is found again and
+  // the lock taken anew when a session between them left meanwhile.
+  CRITICAL_SECTION* lock = root_lock(ctx);
+  EnterCriticalSection(lock);
+  for (CRITICAL_SECTION* now; (now = root_lock(ctx)) != lock; lock = now) {
+    LeaveCriticalSection(lock);
+    EnterCriticalSection(now);
+  }
   obThis* om = ctx->om;
   ++om->lock_depth;
   om->lock_flags |= OB_LOCK_HELD;

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "obgroup.h"
 #include "obmgr.h"
 #include "ob_session.h"
 
@@ -60,6 +61,43 @@ TEST(ObMgrLock, DerivedContextWaitsForTheRootsHolder) {
 
   CloseHandle(started);
   CloseHandle(entered);
+  ob_mgr_terminate(child);
+}
+
+// A session leaving the family leaves both locks free; from then on it takes
+// a lock of its own, while the sessions derived from it take the root's.
+TEST(ObMgrLock, ASessionThatLeftItsFamilyTakesItsOwnLock) {
+  Scratch scratch;
+  Session s;
+  obThis* root = s.ctx();
+  obThis* child = nullptr;
+  obThis* grandchild = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(root, &child), 0);
+  ASSERT_EQ(ob_mgr_init_shared(child, &grandchild), 0);
+  ob_leave_group_table(child);
+  EXPECT_EQ(+child->parent, nullptr);
+  EXPECT_EQ(+grandchild->parent, root);
+  for (obThis* c : {root, child, grandchild}) EXPECT_EQ(+c->lock_flags & OB_LOCK_HELD, 0u);
+
+  // Whether another thread gets into the lock of the session within the
+  // time while the root's lock is held here.
+  auto enters_while_root_held = [&](obThis* session, DWORD ms) {
+    HANDLE entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ob_enter_critical_section(root);
+    std::thread other([&] {
+      ob_enter_critical_section(session);
+      SetEvent(entered);
+      ob_leave_critical_section(session);
+    });
+    const bool got_in = WaitForSingleObject(entered, ms) == WAIT_OBJECT_0;
+    ob_leave_critical_section(root);
+    other.join();
+    CloseHandle(entered);
+    return got_in;
+  };
+  EXPECT_TRUE(enters_while_root_held(child, 10000));
+  EXPECT_FALSE(enters_while_root_held(grandchild, 200));
+  ob_mgr_terminate(grandchild);
   ob_mgr_terminate(child);
 }
 

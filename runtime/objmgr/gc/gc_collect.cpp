@@ -7,6 +7,7 @@
 #include "obgroup.h"
 #include "obinst.h"
 #include "obreqqueue.h"
+#include "obsession.h"
 #include "obmgr.h"
 #include "obref.h"
 #include "sysinfoapi.h"
@@ -138,8 +139,12 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   ctx->gc_running = 1;
   unmark_pass(ctx);
   // The sessions of a family share their groups and so reach each other's
-  // instances: what a running routine of any of them holds stays.
+  // instances: what a running routine of any of them holds stays. Those that
+  // share instances run on one thread; a member bound to another thread (its
+  // session_thread names a different thread) pushes and pops without the
+  // family lock, so its stacks are not read from here.
   ob_for_each_family_member(ctx, [ctx](obThis* s) {
+    if (s != ctx && !ob_is_session_thread(s)) return true;
     if (ob_call_stack_count(s) > 0) ob_gc_mark_stacks(ctx, s);
     return true;
   });

@@ -1,5 +1,7 @@
 // Instance references that the interpreter holds, and garbage collection:
 // roots, cycles, the interval of an injected clock, unused groups.
+#include <processthreadsapi.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -302,11 +304,14 @@ TEST_F(GcTest, WhatARunningRoutineOfAnySessionOfTheFamilyHoldsStays) {
     obThis* collector;  // makes the instance and collects
     obThis* holder;     // whose running routine holds it
     bool on_stack;      // on the expression stack, else in a local
+    bool other_thread;  // the holder is bound to another thread: not read
   };
-  const Case cases[] = {{"the root's, on the derived session's stack", ctx_, child, true},
-                        {"the root's, in a local of the derived session", ctx_, child, false},
-                        {"the derived session's, on the root's stack", child, ctx_, true},
-                        {"the derived session's, in a local of the root", child, ctx_, false}};
+  const Case cases[] = {{"the root's, on the derived session's stack", ctx_, child, true, false},
+                        {"the root's, in a local of the derived session", ctx_, child, false, false},
+                        {"the derived session's, on the root's stack", child, ctx_, true, false},
+                        {"the derived session's, in a local of the root", child, ctx_, false, false},
+                        {"the root's, on the stack of a derived session on another thread", ctx_, child, true, true},
+                        {"the root's, in a local of a derived session on another thread", ctx_, child, false, true}};
   for (const Case& c : cases) {
     OB_OBJECT* o = ob_create_obinst(c.collector, item_);
     ASSERT_NE(o, nullptr) << c.name;
@@ -326,8 +331,15 @@ TEST_F(GcTest, WhatARunningRoutineOfAnySessionOfTheFamilyHoldsStays) {
     } else {
       local_.value = object_item(o);
     }
+    const int32_t thread = c.holder->session_thread;
+    if (c.other_thread) c.holder->session_thread = static_cast<int32_t>(GetCurrentThreadId()) + 1;
     ob_run_garbage_collection(c.collector, 1);
-    EXPECT_NE(local_word, 0u) << c.name << " was collected";
+    c.holder->session_thread = thread;
+    if (c.other_thread) {
+      EXPECT_EQ(local_word, 0u) << c.name << " was read";
+    } else {
+      EXPECT_NE(local_word, 0u) << c.name << " was collected";
+    }
     // Once the routine has ended, the instance goes.
     EXPECT_EQ(ob_call_stack_pop(c.holder), &frame_) << c.name;
     c.holder->expr_base = base;

@@ -24,11 +24,10 @@ inline const char* group_name(const OB_GROUP* group) {
 GroupLoader* session_loader(obThis* ctx);
 
 // Frees the session's copy of the entry's shared variables: its own lookup
-// table (name pool and symbol table are the group's) and the record; the
-// entry holds none from the start (a value freed may destroy an instance
-// whose destroy event reads the variables). free_looksym frees such a copy.
+// table (name pool and symbol table are the group's) and the record. Only
+// memory is freed, no value is released and no script runs, so it may be
+// called under the lock.
 void free_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry);
-void free_looksym(obThis* ctx, OB_LOOKSYM* vars);
 
 // Of the other sessions of the session's family (its root and the sessions
 // derived from it), in obgroup_state.cpp: whether one has instances of the
@@ -36,7 +35,7 @@ void free_looksym(obThis* ctx, OB_LOOKSYM* vars);
 // group that all of them, the session too, have made; freeing every copy
 // of the group's shared variables; destroying every instance of the group;
 // both of the last two (when the group's record goes). The family is
-// walked under the lock, instances and values are freed outside it.
+// walked under the lock, instances are destroyed outside it.
 bool held_elsewhere(obThis* ctx, uint16_t id);
 uint32_t family_instance_count(obThis* ctx, uint16_t id);
 void free_family_shared_vars(obThis* ctx, uint16_t id);

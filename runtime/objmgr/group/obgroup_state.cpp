@@ -71,34 +71,25 @@ uint32_t family_instance_count(obThis* ctx, uint16_t id) {
 }
 
 void free_family_shared_vars(obThis* ctx, uint16_t id) {
-  // The copies leave their records under the lock and are freed after it:
-  // freeing a value may destroy an instance.
-  std::vector<std::pair<obThis*, OB_LOOKSYM*>> taken;
+  // A copy is freed as memory only (none of its values is released), so no
+  // script runs and it is freed in the walk.
   ob_for_each_family_state(ctx, id, [&](obThis* s, OB_GROUP_ENTRY* own) {
-    if (own->shared_vars) taken.emplace_back(s, own->shared_vars);
-    own->shared_vars = nullptr;
+    free_shared_vars(s, own);
     return true;
   });
-  for (const auto& [session, vars] : taken) free_looksym(session, vars);
 }
 
 void release_family_instances(obThis* ctx, uint16_t id) {
-  // The sessions are taken under the lock; each one's instances are
-  // destroyed outside it (their destroy events run scripts), its record
-  // looked up again under the lock in case the session left meanwhile.
-  std::vector<obThis*> holders;
-  ob_for_each_family_state(ctx, id, [&](obThis* s, const OB_GROUP_ENTRY* own) {
-    if (own->instance_count || own->instances.data) holders.push_back(s);
+  // The sessions and their records are taken under the lock; the instances
+  // are destroyed outside it (their destroy events run scripts). A record
+  // lives as long as its session, and the sessions that share instances run
+  // on this thread, so none leaves the family while these are released.
+  std::vector<std::pair<obThis*, OB_GROUP_ENTRY*>> holders;
+  ob_for_each_family_state(ctx, id, [&](obThis* s, OB_GROUP_ENTRY* own) {
+    if (own->instance_count || own->instances.data) holders.emplace_back(s, own);
     return true;
   });
-  for (obThis* holder : holders) {
-    OB_GROUP_ENTRY* record = nullptr;
-    ob_for_each_family_member(ctx, [&](obThis* s) {
-      if (s == holder) record = ob_find_group_state(s, id);
-      return s != holder;
-    });
-    if (record) ob_release_instlist(holder, record);
-  }
+  for (const auto& [holder, record] : holders) ob_release_instlist(holder, record);
 }
 
 void release_family_state(obThis* ctx, uint16_t id) {
@@ -191,8 +182,13 @@ OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
     if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) free_shared_vars(ctx, own);
   }
   free_own_records(ctx);
-  obThis* root = ob_root_context(ctx);
+  // The session's root is read under the lock, which is then held through
+  // the root: the session's own parent goes below, and with it the way
+  // from the session to the root's lock.
   ob_enter_critical_section(ctx);
+  obThis* const root = ob_root_context(ctx);
+  ob_enter_critical_section(root);
+  ob_leave_critical_section(ctx);
   // The record is packed: the links are read and written as fields, never
   // through their addresses.
   if (root->first_derived == ctx) {
@@ -207,9 +203,13 @@ OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
   ctx->next_derived = nullptr;
   // Sessions derived from this one reach the root through its parent from
   // now on.
-  ob_for_each_family_member(root, [&](obThis* s) {
+  for (obThis* s = root->first_derived; s; s = s->next_derived)
     if (s->parent == ctx) s->parent = ctx->parent;
-    return true;
-  });
-  ob_leave_critical_section(ctx);
+  // What it borrowed of the root goes while the lock is held, as the
+  // family's walks read and write these fields of every member.
+  ctx->parent = nullptr;
+  ctx->liblist = nullptr;
+  ctx->group_table = nullptr;
+  ctx->group_table_size = 0;
+  ob_leave_critical_section(root);
 }

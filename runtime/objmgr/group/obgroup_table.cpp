@@ -36,16 +36,12 @@ GroupLoader* session_loader(obThis* ctx) {
   return ob_loader_of(ctx);
 }
 
-void free_looksym(obThis* ctx, OB_LOOKSYM* vars) {
-  if (!vars) return;
-  ob_del_lookup(ctx, vars->lookup);
-  kvstg_fee(ob_pool(ctx), vars);
-}
-
 void free_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry) {
   OB_LOOKSYM* vars = entry->shared_vars;
+  if (!vars) return;
   entry->shared_vars = nullptr;
-  free_looksym(ctx, vars);
+  ob_del_lookup(ctx, vars->lookup);
+  kvstg_fee(ob_pool(ctx), vars);
 }
 
 const char* extension_of(const char* entry) {

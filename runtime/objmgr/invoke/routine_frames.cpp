@@ -413,10 +413,10 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
   const uint32_t style = open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
-  run->frame = kTested || (script && open.group && open.def->record)
-                   ? open_found_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
-                                        style, caller)
-                   : nullptr;
+  run->frame = kTested ? open_found_routine(ctx, open.group, open.def, script, open.symbol, open.args,
+                                            open.arg_count, style, caller)
+                       : open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
+                                      style, caller);
   if (!run->frame) {
     invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;

@@ -27,7 +27,8 @@ void append_type(obThis* ctx, OB_GROUP* group, uint16_t type, std::string* out) 
   if (ob_class_indirect(ctx, &g, &id)) {
     OB_LOOKUP* lookup = g->type_table->classes.lookup;
     uint32_t index = OB_CLASS_INDEX(id);
-    if (lookup && index < lookup->count) name = ob_const_text(g->type_table->classes.names, lookup->entries[index].name);
+    if (lookup && index < lookup->count)
+      name = ob_const_text(g->type_table->classes.names, lookup->entries[index].name);
   }
   *out += 'C';
   *out += name ? name : "";

@@ -217,6 +217,7 @@ extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(ob
   // A block entered while the session is to stop (a halted session's close
   // event) runs its first instruction and stops: the debug copy tests after
   // every instruction, the fast copy only after jumps and handlers.
-  const int32_t ran = start_block(ctx, block, saved.depth) && run_guarded(ctx, block, wants_debug_copy(ctx) || must_stop(ctx));
+  const int32_t ran =
+      start_block(ctx, block, saved.depth) && run_guarded(ctx, block, wants_debug_copy(ctx) || must_stop(ctx));
   return leave_block(ctx, saved, ran);
 }
