@@ -136,15 +136,21 @@ OBEXPORT uint32_t OBAPI ob_gc_ticks(void) { return g_tick_source ? g_tick_source
 OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   if (!ctx->runtime_flag || ctx->gc_running) return 0;
   if (!force && ob_gc_ticks() - ctx->gc_last <= ctx->gc_interval) return 0;
+  // The sessions of a family share their groups and so reach each other's
+  // instances: what a running routine of any of them holds stays. A member
+  // bound to another thread (its session_thread names a different thread)
+  // pushes and pops without the family lock, so its stacks cannot be read
+  // from here; rather than free what it may hold, the collection waits for
+  // a round in which no member runs elsewhere.
+  bool elsewhere = false;
+  ob_for_each_family_member(ctx, [ctx, &elsewhere](obThis* s) {
+    if (s != ctx && !ob_is_session_thread(s)) elsewhere = true;
+    return !elsewhere;
+  });
+  if (elsewhere) return 0;
   ctx->gc_running = 1;
   unmark_pass(ctx);
-  // The sessions of a family share their groups and so reach each other's
-  // instances: what a running routine of any of them holds stays. Those that
-  // share instances run on one thread; a member bound to another thread (its
-  // session_thread names a different thread) pushes and pops without the
-  // family lock, so its stacks are not read from here.
   ob_for_each_family_member(ctx, [ctx](obThis* s) {
-    if (s != ctx && !ob_is_session_thread(s)) return true;
     if (ob_call_stack_count(s) > 0) ob_gc_mark_stacks(ctx, s);
     return true;
   });

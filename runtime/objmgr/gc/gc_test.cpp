@@ -304,7 +304,7 @@ TEST_F(GcTest, WhatARunningRoutineOfAnySessionOfTheFamilyHoldsStays) {
     obThis* collector;  // makes the instance and collects
     obThis* holder;     // whose running routine holds it
     bool on_stack;      // on the expression stack, else in a local
-    bool other_thread;  // the holder is bound to another thread: not read
+    bool other_thread;  // the holder is bound to another thread: the collection waits
   };
   const Case cases[] = {{"the root's, on the derived session's stack", ctx_, child, true, false},
                         {"the root's, in a local of the derived session", ctx_, child, false, false},
@@ -335,11 +335,7 @@ TEST_F(GcTest, WhatARunningRoutineOfAnySessionOfTheFamilyHoldsStays) {
     if (c.other_thread) c.holder->session_thread = static_cast<int32_t>(GetCurrentThreadId()) + 1;
     ob_run_garbage_collection(c.collector, 1);
     c.holder->session_thread = thread;
-    if (c.other_thread) {
-      EXPECT_EQ(local_word, 0u) << c.name << " was read";
-    } else {
-      EXPECT_NE(local_word, 0u) << c.name << " was collected";
-    }
+    EXPECT_NE(local_word, 0u) << c.name << " was collected";
     // Once the routine has ended, the instance goes.
     EXPECT_EQ(ob_call_stack_pop(c.holder), &frame_) << c.name;
     c.holder->expr_base = base;
