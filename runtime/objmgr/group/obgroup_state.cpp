@@ -80,16 +80,23 @@ void free_family_shared_vars(obThis* ctx, uint16_t id) {
 }
 
 void release_family_instances(obThis* ctx, uint16_t id) {
-  // The sessions and their records are taken under the lock; the instances
-  // are destroyed outside it (their destroy events run scripts). A record
-  // lives as long as its session, and the sessions that share instances run
-  // on this thread, so none leaves the family while these are released.
-  std::vector<std::pair<obThis*, OB_GROUP_ENTRY*>> holders;
+  // The holding sessions are taken under the lock; the instances are
+  // destroyed outside it (their destroy events run scripts, which may end a
+  // session or drop its record), so each holder is found in the family and
+  // its record looked up again before its instances go.
+  std::vector<obThis*> holders;
   ob_for_each_family_state(ctx, id, [&](obThis* s, OB_GROUP_ENTRY* own) {
-    if (own->instance_count || own->instances.data) holders.emplace_back(s, own);
+    if (own->instance_count || own->instances.data) holders.push_back(s);
     return true;
   });
-  for (const auto& [holder, record] : holders) ob_release_instlist(holder, record);
+  for (obThis* holder : holders) {
+    OB_GROUP_ENTRY* record = nullptr;
+    ob_for_each_family_state(ctx, id, [&](obThis* s, OB_GROUP_ENTRY* own) {
+      if (s == holder) record = own;
+      return !record;
+    });
+    if (record) ob_release_instlist(holder, record);
+  }
 }
 
 void release_family_state(obThis* ctx, uint16_t id) {
@@ -162,8 +169,8 @@ OBEXPORT void OBAPI ob_set_group_table(obThis* ctx, void* table, uint32_t size) 
 }
 
 OBEXPORT void OBAPI ob_join_group_table(obThis* ctx, obThis* parent) {
-  obThis* root = ob_root_context(parent);
   ob_enter_critical_section(parent);
+  obThis* const root = ob_root_context(parent);
   ctx->parent = parent;
   ctx->next_derived = root->first_derived;
   root->first_derived = ctx;
