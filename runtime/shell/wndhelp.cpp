@@ -10,7 +10,7 @@
 
 bool fn_wnd_help(HWND window, LPARAM lparam) {
   // Any script can post the message: the record is read only once it can be
-// and only when it is a whole help record.
+  // and only when it is a whole help record.
   const auto* info = (const HELPINFO*)lparam;
   if (!info || IsBadReadPtr(info, sizeof *info) || info->cbSize != sizeof *info) return false;
   obThis* C = nullptr;

@@ -11,10 +11,8 @@
 
 namespace {
 
-// The object enumeration's type code, and the flags of its values: a
-// 16-bit value of a type of the system type group.
+// The object enumeration's type code.
 constexpr uint16_t kObjectType = KV_SYSENUM_OBJECT;
-constexpr uint16_t kObjectFlags = 0x0502;
 // The root class, the type of a parent, and the flags of an object value.
 constexpr uint16_t kRootClass = KV_SYSCLASS_KORVOBJECT;
 constexpr uint16_t kParentFlags = 0x0D00;
@@ -49,8 +47,7 @@ KVEXPORT int32_t KVAPI fnTypeOf(obThis* ctx, uint32_t) {
     ot_set_return_null(ctx, kObjectType);
     return 1;
   }
-  const OT_DATA_NODE item{value, kObjectFlags, kObjectType};
-  ot_set_return_val(ctx, &item);
+  ot_set_return_enum(ctx, kObjectType, value, 0);
   return 1;
 }
 
