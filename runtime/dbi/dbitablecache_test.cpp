@@ -3,9 +3,11 @@
 // records of the file as they are written and read back, the file's mode,
 // and that the file is never reopened by its name.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,11 +24,24 @@ using V = std::vector<int>;
 
 class TableListCache : public MockDriver {
  protected:
+  // The setting lives in the profile every shard of this program shares:
+  // one of these tests runs at a time, so that none reads a lifetime
+  // another shard's test has just written.
+  void SetUp() override {
+    const char* root = getenv("KVROOT");
+    const std::string lock = std::string(root ? root : "/tmp") + "/tablelistcache_test.lock";
+    lock_fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock_fd_, 0);
+    ASSERT_EQ(flock(lock_fd_, LOCK_EX), 0);
+    MockDriver::SetUp();
+  }
   void TearDown() override {
     OS_UtilPutProfStr("database", "TableListCache", nullptr);
     kvplat_clock_set_virtual(0);
     MockDriver::TearDown();
+    if (lock_fd_ >= 0) close(lock_fd_);
   }
+  int lock_fd_ = -1;
   DBI_TRANSACTION* dialog() {
     DBI_CONNECT_RECORD r{};
     r.dbms = (char*)"Mock";
