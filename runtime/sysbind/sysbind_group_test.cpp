@@ -550,11 +550,10 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
       {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 2},
       {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12},
-      // The reflection family, less its whole-list accessors, whose array
-      // results the group cannot declare yet.
-      {"typedefinition", 8}, {"classdefinition", 15}, {"simpletypedefinition", 0}, {"enumerationdefinition", 4},
-      {"scriptdefinition", 23}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
-      {"variablecardinalitydefinition", 6}};
+      // The reflection family, its whole-list accessors among them.
+      {"typedefinition", 8}, {"classdefinition", 18}, {"simpletypedefinition", 0}, {"enumerationdefinition", 5},
+      {"scriptdefinition", 25}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
+      {"variablecardinalitydefinition", 7}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);

@@ -223,6 +223,9 @@ def load(path):
                     row.fail(f"event {routine.name!r}: the arguments are those of {routine.second!r}, not the row's")
             if any(r.slot == routine.slot for r in owner.routines):
                 row.fail(f"slot {routine.slot} of {owner.name!r} again")
+            if kind == "function" and "[" in routine.second:
+                row.fail(f"function {routine.name!r}: a prototype's result {routine.second!r} holds no array form; "
+                         "a routine handing back an array answers any, and the attribute it serves is the array")
             owner.routines.append(routine)
     if system is None:
         raise deftable.DefError(f"{path}: the group {SYSTEM_GROUP!r} is not declared")

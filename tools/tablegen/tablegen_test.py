@@ -425,6 +425,7 @@ class Generator(unittest.TestCase):
             (head + "function root 3 f - bind=kvvm:F\npcode root 3 return 0, 0\n", "", 5, "bound to no compiled body"),
             (head + "pcode root 3 return 0, 0\n", "", 4, "bound to no compiled body"),
             (head + "function root 3 f - bind=body:f\npcode root 3\n", "", 5, "<instruction> expected"),
+            (head + "function root 3 f any[]\n", "", 4, "holds no array form"),
         ]
         for text, record, line, words in cases:
             out = self.out("faulty-sysbind")
