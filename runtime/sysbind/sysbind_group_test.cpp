@@ -2709,7 +2709,9 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
 // initinterval the interval by reference, which the routine sets, the
 // internet service's destroy event and an engine object's (its handle set)
 // call the descendant's __destroy_object. Each routine marks its call in
-// the descendant's own field, the last one.
+// the descendant's own field, the last one. In run mode 3 the scripts'
+// calls on the object stop at once, and the compiled events' likewise:
+// nothing is called, stored or raised, and the event fails.
 TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
   ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   rt_vm_state(ctx_)->error_no_box = 1;
@@ -2743,39 +2745,45 @@ TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
   obtest::Assembly a = pasm_assemble(ctx_, text, &error);
   ASSERT_TRUE(a.ok) << error;
   for (const bool native : {true, false}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls);
-      const uint16_t id = a.classes.at(c.cls);
-      OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
-      ASSERT_NE(inst, nullptr);
-      SysbindNative fn = bound((uint16_t)ob_type_reference(ctx_, g_, c.base))[c.slot];
-      ASSERT_NE(fn, nullptr);
-      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
-      ASSERT_NE(runtime, nullptr);
-      const uint32_t own = ob_get_no_fields(ctx_, inst) - 1;
-      // What the creation did is undone: the mark, the handle (an engine
-      // object's is set, as made), the interval.
-      ob_set_int_field(ctx_, inst, own, 0);
-      const bool made = std::string(c.base) == "rzobject";
-      OT_DATA_NODE* handle = c.effect == kHandle || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
-      if (handle)
-        *handle = OT_DATA_NODE{made ? 77u : 0u, static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
-      OT_DATA_NODE* interval = c.effect == kInterval ? ob_instance_lv(ctx_, inst, 2) : nullptr;
-      if (interval) interval->flags = static_cast<uint16_t>(interval->flags | OT_FLAG_NULL);
-      clear_error();
-      EXPECT_EQ(run_event(native, fn, runtime, inst, c.slot), 1);
-      const int32_t raised = ctx_->rt_error_id;
-      EXPECT_EQ(raised, 0);
-      EXPECT_EQ(ob_get_int_field(ctx_, inst, own), 1) << "the descendant's routine ran";
-      if (c.effect == kHandle) {
-        EXPECT_EQ(ob_instance_lv(ctx_, inst, 1)->value, 4242u);
+    for (const bool stopped : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls + (stopped ? " in run mode 3" : ""));
+        const uint16_t id = a.classes.at(c.cls);
+        OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
+        ASSERT_NE(inst, nullptr);
+        SysbindNative fn = bound((uint16_t)ob_type_reference(ctx_, g_, c.base))[c.slot];
+        ASSERT_NE(fn, nullptr);
+        OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
+        ASSERT_NE(runtime, nullptr);
+        const uint32_t own = ob_get_no_fields(ctx_, inst) - 1;
+        // What the creation did is undone: the mark, the handle (an engine
+        // object's is set, as made), the interval.
+        ob_set_int_field(ctx_, inst, own, 0);
+        const bool made = std::string(c.base) == "rzobject";
+        OT_DATA_NODE* handle = c.effect == kHandle || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
+        if (handle)
+          *handle = OT_DATA_NODE{made ? 77u : 0u, static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
+        OT_DATA_NODE* interval = c.effect == kInterval ? ob_instance_lv(ctx_, inst, 2) : nullptr;
+        if (interval) interval->flags = static_cast<uint16_t>(interval->flags | OT_FLAG_NULL);
+        clear_error();
+        const int32_t mode = ctx_->run_mode;
+        if (stopped) ctx_->run_mode = OB_MODE_GROUPKIND1;
+        EXPECT_EQ(run_event(native, fn, runtime, inst, c.slot), stopped ? 0 : 1);
+        ctx_->run_mode = mode;
+        const int32_t raised = ctx_->rt_error_id;
+        EXPECT_EQ(raised, 0);
+        EXPECT_EQ(ob_get_int_field(ctx_, inst, own), stopped ? 0 : 1) << "whether the descendant's routine ran";
+        if (c.effect == kHandle) {
+          EXPECT_EQ(ob_instance_lv(ctx_, inst, 1)->value, stopped ? 0u : 4242u);
+        }
+        if (interval) {
+          EXPECT_EQ(ob_instance_lv(ctx_, inst, 2)->flags & OT_FLAG_NULL, stopped ? OT_FLAG_NULL : 0)
+              << "whether the routine set interval";
+        }
+        // Nothing is left for the native release.
+        if (handle) ob_instance_lv(ctx_, inst, 1)->value = 0;
+        destroy(inst);
       }
-      if (interval) {
-        EXPECT_EQ(ob_instance_lv(ctx_, inst, 2)->flags & OT_FLAG_NULL, 0) << "the routine set interval";
-      }
-      // Nothing is left for the native release.
-      if (handle) ob_instance_lv(ctx_, inst, 1)->value = 0;
-      destroy(inst);
     }
   }
 }
