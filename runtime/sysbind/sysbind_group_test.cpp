@@ -646,7 +646,9 @@ TEST_F(SystemGroup, AttributesStandWithTheAccessorTablesOfTheirRoutines) {
       {"korvobject", {1, 0}},       {"connectobject", {7, 0}},  {"connection", {3, 0}},
       {"transport", {1, 0}},        {"typedefinition", {8, 0}}, {"classdefinition", {6, 3}},
       {"enumerationdefinition", {1, 1}}, {"scriptdefinition", {17, 2}}, {"variabledefinition", {12, 0}},
-      {"arraybounds", {2, 0}},      {"enumerationitemdefinition", {2, 0}}, {"variablecardinalitydefinition", {2, 1}}};
+      {"arraybounds", {2, 0}},      {"enumerationitemdefinition", {2, 0}}, {"variablecardinalitydefinition", {2, 1}},
+      {"richtextedit", {26, 0}},    {"dropdownlistbox", {1, 0}}, {"listview", {1, 0}},
+      {"multilineedit", {1, 0}},    {"singlelineedit", {1, 0}}, {"treeview", {1, 0}}};
   for (const auto& [cls, n] : expected) {
     EXPECT_EQ(per_class[cls], n.first) << cls;
     EXPECT_EQ(arrays[cls], n.second) << cls;
