@@ -360,11 +360,6 @@ class Generator(unittest.TestCase):
     def test_faulty_declarations_are_refused_with_their_line(self):
         head = "group _typedef _typedef.grp\ntype 0 root class -\ntype 1 state enum\n"
 
-        def listed(whole="any", item="n:uint a:any[]", bound="long"):
-            """An array attribute over routines at slots 3-5 of these shapes."""
-            return (head + f"function root 3 w {whole}\nfunction root 4 i long {item}\nfunction root 5 b {bound}\n"
-                    "attribute root a long[] whole=3 item=4 upper=5 lower=5\n")
-
         cases = [
             ("group other x.grp\n", "", 1, "must begin with its name"),
             ("group _typedef _typedef.pbg\n", "", 1, "system class group's entry"),
@@ -432,33 +427,13 @@ class Generator(unittest.TestCase):
             (head + "pcode root 3 return 0, 0\n", "", 4, "bound to no compiled body"),
             (head + "function root 3 f - bind=body:f\npcode root 3\n", "", 5, "<instruction> expected"),
             (head + "function root 3 f any[]\n", "", 4, "holds no array form"),
-            (head + "attribute nobody a long get=3\n", "", 4, "no class declared before"),
-            (head + "attribute root a long\n", "", 4, "set=<slot>, get=<slot> or both expected"),
-            (head + "function root 3 f long\nattribute root a long get=3 whole=3\n", "", 5, "those serve an array"),
-            (head + "function root 3 f long\nattribute root a long[] get=3\n", "", 5, "and no set= or get="),
-            (head + "attribute root a long[3] whole=3 item=4 upper=5 lower=5\n", "", 4, "unbounded, long[]"),
-            (head + "attribute root a widget get=3\n", "", 4, "no value type and no system type"),
-            (head + "attribute root a long get=x\n", "", 4, "get slot 'x' is not a number"),
-            (head + "field root 0 a long\nattribute root a long get=3\n", "", 5, "'root' has a field or attribute"),
-            (head + "function root 3 f long\nattribute root a long get=3\nattribute root a long get=3\n", "", 6,
-             "'root' has a field or attribute"),
-            (head + "function root 3 f long\nattribute root a long get=4\n", "", 5, "get=4 is no function of 'root'"),
-            (head + "event root 3 e user\nattribute root a long get=3\n", "", 5, "get=3 is no function of 'root'"),
-            (head + "function root 3 f string\nattribute root a long get=3\n", "", 5,
-             "a getter takes no argument and answers long"),
-            (head + "function root 3 f - v:long:ref\nattribute root a long set=3\n", "", 5,
-             "a setter takes one long by value"),
-            (head + "function root 3 f long v:long\nattribute root a long set=3\n", "", 5,
-             "a setter takes one long by value"),
-            (listed(whole="long"), "", 7, "answers any, which holds the array"),
-            (listed(item="n:uint"), "", 7, "the number of indices and their array"),
-            (listed(bound="string"), "", 7, "upper=5 (b): a bound's routine"),
-            (head + "type 2 leaf class ?\nfunction leaf 3 f long\nattribute leaf a long get=3\n", "", 6,
-             "does not hold the prototype of 'f' at slot 3"),
-            (head + "function root 3 f long ...\nattribute root a long get=3\n", "", 5, "does not hold the prototype"),
-            (head + "group g g.udo\nreference 0 root\nclass 1 leaf root\nattribute leaf a long get=3\n", "", 7,
-             "only a class of '_typedef'"),
         ]
+        self.refused_declarations(cases)
+
+    def refused_declarations(self, cases):
+        """Each declaration text, with its record of inferences beside it when
+        one is given, is refused naming the line and the words expected, and
+        nothing is written."""
         for text, record, line, words in cases:
             out = self.out("faulty-sysbind")
             folder = tempfile.mkdtemp(dir=self.dir.name)
@@ -474,6 +449,45 @@ class Generator(unittest.TestCase):
             self.assertIn(f"{where}:{line}:", err, text)
             self.assertIn(words, err, text)
             self.assertEqual(texts, {}, text)
+
+    def test_faulty_attributes_are_refused_with_their_line(self):
+        head = "group _typedef _typedef.grp\ntype 0 root class -\ntype 1 state enum\n"
+
+        def listed(whole="any", item="n:uint a:any[]", bound="long"):
+            """An array attribute over routines at slots 3-5 of these shapes."""
+            return (f"function root 3 w {whole}\nfunction root 4 i long {item}\nfunction root 5 b {bound}\n"
+                    "attribute root a long[] whole=3 item=4 upper=5 lower=5\n")
+
+        # The rows after the head, the line of the fault, and its words.
+        cases = [
+            ("attribute nobody a long get=3\n", 4, "no class declared before"),
+            ("attribute root a long\n", 4, "set=<slot>, get=<slot> or both expected"),
+            ("function root 3 f long\nattribute root a long get=3 whole=3\n", 5, "those serve an array"),
+            ("function root 3 f long\nattribute root a long[] get=3\n", 5, "and no set= or get="),
+            ("attribute root a long[3] whole=3 item=4 upper=5 lower=5\n", 4, "unbounded, long[]"),
+            ("attribute root a widget get=3\n", 4, "no value type and no system type"),
+            ("attribute root a long get=x\n", 4, "get slot 'x' is not a number"),
+            ("field root 0 a long\nattribute root a long get=3\n", 5, "'root' has a field or attribute"),
+            ("function root 3 f long\nattribute root a long get=3\nattribute root a long get=3\n", 6,
+             "'root' has a field or attribute"),
+            ("function root 3 f long\nattribute root a long get=4\n", 5, "get=4 is no function of 'root'"),
+            ("event root 3 e user\nattribute root a long get=3\n", 5, "get=3 is no function of 'root'"),
+            ("function root 3 f string\nattribute root a long get=3\n", 5,
+             "a getter takes no argument and answers long"),
+            ("function root 3 f - v:long:ref\nattribute root a long set=3\n", 5,
+             "a setter takes one long by value"),
+            ("function root 3 f long v:long\nattribute root a long set=3\n", 5,
+             "a setter takes one long by value"),
+            (listed(whole="long"), 7, "answers any, which holds the array"),
+            (listed(item="n:uint"), 7, "the number of indices and their array"),
+            (listed(bound="string"), 7, "upper=5 (b): a bound's routine"),
+            ("type 2 leaf class ?\nfunction leaf 3 f long\nattribute leaf a long get=3\n", 6,
+             "does not hold the prototype of 'f' at slot 3"),
+            ("function root 3 f long ...\nattribute root a long get=3\n", 5, "does not hold the prototype"),
+            ("group g g.udo\nreference 0 root\nclass 1 leaf root\nattribute leaf a long get=3\n", 7,
+             "only a class of '_typedef'"),
+        ]
+        self.refused_declarations([(head + rows, "", line, words) for rows, line, words in cases])
 
     def test_open_slots_of_a_run_hold_stand_ins_and_overrides_keep_their_slots(self):
         text = ("group _typedef _typedef.grp\n"
