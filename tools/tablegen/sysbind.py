@@ -478,9 +478,6 @@ def read_attribute(lib, system, row):
     name = row.fields[2]
     if not NAME.match(name):
         row.fail(f"attribute name {name!r}: letters, digits and '_' expected")
-    for cls in ancestry(lib, owner):
-        if any(f[0] == name for f in cls.fields) or any(a.name == name for a in cls.attributes):
-            row.fail(f"attribute {name!r}: {cls.name!r} has a field or attribute of that name")
     typ, form = array_form(row, row.fields[3])
     if form:
         row.fail(f"attribute {name!r}: an attribute's array is unbounded, {typ}[]")
@@ -528,11 +525,26 @@ def accessor_fault(key, attribute, r):
     return None
 
 
+def check_attribute_names(lib):
+    """No class has an attribute named like a field or another attribute of
+    it, its own or inherited: the later attribute row is refused."""
+    for cls in lib.classes.values():
+        chain = list(ancestry(lib, cls))
+        fields = {f[0] for c in chain for f in c.fields}
+        seen = set()
+        for a in sorted((a for c in chain for a in c.attributes), key=lambda a: a.row.line):
+            if a.name in fields or a.name in seen:
+                a.row.fail(f"attribute {a.name!r}: a field or attribute of {cls.name!r} has that name")
+            seen.add(a.name)
+
+
 def check_attributes(lib):
     """Each accessor of an attribute is a function of the attribute's own
-    class whose prototype the group holds, shaped as its entry needs."""
+    class whose prototype the group holds, shaped as its entry needs, and
+    no attribute's name is taken."""
     if not any(c.attributes for c in lib.classes.values()):
         return
+    check_attribute_names(lib)
     written = {(c.name, slot) for c, slot, r in written_routines(lib) if r is not None}
     for cls in lib.classes.values():
         for a in cls.attributes:
