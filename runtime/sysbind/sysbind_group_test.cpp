@@ -509,7 +509,15 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "tracefile",         "profileclass",    "profilecall",       "profileroutine",
                                        "profileline",       "typedefinition",  "classdefinition",   "simpletypedefinition",
                                        "enumerationdefinition", "scriptdefinition", "variabledefinition", "arraybounds",
-                                       "enumerationitemdefinition", "variablecardinalitydefinition"};
+                                       "enumerationitemdefinition", "variablecardinalitydefinition",
+                                       // The visual classes: windows, controls, menus, user objects and
+                                       // the OLE controls.
+                                       "graphicobject",     "windowobject",    "dragobject",        "window",
+                                       "menu",              "mdiclient",       "userobject",        "picture",
+                                       "checkbox",          "listbox",         "dropdownlistbox",   "singlelineedit",
+                                       "multilineedit",     "editmask",        "listview",          "treeview",
+                                       "tab",               "hprogressbar",    "vtrackbar",         "omcontrol",
+                                       "omembeddedcontrol"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -573,7 +581,14 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       // results the group cannot declare yet.
       {"typedefinition", 8}, {"classdefinition", 15}, {"simpletypedefinition", 0}, {"enumerationdefinition", 4},
       {"scriptdefinition", 23}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
-      {"variablecardinalitydefinition", 6}};
+      {"variablecardinalitydefinition", 6},
+      // One class of each visual family: the window (its methods 51-118
+      // but the one with a variable list, and its events), a menu, a user
+      // object, a control with its drop-down list's methods, the list and
+      // tree views, the tab, and the OLE controls' common methods, whose
+      // drag at 76 is the control's drag of slot 24.
+      {"window", 89}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
+      {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
