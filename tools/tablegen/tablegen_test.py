@@ -406,6 +406,8 @@ class Generator(unittest.TestCase):
             (head + "function root 3 f - bind=late:kvxyz.dll:F\n", "", 4, "none of"),
             (head + "function root 3 f - bind=call:F\n", "", 4, "expected"),
             (head + "function root 3 f - x:long:out\n", "", 4, "neither ref nor readonly"),
+            (head + "function root 3 f - attr=local\n", "", 4, "attribute word 'local' is not a number"),
+            (head + "function root 3 f - attr=0x10000\n", "", 4, "outside 0..65535"),
             (head + "function root 3 f -\nevent root 3 g user\n", "", 5, "slot 3 of 'root' again"),
             (head + "function root 3 f - init=1\n", "", 4, "takes no flag"),
             (head + "function root 3 f - inf=guess\n", "", 4, "not recorded in INFERRED.md"),
