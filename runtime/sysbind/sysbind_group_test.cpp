@@ -286,7 +286,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
       {"date", OT_DATE}, {"time", OT_TIME}, {"datetime", OT_DATETIME}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
-  size_t initialised = 0, enumerated = 0;
+  size_t initialised = 0, enumerated = 0, worded = 0;
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
@@ -333,6 +333,22 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
       ASSERT_NE(item, nullptr);
       EXPECT_NE(OT_STYLE(item->flags), OT_STYLE_HEAP);
     }
+    // A field whose record words the source fixes carries them as read
+    // back: its attributes word and its value flags (storage style and
+    // access level among them); every other field is a plain public one.
+    const std::string words = flag_of(f, "words");
+    uint16_t style = OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type)));
+    if (!words.empty()) {
+      ++worded;
+      const uint16_t attributes = (uint16_t)std::stoul(words.substr(0, words.find('.')), nullptr, 0);
+      const uint16_t value_flags = (uint16_t)std::stoul(words.substr(words.find('.') + 1), nullptr, 0);
+      EXPECT_EQ(e.attributes, attributes);
+      EXPECT_EQ(e.value.flags & ~OT_FLAG_NULL, value_flags);
+      style = OT_STYLE(value_flags);
+    } else {
+      EXPECT_EQ(e.attributes, 0u);
+      EXPECT_EQ(e.value.flags & 0xC000u, 0u);
+    }
     // An initial value stands in the field's value item.
     const std::string init = flag_of(f, "init");
     if (init.empty()) continue;
@@ -340,10 +356,13 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
     const OT_DATA_NODE* item = ob_get_field_init_value(ctx_, g, owner, entry);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->value, init == "true" ? 1u : init == "false" ? 0u : (uint32_t)std::stoul(init, nullptr, 0));
-    EXPECT_EQ(OT_STYLE(item->flags), OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type))));
+    EXPECT_EQ(OT_STYLE(item->flags), style);
   }
   EXPECT_GT(initialised, 30u);
   EXPECT_GT(enumerated, 10u);
+  // The internal handles of a control, of the child Rowscriber and of a
+  // result set.
+  EXPECT_EQ(worded, 3u);
 }
 
 // Array fields as the declaration source gives them, declared over the
@@ -368,9 +387,9 @@ TEST_F(SystemGroup, BoundedArrayFieldsAreWrittenWithTheirBounds) {
   const struct {
     SYSBIND_FIELD field;
     uint32_t items;  // of a made object's array, 0 for an unbounded one
-  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr}, 0},
-               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three}, 3},
-               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid}, 18}};
+  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr, 0, 0, 0}, 0},
+               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three, 0, 0, 0}, 3},
+               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid, 0, 0, 0}, 18}};
   for (const auto& c : cases) ASSERT_TRUE(sysbind_declare_field(ctx_, g, id, c.field)) << c.field.name;
   OB_GROUP* dg = g;
   OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
@@ -490,7 +509,15 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "tracefile",         "profileclass",    "profilecall",       "profileroutine",
                                        "profileline",       "typedefinition",  "classdefinition",   "simpletypedefinition",
                                        "enumerationdefinition", "scriptdefinition", "variabledefinition", "arraybounds",
-                                       "enumerationitemdefinition", "variablecardinalitydefinition"};
+                                       "enumerationitemdefinition", "variablecardinalitydefinition",
+                                       // The visual classes: windows, controls, menus, user objects and
+                                       // the OLE controls.
+                                       "graphicobject",     "windowobject",    "dragobject",        "window",
+                                       "menu",              "mdiclient",       "userobject",        "picture",
+                                       "checkbox",          "listbox",         "dropdownlistbox",   "singlelineedit",
+                                       "multilineedit",     "editmask",        "listview",          "treeview",
+                                       "tab",               "hprogressbar",    "vtrackbar",         "omcontrol",
+                                       "omembeddedcontrol"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -553,7 +580,14 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       // The reflection family, its whole-list accessors among them.
       {"typedefinition", 8}, {"classdefinition", 18}, {"simpletypedefinition", 0}, {"enumerationdefinition", 5},
       {"scriptdefinition", 25}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
-      {"variablecardinalitydefinition", 7}};
+      {"variablecardinalitydefinition", 7},
+      // One class of each visual family: the window (its methods 51-118
+      // but the one with a variable list, and its events), a menu, a user
+      // object, a control with its drop-down list's methods, the list and
+      // tree views, the tab, and the OLE controls' common methods, whose
+      // drag at 76 is the control's drag of slot 24.
+      {"window", 89}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
+      {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);

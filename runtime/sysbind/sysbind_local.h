@@ -102,7 +102,9 @@ struct SYSBIND_VALUE {
 // its type code or the class id of its system type, its initial value, and
 // whether it is an array of that type: unbounded without dimensions, else
 // bounded by a pair of 32-bit bounds (lower, upper) per dimension, first
-// dimension first.
+// dimension first; and the words of its field record where the source
+// fixes them (the attributes word and the value flags, which give the
+// field its storage style and access level).
 struct SYSBIND_FIELD {
   const char* owner;
   const char* name;
@@ -112,6 +114,9 @@ struct SYSBIND_FIELD {
   uint8_t array;
   uint16_t dimensions;
   const int32_t* bounds;
+  uint8_t has_words;
+  uint16_t attributes;
+  uint16_t value_flags;
 };
 
 // An attribute of a class of the system type group served by accessor

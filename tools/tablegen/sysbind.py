@@ -87,6 +87,10 @@ class Routine:
             row.fail(f"{kind} {self.name!r}: '{VARLIST}' stands only last")
         bind = row.flag("bind")
         self.binding = Binding(row, bind) if bind else None
+        # The prototype's attribute word where the source gives it (its
+        # obsolete and local bits); the group has no word to write it to.
+        attr = row.flag("attr")
+        self.attr = number(row, attr, "attribute word", 0xFFFF) if attr is not None else None
         # The instructions of the routine's script when a compiled body
         # stands for it (pcode rows), in order.
         self.pcode = []
@@ -439,8 +443,22 @@ def read_field(lib, row):
     typ, form = array_form(row, row.fields[4])
     if form is not None and row.flag("init") is not None:
         row.fail(f"field {row.fields[3]!r}: an array field takes no initial value")
-    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), row.flag("words"), type_code(lib, typ, row),
-                         form))
+    words = field_words(row)
+    if words is not None and form is not None:
+        row.fail(f"field {row.fields[3]!r}: an array field takes no field-record words")
+    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), words, type_code(lib, typ, row), form))
+
+
+def field_words(row):
+    """The words a field's record carries as the row gives them
+    ("<attributes>.<value flags>", two 16-bit numbers), or None."""
+    text = row.flag("words")
+    if text is None:
+        return None
+    attributes, dot, flags = text.partition(".")
+    if not dot:
+        row.fail(f"field words {text!r}: <attributes>.<value flags> expected")
+    return (number(row, attributes, "field attributes", 0xFFFF), number(row, flags, "field value flags", 0xFFFF))
 
 
 # The entries of an attribute's accessor table in order, by the flag that
@@ -862,18 +880,20 @@ def fields_cpp(name, classes):
     values and array forms, and the bounds arrays of the bounded ones."""
     bounds, records = [], []
     for cls in classes:
-        for field, _, init, _, code, form in cls.fields:
+        for field, _, init, words, code, form in cls.fields:
             initial = f"1, {init}u" if init is not None else "0, 0"
+            record = f"1, {words[0]:#x}, {words[1]:#x}" if words is not None else "0, 0, 0"
             pairs = "nullptr"
             if form:
                 pairs = f"{name}_bounds_{len(bounds)}"
                 values = ", ".join(f"{v}" for lo_hi in form for v in lo_hi)
                 bounds.append(f"const int32_t {pairs}[] = {{{values}}};")
             array = 0 if form is None else 1
-            records.append(f'    {{"{cls.name}", "{field}", {code}, {initial}, {array}, {len(form or [])}, {pairs}}},')
+            records.append(f'    {{"{cls.name}", "{field}", {code}, {initial}, {array}, {len(form or [])}, {pairs}, '
+                           f'{record}}},')
     out = ["namespace {", ""] + bounds + ["", "}  // namespace", ""] if bounds else []
     return out + [f"extern const SYSBIND_FIELD {name}[] = {{"] + records + [
-        "    {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr},", "};", ""]
+        "    {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0, 0},", "};", ""]
 
 
 def attributes_cpp(classes):

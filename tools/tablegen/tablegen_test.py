@@ -399,10 +399,16 @@ class Generator(unittest.TestCase):
             (head + "field root 0 tag string init=x\n", "", 4, "only a number, a boolean"),
             (head + "field root 0 on boolean init=1\n", "", 4, "true or false expected"),
             (head + "field root 0 n long init=-1\n", "", 4, "outside 0..4294967295"),
+            (head + "field root 0 h long words=0x50\n", "", 4, "<attributes>.<value flags> expected"),
+            (head + "field root 0 h long words=0x50.x\n", "", 4, "field value flags 'x' is not a number"),
+            (head + "field root 0 h long words=0x10000.0x5D00\n", "", 4, "outside 0..65535"),
+            (head + "field root 0 h long[] words=0x50.0x5D00\n", "", 4, "takes no field-record words"),
             (head + "function nobody 3 f -\n", "", 4, "no class declared before"),
             (head + "function root 3 f - bind=late:kvxyz.dll:F\n", "", 4, "none of"),
             (head + "function root 3 f - bind=call:F\n", "", 4, "expected"),
             (head + "function root 3 f - x:long:out\n", "", 4, "neither ref nor readonly"),
+            (head + "function root 3 f - attr=local\n", "", 4, "attribute word 'local' is not a number"),
+            (head + "function root 3 f - attr=0x10000\n", "", 4, "outside 0..65535"),
             (head + "function root 3 f -\nevent root 3 g user\n", "", 5, "slot 3 of 'root' again"),
             (head + "function root 3 f - init=1\n", "", 4, "takes no flag"),
             (head + "function root 3 f - inf=guess\n", "", 4, "not recorded in INFERRED.md"),
@@ -526,7 +532,7 @@ class Generator(unittest.TestCase):
                       '    {"app.apl", SYSBIND_GROUP_REFERENCE, "root", 0x8001, nullptr},\n'
                       '    {"app.apl", SYSBIND_GROUP_CLASS, "app", 0x8002, "root"},', types)
         self.assertIn('{"app.apl", 0, "g_root", "root"},\n    {"app.apl", 1, "g_app", "app"},', types)
-        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr},', types)
+        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr, 0, 0, 0},', types)
         self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
 
     def test_attributes_are_written_with_the_slots_of_their_accessors(self):
@@ -552,23 +558,25 @@ class Generator(unittest.TestCase):
         text = ("group _typedef _typedef.grp\n"
                 "type 0 root class -\n"
                 "field root 0 plain long init=3\nfield root 1 open string[]\nfield root 2 three long[3]\n"
-                "field root 3 grid integer[0:2,-1:4]\n"
+                "field root 3 grid integer[0:2,-1:4]\nfield root 4 handle long init=0 words=0x50.0x5D00\n"
                 "group side side.udo\nreference 0 root\nclass 1 side_root root\n"
-                "field side_root 4 pair string[2]\n")
+                "field side_root 5 pair string[2]\n")
         types = self.sysbind_types("arrays", text)
         written = (
             # No array, an unbounded one, one dimension from 1, two
             # dimensions with their own lower bounds (the first dimension
             # first).
-            '{"root", "plain", 2, 1, 3u, 0, 0, nullptr},',
-            '{"root", "open", 6, 0, 0, 1, 0, nullptr},',
+            '{"root", "plain", 2, 1, 3u, 0, 0, nullptr, 0, 0, 0},',
+            '{"root", "open", 6, 0, 0, 1, 0, nullptr, 0, 0, 0},',
             "const int32_t sysbind_fields_bounds_0[] = {1, 3};",
-            '{"root", "three", 2, 0, 0, 1, 1, sysbind_fields_bounds_0},',
+            '{"root", "three", 2, 0, 0, 1, 1, sysbind_fields_bounds_0, 0, 0, 0},',
             "const int32_t sysbind_fields_bounds_1[] = {0, 2, -1, 4};",
-            '{"root", "grid", 1, 0, 0, 1, 2, sysbind_fields_bounds_1},',
+            '{"root", "grid", 1, 0, 0, 1, 2, sysbind_fields_bounds_1, 0, 0, 0},',
+            # A field with the words of its record: attributes, value flags.
+            '{"root", "handle", 2, 1, 0u, 0, 0, nullptr, 1, 0x50, 0x5d00},',
             # A small group's fields have bounds arrays of their own names.
             "const int32_t sysbind_group_fields_bounds_0[] = {1, 2};",
-            '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0},')
+            '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0, 0, 0, 0},')
         for line in written:
             self.assertIn(line, types)
 
