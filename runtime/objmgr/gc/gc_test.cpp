@@ -357,7 +357,7 @@ TEST_F(GcTest, ACollectionCoversTheInstancesAndQueuesOfEveryMemberOfTheFamily) {
   obThis* child = nullptr;
   ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
   child->runtime_flag = 1;
-  ASSERT_NE(child->request_queue, nullptr);
+  ASSERT_NE(+child->request_queue, nullptr);
   enum Hold { kFieldOfCountedInstance, kQueuedRequest, kNothing };
   struct Case {
     const char* name;

@@ -259,11 +259,11 @@ TEST_F(Declare, RuntimeClassesStoredWhileAnotherThreadGrowsTheDescriptorsStayThe
     });
     grower.join();
     reader.join();
-    EXPECT_EQ(g->type_table->descript->used, static_cast<uint32_t>(kClasses + kAdded)) << round;
+    EXPECT_EQ(+g->type_table->descript->used, static_cast<uint32_t>(kClasses + kAdded)) << round;
     for (int i = 0; i < kClasses; ++i) {
       ASSERT_NE(made[i], nullptr) << round << " " << i;
       EXPECT_EQ(ob_get_runtime_class(ctx_, g, ids[i]), made[i]) << round << " " << i;
-      EXPECT_EQ(def(g, ids[i])->runtime_class, made[i]) << round << " " << i;
+      EXPECT_EQ(+def(g, ids[i])->runtime_class, made[i]) << round << " " << i;
     }
   }
 }
