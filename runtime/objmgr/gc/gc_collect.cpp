@@ -161,9 +161,9 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   // bound to another thread (its session_thread names a different thread)
   // pushes and pops without the family lock, so its stacks cannot be read
   // from here; rather than free what it may hold, the collection waits for
-  // a round in which no member runs elsewhere.
-  // One collection covers the family: none starts while another member's
-  // runs (a destroy event of the first may reach the second's routines).
+  // a round in which no member runs elsewhere. One collection covers the
+  // family and is not entered again: none starts while a member collects
+  // (a destroy event of the one running may ask for it).
   bool elsewhere = false;
   ob_for_each_family_member(ctx, [ctx, &elsewhere](obThis* s) {
     if (s->gc_running || (s != ctx && !ob_is_session_thread(s))) elsewhere = true;

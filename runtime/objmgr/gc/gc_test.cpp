@@ -411,6 +411,34 @@ TEST_F(GcTest, ACollectionCoversTheInstancesAndQueuesOfEveryMemberOfTheFamily) {
   ob_mgr_terminate(child);
 }
 
+// One collection covers the family and is not entered again: a collection
+// that a destroy event asks of another member while it runs does nothing.
+TEST_F(GcTest, NoMemberCollectsWhileACollectionOfItsFamilyRuns) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  child->runtime_flag = 1;
+  OB_OBJECT* o = create();
+  ASSERT_NE(o, nullptr);
+  uint32_t local_word = word(o);
+  ob_insert_local_inst_ref_dbg(ctx_, o, &local_word, __FILE__, __LINE__);
+  child->gc_last = g_now - 1000;
+  const uint32_t before = child->gc_last;
+  int asked = 0;
+  recorder_.hook = [&](obThis*) {
+    ++asked;
+    ob_run_garbage_collection(child, 1);
+  };
+  ob_run_garbage_collection(ctx_, 1);
+  recorder_.hook = nullptr;
+  EXPECT_EQ(local_word, 0u) << "the unreachable instance went";
+  EXPECT_EQ(asked, 1) << "its destroy event ran";
+  EXPECT_EQ(+child->gc_last, before) << "the derived session collected inside the root's collection";
+  EXPECT_EQ(+child->gc_running, 0);
+  ob_run_garbage_collection(child, 1);
+  EXPECT_EQ(+child->gc_last, g_now) << "afterwards it collects";
+  ob_mgr_terminate(child);
+}
+
 // A group nobody holds leaves memory at the root's collection, unless a
 // derived session has a copy of its shared variables; when that session
 // ends, the next collection takes the group.
