@@ -359,6 +359,7 @@ class Generator(unittest.TestCase):
 
     def test_faulty_declarations_are_refused_with_their_line(self):
         head = "group _typedef _typedef.grp\ntype 0 root class -\ntype 1 state enum\n"
+
         cases = [
             ("group other x.grp\n", "", 1, "must begin with its name"),
             ("group _typedef _typedef.pbg\n", "", 1, "system class group's entry"),
@@ -425,7 +426,14 @@ class Generator(unittest.TestCase):
             (head + "function root 3 f - bind=kvvm:F\npcode root 3 return 0, 0\n", "", 5, "bound to no compiled body"),
             (head + "pcode root 3 return 0, 0\n", "", 4, "bound to no compiled body"),
             (head + "function root 3 f - bind=body:f\npcode root 3\n", "", 5, "<instruction> expected"),
+            (head + "function root 3 f any[]\n", "", 4, "holds no array form"),
         ]
+        self.refused_declarations(cases)
+
+    def refused_declarations(self, cases):
+        """Each declaration text, with its record of inferences beside it when
+        one is given, is refused naming the line and the words expected, and
+        nothing is written."""
         for text, record, line, words in cases:
             out = self.out("faulty-sysbind")
             folder = tempfile.mkdtemp(dir=self.dir.name)
@@ -441,6 +449,49 @@ class Generator(unittest.TestCase):
             self.assertIn(f"{where}:{line}:", err, text)
             self.assertIn(words, err, text)
             self.assertEqual(texts, {}, text)
+
+    def test_faulty_attributes_are_refused_with_their_line(self):
+        head = "group _typedef _typedef.grp\ntype 0 root class -\ntype 1 state enum\n"
+
+        def listed(whole="any", item="n:uint a:any[]", bound="long"):
+            """An array attribute over routines at slots 3-5 of these shapes."""
+            return (f"function root 3 w {whole}\nfunction root 4 i long {item}\nfunction root 5 b {bound}\n"
+                    "attribute root a long[] whole=3 item=4 upper=5 lower=5\n")
+
+        # The rows after the head, the line of the fault, and its words.
+        cases = [
+            ("attribute nobody a long get=3\n", 4, "no class declared before"),
+            ("attribute root a long\n", 4, "set=<slot>, get=<slot> or both expected"),
+            ("function root 3 f long\nattribute root a long get=3 whole=3\n", 5, "those serve an array"),
+            ("function root 3 f long\nattribute root a long[] get=3\n", 5, "and no set= or get="),
+            ("attribute root a long[3] whole=3 item=4 upper=5 lower=5\n", 4, "unbounded, long[]"),
+            ("attribute root a widget get=3\n", 4, "no value type and no system type"),
+            ("attribute root a long get=x\n", 4, "get slot 'x' is not a number"),
+            ("field root 0 a long\nattribute root a long get=3\n", 5, "of 'root' has that name"),
+            ("function root 3 f long\nattribute root a long get=3\nattribute root a long get=3\n", 6,
+             "of 'root' has that name"),
+            ("type 2 leaf class root\nfunction root 3 f long\nattribute root a long get=3\nfield leaf 0 a long\n", 6,
+             "of 'leaf' has that name"),
+            ("type 2 leaf class root\nfunction root 3 f long\nfunction leaf 19 g long\nattribute leaf a long get=19\n"
+             "attribute root a long get=3\n", 8, "of 'leaf' has that name"),
+            ("function root 3 f long\nattribute root a long get=4\n", 5, "get=4 is no function of 'root'"),
+            ("event root 3 e user\nattribute root a long get=3\n", 5, "get=3 is no function of 'root'"),
+            ("function root 3 f string\nattribute root a long get=3\n", 5,
+             "a getter takes no argument and answers long"),
+            ("function root 3 f - v:long:ref\nattribute root a long set=3\n", 5,
+             "a setter takes one long by value"),
+            ("function root 3 f long v:long\nattribute root a long set=3\n", 5,
+             "a setter takes one long by value"),
+            (listed(whole="long"), 7, "answers any, which holds the array"),
+            (listed(item="n:uint"), 7, "the number of indices and their array"),
+            (listed(bound="string"), 7, "upper=5 (b): a bound's routine"),
+            ("type 2 leaf class ?\nfunction leaf 3 f long\nattribute leaf a long get=3\n", 6,
+             "does not hold the prototype of 'f' at slot 3"),
+            ("function root 3 f long ...\nattribute root a long get=3\n", 5, "does not hold the prototype"),
+            ("group g g.udo\nreference 0 root\nclass 1 leaf root\nattribute leaf a long get=3\n", 7,
+             "only a class of '_typedef'"),
+        ]
+        self.refused_declarations([(head + rows, "", line, words) for rows, line, words in cases])
 
     def test_open_slots_of_a_run_hold_stand_ins_and_overrides_keep_their_slots(self):
         text = ("group _typedef _typedef.grp\n"
@@ -477,6 +528,25 @@ class Generator(unittest.TestCase):
         self.assertIn('{"app.apl", 0, "g_root", "root"},\n    {"app.apl", 1, "g_app", "app"},', types)
         self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr},', types)
         self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
+
+    def test_attributes_are_written_with_the_slots_of_their_accessors(self):
+        text = ("group _typedef _typedef.grp\n"
+                "type 0 root class -\ntype 1 leaf class root\n"
+                "function root 0 nameget string\nfunction root 1 nameset - v:string\n"
+                "function leaf 2 items any\nfunction leaf 3 item long n:uint i:any[]\n"
+                "function leaf 4 upper long\nfunction leaf 5 upper long d:long\nfunction leaf 6 lower long\n"
+                "function leaf 7 count int\n"
+                "attribute root name string set=1 get=0\n"
+                "attribute leaf values long[] whole=2 item=3 upper=5 lower=6\n"
+                "attribute leaf count integer get=7\n")
+        types = self.sysbind_types("attributes", text)
+        attributes = types[types.index("sysbind_attributes[]"):]
+        # Setter, getter, whole array, item, upper and lower bound; 0xFFFF
+        # for an empty entry; an array attribute with its array flag; a
+        # routine's short type keyword stands for the attribute's type.
+        self.assertIn('{"root", "name", 6, 0, {1, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},\n'
+                      '    {"leaf", "values", 2, 1, {0xFFFF, 0xFFFF, 2, 3, 5, 6}},\n'
+                      '    {"leaf", "count", 1, 0, {0xFFFF, 7, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},', attributes)
 
     def test_array_forms_of_fields_are_written_with_their_bounds(self):
         text = ("group _typedef _typedef.grp\n"
