@@ -376,7 +376,7 @@ TEST_F(FrameToolbars, ASheetsToolbarTakesTheSideOfAVisibleToolbarOfItsTitle) {
 // top of the frame's other children (the floating toolbar's window came
 // above them).
 TEST_F(FrameToolbars, TheMicroHelpBarStaysOnTopWhenAToolbarMoves) {
-  HWND frame = frame_with({button("Open", "Run!", 1)}, nullptr, kMdiHelp);
+  HWND frame = frame_with({button("Open", "Run!", 1)}, nullptr, FN_WND_TYPE_MDIHELP);
   ASSERT_NE(frame, nullptr);
   HWND help = data(frame)->help_window;
   ASSERT_NE(help, nullptr);
