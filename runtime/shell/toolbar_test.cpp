@@ -528,7 +528,7 @@ TEST_F(Toolbars, TheOldLookOfATopBarAndAFloatingToolbar) {
       {109, 10, COLOR_WINDOWFRAME, "the group's right edge"},
       {40, 0, COLOR_BTNFACE, "the group's top edge lies a pixel above the bar"},
       {3, 3, COLOR_BTNHIGHLIGHT, "the grip's light edge"},
-      {13, 13, COLOR_BTNFACE, "an up face"},
+      {11, 13, COLOR_BTNFACE, "an up face beside its picture"},
   };
   for (const Pixel& p : pixels) EXPECT_EQ(GetSysColor(p.colour), GetPixel(dc, p.x, p.y)) << p.what;
   SelectObject(dc, old);
