@@ -2193,6 +2193,13 @@ const KvContextInfoProviderVtbl kFakeInfo{
     fake_text<3>,   fake_number<9>, fake_number<8>,                      fake_number<6>, fake_host,
 };
 const KvKeywordProviderVtbl kFakeKeywords{nullptr, nullptr, fake_release<KvKeywordProvider>, fake_keywords};
+// A host whose lookup raises a runtime error (the session stops), so that
+// the call of the routine that asked it fails.
+HRESULT STDMETHODCALLTYPE raising_keywords(KvKeywordProvider*, obThis* ctx, const char*, OB_NARRAY**) {
+  rt_error(ctx, RT_ERR_NULL_OBJECT);
+  return E_FAIL;
+}
+const KvKeywordProviderVtbl kRaisingKeywords{nullptr, nullptr, fake_release<KvKeywordProvider>, raising_keywords};
 
 uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -2702,7 +2709,9 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
 // initinterval the interval by reference, which the routine sets, the
 // internet service's destroy event and an engine object's (its handle set)
 // call the descendant's __destroy_object. Each routine marks its call in
-// the descendant's own field, the last one.
+// the descendant's own field, the last one. In run mode 3 the scripts'
+// calls on the object stop at once, and the compiled events' likewise:
+// nothing is called, stored or raised, and the event fails.
 TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
   ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   rt_vm_state(ctx_)->error_no_box = 1;
@@ -2736,39 +2745,45 @@ TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
   obtest::Assembly a = pasm_assemble(ctx_, text, &error);
   ASSERT_TRUE(a.ok) << error;
   for (const bool native : {true, false}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls);
-      const uint16_t id = a.classes.at(c.cls);
-      OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
-      ASSERT_NE(inst, nullptr);
-      SysbindNative fn = bound((uint16_t)ob_type_reference(ctx_, g_, c.base))[c.slot];
-      ASSERT_NE(fn, nullptr);
-      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
-      ASSERT_NE(runtime, nullptr);
-      const uint32_t own = ob_get_no_fields(ctx_, inst) - 1;
-      // What the creation did is undone: the mark, the handle (an engine
-      // object's is set, as made), the interval.
-      ob_set_int_field(ctx_, inst, own, 0);
-      const bool made = std::string(c.base) == "rzobject";
-      OT_DATA_NODE* handle = c.effect == kHandle || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
-      if (handle)
-        *handle = OT_DATA_NODE{made ? 77u : 0u, static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
-      OT_DATA_NODE* interval = c.effect == kInterval ? ob_instance_lv(ctx_, inst, 2) : nullptr;
-      if (interval) interval->flags = static_cast<uint16_t>(interval->flags | OT_FLAG_NULL);
-      clear_error();
-      EXPECT_EQ(run_event(native, fn, runtime, inst, c.slot), 1);
-      const int32_t raised = ctx_->rt_error_id;
-      EXPECT_EQ(raised, 0);
-      EXPECT_EQ(ob_get_int_field(ctx_, inst, own), 1) << "the descendant's routine ran";
-      if (c.effect == kHandle) {
-        EXPECT_EQ(ob_instance_lv(ctx_, inst, 1)->value, 4242u);
+    for (const bool stopped : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls + (stopped ? " in run mode 3" : ""));
+        const uint16_t id = a.classes.at(c.cls);
+        OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
+        ASSERT_NE(inst, nullptr);
+        SysbindNative fn = bound((uint16_t)ob_type_reference(ctx_, g_, c.base))[c.slot];
+        ASSERT_NE(fn, nullptr);
+        OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
+        ASSERT_NE(runtime, nullptr);
+        const uint32_t own = ob_get_no_fields(ctx_, inst) - 1;
+        // What the creation did is undone: the mark, the handle (an engine
+        // object's is set, as made), the interval.
+        ob_set_int_field(ctx_, inst, own, 0);
+        const bool made = std::string(c.base) == "rzobject";
+        OT_DATA_NODE* handle = c.effect == kHandle || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
+        if (handle)
+          *handle = OT_DATA_NODE{made ? 77u : 0u, static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
+        OT_DATA_NODE* interval = c.effect == kInterval ? ob_instance_lv(ctx_, inst, 2) : nullptr;
+        if (interval) interval->flags = static_cast<uint16_t>(interval->flags | OT_FLAG_NULL);
+        clear_error();
+        const int32_t mode = ctx_->run_mode;
+        if (stopped) ctx_->run_mode = OB_MODE_GROUPKIND1;
+        EXPECT_EQ(run_event(native, fn, runtime, inst, c.slot), stopped ? 0 : 1);
+        ctx_->run_mode = mode;
+        const int32_t raised = ctx_->rt_error_id;
+        EXPECT_EQ(raised, 0);
+        EXPECT_EQ(ob_get_int_field(ctx_, inst, own), stopped ? 0 : 1) << "whether the descendant's routine ran";
+        if (c.effect == kHandle) {
+          EXPECT_EQ(ob_instance_lv(ctx_, inst, 1)->value, stopped ? 0u : 4242u);
+        }
+        if (interval) {
+          EXPECT_EQ(ob_instance_lv(ctx_, inst, 2)->flags & OT_FLAG_NULL, stopped ? OT_FLAG_NULL : 0)
+              << "whether the routine set interval";
+        }
+        // Nothing is left for the native release.
+        if (handle) ob_instance_lv(ctx_, inst, 1)->value = 0;
+        destroy(inst);
       }
-      if (interval) {
-        EXPECT_EQ(ob_instance_lv(ctx_, inst, 2)->flags & OT_FLAG_NULL, 0) << "the routine set interval";
-      }
-      // Nothing is left for the native release.
-      if (handle) ob_instance_lv(ctx_, inst, 1)->value = 0;
-      destroy(inst);
     }
   }
 }
@@ -2943,7 +2958,12 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
 // carries, with the same outcome: every name of its table that matches
 // (ignoring case) contributes its value, in table order, from the caller's
 // first element on; without a match the ancestor's routine answers (here
-// from the process environment).
+// from the process environment). A value without text is stored as null, a
+// caller's variable holding no array gets one; when the ancestor's call
+// fails (its host raises an error), both forms fail with the invoke's error
+// and leave the caller's array as it was; the compiled body also writes the
+// failure's code to the trace (category 31), which the script has no
+// instruction for.
 TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncestors) {
   obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
   ASSERT_TRUE(session.opened());
@@ -2957,9 +2977,14 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
   ASSERT_EQ(setenv("KV_PLUGIN_KEYWORD", "from the environment", 1), 0);
   unsetenv("KV_PLUGIN_ABSENT");
   using Texts = std::vector<const char*>;  // a null element: a null string
+  static const char kNoText[] = "";          // an element that is not null but has no text
   auto texts = [&](const Texts& values) {
     OB_NARRAY* array = ot_array_create_unbounded(ctx, OB_HNDL(OB_NO_GROUP, OT_STRING), 0);
     for (uint32_t i = 0; i < values.size(); ++i) {
+      if (values[i] == kNoText) {
+        *ot_array_index(ctx, array, i) = OT_DATA_NODE{0, OT_OWN_HEAP_FLAGS, OT_STRING};
+        continue;
+      }
       char* copy = values[i] ? ob_dup_string(ctx, values[i]) : nullptr;
       OT_DATA_NODE source{word_of(copy), static_cast<uint16_t>(OT_OWN_HEAP_FLAGS | (copy ? 0 : OT_FLAG_NULL)),
                           OT_STRING};
@@ -2974,6 +2999,8 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
     Texts names, values, before;
     int16_t answer;
     Texts after;
+    bool no_array = false;        // the caller's variable holds no array (before is not used)
+    bool ancestor_fails = false;  // the object's host raises an error when asked
   } cases[] = {
       {"two matches", "PATH", table, {"a", "b", "c"}, {}, 1, {"a", "c"}},
       {"the caller's later elements stay", "path", table, {"a", "b", "c"}, {"1", "2", "3", "4", "5"}, 1,
@@ -2984,7 +3011,22 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       {"no match: the ancestor finds nothing", "KV_PLUGIN_ABSENT", table, {"a", "b", "c"}, {"old"}, -1, {}},
       {"an empty table asks the ancestor", "KV_PLUGIN_KEYWORD", {}, {}, {}, 1, {"from the environment"}},
       {"a null name matches nothing", nullptr, {"x"}, {"y"}, {"old"}, -1, {"old"}},
+      {"a value without text is null", "temp", table, {"a", kNoText, "c"}, {"old"}, 1, {nullptr}},
+      {"the caller's variable gets an array", "PATH", table, {"a", "b", "c"}, {}, 1, {"a", "c"}, true},
+      {"the ancestor's call fails", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {"old"}, 0, {"old"}, false, true},
   };
+  // The session's trace, category 31 on.
+  SH_DBG_CONTEXT* const trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  ASSERT_NE(trace, nullptr);
+  const std::string trace_path = testing::TempDir() + "plugin_keywords.dbg";
+  ASSERT_EQ(sh_dbg_outfile(trace, trace_path.c_str()), 1);
+  sh_dbg_set(trace, 31);
+  sh_dbg_on(trace);
+  auto traced = [&] {
+    std::ifstream in(trace_path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  FakeProvider raising{&kRaisingKeywords};
   // The compiled body called with the object current, or the object's
   // routine invoked, which runs the script in a session without native
   // binding; 1 when it completed, with its result.
@@ -3013,18 +3055,34 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
         ASSERT_TRUE(ot_assign_lvalue_array(ctx, item, texts(*values), 0));
       }
       OT_DATA_NODE var{word_of(texts(c.before)), static_cast<uint16_t>(OT_FLAG_ARRAY | OT_OWN_HEAP_FLAGS), OT_STRING};
+      if (c.no_array) {
+        ot_free_out_node(ctx, &var);
+        var = OT_DATA_NODE{0, static_cast<uint16_t>(OT_FLAG_ARRAY | OT_OWN_HEAP_FLAGS | OT_FLAG_NULL), OT_STRING};
+      }
       OT_REFPAK* pak = ot_build_simple_refpak(ctx, &var, 0xFFFF);
       OT_DATA_NODE args[2] = {{0, OT_FLAG_NULL, OT_STRING},
                               {word_of(pak), static_cast<uint16_t>(var.flags | 0x80), OT_STRING}};
       if (c.name) args[0] = OT_DATA_NODE{word_of(ob_dup_string(ctx, c.name)), OT_OWN_HEAP_FLAGS, OT_STRING};
+      if (c.ancestor_fails) hand_over(ctx, inst, 1, &raising);
+      const size_t trace_before = traced().size();
       OT_DATA_NODE result{};
-      EXPECT_EQ(call(native, inst, args, &result), 1);
+      EXPECT_EQ(call(native, inst, args, &result), c.ancestor_fails ? 0 : 1);
       ot_release_refpak(ctx, pak);
-      EXPECT_EQ(result.type, OT_INTEGER);
-      EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
-      EXPECT_EQ((int16_t)result.value, c.answer);
       const int32_t error = ctx->rt_error_id;
-      EXPECT_EQ(error, 0);
+      const std::string written = traced().substr(trace_before);
+      EXPECT_EQ(written.find("*** WE HAVE A PROBLEM HERE. Error = ") != std::string::npos, native && c.ancestor_fails)
+          << written;
+      if (c.ancestor_fails) {
+        EXPECT_EQ(error, RT_ERR_INVOKE_ID);
+        hand_over(ctx, inst, 1, nullptr);
+        ctx->rt_error_id = 0;
+        ctx->stop = 0;
+      } else {
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(result.type, OT_INTEGER);
+        EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+        EXPECT_EQ((int16_t)result.value, c.answer);
+      }
       auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value));
       ASSERT_NE(array, nullptr);
       ASSERT_EQ(ot_array_num_items(ctx, array), c.after.size());
@@ -3047,4 +3105,6 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       ob_destroy_rtinst(ctx, inst);
     }
   }
+  sh_dbg_off(trace);
+  sh_dbg_del(trace, 31);
 }
