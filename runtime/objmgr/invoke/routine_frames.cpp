@@ -327,13 +327,16 @@ const char* event_name(const ScriptOpen& open) {
   return open.name || !open.name_proto ? open.name : overload::proto_name(open.name_group, open.name_proto);
 }
 
-// A halted session still runs its application object's close event: the
-// stop flag is cleared while the outermost such call runs. A destroy event
-// of the application object ends debugger stepping.
-bool enter_application_event(obThis* ctx, const ScriptOpen& open) {
-  const OB_RUNTIME_CLASS* rc = open.rc;
-  if (!rc->group || ctx->app_class != OB_HNDL(rc->group->group_id, rc->class_id)) return false;
-  const char* bare = invoke_bare_name(event_name(open));
+// Whether the call runs for the application object.
+bool for_application(const obThis* ctx, const OB_RUNTIME_CLASS* rc) {
+  return rc->group && ctx->app_class == OB_HNDL(rc->group->group_id, rc->class_id);
+}
+
+// An event of the application object: a halted session still runs its
+// close event, with the stop flag cleared while the outermost such call
+// runs; its destroy event ends debugger stepping.
+bool enter_application_event(obThis* ctx, const char* name) {
+  const char* bare = invoke_bare_name(name);
   if (ctx->halted && strcasecmp(bare, "close") == 0) {
     ctx->stop = 0;
     rt_vm_state(ctx)->close_nesting++;
@@ -428,7 +431,7 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
     return OB_E_FAIL;
   }
   if (open.event && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
-  run->closing = open.event && enter_application_event(ctx, open);
+  run->closing = open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
 }
