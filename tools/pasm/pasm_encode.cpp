@@ -95,9 +95,10 @@ bool Encoder::member(const std::string& raw, uint16_t* w) {
     return false;
   }
   const std::string name = text.substr(dot + 1);
+  uint16_t attributes = 0;
   const uint16_t field = ob_type_field_ref(ctx_, &group, &class_id, name.c_str(), nullptr, OB_NO_CLASS, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (field == OB_NO_INDEX) {
+                                           nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr);
+  if (field == OB_NO_INDEX || (attributes & OB_FATTR_SLOTLESS)) {
     message_ = "unknown field '" + name + "' of " + class_name;
     return false;
   }
