@@ -88,9 +88,11 @@ class Routine:
         bind = row.flag("bind")
         self.binding = Binding(row, bind) if bind else None
         # The prototype's attribute word where the source gives it (its
-        # obsolete and local bits); the group has no word to write it to.
+        # obsolete and local bits) must be a 16-bit number; the group has no
+        # word to write it to.
         attr = row.flag("attr")
-        self.attr = number(row, attr, "attribute word", 0xFFFF) if attr is not None else None
+        if attr is not None:
+            number(row, attr, "attribute word", 0xFFFF)
         # The instructions of the routine's script when a compiled body
         # stands for it (pcode rows), in order.
         self.pcode = []
