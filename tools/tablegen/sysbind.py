@@ -524,6 +524,14 @@ def same_type(a, b):
     return TYPE_ALIASES.get(a, a) == TYPE_ALIASES.get(b, b)
 
 
+# The value types of a whole number, as an index count or a dimension is.
+WHOLE_TYPES = ("integer", "long", "unsignedinteger", "unsignedlong")
+
+
+def whole_number(arg):
+    return TYPE_ALIASES.get(arg[1], arg[1]) in WHOLE_TYPES
+
+
 def accessor_fault(key, attribute, r):
     """What keeps the routine from serving as that entry of the attribute's
     table, or None."""
@@ -538,10 +546,12 @@ def accessor_fault(key, attribute, r):
         if args or r.second != "any":
             return "the whole array's routine takes no argument and answers any, which holds the array"
     elif key == "item":
-        if len(args) != 2 or not args[1][1].endswith(ARRAY) or not same_type(r.second, attribute.type):
-            return f"an item's routine takes the number of indices and their array and answers {attribute.type}"
-    elif len(args) > 1 or r.second != "long":
-        return "a bound's routine takes at most the dimension and answers long"
+        if (len(args) != 2 or not whole_number(args[0]) or not args[1][1].endswith(ARRAY)
+                or not same_type(r.second, attribute.type)):
+            return (f"an item's routine takes the number of indices (a whole number) and their array and answers "
+                    f"{attribute.type}")
+    elif len(args) > 1 or args and (not whole_number(args[0]) or args[0][2] != "value") or r.second != "long":
+        return "a bound's routine takes at most the dimension (a whole number by value) and answers long"
     return None
 
 
