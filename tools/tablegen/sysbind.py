@@ -140,6 +140,9 @@ class Library:
         self.type_flags = {}  # type name -> its type entry's flags word
         self.groups = []
         self.classes = {}
+        # The routines whose prototypes the system type group holds, as
+        # written_routines gives them once the source is read.
+        self.written = []
 
 
 def number(row, text, what, limit, low=0):
@@ -249,6 +252,7 @@ def load(path):
                 r.row.fail(f"handler {r.binding.name!r} bound as {r.binding.kind}, but as {first[0]} on line {first[1]}")
     check_marks(path, rows)
     object_values(lib)
+    lib.written = written_routines(lib)
     check_attributes(lib)
     return lib
 
@@ -575,7 +579,7 @@ def check_attributes(lib):
     if not any(c.attributes for c in lib.classes.values()):
         return
     check_attribute_names(lib)
-    written = {(c.name, slot) for c, slot, r in written_routines(lib) if r is not None}
+    written = {(c.name, slot) for c, slot, r in lib.written if r is not None}
     for cls in lib.classes.values():
         for a in cls.attributes:
             for key, slot in zip(ACCESSORS, a.slots):
@@ -852,7 +856,7 @@ def types_cpp(lib, definition):
     if row:
         out.append("    " + ", ".join(row) + ",")
     out += ["    -1,", "};", ""]
-    routines = written_routines(lib) if system else []
+    routines = lib.written
     out += routines_cpp(lib, "sysbind_routines", routines, 0)
     out += fields_cpp("sysbind_fields", system.classes if system else [])
     out += attributes_cpp(system.classes if system else [])
