@@ -226,17 +226,18 @@ bool declare_attribute(obThis* ctx, OB_GROUP* group, const SYSBIND_ATTRIBUTE& a)
   for (uint32_t k = 0; k < OB_INDATTR_FUNCS; ++k)
     if (!accessor_entry(def, a.slots[k], &records[k])) return false;
   const uint16_t flags = (uint16_t)(OT_WITH_STYLE(OT_FLAG_INUSE, OT_STYLE_CONST) | (a.array ? OT_FLAG_ARRAY : 0));
-  std::vector<uint16_t> array_def(OB_ARRAYDEF_BYTES(0) / sizeof(uint16_t), 0);
-  if (a.array) ob_set_arraydef(ctx, array_def.data(), 0, OB_ARRAYDEF_UNBOUNDED, nullptr);
+  uint16_t array_def[OB_ARRAYDEF_BYTES(0) / sizeof(uint16_t)] = {};
+  if (a.array) ob_set_arraydef(ctx, array_def, 0, OB_ARRAYDEF_UNBOUNDED, nullptr);
   const uint16_t entry = ob_type_field_decl(ctx, group, owner, a.name, flags, OB_FATTR_INDATTR, a.type,
-                                            a.array ? array_def.data() : nullptr, nullptr, nullptr);
+                                            a.array ? array_def : nullptr, nullptr, nullptr);
   if (entry == OB_NO_INDEX) return false;
   // An array's declaration leaves the value in the style of a held array;
   // the attribute's value is a pool offset.
-  OT_DATA_NODE* value = ob_get_field_init_value(ctx, group, owner, entry);
-  if (!value) return false;
-  value->flags = flags;
-  value->type = a.type;
+  if (a.array) {
+    OT_DATA_NODE* value = ob_get_field_init_value(ctx, group, owner, entry);
+    if (!value) return false;
+    value->flags = flags;
+  }
   return ob_field_decl_indattr_funcs(ctx, group, owner, entry, records, OB_INDATTR_FUNCS) != OB_CONST_FAIL;
 }
 
