@@ -208,7 +208,7 @@ bool accessor_entry(const OB_CLASS_DEF* def, uint16_t slot, OB_INDATTR_FUNC* out
   const OB_PROTOTYPE* p = def->proto_list[e.proto].record;
   out->word0 = p->name;
   out->word8 = OB_PROTO_PARMS(p->flags);
-  out->word10 = (uint16_t)((p->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT);
+  out->word10 = (uint16_t)OB_PROTO_ACCESS(p->flags);
   return true;
 }
 
