@@ -112,11 +112,12 @@ bool declare_array_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYS
 // its style is theirs).
 bool sysbind_declare_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
   if (f.array) return declare_array_field(ctx, group, owner, f);
-  if (ob_type_field_decl(ctx, group, owner, f.name, f.has_words ? f.value_flags : (uint16_t)OB_FIELD_ADD_FLAGS,
-                         f.has_words ? f.attributes : 0, f.type, nullptr, nullptr, nullptr) == OB_NO_INDEX)
+  const bool has_words = f.value_flags != 0;
+  if (ob_type_field_decl(ctx, group, owner, f.name, has_words ? f.value_flags : (uint16_t)OB_FIELD_ADD_FLAGS,
+                         has_words ? f.attributes : 0, f.type, nullptr, nullptr, nullptr) == OB_NO_INDEX)
     return false;
-  const uint16_t style = f.has_words ? OT_STYLE(f.value_flags)
-                                     : OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
+  const uint16_t style = has_words ? OT_STYLE(f.value_flags)
+                                   : OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
   const bool inline_style = style == OT_STYLE_U16 || style == OT_STYLE_U32 || style == OT_STYLE_WORD;
   if (!f.has_init && !inline_style) return true;
   uint16_t type = 0, number = 0;

@@ -387,9 +387,9 @@ TEST_F(SystemGroup, BoundedArrayFieldsAreWrittenWithTheirBounds) {
   const struct {
     SYSBIND_FIELD field;
     uint32_t items;  // of a made object's array, 0 for an unbounded one
-  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr, 0, 0, 0}, 0},
-               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three, 0, 0, 0}, 3},
-               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid, 0, 0, 0}, 18}};
+  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr, 0, 0}, 0},
+               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three, 0, 0}, 3},
+               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid, 0, 0}, 18}};
   for (const auto& c : cases) ASSERT_TRUE(sysbind_declare_field(ctx_, g, id, c.field)) << c.field.name;
   OB_GROUP* dg = g;
   OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);

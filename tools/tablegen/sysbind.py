@@ -457,14 +457,16 @@ def read_field(lib, row):
 
 def field_words(row):
     """The words a field's record carries as the row gives them
-    ("<attributes>.<value flags>", two 16-bit numbers), or None."""
+    ("<attributes>.<value flags>", two 16-bit numbers), or None. The value
+    flags are never 0: the generated record tells a field with words by
+    them."""
     text = row.flag("words")
     if text is None:
         return None
     attributes, dot, flags = text.partition(".")
     if not dot:
         row.fail(f"field words {text!r}: <attributes>.<value flags> expected")
-    return (number(row, attributes, "field attributes", 0xFFFF), number(row, flags, "field value flags", 0xFFFF))
+    return (number(row, attributes, "field attributes", 0xFFFF), number(row, flags, "field value flags", 0xFFFF, 1))
 
 
 # The entries of an attribute's accessor table in order, by the flag that
@@ -898,7 +900,7 @@ def fields_cpp(name, classes):
     for cls in classes:
         for field, _, init, words, code, form in cls.fields:
             initial = f"1, {init}u" if init is not None else "0, 0"
-            record = f"1, {words[0]:#x}, {words[1]:#x}" if words is not None else "0, 0, 0"
+            record = f"{words[0]:#x}, {words[1]:#x}" if words is not None else "0, 0"
             pairs = "nullptr"
             if form:
                 pairs = f"{name}_bounds_{len(bounds)}"
@@ -909,7 +911,7 @@ def fields_cpp(name, classes):
                            f'{record}}},')
     out = ["namespace {", ""] + bounds + ["", "}  // namespace", ""] if bounds else []
     return out + [f"extern const SYSBIND_FIELD {name}[] = {{"] + records + [
-        "    {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0, 0},", "};", ""]
+        "    {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0},", "};", ""]
 
 
 def attributes_cpp(classes):

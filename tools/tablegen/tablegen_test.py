@@ -402,6 +402,7 @@ class Generator(unittest.TestCase):
             (head + "field root 0 h long words=0x50\n", "", 4, "<attributes>.<value flags> expected"),
             (head + "field root 0 h long words=0x50.x\n", "", 4, "field value flags 'x' is not a number"),
             (head + "field root 0 h long words=0x10000.0x5D00\n", "", 4, "outside 0..65535"),
+            (head + "field root 0 h long words=0x50.0\n", "", 4, "field value flags 0 lies outside 1..65535"),
             (head + "field root 0 h long[] words=0x50.0x5D00\n", "", 4, "takes no field-record words"),
             (head + "function nobody 3 f -\n", "", 4, "no class declared before"),
             (head + "function root 3 f - bind=late:kvxyz.dll:F\n", "", 4, "none of"),
@@ -537,7 +538,7 @@ class Generator(unittest.TestCase):
                       '    {"app.apl", SYSBIND_GROUP_REFERENCE, "root", 0x8001, nullptr},\n'
                       '    {"app.apl", SYSBIND_GROUP_CLASS, "app", 0x8002, "root"},', types)
         self.assertIn('{"app.apl", 0, "g_root", "root"},\n    {"app.apl", 1, "g_app", "app"},', types)
-        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr, 0, 0, 0},', types)
+        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr, 0, 0},', types)
         self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
 
     def test_attributes_are_written_with_the_slots_of_their_accessors(self):
@@ -571,17 +572,17 @@ class Generator(unittest.TestCase):
             # No array, an unbounded one, one dimension from 1, two
             # dimensions with their own lower bounds (the first dimension
             # first).
-            '{"root", "plain", 2, 1, 3u, 0, 0, nullptr, 0, 0, 0},',
-            '{"root", "open", 6, 0, 0, 1, 0, nullptr, 0, 0, 0},',
+            '{"root", "plain", 2, 1, 3u, 0, 0, nullptr, 0, 0},',
+            '{"root", "open", 6, 0, 0, 1, 0, nullptr, 0, 0},',
             "const int32_t sysbind_fields_bounds_0[] = {1, 3};",
-            '{"root", "three", 2, 0, 0, 1, 1, sysbind_fields_bounds_0, 0, 0, 0},',
+            '{"root", "three", 2, 0, 0, 1, 1, sysbind_fields_bounds_0, 0, 0},',
             "const int32_t sysbind_fields_bounds_1[] = {0, 2, -1, 4};",
-            '{"root", "grid", 1, 0, 0, 1, 2, sysbind_fields_bounds_1, 0, 0, 0},',
+            '{"root", "grid", 1, 0, 0, 1, 2, sysbind_fields_bounds_1, 0, 0},',
             # A field with the words of its record: attributes, value flags.
-            '{"root", "handle", 2, 1, 0u, 0, 0, nullptr, 1, 0x50, 0x5d00},',
+            '{"root", "handle", 2, 1, 0u, 0, 0, nullptr, 0x50, 0x5d00},',
             # A small group's fields have bounds arrays of their own names.
             "const int32_t sysbind_group_fields_bounds_0[] = {1, 2};",
-            '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0, 0, 0, 0},')
+            '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0, 0, 0},')
         for line in written:
             self.assertIn(line, types)
 
