@@ -708,11 +708,14 @@ TEST_F(SystemGroup, AttributesStandWithTheAccessorTablesOfTheirRoutines) {
   ob_free_memory(ctx_, info);
   info = ob_get_type_field_info(ctx_, g, connection, &instance, &status, 1);
   ob_free_memory(ctx_, info);
-  size_t fields = 0;
-  for (const char* cls : {"korvobject", "nonvisualobject", "connectobject", "connection"})
+  size_t fields = 0, attributes = 0;
+  for (const char* cls : {"korvobject", "nonvisualobject", "connectobject", "connection"}) {
     for (const std::vector<std::string>& f : source_rows("field")) fields += f[1] == cls;
+    for (const std::vector<std::string>& a : source_rows("attribute")) attributes += a[1] == cls;
+  }
   EXPECT_EQ(instance, fields);
-  EXPECT_EQ(all, fields + 1 + 7 + 3);  // the root's, the connect object's and its own attributes
+  EXPECT_GT(attributes, 0u);
+  EXPECT_EQ(all, fields + attributes);  // the ancestry's attributes take no instance slot
 }
 
 // An application class assembled over the real group: it inherits from a
