@@ -51,13 +51,22 @@ void rects_add(RectList* list, const RECT& r) {
   if (rect_empty(r)) return;
   // A rectangle already inside one of the list adds nothing; one that meets
   // none of them is added whole.
-  bool meets = false;
-  for (const RECT& have : *list) {
+  size_t meets = 0;
+  RECT* met = nullptr;
+  for (RECT& have : *list) {
     if (have.left <= r.left && have.top <= r.top && r.right <= have.right && r.bottom <= have.bottom) return;
-    meets = meets || !rect_empty(rect_intersect(have, r));
+    if (!rect_empty(rect_intersect(have, r))) ++meets, met = &have;
   }
-  if (!meets) {
+  if (meets == 0) {
     list->push_back(r);
+    return;
+  }
+  // One rectangle met in the same rows or the same columns grows into the
+  // union (a window moved along a line invalidates such overlapping
+  // rectangles over and over): the others meet neither of the two.
+  if (meets == 1 && ((met->top == r.top && met->bottom == r.bottom) || (met->left == r.left && met->right == r.right))) {
+    *met = RECT{std::min(met->left, r.left), std::min(met->top, r.top), std::max(met->right, r.right),
+                std::max(met->bottom, r.bottom)};
     return;
   }
   thread_local RectList fresh;
