@@ -240,9 +240,11 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     wm_unlock();
     return nullptr;
   }
-  RectList update = w->update;
+  // The region is taken over, not copied; its room goes back to the window
+  // below.
+  RectList update;
+  update.swap(w->update);
   bool erase = w->erase, frame = w->frame;
-  w->update.clear();
   w->erase = w->frame = w->internal = false;
   // A window that does not clip its children paints over them: what it
   // paints of theirs they paint again after it.
@@ -262,6 +264,12 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   *lpPaint = PAINTSTRUCT{};
   lpPaint->hdc = dc;
   lpPaint->rcPaint = rects_bounds(update);
+  wm_lock();
+  if (WmWindow* again = wm_window(hWnd); again && again->update.capacity() == 0) {
+    update.clear();
+    again->update.swap(update);
+  }
+  wm_unlock();
   if (erase) lpPaint->fErase = !SendMessageA(hWnd, WM_ERASEBKGND, (WPARAM)dc, 0);
   return dc;
 }
