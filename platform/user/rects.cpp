@@ -3,15 +3,6 @@
 
 #include <algorithm>
 
-bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT rect_intersect(const RECT& a, const RECT& b) {
-  RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return rect_empty(r) ? RECT{0, 0, 0, 0} : r;
-}
-
-RECT rect_offset(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
 RECT rects_bounds(const RectList& list) {
   if (list.empty()) return RECT{0, 0, 0, 0};
   RECT b = list.front();
