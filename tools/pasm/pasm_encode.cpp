@@ -129,10 +129,11 @@ OB_GROUP* Encoder::find_class_of(const std::string& name, uint16_t* id) const {
   return find_class(ctx_, group_, name, id);
 }
 
-// The id of a class of this group (find_class_of), else OB_NO_CLASS.
+// The id of a class of this group: one assembled here, else an entry of
+// the group's type table; OB_NO_CLASS when neither has it.
 uint16_t Encoder::class_id_of(const std::string& name) const {
-  uint16_t id = OB_NO_CLASS;
-  return find_class_of(name, &id) == group_ ? id : (uint16_t)OB_NO_CLASS;
+  if (const auto own = asm_->classes.find(name); own != asm_->classes.end()) return own->second;
+  return ob_type_reference(ctx_, group_, name.c_str());
 }
 
 // "class <name>": the record of a class of this group, its name and its
