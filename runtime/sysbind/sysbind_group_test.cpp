@@ -99,10 +99,12 @@ KVEXPORT int32_t KVAPI ob_destroy_ci(obThis* ctx, uint32_t argc);
 namespace {
 
 // The classes whose create event refuses an object made here, with the
-// first error it raises: a CORBA object is not made locally, and the ORB's
-// create routine serves only its descendant ostrelorb (the invoke's error).
-const std::map<std::string, int32_t> kRefusedByCreate = {{"corbaobject", RT_ERR_CORBA_LOCAL},
-                                                         {"orb", RT_ERR_INVOKE_ID}};
+// first error it raises: a CORBA object is not made locally, the ORB's
+// create routine serves only its descendant ostrelorb, and no automation
+// dispatcher can be made for an OLE object (the invoke's error).
+const std::map<std::string, int32_t> kRefusedByCreate = {
+    {"corbaobject", RT_ERR_CORBA_LOCAL}, {"orb", RT_ERR_INVOKE_ID},          {"omobject", RT_ERR_INVOKE_ID},
+    {"oleobject", RT_ERR_INVOKE_ID},     {"oletxnobject", RT_ERR_INVOKE_ID}};
 
 // The ids of the runtime errors raised while it lives, in order, taken by
 // the session's error hook, which decides as the session would without it.
@@ -570,7 +572,9 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["korvobject"], 19u);
   EXPECT_EQ(held["extobject"], 5u);
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
-  EXPECT_EQ(held["datastore"], 2u);
+  // A data store's two create methods, the routines that make and destroy
+  // its window and the compiled events that call them.
+  EXPECT_EQ(held["datastore"], 6u);
   // The distributed-object and development classes: every routine their
   // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
@@ -587,7 +591,10 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       // tree views, the tab, and the OLE controls' common methods, whose
       // drag at 76 is the control's drag of slot 24.
       {"window", 89}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
-      {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0}};
+      {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0},
+      // The OLE object, storage and stream and the pipeline: the routines
+      // that make and release their native object and the compiled events.
+      {"omobject", 4}, {"omstorage", 4}, {"omstream", 4}, {"pipeline", 4}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
