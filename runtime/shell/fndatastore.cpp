@@ -6,6 +6,7 @@
 #include "fnactive_local.h"
 #include "fnctlclass.h"
 #include "fndatastore.h"
+#include "fnrtctx.h"
 #include "fnrzbind.h"
 #include "fnscript_local.h"
 #include "fnwindow.h"
@@ -20,7 +21,8 @@ int32_t OBAPI fnDataStoreCreate(obThis* C, uint32_t) {
     fn_return_int(C, -1, true);
     return 1;
   }
-  auto* rec = static_cast<FN_CTLDATA*>(kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr));
+  // A session without the window layer has no window to make.
+  auto* rec = fn_rt_context(C) ? static_cast<FN_CTLDATA*>(kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr)) : nullptr;
   int16_t answer = -1;
   if (rec) {
     HWND desktop = GetDesktopWindow();

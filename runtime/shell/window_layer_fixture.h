@@ -70,13 +70,20 @@ class WindowLayerTest : public ::testing::Test {
   // (with the engine on the path); a test that builds the record itself
   // has the data store's destroy routine take them down first.
   void drop_data_store_window(OB_OBJECT* object) {
-    if (!object || (ob_get_obinst_system_class(C, object) & 0xFFFF) != FN_CLASS_DATASTORE ||
-        !FN_CtlFromObj(C, object))
-      return;
+    if (object && (ob_get_obinst_system_class(C, object) & 0xFFFF) == FN_CLASS_DATASTORE &&
+        FN_CtlFromObj(C, object))
+      call_method(fnDataStoreDestroy, object);
+  }
+  // A handler called without arguments as a method of the object (null:
+  // none); the result it left.
+  OT_DATA_NODE call_method(int32_t(OBAPI* handler)(obThis*, uint32_t), OB_OBJECT* object) {
     ot_set_arglist(C, nullptr, nullptr);
     ob_set_curr_rtinst_and_return(C, object);
-    fnDataStoreDestroy(C, 0);
+    EXPECT_EQ(handler(C, 0), 1);
     ob_unset_curr_rtinst_and_return(C);
+    uint16_t group = 0;
+    const OT_STACK_NODE* r = ot_get_return_value(C, &group);
+    return r ? r->item : OT_DATA_NODE{};
   }
   // A record, in the session's pool, of a new object of the system class
   // with the window (not yet active).
