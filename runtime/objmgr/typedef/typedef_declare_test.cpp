@@ -277,7 +277,7 @@ TEST_F(Declare, RuntimeClassOfADeletedClassIsGone) {
 // growth stays readable (a stress run, meant for the sanitizer build too).
 TEST_F(Declare, RuntimeClassesStoredWhileAnotherThreadGrowsTheDescriptorsStayTheClasses) {
   obtest::Session other;
-  constexpr int kRounds = 8, kClasses = 60, kAdded = 300;
+  constexpr int kRounds = 40, kClasses = 60, kAdded = 300;
   for (int round = 0; round < kRounds; ++round) {
     OB_GROUP* g = group("race" + std::to_string(round));
     std::vector<uint16_t> ids;
