@@ -439,6 +439,37 @@ TEST_F(GcTest, NoMemberCollectsWhileACollectionOfItsFamilyRuns) {
   ob_mgr_terminate(child);
 }
 
+// A destroy event of the collection may end another member of the family:
+// the collection passes over that member's instances from then on, and the
+// ended session's instances went with it (meant for the sanitizer build,
+// where reading the ended session's list is an error).
+TEST_F(GcTest, AMemberEndedByADestroyEventIsPassedOverByTheCollection) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  child->runtime_flag = 1;
+  OB_OBJECT* root_made = create();
+  ASSERT_NE(root_made, nullptr);
+  uint32_t root_word = word(root_made);
+  ob_insert_local_inst_ref_dbg(ctx_, root_made, &root_word, __FILE__, __LINE__);
+  OB_OBJECT* child_made = ob_create_obinst(child, item_);
+  ASSERT_NE(child_made, nullptr);
+  uint32_t child_word = word(child_made);
+  ob_insert_local_inst_ref_dbg(child, child_made, &child_word, __FILE__, __LINE__);
+  obThis* ending = child;
+  recorder_.hook = [&ending](obThis*) {
+    obThis* session = ending;
+    ending = nullptr;
+    if (session) ob_mgr_terminate(session);
+  };
+  ob_run_garbage_collection(ctx_, 1);
+  recorder_.hook = nullptr;
+  EXPECT_EQ(ending, nullptr) << "no destroy event ran";
+  EXPECT_EQ(root_word, 0u) << "the root's unreachable instance stayed";
+  EXPECT_EQ(child_word, 0u) << "the ended session's instance stayed";
+  EXPECT_EQ(live_instances(ctx_), 0u);
+  EXPECT_EQ(+ctx_->gc_running, 0);
+}
+
 // A group nobody holds leaves memory at the root's collection, unless a
 // derived session has a copy of its shared variables; when that session
 // ends, the next collection takes the group.
