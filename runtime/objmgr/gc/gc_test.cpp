@@ -58,6 +58,16 @@ class GcTest : public InstanceTest {
     ctx_->call_entries = calls;
   }
 
+  // A new instance the session makes, held by the word alone (an
+  // uncounted reference); null when it was not made.
+  OB_OBJECT* held_by_word(obThis* session, uint32_t* held) {
+    OB_OBJECT* o = ob_create_obinst(session, item_);
+    if (!o) return nullptr;
+    *held = word(o);
+    ob_insert_local_inst_ref_dbg(session, o, held, __FILE__, __LINE__);
+    return o;
+  }
+
   OT_DATA_NODE object_item(OB_OBJECT* o) {
     return OT_DATA_NODE{word(o), OT_WITH_STYLE(0, OT_STYLE_HEAP), OB_HNDL_CLASS(item_)};
   }
@@ -417,10 +427,8 @@ TEST_F(GcTest, NoMemberCollectsWhileACollectionOfItsFamilyRuns) {
   obThis* child = nullptr;
   ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
   child->runtime_flag = 1;
-  OB_OBJECT* o = create();
-  ASSERT_NE(o, nullptr);
-  uint32_t local_word = word(o);
-  ob_insert_local_inst_ref_dbg(ctx_, o, &local_word, __FILE__, __LINE__);
+  uint32_t local_word = 0;
+  ASSERT_NE(held_by_word(ctx_, &local_word), nullptr);
   child->gc_last = g_now - 1000;
   const uint32_t before = child->gc_last;
   int asked = 0;
@@ -447,14 +455,9 @@ TEST_F(GcTest, AMemberEndedByADestroyEventIsPassedOverByTheCollection) {
   obThis* child = nullptr;
   ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
   child->runtime_flag = 1;
-  OB_OBJECT* root_made = create();
-  ASSERT_NE(root_made, nullptr);
-  uint32_t root_word = word(root_made);
-  ob_insert_local_inst_ref_dbg(ctx_, root_made, &root_word, __FILE__, __LINE__);
-  OB_OBJECT* child_made = ob_create_obinst(child, item_);
-  ASSERT_NE(child_made, nullptr);
-  uint32_t child_word = word(child_made);
-  ob_insert_local_inst_ref_dbg(child, child_made, &child_word, __FILE__, __LINE__);
+  uint32_t root_word = 0, child_word = 0;
+  ASSERT_NE(held_by_word(ctx_, &root_word), nullptr);
+  ASSERT_NE(held_by_word(child, &child_word), nullptr);
   obThis* ending = child;
   recorder_.hook = [&ending](obThis*) {
     obThis* session = ending;
