@@ -16,6 +16,7 @@
 #include "fnwndprocs.h"
 #include "obfield.h"
 #include "obref.h"
+#include "otvalue.h"
 #include "winctl.h"
 
 namespace {
@@ -119,8 +120,10 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
   // The field update has cleared processed and returnvalue of the message
   // object already.
   if (fn_events_off(C)) return 0;
-  uint32_t held = (uint32_t)(uintptr_t)rec->object;
-  ob_insert_inst_ref_dbg(C, rec->object, &held, "fnevents", __LINE__);
+  // The object stays while its script runs, held by a packet of this call:
+  // linked and let go of without a search of its reference list.
+  OT_REFPAK held{};
+  ob_inst_packet_link(rec->object, &held);
   fn_nesting_up();
   LRESULT result = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)control, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
   fn_nesting_down(C);
@@ -131,6 +134,6 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
     // UNFINISHED: a Rowscriber control's nonzero result goes to the
     // engine's action code once the engine comes.
   }
-  ob_clear_instance_ref(C, &held);
+  ob_clear_packet_ref(C, &held);
   return result;
 }
