@@ -162,6 +162,15 @@ uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values
   return n;
 }
 
+uint32_t OB_OBJECT_LOCAL::store_known_words(uint32_t first, const uint32_t* values, const uint32_t* masks,
+                                            uint32_t count) {
+  if (!fields || !count || first > field_count || count > field_count - first) return 0;
+  OT_DATA_NODE* const items = fields + first;
+  for (uint32_t n = 0; n < count; ++n) put_word(&items[n], values[n], masks[n]);
+  if (runtime_class && runtime_class->group) runtime_class->group->changed = 1;
+  return count;
+}
+
 namespace {
 
 // set_field of any value but a number or character stored into a field
