@@ -94,31 +94,39 @@ BOOL WINAPI SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData) {
   return w != nullptr;
 }
 
-HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString) {
-  if (bad_key(lpString)) return nullptr;
-  const ATOM atom = key_atom(lpString);
-  if (!atom) {
-    // No window has a property under a name without an atom; the handle
-    // is still checked.
-    wm_lock();
-    wm_window_or_error(hWnd);
-    wm_unlock();
-    return nullptr;
-  }
-  PropSeen& seen = seen_entry(hWnd, atom);
-  if (hWnd && seen.hwnd == hWnd && seen.atom == atom && seen.changes == prop_changes.load(std::memory_order_acquire))
-    return seen.data;
+namespace {
+
+// GetPropA past what the thread remembers: looked up under the lock, and
+// remembered.
+[[gnu::noinline]] HANDLE look_prop(HWND hwnd, LPCSTR key) {
+  if (bad_key(key)) return nullptr;
+  const ATOM atom = key_atom(key);
   wm_lock();
   HANDLE data = nullptr;
-  if (WmWindow* w = wm_window_or_error(hWnd)) {
+  // A name without an atom names no property; the handle is still checked.
+  if (WmWindow* w = wm_window_or_error(hwnd); w && atom) {
     auto it = find(*w, atom);
     data = it != w->props.end() ? it->data : nullptr;
     // The count changes only under the lock: read here, it is the one the
     // answer holds for.
-    seen = PropSeen{hWnd, atom, data, prop_changes.load(std::memory_order_relaxed)};
+    seen_entry(hwnd, atom) = PropSeen{hwnd, atom, data, prop_changes.load(std::memory_order_relaxed)};
   }
   wm_unlock();
   return data;
+}
+
+}  // namespace
+
+HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString) {
+  // An atom key the thread has asked about before, on a window it has
+  // found (no entry holds a null window).
+  if (lpString && IS_INTRESOURCE(lpString)) {
+    const ATOM atom = (ATOM)(ULONG_PTR)lpString;
+    const PropSeen& seen = seen_entry(hWnd, atom);
+    if (seen.hwnd == hWnd && seen.atom == atom && seen.changes == prop_changes.load(std::memory_order_acquire))
+      return seen.data;
+  }
+  return look_prop(hWnd, lpString);
 }
 
 HANDLE WINAPI RemovePropA(HWND hWnd, LPCSTR lpString) {
