@@ -25,9 +25,12 @@ constexpr uint32_t kClassNameSlot = 2;
 // One call step: the routine at the vtable id of the current object's own
 // class, with the arguments given, its result in the item given. 1 done,
 // 0 failed (the invoke has raised the error and the trace has the failure
-// code), -1 skipped (no current object, the error taken).
+// code), -1 skipped (no current object, the error taken). The step stands
+// for its script's call on the object, which stops at once in run mode 3:
+// there the step fails without a call, an error or a trace line.
 int32_t call_step(obThis* ctx, uint32_t vtable_id, OT_DATA_NODE* result, OT_DATA_NODE* args = nullptr,
                   uint32_t arg_count = 0) {
+  if (ctx->run_mode == OB_MODE_GROUPKIND1) return 0;
   OB_OBJECT* inst = nullptr;
   if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : -1;
   OT_ARGLIST list{args, nullptr, 0};

@@ -286,7 +286,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
       {"date", OT_DATE}, {"time", OT_TIME}, {"datetime", OT_DATETIME}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
-  size_t initialised = 0, enumerated = 0;
+  size_t initialised = 0, enumerated = 0, worded = 0;
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
@@ -333,6 +333,22 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
       ASSERT_NE(item, nullptr);
       EXPECT_NE(OT_STYLE(item->flags), OT_STYLE_HEAP);
     }
+    // A field whose record words the source fixes carries them as read
+    // back: its attributes word and its value flags (storage style and
+    // access level among them); every other field is a plain public one.
+    const std::string words = flag_of(f, "words");
+    uint16_t style = OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type)));
+    if (!words.empty()) {
+      ++worded;
+      const uint16_t attributes = (uint16_t)std::stoul(words.substr(0, words.find('.')), nullptr, 0);
+      const uint16_t value_flags = (uint16_t)std::stoul(words.substr(words.find('.') + 1), nullptr, 0);
+      EXPECT_EQ(e.attributes, attributes);
+      EXPECT_EQ(e.value.flags & ~OT_FLAG_NULL, value_flags);
+      style = OT_STYLE(value_flags);
+    } else {
+      EXPECT_EQ(e.attributes, 0u);
+      EXPECT_EQ(e.value.flags & 0xC000u, 0u);
+    }
     // An initial value stands in the field's value item.
     const std::string init = flag_of(f, "init");
     if (init.empty()) continue;
@@ -340,10 +356,13 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
     const OT_DATA_NODE* item = ob_get_field_init_value(ctx_, g, owner, entry);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->value, init == "true" ? 1u : init == "false" ? 0u : (uint32_t)std::stoul(init, nullptr, 0));
-    EXPECT_EQ(OT_STYLE(item->flags), OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type))));
+    EXPECT_EQ(OT_STYLE(item->flags), style);
   }
   EXPECT_GT(initialised, 30u);
   EXPECT_GT(enumerated, 10u);
+  // The internal handles of a control, of the child Rowscriber and of a
+  // result set.
+  EXPECT_EQ(worded, 3u);
 }
 
 // Array fields as the declaration source gives them, declared over the
@@ -368,9 +387,9 @@ TEST_F(SystemGroup, BoundedArrayFieldsAreWrittenWithTheirBounds) {
   const struct {
     SYSBIND_FIELD field;
     uint32_t items;  // of a made object's array, 0 for an unbounded one
-  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr}, 0},
-               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three}, 3},
-               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid}, 18}};
+  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr, 0, 0, 0}, 0},
+               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three, 0, 0, 0}, 3},
+               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid, 0, 0, 0}, 18}};
   for (const auto& c : cases) ASSERT_TRUE(sysbind_declare_field(ctx_, g, id, c.field)) << c.field.name;
   OB_GROUP* dg = g;
   OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
@@ -490,7 +509,15 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "tracefile",         "profileclass",    "profilecall",       "profileroutine",
                                        "profileline",       "typedefinition",  "classdefinition",   "simpletypedefinition",
                                        "enumerationdefinition", "scriptdefinition", "variabledefinition", "arraybounds",
-                                       "enumerationitemdefinition", "variablecardinalitydefinition"};
+                                       "enumerationitemdefinition", "variablecardinalitydefinition",
+                                       // The visual classes: windows, controls, menus, user objects and
+                                       // the OLE controls.
+                                       "graphicobject",     "windowobject",    "dragobject",        "window",
+                                       "menu",              "mdiclient",       "userobject",        "picture",
+                                       "checkbox",          "listbox",         "dropdownlistbox",   "singlelineedit",
+                                       "multilineedit",     "editmask",        "listview",          "treeview",
+                                       "tab",               "hprogressbar",    "vtrackbar",         "omcontrol",
+                                       "omembeddedcontrol"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -550,11 +577,17 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
       {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 2},
       {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12},
-      // The reflection family, less its whole-list accessors, whose array
-      // results the group cannot declare yet.
-      {"typedefinition", 8}, {"classdefinition", 15}, {"simpletypedefinition", 0}, {"enumerationdefinition", 4},
-      {"scriptdefinition", 23}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
-      {"variablecardinalitydefinition", 6}};
+      // The reflection family, its whole-list accessors among them.
+      {"typedefinition", 8}, {"classdefinition", 18}, {"simpletypedefinition", 0}, {"enumerationdefinition", 5},
+      {"scriptdefinition", 25}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
+      {"variablecardinalitydefinition", 7},
+      // One class of each visual family: the window (its methods 51-118
+      // but the one with a variable list, and its events), a menu, a user
+      // object, a control with its drop-down list's methods, the list and
+      // tree views, the tab, and the OLE controls' common methods, whose
+      // drag at 76 is the control's drag of slot 24.
+      {"window", 89}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
+      {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
@@ -572,6 +605,114 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       }
     }
   }
+}
+
+// Each attribute served by accessor routines stands in its class's field
+// table as the group is read back: no slot of the instance, its type (an
+// array attribute with the array flag and an unbounded definition), and an
+// accessor table of six entries naming, at the entries the source gives,
+// the class's routine at that slot with its argument count (65535 for an
+// empty entry). The whole-list routines an array attribute names hand
+// back an any.
+TEST_F(SystemGroup, AttributesStandWithTheAccessorTablesOfTheirRoutines) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  const std::vector<std::string> keys = {"set", "get", "whole", "item", "upper", "lower"};
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> functions;
+  for (const std::vector<std::string>& r : source_rows("function")) functions[{r[1], r[2]}] = r;
+  std::map<std::string, size_t> per_class, arrays;
+  for (const std::vector<std::string>& a : source_rows("attribute")) {
+    SCOPED_TRACE(a[1] + "." + a[2]);
+    const uint16_t owner = ob_type_reference(ctx_, g, a[1].c_str());
+    const bool array = a[3].size() > 2 && a[3].compare(a[3].size() - 2, 2, "[]") == 0;
+    const std::string type = array ? a[3].substr(0, a[3].size() - 2) : a[3];
+    uint16_t declared = 0, number = 0;
+    const uint16_t entry = ob_type_field_search(ctx_, g, owner, a[2].c_str(), &declared, &number);
+    ASSERT_NE(entry, OB_NO_INDEX);
+    EXPECT_EQ(declared, ob_resolve_type_name(ctx_, g, type.c_str()));
+    OB_LOOKSYM* table = ob_get_field_symtab(ctx_, g, owner);
+    ASSERT_NE(table, nullptr);
+    const OB_LOOKUP_ENTRY& e = table->lookup->entries[entry];
+    EXPECT_EQ(e.attributes & OB_FATTR_SLOTLESS, OB_FATTR_INDATTR);
+    EXPECT_EQ(e.value.flags & ~OT_FLAG_ARRAY, OT_WITH_STYLE(OT_FLAG_INUSE, OT_STYLE_CONST));
+    EXPECT_EQ((e.value.flags & OT_FLAG_ARRAY) != 0, array);
+    if (array) {
+      ASSERT_NE(e.extra, OB_LOOKUP_NO_EXTRA);
+      uint16_t dims = 0;
+      memcpy(&dims, OB_CONST_ADDR(table->names, e.extra), sizeof dims);
+      EXPECT_EQ(dims, 0u);  // unbounded: no dimensions
+    }
+    uint32_t count = 0;
+    const OB_INDATTR_FUNC* records = ob_field_get_indattr_funcs(ctx_, g, owner, entry, &count);
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(count, 6u);
+    OB_GROUP* gg = g;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &gg, owner);
+    ASSERT_TRUE(def && def->vtable);
+    for (size_t k = 0; k < keys.size(); ++k) {
+      SCOPED_TRACE(keys[k]);
+      const std::string slot = flag_of(a, keys[k]);
+      if (slot.empty()) {
+        EXPECT_EQ(records[k].word0, 0xFFFFu);
+        continue;
+      }
+      const std::vector<std::string>& r = functions.at({a[1], slot});
+      EXPECT_EQ(proto_text(g, records[k].word0), r[3]);
+      size_t args = 0;
+      for (size_t i = 5; i < r.size(); ++i) args += r[i].find('=') == std::string::npos;
+      EXPECT_EQ(records[k].word8, args);
+      // The routine's access level, from its flags word (public without one).
+      const std::string flags = flag_of(r, "flags");
+      EXPECT_EQ(records[k].word10, flags.empty() ? 0 : (std::stoi(flags, nullptr, 16) >> 12) & 3);
+      // The routine at that slot of the class's own table is the one named.
+      const OB_VTABLE_ENTRY& v = def->vtable[std::stoi(slot)];
+      ASSERT_EQ(v.class_id, def->record->class_id);
+      EXPECT_EQ(def->proto_list[v.proto].record->name, records[k].word0);
+      if (keys[k] == "whole") {
+        EXPECT_EQ(def->proto_list[v.proto].record->ret_type, (uint16_t)OT_ANY);
+      }
+    }
+    ++per_class[a[1]];
+    arrays[a[1]] += array;
+  }
+  const std::map<std::string, std::pair<size_t, size_t>> expected = {
+      {"korvobject", {1, 0}},       {"connectobject", {7, 0}},  {"connection", {3, 0}},
+      {"transport", {1, 0}},        {"typedefinition", {8, 0}}, {"classdefinition", {6, 3}},
+      {"enumerationdefinition", {1, 1}}, {"scriptdefinition", {17, 2}}, {"variabledefinition", {12, 0}},
+      {"arraybounds", {2, 0}},      {"enumerationitemdefinition", {2, 0}}, {"variablecardinalitydefinition", {2, 1}},
+      {"richtextedit", {26, 0}},    {"dropdownlistbox", {1, 0}}, {"listview", {1, 0}},
+      {"multilineedit", {1, 0}},    {"singlelineedit", {1, 0}}, {"treeview", {1, 0}}};
+  for (const auto& [cls, n] : expected) {
+    EXPECT_EQ(per_class[cls], n.first) << cls;
+    EXPECT_EQ(arrays[cls], n.second) << cls;
+  }
+  // The field information lists an attribute with its functions' names and
+  // an instance's fields without it: a connection's instance holds only the
+  // fields its ancestry declares.
+  const uint16_t connection = ob_type_reference(ctx_, g, "connection");
+  uint32_t all = 0, instance = 0;
+  int status = 0;
+  OB_FIELD_INFO* info = ob_get_type_field_info(ctx_, g, connection, &all, &status, 0);
+  ASSERT_EQ(status, 0);
+  bool listed = false;
+  for (uint32_t i = 0; i < all; ++i) {
+    if (strcmp(reinterpret_cast<const char*>(static_cast<uintptr_t>(info[i].name)), "password") != 0) continue;
+    listed = true;
+    EXPECT_EQ(info[i].info & (OB_FINFO_INDATTR | OB_FINFO_SLOT | OB_FINFO_ALWAYS),
+              OB_FINFO_INDATTR | OB_FINFO_SLOT | OB_FINFO_ALWAYS);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(info[i].funcs[0])), "passwordset");
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(info[i].funcs[1])), "passwordget");
+  }
+  EXPECT_TRUE(listed);
+  ob_free_memory(ctx_, info);
+  info = ob_get_type_field_info(ctx_, g, connection, &instance, &status, 1);
+  ob_free_memory(ctx_, info);
+  size_t fields = 0;
+  for (const char* cls : {"korvobject", "nonvisualobject", "connectobject", "connection"})
+    for (const std::vector<std::string>& f : source_rows("field")) fields += f[1] == cls;
+  EXPECT_EQ(instance, fields);
+  EXPECT_EQ(all, fields + 1 + 7 + 3);  // the root's, the connect object's and its own attributes
 }
 
 // An application class assembled over the real group: it inherits from a
@@ -2193,6 +2334,13 @@ const KvContextInfoProviderVtbl kFakeInfo{
     fake_text<3>,   fake_number<9>, fake_number<8>,                      fake_number<6>, fake_host,
 };
 const KvKeywordProviderVtbl kFakeKeywords{nullptr, nullptr, fake_release<KvKeywordProvider>, fake_keywords};
+// A host whose lookup raises a runtime error (the session stops), so that
+// the call of the routine that asked it fails.
+HRESULT STDMETHODCALLTYPE raising_keywords(KvKeywordProvider*, obThis* ctx, const char*, OB_NARRAY**) {
+  rt_error(ctx, RT_ERR_NULL_OBJECT);
+  return E_FAIL;
+}
+const KvKeywordProviderVtbl kRaisingKeywords{nullptr, nullptr, fake_release<KvKeywordProvider>, raising_keywords};
 
 uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -2702,7 +2850,9 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
 // initinterval the interval by reference, which the routine sets, the
 // internet service's destroy event and an engine object's (its handle set)
 // call the descendant's __destroy_object. Each routine marks its call in
-// the descendant's own field, the last one.
+// the descendant's own field, the last one. In run mode 3 the scripts'
+// calls on the object stop at once, and the compiled events' likewise:
+// nothing is called, stored or raised, and the event fails.
 TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
   ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   rt_vm_state(ctx_)->error_no_box = 1;
@@ -2736,39 +2886,45 @@ TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
   obtest::Assembly a = pasm_assemble(ctx_, text, &error);
   ASSERT_TRUE(a.ok) << error;
   for (const bool native : {true, false}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls);
-      const uint16_t id = a.classes.at(c.cls);
-      OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
-      ASSERT_NE(inst, nullptr);
-      SysbindNative fn = bound((uint16_t)ob_type_reference(ctx_, g_, c.base))[c.slot];
-      ASSERT_NE(fn, nullptr);
-      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
-      ASSERT_NE(runtime, nullptr);
-      const uint32_t own = ob_get_no_fields(ctx_, inst) - 1;
-      // What the creation did is undone: the mark, the handle (an engine
-      // object's is set, as made), the interval.
-      ob_set_int_field(ctx_, inst, own, 0);
-      const bool made = std::string(c.base) == "rzobject";
-      OT_DATA_NODE* handle = c.effect == kHandle || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
-      if (handle)
-        *handle = OT_DATA_NODE{made ? 77u : 0u, static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
-      OT_DATA_NODE* interval = c.effect == kInterval ? ob_instance_lv(ctx_, inst, 2) : nullptr;
-      if (interval) interval->flags = static_cast<uint16_t>(interval->flags | OT_FLAG_NULL);
-      clear_error();
-      EXPECT_EQ(run_event(native, fn, runtime, inst, c.slot), 1);
-      const int32_t raised = ctx_->rt_error_id;
-      EXPECT_EQ(raised, 0);
-      EXPECT_EQ(ob_get_int_field(ctx_, inst, own), 1) << "the descendant's routine ran";
-      if (c.effect == kHandle) {
-        EXPECT_EQ(ob_instance_lv(ctx_, inst, 1)->value, 4242u);
+    for (const bool stopped : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls + (stopped ? " in run mode 3" : ""));
+        const uint16_t id = a.classes.at(c.cls);
+        OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
+        ASSERT_NE(inst, nullptr);
+        SysbindNative fn = bound((uint16_t)ob_type_reference(ctx_, g_, c.base))[c.slot];
+        ASSERT_NE(fn, nullptr);
+        OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
+        ASSERT_NE(runtime, nullptr);
+        const uint32_t own = ob_get_no_fields(ctx_, inst) - 1;
+        // What the creation did is undone: the mark, the handle (an engine
+        // object's is set, as made), the interval.
+        ob_set_int_field(ctx_, inst, own, 0);
+        const bool made = std::string(c.base) == "rzobject";
+        OT_DATA_NODE* handle = c.effect == kHandle || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
+        if (handle)
+          *handle = OT_DATA_NODE{made ? 77u : 0u, static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
+        OT_DATA_NODE* interval = c.effect == kInterval ? ob_instance_lv(ctx_, inst, 2) : nullptr;
+        if (interval) interval->flags = static_cast<uint16_t>(interval->flags | OT_FLAG_NULL);
+        clear_error();
+        const int32_t mode = ctx_->run_mode;
+        if (stopped) ctx_->run_mode = OB_MODE_GROUPKIND1;
+        EXPECT_EQ(run_event(native, fn, runtime, inst, c.slot), stopped ? 0 : 1);
+        ctx_->run_mode = mode;
+        const int32_t raised = ctx_->rt_error_id;
+        EXPECT_EQ(raised, 0);
+        EXPECT_EQ(ob_get_int_field(ctx_, inst, own), stopped ? 0 : 1) << "whether the descendant's routine ran";
+        if (c.effect == kHandle) {
+          EXPECT_EQ(ob_instance_lv(ctx_, inst, 1)->value, stopped ? 0u : 4242u);
+        }
+        if (interval) {
+          EXPECT_EQ(ob_instance_lv(ctx_, inst, 2)->flags & OT_FLAG_NULL, stopped ? OT_FLAG_NULL : 0)
+              << "whether the routine set interval";
+        }
+        // Nothing is left for the native release.
+        if (handle) ob_instance_lv(ctx_, inst, 1)->value = 0;
+        destroy(inst);
       }
-      if (interval) {
-        EXPECT_EQ(ob_instance_lv(ctx_, inst, 2)->flags & OT_FLAG_NULL, 0) << "the routine set interval";
-      }
-      // Nothing is left for the native release.
-      if (handle) ob_instance_lv(ctx_, inst, 1)->value = 0;
-      destroy(inst);
     }
   }
 }
@@ -2943,7 +3099,12 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
 // carries, with the same outcome: every name of its table that matches
 // (ignoring case) contributes its value, in table order, from the caller's
 // first element on; without a match the ancestor's routine answers (here
-// from the process environment).
+// from the process environment). A value without text is stored as null, a
+// caller's variable holding no array gets one; when the ancestor's call
+// fails (its host raises an error), both forms fail with the invoke's error
+// and leave the caller's array as it was; the compiled body also writes the
+// failure's code to the trace (category 31), which the script has no
+// instruction for.
 TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncestors) {
   obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
   ASSERT_TRUE(session.opened());
@@ -2957,9 +3118,14 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
   ASSERT_EQ(setenv("KV_PLUGIN_KEYWORD", "from the environment", 1), 0);
   unsetenv("KV_PLUGIN_ABSENT");
   using Texts = std::vector<const char*>;  // a null element: a null string
+  static const char kNoText[] = "";          // an element that is not null but has no text
   auto texts = [&](const Texts& values) {
     OB_NARRAY* array = ot_array_create_unbounded(ctx, OB_HNDL(OB_NO_GROUP, OT_STRING), 0);
     for (uint32_t i = 0; i < values.size(); ++i) {
+      if (values[i] == kNoText) {
+        *ot_array_index(ctx, array, i) = OT_DATA_NODE{0, OT_OWN_HEAP_FLAGS, OT_STRING};
+        continue;
+      }
       char* copy = values[i] ? ob_dup_string(ctx, values[i]) : nullptr;
       OT_DATA_NODE source{word_of(copy), static_cast<uint16_t>(OT_OWN_HEAP_FLAGS | (copy ? 0 : OT_FLAG_NULL)),
                           OT_STRING};
@@ -2974,6 +3140,8 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
     Texts names, values, before;
     int16_t answer;
     Texts after;
+    bool no_array = false;        // the caller's variable holds no array (before is not used)
+    bool ancestor_fails = false;  // the object's host raises an error when asked
   } cases[] = {
       {"two matches", "PATH", table, {"a", "b", "c"}, {}, 1, {"a", "c"}},
       {"the caller's later elements stay", "path", table, {"a", "b", "c"}, {"1", "2", "3", "4", "5"}, 1,
@@ -2984,7 +3152,22 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       {"no match: the ancestor finds nothing", "KV_PLUGIN_ABSENT", table, {"a", "b", "c"}, {"old"}, -1, {}},
       {"an empty table asks the ancestor", "KV_PLUGIN_KEYWORD", {}, {}, {}, 1, {"from the environment"}},
       {"a null name matches nothing", nullptr, {"x"}, {"y"}, {"old"}, -1, {"old"}},
+      {"a value without text is null", "temp", table, {"a", kNoText, "c"}, {"old"}, 1, {nullptr}},
+      {"the caller's variable gets an array", "PATH", table, {"a", "b", "c"}, {}, 1, {"a", "c"}, true},
+      {"the ancestor's call fails", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {"old"}, 0, {"old"}, false, true},
   };
+  // The session's trace, category 31 on.
+  SH_DBG_CONTEXT* const trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  ASSERT_NE(trace, nullptr);
+  const std::string trace_path = testing::TempDir() + "plugin_keywords.dbg";
+  ASSERT_EQ(sh_dbg_outfile(trace, trace_path.c_str()), 1);
+  sh_dbg_set(trace, 31);
+  sh_dbg_on(trace);
+  auto traced = [&] {
+    std::ifstream in(trace_path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  FakeProvider raising{&kRaisingKeywords};
   // The compiled body called with the object current, or the object's
   // routine invoked, which runs the script in a session without native
   // binding; 1 when it completed, with its result.
@@ -3013,18 +3196,34 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
         ASSERT_TRUE(ot_assign_lvalue_array(ctx, item, texts(*values), 0));
       }
       OT_DATA_NODE var{word_of(texts(c.before)), static_cast<uint16_t>(OT_FLAG_ARRAY | OT_OWN_HEAP_FLAGS), OT_STRING};
+      if (c.no_array) {
+        ot_free_out_node(ctx, &var);
+        var = OT_DATA_NODE{0, static_cast<uint16_t>(OT_FLAG_ARRAY | OT_OWN_HEAP_FLAGS | OT_FLAG_NULL), OT_STRING};
+      }
       OT_REFPAK* pak = ot_build_simple_refpak(ctx, &var, 0xFFFF);
       OT_DATA_NODE args[2] = {{0, OT_FLAG_NULL, OT_STRING},
                               {word_of(pak), static_cast<uint16_t>(var.flags | 0x80), OT_STRING}};
       if (c.name) args[0] = OT_DATA_NODE{word_of(ob_dup_string(ctx, c.name)), OT_OWN_HEAP_FLAGS, OT_STRING};
+      if (c.ancestor_fails) hand_over(ctx, inst, 1, &raising);
+      const size_t trace_before = traced().size();
       OT_DATA_NODE result{};
-      EXPECT_EQ(call(native, inst, args, &result), 1);
+      EXPECT_EQ(call(native, inst, args, &result), c.ancestor_fails ? 0 : 1);
       ot_release_refpak(ctx, pak);
-      EXPECT_EQ(result.type, OT_INTEGER);
-      EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
-      EXPECT_EQ((int16_t)result.value, c.answer);
       const int32_t error = ctx->rt_error_id;
-      EXPECT_EQ(error, 0);
+      const std::string written = traced().substr(trace_before);
+      EXPECT_EQ(written.find("*** WE HAVE A PROBLEM HERE. Error = ") != std::string::npos, native && c.ancestor_fails)
+          << written;
+      if (c.ancestor_fails) {
+        EXPECT_EQ(error, RT_ERR_INVOKE_ID);
+        hand_over(ctx, inst, 1, nullptr);
+        ctx->rt_error_id = 0;
+        ctx->stop = 0;
+      } else {
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(result.type, OT_INTEGER);
+        EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+        EXPECT_EQ((int16_t)result.value, c.answer);
+      }
       auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value));
       ASSERT_NE(array, nullptr);
       ASSERT_EQ(ot_array_num_items(ctx, array), c.after.size());
@@ -3047,4 +3246,6 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       ob_destroy_rtinst(ctx, inst);
     }
   }
+  sh_dbg_off(trace);
+  sh_dbg_del(trace, 31);
 }
