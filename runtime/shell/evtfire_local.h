@@ -39,7 +39,8 @@ int32_t fn_dispatch(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, 
 int32_t fn_fire_token(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                       uint32_t event_id);
 // fn_fire_token that also clears processed and returnvalue of the message
-// object, whether the event fires or not.
+// object, whether the event fires or has no script; a caller that clears
+// them while events are off does so itself.
 int32_t fn_fire_token_cleared(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam,
                               LPARAM lparam, uint32_t event_id);
 
