@@ -157,12 +157,6 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
    * in order, up to the first field that does not take its value: the
    * number stored. */
   uint32_t set_word_fields(uint32_t first, const uint32_t* values, uint32_t count);
-  /* Stores count values into the fields from index first on, each keeping
-   * the bits of its mask, for a caller that knows those fields to be
-   * declared with the number types of the masks: no declared type is looked
-   * up. count when stored; 0, with nothing changed, when the field image
-   * has fewer fields. */
-  uint32_t store_known_words(uint32_t first, const uint32_t* values, const uint32_t* masks, uint32_t count);
 
   struct obThis* session;
   OB_RUNTIME_CLASS* runtime_class;

@@ -35,35 +35,16 @@ int32_t fn_script_value(obThis* C) {
   return result ? (int32_t)result->item.value : 0;
 }
 
-namespace {
-
-// The types the message class declares its fields 0 to 6 with; a class
-// derived from it inherits them as they are.
-constexpr uint16_t kMsgTypes[] = {OT_LONG, OT_LONG, OT_UINT, OT_LONG, OT_LONG, OT_BOOLEAN, OT_LONG};
-constexpr uint32_t kMsgFields = sizeof kMsgTypes / sizeof kMsgTypes[0];
-// The bits of a number each of them keeps.
-constexpr uint32_t msg_mask(uint32_t index) { return kMsgTypes[index] == OT_LONG ? 0xFFFFFFFFu : 0xFFFFu; }
-constexpr uint32_t kMsgMasks[] = {msg_mask(0), msg_mask(1), msg_mask(2), msg_mask(3),
-                                  msg_mask(4), msg_mask(5), msg_mask(6)};
-static_assert(sizeof kMsgMasks / sizeof kMsgMasks[0] == kMsgFields);
-
-}  // namespace
-
 void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
   OB_OBJECT* msg = fn_message_object(C);
   if (!msg) return;
-  // The message object's number fields are stored in place by the types
-  // its class declares them with; an image of fewer fields takes those it
-  // has, and the general assignment is left for an object whose fields are
-  // kept elsewhere.
-  OB_OBJECT_LOCAL* local = msg->local;
-  uint32_t stored = 0;
-  if (local && first < kMsgFields && count <= kMsgFields - first)
-    stored = local->store_known_words(first, values, kMsgMasks + first, count);
-  if (local && !stored) stored = local->set_word_fields(first, values, count);
+  // The message object's fields are numbers: stored in place, the general
+  // assignment is left for an object of another kind.
+  const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
   for (uint32_t k = stored; k < count; ++k) {
+    // The field's own type, as its class declares it.
     const uint32_t index = first + k;
-    const uint16_t type = index < kMsgFields ? kMsgTypes[index] : (uint16_t)OT_LONG;
+    const uint16_t type = ob_get_field_type(C, msg, index);
     OT_DATA_NODE item{values[k], (uint16_t)(type == OT_LONG ? OB_FLD_FLAGS_LONG : OB_FLD_FLAGS_INT), type};
     ob_set_field(C, msg, index, &item);
   }

@@ -80,41 +80,6 @@ TEST_F(InstanceTest, NumbersIntoConsecutiveFieldsStopAtTheFirstThatTakesNone) {
   ob_destroy_obinst(ctx_, o);
 }
 
-// Numbers of known types stored into consecutive fields: each keeps the
-// bits of its mask and loses its NULL bit, all of them or, when the image
-// has fewer fields, none.
-TEST_F(InstanceTest, NumbersOfKnownTypesGoIntoTheirFieldsAllOrNone) {
-  OB_OBJECT* o = create();
-  ASSERT_NE(o, nullptr);
-  const uint32_t values[] = {0xABCD0007u, 0x12345678u};
-  const uint32_t masks[] = {0xFFFFu, 0xFFFFFFFFu};
-  const struct {
-    uint32_t first, count, stored;
-  } cases[] = {
-      {kNumber, 2, 2},
-      {kNumber, 1, 1},
-      {kFields - 1, 2, 0},  // one field past the image
-      {kFields, 1, 0},
-      {kNumber, 0, 0},
-  };
-  for (const auto& c : cases) {
-    for (uint32_t f : {kNumber, kCount}) {
-      local(o)->fields[f].value = 3;
-      local(o)->fields[f].flags |= OT_FLAG_NULL;
-    }
-    const OT_DATA_NODE last = local(o)->fields[kFields - 1];
-    EXPECT_EQ(local(o)->store_known_words(c.first, values, masks, c.count), c.stored) << c.first << "+" << c.count;
-    for (uint32_t k = 0; k < 2; ++k) {
-      const bool stored = c.first == kNumber && k < c.stored;
-      const OT_DATA_NODE& f = local(o)->fields[kNumber + k];
-      EXPECT_EQ(f.value, stored ? values[k] & masks[k] : 3u) << c.first << "+" << c.count << " field " << k;
-      EXPECT_EQ(f.flags & OT_FLAG_NULL, stored ? 0 : OT_FLAG_NULL) << c.first << "+" << c.count << " field " << k;
-    }
-    EXPECT_EQ(local(o)->fields[kFields - 1].value, last.value) << c.first << "+" << c.count;
-  }
-  ob_destroy_obinst(ctx_, o);
-}
-
 TEST_F(InstanceTest, FieldOutsideTheFieldCountFails) {
   OB_OBJECT* o = create();
   ASSERT_NE(o, nullptr);
