@@ -45,13 +45,15 @@ KVEXPORT int KVAPI shInitLineCombo(HWND combo, int value, int with_none, int wit
 KVEXPORT int KVAPI shMeasureLineCombo(HWND dialog, MEASUREITEMSTRUCT* item);
 KVEXPORT int KVAPI shDrawLineCombo(const DRAWITEMSTRUCT* item);
 
-/* Recolouring 16-colour bitmaps: the bitmap is read as a 4-bit DIB, palette
- * entries change and the bits are written back; buffers come from the pool.
- * 0 when the bitmap cannot be read or written or the index is outside 0-15. */
+/* Recolouring bitmaps in place; buffers come from the pool. 0 when the
+ * bitmap cannot be read or written or the index is outside 0-15. By colour
+ * index: the bitmap is read as a 4-bit DIB, the palette entry changes and
+ * the bits are written back. */
 KVEXPORT int KVAPI shBitmapColor(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, int index, int system_colour);
 KVEXPORT int KVAPI shBitmapColorSet(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, int index, COLORREF colour);
-/* Each entry equal to from[k] takes to[k], the pairs in order (a later pair
- * may change an entry again). */
+/* By colour map: each pixel equal to from[k] takes to[k], the pairs in
+ * order (a later pair may change a pixel again); every other colour stays,
+ * so a picture of more than the 16 standard colours keeps them. */
 KVEXPORT int KVAPI shBitmapColorMap(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, const COLORREF* from,
                                     const COLORREF* to, int count);
 /* Grey, silver and light grey become the button shadow, face and highlight. */

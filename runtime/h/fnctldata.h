@@ -78,6 +78,9 @@ enum {
 
 /* Window kinds of a window's data. */
 enum { FN_WND_MAIN = 0, FN_WND_CHILD = 1, FN_WND_POPUP = 2, FN_WND_RESPONSE = 3, FN_WND_MDI = 4, FN_WND_SHEET = 5 };
+/* Window types (the windowtype field): 0 to 4 are the kinds of the same
+ * number; 5 is an MDI frame with a micro-help bar. */
+enum { FN_WND_TYPE_MDIHELP = 5 };
 
 /* The run-time record of a window's control data. */
 typedef struct FN_WNDDATA {

@@ -269,6 +269,25 @@ inline void ob_for_each_family_state(struct obThis* ctx, uint16_t id, Visit visi
     return !own || visit(s, own);
   });
 }
+/* A session's list of the live instances of a group, in its record of the
+ * group's id: a slot freed by a destroyed instance holds the next free slot
+ * (an address inside the list's own block, 0 at the chain's end) and is
+ * taken again before the list grows. */
+/* Whether an item of the list holds an instance. */
+inline bool ob_instlist_holds(const SH_GRWBLK& list, const void* item) {
+  const char* begin = static_cast<const char*>(list.data);
+  const char* p = static_cast<const char*>(item);
+  return p && !(p >= begin && p < begin + list.capacity * list.itemsize);
+}
+/* Puts the instance (an OB_OBJECT) into the session's list of the group,
+ * making the session's record of the id on first use; the instance's slot,
+ * or -1 without memory. */
+int32_t ob_instlist_add(struct obThis* ctx, OB_GROUP* group, void* inst);
+/* Frees the instance's slot of the session's list of the group when the
+ * slot still holds it (a list emptied with its group holds it no more; a
+ * session without a record of the id holds nothing, and none is made); 1
+ * when it left. */
+int ob_instlist_remove(struct obThis* ctx, OB_GROUP* group, void* inst, uint32_t slot);
 /* The session's copy of the group's shared variables, made from the
  * group's declarations on first use when the group is the loaded group of
  * its entry; null otherwise. */

@@ -193,6 +193,7 @@ typedef struct OB_TYPE_DESCRIPT {
   uint16_t growth; /* descriptors added at each growth */
   uint32_t used;
   uint32_t headers_used;
+  struct OB_RETIRED_BLOCK* retired; /* arrays given up by growth, freed with the table */
 } OB_TYPE_DESCRIPT;
 
 /* Type table of a group. */

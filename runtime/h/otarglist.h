@@ -132,10 +132,8 @@ static inline OT_VALUE_ARG ot_item_value_arg(obThis* ctx, const OT_DATA_NODE* it
   else if (item->type == OT_CHARACTER)
     arg.data = (item->flags & OT_FLAG_ARRAY) ? ot_get_string_from_chararray(ctx, item)
                                              : ot_get_string_from_char(ctx, (char)(item->value & 0xFF));
-  else if (OT_STYLE(item->flags) == OT_STYLE_CONST)
-    arg.data = ot_get_valptr(ctx, item);
   else
-    arg.data = (void*)(uintptr_t)item->value;
+    arg.data = ot_get_valptr(ctx, item);
   return arg;
 }
 /* The next argument's data, as ot_get_valptr_arg gives it; a character

@@ -36,16 +36,15 @@ int32_t fn_script_value(obThis* C) {
 }
 
 void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
-  // The declared type of each field, for an object of another kind.
-  constexpr uint16_t kTypes[] = {OT_LONG, OT_LONG, OT_UINT, OT_LONG, OT_LONG, OT_BOOLEAN, OT_LONG};
   OB_OBJECT* msg = fn_message_object(C);
   if (!msg) return;
   // The message object's fields are numbers: stored in place, the general
   // assignment is left for an object of another kind.
   const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
   for (uint32_t k = stored; k < count; ++k) {
+    // The field's own type, as its class declares it.
     const uint32_t index = first + k;
-    const uint16_t type = index < sizeof kTypes / sizeof kTypes[0] ? kTypes[index] : (uint16_t)OT_LONG;
+    const uint16_t type = ob_get_field_type(C, msg, index);
     OT_DATA_NODE item{values[k], (uint16_t)(type == OT_LONG ? OB_FLD_FLAGS_LONG : OB_FLD_FLAGS_INT), type};
     ob_set_field(C, msg, index, &item);
   }

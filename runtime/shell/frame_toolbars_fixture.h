@@ -8,10 +8,10 @@
 #include "libhooks.h"
 #include "menu_fixture.h"
 #include "wndcontrols_fixture.h"
+#include "wndfields_local.h"
 
 class FrameToolbars : public WindowControlsTest {
  protected:
-  static constexpr int kMdiHelp = 5;  // the windowtype of a frame with micro-help
   // The module state as the library's entry starts it (Windows 4: the new look).
   void SetUp() override {
     WindowControlsTest::SetUp();
@@ -50,7 +50,7 @@ class FrameToolbars : public WindowControlsTest {
   // menu bar one popup holding the items.
   OB_OBJECT* with_menu(int type, std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr,
                        int alignment = FN_TB_TOP) {
-    const bool frame = type == FN_WND_MDI || type == kMdiHelp;
+    const bool frame = fn_wnd_type_frame((uint32_t)type);
     const int width = frame ? 500 : 200, height = frame ? 400 : 150;
     OB_OBJECT* object = given ? shaped(given, type, width, height) : window_object(type, width, height);
     set_enum(object, FNF_WINDOW_TOOLBARVISIBLE, 1);

@@ -22,8 +22,6 @@ namespace {
 using wndtest::Control;
 using wndtest::Plan;
 
-constexpr int kMdiHelp = 5;
-
 // What reached a window: its paints and its mouse presses.
 struct Seen {
   int paints = 0;
@@ -68,7 +66,7 @@ TEST_F(MicroHelp, OnlyAnMdiHelpFrameHasABarAlongTheBottom) {
   EXPECT_EQ(FN_WndSetMicroHelp(plain, "text"), -1);
   EXPECT_EQ(FN_WndSetMicroHelp(plain_sheet, "text"), -1);
 
-  HWND helped = frame(kMdiHelp);
+  HWND helped = frame(FN_WND_TYPE_MDIHELP);
   ASSERT_NE(helped, nullptr);
   HWND bar = data(helped)->help_window;
   ASSERT_NE(bar, nullptr);
@@ -105,7 +103,7 @@ TEST_F(MicroHelp, OnlyAnMdiHelpFrameHasABarAlongTheBottom) {
 // default; a long text is cut at 128 bytes, before a double-byte character
 // that would cross the limit.
 TEST_F(MicroHelp, TextsAreShownCutAndRepaintedOnlyWhenTheyChange) {
-  HWND helped = frame(kMdiHelp);
+  HWND helped = frame(FN_WND_TYPE_MDIHELP);
   ASSERT_NE(helped, nullptr);
   HWND bar = data(helped)->help_window;
   watch(bar);
@@ -136,7 +134,7 @@ TEST_F(MicroHelp, TextsAreShownCutAndRepaintedOnlyWhenTheyChange) {
 
 // A click on the bar is the frame's, at the frame's client coordinates.
 TEST_F(MicroHelp, AClickOnTheBarReachesTheFrameInItsCoordinates) {
-  HWND helped = frame(kMdiHelp);
+  HWND helped = frame(FN_WND_TYPE_MDIHELP);
   ASSERT_NE(helped, nullptr);
   HWND bar = data(helped)->help_window;
   watch(helped);
@@ -157,7 +155,7 @@ TEST_F(MicroHelp, AClickOnTheBarReachesTheFrameInItsCoordinates) {
 // A menu selection shows the item's micro-help; closing the menu shows
 // the default again.
 TEST_F(MicroHelp, AMenuSelectionShowsItsItemsMicroHelp) {
-  OB_OBJECT* frame_object = window_object(kMdiHelp, 500, 400);
+  OB_OBJECT* frame_object = window_object(FN_WND_TYPE_MDIHELP, 500, 400);
   OB_OBJECT* item = menutest::give_one_item_menu(C, frame_object, "File", "Open", "Opens a file");
   HWND helped = open(frame_object, Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN,
                                                  0, 0, 480, 340, 0}}});
@@ -184,7 +182,7 @@ TEST_F(MicroHelp, AHyperlinkShowsItsAddressWhileThePointerIsOverIt) {
                {KV_SYSCLASS_PICTUREHYPERLINK, "button", 19, FN_PictureWnd}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.class_id);
-    HWND frame_window = open(window_object(kMdiHelp, 500, 400),
+    HWND frame_window = open(window_object(FN_WND_TYPE_MDIHELP, 500, 400),
                              Plan{{Control{k.class_id, k.window_class, WS_VISIBLE, 20, 20, 100, 20, 0, "link"}}});
     ASSERT_NE(frame_window, nullptr);
     HWND link = control(0);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_file_fixture.h"
 #include "fnowner.h"
 #include "fnpicture.h"
 #include "fnrzbind.h"
@@ -28,32 +29,6 @@
 #include "paint_fixture.h"
 
 namespace {
-
-// A 24-bit picture file of the size, all of one colour.
-void write_bmp(const std::string& path, int width, int height, COLORREF colour) {
-  const int row = (width * 3 + 3) & ~3;
-  std::string bytes(54 + row * height, '\0');
-  auto put = [&](size_t at, uint32_t value, int n) {
-    for (int k = 0; k < n; ++k) bytes[at + k] = (char)(value >> (8 * k));
-  };
-  bytes[0] = 'B', bytes[1] = 'M';
-  put(2, (uint32_t)bytes.size(), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, (uint32_t)width, 4);
-  put(22, (uint32_t)height, 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const size_t at = 54 + (size_t)y * row + (size_t)x * 3;
-      bytes[at] = (char)GetBValue(colour), bytes[at + 1] = (char)GetGValue(colour), bytes[at + 2] = (char)GetRValue(colour);
-    }
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
 
 // A memory device context of 80 x 40 pixels filled with magenta, on which
 // an item is drawn as the parent's WM_DRAWITEM would have it drawn.

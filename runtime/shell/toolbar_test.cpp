@@ -528,7 +528,7 @@ TEST_F(Toolbars, TheOldLookOfATopBarAndAFloatingToolbar) {
       {109, 10, COLOR_WINDOWFRAME, "the group's right edge"},
       {40, 0, COLOR_BTNFACE, "the group's top edge lies a pixel above the bar"},
       {3, 3, COLOR_BTNHIGHLIGHT, "the grip's light edge"},
-      {13, 13, COLOR_BTNFACE, "an up face"},
+      {11, 13, COLOR_BTNFACE, "an up face beside its picture"},
   };
   for (const Pixel& p : pixels) EXPECT_EQ(GetSysColor(p.colour), GetPixel(dc, p.x, p.y)) << p.what;
   SelectObject(dc, old);
@@ -1432,16 +1432,22 @@ TEST_F(Toolbars, DropDownItemsOpenTheirListFromTheArrowPart) {
 }
 
 // An open list whose focus went into its popup is still the manager's: a
-// press elsewhere on the bar closes it, and a press on an arrow replaces it,
-// so that no list is left open behind the one recorded.
+// press elsewhere on the bar closes it, a second press on its arrow closes
+// it too, and a press on another item's arrow replaces it, so that no list
+// is left open behind the one recorded.
 TEST_F(Toolbars, ADropDownListWhosePopupHasTheFocusClosesAsWell) {
   const uint16_t id = group(FN_TB_TOP);
-  FN_TOOLITEMCONTROL dd{FN_TI_DROPDOWN, 800, nullptr, 0, 0, 0, 801, {nullptr, nullptr}};
-  FN_TOOLITEM* item = FN_ToolItemAddControl(tb_, id, &dd, "choose");
-  ASSERT_NE(item, nullptr);
-  FN_TOOLITEM* choice = FN_ToolItemAddBitmap(tb_, id, 801, "one");
-  choice->dropdown_parent = item;
-  item->current_choice = choice;
+  FN_TOOLITEM* drop_downs[2] = {};
+  for (uint16_t k = 0; k < 2; ++k) {
+    const uint16_t command = (uint16_t)(800 + 10 * k);
+    FN_TOOLITEMCONTROL dd{FN_TI_DROPDOWN, command, nullptr, 0, 0, 0, (uint16_t)(command + 1), {nullptr, nullptr}};
+    drop_downs[k] = FN_ToolItemAddControl(tb_, id, &dd, "choose");
+    ASSERT_NE(drop_downs[k], nullptr);
+    FN_TOOLITEM* choice = FN_ToolItemAddBitmap(tb_, id, (uint16_t)(command + 1), "one");
+    choice->dropdown_parent = drop_downs[k];
+    drop_downs[k]->current_choice = choice;
+  }
+  FN_TOOLITEM* item = drop_downs[0];
   FN_TOOLITEM* plain = FN_ToolItemAddBitmap(tb_, id, 805, "plain");
   FN_ToolBarSize(tb_, 0);
   pump();
@@ -1469,7 +1475,9 @@ TEST_F(Toolbars, ADropDownListWhosePopupHasTheFocusClosesAsWell) {
     const char* what;
     int x;
     int open_after;
-  } presses[] = {{"an arrow", arrow_x, 1}, {"another item", plain->x + plain->width / 2, 0}};
+  } presses[] = {{"its arrow", arrow_x, 0},
+                 {"another item's arrow", drop_downs[1]->x + tb_->arrow_x + tb_->arrow_width / 2, 1},
+                 {"another item", plain->x + plain->width / 2, 0}};
   for (const auto& p : presses) {
     SCOPED_TRACE(p.what);
     press(arrow_x);

@@ -133,15 +133,15 @@ void press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
     const bool disabled = fn_tb_item_disabled(tb, item);
     if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
     if (!disabled && on_arrow(tb, item, p)) {
-      // A second press on the arrow closes the item's open list.
+      // A second press on the arrow closes the item's open list, whether
+      // the list or its popup holds the focus.
       g->pressed_item = item->command;
       g->arrow_press = 1;
       const uint16_t down = item->has_arrow ? FN_TIS_ARROW_DOWN : FN_TIS_DOWN;
       set_state(tb, item, (uint16_t)((item->state & ~FN_TIS_HOT) | down), window);
       const bool own_open = tb->dropdown && tb->dropdown_item == item;
-      const bool had_focus = tb->dropdown && GetFocus() == tb->dropdown;
       FN_ToolBarCloseDropDown(tb);
-      if (!(own_open && had_focus)) FN_ToolItemDropDown(tb, g->id, item);
+      if (!own_open) FN_ToolItemDropDown(tb, g->id, item);
     } else if (!disabled && !choice_disabled(item)) {
       FN_ToolBarCloseDropDown(tb);
       g->pressed_item = item->command;

@@ -19,11 +19,14 @@ typedef struct FN_WNDCLASSDATA {
 
 static_assert(sizeof(FN_WNDCLASSDATA) == 14 * 4, "14 words");
 
+// A window type that makes an MDI frame: mdi or mdihelp.
+inline bool fn_wnd_type_frame(uint32_t type) { return type == FN_WND_MDI || type == FN_WND_TYPE_MDIHELP; }
+
 // The scroll bars a window's kind keeps of its style: a response window
 // and an MDI frame have none.
 inline uint32_t fn_wnd_kind_bars(const FN_WNDCLASSDATA* data) {
   const uint32_t type = data ? data->window_type : (uint32_t)FN_WND_MAIN;
-  return type == FN_WND_RESPONSE || type >= FN_WND_MDI ? 0 : (uint32_t)(WS_HSCROLL | WS_VSCROLL);
+  return type == FN_WND_RESPONSE || fn_wnd_type_frame(type) ? 0 : (uint32_t)(WS_HSCROLL | WS_VSCROLL);
 }
 
 // A window's styles as its kind creates it: a response window has the

@@ -340,14 +340,17 @@ TEST_F(WindowKinds, ScrollCodesStepWithinTheRange) {
 }
 
 // A window's bars are those its record asks for and its kind keeps: a
-// response window or an MDI frame whose record keeps the vertical bar gets
-// no range at its size, nor the bar in its style.
+// response window or an MDI frame (mdi or mdihelp) whose record keeps the
+// vertical bar gets no range at its size, nor the bar in its style; the
+// other types, one beyond those named too, keep it.
 TEST_F(WindowKinds, ScrollBarsOnlyForKindsThatKeepThem) {
   constexpr uint32_t kVScrollField = 16, kUnitsPerLineField = 25;
   const struct {
     uint32_t type;
     bool keeps;
-  } kinds[] = {{FN_WND_MAIN, true}, {FN_WND_RESPONSE, false}, {FN_WND_MDI, false}};
+  } kinds[] = {{FN_WND_MAIN, true},           {FN_WND_POPUP, true}, {FN_WND_RESPONSE, false},
+               {FN_WND_MDI, false},           {FN_WND_TYPE_MDIHELP, false},
+               {FN_WND_TYPE_MDIHELP + 1, true}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.type);
     OB_OBJECT* object = window_object(FN_WND_MAIN, 300, 240);

@@ -28,8 +28,6 @@
 namespace {
 
 constexpr uint32_t kRightToLeftReading = 0x2000;  // extended style
-// The window type of an MDI frame with a micro-help bar.
-constexpr uint32_t kMdiHelp = 5;
 
 FN_WNDDATA* window_data(const FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr; }
 const FN_WNDCLASSDATA* class_data(const FN_CTLDATA* rec) { return (const FN_WNDCLASSDATA*)rec->class_data; }
@@ -208,7 +206,7 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     data->focus_control = FN_WndTabOrder(C, window);
   }
   if (data->kind == FN_WND_RESPONSE) strip_system_menu(window);
-  if (data->kind == FN_WND_MDI && class_data(rec)->window_type == kMdiHelp)
+  if (data->kind == FN_WND_MDI && class_data(rec)->window_type == FN_WND_TYPE_MDIHELP)
     FN_MicroHelpCreate(C, rec, mdi_client_object(rec));
   const FN_WNDDATA* frame_data = sheet ? window_data(FN_CtlFromWnd(frame)) : nullptr;
   if (frame_data) data->toolbar = frame_data->toolbar;

@@ -61,18 +61,12 @@ LRESULT common_path(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 // command on only while both windows are still there.
 LRESULT default_proc(const FN_WNDDATA* data, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const uint16_t kind = data ? data->kind : (uint16_t)FN_WND_MAIN;
+  const bool frame = kind == FN_WND_MDI || kind == FN_WND_SHEET;
+  if (message == WM_COMMAND && (!frame || (lparam && (!IsWindow(window) || !IsWindow((HWND)lparam))))) return 0;
   switch (kind) {
-    case FN_WND_MAIN:
-    case FN_WND_CHILD:
-    case FN_WND_POPUP:
-    case FN_WND_RESPONSE: return message == WM_COMMAND ? 0 : DefWindowProcA(window, message, wparam, lparam);
-    default: break;
-  }
-  if (message == WM_COMMAND && lparam && (!IsWindow(window) || !IsWindow((HWND)lparam))) return 0;
-  switch (kind) {
-    case FN_WND_MDI: return DefFrameProcA(window, GetDlgItem(window, 2000), message, wparam, lparam);
+    case FN_WND_MDI: return DefFrameProcA(window, GetDlgItem(window, FN_MDI_CLIENT_ID), message, wparam, lparam);
     case FN_WND_SHEET: return DefMDIChildProcA(window, message, wparam, lparam);
-    default: return 0;
+    default: return DefWindowProcA(window, message, wparam, lparam);
   }
 }
 

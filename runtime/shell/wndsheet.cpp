@@ -33,7 +33,7 @@ int32_t OBAPI FN_WndOpenSheet(obThis* C, OB_OBJECT* object, HWND window, int32_t
   if (!frame_data || frame_data->kind != FN_WND_MDI || !client) return -1;
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
   if (!rec) return -1;
-  if (!FN_FieldGetWN(C, object, rec) || ((const FN_WNDCLASSDATA*)rec->class_data)->window_type >= FN_WND_MDI) {
+  if (!FN_FieldGetWN(C, object, rec) || fn_wnd_type_frame(((const FN_WNDCLASSDATA*)rec->class_data)->window_type)) {
     fn_wnd_free_unopened(C, rec);
     return -1;
   }

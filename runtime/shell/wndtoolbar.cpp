@@ -29,7 +29,7 @@ FN_WNDDATA* window_data(HWND window) {
 }
 
 // The frame toolbars are the MDI frames' (windowtype mdi and mdihelp).
-bool frame_window(const FN_CTLDATA* rec) { return class_data(rec)->window_type >= 4; }
+bool frame_window(const FN_CTLDATA* rec) { return fn_wnd_type_frame(class_data(rec)->window_type); }
 
 bool is_cascade(obThis* C, OB_OBJECT* o) {
   return (ob_get_obinst_system_class(C, o) & 0xFFFF) == KV_SYSCLASS_MENUCASCADE;

@@ -7,6 +7,7 @@
 #include "fnactive_local.h"
 #include "fnrtctx.h"
 #include "fntoolbar.h"
+#include "bmp_file_fixture.h"
 #include "frame_toolbars_fixture.h"
 #include "kvplat_clock.h"
 #include "kvplat_input.h"
@@ -376,7 +377,7 @@ TEST_F(FrameToolbars, ASheetsToolbarTakesTheSideOfAVisibleToolbarOfItsTitle) {
 // top of the frame's other children (the floating toolbar's window came
 // above them).
 TEST_F(FrameToolbars, TheMicroHelpBarStaysOnTopWhenAToolbarMoves) {
-  HWND frame = frame_with({button("Open", "Run!", 1)}, nullptr, kMdiHelp);
+  HWND frame = frame_with({button("Open", "Run!", 1)}, nullptr, FN_WND_TYPE_MDIHELP);
   ASSERT_NE(frame, nullptr);
   HWND help = data(frame)->help_window;
   ASSERT_NE(help, nullptr);
@@ -430,9 +431,17 @@ int pixels_of(HBITMAP bitmap, COLORREF colour) {
 
 // New system colours reach the frame's toolbars, docked and floating: the
 // button faces are made in the new face colour and the pictures' face
-// pixels take it, the colours remembered for the next change.
+// pixels take it, the colours remembered for the next change. A colour of
+// the picture's own keeps its pixels at loading and at each change.
 TEST_F(FrameToolbars, ToolbarsTakeNewSystemColoursDockedAndFloating) {
-  HWND frame = frame_with({button("Open", "Run!", 1), button("Second", "Help!", 2)});
+  const COLORREF own = RGB(0x12, 0x34, 0x56);
+  const std::string dir = getenv("KVROOT") ? getenv("KVROOT") : "/tmp";
+  const std::string files[] = {dir + "/toolbar_grey_own_1.bmp", dir + "/toolbar_grey_own_2.bmp"};
+  // Grey (the button face the picture is mapped to) in the left half, a
+  // colour of its own in the right.
+  for (const std::string& f : files)
+    write_bmp(f, 6, 4, [own](int x, int) { return x < 3 ? RGB(0xC0, 0xC0, 0xC0) : own; });
+  HWND frame = frame_with({button("Open", files[0].c_str(), 1), button("Second", files[1].c_str(), 2)});
   ASSERT_NE(frame, nullptr);
   FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
   ASSERT_NE(tb, nullptr);
@@ -442,7 +451,6 @@ TEST_F(FrameToolbars, ToolbarsTakeNewSystemColoursDockedAndFloating) {
   ASSERT_NE(FN_ToolGroupFind(tb, floating), nullptr);
   const FN_TOOLITEM* items[] = {(const FN_TOOLITEM*)shlist_get_first(FN_ToolGroupOf(tb, docked)->items),
                                 (const FN_TOOLITEM*)shlist_get_first(FN_ToolGroupOf(tb, floating)->items)};
-  // A colour of the 16 the pictures are recoloured in.
   const COLORREF old_face = GetSysColor(COLOR_BTNFACE), new_face = RGB(0, 128, 128);
   int face_pixels[2];
   for (int k = 0; k < 2; ++k) {
@@ -450,6 +458,7 @@ TEST_F(FrameToolbars, ToolbarsTakeNewSystemColoursDockedAndFloating) {
     face_pixels[k] = pixels_of(items[k]->picture, old_face);
     ASSERT_GT(face_pixels[k], 0) << k;
     ASSERT_EQ(0, pixels_of(items[k]->picture, new_face)) << k;
+    ASSERT_EQ(12, pixels_of(items[k]->picture, own)) << k;
   }
   const INT which[] = {COLOR_BTNFACE};
   ASSERT_TRUE(SetSysColors(1, which, &new_face));
@@ -459,6 +468,7 @@ TEST_F(FrameToolbars, ToolbarsTakeNewSystemColoursDockedAndFloating) {
     SCOPED_TRACE(k ? "floating" : "docked");
     EXPECT_EQ(face_pixels[k], pixels_of(items[k]->picture, new_face));
     EXPECT_EQ(0, pixels_of(items[k]->picture, old_face));
+    EXPECT_EQ(12, pixels_of(items[k]->picture, own));
   }
   EXPECT_GT(pixels_of(tb->up_face, new_face), 0) << "the faces are made again";
   EXPECT_EQ(new_face, tb->remembered[1]);
@@ -466,7 +476,10 @@ TEST_F(FrameToolbars, ToolbarsTakeNewSystemColoursDockedAndFloating) {
   ASSERT_TRUE(SetSysColors(1, which, &old_face));
   SendMessageA(frame, WM_SYSCOLORCHANGE, 0, 0);
   pump();
-  for (int k = 0; k < 2; ++k) EXPECT_EQ(face_pixels[k], pixels_of(items[k]->picture, old_face)) << k;
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(face_pixels[k], pixels_of(items[k]->picture, old_face)) << k;
+    EXPECT_EQ(12, pixels_of(items[k]->picture, own)) << k;
+  }
   DestroyWindow(frame);
 }
 

@@ -108,11 +108,16 @@ bool declare_array_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYS
 // code) holds its value in its value item in that storage style, its
 // initial value when it has one; the declaration leaves the item in the
 // style of a heap value, which for a type at or above 0x4000 would make an
-// enumeration's code be taken for an object.
+// enumeration's code be taken for an object. A field whose record words
+// the source fixes is declared with them, and its style is theirs.
 bool sysbind_declare_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
   if (f.array) return declare_array_field(ctx, group, owner, f);
-  if (ob_type_field_add(ctx, group, owner, f.name, f.type) != 0) return false;
-  const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
+  int status = 0;
+  if (ob_type_field_decl(ctx, group, owner, f.name, f.has_words ? f.value_flags : (uint16_t)OB_FIELD_ADD_FLAGS,
+                         f.has_words ? f.attributes : 0, f.type, nullptr, nullptr, &status) == OB_NO_INDEX)
+    return false;
+  const uint16_t style = f.has_words ? OT_STYLE(f.value_flags)
+                                     : OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
   const bool inline_style = style == OT_STYLE_U16 || style == OT_STYLE_U32 || style == OT_STYLE_WORD;
   if (!f.has_init && !inline_style) return true;
   uint16_t type = 0, number = 0;
@@ -185,6 +190,63 @@ bool declare_routines(obThis* ctx, OB_GROUP* group, SYSBIND_ENCODE encode) {
         !sysbind_declare_scripts(ctx, group, id, sysbind_routines, encode))
       return false;
   }
+  return true;
+}
+
+// The accessor-table entry of the class's own routine at a slot of its
+// virtual table: the routine's name (its offset in the group's prototype
+// name pool), its argument count and its access level. An empty entry
+// names no routine (0xFFFF). False when the slot holds no own routine.
+bool accessor_entry(const OB_CLASS_DEF* def, uint16_t slot, OB_INDATTR_FUNC* out) {
+  *out = OB_INDATTR_FUNC{};
+  if (slot == OB_NO_INDEX) {
+    out->word0 = OB_NO_INDEX;
+    return true;
+  }
+  if (!def->vtable || slot >= def->header->vtable_size) return false;
+  const OB_VTABLE_ENTRY& e = def->vtable[slot];
+  if (e.class_id != def->record->class_id || e.proto >= def->header->protos) return false;
+  const OB_PROTOTYPE* p = def->proto_list[e.proto].record;
+  out->word0 = p->name;
+  out->word8 = OB_PROTO_PARMS(p->flags);
+  out->word10 = (uint16_t)((p->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT);
+  return true;
+}
+
+// Declares an attribute served by accessor routines: an entry of its
+// class's field table that takes no slot of the instance, whose value is
+// the offset of its accessor table (six entries) in the table's pool, in
+// the constant storage style, with the attribute's type (and the array
+// flag and an unbounded definition for an array attribute).
+bool declare_attribute(obThis* ctx, OB_GROUP* group, const SYSBIND_ATTRIBUTE& a) {
+  const uint16_t owner = ob_type_reference(ctx, group, a.owner);
+  OB_GROUP* g = group;
+  const OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, owner);
+  if (!def) return false;
+  OB_INDATTR_FUNC records[OB_INDATTR_FUNCS];
+  for (uint32_t k = 0; k < OB_INDATTR_FUNCS; ++k)
+    if (!accessor_entry(def, a.slots[k], &records[k])) return false;
+  const uint16_t flags = (uint16_t)(OT_WITH_STYLE(OT_FLAG_INUSE, OT_STYLE_CONST) | (a.array ? OT_FLAG_ARRAY : 0));
+  std::vector<uint16_t> array_def(OB_ARRAYDEF_BYTES(0) / sizeof(uint16_t), 0);
+  if (a.array) ob_set_arraydef(ctx, array_def.data(), 0, OB_ARRAYDEF_UNBOUNDED, nullptr);
+  int inherited = 0, status = 0;
+  const uint16_t entry = ob_type_field_decl(ctx, group, owner, a.name, flags, OB_FATTR_INDATTR, a.type,
+                                            a.array ? array_def.data() : nullptr, &inherited, &status);
+  if (entry == OB_NO_INDEX || status != 0) return false;
+  // An array's declaration leaves the value in the style of a held array;
+  // the attribute's value is a pool offset.
+  OT_DATA_NODE* value = ob_get_field_init_value(ctx, group, owner, entry);
+  if (!value) return false;
+  value->flags = flags;
+  value->type = a.type;
+  return ob_field_decl_indattr_funcs(ctx, group, owner, entry, records, OB_INDATTR_FUNCS) != OB_CONST_FAIL;
+}
+
+// Declares every attribute served by accessor routines, once the classes'
+// virtual tables name their routines.
+bool declare_attributes(obThis* ctx, OB_GROUP* group) {
+  for (const SYSBIND_ATTRIBUTE* a = sysbind_attributes; a->name; ++a)
+    if (!declare_attribute(ctx, group, *a)) return false;
   return true;
 }
 
@@ -299,7 +361,8 @@ int write_groups(obThis* ctx, const char* library, SYSBIND_ENCODE encode) {
   ctx->system_group = group;
   ctx->system_group_id = group->group_id;
   int rc = declare_types(ctx, group) && declare_globals(ctx, group) && declare_values(ctx, group) &&
-                   declare_fields(ctx, group, sysbind_fields) && declare_routines(ctx, group, encode)
+                   declare_fields(ctx, group, sysbind_fields) && declare_routines(ctx, group, encode) &&
+                   declare_attributes(ctx, group)
                ? 0
                : 1;
   if (rc == 0) rc = write_entry(ctx, group, library, kSystemEntry);

@@ -286,7 +286,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
       {"date", OT_DATE}, {"time", OT_TIME}, {"datetime", OT_DATETIME}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
-  size_t initialised = 0, enumerated = 0;
+  size_t initialised = 0, enumerated = 0, worded = 0;
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
@@ -333,6 +333,22 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
       ASSERT_NE(item, nullptr);
       EXPECT_NE(OT_STYLE(item->flags), OT_STYLE_HEAP);
     }
+    // A field whose record words the source fixes carries them as read
+    // back: its attributes word and its value flags (storage style and
+    // access level among them); every other field is a plain public one.
+    const std::string words = flag_of(f, "words");
+    uint16_t style = OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type)));
+    if (!words.empty()) {
+      ++worded;
+      const uint16_t attributes = (uint16_t)std::stoul(words.substr(0, words.find('.')), nullptr, 0);
+      const uint16_t value_flags = (uint16_t)std::stoul(words.substr(words.find('.') + 1), nullptr, 0);
+      EXPECT_EQ(e.attributes, attributes);
+      EXPECT_EQ(e.value.flags & ~OT_FLAG_NULL, value_flags);
+      style = OT_STYLE(value_flags);
+    } else {
+      EXPECT_EQ(e.attributes, 0u);
+      EXPECT_EQ(e.value.flags & 0xC000u, 0u);
+    }
     // An initial value stands in the field's value item.
     const std::string init = flag_of(f, "init");
     if (init.empty()) continue;
@@ -340,10 +356,13 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
     const OT_DATA_NODE* item = ob_get_field_init_value(ctx_, g, owner, entry);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->value, init == "true" ? 1u : init == "false" ? 0u : (uint32_t)std::stoul(init, nullptr, 0));
-    EXPECT_EQ(OT_STYLE(item->flags), OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type))));
+    EXPECT_EQ(OT_STYLE(item->flags), style);
   }
   EXPECT_GT(initialised, 30u);
   EXPECT_GT(enumerated, 10u);
+  // The internal handles of a control, of the child Rowscriber and of a
+  // result set.
+  EXPECT_EQ(worded, 3u);
 }
 
 // Array fields as the declaration source gives them, declared over the
@@ -368,9 +387,9 @@ TEST_F(SystemGroup, BoundedArrayFieldsAreWrittenWithTheirBounds) {
   const struct {
     SYSBIND_FIELD field;
     uint32_t items;  // of a made object's array, 0 for an unbounded one
-  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr}, 0},
-               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three}, 3},
-               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid}, 18}};
+  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr, 0, 0, 0}, 0},
+               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three, 0, 0, 0}, 3},
+               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid, 0, 0, 0}, 18}};
   for (const auto& c : cases) ASSERT_TRUE(sysbind_declare_field(ctx_, g, id, c.field)) << c.field.name;
   OB_GROUP* dg = g;
   OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
@@ -490,7 +509,15 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "tracefile",         "profileclass",    "profilecall",       "profileroutine",
                                        "profileline",       "typedefinition",  "classdefinition",   "simpletypedefinition",
                                        "enumerationdefinition", "scriptdefinition", "variabledefinition", "arraybounds",
-                                       "enumerationitemdefinition", "variablecardinalitydefinition"};
+                                       "enumerationitemdefinition", "variablecardinalitydefinition",
+                                       // The visual classes: windows, controls, menus, user objects and
+                                       // the OLE controls.
+                                       "graphicobject",     "windowobject",    "dragobject",        "window",
+                                       "menu",              "mdiclient",       "userobject",        "picture",
+                                       "checkbox",          "listbox",         "dropdownlistbox",   "singlelineedit",
+                                       "multilineedit",     "editmask",        "listview",          "treeview",
+                                       "tab",               "hprogressbar",    "vtrackbar",         "omcontrol",
+                                       "omembeddedcontrol"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -550,11 +577,17 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
       {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 2},
       {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12},
-      // The reflection family, less its whole-list accessors, whose array
-      // results the group cannot declare yet.
-      {"typedefinition", 8}, {"classdefinition", 15}, {"simpletypedefinition", 0}, {"enumerationdefinition", 4},
-      {"scriptdefinition", 23}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
-      {"variablecardinalitydefinition", 6}};
+      // The reflection family, its whole-list accessors among them.
+      {"typedefinition", 8}, {"classdefinition", 18}, {"simpletypedefinition", 0}, {"enumerationdefinition", 5},
+      {"scriptdefinition", 25}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
+      {"variablecardinalitydefinition", 7},
+      // One class of each visual family: the window (its methods 51-118
+      // but the one with a variable list, and its events), a menu, a user
+      // object, a control with its drop-down list's methods, the list and
+      // tree views, the tab, and the OLE controls' common methods, whose
+      // drag at 76 is the control's drag of slot 24.
+      {"window", 89}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
+      {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
@@ -572,6 +605,114 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       }
     }
   }
+}
+
+// Each attribute served by accessor routines stands in its class's field
+// table as the group is read back: no slot of the instance, its type (an
+// array attribute with the array flag and an unbounded definition), and an
+// accessor table of six entries naming, at the entries the source gives,
+// the class's routine at that slot with its argument count (65535 for an
+// empty entry). The whole-list routines an array attribute names hand
+// back an any.
+TEST_F(SystemGroup, AttributesStandWithTheAccessorTablesOfTheirRoutines) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  const std::vector<std::string> keys = {"set", "get", "whole", "item", "upper", "lower"};
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> functions;
+  for (const std::vector<std::string>& r : source_rows("function")) functions[{r[1], r[2]}] = r;
+  std::map<std::string, size_t> per_class, arrays;
+  for (const std::vector<std::string>& a : source_rows("attribute")) {
+    SCOPED_TRACE(a[1] + "." + a[2]);
+    const uint16_t owner = ob_type_reference(ctx_, g, a[1].c_str());
+    const bool array = a[3].size() > 2 && a[3].compare(a[3].size() - 2, 2, "[]") == 0;
+    const std::string type = array ? a[3].substr(0, a[3].size() - 2) : a[3];
+    uint16_t declared = 0, number = 0;
+    const uint16_t entry = ob_type_field_search(ctx_, g, owner, a[2].c_str(), &declared, &number);
+    ASSERT_NE(entry, OB_NO_INDEX);
+    EXPECT_EQ(declared, ob_resolve_type_name(ctx_, g, type.c_str()));
+    OB_LOOKSYM* table = ob_get_field_symtab(ctx_, g, owner);
+    ASSERT_NE(table, nullptr);
+    const OB_LOOKUP_ENTRY& e = table->lookup->entries[entry];
+    EXPECT_EQ(e.attributes & OB_FATTR_SLOTLESS, OB_FATTR_INDATTR);
+    EXPECT_EQ(e.value.flags & ~OT_FLAG_ARRAY, OT_WITH_STYLE(OT_FLAG_INUSE, OT_STYLE_CONST));
+    EXPECT_EQ((e.value.flags & OT_FLAG_ARRAY) != 0, array);
+    if (array) {
+      ASSERT_NE(e.extra, OB_LOOKUP_NO_EXTRA);
+      uint16_t dims = 0;
+      memcpy(&dims, OB_CONST_ADDR(table->names, e.extra), sizeof dims);
+      EXPECT_EQ(dims, 0u);  // unbounded: no dimensions
+    }
+    uint32_t count = 0;
+    const OB_INDATTR_FUNC* records = ob_field_get_indattr_funcs(ctx_, g, owner, entry, &count);
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(count, 6u);
+    OB_GROUP* gg = g;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &gg, owner);
+    ASSERT_TRUE(def && def->vtable);
+    for (size_t k = 0; k < keys.size(); ++k) {
+      SCOPED_TRACE(keys[k]);
+      const std::string slot = flag_of(a, keys[k]);
+      if (slot.empty()) {
+        EXPECT_EQ(records[k].word0, 0xFFFFu);
+        continue;
+      }
+      const std::vector<std::string>& r = functions.at({a[1], slot});
+      EXPECT_EQ(proto_text(g, records[k].word0), r[3]);
+      size_t args = 0;
+      for (size_t i = 5; i < r.size(); ++i) args += r[i].find('=') == std::string::npos;
+      EXPECT_EQ(records[k].word8, args);
+      // The routine's access level, from its flags word (public without one).
+      const std::string flags = flag_of(r, "flags");
+      EXPECT_EQ(records[k].word10, flags.empty() ? 0 : (std::stoi(flags, nullptr, 16) >> 12) & 3);
+      // The routine at that slot of the class's own table is the one named.
+      const OB_VTABLE_ENTRY& v = def->vtable[std::stoi(slot)];
+      ASSERT_EQ(v.class_id, def->record->class_id);
+      EXPECT_EQ(def->proto_list[v.proto].record->name, records[k].word0);
+      if (keys[k] == "whole") {
+        EXPECT_EQ(def->proto_list[v.proto].record->ret_type, (uint16_t)OT_ANY);
+      }
+    }
+    ++per_class[a[1]];
+    arrays[a[1]] += array;
+  }
+  const std::map<std::string, std::pair<size_t, size_t>> expected = {
+      {"korvobject", {1, 0}},       {"connectobject", {7, 0}},  {"connection", {3, 0}},
+      {"transport", {1, 0}},        {"typedefinition", {8, 0}}, {"classdefinition", {6, 3}},
+      {"enumerationdefinition", {1, 1}}, {"scriptdefinition", {17, 2}}, {"variabledefinition", {12, 0}},
+      {"arraybounds", {2, 0}},      {"enumerationitemdefinition", {2, 0}}, {"variablecardinalitydefinition", {2, 1}},
+      {"richtextedit", {26, 0}},    {"dropdownlistbox", {1, 0}}, {"listview", {1, 0}},
+      {"multilineedit", {1, 0}},    {"singlelineedit", {1, 0}}, {"treeview", {1, 0}}};
+  for (const auto& [cls, n] : expected) {
+    EXPECT_EQ(per_class[cls], n.first) << cls;
+    EXPECT_EQ(arrays[cls], n.second) << cls;
+  }
+  // The field information lists an attribute with its functions' names and
+  // an instance's fields without it: a connection's instance holds only the
+  // fields its ancestry declares.
+  const uint16_t connection = ob_type_reference(ctx_, g, "connection");
+  uint32_t all = 0, instance = 0;
+  int status = 0;
+  OB_FIELD_INFO* info = ob_get_type_field_info(ctx_, g, connection, &all, &status, 0);
+  ASSERT_EQ(status, 0);
+  bool listed = false;
+  for (uint32_t i = 0; i < all; ++i) {
+    if (strcmp(reinterpret_cast<const char*>(static_cast<uintptr_t>(info[i].name)), "password") != 0) continue;
+    listed = true;
+    EXPECT_EQ(info[i].info & (OB_FINFO_INDATTR | OB_FINFO_SLOT | OB_FINFO_ALWAYS),
+              OB_FINFO_INDATTR | OB_FINFO_SLOT | OB_FINFO_ALWAYS);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(info[i].funcs[0])), "passwordset");
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(info[i].funcs[1])), "passwordget");
+  }
+  EXPECT_TRUE(listed);
+  ob_free_memory(ctx_, info);
+  info = ob_get_type_field_info(ctx_, g, connection, &instance, &status, 1);
+  ob_free_memory(ctx_, info);
+  size_t fields = 0;
+  for (const char* cls : {"korvobject", "nonvisualobject", "connectobject", "connection"})
+    for (const std::vector<std::string>& f : source_rows("field")) fields += f[1] == cls;
+  EXPECT_EQ(instance, fields);
+  EXPECT_EQ(all, fields + 1 + 7 + 3);  // the root's, the connect object's and its own attributes
 }
 
 // An application class assembled over the real group: it inherits from a

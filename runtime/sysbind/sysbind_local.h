@@ -102,7 +102,9 @@ struct SYSBIND_VALUE {
 // its type code or the class id of its system type, its initial value, and
 // whether it is an array of that type: unbounded without dimensions, else
 // bounded by a pair of 32-bit bounds (lower, upper) per dimension, first
-// dimension first.
+// dimension first; and the words of its field record where the source
+// fixes them (the attributes word and the value flags, which give the
+// field its storage style and access level).
 struct SYSBIND_FIELD {
   const char* owner;
   const char* name;
@@ -112,6 +114,22 @@ struct SYSBIND_FIELD {
   uint8_t array;
   uint16_t dimensions;
   const int32_t* bounds;
+  uint8_t has_words;
+  uint16_t attributes;
+  uint16_t value_flags;
+};
+
+// An attribute of a class of the system type group served by accessor
+// routines: its class and name, its type code or the class id of its
+// system type, whether it is an (unbounded) array of that type, and the
+// slot of the routine of each entry of its accessor table (setter, getter,
+// whole array, item, upper bound, lower bound), 0xFFFF for an empty entry.
+struct SYSBIND_ATTRIBUTE {
+  const char* owner;
+  const char* name;
+  uint16_t type;
+  uint8_t array;
+  uint16_t slots[6];
 };
 
 // An argument of a routine of the system type group: its name, its type's
@@ -188,6 +206,7 @@ extern const int16_t sysbind_object_values[];
 extern const uint16_t sysbind_object_value_count;
 extern const SYSBIND_FIELD sysbind_fields[];
 extern const SYSBIND_ROUTINE sysbind_routines[];
+extern const SYSBIND_ATTRIBUTE sysbind_attributes[];
 // The small groups' type tables and shared variables, their classes' own
 // fields and routines.
 extern const SYSBIND_GROUP_TYPE sysbind_group_types[];

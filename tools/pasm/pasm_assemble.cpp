@@ -67,10 +67,7 @@ class Builder {
     if (out_->classes.count(c.name)) return fail(c.line, "class " + c.name + " declared twice");
     uint16_t ancestor = OB_NO_CLASS;
     if (!c.ancestor.empty()) {
-      ancestor = ob_type_reference(ctx_, group_, c.ancestor.c_str());
-      if (ancestor == OB_NO_CLASS && ctx_->system_group)
-        ancestor = ob_type_reference(ctx_, ctx_->system_group, c.ancestor.c_str());
-      if (ancestor == OB_NO_CLASS) return fail(c.line, "unknown class '" + c.ancestor + "'");
+      if (!find_class(ctx_, group_, c.ancestor, &ancestor)) return fail(c.line, "unknown class '" + c.ancestor + "'");
     }
     int status = 0;
     uint16_t id = ob_type_declare(ctx_, group_, c.name.c_str(), OB_KIND_APPL, OB_DESC_CLASS, ancestor, OB_NO_CLASS, 0,

@@ -201,11 +201,12 @@ class Printer {
       case Operand::EventSlot:
         return target(w[2], w[0]);
       case Operand::DotCall: {
-        // Only a call on the object's own class has a text.
+        // A call compiled against a class names it before the routine.
         const auto* call = static_cast<const OT_DOTCALL_CONST*>(constant(word32, sizeof(OT_DOTCALL_CONST)));
         std::string name;
-        if (!call || call->class_id != OB_NO_CLASS || !text(call->name, &name)) break;
-        return name + "@" + std::to_string(call->routine_id);
+        if (!call || !text(call->name, &name)) break;
+        const std::string cls = call->class_id == OB_NO_CLASS ? "" : type_text(ctx_, group_, call->class_id) + ".";
+        return cls + name + "@" + std::to_string(call->routine_id);
       }
       default:
         return std::to_string(w[0]);

@@ -82,29 +82,15 @@ bool Encoder::target(const std::string& text, uint16_t* class_id, uint16_t* symb
 }
 
 // "member <class>.<field>": a member record of the routine's pool, the
-// field's name and its number in the class: one assembled here, else a
-// class of the system type group, else one of the group's type table.
+// field's name and its number in the class (find_class_of).
 bool Encoder::member(const std::string& raw, uint16_t* w) {
   std::string text = raw.substr(raw.find_first_not_of(" \t", 6));
   for (char& c : text) c = (char)tolower((unsigned char)c);
   const size_t dot = text.find('.');
   const std::string class_name = text.substr(0, dot);
-  auto own = asm_->classes.find(class_name);
-  OB_GROUP* group = group_;
   uint16_t class_id = OB_NO_CLASS;
-  if (own != asm_->classes.end()) {
-    class_id = own->second;
-  } else if (dot != std::string::npos) {
-    if (ctx_->system_group) {
-      group = ctx_->system_group;
-      class_id = ob_type_reference(ctx_, group, class_name.c_str());
-    }
-    if (class_id == OB_NO_CLASS) {
-      group = group_;
-      class_id = ob_type_reference(ctx_, group, class_name.c_str());
-    }
-  }
-  if (dot == std::string::npos || class_id == OB_NO_CLASS) {
+  OB_GROUP* group = dot == std::string::npos ? nullptr : find_class_of(class_name, &class_id);
+  if (!group) {
     message_ = "unknown class in '" + raw + "' (member class.field)";
     return false;
   }
@@ -132,10 +118,20 @@ bool Encoder::name_record(const std::string& name, uint16_t number, uint16_t* w)
 
 // A class by its lower-case name: one assembled here, else an entry of the
 // group's type table (a class it holds or its reference to a class of
-// another group).
+// another group), else a class of the system type group; the group whose
+// id it is, null when none has it.
+OB_GROUP* Encoder::find_class_of(const std::string& name, uint16_t* id) const {
+  if (const auto own = asm_->classes.find(name); own != asm_->classes.end()) {
+    *id = own->second;
+    return group_;
+  }
+  return find_class(ctx_, group_, name, id);
+}
+
+// The id of a class of this group (find_class_of), else OB_NO_CLASS.
 uint16_t Encoder::class_id_of(const std::string& name) const {
-  const auto own = asm_->classes.find(name);
-  return own != asm_->classes.end() ? own->second : ob_type_reference(ctx_, group_, name.c_str());
+  uint16_t id = OB_NO_CLASS;
+  return find_class_of(name, &id) == group_ ? id : (uint16_t)OB_NO_CLASS;
 }
 
 // "class <name>": the record of a class of this group, its name and its
@@ -156,29 +152,31 @@ bool Encoder::class_record(const std::string& raw, uint16_t* w) {
 // the class or of an ancestor), or "routine@slot" as the disassembler
 // writes it: a dot-call record of the routine's pool with the slot and the
 // name and no class, so that the call goes through the class of the object
-// it is made on and reaches a descendant's own routine at the slot.
+// it is made on and reaches a descendant's own routine at the slot. A
+// record compiled against a class of this group, "class.routine@slot",
+// names that class.
 bool Encoder::dot_call(const std::string& text, uint16_t* w) {
   std::string name;
-  uint16_t slot = 0;
+  uint16_t slot = 0, call_class = OB_NO_CLASS;
   long long v = 0;
   const size_t at = text.rfind('@'), dot = text.find('.');
   if (at != std::string::npos) {
-    if (at == 0 || !parse_int(text.substr(at + 1), 0, 65535, &v)) {
+    const size_t start = dot < at ? dot + 1 : 0;
+    if (at == start || !parse_int(text.substr(at + 1), 0, 65535, &v)) {
       message_ = "bad dot call '" + text + "' (routine@slot)";
       return false;
     }
-    name = text.substr(0, at);
+    if (dot < at && (call_class = class_id_of(text.substr(0, dot))) == OB_NO_CLASS) {
+      message_ = "unknown class of this group in '" + text + "' (class.routine@slot)";
+      return false;
+    }
+    name = text.substr(start, at - start);
     slot = (uint16_t)v;
   } else {
-    // A class of this group, else one of the system type group.
     const std::string class_name = dot == std::string::npos ? "" : text.substr(0, dot);
-    OB_GROUP* group = group_;
-    uint16_t id = class_name.empty() ? OB_NO_CLASS : class_id_of(class_name);
-    if (id == OB_NO_CLASS && !class_name.empty() && ctx_->system_group) {
-      group = static_cast<OB_GROUP*>(ctx_->system_group);
-      id = ob_type_reference(ctx_, group, class_name.c_str());
-    }
-    if (id == OB_NO_CLASS) {
+    uint16_t id = OB_NO_CLASS;
+    OB_GROUP* group = class_name.empty() ? nullptr : find_class_of(class_name, &id);
+    if (!group) {
       message_ = "unknown class in '" + text + "' (class.routine)";
       return false;
     }
@@ -196,7 +194,7 @@ bool Encoder::dot_call(const std::string& text, uint16_t* w) {
   }
   uint16_t name_words[2];
   if (!constant(name.c_str(), OB_CONST_TEXT, (uint32_t)name.size() + 1, name_words)) return false;
-  const OT_DOTCALL_CONST call{slot, OB_NO_CLASS, name_words[0] | (uint32_t)name_words[1] << 16};
+  const OT_DOTCALL_CONST call{slot, call_class, name_words[0] | (uint32_t)name_words[1] << 16};
   return constant(&call, OB_CONST_TEXT, sizeof call, w);
 }
 

@@ -40,6 +40,7 @@ class Encoder {
   bool member(const std::string& text, uint16_t* words);
   bool dot_call(const std::string& text, uint16_t* words);
   bool class_record(const std::string& text, uint16_t* words);
+  OB_GROUP* find_class_of(const std::string& name, uint16_t* id) const;
   uint16_t class_id_of(const std::string& name) const;
   bool name_record(const std::string& name, uint16_t number, uint16_t* words);
   bool global_reference(const std::string& name, uint16_t* words);

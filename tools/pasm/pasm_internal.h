@@ -80,6 +80,10 @@ bool parse_time(const std::string& text, SH_TIME* out);
 
 // The class definition of a class of the group, or null.
 OB_CLASS_DEF* class_def(obThis* ctx, OB_GROUP* group, uint16_t class_id);
+// A class by its name: an entry of the group's type table (a class it
+// holds or its reference to a class of another group), else a class of the
+// system type group; the group whose id it is, null when neither has it.
+OB_GROUP* find_class(obThis* ctx, OB_GROUP* group, const std::string& name, uint16_t* id);
 // The name of a type or class for the text ("#n" when it has none).
 std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type);
 // The routine of the class of the group, or of its nearest ancestor that

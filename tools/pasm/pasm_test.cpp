@@ -335,9 +335,10 @@ TEST_F(Pasm, OtherSpellingsGiveTheNormalisedText) {
 // A dot call names its routine by class and name or slot (an ancestor's
 // too, one of a system class among them) or as the disassembler writes
 // it, routine@slot: each form gives the record of the slot and the name
-// without a class, which makes the call go through the object's own class;
-// the disassembly reads back to the same code and record.
-TEST_F(Pasm, DotCallsRecordTheSlotAndTheNameWithoutAClass) {
+// without a class, which makes the call go through the object's own class.
+// A record compiled against a class of the group, class.routine@slot,
+// names the class. The disassembly reads back to the same code and record.
+TEST_F(Pasm, DotCallsRecordTheSlotTheNameAndOnlyAClassNamedWithTheSlot) {
   auto program = [](const std::string& callee) {
     return "class u_base : nonvisualobject\n  function long of_one()\n    push_const_long 1\n    return 1, 0\n  end\n"
            "endclass\n\nclass u_child : u_base\n  function void of_run()\n    push_this\n    dotfunccall " +
@@ -380,14 +381,17 @@ TEST_F(Pasm, DotCallsRecordTheSlotAndTheNameWithoutAClass) {
     std::string callee;
     const char* name;
     uint16_t slot;
+    const char* cls;  // the class the record names, or none
   } cases[] = {
-      {"u_base.of_one", "of_one", slot},
-      {"u_child.of_one", "of_one", slot},
-      {"u_child." + at_slot, "of_one", slot},
-      {"of_one@" + at_slot, "of_one", slot},
-      {"u_child.classname", "classname", 2},
-      {"nonvisualobject.2", "classname", 2},
-      {"elsewhere@7", "elsewhere", 7},
+      {"u_base.of_one", "of_one", slot, nullptr},
+      {"u_child.of_one", "of_one", slot, nullptr},
+      {"u_child." + at_slot, "of_one", slot, nullptr},
+      {"of_one@" + at_slot, "of_one", slot, nullptr},
+      {"u_child.classname", "classname", 2, nullptr},
+      {"nonvisualobject.2", "classname", 2, nullptr},
+      {"elsewhere@7", "elsewhere", 7, nullptr},
+      {"u_base.of_one@" + at_slot, "of_one", slot, "u_base"},
+      {"u_child.elsewhere@7", "elsewhere", 7, "u_child"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.callee);
@@ -395,11 +399,12 @@ TEST_F(Pasm, DotCallsRecordTheSlotAndTheNameWithoutAClass) {
     ASSERT_TRUE(a.ok);
     const Call call = call_of(a);
     EXPECT_EQ(call.slot, c.slot);
-    EXPECT_EQ(call.class_id, OB_NO_CLASS);
+    EXPECT_EQ(call.class_id, c.cls ? a.classes.at(c.cls) : (uint16_t)OB_NO_CLASS);
     EXPECT_EQ(call.name, c.name);
     // The disassembly writes the record, and reads back to the same.
     std::string text = pasm_disassemble(ctx_, a.group_id);
-    EXPECT_NE(text.find("    dotfunccall " + std::string(c.name) + "@" + std::to_string(c.slot) + ", 0, 0\n"),
+    const std::string cls = c.cls ? std::string(c.cls) + "." : "";
+    EXPECT_NE(text.find("    dotfunccall " + cls + c.name + "@" + std::to_string(c.slot) + ", 0, 0\n"),
               std::string::npos)
         << text;
     text.replace(text.find("\"d"), 1, "\"again_");

@@ -144,6 +144,14 @@ OB_CLASS_DEF* class_def(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
   return def && def->header ? def : nullptr;
 }
 
+OB_GROUP* find_class(obThis* ctx, OB_GROUP* group, const std::string& name, uint16_t* id) {
+  *id = ob_type_reference(ctx, group, name.c_str());
+  if (*id != OB_NO_CLASS) return group;
+  auto* system = static_cast<OB_GROUP*>(ctx->system_group);
+  *id = system ? ob_type_reference(ctx, system, name.c_str()) : (uint16_t)OB_NO_CLASS;
+  return *id != OB_NO_CLASS ? system : nullptr;
+}
+
 std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type) {
   const char* name = ot_get_class_name(ctx, group, type);
   return name ? std::string(name) : "#" + std::to_string(type);

@@ -38,6 +38,7 @@ FLAGS = {
     "field": ("init", "words", "inf"),
     "event": ("bind", "inf"),
     "function": ("flags", "attr", "bind", "inf"),
+    "attribute": ("set", "get", "whole", "item", "upper", "lower", "inf"),
     "group": ("inf",),
     "class": ("inf",),
     "pseudo": ("inf",),
@@ -86,6 +87,10 @@ class Routine:
             row.fail(f"{kind} {self.name!r}: '{VARLIST}' stands only last")
         bind = row.flag("bind")
         self.binding = Binding(row, bind) if bind else None
+        # The prototype's attribute word where the source gives it (its
+        # obsolete and local bits); the group has no word to write it to.
+        attr = row.flag("attr")
+        self.attr = number(row, attr, "attribute word", 0xFFFF) if attr is not None else None
         # The instructions of the routine's script when a compiled body
         # stands for it (pcode rows), in order.
         self.pcode = []
@@ -100,6 +105,7 @@ class Class:
         self.ancestor = ancestor
         self.fields = []
         self.routines = []
+        self.attributes = []
         self.object_value = True  # whether it has a value of the object enumeration
         self.object_code = None
 
@@ -211,6 +217,8 @@ def load(path):
             read_value(lib, row)
         elif kind == "field":
             read_field(lib, row)
+        elif kind == "attribute":
+            read_attribute(lib, system, row)
         elif kind == "pcode":
             read_pcode(lib, row)
         else:
@@ -223,6 +231,9 @@ def load(path):
                     row.fail(f"event {routine.name!r}: the arguments are those of {routine.second!r}, not the row's")
             if any(r.slot == routine.slot for r in owner.routines):
                 row.fail(f"slot {routine.slot} of {owner.name!r} again")
+            if kind == "function" and "[" in routine.second:
+                row.fail(f"function {routine.name!r}: a prototype's result {routine.second!r} holds no array form; "
+                         "a routine handing back an array answers any, and the attribute it serves is the array")
             owner.routines.append(routine)
     if system is None:
         raise deftable.DefError(f"{path}: the group {SYSTEM_GROUP!r} is not declared")
@@ -236,6 +247,7 @@ def load(path):
                 r.row.fail(f"handler {r.binding.name!r} bound as {r.binding.kind}, but as {first[0]} on line {first[1]}")
     check_marks(path, rows)
     object_values(lib)
+    check_attributes(lib)
     return lib
 
 
@@ -431,8 +443,141 @@ def read_field(lib, row):
     typ, form = array_form(row, row.fields[4])
     if form is not None and row.flag("init") is not None:
         row.fail(f"field {row.fields[3]!r}: an array field takes no initial value")
-    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), row.flag("words"), type_code(lib, typ, row),
-                         form))
+    words = field_words(row)
+    if words is not None and form is not None:
+        row.fail(f"field {row.fields[3]!r}: an array field takes no field-record words")
+    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), words, type_code(lib, typ, row), form))
+
+
+def field_words(row):
+    """The words a field's record carries as the row gives them
+    ("<attributes>.<value flags>", two 16-bit numbers), or None."""
+    text = row.flag("words")
+    if text is None:
+        return None
+    attributes, dot, flags = text.partition(".")
+    if not dot:
+        row.fail(f"field words {text!r}: <attributes>.<value flags> expected")
+    return (number(row, attributes, "field attributes", 0xFFFF), number(row, flags, "field value flags", 0xFFFF))
+
+
+# The entries of an attribute's accessor table in order, by the flag that
+# names the slot of each entry's routine: the setter, the getter, and for an
+# array attribute the routines handing back the whole array, one item, the
+# upper and the lower bound.
+ACCESSORS = ("set", "get", "whole", "item", "upper", "lower")
+SCALAR_ACCESSORS = ACCESSORS[:2]
+ARRAY_ACCESSORS = ACCESSORS[2:]
+
+
+class Attribute:
+    """An attribute served by accessor routines: no field of the instance,
+    its value only what those routines take and hand back."""
+
+    def __init__(self, row, name, typ, array, code, slots):
+        self.row = row
+        self.name = name
+        self.type = typ
+        self.array = array
+        self.code = code
+        self.slots = slots  # per entry of ACCESSORS, a slot or None
+
+
+def read_attribute(lib, system, row):
+    """An attribute of a system class with the slots of the routines of its
+    accessor table: a scalar one has a setter or a getter or both, an array
+    one (unbounded, type[]) the four routines of its whole array, an item
+    and the bounds."""
+    if len(row.fields) != 4:
+        row.fail("attribute <class> <name> <type>[[]] expected")
+    owner = class_of(lib, row)
+    if owner.group is not system:
+        row.fail(f"attribute of {owner.name!r}: only a class of {SYSTEM_GROUP!r} has attributes served by routines")
+    name = row.fields[2]
+    if not NAME.match(name):
+        row.fail(f"attribute name {name!r}: letters, digits and '_' expected")
+    typ, form = array_form(row, row.fields[3])
+    if form:
+        row.fail(f"attribute {name!r}: an attribute's array is unbounded, {typ}[]")
+    code = type_code(lib, typ, row)
+    slots = [None if row.flag(key) is None else number(row, row.flag(key), f"{key} slot", 0xFFFE) for key in ACCESSORS]
+    given = [key for key, slot in zip(ACCESSORS, slots) if slot is not None]
+    if form is None:
+        if not given or any(key not in SCALAR_ACCESSORS for key in given):
+            row.fail(f"attribute {name!r}: set=<slot>, get=<slot> or both expected, and no "
+                     f"{'=, '.join(ARRAY_ACCESSORS)}= (those serve an array)")
+    elif given != list(ARRAY_ACCESSORS):
+        row.fail(f"array attribute {name!r}: {'=<slot> '.join(ARRAY_ACCESSORS)}=<slot> expected, and no set= or get=")
+    owner.attributes.append(Attribute(row, name, typ, form is not None, code, slots))
+
+
+def ancestry(lib, cls):
+    """The class and its known ancestors, the class first."""
+    while cls is not None:
+        yield cls
+        cls = lib.classes.get(cls.ancestor)
+
+
+def same_type(a, b):
+    return TYPE_ALIASES.get(a, a) == TYPE_ALIASES.get(b, b)
+
+
+def accessor_fault(key, attribute, r):
+    """What keeps the routine from serving as that entry of the attribute's
+    table, or None."""
+    args = r.args
+    if key == "set":
+        if r.second != "-" or len(args) != 1 or args[0][2] != "value" or not same_type(args[0][1], attribute.type):
+            return f"a setter takes one {attribute.type} by value and answers nothing"
+    elif key == "get":
+        if args or not same_type(r.second, attribute.type):
+            return f"a getter takes no argument and answers {attribute.type}"
+    elif key == "whole":
+        if args or r.second != "any":
+            return "the whole array's routine takes no argument and answers any, which holds the array"
+    elif key == "item":
+        if len(args) != 2 or not args[1][1].endswith(ARRAY) or not same_type(r.second, attribute.type):
+            return f"an item's routine takes the number of indices and their array and answers {attribute.type}"
+    elif len(args) > 1 or r.second != "long":
+        return "a bound's routine takes at most the dimension and answers long"
+    return None
+
+
+def check_attribute_names(lib):
+    """No class has an attribute named like a field or another attribute of
+    it, its own or inherited: the later attribute row is refused."""
+    for cls in lib.classes.values():
+        chain = list(ancestry(lib, cls))
+        fields = {f[0] for c in chain for f in c.fields}
+        seen = set()
+        for a in sorted((a for c in chain for a in c.attributes), key=lambda a: a.row.line):
+            if a.name in fields or a.name in seen:
+                a.row.fail(f"attribute {a.name!r}: a field or attribute of {cls.name!r} has that name")
+            seen.add(a.name)
+
+
+def check_attributes(lib):
+    """Each accessor of an attribute is a function of the attribute's own
+    class whose prototype the group holds, shaped as its entry needs, and
+    no attribute's name is taken."""
+    if not any(c.attributes for c in lib.classes.values()):
+        return
+    check_attribute_names(lib)
+    written = {(c.name, slot) for c, slot, r in written_routines(lib) if r is not None}
+    for cls in lib.classes.values():
+        for a in cls.attributes:
+            for key, slot in zip(ACCESSORS, a.slots):
+                if slot is None:
+                    continue
+                r = next((r for r in cls.routines if r.slot == slot), None)
+                if r is None or r.kind != "function":
+                    a.row.fail(f"attribute {a.name!r}: {key}={slot} is no function of {cls.name!r}")
+                if (cls.name, slot) not in written:
+                    a.row.fail(f"attribute {a.name!r}: the group does not hold the prototype of {r.name!r} at slot "
+                               f"{slot} (its class's ancestry or a type of it is not declared)")
+                fault = accessor_fault(key, a, r)
+                if fault:
+                    a.row.fail(f"attribute {a.name!r}: {key}={slot} ({r.name}): {fault}")
 
 
 # The largest extent of one dimension and of a whole bounded array.
@@ -698,6 +843,7 @@ def types_cpp(lib, definition):
     routines = written_routines(lib) if system else []
     out += routines_cpp(lib, "sysbind_routines", routines, 0)
     out += fields_cpp("sysbind_fields", system.classes if system else [])
+    out += attributes_cpp(system.classes if system else [])
     out += small_groups_cpp(lib, len(routines))
     return "\n".join(out)
 
@@ -734,18 +880,32 @@ def fields_cpp(name, classes):
     values and array forms, and the bounds arrays of the bounded ones."""
     bounds, records = [], []
     for cls in classes:
-        for field, _, init, _, code, form in cls.fields:
+        for field, _, init, words, code, form in cls.fields:
             initial = f"1, {init}u" if init is not None else "0, 0"
+            record = f"1, {words[0]:#x}, {words[1]:#x}" if words is not None else "0, 0, 0"
             pairs = "nullptr"
             if form:
                 pairs = f"{name}_bounds_{len(bounds)}"
                 values = ", ".join(f"{v}" for lo_hi in form for v in lo_hi)
                 bounds.append(f"const int32_t {pairs}[] = {{{values}}};")
             array = 0 if form is None else 1
-            records.append(f'    {{"{cls.name}", "{field}", {code}, {initial}, {array}, {len(form or [])}, {pairs}}},')
+            records.append(f'    {{"{cls.name}", "{field}", {code}, {initial}, {array}, {len(form or [])}, {pairs}, '
+                           f'{record}}},')
     out = ["namespace {", ""] + bounds + ["", "}  // namespace", ""] if bounds else []
     return out + [f"extern const SYSBIND_FIELD {name}[] = {{"] + records + [
-        "    {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr},", "};", ""]
+        "    {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0, 0},", "};", ""]
+
+
+def attributes_cpp(classes):
+    """The array of the classes' attributes served by accessor routines,
+    with their type codes and the slot of each entry's routine (0xFFFF for
+    an empty entry)."""
+    out = ["extern const SYSBIND_ATTRIBUTE sysbind_attributes[] = {"]
+    for cls in classes:
+        for a in cls.attributes:
+            slots = ", ".join("0xFFFF" if s is None else str(s) for s in a.slots)
+            out.append(f'    {{"{cls.name}", "{a.name}", {a.code}, {1 if a.array else 0}, {{{slots}}}}},')
+    return out + ["    {nullptr, nullptr, 0, 0, {0, 0, 0, 0, 0, 0}},", "};", ""]
 
 
 def routines_cpp(lib, name, routines, first_index):

@@ -359,6 +359,7 @@ class Generator(unittest.TestCase):
 
     def test_faulty_declarations_are_refused_with_their_line(self):
         head = "group _typedef _typedef.grp\ntype 0 root class -\ntype 1 state enum\n"
+
         cases = [
             ("group other x.grp\n", "", 1, "must begin with its name"),
             ("group _typedef _typedef.pbg\n", "", 1, "system class group's entry"),
@@ -398,10 +399,16 @@ class Generator(unittest.TestCase):
             (head + "field root 0 tag string init=x\n", "", 4, "only a number, a boolean"),
             (head + "field root 0 on boolean init=1\n", "", 4, "true or false expected"),
             (head + "field root 0 n long init=-1\n", "", 4, "outside 0..4294967295"),
+            (head + "field root 0 h long words=0x50\n", "", 4, "<attributes>.<value flags> expected"),
+            (head + "field root 0 h long words=0x50.x\n", "", 4, "field value flags 'x' is not a number"),
+            (head + "field root 0 h long words=0x10000.0x5D00\n", "", 4, "outside 0..65535"),
+            (head + "field root 0 h long[] words=0x50.0x5D00\n", "", 4, "takes no field-record words"),
             (head + "function nobody 3 f -\n", "", 4, "no class declared before"),
             (head + "function root 3 f - bind=late:kvxyz.dll:F\n", "", 4, "none of"),
             (head + "function root 3 f - bind=call:F\n", "", 4, "expected"),
             (head + "function root 3 f - x:long:out\n", "", 4, "neither ref nor readonly"),
+            (head + "function root 3 f - attr=local\n", "", 4, "attribute word 'local' is not a number"),
+            (head + "function root 3 f - attr=0x10000\n", "", 4, "outside 0..65535"),
             (head + "function root 3 f -\nevent root 3 g user\n", "", 5, "slot 3 of 'root' again"),
             (head + "function root 3 f - init=1\n", "", 4, "takes no flag"),
             (head + "function root 3 f - inf=guess\n", "", 4, "not recorded in INFERRED.md"),
@@ -425,7 +432,14 @@ class Generator(unittest.TestCase):
             (head + "function root 3 f - bind=kvvm:F\npcode root 3 return 0, 0\n", "", 5, "bound to no compiled body"),
             (head + "pcode root 3 return 0, 0\n", "", 4, "bound to no compiled body"),
             (head + "function root 3 f - bind=body:f\npcode root 3\n", "", 5, "<instruction> expected"),
+            (head + "function root 3 f any[]\n", "", 4, "holds no array form"),
         ]
+        self.refused_declarations(cases)
+
+    def refused_declarations(self, cases):
+        """Each declaration text, with its record of inferences beside it when
+        one is given, is refused naming the line and the words expected, and
+        nothing is written."""
         for text, record, line, words in cases:
             out = self.out("faulty-sysbind")
             folder = tempfile.mkdtemp(dir=self.dir.name)
@@ -441,6 +455,49 @@ class Generator(unittest.TestCase):
             self.assertIn(f"{where}:{line}:", err, text)
             self.assertIn(words, err, text)
             self.assertEqual(texts, {}, text)
+
+    def test_faulty_attributes_are_refused_with_their_line(self):
+        head = "group _typedef _typedef.grp\ntype 0 root class -\ntype 1 state enum\n"
+
+        def listed(whole="any", item="n:uint a:any[]", bound="long"):
+            """An array attribute over routines at slots 3-5 of these shapes."""
+            return (f"function root 3 w {whole}\nfunction root 4 i long {item}\nfunction root 5 b {bound}\n"
+                    "attribute root a long[] whole=3 item=4 upper=5 lower=5\n")
+
+        # The rows after the head, the line of the fault, and its words.
+        cases = [
+            ("attribute nobody a long get=3\n", 4, "no class declared before"),
+            ("attribute root a long\n", 4, "set=<slot>, get=<slot> or both expected"),
+            ("function root 3 f long\nattribute root a long get=3 whole=3\n", 5, "those serve an array"),
+            ("function root 3 f long\nattribute root a long[] get=3\n", 5, "and no set= or get="),
+            ("attribute root a long[3] whole=3 item=4 upper=5 lower=5\n", 4, "unbounded, long[]"),
+            ("attribute root a widget get=3\n", 4, "no value type and no system type"),
+            ("attribute root a long get=x\n", 4, "get slot 'x' is not a number"),
+            ("field root 0 a long\nattribute root a long get=3\n", 5, "of 'root' has that name"),
+            ("function root 3 f long\nattribute root a long get=3\nattribute root a long get=3\n", 6,
+             "of 'root' has that name"),
+            ("type 2 leaf class root\nfunction root 3 f long\nattribute root a long get=3\nfield leaf 0 a long\n", 6,
+             "of 'leaf' has that name"),
+            ("type 2 leaf class root\nfunction root 3 f long\nfunction leaf 19 g long\nattribute leaf a long get=19\n"
+             "attribute root a long get=3\n", 8, "of 'leaf' has that name"),
+            ("function root 3 f long\nattribute root a long get=4\n", 5, "get=4 is no function of 'root'"),
+            ("event root 3 e user\nattribute root a long get=3\n", 5, "get=3 is no function of 'root'"),
+            ("function root 3 f string\nattribute root a long get=3\n", 5,
+             "a getter takes no argument and answers long"),
+            ("function root 3 f - v:long:ref\nattribute root a long set=3\n", 5,
+             "a setter takes one long by value"),
+            ("function root 3 f long v:long\nattribute root a long set=3\n", 5,
+             "a setter takes one long by value"),
+            (listed(whole="long"), 7, "answers any, which holds the array"),
+            (listed(item="n:uint"), 7, "the number of indices and their array"),
+            (listed(bound="string"), 7, "upper=5 (b): a bound's routine"),
+            ("type 2 leaf class ?\nfunction leaf 3 f long\nattribute leaf a long get=3\n", 6,
+             "does not hold the prototype of 'f' at slot 3"),
+            ("function root 3 f long ...\nattribute root a long get=3\n", 5, "does not hold the prototype"),
+            ("group g g.udo\nreference 0 root\nclass 1 leaf root\nattribute leaf a long get=3\n", 7,
+             "only a class of '_typedef'"),
+        ]
+        self.refused_declarations([(head + rows, "", line, words) for rows, line, words in cases])
 
     def test_open_slots_of_a_run_hold_stand_ins_and_overrides_keep_their_slots(self):
         text = ("group _typedef _typedef.grp\n"
@@ -475,30 +532,51 @@ class Generator(unittest.TestCase):
                       '    {"app.apl", SYSBIND_GROUP_REFERENCE, "root", 0x8001, nullptr},\n'
                       '    {"app.apl", SYSBIND_GROUP_CLASS, "app", 0x8002, "root"},', types)
         self.assertIn('{"app.apl", 0, "g_root", "root"},\n    {"app.apl", 1, "g_app", "app"},', types)
-        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr},', types)
+        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr, 0, 0, 0},', types)
         self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
+
+    def test_attributes_are_written_with_the_slots_of_their_accessors(self):
+        text = ("group _typedef _typedef.grp\n"
+                "type 0 root class -\ntype 1 leaf class root\n"
+                "function root 0 nameget string\nfunction root 1 nameset - v:string\n"
+                "function leaf 2 items any\nfunction leaf 3 item long n:uint i:any[]\n"
+                "function leaf 4 upper long\nfunction leaf 5 upper long d:long\nfunction leaf 6 lower long\n"
+                "function leaf 7 count int\n"
+                "attribute root name string set=1 get=0\n"
+                "attribute leaf values long[] whole=2 item=3 upper=5 lower=6\n"
+                "attribute leaf count integer get=7\n")
+        types = self.sysbind_types("attributes", text)
+        attributes = types[types.index("sysbind_attributes[]"):]
+        # Setter, getter, whole array, item, upper and lower bound; 0xFFFF
+        # for an empty entry; an array attribute with its array flag; a
+        # routine's short type keyword stands for the attribute's type.
+        self.assertIn('{"root", "name", 6, 0, {1, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},\n'
+                      '    {"leaf", "values", 2, 1, {0xFFFF, 0xFFFF, 2, 3, 5, 6}},\n'
+                      '    {"leaf", "count", 1, 0, {0xFFFF, 7, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},', attributes)
 
     def test_array_forms_of_fields_are_written_with_their_bounds(self):
         text = ("group _typedef _typedef.grp\n"
                 "type 0 root class -\n"
                 "field root 0 plain long init=3\nfield root 1 open string[]\nfield root 2 three long[3]\n"
-                "field root 3 grid integer[0:2,-1:4]\n"
+                "field root 3 grid integer[0:2,-1:4]\nfield root 4 handle long init=0 words=0x50.0x5D00\n"
                 "group side side.udo\nreference 0 root\nclass 1 side_root root\n"
-                "field side_root 4 pair string[2]\n")
+                "field side_root 5 pair string[2]\n")
         types = self.sysbind_types("arrays", text)
         written = (
             # No array, an unbounded one, one dimension from 1, two
             # dimensions with their own lower bounds (the first dimension
             # first).
-            '{"root", "plain", 2, 1, 3u, 0, 0, nullptr},',
-            '{"root", "open", 6, 0, 0, 1, 0, nullptr},',
+            '{"root", "plain", 2, 1, 3u, 0, 0, nullptr, 0, 0, 0},',
+            '{"root", "open", 6, 0, 0, 1, 0, nullptr, 0, 0, 0},',
             "const int32_t sysbind_fields_bounds_0[] = {1, 3};",
-            '{"root", "three", 2, 0, 0, 1, 1, sysbind_fields_bounds_0},',
+            '{"root", "three", 2, 0, 0, 1, 1, sysbind_fields_bounds_0, 0, 0, 0},',
             "const int32_t sysbind_fields_bounds_1[] = {0, 2, -1, 4};",
-            '{"root", "grid", 1, 0, 0, 1, 2, sysbind_fields_bounds_1},',
+            '{"root", "grid", 1, 0, 0, 1, 2, sysbind_fields_bounds_1, 0, 0, 0},',
+            # A field with the words of its record: attributes, value flags.
+            '{"root", "handle", 2, 1, 0u, 0, 0, nullptr, 1, 0x50, 0x5d00},',
             # A small group's fields have bounds arrays of their own names.
             "const int32_t sysbind_group_fields_bounds_0[] = {1, 2};",
-            '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0},')
+            '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0, 0, 0, 0},')
         for line in written:
             self.assertIn(line, types)
 

@@ -1,5 +1,6 @@
-// Recolouring 16-colour bitmaps: the bitmap is read as a 4-bit DIB, palette
-// entries change, and the bits go back.
+// Recolouring bitmaps: for a colour index the bitmap is read as a 4-bit
+// DIB, a palette entry changes and the bits go back; a colour map changes
+// the pixels of its colours, and the bitmap keeps every other colour.
 #include <string.h>
 
 #include "shwinui.h"
@@ -21,14 +22,15 @@ void set_entry(RGBQUAD& q, COLORREF c) {
   q.rgbBlue = GetBValue(c);
 }
 
-// Reads the bitmap as a 4-bit DIB, lets change alter its palette, and
-// writes the bits back; 0 when the bitmap cannot be read or written.
+// Reads the bitmap as a DIB of 4 bits (palette) or 32 bits (one RGBQUAD a
+// pixel), lets change alter the palette or the pixels and writes the bits
+// back; 0 when the bitmap cannot be read or written.
 template <class Change>
-int recolour(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, Change change) {
+int recolour(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, WORD bit_count, Change change) {
   BITMAP bm{};
   if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return 0;
   auto* info = (Dib4*)kvstg_alc(pool, sizeof(Dib4), sub);
-  const DWORD stride = ((DWORD)bm.bmWidth * 4 + 31) / 32 * 4;
+  const DWORD stride = ((DWORD)bm.bmWidth * bit_count + 31) / 32 * 4;
   void* bits = kvstg_alc(pool, stride * (DWORD)bm.bmHeight, sub);
   int result = 0;
   if (info && bits) {
@@ -37,11 +39,11 @@ int recolour(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, Change change
     info->header.biWidth = bm.bmWidth;
     info->header.biHeight = bm.bmHeight;
     info->header.biPlanes = 1;
-    info->header.biBitCount = 4;
+    info->header.biBitCount = bit_count;
     info->header.biCompression = BI_RGB;
     HDC screen = GetDC(nullptr);
     if (GetDIBits(screen, bitmap, 0, (UINT)bm.bmHeight, bits, (BITMAPINFO*)info, DIB_RGB_COLORS)) {
-      change(info->colours);
+      change(info->colours, (RGBQUAD*)bits, (DWORD)bm.bmWidth * (DWORD)bm.bmHeight);
       result = SetDIBits(screen, bitmap, 0, (UINT)bm.bmHeight, bits, (BITMAPINFO*)info, DIB_RGB_COLORS) ? 1 : 0;
     }
     ReleaseDC(nullptr, screen);
@@ -51,11 +53,18 @@ int recolour(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, Change change
   return result;
 }
 
+// The colour after the pairs in order: one equal to a "from" colour takes
+// the matching "to" colour, and a later pair may replace it again.
+void map_colour(RGBQUAD& q, const COLORREF* from, const COLORREF* to, int count) {
+  for (int k = 0; k < count; ++k)
+    if (colour_of(q) == (from[k] & 0xFFFFFF)) set_entry(q, to[k]);
+}
+
 }  // namespace
 
 int KVAPI shBitmapColorSet(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, int index, COLORREF colour) {
   if (index < 0 || index >= kEntries) return 0;
-  return recolour(pool, sub, bitmap, [&](RGBQUAD* q) { set_entry(q[index], colour); });
+  return recolour(pool, sub, bitmap, 4, [&](RGBQUAD* q, RGBQUAD*, DWORD) { set_entry(q[index], colour); });
 }
 
 int KVAPI shBitmapColor(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, int index, int system_colour) {
@@ -65,10 +74,8 @@ int KVAPI shBitmapColor(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, in
 int KVAPI shBitmapColorMap(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, const COLORREF* from,
                            const COLORREF* to, int count) {
   if (!from || !to || count < 0) return 0;
-  return recolour(pool, sub, bitmap, [&](RGBQUAD* q) {
-    for (int e = 0; e < kEntries; ++e)
-      for (int k = 0; k < count; ++k)
-        if (colour_of(q[e]) == (from[k] & 0xFFFFFF)) set_entry(q[e], to[k]);
+  return recolour(pool, sub, bitmap, 32, [&](RGBQUAD*, RGBQUAD* pixels, DWORD n) {
+    for (DWORD i = 0; i < n; ++i) map_colour(pixels[i], from, to, count);
   });
 }
 

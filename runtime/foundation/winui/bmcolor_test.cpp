@@ -1,4 +1,4 @@
-// Recolouring 16-colour bitmaps and rotated, shrinking text.
+// Recolouring bitmaps and rotated, shrinking text.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -41,28 +41,15 @@ COLORREF pixel(HBITMAP b, int x) {
   return c;
 }
 
-// The bitmaps recoloured hold the 16 standard colours, as the pickers' marks
-// do: read as 4-bit DIBs, each pixel is the default table's entry of its colour.
-TEST(BitmapColor, PaletteEntriesTakeNewColoursAndMapsChain) {
+// A colour index names an entry of the bitmap read as a 4-bit DIB: the
+// default table's entry of each pixel's colour for the 16 standard colours,
+// as the pickers' marks have.
+TEST(BitmapColor, PaletteEntriesTakeNewColours) {
   Pool p;
-  const int faces[] = {COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT};
-  const COLORREF face_colours[] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
-  SetSysColors(3, faces, face_colours);
   const COLORREF grey = RGB(0x80, 0x80, 0x80), silver = RGB(0xC0, 0xC0, 0xC0), green = RGB(0, 0x80, 0);
   const COLORREF start[4] = {grey, silver, green, RGB(0, 0, 0)};
-  HBITMAP b = four_colours(start);
-  ASSERT_NE(nullptr, b);
-  EXPECT_EQ(grey, pixel(b, 0));
-  EXPECT_EQ(1, shBitmapColorMap3D(p.pool, nullptr, b));
-  EXPECT_EQ(RGB(1, 2, 3), pixel(b, 0));
-  EXPECT_EQ(RGB(4, 5, 6), pixel(b, 1));
-  EXPECT_EQ(green, pixel(b, 2));
-  // A later pair may replace what an earlier one gave, within one call.
-  const COLORREF from[] = {green, RGB(7, 7, 7)}, to[] = {RGB(7, 7, 7), RGB(9, 9, 9)};
-  EXPECT_EQ(1, shBitmapColorMap(p.pool, nullptr, b, from, to, 2));
-  EXPECT_EQ(RGB(9, 9, 9), pixel(b, 2));
-  EXPECT_EQ(RGB(0, 0, 0), pixel(b, 3));
   HBITMAP c = four_colours(start);
+  ASSERT_NE(nullptr, c);
   EXPECT_EQ(1, shBitmapColorSet(p.pool, nullptr, c, 2, RGB(10, 20, 30)));
   EXPECT_EQ(RGB(10, 20, 30), pixel(c, 2));
   EXPECT_EQ(grey, pixel(c, 0));
@@ -70,8 +57,42 @@ TEST(BitmapColor, PaletteEntriesTakeNewColoursAndMapsChain) {
   EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), pixel(c, 3));  // black is entry 0
   EXPECT_EQ(0, shBitmapColorSet(p.pool, nullptr, c, 16, 0));
   EXPECT_EQ(0, shBitmapColorSet(p.pool, nullptr, nullptr, 1, 0));
-  DeleteObject(b);
   DeleteObject(c);
+}
+
+// A colour map changes the pixels of its colours and keeps every other
+// colour, a picture's own ones too (read as a 4-bit DIB they would become
+// standard ones); a later pair may replace what an earlier one gave, within
+// one call.
+TEST(BitmapColor, MapsChangeOnlyThePixelsOfTheirColoursAndChain) {
+  Pool p;
+  const int faces[] = {COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT};
+  const COLORREF face_colours[] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
+  SetSysColors(3, faces, face_colours);
+  const COLORREF grey = RGB(0x80, 0x80, 0x80), silver = RGB(0xC0, 0xC0, 0xC0), light = RGB(0xDF, 0xDF, 0xDF);
+  const COLORREF green = RGB(0, 0x80, 0), own = RGB(0x12, 0x34, 0x56), near_silver = RGB(0xC0, 0xC0, 0xC1);
+  const struct {
+    const char* what;
+    COLORREF start[4];
+    COLORREF mapped[4];  // after the 3D map
+  } cases[] = {
+      {"standard colours", {grey, green, silver, 0}, {RGB(1, 2, 3), green, RGB(4, 5, 6), 0}},
+      {"colours of its own", {silver, own, light, near_silver}, {RGB(4, 5, 6), own, RGB(7, 8, 9), near_silver}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HBITMAP b = four_colours(c.start);
+    ASSERT_NE(nullptr, b);
+    for (int x = 0; x < 4; ++x) ASSERT_EQ(c.start[x], pixel(b, x)) << x;
+    EXPECT_EQ(1, shBitmapColorMap3D(p.pool, nullptr, b));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(c.mapped[x], pixel(b, x)) << x;
+    // The second pixel's colour to 7,7,7, and that to 9,9,9.
+    const COLORREF from[] = {c.mapped[1], RGB(7, 7, 7)}, to[] = {RGB(7, 7, 7), RGB(9, 9, 9)};
+    EXPECT_EQ(1, shBitmapColorMap(p.pool, nullptr, b, from, to, 2));
+    EXPECT_EQ(RGB(9, 9, 9), pixel(b, 1));
+    for (int x : {0, 2, 3}) EXPECT_EQ(c.mapped[x], pixel(b, x)) << x;
+    DeleteObject(b);
+  }
 }
 
 }  // namespace

@@ -200,22 +200,31 @@ TEST_F(FieldLayoutTest, FieldInformationListsAncestorsFirst) {
     int status = -1;
     OB_FIELD_INFO* info = ob_get_type_field_info(ctx_, app_, id_, &count, &status, instance_only);
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(count, kWindowFields + (instance_only ? 3u : 5u));
-    EXPECT_STREQ((const char*)(uintptr_t)info[0].name, "__hwnd");
-    EXPECT_EQ(info[0].info & (OB_FINFO_INHERITED | OB_FINFO_SYSTEM), OB_FINFO_INHERITED | OB_FINFO_SYSTEM);
+    // Every field lists the root's attribute classdefinition first, which
+    // is served by its getter and takes no slot of the instance.
+    const uint32_t root = instance_only ? 0u : 1u;
+    ASSERT_EQ(count, kWindowFields + (instance_only ? 3u : 5u) + root);
+    if (!instance_only) {
+      EXPECT_STREQ((const char*)(uintptr_t)info[0].name, "classdefinition");
+      EXPECT_EQ(info[0].info & (OB_FINFO_INDATTR | OB_FINFO_SLOT | OB_FINFO_ALWAYS | OB_FINFO_SYSTEM),
+                OB_FINFO_INDATTR | OB_FINFO_ALWAYS | OB_FINFO_SYSTEM);
+      EXPECT_STREQ((const char*)(uintptr_t)info[0].funcs[1], "getclassdefinition");
+    }
+    EXPECT_STREQ((const char*)(uintptr_t)info[root].name, "__hwnd");
+    EXPECT_EQ(info[root].info & (OB_FINFO_INHERITED | OB_FINFO_SYSTEM), OB_FINFO_INHERITED | OB_FINFO_SYSTEM);
     // The redeclaration keeps the inherited record and gives it this class.
-    const OB_FIELD_INFO& title = info[kTitle];
+    const OB_FIELD_INFO& title = info[root + kTitle];
     EXPECT_STREQ((const char*)(uintptr_t)title.name, "title");
     EXPECT_EQ(title.decl_class, id_);
-    const OB_FIELD_INFO& first = info[kWindowFields];
+    const OB_FIELD_INFO& first = info[root + kWindowFields];
     EXPECT_STREQ((const char*)(uintptr_t)first.name, "first");
     EXPECT_EQ(first.info & (OB_FINFO_INHERITED | OB_FINFO_SYSTEM), 0u);
     EXPECT_EQ(first.decl_group, app_->group_id);
     EXPECT_EQ(first.info & (OB_FINFO_SLOT | OB_FINFO_ALWAYS), OB_FINFO_SLOT | OB_FINFO_ALWAYS);
     if (!instance_only) {
-      EXPECT_STREQ((const char*)(uintptr_t)info[kWindowFields + 2].name, "through");
-      EXPECT_NE(info[kWindowFields + 2].info & OB_FINFO_INDATTR, 0u);
-      EXPECT_EQ(info[kWindowFields + 3].info & (OB_FINFO_NOSLOT | OB_FINFO_SLOT), OB_FINFO_NOSLOT);
+      EXPECT_STREQ((const char*)(uintptr_t)info[root + kWindowFields + 2].name, "through");
+      EXPECT_NE(info[root + kWindowFields + 2].info & OB_FINFO_INDATTR, 0u);
+      EXPECT_EQ(info[root + kWindowFields + 3].info & (OB_FINFO_NOSLOT | OB_FINFO_SLOT), OB_FINFO_NOSLOT);
     }
     kvstg_fee(pool_, info);
   }

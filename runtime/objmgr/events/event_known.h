@@ -92,6 +92,13 @@ inline void ev_known_keep(obThis* ctx, EvKnown kind, uint32_t generation, OB_CLA
     *k = EvKnownAnswer{generation, ctx->system_group, cls, key, value, also, found};
 }
 
+// The slot of the class's event bound to the token, and the routine id at
+// a slot of the class, as ob_get_event_id_from_token and
+// ob_get_routid_from_vtable_id answer them, kept or found in one look;
+// *kept is cleared unless the answer is kept under the generation given.
+uint16_t ev_token_slot(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint32_t generation, bool* kept);
+uint16_t ev_slot_routine(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot, uint32_t generation, bool* kept);
+
 // The entry for the name (its stored form, length bytes) in the class, or
 // null when no table is there or the name does not fit.
 inline EvKnownName* ev_known_name_entry(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {

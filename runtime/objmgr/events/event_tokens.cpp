@@ -65,17 +65,27 @@ uint16_t mapped_slot(const OB_CLASS_DEF* def, uint16_t token) {
 
 }  // namespace
 
-OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
+uint16_t ev_token_slot(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint32_t generation, bool* kept) {
   if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kTokenSlot, cls, token)) {
     ctx->group_status = 0;
+    *kept = *kept && k->generation == generation;
     return k->value;
   }
-  const uint32_t generation = obgroup::generation_now();
+  const uint32_t now = obgroup::generation_now();
   EvClass c;
-  if (!ev_resolve(ctx, cls, &c)) return OB_NO_INDEX;
+  if (!ev_resolve(ctx, cls, &c)) {
+    *kept = false;
+    return OB_NO_INDEX;
+  }
   const uint16_t slot = mapped_slot(c.def, token);
-  if (c.direct) ev_known_keep(ctx, EvKnown::kTokenSlot, generation, cls, token, slot);
+  if (c.direct) ev_known_keep(ctx, EvKnown::kTokenSlot, now, cls, token, slot);
+  *kept = *kept && c.direct && now == generation;
   return slot;
+}
+
+OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
+  bool kept = true;
+  return ev_token_slot(ctx, cls, token, obgroup::generation_now(), &kept);
 }
 
 namespace {
@@ -84,12 +94,9 @@ namespace {
 // 0xFFFF; kept stays true only when both answers it joins were kept under
 // the generation read before them.
 uint16_t scripted_in(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint32_t generation, bool* kept) {
-  const uint16_t slot = ob_get_event_id_from_token(ctx, cls, token);
-  const bool routine = slot != OB_NO_INDEX && ob_get_routid_from_vtable_id(ctx, cls, slot) != OB_NO_INDEX;
-  const EvKnownAnswer* mapped = ev_known_find(ctx, EvKnown::kTokenSlot, cls, token);
-  const EvKnownAnswer* filled = slot == OB_NO_INDEX ? mapped : ev_known_find(ctx, EvKnown::kSlotRoutine, cls, slot);
-  *kept = *kept && mapped && filled && mapped->generation == generation && filled->generation == generation;
-  return routine ? slot : (uint16_t)OB_NO_INDEX;
+  const uint16_t slot = ev_token_slot(ctx, cls, token, generation, kept);
+  if (slot == OB_NO_INDEX) return OB_NO_INDEX;
+  return ev_slot_routine(ctx, cls, slot, generation, kept) != OB_NO_INDEX ? slot : (uint16_t)OB_NO_INDEX;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// One garbage collection of a session: unmark every instance (destroying
-// those nobody refers to), mark from the roots, sweep what stayed unmarked
-// and take groups nobody uses out of memory.
+// One garbage collection of a session and the sessions of its family: unmark
+// every instance (destroying those nobody refers to), mark from the roots,
+// sweep what stayed unmarked and take groups nobody uses out of memory.
 #include "obinvoke.h"
 #include "obclass.h"
 #include "obfield.h"
@@ -11,6 +11,8 @@
 #include "obmgr.h"
 #include "obref.h"
 #include "sysinfoapi.h"
+
+#include <vector>
 
 #include "gc_private.h"
 
@@ -32,32 +34,50 @@ OB_GROUP* loaded_group(OB_GROUP_ENTRY* entry) {
   return entry->slot->group;
 }
 
-// The live instance in slot i of the session's list, or null: a free slot
-// holds 0 or the address of the next free slot, inside the list itself.
-OB_OBJECT* instance_at(OB_GROUP_ENTRY* entry, uint32_t i) {
-  const SH_GRWBLK& block = entry->instances;
-  const char* begin = static_cast<const char*>(block.data);
-  const char* end = begin + block.capacity * block.itemsize;
-  char* item = static_cast<char* const*>(block.data)[i];
-  if (!item || (item >= begin && item < end)) return nullptr;
-  return reinterpret_cast<OB_OBJECT*>(item);
+// The sessions of the collector's family, the collector first: they share
+// the group table and so each other's instances, and one collection covers
+// the instances every one of them made.
+std::vector<obThis*> family_of(obThis* ctx) {
+  std::vector<obThis*> members{ctx};
+  ob_for_each_family_member(ctx, [&](obThis* s) {
+    if (s != ctx) members.push_back(s);
+    return true;
+  });
+  return members;
 }
 
-// Calls fn(instance) for every live instance the session made of the group
-// of the id while it is loaded; the table and the list are read again after
-// each call, since destroying an instance may change them.
+// Whether the session still belongs to the collector's family: a destroy
+// event may end a session.
+bool in_family(obThis* ctx, obThis* session) {
+  bool found = session == ctx;
+  if (!found)
+    ob_for_each_family_member(ctx, [&](obThis* s) {
+      found = s == session;
+      return !found;
+    });
+  return found;
+}
+
+// Calls fn(instance) for every live instance any member made of the group
+// of the id while it is loaded; the table, the member and its list are
+// looked up again after each call, since destroying an instance may change
+// them.
 template <typename Fn>
-void for_each_instance(obThis* ctx, uint16_t id, Fn fn) {
-  for (uint32_t i = 0;; ++i) {
-    OB_GROUP_ENTRY* own = ob_find_group_state(ctx, id);
-    if (!loaded_group(ob_group_entry(ctx, id)) || !own || i >= own->instances.count) return;
-    if (OB_OBJECT* inst = instance_at(own, i)) fn(inst);
+void for_each_instance(obThis* ctx, const std::vector<obThis*>& members, uint16_t id, Fn fn) {
+  for (obThis* member : members) {
+    for (uint32_t i = 0;; ++i) {
+      if (!in_family(ctx, member)) break;
+      OB_GROUP_ENTRY* own = ob_find_group_state(member, id);
+      if (!loaded_group(ob_group_entry(ctx, id)) || !own || i >= own->instances.count) break;
+      void* item = static_cast<void**>(own->instances.data)[i];
+      if (ob_instlist_holds(own->instances, item)) fn(static_cast<OB_OBJECT*>(item));
+    }
   }
 }
 
-void unmark_pass(obThis* ctx) {
+void unmark_pass(obThis* ctx, const std::vector<obThis*>& members) {
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
-    for_each_instance(ctx, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+    for_each_instance(ctx, members, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
       inst->unmark();
       if (ob_inst_is_held(inst)) return;
       if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
@@ -82,13 +102,13 @@ bool group_is_root(obThis* ctx, uint16_t id, OB_GROUP_ENTRY* entry) {
   return cls != OB_NO_HANDLE && OB_HNDL_CLASS(cls) != OB_NO_CLASS && obIsClassAutoinstantiate(ctx, cls);
 }
 
-void mark_groups(obThis* ctx) {
+void mark_groups(obThis* ctx, const std::vector<obThis*>& members) {
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
     OB_GROUP_ENTRY* entry = ob_group_entry(ctx, static_cast<uint16_t>(id));
     OB_GROUP* group = loaded_group(entry);
     if (!group) continue;
     if (group_is_root(ctx, static_cast<uint16_t>(id), entry)) ob_gc_mark_group_used(ctx, group);
-    for_each_instance(ctx, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+    for_each_instance(ctx, members, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
       if (inst->is_marked()) return;
       if (ob_traced(ctx, OB_TRACE_GC_MARK))
         _sh_dbg_out(OB_TRACE_GC_MARK, "Checking object for external references: %#08lX of class %s\n", addr(inst),
@@ -105,9 +125,9 @@ void mark_groups(obThis* ctx) {
   }
 }
 
-void sweep(obThis* ctx) {
+void sweep(obThis* ctx, const std::vector<obThis*>& members) {
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
-    for_each_instance(ctx, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+    for_each_instance(ctx, members, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
       if (inst->is_marked()) return;
       if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
         _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting unused instance: %#08lX of class %s\n", addr(inst),
@@ -141,25 +161,32 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   // bound to another thread (its session_thread names a different thread)
   // pushes and pops without the family lock, so its stacks cannot be read
   // from here; rather than free what it may hold, the collection waits for
-  // a round in which no member runs elsewhere.
+  // a round in which no member runs elsewhere. One collection covers the
+  // family and is not entered again: none starts while a member collects
+  // (a destroy event of the one running may ask for it).
   bool elsewhere = false;
   ob_for_each_family_member(ctx, [ctx, &elsewhere](obThis* s) {
-    if (s != ctx && !ob_is_session_thread(s)) elsewhere = true;
+    if (s->gc_running || (s != ctx && !ob_is_session_thread(s))) elsewhere = true;
     return !elsewhere;
   });
   if (elsewhere) return 0;
-  ctx->gc_running = 1;
-  unmark_pass(ctx);
+  const std::vector<obThis*> members = family_of(ctx);
+  for (obThis* member : members) member->gc_running = 1;
+  unmark_pass(ctx, members);
   ob_for_each_family_member(ctx, [ctx](obThis* s) {
     if (ob_call_stack_count(s) > 0) ob_gc_mark_stacks(ctx, s);
     return true;
   });
-  mark_groups(ctx);
-  // Instances that queued asynchronous requests hold stay alive until the
-  // requests have run.
-  if (ctx->request_queue) static_cast<OB_REQUEST_QUEUE*>(ctx->request_queue)->MarkQueuedObjects();
-  sweep(ctx);
+  mark_groups(ctx, members);
+  // Instances that queued asynchronous requests of any member hold stay
+  // alive until the requests have run. A queue takes its own lock before
+  // the object manager's, so the queues are marked outside the family walk.
+  for (obThis* member : members)
+    if (in_family(ctx, member) && member->request_queue)
+      static_cast<OB_REQUEST_QUEUE*>(member->request_queue)->MarkQueuedObjects();
+  sweep(ctx, members);
   ctx->gc_last = ob_gc_ticks();
-  ctx->gc_running = 0;
+  for (obThis* member : members)
+    if (in_family(ctx, member)) member->gc_running = 0;
   return 0;
 }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "../instances/instance_test_support.h"
+#include "../reqqueue/test_requests.h"
 #include "obargprep.h"
 #include "obinvoke.h"
+#include "obreqqueue.h"
 #include "obroutlist.h"
 
 namespace {
@@ -253,8 +255,8 @@ TEST_F(GcTest, UnusedUnlockedGroupLeavesMemoryLockedGroupsStay) {
   EXPECT_TRUE(sys->slot && sys->slot->group == sys_);
 }
 
-// A derived session collects only the instances it made; what the shared
-// variables of its own or of another session of its family hold stays.
+// What the shared variables of a derived session or of another session of
+// its family hold stays through the derived session's collection.
 TEST_F(GcTest, ADerivedSessionKeepsWhatTheSharedVariablesOfAnySessionOfItsFamilyHold) {
   obThis* child = nullptr;
   ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
@@ -345,6 +347,95 @@ TEST_F(GcTest, WhatARunningRoutineOfAnySessionOfTheFamilyHoldsStays) {
     ob_run_garbage_collection(c.collector, 1);
     EXPECT_EQ(local_word, 0u) << c.name << " outlived the routine";
   }
+  ob_mgr_terminate(child);
+}
+
+// The sessions of a family share their groups' instance lists: one
+// collection unmarks, marks and sweeps the instances every member made, and
+// what the requests queued with any member hold stays.
+TEST_F(GcTest, ACollectionCoversTheInstancesAndQueuesOfEveryMemberOfTheFamily) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  child->runtime_flag = 1;
+  ASSERT_NE(+child->request_queue, nullptr);
+  enum Hold { kFieldOfCountedInstance, kQueuedRequest, kNothing };
+  struct Case {
+    const char* name;
+    obThis* maker;      // makes the instance
+    obThis* holder;     // whose instance or queue holds it
+    obThis* collector;
+    Hold hold;
+    bool survives;
+  };
+  const Case cases[] = {
+      {"the root's, in a field of the derived session's counted instance", ctx_, child, ctx_,
+       kFieldOfCountedInstance, true},
+      {"the derived session's, in a field of the root's counted instance", child, ctx_, child,
+       kFieldOfCountedInstance, true},
+      {"the root's, held by a request queued with the derived session", ctx_, child, ctx_, kQueuedRequest, true},
+      {"the derived session's, held by a request queued with the root", child, ctx_, child, kQueuedRequest, true},
+      {"the derived session's, held by nothing, at the root's collection", child, child, ctx_, kNothing, false},
+      {"the root's, held by nothing, at the derived session's collection", ctx_, ctx_, child, kNothing, false},
+  };
+  for (const Case& c : cases) {
+    OB_OBJECT* o = ob_create_obinst(c.maker, item_);
+    ASSERT_NE(o, nullptr) << c.name;
+    uint32_t local_word = word(o);
+    ob_insert_local_inst_ref_dbg(c.maker, o, &local_word, __FILE__, __LINE__);
+    uint32_t counted = 0;
+    reqtest::Log log;
+    reqtest::Held request(&log, 1, reqtest::kLocal);
+    auto* queue = static_cast<OB_REQUEST_QUEUE*>(c.holder->request_queue);
+    if (c.hold == kFieldOfCountedInstance) {
+      OB_OBJECT* owner = ob_create_obinst(c.holder, item_);
+      ASSERT_NE(owner, nullptr) << c.name;
+      counted = word(owner);
+      ob_insert_instance_ref(c.holder, owner, &counted);
+      ASSERT_EQ(ob_set_obinst_field(c.holder, owner, kOther, o), 1) << c.name;
+    } else if (c.hold == kQueuedRequest) {
+      request->on_mark = [o](obThis* s) { ob_mark_rtinst_used(s, o); };
+      ASSERT_EQ(queue->AddRequest(request.get()), 0) << c.name;
+    }
+    ob_run_garbage_collection(c.collector, 1);
+    EXPECT_EQ(local_word != 0, c.survives) << c.name;
+    if (c.hold == kQueuedRequest) {
+      EXPECT_EQ(log.marked, std::vector<int>{1}) << c.name;
+    }
+    // Once nothing holds it any more, the next collection takes it.
+    queue->CancelAll();
+    if (counted) ob_clear_instance_ref(c.holder, &counted);
+    ob_run_garbage_collection(c.collector, 1);
+    EXPECT_EQ(local_word, 0u) << c.name;
+    EXPECT_EQ(live_instances(ctx_) + live_instances(child), 0u) << c.name;
+  }
+  ob_mgr_terminate(child);
+}
+
+// One collection covers the family and is not entered again: a collection
+// that a destroy event asks of another member while it runs does nothing.
+TEST_F(GcTest, NoMemberCollectsWhileACollectionOfItsFamilyRuns) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  child->runtime_flag = 1;
+  OB_OBJECT* o = create();
+  ASSERT_NE(o, nullptr);
+  uint32_t local_word = word(o);
+  ob_insert_local_inst_ref_dbg(ctx_, o, &local_word, __FILE__, __LINE__);
+  child->gc_last = g_now - 1000;
+  const uint32_t before = child->gc_last;
+  int asked = 0;
+  recorder_.hook = [&](obThis*) {
+    ++asked;
+    ob_run_garbage_collection(child, 1);
+  };
+  ob_run_garbage_collection(ctx_, 1);
+  recorder_.hook = nullptr;
+  EXPECT_EQ(local_word, 0u) << "the unreachable instance went";
+  EXPECT_EQ(asked, 1) << "its destroy event ran";
+  EXPECT_EQ(+child->gc_last, before) << "the derived session collected inside the root's collection";
+  EXPECT_EQ(+child->gc_running, 0);
+  ob_run_garbage_collection(child, 1);
+  EXPECT_EQ(+child->gc_last, g_now) << "afterwards it collects";
   ob_mgr_terminate(child);
 }
 

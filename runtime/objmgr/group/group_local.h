@@ -42,14 +42,6 @@ void free_family_shared_vars(obThis* ctx, uint16_t id);
 void release_family_instances(obThis* ctx, uint16_t id);
 void release_family_state(obThis* ctx, uint16_t id);
 
-// Whether an instance-list item holds an instance: a freed slot holds the
-// next free slot (an address inside the list's own block) or 0.
-inline bool is_live(const SH_GRWBLK& list, const void* item) {
-  const char* begin = static_cast<const char*>(list.data);
-  const char* p = static_cast<const char*>(item);
-  return p && !(p >= begin && p < begin + list.capacity * list.itemsize);
-}
-
 // Calls visit(record, definition) for each class definition of the group
 // in use with descriptor kind 0, in descriptor order, until it answers
 // false.

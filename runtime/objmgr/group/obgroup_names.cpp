@@ -142,7 +142,7 @@ OBEXPORT SH_LIST* OBAPI ob_get_group_instlist_as_shlist(obThis* ctx, uint16_t id
   void* const* items = static_cast<void* const*>(entry->instances.data);
   SH_LIST* list = nullptr;
   for (DWORD i = 0; i < entry->instances.count; ++i) {
-    if (!is_live(entry->instances, items[i])) continue;
+    if (!ob_instlist_holds(entry->instances, items[i])) continue;
     if (!list) list = shlist_new(ob_pool(ctx), values_of(ctx));
     if (!list || !shlist_insert(list, items[i])) break;
   }

@@ -136,7 +136,7 @@ OBEXPORT void OBAPI ob_touch_group(obThis* ctx, OB_GROUP* group) {
 OBEXPORT void OBAPI ob_release_instlist(obThis* ctx, OB_GROUP_ENTRY* entry) {
   for (DWORD i = 0; entry->instance_count && i < entry->instances.count; ++i) {
     void* item = static_cast<void**>(entry->instances.data)[i];
-    if (!is_live(entry->instances, item)) continue;
+    if (!ob_instlist_holds(entry->instances, item)) continue;
     reinterpret_cast<OB_OBJECT*>(item)->destroy(1, 0);
     // The destroyed instance handed its slot back.
     entry->free_head = nullptr;

@@ -2,6 +2,7 @@
 #ifndef KV_INSTANCE_PRIVATE_H
 #define KV_INSTANCE_PRIVATE_H
 
+#include "obgroup.h"
 #include "obinst.h"
 
 // The field item of that index, or null outside the field count or without
@@ -28,11 +29,20 @@ void ob_free_field_value(obThis* ctx, OT_DATA_NODE* field);
 // Frees what every field item owns, then the image itself.
 void ob_release_field_image(obThis* ctx, OB_OBJECT_LOCAL* inst);
 
-// The instance takes a slot of its group entry's instance list (the head
-// of the free chain, else a new one at the end); false without memory.
-bool ob_instlist_join(obThis* ctx, OB_OBJECT_LOCAL* inst);
-// Its slot joins the free chain.
-void ob_instlist_leave(obThis* ctx, OB_OBJECT_LOCAL* inst);
+// The instance joins the session's instance list of its class's group;
+// false without memory.
+inline bool ob_instlist_join(obThis* ctx, OB_OBJECT_LOCAL* inst) {
+  const int32_t slot = ob_instlist_add(ctx, inst->runtime_class ? inst->runtime_class->group : nullptr,
+                                       static_cast<OB_OBJECT*>(inst));
+  if (slot < 0) return false;
+  inst->instlist_slot = static_cast<uint32_t>(slot);
+  return true;
+}
+// It leaves that list.
+inline void ob_instlist_leave(obThis* ctx, OB_OBJECT_LOCAL* inst) {
+  ob_instlist_remove(ctx, inst->runtime_class ? inst->runtime_class->group : nullptr, static_cast<OB_OBJECT*>(inst),
+                     inst->instlist_slot);
+}
 
 // Assigns a non-null, non-array value to a field of the declared type.
 int32_t ob_assign_field_value(obThis* ctx, OT_DATA_NODE* field, uint16_t type, const OT_DATA_NODE* value);

@@ -127,25 +127,15 @@ inline void put_word(OT_DATA_NODE* field, uint32_t value, uint32_t mask) {
   field->value = value & mask;
 }
 
-// A number or character stored into field item index of an instance of the
-// class, when the field is declared with a type held in the value word: the
-// field holds nothing to let go of, and the value no object to keep alive.
-// False with nothing changed for another field.
-inline bool store_word(OB_RUNTIME_CLASS* rc, OT_DATA_NODE* field, uint32_t index, uint32_t value) {
-  const uint32_t mask = field_word_mask(rc, field, index);
-  if (!mask) return false;
-  put_word(field, value, mask);
-  if (rc && rc->group) rc->group->changed = 1;
-  return true;
-}
-
 }  // namespace
 
 int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
-  OT_DATA_NODE* field = ob_local_field(this, index);
-  return field && store_word(runtime_class, field, index, value) ? 1 : 0;
+  return set_word_fields(index, &value, 1) ? 1 : 0;
 }
 
+// A number or character stored into a field item declared with a type held
+// in the value word: the field holds nothing to let go of, and the value
+// no object to keep alive.
 uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values, uint32_t count) {
   OB_RUNTIME_CLASS* const rc = runtime_class;
   OT_DATA_NODE* const items = fields;
@@ -213,7 +203,7 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   OT_DATA_NODE* field = ob_local_field(this, index);
   if (!field) return OB_E_FAIL;
   if (!(value->flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) && !ob_item_holds_object(value) &&
-      store_word(runtime_class, field, index, value->value))
+      set_word_fields(index, &value->value, 1))
     return 0;
   return set_field_value(this, field, index, value);
 }

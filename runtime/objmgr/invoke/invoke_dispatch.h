@@ -56,7 +56,11 @@ struct ScriptOpen {
   uint16_t symbol;
   OB_RUNTIME_CLASS* rc;
   OB_OBJECT* inst;
-  const char* name;  // read for an event only
+  // The event's name, read only for an event of the application object or
+  // a traced one: given, else the prototype's name in its group's table.
+  const char* name;
+  const OB_GROUP* name_group;
+  const OB_PROTOTYPE* name_proto;
   bool event;
   CallArgs args;
   uint16_t arg_count;

@@ -322,11 +322,20 @@ OB_CLASS_DEF* script_of(obThis* ctx, OB_GROUP** group, uint16_t class_id, const 
   return invoke_symbol_proto(def, proto->symbol) ? def : nullptr;
 }
 
-// A halted session still runs its application object's close event: the
-// stop flag is cleared while the outermost such call runs. A destroy event
-// of the application object ends debugger stepping.
-bool enter_application_event(obThis* ctx, OB_RUNTIME_CLASS* rc, const char* name) {
-  if (!rc->group || ctx->app_class != OB_HNDL(rc->group->group_id, rc->class_id)) return false;
+// The name of an opened call's event.
+const char* event_name(const ScriptOpen& open) {
+  return open.name || !open.name_proto ? open.name : overload::proto_name(open.name_group, open.name_proto);
+}
+
+// Whether the call runs for the application object.
+bool for_application(const obThis* ctx, const OB_RUNTIME_CLASS* rc) {
+  return rc->group && ctx->app_class == OB_HNDL(rc->group->group_id, rc->class_id);
+}
+
+// An event of the application object: a halted session still runs its
+// close event, with the stop flag cleared while the outermost such call
+// runs; its destroy event ends debugger stepping.
+bool enter_application_event(obThis* ctx, const char* name) {
   const char* bare = invoke_bare_name(name);
   if (ctx->halted && strcasecmp(bare, "close") == 0) {
     ctx->stop = 0;
@@ -383,7 +392,7 @@ std::string upper_case(const char* text) {
 // event, the class of the object it runs for and the entry of the
 // script's group.
 void trace_event(obThis* ctx, const ScriptOpen& open) {
-  ob_trace_call_line(ctx, "Executing event", invoke_bare_name(open.name), open.rc ? open.rc->name : nullptr,
+  ob_trace_call_line(ctx, "Executing event", invoke_bare_name(event_name(open)), open.rc ? open.rc->name : nullptr,
                      open.group ? open.group->group_id : static_cast<uint16_t>(OB_NO_GROUP));
 }
 
@@ -422,7 +431,7 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
     return OB_E_FAIL;
   }
   if (open.event && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
-  run->closing = open.event && enter_application_event(ctx, open.rc, open.name);
+  run->closing = open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
 }
@@ -446,7 +455,8 @@ int32_t open_script(InvokeCall& call, OB_LOOP_CALL* run) {
   }
   if (!def) return call.event() ? OB_S_NO_SCRIPT : OB_E_NOT_FOUND;
   const ScriptOpen open{group,     def,       call.script, call.proto->symbol, call.rc, call.inst,
-                        call.name, call.event(), invoke_array_args(call.args), call.arg_count,
+                        call.name, nullptr,   nullptr,      call.event(),      invoke_array_args(call.args),
+                        call.arg_count,
                         obgroup::generation_now()};
   return invoke_open_found(ctx, open, run);
 }
@@ -492,7 +502,9 @@ int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_
                         proto->symbol,
                         rc,
                         inst,
-                        event ? overload::proto_name(route.group, proto) : nullptr,
+                        nullptr,
+                        route.group,
+                        proto,
                         event,
                         args,
                         arg_count,

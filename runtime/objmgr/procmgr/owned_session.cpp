@@ -59,11 +59,35 @@ const OB_RUNTIME_HOOKS* volatile g_installed = &kDefaultHooks;
 OB_RUNTIME_HOOKS g_hooks = kDefaultHooks; // the installed ones, defaults for their null members
 volatile LONG g_close_timeout = OB_SESSION_CLOSE_TIMEOUT;
 
+// A closer nobody waits for: that of a session closed on its own thread
+// (its last reference went there), with the thread that closed it. It is
+// kept from its start to its end, so that the sessions' shutdown can wait
+// for it; the closer takes itself out of the list as the last thing it does.
+struct PendingCloser {
+  HANDLE thread;
+  DWORD id;
+  DWORD served;
+};
+std::mutex g_pending_lock;
+std::vector<PendingCloser> g_pending;
+
+// The closer's way out: when the list still holds it (the shutdown has not
+// taken it to wait for it), it leaves the list and its handle is let go.
+void let_go_of_own_entry() {
+  const DWORD self = GetCurrentThreadId();
+  std::lock_guard<std::mutex> hold(g_pending_lock);
+  for (size_t i = 0; i < g_pending.size(); ++i) {
+    if (g_pending[i].id != self) continue;
+    CloseHandle(g_pending[i].thread);
+    g_pending.erase(g_pending.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
 // Ends the session thread and the runtime. The object holds a reference
 // for the closer, given back at the end (which deletes a session nobody
 // holds any more).
-DWORD WINAPI close_runtime(LPVOID arg) {
-  auto* owned = static_cast<OB_OWNED_SESSION*>(arg);
+DWORD close_runtime(OB_OWNED_SESSION* owned) {
   obThis* ctx = owned->session;
   // The thread has given up the context once the queue's shutdown has been
   // answered from this side; otherwise it may still run in the runtime.
@@ -78,33 +102,36 @@ DWORD WINAPI close_runtime(LPVOID arg) {
   return 0;
 }
 
-// A closer nobody waits for: that of a session closed on its own thread
-// (its last reference went there), with that thread.
-struct PendingCloser {
-  HANDLE thread;
-  DWORD served;
-};
-std::mutex g_pending_lock;
-std::vector<PendingCloser> g_pending;
+// The closer's thread.
+DWORD WINAPI closer_thread(LPVOID arg) {
+  const DWORD code = close_runtime(static_cast<OB_OWNED_SESSION*>(arg));
+  let_go_of_own_entry();
+  return code;
+}
 
-// Keeps the closer until the sessions' shutdown waits for it; closers that
-// have ended meanwhile are let go.
-void keep_pending_closer(HANDLE closer, DWORD served) {
+// Starts the closer of a session closed on its own thread and keeps it in
+// the list; the list's lock is held until it is there, so that the closer
+// finds itself when it ends. Null when no thread could be made.
+HANDLE start_kept_closer(OB_OWNED_SESSION* owned) {
   std::lock_guard<std::mutex> hold(g_pending_lock);
-  for (size_t i = g_pending.size(); i-- > 0;)
-    if (WaitForSingleObject(g_pending[i].thread, 0) == WAIT_OBJECT_0) {
-      CloseHandle(g_pending[i].thread);
-      g_pending.erase(g_pending.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-  g_pending.push_back({closer, served});
+  DWORD id = 0;
+  HANDLE closer = CreateThread(nullptr, 0, closer_thread, owned, 0, &id);
+  if (closer) g_pending.push_back({closer, id, GetCurrentThreadId()});
+  return closer;
 }
 
 }  // namespace
 
+size_t ob_procmgr_pending_closer_count() {
+  std::lock_guard<std::mutex> hold(g_pending_lock);
+  return g_pending.size();
+}
+
 void ob_procmgr_wait_pending_closers() {
   // A closer may close further sessions from their own threads: the wait
   // goes on until none is left, except those of the calling thread's own
-  // session, which end only once the caller returns to its loop.
+  // session, which end only once the caller returns to its loop (and then
+  // let go of themselves).
   const DWORD self = GetCurrentThreadId();
   for (;;) {
     std::vector<PendingCloser> waiting;
@@ -152,13 +179,12 @@ int32_t KVAPI OB_OWNED_SESSION::Close() {
   // nothing is waited for: the loop ends once the caller returns to it.
   const bool own_thread = ob_is_session_thread(session) != 0;
   AddRef();
-  HANDLE closer = CreateThread(nullptr, 0, close_runtime, this, 0, nullptr);
+  HANDLE closer = own_thread ? start_kept_closer(this) : CreateThread(nullptr, 0, closer_thread, this, 0, nullptr);
   if (!closer) {
     Release();
     return !own_thread && close_runtime(this) == 0 ? 0 : OB_E_FAIL;
   }
   if (own_thread) {
-    keep_pending_closer(closer, GetCurrentThreadId());
     Release();
     return 0;
   }

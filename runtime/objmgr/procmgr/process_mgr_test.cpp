@@ -18,6 +18,7 @@
 #include "obliblist.h"
 #include "obprocmgr.h"
 #include "obsession.h"
+#include "procmgr_private.h"
 
 namespace {
 
@@ -226,6 +227,10 @@ TEST_F(ProcessMgrTest, SessionClosedOnItsOwnThreadEndsAfterwards) {
   ASSERT_EQ(g_ended.size(), 1u);
   EXPECT_EQ(g_ended[0].thread_running, 0);
   wait_for_closer(s);
+  // Its closer, kept for the shutdown to wait for, lets go of itself when
+  // it ends: nothing is left for a shutdown that never comes.
+  for (int i = 0; i < 2000 && ob_procmgr_pending_closer_count() > 0; ++i) Sleep(5);
+  EXPECT_EQ(ob_procmgr_pending_closer_count(), 0u);
   CloseHandle(closed);
 }
 

@@ -18,59 +18,21 @@ namespace {
 
 char* dup_text(const char* text) { return text ? strdup(text) : nullptr; }
 
-// The proxy's session's record of its group's entry: the instance list
-// the proxy joins (made on first use) or leaves (only looked up: a
-// session without one holds nothing there).
-OB_GROUP_ENTRY* entry_of(OB_OBJECT_REMOTE* proxy, bool make) {
-  OB_GROUP* group = proxy->runtime_class ? proxy->runtime_class->group : nullptr;
-  if (!group) return nullptr;
-  obThis* ctx = proxy->session;
-  return make ? ob_group_state(ctx, group->group_id) : ob_find_group_state(ctx, group->group_id);
+OB_GROUP* group_of(OB_OBJECT_REMOTE* proxy) {
+  return proxy->runtime_class ? proxy->runtime_class->group : nullptr;
 }
 
-const char* group_text(obThis* ctx, OB_GROUP* group) {
-  const char* name = ob_get_group_name(ctx, group->group_id);
-  return name ? name : "";
-}
-
-// The proxy takes a slot of its group entry's instance list: the head of
-// the free chain, else a new one at the end. False without memory.
+// The proxy joins its session's instance list of its class's group; false
+// without memory.
 bool instlist_join(OB_OBJECT_REMOTE* proxy) {
-  OB_GROUP_ENTRY* entry = entry_of(proxy, true);
-  if (!entry) return false;
-  obThis* ctx = proxy->session;
-  void* item = static_cast<OB_OBJECT*>(proxy);
-  if (entry->free_head) {
-    void** slot = static_cast<void**>(entry->free_head);
-    entry->free_head = *slot;
-    *slot = item;
-    proxy->instlist_slot = static_cast<int32_t>(slot - static_cast<void**>(entry->instances.data));
-  } else {
-    LONG index =
-        sh_add_to_grwblk(ob_pool(ctx), &entry->instances, &item, static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool));
-    if (index < 0) return false;
-    proxy->instlist_slot = static_cast<int32_t>(index);
-  }
-  entry->instance_count++;
-  OB_GROUP* group = proxy->runtime_class->group;
-  if (ob_traced(ctx, OB_TRACE_INSTLIST))
-    _sh_dbg_out(OB_TRACE_INSTLIST, "Adding object to group %d '%s' instlist: %#08lX\n", group->group_id,
-                group_text(ctx, group), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(proxy)));
-  return true;
+  proxy->instlist_slot = ob_instlist_add(proxy->session, group_of(proxy), static_cast<OB_OBJECT*>(proxy));
+  return proxy->instlist_slot >= 0;
 }
 
-// Its slot joins the free chain (a list emptied with its group no longer
-// holds the proxy).
 void instlist_leave(OB_OBJECT_REMOTE* proxy) {
-  OB_GROUP_ENTRY* entry = entry_of(proxy, false);
-  if (proxy->instlist_slot < 0 || !entry || !entry->instances.data ||
-      static_cast<uint32_t>(proxy->instlist_slot) >= entry->instances.count)
-    return;
-  void** slot = static_cast<void**>(entry->instances.data) + proxy->instlist_slot;
-  if (*slot != static_cast<OB_OBJECT*>(proxy)) return;
-  *slot = entry->free_head;
-  entry->free_head = slot;
-  entry->instance_count--;
+  if (proxy->instlist_slot >= 0)
+    ob_instlist_remove(proxy->session, group_of(proxy), static_cast<OB_OBJECT*>(proxy),
+                       static_cast<uint32_t>(proxy->instlist_slot));
   proxy->instlist_slot = -1;
 }
 

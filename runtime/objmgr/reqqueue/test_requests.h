@@ -60,7 +60,12 @@ class Request : public OB_REQUEST {
   int KVAPI IsSynchronous() override { return kind_ == kSync; }
   int KVAPI IsLocal() override { return kind_ == kLocal; }
   int KVAPI IsReply() override { return 0; }
-  void KVAPI MarkObjects(obThis*) override { log_->marked.push_back(tag_); }
+  void KVAPI MarkObjects(obThis* session) override {
+    log_->marked.push_back(tag_);
+    if (on_mark) on_mark(session);
+  }
+  // Runs inside MarkObjects: marks what the request holds.
+  std::function<void(obThis*)> on_mark;
 
   LONG refs() const { return refs_; }
 

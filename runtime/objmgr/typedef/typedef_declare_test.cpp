@@ -1,9 +1,12 @@
 // Declaring, finding, renaming and deleting types of a group's class table.
 #include <string.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ob_session.h"
 #include "typedef_session.h"
 
 namespace {
@@ -226,6 +229,43 @@ TEST_F(Declare, RuntimeClassOfADeletedClassIsGone) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->class_id, again);
   EXPECT_EQ(ob_get_runtime_class(ctx_, g, a) == nullptr, a != again);
+}
+
+// Groups are shared by sessions on other threads: a class's runtime record
+// stored while another thread grows the group's descriptor table is the
+// class's record afterwards, and what was found in the table before the
+// growth stays readable (a stress run, meant for the sanitizer build too).
+TEST_F(Declare, RuntimeClassesStoredWhileAnotherThreadGrowsTheDescriptorsStayTheClasses) {
+  obtest::Session other;
+  constexpr int kRounds = 8, kClasses = 60, kAdded = 300;
+  for (int round = 0; round < kRounds; ++round) {
+    OB_GROUP* g = group("race" + std::to_string(round));
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < kClasses; ++i) ids.push_back(cls(g, ("c" + std::to_string(i)).c_str()));
+    std::vector<OB_RUNTIME_CLASS*> made(kClasses, nullptr);
+    std::atomic<int> ready{0};
+    auto start = [&ready] {
+      ++ready;
+      while (ready.load() < 2) std::this_thread::yield();
+    };
+    std::thread grower([&] {
+      start();
+      for (int i = 0; i < kAdded; ++i)
+        ob_add_type_descript(ctx_, g, i % 2 ? OB_DESC_CLASS : OB_DESC_ENUM, OB_NO_CLASS);
+    });
+    std::thread reader([&] {
+      start();
+      for (int i = 0; i < kClasses; ++i) made[i] = ob_get_runtime_class(other.ctx(), g, ids[i]);
+    });
+    grower.join();
+    reader.join();
+    EXPECT_EQ(+g->type_table->descript->used, static_cast<uint32_t>(kClasses + kAdded)) << round;
+    for (int i = 0; i < kClasses; ++i) {
+      ASSERT_NE(made[i], nullptr) << round << " " << i;
+      EXPECT_EQ(ob_get_runtime_class(ctx_, g, ids[i]), made[i]) << round << " " << i;
+      EXPECT_EQ(+def(g, ids[i])->runtime_class, made[i]) << round << " " << i;
+    }
+  }
 }
 
 TEST_F(Declare, RenameAndSources) {

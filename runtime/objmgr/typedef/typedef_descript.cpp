@@ -2,12 +2,21 @@
  * deleting descriptors, and freeing the whole table. */
 #include <string.h>
 
+#include <mutex>
+
 #include "obgroup.h"
 #include "obconpool.h"
 #include "oblookup.h"
 #include "obproto.h"
 #include "obroutlist.h"
 #include "typedef_local.h"
+
+/* An array a growth gave up: kept, with its size, until the table goes. */
+struct OB_RETIRED_BLOCK {
+  OB_RETIRED_BLOCK* next;
+  void* block;
+  uint32_t bytes;
+};
 
 namespace {
 
@@ -18,37 +27,86 @@ constexpr uint32_t kProtoPoolGrowth = 100;
 constexpr uint16_t kMemberBuckets = 11, kMemberGrowth = 16, kMemberPool = 50;
 constexpr uint32_t kRoutlistGrowth = 8;
 
-/* Hands the class headers out again, in descriptor order, to the
- * descriptors of kind 0, after one of the arrays moved. */
-void hand_out_headers(OB_TYPE_DESCRIPT* d) {
+std::mutex g_table_lock;
+
+/* Hands the class headers out, in descriptor order, to the descriptors of
+ * kind 0 of the arrays. */
+void hand_out_headers(OB_CLASS_DEF* defs, OB_TYPE_RECORD* records, OB_CLASS_HEADER* headers, uint32_t used,
+                      uint32_t headers_used) {
   uint32_t k = 0;
-  for (uint32_t i = 0; i < d->used; i++) {
-    OB_CLASS_DEF* def = &d->defs[i];
-    def->record = &d->records[i];
-    if (OB_TREC_KIND(d->records[i].flags) == OB_DESC_CLASS && k < d->headers_used) def->header = &d->headers[k++];
+  for (uint32_t i = 0; i < used; i++) {
+    OB_CLASS_DEF* def = &defs[i];
+    def->record = &records[i];
+    if (OB_TREC_KIND(records[i].flags) == OB_DESC_CLASS && k < headers_used) def->header = &headers[k++];
   }
 }
 
+/* A larger copy of an array: the new block holding the old one's bytes,
+ * and the record that will keep the old block (none without one). */
+struct Grown {
+  void* block = nullptr;
+  OB_RETIRED_BLOCK* keep = nullptr;
+};
+
+/* False without memory (nothing is then left allocated). */
+bool grow_copy(obThis* ctx, void* old, uint32_t old_bytes, uint32_t bytes, KVSTG_SUBPOOL* sub, Grown* out) {
+  out->block = kvstg_alc(ob_pool(ctx), bytes, sub);
+  if (!out->block || !old) return out->block != nullptr;
+  out->keep = static_cast<OB_RETIRED_BLOCK*>(kvstg_alc(ob_pool(ctx), sizeof(OB_RETIRED_BLOCK), sub));
+  if (!out->keep) {
+    kvstg_fee(ob_pool(ctx), out->block);
+    out->block = nullptr;
+    return false;
+  }
+  memcpy(out->block, old, old_bytes);
+  *out->keep = OB_RETIRED_BLOCK{nullptr, old, old_bytes};
+  return true;
+}
+
+void drop(obThis* ctx, Grown* grown) {
+  if (grown->block) kvstg_fee(ob_pool(ctx), grown->block);
+  if (grown->keep) kvstg_fee(ob_pool(ctx), grown->keep);
+}
+
+/* The old block joins the table's retired blocks. */
+void retire(OB_TYPE_DESCRIPT* d, const Grown& grown) {
+  if (!grown.keep) return;
+  grown.keep->next = d->retired;
+  d->retired = grown.keep;
+}
+
+template <class T>
+void publish(T** field, T* value) {
+  __atomic_store_n(field, value, __ATOMIC_RELEASE);
+}
+
 // Growing the tables moves the definitions: what was found in them before
-// is found again (the group generation says so).
+// is found again (the group generation says so). The new arrays are made
+// whole before they are published.
 bool grow_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
   uint32_t capacity = d->capacity + d->growth;
   if (capacity > 0xFFFFu) return false;
   ob_group_generation_raise();
-  auto* records = (OB_TYPE_RECORD*)kvstg_realc(ob_pool(ctx), d->records, d->records_bytes + d->records_growth, sub);
-  if (!records) return false;
-  d->records = records;
-  d->records_bytes += d->records_growth;
-  auto* defs = (OB_CLASS_DEF*)kvstg_realc(ob_pool(ctx), d->defs, d->defs_bytes + d->defs_growth, sub);
-  if (!defs) return false;
-  d->defs = defs;
-  d->defs_bytes += d->defs_growth;
-  for (uint32_t i = d->capacity; i < capacity; i++) {
-    memset(&d->records[i], 0, sizeof d->records[i]);
-    td_init_definition(&d->defs[i], &d->records[i]);
+  Grown records, defs;
+  if (!grow_copy(ctx, d->records, d->records_bytes, d->records_bytes + d->records_growth, sub, &records)) return false;
+  if (!grow_copy(ctx, d->defs, d->defs_bytes, d->defs_bytes + d->defs_growth, sub, &defs)) {
+    drop(ctx, &records);
+    return false;
   }
+  auto* new_records = static_cast<OB_TYPE_RECORD*>(records.block);
+  auto* new_defs = static_cast<OB_CLASS_DEF*>(defs.block);
+  for (uint32_t i = d->capacity; i < capacity; i++) {
+    memset(&new_records[i], 0, sizeof new_records[i]);
+    td_init_definition(&new_defs[i], &new_records[i]);
+  }
+  hand_out_headers(new_defs, new_records, d->headers, d->used, d->headers_used);
+  retire(d, records);
+  retire(d, defs);
+  publish(&d->records, new_records);
+  publish(&d->defs, new_defs);
+  d->records_bytes += d->records_growth;
+  d->defs_bytes += d->defs_growth;
   d->capacity = (uint16_t)capacity;
-  hand_out_headers(d);
   return true;
 }
 
@@ -56,12 +114,14 @@ bool grow_headers(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
   uint32_t capacity = d->header_capacity + d->growth;
   if (capacity > 0xFFFFu) return false;
   ob_group_generation_raise();
-  auto* headers = (OB_CLASS_HEADER*)kvstg_realc(ob_pool(ctx), d->headers, d->headers_bytes + d->headers_growth, sub);
-  if (!headers) return false;
-  d->headers = headers;
+  Grown headers;
+  if (!grow_copy(ctx, d->headers, d->headers_bytes, d->headers_bytes + d->headers_growth, sub, &headers))
+    return false;
+  retire(d, headers);
+  publish(&d->headers, static_cast<OB_CLASS_HEADER*>(headers.block));
   d->headers_bytes += d->headers_growth;
   d->header_capacity = (uint16_t)capacity;
-  hand_out_headers(d);
+  hand_out_headers(d->defs, d->records, d->headers, d->used, d->headers_used);
   return true;
 }
 
@@ -70,6 +130,22 @@ void free_block(obThis* ctx, void* block) {
 }
 
 }  // namespace
+
+void td_table_lock() { g_table_lock.lock(); }
+void td_table_unlock() { g_table_lock.unlock(); }
+
+OB_CLASS_DEF* td_current_def(OB_TYPE_DESCRIPT* d, OB_CLASS_DEF* def) {
+  const char* at = reinterpret_cast<const char*>(def);
+  auto within = [at](const void* block, uint32_t bytes) {
+    const char* begin = static_cast<const char*>(block);
+    return block && at >= begin && at < begin + bytes;
+  };
+  if (within(d->defs, d->defs_bytes)) return def;
+  for (const OB_RETIRED_BLOCK* r = d->retired; r; r = r->next)
+    if (within(r->block, r->bytes))
+      return &d->defs[static_cast<uint32_t>(at - static_cast<const char*>(r->block)) / sizeof(OB_CLASS_DEF)];
+  return def;
+}
 
 OBEXPORT OB_TYPE_DESCRIPT* OBAPI ob_init_type_descript(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub) {
   auto* d = (OB_TYPE_DESCRIPT*)kvstg_alc(ob_pool(ctx), sizeof(OB_TYPE_DESCRIPT), sub);
@@ -100,6 +176,7 @@ OBEXPORT OB_TYPEDEF* OBAPI ob_init_typedef(obThis* ctx, uint32_t type_growth, ui
 
 OBEXPORT uint32_t OBAPI ob_add_type_descript(obThis* ctx, OB_GROUP* group, uint32_t kind, uint16_t class_id) {
   if (!group || !group->type_table) return OB_NO_INDEX;
+  std::lock_guard<std::mutex> hold(g_table_lock);
   OB_TYPE_DESCRIPT* d = group->type_table->descript;
   KVSTG_SUBPOOL* sub = group->subpool;
   if (d->used >= d->capacity && !grow_descriptors(ctx, d, sub)) return OB_NO_INDEX;
@@ -179,6 +256,12 @@ OBEXPORT void OBAPI ob_del_typedef(obThis* ctx, OB_TYPEDEF* td) {
     free_block(ctx, d->records);
     free_block(ctx, d->defs);
     free_block(ctx, d->headers);
+    for (OB_RETIRED_BLOCK* r = d->retired; r;) {
+      OB_RETIRED_BLOCK* next = r->next;
+      free_block(ctx, r->block);
+      free_block(ctx, r);
+      r = next;
+    }
     free_block(ctx, d);
   }
   ob_looksym_free(ctx, &td->classes);

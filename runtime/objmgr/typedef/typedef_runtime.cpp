@@ -21,15 +21,15 @@ OB_RUNTIME_CLASS* create(obThis* ctx, OB_GROUP* group, uint16_t class_id, uint16
     anc = runtime_class(ctx, g, ancestor, depth + 1);
     if (!anc) return nullptr;
   }
-  auto* rc = (OB_RUNTIME_CLASS*)kvstg_alc(ob_pool(ctx), sizeof(OB_RUNTIME_CLASS), sub);
-  if (!rc) return nullptr;
-  memset(rc, 0, sizeof *rc);
   const char* name = td_entry_name(g->type_table, td_entry(g, OB_CLASS_INDEX(id)));
-  rc->name = kvstg_strdup(ob_pool(ctx), name, sub);
-  if (!rc->name) {
-    kvstg_fee(ob_pool(ctx), rc);
-    return nullptr;
-  }
+  td_table_lock();
+  auto* rc = (OB_RUNTIME_CLASS*)kvstg_alc(ob_pool(ctx), sizeof(OB_RUNTIME_CLASS), sub);
+  char* copy = rc ? kvstg_strdup(ob_pool(ctx), name, sub) : nullptr;
+  if (rc && !copy) kvstg_fee(ob_pool(ctx), rc);
+  td_table_unlock();
+  if (!copy) return nullptr;
+  memset(rc, 0, sizeof *rc);
+  rc->name = copy;
   rc->group = g;
   rc->class_id = id;
   rc->ancestor = anc;
@@ -45,23 +45,25 @@ OB_RUNTIME_CLASS* runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id,
   uint16_t id = class_id;
   OB_CLASS_DEF* def = td_class_def(td_resolve(ctx, &g, &id));
   if (!def) return nullptr;
-  if (!__atomic_load_n(&def->runtime_class, __ATOMIC_ACQUIRE)) {
-    OB_RUNTIME_CLASS* rc = create(ctx, g, id, def->header->ancestor, g->subpool, depth);
-    /* the ancestor's creation may have grown its own group's descriptors */
-    def = td_class_def(td_resolve(ctx, &g, &id));
-    if (!def || !rc) return nullptr;
-    /* Sessions sharing the group may make it at once: the first one stored
-     * is the class's, the others give theirs back. */
-    OB_RUNTIME_CLASS* expected = nullptr;
-    if (!__atomic_compare_exchange_n(&def->runtime_class, &expected, rc, false, __ATOMIC_ACQ_REL,
-                                     __ATOMIC_ACQUIRE)) {
-      kvstg_fee(ob_pool(ctx), rc->name);
-      kvstg_fee(ob_pool(ctx), rc);
-      return expected;
-    }
-    return rc;
+  if (OB_RUNTIME_CLASS* known = __atomic_load_n(&def->runtime_class, __ATOMIC_ACQUIRE)) return known;
+  OB_RUNTIME_CLASS* rc = create(ctx, g, id, def->header->ancestor, g->subpool, depth);
+  /* the ancestor's creation may have grown its own group's descriptors */
+  def = td_class_def(td_resolve(ctx, &g, &id));
+  if (!rc) return nullptr;
+  /* Sessions sharing the group may make it at once, and another thread may
+   * grow the group's descriptors meanwhile: the record goes into the
+   * definition of the current block. The first one stored is the class's,
+   * the others give theirs back. */
+  td_table_lock();
+  OB_CLASS_DEF* current = def ? td_current_def(g->type_table->descript, def) : nullptr;
+  OB_RUNTIME_CLASS* stored = current ? __atomic_load_n(&current->runtime_class, __ATOMIC_ACQUIRE) : nullptr;
+  if (current && !stored) __atomic_store_n(&current->runtime_class, rc, __ATOMIC_RELEASE);
+  if (!current || stored) {
+    kvstg_fee(ob_pool(ctx), rc->name);
+    kvstg_fee(ob_pool(ctx), rc);
   }
-  return __atomic_load_n(&def->runtime_class, __ATOMIC_ACQUIRE);
+  td_table_unlock();
+  return current ? (stored ? stored : rc) : nullptr;
 }
 
 }  // namespace

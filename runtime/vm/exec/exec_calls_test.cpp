@@ -12,6 +12,7 @@
 
 #include "exec_fixture.h"
 #include "ob_session.h"
+#include "rtdebug.h"
 #include "rtrunctl.h"
 #include "rtthread.h"
 #include "shdbg.h"
@@ -493,4 +494,35 @@ TEST_F(LoopCallTest, TheShapesOfCallThatRunInTheCallersLoopAndThoseThatDoNot) {
     EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
     EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
   }
+}
+
+// The application object's destroy event ends debugger stepping whichever
+// way it is called: outer calls it twice (the first call takes the whole way
+// and keeps the route, the second runs in outer's loop), then a call from
+// outside takes the kept route. The routed calls find the event's name
+// through the route.
+TEST_F(LoopCallTest, TheApplicationsDestroyEventEndsSteppingOnEveryWay) {
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t destroy = event("destroy", "long");
+  script(outer, {});
+  script(destroy, {});
+  const std::vector<uint16_t> take_result{SM_POP_N_TIMES, 0};
+  set_code(outer, words(call_op(destroy), take_result, call_op(destroy), take_result,
+                        std::vector<uint16_t>{SM_SUB_LONG}, return_top()));
+  set_code(destroy, words(probe_op(), push_long(5), return_top()));
+  std::vector<uint32_t> stepping;
+  probe_hook_ = [this, &stepping](obThis* ctx) {
+    guards_.push_back(guard_count());
+    stepping.push_back(rt_debug_state(ctx)->step_mode);
+    rt_debug_state(ctx)->step_mode = 1;
+  };
+  ctx_->app_class = cls_;
+  rt_debug_state(ctx_)->step_mode = 1;
+  ASSERT_EQ(exec(outer, {}), RT_EXEC_RAN);
+  EXPECT_EQ(static_cast<int32_t>(returned().item.value), 0);
+  ASSERT_EQ(exec(destroy, {}), RT_EXEC_RAN);
+  EXPECT_EQ(static_cast<int32_t>(returned().item.value), 5);
+  EXPECT_EQ(guards_, (std::vector<uint32_t>{2, 1, 1})) << "the second call runs in outer's loop";
+  EXPECT_EQ(stepping, (std::vector<uint32_t>{0, 0, 0}));
+  ctx_->app_class = 0;
 }

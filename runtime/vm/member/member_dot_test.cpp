@@ -179,6 +179,8 @@ TEST_F(MemberDot, StaleMemberCheckFromAnotherGroup) {
       {"changed: found by name, record updated", "count", kRatio, true, 1, 1, RT_EXEC_RAN, 7, true, kCount},
       {"changed, not running: found by name only", "count", kRatio, true, 1, 0, RT_EXEC_RAN, 7, false, kRatio},
       {"changed: no such field", "nosuch", kCount, true, 1, 1, RT_EXEC_FAILED, 0, false, kCount},
+      {"changed: an attribute served by accessors is no field", "shade", kCount, true, 1, 1, RT_EXEC_FAILED, 0,
+       false, kCount},
       {"no check: the stored index as it is", "nosuch", kCount, true, 0, 1, RT_EXEC_RAN, 7, false, kCount},
   };
   for (const auto& c : cases) {

@@ -43,9 +43,12 @@ int32_t field_by_name(obThis* ctx, MemberRecord* record, const HeldInstance& hel
   const char* name = static_cast<const char*>(ob_get_const(ctx, ctx->current_group, record->name));
   OB_GROUP* group = held.group();
   uint16_t class_id = held.class_id();
+  uint16_t attributes = 0;
   const uint16_t field = ob_type_field_ref(ctx, &group, &class_id, name, nullptr, OB_NO_CLASS, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (field == OB_NO_INDEX) return -1;
+                                           nullptr, &attributes, nullptr, nullptr, nullptr, nullptr);
+  // An attribute served by accessor routines has no slot in the instance:
+  // its number would address the next stored field.
+  if (field == OB_NO_INDEX || (attributes & OB_FATTR_SLOTLESS)) return -1;
   if (ctx->runtime_flag) {
     record->index = field;
     record->name = kConfirmed;
