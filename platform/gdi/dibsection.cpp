@@ -21,7 +21,6 @@ namespace {
 // section and kept for the life of the process (bitmaps may go after static
 // objects do). Without a section the lock has nothing to look at.
 std::vector<Bitmap*>* g_sections = nullptr;
-int g_depth = 0;  // holds of the lock by its owner
 
 void row_from_bits(Bitmap* b, int stored) {
   const DibFormat& f = *b->format;
@@ -63,14 +62,14 @@ bool plain_pixels(const DibFormat& f) {
 
 }  // namespace
 
-Lock::Lock(std::recursive_mutex& m) : m_(m) {
+Lock::Lock(GdiMutex& m) : m_(m) {
   m_.lock();
-  if (g_depth++ == 0 && g_sections)
+  if (m_.depth() == 1 && g_sections)
     for (Bitmap* b : *g_sections) pull(b);
 }
 
 Lock::~Lock() {
-  if (--g_depth == 0 && g_sections)
+  if (m_.depth() == 1 && g_sections)
     for (Bitmap* b : *g_sections) push(b);
   m_.unlock();
 }

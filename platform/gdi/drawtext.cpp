@@ -160,7 +160,7 @@ struct FontSwap {
 // The box of the mnemonic's underline under the character at byte offset
 // underline of the shown characters, one pixel below the baseline and as
 // wide as the character; empty when there is none.
-RECT underline_box(Dc* dc, int x, int y, const std::vector<TextChar>& shown, int underline) {
+RECT underline_box(Dc* dc, int x, int y, std::span<const TextChar> shown, int underline) {
   FontFace* f = dc_face(dc);
   int ux = x;
   for (const TextChar& ch : shown) {
@@ -180,7 +180,7 @@ void underline_mnemonic(Dc* dc, const RECT& box, const RECT* clip) {
 
 // DT_MODIFYSTRING: the shown text of a line that ellipses cut goes back into
 // the caller's buffer, which holds the text and four bytes more.
-void write_back(char* buf, const std::string& text, const std::vector<TextChar>& shown) {
+void write_back(char* buf, const std::string& text, std::span<const TextChar> shown) {
   std::string out;
   for (const TextChar& ch : shown) out += ch.offset < 0 ? std::string(".") : text.substr(ch.offset, ch.bytes);
   memcpy(buf, out.c_str(), out.size() + 1);
@@ -213,13 +213,18 @@ int draw_text(Dc* dc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format, st
   if (tab)  // an expanded tab shows as space
     for (TextChar& ch : t)
       if (ch.cp == '\t') ch.cp = ' ';
-  std::vector<std::vector<TextChar>> shown;
+  // The characters each line shows: its part of t, or a copy cut with
+  // ellipses (kept in cut; a moved list keeps its characters in place).
+  std::vector<std::span<const TextChar>> shown;
+  std::vector<std::vector<TextChar>> cut;
+  shown.reserve(lines.size());
   for (const Line& l : lines) {
     if ((format & kEllipses) && text_width(t, l.from, l.to) > width) {
-      shown.push_back(with_ellipsis(dc, t, l, width, format));
+      cut.push_back(with_ellipsis(dc, t, l, width, format));
+      shown.emplace_back(cut.back());
       if ((format & DT_MODIFYSTRING) && lines.size() == 1) write_back((char*)lpchText, text, shown.back());
     } else {
-      shown.emplace_back(t.begin() + l.from, t.begin() + l.to);
+      shown.emplace_back(t.data() + l.from, l.to - l.from);
     }
   }
   int total = (int)lines.size() * line_h;

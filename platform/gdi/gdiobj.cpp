@@ -4,10 +4,12 @@
 // a new object.
 #include "gdiobj.h"
 
+#include <linux/futex.h>
 #include <string.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <deque>
-#include <vector>
 
 #include "errhandlingapi.h"
 #include "winerror.h"
@@ -26,11 +28,11 @@ struct Slot {
 
 // The table and its lock outlive the process's static objects: libraries
 // delete their GDI objects in their own clean-up, which runs at exit after
-// static destructors.
-std::vector<Slot>& slots() {
-  static auto* table = new std::vector<Slot>(1);  // slot 0 is never used
-  return *table;
-}
+// static destructors. The table is a fixed array, constant-initialised and
+// never destroyed, so it is read without a once-guard. Slots below g_made
+// have served an object; slot 0 never does.
+constinit Slot g_slots[kSlots];
+constinit unsigned g_made = 1;
 std::deque<unsigned>& free_slots() {
   static auto* list = new std::deque<unsigned>;  // oldest first
   return *list;
@@ -42,36 +44,47 @@ Slot* decode(HGDIOBJ h) {
   if ((v & 0xE0000003u) != kTag) return nullptr;
   unsigned slot = (v >> 2) & (kSlots - 1);
   unsigned gen = (v >> 18) & (kGenerations - 1);
-  std::vector<Slot>& t = slots();
-  if (slot == 0 || slot >= t.size()) return nullptr;
-  Slot& s = t[slot];
+  if (slot == 0 || slot >= g_made) return nullptr;
+  Slot& s = g_slots[slot];
   return s.obj && s.generation == gen ? &s : nullptr;
 }
 
 }  // namespace
 
-std::recursive_mutex& gdi_mutex() {
-  static auto* m = new std::recursive_mutex;
-  return *m;
+namespace {
+// Constant-initialised and trivially destroyed: usable before and after
+// every static object.
+constinit GdiMutex g_gdi_mutex;
+
+long futex(std::atomic<int>* word, int op, int value) {
+  return syscall(SYS_futex, (int*)word, op | FUTEX_PRIVATE_FLAG, value, nullptr, nullptr, 0);
+}
+}  // namespace
+
+void GdiMutex::wait() {
+  // Marked as waited for; whoever releases it then wakes one waiter.
+  while (word_.exchange(2, std::memory_order_acquire) != 0) futex(&word_, FUTEX_WAIT, 2);
 }
 
+void GdiMutex::wake() { futex(&word_, FUTEX_WAKE, 1); }
+
+GdiMutex& gdi_mutex() { return g_gdi_mutex; }
+
 HGDIOBJ open_handle(Object* obj) {
-  auto& t = slots();
   auto& f = free_slots();
   unsigned slot;
   if (!f.empty()) {
     slot = f.front();
     f.pop_front();
-  } else if (t.size() < kSlots) {
-    slot = (unsigned)t.size();
-    t.emplace_back();
+  } else if (g_made < kSlots) {
+    slot = g_made++;
   } else {
     delete obj;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  t[slot].obj = obj;
-  obj->handle = (HGDIOBJ)(uintptr_t)(kTag | t[slot].generation << 18 | slot << 2);
+  g_slots[slot].obj = obj;
+  obj->handle = (HGDIOBJ)(uintptr_t)(kTag | g_slots[slot].generation << 18 | slot << 2);
   return obj->handle;
 }
 
@@ -90,7 +103,7 @@ void close_handle(Object* obj) {
   if (!s) return;
   s->obj = nullptr;
   s->generation = (s->generation + 1) & (kGenerations - 1);
-  free_slots().push_back((unsigned)(s - slots().data()));
+  free_slots().push_back((unsigned)(s - g_slots));
   obj->handle = nullptr;
   release(obj);
 }

@@ -2,7 +2,9 @@
 // surface of the module: each exported function takes it for its whole run,
 // so objects found by handle stay valid until it returns.
 #pragma once
-#include <mutex>
+#include <pthread.h>
+
+#include <atomic>
 
 #include "wingdi.h"
 
@@ -20,19 +22,52 @@ struct Object {
   bool permanent = false;  // stock objects and system colour brushes
 };
 
-std::recursive_mutex& gdi_mutex();
+// The module's lock: recursive, a futex word with its owner and depth
+// beside it. Every GDI call takes it, so an uncontended hold costs a few
+// instructions and no call into the thread library's mutex.
+class GdiMutex {
+ public:
+  void lock() {
+    const pthread_t self = pthread_self();
+    // Only the owner ever finds itself here; others see another id or none.
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    int free = 0;
+    if (!word_.compare_exchange_strong(free, 1, std::memory_order_acquire)) wait();
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  void unlock() {
+    if (--depth_ > 0) return;
+    owner_.store(pthread_t(), std::memory_order_relaxed);
+    if (word_.exchange(0, std::memory_order_release) == 2) wake();
+  }
+  // The owner's holds (read by the owner only).
+  int depth() const { return depth_; }
+
+ private:
+  void wait();
+  void wake();
+  std::atomic<int> word_{0};  // 0 free, 1 held, 2 held and waited for
+  std::atomic<pthread_t> owner_{};
+  int depth_ = 0;
+};
+
+GdiMutex& gdi_mutex();
 // Holds the module's lock. The outermost hold of a thread brings the pixels
 // of DIB sections in formats other than 32-bit pixels up to date with their
 // bits on entry, and their bits with the pixels on leaving (dibsection.cpp).
 class Lock {
  public:
-  explicit Lock(std::recursive_mutex& m);
+  explicit Lock(GdiMutex& m);
   ~Lock();
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 
  private:
-  std::recursive_mutex& m_;
+  GdiMutex& m_;
 };
 
 // Gives obj a handle (the handle holds the reference obj was made with);

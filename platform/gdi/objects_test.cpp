@@ -7,6 +7,7 @@
 
 #include "gdi_fixture.h"
 #include "gdi_window.h"
+#include "gdiobj.h"
 
 namespace {
 
@@ -245,4 +246,25 @@ TEST(GdiObjects, ThreadsMakeDrawAndDeleteSideBySide) {
   for (int t = 0; t < 4; ++t) threads.emplace_back(work, RGB(t * 40, 255 - t * 40, t), &ok[t]);
   for (auto& t : threads) t.join();
   for (bool b : ok) EXPECT_TRUE(b);
+}
+
+TEST(GdiObjects, TheModulesLockHasOneHolderAtATimeWhoMayTakeItAgain) {
+  // Threads take the lock twice over and count, unguarded but for it, how
+  // many are inside at once and how many times they were.
+  int inside = 0, most_inside = 0, entries = 0;
+  auto work = [&] {
+    for (int i = 0; i < 20000; ++i) {
+      kvgdi::Lock outer(kvgdi::gdi_mutex());
+      kvgdi::Lock inner(kvgdi::gdi_mutex());
+      most_inside = std::max(most_inside, ++inside);
+      ++entries;
+      --inside;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(work);
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(most_inside, 1);
+  EXPECT_EQ(entries, 4 * 20000);
+  EXPECT_EQ(kvgdi::gdi_mutex().depth(), 0) << "every hold was given back";
 }

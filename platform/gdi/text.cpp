@@ -38,7 +38,7 @@ bool lay_out(Dc* dc, const char* s, int n, std::vector<TextChar>& out) {
   return true;
 }
 
-int text_width(const std::vector<TextChar>& chars, size_t from, size_t to) {
+int text_width(std::span<const TextChar> chars, size_t from, size_t to) {
   int w = 0;
   for (size_t i = from; i < to && i < chars.size(); ++i) w += chars[i].advance;
   return w;

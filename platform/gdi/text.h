@@ -1,5 +1,6 @@
 // Text on a DC: CP932 characters laid out with the DC's font, and drawn.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct TextChar {
 // The characters of s[0..n) with the advances of the DC's font; false when
 // the font has no face.
 bool lay_out(Dc* dc, const char* s, int n, std::vector<TextChar>& out);
-int text_width(const std::vector<TextChar>& chars, size_t from, size_t to);
+int text_width(std::span<const TextChar> chars, size_t from, size_t to);
 // The DC's font's face, or nullptr.
 FontFace* dc_face(Dc* dc);
 

@@ -79,13 +79,17 @@ void invalidate(WmWindow* w, const Parts& parts, UINT flags) {
     WmWindow* c = wm_window(h);
     if (!c) continue;
     // The parts in the child's client coordinates (one rectangle, the
-    // usual part, is cut without copying the list).
-    RectList in_child;
+    // usual part, is cut without a list).
+    RECT one;
+    RectList many;
+    std::span<RECT> in_child;
     if (part.size() == 1) {
-      if (RECT i = rect_intersect(part.front(), c->client); !rect_empty(i)) in_child.push_back(i);
+      one = rect_intersect(part.front(), c->client);
+      in_child = std::span<RECT>(&one, rect_empty(one) ? 0 : 1);
     } else {
-      in_child.assign(part.begin(), part.end());
-      rects_clip(&in_child, c->client);
+      many.assign(part.begin(), part.end());
+      rects_clip(&many, c->client);
+      in_child = many;
     }
     if (in_child.empty() && !(flags & RDW_VALIDATE)) continue;
     for (RECT& r : in_child) r = rect_offset(r, -c->client.left, -c->client.top);
@@ -236,9 +240,11 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     wm_unlock();
     return nullptr;
   }
-  RectList update = w->update;
+  // The region is taken over, not copied; its room goes back to the window
+  // below.
+  RectList update;
+  update.swap(w->update);
   bool erase = w->erase, frame = w->frame;
-  w->update.clear();
   w->erase = w->frame = w->internal = false;
   // A window that does not clip its children paints over them: what it
   // paints of theirs they paint again after it.
@@ -258,6 +264,12 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   *lpPaint = PAINTSTRUCT{};
   lpPaint->hdc = dc;
   lpPaint->rcPaint = rects_bounds(update);
+  wm_lock();
+  if (WmWindow* again = wm_window(hWnd); again && again->update.capacity() == 0) {
+    update.clear();
+    again->update.swap(update);
+  }
+  wm_unlock();
   if (erase) lpPaint->fErase = !SendMessageA(hWnd, WM_ERASEBKGND, (WPARAM)dc, 0);
   return dc;
 }

@@ -3,15 +3,6 @@
 
 #include <algorithm>
 
-bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT rect_intersect(const RECT& a, const RECT& b) {
-  RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return rect_empty(r) ? RECT{0, 0, 0, 0} : r;
-}
-
-RECT rect_offset(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
 RECT rects_bounds(const RectList& list) {
   if (list.empty()) return RECT{0, 0, 0, 0};
   RECT b = list.front();
@@ -51,13 +42,22 @@ void rects_add(RectList* list, const RECT& r) {
   if (rect_empty(r)) return;
   // A rectangle already inside one of the list adds nothing; one that meets
   // none of them is added whole.
-  bool meets = false;
-  for (const RECT& have : *list) {
+  size_t meets = 0;
+  RECT* met = nullptr;
+  for (RECT& have : *list) {
     if (have.left <= r.left && have.top <= r.top && r.right <= have.right && r.bottom <= have.bottom) return;
-    meets = meets || !rect_empty(rect_intersect(have, r));
+    if (!rect_empty(rect_intersect(have, r))) ++meets, met = &have;
   }
-  if (!meets) {
+  if (meets == 0) {
     list->push_back(r);
+    return;
+  }
+  // One rectangle met in the same rows or the same columns grows into the
+  // union (a window moved along a line invalidates such overlapping
+  // rectangles over and over): the others meet neither of the two.
+  if (meets == 1 && ((met->top == r.top && met->bottom == r.bottom) || (met->left == r.left && met->right == r.right))) {
+    *met = RECT{std::min(met->left, r.left), std::min(met->top, r.top), std::max(met->right, r.right),
+                std::max(met->bottom, r.bottom)};
     return;
   }
   thread_local RectList fresh;

@@ -2,15 +2,20 @@
 // do not overlap.
 #ifndef KV_USER_RECTS_H
 #define KV_USER_RECTS_H
+#include <algorithm>
 #include <vector>
 
 #include "winuser.h"
 
 using RectList = std::vector<RECT>;
 
-bool rect_empty(const RECT& r);
-RECT rect_intersect(const RECT& a, const RECT& b);
-RECT rect_offset(RECT r, LONG dx, LONG dy);
+// Inline: every invalidation, clip and DC placement calls these a few times.
+inline bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline RECT rect_intersect(const RECT& a, const RECT& b) {
+  RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return rect_empty(r) ? RECT{0, 0, 0, 0} : r;
+}
+inline RECT rect_offset(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 // The smallest rectangle holding every rectangle of the list ({0,0,0,0} for none).
 RECT rects_bounds(const RectList& list);
 // list minus r.

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 
@@ -25,9 +26,19 @@ std::set<HWND>& announced() {
   return s;
 }
 
+// Whether the setting asks for the text view: -1 until the environment is
+// read, on the first change of a window after start-up or after
+// wm_show_reread (every move asks, and getenv walks the whole environment).
+std::atomic<int> g_showing{-1};
+
 bool showing() {
-  const char* v = getenv("KVPLAT_SHOW");
-  return v && strcmp(v, "text") == 0;
+  int on = g_showing.load(std::memory_order_relaxed);
+  if (on < 0) {
+    const char* v = getenv("KVPLAT_SHOW");
+    on = v && strcmp(v, "text") == 0;
+    g_showing.store(on, std::memory_order_relaxed);
+  }
+  return on != 0;
 }
 
 std::string quoted(const std::string& text) {
@@ -65,6 +76,8 @@ void write_line(const char* event, WmWindow* w) {
 WmWindow* shown(HWND hwnd) { return announced().count(hwnd) ? wm_window(hwnd) : nullptr; }
 
 }  // namespace
+
+void wm_show_reread() { g_showing.store(-1, std::memory_order_relaxed); }
 
 void wm_show_created(HWND hwnd) {
   if (!showing()) return;

@@ -7,10 +7,20 @@
 
 #include "winbtn.h"
 #include "wm_fixture.h"
+#include "wm_showtext.h"
 
 namespace {
 
 constexpr const char* kShowClass = "KvShowText";
+
+// Sets the setting (unsets it for nullptr) and has the text view read it.
+void show(const char* setting) {
+  if (setting)
+    setenv("KVPLAT_SHOW", setting, 1);
+  else
+    unsetenv("KVPLAT_SHOW");
+  wm_show_reread();
+}
 
 // The class and id columns of a top-level window's line.
 std::string top_of(HWND w) {
@@ -26,7 +36,7 @@ class ShowText : public WmTest {
     register_plain_class(kShowClass, DefWindowProcA);
   }
   void TearDown() override {
-    unsetenv("KVPLAT_SHOW");
+    show(nullptr);
     WmTest::TearDown();
   }
   // What a window's life writes: made hidden with a button, shown, retitled,
@@ -50,7 +60,7 @@ class ShowText : public WmTest {
 };
 
 TEST_F(ShowText, EachChangeOfTheWindowAndItsButtonIsOneLine) {
-  setenv("KVPLAT_SHOW", "text", 1);
+  show("text");
   HWND w = nullptr;
   std::string out = lives(&w);
   std::string top = top_of(w);
@@ -67,7 +77,7 @@ TEST_F(ShowText, EachChangeOfTheWindowAndItsButtonIsOneLine) {
 }
 
 TEST_F(ShowText, EachParentIndentsTheLineTwoSpaces) {
-  setenv("KVPLAT_SHOW", "text", 1);
+  show("text");
   testing::internal::CaptureStdout();
   HWND w = CreateWindowExA(0, kShowClass, "top", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   HWND c = CreateWindowExA(0, kShowClass, "child", WS_CHILD, 1, 2, 50, 50, w, (HMENU)4, nullptr, nullptr);
@@ -82,17 +92,14 @@ TEST_F(ShowText, EachParentIndentsTheLineTwoSpaces) {
 TEST_F(ShowText, NothingIsWrittenWithoutTheSetting) {
   const char* settings[] = {nullptr, "", "TEXT", "text2"};
   for (const char* s : settings) {
-    if (s)
-      setenv("KVPLAT_SHOW", s, 1);
-    else
-      unsetenv("KVPLAT_SHOW");
+    show(s);
     HWND w = nullptr;
     EXPECT_EQ(lives(&w), "") << (s ? s : "(unset)");
   }
 }
 
 TEST_F(ShowText, AMessageOnlyWindowIsNotShown) {
-  setenv("KVPLAT_SHOW", "text", 1);
+  show("text");
   testing::internal::CaptureStdout();
   HWND w = CreateWindowExA(0, kShowClass, "hidden", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
   ASSERT_NE(w, nullptr);

@@ -14,5 +14,8 @@ void wm_show_text_changed(HWND hwnd);
 void wm_show_placed(HWND hwnd, const RECT& old_rect, bool was_visible);
 // The window is about to be freed (after WM_NCDESTROY).
 void wm_show_destroyed(HWND hwnd);
+// The setting is read once; after a change of it in the environment the
+// next change of a window reads it again.
+void wm_show_reread();
 
 #endif

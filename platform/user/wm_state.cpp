@@ -16,13 +16,6 @@
 
 namespace {
 
-// Window handles are (generation << 16) | slot: a handle kept after its
-// window was destroyed is refused even when the slot serves a new window.
-struct Slot {
-  WmWindow* window = nullptr;
-  WORD generation = 0;
-};
-std::vector<Slot>& g_slots = *new std::vector<Slot>(1);
 std::vector<DWORD>& g_free = *new std::vector<DWORD>;
 
 static_assert(kWmSlots == 0x10000, "a handle's low word is its slot");
@@ -70,33 +63,23 @@ void wm_lock_contended() {
 
 void wm_unlock_contended() { futex(&wm_lock_word, FUTEX_WAKE, 1); }
 
-WmWindow* wm_window(HWND hwnd) {
-  DWORD value = (DWORD)(ULONG_PTR)hwnd;
-  DWORD slot = value & 0xFFFF;
-  if (slot == 0 || slot >= g_slots.size()) return nullptr;
-  const Slot& s = g_slots[slot];
-  return s.window && s.generation == (value >> 16) ? s.window : nullptr;
-}
+constinit WmSlot wm_slots[kWmSlots];
+constinit DWORD wm_slots_made = 1;
 
-WmWindow* wm_window_or_error(HWND hwnd) {
-  WmWindow* w = wm_window(hwnd);
-  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return w;
-}
+void wm_no_window() { SetLastError(ERROR_INVALID_WINDOW_HANDLE); }
 
 HWND wm_window_insert(WmWindow* w) {
   DWORD slot;
   if (!g_free.empty()) {
     slot = g_free.front();
     g_free.erase(g_free.begin());
-  } else if (g_slots.size() < kWmSlots) {
-    slot = (DWORD)g_slots.size();
-    g_slots.emplace_back();
+  } else if (wm_slots_made < kWmSlots) {
+    slot = wm_slots_made++;
   } else {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  Slot& s = g_slots[slot];
+  WmSlot& s = wm_slots[slot];
   s.generation = (WORD)(s.generation % 0x7FFF + 1);
   s.window = w;
   w->self = (HWND)(ULONG_PTR)(((DWORD)s.generation << 16) | slot);
@@ -108,7 +91,7 @@ void wm_window_remove(WmWindow* w) {
   wm_procs_changed();
   DWORD slot = (DWORD)(ULONG_PTR)w->self & 0xFFFF;
   wm_live_handles[slot].store(0, std::memory_order_release);
-  g_slots[slot].window = nullptr;
+  wm_slots[slot].window = nullptr;
   g_free.push_back(slot);
   if (w->cls) --w->cls->windows;
   wm_props_release(w);
@@ -165,8 +148,8 @@ void wm_thread_ended(WmQueue* q) {
   q->sent.clear();
   wm_release_dropped(q, nullptr);
   // The windows of the thread go without messages: nobody is left to serve them.
-  for (DWORD slot = 1; slot < g_slots.size(); ++slot) {
-    WmWindow* w = g_slots[slot].window;
+  for (DWORD slot = 1; slot < wm_slots_made; ++slot) {
+    WmWindow* w = wm_slots[slot].window;
     if (!w || w->queue != q) continue;
     if (std::vector<HWND>* siblings = wm_siblings(w)) std::erase(*siblings, w->self);
     for (HWND child : w->children)
@@ -248,8 +231,8 @@ BOOL wm_extra_access(std::vector<BYTE>& bytes, int index, LONG* old, const LONG*
 
 std::vector<HWND> wm_windows_owned_by(HWND owner) {
   std::vector<HWND> owned;
-  for (DWORD slot = 1; slot < g_slots.size(); ++slot)
-    if (WmWindow* w = g_slots[slot].window; w && w->owner == owner) owned.push_back(w->self);
+  for (DWORD slot = 1; slot < wm_slots_made; ++slot)
+    if (WmWindow* w = wm_slots[slot].window; w && w->owner == owner) owned.push_back(w->self);
   return owned;
 }
 

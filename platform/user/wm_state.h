@@ -201,10 +201,33 @@ inline bool wm_window_live(HWND hwnd) {
   return value && wm_live_handles[value & 0xFFFF].load(std::memory_order_acquire) == value;
 }
 
+// The window table, guarded by the lock. Window handles are
+// (generation << 16) | slot: a handle kept after its window was destroyed is
+// refused even when the slot serves a new window. A fixed array,
+// constant-initialised, so that the lookups below are a few instructions in
+// their callers; slots below wm_slots_made have served a window, slot 0
+// never does.
+struct WmSlot {
+  WmWindow* window = nullptr;
+  WORD generation = 0;
+};
+extern WmSlot wm_slots[kWmSlots];
+extern DWORD wm_slots_made;
+
 // With the lock held: the window of a handle, or nullptr.
-WmWindow* wm_window(HWND hwnd);
+inline WmWindow* wm_window(HWND hwnd) {
+  const DWORD value = (DWORD)(ULONG_PTR)hwnd;
+  const WmSlot& s = wm_slots[value & 0xFFFF];
+  return s.window && s.generation == (value >> 16) ? s.window : nullptr;
+}
+// Sets ERROR_INVALID_WINDOW_HANDLE.
+void wm_no_window();
 // With the lock held: as wm_window, setting ERROR_INVALID_WINDOW_HANDLE when none.
-WmWindow* wm_window_or_error(HWND hwnd);
+inline WmWindow* wm_window_or_error(HWND hwnd) {
+  WmWindow* w = wm_window(hwnd);
+  if (!w) wm_no_window();
+  return w;
+}
 // With the lock held: a new slot in the window table for w; sets w->self.
 HWND wm_window_insert(WmWindow* w);
 // With the lock held: frees the slot and the record.

@@ -162,7 +162,8 @@ void repaint(HWND window) {
 }
 }  // namespace
 
-bool kvc_paints_button(HWND window) {
+namespace {
+bool paints_button(HWND window) {
   switch (GetWindowLongA(window, GWL_STYLE) & 0x0F) {
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
@@ -179,8 +180,23 @@ bool kvc_paints_button(HWND window) {
   const UINT kind = (kvc_border(window) & 0x0F);
   return kind == 6 || (kind == 5 && !KVSHR_NewShell);
 }
+}  // namespace
 
 bool kvc_button_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, WNDPROC saved, LRESULT* result) {
+  // The messages the look takes over, and only for the buttons it paints
+  // (their style and border read for these messages alone).
+  switch (message) {
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+      if (!paints_button(window)) return false;
+      break;
+    default: return false;
+  }
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;

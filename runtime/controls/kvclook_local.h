@@ -48,10 +48,9 @@ KVC_ROLES kvc_edge_roles(void);
 // The template recoloured; false when it could not be read.
 bool kvc_recolour(int which, const KVC_ROLES* roles, KVC_DIB* out);
 
-// Buttons the look paints itself: check boxes, radio buttons and group
-// boxes of border kind 6, or 5 on the old shell; the messages the painting
-// takes over from the saved procedure (true when handled).
-bool kvc_paints_button(HWND window);
+// The messages the look's painting takes over from the saved procedure
+// (true when handled), for the buttons it paints itself: check boxes, radio
+// buttons and group boxes of border kind 6, or 5 on the old shell.
 bool kvc_button_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, WNDPROC saved, LRESULT* result);
 
 // A control's class kind | border kind (0 without the look).

@@ -273,8 +273,10 @@ LRESULT KVAPI KVC_ComboBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARA
 LRESULT KVAPI KVC_ButtonProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const WNDPROC saved = saved_proc(window, "button");
   LRESULT r = 0;
-  if (!(saved && kvc_paints_button(window) && kvc_button_message(window, message, wparam, lparam, saved, &r)))
+  if (!(saved && kvc_button_message(window, message, wparam, lparam, saved, &r)))
     r = control_proc_of(saved, window, message, wparam, lparam, FrameAfter::kNone);
+  // Only these messages concern a group box: the style is read for them alone.
+  if (message != WM_PAINT && message != WM_MOVE && message != WM_WINDOWPOSCHANGED) return r;
   if (!kvc_is_group_box(window)) return r;
   if (message == WM_PAINT) {
     HDC dc = GetDC(window);

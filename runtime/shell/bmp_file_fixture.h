@@ -1,13 +1,38 @@
-// Test support: 24-bit picture files written for the picture cache to load.
+// Test support: 24-bit picture files written for the picture cache to load,
+// and the scratch files they go to.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <functional>
 #include <string>
 
 #include "windows.h"
+
+// A file a test writes in the tests' root directory ($KVROOT, else /tmp),
+// removed when the test is done with it.
+class TestFile {
+ public:
+  explicit TestFile(std::string path) : path_(std::move(path)) {}
+  ~TestFile() { remove(path_.c_str()); }
+  TestFile(const TestFile&) = delete;
+  TestFile& operator=(const TestFile&) = delete;
+  const std::string& path() const { return path_; }
+  operator const std::string&() const { return path_; }
+  const char* c_str() const { return path_.c_str(); }
+  // For calls that take the name as char*.
+  char* data() { return path_.data(); }
+
+ private:
+  std::string path_;
+};
+
+inline TestFile test_file(const std::string& name) {
+  const char* root = getenv("KVROOT");
+  return TestFile(std::string(root ? root : "/tmp") + "/" + name);
+}
 
 // A 24-bit picture file of the size whose pixel (x, y), y from the top,
 // has the colour the function gives.

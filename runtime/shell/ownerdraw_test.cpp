@@ -89,7 +89,6 @@ class OwnerDrawn : public PaintedWindow {
   void SetUp() override {
     PaintedWindow::SetUp();
     if (HasFatalFailure()) return;
-    picture_ = std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/owner_blue.bmp";
     write_bmp(picture_, 8, 8, kBlue);
   }
   // A control at (x, y) of 40 x 20 pixels (layout units of 96 dpi).
@@ -109,7 +108,7 @@ class OwnerDrawn : public PaintedWindow {
     return out;
   }
 
-  std::string picture_;
+  TestFile picture_ = test_file("owner_blue.bmp");
 };
 
 TEST_F(OwnerDrawn, APictureWithoutAPictureShowsADottedFrameThatInvertTurnsOver) {
@@ -221,7 +220,7 @@ TEST_F(OwnerDrawn, SetPictureShowsThePictureOfABlob) {
   open();
   HWND w = hwnd(picture);
   ASSERT_EQ(row(w, 0, 1)[0], kBlue);
-  const std::string red = std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/owner_blob.bmp";
+  const TestFile red = test_file("owner_blob.bmp");
   write_bmp(red, 8, 8, kRed);
   std::ifstream in(red, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -252,7 +251,7 @@ TEST_F(OwnerDrawn, SetPictureShowsThePictureOfABlob) {
 // Assignments reach the pictures: a resized picture loads its picture for
 // its new size, and a picture button disabled shows its disabled picture.
 TEST_F(OwnerDrawn, AssignmentsLoadAResizedPictureAndADisabledButtonsPictureAgain) {
-  const std::string red = std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/owner_red.bmp";
+  const TestFile red = test_file("owner_red.bmp");
   write_bmp(red, 8, 8, kRed);
   OB_OBJECT* picture = control(KV_SYSCLASS_PICTURE, 40, 40);
   OB_OBJECT* button = control(KV_SYSCLASS_PICTUREBUTTON, 40, 200);
@@ -491,7 +490,7 @@ TEST_F(OwnerDrawn, OriginalSizeAndPictureNamesLoadThePictureAgainAndSizeTheWindo
   set_text(button, FNF_PICTUREBUTTON_PICTURENAME, picture_.c_str());
   set(unnamed, FNF_PICTURE_ORIGINALSIZE, 1);
   open();
-  const std::string wide = std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/owner_wide.bmp";
+  const TestFile wide = test_file("owner_wide.bmp");
   write_bmp(wide, 12, 10, kRed);
   const auto size = [&](OB_OBJECT* o) {
     RECT r;
@@ -709,9 +708,8 @@ std::string blocks(std::initializer_list<std::pair<uint32_t, std::string>> parts
 }
 
 TEST_F(OwnerDrawn, AnOleControlsKeptDataIsTheIndexedBlockOfItsGroupsBinaryEntry) {
-  const std::string dir = getenv("KVROOT") ? getenv("KVROOT") : "/tmp";
-  const std::string library = dir + "/olekept.kvl";
-  std::filesystem::remove(library);
+  const TestFile library = test_file("olekept.kvl");
+  std::filesystem::remove(library.path());
   KVSTG_POOL* pool = rt_->pool;
   ASSERT_EQ(0, LMI_CreateLibrary(pool, library.c_str(), "kept data"));
   LMI_LIBRARY* lib = LMI_OpenLibrary(pool, library.c_str(), LM_MODE_UPDATE, 0);

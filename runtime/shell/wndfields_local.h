@@ -19,8 +19,9 @@ typedef struct FN_WNDCLASSDATA {
 
 static_assert(sizeof(FN_WNDCLASSDATA) == 14 * 4, "14 words");
 
-// A window type that makes an MDI frame: mdi or mdihelp.
-inline bool fn_wnd_type_frame(uint32_t type) { return type == FN_WND_MDI || type == FN_WND_TYPE_MDIHELP; }
+// A window type that makes an MDI frame: mdi, mdihelp and any value above
+// them; main to response keep their own kinds.
+inline bool fn_wnd_type_frame(uint32_t type) { return type >= FN_WND_MDI; }
 
 // The scroll bars a window's kind keeps of its style: a response window
 // and an MDI frame have none.

@@ -136,7 +136,8 @@ TEST_F(WindowKinds, SheetActivationChoosesMenusAndAccelerators) {
   }
 }
 
-// A sheet needs an MDI frame and may not be an MDI frame itself.
+// A sheet needs an MDI frame and may not be of a frame type itself (mdi,
+// mdihelp or one beyond them).
 TEST_F(WindowKinds, SheetsOfMdiTypesOrOutsideMdiFramesAreRefused) {
   HWND frame = open_frame();
   HWND plain = open(Plan{});
@@ -146,7 +147,7 @@ TEST_F(WindowKinds, SheetsOfMdiTypesOrOutsideMdiFramesAreRefused) {
   const struct {
     int type;
     HWND into;
-  } cases[] = {{FN_WND_MDI, frame}, {5, frame}, {FN_WND_MAIN, plain}, {FN_WND_MAIN, nullptr}};
+  } cases[] = {{FN_WND_MDI, frame}, {5, frame}, {6, frame}, {FN_WND_MAIN, plain}, {FN_WND_MAIN, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     OB_OBJECT* object = window_object(c.type);
@@ -340,9 +341,9 @@ TEST_F(WindowKinds, ScrollCodesStepWithinTheRange) {
 }
 
 // A window's bars are those its record asks for and its kind keeps: a
-// response window or an MDI frame (mdi or mdihelp) whose record keeps the
-// vertical bar gets no range at its size, nor the bar in its style; the
-// other types, one beyond those named too, keep it.
+// response window or an MDI frame (mdi, mdihelp or a type beyond them)
+// whose record keeps the vertical bar gets no range at its size, nor the
+// bar in its style; main and popup windows keep it.
 TEST_F(WindowKinds, ScrollBarsOnlyForKindsThatKeepThem) {
   constexpr uint32_t kVScrollField = 16, kUnitsPerLineField = 25;
   const struct {
@@ -350,7 +351,7 @@ TEST_F(WindowKinds, ScrollBarsOnlyForKindsThatKeepThem) {
     bool keeps;
   } kinds[] = {{FN_WND_MAIN, true},           {FN_WND_POPUP, true}, {FN_WND_RESPONSE, false},
                {FN_WND_MDI, false},           {FN_WND_TYPE_MDIHELP, false},
-               {FN_WND_TYPE_MDIHELP + 1, true}};
+               {FN_WND_TYPE_MDIHELP + 1, false}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.type);
     OB_OBJECT* object = window_object(FN_WND_MAIN, 300, 240);

@@ -56,8 +56,8 @@ HWND default_parent(obThis* C, uint32_t type, bool* refused) {
 thread_local const FN_CTLDATA* released_by_destroy = nullptr;
 
 // The window's kind from its type: main to response keep their number,
-// the MDI frames and any other type are frames.
-uint16_t kind_of_type(uint32_t type) { return type <= FN_WND_RESPONSE ? (uint16_t)type : (uint16_t)FN_WND_MDI; }
+// every frame type makes an MDI frame.
+uint16_t kind_of_type(uint32_t type) { return fn_wnd_type_frame(type) ? (uint16_t)FN_WND_MDI : (uint16_t)type; }
 
 }  // namespace
 

@@ -435,11 +435,10 @@ int pixels_of(HBITMAP bitmap, COLORREF colour) {
 // the picture's own keeps its pixels at loading and at each change.
 TEST_F(FrameToolbars, ToolbarsTakeNewSystemColoursDockedAndFloating) {
   const COLORREF own = RGB(0x12, 0x34, 0x56);
-  const std::string dir = getenv("KVROOT") ? getenv("KVROOT") : "/tmp";
-  const std::string files[] = {dir + "/toolbar_grey_own_1.bmp", dir + "/toolbar_grey_own_2.bmp"};
+  const TestFile files[] = {test_file("toolbar_grey_own_1.bmp"), test_file("toolbar_grey_own_2.bmp")};
   // Grey (the button face the picture is mapped to) in the left half, a
   // colour of its own in the right.
-  for (const std::string& f : files)
+  for (const TestFile& f : files)
     write_bmp(f, 6, 4, [own](int x, int) { return x < 3 ? RGB(0xC0, 0xC0, 0xC0) : own; });
   HWND frame = frame_with({button("Open", files[0].c_str(), 1), button("Second", files[1].c_str(), 2)});
   ASSERT_NE(frame, nullptr);

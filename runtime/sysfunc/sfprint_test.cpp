@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "../shell/bmp_file_fixture.h"
 #include "../shell/opened_window_fixture.h"
 #include "globalmem.h"
 #include "hostfile.h"
@@ -266,25 +267,6 @@ TEST_F(PrintFunctionTest, OnlyThePrintingBitRefuses) {
 }
 
 
-// A 24-bit BMP file of width x height pixels of one colour.
-std::string write_bmp(const std::string& path, int width, int height) {
-  const int row = (width * 3 + 3) & ~3;
-  const uint32_t bits = (uint32_t)(row * height), file_size = 54 + bits;
-  std::string b = "BM";
-  auto u32 = [&](uint32_t v) { b.append((const char*)&v, 4); };
-  auto u16 = [&](uint16_t v) { b.append((const char*)&v, 2); };
-  u32(file_size), u32(0), u32(54), u32(40), u32((uint32_t)width), u32((uint32_t)height), u16(1), u16(24), u32(0),
-      u32(bits), u32(2835), u32(2835), u32(0), u32(0);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) b += std::string("\x20\x40\xC0", 3);
-    b.append((size_t)(row - width * 3), '\0');
-  }
-  FILE* f = fopen(path.c_str(), "wb");
-  fwrite(b.data(), 1, b.size(), f);
-  fclose(f);
-  return path;
-}
-
 // The pictures of pdfimages -list: "width height x-ppi y-ppi" each.
 std::vector<std::string> images_of(const std::string& pdf) {
   std::vector<std::string> out;
@@ -303,7 +285,8 @@ std::vector<std::string> images_of(const std::string& pdf) {
 
 TEST_F(PrintFunctionTest, APictureIsPrintedAtTheSizeAskedOrItsOwn) {
   obtest::Scratch scratch;
-  const std::string bmp = write_bmp(scratch.file("tile.bmp"), 30, 20);
+  const std::string bmp = scratch.file("tile.bmp");
+  write_bmp(bmp, 30, 20, RGB(0xC0, 0x40, 0x20));
   const int32_t j = open("Pictures");
   const OT_DATA_NODE jl = longv(j);
   // 2 by 1 inches: 15 and 20 pixels an inch. Its own size at 96 pixels an

@@ -95,9 +95,10 @@ bool Encoder::member(const std::string& raw, uint16_t* w) {
     return false;
   }
   const std::string name = text.substr(dot + 1);
+  uint16_t attributes = 0;
   const uint16_t field = ob_type_field_ref(ctx_, &group, &class_id, name.c_str(), nullptr, OB_NO_CLASS, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (field == OB_NO_INDEX) {
+                                           nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr);
+  if (field == OB_NO_INDEX || (attributes & OB_FATTR_SLOTLESS)) {
     message_ = "unknown field '" + name + "' of " + class_name;
     return false;
   }
@@ -128,10 +129,11 @@ OB_GROUP* Encoder::find_class_of(const std::string& name, uint16_t* id) const {
   return find_class(ctx_, group_, name, id);
 }
 
-// The id of a class of this group (find_class_of), else OB_NO_CLASS.
+// The id of a class of this group: one assembled here, else an entry of
+// the group's type table; OB_NO_CLASS when neither has it.
 uint16_t Encoder::class_id_of(const std::string& name) const {
-  uint16_t id = OB_NO_CLASS;
-  return find_class_of(name, &id) == group_ ? id : (uint16_t)OB_NO_CLASS;
+  if (const auto own = asm_->classes.find(name); own != asm_->classes.end()) return own->second;
+  return ob_type_reference(ctx_, group_, name.c_str());
 }
 
 // "class <name>": the record of a class of this group, its name and its

@@ -141,18 +141,20 @@ LRESULT set_focus(HWND hwnd, Button& b, bool gained) {
 }
 
 LRESULT handle(HWND hwnd, Button& b, UINT msg, WPARAM wparam, LPARAM lparam) {
-  DWORD kind = kind_of(hwnd);
+  // The kind is read only by the messages that depend on it: most messages
+  // (moves, sizes, the frame's painting) go on to the default procedure.
   switch (msg) {
-    case WM_GETDLGCODE: return dialog_code(kind);
-    case WM_LBUTTONDBLCLK:
-      if ((control_style(hwnd) & BS_NOTIFY) || kind == BS_RADIOBUTTON || kind == BS_USERBUTTON ||
-          kind == BS_OWNERDRAW) {
+    case WM_GETDLGCODE: return dialog_code(kind_of(hwnd));
+    case WM_LBUTTONDBLCLK: {
+      const DWORD style = control_style(hwnd), kind = style & BS_TYPEMASK;
+      if ((style & BS_NOTIFY) || kind == BS_RADIOBUTTON || kind == BS_USERBUTTON || kind == BS_OWNERDRAW) {
         control_notify(hwnd, BN_DOUBLECLICKED);
         return 0;
       }
+    }
       [[fallthrough]];
     case WM_LBUTTONDOWN:
-      if (kind != BS_GROUPBOX && !b.pressed) press(hwnd, b, false);
+      if (kind_of(hwnd) != BS_GROUPBOX && !b.pressed) press(hwnd, b, false);
       return 0;
     case WM_MOUSEMOVE:
       if (b.pressed && !b.by_key) SendMessageA(hwnd, BM_SETSTATE, control_point_inside(hwnd, control_point(lparam)), 0);
@@ -161,7 +163,7 @@ LRESULT handle(HWND hwnd, Button& b, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (b.pressed && !b.by_key) release(hwnd, b, control_point_inside(hwnd, control_point(lparam)));
       return 0;
     case WM_KEYDOWN:
-      if (wparam == VK_SPACE && kind != BS_GROUPBOX && !b.pressed) press(hwnd, b, true);
+      if (wparam == VK_SPACE && kind_of(hwnd) != BS_GROUPBOX && !b.pressed) press(hwnd, b, true);
       return 0;
     case WM_KEYUP:
       if (wparam == VK_SPACE && b.pressed && b.by_key) release(hwnd, b, true);
@@ -175,12 +177,12 @@ LRESULT handle(HWND hwnd, Button& b, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS: return set_focus(hwnd, b, true);
     case WM_KILLFOCUS: return set_focus(hwnd, b, false);
     case WM_PAINT:
-      if (kind == BS_OWNERDRAW) {
+      if (const DWORD style = control_style(hwnd); (style & BS_TYPEMASK) == BS_OWNERDRAW) {
         PAINTSTRUCT ps;
         draw_item(hwnd, b, ODA_DRAWENTIRE, BeginPaint(hwnd, &ps));
         EndPaint(hwnd, &ps);
       } else {
-        button_paint(hwnd, true, control_style(hwnd), b.state, b.font);
+        button_paint(hwnd, true, style, b.state, b.font);
       }
       return 0;
     case WM_SETTEXT:

@@ -22,11 +22,11 @@ void set_entry(RGBQUAD& q, COLORREF c) {
   q.rgbBlue = GetBValue(c);
 }
 
-// Reads the bitmap as a DIB of 4 bits (palette) or 32 bits (one RGBQUAD a
-// pixel), lets change alter the palette or the pixels and writes the bits
-// back; 0 when the bitmap cannot be read or written.
+// Reads the bitmap as a DIB of the bit count, lets change(header and
+// palette, bits, pixel count) alter it and writes the bits back; 0 when the
+// bitmap cannot be read or written.
 template <class Change>
-int recolour(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, WORD bit_count, Change change) {
+int with_dib(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, WORD bit_count, Change change) {
   BITMAP bm{};
   if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return 0;
   auto* info = (Dib4*)kvstg_alc(pool, sizeof(Dib4), sub);
@@ -43,7 +43,7 @@ int recolour(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, WORD bit_coun
     info->header.biCompression = BI_RGB;
     HDC screen = GetDC(nullptr);
     if (GetDIBits(screen, bitmap, 0, (UINT)bm.bmHeight, bits, (BITMAPINFO*)info, DIB_RGB_COLORS)) {
-      change(info->colours, (RGBQUAD*)bits, (DWORD)bm.bmWidth * (DWORD)bm.bmHeight);
+      change(info, bits, (DWORD)bm.bmWidth * (DWORD)bm.bmHeight);
       result = SetDIBits(screen, bitmap, 0, (UINT)bm.bmHeight, bits, (BITMAPINFO*)info, DIB_RGB_COLORS) ? 1 : 0;
     }
     ReleaseDC(nullptr, screen);
@@ -53,6 +53,11 @@ int recolour(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, WORD bit_coun
   return result;
 }
 
+// Sets the palette entry of the bitmap read as a 4-bit DIB.
+int set_palette_entry(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, int index, COLORREF colour) {
+  return with_dib(pool, sub, bitmap, 4, [&](Dib4* info, void*, DWORD) { set_entry(info->colours[index], colour); });
+}
+
 // The colour after the pairs in order: one equal to a "from" colour takes
 // the matching "to" colour, and a later pair may replace it again.
 void map_colour(RGBQUAD& q, const COLORREF* from, const COLORREF* to, int count) {
@@ -60,11 +65,20 @@ void map_colour(RGBQUAD& q, const COLORREF* from, const COLORREF* to, int count)
     if (colour_of(q) == (from[k] & 0xFFFFFF)) set_entry(q, to[k]);
 }
 
+// Maps each pixel of the bitmap read as a 32-bit DIB (one RGBQUAD a pixel).
+int map_pixels(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, const COLORREF* from, const COLORREF* to,
+               int count) {
+  return with_dib(pool, sub, bitmap, 32, [&](Dib4*, void* bits, DWORD n) {
+    auto* pixels = (RGBQUAD*)bits;
+    for (DWORD i = 0; i < n; ++i) map_colour(pixels[i], from, to, count);
+  });
+}
+
 }  // namespace
 
 int KVAPI shBitmapColorSet(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, int index, COLORREF colour) {
   if (index < 0 || index >= kEntries) return 0;
-  return recolour(pool, sub, bitmap, 4, [&](RGBQUAD* q, RGBQUAD*, DWORD) { set_entry(q[index], colour); });
+  return set_palette_entry(pool, sub, bitmap, index, colour);
 }
 
 int KVAPI shBitmapColor(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, int index, int system_colour) {
@@ -74,9 +88,7 @@ int KVAPI shBitmapColor(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, in
 int KVAPI shBitmapColorMap(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, const COLORREF* from,
                            const COLORREF* to, int count) {
   if (!from || !to || count < 0) return 0;
-  return recolour(pool, sub, bitmap, 32, [&](RGBQUAD*, RGBQUAD* pixels, DWORD n) {
-    for (DWORD i = 0; i < n; ++i) map_colour(pixels[i], from, to, count);
-  });
+  return map_pixels(pool, sub, bitmap, from, to, count);
 }
 
 int KVAPI shBitmapColorMap3D(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap) {

@@ -92,12 +92,25 @@ inline void ev_known_keep(obThis* ctx, EvKnown kind, uint32_t generation, OB_CLA
     *k = EvKnownAnswer{generation, ctx->system_group, cls, key, value, also, found};
 }
 
-// The slot of the class's event bound to the token, and the routine id at
-// a slot of the class, as ob_get_event_id_from_token and
-// ob_get_routid_from_vtable_id answer them, kept or found in one look;
-// *kept is cleared unless the answer is kept under the generation given.
-uint16_t ev_token_slot(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint32_t generation, bool* kept);
-uint16_t ev_slot_routine(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot, uint32_t generation, bool* kept);
+// The answer of the kind for the key in the class: the kept one, else
+// what compute(bool* direct) finds (it resolves the class and tells whether
+// the handle resolved directly), kept when it did. *kept is cleared unless
+// the answer is kept under the generation given.
+template <typename Compute>
+uint16_t ev_known_lookup(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t key, uint32_t generation, bool* kept,
+                         Compute compute) {
+  if (const EvKnownAnswer* k = ev_known_find(ctx, kind, cls, key)) {
+    ctx->group_status = 0;
+    *kept = *kept && k->generation == generation;
+    return k->value;
+  }
+  const uint32_t now = obgroup::generation_now();
+  bool direct = false;
+  const uint16_t value = compute(&direct);
+  if (direct) ev_known_keep(ctx, kind, now, cls, key, value);
+  *kept = *kept && direct && now == generation;
+  return value;
+}
 
 // The entry for the name (its stored form, length bytes) in the class, or
 // null when no table is there or the name does not fit.

@@ -6,6 +6,7 @@
 #include "obevent.h"
 #include "obinst.h"
 #include "oboverload.h"
+#include "../overload/overload_local.h"
 
 namespace {
 constexpr int kMaxChain = 256;
@@ -63,29 +64,23 @@ uint16_t mapped_slot(const OB_CLASS_DEF* def, uint16_t token) {
   return i < n && map[i].token == token ? map[i].slot : (uint16_t)OB_NO_INDEX;
 }
 
-}  // namespace
-
-uint16_t ev_token_slot(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint32_t generation, bool* kept) {
-  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kTokenSlot, cls, token)) {
-    ctx->group_status = 0;
-    *kept = *kept && k->generation == generation;
-    return k->value;
-  }
-  const uint32_t now = obgroup::generation_now();
-  EvClass c;
-  if (!ev_resolve(ctx, cls, &c)) {
-    *kept = false;
-    return OB_NO_INDEX;
-  }
-  const uint16_t slot = mapped_slot(c.def, token);
-  if (c.direct) ev_known_keep(ctx, EvKnown::kTokenSlot, now, cls, token, slot);
-  *kept = *kept && c.direct && now == generation;
-  return slot;
+// The slot of the class's event bound to the token, as
+// ob_get_event_id_from_token answers it, kept or found in one look; *kept
+// is cleared unless the answer is kept under the generation given.
+uint16_t token_slot(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint32_t generation, bool* kept) {
+  return ev_known_lookup(ctx, EvKnown::kTokenSlot, cls, token, generation, kept, [&](bool* direct) {
+    EvClass c;
+    if (!ev_resolve(ctx, cls, &c)) return (uint16_t)OB_NO_INDEX;
+    *direct = c.direct;
+    return mapped_slot(c.def, token);
+  });
 }
+
+}  // namespace
 
 OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
   bool kept = true;
-  return ev_token_slot(ctx, cls, token, obgroup::generation_now(), &kept);
+  return token_slot(ctx, cls, token, obgroup::generation_now(), &kept);
 }
 
 namespace {
@@ -94,9 +89,9 @@ namespace {
 // 0xFFFF; kept stays true only when both answers it joins were kept under
 // the generation read before them.
 uint16_t scripted_in(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint32_t generation, bool* kept) {
-  const uint16_t slot = ev_token_slot(ctx, cls, token, generation, kept);
+  const uint16_t slot = token_slot(ctx, cls, token, generation, kept);
   if (slot == OB_NO_INDEX) return OB_NO_INDEX;
-  return ev_slot_routine(ctx, cls, slot, generation, kept) != OB_NO_INDEX ? slot : (uint16_t)OB_NO_INDEX;
+  return overload::kept_slot_routine(ctx, cls, slot, generation, kept) != OB_NO_INDEX ? slot : (uint16_t)OB_NO_INDEX;
 }
 
 }  // namespace

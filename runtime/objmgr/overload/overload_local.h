@@ -35,6 +35,11 @@ inline OB_CLASS_DEF* resolved_class(obThis* ctx, OB_CLASS_HNDL cls, OB_GROUP** g
   return def && def->header ? def : nullptr;
 }
 
+// The routine id at a slot of the class, as ob_get_routid_from_vtable_id
+// answers it, kept or found in one look; *kept is cleared unless the answer
+// is kept under the generation given.
+uint16_t kept_slot_routine(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot, uint32_t generation, bool* kept);
+
 // The routine behind one virtual-table slot.
 struct SlotRoutine {
   uint16_t slot;

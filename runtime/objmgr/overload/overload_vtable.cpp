@@ -91,26 +91,18 @@ const OB_VTABLE_ENTRY* slot_entry(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot,
 
 }  // namespace
 
-uint16_t ev_slot_routine(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot, uint32_t generation, bool* kept) {
-  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kSlotRoutine, cls, slot)) {
-    ctx->group_status = 0;
-    *kept = *kept && k->generation == generation;
-    return k->value;
-  }
-  const uint32_t now = obgroup::generation_now();
-  OB_GROUP* g;
-  uint16_t id;
-  bool direct = false;
-  const OB_VTABLE_ENTRY* e = slot_entry(ctx, cls, slot, &g, &id, &direct);
-  const uint16_t routine = e ? e->routine_id : (uint16_t)OB_NO_INDEX;
-  if (direct) ev_known_keep(ctx, EvKnown::kSlotRoutine, now, cls, slot, routine);
-  *kept = *kept && direct && now == generation;
-  return routine;
+uint16_t overload::kept_slot_routine(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot, uint32_t generation, bool* kept) {
+  return ev_known_lookup(ctx, EvKnown::kSlotRoutine, cls, slot, generation, kept, [&](bool* direct) {
+    OB_GROUP* g;
+    uint16_t id;
+    const OB_VTABLE_ENTRY* e = slot_entry(ctx, cls, slot, &g, &id, direct);
+    return e ? e->routine_id : (uint16_t)OB_NO_INDEX;
+  });
 }
 
 OBEXPORT uint16_t OBAPI ob_get_routid_from_vtable_id(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot) {
   bool kept = true;
-  return ev_slot_routine(ctx, cls, slot, obgroup::generation_now(), &kept);
+  return overload::kept_slot_routine(ctx, cls, slot, obgroup::generation_now(), &kept);
 }
 
 OBEXPORT int OBAPI ob_get_routine_type(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot) {

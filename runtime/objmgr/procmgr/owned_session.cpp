@@ -102,8 +102,11 @@ DWORD close_runtime(OB_OWNED_SESSION* owned) {
   return 0;
 }
 
-// The closer's thread.
-DWORD WINAPI closer_thread(LPVOID arg) {
+// The thread of a closer its caller waits for: it only closes.
+DWORD WINAPI waited_closer_thread(LPVOID arg) { return close_runtime(static_cast<OB_OWNED_SESSION*>(arg)); }
+
+// The thread of a kept closer: it closes, then leaves the list.
+DWORD WINAPI kept_closer_thread(LPVOID arg) {
   const DWORD code = close_runtime(static_cast<OB_OWNED_SESSION*>(arg));
   let_go_of_own_entry();
   return code;
@@ -115,7 +118,7 @@ DWORD WINAPI closer_thread(LPVOID arg) {
 HANDLE start_kept_closer(OB_OWNED_SESSION* owned) {
   std::lock_guard<std::mutex> hold(g_pending_lock);
   DWORD id = 0;
-  HANDLE closer = CreateThread(nullptr, 0, closer_thread, owned, 0, &id);
+  HANDLE closer = CreateThread(nullptr, 0, kept_closer_thread, owned, 0, &id);
   if (closer) g_pending.push_back({closer, id, GetCurrentThreadId()});
   return closer;
 }
@@ -179,7 +182,8 @@ int32_t KVAPI OB_OWNED_SESSION::Close() {
   // nothing is waited for: the loop ends once the caller returns to it.
   const bool own_thread = ob_is_session_thread(session) != 0;
   AddRef();
-  HANDLE closer = own_thread ? start_kept_closer(this) : CreateThread(nullptr, 0, closer_thread, this, 0, nullptr);
+  HANDLE closer =
+      own_thread ? start_kept_closer(this) : CreateThread(nullptr, 0, waited_closer_thread, this, 0, nullptr);
   if (!closer) {
     Release();
     return !own_thread && close_runtime(this) == 0 ? 0 : OB_E_FAIL;

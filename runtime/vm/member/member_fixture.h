@@ -49,17 +49,18 @@ class MemberTest : public ClassTest {
                                   OB_SYS_USEROBJECT),
               OB_NO_INDEX);
     const uint16_t id = OB_HNDL_CLASS(item_);
-    ASSERT_EQ(ob_type_field_add(ctx_, group_, id, "count", OT_LONG), 0);
-    ASSERT_EQ(ob_type_field_add(ctx_, group_, id, "label", OT_STRING), 0);
-    ASSERT_EQ(ob_type_field_add(ctx_, group_, id, "ratio", OT_DOUBLE), 0);
-    ASSERT_EQ(ob_type_field_add(ctx_, group_, id, "amount", OT_DECIMAL), 0);
     // An attribute served by accessor routines: a name in the field table
-    // that has no slot in the instance.
+    // with no slot in the instance, declared first, so that its number is
+    // that of the first stored field.
     int inherited = 0, status = 0;
     ASSERT_NE(ob_type_field_decl(ctx_, group_, id, "shade", OT_WITH_STYLE(OT_FLAG_INUSE, OT_STYLE_CONST),
                                  OB_FATTR_INDATTR, OT_LONG, nullptr, &inherited, &status),
               OB_NO_INDEX);
     ASSERT_EQ(status, 0);
+    ASSERT_EQ(ob_type_field_add(ctx_, group_, id, "count", OT_LONG), 0);
+    ASSERT_EQ(ob_type_field_add(ctx_, group_, id, "label", OT_STRING), 0);
+    ASSERT_EQ(ob_type_field_add(ctx_, group_, id, "ratio", OT_DOUBLE), 0);
+    ASSERT_EQ(ob_type_field_add(ctx_, group_, id, "amount", OT_DECIMAL), 0);
     ASSERT_EQ(ob_build_instance_image(ctx_, group_, id), 0);
   }
 
