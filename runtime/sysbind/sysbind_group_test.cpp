@@ -2405,8 +2405,9 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
       if (number) var.value = 55;
       const OT_DATA_NODE before = var;
       OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
-      const OT_DATA_NODE result =
-          call(r.fn, ci, {{word_of(pak), static_cast<uint16_t>((var.flags & ~OT_FLAG_NULL) | 0x80), var.type}});
+      // The reference carries the variable's flags: the object variable
+      // starts null and is filled all the same.
+      const OT_DATA_NODE result = call(r.fn, ci, {{word_of(pak), static_cast<uint16_t>(var.flags | 0x80), var.type}});
       ot_release_refpak(ctx_, pak);
       const char* expected = h == kAnswers ? r.host : h == kFails ? nullptr : r.own;
       EXPECT_EQ(result.type, OT_INTEGER);
@@ -2426,7 +2427,7 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
       ot_free_val_ptr(ctx_, &var);
     }
   }
-  // A null argument: a null answer, the provider not asked.
+  // An argument without a reference: a null answer, the provider not asked.
   hand_over(ctx_, ci, 1, nullptr);
   const OT_DATA_NODE none = call(ob_get_ci_name, ci, {{0, static_cast<uint16_t>(OT_FLAG_NULL | 0x80), OT_STRING}});
   EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
@@ -2435,7 +2436,8 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
 }
 
 // The keyword lookup asks the host's table and otherwise the process
-// environment, always handing the caller a fresh array (one value or none);
+// environment, always handing the caller a fresh array (one value or none),
+// also to a variable that held no array;
 // a failing host leaves the caller's array; a protected session sees no
 // environment; a null name gives a null answer.
 TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
@@ -2453,12 +2455,15 @@ TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
     int16_t answer;                      // 0: null
     std::vector<std::string> values;     // the caller's array after the call
     bool shared = false;                 // the name is a variable's text passed by value
+    bool no_array = false;               // the caller's variable holds no array
   } cases[] = {
       {"KV_KEYWORD_PROBE", kNone, 0, 1, {"probe value"}},
       {"KV_KEYWORD_PROBE", kNone, 0, 1, {"probe value"}, true},
       {"KV_KEYWORD_ABSENT", kNone, 0, -1, {}},
       {"KV_KEYWORD_PROBE", kNone, 1, -1, {}},
       {"KV_KEYWORD_PROBE", kAnswers, 0, 1, {"from host"}},
+      {"KV_KEYWORD_PROBE", kAnswers, 0, 1, {"from host"}, false, true},
+      {"KV_KEYWORD_ABSENT", kNone, 0, -1, {}, false, true},
       {"KV_KEYWORD_PROBE", kNotImplemented, 0, 1, {"probe value"}},
       {"KV_KEYWORD_PROBE", kFails, 0, -1, {"old"}},
       {nullptr, kNone, 0, 0, {"old"}},
@@ -2474,12 +2479,16 @@ TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name ? c.name : "null") + " host " + std::to_string(c.host) + " protected " +
-                 std::to_string(c.is_protected));
+                 std::to_string(c.is_protected) + (c.no_array ? " no array" : ""));
     provider.hr = c.host == kNotImplemented ? E_NOTIMPL : c.host == kFails ? E_FAIL : S_OK;
     provider.keywords = c.host == kAnswers ? texts({"from host"}) : nullptr;
     hand_over(ctx_, ck, 1, c.host == kNone ? nullptr : &provider);
     ctx_->protected_session = c.is_protected;
     OT_DATA_NODE var{word_of(texts({"old"})), static_cast<uint16_t>(OT_FLAG_ARRAY | 0x0D00), OT_STRING};
+    if (c.no_array) {
+      ob_free_array_value(ctx_, reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value)));
+      var = OT_DATA_NODE{0, static_cast<uint16_t>(OT_FLAG_ARRAY | 0x0D00 | OT_FLAG_NULL), OT_STRING};
+    }
     OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
     OT_DATA_NODE name{0, static_cast<uint16_t>(OT_FLAG_NULL), OT_STRING};
     if (c.name)
@@ -3216,6 +3225,8 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       {"a null name matches nothing", nullptr, {"x"}, {"y"}, {"old"}, -1, {"old"}},
       {"a value without text is null", "temp", table, {"a", kNoText, "c"}, {"old"}, 1, {nullptr}},
       {"the caller's variable gets an array", "PATH", table, {"a", "b", "c"}, {}, 1, {"a", "c"}, true},
+      {"no match, no array: the ancestor fills the variable", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {}, 1,
+       {"from the environment"}, true},
       {"the ancestor's call fails", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {"old"}, 0, {"old"}, false, true},
   };
   // The session's trace, category 31 on.
