@@ -30,6 +30,16 @@ SH_LIST* fn_active_list(obThis* C) {
   return rt ? rt->active_objects : nullptr;
 }
 
+bool fn_active_remove(obThis* C, FN_CTLDATA* rec) {
+  SH_LIST* list = fn_active_list(C);
+  for (auto* r = (FN_CTLDATA*)shlist_get_first(list); r; r = (FN_CTLDATA*)shlist_get_next(list))
+    if (r == rec) {
+      shlist_remove(list);
+      return true;
+    }
+  return false;
+}
+
 FN_CTLDATA* OBAPI FN_CtlActivate(obThis* C, FN_CTLDATA* rec, HWND owner) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
   if (!rt->active_objects) rt->active_objects = shlist_new(rt->pool, nullptr);
@@ -167,11 +177,7 @@ int32_t OBAPI FN_WndDeactivate(obThis* C, HWND window) {
       rt->dde_partner = nullptr;
       rt->dde_lparam = 0;
     }
-    for (FN_CTLDATA* r = (FN_CTLDATA*)shlist_get_first(list); r; r = (FN_CTLDATA*)shlist_get_next(list))
-      if (r == own) {
-        shlist_remove(list);
-        break;
-      }
+    fn_active_remove(C, own);
     kvstg_fee(ob_pool(C), own);
   }
   const bool only_stores = FN_ActiveWindowCount(C) == 0;

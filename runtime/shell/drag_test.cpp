@@ -374,13 +374,8 @@ TEST_F(DragDrop, TheDragMethodAndDraggedObjectFollowTheDrag) {
   ob_set_curr_rtinst_and_return(C, nullptr);
   ob_unset_curr_rtinst_and_return(C);
   auto dragged = [&] {
-    ot_set_arglist(C, nullptr, nullptr);
-    ob_set_curr_rtinst_and_return(C, edit);
-    EXPECT_EQ(fnDraggedObject(C, 0), 1);
-    ob_unset_curr_rtinst_and_return(C);
-    uint16_t group = 0;
-    const OT_STACK_NODE* r = ot_get_return_value(C, &group);
-    return std::make_pair(r->item.value, r->item.type);
+    const OT_DATA_NODE r = call_method(fnDraggedObject, edit);
+    return std::make_pair(r.value, r.type);
   };
   auto drag = [&](int32_t mode, bool null_mode = false, int32_t* null_out = nullptr) {
     OT_DATA_NODE arg{(uint32_t)mode & 0xFFFF, (uint16_t)(0x0500 | (null_mode ? OT_FLAG_NULL : 0)), OT_INTEGER};

@@ -8,6 +8,9 @@
 
 // The session's active-object list, null before the first activation.
 SH_LIST* fn_active_list(obThis* C);
+// The record taken out of the active list: true, or false when it is not
+// there.
+bool fn_active_remove(obThis* C, FN_CTLDATA* rec);
 
 // The items of a list from first to last; the list must not lose the node
 // the walk stands on.

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "fnactive.h"
+#include "fnactive_local.h"
 #include "fnctlclass.h"
 #include "fnmainwnd.h"
 #include "fntab_local.h"
@@ -37,18 +38,6 @@ int32_t free_control_id(HWND parent, HWND self) {
 bool is_drawing(uint32_t class_id) {
   return class_id == KV_SYSCLASS_LINE || class_id == KV_SYSCLASS_OVAL || class_id == KV_SYSCLASS_RECTANGLE ||
          class_id == KV_SYSCLASS_ROUNDRECTANGLE;
-}
-
-// The record taken out of the active list: true, or false when it is not
-// there. The walk stands on its node, which is the one removed.
-bool remove_active(obThis* C, FN_CTLDATA* rec) {
-  SH_LIST* list = fn_rt_context(C)->active_objects;
-  for (auto* r = (FN_CTLDATA*)shlist_get_first(list); r; r = (FN_CTLDATA*)shlist_get_next(list))
-    if (r == rec) {
-      shlist_remove(list);
-      return true;
-    }
-  return false;
 }
 
 }  // namespace
@@ -143,7 +132,7 @@ int32_t OBAPI FN_UserObjectOpen(obThis* C, FN_CTLDATA* window, OB_OBJECT* object
 void OBAPI FN_UserObjectFreeChildren(obThis* C, FN_CTLDATA* rec) {
   for (FN_CTLDATA* child = rec->first_child; child;) {
     FN_CTLDATA* next = child->next_sibling;
-    if (remove_active(C, child)) {
+    if (fn_active_remove(C, child)) {
       FN_UserObjectFreeChildren(C, child);
       FN_CtlFree(C, child);
       kvstg_fee(ob_pool(C), child);
@@ -178,7 +167,7 @@ int32_t OBAPI FN_UserObjectClose(obThis* C, FN_CTLDATA* rec) {
   FN_UserObjectFreeChildren(C, rec);
   if (parent) FN_UserObjectUnlink(C, parent, rec);
   if (IsWindow(top)) FN_WndTabOrder(C, top);
-  remove_active(C, rec);
+  fn_active_remove(C, rec);
   if (object) ob_destroy_obinst(C, object);
   // Its brush, font and pictures go with its class data.
   FN_CtlFree(C, rec);

@@ -502,6 +502,7 @@ class EngineWindows : public EngineBinding {
   // but without window.
   FN_CTLDATA* read(uint16_t class_id, const std::string& data_object, OB_OBJECT** object) {
     EXPECT_EQ(ob_instantiate_system_object(C, class_id, object), 1);
+    drop_data_store_window(*object);
     const uint32_t field = class_id == FN_CLASS_DATASTORE ? (uint32_t)FNF_DATASTORE_DATAOBJECT
                                                           : (uint32_t)FNF_ROWSCRIBER_DATAOBJECT;
     OT_DATA_NODE name{(uint32_t)(uintptr_t)ob_dup_string(C, data_object.c_str()), OB_FLD_FLAGS_STRING, OT_STRING};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fnactive.h"
+#include "fndatastore.h"
 #include "fnrtctx.h"
 #include "kvplat_input.h"
 #include "kvshr.h"
@@ -25,6 +26,7 @@
 #include "obref.h"
 #include "obreqqueue.h"
 #include "obsession.h"
+#include "otarglist.h"
 #include "otdllcall.h"
 #include "otvalue.h"
 #include "pasm.h"
@@ -64,6 +66,25 @@ class WindowLayerTest : public ::testing::Test {
     ob_insert_instance_ref(C, message, (uint32_t*)&rt_->message_object);
   }
   void stop_events() { ob_clear_instance_ref(C, (uint32_t*)&rt_->message_object); }
+  // A data store's creation makes its own window and record when it can
+  // (with the engine on the path); a test that builds the record itself
+  // has the data store's destroy routine take them down first.
+  void drop_data_store_window(OB_OBJECT* object) {
+    if (object && (ob_get_obinst_system_class(C, object) & 0xFFFF) == FN_CLASS_DATASTORE &&
+        FN_CtlFromObj(C, object))
+      call_method(fnDataStoreDestroy, object);
+  }
+  // A handler called without arguments as a method of the object (null:
+  // none); the result it left.
+  OT_DATA_NODE call_method(int32_t(OBAPI* handler)(obThis*, uint32_t), OB_OBJECT* object) {
+    ot_set_arglist(C, nullptr, nullptr);
+    ob_set_curr_rtinst_and_return(C, object);
+    EXPECT_EQ(handler(C, 0), 1);
+    ob_unset_curr_rtinst_and_return(C);
+    uint16_t group = 0;
+    const OT_STACK_NODE* r = ot_get_return_value(C, &group);
+    return r ? r->item : OT_DATA_NODE{};
+  }
   // A record, in the session's pool, of a new object of the system class
   // with the window (not yet active).
   FN_CTLDATA* object_record(uint16_t class_id, HWND window) {
@@ -71,6 +92,7 @@ class WindowLayerTest : public ::testing::Test {
     memset(rec, 0, sizeof *rec);
     OB_OBJECT* object = nullptr;
     EXPECT_EQ(ob_instantiate_system_object(C, class_id, &object), 1);
+    drop_data_store_window(object);
     rec->class_id = class_id;
     rec->object = object;
     rec->window = window;

@@ -1,10 +1,11 @@
-// The compiled create and destroy events of the service, distributed-object
-// and development classes: each runs, in the frame of the system class
-// group, one routine of the object's own class (the destroy events let go
-// of the native resource behind the object; profiling's runs two), stores
-// that routine's result in the object's handle (most create events), hands
-// it a field by reference (timing's create) or the object's class name
-// (the connection classes' create).
+// The compiled create and destroy events of the service, distributed-object,
+// development, data store, OLE and pipeline classes: each runs, in the
+// frame of the system class group, one routine of the object's own class
+// (the destroy events let go of the native resource behind the object;
+// profiling's runs two), stores that routine's result in the object's
+// handle or anchor (most create events), hands it a field by reference
+// (timing's create) or the object's class name (the connection classes' and
+// the OLE object's create).
 #include "obfield.h"
 #include "obinst.h"
 #include "obmgr.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-// The field a create event stores its handle in.
+// The field a create event stores its handle (or anchor) in.
 constexpr uint32_t kHandleField = 1;
 // The field timing's create event hands its routine by reference.
 constexpr uint32_t kIntervalField = 2;
@@ -87,23 +88,33 @@ int32_t name_body(obThis* ctx, void* data) {
   return finish(ctx, call);
 }
 
-// A create event that works on a field of the object through a packet:
-// the routine at the vtable id gets the field by reference (timing's
-// interval), or its result is stored through the packet as an unsigned
-// long (the handle). The packet is released on every path.
-int32_t field_body(obThis* ctx, uint32_t vtable_id, uint32_t field, bool by_reference) {
+// What a create event does with a field of the object: hands it to the
+// routine by reference, or stores the routine's result in it as an
+// unsigned long (the handle) or a long (the anchor).
+enum class FieldUse { kByReference, kStoreUnsigned, kStoreSigned };
+
+// A create event that works on a field of the object through a packet, as
+// the use says. A result is stored only after a call that succeeded; the
+// packet is released on every path.
+int32_t field_body(obThis* ctx, uint32_t vtable_id, uint32_t field, FieldUse use) {
   OB_OBJECT* inst = nullptr;
   if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : 1;
   OT_DATA_NODE arg{};
   OT_REFPAK* packet = ob_instance_fldupdate_refpkt(ctx, &arg, inst, field);
+  const bool by_reference = use == FieldUse::kByReference;
   OT_DATA_NODE result{0, OT_FLAG_NULL, OT_ULONG};
   int32_t step = 1;
   if (!by_reference)
     step = call_step(ctx, vtable_id, &result);
   else if (packet)
     step = call_step(ctx, vtable_id, &result, &arg, 1);
-  if (!by_reference && step == 1 && packet)
-    ot_assign_ref_ulong(ctx, packet, result.value, (result.flags & OT_FLAG_NULL) != 0);
+  const bool null = (result.flags & OT_FLAG_NULL) != 0;
+  if (!by_reference && step == 1 && packet) {
+    if (use == FieldUse::kStoreSigned)
+      ot_assign_ref_long(ctx, packet, static_cast<int32_t>(result.value), null);
+    else
+      ot_assign_ref_ulong(ctx, packet, result.value, null);
+  }
   ot_free_out_node(ctx, &result);
   ot_release_refpak(ctx, packet);
   return finish(ctx, step);
@@ -124,8 +135,15 @@ int32_t made_body(obThis* ctx, void* data) {
   return call_body(ctx, data);
 }
 
-int32_t handle_body(obThis* ctx, void* data) { return field_body(ctx, vtable_id_of(data), kHandleField, false); }
-int32_t reference_body(obThis* ctx, void* data) { return field_body(ctx, vtable_id_of(data), kIntervalField, true); }
+int32_t handle_body(obThis* ctx, void* data) {
+  return field_body(ctx, vtable_id_of(data), kHandleField, FieldUse::kStoreUnsigned);
+}
+int32_t anchor_body(obThis* ctx, void* data) {
+  return field_body(ctx, vtable_id_of(data), kHandleField, FieldUse::kStoreSigned);
+}
+int32_t reference_body(obThis* ctx, void* data) {
+  return field_body(ctx, vtable_id_of(data), kIntervalField, FieldUse::kByReference);
+}
 
 int32_t in_frame(obThis* ctx, int32_t (*body)(obThis*, void*), uint32_t vtable_id) {
   return sysbind_frame(ctx, &sysbind_index__typedef, body, reinterpret_cast<void*>(static_cast<uintptr_t>(vtable_id)));
@@ -168,6 +186,16 @@ KVEXPORT int32_t KVAPI classdefinitionobject_destroy(obThis* ctx, uint32_t) { re
 KVEXPORT int32_t KVAPI profiling_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, two_calls(27, 23)); }
 KVEXPORT int32_t KVAPI tracetree_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 26); }
 KVEXPORT int32_t KVAPI tracefile_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 25); }
+KVEXPORT int32_t KVAPI datastore_create(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
+KVEXPORT int32_t KVAPI datastore_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+KVEXPORT int32_t KVAPI omobject_create(obThis* ctx, uint32_t) { return in_frame(ctx, name_body, 26); }
+KVEXPORT int32_t KVAPI omobject_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 27); }
+KVEXPORT int32_t KVAPI omstorage_create(obThis* ctx, uint32_t) { return in_frame(ctx, anchor_body, 21); }
+KVEXPORT int32_t KVAPI omstorage_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+KVEXPORT int32_t KVAPI omstream_create(obThis* ctx, uint32_t) { return in_frame(ctx, anchor_body, 21); }
+KVEXPORT int32_t KVAPI omstream_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+KVEXPORT int32_t KVAPI pipeline_create(obThis* ctx, uint32_t) { return in_frame(ctx, anchor_body, 21); }
+KVEXPORT int32_t KVAPI pipeline_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
 
 KVEXPORT int32_t KVAPI KVSSLSP_Create(obThis* ctx, uint32_t) { return answer_zero(ctx); }
 KVEXPORT int32_t KVAPI KVSSLSP_Destroy(obThis* ctx, uint32_t) { return answer_zero(ctx); }

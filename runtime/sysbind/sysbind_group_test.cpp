@@ -99,10 +99,12 @@ KVEXPORT int32_t KVAPI ob_destroy_ci(obThis* ctx, uint32_t argc);
 namespace {
 
 // The classes whose create event refuses an object made here, with the
-// first error it raises: a CORBA object is not made locally, and the ORB's
-// create routine serves only its descendant ostrelorb (the invoke's error).
-const std::map<std::string, int32_t> kRefusedByCreate = {{"corbaobject", RT_ERR_CORBA_LOCAL},
-                                                         {"orb", RT_ERR_INVOKE_ID}};
+// first error it raises: a CORBA object is not made locally, the ORB's
+// create routine serves only its descendant ostrelorb, and no automation
+// dispatcher can be made for an OLE object (the invoke's error).
+const std::map<std::string, int32_t> kRefusedByCreate = {
+    {"corbaobject", RT_ERR_CORBA_LOCAL}, {"orb", RT_ERR_INVOKE_ID},          {"omobject", RT_ERR_INVOKE_ID},
+    {"oleobject", RT_ERR_INVOKE_ID},     {"oletxnobject", RT_ERR_INVOKE_ID}};
 
 // The ids of the runtime errors raised while it lives, in order, taken by
 // the session's error hook, which decides as the session would without it.
@@ -570,7 +572,9 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["korvobject"], 19u);
   EXPECT_EQ(held["extobject"], 5u);
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
-  EXPECT_EQ(held["datastore"], 2u);
+  // A data store's two create methods, the routines that make and destroy
+  // its window and the compiled events that call them.
+  EXPECT_EQ(held["datastore"], 6u);
   // The distributed-object and development classes: every routine their
   // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
@@ -587,7 +591,10 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       // tree views, the tab, and the OLE controls' common methods, whose
       // drag at 76 is the control's drag of slot 24.
       {"window", 89}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
-      {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0}};
+      {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0},
+      // The OLE object, storage and stream and the pipeline: the routines
+      // that make and release their native object and the compiled events.
+      {"omobject", 4}, {"omstorage", 4}, {"omstream", 4}, {"pipeline", 4}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
@@ -2401,8 +2408,9 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
       if (number) var.value = 55;
       const OT_DATA_NODE before = var;
       OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
-      const OT_DATA_NODE result =
-          call(r.fn, ci, {{word_of(pak), static_cast<uint16_t>((var.flags & ~OT_FLAG_NULL) | 0x80), var.type}});
+      // The reference carries the variable's flags: the object variable
+      // starts null and is filled all the same.
+      const OT_DATA_NODE result = call(r.fn, ci, {{word_of(pak), static_cast<uint16_t>(var.flags | 0x80), var.type}});
       ot_release_refpak(ctx_, pak);
       const char* expected = h == kAnswers ? r.host : h == kFails ? nullptr : r.own;
       EXPECT_EQ(result.type, OT_INTEGER);
@@ -2422,7 +2430,7 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
       ot_free_val_ptr(ctx_, &var);
     }
   }
-  // A null argument: a null answer, the provider not asked.
+  // An argument without a reference: a null answer, the provider not asked.
   hand_over(ctx_, ci, 1, nullptr);
   const OT_DATA_NODE none = call(ob_get_ci_name, ci, {{0, static_cast<uint16_t>(OT_FLAG_NULL | 0x80), OT_STRING}});
   EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
@@ -2431,7 +2439,8 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
 }
 
 // The keyword lookup asks the host's table and otherwise the process
-// environment, always handing the caller a fresh array (one value or none);
+// environment, always handing the caller a fresh array (one value or none),
+// also to a variable that held no array;
 // a failing host leaves the caller's array; a protected session sees no
 // environment; a null name gives a null answer.
 TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
@@ -2449,12 +2458,15 @@ TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
     int16_t answer;                      // 0: null
     std::vector<std::string> values;     // the caller's array after the call
     bool shared = false;                 // the name is a variable's text passed by value
+    bool no_array = false;               // the caller's variable holds no array
   } cases[] = {
       {"KV_KEYWORD_PROBE", kNone, 0, 1, {"probe value"}},
       {"KV_KEYWORD_PROBE", kNone, 0, 1, {"probe value"}, true},
       {"KV_KEYWORD_ABSENT", kNone, 0, -1, {}},
       {"KV_KEYWORD_PROBE", kNone, 1, -1, {}},
       {"KV_KEYWORD_PROBE", kAnswers, 0, 1, {"from host"}},
+      {"KV_KEYWORD_PROBE", kAnswers, 0, 1, {"from host"}, false, true},
+      {"KV_KEYWORD_ABSENT", kNone, 0, -1, {}, false, true},
       {"KV_KEYWORD_PROBE", kNotImplemented, 0, 1, {"probe value"}},
       {"KV_KEYWORD_PROBE", kFails, 0, -1, {"old"}},
       {nullptr, kNone, 0, 0, {"old"}},
@@ -2470,12 +2482,16 @@ TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name ? c.name : "null") + " host " + std::to_string(c.host) + " protected " +
-                 std::to_string(c.is_protected));
+                 std::to_string(c.is_protected) + (c.no_array ? " no array" : ""));
     provider.hr = c.host == kNotImplemented ? E_NOTIMPL : c.host == kFails ? E_FAIL : S_OK;
     provider.keywords = c.host == kAnswers ? texts({"from host"}) : nullptr;
     hand_over(ctx_, ck, 1, c.host == kNone ? nullptr : &provider);
     ctx_->protected_session = c.is_protected;
     OT_DATA_NODE var{word_of(texts({"old"})), static_cast<uint16_t>(OT_FLAG_ARRAY | 0x0D00), OT_STRING};
+    if (c.no_array) {
+      ob_free_array_value(ctx_, reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value)));
+      var = OT_DATA_NODE{0, static_cast<uint16_t>(OT_FLAG_ARRAY | 0x0D00 | OT_FLAG_NULL), OT_STRING};
+    }
     OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
     OT_DATA_NODE name{0, static_cast<uint16_t>(OT_FLAG_NULL), OT_STRING};
     if (c.name)
@@ -2538,8 +2554,9 @@ TEST_F(SystemObjects, DestroyingAServiceReleasesItsProvider) {
 // current: the destroy events of the context services release the host's
 // provider through the class's own destroy routine; the create events of
 // the transaction server, its error log and the secure-socket classes store
-// their routine's answer (0 here) in the handle, their destroy events leave
-// it; timing's create event leaves interval null. The scripts the group
+// their routine's answer (0 here) in the handle, those of the OLE storage
+// and stream and the pipeline theirs (no native object: 0) in the anchor,
+// their destroy events leave it; timing's create event leaves interval null. The scripts the group
 // carries for them do the same when invoked on the object. Each compiled event gives back the argument list, the
 // current group and the depth; without a current object each raises 20502 and stops.
 TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
@@ -2554,7 +2571,10 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
                {"errorlogging", 0, kHandleZero},        {"errorlogging", 1, kHandleKept},
                {"sslserviceprovider", 0, kHandleZero},  {"sslserviceprovider", 1, kHandleKept},
                {"sslcallback", 0, kHandleZero},         {"sslcallback", 1, kHandleKept},
-               {"timing", 0, kIntervalNull},            {"timing", 1, kHandleKept}};
+               {"timing", 0, kIntervalNull},            {"timing", 1, kHandleKept},
+               {"omstorage", 0, kHandleZero},           {"omstorage", 1, kHandleKept},
+               {"omstream", 0, kHandleZero},            {"omstream", 1, kHandleKept},
+               {"pipeline", 0, kHandleZero},            {"pipeline", 1, kHandleKept}};
   for (const bool native : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls + " " + std::to_string(c.slot));
@@ -2777,16 +2797,18 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
 // Descendants assembled over the system classes see what the events hand
 // their own routines, which the compiled events and their scripts alike
 // call on the object's own class: a connection's and a transport's create
-// event hands createobject the object's class name (the descendant's own),
-// and profiling's destroy event calls deletemodel after a destroymodel that
-// succeeds, not after one that fails.
+// event hands createobject, the OLE object's create_object, the object's
+// class name (the descendant's own), profiling's destroy event calls
+// deletemodel after a destroymodel that succeeds, not after one that fails,
+// and a storage's create event whose stgcreate fails fails and leaves the
+// anchor as it was.
 TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfterAFailure) {
   ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   rt_vm_state(ctx_)->error_no_box = 1;
-  auto named = [](const std::string& cls, const std::string& base) {
-    return "class " + cls + " : " + base + "\n  field string is_name\n" +
-           "  function void createobject(readonly string classname)\n    push_this\n    push_const_ref member " +
-           cls + ".is_name\n    dot_lv 1\n    push_local_var_any classname\n    assign_string 2\n" +
+  auto named = [](const std::string& cls, const std::string& base, const std::string& routine = "createobject") {
+    return "class " + cls + " : " + base + "\n  field string is_name\n" + "  function void " + routine +
+           "(readonly string classname)\n    push_this\n    push_const_ref member " + cls +
+           ".is_name\n    dot_lv 1\n    push_local_var_any classname\n    assign_string 2\n" +
            "    return 0, 0\n  end\nendclass\n";
   };
   const std::string deleting =
@@ -2796,27 +2818,40 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
   const std::string failing =
       "class u_prof_failing : u_prof\n  function errorreturn destroymodel()\n    push_const_double 1.0\n"
       "    push_const_double 0.0\n    div_double\n    return 0, 0\n  end\nendclass\n";
+  // Its stgcreate answers 4242, or fails while ii_fail is not 0.
+  const std::string storage =
+      "class u_stg_failing : omstorage\n  field integer ii_fail\n  function long stgcreate()\n    push_this\n"
+      "    push_const_ref member u_stg_failing.ii_fail\n    dot 0\n    push_const_int 0\n    eq_int\n"
+      "    jumptrue pass\n    push_const_double 1.0\n    push_const_double 0.0\n    div_double\n  pass:\n"
+      "    push_const_long 4242\n    return 1, 0\n  end\nendclass\n";
   std::string error;
   obtest::Assembly a = pasm_assemble(ctx_,
                                      "group \"" + dir_ + "/peers.kvl\" \"u_peers.udo\"\n" + named("u_conn", "connection") +
-                                         named("u_listener", "transport") + deleting + failing,
+                                         named("u_listener", "transport") + named("u_ole", "omobject", "create_object") +
+                                         deleting + failing + storage,
                                      &error);
   ASSERT_TRUE(a.ok) << error;
+  const struct {
+    const char* cls;
+    const char* base;  // the system class whose run binds the events
+    uint32_t own;      // the descendant's own field: after proxyname and handle, proxyname, or the native peer
+  } cases[] = {{"u_conn", "connection", 2},
+               {"u_listener", "transport", 2},
+               {"u_ole", "omobject", 1},
+               {"u_prof", "profiling", 1},
+               {"u_prof_failing", "profiling", 1},
+               {"u_stg_failing", "omstorage", 2}};
   for (const bool native : {true, false}) {
-    for (const char* cls : {"u_conn", "u_listener", "u_prof", "u_prof_failing"}) {
+    for (const auto& [cls, base, own] : cases) {
       SCOPED_TRACE(std::string(native ? "compiled " : "script ") + cls);
       const uint16_t id = a.classes.at(cls);
       OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
       ASSERT_NE(inst, nullptr);
-      const bool connects = cls[2] != 'p';
-      std::map<uint16_t, SysbindNative> fns = bound(
-          (uint16_t)ob_type_reference(ctx_, g_, connects ? (cls[2] == 'c' ? "connection" : "transport") : "profiling"));
+      const bool connects = std::string(base) != "profiling" && std::string(base) != "omstorage";
+      std::map<uint16_t, SysbindNative> fns = bound((uint16_t)ob_type_reference(ctx_, g_, base));
       OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
       ASSERT_NE(runtime, nullptr);
       auto run = [&](uint16_t slot) { return run_event(native, fns[slot], runtime, inst, slot); };
-      // The descendant's own field follows proxyname and handle, or the
-      // native peer.
-      const uint32_t own = connects ? 2 : 1;
       ctx_->rt_error_id = 0;
       if (connects) {
         auto name = [&] {
@@ -2835,6 +2870,20 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
         EXPECT_EQ(run(0), 1);
         EXPECT_EQ(name(), cls);
         EXPECT_EQ(+ctx_->rt_error_id, 0);
+      } else if (std::string(base) == "omstorage") {
+        EXPECT_EQ(ob_get_long_field(ctx_, inst, 1), 4242) << "the creation stored the answer";
+        ASSERT_EQ(ob_set_long_field(ctx_, inst, 1, 77), 0);
+        ob_set_int_field(ctx_, inst, own, 1);
+        EXPECT_EQ(run(0), 0);
+        EXPECT_NE(+ctx_->rt_error_id, 0) << "the routine's error";
+        clear_error();
+        const OT_DATA_NODE* anchor = ob_instance_lv(ctx_, inst, 1);
+        EXPECT_EQ(anchor->value, 77u);
+        EXPECT_EQ(anchor->flags & OT_FLAG_NULL, 0);
+        ob_set_int_field(ctx_, inst, own, 0);
+        EXPECT_EQ(run(0), 1);
+        EXPECT_EQ(ob_get_long_field(ctx_, inst, 1), 4242);
+        ob_set_long_field(ctx_, inst, 1, 0);
       } else {
         const bool fails = std::string(cls) == "u_prof_failing";
         EXPECT_EQ(run(1), fails ? 0 : 1);
@@ -2846,26 +2895,30 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
   }
 }
 
-// The events that store, hand over or test a field reach a descendant's
-// own routine, compiled and as scripts, to the same end: the transaction
-// server's create event stores the answer of the descendant's
-// txnserver_create_object in the handle, timing's hands the descendant's
-// initinterval the interval by reference, which the routine sets, the
-// internet service's destroy event and an engine object's (its handle set)
-// call the descendant's __destroy_object. Each routine marks its call in
-// the descendant's own field, the last one. In run mode 3 the scripts'
-// calls on the object stop at once, and the compiled events' likewise:
-// nothing is called, stored or raised, and the event fails.
+// The events that store, hand over or test a field, or call one routine,
+// reach a descendant's own routine, compiled and as scripts, to the same
+// end: the create events of the transaction server, the OLE storage and
+// stream and the pipeline store the answer of the descendant's routine in
+// the handle or anchor (a null answer as null), timing's hands the
+// descendant's initinterval the interval by reference, which the routine
+// sets; the internet service's destroy event, an engine object's (its
+// handle set), the data store's create and destroy events and the destroy
+// events of the OLE object, storage and stream and the pipeline call the
+// descendant's routine. Each routine marks its call in the descendant's own
+// field, the last one. In run mode 3 the scripts' calls on the object stop
+// at once, and the compiled events' likewise: nothing is called, stored or
+// raised, and the event fails.
 TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
   ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   rt_vm_state(ctx_)->error_no_box = 1;
-  enum Effect { kHandle, kInterval, kCalled };
+  enum Effect { kHandle, kNullHandle, kInterval, kCalled };
   const struct {
     const char* cls;
     const char* base;
     uint16_t slot;
-    const char* routine;  // its head, and its body after the mark
+    const char* routine;  // its head, and its answer after the mark
     Effect effect;
+    const char* also = "";  // another routine the class needs to be made
   } cases[] = {
       {"u_txn", "transactionserver", 0, "function unsignedlong txnserver_create_object()\n    push_const_ulong 4242\n",
        kHandle},
@@ -2875,15 +2928,27 @@ TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
        kInterval},
       {"u_inet", "inet", 1, "function void __destroy_object()\n", kCalled},
       {"u_rz", "rzobject", 1, "function void __destroy_object()\n", kCalled},
+      {"u_ds_create", "datastore", 0, "function integer datastorecreate()\n    push_const_int 1\n", kCalled},
+      {"u_ds_destroy", "datastore", 1, "function integer datastoredestroy()\n    push_const_int 1\n", kCalled},
+      {"u_ole_destroy", "omobject", 1, "function void __destroy_object()\n", kCalled,
+       "  function void create_object(readonly string classname)\n    return 0, 0\n  end\n"},
+      {"u_stg", "omstorage", 0, "function long stgcreate()\n    push_const_long 4242\n", kHandle},
+      {"u_stg_null", "omstorage", 0, "function long stgcreate()\n    push_null 2\n", kNullHandle},
+      {"u_stg_destroy", "omstorage", 1, "function integer stgdestroy()\n    push_const_int 1\n", kCalled},
+      {"u_stm", "omstream", 0, "function long stmcreate()\n    push_const_long 4242\n", kHandle},
+      {"u_stm_destroy", "omstream", 1, "function integer stmdestroy()\n    push_const_int 1\n", kCalled},
+      {"u_pipe", "pipeline", 0, "function long pipecreate()\n    push_const_long 4242\n", kHandle},
+      {"u_pipe_destroy", "pipeline", 1, "function integer pipedestroy()\n    push_const_int 1\n", kCalled},
   };
   std::string text = "group \"" + dir_ + "/own.kvl\" \"u_own.udo\"\n";
   for (const auto& c : cases) {
     const std::string head = c.routine;
     const size_t cut = head.find('\n') + 1;
+    const bool answers = cut < head.size();
     text += std::string("class ") + c.cls + " : " + c.base + "\n  field integer ii_called\n  " + head.substr(0, cut) +
             "    push_this\n    push_const_ref member " + c.cls + ".ii_called\n    dot_lv 1\n    push_const_int 1\n" +
-            "    assign_int 2\n" + head.substr(cut) + (c.effect == kCalled ? "    return 0, 0\n" : "    return 1, 0\n") +
-            "  end\nendclass\n";
+            "    assign_int 2\n" + head.substr(cut) + (answers ? "    return 1, 0\n" : "    return 0, 0\n") +
+            "  end\n" + c.also + "endclass\n";
   }
   std::string error;
   obtest::Assembly a = pasm_assemble(ctx_, text, &error);
@@ -2904,7 +2969,8 @@ TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
         // object's is set, as made), the interval.
         ob_set_int_field(ctx_, inst, own, 0);
         const bool made = std::string(c.base) == "rzobject";
-        OT_DATA_NODE* handle = c.effect == kHandle || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
+        const bool stores = c.effect == kHandle || c.effect == kNullHandle;
+        OT_DATA_NODE* handle = stores || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
         if (handle)
           *handle = OT_DATA_NODE{made ? 77u : 0u, static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
         OT_DATA_NODE* interval = c.effect == kInterval ? ob_instance_lv(ctx_, inst, 2) : nullptr;
@@ -2917,8 +2983,13 @@ TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
         const int32_t raised = ctx_->rt_error_id;
         EXPECT_EQ(raised, 0);
         EXPECT_EQ(ob_get_int_field(ctx_, inst, own), stopped ? 0 : 1) << "whether the descendant's routine ran";
-        if (c.effect == kHandle) {
-          EXPECT_EQ(ob_instance_lv(ctx_, inst, 1)->value, stopped ? 0u : 4242u);
+        if (stores) {
+          const OT_DATA_NODE* stored = ob_instance_lv(ctx_, inst, 1);
+          const bool null_stored = c.effect == kNullHandle && !stopped;
+          EXPECT_EQ(stored->flags & OT_FLAG_NULL, null_stored ? OT_FLAG_NULL : 0) << "whether null was stored";
+          if (!null_stored) {
+            EXPECT_EQ(stored->value, c.effect == kHandle && !stopped ? 4242u : 0u);
+          }
         }
         if (interval) {
           EXPECT_EQ(ob_instance_lv(ctx_, inst, 2)->flags & OT_FLAG_NULL, stopped ? OT_FLAG_NULL : 0)
@@ -3157,6 +3228,8 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       {"a null name matches nothing", nullptr, {"x"}, {"y"}, {"old"}, -1, {"old"}},
       {"a value without text is null", "temp", table, {"a", kNoText, "c"}, {"old"}, 1, {nullptr}},
       {"the caller's variable gets an array", "PATH", table, {"a", "b", "c"}, {}, 1, {"a", "c"}, true},
+      {"no match, no array: the ancestor fills the variable", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {}, 1,
+       {"from the environment"}, true},
       {"the ancestor's call fails", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {"old"}, 0, {"old"}, false, true},
   };
   // The session's trace, category 31 on.

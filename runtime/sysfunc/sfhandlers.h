@@ -283,6 +283,11 @@ SF_HANDLER(fn_txnservice_log_close);
 SF_HANDLER(fn_txnservice_log_report);
 SF_HANDLER(fnLocalCorbaObjectError);
 
+// The pipeline object's pipe, made by its create event and closed by its
+// destroy event.
+SF_HANDLER(fnpipeCreate);
+SF_HANDLER(fnpipeDestroy);
+
 // DDE channels and service.
 SF_HANDLER(fnOpenChannel);
 SF_HANDLER(fnCloseChannel);

@@ -104,6 +104,7 @@ OWNERS_EXACT = {
     "kvchecklist.h": "runtime/controls/",
     "kvroimodule.h": "runtime/ole/",
     "kvroicontrol.h": "runtime/ole/",
+    "kvroiobject.h": "runtime/ole/",
     "kvolecontext.h": "runtime/ole/",
     "txncontext.h": "runtime/ole/",
     "loadedproc.h": "runtime/ole/",
