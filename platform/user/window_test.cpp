@@ -358,6 +358,54 @@ TEST_F(WindowTest, PropertiesHoldTheirAtoms) {
   }
 }
 
+// A property read once and then changed is read anew: set again or removed
+// on another thread, or its window destroyed (no answer, the handle's error).
+TEST_F(WindowTest, APropertyReadAgainAfterAChangeGivesTheNewAnswer) {
+  enum Change { SET_ELSEWHERE, REMOVED_ELSEWHERE, ADDED_ELSEWHERE, WINDOW_DESTROYED };
+  const struct Case {
+    Change change;
+    bool set_first;
+    HANDLE after;
+  } cases[] = {
+      {SET_ELSEWHERE, true, (HANDLE)9},
+      {REMOVED_ELSEWHERE, true, nullptr},
+      {ADDED_ELSEWHERE, false, (HANDLE)9},
+      {WINDOW_DESTROYED, true, nullptr},
+  };
+  const ATOM atom = GlobalAddAtomA("KvPropReadAgain");
+  ASSERT_TRUE(atom);
+  for (const Case& c : cases) {
+    HWND h = make();
+    HWND other = make();
+    if (c.set_first) {
+      ASSERT_TRUE(SetPropA(h, MAKEINTATOM(atom), (HANDLE)7));
+    }
+    ASSERT_TRUE(SetPropA(other, MAKEINTATOM(atom), (HANDLE)8));
+    // Read twice, the other window between: each is answered for itself.
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(c.set_first ? (HANDLE)7 : nullptr, GetPropA(h, MAKEINTATOM(atom))) << c.change;
+      EXPECT_EQ((HANDLE)8, GetPropA(other, MAKEINTATOM(atom))) << c.change;
+    }
+    if (c.change == WINDOW_DESTROYED) {
+      DestroyWindow(h);
+    } else {
+      std::thread([&] {
+        if (c.change == REMOVED_ELSEWHERE)
+          RemovePropA(h, MAKEINTATOM(atom));
+        else
+          SetPropA(h, MAKEINTATOM(atom), (HANDLE)9);
+      }).join();
+    }
+    SetLastError(0);
+    EXPECT_EQ(c.after, GetPropA(h, MAKEINTATOM(atom))) << c.change;
+    EXPECT_EQ(c.change == WINDOW_DESTROYED ? (DWORD)ERROR_INVALID_WINDOW_HANDLE : 0u, GetLastError()) << c.change;
+    EXPECT_EQ((HANDLE)8, GetPropA(other, MAKEINTATOM(atom))) << c.change;
+    if (IsWindow(h)) DestroyWindow(h);
+    DestroyWindow(other);
+  }
+  GlobalDeleteAtom(atom);
+}
+
 // What a window is sent while it is destroyed, with its property as read
 // during each message.
 struct EndSeen {

@@ -221,13 +221,12 @@ class DropDownTest : public ::testing::Test {
     self_ = GetModuleHandleA(nullptr);
     ASSERT_EQ(1, KVSHR_Initialize(self_));
     kvplat_clock_set_virtual(1);
-    // The well's custom colours are settings of the profile: each test has
-    // an empty one of its own in the program's private root.
-    const std::string root = getenv("KVROOT");
-    std::ofstream(root + "/kv.ini").flush();
-    char dir[MAX_PATH];
-    ASSERT_GT(kvplat_path_from_host(root.c_str(), dir, sizeof dir), 0);
-    ASSERT_EQ(1, OS_UtilPutInitPath(dir));
+    // The well's custom colours are settings of the profile: each test
+    // starts with the process's own initialization file emptied.
+    char ini[MAX_PATH], host[MAX_PATH];
+    ASSERT_GT(UtilIniFile(ini, sizeof ini, 0), 0);
+    ASSERT_GT(kvplat_path_to_host(ini, host, sizeof host), 0);
+    std::ofstream(host).flush();
     tb() = Toolbar{};
     tb().pool = kvstg_begin(0);
     group() = Group{};
@@ -254,7 +253,6 @@ class DropDownTest : public ::testing::Test {
     kvstg_end(tb().pool);
     FreeLibrary(strings_);
     FN_PictureTableSet(nullptr);
-    OS_UtilPutInitPath("");
     kvplat_clock_set_virtual(0);
     KVSHR_Terminate(0);
   }

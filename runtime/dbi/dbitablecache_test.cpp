@@ -2,8 +2,6 @@
 // list loads reach the driver, the lifetime on the platform clock, the
 // records of the file as they are written and read back, the file's mode,
 // and that the file is never reopened by its name.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,24 +22,11 @@ using V = std::vector<int>;
 
 class TableListCache : public MockDriver {
  protected:
-  // The setting lives in the profile every shard of this program shares:
-  // one of these tests runs at a time, so that none reads a lifetime
-  // another shard's test has just written.
-  void SetUp() override {
-    const char* root = getenv("KVROOT");
-    const std::string lock = std::string(root ? root : "/tmp") + "/tablelistcache_test.lock";
-    lock_fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lock_fd_, 0);
-    ASSERT_EQ(flock(lock_fd_, LOCK_EX), 0);
-    MockDriver::SetUp();
-  }
   void TearDown() override {
     OS_UtilPutProfStr("database", "TableListCache", nullptr);
     kvplat_clock_set_virtual(0);
     MockDriver::TearDown();
-    if (lock_fd_ >= 0) close(lock_fd_);
   }
-  int lock_fd_ = -1;
   DBI_TRANSACTION* dialog() {
     DBI_CONNECT_RECORD r{};
     r.dbms = (char*)"Mock";
@@ -142,6 +127,20 @@ TEST_F(TableListCache, TheListLivesForItsSecondsOnThePlatformClock) {
   EXPECT_EQ(+t->tlcacheuser, 0);
   EXPECT_EQ(+t->tlcachesystem, 0);
   DBI_Disconnect(t);
+}
+
+// The lifetime is a setting of the initialization file, which each test
+// process keeps in its own platform root: no other process's test (another
+// shard of this program) changes it under this one.
+TEST_F(TableListCache, TheLifetimeIsWrittenToTheProcesssOwnInitializationFile) {
+  OS_UtilPutProfStr("database", "TableListCache", "75");
+  char ini[MAX_PATH], host[MAX_PATH];
+  ASSERT_GT(UtilIniFile(ini, sizeof ini, 0), 0);
+  ASSERT_GT(kvplat_path_to_host(ini, host, sizeof host), 0);
+  EXPECT_EQ(std::string(host).rfind(std::string(getenv("KVROOT")) + "/", 0), 0u) << host;
+  std::ifstream in(host);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("TableListCache=75"), std::string::npos) << text;
 }
 
 TEST_F(TableListCache, TheDefaultLifetimeIs1800Seconds) {

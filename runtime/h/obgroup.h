@@ -288,6 +288,19 @@ int32_t ob_instlist_add(struct obThis* ctx, OB_GROUP* group, void* inst);
  * session without a record of the id holds nothing, and none is made); 1
  * when it left. */
 int ob_instlist_remove(struct obThis* ctx, OB_GROUP* group, void* inst, uint32_t slot);
+/* A loaded group is shared by sessions on other threads, and its sub-pool
+ * is not locked: a block taken from a group's sub-pool, or given back to
+ * it, while such sessions may run goes through these, under one
+ * process-wide lock (a block of another sub-pool may go through them too).
+ * A step that changes more than the pool under the lock (adding a
+ * descriptor to a group's type table) holds it with ob_group_pool_lock and
+ * calls the pool itself meanwhile. Nothing that takes another lock runs
+ * under it. */
+void* ob_group_pool_alc(struct obThis* ctx, KVSTG_SUBPOOL* sub, uint32_t bytes);
+char* ob_group_pool_strdup(struct obThis* ctx, KVSTG_SUBPOOL* sub, const char* text);
+void ob_group_pool_fee(struct obThis* ctx, void* block);
+void ob_group_pool_lock();
+void ob_group_pool_unlock();
 /* The session's copy of the group's shared variables, made from the
  * group's declarations on first use when the group is the loaded group of
  * its entry; null otherwise. */

@@ -400,6 +400,43 @@ TEST_F(ControlEvents, ACommandWhoseScriptClosesTheWindowEndsWithIt) {
   EXPECT_FALSE(IsWindow(host_));
 }
 
+// A command clears processed and returnvalue of the message object whether
+// its event fires, has no script or is not fired while events are off; the
+// parameters are the command's only when the event fires.
+TEST_F(ControlEvents, ACommandClearsTheMessagesOutcomeAndGivesItsParametersOnlyWhenItFires) {
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go);
+  auto* msg = (OB_OBJECT*)rt_->message_object;
+  const struct Case {
+    WORD code;
+    bool suppressed;
+    int32_t clicks;  // the clicked script's count after the command
+    bool parameters;
+  } cases[] = {
+      {BN_CLICKED, false, 1, true},
+      {BN_DOUBLECLICKED, false, 1, false},  // cb_go has no script for it
+      {BN_CLICKED, true, 1, false},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t index : {FN_MSG_WORDPARM, FN_MSG_LONGPARM, FN_MSG_RETURNVALUE}) ob_set_long_field(C, msg, index, 5);
+    ob_set_int_field(C, msg, FN_MSG_PROCESSED, 1);
+    ASSERT_EQ(ob_get_int_field(C, msg, FN_MSG_PROCESSED), 1);
+    ASSERT_EQ(ob_get_long_field(C, msg, FN_MSG_RETURNVALUE), 5);
+    rt_->events_suppressed = c.suppressed;
+    const WPARAM wparam = MAKEWPARAM(GetDlgCtrlID(button), c.code);
+    EXPECT_EQ(FN_EvtCommand(host_, WM_COMMAND, wparam, button), 0);
+    rt_->events_suppressed = 0;
+    EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), c.clicks) << c.code << c.suppressed;
+    EXPECT_EQ((uint32_t)ob_get_long_field(C, msg, FN_MSG_WORDPARM), c.parameters ? (uint32_t)wparam : 5u)
+        << c.code << c.suppressed;
+    EXPECT_EQ(ob_get_long_field(C, msg, FN_MSG_LONGPARM), c.parameters ? (int32_t)(uintptr_t)button : 5)
+        << c.code << c.suppressed;
+    EXPECT_EQ(ob_get_int_field(C, msg, FN_MSG_PROCESSED), 0) << c.code << c.suppressed;
+    EXPECT_EQ(ob_get_long_field(C, msg, FN_MSG_RETURNVALUE), 0) << c.code << c.suppressed;
+  }
+}
+
 // A user object hands its controls' commands to its window, answers its
 // custom messages from its own scripts, and a press in the window closes the
 // open drop-down lists below it, through the user object.

@@ -16,6 +16,7 @@
 #include "fnwndprocs.h"
 #include "obfield.h"
 #include "obref.h"
+#include "otvalue.h"
 #include "winctl.h"
 
 namespace {
@@ -66,8 +67,6 @@ void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam
   } else if (cls == KV_SYSCLASS_RADIOBUTTON && code == BN_CLICKED) {
     FN_RadioGroupCheck(control);
   }
-  const uint32_t cleared[] = {0, 0};
-  fn_msg_set_words(C, FN_MSG_PROCESSED, cleared, 2);
 }
 
 // What the system does after some command events; a value other than 0
@@ -116,13 +115,20 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
     return 0;
   }
   sync_before_command(C, rec, control, wparam);
-  // The field update has cleared processed and returnvalue of the message
-  // object already.
-  if (fn_events_off(C)) return 0;
-  uint32_t held = (uint32_t)(uintptr_t)rec->object;
-  ob_insert_inst_ref_dbg(C, rec->object, &held, "fnevents", __LINE__);
+  // Processed and returnvalue of the message object are cleared for every
+  // command: by the firing, or here when events are off.
+  if (fn_events_off(C)) {
+    const uint32_t cleared[] = {0, 0};
+    fn_msg_set_words(C, FN_MSG_PROCESSED, cleared, 2);
+    return 0;
+  }
+  // The object stays while its script runs, held by a packet of this call:
+  // linked and let go of without a search of its reference list.
+  OT_REFPAK held{};
+  ob_inst_packet_link(rec->object, &held);
   fn_nesting_up();
-  LRESULT result = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)control, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
+  LRESULT result =
+      fn_fire_token_cleared(C, rec->object, rec, wparam, (LPARAM)control, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
   fn_nesting_down(C);
   // The record may have gone with its control while the script ran.
   if (FN_CtlIsActive(C, rec)) {
@@ -131,6 +137,6 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
     // UNFINISHED: a Rowscriber control's nonzero result goes to the
     // engine's action code once the engine comes.
   }
-  ob_clear_instance_ref(C, &held);
+  ob_clear_packet_ref(C, &held);
   return result;
 }

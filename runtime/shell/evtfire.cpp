@@ -81,15 +81,41 @@ int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM
   return fn_dispatch(C, object, FN_CtlFromObj(C, object), wparam, lparam, event_id, routine_id);
 }
 
+namespace {
+
+// fn_fire_token; with cleared, processed and returnvalue of the message
+// object are cleared too, in the pass that stores the parameters when the
+// event fires.
+int32_t fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                   uint32_t event_id, bool cleared) {
+  if (!object || fn_events_off(C)) return FN_EVT_NOT_FIRED;
+  const uint32_t words[] = {(uint32_t)wparam, (uint32_t)lparam, 0, 0};
+  int32_t unfired = FN_EVT_NOT_FIRED;
+  uint16_t slot = 0xFFFF;
+  if (const int mode = ob_get_mode(C); mode != 5 && mode != 9) {
+    slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
+    unfired = FN_EVT_NO_SCRIPT;
+  }
+  if (slot == 0xFFFF) {
+    if (cleared) fn_msg_set_words(C, FN_MSG_PROCESSED, words + 2, 2);
+    return unfired;
+  }
+  static_assert(FN_MSG_LONGPARM == FN_MSG_WORDPARM + 1 && FN_MSG_PROCESSED == FN_MSG_WORDPARM + 2 &&
+                FN_MSG_RETURNVALUE == FN_MSG_WORDPARM + 3);
+  fn_msg_set_words(C, FN_MSG_WORDPARM, words, cleared ? 4 : 2);
+  return fn_dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
+}
+
+}  // namespace
+
 int32_t fn_fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                       uint32_t event_id) {
-  if (!object || fn_events_off(C)) return FN_EVT_NOT_FIRED;
-  if (const int mode = ob_get_mode(C); mode == 5 || mode == 9) return FN_EVT_NOT_FIRED;
-  const uint16_t slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
-  if (slot == 0xFFFF) return FN_EVT_NO_SCRIPT;
-  const uint32_t params[] = {(uint32_t)wparam, (uint32_t)lparam};
-  fn_msg_set_words(C, FN_MSG_WORDPARM, params, 2);
-  return fn_dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
+  return fire_token(C, object, rec, wparam, lparam, event_id, false);
+}
+
+int32_t fn_fire_token_cleared(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                              uint32_t event_id) {
+  return fire_token(C, object, rec, wparam, lparam, event_id, true);
 }
 
 int32_t OBAPI FN_EvtFireToken(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id) {

@@ -38,6 +38,11 @@ int32_t fn_dispatch(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, 
                     uint32_t event_id, uint32_t routine_id);
 int32_t fn_fire_token(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                       uint32_t event_id);
+// fn_fire_token that also clears processed and returnvalue of the message
+// object, whether the event fires or has no script; a caller that clears
+// them while events are off does so itself.
+int32_t fn_fire_token_cleared(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam,
+                              LPARAM lparam, uint32_t event_id);
 
 // Stores a number into the field of the session's message object (FN_MSG_*),
 // or count numbers into the fields from first on; nothing when the session

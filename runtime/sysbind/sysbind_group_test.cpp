@@ -389,9 +389,9 @@ TEST_F(SystemGroup, BoundedArrayFieldsAreWrittenWithTheirBounds) {
   const struct {
     SYSBIND_FIELD field;
     uint32_t items;  // of a made object's array, 0 for an unbounded one
-  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr, 0, 0, 0}, 0},
-               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three, 0, 0, 0}, 3},
-               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid, 0, 0, 0}, 18}};
+  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr, 0, 0}, 0},
+               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three, 0, 0}, 3},
+               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid, 0, 0}, 18}};
   for (const auto& c : cases) ASSERT_TRUE(sysbind_declare_field(ctx_, g, id, c.field)) << c.field.name;
   OB_GROUP* dg = g;
   OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
@@ -731,11 +731,14 @@ TEST_F(SystemGroup, AttributesStandWithTheAccessorTablesOfTheirRoutines) {
   ob_free_memory(ctx_, info);
   info = ob_get_type_field_info(ctx_, g, connection, &instance, &status, 1);
   ob_free_memory(ctx_, info);
-  size_t fields = 0;
-  for (const char* cls : {"korvobject", "nonvisualobject", "connectobject", "connection"})
+  size_t fields = 0, attributes = 0;
+  for (const char* cls : {"korvobject", "nonvisualobject", "connectobject", "connection"}) {
     for (const std::vector<std::string>& f : source_rows("field")) fields += f[1] == cls;
+    for (const std::vector<std::string>& a : source_rows("attribute")) attributes += a[1] == cls;
+  }
   EXPECT_EQ(instance, fields);
-  EXPECT_EQ(all, fields + 1 + 7 + 3);  // the root's, the connect object's and its own attributes
+  EXPECT_GT(attributes, 0u);
+  EXPECT_EQ(all, fields + attributes);  // the ancestry's attributes take no instance slot
 }
 
 // An application class assembled over the real group: it inherits from a
@@ -2421,8 +2424,9 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
       if (number) var.value = 55;
       const OT_DATA_NODE before = var;
       OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
-      const OT_DATA_NODE result =
-          call(r.fn, ci, {{word_of(pak), static_cast<uint16_t>((var.flags & ~OT_FLAG_NULL) | 0x80), var.type}});
+      // The reference carries the variable's flags: the object variable
+      // starts null and is filled all the same.
+      const OT_DATA_NODE result = call(r.fn, ci, {{word_of(pak), static_cast<uint16_t>(var.flags | 0x80), var.type}});
       ot_release_refpak(ctx_, pak);
       const char* expected = h == kAnswers ? r.host : h == kFails ? nullptr : r.own;
       EXPECT_EQ(result.type, OT_INTEGER);
@@ -2442,7 +2446,7 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
       ot_free_val_ptr(ctx_, &var);
     }
   }
-  // A null argument: a null answer, the provider not asked.
+  // An argument without a reference: a null answer, the provider not asked.
   hand_over(ctx_, ci, 1, nullptr);
   const OT_DATA_NODE none = call(ob_get_ci_name, ci, {{0, static_cast<uint16_t>(OT_FLAG_NULL | 0x80), OT_STRING}});
   EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
@@ -2451,7 +2455,8 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
 }
 
 // The keyword lookup asks the host's table and otherwise the process
-// environment, always handing the caller a fresh array (one value or none);
+// environment, always handing the caller a fresh array (one value or none),
+// also to a variable that held no array;
 // a failing host leaves the caller's array; a protected session sees no
 // environment; a null name gives a null answer.
 TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
@@ -2469,12 +2474,15 @@ TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
     int16_t answer;                      // 0: null
     std::vector<std::string> values;     // the caller's array after the call
     bool shared = false;                 // the name is a variable's text passed by value
+    bool no_array = false;               // the caller's variable holds no array
   } cases[] = {
       {"KV_KEYWORD_PROBE", kNone, 0, 1, {"probe value"}},
       {"KV_KEYWORD_PROBE", kNone, 0, 1, {"probe value"}, true},
       {"KV_KEYWORD_ABSENT", kNone, 0, -1, {}},
       {"KV_KEYWORD_PROBE", kNone, 1, -1, {}},
       {"KV_KEYWORD_PROBE", kAnswers, 0, 1, {"from host"}},
+      {"KV_KEYWORD_PROBE", kAnswers, 0, 1, {"from host"}, false, true},
+      {"KV_KEYWORD_ABSENT", kNone, 0, -1, {}, false, true},
       {"KV_KEYWORD_PROBE", kNotImplemented, 0, 1, {"probe value"}},
       {"KV_KEYWORD_PROBE", kFails, 0, -1, {"old"}},
       {nullptr, kNone, 0, 0, {"old"}},
@@ -2490,12 +2498,16 @@ TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name ? c.name : "null") + " host " + std::to_string(c.host) + " protected " +
-                 std::to_string(c.is_protected));
+                 std::to_string(c.is_protected) + (c.no_array ? " no array" : ""));
     provider.hr = c.host == kNotImplemented ? E_NOTIMPL : c.host == kFails ? E_FAIL : S_OK;
     provider.keywords = c.host == kAnswers ? texts({"from host"}) : nullptr;
     hand_over(ctx_, ck, 1, c.host == kNone ? nullptr : &provider);
     ctx_->protected_session = c.is_protected;
     OT_DATA_NODE var{word_of(texts({"old"})), static_cast<uint16_t>(OT_FLAG_ARRAY | 0x0D00), OT_STRING};
+    if (c.no_array) {
+      ob_free_array_value(ctx_, reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value)));
+      var = OT_DATA_NODE{0, static_cast<uint16_t>(OT_FLAG_ARRAY | 0x0D00 | OT_FLAG_NULL), OT_STRING};
+    }
     OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
     OT_DATA_NODE name{0, static_cast<uint16_t>(OT_FLAG_NULL), OT_STRING};
     if (c.name)
@@ -3232,6 +3244,8 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       {"a null name matches nothing", nullptr, {"x"}, {"y"}, {"old"}, -1, {"old"}},
       {"a value without text is null", "temp", table, {"a", kNoText, "c"}, {"old"}, 1, {nullptr}},
       {"the caller's variable gets an array", "PATH", table, {"a", "b", "c"}, {}, 1, {"a", "c"}, true},
+      {"no match, no array: the ancestor fills the variable", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {}, 1,
+       {"from the environment"}, true},
       {"the ancestor's call fails", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {"old"}, 0, {"old"}, false, true},
   };
   // The session's trace, category 31 on.

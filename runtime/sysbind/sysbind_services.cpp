@@ -47,11 +47,13 @@ void* provider_of(obThis* ctx, uint32_t field) {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(handle->value));
 }
 
-// The reference packet of the next argument: null for a missing or null
-// argument and for one not passed by reference.
+// The reference packet of the next argument: null for a missing argument,
+// one without a packet and one not passed by reference. The null flag the
+// argument carries is the referred variable's: a variable holding null (a
+// string, or no array) is still a variable to fill.
 OT_REFPAK* next_reference(obThis* ctx) {
   const OT_DATA_NODE* arg = ot_get_next_lvalue_arg(ctx, nullptr);
-  if (!arg || (arg->flags & OT_FLAG_NULL) || (arg->flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK) return nullptr;
+  if (!arg || !arg->value || (arg->flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK) return nullptr;
   return reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(arg->value));
 }
 

@@ -97,7 +97,7 @@ void free_image(obThis* ctx, OT_DATA_NODE* image, uint32_t count, const OT_DATA_
     else
       ot_free_val_ptr(ctx, it);
   }
-  kvstg_fee(ob_pool(ctx), image);
+  ob_group_pool_fee(ctx, image);
 }
 
 }  // namespace
@@ -118,8 +118,10 @@ OBEXPORT int OBAPI ob_build_instance_image(obThis* ctx, OB_GROUP* group, uint16_
     ob_pop_current_group(ctx, 1);
     return 1;
   }
-  OT_DATA_NODE* image = n ? (OT_DATA_NODE*)kvstg_alc(ob_pool(ctx), n * (uint32_t)sizeof(OT_DATA_NODE), g->subpool)
-                          : nullptr;
+  // An outdated image is built again when an instance is made, on any
+  // session that shares the group.
+  OT_DATA_NODE* image =
+      n ? (OT_DATA_NODE*)ob_group_pool_alc(ctx, g->subpool, n * (uint32_t)sizeof(OT_DATA_NODE)) : nullptr;
   if (n && !image) {
     cl_free(ctx, info);
     ob_pop_current_group(ctx, 1);

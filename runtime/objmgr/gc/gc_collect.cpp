@@ -12,6 +12,7 @@
 #include "obref.h"
 #include "sysinfoapi.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "gc_private.h"
@@ -36,54 +37,73 @@ OB_GROUP* loaded_group(OB_GROUP_ENTRY* entry) {
 
 // The sessions of the collector's family, the collector first: they share
 // the group table and so each other's instances, and one collection covers
-// the instances every one of them made.
-std::vector<obThis*> family_of(obThis* ctx) {
-  std::vector<obThis*> members{ctx};
-  ob_for_each_family_member(ctx, [&](obThis* s) {
-    if (s != ctx) members.push_back(s);
-    return true;
-  });
-  return members;
-}
-
-// Whether the session still belongs to the collector's family: a destroy
-// event may end a session.
-bool in_family(obThis* ctx, obThis* session) {
-  bool found = session == ctx;
-  if (!found)
-    ob_for_each_family_member(ctx, [&](obThis* s) {
-      found = s == session;
-      return !found;
+// the instances every one of them made. A destroy event may end a session:
+// after a step that ran one the members are checked against the family
+// again, and one that left it is passed over from then on.
+class Family {
+ public:
+  explicit Family(obThis* ctx) : ctx_(ctx), members_{ctx} {
+    ob_for_each_family_member(ctx, [this](obThis* s) {
+      if (s != ctx_) members_.push_back(s);
+      return true;
     });
-  return found;
-}
+  }
+
+  size_t size() const { return members_.size(); }
+
+  // The k-th member, or null once it left the family.
+  obThis* member(size_t k) {
+    if (stale_) refresh();
+    return members_[k];
+  }
+
+  // A step ran a destroy event.
+  void destroyed() { stale_ = true; }
+
+ private:
+  void refresh() {
+    stale_ = false;
+    std::vector<obThis*> now;
+    ob_for_each_family_member(ctx_, [&now](obThis* s) {
+      now.push_back(s);
+      return true;
+    });
+    for (obThis*& m : members_)
+      if (m != ctx_ && std::find(now.begin(), now.end(), m) == now.end()) m = nullptr;
+  }
+
+  obThis* ctx_;
+  std::vector<obThis*> members_;
+  bool stale_ = false;
+};
 
 // Calls fn(instance) for every live instance any member made of the group
-// of the id while it is loaded; the table, the member and its list are
-// looked up again after each call, since destroying an instance may change
-// them.
+// of the id while it is loaded; fn answers whether it ran a destroy event,
+// after which the table, the members and their lists are looked up again.
 template <typename Fn>
-void for_each_instance(obThis* ctx, const std::vector<obThis*>& members, uint16_t id, Fn fn) {
-  for (obThis* member : members) {
+void for_each_instance(obThis* ctx, Family& family, uint16_t id, Fn fn) {
+  for (size_t k = 0; k < family.size(); ++k) {
     for (uint32_t i = 0;; ++i) {
-      if (!in_family(ctx, member)) break;
+      obThis* member = family.member(k);
+      if (!member) break;
       OB_GROUP_ENTRY* own = ob_find_group_state(member, id);
       if (!loaded_group(ob_group_entry(ctx, id)) || !own || i >= own->instances.count) break;
       void* item = static_cast<void**>(own->instances.data)[i];
-      if (ob_instlist_holds(own->instances, item)) fn(static_cast<OB_OBJECT*>(item));
+      if (ob_instlist_holds(own->instances, item) && fn(static_cast<OB_OBJECT*>(item))) family.destroyed();
     }
   }
 }
 
-void unmark_pass(obThis* ctx, const std::vector<obThis*>& members) {
+void unmark_pass(obThis* ctx, Family& family) {
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
-    for_each_instance(ctx, members, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+    for_each_instance(ctx, family, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
       inst->unmark();
-      if (ob_inst_is_held(inst)) return;
+      if (ob_inst_is_held(inst)) return false;
       if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
         _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting unreferenced instance: %#08lX of class %s\n", addr(inst),
                     class_name_of(inst));
       inst->destroy(1, 0);
+      return true;
     });
     if (OB_GROUP_ENTRY* entry = ob_group_entry(ctx, static_cast<uint16_t>(id))) entry->gc_mark = 0;
   }
@@ -102,18 +122,19 @@ bool group_is_root(obThis* ctx, uint16_t id, OB_GROUP_ENTRY* entry) {
   return cls != OB_NO_HANDLE && OB_HNDL_CLASS(cls) != OB_NO_CLASS && obIsClassAutoinstantiate(ctx, cls);
 }
 
-void mark_groups(obThis* ctx, const std::vector<obThis*>& members) {
+void mark_groups(obThis* ctx, Family& family) {
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
     OB_GROUP_ENTRY* entry = ob_group_entry(ctx, static_cast<uint16_t>(id));
     OB_GROUP* group = loaded_group(entry);
     if (!group) continue;
     if (group_is_root(ctx, static_cast<uint16_t>(id), entry)) ob_gc_mark_group_used(ctx, group);
-    for_each_instance(ctx, members, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
-      if (inst->is_marked()) return;
+    for_each_instance(ctx, family, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+      if (inst->is_marked()) return false;
       if (ob_traced(ctx, OB_TRACE_GC_MARK))
         _sh_dbg_out(OB_TRACE_GC_MARK, "Checking object for external references: %#08lX of class %s\n", addr(inst),
                     class_name_of(inst));
       inst->mark_if_counted();
+      return false;
     });
     // What the shared variables of any session of the family hold stays:
     // one session's objects may be held by another's variables.
@@ -125,14 +146,15 @@ void mark_groups(obThis* ctx, const std::vector<obThis*>& members) {
   }
 }
 
-void sweep(obThis* ctx, const std::vector<obThis*>& members) {
+void sweep(obThis* ctx, Family& family) {
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
-    for_each_instance(ctx, members, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
-      if (inst->is_marked()) return;
+    for_each_instance(ctx, family, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+      if (inst->is_marked()) return false;
       if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
         _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting unused instance: %#08lX of class %s\n", addr(inst),
                     class_name_of(inst));
       inst->destroy(1, 0);
+      return true;
     });
     OB_GROUP_ENTRY* entry = ob_group_entry(ctx, static_cast<uint16_t>(id));
     OB_GROUP* group = loaded_group(entry);
@@ -140,6 +162,7 @@ void sweep(obThis* ctx, const std::vector<obThis*>& members) {
     if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
       _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting unused group: %s\n", entry->entry_name);
     ob_remove_group_from_memory(ctx, group);
+    family.destroyed();  // its instances went with it
   }
 }
 
@@ -170,23 +193,24 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
     return !elsewhere;
   });
   if (elsewhere) return 0;
-  const std::vector<obThis*> members = family_of(ctx);
-  for (obThis* member : members) member->gc_running = 1;
-  unmark_pass(ctx, members);
+  // The check above visits every member: the collector's own flag keeps
+  // the others from collecting.
+  Family family(ctx);
+  ctx->gc_running = 1;
+  unmark_pass(ctx, family);
   ob_for_each_family_member(ctx, [ctx](obThis* s) {
     if (ob_call_stack_count(s) > 0) ob_gc_mark_stacks(ctx, s);
     return true;
   });
-  mark_groups(ctx, members);
+  mark_groups(ctx, family);
   // Instances that queued asynchronous requests of any member hold stay
   // alive until the requests have run. A queue takes its own lock before
   // the object manager's, so the queues are marked outside the family walk.
-  for (obThis* member : members)
-    if (in_family(ctx, member) && member->request_queue)
+  for (size_t k = 0; k < family.size(); ++k)
+    if (obThis* member = family.member(k); member && member->request_queue)
       static_cast<OB_REQUEST_QUEUE*>(member->request_queue)->MarkQueuedObjects();
-  sweep(ctx, members);
+  sweep(ctx, family);
   ctx->gc_last = ob_gc_ticks();
-  for (obThis* member : members)
-    if (in_family(ctx, member)) member->gc_running = 0;
+  ctx->gc_running = 0;
   return 0;
 }

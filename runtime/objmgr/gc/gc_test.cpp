@@ -58,6 +58,16 @@ class GcTest : public InstanceTest {
     ctx_->call_entries = calls;
   }
 
+  // A new instance the session makes, held by the word alone (an
+  // uncounted reference); null when it was not made.
+  OB_OBJECT* held_by_word(obThis* session, uint32_t* held) {
+    OB_OBJECT* o = ob_create_obinst(session, item_);
+    if (!o) return nullptr;
+    *held = word(o);
+    ob_insert_local_inst_ref_dbg(session, o, held, __FILE__, __LINE__);
+    return o;
+  }
+
   OT_DATA_NODE object_item(OB_OBJECT* o) {
     return OT_DATA_NODE{word(o), OT_WITH_STYLE(0, OT_STYLE_HEAP), OB_HNDL_CLASS(item_)};
   }
@@ -417,10 +427,8 @@ TEST_F(GcTest, NoMemberCollectsWhileACollectionOfItsFamilyRuns) {
   obThis* child = nullptr;
   ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
   child->runtime_flag = 1;
-  OB_OBJECT* o = create();
-  ASSERT_NE(o, nullptr);
-  uint32_t local_word = word(o);
-  ob_insert_local_inst_ref_dbg(ctx_, o, &local_word, __FILE__, __LINE__);
+  uint32_t local_word = 0;
+  ASSERT_NE(held_by_word(ctx_, &local_word), nullptr);
   child->gc_last = g_now - 1000;
   const uint32_t before = child->gc_last;
   int asked = 0;
@@ -437,6 +445,32 @@ TEST_F(GcTest, NoMemberCollectsWhileACollectionOfItsFamilyRuns) {
   ob_run_garbage_collection(child, 1);
   EXPECT_EQ(+child->gc_last, g_now) << "afterwards it collects";
   ob_mgr_terminate(child);
+}
+
+// A destroy event of the collection may end another member of the family:
+// the collection passes over that member's instances from then on, and the
+// ended session's instances went with it (meant for the sanitizer build,
+// where reading the ended session's list is an error).
+TEST_F(GcTest, AMemberEndedByADestroyEventIsPassedOverByTheCollection) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  child->runtime_flag = 1;
+  uint32_t root_word = 0, child_word = 0;
+  ASSERT_NE(held_by_word(ctx_, &root_word), nullptr);
+  ASSERT_NE(held_by_word(child, &child_word), nullptr);
+  obThis* ending = child;
+  recorder_.hook = [&ending](obThis*) {
+    obThis* session = ending;
+    ending = nullptr;
+    if (session) ob_mgr_terminate(session);
+  };
+  ob_run_garbage_collection(ctx_, 1);
+  recorder_.hook = nullptr;
+  EXPECT_EQ(ending, nullptr) << "no destroy event ran";
+  EXPECT_EQ(root_word, 0u) << "the root's unreachable instance stayed";
+  EXPECT_EQ(child_word, 0u) << "the ended session's instance stayed";
+  EXPECT_EQ(live_instances(ctx_), 0u);
+  EXPECT_EQ(+ctx_->gc_running, 0);
 }
 
 // A group nobody holds leaves memory at the root's collection, unless a

@@ -129,14 +129,15 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
   return true;
 }
 
-// The frame and the routine instance in blocks of the sub-pool; the
-// instance, or null when no memory is left.
+// The frame and the routine instance in blocks of the sub-pool (mostly the
+// group's, which sessions on other threads share); the instance, or null
+// when no memory is left.
 OB_ROUTINE* in_pool(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROUTINE_FRAME** frame) {
-  *frame = static_cast<OB_ROUTINE_FRAME*>(kvstg_alc(ob_pool(ctx), sizeof(OB_ROUTINE_FRAME), sub));
+  *frame = static_cast<OB_ROUTINE_FRAME*>(ob_group_pool_alc(ctx, sub, sizeof(OB_ROUTINE_FRAME)));
   if (!*frame) return nullptr;
   OB_ROUTINE* inst = ob_routine_inst_copy(ctx, ctx->current_group, routine, sub);
   if (!inst) {
-    kvstg_fee(ob_pool(ctx), *frame);
+    ob_group_pool_fee(ctx, *frame);
     return nullptr;
   }
   (*frame)->routine = inst;
@@ -147,8 +148,8 @@ OB_ROUTINE* in_pool(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROU
 // table goes here).
 void free_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   if (!frame || frame_arena_give_back(ctx, frame)) return;
-  if (OB_ROUTINE* inst = frame->routine) kvstg_fee(ob_pool(ctx), inst);
-  kvstg_fee(ob_pool(ctx), frame);
+  ob_group_pool_fee(ctx, frame->routine);
+  ob_group_pool_fee(ctx, frame);
 }
 
 }  // namespace

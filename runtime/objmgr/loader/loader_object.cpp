@@ -74,17 +74,17 @@ uint32_t __attribute__((stdcall)) GroupLoader::Release() {
   if (left > 0) return static_cast<uint32_t>(left);
   GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
   if (!registry) return 0;
+  // The registry hands out no loader whose count reached 0: this thread is
+  // the only one left to reach it. (Were it handed out again, its next
+  // release could delete it while this one still waits for the lock.)
   EnterCriticalSection(&registry->lock);
-  // Another session may have been handed this loader meanwhile.
-  if (refcount == 0) {
-    registry->remove_loader(this);
-    if (registry->loaders.count == 0 && registry->system_group) {
-      registry->free_group_subpool(registry->system_group->subpool);
-      registry->system_group = nullptr;
-      registry->system_built = false;
-    }
-    delete this;
+  registry->remove_loader(this);
+  if (registry->loaders.count == 0 && registry->system_group) {
+    registry->free_group_subpool(registry->system_group->subpool);
+    registry->system_group = nullptr;
+    registry->system_built = false;
   }
+  delete this;
   LeaveCriticalSection(&registry->lock);
   return 0;
 }

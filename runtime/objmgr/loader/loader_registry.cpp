@@ -33,6 +33,19 @@ bool same_list(const GroupLoader* loader, const char* first, const char* const* 
   return true;
 }
 
+// A further reference on a listed loader, unless its last one has gone: a
+// loader whose count reached 0 is on its way out (its releaser deletes it)
+// and is never handed out again.
+bool take_listed(GroupLoader* loader) {
+  LONG count = loader->refcount;
+  while (count > 0) {
+    const LONG seen = InterlockedCompareExchange(&loader->refcount, count + 1, count);
+    if (seen == count) return true;
+    count = seen;
+  }
+  return false;
+}
+
 }  // namespace
 
 GroupLoaderRegistry::GroupLoaderRegistry()
@@ -88,9 +101,9 @@ GroupLoader* GroupLoaderRegistry::loader_for_session(obThis* ctx, const char* co
   EnterCriticalSection(&lock);
   GroupLoader* found = nullptr;
   for (DWORD i = 0; !force_new && !found && i < loaders.count; ++i)
-    if (same_list(loaders_of(this)[i], first, names, count)) found = loaders_of(this)[i];
+    if (same_list(loaders_of(this)[i], first, names, count) && take_listed(loaders_of(this)[i]))
+      found = loaders_of(this)[i];
   if (found) {
-    found->AddRef();
     if (ob_traced(ctx, OB_TRACE_LOADER))
       _sh_dbg_out(OB_TRACE_LOADER, "GroupLoader Reused  : 0x%08x ObThis : 0x%08x\n", hex(found), hex(ctx));
     LeaveCriticalSection(&lock);

@@ -674,6 +674,31 @@ TEST_F(LoaderTest, LoadByIdReadsAnEntryOfTheStoredTable) {
   EXPECT_STREQ(entry_of(s.ctx(), 2)->library->name, lib_.c_str());
 }
 
+// A session that ends drops its loader's count to 0 and then waits for the
+// registry's lock to remove it (held here meanwhile, as another session's
+// start may hold it): a session made with the same list in that moment
+// gets a loader of its own, never the one on its way out, which its own
+// end would otherwise delete under the waiting release.
+TEST_F(LoaderTest, ALoaderWhoseLastReferenceIsGoingIsNotHandedOutAgain) {
+  auto first = session({lib_});
+  GroupLoader* going = first->loader();
+  going->AddRef();
+  first->end();
+  ASSERT_EQ(going->refcount, 1);
+  GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
+  EnterCriticalSection(&registry->lock);
+  std::thread releaser([going] { going->Release(); });
+  while (going->refcount != 0) std::this_thread::yield();
+  auto next = session({lib_});
+  EXPECT_NE(next->loader(), going);
+  EXPECT_EQ(next->loader()->refcount, 1);
+  next->end();
+  LeaveCriticalSection(&registry->lock);
+  releaser.join();
+  auto last = session({lib_});
+  EXPECT_EQ(last->loader()->refcount, 1);
+}
+
 TEST_F(LoaderTest, AListChangeLeavesASharedLoaderToItsOtherSessions) {
   auto a = session({lib_});
   auto b = session({lib_});

@@ -139,7 +139,10 @@ OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, OB_GROUP* group, OB
   const OB_LOCALS record = ob_routine_locals(routine);
   // The value slots follow the instance in its block, on a word boundary.
   const uint32_t slots_at = (RECORD_SIZE + 7u) & ~7u;
-  auto* block = (uint8_t*)kvstg_alc(ob_pool(ctx), slots_at + record.count * (uint32_t)sizeof(OB_LOOKUP_ENTRY), sub);
+  // A call's copy is taken from the group's sub-pool, which sessions on
+  // other threads share.
+  auto* block =
+      (uint8_t*)ob_group_pool_alc(ctx, sub, slots_at + record.count * (uint32_t)sizeof(OB_LOOKUP_ENTRY));
   if (!block) return nullptr;
   OB_ROUTINE* copy = (OB_ROUTINE*)block;
   *copy = *routine;

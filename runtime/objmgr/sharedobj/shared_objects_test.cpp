@@ -155,7 +155,7 @@ TEST_F(SharedObjectTest, TwoThreadsRegisteringOneNameExactlyOneWins) {
       });
     for (auto& t : threads) t.join();
     const int wins = (results[0] == 0) + (results[1] == 0);
-    EXPECT_EQ(wins, 1) << name;
+    EXPECT_EQ(wins, 1) << name << ": " << results[0] << ", " << results[1];
     EXPECT_TRUE(results[0] == OB_E_SHOBJ_NAME || results[1] == OB_E_SHOBJ_NAME) << name;
     OB_SHARED_OBJECT_ENTRY* entry = ob_find_shared_object(registry, name.c_str());
     EXPECT_NE(entry, nullptr) << name;

@@ -73,6 +73,46 @@ TEST_F(Declare, ClassesGetHeadersInOrderAcrossGrowth) {
   }
 }
 
+// The table grows by doubling, so that the blocks its growths gave up and
+// keep stay smaller together than the one in use: few growths however many
+// descriptors are added, none leaving more than double the room needed.
+// Every growth raises the group generation, and nothing else here does.
+TEST_F(Declare, DescriptorTableGrowsByDoubling) {
+  const uint32_t counts[] = {1, 10, 11, 200, 3000};
+  for (uint32_t n : counts) {
+    OB_GROUP* g = group("grow" + std::to_string(n));
+    OB_TYPE_DESCRIPT* d = g->type_table->descript;
+    const uint32_t before = ob_group_generation();
+    for (uint32_t i = 0; i < n; ++i)
+      ASSERT_EQ(ob_add_type_descript(ctx_, g, i % 2 ? OB_DESC_CLASS : OB_DESC_ENUM, OB_NO_CLASS), i) << n;
+    const uint32_t growths = ob_group_generation() - before;
+    // One growth to the growth count, then doublings, of the descriptors
+    // and of the class headers of the n / 2 classes.
+    auto most = [](uint32_t k) {
+      uint32_t g = k ? 1 : 0;
+      for (uint32_t room = OB_GROUP_TYPEDEF_GROWTH1; room < k; room *= 2) ++g;
+      return g;
+    };
+    EXPECT_LE(growths, most(n) + most(n / 2)) << n;
+    EXPECT_GE(+d->capacity, n) << n;
+    EXPECT_LE(+d->capacity, n < OB_GROUP_TYPEDEF_GROWTH1 ? OB_GROUP_TYPEDEF_GROWTH1 : 2 * n) << n;
+    EXPECT_GE(+d->header_capacity, n / 2) << n;
+    EXPECT_LE(+d->header_capacity, n < 2 * OB_GROUP_TYPEDEF_GROWTH1 ? OB_GROUP_TYPEDEF_GROWTH1 : n) << n;
+  }
+}
+
+// A doubling past the most descriptors a table counts stops there: the
+// table fills to that limit, and a descriptor beyond it is refused.
+TEST_F(Declare, DescriptorTableFillsToItsLimit) {
+  OB_GROUP* g = group("full");
+  OB_TYPE_DESCRIPT* d = g->type_table->descript;
+  for (uint32_t i = 0; i < 0xFFFFu; ++i)
+    ASSERT_EQ(ob_add_type_descript(ctx_, g, OB_DESC_ENUM, OB_NO_CLASS), i);
+  EXPECT_EQ(ob_add_type_descript(ctx_, g, OB_DESC_ENUM, OB_NO_CLASS), OB_NO_INDEX);
+  EXPECT_EQ(+d->used, 0xFFFFu);
+  EXPECT_EQ(+d->capacity, 0xFFFFu);
+}
+
 TEST_F(Declare, RedeclarationReusesDescriptorAndOverwritesHeader) {
   OB_GROUP* g = group("g");
   uint16_t base = cls(g, "base");
@@ -237,7 +277,7 @@ TEST_F(Declare, RuntimeClassOfADeletedClassIsGone) {
 // growth stays readable (a stress run, meant for the sanitizer build too).
 TEST_F(Declare, RuntimeClassesStoredWhileAnotherThreadGrowsTheDescriptorsStayTheClasses) {
   obtest::Session other;
-  constexpr int kRounds = 8, kClasses = 60, kAdded = 300;
+  constexpr int kRounds = 40, kClasses = 60, kAdded = 300;
   for (int round = 0; round < kRounds; ++round) {
     OB_GROUP* g = group("race" + std::to_string(round));
     std::vector<uint16_t> ids;

@@ -2,8 +2,6 @@
  * deleting descriptors, and freeing the whole table. */
 #include <string.h>
 
-#include <mutex>
-
 #include "obgroup.h"
 #include "obconpool.h"
 #include "oblookup.h"
@@ -27,7 +25,13 @@ constexpr uint32_t kProtoPoolGrowth = 100;
 constexpr uint16_t kMemberBuckets = 11, kMemberGrowth = 16, kMemberPool = 50;
 constexpr uint32_t kRoutlistGrowth = 8;
 
-std::mutex g_table_lock;
+/* Holds the lock of the groups' sub-pools for a scope. */
+struct PoolHold {
+  PoolHold() { ob_group_pool_lock(); }
+  ~PoolHold() { ob_group_pool_unlock(); }
+  PoolHold(const PoolHold&) = delete;
+  PoolHold& operator=(const PoolHold&) = delete;
+};
 
 /* Hands the class headers out, in descriptor order, to the descriptors of
  * kind 0 of the arrays. */
@@ -80,16 +84,27 @@ void publish(T** field, T* value) {
   __atomic_store_n(field, value, __ATOMIC_RELEASE);
 }
 
+/* The capacity after a growth: at least the growth count more, and double
+ * once that is more, up to the most a table can count; no more than the
+ * capacity when the table is full. Doubling keeps the blocks the growths
+ * gave up together smaller than the current one. */
+uint32_t grown_capacity(uint32_t capacity, uint32_t growth) {
+  uint32_t grown = capacity + (growth > capacity ? growth : capacity);
+  return grown < 0xFFFFu ? grown : 0xFFFFu;
+}
+
 // Growing the tables moves the definitions: what was found in them before
 // is found again (the group generation says so). The new arrays are made
 // whole before they are published.
 bool grow_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
-  uint32_t capacity = d->capacity + d->growth;
-  if (capacity > 0xFFFFu) return false;
+  const uint32_t capacity = grown_capacity(d->capacity, d->growth);
+  if (capacity <= d->capacity) return false;
   ob_group_generation_raise();
   Grown records, defs;
-  if (!grow_copy(ctx, d->records, d->records_bytes, d->records_bytes + d->records_growth, sub, &records)) return false;
-  if (!grow_copy(ctx, d->defs, d->defs_bytes, d->defs_bytes + d->defs_growth, sub, &defs)) {
+  const uint32_t records_bytes = capacity * (uint32_t)sizeof(OB_TYPE_RECORD);
+  const uint32_t defs_bytes = capacity * (uint32_t)sizeof(OB_CLASS_DEF);
+  if (!grow_copy(ctx, d->records, d->records_bytes, records_bytes, sub, &records)) return false;
+  if (!grow_copy(ctx, d->defs, d->defs_bytes, defs_bytes, sub, &defs)) {
     drop(ctx, &records);
     return false;
   }
@@ -104,22 +119,22 @@ bool grow_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
   retire(d, defs);
   publish(&d->records, new_records);
   publish(&d->defs, new_defs);
-  d->records_bytes += d->records_growth;
-  d->defs_bytes += d->defs_growth;
+  d->records_bytes = records_bytes;
+  d->defs_bytes = defs_bytes;
   d->capacity = (uint16_t)capacity;
   return true;
 }
 
 bool grow_headers(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
-  uint32_t capacity = d->header_capacity + d->growth;
-  if (capacity > 0xFFFFu) return false;
+  const uint32_t capacity = grown_capacity(d->header_capacity, d->growth);
+  if (capacity <= d->header_capacity) return false;
   ob_group_generation_raise();
   Grown headers;
-  if (!grow_copy(ctx, d->headers, d->headers_bytes, d->headers_bytes + d->headers_growth, sub, &headers))
-    return false;
+  const uint32_t bytes = capacity * (uint32_t)sizeof(OB_CLASS_HEADER);
+  if (!grow_copy(ctx, d->headers, d->headers_bytes, bytes, sub, &headers)) return false;
   retire(d, headers);
   publish(&d->headers, static_cast<OB_CLASS_HEADER*>(headers.block));
-  d->headers_bytes += d->headers_growth;
+  d->headers_bytes = bytes;
   d->header_capacity = (uint16_t)capacity;
   hand_out_headers(d->defs, d->records, d->headers, d->used, d->headers_used);
   return true;
@@ -130,9 +145,6 @@ void free_block(obThis* ctx, void* block) {
 }
 
 }  // namespace
-
-void td_table_lock() { g_table_lock.lock(); }
-void td_table_unlock() { g_table_lock.unlock(); }
 
 OB_CLASS_DEF* td_current_def(OB_TYPE_DESCRIPT* d, OB_CLASS_DEF* def) {
   const char* at = reinterpret_cast<const char*>(def);
@@ -176,7 +188,7 @@ OBEXPORT OB_TYPEDEF* OBAPI ob_init_typedef(obThis* ctx, uint32_t type_growth, ui
 
 OBEXPORT uint32_t OBAPI ob_add_type_descript(obThis* ctx, OB_GROUP* group, uint32_t kind, uint16_t class_id) {
   if (!group || !group->type_table) return OB_NO_INDEX;
-  std::lock_guard<std::mutex> hold(g_table_lock);
+  PoolHold hold;
   OB_TYPE_DESCRIPT* d = group->type_table->descript;
   KVSTG_SUBPOOL* sub = group->subpool;
   if (d->used >= d->capacity && !grow_descriptors(ctx, d, sub)) return OB_NO_INDEX;

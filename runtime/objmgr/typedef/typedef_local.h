@@ -72,15 +72,12 @@ static inline void td_init_definition(OB_CLASS_DEF* def, OB_TYPE_RECORD* record)
   for (OB_SPARE_CELL& cell : def->spare) cell.word = 0xFFFF;
 }
 
-/* A group is shared by sessions on other threads, and its sub-pool is not
- * locked: adding a descriptor (and growing the table for it), making a
- * class's runtime record in the group's sub-pool and storing it happen
- * under this process-wide lock. Growth moves the arrays into larger blocks
- * and keeps the old ones until the table is freed, so that a definition
- * found before the growth stays readable; what is stored goes into the
- * current block. Nothing that takes another lock runs under it. */
-void td_table_lock();
-void td_table_unlock();
+/* Adding a descriptor (and growing the table for it) and storing a class's
+ * runtime record happen under the lock of the groups' sub-pools
+ * (ob_group_pool_lock): a group is shared by sessions on other threads.
+ * Growth moves the arrays into larger blocks and keeps the old ones until
+ * the table is freed, so that a definition found before the growth stays
+ * readable; what is stored goes into the current block. */
 /* Under that lock: the definition of the table's current block that holds
  * the descriptor def names (def itself when it lies there, or lies in no
  * block of the table). */

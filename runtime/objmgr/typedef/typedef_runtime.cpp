@@ -22,11 +22,9 @@ OB_RUNTIME_CLASS* create(obThis* ctx, OB_GROUP* group, uint16_t class_id, uint16
     if (!anc) return nullptr;
   }
   const char* name = td_entry_name(g->type_table, td_entry(g, OB_CLASS_INDEX(id)));
-  td_table_lock();
-  auto* rc = (OB_RUNTIME_CLASS*)kvstg_alc(ob_pool(ctx), sizeof(OB_RUNTIME_CLASS), sub);
-  char* copy = rc ? kvstg_strdup(ob_pool(ctx), name, sub) : nullptr;
-  if (rc && !copy) kvstg_fee(ob_pool(ctx), rc);
-  td_table_unlock();
+  auto* rc = (OB_RUNTIME_CLASS*)ob_group_pool_alc(ctx, sub, sizeof(OB_RUNTIME_CLASS));
+  char* copy = rc ? ob_group_pool_strdup(ctx, sub, name) : nullptr;
+  if (rc && !copy) ob_group_pool_fee(ctx, rc);
   if (!copy) return nullptr;
   memset(rc, 0, sizeof *rc);
   rc->name = copy;
@@ -54,7 +52,7 @@ OB_RUNTIME_CLASS* runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id,
    * grow the group's descriptors meanwhile: the record goes into the
    * definition of the current block. The first one stored is the class's,
    * the others give theirs back. */
-  td_table_lock();
+  ob_group_pool_lock();
   OB_CLASS_DEF* current = def ? td_current_def(g->type_table->descript, def) : nullptr;
   OB_RUNTIME_CLASS* stored = current ? __atomic_load_n(&current->runtime_class, __ATOMIC_ACQUIRE) : nullptr;
   if (current && !stored) __atomic_store_n(&current->runtime_class, rc, __ATOMIC_RELEASE);
@@ -62,7 +60,7 @@ OB_RUNTIME_CLASS* runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id,
     kvstg_fee(ob_pool(ctx), rc->name);
     kvstg_fee(ob_pool(ctx), rc);
   }
-  td_table_unlock();
+  ob_group_pool_unlock();
   return current ? (stored ? stored : rc) : nullptr;
 }
 
