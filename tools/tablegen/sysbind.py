@@ -980,7 +980,11 @@ def written_routines(lib):
     redeclarations are written where they can be declared, and its own run
     from the slot its ancestor's table ends at to its last routine that can
     be declared, every other slot of the run as a stand-in; a class whose
-    ancestry is not declared whole gets none yet."""
+    ancestry is not declared whole gets none yet. A routine with the name
+    and argument types of one before it in the class's run (two exports
+    serving one form, as the data store's graph and row `saveas`) is a
+    stand-in too: a class holds each prototype once, and a script naming
+    the form reaches the first."""
     system = lib.groups[0]
     size = {}
     out = []
@@ -991,7 +995,12 @@ def written_routines(lib):
             continue
         rows = sorted(cls.routines, key=lambda r: r.slot)
         out += [(cls, r.slot, r) for r in rows if r.slot < start and declarable(lib, r)]
-        own = {r.slot: r for r in rows if r.slot >= start and declarable(lib, r)}
+        own, forms = {}, set()
+        for r in rows:
+            form = (r.name, tuple(a[1] for a in r.args))
+            if r.slot >= start and declarable(lib, r) and form not in forms:
+                own[r.slot] = r
+                forms.add(form)
         end = max(own) + 1 if own else start
         out += [(cls, slot, own.get(slot)) for slot in range(start, end)]
         size[cls.name] = end

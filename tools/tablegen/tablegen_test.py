@@ -509,7 +509,7 @@ class Generator(unittest.TestCase):
         text = ("group _typedef _typedef.grp\n"
                 "type 0 root class -\ntype 1 leaf class root\ntype 2 other class ?\n"
                 "function root 0 f long\nfunction root 2 g long ... \nfunction root 3 h long\n"
-                "function leaf 0 f long\nfunction leaf 5 k - v:long[]\n"
+                "function leaf 0 f long\nfunction leaf 5 k - v:long[]\nfunction leaf 6 k - w:long[]\nfunction leaf 7 m long\n"
                 "function other 1 o long\n"
                 "group side side.udo\nreference 0 leaf\nclass 1 side_leaf leaf\nfield side_leaf 0 names string[]\n"
                 "function side_leaf 5 k - v:long[] bind=pending:SideK\n"
@@ -528,6 +528,10 @@ class Generator(unittest.TestCase):
         self.assertIn('{"leaf", 4, "$slot4",', routines)
         self.assertIn('{"leaf", 5, "k",', routines)
         self.assertRegex(types, r'\{"v", "long", OB_PASS_VALUE, 1\}')
+        # A second k of the same argument types holds a stand-in before m: a
+        # class holds each form once.
+        self.assertIn('{"leaf", 6, "$slot6",', routines)
+        self.assertIn('{"leaf", 7, "m",', routines)
         # A class of unknown ancestry has none.
         self.assertNotIn('"other"', routines)
         # The small groups' type tables in order, their shared variables, the
