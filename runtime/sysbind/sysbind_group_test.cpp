@@ -510,7 +510,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "rowscriberchild",   "systemfunctions", "contextkeyword",    "inet",
                                        "contextinformation", "transactionserver", "errorlogging",   "corbaobject",
                                        "timing",            "orb",             "sslserviceprovider", "sslcallback",
-                                       "application",       "datastore",       "transaction",       "connectobject",     "connection",
+                                       "application",       "datastore",       "rowscriber",       "transaction",       "connectobject",     "connection",
                                        "transport",         "classdefinitionobject", "profiling",   "tracetree",
                                        "tracefile",         "profileclass",    "profilecall",       "profileroutine",
                                        "profileline",       "typedefinition",  "classdefinition",   "simpletypedefinition",
@@ -589,6 +589,12 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   // (importclipboard 167, importfile, importstring, retrieve 182 and 183)
   // and its row saveas (192, 193), whose forms its graph saveas holds.
   EXPECT_EQ(held["datastore"], 206u);
+  // The Rowscriber control's events and methods but its five with a
+  // variable argument list (importclipboard 293, importfile, importstring,
+  // retrieve 306 and 307) and its row saveas (309, 310), whose forms its
+  // graph saveas holds; find, position and selecttext hold an edit or row
+  // form and the rich-text forms side by side.
+  EXPECT_EQ(held["rowscriber"], 373u);
   // The distributed-object and development classes: every routine their
   // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {

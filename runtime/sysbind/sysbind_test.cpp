@@ -154,6 +154,11 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
       {"generateresultset's last two forms", 16495, 107, 16495, 108, "late:kvrze70j.dll:RZ_GenerateResultSet_RS"},
       {"a data store's and a graph's categorycount", 16495, 36, 16521, 248, "late:kvrze70j.dll:fngrCategoryCount"},
       {"a data store's copyrtf", 16495, 239, 16543, 111, "late:kvrtc70j.dll:rtcCopyRTF"},
+      {"describe and rzdescribe", 16494, 362, 16494, 194, "late:kvrze70j.dll:RZ_Describe"},
+      {"grcategorycount and categorycount", 16494, 84, 16494, 136, "late:kvrze70j.dll:fngrCategoryCount"},
+      {"grdatastyle and getdatastyle by line", 16494, 91, 16494, 151, "late:kvrze70j.dll:fngrDataStyleLine"},
+      {"the first and last forms of update", 16494, 356, 16494, 358, "late:kvrze70j.dll:RZ_Update"},
+      {"a control's and a child control's getrowidfromrow", 16494, 279, 16512, 99, "late:kvrze70j.dll:RZ_GetRowId"},
   };
   auto binding_at = [&](uint16_t id, uint16_t slot) {
     const SummaryClass& c = classes[id - 16478];
@@ -184,6 +189,19 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   EXPECT_EQ(store.slots.size(), 213u);
   EXPECT_EQ(store_kinds, (std::map<std::string, int>{
                              {"body", 2}, {"kvvm", 4}, {"late:kvrze70j.dll", 201}, {"late:kvrtc70j.dll", 6}}));
+  // The Rowscriber control's run: one entry per method slot, 68-413.
+  const SummaryClass& control = classes[16494 - 16478];
+  ASSERT_EQ(control.id, 16494);
+  std::map<std::string, int> control_kinds;
+  for (const auto& [slot, binding] : control.slots) ++control_kinds[kind_of(binding)];
+  EXPECT_EQ(control.slots.size(), 346u);
+  EXPECT_EQ(control.slots.front().first, 68);
+  EXPECT_EQ(control.slots.back().first, 413);
+  EXPECT_EQ(control_kinds, (std::map<std::string, int>{
+                               {"kvvm", 10}, {"late:kvrze70j.dll", 319}, {"late:kvrtc70j.dll", 17}}));
+  // One name, two methods: the row find and the rich-text find.
+  EXPECT_EQ(binding_at(16494, 363), "late:kvrze70j.dll:RZ_Find");
+  EXPECT_EQ(binding_at(16494, 400), "late:kvrtc70j.dll:rtcFind");
   const SummaryClass& transaction = classes[16497 - 16478];
   ASSERT_EQ(transaction.id, 16497);
   for (const auto& [slot, binding] : transaction.slots) ++transaction_kinds[kind_of(binding)];
@@ -245,9 +263,9 @@ TEST(SysbindTables, LateBindingFunctionsAndExportsPerLibrary) {
       ++functions[library];
       exports[library].insert(binding.substr(colon + 1));
     }
-  EXPECT_EQ(functions["kvrze70j.dll"], 722);
-  EXPECT_EQ(exports["kvrze70j.dll"].size(), 149u);
-  EXPECT_EQ(functions["kvrtc70j.dll"], 123);
+  EXPECT_EQ(functions["kvrze70j.dll"], 1041);
+  EXPECT_EQ(exports["kvrze70j.dll"].size(), 166u);
+  EXPECT_EQ(functions["kvrtc70j.dll"], 140);
   EXPECT_EQ(exports["kvrtc70j.dll"].size(), 106u);
   EXPECT_EQ(functions.size(), 2u);
 }
