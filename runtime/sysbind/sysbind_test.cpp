@@ -513,4 +513,57 @@ TEST_F(LateBinding, ResolvesOncePerSlotRetriesFailuresAndForwardsTheCall) {
   EXPECT_EQ(+other.ctx()->rt_error_id, 0);
 }
 
+// The Rowscriber control's methods with the engine library on the path and
+// no rich-text library: the rich-text methods fail with the library's name,
+// while the methods bound to the engine reach their exports, a method under
+// two names and the overloads of one method each through a function of its
+// own that passes the argument count on unchanged.
+TEST_F(LateBinding, TheRowscriberControlReachesTheEngineWithoutTheRichTextLibrary) {
+  setenv("KVPATH", SYSBIND_ENGINE_DIR, 1);
+  const uint16_t control = 16494;
+  SysbindNative find_text = function_at(d_, control, 400);
+  ASSERT_NE(find_text, nullptr);
+  clear_error();
+  EXPECT_EQ(call(find_text, 5), 0);
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
+  EXPECT_EQ(error_text(), "外部関数に対する DLL ライブラリ kvrtc70j.dll のオープン エラーです");
+
+  HMODULE engine = LoadLibraryA(SYSBIND_ENGINE_DIR "/kvrze70j.dll");
+  ASSERT_NE(engine, nullptr);
+  auto seen = reinterpret_cast<int (*)(uint32_t*, uint32_t*, OB_GROUP**)>(
+      reinterpret_cast<void*>(GetProcAddress(engine, "engine_seen")));
+  auto behave = reinterpret_cast<void (*)(int32_t, int32_t, SysbindNative)>(
+      reinterpret_cast<void*>(GetProcAddress(engine, "engine_behave")));
+  ASSERT_TRUE(seen && behave);
+  behave(7, 0, nullptr);
+  struct Case {
+    const char* what;
+    uint16_t slot;
+    uint32_t args;
+  } cases[] = {
+      {"describe", 362, 1}, {"rzdescribe", 194, 1}, {"update", 356, 0}, {"update(a)", 357, 1}, {"update(a, c)", 358, 2},
+  };
+  std::set<SysbindNative> functions;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SysbindNative fn = function_at(d_, control, c.slot);
+    ASSERT_NE(fn, nullptr);
+    EXPECT_TRUE(functions.insert(fn).second);
+    clear_error();
+    uint32_t args = 99, depth = 0;
+    OB_GROUP* current = nullptr;
+    const int before = seen(&args, &depth, &current);
+    EXPECT_EQ(call(fn, c.args), 7);
+    EXPECT_EQ(seen(&args, &depth, &current), before + 1);
+    EXPECT_EQ(args, c.args);
+    EXPECT_EQ(+ctx_->rt_error_id, 0);
+  }
+  // The rich-text method still fails after the engine's calls.
+  clear_error();
+  EXPECT_EQ(call(find_text, 5), 0);
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
+  behave(1, 0, nullptr);
+  FreeLibrary(engine);
+}
+
 }  // namespace

@@ -69,6 +69,10 @@ KVEXPORT int32_t KVAPI rzGetProperty(obThis* ctx, uint32_t arg_count) {
 KVEXPORT int32_t KVAPI rzSetPropertyItem(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
 KVEXPORT int32_t KVAPI rzGetPropertyItem(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
 KVEXPORT int32_t KVAPI rzDestroyObjectStorage(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
+// Two script methods of the Rowscriber control, reached by the slots bound
+// to them.
+KVEXPORT int32_t KVAPI RZ_Describe(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
+KVEXPORT int32_t KVAPI RZ_Update(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
 
 #ifndef KV_ENGINE_OWN_MESSAGES
 namespace {
