@@ -402,6 +402,18 @@ class LateBinding : public ::testing::Test {
     return n > 0 ? std::string(out, strnlen(out, n)) : std::string();
   }
 
+  // The test engine's record of its calls and the setter of its answers.
+  struct EngineHooks {
+    int (*seen)(uint32_t*, uint32_t*, OB_GROUP**);
+    void (*behave)(int32_t, int32_t, SysbindNative);
+  };
+  static EngineHooks engine_hooks(HMODULE engine) {
+    return {reinterpret_cast<int (*)(uint32_t*, uint32_t*, OB_GROUP**)>(
+                reinterpret_cast<void*>(GetProcAddress(engine, "engine_seen"))),
+            reinterpret_cast<void (*)(int32_t, int32_t, SysbindNative)>(
+                reinterpret_cast<void*>(GetProcAddress(engine, "engine_behave")))};
+  }
+
   obtest::Session session_;
   obThis* ctx_ = nullptr;
   OB_GROUP* group_ = nullptr;
@@ -451,10 +463,9 @@ TEST_F(LateBinding, ResolvesOncePerSlotRetriesFailuresAndForwardsTheCall) {
   clear_error();
   HMODULE engine = GetModuleHandleA("kvrze70j.dll");
   ASSERT_NE(engine, nullptr);
-  auto seen = reinterpret_cast<int (*)(uint32_t*, uint32_t*, OB_GROUP**)>(
-      reinterpret_cast<void*>(GetProcAddress(engine, "engine_seen")));
-  auto behave = reinterpret_cast<void (*)(int32_t, int32_t, SysbindNative)>(
-      reinterpret_cast<void*>(GetProcAddress(engine, "engine_behave")));
+  const EngineHooks hooks = engine_hooks(engine);
+  auto seen = hooks.seen;
+  auto behave = hooks.behave;
   ASSERT_TRUE(seen && behave);
 
   struct Case {
@@ -530,10 +541,9 @@ TEST_F(LateBinding, TheRowscriberControlReachesTheEngineWithoutTheRichTextLibrar
 
   HMODULE engine = LoadLibraryA(SYSBIND_ENGINE_DIR "/kvrze70j.dll");
   ASSERT_NE(engine, nullptr);
-  auto seen = reinterpret_cast<int (*)(uint32_t*, uint32_t*, OB_GROUP**)>(
-      reinterpret_cast<void*>(GetProcAddress(engine, "engine_seen")));
-  auto behave = reinterpret_cast<void (*)(int32_t, int32_t, SysbindNative)>(
-      reinterpret_cast<void*>(GetProcAddress(engine, "engine_behave")));
+  const EngineHooks hooks = engine_hooks(engine);
+  auto seen = hooks.seen;
+  auto behave = hooks.behave;
   ASSERT_TRUE(seen && behave);
   behave(7, 0, nullptr);
   struct Case {
