@@ -21,6 +21,7 @@
 #define OB_PROTO_ORIGIN_MASK 0xC000u
 #define OB_PROTO_KIND(flags) ((((uint16_t)(flags)) & OB_PROTO_KIND_MASK) >> OB_PROTO_KIND_SHIFT)
 #define OB_PROTO_PARMS(flags) (((uint16_t)(flags)) & OB_PROTO_PARMS_MASK)
+#define OB_PROTO_ACCESS(flags) ((((uint16_t)(flags)) & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT)
 #define OB_PROTO_ORIGIN(flags) ((((uint16_t)(flags)) & OB_PROTO_ORIGIN_MASK) >> OB_PROTO_ORIGIN_SHIFT)
 
 /* Prototype kinds. */

@@ -97,9 +97,7 @@ bool declare_array_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYS
                   f.bounds);
   const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
   const uint16_t flags = (uint16_t)(OT_WITH_STYLE(OB_FIELD_ADD_FLAGS, style) | OT_FLAG_ARRAY);
-  int inherited = 0, status = 0;
-  return ob_type_field_decl(ctx, group, owner, f.name, flags, 0, f.type, def.data(), &inherited, &status) != OB_NO_INDEX &&
-         status == 0;
+  return ob_type_field_decl(ctx, group, owner, f.name, flags, 0, f.type, def.data(), nullptr, nullptr) != OB_NO_INDEX;
 }
 
 }  // namespace
@@ -108,16 +106,18 @@ bool declare_array_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYS
 // code) holds its value in its value item in that storage style, its
 // initial value when it has one; the declaration leaves the item in the
 // style of a heap value, which for a type at or above 0x4000 would make an
-// enumeration's code be taken for an object. A field whose record words
-// the source fixes is declared with them, and its style is theirs.
+// enumeration's code be taken for an object. A field is declared as
+// ob_type_field_add declares one, but with its record's words in place of
+// that one's flags and no attributes where the source fixes them (and then
+// its style is theirs).
 bool sysbind_declare_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
   if (f.array) return declare_array_field(ctx, group, owner, f);
-  int status = 0;
-  if (ob_type_field_decl(ctx, group, owner, f.name, f.has_words ? f.value_flags : (uint16_t)OB_FIELD_ADD_FLAGS,
-                         f.has_words ? f.attributes : 0, f.type, nullptr, nullptr, &status) == OB_NO_INDEX)
+  const bool has_words = f.value_flags != 0;
+  if (ob_type_field_decl(ctx, group, owner, f.name, has_words ? f.value_flags : (uint16_t)OB_FIELD_ADD_FLAGS,
+                         has_words ? f.attributes : 0, f.type, nullptr, nullptr, nullptr) == OB_NO_INDEX)
     return false;
-  const uint16_t style = f.has_words ? OT_STYLE(f.value_flags)
-                                     : OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
+  const uint16_t style = has_words ? OT_STYLE(f.value_flags)
+                                   : OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
   const bool inline_style = style == OT_STYLE_U16 || style == OT_STYLE_U32 || style == OT_STYLE_WORD;
   if (!f.has_init && !inline_style) return true;
   uint16_t type = 0, number = 0;
@@ -209,7 +209,7 @@ bool accessor_entry(const OB_CLASS_DEF* def, uint16_t slot, OB_INDATTR_FUNC* out
   const OB_PROTOTYPE* p = def->proto_list[e.proto].record;
   out->word0 = p->name;
   out->word8 = OB_PROTO_PARMS(p->flags);
-  out->word10 = (uint16_t)((p->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT);
+  out->word10 = (uint16_t)OB_PROTO_ACCESS(p->flags);
   return true;
 }
 
@@ -227,18 +227,18 @@ bool declare_attribute(obThis* ctx, OB_GROUP* group, const SYSBIND_ATTRIBUTE& a)
   for (uint32_t k = 0; k < OB_INDATTR_FUNCS; ++k)
     if (!accessor_entry(def, a.slots[k], &records[k])) return false;
   const uint16_t flags = (uint16_t)(OT_WITH_STYLE(OT_FLAG_INUSE, OT_STYLE_CONST) | (a.array ? OT_FLAG_ARRAY : 0));
-  std::vector<uint16_t> array_def(OB_ARRAYDEF_BYTES(0) / sizeof(uint16_t), 0);
-  if (a.array) ob_set_arraydef(ctx, array_def.data(), 0, OB_ARRAYDEF_UNBOUNDED, nullptr);
-  int inherited = 0, status = 0;
+  uint16_t array_def[OB_ARRAYDEF_BYTES(0) / sizeof(uint16_t)] = {};
+  if (a.array) ob_set_arraydef(ctx, array_def, 0, OB_ARRAYDEF_UNBOUNDED, nullptr);
   const uint16_t entry = ob_type_field_decl(ctx, group, owner, a.name, flags, OB_FATTR_INDATTR, a.type,
-                                            a.array ? array_def.data() : nullptr, &inherited, &status);
-  if (entry == OB_NO_INDEX || status != 0) return false;
+                                            a.array ? array_def : nullptr, nullptr, nullptr);
+  if (entry == OB_NO_INDEX) return false;
   // An array's declaration leaves the value in the style of a held array;
   // the attribute's value is a pool offset.
-  OT_DATA_NODE* value = ob_get_field_init_value(ctx, group, owner, entry);
-  if (!value) return false;
-  value->flags = flags;
-  value->type = a.type;
+  if (a.array) {
+    OT_DATA_NODE* value = ob_get_field_init_value(ctx, group, owner, entry);
+    if (!value) return false;
+    value->flags = flags;
+  }
   return ob_field_decl_indattr_funcs(ctx, group, owner, entry, records, OB_INDATTR_FUNCS) != OB_CONST_FAIL;
 }
 

@@ -389,9 +389,9 @@ TEST_F(SystemGroup, BoundedArrayFieldsAreWrittenWithTheirBounds) {
   const struct {
     SYSBIND_FIELD field;
     uint32_t items;  // of a made object's array, 0 for an unbounded one
-  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr, 0, 0, 0}, 0},
-               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three, 0, 0, 0}, 3},
-               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid, 0, 0, 0}, 18}};
+  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr, 0, 0}, 0},
+               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three, 0, 0}, 3},
+               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid, 0, 0}, 18}};
   for (const auto& c : cases) ASSERT_TRUE(sysbind_declare_field(ctx_, g, id, c.field)) << c.field.name;
   OB_GROUP* dg = g;
   OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
@@ -476,8 +476,8 @@ std::string proto_text(OB_GROUP* g, uint32_t offset) {
 // one the group does not hold yet: the root holds all its 19 slots, the
 // child Rowscriber, whose own slots follow them, all but the three with a
 // variable argument list, the dynamic-access routines of extobject stand
-// where rzobject redeclares them, and a data store's two Create methods
-// stand at their slots behind stand-ins.
+// where rzobject redeclares them, and a data store's methods stand at their
+// slots behind stand-ins for its events.
 TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
@@ -488,14 +488,18 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   };
   // Whether the group can declare the routine of the row: no variable
   // list, and every type of its result and arguments resolves in it.
+  // The type of an argument `name:type` or `name:type:mode`.
+  auto arg_type = [](const std::string& arg) {
+    const std::string type = arg.substr(arg.find(':') + 1);
+    return type.substr(0, type.find(':'));
+  };
   auto declarable = [&](const std::vector<std::string>& r) {
     std::vector<std::string> types;
     if (r[0] == "function" && r[4] != "-") types.push_back(r[4]);
     for (size_t k = 5; k < r.size(); ++k) {
       if (r[k] == "...") return false;
       if (r[k].find('=') != std::string::npos) continue;
-      std::string type = r[k].substr(r[k].find(':') + 1);
-      type = type.substr(0, type.find(':'));
+      std::string type = arg_type(r[k]);
       if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0) type.resize(type.size() - 2);
       types.push_back(type);
     }
@@ -506,7 +510,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "rowscriberchild",   "systemfunctions", "contextkeyword",    "inet",
                                        "contextinformation", "transactionserver", "errorlogging",   "corbaobject",
                                        "timing",            "orb",             "sslserviceprovider", "sslcallback",
-                                       "application",       "datastore",       "connectobject",     "connection",
+                                       "application",       "datastore",       "transaction",       "connectobject",     "connection",
                                        "transport",         "classdefinitionobject", "profiling",   "tracetree",
                                        "tracefile",         "profileclass",    "profilecall",       "profileroutine",
                                        "profileline",       "typedefinition",  "classdefinition",   "simpletypedefinition",
@@ -520,6 +524,14 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "multilineedit",     "editmask",        "listview",          "treeview",
                                        "tab",               "hprogressbar",    "vtrackbar",         "omcontrol",
                                        "omembeddedcontrol"};
+  // A routine's name with its argument types: a class holds each form once.
+  auto form_of = [&](const std::vector<std::string>& r) {
+    std::string form = r[3];
+    for (size_t k = 5; k < r.size(); ++k)
+      if (r[k].find('=') == std::string::npos) form += " " + arg_type(r[k]);
+    return form;
+  };
+  std::map<std::string, std::set<std::string>> forms;
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -538,10 +550,11 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       ASSERT_LT(e.proto, def->header->protos);
       const OB_PROTOTYPE* p = def->proto_list[e.proto].record;
       EXPECT_EQ(p->slot, slot);
-      if (!declarable(r)) {
+      if (!declarable(r) || !forms[r[1]].insert(form_of(r)).second) {
         // A routine with a variable argument list or a type the group does
-        // not hold cannot be declared yet: a stand-in that no script can
-        // name keeps its slot, unbound.
+        // not hold cannot be declared yet, nor one with the name and
+        // argument types of one before it in its class: a
+        // stand-in that no script can name keeps its slot, unbound.
         EXPECT_EQ(proto_text(g, p->name), "$slot" + r[2]);
         EXPECT_EQ(proto_text(g, p->library), "");
         continue;
@@ -572,9 +585,10 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["korvobject"], 19u);
   EXPECT_EQ(held["extobject"], 5u);
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
-  // A data store's two create methods, the routines that make and destroy
-  // its window and the compiled events that call them.
-  EXPECT_EQ(held["datastore"], 6u);
+  // A data store's routines but its five with a variable argument list
+  // (importclipboard 167, importfile, importstring, retrieve 182 and 183)
+  // and its row saveas (192, 193), whose forms its graph saveas holds.
+  EXPECT_EQ(held["datastore"], 206u);
   // The distributed-object and development classes: every routine their
   // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
@@ -594,7 +608,9 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0},
       // The OLE object, storage and stream and the pipeline: the routines
       // that make and release their native object and the compiled events.
-      {"omobject", 4}, {"omstorage", 4}, {"omstream", 4}, {"pipeline", 4}};
+      {"omobject", 4}, {"omstorage", 4}, {"omstream", 4}, {"pipeline", 4},
+      // The transaction object's database handle and syntax routines.
+      {"transaction", 4}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
@@ -715,11 +731,14 @@ TEST_F(SystemGroup, AttributesStandWithTheAccessorTablesOfTheirRoutines) {
   ob_free_memory(ctx_, info);
   info = ob_get_type_field_info(ctx_, g, connection, &instance, &status, 1);
   ob_free_memory(ctx_, info);
-  size_t fields = 0;
-  for (const char* cls : {"korvobject", "nonvisualobject", "connectobject", "connection"})
+  size_t fields = 0, attributes = 0;
+  for (const char* cls : {"korvobject", "nonvisualobject", "connectobject", "connection"}) {
     for (const std::vector<std::string>& f : source_rows("field")) fields += f[1] == cls;
+    for (const std::vector<std::string>& a : source_rows("attribute")) attributes += a[1] == cls;
+  }
   EXPECT_EQ(instance, fields);
-  EXPECT_EQ(all, fields + 1 + 7 + 3);  // the root's, the connect object's and its own attributes
+  EXPECT_GT(attributes, 0u);
+  EXPECT_EQ(all, fields + attributes);  // the ancestry's attributes take no instance slot
 }
 
 // An application class assembled over the real group: it inherits from a

@@ -104,7 +104,8 @@ struct SYSBIND_VALUE {
 // bounded by a pair of 32-bit bounds (lower, upper) per dimension, first
 // dimension first; and the words of its field record where the source
 // fixes them (the attributes word and the value flags, which give the
-// field its storage style and access level).
+// field its storage style and access level), else 0: a field with words
+// always has value flags.
 struct SYSBIND_FIELD {
   const char* owner;
   const char* name;
@@ -114,7 +115,6 @@ struct SYSBIND_FIELD {
   uint8_t array;
   uint16_t dimensions;
   const int32_t* bounds;
-  uint8_t has_words;
   uint16_t attributes;
   uint16_t value_flags;
 };

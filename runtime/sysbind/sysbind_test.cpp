@@ -137,11 +137,57 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   EXPECT_EQ(+d->functions[child.end - 1].slot, 206);
   for (uint32_t i = child.first + 1; i < child.end; ++i)
     EXPECT_LT(+d->functions[i - 1].slot, +d->functions[i].slot) << i;
-  const SummaryClass& rsc = classes[16512 - 16478];
-  std::map<uint16_t, std::string> exports(rsc.slots.begin(), rsc.slots.end());
-  EXPECT_EQ(exports[22], exports[173]);
-  EXPECT_EQ(exports[22], "late:kvrze70j.dll:RZ_CrosstabDialog");
-  EXPECT_NE(function_at(d, 16512, 22), function_at(d, 16512, 173));
+  // Slots bound to one export, each through a function of its own (and so
+  // a cell of its own): a method under two names, the same method of two
+  // classes, and one name whose overloads go to two exports.
+  struct Twin {
+    const char* what;
+    uint16_t first_class, first_slot, second_class, second_slot;
+    const char* binding;
+  } twins[] = {
+      {"rzcrosstabdialog and crosstabdialog", 16512, 22, 16512, 173, "late:kvrze70j.dll:RZ_CrosstabDialog"},
+      {"graddcategory and addcategory", 16521, 46, 16521, 212, "late:kvrze70j.dll:fngrAddCategory"},
+      {"a data store's and a child control's retrieve", 16495, 181, 16512, 124, "late:kvrze70j.dll:RZ_Retrieve"},
+      {"a data store's and a child control's rowscopy", 16495, 187, 16512, 193, "late:kvrze70j.dll:RZ_RowsCopy"},
+      {"rzsyntaxfromsql and syntaxfromsql", 16497, 23, 16497, 24, "late:kvrze70j.dll:RZ_SyntaxFromSQL"},
+      {"generateresultset's first two forms", 16495, 105, 16495, 106, "late:kvrze70j.dll:RZ_GenerateResultSet"},
+      {"generateresultset's last two forms", 16495, 107, 16495, 108, "late:kvrze70j.dll:RZ_GenerateResultSet_RS"},
+      {"a data store's and a graph's categorycount", 16495, 36, 16521, 248, "late:kvrze70j.dll:fngrCategoryCount"},
+      {"a data store's copyrtf", 16495, 239, 16543, 111, "late:kvrtc70j.dll:rtcCopyRTF"},
+  };
+  auto binding_at = [&](uint16_t id, uint16_t slot) {
+    const SummaryClass& c = classes[id - 16478];
+    for (const auto& [s, binding] : c.slots)
+      if (s == slot) return binding;
+    return std::string();
+  };
+  for (const Twin& t : twins) {
+    SCOPED_TRACE(t.what);
+    EXPECT_EQ(binding_at(t.first_class, t.first_slot), t.binding);
+    EXPECT_EQ(binding_at(t.second_class, t.second_slot), t.binding);
+    EXPECT_NE(function_at(d, t.first_class, t.first_slot), nullptr);
+    EXPECT_NE(function_at(d, t.first_class, t.first_slot), function_at(d, t.second_class, t.second_slot));
+  }
+  // The data store's run: its two compiled events and four handlers of
+  // the runtime library, the rest late-bound, 6 of them into the rich-text
+  // library; the transaction object's database handle and its two syntax
+  // routines.
+  const SummaryClass& store = classes[16495 - 16478];
+  ASSERT_EQ(store.id, 16495);
+  // A binding's kind: its library for a late binding, else its prefix.
+  auto kind_of = [](const std::string& binding) {
+    const size_t colon = binding.find(':');
+    return binding.substr(0, binding.rfind("late:", 0) == 0 ? binding.find(':', colon + 1) : colon);
+  };
+  std::map<std::string, int> store_kinds, transaction_kinds;
+  for (const auto& [slot, binding] : store.slots) ++store_kinds[kind_of(binding)];
+  EXPECT_EQ(store.slots.size(), 213u);
+  EXPECT_EQ(store_kinds, (std::map<std::string, int>{
+                             {"body", 2}, {"kvvm", 4}, {"late:kvrze70j.dll", 201}, {"late:kvrtc70j.dll", 6}}));
+  const SummaryClass& transaction = classes[16497 - 16478];
+  ASSERT_EQ(transaction.id, 16497);
+  for (const auto& [slot, binding] : transaction.slots) ++transaction_kinds[kind_of(binding)];
+  EXPECT_EQ(transaction_kinds, (std::map<std::string, int>{{"kvvm", 2}, {"late:kvrze70j.dll", 2}}));
   // richtextedit: its accessors and methods into the rich-text library, its
   // one attribute of the runtime library's own.
   const SummaryClass& rte = classes[16543 - 16478];
@@ -153,12 +199,7 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   // graph's obsolete and current names likewise.
   const SummaryClass& graph = classes[16521 - 16478];
   ASSERT_EQ(graph.id, 16521);
-  std::map<uint16_t, std::string> graph_exports(graph.slots.begin(), graph.slots.end());
   EXPECT_EQ(graph.slots.size(), 332u);
-  EXPECT_EQ(graph_exports[46], "late:kvrze70j.dll:fngrAddCategory");
-  EXPECT_EQ(graph_exports[212], graph_exports[46]);
-  EXPECT_NE(function_at(d, 16521, 46), function_at(d, 16521, 212));
-  EXPECT_NE(function_at(d, 16521, 46), nullptr);
 }
 
 // The compiled bodies: each event or function of the system class library
@@ -204,9 +245,9 @@ TEST(SysbindTables, LateBindingFunctionsAndExportsPerLibrary) {
       ++functions[library];
       exports[library].insert(binding.substr(colon + 1));
     }
-  EXPECT_EQ(functions["kvrze70j.dll"], 519);
-  EXPECT_EQ(exports["kvrze70j.dll"].size(), 139u);
-  EXPECT_EQ(functions["kvrtc70j.dll"], 117);
+  EXPECT_EQ(functions["kvrze70j.dll"], 722);
+  EXPECT_EQ(exports["kvrze70j.dll"].size(), 149u);
+  EXPECT_EQ(functions["kvrtc70j.dll"], 123);
   EXPECT_EQ(exports["kvrtc70j.dll"].size(), 106u);
   EXPECT_EQ(functions.size(), 2u);
 }

@@ -88,9 +88,11 @@ class Routine:
         bind = row.flag("bind")
         self.binding = Binding(row, bind) if bind else None
         # The prototype's attribute word where the source gives it (its
-        # obsolete and local bits); the group has no word to write it to.
+        # obsolete and local bits) must be a 16-bit number; the group has no
+        # word to write it to.
         attr = row.flag("attr")
-        self.attr = number(row, attr, "attribute word", 0xFFFF) if attr is not None else None
+        if attr is not None:
+            number(row, attr, "attribute word", 0xFFFF)
         # The instructions of the routine's script when a compiled body
         # stands for it (pcode rows), in order.
         self.pcode = []
@@ -138,6 +140,9 @@ class Library:
         self.type_flags = {}  # type name -> its type entry's flags word
         self.groups = []
         self.classes = {}
+        # The routines whose prototypes the system type group holds, as
+        # written_routines gives them once the source is read.
+        self.written = []
 
 
 def number(row, text, what, limit, low=0):
@@ -247,6 +252,7 @@ def load(path):
                 r.row.fail(f"handler {r.binding.name!r} bound as {r.binding.kind}, but as {first[0]} on line {first[1]}")
     check_marks(path, rows)
     object_values(lib)
+    lib.written = written_routines(lib)
     check_attributes(lib)
     return lib
 
@@ -451,14 +457,16 @@ def read_field(lib, row):
 
 def field_words(row):
     """The words a field's record carries as the row gives them
-    ("<attributes>.<value flags>", two 16-bit numbers), or None."""
+    ("<attributes>.<value flags>", two 16-bit numbers), or None. The value
+    flags are never 0: the generated record tells a field with words by
+    them."""
     text = row.flag("words")
     if text is None:
         return None
     attributes, dot, flags = text.partition(".")
     if not dot:
         row.fail(f"field words {text!r}: <attributes>.<value flags> expected")
-    return (number(row, attributes, "field attributes", 0xFFFF), number(row, flags, "field value flags", 0xFFFF))
+    return (number(row, attributes, "field attributes", 0xFFFF), number(row, flags, "field value flags", 0xFFFF, 1))
 
 
 # The entries of an attribute's accessor table in order, by the flag that
@@ -522,6 +530,14 @@ def same_type(a, b):
     return TYPE_ALIASES.get(a, a) == TYPE_ALIASES.get(b, b)
 
 
+# The value types of a whole number, as an index count or a dimension is.
+WHOLE_TYPES = ("integer", "long", "unsignedinteger", "unsignedlong")
+
+
+def whole_number(arg):
+    return TYPE_ALIASES.get(arg[1], arg[1]) in WHOLE_TYPES
+
+
 def accessor_fault(key, attribute, r):
     """What keeps the routine from serving as that entry of the attribute's
     table, or None."""
@@ -536,10 +552,12 @@ def accessor_fault(key, attribute, r):
         if args or r.second != "any":
             return "the whole array's routine takes no argument and answers any, which holds the array"
     elif key == "item":
-        if len(args) != 2 or not args[1][1].endswith(ARRAY) or not same_type(r.second, attribute.type):
-            return f"an item's routine takes the number of indices and their array and answers {attribute.type}"
-    elif len(args) > 1 or r.second != "long":
-        return "a bound's routine takes at most the dimension and answers long"
+        if (len(args) != 2 or not whole_number(args[0]) or not args[1][1].endswith(ARRAY)
+                or not same_type(r.second, attribute.type)):
+            return (f"an item's routine takes the number of indices (a whole number) and their array and answers "
+                    f"{attribute.type}")
+    elif len(args) > 1 or args and (not whole_number(args[0]) or args[0][2] != "value") or r.second != "long":
+        return "a bound's routine takes at most the dimension (a whole number by value) and answers long"
     return None
 
 
@@ -563,7 +581,7 @@ def check_attributes(lib):
     if not any(c.attributes for c in lib.classes.values()):
         return
     check_attribute_names(lib)
-    written = {(c.name, slot) for c, slot, r in written_routines(lib) if r is not None}
+    written = {(c.name, slot) for c, slot, r in lib.written if r is not None}
     for cls in lib.classes.values():
         for a in cls.attributes:
             for key, slot in zip(ACCESSORS, a.slots):
@@ -840,7 +858,7 @@ def types_cpp(lib, definition):
     if row:
         out.append("    " + ", ".join(row) + ",")
     out += ["    -1,", "};", ""]
-    routines = written_routines(lib) if system else []
+    routines = lib.written
     out += routines_cpp(lib, "sysbind_routines", routines, 0)
     out += fields_cpp("sysbind_fields", system.classes if system else [])
     out += attributes_cpp(system.classes if system else [])
@@ -882,7 +900,7 @@ def fields_cpp(name, classes):
     for cls in classes:
         for field, _, init, words, code, form in cls.fields:
             initial = f"1, {init}u" if init is not None else "0, 0"
-            record = f"1, {words[0]:#x}, {words[1]:#x}" if words is not None else "0, 0, 0"
+            record = f"{words[0]:#x}, {words[1]:#x}" if words is not None else "0, 0"
             pairs = "nullptr"
             if form:
                 pairs = f"{name}_bounds_{len(bounds)}"
@@ -893,7 +911,7 @@ def fields_cpp(name, classes):
                            f'{record}}},')
     out = ["namespace {", ""] + bounds + ["", "}  // namespace", ""] if bounds else []
     return out + [f"extern const SYSBIND_FIELD {name}[] = {{"] + records + [
-        "    {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0, 0},", "};", ""]
+        "    {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0},", "};", ""]
 
 
 def attributes_cpp(classes):
@@ -962,7 +980,11 @@ def written_routines(lib):
     redeclarations are written where they can be declared, and its own run
     from the slot its ancestor's table ends at to its last routine that can
     be declared, every other slot of the run as a stand-in; a class whose
-    ancestry is not declared whole gets none yet."""
+    ancestry is not declared whole gets none yet. A routine with the name
+    and argument types of one before it in the class's run (two exports
+    serving one form, as the data store's graph and row `saveas`) is a
+    stand-in too: a class holds each prototype once, and a script naming
+    the form reaches the first."""
     system = lib.groups[0]
     size = {}
     out = []
@@ -973,7 +995,12 @@ def written_routines(lib):
             continue
         rows = sorted(cls.routines, key=lambda r: r.slot)
         out += [(cls, r.slot, r) for r in rows if r.slot < start and declarable(lib, r)]
-        own = {r.slot: r for r in rows if r.slot >= start and declarable(lib, r)}
+        own, forms = {}, set()
+        for r in rows:
+            form = (r.name, tuple(a[1] for a in r.args))
+            if r.slot >= start and declarable(lib, r) and form not in forms:
+                own[r.slot] = r
+                forms.add(form)
         end = max(own) + 1 if own else start
         out += [(cls, slot, own.get(slot)) for slot in range(start, end)]
         size[cls.name] = end

@@ -402,6 +402,7 @@ class Generator(unittest.TestCase):
             (head + "field root 0 h long words=0x50\n", "", 4, "<attributes>.<value flags> expected"),
             (head + "field root 0 h long words=0x50.x\n", "", 4, "field value flags 'x' is not a number"),
             (head + "field root 0 h long words=0x10000.0x5D00\n", "", 4, "outside 0..65535"),
+            (head + "field root 0 h long words=0x50.0\n", "", 4, "field value flags 0 lies outside 1..65535"),
             (head + "field root 0 h long[] words=0x50.0x5D00\n", "", 4, "takes no field-record words"),
             (head + "function nobody 3 f -\n", "", 4, "no class declared before"),
             (head + "function root 3 f - bind=late:kvxyz.dll:F\n", "", 4, "none of"),
@@ -489,7 +490,12 @@ class Generator(unittest.TestCase):
             ("function root 3 f long v:long\nattribute root a long set=3\n", 5,
              "a setter takes one long by value"),
             (listed(whole="long"), 7, "answers any, which holds the array"),
-            (listed(item="n:uint"), 7, "the number of indices and their array"),
+            (listed(item="n:uint"), 7, "the number of indices (a whole number) and their array"),
+            (listed(item="n:string a:any[]"), 7, "item=4 (i): an item's routine takes the number of indices"),
+            (listed(item="n:real a:any[]"), 7, "item=4 (i): an item's routine takes the number of indices"),
+            (listed(bound="long d:string"), 7, "upper=5 (b): a bound's routine takes at most the dimension"),
+            (listed(bound="long d:long:ref"), 7, "a whole number by value"),
+            (listed(bound="long d:uint d2:uint"), 7, "a whole number by value"),
             (listed(bound="string"), 7, "upper=5 (b): a bound's routine"),
             ("type 2 leaf class ?\nfunction leaf 3 f long\nattribute leaf a long get=3\n", 6,
              "does not hold the prototype of 'f' at slot 3"),
@@ -503,7 +509,7 @@ class Generator(unittest.TestCase):
         text = ("group _typedef _typedef.grp\n"
                 "type 0 root class -\ntype 1 leaf class root\ntype 2 other class ?\n"
                 "function root 0 f long\nfunction root 2 g long ... \nfunction root 3 h long\n"
-                "function leaf 0 f long\nfunction leaf 5 k - v:long[]\n"
+                "function leaf 0 f long\nfunction leaf 5 k - v:long[]\nfunction leaf 6 k - w:long[]\nfunction leaf 7 m long\n"
                 "function other 1 o long\n"
                 "group side side.udo\nreference 0 leaf\nclass 1 side_leaf leaf\nfield side_leaf 0 names string[]\n"
                 "function side_leaf 5 k - v:long[] bind=pending:SideK\n"
@@ -522,6 +528,10 @@ class Generator(unittest.TestCase):
         self.assertIn('{"leaf", 4, "$slot4",', routines)
         self.assertIn('{"leaf", 5, "k",', routines)
         self.assertRegex(types, r'\{"v", "long", OB_PASS_VALUE, 1\}')
+        # A second k of the same argument types holds a stand-in before m: a
+        # class holds each form once.
+        self.assertIn('{"leaf", 6, "$slot6",', routines)
+        self.assertIn('{"leaf", 7, "m",', routines)
         # A class of unknown ancestry has none.
         self.assertNotIn('"other"', routines)
         # The small groups' type tables in order, their shared variables, the
@@ -532,7 +542,7 @@ class Generator(unittest.TestCase):
                       '    {"app.apl", SYSBIND_GROUP_REFERENCE, "root", 0x8001, nullptr},\n'
                       '    {"app.apl", SYSBIND_GROUP_CLASS, "app", 0x8002, "root"},', types)
         self.assertIn('{"app.apl", 0, "g_root", "root"},\n    {"app.apl", 1, "g_app", "app"},', types)
-        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr, 0, 0, 0},', types)
+        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr, 0, 0},', types)
         self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
 
     def test_attributes_are_written_with_the_slots_of_their_accessors(self):
@@ -566,17 +576,17 @@ class Generator(unittest.TestCase):
             # No array, an unbounded one, one dimension from 1, two
             # dimensions with their own lower bounds (the first dimension
             # first).
-            '{"root", "plain", 2, 1, 3u, 0, 0, nullptr, 0, 0, 0},',
-            '{"root", "open", 6, 0, 0, 1, 0, nullptr, 0, 0, 0},',
+            '{"root", "plain", 2, 1, 3u, 0, 0, nullptr, 0, 0},',
+            '{"root", "open", 6, 0, 0, 1, 0, nullptr, 0, 0},',
             "const int32_t sysbind_fields_bounds_0[] = {1, 3};",
-            '{"root", "three", 2, 0, 0, 1, 1, sysbind_fields_bounds_0, 0, 0, 0},',
+            '{"root", "three", 2, 0, 0, 1, 1, sysbind_fields_bounds_0, 0, 0},',
             "const int32_t sysbind_fields_bounds_1[] = {0, 2, -1, 4};",
-            '{"root", "grid", 1, 0, 0, 1, 2, sysbind_fields_bounds_1, 0, 0, 0},',
+            '{"root", "grid", 1, 0, 0, 1, 2, sysbind_fields_bounds_1, 0, 0},',
             # A field with the words of its record: attributes, value flags.
-            '{"root", "handle", 2, 1, 0u, 0, 0, nullptr, 1, 0x50, 0x5d00},',
+            '{"root", "handle", 2, 1, 0u, 0, 0, nullptr, 0x50, 0x5d00},',
             # A small group's fields have bounds arrays of their own names.
             "const int32_t sysbind_group_fields_bounds_0[] = {1, 2};",
-            '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0, 0, 0, 0},')
+            '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0, 0, 0},')
         for line in written:
             self.assertIn(line, types)
 

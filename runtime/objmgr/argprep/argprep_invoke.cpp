@@ -272,7 +272,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
       int access_type = OB_ACCESS_UNRELATED;
       if (caller_group) access_type = ob_get_proto_access_type(ctx, caller_group, caller_class, *group, *class_id);
       if (access_type == OB_ACCESS_NONE) access_type = OB_ACCESS_UNRELATED;
-      const int level = (rec->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT;
+      const int level = OB_PROTO_ACCESS(rec->flags);
       if (!ob_is_class_member_accessable(ctx, level, access_type, caller_group != *group, 0))
         code = event ? OB_S_EVENT_ACCESS : OB_E_ACCESS;
     }

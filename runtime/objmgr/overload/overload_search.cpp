@@ -131,7 +131,7 @@ OBEXPORT OB_PROTO_ENTRY* OBAPI ob_type_proto_search(obThis* ctx, OB_GROUP** grou
     OB_MATCH_CANDIDATE c;
     c.name = overload::proto_name(impl_group, rec);
     c.event = (rec->flags & OB_PROTO_EVENT) != 0;
-    c.access_level = (rec->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT;
+    c.access_level = OB_PROTO_ACCESS(rec->flags);
     c.other_group = impl_group != *group;
     c.system_group = impl_group->group_id == ctx->system_group_id;
     c.group = impl_group;

@@ -101,7 +101,7 @@ TEST_F(ProtoDeclare, RecordTakesTheDeclaredAttributes) {
   EXPECT_EQ(memcmp(OB_CONST_ADDR(g_->type_table->proto_args, rec.params), params.data(), 2 * sizeof(OB_PARAM_DESC)), 0);
   EXPECT_EQ(OB_PROTO_PARMS(rec.flags), 2);
   EXPECT_EQ(OB_PROTO_KIND(rec.flags), OB_PKIND_EXTERNAL);
-  EXPECT_EQ((rec.flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT, 1);
+  EXPECT_EQ(OB_PROTO_ACCESS(rec.flags), 1);
   EXPECT_EQ(OB_PROTO_ORIGIN(rec.flags), 2u);
   EXPECT_EQ(rec.flags2, OB_PROTO2_DECLARED | OB_PROTO2_SCRIPTED | OB_PROTO2_FORWARD);
   EXPECT_EQ(rec.symbol, 12);

@@ -71,7 +71,7 @@ int redeclare(obThis* ctx, const OB_GROUP* from, const OB_PROTOTYPE* rec, OB_GRO
                               (uint32_t)params.size(), OB_PROTO_KIND(rec->flags),
                               rec->library != OB_CONST_FAIL ? library.c_str() : nullptr,
                               rec->alias != OB_CONST_FAIL ? alias.c_str() : nullptr, rec->sysfunc,
-                              OB_PROTO_ORIGIN(rec->flags), (rec->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT,
+                              OB_PROTO_ORIGIN(rec->flags), OB_PROTO_ACCESS(rec->flags),
                               rec->flags2 & OB_PROTO2_DECLARED, rec->flags2 & OB_PROTO2_SCRIPTED, rec->event_no,
                               rec->flags2 & OB_PROTO2_FORWARD, &status);
   return status;

@@ -71,7 +71,7 @@ OBEXPORT int32_t OBAPI rtRoutineInfo(obThis* ctx, uint32_t class_handle, void* o
   if (kind == OB_PKIND_EXTERNAL || kind == OB_PKIND_NATIVE) info->library = optional_text(names, rec->library);
   info->return_type = rec->ret_type;
   info->event = (rec->flags & OB_PROTO_EVENT) ? 1u : 0u;
-  info->access = (rec->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT;
+  info->access = OB_PROTO_ACCESS(rec->flags);
   if (info->event && rec->event_no != OB_NO_INDEX) info->sysevent = FN_SysEvtName(rec->event_no);
 
   const uint32_t declared = OB_PROTO_PARMS(rec->flags);
