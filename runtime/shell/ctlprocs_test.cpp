@@ -84,6 +84,21 @@ std::string group_text(const std::string& library) {
   s += "  event long clicked()\n" + field("cb_close", "iw_target") +
        "    push_func_class systemfunctions\n    class_call 12, 1, 0\n    push_result\n    pop\n" + kReturn0;
   s += "endclass\n";
+  // A button whose clicked script closes the window in its field and then
+  // still writes its own field and logs it; its destructor logs 2.
+  s += "class n_log : nonvisualobject\n  field long il_log\nendclass\n";
+  s += "class cb_quit : commandbutton\n  field window iw_target\n  field n_log io_log\n  field long il_after\n";
+  const auto logged = [](const std::string& digit) {
+    const std::string log = field("cb_quit", "io_log");
+    return log + "    push_const_ref member n_log.il_log\n    dot_lv 1\n" + log +
+           "    push_const_ref member n_log.il_log\n    dot 0\n    push_const_long 16\n    mult_long\n" + digit +
+           "    add_long\n    assign_long 2\n";
+  };
+  s += "  event long clicked()\n" + field("cb_quit", "iw_target") +
+       "    push_func_class systemfunctions\n    class_call 12, 1, 0\n    push_result\n    pop\n" +
+       assign("cb_quit", "il_after", "    push_const_long 1\n") + logged(field("cb_quit", "il_after")) + kReturn0;
+  s += "  event long destructor()\n" + logged("    push_const_long 2\n") + kReturn0;
+  s += "endclass\n";
   s += "class lb_pick : listbox\n  field integer ii_index\n";
   s += "  event long selectionchanged(integer index)\n" +
        assign("lb_pick", "ii_index", "    push_local_var index\n", "assign_int") + kReturn0;
@@ -112,7 +127,8 @@ const struct {
     {"cb_go", "clicked", "kvm_bnclicked"},      {"cb_go", "setcursor", "kvm_setcursor"},
     {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
     {"cb_go", "shown", "kvm_showwindow"},       {"cb_go", "help", "kvm_help"},
-    {"cb_close", "clicked", "kvm_bnclicked"},
+    {"cb_close", "clicked", "kvm_bnclicked"},   {"cb_quit", "clicked", "kvm_bnclicked"},
+    {"cb_quit", "destructor", "kvm_destructor"},
     {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
     {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
     {"u_panel", "ue_query", "kvm_queryendsession"},
@@ -152,6 +168,14 @@ struct SlotKept {
   uint32_t slot;
   WNDPROC kept;
 };
+
+// Clocks under which a garbage collection is never due, or due at every
+// check.
+uint32_t KVAPI ticks_never_due() { return 0; }
+uint32_t KVAPI ticks_always_due() {
+  static uint32_t now = 0;
+  return now += 0x10000000u;
+}
 
 // A radio button's group as the grouping of a window's radio buttons
 // leaves it: the group box and the first and last ids.
@@ -398,6 +422,47 @@ TEST_F(ControlEvents, ACommandWhoseScriptClosesTheWindowEndsWithIt) {
   ASSERT_EQ(ob_set_obinst_field(C, closer, user_field(closer, 0), host_object_), 1);
   EXPECT_EQ(SendMessageA(host_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button), 0);
   EXPECT_FALSE(IsWindow(host_));
+}
+
+// A command whose script closes its own window, and with it the last
+// reference to the button's object, holds the object until the command is
+// done: the script goes on with the object after the close, its destructor
+// runs once, and the object goes when the command returns, letting go of
+// the log it refers to, whether or not a garbage collection is due when the
+// event ends.
+TEST_F(ControlEvents, ACommandHoldsItsObjectWhileItsScriptClosesItsWindow) {
+  OB_OBJECT* log = ob_create_obinst(C, handle("n_log"));
+  ASSERT_NE(log, nullptr);
+  uint32_t log_held = 0;
+  ob_insert_instance_ref(C, log, &log_held);
+  for (const bool collection_due : {false, true}) {
+    if (!IsWindow(host_)) {  // the window of the row before is closed
+      host_object_ = ob_create_obinst(C, handle("w_host"));
+      ASSERT_EQ(FN_WndOpen(C, host_object_, nullptr), 1);
+      host_ = FN_CtlFromObj(C, host_object_)->window;
+    }
+    OB_OBJECT* quit = nullptr;
+    HWND button = control("cb_quit", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                          FN_PROC_BUTTON, &quit);
+    ASSERT_EQ(ob_set_obinst_field(C, quit, user_field(quit, 0), host_object_), 1);
+    ASSERT_EQ(ob_set_obinst_field(C, quit, user_field(quit, 1), log), 1);
+    // As controls of a window's own are: the record holds the object but
+    // does not destroy it, so the close lets go of its last reference.
+    FN_CtlFromWnd(button)->owns_object = 0;
+    ob_set_long_field(C, log, user_field(log, 0), 0);
+    ASSERT_EQ(ob_object_reference_count(C, log), 2);
+    C->gc_last = 0;
+    const OB_TICK_SOURCE kept_ticks = ob_set_gc_tick_source(collection_due ? ticks_always_due : ticks_never_due);
+    EXPECT_EQ(SendMessageA(host_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button), 0)
+        << collection_due;
+    ob_set_gc_tick_source(kept_ticks);
+    EXPECT_FALSE(IsWindow(host_)) << collection_due;
+    // The destructor (2) as the window closed, then the script's own field
+    // written after the close (1); nothing more when the object goes.
+    EXPECT_EQ(ob_get_long_field(C, log, user_field(log, 0)), 0x21) << collection_due;
+    EXPECT_EQ(ob_object_reference_count(C, log), 1) << "the button's object is freed; " << collection_due;
+  }
+  ob_clear_instance_ref(C, &log_held);
 }
 
 // A command clears processed and returnvalue of the message object whether
