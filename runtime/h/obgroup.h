@@ -301,6 +301,13 @@ char* ob_group_pool_strdup(struct obThis* ctx, KVSTG_SUBPOOL* sub, const char* t
 void ob_group_pool_fee(struct obThis* ctx, void* block);
 void ob_group_pool_lock();
 void ob_group_pool_unlock();
+/* A class's instance image is built again, and copied into a new instance,
+ * under this process-wide lock: a session rebuilding an outdated image
+ * frees the old one and its values, which another session sharing the
+ * group may be copying. It is taken before the pool lock, never under it,
+ * and the same thread may take it again. */
+void ob_image_lock();
+void ob_image_unlock();
 /* The session's copy of the group's shared variables, made from the
  * group's declarations on first use when the group is the loaded group of
  * its entry; null otherwise. */

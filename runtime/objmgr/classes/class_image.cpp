@@ -102,7 +102,9 @@ void free_image(obThis* ctx, OT_DATA_NODE* image, uint32_t count, const OT_DATA_
 
 }  // namespace
 
-OBEXPORT int OBAPI ob_build_instance_image(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
+namespace {
+
+int build_image(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
   OB_GROUP* g = group;
   uint16_t id = class_id;
   OB_CLASS_DEF* def = cl_def(ctx, &g, &id);
@@ -154,6 +156,15 @@ OBEXPORT int OBAPI ob_build_instance_image(obThis* ctx, OB_GROUP* group, uint16_
   cl_free(ctx, info);
   free_image(ctx, old, old_count, image, n);
   ob_pop_current_group(ctx, 1);
+  return result;
+}
+
+}  // namespace
+
+OBEXPORT int OBAPI ob_build_instance_image(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
+  ob_image_lock();
+  int result = build_image(ctx, group, class_id);
+  ob_image_unlock();
   return result;
 }
 

@@ -8,11 +8,14 @@
 namespace {
 
 std::mutex g_group_pool_lock;
+std::recursive_mutex g_image_lock;
 
 }  // namespace
 
 void ob_group_pool_lock() { g_group_pool_lock.lock(); }
 void ob_group_pool_unlock() { g_group_pool_lock.unlock(); }
+void ob_image_lock() { g_image_lock.lock(); }
+void ob_image_unlock() { g_image_lock.unlock(); }
 
 void* ob_group_pool_alc(obThis* ctx, KVSTG_SUBPOOL* sub, uint32_t bytes) {
   std::lock_guard<std::mutex> hold(g_group_pool_lock);

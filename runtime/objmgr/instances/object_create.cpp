@@ -147,8 +147,12 @@ int32_t OB_OBJECT_LOCAL::initialize(obThis* ctx, OB_GROUP* group, uint16_t class
     return OB_E_FAIL;
   }
   if (!guard_begin(ctx, this)) return OB_E_FAIL;
+  // Another session sharing the group may build the image again and free
+  // the old one meanwhile: it is checked and copied under the image lock.
+  ob_image_lock();
   if (runtime_class->field_count && ctx->group_validation && ob_is_ancestry_outdated(ctx, g, cid) &&
       g->build_time < runtime_class->build_stamp && ob_build_instance_image(ctx, g, cid) != 0) {
+    ob_image_unlock();
     guard_end(ctx, this);
     return OB_E_FAIL;
   }
@@ -161,6 +165,7 @@ int32_t OB_OBJECT_LOCAL::initialize(obThis* ctx, OB_GROUP* group, uint16_t class
                  ? static_cast<OT_DATA_NODE*>(kvstg_alc(ob_pool(ctx), static_cast<uint32_t>(bytes), nullptr))
                  : nullptr;
     if (!fields) {
+      ob_image_unlock();
       guard_end(ctx, this);
       return OB_E_FAIL;
     }
@@ -168,6 +173,7 @@ int32_t OB_OBJECT_LOCAL::initialize(obThis* ctx, OB_GROUP* group, uint16_t class
     field_count = n;
     make_image_private(ctx, g, fields, n);
   }
+  ob_image_unlock();
   OB_OBJECT* p = parent_inst;
   if (!p && ob_get_nested_class(ctx, g, cid) != OB_NO_CLASS) p = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
   if (p) {
