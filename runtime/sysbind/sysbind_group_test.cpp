@@ -524,11 +524,17 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "multilineedit",     "editmask",        "listview",          "treeview",
                                        "tab",               "hprogressbar",    "vtrackbar",         "omcontrol",
                                        "omembeddedcontrol"};
-  // A routine's name with its argument types: a class holds each form once.
+  // A routine's name with its argument types, a type's short keyword read
+  // as the type it names: a class holds each form once.
   auto form_of = [&](const std::vector<std::string>& r) {
     std::string form = r[3];
-    for (size_t k = 5; k < r.size(); ++k)
-      if (r[k].find('=') == std::string::npos) form += " " + arg_type(r[k]);
+    for (size_t k = 5; k < r.size(); ++k) {
+      if (r[k].find('=') != std::string::npos) continue;
+      const std::string type = arg_type(r[k]);
+      form += " " + (type.find('[') == std::string::npos
+                         ? std::to_string(ob_resolve_type_name(ctx_, g, type.c_str()))
+                         : type);
+    }
     return form;
   };
   std::map<std::string, std::set<std::string>> forms;

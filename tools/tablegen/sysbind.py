@@ -997,7 +997,7 @@ def written_routines(lib):
         out += [(cls, r.slot, r) for r in rows if r.slot < start and declarable(lib, r)]
         own, forms = {}, set()
         for r in rows:
-            form = (r.name, tuple(a[1] for a in r.args))
+            form = (r.name, tuple(TYPE_ALIASES.get(a[1], a[1]) for a in r.args))
             if r.slot >= start and declarable(lib, r) and form not in forms:
                 own[r.slot] = r
                 forms.add(form)
