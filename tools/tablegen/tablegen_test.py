@@ -551,6 +551,12 @@ class Generator(unittest.TestCase):
         self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr, 0, 0},', types)
         self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
 
+    def test_the_system_groups_routines_are_written_wherever_its_group_row_stands(self):
+        types = self.sysbind_types("late-system", "group side side.udo\ngroup _typedef _typedef.grp\n"
+                                   "type 0 root class -\nfunction root 0 f long\n")
+        routines = types[types.index("sysbind_routines[]"):types.index("sysbind_fields[]")]
+        self.assertIn('{"root", 0, "f",', routines)
+
     def test_attributes_are_written_with_the_slots_of_their_accessors(self):
         text = ("group _typedef _typedef.grp\n"
                 "type 0 root class -\ntype 1 leaf class root\n"
