@@ -1,6 +1,10 @@
 // Fields: declaration against the ancestry, field numbers, the search in
 // the ancestry, field information, initial values and the instance image.
+#include <atomic>
+#include <thread>
+
 #include "class_test_support.h"
+#include "ob_session.h"
 #include "obglbsym.h"
 #include "obconpool.h"
 
@@ -190,6 +194,34 @@ TEST_F(FieldLayoutTest, RedeclaredInitialValueReplacesTheInheritedOne) {
   EXPECT_EQ(def(system("window"))->image[kTitle].value, 0u);
   // A second build replaces the image and its copies.
   ASSERT_EQ(ob_build_instance_image(ctx_, app_, id_), 0);
+  EXPECT_STREQ((const char*)(uintptr_t)def(cls_)->image[kTitle].value, text);
+}
+
+// A group is shared by sessions on other threads: two sessions building the
+// same class's image at once each replace a whole image, and neither frees
+// the one the other is reading or freeing (a stress run, meant for the
+// sanitizer build too).
+TEST_F(FieldLayoutTest, ImagesBuiltAtOnceBySessionsSharingTheGroupStayWhole) {
+  static const char text[] = "Shared Title";
+  uint32_t offset = ob_add_const_data(ctx_, app_->conpool, text, OB_CONST_TEXT, 1, sizeof text);
+  ASSERT_NE(offset, OB_CONST_FAIL);
+  ob_set_field_init_value(ctx_, app_, id_, title_, offset);
+  ASSERT_EQ(ob_build_instance_image(ctx_, app_, id_), 0);
+  obtest::Session other;
+  constexpr int kBuilds = 200;
+  std::atomic<int> ready{0}, failed{0};
+  auto builder = [&](obThis* ctx) {
+    ++ready;
+    while (ready.load() < 2) std::this_thread::yield();
+    for (int i = 0; i < kBuilds; ++i)
+      if (ob_build_instance_image(ctx, app_, id_) != 0) ++failed;
+  };
+  std::thread first(builder, ctx_);
+  std::thread second(builder, other.ctx());
+  first.join();
+  second.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(def(cls_)->header->fields, kWindowFields + 3);
   EXPECT_STREQ((const char*)(uintptr_t)def(cls_)->image[kTitle].value, text);
 }
 
