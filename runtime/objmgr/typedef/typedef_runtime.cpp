@@ -22,9 +22,13 @@ OB_RUNTIME_CLASS* create(obThis* ctx, OB_GROUP* group, uint16_t class_id, uint16
     if (!anc) return nullptr;
   }
   const char* name = td_entry_name(g->type_table, td_entry(g, OB_CLASS_INDEX(id)));
-  auto* rc = (OB_RUNTIME_CLASS*)ob_group_pool_alc(ctx, sub, sizeof(OB_RUNTIME_CLASS));
-  char* copy = rc ? ob_group_pool_strdup(ctx, sub, name) : nullptr;
-  if (rc && !copy) ob_group_pool_fee(ctx, rc);
+  // The record and its name are taken from the group's sub-pool in one
+  // hold of the pool lock.
+  ob_group_pool_lock();
+  auto* rc = (OB_RUNTIME_CLASS*)kvstg_alc(ob_pool(ctx), sizeof(OB_RUNTIME_CLASS), sub);
+  char* copy = rc ? kvstg_strdup(ob_pool(ctx), name, sub) : nullptr;
+  if (rc && !copy) kvstg_fee(ob_pool(ctx), rc);
+  ob_group_pool_unlock();
   if (!copy) return nullptr;
   memset(rc, 0, sizeof *rc);
   rc->name = copy;
