@@ -148,8 +148,10 @@ OB_ROUTINE* in_pool(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROU
 // table goes here).
 void free_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   if (!frame || frame_arena_give_back(ctx, frame)) return;
-  ob_group_pool_fee(ctx, frame->routine);
-  ob_group_pool_fee(ctx, frame);
+  ob_group_pool_lock();
+  if (frame->routine) kvstg_fee(ob_pool(ctx), frame->routine);
+  kvstg_fee(ob_pool(ctx), frame);
+  ob_group_pool_unlock();
 }
 
 }  // namespace
