@@ -17,7 +17,7 @@
 namespace {
 
 // The field a create event stores its handle (or anchor) in.
-constexpr uint32_t kHandleField = 1;
+constexpr uint32_t kStoreField = 1;
 // The field timing's create event hands its routine by reference.
 constexpr uint32_t kIntervalField = 2;
 // The root's routine that answers the object's class name.
@@ -108,8 +108,8 @@ int32_t field_body(obThis* ctx, uint32_t vtable_id, uint32_t field, FieldUse use
     step = call_step(ctx, vtable_id, &result);
   else if (packet)
     step = call_step(ctx, vtable_id, &result, &arg, 1);
-  const bool null = (result.flags & OT_FLAG_NULL) != 0;
   if (!by_reference && step == 1 && packet) {
+    const bool null = (result.flags & OT_FLAG_NULL) != 0;
     if (use == FieldUse::kStoreSigned)
       ot_assign_ref_long(ctx, packet, static_cast<int32_t>(result.value), null);
     else
@@ -127,7 +127,7 @@ int32_t field_body(obThis* ctx, uint32_t vtable_id, uint32_t field, FieldUse use
 int32_t made_body(obThis* ctx, void* data) {
   OB_OBJECT* inst = nullptr;
   if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : 1;
-  const OT_DATA_NODE* handle = ob_instance_lv(ctx, inst, kHandleField);
+  const OT_DATA_NODE* handle = ob_instance_lv(ctx, inst, kStoreField);
   if (!handle || (handle->flags & OT_FLAG_NULL) || handle->value == 0) {
     ot_no_return_val(ctx);
     return 1;
@@ -136,10 +136,10 @@ int32_t made_body(obThis* ctx, void* data) {
 }
 
 int32_t handle_body(obThis* ctx, void* data) {
-  return field_body(ctx, vtable_id_of(data), kHandleField, FieldUse::kStoreUnsigned);
+  return field_body(ctx, vtable_id_of(data), kStoreField, FieldUse::kStoreUnsigned);
 }
 int32_t anchor_body(obThis* ctx, void* data) {
-  return field_body(ctx, vtable_id_of(data), kHandleField, FieldUse::kStoreSigned);
+  return field_body(ctx, vtable_id_of(data), kStoreField, FieldUse::kStoreSigned);
 }
 int32_t reference_body(obThis* ctx, void* data) {
   return field_body(ctx, vtable_id_of(data), kIntervalField, FieldUse::kByReference);

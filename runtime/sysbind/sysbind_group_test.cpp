@@ -524,11 +524,17 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "multilineedit",     "editmask",        "listview",          "treeview",
                                        "tab",               "hprogressbar",    "vtrackbar",         "omcontrol",
                                        "omembeddedcontrol"};
-  // A routine's name with its argument types: a class holds each form once.
+  // A routine's name with its argument types, a type's short keyword read
+  // as the type it names: a class holds each form once.
   auto form_of = [&](const std::vector<std::string>& r) {
     std::string form = r[3];
-    for (size_t k = 5; k < r.size(); ++k)
-      if (r[k].find('=') == std::string::npos) form += " " + arg_type(r[k]);
+    for (size_t k = 5; k < r.size(); ++k) {
+      if (r[k].find('=') != std::string::npos) continue;
+      const std::string type = arg_type(r[k]);
+      form += " " + (type.find('[') == std::string::npos
+                         ? std::to_string(ob_resolve_type_name(ctx_, g, type.c_str()))
+                         : type);
+    }
     return form;
   };
   std::map<std::string, std::set<std::string>> forms;
@@ -2853,64 +2859,74 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
                                          deleting + failing + storage,
                                      &error);
   ASSERT_TRUE(a.ok) << error;
+  // What the events do: hand the class name to a create routine, store the
+  // answer of stgcreate, or call deletemodel after destroymodel.
+  enum class Kind { kNamedCreate, kStorage, kProfiling };
   const struct {
     const char* cls;
     const char* base;  // the system class whose run binds the events
     uint32_t own;      // the descendant's own field: after proxyname and handle, proxyname, or the native peer
-  } cases[] = {{"u_conn", "connection", 2},
-               {"u_listener", "transport", 2},
-               {"u_ole", "omobject", 1},
-               {"u_prof", "profiling", 1},
-               {"u_prof_failing", "profiling", 1},
-               {"u_stg_failing", "omstorage", 2}};
+    Kind kind;
+  } cases[] = {{"u_conn", "connection", 2, Kind::kNamedCreate},
+               {"u_listener", "transport", 2, Kind::kNamedCreate},
+               {"u_ole", "omobject", 1, Kind::kNamedCreate},
+               {"u_prof", "profiling", 1, Kind::kProfiling},
+               {"u_prof_failing", "profiling", 1, Kind::kProfiling},
+               {"u_stg_failing", "omstorage", 2, Kind::kStorage}};
   for (const bool native : {true, false}) {
-    for (const auto& [cls, base, own] : cases) {
+    for (const auto& [cls, base, own, kind] : cases) {
       SCOPED_TRACE(std::string(native ? "compiled " : "script ") + cls);
       const uint16_t id = a.classes.at(cls);
       OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
       ASSERT_NE(inst, nullptr);
-      const bool connects = std::string(base) != "profiling" && std::string(base) != "omstorage";
       std::map<uint16_t, SysbindNative> fns = bound((uint16_t)ob_type_reference(ctx_, g_, base));
       OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
       ASSERT_NE(runtime, nullptr);
       auto run = [&](uint16_t slot) { return run_event(native, fns[slot], runtime, inst, slot); };
       ctx_->rt_error_id = 0;
-      if (connects) {
-        auto name = [&] {
-          const OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, own);
-          if ((item->flags & OT_FLAG_NULL) || !item->value) return std::string("(none)");
-          return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(item->value)));
-        };
-        // The creation ran the script, which handed the name already.
-        EXPECT_EQ(name(), cls);
-        // The field takes over another name.
-        const OT_DATA_NODE other{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "other"))),
-                                 OB_FLD_FLAGS_STRING, OT_STRING};
-        ASSERT_EQ(ob_set_field(ctx_, inst, own, &other), 0);
-        EXPECT_EQ(run(1), 1);
-        EXPECT_EQ(name(), "other");
-        EXPECT_EQ(run(0), 1);
-        EXPECT_EQ(name(), cls);
-        EXPECT_EQ(+ctx_->rt_error_id, 0);
-      } else if (std::string(base) == "omstorage") {
-        EXPECT_EQ(ob_get_long_field(ctx_, inst, 1), 4242) << "the creation stored the answer";
-        ASSERT_EQ(ob_set_long_field(ctx_, inst, 1, 77), 0);
-        ob_set_int_field(ctx_, inst, own, 1);
-        EXPECT_EQ(run(0), 0);
-        EXPECT_NE(+ctx_->rt_error_id, 0) << "the routine's error";
-        clear_error();
-        const OT_DATA_NODE* anchor = ob_instance_lv(ctx_, inst, 1);
-        EXPECT_EQ(anchor->value, 77u);
-        EXPECT_EQ(anchor->flags & OT_FLAG_NULL, 0);
-        ob_set_int_field(ctx_, inst, own, 0);
-        EXPECT_EQ(run(0), 1);
-        EXPECT_EQ(ob_get_long_field(ctx_, inst, 1), 4242);
-        ob_set_long_field(ctx_, inst, 1, 0);
-      } else {
-        const bool fails = std::string(cls) == "u_prof_failing";
-        EXPECT_EQ(run(1), fails ? 0 : 1);
-        EXPECT_EQ(ob_get_int_field(ctx_, inst, own), fails ? 0 : 1);
-        ob_set_int_field(ctx_, inst, own, 0);
+      switch (kind) {
+        case Kind::kNamedCreate: {
+          auto name = [&] {
+            const OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, own);
+            if ((item->flags & OT_FLAG_NULL) || !item->value) return std::string("(none)");
+            return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(item->value)));
+          };
+          // The creation ran the script, which handed the name already.
+          EXPECT_EQ(name(), cls);
+          // The field takes over another name.
+          const OT_DATA_NODE other{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "other"))),
+                                   OB_FLD_FLAGS_STRING, OT_STRING};
+          ASSERT_EQ(ob_set_field(ctx_, inst, own, &other), 0);
+          EXPECT_EQ(run(1), 1);
+          EXPECT_EQ(name(), "other");
+          EXPECT_EQ(run(0), 1);
+          EXPECT_EQ(name(), cls);
+          EXPECT_EQ(+ctx_->rt_error_id, 0);
+          break;
+        }
+        case Kind::kStorage: {
+          EXPECT_EQ(ob_get_long_field(ctx_, inst, 1), 4242) << "the creation stored the answer";
+          ASSERT_EQ(ob_set_long_field(ctx_, inst, 1, 77), 0);
+          ob_set_int_field(ctx_, inst, own, 1);
+          EXPECT_EQ(run(0), 0);
+          EXPECT_NE(+ctx_->rt_error_id, 0) << "the routine's error";
+          clear_error();
+          const OT_DATA_NODE* anchor = ob_instance_lv(ctx_, inst, 1);
+          EXPECT_EQ(anchor->value, 77u);
+          EXPECT_EQ(anchor->flags & OT_FLAG_NULL, 0);
+          ob_set_int_field(ctx_, inst, own, 0);
+          EXPECT_EQ(run(0), 1);
+          EXPECT_EQ(ob_get_long_field(ctx_, inst, 1), 4242);
+          ob_set_long_field(ctx_, inst, 1, 0);
+          break;
+        }
+        case Kind::kProfiling: {
+          const bool fails = std::string(cls) == "u_prof_failing";
+          EXPECT_EQ(run(1), fails ? 0 : 1);
+          EXPECT_EQ(ob_get_int_field(ctx_, inst, own), fails ? 0 : 1);
+          ob_set_int_field(ctx_, inst, own, 0);
+          break;
+        }
       }
       destroy(inst);
     }

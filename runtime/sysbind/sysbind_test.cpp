@@ -463,9 +463,7 @@ TEST_F(LateBinding, ResolvesOncePerSlotRetriesFailuresAndForwardsTheCall) {
   clear_error();
   HMODULE engine = GetModuleHandleA("kvrze70j.dll");
   ASSERT_NE(engine, nullptr);
-  const EngineHooks hooks = engine_hooks(engine);
-  auto seen = hooks.seen;
-  auto behave = hooks.behave;
+  const auto [seen, behave] = engine_hooks(engine);
   ASSERT_TRUE(seen && behave);
 
   struct Case {
@@ -541,9 +539,7 @@ TEST_F(LateBinding, TheRowscriberControlReachesTheEngineWithoutTheRichTextLibrar
 
   HMODULE engine = LoadLibraryA(SYSBIND_ENGINE_DIR "/kvrze70j.dll");
   ASSERT_NE(engine, nullptr);
-  const EngineHooks hooks = engine_hooks(engine);
-  auto seen = hooks.seen;
-  auto behave = hooks.behave;
+  const auto [seen, behave] = engine_hooks(engine);
   ASSERT_TRUE(seen && behave);
   behave(7, 0, nullptr);
   struct Case {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "../shell/bmp_file_fixture.h"
+#include "bmp_file_fixture.h"
 #include "../shell/opened_window_fixture.h"
 #include "globalmem.h"
 #include "hostfile.h"

@@ -139,6 +139,7 @@ class Library:
         self.enums = {}  # name -> [(code, value name)]
         self.type_flags = {}  # type name -> its type entry's flags word
         self.groups = []
+        self.system = None  # the system class group, which load() requires
         self.classes = {}
         # The routines whose prototypes the system type group holds, as
         # written_routines gives them once the source is read.
@@ -242,6 +243,7 @@ def load(path):
             owner.routines.append(routine)
     if system is None:
         raise deftable.DefError(f"{path}: the group {SYSTEM_GROUP!r} is not declared")
+    lib.system = system
     kinds = {}
     for cls in lib.classes.values():
         for r in bound(cls):
@@ -829,7 +831,6 @@ def types_cpp(lib, definition):
            "// its classes, inherited ones before a class's own.",
            '#include "obproto.h"', '#include "sysbind_local.h"', "",
            "extern const SYSBIND_TYPE sysbind_types[] = {"]
-    system = lib.groups[0] if lib.groups else None
     for index, name, kind, _ in lib.types:
         flags = f"{lib.type_flags[name]:#06x}"
         if kind == "enum":
@@ -844,7 +845,7 @@ def types_cpp(lib, definition):
             out.append(f'    {{"{name}", {code}, "{value}"}},')
     out += ["    {nullptr, 0, nullptr},", "};", ""]
     # The object enumeration's value of each system class, by type index.
-    codes = {cls.class_id - SYSTEM_BASE: cls.object_code for cls in (system.classes if system else [])}
+    codes = {cls.class_id - SYSTEM_BASE: cls.object_code for cls in lib.system.classes}
     count = max(codes) + 1 if codes else 0
     out.append(f"extern const uint16_t sysbind_object_value_count = {count};")
     out.append("extern const int16_t sysbind_object_values[] = {")
@@ -860,8 +861,8 @@ def types_cpp(lib, definition):
     out += ["    -1,", "};", ""]
     routines = lib.written
     out += routines_cpp(lib, "sysbind_routines", routines, 0)
-    out += fields_cpp("sysbind_fields", system.classes if system else [])
-    out += attributes_cpp(system.classes if system else [])
+    out += fields_cpp("sysbind_fields", lib.system.classes)
+    out += attributes_cpp(lib.system.classes)
     out += small_groups_cpp(lib, len(routines))
     return "\n".join(out)
 
@@ -985,10 +986,9 @@ def written_routines(lib):
     serving one form, as the data store's graph and row `saveas`) is a
     stand-in too: a class holds each prototype once, and a script naming
     the form reaches the first."""
-    system = lib.groups[0]
     size = {}
     out = []
-    for cls in system.classes:
+    for cls in lib.system.classes:
         start = 0 if cls.ancestor == "-" else size.get(cls.ancestor)
         if start is None:
             size[cls.name] = None
@@ -997,7 +997,7 @@ def written_routines(lib):
         out += [(cls, r.slot, r) for r in rows if r.slot < start and declarable(lib, r)]
         own, forms = {}, set()
         for r in rows:
-            form = (r.name, tuple(a[1] for a in r.args))
+            form = (r.name, tuple(TYPE_ALIASES.get(a[1], a[1]) for a in r.args))
             if r.slot >= start and declarable(lib, r) and form not in forms:
                 own[r.slot] = r
                 forms.add(form)

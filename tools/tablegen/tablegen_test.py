@@ -510,6 +510,7 @@ class Generator(unittest.TestCase):
                 "type 0 root class -\ntype 1 leaf class root\ntype 2 other class ?\n"
                 "function root 0 f long\nfunction root 2 g long ... \nfunction root 3 h long\n"
                 "function leaf 0 f long\nfunction leaf 5 k - v:long[]\nfunction leaf 6 k - w:long[]\nfunction leaf 7 m long\n"
+                "function leaf 8 n - c:int\nfunction leaf 9 n - d:integer\nfunction leaf 10 n - e:uint\n"
                 "function other 1 o long\n"
                 "group side side.udo\nreference 0 leaf\nclass 1 side_leaf leaf\nfield side_leaf 0 names string[]\n"
                 "function side_leaf 5 k - v:long[] bind=pending:SideK\n"
@@ -532,6 +533,11 @@ class Generator(unittest.TestCase):
         # class holds each form once.
         self.assertIn('{"leaf", 6, "$slot6",', routines)
         self.assertIn('{"leaf", 7, "m",', routines)
+        # So does a second n whose argument type is an alias of the first's;
+        # a third of another type is held.
+        self.assertIn('{"leaf", 8, "n",', routines)
+        self.assertIn('{"leaf", 9, "$slot9",', routines)
+        self.assertIn('{"leaf", 10, "n",', routines)
         # A class of unknown ancestry has none.
         self.assertNotIn('"other"', routines)
         # The small groups' type tables in order, their shared variables, the
@@ -544,6 +550,12 @@ class Generator(unittest.TestCase):
         self.assertIn('{"app.apl", 0, "g_root", "root"},\n    {"app.apl", 1, "g_app", "app"},', types)
         self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr, 0, 0},', types)
         self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
+
+    def test_the_system_groups_routines_are_written_wherever_its_group_row_stands(self):
+        types = self.sysbind_types("late-system", "group side side.udo\ngroup _typedef _typedef.grp\n"
+                                   "type 0 root class -\nfunction root 0 f long\n")
+        routines = types[types.index("sysbind_routines[]"):types.index("sysbind_fields[]")]
+        self.assertIn('{"root", 0, "f",', routines)
 
     def test_attributes_are_written_with_the_slots_of_their_accessors(self):
         text = ("group _typedef _typedef.grp\n"
