@@ -55,15 +55,6 @@ WmCaret* caret_of(HWND hwnd) {
   return &c;
 }
 
-// Whether the calling thread has a caret: without one, hiding and showing
-// change nothing and draw nothing (every paint hides and shows it).
-bool thread_has_caret() {
-  wm_lock();
-  const bool has = wm_queue_self()->caret.hwnd != nullptr;
-  wm_unlock();
-  return has;
-}
-
 }  // namespace
 
 void wm_caret_leaves(HWND hwnd) {
@@ -107,7 +98,6 @@ BOOL WINAPI DestroyCaret(void) {
 }
 
 BOOL WINAPI ShowCaret(HWND hWnd) {
-  if (!thread_has_caret()) return FALSE;
   return change_caret([&] {
     WmCaret* c = caret_of(hWnd);
     bool ok = c && c->hidden > 0;
@@ -117,7 +107,6 @@ BOOL WINAPI ShowCaret(HWND hWnd) {
 }
 
 BOOL WINAPI HideCaret(HWND hWnd) {
-  if (!thread_has_caret()) return FALSE;
   return change_caret([&] {
     WmCaret* c = caret_of(hWnd);
     if (c) ++c->hidden;

@@ -186,19 +186,8 @@ bool kvc_button_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
   // The messages the look takes over, and only for the buttons it paints
   // (their style and border read for these messages alone).
   switch (message) {
-    case WM_PAINT:
-    case WM_ERASEBKGND:
-    case BM_SETCHECK:
-    case BM_SETSTATE:
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE:
-      if (!paints_button(window)) return false;
-      break;
-    default: return false;
-  }
-  switch (message) {
     case WM_PAINT: {
+      if (!paints_button(window)) return false;
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
       paint(window, dc);
@@ -207,6 +196,7 @@ bool kvc_button_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
       return true;
     }
     case WM_ERASEBKGND: {
+      if (!paints_button(window)) return false;
       if (is_group(window) && !(GetWindowLongA(GetParent(window), GWL_STYLE) & WS_CLIPCHILDREN)) return false;
       const RECT r = client_of(window);
       FillRect((HDC)wparam, &r, background(window, (HDC)wparam));
@@ -215,6 +205,7 @@ bool kvc_button_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
     }
     case BM_SETCHECK:
     case BM_SETSTATE: {
+      if (!paints_button(window)) return false;
       const LRESULT before = CallWindowProcA(saved, window, BM_GETSTATE, 0, 0);
       *result = CallWindowProcA(saved, window, message, wparam, lparam);
       if (IsWindowVisible(window) && CallWindowProcA(saved, window, BM_GETSTATE, 0, 0) != before) {
@@ -227,6 +218,7 @@ bool kvc_button_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
+      if (!paints_button(window)) return false;
       CallWindowProcA(saved, window, WM_SETREDRAW, FALSE, 0);
       *result = CallWindowProcA(saved, window, message, wparam, lparam);
       CallWindowProcA(saved, window, WM_SETREDRAW, TRUE, 0);

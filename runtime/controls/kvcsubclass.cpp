@@ -276,15 +276,20 @@ LRESULT KVAPI KVC_ButtonProc3D(HWND window, UINT message, WPARAM wparam, LPARAM 
   if (!(saved && kvc_button_message(window, message, wparam, lparam, saved, &r)))
     r = control_proc_of(saved, window, message, wparam, lparam, FrameAfter::kNone);
   // Only these messages concern a group box: the style is read for them alone.
-  if (message != WM_PAINT && message != WM_MOVE && message != WM_WINDOWPOSCHANGED) return r;
-  if (!kvc_is_group_box(window)) return r;
-  if (message == WM_PAINT) {
-    HDC dc = GetDC(window);
-    kvc_shadow_over(window, dc);
-    ReleaseDC(window, dc);
-  } else if (message == WM_MOVE || message == WM_WINDOWPOSCHANGED) {
-    kvc_shadow_recompute(GetParent(window));
-    InvalidateRect(window, nullptr, TRUE);
+  switch (message) {
+    case WM_PAINT: {
+      if (!kvc_is_group_box(window)) break;
+      HDC dc = GetDC(window);
+      kvc_shadow_over(window, dc);
+      ReleaseDC(window, dc);
+      break;
+    }
+    case WM_MOVE:
+    case WM_WINDOWPOSCHANGED:
+      if (!kvc_is_group_box(window)) break;
+      kvc_shadow_recompute(GetParent(window));
+      InvalidateRect(window, nullptr, TRUE);
+      break;
   }
   return r;
 }

@@ -116,10 +116,9 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
   }
   sync_before_command(C, rec, control, wparam);
   // Processed and returnvalue of the message object are cleared for every
-  // command: by the firing, or here when events are off.
+  // command by the firing; with events off nothing else happens.
   if (fn_events_off(C)) {
-    const uint32_t cleared[] = {0, 0};
-    fn_msg_set_words(C, FN_MSG_PROCESSED, cleared, 2);
+    fn_fire_token_cleared(C, rec->object, rec, wparam, (LPARAM)control, event_id);
     return 0;
   }
   // The object stays while its script runs, held by a packet of this call:

@@ -84,15 +84,16 @@ int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM
 namespace {
 
 // fn_fire_token; with cleared, processed and returnvalue of the message
-// object are cleared too, in the pass that stores the parameters when the
-// event fires.
+// object are cleared too whether or not the event fires (events off, no
+// script), when it fires in the pass that stores the parameters.
 int32_t fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                    uint32_t event_id, bool cleared) {
-  if (!object || fn_events_off(C)) return FN_EVT_NOT_FIRED;
+  if (!object) return FN_EVT_NOT_FIRED;
   const uint32_t words[] = {(uint32_t)wparam, (uint32_t)lparam, 0, 0};
   int32_t unfired = FN_EVT_NOT_FIRED;
   uint16_t slot = 0xFFFF;
-  if (const int mode = ob_get_mode(C); mode != 5 && mode != 9) {
+  const int mode = ob_get_mode(C);
+  if (!fn_events_off(C) && mode != 5 && mode != 9) {
     slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
     unfired = FN_EVT_NO_SCRIPT;
   }

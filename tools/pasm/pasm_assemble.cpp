@@ -165,7 +165,7 @@ class Builder {
       OT_DATA_NODE* inherited = nullptr;
       const uint16_t field = ob_type_field_ref(ctx_, &owner, &owner_class, d.name.c_str(), nullptr, OB_NO_CLASS, nullptr,
                                                &type, &is_array, &attributes, &inherited, nullptr, nullptr, &status);
-      if (field == OB_NO_INDEX || (attributes & OB_FATTR_SLOTLESS))
+      if (!field_with_slot(field, attributes))
         return fail(d.line, "no inherited field '" + d.name + "'");
       if (owner == group_ && owner_class == cls) return fail(d.line, "'" + d.name + "' is a field of " + c.name + " itself");
       if (is_array) return fail(d.line, "'" + d.name + "' is an array");

@@ -98,7 +98,7 @@ bool Encoder::member(const std::string& raw, uint16_t* w) {
   uint16_t attributes = 0;
   const uint16_t field = ob_type_field_ref(ctx_, &group, &class_id, name.c_str(), nullptr, OB_NO_CLASS, nullptr,
                                            nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr);
-  if (field == OB_NO_INDEX || (attributes & OB_FATTR_SLOTLESS)) {
+  if (!field_with_slot(field, attributes)) {
     message_ = "unknown field '" + name + "' of " + class_name;
     return false;
   }
@@ -122,10 +122,8 @@ bool Encoder::name_record(const std::string& name, uint16_t number, uint16_t* w)
 // another group), else a class of the system type group; the group whose
 // id it is, null when none has it.
 OB_GROUP* Encoder::find_class_of(const std::string& name, uint16_t* id) const {
-  if (const auto own = asm_->classes.find(name); own != asm_->classes.end()) {
-    *id = own->second;
-    return group_;
-  }
+  *id = class_id_of(name);
+  if (*id != OB_NO_CLASS) return group_;
   return find_class(ctx_, group_, name, id);
 }
 

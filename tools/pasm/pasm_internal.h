@@ -84,6 +84,9 @@ OB_CLASS_DEF* class_def(obThis* ctx, OB_GROUP* group, uint16_t class_id);
 // holds or its reference to a class of another group), else a class of the
 // system type group; the group whose id it is, null when neither has it.
 OB_GROUP* find_class(obThis* ctx, OB_GROUP* group, const std::string& name, uint16_t* id);
+// Whether a field looked up by name (its number and attributes) is one a
+// program can name: found, and holding a slot of its own.
+bool field_with_slot(uint16_t field, uint16_t attributes);
 // The name of a type or class for the text ("#n" when it has none).
 std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type);
 // The routine of the class of the group, or of its nearest ancestor that

@@ -152,6 +152,10 @@ OB_GROUP* find_class(obThis* ctx, OB_GROUP* group, const std::string& name, uint
   return *id != OB_NO_CLASS ? system : nullptr;
 }
 
+bool field_with_slot(uint16_t field, uint16_t attributes) {
+  return field != OB_NO_INDEX && !(attributes & OB_FATTR_SLOTLESS);
+}
+
 std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type) {
   const char* name = ot_get_class_name(ctx, group, type);
   return name ? std::string(name) : "#" + std::to_string(type);
