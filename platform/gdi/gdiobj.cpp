@@ -4,9 +4,7 @@
 // a new object.
 #include "gdiobj.h"
 
-#include <linux/futex.h>
 #include <string.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <deque>
@@ -49,24 +47,11 @@ Slot* decode(HGDIOBJ h) {
   return s.obj && s.generation == gen ? &s : nullptr;
 }
 
-}  // namespace
-
-namespace {
 // Constant-initialised and trivially destroyed: usable before and after
 // every static object.
 constinit GdiMutex g_gdi_mutex;
 
-long futex(std::atomic<int>* word, int op, int value) {
-  return syscall(SYS_futex, (int*)word, op | FUTEX_PRIVATE_FLAG, value, nullptr, nullptr, 0);
-}
 }  // namespace
-
-void GdiMutex::wait() {
-  // Marked as waited for; whoever releases it then wakes one waiter.
-  while (word_.exchange(2, std::memory_order_acquire) != 0) futex(&word_, FUTEX_WAIT, 2);
-}
-
-void GdiMutex::wake() { futex(&word_, FUTEX_WAKE, 1); }
 
 GdiMutex& gdi_mutex() { return g_gdi_mutex; }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "futex_lock.h"
 #include "wingdi.h"
 
 namespace kvgdi {
@@ -34,23 +35,20 @@ class GdiMutex {
       ++depth_;
       return;
     }
-    int free = 0;
-    if (!word_.compare_exchange_strong(free, 1, std::memory_order_acquire)) wait();
+    word_.lock();
     owner_.store(self, std::memory_order_relaxed);
     depth_ = 1;
   }
   void unlock() {
     if (--depth_ > 0) return;
     owner_.store(pthread_t(), std::memory_order_relaxed);
-    if (word_.exchange(0, std::memory_order_release) == 2) wake();
+    word_.unlock();
   }
   // The owner's holds (read by the owner only).
   int depth() const { return depth_; }
 
  private:
-  void wait();
-  void wake();
-  std::atomic<int> word_{0};  // 0 free, 1 held, 2 held and waited for
+  FutexLock word_;
   std::atomic<pthread_t> owner_{};
   int depth_ = 0;
 };

@@ -1,10 +1,8 @@
 // The window table, the registry of thread queues and the end of a thread.
 #include "wm_state.h"
 
-#include <linux/futex.h>
 #include <string.h>
 #include <strings.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <map>
@@ -44,24 +42,13 @@ struct QueueOwner {
 };
 thread_local QueueOwner t_owner;
 
-long futex(std::atomic<int>* word, int op, int value) {
-  return syscall(SYS_futex, (int*)word, op | FUTEX_PRIVATE_FLAG, value, nullptr, nullptr, 0);
-}
-
 }  // namespace
 
-std::atomic<int> wm_lock_word{0};
+constinit FutexLock wm_big_lock;
 std::atomic<DWORD> wm_live_handles[kWmSlots];
 __thread WmQueue* wm_thread_queue __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread WmProcSeen wm_proc_seen __attribute__((tls_model("initial-exec"))) = {nullptr, nullptr, 0};
 std::atomic<unsigned> wm_proc_changes{1};
-
-void wm_lock_contended() {
-  // Marked as waited for; whoever releases it then wakes one waiter.
-  while (wm_lock_word.exchange(2, std::memory_order_acquire) != 0) futex(&wm_lock_word, FUTEX_WAIT, 2);
-}
-
-void wm_unlock_contended() { futex(&wm_lock_word, FUTEX_WAKE, 1); }
 
 constinit WmSlot wm_slots[kWmSlots];
 constinit DWORD wm_slots_made = 1;

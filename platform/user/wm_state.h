@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "futex_lock.h"
 #include "kvplat_handles.h"
 #include "winuser.h"
 
@@ -166,19 +167,10 @@ struct WmQueue {
   DWORD wake_mask = 0;  // what the waiting owner wants to be woken for; guarded by the wait lock
 };
 
-// The lock is a word: 0 free, 1 held, 2 held with threads waiting for it.
-// Taking and releasing it without contention is one atomic operation; the
-// waits are futex waits.
-extern std::atomic<int> wm_lock_word;
-void wm_lock_contended();
-void wm_unlock_contended();
-inline void wm_lock() {
-  int free = 0;
-  if (!wm_lock_word.compare_exchange_strong(free, 1, std::memory_order_acquire)) wm_lock_contended();
-}
-inline void wm_unlock() {
-  if (wm_lock_word.exchange(0, std::memory_order_release) == 2) wm_unlock_contended();
-}
+// The window manager's one lock, a futex word.
+extern FutexLock wm_big_lock;
+inline void wm_lock() { wm_big_lock.lock(); }
+inline void wm_unlock() { wm_big_lock.unlock(); }
 
 // What f answers, asked with the lock held.
 template <typename F>
