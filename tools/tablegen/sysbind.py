@@ -45,6 +45,7 @@ FLAGS = {
     "reference": ("inf",),
     "shared": ("inf",),
     "pcode": (),
+    "copy": ("name", "rebind", "flags", "attr", "inf"),
 }
 
 
@@ -189,6 +190,7 @@ def load(path):
     lib = Library()
     system = None
     group = None
+    copies = []
     for row in rows:
         kind = row.fields[0]
         if kind not in FLAGS:
@@ -227,6 +229,8 @@ def load(path):
             read_attribute(lib, system, row)
         elif kind == "pcode":
             read_pcode(lib, row)
+        elif kind == "copy":
+            copies.append(Copy(lib, row))
         else:
             owner = class_of(lib, row)
             routine = Routine(row, kind)
@@ -244,6 +248,10 @@ def load(path):
     if system is None:
         raise deftable.DefError(f"{path}: the group {SYSTEM_GROUP!r} is not declared")
     lib.system = system
+    for k, copy in enumerate(copies):
+        copy.expand(lib, copies[k + 1:])
+    for copy in copies:
+        copy.check_own_slots(lib)
     kinds = {}
     for cls in lib.classes.values():
         for r in bound(cls):
@@ -270,6 +278,102 @@ def read_pcode(lib, row):
     if routine is None or not routine.binding or routine.binding.kind != "body":
         row.fail(f"slot {slot} of {owner.name!r} is bound to no compiled body")
     routine.pcode.append(" ".join(row.fields[3:]))
+
+
+# The prototype words of a function row that a copy row may leave out.
+COPIED_WORDS = {"flags": "flags word", "attr": "attribute word"}
+
+
+class Copy:
+    """A copy row: the class takes, from its first slot on, the function
+    rows of a run of slots of another class (or of its own), each as the
+    source gives it but for what the row's flags say differs: the names'
+    prefix (name=), a rewritten beginning of the bindings
+    (rebind=<from>-><to>), and no flags or attribute word (flags=-, attr=-).
+    The copies stand where the row stands among the class's rows, so that
+    the function table keeps its order. They are made once every row is
+    read, in the order of the copy rows, so a run may lie below, or be
+    made by an earlier copy row."""
+
+    def __init__(self, lib, row):
+        if len(row.fields) != 6:
+            row.fail("copy <class> <first slot> <from class> <from first slot> <from last slot> expected")
+        self.row = row
+        self.owner = class_of(lib, row)
+        self.first = number(row, row.fields[2], "slot", 0xFFFE)
+        if row.fields[3] not in lib.classes:
+            row.fail(f"{row.fields[3]!r} is no class declared before")
+        self.source = lib.classes[row.fields[3]]
+        self.from_first = number(row, row.fields[4], "slot", 0xFFFE)
+        self.from_last = number(row, row.fields[5], "slot", 0xFFFE)
+        if self.from_last < self.from_first:
+            row.fail(f"the run {self.from_first}..{self.from_last} of {self.source.name!r} ends before it begins")
+        last = self.first + self.from_last - self.from_first
+        if last > 0xFFFE:
+            row.fail(f"the copies would take slots {self.first}..{last} of {self.owner.name!r}: above 65534")
+        self.prefix = row.flag("name") or ""
+        self.rebind = None
+        text = row.flag("rebind")
+        if text is not None:
+            old, arrow, new = text.partition("->")
+            if not arrow or not old or not new:
+                row.fail(f"rebind={text}: <beginning of the run's bindings>-><its replacement> expected")
+            self.rebind = (old, new)
+        for key, word in COPIED_WORDS.items():
+            if row.flag(key) not in (None, "-"):
+                row.fail(f"{key}={row.flag(key)}: {key}=- (the copies carry no {word} of the run) or nothing expected")
+        # The position of the copies among the class's rows.
+        self.position = len(self.owner.routines)
+
+    def expand(self, lib, later):
+        """Makes the copies, and moves the place of the later copy rows of
+        the class behind them."""
+        row, owner = self.row, self.owner
+        own = {r.slot: r for r in self.source.routines}
+        run = [own.get(slot) for slot in range(self.from_first, self.from_last + 1)]
+        for slot, r in zip(range(self.from_first, self.from_last + 1), run):
+            if r is None or r.kind != "function":
+                row.fail(f"slot {slot} of {self.source.name!r} holds no function: a copy takes a run of functions "
+                         "without gaps")
+        for key, word in COPIED_WORDS.items():
+            if row.flag(key) and not any(r.row.flag(key) for r in run):
+                row.fail(f"{key}=-: the run carries no {word} to leave out")
+        taken = {r.slot: r for r in owner.routines}
+        copies = []
+        for target, r in enumerate(run, self.first):
+            if target in taken:
+                row.fail(f"slot {target} of {owner.name!r} again (line {taken[target].row.line})")
+            copies.append(Routine(self.copied_row(r, target), "function"))
+        owner.routines[self.position:self.position] = copies
+        for other in later:
+            if other.owner is owner:
+                other.position += len(copies)
+
+    def check_own_slots(self, lib):
+        """The copies take slots of the class's own: above every slot its
+        ancestors declare, with their copies."""
+        inherited = max((r.slot for c in list(ancestry(lib, self.owner))[1:] for r in c.routines), default=-1)
+        if self.first <= inherited:
+            self.row.fail(f"slot {self.first} lies outside the own slots of {self.owner.name!r}: its ancestors "
+                          f"declare slots up to {inherited}")
+
+    def copied_row(self, r, target):
+        """The row of the copy of the routine at the target slot: the
+        source's fields and flags as the copy row rewrites them, on the copy
+        row's line."""
+        row = self.row
+        flags = {key: r.row.flag(key) for key in COPIED_WORDS if r.row.flag(key) and not row.flag(key)}
+        bind = r.row.flag("bind")
+        if self.rebind:
+            old, new = self.rebind
+            if bind is None or not bind.startswith(old):
+                row.fail(f"rebind={old}->{new}: the binding of {r.name!r} at slot {r.slot} of "
+                         f"{self.source.name!r} is {bind or 'none'}")
+            bind = new + bind[len(old):]
+        if bind:
+            flags["bind"] = bind
+        fields = ["function", self.owner.name, str(target), self.prefix + r.name] + r.row.fields[4:]
+        return deftable.Row(row.path, row.line, fields, flags, row.note)
 
 
 def object_values(lib):

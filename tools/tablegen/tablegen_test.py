@@ -505,6 +505,105 @@ class Generator(unittest.TestCase):
         ]
         self.refused_declarations([(head + rows, "", line, words) for rows, line, words in cases])
 
+    def test_faulty_copies_are_refused_with_their_line(self):
+        head = ("group _typedef _typedef.grp\ntype 0 root class -\ntype 1 leaf class root\n"
+                "function root 3 f long bind=kvvm:F\nfunction root 4 g - x:long\nevent root 5 e user\n"
+                "function root 7 h long flags=0x0A00\n")
+        # The rows after the head, the line of the fault, and its words.
+        cases = [
+            ("copy nobody 20 root 3 3\n", 8, "'nobody' is no class declared before"),
+            ("copy leaf 20 nobody 3 3\n", 8, "'nobody' is no class declared before"),
+            ("copy leaf 20 root 3\n", 8, "<from last slot> expected"),
+            ("copy leaf 20 root 4 3\n", 8, "the run 4..3 of 'root' ends before it begins"),
+            ("copy leaf x root 3 3\n", 8, "slot 'x' is not a number"),
+            # A run with a gap, or with an event in it.
+            ("copy leaf 20 root 6 7\n", 8, "slot 6 of 'root' holds no function"),
+            ("copy leaf 20 root 4 5\n", 8, "slot 5 of 'root' holds no function"),
+            # A run that only a later copy row makes.
+            ("copy leaf 30 leaf 20 20\ncopy leaf 20 root 3 3\n", 8, "slot 20 of 'leaf' holds no function"),
+            # A slot taken by a row before or after, or by another copy.
+            ("function leaf 21 k -\ncopy leaf 20 root 3 4\n", 9, "slot 21 of 'leaf' again (line 8)"),
+            ("copy leaf 20 root 3 4\nfunction leaf 20 k -\n", 8, "slot 20 of 'leaf' again (line 9)"),
+            ("copy leaf 20 root 3 4\ncopy leaf 21 root 7 7\n", 9, "slot 21 of 'leaf' again (line 8)"),
+            ("copy root 4 root 3 3\n", 8, "slot 4 of 'root' again"),
+            # Targets outside the class's own slots.
+            ("copy leaf 7 root 3 3\n", 8, "outside the own slots of 'leaf': its ancestors declare slots up to 7"),
+            ("copy leaf 65534 root 3 4\n", 8, "slots 65534..65535 of 'leaf': above 65534"),
+            # Flags that say what differs, and say it of the whole run.
+            ("copy leaf 20 root 3 3 rebind=kvvm:F\n", 8, "<beginning of the run's bindings>-><its replacement>"),
+            ("copy leaf 20 root 3 4 rebind=kvvm:->kvvm:G\n", 8, "the binding of 'g' at slot 4 of 'root' is none"),
+            ("copy leaf 20 root 3 3 rebind=kvvm:->late:kvxyz.dll:\n", 8, "none of"),
+            ("copy leaf 20 root 3 3 name=9\n", 8, "letters, digits and '_' expected"),
+            ("copy leaf 20 root 3 3 flags=0\n", 8, "flags=- (the copies carry no flags word of the run) or nothing"),
+            ("copy leaf 20 root 3 4 flags=-\n", 8, "flags=-: the run carries no flags word to leave out"),
+            ("copy leaf 20 root 7 7 attr=-\n", 8, "attr=-: the run carries no attribute word to leave out"),
+            ("copy leaf 20 root 3 3 bind=kvvm:G\n", 8, "a copy row takes no flag 'bind'"),
+            ("copy leaf 20 root 3 3 inf=guess\n", 8, "not recorded in INFERRED.md"),
+            # The copies' bindings are checked like every other.
+            ("copy leaf 20 root 3 3 rebind=kvvm:->pending:\n", 8, "bound as pending, but as kvvm on line 4"),
+            ("copy leaf 20 root 3 3\npcode leaf 20 return 0, 0\n", 9, "bound to no compiled body"),
+        ]
+        self.refused_declarations([(head + rows, "", line, words) for rows, line, words in cases])
+
+    def test_copies_are_written_as_the_rows_they_stand_for(self):
+        """A definition with copy rows writes every output as the one with
+        the rows they stand for written out: the copies take the run's rows
+        in order where the copy row stands, with the name's prefix, the
+        rewritten binding and without the words left out, also from a run
+        that earlier copies made."""
+        head = ("group _typedef _typedef.grp\ntype 0 root class -\ntype 1 edit class root\ntype 2 grid class root\n"
+                "function root 0 f long\n"
+                "function edit 3 canundo boolean bind=kvvm:fnEDITCanUndo\n"
+                "function edit 4 linelength long bind=kvvm:fnEDITLineLength\n"
+                "function edit 5 paste long x:string:readonly flags=0x1A01 attr=2 bind=kvvm:fnEDITPaste\n"
+                "function edit 6 undo integer attr=1 bind=kvvm:fnEDITUndo\n"
+                "group side side.udo\nreference 0 grid\nclass 1 side_grid grid\n"
+                "copy side_grid 30 edit 5 5\n")
+        copies = ("function grid 3 reset integer bind=late:kvrze70j.dll:RZ_Reset\n"
+                  "copy grid 4 edit 3 3 rebind=kvvm:fnEDIT->late:kvrze70j.dll:RZ_\n"
+                  "copy grid 5 edit 5 6 rebind=kvvm:fnEDIT->late:kvrze70j.dll:RZ_ flags=- attr=-\n"
+                  "function grid 7 sort integer bind=late:kvrze70j.dll:RZ_Sort\n"
+                  "copy grid 8 grid 3 5 name=rz\n"
+                  "copy root 1 edit 5 6 attr=-\n")
+        rows = ("function grid 3 reset integer bind=late:kvrze70j.dll:RZ_Reset\n"
+                "function grid 4 canundo boolean bind=late:kvrze70j.dll:RZ_CanUndo\n"
+                "function grid 5 paste long x:string:readonly bind=late:kvrze70j.dll:RZ_Paste\n"
+                "function grid 6 undo integer bind=late:kvrze70j.dll:RZ_Undo\n"
+                "function grid 7 sort integer bind=late:kvrze70j.dll:RZ_Sort\n"
+                "function grid 8 rzreset integer bind=late:kvrze70j.dll:RZ_Reset\n"
+                "function grid 9 rzcanundo boolean bind=late:kvrze70j.dll:RZ_CanUndo\n"
+                "function grid 10 rzpaste long x:string:readonly bind=late:kvrze70j.dll:RZ_Paste\n"
+                "function root 1 paste long x:string:readonly flags=0x1A01 bind=kvvm:fnEDITPaste\n"
+                "function root 2 undo integer bind=kvvm:fnEDITUndo\n")
+        written = {}
+        for name, text in (("copies", head.replace("group side", copies + "group side")),
+                           ("rows", head.replace("group side", rows + "group side").replace(
+                               "copy side_grid 30 edit 5 5\n",
+                               "function side_grid 30 paste long x:string:readonly flags=0x1A01 attr=2 "
+                               "bind=kvvm:fnEDITPaste\n"))):
+            definition = os.path.join(tempfile.mkdtemp(dir=self.dir.name), "def.table")
+            with open(definition, "w", encoding="utf-8") as f:
+                f.write(text)
+            code, err, texts = run("sysbind", definition, self.out(name))
+            self.assertEqual(code, 0, err)
+            # Each output but its first line, which names the definition.
+            written[name] = {k: v.split("\n", 1)[1] for k, v in texts.items()}
+        self.assertEqual(sorted(written["copies"]), sorted(sysbind.OUTPUTS))
+        for output in sysbind.OUTPUTS:
+            self.assertEqual(written["copies"][output], written["rows"][output], output)
+        summary = written["copies"]["sysbind_tables.txt"]
+        self.assertIn("class 16386 grid 3:late:kvrze70j.dll:RZ_Reset 4:late:kvrze70j.dll:RZ_CanUndo "
+                      "5:late:kvrze70j.dll:RZ_Paste 6:late:kvrze70j.dll:RZ_Undo 7:late:kvrze70j.dll:RZ_Sort "
+                      "8:late:kvrze70j.dll:RZ_Reset 9:late:kvrze70j.dll:RZ_CanUndo 10:late:kvrze70j.dll:RZ_Paste\n",
+                      summary)
+        self.assertIn("class 16384 root 1:kvvm:-:fnEDITPaste 2:kvvm:-:fnEDITUndo\n", summary)
+        self.assertIn("class 32769 side_grid 30:kvvm:-:fnEDITPaste", summary)
+        types = written["copies"]["sysbind_types.cpp"]
+        # A flags word the copy keeps gives its prototype's access (1).
+        self.assertIn('{"root", 1, "paste", 0, nullptr, "long", 1, sysbind_args_1, 5, 1, "kvvm70j.dll", '
+                      '"fnEDITPaste", nullptr},', types)
+        self.assertIn('{"grid", 10, "rzpaste", 0, nullptr, "long", 1,', types)
+
     def test_open_slots_of_a_run_hold_stand_ins_and_overrides_keep_their_slots(self):
         text = ("group _typedef _typedef.grp\n"
                 "type 0 root class -\ntype 1 leaf class root\ntype 2 other class ?\n"
