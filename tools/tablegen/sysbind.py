@@ -292,8 +292,8 @@ class Copy:
     (rebind=<from>-><to>), and no flags or attribute word (flags=-, attr=-).
     The copies stand where the row stands among the class's rows, so that
     the function table keeps its order. They are made once every row is
-    read, in the order of the copy rows, so a run may lie below, or be
-    made by an earlier copy row."""
+    read, in the order of the copy rows, so a run's rows may stand further
+    down the table, or be made by an earlier copy row."""
 
     def __init__(self, lib, row):
         if len(row.fields) != 6:
@@ -331,7 +331,7 @@ class Copy:
         row, owner = self.row, self.owner
         own = {r.slot: r for r in self.source.routines}
         run = [own.get(slot) for slot in range(self.from_first, self.from_last + 1)]
-        for slot, r in zip(range(self.from_first, self.from_last + 1), run):
+        for slot, r in enumerate(run, self.from_first):
             if r is None or r.kind != "function":
                 row.fail(f"slot {slot} of {self.source.name!r} holds no function: a copy takes a run of functions "
                          "without gaps")
