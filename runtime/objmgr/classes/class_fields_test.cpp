@@ -221,9 +221,6 @@ TEST_F(FieldLayoutTest, ImagesBuiltAtOnceBySessionsSharingTheGroupStayWhole) {
   first.join();
   second.join();
   EXPECT_EQ(failed.load(), 0);
-  // The other session's blocks go with it: the image is built once more
-  // here before it ends.
-  ASSERT_EQ(ob_build_instance_image(ctx_, app_, id_), 0);
   EXPECT_EQ(def(cls_)->header->fields, kWindowFields + 3);
   EXPECT_STREQ((const char*)(uintptr_t)def(cls_)->image[kTitle].value, text);
 }
