@@ -113,10 +113,10 @@ OBEXPORT void OBAPI ob_del_conpool(obThis* ctx, OB_CONPOOL* pool);
 OBEXPORT uint32_t OBAPI ob_add_const_data(obThis* ctx, OB_CONPOOL* pool, const void* data, uint16_t kind,
                                           uint16_t count, uint32_t length);
 /* Key function of the text table: the text at the cell's offset in the
- * context's hashing pool. */
-OBEXPORT void* OBAPI obconpool_stringvalue_hash(void* cell, void* ctx);
+ * pool (an OB_CONPOOL). */
+OBEXPORT void* OBAPI obconpool_stringvalue_hash(void* cell, void* pool);
 /* Traversal callback freeing one cell; 1. */
-OBEXPORT int OBAPI obconpool_stringvalue_del(void* cell, void* ctx);
+OBEXPORT int OBAPI obconpool_stringvalue_del(void* cell, void* context);
 
 /* 1 when the offset (bit 31 aside) starts a text that ends with its NUL
  * inside the pool's used data, else 0: the check of every name offset read

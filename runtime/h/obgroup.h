@@ -293,9 +293,10 @@ int ob_instlist_remove(struct obThis* ctx, OB_GROUP* group, void* inst, uint32_t
  * it, while such sessions may run goes through these, under one
  * process-wide lock (a block of another sub-pool may go through them too).
  * A step that changes more than the pool under the lock (adding a
- * descriptor to a group's type table) holds it with ob_group_pool_lock and
- * calls the pool itself meanwhile. Nothing that takes another lock runs
- * under it. */
+ * descriptor to a group's type table, copying an instance image's values
+ * into the group's sub-pool) holds it with ob_group_pool_lock and calls the
+ * pool itself meanwhile. Nothing that takes another lock runs under it but
+ * the trace, whose lock is the last one taken. */
 void* ob_group_pool_alc(struct obThis* ctx, KVSTG_SUBPOOL* sub, uint32_t bytes);
 char* ob_group_pool_strdup(struct obThis* ctx, KVSTG_SUBPOOL* sub, const char* text);
 void ob_group_pool_fee(struct obThis* ctx, void* block);

@@ -68,7 +68,6 @@ struct obThis {
   uint32_t compile_flags;       /* ORed with 3 in a derived context */
   char* exe_path;               /* executable's file name (derived context) */
   uint32_t lock_flags;          /* OB_LOCK_HELD while the lock is held */
-  struct OB_CONPOOL* hashing_pool; /* pool whose texts the text hash reads */
   struct obThis* parent;        /* context a derived context was made from */
   int32_t locked_menu_check;    /* set by ob_check_for_locked_menu */
   uint8_t* entry_buffer;        /* read-ahead buffer of the open entry */

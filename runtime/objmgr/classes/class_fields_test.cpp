@@ -221,11 +221,39 @@ TEST_F(FieldLayoutTest, ImagesBuiltAtOnceBySessionsSharingTheGroupStayWhole) {
   first.join();
   second.join();
   EXPECT_EQ(failed.load(), 0);
-  // The other session's blocks go with it: the image is built once more
-  // here before it ends.
-  ASSERT_EQ(ob_build_instance_image(ctx_, app_, id_), 0);
   EXPECT_EQ(def(cls_)->header->fields, kWindowFields + 3);
   EXPECT_STREQ((const char*)(uintptr_t)def(cls_)->image[kTitle].value, text);
+}
+
+// A session derived from the test's declares into the shared group: a class
+// of its own, and fields of it and of a class of the test's session, whose
+// names go into name pools of the group. After the derived session ended,
+// the test's session declares further fields into both classes and finds
+// every field by name (the sanitizer build catches a read of the ended
+// session's memory).
+TEST_F(ClassTest, DeclarationsOfADerivedSessionStayWithTheSharedGroup) {
+  OB_CLASS_HNDL mine = declare("w_root", system("window"));
+  ASSERT_NE(field(mine, "first", OT_LONG), OB_NO_INDEX);
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  OB_CLASS_HNDL theirs = ob_class_declare(child, app_->group_id, "w_derived", system("window"), OB_NO_CLASS);
+  ASSERT_NE(OB_HNDL_CLASS(theirs), OB_NO_CLASS);
+  for (OB_CLASS_HNDL h : {mine, theirs}) {
+    int inherited = -1, status = -1;
+    EXPECT_NE(ob_type_field_decl(child, app_, OB_HNDL_CLASS(h), "by_derived", OB_FIELD_ADD_FLAGS, 0, OT_STRING,
+                                 nullptr, &inherited, &status),
+              OB_NO_INDEX);
+  }
+  ob_mgr_terminate(child);
+  for (OB_CLASS_HNDL h : {mine, theirs}) {
+    SCOPED_TRACE(ob_class_name(ctx_, h));
+    ASSERT_NE(field(h, "by_root", OT_LONG), OB_NO_INDEX);
+    for (const char* name : {"by_derived", "by_root"})
+      EXPECT_NE(ob_type_field_search(ctx_, app_, OB_HNDL_CLASS(h), name, nullptr, nullptr), OB_NO_INDEX) << name;
+    EXPECT_EQ(ob_build_instance_image(ctx_, app_, OB_HNDL_CLASS(h)), 0);
+  }
+  EXPECT_NE(OB_HNDL_CLASS(ob_class_declare(ctx_, app_->group_id, "w_later", system("window"), OB_NO_CLASS)),
+            OB_NO_CLASS);
 }
 
 TEST_F(FieldLayoutTest, FieldInformationListsAncestorsFirst) {

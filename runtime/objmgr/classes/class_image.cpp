@@ -6,6 +6,7 @@
 #include "class_local.h"
 #include "obarray.h"
 #include "obmgr.h"
+#include "obnarray.h"
 #include "otvalue.h"
 #include "shdbg.h"
 
@@ -26,10 +27,83 @@ bool values_in_group(obThis* ctx, const OB_GROUP* group) {
   return ctx->run_mode == OB_MODE_GROUPKIND1 || group == ctx->system_group;
 }
 
+/* Any other image keeps its values in the group's sub-pool. The group is
+ * shared by every session of a family and by sessions over the same
+ * libraries, and the session that builds an image may end while the others
+ * go on making instances from it: no value of the image may lie in that
+ * session's pool. The sub-pool is not locked, so its blocks are taken and
+ * given back under the pool lock. */
+
+void* address_of(uint32_t value) { return (void*)(uintptr_t)value; }
+uint32_t word_of(const void* p) { return (uint32_t)(uintptr_t)p; }
+
+/* The block of a scalar item's data held by pointer; null for any other. */
+void* data_block(const OT_DATA_NODE& item) {
+  if (OT_STYLE(item.flags) != OT_STYLE_HEAP || (item.flags & OT_FLAG_ARRAY) || !item.value) return nullptr;
+  void* data = address_of(item.value);
+  return ot_data_size(item.type, data) ? data : nullptr;
+}
+
+/* The array an item holds by pointer; null for any other item. */
+OB_NARRAY* array_of(const OT_DATA_NODE& item) {
+  if (OT_STYLE(item.flags) != OT_STYLE_HEAP || !(item.flags & OT_FLAG_ARRAY) || !item.value) return nullptr;
+  return (OB_NARRAY*)address_of(item.value);
+}
+
+/* The value items of an array, one by one; null after the last, and for an
+ * array of other items. */
+OT_DATA_NODE* value_item(OB_NARRAY* array, uint32_t i) {
+  return array->item_size == OB_ARRAY_ITEM_SIZE ? (OT_DATA_NODE*)ob_narray_existing_item(array, i) : nullptr;
+}
+
+/* Makes the item hold copies in the sub-pool of what it holds: its data, or
+ * the array with its items' data. The caller holds the pool lock. False
+ * when memory runs out; what could not be copied is then held as none. */
+bool copy_locked(obThis* ctx, OT_DATA_NODE* item, KVSTG_SUBPOOL* sub) {
+  if (OB_NARRAY* array = array_of(*item)) {
+    OB_NARRAY* copy = ob_narray_duplicate(ctx, sub, array);
+    item->value = word_of(copy);
+    if (!copy) return false;
+    bool whole = true;
+    for (uint32_t i = 0; OT_DATA_NODE* it = value_item(copy, i); ++i) whole = copy_locked(ctx, it, sub) && whole;
+    return whole;
+  }
+  void* data = data_block(*item);
+  if (!data) return true;
+  uint32_t size = ot_data_size(item->type, data);
+  void* copy = kvstg_alc(ob_pool(ctx), size, sub);
+  if (copy) memcpy(copy, data, size);
+  item->value = word_of(copy);
+  return copy != nullptr;
+}
+
+/* Gives back what the item holds in the group's sub-pool; the caller holds
+ * the pool lock. */
+void free_locked(obThis* ctx, OT_DATA_NODE* item) {
+  if (OB_NARRAY* array = array_of(*item)) {
+    for (uint32_t i = 0; OT_DATA_NODE* it = value_item(array, i); ++i) free_locked(ctx, it);
+    ob_narray_free(ctx, array);
+  } else {
+    kvstg_fee(ob_pool(ctx), data_block(*item));
+  }
+  item->value = 0;
+}
+
+/* The item's values, made in the session's memory, moved into the group's
+ * sub-pool. */
+bool move_to_group(obThis* ctx, OT_DATA_NODE* item, OB_GROUP* group) {
+  OT_DATA_NODE made = *item;
+  ob_group_pool_lock();
+  bool whole = copy_locked(ctx, item, group->subpool);
+  ob_group_pool_unlock();
+  ot_free_out_node(ctx, &made);
+  return whole;
+}
+
 /* The array of an image item: a live array from the stored one, from the
- * definition, or a copy of its own; kept as a constant of the group again
- * when the image's values are. False when the array cannot be made or
- * stored. */
+ * definition, or a copy of its own, made in the session's memory; kept as a
+ * constant of the group again when the image's values are, else moved into
+ * the group's sub-pool. False when the array cannot be made or kept. */
 bool fill_array_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r) {
   OB_GROUP* group = ctx->current_group;
   if (OT_STYLE(item->flags) == OT_STYLE_CONST) {
@@ -43,7 +117,7 @@ bool fill_array_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r) {
     item->flags = OT_WITH_STYLE(item->flags, OT_STYLE_HEAP);
   }
   if (values_in_group(ctx, group)) return ob_store_array_const(ctx, group, item) == 1;
-  return true;
+  return move_to_group(ctx, item, group);
 }
 
 /* One item of the new image from its field record; false when a value
@@ -54,13 +128,17 @@ bool fill_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r, const OT
   item->flags = r.flags;
   item->type = r.type;
   if (item->flags & OT_FLAG_ARRAY) return fill_array_item(ctx, item, r);
-  bool in_group = values_in_group(ctx, ctx->current_group);
+  OB_GROUP* group = ctx->current_group;
+  bool in_group = values_in_group(ctx, group);
   bool equal_old = in_group && old && i < old_count && old[i].type == item->type &&
                    (old[i].value == item->value || ot_values_equal(ctx, &old[i], item));
   if (OT_STYLE(item->flags) == OT_STYLE_HEAP && item->value) {
     if (!in_group) {
-      ot_dup_heap_value(ctx, item);
-      return item->value != 0;
+      // The record's own data is copied, never given back.
+      ob_group_pool_lock();
+      bool copied = copy_locked(ctx, item, group->subpool);
+      ob_group_pool_unlock();
+      return copied;
     }
     if (equal_old) {
       *item = old[i];
@@ -71,7 +149,7 @@ bool fill_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r, const OT
     return status == 1;
   }
   if ((item->type == OT_CURSOR || item->type == OT_DBPROC) && r.decl_group != r.req_group) {
-    if (!in_group) return ot_copy_group_const_to_heap(ctx, item, r.decl_group) != nullptr;
+    if (!in_group) return ot_copy_group_const_to_heap(ctx, item, r.decl_group) && move_to_group(ctx, item, group);
     if (equal_old) {
       *item = old[i];
       return true;
@@ -83,21 +161,20 @@ bool fill_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r, const OT
   return true;
 }
 
-/* Frees the heap values of an image that no other image took over. */
+/* Gives back an image and what its items hold in the group's sub-pool,
+ * but for what another image took over. */
 void free_image(obThis* ctx, OT_DATA_NODE* image, uint32_t count, const OT_DATA_NODE* kept, uint32_t kept_count) {
   if (!image) return;
+  ob_group_pool_lock();
   for (uint32_t i = 0; i < count; ++i) {
     OT_DATA_NODE* it = &image[i];
     if (OT_STYLE(it->flags) != OT_STYLE_HEAP || !it->value) continue;
     bool taken = false;
     for (uint32_t k = 0; k < kept_count && !taken; ++k) taken = kept[k].value == it->value;
-    if (taken) continue;
-    if (it->flags & OT_FLAG_ARRAY)
-      ot_free_out_node(ctx, it);
-    else
-      ot_free_val_ptr(ctx, it);
+    if (!taken) free_locked(ctx, it);
   }
-  ob_group_pool_fee(ctx, image);
+  kvstg_fee(ob_pool(ctx), image);
+  ob_group_pool_unlock();
 }
 
 }  // namespace

@@ -96,22 +96,22 @@ uint32_t add_const(obThis* ctx, OB_CONPOOL* pool, const void* data, uint16_t kin
 
 }  // namespace
 
-OBEXPORT void* OBAPI obconpool_stringvalue_hash(void* cell, void* context) {
-  obThis* ctx = static_cast<obThis*>(context);
-  return OB_CONST_ADDR(ctx->hashing_pool, *static_cast<uint32_t*>(cell));
+// The text table reads its texts through the pool itself, never through a
+// session: a group's pools are shared by every session that runs the group,
+// and the session that made a pool may have ended.
+OBEXPORT void* OBAPI obconpool_stringvalue_hash(void* cell, void* pool) {
+  return OB_CONST_ADDR(static_cast<OB_CONPOOL*>(pool), *static_cast<uint32_t*>(cell));
 }
 
-OBEXPORT int OBAPI obconpool_stringvalue_del(void* cell, void* context) {
-  kvstg_fee(ob_pool(static_cast<obThis*>(context)), cell);
+OBEXPORT int OBAPI obconpool_stringvalue_del(void* cell, void*) {
+  kvstg_fee(nullptr, cell);  // the pool argument is not consulted
   return 1;
 }
 
 OBEXPORT uint32_t OBAPI ob_add_const_data(obThis* ctx, OB_CONPOOL* pool, const void* data, uint16_t kind,
                                           uint16_t count, uint32_t length) {
   sh_dbg_enter(trace_of(ctx), OB_TRACE_CONPOOL, "ob_add_const_data");
-  ctx->hashing_pool = pool;  // the text table's key function reads through it
   uint32_t offset = add_const(ctx, pool, data, kind, count, length);
-  ctx->hashing_pool = nullptr;
   sh_dbg_leave(trace_of(ctx), OB_TRACE_CONPOOL, "ob_add_const_data");
   return offset;
 }
@@ -123,7 +123,7 @@ OBEXPORT OB_CONPOOL* OBAPI ob_init_conpool(obThis* ctx, uint32_t growth, KVSTG_S
     memset(pool, 0, sizeof *pool);
     pool->growth = growth;
     pool->sub = sub;
-    pool->texts = shhash_new_arg(kTextBuckets, obconpool_stringvalue_hash, 1, SHHASH_KEY_TEXT, ob_pool(ctx), sub, ctx);
+    pool->texts = shhash_new_arg(kTextBuckets, obconpool_stringvalue_hash, 1, SHHASH_KEY_TEXT, ob_pool(ctx), sub, pool);
     if (!pool->texts ||
         ob_add_const_data(ctx, pool, OB_CONST_BLANKS, OB_CONST_TEXT, 0, sizeof OB_CONST_BLANKS) != 0) {
       ob_del_conpool(ctx, pool);
@@ -138,7 +138,7 @@ OBEXPORT void OBAPI ob_del_conpool(obThis* ctx, OB_CONPOOL* pool) {
   if (!pool) return;
   sh_dbg_enter(trace_of(ctx), OB_TRACE_CONPOOL, "ob_del_conpool");
   if (pool->texts) {
-    shhash_traversal(pool->texts, ctx, obconpool_stringvalue_del);
+    shhash_traversal(pool->texts, pool, obconpool_stringvalue_del);
     shhash_delete(pool->texts);
   }
   kvstg_fee(ob_pool(ctx), pool->data);

@@ -35,7 +35,6 @@ TEST_F(ConpoolAdd, NewPoolStartsWithBlanksAndTextsAreShared) {
   EXPECT_EQ(pool->map_used, 0u) << "texts are never mapped";
   EXPECT_EQ(add_text(pool, "Name"), used) << "texts are compared case-sensitively";
   EXPECT_STREQ(reinterpret_cast<char*>(OB_CONST_ADDR(pool, first | 0x80000000u)), "name");
-  EXPECT_EQ(v(ctx_->hashing_pool), nullptr);
   ob_del_conpool(ctx_, pool);
 }
 

@@ -189,16 +189,8 @@ OBEXPORT void OBAPI ob_del_group_structure(obThis* ctx, OB_GROUP* group) {
                 hex(ctx), (int)group->group_id);
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
   if (entry && entry->slot && entry->slot->group == group) free_family_shared_vars(ctx, group->group_id);
-  // Heap values of the initial instance images.
-  for_each_class(group, [&](const OB_TYPE_RECORD&, OB_CLASS_DEF& def) {
-    for (uint32_t i = 0; def.header && def.image && i < def.header->fields; ++i) {
-      OT_DATA_NODE& item = def.image[i];
-      if (OT_STYLE(item.flags) != OT_STYLE_HEAP || !item.value) continue;
-      kvstg_fee(ob_pool(ctx), reinterpret_cast<void*>(static_cast<uintptr_t>(item.value)));
-      item.value = 0;
-    }
-    return true;
-  });
+  // The values of the instance images lie in the group's sub-pool and go
+  // with it.
   if (group->property_writer && group->property_writer != reinterpret_cast<void*>(~uintptr_t{0}))
     kvstg_fee(ob_pool(ctx), group->property_writer);
   GroupLoaderRegistry* registry = GroupLoaderRegistry::get();

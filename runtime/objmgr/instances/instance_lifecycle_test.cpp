@@ -5,6 +5,9 @@
 
 #include "instance_private.h"
 #include "instance_test_support.h"
+#include "obarray.h"
+#include "obconpool.h"
+#include "obnarray.h"
 #include "rtrunctl.h"
 #include "shlist.h"
 
@@ -45,6 +48,75 @@ TEST_F(InstanceTest, EachSessionOfAFamilyListsTheInstancesItMakes) {
   EXPECT_EQ(live_instances(), 1u);
   EXPECT_EQ(ob_destroy_obinst(ctx_, kept), 1);
   EXPECT_EQ(live_instances(), 0u);
+}
+
+// Blocks in use in a group's sub-pool.
+int CALLBACK count_block(const HK_BLOCK_INFO* info, void* ctx) {
+  if (info->in_use) ++*static_cast<uint32_t*>(ctx);
+  return 1;
+}
+
+uint32_t blocks_in_use(OB_GROUP* group) {
+  uint32_t blocks = 0;
+  hk_pool_walk(group->subpool->kitpool, count_block, &blocks);
+  return blocks;
+}
+
+// The image of a class of the shared group keeps its values as long as the
+// group: a session derived from the test's builds it again (a default text,
+// a bounded array whose items hold texts, an unbounded array) and ends; an
+// instance the test's session makes afterwards copies them whole (the
+// sanitizer build catches a read of the ended session's memory), and
+// building the image again, here and on another derived session, gives the
+// former values back to the group.
+TEST_F(InstanceTest, AnImageBuiltByADerivedSessionOutlivesIt) {
+  const uint16_t cid = OB_HNDL_CLASS(item_);
+  static const char text[] = "Shared default";
+  uint32_t offset = ob_add_const_data(ctx_, app_->conpool, text, OB_CONST_TEXT, 1, sizeof text);
+  ASSERT_NE(offset, OB_CONST_FAIL);
+  ob_set_field_init_value(ctx_, app_, cid, ob_type_field_search(ctx_, app_, cid, "text", nullptr, nullptr), offset);
+  uint16_t bounded[6] = {0, 0x0C00};
+  const int32_t three[] = {1, 3};
+  ob_set_arraydef(ctx_, bounded, 1, OB_ARRAYDEF_BOUNDED_KIND, three);
+  uint16_t unbounded[2] = {0, 0x0C00};
+  const uint16_t array_flags = OB_FIELD_ADD_FLAGS | OT_FLAG_ARRAY;
+  int inherited = 0, status = 0;
+  ASSERT_NE(ob_type_field_decl(ctx_, app_, cid, "names", array_flags, 0, OT_STRING, bounded, &inherited, &status),
+            OB_NO_INDEX);
+  ASSERT_NE(ob_type_field_decl(ctx_, app_, cid, "more", array_flags, 0, OT_STRING, unbounded, &inherited, &status),
+            OB_NO_INDEX);
+  uint16_t names = 0, more = 0;
+  ob_type_field_search(ctx_, app_, cid, "names", nullptr, &names);
+  ob_type_field_search(ctx_, app_, cid, "more", nullptr, &more);
+
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  ASSERT_EQ(ob_build_instance_image(child, app_, cid), 0);
+  ob_mgr_terminate(child);
+
+  OB_OBJECT* o = create();
+  ASSERT_NE(o, nullptr);
+  const OT_DATA_NODE* fields = local(o)->fields;
+  ASSERT_GT(local(o)->field_count, (uint32_t)more);
+  EXPECT_STREQ((const char*)(uintptr_t)fields[kText].value, text);
+  const OB_NARRAY* list = (const OB_NARRAY*)(uintptr_t)fields[names].value;
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->item_count, 3u);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_STREQ((const char*)(uintptr_t)((OT_DATA_NODE*)list->items)[i].value, "");
+  const OB_NARRAY* rest = (const OB_NARRAY*)(uintptr_t)fields[more].value;
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->kind, OB_NARRAY_UNBOUNDED);
+  EXPECT_EQ(ob_destroy_obinst(ctx_, o), 1);
+
+  uint32_t settled = 0;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(ob_build_instance_image(ctx_, app_, cid), 0);
+    ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+    ASSERT_EQ(ob_build_instance_image(child, app_, cid), 0);
+    ob_mgr_terminate(child);
+    if (round == 0) settled = blocks_in_use(app_);
+    EXPECT_EQ(blocks_in_use(app_), settled) << "round " << round;
+  }
 }
 
 // Leaving the list of a group the session holds nothing of (an instance

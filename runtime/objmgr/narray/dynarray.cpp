@@ -21,12 +21,14 @@ OBEXPORT OB_DYNARRAY* OBAPI ob_dynarray_create(obThis* ctx, KVSTG_SUBPOOL* sub, 
   return store;
 }
 
+// Freeing reads nothing of the session that made the store, which may have
+// ended: a store of a shared group's instance image outlives the session
+// that built the image (the pool argument is not consulted).
 OBEXPORT void OBAPI ob_dynarray_free(obThis*, OB_DYNARRAY* store) {
   if (!store) return;
-  KVSTG_POOL* pool = ob_pool(store);
-  for (uint32_t b = 0; b < store->numBlocks; b++) kvstg_fee(pool, store->blocks[b]);
-  if (store->blocks) kvstg_fee(pool, store->blocks);
-  kvstg_fee(pool, store);
+  for (uint32_t b = 0; b < store->numBlocks; b++) kvstg_fee(nullptr, store->blocks[b]);
+  if (store->blocks) kvstg_fee(nullptr, store->blocks);
+  kvstg_fee(nullptr, store);
 }
 
 // Makes sure blocks 0 .. needed - 1 exist; 0 when no memory is left (the
