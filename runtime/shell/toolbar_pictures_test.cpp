@@ -1,7 +1,11 @@
 // Toolbar pictures that several buttons hold through the picture cache:
-// recoloured once for all of them at a colour change.
+// recoloured once for all of them at a colour change, and never deleted by
+// one holder while another still shows them.
+#include <vector>
+
 #include "bitmap_pixels.h"
 #include "bmp_file_fixture.h"
+#include "fnactive_local.h"
 #include "fnpicture.h"
 #include "fntoolbar.h"
 #include "frame_toolbars_fixture.h"
@@ -84,4 +88,52 @@ TEST_F(FrameToolbars, APictureSharedByButtonsIsRecolouredOnceAtAColourChange) {
     DestroyWindow(frame);
     EXPECT_EQ(nullptr, FN_ResCacheFind(C, FN_RES_BITMAP3D, name)) << "both holders let it go";
   }
+}
+
+// A drop-down item whose choice is taken loads the choice's command
+// picture in place of its own: the picture it had from the cache goes back
+// to the cache, and another frame's button of that name still shows it, as
+// the cache still hands it out, after the first frame is gone too.
+TEST_F(FrameToolbars, ADropDownsChoiceLeavesTheCachedPictureToItsOtherHolders) {
+  const TestFile file = test_file("toolbar_dropdown_greys.bmp");
+  write_greys(file);
+  const char* name = file.c_str();
+  OB_OBJECT* red = button("Red", "Help!", 1);
+  OB_OBJECT* green = button("Green", "Exit!", 1);
+  OB_OBJECT* pick = cascade("Pick", 1, true, 1, {red, green});
+  menutest::set_text(C, pick, FNF_MENU_TOOLBARITEMNAME, name);
+  HWND first = frame_with({pick});
+  HWND second = frame_with({button("Open", name, 1)});
+  ASSERT_TRUE(first && second);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(first);
+  FN_TOOLGROUP* g = FN_ToolGroupOf(tb, data(first)->toolbar_groups[0]);
+  ASSERT_NE(g, nullptr);
+  FN_TOOLITEM *dd = nullptr, *choice = nullptr;
+  for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
+    if (item->menu_item == pick) dd = item;
+    if (item->menu_item == green) choice = item;
+  }
+  ASSERT_TRUE(dd && choice);
+  const FN_TOOLGROUP* other = FN_ToolGroupOf(FN_WndToolbarManager(second), data(second)->toolbar_groups[0]);
+  HBITMAP shown = ((const FN_TOOLITEM*)shlist_get_first(other->items))->picture;
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown, dd->picture) << "one bitmap of the cache";
+  const std::vector<uint32_t> before = bitmap_pixels(shown);
+  ASSERT_FALSE(before.empty());
+
+  FN_ToolItemSetItem(tb, g->owner, dd->command, choice->command, nullptr);
+  ASSERT_EQ(choice, dd->current_choice);
+  EXPECT_NE(shown, dd->picture);
+  EXPECT_EQ((DWORD)OBJ_BITMAP, GetObjectType(shown)) << "the other frame's button still shows it";
+  EXPECT_EQ(before, bitmap_pixels(shown));
+  ASSERT_NE(nullptr, FN_ResCacheFind(C, FN_RES_BITMAP3D, name));
+  EXPECT_EQ(1, FN_ResCacheFind(C, FN_RES_BITMAP3D, name)->references) << "the drop-down let its hold go";
+
+  DestroyWindow(first);
+  EXPECT_EQ((DWORD)OBJ_BITMAP, GetObjectType(shown));
+  EXPECT_EQ(shown, FN_ResCreateBitmap3D(C, nullptr, name)) << "the cache hands out the same picture";
+  EXPECT_EQ(before, bitmap_pixels(shown));
+  EXPECT_EQ(1, FN_ResRelease(C, shown));
+  DestroyWindow(second);
+  EXPECT_EQ(nullptr, FN_ResCacheFind(C, FN_RES_BITMAP3D, name));
 }
