@@ -70,6 +70,14 @@ OBEXPORT HFONT OBAPI FN_ResCacheFont(struct obThis* C, LOGFONTA* font);
 /* 1 when the handle was in the cache (one holder less), else 0. */
 OBEXPORT int32_t OBAPI FN_ResRelease(struct obThis* C, void* handle);
 OBEXPORT int32_t OBAPI FN_ResDestroy(struct obThis* C, void* handle);
+/* The button shadow, face and highlight colours, to which 3-D pictures'
+ * grey shades are mapped. */
+void OBAPI FN_ResColors3D(COLORREF colours[3]);
+/* A 3-D bitmap of the cache brought from the colours it is mapped to
+ * (those of its loading or of the last call) to the present ones, once for
+ * all its holders. 1 when the bitmap is the cache's (other kinds are left
+ * as they are), 0 when it is not: the caller's own picture. */
+int32_t OBAPI FN_ResRecolor3D(struct obThis* C, HBITMAP bitmap);
 /* Every entry's handle destroyed, whatever its holders, and the cache
  * emptied: the end of the session's window layer. */
 void OBAPI FN_ResCacheFree(struct obThis* C);

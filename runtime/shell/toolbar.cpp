@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "fnactive.h"
+#include "fnpicture.h"
 #include "fnrtctx.h"
 #include "fntoolbar.h"
 #include "kvshr.h"
@@ -41,14 +42,6 @@ void delete_object(HGDIOBJ& object) {
 
 HBITMAP face(int w, int h, bool sunken) { return fn_tb_face_bitmap(w, h, sunken, nullptr); }
 
-// The system's shadow, face and highlight colours, to which the pictures'
-// grey shades are mapped.
-void remember_colours(COLORREF* colours) {
-  colours[0] = GetSysColor(COLOR_BTNSHADOW);
-  colours[1] = GetSysColor(COLOR_BTNFACE);
-  colours[2] = GetSysColor(COLOR_BTNHIGHLIGHT);
-}
-
 // The brushes of the system's present colours (the checked pattern's grey
 // shades mapped to them).
 void make_brushes(FN_TOOLBAR* tb) {
@@ -67,13 +60,16 @@ void colours_changed(FN_TOOLBAR* tb) {
   make_brushes(tb);
   FN_ToolBarMakeFaces(tb);
   // The shadow, face and highlight of the pictures, mapped to the colours
-  // of their loading or of the last change, follow the system's.
+  // of their loading or of the last change, follow the system's. A picture
+  // of the picture cache may be shown by other buttons, of this manager or
+  // another: the cache maps it, once for all of them.
   COLORREF now[3];
-  remember_colours(now);
+  FN_ResColors3D(now);
   if (memcmp(now, tb->remembered, sizeof now) == 0) return;
   for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
     for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
-      if (item->picture) shBitmapColorMap(tb->pool, tb->sub, item->picture, tb->remembered, now, 3);
+      if (item->picture && !(tb->runtime && FN_ResRecolor3D(tb->runtime, item->picture)))
+        shBitmapColorMap(tb->pool, tb->sub, item->picture, tb->remembered, now, 3);
   memcpy(tb->remembered, now, sizeof now);
 }
 
@@ -127,7 +123,7 @@ FN_TOOLBAR* OBAPI FN_ToolBarInit(obThis* C, HWND client, int32_t bottom_reserve)
   make_brushes(tb);
   // The pictures are mapped to these colours as they are loaded: the first
   // colour change maps them on from there.
-  remember_colours(tb->remembered);
+  FN_ResColors3D(tb->remembered);
   tb->context_menu = LoadMenuA(tb->resource_module, MAKEINTRESOURCEA(301));
   FN_ToolBarComputeMetrics(tb);
   FN_ToolBarMakeFaces(tb);

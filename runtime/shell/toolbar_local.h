@@ -30,6 +30,10 @@ inline uint16_t fn_tb_side_code(uint16_t alignment) {
 // A new visible picture button of the command with a copy of the text (none:
 // empty), in the manager's sub-pool; in no group yet.
 FN_TOOLITEM* fn_tb_new_item(FN_TOOLBAR* tb, uint16_t command, const char* text);
+// An item's picture let go and emptied: back to the picture cache of the
+// runtime C when it is one of the cache's, else deleted as the item's own
+// (an item of a runtime manager may hold both kinds).
+void fn_tb_drop_picture(obThis* C, HBITMAP* picture);
 // A bar or floating window destroyed with its group list.
 void fn_tb_destroy_bar(HWND bar);
 // Sends a notification (code in the high word) to the manager's notification window.
@@ -42,8 +46,8 @@ HWND fn_tb_bar_window(FN_TOOLBAR* tb, uint16_t alignment);
 // The number of distinct rows among a bar window's groups, and the highest row (-1 when empty).
 int fn_tb_row_count(HWND bar);
 int fn_tb_highest_row(HWND bar);
-// The pictures of an item let go (through the picture cache in the
-// runtime), and its counted reference to its menu item.
+// The pictures of an item let go (fn_tb_drop_picture), and its counted
+// reference to its menu item.
 void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item);
 // Frees every item of a group, and a group taken out of the manager's list
 // with its items.

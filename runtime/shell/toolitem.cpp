@@ -2,6 +2,7 @@
 // spacer separators put before items.
 #include <string.h>
 
+#include "fnpicture.h"
 #include "fntoolbar.h"
 #include "shwinui.h"
 #include "toolbar_local.h"
@@ -16,6 +17,11 @@ FN_TOOLITEM* fn_tb_new_item(FN_TOOLBAR* tb, uint16_t command, const char* text) 
   item->has_arrow = 1;
   item->text = kvstg_strdup(tb->pool, text ? text : "", tb->sub);
   return item;
+}
+
+void fn_tb_drop_picture(obThis* C, HBITMAP* picture) {
+  if (*picture && !(C && FN_ResRelease(C, *picture))) DeleteObject(*picture);
+  *picture = nullptr;
 }
 
 namespace {
@@ -47,7 +53,7 @@ void load_picture(FN_TOOLBAR* tb, HWND owner, FN_TOOLITEM* item, uint16_t comman
     shBitmapColorMap3D(tb->pool, tb->sub, picture);
   else
     picture = icon_picture(tb, LOWORD(id));
-  if (item->picture) DeleteObject(item->picture);
+  fn_tb_drop_picture(tb->runtime, &item->picture);
   item->picture = picture;
 }
 

@@ -83,8 +83,7 @@ void OBAPI FN_ToolItemReplace(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint
     for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
       if (item->command != command) continue;
       FN_ToolBarRemoveTips(tb, g->window);
-      if (item->down_picture) DeleteObject(item->down_picture);
-      item->down_picture = nullptr;
+      fn_tb_drop_picture(tb->runtime, &item->down_picture);
       kvstg_fee(tb->pool, item->text);
       item->text = kvstg_strdup(tb->pool, text ? text : "", tb->sub);
       item->command = new_command;

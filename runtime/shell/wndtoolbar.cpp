@@ -105,13 +105,13 @@ void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
     picture = FN_ResCreateBitmap3D(C, window, name);
     set_text(C, o, FNF_MENU_TOOLBARITEMNAME, name);
   }
-  if (item->picture) FN_ResRelease(C, item->picture);
+  fn_tb_drop_picture(C, &item->picture);
   item->picture = picture;
   item->picture_colour = picture ? FN_ResBitmapTransparent(C, window, name, 1) : 0;
   const char* down = fn_rd_text(C, o, FNF_MENU_TOOLBARITEMDOWNNAME);
   HBITMAP down_picture = down && *down ? picture_of(C, window, down) : nullptr;
   if (down && *down && !down_picture) set_text(C, o, FNF_MENU_TOOLBARITEMDOWNNAME, "");
-  if (item->down_picture) FN_ResRelease(C, item->down_picture);
+  fn_tb_drop_picture(C, &item->down_picture);
   item->down_picture = down_picture;
   item->down_picture_colour = down_picture ? FN_ResBitmapTransparent(C, window, down, 1) : 0;
 }
@@ -257,15 +257,9 @@ void fn_tb_set_field(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
 }
 
 void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item) {
-  if (tb->runtime) {
-    if (item->picture) FN_ResRelease(tb->runtime, item->picture);
-    if (item->down_picture) FN_ResRelease(tb->runtime, item->down_picture);
-    if (item->menu_item) ob_clear_instance_ref(tb->runtime, (uint32_t*)&item->menu_item);
-  } else {
-    if (item->picture) DeleteObject(item->picture);
-    if (item->down_picture) DeleteObject(item->down_picture);
-  }
-  item->picture = item->down_picture = nullptr;
+  fn_tb_drop_picture(tb->runtime, &item->picture);
+  fn_tb_drop_picture(tb->runtime, &item->down_picture);
+  if (tb->runtime && item->menu_item) ob_clear_instance_ref(tb->runtime, (uint32_t*)&item->menu_item);
 }
 
 namespace {

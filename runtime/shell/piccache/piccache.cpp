@@ -7,8 +7,17 @@
 #include "fnrtctx.h"
 #include "piccache_local.h"
 #include "shlist.h"
+#include "shwinui.h"
 
 namespace {
+
+// An entry and what the cache keeps beside it: for a 3-D bitmap, the
+// shadow, face and highlight its grey shades are mapped to now, which
+// every holder of the bitmap shares.
+struct Slot {
+  FN_RESCACHE_ENTRY entry;
+  COLORREF colours[3];
+};
 
 SH_LIST* cache(obThis* C) {
   FN_RTCONTEXT* rt = C ? fn_rt_context(C) : nullptr;
@@ -21,6 +30,12 @@ bool same_key(const FN_RESCACHE_ENTRY* e, const void* key) {
     case FN_RES_FONT: return !memcmp(e->key, key, sizeof(LOGFONTA));
     default: return !strcmp((const char*)e->key, (const char*)key);
   }
+}
+
+FN_RESCACHE_ENTRY* entry_of(SH_LIST* list, const void* handle) {
+  auto* e = (FN_RESCACHE_ENTRY*)shlist_get_first(list);
+  while (e && e->handle != handle) e = (FN_RESCACHE_ENTRY*)shlist_get_next(list);
+  return e;
 }
 
 void destroy_handle(const FN_RESCACHE_ENTRY* e) {
@@ -54,7 +69,8 @@ FN_RESCACHE_ENTRY* fn_cache_add(obThis* C, int32_t kind, void* handle, int32_t s
   if (!rt || !rt->pool || !handle) return nullptr;
   if (!rt->picture_cache) rt->picture_cache = shlist_new(rt->pool, nullptr);
   SH_LIST* list = (SH_LIST*)rt->picture_cache;
-  auto* e = list ? (FN_RESCACHE_ENTRY*)kvstg_alc(rt->pool, sizeof(FN_RESCACHE_ENTRY), nullptr) : nullptr;
+  auto* slot = list ? (Slot*)kvstg_alc(rt->pool, sizeof(Slot), nullptr) : nullptr;
+  FN_RESCACHE_ENTRY* e = slot ? &slot->entry : nullptr;
   void* copy = nullptr;
   if (e && kind == FN_RES_BRUSH) {
     copy = (void*)key;
@@ -70,14 +86,15 @@ FN_RESCACHE_ENTRY* fn_cache_add(obThis* C, int32_t kind, void* handle, int32_t s
     return nullptr;
   }
   *e = FN_RESCACHE_ENTRY{kind, shared, handle, 1, transparent, copy};
+  // A 3-D bitmap is added as loaded: in the present colours.
+  if (kind == FN_RES_BITMAP3D) FN_ResColors3D(slot->colours);
   return e;
 }
 
 int32_t OBAPI FN_ResRelease(obThis* C, void* handle) {
   SH_LIST* list = cache(C);
   if (!list || !handle) return 0;
-  auto* e = (FN_RESCACHE_ENTRY*)shlist_get_first(list);
-  while (e && e->handle != handle) e = (FN_RESCACHE_ENTRY*)shlist_get_next(list);
+  FN_RESCACHE_ENTRY* e = entry_of(list, handle);
   if (!e || e->references < 1) return 0;
   if (--e->references) return 1;
   FN_RTCONTEXT* rt = fn_rt_context(C);
@@ -88,6 +105,21 @@ int32_t OBAPI FN_ResRelease(obThis* C, void* handle) {
   if (!shlist_get_count(list)) {
     shlist_delete(list);
     rt->picture_cache = nullptr;
+  }
+  return 1;
+}
+
+int32_t OBAPI FN_ResRecolor3D(obThis* C, HBITMAP bitmap) {
+  SH_LIST* list = cache(C);
+  FN_RESCACHE_ENTRY* e = list && bitmap ? entry_of(list, bitmap) : nullptr;
+  if (!e) return 0;
+  if (e->kind != FN_RES_BITMAP3D) return 1;
+  COLORREF now[3];
+  FN_ResColors3D(now);
+  COLORREF* mapped = ((Slot*)e)->colours;
+  if (memcmp(mapped, now, sizeof now)) {
+    shBitmapColorMap(fn_rt_context(C)->pool, nullptr, bitmap, mapped, now, 3);
+    memcpy(mapped, now, sizeof now);
   }
   return 1;
 }

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_pixels.h"
+#include "bmp_file_fixture.h"
 #include "fnpicture.h"
 #include "fnrtctx.h"
 #include "kvimagelist.h"
 #include "kvstg.h"
 #include "shlist.h"
+#include "shwinui.h"
 #include "windows.h"
 #include "../../../tools/testsupport/gdi_png.h"
 
@@ -308,6 +311,49 @@ TEST(PictureCache, ImageListsTakeNamedBitmapsIconsAndCursors) {
   HBITMAP b = FN_ResCreateBitmapFromIcon(&s.C, nullptr, "Window!", 0);
   EXPECT_NE(a, b) << "always a new entry";
   EXPECT_EQ(nullptr, FN_ResCreateBitmapFromIcon(&s.C, nullptr, "none!", 0));
+}
+
+// A 3-D bitmap follows new 3-D colours once for all its holders, from the
+// colours of its loading or of its last change: a second call, for a
+// second holder, maps nothing, and one loaded after the change is in the
+// new colours already. The cache's other bitmaps are the cache's and are
+// left as they are; a bitmap of no entry is the caller's.
+TEST(PictureCache, ThreeDBitmapsFollowNewColoursOnceForAllHolders) {
+  Session s;
+  ThreeDColoursKept kept;
+  const TestFile before_file = test_file("piccache_greys_before.bmp"), after_file = test_file("piccache_greys_after.bmp");
+  for (const TestFile* f : {&before_file, &after_file})
+    write_bmp(*f, 6, 2, [](int x, int) {
+      return x < 2 ? RGB(0x80, 0x80, 0x80) : x < 4 ? RGB(0xC0, 0xC0, 0xC0) : RGB(0x12, 0x34, 0x56);
+    });
+  HBITMAP shared = FN_ResCreateBitmap3D(&s.C, nullptr, before_file.c_str());
+  ASSERT_NE(nullptr, shared);
+  ASSERT_EQ(shared, FN_ResCreateBitmap3D(&s.C, nullptr, before_file.c_str()));
+  HBITMAP plain = FN_ResCreateBitmap(&s.C, nullptr, before_file.c_str());
+  ASSERT_NE(nullptr, plain);
+  const std::vector<uint32_t> plain_pixels = bitmap_pixels(plain);
+  const COLORREF* old = kept.before;
+  const COLORREF now[3] = {RGB(0, 0, 0x80), old[0], old[2]};
+  HBITMAP once = bitmap_copy(shared);
+  ASSERT_EQ(1, shBitmapColorMap(s.rt.pool, nullptr, once, old, now, 3));
+  ASSERT_NE(bitmap_pixels(once), bitmap_pixels(shared));
+
+  ASSERT_TRUE(ThreeDColoursKept::set(now));
+  for (int holder = 0; holder < 2; ++holder) {
+    SCOPED_TRACE(holder ? "the second holder" : "the first holder");
+    EXPECT_EQ(1, FN_ResRecolor3D(&s.C, shared));
+    EXPECT_EQ(bitmap_pixels(once), bitmap_pixels(shared)) << "mapped once";
+  }
+  EXPECT_EQ(1, FN_ResRecolor3D(&s.C, plain)) << "the cache's";
+  EXPECT_EQ(plain_pixels, bitmap_pixels(plain)) << "not a 3-D picture";
+  HBITMAP later = FN_ResCreateBitmap3D(&s.C, nullptr, after_file.c_str());
+  ASSERT_NE(nullptr, later);
+  const std::vector<uint32_t> loaded = bitmap_pixels(later);
+  EXPECT_EQ(1, FN_ResRecolor3D(&s.C, later));
+  EXPECT_EQ(loaded, bitmap_pixels(later)) << "loaded in the new colours";
+  EXPECT_EQ(0, FN_ResRecolor3D(&s.C, once)) << "not the cache's";
+  EXPECT_EQ(0, FN_ResRecolor3D(&s.C, nullptr));
+  DeleteObject(once);
 }
 
 // The stock pictures as this program's resources (the runtime library's)
