@@ -49,6 +49,8 @@ std::string control_text(HWND hwnd) {
 }
 
 void control_draw_text(HDC dc, const std::string& text, RECT* box, UINT format, bool disabled) {
+  // An empty text draws nothing (an empty caption, the usual button's).
+  if (text.empty()) return;
   int old_mode = SetBkMode(dc, TRANSPARENT);
   COLORREF old_colour = disabled ? SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT)) : 0;
   DrawTextA(dc, text.c_str(), (int)text.size(), box, format);
