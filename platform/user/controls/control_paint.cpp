@@ -7,7 +7,9 @@ bool control_canvas_open(ControlCanvas* c, HWND hwnd, bool on_paint, WPARAM font
   c->dc = on_paint ? BeginPaint(hwnd, &c->ps) : GetDC(hwnd);
   if (!c->dc) return false;
   GetClientRect(hwnd, &c->client);
-  c->old_font = SelectObject(c->dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
+  // A window's DC comes with the system font: only a font of the
+  // control's own is selected.
+  if (font) c->old_font = SelectObject(c->dc, (HGDIOBJ)font);
   if (!colour_msg) {
     c->brush = GetSysColorBrush(COLOR_BTNFACE);
     return true;
