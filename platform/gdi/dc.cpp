@@ -44,10 +44,11 @@ HGDIOBJ swap_in(T*& slot, T* obj) {
 }  // namespace
 
 Dc::~Dc() {
-  std::vector<Bitmap*> bitmaps{st.bitmap};
-  for (const DcState& s : saved) bitmaps.push_back(s.bitmap);
-  for (Bitmap* b : bitmaps)
-    if (b) b->owner = nullptr;
+  // Every state's bitmap is let go of as owned by none before any state
+  // releases its objects.
+  if (st.bitmap) st.bitmap->owner = nullptr;
+  for (const DcState& s : saved)
+    if (s.bitmap) s.bitmap->owner = nullptr;
   let_go(st);
   for (const DcState& s : saved) let_go(s);
 }

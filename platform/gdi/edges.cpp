@@ -47,6 +47,55 @@ void ring(const Canvas* c, RECT& r, EdgeColours col, UINT flags) {
 
 int middle_colour(UINT flags) { return flags & (BF_MONO | BF_FLAT) ? COLOR_WINDOW : COLOR_BTNFACE; }
 
+// Whole rings with the middle filled (a button's face), when the rectangle
+// lies inside one box of the clip and leaves room inside every ring: each
+// pixel is written once, row by row, with the colour the rings' lines and
+// the middle drawn one by one give it, without a clipped fill for each line.
+// False, drawing nothing, when that does not hold.
+bool face_by_rows(const Canvas& c, RECT& d, const EdgeColours* rings, int count, UINT flags) {
+  const RECT s = on_surface(c, d);
+  if (s.right - s.left <= 2 * count || s.bottom - s.top <= 2 * count) return false;
+  int boxes = 0;
+  const pixman_box32_t* b = c.clip.boxes(&boxes);
+  if (boxes != 1 || b->x1 > s.left || b->y1 > s.top || b->x2 < s.right || b->y2 < s.bottom) return false;
+  uint32_t lt[2], rb[2];
+  for (int k = 0; k < count; ++k) {
+    lt[k] = SolidOp(0xF0, sys_paint(c, rings[k].lt).colour).keep;
+    rb[k] = SolidOp(0xF0, sys_paint(c, rings[k].rb).colour).keep;
+  }
+  const int width = s.right - s.left;
+  // The rings' top and bottom lines, each with the sides of the rings
+  // outside it. A top line stops before the corner its ring's right side
+  // takes.
+  for (int k = 0; k < count; ++k) {
+    uint32_t* top = c.s.row(s.top + k) + s.left;
+    uint32_t* bottom = c.s.row(s.bottom - 1 - k) + s.left;
+    for (int j = 0; j < k; ++j) {
+      top[j] = bottom[j] = lt[j];
+      top[width - 1 - j] = bottom[width - 1 - j] = rb[j];
+    }
+    SolidOp(0xF0, lt[k]).run(top + k, width - 2 * k - 1);
+    top[width - 1 - k] = rb[k];
+    SolidOp(0xF0, rb[k]).run(bottom + k, width - 2 * k);
+  }
+  // The rows of the middle, between every ring's sides.
+  const SolidOp middle(0xF0, sys_paint(c, middle_colour(flags)).colour);
+  uint32_t* row = c.s.row(s.top + count) + s.left;
+  for (int y = s.top + count; y < s.bottom - count; ++y, row += c.s.stride) {
+    if (count) {
+      row[0] = lt[0];
+      row[width - 1] = rb[0];
+    }
+    if (count == 2) {
+      row[1] = lt[1];
+      row[width - 2] = rb[1];
+    }
+    middle.run(row + count, width - 2 * count);
+  }
+  d = RECT{d.left + count, d.top + count, d.right - count, d.bottom - count};
+  return true;
+}
+
 // A diagonal edge across d from one corner to the corner its flags name:
 // BF_TOP or else the bottom, BF_RIGHT or else the left. Like the outline of
 // a rectangle run clockwise, where the lines going up take the top-left
@@ -101,6 +150,13 @@ void edge_rect(const Canvas* c, RECT& d, UINT edge, UINT flags) {
   if (flags & BF_DIAGONAL) {
     if (c) diagonal(*c, d, edge, flags);
     return;
+  }
+  if (c && (flags & (BF_RECT | BF_MIDDLE)) == (BF_RECT | BF_MIDDLE)) {
+    EdgeColours rings[2];
+    int count = 0;
+    if (edge & BDR_OUTER) rings[count++] = ring_colours(true, edge & BDR_RAISEDOUTER, flags);
+    if (edge & BDR_INNER) rings[count++] = ring_colours(false, edge & BDR_RAISEDINNER, flags);
+    if (face_by_rows(*c, d, rings, count, flags)) return;
   }
   if (edge & BDR_OUTER) ring(c, d, ring_colours(true, edge & BDR_RAISEDOUTER, flags), flags);
   if (edge & BDR_INNER) ring(c, d, ring_colours(false, edge & BDR_RAISEDINNER, flags), flags);

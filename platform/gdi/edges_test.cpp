@@ -54,6 +54,32 @@ TEST_F(EdgeColours, EdgesRingByRing) {
   }
 }
 
+// A face (rings on every side and the middle) draws the same pixels on a
+// clip of one box as on a clip of many boxes that leaves all of it in, for
+// every size down to one pixel, every ring and every look.
+TEST_F(EdgeColours, FacesDrawTheSameWhateverTheClipsBoxes) {
+  const UINT edges[] = {EDGE_RAISED, EDGE_SUNKEN, EDGE_ETCHED, EDGE_BUMP, BDR_RAISEDINNER, BDR_SUNKENOUTER, 0};
+  const UINT looks[] = {0, BF_SOFT, BF_FLAT, BF_MONO};
+  Canvas32 one(10, 10), many(10, 10);
+  // A pixel outside the face cut away: the clip is no longer one box.
+  ExcludeClipRect(many.dc, 0, 9, 1, 10);
+  for (UINT edge : edges)
+    for (UINT look : looks)
+      for (int w = 1; w <= 7; ++w)
+        for (int h = 1; h <= 7; ++h) {
+          one.clear(kWhite);
+          many.clear(kWhite);
+          RECT a{1, 1, 1 + w, 1 + h}, b = a;
+          const UINT flags = BF_RECT | BF_MIDDLE | BF_ADJUST | look;
+          ASSERT_TRUE(DrawEdge(one.dc, &a, edge, flags));
+          ASSERT_TRUE(DrawEdge(many.dc, &b, edge, flags));
+          EXPECT_TRUE(same_pixels(one, many)) << edge << " " << look << " " << w << "x" << h << "\n"
+                                              << one.art(RECT{0, 0, 10, 10}, legend()) << "\n"
+                                              << many.art(RECT{0, 0, 10, 10}, legend());
+          EXPECT_EQ(a, b) << edge << " " << look << " " << w << "x" << h;
+        }
+}
+
 TEST_F(EdgeColours, AdjustShrinksByTheLinesDrawnAndMiddleFillsTheRest) {
   Canvas32 c(12, 12);
   struct Case {

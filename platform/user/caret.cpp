@@ -32,7 +32,7 @@ auto change_caret(F&& f) {
   WmCaret& c = wm_queue_self()->caret;
   CaretDraw old = {c.hwnd, c.drawn};
   auto result = f();
-  WmCaret& now = wm_queue_self()->caret;
+  WmCaret& now = c;  // the thread's caret, as f left it
   WmWindow* w = now.hwnd ? wm_window(now.hwnd) : nullptr;
   bool show = w && now.hidden == 0 && wm_really_visible(w);
   RECT want = show ? RECT{now.pos.x, now.pos.y, now.pos.x + now.width, now.pos.y + now.height} : RECT{0, 0, 0, 0};

@@ -27,7 +27,6 @@ struct Look {
   RECT client = {};  // screen coordinates
   HWND parent = nullptr;
   HCURSOR cursor = nullptr;
-  HBRUSH background = nullptr;
 };
 
 Look look(HWND hwnd) {
@@ -40,13 +39,18 @@ Look look(HWND hwnd) {
     POINT o = wm_client_origin(w);
     l.client = RECT{o.x, o.y, o.x + w->client.right - w->client.left, o.y + w->client.bottom - w->client.top};
     l.parent = w->style & WS_CHILD ? w->parent : nullptr;
-    if (w->cls) {
-      l.cursor = w->cls->cursor;
-      l.background = w->cls->background;
-    }
+    if (w->cls) l.cursor = w->cls->cursor;
   }
   wm_unlock();
   return l;
+}
+
+// The background brush of the window's class, all that WM_ERASEBKGND reads.
+HBRUSH background_of(HWND hwnd) {
+  return wm_locked([=] {
+    WmWindow* w = wm_window(hwnd);
+    return w && w->cls ? w->cls->background : (HBRUSH) nullptr;
+  });
 }
 
 // Where on a window a screen point is (HT* codes).
@@ -250,7 +254,7 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_NCPAINT: wm_draw_frame(hwnd); return 0;
-    case WM_ERASEBKGND: return wm_erase_background(hwnd, (HDC)wparam, look(hwnd).background);
+    case WM_ERASEBKGND: return wm_erase_background(hwnd, (HDC)wparam, background_of(hwnd));
     case WM_SETREDRAW: wm_set_redraw(hwnd, wparam != 0); return 0;
     case WM_QUERYOPEN:
     case WM_QUERYENDSESSION: return TRUE;

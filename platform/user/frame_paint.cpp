@@ -28,24 +28,32 @@ struct FrameLook {
   bool active = false;
 };
 
+// The look of the window's frame; false for no window and for a window
+// without a frame to draw.
 bool frame_look(HWND hwnd, int active, FrameLook* f) {
   wm_lock();
   WmWindow* w = wm_window(hwnd);
+  bool framed = false;
   if (w) {
     RECT screen = wm_screen_rect(w);
     POINT o = wm_client_origin(w);
-    f->style = w->style;
-    f->exstyle = w->exstyle;
     f->window = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
     LONG x = o.x - screen.left, y = o.y - screen.top;
     f->client = RECT{x, y, x + w->client.right - w->client.left, y + w->client.bottom - w->client.top};
+    // Everything the frame draws lies outside the client area: a window
+    // whose client area is the whole window has nothing to show.
+    framed = !EqualRect(&f->window, &f->client);
+  }
+  if (framed) {
+    f->style = w->style;
+    f->exstyle = w->exstyle;
     f->bars[0] = w->bars[0];
     f->bars[1] = w->bars[1];
     f->text = w->text;
   }
   wm_unlock();
-  if (w) f->active = active < 0 ? GetActiveWindow() == hwnd : active != 0;
-  return w != nullptr;
+  if (framed) f->active = active < 0 ? GetActiveWindow() == hwnd : active != 0;
+  return framed;
 }
 
 RECT inset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right - dx, r.bottom - dy}; }
@@ -135,9 +143,6 @@ void draw_scroll_bars(HDC dc, const FrameLook& f) {
 void wm_draw_frame(HWND hwnd, int active) {
   FrameLook f;
   if (!frame_look(hwnd, active, &f)) return;
-  // Everything drawn here lies outside the client area: a window whose
-  // client area is the whole window has nothing to show.
-  if (EqualRect(&f.window, &f.client)) return;
   HDC dc = wm_get_dc(hwnd, DCX_CACHE | DCX_WINDOW | DCX_USESTYLE, nullptr);
   if (!dc) return;
   ExcludeClipRect(dc, f.client.left, f.client.top, f.client.right, f.client.bottom);

@@ -212,6 +212,15 @@ TEST_F(PaintTest, DcsDrawOverChildrenUnlessTheyClipThem) {
       << "narrowed to the update region, as BeginPaint does";
   ShowWindow(child, SW_HIDE);
   EXPECT_EQ("", clip_of(wm_dc_place(child, 0, nullptr))) << "a hidden window draws nothing";
+  // A grandchild is clipped to the client area of each window above it: its
+  // bordered parent's, which starts a pixel in, and top's, which ends at 146.
+  HWND framed = make_at(WS_CHILD | WS_VISIBLE | WS_BORDER, top, 30, 100, 60, 40);
+  HWND inner = make_at(WS_CHILD | WS_VISIBLE, framed, 10, 5, 100, 100);
+  ASSERT_TRUE(framed && inner);
+  WmDcPlace p = wm_dc_place(inner, 0, nullptr);
+  EXPECT_EQ(45, p.origin.x);
+  EXPECT_EQ(129, p.origin.y);
+  EXPECT_EQ("45,129,93,146", clip_of(p));
 }
 
 TEST_F(PaintTest, CaretBelongsToOneWindowOfTheThread) {

@@ -9,8 +9,9 @@
 
 namespace {
 
-RECT client_on_screen(WmWindow* w) {
-  POINT o = wm_client_origin(w);
+// The client area on the screen of a window whose client area's top left
+// on the screen is o.
+RECT client_at(const WmWindow* w, POINT o) {
   return RECT{o.x, o.y, o.x + w->client.right - w->client.left, o.y + w->client.bottom - w->client.top};
 }
 
@@ -87,15 +88,23 @@ WmDcPlace wm_dc_place(HWND hwnd, DWORD flags, const RectList* within) {
   }
   WmWindow* top = wm_top_level(w);
   RECT surface = wm_screen_rect(top);
-  RECT base = flags & DCX_WINDOW ? wm_screen_rect(w) : client_on_screen(w);
+  const POINT origin = wm_client_origin(w);
+  RECT base = flags & DCX_WINDOW ? wm_screen_rect(w) : client_at(w, origin);
   place.top = top->self;
   place.origin = POINT{base.left - surface.left, base.top - surface.top};
   if (wm_really_visible(w)) {
     place.clip = {base};
     // A dropped list reaches outside its parents, within its top-level window.
     if (dropped_list(w)) rects_clip(&place.clip, surface);
-    else
-      for (WmWindow* a = wm_window(w->parent); a; a = wm_window(a->parent)) rects_clip(&place.clip, client_on_screen(a));
+    else {
+      // A parent's client area begins at its child's client area less the
+      // child's client offset in it.
+      POINT o = origin;
+      for (WmWindow *c = w, *a = wm_window(w->parent); a; c = a, a = wm_window(a->parent)) {
+        o = POINT{o.x - c->client.left, o.y - c->client.top};
+        rects_clip(&place.clip, client_at(a, o));
+      }
+    }
     subtract_dropped(&place.clip, top, w);
     if (flags & DCX_CLIPCHILDREN) subtract_visible(&place.clip, w->children);
     if (std::vector<HWND>* siblings = (flags & DCX_CLIPSIBLINGS) ? wm_siblings(w) : nullptr) {
@@ -108,12 +117,11 @@ WmDcPlace wm_dc_place(HWND hwnd, DWORD flags, const RectList* within) {
     }
     if (within) {
       // One rectangle (a usual update region) cuts the clip without a list.
-      POINT o = wm_client_origin(w);
       if (within->size() == 1) {
-        rects_clip(&place.clip, rect_offset(within->front(), o.x, o.y));
+        rects_clip(&place.clip, rect_offset(within->front(), origin.x, origin.y));
       } else {
         RectList on_screen;
-        for (const RECT& r : *within) on_screen.push_back(rect_offset(r, o.x, o.y));
+        for (const RECT& r : *within) on_screen.push_back(rect_offset(r, origin.x, origin.y));
         rects_clip_to(&place.clip, on_screen);
       }
     }

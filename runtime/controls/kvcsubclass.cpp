@@ -93,11 +93,14 @@ void shrink_client(HWND window, LPARAM lparam) {
 // client area, and the properties gone with the window.
 enum class FrameAfter { kNonClient, kEdit, kNone };
 
-// saved is the control's earlier procedure (saved_proc's answer).
-LRESULT control_proc_of(WNDPROC saved, HWND window, UINT message, WPARAM wparam, LPARAM lparam, FrameAfter when) {
+// saved is the control's earlier procedure (saved_proc's answer); shadows
+// is false for a class that casts none (a button, kvc_casts_shadow), whose
+// moves need not look.
+LRESULT control_proc_of(WNDPROC saved, HWND window, UINT message, WPARAM wparam, LPARAM lparam, FrameAfter when,
+                        bool shadows) {
   if (saved == nullptr) return 0;
   const bool moving = message == WM_MOVE || message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED;
-  if (moving && kvc_casts_shadow(window)) kvc_shadow_moved(window);
+  if (shadows && moving && kvc_casts_shadow(window)) kvc_shadow_moved(window);
   const LRESULT r = CallWindowProcA(saved, window, message, wparam, lparam);
   const bool old_shell = !KVSHR_NewShell;
   // The border kind, read after the procedure, only for the messages that use it.
@@ -130,7 +133,7 @@ LRESULT control_proc_of(WNDPROC saved, HWND window, UINT message, WPARAM wparam,
 
 LRESULT control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, const char* system_class,
                      FrameAfter when) {
-  return control_proc_of(saved_proc(window, system_class), window, message, wparam, lparam, when);
+  return control_proc_of(saved_proc(window, system_class), window, message, wparam, lparam, when, true);
 }
 
 struct Choice {
@@ -274,7 +277,7 @@ LRESULT KVAPI KVC_ButtonProc3D(HWND window, UINT message, WPARAM wparam, LPARAM 
   const WNDPROC saved = saved_proc(window, "button");
   LRESULT r = 0;
   if (!(saved && kvc_button_message(window, message, wparam, lparam, saved, &r)))
-    r = control_proc_of(saved, window, message, wparam, lparam, FrameAfter::kNone);
+    r = control_proc_of(saved, window, message, wparam, lparam, FrameAfter::kNone, false);
   // Only these messages concern a group box: the style is read for them alone.
   switch (message) {
     case WM_PAINT: {

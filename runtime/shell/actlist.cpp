@@ -103,7 +103,11 @@ FN_CTLDATA* OBAPI FN_CtlIsActive(obThis* C, FN_CTLDATA* rec) {
 
 FN_CTLDATA* OBAPI FN_CtlFromObj(obThis* C, OB_OBJECT* object) {
   if (!object) return nullptr;
-  if ((ob_get_obinst_system_class(C, object) & 0xFFFF) != FN_CLASS_DATASTORE) {
+  return fn_ctl_from_obj_of_class(C, object, ob_get_obinst_system_class(C, object) & 0xFFFF);
+}
+
+FN_CTLDATA* fn_ctl_from_obj_of_class(obThis* C, OB_OBJECT* object, uint32_t system_class) {
+  if (system_class != FN_CLASS_DATASTORE) {
     // A drawing object's field holds its container's window.
     HWND window = (HWND)(uintptr_t)ob_get_ulong_field(C, object, 0);
     if (FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && rec->object == object) return rec;

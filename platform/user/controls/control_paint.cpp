@@ -7,7 +7,9 @@ bool control_canvas_open(ControlCanvas* c, HWND hwnd, bool on_paint, WPARAM font
   c->dc = on_paint ? BeginPaint(hwnd, &c->ps) : GetDC(hwnd);
   if (!c->dc) return false;
   GetClientRect(hwnd, &c->client);
-  c->old_font = SelectObject(c->dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
+  // A window's DC comes with the system font: only a font of the
+  // control's own is selected.
+  if (font) c->old_font = SelectObject(c->dc, (HGDIOBJ)font);
   if (!colour_msg) {
     c->brush = GetSysColorBrush(COLOR_BTNFACE);
     return true;
@@ -49,6 +51,8 @@ std::string control_text(HWND hwnd) {
 }
 
 void control_draw_text(HDC dc, const std::string& text, RECT* box, UINT format, bool disabled) {
+  // An empty text draws nothing (an empty caption, the usual button's).
+  if (text.empty()) return;
   int old_mode = SetBkMode(dc, TRANSPARENT);
   COLORREF old_colour = disabled ? SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT)) : 0;
   DrawTextA(dc, text.c_str(), (int)text.size(), box, format);
