@@ -34,6 +34,7 @@
 #include "obroutlist.h"
 #include "otarglist.h"
 #include "rtappend.h"
+#include "rtdot.h"
 #include "rtloop.h"
 #include "rtvmstate.h"
 #include "smopcode.h"
@@ -164,8 +165,20 @@ KV_FORM bool push_const_double(const Scope& scope, const uint16_t* instruction, 
   return true;
 }
 
-// The running instance as an object value.
-KV_FORM void push_this(obThis* ctx, Regs& r) { rt_set_object_node(ctx, r.top++, ctx->curr_rtinst); }
+// The running instance as an object value. Followed by the push of a
+// member record and a dot, the field at once as the dot leaves it
+// (rtdot.h), past the three instructions.
+KV_FORM void push_this(obThis* ctx, Regs& r) {
+  const uint16_t dot = next_opcode(r, 4);
+  if ((dot == SM_DOT || dot == SM_DOT_LV) && r.ip[1] == SM_PUSH_CONST_REF) {
+    if (OT_STACK_NODE* top = rt_this_dot_in_place(ctx, r.ip, r.top)) {
+      r.top = top;
+      r.ip += 5;  // the record's push and the dot; the loop steps past the push of the instance
+      return;
+    }
+  }
+  rt_set_object_node(ctx, r.top++, ctx->curr_rtinst);
+}
 
 // The raw word W1/W2 (a member record's offset, say) in the running group.
 KV_FORM void push_const_ref(const Scope& scope, const uint16_t* instruction, Regs& r) {
