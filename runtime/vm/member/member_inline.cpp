@@ -117,9 +117,10 @@ OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction, OT
   if (mode == RT_ACCESS_REFPAK_RELEASE && !other_holder) return nullptr;
   const OT_STACK_NODE& value = top[-1];
   const uint16_t null = value.item.flags & OT_FLAG_NULL;
-  const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
-  if (!(null == 0 && inst->set_word_field(packet->field, value.item.value)) && inst->set_field(packet->field, &item) != 0)
-    return nullptr;
+  if (null || !inst->set_word_field(packet->field, value.item.value)) {
+    const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
+    if (inst->set_field(packet->field, &item) != 0) return nullptr;
+  }
   if (mode == RT_ACCESS_REFPAK_RELEASE) ot_release_field_refpak_held(ctx, packet);
   return top - 2;
 }
