@@ -256,20 +256,6 @@ KV_FORM bool mod_long(Regs& r) {
   return true;
 }
 
-// A long subscript on top made the zero-based index (an unsigned long) of
-// an array whose lower bound is 1; a NULL subscript, one below 1 or one of
-// another type is left to the handler.
-KV_FORM bool unbounded_subscript(Regs& r) {
-  OT_STACK_NODE* node = r.top - 1;
-  if (node->item.type != OT_LONG || (node->item.flags & OT_FLAG_NULL)) return false;
-  const int32_t subscript = static_cast<int32_t>(node->item.value);
-  if (subscript < 1) return false;
-  node->item.value = static_cast<uint32_t>(subscript - 1);
-  node->item.flags = RT_FLAGS_WORD32;
-  node->item.type = OT_ULONG;
-  return true;
-}
-
 // The element in the node: its item as shared data, or its address with its
 // flag and type words.
 KV_FORM void put_element(OT_STACK_NODE* node, const OT_DATA_NODE* element, bool address) {
@@ -281,6 +267,31 @@ KV_FORM void put_element(OT_STACK_NODE* node, const OT_DATA_NODE* element, bool 
     node->item = *element;
     node->item.flags = rt_shared_push_flags(element);
   }
+}
+
+// A long subscript on top made the zero-based index (an unsigned long) of
+// an array whose lower bound is 1; a NULL subscript, one below 1 or one of
+// another type is left to the handler. Followed by INDEX or INDEX_LV, the
+// element at once in the array node's place when it exists or is added in
+// place (the index's form otherwise).
+KV_FORM bool unbounded_subscript(Regs& r) {
+  OT_STACK_NODE* node = r.top - 1;
+  if (node->item.type != OT_LONG || (node->item.flags & OT_FLAG_NULL)) return false;
+  const int32_t subscript = static_cast<int32_t>(node->item.value);
+  if (subscript < 1) return false;
+  node->item.value = static_cast<uint32_t>(subscript - 1);
+  node->item.flags = RT_FLAGS_WORD32;
+  node->item.type = OT_ULONG;
+  const uint16_t next = next_opcode(r, 1);
+  if (next != SM_INDEX && next != SM_INDEX_LV) return true;
+  OT_STACK_NODE* array_node = node - 1;
+  auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(array_node->item.value));
+  const void* element = array ? ob_narray_item_in_place(array, node->item.value) : nullptr;
+  if (!element) return true;
+  put_element(array_node, static_cast<const OT_DATA_NODE*>(element), next == SM_INDEX_LV);
+  r.top = node;
+  r.ip += 1;
+  return true;
 }
 
 // The element that the zero-based index on top selects in the array node
@@ -353,38 +364,12 @@ KV_FORM bool long_relation(uint16_t op, int32_t a, int32_t b, bool& holds) {
   }
 }
 
-// At at, the pushes of a local array and of a local long subscript, then
-// the subscript's zero-based index (lower bound 1) and the element read
-// (INDEX) or addressed (INDEX_LV): the element at once, as the forms of the
-// four would leave it, when it exists or is added in place, and the
-// instruction pointer at the subscript's push (the loop steps past it).
-// False with nothing changed otherwise (the forms one by one then).
-KV_FORM bool index_locals(const Scope& scope, const uint16_t* at, const OT_DATA_NODE* array_item,
-                          const OT_DATA_NODE* subscript, Regs& r) {
-  if (at + 5 >= r.end || (at[5] != SM_INDEX && at[5] != SM_INDEX_LV) || at[4] != SM_CALC_UNBOUNDED_ARRAY_BOUND)
-    return false;
-  auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(array_item->value));
-  const int32_t one_based = static_cast<int32_t>(subscript->value);
-  if (!array || subscript->type != OT_LONG || (subscript->flags & OT_FLAG_NULL) || one_based < 1) return false;
-  const uint32_t index = static_cast<uint32_t>(one_based - 1);
-  const void* existing = ob_narray_item_in_place(array, index);
-  if (!existing) return false;
-  const auto* element = static_cast<const OT_DATA_NODE*>(existing);
-  OT_STACK_NODE* node = r.top++;
-  put_element(node, element, at[5] == SM_INDEX_LV);
-  node->group = scope.group;
-  r.ip = at + 4;
-  return true;
-}
-
 // The local item pushed. Followed by the push of another local, both are
 // pushed at once; when a long comparison of the two and a conditional jump
 // follow as well, the jump is decided from the locals (a NULL one makes the
 // relation false and NULL) and nothing is pushed, as the comparison pops
 // both and the jump the boolean: the conditional jump's address then, and
-// the loop goes on as after that jump. An element of a local array selected
-// by a local subscript is pushed at once (index_locals), also after the
-// first local. nullptr otherwise.
+// the loop goes on as after that jump. nullptr otherwise.
 KV_FORM const uint16_t* push_locals(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
   const OT_DATA_NODE* second = next_opcode(r, 2) == SM_PUSH_LOCAL_VAR ? local_item(scope, r.ip + 2) : nullptr;
   if (!second) {
@@ -402,11 +387,7 @@ KV_FORM const uint16_t* push_locals(const Scope& scope, const OT_DATA_NODE* item
     if (truth == if_true) jump(jump_at, r);
     return jump_at;
   }
-  if (index_locals(scope, r.ip, item, second, r)) return nullptr;
   push_item(scope, item, r);
-  // The second push may begin an element access.
-  const OT_DATA_NODE* third = next_opcode(r, 4) == SM_PUSH_LOCAL_VAR ? local_item(scope, r.ip + 4) : nullptr;
-  if (third && index_locals(scope, r.ip + 2, second, third, r)) return nullptr;
   push_item(scope, second, r);
   r.ip += 2;
   return nullptr;

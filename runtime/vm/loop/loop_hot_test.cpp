@@ -81,10 +81,6 @@ struct HotCase {
   // Instructions right after the first (each opcode, then its operands),
   // which a form may carry out with it; a jump's target is patched in.
   std::vector<uint16_t> then = {};
-  // A new array of longs 10, 20, 30 in local 6 (in place of the pool's
-  // double) and the subscript in local 5.
-  decltype(Node::array) array_local = Node::kNoArray;
-  OT_DATA_NODE subscript_local = {};
 };
 
 const OT_DATA_NODE kNullLong = {5, RT_FLAGS_WORD32 | OT_FLAG_NULL, OT_LONG};
@@ -103,11 +99,6 @@ char g_right[] = "cd";
 Node text(char* t) {
   return item(OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(t)), OT_OWN_HEAP_FLAGS, OT_STRING});
 }
-
-// What follows the push of the array local: the push of the subscript
-// local, the subscript, and the element read or addressed.
-const std::vector<uint16_t> kIndexOfLocals = {SM_PUSH_LOCAL_VAR, 5, SM_CALC_UNBOUNDED_ARRAY_BOUND, SM_INDEX};
-const std::vector<uint16_t> kAddressOfLocals = {SM_PUSH_LOCAL_VAR, 5, SM_CALC_UNBOUNDED_ARRAY_BOUND, SM_INDEX_LV};
 
 const HotCase kCases[] = {
     {"push local", SM_PUSH_LOCAL_VAR, {1}, {}},
@@ -258,37 +249,29 @@ const HotCase kCases[] = {
      {SM_PUSH_LOCAL_VAR, 0, SM_LE_LONG, SM_JUMP, 0}},
     {"second local beyond the table then compared then jumpfalse", SM_PUSH_LOCAL_VAR, {1}, {}, false,
      {SM_PUSH_LOCAL_VAR, 9, SM_LE_LONG, SM_JUMPFALSE, 0}},
-    // An element of a local array by a local subscript: the two pushes, the
-    // subscript and the element in one step, or one by one where the step
-    // would need memory, code or an error.
-    {"element of a local array", SM_PUSH_LOCAL_VAR, {6}, {}, false, kIndexOfLocals, Node::kDynamic, long_item(2)},
-    {"element address of a local array", SM_PUSH_LOCAL_VAR, {6}, {}, false, kAddressOfLocals, Node::kDynamic,
-     long_item(3)},
-    {"element address adds the next element", SM_PUSH_LOCAL_VAR, {6}, {}, false, kAddressOfLocals, Node::kDynamic,
-     long_item(4)},
-    {"element address adds an initialised element", SM_PUSH_LOCAL_VAR, {6}, {}, false, kAddressOfLocals,
-     Node::kInitialised, long_item(4)},
-    {"element in a new block", SM_PUSH_LOCAL_VAR, {6}, {}, false, kIndexOfLocals, Node::kFullBlock,
-     long_item(OB_DYNARRAY_BLOCK + 1)},
-    {"element grows a local array", SM_PUSH_LOCAL_VAR, {6}, {}, false, kIndexOfLocals, Node::kDynamic, long_item(6)},
-    {"element of a bounded local array", SM_PUSH_LOCAL_VAR, {6}, {}, false, kIndexOfLocals, Node::kBounded,
-     long_item(3)},
-    {"element past a bounded local array", SM_PUSH_LOCAL_VAR, {6}, {}, false, kAddressOfLocals, Node::kBounded,
-     long_item(4)},
-    {"element by subscript 0", SM_PUSH_LOCAL_VAR, {6}, {}, false, kIndexOfLocals, Node::kDynamic, long_item(0)},
-    {"element by a negative subscript", SM_PUSH_LOCAL_VAR, {6}, {}, false, kAddressOfLocals, Node::kDynamic,
-     long_item(-2)},
-    {"element by a NULL subscript", SM_PUSH_LOCAL_VAR, {6}, {}, false, kIndexOfLocals, Node::kDynamic, kNullLong},
-    {"element by an unsigned subscript", SM_PUSH_LOCAL_VAR, {6}, {}, false, kIndexOfLocals, Node::kDynamic,
-     OT_DATA_NODE{2, RT_FLAGS_WORD32, OT_ULONG}},
-    {"a local then an element of a local array", SM_PUSH_LOCAL_VAR, {1}, {}, false,
-     {SM_PUSH_LOCAL_VAR, 6, SM_PUSH_LOCAL_VAR, 5, SM_CALC_UNBOUNDED_ARRAY_BOUND, SM_INDEX}, Node::kDynamic,
-     long_item(3)},
-    {"a local then an element address past a bounded local array", SM_PUSH_LOCAL_VAR, {0}, {}, false,
-     {SM_PUSH_LOCAL_VAR, 6, SM_PUSH_LOCAL_VAR, 5, SM_CALC_UNBOUNDED_ARRAY_BOUND, SM_INDEX_LV}, Node::kBounded,
-     long_item(5)},
-    {"subscript of a local array not followed by an index", SM_PUSH_LOCAL_VAR, {6}, {}, false,
-     {SM_PUSH_LOCAL_VAR, 5, SM_CALC_UNBOUNDED_ARRAY_BOUND, SM_POP}, Node::kDynamic, long_item(2)},
+    // A subscript and the element read or addressed in one step, or one by
+    // one where the step would need memory, code or an error.
+    {"subscript then index", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(2)}, false, {SM_INDEX}},
+    {"subscript then index address", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(3)}, false,
+     {SM_INDEX_LV}},
+    {"subscript then index address adds the next element", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs(false), lng(4)}, false, {SM_INDEX_LV}},
+    {"subscript then index address adds an initialised element", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs_initialised(), lng(4)}, false, {SM_INDEX_LV}},
+    {"subscript then index in a new block", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs_full_block(), lng(OB_DYNARRAY_BLOCK + 1)}, false, {SM_INDEX}},
+    {"subscript then index grows the array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(6)},
+     false, {SM_INDEX}},
+    {"subscript then index of a bounded array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(true), lng(3)},
+     false, {SM_INDEX}},
+    {"subscript then index address past a bounded array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs(true), lng(4)}, false, {SM_INDEX_LV}},
+    {"subscript then index without array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {item(OT_DATA_NODE{0, 0x2D00, OT_LONG}), lng(1)}, false, {SM_INDEX}},
+    {"subscript 0 then index", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(0)}, false,
+     {SM_INDEX}},
+    {"subscript NULL then index address", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs(false), lng(2, OT_FLAG_NULL)}, false, {SM_INDEX_LV}},
 };
 
 // An array of longs 10, 20, 30 (unbounded, or bounded 1 to 3) as its node
@@ -381,11 +364,6 @@ class FastAgainstDebug : public looptest::HandlerTest {
     memset(ctx_->expr_base, 0, ctx_->expr_capacity * sizeof(OT_STACK_NODE));
     ctx_->expr_top = ctx_->expr_base;
     OB_NARRAY* array = nullptr;
-    if (c.array_local != Node::kNoArray) {
-      array = make_longs(ctx_, c.array_local);
-      locals[6] = OT_DATA_NODE{address_of(array), OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP), OT_LONG};
-      locals[5] = c.subscript_local;
-    }
     for (const Node& n : c.stack) {
       OT_STACK_NODE* node = push(n.item);
       node->group = n.group;
@@ -411,7 +389,6 @@ class FastAgainstDebug : public looptest::HandlerTest {
     ctx_->stop = 0;
     for (auto* n = static_cast<OT_STACK_NODE*>(ctx_->expr_base); n != ctx_->expr_top; ++n) out.stack.push_back(*n);
     for (size_t i = 0; i < kLocalCount; ++i) out.locals.push_back(locals[i]);
-    if (c.array_local != Node::kNoArray) out.locals[6].value = 0xA7A70000u;
     // Addresses of the locals, of the array and of its elements differ
     // between the runs: compared as indexes.
     const uint32_t elements = array ? ot_array_num_items(ctx_, array) : 0;
