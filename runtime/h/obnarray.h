@@ -55,13 +55,25 @@ typedef struct OB_DYNARRAY {
 } OB_DYNARRAY;
 #pragma pack(pop)
 
+/* The accessors below are forced inline: the element instructions of the
+ * loop use them, in a function too large for the compiler to inline them
+ * by itself. */
+#define OB_NARRAY_INLINE static inline __attribute__((always_inline))
+
+/* The block of the store that holds the item at the index, and the item's
+ * place in it. Arrays' stores have blocks of OB_DYNARRAY_BLOCK items: their
+ * division is by a constant, which needs no divide instruction. */
+OB_NARRAY_INLINE uint32_t ob_dynarray_block_of(const OB_DYNARRAY* store, uint32_t index) {
+  return store->blockSize == OB_DYNARRAY_BLOCK ? index / OB_DYNARRAY_BLOCK : index / store->blockSize;
+}
 /* Item index of the store, which must be below its used size. */
-static inline uint8_t* ob_dynarray_item(const OB_DYNARRAY* store, uint32_t index) {
-  return store->blocks[index / store->blockSize] + (index % store->blockSize) * store->elementSize;
+OB_NARRAY_INLINE uint8_t* ob_dynarray_item(const OB_DYNARRAY* store, uint32_t index) {
+  const uint32_t block = ob_dynarray_block_of(store, index);
+  return store->blocks[block] + (index - block * store->blockSize) * store->elementSize;
 }
 /* The item of the array at a zero-based index when it exists already; null
  * otherwise (ot_array_index also grows an unbounded array to the index). */
-static inline void* ob_narray_existing_item(const OB_NARRAY* array, uint32_t index) {
+OB_NARRAY_INLINE void* ob_narray_existing_item(const OB_NARRAY* array, uint32_t index) {
   if (array->kind == OB_NARRAY_UNBOUNDED) {
     const OB_DYNARRAY* store = (const OB_DYNARRAY*)array->items;
     return index < store->usedSize ? ob_dynarray_item(store, index) : 0;
@@ -69,15 +81,20 @@ static inline void* ob_narray_existing_item(const OB_NARRAY* array, uint32_t ind
   return index < array->item_count ? (uint8_t*)array->items + (size_t)index * array->item_size : 0;
 }
 
-/* The item of an unbounded array at its used size, added as growing by one
- * item adds it, when that needs neither memory nor code: the store has the
- * item's block and no item callback. Null otherwise. */
-static inline void* ob_narray_append_in_place(OB_NARRAY* array, uint32_t index) {
-  if (array->kind != OB_NARRAY_UNBOUNDED) return 0;
+/* The item of the array at a zero-based index when it exists already, or
+ * when it is the item at an unbounded array's used size and growing by one
+ * item adds it without memory or code (the store has the item's block and
+ * no item callback): then it is added. Null otherwise. */
+OB_NARRAY_INLINE void* ob_narray_item_in_place(OB_NARRAY* array, uint32_t index) {
+  if (array->kind != OB_NARRAY_UNBOUNDED)
+    return index < array->item_count ? (uint8_t*)array->items + (size_t)index * array->item_size : 0;
   OB_DYNARRAY* store = (OB_DYNARRAY*)array->items;
-  if (index != store->usedSize || store->callback || !store->blockSize || index / store->blockSize >= store->numBlocks)
-    return 0;
-  store->usedSize = index + 1;
+  if (index >= store->usedSize) {
+    if (index != store->usedSize || store->callback || !store->blockSize ||
+        ob_dynarray_block_of(store, index) >= store->numBlocks)
+      return 0;
+    store->usedSize = index + 1;
+  }
   return ob_dynarray_item(store, index);
 }
 

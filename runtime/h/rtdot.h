@@ -30,6 +30,12 @@ OT_STACK_NODE* rt_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STAC
  * node's place). The new top, or null. */
 OT_STACK_NODE* rt_dot_lv_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
 
+/* SM_PUSH_THIS at instruction, then SM_PUSH_CONST_REF of a member record
+ * and SM_DOT or SM_DOT_LV (the caller has seen the three opcodes): the
+ * field of the running instance as the dot would leave it on top of the
+ * two pushes, without the pushes. The new top, or null. */
+OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
+
 /* SM_ASSIGN_LONG through a field packet (W1 1, or 2: the packet released
  * after the store) whose target was a long field when it was built: the
  * value node's word and NULL bit given to the instance's set-field

@@ -129,17 +129,17 @@ inline void put_word(OT_DATA_NODE* field, uint32_t value, uint32_t mask) {
 
 }  // namespace
 
-int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
-  return set_word_fields(index, &value, 1) ? 1 : 0;
-}
+namespace {
 
 // A number or character stored into a field item declared with a type held
 // in the value word: the field holds nothing to let go of, and the value
-// no object to keep alive.
-uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values, uint32_t count) {
-  OB_RUNTIME_CLASS* const rc = runtime_class;
-  OT_DATA_NODE* const items = fields;
-  const uint32_t end = items ? field_count : 0;
+// no object to keep alive. Inlined into both callers, so that a single
+// field's store runs no loop.
+inline __attribute__((always_inline)) uint32_t store_words(OB_OBJECT_LOCAL* inst, uint32_t first,
+                                                           const uint32_t* values, uint32_t count) {
+  OB_RUNTIME_CLASS* const rc = inst->runtime_class;
+  OT_DATA_NODE* const items = inst->fields;
+  const uint32_t end = items ? inst->field_count : 0;
   uint32_t n = 0;
   for (; n < count && first + n < end; ++n) {
     OT_DATA_NODE* field = &items[first + n];
@@ -150,6 +150,16 @@ uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values
   // The class's group is marked changed once for all of them.
   if (n && rc && rc->group) rc->group->changed = 1;
   return n;
+}
+
+}  // namespace
+
+int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
+  return store_words(this, index, &value, 1) ? 1 : 0;
+}
+
+uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values, uint32_t count) {
+  return store_words(this, first, values, count);
 }
 
 namespace {

@@ -31,14 +31,25 @@ OBEXPORT void OBAPI ob_dynarray_free(obThis*, OB_DYNARRAY* store) {
   kvstg_fee(nullptr, store);
 }
 
+// The table of block addresses has room for a power of two of them (at
+// least 4), so that a growing store reallocates it only when its block
+// count passes one: the count alone tells the table's size.
+static uint32_t table_room(uint32_t blocks) {
+  uint32_t room = 4;
+  while (room < blocks) room *= 2;
+  return room;
+}
+
 // Makes sure blocks 0 .. needed - 1 exist; 0 when no memory is left (the
 // store then keeps what it had).
 static int ensure_blocks(OB_DYNARRAY* store, uint32_t needed) {
   if (needed <= store->numBlocks) return 1;
-  uint8_t** blocks = (uint8_t**)kvstg_realc(ob_pool(store), store->blocks, needed * sizeof(uint8_t*),
-                                            store->alloc_subpool);
-  if (!blocks) return 0;
-  store->blocks = blocks;
+  if (!store->blocks || table_room(needed) > table_room(store->numBlocks)) {
+    uint8_t** blocks = (uint8_t**)kvstg_realc(ob_pool(store), store->blocks, table_room(needed) * sizeof(uint8_t*),
+                                              store->alloc_subpool);
+    if (!blocks) return 0;
+    store->blocks = blocks;
+  }
   DWORD block_bytes = (DWORD)store->elementSize * store->blockSize;
   while (store->numBlocks < needed) {
     uint8_t* block = (uint8_t*)kvstg_alc(ob_pool(store), block_bytes, store->alloc_subpool);

@@ -34,6 +34,7 @@
 #include "obroutlist.h"
 #include "otarglist.h"
 #include "rtappend.h"
+#include "rtdot.h"
 #include "rtloop.h"
 #include "rtvmstate.h"
 #include "smopcode.h"
@@ -164,8 +165,20 @@ KV_FORM bool push_const_double(const Scope& scope, const uint16_t* instruction, 
   return true;
 }
 
-// The running instance as an object value.
-KV_FORM void push_this(obThis* ctx, Regs& r) { rt_set_object_node(ctx, r.top++, ctx->curr_rtinst); }
+// The running instance as an object value. Followed by the push of a
+// member record and a dot, the field at once as the dot leaves it
+// (rtdot.h), past the three instructions.
+KV_FORM void push_this(obThis* ctx, Regs& r) {
+  const uint16_t dot = next_opcode(r, 4);
+  if ((dot == SM_DOT || dot == SM_DOT_LV) && r.ip[1] == SM_PUSH_CONST_REF) {
+    if (OT_STACK_NODE* top = rt_this_dot_in_place(ctx, r.ip, r.top)) {
+      r.top = top;
+      r.ip += 5;  // the record's push and the dot; the loop steps past the push of the instance
+      return;
+    }
+  }
+  rt_set_object_node(ctx, r.top++, ctx->curr_rtinst);
+}
 
 // The raw word W1/W2 (a member record's offset, say) in the running group.
 KV_FORM void push_const_ref(const Scope& scope, const uint16_t* instruction, Regs& r) {
@@ -243,9 +256,24 @@ KV_FORM bool mod_long(Regs& r) {
   return true;
 }
 
+// The element in the node: its item as shared data, or its address with its
+// flag and type words.
+KV_FORM void put_element(OT_STACK_NODE* node, const OT_DATA_NODE* element, bool address) {
+  if (address) {
+    node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element));
+    node->item.flags = element->flags;
+    node->item.type = element->type;
+  } else {
+    node->item = *element;
+    node->item.flags = rt_shared_push_flags(element);
+  }
+}
+
 // A long subscript on top made the zero-based index (an unsigned long) of
 // an array whose lower bound is 1; a NULL subscript, one below 1 or one of
-// another type is left to the handler.
+// another type is left to the handler. Followed by INDEX or INDEX_LV, the
+// element at once in the array node's place when it exists or is added in
+// place (the index's form otherwise).
 KV_FORM bool unbounded_subscript(Regs& r) {
   OT_STACK_NODE* node = r.top - 1;
   if (node->item.type != OT_LONG || (node->item.flags & OT_FLAG_NULL)) return false;
@@ -254,6 +282,15 @@ KV_FORM bool unbounded_subscript(Regs& r) {
   node->item.value = static_cast<uint32_t>(subscript - 1);
   node->item.flags = RT_FLAGS_WORD32;
   node->item.type = OT_ULONG;
+  const uint16_t next = next_opcode(r, 1);
+  if (next != SM_INDEX && next != SM_INDEX_LV) return true;
+  OT_STACK_NODE* array_node = node - 1;
+  auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(array_node->item.value));
+  const void* element = array ? ob_narray_item_in_place(array, node->item.value) : nullptr;
+  if (!element) return true;
+  put_element(array_node, static_cast<const OT_DATA_NODE*>(element), next == SM_INDEX_LV);
+  r.top = node;
+  r.ip += 1;
   return true;
 }
 
@@ -272,8 +309,7 @@ KV_FORM bool index_element(obThis* ctx, Regs& r) {
   OT_STACK_NODE* node = r.top - 2;
   auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(node->item.value));
   if ((index->item.flags & OT_FLAG_NULL) || !array || index->item.value >= 0x80000000u) return false;
-  const void* existing = ob_narray_existing_item(array, index->item.value);
-  if (!existing) existing = ob_narray_append_in_place(array, index->item.value);
+  const void* existing = ob_narray_item_in_place(array, index->item.value);
   const auto* element = static_cast<const OT_DATA_NODE*>(existing ? existing : ot_array_index(ctx, array, index->item.value));
   r.top = node + 1;
   if (!element) {
@@ -281,14 +317,7 @@ KV_FORM bool index_element(obThis* ctx, Regs& r) {
     if (kAddress) node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&node->item));
     return true;
   }
-  if (kAddress) {
-    node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element));
-    node->item.flags = element->flags;
-    node->item.type = element->type;
-  } else {
-    node->item = *element;
-    node->item.flags = rt_shared_push_flags(element);
-  }
+  put_element(node, element, kAddress);
   return true;
 }
 

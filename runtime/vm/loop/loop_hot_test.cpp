@@ -249,6 +249,29 @@ const HotCase kCases[] = {
      {SM_PUSH_LOCAL_VAR, 0, SM_LE_LONG, SM_JUMP, 0}},
     {"second local beyond the table then compared then jumpfalse", SM_PUSH_LOCAL_VAR, {1}, {}, false,
      {SM_PUSH_LOCAL_VAR, 9, SM_LE_LONG, SM_JUMPFALSE, 0}},
+    // A subscript and the element read or addressed in one step, or one by
+    // one where the step would need memory, code or an error.
+    {"subscript then index", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(2)}, false, {SM_INDEX}},
+    {"subscript then index address", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(3)}, false,
+     {SM_INDEX_LV}},
+    {"subscript then index address adds the next element", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs(false), lng(4)}, false, {SM_INDEX_LV}},
+    {"subscript then index address adds an initialised element", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs_initialised(), lng(4)}, false, {SM_INDEX_LV}},
+    {"subscript then index in a new block", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs_full_block(), lng(OB_DYNARRAY_BLOCK + 1)}, false, {SM_INDEX}},
+    {"subscript then index grows the array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(6)},
+     false, {SM_INDEX}},
+    {"subscript then index of a bounded array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(true), lng(3)},
+     false, {SM_INDEX}},
+    {"subscript then index address past a bounded array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs(true), lng(4)}, false, {SM_INDEX_LV}},
+    {"subscript then index without array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {item(OT_DATA_NODE{0, 0x2D00, OT_LONG}), lng(1)}, false, {SM_INDEX}},
+    {"subscript 0 then index", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(0)}, false,
+     {SM_INDEX}},
+    {"subscript NULL then index address", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {array_of_longs(false), lng(2, OT_FLAG_NULL)}, false, {SM_INDEX_LV}},
 };
 
 // An array of longs 10, 20, 30 (unbounded, or bounded 1 to 3) as its node

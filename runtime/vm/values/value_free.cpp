@@ -19,6 +19,29 @@ void trace_refusal(obThis* ctx, const OT_DATA_NODE* item) {
   _sh_dbg_out(OB_TRACE_ALLOC, "node: %#08lX\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(item)));
 }
 
+// Only a heap value that is not NULL can own data; the items of a number
+// array, say, are passed over without a call.
+void free_items(obThis* ctx, uint8_t* items, uint32_t count, uint32_t stride) {
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* element = reinterpret_cast<OT_DATA_NODE*>(items + static_cast<size_t>(i) * stride);
+    if ((element->flags & OT_FLAG_NULL) || OT_STYLE(element->flags) != OT_STYLE_HEAP) continue;
+    if (ot_type_loc(ctx, element)) ot_free_out_node(ctx, element);
+  }
+}
+
+// The values of the array's existing items, walked block by block.
+void free_owned_items(obThis* ctx, OB_NARRAY* array) {
+  if (array->kind != OB_NARRAY_UNBOUNDED) {
+    free_items(ctx, static_cast<uint8_t*>(array->items), array->item_count, array->item_size);
+    return;
+  }
+  const auto* store = static_cast<const OB_DYNARRAY*>(array->items);
+  for (uint32_t first = 0, b = 0; store->blockSize && first < store->usedSize; first += store->blockSize, ++b) {
+    const uint32_t left = store->usedSize - first;
+    free_items(ctx, store->blocks[b], left < store->blockSize ? left : store->blockSize, store->elementSize);
+  }
+}
+
 }  // namespace
 
 // Shared data (passing bits 0xC0) is another's block that the item only
@@ -43,13 +66,7 @@ OBEXPORT void OBAPI ot_free_out_node(obThis* ctx, OT_DATA_NODE* item) {
     OB_NARRAY* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value));
     if (array) {
       // The items' values go with an array that owns them.
-      if (array->items_owned) {
-        const uint32_t count = ot_array_existing_items(array);
-        for (uint32_t i = 0; i < count; ++i) {
-          OT_DATA_NODE* element = ot_array_index(ctx, array, i);
-          if (ot_type_loc(ctx, element)) ot_free_out_node(ctx, element);
-        }
-      }
+      if (array->items_owned) free_owned_items(ctx, array);
       ob_narray_free(ctx, array);
     }
     item->value = 0;

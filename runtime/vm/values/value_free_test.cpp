@@ -133,4 +133,38 @@ TEST_F(ValueFree, FreeOutNodeByKindOfItem) {
   EXPECT_EQ(item.value, 0u);
 }
 
+// An array that owns its items lets go of every item's data with it: in
+// each block of an unbounded array (the last one partly used) and in a
+// bounded one, passing over NULL and inline items.
+TEST_F(ValueFree, AnArrayThatOwnsItsItemsFreesTheirData) {
+  const OB_ARRAY_DIM bounds = {1, 4};
+  const struct {
+    const char* what;
+    bool bounded;
+    uint32_t count;
+  } cases[] = {{"unbounded, three blocks", false, 2 * OB_DYNARRAY_BLOCK + 5}, {"bounded", true, 4}};
+  for (const auto& c : cases) {
+    const uint32_t before = blocks_in_use();
+    OB_NARRAY* array =
+        c.bounded ? ob_narray_create_static(ctx_, nullptr, c.count, OT_STRING << 16, 8, 1, &bounds, 0x0C00, 0, 1, nullptr)
+                  : ob_narray_create_dynamic(ctx_, nullptr, OT_STRING << 16, 8, 0x0C00, 0, 1, nullptr);
+    ASSERT_NE(array, nullptr) << c.what;
+    for (uint32_t i = 0; i < c.count; ++i) {
+      OT_DATA_NODE* element = ot_array_index(ctx_, array, i);
+      ASSERT_NE(element, nullptr) << c.what;
+      if (i % 5 == 3) {
+        *element = OT_DATA_NODE{0, 0x0C01, OT_STRING};
+      } else if (i % 5 == 4) {
+        *element = OT_DATA_NODE{i, 0x1C00, OT_LONG};
+      } else {
+        *element = OT_DATA_NODE{word(heap_copy("text", 5)), 0x0C00, OT_STRING};
+      }
+    }
+    OT_DATA_NODE item = {word(array), 0x2C00, OT_STRING};
+    ot_free_out_node(ctx_, &item);
+    EXPECT_EQ(blocks_in_use(), before) << c.what;
+    EXPECT_EQ(item.value, 0u) << c.what;
+  }
+}
+
 }  // namespace
