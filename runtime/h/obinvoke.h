@@ -139,8 +139,8 @@ OBEXPORT int OBAPI ob_invoke_kept_route(struct OB_RUNTIME_CLASS* rc, obThis* ctx
  * other. */
 typedef struct OB_LOOP_CALL {
   uint32_t holder;           /* counted reference on the callee's instance, 0 when none */
-  struct OB_GROUP* group;    /* the routine's group, current during the call */
-  uint32_t generation;       /* the group generation, when the group was current already */
+  struct OB_GROUP* group;    /* the caller's group, current again after the call, when not pushed */
+  uint32_t generation;       /* the group generation at the call, when not pushed */
   uint16_t group_id;
   uint16_t arg_count;
   uint8_t group_entered;     /* the group was made current (the routine opened) */

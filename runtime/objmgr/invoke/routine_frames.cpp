@@ -354,21 +354,24 @@ void leave_application_event(obThis* ctx) {
 }
 
 // The routine's group made current for its run, the caller's restored
-// after it. A group that is current already takes no group-stack entry:
-// while the group generation (the one read before the group was found)
-// stands it is still loaded and becomes current
-// again as it is; otherwise it is looked up again by its id, as the group
-// of an entry is.
+// after it. Over a current group the caller's takes no group-stack entry:
+// while the group generation (the one read before the routine's group was
+// found) stands it is still loaded and becomes current again as it is;
+// otherwise it is looked up again by its id, as the group of an entry is.
+// With none current, or none to make current, the group stack keeps what
+// is current after the call.
 void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
-  run->group = group;
   run->group_entered = 1;
-  run->group_pushed = !(group && group == ctx->current_group);
+  OB_GROUP* caller = ctx->current_group;
+  run->group_pushed = !group || !caller;
   if (run->group_pushed) {
     ob_push_current_group(ctx, group);
     return;
   }
-  run->group_id = group->group_id;
+  run->group = caller;
+  run->group_id = caller->group_id;
   run->generation = generation;
+  ctx->current_group = group;
 }
 
 void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
