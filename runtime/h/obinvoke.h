@@ -126,11 +126,14 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(struct OB_RUNTIME_CLASS* rc, obTh
  * with the arguments that ob_prepare_invoke made of args (matched: matching
  * them to the parameters), without that preparation: done when the call's
  * route is kept and the preparation would take every argument as it is.
- * 1 with the invoke's code and result; 0 with nothing done when the call
- * needs the preparation. */
+ * The call runs on a call level of its caller outside the machine, opened
+ * and closed around it, with inst current (as ob_set_curr_rtinst_and_return
+ * and ob_unset_curr_rtinst_and_return do it); the level's return slot
+ * takes what the routine returned (ot_keep_call_return). 1 with the
+ * invoke's code; 0 with nothing done when the call needs the preparation. */
 OBEXPORT int OBAPI ob_invoke_kept_route(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                         uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args, int matched,
-                                        OT_DATA_NODE* result, int32_t* code);
+                                        int32_t* code);
 
 /* A call by slot whose code block the running execution loop carries out
  * in its own dispatch instead of a loop of its own: ob_open_loop_call does

@@ -23,6 +23,7 @@
 #include "obref.h"
 #include "obroutlist.h"
 #include "obtypedef.h"
+#include "otarglist.h"
 #include "otvalue.h"
 #include "shgrwblk.h"
 #include "obmgr.h"
@@ -529,26 +530,31 @@ __attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
 
 // Run on every call from outside that its route takes: the call opens its
 // script from the route, binding the caller's arguments where they lie, as
-// a call in the loop does; every step is inlined into it.
+// a call in the loop does, on the host's call level; every step is inlined
+// into it.
 OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                                                  uint16_t vtable_id, uint16_t arg_count,
-                                                                 OT_DATA_NODE* args, int matched,
-                                                                 OT_DATA_NODE* result, int32_t* code) {
+                                                                 OT_DATA_NODE* args, int matched, int32_t* code) {
   if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   if (!route || (matched && !route_takes_as_they_are(*route, args, arg_count))) return 0;
   OB_ROUTINE* script = route_script(*route);
   if (!script) return 0;
-  TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
-  *result = invoke_null_of(OT_ANY);
-  OB_LOOP_CALL run;
-  OT_DATA_NODE returned;
-  bool has_return = false;
-  const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
-  *code = run_opened(ctx, open_routed(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, &returned,
-                     &has_return);
-  if (*code >= 0 && has_return && route->routine->record->ret_type) *result = returned;
-  invoke_leave_empty_stack(ctx);
+  invoke_enter_level(ctx, inst);
+  OT_DATA_NODE answered = invoke_null_of(OT_ANY);
+  {
+    TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
+    OB_LOOP_CALL run;
+    OT_DATA_NODE returned = answered;
+    bool has_return = false;
+    const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
+    *code = run_opened(ctx, open_routed(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, &returned,
+                       &has_return);
+    if (*code >= 0 && has_return && route->routine->record->ret_type) answered = returned;
+    invoke_leave_empty_stack(ctx);
+  }
+  ot_keep_call_return(ctx, static_cast<const OT_STACK_NODE*>(ctx->last_return_slot), &answered);
+  rtinst::pop(ctx);
   return 1;
 }
 
