@@ -193,6 +193,11 @@ OBEXPORT uint32_t OBAPI ob_call_stack_count(const obThis* ctx);
 OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_frame(const obThis* ctx, uint32_t i);
 /* The newest frame, or null. */
 OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx);
+/* The same in line, for every block a call runs. */
+static inline OB_ROUTINE_FRAME* ob_call_stack_newest(const obThis* ctx) {
+  const OB_CALL_STACK* stack = (const OB_CALL_STACK*)ctx->call_stack;
+  return stack && stack->count ? stack->frames[stack->count - 1] : 0;
+}
 /* Puts a frame on top; 0 when no memory is left. */
 OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame);
 /* Takes the newest frame off and answers it, or null when none is left. */

@@ -47,15 +47,12 @@ class TraceScope {
   const char* name_;
 };
 
-// The session's call stack read in place: its frame count and newest frame
-// (null when empty), for the exports and the frame operations of this folder.
+// The session's call stack's frame count read in place, for the exports and
+// the frame operations of this folder (ob_call_stack_newest reads its newest
+// frame).
 inline uint32_t invoke_frame_count(const obThis* ctx) {
   const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
   return stack ? stack->count : 0;
-}
-inline OB_ROUTINE_FRAME* invoke_top_frame(const obThis* ctx) {
-  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
-  return stack && stack->count ? stack->frames[stack->count - 1] : nullptr;
 }
 
 // The call stack's first room, which it keeps when it shrinks again.

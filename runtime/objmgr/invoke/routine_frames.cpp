@@ -254,7 +254,7 @@ OB_ROUTINE* pop_frame(obThis* ctx) {
     if (on_heap(frame->routine)) routines_free_values(ctx, frame->routine, 0, frame->routine->value_count);
     free_frame(ctx, frame);
   }
-  OB_ROUTINE_FRAME* caller = invoke_top_frame(ctx);
+  OB_ROUTINE_FRAME* caller = ob_call_stack_newest(ctx);
   return caller ? caller->routine : nullptr;
 }
 

@@ -57,7 +57,7 @@ void trace_stack_change(const obThis* ctx, uint32_t depth) {
 extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
                                                                               OB_PCODE_BLK* block) {
   using namespace loopcall;
-  const CallerState saved = enter_block(ctx, ob_call_stack_top(ctx));
+  const CallerState saved = enter_block(ctx, ob_call_stack_newest(ctx));
   if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, saved);
     return RT_LOOP_ERROR_PENDING;
