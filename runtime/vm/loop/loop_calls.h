@@ -62,6 +62,7 @@ inline void enter_frame(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
   }
 }
 
+// Expression-stack nodes in use: none before the stack is made.
 inline uint32_t stack_depth(const obThis* ctx) { return ctx->expr_base ? rt_stack_depth(ctx) : 0; }
 
 // Saves the caller's state, clears the line caches and makes the group and
