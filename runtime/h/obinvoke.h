@@ -126,11 +126,14 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(struct OB_RUNTIME_CLASS* rc, obTh
  * with the arguments that ob_prepare_invoke made of args (matched: matching
  * them to the parameters), without that preparation: done when the call's
  * route is kept and the preparation would take every argument as it is.
- * 1 with the invoke's code and result; 0 with nothing done when the call
- * needs the preparation. */
+ * The call runs on a call level of its caller outside the machine, opened
+ * and closed around it, with inst current (as ob_set_curr_rtinst_and_return
+ * and ob_unset_curr_rtinst_and_return do it); the level's return slot
+ * takes what the routine returned (ot_keep_call_return). 1 with the
+ * invoke's code; 0 with nothing done when the call needs the preparation. */
 OBEXPORT int OBAPI ob_invoke_kept_route(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                         uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args, int matched,
-                                        OT_DATA_NODE* result, int32_t* code);
+                                        int32_t* code);
 
 /* A call by slot whose code block the running execution loop carries out
  * in its own dispatch instead of a loop of its own: ob_open_loop_call does
@@ -139,8 +142,8 @@ OBEXPORT int OBAPI ob_invoke_kept_route(struct OB_RUNTIME_CLASS* rc, obThis* ctx
  * other. */
 typedef struct OB_LOOP_CALL {
   uint32_t holder;           /* counted reference on the callee's instance, 0 when none */
-  struct OB_GROUP* group;    /* the routine's group, current during the call */
-  uint32_t generation;       /* the group generation, when the group was current already */
+  struct OB_GROUP* group;    /* the caller's group, current again after the call, when not pushed */
+  uint32_t generation;       /* the group generation at the call, when not pushed */
   uint16_t group_id;
   uint16_t arg_count;
   uint8_t group_entered;     /* the group was made current (the routine opened) */
@@ -190,6 +193,11 @@ OBEXPORT uint32_t OBAPI ob_call_stack_count(const obThis* ctx);
 OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_frame(const obThis* ctx, uint32_t i);
 /* The newest frame, or null. */
 OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx);
+/* The same in line, for every block a call runs. */
+static inline OB_ROUTINE_FRAME* ob_call_stack_newest(const obThis* ctx) {
+  const OB_CALL_STACK* stack = (const OB_CALL_STACK*)ctx->call_stack;
+  return stack && stack->count ? stack->frames[stack->count - 1] : 0;
+}
 /* Puts a frame on top; 0 when no memory is left. */
 OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame);
 /* Takes the newest frame off and answers it, or null when none is left. */

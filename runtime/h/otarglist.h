@@ -180,6 +180,21 @@ static inline void ot_set_return_enum(obThis* ctx, uint16_t type, uint32_t code,
   ot_set_return_val(ctx, &item);
 }
 
+/* The running call level's return slot takes what a call it made left in
+ * its own slot (inner, null when the call opened none), else the value the
+ * call answered. */
+static inline void ot_keep_call_return(obThis* ctx, const OT_STACK_NODE* inner, const OT_DATA_NODE* answered) {
+  OT_STACK_NODE* slot = (OT_STACK_NODE*)ctx->return_slot;
+  if (!slot) return;
+  if (!inner) {
+    slot->item = *answered;
+    slot->group = OT_NO_GROUP;
+    return;
+  }
+  *slot = *inner;
+  if (inner->item.value == (uint32_t)(uintptr_t)inner->room) slot->item.value = (uint32_t)(uintptr_t)slot->room;
+}
+
 /* --- the return value of the call level that ended last --- */
 
 /* Its type word, 0 when there is no last return. */

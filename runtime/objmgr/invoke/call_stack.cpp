@@ -45,7 +45,7 @@ OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_frame(const obThis* ctx, uint32_t
   return stack && i < stack->count ? stack->frames[i] : nullptr;
 }
 
-OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx) { return invoke_top_frame(ctx); }
+OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx) { return ob_call_stack_newest(ctx); }
 
 OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   if (!ctx->call_stack) ctx->call_stack = ob_ext_block(ctx, stack_slot);

@@ -47,15 +47,12 @@ class TraceScope {
   const char* name_;
 };
 
-// The session's call stack read in place: its frame count and newest frame
-// (null when empty), for the exports and the frame operations of this folder.
+// The session's call stack's frame count read in place, for the exports and
+// the frame operations of this folder (ob_call_stack_newest reads its newest
+// frame).
 inline uint32_t invoke_frame_count(const obThis* ctx) {
   const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
   return stack ? stack->count : 0;
-}
-inline OB_ROUTINE_FRAME* invoke_top_frame(const obThis* ctx) {
-  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
-  return stack && stack->count ? stack->frames[stack->count - 1] : nullptr;
 }
 
 // The call stack's first room, which it keeps when it shrinks again.
@@ -116,13 +113,20 @@ inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NU
 // is until invoke_release_instance, which lets go of it (the topmost
 // arg_count + 1 expression-stack entries are the call's own, no
 // references) and restores the caller's instance.
+// A call level: the instance current with a return slot of the level's
+// own (ob_set_curr_rtinst_and_return, in line while the running-instance
+// stack has room).
+inline void invoke_enter_level(obThis* ctx, OB_OBJECT* inst) {
+  if (!rtinst::push_in_place(ctx, inst)) ob_set_curr_rtinst_and_return(ctx, inst);
+}
+
 inline void invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder) {
   // A call on the caller's own instance takes no reference: the entry made
   // here saves that instance as the caller's, and the running-instance
   // stack keeps it alive for the collector and the release of its last
   // reference until the call has returned.
   const bool own = inst == ctx->curr_rtinst;
-  if (!rtinst::push_in_place(ctx, inst)) ob_set_curr_rtinst_and_return(ctx, inst);
+  invoke_enter_level(ctx, inst);
   *holder = 0;
   if (!inst || own) return;
   *holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));

@@ -23,6 +23,7 @@
 #include "obref.h"
 #include "obroutlist.h"
 #include "obtypedef.h"
+#include "otarglist.h"
 #include "otvalue.h"
 #include "shgrwblk.h"
 #include "obmgr.h"
@@ -253,7 +254,7 @@ OB_ROUTINE* pop_frame(obThis* ctx) {
     if (on_heap(frame->routine)) routines_free_values(ctx, frame->routine, 0, frame->routine->value_count);
     free_frame(ctx, frame);
   }
-  OB_ROUTINE_FRAME* caller = invoke_top_frame(ctx);
+  OB_ROUTINE_FRAME* caller = ob_call_stack_newest(ctx);
   return caller ? caller->routine : nullptr;
 }
 
@@ -354,21 +355,24 @@ void leave_application_event(obThis* ctx) {
 }
 
 // The routine's group made current for its run, the caller's restored
-// after it. A group that is current already takes no group-stack entry:
-// while the group generation (the one read before the group was found)
-// stands it is still loaded and becomes current
-// again as it is; otherwise it is looked up again by its id, as the group
-// of an entry is.
+// after it. Over a current group the caller's takes no group-stack entry:
+// while the group generation (the one read before the routine's group was
+// found) stands it is still loaded and becomes current again as it is;
+// otherwise it is looked up again by its id, as the group of an entry is.
+// With none current, or none to make current, the group stack keeps what
+// is current after the call.
 void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
-  run->group = group;
   run->group_entered = 1;
-  run->group_pushed = !(group && group == ctx->current_group);
+  OB_GROUP* caller = ctx->current_group;
+  run->group_pushed = !group || !caller;
   if (run->group_pushed) {
     ob_push_current_group(ctx, group);
     return;
   }
-  run->group_id = group->group_id;
+  run->group = caller;
+  run->group_id = caller->group_id;
   run->generation = generation;
+  ctx->current_group = group;
 }
 
 void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
@@ -526,26 +530,31 @@ __attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
 
 // Run on every call from outside that its route takes: the call opens its
 // script from the route, binding the caller's arguments where they lie, as
-// a call in the loop does; every step is inlined into it.
+// a call in the loop does, on the host's call level; every step is inlined
+// into it.
 OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                                                  uint16_t vtable_id, uint16_t arg_count,
-                                                                 OT_DATA_NODE* args, int matched,
-                                                                 OT_DATA_NODE* result, int32_t* code) {
+                                                                 OT_DATA_NODE* args, int matched, int32_t* code) {
   if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   if (!route || (matched && !route_takes_as_they_are(*route, args, arg_count))) return 0;
   OB_ROUTINE* script = route_script(*route);
   if (!script) return 0;
-  TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
-  *result = invoke_null_of(OT_ANY);
-  OB_LOOP_CALL run;
-  OT_DATA_NODE returned;
-  bool has_return = false;
-  const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
-  *code = run_opened(ctx, open_routed(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, &returned,
-                     &has_return);
-  if (*code >= 0 && has_return && route->routine->record->ret_type) *result = returned;
-  invoke_leave_empty_stack(ctx);
+  invoke_enter_level(ctx, inst);
+  OT_DATA_NODE answered = invoke_null_of(OT_ANY);
+  {
+    TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
+    OB_LOOP_CALL run;
+    OT_DATA_NODE returned = answered;
+    bool has_return = false;
+    const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
+    *code = run_opened(ctx, open_routed(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, &returned,
+                       &has_return);
+    if (*code >= 0 && has_return && route->routine->record->ret_type) answered = returned;
+    invoke_leave_empty_stack(ctx);
+  }
+  ot_keep_call_return(ctx, static_cast<const OT_STACK_NODE*>(ctx->last_return_slot), &answered);
+  rtinst::pop(ctx);
   return 1;
 }
 

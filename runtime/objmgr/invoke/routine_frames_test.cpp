@@ -337,6 +337,34 @@ TEST_F(InvokeTest, CallInTheCurrentGroupLeavesItCurrent) {
   }
 }
 
+// A call made while another group is current makes the routine's group
+// current while it runs and the caller's current again when it returns,
+// also when groups changed meanwhile (the caller's is then found again by
+// its id), with the group status cleared.
+TEST_F(InvokeTest, CallFromAnotherGroupMakesTheCallersCurrentAgain) {
+  uint16_t outer = event("ue_outer", "long");
+  script(outer, {});
+  set_code(outer, probe_op());
+  OB_GROUP* const other = group_of(system(ancestor_));
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, group());
+  for (const bool groups_change : {false, true}) {
+    OB_GROUP* during = nullptr;
+    probe_hook_ = [&](obThis* ctx) {
+      during = static_cast<OB_GROUP*>(ctx->current_group);
+      if (groups_change) ob_group_generation_raise();
+      ctx->group_status = 7;
+    };
+    ctx_->current_group = other;
+    OT_DATA_NODE result{};
+    EXPECT_EQ(call_event(outer, {}, &result), 0) << groups_change;
+    EXPECT_EQ(during, group()) << groups_change;
+    EXPECT_EQ(+ctx_->current_group, other) << groups_change;
+    EXPECT_EQ(+ctx_->group_status, 0) << groups_change;
+  }
+  ctx_->current_group = nullptr;
+}
+
 // A runtime error in a routine that a routine called on its own object
 // stops both levels: nothing after the inner call runs, and every frame,
 // running-instance entry, group and reference the calls took is given back.

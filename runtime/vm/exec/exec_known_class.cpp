@@ -6,17 +6,6 @@
 #include "obgroup.h"
 #include "rtvmstate.h"
 
-bool exec_known_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS** rc) {
-  const RT_VM_STATE* state = rt_vm_state(ctx);
-  if (!state->known_class || state->known_class_handle != class_handle ||
-      state->known_class_generation != ob_group_generation())
-    return false;
-  // As the group search would have left it.
-  ctx->group_status = 0;
-  *rc = state->known_class;
-  return true;
-}
-
 void exec_keep_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS* rc) {
   RT_VM_STATE* state = rt_vm_state(ctx);
   state->known_class_handle = class_handle;

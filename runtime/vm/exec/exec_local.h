@@ -4,9 +4,11 @@
 
 #include <stdint.h>
 
+#include "obgroup.h"
 #include "obinst.h"
 #include "obtypedef.h"
 #include "rtexec.h"
+#include "rtvmstate.h"
 
 // Runtime error: the arguments do not fit any routine of that name (%s).
 constexpr int kErrorBadArgList = 20551;
@@ -19,8 +21,18 @@ struct ExecTarget {
 bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out);
 
 // The runtime class the last call by this class handle found, while it is
-// still valid (exec_known_class.cpp); exec_keep_class records a class found.
-bool exec_known_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS** rc);
+// still valid; looked up on every call from outside, in line.
+// exec_keep_class (exec_known_class.cpp) records a class found.
+inline bool exec_known_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS** rc) {
+  const RT_VM_STATE* state = rt_vm_state(ctx);
+  if (!state->known_class || state->known_class_handle != class_handle ||
+      state->known_class_generation != ob_group_generation())
+    return false;
+  // As the group search would have left it.
+  ctx->group_status = 0;
+  *rc = state->known_class;
+  return true;
+}
 void exec_keep_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS* rc);
 
 // One call of a routine given by slot or (slot OB_VTABLE_BY_NAME) by name;

@@ -16,8 +16,6 @@
 
 namespace {
 
-uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-
 // A value whose heap data the caller hands over with the call.
 bool handed_over(const OT_DATA_NODE& a) {
   return (a.flags & OT_FLAG_REFMASK) == 0 && OT_STYLE(a.flags) == OT_STYLE_HEAP && a.value != 0 &&
@@ -88,20 +86,6 @@ struct Prepared {
 
 uint16_t return_type_of(const Prepared& p) { return p.routine && p.routine->record ? p.routine->record->ret_type : 0; }
 
-// The call level's return slot takes what the routine left in its own
-// slot (inner, 0 when it opened none), else the invoke's result.
-void keep_return(obThis* ctx, const OT_STACK_NODE* inner, const OT_DATA_NODE& result) {
-  auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
-  if (!slot) return;
-  if (!inner) {
-    slot->item = result;
-    slot->group = OT_NO_GROUP;
-    return;
-  }
-  *slot = *inner;
-  if (inner->item.value == word_of(inner->room)) slot->item.value = word_of(slot->room);
-}
-
 void set_null_return(obThis* ctx, uint16_t type) {
   if (auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot)) {
     slot->item = OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type ? type : static_cast<uint16_t>(OT_ANY)};
@@ -125,25 +109,23 @@ int32_t run(obThis* ctx, const ExecTarget& target, Prepared& p) {
     set_null_return(ctx, return_type_of(p));
     return RT_EXEC_NO_SCRIPT;
   }
-  keep_return(ctx, static_cast<const OT_STACK_NODE*>(ctx->last_return_slot), result);
+  ot_keep_call_return(ctx, static_cast<const OT_STACK_NODE*>(ctx->last_return_slot), &result);
   if (code < 0 || ctx->stop) return RT_EXEC_FAILED;
   return RT_EXEC_RAN;
 }
 
 // A call from outside the machine: the external-call word and the error
-// flag of its caller are set aside for it, its instance is current while
-// it runs, and the caller's are back after it.
+// flag of its caller are set aside for it, and the caller's are back after
+// it.
 class ExternalEntry {
  public:
-  ExternalEntry(obThis* ctx, OB_OBJECT* inst, uint32_t external)
+  ExternalEntry(obThis* ctx, uint32_t external)
       : ctx_(ctx), external_(rt_vm_state(ctx)->external_call), error_(ctx->stop) {
     rt_vm_state(ctx)->external_call = static_cast<int32_t>(external);
     ctx->stop = 0;
-    ob_set_curr_rtinst_and_return(ctx, inst);
     rt_vm_state(ctx)->return_set = 0;
   }
   ~ExternalEntry() {
-    ob_unset_curr_rtinst_and_return(ctx_);
     if (!ctx_->stop) ctx_->stop = error_;
     rt_vm_state(ctx_)->external_call = external_;
   }
@@ -158,18 +140,17 @@ class ExternalEntry {
 
 // A call by slot whose route the object manager keeps and whose arguments
 // its preparation would take as they are: the routine runs without a
-// preparation here. False with everything as it was when the call needs
-// the preparation.
+// preparation here, on a call level of the host's with the instance
+// current, which the object manager opens and closes around it. False with
+// everything as it was when the call needs the preparation.
 bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t external, OT_DATA_NODE* args,
               uint32_t nargs, uint32_t match, int32_t* answer) {
   if (slot == OB_VTABLE_BY_NAME || nargs > 0xFFFFu) return false;
-  ExternalEntry entry(ctx, target.inst, external);
-  OT_DATA_NODE result{};
+  ExternalEntry entry(ctx, external);
   int32_t code = OB_S_OK;
   if (!ob_invoke_kept_route(target.rc, ctx, target.inst, slot, static_cast<uint16_t>(nargs), args, match != 0,
-                            &result, &code))
+                            &code))
     return false;
-  keep_return(ctx, static_cast<const OT_STACK_NODE*>(ctx->last_return_slot), result);
   *answer = code < 0 || ctx->stop ? RT_EXEC_FAILED : RT_EXEC_RAN;
   return true;
 }

@@ -10,7 +10,9 @@
 #include <stdint.h>
 
 #include "obinvoke.h"
+#include "obmgr.h"
 #include "rtloop.h"
+#include "rtrunctl.h"
 
 namespace loopcall {
 
@@ -27,6 +29,15 @@ bool watching(const obThis* ctx);
 // Whether a block entered now runs in the debug copy: a line or p-code
 // trace, profiling, debugging or watchpoints.
 bool wants_debug_copy(const obThis* ctx);
+// Profiling, debugging or watchpoints: the debug copy's reasons beside a
+// trace.
+bool debug_state_on(const obThis* ctx);
+// A trace or any of the debug copy's reasons, which make a call take the
+// whole way: the session's watch word answers the common case, none of
+// them attached.
+inline bool call_watched(const obThis* ctx) {
+  return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx));
+}
 
 // What a block's run keeps of the level that runs it.
 struct CallerState {
@@ -37,25 +48,81 @@ struct CallerState {
   uint32_t depth;  // expression-stack nodes in use
 };
 
+// Clears the line caches and makes the group and class of the block's frame
+// (the newest, or none) the running ones.
+inline void enter_frame(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
+  ctx->line_cache[0] = RT_NO_LINE;
+  ctx->line_cache[1] = RT_NO_LINE;
+  ctx->line_index = 0;
+  // The group and class the block runs in: those of its frame (the caller
+  // pushed it); the group stays the current one when the frame names none.
+  if (frame) {
+    if (frame->group_id != OB_NO_GROUP) ctx->run_group = frame->group_id;
+    ctx->run_class = frame->class_id;
+  }
+}
+
+// Expression-stack nodes in use: none before the stack is made.
+inline uint32_t stack_depth(const obThis* ctx) { return ctx->expr_base ? rt_stack_depth(ctx) : 0; }
+
 // Saves the caller's state, clears the line caches and makes the group and
 // class of the block's frame (the newest, or none) the running ones.
-CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame);
+inline CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
+  const CallerState saved{ctx->pc, ctx->run_group, ctx->run_class, ctx->code_block, stack_depth(ctx)};
+  enter_frame(ctx, frame);
+  return saved;
+}
+
 // The caller's state of a call whose frame was pushed at the caller's
 // program counter in its running block, as the frame recorded it, with
 // depth expression-stack nodes in use.
-CallerState frame_caller(const OB_ROUTINE_FRAME* frame, uint32_t depth);
+inline CallerState frame_caller(const OB_ROUTINE_FRAME* frame, uint32_t depth) {
+  return CallerState{frame->caller_pc, OB_HNDL_GROUP(frame->caller), OB_HNDL_CLASS(frame->caller),
+                     frame->caller_code, depth};
+}
+
 // The caller's state back, the returning flag cleared.
-void restore_caller(obThis* ctx, const CallerState& saved);
+inline void restore_caller(obThis* ctx, const CallerState& saved) {
+  ctx->pc = saved.pc;
+  ctx->run_group = saved.group;
+  ctx->run_class = saved.cls;
+  ctx->code_block = saved.block;
+  ctx->returning = 0;
+}
+
+// The expression stack grown so that the block's maximum fits above the
+// depth nodes in use (loop_calls.cpp); false when the pool has no memory
+// left (the stack is then as it was).
+bool grow_stack(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth);
+
 // Makes the block the running one from its start, with room on the
 // expression stack for its maximum above the depth nodes in use (as
 // enter_block or the call's level found them); false when the stack cannot
 // grow.
-bool start_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth);
+inline bool start_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
+  ctx->pc = 0;
+  ctx->returning = 0;
+  ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
+  if (ctx->expr_base && depth + block->max_stack <= ctx->expr_capacity) return true;
+  return grow_stack(ctx, block, depth);
+}
+
+// The line of the call trace when a call left the stack deeper or shallower
+// than it found it (loop_calls.cpp).
+void trace_stack_change(const obThis* ctx, uint32_t depth);
+
 // After the block's run (ran: 1 to its end or a return, 0 stopped): a halt
 // another thread asked for becomes the session's halt state, so that every
 // enclosing level unwinds as well, and the caller's state is back. The
 // run's answer, RT_LOOP_DONE or RT_LOOP_STOPPED.
-int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran);
+inline int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
+  if (ctx->halt_request) rt_take_halt_request(ctx);
+  restore_caller(ctx, saved);
+  if (ran && ob_trace_active(ctx)) trace_stack_change(ctx, saved.depth);
+  return ran ? RT_LOOP_DONE : RT_LOOP_STOPPED;
+}
+
 // Runs the session's running block under a guard of its own, in the debug
 // copy when debug is set, else in the fast copy (loop_run.cpp): 1 when it
 // ran to its end or a return, 0 when it stopped.
@@ -83,31 +150,5 @@ struct Levels {
 // run_fast's answer when it stopped before an instruction that needs the
 // run's guard, with the session's program counter and stack top at it.
 constexpr int32_t kNeedsGuard = -1;
-
-enum class Opened {
-  kByHandler,  // nothing done: the instruction goes to its handler
-  kEnded,      // the call ended: the handler's answer is given
-};
-
-// A run of the loop's fast copy over the session's running block and the
-// calls it opens on top of levels, result its call-result node: 1 when the
-// block ran to its end or a return, 0 when it stopped.
-using RunBlock = int32_t (*)(obThis* ctx, OT_STACK_NODE* result, Levels* levels);
-
-// A call of a routine of the current object (SM_EVENTCALL) at the session's
-// program counter, which is past the instruction, with its arguments on top
-// of the expression stack. It runs in the loop when its route is kept and
-// leads to a script routine, nothing traces and nothing asks for the debug
-// copy: then its level is opened on top of levels, run runs the callee's
-// block and the level is closed again, or the call ends before its block
-// runs. answer: the handler's answer when the call ended.
-Opened call_in_loop(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_STACK_NODE* caller_result,
-                    RunBlock run, int32_t* answer);
-
-// Closes the innermost level after its block's run (ran as for leave_block):
-// the caller's state back, the callee's frame closed, the call's failure
-// raised as the handler raises it and the return value moved into the
-// caller's call-result node. The handler's answer (1 go on, 0 stop).
-int32_t close_call(obThis* ctx, Levels& levels, int32_t ran);
 
 }  // namespace loopcall

@@ -499,11 +499,16 @@ KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
   auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
   if (instruction[1] == 0 || instruction[2] != 0 || !slot) return false;
   const OT_STACK_NODE* node = r.top - 1;
-  if ((node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL) && !(node->item.flags & OT_FLAG_ARRAY))
-    return false;
-  if (rt_shared_text(&node->item)) return false;
-  if (rt_shared_blob(&node->item)) return false;
-  if (rt_shared_time_record(&node->item)) return false;
+  // Only values of these types may need more than the slot taking them.
+  constexpr uint32_t kMoreThanTaken = 1u << OT_DOUBLE | 1u << OT_DECIMAL | 1u << OT_STRING | 1u << OT_BLOB |
+                                      1u << OT_DATE | 1u << OT_TIME | 1u << OT_DATETIME;
+  const uint16_t type = node->item.type;
+  if (type < 32 && (kMoreThanTaken >> type) & 1u) {
+    if ((type == OT_DOUBLE || type == OT_DECIMAL) && !(node->item.flags & OT_FLAG_ARRAY)) return false;
+    if (rt_shared_text(&node->item)) return false;
+    if (rt_shared_blob(&node->item)) return false;
+    if (rt_shared_time_record(&node->item)) return false;
+  }
   slot->item = node->item;
   slot->group = node->group;
   rt_vm_state(ctx)->return_set = 1;

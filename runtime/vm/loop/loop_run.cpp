@@ -1,14 +1,18 @@
 // Runs one code block under the level's guard, in the fast or the debug
-// copy of the instruction loop (the block's entry and exit around it are
-// in loop_calls.cpp).
+// copy of the instruction loop, and the calls between compiled routines
+// that the fast copy carries out in its own dispatch (the block's entry and
+// exit around a run are in loop_calls.h and loop_calls.cpp). The calls lie
+// in the loop's unit, so that the loop and they call each other directly.
 #include <setjmp.h>
 
 #include "loop_calls.h"
 #include "loop_hot.h"
 #include "obinvoke.h"
 #include "opcode_hot.h"
+#include "otarglist.h"
 #include "rtdot.h"
 #include "rtloop.h"
+#include "rtvmstate.h"
 #include "shdbg.h"
 #include "shlist.h"
 #include "smopcode.h"
@@ -91,6 +95,87 @@ struct FormMap {
     for (const HotOpcode& h : kHotOpcodes) of[h.op] = forms[h.hot];
   }
 };
+
+int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels);
+
+// The return value of the call that ended last moved into the caller's
+// call-result node. Its common case, a value that the call set and that is
+// no real (which may have overflowed), is done here as ot_take_call_result
+// does it: the node takes the slot whole, a value in the slot's own room
+// into the node's room.
+int32_t take_result(obThis* ctx, OT_STACK_NODE* result) {
+  auto* slot = static_cast<OT_STACK_NODE*>(ctx->last_return_slot);
+  RT_VM_STATE* state = rt_vm_state(ctx);
+  if (!slot || !state->return_set || slot->item.type == OT_REAL) return ot_take_call_result(ctx, result);
+  *result = *slot;
+  if (slot->item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slot->room)))
+    result->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result->room));
+  state->return_set = 0;
+  slot->item.value = 0;
+  return 1;
+}
+
+// The innermost level closed after the answer of its block's run: the
+// caller's state is back already.
+int32_t finish_level(obThis* ctx, loopcall::Levels& levels, int32_t answer) {
+  loopcall::Level& level = levels.at[levels.count - 1];
+  ob_close_loop_call(ctx, &level.call);
+  levels.count--;
+  // A run's answer (RT_LOOP_*) is a failure of the call only when negative.
+  int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
+  if (ok == 1) ok = take_result(ctx, level.caller_result);
+  return ok;
+}
+
+// Closes the innermost level after its block's run (ran as for leave_block):
+// the caller's state back, the callee's frame closed, the call's failure
+// raised as the handler raises it and the return value moved into the
+// caller's call-result node. The handler's answer (1 go on, 0 stop).
+int32_t close_call(obThis* ctx, loopcall::Levels& levels, int32_t ran) {
+  const loopcall::Level& level = levels.at[levels.count - 1];
+  return finish_level(ctx, levels,
+                      loopcall::leave_block(ctx, loopcall::frame_caller(level.call.frame, level.depth), ran));
+}
+
+enum class Opened {
+  kByHandler,  // nothing done: the instruction goes to its handler
+  kEnded,      // the call ended: the handler's answer is given
+};
+
+// A call of a routine of the current object (SM_EVENTCALL) at the session's
+// program counter, which is past the instruction, with its arguments on top
+// of the expression stack. It runs in the loop when its route is kept and
+// leads to a script routine, nothing traces and nothing asks for the debug
+// copy: then its level is opened on top of levels, a nested run of the fast
+// copy runs the callee's block and the level is closed again, or the call
+// ends before its block runs. answer: the handler's answer when the call
+// ended.
+__attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16_t* instruction, loopcall::Levels& levels,
+                                                       OT_STACK_NODE* caller_result, int32_t* answer) {
+  using namespace loopcall;
+  // With a trace on, the call takes the whole way, which writes its lines.
+  if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opened::kByHandler;
+  Level& level = levels.at[levels.count];
+  const OB_PCODE_BLK* block = ob_open_loop_call(ctx, instruction[3], instruction[1], instruction[2], &level.call);
+  if (!block) return Opened::kByHandler;
+  levels.count++;
+  level.caller_result = caller_result;
+  level.result = OT_STACK_NODE{};
+  // The frame, pushed at the session's program counter in the running
+  // block, holds the caller's state for its return.
+  level.depth = stack_depth(ctx);
+  enter_frame(ctx, level.call.frame);
+  // What rt_run_pcode_block does when the error flag is set on entry, or
+  // the stack cannot grow: the block does not run.
+  if (ctx->stop && !ctx->halted) {
+    restore_caller(ctx, frame_caller(level.call.frame, level.depth));
+    *answer = finish_level(ctx, levels, RT_LOOP_ERROR_PENDING);
+    return Opened::kEnded;
+  }
+  const int32_t ran = start_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels);
+  *answer = close_call(ctx, levels, ran);
+  return Opened::kEnded;
+}
 
 // GCC would merge the forms' identical ends, the dispatch of the next
 // instruction, into one shared jump; apart, each form's jump has a history
@@ -261,7 +346,7 @@ event_call: {
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
     int32_t answer;  // apart from ok, which a register can then keep
-    if (loopcall::call_in_loop(ctx, r.ip, *levels, result, run_fast, &answer) == loopcall::Opened::kByHandler)
+    if (call_in_loop(ctx, r.ip, *levels, result, &answer) == Opened::kByHandler)
       goto by_handler;
     ok = answer;
     goto handled;
@@ -360,7 +445,7 @@ int32_t loopcall::run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug
     ok = 0;
     // The levels live in memory that the fast copy changed through their
     // address, never in a register of this function.
-    while (levels.count) loopcall::close_call(ctx, levels, 0);
+    while (levels.count) close_call(ctx, levels, 0);
   }
   rt_pop_loop_guard(&guard);
   return ok;
