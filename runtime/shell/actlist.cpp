@@ -60,8 +60,7 @@ FN_CTLDATA* OBAPI FN_CtlActivate(obThis* C, FN_CTLDATA* rec, HWND owner) {
 }
 
 FN_CTLDATA* OBAPI FN_CtlFromWnd(HWND window) {
-  if (!window || !IsWindow(window)) return nullptr;
-  return (FN_CTLDATA*)GetPropA(window, MAKEINTATOM(fn_ctldata_atom()));
+  return (FN_CTLDATA*)kvplat_window_atom_prop(window, fn_ctldata_atom());
 }
 
 obThis* OBAPI FN_WndRt(HWND window) {
