@@ -103,7 +103,7 @@ OBEXPORT uint16_t OBAPI ob_get_scripted_event_slot(obThis* ctx, OB_OBJECT* inst,
   const OB_RUNTIME_CLASS* rc = !inst ? nullptr : inst->local ? inst->local->runtime_class : ob_get_obinst_runtime_class(inst);
   if (!rc || !rc->group || rc->class_id == OB_NO_CLASS) return OB_NO_INDEX;
   const OB_CLASS_HNDL cls = OB_HNDL(rc->group->group_id, rc->class_id);
-  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kScripted, cls, token); k && k->also == fallback) {
+  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kScripted, cls, token, fallback)) {
     ctx->group_status = 0;
     if (fired) *fired = k->found;
     return k->value;
