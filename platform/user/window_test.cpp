@@ -404,6 +404,8 @@ TEST_F(WindowTest, APropertyReadAgainAfterAChangeGivesTheNewAnswer) {
     SetLastError(0);
     EXPECT_EQ(c.after, kvplat_window_atom_prop(h, atom)) << c.change;
     EXPECT_EQ(0u, GetLastError()) << c.change << ": the quiet read sets no error";
+    EXPECT_EQ(nullptr, kvplat_window_atom_prop(nullptr, atom));
+    EXPECT_EQ(0u, GetLastError()) << "no window: no error either";
     EXPECT_EQ((HANDLE)8, GetPropA(other, MAKEINTATOM(atom))) << c.change;
     if (IsWindow(h)) DestroyWindow(h);
     DestroyWindow(other);

@@ -139,6 +139,7 @@ HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString) {
 }
 
 HANDLE kvplat_window_atom_prop(HWND hWnd, ATOM atom) {
+  if (!hWnd) return nullptr;
   if (const PropSeen* seen = seen_of(hWnd, atom)) return seen->data;
   return wm_window_live(hWnd) && atom ? look_prop(hWnd, MAKEINTATOM(atom)) : nullptr;
 }
