@@ -288,4 +288,39 @@ TEST(TrigeventTable, EntriesGiveTheSlotsOfTheClassesEvents) {
   }
 }
 
+// The live addresses are each session's own, made and let go of many times
+// over: thousands of them, of two sessions sharing addresses, every other
+// one taken and made again, each answered as the session left it.
+TEST(LiveAddresses, ASessionHoldsWhatItMadeUntilItTakesIt) {
+  static char sessions[2], blocks[3000];
+  obThis* const a = (obThis*)&sessions[0];
+  obThis* const b = (obThis*)&sessions[1];
+  const int n = (int)sizeof blocks, shared = 1000;
+  auto at = [](int k) { return (const void*)&blocks[k]; };
+  for (int k = 0; k < n; ++k) fn_live_add(a, at(k));
+  for (int k = 0; k < shared; ++k) fn_live_add(b, at(k));
+  for (int k = 0; k < n; ++k) {
+    ASSERT_EQ(fn_live_holds(a, at(k)), 1) << k;
+    ASSERT_EQ(fn_live_holds(b, at(k)), k < shared ? 1 : 0) << k;
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int k = round % 2; k < n; k += 2) ASSERT_EQ(fn_live_take(a, at(k)), 1) << round << " " << k;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_EQ(fn_live_holds(a, at(k)), k % 2 != round % 2 ? 1 : 0) << round << " " << k;
+      ASSERT_EQ(fn_live_holds(b, at(k)), k < shared ? 1 : 0) << round << " " << k;
+    }
+    EXPECT_EQ(fn_live_take(a, at(round % 2)), 0) << "taken twice";
+    for (int k = round % 2; k < n; k += 2) fn_live_add(a, at(k));
+  }
+  // An address made twice is one address: taken once, it is gone.
+  fn_live_add(a, at(7));
+  EXPECT_EQ(fn_live_take(a, at(7)), 1);
+  EXPECT_EQ(fn_live_holds(a, at(7)), 0);
+  fn_live_add(a, nullptr);
+  EXPECT_EQ(fn_live_holds(a, nullptr), 0) << "no message carries a null address the session made";
+  for (int k = 0; k < n; ++k) fn_live_take(a, at(k));
+  for (int k = 0; k < shared; ++k) EXPECT_EQ(fn_live_take(b, at(k)), 1) << k;
+  EXPECT_EQ(fn_live_holds(a, at(0)) + fn_live_holds(b, at(0)), 0);
+}
+
 }  // namespace
