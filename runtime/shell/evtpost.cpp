@@ -182,22 +182,28 @@ uint16_t fn_trigevent_slot(uint32_t class_id, uint32_t value) {
 int32_t FN_TrigResolve(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
   OB_OBJECT* object = object_of(rec->object);
-  uint16_t slot = 0xFFFF;
+  uint16_t slot = 0xFFFF, token = OB_NO_TOKEN;
   if (object && rec->name) {
     // Event names are kept in lower case: a name that may hold capitals is
     // looked up as a lower-cased copy.
     char* lower = needs_lowering(rec->name) ? copy_text(C, rec->name) : nullptr;
     if (lower) fjstrlwr(lower);
-    ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), lower ? lower : rec->name, &slot);
+    token = ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), lower ? lower : rec->name, &slot);
     if (lower) kvstg_fee(ob_pool(C), lower);
   } else if (object) {
     slot = fn_trigevent_slot(ob_get_obinst_system_class(C, object), rec->trigevent);
+    // The system event of the class's event in that slot.
+    OB_GROUP* group = nullptr;
+    uint16_t class_id = ob_get_obinst_class_id(C, object, &group);
+    const OB_PROTO_ENTRY* proto = slot == 0xFFFF ? nullptr : ob_get_prototype(C, &group, &class_id, slot);
+    if (proto) token = proto->record->event_no;
   }
   if (slot == 0xFFFF) {
     fn_trig_free(rec);
     return 0;
   }
   rec->routine_id = slot;
+  rec->token = token == OB_NO_TOKEN ? (uint16_t)FN_SYSEVT_NONE : token;
   return 1;
 }
 
@@ -245,10 +251,7 @@ int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
   // An event bound to a system event takes its arguments from the message
   // its parameters stand for (none given: zero), as the window message would
   // have brought them; any other runs without arguments.
-  OB_GROUP* group = nullptr;
-  uint16_t class_id = ob_get_obinst_class_id(C, object, &group);
-  const OB_PROTO_ENTRY* proto = ob_get_prototype(C, &group, &class_id, rec->routine_id);
-  const uint32_t token = proto && proto->record->event_no != 0xFFFF ? proto->record->event_no : FN_SYSEVT_NONE;
+  const uint32_t token = rec->token;
   if (rec->flags & FN_TRIG_PARAMS) {
     fn_msg_set(C, FN_MSG_WORDPARM, rec->word_param);
     fn_msg_set(C, FN_MSG_LONGPARM, rec->long_param);

@@ -40,7 +40,8 @@ std::string event(const std::string& head, int code) {
 
 // The root class's slots of postevent (3 to 8) and triggerevent (9 to 14).
 constexpr uint32_t kPostByName = 3, kPostByNameWithLongs = 4, kPostByValue = 6, kTriggerByName = 9,
-                   kTriggerByNameWithLongs = 10, kTriggerByNameWithText = 11, kTriggerByValue = 12;
+                   kTriggerByNameWithLongs = 10, kTriggerByNameWithText = 11, kTriggerByValue = 12,
+                   kTriggerByValueWithLongs = 13;
 
 // A script that posts its own clicked event, then logs.
 std::string poster() {
@@ -170,13 +171,24 @@ TEST_F(PostedEvents, TriggerRunsTheScriptAtOnceAndTellsWhetherItRan) {
   EXPECT_EQ(take_log(), 0u);
 }
 
-// Word 5 and long 7 on the window's key event pass key 5, and the message
-// object's wordparm and longparm read 5 and 7.
+// Word 5 and long 7 on the window's key event, named by its name or by its
+// trigevent value, pass key 5, and the message object's wordparm and
+// longparm read 5 and 7.
 TEST_F(PostedEvents, TriggerParametersArriveAsTheMessageWouldBringThem) {
-  EXPECT_EQ(invoke(window_object_, kTriggerByNameWithLongs, {text("key"), number(5), number(7)}), 1);
-  EXPECT_EQ(call(kTakeKeySlot), 5);
-  EXPECT_EQ(message_field(FN_MSG_WORDPARM), 5);
-  EXPECT_EQ(message_field(FN_MSG_LONGPARM), 7);
+  const struct Case {
+    const char* what;
+    uint32_t slot;
+    OT_DATA_NODE event;
+  } cases[] = {
+      {"by name", kTriggerByNameWithLongs, text("key")},
+      {"by trigevent value", kTriggerByValueWithLongs, trigevent(trigevent_code("key"))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(invoke(window_object_, c.slot, {c.event, number(5), number(7)}), 1) << c.what;
+    EXPECT_EQ(call(kTakeKeySlot), 5) << c.what;
+    EXPECT_EQ(message_field(FN_MSG_WORDPARM), 5) << c.what;
+    EXPECT_EQ(message_field(FN_MSG_LONGPARM), 7) << c.what;
+  }
 }
 
 // PostEvent answers true at once; the event runs after the script that
