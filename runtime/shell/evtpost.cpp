@@ -155,7 +155,7 @@ FN_TRIGREC* FN_TrigRequestCreate(obThis* C, uint32_t nargs) {
   FN_TRIGREC* rec = fn_trig_new(C, object);
   if (!rec) return nullptr;
   rec->trigevent = value;
-  rec->name = copy_text(C, name);
+  rec->name = name;
   if (nargs >= 2) {
     rec->flags = FN_TRIG_PARAMS | (text ? (uint32_t)FN_TRIG_TEXT_PARAM : 0u);
     rec->word_param = word;
@@ -190,6 +190,9 @@ int32_t FN_TrigResolve(FN_TRIGREC* rec) {
     if (lower) fjstrlwr(lower);
     token = ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), lower ? lower : rec->name, &slot);
     if (lower) kvstg_fee(ob_pool(C), lower);
+    // The name is the call's argument: a record queued past the call keeps
+    // none of it.
+    rec->name = nullptr;
   } else if (object) {
     slot = fn_trigevent_slot(ob_get_obinst_system_class(C, object), rec->trigevent);
     // The system event of the class's event in that slot.
@@ -212,7 +215,7 @@ FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, OB_OBJECT* object) {
   FN_TRIGREC* copy = fn_trig_new(C, object);
   if (!copy) return nullptr;
   copy->trigevent = rec->trigevent;
-  copy->name = copy_text(C, rec->name);
+  copy->name = rec->name;
   copy->flags = rec->flags;
   copy->word_param = rec->word_param;
   copy->long_param =
@@ -226,7 +229,6 @@ void fn_trig_free(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
   fn_live_take(C, rec);
   if (rec->object) ob_clear_instance_ref(C, &rec->object);
-  if (rec->name) kvstg_fee(ob_pool(C), rec->name);
   if ((rec->flags & FN_TRIG_TEXT_PARAM) && rec->long_param) kvstg_fee(ob_pool(C), (void*)(uintptr_t)rec->long_param);
   kvstg_fee(ob_pool(C), rec);
 }
