@@ -18,6 +18,7 @@
 #include <string.h>
 
 #include "../group/group_generation.h"
+#include "obext.h"
 #include "obthis.h"
 #include "obtypedef.h"
 
@@ -67,13 +68,11 @@ struct EvKnownAnswers {
   EvKnownAnswer entries[static_cast<uint32_t>(EvKnown::kKinds)][kEvKnownSlots][kEvKnownWays];
   EvKnownName names[kEvKnownNames];
 };
-extern const int ev_known_slot;
 
 // The set of entries for the key in the class (kEvKnownWays of them), or
 // null when the session has no table.
 inline EvKnownAnswer* ev_known_set(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t key, uint16_t also) {
-  if (ev_known_slot < 0) return nullptr;
-  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[ev_known_slot]);
+  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[OB_EXT_EVENT_ANSWERS]);
   if (!table) return nullptr;
   // Class id (high half of the handle), group id, key and a scripted
   // event's fallback all reach the bits that pick the set: the classes of
@@ -140,8 +139,8 @@ uint16_t ev_known_lookup(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t 
 // The entry for the name (its stored form, length bytes) in the class, or
 // null when no table is there or the name does not fit.
 inline EvKnownName* ev_known_name_entry(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {
-  if (ev_known_slot < 0 || length >= kEvKnownNameRoom) return nullptr;
-  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[ev_known_slot]);
+  if (length >= kEvKnownNameRoom) return nullptr;
+  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[OB_EXT_EVENT_ANSWERS]);
   if (!table) return nullptr;
   uint32_t mixed = cls * 2654435761u;
   for (size_t i = 0; i < length; ++i) mixed = (mixed ^ static_cast<unsigned char>(name[i])) * 16777619u;

@@ -10,6 +10,11 @@
 
 namespace {
 constexpr int kMaxChain = 256;
+
+// The session's kept answers (event_known.h), registered in the file of the
+// functions that every look at them goes through.
+const OB_EXT_KIND kKnownAnswers = {sizeof(EvKnownAnswers), nullptr, nullptr};
+const OB_EXT_FIXED_KIND kRegistered(OB_EXT_EVENT_ANSWERS, &kKnownAnswers);
 }
 
 OBEXPORT uint16_t OBAPI ob_get_event_token_id(obThis* ctx, OB_CLASS_HNDL cls, const char* name, uint16_t* slot) {
