@@ -670,6 +670,9 @@ WINBASEAPI BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString);
 WINBASEAPI BOOL WINAPI SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData);
 WINBASEAPI HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString);
 WINBASEAPI HANDLE WINAPI RemovePropA(HWND hWnd, LPCSTR lpString);
+/* GetPropA of an atom key for a handle that may name no window: NULL then,
+ * with the thread's last error left as it is. */
+KVPLAT_API HANDLE kvplat_window_atom_prop(HWND hWnd, ATOM atom);
 
 /* 0xC000-0xFFFF; the same name (case-insensitive) gives the same id. */
 WINBASEAPI UINT WINAPI RegisterWindowMessageA(LPCSTR lpString);

@@ -381,8 +381,10 @@ TEST_F(WindowTest, APropertyReadAgainAfterAChangeGivesTheNewAnswer) {
       ASSERT_TRUE(SetPropA(h, MAKEINTATOM(atom), (HANDLE)7));
     }
     ASSERT_TRUE(SetPropA(other, MAKEINTATOM(atom), (HANDLE)8));
-    // Read twice, the other window between: each is answered for itself.
+    // Read twice, the other window between: each is answered for itself,
+    // by the quiet read of an atom key as by GetPropA.
     for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(c.set_first ? (HANDLE)7 : nullptr, kvplat_window_atom_prop(h, atom)) << c.change;
       EXPECT_EQ(c.set_first ? (HANDLE)7 : nullptr, GetPropA(h, MAKEINTATOM(atom))) << c.change;
       EXPECT_EQ((HANDLE)8, GetPropA(other, MAKEINTATOM(atom))) << c.change;
     }
@@ -399,6 +401,11 @@ TEST_F(WindowTest, APropertyReadAgainAfterAChangeGivesTheNewAnswer) {
     SetLastError(0);
     EXPECT_EQ(c.after, GetPropA(h, MAKEINTATOM(atom))) << c.change;
     EXPECT_EQ(c.change == WINDOW_DESTROYED ? (DWORD)ERROR_INVALID_WINDOW_HANDLE : 0u, GetLastError()) << c.change;
+    SetLastError(0);
+    EXPECT_EQ(c.after, kvplat_window_atom_prop(h, atom)) << c.change;
+    EXPECT_EQ(0u, GetLastError()) << c.change << ": the quiet read sets no error";
+    EXPECT_EQ(nullptr, kvplat_window_atom_prop(nullptr, atom));
+    EXPECT_EQ(0u, GetLastError()) << "no window: no error either";
     EXPECT_EQ((HANDLE)8, GetPropA(other, MAKEINTATOM(atom))) << c.change;
     if (IsWindow(h)) DestroyWindow(h);
     DestroyWindow(other);

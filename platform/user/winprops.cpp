@@ -117,16 +117,31 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// What the thread remembers of the atom's property on the window, or null.
+// An entry stays only while no window went: a remembered window is live.
+const PropSeen* seen_of(HWND hwnd, ATOM atom) {
+  const PropSeen& seen = seen_entry(hwnd, atom);
+  return seen.hwnd == hwnd && seen.atom == atom && seen.changes == prop_changes.load(std::memory_order_acquire)
+             ? &seen
+             : nullptr;
+}
+
+}  // namespace
+
 HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString) {
   // An atom key the thread has asked about before, on a window it has
   // found (no entry holds a null window).
-  if (lpString && IS_INTRESOURCE(lpString)) {
-    const ATOM atom = (ATOM)(ULONG_PTR)lpString;
-    const PropSeen& seen = seen_entry(hWnd, atom);
-    if (seen.hwnd == hWnd && seen.atom == atom && seen.changes == prop_changes.load(std::memory_order_acquire))
-      return seen.data;
-  }
+  if (lpString && IS_INTRESOURCE(lpString))
+    if (const PropSeen* seen = seen_of(hWnd, (ATOM)(ULONG_PTR)lpString)) return seen->data;
   return look_prop(hWnd, lpString);
+}
+
+HANDLE kvplat_window_atom_prop(HWND hWnd, ATOM atom) {
+  if (!hWnd) return nullptr;
+  if (const PropSeen* seen = seen_of(hWnd, atom)) return seen->data;
+  return wm_window_live(hWnd) && atom ? look_prop(hWnd, MAKEINTATOM(atom)) : nullptr;
 }
 
 HANDLE WINAPI RemovePropA(HWND hWnd, LPCSTR lpString) {

@@ -60,8 +60,7 @@ FN_CTLDATA* OBAPI FN_CtlActivate(obThis* C, FN_CTLDATA* rec, HWND owner) {
 }
 
 FN_CTLDATA* OBAPI FN_CtlFromWnd(HWND window) {
-  if (!window || !IsWindow(window)) return nullptr;
-  return (FN_CTLDATA*)GetPropA(window, MAKEINTATOM(fn_ctldata_atom()));
+  return (FN_CTLDATA*)kvplat_window_atom_prop(window, fn_ctldata_atom());
 }
 
 obThis* OBAPI FN_WndRt(HWND window) {
@@ -103,15 +102,12 @@ FN_CTLDATA* OBAPI FN_CtlIsActive(obThis* C, FN_CTLDATA* rec) {
 
 FN_CTLDATA* OBAPI FN_CtlFromObj(obThis* C, OB_OBJECT* object) {
   if (!object) return nullptr;
-  return fn_ctl_from_obj_of_class(C, object, ob_get_obinst_system_class(C, object) & 0xFFFF);
-}
-
-FN_CTLDATA* fn_ctl_from_obj_of_class(obThis* C, OB_OBJECT* object, uint32_t system_class) {
-  if (system_class != FN_CLASS_DATASTORE) {
-    // A drawing object's field holds its container's window.
-    HWND window = (HWND)(uintptr_t)ob_get_ulong_field(C, object, 0);
-    if (FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && rec->object == object) return rec;
-  }
+  // A visual object's first field holds its window (a drawing object's its
+  // container's, a data store's something else): the record found there is
+  // the object's only when it names the object. The word is read without a
+  // look at the object's class: a handle that names no window finds none.
+  HWND window = (HWND)(uintptr_t)ob_get_ulong_field(C, object, 0);
+  if (FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && rec->object == object) return rec;
   for (FN_CTLDATA* rec : ActiveRecords(C))
     if (rec->object == object) return rec;
   return nullptr;

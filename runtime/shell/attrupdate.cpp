@@ -1,7 +1,7 @@
 // The window layer's updates after a field write: the class's entry of the
 // dispatch table names the map whose row for the field runs an applier on
 // the object's control record.
-#include "fnactive_local.h"
+#include "fnactive.h"
 #include "fnattr.h"
 #include "fndrawobj.h"
 #include "fnrecreate.h"
@@ -132,7 +132,7 @@ int32_t OBAPI fn_attr_field_update(obThis* C, void* instance, uint32_t field, ui
   const FN_ATTRROW* row = field_row(cls, field);
   switch (cls->kind) {
     case FN_ATTRKIND_CONTROL: {
-      FN_CTLDATA* rec = fn_ctl_from_obj_of_class(C, object, class_id);
+      FN_CTLDATA* rec = FN_CtlFromObj(C, object);
       if (rec && rec->window) apply(C, rec, row);
       break;
     }
@@ -164,7 +164,7 @@ int32_t OBAPI fn_attr_item_update(obThis* C, void* instance, uint32_t field, uin
   uint32_t class_id = 0;
   const FN_ATTRCLASS* cls = mapped_class(C, instance, &class_id);
   if (!cls || cls->kind != FN_ATTRKIND_CONTROL) return 1;
-  FN_CTLDATA* rec = fn_ctl_from_obj_of_class(C, static_cast<OB_OBJECT*>(instance), class_id);
+  FN_CTLDATA* rec = FN_CtlFromObj(C, static_cast<OB_OBJECT*>(instance));
   if (rec && rec->window &&
       (rec->class_id == KV_SYSCLASS_LISTBOX || rec->class_id == KV_SYSCLASS_PICTURELISTBOX ||
        rec->class_id == KV_SYSCLASS_MULTILINEEDIT))

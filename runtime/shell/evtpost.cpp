@@ -155,7 +155,7 @@ FN_TRIGREC* FN_TrigRequestCreate(obThis* C, uint32_t nargs) {
   FN_TRIGREC* rec = fn_trig_new(C, object);
   if (!rec) return nullptr;
   rec->trigevent = value;
-  rec->name = copy_text(C, name);
+  rec->name = name;
   if (nargs >= 2) {
     rec->flags = FN_TRIG_PARAMS | (text ? (uint32_t)FN_TRIG_TEXT_PARAM : 0u);
     rec->word_param = word;
@@ -182,22 +182,31 @@ uint16_t fn_trigevent_slot(uint32_t class_id, uint32_t value) {
 int32_t FN_TrigResolve(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
   OB_OBJECT* object = object_of(rec->object);
-  uint16_t slot = 0xFFFF;
+  uint16_t slot = 0xFFFF, token = OB_NO_TOKEN;
   if (object && rec->name) {
     // Event names are kept in lower case: a name that may hold capitals is
     // looked up as a lower-cased copy.
     char* lower = needs_lowering(rec->name) ? copy_text(C, rec->name) : nullptr;
     if (lower) fjstrlwr(lower);
-    ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), lower ? lower : rec->name, &slot);
+    token = ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), lower ? lower : rec->name, &slot);
     if (lower) kvstg_fee(ob_pool(C), lower);
+    // The name is the call's argument: a record queued past the call keeps
+    // none of it.
+    rec->name = nullptr;
   } else if (object) {
     slot = fn_trigevent_slot(ob_get_obinst_system_class(C, object), rec->trigevent);
+    // The system event of the class's event in that slot.
+    OB_GROUP* group = nullptr;
+    uint16_t class_id = ob_get_obinst_class_id(C, object, &group);
+    const OB_PROTO_ENTRY* proto = slot == 0xFFFF ? nullptr : ob_get_prototype(C, &group, &class_id, slot);
+    if (proto) token = proto->record->event_no;
   }
   if (slot == 0xFFFF) {
     fn_trig_free(rec);
     return 0;
   }
   rec->routine_id = slot;
+  rec->token = token == OB_NO_TOKEN ? (uint16_t)FN_SYSEVT_NONE : token;
   return 1;
 }
 
@@ -206,7 +215,7 @@ FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, OB_OBJECT* object) {
   FN_TRIGREC* copy = fn_trig_new(C, object);
   if (!copy) return nullptr;
   copy->trigevent = rec->trigevent;
-  copy->name = copy_text(C, rec->name);
+  copy->name = rec->name;
   copy->flags = rec->flags;
   copy->word_param = rec->word_param;
   copy->long_param =
@@ -220,7 +229,6 @@ void fn_trig_free(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
   fn_live_take(C, rec);
   if (rec->object) ob_clear_instance_ref(C, &rec->object);
-  if (rec->name) kvstg_fee(ob_pool(C), rec->name);
   if ((rec->flags & FN_TRIG_TEXT_PARAM) && rec->long_param) kvstg_fee(ob_pool(C), (void*)(uintptr_t)rec->long_param);
   kvstg_fee(ob_pool(C), rec);
 }
@@ -245,10 +253,7 @@ int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
   // An event bound to a system event takes its arguments from the message
   // its parameters stand for (none given: zero), as the window message would
   // have brought them; any other runs without arguments.
-  OB_GROUP* group = nullptr;
-  uint16_t class_id = ob_get_obinst_class_id(C, object, &group);
-  const OB_PROTO_ENTRY* proto = ob_get_prototype(C, &group, &class_id, rec->routine_id);
-  const uint32_t token = proto && proto->record->event_no != 0xFFFF ? proto->record->event_no : FN_SYSEVT_NONE;
+  const uint32_t token = rec->token;
   if (rec->flags & FN_TRIG_PARAMS) {
     fn_msg_set(C, FN_MSG_WORDPARM, rec->word_param);
     fn_msg_set(C, FN_MSG_LONGPARM, rec->long_param);

@@ -21,8 +21,10 @@ struct FN_TRIGREC {
   obThis* ctx;
   uint32_t object;     // the target, held by a counted reference ("fntrig")
   uint32_t trigevent;  // the value the event was named by, else 0
-  char* name;          // a copy of the name it was named by, else null
+  const char* name;    // the name it was named by, the call's argument, until it is
+                       // resolved (null after, and for a trigevent value)
   uint16_t routine_id; // the event's slot in the object's class
+  uint16_t token;      // the system event it is bound to, FN_SYSEVT_NONE for none
   uint32_t flags;
   uint32_t word_param;
   uint32_t long_param; // or the address of the copied text (FN_TRIG_TEXT_PARAM)

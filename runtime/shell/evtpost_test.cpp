@@ -40,7 +40,8 @@ std::string event(const std::string& head, int code) {
 
 // The root class's slots of postevent (3 to 8) and triggerevent (9 to 14).
 constexpr uint32_t kPostByName = 3, kPostByNameWithLongs = 4, kPostByValue = 6, kTriggerByName = 9,
-                   kTriggerByNameWithLongs = 10, kTriggerByNameWithText = 11, kTriggerByValue = 12;
+                   kTriggerByNameWithLongs = 10, kTriggerByNameWithText = 11, kTriggerByValue = 12,
+                   kTriggerByValueWithLongs = 13;
 
 // A script that posts its own clicked event, then logs.
 std::string poster() {
@@ -170,13 +171,24 @@ TEST_F(PostedEvents, TriggerRunsTheScriptAtOnceAndTellsWhetherItRan) {
   EXPECT_EQ(take_log(), 0u);
 }
 
-// Word 5 and long 7 on the window's key event pass key 5, and the message
-// object's wordparm and longparm read 5 and 7.
+// Word 5 and long 7 on the window's key event, named by its name or by its
+// trigevent value, pass key 5, and the message object's wordparm and
+// longparm read 5 and 7.
 TEST_F(PostedEvents, TriggerParametersArriveAsTheMessageWouldBringThem) {
-  EXPECT_EQ(invoke(window_object_, kTriggerByNameWithLongs, {text("key"), number(5), number(7)}), 1);
-  EXPECT_EQ(call(kTakeKeySlot), 5);
-  EXPECT_EQ(message_field(FN_MSG_WORDPARM), 5);
-  EXPECT_EQ(message_field(FN_MSG_LONGPARM), 7);
+  const struct Case {
+    const char* what;
+    uint32_t slot;
+    OT_DATA_NODE event;
+  } cases[] = {
+      {"by name", kTriggerByNameWithLongs, text("key")},
+      {"by trigevent value", kTriggerByValueWithLongs, trigevent(trigevent_code("key"))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(invoke(window_object_, c.slot, {c.event, number(5), number(7)}), 1) << c.what;
+    EXPECT_EQ(call(kTakeKeySlot), 5) << c.what;
+    EXPECT_EQ(message_field(FN_MSG_WORDPARM), 5) << c.what;
+    EXPECT_EQ(message_field(FN_MSG_LONGPARM), 7) << c.what;
+  }
 }
 
 // PostEvent answers true at once; the event runs after the script that
@@ -286,6 +298,41 @@ TEST(TrigeventTable, EntriesGiveTheSlotsOfTheClassesEvents) {
     const uint32_t before = fn_trigevent_table[k - 1].class_id, after = fn_trigevent_table[k].class_id;
     EXPECT_LE(before, after) << k;
   }
+}
+
+// The live addresses are each session's own, made and let go of many times
+// over: thousands of them, of two sessions sharing addresses, every other
+// one taken and made again, each answered as the session left it.
+TEST(LiveAddresses, ASessionHoldsWhatItMadeUntilItTakesIt) {
+  static char sessions[2], blocks[3000];
+  obThis* const a = (obThis*)&sessions[0];
+  obThis* const b = (obThis*)&sessions[1];
+  const int n = (int)sizeof blocks, shared = 1000;
+  auto at = [](int k) { return (const void*)&blocks[k]; };
+  for (int k = 0; k < n; ++k) fn_live_add(a, at(k));
+  for (int k = 0; k < shared; ++k) fn_live_add(b, at(k));
+  for (int k = 0; k < n; ++k) {
+    ASSERT_EQ(fn_live_holds(a, at(k)), 1) << k;
+    ASSERT_EQ(fn_live_holds(b, at(k)), k < shared ? 1 : 0) << k;
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int k = round % 2; k < n; k += 2) ASSERT_EQ(fn_live_take(a, at(k)), 1) << round << " " << k;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_EQ(fn_live_holds(a, at(k)), k % 2 != round % 2 ? 1 : 0) << round << " " << k;
+      ASSERT_EQ(fn_live_holds(b, at(k)), k < shared ? 1 : 0) << round << " " << k;
+    }
+    EXPECT_EQ(fn_live_take(a, at(round % 2)), 0) << "taken twice";
+    for (int k = round % 2; k < n; k += 2) fn_live_add(a, at(k));
+  }
+  // An address made twice is one address: taken once, it is gone.
+  fn_live_add(a, at(7));
+  EXPECT_EQ(fn_live_take(a, at(7)), 1);
+  EXPECT_EQ(fn_live_holds(a, at(7)), 0);
+  fn_live_add(a, nullptr);
+  EXPECT_EQ(fn_live_holds(a, nullptr), 0) << "no message carries a null address the session made";
+  for (int k = 0; k < n; ++k) fn_live_take(a, at(k));
+  for (int k = 0; k < shared; ++k) EXPECT_EQ(fn_live_take(b, at(k)), 1) << k;
+  EXPECT_EQ(fn_live_holds(a, at(0)) + fn_live_holds(b, at(0)), 0);
 }
 
 }  // namespace

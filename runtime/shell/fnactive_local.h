@@ -11,9 +11,6 @@ SH_LIST* fn_active_list(obThis* C);
 // The record taken out of the active list: true, or false when it is not
 // there.
 bool fn_active_remove(obThis* C, FN_CTLDATA* rec);
-// FN_CtlFromObj for an object whose system class (low word) the caller has
-// read already.
-FN_CTLDATA* fn_ctl_from_obj_of_class(obThis* C, OB_OBJECT* object, uint32_t system_class);
 
 // The items of a list from first to last; the list must not lose the node
 // the walk stands on.

@@ -18,6 +18,7 @@
 #include <string.h>
 
 #include "../group/group_generation.h"
+#include "obext.h"
 #include "obthis.h"
 #include "obtypedef.h"
 
@@ -43,8 +44,13 @@ struct EvKnownAnswer {
   uint16_t found;
 };
 
+// Each key picks a set of two entries: the answer kept last in the first,
+// the one it displaced in the second. A few messages of a few classes are
+// asked for by turns at every assignment or click; in one entry a key two
+// of them share would be lost at every turn.
 constexpr uint32_t kEvKnownBits = 6;
 constexpr uint32_t kEvKnownSlots = 1u << kEvKnownBits;
+constexpr uint32_t kEvKnownWays = 2;
 // An event name's answer; names of more bytes than the room are not kept.
 constexpr uint32_t kEvKnownNameBits = 4;
 constexpr uint32_t kEvKnownNames = 1u << kEvKnownNameBits;
@@ -59,37 +65,55 @@ struct EvKnownName {
 };
 
 struct EvKnownAnswers {
-  EvKnownAnswer entries[static_cast<uint32_t>(EvKnown::kKinds)][kEvKnownSlots];
+  EvKnownAnswer entries[static_cast<uint32_t>(EvKnown::kKinds)][kEvKnownSlots][kEvKnownWays];
   EvKnownName names[kEvKnownNames];
 };
-extern const int ev_known_slot;
 
-inline EvKnownAnswer* ev_known_entry(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t key) {
-  if (ev_known_slot < 0) return nullptr;
-  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[ev_known_slot]);
+// The set of entries for the key in the class (kEvKnownWays of them), or
+// null when the session has no table.
+inline EvKnownAnswer* ev_known_set(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t key, uint16_t also) {
+  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[OB_EXT_EVENT_ANSWERS]);
   if (!table) return nullptr;
-  // Class id (high half of the handle), group id and key all reach the top
-  // bits that pick the entry: the classes of one group asking for one
-  // message do not share an entry.
-  const uint32_t mixed = (cls >> 16) * 31u + (cls & 0xFFFFu) * 131u + key;
-  return &table->entries[static_cast<uint32_t>(kind)][(mixed * 2654435761u) >> (32 - kEvKnownBits)];
+  // Class id (high half of the handle), group id, key and a scripted
+  // event's fallback all reach the bits that pick the set: the classes of
+  // one group asking for one message do not share a set, nor do the
+  // questions for one token with and without a fallback (a control's own
+  // event and its window's catch-all ask both). The product is mixed once
+  // more, as keys a Fibonacci number apart (144, 233, ...) would otherwise
+  // pick one set.
+  uint32_t mixed = ((cls >> 16) * 31u + (cls & 0xFFFFu) * 131u + key + also * 17u) * 2654435761u;
+  mixed = (mixed ^ (mixed >> 15)) * 0x85EBCA6Bu;
+  return table->entries[static_cast<uint32_t>(kind)][mixed >> (32 - kEvKnownBits)];
 }
 
-// The kept answer of the kind for the key in the class, or null.
-inline const EvKnownAnswer* ev_known_find(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t key) {
-  const EvKnownAnswer* k = ev_known_entry(ctx, kind, cls, key);
-  if (!k || k->cls != cls || k->key != key || k->system_group != ctx->system_group ||
-      k->generation != obgroup::generation_now())
-    return nullptr;
-  return k;
+inline bool ev_known_is(const EvKnownAnswer& k, OB_CLASS_HNDL cls, uint16_t key, uint16_t also) {
+  return k.cls == cls && k.key == key && k.also == also;
+}
+
+// The kept answer of the kind for the key in the class (for a scripted
+// event: with that fallback), or null.
+inline const EvKnownAnswer* ev_known_find(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t key,
+                                          uint16_t also = 0) {
+  const EvKnownAnswer* set = ev_known_set(ctx, kind, cls, key, also);
+  if (!set) return nullptr;
+  for (uint32_t w = 0; w < kEvKnownWays; ++w) {
+    const EvKnownAnswer& k = set[w];
+    if (ev_known_is(k, cls, key, also))
+      return k.system_group == ctx->system_group && k.generation == obgroup::generation_now() ? &k : nullptr;
+  }
+  return nullptr;
 }
 
 // Keeps the answer found for the key in the class under the generation read
-// before the class was resolved.
+// before the class was resolved: in the set's first entry, which moves to
+// the second unless it held the same key.
 inline void ev_known_keep(obThis* ctx, EvKnown kind, uint32_t generation, OB_CLASS_HNDL cls, uint16_t key,
                           uint16_t value, uint16_t also = 0, uint16_t found = 0) {
-  if (EvKnownAnswer* k = ev_known_entry(ctx, kind, cls, key))
-    *k = EvKnownAnswer{generation, ctx->system_group, cls, key, value, also, found};
+  EvKnownAnswer* set = ev_known_set(ctx, kind, cls, key, also);
+  if (!set) return;
+  static_assert(kEvKnownWays == 2);
+  if (!ev_known_is(set[0], cls, key, also)) set[1] = set[0];
+  set[0] = EvKnownAnswer{generation, ctx->system_group, cls, key, value, also, found};
 }
 
 // The answer of the kind for the key in the class: the kept one, else
@@ -115,8 +139,8 @@ uint16_t ev_known_lookup(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t 
 // The entry for the name (its stored form, length bytes) in the class, or
 // null when no table is there or the name does not fit.
 inline EvKnownName* ev_known_name_entry(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {
-  if (ev_known_slot < 0 || length >= kEvKnownNameRoom) return nullptr;
-  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[ev_known_slot]);
+  if (length >= kEvKnownNameRoom) return nullptr;
+  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[OB_EXT_EVENT_ANSWERS]);
   if (!table) return nullptr;
   uint32_t mixed = cls * 2654435761u;
   for (size_t i = 0; i < length; ++i) mixed = (mixed ^ static_cast<unsigned char>(name[i])) * 16777619u;

@@ -10,6 +10,11 @@
 
 namespace {
 constexpr int kMaxChain = 256;
+
+// The session's kept answers (event_known.h), registered in the file of the
+// functions that every look at them goes through.
+const OB_EXT_KIND kKnownAnswers = {sizeof(EvKnownAnswers), nullptr, nullptr};
+const OB_EXT_FIXED_KIND kRegistered(OB_EXT_EVENT_ANSWERS, &kKnownAnswers);
 }
 
 OBEXPORT uint16_t OBAPI ob_get_event_token_id(obThis* ctx, OB_CLASS_HNDL cls, const char* name, uint16_t* slot) {
@@ -96,18 +101,13 @@ uint16_t scripted_in(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint32_t ge
 
 }  // namespace
 
-OBEXPORT uint16_t OBAPI ob_get_scripted_event_slot(obThis* ctx, OB_OBJECT* inst, uint16_t token, uint16_t fallback,
-                                                   uint16_t* fired) {
-  if (fired) *fired = OB_NO_TOKEN;
-  // A local instance's runtime class is read in place.
-  const OB_RUNTIME_CLASS* rc = !inst ? nullptr : inst->local ? inst->local->runtime_class : ob_get_obinst_runtime_class(inst);
-  if (!rc || !rc->group || rc->class_id == OB_NO_CLASS) return OB_NO_INDEX;
-  const OB_CLASS_HNDL cls = OB_HNDL(rc->group->group_id, rc->class_id);
-  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kScripted, cls, token); k && k->also == fallback) {
-    ctx->group_status = 0;
-    if (fired) *fired = k->found;
-    return k->value;
-  }
+namespace {
+
+// ob_get_scripted_event_slot past the kept answers: found, and kept when
+// both answers it joins were; on its own, so that the look at the kept
+// answers keeps few registers.
+[[gnu::noinline]] uint16_t scripted_slot_found(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token, uint16_t fallback,
+                                               uint16_t* fired) {
   const uint32_t generation = obgroup::generation_now();
   bool kept = true;
   uint16_t found = token;
@@ -120,4 +120,23 @@ OBEXPORT uint16_t OBAPI ob_get_scripted_event_slot(obThis* ctx, OB_OBJECT* inst,
   if (kept) ev_known_keep(ctx, EvKnown::kScripted, generation, cls, token, slot, fallback, found);
   if (fired) *fired = found;
   return slot;
+}
+
+}  // namespace
+
+OBEXPORT uint16_t OBAPI ob_get_scripted_event_slot(obThis* ctx, OB_OBJECT* inst, uint16_t token, uint16_t fallback,
+                                                   uint16_t* fired) {
+  // A local instance's runtime class is read in place.
+  const OB_RUNTIME_CLASS* rc = !inst ? nullptr : inst->local ? inst->local->runtime_class : ob_get_obinst_runtime_class(inst);
+  if (!rc || !rc->group || rc->class_id == OB_NO_CLASS) {
+    if (fired) *fired = OB_NO_TOKEN;
+    return OB_NO_INDEX;
+  }
+  const OB_CLASS_HNDL cls = OB_HNDL(rc->group->group_id, rc->class_id);
+  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kScripted, cls, token, fallback)) {
+    ctx->group_status = 0;
+    if (fired) *fired = k->found;
+    return k->value;
+  }
+  return scripted_slot_found(ctx, cls, token, fallback, fired);
 }

@@ -496,3 +496,37 @@ TEST_F(EventTest, AnObjectsScriptedEventIsTheTokensElseTheFallbacksAsTheClassSay
     EXPECT_EQ(now.fired, want.fired) << c.what;
   }
 }
+
+// The questions a control's messages ask by turns stay kept together: two
+// events whose tokens are a Fibonacci number apart, each asked without a
+// fallback (the control's own event) and with the catch-all's (its
+// window's path). A kept answer is given without a look at the class: with
+// its event map hidden (no generation raised), every question still gets
+// the answer it got before.
+TEST_F(EventTest, ScriptedEventsAskedForByTurnsStayKept) {
+  const OB_CLASS_HNDL h = declare("w_turns", system("window"));
+  sys_event(h, "activate", "kvm_activate");
+  sys_event(h, "ue_custom", "kvm_custom66");
+  give_routines(h);
+  OB_OBJECT* object = ob_create_obinst(ctx_, h);
+  ASSERT_NE(object, nullptr);
+  const uint16_t activate = (uint16_t)FN_SysEvtSrch("kvm_activate"), custom = (uint16_t)FN_SysEvtSrch("kvm_custom66");
+  ASSERT_EQ(custom - activate, 144);
+  const struct Question {
+    uint16_t token, fallback;
+  } questions[] = {{activate, OB_NO_TOKEN}, {activate, (uint16_t)FN_SYSEVT_OTHER}, {custom, OB_NO_TOKEN},
+                   {custom, (uint16_t)FN_SYSEVT_OTHER}};
+  uint16_t before[4];
+  for (int turn = 0; turn < 2; ++turn)
+    for (int q = 0; q < 4; ++q) {
+      before[q] = ob_get_scripted_event_slot(ctx_, object, questions[q].token, questions[q].fallback, nullptr);
+      ASSERT_NE(before[q], OB_NO_INDEX) << q;
+    }
+  OB_CLASS_DEF* d = def(h);
+  const uint16_t pairs = d->header->event_pairs;
+  d->header->event_pairs = 0;
+  for (int q = 0; q < 4; ++q)
+    EXPECT_EQ(ob_get_scripted_event_slot(ctx_, object, questions[q].token, questions[q].fallback, nullptr), before[q])
+        << "question " << q << " was not kept";
+  d->header->event_pairs = pairs;
+}
