@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_pixels.h"
 #include "ospicture.h"
 
 // A picture as PIL shows it: its frames' canvases as 0xRRGGBB, top row first.
@@ -95,16 +96,13 @@ inline uint32_t dib_pixel(const BITMAPINFOHEADER* h, const void* bits, int x, in
   return (uint32_t)q.rgbRed << 16 | (uint32_t)q.rgbGreen << 8 | q.rgbBlue;
 }
 
-// The bitmap's pixels as 0xRRGGBB, top row first, through GetDIBits.
+// The bitmap's pixels as 0xRRGGBB, top row first, of a bitmap of the size
+// the test expects.
 inline std::vector<uint32_t> bitmap_pixels(HBITMAP b, int width, int height) {
-  std::vector<uint32_t> px((size_t)width * height);
-  BITMAPINFOHEADER h{sizeof h, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC screen = GetDC(nullptr);
-  const int lines = GetDIBits(screen, b, 0, (UINT)height, px.data(), (BITMAPINFO*)&h, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  EXPECT_EQ(lines, height);
-  for (auto& v : px) v &= 0xFFFFFF;
-  return px;
+  BITMAP bm{};
+  EXPECT_TRUE(GetObjectA(b, sizeof bm, &bm) && bm.bmWidth == width && bm.bmHeight == height)
+      << "a bitmap of " << width << " x " << height;
+  return bitmap_pixels(b);
 }
 
 // A new image of the picture bytes for dc, made with the flags at the size

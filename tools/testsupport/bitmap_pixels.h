@@ -7,13 +7,13 @@
 
 #include "windows.h"
 
-// The pixels of the bitmap read as a 32-bit DIB, each 0x00RRGGBB, rows from
-// the bottom; empty when it cannot be read.
+// The pixels of the bitmap read as a 32-bit DIB, each 0x00RRGGBB, top row
+// first; empty when it cannot be read.
 inline std::vector<uint32_t> bitmap_pixels(HBITMAP bitmap) {
   BITMAP bm{};
   if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return {};
   BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   std::vector<uint32_t> px((size_t)bm.bmWidth * bm.bmHeight);
   HDC screen = GetDC(nullptr);
   const int rows = GetDIBits(screen, bitmap, 0, (UINT)bm.bmHeight, px.data(), &bi, DIB_RGB_COLORS);

@@ -19,9 +19,10 @@ struct ControlCanvas {
 };
 
 // Starts drawing hwnd: on_paint takes BeginPaint's DC, else GetDC's; selects
-// the font (0: the system font) and asks the parent (a window without one:
-// the default procedure) for the colours with colour_msg (0: no asking, the
-// button face). FALSE without a DC.
+// the control's font (0: the DC keeps the system font it comes with) and
+// asks the parent (a window without one: the default procedure) for the
+// colours with colour_msg (0: no asking, the button face). FALSE without a
+// DC.
 bool control_canvas_open(ControlCanvas* c, HWND hwnd, bool on_paint, WPARAM font, UINT colour_msg);
 void control_canvas_close(ControlCanvas* c);
 
