@@ -128,8 +128,9 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(struct OB_RUNTIME_CLASS* rc, obTh
  * route is kept and the preparation would take every argument as it is.
  * The call runs on a call level of its caller outside the machine, opened
  * and closed around it, with inst current (as ob_set_curr_rtinst_and_return
- * and ob_unset_curr_rtinst_and_return do it); the level's return slot
- * takes what the routine returned (ot_keep_call_return). 1 with the
+ * and ob_unset_curr_rtinst_and_return do it), whose running-instance
+ * entry is the routine's: the routine returns into the level's return
+ * slot. 1 with the
  * invoke's code; 0 with nothing done when the call needs the preparation. */
 OBEXPORT int OBAPI ob_invoke_kept_route(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                         uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args, int matched,
