@@ -168,6 +168,13 @@ OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, u
  * instance restored. The answer of the run (RT_LOOP_*) is the code
  * ob_invoke_runtime_class answers for the same call. */
 OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* call);
+/* The two as the execution loop of the same library calls them on every
+ * call it runs in its own dispatch, their first arguments in registers
+ * (the exports call them). */
+#define OB_LOOP_CALL_REGS __attribute__((regparm(3)))
+OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
+                                                  uint16_t arg_count, OB_LOOP_CALL* call);
+void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
 
 /* Posted calls by slot and by name: prepared to outlive the caller and
  * queued on the session's own request queue, where the session's dispatch

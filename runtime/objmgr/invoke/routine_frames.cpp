@@ -580,9 +580,9 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
 // class and the route are inlined into it, read under one group
 // generation, and the frame binds the arguments where they lie on the
 // expression stack.
-OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id,
-                                                                         uint16_t vtable_id, uint16_t arg_count,
-                                                                         OB_LOOP_CALL* run) {
+__attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id,
+                                                                           uint16_t vtable_id, uint16_t arg_count,
+                                                                           OB_LOOP_CALL* run) {
   auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
@@ -602,6 +602,13 @@ OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* 
   return ctx->current_routine->code;
 }
 
-OBEXPORT __attribute__((flatten)) void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) {
+__attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* run) {
   invoke_close_script(ctx, run, nullptr);
 }
+
+OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
+                                               uint16_t arg_count, OB_LOOP_CALL* run) {
+  return ob_loop_call_open(ctx, class_id, vtable_id, arg_count, run);
+}
+
+OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) { ob_loop_call_close(ctx, run); }
