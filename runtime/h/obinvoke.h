@@ -128,8 +128,9 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(struct OB_RUNTIME_CLASS* rc, obTh
  * route is kept and the preparation would take every argument as it is.
  * The call runs on a call level of its caller outside the machine, opened
  * and closed around it, with inst current (as ob_set_curr_rtinst_and_return
- * and ob_unset_curr_rtinst_and_return do it); the level's return slot
- * takes what the routine returned (ot_keep_call_return). 1 with the
+ * and ob_unset_curr_rtinst_and_return do it), whose running-instance
+ * entry is the routine's: the routine returns into the level's return
+ * slot. 1 with the
  * invoke's code; 0 with nothing done when the call needs the preparation. */
 OBEXPORT int OBAPI ob_invoke_kept_route(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                         uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args, int matched,
@@ -167,6 +168,13 @@ OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, u
  * instance restored. The answer of the run (RT_LOOP_*) is the code
  * ob_invoke_runtime_class answers for the same call. */
 OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* call);
+/* The two as the execution loop of the same library calls them on every
+ * call it runs in its own dispatch, their first arguments in registers
+ * (the exports call them). */
+#define OB_LOOP_CALL_REGS __attribute__((regparm(3)))
+OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
+                                                  uint16_t arg_count, OB_LOOP_CALL* call);
+void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
 
 /* Posted calls by slot and by name: prepared to outlive the caller and
  * queued on the session's own request queue, where the session's dispatch

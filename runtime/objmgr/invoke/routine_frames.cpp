@@ -417,15 +417,23 @@ namespace {
 // The opening of a call. Tested: the script's group, class definition
 // record and routine record are known to be there (a kept route's are);
 // else the routine record is fetched when not given, and a call without
-// one of the three fails.
-template <bool kTested>
+// one of the three fails. Entry: the call makes the callee's instance
+// current on a running-instance entry of its own; without, the caller
+// made it current on the entry of a call level it opened for the call
+// (which then is the call's: its return slot takes the routine's return).
+template <bool kTested, bool kEntry = true>
 int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   // Every word of the record that the closing reads is written here or by
   // the steps below.
   run->arg_count = open.arg_count;
-  // What the call's running-instance entry saves is what its frame records.
+  // What the call's running-instance entry saves is what its frame records:
+  // the instance current before it, which the caller's level made the
+  // callee's when the call makes no entry.
   const CallerState caller = current_state(ctx);
-  invoke_hold_instance(ctx, open.inst, &run->holder);
+  if (kEntry)
+    invoke_hold_instance(ctx, open.inst, &run->holder);
+  else
+    run->holder = 0;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
   const uint32_t style = open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
@@ -434,7 +442,7 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
                        : open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
                                       style, caller);
   if (!run->frame) {
-    invoke_release_instance(ctx, &run->holder, open.arg_count);
+    if (kEntry) invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
   }
   if (open.event && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
@@ -470,35 +478,48 @@ int32_t open_script(InvokeCall& call, OB_LOOP_CALL* run) {
 
 }  // namespace
 
-// The closing half of a call, the synchronous call's or one the loop ran in
-// its own dispatch: every step is inlined into it. Whether the call has a
-// return slot, whose item goes to returned when given.
-__attribute__((flatten)) bool invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
+namespace {
+
+// The closing half of a call opened with or without an entry of its own
+// (open_found's kEntry). Whether the call has a return slot, whose item
+// goes to returned when given.
+template <bool kEntry>
+bool close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
   if (run->group_entered) leave_group(ctx, run);
   ctx->call_entries = run->arg_count;
   close_routine(ctx);
   ctx->call_entries = 0;
   if (run->closing) leave_application_event(ctx);
   const bool has_return = returned && invoke_returned(ctx, returned);
-  invoke_release_instance(ctx, &run->holder, run->arg_count);
+  if (kEntry) invoke_release_instance(ctx, &run->holder, run->arg_count);
   return has_return;
+}
+
+}  // namespace
+
+// The closing half of a call, the synchronous call's or one the loop ran in
+// its own dispatch: every step is inlined into it.
+__attribute__((flatten)) bool invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
+  return close_script<true>(ctx, run, returned);
 }
 
 namespace {
 
 // The opened call's block run and the call closed: the run's code, the
 // opening's when it failed.
+template <bool kEntry = true>
 int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* returned, bool* has_return) {
   if (code != OB_S_OK) return code;
   code = OB_E_FAIL;
   if (run->group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
-  *has_return = invoke_close_script(ctx, run, returned);
+  *has_return = kEntry ? invoke_close_script(ctx, run, returned) : close_script<false>(ctx, run, returned);
   return code;
 }
 
 // The opening of a call whose route is kept, with its script's record, from
 // the route alone: the route's generation is the one that stands, so the
-// group it names is still loaded.
+// group it names is still loaded. Entry: as open_found's.
+template <bool kEntry = true>
 int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNTIME_CLASS* rc,
                     OB_OBJECT* inst, const CallArgs& args, uint16_t arg_count, OB_LOOP_CALL* run) {
   const OB_PROTOTYPE* proto = route.routine->record;
@@ -516,7 +537,7 @@ int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_
                         args,
                         arg_count,
                         route.generation};
-  return open_found<true>(ctx, open, run);
+  return open_found<true, kEntry>(ctx, open, run);
 }
 
 }  // namespace
@@ -530,8 +551,9 @@ __attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
 
 // Run on every call from outside that its route takes: the call opens its
 // script from the route, binding the caller's arguments where they lie, as
-// a call in the loop does, on the host's call level; every step is inlined
-// into it.
+// a call in the loop does, on the host's call level, whose running-instance
+// entry is the call's own (its slot takes the routine's return as it is);
+// every step is inlined into it.
 OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                                                  uint16_t vtable_id, uint16_t arg_count,
                                                                  OT_DATA_NODE* args, int matched, int32_t* code) {
@@ -541,19 +563,15 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
   OB_ROUTINE* script = route_script(*route);
   if (!script) return 0;
   invoke_enter_level(ctx, inst);
-  OT_DATA_NODE answered = invoke_null_of(OT_ANY);
   {
     TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
     OB_LOOP_CALL run;
-    OT_DATA_NODE returned = answered;
     bool has_return = false;
     const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
-    *code = run_opened(ctx, open_routed(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, &returned,
-                       &has_return);
-    if (*code >= 0 && has_return && route->routine->record->ret_type) answered = returned;
+    *code = run_opened<false>(ctx, open_routed<false>(ctx, *route, script, rc, inst, bound, arg_count, &run), &run,
+                              nullptr, &has_return);
     invoke_leave_empty_stack(ctx);
   }
-  ot_keep_call_return(ctx, static_cast<const OT_STACK_NODE*>(ctx->last_return_slot), &answered);
   rtinst::pop(ctx);
   return 1;
 }
@@ -562,9 +580,9 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
 // class and the route are inlined into it, read under one group
 // generation, and the frame binds the arguments where they lie on the
 // expression stack.
-OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id,
-                                                                         uint16_t vtable_id, uint16_t arg_count,
-                                                                         OB_LOOP_CALL* run) {
+__attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id,
+                                                                           uint16_t vtable_id, uint16_t arg_count,
+                                                                           OB_LOOP_CALL* run) {
   auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
@@ -584,6 +602,13 @@ OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* 
   return ctx->current_routine->code;
 }
 
-OBEXPORT __attribute__((flatten)) void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) {
+__attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* run) {
   invoke_close_script(ctx, run, nullptr);
 }
+
+OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
+                                               uint16_t arg_count, OB_LOOP_CALL* run) {
+  return ob_loop_call_open(ctx, class_id, vtable_id, arg_count, run);
+}
+
+OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) { ob_loop_call_close(ctx, run); }

@@ -9,6 +9,7 @@
 #include "hostfile.h"
 #include "obinst.h"
 #include "obref.h"
+#include "rtdbgstack.h"
 #include "rtvmstate.h"
 
 namespace {
@@ -253,13 +254,23 @@ struct CallEnd {
   uint32_t probe_depth, probe_frames;
   int32_t probe_stop;
   bool probe_on_target;
+  // Inside the event: the caller the debugger's call-stack view shows (its
+  // instance the call's own, its argument array, the frames left) and
+  // whether the session was as before once the view went back; whether
+  // the running-instance stack held the call's instance and the collector
+  // kept it.
+  bool view_on_target, view_args, view_back;
+  uint32_t view_frames;
+  bool held, kept;
   bool operator==(const CallEnd& o) const {
     return answer == o.answer && ret_type == o.ret_type && ret_flags == o.ret_flags && ret_value == o.ret_value &&
            error == o.error && stop == o.stop && external == o.external && depth == o.depth && frames == o.frames &&
            stack_empty == o.stack_empty && instance_back == o.instance_back && probes == o.probes &&
            arg.value == o.arg.value && arg.flags == o.arg.flags && arg.type == o.arg.type &&
            probe_depth == o.probe_depth && probe_frames == o.probe_frames && probe_stop == o.probe_stop &&
-           probe_on_target == o.probe_on_target;
+           probe_on_target == o.probe_on_target && view_on_target == o.view_on_target &&
+           view_args == o.view_args && view_back == o.view_back && view_frames == o.view_frames &&
+           held == o.held && kept == o.kept;
   }
 };
 std::ostream& operator<<(std::ostream& out, const CallEnd& e) {
@@ -268,20 +279,23 @@ std::ostream& operator<<(std::ostream& out, const CallEnd& e) {
              << ", frames " << e.frames << ", stack empty " << e.stack_empty << ", instance back "
              << e.instance_back << ", probes " << e.probes << ", arg " << e.arg.value << "/" << e.arg.flags << "/"
              << e.arg.type << ", probe depth " << e.probe_depth << ", frames " << e.probe_frames << ", stop "
-             << e.probe_stop << ", on target " << e.probe_on_target;
+             << e.probe_stop << ", on target " << e.probe_on_target << ", view on target " << e.view_on_target
+             << ", args " << e.view_args << ", back " << e.view_back << ", frames " << e.view_frames << ", held "
+             << e.held << ", kept " << e.kept;
 }
 
 // The calls of an event by slot after the first take the route that the
 // first one kept, without a preparation of their own, when the arguments
 // fit their parameters as they are; every shape of call ends the same way
-// on each call, and the later calls hold on to no memory.
+// on each call, looks the same from inside to the debugger's call-stack
+// view and to the collector, and the later calls hold on to no memory.
 TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
   const uint16_t nested = event("ue_nested", "long");
   script(nested, {});
   set_code(nested, words(push_long(9), return_top()));
   OT_DATA_NODE small{5, OT_WITH_STYLE(0, OT_STYLE_U16), OT_INTEGER};
   enum class Arg { kNone, kLong, kInteger, kString };
-  enum class Around { kNothing, kNestedEvent, kDebugging, kLetGo };
+  enum class Around { kNothing, kNestedEvent, kDebugging, kLetGo, kCallerView, kCollect };
   const struct Shape {
     const char* what;
     Arg arg;           // passed to the one parameter (none: no parameter)
@@ -305,6 +319,12 @@ TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
       {"under the debugger", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, false, 1, Around::kDebugging},
       {"instance let go inside its own event", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, false, 1,
        Around::kLetGo},
+      {"the caller viewed from inside", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, false, 1,
+       Around::kCallerView},
+      {"collection inside the event", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, false, 1,
+       Around::kCollect},
+      {"collection and runtime error inside", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, true, 1,
+       Around::kCollect},
   };
   int n = 0;
   for (const Shape& shape : shapes) {
@@ -332,21 +352,46 @@ TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
     int32_t nested_answer = -1;
     // The text a string argument's local holds, read while the event runs.
     std::string text;
+    bool view_on_target = false, view_args = false, view_back = false, held = false, kept = false;
+    uint32_t view_frames = 0;
+    const bool let_go = shape.around == Around::kLetGo;
     probe_hook_ = [&](obThis* ctx) {
       const ProbeRun& run = probes_.back();
       if (shape.arg == Arg::kString && !run.args.empty() && run.args[0].value)
         text = reinterpret_cast<const char*>(static_cast<uintptr_t>(run.args[0].value));
       if (shape.around == Around::kNestedEvent) nested_answer = exec(nested, {});
-      if (shape.around == Around::kLetGo) ob_clear_instance_ref(ctx, &holder);
+      if (let_go) ob_clear_instance_ref(ctx, &holder);
+      held = ob_rtinst_stack_holds(ctx, inst) != 0;
+      if (shape.around == Around::kCollect) {
+        // Only a session that runs an application collects.
+        const int32_t running = ctx->runtime_flag;
+        ctx->runtime_flag = 1;
+        ob_run_garbage_collection(ctx, 1);
+        ctx->runtime_flag = running;
+        kept = inst->is_marked() != 0;
+      }
+      if (shape.around == Around::kCallerView) {
+        void* const instance = ctx->curr_rtinst;
+        void* const slot = ctx->return_slot;
+        const uint32_t frames = ob_call_stack_count(ctx);
+        EXPECT_EQ(ob_dbg_pop_call_stack_ntimes(ctx, 1), 1);
+        view_on_target = ctx->curr_rtinst == inst;
+        view_args = ctx->curr_args != nullptr;
+        view_frames = ob_call_stack_count(ctx);
+        EXPECT_EQ(ob_dbg_push_call_stack_ntimes(ctx, 1), 1);
+        view_back = ctx->curr_rtinst == instance && ctx->return_slot == slot && ob_call_stack_count(ctx) == frames;
+      }
     };
     auto call = [&] {
       probes_.clear();
       text.clear();
+      view_on_target = view_args = view_back = held = kept = false;
+      view_frames = 0;
       ctx_->rt_error_id = 0;
       ctx_->stop = 0;
       rt_vm_state(ctx_)->external_call = 0;
       void* const instance_before = ctx_->curr_rtinst;
-      if (shape.around == Around::kLetGo) {
+      if (let_go || shape.around == Around::kCallerView || shape.around == Around::kCollect) {
         inst = ob_create_obinst(ctx_, cls_);
         EXPECT_NE(inst, nullptr);
         holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
@@ -363,7 +408,8 @@ TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
       CallEnd end{answer, ret.item.type, ret.item.flags, ret.item.value, +ctx_->rt_error_id, +ctx_->stop,
                   +rt_vm_state(ctx_)->external_call, +ctx_->call_depth, ob_call_stack_count(ctx_),
                   ctx_->expr_top == ctx_->expr_base, ctx_->curr_rtinst == instance_before, probes_.size(),
-                  OT_DATA_NODE{}, 0, 0, 0, false};
+                  OT_DATA_NODE{}, 0, 0, 0, false, view_on_target, view_args, view_back, view_frames, held,
+                  kept};
       if (!probes_.empty()) {
         const ProbeRun& run = probes_[0];
         if (!run.args.empty()) end.arg = run.args[0];
@@ -378,10 +424,13 @@ TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
         end.arg.value = 0;
       }
       rtReturnValFree(ctx_);
-      if (shape.around == Around::kLetGo) {
+      if (let_go) {
         // The instance outlived its last reference while its event ran;
         // the test ends it.
         EXPECT_EQ(holder, 0u);
+      }
+      if (inst) {
+        if (holder) ob_clear_instance_ref_no_del(ctx_, &holder);
         ob_destroy_obinst(ctx_, inst);
         inst = nullptr;
       }
@@ -392,6 +441,16 @@ TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
     const CallEnd first = call();
     EXPECT_EQ(first.answer, shape.fails ? RT_EXEC_FAILED : RT_EXEC_RAN) << first;
     EXPECT_EQ(first.probes, 1u) << first;
+    EXPECT_TRUE(first.held) << first;
+    if (shape.around == Around::kCollect) {
+      EXPECT_TRUE(first.kept) << first;
+    }
+    if (shape.around == Around::kCallerView) {
+      // The caller of an event run from outside is the host's level, with
+      // the event's instance current and no arguments.
+      EXPECT_TRUE(first.view_on_target && !first.view_args && first.view_back) << first;
+      EXPECT_EQ(first.view_frames, first.probe_frames - 1) << first;
+    }
     if (shape.around == Around::kNestedEvent) {
       EXPECT_EQ(nested_answer, RT_EXEC_RAN);
       nested_answer = -1;

@@ -119,7 +119,7 @@ int32_t take_result(obThis* ctx, OT_STACK_NODE* result) {
 // caller's state is back already.
 int32_t finish_level(obThis* ctx, loopcall::Levels& levels, int32_t answer) {
   loopcall::Level& level = levels.at[levels.count - 1];
-  ob_close_loop_call(ctx, &level.call);
+  ob_loop_call_close(ctx, &level.call);
   levels.count--;
   // A run's answer (RT_LOOP_*) is a failure of the call only when negative.
   int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
@@ -156,7 +156,7 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // With a trace on, the call takes the whole way, which writes its lines.
   if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opened::kByHandler;
   Level& level = levels.at[levels.count];
-  const OB_PCODE_BLK* block = ob_open_loop_call(ctx, instruction[3], instruction[1], instruction[2], &level.call);
+  const OB_PCODE_BLK* block = ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call);
   if (!block) return Opened::kByHandler;
   levels.count++;
   level.caller_result = caller_result;
