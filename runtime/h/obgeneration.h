@@ -1,5 +1,5 @@
-// The group generation in line, for the object manager's caches that check
-// it on every call (ob_group_generation is its exported reader): raised
+// The group generation in line, for the caches of the object manager's
+// answers that check it on every call (ob_group_generation is its exported reader): raised
 // whenever a group or a routine table changes.
 #ifndef KV_GROUP_GENERATION_H
 #define KV_GROUP_GENERATION_H
