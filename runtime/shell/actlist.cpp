@@ -59,10 +59,6 @@ FN_CTLDATA* OBAPI FN_CtlActivate(obThis* C, FN_CTLDATA* rec, HWND owner) {
   return rec;
 }
 
-FN_CTLDATA* OBAPI FN_CtlFromWnd(HWND window) {
-  return (FN_CTLDATA*)kvplat_window_atom_prop(window, fn_ctldata_atom());
-}
-
 obThis* OBAPI FN_WndRt(HWND window) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   return rec ? rec->owner_ctx : nullptr;

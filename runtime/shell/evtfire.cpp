@@ -8,6 +8,7 @@
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
+#include "obevknown.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "obmgr.h"
@@ -94,7 +95,7 @@ int32_t fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM w
   uint16_t slot = 0xFFFF;
   const int mode = ob_get_mode(C);
   if (!fn_events_off(C) && mode != 5 && mode != 9) {
-    slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
+    slot = ob_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
     unfired = FN_EVT_NO_SCRIPT;
   }
   if (slot == 0xFFFF) {
@@ -146,7 +147,7 @@ LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wp
   OB_OBJECT* object = rec->object;
   // The message's own event, else the catch-all.
   uint16_t fired = OB_NO_TOKEN;
-  const uint16_t slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, FN_SYSEVT_OTHER, &fired);
+  const uint16_t slot = ob_scripted_event_slot(C, object, (uint16_t)event_id, FN_SYSEVT_OTHER, &fired);
   if (slot == 0xFFFF) return 0;
   event_id = fired;
   // Handle, number, word and long parameters; processed and return value

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "fnactive.h"
 #include "fnpicture.h"
 #include "fndde.h"
 #include "fnrtctx.h"
@@ -79,6 +80,12 @@ void delete_object(HGDIOBJ object) {
 }  // namespace
 
 ATOM fn_ctldata_atom(void) { return g_ctldata.load(std::memory_order_acquire); }
+
+// The record a window of the layer's carries: here beside the atom it is
+// stored under, which the window procedures read at every message.
+FN_CTLDATA* OBAPI FN_CtlFromWnd(HWND window) {
+  return (FN_CTLDATA*)kvplat_window_atom_prop(window, fn_ctldata_atom());
+}
 
 FN_RTCONTEXT* OBAPI FN_Init(obThis* ctx, KVSTG_POOL* pool, HINSTANCE instance, int32_t hosted) {
   {

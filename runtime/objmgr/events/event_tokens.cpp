@@ -1,7 +1,7 @@
 /* Event tokens: from an event's name to its token and slot, and from a
  * token to the slot of the class's event bound to it (and whether a routine
  * fills that slot). */
-#include "event_known.h"
+#include "obevknown.h"
 #include "event_local.h"
 #include "obevent.h"
 #include "obinst.h"
@@ -132,11 +132,9 @@ OBEXPORT uint16_t OBAPI ob_get_scripted_event_slot(obThis* ctx, OB_OBJECT* inst,
     if (fired) *fired = OB_NO_TOKEN;
     return OB_NO_INDEX;
   }
-  const OB_CLASS_HNDL cls = OB_HNDL(rc->group->group_id, rc->class_id);
-  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kScripted, cls, token, fallback)) {
-    ctx->group_status = 0;
+  if (const EvKnownAnswer* k = ev_known_scripted(ctx, rc, token, fallback)) {
     if (fired) *fired = k->found;
     return k->value;
   }
-  return scripted_slot_found(ctx, cls, token, fallback, fired);
+  return scripted_slot_found(ctx, OB_HNDL(rc->group->group_id, rc->class_id), token, fallback, fired);
 }

@@ -7,6 +7,7 @@
 #include "obglbsym.h"
 #include "fnsysevt.h"
 #include "obevent.h"
+#include "obevknown.h"
 #include "oblookup.h"
 #include "oboverload.h"
 
@@ -455,9 +456,12 @@ TEST_F(EventTest, AnObjectsScriptedEventIsTheTokensElseTheFallbacksAsTheClassSay
   struct Answer {
     uint16_t slot, fired;
   };
-  auto ask = [&](uint16_t t, uint16_t fallback) {
+  // Through the exported lookup, or the kept answer read in line (which
+  // must see each change as the lookup does).
+  auto ask = [&](uint16_t t, uint16_t fallback, bool in_line = false) {
     Answer a{0, 0};
-    a.slot = ob_get_scripted_event_slot(ctx_, object, t, fallback, &a.fired);
+    a.slot = in_line ? ob_scripted_event_slot(ctx_, object, t, fallback, &a.fired)
+                     : ob_get_scripted_event_slot(ctx_, object, t, fallback, &a.fired);
     return a;
   };
   const Answer none{OB_NO_INDEX, OB_NO_TOKEN};
@@ -484,16 +488,19 @@ TEST_F(EventTest, AnObjectsScriptedEventIsTheTokensElseTheFallbacksAsTheClassSay
        [&] { ASSERT_NE(ob_delete_event(ctx_, h, "ue_note"), 0); }, [&] { return none; }},
   };
   for (const Case& c : cases) {
-    for (const char* when : {"", ", asked again"}) {
-      const Answer a = ask(c.token, c.fallback);
-      EXPECT_EQ(a.slot, c.before.slot) << c.what << when;
-      EXPECT_EQ(a.fired, c.before.fired) << c.what << when;
+    for (const bool in_line : {false, true}) {
+      const Answer a = ask(c.token, c.fallback, in_line);
+      EXPECT_EQ(a.slot, c.before.slot) << c.what << (in_line ? ", asked again in line" : "");
+      EXPECT_EQ(a.fired, c.before.fired) << c.what << (in_line ? ", asked again in line" : "");
     }
     c.change();
-    const Answer want = c.after(), now = ask(c.token, c.fallback);
+    const Answer want = c.after();
     EXPECT_NE(want.slot, c.before.slot) << c.what << ": the change must change the answer";
-    EXPECT_EQ(now.slot, want.slot) << c.what;
-    EXPECT_EQ(now.fired, want.fired) << c.what;
+    for (const bool in_line : {true, false}) {
+      const Answer now = ask(c.token, c.fallback, in_line);
+      EXPECT_EQ(now.slot, want.slot) << c.what << (in_line ? ", in line" : "");
+      EXPECT_EQ(now.fired, want.fired) << c.what << (in_line ? ", in line" : "");
+    }
   }
 }
 

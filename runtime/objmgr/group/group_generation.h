@@ -1,17 +1,9 @@
-// The group generation in line, for the object manager's caches that check
-// it on every call (ob_group_generation is its exported reader): raised
-// whenever a group or a routine table changes.
-#ifndef KV_GROUP_GENERATION_H
-#define KV_GROUP_GENERATION_H
+// The group generation in line, as the object manager's folders include it;
+// it is defined in the shared header, which the window system's readers of
+// the kept event answers include too.
+#ifndef KV_GROUP_GENERATION_FWD_H
+#define KV_GROUP_GENERATION_FWD_H
 
-#include <stdint.h>
-
-namespace obgroup {
-
-extern uint32_t generation;
-
-inline uint32_t generation_now() { return __atomic_load_n(&generation, __ATOMIC_ACQUIRE); }
-
-}  // namespace obgroup
+#include "obgeneration.h"
 
 #endif

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "group_generation.h"
+#include "obgeneration.h"
 #include "group_local.h"
 #include "obglbsym.h"
 #include "obinst.h"

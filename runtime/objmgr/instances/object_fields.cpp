@@ -10,23 +10,20 @@
 namespace {
 
 // The bits of the value word that a field of a number or character type
-// keeps; 0 for the other declared types.
-uint32_t word_mask(uint16_t type) {
-  switch (type) {
-    case OT_INTEGER:
-    case OT_BOOLEAN:
-    case OT_UINT:
-      return 0xFFFFu;
-    case OT_CHARACTER:
-      return 0xFFu;
-    case OT_LONG:
-    case OT_REAL:
-    case OT_ULONG:
-      return 0xFFFFFFFFu;
-    default:
-      return 0;
-  }
-}
+// keeps; 0 for the other declared types (class ids among them). Read from a
+// table by the type code: the stores of the message object's fields at
+// every event look it up once for each field.
+constexpr auto kWordMasks = [] {
+  struct Masks {
+    uint32_t of[OT_TYPE_COUNT] = {};
+  } m;
+  m.of[OT_INTEGER] = m.of[OT_BOOLEAN] = m.of[OT_UINT] = 0xFFFFu;
+  m.of[OT_CHARACTER] = 0xFFu;
+  m.of[OT_LONG] = m.of[OT_REAL] = m.of[OT_ULONG] = 0xFFFFFFFFu;
+  return m;
+}();
+
+inline uint32_t word_mask(uint16_t type) { return type < OT_TYPE_COUNT ? kWordMasks.of[type] : 0; }
 
 OB_OBJECT* object_of(const OT_DATA_NODE* item) {
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value));
@@ -141,11 +138,23 @@ inline __attribute__((always_inline)) uint32_t store_words(OB_OBJECT_LOCAL* inst
   OT_DATA_NODE* const items = inst->fields;
   const uint32_t end = items ? inst->field_count : 0;
   uint32_t n = 0;
-  for (; n < count && first + n < end; ++n) {
-    OT_DATA_NODE* field = &items[first + n];
-    const uint32_t mask = field_word_mask(rc, field, first + n);
-    if (!mask) break;
-    put_word(field, values[n], mask);
+  if (rc && rc->image && first + count <= end && first + count <= rc->field_count) {
+    // All of the fields are in the class's image: their declared types are
+    // read beside them, the field block and the image resolved once.
+    OT_DATA_NODE* const field = items + first;
+    const auto* const image = rc->image + first;
+    for (; n < count; ++n) {
+      const uint32_t mask = field[n].flags & OT_FLAG_ARRAY ? 0 : word_mask(image[n].type);
+      if (!mask) break;
+      put_word(&field[n], values[n], mask);
+    }
+  } else {
+    for (; n < count && first + n < end; ++n) {
+      OT_DATA_NODE* field = &items[first + n];
+      const uint32_t mask = field_word_mask(rc, field, first + n);
+      if (!mask) break;
+      put_word(field, values[n], mask);
+    }
   }
   // The class's group is marked changed once for all of them.
   if (n && rc && rc->group) rc->group->changed = 1;

@@ -1,5 +1,5 @@
 // From a virtual-table slot to the routine that implements it.
-#include "../events/event_known.h"
+#include "obevknown.h"
 #include "../typedef/typedef_local.h"
 #include "obroutlist.h"
 #include "overload_local.h"

@@ -11,7 +11,7 @@
 
 #include <stdint.h>
 
-#include "../group/group_generation.h"
+#include "obgeneration.h"
 #include "obthis.h"
 
 struct OB_GROUP;

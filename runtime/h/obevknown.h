@@ -17,12 +17,13 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "../group/group_generation.h"
+#include "obgeneration.h"
+#include "obevent.h"
 #include "obext.h"
+#include "obgroup.h"
+#include "obinst.h"
 #include "obthis.h"
 #include "obtypedef.h"
-
-struct OB_GROUP;
 
 // What an answer is of.
 enum class EvKnown : uint32_t {
@@ -102,6 +103,31 @@ inline const EvKnownAnswer* ev_known_find(obThis* ctx, EvKnown kind, OB_CLASS_HN
       return k.system_group == ctx->system_group && k.generation == obgroup::generation_now() ? &k : nullptr;
   }
   return nullptr;
+}
+
+// The kept answer of ob_get_scripted_event_slot for a class (its runtime
+// class resolved), or null; a hit clears the session's group status as the
+// full lookup does.
+inline const EvKnownAnswer* ev_known_scripted(obThis* ctx, const OB_RUNTIME_CLASS* rc, uint16_t token,
+                                              uint16_t fallback) {
+  const EvKnownAnswer* k =
+      ev_known_find(ctx, EvKnown::kScripted, OB_HNDL(rc->group->group_id, rc->class_id), token, fallback);
+  if (k) ctx->group_status = 0;
+  return k;
+}
+
+// ob_get_scripted_event_slot, its kept answer for a local instance read in
+// line: the window procedures ask at every message, nearly always for an
+// answer kept already.
+inline uint16_t ob_scripted_event_slot(obThis* ctx, OB_OBJECT* inst, uint16_t token, uint16_t fallback,
+                                       uint16_t* fired) {
+  const OB_RUNTIME_CLASS* rc = inst && inst->local ? inst->local->runtime_class : nullptr;
+  if (rc && rc->group && rc->class_id != OB_NO_CLASS)
+    if (const EvKnownAnswer* k = ev_known_scripted(ctx, rc, token, fallback)) {
+      if (fired) *fired = k->found;
+      return k->value;
+    }
+  return ob_get_scripted_event_slot(ctx, inst, token, fallback, fired);
 }
 
 // Keeps the answer found for the key in the class under the generation read
