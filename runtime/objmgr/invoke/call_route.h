@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "../group/group_generation.h"
+#include "obgeneration.h"
 #include "obgroup.h"
 #include "obinvoke.h"
 #include "obproto.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "../group/group_generation.h"
+#include "obgeneration.h"
 #include "../overload/overload_local.h"
 #include "../routines/routines_local.h"
 #include "call_route.h"
