@@ -66,10 +66,13 @@ typedef struct OB_DYNARRAY {
 OB_NARRAY_INLINE uint32_t ob_dynarray_block_of(const OB_DYNARRAY* store, uint32_t index) {
   return store->blockSize == OB_DYNARRAY_BLOCK ? index / OB_DYNARRAY_BLOCK : index / store->blockSize;
 }
+/* Item index of the store in its block, which the store has. */
+OB_NARRAY_INLINE uint8_t* ob_dynarray_item_in_block(const OB_DYNARRAY* store, uint32_t block, uint32_t index) {
+  return store->blocks[block] + (index - block * store->blockSize) * store->elementSize;
+}
 /* Item index of the store, which must be below its used size. */
 OB_NARRAY_INLINE uint8_t* ob_dynarray_item(const OB_DYNARRAY* store, uint32_t index) {
-  const uint32_t block = ob_dynarray_block_of(store, index);
-  return store->blocks[block] + (index - block * store->blockSize) * store->elementSize;
+  return ob_dynarray_item_in_block(store, ob_dynarray_block_of(store, index), index);
 }
 /* The item of the array at a zero-based index when it exists already; null
  * otherwise (ot_array_index also grows an unbounded array to the index). */
@@ -89,13 +92,13 @@ OB_NARRAY_INLINE void* ob_narray_item_in_place(OB_NARRAY* array, uint32_t index)
   if (array->kind != OB_NARRAY_UNBOUNDED)
     return index < array->item_count ? (uint8_t*)array->items + (size_t)index * array->item_size : 0;
   OB_DYNARRAY* store = (OB_DYNARRAY*)array->items;
-  if (index >= store->usedSize) {
-    if (index != store->usedSize || store->callback || !store->blockSize ||
-        ob_dynarray_block_of(store, index) >= store->numBlocks)
-      return 0;
-    store->usedSize = index + 1;
-  }
-  return ob_dynarray_item(store, index);
+  if (index < store->usedSize) return ob_dynarray_item(store, index);
+  if (index != store->usedSize || store->callback || !store->blockSize) return 0;
+  /* The item's block found once, for the test and the item. */
+  const uint32_t block = ob_dynarray_block_of(store, index);
+  if (block >= store->numBlocks) return 0;
+  store->usedSize = index + 1;
+  return ob_dynarray_item_in_block(store, block, index);
 }
 
 static_assert(sizeof(OB_ARRAY_DIM) == 8, "bounds are two words");

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 
 #include "obconpool.h"
@@ -96,6 +97,19 @@ KV_FORM OT_DATA_NODE* local_item(const Scope& scope, const uint16_t* instruction
   return ob_local_value(scope.locals, instruction[1]);
 }
 
+// The node's flag and type words, which lie side by side, written in one
+// store: the compiler keeps the two halves apart otherwise.
+static_assert(offsetof(OT_DATA_NODE, type) == offsetof(OT_DATA_NODE, flags) + 2, "type word after the flags");
+KV_FORM void set_flags_type(OT_STACK_NODE* node, uint32_t flags, uint16_t type) {
+  const uint32_t words = flags | static_cast<uint32_t>(type) << 16;
+  memcpy(&node->item.flags, &words, sizeof words);
+}
+// The item's address in the node, with its flag and type words.
+KV_FORM void set_address(OT_STACK_NODE* node, const OT_DATA_NODE* item) {
+  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
+  memcpy(&node->item.flags, &item->flags, sizeof(uint32_t));
+}
+
 // A local's item and flags as the value (shared data: a number, text, blob,
 // date or time held by pointer is marked shared).
 KV_FORM void push_item(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
@@ -118,9 +132,7 @@ KV_FORM bool push_local_var_lv(const Scope& scope, const uint16_t* instruction, 
     return true;
   }
   OT_STACK_NODE* node = r.top++;
-  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
-  node->item.flags = item->flags;
-  node->item.type = item->type;
+  set_address(node, item);
   node->group = scope.group;
   return true;
 }
@@ -138,8 +150,7 @@ KV_FORM bool push_local_var_double(const Scope& scope, const uint16_t* instructi
   if (data) memcpy(&value, data, sizeof value);
   OT_STACK_NODE* node = r.top++;
   rt_node_set_double(node, value);
-  node->item.flags = static_cast<uint16_t>(RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0u));
-  node->item.type = OT_DOUBLE;
+  set_flags_type(node, RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0u), OT_DOUBLE);
   return true;
 }
 
@@ -160,8 +171,7 @@ KV_FORM bool push_const_double(const Scope& scope, const uint16_t* instruction, 
   OT_STACK_NODE* node = r.top++;
   memcpy(node->room, pool->data + at, sizeof(double));
   node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node->room));
-  node->item.flags = RT_FLAGS_INROOM;
-  node->item.type = OT_DOUBLE;
+  set_flags_type(node, RT_FLAGS_INROOM, OT_DOUBLE);
   return true;
 }
 
@@ -260,9 +270,7 @@ KV_FORM bool mod_long(Regs& r) {
 // flag and type words.
 KV_FORM void put_element(OT_STACK_NODE* node, const OT_DATA_NODE* element, bool address) {
   if (address) {
-    node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element));
-    node->item.flags = element->flags;
-    node->item.type = element->type;
+    set_address(node, element);
   } else {
     node->item = *element;
     node->item.flags = rt_shared_push_flags(element);
@@ -483,8 +491,7 @@ KV_FORM bool double_op(Regs& r, Op op) {
   if (!isfinite(value)) return false;
   const bool null = either_null(left, right);
   rt_node_set_double(left, value);
-  left->item.flags = static_cast<uint16_t>(RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0u));
-  left->item.type = OT_DOUBLE;
+  set_flags_type(left, RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0u), OT_DOUBLE);
   r.top = right;
   return true;
 }
