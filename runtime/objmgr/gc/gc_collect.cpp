@@ -94,11 +94,30 @@ void for_each_instance(obThis* ctx, Family& family, uint16_t id, Fn fn) {
   }
 }
 
+// The instances any member of the family is running, sorted by address. A
+// collection may start inside a routine (a script's collection, the end of
+// an event, a timer, another member's collection), and a running instance
+// may have no reference left: its last one went inside its own event. The
+// unmark pass leaves these to the mark and sweep, which keep them while
+// they run, so the routines running on them go on with live instances.
+std::vector<const OB_OBJECT*> running_instances(Family& family) {
+  std::vector<const OB_OBJECT*> out;
+  for (size_t k = 0; k < family.size(); ++k)
+    if (obThis* member = family.member(k))
+      ob_gc_for_each_running_instance(member, [&out](OB_OBJECT* inst) { out.push_back(inst); });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 void unmark_pass(obThis* ctx, Family& family) {
+  // A destroy event the pass runs leaves the stacks as it found them; an
+  // address that a destroy event freed and a new instance took is left to
+  // the sweep like any other.
+  const std::vector<const OB_OBJECT*> running = running_instances(family);
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
-    for_each_instance(ctx, family, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+    for_each_instance(ctx, family, static_cast<uint16_t>(id), [ctx, &running](OB_OBJECT* inst) {
       inst->unmark();
-      if (ob_inst_is_held(inst)) return false;
+      if (ob_inst_is_held(inst) || std::binary_search(running.begin(), running.end(), inst)) return false;
       if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
         _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting unreferenced instance: %#08lX of class %s\n", addr(inst),
                     class_name_of(inst));
@@ -199,7 +218,7 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   ctx->gc_running = 1;
   unmark_pass(ctx, family);
   ob_for_each_family_member(ctx, [ctx](obThis* s) {
-    if (ob_call_stack_count(s) > 0) ob_gc_mark_stacks(ctx, s);
+    ob_gc_mark_stacks(ctx, s);
     return true;
   });
   mark_groups(ctx, family);

@@ -107,14 +107,14 @@ OBEXPORT void OBAPI ob_mark_rtinst_used(obThis* ctx, OB_OBJECT* inst) {
 }
 
 void ob_gc_mark_stacks(obThis* ctx, obThis* session) {
-  OB_OBJECT* current = static_cast<OB_OBJECT*>(session->curr_rtinst);
-  if (current) current->mark_used();
+  // A session without a routine frame may still run a call on an instance
+  // (a native call, a request on a proxy): that instance stays.
+  ob_gc_for_each_running_instance(session, [](OB_OBJECT* inst) { inst->mark_used(); });
+  if (ob_call_stack_count(session) == 0) return;
   SH_GRWBLK* stack = static_cast<SH_GRWBLK*>(session->rtinst_stack);
   if (stack) {
     const OB_RTINST_ENTRY* e = static_cast<const OB_RTINST_ENTRY*>(stack->data);
     for (uint32_t i = 0; i < stack->count; ++i) {
-      OB_OBJECT* saved = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(e[i].saved_instance));
-      if (saved) saved->mark_used();
       ob_mark_item_references(ctx, &e[i].return_slot.item);
       const OT_DATA_NODE* args = reinterpret_cast<const OT_DATA_NODE*>(static_cast<uintptr_t>(e[i].saved_args));
       for (uint32_t a = 0; args && a < e[i].saved_arg_count; ++a)

@@ -493,6 +493,93 @@ TEST_F(GcTest, AGroupStaysInMemoryWhileADerivedSessionHoldsItsVariables) {
   EXPECT_TRUE(!entry->slot || !entry->slot->group) << "the unused group is still in memory";
 }
 
+// A routine running on an instance calls the instance's own create event,
+// which takes no reference (the running-instance stack keeps the instance):
+// an instance nobody refers to runs the event, which collects (or calls the
+// event of another instance, which collects, leaving the first a caller
+// further down the stack), in its own session or another of the family.
+// The collection keeps it and the event goes on with its own fields; once
+// it no longer runs, the next collection takes it (under the sanitizer
+// build, a collected running instance is a use of freed memory).
+TEST_F(GcTest, AnInstanceThatRunsOutlivesACollectionWithoutReferences) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  child->runtime_flag = 1;
+  struct Case {
+    const char* name;
+    obThis* runner;  // makes the instances, whose events run in it
+    obThis* collector;
+    bool nested;     // the collection runs in the event of another instance the event calls
+  };
+  const Case cases[] = {
+      {"current instance, its session collects", ctx_, ctx_, false},
+      {"caller down the stack, its session collects", ctx_, ctx_, true},
+      {"current instance of the derived session, the root collects", child, ctx_, false},
+      {"caller down the stack of the root, the derived session collects", ctx_, child, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OB_OBJECT* outer = ob_create_obinst(c.runner, item_);
+    OB_OBJECT* inner = c.nested ? ob_create_obinst(c.runner, item_) : nullptr;
+    ASSERT_TRUE(outer && (inner || !c.nested));
+    int events = c.nested ? 2 : 1;  // events of the case still to come; destroy events pass
+    int32_t kept = 0;               // events that found their own field as they wrote it
+    std::vector<void*> runners;
+    recorder_.hook = [&](obThis* s) {
+      if (events == 0) return;
+      auto* self = static_cast<OB_OBJECT*>(s->curr_rtinst);
+      runners.push_back(self);
+      const int32_t value = 70 + events;
+      if (--events > 0) {
+        OT_DATA_NODE result{0, OB_NULL_ANY_FLAGS, OT_ANY};
+        ob_invoke_static(inner, nullptr, ctor_, 0, nullptr, &result);
+      } else {
+        const uint32_t before = live_instances(c.runner);
+        ob_run_garbage_collection(c.collector, 1);
+        EXPECT_EQ(live_instances(c.runner), before) << "the collection took a running instance";
+      }
+      ob_set_long_field(s, self, kCount, value);
+      if (ob_get_long_field(s, self, kCount) == value) ++kept;
+    };
+    // A routine of the outer instance runs (a native one: no frame of its
+    // own) and calls the instance's event.
+    ob_set_curr_rtinst_and_return(c.runner, outer);
+    ASSERT_FALSE(ob_inst_is_held(outer));
+    OT_DATA_NODE result{0, OB_NULL_ANY_FLAGS, OT_ANY};
+    ob_invoke_static(outer, nullptr, ctor_, 0, nullptr, &result);
+    const std::vector<void*> ran = c.nested ? std::vector<void*>{outer, inner} : std::vector<void*>{outer};
+    EXPECT_EQ(runners, ran);
+    EXPECT_EQ(kept, c.nested ? 2 : 1) << "an event lost its own field";
+    ob_unset_curr_rtinst_and_return(c.runner);
+    recorder_.hook = nullptr;
+    ob_run_garbage_collection(c.collector, 1);
+    EXPECT_EQ(live_instances(ctx_) + live_instances(child), 0u) << "an instance that no longer runs stayed";
+  }
+  ob_mgr_terminate(child);
+}
+
+// A call without a routine frame (a native call, a request on a proxy)
+// runs on an instance too: that instance and its caller's stay through a
+// collection, while one beside them that nothing refers to goes.
+TEST_F(GcTest, ACallWithoutARoutineFrameKeepsItsInstancesThroughACollection) {
+  OB_OBJECT* caller = create();
+  OB_OBJECT* callee = create();
+  ASSERT_TRUE(caller && callee && create());
+  ob_set_curr_rtinst_and_return(ctx_, caller);
+  ob_set_curr_rtinst_and_return(ctx_, callee);
+  ASSERT_EQ(ob_call_stack_count(ctx_), 0u);
+  ob_run_garbage_collection(ctx_, 1);
+  EXPECT_EQ(live_instances(), 2u);
+  for (OB_OBJECT* o : {caller, callee}) {
+    ob_set_long_field(ctx_, o, kCount, 5);
+    EXPECT_EQ(ob_get_long_field(ctx_, o, kCount), 5);
+  }
+  ob_unset_curr_rtinst_and_return(ctx_);
+  ob_unset_curr_rtinst_and_return(ctx_);
+  ob_run_garbage_collection(ctx_, 1);
+  EXPECT_EQ(live_instances(), 0u) << "an instance that no longer runs stayed";
+}
+
 TEST_F(GcTest, LastReferenceDestroysUnlessTheInterpreterHoldsTheInstance) {
   struct Hold {
     const char* name;
