@@ -79,11 +79,10 @@ inline EvKnownAnswer* ev_known_set(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls,
   // event's fallback all reach the bits that pick the set: the classes of
   // one group asking for one message do not share a set, nor do the
   // questions for one token with and without a fallback (a control's own
-  // event and its window's catch-all ask both). The product is mixed once
-  // more, as keys a Fibonacci number apart (144, 233, ...) would otherwise
-  // pick one set.
-  uint32_t mixed = ((cls >> 16) * 31u + (cls & 0xFFFFu) * 131u + key + also * 17u) * 2654435761u;
-  mixed = (mixed ^ (mixed >> 15)) * 0x85EBCA6Bu;
+  // event and its window's catch-all ask both). The handle and the key
+  // are multiplied by different odd numbers: under the golden-ratio one
+  // alone keys a Fibonacci number apart (144, 233, ...) would pick one set.
+  const uint32_t mixed = cls * 2654435761u ^ (key + also * 17u) * 0x85EBCA6Bu;
   return table->entries[static_cast<uint32_t>(kind)][mixed >> (32 - kEvKnownBits)];
 }
 

@@ -38,51 +38,83 @@ void store_window_text(obThis* C, OB_OBJECT* object, HWND control) {
   ob_set_field_handing_over(C, object, kTextField, &value);
 }
 
-bool is_edit(uint32_t cls) {
-  return cls == KV_SYSCLASS_SINGLELINEEDIT || cls == KV_SYSCLASS_MULTILINEEDIT || cls == KV_SYSCLASS_EDITMASK;
-}
-bool is_hyperlink(uint32_t cls) {
-  return cls == KV_SYSCLASS_STATICHYPERLINK || cls == KV_SYSCLASS_PICTUREHYPERLINK;
+// What a command does besides firing its event depends on the control's
+// class: the class is sorted into one of these once per command.
+enum class CommandRole : uint8_t { kPlain, kDropDown, kEdit, kEditMask, kScrollBar, kTrackBar, kRadio, kHyperlink };
+
+CommandRole command_role(uint32_t cls) {
+  switch (cls) {
+    case KV_SYSCLASS_DROPDOWNLISTBOX:
+    case KV_SYSCLASS_DROPDOWNPICTURELISTBOX:
+      return CommandRole::kDropDown;
+    case KV_SYSCLASS_SINGLELINEEDIT:
+    case KV_SYSCLASS_MULTILINEEDIT:
+      return CommandRole::kEdit;
+    case KV_SYSCLASS_EDITMASK:
+      return CommandRole::kEditMask;
+    case KV_SYSCLASS_HSCROLLBAR:
+    case KV_SYSCLASS_VSCROLLBAR:
+      return CommandRole::kScrollBar;
+    case KV_SYSCLASS_HTRACKBAR:
+    case KV_SYSCLASS_VTRACKBAR:
+      return CommandRole::kTrackBar;
+    case KV_SYSCLASS_RADIOBUTTON:
+      return CommandRole::kRadio;
+    case KV_SYSCLASS_STATICHYPERLINK:
+    case KV_SYSCLASS_PICTUREHYPERLINK:
+      return CommandRole::kHyperlink;
+    default:
+      return CommandRole::kPlain;
+  }
 }
 
 // The object's fields brought up to date from the control before its
 // command's event runs.
-void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam) {
+void sync_before_command(obThis* C, FN_CTLDATA* rec, CommandRole role, HWND control, WPARAM wparam) {
   OB_OBJECT* object = rec->object;
-  const uint32_t cls = rec->class_id;
   const int32_t code = (int16_t)HIWORD(wparam), low = (int16_t)LOWORD(wparam), pos = (int16_t)HIWORD(wparam);
-  if (fn_is_dropdown_class(cls)) {
-    if (code == CBN_SELCHANGE) FN_DropDownSetText(C, rec, (int32_t)SendMessageA(control, CB_GETCURSEL, 0, 0));
-    if (code == CBN_EDITCHANGE || code == CBN_EDITUPDATE) store_window_text(C, object, control);
-  } else if (is_edit(cls)) {
-    if (code == kEditUpdate) store_window_text(C, object, control);
-  } else if (cls == KV_SYSCLASS_HSCROLLBAR || cls == KV_SYSCLASS_VSCROLLBAR) {
-    if (low == SB_THUMBPOSITION || low == SB_THUMBTRACK) ob_set_int_field(C, object, kScrollPosField, (int16_t)pos);
-    if (low == SB_THUMBTRACK) SetScrollPos(control, SB_CTL, pos, TRUE);
-  } else if (cls == KV_SYSCLASS_HTRACKBAR || cls == KV_SYSCLASS_VTRACKBAR) {
-    if (low == SB_THUMBPOSITION || low == SB_THUMBTRACK)
-      ob_set_int_field(C, object, kTrackPosField, (int16_t)pos);
-    else if (low >= 0 && low <= 3)
-      ob_set_int_field(C, object, kTrackPosField, (int16_t)SendMessageA(control, TBM_GETPOS, 0, 0));
-  } else if (cls == KV_SYSCLASS_RADIOBUTTON && code == BN_CLICKED) {
-    FN_RadioGroupCheck(control);
+  switch (role) {
+    case CommandRole::kDropDown:
+      if (code == CBN_SELCHANGE) FN_DropDownSetText(C, rec, (int32_t)SendMessageA(control, CB_GETCURSEL, 0, 0));
+      if (code == CBN_EDITCHANGE || code == CBN_EDITUPDATE) store_window_text(C, object, control);
+      break;
+    case CommandRole::kEdit:
+    case CommandRole::kEditMask:
+      if (code == kEditUpdate) store_window_text(C, object, control);
+      break;
+    case CommandRole::kScrollBar:
+      if (low == SB_THUMBPOSITION || low == SB_THUMBTRACK) ob_set_int_field(C, object, kScrollPosField, (int16_t)pos);
+      if (low == SB_THUMBTRACK) SetScrollPos(control, SB_CTL, pos, TRUE);
+      break;
+    case CommandRole::kTrackBar:
+      if (low == SB_THUMBPOSITION || low == SB_THUMBTRACK)
+        ob_set_int_field(C, object, kTrackPosField, (int16_t)pos);
+      else if (low >= 0 && low <= 3)
+        ob_set_int_field(C, object, kTrackPosField, (int16_t)SendMessageA(control, TBM_GETPOS, 0, 0));
+      break;
+    case CommandRole::kRadio:
+      if (code == BN_CLICKED) FN_RadioGroupCheck(control);
+      break;
+    case CommandRole::kHyperlink:
+    case CommandRole::kPlain:
+      break;
   }
 }
 
 // What the system does after some command events; a value other than 0
 // replaces the event's result.
-LRESULT command_default(obThis* C, FN_CTLDATA* rec, HWND control, int32_t code) {
-  if (fn_is_dropdown_class(rec->class_id) && code == CBN_SELCHANGE) {
+LRESULT command_default(obThis* C, FN_CTLDATA* rec, CommandRole role, HWND control, int32_t code) {
+  if (role == CommandRole::kDropDown && code == CBN_SELCHANGE) {
     return fn_fire_token(C, rec->object, rec, 0, (LPARAM)control, kCbnModified) == FN_EVT_RAN ? fn_script_value(C) : 0;
   }
-  if (is_hyperlink(rec->class_id) && code == BN_CLICKED) FN_HyperlinkOpen(C, rec);
+  if (role == CommandRole::kHyperlink && code == BN_CLICKED) FN_HyperlinkOpen(C, rec);
   return 0;
 }
 
 // The event of the command, with the work some kinds do before it.
-uint32_t command_event(HWND control, FN_CTLDATA* rec, int32_t code) {
+uint32_t command_event(HWND control, const FN_CTLDATA* rec, CommandRole role, int32_t code) {
   if (rec->control_kind == FN_KIND_EDIT && code == kEditKillFocus) FN_EditModifiedCheck(control, kEditModified);
-  if (rec->class_id == KV_SYSCLASS_EDITMASK && code == kEditMaskTab) {
+  if (role == CommandRole::kEditMask && code == kEditMaskTab) {
     // The edit mask leaves with a plain Tab: Shift, Ctrl and Alt are
     // released in the thread's keyboard state first.
     BYTE keys[256];
@@ -108,13 +140,14 @@ LRESULT OBAPI FN_EvtCommand(HWND window, UINT message, WPARAM wparam, HWND contr
 LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control, FN_CTLDATA* rec) {
   const int32_t code = message == WM_COMMAND ? (int16_t)HIWORD(wparam) : (int16_t)LOWORD(wparam);
   obThis* C = rec ? rec->owner_ctx : FN_WndRt(window);
-  const uint32_t event_id = rec ? command_event(control, rec, code) : FN_SYSEVT_NONE;
+  const CommandRole role = rec ? command_role(rec->class_id) : CommandRole::kPlain;
+  const uint32_t event_id = rec ? command_event(control, rec, role, code) : FN_SYSEVT_NONE;
   if (!C || event_id == FN_SYSEVT_NONE || !rec->object) {
     // A toolbar's notifications (ids 100 to 115) never come here: the
     // window procedure hands them to the frame's toolbar handling first.
     return 0;
   }
-  sync_before_command(C, rec, control, wparam);
+  sync_before_command(C, rec, role, control, wparam);
   // Processed and returnvalue of the message object are cleared for every
   // command by the firing; with events off nothing else happens.
   if (fn_events_off(C)) {
@@ -131,7 +164,7 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
   fn_nesting_down(C);
   // The record may have gone with its control while the script ran.
   if (FN_CtlIsActive(C, rec)) {
-    const LRESULT replaced = command_default(C, rec, control, code);
+    const LRESULT replaced = command_default(C, rec, role, control, code);
     if (replaced) result = replaced;
     // UNFINISHED: a Rowscriber control's nonzero result goes to the
     // engine's action code once the engine comes.

@@ -17,19 +17,7 @@
 #include "obref.h"
 #include "rtexec.h"
 
-namespace {
-
-// Events fired from messages nest while their scripts run; the objects
-// they leave behind are collected once the outermost one has returned. One
-// GUI thread serves one session, so the count is the thread's.
-thread_local int32_t event_nesting = 0;
-
-}  // namespace
-
-void fn_nesting_up() { ++event_nesting; }
-void fn_nesting_down(obThis* C) {
-  if (--event_nesting == 0) ob_run_garbage_collection(C, 0);
-}
+thread_local int32_t fn_event_nesting = 0;
 
 int32_t fn_script_value(obThis* C) {
   const OT_STACK_NODE* result = rtReturnValGet(C);

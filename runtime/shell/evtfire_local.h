@@ -10,6 +10,7 @@
 #include "fnctldata.h"
 #include "fnrtctx.h"
 #include "fnsysevt.h"
+#include "obref.h"
 #include "obthis.h"
 #include "obtypes.h"
 #include "windows.h"
@@ -27,10 +28,15 @@ inline bool fn_events_off(obThis* C) {
   return !rt || rt->events_suppressed;
 }
 int32_t fn_script_value(obThis* C);
-// Events fired from messages nest; the outermost one's end runs a garbage
-// collection.
-void fn_nesting_up();
-void fn_nesting_down(obThis* C);
+// Events fired from messages nest while their scripts run; the objects
+// they leave behind are collected once the outermost one has returned. One
+// GUI thread serves one session, so the count is the thread's. The steps
+// are in line: every command and notification takes both.
+extern thread_local int32_t fn_event_nesting;
+inline void fn_nesting_up() { ++fn_event_nesting; }
+inline void fn_nesting_down(obThis* C) {
+  if (--fn_event_nesting == 0) ob_run_garbage_collection(C, 0);
+}
 
 // FN_EvtDispatch and FN_EvtFireToken for an object whose control record
 // the caller knows (null: look it up).

@@ -42,7 +42,7 @@ KVEXPORT uint32_t KVAPI FN_SysEvtKind(uint32_t id) { return id < FN_SYSEVT_COUNT
 
 namespace {
 
-uint32_t find_code(const SysEvtCodeMap& map, int32_t code) {
+inline __attribute__((always_inline)) uint32_t find_code(const SysEvtCodeMap& map, int32_t code) {
   // The maps are sorted by code, and most begin with the codes from 0 on
   // (a button's click is code 0): such a code is at its own index.
   if (code >= 0 && (uint32_t)code < map.count && map.entries[code].code == code) return map.entries[code].event;
