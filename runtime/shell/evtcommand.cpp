@@ -43,10 +43,8 @@ void store_window_text(obThis* C, OB_OBJECT* object, HWND control) {
 enum class CommandRole : uint8_t { kPlain, kDropDown, kEdit, kEditMask, kScrollBar, kTrackBar, kRadio, kHyperlink };
 
 CommandRole command_role(uint32_t cls) {
+  if (fn_is_dropdown_class(cls)) return CommandRole::kDropDown;
   switch (cls) {
-    case KV_SYSCLASS_DROPDOWNLISTBOX:
-    case KV_SYSCLASS_DROPDOWNPICTURELISTBOX:
-      return CommandRole::kDropDown;
     case KV_SYSCLASS_SINGLELINEEDIT:
     case KV_SYSCLASS_MULTILINEEDIT:
       return CommandRole::kEdit;

@@ -11,7 +11,7 @@
 namespace {
 constexpr int kMaxChain = 256;
 
-// The session's kept answers (event_known.h), registered in the file of the
+// The session's kept answers (obevknown.h), registered in the file of the
 // functions that every look at them goes through.
 const OB_EXT_KIND kKnownAnswers = {sizeof(EvKnownAnswers), nullptr, nullptr};
 const OB_EXT_FIXED_KIND kRegistered(OB_EXT_EVENT_ANSWERS, &kKnownAnswers);
