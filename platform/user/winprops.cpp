@@ -115,10 +115,6 @@ namespace {
   return data;
 }
 
-}  // namespace
-
-namespace {
-
 // What the thread remembers of the atom's property on the window, or null.
 // An entry stays only while no window went: a remembered window is live.
 const PropSeen* seen_of(HWND hwnd, ATOM atom) {
