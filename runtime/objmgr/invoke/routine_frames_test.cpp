@@ -161,6 +161,42 @@ TEST_F(HeldLocalTest, DeepCallsBindingTheirArgumentsLeaveNothingBehind) {
   expect_record_intact();
 }
 
+// The texts that a call's locals took over are let go when it returns,
+// wherever they lie among locals that hold none: the first local, a later
+// one, or some of several.
+TEST_F(InvokeTest, HeldLocalsAreLetGoWhereverTheyLie) {
+  const struct {
+    const char* name;
+    std::vector<uint16_t> types;
+  } cases[] = {
+      {"ue_first", {OT_STRING, OT_LONG}},
+      {"ue_last", {OT_LONG, OT_LONG, OT_STRING}},
+      {"ue_between", {OT_LONG, OT_STRING, OT_LONG, OT_STRING}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Param> params;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < c.types.size(); ++i) names.push_back("p" + std::to_string(i));
+    for (size_t i = 0; i < c.types.size(); ++i)
+      params.push_back({c.types[i] == OT_STRING ? "string" : "long", names[i].c_str(), OB_PASS_VALUE});
+    const uint16_t slot = event(c.name, "long", params);
+    script(slot, c.types);
+    // The first call makes the session's frame storage, which stays.
+    DWORD before = 0;
+    for (int call = 0; call < 2; ++call) {
+      if (call) before = bytes_in_use();
+      std::vector<OT_DATA_NODE> args;
+      for (uint16_t type : c.types) args.push_back(type == OT_STRING ? stringv("taken over") : longv(7));
+      ASSERT_EQ(ob_open_routine_inst(ctx_, group(), calc(), proto(slot)->symbol, args.data(),
+                                     static_cast<uint32_t>(args.size()), OB_STYLE_EVENT),
+                1)
+          << c.name;
+      ob_close_routine_inst(ctx_);
+    }
+    EXPECT_EQ(bytes_in_use(), before) << c.name;
+  }
+}
+
 // A call whose frame finds no room on the call stack fails, and leaves the
 // record's values and the pool as they were (the argument stays the
 // caller's).
