@@ -33,7 +33,8 @@ struct CallRoute {
   uint32_t readonly;  // bit i: argument i is passed read-only
   // For a call whose arguments are matched to the parameters: bit i of
   // plain says that parameter i takes a value (by value or read-only, no
-  // array), which a plain value of its type param_types[i] fits as it is.
+  // array) of a built-in type param_types[i], which a plain value of that
+  // type fits as it is.
   uint32_t plain;
   uint16_t param_types[kRouteArgs];
   // The script: its class definition, the group that holds it, and the
@@ -124,10 +125,12 @@ inline OB_ROUTINE* route_script(const CallRoute& route) {
 // parameter's own built-in type, by value or read-only, whose data lies in
 // the item itself (nothing the call would consume or copy).
 inline bool route_takes_as_they_are(const CallRoute& route, const OT_DATA_NODE* args, uint16_t count) {
+  const uint32_t all = (1u << count) - 1u;
+  if ((route.plain & all) != all) return false;
   for (uint16_t i = 0; i < count; ++i) {
     const OT_DATA_NODE& a = args[i];
-    if (!(route.plain & (1u << i)) || a.type != route.param_types[i] || OB_CLASS_KIND(a.type) != OB_KIND_TYPE ||
-        (a.flags & (OT_FLAG_REFMASK | OT_FLAG_ARRAY)) || OT_STYLE(a.flags) == OT_STYLE_HEAP)
+    if (a.type != route.param_types[i] || (a.flags & (OT_FLAG_REFMASK | OT_FLAG_ARRAY)) ||
+        (a.flags & OT_STYLE_MASK) == OT_STYLE_HEAP << OT_STYLE_SHIFT)
       return false;
   }
   return true;
