@@ -47,12 +47,17 @@ struct CallRoute {
 
 // The runtime class that the session's last call in the loop named by a
 // group and a class id of that group, kept while the group generation
-// stands (its generation is the one read before it was looked up).
+// stands (its generation is the one read before it was looked up), and the
+// route that call took by its slot and argument count, null when it found
+// none or a route was kept since (which may have taken its entry).
 struct NamedClass {
   const OB_GROUP* group;
   OB_RUNTIME_CLASS* rc;
   uint32_t generation;
   uint16_t class_id;
+  uint16_t vtable_id;
+  uint16_t arg_count;
+  const CallRoute* route;
 };
 
 // The session's routes: a small table indexed by runtime class and slot,
@@ -108,6 +113,33 @@ inline OB_RUNTIME_CLASS* call_route_class(obThis* ctx, CallRouteTable& table, OB
   if (named.rc && named.group == group && named.class_id == class_id && named.generation == generation)
     return named.rc;
   return call_route_class_lookup(ctx, table, group, class_id, generation);
+}
+
+// The route of a call in the loop by slot with that many arguments of the
+// runtime class of a class id of the group, and that class, generation the
+// group generation now: the route the last call took when this one names
+// the same (a call repeated in a loop finds it by one record), else the
+// one found by the class and the slot, which the record then keeps. Null
+// when the class has none or no route of the call is kept.
+inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
+                                           uint16_t vtable_id, uint16_t arg_count, uint32_t generation,
+                                           OB_RUNTIME_CLASS** rc) {
+  NamedClass& named = table.named;
+  if (named.route && named.group == group && named.class_id == class_id && named.vtable_id == vtable_id &&
+      named.arg_count == arg_count && named.generation == generation) {
+    *rc = named.rc;
+    return named.route;
+  }
+  *rc = call_route_class(ctx, table, group, class_id, generation);
+  const CallRoute* route = *rc ? call_route_in(table, *rc, vtable_id, arg_count, generation) : nullptr;
+  // The class looked up is the one named now (a class without one leaves
+  // the record as it was, no route in it).
+  if (*rc && named.rc == *rc) {
+    named.vtable_id = vtable_id;
+    named.arg_count = arg_count;
+    named.route = route;
+  }
+  return route;
 }
 
 // The routine record of a kept route's script; null when the routine is no

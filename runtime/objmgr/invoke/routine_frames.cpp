@@ -600,8 +600,8 @@ __attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThi
   if (ctx->native_binding || !group) return nullptr;
   CallRouteTable& table = call_route_table(ctx);
   const uint32_t generation = obgroup::generation_now();
-  OB_RUNTIME_CLASS* rc = call_route_class(ctx, table, group, class_id, generation);
-  const CallRoute* route = rc ? call_route_in(table, rc, vtable_id, arg_count, generation) : nullptr;
+  OB_RUNTIME_CLASS* rc = nullptr;
+  const CallRoute* route = call_route_of_loop(ctx, table, group, class_id, vtable_id, arg_count, generation, &rc);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
   if (open_routed(ctx, *route, script, rc, static_cast<OB_OBJECT*>(ctx->curr_rtinst),

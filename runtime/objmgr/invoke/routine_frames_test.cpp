@@ -2,10 +2,13 @@
 // state while an event of the application object runs, the expression
 // stack when the outermost call returns.
 #include "invoke_fixture.h"
+#include "ob_session.h"
 #include "obinst.h"
 #include "otrefpak.h"
 #include "otvalue.h"
 #include "rtdebug.h"
+#include "rtexec.h"
+#include "rtthread.h"
 #include "rtvmstate.h"
 #include "heapkit.h"
 
@@ -293,6 +296,45 @@ TEST_F(InvokeTest, CallStackAnswersFramesByDepth) {
     EXPECT_EQ(ob_call_stack_top(ctx_), nullptr);
     EXPECT_EQ(ob_call_stack_pop(ctx_), nullptr);
   }
+}
+
+// A routine that calls two routines of its class by turns, each more than
+// once: the calls after the first of each run in the caller's loop by the
+// route kept for their own slot, whichever ran before.
+TEST_F(InvokeTest, CallsByTurnsInTheCallersLoopRunTheirOwnRoutines) {
+  // The loop keeps its guards in the thread's slots; the session is the
+  // thread's.
+  obtest::bind_thread_slots();
+  rt_move_thread(ctx_);
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t a = event("ue_a", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  const uint16_t b = event("ue_b", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  script(outer, {});
+  script(a, {OT_LONG});
+  script(b, {OT_LONG});
+  // Each answers its argument plus a mark of its own; outer answers the
+  // sum. No other call comes between them.
+  set_code(a, words(push_local(0), push_long(100), std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
+  set_code(b, words(push_local(0), push_long(200), std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
+  const std::vector<uint16_t> take_result{SM_POP_N_TIMES, 1};
+  const std::vector<uint16_t> add{SM_ADD_LONG};
+  const uint16_t order[] = {a, a, b, b, a, b, a};
+  std::vector<uint16_t> code;
+  int32_t expected = 0;
+  for (size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
+    const int32_t arg = static_cast<int32_t>(i + 1);
+    code = words(code, push_long(arg), call_op(order[i], 1), take_result);
+    if (i) code = words(code, add);
+    expected += arg + (order[i] == a ? 100 : 200);
+  }
+  set_code(outer, words(code, return_top()));
+  // Called from outside the machine, as a host calls an event.
+  ASSERT_EQ(rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, outer, RT_KIND_EVENT, 1), RT_EXEC_RAN);
+  const OT_STACK_NODE* result = rtReturnValGet(ctx_);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(static_cast<int32_t>(result->item.value), expected);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+  rt_add_task(nullptr);
 }
 
 TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
