@@ -342,7 +342,9 @@ const char* event_name(const ScriptOpen& open) {
 
 // Whether the call runs for the application object.
 bool for_application(const obThis* ctx, const OB_RUNTIME_CLASS* rc) {
-  return rc->group && ctx->app_class == OB_HNDL(rc->group->group_id, rc->class_id);
+  // The class ids are told first: most calls are for other classes.
+  const uint32_t app = ctx->app_class;
+  return OB_HNDL_CLASS(app) == rc->class_id && rc->group && OB_HNDL_GROUP(app) == rc->group->group_id;
 }
 
 // An event of the application object: a halted session still runs its
