@@ -434,17 +434,20 @@ namespace {
 // (which then is the call's: its return slot takes the routine's return).
 template <bool kTested, bool kEntry = true>
 int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
-  // Every word of the record that the closing reads is written here or by
-  // the steps below.
-  run->arg_count = open.arg_count;
   // What the call's running-instance entry saves is what its frame records:
   // the instance current before it, which the caller's level made the
-  // callee's when the call makes no entry.
+  // callee's when the call makes no entry. Read, and the instance held,
+  // before the record's first word is written: a call on the current
+  // instance (every call in the loop) is then told from the words read
+  // already, without reading them again.
   const CallerState caller = current_state(ctx);
   if (kEntry)
     invoke_hold_instance(ctx, open.inst, &run->holder);
   else
     run->holder = 0;
+  // Every word of the record that the closing reads is written here or by
+  // the steps below.
+  run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
   const uint32_t style = open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
