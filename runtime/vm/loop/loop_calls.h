@@ -123,11 +123,6 @@ inline int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
   return ran ? RT_LOOP_DONE : RT_LOOP_STOPPED;
 }
 
-// Runs the session's running block under a guard of its own, in the debug
-// copy when debug is set, else in the fast copy (loop_run.cpp): 1 when it
-// ran to its end or a return, 0 when it stopped.
-int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug);
-
 // A call the loop carries out in its own dispatch. The caller's state is
 // the one its frame records (frame_caller): only the stack depth is kept.
 struct Level {

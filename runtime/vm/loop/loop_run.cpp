@@ -1,8 +1,9 @@
-// Runs one code block under the level's guard, in the fast or the debug
-// copy of the instruction loop, and the calls between compiled routines
-// that the fast copy carries out in its own dispatch (the block's entry and
-// exit around a run are in loop_calls.h and loop_calls.cpp). The calls lie
-// in the loop's unit, so that the loop and they call each other directly.
+// Runs one code block (rt_run_pcode_block), in the fast or the debug copy
+// of the instruction loop, under the level's guard once the run needs it,
+// and the calls between compiled routines that the fast copy carries out
+// in its own dispatch (the block's entry and exit around a run are in line
+// in loop_calls.h). The entry and the calls lie in the loop's unit, so that
+// the loop and they call each other directly.
 #include <setjmp.h>
 
 #include "loop_calls.h"
@@ -418,29 +419,19 @@ __attribute__((noinline)) int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* blo
   return ok == 1;
 }
 
-}  // namespace
-
-// Runs the chosen copy under this level's guard: an external halt on this
-// thread resumes here, and the level then counts as stopped, with the calls
-// the fast copy had open in its dispatch: each is closed as its level
-// stopped (the halt set the stop word, so no caller goes on).
-int32_t loopcall::run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
-  OT_STACK_NODE result = {};
-  loopcall::Levels levels;
-  // Only a handler or a call can reach code outside the machine that halts
-  // (rt_external_halt), and the inline forms call neither: the fast copy
-  // runs without the guard until its first handler or call, and a block
-  // that needs neither (a short event) never sets it.
-  if (!debug) {
-    const int32_t ran = run_fast(ctx, &result, &levels);
-    if (ran != loopcall::kNeedsGuard) return ran;
-  }
+// The rest of a block's run under this level's guard, in the chosen copy,
+// the result node and the levels those of the run so far: an external
+// halt on this thread resumes here, and the level then counts as stopped,
+// with the calls the fast copy had open in its dispatch: each is closed as
+// its level stopped (the halt set the stop word, so no caller goes on).
+__attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug,
+                                              OT_STACK_NODE* result, loopcall::Levels& levels) {
   RT_LOOP_GUARD guard;
   rt_push_loop_guard(&guard, ctx);
   levels.guarded = true;
   int32_t ok;
   if (setjmp(guard.resume) == 0) {
-    ok = debug ? run_debug(ctx, block, &result) : run_fast(ctx, &result, &levels);
+    ok = debug ? run_debug(ctx, block, result) : run_fast(ctx, result, &levels);
   } else {
     ok = 0;
     // The levels live in memory that the fast copy changed through their
@@ -449,6 +440,34 @@ int32_t loopcall::run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug
   }
   rt_pop_loop_guard(&guard);
   return ok;
+}
+
+}  // namespace
+
+// Run on every block that a call from outside the loop runs: the block's
+// entry and exit are inlined into it. Only a handler or a call can reach
+// code outside the machine that halts (rt_external_halt), and the inline
+// forms call neither: the fast copy runs without the guard until its first
+// handler or call, and a block that needs neither (a short event) never
+// sets it.
+extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
+                                                                              OB_PCODE_BLK* block) {
+  using namespace loopcall;
+  const CallerState saved = enter_block(ctx, ob_call_stack_newest(ctx));
+  if (ctx->stop && !ctx->halted) {
+    restore_caller(ctx, saved);
+    return RT_LOOP_ERROR_PENDING;
+  }
+  if (!start_block(ctx, block, saved.depth)) return leave_block(ctx, saved, 0);
+  // A block entered while the session is to stop (a halted session's close
+  // event) runs its first instruction and stops: the debug copy tests after
+  // every instruction, the fast copy only after jumps and handlers.
+  const bool debug = wants_debug_copy(ctx) || must_stop(ctx);
+  OT_STACK_NODE result = {};
+  Levels levels;
+  int32_t ran = debug ? kNeedsGuard : run_fast(ctx, &result, &levels);
+  if (ran == kNeedsGuard) ran = run_guarded(ctx, block, debug, &result, levels);
+  return leave_block(ctx, saved, ran);
 }
 
 extern "C" {
