@@ -28,9 +28,7 @@ bool watching(const obThis* ctx) {
 
 bool debug_state_on(const obThis* ctx) { return profiling_on(ctx) || ctx->debugging || watching(ctx); }
 
-bool wants_debug_copy(const obThis* ctx) {
-  // The common case, no trace on and no debug state at all, in one test.
-  if (!ob_watched(ctx)) return false;
+bool debug_copy_reason(const obThis* ctx) {
   return traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || debug_state_on(ctx);
 }
 

@@ -26,12 +26,15 @@ inline bool must_stop(const obThis* ctx) { return (ctx->stop | ctx->halt_request
 bool traced(const obThis* ctx, int32_t category);
 bool profiling_on(const obThis* ctx);
 bool watching(const obThis* ctx);
-// Whether a block entered now runs in the debug copy: a line or p-code
-// trace, profiling, debugging or watchpoints.
-bool wants_debug_copy(const obThis* ctx);
 // Profiling, debugging or watchpoints: the debug copy's reasons beside a
 // trace.
 bool debug_state_on(const obThis* ctx);
+// A line or p-code trace, or one of the debug copy's other reasons.
+bool debug_copy_reason(const obThis* ctx);
+// Whether a block entered now runs in the debug copy: a line or p-code
+// trace, profiling, debugging or watchpoints. The common case, no trace on
+// and no debug state at all, is the session's watch word alone.
+inline bool wants_debug_copy(const obThis* ctx) { return ob_watched(ctx) && debug_copy_reason(ctx); }
 // A trace or any of the debug copy's reasons, which make a call take the
 // whole way: the session's watch word answers the common case, none of
 // them attached.
