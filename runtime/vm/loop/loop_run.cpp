@@ -116,10 +116,9 @@ int32_t take_result(obThis* ctx, OT_STACK_NODE* result) {
   return 1;
 }
 
-// The innermost level closed after the answer of its block's run: the
-// caller's state is back already.
-int32_t finish_level(obThis* ctx, loopcall::Levels& levels, int32_t answer) {
-  loopcall::Level& level = levels.at[levels.count - 1];
+// The level, the innermost of levels, closed after the answer of its
+// block's run: the caller's state is back already.
+int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t answer) {
   ob_loop_call_close(ctx, &level.call);
   levels.count--;
   // A run's answer (RT_LOOP_*) is a failure of the call only when negative.
@@ -128,13 +127,13 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, int32_t answer) {
   return ok;
 }
 
-// Closes the innermost level after its block's run (ran as for leave_block):
-// the caller's state back, the callee's frame closed, the call's failure
-// raised as the handler raises it and the return value moved into the
-// caller's call-result node. The handler's answer (1 go on, 0 stop).
-int32_t close_call(obThis* ctx, loopcall::Levels& levels, int32_t ran) {
-  const loopcall::Level& level = levels.at[levels.count - 1];
-  return finish_level(ctx, levels,
+// Closes the level, the innermost of levels, after its block's run (ran as
+// for leave_block): the caller's state back, the callee's frame closed, the
+// call's failure raised as the handler raises it and the return value
+// moved into the caller's call-result node. The handler's answer (1 go on,
+// 0 stop).
+int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t ran) {
+  return finish_level(ctx, levels, level,
                       loopcall::leave_block(ctx, loopcall::frame_caller(level.call.frame, level.depth), ran));
 }
 
@@ -170,11 +169,11 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // the stack cannot grow: the block does not run.
   if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, frame_caller(level.call.frame, level.depth));
-    *answer = finish_level(ctx, levels, RT_LOOP_ERROR_PENDING);
+    *answer = finish_level(ctx, levels, level, RT_LOOP_ERROR_PENDING);
     return Opened::kEnded;
   }
   const int32_t ran = start_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels);
-  *answer = close_call(ctx, levels, ran);
+  *answer = close_level(ctx, levels, level, ran);
   return Opened::kEnded;
 }
 
@@ -349,8 +348,14 @@ event_call: {
     int32_t answer;  // apart from ok, which a register can then keep
     if (call_in_loop(ctx, r.ip, *levels, result, &answer) == Opened::kByHandler)
       goto by_handler;
-    ok = answer;
-    goto handled;
+    if (!answer || must_stop(ctx)) return 0;
+    // The call's frame gave the program counter back past the call, with
+    // the returning flag clear; the callee may have moved the stack.
+    r.ip += form_words(kEventCall);
+    r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
+    scope = scope_of(ctx);
+    chain = RT_APPEND_CHAIN{};
+    NEXT_INSTRUCTION();
   }
 by_handler: {
     if (!levels->guarded) goto unguarded;
@@ -359,8 +364,7 @@ by_handler: {
     ctx->expr_top = r.top;
     ok = info->handler(ctx, r.ip, ctx, result, 0);
   }
-  // After a handler, or a call that ended at once with the handler's answer.
-handled:
+  // After a handler.
   r.ip = code + ctx->pc / 2;
   r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
   scope = scope_of(ctx);
@@ -436,7 +440,7 @@ __attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* b
     ok = 0;
     // The levels live in memory that the fast copy changed through their
     // address, never in a register of this function.
-    while (levels.count) close_call(ctx, levels, 0);
+    while (levels.count) close_level(ctx, levels, levels.at[levels.count - 1], 0);
   }
   rt_pop_loop_guard(&guard);
   return ok;
