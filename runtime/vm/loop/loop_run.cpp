@@ -35,6 +35,8 @@ inline const SM_OPCODE_INFO* row_of(uint16_t op) {
 }
 
 inline const uint16_t* instruction_at(const OB_PCODE_BLK* block, uint32_t pc) { return block->code + pc / 2; }
+// One past the block's last word.
+inline const uint16_t* block_end(const OB_PCODE_BLK* block) { return block->code + (block->code_length + 1) / 2; }
 
 constexpr uint32_t instruction_bytes(const SM_OPCODE_INFO* info) { return 2 + 2 * info->operand_words; }
 
@@ -97,7 +99,8 @@ struct FormMap {
   }
 };
 
-int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels);
+int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels, const uint16_t* code,
+                 const uint16_t* end);
 
 // The return value of the call that ended last moved into the caller's
 // call-result node. Its common case, a value that the call set and that is
@@ -172,7 +175,8 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
     *answer = finish_level(ctx, levels, level, RT_LOOP_ERROR_PENDING);
     return Opened::kEnded;
   }
-  const int32_t ran = start_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels);
+  const int32_t ran =
+      start_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels, block->code, block_end(block));
   *answer = close_level(ctx, levels, level, ran);
   return Opened::kEnded;
 }
@@ -203,14 +207,16 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
 // calls. Runs the session's running block from its program counter; a call
 // that opens a level in levels runs the callee's block in a run of its own,
 // nested in this one, then closes the level, and this block goes on as
-// after a handler that answered (its returning flag is clear again). 1 when
-// the block ran to its end or a return, 0 when it stopped.
+// after a handler that answered (its returning flag is clear again). The
+// block's first word (code) and one past its last (end) are arguments:
+// left unchanged, they are read from the arguments' own stack slots, as an
+// operand of the instruction that uses them, where a local copy would take
+// a load of its own from its spill slot before every end-of-block test and
+// jump. 1 when the block ran to its end or a return, 0 when it stopped.
 __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STACK_NODE* result,
-                                                            loopcall::Levels* levels) {
+                                                            loopcall::Levels* levels, const uint16_t* const code,
+                                                            const uint16_t* const end) {
   using namespace loophot;
-  const auto* block = static_cast<const OB_PCODE_BLK*>(ctx->code_block);
-  const uint16_t* const code = block->code;
-  const uint16_t* const end = code + (block->code_length + 1) / 2;
   Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code, end};
   Scope scope = scope_of(ctx);
   RT_APPEND_CHAIN chain{};
@@ -435,7 +441,7 @@ __attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* b
   levels.guarded = true;
   int32_t ok;
   if (setjmp(guard.resume) == 0) {
-    ok = debug ? run_debug(ctx, block, result) : run_fast(ctx, result, &levels);
+    ok = debug ? run_debug(ctx, block, result) : run_fast(ctx, result, &levels, block->code, block_end(block));
   } else {
     ok = 0;
     // The levels live in memory that the fast copy changed through their
@@ -469,7 +475,7 @@ extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(ob
   const bool debug = wants_debug_copy(ctx) || must_stop(ctx);
   OT_STACK_NODE result = {};
   Levels levels;
-  int32_t ran = debug ? kNeedsGuard : run_fast(ctx, &result, &levels);
+  int32_t ran = debug ? kNeedsGuard : run_fast(ctx, &result, &levels, block->code, block_end(block));
   if (ran == kNeedsGuard) ran = run_guarded(ctx, block, debug, &result, levels);
   return leave_block(ctx, saved, ran);
 }
