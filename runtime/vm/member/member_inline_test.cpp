@@ -5,6 +5,7 @@
 // fields and references the same. The cases cover the shapes the fast copy
 // carries out in place and those it leaves to the handlers.
 #include "member_fixture.h"
+#include "rthooks.h"
 
 namespace {
 
@@ -44,6 +45,33 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
     push_this
     push_const_ref 0, 0
     dot_lv 0
+    return 1, 0
+  end
+endclass
+class u_button : commandbutton
+  field long clicks
+  function long of_click()
+    push_this
+    push_const_ref member u_button.clicks
+    dot_lv 1
+    push_this
+    push_const_ref member u_button.clicks
+    dot 0
+    push_const_long 1
+    add_long
+    assign_long 2
+    push_this
+    push_const_ref member u_button.clicks
+    dot 0
+    return 1, 0
+  end
+  function long of_move()
+    push_this
+    push_const_ref member u_button.x
+    dot_lv 2
+    push_const_int 5
+    assign_int 2
+    push_const_long 1
     return 1, 0
   end
 endclass
@@ -180,6 +208,58 @@ TEST_F(FieldsFastAgainstDebug, InlineFieldAccessDoesWhatTheHandlersDo) {
     EXPECT_EQ(fast.returned, debug.returned);
     EXPECT_EQ(fast.instance, debug.instance);
   }
+  ctx_->runtime_flag = 0;
+}
+
+// The window layer's update after a field write, counted.
+struct UpdateLog {
+  static int32_t OBAPI field(obThis*, void*, uint32_t index, uint32_t) {
+    fields.push_back(index);
+    return 1;
+  }
+  static std::vector<uint32_t> fields;
+};
+std::vector<uint32_t> UpdateLog::fields;
+
+// A user field of a class derived from a visual system class is counted
+// up the way a nonvisual class's field is, with no update of the window
+// layer; an attribute of the system class on the same instance, stored
+// through an updating packet, still reaches it. Both copies alike.
+TEST_F(FieldsFastAgainstDebug, AVisualClasssUserFieldAndTheAttributeBesideIt) {
+  ctx_->runtime_flag = 1;
+  const RT_FIELD_UPDATE_HOOKS hooks{UpdateLog::field, nullptr};
+  const RT_FIELD_UPDATE_HOOKS* saved = rt_set_field_update_hooks(&hooks);
+  const OB_CLASS_HNDL button_class = OB_HNDL(asm_.group_id, asm_.classes.at("u_button"));
+  OB_GROUP* group = group_;
+  uint16_t class_id = OB_HNDL_CLASS(button_class);
+  const uint16_t x = ob_type_field_ref(ctx_, &group, &class_id, "x", nullptr, OB_NO_CLASS, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(x, OB_NO_INDEX);
+  for (int debug = 0; debug < 2; ++debug) {
+    SCOPED_TRACE(debug ? "debug copy" : "fast copy");
+    OB_OBJECT* button = ob_create_obinst(ctx_, button_class);
+    ASSERT_NE(button, nullptr);
+    uint32_t holder = word(button);
+    ob_insert_instance_ref(ctx_, button, &holder);
+    const uint32_t clicks = ob_get_first_user_field(ctx_, button);
+    UpdateLog::fields.clear();
+    ob_set_debugging(ctx_, debug);
+    for (int32_t expected = 1; expected <= 3; ++expected) {
+      ASSERT_EQ(run("u_button.of_click", button), RT_EXEC_RAN);
+      EXPECT_EQ(static_cast<int32_t>(returned().item.value), expected);
+    }
+    EXPECT_EQ(ob_get_long_field(ctx_, button, clicks), 3);
+    EXPECT_TRUE(UpdateLog::fields.empty());
+    ASSERT_EQ(run("u_button.of_move", button), RT_EXEC_RAN);
+    ob_set_debugging(ctx_, 0);
+    EXPECT_EQ(ob_get_int_field(ctx_, button, x), 5);
+    EXPECT_EQ(UpdateLog::fields, std::vector<uint32_t>{x});
+    // Nothing of the accesses holds the button any more.
+    EXPECT_EQ(ob_object_reference_count(ctx_, button), 1);
+    EXPECT_EQ(button->packets, nullptr);
+    ob_clear_instance_ref(ctx_, &holder);
+  }
+  rt_set_field_update_hooks(saved);
   ctx_->runtime_flag = 0;
 }
 
