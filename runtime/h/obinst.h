@@ -185,6 +185,17 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
 /* Whether anything holds the instance: an entry of its reference list
  * (counted or not) or a packet. */
 inline bool ob_inst_is_held(const OB_OBJECT* inst) { return inst->references != 0 || inst->packets; }
+/* Takes the packet off the front of the instance's packets, where a packet
+ * let go of soon after it was built lies: true, with its instance and next
+ * words 0; false, with nothing changed, when another packet lies first
+ * (ob_inst_packet_unlink, obref.h, searches the list). */
+inline bool ob_inst_packet_unlink_first(OB_OBJECT* inst, struct OT_REFPAK* packet) {
+  if (inst->packets != packet) return false;
+  inst->packets = packet->next;
+  packet->next = nullptr;
+  packet->instance = nullptr;
+  return true;
+}
 /* Whether a counted reference or a packet holds the instance. */
 inline bool ob_inst_is_counted(const OB_OBJECT* inst) { return inst->counted > 0 || inst->packets; }
 

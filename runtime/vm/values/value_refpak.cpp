@@ -139,7 +139,8 @@ void ot_release_field_refpak_held(obThis* ctx, OT_REFPAK* packet) {
   // A copy that holds its instance through the reference list lets go
   // there.
   auto* inst = static_cast<OB_OBJECT*>(packet->instance);
-  if (inst && !ob_inst_packet_unlink(inst, packet)) ob_clear_packet_ref(ctx, packet);
+  if (inst && !ob_inst_packet_unlink_first(inst, packet) && !ob_inst_packet_unlink(inst, packet))
+    ob_clear_packet_ref(ctx, packet);
   if (!give_back(packet)) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), packet);
 }
 
