@@ -4,6 +4,7 @@
 #include "member_local.h"
 #include "obgroup.h"
 #include "obref.h"
+#include "otpacketstore.h"
 #include "otrefpak.h"
 #include "rtdot.h"
 #include "smopcode.h"
@@ -69,7 +70,7 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ct
                                                                       OT_STACK_NODE* node) {
   if (mode == kNoPacket) return node;
   const OT_DATA_NODE* item = r.inst->field_item(r.field);
-  OT_REFPAK* packet = item ? ot_build_field_refpak_of(ctx, r.group_id, r.inst, r.field, item) : nullptr;
+  OT_REFPAK* packet = item ? ot_packet_of_field(ctx, OT_REFPAK_FIELD, r.group_id, r.inst, r.field, item) : nullptr;
   if (!packet) return nullptr;
   rt_set_refpak_node(node, packet);
   return node + 1;
