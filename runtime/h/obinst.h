@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "obgroup.h"
 #include "obinvoke.h"
 #include "obref.h"
 #include "obthis.h"
@@ -185,6 +186,55 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
 /* Whether anything holds the instance: an entry of its reference list
  * (counted or not) or a packet. */
 inline bool ob_inst_is_held(const OB_OBJECT* inst) { return inst->references != 0 || inst->packets; }
+/* Takes the packet off the front of the instance's packets, where a packet
+ * let go of soon after it was built lies: true, with its instance and next
+ * words 0; false, with nothing changed, when another packet lies first
+ * (ob_inst_packet_unlink, obref.h, searches the list). */
+inline bool ob_inst_packet_unlink_first(OB_OBJECT* inst, struct OT_REFPAK* packet) {
+  if (inst->packets != packet) return false;
+  inst->packets = packet->next;
+  packet->next = nullptr;
+  packet->instance = nullptr;
+  return true;
+}
+/* The bits of the value word that a field declared with a number or
+ * character type keeps; 0 for the other declared types (class ids among
+ * them). Read from a table by the type code: the stores of the message
+ * object's fields at every event look it up once for each field. */
+inline constexpr struct OB_WORD_MASKS {
+  uint32_t of[OT_TYPE_COUNT];
+} ob_word_masks = [] {
+  OB_WORD_MASKS m{};
+  m.of[OT_INTEGER] = m.of[OT_BOOLEAN] = m.of[OT_UINT] = 0xFFFFu;
+  m.of[OT_CHARACTER] = 0xFFu;
+  m.of[OT_LONG] = m.of[OT_REAL] = m.of[OT_ULONG] = 0xFFFFFFFFu;
+  return m;
+}();
+inline uint32_t ob_word_mask(uint16_t type) { return type < OT_TYPE_COUNT ? ob_word_masks.of[type] : 0; }
+
+/* The type field item index of an instance of the class is declared with:
+ * the class's image says, else the item. */
+inline uint16_t ob_declared_field_type(const OB_RUNTIME_CLASS* rc, const OT_DATA_NODE* field, uint32_t index) {
+  return rc && rc->image && index < rc->field_count ? rc->image[index].type : field->type;
+}
+/* The value's bits that the mask keeps stored into the field item, which
+ * loses its NULL bit. */
+inline void ob_put_field_word(OT_DATA_NODE* field, uint32_t value, uint32_t mask) {
+  field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
+  field->value = value & mask;
+}
+/* Inline: a long stored through a field packet by the fast copy of the
+ * loop is stored without a call. */
+inline int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
+  OT_DATA_NODE* field = field_item(index);
+  if (!field || (field->flags & OT_FLAG_ARRAY)) return 0;
+  const uint32_t mask = ob_word_mask(ob_declared_field_type(runtime_class, field, index));
+  if (!mask) return 0;
+  ob_put_field_word(field, value, mask);
+  if (runtime_class && runtime_class->group) runtime_class->group->changed = 1;
+  return 1;
+}
+
 /* Whether a counted reference or a packet holds the instance. */
 inline bool ob_inst_is_counted(const OB_OBJECT* inst) { return inst->counted > 0 || inst->packets; }
 

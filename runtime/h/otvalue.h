@@ -153,19 +153,11 @@ OBEXPORT int32_t OBAPI FN_FieldItemUpdate(obThis* ctx, void* instance, uint32_t 
 OBEXPORT OT_REFPAK* OBAPI ot_build_simple_refpak(obThis* ctx, OT_DATA_NODE* item, uint16_t group_id);
 OBEXPORT OT_REFPAK* OBAPI ot_build_field_refpak(obThis* ctx, uint16_t group_id, void* instance, uint32_t field,
                                                 uint32_t unused, int notify);
-/* ot_build_field_refpak without notification, for the instance's item of
- * that field, which the caller has found. */
-OT_REFPAK* ot_build_field_refpak_of(obThis* ctx, uint16_t group_id, void* instance, uint32_t field,
-                                    const OT_DATA_NODE* item);
 OBEXPORT OT_REFPAK* OBAPI ot_build_field_item_refpak(obThis* ctx, uint32_t unused, uint16_t group_id,
                                                      void* instance, uint32_t field, uint32_t index);
 /* Drops a field packet's instance reference and frees the packet; a null
  * packet is ignored. */
 OBEXPORT void OBAPI ot_release_refpak(obThis* ctx, OT_REFPAK* packet);
-/* The same for a field or element packet of an instance that something
- * else holds too, or the running instance: letting go of it cannot destroy
- * the instance, which is not asked. */
-void ot_release_field_refpak_held(obThis* ctx, OT_REFPAK* packet);
 
 /* The item of that zero-based index: inside a bounded array's item area
  * (null beyond it); an unbounded array grows to reach it (null when no

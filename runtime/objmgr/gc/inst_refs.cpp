@@ -11,14 +11,22 @@ OB_OBJECT* held_instance(const uint32_t* holder) {
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(*holder));
 }
 
-// After a holder let go: the instance goes when nothing holds it any more
-// and the interpreter does not hold it either.
-void collect_unheld(obThis* ctx, OB_OBJECT* inst) {
-  if (ob_inst_is_held(inst) || inst == ctx->curr_rtinst || ob_rtinst_stack_holds(ctx, inst)) return;
+// collect_unheld past its common answers: the instance goes unless the
+// running-instance stack holds it.
+[[gnu::noinline]] void collect_unless_stacked(obThis* ctx, OB_OBJECT* inst) {
+  if (ob_rtinst_stack_holds(ctx, inst)) return;
   if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
     _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting instance after removal of last reference: %#08lX\n",
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inst)));
   inst->destroy(1, 1);
+}
+
+// After a holder let go: the instance goes when nothing holds it any more
+// and the interpreter does not hold it either. The common answers, that
+// something else holds it or that it is the running one, are given in
+// place.
+inline void collect_unheld(obThis* ctx, OB_OBJECT* inst) {
+  if (!ob_inst_is_held(inst) && inst != ctx->curr_rtinst) collect_unless_stacked(ctx, inst);
 }
 
 }  // namespace
@@ -44,7 +52,7 @@ OBEXPORT void OBAPI ob_clear_instance_ref(obThis* ctx, uint32_t* holder) {
 void ob_clear_packet_ref(obThis* ctx, OT_REFPAK* packet) {
   OB_OBJECT* inst = static_cast<OB_OBJECT*>(packet->instance);
   if (!inst) return;
-  if (!ob_inst_packet_unlink(inst, packet)) {
+  if (!ob_inst_packet_unlink_first(inst, packet) && !ob_inst_packet_unlink(inst, packet)) {
     ob_clear_instance_ref(ctx, reinterpret_cast<uint32_t*>(&packet->instance));
     return;
   }

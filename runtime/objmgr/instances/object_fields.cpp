@@ -9,22 +9,6 @@
 
 namespace {
 
-// The bits of the value word that a field of a number or character type
-// keeps; 0 for the other declared types (class ids among them). Read from a
-// table by the type code: the stores of the message object's fields at
-// every event look it up once for each field.
-constexpr auto kWordMasks = [] {
-  struct Masks {
-    uint32_t of[OT_TYPE_COUNT] = {};
-  } m;
-  m.of[OT_INTEGER] = m.of[OT_BOOLEAN] = m.of[OT_UINT] = 0xFFFFu;
-  m.of[OT_CHARACTER] = 0xFFu;
-  m.of[OT_LONG] = m.of[OT_REAL] = m.of[OT_ULONG] = 0xFFFFFFFFu;
-  return m;
-}();
-
-inline uint32_t word_mask(uint16_t type) { return type < OT_TYPE_COUNT ? kWordMasks.of[type] : 0; }
-
 OB_OBJECT* object_of(const OT_DATA_NODE* item) {
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value));
 }
@@ -102,73 +86,28 @@ int32_t KVAPI OB_OBJECT_LOCAL::get_field_address(uint32_t index, OT_DATA_NODE** 
   return *out ? 1 : 0;
 }
 
-namespace {
-
-// The type a field of the instance is declared with: the runtime class's
-// image says, else the field item.
-uint16_t declared_type(const OB_RUNTIME_CLASS* rc, const OT_DATA_NODE* field, uint32_t index) {
-  return rc && rc->image && index < rc->field_count ? rc->image[index].type : field->type;
-}
-
-// The bits of the value word that field item index of an instance of the
-// class keeps when it is declared with a number or character type: 0 for an
-// array or a field of another type.
-inline uint32_t field_word_mask(const OB_RUNTIME_CLASS* rc, const OT_DATA_NODE* field, uint32_t index) {
-  return field->flags & OT_FLAG_ARRAY ? 0 : word_mask(declared_type(rc, field, index));
-}
-
-// The value's bits the mask keeps stored into the field, which loses its
-// NULL bit.
-inline void put_word(OT_DATA_NODE* field, uint32_t value, uint32_t mask) {
-  field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
-  field->value = value & mask;
-}
-
-}  // namespace
-
-namespace {
-
-// A number or character stored into a field item declared with a type held
-// in the value word: the field holds nothing to let go of, and the value
-// no object to keep alive. Inlined into both callers, so that a single
-// field's store runs no loop.
-inline __attribute__((always_inline)) uint32_t store_words(OB_OBJECT_LOCAL* inst, uint32_t first,
-                                                           const uint32_t* values, uint32_t count) {
-  OB_RUNTIME_CLASS* const rc = inst->runtime_class;
-  OT_DATA_NODE* const items = inst->fields;
-  const uint32_t end = items ? inst->field_count : 0;
+uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values, uint32_t count) {
+  OB_RUNTIME_CLASS* const rc = runtime_class;
+  const uint32_t end = fields ? field_count : 0;
   uint32_t n = 0;
-  if (rc && rc->image && first + count <= end && first + count <= rc->field_count) {
-    // All of the fields are in the class's image: their declared types are
-    // read beside them, the field block and the image resolved once.
-    OT_DATA_NODE* const field = items + first;
-    const auto* const image = rc->image + first;
-    for (; n < count; ++n) {
-      const uint32_t mask = field[n].flags & OT_FLAG_ARRAY ? 0 : word_mask(image[n].type);
-      if (!mask) break;
-      put_word(&field[n], values[n], mask);
-    }
-  } else {
-    for (; n < count && first + n < end; ++n) {
-      OT_DATA_NODE* field = &items[first + n];
-      const uint32_t mask = field_word_mask(rc, field, first + n);
-      if (!mask) break;
-      put_word(field, values[n], mask);
-    }
+  if (!rc || !rc->image || first + count > end || first + count > rc->field_count) {
+    // Fields beyond the class's image (one made before the class was
+    // rebuilt), or of an instance without one: one at a time.
+    while (n < count && set_word_field(first + n, values[n])) ++n;
+    return n;
+  }
+  // All of the fields are in the class's image: their declared types are
+  // read beside them, the field block and the image resolved once.
+  OT_DATA_NODE* const field = fields + first;
+  const OT_DATA_NODE* const image = rc->image + first;
+  for (; n < count; ++n) {
+    const uint32_t mask = field[n].flags & OT_FLAG_ARRAY ? 0 : ob_word_mask(image[n].type);
+    if (!mask) break;
+    ob_put_field_word(&field[n], values[n], mask);
   }
   // The class's group is marked changed once for all of them.
-  if (n && rc && rc->group) rc->group->changed = 1;
+  if (n && rc->group) rc->group->changed = 1;
   return n;
-}
-
-}  // namespace
-
-int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
-  return store_words(this, index, &value, 1) ? 1 : 0;
-}
-
-uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values, uint32_t count) {
-  return store_words(this, first, values, count);
 }
 
 namespace {
@@ -183,7 +122,7 @@ namespace {
   bool is_null = (value->flags & OT_FLAG_NULL) != 0;
   if (is_array && !is_null && !(value->flags & OT_FLAG_ARRAY)) return OB_E_FAIL;
   obThis* ctx = inst->session;
-  const uint16_t declared = declared_type(runtime_class, field, index);
+  const uint16_t declared = ob_declared_field_type(runtime_class, field, index);
   // The object being assigned stays alive while the old value is let go.
   uint32_t keep = 0;
   OB_OBJECT* incoming = ob_item_holds_object(value) && !is_null ? object_of(value) : nullptr;
@@ -222,14 +161,14 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   OT_DATA_NODE* field = ob_local_field(this, index);
   if (!field) return OB_E_FAIL;
   if (!(value->flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) && !ob_item_holds_object(value) &&
-      set_word_fields(index, &value->value, 1))
+      set_word_field(index, value->value))
     return 0;
   return set_field_value(this, field, index, value);
 }
 
 int32_t ob_assign_field_value(obThis* ctx, OT_DATA_NODE* field, uint16_t type, const OT_DATA_NODE* value) {
   field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
-  if (const uint32_t mask = word_mask(type)) {
+  if (const uint32_t mask = ob_word_mask(type)) {
     field->value = value->value & mask;
     return 0;
   }

@@ -4,6 +4,7 @@
 #include "member_local.h"
 #include "obgroup.h"
 #include "obref.h"
+#include "otpacketstore.h"
 #include "otrefpak.h"
 #include "rtdot.h"
 #include "smopcode.h"
@@ -16,12 +17,17 @@ namespace {
 constexpr uint16_t kNoPacket = 0;
 constexpr uint16_t kPlainPacket = 1;
 
-// The field a dot resolves without its handler: the local instance, the
-// id of its class's group and the field index.
+// The field a dot resolves without its handler: the local instance and the
+// field index.
 struct Resolved {
   OB_OBJECT_LOCAL* inst;
-  uint16_t group_id;
   uint32_t field;
+  // The id of the group of the instance's class, read only where it is
+  // used: a field packet keeps it for a class-typed field only.
+  uint16_t group_id() const {
+    const OB_RUNTIME_CLASS* rc = inst->runtime_class;
+    return rc && rc->group ? rc->group->group_id : OB_NO_GROUP;
+  }
 };
 
 // Whether letting go of a hold that a dot took would leave the instance as
@@ -40,9 +46,7 @@ inline __attribute__((always_inline)) bool resolve_field(obThis* ctx, OB_OBJECT*
   if (!record || (ctx->group_validation && record->name != kConfirmed)) return false;
   OB_OBJECT_LOCAL* inst = object->local;
   if (!inst || !kept_without_hold(ctx, inst)) return false;
-  const OB_RUNTIME_CLASS* rc = inst->runtime_class;
   out->inst = inst;
-  out->group_id = rc && rc->group ? rc->group->group_id : OB_NO_GROUP;
   out->field = record->index;
   return true;
 }
@@ -59,7 +63,7 @@ inline __attribute__((always_inline)) bool resolve(obThis* ctx, const OT_STACK_N
 inline __attribute__((always_inline)) OT_STACK_NODE* put_field(const Resolved& r, OT_STACK_NODE* node) {
   const OT_DATA_NODE* field = r.inst->field_item(r.field);
   if (!field) return nullptr;
-  rt_set_shared_node(node, field, r.group_id);
+  rt_set_shared_node(node, field, r.group_id());
   return node + 1;
 }
 
@@ -69,7 +73,7 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ct
                                                                       OT_STACK_NODE* node) {
   if (mode == kNoPacket) return node;
   const OT_DATA_NODE* item = r.inst->field_item(r.field);
-  OT_REFPAK* packet = item ? ot_build_field_refpak_of(ctx, r.group_id, r.inst, r.field, item) : nullptr;
+  OT_REFPAK* packet = item ? ot_packet_of_field(ctx, OT_REFPAK_FIELD, r.group_id(), r.inst, r.field, item) : nullptr;
   if (!packet) return nullptr;
   rt_set_refpak_node(node, packet);
   return node + 1;

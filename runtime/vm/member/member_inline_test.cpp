@@ -5,6 +5,7 @@
 // fields and references the same. The cases cover the shapes the fast copy
 // carries out in place and those it leaves to the handlers.
 #include "member_fixture.h"
+#include "rthooks.h"
 
 namespace {
 
@@ -48,6 +49,22 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
   end
 endclass
 )";
+
+// A class derived from a visual system class with a long field of its own,
+// which of_click counts up and returns, and of_paint, which stores 5 into
+// the system class's attribute through an updating packet with the store
+// of the attribute's type.
+std::string visual(const std::string& name, const std::string& system, const std::string& attribute,
+                   const std::string& store) {
+  const std::string field = "    push_this\n    push_const_ref member " + name + ".";
+  return "class " + name + " : " + system + "\n  field long clicks\n  function long of_click()\n" + field +
+         "clicks\n    dot_lv 1\n" + field + "clicks\n    dot 0\n    push_const_long 1\n    add_long\n" +
+         "    assign_long 2\n" + field + "clicks\n    dot 0\n    return 1, 0\n  end\n" +
+         "  function long of_paint()\n" + field + attribute + "\n    dot_lv 2\n" + store +
+         "\n    push_const_long 1\n    return 1, 0\n  end\nendclass\n";
+}
+const std::string kVisual = visual("u_button", "commandbutton", "x", "    push_const_int 5\n    assign_int 2") +
+                            visual("u_label", "statictext", "textcolor", "    push_const_long 5\n    assign_long 2");
 
 // How the case's instance is handed to the routine: the routine runs on
 // it, or it is the first argument and the routine runs on another u_item.
@@ -94,7 +111,7 @@ class FieldsFastAgainstDebug : public MemberTest {
  protected:
   void SetUp() override {
     MemberTest::SetUp();
-    build(kItem);
+    build(kItem + kVisual);
   }
 
   std::string render(const OT_DATA_NODE& item) {
@@ -180,6 +197,66 @@ TEST_F(FieldsFastAgainstDebug, InlineFieldAccessDoesWhatTheHandlersDo) {
     EXPECT_EQ(fast.returned, debug.returned);
     EXPECT_EQ(fast.instance, debug.instance);
   }
+  ctx_->runtime_flag = 0;
+}
+
+// The window layer's update after a field write, counted.
+struct UpdateLog {
+  static int32_t OBAPI field(obThis*, void*, uint32_t index, uint32_t) {
+    fields.push_back(index);
+    return 1;
+  }
+  static std::vector<uint32_t> fields;
+};
+std::vector<uint32_t> UpdateLog::fields;
+
+// A user field of a class derived from a visual system class is counted
+// up the way a nonvisual class's field is, with no update of the window
+// layer; an attribute of the system class on the same instance, stored
+// through an updating packet, still reaches it (a long one too, which the
+// fast copy's store of a long leaves to the handler). Both copies alike.
+TEST_F(FieldsFastAgainstDebug, AVisualClasssUserFieldAndTheAttributeBesideIt) {
+  ctx_->runtime_flag = 1;
+  const RT_FIELD_UPDATE_HOOKS hooks{UpdateLog::field, nullptr};
+  const RT_FIELD_UPDATE_HOOKS* saved = rt_set_field_update_hooks(&hooks);
+  const struct {
+    const char* name;
+    const char* attribute;
+  } classes[] = {{"u_button", "x"}, {"u_label", "textcolor"}};
+  for (const auto& c : classes) {
+    const OB_CLASS_HNDL cls = OB_HNDL(asm_.group_id, asm_.classes.at(c.name));
+    OB_GROUP* group = group_;
+    uint16_t class_id = OB_HNDL_CLASS(cls);
+    const uint16_t attribute = ob_type_field_ref(ctx_, &group, &class_id, c.attribute, nullptr, OB_NO_CLASS, nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(attribute, OB_NO_INDEX) << c.attribute;
+    const std::string name = c.name;
+    for (int debug = 0; debug < 2; ++debug) {
+      SCOPED_TRACE(name + (debug ? ", debug copy" : ", fast copy"));
+      OB_OBJECT* inst = ob_create_obinst(ctx_, cls);
+      ASSERT_NE(inst, nullptr);
+      uint32_t holder = word(inst);
+      ob_insert_instance_ref(ctx_, inst, &holder);
+      const uint32_t clicks = ob_get_first_user_field(ctx_, inst);
+      UpdateLog::fields.clear();
+      ob_set_debugging(ctx_, debug);
+      for (int32_t expected = 1; expected <= 3; ++expected) {
+        ASSERT_EQ(run(name + ".of_click", inst), RT_EXEC_RAN);
+        EXPECT_EQ(static_cast<int32_t>(returned().item.value), expected);
+      }
+      EXPECT_EQ(ob_get_long_field(ctx_, inst, clicks), 3);
+      EXPECT_TRUE(UpdateLog::fields.empty());
+      ASSERT_EQ(run(name + ".of_paint", inst), RT_EXEC_RAN);
+      ob_set_debugging(ctx_, 0);
+      EXPECT_EQ(field_of(inst, attribute).value, 5u);
+      EXPECT_EQ(UpdateLog::fields, std::vector<uint32_t>{attribute});
+      // Nothing of the accesses holds the instance any more.
+      EXPECT_EQ(ob_object_reference_count(ctx_, inst), 1);
+      EXPECT_EQ(inst->packets, nullptr);
+      ob_clear_instance_ref(ctx_, &holder);
+    }
+  }
+  rt_set_field_update_hooks(saved);
   ctx_->runtime_flag = 0;
 }
 

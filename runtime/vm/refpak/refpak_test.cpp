@@ -9,6 +9,7 @@
 #include "obclass.h"
 #include "obnarray.h"
 #include "obinst.h"
+#include "otpacketstore.h"
 #include "rtexec.h"
 #include "rtvmstate.h"
 #include "shdec.h"
