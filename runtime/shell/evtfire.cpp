@@ -53,8 +53,7 @@ int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM 
   // The arguments have the declared types already; they are passed as they
   // are.
   FnPackedArgs args(C, event_id == FN_SYSEVT_NONE ? 0 : FN_SysEvtKind(event_id), wparam, lparam, event_id, object);
-  const int32_t result = rtRoutineExec(C, 0, object, RT_MODE_OBJECT, 0, args.items(), args.count(), routine_id,
-                                       RT_KIND_EVENT, 0);
+  const int32_t result = rt_exec_event(C, object, (uint16_t)routine_id, args.items(), args.count());
   args.write_back();
   if (rec && rt) {
     if (IsWindow(saved))
