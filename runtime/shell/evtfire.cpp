@@ -41,8 +41,13 @@ void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_
 
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value) { fn_msg_set_words(C, index, &value, 1); }
 
-int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
-                    uint32_t event_id, uint32_t routine_id) {
+namespace {
+
+// fn_dispatch, in line in the firing by event id that every command and
+// notification takes.
+inline __attribute__((always_inline)) int32_t dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec,
+                                                       WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                                                       uint32_t routine_id) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
   HWND saved = nullptr;
   if (rec && rt) {
@@ -51,10 +56,16 @@ int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM 
   }
   if (!object) return FN_EVT_NOT_FIRED;
   // The arguments have the declared types already; they are passed as they
-  // are.
-  FnPackedArgs args(C, event_id == FN_SYSEVT_NONE ? 0 : FN_SysEvtKind(event_id), wparam, lparam, event_id, object);
-  const int32_t result = rt_exec_event(C, object, (uint16_t)routine_id, args.items(), args.count());
-  args.write_back();
+  // are. An event without arguments has nothing to pack or hand back.
+  const uint32_t kind = event_id == FN_SYSEVT_NONE ? 0 : FN_SysEvtKind(event_id);
+  int32_t result;
+  if (!kind) {
+    result = rt_exec_event(C, object, (uint16_t)routine_id, nullptr, 0);
+  } else {
+    FnPackedArgs args(C, kind, wparam, lparam, event_id, object);
+    result = rt_exec_event(C, object, (uint16_t)routine_id, args.items(), args.count());
+    args.write_back();
+  }
   if (rec && rt) {
     if (IsWindow(saved))
       rt->event_window = saved;
@@ -62,6 +73,13 @@ int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM 
       rt->event_window = rt->frame_window;
   }
   return result;
+}
+
+}  // namespace
+
+int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                    uint32_t event_id, uint32_t routine_id) {
+  return dispatch(C, object, rec, wparam, lparam, event_id, routine_id);
 }
 
 int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id,
@@ -74,14 +92,15 @@ namespace {
 // fn_fire_token; with cleared, processed and returnvalue of the message
 // object are cleared too whether or not the event fires (events off, no
 // script), when it fires in the pass that stores the parameters.
-int32_t fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
-                   uint32_t event_id, bool cleared) {
+inline __attribute__((always_inline)) int32_t fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec,
+                                                         WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                                                         bool cleared) {
   if (!object) return FN_EVT_NOT_FIRED;
   const uint32_t words[] = {(uint32_t)wparam, (uint32_t)lparam, 0, 0};
   int32_t unfired = FN_EVT_NOT_FIRED;
   uint16_t slot = 0xFFFF;
-  const int mode = ob_get_mode(C);
-  if (!fn_events_off(C) && mode != 5 && mode != 9) {
+  const int mode = C->run_mode;
+  if (!fn_events_off(C) && mode != OB_MODE_IDLE && mode != OB_MODE_OUTSIDE) {
     slot = ob_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
     unfired = FN_EVT_NO_SCRIPT;
   }
@@ -92,7 +111,7 @@ int32_t fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM w
   static_assert(FN_MSG_LONGPARM == FN_MSG_WORDPARM + 1 && FN_MSG_PROCESSED == FN_MSG_WORDPARM + 2 &&
                 FN_MSG_RETURNVALUE == FN_MSG_WORDPARM + 3);
   fn_msg_set_words(C, FN_MSG_WORDPARM, words, cleared ? 4 : 2);
-  return fn_dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
+  return dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
 }
 
 }  // namespace
