@@ -17,12 +17,7 @@
 #include "obref.h"
 #include "rtexec.h"
 
-thread_local int32_t fn_event_nesting = 0;
-
-int32_t fn_script_value(obThis* C) {
-  const OT_STACK_NODE* result = rtReturnValGet(C);
-  return result ? (int32_t)result->item.value : 0;
-}
+constinit thread_local int32_t fn_event_nesting = 0;
 
 void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
   OB_OBJECT* msg = fn_message_object(C);

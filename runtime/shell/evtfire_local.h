@@ -13,6 +13,7 @@
 #include "obref.h"
 #include "obthis.h"
 #include "obtypes.h"
+#include "otvalue.h"
 #include "windows.h"
 
 struct OB_OBJECT;
@@ -27,12 +28,15 @@ inline bool fn_events_off(obThis* C) {
   const FN_RTCONTEXT* rt = fn_rt_context(C);
   return !rt || rt->events_suppressed;
 }
-int32_t fn_script_value(obThis* C);
+inline int32_t fn_script_value(obThis* C) {
+  const auto* result = static_cast<const OT_STACK_NODE*>(C->last_return_slot);
+  return result ? (int32_t)result->item.value : 0;
+}
 // Events fired from messages nest while their scripts run; the objects
 // they leave behind are collected once the outermost one has returned. One
 // GUI thread serves one session, so the count is the thread's. The steps
 // are in line: every command and notification takes both.
-extern thread_local int32_t fn_event_nesting;
+extern constinit thread_local int32_t fn_event_nesting;
 inline void fn_nesting_up() { ++fn_event_nesting; }
 inline void fn_nesting_down(obThis* C) {
   if (--fn_event_nesting == 0) ob_run_garbage_collection(C, 0);

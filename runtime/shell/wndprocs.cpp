@@ -24,6 +24,7 @@
 #include "obfield.h"
 #include "obmgr.h"
 #include "rtexec.h"
+#include "shellstate.h"
 #include "toolbar_local.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
@@ -301,7 +302,7 @@ __attribute__((noinline)) LRESULT CALLBACK command(HWND window, UINT, WPARAM wpa
   if (lparam) {
     // Toolbars and the frames that own them carry no control's record: a
     // control's command is no toolbar notification.
-    FN_CTLDATA* from = FN_CtlFromWnd((HWND)lparam);
+    FN_CTLDATA* from = fn_ctl_of((HWND)lparam);
     const bool control = from && from->class_id != FN_CLASS_WINDOW;
     if (!control && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
     if (const LRESULT result = fn_evt_command_of(window, WM_COMMAND, wparam, (HWND)lparam, from)) return result;
@@ -309,14 +310,14 @@ __attribute__((noinline)) LRESULT CALLBACK command(HWND window, UINT, WPARAM wpa
   }
   // The command's own event of the window, the same for every command.
   static const uint32_t event_id = fn_custom_event_of(WM_COMMAND);
-  return common_path_of(FN_CtlFromWnd(window), window, WM_COMMAND, event_id, wparam, lparam);
+  return common_path_of(fn_ctl_of(window), window, WM_COMMAND, event_id, wparam, lparam);
 }
 
 // Every message but a command.
 __attribute__((noinline)) LRESULT CALLBACK other_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
-  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  FN_CTLDATA* rec = fn_ctl_of(window);
   switch (message) {
     // The conversation messages go to their handlers, then to their events.
     case WM_DDE_INITIATE:
