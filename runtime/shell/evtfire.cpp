@@ -139,25 +139,16 @@ int32_t OBAPI FN_EvtFireVtbl(obThis* C, OB_OBJECT* object, uint32_t slot) {
   return FN_EvtDispatch(C, object, 0, 0, FN_SYSEVT_NONE, slot);
 }
 
-LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                           uint32_t event_id, int32_t* handled, bool* ran_script) {
+LRESULT fn_evt_run_msg(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint16_t slot,
+                       uint16_t fired, int32_t* handled) {
   *handled = 0;
-  *ran_script = false;
-  obThis* C = rec ? rec->owner_ctx : nullptr;
-  if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0;
-  OB_OBJECT* object = rec->object;
-  // The message's own event, else the catch-all.
-  uint16_t fired = OB_NO_TOKEN;
-  const uint16_t slot = ob_scripted_event_slot(C, object, (uint16_t)event_id, FN_SYSEVT_OTHER, &fired);
-  if (slot == 0xFFFF) return 0;
-  event_id = fired;
+  obThis* C = rec->owner_ctx;
   // Handle, number, word and long parameters; processed and return value
   // cleared.
   const uint32_t fields[] = {(uint32_t)(uintptr_t)window, message & 0xFFFF, (uint32_t)wparam, (uint32_t)lparam, 0, 0};
   fn_msg_set_words(C, FN_MSG_HANDLE, fields, 6);
   fn_nesting_up();
-  *ran_script = true;
-  const int32_t ran = fn_dispatch(C, object, rec, wparam, lparam, event_id, slot);
+  const int32_t ran = fn_dispatch(C, rec->object, rec, wparam, lparam, fired, slot);
   fn_nesting_down(C);
   if (ran != FN_EVT_RAN) return 0;
   const LRESULT value = fn_script_value(C);
@@ -173,8 +164,11 @@ LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wp
 
 LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t event_id,
                             int32_t* handled) {
-  bool ran_script;
-  return fn_evt_fire_msg_of(FN_CtlFromWnd(window), window, message, wparam, lparam, event_id, handled, &ran_script);
+  *handled = 0;
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  uint16_t fired = OB_NO_TOKEN;
+  const uint16_t slot = fn_msg_script_slot(rec, event_id, &fired);
+  return slot == 0xFFFF ? 0 : fn_evt_run_msg(rec, window, message, wparam, lparam, slot, fired, handled);
 }
 
 LRESULT OBAPI FN_CallOldProc(WNDPROC previous, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

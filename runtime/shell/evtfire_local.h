@@ -10,6 +10,7 @@
 #include "fnctldata.h"
 #include "fnrtctx.h"
 #include "fnsysevt.h"
+#include "obevknown.h"
 #include "obref.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -60,11 +61,19 @@ int32_t fn_fire_token_cleared(obThis* C, struct OB_OBJECT* object, const FN_CTLD
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value);
 void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count);
 
-// FN_EvtFireMsg for the window's record, already looked up (null when the
-// window has none). *ran_script tells whether a script ran: the record can
-// be gone after one.
-LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                           uint32_t event_id, int32_t* handled, bool* ran_script);
+// The slot of the script a message fires on the window's record (null:
+// none), with the event it is in *fired: the message's own event, else the
+// catch-all; 0xFFFF when none runs. Read in line: the window procedures ask
+// at every message.
+inline uint16_t fn_msg_script_slot(const FN_CTLDATA* rec, uint32_t event_id, uint16_t* fired) {
+  obThis* C = rec ? rec->owner_ctx : nullptr;
+  if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0xFFFF;
+  return ob_scripted_event_slot(C, rec->object, (uint16_t)event_id, FN_SYSEVT_OTHER, fired);
+}
+// FN_EvtFireMsg past the lookup: runs the script fn_msg_script_slot found.
+// The record can be gone after it.
+LRESULT fn_evt_run_msg(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint16_t slot,
+                       uint16_t fired, int32_t* handled);
 
 // FN_EvtCommand for the control's record, already looked up (null when the
 // control has none).

@@ -81,11 +81,12 @@ inline LRESULT default_proc(const FN_WNDDATA* data, HWND window, UINT message, W
 // after a script ran, which can end the window.
 inline __attribute__((always_inline)) LRESULT common_path_of(FN_CTLDATA* rec, HWND window, UINT message,
                                                              uint32_t event_id, WPARAM wparam, LPARAM lparam) {
-  int32_t handled = 0;
-  bool ran_script = false;
-  const LRESULT result = fn_evt_fire_msg_of(rec, window, message, wparam, lparam, event_id, &handled, &ran_script);
-  if (handled) return result;
-  return default_proc(ran_script ? window_data(window) : data_of(rec), window, message, wparam, lparam);
+  uint16_t fired = OB_NO_TOKEN;
+  const uint16_t slot = fn_msg_script_slot(rec, event_id, &fired);
+  if (slot == 0xFFFF) return default_proc(data_of(rec), window, message, wparam, lparam);
+  int32_t handled;
+  const LRESULT result = fn_evt_run_msg(rec, window, message, wparam, lparam, slot, fired, &handled);
+  return handled ? result : default_proc(window_data(window), window, message, wparam, lparam);
 }
 
 // The window state and the size in layout units, kept in the object.
