@@ -65,7 +65,8 @@ void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_
 // none), with the event it is in *fired: the message's own event, else the
 // catch-all; 0xFFFF when none runs. Read in line: the window procedures ask
 // at every message.
-inline uint16_t fn_msg_script_slot(const FN_CTLDATA* rec, uint32_t event_id, uint16_t* fired) {
+inline __attribute__((always_inline)) uint16_t fn_msg_script_slot(const FN_CTLDATA* rec, uint32_t event_id,
+                                                                  uint16_t* fired) {
   obThis* C = rec ? rec->owner_ctx : nullptr;
   if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0xFFFF;
   return ob_scripted_event_slot(C, rec->object, (uint16_t)event_id, FN_SYSEVT_OTHER, fired);
