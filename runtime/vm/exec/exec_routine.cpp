@@ -120,20 +120,21 @@ int32_t run(obThis* ctx, const ExecTarget& target, Prepared& p) {
 class ExternalEntry {
  public:
   ExternalEntry(obThis* ctx, uint32_t external)
-      : ctx_(ctx), external_(rt_vm_state(ctx)->external_call), error_(ctx->stop) {
-    rt_vm_state(ctx)->external_call = static_cast<int32_t>(external);
+      : ctx_(ctx), state_(rt_vm_state(ctx)), external_(state_->external_call), error_(ctx->stop) {
+    state_->external_call = static_cast<int32_t>(external);
     ctx->stop = 0;
-    rt_vm_state(ctx)->return_set = 0;
+    state_->return_set = 0;
   }
   ~ExternalEntry() {
     if (!ctx_->stop) ctx_->stop = error_;
-    rt_vm_state(ctx_)->external_call = external_;
+    state_->external_call = external_;
   }
   ExternalEntry(const ExternalEntry&) = delete;
   ExternalEntry& operator=(const ExternalEntry&) = delete;
 
  private:
   obThis* ctx_;
+  RT_VM_STATE* state_;
   int32_t external_;
   int32_t error_;
 };
