@@ -54,6 +54,11 @@ KVEXPORT int32_t KVAPI FN_LookupEventDecl(uint32_t id, uint32_t* count, uint16_t
 
 #ifdef __cplusplus
 }
+
+/* The packing kind of each event, by id; FN_SysEvtKind in line for the
+ * firing of events, which asks at every event. */
+extern const uint8_t kSysEvtKinds[FN_SYSEVT_COUNT];
+inline uint32_t fn_sysevt_kind(uint32_t id) { return id < FN_SYSEVT_COUNT ? kSysEvtKinds[id] : 0; }
 #endif
 
 #endif

@@ -52,7 +52,7 @@ inline __attribute__((always_inline)) int32_t dispatch(obThis* C, OB_OBJECT* obj
   if (!object) return FN_EVT_NOT_FIRED;
   // The arguments have the declared types already; they are passed as they
   // are. An event without arguments has nothing to pack or hand back.
-  const uint32_t kind = event_id == FN_SYSEVT_NONE ? 0 : FN_SysEvtKind(event_id);
+  const uint32_t kind = fn_sysevt_kind(event_id);
   int32_t result;
   if (!kind) {
     result = rt_exec_event(C, object, (uint16_t)routine_id, nullptr, 0);

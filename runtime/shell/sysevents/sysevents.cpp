@@ -38,7 +38,7 @@ KVEXPORT const char* KVAPI FN_SysEvtNameSorted(uint32_t position) {
   return position < FN_SYSEVT_COUNT ? kSysEvtSorted[position].text : nullptr;
 }
 
-KVEXPORT uint32_t KVAPI FN_SysEvtKind(uint32_t id) { return id < FN_SYSEVT_COUNT ? kSysEvtKinds[id] : 0; }
+KVEXPORT uint32_t KVAPI FN_SysEvtKind(uint32_t id) { return fn_sysevt_kind(id); }
 
 namespace {
 

@@ -38,7 +38,6 @@ extern const char* const kSysEvtNames[FN_SYSEVT_COUNT];
 extern const SH_TEXT_VALUE kSysEvtSorted[FN_SYSEVT_COUNT];
 extern const SysEvtArg kSysEvtArgs[];
 extern const SysEvtDecl kSysEvtDecls[FN_SYSEVT_COUNT];
-extern const uint8_t kSysEvtKinds[FN_SYSEVT_COUNT];
 extern const uint16_t kSysEvtMsgMap[0x400];
 extern const SysEvtCodeMap kSysEvtUserMaps[FN_SYSEVT_USER_MAPS];
 extern const SysEvtCodeMap kSysEvtCommandMaps[FN_SYSEVT_CONTROL_KINDS];
