@@ -126,7 +126,7 @@ uint32_t command_event(HWND control, const FN_CTLDATA* rec, CommandRole role, in
   if (rec->control_kind == FN_KIND_LISTVIEW && code == kDragDrop) FN_ListViewMoveSelected(control);
   // UNFINISHED: a Rowscriber control's mnemonic (0x912) and in-place
   // activation codes come with the engine and the OLE layer.
-  return FN_SysEvtFromCommand(rec->control_kind, code);
+  return fn_sysevt_from_command(rec->control_kind, code);
 }
 
 }  // namespace
