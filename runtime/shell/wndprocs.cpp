@@ -297,7 +297,8 @@ namespace {
 // A command of a menu item or of a control, then the window's own event of
 // the message. The window's record is read after the control's event: the
 // script may have closed the window, its record gone with it, and then
-// nothing of the window's is left to answer.
+// nothing of the window's is left to answer. A record found names a window
+// that is there: only a window without one is looked for.
 __attribute__((noinline)) LRESULT CALLBACK command(HWND window, UINT, WPARAM wparam, LPARAM lparam) {
   if (!lparam && FN_MenuEvent(window, WM_COMMAND, wparam, lparam)) return 1;
   if (lparam) {
@@ -307,11 +308,12 @@ __attribute__((noinline)) LRESULT CALLBACK command(HWND window, UINT, WPARAM wpa
     const bool control = from && from->class_id != FN_CLASS_WINDOW;
     if (!control && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
     if (const LRESULT result = fn_evt_command_of(window, WM_COMMAND, wparam, (HWND)lparam, from)) return result;
-    if (!IsWindow(window)) return 0;
   }
+  FN_CTLDATA* rec = fn_ctl_of(window);
+  if (lparam && !rec && !IsWindow(window)) return 0;
   // The command's own event of the window, the same for every command.
   static const uint32_t event_id = fn_custom_event_of(WM_COMMAND);
-  return common_path_of(fn_ctl_of(window), window, WM_COMMAND, event_id, wparam, lparam);
+  return common_path_of(rec, window, WM_COMMAND, event_id, wparam, lparam);
 }
 
 // Every message but a command.
