@@ -19,12 +19,8 @@
 
 constinit thread_local int32_t fn_event_nesting = 0;
 
-void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
-  OB_OBJECT* msg = fn_message_object(C);
-  if (!msg) return;
-  // The message object's fields are numbers: stored in place, the general
-  // assignment is left for an object of another kind.
-  const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
+void fn_msg_assign_words(obThis* C, OB_OBJECT* msg, uint32_t first, const uint32_t* values, uint32_t stored,
+                         uint32_t count) {
   for (uint32_t k = stored; k < count; ++k) {
     // The field's own type, as its class declares it.
     const uint32_t index = first + k;

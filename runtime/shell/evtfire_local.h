@@ -11,6 +11,7 @@
 #include "fnrtctx.h"
 #include "fnsysevt.h"
 #include "obevknown.h"
+#include "obinst.h"
 #include "obref.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -59,7 +60,17 @@ int32_t fn_fire_token_cleared(obThis* C, struct OB_OBJECT* object, const FN_CTLD
 // or count numbers into the fields from first on; nothing when the session
 // has none.
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value);
-void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count);
+// The fields from first + stored on by the general assignment.
+void fn_msg_assign_words(obThis* C, struct OB_OBJECT* msg, uint32_t first, const uint32_t* values, uint32_t stored,
+                         uint32_t count);
+inline void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
+  struct OB_OBJECT* msg = fn_message_object(C);
+  if (!msg) return;
+  // The message object's fields are numbers: stored in place, the general
+  // assignment is left for an object of another kind.
+  const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
+  if (stored < count) fn_msg_assign_words(C, msg, first, values, stored, count);
+}
 
 // The slot of the script a message fires on the window's record (null:
 // none), with the event it is in *fired: the message's own event, else the
