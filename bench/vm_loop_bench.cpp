@@ -58,6 +58,10 @@ struct Program {
   // iteration through the routine-execution interface and adds up its long
   // results; routine and body are then unused.
   const char* dispatched = nullptr;
+  // A program whose run takes about a millisecond is repeated this many
+  // times as often on every side: its best time is then not the one run that
+  // the scheduler left alone, and the ratio stops swinging by half.
+  int repetition_factor = 1;
 };
 
 // The callee of the call program: a - b, so that swapped arguments show.
@@ -202,7 +206,7 @@ const Program kPrograms[] = {
      "local function run(n) local s = 0 for i = 1, n do s = s + tick(i) end return s end",
      "def tick(i):\n  return i % 7\n"
      "def run(n):\n  s = 0\n  for i in range(1, n + 1):\n    s = s + tick(i)\n  return s\n",
-     Extra::kNone, "ue_tick"},
+     Extra::kNone, "ue_tick", 10},
 };
 
 // The number of instructions in p-code text: lines that are neither empty,
@@ -474,11 +478,12 @@ int main(int argc, char** argv) {
   char dir[] = "/tmp/vmbench.XXXXXX";
   if (!mkdtemp(dir)) return 1;
   for (const Program& p : kPrograms) {
-    const Outcome ours = machine.run(p, p.iterations, repetitions);
+    const int times = repetitions * p.repetition_factor;
+    const Outcome ours = machine.run(p, p.iterations, times);
     const Outcome lua =
-        run_peer("lua5.4", std::string(dir) + "/" + p.name + ".lua", lua_script(p), p.iterations, repetitions);
+        run_peer("lua5.4", std::string(dir) + "/" + p.name + ".lua", lua_script(p), p.iterations, times);
     const Outcome py =
-        run_peer("python3", std::string(dir) + "/" + p.name + ".py", python_script(p), p.iterations, repetitions);
+        run_peer("python3", std::string(dir) + "/" + p.name + ".py", python_script(p), p.iterations, times);
     report(p, ours, lua, py);
   }
   std::filesystem::remove_all(dir);

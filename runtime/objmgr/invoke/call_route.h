@@ -33,7 +33,8 @@ struct CallRoute {
   uint32_t readonly;  // bit i: argument i is passed read-only
   // For a call whose arguments are matched to the parameters: bit i of
   // plain says that parameter i takes a value (by value or read-only, no
-  // array), which a plain value of its type param_types[i] fits as it is.
+  // array) of a built-in type param_types[i], which a plain value of that
+  // type fits as it is.
   uint32_t plain;
   uint16_t param_types[kRouteArgs];
   // The script: its class definition, the group that holds it, and the
@@ -46,12 +47,17 @@ struct CallRoute {
 
 // The runtime class that the session's last call in the loop named by a
 // group and a class id of that group, kept while the group generation
-// stands (its generation is the one read before it was looked up).
+// stands (its generation is the one read before it was looked up), and the
+// route that call took by its slot and argument count, null when it found
+// none or a route was kept since (which may have taken its entry).
 struct NamedClass {
   const OB_GROUP* group;
   OB_RUNTIME_CLASS* rc;
   uint32_t generation;
   uint16_t class_id;
+  uint16_t vtable_id;
+  uint16_t arg_count;
+  const CallRoute* route;
 };
 
 // The session's routes: a small table indexed by runtime class and slot,
@@ -109,6 +115,33 @@ inline OB_RUNTIME_CLASS* call_route_class(obThis* ctx, CallRouteTable& table, OB
   return call_route_class_lookup(ctx, table, group, class_id, generation);
 }
 
+// The route of a call in the loop by slot with that many arguments of the
+// runtime class of a class id of the group, and that class, generation the
+// group generation now: the route the last call took when this one names
+// the same (a call repeated in a loop finds it by one record), else the
+// one found by the class and the slot, which the record then keeps. Null
+// when the class has none or no route of the call is kept.
+inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
+                                           uint16_t vtable_id, uint16_t arg_count, uint32_t generation,
+                                           OB_RUNTIME_CLASS** rc) {
+  NamedClass& named = table.named;
+  if (named.route && named.group == group && named.class_id == class_id && named.vtable_id == vtable_id &&
+      named.arg_count == arg_count && named.generation == generation) {
+    *rc = named.rc;
+    return named.route;
+  }
+  *rc = call_route_class(ctx, table, group, class_id, generation);
+  const CallRoute* route = *rc ? call_route_in(table, *rc, vtable_id, arg_count, generation) : nullptr;
+  // The class looked up is the one named now (a class without one leaves
+  // the record as it was, no route in it).
+  if (*rc && named.rc == *rc) {
+    named.vtable_id = vtable_id;
+    named.arg_count = arg_count;
+    named.route = route;
+  }
+  return route;
+}
+
 // The routine record of a kept route's script; null when the routine is no
 // script (a native routine's route has none) or has no code any more: the
 // call is then prepared.
@@ -124,10 +157,12 @@ inline OB_ROUTINE* route_script(const CallRoute& route) {
 // parameter's own built-in type, by value or read-only, whose data lies in
 // the item itself (nothing the call would consume or copy).
 inline bool route_takes_as_they_are(const CallRoute& route, const OT_DATA_NODE* args, uint16_t count) {
+  const uint32_t all = (1u << count) - 1u;
+  if ((route.plain & all) != all) return false;
   for (uint16_t i = 0; i < count; ++i) {
     const OT_DATA_NODE& a = args[i];
-    if (!(route.plain & (1u << i)) || a.type != route.param_types[i] || OB_CLASS_KIND(a.type) != OB_KIND_TYPE ||
-        (a.flags & (OT_FLAG_REFMASK | OT_FLAG_ARRAY)) || OT_STYLE(a.flags) == OT_STYLE_HEAP)
+    if (a.type != route.param_types[i] || (a.flags & (OT_FLAG_REFMASK | OT_FLAG_ARRAY)) ||
+        (a.flags & OT_STYLE_MASK) == OT_STYLE_HEAP << OT_STYLE_SHIFT)
       return false;
   }
   return true;

@@ -95,10 +95,13 @@ inline bool frame_arena_take(obThis* ctx, uint32_t value_count, ArenaFrame* out)
 inline bool frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   using namespace frame_arena;
   OB_FRAME_ARENA* arena = arena_of(ctx);
+  if (!arena) return false;
   const auto* p = reinterpret_cast<const uint8_t*>(frame);
-  if (!arena || p < arena->base || p >= arena->base + arena->used) return false;
   const uint32_t at = static_cast<uint32_t>(p - arena->base) - kFrameAt;
+  // The newest block's frame is told first: no frame of pool blocks lies
+  // where that block is.
   if (at != arena->last) {
+    if (p < arena->base || p >= arena->base + arena->used) return false;
     head_at(arena, at)->given_back = 1;
     return true;
   }

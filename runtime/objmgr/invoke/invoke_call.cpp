@@ -124,7 +124,8 @@ void keep_route(InvokeCall& call, uint32_t generation) {
   for (uint32_t i = 0; i < call.arg_count && i < param_count; ++i) {
     const uint32_t mode = OB_PARM_MODE(params[i].flags);
     if (mode == OB_PASS_READONLY) route.readonly |= 1u << i;
-    if ((mode == OB_PASS_VALUE || mode == OB_PASS_READONLY) && !(params[i].flags & OB_PARM_ARRAY))
+    if ((mode == OB_PASS_VALUE || mode == OB_PASS_READONLY) && !(params[i].flags & OB_PARM_ARRAY) &&
+        OB_CLASS_KIND(params[i].type) == OB_KIND_TYPE)
       route.plain |= 1u << i;
     route.param_types[i] = params[i].type;
   }

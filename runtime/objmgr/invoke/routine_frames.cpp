@@ -37,11 +37,12 @@ namespace {
 // text, double, decimal, date, time or datetime pushed as shared data, or a
 // double or decimal in the room of an expression-stack node, which moves
 // when the stack grows while the callee runs.
+// Most arguments are of other types: one test of a bit tells them.
+constexpr uint32_t kHeldTypes = 1u << OT_DOUBLE | 1u << OT_DECIMAL | 1u << OT_STRING | 1u << OT_DATE |
+                                1u << OT_TIME | 1u << OT_DATETIME;
 bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
-  // Most arguments are of other types: they are told first.
+  if (arg.type >= 32 || !(kHeldTypes >> arg.type & 1u)) return false;
   const bool number = arg.type == OT_DOUBLE || arg.type == OT_DECIMAL;
-  const bool moment = arg.type == OT_DATE || arg.type == OT_TIME || arg.type == OT_DATETIME;
-  if (!number && !moment && arg.type != OT_STRING) return false;
   if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
   if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
   const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(arg.value));
@@ -231,12 +232,18 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
 
 namespace {
 
-// Whether a local of the instance may have a block to let go: most calls'
-// locals have none, and their release is then no call.
-bool on_heap(const OB_ROUTINE* inst) {
-  for (const OB_LOOKUP_ENTRY *slot = inst->value_slots, *end = slot + inst->value_count; slot != end; ++slot)
-    if (ob_lookup_value_on_heap(&slot->value)) return true;
-  return false;
+// The first local of the instance that may have a block to let go (held
+// on the heap, not NULL: one test of the flags), the count when none has:
+// most calls' locals have none, and their release is then no call; the
+// release starts at the first that has.
+uint32_t first_on_heap(const OB_ROUTINE* inst) {
+  constexpr uint32_t kTold = OT_FLAG_NULL | OT_STYLE_MASK;
+  constexpr uint32_t kHeld = OT_STYLE_HEAP << OT_STYLE_SHIFT;
+  const OB_LOOKUP_ENTRY* slots = inst->value_slots;
+  const uint32_t count = inst->value_count;
+  for (uint32_t i = 0; i != count; ++i)
+    if ((slots[i].value.flags & kTold) == kHeld) return i;
+  return count;
 }
 
 // ob_pop_routine, run on every call.
@@ -251,7 +258,9 @@ OB_ROUTINE* pop_frame(obThis* ctx) {
                 frame->class_id, frame->routine_id);
   if (ctx->call_depth) ctx->call_depth--;
   if (frame) {
-    if (on_heap(frame->routine)) routines_free_values(ctx, frame->routine, 0, frame->routine->value_count);
+    OB_ROUTINE* inst = frame->routine;
+    const uint32_t first = first_on_heap(inst);
+    if (first != inst->value_count) routines_free_values(ctx, inst, first, inst->value_count);
     free_frame(ctx, frame);
   }
   OB_ROUTINE_FRAME* caller = ob_call_stack_newest(ctx);
@@ -333,7 +342,9 @@ const char* event_name(const ScriptOpen& open) {
 
 // Whether the call runs for the application object.
 bool for_application(const obThis* ctx, const OB_RUNTIME_CLASS* rc) {
-  return rc->group && ctx->app_class == OB_HNDL(rc->group->group_id, rc->class_id);
+  // The class ids are told first: most calls are for other classes.
+  const uint32_t app = ctx->app_class;
+  return OB_HNDL_CLASS(app) == rc->class_id && rc->group && OB_HNDL_GROUP(app) == rc->group->group_id;
 }
 
 // An event of the application object: a halted session still runs its
@@ -423,17 +434,20 @@ namespace {
 // (which then is the call's: its return slot takes the routine's return).
 template <bool kTested, bool kEntry = true>
 int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
-  // Every word of the record that the closing reads is written here or by
-  // the steps below.
-  run->arg_count = open.arg_count;
   // What the call's running-instance entry saves is what its frame records:
   // the instance current before it, which the caller's level made the
-  // callee's when the call makes no entry.
+  // callee's when the call makes no entry. Read, and the instance held,
+  // before the record's first word is written: a call on the current
+  // instance (every call in the loop) is then told from the words read
+  // already, without reading them again.
   const CallerState caller = current_state(ctx);
   if (kEntry)
     invoke_hold_instance(ctx, open.inst, &run->holder);
   else
     run->holder = 0;
+  // Every word of the record that the closing reads is written here or by
+  // the steps below.
+  run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
   const uint32_t style = open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
@@ -591,8 +605,8 @@ __attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThi
   if (ctx->native_binding || !group) return nullptr;
   CallRouteTable& table = call_route_table(ctx);
   const uint32_t generation = obgroup::generation_now();
-  OB_RUNTIME_CLASS* rc = call_route_class(ctx, table, group, class_id, generation);
-  const CallRoute* route = rc ? call_route_in(table, rc, vtable_id, arg_count, generation) : nullptr;
+  OB_RUNTIME_CLASS* rc = nullptr;
+  const CallRoute* route = call_route_of_loop(ctx, table, group, class_id, vtable_id, arg_count, generation, &rc);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
   if (open_routed(ctx, *route, script, rc, static_cast<OB_OBJECT*>(ctx->curr_rtinst),

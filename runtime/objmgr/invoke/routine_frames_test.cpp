@@ -2,10 +2,13 @@
 // state while an event of the application object runs, the expression
 // stack when the outermost call returns.
 #include "invoke_fixture.h"
+#include "ob_session.h"
 #include "obinst.h"
 #include "otrefpak.h"
 #include "otvalue.h"
 #include "rtdebug.h"
+#include "rtexec.h"
+#include "rtthread.h"
 #include "rtvmstate.h"
 #include "heapkit.h"
 
@@ -161,6 +164,42 @@ TEST_F(HeldLocalTest, DeepCallsBindingTheirArgumentsLeaveNothingBehind) {
   expect_record_intact();
 }
 
+// The texts that a call's locals took over are let go when it returns,
+// wherever they lie among locals that hold none: the first local, a later
+// one, or some of several.
+TEST_F(InvokeTest, HeldLocalsAreLetGoWhereverTheyLie) {
+  const struct {
+    const char* name;
+    std::vector<uint16_t> types;
+  } cases[] = {
+      {"ue_first", {OT_STRING, OT_LONG}},
+      {"ue_last", {OT_LONG, OT_LONG, OT_STRING}},
+      {"ue_between", {OT_LONG, OT_STRING, OT_LONG, OT_STRING}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Param> params;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < c.types.size(); ++i) names.push_back("p" + std::to_string(i));
+    for (size_t i = 0; i < c.types.size(); ++i)
+      params.push_back({c.types[i] == OT_STRING ? "string" : "long", names[i].c_str(), OB_PASS_VALUE});
+    const uint16_t slot = event(c.name, "long", params);
+    script(slot, c.types);
+    // The first call makes the session's frame storage, which stays.
+    DWORD before = 0;
+    for (int call = 0; call < 2; ++call) {
+      if (call) before = bytes_in_use();
+      std::vector<OT_DATA_NODE> args;
+      for (uint16_t type : c.types) args.push_back(type == OT_STRING ? stringv("taken over") : longv(7));
+      ASSERT_EQ(ob_open_routine_inst(ctx_, group(), calc(), proto(slot)->symbol, args.data(),
+                                     static_cast<uint32_t>(args.size()), OB_STYLE_EVENT),
+                1)
+          << c.name;
+      ob_close_routine_inst(ctx_);
+    }
+    EXPECT_EQ(bytes_in_use(), before) << c.name;
+  }
+}
+
 // A call whose frame finds no room on the call stack fails, and leaves the
 // record's values and the pool as they were (the argument stays the
 // caller's).
@@ -257,6 +296,45 @@ TEST_F(InvokeTest, CallStackAnswersFramesByDepth) {
     EXPECT_EQ(ob_call_stack_top(ctx_), nullptr);
     EXPECT_EQ(ob_call_stack_pop(ctx_), nullptr);
   }
+}
+
+// A routine that calls two routines of its class by turns, each more than
+// once: the calls after the first of each run in the caller's loop by the
+// route kept for their own slot, whichever ran before.
+TEST_F(InvokeTest, CallsByTurnsInTheCallersLoopRunTheirOwnRoutines) {
+  // The loop keeps its guards in the thread's slots; the session is the
+  // thread's.
+  obtest::bind_thread_slots();
+  rt_move_thread(ctx_);
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t a = event("ue_a", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  const uint16_t b = event("ue_b", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  script(outer, {});
+  script(a, {OT_LONG});
+  script(b, {OT_LONG});
+  // Each answers its argument plus a mark of its own; outer answers the
+  // sum. No other call comes between them.
+  set_code(a, words(push_local(0), push_long(100), std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
+  set_code(b, words(push_local(0), push_long(200), std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
+  const std::vector<uint16_t> take_result{SM_POP_N_TIMES, 1};
+  const std::vector<uint16_t> add{SM_ADD_LONG};
+  const uint16_t order[] = {a, a, b, b, a, b, a};
+  std::vector<uint16_t> code;
+  int32_t expected = 0;
+  for (size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
+    const int32_t arg = static_cast<int32_t>(i + 1);
+    code = words(code, push_long(arg), call_op(order[i], 1), take_result);
+    if (i) code = words(code, add);
+    expected += arg + (order[i] == a ? 100 : 200);
+  }
+  set_code(outer, words(code, return_top()));
+  // Called from outside the machine, as a host calls an event.
+  ASSERT_EQ(rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, outer, RT_KIND_EVENT, 1), RT_EXEC_RAN);
+  const OT_STACK_NODE* result = rtReturnValGet(ctx_);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(static_cast<int32_t>(result->item.value), expected);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+  rt_add_task(nullptr);
 }
 
 TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {

@@ -1,7 +1,9 @@
-// A code block's run between the caller's state saved and given back (the
-// loop's entry, rt_run_pcode_block); the block's entry and exit, which the
-// calls that the fast copy runs in its own dispatch share, are in line in
-// loop_calls.h, those calls themselves in loop_run.cpp beside the loop.
+// What a code block's run asks of the session beside the loop: whether a
+// trace or the debug state is on, the expression stack grown, the trace of
+// a changed stack. The block's entry and exit, which the loop's entry
+// (rt_run_pcode_block) and the calls that the fast copy runs in its own
+// dispatch share, are in line in loop_calls.h; the entry and those calls
+// are in loop_run.cpp beside the loop.
 #include "loop_calls.h"
 
 #include "kvstg.h"
@@ -26,9 +28,7 @@ bool watching(const obThis* ctx) {
 
 bool debug_state_on(const obThis* ctx) { return profiling_on(ctx) || ctx->debugging || watching(ctx); }
 
-bool wants_debug_copy(const obThis* ctx) {
-  // The common case, no trace on and no debug state at all, in one test.
-  if (!ob_watched(ctx)) return false;
+bool debug_copy_reason(const obThis* ctx) {
   return traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || debug_state_on(ctx);
 }
 
@@ -51,21 +51,3 @@ void trace_stack_change(const obThis* ctx, uint32_t depth) {
 }
 
 }  // namespace loopcall
-
-// Run on every block that a call from outside the loop runs: the block's
-// entry and exit are inlined into it.
-extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
-                                                                              OB_PCODE_BLK* block) {
-  using namespace loopcall;
-  const CallerState saved = enter_block(ctx, ob_call_stack_newest(ctx));
-  if (ctx->stop && !ctx->halted) {
-    restore_caller(ctx, saved);
-    return RT_LOOP_ERROR_PENDING;
-  }
-  // A block entered while the session is to stop (a halted session's close
-  // event) runs its first instruction and stops: the debug copy tests after
-  // every instruction, the fast copy only after jumps and handlers.
-  const int32_t ran =
-      start_block(ctx, block, saved.depth) && run_guarded(ctx, block, wants_debug_copy(ctx) || must_stop(ctx));
-  return leave_block(ctx, saved, ran);
-}

@@ -26,12 +26,15 @@ inline bool must_stop(const obThis* ctx) { return (ctx->stop | ctx->halt_request
 bool traced(const obThis* ctx, int32_t category);
 bool profiling_on(const obThis* ctx);
 bool watching(const obThis* ctx);
-// Whether a block entered now runs in the debug copy: a line or p-code
-// trace, profiling, debugging or watchpoints.
-bool wants_debug_copy(const obThis* ctx);
 // Profiling, debugging or watchpoints: the debug copy's reasons beside a
 // trace.
 bool debug_state_on(const obThis* ctx);
+// A line or p-code trace, or one of the debug copy's other reasons.
+bool debug_copy_reason(const obThis* ctx);
+// Whether a block entered now runs in the debug copy: a line or p-code
+// trace, profiling, debugging or watchpoints. The common case, no trace on
+// and no debug state at all, is the session's watch word alone.
+inline bool wants_debug_copy(const obThis* ctx) { return ob_watched(ctx) && debug_copy_reason(ctx); }
 // A trace or any of the debug copy's reasons, which make a call take the
 // whole way: the session's watch word answers the common case, none of
 // them attached.
@@ -122,11 +125,6 @@ inline int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
   if (ran && ob_trace_active(ctx)) trace_stack_change(ctx, saved.depth);
   return ran ? RT_LOOP_DONE : RT_LOOP_STOPPED;
 }
-
-// Runs the session's running block under a guard of its own, in the debug
-// copy when debug is set, else in the fast copy (loop_run.cpp): 1 when it
-// ran to its end or a return, 0 when it stopped.
-int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug);
 
 // A call the loop carries out in its own dispatch. The caller's state is
 // the one its frame records (frame_caller): only the stack depth is kept.

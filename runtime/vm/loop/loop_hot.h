@@ -361,13 +361,17 @@ KV_FORM const uint16_t* compare_long(Regs& r, Rel holds) {
 // The relation of a long comparison opcode between a and b in holds; false
 // for another opcode.
 KV_FORM bool long_relation(uint16_t op, int32_t a, int32_t b, bool& holds) {
+  // The test of a counting loop, "for i = m to n", first.
+  if (op == SM_LE_LONG) {
+    holds = a <= b;
+    return true;
+  }
   switch (op) {
     case SM_EQ_LONG: holds = a == b; return true;
     case SM_NE_LONG: holds = a != b; return true;
     case SM_GT_LONG: holds = a > b; return true;
     case SM_LT_LONG: holds = a < b; return true;
     case SM_GE_LONG: holds = a >= b; return true;
-    case SM_LE_LONG: holds = a <= b; return true;
     default: return false;
   }
 }

@@ -1,8 +1,9 @@
-// Runs one code block under the level's guard, in the fast or the debug
-// copy of the instruction loop, and the calls between compiled routines
-// that the fast copy carries out in its own dispatch (the block's entry and
-// exit around a run are in loop_calls.h and loop_calls.cpp). The calls lie
-// in the loop's unit, so that the loop and they call each other directly.
+// Runs one code block (rt_run_pcode_block), in the fast or the debug copy
+// of the instruction loop, under the level's guard once the run needs it,
+// and the calls between compiled routines that the fast copy carries out
+// in its own dispatch (the block's entry and exit around a run are in line
+// in loop_calls.h). The entry and the calls lie in the loop's unit, so that
+// the loop and they call each other directly.
 #include <setjmp.h>
 
 #include "loop_calls.h"
@@ -34,6 +35,8 @@ inline const SM_OPCODE_INFO* row_of(uint16_t op) {
 }
 
 inline const uint16_t* instruction_at(const OB_PCODE_BLK* block, uint32_t pc) { return block->code + pc / 2; }
+// One past the block's last word.
+inline const uint16_t* block_end(const OB_PCODE_BLK* block) { return block->code + (block->code_length + 1) / 2; }
 
 constexpr uint32_t instruction_bytes(const SM_OPCODE_INFO* info) { return 2 + 2 * info->operand_words; }
 
@@ -96,7 +99,8 @@ struct FormMap {
   }
 };
 
-int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels);
+int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels, const uint16_t* code,
+                 const uint16_t* end);
 
 // The return value of the call that ended last moved into the caller's
 // call-result node. Its common case, a value that the call set and that is
@@ -115,10 +119,9 @@ int32_t take_result(obThis* ctx, OT_STACK_NODE* result) {
   return 1;
 }
 
-// The innermost level closed after the answer of its block's run: the
-// caller's state is back already.
-int32_t finish_level(obThis* ctx, loopcall::Levels& levels, int32_t answer) {
-  loopcall::Level& level = levels.at[levels.count - 1];
+// The level, the innermost of levels, closed after the answer of its
+// block's run: the caller's state is back already.
+int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t answer) {
   ob_loop_call_close(ctx, &level.call);
   levels.count--;
   // A run's answer (RT_LOOP_*) is a failure of the call only when negative.
@@ -127,13 +130,13 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, int32_t answer) {
   return ok;
 }
 
-// Closes the innermost level after its block's run (ran as for leave_block):
-// the caller's state back, the callee's frame closed, the call's failure
-// raised as the handler raises it and the return value moved into the
-// caller's call-result node. The handler's answer (1 go on, 0 stop).
-int32_t close_call(obThis* ctx, loopcall::Levels& levels, int32_t ran) {
-  const loopcall::Level& level = levels.at[levels.count - 1];
-  return finish_level(ctx, levels,
+// Closes the level, the innermost of levels, after its block's run (ran as
+// for leave_block): the caller's state back, the callee's frame closed, the
+// call's failure raised as the handler raises it and the return value
+// moved into the caller's call-result node. The handler's answer (1 go on,
+// 0 stop).
+int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t ran) {
+  return finish_level(ctx, levels, level,
                       loopcall::leave_block(ctx, loopcall::frame_caller(level.call.frame, level.depth), ran));
 }
 
@@ -169,11 +172,12 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // the stack cannot grow: the block does not run.
   if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, frame_caller(level.call.frame, level.depth));
-    *answer = finish_level(ctx, levels, RT_LOOP_ERROR_PENDING);
+    *answer = finish_level(ctx, levels, level, RT_LOOP_ERROR_PENDING);
     return Opened::kEnded;
   }
-  const int32_t ran = start_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels);
-  *answer = close_call(ctx, levels, ran);
+  const int32_t ran =
+      start_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels, block->code, block_end(block));
+  *answer = close_level(ctx, levels, level, ran);
   return Opened::kEnded;
 }
 
@@ -203,14 +207,16 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
 // calls. Runs the session's running block from its program counter; a call
 // that opens a level in levels runs the callee's block in a run of its own,
 // nested in this one, then closes the level, and this block goes on as
-// after a handler that answered (its returning flag is clear again). 1 when
-// the block ran to its end or a return, 0 when it stopped.
+// after a handler that answered (its returning flag is clear again). The
+// block's first word (code) and one past its last (end) are arguments:
+// left unchanged, they are read from the arguments' own stack slots, as an
+// operand of the instruction that uses them, where a local copy would take
+// a load of its own from its spill slot before every end-of-block test and
+// jump. 1 when the block ran to its end or a return, 0 when it stopped.
 __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STACK_NODE* result,
-                                                            loopcall::Levels* levels) {
+                                                            loopcall::Levels* levels, const uint16_t* const code,
+                                                            const uint16_t* const end) {
   using namespace loophot;
-  const auto* block = static_cast<const OB_PCODE_BLK*>(ctx->code_block);
-  const uint16_t* const code = block->code;
-  const uint16_t* const end = code + (block->code_length + 1) / 2;
   Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code, end};
   Scope scope = scope_of(ctx);
   RT_APPEND_CHAIN chain{};
@@ -348,8 +354,14 @@ event_call: {
     int32_t answer;  // apart from ok, which a register can then keep
     if (call_in_loop(ctx, r.ip, *levels, result, &answer) == Opened::kByHandler)
       goto by_handler;
-    ok = answer;
-    goto handled;
+    if (!answer || must_stop(ctx)) return 0;
+    // The call's frame gave the program counter back past the call, with
+    // the returning flag clear; the callee may have moved the stack.
+    r.ip += form_words(kEventCall);
+    r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
+    scope = scope_of(ctx);
+    chain = RT_APPEND_CHAIN{};
+    NEXT_INSTRUCTION();
   }
 by_handler: {
     if (!levels->guarded) goto unguarded;
@@ -358,8 +370,7 @@ by_handler: {
     ctx->expr_top = r.top;
     ok = info->handler(ctx, r.ip, ctx, result, 0);
   }
-  // After a handler, or a call that ended at once with the handler's answer.
-handled:
+  // After a handler.
   r.ip = code + ctx->pc / 2;
   r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
   scope = scope_of(ctx);
@@ -418,37 +429,55 @@ __attribute__((noinline)) int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* blo
   return ok == 1;
 }
 
-}  // namespace
-
-// Runs the chosen copy under this level's guard: an external halt on this
-// thread resumes here, and the level then counts as stopped, with the calls
-// the fast copy had open in its dispatch: each is closed as its level
-// stopped (the halt set the stop word, so no caller goes on).
-int32_t loopcall::run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
-  OT_STACK_NODE result = {};
-  loopcall::Levels levels;
-  // Only a handler or a call can reach code outside the machine that halts
-  // (rt_external_halt), and the inline forms call neither: the fast copy
-  // runs without the guard until its first handler or call, and a block
-  // that needs neither (a short event) never sets it.
-  if (!debug) {
-    const int32_t ran = run_fast(ctx, &result, &levels);
-    if (ran != loopcall::kNeedsGuard) return ran;
-  }
+// The rest of a block's run under this level's guard, in the chosen copy,
+// the result node and the levels those of the run so far: an external
+// halt on this thread resumes here, and the level then counts as stopped,
+// with the calls the fast copy had open in its dispatch: each is closed as
+// its level stopped (the halt set the stop word, so no caller goes on).
+__attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug,
+                                              OT_STACK_NODE* result, loopcall::Levels& levels) {
   RT_LOOP_GUARD guard;
   rt_push_loop_guard(&guard, ctx);
   levels.guarded = true;
   int32_t ok;
   if (setjmp(guard.resume) == 0) {
-    ok = debug ? run_debug(ctx, block, &result) : run_fast(ctx, &result, &levels);
+    ok = debug ? run_debug(ctx, block, result) : run_fast(ctx, result, &levels, block->code, block_end(block));
   } else {
     ok = 0;
     // The levels live in memory that the fast copy changed through their
     // address, never in a register of this function.
-    while (levels.count) close_call(ctx, levels, 0);
+    while (levels.count) close_level(ctx, levels, levels.at[levels.count - 1], 0);
   }
   rt_pop_loop_guard(&guard);
   return ok;
+}
+
+}  // namespace
+
+// Run on every block that a call from outside the loop runs: the block's
+// entry and exit are inlined into it. Only a handler or a call can reach
+// code outside the machine that halts (rt_external_halt), and the inline
+// forms call neither: the fast copy runs without the guard until its first
+// handler or call, and a block that needs neither (a short event) never
+// sets it.
+extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
+                                                                              OB_PCODE_BLK* block) {
+  using namespace loopcall;
+  const CallerState saved = enter_block(ctx, ob_call_stack_newest(ctx));
+  if (ctx->stop && !ctx->halted) {
+    restore_caller(ctx, saved);
+    return RT_LOOP_ERROR_PENDING;
+  }
+  if (!start_block(ctx, block, saved.depth)) return leave_block(ctx, saved, 0);
+  // A block entered while the session is to stop (a halted session's close
+  // event) runs its first instruction and stops: the debug copy tests after
+  // every instruction, the fast copy only after jumps and handlers.
+  const bool debug = wants_debug_copy(ctx) || must_stop(ctx);
+  OT_STACK_NODE result = {};
+  Levels levels;
+  int32_t ran = debug ? kNeedsGuard : run_fast(ctx, &result, &levels, block->code, block_end(block));
+  if (ran == kNeedsGuard) ran = run_guarded(ctx, block, debug, &result, levels);
+  return leave_block(ctx, saved, ran);
 }
 
 extern "C" {
