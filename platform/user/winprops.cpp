@@ -124,6 +124,12 @@ const PropSeen* seen_of(HWND hwnd, ATOM atom) {
              : nullptr;
 }
 
+// kvplat_window_atom_prop past what the thread remembers, out of the way of
+// its few instructions for an answer remembered.
+[[gnu::noinline]] HANDLE look_atom_prop(HWND hwnd, ATOM atom) {
+  return wm_window_live(hwnd) && atom ? look_prop(hwnd, MAKEINTATOM(atom)) : nullptr;
+}
+
 }  // namespace
 
 HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString) {
@@ -137,7 +143,7 @@ HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString) {
 HANDLE kvplat_window_atom_prop(HWND hWnd, ATOM atom) {
   if (!hWnd) return nullptr;
   if (const PropSeen* seen = seen_of(hWnd, atom)) return seen->data;
-  return wm_window_live(hWnd) && atom ? look_prop(hWnd, MAKEINTATOM(atom)) : nullptr;
+  return look_atom_prop(hWnd, atom);
 }
 
 HANDLE WINAPI RemovePropA(HWND hWnd, LPCSTR lpString) {

@@ -54,6 +54,42 @@ KVEXPORT int32_t KVAPI FN_LookupEventDecl(uint32_t id, uint32_t* count, uint16_t
 
 #ifdef __cplusplus
 }
+
+#include <algorithm>
+
+/* The packing kind of each event, by id; FN_SysEvtKind in line for the
+ * firing of events, which asks at every event. */
+extern const uint8_t kSysEvtKinds[FN_SYSEVT_COUNT];
+inline uint32_t fn_sysevt_kind(uint32_t id) { return id < FN_SYSEVT_COUNT ? kSysEvtKinds[id] : 0; }
+
+/* One entry of a map from codes (messages, command or notify codes) to
+ * events, the entries ordered by code. */
+typedef struct SysEvtCode {
+  int32_t code;
+  uint16_t event;
+} SysEvtCode;
+typedef struct SysEvtCodeMap {
+  const SysEvtCode* entries;
+  uint32_t count;
+} SysEvtCodeMap;
+extern const SysEvtCodeMap kSysEvtCommandMaps[FN_SYSEVT_CONTROL_KINDS];
+
+/* The event of the code in the map, or FN_SYSEVT_NONE. */
+inline __attribute__((always_inline)) uint32_t fn_sysevt_find_code(const SysEvtCodeMap& map, int32_t code) {
+  // The maps are sorted by code, and most begin with the codes from 0 on
+  // (a button's click is code 0): such a code is at its own index.
+  if (code >= 0 && (uint32_t)code < map.count && map.entries[code].code == code) return map.entries[code].event;
+  const SysEvtCode* end = map.entries + map.count;
+  const SysEvtCode* at =
+      std::lower_bound(map.entries, end, code, [](const SysEvtCode& e, int32_t c) { return e.code < c; });
+  return at != end && at->code == code ? at->event : FN_SYSEVT_NONE;
+}
+
+/* FN_SysEvtFromCommand in line for the commands of controls. */
+inline uint32_t fn_sysevt_from_command(uint32_t kind, int32_t code) {
+  return kind >= 1 && kind < FN_SYSEVT_CONTROL_KINDS ? fn_sysevt_find_code(kSysEvtCommandMaps[kind], (int16_t)code)
+                                                     : FN_SYSEVT_NONE;
+}
 #endif
 
 #endif

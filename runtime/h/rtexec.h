@@ -155,4 +155,12 @@ OBEXPORT int32_t OBAPI create_posted_call_info(obThis* ctx, uint32_t class_handl
 }
 #endif
 
+#ifdef __cplusplus
+struct OB_OBJECT;
+/* rtRoutineExec(ctx, 0, object, RT_MODE_OBJECT, 0, args, nargs, slot,
+ * RT_KIND_EVENT, 0): the event at the slot of the object's class, run with
+ * arguments of the event's declared types; inside the runtime library. */
+int32_t rt_exec_event(obThis* ctx, struct OB_OBJECT* object, uint16_t slot, OT_DATA_NODE* args, uint32_t nargs);
+#endif
+
 #endif

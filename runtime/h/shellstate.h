@@ -3,6 +3,11 @@
 #define KV_SHELLSTATE_H
 
 #include <windef.h>
+#include <winuser.h>
+
+#include <atomic>
+
+#include "fnctldata.h"
 
 /* The runtime library's module handle as the window system received it. */
 HINSTANCE fn_lib_instance(void);
@@ -10,6 +15,10 @@ HINSTANCE fn_lib_instance(void);
 int fn_is_windows4(void);
 /* The atom of the window property "CTLDATA", added by the first window layer
  * of the process and deleted by the last (0 while none runs). */
-ATOM fn_ctldata_atom(void);
+extern std::atomic<ATOM> fn_ctldata;
+inline ATOM fn_ctldata_atom() { return fn_ctldata.load(std::memory_order_acquire); }
+/* FN_CtlFromWnd in line, for the window procedures, which read their
+ * windows' records at every message. */
+inline FN_CTLDATA* fn_ctl_of(HWND window) { return (FN_CTLDATA*)kvplat_window_atom_prop(window, fn_ctldata_atom()); }
 
 #endif

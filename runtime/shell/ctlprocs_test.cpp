@@ -413,6 +413,26 @@ TEST_F(ControlEvents, AControlsFieldsFollowItBeforeItsEventRuns) {
   EXPECT_EQ(FN_CtlFromWnd(button)->style & 0x10000000u, 0u);
 }
 
+// A control's command fires the control's event, then the window's own
+// event of the command, here its catch-all, whose answer is the command's;
+// a command of no control and no menu item reaches the catch-all alone.
+TEST_F(ControlEvents, ACommandReachesTheWindowsCatchAllAfterTheControlsEvent) {
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go, nullptr, 11);
+  const auto others = [&] { return ob_get_long_field(C, host_object_, user_field(host_object_, 0)); };
+  const auto clicks = [&] { return ob_get_long_field(C, go, user_field(go, 0)); };
+  const int32_t others_before = others(), clicks_before = clicks();
+  // The catch-all answers 7 to a word parameter of 11: the button's id with
+  // the click's code 0.
+  EXPECT_EQ(SendMessageA(host_, WM_COMMAND, MAKEWPARAM(11, BN_CLICKED), (LPARAM)button), 7);
+  EXPECT_EQ(clicks(), clicks_before + 1);
+  EXPECT_EQ(others(), others_before + 1);
+  EXPECT_EQ(SendMessageA(host_, WM_COMMAND, MAKEWPARAM(12, 0), 0), 0);
+  EXPECT_EQ(clicks(), clicks_before + 1);
+  EXPECT_EQ(others(), others_before + 2);
+}
+
 // A command whose script closes the window ends with the window: nothing
 // of the window's is reached after it, and the command answers 0.
 TEST_F(ControlEvents, ACommandWhoseScriptClosesTheWindowEndsWithIt) {

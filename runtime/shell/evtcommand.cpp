@@ -99,13 +99,19 @@ void sync_before_command(obThis* C, FN_CTLDATA* rec, CommandRole role, HWND cont
   }
 }
 
-// What the system does after some command events; a value other than 0
-// replaces the event's result.
-LRESULT command_default(obThis* C, FN_CTLDATA* rec, CommandRole role, HWND control, int32_t code) {
-  if (role == CommandRole::kDropDown && code == CBN_SELCHANGE) {
+// The command events the system does something after: a drop-down's
+// selection change and a hyperlink's click.
+bool has_default(CommandRole role, int32_t code) {
+  return (role == CommandRole::kDropDown && code == CBN_SELCHANGE) ||
+         (role == CommandRole::kHyperlink && code == BN_CLICKED);
+}
+
+// What the system does after such an event; a value other than 0 replaces
+// the event's result.
+LRESULT command_default(obThis* C, FN_CTLDATA* rec, CommandRole role, HWND control) {
+  if (role == CommandRole::kDropDown)
     return fn_fire_token(C, rec->object, rec, 0, (LPARAM)control, kCbnModified) == FN_EVT_RAN ? fn_script_value(C) : 0;
-  }
-  if (role == CommandRole::kHyperlink && code == BN_CLICKED) FN_HyperlinkOpen(C, rec);
+  FN_HyperlinkOpen(C, rec);
   return 0;
 }
 
@@ -126,7 +132,7 @@ uint32_t command_event(HWND control, const FN_CTLDATA* rec, CommandRole role, in
   if (rec->control_kind == FN_KIND_LISTVIEW && code == kDragDrop) FN_ListViewMoveSelected(control);
   // UNFINISHED: a Rowscriber control's mnemonic (0x912) and in-place
   // activation codes come with the engine and the OLE layer.
-  return FN_SysEvtFromCommand(rec->control_kind, code);
+  return fn_sysevt_from_command(rec->control_kind, code);
 }
 
 }  // namespace
@@ -161,12 +167,12 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
       fn_fire_token_cleared(C, rec->object, rec, wparam, (LPARAM)control, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
   fn_nesting_down(C);
   // The record may have gone with its control while the script ran.
-  if (FN_CtlIsActive(C, rec)) {
-    const LRESULT replaced = command_default(C, rec, role, control, code);
+  if (has_default(role, code) && FN_CtlIsActive(C, rec)) {
+    const LRESULT replaced = command_default(C, rec, role, control);
     if (replaced) result = replaced;
-    // UNFINISHED: a Rowscriber control's nonzero result goes to the
-    // engine's action code once the engine comes.
   }
+  // UNFINISHED: a Rowscriber control's nonzero result goes to the engine's
+  // action code, while its record is active, once the engine comes.
   ob_clear_packet_ref(C, &held);
   return result;
 }

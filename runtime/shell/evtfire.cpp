@@ -17,19 +17,10 @@
 #include "obref.h"
 #include "rtexec.h"
 
-thread_local int32_t fn_event_nesting = 0;
+constinit thread_local int32_t fn_event_nesting = 0;
 
-int32_t fn_script_value(obThis* C) {
-  const OT_STACK_NODE* result = rtReturnValGet(C);
-  return result ? (int32_t)result->item.value : 0;
-}
-
-void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
-  OB_OBJECT* msg = fn_message_object(C);
-  if (!msg) return;
-  // The message object's fields are numbers: stored in place, the general
-  // assignment is left for an object of another kind.
-  const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
+void fn_msg_assign_words(obThis* C, OB_OBJECT* msg, uint32_t first, const uint32_t* values, uint32_t stored,
+                         uint32_t count) {
   for (uint32_t k = stored; k < count; ++k) {
     // The field's own type, as its class declares it.
     const uint32_t index = first + k;
@@ -41,8 +32,13 @@ void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_
 
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value) { fn_msg_set_words(C, index, &value, 1); }
 
-int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
-                    uint32_t event_id, uint32_t routine_id) {
+namespace {
+
+// fn_dispatch, in line in the firing by event id that every command and
+// notification takes.
+inline __attribute__((always_inline)) int32_t dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec,
+                                                       WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                                                       uint32_t routine_id) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
   HWND saved = nullptr;
   if (rec && rt) {
@@ -51,11 +47,16 @@ int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM 
   }
   if (!object) return FN_EVT_NOT_FIRED;
   // The arguments have the declared types already; they are passed as they
-  // are.
-  FnPackedArgs args(C, event_id == FN_SYSEVT_NONE ? 0 : FN_SysEvtKind(event_id), wparam, lparam, event_id, object);
-  const int32_t result = rtRoutineExec(C, 0, object, RT_MODE_OBJECT, 0, args.items(), args.count(), routine_id,
-                                       RT_KIND_EVENT, 0);
-  args.write_back();
+  // are. An event without arguments has nothing to pack or hand back.
+  const uint32_t kind = fn_sysevt_kind(event_id);
+  int32_t result;
+  if (!kind) {
+    result = rt_exec_event(C, object, (uint16_t)routine_id, nullptr, 0);
+  } else {
+    FnPackedArgs args(C, kind, wparam, lparam, event_id, object);
+    result = rt_exec_event(C, object, (uint16_t)routine_id, args.items(), args.count());
+    args.write_back();
+  }
   if (rec && rt) {
     if (IsWindow(saved))
       rt->event_window = saved;
@@ -63,6 +64,13 @@ int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM 
       rt->event_window = rt->frame_window;
   }
   return result;
+}
+
+}  // namespace
+
+int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                    uint32_t event_id, uint32_t routine_id) {
+  return dispatch(C, object, rec, wparam, lparam, event_id, routine_id);
 }
 
 int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id,
@@ -75,14 +83,15 @@ namespace {
 // fn_fire_token; with cleared, processed and returnvalue of the message
 // object are cleared too whether or not the event fires (events off, no
 // script), when it fires in the pass that stores the parameters.
-int32_t fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
-                   uint32_t event_id, bool cleared) {
+inline __attribute__((always_inline)) int32_t fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec,
+                                                         WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                                                         bool cleared) {
   if (!object) return FN_EVT_NOT_FIRED;
   const uint32_t words[] = {(uint32_t)wparam, (uint32_t)lparam, 0, 0};
   int32_t unfired = FN_EVT_NOT_FIRED;
   uint16_t slot = 0xFFFF;
-  const int mode = ob_get_mode(C);
-  if (!fn_events_off(C) && mode != 5 && mode != 9) {
+  const int mode = C->run_mode;
+  if (!fn_events_off(C) && mode != OB_MODE_IDLE && mode != OB_MODE_OUTSIDE) {
     slot = ob_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
     unfired = FN_EVT_NO_SCRIPT;
   }
@@ -93,7 +102,7 @@ int32_t fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM w
   static_assert(FN_MSG_LONGPARM == FN_MSG_WORDPARM + 1 && FN_MSG_PROCESSED == FN_MSG_WORDPARM + 2 &&
                 FN_MSG_RETURNVALUE == FN_MSG_WORDPARM + 3);
   fn_msg_set_words(C, FN_MSG_WORDPARM, words, cleared ? 4 : 2);
-  return fn_dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
+  return dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
 }
 
 }  // namespace
@@ -126,25 +135,16 @@ int32_t OBAPI FN_EvtFireVtbl(obThis* C, OB_OBJECT* object, uint32_t slot) {
   return FN_EvtDispatch(C, object, 0, 0, FN_SYSEVT_NONE, slot);
 }
 
-LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                           uint32_t event_id, int32_t* handled, bool* ran_script) {
+LRESULT fn_evt_run_msg(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint16_t slot,
+                       uint16_t fired, int32_t* handled) {
   *handled = 0;
-  *ran_script = false;
-  obThis* C = rec ? rec->owner_ctx : nullptr;
-  if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0;
-  OB_OBJECT* object = rec->object;
-  // The message's own event, else the catch-all.
-  uint16_t fired = OB_NO_TOKEN;
-  const uint16_t slot = ob_scripted_event_slot(C, object, (uint16_t)event_id, FN_SYSEVT_OTHER, &fired);
-  if (slot == 0xFFFF) return 0;
-  event_id = fired;
+  obThis* C = rec->owner_ctx;
   // Handle, number, word and long parameters; processed and return value
   // cleared.
   const uint32_t fields[] = {(uint32_t)(uintptr_t)window, message & 0xFFFF, (uint32_t)wparam, (uint32_t)lparam, 0, 0};
   fn_msg_set_words(C, FN_MSG_HANDLE, fields, 6);
   fn_nesting_up();
-  *ran_script = true;
-  const int32_t ran = fn_dispatch(C, object, rec, wparam, lparam, event_id, slot);
+  const int32_t ran = fn_dispatch(C, rec->object, rec, wparam, lparam, fired, slot);
   fn_nesting_down(C);
   if (ran != FN_EVT_RAN) return 0;
   const LRESULT value = fn_script_value(C);
@@ -160,8 +160,11 @@ LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wp
 
 LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t event_id,
                             int32_t* handled) {
-  bool ran_script;
-  return fn_evt_fire_msg_of(FN_CtlFromWnd(window), window, message, wparam, lparam, event_id, handled, &ran_script);
+  *handled = 0;
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  uint16_t fired = OB_NO_TOKEN;
+  const uint16_t slot = fn_msg_script_slot(rec, event_id, &fired);
+  return slot == 0xFFFF ? 0 : fn_evt_run_msg(rec, window, message, wparam, lparam, slot, fired, handled);
 }
 
 LRESULT OBAPI FN_CallOldProc(WNDPROC previous, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -10,9 +10,12 @@
 #include "fnctldata.h"
 #include "fnrtctx.h"
 #include "fnsysevt.h"
+#include "obevknown.h"
+#include "obinst.h"
 #include "obref.h"
 #include "obthis.h"
 #include "obtypes.h"
+#include "otvalue.h"
 #include "windows.h"
 
 struct OB_OBJECT;
@@ -27,12 +30,15 @@ inline bool fn_events_off(obThis* C) {
   const FN_RTCONTEXT* rt = fn_rt_context(C);
   return !rt || rt->events_suppressed;
 }
-int32_t fn_script_value(obThis* C);
+inline int32_t fn_script_value(obThis* C) {
+  const auto* result = static_cast<const OT_STACK_NODE*>(C->last_return_slot);
+  return result ? (int32_t)result->item.value : 0;
+}
 // Events fired from messages nest while their scripts run; the objects
 // they leave behind are collected once the outermost one has returned. One
 // GUI thread serves one session, so the count is the thread's. The steps
 // are in line: every command and notification takes both.
-extern thread_local int32_t fn_event_nesting;
+extern constinit thread_local int32_t fn_event_nesting;
 inline void fn_nesting_up() { ++fn_event_nesting; }
 inline void fn_nesting_down(obThis* C) {
   if (--fn_event_nesting == 0) ob_run_garbage_collection(C, 0);
@@ -54,13 +60,32 @@ int32_t fn_fire_token_cleared(obThis* C, struct OB_OBJECT* object, const FN_CTLD
 // or count numbers into the fields from first on; nothing when the session
 // has none.
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value);
-void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count);
+// The fields from first + stored on by the general assignment.
+void fn_msg_assign_words(obThis* C, struct OB_OBJECT* msg, uint32_t first, const uint32_t* values, uint32_t stored,
+                         uint32_t count);
+inline void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
+  struct OB_OBJECT* msg = fn_message_object(C);
+  if (!msg) return;
+  // The message object's fields are numbers: stored in place, the general
+  // assignment is left for an object of another kind.
+  const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
+  if (stored < count) fn_msg_assign_words(C, msg, first, values, stored, count);
+}
 
-// FN_EvtFireMsg for the window's record, already looked up (null when the
-// window has none). *ran_script tells whether a script ran: the record can
-// be gone after one.
-LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                           uint32_t event_id, int32_t* handled, bool* ran_script);
+// The slot of the script a message fires on the window's record (null:
+// none), with the event it is in *fired: the message's own event, else the
+// catch-all; 0xFFFF when none runs. Read in line: the window procedures ask
+// at every message.
+inline __attribute__((always_inline)) uint16_t fn_msg_script_slot(const FN_CTLDATA* rec, uint32_t event_id,
+                                                                  uint16_t* fired) {
+  obThis* C = rec ? rec->owner_ctx : nullptr;
+  if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0xFFFF;
+  return ob_scripted_event_slot(C, rec->object, (uint16_t)event_id, FN_SYSEVT_OTHER, fired);
+}
+// FN_EvtFireMsg past the lookup: runs the script fn_msg_script_slot found.
+// The record can be gone after it.
+LRESULT fn_evt_run_msg(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint16_t slot,
+                       uint16_t fired, int32_t* handled);
 
 // FN_EvtCommand for the control's record, already looked up (null when the
 // control has none).

@@ -39,11 +39,9 @@ const LayerClass kClasses[] = {
 
 // The session count and the process-wide registrations change together
 // under the lock, so that a second session never finds the classes half
-// registered or already gone. The atom is read without it: any thread maps a
-// window to its record.
+// registered or already gone.
 std::mutex g_lock;
 int g_sessions = 0;
-std::atomic<ATOM> g_ctldata{0};
 
 void register_classes(HINSTANCE instance) {
   for (const LayerClass& c : kClasses) {
@@ -79,19 +77,17 @@ void delete_object(HGDIOBJ object) {
 
 }  // namespace
 
-ATOM fn_ctldata_atom(void) { return g_ctldata.load(std::memory_order_acquire); }
+// The atom is read without the lock: any thread maps a window to its
+// record.
+std::atomic<ATOM> fn_ctldata{0};
 
-// The record a window of the layer's carries: here beside the atom it is
-// stored under, which the window procedures read at every message.
-FN_CTLDATA* OBAPI FN_CtlFromWnd(HWND window) {
-  return (FN_CTLDATA*)kvplat_window_atom_prop(window, fn_ctldata_atom());
-}
+FN_CTLDATA* OBAPI FN_CtlFromWnd(HWND window) { return fn_ctl_of(window); }
 
 FN_RTCONTEXT* OBAPI FN_Init(obThis* ctx, KVSTG_POOL* pool, HINSTANCE instance, int32_t hosted) {
   {
     std::lock_guard<std::mutex> guard(g_lock);
     if (++g_sessions == 1) {
-      g_ctldata.store(AddAtomA("CTLDATA"), std::memory_order_release);
+      fn_ctldata.store(AddAtomA("CTLDATA"), std::memory_order_release);
       register_classes(fn_lib_instance());
     }
   }
@@ -125,7 +121,7 @@ int32_t OBAPI FN_Uninit(obThis* ctx) {
     if (--g_sessions == 0) {
       FN_RichTextLibFree();
       unregister_classes(fn_lib_instance());
-      DeleteAtom(g_ctldata.exchange(0));
+      DeleteAtom(fn_ctldata.exchange(0));
     }
   }
   FN_RTCONTEXT* rt = fn_rt_context(ctx);

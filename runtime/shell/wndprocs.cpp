@@ -24,6 +24,7 @@
 #include "obfield.h"
 #include "obmgr.h"
 #include "rtexec.h"
+#include "shellstate.h"
 #include "toolbar_local.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
@@ -56,13 +57,8 @@ LRESULT common_path(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return FN_EvtProcessMsg(FN_WndProc, window, message, wparam, lparam, fn_custom_event_of(message));
 }
 
-// The default processing of the window's kind. A plain window's processing
-// of a command is nothing: a click ends there. A frame or a sheet passes a
-// command on only while both windows are still there.
-LRESULT default_proc(const FN_WNDDATA* data, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const uint16_t kind = data ? data->kind : (uint16_t)FN_WND_MAIN;
-  const bool frame = kind == FN_WND_MDI || kind == FN_WND_SHEET;
-  if (message == WM_COMMAND && (!frame || (lparam && (!IsWindow(window) || !IsWindow((HWND)lparam))))) return 0;
+// The default processing of a window of the kind.
+LRESULT kind_default(uint16_t kind, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (kind) {
     case FN_WND_MDI: return DefFrameProcA(window, GetDlgItem(window, FN_MDI_CLIENT_ID), message, wparam, lparam);
     case FN_WND_SHEET: return DefMDIChildProcA(window, message, wparam, lparam);
@@ -70,16 +66,27 @@ LRESULT default_proc(const FN_WNDDATA* data, HWND window, UINT message, WPARAM w
   }
 }
 
-// The common path over the window's record looked up once: the default
-// processing takes it again only after a script ran, which can end the
-// window.
-LRESULT common_path_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  int32_t handled = 0;
-  bool ran_script = false;
-  const LRESULT result =
-      fn_evt_fire_msg_of(rec, window, message, wparam, lparam, fn_custom_event_of(message), &handled, &ran_script);
-  if (handled) return result;
-  return default_proc(ran_script ? window_data(window) : data_of(rec), window, message, wparam, lparam);
+// The default processing of the window's kind. A plain window's processing
+// of a command is nothing: a click ends there, in line. A frame or a sheet
+// passes a command on only while both windows are still there.
+inline LRESULT default_proc(const FN_WNDDATA* data, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const uint16_t kind = data ? data->kind : (uint16_t)FN_WND_MAIN;
+  const bool frame = kind == FN_WND_MDI || kind == FN_WND_SHEET;
+  if (message == WM_COMMAND && (!frame || (lparam && (!IsWindow(window) || !IsWindow((HWND)lparam))))) return 0;
+  return kind_default(kind, window, message, wparam, lparam);
+}
+
+// The common path over the window's record looked up once, with the
+// message's event: the default processing takes the record again only
+// after a script ran, which can end the window.
+inline __attribute__((always_inline)) LRESULT common_path_of(FN_CTLDATA* rec, HWND window, UINT message,
+                                                             uint32_t event_id, WPARAM wparam, LPARAM lparam) {
+  uint16_t fired = OB_NO_TOKEN;
+  const uint16_t slot = fn_msg_script_slot(rec, event_id, &fired);
+  if (slot == 0xFFFF) return default_proc(data_of(rec), window, message, wparam, lparam);
+  int32_t handled;
+  const LRESULT result = fn_evt_run_msg(rec, window, message, wparam, lparam, slot, fired, &handled);
+  return handled ? result : default_proc(window_data(window), window, message, wparam, lparam);
 }
 
 // The window state and the size in layout units, kept in the object.
@@ -285,10 +292,35 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+namespace {
+
+// A command of a menu item or of a control, then the window's own event of
+// the message. The window's record is read after the control's event: the
+// script may have closed the window, its record gone with it, and then
+// nothing of the window's is left to answer. A record found names a window
+// that is there: only a window without one is looked for.
+__attribute__((noinline)) LRESULT CALLBACK command(HWND window, UINT, WPARAM wparam, LPARAM lparam) {
+  if (!lparam && FN_MenuEvent(window, WM_COMMAND, wparam, lparam)) return 1;
+  if (lparam) {
+    // Toolbars and the frames that own them carry no control's record: a
+    // control's command is no toolbar notification.
+    FN_CTLDATA* from = fn_ctl_of((HWND)lparam);
+    const bool control = from && from->class_id != FN_CLASS_WINDOW;
+    if (!control && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
+    if (const LRESULT result = fn_evt_command_of(window, WM_COMMAND, wparam, (HWND)lparam, from)) return result;
+  }
+  FN_CTLDATA* rec = fn_ctl_of(window);
+  if (lparam && !rec && !IsWindow(window)) return 0;
+  // The command's own event of the window, the same for every command.
+  static const uint32_t event_id = fn_custom_event_of(WM_COMMAND);
+  return common_path_of(rec, window, WM_COMMAND, event_id, wparam, lparam);
+}
+
+// Every message but a command.
+__attribute__((noinline)) LRESULT CALLBACK other_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
-  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  FN_CTLDATA* rec = fn_ctl_of(window);
   switch (message) {
     // The conversation messages go to their handlers, then to their events.
     case WM_DDE_INITIATE:
@@ -326,20 +358,6 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       // processing follows without firing it again.
       FN_EvtFireWnd(window, wparam, lparam, wparam ? kShowWindow : kHideWindow);
       return default_proc(window_data(window), window, message, wparam, lparam);
-    case WM_COMMAND: {
-      if (!lparam && FN_MenuEvent(window, message, wparam, lparam)) return 1;
-      if (!lparam) break;
-      // Toolbars and the frames that own them carry no control's record: a
-      // control's command is no toolbar notification.
-      FN_CTLDATA* from = FN_CtlFromWnd((HWND)lparam);
-      const bool control = from && from->class_id != FN_CLASS_WINDOW;
-      if (!control && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
-      if (const LRESULT result = fn_evt_command_of(window, message, wparam, (HWND)lparam, from)) return result;
-      // The command's script may have closed the window, its record gone
-      // with it: nothing of the window's is left to answer.
-      if (!IsWindow(window)) return 0;
-      break;
-    }
     case WM_HSCROLL:
     case WM_VSCROLL:
       if (is_bar((HWND)lparam)) return FN_EvtCommand(window, message, wparam, (HWND)lparam);
@@ -471,6 +489,15 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
         if (HBRUSH brush = FN_CtlColorMsg((HWND)lparam, nullptr, (HDC)wparam)) return (LRESULT)brush;
       break;
   }
-  return common_path_of(rec, window, message, wparam, lparam);
+  return common_path_of(rec, window, message, fn_custom_event_of(message), wparam, lparam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Every click of a button comes as a command: it takes its own way, past
+  // the choice among all the other messages.
+  if (message == WM_COMMAND) return command(window, message, wparam, lparam);
+  return other_message(window, message, wparam, lparam);
 }
 

@@ -3,7 +3,6 @@
 #include "fnsysevt.h"
 #include "sysevt_tables.h"
 
-#include <algorithm>
 
 KVEXPORT int32_t KVAPI FN_SysEvtCount(void) { return FN_SYSEVT_COUNT; }
 
@@ -38,36 +37,23 @@ KVEXPORT const char* KVAPI FN_SysEvtNameSorted(uint32_t position) {
   return position < FN_SYSEVT_COUNT ? kSysEvtSorted[position].text : nullptr;
 }
 
-KVEXPORT uint32_t KVAPI FN_SysEvtKind(uint32_t id) { return id < FN_SYSEVT_COUNT ? kSysEvtKinds[id] : 0; }
-
-namespace {
-
-inline __attribute__((always_inline)) uint32_t find_code(const SysEvtCodeMap& map, int32_t code) {
-  // The maps are sorted by code, and most begin with the codes from 0 on
-  // (a button's click is code 0): such a code is at its own index.
-  if (code >= 0 && (uint32_t)code < map.count && map.entries[code].code == code) return map.entries[code].event;
-  const SysEvtCode* end = map.entries + map.count;
-  const SysEvtCode* at =
-      std::lower_bound(map.entries, end, code, [](const SysEvtCode& e, int32_t c) { return e.code < c; });
-  return at != end && at->code == code ? at->event : FN_SYSEVT_NONE;
-}
-
-}  // namespace
+KVEXPORT uint32_t KVAPI FN_SysEvtKind(uint32_t id) { return fn_sysevt_kind(id); }
 
 KVEXPORT uint32_t KVAPI FN_SysEvtFromMessage(uint32_t message) {
   return message < 0x400 ? kSysEvtMsgMap[message] : FN_SYSEVT_NONE;
 }
 
 KVEXPORT uint32_t KVAPI FN_SysEvtFromUserMessage(uint32_t family, uint32_t message) {
-  return family < FN_SYSEVT_USER_MAPS && message <= 0xFFFF ? find_code(kSysEvtUserMaps[family], (int32_t)message)
-                                                          : FN_SYSEVT_NONE;
+  return family < FN_SYSEVT_USER_MAPS && message <= 0xFFFF
+             ? fn_sysevt_find_code(kSysEvtUserMaps[family], (int32_t)message)
+             : FN_SYSEVT_NONE;
 }
 
 KVEXPORT uint32_t KVAPI FN_SysEvtFromCommand(uint32_t kind, int32_t code) {
-  return kind >= 1 && kind < FN_SYSEVT_CONTROL_KINDS ? find_code(kSysEvtCommandMaps[kind], (int16_t)code)
-                                                     : FN_SYSEVT_NONE;
+  return fn_sysevt_from_command(kind, code);
 }
 
 KVEXPORT uint32_t KVAPI FN_SysEvtFromNotify(uint32_t kind, int32_t code) {
-  return kind >= 1 && kind < FN_SYSEVT_CONTROL_KINDS ? find_code(kSysEvtNotifyMaps[kind], code) : FN_SYSEVT_NONE;
+  return kind >= 1 && kind < FN_SYSEVT_CONTROL_KINDS ? fn_sysevt_find_code(kSysEvtNotifyMaps[kind], code)
+                                                     : FN_SYSEVT_NONE;
 }

@@ -23,25 +23,13 @@ typedef struct SysEvtDecl {
   uint32_t first;
 } SysEvtDecl;
 
-/* One entry of a map from codes (messages, command or notify codes) to
- * events, the entries ordered by code. */
-typedef struct SysEvtCode {
-  int32_t code;
-  uint16_t event;
-} SysEvtCode;
-typedef struct SysEvtCodeMap {
-  const SysEvtCode* entries;
-  uint32_t count;
-} SysEvtCodeMap;
 
 extern const char* const kSysEvtNames[FN_SYSEVT_COUNT];
 extern const SH_TEXT_VALUE kSysEvtSorted[FN_SYSEVT_COUNT];
 extern const SysEvtArg kSysEvtArgs[];
 extern const SysEvtDecl kSysEvtDecls[FN_SYSEVT_COUNT];
-extern const uint8_t kSysEvtKinds[FN_SYSEVT_COUNT];
 extern const uint16_t kSysEvtMsgMap[0x400];
 extern const SysEvtCodeMap kSysEvtUserMaps[FN_SYSEVT_USER_MAPS];
-extern const SysEvtCodeMap kSysEvtCommandMaps[FN_SYSEVT_CONTROL_KINDS];
 extern const SysEvtCodeMap kSysEvtNotifyMaps[FN_SYSEVT_CONTROL_KINDS];
 
 #endif

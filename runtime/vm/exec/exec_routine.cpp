@@ -120,20 +120,21 @@ int32_t run(obThis* ctx, const ExecTarget& target, Prepared& p) {
 class ExternalEntry {
  public:
   ExternalEntry(obThis* ctx, uint32_t external)
-      : ctx_(ctx), external_(rt_vm_state(ctx)->external_call), error_(ctx->stop) {
-    rt_vm_state(ctx)->external_call = static_cast<int32_t>(external);
+      : ctx_(ctx), state_(rt_vm_state(ctx)), external_(state_->external_call), error_(ctx->stop) {
+    state_->external_call = static_cast<int32_t>(external);
     ctx->stop = 0;
-    rt_vm_state(ctx)->return_set = 0;
+    state_->return_set = 0;
   }
   ~ExternalEntry() {
     if (!ctx_->stop) ctx_->stop = error_;
-    rt_vm_state(ctx_)->external_call = external_;
+    state_->external_call = external_;
   }
   ExternalEntry(const ExternalEntry&) = delete;
   ExternalEntry& operator=(const ExternalEntry&) = delete;
 
  private:
   obThis* ctx_;
+  RT_VM_STATE* state_;
   int32_t external_;
   int32_t error_;
 };
@@ -155,12 +156,19 @@ bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t ext
   return true;
 }
 
+// The runtime class of an object: a local instance's read in place, any
+// other kind asked.
+OB_RUNTIME_CLASS* object_class(OB_OBJECT* inst) {
+  if (!inst) return nullptr;
+  return inst->local ? inst->local->runtime_class : ob_get_obinst_runtime_class(inst);
+}
+
 }  // namespace
 
 bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out) {
   out->inst = mode == RT_MODE_CLASS ? nullptr : static_cast<OB_OBJECT*>(object);
   if (mode == RT_MODE_OBJECT) {
-    out->rc = out->inst ? ob_get_obinst_runtime_class(out->inst) : nullptr;
+    out->rc = object_class(out->inst);
   } else {
     if (exec_known_class(ctx, class_handle, &out->rc)) return true;
     OB_GROUP* group = ob_group_find(ctx, OB_HNDL_GROUP(class_handle));
@@ -231,6 +239,16 @@ OBEXPORT __attribute__((flatten)) int32_t OBAPI rtRoutineExec(obThis* ctx, uint3
   }
   return exec_routine(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), nullptr,
                       kind == RT_KIND_EVENT ? OB_CALL_EVENT : OB_CALL_UNKNOWN, external, args, nargs, match);
+}
+
+// The window layer's entry for every event it fires on an object: the
+// object gives the class, the call is no external one and its arguments
+// have the event's declared types already.
+__attribute__((flatten)) int32_t rt_exec_event(obThis* ctx, OB_OBJECT* object, uint16_t slot, OT_DATA_NODE* args,
+                                               uint32_t nargs) {
+  const ExecTarget target{object_class(object), object};
+  if (!target.rc) return RT_EXEC_NO_SCRIPT;
+  return exec_routine(ctx, target, slot, nullptr, OB_CALL_EVENT, 0, args, nargs, 0);
 }
 
 OBEXPORT int32_t OBAPI rtRoutineExecByName(obThis* ctx, const char* name, uint32_t class_handle, void* object,
