@@ -186,12 +186,12 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
 /* Whether anything holds the instance: an entry of its reference list
  * (counted or not) or a packet. */
 inline bool ob_inst_is_held(const OB_OBJECT* inst) { return inst->references != 0 || inst->packets; }
-/* Takes the packet off the front of the instance's packets, where a packet
- * let go of soon after it was built lies: true, with its instance and next
- * words 0; false, with nothing changed, when another packet lies first
- * (ob_inst_packet_unlink, obref.h, searches the list). */
-inline bool ob_inst_packet_unlink_first(OB_OBJECT* inst, struct OT_REFPAK* packet) {
-  if (inst->packets != packet) return false;
+/* Takes the packet out of the instance's packets: true, with its instance
+ * and next words 0; false, with nothing changed, when it is not among
+ * them. A packet let go of soon after it was built lies first, which is
+ * told in place; only the search of the others is a call. */
+inline bool ob_inst_packet_unlink(OB_OBJECT* inst, struct OT_REFPAK* packet) {
+  if (inst->packets != packet) return ob_inst_packet_unlink_later(inst, packet) != 0;
   inst->packets = packet->next;
   packet->next = nullptr;
   packet->instance = nullptr;

@@ -114,9 +114,10 @@ OBEXPORT void OBAPI ob_inst_reflist_free(OB_OBJECT* inst);
 
 /* The packet's instance word set and the packet put first in the list. */
 void ob_inst_packet_link(OB_OBJECT* inst, struct OT_REFPAK* packet);
-/* Takes the packet out of the list (its instance word becomes 0); 0 when
- * it is not in the list. */
-int ob_inst_packet_unlink(OB_OBJECT* inst, struct OT_REFPAK* packet);
+/* Takes the packet out of the list past its first entry (its instance and
+ * next words become 0); 0 when it is not there. ob_inst_packet_unlink
+ * (obinst.h) tells the first entry in place and asks this for the rest. */
+int ob_inst_packet_unlink_later(OB_OBJECT* inst, struct OT_REFPAK* packet);
 /* Lets go of the packet's instance as ob_clear_instance_ref lets go of a
  * holder: an instance that nothing holds any more is destroyed. A packet
  * registered in the reference list (its instance word the holder) goes

@@ -87,7 +87,7 @@ inline __attribute__((always_inline)) OT_REFPAK* ot_packet_of_field(obThis* ctx,
  * that holds its instance through the reference list lets go there. */
 inline void ot_release_field_refpak_held(obThis* ctx, OT_REFPAK* packet) {
   auto* inst = static_cast<OB_OBJECT*>(packet->instance);
-  if (inst && !ob_inst_packet_unlink_first(inst, packet) && !ob_inst_packet_unlink(inst, packet))
+  if (inst && !ob_inst_packet_unlink(inst, packet))
     ob_clear_packet_ref(ctx, packet);
   ot_free_packet(ctx, packet);
 }

@@ -52,7 +52,7 @@ OBEXPORT void OBAPI ob_clear_instance_ref(obThis* ctx, uint32_t* holder) {
 void ob_clear_packet_ref(obThis* ctx, OT_REFPAK* packet) {
   OB_OBJECT* inst = static_cast<OB_OBJECT*>(packet->instance);
   if (!inst) return;
-  if (!ob_inst_packet_unlink_first(inst, packet) && !ob_inst_packet_unlink(inst, packet)) {
+  if (!ob_inst_packet_unlink(inst, packet)) {
     ob_clear_instance_ref(ctx, reinterpret_cast<uint32_t*>(&packet->instance));
     return;
   }

@@ -185,8 +185,9 @@ void ob_inst_packet_link(OB_OBJECT* inst, OT_REFPAK* packet) {
   inst->packets = packet;
 }
 
-int ob_inst_packet_unlink(OB_OBJECT* inst, OT_REFPAK* packet) {
-  for (OT_REFPAK** at = &inst->packets; *at; at = &(*at)->next) {
+int ob_inst_packet_unlink_later(OB_OBJECT* inst, OT_REFPAK* packet) {
+  if (!inst->packets) return 0;
+  for (OT_REFPAK** at = &inst->packets->next; *at; at = &(*at)->next) {
     if (*at != packet) continue;
     *at = packet->next;
     packet->next = nullptr;
