@@ -20,6 +20,8 @@
 #include "kvplat_input.h"
 #include "obevent.h"
 #include "obfield.h"
+#include "obgroup.h"
+#include "obroutine.h"
 #include "obinst.h"
 #include "obmgr.h"
 #include "obref.h"
@@ -46,26 +48,32 @@ std::string count(const std::string& cls, const std::string& name) {
   return assign(cls, name, field(cls, name) + "    push_const_long 1\n    add_long\n");
 }
 const std::string kReturn0 = "    push_const_long 0\n    return 1, 0\n  end\n";
+// gl_order = gl_order * 16 + code: the order in which the scripts ran.
+std::string ran(int code) {
+  return "    push_shared_var_lv gl_order\n    push_shared_var gl_order\n    push_const_long 16\n    mult_long\n"
+         "    push_const_long " + std::to_string(code) + "\n    add_long\n    assign_long 0\n";
+}
+enum Ran { kButtonClicked = 1, kWindowCatchAll = 2 };
 
 // The scripts. The button counts its clicks, answers setcursor with
 // il_cursor after setting the message's processed field to ib_processed,
 // and copies its x, width and visible fields when it is moved, sized or
 // hidden. The list keeps the index of its selection; the edit hands back
 // 99 as the left of a rectangle. The window answers its custom messages and
-// counts what reaches its catch-all.
+// counts what reaches its catch-all; both note in gl_order when they ran.
 std::string group_text(const std::string& library) {
-  std::string s = "group \"" + library + "\" \"a_ctl.apl\"\n";
+  std::string s = "group \"" + library + "\" \"a_ctl.apl\"\nglobal long gl_order\n";
   s += "class w_host : window\n  field long il_others\n";
   s += "  event long ue_first(unsignedlong wparam, long lparam)\n    push_const_long 101\n    return 1, 0\n  end\n";
   s += "  event long ue_last(unsignedlong wparam, long lparam)\n    push_const_long 175\n    return 1, 0\n  end\n";
-  s += "  event long other(unsignedlong wparam, long lparam)\n" + count("w_host", "il_others") +
+  s += "  event long other(unsignedlong wparam, long lparam)\n" + count("w_host", "il_others") + ran(kWindowCatchAll) +
        "    push_local_var wparam\n    push_const_ulong 11\n    eq_ulong\n    jumpfalse pass\n"
        "    push_const_long 7\n    return 1, 0\n  pass:\n" + kReturn0;
   s += "endclass\n";
   s += "class cb_go : commandbutton\n  field long il_clicks\n  field long il_cursor\n  field integer ib_processed\n"
        "  field message io_msg\n  field integer ii_x\n  field integer ii_width\n  field integer ii_visible\n"
        "  field integer ii_helpx\n  field integer ii_helpy\n";
-  s += "  event long clicked()\n" + count("cb_go", "il_clicks") + kReturn0;
+  s += "  event long clicked()\n" + count("cb_go", "il_clicks") + ran(kButtonClicked) + kReturn0;
   s += "  event long setcursor(long hw, unsignedinteger hit, unsignedinteger msgno)\n" +
        field("cb_go", "io_msg") + "    push_const_ref member message.processed\n    dot_lv 1\n" +
        field("cb_go", "ib_processed") + "    assign_int 2\n" + field("cb_go", "il_cursor") + "    return 1, 0\n  end\n";
@@ -422,13 +430,20 @@ TEST_F(ControlEvents, ACommandReachesTheWindowsCatchAllAfterTheControlsEvent) {
                         FN_PROC_BUTTON, &go, nullptr, 11);
   const auto others = [&] { return ob_get_long_field(C, host_object_, user_field(host_object_, 0)); };
   const auto clicks = [&] { return ob_get_long_field(C, go, user_field(go, 0)); };
+  OB_GROUP* group = ob_group_data_srch(C, assembly_.group_id);
+  OT_DATA_NODE* order = ob_get_unupdated_shared_var(C, &group, 0);
+  ASSERT_NE(order, nullptr);
   const int32_t others_before = others(), clicks_before = clicks();
   // The catch-all answers 7 to a word parameter of 11: the button's id with
   // the click's code 0.
+  order->value = 0;
   EXPECT_EQ(SendMessageA(host_, WM_COMMAND, MAKEWPARAM(11, BN_CLICKED), (LPARAM)button), 7);
+  EXPECT_EQ(order->value, (uint32_t)(kButtonClicked * 16 + kWindowCatchAll));
   EXPECT_EQ(clicks(), clicks_before + 1);
   EXPECT_EQ(others(), others_before + 1);
+  order->value = 0;
   EXPECT_EQ(SendMessageA(host_, WM_COMMAND, MAKEWPARAM(12, 0), 0), 0);
+  EXPECT_EQ(order->value, (uint32_t)kWindowCatchAll);
   EXPECT_EQ(clicks(), clicks_before + 1);
   EXPECT_EQ(others(), others_before + 2);
 }

@@ -210,15 +210,33 @@ struct UpdateLog {
 };
 std::vector<uint32_t> UpdateLog::fields;
 
+// The update hooks and the run mode a test sets, put back however the test
+// ends: a failed assertion returns early, and later tests would call the
+// hooks of a test that ended.
+class UpdatesCounted {
+ public:
+  explicit UpdatesCounted(obThis* ctx) : ctx_(ctx), saved_(rt_set_field_update_hooks(&kHooks)) {
+    ctx_->runtime_flag = 1;
+  }
+  ~UpdatesCounted() {
+    rt_set_field_update_hooks(saved_);
+    ob_set_debugging(ctx_, 0);
+    ctx_->runtime_flag = 0;
+  }
+
+ private:
+  static constexpr RT_FIELD_UPDATE_HOOKS kHooks{UpdateLog::field, nullptr};
+  obThis* ctx_;
+  const RT_FIELD_UPDATE_HOOKS* saved_;
+};
+
 // A user field of a class derived from a visual system class is counted
 // up the way a nonvisual class's field is, with no update of the window
 // layer; an attribute of the system class on the same instance, stored
 // through an updating packet, still reaches it (a long one too, which the
 // fast copy's store of a long leaves to the handler). Both copies alike.
 TEST_F(FieldsFastAgainstDebug, AVisualClasssUserFieldAndTheAttributeBesideIt) {
-  ctx_->runtime_flag = 1;
-  const RT_FIELD_UPDATE_HOOKS hooks{UpdateLog::field, nullptr};
-  const RT_FIELD_UPDATE_HOOKS* saved = rt_set_field_update_hooks(&hooks);
+  const UpdatesCounted counted(ctx_);
   const struct {
     const char* name;
     const char* attribute;
@@ -256,8 +274,6 @@ TEST_F(FieldsFastAgainstDebug, AVisualClasssUserFieldAndTheAttributeBesideIt) {
       ob_clear_instance_ref(ctx_, &holder);
     }
   }
-  rt_set_field_update_hooks(saved);
-  ctx_->runtime_flag = 0;
 }
 
 // A field packet whose instance was destroyed before the store: both
