@@ -64,12 +64,6 @@ std::string radio(const std::string& name, int y) {
          std::to_string(y) + "\n  init width = 400\n  init height = 64\nendclass\n";
 }
 
-// The application's functions after its events 19 to 22: opening the
-// window, the close query's answer and opening the window with a user
-// object.
-constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kKeepSlot = kAppFirstOwnSlot + 1,
-                   kOpenGuardedSlot = kAppFirstOwnSlot + 2;
-
 // A user object whose close query logs and refuses while ib_refuse is set:
 // it marks the message processed and answers 0.
 const std::string kGuard =
@@ -112,7 +106,10 @@ std::string group_text(const std::string& library) {
          "class a_acc : application\n" + open_function("of_open", "w_acc") +
          "  function long of_keep(long keep)\n    push_shared_var_lv gl_keep\n    push_local_var keep\n"
          "    assign_long 0\n    push_const_long 0\n    return 1, 0\n  end\n" +
-         open_function("of_open_guarded", "w_guarded") + "endclass\n";
+         open_function("of_open_guarded", "w_guarded") + kLogFunction +
+         "  function long of_log(long al_code)\n    push_local_var al_code\n    eventcall a_acc.lf_log, 1, 0, 0\n"
+         "    pop\n    push_result\n    return 1, 0\n  end\n"
+         "endclass\n";
 }
 
 class WindowAccept : public ScriptedAppTest {
@@ -145,7 +142,8 @@ class WindowAccept : public ScriptedAppTest {
     codes.resize((size_t)std::min<int32_t>(held, (int32_t)codes.size()));
     return codes;
   }
-  HWND open(uint32_t slot = kOpenSlot) { return open_by(slot); }
+  // The window one of the application's functions opens.
+  HWND open(const char* function = "of_open") { return open_by(slot("a_acc", function)); }
   void key(UINT vk, std::initializer_list<UINT> held = {}) {
     for (UINT h : held) kvplat_input_key(h, TRUE);
     kvplat_input_key(vk, TRUE);
@@ -232,6 +230,16 @@ TEST_F(WindowAccept, ClicksEnterAndTheMnemonicPressTheirButtonsOnce) {
   EXPECT_EQ(GetFocus(), save);
 }
 
+// The external function's answer, how many codes the log holds, is the
+// call's result in the script.
+TEST_F(WindowAccept, AScriptTakesTheExternalFunctionsAnswer) {
+  for (const int32_t n : {1, 2}) {
+    OT_DATA_NODE code{(uint32_t)(40 + n), 0, OT_LONG};
+    EXPECT_EQ(call(slot("a_acc", "of_log"), {code}), n);
+  }
+  EXPECT_EQ(take_log(), (Log{41, 42}));
+}
+
 TEST_F(WindowAccept, TabAndShiftTabGoRoundTheControls) {
   HWND window = open();
   ASSERT_NE(window, nullptr);
@@ -259,14 +267,14 @@ TEST_F(WindowAccept, ACloseQueryOfOneKeepsTheWindowAndClosingEndsTheControls) {
   pump();
   take_log();
   OT_DATA_NODE keep{1, 0, OT_LONG};
-  call(kKeepSlot, {keep});
+  call(slot("a_acc", "of_keep"), {keep});
   PostMessageA(window, WM_CLOSE, 0, 0);
   pump();
   EXPECT_TRUE(IsWindow(window));
   EXPECT_EQ(take_log(), (Log{kCloseQuery}));
 
   keep.value = 0;
-  call(kKeepSlot, {keep});
+  call(slot("a_acc", "of_keep"), {keep});
   PostMessageA(window, WM_CLOSE, 0, 0);
   FN_AppMessageLoop(C);
   EXPECT_FALSE(IsWindow(window));
@@ -277,7 +285,7 @@ TEST_F(WindowAccept, ACloseQueryOfOneKeepsTheWindowAndClosingEndsTheControls) {
 // window's own script agrees: the window stays. Once the user object
 // agrees, the window closes.
 TEST_F(WindowAccept, AUserObjectsRefusalOfTheCloseQueryKeepsItsWindow) {
-  HWND window = open(kOpenGuardedSlot);
+  HWND window = open("of_open_guarded");
   ASSERT_NE(window, nullptr);
   pump();
   const FN_CTLDATA* rec = FN_CtlFromWnd(window);
@@ -290,7 +298,7 @@ TEST_F(WindowAccept, AUserObjectsRefusalOfTheCloseQueryKeepsItsWindow) {
   ASSERT_EQ(ob_set_obinst_field(C, guard_object, first, (OB_OBJECT*)rt_->message_object), 1);
   take_log();
   OT_DATA_NODE keep{0, 0, OT_LONG};
-  call(kKeepSlot, {keep});
+  call(slot("a_acc", "of_keep"), {keep});
   for (const int16_t refuse : {1, 0}) {
     SCOPED_TRACE(refuse);
     ob_set_int_field(C, guard_object, first + 1, refuse);

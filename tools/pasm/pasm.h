@@ -35,7 +35,7 @@
 //                                       a function of a library (the routine
 //                                       it exports is the alias, else the
 //                                       name), which the class's scripts call
-//                                       by its slot (eventcall
+//                                       by its slot (eventcall or class_call
 //                                       <class>.<name>, ...); it has no
 //                                       routine symbol, so no push_func_class
 //                                       names it
