@@ -3,10 +3,13 @@
 // on the default button, Alt and a mnemonic), opening and closing fire the
 // window's and the controls' events in order, a close query that answers 1
 // keeps the window and so does a user object inside it that refuses, Tab
-// goes round the controls, and the controls are numbered from 1000.
+// goes round the controls, and the controls are numbered from 1000. The
+// scripts log the events through an external function of a small library,
+// from which the test reads the log back.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,21 +36,27 @@ enum Code {
   kSaveEnded, kOkEnded, kGuardAsked
 };
 
-// gl_log = gl_log * 16 + code
-std::string log_code(int code) {
-  return "    push_shared_var_lv gl_log\n    push_shared_var gl_log\n    push_const_long 16\n    mult_long\n"
-         "    push_const_long " + std::to_string(code) + "\n    add_long\n    assign_long 0\n";
+using Log = std::vector<int32_t>;
+
+// The external function every logging class declares, and its call from a
+// script of the class cls.
+const std::string kLogFunction =
+    "  external function long lf_log(long al_code) library \"kv_eventlog.dll\" alias \"kv_log_event\"\n";
+std::string log_code(const std::string& cls, int code) {
+  return "    push_const_long " + std::to_string(code) + "\n    eventcall " + cls + ".lf_log, 1, 0, 0\n    pop\n";
 }
 
-std::string event(const std::string& head, int code, const std::string& result = "push_const_long 0") {
-  return "  event long " + head + "\n" + log_code(code) + "    " + result + "\n    return 1, 0\n  end\n";
+std::string event(const std::string& cls, const std::string& head, int code,
+                  const std::string& result = "push_const_long 0") {
+  return "  event long " + head + "\n" + log_code(cls, code) + "    " + result + "\n    return 1, 0\n  end\n";
 }
 
 std::string button(const std::string& name, const std::string& text, int y, const std::string& inits, int made,
                    int clicked, int ended) {
   return "class " + name + " : commandbutton\n  init text = \"" + text + "\"\n  init x = 64\n  init y = " +
-         std::to_string(y) + "\n  init width = 480\n  init height = 128\n" + inits + event("constructor()", made) +
-         event("clicked()", clicked) + event("destructor()", ended) + "endclass\n";
+         std::to_string(y) + "\n  init width = 480\n  init height = 128\n" + inits + kLogFunction +
+         event(name, "constructor()", made) + event(name, "clicked()", clicked) + event(name, "destructor()", ended) +
+         "endclass\n";
 }
 
 std::string radio(const std::string& name, int y) {
@@ -55,18 +64,12 @@ std::string radio(const std::string& name, int y) {
          std::to_string(y) + "\n  init width = 400\n  init height = 64\nendclass\n";
 }
 
-// The application's functions after its events 19 to 22: opening the
-// window, the log (which it clears), the close query's answer and opening
-// the window with a user object.
-constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kTakeLogSlot = kAppFirstOwnSlot + 1,
-                   kKeepSlot = kAppFirstOwnSlot + 2, kOpenGuardedSlot = kAppFirstOwnSlot + 3;
-
 // A user object whose close query logs and refuses while ib_refuse is set:
 // it marks the message processed and answers 0.
 const std::string kGuard =
     "class u_guard : userobject\n  init x = 64\n  init y = 64\n  init width = 400\n  init height = 200\n"
-    "  field message io_msg\n  field integer ib_refuse\n"
-    "  event long ue_query(unsignedlong source, boolean logoff)\n" + log_code(kGuardAsked) +
+    "  field message io_msg\n  field integer ib_refuse\n" + kLogFunction +
+    "  event long ue_query(unsignedlong source, boolean logoff)\n" + log_code("u_guard", kGuardAsked) +
     "    push_this\n    push_const_ref member u_guard.io_msg\n    dot 0\n"
     "    push_const_ref member message.processed\n    dot_lv 1\n"
     "    push_this\n    push_const_ref member u_guard.ib_refuse\n    dot 0\n    assign_int 2\n"
@@ -79,7 +82,7 @@ std::string open_function(const std::string& name, const std::string& window) {
 
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_acc.apl\"\n"
-         "global long gl_log\nglobal long gl_keep\n" +
+         "global long gl_keep\n" +
          button("cb_save", "&Save", 64, "  init taborder = 10\n", kSaveMade, kSaveClicked, kSaveEnded) +
          button("cb_ok", "OK", 256, "  init taborder = 20\n  init default = true\n", kOkMade, kOkClicked, kOkEnded) +
          "class sle_name : singlelineedit\n  init x = 64\n  init y = 448\n  init width = 480\n  init height = 96\n"
@@ -89,21 +92,24 @@ std::string group_text(const std::string& library) {
          radio("rb_one", 96) + radio("rb_two", 192) + radio("rb_three", 288) + radio("rb_four", 520) +
          radio("rb_five", 620) +
          "class w_acc : window\n  init title = \"Accept\"\n  init width = 1200\n  init height = 800\n"
-         "  control cb_save, cb_ok, sle_name, rb_five, rb_one, gb_choice, rb_three, rb_four, rb_two\n" +
-         event("open()", kOpen) + event("resize(unsignedlong sizetype, integer newwidth, integer newheight)", kResize) +
-         event("show(boolean show, long status)", kShow) + event("activate()", kActivate) +
-         event("closequery()", kCloseQuery, "push_shared_var gl_keep") + event("close()", kClose) +
+         "  control cb_save, cb_ok, sle_name, rb_five, rb_one, gb_choice, rb_three, rb_four, rb_two\n" + kLogFunction +
+         event("w_acc", "open()", kOpen) +
+         event("w_acc", "resize(unsignedlong sizetype, integer newwidth, integer newheight)", kResize) +
+         event("w_acc", "show(boolean show, long status)", kShow) + event("w_acc", "activate()", kActivate) +
+         event("w_acc", "closequery()", kCloseQuery, "push_shared_var gl_keep") + event("w_acc", "close()", kClose) +
          "endclass\n" + kGuard +
          "class w_guarded : window\n  init title = \"Guarded\"\n  init width = 800\n  init height = 600\n"
-         "  control u_guard\n" +
-         event("closequery()", kCloseQuery, "push_shared_var gl_keep") + event("close()", kClose) +
+         "  control u_guard\n" + kLogFunction +
+         event("w_guarded", "closequery()", kCloseQuery, "push_shared_var gl_keep") +
+         event("w_guarded", "close()", kClose) +
          "endclass\n"
          "class a_acc : application\n" + open_function("of_open", "w_acc") +
-         "  function long of_take_log()\n    push_shared_var gl_log\n    push_shared_var_lv gl_log\n"
-         "    push_const_long 0\n    assign_long 0\n    return 1, 0\n  end\n"
          "  function long of_keep(long keep)\n    push_shared_var_lv gl_keep\n    push_local_var keep\n"
          "    assign_long 0\n    push_const_long 0\n    return 1, 0\n  end\n" +
-         open_function("of_open_guarded", "w_guarded") + "endclass\n";
+         open_function("of_open_guarded", "w_guarded") + kLogFunction +
+         "  function long of_log(long al_code)\n    push_local_var al_code\n    eventcall a_acc.lf_log, 1, 0, 0\n"
+         "    pop\n    push_result\n    return 1, 0\n  end\n"
+         "endclass\n";
 }
 
 class WindowAccept : public ScriptedAppTest {
@@ -111,14 +117,33 @@ class WindowAccept : public ScriptedAppTest {
   void SetUp() override {
     ScriptedAppTest::SetUp();
     if (HasFatalFailure()) return;
+    // The same module the scripts' calls load.
+    log_library_ = LoadLibraryA("kv_eventlog.dll");
+    ASSERT_NE(log_library_, nullptr);
+    take_events_ =
+        reinterpret_cast<TakeEvents>(reinterpret_cast<void*>(GetProcAddress(log_library_, "kv_take_events")));
+    ASSERT_NE(take_events_, nullptr);
+    take_log();
     start_app(group_text, "accept.kvl", "a_acc");
     if (HasFatalFailure()) return;
     ASSERT_EQ(ob_modify_event(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("u_guard")), "ue_query",
                               "kvm_queryendsession"),
               1);
   }
-  uint32_t take_log() { return (uint32_t)call(kTakeLogSlot); }
-  HWND open(uint32_t slot = kOpenSlot) { return open_by(slot); }
+  void TearDown() override {
+    ScriptedAppTest::TearDown();
+    if (log_library_) FreeLibrary(log_library_);
+  }
+  // The codes logged since the last call, in order.
+  Log take_log() {
+    Log codes(64);
+    const int32_t held = take_events_(codes.data(), (int32_t)codes.size());
+    EXPECT_LE(held, (int32_t)codes.size());
+    codes.resize((size_t)std::min<int32_t>(held, (int32_t)codes.size()));
+    return codes;
+  }
+  // The window one of the application's functions opens.
+  HWND open(const char* function = "of_open") { return open_by(slot("a_acc", function)); }
   void key(UINT vk, std::initializer_list<UINT> held = {}) {
     for (UINT h : held) kvplat_input_key(h, TRUE);
     kvplat_input_key(vk, TRUE);
@@ -130,13 +155,18 @@ class WindowAccept : public ScriptedAppTest {
     click_at_centre(control);
     pump();
   }
+
+ private:
+  using TakeEvents = int32_t (*)(int32_t* out, int32_t capacity);
+  HMODULE log_library_ = nullptr;
+  TakeEvents take_events_ = nullptr;
 };
 
 TEST_F(WindowAccept, OpeningRunsTheControlsConstructorsThenOpenResizeShowAndActivate) {
   HWND window = open();
   ASSERT_NE(window, nullptr);
   pump();
-  EXPECT_EQ(take_log(), seq({kSaveMade, kOkMade, kOpen, kResize, kShow, kActivate}));
+  EXPECT_EQ(take_log(), (Log{kSaveMade, kOkMade, kOpen, kResize, kShow, kActivate}));
   HWND save = GetDlgItem(window, 1000), ok = GetDlgItem(window, 1001);
   ASSERT_NE(save, nullptr);
   ASSERT_NE(ok, nullptr);
@@ -182,22 +212,32 @@ TEST_F(WindowAccept, ClicksEnterAndTheMnemonicPressTheirButtonsOnce) {
   take_log();
   HWND save = GetDlgItem(window, 1000), ok = GetDlgItem(window, 1001);
   click_centre(save);
-  EXPECT_EQ(take_log(), seq({kSaveClicked}));
+  EXPECT_EQ(take_log(), (Log{kSaveClicked}));
   click_centre(ok);
-  EXPECT_EQ(take_log(), seq({kOkClicked}));
+  EXPECT_EQ(take_log(), (Log{kOkClicked}));
 
   SetFocus(GetDlgItem(window, 1002));
   pump();
   key(VK_RETURN);
-  EXPECT_EQ(take_log(), seq({kOkClicked})) << "Enter presses the default button";
+  EXPECT_EQ(take_log(), (Log{kOkClicked})) << "Enter presses the default button";
   EnableWindow(ok, FALSE);
   key(VK_RETURN);
-  EXPECT_EQ(take_log(), 0u) << "a disabled default button is not pressed";
+  EXPECT_EQ(take_log(), Log{}) << "a disabled default button is not pressed";
   EnableWindow(ok, TRUE);
 
   key('S', {VK_MENU});
-  EXPECT_EQ(take_log(), seq({kSaveClicked})) << "Alt+S presses &Save";
+  EXPECT_EQ(take_log(), (Log{kSaveClicked})) << "Alt+S presses &Save";
   EXPECT_EQ(GetFocus(), save);
+}
+
+// The external function's answer, how many codes the log holds, is the
+// call's result in the script.
+TEST_F(WindowAccept, AScriptTakesTheExternalFunctionsAnswer) {
+  for (const int32_t n : {1, 2}) {
+    OT_DATA_NODE code{(uint32_t)(40 + n), 0, OT_LONG};
+    EXPECT_EQ(call(slot("a_acc", "of_log"), {code}), n);
+  }
+  EXPECT_EQ(take_log(), (Log{41, 42}));
 }
 
 TEST_F(WindowAccept, TabAndShiftTabGoRoundTheControls) {
@@ -227,25 +267,25 @@ TEST_F(WindowAccept, ACloseQueryOfOneKeepsTheWindowAndClosingEndsTheControls) {
   pump();
   take_log();
   OT_DATA_NODE keep{1, 0, OT_LONG};
-  call(kKeepSlot, {keep});
+  call(slot("a_acc", "of_keep"), {keep});
   PostMessageA(window, WM_CLOSE, 0, 0);
   pump();
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(take_log(), seq({kCloseQuery}));
+  EXPECT_EQ(take_log(), (Log{kCloseQuery}));
 
   keep.value = 0;
-  call(kKeepSlot, {keep});
+  call(slot("a_acc", "of_keep"), {keep});
   PostMessageA(window, WM_CLOSE, 0, 0);
   FN_AppMessageLoop(C);
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(take_log(), seq({kCloseQuery, kClose, kSaveEnded, kOkEnded}));
+  EXPECT_EQ(take_log(), (Log{kCloseQuery, kClose, kSaveEnded, kOkEnded}));
 }
 
 // A user object inside the window refuses the close query, though the
 // window's own script agrees: the window stays. Once the user object
 // agrees, the window closes.
 TEST_F(WindowAccept, AUserObjectsRefusalOfTheCloseQueryKeepsItsWindow) {
-  HWND window = open(kOpenGuardedSlot);
+  HWND window = open("of_open_guarded");
   ASSERT_NE(window, nullptr);
   pump();
   const FN_CTLDATA* rec = FN_CtlFromWnd(window);
@@ -258,7 +298,7 @@ TEST_F(WindowAccept, AUserObjectsRefusalOfTheCloseQueryKeepsItsWindow) {
   ASSERT_EQ(ob_set_obinst_field(C, guard_object, first, (OB_OBJECT*)rt_->message_object), 1);
   take_log();
   OT_DATA_NODE keep{0, 0, OT_LONG};
-  call(kKeepSlot, {keep});
+  call(slot("a_acc", "of_keep"), {keep});
   for (const int16_t refuse : {1, 0}) {
     SCOPED_TRACE(refuse);
     ob_set_int_field(C, guard_object, first + 1, refuse);
@@ -266,11 +306,11 @@ TEST_F(WindowAccept, AUserObjectsRefusalOfTheCloseQueryKeepsItsWindow) {
     if (refuse) {
       pump();
       EXPECT_TRUE(IsWindow(window));
-      EXPECT_EQ(take_log(), seq({kCloseQuery, kGuardAsked}));
+      EXPECT_EQ(take_log(), (Log{kCloseQuery, kGuardAsked}));
     } else {
       FN_AppMessageLoop(C);
       EXPECT_FALSE(IsWindow(window));
-      EXPECT_EQ(take_log(), seq({kCloseQuery, kGuardAsked, kClose}));
+      EXPECT_EQ(take_log(), (Log{kCloseQuery, kGuardAsked, kClose}));
     }
   }
 }

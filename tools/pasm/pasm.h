@@ -31,6 +31,14 @@
 //                                       each into its field and into the
 //                                       control array, in this order
 //   function <type> <name>(<args>)       a function routine ("void": none)
+//   external function <type> <name>(<args>) library "<file>" [alias "<name>"]
+//                                       a function of a library (the routine
+//                                       it exports is the alias, else the
+//                                       name), which the class's scripts call
+//                                       by its slot (eventcall or class_call
+//                                       <class>.<name>, ...); it has no
+//                                       routine symbol, so no push_func_class
+//                                       names it
 //   event <type> <name>(<args>)          an event routine
 //     args: [ref|readonly] <type> <name>, ...   ("ref": by reference); the
 //     arguments are the first local variables of the routine, in order
@@ -101,7 +109,8 @@
 //
 // Disassembly prints the normalised form: the globals right after the group
 // statement, a blank line before each class, routines indented by two, their
-// statements by four (fields and initial values are not printed, member
+// statements by four (a class's external functions before its routines;
+// fields and initial values are not printed, member
 // records are the raw offset words), labels named l<byte offset> on their
 // own line (indented by two) before the .line of the same instruction,
 // opcode names in lower case without "SM_", operands separated by ", ".

@@ -1,10 +1,12 @@
 // Builds the parsed group through the object manager: the group, its
 // classes, its globals, the fields and inherited initial values of the
 // classes, the prototypes and routine records of their routines with their
-// arguments and locals, then the code blocks.
+// arguments and locals (after the prototypes of their external functions),
+// then the code blocks.
 #include <string.h>
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -77,8 +79,9 @@ class Builder {
     return true;
   }
 
-  // The prototype of a routine: its index in the class, or 0xFFFF.
-  uint16_t declare_proto(uint16_t cls, const RoutineDecl& r) {
+  // The prototype of a routine, or of an external function of the kind
+  // (its library and alias from r): its index in the class, or 0xFFFF.
+  uint16_t declare_proto(uint16_t cls, const RoutineDecl& r, uint32_t kind = OB_PKIND_SCRIPT) {
     std::vector<int32_t> modes, arrays(r.args.size(), 0);
     std::vector<const char*> types, names;
     for (const ArgDecl& a : r.args) {
@@ -99,8 +102,11 @@ class Builder {
                               names.data(), &ret, &params))
       return OB_NO_INDEX;
     int status = 0;
-    uint16_t proto = ob_type_proto_add(ctx_, group_, cls, r.name.c_str(), 0, ret, OB_NO_INDEX, params, n,
-                                       OB_PKIND_SCRIPT, nullptr, nullptr, 0, 0, 0, 1, 1, OB_NO_INDEX, 0, &status);
+    const bool external = kind == OB_PKIND_EXTERNAL;
+    uint16_t proto = ob_type_proto_add(ctx_, group_, cls, r.name.c_str(), 0, ret, OB_NO_INDEX, params, n, kind,
+                                       external ? r.library.c_str() : nullptr,
+                                       external && !r.alias.empty() ? r.alias.c_str() : nullptr, 0, 0, 0, 1, 1,
+                                       OB_NO_INDEX, 0, &status);
     if (params) kvstg_fee(ob_pool(ctx_), params);
     return status == 0 ? proto : (uint16_t)OB_NO_INDEX;
   }
@@ -217,9 +223,16 @@ class Builder {
 
   bool declare_routines(const ClassDecl& c) {
     uint16_t cls = out_->classes[c.name];
+    std::set<std::string> externals;
+    for (const RoutineDecl& x : c.externals) {
+      if (!externals.insert(x.name).second) return fail(x.line, "routine " + c.name + "." + x.name + " declared twice");
+      if (declare_proto(cls, x, OB_PKIND_EXTERNAL) == OB_NO_INDEX)
+        return fail(x.line, "external function " + x.name + " cannot be declared (check its types)");
+    }
     for (const RoutineDecl& r : c.routines) {
       std::string key = c.name + "." + r.name;
-      if (out_->routines.count(key)) return fail(r.line, "routine " + key + " declared twice");
+      if (out_->routines.count(key) || externals.count(r.name))
+        return fail(r.line, "routine " + key + " declared twice");
       uint16_t proto = declare_proto(cls, r);
       if (proto == OB_NO_INDEX) return fail(r.line, "routine " + r.name + " cannot be declared (check its types)");
       OB_CLASS_DEF* def = class_def(ctx_, group_, cls);

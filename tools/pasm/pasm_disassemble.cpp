@@ -118,8 +118,11 @@ class Printer {
     if (!def) return std::to_string(slot);
     for (uint16_t k = 0; k < def->header->protos; ++k) {
       const OB_PROTOTYPE* p = def->proto_list[k].record;
-      if (p->slot == slot && p->symbol != OB_NO_INDEX)
+      if (p->slot != slot) continue;
+      if (p->symbol != OB_NO_INDEX)
         return type_text(ctx_, group_, class_id) + "." + routine_name(ctx_, def, p->symbol);
+      if (OB_PROTO_KIND(p->flags) == OB_PKIND_EXTERNAL)
+        return type_text(ctx_, group_, class_id) + "." + ob_const_text(group_->type_table->proto_names, p->name);
     }
     return std::to_string(slot);
   }
@@ -244,23 +247,48 @@ const OB_PARAM_DESC* params_of(OB_GROUP* g, const OB_PROTOTYPE* p, uint32_t coun
   return (const OB_PARAM_DESC*)(pool->data + off);
 }
 
+// "<type> <name>(<arguments>)" of a prototype; the arguments' names from
+// the routine's locals, or without a routine from the descriptors.
+std::string signature_text(obThis* ctx, OB_GROUP* g, const OB_PROTOTYPE* p, const std::string& name,
+                           const OB_ROUTINE* r) {
+  uint32_t nargs = OB_PROTO_PARMS(p->flags);
+  const OB_PARAM_DESC* params = params_of(g, p, nargs);
+  const OB_CONPOOL* names = g->type_table->proto_names;
+  std::string out = type_text(ctx, g, p->ret_type) + " " + name + "(";
+  for (uint32_t i = 0; i < nargs; ++i) {
+    const char* arg = r ? local_name(r, (uint16_t)i)
+                        : params && params[i].name != OB_CONST_FAIL ? ob_const_text(names, params[i].name) : nullptr;
+    uint32_t mode = params ? OB_PARM_MODE(params[i].flags) : 0;
+    if (i) out += ", ";
+    if (mode == OB_PASS_REF) out += "ref ";
+    if (mode == OB_PASS_READONLY) out += "readonly ";
+    out += type_text(ctx, g, params ? params[i].type : 0) + " " + (arg ? arg : "?");
+  }
+  return out + ")";
+}
+
+// The class's external functions, in the order of its prototypes.
+std::string externals_text(obThis* ctx, OB_GROUP* g, OB_CLASS_DEF* def) {
+  const OB_CONPOOL* names = g->type_table->proto_names;
+  std::string out;
+  for (uint16_t k = 0; k < def->header->protos; ++k) {
+    const OB_PROTOTYPE* p = def->proto_list[k].record;
+    if (OB_PROTO_KIND(p->flags) != OB_PKIND_EXTERNAL) continue;
+    out += "  external function " + signature_text(ctx, g, p, ob_const_text(names, p->name), nullptr) + " library " +
+           quote(ob_const_text(names, p->library));
+    if (p->alias != OB_CONST_FAIL) out += " alias " + quote(ob_const_text(names, p->alias));
+    out += "\n";
+  }
+  return out;
+}
+
 std::string routine_text(obThis* ctx, OB_GROUP* g, OB_CLASS_DEF* def, uint16_t symbol) {
   const OB_LOOKUP_ENTRY& e = def->routine_names.lookup->entries[symbol];
   const OB_PROTOTYPE* p = def->proto_list[(uint16_t)e.value.value].record;
   const OB_ROUTINE* r = &def->routlist->records[OB_ROUTINE_INDEX(p->code)];
   uint32_t nargs = OB_PROTO_PARMS(p->flags);
-  const OB_PARAM_DESC* params = params_of(g, p, nargs);
   std::string out = std::string("  ") + ((p->flags & OB_PROTO_EVENT) ? "event " : "function ") +
-                    type_text(ctx, g, p->ret_type) + " " + routine_name(ctx, def, symbol) + "(";
-  for (uint32_t i = 0; i < nargs; ++i) {
-    const char* name = local_name(r, (uint16_t)i);
-    uint32_t mode = params ? OB_PARM_MODE(params[i].flags) : 0;
-    if (i) out += ", ";
-    if (mode == OB_PASS_REF) out += "ref ";
-    if (mode == OB_PASS_READONLY) out += "readonly ";
-    out += type_text(ctx, g, params ? params[i].type : 0) + " " + (name ? name : "?");
-  }
-  out += ")\n";
+                    signature_text(ctx, g, p, routine_name(ctx, def, symbol), r) + "\n";
   const OB_LOOKUP* t = r->locals.lookup;
   for (uint32_t i = nargs; t && i < t->count; ++i) {
     const char* name = local_name(r, (uint16_t)i);
@@ -311,7 +339,7 @@ std::string pasm_disassemble(obThis* ctx, uint16_t group_id, std::string* error)
     if (!def) continue;
     out += "\nclass " + pasm::type_text(ctx, g, rec.class_id);
     if (def->header->ancestor != OB_NO_CLASS) out += " : " + pasm::type_text(ctx, g, def->header->ancestor);
-    out += "\n";
+    out += "\n" + pasm::externals_text(ctx, g, def);
     for (uint16_t symbol : pasm::routine_symbols(def)) out += pasm::routine_text(ctx, g, def, symbol);
     out += "endclass\n";
   }

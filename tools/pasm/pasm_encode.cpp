@@ -71,8 +71,20 @@ bool Encoder::constant(const void* data, uint16_t kind, uint32_t length, uint16_
 bool Encoder::target(const std::string& text, uint16_t* class_id, uint16_t* symbol, uint16_t* slot) {
   const obtest::AsmRoutine* r = asm_->find(text);
   if (!r) {
-    message_ = "unknown routine '" + text + "' (class.routine)";
-    return false;
+    // An external function of a class of this group: a slot without a
+    // routine symbol.
+    const size_t dot = text.find('.');
+    const uint16_t id = dot == std::string::npos ? OB_NO_CLASS : class_id_of(text.substr(0, dot));
+    const OB_PROTOTYPE* p =
+        id == OB_NO_CLASS ? nullptr : external_function(ctx_, group_, id, text.substr(dot + 1));
+    if (!p) {
+      message_ = "unknown routine '" + text + "' (class.routine)";
+      return false;
+    }
+    *class_id = id;
+    *symbol = OB_NO_INDEX;
+    *slot = p->slot;
+    return true;
   }
   OB_CLASS_DEF* def = class_def(ctx_, group_, r->class_id);
   *class_id = r->class_id;
@@ -382,6 +394,10 @@ bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
         }
       }
       if (!target(text, &cls, &symbol, &slot)) return false;
+      if (symbol == OB_NO_INDEX) {
+        message_ = "'" + text + "' is an external function, which has no routine symbol";
+        return false;
+      }
       w[0] = symbol;
       w[1] = cls;
       return true;

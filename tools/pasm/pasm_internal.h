@@ -7,6 +7,7 @@
 #include <string>
 
 #include "obgroup.h"
+#include "obproto.h"
 #include "obthis.h"
 #include "obtypedef.h"
 #include "pasm_source.h"
@@ -94,6 +95,9 @@ std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type);
 // slot given: its slot and name. False when no class of the chain has it.
 bool find_routine(obThis* ctx, OB_GROUP* group, uint16_t class_id, const std::string& wanted, uint16_t* slot,
                   std::string* name);
+
+// The prototype of the class's own external function of that name, or null.
+const OB_PROTOTYPE* external_function(obThis* ctx, OB_GROUP* group, uint16_t class_id, const std::string& name);
 
 // Value flags of a local variable or argument of the type (mode 1: by
 // reference).

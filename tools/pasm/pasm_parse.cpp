@@ -97,6 +97,8 @@ bool take_path(const std::string& text, size_t* pos, std::string* out) {
   return true;
 }
 
+const char* const kRoutineForm = "a routine is declared as: function|event <type> <name>(<arguments>)";
+
 class Parser {
  public:
   Parser(GroupDecl* out, std::string* error) : g_(out), error_(error) {}
@@ -117,6 +119,8 @@ class Parser {
     if (head == "global" && !cls_) return declarations(text.substr(6), "global", &g_->globals);
     if (!cls_) return fail("'" + w[0] + "' outside a class");
     if (head == "function" || head == "event") return routine(head == "event", text.substr(head.size()));
+    if (head == "external")
+      return rt_ ? fail("an external function is declared outside the routines") : external(text.substr(8));
     if (head == "field" && !rt_) return declarations(text.substr(5), "field", &cls_->fields);
     if (head == "init" && !rt_) return init(text.substr(4));
     if (head == "control" && !rt_) return controls(text.substr(7));
@@ -175,16 +179,49 @@ class Parser {
 
   bool routine(bool event, const std::string& rest) {
     if (rt_) return fail("routine " + rt_->name + " has no end");
-    size_t open = rest.find('('), close = rest.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open || !trim(rest.substr(close + 1)).empty())
-      return fail("a routine is declared as: function|event <type> <name>(<arguments>)");
+    RoutineDecl r;
+    std::string tail;
+    if (!signature(rest, &r, &tail)) return false;
+    if (!trim(tail).empty()) return fail(kRoutineForm);
+    r.event = event;
+    cls_->routines.push_back(r);
+    rt_ = &cls_->routines.back();
+    return true;
+  }
+
+  // "function <type> <name>(<arguments>) library "<file>" [alias "<name>"]":
+  // a function of a library that the class's scripts call by its slot.
+  bool external(const std::string& rest) {
+    static const char* const kForm =
+        "an external function is declared as: external function <type> <name>(<arguments>) library \"<file>\" "
+        "[alias \"<name>\"]";
+    std::vector<std::string> w = words(rest);
+    if (w.empty() || lower(w[0]) != "function") return fail(kForm);
+    RoutineDecl r;
+    std::string tail;
+    if (!signature(trim(rest).substr(8), &r, &tail)) return false;
+    std::vector<std::string> t;
+    if (!tokens(tail, &t) || (t.size() != 2 && t.size() != 4)) return fail(kForm);
+    for (size_t i = 0; i < t.size(); i += 2) {
+      const std::string key = lower(t[i]);
+      std::string* value = key == "library" && i == 0 ? &r.library : key == "alias" && i == 2 ? &r.alias : nullptr;
+      if (!value || t[i + 1][0] != '"' || t[i + 1].size() == 1) return fail(kForm);
+      *value = t[i + 1].substr(1);
+    }
+    cls_->externals.push_back(r);
+    return true;
+  }
+
+  // "<type> <name>(<arguments>)" of a routine or an external function into
+  // r; what follows the closing parenthesis in tail.
+  bool signature(const std::string& rest, RoutineDecl* r, std::string* tail) {
+    size_t open = rest.find('('), close = open == std::string::npos ? open : rest.find(')', open);
+    if (close == std::string::npos) return fail(kRoutineForm);
     std::vector<std::string> head = words(rest.substr(0, open));
     if (head.size() != 2 || !is_name(head[0]) || !is_name(head[1])) return fail("a routine needs a type and a name");
-    RoutineDecl r;
-    r.line = no_;
-    r.event = event;
-    r.ret = lower(head[0]);
-    r.name = lower(head[1]);
+    r->line = no_;
+    r->ret = lower(head[0]);
+    r->name = lower(head[1]);
     for (const std::string& a : split_commas(rest.substr(open + 1, close - open - 1))) {
       std::vector<std::string> p = words(a);
       ArgDecl arg;
@@ -195,10 +232,9 @@ class Parser {
       if (p.size() != 2 || !is_name(p[0]) || !is_name(p[1])) return fail("an argument is: [ref|readonly] <type> <name>");
       arg.type = lower(p[0]);
       arg.name = lower(p[1]);
-      r.args.push_back(arg);
+      r->args.push_back(arg);
     }
-    cls_->routines.push_back(r);
-    rt_ = &cls_->routines.back();
+    *tail = rest.substr(close + 1);
     return true;
   }
 

@@ -53,6 +53,7 @@ struct RoutineDecl {
   int line = 0;
   bool event = false;
   std::string ret, name;
+  std::string library, alias;  // of an external function ("" alias: its own name)
   std::vector<ArgDecl> args;
   std::vector<VarDecl> locals;
   std::vector<SqlDecl> statements;
@@ -80,6 +81,7 @@ struct ClassDecl {
   std::vector<InitDecl> inits;  // inherited fields given their own initial value
   std::vector<ControlDecl> controls;  // in the order of the control array
   std::vector<RoutineDecl> routines;
+  std::vector<RoutineDecl> externals;  // functions of a library, without a body
 };
 
 struct GroupDecl {

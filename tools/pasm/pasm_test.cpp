@@ -86,6 +86,8 @@ const char* const kProgram =
     "global string gs_name\n"
     "\n"
     "class u_base : nonvisualobject\n"
+    "  external function long lf_log(long al_code, ref string as_text) library \"kv_log.dll\" alias \"kv_log_event\"\n"
+    "  external function integer lf_plain() library \"plain.dll\"\n"
     "  function long of_add(long al_a, ref long al_b)\n"
     "    local integer li_i\n"
     "    local string ls_s\n"
@@ -97,6 +99,12 @@ const char* const kProgram =
     "    return 1, 0\n"
     "  end\n"
     "  event long ue_go(string as_text)\n"
+    "    push_const_long 7\n"
+    "    push_local_var_rp as_text\n"
+    "    eventcall u_base.lf_log, 2, 0, 0\n"
+    "    pop_pop\n"
+    "    push_func_class u_base.of_add\n"
+    "    class_call u_base.lf_plain, 0, 0\n"
     "    push_const_string \"say \\\"hi\\\"\\n\\x01\"\n"
     "    return 1, 0\n"
     "  end\n"
@@ -228,6 +236,57 @@ TEST_F(Pasm, RoutinesArgumentsAndLinesAreDeclaredInTheObjectManager) {
   // one routine's code alone
   EXPECT_EQ(pasm_disassemble_routine(ctx_, a.group_id, add->class_id, add->symbol),
             "  .line 3\n  push_local_var al_a\n  push_local_argref al_b\n  add_long\n  .line 4\n  return 1, 0\n");
+}
+
+// An external function is a prototype of its kind with its library and
+// the alias it was given, without a routine; the event and class calls of
+// it carry its slot.
+TEST_F(Pasm, ExternalFunctionsAreLibraryPrototypesThatCallsReachByTheirSlots) {
+  obtest::Assembly a = assemble(with_group(kProgram));
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(a.find("u_base.lf_log"), nullptr) << "no routine of its own";
+  const obtest::AsmRoutine* go = a.find("u_base.ue_go");
+  ASSERT_NE(go, nullptr);
+  OB_GROUP* g = a.group;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, go->class_id);
+  ASSERT_NE(def, nullptr);
+  const OB_CONPOOL* names = g->type_table->proto_names;
+  std::map<std::string, const OB_PROTOTYPE*> externals;
+  for (uint16_t k = 0; k < def->header->protos; ++k) {
+    const OB_PROTOTYPE* p = def->proto_list[k].record;
+    if (OB_PROTO_KIND(p->flags) == OB_PKIND_EXTERNAL) externals[ob_const_text(names, p->name)] = p;
+  }
+  ASSERT_EQ(externals.size(), 2u);
+  const OB_PROTOTYPE* log = externals["lf_log"];
+  const OB_PROTOTYPE* plain = externals["lf_plain"];
+  ASSERT_NE(log, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_STREQ(ob_const_text(names, log->library), "kv_log.dll");
+  EXPECT_STREQ(ob_const_text(names, log->alias), "kv_log_event");
+  EXPECT_STREQ(ob_const_text(names, plain->library), "plain.dll");
+  EXPECT_EQ(plain->alias, OB_CONST_FAIL) << "no alias: the export is the function's own name";
+  EXPECT_EQ(+log->symbol, OB_NO_INDEX);
+  EXPECT_EQ(+log->code, OB_NO_INDEX);
+  EXPECT_EQ(+log->ret_type, OT_LONG);
+  EXPECT_EQ(+plain->ret_type, OT_INTEGER);
+  ASSERT_EQ(OB_PROTO_PARMS(log->flags), 2u);
+  EXPECT_EQ(OB_PROTO_PARMS(plain->flags), 0u);
+  const auto* params = reinterpret_cast<const OB_PARAM_DESC*>(OB_CONST_ADDR(g->type_table->proto_args, log->params));
+  EXPECT_EQ(+params[0].type, OT_LONG);
+  EXPECT_EQ(OB_PARM_MODE(params[0].flags), (uint32_t)OB_PASS_VALUE);
+  EXPECT_EQ(+params[1].type, OT_STRING);
+  EXPECT_EQ(OB_PARM_MODE(params[1].flags), (uint32_t)OB_PASS_REF);
+  EXPECT_STREQ(ob_const_text(names, params[1].name), "as_text");
+  ASSERT_NE(log->slot, OB_NO_INDEX);
+  ASSERT_NE(plain->slot, OB_NO_INDEX);
+  EXPECT_NE(log->slot, plain->slot);
+  // push_const_long 7, push_local_var_rp as_text, then the calls
+  const std::vector<uint16_t> code = words(go);
+  const std::vector<uint16_t> calls(code.begin() + 5, code.begin() + 17);
+  const std::vector<uint16_t> expect = {SM_EVENTCALL, log->slot, 2, go->class_id, 0, 0, SM_POP_POP,
+                                        SM_PUSH_FUNC_CLASS, a.find("u_base.of_add")->symbol, go->class_id,
+                                        SM_CLASS_CALL, plain->slot};
+  EXPECT_EQ(calls, expect);
 }
 
 // A script encoded into a routine declared elsewhere declares its own
@@ -886,6 +945,35 @@ TEST_F(Pasm, BadInputIsReportedWithItsLine) {
        "line 5: no routine 'of_none' in u_one or its ancestors"},
       {"dot call of no slot", with_group(one_routine("push_this\ndotfunccall u_one.9999, 0, 0\n")),
        "line 5: no routine '9999' in u_one or its ancestors"},
+      {"external function without its library",
+       with_group("class u\n  external function long lf_x(long a) alias \"x\"\nendclass\n"),
+       "line 3: an external function is declared as: external function <type> <name>(<arguments>) library "
+       "\"<file>\" [alias \"<name>\"]"},
+      {"external function with an empty library",
+       with_group("class u\n  external function long lf_x() library \"\"\nendclass\n"),
+       "line 3: an external function is declared as: external function <type> <name>(<arguments>) library "
+       "\"<file>\" [alias \"<name>\"]"},
+      {"external subroutine", with_group("class u\n  external subroutine lf_x() library \"x.dll\"\nendclass\n"),
+       "line 3: an external function is declared as: external function <type> <name>(<arguments>) library "
+       "\"<file>\" [alias \"<name>\"]"},
+      {"external function without its arguments",
+       with_group("class u\n  external function long lf_x library \"x.dll\"\nendclass\n"),
+       "line 3: a routine is declared as: function|event <type> <name>(<arguments>)"},
+      {"external function of an unknown type",
+       with_group("class u\n  external function widget lf_x() library \"x.dll\"\nendclass\n"),
+       "line 3: external function lf_x cannot be declared (check its types)"},
+      {"external function twice",
+       with_group("class u\n  external function long lf_x() library \"x.dll\"\n"
+                  "  function long lf_x()\n    push_const_long 0\n    return 1, 0\n  end\nendclass\n"),
+       "line 4: routine u.lf_x declared twice"},
+      {"external function inside a routine", with_group(one_routine("external function long lf_x() library \"x\"\n")),
+       "line 4: an external function is declared outside the routines"},
+      {"external function outside a class", with_group("external function long lf_x() library \"x.dll\"\n"),
+       "line 2: 'external' outside a class"},
+      {"push_func_class of an external function",
+       with_group("class u_one\n  external function long lf_x() library \"x.dll\"\n  function void of_f()\n"
+                  "    push_func_class u_one.lf_x\n  end\nendclass\n"),
+       "line 5: 'u_one.lf_x' is an external function, which has no routine symbol"},
       {"dot call without a slot", with_group(one_routine("push_this\ndotfunccall of_f@x, 0, 0\n")),
        "line 5: bad dot call 'of_f@x' (routine@slot)"},
   };

@@ -186,4 +186,14 @@ bool find_routine(obThis* ctx, OB_GROUP* group, uint16_t class_id, const std::st
   return false;
 }
 
+const OB_PROTOTYPE* external_function(obThis* ctx, OB_GROUP* group, uint16_t class_id, const std::string& name) {
+  OB_CLASS_DEF* def = class_def(ctx, group, class_id);
+  const OB_CONPOOL* names = group->type_table ? group->type_table->proto_names : nullptr;
+  for (uint16_t k = 0; def && names && k < def->header->protos; ++k) {
+    const OB_PROTOTYPE* p = def->proto_list[k].record;
+    if (OB_PROTO_KIND(p->flags) == OB_PKIND_EXTERNAL && name == ob_const_text(names, p->name)) return p;
+  }
+  return nullptr;
+}
+
 }  // namespace pasm
