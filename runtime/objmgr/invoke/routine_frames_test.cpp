@@ -652,6 +652,40 @@ TEST_F(InvokeTest, FramesAreTracedAsTheyArePushedAndPopped) {
   EXPECT_EQ(frames_seen, expected);
 }
 
+// With the frame trace on, the calls after the first of a routine, whose
+// route is kept and which the caller's loop runs in its own dispatch
+// otherwise, push and pop traced frames as the first does.
+TEST_F(InvokeTest, TracedFramesOfCallsWhoseRouteIsKept) {
+  obtest::bind_thread_slots();
+  rt_move_thread(ctx_);
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t inner = event("ue_inner", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  script(outer, {});
+  script(inner, {OT_LONG});
+  set_code(inner, words(push_local(0), return_top()));
+  const std::vector<uint16_t> take_result{SM_POP_N_TIMES, 1};
+  const std::vector<uint16_t> add{SM_ADD_LONG};
+  set_code(outer, words(push_long(1), call_op(inner, 1), take_result, push_long(2), call_op(inner, 1), take_result,
+                        add, push_long(3), call_op(inner, 1), take_result, add, return_top()));
+  obtest::Scratch scratch;
+  const std::string file = scratch.file("frames.log");
+  session_->trace_to(file, {20});
+  EXPECT_EQ(rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, outer, RT_KIND_EVENT, 1), RT_EXEC_RAN);
+  sh_dbg_close(session_->trace());
+  const OT_STACK_NODE* result = rtReturnValGet(ctx_);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(static_cast<int32_t>(result->item.value), 6);
+  size_t pushed = 0, popped = 0;
+  std::ifstream in(file);
+  for (std::string l; std::getline(in, l);) {
+    pushed += l.rfind("Pushing", 0) == 0;
+    popped += l.rfind("Popping", 0) == 0;
+  }
+  EXPECT_EQ(pushed, 4u);
+  EXPECT_EQ(popped, 4u);
+  rt_add_task(nullptr);
+}
+
 // The frame of a call keeps the caller's current instance and argument
 // array, which a debugger looking at the caller makes current again.
 TEST_F(InvokeTest, FrameKeepsTheCallersInstanceAndArguments) {
