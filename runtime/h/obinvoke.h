@@ -170,7 +170,9 @@ OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, u
 OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* call);
 /* The two as the execution loop of the same library calls them on every
  * call it runs in its own dispatch, their first arguments in registers
- * (the exports call them). */
+ * (the exports call them; the loop opens a call so only when nothing traces
+ * and no debug state is on, and this opening neither traces the frame's
+ * push nor records the caller's line). */
 #define OB_LOOP_CALL_REGS __attribute__((regparm(3)))
 OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
                                                   uint16_t arg_count, OB_LOOP_CALL* call);

@@ -173,11 +173,14 @@ namespace {
 
 // ob_push_routine whose caller binds the first `bound` locals to arguments,
 // for a call made in the caller's state: the pushed frame. A failed push
-// leaves the arguments and the routine record as they were.
+// leaves the arguments and the routine record as they were. Unwatched: the
+// caller saw that nothing traces and no debug state is on (the loop's
+// calls), so the push is not traced and records no line of the caller.
+template <bool kUnwatched = false>
 OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
                        uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound,
                        const CallerState& caller) {
-  const uint32_t watched = ob_watched(ctx);
+  const uint32_t watched = kUnwatched ? 0u : ob_watched(ctx);
   if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
                 routine_id);
@@ -284,10 +287,12 @@ namespace {
 // made in the caller's state: the frame it pushed, null when it failed. The
 // routine, its group and its class definition's record are there (a kept
 // route's are; open_routine tests them first for the other calls).
+// Unwatched: as push_frame's.
+template <bool kUnwatched = false>
 OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
                                      uint16_t symbol, const CallArgs& args, uint32_t arg_count, uint32_t call_style,
                                      const CallerState& caller) {
-  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
+  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched>(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
                                        call_style, arg_count, args.first ? arg_count : 0, caller);
   if (!frame) return nullptr;
   if (arg_count && (!args.first || !bind_args(ctx, frame->routine, args, arg_count))) {
@@ -432,7 +437,8 @@ namespace {
 // current on a running-instance entry of its own; without, the caller
 // made it current on the entry of a call level it opened for the call
 // (which then is the call's: its return slot takes the routine's return).
-template <bool kTested, bool kEntry = true>
+// Unwatched: as push_frame's.
+template <bool kTested, bool kEntry = true, bool kUnwatched = false>
 int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   // What the call's running-instance entry saves is what its frame records:
   // the instance current before it, which the caller's level made the
@@ -451,7 +457,7 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
   const uint32_t style = open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
-  run->frame = kTested ? open_found_routine(ctx, open.group, open.def, script, open.symbol, open.args,
+  run->frame = kTested ? open_found_routine<kUnwatched>(ctx, open.group, open.def, script, open.symbol, open.args,
                                             open.arg_count, style, caller)
                        : open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
                                       style, caller);
@@ -459,7 +465,7 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
     if (kEntry) invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
   }
-  if (open.event && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
+  if (open.event && !kUnwatched && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
   run->closing = open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
@@ -532,8 +538,8 @@ int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* r
 
 // The opening of a call whose route is kept, with its script's record, from
 // the route alone: the route's generation is the one that stands, so the
-// group it names is still loaded. Entry: as open_found's.
-template <bool kEntry = true>
+// group it names is still loaded. Entry and unwatched: as open_found's.
+template <bool kEntry = true, bool kUnwatched = false>
 int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNTIME_CLASS* rc,
                     OB_OBJECT* inst, const CallArgs& args, uint16_t arg_count, OB_LOOP_CALL* run) {
   const OB_PROTOTYPE* proto = route.routine->record;
@@ -551,7 +557,7 @@ int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_
                         args,
                         arg_count,
                         route.generation};
-  return open_found<true, kEntry>(ctx, open, run);
+  return open_found<true, kEntry, kUnwatched>(ctx, open, run);
 }
 
 }  // namespace
@@ -590,13 +596,15 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
   return 1;
 }
 
-// Run on every call that the loop runs in its own dispatch: the runtime
-// class and the route are inlined into it, read under one group
-// generation, and the frame binds the arguments where they lie on the
-// expression stack.
-__attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id,
-                                                                           uint16_t vtable_id, uint16_t arg_count,
-                                                                           OB_LOOP_CALL* run) {
+namespace {
+
+// A call that the loop runs in its own dispatch: the runtime class and the
+// route are inlined into it, read under one group generation, and the frame
+// binds the arguments where they lie on the expression stack. Unwatched: as
+// push_frame's.
+template <bool kUnwatched>
+OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id, uint16_t arg_count,
+                             OB_LOOP_CALL* run) {
   auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
@@ -609,11 +617,22 @@ __attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThi
   const CallRoute* route = call_route_of_loop(ctx, table, group, class_id, vtable_id, arg_count, generation, &rc);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
-  if (open_routed(ctx, *route, script, rc, static_cast<OB_OBJECT*>(ctx->curr_rtinst),
-                  invoke_stack_args(ctx, arg_count, route->readonly), arg_count, run) != OB_S_OK)
+  if (open_routed<true, kUnwatched>(ctx, *route, script, rc, static_cast<OB_OBJECT*>(ctx->curr_rtinst),
+                                    invoke_stack_args(ctx, arg_count, route->readonly), arg_count, run) != OB_S_OK)
     return nullptr;
   // A routed call opens the route's routine record, which is then current.
   return ctx->current_routine->code;
+}
+
+}  // namespace
+
+// Run on every call that the loop runs in its own dispatch, which it makes
+// only when nothing traces and no debug state is on: every step is inlined
+// into it.
+__attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id,
+                                                                           uint16_t vtable_id, uint16_t arg_count,
+                                                                           OB_LOOP_CALL* run) {
+  return open_loop_call<true>(ctx, class_id, vtable_id, arg_count, run);
 }
 
 __attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* run) {
@@ -622,7 +641,7 @@ __attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, 
 
 OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
                                                uint16_t arg_count, OB_LOOP_CALL* run) {
-  return ob_loop_call_open(ctx, class_id, vtable_id, arg_count, run);
+  return open_loop_call<false>(ctx, class_id, vtable_id, arg_count, run);
 }
 
 OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) { ob_loop_call_close(ctx, run); }

@@ -337,6 +337,53 @@ TEST_F(InvokeTest, CallsByTurnsInTheCallersLoopRunTheirOwnRoutines) {
   rt_add_task(nullptr);
 }
 
+// A group loaded anew while a routine that the caller's loop runs is
+// running gives the group a constant pool of its own: the caller reads its
+// group's constants from that pool after the call.
+TEST_F(InvokeTest, CallerReadsTheConstantsOfAGroupLoadedAnewDuringACallInItsLoop) {
+  obtest::bind_thread_slots();
+  rt_move_thread(ctx_);
+  const uint16_t outer = event("ue_outer", "double");
+  const uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  OB_CONPOOL* const loaded = group()->conpool;
+  ASSERT_NE(loaded, nullptr);
+  const double before = 1.5, after = 2.5;
+  const uint32_t at = ob_add_const_data(ctx_, loaded, &before, OB_CONST_DOUBLE, 1, sizeof before);
+  ASSERT_NE(at, OB_CONST_FAIL);
+  // The reloaded pool: the same items, the constant changed.
+  std::vector<uint8_t> data(loaded->data, loaded->data + loaded->data_used);
+  memcpy(data.data() + at, &after, sizeof after);
+  OB_CONPOOL reloaded = *loaded;
+  reloaded.data = data.data();
+  reloaded.data_capacity = static_cast<uint32_t>(data.size());
+  // The first call of inner takes the whole way and keeps its route, the
+  // second runs in the caller's loop; the group is loaded anew during it.
+  set_code(inner, words(probe_op(), push_long(5), return_top()));
+  const uint32_t offset = at | OB_CONST_GROUP_BIT;
+  const std::vector<uint16_t> push_double{SM_PUSH_CONST_DOUBLE, static_cast<uint16_t>(offset),
+                                          static_cast<uint16_t>(offset >> 16)};
+  set_code(outer, words(call_op(inner), call_op(inner), push_double, return_top()));
+  probe_hook_ = [&](obThis*) {
+    if (probes_.size() != 2) return;
+    group()->conpool = &reloaded;
+    ob_group_generation_raise();
+  };
+  const int32_t ran = rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, outer, RT_KIND_EVENT, 1);
+  const OT_STACK_NODE* result = rtReturnValGet(ctx_);
+  double value = 0;
+  if (result && result->item.type == OT_DOUBLE && result->item.value)
+    memcpy(&value, reinterpret_cast<const void*>(static_cast<uintptr_t>(result->item.value)), sizeof value);
+  group()->conpool = loaded;
+  EXPECT_EQ(ran, RT_EXEC_RAN);
+  EXPECT_EQ(probes_.size(), 2u);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(+result->item.type, OT_DOUBLE);
+  EXPECT_EQ(value, after);
+  rt_add_task(nullptr);
+}
+
 TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
   uint16_t outer = event("ue_outer", "long", {{"long", "n", OB_PASS_VALUE}});
   uint16_t inner = event("ue_inner", "long", {{"long", "n", OB_PASS_VALUE}});
@@ -603,6 +650,40 @@ TEST_F(InvokeTest, FramesAreTracedAsTheyArePushedAndPopped) {
   std::vector<std::string> expected = {line("Pushing", outer), line("Pushing", inner), line("Popping", inner),
                                        line("Popping", outer)};
   EXPECT_EQ(frames_seen, expected);
+}
+
+// With the frame trace on, the calls after the first of a routine, whose
+// route is kept and which the caller's loop runs in its own dispatch
+// otherwise, push and pop traced frames as the first does.
+TEST_F(InvokeTest, TracedFramesOfCallsWhoseRouteIsKept) {
+  obtest::bind_thread_slots();
+  rt_move_thread(ctx_);
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t inner = event("ue_inner", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  script(outer, {});
+  script(inner, {OT_LONG});
+  set_code(inner, words(push_local(0), return_top()));
+  const std::vector<uint16_t> take_result{SM_POP_N_TIMES, 1};
+  const std::vector<uint16_t> add{SM_ADD_LONG};
+  set_code(outer, words(push_long(1), call_op(inner, 1), take_result, push_long(2), call_op(inner, 1), take_result,
+                        add, push_long(3), call_op(inner, 1), take_result, add, return_top()));
+  obtest::Scratch scratch;
+  const std::string file = scratch.file("frames.log");
+  session_->trace_to(file, {20});
+  EXPECT_EQ(rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, outer, RT_KIND_EVENT, 1), RT_EXEC_RAN);
+  sh_dbg_close(session_->trace());
+  const OT_STACK_NODE* result = rtReturnValGet(ctx_);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(static_cast<int32_t>(result->item.value), 6);
+  size_t pushed = 0, popped = 0;
+  std::ifstream in(file);
+  for (std::string l; std::getline(in, l);) {
+    pushed += l.rfind("Pushing", 0) == 0;
+    popped += l.rfind("Popping", 0) == 0;
+  }
+  EXPECT_EQ(pushed, 4u);
+  EXPECT_EQ(popped, 4u);
+  rt_add_task(nullptr);
 }
 
 // The frame of a call keeps the caller's current instance and argument

@@ -8,6 +8,7 @@
 
 #include "loop_calls.h"
 #include "loop_hot.h"
+#include "obgeneration.h"
 #include "obinvoke.h"
 #include "opcode_hot.h"
 #include "otarglist.h"
@@ -143,6 +144,7 @@ int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& leve
 enum class Opened {
   kByHandler,  // nothing done: the instruction goes to its handler
   kEnded,      // the call ended: the handler's answer is given
+  kEndedInScope,  // as kEnded, with the caller's scope as it was
 };
 
 // A call of a routine of the current object (SM_EVENTCALL) at the session's
@@ -152,12 +154,17 @@ enum class Opened {
 // copy: then its level is opened on top of levels, a nested run of the fast
 // copy runs the callee's block and the level is closed again, or the call
 // ends before its block runs. answer: the handler's answer when the call
-// ended.
+// ended. The caller's scope (its routine's locals and constant pools, those
+// of its group) stays as it was when the call closed with the caller's
+// routine current again under the group generation of the call: only a
+// group loaded anew moves a routine's tables or a group's pool.
 __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16_t* instruction, loopcall::Levels& levels,
                                                        OT_STACK_NODE* caller_result, int32_t* answer) {
   using namespace loopcall;
   // With a trace on, the call takes the whole way, which writes its lines.
   if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opened::kByHandler;
+  const OB_ROUTINE* caller = ctx->current_routine;
+  const uint32_t generation = obgroup::generation_now();
   Level& level = levels.at[levels.count];
   const OB_PCODE_BLK* block = ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call);
   if (!block) return Opened::kByHandler;
@@ -178,7 +185,8 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   const int32_t ran =
       start_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels, block->code, block_end(block));
   *answer = close_level(ctx, levels, level, ran);
-  return Opened::kEnded;
+  return ctx->current_routine == caller && obgroup::generation_now() == generation ? Opened::kEndedInScope
+                                                                                  : Opened::kEnded;
 }
 
 // GCC would merge the forms' identical ends, the dispatch of the next
@@ -352,14 +360,14 @@ event_call: {
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
     int32_t answer;  // apart from ok, which a register can then keep
-    if (call_in_loop(ctx, r.ip, *levels, result, &answer) == Opened::kByHandler)
-      goto by_handler;
+    const Opened opened = call_in_loop(ctx, r.ip, *levels, result, &answer);
+    if (opened == Opened::kByHandler) goto by_handler;
     if (!answer || must_stop(ctx)) return 0;
     // The call's frame gave the program counter back past the call, with
     // the returning flag clear; the callee may have moved the stack.
     r.ip += form_words(kEventCall);
     r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
-    scope = scope_of(ctx);
+    if (opened != Opened::kEndedInScope) scope = scope_of(ctx);
     chain = RT_APPEND_CHAIN{};
     NEXT_INSTRUCTION();
   }
