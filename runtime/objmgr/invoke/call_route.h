@@ -132,9 +132,9 @@ inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, O
   }
   *rc = call_route_class(ctx, table, group, class_id, generation);
   const CallRoute* route = *rc ? call_route_in(table, *rc, vtable_id, arg_count, generation) : nullptr;
-  // The class looked up is the one named now (a class without one leaves
-  // the record as it was, no route in it).
-  if (*rc && named.rc == *rc) {
+  // The record names the class found now (a class lookup that finds none
+  // leaves it as it was): it keeps this call's route.
+  if (*rc) {
     named.vtable_id = vtable_id;
     named.arg_count = arg_count;
     named.route = route;

@@ -88,6 +88,11 @@ class InvokeTest : public ClassTest {
     ASSERT_TRUE(obtest::set_routine_code(ctx_, group(), record(slot), words)) << "malformed code";
   }
   OB_ROUTINE* record(uint16_t slot) { return &calc()->routlist->records[OB_ROUTINE_INDEX(proto(slot)->code)]; }
+  // The slot's script: its one long argument plus the mark.
+  void script_plus(uint16_t slot, int32_t mark) {
+    script(slot, {OT_LONG});
+    set_code(slot, words(push_local(0), push_long(mark), std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
+  }
 
   // Instructions: a call of the class's event in that slot on the current
   // object (meant to take its arguments from the topmost nodes; the invoke

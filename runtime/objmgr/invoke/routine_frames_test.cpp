@@ -310,12 +310,10 @@ TEST_F(InvokeTest, CallsByTurnsInTheCallersLoopRunTheirOwnRoutines) {
   const uint16_t a = event("ue_a", "long", {{"long", "al_n", OB_PASS_VALUE}});
   const uint16_t b = event("ue_b", "long", {{"long", "al_n", OB_PASS_VALUE}});
   script(outer, {});
-  script(a, {OT_LONG});
-  script(b, {OT_LONG});
   // Each answers its argument plus a mark of its own; outer answers the
   // sum. No other call comes between them.
-  set_code(a, words(push_local(0), push_long(100), std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
-  set_code(b, words(push_local(0), push_long(200), std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
+  script_plus(a, 100);
+  script_plus(b, 200);
   const std::vector<uint16_t> take_result{SM_POP_N_TIMES, 1};
   const std::vector<uint16_t> add{SM_ADD_LONG};
   const uint16_t order[] = {a, a, b, b, a, b, a};
@@ -381,6 +379,43 @@ TEST_F(InvokeTest, CallerReadsTheConstantsOfAGroupLoadedAnewDuringACallInItsLoop
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(+result->item.type, OT_DOUBLE);
   EXPECT_EQ(value, after);
+  rt_add_task(nullptr);
+}
+
+// Two routines whose slots are 64 apart share an entry of the session's
+// routes. The loop keeps the route its last call took; a route of the other
+// routine kept in that entry by a call from outside makes the loop look
+// again: its next call runs its own routine, not the one the entry holds.
+TEST_F(InvokeTest, ACallInTheLoopRunsItsOwnRoutineAfterAnotherRouteTookItsEntry) {
+  obtest::bind_thread_slots();
+  rt_move_thread(ctx_);
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t a = event("ue_a", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  std::vector<std::string> fillers;
+  uint16_t b = a;
+  while (b < a + 64) {
+    fillers.push_back("ue_fill" + std::to_string(fillers.size()));
+    b = event(fillers.back().c_str(), "long", {{"long", "al_n", OB_PASS_VALUE}});
+  }
+  ASSERT_EQ(b, a + 64);
+  script(outer, {});
+  script_plus(a, 100);
+  script_plus(b, 200);
+  // outer answers a(1) + a(2): the second call runs in the loop by the
+  // route the first kept.
+  const std::vector<uint16_t> take_result{SM_POP_N_TIMES, 1};
+  set_code(outer, words(push_long(1), call_op(a, 1), take_result, push_long(2), call_op(a, 1), take_result,
+                        std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
+  const auto run = [&](uint16_t slot, std::vector<OT_DATA_NODE> args) {
+    EXPECT_EQ(rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, args.empty() ? nullptr : args.data(),
+                            static_cast<uint16_t>(args.size()), slot, RT_KIND_EVENT, 1),
+              RT_EXEC_RAN);
+    const OT_STACK_NODE* result = rtReturnValGet(ctx_);
+    return result ? static_cast<int32_t>(result->item.value) : -1;
+  };
+  EXPECT_EQ(run(outer, {}), 203);
+  EXPECT_EQ(run(b, {longv(5)}), 205);
+  EXPECT_EQ(run(outer, {}), 203);
   rt_add_task(nullptr);
 }
 
