@@ -24,10 +24,10 @@ OBEXPORT OT_STACK_NODE* OBAPI rtReturnValGet(obThis* ctx) {
 
 OBEXPORT void OBAPI rtReturnValFree(obThis* ctx) {
   OT_STACK_NODE* last = rtReturnValGet(ctx);
-  if (!last || last->item.type == OT_DOUBLE || last->item.type == OT_DECIMAL) return;
   // A NULL value and one held in the item itself have no data to let go
-  // (ot_free_out_node passes them by): most returns, asked on every call.
-  if ((last->item.flags & OT_FLAG_NULL) || OT_STYLE(last->item.flags) != OT_STYLE_HEAP) return;
+  // (ot_free_out_node passes them by): most returns, asked first.
+  if (!last || (last->item.flags & OT_FLAG_NULL) || OT_STYLE(last->item.flags) != OT_STYLE_HEAP) return;
+  if (last->item.type == OT_DOUBLE || last->item.type == OT_DECIMAL) return;
   rtDataFree(ctx, &last->item);
 }
 
