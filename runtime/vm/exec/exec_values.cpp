@@ -31,7 +31,9 @@ OBEXPORT void OBAPI rtReturnValFree(obThis* ctx) {
   rtDataFree(ctx, &last->item);
 }
 
-OBEXPORT int OBAPI rtDataFree(obThis* ctx, OT_DATA_NODE* item) {
+// Kept out of line: rtReturnValFree then passes a value without data by
+// without setting up a frame for the call.
+OBEXPORT __attribute__((noinline)) int OBAPI rtDataFree(obThis* ctx, OT_DATA_NODE* item) {
   int by_pointer = ot_type_loc(ctx, item);
   if (by_pointer == 1) ot_free_out_node(ctx, item);
   return by_pointer;
