@@ -9,6 +9,6 @@
 void exec_keep_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS* rc) {
   RT_VM_STATE* state = rt_vm_state(ctx);
   state->known_class_handle = class_handle;
-  state->known_class_generation = ob_group_generation();
+  state->known_class_generation = obgroup::generation_now();
   state->known_class = rc;
 }

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "obgeneration.h"
 #include "obgroup.h"
 #include "obinst.h"
 #include "obtypedef.h"
@@ -21,12 +22,13 @@ struct ExecTarget {
 bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out);
 
 // The runtime class the last call by this class handle found, while it is
-// still valid; looked up on every call from outside, in line.
-// exec_keep_class (exec_known_class.cpp) records a class found.
+// still valid; looked up on every call from outside, in line, the group
+// generation read in place. exec_keep_class (exec_known_class.cpp) records
+// a class found.
 inline bool exec_known_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS** rc) {
   const RT_VM_STATE* state = rt_vm_state(ctx);
   if (!state->known_class || state->known_class_handle != class_handle ||
-      state->known_class_generation != ob_group_generation())
+      state->known_class_generation != obgroup::generation_now())
     return false;
   // As the group search would have left it.
   ctx->group_status = 0;

@@ -188,15 +188,11 @@ __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& t
   const bool by_name = slot == OB_VTABLE_BY_NAME;
   const bool event = call_mode == OB_CALL_EVENT;
   CallerArgs caller(ctx, args, nargs, match != 0);
-  const int32_t saved_external = rt_vm_state(ctx)->external_call;
-  const int32_t saved_error = ctx->stop;
-  rt_vm_state(ctx)->external_call = static_cast<int32_t>(external);
-  ctx->stop = 0;
-  ob_set_curr_rtinst_and_return(ctx, target.inst);
-  rt_vm_state(ctx)->return_set = 0;
-
   Prepared p{ctx, target.rc->group, target.rc->class_id, slot, name, call_mode, 0, nullptr,
              static_cast<uint16_t>(nargs), nullptr, nullptr, nullptr, {}};
+  // Ends before the prepared arguments are released.
+  ExternalEntry entry(ctx, external);
+  ob_set_curr_rtinst_and_return(ctx, target.inst);
   int32_t code = ob_prepare_invoke_in(&p.room, ctx, &p.group, &p.class_id, &p.slot, &p.name, &p.call_mode,
                                       &p.kind, &p.routine, caller.data(), p.count, match != 0, 0, &p.args,
                                       &p.ownership, &p.group_ids);
@@ -212,8 +208,6 @@ __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& t
   }
 
   ob_unset_curr_rtinst_and_return(ctx);
-  if (!ctx->stop) ctx->stop = saved_error;
-  rt_vm_state(ctx)->external_call = saved_external;
   return answer;
 }
 

@@ -24,11 +24,16 @@ OBEXPORT OT_STACK_NODE* OBAPI rtReturnValGet(obThis* ctx) {
 
 OBEXPORT void OBAPI rtReturnValFree(obThis* ctx) {
   OT_STACK_NODE* last = rtReturnValGet(ctx);
-  if (!last || last->item.type == OT_DOUBLE || last->item.type == OT_DECIMAL) return;
+  // A NULL value and one held in the item itself have no data to let go
+  // (ot_free_out_node passes them by): most returns, asked first.
+  if (!last || (last->item.flags & OT_FLAG_NULL) || OT_STYLE(last->item.flags) != OT_STYLE_HEAP) return;
+  if (last->item.type == OT_DOUBLE || last->item.type == OT_DECIMAL) return;
   rtDataFree(ctx, &last->item);
 }
 
-OBEXPORT int OBAPI rtDataFree(obThis* ctx, OT_DATA_NODE* item) {
+// Kept out of line: rtReturnValFree then passes a value without data by
+// without setting up a frame for the call.
+OBEXPORT __attribute__((noinline)) int OBAPI rtDataFree(obThis* ctx, OT_DATA_NODE* item) {
   int by_pointer = ot_type_loc(ctx, item);
   if (by_pointer == 1) ot_free_out_node(ctx, item);
   return by_pointer;
