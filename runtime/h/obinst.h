@@ -274,6 +274,11 @@ OBEXPORT OB_OBJECT* OBAPI ob_copy_rtinst(struct obThis* ctx, OB_OBJECT* inst);
 OBEXPORT int32_t OBAPI ob_object_reference_count(struct obThis* ctx, OB_OBJECT* inst);
 OBEXPORT OB_OBJECT* OBAPI ob_get_primary_rtinst(struct obThis* ctx, OB_OBJECT* inst);
 OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_get_obinst_runtime_class(OB_OBJECT* inst);
+/* The same, a local instance's read in place; null for no instance. */
+inline OB_RUNTIME_CLASS* ob_inst_runtime_class(OB_OBJECT* inst) {
+  if (!inst) return nullptr;
+  return inst->local ? inst->local->runtime_class : ob_get_obinst_runtime_class(inst);
+}
 OBEXPORT uint16_t OBAPI ob_get_obinst_class_id(struct obThis* ctx, OB_OBJECT* inst, struct OB_GROUP** group);
 /* The id of the system class the instance's class descends from (the class
  * itself when it is one) in the low 16 bits; OB_NO_CLASS when none. */

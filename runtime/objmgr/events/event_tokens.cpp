@@ -126,8 +126,7 @@ namespace {
 
 OBEXPORT uint16_t OBAPI ob_get_scripted_event_slot(obThis* ctx, OB_OBJECT* inst, uint16_t token, uint16_t fallback,
                                                    uint16_t* fired) {
-  // A local instance's runtime class is read in place.
-  const OB_RUNTIME_CLASS* rc = !inst ? nullptr : inst->local ? inst->local->runtime_class : ob_get_obinst_runtime_class(inst);
+  const OB_RUNTIME_CLASS* rc = ob_inst_runtime_class(inst);
   if (!rc || !rc->group || rc->class_id == OB_NO_CLASS) {
     if (fired) *fired = OB_NO_TOKEN;
     return OB_NO_INDEX;

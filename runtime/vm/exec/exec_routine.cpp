@@ -156,19 +156,12 @@ bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t ext
   return true;
 }
 
-// The runtime class of an object: a local instance's read in place, any
-// other kind asked.
-OB_RUNTIME_CLASS* object_class(OB_OBJECT* inst) {
-  if (!inst) return nullptr;
-  return inst->local ? inst->local->runtime_class : ob_get_obinst_runtime_class(inst);
-}
-
 }  // namespace
 
 bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out) {
   out->inst = mode == RT_MODE_CLASS ? nullptr : static_cast<OB_OBJECT*>(object);
   if (mode == RT_MODE_OBJECT) {
-    out->rc = object_class(out->inst);
+    out->rc = ob_inst_runtime_class(out->inst);
   } else {
     if (exec_known_class(ctx, class_handle, &out->rc)) return true;
     OB_GROUP* group = ob_group_find(ctx, OB_HNDL_GROUP(class_handle));
@@ -240,7 +233,7 @@ OBEXPORT __attribute__((flatten)) int32_t OBAPI rtRoutineExec(obThis* ctx, uint3
 // have the event's declared types already.
 __attribute__((flatten)) int32_t rt_exec_event(obThis* ctx, OB_OBJECT* object, uint16_t slot, OT_DATA_NODE* args,
                                                uint32_t nargs) {
-  const ExecTarget target{object_class(object), object};
+  const ExecTarget target{ob_inst_runtime_class(object), object};
   if (!target.rc) return RT_EXEC_NO_SCRIPT;
   return exec_routine(ctx, target, slot, nullptr, OB_CALL_EVENT, 0, args, nargs, 0);
 }
