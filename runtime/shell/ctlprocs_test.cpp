@@ -2,8 +2,9 @@
 // objects' scripts: a click, the script's value as the message's answer
 // (with and without the previous procedure), custom messages and the
 // catch-all, a list's selection, a rectangle handed back by reference, the
-// object's units fields of a move, a size and a hide, and the runtime's
-// messages that scripts cannot abuse.
+// object's units fields of a move, a size and a hide, commands and messages
+// whose scripts close the window, and the runtime's messages that scripts
+// cannot abuse.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
@@ -87,10 +88,14 @@ std::string group_text(const std::string& library) {
        assign("cb_go", "ii_helpx", "    push_local_var xpos\n", "assign_int") +
        assign("cb_go", "ii_helpy", "    push_local_var ypos\n", "assign_int") + kReturn0;
   s += "endclass\n";
-  // A button whose clicked script closes the window in its field.
+  // A button whose clicked and getfocus scripts close the window in its
+  // field.
+  const std::string close_target = field("cb_close", "iw_target") +
+                                   "    push_func_class systemfunctions\n    class_call 12, 1, 0\n    push_result\n"
+                                   "    pop\n" + kReturn0;
   s += "class cb_close : commandbutton\n  field window iw_target\n";
-  s += "  event long clicked()\n" + field("cb_close", "iw_target") +
-       "    push_func_class systemfunctions\n    class_call 12, 1, 0\n    push_result\n    pop\n" + kReturn0;
+  s += "  event long clicked()\n" + close_target;
+  s += "  event long getfocus()\n" + close_target;
   s += "endclass\n";
   // A button whose clicked script closes the window in its field and then
   // still writes its own field and logs it; its destructor logs 2.
@@ -135,7 +140,8 @@ const struct {
     {"cb_go", "clicked", "kvm_bnclicked"},      {"cb_go", "setcursor", "kvm_setcursor"},
     {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
     {"cb_go", "shown", "kvm_showwindow"},       {"cb_go", "help", "kvm_help"},
-    {"cb_close", "clicked", "kvm_bnclicked"},   {"cb_quit", "clicked", "kvm_bnclicked"},
+    {"cb_close", "clicked", "kvm_bnclicked"},   {"cb_close", "getfocus", "kvm_bnsetfocus"},
+    {"cb_quit", "clicked", "kvm_bnclicked"},
     {"cb_quit", "destructor", "kvm_destructor"},
     {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
     {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
@@ -456,6 +462,24 @@ TEST_F(ControlEvents, ACommandWhoseScriptClosesTheWindowEndsWithIt) {
                         FN_PROC_BUTTON, &closer);
   ASSERT_EQ(ob_set_obinst_field(C, closer, user_field(closer, 0), host_object_), 1);
   EXPECT_EQ(SendMessageA(host_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button), 0);
+  EXPECT_FALSE(IsWindow(host_));
+}
+
+// A message of the window whose own handling runs a script that closes the
+// window ends with the window: here the window's focus goes back to the
+// button that had it, whose getfocus script closes the window. Nothing of
+// the window's is read after it (its catch-all would answer 7 to a word
+// parameter of 11), and the message answers 0.
+TEST_F(ControlEvents, AMessageWhoseHandlingClosesTheWindowEndsWithIt) {
+  OB_OBJECT* closer = nullptr;
+  HWND button = control("cb_close", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &closer);
+  ASSERT_EQ(ob_set_obinst_field(C, closer, user_field(closer, 0), host_object_), 1);
+  // Nothing has the focus: the window's gives it to the button.
+  SetFocus(nullptr);
+  pump();
+  ((FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data)->focus_control = button;
+  EXPECT_EQ(SendMessageA(host_, WM_SETFOCUS, 11, 0), 0);
   EXPECT_FALSE(IsWindow(host_));
 }
 

@@ -190,13 +190,14 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
 // three-dimensional look make its pens and brushes again, the window's
 // drawing resources are made again and every child hears of it (a control
 // passes it on to its own children; a docked toolbar refreshes its
-// manager). A frame's floating toolbars hear of it too.
-void colours_changed(HWND window, FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam) {
+// manager). A frame's floating toolbars hear of it too. The children's
+// scripts can close the window: its record is read again after them.
+void colours_changed(HWND window, WPARAM wparam, LPARAM lparam) {
   if (GetParent(window) == nullptr) KVC_SysColorChange();
-  if (rec && rec->owner_ctx) FN_CtlResCreate(rec->owner_ctx, rec);
+  if (FN_CTLDATA* rec = fn_ctl_of(window); rec && rec->owner_ctx) FN_CtlResCreate(rec->owner_ctx, rec);
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     SendMessageA(child, WM_SYSCOLORCHANGE, wparam, lparam);
-  if (const FN_WNDDATA* data = data_of(rec); data && data->toolbar)
+  if (const FN_WNDDATA* data = window_data(window); data && data->toolbar)
     fn_tb_frame_colours((FN_TOOLBAR*)data->toolbar, window, wparam, lparam);
 }
 
@@ -316,11 +317,14 @@ __attribute__((noinline)) LRESULT CALLBACK command(HWND window, UINT, WPARAM wpa
   return common_path_of(rec, window, WM_COMMAND, event_id, wparam, lparam);
 }
 
-// Every message but a command.
+// Every message but a command. The handling of many messages runs scripts
+// (a control's notification, a menu's, the focus given back to a control)
+// that can close the window and free its record: a case reads the record
+// itself before anything runs, and the common path reads it after the
+// case, a window gone by then answering 0 as a command does.
 __attribute__((noinline)) LRESULT CALLBACK other_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
-  FN_CTLDATA* rec = fn_ctl_of(window);
   switch (message) {
     // The conversation messages go to their handlers, then to their events.
     case WM_DDE_INITIATE:
@@ -377,14 +381,14 @@ __attribute__((noinline)) LRESULT CALLBACK other_message(HWND window, UINT messa
       break;
     case WM_ENABLE:
       // A sheet's frame draws its menu bar again.
-      if (const FN_WNDDATA* data = data_of(rec); data && data->kind == FN_WND_SHEET)
+      if (const FN_WNDDATA* data = window_data(window); data && data->kind == FN_WND_SHEET)
         if (HWND frame = GetParent(GetParent(window))) PostMessageA(frame, kFnRedrawMenu, 0, 0);
       break;
     case WM_SYSCOLORCHANGE:
-      colours_changed(window, rec, wparam, lparam);
+      colours_changed(window, wparam, lparam);
       break;
     case WM_NCACTIVATE:
-      return caption_activated(window, data_of(rec), wparam, lparam);
+      return caption_activated(window, window_data(window), wparam, lparam);
     case WM_MDIACTIVATE:
       FN_WndMdiActivate(window, (HWND)wparam, (HWND)lparam);
       if (FN_WNDDATA* data = window_data(window)) {
@@ -396,7 +400,7 @@ __attribute__((noinline)) LRESULT CALLBACK other_message(HWND window, UINT messa
       }
       break;
     case WM_ERASEBKGND:
-      if (IsIconic(window) || FN_WndEraseBkgnd(FN_WndRt(window), rec, (HDC)wparam)) return 1;
+      if (IsIconic(window) || FN_WndEraseBkgnd(FN_WndRt(window), fn_ctl_of(window), (HDC)wparam)) return 1;
       break;
     case WM_PAINT:
       paint(window);
@@ -489,6 +493,8 @@ __attribute__((noinline)) LRESULT CALLBACK other_message(HWND window, UINT messa
         if (HBRUSH brush = FN_CtlColorMsg((HWND)lparam, nullptr, (HDC)wparam)) return (LRESULT)brush;
       break;
   }
+  FN_CTLDATA* rec = fn_ctl_of(window);
+  if (!rec && !IsWindow(window)) return 0;
   return common_path_of(rec, window, message, fn_custom_event_of(message), wparam, lparam);
 }
 
