@@ -96,6 +96,9 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
     ran = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)header, event_id) == FN_EVT_RAN;
     if (ran) result = fn_script_value(C);
     fn_nesting_down(C);
+    // The script may have closed the control's window, its record gone with
+    // it: nothing of the control's is left to follow the event.
+    if ((rec = FN_CtlFromWnd(header->hwndFrom)) == nullptr) return 0;
   }
   if (rec->control_kind == FN_KIND_LISTVIEW) fn_lv_notified(rec, header, ran, result);
   if (rec->control_kind == FN_KIND_TREEVIEW) fn_tv_notified(rec, header, ran, result);

@@ -50,7 +50,7 @@ std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_tab.apl\"\nglobal long gl_built\n" + page("u_a", "A") + page("u_b", "B") +
          page("u_c", "C") +
          "class tab_t : tab\n  init width = 1200\n  init height = 800\n  field userobject iu_page\n"
-         "  field long il_refuse\n"
+         "  field long il_refuse\n  field window iw_close\n"
          "  function integer of_open(integer ai_index)\n" + field_lv("iu_page") + "    push_local_var ai_index\n" +
          call(51, 2) +
          "  function integer of_open_named(string as_class, integer ai_index)\n" + field_lv("iu_page") +
@@ -62,6 +62,11 @@ std::string group_text(const std::string& library) {
          call(kCloseTab, 1) +
          "  event long selectionchanging(integer oldindex, integer newindex)\n"
          "    push_this\n    push_const_ref member tab_t.il_refuse\n    dot 0\n    return 1, 0\n  end\n"
+         // Closes the window in iw_close (none: nothing).
+         "  event long selectionchanged(integer oldindex, integer newindex)\n"
+         "    push_this\n    push_const_ref member tab_t.iw_close\n    dot 0\n"
+         "    push_func_class systemfunctions\n    class_call 12, 1, 0\n    push_result\n    pop\n"
+         "    push_const_long 0\n    return 1, 0\n  end\n"
          "endclass\n"
          "class tab_plain : tab_t\nendclass\n"
          "class tab_demand : tab_t\n  init createondemand = true\nendclass\n"
@@ -78,7 +83,7 @@ std::string group_text(const std::string& library) {
 // The window's controls follow its 41 fields; the tab class's own fields
 // follow the 37 of tab.
 enum Control : uint32_t { kPlain = 41, kDemand, kMade };
-enum TabField : uint32_t { kPageVariable = 37, kRefuse };
+enum TabField : uint32_t { kPageVariable = 37, kRefuse, kClose };
 
 using Labels = std::vector<std::string>;
 
@@ -323,6 +328,16 @@ TEST_F(ScriptTabs, SelectingByNumberNameOrPage) {
   ob_set_long_field(C, object(kPlain), kRefuse, 1);
   EXPECT_EQ(on(kPlain, kSelectByNumber, {integer(2)}), 1);
   EXPECT_EQ(selected(kPlain), 0) << "refused";
+}
+
+// A selection-changed script that closes the tab's window ends the
+// notification with it: nothing of the tab's is read after the script.
+TEST_F(ScriptTabs, ASelectionChangedScriptThatClosesTheWindowEndsWithIt) {
+  open_pages(kPlain, {"u_a", "u_b"});
+  const HWND host = FN_CtlFromObj(C, window_)->window;
+  ASSERT_EQ(ob_set_obinst_field(C, object(kPlain), kClose, window_), 1);
+  on(kPlain, kSelectByNumber, {integer(2)});
+  EXPECT_FALSE(IsWindow(host));
 }
 
 // A tab that creates on demand makes a page's controls, with one
