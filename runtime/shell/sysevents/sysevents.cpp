@@ -3,7 +3,6 @@
 #include "fnsysevt.h"
 #include "sysevt_tables.h"
 
-
 KVEXPORT int32_t KVAPI FN_SysEvtCount(void) { return FN_SYSEVT_COUNT; }
 
 KVEXPORT const char* KVAPI FN_SysEvtName(uint32_t id) {

@@ -23,7 +23,6 @@ typedef struct SysEvtDecl {
   uint32_t first;
 } SysEvtDecl;
 
-
 extern const char* const kSysEvtNames[FN_SYSEVT_COUNT];
 extern const SH_TEXT_VALUE kSysEvtSorted[FN_SYSEVT_COUNT];
 extern const SysEvtArg kSysEvtArgs[];
