@@ -362,6 +362,8 @@ TEST_F(Pasm, OtherSpellingsGiveTheNormalisedText) {
   const std::string written =
       "GROUP \"" + lib_ + "\" demo.udo   ; where it goes\n"
       "Class U_One\n"
+      "\v ; white space of other kinds makes a blank line too\n"
+      "\f\t\n"
       "FUNCTION Long Of_F( Long Al_X , REF String As_Y )\n"
       "LOCAL Integer Li_A, Li_B\n"
       "7: SM_PUSH_LOCAL_VAR Al_X ; a comment\n"
