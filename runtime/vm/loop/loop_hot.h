@@ -504,8 +504,9 @@ KV_FORM bool double_op(Regs& r, Op op) {
 // running call's return slot, for a value that the slot takes as it is: not
 // a double or decimal, which move into the slot's room and may free their
 // block, nor a variable's text, blob, date or time, of which the slot takes
-// a copy. The caller
-// then ends the block.
+// a copy. The caller then ends the block; the returning flag, which the
+// handler sets to end its loop, stays clear, since the block's run ends here
+// and whoever ran it clears the flag with the caller's state.
 KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
   auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
   if (instruction[1] == 0 || instruction[2] != 0 || !slot) return false;
@@ -524,7 +525,6 @@ KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
   slot->group = node->group;
   rt_vm_state(ctx)->return_set = 1;
   r.top = r.top - 1;
-  ctx->returning = 1;
   return true;
 }
 

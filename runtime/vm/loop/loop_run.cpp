@@ -401,8 +401,10 @@ unguarded:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
   return loopcall::kNeedsGuard;
+  // The block's end or a return: whoever ran the block gives the session
+  // the caller's program counter back at once, so only the stack top is
+  // written.
 finished:
-  ctx->pc = pc_of();
   ctx->expr_top = r.top;
   return 1;
 }
