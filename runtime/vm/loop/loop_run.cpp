@@ -227,7 +227,10 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
   using namespace loophot;
   Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code, end};
   Scope scope = scope_of(ctx);
-  RT_APPEND_CHAIN chain{};
+  // A chain without text knows no block: its length and room are read only
+  // for the block it names, so forgetting it is clearing its text.
+  RT_APPEND_CHAIN chain;
+  chain.text = nullptr;
   int32_t ok;
   auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
   // One label per inline form, in the order of the Hot list: every form
@@ -368,7 +371,7 @@ event_call: {
     r.ip += form_words(kEventCall);
     r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
     if (opened != Opened::kEndedInScope) scope = scope_of(ctx);
-    chain = RT_APPEND_CHAIN{};
+    chain.text = nullptr;
     NEXT_INSTRUCTION();
   }
 by_handler: {
@@ -382,7 +385,7 @@ by_handler: {
   r.ip = code + ctx->pc / 2;
   r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
   scope = scope_of(ctx);
-  chain = RT_APPEND_CHAIN{};
+  chain.text = nullptr;
   if (!ok || must_stop(ctx)) return 0;
   if (ctx->returning) goto finished;
   NEXT_INSTRUCTION();
