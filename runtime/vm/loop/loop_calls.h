@@ -8,6 +8,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include "obinvoke.h"
 #include "obmgr.h"
@@ -52,10 +53,13 @@ struct CallerState {
 };
 
 // Clears the line caches and makes the group and class of the block's frame
-// (the newest, or none) the running ones.
+// (the newest, or none) the running ones. Both caches are cleared in one
+// store of an immediate word: apart, the compiler merges the two stores
+// into one of a word that it loads from its constants.
 inline void enter_frame(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
-  ctx->line_cache[0] = RT_NO_LINE;
-  ctx->line_cache[1] = RT_NO_LINE;
+  static_assert(sizeof ctx->line_cache == sizeof(uint32_t), "two line caches in one word");
+  const uint32_t no_lines = RT_NO_LINE | RT_NO_LINE << 16;
+  memcpy(ctx->line_cache, &no_lines, sizeof no_lines);
   ctx->line_index = 0;
   // The group and class the block runs in: those of its frame (the caller
   // pushed it); the group stays the current one when the frame names none.
