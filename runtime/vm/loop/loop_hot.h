@@ -67,20 +67,20 @@ KV_FORM uint32_t word32(const uint16_t* instruction) {
 
 // What the running routine addresses: its local table, in the run modes
 // that address locals directly (no entries otherwise), the running group
-// and the constant pools (the routine's and the current group's). Only
-// handlers change the routine, the run mode, the group or the table, so
-// the loop reads the scope again after each handler.
+// and the routine's constant pool. Only handlers change the routine, the
+// run mode, the group or the table, so the loop reads the scope again after
+// each handler. The current group's pool is read where a constant names it:
+// most blocks push none of its constants, and their entry does not pay for
+// it.
 struct Scope {
   OB_LOCALS locals{};
   uint16_t group = 0;
   const OB_CONPOOL* routine_pool = nullptr;
-  const OB_CONPOOL* group_pool = nullptr;
 };
 KV_FORM Scope scope_of(const obThis* ctx) {
   Scope s;
   s.group = ctx->run_group;
   s.routine_pool = ctx->current_routine ? ctx->current_routine->consts : nullptr;
-  s.group_pool = ctx->current_group ? ctx->current_group->conpool : nullptr;
   if (ctx->run_mode == OB_MODE_GROUPKIND1 || !ctx->current_routine) return s;
   s.locals = ob_routine_locals(ctx->current_routine);
   return s;
@@ -88,8 +88,9 @@ KV_FORM Scope scope_of(const obThis* ctx) {
 
 // The constant pool an offset names (bit 31 the current group's, else the
 // running routine's), as the constant pushes read it.
-KV_FORM const OB_CONPOOL* const_pool_of(const Scope& scope, uint32_t offset) {
-  return offset & OB_CONST_GROUP_BIT ? scope.group_pool : scope.routine_pool;
+KV_FORM const OB_CONPOOL* const_pool_of(const obThis* ctx, const Scope& scope, uint32_t offset) {
+  if (!(offset & OB_CONST_GROUP_BIT)) return scope.routine_pool;
+  return ctx->current_group ? ctx->current_group->conpool : nullptr;
 }
 
 // The local W1, or none.
@@ -163,9 +164,9 @@ KV_FORM void push_long(const uint16_t* instruction, Regs& r) {
 
 // The double constant W1/W2 copied from its pool into the node's room; a
 // constant the pool does not hold whole is left to the handler.
-KV_FORM bool push_const_double(const Scope& scope, const uint16_t* instruction, Regs& r) {
+KV_FORM bool push_const_double(const obThis* ctx, const Scope& scope, const uint16_t* instruction, Regs& r) {
   const uint32_t offset = word32(instruction);
-  const OB_CONPOOL* pool = const_pool_of(scope, offset);
+  const OB_CONPOOL* pool = const_pool_of(ctx, scope, offset);
   const uint32_t at = offset & OB_CONST_OFFSET_MASK;
   if (!pool || !pool->data || at >= pool->data_used || pool->data_used - at < sizeof(double)) return false;
   OT_STACK_NODE* node = r.top++;
@@ -201,9 +202,9 @@ KV_FORM void push_const_ref(const Scope& scope, const uint16_t* instruction, Reg
 
 // The string constant W1/W2: the node shares the pool's text. A constant
 // the pool does not hold is left to the handler.
-KV_FORM bool push_const_string(const Scope& scope, const uint16_t* instruction, Regs& r) {
+KV_FORM bool push_const_string(const obThis* ctx, const Scope& scope, const uint16_t* instruction, Regs& r) {
   const uint32_t offset = word32(instruction);
-  const OB_CONPOOL* pool = const_pool_of(scope, offset);
+  const OB_CONPOOL* pool = const_pool_of(ctx, scope, offset);
   const uint32_t at = offset & OB_CONST_OFFSET_MASK;
   if (!pool || !pool->data || at >= pool->data_used) return false;
   OT_STACK_NODE* node = r.top++;

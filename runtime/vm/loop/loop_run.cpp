@@ -294,8 +294,8 @@ push_local_var: {
 push_local_var_lv: DONE_OR_HANDLER(push_local_var_lv(scope, r.ip, r), kPushLocalVarLv);
 push_local_var_double: DONE_OR_HANDLER(push_local_var_double(scope, r.ip, r), kPushLocalVarDouble);
 push_const_long: push_long(r.ip, r); fold_long_op(r); STEP(kPushConstLong);
-push_const_double: DONE_OR_HANDLER(push_const_double(scope, r.ip, r), kPushConstDouble);
-push_const_string: DONE_OR_HANDLER(push_const_string(scope, r.ip, r), kPushConstString);
+push_const_double: DONE_OR_HANDLER(push_const_double(ctx, scope, r.ip, r), kPushConstDouble);
+push_const_string: DONE_OR_HANDLER(push_const_string(ctx, scope, r.ip, r), kPushConstString);
 push_this: push_this(ctx, r); STEP(kPushThis);
 push_const_ref: push_const_ref(scope, r.ip, r); STEP(kPushConstRef);
 cat_string: DONE_OR_HANDLER(append_in_place(ctx, r.ip, r, chain, result), kCatString);
