@@ -142,10 +142,19 @@ int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& leve
 }
 
 enum class Opened {
-  kByHandler,  // nothing done: the instruction goes to its handler
-  kEnded,      // the call ended: the handler's answer is given
+  kByHandler,     // nothing done: the instruction goes to its handler
+  kStopped,       // the call ended and the caller's block stops
+  kEnded,         // the call ended and the caller's block goes on
   kEndedInScope,  // as kEnded, with the caller's scope as it was
 };
+
+// How a call that ended with the handler's answer (1 go on, 0 stop) leaves
+// the caller's block: stopped by the answer, an error or another thread's
+// halt request, or going on, in the caller's scope as it was or not.
+inline Opened ended(const obThis* ctx, int32_t answer, bool in_scope) {
+  if (!answer || must_stop(ctx)) return Opened::kStopped;
+  return in_scope ? Opened::kEndedInScope : Opened::kEnded;
+}
 
 // A call of a routine of the current object (SM_EVENTCALL) at the session's
 // program counter, which is past the instruction, with its arguments on top
@@ -153,13 +162,12 @@ enum class Opened {
 // leads to a script routine, nothing traces and nothing asks for the debug
 // copy: then its level is opened on top of levels, a nested run of the fast
 // copy runs the callee's block and the level is closed again, or the call
-// ends before its block runs. answer: the handler's answer when the call
-// ended. The caller's scope (its routine's locals and constant pools, those
+// ends before its block runs. The caller's scope (its routine's locals and constant pools, those
 // of its group) stays as it was when the call closed with the caller's
 // routine current again under the group generation of the call: only a
 // group loaded anew moves a routine's tables or a group's pool.
 __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16_t* instruction, loopcall::Levels& levels,
-                                                       OT_STACK_NODE* caller_result, int32_t* answer) {
+                                                       OT_STACK_NODE* caller_result) {
   using namespace loopcall;
   // With a trace on, the call takes the whole way, which writes its lines.
   if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opened::kByHandler;
@@ -179,14 +187,12 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // the stack cannot grow: the block does not run.
   if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, frame_caller(level.call.frame, level.depth));
-    *answer = finish_level(ctx, levels, level, RT_LOOP_ERROR_PENDING);
-    return Opened::kEnded;
+    return ended(ctx, finish_level(ctx, levels, level, RT_LOOP_ERROR_PENDING), false);
   }
   const int32_t ran =
       start_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels, block->code, block_end(block));
-  *answer = close_level(ctx, levels, level, ran);
-  return ctx->current_routine == caller && obgroup::generation_now() == generation ? Opened::kEndedInScope
-                                                                                  : Opened::kEnded;
+  const int32_t answer = close_level(ctx, levels, level, ran);
+  return ended(ctx, answer, ctx->current_routine == caller && obgroup::generation_now() == generation);
 }
 
 // GCC would merge the forms' identical ends, the dispatch of the next
@@ -362,10 +368,9 @@ event_call: {
     if (!levels->guarded) goto unguarded;
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
-    int32_t answer;  // apart from ok, which a register can then keep
-    const Opened opened = call_in_loop(ctx, r.ip, *levels, result, &answer);
+    const Opened opened = call_in_loop(ctx, r.ip, *levels, result);
     if (opened == Opened::kByHandler) goto by_handler;
-    if (!answer || must_stop(ctx)) return 0;
+    if (opened == Opened::kStopped) return 0;
     // The call's frame gave the program counter back past the call, with
     // the returning flag clear; the callee may have moved the stack.
     r.ip += form_words(kEventCall);
