@@ -102,17 +102,28 @@ inline void restore_caller(obThis* ctx, const CallerState& saved) {
 // left (the stack is then as it was).
 bool grow_stack(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth);
 
+// Makes the block the running one from its start.
+inline void run_from_start(obThis* ctx, const OB_PCODE_BLK* block) {
+  ctx->pc = 0;
+  ctx->returning = 0;
+  ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
+}
+
 // Makes the block the running one from its start, with room on the
 // expression stack for its maximum above the depth nodes in use (as
 // enter_block or the call's level found them); false when the stack cannot
 // grow.
 inline bool start_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
-  ctx->pc = 0;
-  ctx->returning = 0;
-  ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
-  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
+  run_from_start(ctx, block);
   if (ctx->expr_base && depth + block->max_stack <= ctx->expr_capacity) return true;
   return grow_stack(ctx, block, depth);
+}
+// The same for the block of a call that a running block makes: the stack
+// is made, the caller's nodes are on it.
+inline bool start_called_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
+  run_from_start(ctx, block);
+  return depth + block->max_stack <= ctx->expr_capacity || grow_stack(ctx, block, depth);
 }
 
 // The line of the call trace when a call left the stack deeper or shallower

@@ -181,7 +181,7 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   level.result = OT_STACK_NODE{};
   // The frame, pushed at the session's program counter in the running
   // block, holds the caller's state for its return.
-  level.depth = stack_depth(ctx);
+  level.depth = rt_stack_depth(ctx);
   enter_frame(ctx, level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or
   // the stack cannot grow: the block does not run.
@@ -190,7 +190,7 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
     return ended(ctx, finish_level(ctx, levels, level, RT_LOOP_ERROR_PENDING), false);
   }
   const int32_t ran =
-      start_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels, block->code, block_end(block));
+      start_called_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels, block->code, block_end(block));
   const int32_t answer = close_level(ctx, levels, level, ran);
   return ended(ctx, answer, ctx->current_routine == caller && obgroup::generation_now() == generation);
 }
