@@ -101,7 +101,7 @@ struct FormMap {
 };
 
 int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels, const uint16_t* code,
-                 const uint16_t* end);
+                 const uint16_t* end, const uint16_t* start);
 
 // The return value of the call that ended last moved into the caller's
 // call-result node. Its common case, a value that the call set and that is
@@ -189,8 +189,8 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
     restore_caller(ctx, frame_caller(level.call.frame, level.depth));
     return ended(ctx, finish_level(ctx, levels, level, RT_LOOP_ERROR_PENDING), false);
   }
-  const int32_t ran =
-      start_called_block(ctx, block, level.depth) && run_fast(ctx, &level.result, &levels, block->code, block_end(block));
+  const int32_t ran = start_called_block(ctx, block, level.depth) &&
+                      run_fast(ctx, &level.result, &levels, block->code, block_end(block), block->code);
   const int32_t answer = close_level(ctx, levels, level, ran);
   return ended(ctx, answer, ctx->current_routine == caller && obgroup::generation_now() == generation);
 }
@@ -218,7 +218,8 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
 // the text that the last append in place grew is kept until the next
 // handler call, which may change any text. Kept out of the function that
 // calls setjmp, where the compiler keeps no variable in a register across
-// calls. Runs the session's running block from its program counter; a call
+// calls. Runs the session's running block from the instruction at start,
+// that of the session's program counter, which the caller knows; a call
 // that opens a level in levels runs the callee's block in a run of its own,
 // nested in this one, then closes the level, and this block goes on as
 // after a handler that answered (its returning flag is clear again). The
@@ -229,9 +230,9 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
 // jump. 1 when the block ran to its end or a return, 0 when it stopped.
 __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STACK_NODE* result,
                                                             loopcall::Levels* levels, const uint16_t* const code,
-                                                            const uint16_t* const end) {
+                                                            const uint16_t* const end, const uint16_t* start) {
   using namespace loophot;
-  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code, end};
+  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), start, code, end};
   Scope scope = scope_of(ctx);
   // A chain without text knows no block: its length and room are read only
   // for the block it names, so forgetting it is clearing its text.
@@ -459,7 +460,8 @@ __attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* b
   levels.guarded = true;
   int32_t ok;
   if (setjmp(guard.resume) == 0) {
-    ok = debug ? run_debug(ctx, block, result) : run_fast(ctx, result, &levels, block->code, block_end(block));
+    ok = debug ? run_debug(ctx, block, result)
+               : run_fast(ctx, result, &levels, block->code, block_end(block), instruction_at(block, ctx->pc));
   } else {
     ok = 0;
     // The levels live in memory that the fast copy changed through their
@@ -493,7 +495,7 @@ extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(ob
   const bool debug = wants_debug_copy(ctx) || must_stop(ctx);
   OT_STACK_NODE result = {};
   Levels levels;
-  int32_t ran = debug ? kNeedsGuard : run_fast(ctx, &result, &levels, block->code, block_end(block));
+  int32_t ran = debug ? kNeedsGuard : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
   if (ran == kNeedsGuard) ran = run_guarded(ctx, block, debug, &result, levels);
   return leave_block(ctx, saved, ran);
 }
