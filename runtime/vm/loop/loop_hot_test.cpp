@@ -10,6 +10,7 @@
 
 #include "loop_fixture.h"
 #include "obconpool.h"
+#include "obgroup.h"
 #include "obnarray.h"
 #include "otarglist.h"
 #include "otvalue.h"
@@ -81,6 +82,9 @@ struct HotCase {
   // Instructions right after the first (each opcode, then its operands),
   // which a form may carry out with it; a jump's target is patched in.
   std::vector<uint16_t> then = {};
+  // The current group has a constant pool of its own, whose double differs
+  // from the routine's.
+  bool group_pool = false;
 };
 
 const OT_DATA_NODE kNullLong = {5, RT_FLAGS_WORD32 | OT_FLAG_NULL, OT_LONG};
@@ -156,6 +160,9 @@ const HotCase kCases[] = {
     {"push double constant beyond the pool", SM_PUSH_CONST_DOUBLE, {16, 0}, {}},
     {"push double constant of a group without pool", SM_PUSH_CONST_DOUBLE, {0, 0x8000}, {}},
     {"push double constant without routine", SM_PUSH_CONST_DOUBLE, {0, 0}, {}, true},
+    {"push double constant of the group's pool", SM_PUSH_CONST_DOUBLE, {0, 0x8000}, {}, false, {}, true},
+    {"push double constant of the routine beside the group's pool", SM_PUSH_CONST_DOUBLE, {0, 0}, {}, false, {}, true},
+    {"push double constant beyond the group's pool", SM_PUSH_CONST_DOUBLE, {16, 0x8000}, {}, false, {}, true},
     {"assign double", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), dbl(-1.5)}},
     {"assign NULL double", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), dbl(2.0, OT_FLAG_NULL)}},
     {"assign double clears NULL", SM_ASSIGN_DOUBLE, {0}, {address_of_local(4), dbl(2.0)}},
@@ -190,6 +197,7 @@ const HotCase kCases[] = {
     {"push string constant beyond the pool", SM_PUSH_CONST_STRING, {12, 0}, {}},
     {"push string constant of a group without pool", SM_PUSH_CONST_STRING, {0, 0x8000}, {}},
     {"push string constant without routine", SM_PUSH_CONST_STRING, {0, 0}, {}, true},
+    {"push string constant of the group's pool", SM_PUSH_CONST_STRING, {8, 0x8000}, {}, false, {}, true},
     {"push constant word", SM_PUSH_CONST_REF, {0x1234, 0x8000}, {}},
     {"push the running object, none", SM_PUSH_THIS, {}, {}},
     {"return a long", SM_RETURN, {1, 0}, {lng(12)}},
@@ -296,13 +304,12 @@ OB_NARRAY* make_longs(obThis* ctx, decltype(Node::array) kind) {
   return a;
 }
 
-// The running routine's constant pool: a double at offset 0, then 4 bytes
-// that the pool's used size still counts.
+// A constant pool: the double d at offset 0, then 4 bytes that the pool's
+// used size still counts.
 struct ConstPool {
   uint8_t data[16] = {};
   OB_CONPOOL pool{};
-  ConstPool() {
-    const double d = -0.375;
+  explicit ConstPool(double d) {
     memcpy(data, &d, sizeof d);
     memset(data + 8, 0x5A, 8);
     pool.data = data;
@@ -335,8 +342,13 @@ class FastAgainstDebug : public looptest::HandlerTest {
     Locals locals(ctx_,
                   {long_item(-1), long_item(41), kNullLong, kHeapDouble, kNullDouble, kNoDataDouble, kPoolDouble});
     OB_ROUTINE* const routine = ctx_->current_routine;
-    ConstPool consts;
+    ConstPool consts(-0.375);
     routine->consts = &consts.pool;
+    OB_GROUP* const group = ctx_->current_group;
+    ConstPool group_consts(2.25);
+    OB_GROUP with_pool{};
+    with_pool.conpool = &group_consts.pool;
+    if (c.group_pool) ctx_->current_group = &with_pool;
     g_double = 6.5;
     if (c.no_routine) ctx_->current_routine = nullptr;
     Code code;
@@ -404,6 +416,7 @@ class FastAgainstDebug : public looptest::HandlerTest {
     out.elements = elements;
     if (array) ob_narray_free(ctx_, array);
     ctx_->current_routine = routine;
+    ctx_->current_group = group;
     return out;
   }
 };
