@@ -45,6 +45,8 @@ bool grow_stack(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
   return true;
 }
 
+void take_halt_request(obThis* ctx) { rt_take_halt_request(ctx); }
+
 void trace_stack_change(const obThis* ctx, uint32_t depth) {
   if (ctx->expr_base && rt_stack_depth(ctx) != depth && traced(ctx, RT_TRACE_CALLS))
     _sh_dbg_out(RT_TRACE_CALLS, "stack size changed during a routine call\n");

@@ -15,6 +15,10 @@
 #include "rtloop.h"
 #include "rtrunctl.h"
 
+// The functions of the loop's own units are called without the address
+// table of the library: a block's entry then sets no register to it, since
+// only its rare paths call out.
+#pragma GCC visibility push(hidden)
 namespace loopcall {
 
 // The test after handlers and backward jumps: an error stopped execution
@@ -126,6 +130,9 @@ inline bool start_called_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t 
   return depth + block->max_stack <= ctx->expr_capacity || grow_stack(ctx, block, depth);
 }
 
+// rt_take_halt_request (loop_calls.cpp).
+void take_halt_request(obThis* ctx);
+
 // The line of the call trace when a call left the stack deeper or shallower
 // than it found it (loop_calls.cpp).
 void trace_stack_change(const obThis* ctx, uint32_t depth);
@@ -135,7 +142,7 @@ void trace_stack_change(const obThis* ctx, uint32_t depth);
 // enclosing level unwinds as well, and the caller's state is back. The
 // run's answer, RT_LOOP_DONE or RT_LOOP_STOPPED.
 inline int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
-  if (ctx->halt_request) rt_take_halt_request(ctx);
+  if (ctx->halt_request) take_halt_request(ctx);
   restore_caller(ctx, saved);
   if (ran && ob_trace_active(ctx)) trace_stack_change(ctx, saved.depth);
   return ran ? RT_LOOP_DONE : RT_LOOP_STOPPED;
@@ -165,3 +172,4 @@ struct Levels {
 constexpr int32_t kNeedsGuard = -1;
 
 }  // namespace loopcall
+#pragma GCC visibility pop
