@@ -70,7 +70,9 @@ extern "C" {
  * external is the session's external-call flag for the call; kind
  * RT_KIND_EVENT makes a missing script no error; match 1 checks and
  * converts the arguments against the declared parameters, and then the
- * arguments passed by value are consumed on every path. RT_EXEC_*. */
+ * arguments passed by value are consumed on every path. RT_EXEC_*; the
+ * routine id RT_NO_ROUTINE names a slot without routine (RT_EXEC_NO_SCRIPT,
+ * a NULL return value). */
 OBEXPORT int32_t OBAPI rtRoutineExec(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
                                      uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t routine_id,
                                      uint32_t kind, uint32_t match);

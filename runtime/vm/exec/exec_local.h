@@ -37,9 +37,4 @@ inline bool exec_known_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLAS
 }
 void exec_keep_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS* rc);
 
-// One call of a routine given by slot or (slot OB_VTABLE_BY_NAME) by name;
-// answers RT_EXEC_*.
-int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const char* name, uint32_t call_mode,
-                     uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t match);
-
 #endif

@@ -143,14 +143,15 @@ class ExternalEntry {
 // its preparation would take as they are: the routine runs without a
 // preparation here, on a call level of the host's with the instance
 // current, which the object manager opens and closes around it. False with
-// everything as it was when the call needs the preparation.
+// everything as it was when the call needs the preparation (the by-name
+// mark as a host's slot is none that a route keeps).
 bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t external, OT_DATA_NODE* args,
               uint32_t nargs, uint32_t match, int32_t* answer) {
   if (slot == OB_VTABLE_BY_NAME || nargs > 0xFFFFu) return false;
   ExternalEntry entry(ctx, external);
-  int32_t code = OB_S_OK;
-  if (!ob_invoke_kept_route(target.rc, ctx, target.inst, slot, static_cast<uint16_t>(nargs), args, match != 0,
-                            &code))
+  int32_t code;
+  if (!ob_invoke_kept_route(target.rc, ctx, target.inst, slot, static_cast<uint16_t>(nargs), args,
+                            static_cast<int>(match), &code))
     return false;
   *answer = code < 0 || ctx->stop ? RT_EXEC_FAILED : RT_EXEC_RAN;
   return true;
@@ -173,12 +174,15 @@ bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode
 
 namespace {
 
-// exec_routine of a call that its route does not take: the arguments are
-// prepared. Kept out of the calls that inline the kept route's way.
+// A call of a routine given by name (slot OB_VTABLE_BY_NAME) or, without
+// name, by slot, its arguments prepared: a call by name, and one by slot
+// that its route does not take; RT_EXEC_*. A host's slot that is the
+// by-name mark (the routine id of a search that found none) is a slot
+// without routine. Kept out of the calls that inline the kept route's way.
 __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& target, uint16_t slot,
                                                 const char* name, uint32_t call_mode, uint32_t external,
                                                 OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
-  const bool by_name = slot == OB_VTABLE_BY_NAME;
+  const bool by_name = name != nullptr;
   const bool event = call_mode == OB_CALL_EVENT;
   CallerArgs caller(ctx, args, nargs, match != 0);
   Prepared p{ctx, target.rc->group, target.rc->class_id, slot, name, call_mode, 0, nullptr,
@@ -186,9 +190,11 @@ __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& t
   // Ends before the prepared arguments are released.
   ExternalEntry entry(ctx, external);
   ob_set_curr_rtinst_and_return(ctx, target.inst);
-  int32_t code = ob_prepare_invoke_in(&p.room, ctx, &p.group, &p.class_id, &p.slot, &p.name, &p.call_mode,
-                                      &p.kind, &p.routine, caller.data(), p.count, match != 0, 0, &p.args,
-                                      &p.ownership, &p.group_ids);
+  int32_t code = OB_E_EMPTY_SLOT;
+  if (by_name || slot != OB_VTABLE_BY_NAME)
+    code = ob_prepare_invoke_in(&p.room, ctx, &p.group, &p.class_id, &p.slot, &p.name, &p.call_mode, &p.kind,
+                                &p.routine, caller.data(), p.count, match != 0, 0, &p.args, &p.ownership,
+                                &p.group_ids);
   int32_t answer;
   if (code == OB_S_OK) {
     answer = run(ctx, target, p);
@@ -204,14 +210,17 @@ __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& t
   return answer;
 }
 
-}  // namespace
-
-int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const char* name, uint32_t call_mode,
-                     uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
+// A call by slot (kind RT_KIND_*): on its kept route when it takes it, else
+// prepared.
+int32_t exec_by_slot(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t kind, uint32_t external,
+                     OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
   int32_t kept = RT_EXEC_RAN;
   if (run_kept(ctx, target, slot, external, args, nargs, match, &kept)) return kept;
-  return exec_prepared(ctx, target, slot, name, call_mode, external, args, nargs, match);
+  return exec_prepared(ctx, target, slot, nullptr, kind == RT_KIND_EVENT ? OB_CALL_EVENT : OB_CALL_UNKNOWN, external,
+                       args, nargs, match);
 }
+
+}  // namespace
 
 // Run on every event from outside: the target's lookup and the kept
 // route's way are inlined into it.
@@ -219,13 +228,12 @@ OBEXPORT __attribute__((flatten)) int32_t OBAPI rtRoutineExec(obThis* ctx, uint3
                                                               uint32_t mode, uint32_t external, OT_DATA_NODE* args,
                                                               uint32_t nargs, uint32_t routine_id, uint32_t kind,
                                                               uint32_t match) {
-  ExecTarget target{};
+  ExecTarget target;
   if (!exec_target(ctx, class_handle, object, mode, &target)) {
     CallerArgs consumed(ctx, args, nargs, match != 0);
     return RT_EXEC_NO_SCRIPT;
   }
-  return exec_routine(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), nullptr,
-                      kind == RT_KIND_EVENT ? OB_CALL_EVENT : OB_CALL_UNKNOWN, external, args, nargs, match);
+  return exec_by_slot(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), kind, external, args, nargs, match);
 }
 
 // The window layer's entry for every event it fires on an object: the
@@ -235,7 +243,7 @@ __attribute__((flatten)) int32_t rt_exec_event(obThis* ctx, OB_OBJECT* object, u
                                                uint32_t nargs) {
   const ExecTarget target{ob_inst_runtime_class(object), object};
   if (!target.rc) return RT_EXEC_NO_SCRIPT;
-  return exec_routine(ctx, target, slot, nullptr, OB_CALL_EVENT, 0, args, nargs, 0);
+  return exec_by_slot(ctx, target, slot, RT_KIND_EVENT, 0, args, nargs, 0);
 }
 
 OBEXPORT int32_t OBAPI rtRoutineExecByName(obThis* ctx, const char* name, uint32_t class_handle, void* object,
@@ -248,8 +256,9 @@ OBEXPORT int32_t OBAPI rtRoutineExecByName(obThis* ctx, const char* name, uint32
     _rt_formatted_error(ctx, kErrorBadArgList, name ? name : "");
     answer = RT_EXEC_BAD_ARGS;
   } else {
-    answer = exec_routine(ctx, target, OB_VTABLE_BY_NAME, name, event ? OB_CALL_EVENT : OB_CALL_FUNCTION, external,
-                          args, nargs, match);
+    // A missing name is one that no routine has.
+    answer = exec_prepared(ctx, target, OB_VTABLE_BY_NAME, name ? name : "", event ? OB_CALL_EVENT : OB_CALL_FUNCTION,
+                           external, args, nargs, match);
   }
   rt_vm_state(ctx)->external_call = 0;
   return answer;
@@ -260,7 +269,8 @@ OBEXPORT int32_t OBAPI rtRoutineSearch(obThis* ctx, uint32_t class_handle, void*
                                        uint32_t* routine_id) {
   *routine_id = RT_NO_ROUTINE;
   ExecTarget target{};
-  if (!exec_target(ctx, class_handle, object, mode, &target)) return 0;
+  // No routine has a missing name.
+  if (!name || !exec_target(ctx, class_handle, object, mode, &target)) return 0;
   CallerArgs caller(ctx, args, nargs, false);
   Prepared p{ctx, target.rc->group, target.rc->class_id, OB_VTABLE_BY_NAME, name,
              event ? OB_CALL_EVENT : OB_CALL_FUNCTION, 0, nullptr, static_cast<uint16_t>(nargs), nullptr, nullptr,

@@ -191,6 +191,52 @@ TEST_F(ExecTest, ByNameWithAWrongArgumentListAnswersFourAndNamesTheRoutine) {
   EXPECT_EQ(probes_[0].args[0].value, 4u);
 }
 
+// A host's call by the routine id of a search that found none, and a call
+// or a search by a missing name, find no routine, however many routes the
+// calls by slot before them kept: by slot the call answers as one of a slot
+// without routine (a NULL return value, no error), by name as one whose
+// arguments fit no routine; nothing runs and the arguments are consumed.
+TEST_F(ExecTest, NoRoutineIdAndNoNameFindNoRoutine) {
+  uint16_t code = event("ue_code", "long", {{"string", "s", OB_PASS_VALUE}});
+  script(code, {OT_STRING});
+  set_code(code, probe_op());
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(exec(code, {stringv("kept")}, RT_KIND_EVENT), RT_EXEC_RAN);
+  probes_.clear();
+  const struct {
+    const char* what;
+    bool by_name;
+    uint32_t kind;
+    int32_t answer;
+    int32_t error;
+  } cases[] = {
+      {"event by no routine id", false, RT_KIND_EVENT, RT_EXEC_NO_SCRIPT, 0},
+      {"function by no routine id", false, RT_KIND_FUNCTION, RT_EXEC_NO_SCRIPT, 0},
+      {"event by no name", true, RT_KIND_EVENT, RT_EXEC_BAD_ARGS, 20551},
+      {"function by no name", true, RT_KIND_FUNCTION, RT_EXEC_BAD_ARGS, 20551},
+  };
+  for (const auto& c : cases) {
+    ctx_->rt_error_id = 0;
+    DWORD before = bytes_in_use();
+    EXPECT_EQ(c.by_name ? by_name(nullptr, {stringv("x")}, c.kind) : exec(RT_NO_ROUTINE, {stringv("x")}, c.kind),
+              c.answer)
+        << c.what;
+    EXPECT_EQ(+ctx_->rt_error_id, c.error) << c.what;
+    if (!c.by_name) {
+      EXPECT_TRUE(returned().item.flags & OT_FLAG_NULL) << c.what;
+    }
+    EXPECT_EQ(bytes_in_use(), before) << c.what;
+    EXPECT_EQ(+ctx_->call_depth, 0u) << c.what;
+    EXPECT_EQ(+rt_vm_state(ctx_)->external_call, 0) << c.what;
+    ctx_->stop = 0;
+  }
+  uint32_t id = 7;
+  OT_DATA_NODE arg = stringv("x");
+  EXPECT_EQ(rtRoutineSearch(ctx_, cls_, nullptr, RT_MODE_CLASS, 0, nullptr, &arg, 1, 1, &id), 0);
+  EXPECT_EQ(id, RT_NO_ROUTINE);
+  rtDataFree(ctx_, &arg);
+  EXPECT_TRUE(probes_.empty());
+}
+
 TEST_F(ExecTest, SearchFindsTheSlotOfAFittingRoutine) {
   event("ue_none", "long");
   uint16_t code = event("ue_code", "long", {{"long", "n", OB_PASS_VALUE}});
