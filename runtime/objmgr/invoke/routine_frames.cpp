@@ -114,7 +114,9 @@ CallerState caller_state(const obThis* ctx) {
 // get values of their own (the binding writes the bound ones whole at
 // once). False when the arena has no room.
 bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame) {
-  const OB_LOCALS record = ob_routine_locals(routine);
+  // A record's locals are the entries of its local table.
+  const OB_LOOKUP* table = routine->locals.lookup;
+  const OB_LOCALS record = table && table->entries ? OB_LOCALS{table->entries, table->count} : OB_LOCALS{nullptr, 0};
   ArenaFrame a;
   if (!frame_arena_take(ctx, record.count, &a)) return false;
   *a.routine = *routine;
