@@ -394,7 +394,6 @@ void leave_application_event(obThis* ctx) {
 // With none current, or none to make current, the group stack keeps what
 // is current after the call.
 void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
-  run->group_entered = 1;
   OB_GROUP* caller = ctx->current_group;
   run->group_pushed = !group || !caller;
   if (run->group_pushed) {
@@ -521,7 +520,7 @@ namespace {
 // goes to returned when given.
 template <bool kEntry>
 bool close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
-  if (run->group_entered) leave_group(ctx, run);
+  leave_group(ctx, run);
   close_routine(ctx, run->arg_count);
   if (run->closing) leave_application_event(ctx);
   const bool has_return = returned && invoke_returned(ctx, returned);
@@ -544,8 +543,7 @@ namespace {
 template <bool kEntry = true>
 int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* returned, bool* has_return) {
   if (code != OB_S_OK) return code;
-  code = OB_E_FAIL;
-  if (run->group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
+  code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
   *has_return = kEntry ? invoke_close_script(ctx, run, returned) : close_script<false>(ctx, run, returned);
   return code;
 }
