@@ -147,7 +147,6 @@ typedef struct OB_LOOP_CALL {
   uint32_t generation;       /* the group generation at the call, when not pushed */
   uint16_t group_id;
   uint16_t arg_count;
-  uint8_t group_entered;     /* the group was made current (the routine opened) */
   uint8_t group_pushed;      /* it took a group-stack entry */
   uint8_t closing;           /* the application object's close event of a halted session */
   const struct OB_ROUTINE_FRAME* frame; /* the call's frame, the newest while the call is open */

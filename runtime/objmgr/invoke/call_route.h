@@ -12,6 +12,7 @@
 
 #include "obgeneration.h"
 #include "obgroup.h"
+#include "invoke_local.h"
 #include "obinvoke.h"
 #include "obproto.h"
 #include "obroutine.h"
@@ -28,14 +29,16 @@ struct CallRoute {
   // What the preparation answers.
   OB_GROUP* group;
   uint16_t class_id;
-  uint32_t call_mode;
+  uint16_t call_mode;
   OB_PROTO_ENTRY* routine;  // its name is read from the group on each call
-  uint32_t readonly;  // bit i: argument i is passed read-only
+  uint8_t readonly;  // bit i: argument i is passed read-only
   // For a call whose arguments are matched to the parameters: bit i of
   // plain says that parameter i takes a value (by value or read-only, no
   // array) of a built-in type param_types[i], which a plain value of that
   // type fits as it is.
-  uint32_t plain;
+  uint8_t plain;
+  // The script's frame words (here, so that a route is 64 bytes).
+  FrameCallee callee;
   uint16_t param_types[kRouteArgs];
   // The script: its class definition, the group that holds it, and the
   // prototype there whose code it is (read on each call, so that new code
@@ -44,6 +47,7 @@ struct CallRoute {
   OB_CLASS_DEF* script_def;
   const OB_PROTOTYPE* script_proto;
 };
+static_assert(kRouteArgs <= 8 && sizeof(CallRoute) == 64, "a route's argument bits in a byte; 64 bytes a route");
 
 // The runtime class that the session's last call in the loop named by a
 // group and a class id of that group, kept while the group generation

@@ -8,10 +8,13 @@
 namespace {
 
 void KVAPI release_arena_state(obThis* ctx, void* block) {
-  if (OB_FRAME_ARENA* arena = static_cast<FrameArenaState*>(block)->arena) kvstg_fee(ob_pool(ctx), arena);
+  if (uint8_t* base = static_cast<FrameArenaState*>(block)->arena.base) kvstg_fee(ob_pool(ctx), base);
 }
 
-const OB_EXT_KIND kArenaState = {sizeof(FrameArenaState), nullptr, release_arena_state};
+// No storage and no block yet.
+void KVAPI init_arena_state(obThis*, void* block) { static_cast<FrameArenaState*>(block)->arena.last = kNoArenaBlock; }
+
+const OB_EXT_KIND kArenaState = {sizeof(FrameArenaState), init_arena_state, release_arena_state};
 
 // The arena of one session: frames of calls nested about 45 deep with a
 // dozen locals each; deeper calls take pool blocks.
@@ -21,12 +24,11 @@ const OB_EXT_FIXED_KIND kRegistered(OB_EXT_FRAME_ARENA, &kArenaState);
 
 }  // namespace
 
-OB_FRAME_ARENA* frame_arena_make(obThis* ctx) {
-  auto* arena = static_cast<OB_FRAME_ARENA*>(kvstg_alc(ob_pool(ctx), sizeof(OB_FRAME_ARENA) + kArenaBytes, nullptr));
-  if (!arena) return nullptr;
-  arena->base = reinterpret_cast<uint8_t*>(arena) + frame_arena::rounded(sizeof(OB_FRAME_ARENA));
-  arena->size = kArenaBytes - (frame_arena::rounded(sizeof(OB_FRAME_ARENA)) - sizeof(OB_FRAME_ARENA));
+bool frame_arena_make(obThis* ctx, OB_FRAME_ARENA* arena) {
+  arena->base = static_cast<uint8_t*>(kvstg_alc(ob_pool(ctx), kArenaBytes, nullptr));
+  if (!arena->base) return false;
+  arena->size = kArenaBytes;
   arena->used = 0;
   arena->last = kNoArenaBlock;
-  return arena;
+  return true;
 }

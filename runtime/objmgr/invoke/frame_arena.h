@@ -31,13 +31,14 @@ struct ArenaFrame {
   OB_LOOKUP_ENTRY* value_slots;
 };
 
-// The session's block of the invoke path: its arena, made by the first
-// call and kept until the session ends.
+// The session's block of the invoke path: its arena, whose storage the
+// first call makes (until then it has no room), kept until the session
+// ends.
 struct FrameArenaState {
-  OB_FRAME_ARENA* arena;
+  OB_FRAME_ARENA arena;
 };
-// A new arena for the session; null when no memory is left.
-OB_FRAME_ARENA* frame_arena_make(obThis* ctx);
+// The arena's storage made; false when no memory is left.
+bool frame_arena_make(obThis* ctx, OB_FRAME_ARENA* arena);
 
 // Blocks form a stack: each starts with the offset of the block below it
 // and a given-back mark. A block given back out of order (the debugger
@@ -59,8 +60,8 @@ constexpr uint32_t kFrameAt = rounded(sizeof(BlockHead));
 constexpr uint32_t kRoutineAt = kFrameAt + rounded(sizeof(OB_ROUTINE_FRAME));
 constexpr uint32_t kValuesAt = kRoutineAt + rounded(sizeof(OB_ROUTINE));
 
-inline OB_FRAME_ARENA*& arena_of(const obThis* ctx) {
-  return static_cast<FrameArenaState*>(ctx->ext[OB_EXT_FRAME_ARENA])->arena;
+inline OB_FRAME_ARENA* arena_of(const obThis* ctx) {
+  return &static_cast<FrameArenaState*>(ctx->ext[OB_EXT_FRAME_ARENA])->arena;
 }
 
 inline BlockHead* head_at(OB_FRAME_ARENA* arena, uint32_t offset) {
@@ -73,12 +74,11 @@ inline BlockHead* head_at(OB_FRAME_ARENA* arena, uint32_t offset) {
 // memory is left to make it): the call then takes pool blocks.
 inline bool frame_arena_take(obThis* ctx, uint32_t value_count, ArenaFrame* out) {
   using namespace frame_arena;
-  OB_FRAME_ARENA*& held = arena_of(ctx);
-  if (!held) held = frame_arena_make(ctx);
-  OB_FRAME_ARENA* arena = held;
-  if (!arena) return false;
+  OB_FRAME_ARENA* arena = arena_of(ctx);
   const uint32_t bytes = rounded(kValuesAt + value_count * static_cast<uint32_t>(sizeof(OB_LOOKUP_ENTRY)));
-  if (bytes > arena->size - arena->used) return false;
+  // An arena not made yet has no room: the first call makes it.
+  if (bytes > arena->size - arena->used && (arena->base || !frame_arena_make(ctx, arena) || bytes > arena->size))
+    return false;
   const uint32_t at = arena->used;
   *head_at(arena, at) = BlockHead{arena->last, 0};
   arena->last = at;
@@ -95,13 +95,13 @@ inline bool frame_arena_take(obThis* ctx, uint32_t value_count, ArenaFrame* out)
 inline bool frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   using namespace frame_arena;
   OB_FRAME_ARENA* arena = arena_of(ctx);
-  if (!arena) return false;
-  const auto* p = reinterpret_cast<const uint8_t*>(frame);
-  const uint32_t at = static_cast<uint32_t>(p - arena->base) - kFrameAt;
+  const uintptr_t p = reinterpret_cast<uintptr_t>(frame);
+  const uintptr_t base = reinterpret_cast<uintptr_t>(arena->base);
+  const uint32_t at = static_cast<uint32_t>(p - base) - kFrameAt;
   // The newest block's frame is told first: no frame of pool blocks lies
-  // where that block is.
+  // where that block is (an arena not made yet has none).
   if (at != arena->last) {
-    if (p < arena->base || p >= arena->base + arena->used) return false;
+    if (p < base || p >= base + arena->used) return false;
     head_at(arena, at)->given_back = 1;
     return true;
   }

@@ -132,6 +132,9 @@ void keep_route(InvokeCall& call, uint32_t generation) {
   route.script_group = group;
   route.script_def = def;
   route.script_proto = own;
+  if (!native)
+    route.callee = FrameCallee{group->group_id, def->record->class_id, proto->symbol,
+                               call.event() ? OB_STYLE_EVENT : OB_STYLE_FUNCTION};
   call_route_keep(call.ctx, route);
   call.script_def = def;
   call.script_group = group;

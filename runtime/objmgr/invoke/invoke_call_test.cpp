@@ -180,6 +180,8 @@ TEST_F(InvokeTest, RepeatedCallsBySlotRunWhatThePreparationFinds) {
     EXPECT_EQ(result.value, s.answer) << row;
     ASSERT_EQ(probes_.size(), 1u) << row;
     const ProbeRun& run = probes_[0];
+    // A kept route's frame says what the prepared call's says.
+    EXPECT_EQ(run.group_id, group()->group_id) << row;
     EXPECT_EQ(run.routine_id, proto(s.symbol_of)->symbol) << row;
     EXPECT_EQ(run.class_id, OB_HNDL_CLASS(cls_)) << row;
     EXPECT_EQ(run.call_style, OB_STYLE_EVENT) << row;

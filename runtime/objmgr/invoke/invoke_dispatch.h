@@ -65,6 +65,9 @@ struct ScriptOpen {
   CallArgs args;
   uint16_t arg_count;
   uint32_t generation;
+  // A kept route's frame words of the call (the tested opening takes
+  // them), else null.
+  const FrameCallee* callee;
 };
 int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run);
 bool invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned);

@@ -2,6 +2,7 @@
 #ifndef KV_INVOKE_LOCAL_H
 #define KV_INVOKE_LOCAL_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "../gc/rtinst_calls.h"
@@ -66,11 +67,32 @@ inline bool invoke_push_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   stack->frames[stack->count++] = frame;
   return true;
 }
-inline OB_ROUTINE_FRAME* invoke_pop_frame(obThis* ctx) {
-  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
-  if (!stack || !stack->count || stack->capacity > kCallStackFirst) return ob_call_stack_pop(ctx);
+// The pop takes the stack, known to hold a frame, and answers the newest
+// frame; the one below it, which a return makes the caller's again, is
+// then the newest (read in the same array: no second test of the stack).
+inline OB_ROUTINE_FRAME* invoke_pop_frame(obThis* ctx, OB_CALL_STACK* stack) {
+  if (stack->capacity > kCallStackFirst) return ob_call_stack_pop(ctx);
   return stack->frames[--stack->count];
 }
+inline OB_ROUTINE_FRAME* invoke_newest_frame(const OB_CALL_STACK* stack) {
+  return stack->count ? stack->frames[stack->count - 1] : nullptr;
+}
+
+// The words of a call's frame that say what is called: the same on every
+// call of one routine by one route, so that a kept route holds them ready
+// and the frame takes them in one copy. In the frame's own layout.
+#pragma pack(push, 1)
+struct FrameCallee {
+  uint16_t group_id;
+  uint16_t class_id;
+  uint16_t routine_id;  // symbol index within its class
+  uint32_t call_style;  // OB_STYLE_*
+};
+#pragma pack(pop)
+static_assert(sizeof(FrameCallee) == offsetof(OB_ROUTINE_FRAME, arg_count) - offsetof(OB_ROUTINE_FRAME, group_id) &&
+                  offsetof(FrameCallee, call_style) ==
+                      offsetof(OB_ROUTINE_FRAME, call_style) - offsetof(OB_ROUTINE_FRAME, group_id),
+              "the frame's callee words in the frame's layout");
 
 // The prototype of a class definition's routine symbol when it has code,
 // else null.

@@ -114,7 +114,9 @@ CallerState caller_state(const obThis* ctx) {
 // get values of their own (the binding writes the bound ones whole at
 // once). False when the arena has no room.
 bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame) {
-  const OB_LOCALS record = ob_routine_locals(routine);
+  // A record's locals are the entries of its local table.
+  const OB_LOOKUP* table = routine->locals.lookup;
+  const OB_LOCALS record = table && table->entries ? OB_LOCALS{table->entries, table->count} : OB_LOCALS{nullptr, 0};
   ArenaFrame a;
   if (!frame_arena_take(ctx, record.count, &a)) return false;
   *a.routine = *routine;
@@ -177,13 +179,12 @@ namespace {
 // caller saw that nothing traces and no debug state is on (the loop's
 // calls), so the push is not traced and records no line of the caller.
 template <bool kUnwatched = false>
-OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
-                       uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound,
-                       const CallerState& caller) {
+OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, const FrameCallee& callee,
+                             uint32_t arg_count, uint32_t bound, const CallerState& caller) {
   const uint32_t watched = kUnwatched ? 0u : ob_watched(ctx);
   if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
-    _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
-                routine_id);
+    _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", callee.group_id,
+                callee.class_id, callee.routine_id);
   if (!routine) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
   OB_ROUTINE* inst = nullptr;
@@ -196,10 +197,7 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
     // arguments take over go now.
     routines_free_values(ctx, inst, 0, bound);
   }
-  frame->group_id = group_id;
-  frame->class_id = class_id;
-  frame->routine_id = routine_id;
-  frame->call_style = call_style;
+  memcpy(&frame->group_id, &callee, sizeof callee);
   frame->arg_count = arg_count;
   frame->caller = OB_HNDL(ctx->run_group, ctx->run_class);
   frame->caller_pc = ctx->pc;
@@ -228,8 +226,8 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
 OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
                                            uint16_t class_id, uint16_t routine_id, uint32_t call_style,
                                            uint32_t arg_count) {
-  OB_ROUTINE_FRAME* frame =
-      push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0, caller_state(ctx));
+  const FrameCallee callee{group_id, class_id, routine_id, call_style};
+  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, callee, arg_count, 0, caller_state(ctx));
   return frame ? frame->routine : nullptr;
 }
 
@@ -249,13 +247,34 @@ uint32_t first_on_heap(const OB_ROUTINE* inst) {
   return count;
 }
 
-// ob_pop_routine, run on every call.
-OB_ROUTINE* pop_frame(obThis* ctx) {
-  if (!invoke_frame_count(ctx)) return nullptr;
+// The locals from the first on the heap on released. A call's closing
+// (kClose) tells the collector that the topmost entries of the expression
+// stack are the call's own, and keeps the session's returning flag across
+// the release (which may run scripts): only a release pays for either.
+template <bool kClose>
+void release_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t first, uint32_t entries) {
+  if (!kClose) {
+    routines_free_values(ctx, inst, first, inst->value_count);
+    return;
+  }
+  const int32_t returning = ctx->returning;
+  const uint32_t held = ctx->call_entries;
+  ctx->call_entries = entries;
+  routines_free_values(ctx, inst, first, inst->value_count);
+  ctx->call_entries = held;
+  ctx->returning = returning;
+}
+
+// ob_pop_routine, run on every call; for a call's closing, entries as
+// release_locals's.
+template <bool kClose = false>
+OB_ROUTINE* pop_frame(obThis* ctx, uint32_t entries = 0) {
+  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
+  if (!stack || !stack->count) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   const uint32_t watched = ob_watched(ctx);
   if ((watched & OB_WATCH_WATCHPOINTS) && ctx->watchpoints) rt_drop_local_watchpoints(ctx);
-  OB_ROUTINE_FRAME* frame = invoke_pop_frame(ctx);
+  OB_ROUTINE_FRAME* frame = invoke_pop_frame(ctx, stack);
   if (frame && watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
@@ -263,19 +282,16 @@ OB_ROUTINE* pop_frame(obThis* ctx) {
   if (frame) {
     OB_ROUTINE* inst = frame->routine;
     const uint32_t first = first_on_heap(inst);
-    if (first != inst->value_count) routines_free_values(ctx, inst, first, inst->value_count);
+    if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, entries);
     free_frame(ctx, frame);
   }
-  OB_ROUTINE_FRAME* caller = ob_call_stack_newest(ctx);
+  OB_ROUTINE_FRAME* caller = invoke_newest_frame(stack);
   return caller ? caller->routine : nullptr;
 }
 
-// ob_close_routine_inst, run on every call.
-void close_routine(obThis* ctx) {
-  int32_t returning = ctx->returning;
-  ctx->current_routine = pop_frame(ctx);
-  ctx->returning = returning;
-}
+// ob_close_routine_inst, run on every call: the topmost entries of the
+// expression stack that are the call's own, as release_locals's.
+void close_routine(obThis* ctx, uint32_t entries) { ctx->current_routine = pop_frame<true>(ctx, entries); }
 
 }  // namespace
 
@@ -289,11 +305,10 @@ namespace {
 // route's are; open_routine tests them first for the other calls).
 // Unwatched: as push_frame's.
 template <bool kUnwatched = false>
-OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
-                                     uint16_t symbol, const CallArgs& args, uint32_t arg_count, uint32_t call_style,
-                                     const CallerState& caller) {
-  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched>(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                       call_style, arg_count, args.first ? arg_count : 0, caller);
+OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const FrameCallee& callee,
+                                     const CallArgs& args, uint32_t arg_count, const CallerState& caller) {
+  OB_ROUTINE_FRAME* frame =
+      push_frame<kUnwatched>(ctx, routine, group->subpool, callee, arg_count, args.first ? arg_count : 0, caller);
   if (!frame) return nullptr;
   if (arg_count && (!args.first || !bind_args(ctx, frame->routine, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
@@ -308,7 +323,8 @@ OB_ROUTINE_FRAME* open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, 
                                const CallArgs& args, uint32_t arg_count, uint32_t call_style,
                                const CallerState& caller) {
   if (!routine || !group || !def->record) return nullptr;
-  return open_found_routine(ctx, group, def, routine, symbol, args, arg_count, call_style, caller);
+  const FrameCallee callee{group->group_id, def->record->class_id, symbol, call_style};
+  return open_found_routine(ctx, group, routine, callee, args, arg_count, caller);
 }
 
 // The routine record of a class definition's routine symbol, or null.
@@ -329,7 +345,7 @@ OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_D
              : 0;
 }
 
-OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx); }
+OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx, ctx->call_entries); }
 
 namespace {
 
@@ -378,7 +394,6 @@ void leave_application_event(obThis* ctx) {
 // With none current, or none to make current, the group stack keeps what
 // is current after the call.
 void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
-  run->group_entered = 1;
   OB_GROUP* caller = ctx->current_group;
   run->group_pushed = !group || !caller;
   if (run->group_pushed) {
@@ -456,11 +471,10 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
-  const uint32_t style = open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
-  run->frame = kTested ? open_found_routine<kUnwatched>(ctx, open.group, open.def, script, open.symbol, open.args,
-                                            open.arg_count, style, caller)
+  run->frame = kTested ? open_found_routine<kUnwatched>(ctx, open.group, script, *open.callee, open.args,
+                                                            open.arg_count, caller)
                        : open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
-                                      style, caller);
+                                      open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION, caller);
   if (!run->frame) {
     if (kEntry) invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
@@ -492,7 +506,8 @@ int32_t open_script(InvokeCall& call, OB_LOOP_CALL* run) {
   const ScriptOpen open{group,     def,       call.script, call.proto->symbol, call.rc, call.inst,
                         call.name, nullptr,   nullptr,      call.event(),      invoke_array_args(call.args),
                         call.arg_count,
-                        obgroup::generation_now()};
+                        obgroup::generation_now(),
+                        nullptr};
   return invoke_open_found(ctx, open, run);
 }
 
@@ -505,10 +520,8 @@ namespace {
 // goes to returned when given.
 template <bool kEntry>
 bool close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
-  if (run->group_entered) leave_group(ctx, run);
-  ctx->call_entries = run->arg_count;
-  close_routine(ctx);
-  ctx->call_entries = 0;
+  leave_group(ctx, run);
+  close_routine(ctx, run->arg_count);
   if (run->closing) leave_application_event(ctx);
   const bool has_return = returned && invoke_returned(ctx, returned);
   if (kEntry) invoke_release_instance(ctx, &run->holder, run->arg_count);
@@ -530,8 +543,7 @@ namespace {
 template <bool kEntry = true>
 int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* returned, bool* has_return) {
   if (code != OB_S_OK) return code;
-  code = OB_E_FAIL;
-  if (run->group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
+  code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
   *has_return = kEntry ? invoke_close_script(ctx, run, returned) : close_script<false>(ctx, run, returned);
   return code;
 }
@@ -556,7 +568,8 @@ int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_
                         event,
                         args,
                         arg_count,
-                        route.generation};
+                        route.generation,
+                        &route.callee};
   return open_found<true, kEntry, kUnwatched>(ctx, open, run);
 }
 
