@@ -34,9 +34,16 @@ extern "C" const int rt_debug_state_slot;
 #else
 extern const int rt_debug_state_slot;
 #endif
+/* The block is read at its fixed slot; this word makes every file that reads
+ * it link the file that registers it, which a static library would leave
+ * out of the link when nothing else names it. Only the runtime's own files
+ * carry it: a library of another's that includes this header does not. */
+#ifdef KVVM_BUILD
+__attribute__((used)) static const int* const rt_debug_state_link = &rt_debug_state_slot;
+#endif
 
 static inline RT_DEBUG_STATE* rt_debug_state(const struct obThis* ctx) {
-  return (RT_DEBUG_STATE*)ctx->ext[rt_debug_state_slot];
+  return (RT_DEBUG_STATE*)ctx->ext[OB_EXT_DEBUG_STATE];
 }
 
 /* Step modes (rt_debug_state(ctx)->step_mode). */

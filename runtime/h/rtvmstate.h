@@ -39,7 +39,14 @@ extern "C" const int rt_vm_state_slot;
 #else
 extern const int rt_vm_state_slot;
 #endif
+/* The block is read at its fixed slot; this word makes every file that reads
+ * it link the file that registers it, which a static library would leave
+ * out of the link when nothing else names it. Only the runtime's own files
+ * carry it: a library of another's that includes this header does not. */
+#ifdef KVVM_BUILD
+__attribute__((used)) static const int* const rt_vm_state_link = &rt_vm_state_slot;
+#endif
 
-static inline RT_VM_STATE* rt_vm_state(const struct obThis* ctx) { return (RT_VM_STATE*)ctx->ext[rt_vm_state_slot]; }
+static inline RT_VM_STATE* rt_vm_state(const struct obThis* ctx) { return (RT_VM_STATE*)ctx->ext[OB_EXT_VM_STATE]; }
 
 #endif
