@@ -162,10 +162,10 @@ inline Opened ended(const obThis* ctx, int32_t answer, bool in_scope) {
 // leads to a script routine, nothing traces and nothing asks for the debug
 // copy: then its level is opened on top of levels, a nested run of the fast
 // copy runs the callee's block and the level is closed again, or the call
-// ends before its block runs. The caller's scope (its routine's locals and constant pools, those
-// of its group) stays as it was when the call closed with the caller's
+// ends before its block runs. The caller's scope (its routine's locals and
+// constant pool) stays as it was when the call closed with the caller's
 // routine current again under the group generation of the call: only a
-// group loaded anew moves a routine's tables or a group's pool.
+// group loaded anew moves a routine's tables.
 __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16_t* instruction, loopcall::Levels& levels,
                                                        OT_STACK_NODE* caller_result) {
   using namespace loopcall;
