@@ -582,14 +582,17 @@ __attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
   return run_opened(call.ctx, open_script(call, &run), &run, &call.returned, &call.has_return);
 }
 
-// Run on every call from outside that its route takes: the call opens its
-// script from the route, binding the caller's arguments where they lie, as
-// a call in the loop does, on the host's call level, whose running-instance
-// entry is the call's own (its slot takes the routine's return as it is);
-// every step is inlined into it.
-OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
-                                                                 uint16_t vtable_id, uint16_t arg_count,
-                                                                 OT_DATA_NODE* args, int matched, int32_t* code) {
+namespace {
+
+// A call from outside that its route takes: the call opens its script from
+// the route, binding the caller's arguments where they lie, as a call in
+// the loop does, on the host's call level, whose running-instance entry is
+// the call's own (its slot takes the routine's return as it is).
+// Unwatched: nothing traced and no debug state on when the call starts, as
+// push_frame's.
+template <bool kUnwatched>
+int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtable_id, uint16_t arg_count,
+               OT_DATA_NODE* args, int matched, int32_t* code) {
   if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   if (!route || (matched && !route_takes_as_they_are(*route, args, arg_count))) return 0;
@@ -601,12 +604,25 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
     OB_LOOP_CALL run;
     bool has_return = false;
     const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
-    *code = run_opened<false>(ctx, open_routed<false>(ctx, *route, script, rc, inst, bound, arg_count, &run), &run,
-                              nullptr, &has_return);
+    *code = run_opened<false>(
+        ctx, open_routed<false, kUnwatched>(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, nullptr,
+        &has_return);
     invoke_leave_empty_stack(ctx);
   }
   rtinst::pop(ctx);
   return 1;
+}
+
+}  // namespace
+
+// Run on every call from outside that its route takes; every step is
+// inlined into it. A call that starts with nothing watched (the common
+// case) opens its frame without the tests of the trace and the debugger.
+OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                                 uint16_t vtable_id, uint16_t arg_count,
+                                                                 OT_DATA_NODE* args, int matched, int32_t* code) {
+  return ob_watched(ctx) ? kept_route<false>(rc, ctx, inst, vtable_id, arg_count, args, matched, code)
+                         : kept_route<true>(rc, ctx, inst, vtable_id, arg_count, args, matched, code);
 }
 
 namespace {

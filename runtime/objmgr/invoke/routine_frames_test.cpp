@@ -721,6 +721,47 @@ TEST_F(InvokeTest, TracedFramesOfCallsWhoseRouteIsKept) {
   rt_add_task(nullptr);
 }
 
+// A call from outside whose route is kept opens its frame unwatched when
+// nothing is traced, and traces the frame's push and pop and the event as
+// the first call does when the trace is on at the call.
+TEST_F(InvokeTest, KeptRouteCallsFromOutsideTraceOnlyWhenTheTraceIsOn) {
+  const uint16_t slot = event("ue_kept", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  set_code(slot, words(push_local(0), return_top()));
+  OT_DATA_NODE result{};
+  ASSERT_EQ(call_event(slot, {longv(1)}, &result), 0);  // keeps the route
+  obtest::Scratch scratch;
+  const struct {
+    const char* what;
+    bool traced;
+    size_t frame_lines;
+    size_t event_lines;
+  } cases[] = {{"untraced", false, 0, 0}, {"traced", true, 2, 1}, {"untraced again", false, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = scratch.file(std::string(c.what) + ".log");
+    if (c.traced) session_->trace_to(file, {20, RT_TRACE_CALLS});
+    OT_DATA_NODE args[1] = {longv(5)};
+    int32_t code = -1;
+    EXPECT_EQ(ob_invoke_kept_route(runtime(), ctx_, nullptr, slot, 1, args, 0, &code), 1);
+    EXPECT_EQ(code, RT_LOOP_DONE);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    if (c.traced) {
+      sh_dbg_off(session_->trace());
+      sh_dbg_close(session_->trace());
+    }
+    size_t frame_lines = 0, event_lines = 0;
+    std::ifstream in(file);
+    for (std::string l; std::getline(in, l);) {
+      frame_lines += l.rfind("Pushing", 0) == 0 || l.rfind("Popping", 0) == 0;
+      event_lines += l.rfind("Executing event UE_KEPT", 0) == 0;
+    }
+    EXPECT_EQ(frame_lines, c.frame_lines);
+    EXPECT_EQ(event_lines, c.event_lines);
+  }
+}
+
 // The frame of a call keeps the caller's current instance and argument
 // array, which a debugger looking at the caller makes current again.
 TEST_F(InvokeTest, FrameKeepsTheCallersInstanceAndArguments) {
