@@ -30,9 +30,12 @@ inline void invoke_leave_empty_stack(obThis* ctx) {
 // Enter and leave lines of one operation in the session's debug trace.
 class TraceScope {
  public:
-  // A trace that is not active writes nothing: no call then.
-  TraceScope(obThis* ctx, long category, const char* name) : ctx_(ctx), category_(category), name_(name) {
-    if (!ob_trace_active(ctx)) return;
+  // A trace that is not active writes nothing: no call then. A caller that
+  // saw the trace off (may_be_on false) writes no enter line; the leave
+  // line is still written when the trace is on by then.
+  TraceScope(obThis* ctx, long category, const char* name, bool may_be_on = true)
+      : ctx_(ctx), category_(category), name_(name) {
+    if (!may_be_on || !ob_trace_active(ctx)) return;
     if (ctx->trace) sh_dbg_enter(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category, name);
   }
   ~TraceScope() {

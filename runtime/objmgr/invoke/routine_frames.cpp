@@ -600,7 +600,7 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
   if (!script) return 0;
   invoke_enter_level(ctx, inst);
   {
-    TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
+    TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace, !kUnwatched);
     OB_LOOP_CALL run;
     bool has_return = false;
     const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
