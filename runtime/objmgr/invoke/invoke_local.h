@@ -72,13 +72,14 @@ inline bool invoke_push_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
 }
 // The pop takes the stack, known to hold a frame, and answers the newest
 // frame; the one below it, which a return makes the caller's again, is
-// then the newest (read in the same array: no second test of the stack).
+// then the newest (read in the same array: no second test of the stack),
+// and its routine instance the caller's. No frame on the stack is null.
 inline OB_ROUTINE_FRAME* invoke_pop_frame(obThis* ctx, OB_CALL_STACK* stack) {
   if (stack->capacity > kCallStackFirst) return ob_call_stack_pop(ctx);
   return stack->frames[--stack->count];
 }
-inline OB_ROUTINE_FRAME* invoke_newest_frame(const OB_CALL_STACK* stack) {
-  return stack->count ? stack->frames[stack->count - 1] : nullptr;
+inline OB_ROUTINE* invoke_newest_routine(const OB_CALL_STACK* stack) {
+  return stack->count ? stack->frames[stack->count - 1]->routine : nullptr;
 }
 
 // The words of a call's frame that say what is called: the same on every

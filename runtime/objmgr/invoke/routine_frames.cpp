@@ -275,18 +275,15 @@ OB_ROUTINE* pop_frame(obThis* ctx, uint32_t entries = 0) {
   const uint32_t watched = ob_watched(ctx);
   if ((watched & OB_WATCH_WATCHPOINTS) && ctx->watchpoints) rt_drop_local_watchpoints(ctx);
   OB_ROUTINE_FRAME* frame = invoke_pop_frame(ctx, stack);
-  if (frame && watched && ob_traced(ctx, OB_TRACE_FRAMES))
+  if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
   if (ctx->call_depth) ctx->call_depth--;
-  if (frame) {
-    OB_ROUTINE* inst = frame->routine;
-    const uint32_t first = first_on_heap(inst);
-    if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, entries);
-    free_frame(ctx, frame);
-  }
-  OB_ROUTINE_FRAME* caller = invoke_newest_frame(stack);
-  return caller ? caller->routine : nullptr;
+  OB_ROUTINE* inst = frame->routine;
+  const uint32_t first = first_on_heap(inst);
+  if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, entries);
+  free_frame(ctx, frame);
+  return invoke_newest_routine(stack);
 }
 
 // ob_close_routine_inst, run on every call: the topmost entries of the

@@ -111,6 +111,24 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   EXPECT_EQ(bytes_in_use(), before);
 }
 
+// A null frame is not put on the call stack: every reader of the stack
+// (the collector's walk, the debugger's, a return to the caller) takes each
+// frame on it as one.
+TEST_F(InvokeTest, CallStackRefusesANullFrame) {
+  const uint16_t slot = event("ue_a", "long");
+  script(slot, {});
+  OB_ROUTINE* inst = ob_push_routine(ctx_, record(slot), group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0);
+  ASSERT_NE(inst, nullptr);
+  OB_ROUTINE_FRAME* pushed = ob_call_stack_top(ctx_);
+  EXPECT_EQ(ob_call_stack_push(ctx_, nullptr), 0);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 1u);
+  EXPECT_EQ(ob_call_stack_top(ctx_), pushed);
+  // The pushed frame's return finds no caller below it.
+  EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+}
+
 // A routine whose record gives its string parameter a text of its own to
 // start from: every call copies that text into its local, unless the
 // argument takes the local over.
