@@ -71,6 +71,7 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   auto local0 = [](OB_ROUTINE* inst) -> OT_DATA_NODE& { return *ob_local_value(ob_routine_locals(inst), 0); };
   // The call-stack list is made by the first push and kept.
   ASSERT_NE(ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0), nullptr);
+  const OB_ROUTINE_FRAME* first_frame = ob_call_stack_top(ctx_);
   ob_pop_routine(ctx_);
   const DWORD before = bytes_in_use();
   constexpr uint32_t kDepth = 300;
@@ -109,6 +110,11 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(bytes_in_use(), before);
+  // The frame given back out of order went with the frames above it: the
+  // next call's frame lies where the first one did.
+  ASSERT_NE(ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0), nullptr);
+  EXPECT_EQ(ob_call_stack_top(ctx_), first_frame);
+  ob_pop_routine(ctx_);
 }
 
 // A null frame is not put on the call stack: every reader of the stack
