@@ -207,7 +207,8 @@ static inline OB_ROUTINE_FRAME* ob_call_stack_newest(const obThis* ctx) {
   const OB_CALL_STACK* stack = (const OB_CALL_STACK*)ctx->call_stack;
   return stack && stack->count ? stack->frames[stack->count - 1] : 0;
 }
-/* Puts a frame on top; 0 when no memory is left. */
+/* Puts a frame on top; 0 when no memory is left or the frame is null (no
+ * frame on the stack is null). */
 OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame);
 /* Takes the newest frame off and answers it, or null when none is left. */
 OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_pop(obThis* ctx);

@@ -48,6 +48,8 @@ OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_frame(const obThis* ctx, uint32_t
 OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx) { return ob_call_stack_newest(ctx); }
 
 OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame) {
+  // Every reader takes a frame on the stack as one.
+  if (!frame) return 0;
   if (!ctx->call_stack) ctx->call_stack = ob_ext_block(ctx, stack_slot);
   auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
   if (!stack) return 0;

@@ -30,5 +30,6 @@ bool frame_arena_make(obThis* ctx, OB_FRAME_ARENA* arena) {
   arena->size = kArenaBytes;
   arena->used = 0;
   arena->last = kNoArenaBlock;
+  arena->marked = 0;
   return true;
 }

@@ -19,6 +19,7 @@ struct OB_FRAME_ARENA {
   uint32_t size;  // bytes at base
   uint32_t used;  // bytes from base in use
   uint32_t last;  // offset of the newest block, kNoArenaBlock when empty
+  uint32_t marked;  // blocks given back out of order and not yet gone
 };
 
 constexpr uint32_t kNoArenaBlock = 0xFFFFFFFFu;
@@ -103,15 +104,18 @@ inline bool frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   if (at != arena->last) {
     if (p < base || p >= base + arena->used) return false;
     head_at(arena, at)->given_back = 1;
+    arena->marked++;
     return true;
   }
   // The newest block (a call returning, the common case) goes at once, and
-  // the marked blocks below it with it.
+  // the marked blocks below it with it, when there are any.
   arena->used = at;
   arena->last = head_at(arena, at)->below;
+  if (!arena->marked) return true;
   while (arena->last != kNoArenaBlock && head_at(arena, arena->last)->given_back) {
     arena->used = arena->last;
     arena->last = head_at(arena, arena->last)->below;
+    arena->marked--;
   }
   return true;
 }

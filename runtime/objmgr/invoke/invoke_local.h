@@ -30,9 +30,12 @@ inline void invoke_leave_empty_stack(obThis* ctx) {
 // Enter and leave lines of one operation in the session's debug trace.
 class TraceScope {
  public:
-  // A trace that is not active writes nothing: no call then.
-  TraceScope(obThis* ctx, long category, const char* name) : ctx_(ctx), category_(category), name_(name) {
-    if (!ob_trace_active(ctx)) return;
+  // A trace that is not active writes nothing: no call then. A caller that
+  // saw the trace off (may_be_on false) writes no enter line; the leave
+  // line is still written when the trace is on by then.
+  TraceScope(obThis* ctx, long category, const char* name, bool may_be_on = true)
+      : ctx_(ctx), category_(category), name_(name) {
+    if (!may_be_on || !ob_trace_active(ctx)) return;
     if (ctx->trace) sh_dbg_enter(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category, name);
   }
   ~TraceScope() {
@@ -69,13 +72,14 @@ inline bool invoke_push_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
 }
 // The pop takes the stack, known to hold a frame, and answers the newest
 // frame; the one below it, which a return makes the caller's again, is
-// then the newest (read in the same array: no second test of the stack).
+// then the newest (read in the same array: no second test of the stack),
+// and its routine instance the caller's. No frame on the stack is null.
 inline OB_ROUTINE_FRAME* invoke_pop_frame(obThis* ctx, OB_CALL_STACK* stack) {
   if (stack->capacity > kCallStackFirst) return ob_call_stack_pop(ctx);
   return stack->frames[--stack->count];
 }
-inline OB_ROUTINE_FRAME* invoke_newest_frame(const OB_CALL_STACK* stack) {
-  return stack->count ? stack->frames[stack->count - 1] : nullptr;
+inline OB_ROUTINE* invoke_newest_routine(const OB_CALL_STACK* stack) {
+  return stack->count ? stack->frames[stack->count - 1]->routine : nullptr;
 }
 
 // The words of a call's frame that say what is called: the same on every

@@ -275,18 +275,15 @@ OB_ROUTINE* pop_frame(obThis* ctx, uint32_t entries = 0) {
   const uint32_t watched = ob_watched(ctx);
   if ((watched & OB_WATCH_WATCHPOINTS) && ctx->watchpoints) rt_drop_local_watchpoints(ctx);
   OB_ROUTINE_FRAME* frame = invoke_pop_frame(ctx, stack);
-  if (frame && watched && ob_traced(ctx, OB_TRACE_FRAMES))
+  if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
   if (ctx->call_depth) ctx->call_depth--;
-  if (frame) {
-    OB_ROUTINE* inst = frame->routine;
-    const uint32_t first = first_on_heap(inst);
-    if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, entries);
-    free_frame(ctx, frame);
-  }
-  OB_ROUTINE_FRAME* caller = invoke_newest_frame(stack);
-  return caller ? caller->routine : nullptr;
+  OB_ROUTINE* inst = frame->routine;
+  const uint32_t first = first_on_heap(inst);
+  if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, entries);
+  free_frame(ctx, frame);
+  return invoke_newest_routine(stack);
 }
 
 // ob_close_routine_inst, run on every call: the topmost entries of the
@@ -582,14 +579,17 @@ __attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
   return run_opened(call.ctx, open_script(call, &run), &run, &call.returned, &call.has_return);
 }
 
-// Run on every call from outside that its route takes: the call opens its
-// script from the route, binding the caller's arguments where they lie, as
-// a call in the loop does, on the host's call level, whose running-instance
-// entry is the call's own (its slot takes the routine's return as it is);
-// every step is inlined into it.
-OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
-                                                                 uint16_t vtable_id, uint16_t arg_count,
-                                                                 OT_DATA_NODE* args, int matched, int32_t* code) {
+namespace {
+
+// A call from outside that its route takes: the call opens its script from
+// the route, binding the caller's arguments where they lie, as a call in
+// the loop does, on the host's call level, whose running-instance entry is
+// the call's own (its slot takes the routine's return as it is).
+// Unwatched: nothing traced and no debug state on when the call starts, as
+// push_frame's.
+template <bool kUnwatched>
+int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtable_id, uint16_t arg_count,
+               OT_DATA_NODE* args, int matched, int32_t* code) {
   if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   if (!route || (matched && !route_takes_as_they_are(*route, args, arg_count))) return 0;
@@ -597,16 +597,29 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
   if (!script) return 0;
   invoke_enter_level(ctx, inst);
   {
-    TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
+    TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace, !kUnwatched);
     OB_LOOP_CALL run;
     bool has_return = false;
     const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
-    *code = run_opened<false>(ctx, open_routed<false>(ctx, *route, script, rc, inst, bound, arg_count, &run), &run,
-                              nullptr, &has_return);
+    *code = run_opened<false>(
+        ctx, open_routed<false, kUnwatched>(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, nullptr,
+        &has_return);
     invoke_leave_empty_stack(ctx);
   }
   rtinst::pop(ctx);
   return 1;
+}
+
+}  // namespace
+
+// Run on every call from outside that its route takes; every step is
+// inlined into it. A call that starts with nothing watched (the common
+// case) opens its frame without the tests of the trace and the debugger.
+OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                                 uint16_t vtable_id, uint16_t arg_count,
+                                                                 OT_DATA_NODE* args, int matched, int32_t* code) {
+  return ob_watched(ctx) ? kept_route<false>(rc, ctx, inst, vtable_id, arg_count, args, matched, code)
+                         : kept_route<true>(rc, ctx, inst, vtable_id, arg_count, args, matched, code);
 }
 
 namespace {

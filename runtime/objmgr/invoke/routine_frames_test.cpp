@@ -71,6 +71,7 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   auto local0 = [](OB_ROUTINE* inst) -> OT_DATA_NODE& { return *ob_local_value(ob_routine_locals(inst), 0); };
   // The call-stack list is made by the first push and kept.
   ASSERT_NE(ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0), nullptr);
+  const OB_ROUTINE_FRAME* first_frame = ob_call_stack_top(ctx_);
   ob_pop_routine(ctx_);
   const DWORD before = bytes_in_use();
   constexpr uint32_t kDepth = 300;
@@ -109,6 +110,29 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(bytes_in_use(), before);
+  // The frame given back out of order went with the frames above it: the
+  // next call's frame lies where the first one did.
+  ASSERT_NE(ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0), nullptr);
+  EXPECT_EQ(ob_call_stack_top(ctx_), first_frame);
+  ob_pop_routine(ctx_);
+}
+
+// A null frame is not put on the call stack: every reader of the stack
+// (the collector's walk, the debugger's, a return to the caller) takes each
+// frame on it as one.
+TEST_F(InvokeTest, CallStackRefusesANullFrame) {
+  const uint16_t slot = event("ue_a", "long");
+  script(slot, {});
+  OB_ROUTINE* inst = ob_push_routine(ctx_, record(slot), group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0);
+  ASSERT_NE(inst, nullptr);
+  OB_ROUTINE_FRAME* pushed = ob_call_stack_top(ctx_);
+  EXPECT_EQ(ob_call_stack_push(ctx_, nullptr), 0);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 1u);
+  EXPECT_EQ(ob_call_stack_top(ctx_), pushed);
+  // The pushed frame's return finds no caller below it.
+  EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
 }
 
 // A routine whose record gives its string parameter a text of its own to
@@ -719,6 +743,47 @@ TEST_F(InvokeTest, TracedFramesOfCallsWhoseRouteIsKept) {
   EXPECT_EQ(pushed, 4u);
   EXPECT_EQ(popped, 4u);
   rt_add_task(nullptr);
+}
+
+// A call from outside whose route is kept opens its frame unwatched when
+// nothing is traced, and traces the frame's push and pop and the event as
+// the first call does when the trace is on at the call.
+TEST_F(InvokeTest, KeptRouteCallsFromOutsideTraceOnlyWhenTheTraceIsOn) {
+  const uint16_t slot = event("ue_kept", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  set_code(slot, words(push_local(0), return_top()));
+  OT_DATA_NODE result{};
+  ASSERT_EQ(call_event(slot, {longv(1)}, &result), 0);  // keeps the route
+  obtest::Scratch scratch;
+  const struct {
+    const char* what;
+    bool traced;
+    size_t frame_lines;
+    size_t event_lines;
+  } cases[] = {{"untraced", false, 0, 0}, {"traced", true, 2, 1}, {"untraced again", false, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = scratch.file(std::string(c.what) + ".log");
+    if (c.traced) session_->trace_to(file, {20, RT_TRACE_CALLS});
+    OT_DATA_NODE args[1] = {longv(5)};
+    int32_t code = -1;
+    EXPECT_EQ(ob_invoke_kept_route(runtime(), ctx_, nullptr, slot, 1, args, 0, &code), 1);
+    EXPECT_EQ(code, RT_LOOP_DONE);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    if (c.traced) {
+      sh_dbg_off(session_->trace());
+      sh_dbg_close(session_->trace());
+    }
+    size_t frame_lines = 0, event_lines = 0;
+    std::ifstream in(file);
+    for (std::string l; std::getline(in, l);) {
+      frame_lines += l.rfind("Pushing", 0) == 0 || l.rfind("Popping", 0) == 0;
+      event_lines += l.rfind("Executing event UE_KEPT", 0) == 0;
+    }
+    EXPECT_EQ(frame_lines, c.frame_lines);
+    EXPECT_EQ(event_lines, c.event_lines);
+  }
 }
 
 // The frame of a call keeps the caller's current instance and argument
