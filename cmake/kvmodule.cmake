@@ -74,9 +74,11 @@ endfunction()
 
 # Compile options of the sources that every call between compiled routines
 # passes through: with the outgoing arguments' room reserved once instead of
-# pushed per call, GCC needs no frame pointer there and keeps one register
-# more for the call's values.
-set(KV_CALL_PATH_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-maccumulate-outgoing-args>)
+# pushed per call, and without the unwinding cleanups of C++ exceptions
+# (the runtime raises none: its errors are answers and jumps of its own),
+# GCC needs no frame pointer there and keeps one register more for the
+# call's values.
+set(KV_CALL_PATH_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-maccumulate-outgoing-args> -fno-exceptions)
 
 # A module of the runtime library: its objects go into kvvm70j.dll and into
 # kvvm70j_static. Its tests join the one test program of its subsystem (the
