@@ -3,13 +3,21 @@
 // calls of a two-argument function of the same class, string
 // concatenation, the elements of a dynamic array of long stored and summed,
 // a field of the running instance read and written, and events dispatched
-// one at a time through the routine-execution interface), assembled from p-code text and run through the host interface
-// in the real loop, and the same programs as Lua and Python scripts. All three sides are timed the same way: process CPU time around
-// the program's loop only (os.clock in Lua, time.process_time in Python,
-// CLOCK_PROCESS_CPUTIME_ID here), best of the repetitions. A ratio is
-// printed only when the three results agree.
+// one at a time through the routine-execution interface), assembled from
+// p-code text and run through the host interface in the real loop, and the
+// same programs as Lua and Python scripts. All three sides are timed the
+// same way: process CPU time around the program's loop only (os.clock in
+// Lua, time.process_time in Python, CLOCK_PROCESS_CPUTIME_ID here), with no
+// untimed warm-up run on any side.
 //
-//   vm_loop_bench [repetitions]     all programs, default 3 repetitions
+// The speed of a shared machine swings over seconds, so the sides run
+// interleaved in rounds: a round runs each side once (a peer in a process of
+// its own, its start-up outside the timed part), the side that goes first
+// rotating from round to round. The ratio printed is the median of the
+// rounds' ratios, each of two runs made a moment apart, beside the ratio of
+// the best times. A ratio is printed only when the three results agree.
+//
+//   vm_loop_bench [rounds]          all programs, default 5 rounds
 //   vm_loop_bench --only <n> [name] one program (default the long loop) once
 //                                   with n iterations, no peers (for callgrind)
 #include <math.h>
@@ -18,6 +26,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,9 +67,10 @@ struct Program {
   // iteration through the routine-execution interface and adds up its long
   // results; routine and body are then unused.
   const char* dispatched = nullptr;
-  // A program whose run takes about a millisecond is repeated this many
-  // times as often on every side: its best time is then not the one run that
-  // the scheduler left alone, and the ratio stops swinging by half.
+  // A program whose run takes about a millisecond runs this many times in a
+  // round on every side, the round's time being the best of them: it is then
+  // not the one run that the scheduler left alone, and the ratio stops
+  // swinging by half.
   int repetition_factor = 1;
 };
 
@@ -238,8 +248,8 @@ std::string routine_text(const Program& p) {
          p.body + kLoopStep + "  done:\n" + p.result + "\n    return 1, 0\n  end\n";
 }
 
-// One side's outcome: the result as a number and the best time; ok false
-// when the program could not run.
+// One side's outcome of a round: the result as a number and the best time
+// of its runs; ok false when the program could not run.
 struct Outcome {
   bool ok = false;
   double value = 0;
@@ -424,34 +434,69 @@ bool agree(Result kind, double a, double b) {
   return fabs(a - b) <= 1e-9 * fmax(fabs(a), fabs(b));
 }
 
-void report(const Program& p, const Outcome& ours, const Outcome& lua, const Outcome& py) {
-  printf("%-14s n=%-9d p-code/iteration %d\n", p.name, p.iterations, per_iteration(p));
-  const struct {
-    const char* side;
-    const Outcome& o;
-  } sides[] = {{"ours", ours}, {"lua5.4", lua}, {"python3", py}};
-  for (const auto& s : sides) {
-    if (s.o.ok)
-      printf("  %-8s result %.17g  cpu %.4f s\n", s.side, s.o.value, s.o.seconds);
-    else
-      printf("  %-8s FAILED: %s\n", s.side, s.o.error.c_str());
+enum Side { kOurs, kLua, kPython, kSides };
+const char* const kSideNames[kSides] = {"ours", "lua5.4", "python3"};
+
+// One side's rounds of a program: the time of each round and the result.
+// The error is set once a round failed or gave another result than the
+// first; the side then runs no more rounds.
+struct Series {
+  std::vector<double> seconds;
+  double value = 0;
+  std::string error;
+
+  bool ok() const { return error.empty(); }
+  void add(Result kind, const Outcome& o) {
+    if (!o.ok) {
+      error = o.error;
+    } else if (!seconds.empty() && !agree(kind, value, o.value)) {
+      char text[160];
+      snprintf(text, sizeof text, "round %zu gave %.17g, round 1 %.17g", seconds.size() + 1, o.value, value);
+      error = text;
+    } else {
+      value = o.value;
+      seconds.push_back(o.seconds);
+    }
   }
-  if (!ours.ok) {
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+void report(const Program& p, int rounds, const Series (&series)[kSides]) {
+  printf("%-14s n=%-9d p-code/iteration %d  rounds %d x %d run(s)\n", p.name, p.iterations, per_iteration(p), rounds,
+         p.repetition_factor);
+  for (int side = 0; side < kSides; ++side) {
+    const Series& s = series[side];
+    if (s.ok())
+      printf("  %-8s result %.17g  cpu best %.4f s, median %.4f s  (best %.1f ns per iteration)\n", kSideNames[side],
+             s.value, least(s.seconds), median(s.seconds), least(s.seconds) * 1e9 / p.iterations);
+    else
+      printf("  %-8s FAILED: %s\n", kSideNames[side], s.error.c_str());
+  }
+  const Series& ours = series[kOurs];
+  if (!ours.ok()) {
     printf("  FAILURE: our program did not run, no ratio\n");
     return;
   }
-  const struct {
-    const char* side;
-    const Outcome& o;
-  } peers[] = {{"lua5.4", lua}, {"python3", py}};
-  for (const auto& s : peers) {
-    if (!s.o.ok) continue;
-    if (!agree(p.kind, ours.value, s.o.value)) {
-      printf("  FAILURE: result %.17g differs from %s's %.17g, no ratio\n", ours.value, s.side, s.o.value);
+  for (const Side side : {kLua, kPython}) {
+    const Series& peer = series[side];
+    if (!peer.ok()) continue;
+    if (!agree(p.kind, ours.value, peer.value)) {
+      printf("  FAILURE: result %.17g differs from %s's %.17g, no ratio\n", ours.value, kSideNames[side], peer.value);
       continue;
     }
-    printf("  ratio ours / %-8s = %.3f  (%.1f ns per iteration here)\n", s.side, ours.seconds / s.o.seconds,
-           ours.seconds * 1e9 / p.iterations);
+    // Both sides ran every round: the ratio of each round compares two runs
+    // made a moment apart, in whatever spell the machine was then.
+    std::vector<double> ratios;
+    for (size_t r = 0; r < ours.seconds.size(); ++r) ratios.push_back(ours.seconds[r] / peer.seconds[r]);
+    printf("  ratio ours / %-8s median of rounds = %.3f (rounds %.3f-%.3f), best / best = %.3f\n", kSideNames[side],
+           median(ratios), least(ratios), *std::max_element(ratios.begin(), ratios.end()),
+           least(ours.seconds) / least(peer.seconds));
   }
 }
 
@@ -474,17 +519,31 @@ int main(int argc, char** argv) {
     printf("%s n=%d result %.17g p-code/iteration %d %s\n", p->name, n, o.value, per_iteration(*p), o.error.c_str());
     return o.ok ? 0 : 1;
   }
-  const int repetitions = argc > 1 ? atoi(argv[1]) : 3;
+  const int rounds = argc > 1 ? atoi(argv[1]) : 5;
+  if (rounds < 1) {
+    fprintf(stderr, "usage: vm_loop_bench [rounds] | --only <n> [name]\n");
+    return 1;
+  }
+  printf("%d rounds of every program; a round runs ours, lua5.4 and python3 once each, the first side rotating\n",
+         rounds);
   char dir[] = "/tmp/vmbench.XXXXXX";
   if (!mkdtemp(dir)) return 1;
   for (const Program& p : kPrograms) {
-    const int times = repetitions * p.repetition_factor;
-    const Outcome ours = machine.run(p, p.iterations, times);
-    const Outcome lua =
-        run_peer("lua5.4", std::string(dir) + "/" + p.name + ".lua", lua_script(p), p.iterations, times);
-    const Outcome py =
-        run_peer("python3", std::string(dir) + "/" + p.name + ".py", python_script(p), p.iterations, times);
-    report(p, ours, lua, py);
+    const std::string lua_path = std::string(dir) + "/" + p.name + ".lua";
+    const std::string py_path = std::string(dir) + "/" + p.name + ".py";
+    const std::string lua = lua_script(p), py = python_script(p);
+    const int times = p.repetition_factor;
+    Series series[kSides];
+    for (int r = 0; r < rounds && series[kOurs].error.empty(); ++r) {
+      for (int k = 0; k < kSides; ++k) {
+        const Side side = static_cast<Side>((r + k) % kSides);
+        if (!series[side].error.empty()) continue;
+        series[side].add(p.kind, side == kOurs  ? machine.run(p, p.iterations, times)
+                                 : side == kLua ? run_peer("lua5.4", lua_path, lua, p.iterations, times)
+                                                : run_peer("python3", py_path, py, p.iterations, times));
+      }
+    }
+    report(p, rounds, series);
   }
   std::filesystem::remove_all(dir);
   return 0;
