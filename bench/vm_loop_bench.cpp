@@ -21,6 +21,7 @@
 //   vm_loop_bench --only <n> [name] one program (default the long loop) once
 //                                   with n iterations, no peers (for callgrind)
 #include <math.h>
+#include <sched.h>
 #include <stdio.h>
 #include <string.h>
 #include <stdlib.h>
@@ -460,6 +461,31 @@ struct Series {
   }
 };
 
+// Keeps this process, and the peers' processes it starts, on the processor
+// it runs on now, until destroyed: the virtual processors of a shared
+// machine differ in speed by up to 2x from moment to moment, and the sides
+// of a round must meet the same one.
+class SameProcessor {
+ public:
+  SameProcessor() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~SameProcessor() {
+    if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  SameProcessor(const SameProcessor&) = delete;
+  SameProcessor& operator=(const SameProcessor&) = delete;
+
+ private:
+  cpu_set_t saved_;
+  bool pinned_ = false;
+};
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t m = v.size() / 2;
@@ -535,6 +561,7 @@ int main(int argc, char** argv) {
     const int times = p.repetition_factor;
     Series series[kSides];
     for (int r = 0; r < rounds && series[kOurs].error.empty(); ++r) {
+      const SameProcessor pin;
       for (int k = 0; k < kSides; ++k) {
         const Side side = static_cast<Side>((r + k) % kSides);
         if (!series[side].error.empty()) continue;
