@@ -12,10 +12,11 @@
 //
 // The speed of a shared machine swings over seconds, so the sides run
 // interleaved in rounds: a round runs each side once (a peer in a process of
-// its own, its start-up outside the timed part), the side that goes first
-// rotating from round to round. The ratio printed is the median of the
-// rounds' ratios, each of two runs made a moment apart, beside the ratio of
-// the best times. A ratio is printed only when the three results agree.
+// its own, its start-up outside the timed part), all on the processor the
+// round starts on, the side that goes first rotating from round to round.
+// The ratio printed is the median of the rounds' ratios, each of two runs
+// made a moment apart, beside the ratio of the best times. A ratio is
+// printed only when the three results agree.
 //
 //   vm_loop_bench [rounds]          all programs, default 5 rounds
 //   vm_loop_bench --only <n> [name] one program (default the long loop) once
@@ -550,7 +551,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: vm_loop_bench [rounds] | --only <n> [name]\n");
     return 1;
   }
-  printf("%d rounds of every program; a round runs ours, lua5.4 and python3 once each, the first side rotating\n",
+  printf("%d rounds of every program; a round runs ours, lua5.4 and python3 once each on one processor, the first "
+         "side rotating\n",
          rounds);
   char dir[] = "/tmp/vmbench.XXXXXX";
   if (!mkdtemp(dir)) return 1;
