@@ -210,14 +210,35 @@ __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& t
   return answer;
 }
 
-// A call by slot (kind RT_KIND_*): on its kept route when it takes it, else
-// prepared.
+// A call by slot (kind RT_KIND_*), its arguments prepared.
+int32_t exec_slot_prepared(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t kind, uint32_t external,
+                           OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
+  return exec_prepared(ctx, target, slot, nullptr, kind == RT_KIND_EVENT ? OB_CALL_EVENT : OB_CALL_UNKNOWN, external,
+                       args, nargs, match);
+}
+
+// A call by slot: on its kept route when it takes it, else prepared.
 int32_t exec_by_slot(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t kind, uint32_t external,
                      OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
   int32_t kept = RT_EXEC_RAN;
   if (run_kept(ctx, target, slot, external, args, nargs, match, &kept)) return kept;
-  return exec_prepared(ctx, target, slot, nullptr, kind == RT_KIND_EVENT ? OB_CALL_EVENT : OB_CALL_UNKNOWN, external,
-                       args, nargs, match);
+  return exec_slot_prepared(ctx, target, slot, kind, external, args, nargs, match);
+}
+
+// rtRoutineExec of a call that its kept route does not take: its target
+// found again and its arguments prepared. Out of line with rtRoutineExec's
+// own arguments, which rtRoutineExec reads again where they lie on its
+// stack: it keeps nothing for it over the kept route's call.
+__attribute__((noinline)) int32_t exec_unrouted(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
+                                                      uint32_t external, OT_DATA_NODE* args, uint32_t nargs,
+                                                      uint32_t routine_id, uint32_t kind, uint32_t match) {
+  ExecTarget target;
+  if (!exec_target(ctx, class_handle, object, mode, &target)) {
+    CallerArgs consumed(ctx, args, nargs, match != 0);
+    return RT_EXEC_NO_SCRIPT;
+  }
+  return exec_slot_prepared(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), kind, external, args, nargs,
+                            match);
 }
 
 }  // namespace
@@ -229,11 +250,11 @@ OBEXPORT __attribute__((flatten)) int32_t OBAPI rtRoutineExec(obThis* ctx, uint3
                                                               uint32_t nargs, uint32_t routine_id, uint32_t kind,
                                                               uint32_t match) {
   ExecTarget target;
-  if (!exec_target(ctx, class_handle, object, mode, &target)) {
-    CallerArgs consumed(ctx, args, nargs, match != 0);
-    return RT_EXEC_NO_SCRIPT;
-  }
-  return exec_by_slot(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), kind, external, args, nargs, match);
+  int32_t answer;
+  if (exec_target(ctx, class_handle, object, mode, &target) &&
+      run_kept(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), external, args, nargs, match, &answer))
+    return answer;
+  return exec_unrouted(ctx, class_handle, object, mode, external, args, nargs, routine_id, kind, match);
 }
 
 // The window layer's entry for every event it fires on an object: the
