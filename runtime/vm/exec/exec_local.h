@@ -27,12 +27,15 @@ bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode
 // a class found.
 inline bool exec_known_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS** rc) {
   const RT_VM_STATE* state = rt_vm_state(ctx);
-  if (!state->known_class || state->known_class_handle != class_handle ||
-      state->known_class_generation != obgroup::generation_now())
+  if (state->known_class_handle != class_handle || state->known_class_generation != obgroup::generation_now())
     return false;
+  // Read once, after the generation (whose reading orders the reads after
+  // it); none before the first call found one.
+  OB_RUNTIME_CLASS* known = state->known_class;
+  if (!known) return false;
   // As the group search would have left it.
   ctx->group_status = 0;
-  *rc = state->known_class;
+  *rc = known;
   return true;
 }
 void exec_keep_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS* rc);
