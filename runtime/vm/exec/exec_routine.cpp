@@ -143,11 +143,12 @@ class ExternalEntry {
 // its preparation would take as they are: the routine runs without a
 // preparation here, on a call level of the host's with the instance
 // current, which the object manager opens and closes around it. False with
-// everything as it was when the call needs the preparation (the by-name
-// mark as a host's slot is none that a route keeps).
+// everything as it was when the call needs the preparation. The by-name
+// mark as a host's slot needs no test of its own: routes are kept for calls
+// by slot only, so that none is found for it.
 bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t external, OT_DATA_NODE* args,
               uint32_t nargs, uint32_t match, int32_t* answer) {
-  if (slot == OB_VTABLE_BY_NAME || nargs > 0xFFFFu) return false;
+  if (nargs > 0xFFFFu) return false;
   ExternalEntry entry(ctx, external);
   int32_t code;
   if (!ob_invoke_kept_route(target.rc, ctx, target.inst, slot, static_cast<uint16_t>(nargs), args,
