@@ -165,7 +165,7 @@ bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode
   if (mode == RT_MODE_OBJECT) {
     out->rc = ob_inst_runtime_class(out->inst);
   } else {
-    if (exec_known_class(ctx, class_handle, &out->rc)) return true;
+    if (__builtin_expect(exec_known_class(ctx, class_handle, &out->rc), 1)) return true;
     OB_GROUP* group = ob_group_find(ctx, OB_HNDL_GROUP(class_handle));
     out->rc = group ? ob_get_runtime_class(ctx, group, OB_HNDL_CLASS(class_handle)) : nullptr;
     if (out->rc) exec_keep_class(ctx, class_handle, out->rc);
