@@ -226,18 +226,24 @@ int32_t exec_by_slot(obThis* ctx, const ExecTarget& target, uint16_t slot, uint3
   return exec_slot_prepared(ctx, target, slot, kind, external, args, nargs, match);
 }
 
+// A host's call without a class: its arguments consumed as the call would
+// have consumed them.
+__attribute__((noinline)) int32_t exec_without_target(obThis* ctx, OT_DATA_NODE* args, uint32_t nargs,
+                                                      uint32_t match) {
+  CallerArgs consumed(ctx, args, nargs, match != 0);
+  return RT_EXEC_NO_SCRIPT;
+}
+
 // rtRoutineExec of a call that its kept route does not take: its target
-// found again and its arguments prepared. Out of line with rtRoutineExec's
-// own arguments, which rtRoutineExec reads again where they lie on its
-// stack: it keeps nothing for it over the kept route's call.
+// found again (the class the call found is the one called last now) and its
+// arguments prepared. Out of line with rtRoutineExec's own arguments, which
+// rtRoutineExec reads again where they lie on its stack: it keeps nothing
+// for it over the kept route's call.
 __attribute__((noinline)) int32_t exec_unrouted(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
-                                                      uint32_t external, OT_DATA_NODE* args, uint32_t nargs,
-                                                      uint32_t routine_id, uint32_t kind, uint32_t match) {
+                                                uint32_t external, OT_DATA_NODE* args, uint32_t nargs,
+                                                uint32_t routine_id, uint32_t kind, uint32_t match) {
   ExecTarget target;
-  if (!exec_target(ctx, class_handle, object, mode, &target)) {
-    CallerArgs consumed(ctx, args, nargs, match != 0);
-    return RT_EXEC_NO_SCRIPT;
-  }
+  if (!exec_target(ctx, class_handle, object, mode, &target)) return exec_without_target(ctx, args, nargs, match);
   return exec_slot_prepared(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), kind, external, args, nargs,
                             match);
 }
@@ -251,9 +257,9 @@ OBEXPORT __attribute__((flatten)) int32_t OBAPI rtRoutineExec(obThis* ctx, uint3
                                                               uint32_t nargs, uint32_t routine_id, uint32_t kind,
                                                               uint32_t match) {
   ExecTarget target;
+  if (!exec_target(ctx, class_handle, object, mode, &target)) return exec_without_target(ctx, args, nargs, match);
   int32_t answer;
-  if (exec_target(ctx, class_handle, object, mode, &target) &&
-      run_kept(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), external, args, nargs, match, &answer))
+  if (run_kept(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), external, args, nargs, match, &answer))
     return answer;
   return exec_unrouted(ctx, class_handle, object, mode, external, args, nargs, routine_id, kind, match);
 }
