@@ -161,15 +161,16 @@ bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t ext
 }  // namespace
 
 bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out) {
-  out->inst = mode == RT_MODE_CLASS ? nullptr : static_cast<OB_OBJECT*>(object);
   if (mode == RT_MODE_OBJECT) {
+    out->inst = static_cast<OB_OBJECT*>(object);
     out->rc = ob_inst_runtime_class(out->inst);
-  } else {
-    if (__builtin_expect(exec_known_class(ctx, class_handle, &out->rc), 1)) return true;
-    OB_GROUP* group = ob_group_find(ctx, OB_HNDL_GROUP(class_handle));
-    out->rc = group ? ob_get_runtime_class(ctx, group, OB_HNDL_CLASS(class_handle)) : nullptr;
-    if (out->rc) exec_keep_class(ctx, class_handle, out->rc);
+    return out->rc != nullptr;
   }
+  out->inst = mode == RT_MODE_CLASS ? nullptr : static_cast<OB_OBJECT*>(object);
+  if (__builtin_expect(exec_known_class(ctx, class_handle, &out->rc), 1)) return true;
+  OB_GROUP* group = ob_group_find(ctx, OB_HNDL_GROUP(class_handle));
+  out->rc = group ? ob_get_runtime_class(ctx, group, OB_HNDL_CLASS(class_handle)) : nullptr;
+  if (out->rc) exec_keep_class(ctx, class_handle, out->rc);
   return out->rc != nullptr;
 }
 
