@@ -260,7 +260,8 @@ OBEXPORT __attribute__((flatten)) int32_t OBAPI rtRoutineExec(obThis* ctx, uint3
   ExecTarget target;
   if (!exec_target(ctx, class_handle, object, mode, &target)) return exec_without_target(ctx, args, nargs, match);
   int32_t answer;
-  if (run_kept(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), external, args, nargs, match, &answer))
+  if (__builtin_expect(
+          run_kept(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), external, args, nargs, match, &answer), 1))
     return answer;
   return exec_unrouted(ctx, class_handle, object, mode, external, args, nargs, routine_id, kind, match);
 }
