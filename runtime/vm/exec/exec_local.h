@@ -26,13 +26,17 @@ bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode
 // generation read in place. exec_keep_class (exec_known_class.cpp) records
 // a class found.
 inline bool exec_known_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS** rc) {
+  // Read first: its reading orders the reads after it, which then serve
+  // the call too.
+  const uint32_t generation = obgroup::generation_now();
   const RT_VM_STATE* state = rt_vm_state(ctx);
-  if (!state->known_class || state->known_class_handle != class_handle ||
-      state->known_class_generation != obgroup::generation_now())
-    return false;
+  if (state->known_class_handle != class_handle || state->known_class_generation != generation) return false;
+  // None before the first call found one.
+  OB_RUNTIME_CLASS* known = state->known_class;
+  if (!known) return false;
   // As the group search would have left it.
   ctx->group_status = 0;
-  *rc = state->known_class;
+  *rc = known;
   return true;
 }
 void exec_keep_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS* rc);

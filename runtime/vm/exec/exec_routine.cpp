@@ -143,11 +143,12 @@ class ExternalEntry {
 // its preparation would take as they are: the routine runs without a
 // preparation here, on a call level of the host's with the instance
 // current, which the object manager opens and closes around it. False with
-// everything as it was when the call needs the preparation (the by-name
-// mark as a host's slot is none that a route keeps).
+// everything as it was when the call needs the preparation. The by-name
+// mark as a host's slot needs no test of its own: routes are kept for calls
+// by slot only, so that none is found for it.
 bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t external, OT_DATA_NODE* args,
               uint32_t nargs, uint32_t match, int32_t* answer) {
-  if (slot == OB_VTABLE_BY_NAME || nargs > 0xFFFFu) return false;
+  if (nargs > 0xFFFFu) return false;
   ExternalEntry entry(ctx, external);
   int32_t code;
   if (!ob_invoke_kept_route(target.rc, ctx, target.inst, slot, static_cast<uint16_t>(nargs), args,
@@ -160,15 +161,16 @@ bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t ext
 }  // namespace
 
 bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out) {
-  out->inst = mode == RT_MODE_CLASS ? nullptr : static_cast<OB_OBJECT*>(object);
   if (mode == RT_MODE_OBJECT) {
+    out->inst = static_cast<OB_OBJECT*>(object);
     out->rc = ob_inst_runtime_class(out->inst);
-  } else {
-    if (exec_known_class(ctx, class_handle, &out->rc)) return true;
-    OB_GROUP* group = ob_group_find(ctx, OB_HNDL_GROUP(class_handle));
-    out->rc = group ? ob_get_runtime_class(ctx, group, OB_HNDL_CLASS(class_handle)) : nullptr;
-    if (out->rc) exec_keep_class(ctx, class_handle, out->rc);
+    return out->rc != nullptr;
   }
+  out->inst = mode == RT_MODE_CLASS ? nullptr : static_cast<OB_OBJECT*>(object);
+  if (__builtin_expect(exec_known_class(ctx, class_handle, &out->rc), 1)) return true;
+  OB_GROUP* group = ob_group_find(ctx, OB_HNDL_GROUP(class_handle));
+  out->rc = group ? ob_get_runtime_class(ctx, group, OB_HNDL_CLASS(class_handle)) : nullptr;
+  if (out->rc) exec_keep_class(ctx, class_handle, out->rc);
   return out->rc != nullptr;
 }
 
@@ -210,14 +212,41 @@ __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& t
   return answer;
 }
 
-// A call by slot (kind RT_KIND_*): on its kept route when it takes it, else
-// prepared.
+// A call by slot (kind RT_KIND_*), its arguments prepared.
+int32_t exec_slot_prepared(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t kind, uint32_t external,
+                           OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
+  return exec_prepared(ctx, target, slot, nullptr, kind == RT_KIND_EVENT ? OB_CALL_EVENT : OB_CALL_UNKNOWN, external,
+                       args, nargs, match);
+}
+
+// A call by slot: on its kept route when it takes it, else prepared.
 int32_t exec_by_slot(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t kind, uint32_t external,
                      OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
   int32_t kept = RT_EXEC_RAN;
   if (run_kept(ctx, target, slot, external, args, nargs, match, &kept)) return kept;
-  return exec_prepared(ctx, target, slot, nullptr, kind == RT_KIND_EVENT ? OB_CALL_EVENT : OB_CALL_UNKNOWN, external,
-                       args, nargs, match);
+  return exec_slot_prepared(ctx, target, slot, kind, external, args, nargs, match);
+}
+
+// A host's call without a class: its arguments consumed as the call would
+// have consumed them.
+__attribute__((noinline)) int32_t exec_without_target(obThis* ctx, OT_DATA_NODE* args, uint32_t nargs,
+                                                      uint32_t match) {
+  CallerArgs consumed(ctx, args, nargs, match != 0);
+  return RT_EXEC_NO_SCRIPT;
+}
+
+// rtRoutineExec of a call that its kept route does not take: its target
+// found again (by a class handle: the class found is the one called last
+// now) and its arguments prepared. Out of line with rtRoutineExec's own arguments, which
+// rtRoutineExec reads again where they lie on its stack: it keeps nothing
+// for it over the kept route's call.
+__attribute__((noinline)) int32_t exec_unrouted(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
+                                                uint32_t external, OT_DATA_NODE* args, uint32_t nargs,
+                                                uint32_t routine_id, uint32_t kind, uint32_t match) {
+  ExecTarget target;
+  if (!exec_target(ctx, class_handle, object, mode, &target)) return exec_without_target(ctx, args, nargs, match);
+  return exec_slot_prepared(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), kind, external, args, nargs,
+                            match);
 }
 
 }  // namespace
@@ -229,11 +258,12 @@ OBEXPORT __attribute__((flatten)) int32_t OBAPI rtRoutineExec(obThis* ctx, uint3
                                                               uint32_t nargs, uint32_t routine_id, uint32_t kind,
                                                               uint32_t match) {
   ExecTarget target;
-  if (!exec_target(ctx, class_handle, object, mode, &target)) {
-    CallerArgs consumed(ctx, args, nargs, match != 0);
-    return RT_EXEC_NO_SCRIPT;
-  }
-  return exec_by_slot(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), kind, external, args, nargs, match);
+  if (!exec_target(ctx, class_handle, object, mode, &target)) return exec_without_target(ctx, args, nargs, match);
+  int32_t answer;
+  if (__builtin_expect(
+          run_kept(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), external, args, nargs, match, &answer), 1))
+    return answer;
+  return exec_unrouted(ctx, class_handle, object, mode, external, args, nargs, routine_id, kind, match);
 }
 
 // The window layer's entry for every event it fires on an object: the

@@ -237,6 +237,46 @@ TEST_F(ExecTest, NoRoutineIdAndNoNameFindNoRoutine) {
   EXPECT_TRUE(probes_.empty());
 }
 
+// A call whose class handle or object leads to no class runs nothing and
+// answers that there is no script; a value argument is consumed when the
+// call matches its arguments, as by a call that found its class, and is
+// the caller's still when it does not.
+TEST_F(ExecTest, ACallWithoutClassRunsNothingAndConsumesAsAMatchedCall) {
+  uint16_t code = event("ue_code", "long", {{"string", "s", OB_PASS_VALUE}});
+  script(code, {OT_STRING});
+  set_code(code, probe_op());
+  ASSERT_EQ(exec(code, {stringv("kept")}), RT_EXEC_RAN);  // the call's route and class are kept
+  probes_.clear();
+  const uint32_t no_group = OB_HNDL(0x7FF0u, OB_HNDL_CLASS(cls_));
+  const struct {
+    const char* what;
+    uint32_t handle;
+    uint32_t mode;
+    uint32_t match;
+  } cases[] = {
+      {"a group that is not there", no_group, RT_MODE_CLASS, 1},
+      {"a group that is not there, with an object", no_group, RT_MODE_CLASS_OBJECT, 0},
+      {"no object", cls_, RT_MODE_OBJECT, 1},
+      {"no object, unmatched", cls_, RT_MODE_OBJECT, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DWORD before = bytes_in_use();
+    OT_DATA_NODE arg = stringv("x");
+    EXPECT_EQ(rtRoutineExec(ctx_, c.handle, nullptr, c.mode, 1, &arg, 1, code, RT_KIND_EVENT, c.match),
+              RT_EXEC_NO_SCRIPT);
+    if (!c.match) {
+      EXPECT_EQ(rtDataFree(ctx_, &arg), 1) << "the caller's still";
+    }
+    EXPECT_EQ(bytes_in_use(), before);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    EXPECT_EQ(+rt_vm_state(ctx_)->external_call, 0);
+  }
+  EXPECT_TRUE(probes_.empty());
+  EXPECT_EQ(exec(code, {stringv("again")}), RT_EXEC_RAN);
+  EXPECT_EQ(probes_.size(), 1u);
+}
+
 TEST_F(ExecTest, SearchFindsTheSlotOfAFittingRoutine) {
   event("ue_none", "long");
   uint16_t code = event("ue_code", "long", {{"long", "n", OB_PASS_VALUE}});

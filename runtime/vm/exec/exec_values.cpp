@@ -22,18 +22,28 @@ OBEXPORT OT_STACK_NODE* OBAPI rtReturnValGet(obThis* ctx) {
   return static_cast<OT_STACK_NODE*>(ctx->last_return_slot);
 }
 
-OBEXPORT void OBAPI rtReturnValFree(obThis* ctx) {
-  OT_STACK_NODE* last = rtReturnValGet(ctx);
-  // A NULL value and one held in the item itself have no data to let go
-  // (ot_free_out_node passes them by): most returns, asked first.
-  if (!last || (last->item.flags & OT_FLAG_NULL) || OT_STYLE(last->item.flags) != OT_STYLE_HEAP) return;
-  if (last->item.type == OT_DOUBLE || last->item.type == OT_DECIMAL) return;
-  rtDataFree(ctx, &last->item);
+namespace {
+
+// The data of the last return value let go, when it has any of its own (a
+// double or decimal lies in the slot itself). Out of line with
+// rtReturnValFree's own argument: rtReturnValFree's call of it is a jump.
+__attribute__((noinline)) void OBAPI free_last_return(obThis* ctx) {
+  OT_DATA_NODE& item = rtReturnValGet(ctx)->item;
+  if (item.type != OT_DOUBLE && item.type != OT_DECIMAL) rtDataFree(ctx, &item);
 }
 
-// Kept out of line: rtReturnValFree then passes a value without data by
-// without setting up a frame for the call.
-OBEXPORT __attribute__((noinline)) int OBAPI rtDataFree(obThis* ctx, OT_DATA_NODE* item) {
+}  // namespace
+
+OBEXPORT void OBAPI rtReturnValFree(obThis* ctx) {
+  const OT_STACK_NODE* last = rtReturnValGet(ctx);
+  // A NULL value and one held in the item itself have no data to let go
+  // (ot_free_out_node passes them by): most returns, asked first, by one
+  // test of the flags.
+  if (last && (last->item.flags & (OT_FLAG_NULL | OT_STYLE_MASK)) == OT_WITH_STYLE(0, OT_STYLE_HEAP))
+    free_last_return(ctx);
+}
+
+OBEXPORT int OBAPI rtDataFree(obThis* ctx, OT_DATA_NODE* item) {
   int by_pointer = ot_type_loc(ctx, item);
   if (by_pointer == 1) ot_free_out_node(ctx, item);
   return by_pointer;
