@@ -90,15 +90,15 @@ constexpr uint32_t form_words(Hot form) {
 // Per opcode word the address of its inline form in the fast copy, that of
 // the handler call for none: the fast copy's one lookup per instruction.
 // Every 16-bit word has an entry (those outside the opcode set take the
-// never-emitted handler), so the lookup needs no test. Made by the fast
-// copy from its forms' addresses, in the order of the Hot list.
-struct FormMap {
-  const void* of[0x10000];
-  explicit FormMap(const void* const* forms) {
-    for (const void*& form : of) form = forms[kByHandler];
-    for (const HotOpcode& h : kHotOpcodes) of[h.op] = forms[h.hot];
-  }
-};
+// never-emitted handler), so the lookup needs no test. Filled from the
+// fast copy's forms' addresses, in the order of the Hot list, when the
+// library is loaded (kFormsFilled): a run does not ask whether it is.
+const void* g_form_of[0x10000];
+
+void fill_forms(const void* const* forms) {
+  for (const void*& form : g_form_of) form = forms[kByHandler];
+  for (const HotOpcode& h : kHotOpcodes) g_form_of[h.op] = forms[h.hot];
+}
 
 int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels, const uint16_t* code,
                  const uint16_t* end, const uint16_t* start);
@@ -232,14 +232,6 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
                                                             loopcall::Levels* levels, const uint16_t* const code,
                                                             const uint16_t* const end, const uint16_t* start) {
   using namespace loophot;
-  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), start, code, end};
-  Scope scope = scope_of(ctx);
-  // A chain without text knows no block: its length and room are read only
-  // for the block it names, so forgetting it is clearing its text.
-  RT_APPEND_CHAIN chain;
-  chain.text = nullptr;
-  int32_t ok;
-  auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
   // One label per inline form, in the order of the Hot list: every form
   // ends by going straight to the next instruction's form.
   static const void* const kForm[] = {
@@ -256,11 +248,24 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
       &&dot, &&dot_lv,
   };
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
-  static const FormMap map(kForm);
+  // An empty block has run at once; a run without a session fills the
+  // forms' table.
+  if (start >= end) {
+    if (!ctx) fill_forms(kForm);
+    return 1;
+  }
+  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), start, code, end};
+  Scope scope = scope_of(ctx);
+  // A chain without text knows no block: its length and room are read only
+  // for the block it names, so forgetting it is clearing its text.
+  RT_APPEND_CHAIN chain;
+  chain.text = nullptr;
+  int32_t ok;
+  auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
 #define NEXT_INSTRUCTION()          \
   do {                              \
     if (r.ip >= end) goto finished; \
-    goto* map.of[r.ip[0]];          \
+    goto* g_form_of[r.ip[0]];       \
   } while (0)
   // Past the form's instruction (and any it carried out with it), to the
   // next one.
@@ -291,7 +296,7 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
     STEP(hot);                                                                                     \
   } while (0)
 
-  NEXT_INSTRUCTION();
+  goto* g_form_of[r.ip[0]];
 push_local_var: {
     const OT_DATA_NODE* item = local_item(scope, r.ip);
     if (!item) goto by_handler;
@@ -417,6 +422,9 @@ finished:
   ctx->expr_top = r.top;
   return 1;
 }
+
+// The fast copy's table, filled before any block runs.
+[[maybe_unused]] const bool kFormsFilled = run_fast(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 
 inline uint32_t override_pc(const obThis* ctx) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->next_instr)); }
 
