@@ -375,13 +375,16 @@ event_call: {
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
     const Opened opened = call_in_loop(ctx, r.ip, *levels, result);
-    if (opened == Opened::kByHandler) goto by_handler;
-    if (opened == Opened::kStopped) return 0;
+    // The common outcome is told first, by one test.
+    if (opened != Opened::kEndedInScope) {
+      if (opened == Opened::kByHandler) goto by_handler;
+      if (opened == Opened::kStopped) return 0;
+      scope = scope_of(ctx);
+    }
     // The call's frame gave the program counter back past the call, with
     // the returning flag clear; the callee may have moved the stack.
     r.ip += form_words(kEventCall);
     r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
-    if (opened != Opened::kEndedInScope) scope = scope_of(ctx);
     chain.text = nullptr;
     NEXT_INSTRUCTION();
   }
