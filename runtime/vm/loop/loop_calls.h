@@ -123,10 +123,15 @@ inline bool start_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) 
   if (ctx->expr_base && depth + block->max_stack <= ctx->expr_capacity) return true;
   return grow_stack(ctx, block, depth);
 }
-// The same for the block of a call that a running block makes: the stack
-// is made, the caller's nodes are on it.
+// The same for the block of a call that the fast copy runs in its own
+// dispatch: the stack is made, the caller's nodes are on it. The fast copy
+// takes the instruction it starts at as an argument and writes the program
+// counter before whatever reads it; it never reads the next-instruction
+// override; and the returning flag is clear while it runs a block, since
+// it ends a block's run at a handler that sets the flag. So only the
+// running block changes.
 inline bool start_called_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
-  run_from_start(ctx, block);
+  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
   return depth + block->max_stack <= ctx->expr_capacity || grow_stack(ctx, block, depth);
 }
 
