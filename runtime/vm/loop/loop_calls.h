@@ -106,30 +106,30 @@ inline void restore_caller(obThis* ctx, const CallerState& saved) {
 // left (the stack is then as it was).
 bool grow_stack(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth);
 
-// Makes the block the running one from its start.
-inline void run_from_start(obThis* ctx, const OB_PCODE_BLK* block) {
-  ctx->pc = 0;
-  ctx->returning = 0;
-  ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
-  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
-}
-
-// Makes the block the running one from its start, with room on the
-// expression stack for its maximum above the depth nodes in use (as
-// enter_block or the call's level found them); false when the stack cannot
-// grow.
+// Makes the block the running one, with room on the expression stack for
+// its maximum above the depth nodes in use (as enter_block found them);
+// false when the stack cannot grow. The returning flag is cleared: a block
+// may be run while a closing call keeps the flag of its caller's return.
+// The program counter and the next-instruction override are the debug
+// copy's (debug_from_start): the fast copy takes the instruction it starts
+// at as an argument, writes the program counter before whatever reads it
+// and never reads the override.
 inline bool start_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
-  run_from_start(ctx, block);
+  ctx->returning = 0;
+  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
   if (ctx->expr_base && depth + block->max_stack <= ctx->expr_capacity) return true;
   return grow_stack(ctx, block, depth);
 }
+// The debug copy's start of the running block at its first instruction,
+// with no override.
+inline void debug_from_start(obThis* ctx) {
+  ctx->pc = 0;
+  ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+}
 // The same for the block of a call that the fast copy runs in its own
-// dispatch: the stack is made, the caller's nodes are on it. The fast copy
-// takes the instruction it starts at as an argument and writes the program
-// counter before whatever reads it; it never reads the next-instruction
-// override; and the returning flag is clear while it runs a block, since
-// it ends a block's run at a handler that sets the flag. So only the
-// running block changes.
+// dispatch: the stack is made, the caller's nodes are on it, and the
+// returning flag is clear, since the fast copy ends a block's run at a
+// handler that sets it.
 inline bool start_called_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
   ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
   return depth + block->max_stack <= ctx->expr_capacity || grow_stack(ctx, block, depth);

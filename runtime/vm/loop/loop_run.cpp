@@ -504,6 +504,7 @@ extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(ob
   // event) runs its first instruction and stops: the debug copy tests after
   // every instruction, the fast copy only after jumps and handlers.
   const bool debug = wants_debug_copy(ctx) || must_stop(ctx);
+  if (debug) debug_from_start(ctx);
   OT_STACK_NODE result = {};
   Levels levels;
   int32_t ran = debug ? kNeedsGuard : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
