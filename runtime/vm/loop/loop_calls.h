@@ -169,12 +169,9 @@ struct Levels {
   uint32_t count = 0;
   Level at[kLevels];
   // The run's guard is set (rt_push_loop_guard): until then the fast copy
-  // hands back kNeedsGuard before a handler or a call.
+  // sets it before a handler or a call and goes on under it.
   bool guarded = false;
 };
-// run_fast's answer when it stopped before an instruction that needs the
-// run's guard, with the session's program counter and stack top at it.
-constexpr int32_t kNeedsGuard = -1;
 
 }  // namespace loopcall
 #pragma GCC visibility pop

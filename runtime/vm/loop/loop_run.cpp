@@ -102,6 +102,8 @@ void fill_forms(const void* const* forms) {
 
 int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels, const uint16_t* code,
                  const uint16_t* end, const uint16_t* start);
+int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug, OT_STACK_NODE* result,
+                    loopcall::Levels& levels);
 
 // The return value of the call that ended last moved into the caller's
 // call-result node. Its common case, a value that the call set and that is
@@ -413,11 +415,12 @@ stopped:
   ctx->expr_top = r.top;
   return 0;
   // A handler or a call is next, which may reach code outside the machine
-  // that halts: the run goes on from this instruction under its guard.
+  // that halts: the run goes on from this instruction under its guard, in
+  // the running block, which no inline form changes.
 unguarded:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
-  return loopcall::kNeedsGuard;
+  return run_guarded(ctx, static_cast<const OB_PCODE_BLK*>(ctx->code_block), false, result, *levels);
   // The block's end or a return: whoever ran the block gives the session
   // the caller's program counter back at once, so only the stack top is
   // written.
@@ -507,8 +510,8 @@ extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(ob
   if (debug) debug_from_start(ctx);
   OT_STACK_NODE result = {};
   Levels levels;
-  int32_t ran = debug ? kNeedsGuard : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
-  if (ran == kNeedsGuard) ran = run_guarded(ctx, block, debug, &result, levels);
+  const int32_t ran = debug ? run_guarded(ctx, block, true, &result, levels)
+                            : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
   return leave_block(ctx, saved, ran);
 }
 
