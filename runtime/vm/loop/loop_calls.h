@@ -73,13 +73,11 @@ inline void enter_frame(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
   }
 }
 
-// Expression-stack nodes in use: none before the stack is made.
-inline uint32_t stack_depth(const obThis* ctx) { return ctx->expr_base ? rt_stack_depth(ctx) : 0; }
-
 // Saves the caller's state, clears the line caches and makes the group and
-// class of the block's frame (the newest, or none) the running ones.
+// class of the block's frame (the newest, or none) the running ones. Before
+// the stack is made its base and top are both null: no node is in use.
 inline CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
-  const CallerState saved{ctx->pc, ctx->run_group, ctx->run_class, ctx->code_block, stack_depth(ctx)};
+  const CallerState saved{ctx->pc, ctx->run_group, ctx->run_class, ctx->code_block, rt_stack_depth(ctx)};
   enter_frame(ctx, frame);
   return saved;
 }
