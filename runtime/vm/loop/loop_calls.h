@@ -7,6 +7,7 @@
 // callee's own.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -47,11 +48,21 @@ inline bool call_watched(const obThis* ctx) {
   return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx));
 }
 
+// The running group and class words, which lie side by side, as one word:
+// the group in the low half. Read and written whole, they take one load
+// and one store, where apart the compiler merges the two stores into one
+// through an address that it keeps aside.
+static_assert(offsetof(obThis, run_class) == offsetof(obThis, run_group) + 2, "class word after the group");
+inline uint32_t running_group_class(const obThis* ctx) {
+  uint32_t word;
+  memcpy(&word, &ctx->run_group, sizeof word);
+  return word;
+}
+
 // What a block's run keeps of the level that runs it.
 struct CallerState {
   uint32_t pc;
-  uint16_t group;
-  uint16_t cls;
+  uint32_t group_class;  // the running group (low half) and class (high half), as a frame records them
   void* block;
   uint32_t depth;  // expression-stack nodes in use
 };
@@ -77,7 +88,7 @@ inline void enter_frame(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
 // class of the block's frame (the newest, or none) the running ones. Before
 // the stack is made its base and top are both null: no node is in use.
 inline CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
-  const CallerState saved{ctx->pc, ctx->run_group, ctx->run_class, ctx->code_block, rt_stack_depth(ctx)};
+  const CallerState saved{ctx->pc, running_group_class(ctx), ctx->code_block, rt_stack_depth(ctx)};
   enter_frame(ctx, frame);
   return saved;
 }
@@ -86,15 +97,13 @@ inline CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
 // program counter in its running block, as the frame recorded it, with
 // depth expression-stack nodes in use.
 inline CallerState frame_caller(const OB_ROUTINE_FRAME* frame, uint32_t depth) {
-  return CallerState{frame->caller_pc, OB_HNDL_GROUP(frame->caller), OB_HNDL_CLASS(frame->caller),
-                     frame->caller_code, depth};
+  return CallerState{frame->caller_pc, frame->caller, frame->caller_code, depth};
 }
 
 // The caller's state back, the returning flag cleared.
 inline void restore_caller(obThis* ctx, const CallerState& saved) {
   ctx->pc = saved.pc;
-  ctx->run_group = saved.group;
-  ctx->run_class = saved.cls;
+  memcpy(&ctx->run_group, &saved.group_class, sizeof saved.group_class);
   ctx->code_block = saved.block;
   ctx->returning = 0;
 }
