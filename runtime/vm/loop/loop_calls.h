@@ -67,21 +67,21 @@ struct CallerState {
   uint32_t depth;  // expression-stack nodes in use
 };
 
-// Clears the line caches and makes the group and class of the block's frame
-// (the newest, or none) the running ones. Both caches are cleared in one
-// store of an immediate word: apart, the compiler merges the two stores
-// into one of a word that it loads from its constants.
-inline void enter_frame(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
+// Clears the line caches. Both are cleared in one store of an immediate
+// word: apart, the compiler merges the two stores into one of a word that
+// it loads from its constants.
+inline void clear_lines(obThis* ctx) {
   static_assert(sizeof ctx->line_cache == sizeof(uint32_t), "two line caches in one word");
   const uint32_t no_lines = RT_NO_LINE | RT_NO_LINE << 16;
   memcpy(ctx->line_cache, &no_lines, sizeof no_lines);
   ctx->line_index = 0;
-  // The group and class the block runs in: those of its frame (the caller
-  // pushed it); the group stays the current one when the frame names none.
-  if (frame) {
-    if (frame->group_id != OB_NO_GROUP) ctx->run_group = frame->group_id;
-    ctx->run_class = frame->class_id;
-  }
+}
+
+// The group and class the block runs in: those of its frame (the caller
+// pushed it); the group stays the current one when the frame names none.
+inline void run_in_frame(obThis* ctx, const OB_ROUTINE_FRAME& frame) {
+  if (frame.group_id != OB_NO_GROUP) ctx->run_group = frame.group_id;
+  ctx->run_class = frame.class_id;
 }
 
 // Saves the caller's state, clears the line caches and makes the group and
@@ -89,7 +89,8 @@ inline void enter_frame(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
 // the stack is made its base and top are both null: no node is in use.
 inline CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
   const CallerState saved{ctx->pc, running_group_class(ctx), ctx->code_block, rt_stack_depth(ctx)};
-  enter_frame(ctx, frame);
+  clear_lines(ctx);
+  if (frame) run_in_frame(ctx, *frame);
   return saved;
 }
 

@@ -184,7 +184,8 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // The frame, pushed at the session's program counter in the running
   // block, holds the caller's state for its return.
   level.depth = rt_stack_depth(ctx);
-  enter_frame(ctx, level.call.frame);
+  clear_lines(ctx);
+  run_in_frame(ctx, *level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or
   // the stack cannot grow: the block does not run.
   if (ctx->stop && !ctx->halted) {
