@@ -7,6 +7,7 @@
 // callee's own.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -47,40 +48,49 @@ inline bool call_watched(const obThis* ctx) {
   return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx));
 }
 
+// The running group and class words, which lie side by side, as one word:
+// the group in the low half. Read and written whole, they take one load
+// and one store, where apart the compiler merges the two stores into one
+// through an address that it keeps aside.
+static_assert(offsetof(obThis, run_class) == offsetof(obThis, run_group) + 2, "class word after the group");
+inline uint32_t running_group_class(const obThis* ctx) {
+  uint32_t word;
+  memcpy(&word, &ctx->run_group, sizeof word);
+  return word;
+}
+
 // What a block's run keeps of the level that runs it.
 struct CallerState {
   uint32_t pc;
-  uint16_t group;
-  uint16_t cls;
+  uint32_t group_class;  // the running group (low half) and class (high half), as a frame records them
   void* block;
   uint32_t depth;  // expression-stack nodes in use
 };
 
-// Clears the line caches and makes the group and class of the block's frame
-// (the newest, or none) the running ones. Both caches are cleared in one
-// store of an immediate word: apart, the compiler merges the two stores
-// into one of a word that it loads from its constants.
-inline void enter_frame(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
+// Clears the line caches. Both are cleared in one store of an immediate
+// word: apart, the compiler merges the two stores into one of a word that
+// it loads from its constants.
+inline void clear_lines(obThis* ctx) {
   static_assert(sizeof ctx->line_cache == sizeof(uint32_t), "two line caches in one word");
   const uint32_t no_lines = RT_NO_LINE | RT_NO_LINE << 16;
   memcpy(ctx->line_cache, &no_lines, sizeof no_lines);
   ctx->line_index = 0;
-  // The group and class the block runs in: those of its frame (the caller
-  // pushed it); the group stays the current one when the frame names none.
-  if (frame) {
-    if (frame->group_id != OB_NO_GROUP) ctx->run_group = frame->group_id;
-    ctx->run_class = frame->class_id;
-  }
 }
 
-// Expression-stack nodes in use: none before the stack is made.
-inline uint32_t stack_depth(const obThis* ctx) { return ctx->expr_base ? rt_stack_depth(ctx) : 0; }
+// The group and class the block runs in: those of its frame (the caller
+// pushed it); the group stays the current one when the frame names none.
+inline void run_in_frame(obThis* ctx, const OB_ROUTINE_FRAME& frame) {
+  if (frame.group_id != OB_NO_GROUP) ctx->run_group = frame.group_id;
+  ctx->run_class = frame.class_id;
+}
 
 // Saves the caller's state, clears the line caches and makes the group and
-// class of the block's frame (the newest, or none) the running ones.
+// class of the block's frame (the newest, or none) the running ones. Before
+// the stack is made its base and top are both null: no node is in use.
 inline CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
-  const CallerState saved{ctx->pc, ctx->run_group, ctx->run_class, ctx->code_block, stack_depth(ctx)};
-  enter_frame(ctx, frame);
+  const CallerState saved{ctx->pc, running_group_class(ctx), ctx->code_block, rt_stack_depth(ctx)};
+  clear_lines(ctx);
+  if (frame) run_in_frame(ctx, *frame);
   return saved;
 }
 
@@ -88,15 +98,13 @@ inline CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
 // program counter in its running block, as the frame recorded it, with
 // depth expression-stack nodes in use.
 inline CallerState frame_caller(const OB_ROUTINE_FRAME* frame, uint32_t depth) {
-  return CallerState{frame->caller_pc, OB_HNDL_GROUP(frame->caller), OB_HNDL_CLASS(frame->caller),
-                     frame->caller_code, depth};
+  return CallerState{frame->caller_pc, frame->caller, frame->caller_code, depth};
 }
 
 // The caller's state back, the returning flag cleared.
 inline void restore_caller(obThis* ctx, const CallerState& saved) {
   ctx->pc = saved.pc;
-  ctx->run_group = saved.group;
-  ctx->run_class = saved.cls;
+  memcpy(&ctx->run_group, &saved.group_class, sizeof saved.group_class);
   ctx->code_block = saved.block;
   ctx->returning = 0;
 }
@@ -106,27 +114,32 @@ inline void restore_caller(obThis* ctx, const CallerState& saved) {
 // left (the stack is then as it was).
 bool grow_stack(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth);
 
-// Makes the block the running one from its start.
-inline void run_from_start(obThis* ctx, const OB_PCODE_BLK* block) {
-  ctx->pc = 0;
-  ctx->returning = 0;
-  ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
-  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
-}
-
-// Makes the block the running one from its start, with room on the
-// expression stack for its maximum above the depth nodes in use (as
-// enter_block or the call's level found them); false when the stack cannot
-// grow.
+// Makes the block the running one, with room on the expression stack for
+// its maximum above the depth nodes in use (as enter_block found them);
+// false when the stack cannot grow. The returning flag is cleared: a block
+// may be run while a closing call keeps the flag of its caller's return.
+// The program counter and the next-instruction override are the debug
+// copy's (debug_from_start): the fast copy takes the instruction it starts
+// at as an argument, writes the program counter before whatever reads it
+// and never reads the override.
 inline bool start_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
-  run_from_start(ctx, block);
+  ctx->returning = 0;
+  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
   if (ctx->expr_base && depth + block->max_stack <= ctx->expr_capacity) return true;
   return grow_stack(ctx, block, depth);
 }
-// The same for the block of a call that a running block makes: the stack
-// is made, the caller's nodes are on it.
+// The debug copy's start of the running block at its first instruction,
+// with no override.
+inline void debug_from_start(obThis* ctx) {
+  ctx->pc = 0;
+  ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+}
+// The same for the block of a call that the fast copy runs in its own
+// dispatch: the stack is made, the caller's nodes are on it, and the
+// returning flag is clear, since the fast copy ends a block's run at a
+// handler that sets it.
 inline bool start_called_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
-  run_from_start(ctx, block);
+  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
   return depth + block->max_stack <= ctx->expr_capacity || grow_stack(ctx, block, depth);
 }
 
@@ -164,12 +177,9 @@ struct Levels {
   uint32_t count = 0;
   Level at[kLevels];
   // The run's guard is set (rt_push_loop_guard): until then the fast copy
-  // hands back kNeedsGuard before a handler or a call.
+  // sets it before a handler or a call and goes on under it.
   bool guarded = false;
 };
-// run_fast's answer when it stopped before an instruction that needs the
-// run's guard, with the session's program counter and stack top at it.
-constexpr int32_t kNeedsGuard = -1;
 
 }  // namespace loopcall
 #pragma GCC visibility pop

@@ -99,7 +99,9 @@ KV_FORM OT_DATA_NODE* local_item(const Scope& scope, const uint16_t* instruction
 }
 
 // The node's flag and type words, which lie side by side, written in one
-// store: the compiler keeps the two halves apart otherwise.
+// store: the compiler keeps the two halves apart otherwise, or, when both
+// are constants, merges them into a word that it loads from its constants
+// before it stores it.
 static_assert(offsetof(OT_DATA_NODE, type) == offsetof(OT_DATA_NODE, flags) + 2, "type word after the flags");
 KV_FORM void set_flags_type(OT_STACK_NODE* node, uint32_t flags, uint16_t type) {
   const uint32_t words = flags | static_cast<uint32_t>(type) << 16;
@@ -158,8 +160,7 @@ KV_FORM bool push_local_var_double(const Scope& scope, const uint16_t* instructi
 KV_FORM void push_long(const uint16_t* instruction, Regs& r) {
   OT_STACK_NODE* node = r.top++;
   node->item.value = word32(instruction);
-  node->item.flags = RT_FLAGS_WORD32;
-  node->item.type = OT_LONG;
+  set_flags_type(node, RT_FLAGS_WORD32, OT_LONG);
 }
 
 // The double constant W1/W2 copied from its pool into the node's room; a
@@ -209,8 +210,7 @@ KV_FORM bool push_const_string(const obThis* ctx, const Scope& scope, const uint
   if (!pool || !pool->data || at >= pool->data_used) return false;
   OT_STACK_NODE* node = r.top++;
   node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pool->data + at));
-  node->item.flags = OT_OWN_HEAP_FLAGS;
-  node->item.type = OT_STRING;
+  set_flags_type(node, OT_OWN_HEAP_FLAGS, OT_STRING);
   return true;
 }
 
@@ -261,8 +261,7 @@ KV_FORM bool mod_long(Regs& r) {
   if (b == 0) return false;
   // The lowest long divided by -1 overflows; its remainder is 0.
   left->item.value = static_cast<uint32_t>(b == -1 ? 0 : a % b);
-  left->item.flags = RT_FLAGS_WORD32;
-  left->item.type = OT_LONG;
+  set_flags_type(left, RT_FLAGS_WORD32, OT_LONG);
   r.top = right;
   return true;
 }
@@ -289,8 +288,7 @@ KV_FORM bool unbounded_subscript(Regs& r) {
   const int32_t subscript = static_cast<int32_t>(node->item.value);
   if (subscript < 1) return false;
   node->item.value = static_cast<uint32_t>(subscript - 1);
-  node->item.flags = RT_FLAGS_WORD32;
-  node->item.type = OT_ULONG;
+  set_flags_type(node, RT_FLAGS_WORD32, OT_ULONG);
   const uint16_t next = next_opcode(r, 1);
   if (next != SM_INDEX && next != SM_INDEX_LV) return true;
   OT_STACK_NODE* array_node = node - 1;

@@ -90,18 +90,20 @@ constexpr uint32_t form_words(Hot form) {
 // Per opcode word the address of its inline form in the fast copy, that of
 // the handler call for none: the fast copy's one lookup per instruction.
 // Every 16-bit word has an entry (those outside the opcode set take the
-// never-emitted handler), so the lookup needs no test. Made by the fast
-// copy from its forms' addresses, in the order of the Hot list.
-struct FormMap {
-  const void* of[0x10000];
-  explicit FormMap(const void* const* forms) {
-    for (const void*& form : of) form = forms[kByHandler];
-    for (const HotOpcode& h : kHotOpcodes) of[h.op] = forms[h.hot];
-  }
-};
+// never-emitted handler), so the lookup needs no test. Filled from the
+// fast copy's forms' addresses, in the order of the Hot list, when the
+// library is loaded (kFormsFilled): a run does not ask whether it is.
+const void* g_form_of[0x10000];
+
+void fill_forms(const void* const* forms) {
+  for (const void*& form : g_form_of) form = forms[kByHandler];
+  for (const HotOpcode& h : kHotOpcodes) g_form_of[h.op] = forms[h.hot];
+}
 
 int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels, const uint16_t* code,
                  const uint16_t* end, const uint16_t* start);
+int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug, OT_STACK_NODE* result,
+                    loopcall::Levels& levels);
 
 // The return value of the call that ended last moved into the caller's
 // call-result node. Its common case, a value that the call set and that is
@@ -182,7 +184,8 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // The frame, pushed at the session's program counter in the running
   // block, holds the caller's state for its return.
   level.depth = rt_stack_depth(ctx);
-  enter_frame(ctx, level.call.frame);
+  clear_lines(ctx);
+  run_in_frame(ctx, *level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or
   // the stack cannot grow: the block does not run.
   if (ctx->stop && !ctx->halted) {
@@ -232,14 +235,6 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
                                                             loopcall::Levels* levels, const uint16_t* const code,
                                                             const uint16_t* const end, const uint16_t* start) {
   using namespace loophot;
-  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), start, code, end};
-  Scope scope = scope_of(ctx);
-  // A chain without text knows no block: its length and room are read only
-  // for the block it names, so forgetting it is clearing its text.
-  RT_APPEND_CHAIN chain;
-  chain.text = nullptr;
-  int32_t ok;
-  auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
   // One label per inline form, in the order of the Hot list: every form
   // ends by going straight to the next instruction's form.
   static const void* const kForm[] = {
@@ -256,11 +251,24 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
       &&dot, &&dot_lv,
   };
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
-  static const FormMap map(kForm);
+  // An empty block has run at once; a run without a session fills the
+  // forms' table.
+  if (start >= end) {
+    if (!ctx) fill_forms(kForm);
+    return 1;
+  }
+  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), start, code, end};
+  Scope scope = scope_of(ctx);
+  // A chain without text knows no block: its length and room are read only
+  // for the block it names, so forgetting it is clearing its text.
+  RT_APPEND_CHAIN chain;
+  chain.text = nullptr;
+  int32_t ok;
+  auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
 #define NEXT_INSTRUCTION()          \
   do {                              \
     if (r.ip >= end) goto finished; \
-    goto* map.of[r.ip[0]];          \
+    goto* g_form_of[r.ip[0]];       \
   } while (0)
   // Past the form's instruction (and any it carried out with it), to the
   // next one.
@@ -291,7 +299,7 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
     STEP(hot);                                                                                     \
   } while (0)
 
-  NEXT_INSTRUCTION();
+  goto* g_form_of[r.ip[0]];
 push_local_var: {
     const OT_DATA_NODE* item = local_item(scope, r.ip);
     if (!item) goto by_handler;
@@ -370,13 +378,16 @@ event_call: {
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
     const Opened opened = call_in_loop(ctx, r.ip, *levels, result);
-    if (opened == Opened::kByHandler) goto by_handler;
-    if (opened == Opened::kStopped) return 0;
+    // The common outcome is told first, by one test.
+    if (opened != Opened::kEndedInScope) {
+      if (opened == Opened::kByHandler) goto by_handler;
+      if (opened == Opened::kStopped) return 0;
+      scope = scope_of(ctx);
+    }
     // The call's frame gave the program counter back past the call, with
     // the returning flag clear; the callee may have moved the stack.
     r.ip += form_words(kEventCall);
     r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
-    if (opened != Opened::kEndedInScope) scope = scope_of(ctx);
     chain.text = nullptr;
     NEXT_INSTRUCTION();
   }
@@ -405,11 +416,12 @@ stopped:
   ctx->expr_top = r.top;
   return 0;
   // A handler or a call is next, which may reach code outside the machine
-  // that halts: the run goes on from this instruction under its guard.
+  // that halts: the run goes on from this instruction under its guard, in
+  // the running block, which no inline form changes.
 unguarded:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
-  return loopcall::kNeedsGuard;
+  return run_guarded(ctx, static_cast<const OB_PCODE_BLK*>(ctx->code_block), false, result, *levels);
   // The block's end or a return: whoever ran the block gives the session
   // the caller's program counter back at once, so only the stack top is
   // written.
@@ -417,6 +429,9 @@ finished:
   ctx->expr_top = r.top;
   return 1;
 }
+
+// The fast copy's table, filled before any block runs.
+[[maybe_unused]] const bool kFormsFilled = run_fast(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 
 inline uint32_t override_pc(const obThis* ctx) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->next_instr)); }
 
@@ -493,10 +508,11 @@ extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(ob
   // event) runs its first instruction and stops: the debug copy tests after
   // every instruction, the fast copy only after jumps and handlers.
   const bool debug = wants_debug_copy(ctx) || must_stop(ctx);
+  if (debug) debug_from_start(ctx);
   OT_STACK_NODE result = {};
   Levels levels;
-  int32_t ran = debug ? kNeedsGuard : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
-  if (ran == kNeedsGuard) ran = run_guarded(ctx, block, debug, &result, levels);
+  const int32_t ran = debug ? run_guarded(ctx, block, true, &result, levels)
+                            : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
   return leave_block(ctx, saved, ran);
 }
 
