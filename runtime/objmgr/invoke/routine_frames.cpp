@@ -37,11 +37,13 @@ namespace {
 // text, double, decimal, date, time or datetime pushed as shared data, or a
 // double or decimal in the room of an expression-stack node, which moves
 // when the stack grows while the callee runs.
-// Most arguments are of other types: one test of a bit tells them.
+// Most arguments are of other types: one test of a bit of the type's low
+// five bits tells them (a class id whose low bits name such a type is
+// told by the full type after).
 constexpr uint32_t kHeldTypes = 1u << OT_DOUBLE | 1u << OT_DECIMAL | 1u << OT_STRING | 1u << OT_DATE |
                                 1u << OT_TIME | 1u << OT_DATETIME;
 bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
-  if (arg.type >= 32 || !(kHeldTypes >> arg.type & 1u)) return false;
+  if (!(kHeldTypes >> (arg.type & 31u) & 1u) || arg.type >= 32) return false;
   const bool number = arg.type == OT_DOUBLE || arg.type == OT_DECIMAL;
   if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
   if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
@@ -54,15 +56,18 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
 // reference packet or a read-only value stays the caller's (a routine
 // instance's release passes such items over), a plain value's data belongs
 // to the callee from now on; data the caller still holds is copied for the
-// local. A local declared as any takes the argument's type as well.
-inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const OT_DATA_NODE& arg, bool readonly) {
+// local. A local declared as any takes the argument's type as well. Bit 0
+// of readonly marks the argument as passed read-only (the other bits are
+// the next arguments').
+inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const OT_DATA_NODE& arg,
+                     uint32_t readonly) {
   local.value = arg.value;
-  local.flags = readonly ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
+  local.flags = readonly & 1u ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
   local.type = declared == OT_ANY ? arg.type : declared;
   if (!held_by_caller(ctx, arg)) return;
   // A variable's data passed read-only stays the caller's: the variable
   // outlives the call and the callee does not change it.
-  if (readonly && (arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return;
+  if ((readonly & 1u) && (arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return;
   local.flags = static_cast<uint16_t>(OT_WITH_STYLE(arg.flags & ~OT_FLAG_REFMASK, OT_STYLE_HEAP));
   ot_dup_heap_value(ctx, &local);
 }
@@ -80,7 +85,7 @@ bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t cou
   uint32_t readonly = args.readonly;
   for (OB_LOOKUP_ENTRY *slot = inst->value_slots, *end = slot + n; slot != end;
        ++slot, ++declared, at += stride, readonly >>= 1)
-    bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly & 1u);
+    bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly);
   return n == count;
 }
 
