@@ -254,26 +254,28 @@ uint32_t first_on_heap(const OB_ROUTINE* inst) {
 
 // The locals from the first on the heap on released. A call's closing
 // (kClose) tells the collector that the topmost entries of the expression
-// stack are the call's own, and keeps the session's returning flag across
-// the release (which may run scripts): only a release pays for either.
+// stack are the call's own (the arguments of the call, when given, else
+// those the session says), and keeps the session's returning flag across
+// the release (which may run scripts): only a release pays for either, so
+// only a release reads the call's record.
 template <bool kClose>
-void release_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t first, uint32_t entries) {
+void release_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t first, const OB_LOOP_CALL* call) {
   if (!kClose) {
     routines_free_values(ctx, inst, first, inst->value_count);
     return;
   }
   const int32_t returning = ctx->returning;
   const uint32_t held = ctx->call_entries;
-  ctx->call_entries = entries;
+  ctx->call_entries = call ? call->arg_count : held;
   routines_free_values(ctx, inst, first, inst->value_count);
   ctx->call_entries = held;
   ctx->returning = returning;
 }
 
-// ob_pop_routine, run on every call; for a call's closing, entries as
+// ob_pop_routine, run on every call; for a call's closing, the call as
 // release_locals's.
 template <bool kClose = false>
-OB_ROUTINE* pop_frame(obThis* ctx, uint32_t entries = 0) {
+OB_ROUTINE* pop_frame(obThis* ctx, const OB_LOOP_CALL* call = nullptr) {
   auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
   if (!stack || !stack->count) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
@@ -286,14 +288,13 @@ OB_ROUTINE* pop_frame(obThis* ctx, uint32_t entries = 0) {
   if (ctx->call_depth) ctx->call_depth--;
   OB_ROUTINE* inst = frame->routine;
   const uint32_t first = first_on_heap(inst);
-  if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, entries);
+  if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, call);
   free_frame(ctx, frame);
   return invoke_newest_routine(stack);
 }
 
-// ob_close_routine_inst, run on every call: the topmost entries of the
-// expression stack that are the call's own, as release_locals's.
-void close_routine(obThis* ctx, uint32_t entries) { ctx->current_routine = pop_frame<true>(ctx, entries); }
+// ob_close_routine_inst, run on every call: the call as release_locals's.
+void close_routine(obThis* ctx, const OB_LOOP_CALL* call) { ctx->current_routine = pop_frame<true>(ctx, call); }
 
 }  // namespace
 
@@ -347,7 +348,7 @@ OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_D
              : 0;
 }
 
-OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx, ctx->call_entries); }
+OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx, nullptr); }
 
 namespace {
 
@@ -523,7 +524,7 @@ namespace {
 template <bool kEntry>
 bool close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
   leave_group(ctx, run);
-  close_routine(ctx, run->arg_count);
+  close_routine(ctx, run);
   if (run->closing) leave_application_event(ctx);
   const bool has_return = returned && invoke_returned(ctx, returned);
   if (kEntry) invoke_release_instance(ctx, &run->holder, run->arg_count);
