@@ -72,18 +72,28 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const 
   ot_dup_heap_value(ctx, &local);
 }
 
+// The locals of a pushed frame's routine instance as the push found them,
+// so that the binding does not read them again from the instance it
+// wrote: their values, their count and the entries of the record's local
+// table that declare them.
+struct FrameLocals {
+  OB_LOOKUP_ENTRY* slots;
+  uint32_t count;
+  const OB_LOOKUP_ENTRY* declared;
+};
+
 // The locals of a routine instance bound to the arguments: each is written
 // here whole, with the type its record declares (the frame left the bound
 // ones unset). False when the routine has fewer locals than arguments:
 // those that have one are bound all the same. The arguments' places are
 // read once: the locals written may lie anywhere for the compiler.
-bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
-  const uint32_t n = inst->value_count < count ? inst->value_count : count;
-  const OB_LOOKUP_ENTRY* declared = inst->locals.lookup ? inst->locals.lookup->entries : nullptr;
+bool bind_args(obThis* ctx, const FrameLocals& locals, const CallArgs& args, uint32_t count) {
+  const uint32_t n = locals.count < count ? locals.count : count;
+  const OB_LOOKUP_ENTRY* declared = locals.declared;
   const uint8_t* at = args.first;
   const uint32_t stride = args.stride;
   uint32_t readonly = args.readonly;
-  for (OB_LOOKUP_ENTRY *slot = inst->value_slots, *end = slot + n; slot != end;
+  for (OB_LOOKUP_ENTRY *slot = locals.slots, *end = slot + n; slot != end;
        ++slot, ++declared, at += stride, readonly >>= 1)
     bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly);
   return n == count;
@@ -118,7 +128,8 @@ CallerState caller_state(const obThis* ctx) {
 // and its locals beyond the first bound ones take the record's values and
 // get values of their own (the binding writes the bound ones whole at
 // once). False when the arena has no room.
-bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame) {
+bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame,
+              FrameLocals* locals) {
   // A record's locals are the entries of its local table.
   const OB_LOOKUP* table = routine->locals.lookup;
   const OB_LOCALS record = table && table->entries ? OB_LOCALS{table->entries, table->count} : OB_LOCALS{nullptr, 0};
@@ -135,6 +146,7 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
   if (bound < record.count) routines_init_values(ctx, ctx->current_group, a.routine, bound, record.count);
   a.frame->routine = a.routine;
   *frame = a.frame;
+  *locals = FrameLocals{a.value_slots, record.count, record.slots};
   return true;
 }
 
@@ -179,13 +191,14 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
 namespace {
 
 // ob_push_routine whose caller binds the first `bound` locals to arguments,
-// for a call made in the caller's state: the pushed frame. A failed push
-// leaves the arguments and the routine record as they were. Unwatched: the
-// caller saw that nothing traces and no debug state is on (the loop's
-// calls), so the push is not traced and records no line of the caller.
+// for a call made in the caller's state: the pushed frame, its instance's
+// locals in locals. A failed push leaves the arguments and the routine
+// record as they were. Unwatched: the caller saw that nothing traces and
+// no debug state is on (the loop's calls), so the push is not traced and
+// records no line of the caller.
 template <bool kUnwatched = false>
 OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, const FrameCallee& callee,
-                             uint32_t arg_count, uint32_t bound, const CallerState& caller) {
+                             uint32_t arg_count, uint32_t bound, const CallerState& caller, FrameLocals* locals) {
   const uint32_t watched = kUnwatched ? 0u : ob_watched(ctx);
   if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", callee.group_id,
@@ -193,11 +206,13 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
   if (!routine) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
   OB_ROUTINE* inst = nullptr;
-  if (in_arena(ctx, routine, bound, &frame)) {
+  if (in_arena(ctx, routine, bound, &frame, locals)) {
     inst = frame->routine;
   } else {
     inst = in_pool(ctx, routine, sub, &frame);
     if (!inst) return nullptr;
+    const OB_LOOKUP* table = inst->locals.lookup;
+    *locals = FrameLocals{inst->value_slots, inst->value_count, table ? table->entries : nullptr};
     // Every local of a pool copy has a value of its own: those the
     // arguments take over go now.
     routines_free_values(ctx, inst, 0, bound);
@@ -232,7 +247,8 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
                                            uint16_t class_id, uint16_t routine_id, uint32_t call_style,
                                            uint32_t arg_count) {
   const FrameCallee callee{group_id, class_id, routine_id, call_style};
-  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, callee, arg_count, 0, caller_state(ctx));
+  FrameLocals locals;
+  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, callee, arg_count, 0, caller_state(ctx), &locals);
   return frame ? frame->routine : nullptr;
 }
 
@@ -310,10 +326,11 @@ namespace {
 template <bool kUnwatched = false>
 OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const FrameCallee& callee,
                                      const CallArgs& args, uint32_t arg_count, const CallerState& caller) {
-  OB_ROUTINE_FRAME* frame =
-      push_frame<kUnwatched>(ctx, routine, group->subpool, callee, arg_count, args.first ? arg_count : 0, caller);
+  FrameLocals locals;
+  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched>(ctx, routine, group->subpool, callee, arg_count,
+                                                   args.first ? arg_count : 0, caller, &locals);
   if (!frame) return nullptr;
-  if (arg_count && (!args.first || !bind_args(ctx, frame->routine, args, arg_count))) {
+  if (arg_count && (!args.first || !bind_args(ctx, locals, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
     pop_frame(ctx);
     return nullptr;
