@@ -21,8 +21,11 @@ inline OB_RTINST_ENTRY* entries_of(const SH_GRWBLK* s) { return static_cast<OB_R
 // A call's entry: the caller's current instance and arguments saved, the
 // return slot NULL any.
 inline void fill(const obThis* ctx, OB_RTINST_ENTRY* e) {
-  // Each word once, the slot's room cleared.
-  e->return_slot.item = OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, OT_ANY};
+  // Each word once, the slot's room cleared; the item's flags and type in
+  // one word.
+  constexpr uint32_t kNullAny = OB_NULL_ANY_FLAGS | uint32_t{OT_ANY} << 16;
+  e->return_slot.item.value = 0;
+  memcpy(&e->return_slot.item.flags, &kNullAny, sizeof kNullAny);
   memset(e->return_slot.room, 0, sizeof e->return_slot.room);
   e->return_slot.group = OB_NO_GROUP;
   e->saved_instance = word_of(ctx->curr_rtinst);
