@@ -301,7 +301,7 @@ OB_ROUTINE* pop_frame(obThis* ctx, const OB_LOOP_CALL* call = nullptr) {
   if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
-  if (ctx->call_depth) ctx->call_depth--;
+  ctx->call_depth -= ctx->call_depth != 0;
   OB_ROUTINE* inst = frame->routine;
   const uint32_t first = first_on_heap(inst);
   if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, call);
