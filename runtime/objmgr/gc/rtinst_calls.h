@@ -55,6 +55,11 @@ inline OB_RTINST_ENTRY* push_in_place(obThis* ctx, OB_OBJECT* inst) {
   return e;
 }
 
+// The entry made, in place or by growing the stack (made at the first
+// entry): the entry, null with nothing changed when no memory is left.
+// ob_set_curr_rtinst_and_return.
+OB_RTINST_ENTRY* push(obThis* ctx, OB_OBJECT* inst);
+
 // The newest entry off: the caller's instance and arguments current again,
 // the call's slot the last one, the caller's slot the return slot.
 inline void pop(obThis* ctx) {

@@ -482,10 +482,10 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   // instance (every call in the loop) is then told from the words read
   // already, without reading them again.
   const CallerState caller = current_state(ctx);
-  if (kEntry)
-    invoke_hold_instance(ctx, open.inst, &run->holder);
-  else
+  if (!kEntry)
     run->holder = 0;
+  else if (!invoke_hold_instance(ctx, open.inst, &run->holder))
+    return OB_E_FAIL;
   // Every word of the record that the closing reads is written here or by
   // the steps below.
   run->arg_count = open.arg_count;
@@ -617,8 +617,9 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   if (!route || (matched && !route_takes_as_they_are(*route, args, arg_count))) return 0;
   OB_ROUTINE* script = route_script(*route);
-  if (!script) return 0;
-  invoke_enter_level(ctx, inst);
+  // Without memory for the call level's entry the call takes the whole
+  // way, which fails it.
+  if (!script || !invoke_enter_level(ctx, inst)) return 0;
   {
     TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace, !kUnwatched);
     OB_LOOP_CALL run;
