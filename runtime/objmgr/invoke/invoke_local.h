@@ -165,13 +165,14 @@ inline bool invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder)
   return true;
 }
 
+// Only after a hold that entered the level: its entry comes off.
 inline void invoke_release_instance(obThis* ctx, uint32_t* holder, uint32_t arg_count) {
   if (*holder) {
     ctx->call_entries = arg_count + 1;
     ob_clear_instance_ref(ctx, holder);
     ctx->call_entries = 0;
   }
-  rtinst::pop(ctx);
+  rtinst::pop_made(ctx);
 }
 
 // The call's return slot's item, when the call has a slot.
@@ -185,7 +186,7 @@ inline bool invoke_returned(const obThis* ctx, OT_DATA_NODE* out) {
 // The two in one scope, undone in reverse order.
 class InvokeScope {
  public:
-  InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx) { invoke_hold_instance(ctx, inst, &holder_); }
+  InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx), open_(invoke_hold_instance(ctx, inst, &holder_)) {}
   // The call's return slot's item, while the scope is open.
   bool returned(OT_DATA_NODE* out) const;
   void end(uint32_t arg_count);
@@ -196,7 +197,7 @@ class InvokeScope {
  private:
   obThis* ctx_;
   uint32_t holder_;
-  bool open_ = true;
+  bool open_;
 };
 
 // The session's argument list replaced for a native call and restored after.

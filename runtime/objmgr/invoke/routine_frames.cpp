@@ -630,7 +630,7 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
         &has_return);
     invoke_leave_empty_stack(ctx);
   }
-  rtinst::pop(ctx);
+  rtinst::pop_made(ctx);
   return 1;
 }
 
