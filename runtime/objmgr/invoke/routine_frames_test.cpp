@@ -787,16 +787,22 @@ TEST_F(InvokeTest, KeptRouteCallsFromOutsideTraceOnlyWhenTheTraceIsOn) {
   }
 }
 
+int32_t OBAPI native_done(obThis*, uint32_t) { return 1; }
+
 // A call that finds no memory for its running-instance entry does not run:
 // its return would take the caller's entry off and leave the caller's
 // instance and return slot to the caller's caller. A call from outside
-// whose route is kept leaves it to the whole way, which fails it.
+// whose route is kept leaves it to the whole way, which fails it; a native
+// routine's call takes off no entry but one it made.
 TEST_F(InvokeTest, CallWithoutMemoryForItsRunningInstanceEntryLeavesTheCallersEntries) {
   const uint16_t slot = event("ue_entry", "long", {{"long", "al_n", OB_PASS_VALUE}});
   script(slot, {OT_LONG});
   set_code(slot, words(push_local(0), return_top()));
+  const uint16_t native = event("ue_native", "long");
+  bind_native(native, native_done);
   OT_DATA_NODE result{};
   ASSERT_EQ(call_event(slot, {longv(1)}, &result), 0);  // keeps the route, makes the frame storage
+  ASSERT_EQ(call_event(native, {}, &result), 0);
   OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
   ASSERT_NE(inst, nullptr);
   // Entries up to the stack's room, so that the call's must grow it.
@@ -823,12 +829,15 @@ TEST_F(InvokeTest, CallWithoutMemoryForItsRunningInstanceEntryLeavesTheCallersEn
   const int kept = ob_invoke_kept_route(runtime(), ctx_, inst, slot, 1, args, 0, &code);
   const DWORD depth_after_kept = stack->count;
   const int32_t invoked = ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 1, args, &result);
+  const DWORD depth_after_script = stack->count;
+  ob_invoke_runtime_class(runtime(), ctx_, inst, native, 0, nullptr, &result);
   for (void* b : filled) kvstg_fee(pool, b);
   hk_pool_set_limit(kit, limit);
   hk_set_error_handler(installed);
   EXPECT_EQ(kept, 0);
   EXPECT_EQ(depth_after_kept, depth);
   EXPECT_LT(invoked, 0);
+  EXPECT_EQ(depth_after_script, depth);
   EXPECT_EQ(stack->count, depth);
   EXPECT_EQ(ctx_->return_slot, return_slot);
   EXPECT_EQ(ctx_->curr_rtinst, inst);
