@@ -322,15 +322,19 @@ namespace {
 // made in the caller's state: the frame it pushed, null when it failed. The
 // routine, its group and its class definition's record are there (a kept
 // route's are; open_routine tests them first for the other calls).
-// Unwatched: as push_frame's.
-template <bool kUnwatched = false>
+// Unwatched: as push_frame's. Given: the arguments are there whenever the
+// call has any (a kept route's call: the loop's lie on the expression
+// stack, one from outside has them tested first); else a call without them
+// fails.
+template <bool kUnwatched = false, bool kGiven = false>
 OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const FrameCallee& callee,
                                      const CallArgs& args, uint32_t arg_count, const CallerState& caller) {
+  const bool given = kGiven || args.first;
   FrameLocals locals;
   OB_ROUTINE_FRAME* frame = push_frame<kUnwatched>(ctx, routine, group->subpool, callee, arg_count,
-                                                   args.first ? arg_count : 0, caller, &locals);
+                                                   given ? arg_count : 0, caller, &locals);
   if (!frame) return nullptr;
-  if (arg_count && (!args.first || !bind_args(ctx, locals, args, arg_count))) {
+  if (arg_count && (!given || !bind_args(ctx, locals, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
     pop_frame(ctx);
     return nullptr;
@@ -491,8 +495,8 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
-  run->frame = kTested ? open_found_routine<kUnwatched>(ctx, open.group, script, *open.callee, open.args,
-                                                            open.arg_count, caller)
+  run->frame = kTested ? open_found_routine<kUnwatched, true>(ctx, open.group, script, *open.callee, open.args,
+                                                                  open.arg_count, caller)
                        : open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
                                       open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION, caller);
   if (!run->frame) {
