@@ -148,12 +148,13 @@ inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, O
 
 // The routine record of a kept route's script; null when the routine is no
 // script (a native routine's route has none) or has no code any more: the
-// call is then prepared.
+// call is then prepared. A route that has its script's prototype has the
+// class definition that holds it.
 inline OB_ROUTINE* route_script(const CallRoute& route) {
   if (!route.script_proto || OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT ||
       route.script_proto->code == OB_NO_INDEX)
     return nullptr;
-  return route.script_def ? ob_routlist_record(route.script_def->routlist, route.script_proto->code) : nullptr;
+  return ob_routlist_record(route.script_def->routlist, route.script_proto->code);
 }
 
 // Whether the preparation that matches arguments to the parameters would
