@@ -293,7 +293,10 @@ void release_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t first, const OB_LOOP
 template <bool kClose = false>
 OB_ROUTINE* pop_frame(obThis* ctx, const OB_LOOP_CALL* call = nullptr) {
   auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
-  if (!stack || !stack->count) return nullptr;
+  // A call's closing finds the call stack that its opening pushed the
+  // frame on (it stays until the session ends).
+  if ((!kClose || !call) && !stack) return nullptr;
+  if (!stack->count) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   const uint32_t watched = ob_watched(ctx);
   if ((watched & OB_WATCH_WATCHPOINTS) && ctx->watchpoints) rt_drop_local_watchpoints(ctx);
