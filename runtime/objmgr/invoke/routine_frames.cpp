@@ -544,14 +544,17 @@ namespace {
 
 // The closing half of a call opened with or without an entry of its own
 // (open_found's kEntry). Whether the call has a return slot, whose item
-// goes to returned when given.
-template <bool kEntry>
+// goes to returned when given. Own: the call was on the caller's current
+// instance (as every call the loop runs in its own dispatch), which it took
+// no reference on.
+template <bool kEntry, bool kOwn = false>
 bool close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
   leave_group(ctx, run);
   close_routine(ctx, run);
   if (run->closing) leave_application_event(ctx);
   const bool has_return = returned && invoke_returned(ctx, returned);
-  if (kEntry) invoke_release_instance(ctx, &run->holder, run->arg_count);
+  if (kEntry && kOwn) rtinst::pop_made(ctx);
+  if (kEntry && !kOwn) invoke_release_instance(ctx, &run->holder, run->arg_count);
   return has_return;
 }
 
@@ -692,8 +695,9 @@ __attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThi
   return open_loop_call<true>(ctx, class_id, vtable_id, arg_count, run);
 }
 
+// The loop's call is on the caller's current instance (open_loop_call's).
 __attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* run) {
-  invoke_close_script(ctx, run, nullptr);
+  close_script<true, true>(ctx, run, nullptr);
 }
 
 OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
