@@ -839,8 +839,11 @@ TEST_F(InvokeTest, CallWithoutMemoryForItsRunningInstanceEntryLeavesTheCallersEn
   EXPECT_LT(invoked, 0);
   EXPECT_EQ(depth_after_script, depth);
   EXPECT_EQ(stack->count, depth);
-  EXPECT_EQ(ctx_->return_slot, return_slot);
-  EXPECT_EQ(ctx_->curr_rtinst, inst);
+  // The session's words copied: they lie unaligned in its record.
+  const void* const return_slot_after = ctx_->return_slot;
+  const void* const current_after = ctx_->curr_rtinst;
+  EXPECT_EQ(return_slot_after, return_slot);
+  EXPECT_EQ(current_after, inst);
   EXPECT_EQ(frames(ctx_), 0u);
   while (stack->count) ob_unset_curr_rtinst_and_return(ctx_);
   ob_destroy_rtinst(ctx_, inst);
