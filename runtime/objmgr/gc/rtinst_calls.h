@@ -21,8 +21,11 @@ inline OB_RTINST_ENTRY* entries_of(const SH_GRWBLK* s) { return static_cast<OB_R
 // A call's entry: the caller's current instance and arguments saved, the
 // return slot NULL any.
 inline void fill(const obThis* ctx, OB_RTINST_ENTRY* e) {
-  // Each word once, the slot's room cleared.
-  e->return_slot.item = OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, OT_ANY};
+  // Each word once, the slot's room cleared; the item's flags and type in
+  // one word.
+  constexpr uint32_t kNullAny = OB_NULL_ANY_FLAGS | uint32_t{OT_ANY} << 16;
+  e->return_slot.item.value = 0;
+  memcpy(&e->return_slot.item.flags, &kNullAny, sizeof kNullAny);
   memset(e->return_slot.room, 0, sizeof e->return_slot.room);
   e->return_slot.group = OB_NO_GROUP;
   e->saved_instance = word_of(ctx->curr_rtinst);
@@ -52,17 +55,30 @@ inline OB_RTINST_ENTRY* push_in_place(obThis* ctx, OB_OBJECT* inst) {
   return e;
 }
 
-// The newest entry off: the caller's instance and arguments current again,
-// the call's slot the last one, the caller's slot the return slot.
-inline void pop(obThis* ctx) {
+// The entry made, in place or by growing the stack (made at the first
+// entry): the entry, null with nothing changed when no memory is left.
+// ob_set_curr_rtinst_and_return.
+OB_RTINST_ENTRY* push(obThis* ctx, OB_OBJECT* inst);
+
+// No instance, arguments or return slot current: the stack has no entry.
+inline void clear(obThis* ctx) {
+  ctx->curr_rtinst = nullptr;
+  ctx->return_slot = nullptr;
+  ctx->curr_args = nullptr;
+  ctx->curr_arg_count = 0;
+}
+
+// The newest entry off, when the caller made an entry (so that the stack
+// is there): the caller's instance and arguments current again, the call's
+// slot the last one, the caller's slot the return slot. A stack that has
+// lost its entries to pops it did not make (a failed entry's) is left
+// without any current.
+inline void pop_made(obThis* ctx) {
   ctx->last_return_slot = ctx->return_slot;
   auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
-  const uint32_t n = s ? s->count : 0;
+  const uint32_t n = s->count;
   if (n == 0) {
-    ctx->curr_rtinst = nullptr;
-    ctx->return_slot = nullptr;
-    ctx->curr_args = nullptr;
-    ctx->curr_arg_count = 0;
+    clear(ctx);
     return;
   }
   const OB_RTINST_ENTRY* top = &entries_of(s)[n - 1];
@@ -71,6 +87,16 @@ inline void pop(obThis* ctx) {
   ctx->curr_arg_count = top->saved_arg_count;
   s->count = n - 1;
   ctx->return_slot = n > 1 ? const_cast<OT_STACK_NODE*>(&top[-1].return_slot) : nullptr;
+}
+
+// The same when there may be no stack yet.
+inline void pop(obThis* ctx) {
+  if (ctx->rtinst_stack) {
+    pop_made(ctx);
+    return;
+  }
+  ctx->last_return_slot = ctx->return_slot;
+  clear(ctx);
 }
 
 }  // namespace rtinst

@@ -28,22 +28,26 @@ using rtinst::word_of;
 
 }  // namespace
 
-OBEXPORT void OBAPI ob_set_curr_rtinst_and_return(obThis* ctx, OB_OBJECT* inst) {
-  if (rtinst::push_in_place(ctx, inst)) return;
+OB_RTINST_ENTRY* rtinst::push(obThis* ctx, OB_OBJECT* inst) {
+  if (OB_RTINST_ENTRY* e = push_in_place(ctx, inst)) return e;
   if (!ctx->rtinst_stack)
     ctx->rtinst_stack = sh_new_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), OB_RTINST_STACK_STEP,
                                       sizeof(OB_RTINST_ENTRY), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
   SH_GRWBLK* s = stack_of(ctx);
-  if (!s) return;
+  if (!s) return nullptr;
   // The stack has no room: the entry grows it through a copy.
-  if (rtinst::push_in_place(ctx, inst)) return;
+  if (OB_RTINST_ENTRY* e = push_in_place(ctx, inst)) return e;
   OB_RTINST_ENTRY made;
-  rtinst::fill(ctx, &made);
+  fill(ctx, &made);
   if (sh_add_to_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), s, &made,
                        static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)) < 0)
-    return;
-  rtinst::enter(ctx, inst, &rtinst::entries_of(s)[s->count - 1]);
+    return nullptr;
+  OB_RTINST_ENTRY* e = &entries_of(s)[s->count - 1];
+  enter(ctx, inst, e);
+  return e;
 }
+
+OBEXPORT void OBAPI ob_set_curr_rtinst_and_return(obThis* ctx, OB_OBJECT* inst) { rtinst::push(ctx, inst); }
 
 OBEXPORT void OBAPI ob_unset_curr_rtinst_and_return(obThis* ctx) { rtinst::pop(ctx); }
 

@@ -148,12 +148,13 @@ inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, O
 
 // The routine record of a kept route's script; null when the routine is no
 // script (a native routine's route has none) or has no code any more: the
-// call is then prepared.
+// call is then prepared. A route that has its script's prototype has the
+// class definition that holds it.
 inline OB_ROUTINE* route_script(const CallRoute& route) {
   if (!route.script_proto || OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT ||
       route.script_proto->code == OB_NO_INDEX)
     return nullptr;
-  return route.script_def ? ob_routlist_record(route.script_def->routlist, route.script_proto->code) : nullptr;
+  return ob_routlist_record(route.script_def->routlist, route.script_proto->code);
 }
 
 // Whether the preparation that matches arguments to the parameters would
@@ -161,11 +162,10 @@ inline OB_ROUTINE* route_script(const CallRoute& route) {
 // parameter's own built-in type, by value or read-only, whose data lies in
 // the item itself (nothing the call would consume or copy).
 inline bool route_takes_as_they_are(const CallRoute& route, const OT_DATA_NODE* args, uint16_t count) {
-  const uint32_t all = (1u << count) - 1u;
-  if ((route.plain & all) != all) return false;
-  for (uint16_t i = 0; i < count; ++i) {
+  uint32_t plain = route.plain;
+  for (uint16_t i = 0; i < count; ++i, plain >>= 1) {
     const OT_DATA_NODE& a = args[i];
-    if (a.type != route.param_types[i] || (a.flags & (OT_FLAG_REFMASK | OT_FLAG_ARRAY)) ||
+    if (!(plain & 1u) || a.type != route.param_types[i] || (a.flags & (OT_FLAG_REFMASK | OT_FLAG_ARRAY)) ||
         (a.flags & OT_STYLE_MASK) == OT_STYLE_HEAP << OT_STYLE_SHIFT)
       return false;
   }

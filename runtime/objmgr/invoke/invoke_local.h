@@ -141,31 +141,38 @@ inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NU
 // references) and restores the caller's instance.
 // A call level: the instance current with a return slot of the level's
 // own (ob_set_curr_rtinst_and_return, in line while the running-instance
-// stack has room).
-inline void invoke_enter_level(obThis* ctx, OB_OBJECT* inst) {
-  if (!rtinst::push_in_place(ctx, inst)) ob_set_curr_rtinst_and_return(ctx, inst);
+// stack has room). False with nothing changed when no memory was left for
+// the level's running-instance entry: a call must not run then, as its
+// return would take the caller's entry off.
+inline bool invoke_enter_level(obThis* ctx, OB_OBJECT* inst) {
+  return rtinst::push_in_place(ctx, inst) || rtinst::push(ctx, inst);
 }
 
-inline void invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder) {
+// As invoke_enter_level, the answer too; no reference is taken when the
+// level could not be entered.
+inline bool invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder) {
   // A call on the caller's own instance takes no reference: the entry made
   // here saves that instance as the caller's, and the running-instance
   // stack keeps it alive for the collector and the release of its last
   // reference until the call has returned.
   const bool own = inst == ctx->curr_rtinst;
-  invoke_enter_level(ctx, inst);
+  const bool entered = invoke_enter_level(ctx, inst);
   *holder = 0;
-  if (!inst || own) return;
+  if (!entered) return false;
+  if (!inst || own) return true;
   *holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
   if (ob_inst_reflist_add(inst, holder, 0) != 0) *holder = 0;
+  return true;
 }
 
+// Only after a hold that entered the level: its entry comes off.
 inline void invoke_release_instance(obThis* ctx, uint32_t* holder, uint32_t arg_count) {
   if (*holder) {
     ctx->call_entries = arg_count + 1;
     ob_clear_instance_ref(ctx, holder);
     ctx->call_entries = 0;
   }
-  rtinst::pop(ctx);
+  rtinst::pop_made(ctx);
 }
 
 // The call's return slot's item, when the call has a slot.
@@ -179,7 +186,7 @@ inline bool invoke_returned(const obThis* ctx, OT_DATA_NODE* out) {
 // The two in one scope, undone in reverse order.
 class InvokeScope {
  public:
-  InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx) { invoke_hold_instance(ctx, inst, &holder_); }
+  InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx), open_(invoke_hold_instance(ctx, inst, &holder_)) {}
   // The call's return slot's item, while the scope is open.
   bool returned(OT_DATA_NODE* out) const;
   void end(uint32_t arg_count);
@@ -190,7 +197,7 @@ class InvokeScope {
  private:
   obThis* ctx_;
   uint32_t holder_;
-  bool open_ = true;
+  bool open_;
 };
 
 // The session's argument list replaced for a native call and restored after.

@@ -37,11 +37,13 @@ namespace {
 // text, double, decimal, date, time or datetime pushed as shared data, or a
 // double or decimal in the room of an expression-stack node, which moves
 // when the stack grows while the callee runs.
-// Most arguments are of other types: one test of a bit tells them.
+// Most arguments are of other types: one test of a bit of the type's low
+// five bits tells them (a class id whose low bits name such a type is
+// told by the full type after).
 constexpr uint32_t kHeldTypes = 1u << OT_DOUBLE | 1u << OT_DECIMAL | 1u << OT_STRING | 1u << OT_DATE |
                                 1u << OT_TIME | 1u << OT_DATETIME;
 bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
-  if (arg.type >= 32 || !(kHeldTypes >> arg.type & 1u)) return false;
+  if (!(kHeldTypes >> (arg.type & 31u) & 1u) || arg.type >= 32) return false;
   const bool number = arg.type == OT_DOUBLE || arg.type == OT_DECIMAL;
   if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
   if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
@@ -54,33 +56,46 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
 // reference packet or a read-only value stays the caller's (a routine
 // instance's release passes such items over), a plain value's data belongs
 // to the callee from now on; data the caller still holds is copied for the
-// local. A local declared as any takes the argument's type as well.
-inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const OT_DATA_NODE& arg, bool readonly) {
+// local. A local declared as any takes the argument's type as well. Bit 0
+// of readonly marks the argument as passed read-only (the other bits are
+// the next arguments').
+inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const OT_DATA_NODE& arg,
+                     uint32_t readonly) {
   local.value = arg.value;
-  local.flags = readonly ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
+  local.flags = readonly & 1u ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
   local.type = declared == OT_ANY ? arg.type : declared;
   if (!held_by_caller(ctx, arg)) return;
   // A variable's data passed read-only stays the caller's: the variable
   // outlives the call and the callee does not change it.
-  if (readonly && (arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return;
+  if ((readonly & 1u) && (arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return;
   local.flags = static_cast<uint16_t>(OT_WITH_STYLE(arg.flags & ~OT_FLAG_REFMASK, OT_STYLE_HEAP));
   ot_dup_heap_value(ctx, &local);
 }
+
+// The locals of a pushed frame's routine instance as the push found them,
+// so that the binding does not read them again from the instance it
+// wrote: their values, their count and the entries of the record's local
+// table that declare them.
+struct FrameLocals {
+  OB_LOOKUP_ENTRY* slots;
+  uint32_t count;
+  const OB_LOOKUP_ENTRY* declared;
+};
 
 // The locals of a routine instance bound to the arguments: each is written
 // here whole, with the type its record declares (the frame left the bound
 // ones unset). False when the routine has fewer locals than arguments:
 // those that have one are bound all the same. The arguments' places are
 // read once: the locals written may lie anywhere for the compiler.
-bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
-  const uint32_t n = inst->value_count < count ? inst->value_count : count;
-  const OB_LOOKUP_ENTRY* declared = inst->locals.lookup ? inst->locals.lookup->entries : nullptr;
+bool bind_args(obThis* ctx, const FrameLocals& locals, const CallArgs& args, uint32_t count) {
+  const uint32_t n = locals.count < count ? locals.count : count;
+  const OB_LOOKUP_ENTRY* declared = locals.declared;
   const uint8_t* at = args.first;
   const uint32_t stride = args.stride;
   uint32_t readonly = args.readonly;
-  for (OB_LOOKUP_ENTRY *slot = inst->value_slots, *end = slot + n; slot != end;
+  for (OB_LOOKUP_ENTRY *slot = locals.slots, *end = slot + n; slot != end;
        ++slot, ++declared, at += stride, readonly >>= 1)
-    bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly & 1u);
+    bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly);
   return n == count;
 }
 
@@ -113,7 +128,8 @@ CallerState caller_state(const obThis* ctx) {
 // and its locals beyond the first bound ones take the record's values and
 // get values of their own (the binding writes the bound ones whole at
 // once). False when the arena has no room.
-bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame) {
+bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame,
+              FrameLocals* locals) {
   // A record's locals are the entries of its local table.
   const OB_LOOKUP* table = routine->locals.lookup;
   const OB_LOCALS record = table && table->entries ? OB_LOCALS{table->entries, table->count} : OB_LOCALS{nullptr, 0};
@@ -130,6 +146,7 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
   if (bound < record.count) routines_init_values(ctx, ctx->current_group, a.routine, bound, record.count);
   a.frame->routine = a.routine;
   *frame = a.frame;
+  *locals = FrameLocals{a.value_slots, record.count, record.slots};
   return true;
 }
 
@@ -174,13 +191,14 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
 namespace {
 
 // ob_push_routine whose caller binds the first `bound` locals to arguments,
-// for a call made in the caller's state: the pushed frame. A failed push
-// leaves the arguments and the routine record as they were. Unwatched: the
-// caller saw that nothing traces and no debug state is on (the loop's
-// calls), so the push is not traced and records no line of the caller.
+// for a call made in the caller's state: the pushed frame, its instance's
+// locals in locals. A failed push leaves the arguments and the routine
+// record as they were. Unwatched: the caller saw that nothing traces and
+// no debug state is on (the loop's calls), so the push is not traced and
+// records no line of the caller.
 template <bool kUnwatched = false>
 OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, const FrameCallee& callee,
-                             uint32_t arg_count, uint32_t bound, const CallerState& caller) {
+                             uint32_t arg_count, uint32_t bound, const CallerState& caller, FrameLocals* locals) {
   const uint32_t watched = kUnwatched ? 0u : ob_watched(ctx);
   if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", callee.group_id,
@@ -188,11 +206,13 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
   if (!routine) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
   OB_ROUTINE* inst = nullptr;
-  if (in_arena(ctx, routine, bound, &frame)) {
+  if (in_arena(ctx, routine, bound, &frame, locals)) {
     inst = frame->routine;
   } else {
     inst = in_pool(ctx, routine, sub, &frame);
     if (!inst) return nullptr;
+    const OB_LOOKUP* table = inst->locals.lookup;
+    *locals = FrameLocals{inst->value_slots, inst->value_count, table ? table->entries : nullptr};
     // Every local of a pool copy has a value of its own: those the
     // arguments take over go now.
     routines_free_values(ctx, inst, 0, bound);
@@ -227,7 +247,8 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
                                            uint16_t class_id, uint16_t routine_id, uint32_t call_style,
                                            uint32_t arg_count) {
   const FrameCallee callee{group_id, class_id, routine_id, call_style};
-  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, callee, arg_count, 0, caller_state(ctx));
+  FrameLocals locals;
+  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, callee, arg_count, 0, caller_state(ctx), &locals);
   return frame ? frame->routine : nullptr;
 }
 
@@ -249,28 +270,33 @@ uint32_t first_on_heap(const OB_ROUTINE* inst) {
 
 // The locals from the first on the heap on released. A call's closing
 // (kClose) tells the collector that the topmost entries of the expression
-// stack are the call's own, and keeps the session's returning flag across
-// the release (which may run scripts): only a release pays for either.
+// stack are the call's own (the arguments of the call, when given, else
+// those the session says), and keeps the session's returning flag across
+// the release (which may run scripts): only a release pays for either, so
+// only a release reads the call's record.
 template <bool kClose>
-void release_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t first, uint32_t entries) {
+void release_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t first, const OB_LOOP_CALL* call) {
   if (!kClose) {
     routines_free_values(ctx, inst, first, inst->value_count);
     return;
   }
   const int32_t returning = ctx->returning;
   const uint32_t held = ctx->call_entries;
-  ctx->call_entries = entries;
+  ctx->call_entries = call ? call->arg_count : held;
   routines_free_values(ctx, inst, first, inst->value_count);
   ctx->call_entries = held;
   ctx->returning = returning;
 }
 
-// ob_pop_routine, run on every call; for a call's closing, entries as
+// ob_pop_routine, run on every call; for a call's closing, the call as
 // release_locals's.
 template <bool kClose = false>
-OB_ROUTINE* pop_frame(obThis* ctx, uint32_t entries = 0) {
+OB_ROUTINE* pop_frame(obThis* ctx, const OB_LOOP_CALL* call = nullptr) {
   auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
-  if (!stack || !stack->count) return nullptr;
+  // A call's closing finds the call stack that its opening pushed the
+  // frame on (it stays until the session ends).
+  if ((!kClose || !call) && !stack) return nullptr;
+  if (!stack->count) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   const uint32_t watched = ob_watched(ctx);
   if ((watched & OB_WATCH_WATCHPOINTS) && ctx->watchpoints) rt_drop_local_watchpoints(ctx);
@@ -278,17 +304,16 @@ OB_ROUTINE* pop_frame(obThis* ctx, uint32_t entries = 0) {
   if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
-  if (ctx->call_depth) ctx->call_depth--;
+  ctx->call_depth -= ctx->call_depth != 0;
   OB_ROUTINE* inst = frame->routine;
   const uint32_t first = first_on_heap(inst);
-  if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, entries);
+  if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, call);
   free_frame(ctx, frame);
   return invoke_newest_routine(stack);
 }
 
-// ob_close_routine_inst, run on every call: the topmost entries of the
-// expression stack that are the call's own, as release_locals's.
-void close_routine(obThis* ctx, uint32_t entries) { ctx->current_routine = pop_frame<true>(ctx, entries); }
+// ob_close_routine_inst, run on every call: the call as release_locals's.
+void close_routine(obThis* ctx, const OB_LOOP_CALL* call) { ctx->current_routine = pop_frame<true>(ctx, call); }
 
 }  // namespace
 
@@ -300,14 +325,19 @@ namespace {
 // made in the caller's state: the frame it pushed, null when it failed. The
 // routine, its group and its class definition's record are there (a kept
 // route's are; open_routine tests them first for the other calls).
-// Unwatched: as push_frame's.
-template <bool kUnwatched = false>
+// Unwatched: as push_frame's. Given: the arguments are there whenever the
+// call has any (a kept route's call: the loop's lie on the expression
+// stack, one from outside has them tested first); else a call without them
+// fails.
+template <bool kUnwatched = false, bool kGiven = false>
 OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const FrameCallee& callee,
                                      const CallArgs& args, uint32_t arg_count, const CallerState& caller) {
-  OB_ROUTINE_FRAME* frame =
-      push_frame<kUnwatched>(ctx, routine, group->subpool, callee, arg_count, args.first ? arg_count : 0, caller);
+  const bool given = kGiven || args.first;
+  FrameLocals locals;
+  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched>(ctx, routine, group->subpool, callee, arg_count,
+                                                   given ? arg_count : 0, caller, &locals);
   if (!frame) return nullptr;
-  if (arg_count && (!args.first || !bind_args(ctx, frame->routine, args, arg_count))) {
+  if (arg_count && (!given || !bind_args(ctx, locals, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
     pop_frame(ctx);
     return nullptr;
@@ -342,7 +372,7 @@ OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_D
              : 0;
 }
 
-OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx, ctx->call_entries); }
+OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx, nullptr); }
 
 namespace {
 
@@ -459,17 +489,17 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   // instance (every call in the loop) is then told from the words read
   // already, without reading them again.
   const CallerState caller = current_state(ctx);
-  if (kEntry)
-    invoke_hold_instance(ctx, open.inst, &run->holder);
-  else
+  if (!kEntry)
     run->holder = 0;
+  else if (!invoke_hold_instance(ctx, open.inst, &run->holder))
+    return OB_E_FAIL;
   // Every word of the record that the closing reads is written here or by
   // the steps below.
   run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
-  run->frame = kTested ? open_found_routine<kUnwatched>(ctx, open.group, script, *open.callee, open.args,
-                                                            open.arg_count, caller)
+  run->frame = kTested ? open_found_routine<kUnwatched, true>(ctx, open.group, script, *open.callee, open.args,
+                                                                  open.arg_count, caller)
                        : open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
                                       open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION, caller);
   if (!run->frame) {
@@ -514,14 +544,17 @@ namespace {
 
 // The closing half of a call opened with or without an entry of its own
 // (open_found's kEntry). Whether the call has a return slot, whose item
-// goes to returned when given.
-template <bool kEntry>
+// goes to returned when given. Own: the call was on the caller's current
+// instance (as every call the loop runs in its own dispatch), which it took
+// no reference on.
+template <bool kEntry, bool kOwn = false>
 bool close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
   leave_group(ctx, run);
-  close_routine(ctx, run->arg_count);
+  close_routine(ctx, run);
   if (run->closing) leave_application_event(ctx);
   const bool has_return = returned && invoke_returned(ctx, returned);
-  if (kEntry) invoke_release_instance(ctx, &run->holder, run->arg_count);
+  if (kEntry && kOwn) rtinst::pop_made(ctx);
+  if (kEntry && !kOwn) invoke_release_instance(ctx, &run->holder, run->arg_count);
   return has_return;
 }
 
@@ -594,8 +627,9 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   if (!route || (matched && !route_takes_as_they_are(*route, args, arg_count))) return 0;
   OB_ROUTINE* script = route_script(*route);
-  if (!script) return 0;
-  invoke_enter_level(ctx, inst);
+  // Without memory for the call level's entry the call takes the whole
+  // way, which fails it.
+  if (!script || !invoke_enter_level(ctx, inst)) return 0;
   {
     TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace, !kUnwatched);
     OB_LOOP_CALL run;
@@ -606,7 +640,7 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
         &has_return);
     invoke_leave_empty_stack(ctx);
   }
-  rtinst::pop(ctx);
+  rtinst::pop_made(ctx);
   return 1;
 }
 
@@ -661,8 +695,9 @@ __attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThi
   return open_loop_call<true>(ctx, class_id, vtable_id, arg_count, run);
 }
 
+// The loop's call is on the caller's current instance (open_loop_call's).
 __attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* run) {
-  invoke_close_script(ctx, run, nullptr);
+  close_script<true, true>(ctx, run, nullptr);
 }
 
 OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,

@@ -11,6 +11,7 @@
 #include "rtthread.h"
 #include "rtvmstate.h"
 #include "heapkit.h"
+#include "shgrwblk.h"
 
 #include <stdio.h>
 
@@ -784,6 +785,68 @@ TEST_F(InvokeTest, KeptRouteCallsFromOutsideTraceOnlyWhenTheTraceIsOn) {
     EXPECT_EQ(frame_lines, c.frame_lines);
     EXPECT_EQ(event_lines, c.event_lines);
   }
+}
+
+int32_t OBAPI native_done(obThis*, uint32_t) { return 1; }
+
+// A call that finds no memory for its running-instance entry does not run:
+// its return would take the caller's entry off and leave the caller's
+// instance and return slot to the caller's caller. A call from outside
+// whose route is kept leaves it to the whole way, which fails it; a native
+// routine's call takes off no entry but one it made.
+TEST_F(InvokeTest, CallWithoutMemoryForItsRunningInstanceEntryLeavesTheCallersEntries) {
+  const uint16_t slot = event("ue_entry", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  set_code(slot, words(push_local(0), return_top()));
+  const uint16_t native = event("ue_native", "long");
+  bind_native(native, native_done);
+  OT_DATA_NODE result{};
+  ASSERT_EQ(call_event(slot, {longv(1)}, &result), 0);  // keeps the route, makes the frame storage
+  ASSERT_EQ(call_event(native, {}, &result), 0);
+  OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(inst, nullptr);
+  // Entries up to the stack's room, so that the call's must grow it.
+  ob_set_curr_rtinst_and_return(ctx_, inst);
+  auto* stack = static_cast<SH_GRWBLK*>(ctx_->rtinst_stack);
+  ASSERT_NE(stack, nullptr);
+  while (stack->count != stack->capacity) ob_set_curr_rtinst_and_return(ctx_, inst);
+  const DWORD depth = stack->count;
+  void* const return_slot = ctx_->return_slot;
+  // The stack grows in the session's value sub-pool (its pool's own kit
+  // pool when it has none of its own).
+  auto* pool = static_cast<KVSTG_POOL*>(ctx_->pool);
+  auto* values = static_cast<KVSTG_SUBPOOL*>(ctx_->value_subpool);
+  HK_POOL kit = values ? values->kitpool : pool->kitpool;
+  HK_ERROR_HANDLER installed = hk_set_error_handler(nullptr);
+  const size_t limit = hk_pool_set_limit(kit, hk_pool_size(kit));
+  // Small blocks and the heap's larger ones, down to less than the
+  // stack's next size.
+  std::vector<void*> filled;
+  for (DWORD size : {65536u, 4096u, HK_SMALL_MAX + 64u, 64u})
+    while (void* b = kvstg_alc(pool, size, values)) filled.push_back(b);
+  OT_DATA_NODE args[1] = {longv(5)};
+  int32_t code = 0;
+  const int kept = ob_invoke_kept_route(runtime(), ctx_, inst, slot, 1, args, 0, &code);
+  const DWORD depth_after_kept = stack->count;
+  const int32_t invoked = ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 1, args, &result);
+  const DWORD depth_after_script = stack->count;
+  ob_invoke_runtime_class(runtime(), ctx_, inst, native, 0, nullptr, &result);
+  for (void* b : filled) kvstg_fee(pool, b);
+  hk_pool_set_limit(kit, limit);
+  hk_set_error_handler(installed);
+  EXPECT_EQ(kept, 0);
+  EXPECT_EQ(depth_after_kept, depth);
+  EXPECT_LT(invoked, 0);
+  EXPECT_EQ(depth_after_script, depth);
+  EXPECT_EQ(stack->count, depth);
+  // The session's words copied: they lie unaligned in its record.
+  const void* const return_slot_after = ctx_->return_slot;
+  const void* const current_after = ctx_->curr_rtinst;
+  EXPECT_EQ(return_slot_after, return_slot);
+  EXPECT_EQ(current_after, inst);
+  EXPECT_EQ(frames(ctx_), 0u);
+  while (stack->count) ob_unset_curr_rtinst_and_return(ctx_);
+  ob_destroy_rtinst(ctx_, inst);
 }
 
 // The frame of a call keeps the caller's current instance and argument
