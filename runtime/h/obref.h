@@ -75,8 +75,10 @@ OBEXPORT void OBAPI ob_clear_instance_ref_no_del(struct obThis* ctx, uint32_t* h
 
 /* --- running-instance stack --- */
 /* Pushes an entry that saves the current instance and arguments, and makes
- * the instance current with the entry's return slot as the call's. */
-OBEXPORT void OBAPI ob_set_curr_rtinst_and_return(struct obThis* ctx, OB_OBJECT* inst);
+ * the instance current with the entry's return slot as the call's. 1, or 0
+ * when no memory is left for the entry: nothing changed then, and the
+ * caller must not pop. */
+OBEXPORT int OBAPI ob_set_curr_rtinst_and_return(struct obThis* ctx, OB_OBJECT* inst);
 /* Pops it and restores the saved state. */
 OBEXPORT void OBAPI ob_unset_curr_rtinst_and_return(struct obThis* ctx);
 

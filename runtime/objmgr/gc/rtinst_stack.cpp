@@ -47,7 +47,9 @@ OB_RTINST_ENTRY* rtinst::push(obThis* ctx, OB_OBJECT* inst) {
   return e;
 }
 
-OBEXPORT void OBAPI ob_set_curr_rtinst_and_return(obThis* ctx, OB_OBJECT* inst) { rtinst::push(ctx, inst); }
+OBEXPORT int OBAPI ob_set_curr_rtinst_and_return(obThis* ctx, OB_OBJECT* inst) {
+  return rtinst::push(ctx, inst) ? 1 : 0;
+}
 
 OBEXPORT void OBAPI ob_unset_curr_rtinst_and_return(obThis* ctx) { rtinst::pop(ctx); }
 

@@ -12,6 +12,7 @@
 #include "rtvmstate.h"
 #include "heapkit.h"
 #include "shgrwblk.h"
+#include "value_memory.h"
 
 #include <stdio.h>
 
@@ -806,34 +807,23 @@ TEST_F(InvokeTest, CallWithoutMemoryForItsRunningInstanceEntryLeavesTheCallersEn
   OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
   ASSERT_NE(inst, nullptr);
   // Entries up to the stack's room, so that the call's must grow it.
-  ob_set_curr_rtinst_and_return(ctx_, inst);
+  const DWORD depth = kvtest::fill_rtinst_stack(ctx_, inst);
   auto* stack = static_cast<SH_GRWBLK*>(ctx_->rtinst_stack);
   ASSERT_NE(stack, nullptr);
-  while (stack->count != stack->capacity) ob_set_curr_rtinst_and_return(ctx_, inst);
-  const DWORD depth = stack->count;
   void* const return_slot = ctx_->return_slot;
-  // The stack grows in the session's value sub-pool (its pool's own kit
-  // pool when it has none of its own).
-  auto* pool = static_cast<KVSTG_POOL*>(ctx_->pool);
-  auto* values = static_cast<KVSTG_SUBPOOL*>(ctx_->value_subpool);
-  HK_POOL kit = values ? values->kitpool : pool->kitpool;
-  HK_ERROR_HANDLER installed = hk_set_error_handler(nullptr);
-  const size_t limit = hk_pool_set_limit(kit, hk_pool_size(kit));
-  // Small blocks and the heap's larger ones, down to less than the
-  // stack's next size.
-  std::vector<void*> filled;
-  for (DWORD size : {65536u, 4096u, HK_SMALL_MAX + 64u, 64u})
-    while (void* b = kvstg_alc(pool, size, values)) filled.push_back(b);
   OT_DATA_NODE args[1] = {longv(5)};
   int32_t code = 0;
-  const int kept = ob_invoke_kept_route(runtime(), ctx_, inst, slot, 1, args, 0, &code);
-  const DWORD depth_after_kept = stack->count;
-  const int32_t invoked = ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 1, args, &result);
-  const DWORD depth_after_script = stack->count;
-  ob_invoke_runtime_class(runtime(), ctx_, inst, native, 0, nullptr, &result);
-  for (void* b : filled) kvstg_fee(pool, b);
-  hk_pool_set_limit(kit, limit);
-  hk_set_error_handler(installed);
+  int kept = 0;
+  int32_t invoked = 0;
+  DWORD depth_after_kept = 0, depth_after_script = 0;
+  {
+    kvtest::NoValueMemory exhausted(ctx_);
+    kept = ob_invoke_kept_route(runtime(), ctx_, inst, slot, 1, args, 0, &code);
+    depth_after_kept = stack->count;
+    invoked = ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 1, args, &result);
+    depth_after_script = stack->count;
+    ob_invoke_runtime_class(runtime(), ctx_, inst, native, 0, nullptr, &result);
+  }
   EXPECT_EQ(kept, 0);
   EXPECT_EQ(depth_after_kept, depth);
   EXPECT_LT(invoked, 0);

@@ -13,6 +13,7 @@
 #include "obremote.h"
 #include "remote_private.h"
 #include "rterror.h"
+#include "value_memory.h"
 
 namespace {
 
@@ -90,6 +91,33 @@ TEST_F(RemoteTest, CallsRunInTheOwnerSessionOnItsThread) {
     EXPECT_EQ(std::string(text_of(result)), std::string(c.what) + "!");
     ot_free_out_node(a_->ctx, &result);
   }
+}
+
+// A call whose running-instance entry finds no memory in the calling
+// session is not sent: nothing runs in the owner, the caller's entries and
+// return slot stay as they were, and the result is NULL.
+TEST_F(RemoteTest, CallWithoutMemoryForItsRunningInstanceEntryIsNotSent) {
+  bool ran = false;
+  recorder_.hook = [&](obThis*) { ran = true; };
+  obThis* ctx = a_->ctx;
+  const DWORD depth = kvtest::fill_rtinst_stack(ctx, nullptr);
+  ASSERT_NE(depth, 0u);
+  void* const return_slot = ctx->return_slot;
+  OT_DATA_NODE args[] = {text("not sent")};
+  OT_DATA_NODE result{};
+  int32_t status = 0;
+  {
+    kvtest::NoValueMemory exhausted(ctx);
+    status = proxy_->invoke_static(nullptr, b_->echo, 1, args, &result);
+  }
+  EXPECT_LT(status, 0);
+  EXPECT_FALSE(ran);
+  auto* stack = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  EXPECT_EQ(stack->count, depth);
+  const void* const return_slot_after = ctx->return_slot;
+  EXPECT_EQ(return_slot_after, return_slot);
+  EXPECT_TRUE(result.flags & OT_FLAG_NULL);
+  while (stack->count) ob_unset_curr_rtinst_and_return(ctx);
 }
 
 // The runtime errors offered to the calling session's error hook.

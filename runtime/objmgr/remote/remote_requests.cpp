@@ -119,11 +119,14 @@ int32_t invoke(OB_OBJECT_REMOTE* proxy, uint16_t routine_id, const char* name, u
   int32_t status = call_args.prepare(false);
   if (status < 0) return status;
   OT_DATA_NODE returned{0, OT_FLAG_NULL, OT_ANY};
-  ob_set_curr_rtinst_and_return(ctx, proxy);
-  status = send(proxy, OB_CALL_KIND_INVOKE, routine_id, name, OB_CALL_NO_FIELD, call_args.count(), call_args.items(), 1,
-                &returned);
+  // Without memory for the call's running-instance entry the call is not
+  // sent: the caller's entry stays as it is, and the result is NULL.
+  const bool entered = ob_set_curr_rtinst_and_return(ctx, proxy) != 0;
+  status = entered ? send(proxy, OB_CALL_KIND_INVOKE, routine_id, name, OB_CALL_NO_FIELD, call_args.count(),
+                          call_args.items(), 1, &returned)
+                   : OB_E_FAIL;
   call_args.free_by_value();
-  ob_unset_curr_rtinst_and_return(ctx);
+  if (entered) ob_unset_curr_rtinst_and_return(ctx);
   if (result)
     move_value(ctx, &returned, result);
   else

@@ -191,7 +191,13 @@ __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& t
              static_cast<uint16_t>(nargs), nullptr, nullptr, nullptr, {}};
   // Ends before the prepared arguments are released.
   ExternalEntry entry(ctx, external);
-  ob_set_curr_rtinst_and_return(ctx, target.inst);
+  // Without memory for the call's running-instance entry nothing runs: the
+  // caller's entry and return slot stay as they are, and no return value
+  // of an earlier call is left to be read as this one's.
+  if (!ob_set_curr_rtinst_and_return(ctx, target.inst)) {
+    ctx->last_return_slot = nullptr;
+    return RT_EXEC_FAILED;
+  }
   int32_t code = OB_E_EMPTY_SLOT;
   if (by_name || slot != OB_VTABLE_BY_NAME)
     code = ob_prepare_invoke_in(&p.room, ctx, &p.group, &p.class_id, &p.slot, &p.name, &p.call_mode, &p.kind,

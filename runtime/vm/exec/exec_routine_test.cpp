@@ -11,6 +11,7 @@
 #include "obref.h"
 #include "rtdbgstack.h"
 #include "rtvmstate.h"
+#include "value_memory.h"
 
 namespace {
 
@@ -555,3 +556,47 @@ TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
 }
 
 }  // namespace
+
+// A host's call that finds no memory for its running-instance entry runs
+// nothing and answers that it failed: the caller's entry and return slot
+// stay as they were, no earlier return is left to be read as the call's,
+// and its arguments are consumed all the same. Tried twice: before any
+// route is kept (prepared) and on a kept route (which leaves it to the
+// prepared way).
+TEST_F(ExecTest, CallWithoutMemoryForItsRunningInstanceEntryRunsNothing) {
+  const uint16_t code = event("ue_code", "long", {{"string", "s", OB_PASS_VALUE}});
+  script(code, {OT_STRING});
+  set_code(code, probe_op());
+  OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(inst, nullptr);
+  for (const bool kept : {false, true}) {
+    for (int i = 0; kept && i < 2; ++i) ASSERT_EQ(exec(code, {stringv("keep")}, RT_KIND_EVENT), RT_EXEC_RAN);
+    probes_.clear();
+    const DWORD depth = kvtest::fill_rtinst_stack(ctx_, inst);
+    ASSERT_NE(depth, 0u);
+    void* const return_slot = ctx_->return_slot;
+    OT_DATA_NODE arg = stringv("consumed");
+    DWORD before = bytes_in_use();
+    int32_t answer = RT_EXEC_RAN;
+    int pushed = 1;
+    {
+      kvtest::NoValueMemory exhausted(ctx_);
+      pushed = ob_set_curr_rtinst_and_return(ctx_, inst);
+      answer = rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, &arg, 1, code, RT_KIND_EVENT, 1);
+    }
+    EXPECT_EQ(pushed, 0) << kept;
+    EXPECT_EQ(answer, RT_EXEC_FAILED) << kept;
+    EXPECT_TRUE(probes_.empty()) << kept;
+    EXPECT_EQ(rtReturnValGet(ctx_), nullptr) << kept;
+    auto* stack = static_cast<SH_GRWBLK*>(ctx_->rtinst_stack);
+    EXPECT_EQ(stack->count, depth) << kept;
+    const void* const return_slot_after = ctx_->return_slot;
+    const void* const current_after = ctx_->curr_rtinst;
+    EXPECT_EQ(return_slot_after, return_slot) << kept;
+    EXPECT_EQ(current_after, inst) << kept;
+    EXPECT_LT(bytes_in_use(), before) << kept;  // the argument's text went
+    EXPECT_EQ(+rt_vm_state(ctx_)->external_call, 0) << kept;
+    while (stack->count) ob_unset_curr_rtinst_and_return(ctx_);
+  }
+  ob_destroy_rtinst(ctx_, inst);
+}
