@@ -105,7 +105,8 @@ class Side {
 
   // The compiled loop: the function's slot called through the runtime class
   // of systemfunctions with the argument built for the call, its double
-  // result added and released.
+  // result added. A double result lies in the room of the call's return
+  // slot, which the runtime keeps: the item owns no block to release.
   double run_compiled(int32_t n, int runs, double* best) {
     OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx_, system_, kSystemFunctions);
     if (!rc) return -1;
@@ -124,7 +125,6 @@ class Side {
         }
         double d = 0;
         memcpy(&d, ot_get_valptr(ctx_, &result), sizeof d);
-        ot_free_out_node(ctx_, &result);
         s += d;
       }
       const double seconds = cpu_seconds() - start;

@@ -3,13 +3,23 @@
 #include "obnarray.h"
 #include "obref.h"
 #include "otvalue.h"
+#include "shgrwblk.h"
 #include "value_data.h"
 
 namespace {
 
-bool inside_expr_stack(obThis* ctx, uintptr_t p) {
-  uintptr_t base = reinterpret_cast<uintptr_t>(ctx->expr_base);
-  return base && p >= base && p <= base + ctx->expr_capacity * sizeof(OT_STACK_NODE);
+bool inside(uintptr_t p, const void* block, size_t bytes) {
+  uintptr_t base = reinterpret_cast<uintptr_t>(block);
+  return base && p >= base && p <= base + bytes;
+}
+
+// The rooms of the expression stack's nodes and of the return slots of the
+// running-instance stack's entries hold doubles and decimals in line: an
+// item that points there (the copy of a call's result, say) owns no block.
+bool inside_value_stacks(obThis* ctx, uintptr_t p) {
+  if (inside(p, ctx->expr_base, ctx->expr_capacity * sizeof(OT_STACK_NODE))) return true;
+  const auto* calls = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
+  return calls && inside(p, calls->data, static_cast<size_t>(calls->capacity) * calls->itemsize);
 }
 
 void trace_refusal(obThis* ctx, const OT_DATA_NODE* item) {
@@ -52,7 +62,7 @@ OBEXPORT void OBAPI ot_free_val_ptr(obThis* ctx, OT_DATA_NODE* item) {
   if (owns) {
     uintptr_t p = item->value;
     uintptr_t room = reinterpret_cast<uintptr_t>(item) + sizeof(OT_DATA_NODE);
-    if (p == 0 || p == room || inside_expr_stack(ctx, p))
+    if (p == 0 || p == room || inside_value_stacks(ctx, p))
       trace_refusal(ctx, item);
     else
       kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), reinterpret_cast<void*>(p));

@@ -4,6 +4,9 @@
 
 #include "kvplat_responder.h"
 #include "obnarray.h"
+#include "obref.h"
+#include "otarglist.h"
+#include "shgrwblk.h"
 #include "values_fixture.h"
 #include "winuser.h"
 
@@ -98,6 +101,47 @@ TEST_F(ValueFree, FreeValPtrFreesOnlyOwnedHeapData) {
   }
   ctx_->expr_base = nullptr;
   ctx_->expr_capacity = 0;
+}
+
+// A call's double result lies in the room of its return slot, an entry of
+// the running-instance stack, and the caller's copy of the result points
+// there. Freeing the copy, once the call has returned from the outermost
+// level or from one of several open levels, releases nothing: the stack's
+// block is not handed out again, and the next call's entry is written
+// where it was.
+TEST_F(ValueFree, AResultInACallsReturnSlotOwnsNoBlock) {
+  const struct {
+    const char* what;
+    int levels;
+  } cases[] = {{"outermost call", 1}, {"call three levels deep", 3}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < c.levels; ++i) ob_set_curr_rtinst_and_return(ctx_, nullptr);
+    const double returned = 2.5;
+    ot_set_return_double(ctx_, &returned, 0);
+    OT_DATA_NODE result = static_cast<const OT_STACK_NODE*>(ctx_->return_slot)->item;
+    ob_unset_curr_rtinst_and_return(ctx_);
+    const auto* calls = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
+    ASSERT_NE(calls, nullptr) << c.what;
+    const uint32_t before = blocks_in_use();
+    ot_free_out_node(ctx_, &result);
+    EXPECT_EQ(blocks_in_use(), before) << c.what;
+    EXPECT_EQ(result.value, 0u) << c.what;
+
+    const DWORD bytes = kvstg_sz(pool_, calls->data);
+    auto* other = static_cast<char*>(kvstg_alc(pool_, bytes, nullptr));
+    const auto* data = static_cast<const char*>(calls->data);
+    EXPECT_TRUE(other + bytes <= data || other >= data + bytes) << c.what << ": the stack's block was given out";
+    kvstg_fee(pool_, other);
+
+    ob_set_curr_rtinst_and_return(ctx_, nullptr);
+    const double next = -4.0;
+    ot_set_return_double(ctx_, &next, 0);
+    double out = 0;
+    memcpy(&out, ot_get_valptr(ctx_, &static_cast<const OT_STACK_NODE*>(ctx_->return_slot)->item), sizeof out);
+    EXPECT_EQ(out, next) << c.what;
+    for (int i = 0; i < c.levels; ++i) ob_unset_curr_rtinst_and_return(ctx_);
+    EXPECT_EQ(calls->count, 0u) << c.what;
+  }
 }
 
 TEST_F(ValueFree, FreeOutNodeByKindOfItem) {
