@@ -179,6 +179,8 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
 
   ob_free_link_error_list(ctx);
   ob_free_group_stack(ctx);
+  if (ctx->rtinst_stack) sh_grwblk_delete(pool, static_cast<SH_GRWBLK*>(ctx->rtinst_stack));
+  ctx->rtinst_stack = nullptr;
   if (ctx->group_id_map) sh_grwblk_delete(pool, static_cast<SH_GRWBLK*>(ctx->group_id_map));
   if (ctx->io_stats) kvstg_fee(pool, ctx->io_stats);
   kvstg_fee(pool, ctx->system_library);

@@ -6,6 +6,7 @@
 #include "obgroup.h"
 #include "obloader.h"
 #include "obmgr.h"
+#include "obref.h"
 #include "ob_session.h"
 #include "rtthread.h"
 
@@ -159,6 +160,29 @@ TEST(ObMgrInit, TeardownUnbindsOnlyItsOwnThreadBinding) {
     EXPECT_EQ(rt_get_current_this(), second.ctx());
   }
   EXPECT_EQ(rt_get_current_this(), nullptr);
+}
+
+// A context on a pool that outlives it gives back what it made on the
+// pool, its running-instance stack included.
+TEST(ObMgrInit, TerminateGivesBackTheBlocksOfAPoolThatOutlivesTheContext) {
+  Scratch scratch;
+  obtest::bind_thread_slots();
+  KVSTG_POOL* pool = kvstg_begin(0);
+  ASSERT_NE(pool, nullptr);
+  auto in_use = [pool] {
+    KVSTG_STAT st{};
+    kvstg_stat(pool, &st);
+    return st.blocks_in_use;
+  };
+  const auto before = in_use();
+  obThis* ctx = ob_mgr_init(nullptr, pool);
+  ASSERT_NE(ctx, nullptr);
+  ob_set_curr_rtinst_and_return(ctx, nullptr);
+  ASSERT_NE(ctx->rtinst_stack, nullptr);
+  ob_unset_curr_rtinst_and_return(ctx);
+  ob_mgr_terminate(ctx);
+  EXPECT_EQ(in_use(), before);
+  kvstg_end(pool);
 }
 
 TEST(ObMgrInit, RestartClearsTheStopFlag) {
