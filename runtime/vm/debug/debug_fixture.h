@@ -108,7 +108,7 @@ class DebugTest : public MemberTest {
  protected:
   void SetUp() override {
     MemberTest::SetUp();
-    build(kDebugClasses);
+    build(std::string(kDebugClasses) + more_classes());
     active() = this;
   }
   void TearDown() override {
@@ -116,6 +116,9 @@ class DebugTest : public MemberTest {
     active() = nullptr;
     MemberTest::TearDown();
   }
+
+  // Classes a test adds to those above.
+  virtual std::string more_classes() const { return ""; }
 
   void start() {
     void* callbacks[2] = {reinterpret_cast<void*>(&DebugTest::on_event),
