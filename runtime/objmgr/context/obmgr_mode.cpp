@@ -7,9 +7,13 @@
 
 namespace {
 
+// The run may end while calls are open (the debugger stops it inside a
+// routine): the running routine's instance goes with its frame, so no
+// routine is current any more.
 void free_call_stack(obThis* ctx) {
   if (!ctx->call_stack) return;
   ctx->call_depth = 0;
+  if (ob_call_stack_count(ctx)) ctx->current_routine = nullptr;
   while (OB_ROUTINE_FRAME* frame = ob_call_stack_pop(ctx)) ob_free_routine_frame(ctx, frame);
 }
 

@@ -300,14 +300,23 @@ OB_ROUTINE* pop_frame(obThis* ctx, const OB_LOOP_CALL* call = nullptr) {
   // Watchpoints of the routine's locals go before the locals do.
   const uint32_t watched = ob_watched(ctx);
   if ((watched & OB_WATCH_WATCHPOINTS) && ctx->watchpoints) rt_drop_local_watchpoints(ctx);
-  OB_ROUTINE_FRAME* frame = invoke_pop_frame(ctx, stack);
+  // The locals go while the frame is still on the call stack: their release
+  // may run destroy events, and a collection that one of them starts marks
+  // what the routine's other locals and the session's stacks hold. A
+  // release that ended the run (the debugger stopped it) took the frame
+  // with the others.
+  OB_ROUTINE_FRAME* const frame = stack->frames[stack->count - 1];
+  OB_ROUTINE* inst = frame->routine;
+  const uint32_t first = first_on_heap(inst);
+  if (first != inst->value_count) {
+    release_locals<kClose>(ctx, inst, first, call);
+    if (!stack->count) return nullptr;
+  }
+  invoke_pop_frame(ctx, stack);
   if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
   ctx->call_depth -= ctx->call_depth != 0;
-  OB_ROUTINE* inst = frame->routine;
-  const uint32_t first = first_on_heap(inst);
-  if (first != inst->value_count) release_locals<kClose>(ctx, inst, first, call);
   free_frame(ctx, frame);
   return invoke_newest_routine(stack);
 }

@@ -17,8 +17,18 @@
 // calls of_callee (line 20, which returns 7), line 13 stores the result in
 // ll_x, line 14 returns ll_x. u_main.of_loop passes line 31 six times.
 // u_main.of_twice calls of_callee as a routine of its own object on line 40
-// and again on line 41, and answers the sum.
+// and again on line 41, and answers the sum. u_main.of_on_item calls
+// u_item.of_probe (line 50) on the item it is given on line 60;
+// u_item.of_self is an expression's block: the object it runs for.
 const char* const kDebugClasses = R"(class u_item : nonvisualobject
+  function long of_probe()
+    .line 50
+    push_const_long 3
+    return 1, 0
+  end
+  function any of_self()
+    push_this
+  end
 endclass
 class u_main : nonvisualobject
   function long of_callee()
@@ -72,6 +82,13 @@ class u_main : nonvisualobject
     add_long
     return 1, 0
   end
+  function long of_on_item(u_item au_item)
+    .line 60
+    push_local_var au_item
+    dotfunccall u_item.of_probe, 0, 0
+    pop_n_times 1
+    return 1, 0
+  end
 endclass
 )";
 
@@ -91,7 +108,7 @@ class DebugTest : public MemberTest {
  protected:
   void SetUp() override {
     MemberTest::SetUp();
-    build(kDebugClasses);
+    build(std::string(kDebugClasses) + more_classes());
     active() = this;
   }
   void TearDown() override {
@@ -99,6 +116,9 @@ class DebugTest : public MemberTest {
     active() = nullptr;
     MemberTest::TearDown();
   }
+
+  // Classes a test adds to those above.
+  virtual std::string more_classes() const { return ""; }
 
   void start() {
     void* callbacks[2] = {reinterpret_cast<void*>(&DebugTest::on_event),

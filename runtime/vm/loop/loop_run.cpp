@@ -137,10 +137,17 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& lev
 // for leave_block): the caller's state back, the callee's frame closed, the
 // call's failure raised as the handler raises it and the return value
 // moved into the caller's call-result node. The handler's answer (1 go on,
-// 0 stop).
+// 0 stop). A frame the call stack no longer holds went with the others when
+// the run ended inside the call (the debugger stopped it, which stops the
+// block): the session is to stop, and the state stays as it is until a block
+// that saved its own gives it back.
 int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t ran) {
-  return finish_level(ctx, levels, level,
-                      loopcall::leave_block(ctx, loopcall::frame_caller(level.call.frame, level.depth), ran));
+  const OB_ROUTINE_FRAME* frame = level.call.frame;
+  const loopcall::CallerState caller =
+      ran || ob_call_stack_newest(ctx) == frame
+          ? loopcall::frame_caller(frame, level.depth)
+          : loopcall::CallerState{ctx->pc, loopcall::running_group_class(ctx), ctx->code_block, level.depth};
+  return finish_level(ctx, levels, level, loopcall::leave_block(ctx, caller, ran));
 }
 
 enum class Opened {

@@ -14,10 +14,12 @@ OBEXPORT OT_STACK_NODE* OBAPI ot_eval_expr(obThis* ctx, OB_GROUP* group, OB_CLAS
   ob_push_current_group(ctx, group);
   ++ctx->call_depth;
   // While debugging or watching, the expression sees the object of the
-  // routine it stands in.
-  const OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
-  const bool with_object = frame && (ctx->debugging || ctx->watchpoints);
-  if (with_object) ob_set_curr_rtinst_and_return(ctx, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(frame->state1)));
+  // routine it stands in, on a running-instance entry (and return slot) of
+  // its own: the current object, which is the stopped routine's, or the
+  // caller's once the debugger selected the caller by popping frames. (A
+  // frame records the object of its caller, not its own.)
+  const bool with_object = ob_call_stack_top(ctx) && (ctx->debugging || ctx->watchpoints);
+  if (with_object) ob_set_curr_rtinst_and_return(ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst));
   // The stack may move while the block runs: its depth tells what the
   // block left.
   const uint32_t before = ctx->expr_base ? rt_stack_depth(ctx) : 0;
