@@ -5,6 +5,7 @@
 #include "obinst.h"
 #include "obref.h"
 #include "rtdbgstack.h"
+#include "value_memory.h"
 
 namespace {
 
@@ -62,6 +63,54 @@ TEST_F(DebugTest, AnExpressionEvaluatedAtAStopSeesTheObjectOfTheSelectedRoutine)
     for (uint32_t& holder : held) ob_clear_instance_ref(ctx_, &holder);
     rt_stop_debug(ctx_);
   }
+}
+
+// An expression whose running-instance entry finds no memory is not
+// evaluated: the stopped routine's entries, return slot, call depth and
+// group stay as they were.
+TEST_F(DebugTest, AnExpressionWithoutMemoryForItsEntryIsNotEvaluated) {
+  const obtest::AsmRoutine* self = asm_.find("u_item.of_self");
+  ASSERT_NE(self, nullptr);
+  start();
+  OB_OBJECT* const main_object = ob_create_obinst(ctx_, main_class());
+  OB_OBJECT* const item = ob_create_obinst(ctx_, item_);
+  ASSERT_TRUE(main_object && item);
+  uint32_t held[2] = {word(main_object), word(item)};
+  ob_insert_instance_ref(ctx_, main_object, &held[0]);
+  ob_insert_instance_ref(ctx_, item, &held[1]);
+  OB_GROUP* group = group_;
+  uint16_t id = OB_HNDL_CLASS(item_);
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &group, id);
+  ASSERT_EQ(rt_breakpoint(ctx_, 1, main_class(), routine("of_on_item").symbol, 60, nullptr, 0, 1), 1);
+  bool evaluated = true;
+  on_event_ = [&](obThis* ctx) {
+    auto* stack = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+    ASSERT_NE(stack, nullptr);
+    const DWORD own = stack->count;
+    OB_OBJECT* const current = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+    const DWORD depth = kvtest::fill_rtinst_stack(ctx, current);
+    void* const return_slot = ctx->return_slot;
+    const uint32_t call_depth = ctx->call_depth;
+    void* const current_group = ctx->current_group;
+    {
+      kvtest::NoValueMemory exhausted(ctx);
+      evaluated = ot_eval_expr(ctx, group_, def, self->code, nullptr) != nullptr;
+    }
+    EXPECT_EQ(stack->count, depth);
+    const void* const return_slot_after = ctx->return_slot;
+    EXPECT_EQ(return_slot_after, return_slot);
+    EXPECT_EQ(+ctx->call_depth, call_depth);
+    const void* const group_after = ctx->current_group;
+    EXPECT_EQ(group_after, current_group);
+    while (stack->count > own) ob_unset_curr_rtinst_and_return(ctx);
+  };
+  OT_DATA_NODE arg{word(item), 0x0C00, OB_HNDL_CLASS(item_)};
+  ASSERT_EQ(run("u_main.of_on_item", main_object, {arg}), RT_EXEC_RAN) << +ctx_->rt_error_id;
+  EXPECT_FALSE(evaluated);
+  EXPECT_EQ(static_cast<int32_t>(returned().item.value), 3);
+  on_event_ = nullptr;
+  for (uint32_t& holder : held) ob_clear_instance_ref(ctx_, &holder);
+  rt_stop_debug(ctx_);
 }
 
 }  // namespace

@@ -19,7 +19,12 @@ OBEXPORT OT_STACK_NODE* OBAPI ot_eval_expr(obThis* ctx, OB_GROUP* group, OB_CLAS
   // caller's once the debugger selected the caller by popping frames. (A
   // frame records the object of its caller, not its own.)
   const bool with_object = ob_call_stack_top(ctx) && (ctx->debugging || ctx->watchpoints);
-  if (with_object) ob_set_curr_rtinst_and_return(ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst));
+  // Without memory for that entry nothing is evaluated.
+  if (with_object && !ob_set_curr_rtinst_and_return(ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst))) {
+    --ctx->call_depth;
+    ob_pop_current_group(ctx, 0);
+    return nullptr;
+  }
   // The stack may move while the block runs: its depth tells what the
   // block left.
   const uint32_t before = ctx->expr_base ? rt_stack_depth(ctx) : 0;
