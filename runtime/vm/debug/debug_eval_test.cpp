@@ -9,7 +9,36 @@
 
 namespace {
 
-TEST_F(DebugTest, AnExpressionEvaluatedAtAStopSeesTheObjectOfTheSelectedRoutine) {
+// The objects of a debugging run, held by the test's words, and the item
+// class's definition that an expression is evaluated in.
+class DebugEvalTest : public DebugTest {
+ protected:
+  struct RunObjects {
+    OB_OBJECT* main_object;
+    OB_OBJECT* item;
+    uint32_t held[2];
+    OB_CLASS_DEF* def;
+  };
+  // Made after start(): the run's start makes the objects of an earlier
+  // run go.
+  void make_objects(RunObjects* r) {
+    r->main_object = ob_create_obinst(ctx_, main_class());
+    r->item = ob_create_obinst(ctx_, item_);
+    ASSERT_TRUE(r->main_object && r->item);
+    r->held[0] = word(r->main_object);
+    r->held[1] = word(r->item);
+    ob_insert_instance_ref(ctx_, r->main_object, &r->held[0]);
+    ob_insert_instance_ref(ctx_, r->item, &r->held[1]);
+    OB_GROUP* group = group_;
+    uint16_t id = OB_HNDL_CLASS(item_);
+    r->def = ob_get_class_entry(ctx_, &group, id);
+  }
+  void let_go(RunObjects* r) {
+    for (uint32_t& holder : r->held) ob_clear_instance_ref(ctx_, &holder);
+  }
+};
+
+TEST_F(DebugEvalTest, AnExpressionEvaluatedAtAStopSeesTheObjectOfTheSelectedRoutine) {
   const obtest::AsmRoutine* self = asm_.find("u_item.of_self");
   const obtest::AsmRoutine* probe = asm_.find("u_item.of_probe");
   ASSERT_TRUE(self && probe);
@@ -31,16 +60,11 @@ TEST_F(DebugTest, AnExpressionEvaluatedAtAStopSeesTheObjectOfTheSelectedRoutine)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     start();
-    // The objects of the debugging run, held by the test's words.
-    OB_OBJECT* const main_object = ob_create_obinst(ctx_, main_class());
-    OB_OBJECT* const item = ob_create_obinst(ctx_, item_);
-    ASSERT_TRUE(main_object && item);
-    uint32_t held[2] = {word(main_object), word(item)};
-    ob_insert_instance_ref(ctx_, main_object, &held[0]);
-    ob_insert_instance_ref(ctx_, item, &held[1]);
-    OB_GROUP* group = group_;
-    uint16_t id = item_class;
-    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &group, id);
+    RunObjects objects;
+    ASSERT_NO_FATAL_FAILURE(make_objects(&objects));
+    OB_OBJECT* const main_object = objects.main_object;
+    OB_OBJECT* const item = objects.item;
+    OB_CLASS_DEF* const def = objects.def;
     ASSERT_EQ(rt_breakpoint(ctx_, 1, c.class_handle, c.routine, c.line, nullptr, 0, 1), 1);
     told_.clear();
     std::vector<void*> seen;
@@ -60,7 +84,7 @@ TEST_F(DebugTest, AnExpressionEvaluatedAtAStopSeesTheObjectOfTheSelectedRoutine)
     EXPECT_EQ(lines(), (std::vector<uint32_t>{c.line}));
     EXPECT_EQ(seen, (std::vector<void*>{c.sees_item ? item : main_object}));
     on_event_ = nullptr;
-    for (uint32_t& holder : held) ob_clear_instance_ref(ctx_, &holder);
+    let_go(&objects);
     rt_stop_debug(ctx_);
   }
 }
@@ -68,19 +92,13 @@ TEST_F(DebugTest, AnExpressionEvaluatedAtAStopSeesTheObjectOfTheSelectedRoutine)
 // An expression whose running-instance entry finds no memory is not
 // evaluated: the stopped routine's entries, return slot, call depth and
 // group stay as they were.
-TEST_F(DebugTest, AnExpressionWithoutMemoryForItsEntryIsNotEvaluated) {
+TEST_F(DebugEvalTest, AnExpressionWithoutMemoryForItsEntryIsNotEvaluated) {
   const obtest::AsmRoutine* self = asm_.find("u_item.of_self");
   ASSERT_NE(self, nullptr);
   start();
-  OB_OBJECT* const main_object = ob_create_obinst(ctx_, main_class());
-  OB_OBJECT* const item = ob_create_obinst(ctx_, item_);
-  ASSERT_TRUE(main_object && item);
-  uint32_t held[2] = {word(main_object), word(item)};
-  ob_insert_instance_ref(ctx_, main_object, &held[0]);
-  ob_insert_instance_ref(ctx_, item, &held[1]);
-  OB_GROUP* group = group_;
-  uint16_t id = OB_HNDL_CLASS(item_);
-  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &group, id);
+  RunObjects objects;
+  ASSERT_NO_FATAL_FAILURE(make_objects(&objects));
+  OB_CLASS_DEF* const def = objects.def;
   ASSERT_EQ(rt_breakpoint(ctx_, 1, main_class(), routine("of_on_item").symbol, 60, nullptr, 0, 1), 1);
   bool evaluated = true;
   on_event_ = [&](obThis* ctx) {
@@ -104,12 +122,12 @@ TEST_F(DebugTest, AnExpressionWithoutMemoryForItsEntryIsNotEvaluated) {
     EXPECT_EQ(group_after, current_group);
     while (stack->count > own) ob_unset_curr_rtinst_and_return(ctx);
   };
-  OT_DATA_NODE arg{word(item), 0x0C00, OB_HNDL_CLASS(item_)};
-  ASSERT_EQ(run("u_main.of_on_item", main_object, {arg}), RT_EXEC_RAN) << +ctx_->rt_error_id;
+  OT_DATA_NODE arg{word(objects.item), 0x0C00, OB_HNDL_CLASS(item_)};
+  ASSERT_EQ(run("u_main.of_on_item", objects.main_object, {arg}), RT_EXEC_RAN) << +ctx_->rt_error_id;
   EXPECT_FALSE(evaluated);
   EXPECT_EQ(static_cast<int32_t>(returned().item.value), 3);
   on_event_ = nullptr;
-  for (uint32_t& holder : held) ob_clear_instance_ref(ctx_, &holder);
+  let_go(&objects);
   rt_stop_debug(ctx_);
 }
 
