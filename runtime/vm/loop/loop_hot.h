@@ -518,15 +518,14 @@ KV_FORM bool double_op(Regs& r, Op op) {
 
 // A double constant followed by double addition, subtraction or
 // multiplication (op): the operation at once with the node below, the
-// constant not pushed, past the operation. false, nothing changed, for a
-// result that is not finite (the loop then pushes the constant and the
-// operation goes to its handler).
-// The room of the node above keeps the constant, as the handlers' push and
-// pop leave it there.
+// constant not pushed, past the operation; the room of the node above
+// keeps the constant, as the handlers' push and pop leave it there. false,
+// nothing else changed, for a result that is not finite (the loop then
+// pushes the constant and the operation goes to its handler).
 template <typename Op>
 KV_FORM bool fold_double_op(double constant, Regs& r, Op op) {
-  if (!double_into(r.top - 1, constant, 0, op)) return false;
   memcpy(r.top->room, &constant, sizeof constant);
+  if (!double_into(r.top - 1, constant, 0, op)) return false;
   r.ip += 1;
   return true;
 }
