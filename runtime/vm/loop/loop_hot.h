@@ -89,7 +89,7 @@ KV_FORM Scope scope_of(const obThis* ctx) {
 // The constant pool an offset names (bit 31 the current group's, else the
 // running routine's), as the constant pushes read it.
 KV_FORM const OB_CONPOOL* const_pool_of(const obThis* ctx, const Scope& scope, uint32_t offset) {
-  if (!(offset & OB_CONST_GROUP_BIT)) return scope.routine_pool;
+  if (__builtin_expect(!(offset & OB_CONST_GROUP_BIT), 1)) return scope.routine_pool;
   return ctx->current_group ? ctx->current_group->conpool : nullptr;
 }
 
