@@ -12,7 +12,7 @@
 // the handler instead, which reports the errors. A few forms also carry out
 // the instruction after them when the two make a common pair (a long
 // comparison and its conditional jump, a local's address and its increment,
-// a long constant and the long operation on it), leaving what the two
+// a long or double constant and the operation on it), leaving what the two
 // handlers would leave.
 //
 // The forms work on the loop's copies of the stack top and the instruction
@@ -89,7 +89,7 @@ KV_FORM Scope scope_of(const obThis* ctx) {
 // The constant pool an offset names (bit 31 the current group's, else the
 // running routine's), as the constant pushes read it.
 KV_FORM const OB_CONPOOL* const_pool_of(const obThis* ctx, const Scope& scope, uint32_t offset) {
-  if (!(offset & OB_CONST_GROUP_BIT)) return scope.routine_pool;
+  if (__builtin_expect(!(offset & OB_CONST_GROUP_BIT), 1)) return scope.routine_pool;
   return ctx->current_group ? ctx->current_group->conpool : nullptr;
 }
 
@@ -163,18 +163,24 @@ KV_FORM void push_long(const uint16_t* instruction, Regs& r) {
   set_flags_type(node, RT_FLAGS_WORD32, OT_LONG);
 }
 
-// The double constant W1/W2 copied from its pool into the node's room; a
-// constant the pool does not hold whole is left to the handler.
-KV_FORM bool push_const_double(const obThis* ctx, const Scope& scope, const uint16_t* instruction, Regs& r) {
+// The double constant W1/W2 read from its pool into value; false for a
+// constant the pool does not hold whole, which is left to the handler.
+KV_FORM bool const_double(const obThis* ctx, const Scope& scope, const uint16_t* instruction, double& value) {
   const uint32_t offset = word32(instruction);
   const OB_CONPOOL* pool = const_pool_of(ctx, scope, offset);
   const uint32_t at = offset & OB_CONST_OFFSET_MASK;
   if (!pool || !pool->data || at >= pool->data_used || pool->data_used - at < sizeof(double)) return false;
-  OT_STACK_NODE* node = r.top++;
-  memcpy(node->room, pool->data + at, sizeof(double));
-  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node->room));
-  set_flags_type(node, RT_FLAGS_INROOM, OT_DOUBLE);
+  // Read as a double, not as two words that the compiler would copy apart.
+  typedef double __attribute__((aligned(1), may_alias)) PoolDouble;
+  value = *reinterpret_cast<const PoolDouble*>(pool->data + at);
   return true;
+}
+
+// The double constant in a new node's room.
+KV_FORM void push_double(double value, Regs& r) {
+  OT_STACK_NODE* node = r.top++;
+  rt_node_set_double(node, value);
+  set_flags_type(node, RT_FLAGS_INROOM, OT_DOUBLE);
 }
 
 // The running instance as an object value. Followed by the push of a
@@ -484,18 +490,43 @@ KV_FORM bool assign_double(const uint16_t* instruction, Regs& r) {
   return true;
 }
 
-// Two doubles in the nodes' rooms; a result that is not finite is left to
-// the handler (an error, or 0.0 when NULL).
+// The double in the left node's room and the right operand (with its flag
+// word's NULL bit), the result in the left node; a result that is not
+// finite is left to the handler (an error, or 0.0 when NULL).
+template <typename Op>
+KV_FORM bool double_into(OT_STACK_NODE* left, double right, uint32_t right_null, Op op) {
+  const double value = op(rt_node_get_double(left), right);
+  if (!isfinite(value)) return false;
+  const uint32_t null = (left->item.flags | right_null) & OT_FLAG_NULL;
+  rt_node_set_double(left, value);
+  set_flags_type(left, RT_FLAGS_INROOM | null, OT_DOUBLE);
+  return true;
+}
+
+KV_FORM double add_double(double a, double b) { return a + b; }
+KV_FORM double sub_double(double a, double b) { return a - b; }
+KV_FORM double mult_double(double a, double b) { return a * b; }
+
+// Two doubles in the nodes' rooms.
 template <typename Op>
 KV_FORM bool double_op(Regs& r, Op op) {
   OT_STACK_NODE* right = r.top - 1;
-  OT_STACK_NODE* left = r.top - 2;
-  const double value = op(rt_node_get_double(left), rt_node_get_double(right));
-  if (!isfinite(value)) return false;
-  const bool null = either_null(left, right);
-  rt_node_set_double(left, value);
-  set_flags_type(left, RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0u), OT_DOUBLE);
+  if (!double_into(r.top - 2, rt_node_get_double(right), right->item.flags, op)) return false;
   r.top = right;
+  return true;
+}
+
+// A double constant followed by double addition, subtraction or
+// multiplication (op): the operation at once with the node below, the
+// constant not pushed, past the operation; the room of the node above
+// keeps the constant, as the handlers' push and pop leave it there. false,
+// nothing else changed, for a result that is not finite (the loop then
+// pushes the constant and the operation goes to its handler).
+template <typename Op>
+KV_FORM bool fold_double_op(double constant, Regs& r, Op op) {
+  memcpy(r.top->room, &constant, sizeof constant);
+  if (!double_into(r.top - 1, constant, 0, op)) return false;
+  r.ip += 1;
   return true;
 }
 

@@ -229,6 +229,16 @@ const HotCase kCases[] = {
     {"long constant then sub", SM_PUSH_CONST_LONG, {0xFFFF, 0x7FFF}, {lng(-2)}, false, {SM_SUB_LONG}},
     {"long constant then mult", SM_PUSH_CONST_LONG, {3, 0}, {lng(-5)}, false, {SM_MULT_LONG}},
     {"long constant then le", SM_PUSH_CONST_LONG, {3, 0}, {lng(5)}, false, {SM_LE_LONG}},
+    {"double constant then mult", SM_PUSH_CONST_DOUBLE, {0, 0}, {dbl(3.0)}, false, {SM_MULT_DOUBLE}},
+    {"double constant then add to NULL", SM_PUSH_CONST_DOUBLE, {0, 0}, {dbl(1.5, OT_FLAG_NULL)}, false, {SM_ADD_DOUBLE}},
+    {"double constant then sub", SM_PUSH_CONST_DOUBLE, {0, 0}, {dbl(1.0)}, false, {SM_SUB_DOUBLE}},
+    {"double constant then add to infinity", SM_PUSH_CONST_DOUBLE, {0, 0}, {dbl(INFINITY)}, false, {SM_ADD_DOUBLE}},
+    {"double constant then mult to NaN", SM_PUSH_CONST_DOUBLE, {0, 0}, {dbl(NAN, OT_FLAG_NULL)}, false,
+     {SM_MULT_DOUBLE}},
+    {"double constant of the group's pool then mult", SM_PUSH_CONST_DOUBLE, {0, 0x8000}, {dbl(2.0)}, false,
+     {SM_MULT_DOUBLE}, true},
+    {"double constant cut short then add", SM_PUSH_CONST_DOUBLE, {8, 0}, {dbl(1.0)}, false, {SM_ADD_DOUBLE}},
+    {"double constant then add long", SM_PUSH_CONST_DOUBLE, {0, 0}, {lng(2)}, false, {SM_ADD_LONG}},
     {"concatenation not stored into its left operand", SM_CAT_STRING, {}, {text(g_left), text(g_right)}},
     // Two locals pushed at once, and compared for a conditional jump
     // without pushing them.

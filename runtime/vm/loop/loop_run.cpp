@@ -316,7 +316,25 @@ push_local_var: {
 push_local_var_lv: DONE_OR_HANDLER(push_local_var_lv(scope, r.ip, r), kPushLocalVarLv);
 push_local_var_double: DONE_OR_HANDLER(push_local_var_double(scope, r.ip, r), kPushLocalVarDouble);
 push_const_long: push_long(r.ip, r); fold_long_op(r); STEP(kPushConstLong);
-push_const_double: DONE_OR_HANDLER(push_const_double(ctx, scope, r.ip, r), kPushConstDouble);
+push_const_double: {
+    double constant;
+    if (!const_double(ctx, scope, r.ip, constant)) goto by_handler;
+    // With the double operation after it, the operation at once.
+    switch (next_opcode(r, form_words(kPushConstDouble))) {
+      case SM_ADD_DOUBLE:
+        if (fold_double_op(constant, r, add_double)) STEP(kPushConstDouble);
+        break;
+      case SM_SUB_DOUBLE:
+        if (fold_double_op(constant, r, sub_double)) STEP(kPushConstDouble);
+        break;
+      case SM_MULT_DOUBLE:
+        if (fold_double_op(constant, r, mult_double)) STEP(kPushConstDouble);
+        break;
+      default: break;
+    }
+    push_double(constant, r);
+    STEP(kPushConstDouble);
+  }
 push_const_string: DONE_OR_HANDLER(push_const_string(ctx, scope, r.ip, r), kPushConstString);
 push_this: push_this(ctx, r); STEP(kPushThis);
 push_const_ref: push_const_ref(scope, r.ip, r); STEP(kPushConstRef);
@@ -359,9 +377,9 @@ assign_double: DONE_OR_HANDLER(assign_double(r.ip, r), kAssignDouble);
 unbounded_subscript: DONE_OR_HANDLER(unbounded_subscript(r), kUnboundedSubscript);
 index: DONE_OR_HANDLER(index_element<false>(ctx, r), kIndex);
 index_lv: DONE_OR_HANDLER(index_element<true>(ctx, r), kIndexLv);
-add_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }), kAddDouble);
-sub_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }), kSubDouble);
-mult_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }), kMultDouble);
+add_double: DONE_OR_HANDLER(double_op(r, add_double), kAddDouble);
+sub_double: DONE_OR_HANDLER(double_op(r, sub_double), kSubDouble);
+mult_double: DONE_OR_HANDLER(double_op(r, mult_double), kMultDouble);
 pop_n_times: pop_n_times(r.ip, r, result); STEP(kPopNTimes);
   // Field access in place (rtdot.h).
 dot:
