@@ -240,6 +240,7 @@ int32_t run_native_slot(obThis* ctx, OB_OBJECT* inst, OB_NATIVE_FUNC fn, OB_GROU
   if (!fn) return -1;
   OB_GROUP* saved_group = ctx->current_group;
   InvokeScope scope(ctx, inst);
+  if (!scope.open()) return 0;
   ctx->current_group = group;
   int32_t answer;
   {

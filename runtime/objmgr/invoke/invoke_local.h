@@ -187,6 +187,10 @@ inline bool invoke_returned(const obThis* ctx, OT_DATA_NODE* out) {
 class InvokeScope {
  public:
   InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx), open_(invoke_hold_instance(ctx, inst, &holder_)) {}
+  // Whether the call's level was entered: a call whose level could not be
+  // (no memory for its running-instance entry) must not run, as it would
+  // run for the caller's instance and return into the caller's slot.
+  bool open() const { return open_; }
   // The call's return slot's item, while the scope is open.
   bool returned(OT_DATA_NODE* out) const;
   void end(uint32_t arg_count);

@@ -17,6 +17,7 @@
 int32_t invoke_native(InvokeCall& call) {
   obThis* ctx = call.ctx;
   InvokeScope scope(ctx, call.inst);
+  if (!scope.open()) return OB_E_FAIL;
   int32_t answer = 0;
   if (ctx->protected_session && call.group != ctx->system_group) {
     _rt_formatted_error(ctx, RT_ERR_PROTECTED_DLL_CALL, invoke_bare_name(call.name));
@@ -35,6 +36,7 @@ int32_t invoke_native(InvokeCall& call) {
 int32_t invoke_external(InvokeCall& call) {
   obThis* ctx = call.ctx;
   InvokeScope scope(ctx, call.inst);
+  if (!scope.open()) return OB_E_FAIL;
   int answer = 0;
   if (ctx->protected_session) {
     _rt_formatted_error(ctx, RT_ERR_PROTECTED_DLL_CALL, invoke_bare_name(call.name));
@@ -54,6 +56,7 @@ int32_t invoke_external(InvokeCall& call) {
 int32_t invoke_remote(InvokeCall& call) {
   obThis* ctx = call.ctx;
   InvokeScope scope(ctx, call.inst);
+  if (!scope.open()) return OB_E_FAIL;
   const OB_PROTOTYPE* proto = call.routine->record;
   const char* alias = proto->alias != OB_CONST_FAIL && call.group && call.group->type_table
                           ? reinterpret_cast<const char*>(OB_CONST_ADDR(call.group->type_table->proto_names, proto->alias))

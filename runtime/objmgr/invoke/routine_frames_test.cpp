@@ -788,7 +788,13 @@ TEST_F(InvokeTest, KeptRouteCallsFromOutsideTraceOnlyWhenTheTraceIsOn) {
   }
 }
 
-int32_t OBAPI native_done(obThis*, uint32_t) { return 1; }
+// Runs of native_done, for the tests that must see that a native routine
+// did not run.
+int g_native_runs = 0;
+int32_t OBAPI native_done(obThis*, uint32_t) {
+  ++g_native_runs;
+  return 1;
+}
 
 // A call that finds no memory for its running-instance entry does not run:
 // its return would take the caller's entry off and leave the caller's
@@ -805,7 +811,8 @@ TEST_F(InvokeTest, CallWithoutMemoryForItsRunningInstanceEntryLeavesTheCallersEn
   ASSERT_EQ(call_event(slot, {longv(1)}, &result), 0);  // keeps the route, makes the frame storage
   ASSERT_EQ(call_event(native, {}, &result), 0);
   OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
-  ASSERT_NE(inst, nullptr);
+  OB_OBJECT* other = ob_create_obinst(ctx_, cls_);
+  ASSERT_TRUE(inst && other);
   // Entries up to the stack's room, so that the call's must grow it.
   const DWORD depth = kvtest::fill_rtinst_stack(ctx_, inst);
   auto* stack = static_cast<SH_GRWBLK*>(ctx_->rtinst_stack);
@@ -816,14 +823,22 @@ TEST_F(InvokeTest, CallWithoutMemoryForItsRunningInstanceEntryLeavesTheCallersEn
   int kept = 0;
   int32_t invoked = 0;
   DWORD depth_after_kept = 0, depth_after_script = 0;
+  int32_t native_call = 0;
+  int native_runs = 0;
   {
     kvtest::NoValueMemory exhausted(ctx_);
     kept = ob_invoke_kept_route(runtime(), ctx_, inst, slot, 1, args, 0, &code);
     depth_after_kept = stack->count;
     invoked = ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 1, args, &result);
     depth_after_script = stack->count;
-    ob_invoke_runtime_class(runtime(), ctx_, inst, native, 0, nullptr, &result);
+    g_native_runs = 0;
+    // On another object than the current one: run, it would run for the
+    // current one.
+    native_call = ob_invoke_runtime_class(runtime(), ctx_, other, native, 0, nullptr, &result);
+    native_runs = g_native_runs;
   }
+  EXPECT_LT(native_call, 0);
+  EXPECT_EQ(native_runs, 0);
   EXPECT_EQ(kept, 0);
   EXPECT_EQ(depth_after_kept, depth);
   EXPECT_LT(invoked, 0);
@@ -836,6 +851,7 @@ TEST_F(InvokeTest, CallWithoutMemoryForItsRunningInstanceEntryLeavesTheCallersEn
   EXPECT_EQ(current_after, inst);
   EXPECT_EQ(frames(ctx_), 0u);
   while (stack->count) ob_unset_curr_rtinst_and_return(ctx_);
+  ob_destroy_rtinst(ctx_, other);
   ob_destroy_rtinst(ctx_, inst);
 }
 
