@@ -165,7 +165,9 @@ OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, u
                                                uint16_t arg_count, OB_LOOP_CALL* call);
 /* Closes an opened call after its block ran: the frame popped, group and
  * instance restored. The answer of the run (RT_LOOP_*) is the code
- * ob_invoke_runtime_class answers for the same call. */
+ * ob_invoke_runtime_class answers for the same call. Only for a call whose
+ * ob_open_loop_call answered a block: the record of one that answered null
+ * holds nothing to close. */
 OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* call);
 /* The two as the execution loop of the same library calls them on every
  * call it runs in its own dispatch, their first arguments in registers

@@ -5,6 +5,7 @@
 #ifndef KV_RTINST_CALLS_H
 #define KV_RTINST_CALLS_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -23,6 +24,7 @@ inline OB_RTINST_ENTRY* entries_of(const SH_GRWBLK* s) { return static_cast<OB_R
 inline void fill(const obThis* ctx, OB_RTINST_ENTRY* e) {
   // Each word once, the slot's room cleared; the item's flags and type in
   // one word.
+  static_assert(offsetof(OT_DATA_NODE, type) == offsetof(OT_DATA_NODE, flags) + 2, "type word after the flags");
   constexpr uint32_t kNullAny = OB_NULL_ANY_FLAGS | uint32_t{OT_ANY} << 16;
   e->return_slot.item.value = 0;
   memcpy(&e->return_slot.item.flags, &kNullAny, sizeof kNullAny);
@@ -71,8 +73,8 @@ inline void clear(obThis* ctx) {
 // The newest entry off, when the caller made an entry (so that the stack
 // is there): the caller's instance and arguments current again, the call's
 // slot the last one, the caller's slot the return slot. A stack that has
-// lost its entries to pops it did not make (a failed entry's) is left
-// without any current.
+// lost its entries to pops it did not make (a host's unbalanced
+// ob_unset_curr_rtinst_and_return) is left without any current.
 inline void pop_made(obThis* ctx) {
   ctx->last_return_slot = ctx->return_slot;
   auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
