@@ -7,13 +7,15 @@
 // p-code text and run through the host interface in the real loop, and the
 // same programs as Lua and Python scripts. All three sides are timed the
 // same way: process CPU time around the program's loop only (os.clock in
-// Lua, time.process_time in Python, CLOCK_PROCESS_CPUTIME_ID here), with no
-// untimed warm-up run on any side.
+// Lua, time.process_time in Python, CLOCK_PROCESS_CPUTIME_ID here).
 //
 // The speed of a shared machine swings over seconds, so the sides run
-// interleaved in rounds: a round runs each side once (a peer in a process of
-// its own, its start-up outside the timed part), all on the processor the
-// round starts on, the side that goes first rotating from round to round.
+// interleaved in rounds: a round runs each side (a peer in a process of its
+// own, its start-up outside the timed part), all on the processor the round
+// starts on, the side that goes first rotating from round to round. In a
+// round each side runs the program at least twice and keeps its best time:
+// a peer's process is new in every round, while ours lives through all of
+// them, so no side's time is the first run of a cold process.
 // The ratio printed is the median of the rounds' ratios, each of two runs
 // made a moment apart, beside the ratio of the best times. A ratio is
 // printed only when the three results agree.
@@ -70,9 +72,9 @@ struct Program {
   // results; routine and body are then unused.
   const char* dispatched = nullptr;
   // A program whose run takes about a millisecond runs this many times in a
-  // round on every side, the round's time being the best of them: it is then
-  // not the one run that the scheduler left alone, and the ratio stops
-  // swinging by half.
+  // round on every side (every other twice), the round's time being the best
+  // of them: it is then not the one run that the scheduler left alone, and
+  // the ratio stops swinging by half.
   int repetition_factor = 1;
 };
 
@@ -494,9 +496,12 @@ double median(std::vector<double> v) {
 }
 double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+// The runs of the program in a round on every side.
+int runs_in_round(const Program& p) { return std::max(2, p.repetition_factor); }
+
 void report(const Program& p, int rounds, const Series (&series)[kSides]) {
   printf("%-14s n=%-9d p-code/iteration %d  rounds %d x %d run(s)\n", p.name, p.iterations, per_iteration(p), rounds,
-         p.repetition_factor);
+         runs_in_round(p));
   for (int side = 0; side < kSides; ++side) {
     const Series& s = series[side];
     if (s.ok())
@@ -551,8 +556,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: vm_loop_bench [rounds] | --only <n> [name]\n");
     return 1;
   }
-  printf("%d rounds of every program; a round runs ours, lua5.4 and python3 once each on one processor, the first "
-         "side rotating\n",
+  printf("%d rounds of every program; a round runs ours, lua5.4 and python3 (each at least twice, its best "
+         "kept) on one processor, the first side rotating\n",
          rounds);
   char dir[] = "/tmp/vmbench.XXXXXX";
   if (!mkdtemp(dir)) return 1;
@@ -560,7 +565,7 @@ int main(int argc, char** argv) {
     const std::string lua_path = std::string(dir) + "/" + p.name + ".lua";
     const std::string py_path = std::string(dir) + "/" + p.name + ".py";
     const std::string lua = lua_script(p), py = python_script(p);
-    const int times = p.repetition_factor;
+    const int times = runs_in_round(p);
     Series series[kSides];
     for (int r = 0; r < rounds && series[kOurs].error.empty(); ++r) {
       const SameProcessor pin;
