@@ -178,7 +178,8 @@ TEST(ObMgrInit, TerminateGivesBackTheBlocksOfAPoolThatOutlivesTheContext) {
   obThis* ctx = ob_mgr_init(nullptr, pool);
   ASSERT_NE(ctx, nullptr);
   ob_set_curr_rtinst_and_return(ctx, nullptr);
-  ASSERT_NE(ctx->rtinst_stack, nullptr);
+  const void* const made = ctx->rtinst_stack;  // a copy: the word lies unaligned in the record
+  ASSERT_NE(made, nullptr);
   ob_unset_curr_rtinst_and_return(ctx);
   ob_mgr_terminate(ctx);
   EXPECT_EQ(in_use(), before);
