@@ -243,9 +243,9 @@ __attribute__((noinline)) int32_t exec_without_target(obThis* ctx, OT_DATA_NODE*
 
 // rtRoutineExec of a call that its kept route does not take: its target
 // found again (by a class handle: the class found is the one called last
-// now) and its arguments prepared. Out of line with rtRoutineExec's own arguments, which
-// rtRoutineExec reads again where they lie on its stack: it keeps nothing
-// for it over the kept route's call.
+// now) and its arguments prepared. Out of line with rtRoutineExec's own
+// arguments, which rtRoutineExec reads again where they lie on its stack:
+// it keeps nothing for it over the kept route's call.
 __attribute__((noinline)) int32_t exec_unrouted(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
                                                 uint32_t external, OT_DATA_NODE* args, uint32_t nargs,
                                                 uint32_t routine_id, uint32_t kind, uint32_t match) {
