@@ -130,10 +130,11 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(struct OB_RUNTIME_CLASS* rc, obTh
  * and closed around it, with inst current (as ob_set_curr_rtinst_and_return
  * and ob_unset_curr_rtinst_and_return do it), whose running-instance
  * entry is the routine's: the routine returns into the level's return
- * slot. 1 with the
- * invoke's code; 0 with nothing done when the call needs the preparation. */
+ * slot. arg_count is the caller's count as it is: a route kept for that
+ * many arguments bounds it. 1 with the invoke's code; 0 with nothing done
+ * when the call needs the preparation. */
 OBEXPORT int OBAPI ob_invoke_kept_route(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
-                                        uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args, int matched,
+                                        uint16_t vtable_id, uint32_t arg_count, OT_DATA_NODE* args, int matched,
                                         int32_t* code);
 
 /* A call by slot whose code block the running execution loop carries out

@@ -98,7 +98,7 @@ inline const CallRoute* call_route_in(CallRouteTable& table, const OB_RUNTIME_CL
 // entry is known to be the call's (read first, as an argument, it costs
 // the calls from outside the loop a few instructions more).
 inline const CallRoute* call_route_find(obThis* ctx, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id,
-                                        uint16_t arg_count) {
+                                        uint32_t arg_count) {
   const CallRoute& route = call_route_entry(call_route_table(ctx), rc, vtable_id);
   if (route.rc != rc || route.vtable_id != vtable_id || route.arg_count != arg_count ||
       route.generation != obgroup::generation_now())

@@ -630,11 +630,15 @@ namespace {
 // Unwatched: nothing traced and no debug state on when the call starts, as
 // push_frame's.
 template <bool kUnwatched>
-int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtable_id, uint16_t arg_count,
+int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtable_id, uint32_t count,
                OT_DATA_NODE* args, int matched, int32_t* code) {
-  if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
-  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
-  if (!route || (matched && !route_takes_as_they_are(*route, args, arg_count))) return 0;
+  if (ctx->native_binding || (count && !args)) return 0;
+  // A route is kept for at most kRouteArgs arguments: its count stands for
+  // the bound of the host's count too.
+  const CallRoute* route = call_route_find(ctx, rc, vtable_id, count);
+  if (!route) return 0;
+  const uint16_t arg_count = route->arg_count;
+  if (matched && !route_takes_as_they_are(*route, args, arg_count)) return 0;
   OB_ROUTINE* script = route_script(*route);
   // Without memory for the call level's entry the call takes the whole
   // way, which fails it.
@@ -659,7 +663,7 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
 // inlined into it. A call that starts with nothing watched (the common
 // case) opens its frame without the tests of the trace and the debugger.
 OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
-                                                                 uint16_t vtable_id, uint16_t arg_count,
+                                                                 uint16_t vtable_id, uint32_t arg_count,
                                                                  OT_DATA_NODE* args, int matched, int32_t* code) {
   return ob_watched(ctx) ? kept_route<false>(rc, ctx, inst, vtable_id, arg_count, args, matched, code)
                          : kept_route<true>(rc, ctx, inst, vtable_id, arg_count, args, matched, code);

@@ -148,11 +148,9 @@ class ExternalEntry {
 // by slot only, so that none is found for it.
 bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t external, OT_DATA_NODE* args,
               uint32_t nargs, uint32_t match, int32_t* answer) {
-  if (nargs > 0xFFFFu) return false;
   ExternalEntry entry(ctx, external);
   int32_t code;
-  if (!ob_invoke_kept_route(target.rc, ctx, target.inst, slot, static_cast<uint16_t>(nargs), args,
-                            static_cast<int>(match), &code))
+  if (!ob_invoke_kept_route(target.rc, ctx, target.inst, slot, nargs, args, static_cast<int>(match), &code))
     return false;
   *answer = code < 0 || ctx->stop ? RT_EXEC_FAILED : RT_EXEC_RAN;
   return true;
