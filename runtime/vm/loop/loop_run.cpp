@@ -514,16 +514,17 @@ __attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* b
 
 }  // namespace
 
-// Run on every block that a call from outside the loop runs: the block's
-// entry and exit are inlined into it. Only a handler or a call can reach
-// code outside the machine that halts (rt_external_halt), and the inline
-// forms call neither: the fast copy runs without the guard until its first
-// handler or call, and a block that needs neither (a short event) never
-// sets it.
-extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
-                                                                              OB_PCODE_BLK* block) {
+namespace {
+
+// A block's run for a call from outside the loop whose frame, the newest,
+// is given: the block's entry and exit in line. Only a handler or a call
+// can reach code outside the machine that halts (rt_external_halt), and
+// the inline forms call neither: the fast copy runs without the guard
+// until its first handler or call, and a block that needs neither (a
+// short event) never sets it.
+inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
   using namespace loopcall;
-  const CallerState saved = enter_block(ctx, ob_call_stack_newest(ctx));
+  const CallerState saved = enter_block(ctx, frame);
   if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, saved);
     return RT_LOOP_ERROR_PENDING;
@@ -539,6 +540,19 @@ extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(ob
   const int32_t ran = debug ? run_guarded(ctx, block, true, &result, levels)
                             : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
   return leave_block(ctx, saved, ran);
+}
+
+}  // namespace
+
+extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
+                                                                              OB_PCODE_BLK* block) {
+  return run_block(ctx, ob_call_stack_newest(ctx), block);
+}
+
+// Run on every block of a script call opened outside the loop, which
+// knows the frame it pushed.
+__attribute__((flatten)) int32_t rt_run_frame_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
+  return run_block(ctx, frame, block);
 }
 
 extern "C" {
