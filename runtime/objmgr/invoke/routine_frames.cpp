@@ -582,7 +582,7 @@ namespace {
 template <bool kEntry = true>
 int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* returned, bool* has_return) {
   if (code != OB_S_OK) return code;
-  code = rt_run_frame_block(ctx, run->frame, ctx->current_routine->code);
+  code = rt_run_frame_block(ctx, run->frame, run->frame->routine->code);
   *has_return = kEntry ? invoke_close_script(ctx, run, returned) : close_script<false>(ctx, run, returned);
   return code;
 }

@@ -522,8 +522,11 @@ namespace {
 // the inline forms call neither: the fast copy runs without the guard
 // until its first handler or call, and a block that needs neither (a
 // short event) never sets it.
+// Framed: the frame is there (a call's), else it may be null.
+template <bool kFramed>
 inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
   using namespace loopcall;
+  if (kFramed && !frame) __builtin_unreachable();
   const CallerState saved = enter_block(ctx, frame);
   if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, saved);
@@ -546,13 +549,13 @@ inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BL
 
 extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
                                                                               OB_PCODE_BLK* block) {
-  return run_block(ctx, ob_call_stack_newest(ctx), block);
+  return run_block<false>(ctx, ob_call_stack_newest(ctx), block);
 }
 
 // Run on every block of a script call opened outside the loop, which
 // knows the frame it pushed.
 __attribute__((flatten)) int32_t rt_run_frame_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
-  return run_block(ctx, frame, block);
+  return run_block<true>(ctx, frame, block);
 }
 
 extern "C" {
