@@ -788,6 +788,29 @@ TEST_F(InvokeTest, KeptRouteCallsFromOutsideTraceOnlyWhenTheTraceIsOn) {
   }
 }
 
+// The host's argument count reaches the kept route whole: a count whose
+// low half is the route's count is not the route's, and the call is left
+// to the preparation with nothing done.
+TEST_F(InvokeTest, KeptRouteTakesOnlyItsOwnArgumentCount) {
+  const uint16_t slot = event("ue_kept", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  set_code(slot, words(push_local(0), return_top()));
+  OT_DATA_NODE result{};
+  ASSERT_EQ(call_event(slot, {longv(1)}, &result), 0);  // keeps the route
+  std::vector<OT_DATA_NODE> args(0x10001u, longv(5));
+  const struct {
+    uint32_t count;
+    int taken;
+  } cases[] = {{1, 1}, {0x10001u, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    int32_t code = -1;
+    EXPECT_EQ(ob_invoke_kept_route(runtime(), ctx_, nullptr, slot, c.count, args.data(), 0, &code), c.taken);
+    EXPECT_EQ(code, c.taken ? RT_LOOP_DONE : -1);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+  }
+}
+
 // Runs of native_done, for the tests that must see that a native routine
 // did not run.
 int g_native_runs = 0;
