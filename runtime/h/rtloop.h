@@ -153,20 +153,6 @@ extern "C" {
  * are as before afterwards. */
 OBEXPORT int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* def, OB_PCODE_BLK* block);
 
-#ifdef __cplusplus
-}
-#endif
-
-#ifdef __cplusplus
-/* rt_run_pcode_block of the block of the frame that the caller has just
- * pushed, the newest, given: inside the runtime library. */
-int32_t rt_run_frame_block(obThis* ctx, const struct OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block);
-#endif
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 /* The debugger's check before each instruction of the debug copy (1 go on,
  * 0 stop; it may set the next-instruction override), called while
  * debugging is on or watchpoints exist and the block has line entries.
@@ -211,6 +197,10 @@ OBEXPORT int32_t OBAPI rt_set_pcode_to_line(obThis* ctx, int32_t line);
 
 #ifdef __cplusplus
 }
+
+/* rt_run_pcode_block of the block of a frame that the caller has just
+ * pushed, the newest, given: inside the runtime library. */
+int32_t rt_run_frame_block(obThis* ctx, const struct OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block);
 #endif
 
 #endif

@@ -516,13 +516,13 @@ __attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* b
 
 namespace {
 
-// A block's run for a call from outside the loop whose frame, the newest,
-// is given: the block's entry and exit in line. Only a handler or a call
-// can reach code outside the machine that halts (rt_external_halt), and
-// the inline forms call neither: the fast copy runs without the guard
-// until its first handler or call, and a block that needs neither (a
-// short event) never sets it.
-// Framed: the frame is there (a call's), else it may be null.
+// A block's run from outside the loop, frame the newest on the call stack
+// (null when there is none; Framed: a call's, which is there), with the
+// block's entry and exit in line. Only a handler or a call can reach code
+// outside the machine that halts (rt_external_halt), and the inline forms
+// call neither: the fast copy runs without the guard until its first
+// handler or call, and a block that needs neither (a short event) never
+// sets it.
 template <bool kFramed>
 inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
   using namespace loopcall;
