@@ -172,9 +172,13 @@ struct Level {
 
 // The calls one run of the loop has open, innermost last. A call nested
 // deeper takes the handler's way, which runs its block in a loop of its own.
+// The innermost `lazy` of them are lazy (ob_loop_call_open): before the run
+// leaves its inline forms for a handler, which may read the records they
+// skipped, they are made real (make_real in loop_run.cpp).
 constexpr uint32_t kLevels = 16;
 struct Levels {
   uint32_t count = 0;
+  uint32_t lazy = 0;
   Level at[kLevels];
   // The run's guard is set (rt_push_loop_guard): until then the fast copy
   // sets it before a handler or a call and goes on under it.
