@@ -197,7 +197,7 @@ TEST_F(LoopLevels, AnErrorTwoCallsDeepReportsAndUnwindsAsTheWholeWay) {
     reported.push_back(record->routine ? record->routine : "(none)");
     rt_free_error_struct(ctx, record);
   };
-  void* const slot_before = ctx_->return_slot;
+  const void* const slot_before = ctx_->return_slot;
   const auto* entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
   const uint32_t entries_before = entries ? entries->count : 0;
   for (int run_no = 0; run_no < 2; ++run_no) {
@@ -211,7 +211,8 @@ TEST_F(LoopLevels, AnErrorTwoCallsDeepReportsAndUnwindsAsTheWholeWay) {
     EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
     EXPECT_EQ(+ctx_->call_depth, 0u);
     EXPECT_EQ(+ctx_->current_routine, nullptr);
-    EXPECT_EQ(ctx_->return_slot, slot_before);
+    const void* const slot_after = ctx_->return_slot;  // copied: it lies unaligned in the session's record
+    EXPECT_EQ(slot_after, slot_before);
     entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
     EXPECT_EQ(entries ? entries->count : 0, entries_before);
     EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);

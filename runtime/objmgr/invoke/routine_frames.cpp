@@ -522,7 +522,6 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
   // instance (every call in the loop) is then told from the words read
   // already, without reading them again.
   const CallerState caller = current_state(ctx);
-  run->lazy = kLazy;
   if (kLazy) {
     run->holder = 0;
     run->caller_slot = ctx->return_slot;
@@ -743,6 +742,7 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
   if ((lazy ? open_routed<true, kUnwatched, true>(ctx, *route, script, rc, inst, args, arg_count, run, pending)
             : open_routed<true, kUnwatched>(ctx, *route, script, rc, inst, args, arg_count, run)) != OB_S_OK)
     return nullptr;
+  run->lazy = lazy;
   // A routed call opens the route's routine record, which is then current.
   return ctx->current_routine->code;
 }

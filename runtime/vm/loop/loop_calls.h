@@ -172,18 +172,20 @@ struct Level {
 
 // The calls one run of the loop has open, innermost last. A call nested
 // deeper takes the handler's way, which runs its block in a loop of its own.
-// The innermost `lazy` of them are lazy (ob_loop_call_open): before the run
-// leaves its inline forms for a handler, which may read the records they
-// skipped, they are made real (make_real in loop_run.cpp).
 constexpr uint32_t kLevels = 16;
 struct Levels {
   uint32_t count = 0;
-  uint32_t lazy = 0;
-  Level at[kLevels];
   // The run's guard is set (rt_push_loop_guard): until then the fast copy
   // sets it before a handler or a call and goes on under it.
   bool guarded = false;
+  // The innermost `lazy` levels are lazy (ob_loop_call_open): before the
+  // run leaves its inline forms for a handler, which may read the records
+  // they skipped, they are made real (make_real in loop_run.cpp). A byte
+  // beside the guard's, so that a run's start clears both in one store.
+  uint8_t lazy = 0;
+  Level at[kLevels];
 };
+static_assert(kLevels <= 0xFF, "the lazy levels counted in a byte");
 
 }  // namespace loopcall
 #pragma GCC visibility pop
