@@ -10,10 +10,12 @@
 #include "obref.h"
 #include "rterror.h"
 #include "rtexec.h"
+#include "rtrunctl.h"
 #include "rtthread.h"
 #include "shgrwblk.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -258,6 +260,48 @@ TEST_F(LoopLevels, CallsWhoseLocalsHoldTextReleaseItOnce) {
   }
   EXPECT_EQ(bytes[2], bytes[1]);
   EXPECT_EQ(bytes[3], bytes[1]);
+}
+
+// A halt that another thread asks for while a call two deep spins in a
+// loop of backward jumps, with no handler between: the run stops, and
+// every call closes and gives back what it took, as when the calls take
+// the whole way (the first run, which keeps the routes).
+TEST_F(LoopLevels, AHaltAskedForTwoCallsDeepClosesEveryCall) {
+  nest(words(std::vector<uint16_t>{SM_JUMP, 0}));
+  const OB_PCODE_BLK* const spinning = record(inner_)->code;
+  const void* const slot_before = ctx_->return_slot;
+  const auto* entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
+  const uint32_t entries_before = entries ? entries->count : 0;
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    SCOPED_TRACE(run_no);
+    const DWORD bytes_before = bytes_in_use();
+    // Asked for once inner runs.
+    std::thread halter([this, spinning] {
+      for (;;) {
+        const OB_ROUTINE* running = __atomic_load_n(&ctx_->current_routine, __ATOMIC_ACQUIRE);
+        if (running && running->code == spinning) break;
+        std::this_thread::yield();
+      }
+      rt_request_halt(ctx_);
+    });
+    run(outer_);
+    halter.join();
+    EXPECT_NE(+ctx_->halted, 0);
+    EXPECT_EQ(+ctx_->halt_request, 0);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    EXPECT_EQ(+ctx_->current_routine, nullptr);
+    const void* const slot_after = ctx_->return_slot;
+    EXPECT_EQ(slot_after, slot_before);
+    entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
+    EXPECT_EQ(entries ? entries->count : 0, entries_before);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+    if (run_no) {
+      EXPECT_EQ(bytes_in_use(), bytes_before);
+    }
+    ctx_->stop = 0;
+    ctx_->halted = 0;
+  }
 }
 
 }  // namespace
