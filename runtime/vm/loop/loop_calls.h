@@ -1,10 +1,11 @@
 // A code block's run between the caller's state saved and given back, and
 // the calls between compiled routines that the fast copy of the loop
 // carries out in its own dispatch: the callee's frame is opened as the
-// invoke path opens it, a run of the fast copy nested in the caller's runs
-// the callee's block, and when that block returns or stops the frame is
-// closed and the caller's block goes on, without a guard or a setjmp of the
-// callee's own.
+// invoke path opens it (or lazily, its records for the readers beside the
+// loop written only before a handler runs), a run of the fast copy nested
+// in the caller's runs the callee's block, and when that block returns or
+// stops the frame is closed and the caller's block goes on, without a
+// guard or a setjmp of the callee's own.
 #pragma once
 
 #include <stddef.h>

@@ -195,10 +195,11 @@ inline Opened ended(const obThis* ctx, int32_t answer, bool in_scope) {
 // copy: then its level is opened on top of levels, lazily when it can be
 // (a call that cannot be with lazy levels open makes them real first), a
 // nested run of the fast copy runs the callee's block and the level is
-// closed again, or the call ends before its block runs. The caller's scope (its routine's locals and
-// constant pool) stays as it was when the call closed with the caller's
-// routine current again under the group generation of the call: only a
-// group loaded anew moves a routine's tables.
+// closed again, or the call ends before its block runs. The caller's scope
+// (its routine's locals and constant pool) stays as it was when the call
+// closed with the caller's routine current again under the group
+// generation of the call: only a group loaded anew moves a routine's
+// tables.
 __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16_t* instruction, loopcall::Levels& levels,
                                                        OT_STACK_NODE* caller_result) {
   using namespace loopcall;
