@@ -14,6 +14,9 @@
 #include "rtthread.h"
 #include "shgrwblk.h"
 
+#include <math.h>
+#include <string.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -302,6 +305,52 @@ TEST_F(LoopLevels, AHaltAskedForTwoCallsDeepClosesEveryCall) {
     ctx_->stop = 0;
     ctx_->halted = 0;
   }
+}
+
+// The routine an error is reported in, as the host's error hook gets it;
+// the run goes on.
+std::vector<std::string> g_reported;
+void OBAPI record_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action) {
+  g_reported.push_back(record && record->routine ? record->routine : "(none)");
+  *show = 0;
+  *action = 1;
+}
+
+// A real beyond the range of reals handed back two calls deep is an
+// overflow, reported in the routine that takes it, as when the calls take
+// the whole way (the first run).
+TEST_F(LoopLevels, AnOverflowHandedBackTwoCallsDeepIsReportedWhereTheWholeWayReportsIt) {
+  const uint16_t outer = event("ue_outer", "long", {{"real", "ar_o", OB_PASS_VALUE}});
+  const uint16_t middle = event("ue_middle", "long", {{"real", "ar_m", OB_PASS_VALUE}});
+  const uint16_t inner = event("ue_inner", "real", {{"real", "ar_i", OB_PASS_VALUE}});
+  script(outer, {OT_REAL});
+  script(middle, {OT_REAL});
+  script(inner, {OT_REAL});
+  const std::vector<uint16_t> call_middle = words(push_local(0), call_op(middle, 1), pop_call(1));
+  set_code(outer, words(call_middle, call_middle, push_long(1), return_top()));
+  set_code(middle, words(push_local(0), call_op(inner, 1), pop_call(1), push_long(2), return_top()));
+  set_code(inner, words(push_local(0), return_top()));
+  const float infinite = INFINITY;
+  uint32_t bits;
+  memcpy(&bits, &infinite, sizeof bits);
+  // A session that runs an application offers its errors to the hook.
+  const int32_t mode = ctx_->run_mode;
+  ctx_->run_mode = OB_MODE_EXECUTABLE;
+  ctx_->error_hook = reinterpret_cast<void*>(&record_error);
+  std::vector<std::string> reported[2];
+  for (std::vector<std::string>& seen : reported) {
+    g_reported.clear();
+    run(outer, {OT_DATA_NODE{bits, OT_WITH_STYLE(0, OT_STYLE_U32), OT_REAL}});
+    seen = g_reported;
+    ctx_->stop = 0;
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+  }
+  ctx_->error_hook = nullptr;
+  ctx_->run_mode = mode;
+  // The overflow, then the failed call of middle in outer.
+  EXPECT_EQ(reported[0], (std::vector<std::string>{"ue_middle", "ue_outer"}));
+  EXPECT_EQ(reported[1], reported[0]);
 }
 
 }  // namespace

@@ -105,28 +105,32 @@ int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels, c
 int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug, OT_STACK_NODE* result,
                     loopcall::Levels& levels);
 
+// Every lazy level of levels made real, outermost first: what a handler,
+// or the release of a closing call's locals, may read is then there.
+__attribute__((noinline)) void make_real(obThis* ctx, loopcall::Levels& levels) {
+  for (uint32_t i = levels.count - levels.lazy; i != levels.count; ++i) ob_loop_call_make_real(ctx, &levels.at[i].call);
+  levels.lazy = 0;
+}
+
 // The return value of the call that ended last moved into the caller's
 // call-result node. Its common case, a value that the call set and that is
 // no real (which may have overflowed), is done here as ot_take_call_result
 // does it: the node takes the slot whole, a value in the slot's own room
-// into the node's room.
-int32_t take_result(obThis* ctx, OT_STACK_NODE* result) {
+// into the node's room. A real's overflow raises an error, whose report
+// reads the levels: they are made real first.
+int32_t take_result(obThis* ctx, loopcall::Levels& levels, OT_STACK_NODE* result) {
   auto* slot = static_cast<OT_STACK_NODE*>(ctx->last_return_slot);
   RT_VM_STATE* state = rt_vm_state(ctx);
-  if (!slot || !state->return_set || slot->item.type == OT_REAL) return ot_take_call_result(ctx, result);
+  if (!slot || !state->return_set || slot->item.type == OT_REAL) {
+    if (slot && slot->item.type == OT_REAL && levels.lazy) make_real(ctx, levels);
+    return ot_take_call_result(ctx, result);
+  }
   *result = *slot;
   if (slot->item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slot->room)))
     result->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result->room));
   state->return_set = 0;
   slot->item.value = 0;
   return 1;
-}
-
-// Every lazy level of levels made real, outermost first: what a handler,
-// or the release of a closing call's locals, may read is then there.
-__attribute__((noinline)) void make_real(obThis* ctx, loopcall::Levels& levels) {
-  for (uint32_t i = levels.count - levels.lazy; i != levels.count; ++i) ob_loop_call_make_real(ctx, &levels.at[i].call);
-  levels.lazy = 0;
 }
 
 // The level's call closed: a lazy one closes as such unless its locals hold
@@ -151,7 +155,7 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& lev
   close_call(ctx, levels, level);
   levels.count--;
   int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
-  if (ok == 1) ok = take_result(ctx, level.caller_result);
+  if (ok == 1) ok = take_result(ctx, levels, level.caller_result);
   return ok;
 }
 
