@@ -106,7 +106,8 @@ int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug, OT_STACK
                     loopcall::Levels& levels);
 
 // Every lazy level of levels made real, outermost first: what a handler,
-// or the release of a closing call's locals, may read is then there.
+// an error's report or the release of a closing call's locals may read is
+// then there.
 __attribute__((noinline)) void make_real(obThis* ctx, loopcall::Levels& levels) {
   for (uint32_t i = levels.count - levels.lazy; i != levels.count; ++i) ob_loop_call_make_real(ctx, &levels.at[i].call);
   levels.lazy = 0;
