@@ -98,19 +98,50 @@ class LoopLevels : public InvokeTest {
   // second middle call runs in outer's loop and its inner call in the same
   // loop, nested.
   void nest(const std::vector<uint16_t>& body) {
-    outer_ = event("ue_outer", "long");
-    middle_ = event("ue_middle", "long", {{"long", "al_m", OB_PASS_VALUE}});
-    inner_ = event("ue_inner", "long", {{"long", "al_i", OB_PASS_VALUE}});
-    script(outer_, {});
-    script(middle_, {OT_LONG});
-    script(inner_, {OT_LONG});
+    declare("long", OT_LONG, "long", false);
     const std::vector<uint16_t> call_middle = words(push_long(5), call_op(middle_, 1), pop_call(1));
     set_code(outer_, words(call_middle, call_middle, push_long(1), return_top()));
     set_code(middle_, words(push_local(0), call_op(inner_, 1), pop_call(1), push_long(2), return_top()));
     set_code(inner_, body);
   }
+  // ue_outer, ue_middle and ue_inner, answering a long (inner: inner_type),
+  // with a local each that takes their one parameter by value, of the type
+  // (outer's only when it takes one).
+  void declare(const char* type, uint16_t ot, const char* inner_type, bool outer_takes_one) {
+    const Param param{type, "a_p", OB_PASS_VALUE};
+    outer_ = outer_takes_one ? event("ue_outer", "long", {param}) : event("ue_outer", "long");
+    middle_ = event("ue_middle", "long", {param});
+    inner_ = event("ue_inner", inner_type, {param});
+    script(outer_, outer_takes_one ? std::vector<uint16_t>{ot} : std::vector<uint16_t>{});
+    script(middle_, {ot});
+    script(inner_, {ot});
+  }
   static std::vector<uint16_t> pop_call(uint16_t n) { return {SM_POP_N_TIMES, n}; }
+  uint32_t entry_count() const {
+    const auto* entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
+    return entries ? entries->count : 0;
+  }
+  // The session's return slot and running-instance entries outside every
+  // call, before the runs.
+  void note_outside() {
+    slot_outside_ = ctx_->return_slot;
+    entries_outside_ = entry_count();
+  }
+  // No call is open any more: no frame, call depth, running routine or
+  // expression-stack node is left, and the return slot and the entries are
+  // those outside every call.
+  void expect_no_call_open() {
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    EXPECT_EQ(+ctx_->current_routine, nullptr);
+    const void* const slot = ctx_->return_slot;  // copied: it lies unaligned in the session's record
+    EXPECT_EQ(slot, slot_outside_);
+    EXPECT_EQ(entry_count(), entries_outside_);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  }
   uint16_t outer_ = 0, middle_ = 0, inner_ = 0;
+  const void* slot_outside_ = nullptr;
+  uint32_t entries_outside_ = 0;
 };
 
 // A handler two calls deep sees the frames, the running-instance entries,
@@ -202,9 +233,7 @@ TEST_F(LoopLevels, AnErrorTwoCallsDeepReportsAndUnwindsAsTheWholeWay) {
     reported.push_back(record->routine ? record->routine : "(none)");
     rt_free_error_struct(ctx, record);
   };
-  const void* const slot_before = ctx_->return_slot;
-  const auto* entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
-  const uint32_t entries_before = entries ? entries->count : 0;
+  note_outside();
   for (int run_no = 0; run_no < 2; ++run_no) {
     SCOPED_TRACE(run_no);
     probes_.clear();
@@ -213,14 +242,7 @@ TEST_F(LoopLevels, AnErrorTwoCallsDeepReportsAndUnwindsAsTheWholeWay) {
     run(outer_);
     EXPECT_EQ(probes_.size(), 1u) << "outer went on after the error";
     EXPECT_NE(+ctx_->rt_error_id, 0);
-    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
-    EXPECT_EQ(+ctx_->call_depth, 0u);
-    EXPECT_EQ(+ctx_->current_routine, nullptr);
-    const void* const slot_after = ctx_->return_slot;  // copied: it lies unaligned in the session's record
-    EXPECT_EQ(slot_after, slot_before);
-    entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
-    EXPECT_EQ(entries ? entries->count : 0, entries_before);
-    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+    expect_no_call_open();
     if (run_no) {
       EXPECT_EQ(bytes_in_use(), bytes_before);
     }
@@ -235,27 +257,22 @@ TEST_F(LoopLevels, AnErrorTwoCallsDeepReportsAndUnwindsAsTheWholeWay) {
 // nothing but inline forms in their blocks: the text is released once,
 // each time, and each call hands back its value.
 TEST_F(LoopLevels, CallsWhoseLocalsHoldTextReleaseItOnce) {
-  const uint16_t outer = event("ue_outer", "long", {{"string", "as_o", OB_PASS_VALUE}});
-  const uint16_t middle = event("ue_middle", "long", {{"string", "as_m", OB_PASS_VALUE}});
-  const uint16_t inner = event("ue_inner", "long", {{"string", "as_i", OB_PASS_VALUE}});
-  script(outer, {OT_STRING});
-  script(middle, {OT_STRING});
-  script(inner, {OT_STRING});
+  declare("string", OT_STRING, "long", true);
   const std::vector<uint16_t> take{SM_POP_N_TIMES, 1};
   const std::vector<uint16_t> add{SM_ADD_LONG};
   // outer answers middle(s) + middle(s) + middle(s), middle answers
   // inner(s) + 10, inner answers 1.
-  const std::vector<uint16_t> call_middle = words(push_local(0), call_op(middle, 1), take);
-  set_code(outer, words(call_middle, call_middle, add, call_middle, add, return_top()));
-  set_code(middle, words(push_local(0), call_op(inner, 1), take, push_long(10), add, return_top()));
-  set_code(inner, words(push_long(1), return_top()));
+  const std::vector<uint16_t> call_middle = words(push_local(0), call_op(middle_, 1), take);
+  set_code(outer_, words(call_middle, call_middle, add, call_middle, add, return_top()));
+  set_code(middle_, words(push_local(0), call_op(inner_, 1), take, push_long(10), add, return_top()));
+  set_code(inner_, words(push_long(1), return_top()));
   // A block released twice would lower the pool's bytes, one kept would
   // raise them; the first run keeps the routes and makes the session's
   // stores.
   std::vector<DWORD> bytes;
   for (int run_no = 0; run_no < 4; ++run_no) {
     SCOPED_TRACE(run_no);
-    ASSERT_EQ(run(outer, {stringv("a text the calls copy")}), RT_EXEC_RAN);
+    ASSERT_EQ(run(outer_, {stringv("a text the calls copy")}), RT_EXEC_RAN);
     EXPECT_EQ(result(), 33);
     EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
     EXPECT_EQ(+ctx_->call_depth, 0u);
@@ -272,9 +289,7 @@ TEST_F(LoopLevels, CallsWhoseLocalsHoldTextReleaseItOnce) {
 TEST_F(LoopLevels, AHaltAskedForTwoCallsDeepClosesEveryCall) {
   nest(words(std::vector<uint16_t>{SM_JUMP, 0}));
   const OB_PCODE_BLK* const spinning = record(inner_)->code;
-  const void* const slot_before = ctx_->return_slot;
-  const auto* entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
-  const uint32_t entries_before = entries ? entries->count : 0;
+  note_outside();
   for (int run_no = 0; run_no < 3; ++run_no) {
     SCOPED_TRACE(run_no);
     const DWORD bytes_before = bytes_in_use();
@@ -291,14 +306,7 @@ TEST_F(LoopLevels, AHaltAskedForTwoCallsDeepClosesEveryCall) {
     halter.join();
     EXPECT_NE(+ctx_->halted, 0);
     EXPECT_EQ(+ctx_->halt_request, 0);
-    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
-    EXPECT_EQ(+ctx_->call_depth, 0u);
-    EXPECT_EQ(+ctx_->current_routine, nullptr);
-    const void* const slot_after = ctx_->return_slot;
-    EXPECT_EQ(slot_after, slot_before);
-    entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
-    EXPECT_EQ(entries ? entries->count : 0, entries_before);
-    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+    expect_no_call_open();
     if (run_no) {
       EXPECT_EQ(bytes_in_use(), bytes_before);
     }
@@ -320,16 +328,11 @@ void OBAPI record_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action)
 // overflow, reported in the routine that takes it, as when the calls take
 // the whole way (the first run).
 TEST_F(LoopLevels, AnOverflowHandedBackTwoCallsDeepIsReportedWhereTheWholeWayReportsIt) {
-  const uint16_t outer = event("ue_outer", "long", {{"real", "ar_o", OB_PASS_VALUE}});
-  const uint16_t middle = event("ue_middle", "long", {{"real", "ar_m", OB_PASS_VALUE}});
-  const uint16_t inner = event("ue_inner", "real", {{"real", "ar_i", OB_PASS_VALUE}});
-  script(outer, {OT_REAL});
-  script(middle, {OT_REAL});
-  script(inner, {OT_REAL});
-  const std::vector<uint16_t> call_middle = words(push_local(0), call_op(middle, 1), pop_call(1));
-  set_code(outer, words(call_middle, call_middle, push_long(1), return_top()));
-  set_code(middle, words(push_local(0), call_op(inner, 1), pop_call(1), push_long(2), return_top()));
-  set_code(inner, words(push_local(0), return_top()));
+  declare("real", OT_REAL, "real", true);
+  const std::vector<uint16_t> call_middle = words(push_local(0), call_op(middle_, 1), pop_call(1));
+  set_code(outer_, words(call_middle, call_middle, push_long(1), return_top()));
+  set_code(middle_, words(push_local(0), call_op(inner_, 1), pop_call(1), push_long(2), return_top()));
+  set_code(inner_, words(push_local(0), return_top()));
   const float infinite = INFINITY;
   uint32_t bits;
   memcpy(&bits, &infinite, sizeof bits);
@@ -337,14 +340,14 @@ TEST_F(LoopLevels, AnOverflowHandedBackTwoCallsDeepIsReportedWhereTheWholeWayRep
   const int32_t mode = ctx_->run_mode;
   ctx_->run_mode = OB_MODE_EXECUTABLE;
   ctx_->error_hook = reinterpret_cast<void*>(&record_error);
+  note_outside();
   std::vector<std::string> reported[2];
   for (std::vector<std::string>& seen : reported) {
     g_reported.clear();
-    run(outer, {OT_DATA_NODE{bits, OT_WITH_STYLE(0, OT_STYLE_U32), OT_REAL}});
+    run(outer_, {OT_DATA_NODE{bits, OT_WITH_STYLE(0, OT_STYLE_U32), OT_REAL}});
     seen = g_reported;
     ctx_->stop = 0;
-    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
-    EXPECT_EQ(+ctx_->call_depth, 0u);
+    expect_no_call_open();
   }
   ctx_->error_hook = nullptr;
   ctx_->run_mode = mode;
