@@ -17,6 +17,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,10 +84,12 @@ class LoopLevels : public InvokeTest {
     rt_add_task(nullptr);
     InvokeTest::TearDown();
   }
-  // The slot's event run from outside, as a host runs it.
-  int32_t run(uint16_t slot, std::vector<OT_DATA_NODE> args = {}) {
-    return rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, args.empty() ? nullptr : args.data(),
-                         static_cast<uint16_t>(args.size()), slot, RT_KIND_EVENT, 1);
+  // The slot's event run from outside, as a host runs it, for the object
+  // when given (else for the class).
+  int32_t run(uint16_t slot, std::vector<OT_DATA_NODE> args = {}, OB_OBJECT* object = nullptr) {
+    return rtRoutineExec(ctx_, cls_, object, object ? RT_MODE_CLASS_OBJECT : RT_MODE_CLASS, 1,
+                         args.empty() ? nullptr : args.data(), static_cast<uint16_t>(args.size()), slot,
+                         RT_KIND_EVENT, 1);
   }
   int32_t result() {
     const OT_STACK_NODE* node = rtReturnValGet(ctx_);
@@ -146,12 +149,15 @@ class LoopLevels : public InvokeTest {
 
 // A handler two calls deep sees the frames, the running-instance entries,
 // the call depth and the current instance, routine and return slot that
-// the calls taking the whole way left for it.
+// the calls taking the whole way left for it. The calls run for an object,
+// whose address the entries and the frames' state words hold.
 TEST_F(LoopLevels, AHandlerTwoCallsDeepSeesTheRecordsOfTheWholeWay) {
   nest(words(probe_op(), push_long(3), return_top()));
   std::vector<Records> seen;
   probe_hook_ = [&](obThis* ctx) { seen.push_back(records_of(ctx)); };
-  ASSERT_EQ(run(outer_), RT_EXEC_RAN);
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(run(outer_, {}, object), RT_EXEC_RAN);
   EXPECT_EQ(result(), 1);
   ASSERT_EQ(seen.size(), 2u);
   const Records& whole_way = seen[0];
@@ -175,6 +181,8 @@ TEST_F(LoopLevels, AHandlerTwoCallsDeepSeesTheRecordsOfTheWholeWay) {
   EXPECT_TRUE(in_loop.entries == whole_way.entries) << in_loop.entries.size() << " entries";
   EXPECT_EQ(in_loop.slot_is_newest_entrys, true);
   EXPECT_EQ(in_loop.routine_is_newest_frames, true);
+  EXPECT_EQ(in_loop.instance, object);
+  EXPECT_EQ(in_loop.frames[2].state1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)));
   EXPECT_EQ(in_loop.instance, whole_way.instance);
   EXPECT_EQ(in_loop.args, whole_way.args);
   EXPECT_EQ(in_loop.arg_count, whole_way.arg_count);
@@ -293,17 +301,21 @@ TEST_F(LoopLevels, AHaltAskedForTwoCallsDeepClosesEveryCall) {
   for (int run_no = 0; run_no < 3; ++run_no) {
     SCOPED_TRACE(run_no);
     const DWORD bytes_before = bytes_in_use();
-    // Asked for once inner runs.
-    std::thread halter([this, spinning] {
-      for (;;) {
+    // Asked for once inner runs; a run that never reaches inner is halted
+    // after a while all the same, and fails the test.
+    bool reached = false;
+    std::thread halter([this, spinning, &reached] {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!reached && std::chrono::steady_clock::now() < give_up) {
         const OB_ROUTINE* running = __atomic_load_n(&ctx_->current_routine, __ATOMIC_ACQUIRE);
-        if (running && running->code == spinning) break;
+        reached = running && running->code == spinning;
         std::this_thread::yield();
       }
       rt_request_halt(ctx_);
     });
     run(outer_);
     halter.join();
+    EXPECT_TRUE(reached) << "inner never ran";
     EXPECT_NE(+ctx_->halted, 0);
     EXPECT_EQ(+ctx_->halt_request, 0);
     expect_no_call_open();
@@ -312,6 +324,55 @@ TEST_F(LoopLevels, AHaltAskedForTwoCallsDeepClosesEveryCall) {
     }
     ctx_->stop = 0;
     ctx_->halted = 0;
+  }
+}
+
+// A recursion deeper than the loop's levels: a call past the deepest level
+// takes the handler's way, which makes the lazy levels real first, and its
+// block's run opens levels of its own. A handler at the bottom sees every
+// frame and entry, for the object, as the first run (whose calls take the
+// whole way) saw them.
+TEST_F(LoopLevels, ARecursionDeeperThanTheLevelsSeesTheRecordsOfTheWholeWay) {
+  const uint16_t f = event("ue_f", "long", {{"long", "al_n", OB_PASS_VALUE}});
+  script(f, {OT_LONG});
+  // f(n): n > 0 ? f(n - 1) + 1 : (probe; 0), the probe at byte 58.
+  set_code(f, words(push_local(0), push_long(0), std::vector<uint16_t>{SM_GT_LONG},
+                    std::vector<uint16_t>{SM_JUMPFALSE, 58}, push_local(0), push_long(1),
+                    std::vector<uint16_t>{SM_SUB_LONG}, call_op(f, 1), pop_call(1), push_long(1),
+                    std::vector<uint16_t>{SM_ADD_LONG}, return_top(), probe_op(), push_long(0), return_top()));
+  const int32_t depth = 40;
+  std::vector<Records> seen;
+  probe_hook_ = [&](obThis* ctx) { seen.push_back(records_of(ctx)); };
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  note_outside();
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    SCOPED_TRACE(run_no);
+    ASSERT_EQ(run(f, {longv(depth)}, object), RT_EXEC_RAN);
+    EXPECT_EQ(result(), depth);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  for (size_t k = 0; k < seen.size(); ++k) {
+    SCOPED_TRACE(k);
+    const Records& r = seen[k];
+    ASSERT_EQ(r.frames.size(), depth + 1u);
+    EXPECT_EQ(r.depth, depth + 1u);
+    EXPECT_TRUE(r.slot_is_newest_entrys);
+    EXPECT_TRUE(r.routine_is_newest_frames);
+    for (size_t i = 1; i < r.frames.size(); ++i) {
+      EXPECT_EQ(r.frames[i].caller_pc, 40u) << "frame " << i;
+      EXPECT_EQ(r.frames[i].caller_code, record(f)->code) << "frame " << i;
+      EXPECT_EQ(r.frames[i].state1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object))) << "frame " << i;
+      EXPECT_EQ(r.frames[i].state2, 0u) << "frame " << i;
+    }
+    EXPECT_TRUE(r.frames == seen[0].frames);
+    // The first run's host call takes the whole way, with an entry more
+    // than the kept route's.
+    if (k > 1) {
+      EXPECT_TRUE(r.entries == seen[1].entries);
+    }
   }
 }
 
