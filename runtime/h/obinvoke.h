@@ -150,7 +150,11 @@ typedef struct OB_LOOP_CALL {
   uint16_t arg_count;
   uint8_t group_pushed;      /* it took a group-stack entry */
   uint8_t closing;           /* the application object's close event of a halted session */
+  uint8_t lazy;              /* opened lazily: its running-instance entry, the frame's place on the call
+                                stack and the call depth are not made yet (ob_loop_call_make_real) */
   const struct OB_ROUTINE_FRAME* frame; /* the call's frame, the newest while the call is open */
+  void* caller_slot;         /* a lazy call's caller's return slot */
+  struct OB_ROUTINE* caller_routine; /* a lazy call's caller's routine instance */
 } OB_LOOP_CALL;
 
 /* Opens a call by slot of the current instance's routine, of the runtime
@@ -176,9 +180,33 @@ OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* call);
  * and no debug state is on, and this opening neither traces the frame's
  * push nor records the caller's line). */
 #define OB_LOOP_CALL_REGS __attribute__((regparm(3)))
-OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
-                                                  uint16_t arg_count, OB_LOOP_CALL* call);
 void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
+/* The loop's opening may be lazy: the loop opens a call so only while none
+ * of the readers of the skipped records (the debugger, the collector, error
+ * reports, the evaluator, a nested block's run) can run, that is until it
+ * runs a handler, and it makes every lazy call real (outermost first)
+ * before it does. A lazy call writes only what the callee's run in the
+ * loop reads: its frame and instance, bound, current, and its return slot
+ * in the place of its running-instance entry. pending: the lazy calls open
+ * (the loop's innermost ones), whose records lie below this call's. The
+ * call opens lazily when its script runs in the current group, it is no
+ * event of the application object, and the running-instance and call
+ * stacks have room for the records of every lazy call; else, with calls
+ * pending, it answers null with nothing changed (the loop makes them real
+ * and asks again with none pending), and with none it opens as
+ * ob_open_loop_call. */
+OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
+                                                  uint16_t arg_count, OB_LOOP_CALL* call, uint32_t pending);
+/* Makes a lazy call real: what its opening skipped is written as
+ * ob_open_loop_call writes it; it then closes as any call. Only for the
+ * oldest lazy call. */
+void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* call);
+/* Closes a lazy call (the newest call) that is still lazy: the caller's
+ * state back, its frame's storage given back: 1; 0 with nothing changed
+ * when its locals hold data on the heap, whose release may run scripts
+ * that read the records (the call is to be made real and closed as any
+ * call). */
+int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* ctx, OB_LOOP_CALL* call);
 
 /* Posted calls by slot and by name: prepared to outlive the caller and
  * queued on the session's own request queue, where the session's dispatch

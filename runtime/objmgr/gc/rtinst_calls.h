@@ -19,9 +19,8 @@ inline uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpre
 
 inline OB_RTINST_ENTRY* entries_of(const SH_GRWBLK* s) { return static_cast<OB_RTINST_ENTRY*>(s->data); }
 
-// A call's entry: the caller's current instance and arguments saved, the
-// return slot NULL any.
-inline void fill(const obThis* ctx, OB_RTINST_ENTRY* e) {
+// An entry's return slot NULL any.
+inline void fill_slot(OB_RTINST_ENTRY* e) {
   // Each word once, the slot's room cleared; the item's flags and type in
   // one word.
   static_assert(offsetof(OT_DATA_NODE, type) == offsetof(OT_DATA_NODE, flags) + 2, "type word after the flags");
@@ -30,9 +29,20 @@ inline void fill(const obThis* ctx, OB_RTINST_ENTRY* e) {
   memcpy(&e->return_slot.item.flags, &kNullAny, sizeof kNullAny);
   memset(e->return_slot.room, 0, sizeof e->return_slot.room);
   e->return_slot.group = OB_NO_GROUP;
+}
+
+// The caller's current instance and arguments saved in the entry.
+inline void save_caller(const obThis* ctx, OB_RTINST_ENTRY* e) {
   e->saved_instance = word_of(ctx->curr_rtinst);
   e->saved_args = word_of(ctx->curr_args);
   e->saved_arg_count = ctx->curr_arg_count;
+}
+
+// A call's entry: the caller's current instance and arguments saved, the
+// return slot NULL any.
+inline void fill(const obThis* ctx, OB_RTINST_ENTRY* e) {
+  fill_slot(e);
+  save_caller(ctx, e);
 }
 
 // The call's instance current, with no arguments, and the entry's slot
@@ -89,6 +99,44 @@ inline void pop_made(obThis* ctx) {
   ctx->curr_arg_count = top->saved_arg_count;
   s->count = n - 1;
   ctx->return_slot = n > 1 ? const_cast<OT_STACK_NODE*>(&top[-1].return_slot) : nullptr;
+}
+
+// Whether the stack has room for an entry `ahead` places above the newest
+// (a stack not made yet has none).
+inline bool has_room(const obThis* ctx, uint32_t ahead) {
+  const auto* s = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
+  return s && s->count + ahead < s->capacity;
+}
+
+// A call that the loop opens lazily, on the current instance, with `ahead`
+// such calls open below it and room for its entry (has_room): its entry is
+// not made yet, but in its place, the ahead-th above the newest, its return
+// slot is made NULL any and is the return slot. The caller's instance and
+// arguments stay current: nothing reads them before the entry is made.
+inline void reserve(obThis* ctx, uint32_t ahead) {
+  auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  OB_RTINST_ENTRY* e = &entries_of(s)[s->count + ahead];
+  fill_slot(e);
+  ctx->last_return_slot = nullptr;
+  ctx->return_slot = &e->return_slot;
+}
+
+// The entry of the oldest lazy call made in its place, as push_in_place
+// makes it: the caller's instance and arguments saved, and none current.
+// Its return slot is where the lazy call made it.
+inline void make_reserved(obThis* ctx) {
+  auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  save_caller(ctx, &entries_of(s)[s->count]);
+  s->count++;
+  ctx->curr_args = nullptr;
+  ctx->curr_arg_count = 0;
+}
+
+// A lazy call's end, its entry never made: its slot the last one, the
+// caller's the return slot again.
+inline void leave_reserved(obThis* ctx, void* caller_slot) {
+  ctx->last_return_slot = ctx->return_slot;
+  ctx->return_slot = caller_slot;
 }
 
 // The same when there may be no stack yet.

@@ -123,6 +123,12 @@ CallerState caller_state(const obThis* ctx) {
   return current_state(ctx);
 }
 
+// A record's locals: the entries of its local table.
+inline OB_LOCALS record_locals(const OB_ROUTINE* routine) {
+  const OB_LOOKUP* table = routine->locals.lookup;
+  return table && table->entries ? OB_LOCALS{table->entries, table->count} : OB_LOCALS{nullptr, 0};
+}
+
 // The frame and a routine instance of the record in the session's frame
 // arena: the instance takes the record's words and shares its local table,
 // and its locals beyond the first bound ones take the record's values and
@@ -130,9 +136,7 @@ CallerState caller_state(const obThis* ctx) {
 // once). False when the arena has no room.
 bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame,
               FrameLocals* locals) {
-  // A record's locals are the entries of its local table.
-  const OB_LOOKUP* table = routine->locals.lookup;
-  const OB_LOCALS record = table && table->entries ? OB_LOCALS{table->entries, table->count} : OB_LOCALS{nullptr, 0};
+  const OB_LOCALS record = record_locals(routine);
   ArenaFrame a;
   if (!frame_arena_take(ctx, record.count, &a)) return false;
   *a.routine = *routine;
@@ -190,13 +194,28 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
 
 namespace {
 
+// The words of a frame that only the readers beside the loop read (the
+// debugger makes the caller's current instance and argument array current
+// again when it selects the caller; current_line is the caller's line
+// there), and the frame on the call stack, the call depth grown by it;
+// false with the frame on no stack when no memory is left.
+inline bool stack_frame(obThis* ctx, OB_ROUTINE_FRAME* frame, const CallerState& caller, uint32_t current_line) {
+  frame->state1 = caller.instance;
+  frame->state2 = caller.args;
+  frame->current_line = current_line;
+  if (!invoke_push_frame(ctx, frame)) return false;
+  ctx->call_depth++;
+  return true;
+}
+
 // ob_push_routine whose caller binds the first `bound` locals to arguments,
 // for a call made in the caller's state: the pushed frame, its instance's
 // locals in locals. A failed push leaves the arguments and the routine
 // record as they were. Unwatched: the caller saw that nothing traces and
 // no debug state is on (the loop's calls), so the push is not traced and
-// records no line of the caller.
-template <bool kUnwatched = false>
+// records no line of the caller. Lazy: a lazy call of the loop, whose
+// frame is made but not stacked (ob_loop_call_make_real stacks it).
+template <bool kUnwatched = false, bool kLazy = false>
 OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, const FrameCallee& callee,
                              uint32_t arg_count, uint32_t bound, const CallerState& caller, FrameLocals* locals) {
   const uint32_t watched = kUnwatched ? 0u : ob_watched(ctx);
@@ -222,22 +241,19 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
   frame->caller = OB_HNDL(ctx->run_group, ctx->run_class);
   frame->caller_pc = ctx->pc;
   frame->caller_code = ctx->code_block ? static_cast<OB_PCODE_BLK*>(ctx->code_block) : inst->code;
-  // The caller's current instance and argument array, which the debugger
-  // makes current again when it selects the caller, and the caller's line
-  // caches. Finding the current line searches the line table, so a call
-  // outside debugging does not pay for it.
-  frame->state1 = caller.instance;
-  frame->state2 = caller.args;
-  frame->current_line = watched && ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
+  // The caller's line, and its line caches. Finding the current line
+  // searches the line table, so a call outside debugging does not pay for
+  // it.
+  const uint32_t current_line = watched && ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
   frame->last_debug_line = ctx->line_cache[0];
   frame->last_trace_line = ctx->line_cache[1];
-  if (!invoke_push_frame(ctx, frame)) {
+  if (kLazy) return frame;
+  if (!stack_frame(ctx, frame, caller, current_line)) {
     // Only the unbound locals have values of their own.
     routines_free_values(ctx, inst, bound, inst->value_count);
     free_frame(ctx, frame);
     return nullptr;
   }
-  ctx->call_depth++;
   return frame;
 }
 
@@ -334,20 +350,24 @@ namespace {
 // made in the caller's state: the frame it pushed, null when it failed. The
 // routine, its group and its class definition's record are there (a kept
 // route's are; open_routine tests them first for the other calls).
-// Unwatched: as push_frame's. Given: the arguments are there whenever the
-// call has any (a kept route's call: the loop's lie on the expression
-// stack, one from outside has them tested first); else a call without them
-// fails.
-template <bool kUnwatched = false, bool kGiven = false>
+// Unwatched and lazy: as push_frame's. Given: the arguments are there
+// whenever the call has any (a kept route's call: the loop's lie on the
+// expression stack, one from outside has them tested first); else a call
+// without them fails. A lazy call whose routine has fewer locals than
+// arguments fails before its frame is made: its binding would fail, and
+// the release of what it bound needs the records it skipped.
+template <bool kUnwatched = false, bool kGiven = false, bool kLazy = false>
 OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const FrameCallee& callee,
                                      const CallArgs& args, uint32_t arg_count, const CallerState& caller) {
   const bool given = kGiven || args.first;
+  if (kLazy && record_locals(routine).count < arg_count) return nullptr;
   FrameLocals locals;
-  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched>(ctx, routine, group->subpool, callee, arg_count,
-                                                   given ? arg_count : 0, caller, &locals);
+  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched, kLazy>(ctx, routine, group->subpool, callee, arg_count,
+                                                          given ? arg_count : 0, caller, &locals);
   if (!frame) return nullptr;
   if (arg_count && (!given || !bind_args(ctx, locals, args, arg_count))) {
-    // The locals bound so far are released with the frame, as after a call.
+    // The locals bound so far are released with the frame, as after a call
+    // (never a lazy call's: its routine has a local for every argument).
     pop_frame(ctx);
     return nullptr;
   }
@@ -488,9 +508,13 @@ namespace {
 // current on a running-instance entry of its own; without, the caller
 // made it current on the entry of a call level it opened for the call
 // (which then is the call's: its return slot takes the routine's return).
-// Unwatched: as push_frame's.
-template <bool kTested, bool kEntry = true, bool kUnwatched = false>
-int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
+// Unwatched: as push_frame's. Lazy: a lazy call of the loop, on the
+// current instance, in the current group and no event of the application
+// object (ob_loop_call_open), with `pending` lazy calls open below it: its
+// running-instance entry's place lies in the stack's room, which takes its
+// return slot.
+template <bool kTested, bool kEntry = true, bool kUnwatched = false, bool kLazy = false>
+int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint32_t pending = 0) {
   // What the call's running-instance entry saves is what its frame records:
   // the instance current before it, which the caller's level made the
   // callee's when the call makes no entry. Read, and the instance held,
@@ -498,25 +522,35 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   // instance (every call in the loop) is then told from the words read
   // already, without reading them again.
   const CallerState caller = current_state(ctx);
-  if (!kEntry)
+  if (kLazy) {
     run->holder = 0;
-  else if (!invoke_hold_instance(ctx, open.inst, &run->holder))
+    run->caller_slot = ctx->return_slot;
+    run->caller_routine = ctx->current_routine;
+    rtinst::reserve(ctx, pending);
+  } else if (!kEntry) {
+    run->holder = 0;
+  } else if (!invoke_hold_instance(ctx, open.inst, &run->holder)) {
     return OB_E_FAIL;
+  }
   // Every word of the record that the closing reads is written here or by
   // the steps below.
   run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
-  run->frame = kTested ? open_found_routine<kUnwatched, true>(ctx, open.group, script, *open.callee, open.args,
-                                                                  open.arg_count, caller)
+  run->frame = kTested ? open_found_routine<kUnwatched, true, kLazy>(ctx, open.group, script, *open.callee,
+                                                                         open.args, open.arg_count, caller)
                        : open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
                                       open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION, caller);
   if (!run->frame) {
-    if (kEntry) invoke_release_instance(ctx, &run->holder, open.arg_count);
+    if (kLazy)
+      rtinst::leave_reserved(ctx, run->caller_slot);
+    else if (kEntry)
+      invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
   }
   if (open.event && !kUnwatched && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
-  run->closing = open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
+  run->closing =
+      !kLazy && open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
 }
@@ -589,10 +623,12 @@ int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* r
 
 // The opening of a call whose route is kept, with its script's record, from
 // the route alone: the route's generation is the one that stands, so the
-// group it names is still loaded. Entry and unwatched: as open_found's.
-template <bool kEntry = true, bool kUnwatched = false>
+// group it names is still loaded. Entry, unwatched, lazy and pending: as
+// open_found's.
+template <bool kEntry = true, bool kUnwatched = false, bool kLazy = false>
 int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNTIME_CLASS* rc,
-                    OB_OBJECT* inst, const CallArgs& args, uint16_t arg_count, OB_LOOP_CALL* run) {
+                    OB_OBJECT* inst, const CallArgs& args, uint16_t arg_count, OB_LOOP_CALL* run,
+                    uint32_t pending = 0) {
   const OB_PROTOTYPE* proto = route.routine->record;
   const bool event = route.call_mode == OB_CALL_EVENT;
   const ScriptOpen open{route.script_group,
@@ -609,7 +645,7 @@ int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_
                         arg_count,
                         route.generation,
                         &route.callee};
-  return open_found<true, kEntry, kUnwatched>(ctx, open, run);
+  return open_found<true, kEntry, kUnwatched, kLazy>(ctx, open, run, pending);
 }
 
 }  // namespace
@@ -671,13 +707,26 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
 
 namespace {
 
+// Whether a call of the loop by the route, with `pending` lazy calls open,
+// may open lazily (ob_loop_call_open): its script runs in the current
+// group, it is no event of the application object (whose opening may
+// change the session's stop state or end stepping) and the
+// running-instance and call stacks have room for the records of every
+// lazy call, so that making them real needs no memory.
+bool may_open_lazily(const obThis* ctx, const CallRoute& route, const OB_RUNTIME_CLASS* rc, uint32_t pending) {
+  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
+  return route.script_group == ctx->current_group && !(route.call_mode == OB_CALL_EVENT && for_application(ctx, rc)) &&
+         stack && stack->count + pending < stack->capacity && rtinst::has_room(ctx, pending);
+}
+
 // A call that the loop runs in its own dispatch: the runtime class and the
 // route are inlined into it, read under one group generation, and the frame
 // binds the arguments where they lie on the expression stack. Unwatched: as
-// push_frame's.
+// push_frame's; only an unwatched call may open lazily, with `pending` lazy
+// calls open (ob_loop_call_open).
 template <bool kUnwatched>
 OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id, uint16_t arg_count,
-                             OB_LOOP_CALL* run) {
+                             OB_LOOP_CALL* run, uint32_t pending = 0) {
   auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
@@ -690,9 +739,14 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
   const CallRoute* route = call_route_of_loop(ctx, table, group, class_id, vtable_id, arg_count, generation, &rc);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
-  if (open_routed<true, kUnwatched>(ctx, *route, script, rc, static_cast<OB_OBJECT*>(ctx->curr_rtinst),
-                                    invoke_stack_args(ctx, arg_count, route->readonly), arg_count, run) != OB_S_OK)
+  const bool lazy = kUnwatched && may_open_lazily(ctx, *route, rc, pending);
+  if (!lazy && pending) return nullptr;
+  auto* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  const CallArgs args = invoke_stack_args(ctx, arg_count, route->readonly);
+  if ((lazy ? open_routed<true, kUnwatched, true>(ctx, *route, script, rc, inst, args, arg_count, run, pending)
+            : open_routed<true, kUnwatched>(ctx, *route, script, rc, inst, args, arg_count, run)) != OB_S_OK)
     return nullptr;
+  run->lazy = lazy;
   // A routed call opens the route's routine record, which is then current.
   return ctx->current_routine->code;
 }
@@ -704,13 +758,39 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
 // into it.
 __attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id,
                                                                            uint16_t vtable_id, uint16_t arg_count,
-                                                                           OB_LOOP_CALL* run) {
-  return open_loop_call<true>(ctx, class_id, vtable_id, arg_count, run);
+                                                                           OB_LOOP_CALL* run, uint32_t pending) {
+  return open_loop_call<true>(ctx, class_id, vtable_id, arg_count, run, pending);
 }
 
 // The loop's call is on the caller's current instance (open_loop_call's).
 __attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* run) {
   close_script<true, true>(ctx, run, nullptr);
+}
+
+// The caller's instance and arguments are still current: the entry saves
+// them and the frame records them, as the call's opening would have.
+void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
+  const CallerState caller = current_state(ctx);
+  rtinst::make_reserved(ctx);
+  // The stack's room was there at the opening, and no frame has come off
+  // since; the opening was unwatched, so the frame records no line.
+  stack_frame(ctx, const_cast<OB_ROUTINE_FRAME*>(run->frame), caller, 0);
+  run->lazy = 0;
+}
+
+// The steps of close_script that a lazy call took at its opening: the
+// group (never pushed) and the caller's routine, the frame's storage and
+// the caller's return slot. Its instance was the caller's, and the
+// caller's instance and arguments stayed current.
+__attribute__((flatten)) int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* ctx, OB_LOOP_CALL* run) {
+  auto* frame = const_cast<OB_ROUTINE_FRAME*>(run->frame);
+  const OB_ROUTINE* inst = frame->routine;
+  if (first_on_heap(inst) != inst->value_count) return 0;
+  leave_group(ctx, run);
+  ctx->current_routine = run->caller_routine;
+  free_frame(ctx, frame);
+  rtinst::leave_reserved(ctx, run->caller_slot);
+  return 1;
 }
 
 OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,

@@ -1,10 +1,11 @@
 // A code block's run between the caller's state saved and given back, and
 // the calls between compiled routines that the fast copy of the loop
 // carries out in its own dispatch: the callee's frame is opened as the
-// invoke path opens it, a run of the fast copy nested in the caller's runs
-// the callee's block, and when that block returns or stops the frame is
-// closed and the caller's block goes on, without a guard or a setjmp of the
-// callee's own.
+// invoke path opens it (or lazily, its records for the readers beside the
+// loop written only before a handler runs), a run of the fast copy nested
+// in the caller's runs the callee's block, and when that block returns or
+// stops the frame is closed and the caller's block goes on, without a
+// guard or a setjmp of the callee's own.
 #pragma once
 
 #include <stddef.h>
@@ -175,11 +176,17 @@ struct Level {
 constexpr uint32_t kLevels = 16;
 struct Levels {
   uint32_t count = 0;
-  Level at[kLevels];
   // The run's guard is set (rt_push_loop_guard): until then the fast copy
   // sets it before a handler or a call and goes on under it.
   bool guarded = false;
+  // The innermost `lazy` levels are lazy (ob_loop_call_open): before the
+  // run leaves its inline forms for a handler, which may read the records
+  // they skipped, they are made real (make_real in loop_run.cpp). A byte
+  // beside the guard's, so that a run's start clears both in one store.
+  uint8_t lazy = 0;
+  Level at[kLevels];
 };
+static_assert(kLevels <= 0xFF, "the lazy levels counted in a byte");
 
 }  // namespace loopcall
 #pragma GCC visibility pop

@@ -105,15 +105,27 @@ int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels, c
 int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug, OT_STACK_NODE* result,
                     loopcall::Levels& levels);
 
+// Every lazy level of levels made real, outermost first: what a handler,
+// an error's report or the release of a closing call's locals may read is
+// then there.
+__attribute__((noinline)) void make_real(obThis* ctx, loopcall::Levels& levels) {
+  for (uint32_t i = levels.count - levels.lazy; i != levels.count; ++i) ob_loop_call_make_real(ctx, &levels.at[i].call);
+  levels.lazy = 0;
+}
+
 // The return value of the call that ended last moved into the caller's
 // call-result node. Its common case, a value that the call set and that is
 // no real (which may have overflowed), is done here as ot_take_call_result
 // does it: the node takes the slot whole, a value in the slot's own room
-// into the node's room.
-int32_t take_result(obThis* ctx, OT_STACK_NODE* result) {
+// into the node's room. A real's overflow raises an error, whose report
+// reads the levels: they are made real first.
+int32_t take_result(obThis* ctx, loopcall::Levels& levels, OT_STACK_NODE* result) {
   auto* slot = static_cast<OT_STACK_NODE*>(ctx->last_return_slot);
   RT_VM_STATE* state = rt_vm_state(ctx);
-  if (!slot || !state->return_set || slot->item.type == OT_REAL) return ot_take_call_result(ctx, result);
+  if (!slot || !state->return_set || slot->item.type == OT_REAL) {
+    if (slot && slot->item.type == OT_REAL && levels.lazy) make_real(ctx, levels);
+    return ot_take_call_result(ctx, result);
+  }
   *result = *slot;
   if (slot->item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slot->room)))
     result->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result->room));
@@ -122,14 +134,29 @@ int32_t take_result(obThis* ctx, OT_STACK_NODE* result) {
   return 1;
 }
 
-// The level, the innermost of levels, closed after the answer of its
-// block's run: the caller's state is back already.
-int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t answer) {
+// The level's call closed: a lazy one closes as such unless its locals hold
+// data whose release may run scripts, which see every level real.
+inline void close_call(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level) {
+  if (level.call.lazy) {
+    if (ob_loop_call_close_lazy(ctx, &level.call)) {
+      levels.lazy--;
+      return;
+    }
+    make_real(ctx, levels);
+  }
   ob_loop_call_close(ctx, &level.call);
+}
+
+// The level, the innermost of levels, closed after the answer of its
+// block's run: the caller's state is back already. A run's answer
+// (RT_LOOP_*) is a failure of the call only when negative, which raises an
+// error: its report reads the levels, which are made real first.
+int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t answer) {
+  if (answer < 0 && levels.lazy) make_real(ctx, levels);
+  close_call(ctx, levels, level);
   levels.count--;
-  // A run's answer (RT_LOOP_*) is a failure of the call only when negative.
   int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
-  if (ok == 1) ok = take_result(ctx, level.caller_result);
+  if (ok == 1) ok = take_result(ctx, levels, level.caller_result);
   return ok;
 }
 
@@ -140,11 +167,12 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& lev
 // 0 stop). A frame the call stack no longer holds went with the others when
 // the run ended inside the call (the debugger stopped it, which stops the
 // block): the session is to stop, and the state stays as it is until a block
-// that saved its own gives it back.
+// that saved its own gives it back. (The run ends only in a handler,
+// before which every level is real.)
 int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t ran) {
   const OB_ROUTINE_FRAME* frame = level.call.frame;
   const loopcall::CallerState caller =
-      ran || ob_call_stack_newest(ctx) == frame
+      ran || level.call.lazy || ob_call_stack_newest(ctx) == frame
           ? loopcall::frame_caller(frame, level.depth)
           : loopcall::CallerState{ctx->pc, loopcall::running_group_class(ctx), ctx->code_block, level.depth};
   return finish_level(ctx, levels, level, loopcall::leave_block(ctx, caller, ran));
@@ -169,12 +197,14 @@ inline Opened ended(const obThis* ctx, int32_t answer, bool in_scope) {
 // program counter, which is past the instruction, with its arguments on top
 // of the expression stack. It runs in the loop when its route is kept and
 // leads to a script routine, nothing traces and nothing asks for the debug
-// copy: then its level is opened on top of levels, a nested run of the fast
-// copy runs the callee's block and the level is closed again, or the call
-// ends before its block runs. The caller's scope (its routine's locals and
-// constant pool) stays as it was when the call closed with the caller's
-// routine current again under the group generation of the call: only a
-// group loaded anew moves a routine's tables.
+// copy: then its level is opened on top of levels, lazily when it can be
+// (a call that cannot be with lazy levels open makes them real first), a
+// nested run of the fast copy runs the callee's block and the level is
+// closed again, or the call ends before its block runs. The caller's scope
+// (its routine's locals and constant pool) stays as it was when the call
+// closed with the caller's routine current again under the group
+// generation of the call: only a group loaded anew moves a routine's
+// tables.
 __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16_t* instruction, loopcall::Levels& levels,
                                                        OT_STACK_NODE* caller_result) {
   using namespace loopcall;
@@ -183,9 +213,16 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   const OB_ROUTINE* caller = ctx->current_routine;
   const uint32_t generation = obgroup::generation_now();
   Level& level = levels.at[levels.count];
-  const OB_PCODE_BLK* block = ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call);
-  if (!block) return Opened::kByHandler;
+  const OB_PCODE_BLK* block =
+      ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call, levels.lazy);
+  if (!block) {
+    if (!levels.lazy) return Opened::kByHandler;
+    make_real(ctx, levels);
+    block = ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call, 0);
+    if (!block) return Opened::kByHandler;
+  }
   levels.count++;
+  levels.lazy += level.call.lazy;
   level.caller_result = caller_result;
   level.result = OT_STACK_NODE{};
   // The frame, pushed at the session's program counter in the running
@@ -418,6 +455,7 @@ event_call: {
   }
 by_handler: {
     if (!levels->guarded) goto unguarded;
+    if (levels->lazy) make_real(ctx, *levels);
     const SM_OPCODE_INFO* info = row_of(r.ip[0]);
     ctx->pc = pc_of() + instruction_bytes(info);
     ctx->expr_top = r.top;

@@ -1,0 +1,359 @@
+// Calls that the loop runs in its own dispatch, nested: until a handler
+// runs, their running-instance entries, the frames' places on the call
+// stack and the call depth are not written. What a handler inside such
+// calls sees (frames, entries, errors, a collection), and what a call
+// whose locals hold data leaves when it returns, are those of calls that
+// take the whole way.
+#include "invoke_fixture.h"
+#include "ob_session.h"
+#include "obinst.h"
+#include "obref.h"
+#include "rterror.h"
+#include "rtexec.h"
+#include "rtrunctl.h"
+#include "rtthread.h"
+#include "shgrwblk.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A frame's words, without the addresses of its storage.
+struct FrameWords {
+  uint16_t group_id, class_id, routine_id;
+  uint32_t call_style, arg_count, caller, caller_pc;
+  const OB_PCODE_BLK* caller_code;
+  uint32_t state1, state2, current_line, last_debug_line, last_trace_line;
+  bool operator==(const FrameWords&) const = default;
+};
+struct EntryWords {
+  uint32_t saved_instance, saved_args, saved_arg_count;
+  bool operator==(const EntryWords&) const = default;
+};
+// What the readers beside the loop read of the calls in progress.
+struct Records {
+  uint32_t depth = 0;
+  std::vector<FrameWords> frames;
+  std::vector<EntryWords> entries;
+  bool slot_is_newest_entrys = false;
+  bool routine_is_newest_frames = false;
+  const void* instance = nullptr;
+  const void* args = nullptr;
+  uint32_t arg_count = 0;
+  bool operator==(const Records&) const = default;
+};
+
+Records records_of(obThis* ctx) {
+  Records r;
+  r.depth = ctx->call_depth;
+  for (uint32_t i = 0; i < ob_call_stack_count(ctx); ++i) {
+    const OB_ROUTINE_FRAME* f = ob_call_stack_frame(ctx, i);
+    r.frames.push_back({f->group_id, f->class_id, f->routine_id, f->call_style, f->arg_count, f->caller,
+                        f->caller_pc, f->caller_code, f->state1, f->state2, f->current_line, f->last_debug_line,
+                        f->last_trace_line});
+  }
+  const auto* stack = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
+  const auto* entries = stack ? static_cast<const OB_RTINST_ENTRY*>(stack->data) : nullptr;
+  for (uint32_t i = 0; entries && i < stack->count; ++i)
+    r.entries.push_back({entries[i].saved_instance, entries[i].saved_args, entries[i].saved_arg_count});
+  r.slot_is_newest_entrys = entries && stack->count && ctx->return_slot == &entries[stack->count - 1].return_slot;
+  const OB_ROUTINE_FRAME* newest = ob_call_stack_top(ctx);
+  r.routine_is_newest_frames = newest && ctx->current_routine == newest->routine;
+  r.instance = ctx->curr_rtinst;
+  r.args = ctx->curr_args;
+  r.arg_count = ctx->curr_arg_count;
+  return r;
+}
+
+class LoopLevels : public InvokeTest {
+ protected:
+  // The loop keeps its guards in the thread's slots; the session is the
+  // thread's.
+  void SetUp() override {
+    InvokeTest::SetUp();
+    obtest::bind_thread_slots();
+    rt_move_thread(ctx_);
+  }
+  void TearDown() override {
+    rt_add_task(nullptr);
+    InvokeTest::TearDown();
+  }
+  // The slot's event run from outside, as a host runs it.
+  int32_t run(uint16_t slot, std::vector<OT_DATA_NODE> args = {}) {
+    return rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, args.empty() ? nullptr : args.data(),
+                         static_cast<uint16_t>(args.size()), slot, RT_KIND_EVENT, 1);
+  }
+  int32_t result() {
+    const OT_STACK_NODE* node = rtReturnValGet(ctx_);
+    return node ? static_cast<int32_t>(node->item.value) : -1;
+  }
+  // outer calls middle twice (its argument 5), middle (one long local)
+  // calls inner, inner (one long local) runs body. The first middle call
+  // and the first inner call take the whole way and keep their routes; the
+  // second middle call runs in outer's loop and its inner call in the same
+  // loop, nested.
+  void nest(const std::vector<uint16_t>& body) {
+    declare("long", OT_LONG, "long", false);
+    const std::vector<uint16_t> call_middle = words(push_long(5), call_op(middle_, 1), pop_call(1));
+    set_code(outer_, words(call_middle, call_middle, push_long(1), return_top()));
+    set_code(middle_, words(push_local(0), call_op(inner_, 1), pop_call(1), push_long(2), return_top()));
+    set_code(inner_, body);
+  }
+  // ue_outer, ue_middle and ue_inner, answering a long (inner: inner_type),
+  // with a local each that takes their one parameter by value, of the type
+  // (outer's only when it takes one).
+  void declare(const char* type, uint16_t ot, const char* inner_type, bool outer_takes_one) {
+    const Param param{type, "a_p", OB_PASS_VALUE};
+    outer_ = outer_takes_one ? event("ue_outer", "long", {param}) : event("ue_outer", "long");
+    middle_ = event("ue_middle", "long", {param});
+    inner_ = event("ue_inner", inner_type, {param});
+    script(outer_, outer_takes_one ? std::vector<uint16_t>{ot} : std::vector<uint16_t>{});
+    script(middle_, {ot});
+    script(inner_, {ot});
+  }
+  static std::vector<uint16_t> pop_call(uint16_t n) { return {SM_POP_N_TIMES, n}; }
+  uint32_t entry_count() const {
+    const auto* entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
+    return entries ? entries->count : 0;
+  }
+  // The session's return slot and running-instance entries outside every
+  // call, before the runs.
+  void note_outside() {
+    slot_outside_ = ctx_->return_slot;
+    entries_outside_ = entry_count();
+  }
+  // No call is open any more: no frame, call depth, running routine or
+  // expression-stack node is left, and the return slot and the entries are
+  // those outside every call.
+  void expect_no_call_open() {
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    EXPECT_EQ(+ctx_->current_routine, nullptr);
+    const void* const slot = ctx_->return_slot;  // copied: it lies unaligned in the session's record
+    EXPECT_EQ(slot, slot_outside_);
+    EXPECT_EQ(entry_count(), entries_outside_);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  }
+  uint16_t outer_ = 0, middle_ = 0, inner_ = 0;
+  const void* slot_outside_ = nullptr;
+  uint32_t entries_outside_ = 0;
+};
+
+// A handler two calls deep sees the frames, the running-instance entries,
+// the call depth and the current instance, routine and return slot that
+// the calls taking the whole way left for it.
+TEST_F(LoopLevels, AHandlerTwoCallsDeepSeesTheRecordsOfTheWholeWay) {
+  nest(words(probe_op(), push_long(3), return_top()));
+  std::vector<Records> seen;
+  probe_hook_ = [&](obThis* ctx) { seen.push_back(records_of(ctx)); };
+  ASSERT_EQ(run(outer_), RT_EXEC_RAN);
+  EXPECT_EQ(result(), 1);
+  ASSERT_EQ(seen.size(), 2u);
+  const Records& whole_way = seen[0];
+  const Records& in_loop = seen[1];
+  ASSERT_EQ(whole_way.frames.size(), 3u);
+  EXPECT_EQ(whole_way.depth, 3u);
+  EXPECT_EQ(whole_way.frames[1].routine_id, proto(middle_)->symbol);
+  EXPECT_EQ(whole_way.frames[2].routine_id, proto(inner_)->symbol);
+  EXPECT_TRUE(whole_way.slot_is_newest_entrys);
+  EXPECT_TRUE(whole_way.routine_is_newest_frames);
+  EXPECT_EQ(in_loop.depth, whole_way.depth);
+  ASSERT_EQ(in_loop.frames.size(), whole_way.frames.size());
+  for (size_t i = 0; i < in_loop.frames.size(); ++i) {
+    const bool second_middle_call = i == 1;
+    FrameWords expected = whole_way.frames[i];
+    // The second call of middle lies further on in outer's block.
+    if (second_middle_call) expected.caller_pc = in_loop.frames[i].caller_pc;
+    EXPECT_TRUE(in_loop.frames[i] == expected) << "frame " << i;
+  }
+  EXPECT_GT(in_loop.frames[1].caller_pc, whole_way.frames[1].caller_pc);
+  EXPECT_TRUE(in_loop.entries == whole_way.entries) << in_loop.entries.size() << " entries";
+  EXPECT_EQ(in_loop.slot_is_newest_entrys, true);
+  EXPECT_EQ(in_loop.routine_is_newest_frames, true);
+  EXPECT_EQ(in_loop.instance, whole_way.instance);
+  EXPECT_EQ(in_loop.args, whole_way.args);
+  EXPECT_EQ(in_loop.arg_count, whole_way.arg_count);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+}
+
+// The collection a handler starts two calls deep keeps what the locals of
+// both calls hold.
+TEST_F(LoopLevels, ACollectionTwoCallsDeepKeepsWhatTheirLocalsHold) {
+  nest(words(probe_op(), push_long(3), return_top()));
+  ctx_->runtime_flag = 1;
+  const OB_GROUP_ENTRY* state = ob_find_group_state(ctx_, group()->group_id);
+  ASSERT_NE(state, nullptr);
+  std::vector<uint32_t> alive;
+  probe_hook_ = [&](obThis* ctx) {
+    ASSERT_EQ(ob_call_stack_count(ctx), 3u);
+    const uint32_t before = state->instance_count;
+    // Two objects held only by the locals of middle and inner, by
+    // uncounted references.
+    OB_OBJECT* held[2] = {ob_create_obinst(ctx, cls_), ob_create_obinst(ctx, cls_)};
+    ASSERT_TRUE(held[0] && held[1]);
+    OT_DATA_NODE saved[2];
+    auto local = [ctx](uint32_t k) -> OT_DATA_NODE& {
+      return ob_call_stack_frame(ctx, 1 + k)->routine->value_slots[0].value;
+    };
+    for (uint32_t k = 0; k < 2; ++k) {
+      saved[k] = local(k);
+      local(k) = OT_DATA_NODE{0, OT_WITH_STYLE(0, OT_STYLE_HEAP), OB_HNDL_CLASS(cls_)};
+      ob_assign_obinst_ref(ctx, &local(k).value, held[k]);
+    }
+    ob_run_garbage_collection(ctx, 1);
+    alive.push_back(state->instance_count - before);
+    // Those the collection kept go now.
+    const bool kept = alive.back() == 2;
+    for (uint32_t k = 0; k < 2; ++k) {
+      if (kept) ob_clear_instance_ref_no_del(ctx, &local(k).value);
+      local(k) = saved[k];
+      if (kept) ob_destroy_rtinst(ctx, held[k]);
+    }
+  };
+  ASSERT_EQ(run(outer_), RT_EXEC_RAN);
+  EXPECT_EQ(result(), 1);
+  EXPECT_EQ(alive, (std::vector<uint32_t>{2, 2})) << "the two the locals hold stay, each time";
+}
+
+// A runtime error raised two calls deep reports the routine it stands in
+// and stops every routine, as the whole way does; every frame, entry and
+// block is given back.
+TEST_F(LoopLevels, AnErrorTwoCallsDeepReportsAndUnwindsAsTheWholeWay) {
+  nest(words(probe_op(), push_local(0), fail_op()));
+  std::vector<std::string> reported;
+  probe_hook_ = [&](obThis* ctx) {
+    RT_ERROR_STRUCT* record = _rt_build_error_struct(ctx, RT_ERR_NO_RETURN_VALUE);
+    ASSERT_NE(record, nullptr);
+    reported.push_back(record->routine ? record->routine : "(none)");
+    rt_free_error_struct(ctx, record);
+  };
+  note_outside();
+  for (int run_no = 0; run_no < 2; ++run_no) {
+    SCOPED_TRACE(run_no);
+    probes_.clear();
+    ctx_->rt_error_id = 0;
+    const DWORD bytes_before = bytes_in_use();
+    run(outer_);
+    EXPECT_EQ(probes_.size(), 1u) << "outer went on after the error";
+    EXPECT_NE(+ctx_->rt_error_id, 0);
+    expect_no_call_open();
+    if (run_no) {
+      EXPECT_EQ(bytes_in_use(), bytes_before);
+    }
+    ctx_->stop = 0;
+  }
+  // The first run's second call of middle is never made: the second run
+  // makes both calls in outer's loop.
+  EXPECT_EQ(reported, (std::vector<std::string>{"ue_inner", "ue_inner"}));
+}
+
+// Calls whose locals hold text when they return, two deep in the loop with
+// nothing but inline forms in their blocks: the text is released once,
+// each time, and each call hands back its value.
+TEST_F(LoopLevels, CallsWhoseLocalsHoldTextReleaseItOnce) {
+  declare("string", OT_STRING, "long", true);
+  const std::vector<uint16_t> take{SM_POP_N_TIMES, 1};
+  const std::vector<uint16_t> add{SM_ADD_LONG};
+  // outer answers middle(s) + middle(s) + middle(s), middle answers
+  // inner(s) + 10, inner answers 1.
+  const std::vector<uint16_t> call_middle = words(push_local(0), call_op(middle_, 1), take);
+  set_code(outer_, words(call_middle, call_middle, add, call_middle, add, return_top()));
+  set_code(middle_, words(push_local(0), call_op(inner_, 1), take, push_long(10), add, return_top()));
+  set_code(inner_, words(push_long(1), return_top()));
+  // A block released twice would lower the pool's bytes, one kept would
+  // raise them; the first run keeps the routes and makes the session's
+  // stores.
+  std::vector<DWORD> bytes;
+  for (int run_no = 0; run_no < 4; ++run_no) {
+    SCOPED_TRACE(run_no);
+    ASSERT_EQ(run(outer_, {stringv("a text the calls copy")}), RT_EXEC_RAN);
+    EXPECT_EQ(result(), 33);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    bytes.push_back(bytes_in_use());
+  }
+  EXPECT_EQ(bytes[2], bytes[1]);
+  EXPECT_EQ(bytes[3], bytes[1]);
+}
+
+// A halt that another thread asks for while a call two deep spins in a
+// loop of backward jumps, with no handler between: the run stops, and
+// every call closes and gives back what it took, as when the calls take
+// the whole way (the first run, which keeps the routes).
+TEST_F(LoopLevels, AHaltAskedForTwoCallsDeepClosesEveryCall) {
+  nest(words(std::vector<uint16_t>{SM_JUMP, 0}));
+  const OB_PCODE_BLK* const spinning = record(inner_)->code;
+  note_outside();
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    SCOPED_TRACE(run_no);
+    const DWORD bytes_before = bytes_in_use();
+    // Asked for once inner runs.
+    std::thread halter([this, spinning] {
+      for (;;) {
+        const OB_ROUTINE* running = __atomic_load_n(&ctx_->current_routine, __ATOMIC_ACQUIRE);
+        if (running && running->code == spinning) break;
+        std::this_thread::yield();
+      }
+      rt_request_halt(ctx_);
+    });
+    run(outer_);
+    halter.join();
+    EXPECT_NE(+ctx_->halted, 0);
+    EXPECT_EQ(+ctx_->halt_request, 0);
+    expect_no_call_open();
+    if (run_no) {
+      EXPECT_EQ(bytes_in_use(), bytes_before);
+    }
+    ctx_->stop = 0;
+    ctx_->halted = 0;
+  }
+}
+
+// The routine an error is reported in, as the host's error hook gets it;
+// the run goes on.
+std::vector<std::string> g_reported;
+void OBAPI record_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action) {
+  g_reported.push_back(record && record->routine ? record->routine : "(none)");
+  *show = 0;
+  *action = 1;
+}
+
+// A real beyond the range of reals handed back two calls deep is an
+// overflow, reported in the routine that takes it, as when the calls take
+// the whole way (the first run).
+TEST_F(LoopLevels, AnOverflowHandedBackTwoCallsDeepIsReportedWhereTheWholeWayReportsIt) {
+  declare("real", OT_REAL, "real", true);
+  const std::vector<uint16_t> call_middle = words(push_local(0), call_op(middle_, 1), pop_call(1));
+  set_code(outer_, words(call_middle, call_middle, push_long(1), return_top()));
+  set_code(middle_, words(push_local(0), call_op(inner_, 1), pop_call(1), push_long(2), return_top()));
+  set_code(inner_, words(push_local(0), return_top()));
+  const float infinite = INFINITY;
+  uint32_t bits;
+  memcpy(&bits, &infinite, sizeof bits);
+  // A session that runs an application offers its errors to the hook.
+  const int32_t mode = ctx_->run_mode;
+  ctx_->run_mode = OB_MODE_EXECUTABLE;
+  ctx_->error_hook = reinterpret_cast<void*>(&record_error);
+  note_outside();
+  std::vector<std::string> reported[2];
+  for (std::vector<std::string>& seen : reported) {
+    g_reported.clear();
+    run(outer_, {OT_DATA_NODE{bits, OT_WITH_STYLE(0, OT_STYLE_U32), OT_REAL}});
+    seen = g_reported;
+    ctx_->stop = 0;
+    expect_no_call_open();
+  }
+  ctx_->error_hook = nullptr;
+  ctx_->run_mode = mode;
+  // The overflow, then the failed call of middle in outer.
+  EXPECT_EQ(reported[0], (std::vector<std::string>{"ue_middle", "ue_outer"}));
+  EXPECT_EQ(reported[1], reported[0]);
+}
+
+}  // namespace
