@@ -212,7 +212,12 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opened::kByHandler;
   const OB_ROUTINE* caller = ctx->current_routine;
   const uint32_t generation = obgroup::generation_now();
-  Level& level = levels.at[levels.count];
+  // The level's address, computed once: the compiler would otherwise work
+  // it out again from the count (a multiplication) at each of its uses
+  // rather than keep it.
+  Level* at = &levels.at[levels.count];
+  asm("" : "+r"(at));
+  Level& level = *at;
   const OB_PCODE_BLK* block =
       ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call, levels.lazy);
   if (!block) {
