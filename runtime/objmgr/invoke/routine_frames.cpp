@@ -449,6 +449,14 @@ void leave_application_event(obThis* ctx) {
 // otherwise it is looked up again by its id, as the group of an entry is.
 // With none current, or none to make current, the group stack keeps what
 // is current after the call.
+// The caller's group, current, kept for the call as enter_group keeps it.
+void keep_caller_group(const obThis* ctx, OB_LOOP_CALL* run, uint32_t generation) {
+  OB_GROUP* caller = ctx->current_group;
+  run->group = caller;
+  run->group_id = caller->group_id;
+  run->generation = generation;
+}
+
 void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
   OB_GROUP* caller = ctx->current_group;
   run->group_pushed = !group || !caller;
@@ -456,10 +464,16 @@ void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t gener
     ob_push_current_group(ctx, group);
     return;
   }
-  run->group = caller;
-  run->group_id = caller->group_id;
-  run->generation = generation;
+  keep_caller_group(ctx, run, generation);
   ctx->current_group = group;
+}
+
+// The caller's group current again after a call that took no group-stack
+// entry.
+void leave_kept_group(obThis* ctx, const OB_LOOP_CALL* run) {
+  ctx->group_status = 0;
+  ctx->current_group =
+      obgroup::generation_now() == run->generation ? run->group : ob_group_data_srch(ctx, run->group_id);
 }
 
 void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
@@ -467,9 +481,7 @@ void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
     ob_pop_current_group(ctx, 1);
     return;
   }
-  ctx->group_status = 0;
-  ctx->current_group =
-      obgroup::generation_now() == run->generation ? run->group : ob_group_data_srch(ctx, run->group_id);
+  leave_kept_group(ctx, run);
 }
 
 }  // namespace
@@ -551,7 +563,13 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
   if (open.event && !kUnwatched && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
   run->closing =
       !kLazy && open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
-  enter_group(ctx, open.group, run, open.generation);
+  // A lazy call runs in the current group, which takes no entry.
+  if (kLazy) {
+    run->group_pushed = 0;
+    keep_caller_group(ctx, run, open.generation);
+  } else {
+    enter_group(ctx, open.group, run, open.generation);
+  }
   return OB_S_OK;
 }
 
@@ -786,7 +804,7 @@ __attribute__((flatten)) int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* c
   auto* frame = const_cast<OB_ROUTINE_FRAME*>(run->frame);
   const OB_ROUTINE* inst = frame->routine;
   if (first_on_heap(inst) != inst->value_count) return 0;
-  leave_group(ctx, run);
+  leave_kept_group(ctx, run);
   ctx->current_routine = run->caller_routine;
   free_frame(ctx, frame);
   rtinst::leave_reserved(ctx, run->caller_slot);
