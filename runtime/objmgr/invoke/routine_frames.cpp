@@ -743,8 +743,8 @@ bool may_open_lazily(const obThis* ctx, const CallRoute& route, const OB_RUNTIME
 // push_frame's; only an unwatched call may open lazily, with `pending` lazy
 // calls open (ob_loop_call_open).
 template <bool kUnwatched>
-OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id, uint16_t arg_count,
-                             OB_LOOP_CALL* run, uint32_t pending = 0) {
+OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_count, OB_LOOP_CALL* run,
+                             uint32_t pending = 0) {
   auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
@@ -754,12 +754,13 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
   CallRouteTable& table = call_route_table(ctx);
   const uint32_t generation = obgroup::generation_now();
   OB_RUNTIME_CLASS* rc = nullptr;
-  const CallRoute* route = call_route_of_loop(ctx, table, group, class_id, vtable_id, arg_count, generation, &rc);
+  const CallRoute* route = call_route_of_loop(ctx, table, group, class_id, slot_and_count, generation, &rc);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
   const bool lazy = kUnwatched && may_open_lazily(ctx, *route, rc, pending);
   if (!lazy && pending) return nullptr;
   auto* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  const uint16_t arg_count = count_of(slot_and_count);
   const CallArgs args = invoke_stack_args(ctx, arg_count, route->readonly);
   if ((lazy ? open_routed<true, kUnwatched, true>(ctx, *route, script, rc, inst, args, arg_count, run, pending)
             : open_routed<true, kUnwatched>(ctx, *route, script, rc, inst, args, arg_count, run)) != OB_S_OK)
@@ -775,9 +776,9 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
 // only when nothing traces and no debug state is on: every step is inlined
 // into it.
 __attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id,
-                                                                           uint16_t vtable_id, uint16_t arg_count,
+                                                                           uint32_t slot_and_count,
                                                                            OB_LOOP_CALL* run, uint32_t pending) {
-  return open_loop_call<true>(ctx, class_id, vtable_id, arg_count, run, pending);
+  return open_loop_call<true>(ctx, class_id, slot_and_count, run, pending);
 }
 
 // The loop's call is on the caller's current instance (open_loop_call's).
@@ -813,7 +814,7 @@ __attribute__((flatten)) int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* c
 
 OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
                                                uint16_t arg_count, OB_LOOP_CALL* run) {
-  return open_loop_call<false>(ctx, class_id, vtable_id, arg_count, run);
+  return open_loop_call<false>(ctx, class_id, vtable_id | uint32_t{arg_count} << 16, run);
 }
 
 OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) { ob_loop_call_close(ctx, run); }

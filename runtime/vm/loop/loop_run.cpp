@@ -218,12 +218,15 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   Level* at = &levels.at[levels.count];
   asm("" : "+r"(at));
   Level& level = *at;
-  const OB_PCODE_BLK* block =
-      ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call, levels.lazy);
+  // The slot and the argument count, the instruction's first two operands,
+  // read as one word.
+  uint32_t slot_and_count;
+  memcpy(&slot_and_count, instruction + 1, sizeof slot_and_count);
+  const OB_PCODE_BLK* block = ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, levels.lazy);
   if (!block) {
     if (!levels.lazy) return Opened::kByHandler;
     make_real(ctx, levels);
-    block = ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call, 0);
+    block = ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, 0);
     if (!block) return Opened::kByHandler;
   }
   levels.count++;
