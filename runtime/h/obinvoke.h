@@ -194,9 +194,10 @@ void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
  * stacks have room for the records of every lazy call; else, with calls
  * pending, it answers null with nothing changed (the loop makes them real
  * and asks again with none pending), and with none it opens as
- * ob_open_loop_call. */
-OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
-                                                  uint16_t arg_count, OB_LOOP_CALL* call, uint32_t pending);
+ * ob_open_loop_call. The slot and the argument count come in one word,
+ * the slot in its low half, as the call's instruction holds them. */
+OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint32_t slot_and_count,
+                                                  OB_LOOP_CALL* call, uint32_t pending);
 /* Makes a lazy call real: what its opening skipped is written as
  * ob_open_loop_call writes it; it then closes as any call. Only for the
  * oldest lazy call. */

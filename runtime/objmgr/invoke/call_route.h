@@ -8,7 +8,9 @@
 #ifndef KV_CALL_ROUTE_H
 #define KV_CALL_ROUTE_H
 
+#include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "obgeneration.h"
 #include "obgroup.h"
@@ -53,7 +55,9 @@ static_assert(kRouteArgs <= 8 && sizeof(CallRoute) == 64, "a route's argument bi
 // group and a class id of that group, kept while the group generation
 // stands (its generation is the one read before it was looked up), and the
 // route that call took by its slot and argument count, null when it found
-// none or a route was kept since (which may have taken its entry).
+// none or a route was kept since (which may have taken its entry). The
+// slot and the count lie side by side, so that a call's pair is told by
+// one comparison.
 struct NamedClass {
   const OB_GROUP* group;
   OB_RUNTIME_CLASS* rc;
@@ -63,6 +67,17 @@ struct NamedClass {
   uint16_t arg_count;
   const CallRoute* route;
 };
+static_assert(offsetof(NamedClass, arg_count) == offsetof(NamedClass, vtable_id) + 2, "count after the slot");
+
+// The slot and the argument count of a call in the loop, in one word (the
+// slot in the low half).
+constexpr uint16_t slot_of(uint32_t slot_and_count) { return static_cast<uint16_t>(slot_and_count); }
+constexpr uint16_t count_of(uint32_t slot_and_count) { return static_cast<uint16_t>(slot_and_count >> 16); }
+inline uint32_t named_slot_and_count(const NamedClass& named) {
+  uint32_t word;
+  memcpy(&word, &named.vtable_id, sizeof word);
+  return word;
+}
 
 // The session's routes: a small table indexed by runtime class and slot,
 // each entry replaced by the newest route of its index.
@@ -119,28 +134,30 @@ inline OB_RUNTIME_CLASS* call_route_class(obThis* ctx, CallRouteTable& table, OB
   return call_route_class_lookup(ctx, table, group, class_id, generation);
 }
 
-// The route of a call in the loop by slot with that many arguments of the
-// runtime class of a class id of the group, and that class, generation the
-// group generation now: the route the last call took when this one names
-// the same (a call repeated in a loop finds it by one record), else the
-// one found by the class and the slot, which the record then keeps. Null
-// when the class has none or no route of the call is kept.
+// The route of a call in the loop by slot with that many arguments (in
+// one word, slot_of and count_of) of the runtime class of a class id of
+// the group, and that class, generation the group generation now: the
+// route the last call took when this one names the same (a call repeated
+// in a loop finds it by one record), else the one found by the class and
+// the slot, which the record then keeps. Null when the class has none or
+// no route of the call is kept.
 inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
-                                           uint16_t vtable_id, uint16_t arg_count, uint32_t generation,
-                                           OB_RUNTIME_CLASS** rc) {
+                                           uint32_t slot_and_count, uint32_t generation, OB_RUNTIME_CLASS** rc) {
   NamedClass& named = table.named;
-  if (named.route && named.group == group && named.class_id == class_id && named.vtable_id == vtable_id &&
-      named.arg_count == arg_count && named.generation == generation) {
+  if (named.route && named.group == group && named.class_id == class_id &&
+      named_slot_and_count(named) == slot_and_count && named.generation == generation) {
     *rc = named.rc;
     return named.route;
   }
+  const uint16_t vtable_id = slot_of(slot_and_count);
   *rc = call_route_class(ctx, table, group, class_id, generation);
-  const CallRoute* route = *rc ? call_route_in(table, *rc, vtable_id, arg_count, generation) : nullptr;
+  const CallRoute* route =
+      *rc ? call_route_in(table, *rc, vtable_id, count_of(slot_and_count), generation) : nullptr;
   // The record names the class found now (a class lookup that finds none
   // leaves it as it was): it keeps this call's route.
   if (*rc) {
     named.vtable_id = vtable_id;
-    named.arg_count = arg_count;
+    named.arg_count = count_of(slot_and_count);
     named.route = route;
   }
   return route;

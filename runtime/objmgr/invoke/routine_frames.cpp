@@ -449,6 +449,14 @@ void leave_application_event(obThis* ctx) {
 // otherwise it is looked up again by its id, as the group of an entry is.
 // With none current, or none to make current, the group stack keeps what
 // is current after the call.
+// The caller's group, current, kept for the call as enter_group keeps it.
+void keep_caller_group(const obThis* ctx, OB_LOOP_CALL* run, uint32_t generation) {
+  OB_GROUP* caller = ctx->current_group;
+  run->group = caller;
+  run->group_id = caller->group_id;
+  run->generation = generation;
+}
+
 void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
   OB_GROUP* caller = ctx->current_group;
   run->group_pushed = !group || !caller;
@@ -456,10 +464,16 @@ void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t gener
     ob_push_current_group(ctx, group);
     return;
   }
-  run->group = caller;
-  run->group_id = caller->group_id;
-  run->generation = generation;
+  keep_caller_group(ctx, run, generation);
   ctx->current_group = group;
+}
+
+// The caller's group current again after a call that took no group-stack
+// entry.
+void leave_kept_group(obThis* ctx, const OB_LOOP_CALL* run) {
+  ctx->group_status = 0;
+  ctx->current_group =
+      obgroup::generation_now() == run->generation ? run->group : ob_group_data_srch(ctx, run->group_id);
 }
 
 void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
@@ -467,9 +481,7 @@ void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
     ob_pop_current_group(ctx, 1);
     return;
   }
-  ctx->group_status = 0;
-  ctx->current_group =
-      obgroup::generation_now() == run->generation ? run->group : ob_group_data_srch(ctx, run->group_id);
+  leave_kept_group(ctx, run);
 }
 
 }  // namespace
@@ -551,7 +563,13 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
   if (open.event && !kUnwatched && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
   run->closing =
       !kLazy && open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
-  enter_group(ctx, open.group, run, open.generation);
+  // A lazy call runs in the current group, which takes no entry.
+  if (kLazy) {
+    run->group_pushed = 0;
+    keep_caller_group(ctx, run, open.generation);
+  } else {
+    enter_group(ctx, open.group, run, open.generation);
+  }
   return OB_S_OK;
 }
 
@@ -725,8 +743,8 @@ bool may_open_lazily(const obThis* ctx, const CallRoute& route, const OB_RUNTIME
 // push_frame's; only an unwatched call may open lazily, with `pending` lazy
 // calls open (ob_loop_call_open).
 template <bool kUnwatched>
-OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id, uint16_t arg_count,
-                             OB_LOOP_CALL* run, uint32_t pending = 0) {
+OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_count, OB_LOOP_CALL* run,
+                             uint32_t pending = 0) {
   auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
@@ -736,12 +754,13 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
   CallRouteTable& table = call_route_table(ctx);
   const uint32_t generation = obgroup::generation_now();
   OB_RUNTIME_CLASS* rc = nullptr;
-  const CallRoute* route = call_route_of_loop(ctx, table, group, class_id, vtable_id, arg_count, generation, &rc);
+  const CallRoute* route = call_route_of_loop(ctx, table, group, class_id, slot_and_count, generation, &rc);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
   const bool lazy = kUnwatched && may_open_lazily(ctx, *route, rc, pending);
   if (!lazy && pending) return nullptr;
   auto* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  const uint16_t arg_count = count_of(slot_and_count);
   const CallArgs args = invoke_stack_args(ctx, arg_count, route->readonly);
   if ((lazy ? open_routed<true, kUnwatched, true>(ctx, *route, script, rc, inst, args, arg_count, run, pending)
             : open_routed<true, kUnwatched>(ctx, *route, script, rc, inst, args, arg_count, run)) != OB_S_OK)
@@ -757,9 +776,9 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
 // only when nothing traces and no debug state is on: every step is inlined
 // into it.
 __attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id,
-                                                                           uint16_t vtable_id, uint16_t arg_count,
+                                                                           uint32_t slot_and_count,
                                                                            OB_LOOP_CALL* run, uint32_t pending) {
-  return open_loop_call<true>(ctx, class_id, vtable_id, arg_count, run, pending);
+  return open_loop_call<true>(ctx, class_id, slot_and_count, run, pending);
 }
 
 // The loop's call is on the caller's current instance (open_loop_call's).
@@ -786,7 +805,7 @@ __attribute__((flatten)) int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* c
   auto* frame = const_cast<OB_ROUTINE_FRAME*>(run->frame);
   const OB_ROUTINE* inst = frame->routine;
   if (first_on_heap(inst) != inst->value_count) return 0;
-  leave_group(ctx, run);
+  leave_kept_group(ctx, run);
   ctx->current_routine = run->caller_routine;
   free_frame(ctx, frame);
   rtinst::leave_reserved(ctx, run->caller_slot);
@@ -795,7 +814,7 @@ __attribute__((flatten)) int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* c
 
 OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
                                                uint16_t arg_count, OB_LOOP_CALL* run) {
-  return open_loop_call<false>(ctx, class_id, vtable_id, arg_count, run);
+  return open_loop_call<false>(ctx, class_id, vtable_id | uint32_t{arg_count} << 16, run);
 }
 
 OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) { ob_loop_call_close(ctx, run); }

@@ -212,13 +212,21 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opened::kByHandler;
   const OB_ROUTINE* caller = ctx->current_routine;
   const uint32_t generation = obgroup::generation_now();
-  Level& level = levels.at[levels.count];
-  const OB_PCODE_BLK* block =
-      ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call, levels.lazy);
+  // The level's address, computed once: the compiler would otherwise work
+  // it out again from the count (a multiplication) at each of its uses
+  // rather than keep it.
+  Level* at = &levels.at[levels.count];
+  asm("" : "+r"(at));
+  Level& level = *at;
+  // The slot and the argument count, the instruction's first two operands,
+  // read as one word.
+  uint32_t slot_and_count;
+  memcpy(&slot_and_count, instruction + 1, sizeof slot_and_count);
+  const OB_PCODE_BLK* block = ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, levels.lazy);
   if (!block) {
     if (!levels.lazy) return Opened::kByHandler;
     make_real(ctx, levels);
-    block = ob_loop_call_open(ctx, instruction[3], instruction[1], instruction[2], &level.call, 0);
+    block = ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, 0);
     if (!block) return Opened::kByHandler;
   }
   levels.count++;
