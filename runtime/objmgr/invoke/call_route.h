@@ -123,15 +123,18 @@ inline const CallRoute* call_route_find(obThis* ctx, const OB_RUNTIME_CLASS* rc,
 
 // The runtime class of a class id of the group, generation the group
 // generation now: the one named last, else the one looked up (and then
-// kept); null when the class has none.
+// kept); null when the class has none. Without kLookUp only the one named
+// last is found: a lookup may make the runtime class and load the groups it
+// needs, whose errors and traces read the records of the calls in progress.
 OB_RUNTIME_CLASS* call_route_class_lookup(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
                                           uint32_t generation);
+template <bool kLookUp = true>
 inline OB_RUNTIME_CLASS* call_route_class(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
                                           uint32_t generation) {
   const NamedClass& named = table.named;
   if (named.rc && named.group == group && named.class_id == class_id && named.generation == generation)
     return named.rc;
-  return call_route_class_lookup(ctx, table, group, class_id, generation);
+  return kLookUp ? call_route_class_lookup(ctx, table, group, class_id, generation) : nullptr;
 }
 
 // The route of a call in the loop by slot with that many arguments (in
@@ -140,7 +143,8 @@ inline OB_RUNTIME_CLASS* call_route_class(obThis* ctx, CallRouteTable& table, OB
 // route the last call took when this one names the same (a call repeated
 // in a loop finds it by one record), else the one found by the class and
 // the slot, which the record then keeps. Null when the class has none or
-// no route of the call is kept.
+// no route of the call is kept. kLookUp: as call_route_class's.
+template <bool kLookUp = true>
 inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
                                            uint32_t slot_and_count, uint32_t generation, OB_RUNTIME_CLASS** rc) {
   NamedClass& named = table.named;
@@ -150,7 +154,7 @@ inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, O
     return named.route;
   }
   const uint16_t vtable_id = slot_of(slot_and_count);
-  *rc = call_route_class(ctx, table, group, class_id, generation);
+  *rc = call_route_class<kLookUp>(ctx, table, group, class_id, generation);
   const CallRoute* route =
       *rc ? call_route_in(table, *rc, vtable_id, count_of(slot_and_count), generation) : nullptr;
   // The record names the class found now (a class lookup that finds none

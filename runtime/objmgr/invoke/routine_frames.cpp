@@ -754,7 +754,11 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_c
   CallRouteTable& table = call_route_table(ctx);
   const uint32_t generation = obgroup::generation_now();
   OB_RUNTIME_CLASS* rc = nullptr;
-  const CallRoute* route = call_route_of_loop(ctx, table, group, class_id, slot_and_count, generation, &rc);
+  // With lazy calls open, a class other than the one named last is not
+  // looked up: the loop makes them real and opens the call again.
+  const CallRoute* route =
+      pending ? call_route_of_loop<false>(ctx, table, group, class_id, slot_and_count, generation, &rc)
+              : call_route_of_loop(ctx, table, group, class_id, slot_and_count, generation, &rc);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
   const bool lazy = kUnwatched && may_open_lazily(ctx, *route, rc, pending);
