@@ -174,14 +174,14 @@ OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, u
  * ob_open_loop_call answered a block: the record of one that answered null
  * holds nothing to close. */
 OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* call);
-/* The two as the execution loop of the same library calls them on every
- * call it runs in its own dispatch, their first arguments in registers
- * (the exports call them; the loop opens a call so only when nothing traces
- * and no debug state is on, and this opening neither traces the frame's
- * push nor records the caller's line). */
+/* The opening and the closing as the execution loop of the same library
+ * calls them on every call it runs in its own dispatch, their first
+ * arguments in registers (the exports call them; the loop opens a call so
+ * only when nothing traces and no debug state is on, and this opening
+ * neither traces the frame's push nor records the caller's line). */
 #define OB_LOOP_CALL_REGS __attribute__((regparm(3)))
 void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
-/* The loop's opening may be lazy: the loop opens a call so only while none
+/* The loop's opening (the closing's above) may be lazy: the loop opens a call so only while none
  * of the readers of the skipped records (the debugger, the collector, error
  * reports, the evaluator, a nested block's run) can run, that is until it
  * runs a handler, and it makes every lazy call real (outermost first)

@@ -167,8 +167,8 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& lev
 // 0 stop). A frame the call stack no longer holds went with the others when
 // the run ended inside the call (the debugger stopped it, which stops the
 // block): the session is to stop, and the state stays as it is until a block
-// that saved its own gives it back. (The run ends only in a handler,
-// before which every level is real.)
+// that saved its own gives it back. (The debugger ends the run only in a
+// handler, before which every level is real.)
 int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t ran) {
   const OB_ROUTINE_FRAME* frame = level.call.frame;
   const loopcall::CallerState caller =
