@@ -153,6 +153,16 @@ class InvokeTest : public ClassTest {
     return ob_invoke_runtime_class(runtime(), ctx_, nullptr, slot, (uint16_t)args.size(),
                                    args.empty() ? nullptr : args.data(), result);
   }
+  // The event ue_kept(long), answering its argument, in slot, called once
+  // so that its route is kept: that call's answer (0 when it ran).
+  int32_t kept_event(uint16_t* slot) {
+    *slot = event("ue_kept", "long", {{"long", "al_n", OB_PASS_VALUE}});
+    script(*slot, {OT_LONG});
+    set_code(*slot, words(push_local(0), return_top()));
+    OT_DATA_NODE result{};
+    return call_event(*slot, {longv(1)}, &result);
+  }
+
   int32_t call_named(uint32_t mode, const char* name, std::vector<OT_DATA_NODE> args, OT_DATA_NODE* result) {
     return ob_invoke_runtime_class_by_name(runtime(), ctx_, nullptr, mode, name, (uint16_t)args.size(),
                                            args.empty() ? nullptr : args.data(), result);

@@ -751,11 +751,8 @@ TEST_F(InvokeTest, TracedFramesOfCallsWhoseRouteIsKept) {
 // nothing is traced, and traces the frame's push and pop and the event as
 // the first call does when the trace is on at the call.
 TEST_F(InvokeTest, KeptRouteCallsFromOutsideTraceOnlyWhenTheTraceIsOn) {
-  const uint16_t slot = event("ue_kept", "long", {{"long", "al_n", OB_PASS_VALUE}});
-  script(slot, {OT_LONG});
-  set_code(slot, words(push_local(0), return_top()));
-  OT_DATA_NODE result{};
-  ASSERT_EQ(call_event(slot, {longv(1)}, &result), 0);  // keeps the route
+  uint16_t slot = 0;
+  ASSERT_EQ(kept_event(&slot), 0);  // keeps the route
   obtest::Scratch scratch;
   const struct {
     const char* what;
@@ -792,11 +789,8 @@ TEST_F(InvokeTest, KeptRouteCallsFromOutsideTraceOnlyWhenTheTraceIsOn) {
 // low half is the route's count is not the route's, and the call is left
 // to the preparation with nothing done.
 TEST_F(InvokeTest, KeptRouteTakesOnlyItsOwnArgumentCount) {
-  const uint16_t slot = event("ue_kept", "long", {{"long", "al_n", OB_PASS_VALUE}});
-  script(slot, {OT_LONG});
-  set_code(slot, words(push_local(0), return_top()));
-  OT_DATA_NODE result{};
-  ASSERT_EQ(call_event(slot, {longv(1)}, &result), 0);  // keeps the route
+  uint16_t slot = 0;
+  ASSERT_EQ(kept_event(&slot), 0);  // keeps the route
   std::vector<OT_DATA_NODE> args(0x10001u, longv(5));
   const struct {
     uint32_t count;
