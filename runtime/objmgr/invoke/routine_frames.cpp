@@ -442,13 +442,6 @@ void leave_application_event(obThis* ctx) {
   if (--rt_vm_state(ctx)->close_nesting == 0) ctx->stop = 1;
 }
 
-// The routine's group made current for its run, the caller's restored
-// after it. Over a current group the caller's takes no group-stack entry:
-// while the group generation (the one read before the routine's group was
-// found) stands it is still loaded and becomes current again as it is;
-// otherwise it is looked up again by its id, as the group of an entry is.
-// With none current, or none to make current, the group stack keeps what
-// is current after the call.
 // The caller's group, current, kept for the call as enter_group keeps it.
 void keep_caller_group(const obThis* ctx, OB_LOOP_CALL* run, uint32_t generation) {
   OB_GROUP* caller = ctx->current_group;
@@ -457,6 +450,13 @@ void keep_caller_group(const obThis* ctx, OB_LOOP_CALL* run, uint32_t generation
   run->generation = generation;
 }
 
+// The routine's group made current for its run, the caller's restored
+// after it. Over a current group the caller's takes no group-stack entry:
+// while the group generation (the one read before the routine's group was
+// found) stands it is still loaded and becomes current again as it is;
+// otherwise it is looked up again by its id, as the group of an entry is.
+// With none current, or none to make current, the group stack keeps what
+// is current after the call.
 void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
   OB_GROUP* caller = ctx->current_group;
   run->group_pushed = !group || !caller;
