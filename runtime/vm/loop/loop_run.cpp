@@ -562,33 +562,50 @@ __attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* b
 
 namespace {
 
-// A block's run from outside the loop, frame the newest on the call stack
-// (null when there is none; Framed: a call's, which is there), with the
-// block's entry and exit in line. Only a handler or a call can reach code
-// outside the machine that halts (rt_external_halt), and the inline forms
-// call neither: the fast copy runs without the guard until its first
-// handler or call, and a block that needs neither (a short event) never
-// sets it.
-template <bool kFramed>
-inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
+// The entered block's run (saved: the caller's state, as enter_block kept
+// it) in the debug copy or the fast one, and its exit. Only a handler or a
+// call can reach code outside the machine that halts (rt_external_halt),
+// and the inline forms call neither: the fast copy runs without the guard
+// until its first handler or call, and a block that needs neither (a short
+// event) never sets it.
+inline int32_t run_entered(obThis* ctx, OB_PCODE_BLK* block, const loopcall::CallerState& saved, bool debug) {
   using namespace loopcall;
-  if (kFramed && !frame) __builtin_unreachable();
-  const CallerState saved = enter_block(ctx, frame);
-  if (ctx->stop && !ctx->halted) {
-    restore_caller(ctx, saved);
-    return RT_LOOP_ERROR_PENDING;
-  }
   if (!start_block(ctx, block, saved.depth)) return leave_block(ctx, saved, 0);
-  // A block entered while the session is to stop (a halted session's close
-  // event) runs its first instruction and stops: the debug copy tests after
-  // every instruction, the fast copy only after jumps and handlers.
-  const bool debug = wants_debug_copy(ctx) || must_stop(ctx);
   if (debug) debug_from_start(ctx);
   OT_STACK_NODE result = {};
   Levels levels;
   const int32_t ran = debug ? run_guarded(ctx, block, true, &result, levels)
                             : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
   return leave_block(ctx, saved, ran);
+}
+
+// The run of an entered block while something is watched, an error is
+// pending or a halt is asked for: a pending error runs nothing, and a
+// block entered while the session is to stop (a halted session's close
+// event) runs its first instruction and stops, since the debug copy tests
+// after every instruction and the fast copy only after jumps and handlers.
+__attribute__((noinline)) int32_t run_entered_watched(obThis* ctx, OB_PCODE_BLK* block,
+                                                      const loopcall::CallerState& saved) {
+  using namespace loopcall;
+  if (ctx->stop && !ctx->halted) {
+    restore_caller(ctx, saved);
+    return RT_LOOP_ERROR_PENDING;
+  }
+  return run_entered(ctx, block, saved, wants_debug_copy(ctx) || must_stop(ctx));
+}
+
+// A block's run from outside the loop, frame the newest on the call stack
+// (null when there is none; Framed: a call's, which is there), with the
+// block's entry and exit in line. The common case, nothing watched, no
+// error and no halt asked for, is one test of the three words together.
+template <bool kFramed>
+inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
+  using namespace loopcall;
+  if (kFramed && !frame) __builtin_unreachable();
+  const CallerState saved = enter_block(ctx, frame);
+  if (__builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0))
+    return run_entered_watched(ctx, block, saved);
+  return run_entered(ctx, block, saved, false);
 }
 
 }  // namespace
