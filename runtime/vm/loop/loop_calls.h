@@ -154,11 +154,17 @@ void trace_stack_change(const obThis* ctx, uint32_t depth);
 // After the block's run (ran: 1 to its end or a return, 0 stopped): a halt
 // another thread asked for becomes the session's halt state, so that every
 // enclosing level unwinds as well, and the caller's state is back. The
-// run's answer, RT_LOOP_DONE or RT_LOOP_STOPPED.
+// run's answer, RT_LOOP_DONE or RT_LOOP_STOPPED. The common case, no halt
+// asked for and nothing watched (a trace is watched), is one test of the
+// two words together.
 inline int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
-  if (ctx->halt_request) take_halt_request(ctx);
-  restore_caller(ctx, saved);
-  if (ran && ob_trace_active(ctx)) trace_stack_change(ctx, saved.depth);
+  if (__builtin_expect((static_cast<uint32_t>(ctx->halt_request) | ob_watched(ctx)) != 0, 0)) {
+    if (ctx->halt_request) take_halt_request(ctx);
+    restore_caller(ctx, saved);
+    if (ran && ob_trace_active(ctx)) trace_stack_change(ctx, saved.depth);
+  } else {
+    restore_caller(ctx, saved);
+  }
   return ran ? RT_LOOP_DONE : RT_LOOP_STOPPED;
 }
 
