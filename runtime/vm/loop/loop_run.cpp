@@ -579,14 +579,15 @@ inline int32_t run_entered(obThis* ctx, OB_PCODE_BLK* block, const loopcall::Cal
   return leave_block(ctx, saved, ran);
 }
 
-// The run of an entered block while something is watched, an error is
-// pending or a halt is asked for: a pending error runs nothing, and a
-// block entered while the session is to stop (a halted session's close
-// event) runs its first instruction and stops, since the debug copy tests
-// after every instruction and the fast copy only after jumps and handlers.
-__attribute__((noinline)) int32_t run_entered_watched(obThis* ctx, OB_PCODE_BLK* block,
-                                                      const loopcall::CallerState& saved) {
+// A block's run from outside the loop (frame as for run_block) while
+// something is watched, an error is pending or a halt is asked for: a
+// pending error runs nothing, and a block entered while the session is to
+// stop (a halted session's close event) runs its first instruction and
+// stops, since the debug copy tests after every instruction and the fast
+// copy only after jumps and handlers.
+__attribute__((noinline)) int32_t run_block_watched(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
   using namespace loopcall;
+  const CallerState saved = enter_block(ctx, frame);
   if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, saved);
     return RT_LOOP_ERROR_PENDING;
@@ -597,15 +598,15 @@ __attribute__((noinline)) int32_t run_entered_watched(obThis* ctx, OB_PCODE_BLK*
 // A block's run from outside the loop, frame the newest on the call stack
 // (null when there is none; Framed: a call's, which is there), with the
 // block's entry and exit in line. The common case, nothing watched, no
-// error and no halt asked for, is one test of the three words together.
+// error and no halt asked for, is one test of the three words together,
+// which the block's entry does not change.
 template <bool kFramed>
 inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
   using namespace loopcall;
   if (kFramed && !frame) __builtin_unreachable();
-  const CallerState saved = enter_block(ctx, frame);
   if (__builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0))
-    return run_entered_watched(ctx, block, saved);
-  return run_entered(ctx, block, saved, false);
+    return run_block_watched(ctx, frame, block);
+  return run_entered(ctx, block, enter_block(ctx, frame), false);
 }
 
 }  // namespace
