@@ -53,4 +53,20 @@ TEST_F(ExecTest, AClassKeptByHandleIsTheOneItsGroupHoldsAfterTheGroupChanged) {
   }
 }
 
+// A session that has made no call by class handle yet keeps no class: its
+// record starts zeroed, and the handle it holds then, 0, finds its class by
+// the search like any other handle.
+class FreshSessionTest : public InvokeTest {};
+
+TEST_F(FreshSessionTest, AHandleLookedUpFirstIsSearchedTheZeroHandleToo) {
+  for (const uint32_t handle : {0u, static_cast<uint32_t>(cls_)}) {
+    SCOPED_TRACE(handle);
+    ExecTarget target{};
+    const bool found = exec_target(ctx_, handle, nullptr, RT_MODE_CLASS, &target);
+    OB_RUNTIME_CLASS* now = found_now(ctx_, handle);
+    EXPECT_EQ(found, now != nullptr);
+    EXPECT_EQ(target.rc, now);
+  }
+}
+
 }  // namespace

@@ -30,13 +30,13 @@ inline bool exec_known_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLAS
   // the call too.
   const uint32_t generation = obgroup::generation_now();
   const RT_VM_STATE* state = rt_vm_state(ctx);
+  // None before the first call found one: the state starts with
+  // generation 0, which the group generation, from 1 on, never is (every
+  // cache that checks it takes it not to wrap).
   if (state->known_class_handle != class_handle || state->known_class_generation != generation) return false;
-  // None before the first call found one.
-  OB_RUNTIME_CLASS* known = state->known_class;
-  if (!known) return false;
   // As the group search would have left it.
   ctx->group_status = 0;
-  *rc = known;
+  *rc = state->known_class;
   return true;
 }
 void exec_keep_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS* rc);
