@@ -85,10 +85,12 @@ struct FrameLocals {
 // The locals of a routine instance bound to the arguments: each is written
 // here whole, with the type its record declares (the frame left the bound
 // ones unset). False when the routine has fewer locals than arguments:
-// those that have one are bound all the same. The arguments' places are
+// those that have one are bound all the same. Fits: the caller saw that
+// the routine has a local for every argument. The arguments' places are
 // read once: the locals written may lie anywhere for the compiler.
+template <bool kFits = false>
 bool bind_args(obThis* ctx, const FrameLocals& locals, const CallArgs& args, uint32_t count) {
-  const uint32_t n = locals.count < count ? locals.count : count;
+  const uint32_t n = kFits || count <= locals.count ? count : locals.count;
   const OB_LOOKUP_ENTRY* declared = locals.declared;
   const uint8_t* at = args.first;
   const uint32_t stride = args.stride;
@@ -365,7 +367,7 @@ OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_ROUTINE* r
   OB_ROUTINE_FRAME* frame = push_frame<kUnwatched, kLazy>(ctx, routine, group->subpool, callee, arg_count,
                                                           given ? arg_count : 0, caller, &locals);
   if (!frame) return nullptr;
-  if (arg_count && (!given || !bind_args(ctx, locals, args, arg_count))) {
+  if (arg_count && (!given || !bind_args<kLazy>(ctx, locals, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call
     // (never a lazy call's: its routine has a local for every argument).
     pop_frame(ctx);
