@@ -82,22 +82,34 @@ struct FrameLocals {
   const OB_LOOKUP_ENTRY* declared;
 };
 
+// The first n locals bound to the arguments, bit i of readonly marking
+// argument i as passed read-only. Without kReadonly no argument is (most
+// calls): the loop then neither tests nor shifts the bits. The arguments'
+// places are read once: the locals written may lie anywhere for the
+// compiler.
+template <bool kReadonly>
+void bind_each(obThis* ctx, const FrameLocals& locals, const CallArgs& args, uint32_t n) {
+  const OB_LOOKUP_ENTRY* declared = locals.declared;
+  const uint8_t* at = args.first;
+  const uint32_t stride = args.stride;
+  uint32_t readonly = kReadonly ? args.readonly : 0;
+  for (OB_LOOKUP_ENTRY *slot = locals.slots, *end = slot + n; slot != end;
+       ++slot, ++declared, at += stride, readonly >>= 1)
+    bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly);
+}
+
 // The locals of a routine instance bound to the arguments: each is written
 // here whole, with the type its record declares (the frame left the bound
 // ones unset). False when the routine has fewer locals than arguments:
 // those that have one are bound all the same. Fits: the caller saw that
-// the routine has a local for every argument. The arguments' places are
-// read once: the locals written may lie anywhere for the compiler.
+// the routine has a local for every argument.
 template <bool kFits = false>
 bool bind_args(obThis* ctx, const FrameLocals& locals, const CallArgs& args, uint32_t count) {
   const uint32_t n = kFits || count <= locals.count ? count : locals.count;
-  const OB_LOOKUP_ENTRY* declared = locals.declared;
-  const uint8_t* at = args.first;
-  const uint32_t stride = args.stride;
-  uint32_t readonly = args.readonly;
-  for (OB_LOOKUP_ENTRY *slot = locals.slots, *end = slot + n; slot != end;
-       ++slot, ++declared, at += stride, readonly >>= 1)
-    bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly);
+  if (args.readonly)
+    bind_each<true>(ctx, locals, args, n);
+  else
+    bind_each<false>(ctx, locals, args, n);
   return n == count;
 }
 
