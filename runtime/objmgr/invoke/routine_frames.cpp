@@ -61,9 +61,11 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
 // the next arguments').
 inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const OT_DATA_NODE& arg,
                      uint32_t readonly) {
-  local.value = arg.value;
-  local.flags = readonly & 1u ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
-  local.type = declared == OT_ANY ? arg.type : declared;
+  // The item copied whole (value, flags and type in two words), then what
+  // the call changes.
+  local = arg;
+  if (readonly & 1u) local.flags = static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK);
+  if (declared != OT_ANY) local.type = declared;
   if (!held_by_caller(ctx, arg)) return;
   // A variable's data passed read-only stays the caller's: the variable
   // outlives the call and the callee does not change it.
