@@ -551,7 +551,6 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
   // already, without reading them again.
   const CallerState caller = current_state(ctx);
   if (kLazy) {
-    run->holder = 0;
     run->caller_slot = ctx->return_slot;
     run->caller_routine = ctx->current_routine;
     rtinst::reserve(ctx, pending);
@@ -561,8 +560,9 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
     return OB_E_FAIL;
   }
   // Every word of the record that the closing reads is written here or by
-  // the steps below.
-  run->arg_count = open.arg_count;
+  // the steps below; of a lazy call's, only those its lazy closing reads
+  // (ob_loop_call_make_real writes the others).
+  if (!kLazy) run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
   run->frame = kTested ? open_found_routine<kUnwatched, true, kLazy>(ctx, open.group, script, *open.callee,
@@ -577,15 +577,14 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
     return OB_E_FAIL;
   }
   if (open.event && !kUnwatched && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
-  run->closing =
-      !kLazy && open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
-  // A lazy call runs in the current group, which takes no entry.
+  // A lazy call runs in the current group, which takes no entry and stays
+  // current while the call is lazy: only the generation is kept.
   if (kLazy) {
-    run->group_pushed = 0;
-    keep_caller_group(ctx, run, open.generation);
-  } else {
-    enter_group(ctx, open.group, run, open.generation);
+    run->generation = open.generation;
+    return OB_S_OK;
   }
+  run->closing = open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
+  enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
 }
 
@@ -807,9 +806,18 @@ __attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, 
 }
 
 // The caller's instance and arguments are still current: the entry saves
-// them and the frame records them, as the call's opening would have.
+// them and the frame records them, as the call's opening would have. So is
+// the caller's group, which the call kept, and the record takes the words
+// that the lazy opening left to the closing of a real call: the call took
+// no reference and no group-stack entry, and is no event of the
+// application object.
 void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
   const CallerState caller = current_state(ctx);
+  run->holder = 0;
+  run->arg_count = static_cast<uint16_t>(run->frame->arg_count);
+  run->group_pushed = 0;
+  run->closing = 0;
+  keep_caller_group(ctx, run, run->generation);
   rtinst::make_reserved(ctx);
   // The stack's room was there at the opening, and no frame has come off
   // since; the opening was unwatched, so the frame records no line.
@@ -820,12 +828,16 @@ void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
 // The steps of close_script that a lazy call took at its opening: the
 // group (never pushed) and the caller's routine, the frame's storage and
 // the caller's return slot. Its instance was the caller's, and the
-// caller's instance and arguments stayed current.
+// caller's instance and arguments stayed current; so did the caller's
+// group, which is current again as it is while the group generation of
+// the opening stands (leave_kept_group's).
 __attribute__((flatten)) int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* ctx, OB_LOOP_CALL* run) {
   auto* frame = const_cast<OB_ROUTINE_FRAME*>(run->frame);
   const OB_ROUTINE* inst = frame->routine;
   if (first_on_heap(inst) != inst->value_count) return 0;
-  leave_kept_group(ctx, run);
+  ctx->group_status = 0;
+  if (obgroup::generation_now() != run->generation)
+    ctx->current_group = ob_group_data_srch(ctx, ctx->current_group->group_id);
   ctx->current_routine = run->caller_routine;
   free_frame(ctx, frame);
   rtinst::leave_reserved(ctx, run->caller_slot);
