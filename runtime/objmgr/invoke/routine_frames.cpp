@@ -706,6 +706,9 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
   // the bound of the host's count too.
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, count);
   if (!route) return 0;
+  // The route's address kept as found: the compiler would otherwise work it
+  // out again from its index at each of its uses.
+  asm("" : "+r"(route));
   const uint16_t arg_count = route->arg_count;
   if (matched && !route_takes_as_they_are(*route, args, arg_count)) return 0;
   OB_ROUTINE* script = route_script(*route);
