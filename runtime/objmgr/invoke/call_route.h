@@ -57,7 +57,8 @@ static_assert(kRouteArgs <= 8 && sizeof(CallRoute) == 64, "a route's argument bi
 // route that call took by its slot and argument count, null when it found
 // none or a route was kept since (which may have taken its entry). The
 // slot and the count lie side by side, so that a call's pair is told by
-// one comparison.
+// one comparison; without a route the count is kNoNamedCount, which no
+// call's is, so that the comparison tells that too.
 struct NamedClass {
   const OB_GROUP* group;
   OB_RUNTIME_CLASS* rc;
@@ -68,6 +69,7 @@ struct NamedClass {
   const CallRoute* route;
 };
 static_assert(offsetof(NamedClass, arg_count) == offsetof(NamedClass, vtable_id) + 2, "count after the slot");
+constexpr uint16_t kNoNamedCount = 0xFFFF;
 
 // The slot and the argument count of a call in the loop, in one word (the
 // slot in the low half).
@@ -148,8 +150,8 @@ template <bool kLookUp = true>
 inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
                                            uint32_t slot_and_count, uint32_t generation, OB_RUNTIME_CLASS** rc) {
   NamedClass& named = table.named;
-  if (named.route && named.group == group && named.class_id == class_id &&
-      named_slot_and_count(named) == slot_and_count && named.generation == generation) {
+  if (named_slot_and_count(named) == slot_and_count && named.group == group && named.class_id == class_id &&
+      named.generation == generation) {
     *rc = named.rc;
     return named.route;
   }
@@ -161,7 +163,7 @@ inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, O
   // leaves it as it was): it keeps this call's route.
   if (*rc) {
     named.vtable_id = vtable_id;
-    named.arg_count = count_of(slot_and_count);
+    named.arg_count = route ? count_of(slot_and_count) : kNoNamedCount;
     named.route = route;
   }
   return route;

@@ -61,9 +61,11 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
 // the next arguments').
 inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const OT_DATA_NODE& arg,
                      uint32_t readonly) {
-  local.value = arg.value;
-  local.flags = readonly & 1u ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
-  local.type = declared == OT_ANY ? arg.type : declared;
+  // The item copied whole (value, flags and type in two words), then what
+  // the call changes.
+  local = arg;
+  if (readonly & 1u) local.flags = static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK);
+  if (declared != OT_ANY) local.type = declared;
   if (!held_by_caller(ctx, arg)) return;
   // A variable's data passed read-only stays the caller's: the variable
   // outlives the call and the callee does not change it.
@@ -82,20 +84,34 @@ struct FrameLocals {
   const OB_LOOKUP_ENTRY* declared;
 };
 
-// The locals of a routine instance bound to the arguments: each is written
-// here whole, with the type its record declares (the frame left the bound
-// ones unset). False when the routine has fewer locals than arguments:
-// those that have one are bound all the same. The arguments' places are
-// read once: the locals written may lie anywhere for the compiler.
-bool bind_args(obThis* ctx, const FrameLocals& locals, const CallArgs& args, uint32_t count) {
-  const uint32_t n = locals.count < count ? locals.count : count;
+// The first n locals bound to the arguments, bit i of readonly marking
+// argument i as passed read-only. Without kReadonly no argument is (most
+// calls): the loop then neither tests nor shifts the bits. The arguments'
+// places are read once: the locals written may lie anywhere for the
+// compiler.
+template <bool kReadonly>
+void bind_each(obThis* ctx, const FrameLocals& locals, const CallArgs& args, uint32_t n) {
   const OB_LOOKUP_ENTRY* declared = locals.declared;
   const uint8_t* at = args.first;
   const uint32_t stride = args.stride;
-  uint32_t readonly = args.readonly;
+  uint32_t readonly = kReadonly ? args.readonly : 0;
   for (OB_LOOKUP_ENTRY *slot = locals.slots, *end = slot + n; slot != end;
        ++slot, ++declared, at += stride, readonly >>= 1)
     bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly);
+}
+
+// The locals of a routine instance bound to the arguments: each is written
+// here whole, with the type its record declares (the frame left the bound
+// ones unset). False when the routine has fewer locals than arguments:
+// those that have one are bound all the same. Fits: the caller saw that
+// the routine has a local for every argument.
+template <bool kFits = false>
+bool bind_args(obThis* ctx, const FrameLocals& locals, const CallArgs& args, uint32_t count) {
+  const uint32_t n = kFits || count <= locals.count ? count : locals.count;
+  if (args.readonly)
+    bind_each<true>(ctx, locals, args, n);
+  else
+    bind_each<false>(ctx, locals, args, n);
   return n == count;
 }
 
@@ -365,7 +381,7 @@ OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_ROUTINE* r
   OB_ROUTINE_FRAME* frame = push_frame<kUnwatched, kLazy>(ctx, routine, group->subpool, callee, arg_count,
                                                           given ? arg_count : 0, caller, &locals);
   if (!frame) return nullptr;
-  if (arg_count && (!given || !bind_args(ctx, locals, args, arg_count))) {
+  if (arg_count && (!given || !bind_args<kLazy>(ctx, locals, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call
     // (never a lazy call's: its routine has a local for every argument).
     pop_frame(ctx);
@@ -535,7 +551,6 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
   // already, without reading them again.
   const CallerState caller = current_state(ctx);
   if (kLazy) {
-    run->holder = 0;
     run->caller_slot = ctx->return_slot;
     run->caller_routine = ctx->current_routine;
     rtinst::reserve(ctx, pending);
@@ -545,8 +560,9 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
     return OB_E_FAIL;
   }
   // Every word of the record that the closing reads is written here or by
-  // the steps below.
-  run->arg_count = open.arg_count;
+  // the steps below; of a lazy call's, only those its lazy closing reads
+  // (ob_loop_call_make_real writes the others).
+  if (!kLazy) run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
   run->frame = kTested ? open_found_routine<kUnwatched, true, kLazy>(ctx, open.group, script, *open.callee,
@@ -561,15 +577,14 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
     return OB_E_FAIL;
   }
   if (open.event && !kUnwatched && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
-  run->closing =
-      !kLazy && open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
-  // A lazy call runs in the current group, which takes no entry.
+  // A lazy call runs in the current group, which takes no entry and stays
+  // current while the call is lazy: only the generation is kept.
   if (kLazy) {
-    run->group_pushed = 0;
-    keep_caller_group(ctx, run, open.generation);
-  } else {
-    enter_group(ctx, open.group, run, open.generation);
+    run->generation = open.generation;
+    return OB_S_OK;
   }
+  run->closing = open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
+  enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
 }
 
@@ -691,6 +706,9 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
   // the bound of the host's count too.
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, count);
   if (!route) return 0;
+  // The route's address kept as found: the compiler would otherwise work it
+  // out again from its index at each of its uses.
+  asm("" : "+r"(route));
   const uint16_t arg_count = route->arg_count;
   if (matched && !route_takes_as_they_are(*route, args, arg_count)) return 0;
   OB_ROUTINE* script = route_script(*route);
@@ -791,9 +809,18 @@ __attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, 
 }
 
 // The caller's instance and arguments are still current: the entry saves
-// them and the frame records them, as the call's opening would have.
+// them and the frame records them, as the call's opening would have. So is
+// the caller's group, which the call kept, and the record takes the words
+// that the lazy opening left to the closing of a real call: the call took
+// no reference and no group-stack entry, and is no event of the
+// application object.
 void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
   const CallerState caller = current_state(ctx);
+  run->holder = 0;
+  run->arg_count = static_cast<uint16_t>(run->frame->arg_count);
+  run->group_pushed = 0;
+  run->closing = 0;
+  keep_caller_group(ctx, run, run->generation);
   rtinst::make_reserved(ctx);
   // The stack's room was there at the opening, and no frame has come off
   // since; the opening was unwatched, so the frame records no line.
@@ -804,12 +831,16 @@ void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
 // The steps of close_script that a lazy call took at its opening: the
 // group (never pushed) and the caller's routine, the frame's storage and
 // the caller's return slot. Its instance was the caller's, and the
-// caller's instance and arguments stayed current.
+// caller's instance and arguments stayed current; so did the caller's
+// group, which is current again as it is while the group generation of
+// the opening stands (leave_kept_group's).
 __attribute__((flatten)) int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* ctx, OB_LOOP_CALL* run) {
   auto* frame = const_cast<OB_ROUTINE_FRAME*>(run->frame);
   const OB_ROUTINE* inst = frame->routine;
   if (first_on_heap(inst) != inst->value_count) return 0;
-  leave_kept_group(ctx, run);
+  ctx->group_status = 0;
+  if (obgroup::generation_now() != run->generation)
+    ctx->current_group = ob_group_data_srch(ctx, ctx->current_group->group_id);
   ctx->current_routine = run->caller_routine;
   free_frame(ctx, frame);
   rtinst::leave_reserved(ctx, run->caller_slot);

@@ -226,6 +226,38 @@ TEST_F(InvokeTest, HeldLocalsAreLetGoWhereverTheyLie) {
   }
 }
 
+// A bound local takes its argument's value and flags, and the type its
+// routine declares; a local declared as any takes the argument's type.
+TEST_F(InvokeTest, BoundLocalsTakeTheDeclaredTypeOrTheArgumentsForAny) {
+  const uint16_t slot = event("ue_types", "long",
+                              {{"any", "p0", OB_PASS_VALUE}, {"long", "p1", OB_PASS_VALUE}, {"any", "p2", OB_PASS_VALUE}});
+  script(slot, {OT_ANY, OT_LONG, OT_ANY});
+  OT_DATA_NODE integer = longv(-3);
+  integer.type = OT_INTEGER;
+  OT_DATA_NODE null_long = longv(0);
+  null_long.flags = OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_U32);
+  OT_DATA_NODE args[] = {longv(41), integer, null_long};
+  ASSERT_EQ(ob_open_routine_inst(ctx_, group(), calc(), proto(slot)->symbol, args, 3, OB_STYLE_EVENT), 1);
+  const struct {
+    uint32_t value;
+    uint16_t flags;
+    uint16_t type;
+  } expected[] = {
+      {41, args[0].flags, OT_LONG},
+      {static_cast<uint32_t>(-3), args[1].flags, OT_LONG},
+      {0, args[2].flags, OT_LONG},
+  };
+  for (uint32_t i = 0; i < 3; ++i) {
+    const OT_DATA_NODE* local = ob_local_value(ob_routine_locals(ctx_->current_routine), i);
+    ASSERT_NE(local, nullptr) << i;
+    EXPECT_EQ(local->value, expected[i].value) << i;
+    EXPECT_EQ(local->flags, expected[i].flags) << i;
+    EXPECT_EQ(local->type, expected[i].type) << i;
+  }
+  ob_close_routine_inst(ctx_);
+  EXPECT_EQ(frames(ctx_), 0u);
+}
+
 // A call whose frame finds no room on the call stack fails, and leaves the
 // record's values and the pool as they were (the argument stays the
 // caller's).
