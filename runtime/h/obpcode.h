@@ -55,6 +55,38 @@ static_assert(sizeof(OB_PCODE_LINE) == 4, "line entry is two words");
 static_assert(sizeof(OB_PCODE_HEAD) == 6, "stored header is three words");
 static_assert(sizeof(OB_PCODE_BLK) == 44, "packed block record");
 
+/* The code of a block that the runtime reads or sets carries, past its last
+ * word, OB_PCODE_END_WORDS words of OB_PCODE_END, a word that no opcode
+ * has: the execution loop steps through such code and looks at the words
+ * of the instructions after the current one without testing for the end.
+ * Each block record that ob_init_pcode_blk makes is followed, in its
+ * allocation, by a record of the padded code it was given (the code is
+ * padded while the block's code and length are those recorded: code that
+ * another writer puts into the block runs all the same, with the tests). */
+#define OB_PCODE_END 0xFFFFu
+#define OB_PCODE_END_WORDS 8u
+typedef struct OB_PCODE_PADDED {
+  const uint16_t* code; /* the padded code given to the block */
+  uint32_t length;      /* its bytes before the padding */
+} OB_PCODE_PADDED;
+
+/* Whether the block's code is padded (ob_pcode_set_code). The block comes
+ * from ob_init_pcode_blk or ob_pcode_read. */
+static inline int ob_pcode_padded(const OB_PCODE_BLK* blk) {
+  const OB_PCODE_PADDED* padded = (const OB_PCODE_PADDED*)(blk + 1);
+  return padded->code == blk->code && blk->code_length <= padded->length;
+}
+
+/* Room in the sub-pool for bytes of code and the padding after them, the
+ * padding written and the room recorded as the block's padded code (null
+ * when no memory is left): the caller fills the room and makes it the
+ * block's code. */
+uint16_t* ob_pcode_code_room(obThis* ctx, OB_PCODE_BLK* blk, uint32_t bytes, KVSTG_SUBPOOL* sub);
+/* The words, bytes long, copied into padded room as the block's code and
+ * code length (its former code freed); 0 when no memory is left (the block
+ * is then as it was), else 1. */
+int ob_pcode_set_code(obThis* ctx, OB_PCODE_BLK* blk, const uint16_t* words, uint32_t bytes, KVSTG_SUBPOOL* sub);
+
 /* A new empty block in the sub-pool: all zero but the sizing parameters;
  * null when no memory is left. */
 OBEXPORT OB_PCODE_BLK* OBAPI ob_init_pcode_blk(obThis* ctx, uint32_t size1, uint32_t size2, KVSTG_SUBPOOL* sub);

@@ -440,20 +440,16 @@ bool Encoder::store(const std::vector<uint16_t>& code, const std::vector<OB_PCOD
     message_ = "the stack walk fails at pc " + std::to_string(bad_pc_);
     return false;
   }
-  uint16_t* words = bytes ? (uint16_t*)kvstg_alc(pool, bytes, group_->subpool) : nullptr;
   OB_PCODE_LINE* table =
       lines.empty() ? nullptr : (OB_PCODE_LINE*)kvstg_alc(pool, (DWORD)(lines.size() * sizeof(OB_PCODE_LINE)), group_->subpool);
-  if ((bytes && !words) || (!lines.empty() && !table)) {
+  if ((!lines.empty() && !table) || !ob_pcode_set_code(ctx_, blk, code.data(), bytes, group_->subpool)) {
+    if (table) kvstg_fee(pool, table);
     message_ = "no memory for the code";
     return false;
   }
-  if (bytes) memcpy(words, code.data(), bytes);
   if (table) memcpy(table, lines.data(), lines.size() * sizeof(OB_PCODE_LINE));
-  if (blk->code) kvstg_fee(pool, blk->code);
   if (blk->lines) kvstg_fee(pool, blk->lines);
-  blk->code = words;
   blk->lines = table;
-  blk->code_length = bytes;
   blk->stored_length = (uint16_t)bytes;
   blk->line_count = (uint16_t)lines.size();
   blk->work_lines = (uint32_t)lines.size();

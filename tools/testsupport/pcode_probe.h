@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kvstg.h"
+#include "obpcode.h"
 #include "obclass.h"
 #include "obevent.h"
 #include "obgroup.h"
@@ -50,19 +51,10 @@ namespace obtest {
 inline bool set_routine_code(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const std::vector<uint16_t>& words) {
   OB_PCODE_BLK* blk = routine ? routine->code : nullptr;
   if (!blk) return false;
-  auto* pool = static_cast<KVSTG_POOL*>(ctx->pool);
   const uint32_t bytes = static_cast<uint32_t>(words.size() * 2);
   const int depth = pasm_max_stack(ctx, words.data(), bytes);
   if (depth < 0) return false;
-  uint16_t* stored = nullptr;
-  if (bytes) {
-    stored = static_cast<uint16_t*>(kvstg_alc(pool, bytes, group->subpool));
-    if (!stored) return false;
-    memcpy(stored, words.data(), bytes);
-  }
-  if (blk->code) kvstg_fee(pool, blk->code);
-  blk->code = stored;
-  blk->code_length = bytes;
+  if (!ob_pcode_set_code(ctx, blk, words.data(), bytes, group->subpool)) return false;
   blk->stored_length = static_cast<uint16_t>(bytes);
   blk->max_stack = static_cast<uint16_t>(depth);
   return true;

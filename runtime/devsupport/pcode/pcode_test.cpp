@@ -4,6 +4,7 @@
 
 #include "ob_section_test.h"
 #include "obpcode.h"
+#include "smopcode.h"
 
 namespace {
 
@@ -79,6 +80,9 @@ TEST_F(PcodeTest, BlocksRoundTripThroughAnEntryByteForByte) {
     EXPECT_EQ(back->lines == nullptr, c.stored_lines == 0);
     if (back->code) {
       EXPECT_EQ(memcmp(back->code, c.code.data(), code_bytes), 0);
+      // The code read is padded for the execution loop.
+      EXPECT_TRUE(ob_pcode_padded(back));
+      for (uint32_t i = 0; i < OB_PCODE_END_WORDS; ++i) EXPECT_EQ(back->code[c.code.size() + i], OB_PCODE_END) << i;
     }
     if (back->lines) {
       EXPECT_EQ(memcmp(back->lines, c.lines.data(), 4 * c.stored_lines), 0);
@@ -155,6 +159,43 @@ TEST_F(PcodeTest, TruncatedBlocksReadAsNull) {
                                   {2, 0, 1, 0, 1, 0, 0xAA, 0xBB, 1, 0},  // line table cut short
                               },
                               [&] { return (void*)ob_pcode_read(ctx_, 100, 32, nullptr); });
+}
+
+// A block's code is padded while it is the code that ob_pcode_set_code
+// gave it: code put in by hand, a shorter code length kept, a longer one,
+// or a reset, and the loop takes the code as not padded.
+TEST_F(PcodeTest, CodeIsPaddedWhileItIsTheCodeSetLast) {
+  OB_PCODE_BLK* blk = make_block({}, {}, 2);
+  const uint16_t words[] = {SM_OPCODE_COUNT - 1, 7, 8};
+  ASSERT_EQ(ob_pcode_set_code(ctx_, blk, words, sizeof words, nullptr), 1);
+  EXPECT_TRUE(ob_pcode_padded(blk));
+  EXPECT_EQ(+blk->code_length, sizeof words);
+  EXPECT_EQ(memcmp(blk->code, words, sizeof words), 0);
+  EXPECT_EQ(blk->code[3], OB_PCODE_END);
+  EXPECT_EQ(blk->code[3 + OB_PCODE_END_WORDS - 1], OB_PCODE_END);
+  blk->code_length = 4;
+  EXPECT_TRUE(ob_pcode_padded(blk));
+  blk->code_length = 8;
+  EXPECT_FALSE(ob_pcode_padded(blk));
+  blk->code_length = sizeof words;
+  // Code set again replaces the former (the pool would tell a leak).
+  const uint16_t longer[] = {1, 2, 3, 4, 5};
+  ASSERT_EQ(ob_pcode_set_code(ctx_, blk, longer, sizeof longer, nullptr), 1);
+  EXPECT_TRUE(ob_pcode_padded(blk));
+  EXPECT_EQ(blk->code[5], OB_PCODE_END);
+  uint16_t* padded = blk->code;
+  uint16_t by_hand[] = {1, 2, 3};
+  blk->code = by_hand;
+  EXPECT_FALSE(ob_pcode_padded(blk));
+  blk->code = padded;
+  EXPECT_EQ(ob_reset_pcode_blk(ctx_, blk), 1);
+  // The freed code's address, given again, is not taken for padded code.
+  blk->code = padded;
+  blk->code_length = 2;
+  EXPECT_FALSE(ob_pcode_padded(blk));
+  blk->code = nullptr;
+  blk->code_length = 0;
+  ob_del_pcode_blk(ctx_, blk);
 }
 
 TEST_F(PcodeTest, ResetEmptiesTheBlockAndKeepsItsSizingParameters) {

@@ -1,4 +1,5 @@
 // Life of a p-code block: creation, reset and deletion.
+#include <stddef.h>
 #include <string.h>
 
 #include "obpcode.h"
@@ -10,16 +11,52 @@ static void free_buffers(obThis* ctx, OB_PCODE_BLK* blk) {
     if (b) kvstg_fee(pool, b);
 }
 
+// A block record and, after it, the record of its padded code.
+struct BlockRoom {
+  OB_PCODE_BLK blk;
+  OB_PCODE_PADDED padded;
+};
+static_assert(offsetof(BlockRoom, padded) == sizeof(OB_PCODE_BLK), "the padded code's record right after the block");
+
+static OB_PCODE_PADDED* padded_of(OB_PCODE_BLK* blk) { return &reinterpret_cast<BlockRoom*>(blk)->padded; }
+
 static void clear_block(OB_PCODE_BLK* blk, uint32_t size1, uint32_t size2) {
-  memset(blk, 0, sizeof *blk);
+  memset(blk, 0, sizeof(BlockRoom));
   blk->size1 = size1;
   blk->size2 = size2;
 }
 
 OBEXPORT OB_PCODE_BLK* OBAPI ob_init_pcode_blk(obThis* ctx, uint32_t size1, uint32_t size2, KVSTG_SUBPOOL* sub) {
-  OB_PCODE_BLK* blk = (OB_PCODE_BLK*)kvstg_alc((KVSTG_POOL*)ctx->pool, sizeof(OB_PCODE_BLK), sub);
+  OB_PCODE_BLK* blk = (OB_PCODE_BLK*)kvstg_alc((KVSTG_POOL*)ctx->pool, sizeof(BlockRoom), sub);
   if (blk) clear_block(blk, size1, size2);
   return blk;
+}
+
+uint16_t* ob_pcode_code_room(obThis* ctx, OB_PCODE_BLK* blk, uint32_t bytes, KVSTG_SUBPOOL* sub) {
+  const uint32_t words = (bytes + 1) / 2;
+  auto* room = (uint16_t*)kvstg_alc((KVSTG_POOL*)ctx->pool, (words + OB_PCODE_END_WORDS) * 2, sub);
+  if (!room) return nullptr;
+  // An odd length's last byte stays the caller's to write.
+  for (uint32_t i = words; i != words + OB_PCODE_END_WORDS; ++i) room[i] = OB_PCODE_END;
+  *padded_of(blk) = OB_PCODE_PADDED{room, bytes};
+  return room;
+}
+
+int ob_pcode_set_code(obThis* ctx, OB_PCODE_BLK* blk, const uint16_t* words, uint32_t bytes, KVSTG_SUBPOOL* sub) {
+  uint16_t* room = nullptr;
+  if (bytes) {
+    const OB_PCODE_PADDED before = *padded_of(blk);
+    room = ob_pcode_code_room(ctx, blk, bytes, sub);
+    if (!room) {
+      *padded_of(blk) = before;
+      return 0;
+    }
+    memcpy(room, words, bytes);
+  }
+  if (blk->code) kvstg_fee((KVSTG_POOL*)ctx->pool, blk->code);
+  blk->code = room;
+  blk->code_length = bytes;
+  return 1;
 }
 
 OBEXPORT void OBAPI ob_del_pcode_blk(obThis* ctx, OB_PCODE_BLK* blk) {

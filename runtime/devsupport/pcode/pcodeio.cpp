@@ -34,12 +34,14 @@ OBEXPORT int OBAPI ob_pcode_write(obThis* ctx, OB_PCODE_BLK* blk) {
   return 0;
 }
 
-// Copies the next bytes of the entry into a new block of the sub-pool and
-// converts them; null when the entry ends early or no memory is left.
-static void* read_part(obThis* ctx, uint32_t bytes, KVSTG_SUBPOOL* sub, SH_FLIP_OP flip, int items) {
+// Copies the next bytes of the entry into a new block of the sub-pool (the
+// block's padded code room when code is given) and converts them; null when
+// the entry ends early or no memory is left.
+static void* read_part(obThis* ctx, uint32_t bytes, KVSTG_SUBPOOL* sub, SH_FLIP_OP flip, int items,
+                       OB_PCODE_BLK* code = nullptr) {
   void* src = ob_take(ctx, bytes, OB_IO_PCODE);
   if (!src) return nullptr;
-  void* dst = kvstg_alc((KVSTG_POOL*)ctx->pool, bytes, sub);
+  void* dst = code ? ob_pcode_code_room(ctx, code, bytes, sub) : kvstg_alc((KVSTG_POOL*)ctx->pool, bytes, sub);
   if (!dst) return nullptr;
   memcpy(dst, src, bytes);
   shFlipDataLoopNative(dst, flip, items, OB_FLIP_READ);
@@ -64,7 +66,7 @@ OBEXPORT OB_PCODE_BLK* OBAPI ob_pcode_read(obThis* ctx, uint32_t size1, uint32_t
   }
   blk->work_lines = blk->line_count;
   blk->code = (uint16_t*)read_part(ctx, blk->code_length, sub, (SH_FLIP_OP)ob_flip_pcode_word,
-                                   (int)(blk->code_length / 2));
+                                   (int)(blk->code_length / 2), blk);
   if (blk->code && blk->line_count)
     blk->lines = (OB_PCODE_LINE*)read_part(ctx, blk->line_count * sizeof(OB_PCODE_LINE), sub,
                                            (SH_FLIP_OP)ob_flip_pcode_line, blk->line_count);

@@ -19,6 +19,7 @@
 #include "obinvoke.h"
 #include "oblookup.h"
 #include "obgroup.h"
+#include "obpcode.h"
 #include "obproto.h"
 #include "obref.h"
 #include "obroutlist.h"
@@ -778,7 +779,8 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_c
       pending ? call_route_of_loop<false>(ctx, table, group, class_id, slot_and_count, generation, &rc)
               : call_route_of_loop(ctx, table, group, class_id, slot_and_count, generation, &rc);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
-  if (!script) return nullptr;
+  // The loop runs padded code only (the whole way runs any).
+  if (!script || !script->code || !ob_pcode_padded(script->code)) return nullptr;
   const bool lazy = kUnwatched && may_open_lazily(ctx, *route, rc, pending);
   if (!lazy && pending) return nullptr;
   auto* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);

@@ -126,13 +126,10 @@ class ArrayTest : public looptest::HandlerTest {
 
   // Runs the words as a code block; the loop's answer.
   int32_t run_words(Words words, uint16_t max_stack = 12) {
-    OB_PCODE_BLK block{};
-    block.code = words.data();
-    block.code_length = static_cast<uint32_t>(words.size() * 2);
-    block.max_stack = max_stack;
+    obtest::HandBlock block;
     slot_ = OT_STACK_NODE{};
     ctx_->rt_error_id = 0;
-    const int32_t answer = rt_run_pcode_block(ctx_, nullptr, &block);
+    const int32_t answer = rt_run_pcode_block(ctx_, nullptr, block.make(words, max_stack));
     ctx_->stop = 0;
     return answer;
   }

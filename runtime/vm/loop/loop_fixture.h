@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hand_block.h"
 #include "ob_session.h"
 #include "oblookup.h"
 #include "obroutlist.h"
@@ -47,19 +48,14 @@ class Code {
   uint16_t here() const { return static_cast<uint16_t>(words_.size() * 2); }
 
   OB_PCODE_BLK* block(uint16_t max_stack) {
-    block_ = OB_PCODE_BLK{};
-    block_.code = words_.data();
-    block_.code_length = here();
-    block_.line_count = static_cast<uint16_t>(lines_.size());
-    block_.lines = lines_.empty() ? nullptr : lines_.data();
-    block_.max_stack = max_stack;
-    return &block_;
+    return block_.make(words_, max_stack, lines_.empty() ? nullptr : lines_.data(),
+                       static_cast<uint16_t>(lines_.size()));
   }
 
  private:
   std::vector<uint16_t> words_;
   std::vector<OB_PCODE_LINE> lines_;
-  OB_PCODE_BLK block_{};
+  obtest::HandBlock block_;
 };
 
 inline OT_DATA_NODE long_item(int32_t value) {

@@ -50,16 +50,17 @@ struct Regs {
   OT_STACK_NODE* top;      // one past the topmost node
   const uint16_t* ip;      // the instruction being carried out
   const uint16_t* code;    // the block's first word: jumps go to code + target / 2
-  const uint16_t* end;     // one past the block's last word
 };
 
 // The opcode of the instruction after the current one, of the given size in
-// words, kNoOpcode at the block's end. A form may carry out the next
-// instruction as well (a pair of instructions in one step) and move past
-// it, as the loop would run it next.
-constexpr uint16_t kNoOpcode = 0xFFFF;
-static_assert(SM_OPCODE_COUNT < kNoOpcode, "no opcode is the end marker");
-KV_FORM uint16_t next_opcode(const Regs& r, uint32_t words) { return r.ip + words < r.end ? r.ip[words] : kNoOpcode; }
+// words, the padding's end word (OB_PCODE_END) at the block's end: the fast
+// copy runs padded blocks only. A form may carry out the next instruction
+// as well (a pair of instructions in one step) and move past it, as the
+// loop would run it next. A form looks at most kLookAhead words past the
+// start of its instruction, which the padding covers.
+constexpr uint32_t kLookAhead = 7;
+static_assert(kLookAhead < OB_PCODE_END_WORDS, "the padding covers every look ahead");
+KV_FORM uint16_t next_opcode(const Regs& r, uint32_t words) { return r.ip[words]; }
 
 KV_FORM uint32_t word32(const uint16_t* instruction) {
   return instruction[1] | (static_cast<uint32_t>(instruction[2]) << 16);

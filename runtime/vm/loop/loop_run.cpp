@@ -10,6 +10,7 @@
 #include "loop_hot.h"
 #include "obgeneration.h"
 #include "obinvoke.h"
+#include "obpcode.h"
 #include "opcode_hot.h"
 #include "otarglist.h"
 #include "rtdot.h"
@@ -36,6 +37,9 @@ inline const SM_OPCODE_INFO* row_of(uint16_t op) {
 }
 
 inline const uint16_t* instruction_at(const OB_PCODE_BLK* block, uint32_t pc) { return block->code + pc / 2; }
+// Whether the fast copy may run the block: its code is padded, or it has
+// none (the fast copy then ends its run at once).
+inline bool runs_fast(const OB_PCODE_BLK* block) { return !block->code_length || ob_pcode_padded(block); }
 // One past the block's last word.
 inline const uint16_t* block_end(const OB_PCODE_BLK* block) { return block->code + (block->code_length + 1) / 2; }
 
@@ -90,14 +94,20 @@ constexpr uint32_t form_words(Hot form) {
 // Per opcode word the address of its inline form in the fast copy, that of
 // the handler call for none: the fast copy's one lookup per instruction.
 // Every 16-bit word has an entry (those outside the opcode set take the
-// never-emitted handler), so the lookup needs no test. Filled from the
-// fast copy's forms' addresses, in the order of the Hot list, when the
-// library is loaded (kFormsFilled): a run does not ask whether it is.
+// never-emitted handler), so the lookup needs no test. The padding's end
+// word, past the last instruction of a padded block (which is all the fast
+// copy runs), has the form that ends the block's run, so that stepping to
+// the next instruction needs no end test either. Filled from the fast
+// copy's forms' addresses, in the order of the Hot list, and its end form,
+// when the library is loaded (kFormsFilled): a run does not ask whether it
+// is.
 const void* g_form_of[0x10000];
+static_assert(OB_PCODE_END >= SM_OPCODE_COUNT, "no opcode is the padding's end word");
 
-void fill_forms(const void* const* forms) {
+void fill_forms(const void* const* forms, const void* end_form) {
   for (const void*& form : g_form_of) form = forms[kByHandler];
   for (const HotOpcode& h : kHotOpcodes) g_form_of[h.op] = forms[h.hot];
+  g_form_of[OB_PCODE_END] = end_form;
 }
 
 int32_t run_fast(obThis* ctx, OT_STACK_NODE* result, loopcall::Levels* levels, const uint16_t* code,
@@ -278,11 +288,13 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
 // that opens a level in levels runs the callee's block in a run of its own,
 // nested in this one, then closes the level, and this block goes on as
 // after a handler that answered (its returning flag is clear again). The
-// block's first word (code) and one past its last (end) are arguments:
-// left unchanged, they are read from the arguments' own stack slots, as an
+// block's code is padded (runs_fast): stepping to the next instruction
+// needs no end test, only a jump forward and a handler do. The block's
+// first word (code) and one past its last (end) are arguments: left
+// unchanged, they are read from the arguments' own stack slots, as an
 // operand of the instruction that uses them, where a local copy would take
-// a load of its own from its spill slot before every end-of-block test and
-// jump. 1 when the block ran to its end or a return, 0 when it stopped.
+// a load of its own from its spill slot before every end test and jump. 1
+// when the block ran to its end or a return, 0 when it stopped.
 __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STACK_NODE* result,
                                                             loopcall::Levels* levels, const uint16_t* const code,
                                                             const uint16_t* const end, const uint16_t* start) {
@@ -306,10 +318,10 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
   // An empty block has run at once; a run without a session fills the
   // forms' table.
   if (start >= end) {
-    if (!ctx) fill_forms(kForm);
+    if (!ctx) fill_forms(kForm, &&end_word);
     return 1;
   }
-  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), start, code, end};
+  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), start, code};
   Scope scope = scope_of(ctx);
   // A chain without text knows no block: its length and room are read only
   // for the block it names, so forgetting it is clearing its text.
@@ -317,11 +329,8 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
   chain.text = nullptr;
   int32_t ok;
   auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
-#define NEXT_INSTRUCTION()          \
-  do {                              \
-    if (r.ip >= end) goto finished; \
-    goto* g_form_of[r.ip[0]];       \
-  } while (0)
+  // The padding past the block's last instruction ends the run (end_word).
+#define NEXT_INSTRUCTION() goto* g_form_of[r.ip[0]]
   // Past the form's instruction (and any it carried out with it), to the
   // next one.
 #define STEP(hot)                \
@@ -336,11 +345,16 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
     goto by_handler;               \
   } while (0)
   // After a jump of the instruction at from: the stop test when it went
-  // back (or to itself).
-#define AFTER_JUMP(from)                                \
-  do {                                                  \
-    if (r.ip <= (from) && must_stop(ctx)) goto stopped; \
-    NEXT_INSTRUCTION();                                 \
+  // back (or to itself), the end test when it went forward, past the
+  // padding, maybe.
+#define AFTER_JUMP(from)                \
+  do {                                  \
+    if (r.ip <= (from)) {               \
+      if (must_stop(ctx)) goto stopped; \
+    } else if (r.ip >= end) {           \
+      goto finished;                    \
+    }                                   \
+    NEXT_INSTRUCTION();                 \
   } while (0)
   // A long comparison: with the conditional jump after it, the jump is
   // decided as well.
@@ -475,8 +489,14 @@ by_handler: {
   scope = scope_of(ctx);
   chain.text = nullptr;
   if (!ok || must_stop(ctx)) return 0;
-  if (ctx->returning) goto finished;
+  // A handler may have set the program counter anywhere (a jump's does).
+  if (ctx->returning || r.ip >= end) goto finished;
   NEXT_INSTRUCTION();
+  // The padding's end word, or the same word inside the code, which no
+  // opcode has.
+end_word:
+  if (r.ip < end) goto by_handler;
+  goto finished;
 #undef COMPARE_LONG
 #undef AFTER_JUMP
 #undef DONE_OR_HANDLER
@@ -563,7 +583,9 @@ __attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* b
 namespace {
 
 // The entered block's run (saved: the caller's state, as enter_block kept
-// it) in the debug copy or the fast one, and its exit. Only a handler or a
+// it) in the debug copy or the fast one, and its exit. Code that is not
+// padded (put into the block by another writer) runs in the debug copy,
+// which tests for the end at every instruction. Only a handler or a
 // call can reach code outside the machine that halts (rt_external_halt),
 // and the inline forms call neither: the fast copy runs without the guard
 // until its first handler or call, and a block that needs neither (a short
@@ -592,7 +614,7 @@ __attribute__((noinline)) int32_t run_block_watched(obThis* ctx, const OB_ROUTIN
     restore_caller(ctx, saved);
     return RT_LOOP_ERROR_PENDING;
   }
-  return run_entered(ctx, block, saved, wants_debug_copy(ctx) || must_stop(ctx));
+  return run_entered(ctx, block, saved, wants_debug_copy(ctx) || must_stop(ctx) || !runs_fast(block));
 }
 
 // A block's run from outside the loop, frame the newest on the call stack
@@ -606,7 +628,7 @@ inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BL
   if (kFramed && !frame) __builtin_unreachable();
   if (__builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0))
     return run_block_watched(ctx, frame, block);
-  return run_entered(ctx, block, enter_block(ctx, frame), false);
+  return run_entered(ctx, block, enter_block(ctx, frame), !runs_fast(block));
 }
 
 }  // namespace

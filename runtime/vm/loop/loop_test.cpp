@@ -2,6 +2,7 @@
 // growth, errors on entry and from handlers, the debug copy's override and
 // trace, and halts from outside.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "loop_fixture.h"
@@ -80,6 +81,97 @@ TEST_F(Loop, EmptyBlockEndsAtOnce) {
   Code code;
   EXPECT_EQ(run(code, 0), RT_LOOP_DONE);
   EXPECT_EQ(rt_stack_depth(ctx_), 0u);
+}
+
+// The fast copy steps through a block's code up to the padding after its
+// last word without an end test, and looks at the words of the next
+// instructions there: a block ends where its code does, after its last
+// instruction or a jump to or past its end, in both copies alike; the end
+// word inside the code is no instruction.
+TEST_F(Loop, TheBlocksEndEndsItsRunInBothCopies) {
+  const struct {
+    const char* name;
+    std::function<void(Code&)> write;
+    int32_t answer;
+    std::vector<int32_t> stack;  // from the bottom
+  } cases[] = {
+      {"a local's push last", [](Code& c) { c.op(SM_PUSH_LOCAL_VAR, {1}); }, RT_LOOP_DONE, {20}},
+      {"two locals' pushes last",
+       [](Code& c) {
+         c.op(SM_PUSH_LOCAL_VAR, {0});
+         c.op(SM_PUSH_LOCAL_VAR, {1});
+       },
+       RT_LOOP_DONE,
+       {10, 20}},
+      {"a long constant last", [](Code& c) { c.op32(SM_PUSH_CONST_LONG, 5); }, RT_LOOP_DONE, {5}},
+      {"a jump to the end",
+       [](Code& c) {
+         const uint16_t jump = c.op(SM_JUMP, {0});
+         c.op32(SM_PUSH_CONST_LONG, 5);
+         c.patch(jump, c.here());
+       },
+       RT_LOOP_DONE,
+       {}},
+      {"a jump past the padding",
+       [](Code& c) {
+         c.op(SM_JUMP, {400});
+         c.op32(SM_PUSH_CONST_LONG, 5);
+       },
+       RT_LOOP_DONE,
+       {}},
+      {"a conditional jump past the end",
+       [](Code& c) {
+         c.op(SM_PUSH_LOCAL_VAR, {0});
+         c.op(SM_PUSH_LOCAL_VAR, {1});
+         c.op(SM_LT_LONG);
+         c.op(SM_JUMPTRUE, {100});
+         c.op32(SM_PUSH_CONST_LONG, 5);
+       },
+       RT_LOOP_DONE,
+       {}},
+      {"the end word inside the code",
+       [](Code& c) {
+         c.op(OB_PCODE_END);
+         c.op32(SM_PUSH_CONST_LONG, 5);
+       },
+       RT_LOOP_STOPPED,
+       {}},
+  };
+  Locals locals(ctx_, {long_item(10), long_item(20)});
+  for (const auto& c : cases) {
+    for (bool debug : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (debug ? " (debug)" : ""));
+      ob_set_debugging(ctx_, debug);
+      empty_stack();
+      Code code;
+      c.write(code);
+      EXPECT_EQ(run(code, 4), c.answer);
+      ASSERT_EQ(rt_stack_depth(ctx_), c.stack.size());
+      for (size_t i = 0; i < c.stack.size(); ++i)
+        EXPECT_EQ(static_cast<int32_t>(+rt_stack_node(ctx_, static_cast<uint32_t>(c.stack.size() - i))->item.value),
+                  c.stack[i]);
+      ctx_->stop = 0;
+      ctx_->rt_error_id = 0;
+    }
+  }
+  ob_set_debugging(ctx_, 0);
+}
+
+// Code that another writer put into a block is not padded: the loop runs
+// only its own words, whatever lies after them.
+TEST_F(Loop, CodeNotPaddedRunsOnlyItsOwnWords) {
+  Locals locals(ctx_, {long_item(10), long_item(20)});
+  Code code;
+  code.op(SM_PUSH_LOCAL_VAR, {0});
+  OB_PCODE_BLK* block = code.block(4);
+  // Past the one instruction, words that the fast copy would take for the
+  // test of a loop: push the second local, compare, jump.
+  std::vector<uint16_t> by_hand = {SM_PUSH_LOCAL_VAR, 0, SM_PUSH_LOCAL_VAR, 1, SM_LT_LONG, SM_JUMPTRUE, 200};
+  block->code = by_hand.data();
+  empty_stack();
+  EXPECT_EQ(rt_run_pcode_block(ctx_, nullptr, block), RT_LOOP_DONE);
+  ASSERT_EQ(rt_stack_depth(ctx_), 1u);
+  EXPECT_EQ(+rt_stack_node(ctx_, 1)->item.value, 10u);
 }
 
 // Room for the block's maximum on top of the nodes in use, grown by the
