@@ -8,7 +8,9 @@
 
 namespace obgroup {
 
-extern uint32_t generation;
+// The library's own word (its exported reader is for everyone else): read
+// directly, not through the address table of the shared object.
+extern __attribute__((visibility("hidden"))) uint32_t generation;
 
 inline uint32_t generation_now() { return __atomic_load_n(&generation, __ATOMIC_ACQUIRE); }
 
