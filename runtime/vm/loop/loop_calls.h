@@ -80,9 +80,14 @@ inline void clear_lines(obThis* ctx) {
 
 // The group and class the block runs in: those of its frame (the caller
 // pushed it); the group stays the current one when the frame names none.
+// The frame's two words are read, and the session's written, as one.
+static_assert(offsetof(OB_ROUTINE_FRAME, class_id) == offsetof(OB_ROUTINE_FRAME, group_id) + 2,
+              "the frame's class word after its group word");
 inline void run_in_frame(obThis* ctx, const OB_ROUTINE_FRAME& frame) {
-  if (frame.group_id != OB_NO_GROUP) ctx->run_group = frame.group_id;
-  ctx->run_class = frame.class_id;
+  uint32_t group_class;
+  memcpy(&group_class, &frame.group_id, sizeof group_class);
+  if (static_cast<uint16_t>(group_class) == OB_NO_GROUP) group_class = (group_class & 0xFFFF0000u) | ctx->run_group;
+  memcpy(&ctx->run_group, &group_class, sizeof group_class);
 }
 
 // Saves the caller's state, clears the line caches and makes the group and
