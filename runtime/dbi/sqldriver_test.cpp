@@ -302,7 +302,10 @@ INSTANTIATE_TEST_SUITE_P(Trace, TraceDriver, ::testing::Values("Trace SQLite"));
 
 TEST_P(TraceDriver, LogsEveryRequestWithoutPasswordsOrValues) {
   DBI_TRANSACTION* t = nullptr;
-  DBI_LogIn(pool_, GetParam(), "srv", "me", "logsecret", "SQLCache=2,pwd='p1',UserPassword='p2',Other='keep'", &t);
+  // The secrets are words that no other text of the log holds by chance
+  // (the database file's name is random).
+  DBI_LogIn(pool_, GetParam(), "srv", "me", "logsecret", "SQLCache=2,pwd='pwdsecret',UserPassword='usersecret',Other='keep'",
+            &t);
   DBI_Connect(t, file_.c_str(), "user", "dbsecret", "");
   run(t, "create table s(a text)");
   SH_LIST* list = shlist_new(pool_, nullptr);
@@ -322,7 +325,8 @@ TEST_P(TraceDriver, LogsEveryRequestWithoutPasswordsOrValues) {
   const std::vector<std::string> lines = log_lines();
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
-  for (const char* secret : {"logsecret", "dbsecret", "p1", "p2", "DROP"}) EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+  for (const char* secret : {"logsecret", "dbsecret", "pwdsecret", "usersecret", "DROP"})
+    EXPECT_EQ(all.find(secret), std::string::npos) << secret;
   EXPECT_NE(all.find("logpass=**** "), std::string::npos);
   EXPECT_NE(all.find("pwd=****,UserPassword=****,Other='keep'"), std::string::npos);
   EXPECT_NE(all.find("224 PREPARE_WITH_PARMS 419='insert into s values(?)'"), std::string::npos);
