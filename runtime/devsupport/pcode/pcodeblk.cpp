@@ -36,7 +36,10 @@ uint16_t* ob_pcode_code_room(obThis* ctx, OB_PCODE_BLK* blk, uint32_t bytes, KVS
   const uint32_t words = (bytes + 1) / 2;
   auto* room = (uint16_t*)kvstg_alc((KVSTG_POOL*)ctx->pool, (words + OB_PCODE_END_WORDS) * 2, sub);
   if (!room) return nullptr;
-  // An odd length's last byte stays the caller's to write.
+  // An odd length's last word is the caller's to write but for its high
+  // byte, which no length covers: cleared, so that its word reads the same
+  // each time.
+  if (bytes & 1) room[words - 1] = 0;
   for (uint32_t i = words; i != words + OB_PCODE_END_WORDS; ++i) room[i] = OB_PCODE_END;
   *padded_of(blk) = OB_PCODE_PADDED{room, bytes};
   return room;
