@@ -181,11 +181,11 @@ OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* call);
  * neither traces the frame's push nor records the caller's line). */
 #define OB_LOOP_CALL_REGS __attribute__((regparm(3)))
 void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
-/* The loop's opening (the closing's above) may be lazy: the loop opens a call so only while none
- * of the readers of the skipped records (the debugger, the collector, error
- * reports, the evaluator, a nested block's run) can run, that is until it
- * runs a handler, and it makes every lazy call real (outermost first)
- * before it does. A lazy call writes only what the callee's run in the
+/* The loop's opening (the closing's above) may be lazy: the loop opens a
+ * call so only while none of the readers of the skipped records (the
+ * debugger, the collector, error reports, the evaluator, a nested block's
+ * run) can run, that is until it runs a handler, and it makes every lazy
+ * call real (outermost first) before it does. A lazy call writes only what the callee's run in the
  * loop reads: its frame and instance, bound, current, and its return slot
  * in the place of its running-instance entry. pending: the lazy calls open
  * (the loop's innermost ones), whose records lie below this call's. The

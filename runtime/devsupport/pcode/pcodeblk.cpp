@@ -1,4 +1,5 @@
-// Life of a p-code block: creation, reset and deletion.
+// Life of a p-code block: creation, its code given with the padding after
+// it, reset and deletion.
 #include <stddef.h>
 #include <string.h>
 
@@ -48,12 +49,9 @@ uint16_t* ob_pcode_code_room(obThis* ctx, OB_PCODE_BLK* blk, uint32_t bytes, KVS
 int ob_pcode_set_code(obThis* ctx, OB_PCODE_BLK* blk, const uint16_t* words, uint32_t bytes, KVSTG_SUBPOOL* sub) {
   uint16_t* room = nullptr;
   if (bytes) {
-    const OB_PCODE_PADDED before = *padded_of(blk);
+    // Without memory the record of the padded code stays as it was too.
     room = ob_pcode_code_room(ctx, blk, bytes, sub);
-    if (!room) {
-      *padded_of(blk) = before;
-      return 0;
-    }
+    if (!room) return 0;
     memcpy(room, words, bytes);
   }
   if (blk->code) kvstg_fee((KVSTG_POOL*)ctx->pool, blk->code);
