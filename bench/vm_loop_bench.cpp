@@ -20,7 +20,8 @@
 // made a moment apart, beside the ratio of the best times. A ratio is
 // printed only when the three results agree.
 //
-//   vm_loop_bench [rounds]          all programs, default 5 rounds
+//   vm_loop_bench [rounds [name]]   all programs (or the one named),
+//                                   default 5 rounds
 //   vm_loop_bench --only <n> [name] one program (default the long loop) once
 //                                   with n iterations, no peers (for callgrind)
 #include <math.h>
@@ -553,7 +554,7 @@ int main(int argc, char** argv) {
   }
   const int rounds = argc > 1 ? atoi(argv[1]) : 5;
   if (rounds < 1) {
-    fprintf(stderr, "usage: vm_loop_bench [rounds] | --only <n> [name]\n");
+    fprintf(stderr, "usage: vm_loop_bench [rounds [name]] | --only <n> [name]\n");
     return 1;
   }
   printf("%d rounds of every program; a round runs ours, lua5.4 and python3 (each at least twice, its best "
@@ -561,7 +562,9 @@ int main(int argc, char** argv) {
          rounds);
   char dir[] = "/tmp/vmbench.XXXXXX";
   if (!mkdtemp(dir)) return 1;
+  const char* only = argc > 2 ? argv[2] : nullptr;
   for (const Program& p : kPrograms) {
+    if (only && strcmp(p.name, only) != 0) continue;
     const std::string lua_path = std::string(dir) + "/" + p.name + ".lua";
     const std::string py_path = std::string(dir) + "/" + p.name + ".py";
     const std::string lua = lua_script(p), py = python_script(p);
