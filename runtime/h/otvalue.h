@@ -5,6 +5,8 @@
 #ifndef KV_OTVALUE_H
 #define KV_OTVALUE_H
 
+#include <string.h>
+
 #include "obthis.h"
 #include "obtypes.h"
 
@@ -46,6 +48,40 @@ typedef struct OT_STACK_NODE {
   uint8_t room[16];   /* a double (first 8 bytes) or a decimal */
   uint16_t group;     /* group of a class-typed or enumerated value, 0xFFFF */
 } OT_STACK_NODE;
+
+/* Items and nodes moved word by word. An item's writers store its value
+ * word and its flag and type words as a word of their own (or the item
+ * whole); its readers load no more than such a word. A wider load of bytes
+ * that several narrower stores still in flight wrote cannot be forwarded
+ * from them: it waits until they reach the cache, which on a call's path
+ * costs more than the copy. Each word passes through a register that the
+ * compiler must take as changed, so that it does not merge the words into
+ * one wider load again. */
+static inline uint32_t ot_word_at(const void* at) {
+  uint32_t word;
+  memcpy(&word, at, sizeof word);
+  __asm__("" : "+r"(word));
+  return word;
+}
+static inline void ot_copy_item(OT_DATA_NODE* to, const OT_DATA_NODE* from) {
+  const uint32_t value = ot_word_at(&from->value);
+  const uint32_t words = ot_word_at(&from->flags);
+  memcpy(&to->value, &value, sizeof value);
+  memcpy(&to->flags, &words, sizeof words);
+}
+/* The node's item, room (four words) and group. */
+static inline void ot_copy_word(void* to, const void* from) {
+  const uint32_t word = ot_word_at(from);
+  memcpy(to, &word, sizeof word);
+}
+static inline void ot_copy_node(OT_STACK_NODE* to, const OT_STACK_NODE* from) {
+  ot_copy_item(&to->item, &from->item);
+  ot_copy_word(to->room, from->room);
+  ot_copy_word(to->room + 4, from->room + 4);
+  ot_copy_word(to->room + 8, from->room + 8);
+  ot_copy_word(to->room + 12, from->room + 12);
+  to->group = from->group;
+}
 
 /* The constant that records a class reference of another group. */
 typedef struct OT_CONST_CLASSREF {

@@ -73,7 +73,7 @@ static inline OT_STACK_NODE* rt_stack_push(obThis* ctx) {
 /* The call-result node copied into node: a double or decimal that the
  * result holds in its room is then in node's room. */
 static inline void rt_copy_call_result(OT_STACK_NODE* node, const OT_STACK_NODE* result) {
-  *node = *result;
+  ot_copy_node(node, result);
   if ((node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL) && !(node->item.flags & OT_FLAG_ARRAY))
     node->item.value = (uint32_t)(uintptr_t)node->room;
 }
@@ -109,12 +109,16 @@ static inline void rt_node_set_double(OT_STACK_NODE* node, double value) {
  * before) keeps its flags. The common push (a number held in the item)
  * leaves at the one flags test; the type test is a bit of a mask, without a
  * branch, so that the loop keeps its registers. */
-static inline uint16_t rt_shared_push_flags(const OT_DATA_NODE* item) {
-  const uint16_t flags = item->flags;
-  if ((flags & RT_SHARED_PUSH_FLAG_MASK) != RT_SHARED_PUSH_FLAG_BITS) return flags;
-  const uint32_t type = item->type;
+/* The same of the item's flag and type words as one word (flags in the low
+ * half), read in one load: the pushed node's words. */
+static inline uint32_t rt_shared_push_words(uint32_t words) {
+  if ((words & RT_SHARED_PUSH_FLAG_MASK) != RT_SHARED_PUSH_FLAG_BITS) return words;
+  const uint32_t type = words >> 16;
   const uint32_t kind = (RT_SHARED_PUSH_TYPES >> (type & 31u)) & (uint32_t)(type < 32u);
-  return (uint16_t)(flags | ((0u - kind) & OT_PASS_SHARED));
+  return words | ((0u - kind) & OT_PASS_SHARED);
+}
+static inline uint16_t rt_shared_push_flags(const OT_DATA_NODE* item) {
+  return (uint16_t)rt_shared_push_words(ot_word_at(&item->flags));
 }
 /* A text pushed as shared data: RETURN gives the return slot a copy, since
  * the variable's block goes with its frame. */

@@ -62,11 +62,14 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
 // the next arguments').
 inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const OT_DATA_NODE& arg,
                      uint32_t readonly) {
-  // The item copied whole (value, flags and type in two words), then what
-  // the call changes.
-  local = arg;
-  if (readonly & 1u) local.flags = static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK);
-  if (declared != OT_ANY) local.type = declared;
+  // The flag and type words changed in a register and stored as one word
+  // beside the value word (ot_copy_item): a store of the type word over
+  // them would keep the callee's first read of the local waiting.
+  uint32_t words = ot_word_at(&arg.flags);
+  if (readonly & 1u) words |= OT_FLAG_REFMASK;
+  if (declared != OT_ANY) words = (words & 0xFFFFu) | uint32_t{declared} << 16;
+  local.value = arg.value;
+  memcpy(&local.flags, &words, sizeof words);
   if (!held_by_caller(ctx, arg)) return;
   // A variable's data passed read-only stays the caller's: the variable
   // outlives the call and the callee does not change it.
@@ -790,8 +793,8 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_c
             : open_routed<true, kUnwatched>(ctx, *route, script, rc, inst, args, arg_count, run)) != OB_S_OK)
     return nullptr;
   run->lazy = lazy;
-  // A routed call opens the route's routine record, which is then current.
-  return ctx->current_routine->code;
+  // The routine instance that the call made current has the record's code.
+  return script->code;
 }
 
 }  // namespace

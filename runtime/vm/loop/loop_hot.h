@@ -108,6 +108,12 @@ KV_FORM void set_flags_type(OT_STACK_NODE* node, uint32_t flags, uint16_t type) 
   const uint32_t words = flags | static_cast<uint32_t>(type) << 16;
   memcpy(&node->item.flags, &words, sizeof words);
 }
+// An item's flag word changed, written with its type word in one store (a
+// store of the flag word alone would keep the next read of both waiting).
+KV_FORM void set_item_flags(OT_DATA_NODE* item, uint32_t flags) {
+  const uint32_t words = (flags & 0xFFFFu) | static_cast<uint32_t>(item->type) << 16;
+  memcpy(&item->flags, &words, sizeof words);
+}
 // The item's address in the node, with its flag and type words.
 KV_FORM void set_address(OT_STACK_NODE* node, const OT_DATA_NODE* item) {
   node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
@@ -116,10 +122,14 @@ KV_FORM void set_address(OT_STACK_NODE* node, const OT_DATA_NODE* item) {
 
 // A local's item and flags as the value (shared data: a number, text, blob,
 // date or time held by pointer is marked shared).
+KV_FORM void shared_item(OT_STACK_NODE* node, const OT_DATA_NODE* item) {
+  node->item.value = item->value;
+  const uint32_t words = rt_shared_push_words(ot_word_at(&item->flags));
+  memcpy(&node->item.flags, &words, sizeof words);
+}
 KV_FORM void push_item(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
   OT_STACK_NODE* node = r.top++;
-  node->item = *item;
-  node->item.flags = rt_shared_push_flags(item);
+  shared_item(node, item);
   node->group = scope.group;
 }
 
@@ -203,8 +213,7 @@ KV_FORM void push_this(obThis* ctx, Regs& r) {
 KV_FORM void push_const_ref(const Scope& scope, const uint16_t* instruction, Regs& r) {
   OT_STACK_NODE* node = r.top++;
   node->item.value = word32(instruction);
-  node->item.flags = 0;
-  node->item.type = OT_VOID;
+  set_flags_type(node, 0, OT_VOID);
   node->group = scope.group;
 }
 
@@ -246,8 +255,7 @@ KV_FORM void long_op(Regs& r, Op op) {
   OT_STACK_NODE* left = r.top - 1;
   const bool null = either_null(left, right);
   left->item.value = op(left->item.value, right->item.value);
-  left->item.flags = static_cast<uint16_t>(RT_FLAGS_WORD32 | (null ? OT_FLAG_NULL : 0u));
-  left->item.type = OT_LONG;
+  set_flags_type(left, RT_FLAGS_WORD32 | (null ? OT_FLAG_NULL : 0u), OT_LONG);
 }
 
 KV_FORM uint32_t add32(uint32_t a, uint32_t b) { return a + b; }
@@ -279,8 +287,7 @@ KV_FORM void put_element(OT_STACK_NODE* node, const OT_DATA_NODE* element, bool 
   if (address) {
     set_address(node, element);
   } else {
-    node->item = *element;
-    node->item.flags = rt_shared_push_flags(element);
+    shared_item(node, element);
   }
 }
 
@@ -327,7 +334,7 @@ KV_FORM bool index_element(obThis* ctx, Regs& r) {
   const auto* element = static_cast<const OT_DATA_NODE*>(existing ? existing : ot_array_index(ctx, array, index->item.value));
   r.top = node + 1;
   if (!element) {
-    node->item.flags = static_cast<uint16_t>((node->item.flags & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);
+    set_item_flags(&node->item, (node->item.flags & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);
     if (kAddress) node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&node->item));
     return true;
   }
@@ -359,8 +366,7 @@ KV_FORM const uint16_t* compare_long(Regs& r, Rel holds) {
     return conditional;
   }
   left->item.value = truth ? 1u : 0u;
-  left->item.flags = static_cast<uint16_t>(RT_FLAGS_WORD16 | (null ? OT_FLAG_NULL : 0u));
-  left->item.type = OT_BOOLEAN;
+  set_flags_type(left, RT_FLAGS_WORD16 | (null ? OT_FLAG_NULL : 0u), OT_BOOLEAN);
   return nullptr;
 }
 
@@ -452,7 +458,7 @@ KV_FORM bool assign_long(const uint16_t* instruction, Regs& r) {
   if (!item) return false;
   const OT_STACK_NODE* value = r.top - 1;
   item->value = value->item.value;
-  item->flags = static_cast<uint16_t>((item->flags & ~OT_FLAG_NULL) | (value->item.flags & OT_FLAG_NULL));
+  set_item_flags(item, (item->flags & ~OT_FLAG_NULL) | (value->item.flags & OT_FLAG_NULL));
   r.top = target;
   return true;
 }
@@ -486,7 +492,7 @@ KV_FORM bool assign_double(const uint16_t* instruction, Regs& r) {
   const bool null = (value->item.flags & OT_FLAG_NULL) != 0;
   const double d = null ? 0.0 : rt_node_get_double(value);
   memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(item->value)), &d, sizeof d);
-  item->flags = static_cast<uint16_t>((item->flags & ~OT_FLAG_NULL) | (null ? OT_FLAG_NULL : 0u));
+  set_item_flags(item, (item->flags & ~OT_FLAG_NULL) | (null ? OT_FLAG_NULL : 0u));
   r.top = target;
   return true;
 }
@@ -552,7 +558,7 @@ KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
     if (rt_shared_blob(&node->item)) return false;
     if (rt_shared_time_record(&node->item)) return false;
   }
-  slot->item = node->item;
+  ot_copy_item(&slot->item, &node->item);
   slot->group = node->group;
   rt_vm_state(ctx)->return_set = 1;
   r.top = r.top - 1;
