@@ -191,8 +191,7 @@ static inline void ot_keep_call_return(obThis* ctx, const OT_STACK_NODE* inner, 
     slot->group = OT_NO_GROUP;
     return;
   }
-  ot_copy_node(slot, inner);
-  if (inner->item.value == (uint32_t)(uintptr_t)inner->room) slot->item.value = (uint32_t)(uintptr_t)slot->room;
+  ot_move_node(slot, inner);
 }
 
 /* --- the return value of the call level that ended last --- */

@@ -69,18 +69,27 @@ static inline void ot_copy_item(OT_DATA_NODE* to, const OT_DATA_NODE* from) {
   memcpy(&to->value, &value, sizeof value);
   memcpy(&to->flags, &words, sizeof words);
 }
-/* The node's item, room (four words) and group. */
 static inline void ot_copy_word(void* to, const void* from) {
   const uint32_t word = ot_word_at(from);
   memcpy(to, &word, sizeof word);
 }
-static inline void ot_copy_node(OT_STACK_NODE* to, const OT_STACK_NODE* from) {
-  ot_copy_item(&to->item, &from->item);
+/* The node's room, four words. */
+static inline void ot_copy_room(OT_STACK_NODE* to, const OT_STACK_NODE* from) {
   ot_copy_word(to->room, from->room);
   ot_copy_word(to->room + 4, from->room + 4);
   ot_copy_word(to->room + 8, from->room + 8);
   ot_copy_word(to->room + 12, from->room + 12);
+}
+/* A node moved into another: its item and group, and its room only when the
+ * value lies there, the value then in the other node's room. A room that the
+ * value does not point into holds nothing of the node's, and most values
+ * (numbers held in the item, data held by pointer) leave it so. */
+static inline void ot_move_node(OT_STACK_NODE* to, const OT_STACK_NODE* from) {
+  ot_copy_item(&to->item, &from->item);
   to->group = from->group;
+  if (from->item.value != (uint32_t)(uintptr_t)from->room) return;
+  ot_copy_room(to, from);
+  to->item.value = (uint32_t)(uintptr_t)to->room;
 }
 
 /* The constant that records a class reference of another group. */

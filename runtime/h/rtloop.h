@@ -71,11 +71,14 @@ static inline OT_STACK_NODE* rt_stack_push(obThis* ctx) {
   return node;
 }
 /* The call-result node copied into node: a double or decimal that the
- * result holds in its room is then in node's room. */
+ * result holds in its room is then in node's room. The room of a value of
+ * another type holds nothing of it and is not copied. */
 static inline void rt_copy_call_result(OT_STACK_NODE* node, const OT_STACK_NODE* result) {
-  ot_copy_node(node, result);
-  if ((node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL) && !(node->item.flags & OT_FLAG_ARRAY))
-    node->item.value = (uint32_t)(uintptr_t)node->room;
+  ot_copy_item(&node->item, &result->item);
+  node->group = result->group;
+  if ((node->item.type != OT_DOUBLE && node->item.type != OT_DECIMAL) || (node->item.flags & OT_FLAG_ARRAY)) return;
+  ot_copy_room(node, result);
+  node->item.value = (uint32_t)(uintptr_t)node->room;
 }
 /* Nodes in use. */
 static inline uint32_t rt_stack_depth(const obThis* ctx) {

@@ -136,9 +136,7 @@ int32_t take_result(obThis* ctx, loopcall::Levels& levels, OT_STACK_NODE* result
     if (slot && slot->item.type == OT_REAL && levels.lazy) make_real(ctx, levels);
     return ot_take_call_result(ctx, result);
   }
-  ot_copy_node(result, slot);
-  if (slot->item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slot->room)))
-    result->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result->room));
+  ot_move_node(result, slot);
   state->return_set = 0;
   slot->item.value = 0;
   return 1;
