@@ -111,15 +111,16 @@ static inline void rt_node_set_double(OT_STACK_NODE* node, double value) {
  * passing bits already (a by-reference argument's packet, data shared
  * before) keeps its flags. The common push (a number held in the item)
  * leaves at the one flags test; the type test is a bit of a mask, without a
- * branch, so that the loop keeps its registers. */
-/* The same of the item's flag and type words as one word (flags in the low
- * half), read in one load: the pushed node's words. */
+ * branch, so that the loop keeps its registers. The item's flag and type
+ * words come as one word (flags in the low half), read in one load, and the
+ * pushed node's words are answered. */
 static inline uint32_t rt_shared_push_words(uint32_t words) {
   if ((words & RT_SHARED_PUSH_FLAG_MASK) != RT_SHARED_PUSH_FLAG_BITS) return words;
   const uint32_t type = words >> 16;
   const uint32_t kind = (RT_SHARED_PUSH_TYPES >> (type & 31u)) & (uint32_t)(type < 32u);
   return words | ((0u - kind) & OT_PASS_SHARED);
 }
+/* The same of an item: the pushed node's flag word. */
 static inline uint16_t rt_shared_push_flags(const OT_DATA_NODE* item) {
   return (uint16_t)rt_shared_push_words(ot_word_at(&item->flags));
 }
