@@ -185,17 +185,17 @@ void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
  * call so only while none of the readers of the skipped records (the
  * debugger, the collector, error reports, the evaluator, a nested block's
  * run) can run, that is until it runs a handler, and it makes every lazy
- * call real (outermost first) before it does. A lazy call writes only what the callee's run in the
- * loop reads: its frame and instance, bound, current, and its return slot
- * in the place of its running-instance entry. pending: the lazy calls open
- * (the loop's innermost ones), whose records lie below this call's. The
- * call opens lazily when its script runs in the current group, it is no
- * event of the application object, and the running-instance and call
- * stacks have room for the records of every lazy call; else, with calls
- * pending, it answers null with nothing changed (the loop makes them real
- * and asks again with none pending), and with none it opens as
- * ob_open_loop_call. The slot and the argument count come in one word,
- * the slot in its low half, as the call's instruction holds them. */
+ * call real (outermost first) before it does. A lazy call writes only what
+ * the callee's run in the loop reads: its frame and instance, bound,
+ * current, and its return slot in the place of its running-instance entry.
+ * pending: the lazy calls open (the loop's innermost ones), whose records
+ * lie below this call's. The call opens lazily when its script runs in the
+ * current group, it is no event of the application object, and the
+ * running-instance and call stacks have room for the records of every lazy
+ * call; else, with calls pending, it answers null with nothing changed (the
+ * loop makes them real and asks again with none pending), and with none it
+ * opens as ob_open_loop_call. The slot and the argument count come in one
+ * word, the slot in its low half, as the call's instruction holds them. */
 OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint32_t slot_and_count,
                                                   OB_LOOP_CALL* call, uint32_t pending);
 /* Makes a lazy call real: what its opening skipped is written as

@@ -127,8 +127,8 @@ __attribute__((noinline)) void make_real(obThis* ctx, loopcall::Levels& levels) 
 // call-result node. Its common case, a value that the call set and that is
 // no real (which may have overflowed), is done here as ot_take_call_result
 // does it: the node takes the slot's item and group, a value in the slot's
-// own room into the node's room (ot_move_node). A real's overflow raises an error, whose report
-// reads the levels: they are made real first.
+// own room into the node's room (ot_move_node). A real's overflow raises
+// an error, whose report reads the levels: they are made real first.
 int32_t take_result(obThis* ctx, loopcall::Levels& levels, OT_STACK_NODE* result) {
   auto* slot = static_cast<OT_STACK_NODE*>(ctx->last_return_slot);
   RT_VM_STATE* state = rt_vm_state(ctx);
