@@ -151,10 +151,12 @@ typedef struct OB_LOOP_CALL {
   uint8_t group_pushed;      /* it took a group-stack entry */
   uint8_t closing;           /* the application object's close event of a halted session */
   uint8_t lazy;              /* opened lazily: its running-instance entry, the frame's place on the call
-                                stack and the call depth are not made yet (ob_loop_call_make_real) */
+                                stack and the call depth are not made yet (ob_loop_call_make_real,
+                                ob_host_call_make_real) */
   const struct OB_ROUTINE_FRAME* frame; /* the call's frame, the newest while the call is open */
   void* caller_slot;         /* a lazy call's caller's return slot */
   struct OB_ROUTINE* caller_routine; /* a lazy call's caller's routine instance */
+  uint32_t caller_instance;  /* a lazy call from outside: its caller's current instance */
 } OB_LOOP_CALL;
 
 /* Opens a call by slot of the current instance's routine, of the runtime
@@ -208,6 +210,14 @@ void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* call);
  * that read the records (the call is to be made real and closed as any
  * call). */
 int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* ctx, OB_LOOP_CALL* call);
+/* A call from outside whose route is kept (ob_invoke_kept_route) opens
+ * lazily in the same way when nothing is watched, with its own instance
+ * current and its group current as for any call. The loop runs its block
+ * with it as the oldest of its lazy calls (rt_run_lazy_call_block) and
+ * makes it real with the others. Makes such a call real: its
+ * running-instance entry and its frame the newest on their stacks, the call
+ * depth grown, as ob_invoke_kept_route makes them for a call. */
+void OB_LOOP_CALL_REGS ob_host_call_make_real(obThis* ctx, OB_LOOP_CALL* call);
 
 /* Posted calls by slot and by name: prepared to outlive the caller and
  * queued on the session's own request queue, where the session's dispatch

@@ -108,11 +108,13 @@ inline bool has_room(const obThis* ctx, uint32_t ahead) {
   return s && s->count + ahead < s->capacity;
 }
 
-// A call that the loop opens lazily, on the current instance, with `ahead`
-// such calls open below it and room for its entry (has_room): its entry is
-// not made yet, but in its place, the ahead-th above the newest, its return
-// slot is made NULL any and is the return slot. The caller's instance and
-// arguments stay current: nothing reads them before the entry is made.
+// A call opened lazily (by the loop, on the current instance, or from
+// outside), with `ahead` such calls open below it and room for its entry
+// (has_room): its entry is not made yet, but in its place, the ahead-th
+// above the newest, its return slot is made NULL any and is the return
+// slot. The caller's arguments stay current, and so does its instance
+// unless the call's opening makes its own current: nothing reads them
+// before the entry is made.
 inline void reserve(obThis* ctx, uint32_t ahead) {
   auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
   OB_RTINST_ENTRY* e = &entries_of(s)[s->count + ahead];
@@ -122,15 +124,21 @@ inline void reserve(obThis* ctx, uint32_t ahead) {
 }
 
 // The entry of the oldest lazy call made in its place, as push_in_place
-// makes it: the caller's instance and arguments saved, and none current.
-// Its return slot is where the lazy call made it.
-inline void make_reserved(obThis* ctx) {
+// makes it, the caller's current instance given: that instance and the
+// caller's arguments saved, and no arguments current. Its return slot is
+// where the lazy call made it.
+inline void make_reserved_of(obThis* ctx, uint32_t caller_instance) {
   auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
-  save_caller(ctx, &entries_of(s)[s->count]);
+  OB_RTINST_ENTRY* e = &entries_of(s)[s->count];
+  e->saved_instance = caller_instance;
+  e->saved_args = word_of(ctx->curr_args);
+  e->saved_arg_count = ctx->curr_arg_count;
   s->count++;
   ctx->curr_args = nullptr;
   ctx->curr_arg_count = 0;
 }
+// The same for a call on the current instance (a lazy call of the loop).
+inline void make_reserved(obThis* ctx) { make_reserved_of(ctx, word_of(ctx->curr_rtinst)); }
 
 // A lazy call's end, its entry never made: its slot the last one, the
 // caller's the return slot again.

@@ -27,6 +27,13 @@ inline void invoke_leave_empty_stack(obThis* ctx) {
   if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
 }
 
+// The leave line of an operation in the session's debug trace, when the
+// trace is active.
+inline void invoke_trace_leave(obThis* ctx, long category, const char* name) {
+  if (!ob_trace_active(ctx)) return;
+  if (ctx->trace) sh_dbg_leave(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category, name);
+}
+
 // Enter and leave lines of one operation in the session's debug trace.
 class TraceScope {
  public:
@@ -38,10 +45,7 @@ class TraceScope {
     if (!may_be_on || !ob_trace_active(ctx)) return;
     if (ctx->trace) sh_dbg_enter(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category, name);
   }
-  ~TraceScope() {
-    if (!ob_trace_active(ctx_)) return;
-    if (ctx_->trace) sh_dbg_leave(static_cast<SH_DBG_CONTEXT*>(ctx_->trace), category_, name_);
-  }
+  ~TraceScope() { invoke_trace_leave(ctx_, category_, name_); }
   TraceScope(const TraceScope&) = delete;
   TraceScope& operator=(const TraceScope&) = delete;
 

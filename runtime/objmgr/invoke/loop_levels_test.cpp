@@ -1,9 +1,10 @@
-// Calls that the loop runs in its own dispatch, nested: until a handler
-// runs, their running-instance entries, the frames' places on the call
-// stack and the call depth are not written. What a handler inside such
-// calls sees (frames, entries, errors, a collection), and what a call
-// whose locals hold data leaves when it returns, are those of calls that
-// take the whole way.
+// Calls that the loop runs in its own dispatch, nested, and the event from
+// outside whose block makes them: until a handler runs, their
+// running-instance entries, the frames' places on the call stack and the
+// call depth are not written. What a handler inside such calls sees
+// (frames, entries, errors, a collection), and what a call whose locals
+// hold data leaves when it returns, are those of calls that take the whole
+// way.
 #include "invoke_fixture.h"
 #include "ob_session.h"
 #include "obinst.h"
@@ -128,22 +129,26 @@ class LoopLevels : public InvokeTest {
   // call, before the runs.
   void note_outside() {
     slot_outside_ = ctx_->return_slot;
+    instance_outside_ = ctx_->curr_rtinst;
     entries_outside_ = entry_count();
   }
   // No call is open any more: no frame, call depth, running routine or
-  // expression-stack node is left, and the return slot and the entries are
-  // those outside every call.
+  // expression-stack node is left, and the return slot, the current
+  // instance and the entries are those outside every call.
   void expect_no_call_open() {
     EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
     EXPECT_EQ(+ctx_->call_depth, 0u);
     EXPECT_EQ(+ctx_->current_routine, nullptr);
     const void* const slot = ctx_->return_slot;  // copied: it lies unaligned in the session's record
     EXPECT_EQ(slot, slot_outside_);
+    const void* const instance = ctx_->curr_rtinst;
+    EXPECT_EQ(instance, instance_outside_);
     EXPECT_EQ(entry_count(), entries_outside_);
     EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
   }
   uint16_t outer_ = 0, middle_ = 0, inner_ = 0;
   const void* slot_outside_ = nullptr;
+  const void* instance_outside_ = nullptr;
   uint32_t entries_outside_ = 0;
 };
 
@@ -188,6 +193,73 @@ TEST_F(LoopLevels, AHandlerTwoCallsDeepSeesTheRecordsOfTheWholeWay) {
   EXPECT_EQ(in_loop.arg_count, whole_way.arg_count);
   EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
   EXPECT_EQ(+ctx_->call_depth, 0u);
+}
+
+// An event from outside whose route is kept opens lazily when nothing is
+// watched. A handler in its own block, or one two calls deeper in its loop
+// (the event's call and both calls then lazy), sees the records that the
+// same run leaves when the event's call opens whole: with the session's
+// watch word set, nothing attached behind it.
+TEST_F(LoopLevels, AHandlerInAnEventFromOutsideSeesTheRecordsOfTheWholeWay) {
+  declare("long", OT_LONG, "long", false);
+  const std::vector<uint16_t> call_middle = words(push_long(5), call_op(middle_, 1), pop_call(1));
+  set_code(middle_, words(push_local(0), call_op(inner_, 1), pop_call(1), push_long(2), return_top()));
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  std::vector<Records> seen;
+  probe_hook_ = [&](obThis* ctx) { seen.push_back(records_of(ctx)); };
+  note_outside();
+  struct Layout {
+    const char* name;
+    std::vector<uint16_t> outer, inner;
+    size_t frames;  // at the probe
+  };
+  const Layout layouts[] = {
+      {"in the event's block", words(probe_op(), call_middle, push_long(1), return_top()),
+       words(push_long(3), return_top()), 1},
+      {"two calls deeper", words(call_middle, push_long(1), return_top()),
+       words(probe_op(), push_long(3), return_top()), 3},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    set_code(outer_, layout.outer);
+    set_code(inner_, layout.inner);
+    // The first run keeps the routes; the second opens the event's call
+    // whole, the third lazily.
+    for (int run_no = 0; run_no < 3; ++run_no) {
+      if (run_no == 1) seen.clear();
+      ob_watch_set(ctx_, OB_WATCH_TRACE, run_no == 1);
+      ASSERT_EQ(run(outer_, {}, object), RT_EXEC_RAN);
+      EXPECT_EQ(result(), 1);
+      expect_no_call_open();
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].frames.size(), layout.frames);
+    EXPECT_TRUE(seen[1] == seen[0]);
+    EXPECT_EQ(seen[1].instance, object);
+    EXPECT_TRUE(seen[1].slot_is_newest_entrys);
+    EXPECT_TRUE(seen[1].routine_is_newest_frames);
+  }
+}
+
+// An event from outside, kept route, that runs no handler stays lazy to
+// its end (its calls in the loop as well): it hands its value back, and the
+// caller's instance, return slot and entries are current again, each time.
+TEST_F(LoopLevels, AnEventFromOutsideThatRunsNoHandlerClosesAsTheWholeWay) {
+  nest(words(push_local(0), push_long(3), std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  note_outside();
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    SCOPED_TRACE(run_no);
+    const DWORD bytes_before = bytes_in_use();
+    ASSERT_EQ(run(outer_, {}, object), RT_EXEC_RAN);
+    EXPECT_EQ(result(), 1);
+    expect_no_call_open();
+    if (run_no > 1) {
+      EXPECT_EQ(bytes_in_use(), bytes_before);
+    }
+  }
 }
 
 // The collection a handler starts two calls deep keeps what the locals of

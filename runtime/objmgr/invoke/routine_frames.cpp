@@ -533,6 +533,11 @@ OBEXPORT void OBAPI ob_trace_call_line(obThis* ctx, const char* what, const char
 
 namespace {
 
+// How a call opens: whole, lazily as a call of the loop
+// (ob_loop_call_open) or lazily as a call from outside whose route is kept
+// (ob_invoke_kept_route).
+enum class Opening { kWhole, kInLoop, kFromHost };
+
 // The opening of a call. Tested: the script's group, class definition
 // record and routine record are known to be there (a kept route's are);
 // else the routine record is fetched when not given, and a call without
@@ -540,13 +545,19 @@ namespace {
 // current on a running-instance entry of its own; without, the caller
 // made it current on the entry of a call level it opened for the call
 // (which then is the call's: its return slot takes the routine's return).
-// Unwatched: as push_frame's. Lazy: a lazy call of the loop, on the
+// Unwatched: as push_frame's. In the loop: a lazy call of the loop, on the
 // current instance, in the current group and no event of the application
 // object (ob_loop_call_open), with `pending` lazy calls open below it: its
 // running-instance entry's place lies in the stack's room, which takes its
-// return slot.
-template <bool kTested, bool kEntry = true, bool kUnwatched = false, bool kLazy = false>
+// return slot. From the host: a lazy call from outside, without an entry
+// of the caller's, no event of the application object, while the
+// running-instance and call stacks have room for its records: so too, but
+// its own instance is made current, the caller's kept in the record, and
+// its group is entered.
+template <bool kTested, bool kEntry = true, bool kUnwatched = false, Opening kOpening = Opening::kWhole>
 int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint32_t pending = 0) {
+  constexpr bool kLazy = kOpening != Opening::kWhole;
+  constexpr bool kInLoop = kOpening == Opening::kInLoop;
   // What the call's running-instance entry saves is what its frame records:
   // the instance current before it, which the caller's level made the
   // callee's when the call makes no entry. Read, and the instance held,
@@ -558,15 +569,19 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
     run->caller_slot = ctx->return_slot;
     run->caller_routine = ctx->current_routine;
     rtinst::reserve(ctx, pending);
+    if (!kInLoop) {
+      run->caller_instance = caller.instance;
+      ctx->curr_rtinst = open.inst;
+    }
   } else if (!kEntry) {
     run->holder = 0;
   } else if (!invoke_hold_instance(ctx, open.inst, &run->holder)) {
     return OB_E_FAIL;
   }
   // Every word of the record that the closing reads is written here or by
-  // the steps below; of a lazy call's, only those its lazy closing reads
-  // (ob_loop_call_make_real writes the others).
-  if (!kLazy) run->arg_count = open.arg_count;
+  // the steps below; of a lazy call's in the loop, only those its lazy
+  // closing reads (ob_loop_call_make_real writes the others).
+  if (!kInLoop) run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
   run->frame = kTested ? open_found_routine<kUnwatched, true, kLazy>(ctx, open.group, script, *open.callee,
@@ -574,20 +589,22 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
                        : open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
                                       open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION, caller);
   if (!run->frame) {
-    if (kLazy)
+    if (kLazy) {
       rtinst::leave_reserved(ctx, run->caller_slot);
-    else if (kEntry)
+      if (!kInLoop) ctx->curr_rtinst = reinterpret_cast<void*>(static_cast<uintptr_t>(run->caller_instance));
+    } else if (kEntry) {
       invoke_release_instance(ctx, &run->holder, open.arg_count);
+    }
     return OB_E_FAIL;
   }
   if (open.event && !kUnwatched && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
-  // A lazy call runs in the current group, which takes no entry and stays
-  // current while the call is lazy: only the generation is kept.
-  if (kLazy) {
+  // A lazy call of the loop runs in the current group, which takes no entry
+  // and stays current while the call is lazy: only the generation is kept.
+  if (kInLoop) {
     run->generation = open.generation;
     return OB_S_OK;
   }
-  run->closing = open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
+  run->closing = !kLazy && open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
 }
@@ -660,9 +677,9 @@ int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* r
 
 // The opening of a call whose route is kept, with its script's record, from
 // the route alone: the route's generation is the one that stands, so the
-// group it names is still loaded. Entry, unwatched, lazy and pending: as
-// open_found's.
-template <bool kEntry = true, bool kUnwatched = false, bool kLazy = false>
+// group it names is still loaded. Entry, unwatched, opening and pending:
+// as open_found's.
+template <bool kEntry = true, bool kUnwatched = false, Opening kOpening = Opening::kWhole>
 int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNTIME_CLASS* rc,
                     OB_OBJECT* inst, const CallArgs& args, uint16_t arg_count, OB_LOOP_CALL* run,
                     uint32_t pending = 0) {
@@ -682,7 +699,7 @@ int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_
                         arg_count,
                         route.generation,
                         &route.callee};
-  return open_found<true, kEntry, kUnwatched, kLazy>(ctx, open, run, pending);
+  return open_found<true, kEntry, kUnwatched, kOpening>(ctx, open, run, pending);
 }
 
 }  // namespace
@@ -696,12 +713,65 @@ __attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
 
 namespace {
 
+// Whether the records of a call by the route, with `pending` lazy calls
+// open below it, may wait until a handler runs: it is no event of the
+// application object (whose opening may change the session's stop state or
+// end stepping) and the running-instance and call stacks have room for the
+// records of every lazy call, so that making them real needs no memory.
+bool records_may_wait(const obThis* ctx, const CallRoute& route, const OB_RUNTIME_CLASS* rc, uint32_t pending) {
+  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
+  return !(route.call_mode == OB_CALL_EVENT && for_application(ctx, rc)) && stack &&
+         stack->count + pending < stack->capacity && rtinst::has_room(ctx, pending);
+}
+
+// A call from outside opened lazily, still lazy after its block's run,
+// closed as such unless its locals hold data whose release may run
+// scripts, which see every call real: its group left, the caller's routine
+// and instance current again, its frame's storage given back and the
+// caller's return slot the return slot again; false with nothing changed.
+bool close_lazily(obThis* ctx, OB_LOOP_CALL* run) {
+  auto* frame = const_cast<OB_ROUTINE_FRAME*>(run->frame);
+  const OB_ROUTINE* inst = frame->routine;
+  if (first_on_heap(inst) != inst->value_count) return false;
+  leave_group(ctx, run);
+  ctx->current_routine = run->caller_routine;
+  free_frame(ctx, frame);
+  ctx->curr_rtinst = reinterpret_cast<void*>(static_cast<uintptr_t>(run->caller_instance));
+  rtinst::leave_reserved(ctx, run->caller_slot);
+  return true;
+}
+
+// A call from outside that its route takes, started with nothing watched
+// and opened lazily: the loop runs its block, making it real before a
+// handler runs, and it closes lazily when it still is. Else it closes as
+// kept_route closes a call, with the trace's leave line when a handler
+// turned the trace on (a call still lazy ran none).
+void run_lazily(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNTIME_CLASS* rc, OB_OBJECT* inst,
+                OT_DATA_NODE* args, int32_t* code) {
+  OB_LOOP_CALL run;
+  const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route.readonly};
+  *code = open_routed<false, true, Opening::kFromHost>(ctx, route, script, rc, inst, bound, route.arg_count, &run);
+  if (*code == OB_S_OK) {
+    run.lazy = 1;
+    *code = rt_run_lazy_call_block(ctx, &run, script->code);
+    if (!run.lazy || !close_lazily(ctx, &run)) {
+      if (run.lazy) ob_host_call_make_real(ctx, &run);
+      close_script<false>(ctx, &run, nullptr);
+      invoke_leave_empty_stack(ctx);
+      invoke_trace_leave(ctx, OB_TRACE_INVOKE, kInvokeTrace);
+      rtinst::pop_made(ctx);
+      return;
+    }
+  }
+  invoke_leave_empty_stack(ctx);
+}
+
 // A call from outside that its route takes: the call opens its script from
 // the route, binding the caller's arguments where they lie, as a call in
 // the loop does, on the host's call level, whose running-instance entry is
 // the call's own (its slot takes the routine's return as it is).
 // Unwatched: nothing traced and no debug state on when the call starts, as
-// push_frame's.
+// push_frame's; such a call opens lazily when its records may wait.
 template <bool kUnwatched>
 int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtable_id, uint32_t count,
                OT_DATA_NODE* args, int matched, int32_t* code) {
@@ -716,9 +786,14 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
   const uint16_t arg_count = route->arg_count;
   if (matched && !route_takes_as_they_are(*route, args, arg_count)) return 0;
   OB_ROUTINE* script = route_script(*route);
+  if (!script) return 0;
+  if (kUnwatched && records_may_wait(ctx, *route, rc, 0)) {
+    run_lazily(ctx, *route, script, rc, inst, args, code);
+    return 1;
+  }
   // Without memory for the call level's entry the call takes the whole
   // way, which fails it.
-  if (!script || !invoke_enter_level(ctx, inst)) return 0;
+  if (!invoke_enter_level(ctx, inst)) return 0;
   {
     TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace, !kUnwatched);
     OB_LOOP_CALL run;
@@ -749,14 +824,9 @@ namespace {
 
 // Whether a call of the loop by the route, with `pending` lazy calls open,
 // may open lazily (ob_loop_call_open): its script runs in the current
-// group, it is no event of the application object (whose opening may
-// change the session's stop state or end stepping) and the
-// running-instance and call stacks have room for the records of every
-// lazy call, so that making them real needs no memory.
+// group, and its records may wait.
 bool may_open_lazily(const obThis* ctx, const CallRoute& route, const OB_RUNTIME_CLASS* rc, uint32_t pending) {
-  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
-  return route.script_group == ctx->current_group && !(route.call_mode == OB_CALL_EVENT && for_application(ctx, rc)) &&
-         stack && stack->count + pending < stack->capacity && rtinst::has_room(ctx, pending);
+  return route.script_group == ctx->current_group && records_may_wait(ctx, route, rc, pending);
 }
 
 // A call that the loop runs in its own dispatch: the runtime class and the
@@ -789,7 +859,8 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_c
   auto* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
   const uint16_t arg_count = count_of(slot_and_count);
   const CallArgs args = invoke_stack_args(ctx, arg_count, route->readonly);
-  if ((lazy ? open_routed<true, kUnwatched, true>(ctx, *route, script, rc, inst, args, arg_count, run, pending)
+  if ((lazy ? open_routed<true, kUnwatched, Opening::kInLoop>(ctx, *route, script, rc, inst, args, arg_count, run,
+                                                             pending)
             : open_routed<true, kUnwatched>(ctx, *route, script, rc, inst, args, arg_count, run)) != OB_S_OK)
     return nullptr;
   run->lazy = lazy;
@@ -830,6 +901,17 @@ void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
   // The stack's room was there at the opening, and no frame has come off
   // since; the opening was unwatched, so the frame records no line.
   stack_frame(ctx, const_cast<OB_ROUTINE_FRAME*>(run->frame), caller, 0);
+  run->lazy = 0;
+}
+
+// The entry saves the caller's instance, which the opening kept, and the
+// arguments current; the frame records the instance and arguments current
+// then, the callee's, as a call on a host's call level records them. The
+// stacks' room was there at the opening, and no record has come off since;
+// the opening was unwatched, so the frame records no line.
+void OB_LOOP_CALL_REGS ob_host_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
+  rtinst::make_reserved_of(ctx, run->caller_instance);
+  stack_frame(ctx, const_cast<OB_ROUTINE_FRAME*>(run->frame), current_state(ctx), 0);
   run->lazy = 0;
 }
 

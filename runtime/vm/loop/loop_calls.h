@@ -194,7 +194,11 @@ struct Levels {
   // run leaves its inline forms for a handler, which may read the records
   // they skipped, they are made real (make_real in loop_run.cpp). A byte
   // beside the guard's, so that a run's start clears both in one store.
+  // The count includes the host's call while it is lazy.
   uint8_t lazy = 0;
+  // The call from outside whose block the run runs, while it is lazy
+  // (rt_run_lazy_call_block): the oldest lazy call, below every level.
+  OB_LOOP_CALL* host = nullptr;
   Level at[kLevels];
 };
 static_assert(kLevels <= 0xFF, "the lazy levels counted in a byte");

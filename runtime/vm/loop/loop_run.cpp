@@ -119,7 +119,13 @@ int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug, OT_STACK
 // an error's report or the release of a closing call's locals may read is
 // then there.
 __attribute__((noinline)) void make_real(obThis* ctx, loopcall::Levels& levels) {
-  for (uint32_t i = levels.count - levels.lazy; i != levels.count; ++i) ob_loop_call_make_real(ctx, &levels.at[i].call);
+  uint32_t lazy = levels.lazy;
+  if (levels.host) {
+    ob_host_call_make_real(ctx, levels.host);
+    levels.host = nullptr;
+    --lazy;
+  }
+  for (uint32_t i = levels.count - lazy; i != levels.count; ++i) ob_loop_call_make_real(ctx, &levels.at[i].call);
   levels.lazy = 0;
 }
 
@@ -581,19 +587,25 @@ __attribute__((noinline)) int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* b
 namespace {
 
 // The entered block's run (saved: the caller's state, as enter_block kept
-// it) in the debug copy or the fast one, and its exit. Code that is not
+// it) in the debug copy or the fast one, and its exit. Host: the call from
+// outside whose block it is, when it is lazy (only for the fast copy). Code that is not
 // padded (put into the block by another writer) runs in the debug copy,
 // which tests for the end at every instruction. Only a handler or a
 // call can reach code outside the machine that halts (rt_external_halt),
 // and the inline forms call neither: the fast copy runs without the guard
 // until its first handler or call, and a block that needs neither (a short
 // event) never sets it.
-inline int32_t run_entered(obThis* ctx, OB_PCODE_BLK* block, const loopcall::CallerState& saved, bool debug) {
+inline int32_t run_entered(obThis* ctx, OB_PCODE_BLK* block, const loopcall::CallerState& saved, bool debug,
+                           OB_LOOP_CALL* host = nullptr) {
   using namespace loopcall;
   if (!start_block(ctx, block, saved.depth)) return leave_block(ctx, saved, 0);
   if (debug) debug_from_start(ctx);
   OT_STACK_NODE result = {};
   Levels levels;
+  if (host) {
+    levels.host = host;
+    levels.lazy = 1;
+  }
   const int32_t ran = debug ? run_guarded(ctx, block, true, &result, levels)
                             : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
   return leave_block(ctx, saved, ran);
@@ -630,6 +642,19 @@ inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BL
 }
 
 }  // namespace
+
+// The common case of rt_run_lazy_call_block is run_block's; the others run
+// the call made real.
+__attribute__((flatten)) int32_t rt_run_lazy_call_block(obThis* ctx, OB_LOOP_CALL* call, OB_PCODE_BLK* block) {
+  using namespace loopcall;
+  const OB_ROUTINE_FRAME* frame = call->frame;
+  if (__builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0) ||
+      !runs_fast(block)) {
+    ob_host_call_make_real(ctx, call);
+    return run_block<true>(ctx, frame, block);
+  }
+  return run_entered(ctx, block, enter_block(ctx, frame), false, call);
+}
 
 extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
                                                                               OB_PCODE_BLK* block) {
