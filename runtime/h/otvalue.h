@@ -5,6 +5,7 @@
 #ifndef KV_OTVALUE_H
 #define KV_OTVALUE_H
 
+#include <emmintrin.h>
 #include <string.h>
 
 #include "obthis.h"
@@ -79,6 +80,12 @@ static inline void ot_copy_room(OT_STACK_NODE* to, const OT_STACK_NODE* from) {
   ot_copy_word(to->room + 4, from->room + 4);
   ot_copy_word(to->room + 8, from->room + 8);
   ot_copy_word(to->room + 12, from->room + 12);
+}
+/* A node cleared in two overlapping 16-byte stores. */
+static inline void ot_clear_node(OT_STACK_NODE* node) {
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128((__m128i*)node, zero);
+  _mm_storeu_si128((__m128i*)((uint8_t*)node + sizeof *node - 16), zero);
 }
 /* A node moved into another: its item and group, and its room only when the
  * value lies there, the value then in the other node's room. A room that the

@@ -5,6 +5,7 @@
 // route is kept and of a call that the loop runs in its own dispatch (one
 // unit, so that every call's steps are inlined).
 #include <ctype.h>
+#include <emmintrin.h>
 #include <strings.h>
 
 #include <string>
@@ -149,6 +150,20 @@ inline OB_LOCALS record_locals(const OB_ROUTINE* routine) {
   return table && table->entries ? OB_LOCALS{table->entries, table->count} : OB_LOCALS{nullptr, 0};
 }
 
+// The words of a routine record before its values (value_slots), in
+// three moves of 16, 16 and 8 bytes, the last overlapping the second.
+inline void copy_record_head(OB_ROUTINE* to, const OB_ROUTINE* from) {
+  static_assert(offsetof(OB_ROUTINE, value_slots) == 38, "the record's head is 38 bytes");
+  const auto* src = reinterpret_cast<const uint8_t*>(from);
+  auto* dst = reinterpret_cast<uint8_t*>(to);
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+  const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 30));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), first);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), second);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 30), last);
+}
+
 // The frame and a routine instance of the record in the session's frame
 // arena: the instance takes the record's words and shares its local table,
 // and its locals beyond the first bound ones take the record's values and
@@ -159,7 +174,7 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
   const OB_LOCALS record = record_locals(routine);
   ArenaFrame a;
   if (!frame_arena_take(ctx, record.count, &a)) return false;
-  *a.routine = *routine;
+  copy_record_head(a.routine, routine);
   a.routine->value_slots = a.value_slots;
   a.routine->value_count = record.count;
   // Most routines have a few locals: copied here rather than through a

@@ -600,7 +600,8 @@ inline int32_t run_entered(obThis* ctx, OB_PCODE_BLK* block, const loopcall::Cal
   using namespace loopcall;
   if (!start_block(ctx, block, saved.depth)) return leave_block(ctx, saved, 0);
   if (debug) debug_from_start(ctx);
-  OT_STACK_NODE result = {};
+  OT_STACK_NODE result;
+  ot_clear_node(&result);
   Levels levels;
   if (host) {
     levels.host = host;
