@@ -588,13 +588,13 @@ namespace {
 
 // The entered block's run (saved: the caller's state, as enter_block kept
 // it) in the debug copy or the fast one, and its exit. Host: the call from
-// outside whose block it is, when it is lazy (only for the fast copy). Code that is not
-// padded (put into the block by another writer) runs in the debug copy,
-// which tests for the end at every instruction. Only a handler or a
-// call can reach code outside the machine that halts (rt_external_halt),
-// and the inline forms call neither: the fast copy runs without the guard
-// until its first handler or call, and a block that needs neither (a short
-// event) never sets it.
+// outside whose block it is, when it is lazy (only for the fast copy).
+// Code that is not padded (put into the block by another writer) runs in
+// the debug copy, which tests for the end at every instruction. Only a
+// handler or a call can reach code outside the machine that halts
+// (rt_external_halt), and the inline forms call neither: the fast copy runs
+// without the guard until its first handler or call, and a block that
+// needs neither (a short event) never sets it.
 inline int32_t run_entered(obThis* ctx, OB_PCODE_BLK* block, const loopcall::CallerState& saved, bool debug,
                            OB_LOOP_CALL* host = nullptr) {
   using namespace loopcall;
