@@ -242,6 +242,41 @@ TEST_F(LoopLevels, AHandlerInAnEventFromOutsideSeesTheRecordsOfTheWholeWay) {
   }
 }
 
+// An event from outside whose block another writer put in (not padded,
+// which only the debug copy runs) is made real before its block runs: a
+// handler in it sees the records of the run whose event's call opens
+// whole.
+TEST_F(LoopLevels, AnEventFromOutsideInTheDebugCopySeesTheRecordsOfTheWholeWay) {
+  declare("long", OT_LONG, "long", false);
+  set_code(outer_, words(probe_op(), push_long(1), return_top()));
+  OB_PCODE_BLK* const block = record(outer_)->code;
+  ASSERT_NE(block, nullptr);
+  // The same words, without the padding.
+  std::vector<uint16_t> by_hand(block->code, block->code + block->code_length / 2);
+  uint16_t* const padded = block->code;
+  block->code = by_hand.data();
+  ASSERT_FALSE(ob_pcode_padded(block));
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  std::vector<Records> seen;
+  probe_hook_ = [&](obThis* ctx) { seen.push_back(records_of(ctx)); };
+  note_outside();
+  // The first run keeps the route; the second opens the event's call
+  // whole, the third lazily.
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    SCOPED_TRACE(run_no);
+    ob_watch_set(ctx_, OB_WATCH_TRACE, run_no == 1);
+    EXPECT_EQ(run(outer_, {}, object), RT_EXEC_RAN);
+    EXPECT_EQ(result(), 1);
+    expect_no_call_open();
+  }
+  block->code = padded;
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].frames.size(), 1u);
+  EXPECT_TRUE(seen[2] == seen[1]);
+  EXPECT_EQ(seen[2].instance, object);
+}
+
 // An event from outside, kept route, that runs no handler stays lazy to
 // its end (its calls in the loop as well): it hands its value back, and the
 // caller's instance, return slot and entries are current again, each time.
