@@ -277,6 +277,31 @@ TEST_F(LoopLevels, AnEventFromOutsideInTheDebugCopySeesTheRecordsOfTheWholeWay) 
   EXPECT_EQ(seen[2].instance, object);
 }
 
+// An event from outside whose routine has fewer locals than arguments (a
+// corrupt library) fails lazily as it fails when its call opens whole, and
+// leaves no call open and the caller's instance current.
+TEST_F(LoopLevels, AnEventFromOutsideWithFewerLocalsThanArgumentsFailsAsTheWholeWay) {
+  outer_ = event("ue_outer", "long", {{"long", "a_p", OB_PASS_VALUE}});
+  script(outer_, {});
+  set_code(outer_, words(push_long(1), return_top()));
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  note_outside();
+  std::vector<int32_t> answers;
+  // The first run keeps the route, if any; the second opens the event's
+  // call whole, the third lazily.
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    SCOPED_TRACE(run_no);
+    ob_watch_set(ctx_, OB_WATCH_TRACE, run_no == 1);
+    answers.push_back(run(outer_, {longv(7)}, object));
+    expect_no_call_open();
+    ctx_->stop = 0;
+    ctx_->rt_error_id = 0;
+  }
+  EXPECT_NE(answers[1], RT_EXEC_RAN);
+  EXPECT_EQ(answers[2], answers[1]);
+}
+
 // An event from outside, kept route, that runs no handler stays lazy to
 // its end (its calls in the loop as well): it hands its value back, and the
 // caller's instance, return slot and entries are current again, each time.
