@@ -251,9 +251,13 @@ TEST_F(LoopLevels, AnEventFromOutsideInTheDebugCopySeesTheRecordsOfTheWholeWay) 
   set_code(outer_, words(probe_op(), push_long(1), return_top()));
   OB_PCODE_BLK* const block = record(outer_)->code;
   ASSERT_NE(block, nullptr);
-  // The same words, without the padding.
+  // The same words, without the padding, until the test ends.
   std::vector<uint16_t> by_hand(block->code, block->code + block->code_length / 2);
-  uint16_t* const padded = block->code;
+  struct ByHand {
+    OB_PCODE_BLK* block;
+    uint16_t* padded;
+    ~ByHand() { block->code = padded; }
+  } const restore{block, block->code};
   block->code = by_hand.data();
   ASSERT_FALSE(ob_pcode_padded(block));
   OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
@@ -270,7 +274,6 @@ TEST_F(LoopLevels, AnEventFromOutsideInTheDebugCopySeesTheRecordsOfTheWholeWay) 
     EXPECT_EQ(result(), 1);
     expect_no_call_open();
   }
-  block->code = padded;
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2].frames.size(), 1u);
   EXPECT_TRUE(seen[2] == seen[1]);

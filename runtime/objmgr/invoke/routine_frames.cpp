@@ -619,7 +619,8 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
     run->generation = open.generation;
     return OB_S_OK;
   }
-  run->closing = !kLazy && open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
+  run->closing =
+      !kLazy && open.event && for_application(ctx, open.rc) && enter_application_event(ctx, event_name(open));
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
 }
