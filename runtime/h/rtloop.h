@@ -211,8 +211,9 @@ OBEXPORT int32_t OBAPI rt_set_pcode_to_line(obThis* ctx, int32_t line);
 int32_t rt_run_frame_block(obThis* ctx, const struct OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block);
 /* The same for the block of a call from outside opened lazily, whose frame
  * the call's record holds: the run makes the call real before anything
- * reads what it skipped (its lazy flag is then clear), and first when the
- * block is to run in the debug copy or something is watched. */
+ * reads what it skipped (its lazy flag is then clear), and before the block
+ * runs when the block is to run in the debug copy, something is watched,
+ * an error is pending or a halt is asked for. */
 int32_t rt_run_lazy_call_block(obThis* ctx, struct OB_LOOP_CALL* call, OB_PCODE_BLK* block);
 #endif
 
