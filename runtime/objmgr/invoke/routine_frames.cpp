@@ -740,20 +740,28 @@ bool records_may_wait(const obThis* ctx, const CallRoute& route, const OB_RUNTIM
          stack->count + pending < stack->capacity && rtinst::has_room(ctx, pending);
 }
 
-// A call from outside opened lazily, still lazy after its block's run,
-// closed as such unless its locals hold data whose release may run
-// scripts, which see every call real: its group left, the caller's routine
-// and instance current again, its frame's storage given back and the
-// caller's return slot the return slot again; false with nothing changed.
-bool close_lazily(obThis* ctx, OB_LOOP_CALL* run) {
+// The closing steps that every lazy call still lazy at its end shares: the
+// caller's routine current again, the frame's storage given back and the
+// caller's return slot the return slot again. False with nothing done when
+// the call's locals hold data whose release may run scripts, which see
+// every call real.
+bool leave_lazy_frame(obThis* ctx, OB_LOOP_CALL* run) {
   auto* frame = const_cast<OB_ROUTINE_FRAME*>(run->frame);
   const OB_ROUTINE* inst = frame->routine;
   if (first_on_heap(inst) != inst->value_count) return false;
-  leave_group(ctx, run);
   ctx->current_routine = run->caller_routine;
   free_frame(ctx, frame);
-  ctx->curr_rtinst = reinterpret_cast<void*>(static_cast<uintptr_t>(run->caller_instance));
   rtinst::leave_reserved(ctx, run->caller_slot);
+  return true;
+}
+
+// A call from outside opened lazily, still lazy after its block's run,
+// closed as such (leave_lazy_frame), its group left and the caller's
+// instance current again; false with nothing changed.
+bool close_lazily(obThis* ctx, OB_LOOP_CALL* run) {
+  if (!leave_lazy_frame(ctx, run)) return false;
+  leave_group(ctx, run);
+  ctx->curr_rtinst = reinterpret_cast<void*>(static_cast<uintptr_t>(run->caller_instance));
   return true;
 }
 
@@ -938,15 +946,10 @@ void OB_LOOP_CALL_REGS ob_host_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
 // group, which is current again as it is while the group generation of
 // the opening stands (leave_kept_group's).
 __attribute__((flatten)) int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* ctx, OB_LOOP_CALL* run) {
-  auto* frame = const_cast<OB_ROUTINE_FRAME*>(run->frame);
-  const OB_ROUTINE* inst = frame->routine;
-  if (first_on_heap(inst) != inst->value_count) return 0;
+  if (!leave_lazy_frame(ctx, run)) return 0;
   ctx->group_status = 0;
   if (obgroup::generation_now() != run->generation)
     ctx->current_group = ob_group_data_srch(ctx, ctx->current_group->group_id);
-  ctx->current_routine = run->caller_routine;
-  free_frame(ctx, frame);
-  rtinst::leave_reserved(ctx, run->caller_slot);
   return 1;
 }
 

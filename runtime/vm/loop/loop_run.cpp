@@ -246,7 +246,7 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   levels.count++;
   levels.lazy += level.call.lazy;
   level.caller_result = caller_result;
-  level.result = OT_STACK_NODE{};
+  ot_clear_node(&level.result);
   // The frame, pushed at the session's program counter in the running
   // block, holds the caller's state for its return.
   level.depth = rt_stack_depth(ctx);
@@ -628,17 +628,22 @@ __attribute__((noinline)) int32_t run_block_watched(obThis* ctx, const OB_ROUTIN
   return run_entered(ctx, block, saved, wants_debug_copy(ctx) || must_stop(ctx) || !runs_fast(block));
 }
 
+// Whether a block entered from outside the loop takes run_block_watched's
+// way: something is watched, an error is pending or a halt is asked for.
+// The common case, none of them, is one test of the three words together,
+// which the block's entry does not change.
+inline bool enters_watched(const obThis* ctx) {
+  return __builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0);
+}
+
 // A block's run from outside the loop, frame the newest on the call stack
 // (null when there is none; Framed: a call's, which is there), with the
-// block's entry and exit in line. The common case, nothing watched, no
-// error and no halt asked for, is one test of the three words together,
-// which the block's entry does not change.
+// block's entry and exit in line.
 template <bool kFramed>
 inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BLK* block) {
   using namespace loopcall;
   if (kFramed && !frame) __builtin_unreachable();
-  if (__builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0))
-    return run_block_watched(ctx, frame, block);
+  if (enters_watched(ctx)) return run_block_watched(ctx, frame, block);
   return run_entered(ctx, block, enter_block(ctx, frame), !runs_fast(block));
 }
 
@@ -649,8 +654,7 @@ inline int32_t run_block(obThis* ctx, const OB_ROUTINE_FRAME* frame, OB_PCODE_BL
 __attribute__((flatten)) int32_t rt_run_lazy_call_block(obThis* ctx, OB_LOOP_CALL* call, OB_PCODE_BLK* block) {
   using namespace loopcall;
   const OB_ROUTINE_FRAME* frame = call->frame;
-  if (__builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0) ||
-      !runs_fast(block)) {
+  if (enters_watched(ctx) || !runs_fast(block)) {
     ob_host_call_make_real(ctx, call);
     return run_block<true>(ctx, frame, block);
   }
