@@ -317,23 +317,37 @@ class Machine {
   }
 
   // The host's loop: the event once per iteration with the iteration's
-  // number, its long results added up.
+  // number, its long results added up. Each event's answer and result are
+  // checked in line, as a host reads them; only a failure goes to
+  // take_result, which words the error.
   Outcome dispatch(const Program& p, int32_t n, int repetitions) {
     Outcome out;
+    if (p.kind != Result::kLong) {
+      out.error = "a dispatched event's results are added up as long";
+      return out;
+    }
     OT_DATA_NODE arg = count_item(1);
     uint32_t slot = RT_NO_ROUTINE;
     if (!find(p.dispatched, &arg, 1, 1, &slot, &out)) return out;
+    obThis* const session = ctx();
     for (int r = 0; r < repetitions; ++r) {
-      ctx()->rt_error_id = 0;
-      ctx()->stop = 0;
+      session->rt_error_id = 0;
+      session->stop = 0;
       int32_t sum = 0;
       const double start = cpu_seconds();
       for (int32_t i = 1; i <= n; ++i) {
         arg = count_item(i);
         const int32_t answer =
-            rtRoutineExec(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 1, &arg, 1, slot, RT_KIND_EVENT, 1);
-        if (!take_result(p.kind, answer, &out)) return out;
-        sum += static_cast<int32_t>(out.value);
+            rtRoutineExec(session, cls_, self_, RT_MODE_CLASS_OBJECT, 1, &arg, 1, slot, RT_KIND_EVENT, 1);
+        const OT_STACK_NODE* ret = rtReturnValGet(session);
+        if (__builtin_expect(answer != RT_EXEC_RAN || !ret || ret->item.type != OT_LONG ||
+                                 (ret->item.flags & OT_FLAG_NULL),
+                             0)) {
+          take_result(p.kind, answer, &out);
+          return out;
+        }
+        sum += static_cast<int32_t>(ret->item.value);
+        rtReturnValFree(session);
       }
       const double seconds = cpu_seconds() - start;
       out.value = sum;
@@ -363,7 +377,7 @@ class Machine {
     return false;
   }
   // The call's answer and its result read into out; false with the error.
-  bool take_result(Result kind, int32_t answer, Outcome* out) {
+  __attribute__((noinline)) bool take_result(Result kind, int32_t answer, Outcome* out) {
     const OT_STACK_NODE* ret = rtReturnValGet(ctx());
     if (answer != RT_EXEC_RAN || !ret) {
       out->error = "the routine failed (answer " + std::to_string(answer) + ", runtime error " +
