@@ -77,13 +77,16 @@ endfunction()
 # pushed per call, and without the unwinding cleanups of C++ exceptions
 # (the runtime raises none: its errors are answers and jumps of its own),
 # GCC needs no frame pointer there and keeps one register more for the
-# call's values. In an optimised GCC build they are compiled for link-time
-# optimisation as well (KV_LTO): the loop's calls and the object manager's
-# opening and closing of a call lie in units of their own, and only the link
-# can inline the one into the other.
+# call's values. Without the vectoriser of straight-line code, GCC stores
+# two neighbouring words of a value as two moves: it would join them in an
+# SSE register first, four instructions for two, on every argument bound
+# and every caller's state saved. In an optimised GCC build they are
+# compiled for link-time optimisation as well (KV_LTO): the loop's calls
+# and the object manager's opening and closing of a call lie in units of
+# their own, and only the link can inline the one into the other.
 set(KV_LTO $<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>)
 set(KV_CALL_PATH_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-maccumulate-outgoing-args> -fno-exceptions
-                         "$<${KV_LTO}:-flto=auto;-ffat-lto-objects>")
+                         $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize> "$<${KV_LTO}:-flto=auto;-ffat-lto-objects>")
 # Every program and library that holds them is linked with it (a link
 # without them has nothing to optimise).
 add_link_options("$<${KV_LTO}:-flto=auto>")
