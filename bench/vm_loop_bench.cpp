@@ -340,9 +340,7 @@ class Machine {
         const int32_t answer =
             rtRoutineExec(session, cls_, self_, RT_MODE_CLASS_OBJECT, 1, &arg, 1, slot, RT_KIND_EVENT, 1);
         const OT_STACK_NODE* ret = rtReturnValGet(session);
-        if (__builtin_expect(answer != RT_EXEC_RAN || !ret || ret->item.type != OT_LONG ||
-                                 (ret->item.flags & OT_FLAG_NULL),
-                             0)) {
+        if (__builtin_expect(answer != RT_EXEC_RAN || !ret || !non_null_of(ret, OT_LONG), 0)) {
           take_result(p.kind, answer, &out);
           return out;
         }
@@ -376,6 +374,10 @@ class Machine {
     out->error = std::string("routine not found: ") + routine;
     return false;
   }
+  // Whether the result is a value of the type, not NULL.
+  static bool non_null_of(const OT_STACK_NODE* ret, uint16_t type) {
+    return ret->item.type == type && !(ret->item.flags & OT_FLAG_NULL);
+  }
   // The call's answer and its result read into out; false with the error.
   __attribute__((noinline)) bool take_result(Result kind, int32_t answer, Outcome* out) {
     const OT_STACK_NODE* ret = rtReturnValGet(ctx());
@@ -391,7 +393,7 @@ class Machine {
   bool read_result(Result kind, const OT_STACK_NODE* ret, Outcome* out) {
     const char* expected = kind == Result::kLong ? "long" : kind == Result::kDouble ? "double" : "string";
     const uint16_t type = kind == Result::kLong ? OT_LONG : kind == Result::kDouble ? OT_DOUBLE : OT_STRING;
-    if (ret->item.type != type || (ret->item.flags & OT_FLAG_NULL)) {
+    if (!non_null_of(ret, type)) {
       out->error = std::string("the result is no ") + expected + " (type " + std::to_string(ret->item.type) + ")";
       return false;
     }
