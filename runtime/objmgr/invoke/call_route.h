@@ -42,12 +42,14 @@ struct CallRoute {
   // The script's frame words (here, so that a route is 64 bytes).
   FrameCallee callee;
   uint16_t param_types[kRouteArgs];
-  // The script: its class definition, the group that holds it, and the
-  // prototype there whose code it is (read on each call, so that new code
-  // of the routine is run).
+  // The script: its class definition, the group that holds it, and its
+  // routine record, whose code block is read on each call (new code of the
+  // routine is run). A record stays where it is, and a prototype names the
+  // same record, while the group generation stands: a routine list that
+  // grows, and a prototype given another routine, raise it.
   OB_GROUP* script_group;
   OB_CLASS_DEF* script_def;
-  const OB_PROTOTYPE* script_proto;
+  OB_ROUTINE* script;
 };
 static_assert(kRouteArgs <= 8 && sizeof(CallRoute) == 64, "a route's argument bits in a byte; 64 bytes a route");
 
@@ -170,14 +172,11 @@ inline const CallRoute* call_route_of_loop(obThis* ctx, CallRouteTable& table, O
 }
 
 // The routine record of a kept route's script; null when the routine is no
-// script (a native routine's route has none) or has no code any more: the
-// call is then prepared. A route that has its script's prototype has the
-// class definition that holds it.
+// script (a native routine's route has none): the call is then prepared. A
+// route that has its script's record has the class definition that holds
+// it.
 inline OB_ROUTINE* route_script(const CallRoute& route) {
-  if (!route.script_proto || OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT ||
-      route.script_proto->code == OB_NO_INDEX)
-    return nullptr;
-  return ob_routlist_record(route.script_def->routlist, route.script_proto->code);
+  return OB_PROTO_KIND(route.routine->record->flags) == OB_PKIND_SCRIPT ? route.script : nullptr;
 }
 
 // Whether the preparation that matches arguments to the parameters would

@@ -131,7 +131,7 @@ void keep_route(InvokeCall& call, uint32_t generation) {
   }
   route.script_group = group;
   route.script_def = def;
-  route.script_proto = own;
+  route.script = script;
   if (!native)
     route.callee = FrameCallee{group->group_id, def->record->class_id, proto->symbol,
                                call.event() ? OB_STYLE_EVENT : OB_STYLE_FUNCTION};

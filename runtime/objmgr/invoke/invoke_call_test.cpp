@@ -148,7 +148,7 @@ TEST_F(InvokeTest, RepeatedCallsBySlotRunWhatThePreparationFinds) {
   };
   set_code(first, code(100));
   set_code(second, code(200));
-  enum Change { kNone, kNewCode, kOtherRoutine, kNoScript };
+  enum Change { kNone, kNewCode, kOtherRecord, kOtherRoutine, kNoScript };
   const struct {
     Change change;
     int32_t code;
@@ -158,12 +158,14 @@ TEST_F(InvokeTest, RepeatedCallsBySlotRunWhatThePreparationFinds) {
       {kNone, OB_S_OK, 105, first},       // prepared, and kept
       {kNone, OB_S_OK, 105, first},       // kept: the same routine, frame and arguments
       {kNewCode, OB_S_OK, 305, first},    // the routine's new code runs
+      {kOtherRecord, OB_S_OK, 205, first},  // the prototype's new routine record runs
       {kOtherRoutine, OB_S_OK, 205, second},  // the slot leads elsewhere after the tables changed
       {kNoScript, OB_E_FAIL, 0, 0},       // a routine of another kind is no script to run
   };
   int row = 0;
   for (const auto& s : steps) {
     if (s.change == kNewCode) set_code(first, code(300));
+    if (s.change == kOtherRecord) ob_proto_set_routine(ctx_, calc(), calc()->vtable[first].proto, proto(second)->code);
     if (s.change == kOtherRoutine) {
       calc()->vtable[first].proto = calc()->vtable[second].proto;
       ob_group_generation_raise();

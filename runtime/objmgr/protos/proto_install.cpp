@@ -240,6 +240,8 @@ OBEXPORT uint16_t OBAPI ob_declare_external_event_type(obThis* ctx, OB_GROUP* gr
 void OBAPI ob_proto_set_routine(obThis*, OB_CLASS_DEF* def, uint16_t index, uint16_t routine_id) {
   if (!def || !def->header || !def->proto_list || index >= def->header->protos) return;
   OB_PROTOTYPE* rec = def->proto_list[index].record;
+  // A call's kept route names the routine record that the prototype named.
+  if (rec->code != routine_id) ob_group_generation_raise();
   rec->code = routine_id;
   rec->flags2 |= OB_PROTO2_SCRIPTED;
   uint16_t scripted = 0;
