@@ -197,18 +197,21 @@ void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
  * call; else, with calls pending, it answers null with nothing changed (the
  * loop makes them real and asks again with none pending), and with none it
  * opens as ob_open_loop_call. The slot and the argument count come in one
- * word, the slot in its low half, as the call's instruction holds them. */
+ * word, the slot in its low half, as the call's instruction holds them; the
+ * group generation is the one the loop read before it, under which the
+ * call's route is taken. */
 OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint32_t slot_and_count,
-                                                  OB_LOOP_CALL* call, uint32_t pending);
+                                                  OB_LOOP_CALL* call, uint32_t pending, uint32_t generation);
 /* Makes a lazy call real: what its opening skipped is written as
  * ob_open_loop_call writes it; it then closes as any call. Only for the
  * oldest lazy call. */
 void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* call);
 /* Closes a lazy call (the newest call) that is still lazy: the caller's
- * state back, its frame's storage given back: 1; 0 with nothing changed
- * when its locals hold data on the heap, whose release may run scripts
- * that read the records (the call is to be made real and closed as any
- * call). */
+ * state back, its frame's storage given back: 1 when the group generation
+ * of its opening still stands (the caller's routine tables are where they
+ * were), 2 when it changed; 0 with nothing changed when its locals hold
+ * data on the heap, whose release may run scripts that read the records
+ * (the call is to be made real and closed as any call). */
 int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* ctx, OB_LOOP_CALL* call);
 /* A call from outside whose route is kept (ob_invoke_kept_route) opens
  * lazily in the same way when nothing is watched, with its own instance

@@ -860,7 +860,7 @@ bool may_open_lazily(const obThis* ctx, const CallRoute& route, const OB_RUNTIME
 // calls open (ob_loop_call_open).
 template <bool kUnwatched>
 OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_count, OB_LOOP_CALL* run,
-                             uint32_t pending = 0) {
+                             uint32_t generation, uint32_t pending = 0) {
   auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
@@ -868,7 +868,6 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_c
   // finds none.
   if (ctx->native_binding || !group) return nullptr;
   CallRouteTable& table = call_route_table(ctx);
-  const uint32_t generation = obgroup::generation_now();
   OB_RUNTIME_CLASS* rc = nullptr;
   // With lazy calls open, a class other than the one named last is not
   // looked up: the loop makes them real and opens the call again.
@@ -899,8 +898,9 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_c
 // into it.
 __attribute__((flatten)) OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id,
                                                                            uint32_t slot_and_count,
-                                                                           OB_LOOP_CALL* run, uint32_t pending) {
-  return open_loop_call<true>(ctx, class_id, slot_and_count, run, pending);
+                                                                           OB_LOOP_CALL* run, uint32_t pending,
+                                                                           uint32_t generation) {
+  return open_loop_call<true>(ctx, class_id, slot_and_count, run, generation, pending);
 }
 
 // The loop's call is on the caller's current instance (open_loop_call's).
@@ -948,14 +948,14 @@ void OB_LOOP_CALL_REGS ob_host_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
 __attribute__((flatten)) int OB_LOOP_CALL_REGS ob_loop_call_close_lazy(obThis* ctx, OB_LOOP_CALL* run) {
   if (!leave_lazy_frame(ctx, run)) return 0;
   ctx->group_status = 0;
-  if (obgroup::generation_now() != run->generation)
-    ctx->current_group = ob_group_data_srch(ctx, ctx->current_group->group_id);
-  return 1;
+  if (obgroup::generation_now() == run->generation) return 1;
+  ctx->current_group = ob_group_data_srch(ctx, ctx->current_group->group_id);
+  return 2;
 }
 
 OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
                                                uint16_t arg_count, OB_LOOP_CALL* run) {
-  return open_loop_call<false>(ctx, class_id, vtable_id | uint32_t{arg_count} << 16, run);
+  return open_loop_call<false>(ctx, class_id, vtable_id | uint32_t{arg_count} << 16, run, obgroup::generation_now());
 }
 
 OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) { ob_loop_call_close(ctx, run); }

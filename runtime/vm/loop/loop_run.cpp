@@ -149,25 +149,31 @@ int32_t take_result(obThis* ctx, loopcall::Levels& levels, OT_STACK_NODE* result
 }
 
 // The level's call closed: a lazy one closes as such unless its locals hold
-// data whose release may run scripts, which see every level real.
-inline void close_call(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level) {
+// data whose release may run scripts, which see every level real. True
+// when it closed lazily under the group generation of its opening: the
+// caller's routine is current again and its tables stayed where they were.
+inline bool close_call(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level) {
   if (level.call.lazy) {
-    if (ob_loop_call_close_lazy(ctx, &level.call)) {
+    if (const int closed = ob_loop_call_close_lazy(ctx, &level.call)) {
       levels.lazy--;
-      return;
+      return closed == 1;
     }
     make_real(ctx, levels);
   }
   ob_loop_call_close(ctx, &level.call);
+  return false;
 }
 
 // The level, the innermost of levels, closed after the answer of its
 // block's run: the caller's state is back already. A run's answer
 // (RT_LOOP_*) is a failure of the call only when negative, which raises an
-// error: its report reads the levels, which are made real first.
-int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t answer) {
+// error: its report reads the levels, which are made real first. Kept, when
+// given, is close_call's answer.
+int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t answer,
+                     bool* kept = nullptr) {
   if (answer < 0 && levels.lazy) make_real(ctx, levels);
-  close_call(ctx, levels, level);
+  const bool lazily = close_call(ctx, levels, level);
+  if (kept) *kept = lazily;
   levels.count--;
   int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
   if (ok == 1) ok = take_result(ctx, levels, level.caller_result);
@@ -182,14 +188,15 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& lev
 // the run ended inside the call (the debugger stopped it, which stops the
 // block): the session is to stop, and the state stays as it is until a block
 // that saved its own gives it back. (The debugger ends the run only in a
-// handler, before which every level is real.)
-int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t ran) {
+// handler, before which every level is real.) Kept: as finish_level's.
+int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t ran,
+                    bool* kept = nullptr) {
   const OB_ROUTINE_FRAME* frame = level.call.frame;
   const loopcall::CallerState caller =
       ran || level.call.lazy || ob_call_stack_newest(ctx) == frame
           ? loopcall::frame_caller(frame, level.depth)
           : loopcall::CallerState{ctx->pc, loopcall::running_group_class(ctx), ctx->code_block, level.depth};
-  return finish_level(ctx, levels, level, loopcall::leave_block(ctx, caller, ran));
+  return finish_level(ctx, levels, level, loopcall::leave_block(ctx, caller, ran), kept);
 }
 
 enum class Opened {
@@ -236,11 +243,12 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // read as one word.
   uint32_t slot_and_count;
   memcpy(&slot_and_count, instruction + 1, sizeof slot_and_count);
-  const OB_PCODE_BLK* block = ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, levels.lazy);
+  const OB_PCODE_BLK* block =
+      ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, levels.lazy, generation);
   if (!block) {
     if (!levels.lazy) return Opened::kByHandler;
     make_real(ctx, levels);
-    block = ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, 0);
+    block = ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, 0, generation);
     if (!block) return Opened::kByHandler;
   }
   levels.count++;
@@ -260,8 +268,9 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   }
   const int32_t ran = start_called_block(ctx, block, level.depth) &&
                       run_fast(ctx, &level.result, &levels, block->code, block_end(block), block->code);
-  const int32_t answer = close_level(ctx, levels, level, ran);
-  return ended(ctx, answer, ctx->current_routine == caller && obgroup::generation_now() == generation);
+  bool kept = false;
+  const int32_t answer = close_level(ctx, levels, level, ran, &kept);
+  return ended(ctx, answer, kept || (ctx->current_routine == caller && obgroup::generation_now() == generation));
 }
 
 // GCC would merge the forms' identical ends, the dispatch of the next
