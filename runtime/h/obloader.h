@@ -188,7 +188,6 @@ class GroupLoaderRegistry final {
   CRITICAL_SECTION lock;             /* the registry lock */
   CRITICAL_SECTION subpool_lock;     /* leaf lock around sub-pool creation and freeing */
   OB_GROUP* system_group;            /* the shared system type group, or null */
-  bool system_built;                 /* its tables and images are made (registry lock) */
   char* system_library;              /* its library (registry pool) */
   char* system_entry;                /* its entry name (registry pool) */
 

@@ -351,6 +351,21 @@ int write_small_groups(obThis* ctx, const char* library, SYSBIND_ENCODE encode) 
 
 namespace {
 
+// Builds the instance image of every system class, ancestors before their
+// descendants (the declaration order), and keeps it in the stored group
+// with the class's field count and base field count: a session that loads
+// the group makes the classes' objects from them as they are stored.
+bool store_system_images(obThis* ctx, OB_GROUP* group) {
+  for (const SYSBIND_TYPE* t = sysbind_types; t->name; ++t) {
+    if (t->is_enum) continue;
+    const uint16_t id = (uint16_t)(0x4000 + t->index);
+    OB_GROUP* g = group;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, id);
+    if (!def || !store_instance_image(ctx, group, id, def)) return false;
+  }
+  return true;
+}
+
 // Declares and writes the system type group and then the small groups, in
 // the session given.
 int write_groups(obThis* ctx, const char* library, SYSBIND_ENCODE encode) {
@@ -362,7 +377,7 @@ int write_groups(obThis* ctx, const char* library, SYSBIND_ENCODE encode) {
   ctx->system_group_id = group->group_id;
   int rc = declare_types(ctx, group) && declare_globals(ctx, group) && declare_values(ctx, group) &&
                    declare_fields(ctx, group, sysbind_fields) && declare_routines(ctx, group, encode) &&
-                   declare_attributes(ctx, group)
+                   declare_attributes(ctx, group) && store_system_images(ctx, group)
                ? 0
                : 1;
   if (rc == 0) rc = write_entry(ctx, group, library, kSystemEntry);

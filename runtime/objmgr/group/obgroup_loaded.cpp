@@ -63,11 +63,37 @@ void unload(obThis* ctx, OB_GROUP* group) {
   }
 }
 
+// Makes a group read from the system type entry the session's system type
+// group while it is examined, when the session has none yet: its classes
+// name their ancestors by system class ids, which resolve in the system
+// type group, so its virtual tables and runtime classes are made from its
+// own classes.
+class SystemGroupWhileLoaded {
+ public:
+  SystemGroupWhileLoaded(obThis* ctx, OB_GROUP* group, const char* entry)
+      : ctx_(ctx), group_(ctx->system_group), id_(ctx->system_group_id) {
+    if (!ctx->system_group && entry && lstrcmpiA(entry, OB_SYSTEM_TYPE_ENTRY) == 0) {
+      ctx->system_group = group;
+      ctx->system_group_id = group->group_id;
+    }
+  }
+  ~SystemGroupWhileLoaded() {
+    ctx_->system_group = group_;
+    ctx_->system_group_id = id_;
+  }
+
+ private:
+  obThis* ctx_;
+  OB_GROUP* group_;
+  uint16_t id_;
+};
+
 }  // namespace
 
 OBEXPORT int OBAPI ob_group_loaded(obThis* ctx, OB_GROUP* group, const char* entry, const char* library,
                                    int load_state) {
   if (!group || load_state == OB_LOAD_GLBSYM) return 1;
+  SystemGroupWhileLoaded system(ctx, group, entry);
   bool validate = ctx->group_validation && group != ctx->system_group && ctx->run_mode != OB_MODE_BUILD &&
                   ctx->run_mode != OB_MODE_COMPILE_LIST;
   bool sound = !validate || placeholders_resolve(ctx, group);

@@ -82,7 +82,6 @@ uint32_t __attribute__((stdcall)) GroupLoader::Release() {
   if (registry->loaders.count == 0 && registry->system_group) {
     registry->free_group_subpool(registry->system_group->subpool);
     registry->system_group = nullptr;
-    registry->system_built = false;
   }
   delete this;
   LeaveCriticalSection(&registry->lock);

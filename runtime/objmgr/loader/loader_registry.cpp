@@ -51,7 +51,6 @@ bool take_listed(GroupLoader* loader) {
 GroupLoaderRegistry::GroupLoaderRegistry()
     : pool(kvstg_begin_nofast(0)),
       system_group(nullptr),
-      system_built(false),
       system_library(nullptr),
       system_entry(nullptr) {
   sh_grwblk_init(&loaders, OB_LOADER_GROWTH, sizeof(GroupLoader*));
@@ -148,28 +147,19 @@ int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
     LeaveCriticalSection(&lock);
     return OB_LOADER_FAIL;
   }
-  const bool built_before = group == system_group && system_built;
   keep_system_type_group(ctx, group, library, OB_SYSTEM_TYPE_ENTRY);
   ctx->current_group = group;
-  // The stored group holds its classes' prototypes and fields, not the
-  // virtual tables and instance images made from them: they are made here,
-  // ancestors before their descendants, with the group already the system
-  // type group in which the ancestors' ids resolve. They are made once, by
-  // the session that read the group: the other sessions read them without
-  // any lock (every object made and every call looks at them), so a later
-  // session never rebuilds or frees them under those sessions. The images
-  // hold only constants of the group, never a session's memory, so an ended
-  // session leaves nothing behind in them.
-  const bool built = built_before || ob_build_typedef_tables(ctx, group) == 1;
-  system_built = built;
+  // The stored group holds its classes' instance images and field counts,
+  // and its virtual tables were made from their overrides when it was
+  // read: nothing is rebuilt, so the sessions sharing the group read them
+  // without any lock.
   LeaveCriticalSection(&lock);
-  return built ? OB_LOADER_OK : OB_LOADER_FAIL;
+  return OB_LOADER_OK;
 }
 
 void GroupLoaderRegistry::keep_system_type_group(obThis* ctx, OB_GROUP* group, const char* library,
                                                  const char* entry) {
   EnterCriticalSection(&lock);
-  if (group != system_group) system_built = false;
   system_group = group;
   kvstg_fee(pool, system_library);
   kvstg_fee(pool, system_entry);
