@@ -185,8 +185,10 @@ void OBAPI ob_proto_set_routine(struct obThis* ctx, OB_CLASS_DEF* def, uint16_t 
 OBEXPORT uint16_t OBAPI ob_declare_external_event_type(struct obThis* ctx, struct OB_GROUP* group,
                                                        uint16_t class_id, uint16_t ancestor, int* status);
 /* Descriptors in the session's value sub-pool (the caller frees them), names
- * lower-cased into the group's prototype name pool; 1, or 0 when a type
- * name does not resolve or a name cannot be stored. */
+ * lower-cased into the group's prototype name pool, and for each parameter
+ * with its array flag set an unbounded array definition in that pool; 1, or
+ * 0 when a type name does not resolve or a name or definition cannot be
+ * stored. */
 OBEXPORT int OBAPI ob_create_proto_args(struct obThis* ctx, uint16_t group_id, const char* ret_type_name,
                                         uint32_t count, const int32_t* modes, const char* const* type_names,
                                         const int32_t* array_flags, const char* const* names,

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "fjstr.h"
+#include "obarray.h"
+#include "obconpool.h"
 #include "obsearch.h"
 #include "obtypedef.h"
 #include "otvalue.h"
@@ -67,6 +69,16 @@ void append_array(OB_GROUP* group, const OB_PARAM_DESC& p, std::string* out) {
     *out += text;
   }
   *out += ']';
+}
+
+/* The definition of an unbounded array parameter in the group's name pool:
+ * the dimension word and the flags its items take; its offset, or
+ * OB_CONST_FAIL when the pool cannot take it. */
+uint32_t unbounded_param_def(obThis* ctx, OB_GROUP* group, uint16_t type) {
+  uint16_t def[OB_ARRAYDEF_BYTES(0) / sizeof(uint16_t)] = {};
+  ob_set_arraydef(ctx, def, 0, OB_ARRAYDEF_UNBOUNDED, nullptr);
+  def[1] = (uint16_t)(ot_type_default_flags(ctx, OB_HNDL(group->group_id, type)) & ~OT_FLAG_ARRAY);
+  return ob_add_const_data(ctx, group->type_table->proto_names, def, OB_CONST_ARRAYDEF, 1, sizeof def);
 }
 
 }  // namespace
@@ -131,14 +143,18 @@ OBEXPORT int OBAPI ob_create_proto_args(obThis* ctx, uint16_t group_id, const ch
     p.array = OB_CONST_FAIL;
     p.name = OB_CONST_FAIL;
     p.flags = (uint16_t)(((modes ? (uint32_t)modes[i] : 0u) << OB_PARM_MODE_SHIFT) & OB_PARM_MODE_MASK);
-    if (array_flags && array_flags[i]) p.flags |= OB_PARM_ARRAY;
+    if (array_flags && array_flags[i] && p.type != OB_NO_CLASS) {
+      p.flags |= OB_PARM_ARRAY;
+      p.array = unbounded_param_def(ctx, group, p.type);
+    }
     if (names && names[i]) {
       std::string lower = names[i];
       fjstrlwr(lower.data());
       p.name = ob_add_const_data(ctx, group->type_table->proto_names, lower.c_str(), OB_CONST_TEXT, 0,
                                  (uint32_t)lower.size() + 1);
     }
-    if (p.type == OB_NO_CLASS || (names && names[i] && p.name == OB_CONST_FAIL)) {
+    if (p.type == OB_NO_CLASS || (names && names[i] && p.name == OB_CONST_FAIL) ||
+        ((p.flags & OB_PARM_ARRAY) && p.array == OB_CONST_FAIL)) {
       kvstg_fee(ob_pool(ctx), out);
       return 0;
     }
