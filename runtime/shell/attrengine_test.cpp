@@ -148,12 +148,14 @@ TEST_F(GraphUpdates, APartsSlotChoosesItsAxisOrDisplayAttributes) {
   EXPECT_EQ(FN_GraphFindPart(C, title_, &slot), rec_);
   EXPECT_EQ(slot, 0u);
   EXPECT_EQ(FN_GraphFindPart(C, graph_, &slot), nullptr);
-  assign(series_, 2, 1);
+  // An integer field of each: the axis's major divisions, the display
+  // attributes' character set.
+  assign(series_, 5, 1);
   EXPECT_EQ(calls(), "BGR_SetAxisValues(0);");
   assign(title_, 2, 1);
   EXPECT_EQ(calls(), "BGR_SetDisplayAttributes(1);");
   set_engine_graph(nullptr);
-  assign(series_, 2, 1);
+  assign(series_, 5, 1);
   EXPECT_EQ(calls(), "");
 }
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Fields of a grdispattr object (its class declares no ancestor yet, so
-// the system class library gives no indexes for it).
+// Fields of a grdispattr object (no control, so the control class table
+// gives no indexes for it).
 enum : uint32_t {
   kDaFont = 0, kDaTextColor = 8, kDaBackColor = 9, kDaFillPattern = 10, kDaAlignment = 11, kDaFormat = 12,
   kDaAutosize = 13, kDaEscapement = 14, kDaDisplayExpression = 15

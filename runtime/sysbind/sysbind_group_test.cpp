@@ -47,6 +47,7 @@
 #include "obtypedef.h"
 #include "obconpool.h"
 #include "obproto.h"
+#include "oboverload.h"
 #include "obsearch.h"
 #include "otdllcall.h"
 #include "otvalue.h"
@@ -365,6 +366,160 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   // The internal handles of a control, of the child Rowscriber and of a
   // result set.
   EXPECT_EQ(worded, 3u);
+}
+
+// The group as stored, read without the loader (which makes nothing of
+// it): every class holds its instance image with the field count the
+// source gives it, inherited fields first, and its base field count, which
+// for a system class is that count; every array parameter of a prototype
+// names an array definition of the group's prototype name pool.
+TEST_F(SystemGroup, TheStoredGroupHoldsImagesFieldCountsAndArrayDefinitions) {
+  ASSERT_EQ(sysbind_write_system_group(ctx_, lib_.c_str(), pasm_encode_script), 0);
+  int status = -1;
+  OB_GROUP* g = ob_open_and_read_group(ctx_, lib_.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
+  ASSERT_NE(g, nullptr);
+  const OB_TYPEDEF* td = g->type_table;
+  // The stored definition of a type, by name, found in the tables alone.
+  auto stored = [&](const std::string& name) -> const OB_CLASS_DEF* {
+    const uint16_t id = ob_type_reference(ctx_, g, name.c_str());
+    if (id == OB_NO_CLASS) return nullptr;
+    const uint32_t d = td->classes.lookup->entries[OB_CLASS_INDEX(id)].value.value & 0xFFFFu;
+    return d < td->descript->used ? &td->descript->defs[d] : nullptr;
+  };
+  // A class's fields: one more than the last index of a field row of it or
+  // of an ancestor.
+  std::map<std::string, std::string> ancestor;
+  for (const std::vector<std::string>& t : source_rows("type"))
+    if (t[3] == "class") ancestor[t[2]] = t[4];
+  std::map<std::string, uint32_t> ends;
+  for (const std::vector<std::string>& f : source_rows("field"))
+    ends[f[1]] = std::max(ends[f[1]], (uint32_t)std::stoul(f[2]) + 1);
+  auto source_fields = [&](std::string c) {
+    uint32_t n = 0;
+    for (; ancestor.count(c); c = ancestor[c]) n = std::max(n, ends[c]);
+    return n;
+  };
+  uint32_t with_fields = 0;
+  for (const auto& [name, _] : ancestor) {
+    SCOPED_TRACE(name);
+    const OB_CLASS_DEF* def = stored(name);
+    ASSERT_NE(def, nullptr);
+    ASSERT_NE(def->header, nullptr);
+    const uint16_t fields = def->header->fields, base = def->header->base_fields;
+    EXPECT_EQ(fields, source_fields(name));
+    EXPECT_EQ(base, fields);
+    EXPECT_EQ(def->image != nullptr, fields != 0);
+    with_fields += fields != 0;
+  }
+  EXPECT_GT(with_fields, 120u);
+  const struct {
+    const char* name;
+    uint16_t fields;
+  } counts[] = {{"nonvisualobject", 1}, {"window", 41}, {"graph", 36}, {"richtextedit", 42},
+                {"grdispattr", 16},     {"graxis", 26}};
+  for (const auto& c : counts) {
+    SCOPED_TRACE(c.name);
+    const OB_CLASS_DEF* def = stored(c.name);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(+def->header->fields, c.fields);
+    EXPECT_EQ(+def->header->base_fields, c.fields);
+  }
+  // The one item of a non-visual object's image: its proxy name, a string
+  // without a value; the graph's type is its enumeration's code.
+  const OB_CLASS_DEF* nvo = stored("nonvisualobject");
+  ASSERT_NE(nvo->image, nullptr);
+  EXPECT_EQ(nvo->image[0].type, OT_STRING);
+  EXPECT_EQ(nvo->image[0].value, 0u);
+  const OB_CLASS_DEF* graph = stored("graph");
+  EXPECT_EQ(graph->image[14].type, ob_type_reference(ctx_, g, "grgraphtype"));
+  EXPECT_NE(OT_STYLE(graph->image[14].flags), OT_STYLE_HEAP);
+  // Every array parameter's definition: unbounded, in the name pool.
+  uint32_t arrays = 0;
+  for (uint32_t i = 0; i < td->descript->used; ++i) {
+    const OB_CLASS_DEF& def = td->descript->defs[i];
+    if (!(def.record->flags & OB_TREC_INUSE) || OB_TREC_KIND(def.record->flags) != OB_DESC_CLASS) continue;
+    for (uint16_t k = 0; k < def.header->protos; ++k) {
+      const OB_PROTOTYPE* rec = &def.proto_records[k];
+      const OB_PARAM_DESC* params = ob_proto_params(g, rec);
+      for (uint16_t a = 0; params && a < OB_PROTO_PARMS(rec->flags); ++a) {
+        if (!(params[a].flags & OB_PARM_ARRAY)) continue;
+        ++arrays;
+        SCOPED_TRACE(ob_const_text(td->proto_names, rec->name));
+        ASSERT_NE(params[a].array, (uint32_t)OB_CONST_FAIL);
+        EXPECT_EQ(ob_const_item_at(td->proto_names, params[a].array, OB_CONST_ARRAYDEF), 1);
+        const auto* array_def = reinterpret_cast<const uint16_t*>(OB_CONST_ADDR(td->proto_names, params[a].array));
+        EXPECT_EQ(OB_ARRAYDEF_DIMS(array_def), 0u);
+        EXPECT_FALSE(OB_ARRAYDEF_BOUNDED(array_def));
+      }
+    }
+  }
+  EXPECT_GT(arrays, 30u);
+  ob_del_group_structure(ctx_, g);
+}
+
+// The argument matching weighs an array argument against the definition
+// its parameter names: lowerbound takes any array by reference, whatever
+// its bounds; GetFileOpenName's by-reference string array takes an
+// unbounded string array, not a bounded one. The candidates are the
+// prototypes of the name at their slots of systemfunctions, as a call by
+// name weighs those of a class's routines.
+TEST_F(SystemGroup, AnArrayArgumentIsWeighedByItsParametersDefinition) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  OB_GROUP* fg = g;
+  const OB_CLASS_DEF* functions = ob_get_class_entry(ctx_, &fg, ob_type_reference(ctx_, g, "systemfunctions"));
+  ASSERT_NE(functions, nullptr);
+  ASSERT_NE(functions->vtable, nullptr);
+  const OB_ARRAY_DIM five = {1, 5};
+  const OB_ARG_TYPE bounded_long = {OT_LONG, OB_NO_GROUP, OB_ARGT_ARRAY | OB_ARGT_BYREF,
+                                    OB_ARRAY_BOUNDED_MASK | 1u, &five};
+  const OB_ARG_TYPE unbounded_string = {OT_STRING, OB_NO_GROUP, OB_ARGT_ARRAY | OB_ARGT_BYREF, 0, nullptr};
+  const OB_ARG_TYPE bounded_string = {OT_STRING, OB_NO_GROUP, OB_ARGT_ARRAY | OB_ARGT_BYREF,
+                                      OB_ARRAY_BOUNDED_MASK | 1u, &five};
+  const OB_ARG_TYPE text = {OT_STRING, OB_NO_GROUP, 0, 0, nullptr};
+  const OB_ARG_TYPE text_ref = {OT_STRING, OB_NO_GROUP, OB_ARGT_BYREF, 0, nullptr};
+  const OB_ARG_TYPE number = {OT_INTEGER, OB_NO_GROUP, 0, 0, nullptr};
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<OB_ARG_TYPE> args;
+    int32_t slot;  // or OB_SLOT_NONE
+  } cases[] = {
+      {"a bounded array to lowerbound", "lowerbound", {bounded_long}, 113},
+      {"an unbounded array and a dimension to lowerbound", "lowerbound", {unbounded_string, number}, 114},
+      {"a bounded array to upperbound", "upperbound", {bounded_long}, 298},
+      {"an unbounded string array for the file names", "getfileopenname", {text, text_ref, unbounded_string}, 66},
+      {"a bounded string array for the file names", "getfileopenname", {text, text_ref, bounded_string},
+       OB_SLOT_NONE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t n = (uint32_t)c.args.size();
+    OB_ARG_DESC* descs = ob_describe_args(ctx_, c.args.data(), n);
+    ASSERT_NE(descs, nullptr);
+    std::vector<uint16_t> best(n), scores(n);
+    OB_MATCH m;
+    ob_match_begin(&m, c.name, 0, OB_ACCESS_NONE, descs, n, best.data(), scores.data());
+    for (uint16_t slot = 0; slot < functions->header->vtable_size; ++slot) {
+      const OB_VTABLE_ENTRY& e = functions->vtable[slot];
+      if (e.proto == OB_NO_INDEX || e.class_id != functions->record->class_id) continue;
+      const OB_PROTOTYPE* rec = functions->proto_list[e.proto].record;
+      OB_MATCH_CANDIDATE candidate{};
+      candidate.name = ob_const_text(g->type_table->proto_names, rec->name);
+      candidate.access_level = OB_PROTO_ACCESS(rec->flags);
+      candidate.system_group = 1;
+      candidate.group = g;
+      candidate.params = ob_proto_params(g, rec);
+      candidate.param_count = candidate.params ? OB_PROTO_PARMS(rec->flags) : 0;
+      candidate.slot = slot;
+      ob_match_candidate(ctx_, &m, &candidate);
+    }
+    EXPECT_EQ(ob_match_end(&m), c.slot) << "reason " << m.reason;
+    if (c.slot == OB_SLOT_NONE) {
+      EXPECT_EQ(m.reason, (uint32_t)OB_REASON_REF_TYPE);
+    }
+    ob_free_arg_descs(ctx_, descs, n);
+  }
 }
 
 // Array fields as the declaration source gives them, declared over the
