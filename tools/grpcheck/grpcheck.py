@@ -15,6 +15,7 @@ they do; otherwise prints one line per problem on stderr and exits 1.
 """
 
 import argparse
+import collections
 import contextlib
 import struct
 import sys
@@ -157,13 +158,20 @@ def read_pool_head(r):
 def read_conpool(r):
     """Current form: {u32 D, u32 M}, data, mapping entries {u32 offset,
     u16 type, u16 count}. Answers the data."""
+    return read_conpool_mapped(r)[0]
+
+
+def read_conpool_mapped(r):
+    """As read_conpool; answers the data and the mapping entries (offset,
+    type, count)."""
     with r.part("constant pool"):
         data, mapping = read_pool_head(r)
         if data and data[:8] != BLANK_TEXT:
             r.fail("offset 0 does not hold seven blanks and a NUL")
-        check_mapping(r, data, [struct.unpack_from("<IHH", mapping, i)
-                                for i in range(0, len(mapping) - 7, 8)])
-    return data
+        entries = [struct.unpack_from("<IHH", mapping, i)
+                   for i in range(0, len(mapping) - 7, 8)]
+        check_mapping(r, data, entries)
+    return data, entries
 
 
 def read_conpool_chg(r):
@@ -286,11 +294,16 @@ def read_routlist(r):
                 read_conpool(r)
 
 
+Prototype = collections.namedtuple(
+    "Prototype", "slot event flags2 params count")
+
+
 def read_protolist(r, count=None):
     """count prototype records of 44 bytes; without a count (a section of its
     own) the whole section must be made of them. An event that has a
-    routine is one the class implements (flags2 bit 1). Answers (slot,
-    event flag, flags2) of each record."""
+    routine is one the class implements (flags2 bit 1). Answers a
+    Prototype (slot, event flag, flags2, offset of its parameter
+    descriptors and their count) for each record."""
     with r.part("prototype list"):
         if count is None:
             remaining = len(r.data) - r.pos
@@ -308,7 +321,9 @@ def read_protolist(r, count=None):
             if event and code != NO_SLOT and not flags2 & PROTO2_SCRIPTED:
                 r.fail(f"prototype {index}: an event with routine {code} "
                        f"has flags2 bit 1 clear")
-            protos.append((slot, event, flags2))
+            protos.append(Prototype(slot, event, flags2,
+                                    u32_at(records, at + 8),
+                                    u16_at(records, at + 30) & 0xFF))
     return protos
 
 
@@ -328,14 +343,27 @@ def check_overrides(r, triples, records):
             r.fail(f"override {index}: slot {slot}, but prototype {proto} "
                    f"records slot {records[proto][0]}")
     named = {proto for _, proto in triples}
-    for index, (slot, _, _) in enumerate(records):
+    for index, proto in enumerate(records):
+        slot = proto.slot
         if slot != NO_SLOT and index not in named:
             r.fail(f"prototype {index} records slot {slot}, but no "
                    f"override names it")
 
 
+Body = collections.namedtuple("Body", "protos slot_fields")
+
+
+def slot_fields(entries):
+    """The fields of a field table that take a slot of the instance image:
+    entries in use (value flags bit 8) whose attributes have bits 1-3
+    clear."""
+    return sum(1 for e in entries
+               if u16_at(e, 16) & 0x0100 and not u16_at(e, 0) & 0x000E)
+
+
 def read_classbody(r, overrides, eventmap, fields, indattr, protos):
-    """Answers (slot, event flag, flags2) of each prototype."""
+    """Answers the Body: each prototype, and the number of the class's own
+    fields that take a slot of the instance image."""
     with r.part("class body"):
         read_routlist(r)
         table = r.take(6 * overrides, f"{overrides} virtual-table overrides")
@@ -346,12 +374,15 @@ def read_classbody(r, overrides, eventmap, fields, indattr, protos):
         if tokens != sorted(tokens):
             r.fail("event map is not sorted by event token")
         read_looksym(r, "routine names")
-        read_looksym(r, "fields")
+        own = slot_fields(read_looksym(r, "fields"))
+        if fields < own:
+            r.fail(f"{fields} instance fields, but the class's own field "
+                   f"table gives {own} a slot")
         r.take(VALUE_ITEM * fields, f"{fields} initial instance values")
         r.take(16 * indattr, f"{indattr} indirect-attribute records")
         records = read_protolist(r, protos) if protos else []
         check_overrides(r, triples, records)
-    return records
+    return Body(records, own)
 
 
 def header_counts(header):
@@ -361,12 +392,78 @@ def header_counts(header):
             u16_at(header, 26), u16_at(header, 4))
 
 
+class Pools:
+    """The type table's prototype name pool (data and mapping) and its
+    prototype argument pool (data)."""
+
+    def __init__(self, names, mapping, args):
+        self.names, self.args = names, args
+        self.definitions = {offset & OFFSET_MASK
+                            for offset, kind, _ in mapping if kind == 8}
+
+
+def check_array_params(r, pools, index, proto):
+    """Each array parameter's descriptor (12 bytes in the argument pool:
+    name, array definition, type, flags with bit 0 the array flag) names an
+    array definition listed in the prototype name pool."""
+    if not proto.count:
+        return
+    start = proto.params & OFFSET_MASK
+    if start + 12 * proto.count > len(pools.args):
+        r.fail(f"prototype {index}: {proto.count} parameter descriptors at "
+               f"{start} lie beyond the argument pool "
+               f"({len(pools.args)} bytes)")
+        return
+    for k in range(proto.count):
+        at = start + 12 * k
+        if not u16_at(pools.args, at + 10) & 1:
+            continue
+        definition = u32_at(pools.args, at + 4) & OFFSET_MASK
+        if definition not in pools.definitions:
+            r.fail(f"prototype {index}: array parameter {k} names no array "
+                   f"definition of the name pool (offset {definition})")
+
+
+Klass = collections.namedtuple("Klass", "class_id header slot_fields")
+
+
+def check_field_counts(r, classes):
+    """A class header's instance field count (bytes 28-29) is its
+    ancestor's count plus the class's own fields that take a slot; its base
+    field count (bytes 30-31) is the field count for a system class or a
+    class without ancestor, else its ancestor's base field count. An
+    ancestor outside the table (another group's class) bounds them only."""
+    by_id = {k.class_id: k for k in classes.values()}
+    for index, k in classes.items():
+        ancestor = u16_at(k.header, 0)
+        fields, base = u16_at(k.header, 28), u16_at(k.header, 30)
+        known = by_id.get(ancestor)
+        with r.part(f"descriptor {index}"):
+            if ancestor == NO_CLASS or known:
+                inherited = u16_at(known.header, 28) if known else 0
+                if fields != inherited + k.slot_fields:
+                    r.fail(f"class header counts {fields} instance fields, "
+                           f"the ancestry {inherited} and the class's own "
+                           f"field table {k.slot_fields}")
+            if ancestor == NO_CLASS or k.class_id & 0xC000 == 0x4000:
+                if base != fields:
+                    r.fail(f"base field count {base}, but the class has "
+                           f"{fields} instance fields")
+            elif known:
+                if base != u16_at(known.header, 30):
+                    r.fail(f"base field count {base}, the ancestor's "
+                           f"{u16_at(known.header, 30)}")
+            elif base > fields:
+                r.fail(f"base field count {base} above the {fields} instance "
+                       f"fields")
+
+
 def read_typedef(r):
     with r.part("type table"):
         count = r.u16("descriptor count")
         header_count = r.u16("class header count")
-        read_conpool(r)                       # prototype names
-        read_conpool(r)                       # prototype arguments
+        names, mapping = read_conpool_mapped(r)   # prototype names
+        pools = Pools(names, mapping, read_conpool(r))  # and arguments
         read_looksym(r, "class table")
         read_looksym(r, "enumeration values")
         records = r.take(TYPE_RECORD * count, f"{count} descriptor records")
@@ -379,6 +476,7 @@ def read_typedef(r):
             r.fail(f"{header_count} class headers for {classes} class "
                    f"descriptors")
         rank = 0                              # header of the next class
+        classes = {}
         for index in range(count):
             kind, in_use = kinds[index], flags[index] & 1
             if kind not in DESCRIPTOR_KINDS:
@@ -393,16 +491,22 @@ def read_typedef(r):
                         raise Broken("class body without a class header")
                     header = headers[CLASS_HEADER * (rank - 1):
                                      CLASS_HEADER * rank]
-                    protos = read_classbody(r, *header_counts(header))
-                    scripted = sum(1 for _, event, flags2 in protos
-                                   if event and flags2 & PROTO2_SCRIPTED)
+                    body = read_classbody(r, *header_counts(header))
+                    scripted = sum(1 for p in body.protos
+                                   if p.event and p.flags2 & PROTO2_SCRIPTED)
                     if u16_at(header, 10) != scripted:
                         r.fail(f"class header counts {u16_at(header, 10)} "
                                f"events with a script, the prototypes "
                                f"{scripted}")
+                    for k, proto in enumerate(body.protos):
+                        check_array_params(r, pools, k, proto)
+                    classes[index] = Klass(
+                        u16_at(records, TYPE_RECORD * index + 2), header,
+                        body.slot_fields)
                 elif kind == 1:
                     values = u16_at(records, TYPE_RECORD * index + 4)
                     r.take(8 * values, f"{values} enumeration values")
+        check_field_counts(r, classes)
 
 
 # Group entries

@@ -98,8 +98,9 @@ def glbsym(entries, old=False):
         struct.pack(form, *e) for e in entries)
 
 
-def prototype(name=8, code_index=0, flags=0, slot=0xFFFF, flags2=0):
-    return struct.pack("<IIIIIHHHHHHHHII", name, 0, 0, 0xFFFF, 0, slot,
+def prototype(name=8, code_index=0, flags=0, slot=0xFFFF, flags2=0,
+              params=0):
+    return struct.pack("<IIIIIHHHHHHHHII", name, 0, params, 0xFFFF, 0, slot,
                        0xFFFF, code_index, 0, 0, flags, 0xFFFF, flags2, 0, 0)
 
 
@@ -107,10 +108,12 @@ SCRIPTED_EVENT = {"flags": 0x0100, "flags2": 2}
 
 
 def classbody(overrides=(), events=(), fields=1, indattr=0, protos=2,
-              routines=None, proto_fields=None):
+              routines=None, proto_fields=None, field_entries=None):
     """A class body and the five header counts it goes with. Each override
     {slot, prototype, class} is the slot its prototype records;
-    proto_fields: more fields of the prototypes by index."""
+    proto_fields: more fields of the prototypes by index; field_entries:
+    the attributes of each entry of the field table, which otherwise holds
+    one entry with a slot per instance field."""
     if routines is None:
         routines = [(1, 0, routine_body()), (0, 1, b""),
                     (1, 1, routine_body(("a", "b")))]
@@ -121,7 +124,8 @@ def classbody(overrides=(), events=(), fields=1, indattr=0, protos=2,
     body = (routlist(routines)
             + b"".join(struct.pack("<HHH", *o) for o in overrides)
             + b"".join(struct.pack("<HH", *e) for e in events)
-            + looksym(["+open", "f"]) + looksym(["x"] * fields)
+            + looksym(["+open", "f"]) + field_table(
+                [0] * fields if field_entries is None else field_entries)
             + struct.pack("<IHH", 0, 0x0100, 2) * fields
             + b"\0" * 16 * indattr
             + b"".join(prototype(code_index=i, **fields_of[i])
@@ -129,10 +133,21 @@ def classbody(overrides=(), events=(), fields=1, indattr=0, protos=2,
     return body, [len(overrides), len(events), fields, indattr, protos]
 
 
-def class_header(counts, scripted=0):
+def field_table(attributes):
+    """A field table with one entry in use per attributes word."""
+    pool = Pool()
+    made = [entry(pool.text(f"f{i}".encode()), attributes=a)
+            for i, a in enumerate(attributes)]
+    return struct.pack("<HHH", 16, 50, 11) + pool.stored() + lookup(made)
+
+
+def class_header(counts, scripted=0, ancestor=0xC000, base=None):
+    """The header of a class body's counts; its base field count is its
+    field count unless given."""
     overrides, events, fields, indattr, protos = counts
-    words = [0xC000, 0xC000, protos, protos, 0, scripted, 0, 0xFFFF, protos,
-             0, 0, events, overrides, indattr, fields, 0]
+    words = [ancestor, 0xC000, protos, protos, 0, scripted, 0, 0xFFFF,
+             protos, 0, 0, events, overrides, indattr, fields,
+             fields if base is None else base]
     return struct.pack("<16H", *words)
 
 
@@ -141,12 +156,13 @@ def record(kind, in_use=True, class_id=0x8000, word4=0, word6=0):
                        word6, 0, 0)
 
 
-def typedef(descriptors):
+def typedef(descriptors, names=None, args=None):
     """descriptors: (record, stored part behind the records or b"", class
-    header or None)."""
+    header or None); names and args: the prototype name and argument
+    pools."""
     headers = [h for _, _, h in descriptors if h is not None]
     return (struct.pack("<HH", len(descriptors), len(headers))
-            + Pool().stored() + Pool().stored()
+            + (names or Pool()).stored() + (args or Pool()).stored()
             + looksym(["w_main", "w_sub", "colour"], (10, 120, 17))
             + looksym(["red", "green"], (20, 240, 17))
             + b"".join(r for r, _, _ in descriptors)
@@ -167,6 +183,43 @@ def sample_typedef():
         (record(1, class_id=0x8002, word4=2), b"\0" * 16, None),
         (record(2, class_id=0x8003), b"", None),
     ])
+
+
+def chain(child_fields=1, child_base=None, child_slots=None,
+          ancestor=0x8001, child_id=0x8002, parent_id=0x8001):
+    """A class with two fields and one derived from it (by default with
+    one field of its own, so three in its image and a base field count of
+    2, its ancestor's)."""
+    parent_body, parent_counts = classbody(fields=2)
+    slots = [0] * child_fields if child_slots is None else child_slots
+    child_body, child_counts = classbody(fields=2 + child_fields,
+                                         field_entries=slots)
+    return typedef([
+        (record(0, class_id=parent_id), parent_body,
+         class_header(parent_counts)),
+        (record(0, class_id=child_id), child_body,
+         class_header(child_counts, ancestor=ancestor,
+                      base=2 if child_base is None else child_base)),
+    ])
+
+
+def with_array_parameter(definition="unbounded"):
+    """A class whose first prototype takes one array parameter: its
+    descriptor in the argument pool names the parameter's array definition
+    in the name pool, an unbounded one, a text no mapping lists, or none
+    (0xFFFF)."""
+    names, args = Pool(), Pool()
+    if definition == "unbounded":
+        at = names.add(8, 1, struct.pack("<HH", 0, 0x0500), 4)
+    elif definition == "text":
+        at = names.text(b"abcd")
+    else:
+        at = 0xFFFF
+    name = names.text(b"a")
+    params = args.add(21, 1, struct.pack("<IIHH", name, at, 7, 1), 4)
+    body, counts = classbody(proto_fields={0: {"flags": 1,
+                                               "params": params}})
+    return typedef([(record(0), body, class_header(counts))], names, args)
 
 
 def group(stamp=0x00030092, prefix_flags=0, name=None, symbols=None,
@@ -231,6 +284,12 @@ GOOD = {
     "protolist": prototype() + prototype(code_index=1, **SCRIPTED_EVENT),
     "typedef": sample_typedef(),
     "group": group(),
+    "typedef chain": chain(),
+    "typedef chain with a slotless field": chain(child_slots=[0, 0x0008]),
+    "typedef system classes": chain(ancestor=0x4001, child_id=0x4002,
+                                    parent_id=0x4001, child_base=3),
+    "typedef class over another group's": chain(ancestor=0x8005),
+    "typedef array parameter": with_array_parameter(),
 }
 BODY, COUNTS = classbody(overrides=[(3, 0, 0x8001)], events=[(7, 0)],
                          fields=2, indattr=1)
@@ -345,6 +404,37 @@ BROKEN = [
      classbody(overrides=[(3, 0, 0x8001)],
                proto_fields={0: {"slot": 5}})[0], [1, 0, 1, 0, 2],
      "override 0: slot 3, but prototype 0 records slot 5"),
+    ("class body with fewer fields than its field table gives a slot",
+     "classbody", classbody(fields=1, field_entries=[0, 0, 0x0008])[0],
+     [0, 0, 1, 0, 2], "1 instance fields, but the class's own field table "
+     "gives 2 a slot"),
+    ("class header without its inherited fields", "typedef",
+     chain(child_fields=1, child_slots=[0, 0]), None,
+     "counts 3 instance fields, the ancestry 2 and the class's own field "
+     "table 2"),
+    ("class without ancestor counting a field it does not have", "typedef",
+     typedef([(record(0), classbody(fields=2, field_entries=[0, 0x0002])[0],
+               class_header(classbody(fields=2)[1]))]), None,
+     "counts 2 instance fields, the ancestry 0 and the class's own field "
+     "table 1"),
+    ("base field count 0 of a class without ancestor", "typedef",
+     typedef([(record(0), BODY, class_header(COUNTS, base=0))]), None,
+     "base field count 0, but the class has 2 instance fields"),
+    ("system class's base field count its ancestor's", "typedef",
+     chain(ancestor=0x4001, child_id=0x4002, parent_id=0x4001), None,
+     "base field count 2, but the class has 3 instance fields"),
+    ("application class's base field count not its ancestor's", "typedef",
+     chain(child_base=3), None, "base field count 3, the ancestor's 2"),
+    ("base field count above the fields over another group's class",
+     "typedef", chain(ancestor=0x8005, child_base=4), None,
+     "base field count 4 above the 3 instance fields"),
+    ("array parameter without its definition", "typedef",
+     with_array_parameter("none"), None,
+     "prototype 0: array parameter 0 names no array definition of the name "
+     "pool (offset 65535)"),
+    ("array parameter naming a text", "typedef",
+     with_array_parameter("text"), None,
+     "array parameter 0 names no array definition"),
     ("overrides out of slot order", "classbody",
      classbody(overrides=[(6, 1, 0x8001), (2, 0, 0x8001)])[0],
      [2, 0, 1, 0, 2], "not in slot order"),
@@ -353,8 +443,9 @@ BROKEN = [
 
 class GoodSections(unittest.TestCase):
     def test_every_kind_reads_cleanly(self):
-        for kind, data in GOOD.items():
-            with self.subTest(kind=kind):
+        for name, data in GOOD.items():
+            with self.subTest(name):
+                kind = name.split()[0]
                 self.assertEqual(grpcheck.check(data, kind), [])
 
     def test_class_body_with_its_counts(self):

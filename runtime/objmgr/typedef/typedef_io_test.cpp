@@ -142,7 +142,12 @@ TEST_F(TypedefIo, ClassBodiesRoundTrip) {
                                      {0x40, (uint16_t)OT_WITH_STYLE(0x0100, OT_STYLE_CONST), OT_STRING}};
   kvstg_fee(pool_, wd->image);
   wd->image = block(g, image);
-  wd->header->fields = (uint16_t)image.size();
+  wd->header->fields = wd->header->base_fields = (uint16_t)image.size();
+  // the derived class's image holds the two inherited fields
+  OB_CLASS_DEF* cd = def(g, cb);
+  kvstg_fee(pool_, cd->image);
+  cd->image = block(g, image);
+  cd->header->fields = cd->header->base_fields = (uint16_t)image.size();
   std::vector<OB_INDATTR_FUNC> indattr = {{1, 2, 3, 4, {0, 0, 0, 0}}, {5, 6, 7, 8, {0, 0, 0, 0}}};
   wd->indattr = block(g, indattr);
   wd->header->indattr_funcs = (uint16_t)indattr.size();
