@@ -404,7 +404,7 @@ TEST_F(SystemGroup, TheStoredGroupHoldsImagesFieldCountsAndArrayDefinitions) {
     SCOPED_TRACE(name);
     const OB_CLASS_DEF* def = stored(name);
     ASSERT_NE(def, nullptr);
-    ASSERT_NE(def->header, nullptr);
+    ASSERT_NE(+def->header, nullptr);
     const uint16_t fields = def->header->fields, base = def->header->base_fields;
     EXPECT_EQ(fields, source_fields(name));
     EXPECT_EQ(base, fields);
@@ -427,11 +427,11 @@ TEST_F(SystemGroup, TheStoredGroupHoldsImagesFieldCountsAndArrayDefinitions) {
   // The one item of a non-visual object's image: its proxy name, a string
   // without a value; the graph's type is its enumeration's code.
   const OB_CLASS_DEF* nvo = stored("nonvisualobject");
-  ASSERT_NE(nvo->image, nullptr);
-  EXPECT_EQ(nvo->image[0].type, OT_STRING);
-  EXPECT_EQ(nvo->image[0].value, 0u);
+  ASSERT_NE(+nvo->image, nullptr);
+  EXPECT_EQ(+nvo->image[0].type, OT_STRING);
+  EXPECT_EQ(+nvo->image[0].value, 0u);
   const OB_CLASS_DEF* graph = stored("graph");
-  EXPECT_EQ(graph->image[14].type, ob_type_reference(ctx_, g, "grgraphtype"));
+  EXPECT_EQ(+graph->image[14].type, ob_type_reference(ctx_, g, "grgraphtype"));
   EXPECT_NE(OT_STYLE(graph->image[14].flags), OT_STYLE_HEAP);
   // Every array parameter's definition: unbounded, in the name pool.
   uint32_t arrays = 0;
@@ -445,7 +445,7 @@ TEST_F(SystemGroup, TheStoredGroupHoldsImagesFieldCountsAndArrayDefinitions) {
         if (!(params[a].flags & OB_PARM_ARRAY)) continue;
         ++arrays;
         SCOPED_TRACE(ob_const_text(td->proto_names, rec->name));
-        ASSERT_NE(params[a].array, (uint32_t)OB_CONST_FAIL);
+        ASSERT_NE(+params[a].array, (uint32_t)OB_CONST_FAIL);
         EXPECT_EQ(ob_const_item_at(td->proto_names, params[a].array, OB_CONST_ARRAYDEF), 1);
         const auto* array_def = reinterpret_cast<const uint16_t*>(OB_CONST_ADDR(td->proto_names, params[a].array));
         EXPECT_EQ(OB_ARRAYDEF_DIMS(array_def), 0u);
@@ -469,7 +469,7 @@ TEST_F(SystemGroup, AnArrayArgumentIsWeighedByItsParametersDefinition) {
   OB_GROUP* fg = g;
   const OB_CLASS_DEF* functions = ob_get_class_entry(ctx_, &fg, ob_type_reference(ctx_, g, "systemfunctions"));
   ASSERT_NE(functions, nullptr);
-  ASSERT_NE(functions->vtable, nullptr);
+  ASSERT_NE(+functions->vtable, nullptr);
   const OB_ARRAY_DIM five = {1, 5};
   const OB_ARG_TYPE bounded_long = {OT_LONG, OB_NO_GROUP, OB_ARGT_ARRAY | OB_ARGT_BYREF,
                                     OB_ARRAY_BOUNDED_MASK | 1u, &five};
@@ -514,9 +514,9 @@ TEST_F(SystemGroup, AnArrayArgumentIsWeighedByItsParametersDefinition) {
       candidate.slot = slot;
       ob_match_candidate(ctx_, &m, &candidate);
     }
-    EXPECT_EQ(ob_match_end(&m), c.slot) << "reason " << m.reason;
+    EXPECT_EQ(ob_match_end(&m), c.slot) << "reason " << +m.reason;
     if (c.slot == OB_SLOT_NONE) {
-      EXPECT_EQ(m.reason, (uint32_t)OB_REASON_REF_TYPE);
+      EXPECT_EQ(+m.reason, (uint32_t)OB_REASON_REF_TYPE);
     }
     ob_free_arg_descs(ctx_, descs, n);
   }

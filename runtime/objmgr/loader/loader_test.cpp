@@ -894,11 +894,11 @@ TEST_F(LoaderTest, TheSystemTypeGroupIsTakenAsItIsStored) {
   int status = -1;
   OB_GROUP* stored = ob_open_and_read_group(live->ctx(), system_.c_str(), OB_SYSTEM_TYPE_ENTRY, OB_NO_GROUP, &status);
   ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(types->conpool->data_used, stored->conpool->data_used);
-  EXPECT_EQ(types->type_table->proto_names->data_used, stored->type_table->proto_names->data_used);
+  EXPECT_EQ(+types->conpool->data_used, +stored->conpool->data_used);
+  EXPECT_EQ(+types->type_table->proto_names->data_used, +stored->type_table->proto_names->data_used);
   const OB_TYPE_DESCRIPT* loaded = types->type_table->descript;
   const OB_TYPE_DESCRIPT* read = stored->type_table->descript;
-  ASSERT_EQ(loaded->used, read->used);
+  ASSERT_EQ(+loaded->used, +read->used);
   uint32_t images = 0;
   for (uint32_t i = 0; i < read->used; ++i) {
     const OB_CLASS_DEF& a = loaded->defs[i];
@@ -909,7 +909,7 @@ TEST_F(LoaderTest, TheSystemTypeGroupIsTakenAsItIsStored) {
     EXPECT_EQ(+a.header->base_fields, +b.header->base_fields);
     if (!b.header->fields) continue;
     ++images;
-    ASSERT_NE(a.image, nullptr);
+    ASSERT_NE(+a.image, nullptr);
     EXPECT_EQ(memcmp(a.image, b.image, b.header->fields * sizeof(OT_DATA_NODE)), 0);
   }
   EXPECT_GT(images, 100u);
