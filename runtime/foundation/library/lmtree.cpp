@@ -3,6 +3,7 @@
 // pre-order listing.
 #include <windows.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <vector>
@@ -29,27 +30,52 @@ int cmp(const char* a, const char* b) {
   return _mbscmp(p, q);
 }
 
+// Most records a node can hold.
+constexpr DWORD kMaxRecords = 3072 / (LM_ENTRY_HEAD + 2) + 1;
+
 // Whether a node image is whole: its records, each a tagged record whose
 // zero-terminated name fits the record area, fill exactly the bytes its free
-// field leaves, and its lowest and highest fields name two of them. Every
-// walk over a node's records, and every insert and removal, relies on this.
+// field leaves, no name comes twice, and its lowest and highest fields name
+// its lowest and highest record. Every walk over a node's records, and every
+// search, insert and removal, relies on this.
 bool node_sound(const LMI_LIBRARY* lib, BYTE* img) {
   const LM_NODE* h = head(img);
   if (!tag_is(img, "NOD*") || h->free > lib->record_area) return false;
   const DWORD end = LM_NODE_HEAD + lib->record_area - h->free;
-  bool lowest = h->lowest == 0, highest = h->highest == 0;
+  WORD names[kMaxRecords];
   DWORD pos = LM_NODE_HEAD;
   for (WORD i = 0; i < h->count; ++i) {
     if (pos + LM_ENTRY_HEAD >= end) return false;
     const LM_ENTRY* e = rec(img, pos);
     if (!tag_is(e->tag, "ENT*") || e->name_length < 2 || pos + rec_size(e) > end) return false;
     if (e->name[e->name_length - 1] || memchr(e->name, 0, e->name_length - 1)) return false;
-    lowest |= h->lowest == pos + LM_ENTRY_HEAD;
-    highest |= h->highest == pos + LM_ENTRY_HEAD;
+    names[i] = static_cast<WORD>(pos + LM_ENTRY_HEAD);
     pos += rec_size(e);
   }
-  return pos == end && lowest && highest && (h->count == 0) == (h->lowest == 0) &&
-         (h->count == 0) == (h->highest == 0);
+  if (pos != end) return false;
+  if (h->count == 0) return h->lowest == 0 && h->highest == 0;
+  auto name = [img](WORD at) { return reinterpret_cast<const char*>(img + at); };
+  if (std::find(names, names + h->count, h->lowest) == names + h->count ||
+      std::find(names, names + h->count, h->highest) == names + h->count)
+    return false;
+  for (WORD i = 0; i < h->count; ++i)
+    if ((names[i] != h->lowest && cmp(name(names[i]), name(h->lowest)) <= 0) ||
+        (names[i] != h->highest && cmp(name(names[i]), name(h->highest)) >= 0))
+      return false;
+  // A name that comes twice: sorted by length and bytes, its records lie
+  // next to each other.
+  auto record_length = [img](WORD at) {
+    return reinterpret_cast<const LM_ENTRY*>(img + at - LM_ENTRY_HEAD)->name_length;
+  };
+  std::sort(names, names + h->count, [&](WORD a, WORD b) {
+    WORD la = record_length(a), lb = record_length(b);
+    return la != lb ? la < lb : memcmp(name(a), name(b), la) < 0;
+  });
+  for (WORD i = 1; i < h->count; ++i)
+    if (record_length(names[i - 1]) == record_length(names[i]) &&
+        memcmp(name(names[i - 1]), name(names[i]), record_length(names[i])) == 0)
+      return false;
+  return true;
 }
 
 // Reads a node other than the root from the file: every node image the

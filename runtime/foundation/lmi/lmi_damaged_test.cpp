@@ -105,6 +105,8 @@ TEST(LmiDamaged, EachDamageIsRefusedAndChangesNothing) {
       {"length_larger_than_chain.kvl", true, false, "w_entry037.srw"},
       {"lowest_name_past_node.kvl", true, true, "w_entry185.srw"},
       {"name_length_too_large.kvl", true, true, "w_entry037.srw"},
+      {"node_name_twice.kvl", true, true, "w_entry037.srw"},
+      {"node_names_out_of_order.kvl", true, true, "w_entry037.srw"},
       {"no_valid_header.kvl", true, true, "w_entry037.srw"},
       {"node_count_too_large.kvl", true, true, "w_entry037.srw"},
       {"node_free_too_large.kvl", true, true, "w_entry037.srw"},
