@@ -205,6 +205,7 @@ typedef struct LMI_LIBRARY {
   DWORD write_length;         /* bytes written to the chain */
   int unsynced;       /* writes since the file was last flushed to the disk */
   int released;       /* blocks were released: shrink at the commit */
+  int damaged;        /* update open: its blocks disagree (LM_OpenFile), every change answers LME_DAMAGED */
   int end_alloc;      /* a free-space scan reached the end of the file */
   int search_result;  /* last directory search (LM_FOUND ... LM_BELOW) */
   DWORD search_node;  /* node last visited */
@@ -232,7 +233,12 @@ KV_BEGIN_C
  * names that change wait in memory for the commit at the close (a journal
  * beside the file, "<path>-journal", guards their writing in place). An
  * open puts back (update) or reads through (read-only) the journal of a
- * commit that broke off. Null when the file cannot be opened or is no
+ * commit that broke off. An update open reads every directory node and
+ * data chain once: when a block lies past the end of the file, is used
+ * twice or is used but marked free, or when a node's names are out of
+ * order, every change it is asked for (an allocation, a release, a write)
+ * answers LME_DAMAGED before anything is written, and reading goes on as
+ * in a read-only open. Null when the file cannot be opened or is no
  * library. */
 KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int mode, int buffer_size);
 /* Commits the changes of an update open (on the disk when it returns),

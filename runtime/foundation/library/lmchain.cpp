@@ -72,10 +72,15 @@ DWORD blocks_for(DWORD length) { return length / LM_DATA_ROOM + (length % LM_DAT
 
 LM_DATA_BLOCK* pending(LMI_LIBRARY* lib, DWORD i) { return reinterpret_cast<LM_DATA_BLOCK*>(lib->data + i * 512); }
 
-// Walks the chain's blocks by its recorded length, freeing each when `release`
-// is set; a chain that ends before or after its length, visits a block twice
-// or outgrows the file, is damaged.
-int walk_chain(LMI_LIBRARY* lib, DWORD first, DWORD length, bool release) {
+int free_one(LMI_LIBRARY* lib, DWORD off, void*) { return LM_FreeBlock(lib, off); }
+
+}  // namespace
+
+// Walks the chain's blocks by its recorded length, calling `each` for each
+// block when one is given; a chain that ends before or after its length,
+// visits a block twice or outgrows the file, is damaged.
+int lmlib::chain_each_block(LMI_LIBRARY* lib, DWORD first, DWORD length, int (*each)(LMI_LIBRARY*, DWORD, void*),
+                            void* arg) {
   DWORD blocks = blocks_for(length);
   if (blocks > (lib->end - lib->start) / 512) return LME_DAMAGED;
   lib->read_have = 0;
@@ -88,14 +93,12 @@ int walk_chain(LMI_LIBRARY* lib, DWORD first, DWORD length, bool release) {
     if (rc) return rc;
     DWORD next = b->next;
     if (i + 1 == blocks && next) return LME_DAMAGED;
-    if (release && (rc = LM_FreeBlock(lib, off))) return rc;
+    if (each && (rc = each(lib, off, arg))) return rc;
     off = next;
   }
   lib->read_have = 0;
   return 0;
 }
-
-}  // namespace
 
 KVEXPORT void KVAPI LM_ChainStartRead(LMI_LIBRARY* lib, DWORD first, DWORD length) {
   lib->read_blocks = blocks_for(length);
@@ -139,8 +142,8 @@ KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length) {
 
 // The whole chain is checked before its first block is freed.
 KVEXPORT int KVAPI LM_ReleaseChain(LMI_LIBRARY* lib, DWORD first, DWORD length) {
-  int rc = walk_chain(lib, first, length, false);
-  return rc ? rc : walk_chain(lib, first, length, true);
+  int rc = chain_each_block(lib, first, length, nullptr, nullptr);
+  return rc ? rc : chain_each_block(lib, first, length, free_one, nullptr);
 }
 
 KVEXPORT void KVAPI LM_ChainStartWrite(LMI_LIBRARY* lib) {

@@ -220,13 +220,20 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
   if (begun && reading) commit_unlock(lib);
   lib->data = static_cast<BYTE*>(kvstg_alc(pool, b + (b / 512) * sizeof(DWORD), nullptr));
   // An update refuses a library whose header area or free space is damaged
-  // before anything is written.
-  if (!read || !lib->data || (!reading && (!header_sound(lib) || !free_space_sound(lib)))) {
+  // before anything is written; one whose blocks disagree with its directory
+  // and chains stays open for reading, but writes nothing.
+  bool refused = !read || !lib->data || (!reading && (!header_sound(lib) || !free_space_sound(lib)));
+  if (!refused) lib->data_offs = reinterpret_cast<DWORD*>(lib->data + b);
+  if (!refused && !reading) {
+    int rc = blocks_agree(lib);
+    lib->damaged = rc == LME_DAMAGED;
+    refused = rc && !lib->damaged;
+  }
+  if (refused) {
     close_handle(lib);
     free_record(lib);
     return nullptr;
   }
-  lib->data_offs = reinterpret_cast<DWORD*>(lib->data + b);
   return lib;
 }
 

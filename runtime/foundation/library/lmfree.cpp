@@ -205,6 +205,13 @@ bool free_space_sound(LMI_LIBRARY* lib) {
   return true;
 }
 
+bool free_space_marks(LMI_LIBRARY* lib, const std::vector<DWORD>& used) {
+  for (DWORD word = 0; word < used.size(); ++word)
+    for (DWORD bits = used[word]; bits; bits &= bits - 1)
+      if (!marked_used(lib, word * 32 + __builtin_ctz(bits))) return false;
+  return true;
+}
+
 // Writes back the modified free-space blocks, and nothing more.
 int write_back_free(LMI_LIBRARY* lib) {
   if (lib->first_free_modified) {
@@ -258,6 +265,7 @@ KVEXPORT int KVAPI LM_FlushFreeSpace(LMI_LIBRARY* lib) { return write_back_free(
 
 KVEXPORT int KVAPI LM_AllocBlocks(LMI_LIBRARY* lib, DWORD n, int consecutive, DWORD* offsets) {
   if (n == 0) return 0;
+  if (lib->damaged) return LME_DAMAGED;
   int rc = load_chain(lib);
   if (rc) return rc;
   if (!lib->end_alloc) {
@@ -286,7 +294,7 @@ KVEXPORT int KVAPI LM_AllocBlocks(LMI_LIBRARY* lib, DWORD n, int consecutive, DW
 }
 
 KVEXPORT int KVAPI LM_FreeBlock(LMI_LIBRARY* lib, DWORD offset) {
-  if (offset < lib->lowest_data || (offset - lib->start) % 512) return LME_DAMAGED;
+  if (lib->damaged || offset < lib->lowest_data || (offset - lib->start) % 512) return LME_DAMAGED;
   int rc = load_chain(lib);
   if (!rc) rc = flip(lib, block_of(lib, offset), false);
   if (!rc) lib->released = 1;

@@ -4,6 +4,7 @@
 #define KV_LMINT_H
 
 #include <cstring>
+#include <vector>
 
 #include "kvguard.h"
 #include "lmlib.h"
@@ -26,10 +27,29 @@ void build_empty_library(BYTE* image, const char* comment);
 // Before the first write of an update open: the free-space chain reads, and
 // marks the header area and every free-space block in use.
 bool free_space_sound(LMI_LIBRARY* lib);
+// Whether the bitmaps mark every block set in `used` (a bit per block
+// number) in use.
+bool free_space_marks(LMI_LIBRARY* lib, const std::vector<DWORD>& used);
 // Writes back modified free-space blocks.
 int write_back_free(LMI_LIBRARY* lib);
 // Cuts the file behind the last used block (lmfree.cpp).
 int shrink_now(LMI_LIBRARY* lib);
+// Walks a data chain by its recorded length (lmchain.cpp), calling `each`
+// (when given) for every block: 0, `each`'s code, or the damaged-library
+// code for a chain that ends before or after its length, comes back to a
+// block it visited or outgrows the file.
+int chain_each_block(LMI_LIBRARY* lib, DWORD first, DWORD length, int (*each)(LMI_LIBRARY*, DWORD, void*), void* arg);
+// Calls visit for every directory node, the root first, each before its
+// subtrees (lmtree.cpp), after checking what the directory's changes rely on
+// across nodes: a left subtree's names below its node's lowest name, a right
+// subtree's above its highest, each child's parent link, no empty node with
+// a child. 0, visit's code, or the damaged-library code.
+int tree_each_node(LMI_LIBRARY* lib, int (*visit)(LMI_LIBRARY*, DWORD off, const BYTE* img, void*), void* arg);
+// At an update open, after free_space_sound (lmwalk.cpp): 0 when every
+// block the directory, the data chains, the check-out list and the free
+// space use lies in the file, is used once and is marked in use; the
+// damaged-library code when not; the input/output code when a read failed.
+int blocks_agree(LMI_LIBRARY* lib);
 // The box that asks whether a failed read or write is to be repeated.
 bool ask_retry(UINT text_id);
 // Raw file I/O with the retry dialog (no trailer handling).

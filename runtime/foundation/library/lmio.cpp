@@ -104,8 +104,10 @@ namespace {
 // A carried library keeps its trailer the last block of the file at every
 // moment: before the library grows over the old trailer, the trailer is
 // written at the new end and flushed to the disk. The blocks wait for the
-// commit as pages (lmtxn.cpp), but for data when `keep` is false.
+// commit as pages (lmtxn.cpp), but for data when `keep` is false. An open
+// whose blocks disagree writes nothing.
 int write_blocks(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length, bool keep) {
+  if (lib->damaged) return LME_DAMAGED;
   // Below the lowest data offset lie only the header, the first free-space
   // block and the root node.
   if (offset < lib->lowest_data && offset != lib->start && offset != lib->start + 512 &&

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "kvcrt.h"
@@ -107,7 +108,7 @@ int node_image(LMI_LIBRARY* lib, DWORD off, BYTE** img) {
 // Writes a node; its image in the header area or the cache follows, and is
 // dropped from the cache when the write failed (the file decides then).
 int write_node(LMI_LIBRARY* lib, DWORD off, const BYTE* img) {
-  if (off != root_offset(lib) && off < lib->lowest_data) return LME_DAMAGED;
+  if (lib->damaged || (off != root_offset(lib) && off < lib->lowest_data)) return LME_DAMAGED;
   BYTE* kept = off == root_offset(lib) ? lib->area + LM_ROOT_OFFSET : cache_slot(lib, off);
   if (kept && kept != img) memcpy(kept, img, lib->node_size);
   int rc = LM_WriteAt(lib, off, img, lib->node_size);
@@ -452,6 +453,46 @@ int search_tolerant(LMI_LIBRARY* lib, const char* name) {
 }
 
 }  // namespace
+
+namespace lmlib {
+
+int tree_each_node(LMI_LIBRARY* lib, int (*visit)(LMI_LIBRARY*, DWORD, const BYTE*, void*), void* arg) {
+  return kv_guarded(LME_IO, [&] {
+    // A node still to visit, with its parent and the names its own lie
+    // between (none on a side that is open).
+    struct Pending {
+      DWORD off, parent;
+      std::string above, below;
+      bool has_above, has_below;
+    };
+    std::vector<Pending> stack;
+    stack.push_back({root_offset(lib), 0, {}, {}, false, false});
+    for (DWORD visited = 0; !stack.empty(); ++visited) {
+      if (visited > (lib->end - lib->start) / lib->node_size) return LME_DAMAGED;
+      Pending p = std::move(stack.back());
+      stack.pop_back();
+      BYTE* img;
+      int rc = node_image(lib, p.off, &img);
+      if (rc) return rc;
+      const LM_NODE h = *head(img);
+      if (p.off != root_offset(lib) && h.parent != p.parent) return LME_DAMAGED;
+      if (h.count == 0) {
+        if (h.left || h.right) return LME_DAMAGED;
+      } else {
+        std::string lowest = reinterpret_cast<char*>(img + h.lowest), highest = reinterpret_cast<char*>(img + h.highest);
+        if ((p.has_above && cmp(lowest.c_str(), p.above.c_str()) <= 0) ||
+            (p.has_below && cmp(highest.c_str(), p.below.c_str()) >= 0))
+          return LME_DAMAGED;
+        if (h.right) stack.push_back({h.right, p.off, highest, p.below, true, p.has_below});
+        if (h.left) stack.push_back({h.left, p.off, p.above, lowest, p.has_above, true});
+      }
+      if ((rc = visit(lib, p.off, img, arg))) return rc;
+    }
+    return 0;
+  });
+}
+
+}  // namespace lmlib
 
 KVEXPORT int KVAPI LM_DirSearch(LMI_LIBRARY* lib, const char* name) {
   if (!name) return LME_BADNAME;

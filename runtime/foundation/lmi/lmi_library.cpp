@@ -104,10 +104,14 @@ KVEXPORT int KVAPI LMI_ModifyLibrary(LMI_LIBRARY* lib, LMI_LIBRARY_INFO* info) {
     if (lib->mode != LM_MODE_WRITE) return LMI_E_NOWRITE;
     if (!info->comment) return 0;
     LM_HEADER_BLOCK* h = reinterpret_cast<LM_HEADER_BLOCK*>(lib->area);
-    char kept[256];
+    char kept[256], old[sizeof h->comment];
     lmi::copy_comment(kept, info->comment, false);
+    memcpy(old, h->comment, sizeof old);
     memset(h->comment, 0, sizeof h->comment);
     memcpy(h->comment, kept, strlen(kept));
-    return LM_WriteHeader(lib);
+    // A refused write leaves the open as it was.
+    int r = LM_WriteHeader(lib);
+    if (r < 0) memcpy(h->comment, old, sizeof old);
+    return r;
   });
 }

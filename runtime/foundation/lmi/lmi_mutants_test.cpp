@@ -2,10 +2,9 @@
 // short or lengthened, blocks swapped; a fixed seed, so that a failure comes
 // back) through listing, reading, an insert and a delete. Every operation
 // answers a code; an update that answers 0 reads back what it did, keeps
-// every other entry as it read before (unless the bitmap marks a block in
-// use free), and leaves a library that the independent checker accepts when
-// it accepted the copy before; a refused update leaves the file byte for
-// byte as it was.
+// every other entry as it read before, and leaves a library that the
+// independent checker accepts when it accepted the copy before; a refused
+// update leaves the file byte for byte as it was.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -20,11 +19,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 using Reads = std::map<std::string, std::string>;
-
-void put_bytes(const std::string& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 std::string entry_name(int i) { return "m_entry" + std::to_string(i) + ".srw"; }
 
@@ -205,13 +199,9 @@ TEST(LmiMutants, DamagedCopiesAnswerCodesAndUpdatesKeepTheOtherEntries) {
       EXPECT_TRUE(after[touched] == "<" + std::to_string(LMI_E_NOTFOUND) + ">" ||
                   after[touched] == "<" + std::to_string(LMI_E_DAMAGED) + ">")
           << after[touched].size() << " bytes read";
-    // A block in use but marked free in the bitmap cannot be told from a
-    // free one without reading every chain of the library: an update may
-    // hand it out again.
     auto damage = rejected_before.find(p);
-    bool used_marked_free = damage != rejected_before.end() && damage->second.find("in use but marked free") != std::string::npos;
     for (const auto& [name, data] : reads) {
-      if (name == touched || used_marked_free) continue;
+      if (name == touched) continue;
       EXPECT_TRUE(after.count(name) && after[name] == data) << name << " changed by the update";
     }
     if (damage == rejected_before.end()) to_check.push_back(p);

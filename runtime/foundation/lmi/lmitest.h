@@ -49,6 +49,11 @@ inline std::vector<unsigned char> file_bytes(const std::string& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+inline void put_bytes(const std::string& p, const std::vector<unsigned char>& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
 inline bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
 
 // A new library (any old file of that name removed first).
