@@ -24,7 +24,7 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   LMI_LIBRARY* lib = LMI_OpenLibrary(pool, path, LM_MODE_READ, 0);
   if (lib) {
     std::vector<std::string> names;
-    LMI_ListEntries(lib, "*", collect, &names);
+    LMI_ListEntries(lib, ".*", collect, &names);
     // Names the listing may not give: a search for them walks the directory
     // down to where they would stand (one of them is in the seeds).
     for (const char* probe : {"w_entry037.srw", "a.srw", "zzzz.srw"}) names.push_back(probe);
