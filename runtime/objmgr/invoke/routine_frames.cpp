@@ -168,8 +168,9 @@ inline void copy_record_head(OB_ROUTINE* to, const OB_ROUTINE* from) {
 // arena: the instance takes the record's words and shares its local table,
 // and its locals beyond the first bound ones take the record's values and
 // get values of their own (the binding writes the bound ones whole at
-// once). False when the arena has no room.
-bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame,
+// once), their constants read from the routine's group, which the call
+// has not made current yet. False when the arena has no room.
+bool in_arena(obThis* ctx, OB_GROUP* group, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame,
               FrameLocals* locals) {
   const OB_LOCALS record = record_locals(routine);
   ArenaFrame a;
@@ -182,7 +183,7 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
   // that no argument binds (the binding writes the others whole).
   for (uint32_t i = bound; i < record.count; ++i) a.value_slots[i].value = record.slots[i].value;
   // Most calls bind all their locals: then nothing is left to do.
-  if (bound < record.count) routines_init_values(ctx, ctx->current_group, a.routine, bound, record.count);
+  if (bound < record.count) routines_init_values(ctx, group, a.routine, bound, record.count);
   a.frame->routine = a.routine;
   *frame = a.frame;
   *locals = FrameLocals{a.value_slots, record.count, record.slots};
@@ -190,12 +191,14 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
 }
 
 // The frame and the routine instance in blocks of the sub-pool (mostly the
-// group's, which sessions on other threads share); the instance, or null
-// when no memory is left.
-OB_ROUTINE* in_pool(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROUTINE_FRAME** frame) {
+// group's, which sessions on other threads share), the locals' constants
+// read from the routine's group; the instance, or null when no memory is
+// left.
+OB_ROUTINE* in_pool(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub,
+                    OB_ROUTINE_FRAME** frame) {
   *frame = static_cast<OB_ROUTINE_FRAME*>(ob_group_pool_alc(ctx, sub, sizeof(OB_ROUTINE_FRAME)));
   if (!*frame) return nullptr;
-  OB_ROUTINE* inst = ob_routine_inst_copy(ctx, ctx->current_group, routine, sub);
+  OB_ROUTINE* inst = ob_routine_inst_copy(ctx, group, routine, sub);
   if (!inst) {
     ob_group_pool_fee(ctx, *frame);
     return nullptr;
@@ -244,15 +247,17 @@ inline bool stack_frame(obThis* ctx, OB_ROUTINE_FRAME* frame, const CallerState&
 }
 
 // ob_push_routine whose caller binds the first `bound` locals to arguments,
-// for a call made in the caller's state: the pushed frame, its instance's
-// locals in locals. A failed push leaves the arguments and the routine
-// record as they were. Unwatched: the caller saw that nothing traces and
-// no debug state is on (the loop's calls), so the push is not traced and
-// records no line of the caller. Lazy: a lazy call of the loop, whose
-// frame is made but not stacked (ob_loop_call_make_real stacks it).
+// for a call made in the caller's state, of a routine of the group: the
+// pushed frame, its instance's locals in locals. A failed push leaves the
+// arguments and the routine record as they were. Unwatched: the caller saw
+// that nothing traces and no debug state is on (the loop's calls), so the
+// push is not traced and records no line of the caller. Lazy: a lazy call
+// of the loop, whose frame is made but not stacked (ob_loop_call_make_real
+// stacks it).
 template <bool kUnwatched = false, bool kLazy = false>
-OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, const FrameCallee& callee,
-                             uint32_t arg_count, uint32_t bound, const CallerState& caller, FrameLocals* locals) {
+OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub,
+                             const FrameCallee& callee, uint32_t arg_count, uint32_t bound, const CallerState& caller,
+                             FrameLocals* locals) {
   const uint32_t watched = kUnwatched ? 0u : ob_watched(ctx);
   if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", callee.group_id,
@@ -260,10 +265,10 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
   if (!routine) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
   OB_ROUTINE* inst = nullptr;
-  if (in_arena(ctx, routine, bound, &frame, locals)) {
+  if (in_arena(ctx, group, routine, bound, &frame, locals)) {
     inst = frame->routine;
   } else {
-    inst = in_pool(ctx, routine, sub, &frame);
+    inst = in_pool(ctx, group, routine, sub, &frame);
     if (!inst) return nullptr;
     const OB_LOOKUP* table = inst->locals.lookup;
     *locals = FrameLocals{inst->value_slots, inst->value_count, table ? table->entries : nullptr};
@@ -299,7 +304,8 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
                                            uint32_t arg_count) {
   const FrameCallee callee{group_id, class_id, routine_id, call_style};
   FrameLocals locals;
-  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, callee, arg_count, 0, caller_state(ctx), &locals);
+  OB_ROUTINE_FRAME* frame =
+      push_frame(ctx, ob_group_find(ctx, group_id), routine, sub, callee, arg_count, 0, caller_state(ctx), &locals);
   return frame ? frame->routine : nullptr;
 }
 
@@ -397,7 +403,7 @@ OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_ROUTINE* r
   const bool given = kGiven || args.first;
   if (kLazy && record_locals(routine).count < arg_count) return nullptr;
   FrameLocals locals;
-  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched, kLazy>(ctx, routine, group->subpool, callee, arg_count,
+  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched, kLazy>(ctx, group, routine, group->subpool, callee, arg_count,
                                                           given ? arg_count : 0, caller, &locals);
   if (!frame) return nullptr;
   if (arg_count && (!given || !bind_args<kLazy>(ctx, locals, args, arg_count))) {

@@ -3,6 +3,7 @@
 // stack when the outermost call returns.
 #include "invoke_fixture.h"
 #include "ob_session.h"
+#include "obconpool.h"
 #include "obinst.h"
 #include "otrefpak.h"
 #include "otvalue.h"
@@ -580,6 +581,118 @@ TEST_F(InvokeTest, CallFromAnotherGroupMakesTheCallersCurrentAgain) {
     EXPECT_EQ(+ctx_->current_group, other) << groups_change;
     EXPECT_EQ(+ctx_->group_status, 0) << groups_change;
   }
+  ctx_->current_group = nullptr;
+}
+
+// A routine whose local starts from a text of its group's constant pool
+// gets that text however it is entered: from outside while another group
+// is current (the first call, a kept route opened lazily, one traced), from
+// the loop of a routine of its own group (lazily) or of another group, and
+// through the exported openings. The caller's group holds other text at
+// the constant's offset.
+TEST_F(InvokeTest, ALocalsConstantComesFromItsRoutinesGroupHoweverItIsEntered) {
+  static const char kOwn[] = "the routine's own text";
+  const uint16_t text = event("ue_text", "string");
+  script(text, {OT_STRING});
+  set_code(text, words(push_local(0), return_top()));
+  const uint32_t offset =
+      ob_add_const_data(ctx_, group()->conpool, kOwn, OB_CONST_TEXT, 1, static_cast<uint32_t>(sizeof kOwn));
+  ASSERT_NE(offset, OB_CONST_FAIL);
+  OT_DATA_NODE& initial = record(text)->locals.lookup->entries[0].value;
+  initial.value = offset | OB_CONST_GROUP_BIT;
+  initial.flags = static_cast<uint16_t>(OT_WITH_STYLE(initial.flags & ~OT_FLAG_NULL, OT_STYLE_CONST));
+
+  // Another group whose pool holds other text at that offset, with a class
+  // descending from n_calc (found by its name) whose event calls ue_text in
+  // its loop.
+  ASSERT_NO_FATAL_FAILURE(publish("n_calc", cls_, OB_SYS_USEROBJECT));
+  OB_GROUP* const other = ob_new_group(ctx_, lib_.c_str(), "other.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
+  ASSERT_NE(other, nullptr);
+  const std::string filler(offset + sizeof kOwn, 'x');
+  ASSERT_NE(ob_add_const_data(ctx_, other->conpool, filler.c_str(), OB_CONST_TEXT, 1,
+                              static_cast<uint32_t>(filler.size() + 1)),
+            OB_CONST_FAIL);
+  const OB_CLASS_HNDL sub = ob_class_declare_inh(ctx_, other->group_id, "n_sub", cls_, OB_NO_CLASS);
+  ASSERT_NE(OB_HNDL_CLASS(sub), OB_NO_CLASS);
+  const uint16_t far = ob_new_event(ctx_, sub, "ue_far", nullptr, "string", 0, nullptr, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(far, OB_NO_INDEX);
+  give_routines(sub);
+  OB_CLASS_DEF* const sub_def = def(sub);
+  OB_ROUTINE* const far_record =
+      &sub_def->routlist->records[OB_ROUTINE_INDEX(sub_def->proto_list[sub_def->vtable[far].proto].record->code)];
+  // The call result of a call without arguments.
+  const std::vector<uint16_t> take_result{SM_POP_N_TIMES, 0};
+  ASSERT_TRUE(obtest::set_routine_code(ctx_, other, far_record,
+                                       words(std::vector<uint16_t>{SM_EVENTCALL, text, 0, OB_HNDL_CLASS(sub), 0, 0},
+                                             take_result, return_top())));
+  // An event of n_calc that calls ue_text in its loop.
+  const uint16_t near = event("ue_near", "string");
+  script(near, {});
+  set_code(near, words(call_op(text), take_result, return_top()));
+  ASSERT_NE(sys_->conpool, nullptr);
+  ASSERT_GT(sys_->conpool->data_used, offset + sizeof kOwn);
+
+  // The text a call answers; empty when it answers none.
+  auto answered = [&](OB_RUNTIME_CLASS* rc, uint16_t slot) {
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_runtime_class(rc, ctx_, nullptr, slot, 0, nullptr, &result), 0);
+    std::string got;
+    if (result.type == OT_STRING && !(result.flags & OT_FLAG_NULL) && result.value)
+      got = reinterpret_cast<const char*>(static_cast<uintptr_t>(result.value));
+    ot_free_val_ptr(ctx_, &result);
+    return got;
+  };
+  obtest::Scratch scratch;
+  const struct {
+    const char* what;
+    OB_GROUP* current;  // current at the call
+    bool from_other;    // ue_far rather than ue_text or ue_near
+    bool near;          // ue_near
+    bool traced;
+  } cases[] = {
+      {"from outside, first call", sys_, false, false, false},
+      {"from outside, kept route opened lazily", sys_, false, false, false},
+      {"from outside, kept route traced", sys_, false, false, true},
+      {"from outside, kept route, another group current", other, false, false, false},
+      {"in the loop of its own group, first call", sys_, false, true, false},
+      {"in the loop of its own group, lazily", sys_, false, true, false},
+      {"in the loop of another group, first call", sys_, true, false, false},
+      {"in the loop of another group, kept route", other, true, false, false},
+      {"in the loop of another group, traced", sys_, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.traced) session_->trace_to(scratch.file("frames.log"), {20});
+    ctx_->current_group = c.current;
+    const std::string got =
+        c.from_other ? answered(ob_get_runtime_class(ctx_, other, OB_HNDL_CLASS(sub)), far)
+                     : answered(runtime(), c.near ? near : text);
+    EXPECT_EQ(got, kOwn);
+    EXPECT_EQ(+ctx_->current_group, c.current);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    if (c.traced) {
+      sh_dbg_off(session_->trace());
+      sh_dbg_close(session_->trace());
+    }
+  }
+
+  // The exported openings, told the routine's group or its id.
+  ctx_->current_group = sys_;
+  auto local_text = [&] {
+    const OT_DATA_NODE* v = ob_local_value(ob_routine_locals(ctx_->current_routine), 0);
+    return v && OT_STYLE(v->flags) == OT_STYLE_HEAP && v->value
+               ? std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(v->value)))
+               : std::string();
+  };
+  ASSERT_EQ(ob_open_routine_inst(ctx_, group(), calc(), proto(text)->symbol, nullptr, 0, OB_STYLE_EVENT), 1);
+  EXPECT_EQ(local_text(), kOwn);
+  ob_close_routine_inst(ctx_);
+  ctx_->current_routine =
+      ob_push_routine(ctx_, record(text), group()->subpool, group()->group_id, OB_HNDL_CLASS(cls_), 0, OB_STYLE_EVENT, 0);
+  ASSERT_NE(ctx_->current_routine, nullptr);
+  EXPECT_EQ(local_text(), kOwn);
+  ob_close_routine_inst(ctx_);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
   ctx_->current_group = nullptr;
 }
 
