@@ -19,6 +19,7 @@
 #include "obmgr.h"
 #include "obproto.h"
 #include "obroutine.h"
+#include "otrefpak.h"
 #include "otvalue.h"
 #include "pasm.h"
 #include "pasm_encode.h"
@@ -136,10 +137,14 @@ class Builder {
     for (const VarDecl& f : c.fields) {
       const uint16_t type = ob_resolve_type_name(ctx_, group_, f.type.c_str());
       if (type == OB_NO_CLASS) return fail(f.line, "unknown type '" + f.type + "'");
+      std::string message;
+      if (!places_fit(type, f, &message)) return fail(f.line, message);
       uint16_t found_type = 0, number = 0;
       if (ob_type_field_search(ctx_, group_, cls, f.name.c_str(), &found_type, &number) != OB_NO_INDEX)
         return fail(f.line, "'" + f.name + "' declared twice");
-      if (ob_type_field_add(ctx_, group_, cls, f.name.c_str(), type) != 0)
+      int status = 0;
+      if (ob_type_field_decl(ctx_, group_, cls, f.name.c_str(), with_places(OB_FIELD_ADD_FLAGS, f.places), 0, type,
+                             nullptr, nullptr, &status) == OB_NO_INDEX)
         return fail(f.line, "field '" + f.name + "' cannot be declared");
     }
     return true;
@@ -150,11 +155,14 @@ class Builder {
   bool declare_global(const VarDecl& v) {
     const uint16_t type = ob_resolve_type_name(ctx_, group_, v.type.c_str());
     if (type == OB_NO_CLASS) return fail(v.line, "unknown type '" + v.type + "'");
+    std::string message;
+    if (!places_fit(type, v, &message)) return fail(v.line, message);
     if (ob_shared_var_reference(ctx_, group_, v.name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr) !=
         OB_NO_INDEX)
       return fail(v.line, "'" + v.name + "' declared twice");
     int status = 0;
-    const uint16_t index = ob_global_var_declare(ctx_, group_, v.name.c_str(), type, 0, local_flags(type, 0), &status);
+    const uint16_t index =
+        ob_global_var_declare(ctx_, group_, v.name.c_str(), type, 0, local_flags(type, 0, v.places), &status);
     if (index == OB_NO_INDEX || ob_add_glbsym_var(ctx_, group_, v.name.c_str(), OB_GLB_DECL, type, index) == OB_NO_INDEX)
       return fail(v.line, "global '" + v.name + "' cannot be declared");
     return true;
@@ -307,27 +315,40 @@ bool declare_local(obThis* ctx, OB_GROUP* group, const VarDecl& v, int mode, std
     *message = "unknown type '" + v.type + "'";
     return false;
   }
+  if (!places_fit(type, v, message)) return false;
   if (ob_looksym_reference(ctx, &ctx->current_routine->locals, v.name.c_str()) != OB_NO_INDEX) {
     *message = "'" + v.name + "' declared twice";
     return false;
   }
   int status = 0;
-  if (ob_local_var_declare(ctx, group, v.name.c_str(), type, 0, local_flags(type, mode), &status) == OB_NO_INDEX) {
+  if (ob_local_var_declare(ctx, group, v.name.c_str(), type, 0, local_flags(type, mode, v.places), &status) ==
+      OB_NO_INDEX) {
     *message = "local '" + v.name + "' cannot be declared";
     return false;
   }
   return true;
 }
 
-uint16_t local_flags(uint16_t type, int mode) {
+uint16_t local_flags(uint16_t type, int mode, uint16_t places) {
   uint16_t style = OT_STYLE_HEAP;
   if (type == OT_INTEGER || type == OT_UINT || type == OT_BOOLEAN || type == OT_CHARACTER)
     style = OT_STYLE_U16;
   else if (type == OT_LONG || type == OT_ULONG || type == OT_REAL)
     style = OT_STYLE_U32;
   uint16_t flags = (uint16_t)(style << OT_STYLE_SHIFT);
+  if (type == OT_DECIMAL) flags = with_places(flags, places);
   if (mode == 1) flags |= OT_FLAG_BYREF;
   return flags;
+}
+
+uint16_t with_places(uint16_t flags, uint16_t places) {
+  return (uint16_t)((flags & ~OT_FLAG_SCALE_MASK) | (places << 1 & OT_FLAG_SCALE_MASK));
+}
+
+bool places_fit(uint16_t type, const VarDecl& v, std::string* message) {
+  if (type == OT_DECIMAL || v.places == kNoPlaces) return true;
+  *message = "'" + v.name + "': only a decimal declares places";
+  return false;
 }
 
 }  // namespace pasm

@@ -292,7 +292,7 @@ std::string routine_text(obThis* ctx, OB_GROUP* g, OB_CLASS_DEF* def, uint16_t s
   const OB_LOOKUP* t = r->locals.lookup;
   for (uint32_t i = nargs; t && i < t->count; ++i) {
     const char* name = local_name(r, (uint16_t)i);
-    if (name) out += "    local " + type_text(ctx, g, t->entries[i].value.type) + " " + name + "\n";
+    if (name) out += "    local " + var_type_text(ctx, g, t->entries[i].value) + " " + name + "\n";
   }
   out += Printer(ctx, g, r).body("    ");
   return out + "  end\n";
@@ -330,7 +330,7 @@ std::string pasm_disassemble(obThis* ctx, uint16_t group_id, std::string* error)
   const OB_LOOKUP* vars = table ? table->lookup : nullptr;
   for (uint32_t i = 0; vars && i < vars->count; ++i)
     if (const char* name = pasm::global_name(ctx, g, (uint16_t)i))
-      out += "global " + pasm::type_text(ctx, g, vars->entries[i].value.type) + " " + name + "\n";
+      out += "global " + pasm::var_type_text(ctx, g, vars->entries[i].value) + " " + name + "\n";
   const OB_TYPE_DESCRIPT* d = g->type_table->descript;
   for (uint32_t i = 0; d && i < d->used; ++i) {
     const OB_TYPE_RECORD& rec = d->records[i];

@@ -90,6 +90,9 @@ OB_GROUP* find_class(obThis* ctx, OB_GROUP* group, const std::string& name, uint
 bool field_with_slot(uint16_t field, uint16_t attributes);
 // The name of a type or class for the text ("#n" when it has none).
 std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type);
+// The declared type of a variable for the text: a decimal's with its places
+// ("decimal{2}") when it declares them.
+std::string var_type_text(obThis* ctx, OB_GROUP* group, const OT_DATA_NODE& item);
 // The routine of the class of the group, or of its nearest ancestor that
 // has one, of the wanted name, or when the name is empty the one at the
 // slot given: its slot and name. False when no class of the chain has it.
@@ -99,9 +102,16 @@ bool find_routine(obThis* ctx, OB_GROUP* group, uint16_t class_id, const std::st
 // The prototype of the class's own external function of that name, or null.
 const OB_PROTOTYPE* external_function(obThis* ctx, OB_GROUP* group, uint16_t class_id, const std::string& name);
 
-// Value flags of a local variable or argument of the type (mode 1: by
-// reference).
-uint16_t local_flags(uint16_t type, int mode);
+// Value flags of a variable or argument of the type (mode 1: by
+// reference), a decimal's with its declared places (kNoPlaces: none).
+uint16_t local_flags(uint16_t type, int mode, uint16_t places = kNoPlaces);
+
+// The flags with the declared places of a decimal in bits 1-5.
+uint16_t with_places(uint16_t flags, uint16_t places);
+
+// Whether the variable's places fit its type: only a decimal declares
+// them; false with the message otherwise.
+bool places_fit(uint16_t type, const VarDecl& v, std::string* message);
 
 // Declares the variable as the next local of the session's open routine
 // (mode 1: by reference); false with the message when its type is unknown,

@@ -100,6 +100,9 @@ bool take_path(const std::string& text, size_t* pos, std::string* out) {
   return true;
 }
 
+// The most places a decimal declares.
+constexpr long kMaxPlaces = 18;
+
 const char* const kRoutineForm = "a routine is declared as: function|event <type> <name>(<arguments>)";
 
 class Parser {
@@ -246,18 +249,37 @@ class Parser {
     return true;
   }
 
-  // "<type> <name>[, <name>...]" of a local or field statement.
+  // "<type> <name>[, <name>...]" of a local, field or global statement; a
+  // decimal's type may carry its places: "decimal{2}".
   bool declarations(const std::string& rest, const std::string& what, std::vector<VarDecl>* out) {
     std::string text = trim(rest);
     size_t sp = text.find_first_of(" \t");
     if (sp == std::string::npos) return fail(what + " takes a type and names");
     std::string type = lower(text.substr(0, sp));
+    uint16_t places = kNoPlaces;
+    if (!type_places(&type, &places)) return false;
     std::vector<std::string> names = split_commas(text.substr(sp));
     if (!is_name(type) || names.empty()) return fail(what + " takes a type and names");
     for (const std::string& n : names) {
       if (!is_name(n)) return fail("bad " + what + " name '" + n + "'");
-      out->push_back({no_, type, lower(n)});
+      out->push_back({no_, type, lower(n), places});
     }
+    return true;
+  }
+
+  // The places of a type written "<type>{n}", n from 0 to 18 as a decimal
+  // holds them; the type without them stays in type. A type without braces
+  // leaves places as they are.
+  bool type_places(std::string* type, uint16_t* places) {
+    const size_t open = type->find('{');
+    if (open == std::string::npos) return true;
+    const std::string digits = type->substr(open + 1, type->size() - open - 2);
+    char* end = nullptr;
+    const long n = strtol(digits.c_str(), &end, 10);
+    if (type->back() != '}' || digits.empty() || !isdigit((unsigned char)digits[0]) || *end || n > kMaxPlaces)
+      return fail("places are written <type>{n} with n from 0 to " + std::to_string(kMaxPlaces));
+    *type = type->substr(0, open);
+    *places = (uint16_t)n;
     return true;
   }
 

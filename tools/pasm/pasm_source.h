@@ -13,9 +13,14 @@ struct ArgDecl {
   std::string type, name;
 };
 
+// Declared places of a decimal written without them ("decimal" rather than
+// "decimal{2}"): none, as the value's flags mark it.
+constexpr uint16_t kNoPlaces = 31;
+
 struct VarDecl {
   int line = 0;
   std::string type, name;
+  uint16_t places = kNoPlaces;  // "<type>{n}": the decimal's declared places
 };
 
 // One statement of a routine body: a label, a line directive or an

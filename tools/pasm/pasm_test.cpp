@@ -24,6 +24,7 @@
 #include "obproto.h"
 #include "obroutine.h"
 #include "otarglist.h"
+#include "otrefpak.h"
 #include "otvalue.h"
 #include "pasm.h"
 #include "pasm_internal.h"
@@ -84,6 +85,7 @@ class Pasm : public ::testing::Test {
 const char* const kProgram =
     "global long gl_count\n"
     "global string gs_name\n"
+    "global decimal{4} gdec_rate\n"
     "\n"
     "class u_base : nonvisualobject\n"
     "  external function long lf_log(long al_code, ref string as_text) library \"kv_log.dll\" alias \"kv_log_event\"\n"
@@ -119,6 +121,8 @@ const char* const kProgram =
     "  function void of_run()\n"
     "    local boolean lb_flag\n"
     "    local decimal ld_d\n"
+    "    local decimal{2} ld_amount\n"
+    "    local decimal{0} ld_whole\n"
     "    .line 10\n"
     "    push_const_bool true\n"
     "    jumpfalse l18\n"
@@ -655,6 +659,70 @@ TEST_F(Pasm, FieldsAndMemberRecordsAreDeclaredAsTheDotReadsThem) {
   ctx_->current_routine = nullptr;
 }
 
+// A decimal declares its places as "decimal{n}"; without them it has none
+// (31), as a fresh decimal's flags have. Locals, fields (and the instance
+// image made from them) and globals carry them in flag bits 1-5.
+TEST_F(Pasm, DecimalsCarryTheirDeclaredPlaces) {
+  obtest::Assembly a = assemble(with_group(
+      "global decimal{3} gdec_a\n"
+      "global decimal gdec_b\n"
+      "class u_rec : nonvisualobject\n"
+      "  field decimal{2} idec_a\n"
+      "  field decimal idec_b\n"
+      "  field long il_c\n"
+      "  function long of_f(decimal adec_arg)\n"
+      "    local decimal{2} ldec_a\n"
+      "    local decimal{0} ldec_b\n"
+      "    local decimal{18} ldec_c\n"
+      "    local decimal ldec_d\n"
+      "    return 0, 0\n"
+      "  end\n"
+      "endclass\n"));
+  ASSERT_TRUE(a.ok);
+  const struct {
+    uint16_t index;
+    uint16_t places;
+  } locals[] = {{0, 31}, {1, 2}, {2, 0}, {3, 18}, {4, 31}};
+  const OB_LOOKUP* table = a.find("u_rec.of_f")->routine->locals.lookup;
+  ASSERT_EQ(+table->count, 5u);
+  for (const auto& l : locals) {
+    const OT_DATA_NODE& item = table->entries[l.index].value;
+    EXPECT_EQ(+item.type, OT_DECIMAL) << l.index;
+    EXPECT_EQ(OT_FLAG_SCALE(item.flags), l.places) << l.index;
+    EXPECT_EQ(OT_STYLE(item.flags), OT_STYLE_HEAP) << l.index;
+  }
+  const uint16_t cls = a.classes.at("u_rec");
+  OB_GROUP* g = a.group;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, cls);
+  ASSERT_NE(def, nullptr);
+  const struct {
+    const char* name;
+    uint16_t places;
+  } fields[] = {{"idec_a", 2}, {"idec_b", 31}};
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.name);
+    uint16_t type = 0, number = 0;
+    const uint16_t entry = ob_type_field_search(ctx_, a.group, cls, f.name, &type, &number);
+    ASSERT_NE(entry, OB_NO_INDEX);
+    EXPECT_EQ(OT_FLAG_SCALE(def->fields.lookup->entries[entry].value.flags), f.places);
+    ASSERT_LT(number, +def->header->fields);
+    EXPECT_EQ(+def->image[number].type, OT_DECIMAL);
+    EXPECT_EQ(OT_FLAG_SCALE(def->image[number].flags), f.places);
+  }
+  const struct {
+    const char* name;
+    uint16_t places;
+  } globals[] = {{"gdec_a", 3}, {"gdec_b", 31}};
+  for (const auto& v : globals) {
+    SCOPED_TRACE(v.name);
+    OT_DATA_NODE* item = nullptr;
+    ASSERT_NE(ob_shared_var_reference(ctx_, a.group, v.name, nullptr, nullptr, nullptr, &item, nullptr), OB_NO_INDEX);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(+item->type, OT_DECIMAL);
+    EXPECT_EQ(OT_FLAG_SCALE(item->flags), v.places);
+  }
+}
+
 TEST_F(Pasm, GlobalsAreReachedAsTheInstructionsFindThem) {
   obtest::Assembly owner = assemble(with_group("global long gl_count\nglobal string gs_name\n", "owner.udo"));
   ASSERT_TRUE(owner.ok);
@@ -922,6 +990,21 @@ TEST_F(Pasm, BadInputIsReportedWithItsLine) {
        with_group(one_routine("push_this\npush_const_ref member korvobject.classdefinition\n")),
        "line 5: unknown field 'classdefinition' of korvobject"},
       {"global twice", with_group("global long gl\nglobal string gl\n"), "line 3: 'gl' declared twice"},
+      {"places beyond a decimal's", with_group(one_routine("", "local decimal{19} ld\n")),
+       "line 4: places are written <type>{n} with n from 0 to 18"},
+      {"places without a number", with_group("global decimal{} gd\n"),
+       "line 2: places are written <type>{n} with n from 0 to 18"},
+      {"places that are no number", with_group("class u\nfield decimal{two} id\nendclass\n"),
+       "line 3: places are written <type>{n} with n from 0 to 18"},
+      {"places with a sign", with_group("global decimal{-1} gd\n"),
+       "line 2: places are written <type>{n} with n from 0 to 18"},
+      {"places not closed", with_group("global decimal{2 gd\n"),
+       "line 2: places are written <type>{n} with n from 0 to 18"},
+      {"places of a long local", with_group(one_routine("", "local long{2} ll\n")),
+       "line 4: 'll': only a decimal declares places"},
+      {"places of a string field", with_group("class u\nfield string{2} is\nendclass\n"),
+       "line 3: 'is': only a decimal declares places"},
+      {"places of a long global", with_group("global long{1} gl\n"), "line 2: 'gl': only a decimal declares places"},
       {"global of an unknown type", with_group("global widget gw\n"), "line 2: unknown type 'widget'"},
       {"global inside a class", with_group("class u\nglobal long gl\nendclass\n"), "line 3: 'global' outside a routine"},
       {"unknown global of the group", with_group(one_routine("push_shared_var gl_none\n")),

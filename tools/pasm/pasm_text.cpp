@@ -8,6 +8,7 @@
 #include "obproto.h"
 #include "obroutine.h"
 #include "obtypedef.h"
+#include "otrefpak.h"
 #include "otvalue.h"
 #include "pasm_internal.h"
 
@@ -159,6 +160,12 @@ bool field_with_slot(uint16_t field, uint16_t attributes) {
 std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type) {
   const char* name = ot_get_class_name(ctx, group, type);
   return name ? std::string(name) : "#" + std::to_string(type);
+}
+
+std::string var_type_text(obThis* ctx, OB_GROUP* group, const OT_DATA_NODE& item) {
+  const uint16_t places = OT_FLAG_SCALE(item.flags);
+  const std::string type = type_text(ctx, group, item.type);
+  return item.type == OT_DECIMAL && places != kNoPlaces ? type + "{" + std::to_string(places) + "}" : type;
 }
 
 bool find_routine(obThis* ctx, OB_GROUP* group, uint16_t class_id, const std::string& wanted, uint16_t* slot,
