@@ -51,6 +51,8 @@ const char* const kDecls =
     "    sql d_dyn \"\" name \"d_dyn\" staging\n"
     "    sql s_dyn \"\" name \"d_dyn\" columns 2\n"
     "    sql p_rows \"select id, s from t\" name \"p_rows\" columns 2\n"
+    "    sql c_dec \"select v, v, v, v from d order by k\" name \"c_dec\" columns 4\n"
+    "    sql s_fetch4 \"\" columns 4\n"
     "  end\n";
 
 struct Step {
@@ -88,6 +90,12 @@ const Step kSteps[] = {
     {"opendesc", "push_local_var da\n    push_local_var d_dyn\n    push_local_var sa\n    dbopendynwithdesc s_dyn"},
     {"fetchdesc", "push_local_var da\n    push_local_var d_dyn\n    push_local_var sa\n    dbfetchwithdesc s_dyn"},
     {"closedyn", "push_local_var d_dyn\n    push_local_var sa\n    dbclose"},
+    {"opendec", "push_local_var c_dec\n    push_local_var tr\n    dbopen 0"},
+    {"fetchdec", "push_local_var_lv ldec_2\n    push_local_var_lv ldec_0\n    push_local_var_lv ldec\n"
+                 "    push_local_var_lv la\n    push_local_var c_dec\n    push_local_var tr\n    dbfetch s_fetch4, 4"},
+    // ldec_2 = la + ldec_2, as a compiled sum of an any and a decimal.
+    {"addany", "push_local_var_lv ldec_2\n    push_local_var_any la\n    push_local_var_dec ldec_2\n    add_any\n"
+               "    cnv_any_to_dec 0\n    assign_dec 0"},
 };
 
 class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<const char*> {
@@ -101,7 +109,9 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
       text += std::string("  function long ") + s.name +
               "()\n    local long tr, li_a, li_b\n    local string ls_a\n    local blob lb\n    local long sa, da\n"
               "    local integer li_int\n    local double ld\n    local decimal ldec\n    local date ldt\n"
-              "    cursor c_rows c_rows\n    cursor d_dyn d_dyn\n    procedure p_rows p_rows\n    " + s.body +
+              "    local decimal{2} ldec_2\n    local decimal{0} ldec_0\n    local any la\n"
+              "    cursor c_rows c_rows\n    cursor d_dyn d_dyn\n    procedure p_rows p_rows\n    cursor c_dec c_dec\n    " +
+              s.body +
               "\n  end\n";
     // The transaction object is of a class of the application's own, which
     // can declare remote procedure functions.
@@ -136,13 +146,14 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
     if (!trans_) return;  // skipped before it began
     rtdb_shutdown_transactions(ctx_);
     for (const Step& s : kSteps)
-      for (uint16_t i : {kText, kBlob, kDouble, kDecimal, kDate}) ot_free_val_ptr(ctx_, &local(std::string("u_sql.") + s.name, i));
+      for (uint16_t i : {kText, kBlob, kDouble, kDecimal, kDate, kDecimal2, kDecimal0, kAny})
+        ot_free_val_ptr(ctx_, &local(std::string("u_sql.") + s.name, i));
     for (uint32_t& holder : holders_) ob_clear_instance_ref(ctx_, &holder);
     AsmRun::TearDown();
     db_.reset();
   }
   // Locals of every step.
-  enum : uint16_t { kTrans, kA, kB, kText, kBlob, kStaging, kArea, kInt, kDouble, kDecimal, kDate };
+  enum : uint16_t { kTrans, kA, kB, kText, kBlob, kStaging, kArea, kInt, kDouble, kDecimal, kDate, kDecimal2, kDecimal0, kAny };
   OT_DATA_NODE& var(const char* name, uint16_t i) { return local(std::string("u_sql.") + name, i); }
   void set_var(const char* name, uint16_t i, OT_DATA_NODE value) {
     ot_free_val_ptr(ctx_, &var(name, i));
@@ -391,6 +402,60 @@ TEST_P(EsqlScript, HostVariablesOfEachTypeBlobsAndTheCacheCounts) {
   step("disconnect");
   const std::string statistics = esql::text_field(ctx_, trans_, RT_TRANS_SQLRETURNDATA);
   EXPECT_EQ(statistics.rfind("4 Cache Hits,", 0), 0u) << statistics;
+}
+
+// A fetched decimal keeps the places its variable declares (none declared:
+// all of them); an any variable takes the column's text as a string, which
+// an any sum with a decimal refuses, naming both types.
+TEST_P(EsqlScript, FetchedValuesTakeTheirVariablesPlacesAndAnAnyTheText) {
+  step("connect");
+  run_text("create table d (k int, v decimal(10,2))");
+  run_text("insert into d values (1, 98765.43)");
+  run_text("insert into d values (2, null)");
+  step("commit");
+  // Two rows: the value, then NULL.
+  step("opendec");
+  ASSERT_EQ(outcome(), kOk);
+  step("fetchdec");
+  ASSERT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  const struct {
+    uint16_t local;
+    const char* text;
+  } decimals[] = {{kDecimal2, "98765.43"}, {kDecimal0, "98765"}, {kDecimal, "98765.43"}};
+  for (const auto& d : decimals) {
+    const OT_DATA_NODE& v = var("fetchdec", d.local);
+    ASSERT_EQ(+v.type, OT_DECIMAL) << d.local;
+    ASSERT_FALSE(v.flags & OT_FLAG_NULL) << d.local;
+    char text[SHDEC_TEXT_SIZE] = "";
+    ASSERT_NE(ConvDecimalToAscii(text, asmtest::pointer_of<SH_DEC>(v.value)), nullptr);
+    EXPECT_STREQ(text, d.text) << d.local;
+  }
+  const OT_DATA_NODE& any = var("fetchdec", kAny);
+  ASSERT_EQ(+any.type, OT_STRING);
+  ASSERT_FALSE(any.flags & OT_FLAG_NULL);
+  EXPECT_STREQ(asmtest::pointer_of<const char>(any.value), "98765.43");
+
+  // The sum of the any and a decimal, as compiled.
+  set_var("addany", kAny, any);
+  var("fetchdec", kAny) = null_of(OT_ANY);
+  set_var("addany", kDecimal2, dec_item("1.5"));
+  ctx_->rt_error_id = 0;
+  clear_stack();
+  run("u_sql.addany");
+  clear_stack();
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ANY_MISMATCH);
+  const char* error = rt_vm_state(ctx_)->rt_error_text;
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(strstr(error, " : string "), nullptr) << error;
+  EXPECT_NE(strstr(error, " decimal"), nullptr) << error;
+  ctx_->stop = 0;
+
+  // The NULL row: every variable NULL, the any a NULL string.
+  step("fetchdec");
+  ASSERT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  for (uint16_t local : {kDecimal2, kDecimal0, kDecimal, kAny})
+    EXPECT_TRUE(var("fetchdec", local).flags & OT_FLAG_NULL) << local;
+  EXPECT_EQ(+var("fetchdec", kAny).type, OT_STRING);
 }
 
 TEST_P(EsqlScript, DynamicSqlInItsFourFormats) {

@@ -123,7 +123,15 @@ void store(obThis* ctx, OT_REFPAK* packet, uint16_t type, const DBI_SELECT_INFO&
       const char* text = reinterpret_cast<const char*>(d);
       char* copy = null ? nullptr : static_cast<char*>(heap_copy(ctx, text, strnlen(text, col.length) + 1));
       if (copy) copy[strnlen(text, col.length)] = 0;
-      ot_assign_ref_string(ctx, packet, copy, null);
+      if (type != OT_ANY) {
+        ot_assign_ref_string(ctx, packet, copy, null);
+        return;
+      }
+      // An any variable takes the text as a string value: the text's writer
+      // would leave its type any, a value no operation reads.
+      OT_DATA_NODE item{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)),
+                        static_cast<uint16_t>(OT_WITH_STYLE(null ? OT_FLAG_NULL : 0, OT_STYLE_HEAP)), OT_STRING};
+      ot_assign_ref_any(ctx, packet, &item, OT_ANY);
       return;
     }
   }
