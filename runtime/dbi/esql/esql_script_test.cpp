@@ -95,7 +95,7 @@ const Step kSteps[] = {
                  "    push_local_var_lv la\n    push_local_var c_dec\n    push_local_var tr\n    dbfetch s_fetch4, 4"},
     // ldec_2 = la + ldec_2, as a compiled sum of an any and a decimal.
     {"addany", "push_local_var_lv ldec_2\n    push_local_var_any la\n    push_local_var_dec ldec_2\n    add_any\n"
-               "    cnv_any_to_dec 0\n    assign_dec 0"},
+               "    cnv_any_to_dec 1\n    assign_dec 0"},
 };
 
 class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<const char*> {
