@@ -43,6 +43,8 @@
 //     args: [ref|readonly] <type> <name>, ...   ("ref": by reference); the
 //     arguments are the first local variables of the routine, in order
 //     local <type> <name>[, <name>...]   local variables, after the arguments
+//   (the type of a global, field or local may be decimal{n}: a decimal with
+//   n places, 0 to 18; plain decimal declares none)
 //     .line <n>                          the instructions that follow belong to
 //                                       source line n ("<n>: <instruction>"
 //                                       says the same on one line)
