@@ -662,6 +662,30 @@ TEST_F(Pasm, FieldsAndMemberRecordsAreDeclaredAsTheDotReadsThem) {
 // A decimal declares its places as "decimal{n}"; without them it has none
 // (31), as a fresh decimal's flags have. Locals, fields (and the instance
 // image made from them) and globals carry them in flag bits 1-5.
+// The places of the fields of DecimalsCarryTheirDeclaredPlaces' class
+// u_rec, in its field table and its instance image.
+void expect_field_places(obThis* ctx, OB_GROUP* group) {
+  OB_GROUP* g = group;
+  const uint16_t cls = ob_type_reference(ctx, group, "u_rec");
+  ASSERT_NE(cls, OB_NO_CLASS);
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, cls);
+  ASSERT_NE(def, nullptr);
+  const struct {
+    const char* name;
+    uint16_t places;
+  } fields[] = {{"idec_a", 2}, {"idec_b", 31}};
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.name);
+    uint16_t type = 0, number = 0;
+    const uint16_t entry = ob_type_field_search(ctx, group, cls, f.name, &type, &number);
+    ASSERT_NE(entry, OB_NO_INDEX);
+    EXPECT_EQ(OT_FLAG_SCALE(def->fields.lookup->entries[entry].value.flags), f.places);
+    ASSERT_LT(number, +def->header->fields);
+    EXPECT_EQ(+def->image[number].type, OT_DECIMAL);
+    EXPECT_EQ(OT_FLAG_SCALE(def->image[number].flags), f.places);
+  }
+}
+
 TEST_F(Pasm, DecimalsCarryTheirDeclaredPlaces) {
   obtest::Assembly a = assemble(with_group(
       "global decimal{3} gdec_a\n"
@@ -677,7 +701,8 @@ TEST_F(Pasm, DecimalsCarryTheirDeclaredPlaces) {
       "    local decimal ldec_d\n"
       "    return 0, 0\n"
       "  end\n"
-      "endclass\n"));
+      "endclass\n",
+      "u_rec.udo"));
   ASSERT_TRUE(a.ok);
   const struct {
     uint16_t index;
@@ -691,24 +716,7 @@ TEST_F(Pasm, DecimalsCarryTheirDeclaredPlaces) {
     EXPECT_EQ(OT_FLAG_SCALE(item.flags), l.places) << l.index;
     EXPECT_EQ(OT_STYLE(item.flags), OT_STYLE_HEAP) << l.index;
   }
-  const uint16_t cls = a.classes.at("u_rec");
-  OB_GROUP* g = a.group;
-  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, cls);
-  ASSERT_NE(def, nullptr);
-  const struct {
-    const char* name;
-    uint16_t places;
-  } fields[] = {{"idec_a", 2}, {"idec_b", 31}};
-  for (const auto& f : fields) {
-    SCOPED_TRACE(f.name);
-    uint16_t type = 0, number = 0;
-    const uint16_t entry = ob_type_field_search(ctx_, a.group, cls, f.name, &type, &number);
-    ASSERT_NE(entry, OB_NO_INDEX);
-    EXPECT_EQ(OT_FLAG_SCALE(def->fields.lookup->entries[entry].value.flags), f.places);
-    ASSERT_LT(number, +def->header->fields);
-    EXPECT_EQ(+def->image[number].type, OT_DECIMAL);
-    EXPECT_EQ(OT_FLAG_SCALE(def->image[number].flags), f.places);
-  }
+  expect_field_places(ctx_, a.group);
   const struct {
     const char* name;
     uint16_t places;
@@ -721,6 +729,14 @@ TEST_F(Pasm, DecimalsCarryTheirDeclaredPlaces) {
     EXPECT_EQ(+item->type, OT_DECIMAL);
     EXPECT_EQ(OT_FLAG_SCALE(item->flags), v.places);
   }
+  // The library stores the fields' places: the group loaded in another
+  // session has them (the disassembly of a loaded group shows those of its
+  // locals and globals).
+  ASSERT_EQ(pasm_write_library(ctx_, a.group_id), 0);
+  obtest::Session reader(kvtest::kRuntimeLibrary);
+  OB_GROUP* loaded = load_written(reader, "u_rec.udo");
+  ASSERT_NE(loaded, nullptr);
+  expect_field_places(reader.ctx(), loaded);
 }
 
 TEST_F(Pasm, GlobalsAreReachedAsTheInstructionsFindThem) {
