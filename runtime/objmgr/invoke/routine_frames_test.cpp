@@ -689,7 +689,7 @@ TEST_F(InvokeTest, ALocalsConstantComesFromItsRoutinesGroupHoweverItIsEntered) {
   ob_close_routine_inst(ctx_);
   ctx_->current_routine =
       ob_push_routine(ctx_, record(text), group()->subpool, group()->group_id, OB_HNDL_CLASS(cls_), 0, OB_STYLE_EVENT, 0);
-  ASSERT_NE(ctx_->current_routine, nullptr);
+  ASSERT_NE(+ctx_->current_routine, nullptr);
   EXPECT_EQ(local_text(), kOwn);
   ob_close_routine_inst(ctx_);
   EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
