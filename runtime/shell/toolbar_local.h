@@ -106,6 +106,11 @@ extern const int kFnToolStockMapCount;
 // sunken a one-pixel sunken outer border on all four sides; with an icon
 // the icon drawn over it at that size.
 HBITMAP fn_tb_face_bitmap(int w, int h, bool sunken, HICON icon);
+// The picture of a bitmap resource id of the manager's resource module,
+// its grey shades mapped to the 3D colours; else the icon resource of the
+// id at the size given, drawn on a face-filled bitmap of that size; none
+// when there is neither. The caller owns it.
+HBITMAP fn_tb_resource_picture(FN_TOOLBAR* tb, uint16_t id, int icon_width, int icon_height);
 // Paints one item at once on its bar window.
 void fn_tb_repaint_item(FN_TOOLBAR* tb, FN_TOOLITEM* item, HWND window);
 // An item's pictures loaded by the names of its menu item (the window's

@@ -33,31 +33,30 @@ FN_TOOLGROUP* group_of(FN_TOOLBAR* tb, const FN_TOOLITEM* item) {
   return nullptr;
 }
 
-// The library's icon of an id at the small-icon size on a face-filled
-// bitmap; none when there is no such icon.
-HBITMAP icon_picture(FN_TOOLBAR* tb, uint32_t id) {
-  const int w = GetSystemMetrics(SM_CXSMICON), h = GetSystemMetrics(SM_CYSMICON);
-  HICON icon = (HICON)LoadImageA(tb->resource_module, MAKEINTRESOURCEA(id), IMAGE_ICON, w, h, 0);
-  if (!icon) return nullptr;
-  HBITMAP bitmap = fn_tb_face_bitmap(w, h, false, icon);
-  DestroyIcon(icon);
-  return bitmap;
-}
-
 void load_picture(FN_TOOLBAR* tb, HWND owner, FN_TOOLITEM* item, uint16_t command) {
   // The owner may name the bitmap itself.
   const LRESULT asked = owner ? SendMessageA(owner, WM_USER + 30, 18, command) : 0;
   const uint32_t id = LOWORD(asked) ? LOWORD(asked) : FN_ToolItemMap(command);
-  HBITMAP picture = LoadBitmapA(tb->resource_module, MAKEINTRESOURCEA(LOWORD(id)));
-  if (picture)
-    shBitmapColorMap3D(tb->pool, tb->sub, picture);
-  else
-    picture = icon_picture(tb, LOWORD(id));
+  HBITMAP picture =
+      fn_tb_resource_picture(tb, LOWORD(id), GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
   fn_tb_drop_picture(tb->runtime, &item->picture);
   item->picture = picture;
 }
 
 }  // namespace
+
+HBITMAP fn_tb_resource_picture(FN_TOOLBAR* tb, uint16_t id, int icon_width, int icon_height) {
+  HBITMAP picture = LoadBitmapA(tb->resource_module, MAKEINTRESOURCEA(id));
+  if (picture) {
+    shBitmapColorMap3D(tb->pool, tb->sub, picture);
+    return picture;
+  }
+  HICON icon = (HICON)LoadImageA(tb->resource_module, MAKEINTRESOURCEA(id), IMAGE_ICON, icon_width, icon_height, 0);
+  if (!icon) return nullptr;
+  picture = fn_tb_face_bitmap(icon_width, icon_height, false, icon);
+  DestroyIcon(icon);
+  return picture;
+}
 
 uint32_t OBAPI FN_ToolItemMap(uint32_t command) {
   for (int i = 0; i < kFnToolStockMapCount; ++i)
