@@ -293,6 +293,17 @@ OBEXPORT uint32_t OBAPI FN_ToolItemGetExtents(FN_TOOLBAR* tb);
  * else the command id), and an item's picture loaded for a command id. */
 OBEXPORT uint32_t OBAPI FN_ToolItemMap(uint32_t command);
 OBEXPORT void OBAPI FN_ToolItemLoad(FN_TOOLBAR* tb, FN_TOOLITEM* item, uint16_t command);
+/* Buttons for design tools. A new bitmap (the caller deletes it) of one
+ * button of a command's picture: an odd command below 0xFFFF is the
+ * pressed look of the even one below it; commands 700 to 819 are palette
+ * buttons, one arrow part wider; in text mode the text's text part under
+ * the picture. A button face with the named picture (a stock name with
+ * "!", else a picture file) drawn at x, y of the device context at the
+ * size of the bars without texts. The message sent to the window with 0
+ * and each stock picture name in order; the number of names plus 1. */
+OBEXPORT HBITMAP OBAPI FN_ToolItemGetBitmap(FN_TOOLBAR* tb, uint16_t command, const char* text);
+OBEXPORT void OBAPI FN_ToolItemDrawStock(FN_TOOLBAR* tb, HDC dc, int32_t x, int32_t y, const char* name);
+OBEXPORT int32_t OBAPI FN_ToolItemListStock(FN_TOOLBAR* ignored, HWND window, UINT message);
 
 /* Items by command in the groups of an owner: the state set (the previous
  * state, -1 when none matched), read (-1 when none), 2 when one is

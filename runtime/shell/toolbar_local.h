@@ -111,6 +111,13 @@ HBITMAP fn_tb_face_bitmap(int w, int h, bool sunken, HICON icon);
 // id at the size given, drawn on a face-filled bitmap of that size; none
 // when there is neither. The caller owns it.
 HBITMAP fn_tb_resource_picture(FN_TOOLBAR* tb, uint16_t id, int icon_width, int icon_height);
+// A button painted as the bars paint one, at x, y of the device context:
+// the up or (pressed) down face with the text's text part under the
+// picture in text mode, the picture at the picture offset (one pixel
+// further right and down when pressed) cut to the picture area, and for a
+// palette button the arrow part beside it. Picture and text may be none.
+void fn_tb_paint_button(FN_TOOLBAR* tb, HDC dc, int x, int y, HBITMAP picture, bool pressed, const char* text,
+                        bool palette);
 // Paints one item at once on its bar window.
 void fn_tb_repaint_item(FN_TOOLBAR* tb, FN_TOOLITEM* item, HWND window);
 // An item's pictures loaded by the names of its menu item (the window's
