@@ -1,7 +1,7 @@
 // The image browser: one toolbar button per stock picture, laid out once
 // in rows that fill the window's width, scrolled by rows. A button is
-// drawn as the toolbar draws it: its face, normal or pressed, and the
-// picture at the toolbar's offset, one pixel further in when pressed.
+// drawn by the toolbar's button painter: its face, normal or pressed, and
+// the picture at the toolbar's offset, one pixel further in when pressed.
 #include <string.h>
 
 #include <algorithm>
@@ -52,27 +52,10 @@ void draw_item(ShImageBrowser* b, HWND window, HDC dc, int i, bool pressed) {
   if (!item.picture) item.picture = table().create_bitmap(b->cache, window, table().bitmap_name(i));
   RECT seen;
   if (!IntersectRect(&seen, &item.rect, &b->visible)) return;
+  // A button partly left of the window is cut at its edge by the window's
+  // device context.
   const RECT r = scrolled(b, item);
-  HDC mem = CreateCompatibleDC(dc);
-  if (HBITMAP face = table().button_face(b->toolbar, pressed)) {
-    HGDIOBJ old = SelectObject(mem, face);
-    BitBlt(dc, r.left, r.top, b->item_width, b->item_height, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-  }
-  if (item.picture) {
-    const uint32_t offset = table().image_offset(b->toolbar);
-    const int in = pressed ? 1 : 0;
-    const int x = r.left + (int)(offset & 0xFFFF) + in, y = r.top + (int)(offset >> 16) + in;
-    BITMAP bm{};
-    GetObjectA(item.picture, sizeof bm, &bm);
-    HGDIOBJ old = SelectObject(mem, item.picture);
-    // Inside the button; a button partly left of the window is cut at its edge.
-    const int skip = x < 0 ? -x : 0;
-    const int w = std::min<int>(bm.bmWidth, r.right - x) - skip, h = std::min<int>(bm.bmHeight, r.bottom - y);
-    if (w > 0 && h > 0) BitBlt(dc, x + skip, y, w, h, mem, skip, 0, SRCCOPY);
-    SelectObject(mem, old);
-  }
-  DeleteDC(mem);
+  table().draw_button(b->toolbar, dc, r.left, r.top, item.picture, pressed ? 1 : 0);
 }
 
 void draw_now(ShImageBrowser* b, HWND window, int i, bool pressed) {

@@ -8,7 +8,7 @@ const char* KVAPI no_name(int32_t) { return nullptr; }
 HBITMAP KVAPI no_bitmap(void*, HWND, const char*) { return nullptr; }
 void KVAPI no_release(void*, HBITMAP) {}
 uint32_t KVAPI no_size(FN_TOOLBAR*) { return 0; }
-HBITMAP KVAPI no_face(FN_TOOLBAR*, int32_t) { return nullptr; }
+void KVAPI no_button(FN_TOOLBAR*, HDC, int32_t, int32_t, HBITMAP, int32_t) {}
 void KVAPI no_holder(FN_TOOLBAR*, HWND) {}
 HWND KVAPI no_window(FN_TOOLBAR*) { return nullptr; }
 HBRUSH KVAPI no_brush(FN_TOOLBAR*) { return nullptr; }
@@ -24,9 +24,9 @@ void KVAPI no_state(FN_TOOLBAR*, HWND, uint16_t, uint16_t) {}
 void KVAPI no_load(FN_TOOLBAR*, FN_TOOLITEM*, uint16_t) {}
 void KVAPI no_paint(FN_TOOLBAR*, FN_TOOLITEM*, HDC, HDC, HDC) {}
 
-const FN_PICTURE_TABLE kEmpty = {no_name,   no_bitmap, no_release, no_size,   no_face,   no_size,  no_holder,
-                                 no_window, no_brush,  no_menu,    no_window, no_pool,   no_value, no_value,
-                                 no_colour, no_choice, no_state,   no_load,   no_paint};
+const FN_PICTURE_TABLE kEmpty = {no_name,  no_bitmap, no_release, no_size,  no_button, no_holder, no_window,
+                                 no_brush, no_menu,   no_window,  no_pool,  no_value,  no_value,  no_colour,
+                                 no_choice, no_state, no_load,    no_paint};
 const FN_PICTURE_TABLE* g_table = &kEmpty;
 
 }  // namespace

@@ -53,8 +53,21 @@ void KVAPI release(void* cache, HBITMAP b) {
   DeleteObject(b);
 }
 uint32_t KVAPI extents(FN_TOOLBAR*) { return kItemH << 16 | kItemW; }
-HBITMAP KVAPI face(FN_TOOLBAR*, int32_t pressed) { return g_faces[pressed ? 1 : 0]; }
-uint32_t KVAPI offset(FN_TOOLBAR*) { return 3 << 16 | 4; }
+// The toolbar's painter: the face, and the picture 4 right and 3 down in
+// it, one further when pressed.
+void blit(HDC dc, int x, int y, HBITMAP from) {
+  BITMAP bm{};
+  GetObjectA(from, sizeof bm, &bm);
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, from);
+  BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+void KVAPI draw_button(FN_TOOLBAR*, HDC dc, int32_t x, int32_t y, HBITMAP picture, int32_t pressed) {
+  blit(dc, x, y, g_faces[pressed ? 1 : 0]);
+  if (picture) blit(dc, x + 4 + pressed, y + 3 + pressed, picture);
+}
 // The picture entries the browser uses; the toolbar drop-downs' stay null.
 const FN_PICTURE_TABLE kStandIn = [] {
   FN_PICTURE_TABLE t{};
@@ -62,8 +75,7 @@ const FN_PICTURE_TABLE kStandIn = [] {
   t.create_bitmap = picture_of;
   t.destroy_bitmap = release;
   t.item_extents = extents;
-  t.button_face = face;
-  t.image_offset = offset;
+  t.draw_button = draw_button;
   return t;
 }();
 
@@ -295,8 +307,7 @@ TEST(BrowserEmpty, WithoutTheWindowLayersTableTheBrowserIsEmpty) {
   EXPECT_EQ(nullptr, t->bitmap_name(0));
   EXPECT_EQ(nullptr, t->create_bitmap(nullptr, nullptr, "Open!"));
   EXPECT_EQ(0u, t->item_extents(nullptr));
-  EXPECT_EQ(nullptr, t->button_face(nullptr, 0));
-  EXPECT_EQ(0u, t->image_offset(nullptr));
+  t->draw_button(nullptr, nullptr, 0, 0, nullptr, 1);  // draws nothing, reaches nothing
   HWND w = CreateWindowExA(0, SH_IMAGEBROWSER_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 100, nullptr,
                            nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, w);

@@ -1,9 +1,9 @@
 /* What the window controls reach of the window layer's pictures and
  * toolbars: the stock picture names, the reference-counted picture cache,
- * the toolbar manager's item size, button faces, image offset and the
- * fields and item calls its drop-downs use. The window layer installs its
- * entries; until it does, each answers none (no names, no pictures, no
- * faces, no windows, sizes 0, states and colours -1) and changes nothing. */
+ * the toolbar manager's item size, its button painter and the fields and
+ * item calls its drop-downs use. The window layer installs its entries;
+ * until it does, each answers none (no names, no pictures, no windows,
+ * sizes 0, states and colours -1) and draws or changes nothing. */
 #ifndef KV_FNPICTABLE_H
 #define KV_FNPICTABLE_H
 
@@ -27,10 +27,11 @@ typedef struct FN_PICTURE_TABLE {
   void(KVAPI* destroy_bitmap)(void* cache, HBITMAP bitmap);
   /* The item width in the low 16 bits, the height in the high 16 bits. */
   uint32_t(KVAPI* item_extents)(FN_TOOLBAR* toolbar);
-  /* The pressed (1) or normal (0) button face. */
-  HBITMAP(KVAPI* button_face)(FN_TOOLBAR* toolbar, int32_t pressed);
-  /* An image's offset inside a button: x in the low 16 bits, y in the high. */
-  uint32_t(KVAPI* image_offset)(FN_TOOLBAR* toolbar);
+  /* A button drawn at x, y of the device context as the toolbar draws
+   * one: its pressed (1) or normal (0) face with the picture (or none) at
+   * the image offset inside it, one pixel further right and down when
+   * pressed. */
+  void(KVAPI* draw_button)(FN_TOOLBAR* toolbar, HDC dc, int32_t x, int32_t y, HBITMAP picture, int32_t pressed);
 
   /* Toolbar drop-downs. The open drop-down's holder window recorded (none
    * when it closes). */

@@ -57,8 +57,9 @@ FN_TOOLITEM* choice_of(FN_TOOLGROUP* g, const FN_TOOLITEM* dd, uint16_t command)
 }
 
 // What the window controls reach of the toolbar manager.
-HBITMAP KVAPI button_face(FN_TOOLBAR* tb, int32_t pressed) { return pressed ? tb->down_face : tb->up_face; }
-uint32_t KVAPI image_offset(FN_TOOLBAR* tb) { return (uint32_t)(uint16_t)tb->picture_x | (uint32_t)tb->picture_y << 16; }
+void KVAPI draw_button(FN_TOOLBAR* tb, HDC dc, int32_t x, int32_t y, HBITMAP picture, int32_t pressed) {
+  if (tb) fn_tb_paint_button(tb, dc, x, y, picture, pressed != 0, nullptr, false);
+}
 HBRUSH KVAPI pattern_brush(FN_TOOLBAR* tb) { return tb->checked_brush; }
 HMENU KVAPI frame_menu(FN_TOOLBAR* tb) { return GetMenu(tb->frame); }
 HWND KVAPI command_state_window(FN_TOOLBAR* tb) { return tb->notify; }
@@ -74,12 +75,11 @@ void KVAPI set_state(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t stat
   FN_ToolItemSetState(tb, owner, command, state);
 }
 
-const FN_PICTURE_TABLE kTable = {FN_ResGetBitmapName, cached_bitmap,        release_bitmap,  FN_ToolItemGetExtents,
-                                 button_face,         image_offset,         FN_ToolBarSetDropDown,
-                                 FN_ToolBarTipsControl, pattern_brush,      frame_menu,      command_state_window,
-                                 pool_of,             FN_ToolItemGetState,  FN_ToolItemGetColor,
-                                 FN_ToolItemSetColor, FN_ToolItemSetItem,   set_state,       FN_ToolItemLoad,
-                                 FN_ToolBarPaintItem};
+const FN_PICTURE_TABLE kTable = {FN_ResGetBitmapName,   cached_bitmap,       release_bitmap,      FN_ToolItemGetExtents,
+                                 draw_button,           FN_ToolBarSetDropDown, FN_ToolBarTipsControl, pattern_brush,
+                                 frame_menu,            command_state_window, pool_of,             FN_ToolItemGetState,
+                                 FN_ToolItemGetColor,   FN_ToolItemSetColor, FN_ToolItemSetItem,  set_state,
+                                 FN_ToolItemLoad,       FN_ToolBarPaintItem};
 
 }  // namespace
 

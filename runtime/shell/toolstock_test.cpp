@@ -1,8 +1,8 @@
 // Buttons for design tools from a toolbar manager of a plain frame: the
 // bitmaps of palette buttons (pressed, palette and text looks), stock
-// pictures and picture files drawn on a button face, and the stock names
-// told to a window; compared with reference PNGs and read back pixel by
-// pixel.
+// pictures and picture files drawn on a button face, the stock names told
+// to a window, and the image browser drawing its buttons as they do;
+// compared with reference PNGs and read back pixel by pixel.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "fnpicture.h"
 #include "fntoolbar.h"
 #include "kvshr.h"
+#include "shimagebrowser.h"
 #include "window_layer_fixture.h"
 
 namespace {
@@ -334,4 +335,34 @@ TEST_F(StockButtons, TheStockNamesAreSentToAWindowInOrder) {
   DestroyWindow(list);
   DestroyWindow(listener);
   UnregisterClassA("stocklistener", nullptr);
+}
+
+// The image browser over the window layer's own table draws its buttons
+// with the manager's painter: the normal "Exit!" button as the design
+// tool's up button of its bitmap, the selected one as the pressed one.
+TEST_F(StockButtons, TheImageBrowserDrawsItsButtonsAsTheToolbarDoes) {
+  // Five buttons a row, three rows; "Exit!" is the eighth name.
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  HWND browser = CreateWindowExA(0, SH_IMAGEBROWSER_CLASS, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10,
+                                 4 + 5 * 23 + 4 + bar, 3 * 26, frame_, (HMENU)5, nullptr, nullptr);
+  ASSERT_NE(nullptr, browser);
+  ASSERT_STREQ("Exit!", FN_ResGetBitmapName(7));
+  ASSERT_EQ(1, shImageBrowserInit((KVSTG_POOL*)C->pool, tb_, C, browser, "exit!"));
+  InvalidateRect(browser, nullptr, TRUE);
+  RECT r;
+  GetWindowRect(browser, &r);
+  DibCanvas shot(r.right - r.left, r.bottom - r.top);
+  capture(browser, shot);
+  EXPECT_TRUE(matches(shot, "toolstock_browser"));
+
+  const int x = 4 + 2 * 23, y = 26 + 2;  // column 2, row 1
+  std::unique_ptr<DibCanvas> pressed = palette_button(1015), up = palette_button(1012);
+  ASSERT_TRUE(pressed && up);
+  for (int j = 0; j < 22; ++j)
+    for (int i = 0; i < 23; ++i) {
+      ASSERT_EQ(pressed->at(i, j), shot.at(x + i, y + j)) << "selected Exit! " << i << ", " << j;
+      ASSERT_EQ(up->at(i, j), shot.at(x - 23 + i, y + j)) << "Help! " << i << ", " << j;
+    }
+  DestroyWindow(browser);
+  EXPECT_EQ(nullptr, FN_ResCacheFind(C, FN_RES_BITMAP, "Exit!")) << "the browser let its pictures go";
 }
