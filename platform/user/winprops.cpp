@@ -52,7 +52,7 @@ struct PropSeen {
   unsigned changes;
 };
 constexpr unsigned kPropsSeen = 4;
-__thread PropSeen props_seen[kPropsSeen] __attribute__((tls_model("initial-exec")));
+__thread PropSeen props_seen[kPropsSeen];
 std::atomic<unsigned> prop_changes{1};
 
 PropSeen& seen_entry(HWND hwnd, ATOM atom) {

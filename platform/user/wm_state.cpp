@@ -46,8 +46,8 @@ thread_local QueueOwner t_owner;
 
 constinit FutexLock wm_big_lock;
 std::atomic<DWORD> wm_live_handles[kWmSlots];
-__thread WmQueue* wm_thread_queue __attribute__((tls_model("initial-exec"))) = nullptr;
-__thread WmProcSeen wm_proc_seen __attribute__((tls_model("initial-exec"))) = {nullptr, nullptr, 0};
+__thread WmQueue* wm_thread_queue = nullptr;
+__thread WmProcSeen wm_proc_seen = {nullptr, nullptr, 0};
 std::atomic<unsigned> wm_proc_changes{1};
 
 constinit WmSlot wm_slots[kWmSlots];

@@ -281,9 +281,9 @@ std::vector<HWND> wm_windows_owned_by(HWND owner);
 // With the lock held: the calling thread's queue, made on first use.
 WmQueue* wm_queue_self();
 // The calling thread's queue, nullptr when it has none yet. It is looked up
-// for every message: a pointer of the initial-exec model (the library is
-// loaded at start) is read without a call.
-extern __thread WmQueue* wm_thread_queue __attribute__((tls_model("initial-exec")));
+// for every message: a plain pointer, read through the build's thread
+// storage descriptors without a lookup call.
+extern __thread WmQueue* wm_thread_queue;
 inline WmQueue* wm_queue_current() { return wm_thread_queue; }
 // The procedure of the window the calling thread last sent or dispatched
 // to, as of a count of the changes of windows and procedures.
@@ -292,7 +292,7 @@ struct WmProcSeen {
   WNDPROC proc;
   unsigned changes;
 };
-extern __thread WmProcSeen wm_proc_seen __attribute__((tls_model("initial-exec")));
+extern __thread WmProcSeen wm_proc_seen;
 extern std::atomic<unsigned> wm_proc_changes;
 bool wm_own_proc_look(HWND hwnd, WNDPROC* proc);
 // Whether hwnd is a window of the calling thread, with its procedure in

@@ -15,9 +15,9 @@
 
 namespace {
 
-// Read by every critical section's entry and exit: a number of the
-// initial-exec model (the library is loaded at start) is read without a call.
-__thread DWORD t_tid __attribute__((tls_model("initial-exec"))) = 0;
+// Read by every critical section's entry and exit: a plain number, read
+// through the build's thread storage descriptors without a lookup call.
+__thread DWORD t_tid = 0;
 thread_local KThread* t_self = nullptr;
 volatile DWORD g_last_tid = 0;
 pthread_key_t g_key;
