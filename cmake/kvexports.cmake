@@ -35,6 +35,6 @@ function(kv_export_list target list)
   if(E_UNPARSED_ARGUMENTS)
     set(archive $<TARGET_FILE:${E_UNPARSED_ARGUMENTS}>)
   endif()
-  add_test(NAME exports_${target}
-           COMMAND ${KV_PYTHON3} ${KV_EXPORTS_TOOL} check ${also} ${list_abs} $<TARGET_FILE:${target}> ${archive})
+  kv_add_test(NAME exports_${target}
+              COMMAND ${KV_PYTHON3} ${KV_EXPORTS_TOOL} check ${also} ${list_abs} $<TARGET_FILE:${target}> ${archive})
 endfunction()

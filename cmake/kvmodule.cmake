@@ -7,6 +7,52 @@
 # kv_module_sources(<out-var>)         sources of the current folder
 # kv_module_tests(<name> LIBS <libs>)  the folder's test program, when it has tests
 
+# Every test has a platform state directory of its own, which CTest names
+# in KVROOT: <build>/testroot/<test>, made empty by the setup test
+# test_roots before the tests run and left for a person to look at after.
+# No test shares the platform's state (registry, initialization files,
+# spool, pictures it saves) with another test or with the user's own, and
+# no test needs a wrapper to set it.
+#
+# kv_add_test(NAME <name> COMMAND <command>... [other add_test options])
+# kv_test_roots()   in the top folder once every test is in: the setup test,
+#                   and a configure error for a test made without kv_add_test
+set(KV_TEST_ROOTS ${CMAKE_BINARY_DIR}/testroot)
+
+function(kv_add_test)
+  cmake_parse_arguments(T "" "NAME" "" ${ARGN})
+  add_test(${ARGN})
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT_MODIFICATION "KVROOT=set:${KV_TEST_ROOTS}/${T_NAME}")
+  set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED test_roots)
+  set_property(GLOBAL APPEND PROPERTY KV_TESTS_WITH_ROOTS ${T_NAME})
+endfunction()
+
+# The tests of the folder and of the folders below it, in <out-var>.
+function(kv_tests_below dir out)
+  get_property(tests DIRECTORY ${dir} PROPERTY TESTS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${subdirs})
+    kv_tests_below(${d} below)
+    list(APPEND tests ${below})
+  endforeach()
+  set(${out} ${tests} PARENT_SCOPE)
+endfunction()
+
+function(kv_test_roots)
+  get_property(rooted GLOBAL PROPERTY KV_TESTS_WITH_ROOTS)
+  kv_tests_below(${CMAKE_SOURCE_DIR} tests)
+  foreach(t ${tests})
+    if(NOT t IN_LIST rooted)
+      message(FATAL_ERROR "test ${t}: made with add_test; kv_add_test gives it its state directory")
+    endif()
+  endforeach()
+  list(JOIN rooted "\n" names)
+  file(WRITE ${CMAKE_BINARY_DIR}/testroot.names "${names}\n")
+  add_test(NAME test_roots COMMAND ${CMAKE_COMMAND} -DROOT=${KV_TEST_ROOTS} -DNAMES=${CMAKE_BINARY_DIR}/testroot.names
+                                   -P ${CMAKE_SOURCE_DIR}/cmake/kv_test_roots.cmake)
+  set_tests_properties(test_roots PROPERTIES FIXTURES_SETUP test_roots)
+endfunction()
+
 function(kv_module_sources out)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
@@ -51,7 +97,7 @@ function(kv_module_tests name)
   target_link_libraries(${name}_test PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name}_test PRIVATE ${T_DEFS})
   target_include_directories(${name}_test PRIVATE ${CMAKE_SOURCE_DIR}/tools/testsupport)
-  add_test(NAME ${name} COMMAND ${name}_test)
+  kv_add_test(NAME ${name} COMMAND ${name}_test)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
 
@@ -275,28 +321,28 @@ function(kv_runtime_test_programs)
     foreach(name ${apart})
       get_property(SOURCES GLOBAL PROPERTY KV_TESTS_APART_${name}_SOURCES)
       kv_runtime_test_executable(rt_${name}_test)
-      add_test(NAME rt_${name} COMMAND rt_${name}_test)
+      kv_add_test(NAME rt_${name} COMMAND rt_${name}_test)
       set_tests_properties(rt_${name} PROPERTIES TIMEOUT 600)
       if(FIXTURES)
-        set_tests_properties(rt_${name} PROPERTIES FIXTURES_REQUIRED "${FIXTURES}")
+        set_property(TEST rt_${name} APPEND PROPERTY FIXTURES_REQUIRED ${FIXTURES})
       endif()
     endforeach()
     list(LENGTH MODULES shards)
     if(shards EQUAL 1)
-      add_test(NAME rt_${subsys} COMMAND ${prog})
+      kv_add_test(NAME rt_${subsys} COMMAND ${prog})
       set_tests_properties(rt_${subsys} PROPERTIES TIMEOUT 600)
       if(FIXTURES)
-        set_tests_properties(rt_${subsys} PROPERTIES FIXTURES_REQUIRED "${FIXTURES}")
+        set_property(TEST rt_${subsys} APPEND PROPERTY FIXTURES_REQUIRED ${FIXTURES})
       endif()
       continue()
     endif()
     foreach(i RANGE 1 ${shards})
       math(EXPR index "${i} - 1")
-      add_test(NAME rt_${subsys}.${i} COMMAND ${prog})
+      kv_add_test(NAME rt_${subsys}.${i} COMMAND ${prog})
       set_tests_properties(rt_${subsys}.${i} PROPERTIES TIMEOUT 600
                            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
       if(FIXTURES)
-        set_tests_properties(rt_${subsys}.${i} PROPERTIES FIXTURES_REQUIRED "${FIXTURES}")
+        set_property(TEST rt_${subsys}.${i} APPEND PROPERTY FIXTURES_REQUIRED ${FIXTURES})
       endif()
     endforeach()
   endforeach()

@@ -16,10 +16,8 @@ step() {
 step set-up bash tools/setup.sh
 
 jobs=$(nproc)
-# Tests keep the platform's state in a directory of their own.
-KVROOT=$(mktemp -d /tmp/kvroot.XXXXXX)
-export KVROOT
-trap 'rm -rf "$KVROOT"' EXIT
+# Each test keeps the platform's state in a directory of its own, which
+# CTest gives it (<build>/testroot/<test>); nothing here sets it.
 
 build() { # <dir> <cmake options...>
   local dir=$1; shift

@@ -14,6 +14,7 @@
 #include "icon_record.h"
 #include "kvplat_picture.h"
 #include "libloaderapi.h"
+#include "state_dir.h"
 #include "winerror.h"
 #include "wingdi.h"
 #include "winuser.h"
@@ -270,16 +271,16 @@ TEST_F(IconTest, LoadImageLoadsBitmapsAtTheirSizeOrStretched) {
 // The resource files of the tests' own module, read as files.
 std::string testdata(const char* name) { return std::string(KV_USER_TESTDATA "/") + name; }
 
-// A file holding the first size bytes of a test file, or those bytes with
-// one changed (at >= 0).
-std::string damaged(const char* name, size_t size, long at = -1, char value = 0) {
+// A file in the directory holding the first size bytes of a test file, or
+// those bytes with one changed (at >= 0).
+std::string damaged(const std::string& dir, const char* name, size_t size, long at = -1, char value = 0) {
   std::string bytes;
   FILE* in = fopen(testdata(name).c_str(), "rb");
   for (int c; in && (c = fgetc(in)) != EOF;) bytes += (char)c;
   if (in) fclose(in);
   bytes.resize(std::min(size, bytes.size()));
   if (at >= 0 && (size_t)at < bytes.size()) bytes[at] = value;
-  std::string path = std::string(getenv("KVROOT")) + "/damaged_" + name;
+  std::string path = dir + "/damaged_" + name;
   FILE* out = fopen(path.c_str(), "wb");
   fwrite(bytes.data(), 1, bytes.size(), out);
   fclose(out);
@@ -287,6 +288,8 @@ std::string damaged(const char* name, size_t size, long at = -1, char value = 0)
 }
 
 TEST_F(IconTest, FilesLoadAsTheirResourcesDo) {
+  std::string dir;  // where the damaged copies go
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
   struct Case {
     const char* file;
     UINT type;
@@ -335,14 +338,14 @@ TEST_F(IconTest, FilesLoadAsTheirResourcesDo) {
       {testdata("quadrants.cur"), IMAGE_ICON},
       {testdata("two_sizes.ico"), IMAGE_BITMAP},
       {testdata("red_blue.bmp"), IMAGE_ICON},
-      {damaged("two_sizes.ico", 5), IMAGE_ICON},
-      {damaged("two_sizes.ico", 40), IMAGE_ICON},
-      {damaged("two_sizes.ico", 4096, 4, 0), IMAGE_ICON},       // no entries
-      {damaged("two_sizes.ico", 4096, 21, 0x7f), IMAGE_ICON},  // the first image's offset far out
-      {damaged("quadrants.cur", 100), IMAGE_CURSOR},
-      {damaged("red_blue.bmp", 13), IMAGE_BITMAP},
-      {damaged("red_blue.bmp", 4096, 13, 0x7f), IMAGE_BITMAP},  // the bits far out
-      {damaged("red_blue.bmp", 4096, 10, 0), IMAGE_BITMAP},     // the bits inside the header
+      {damaged(dir, "two_sizes.ico", 5), IMAGE_ICON},
+      {damaged(dir, "two_sizes.ico", 40), IMAGE_ICON},
+      {damaged(dir, "two_sizes.ico", 4096, 4, 0), IMAGE_ICON},       // no entries
+      {damaged(dir, "two_sizes.ico", 4096, 21, 0x7f), IMAGE_ICON},  // the first image's offset far out
+      {damaged(dir, "quadrants.cur", 100), IMAGE_CURSOR},
+      {damaged(dir, "red_blue.bmp", 13), IMAGE_BITMAP},
+      {damaged(dir, "red_blue.bmp", 4096, 13, 0x7f), IMAGE_BITMAP},  // the bits far out
+      {damaged(dir, "red_blue.bmp", 4096, 10, 0), IMAGE_BITMAP},     // the bits inside the header
   };
   for (const Bad& b : bad) {
     SetLastError(0);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "state_dir.h"
 #include "winbtn.h"
 #include "wm_inputscript.h"
 #include "wm_fixture.h"
@@ -14,13 +15,17 @@ namespace {
 
 class InputScript : public WmTest {
  protected:
+  void SetUp() override {
+    WmTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir_));
+  }
   void TearDown() override {
     unsetenv("KVPLAT_INPUT");
     WmTest::TearDown();
   }
   // A script file of the lines in the test's directory; the setting names it.
   std::string script(const std::string& name, const std::string& lines) {
-    std::string path = std::string(getenv("KVROOT")) + "/" + name;
+    std::string path = dir_ + "/" + name;
     std::ofstream(path) << lines;
     setenv("KVPLAT_INPUT", path.c_str(), 1);
     return path;
@@ -47,6 +52,8 @@ class InputScript : public WmTest {
     }
     return p && pclose(p) == 0 ? line : "";
   }
+
+  std::string dir_;  // the test's state directory, where its files go
 };
 
 TEST_F(InputScript, AClickReachesTheButtonAShotIsSavedAndCloseEndsTheWindow) {
@@ -54,7 +61,7 @@ TEST_F(InputScript, AClickReachesTheButtonAShotIsSavedAndCloseEndsTheWindow) {
   HWND b = CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 25, w, (HMENU)7,
                            nullptr, nullptr);
   ASSERT_NE(b, nullptr);
-  std::string shot = std::string(getenv("KVROOT")) + "/desk.png";
+  std::string shot = dir_ + "/desk.png";
   std::string path = script("click.txt", "# the button by its id, then by a point outside it\n"
                                          "click 7\n"
                                          "\n"
