@@ -11,6 +11,14 @@
 # the binding tables export).
 set(KV_EXPORTS_TOOL ${CMAKE_CURRENT_LIST_DIR}/../tools/exports/exports.py)
 
+# kv_delivered_library(<target>): a library that ships with the system and
+# is loaded into other processes; tools/loadhost checks every one for thread
+# storage that a late dlopen cannot place. A library with an export list is
+# one.
+function(kv_delivered_library target)
+  set_property(GLOBAL APPEND PROPERTY KV_DELIVERED_LIBRARIES ${target})
+endfunction()
+
 function(kv_export_list target list)
   cmake_parse_arguments(E "" "ALSO;GENERATED_BY" "" ${ARGN})
   get_filename_component(list_abs ${list} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -18,6 +26,7 @@ function(kv_export_list target list)
   if(E_ALSO)
     set(also --also ${E_ALSO})
   endif()
+  kv_delivered_library(${target})
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
   add_custom_command(OUTPUT ${map}
     COMMAND ${KV_PYTHON3} ${KV_EXPORTS_TOOL} version-script ${also} ${list_abs} ${map}

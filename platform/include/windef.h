@@ -6,6 +6,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#ifndef __cplusplus
+#include <uchar.h> /* char16_t of a C program */
+#endif
 
 #if !defined(__i386__)
 #error "the platform layer is built for i386 only"
