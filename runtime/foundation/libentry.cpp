@@ -25,7 +25,19 @@ HINSTANCE own_module() {
   return static_cast<HINSTANCE>(info.dli_fbase);
 }
 
+// The libraries the runtime loads (the database drivers, the engine) call
+// back into it by the names it exports, which the dynamic loader looks up in
+// the process's global scope. A host that loaded the library with dlopen
+// keeps it local to itself unless told otherwise, which would leave those
+// names unresolved: the library puts itself in the global scope.
+void serve_own_exports() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&own_module), &info) == 0 || !info.dli_fname) return;
+  if (void* self = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL)) dlclose(self);
+}
+
 __attribute__((constructor)) void lib_attach() {
+  serve_own_exports();
   rt_lib_main(own_module(), DLL_PROCESS_ATTACH, rt_lib_hooks, rt_lib_hook_count);
 }
 
