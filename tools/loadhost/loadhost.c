@@ -22,6 +22,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "errhandlingapi.h"
 #include "processthreadsapi.h"
 #include "winnls.h"
@@ -180,6 +184,13 @@ static int load_call_unload(const char* path, const char* runtime_path) {
   }
   printf("loaded %s\n", g_name);
   int failed = calls_on_two_threads();
+#ifdef __SANITIZE_ADDRESS__
+  /* The leak check runs here, while the libraries' own records are still
+   * reachable through their globals: what they keep for the process's life
+   * (tables made on first use, records that outlive every destructor) goes
+   * with their mappings at the unload, which is no leak of the calls. */
+  __lsan_do_leak_check();
+#endif
   if (dlclose(g_lib) != 0) return fault("dlclose failed", dlerror());
   if (runtime && dlclose(runtime) != 0) return fault("dlclose of the runtime library failed", dlerror());
   if (loaded(path)) return fault("the library stayed loaded after dlclose", path);
