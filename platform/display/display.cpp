@@ -32,7 +32,8 @@ void close_active() {
 const KVDISPLAY_HOST kHost = {1024,         768,        gdi_screen_copy,          gdi_set_damage_hook,
                               kvplat_input_mouse_move,  kvplat_input_mouse_button, kvplat_input_mouse_wheel,
                               kvplat_input_key,         type_char,                close_active,
-                              display_clipboard_get,    display_clipboard_set,     wm_cursor_shape};
+                              display_clipboard_get,    display_clipboard_set,     wm_cursor_shape,
+                              wm_input_settled};
 
 std::mutex g_mutex;
 void* g_module = nullptr;
@@ -74,12 +75,14 @@ BOOL kvplat_display_start(void) {
     return FALSE;
   }
   g_module = module;
+  wm_set_person_input(TRUE);
   return TRUE;
 }
 
 void kvplat_display_stop(void) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (!g_module) return;
+  wm_set_person_input(FALSE);
   if (auto stop = (KVDISPLAY_STOP)dlsym(g_module, KVDISPLAY_STOP_NAME)) stop();
   dlclose(g_module);
   g_module = nullptr;

@@ -37,7 +37,8 @@ KVPLAT_API void kvplat_set_responder(KVPLAT_RESPONDER fn, void* ctx);
  * A callback may inject input (kvplat_input.h) before it answers RUN. Without
  * a callback, or when it answers KVPLAT_MODAL_PASS, the loop takes its own
  * default: a dialog the setting KVPLAT_ANSWERS or its default push button,
- * menus and drags cancel. */
+ * menus and drags cancel; while a display shows the desktop (KVDISPLAY),
+ * menus and drags wait for the input of the person at it instead. */
 #define KVPLAT_MODAL_PASS 0
 #define KVPLAT_MODAL_RUN 1
 #define KVPLAT_MODAL_CLICK 2

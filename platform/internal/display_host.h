@@ -22,6 +22,12 @@ typedef struct KVDISPLAY_CURSOR {
 
 /* The desktop's cursor now (SetCursor's, hidden by ShowCursor). */
 void wm_cursor_shape(KVDISPLAY_CURSOR* out);
+/* Whether a person drives the input through a running presenter: the loops
+ * that track a press or a menu then wait for that person's input where,
+ * headless, they would end at once. */
+void wm_set_person_input(BOOL on);
+/* The host's input_settled. */
+BOOL wm_input_settled(unsigned milliseconds);
 
 typedef struct KVDISPLAY_HOST {
   int width, height;                                /* the screen, in pixels */
@@ -38,6 +44,9 @@ typedef struct KVDISPLAY_HOST {
   int (*clipboard_get)(char* out, int cap);
   int (*clipboard_set)(const char* utf8, int len);
   void (*cursor)(KVDISPLAY_CURSOR* out);
+  /* Waits at most the milliseconds until the thread the mouse input goes to
+     has taken all of it and waits for more; FALSE when the time ran out. */
+  BOOL (*input_settled)(unsigned milliseconds);
 } KVDISPLAY_HOST;
 
 /* The module's entry points, looked up by these names. Start answers FALSE

@@ -16,19 +16,35 @@ WPARAM button_command(HWND hwnd, LRESULT hit) {
   }
 }
 
-// The button acts when the press ends over it (or the responder ends the
-// press where the mouse is); a press that is cancelled does nothing.
-void press_button(HWND hwnd, LRESULT hit, WPARAM command) {
+// The release of a press the window holds the mouse for: where it ended,
+// false when the press was cancelled.
+bool released(HWND hwnd, POINT* at) {
   MSG m;
   for (;;) {
     WmDragStep step = wm_drag_input(hwnd, &m);
-    if (step == WmDragStep::kCancel) return;
-    if (step == WmDragStep::kEnd) GetCursorPos(&m.pt);
-    else if (m.message != WM_LBUTTONUP && m.message != WM_NCLBUTTONUP) continue;
-    LRESULT at = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELONG(m.pt.x, m.pt.y));
-    if (at == hit) SendMessageA(hwnd, WM_SYSCOMMAND, command, MAKELONG(m.pt.x, m.pt.y));
-    return;
+    if (step == WmDragStep::kCancel) return false;
+    if (step == WmDragStep::kEnd) {
+      GetCursorPos(at);
+      return true;
+    }
+    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
+      *at = m.pt;
+      return true;
+    }
   }
+}
+
+// The button acts when the press ends over it (or the responder ends the
+// press where the mouse is); a press that is cancelled does nothing. The
+// window holds the mouse meanwhile, so that the release comes to it
+// wherever it happens.
+void press_button(HWND hwnd, LRESULT hit, WPARAM command) {
+  SetCapture(hwnd);
+  POINT at = {0, 0};
+  bool ended = released(hwnd, &at);
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (ended && SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELONG(at.x, at.y)) == hit)
+    SendMessageA(hwnd, WM_SYSCOMMAND, command, MAKELONG(at.x, at.y));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "display_host.h"
 #include "processthreadsapi.h"
+#include "synchapi.h"
 #include "sysinfoapi.h"
 #include "wm_activation.h"
 #include "wm_input.h"
@@ -241,6 +243,19 @@ void kvplat_input_mouse_button(int button, BOOL down) {
   key_state(g_async, kButtonKey[button], down);
   wm_unlock();
   mouse_event(down ? kDown[button] : kUp[button], 0);
+}
+
+BOOL wm_input_settled(unsigned milliseconds) {
+  const ULONGLONG until = GetTickCount64() + milliseconds;
+  for (;;) {
+    wm_lock();
+    WmQueue* q = input_queue();
+    bool settled = q == wm_queue_self() || (q->input.empty() && q->sent.empty() && q->waits_for_input.load());
+    wm_unlock();
+    if (settled) return TRUE;
+    if (GetTickCount64() >= until) return FALSE;
+    Sleep(1);
+  }
 }
 
 void kvplat_input_mouse_wheel(int delta) { mouse_event(WM_MOUSEWHEEL, (WPARAM)((DWORD)(WORD)(short)delta << 16)); }

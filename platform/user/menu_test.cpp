@@ -426,6 +426,79 @@ TEST_F(MenuWindowTest, KeyMenuOutcomes) {
   }
 }
 
+// The mouse in an open popup: at the loop's first question the responder
+// moves the mouse to an item of the popup (or beyond it), presses or
+// releases there, presses keys, and answers RUN; later questions get CLICK
+// 10, which shows whether the loop went on.
+struct MouseScript {
+  enum Step { kMove, kPress, kRelease };
+  int item;  // the popup's item position the mouse goes to; -1 beyond the popup
+  std::vector<Step> steps;
+  std::vector<UINT> keys;
+  int asked = 0;
+  static int CALLBACK respond(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
+    auto* s = static_cast<MouseScript*>(ctx);
+    if (loop->kind != KVPLAT_MODAL_MENU) return KVPLAT_MODAL_PASS;
+    if (s->asked++ > 0) {
+      *value = 10;
+      return KVPLAT_MODAL_CLICK;
+    }
+    HWND popup = FindWindowA(MAKEINTRESOURCEA(kMenuClassAtom), nullptr);
+    std::vector<RECT> items = wm_menu_popup_items(popup);
+    RECT window;
+    GetWindowRect(popup, &window);
+    POINT at = {window.right + 30, window.top};
+    if (s->item >= 0 && (size_t)s->item < items.size()) {
+      const RECT& r = items[(size_t)s->item];
+      at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      ClientToScreen(popup, &at);
+    }
+    kvplat_input_mouse_move(at.x, at.y);
+    for (Step step : s->steps)
+      if (step != kMove) kvplat_input_mouse_button(0, step == kPress);
+    for (UINT vk : s->keys) {
+      kvplat_input_key(vk, TRUE);
+      kvplat_input_key(vk, FALSE);
+    }
+    return KVPLAT_MODAL_RUN;
+  }
+};
+
+TEST_F(MenuWindowTest, TheMouseInAnOpenPopup) {
+  HWND h = make_at(kVisibleTop, nullptr, 0, 0, 200, 150);
+  HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(300));
+  ASSERT_TRUE(SetMenu(h, bar));
+  using S = MouseScript;
+  struct Case {
+    const char* name;
+    MouseScript script;
+    std::vector<WPARAM> commands;
+    int asked;  // questions the loop asked
+  } cases[] = {
+      {"a click on an item chooses it", {3, {S::kPress, S::kRelease}, {}}, {12}, 1},
+      {"a release alone chooses too", {0, {S::kRelease}, {}}, {10}, 1},
+      {"a press alone only highlights", {3, {S::kPress}, {VK_RETURN}}, {12}, 1},
+      {"a move highlights the item Enter chooses", {3, {S::kMove}, {VK_RETURN}}, {12}, 1},
+      {"a click on a submenu's item goes on", {2, {S::kPress, S::kRelease}, {}}, {10}, 2},
+      {"a click on the separator goes on", {1, {S::kPress, S::kRelease}, {}}, {10}, 2},
+      {"a press beyond the popup closes it", {-1, {S::kPress, S::kRelease}, {}}, {}, 1},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvplat_set_modal_responder(MouseScript::respond, &c.script);
+    pump();
+    forget();
+    SendMessageA(h, WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)'f');
+    pump();
+    std::vector<WPARAM> commands;
+    for (const Seen& s : Recorder::get().seen_of({WM_COMMAND})) commands.push_back(s.wparam);
+    EXPECT_EQ(commands, c.commands);
+    EXPECT_EQ(c.script.asked, c.asked);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(FindWindowA(MAKEINTRESOURCEA(kMenuClassAtom), nullptr), nullptr);
+  }
+}
+
 TEST_F(MenuWindowTest, TrackPopupMenuPostsItsCommandUnlessReturned) {
   HWND h = make_at(kVisibleTop, nullptr, 0, 0, 200, 150);
   Sample s;

@@ -1,12 +1,14 @@
 // Menu loops: a popup tracked for its owner, the menu bar opened from the
-// keyboard or a click. Headless, a loop asks the modal responder what the
-// user does: choose a command, go on with the keys already queued, or close.
+// keyboard or a click. A loop asks the modal responder what the user does:
+// choose a command, go on with the input already queued, or close; without
+// an answer it waits for the person at a display, and headless it closes.
 #include <ctype.h>
 
 #include "errhandlingapi.h"
 #include "winerror.h"
 #include "menu_state.h"
 #include "responder.h"
+#include "wm_input.h"
 #include "wm_menu.h"
 #include "wm_state.h"
 
@@ -89,12 +91,55 @@ void help(const Track& t) {
   tell(t, WM_HELP, 0, (LPARAM)&info);
 }
 
-// The keys queued for the loop: arrows move, Enter chooses, Esc closes, F1
-// asks for help, a character chooses by mnemonic (WM_MENUCHAR when no item
-// has it). Answers 0 to go on, -1 to close, else the command chosen.
-int take_keys(Track& t) {
+// The position of the open popup's item under the screen point, -1 when
+// none (outside the popup, or on none of its items).
+int item_at(const Track& t, POINT screen) {
+  if (!t.window) return -1;
+  POINT at = screen;
+  ScreenToClient(t.window, &at);
+  RECT client;
+  GetClientRect(t.window, &client);
+  if (!PtInRect(&client, at)) return -1;
+  std::vector<RECT> items = wm_menu_popup_items(t.window);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (PtInRect(&items[i], at)) return (int)i;
+  return -1;
+}
+
+bool over_popup(const Track& t, POINT screen) {
+  RECT r;
+  return t.window && GetWindowRect(t.window, &r) && PtInRect(&r, screen);
+}
+
+// A mouse message for the loop: the item under the mouse is highlighted; a
+// release on a choosable item chooses it; a press outside the popup closes
+// it. Answers as take_input does.
+int mouse(Track& t, const MSG& msg) {
+  const UINT m = msg.message;
+  const bool press = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN ||
+                     m == WM_NCRBUTTONDOWN || m == WM_NCMBUTTONDOWN;
+  if (press && !over_popup(t, msg.pt)) return -1;
+  int pos = item_at(t, msg.pt);
+  if (pos < 0) return 0;
+  Seen s = look(t.open, (UINT)pos, MF_BYPOSITION);
+  if (!(s.flags & MF_SEPARATOR)) hilite(t, pos);
+  if ((m == WM_LBUTTONUP || m == WM_NCLBUTTONUP) && choosable(s)) return (int)s.id;
+  return 0;
+}
+
+// The input queued for the loop, keys and mouse: arrows move, Enter
+// chooses, Esc closes, F1 asks for help, a character chooses by mnemonic
+// (WM_MENUCHAR when no item has it); the mouse as mouse() says. Answers 0 to
+// go on, -1 to close, else the command chosen.
+int take_input(Track& t) {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  while (wm_take_input(&msg)) {
+    const bool from_mouse = (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) ||
+                            (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK);
+    if (from_mouse) {
+      if (int got = mouse(t, msg)) return got;
+      continue;
+    }
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) continue;
     UINT vk = (UINT)msg.wParam;
     int pos = -1;
@@ -135,8 +180,8 @@ int take_keys(Track& t) {
 }
 
 // Runs the loop on the open popup until a command is chosen (its id) or the
-// menu closes (0).
-UINT run(Track& t) {
+// menu closes (0). The popup holds the mouse meanwhile.
+UINT run_loop(Track& t) {
   for (;;) {
     KVPLAT_MODAL loop = {KVPLAT_MODAL_MENU, t.owner, t.open};
     LONG_PTR value = 0;
@@ -151,13 +196,27 @@ UINT run(Track& t) {
            (LPARAM)holder);
       return s.id;
     }
-    if (answer != KVPLAT_MODAL_RUN) return 0;
-    MSG peek;
-    if (!PeekMessageA(&peek, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) return 0;  // nothing would come
-    int got = take_keys(t);
+    if (answer == KVPLAT_MODAL_RUN) {
+      MSG peek;
+      if (!PeekMessageA(&peek, nullptr, WM_NCMOUSEMOVE, WM_MOUSELAST, PM_NOREMOVE | PM_QS_INPUT))
+        return 0;  // nothing would come
+    } else if (answer != KVPLAT_MODAL_PASS || !wm_person_input() || !IsWindow(t.window) ||
+               GetCapture() != t.window) {
+      return 0;
+    }
+    int got = take_input(t);
     if (got < 0) return 0;
     if (got > 0) return (UINT)got;
+    // Without an answer the person at the display goes on.
+    if (answer == KVPLAT_MODAL_PASS) wm_wait_person_input();
   }
+}
+
+UINT run(Track& t) {
+  if (t.window) SetCapture(t.window);
+  UINT chosen = run_loop(t);
+  if (t.window && GetCapture() == t.window) ReleaseCapture();
+  return chosen;
 }
 
 // Where the popup of the bar's item at pos (or the system menu) opens: under

@@ -89,8 +89,10 @@ void wm_scroll_click(HWND hwnd, int bar, POINT screen) {
                : at < b.thumb_at           ? SB_PAGEUP
                                            : SB_PAGEDOWN;
     send_scroll(hwnd, bar, code, 0);
+    SetCapture(hwnd);
     while (wm_drag_input(hwnd, &m) == WmDragStep::kInput && !is_button_up(m.message)) {
     }
+    if (GetCapture() == hwnd) ReleaseCapture();
     send_scroll(hwnd, bar, SB_ENDSCROLL, 0);
     return;
   }

@@ -21,8 +21,16 @@ enum class WmDragStep {
 };
 // The next input of a loop tracking a press on hwnd: the queued input, else
 // what the modal responder (KVPLAT_MODAL_DRAG) answers. RUN takes the input
-// the callback queued; no callback, or nothing queued after RUN, cancels.
+// the callback queued; nothing queued after RUN cancels. Without an answer
+// the loop waits for the person at a display while hwnd holds the capture,
+// and headless it cancels.
 WmDragStep wm_drag_input(HWND hwnd, MSG* msg);
+// Whether a person drives the desktop's input through a display
+// (wm_set_person_input).
+bool wm_person_input();
+// Waits until input or a send comes to the calling thread, serving sends
+// and painting meanwhile: the wait of a loop whose input a person gives.
+void wm_wait_person_input();
 
 // A press of the left button at the screen point on the frame (hit: HT*
 // code): the frame activates; the caption moves the window and the borders

@@ -234,7 +234,11 @@ DWORD wm_queue_wait(WmQueue* q, DWORD mask, DWORD count, KVPLAT_KOBJ* const* obj
   kvplat_wait_lock();
   q->wake_mask = mask;
   kvplat_wait_unlock();
-  return kvplat_wait_objects(count + 1, all, FALSE, milliseconds);
+  const bool for_input = (mask & QS_MOUSEBUTTON) != 0;
+  if (for_input) q->waits_for_input.store(true);
+  DWORD result = kvplat_wait_objects(count + 1, all, FALSE, milliseconds);
+  if (for_input) q->waits_for_input.store(false);
+  return result;
 }
 
 bool wm_filter_matches(HWND filter, HWND hwnd) {

@@ -165,6 +165,8 @@ struct WmQueue {
   // lock.
   std::atomic<DWORD> wake_new = 0;
   DWORD wake_mask = 0;  // what the waiting owner wants to be woken for; guarded by the wait lock
+  // Whether the owner waits in wm_queue_wait for mouse input now.
+  std::atomic<bool> waits_for_input = false;
 };
 
 // The window manager's one lock, a futex word.

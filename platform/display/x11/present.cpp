@@ -40,6 +40,8 @@ namespace {
 
 constexpr int kGatherMs = 15;   // damage gathered before a blit
 constexpr int kPeriodMs = 100;  // comparison without damage
+// How long a press may keep the next event waiting for the window it went to.
+constexpr unsigned kPressSettleMs = 500;
 
 struct Presenter {
   const KVDISPLAY_HOST* host = nullptr;
@@ -128,15 +130,22 @@ void key(Presenter& p, const xcb_key_press_event_t* e, bool down) {
   }
 }
 
+// The desktop decides where a mouse event goes when it is fed, and a window
+// takes the mouse (SetCapture) only once its thread has the press: the loop
+// that tracks a press on the frame, a scroll bar or a menu, or a control's
+// own. So after a press the next event waits until that thread has taken
+// the press and waits again, as a headless click's release is taken by
+// the loop the press started.
 void button(Presenter& p, const xcb_button_press_event_t* e, bool down) {
   p.host->mouse_move(e->event_x, e->event_y);
-  switch (e->detail) {
-    case 1: p.host->mouse_button(KVPLAT_MOUSE_LEFT, down); break;
-    case 2: p.host->mouse_button(KVPLAT_MOUSE_MIDDLE, down); break;
-    case 3: p.host->mouse_button(KVPLAT_MOUSE_RIGHT, down); break;
-    case 4: if (down) p.host->mouse_wheel(WHEEL_DELTA); break;
-    case 5: if (down) p.host->mouse_wheel(-WHEEL_DELTA); break;
-    default: break;
+  int which = e->detail == 1 ? KVPLAT_MOUSE_LEFT : e->detail == 2 ? KVPLAT_MOUSE_MIDDLE
+              : e->detail == 3                                   ? KVPLAT_MOUSE_RIGHT
+                                                                 : -1;
+  if (which >= 0) {
+    p.host->mouse_button(which, down);
+    if (down) p.host->input_settled(kPressSettleMs);
+  } else if (down && (e->detail == 4 || e->detail == 5)) {
+    p.host->mouse_wheel(e->detail == 4 ? WHEEL_DELTA : -WHEEL_DELTA);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -374,6 +376,99 @@ TEST_F(X11PresenterTest, XInputReachesTheWindow) {
   std::string typed;
   for (const Seen& s : seen_of(WM_CHAR)) typed += (char)s.lparam;
   EXPECT_EQ(typed, "aB,");
+}
+
+// The centre of the part of the window that answers the hit-test code, in
+// screen coordinates; x is -1 when no point of it does.
+POINT part_of(HWND hwnd, LRESULT code) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  RECT found = {r.right, r.bottom, -1, -1};
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x)
+      if (SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == code) {
+        found.left = std::min(found.left, x), found.right = std::max(found.right, x);
+        found.top = std::min(found.top, y), found.bottom = std::max(found.bottom, y);
+      }
+  if (found.right < 0) return POINT{-1, -1};
+  return POINT{(found.left + found.right) / 2, (found.top + found.bottom) / 2};
+}
+
+std::vector<std::string> xdotool_at(POINT at, std::vector<std::string> then) {
+  std::vector<std::string> args = {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y)};
+  args.insert(args.end(), then.begin(), then.end());
+  return args;
+}
+
+// The frame answers X's presses as it answers injected ones, though each
+// press and its release come apart: a click on the close box closes, a press
+// on it released elsewhere does not, the caption drags the window, and the
+// system menu box opens the system menu, whose items the mouse chooses and
+// which Esc closes.
+TEST_F(X11PresenterTest, FramePressesFromX) {
+  ASSERT_TRUE(pump_until([&] { return presenter_window() != 0; }));
+  const POINT close_box = part_of(hwnd_, HTCLOSE);
+  ASSERT_GE(close_box.x, 0);
+
+  ASSERT_EQ(run(xdotool_at(close_box, {"mousedown", "1", "mousemove", "900", "700", "mouseup", "1"})), 0);
+  EXPECT_TRUE(pump_until([] { return GetCapture() == nullptr && GetAsyncKeyState(VK_LBUTTON) == 0; }));
+  pump_for(200);
+  EXPECT_TRUE(seen_of(WM_CLOSE).empty()) << "released away from the close box";
+
+  ASSERT_EQ(run(xdotool_at(close_box, {"click", "1"})), 0);
+  EXPECT_TRUE(pump_until([] { return seen_of(WM_CLOSE).size() == 1; }));
+
+  RECT before, after;
+  GetWindowRect(hwnd_, &before);
+  const POINT caption = part_of(hwnd_, HTCAPTION);
+  ASSERT_GE(caption.x, 0);
+  ASSERT_EQ(run(xdotool_at(caption, {"mousedown", "1", "mousemove", std::to_string(caption.x + 40),
+                                     std::to_string(caption.y + 30), "mouseup", "1"})),
+            0);
+  EXPECT_TRUE(pump_until([&] {
+    GetWindowRect(hwnd_, &after);
+    return after.left == before.left + 40 && after.top == before.top + 30 && GetCapture() == nullptr;
+  })) << after.left << "," << after.top;
+
+  // The system menu's loop runs in this thread, so another one looks at
+  // the menu and gives the next input while it is open.
+  const POINT menu_box = part_of(hwnd_, HTSYSMENU);
+  ASSERT_GE(menu_box.x, 0);
+  HMENU system = GetSystemMenu(hwnd_, FALSE);
+  ASSERT_EQ(GetMenuItemID(system, GetMenuItemCount(system) - 1), (UINT)SC_CLOSE);
+  const struct {
+    const char* name;
+    bool by_mouse;  // the mouse chooses the last item, Close; else Esc closes the menu
+    size_t closes;
+  } cases[] = {{"Esc", false, 1}, {"a click on Close", true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> stayed{false}, done{false};
+    std::thread user([&] {
+      HWND popup = nullptr;
+      auto shown = [&] { return (popup = FindWindowA(MAKEINTRESOURCEA(32768), nullptr)) && IsWindowVisible(popup); };
+      for (int i = 0; i < 250 && !shown(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      stayed = shown();
+      if (stayed && c.by_mouse) {
+        RECT items;
+        GetClientRect(popup, &items);
+        POINT last = {items.right / 2, items.bottom - GetSystemMetrics(SM_CYMENU) / 2};
+        ClientToScreen(popup, &last);
+        run(xdotool_at(last, {"click", "1"}));
+      } else {
+        run({"xdotool", "key", "Escape"});
+      }
+      done = true;
+    });
+    EXPECT_EQ(run(xdotool_at(menu_box, {"click", "1"})), 0);
+    EXPECT_TRUE(pump_until([&] { return done.load() && !FindWindowA(MAKEINTRESOURCEA(32768), nullptr); }));
+    user.join();
+    EXPECT_TRUE(stayed) << "the system menu did not stay open";
+    EXPECT_TRUE(pump_until([&] { return seen_of(WM_CLOSE).size() == c.closes; }));
+    pump_for(100);
+    EXPECT_EQ(seen_of(WM_CLOSE).size(), c.closes);
+  }
 }
 
 // The cursor the server shows: width, height, hot spot and ARGB pixels;
