@@ -1,13 +1,17 @@
 """Runs the demo program as tools/run-demo.sh runs it and checks what it
 does: the exit code its close event sets, its window's title and its
 controls among the lines the platform shows, the screenshot its input takes (a PNG of the
-desktop's size read by PIL), and, traced with "/DEBUG=30", the order of the
+desktop's size read by PIL, its line of text in the window-text colour on
+the window colour), and, traced with "/DEBUG=30", the order of the
 events its scripts run, and with "/DEBUG=25" the objects it makes and ends
 (its create event makes the message and error objects, which end with the
 application); clicks on its button add to the exit code; and a second instance started while a first one waits with
-its window open runs and ends on its own.
+its window open runs and ends on its own. Shown on an X display (an Xvfb
+of its own), a click on its button counts and a click on its close box ends
+it.
 
-usage: demo_check.py <program> <kvdemo.pasm> <run-demo.sh> <pil_pixels.py>"""
+usage: demo_check.py <program> <kvdemo.pasm> <run-demo.sh> <pil_pixels.py>
+                     <metrics.table> <syscolors.table>"""
 import os
 import re
 import select
@@ -15,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 EXIT_CODE = 7
 # The window's first control, the button whose clicks add to the exit code.
@@ -27,6 +32,17 @@ EVENTS = [("create", "KVDEMO"), ("open", "KVDEMO"), ("create", "W_DEMO"), ("open
 # The objects the application's create event makes, in order, after the
 # application object itself.
 OBJECTS = ["message", "error"]
+
+
+def table(path, kind_column):
+    """The values of a table of the platform's: name -> its fields after it."""
+    out = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if words and not words[0].startswith("#"):
+                out[words[kind_column]] = words[kind_column + 1:]
+    return out
 
 
 def fail(what, detail=""):
@@ -110,7 +126,107 @@ def objects(script, copy, d, runs):
     return 0
 
 
-def check(program, title, controls, script, pil, d, runs):
+def shown_rect(out, pattern):
+    """The rectangle of the first line the platform showed that matches."""
+    found = re.search(pattern + r' (-?\d+) (-?\d+) (-?\d+) (-?\d+)$', out, re.M)
+    return tuple(int(v) for v in found.groups()) if found else None
+
+
+def edit_colours(out, shot, pil, metrics, colours):
+    """Inside its lowered edge the line of text shows the window colour
+    with text in the window-text colour, as its colours name them."""
+    window = shown_rect(out, r'^show FNWND370 0x[0-9a-f]{8} "[^"]*"')
+    edit = shown_rect(out, r'^  show Edit 0 "[^"]*"')
+    if not window or not edit:
+        return fail("the window or its line of text was not shown", out)
+    left = window[0] + int(metrics["SM_CXFRAME"][0]) + edit[0] + int(metrics["SM_CXEDGE"][0])
+    top = window[1] + int(metrics["SM_CYFRAME"][0]) + int(metrics["SM_CYCAPTION"][0]) + edit[1] + \
+        int(metrics["SM_CYEDGE"][0])
+    right = left + edit[2] - edit[0] - 2 * int(metrics["SM_CXEDGE"][0])
+    bottom = top + edit[3] - edit[1] - 2 * int(metrics["SM_CYEDGE"][0])
+    rows = subprocess.run(["/usr/bin/python3", pil, shot], capture_output=True, text=True).stdout.split("\n")[1:]
+    seen = {}
+    for y in range(top, bottom):
+        for px in rows[y].split()[left:right]:
+            seen[px] = seen.get(px, 0) + 1
+    window_colour, text_colour = ("%02x%02x%02x" % tuple(int(v) for v in colours[name])
+                                  for name in ("COLOR_WINDOW", "COLOR_WINDOWTEXT"))
+    most = max(seen, key=seen.get) if seen else None
+    if most != window_colour or seen.get(text_colour, 0) < 20:
+        return fail("the line of text shows %s, not text %s on %s" % (sorted(seen.items(), key=lambda kv: -kv[1])[:4],
+                                                                     text_colour, window_colour))
+    return 0
+
+
+def on_x_display(copy, metrics, d):
+    """Shown with KVDISPLAY=x11 on an Xvfb: a click on the button from X
+    counts, and one on the close box ends the demo with 7 plus one."""
+    missing = [p for p in ("Xvfb", "xdotool") if not shutil.which(p)]
+    if missing:
+        print("skipped: the demo on an X display: %s not installed (tools/setup.sh installs them)" %
+              " and ".join(missing))
+        return 0
+    ready_r, ready_w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(ready_w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(ready_w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(ready_w)
+    demo = None
+    try:
+        number = b""
+        while select.select([ready_r], [], [], 30)[0]:
+            c = os.read(ready_r, 1)
+            if not c or c == b"\n":
+                break
+            number += c
+        if not number:
+            return fail("Xvfb did not start")
+        display = ":" + number.decode()
+        wait = os.path.join(d, "x11-wait.txt")
+        with open(wait, "w") as f:
+            f.write("# no step: the window stays open for X's input\n")
+        root = tempfile.mkdtemp(dir=d)
+        env = dict(os.environ, KVROOT=root, KVPLAT_SHOW="text", KVPLAT_INPUT=wait, KVDISPLAY="x11", DISPLAY=display)
+        # Unbuffered, so that a line read leaves no other behind the select.
+        demo = subprocess.Popen([copy], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=root, bufsize=0)
+        seen, window, button = b"", None, None
+        while not window and select.select([demo.stdout], [], [], 30)[0]:
+            line = demo.stdout.readline()
+            if not line:
+                break
+            seen += line
+            text = seen.decode("latin-1")
+            button = button or shown_rect(text, r'^  show button 0 "[^"]*"')
+            window = shown_rect(text, r'^show FNWND370 0x[0-9a-f]{8} "[^"]*"')
+        if not window or not button:
+            return fail("the demo showed no window on the X display", seen.decode("latin-1"))
+        client = (window[0] + int(metrics["SM_CXFRAME"][0]),
+                  window[1] + int(metrics["SM_CYFRAME"][0]) + int(metrics["SM_CYCAPTION"][0]))
+        button_at = (client[0] + (button[0] + button[2]) // 2, client[1] + (button[1] + button[3]) // 2)
+        # The close box: the last button of the caption, inside the frame.
+        close_at = (window[2] - int(metrics["SM_CXFRAME"][0]) - int(metrics["SM_CXSIZE"][0]) // 2,
+                    window[1] + int(metrics["SM_CYFRAME"][0]) + int(metrics["SM_CYCAPTION"][0]) // 2)
+        xenv = dict(os.environ, DISPLAY=display)
+        for at in (button_at, close_at):
+            subprocess.run(["xdotool", "mousemove", str(at[0]), str(at[1]), "click", "1"], env=xenv, check=True)
+            time.sleep(0.5)
+        try:
+            rest, _ = demo.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            return fail("a click on the close box at %d,%d left the demo running on X" % close_at)
+        if demo.returncode != EXIT_CODE + 1:
+            return fail("on X: exit code %d, not %d" % (demo.returncode, EXIT_CODE + 1),
+                        (seen + rest).decode("latin-1"))
+        return 0
+    finally:
+        os.close(ready_r)
+        if demo and demo.poll() is None:
+            demo.kill()
+            demo.wait()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def check(program, title, controls, script, pil, metrics, colours, d, runs):
     copy = os.path.join(d, "kvdemo.exe")
     shutil.copy2(program, copy)
     code, out, shot = run(script, copy, runs)
@@ -127,6 +243,8 @@ def check(program, title, controls, script, pil, d, runs):
         magic = f.read(8)
     if magic != b"\x89PNG\r\n\x1a\n" or size.returncode != 0 or size.stdout.split("\n")[0] != DESKTOP:
         return fail("the screenshot is not a PNG of %s" % DESKTOP, size.stderr)
+    if edit_colours(out, shot, pil, metrics, colours):
+        return 1
 
     code, out, _ = run(script, copy, runs, "/DEBUG=30")
     if code != EXIT_CODE:
@@ -138,7 +256,7 @@ def check(program, title, controls, script, pil, d, runs):
     if ran != EVENTS:
         return fail("events in the order %s, not %s" % (ran, EVENTS), trace[:2000])
     return (objects(script, copy, d, runs) or clicks(copy, d) or
-            second_instance(copy, title, script, d, runs))
+            second_instance(copy, title, script, d, runs) or on_x_display(copy, metrics, d))
 
 
 # The window classes of the system classes the demo's controls derive from.
@@ -158,13 +276,14 @@ def controls(source):
 
 def main(argv):
     program, source, script, pil = argv[1:5]
+    metrics, colours = table(argv[5], 2), table(argv[6], 1)
     with open(source, encoding="utf-8") as f:
         source_text = f.read()
     title = re.search(r'init title = "([^"]*)"', source_text).group(1)
     runs = []
     try:
         with tempfile.TemporaryDirectory() as d:
-            return check(program, title, controls(source_text), script, pil, d, runs)
+            return check(program, title, controls(source_text), script, pil, metrics, colours, d, runs)
     finally:
         for r in runs:
             shutil.rmtree(r, ignore_errors=True)

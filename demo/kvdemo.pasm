@@ -9,7 +9,9 @@ global w_demo gw_main
 global long gl_clicks
 
 ; The window's controls: a button that counts its clicks, and a line of
-; text that says so.
+; text that says so, in a lowered box (border style 5). A colour with bit
+; 30 set is the window colour of the system, one with bit 25 the
+; window-text colour, as a painted control stores them.
 class cb_count : commandbutton
   init text = "&Count"
   init x = 64
@@ -31,6 +33,9 @@ class sle_hint : singlelineedit
   init text = "Clicks add to the exit code."
   init displayonly = true
   init border = true
+  init borderstyle = 5
+  init textcolor = 0x02000000
+  init backcolor = 0x40000000
   init x = 64
   init y = 256
   init width = 1060
