@@ -7,11 +7,12 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "display_host.h"
 #include "processthreadsapi.h"
-#include "synchapi.h"
 #include "sysinfoapi.h"
 #include "wm_activation.h"
 #include "wm_input.h"
@@ -245,16 +246,17 @@ void kvplat_input_mouse_button(int button, BOOL down) {
   mouse_event(down ? kDown[button] : kUp[button], 0);
 }
 
+// Real time: the presenter's wait does not stop with a test's virtual clock.
 BOOL wm_input_settled(unsigned milliseconds) {
-  const ULONGLONG until = GetTickCount64() + milliseconds;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
     wm_lock();
     WmQueue* q = input_queue();
     bool settled = q == wm_queue_self() || (q->input.empty() && q->sent.empty() && q->waits_for_input.load());
     wm_unlock();
     if (settled) return TRUE;
-    if (GetTickCount64() >= until) return FALSE;
-    Sleep(1);
+    if (std::chrono::steady_clock::now() >= until) return FALSE;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
