@@ -1198,8 +1198,69 @@ def sysclass_h(lib, definition):
     return "\n".join(out)
 
 
+def slot_names(lib):
+    """The named ids of the system classes' own routine slots and field
+    indexes: [(C name, number, row, class, name, "routine", "field" or
+    "fields")],
+    class by class in type order. A
+    routine is KV_SYSSLOT_<class>_<name>, an overloaded one (its name, without
+    regard to case, on more than one slot of the class)
+    KV_SYSSLOT_<class>_<name>_<n>, n counting the overloads from 1 in slot
+    order; a field is KV_SYSFIELD_<class>_<name> at its index in the instance
+    (inherited fields first), and KV_SYSFIELDS_<class> is the number of
+    fields of an instance of a class that declares fields. Only what the
+    class itself declares is named: an inherited slot or field keeps its
+    declaring class's name."""
+    out = []
+    for _, name, kind, row in lib.types:
+        cls = lib.classes.get(name)
+        if kind != "class" or cls is None or cls.group is not lib.system:
+            continue
+        cname = c_name(name).upper()
+        routines = sorted(cls.routines, key=lambda r: r.slot)
+        counts = {}
+        for r in routines:
+            counts[r.name.lower()] = counts.get(r.name.lower(), 0) + 1
+        seen = {}
+        for r in routines:
+            key = r.name.lower()
+            if counts[key] > 1:
+                seen[key] = seen.get(key, 0) + 1
+                out.append((f"KV_SYSSLOT_{cname}_{c_name(r.name).upper()}_{seen[key]}", r.slot, r.row, name, r.name,
+                            "routine"))
+            else:
+                out.append((f"KV_SYSSLOT_{cname}_{c_name(r.name).upper()}", r.slot, r.row, name, r.name, "routine"))
+        if cls.fields:
+            first = inherited_fields(lib, cls, row)
+            for k, field in enumerate(cls.fields):
+                out.append((f"KV_SYSFIELD_{cname}_{c_name(field[0]).upper()}", first + k, row, name, field[0], "field"))
+            out.append((f"KV_SYSFIELDS_{cname}", first + len(cls.fields), row, name, name, "fields"))
+    names = {}
+    for c, _, r, *_ in out:
+        if c in names:
+            r.fail(f"the C name {c} stands for two slots or fields (also line {names[c]})")
+        names[c] = r.line
+    return out
+
+
+def sysslots_h(lib, definition):
+    """The named routine slots and field indexes of the system classes, for
+    the code of every layer that invokes a system class's routine or reads
+    its field by number."""
+    out = [deftable.banner(definition, c_style=True),
+           "/* The routine slots KV_SYSSLOT_<class>_<routine>[_<overload>] and the field",
+           "   indexes KV_SYSFIELD_<class>_<field> of the system classes, each under the",
+           "   class that declares it, and the number of fields of an instance of a class",
+           "   that declares fields, KV_SYSFIELDS_<class>. */", "#ifndef KVSYSSLOTS_H", "#define KVSYSSLOTS_H", ""]
+    for c, number_, *_ in slot_names(lib):
+        out.append(f"#define {c} {number_}u")
+    out += ["", "#endif", ""]
+    return "\n".join(out)
+
+
 OUTPUTS = {
     "kvsysclass.h": sysclass_h,
+    "kvsysslots.h": sysslots_h,
     "sysbind_tables.cpp": tables_cpp,
     "kvrtc70j_standin.inc": standin_inc,
     "sysbind_types.cpp": types_cpp,

@@ -174,5 +174,23 @@ def _maps_cpp(maps, table):
     return out
 
 
-OUTPUTS = {"sysevt_tables.cpp": tables_cpp}
+def event_names(events):
+    """The named ids of the system events: [(C name, id)], KV_SYSEVT_<name>
+    with the name's "kvm_" left out, in capitals; the reserved id has none."""
+    return [(f"KV_SYSEVT_{(name[4:] if name.startswith('kvm_') else name).upper()}", eid)
+            for eid, (name, _) in enumerate(events) if name]
+
+
+def ids_h(table, definition):
+    """The id of every system event by name, for the code of every layer that
+    fires or tells apart a system event."""
+    out = [deftable.banner(definition, c_style=True),
+           "/* The ids of the system events: KV_SYSEVT_<name without kvm_>. */",
+           "#ifndef KVSYSEVENTS_H", "#define KVSYSEVENTS_H", ""]
+    out += [f"#define {c} {eid}u" for c, eid in event_names(table["events"])]
+    out += ["", "#endif", ""]
+    return "\n".join(out)
+
+
+OUTPUTS = {"sysevt_tables.cpp": tables_cpp, "kvsysevents.h": ids_h}
 LOADER = load_full

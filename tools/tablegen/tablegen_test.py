@@ -164,6 +164,13 @@ class Generator(unittest.TestCase):
         ids = generated["sysbind"]["kvsysclass.h"]
         self.assertIn("#define KV_SYSCLASS_WINDOW 16496u\n", ids)
         self.assertIn("#define KV_SYSENUM_OBJECT 16443u\n", ids)
+        slots = generated["sysbind"]["kvsysslots.h"]
+        for line in ("#define KV_SYSSLOT_APPLICATION_OPEN 21u\n", "#define KV_SYSSLOT_KORVOBJECT_POSTEVENT_1 3u\n",
+                     "#define KV_SYSFIELD_GRAPHICOBJECT_VISIBLE 2u\n", "#define KV_SYSFIELDS_APPLICATION 10u\n"):
+            self.assertIn(line, slots)
+        events = generated["sysevents"]["kvsysevents.h"]
+        self.assertIn("#define KV_SYSEVT_CONSTRUCTOR 76u\n", events)
+        self.assertIn("#define KV_SYSEVT_DESTRUCTOR 168u\n", events)
 
     def test_a_changed_definition_changes_every_output(self):
         changes = {
@@ -700,6 +707,22 @@ class Generator(unittest.TestCase):
             '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0, 0, 0},')
         for line in written:
             self.assertIn(line, types)
+
+    def test_slots_and_fields_are_named_under_their_declaring_class(self):
+        text = ("group _typedef _typedef.grp\ntype 0 root class -\ntype 1 leaf class root\n"
+                "field root 0 tag string\nfield leaf 1 count long\nevent root 0 create user\n"
+                "function root 1 go -\nfunction root 2 Go - x:long\nfunction leaf 3 stop -\n")
+        code, err, texts = run("sysbind", self.write("named.table", text), self.out("named"), ["kvsysslots.h"])
+        self.assertEqual(code, 0, err)
+        names = [line for line in texts["kvsysslots.h"].splitlines() if line.startswith("#define KV_")]
+        # Overloads, without regard to case, are counted in slot order; an
+        # inherited field or slot keeps its declaring class's name.
+        self.assertEqual(names, ["#define KV_SYSSLOT_ROOT_CREATE 0u", "#define KV_SYSSLOT_ROOT_GO_1 1u",
+                                 "#define KV_SYSSLOT_ROOT_GO_2 2u", "#define KV_SYSFIELD_ROOT_TAG 0u",
+                                 "#define KV_SYSFIELDS_ROOT 1u", "#define KV_SYSSLOT_LEAF_STOP 3u",
+                                 "#define KV_SYSFIELD_LEAF_COUNT 1u", "#define KV_SYSFIELDS_LEAF 2u"])
+        # A routine whose name is that of an overload's C name is refused.
+        self.refused_declarations([(text + "function root 4 go_1 -\n", "", 10, "KV_SYSSLOT_ROOT_GO_1 stands for two")])
 
     def test_an_output_the_kind_does_not_write_is_refused(self):
         code, err, texts = run("opcodes", DEFINITIONS["opcodes"], self.out("x"), ["opcode_rows.cpp", "other.h"])
