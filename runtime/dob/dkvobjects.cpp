@@ -16,11 +16,13 @@
 #include "obtypes.h"
 #include "otarglist.h"
 #include "otvalue.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // The field that holds the native object.
-constexpr uint32_t kHandleField = 1;
+constexpr uint32_t kHandleField = KV_SYSFIELD_CONNECTOBJECT_HANDLE;
+static_assert(KV_SYSFIELD_ORB_HANDLE == kHandleField, "the ORB keeps its object where a connect object does");
 // The run mode in which the connection classes do nothing.
 constexpr int kInertMode = 1;
 

@@ -16,10 +16,6 @@
 extern "C" {
 #endif
 
-/* The events of an item that the window system fires by slot. */
-#define FN_MENU_SLOT_CLICKED 21
-#define FN_MENU_SLOT_SELECTED 22
-
 /* Bits of a shortcut above its virtual key. */
 #define FN_SHORTCUT_CTRL 256
 #define FN_SHORTCUT_ALT 512

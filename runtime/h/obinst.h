@@ -29,13 +29,8 @@
 #define OB_E_AUTOINST ((int32_t)0x80040C4C)
 #define OB_E_NOINSTANCE ((int32_t)0x80040C4D)
 
-/* Virtual-table ids of the constructor and destructor events. */
-#define OB_VTID_CONSTRUCTOR 0u
-#define OB_VTID_DESTRUCTOR 1u
 /* The menu system class (the structure class is in obtypedef.h). */
 #define OB_SYSCLASS_MENU KV_SYSCLASS_MENU
-/* Field of a menu that holds the window it belongs to. */
-#define OB_MENU_OWNER_FIELD 9u
 /* Flags of a creation's result item. */
 #define OB_CREATED_FLAGS 0x0D00u
 #define OB_NOT_CREATED_FLAGS 0x0D01u

@@ -14,12 +14,6 @@
 
 struct obThis;
 
-/* The timing object's fields: the running flag (boolean) and the interval
- * in seconds (double); the virtual-table id of its timer event. */
-#define OB_TIMER_FIELD_RUNNING 1u
-#define OB_TIMER_FIELD_INTERVAL 2u
-#define OB_TIMER_EVENT_VTID 24u
-
 #ifdef __cplusplus
 
 class OB_OBJECT;

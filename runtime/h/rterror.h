@@ -97,16 +97,6 @@
  * into buffers of this size. */
 #define RT_ERROR_TEXT_MAX 999
 
-/* Slot of the application object's SystemError event. */
-#define RT_SYSTEMERROR_SLOT 22
-/* Fields of the global error object "error", by field index. */
-#define RT_ERROBJ_NUMBER 1
-#define RT_ERROBJ_TEXT 2
-#define RT_ERROBJ_GROUP 3
-#define RT_ERROBJ_CLASS 4
-#define RT_ERROBJ_ROUTINE 5
-#define RT_ERROBJ_LINE 6
-
 typedef uint16_t RT_ERROR_ID;
 
 #pragma pack(push, 1)

@@ -19,8 +19,6 @@
 /* Answers of rt_external_halt when nothing can be halted. */
 #define RT_HALT_NO_SESSION (-1)
 #define RT_HALT_NO_GUARD (-2)
-/* Slot of the application object's close event. */
-#define RT_CLOSE_SLOT 19
 /* Class handle of a session without an application class (class id 0xC000). */
 #define RT_NO_CLASS_HANDLE 0xC0000000u
 

@@ -10,6 +10,7 @@
 #include "obfield.h"
 #include "rd_local.h"
 #include "rtsql.h"
+#include "kvsysslots.h"
 
 FN_ATTR_TOOLBAR_HOOK fn_attr_toolbar_hook;
 
@@ -17,11 +18,11 @@ namespace {
 
 // The application object's fields the window layer watches.
 enum : uint32_t {
-  kToolbarText = 1,
-  kToolbarTips = 2,
-  kToolbarFrameTitle = 3,
-  kToolbarSheetTitle = 4,
-  kDdeTimeout = 9,
+  kToolbarText = KV_SYSFIELD_APPLICATION_TOOLBARTEXT,
+  kToolbarTips = KV_SYSFIELD_APPLICATION_TOOLBARTIPS,
+  kToolbarFrameTitle = KV_SYSFIELD_APPLICATION_TOOLBARFRAMETITLE,
+  kToolbarSheetTitle = KV_SYSFIELD_APPLICATION_TOOLBARSHEETTITLE,
+  kDdeTimeout = KV_SYSFIELD_APPLICATION_DDETIMEOUT,
 };
 
 bool is_popup(const FN_MENUITEM* item) { return (item->flags & MF_POPUP) != 0; }

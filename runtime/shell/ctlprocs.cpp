@@ -10,10 +10,12 @@
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "obfield.h"
+#include "fnctl_fields.h"
 
 namespace {
 
-constexpr uint32_t kVisibleField = 2, kXField = 3, kYField = 4, kWidthField = 5, kHeightField = 6;
+constexpr uint32_t kVisibleField = FNF_GRAPHICOBJECT_VISIBLE, kXField = FNF_DRAGOBJECT_X, kYField = FNF_DRAGOBJECT_Y,
+                   kWidthField = FNF_DRAGOBJECT_WIDTH, kHeightField = FNF_DRAGOBJECT_HEIGHT;
 constexpr uint32_t kVisibleStyle = 0x10000000;
 
 std::atomic<WNDPROC> previous_procs[FN_PROC_SLOTS];

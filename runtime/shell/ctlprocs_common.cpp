@@ -24,7 +24,7 @@ constexpr UINT kComboEditModified = 19, kRichTextModified = 7;
 constexpr UINT kOleDeactivate = 1280, kOleInterface = 1281, kTabLayout = 0x809;
 // The rich-text edit's mode field, and its inner editor's id and the
 // command it sends when it takes the focus.
-constexpr uint32_t kRichTextImeField = 36;
+constexpr uint32_t kRichTextImeField = FNF_RICHTEXTEDIT_INIT_IMEMODE;
 constexpr UINT kInnerEditorId = 3232, kInnerEditorFocus = 35;
 
 // The modify flag of an edit told to the parent of the control it belongs

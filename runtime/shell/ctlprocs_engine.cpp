@@ -11,12 +11,14 @@
 #include "obfield.h"
 #include "obinst.h"
 #include "shellstate.h"
+#include "fnctl_fields.h"
+#include "kvsysevents.h"
 
 namespace {
 
 constexpr UINT kFirstEngineMessage = 1301, kLastEngineMessage = 1346, kEngineEscape = 1302;
-constexpr uint32_t kSysCommand = 505;
-constexpr uint32_t kRowscriberObjectField = 26, kDataStoreObjectField = 2;
+constexpr uint32_t kSysCommand = KV_SYSEVT_SYSCOMMAND;
+constexpr uint32_t kRowscriberObjectField = FNF_ROWSCRIBER_OBJECT, kDataStoreObjectField = FNF_DATASTORE_OBJECT;
 
 uint32_t engine_event(UINT message) {
   if (message < 0x400) return FN_SysEvtFromMessage(message);

@@ -27,7 +27,7 @@ LRESULT fn_ctl_skeleton(const FnCtlFamily& family, HWND window, UINT message, WP
 // The input-method mode of the object's field taken with the focus and kept
 // when it is the fixed mode (WM_SETFOCUS, WM_IME_NOTIFY; other messages pass).
 void fn_ctl_input_mode(HWND window, UINT message, WPARAM wparam, uint32_t field);
-constexpr uint32_t kFnImeModeField = 11;
+constexpr uint32_t kFnImeModeField = FNF_SINGLELINEEDIT_INIT_IMEMODE;
 // The event path alone.
 LRESULT fn_ctl_event_path(const FnCtlFamily& family, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 

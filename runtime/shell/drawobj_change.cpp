@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kVisibleField = 2;
+constexpr uint32_t kVisibleField = FNF_GRAPHICOBJECT_VISIBLE;
 
 bool is_line(const FN_CTLDATA* rec) { return rec->class_id == KV_SYSCLASS_LINE; }
 

@@ -18,14 +18,20 @@
 #include "obref.h"
 #include "otvalue.h"
 #include "winctl.h"
+#include "fnctl_fields.h"
+#include "kvsysevents.h"
 
 namespace {
 
 // Fields the commands keep in step: the text of edits and drop-down lists,
 // the positions of track bars and scroll bars.
-constexpr uint32_t kTextField = 24, kTrackPosField = 14, kScrollPosField = 15;
+constexpr uint32_t kTextField = FNF_SINGLELINEEDIT_TEXT, kTrackPosField = FNF_HTRACKBAR_POSITION,
+                   kScrollPosField = FNF_VSCROLLBAR_POSITION;
+// One index for each family the commands serve.
+static_assert(FNF_MULTILINEEDIT_TEXT == kTextField && FNF_DROPDOWNLISTBOX_TEXT == kTextField &&
+              FNF_VTRACKBAR_POSITION == kTrackPosField && FNF_HSCROLLBAR_POSITION == kScrollPosField);
 constexpr int32_t kEditKillFocus = 0x200, kEditUpdate = 0x400, kEditMaskTab = 0x903, kDragDrop = 90;
-constexpr uint32_t kCbnModified = 51;
+constexpr uint32_t kCbnModified = KV_SYSEVT_CBNMODIFIED;
 constexpr UINT kEditModified = 0x60C;
 
 // The window's text, or the item's, stored in a text field of the object.

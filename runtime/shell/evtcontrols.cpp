@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kDropDownTextField = 24, kStaticUrlField = 32, kPictureUrlField = 19;
+constexpr uint32_t kDropDownTextField = FNF_DROPDOWNLISTBOX_TEXT, kStaticUrlField = FNF_STATICHYPERLINK_URL,
+                   kPictureUrlField = 19;
 
 // A window message sent when the session's request queue serves it.
 class MessageRequest : public FnLocalRequest {

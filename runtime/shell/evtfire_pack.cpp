@@ -13,6 +13,7 @@
 #include "otvalue.h"
 #include "rtexec.h"
 #include "winctl.h"
+#include "kvsysevents.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ constexpr uint16_t kSharedText = 0x0D00 | OT_PASS_SHARED;
 constexpr uint16_t kNullText = 0x0D01;
 
 // Events of kind 23, whose buffer size the control knows.
-constexpr uint32_t kCbGetLbText = 34, kEmGetLine = 232, kLbGetText = 310;
+constexpr uint32_t kCbGetLbText = KV_SYSEVT_CBGETLBTEXT, kEmGetLine = KV_SYSEVT_EMGETLINE,
+                   kLbGetText = KV_SYSEVT_LBGETTEXT;
 
 // The kinds whose arguments are numbers taken from the message.
 struct SimpleKind {

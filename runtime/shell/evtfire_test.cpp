@@ -19,6 +19,7 @@
 #include "windows.h"
 #include "winctl.h"
 #include "wndcontrols_fixture.h"
+#include "kvsysevents.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ TEST(EventArguments, ATextHandedBackFitsItsBuffer) {
 TEST(EventArguments, AnItemTextGoesBackOnlyWhenItFitsTheItem) {
   obtest::Session session;
   obThis* C = session.ctx();
-  constexpr uint32_t kEmGetLine = 232;
+  constexpr uint32_t kEmGetLine = KV_SYSEVT_EMGETLINE;
   const struct {
     const char* script;
     uint16_t size;

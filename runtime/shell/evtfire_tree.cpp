@@ -6,10 +6,11 @@
 #include "fnactive.h"
 #include "fntab_local.h"
 #include "fnwindow.h"
+#include "kvsysevents.h"
 
 namespace {
 
-constexpr uint32_t kConstructor = 76;
+constexpr uint32_t kConstructor = KV_SYSEVT_CONSTRUCTOR;
 
 bool is_custom_user_object(const FN_CTLDATA* rec) {
   return rec->class_id == KV_SYSCLASS_USEROBJECT && rec->class_name && strcmp(rec->class_name, "FNUDO370") == 0;

@@ -12,11 +12,12 @@
 #include "obfield.h"
 #include "winbtn.h"
 #include "winnls.h"
+#include "fnctl_fields.h"
 
 namespace {
 
 constexpr UINT kRowscriberMnemonic = 1349;
-constexpr uint32_t kAutomaticField = 25;
+constexpr uint32_t kAutomaticField = FNF_RADIOBUTTON_AUTOMATIC;
 
 // The radio group of a radio button: its group box and the first and last
 // control ids of the group (-1 while not grouped), as the grouping of the

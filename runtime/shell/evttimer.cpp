@@ -8,11 +8,12 @@
 #include "fnrtctx.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
+#include "kvsysslots.h"
 
 namespace {
 
 constexpr uint32_t kTimers = 128;
-constexpr uint32_t kIdleSlot = 20;
+constexpr uint32_t kIdleSlot = KV_SYSSLOT_APPLICATION_IDLE;
 
 struct Entry {
   uint32_t timer_id;

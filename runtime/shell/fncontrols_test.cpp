@@ -21,23 +21,39 @@
 #include "rterror.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // Slots of the controls' methods.
-constexpr int kListAdd = 46, kListDirListPlain = 47, kListDirList = 48, kListDelete = 50, kListInsert = 52,
-              kListSelectText = 56,
-              kListSelect = 57, kListState = 60, kListText = 61, kListTotal = 63;
-constexpr int kListFind = 51, kListReset = 53, kListSelectedIndex = 54, kListSelectedItem = 55, kListSetState = 58,
-              kListSetTop = 59, kListTop = 62, kListTotalSelected = 64;
-constexpr int kComboAdd = 49, kComboInsert = 58, kComboSelectText = 66, kComboText = 69, kComboCut = 52,
-              kComboPaste = 59, kComboPosition = 60, kComboReplace = 61, kComboSelectedText = 65, kComboSelectEdit = 68;
-constexpr int kEditCanUndo = 47, kEditClear = 48, kEditCopy = 49, kEditLineCount = 51,
-              kLinePaste = 51, kLinePosition = 52, kLineReplace = 53, kLineSelectedStart = 55, kLineUndo = 58,
-              kLineSelectedText = 56;
-constexpr int kEditScroll = 56, kEditSelectedLine = 58, kEditSelectedStart = 59, kEditSelectText = 61,
-              kEditTextLine = 62, kLineSelectText = 57;
-constexpr int kSetRange = 46, kDrag = 24;
+constexpr int kListAdd = KV_SYSSLOT_LISTBOX_ADDITEM, kListDirListPlain = KV_SYSSLOT_LISTBOX_DIRLIST_1,
+              kListDirList = KV_SYSSLOT_LISTBOX_DIRLIST_2, kListDelete = KV_SYSSLOT_LISTBOX_DELETEITEM,
+              kListInsert = KV_SYSSLOT_LISTBOX_INSERTITEM, kListSelectText = KV_SYSSLOT_LISTBOX_SELECTITEM_1,
+              kListSelect = KV_SYSSLOT_LISTBOX_SELECTITEM_2, kListState = KV_SYSSLOT_LISTBOX_STATE,
+              kListText = KV_SYSSLOT_LISTBOX_TEXT, kListTotal = KV_SYSSLOT_LISTBOX_TOTALITEMS;
+constexpr int kListFind = KV_SYSSLOT_LISTBOX_FINDITEM, kListReset = KV_SYSSLOT_LISTBOX_RESET,
+              kListSelectedIndex = KV_SYSSLOT_LISTBOX_SELECTEDINDEX,
+              kListSelectedItem = KV_SYSSLOT_LISTBOX_SELECTEDITEM, kListSetState = KV_SYSSLOT_LISTBOX_SETSTATE,
+              kListSetTop = KV_SYSSLOT_LISTBOX_SETTOP, kListTop = KV_SYSSLOT_LISTBOX_TOP,
+              kListTotalSelected = KV_SYSSLOT_LISTBOX_TOTALSELECTED;
+constexpr int kComboAdd = KV_SYSSLOT_DROPDOWNLISTBOX_ADDITEM, kComboInsert = KV_SYSSLOT_DROPDOWNLISTBOX_INSERTITEM,
+              kComboSelectText = KV_SYSSLOT_DROPDOWNLISTBOX_SELECTITEM_1, kComboText = KV_SYSSLOT_DROPDOWNLISTBOX_TEXT,
+              kComboCut = KV_SYSSLOT_DROPDOWNLISTBOX_CUT, kComboPaste = KV_SYSSLOT_DROPDOWNLISTBOX_PASTE,
+              kComboPosition = KV_SYSSLOT_DROPDOWNLISTBOX_POSITION,
+              kComboReplace = KV_SYSSLOT_DROPDOWNLISTBOX_REPLACETEXT,
+              kComboSelectedText = KV_SYSSLOT_DROPDOWNLISTBOX_SELECTEDTEXT,
+              kComboSelectEdit = KV_SYSSLOT_DROPDOWNLISTBOX_SELECTTEXT;
+constexpr int kEditCanUndo = KV_SYSSLOT_MULTILINEEDIT_CANUNDO, kEditClear = KV_SYSSLOT_MULTILINEEDIT_CLEAR,
+              kEditCopy = KV_SYSSLOT_MULTILINEEDIT_COPY, kEditLineCount = KV_SYSSLOT_MULTILINEEDIT_LINECOUNT,
+              kLinePaste = KV_SYSSLOT_SINGLELINEEDIT_PASTE, kLinePosition = KV_SYSSLOT_SINGLELINEEDIT_POSITION,
+              kLineReplace = KV_SYSSLOT_SINGLELINEEDIT_REPLACETEXT,
+              kLineSelectedStart = KV_SYSSLOT_SINGLELINEEDIT_SELECTEDSTART, kLineUndo = KV_SYSSLOT_SINGLELINEEDIT_UNDO,
+              kLineSelectedText = KV_SYSSLOT_SINGLELINEEDIT_SELECTEDTEXT;
+constexpr int kEditScroll = KV_SYSSLOT_MULTILINEEDIT_SCROLL, kEditSelectedLine = KV_SYSSLOT_MULTILINEEDIT_SELECTEDLINE,
+              kEditSelectedStart = KV_SYSSLOT_MULTILINEEDIT_SELECTEDSTART,
+              kEditSelectText = KV_SYSSLOT_MULTILINEEDIT_SELECTTEXT, kEditTextLine = KV_SYSSLOT_MULTILINEEDIT_TEXTLINE,
+              kLineSelectText = KV_SYSSLOT_SINGLELINEEDIT_SELECTTEXT;
+constexpr int kSetRange = KV_SYSSLOT_HPROGRESSBAR_SETRANGE, kDrag = KV_SYSSLOT_DRAGOBJECT_DRAG;
 
 std::string control(const std::string& name, const std::string& base, const std::string& inits) {
   return "class " + name + " : " + base + "\n  init width = 400\n  init height = 300\n" + inits + "endclass\n";

@@ -24,10 +24,13 @@
 #include "shdt.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
-constexpr uint32_t kGetString = 64, kGetDecimal = 65, kGetDouble = 66, kGetDate = 67, kSetMask = 70;
+constexpr uint32_t kGetString = KV_SYSSLOT_EDITMASK_GETDATA_1, kGetDecimal = KV_SYSSLOT_EDITMASK_GETDATA_2,
+                   kGetDouble = KV_SYSSLOT_EDITMASK_GETDATA_3, kGetDate = KV_SYSSLOT_EDITMASK_GETDATA_4,
+                   kSetMask = KV_SYSSLOT_EDITMASK_SETMASK;
 
 std::string mask_class(const std::string& name, const std::string& inits) {
   return "class " + name + " : editmask\n  init width = 400\n  init height = 80\n" + inits + "endclass\n";

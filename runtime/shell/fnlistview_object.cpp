@@ -10,11 +10,14 @@
 #include "obfield.h"
 #include "obmgr.h"
 #include "rtexec.h"
+#include "kvsysslots.h"
 
 namespace {
 
-constexpr uint32_t kLabel = 4, kPicture = 5, kOverlayPicture = 6, kStatePicture = 7, kItemX = 8, kItemY = 9,
-                   kData = 10;
+constexpr uint32_t kLabel = KV_SYSFIELD_LISTVIEWITEM_LABEL, kPicture = KV_SYSFIELD_LISTVIEWITEM_PICTUREINDEX,
+                   kOverlayPicture = KV_SYSFIELD_LISTVIEWITEM_OVERLAYPICTUREINDEX,
+                   kStatePicture = KV_SYSFIELD_LISTVIEWITEM_STATEPICTUREINDEX, kItemX = KV_SYSFIELD_LISTVIEWITEM_ITEMX,
+                   kItemY = KV_SYSFIELD_LISTVIEWITEM_ITEMY, kData = KV_SYSFIELD_LISTVIEWITEM_DATA;
 // Fields 0 to 3: focus, selection, cut and drop highlight.
 constexpr UINT kStateBits[] = {LVIS_FOCUSED, LVIS_SELECTED, LVIS_CUT, LVIS_DROPHILITED};
 constexpr UINT kAllStates = 0xFFFF;

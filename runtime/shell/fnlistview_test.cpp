@@ -20,16 +20,28 @@
 #include "obinst.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // Slots of the list view's methods.
-constexpr int kAddLarge = 62, kDeleteLarge = 63, kDeleteLarges = 64, kAddSmall = 65, kDeleteSmall = 66,
-              kDeleteSmalls = 67, kAddState = 68, kDeleteState = 69, kDeleteStates = 70, kSetOverlay = 71;
-constexpr int kAddItem = 72, kInsertItem = 74, kDeleteItem = 76, kDeleteItems = 77, kSetItem = 83, kEditLabel = 84,
-              kFindLabel = 85, kFindNext = 86, kSelectedIndex = 87, kSort = 90, kSortColumn = 91, kTotalItems = 92,
-              kTotalSelected = 93, kAddColumn = 94, kInsertColumn = 95, kDeleteColumn = 96, kDeleteColumns = 97,
-              kSetColumn = 99, kTotalColumns = 100;
+constexpr int kAddLarge = KV_SYSSLOT_LISTVIEW_ADDLARGEPICTURE, kDeleteLarge = KV_SYSSLOT_LISTVIEW_DELETELARGEPICTURE,
+              kDeleteLarges = KV_SYSSLOT_LISTVIEW_DELETELARGEPICTURES, kAddSmall = KV_SYSSLOT_LISTVIEW_ADDSMALLPICTURE,
+              kDeleteSmall = KV_SYSSLOT_LISTVIEW_DELETESMALLPICTURE,
+              kDeleteSmalls = KV_SYSSLOT_LISTVIEW_DELETESMALLPICTURES, kAddState = KV_SYSSLOT_LISTVIEW_ADDSTATEPICTURE,
+              kDeleteState = KV_SYSSLOT_LISTVIEW_DELETESTATEPICTURE,
+              kDeleteStates = KV_SYSSLOT_LISTVIEW_DELETESTATEPICTURES,
+              kSetOverlay = KV_SYSSLOT_LISTVIEW_SETOVERLAYPICTURE;
+constexpr int kAddItem = KV_SYSSLOT_LISTVIEW_ADDITEM_1, kInsertItem = KV_SYSSLOT_LISTVIEW_INSERTITEM_2,
+              kDeleteItem = KV_SYSSLOT_LISTVIEW_DELETEITEM_2, kDeleteItems = KV_SYSSLOT_LISTVIEW_DELETEITEMS,
+              kSetItem = KV_SYSSLOT_LISTVIEW_SETITEM_3, kEditLabel = KV_SYSSLOT_LISTVIEW_EDITLABEL,
+              kFindLabel = KV_SYSSLOT_LISTVIEW_FINDITEM_1, kFindNext = KV_SYSSLOT_LISTVIEW_FINDITEM_2,
+              kSelectedIndex = KV_SYSSLOT_LISTVIEW_SELECTEDINDEX, kSort = KV_SYSSLOT_LISTVIEW_SORT_2,
+              kSortColumn = KV_SYSSLOT_LISTVIEW_SORT_3, kTotalItems = KV_SYSSLOT_LISTVIEW_TOTALITEMS,
+              kTotalSelected = KV_SYSSLOT_LISTVIEW_TOTALSELECTED, kAddColumn = KV_SYSSLOT_LISTVIEW_ADDCOLUMN,
+              kInsertColumn = KV_SYSSLOT_LISTVIEW_INSERTCOLUMN, kDeleteColumn = KV_SYSSLOT_LISTVIEW_DELETECOLUMN,
+              kDeleteColumns = KV_SYSSLOT_LISTVIEW_DELETECOLUMNS, kSetColumn = KV_SYSSLOT_LISTVIEW_SETCOLUMN,
+              kTotalColumns = KV_SYSSLOT_LISTVIEW_TOTALCOLUMNS;
 constexpr int16_t kLeft = 0, kCenter = 1, kRight = 2, kJustify = 3;
 
 std::string field_ref(const std::string& name) {

@@ -12,10 +12,11 @@
 #include "kvstg.h"
 #include "obmgr.h"
 #include "shgrwblk.h"
+#include "kvsysevents.h"
 
 namespace {
 
-constexpr uint32_t kSortEvent = 362;
+constexpr uint32_t kSortEvent = KV_SYSEVT_LVNSORT;
 
 // The object is kept apart from the record, which a script may destroy.
 struct UserSort {

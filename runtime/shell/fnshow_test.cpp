@@ -17,12 +17,19 @@
 #include "obinst.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
-constexpr int kHide = 19, kShow = 20, kControlMove = 21, kSetFocus = 30, kSetPosition = 31, kSetPositionBehind = 32,
-              kSetRedraw = 33, kArrange = 51, kChangeMenu = 53, kActiveSheet = 55, kFirstSheet = 56, kNextSheet = 57,
-              kWindowMove = 63, kParentWindow = 80, kWindowResize = 85, kWindowSetPosition = 87, kWorkSpaceX = 98;
+constexpr int kHide = KV_SYSSLOT_GRAPHICOBJECT_HIDE, kShow = KV_SYSSLOT_GRAPHICOBJECT_SHOW,
+              kControlMove = KV_SYSSLOT_WINDOWOBJECT_MOVE, kSetFocus = KV_SYSSLOT_DRAGOBJECT_SETFOCUS,
+              kSetPosition = KV_SYSSLOT_DRAGOBJECT_SETPOSITION_1,
+              kSetPositionBehind = KV_SYSSLOT_DRAGOBJECT_SETPOSITION_2, kSetRedraw = KV_SYSSLOT_DRAGOBJECT_SETREDRAW,
+              kArrange = KV_SYSSLOT_WINDOW_ARRANGESHEETS, kChangeMenu = KV_SYSSLOT_WINDOW_CHANGEMENU_1,
+              kActiveSheet = KV_SYSSLOT_WINDOW_GETACTIVESHEET, kFirstSheet = KV_SYSSLOT_WINDOW_GETFIRSTSHEET,
+              kNextSheet = KV_SYSSLOT_WINDOW_GETNEXTSHEET, kWindowMove = KV_SYSSLOT_WINDOW_MOVE,
+              kParentWindow = KV_SYSSLOT_WINDOW_PARENTWINDOW, kWindowResize = KV_SYSSLOT_WINDOW_RESIZE_2,
+              kWindowSetPosition = KV_SYSSLOT_WINDOW_SETPOSITION_1, kWorkSpaceX = KV_SYSSLOT_WINDOW_WORKSPACEX;
 
 std::string field_ref(const std::string& cls, const std::string& name) {
   return "    push_this\n    push_const_ref member " + cls + "." + name + "\n    dot_lv 1\n";
@@ -69,7 +76,7 @@ std::string group_text(const std::string& library) {
 
 // Field numbers: the application's after the system class's 10; the window's
 // after its 41, the controls' after the class's own fields.
-constexpr uint32_t kApplicationFields = 10;
+constexpr uint32_t kApplicationFields = KV_SYSFIELDS_APPLICATION;
 constexpr uint32_t kPlaceField = kApplicationFields, kBareField = kApplicationFields + 1,
                    kFrameField = kApplicationFields + 2, kFirstSheetField = kApplicationFields + 3;
 constexpr uint32_t kMenuField = 41, kOneField = 43, kTwoField = 44;

@@ -21,12 +21,15 @@
 #include "obinst.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // Slots of the tab's and the user object's methods.
-constexpr int kMoveTab = 50, kCloseTab = 59, kSelectByNumber = 60, kSelectByName = 61, kSelectByPage = 62;
-constexpr int kPageCreated = 47, kCreatePage = 48;
+constexpr int kMoveTab = KV_SYSSLOT_TAB_MOVETAB, kCloseTab = KV_SYSSLOT_TAB_CLOSETAB,
+              kSelectByNumber = KV_SYSSLOT_TAB_SELECTTAB_1, kSelectByName = KV_SYSSLOT_TAB_SELECTTAB_2,
+              kSelectByPage = KV_SYSSLOT_TAB_SELECTTAB_3;
+constexpr int kPageCreated = KV_SYSSLOT_USEROBJECT_PAGECREATED, kCreatePage = KV_SYSSLOT_USEROBJECT_CREATEPAGE;
 
 std::string field_lv(const std::string& name) {
   return "    push_this\n    push_const_ref member tab_t." + name + "\n    dot_lv 1\n";

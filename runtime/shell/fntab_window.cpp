@@ -20,10 +20,11 @@
 #include "kvtabctrl.h"
 #include "obfield.h"
 #include "rd_local.h"
+#include "kvsysevents.h"
 
 namespace {
 
-constexpr uint32_t kConstructor = 76;
+constexpr uint32_t kConstructor = KV_SYSEVT_CONSTRUCTOR;
 constexpr const char* kCreateOnDemand = "CreateOnDemand";
 // What an item move carries: text, image, item data, visible, disabled and
 // the three colours.

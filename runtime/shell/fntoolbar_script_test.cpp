@@ -11,11 +11,15 @@
 #include "otarglist.h"
 #include "otdllcall.h"
 #include "otrefpak.h"
+#include "kvsysslots.h"
 
 namespace {
 
-constexpr uint32_t kGetToolbar2 = 58, kGetToolbar3 = 59, kGetToolbar4 = 60, kGetFixedPos = 61, kGetFloatPos = 62,
-                   kSetToolbar2 = 91, kSetToolbar3 = 92, kSetToolbar4 = 93, kSetFixedPos = 94, kSetFloatPos = 95;
+constexpr uint32_t kGetToolbar2 = KV_SYSSLOT_WINDOW_GETTOOLBAR_1, kGetToolbar3 = KV_SYSSLOT_WINDOW_GETTOOLBAR_2,
+                   kGetToolbar4 = KV_SYSSLOT_WINDOW_GETTOOLBAR_3, kGetFixedPos = KV_SYSSLOT_WINDOW_GETTOOLBARPOS_1,
+                   kGetFloatPos = KV_SYSSLOT_WINDOW_GETTOOLBARPOS_2, kSetToolbar2 = KV_SYSSLOT_WINDOW_SETTOOLBAR_1,
+                   kSetToolbar3 = KV_SYSSLOT_WINDOW_SETTOOLBAR_2, kSetToolbar4 = KV_SYSSLOT_WINDOW_SETTOOLBAR_3,
+                   kSetFixedPos = KV_SYSSLOT_WINDOW_SETTOOLBARPOS_1, kSetFloatPos = KV_SYSSLOT_WINDOW_SETTOOLBARPOS_2;
 
 OT_DATA_NODE integer(int16_t v) { return {(uint16_t)v, 0x0500, OT_INTEGER}; }
 OT_DATA_NODE boolean(bool v) { return {v ? 1u : 0u, 0x0500, OT_BOOLEAN}; }
@@ -221,7 +225,9 @@ TEST_F(ScriptToolbars, AFloatingPlaceGivenToADockedToolbarAppliesWhenItFloats) {
 // area's screen position and its whole size; once the frame sizes its
 // client, the part the docked toolbars leave, in script units.
 TEST_F(ScriptToolbars, TheWorkSpaceLeavesTheDockedToolbarsWhenTheFrameSizesItsClient) {
-  constexpr uint32_t kWorkSpaceHeight = 96, kWorkSpaceWidth = 97, kWorkSpaceX = 98, kWorkSpaceY = 99;
+  constexpr uint32_t kWorkSpaceHeight = KV_SYSSLOT_WINDOW_WORKSPACEHEIGHT,
+                     kWorkSpaceWidth = KV_SYSSLOT_WINDOW_WORKSPACEWIDTH, kWorkSpaceX = KV_SYSSLOT_WINDOW_WORKSPACEX,
+                     kWorkSpaceY = KV_SYSSLOT_WINDOW_WORKSPACEY;
   ASSERT_EQ(invoke(kSetToolbar3, {integer(1), boolean(true), OT_DATA_NODE{FN_TB_LEFT, 0x0500, alignment_type_}}), 1);
   ASSERT_EQ(invoke(kSetToolbar3, {integer(2), boolean(true), OT_DATA_NODE{FN_TB_TOP, 0x0500, alignment_type_}}), 1);
   for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);

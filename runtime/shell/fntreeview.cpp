@@ -14,10 +14,13 @@
 #include "obmgr.h"
 #include "otarglist.h"
 #include "rtexec.h"
+#include "kvsysslots.h"
 
 namespace {
 
-constexpr uint32_t kLevelField = 9, kHandleField = 8, kLabelField = 10, kPictureField = 11, kDataField = 15;
+constexpr uint32_t kLevelField = KV_SYSFIELD_TREEVIEWITEM_LEVEL, kHandleField = KV_SYSFIELD_TREEVIEWITEM_ITEMHANDLE,
+                   kLabelField = KV_SYSFIELD_TREEVIEWITEM_LABEL, kPictureField = KV_SYSFIELD_TREEVIEWITEM_PICTUREINDEX,
+                   kDataField = KV_SYSFIELD_TREEVIEWITEM_DATA;
 constexpr uint32_t kTextSize = 260;
 
 int32_t answer(obThis* C, int32_t value, bool null = false) {

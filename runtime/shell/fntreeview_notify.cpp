@@ -19,11 +19,13 @@
 #include "kvstg.h"
 #include "kvtreeview.h"
 #include "obmgr.h"
+#include "kvsysevents.h"
 
 namespace {
 
-constexpr uint32_t kItemCollapsed = 539, kItemCollapsing = 540, kItemExpanded = 541, kItemExpanding = 542,
-                   kItemPopulate = 543, kSortEvent = 551;
+constexpr uint32_t kItemCollapsed = KV_SYSEVT_TVNITEMCOLLAPSED, kItemCollapsing = KV_SYSEVT_TVNITEMCOLLAPSING,
+                   kItemExpanded = KV_SYSEVT_TVNITEMEXPANDED, kItemExpanding = KV_SYSEVT_TVNITEMEXPANDING,
+                   kItemPopulate = KV_SYSEVT_TVNITEMPOPULATE, kSortEvent = KV_SYSEVT_TVNSORT;
 constexpr size_t kLabelSize = 260;
 
 // The object is kept apart from the record: a sort event may destroy the

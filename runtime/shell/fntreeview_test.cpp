@@ -19,14 +19,22 @@
 #include "obinst.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // Slots of the tree view's methods.
-constexpr int kAddPicture = 63, kDeletePicture = 64, kDeletePictures = 65, kAddState = 66, kDeleteState = 67,
-              kDeleteStates = 68, kCollapse = 70, kDelete = 71, kEditLabel = 72, kExpand = 73, kExpandAll = 74,
-              kFind = 75, kInsert = 77, kInsertFirst = 79, kInsertLast = 81, kInsertSort = 83, kSelect = 85,
-              kSetLevel = 89, kSort = 90, kSortAll = 91;
+constexpr int kAddPicture = KV_SYSSLOT_TREEVIEW_ADDPICTURE, kDeletePicture = KV_SYSSLOT_TREEVIEW_DELETEPICTURE,
+              kDeletePictures = KV_SYSSLOT_TREEVIEW_DELETEPICTURES, kAddState = KV_SYSSLOT_TREEVIEW_ADDSTATEPICTURE,
+              kDeleteState = KV_SYSSLOT_TREEVIEW_DELETESTATEPICTURE,
+              kDeleteStates = KV_SYSSLOT_TREEVIEW_DELETESTATEPICTURES, kCollapse = KV_SYSSLOT_TREEVIEW_COLLAPSEITEM,
+              kDelete = KV_SYSSLOT_TREEVIEW_DELETEITEM_2, kEditLabel = KV_SYSSLOT_TREEVIEW_EDITLABEL,
+              kExpand = KV_SYSSLOT_TREEVIEW_EXPANDITEM, kExpandAll = KV_SYSSLOT_TREEVIEW_EXPANDALL,
+              kFind = KV_SYSSLOT_TREEVIEW_FINDITEM, kInsert = KV_SYSSLOT_TREEVIEW_INSERTITEM_1,
+              kInsertFirst = KV_SYSSLOT_TREEVIEW_INSERTITEMFIRST_1, kInsertLast = KV_SYSSLOT_TREEVIEW_INSERTITEMLAST_1,
+              kInsertSort = KV_SYSSLOT_TREEVIEW_INSERTITEMSORT_1, kSelect = KV_SYSSLOT_TREEVIEW_SELECTITEM,
+              kSetLevel = KV_SYSSLOT_TREEVIEW_SETLEVELPICTURES, kSort = KV_SYSSLOT_TREEVIEW_SORT_2,
+              kSortAll = KV_SYSSLOT_TREEVIEW_SORTALL;
 // Navigation codes.
 constexpr int16_t kRoot = 0, kNext = 1, kParent = 3, kChild = 4, kCurrent = 9;
 

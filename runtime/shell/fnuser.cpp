@@ -21,10 +21,11 @@
 #include "otvalue.h"
 #include "shellstate.h"
 #include "shlist.h"
+#include "kvsysevents.h"
 
 namespace {
 
-constexpr uint32_t kConstructor = 76, kDestructor = 168;
+constexpr uint32_t kConstructor = KV_SYSEVT_CONSTRUCTOR, kDestructor = KV_SYSEVT_DESTRUCTOR;
 constexpr int32_t kFirstRuntimeId = 2000;
 
 // 2000 when no child of the window has it, else the first free id above.

@@ -19,12 +19,13 @@
 #include "request_local.h"
 #include "obsession.h"
 #include "rtexec.h"
+#include "kvsysslots.h"
 
 namespace {
 
 constexpr uint32_t kHelperLimit = 10;
 constexpr DWORD kPoolFlags = 0x2002;
-constexpr uint32_t kOpenSlot = 21;
+constexpr uint32_t kOpenSlot = KV_SYSSLOT_APPLICATION_OPEN;
 constexpr uint16_t kHeapText = 0x0D00;
 
 struct Helper {

@@ -18,10 +18,11 @@
 #include "obsharedobj.h"
 #include "otrefpak.h"
 #include "rtrunctl.h"
+#include "fnctl_fields.h"
 
 namespace {
 
-constexpr uint32_t kWindowTypeField = 19;
+constexpr uint32_t kWindowTypeField = FNF_WINDOW_WINDOWTYPE;
 constexpr uint32_t kChild = 1, kPopup = 2;
 
 // The caller's application class and object, and the debugging run's,

@@ -30,11 +30,13 @@
 #include "rtvmstate.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // The methods' slots of the menu class.
-constexpr uint32_t kCheckSlot = 23, kDisableSlot = 24, kEnableSlot = 25, kPopMenuSlot = 26;
+constexpr uint32_t kCheckSlot = KV_SYSSLOT_MENU_CHECK, kDisableSlot = KV_SYSSLOT_MENU_DISABLE,
+                   kEnableSlot = KV_SYSSLOT_MENU_ENABLE, kPopMenuSlot = KV_SYSSLOT_MENU_POPMENU;
 constexpr uint32_t kCtrlShiftF5 = FN_SHORTCUT_CTRL | FN_SHORTCUT_SHIFT | VK_F5;
 
 // An event that counts its runs in a field of the item.

@@ -9,6 +9,7 @@
 #include "menu_local.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int32_t OBAPI FN_MenuEvent(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   const bool opening = message == WM_INITMENUPOPUP;
   const int32_t was = rt->menu_init;
   if (opening) rt->menu_init = 1;
-  FN_EvtFireVtbl(C, rec->item_object, message == WM_MENUSELECT ? FN_MENU_SLOT_SELECTED : FN_MENU_SLOT_CLICKED);
+  FN_EvtFireVtbl(C, rec->item_object, message == WM_MENUSELECT ? KV_SYSSLOT_MENU_SELECTED : KV_SYSSLOT_MENU_CLICKED);
   if (opening) rt->menu_init = was;
   if (message == WM_COMMAND && data->kind == FN_WND_MDI && IsWindow(window)) FN_WndSetMicroHelp(window, nullptr);
   return 1;

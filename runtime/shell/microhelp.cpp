@@ -17,12 +17,14 @@
 #include "shellstate.h"
 #include "shfont.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
 constexpr uint32_t kTextBytes = 128;
 // The MDI client's microhelpheight, the application's microhelpdefault.
-constexpr uint32_t kClientHeightField = 8, kAppDefaultField = 7;
+constexpr uint32_t kClientHeightField = FNF_MDICLIENT_MICROHELPHEIGHT,
+                   kAppDefaultField = KV_SYSFIELD_APPLICATION_MICROHELPDEFAULT;
 constexpr UINT kReadyText = 310;
 // The size grip among the system's bitmaps.
 constexpr uintptr_t kSizeGrip = 32761;

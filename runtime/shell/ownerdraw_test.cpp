@@ -27,6 +27,7 @@
 #include "lmlib.h"
 #include "owner_local.h"
 #include "paint_fixture.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(OwnerDrawn, DrawPaintsThePictureIntoItsWindowAtThePlaceGiven) {
   open();
   const int x = FN_ConvertUnits(40, 3), y = FN_ConvertUnits(40, 4);
   ASSERT_NE(pixel(x, y), kBlue);
-  constexpr uint32_t kDraw = 46;
+  constexpr uint32_t kDraw = KV_SYSSLOT_PICTURE_DRAW;
   OT_DATA_NODE args[] = {{40, 0x0500, OT_INTEGER}, {0, 0x0501, OT_INTEGER}}, result{};
   ASSERT_EQ(ob_invoke_static(picture, nullptr, kDraw, 2, args, &result), OB_S_OK);
   EXPECT_TRUE(result.flags & OT_FLAG_NULL);
@@ -230,7 +231,7 @@ TEST_F(OwnerDrawn, SetPictureShowsThePictureOfABlob) {
     memcpy(&body[0], &n, 4);
     return body + b;
   };
-  constexpr uint32_t kSetPicture = 47;
+  constexpr uint32_t kSetPicture = KV_SYSSLOT_PICTURE_SETPICTURE;
   for (const std::string& given : {bytes.substr(0, 14), bytes}) {
     SCOPED_TRACE(given.size());
     // Passed by value, the blob's block is the handler's, as compiled code

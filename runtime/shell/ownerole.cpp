@@ -22,11 +22,12 @@
 #include "obgroup.h"
 #include "obsearch.h"
 #include "owner_local.h"
+#include "kvsysslots.h"
 
 namespace {
 
 constexpr UINT kContainerName = 325;
-constexpr uint32_t kAppNameField = 0;  // the application object's appname
+constexpr uint32_t kAppNameField = KV_SYSFIELD_APPLICATION_APPNAME;  // the application object's appname
 
 // A name into a buffer of 128 bytes, cut to 127 without splitting a
 // double-byte character.

@@ -26,13 +26,14 @@
 #include "obreqqueue.h"
 #include "obsession.h"
 #include "rtexec.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // The protection of a plug-in session: every bit but bit 6.
 constexpr int32_t kProtection = (int32_t)0xFFFFFFBF;
 constexpr DWORD kPoolFlags = 0x2002;
-constexpr uint32_t kOpenSlot = 21, kCloseSlot = 19;
+constexpr uint32_t kOpenSlot = KV_SYSSLOT_APPLICATION_OPEN, kCloseSlot = KV_SYSSLOT_APPLICATION_CLOSE;
 
 std::mutex sessions_lock;
 std::set<const obThis*>& sessions() {

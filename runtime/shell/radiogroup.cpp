@@ -8,10 +8,11 @@
 #include "fnmainwnd.h"
 #include "obfield.h"
 #include "wndmain_local.h"
+#include "fnctl_fields.h"
 
 namespace {
 
-constexpr uint32_t kAutomaticField = 25;
+constexpr uint32_t kAutomaticField = FNF_RADIOBUTTON_AUTOMATIC;
 
 struct Radio {
   FN_CTLDATA* rec;

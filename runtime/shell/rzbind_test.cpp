@@ -33,6 +33,7 @@
 #include "rtvmstate.h"
 #include "engine_fixture.h"
 #include "window_layer_fixture.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -447,7 +448,7 @@ TEST_F(EngineCreate, ADataStoresCreateMethodReplacesItsEngineObject) {
   calls();
   OT_DATA_NODE syntax = text("select s");
   OT_DATA_NODE result{};
-  constexpr uint32_t kCreateSlot = 90;
+  constexpr uint32_t kCreateSlot = KV_SYSSLOT_DATASTORE_CREATE_2;
   EXPECT_EQ(ob_invoke_static(store, nullptr, kCreateSlot, 1, &syntax, &result), OB_S_OK);
   EXPECT_EQ((int16_t)result.value, 1);
   EXPECT_EQ(calls().substr(0, 25), "rzCompile(select s,null);");

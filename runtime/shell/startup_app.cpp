@@ -22,12 +22,13 @@
 #include "rtrunctl.h"
 #include "fnsessionend.h"
 #include "startup_local.h"
+#include "kvsysslots.h"
 
 namespace {
 
-constexpr uint32_t kOpenSlot = 21;
-constexpr uint32_t kCloseSlot = 19;
-constexpr uint32_t kLongparmField = 4;
+constexpr uint32_t kOpenSlot = KV_SYSSLOT_APPLICATION_OPEN;
+constexpr uint32_t kCloseSlot = KV_SYSSLOT_APPLICATION_CLOSE;
+constexpr uint32_t kLongparmField = KV_SYSFIELD_MESSAGE_LONGPARM;
 constexpr uint16_t kApplicationClass = 16488;
 constexpr uint16_t kHeapText = 0x0D00;
 constexpr uint16_t kObjectReference = 0x0D00;

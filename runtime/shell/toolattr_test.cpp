@@ -13,6 +13,7 @@
 #include "otvalue.h"
 #include "pasm.h"
 #include "rd_local.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string frame_group(const std::string& library) {
 // The fields after the 41 the window class has.
 constexpr uint32_t kMovedField = 41, kResizedField = 42;
 // The message object's wordparm and longparm.
-constexpr uint32_t kWordParm = 3, kLongParm = 4;
+constexpr uint32_t kWordParm = KV_SYSFIELD_MESSAGE_WORDPARM, kLongParm = KV_SYSFIELD_MESSAGE_LONGPARM;
 
 class ToolbarAttributes : public FrameToolbars {
  protected:

@@ -6,6 +6,7 @@
 #include "fntoolbar.h"
 #include "fnwindow.h"
 #include "toolbar_local.h"
+#include "kvsysevents.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void fn_tb_notify(FN_TOOLBAR* tb, uint16_t code, uint16_t low, HWND window) {
 }
 
 void fn_tb_frame_resized(FN_TOOLBAR* tb, HWND frame) {
-  constexpr uint32_t kSize = 499;  // kvm_size
+  constexpr uint32_t kSize = KV_SYSEVT_SIZE;  // kvm_size
   if ((tb->flags & FN_TBF_FRAME_SIZES_CLIENT) && frame) FN_EvtFireWnd(frame, 0, 0, kSize);
 }
 

@@ -32,6 +32,7 @@
 #include "pasm.h"
 #include "rtvmstate.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 // A press and release of the left button at the centre of the window.
 inline void click_at_centre(HWND window) {
@@ -153,7 +154,7 @@ class ScriptedWindowTest : public WindowLayerTest {
 // The application class holds slots 0 to 25 (its ancestor's routines, its
 // events 19 to 22 and SetLibraryList at 25): an application subclass's own
 // routines take the slots from 26 in the order they are declared.
-constexpr uint32_t kAppFirstOwnSlot = 26;
+constexpr uint32_t kAppFirstOwnSlot = KV_SYSSLOT_APPLICATION_SETLIBRARYLIST + 1;
 
 class ScriptedAppTest : public ScriptedWindowTest {
  protected:

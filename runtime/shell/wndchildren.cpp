@@ -8,10 +8,11 @@
 #include "obfield.h"
 #include "wndmain_local.h"
 #include "fnctlclass.h"
+#include "fnctl_fields.h"
 
 namespace {
 
-constexpr uint32_t kCancelField = 22;
+constexpr uint32_t kCancelField = FNF_COMMANDBUTTON_CANCEL;
 constexpr uint32_t kCancelWord = 1, kDefaultWord = 2;  // of a command button's class data
 constexpr uint32_t kObjectTypeWord = 1;                 // of a user object's
 constexpr int32_t kFirstControlId = 1000;

@@ -14,11 +14,13 @@
 #include "obinst.h"
 #include "window_layer_fixture.h"
 #include "wndcontrols_fake.h"
+#include "fnctl_fields.h"
 
 class WindowControlsTest : public WindowLayerTest {
  protected:
   // Window object fields the tests set.
-  static constexpr uint32_t kWidthField = 5, kHeightField = 6, kWindowTypeField = 19, kWindowStateField = 20;
+  static constexpr uint32_t kWidthField = FNF_WINDOW_WIDTH, kHeightField = FNF_WINDOW_HEIGHT,
+                            kWindowTypeField = FNF_WINDOW_WINDOWTYPE, kWindowStateField = FNF_WINDOW_WINDOWSTATE;
 
   void SetUp() override {
     WindowLayerTest::SetUp();

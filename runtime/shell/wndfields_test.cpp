@@ -16,14 +16,32 @@
 #include "otvalue.h"
 #include "window_layer_fixture.h"
 #include "wndfields_local.h"
+#include "fnctl_fields.h"
 
 namespace {
 
 // Window object fields the cases set.
 enum : uint32_t {
-  kVisible = 2, kX = 3, kY = 4, kWidth = 5, kHeight = 6, kEnabled = 7, kTitleBar = 8, kTitle = 9, kControlMenu = 12,
-  kMinBox = 13, kMaxBox = 14, kHScroll = 15, kResizable = 17, kBorder = 18, kWindowType = 19, kWindowState = 20,
-  kIcon = 23, kClientEdge = 38, kPaletteWindow = 39, kContextHelp = 40
+  kVisible = FNF_GRAPHICOBJECT_VISIBLE,
+  kX = FNF_WINDOW_X,
+  kY = FNF_WINDOW_Y,
+  kWidth = FNF_WINDOW_WIDTH,
+  kHeight = FNF_WINDOW_HEIGHT,
+  kEnabled = FNF_WINDOW_ENABLED,
+  kTitleBar = FNF_WINDOW_TITLEBAR,
+  kTitle = FNF_WINDOW_TITLE,
+  kControlMenu = FNF_WINDOW_CONTROLMENU,
+  kMinBox = FNF_WINDOW_MINBOX,
+  kMaxBox = FNF_WINDOW_MAXBOX,
+  kHScroll = FNF_WINDOW_HSCROLLBAR,
+  kResizable = FNF_WINDOW_RESIZABLE,
+  kBorder = FNF_WINDOW_BORDER,
+  kWindowType = FNF_WINDOW_WINDOWTYPE,
+  kWindowState = FNF_WINDOW_WINDOWSTATE,
+  kIcon = FNF_WINDOW_ICON,
+  kClientEdge = FNF_WINDOW_CLIENTEDGE,
+  kPaletteWindow = FNF_WINDOW_PALETTEWINDOW,
+  kContextHelp = FNF_WINDOW_CONTEXTHELP
 };
 
 constexpr uint32_t kClip = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;

@@ -12,6 +12,7 @@
 #include "kvplat_base.h"
 #include "wndcontrols_fixture.h"
 #include "wndfields_local.h"
+#include "fnctl_fields.h"
 
 namespace {
 
@@ -266,7 +267,7 @@ TEST_F(WindowKinds, TheLastWindowsEndQuitsItsHelp) {
 // with its own, and its client area follows the frame that style draws:
 // the client edge narrows it on each side.
 TEST_F(WindowKinds, ASheetTakesItsRecordsExtendedStyleWithItsFrame) {
-  constexpr uint32_t kClientEdgeField = 38;
+  constexpr uint32_t kClientEdgeField = FNF_WINDOW_CLIENTEDGE;
   HWND frame = open_frame();
   ASSERT_NE(frame, nullptr);
   int widths[2] = {};
@@ -289,7 +290,8 @@ TEST_F(WindowKinds, ASheetTakesItsRecordsExtendedStyleWithItsFrame) {
 // Line, page and range from the object's attributes; each scroll code moves
 // the position within 0 and the range, and the controls move with it.
 TEST_F(WindowKinds, ScrollCodesStepWithinTheRange) {
-  constexpr uint32_t kVScrollField = 16, kUnitsPerLineField = 25, kLinesPerPageField = 26;
+  constexpr uint32_t kVScrollField = FNF_WINDOW_VSCROLLBAR, kUnitsPerLineField = FNF_WINDOW_UNITSPERLINE,
+                     kLinesPerPageField = FNF_WINDOW_LINESPERPAGE;
   const struct {
     int units_per_line, lines_per_page;
     int line, page, range;  // pixels; 0: from the client height
@@ -345,7 +347,7 @@ TEST_F(WindowKinds, ScrollCodesStepWithinTheRange) {
 // whose record keeps the vertical bar gets no range at its size, nor the
 // bar in its style; main and popup windows keep it.
 TEST_F(WindowKinds, ScrollBarsOnlyForKindsThatKeepThem) {
-  constexpr uint32_t kVScrollField = 16, kUnitsPerLineField = 25;
+  constexpr uint32_t kVScrollField = FNF_WINDOW_VSCROLLBAR, kUnitsPerLineField = FNF_WINDOW_UNITSPERLINE;
   const struct {
     uint32_t type;
     bool keeps;

@@ -12,12 +12,13 @@
 #include "obmgr.h"
 #include "obroutine.h"
 #include "otvalue.h"
+#include "fnctl_fields.h"
 
 namespace {
 
 // Fields of a window object the lists read.
-constexpr uint32_t kEnabledField = 7;
-constexpr uint32_t kMenuNameField = 10;
+constexpr uint32_t kEnabledField = FNF_WINDOW_ENABLED;
+constexpr uint32_t kMenuNameField = FNF_WINDOW_MENUNAME;
 
 const FN_WNDDATA* window_data(const FN_CTLDATA* rec) { return (const FN_WNDDATA*)rec->runtime_data; }
 

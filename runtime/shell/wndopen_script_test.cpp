@@ -18,6 +18,7 @@
 #include "rterror.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -36,9 +37,14 @@ std::string field_ref(const std::string& name) {
 }
 std::string text(const std::string& s) { return "    push_const_string \"" + s + "\"\n    copy_const_string 1\n"; }
 
-constexpr int kClose = 12, kCloseWithReturn = 13, kCloseWithDouble = 14, kOpen = 136, kOpenParent = 137,
-              kOpenNamed = 138, kOpenNamedParent = 139, kOpenSheet = 142, kOpenSheetAt = 143,
-              kOpenWithParm = 166, kSetNull = 249;
+constexpr int kClose = KV_SYSSLOT_SYSTEMFUNCTIONS_CLOSE,
+              kCloseWithReturn = KV_SYSSLOT_SYSTEMFUNCTIONS_CLOSEWITHRETURN_1,
+              kCloseWithDouble = KV_SYSSLOT_SYSTEMFUNCTIONS_CLOSEWITHRETURN_2,
+              kOpen = KV_SYSSLOT_SYSTEMFUNCTIONS_OPEN_1, kOpenParent = KV_SYSSLOT_SYSTEMFUNCTIONS_OPEN_2,
+              kOpenNamed = KV_SYSSLOT_SYSTEMFUNCTIONS_OPEN_3, kOpenNamedParent = KV_SYSSLOT_SYSTEMFUNCTIONS_OPEN_4,
+              kOpenSheet = KV_SYSSLOT_SYSTEMFUNCTIONS_OPENSHEET_1,
+              kOpenSheetAt = KV_SYSSLOT_SYSTEMFUNCTIONS_OPENSHEET_2,
+              kOpenWithParm = KV_SYSSLOT_SYSTEMFUNCTIONS_OPENWITHPARM_1, kSetNull = KV_SYSSLOT_SYSTEMFUNCTIONS_SETNULL;
 
 std::string group_text(const std::string& library) {
   const std::string null_text = "    local string ls_null\n    push_local_var_rp ls_null\n" + call(kSetNull, 1) +
@@ -102,7 +108,7 @@ std::string group_text(const std::string& library) {
 }
 
 // The application's own fields follow the ten of application.
-constexpr uint32_t kApplicationFields = 10;
+constexpr uint32_t kApplicationFields = KV_SYSFIELDS_APPLICATION;
 constexpr uint32_t kMainField = kApplicationFields, kAnyField = kApplicationFields + 1,
                    kParentField = kApplicationFields + 2, kRespField = kApplicationFields + 3,
                    kSheetField = kApplicationFields + 4, kFrameField = kApplicationFields + 5,

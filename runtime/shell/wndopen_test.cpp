@@ -29,6 +29,8 @@
 #include "rtvmstate.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "fnctl_fields.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -231,7 +233,7 @@ TEST_F(WindowRoad, FiringAnswersWhyAnEventDidNotRun) {
   HWND window = windows()[0];
   OB_OBJECT* object = FN_CtlFromWnd(window)->object;
   const uint32_t kOpenEvent = FN_SysEvtSrch("kvm_open"), kHelp = FN_SysEvtSrch("kvm_help");
-  constexpr uint32_t kOpenSlot = 37, kEmptySlot = 50;
+  constexpr uint32_t kOpenSlot = KV_SYSSLOT_WINDOW_OPEN, kEmptySlot = 50;
   EXPECT_EQ(FN_EvtFireToken(C, nullptr, 0, 0, kOpenEvent), FN_EVT_NOT_FIRED);
   EXPECT_EQ(FN_EvtFireVtbl(C, nullptr, kOpenSlot), FN_EVT_NOT_FIRED);
   EXPECT_EQ(FN_EvtFireToken(C, object, 0, 0, kHelp), FN_EVT_NO_SCRIPT);
@@ -284,7 +286,7 @@ TEST_F(WindowRoad, AChildWindowNeedsAnOpenFrame) {
   auto child_object = [&] {
     OB_OBJECT* object = nullptr;
     EXPECT_EQ(ob_instantiate_system_object(C, FN_CLASS_WINDOW, &object), 1);
-    constexpr uint32_t kWindowTypeField = 19;
+    constexpr uint32_t kWindowTypeField = FNF_WINDOW_WINDOWTYPE;
     OT_DATA_NODE child{FN_WND_CHILD, 0x0500, ob_get_field_type(C, object, kWindowTypeField)};
     EXPECT_EQ(ob_set_field(C, object, kWindowTypeField, &child), 0);
     return object;

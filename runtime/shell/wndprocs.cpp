@@ -28,25 +28,43 @@
 #include "toolbar_local.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
+#include "fnctl_fields.h"
+#include "kvsysevents.h"
 
 namespace {
 
 // System events the window procedure fires by id.
 enum : uint32_t {
-  kActivate = 0, kClose = 70, kCloseQuery = 71, kConstructor = 76, kDeactivate = 164, kDestructor = 168,
-  kDragDrop = 170, kHideWindow = 284, kKeyDown = 292, kLButtonClk = 336, kLButtonDblClk = 337,
-  kLButtonDown = 338, kLButtonUp = 339, kMouseMove = 405, kOpen = 433, kRButtonDown = 459, kShowWindow = 498,
-  kSize = 499, kTimer = 526
+  kActivate = KV_SYSEVT_ACTIVATE,
+  kClose = KV_SYSEVT_CLOSE,
+  kCloseQuery = KV_SYSEVT_CLOSEQUERY,
+  kConstructor = KV_SYSEVT_CONSTRUCTOR,
+  kDeactivate = KV_SYSEVT_DEACTIVATE,
+  kDestructor = KV_SYSEVT_DESTRUCTOR,
+  kDragDrop = KV_SYSEVT_DRAGDROP,
+  kHideWindow = KV_SYSEVT_HIDEWINDOW,
+  kKeyDown = KV_SYSEVT_KEYDOWN,
+  kLButtonClk = KV_SYSEVT_LBUTTONCLK,
+  kLButtonDblClk = KV_SYSEVT_LBUTTONDBLCLK,
+  kLButtonDown = KV_SYSEVT_LBUTTONDOWN,
+  kLButtonUp = KV_SYSEVT_LBUTTONUP,
+  kMouseMove = KV_SYSEVT_MOUSEMOVE,
+  kOpen = KV_SYSEVT_OPEN,
+  kRButtonDown = KV_SYSEVT_RBUTTONDOWN,
+  kShowWindow = KV_SYSEVT_SHOWWINDOW,
+  kSize = KV_SYSEVT_SIZE,
+  kTimer = KV_SYSEVT_TIMER
 };
 // The runtime's own messages of windows.
 enum : UINT {
   kSetFocusTo = 0x800, kFirstDrag = 0x801, kLastDrag = 0x804, kTriggered = 0x805, kPostedCall = 0x808,
   kTabLayout = 0x809
 };
-constexpr uint32_t kVisibleField = 2;
+constexpr uint32_t kVisibleField = FNF_GRAPHICOBJECT_VISIBLE;
 
 // Window object fields the procedure keeps in step.
-constexpr uint32_t kWidthField = 5, kHeightField = 6, kWindowStateField = 20;
+constexpr uint32_t kWidthField = FNF_WINDOW_WIDTH, kHeightField = FNF_WINDOW_HEIGHT,
+                   kWindowStateField = FNF_WINDOW_WINDOWSTATE;
 
 FN_WNDDATA* data_of(FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr; }
 

@@ -13,10 +13,11 @@
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "winctl.h"
+#include "kvsysevents.h"
 
 namespace {
 
-constexpr uint32_t kLButtonClk = 336;
+constexpr uint32_t kLButtonClk = KV_SYSEVT_LBUTTONCLK;
 constexpr UINT kRowscriberCloseDropDown = 1346;
 
 LRESULT event_path(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

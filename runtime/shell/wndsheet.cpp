@@ -11,10 +11,11 @@
 #include "winmdi.h"
 #include "wndfields_local.h"
 #include "wndmain_local.h"
+#include "fnctl_fields.h"
 
 namespace {
 
-constexpr uint32_t kWindowStateField = 20;
+constexpr uint32_t kWindowStateField = FNF_WINDOW_WINDOWSTATE;
 
 // The object's window state and the record's become normal.
 void make_normal(obThis* C, FN_CTLDATA* rec) {

@@ -15,11 +15,12 @@
 #include "rterror.h"
 #include "shdec.h"
 #include "sysbind_local.h"
+#include "kvsysslots.h"
 
 namespace {
 
-constexpr uint32_t kValueField = 1;
-constexpr uint32_t kDiscriminatorField = 2;
+constexpr uint32_t kValueField = KV_SYSFIELD_CORBAUNION_VALUE;
+constexpr uint32_t kDiscriminatorField = KV_SYSFIELD_CORBAUNION_DESCRIMINATORTYPE;
 // Copies of a double or decimal that point into a body's own room; a copy
 // handed to a field holds data of its own instead, which the field takes
 // over.

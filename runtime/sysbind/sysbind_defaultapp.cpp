@@ -12,13 +12,14 @@
 #include "otvalue.h"
 #include "rterror.h"
 #include "sysbind_local.h"
+#include "kvsysslots.h"
 
 extern std::atomic<int32_t> sysbind_index___kv_default_application;
 
 namespace {
 
 // The application's field appname and the name it gets.
-constexpr uint32_t kAppNameField = 0;
+constexpr uint32_t kAppNameField = KV_SYSFIELD_APPLICATION_APPNAME;
 constexpr char kAppName[] = "__kv_default_application";
 
 // A global object: its shared variable and the group's own class id of its

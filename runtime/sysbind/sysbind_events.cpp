@@ -13,15 +13,16 @@
 #include "otrefpak.h"
 #include "otvalue.h"
 #include "sysbind_local.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // The field a create event stores its handle (or anchor) in.
 constexpr uint32_t kStoreField = 1;
 // The field timing's create event hands its routine by reference.
-constexpr uint32_t kIntervalField = 2;
+constexpr uint32_t kIntervalField = KV_SYSFIELD_TIMING_INTERVAL;
 // The root's routine that answers the object's class name.
-constexpr uint32_t kClassNameSlot = 2;
+constexpr uint32_t kClassNameSlot = KV_SYSSLOT_KORVOBJECT_CLASSNAME;
 
 // One call step: the routine at the vtable id of the current object's own
 // class, with the arguments given, its result in the item given. 1 done,

@@ -68,6 +68,7 @@
 #include "obcall.h"
 #include "otrefpak.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 #define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
 
@@ -933,12 +934,12 @@ TEST_F(SystemGroup, AssembledClassesInheritFromSystemClassesAndTheirCreateEvents
     OB_GROUP* ag = a.group;
     OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &ag, a.classes.at(cls));
     ASSERT_NE(def, nullptr);
-    EXPECT_EQ(def->proto_list[create->proto].record->slot, OB_VTID_CONSTRUCTOR);
+    EXPECT_EQ(def->proto_list[create->proto].record->slot, KV_SYSSLOT_KORVOBJECT_CREATE);
     EXPECT_EQ(def->header->ancestor, ob_type_reference(ctx_, g, ancestors[k]));
     OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at(cls)));
     ASSERT_NE(inst, nullptr);
     OT_DATA_NODE result{};
-    EXPECT_EQ(ob_invoke_static(inst, nullptr, OB_VTID_CONSTRUCTOR, 0, nullptr, &result), OB_S_OK);
+    EXPECT_EQ(ob_invoke_static(inst, nullptr, KV_SYSSLOT_KORVOBJECT_CREATE, 0, nullptr, &result), OB_S_OK);
     EXPECT_EQ(result.type, OT_LONG);
     EXPECT_EQ(result.value, 40u + k);
     ob_destroy_obinst(ctx_, inst);
@@ -1834,7 +1835,8 @@ TEST_F(SystemGroup, AScriptConvertsPixelsAndUnitsByTheConvertType) {
   auto args = [&](const std::string& value, int kind) {
     return value + "\n    push_const_enum " + std::to_string(kind) + ", " + std::to_string(kind_id);
   };
-  const uint16_t kPixelsToUnits = 359, kUnitsToPixels = 368;
+  const uint16_t kPixelsToUnits = KV_SYSSLOT_SYSTEMFUNCTIONS_PIXELSTOUNITS,
+                 kUnitsToPixels = KV_SYSSLOT_SYSTEMFUNCTIONS_UNITSTOPIXELS;
   const std::vector<SlotCall> cases = {
       {"of_xpixels", "integer", kPixelsToUnits, args("push_const_int 10", 1), 2, OT_INTEGER, 40, nullptr},
       {"of_ypixels", "integer", kPixelsToUnits, args("push_const_int -10", 2), 2, OT_INTEGER, -36, nullptr},

@@ -11,6 +11,7 @@
 #include "otrefpak.h"
 #include "otvalue.h"
 #include "sysbind_local.h"
+#include "kvsysslots.h"
 
 extern std::atomic<int32_t> sysbind_index_plugincontextkeyword;
 
@@ -20,7 +21,7 @@ namespace {
 constexpr uint32_t kNamesField = 3;
 constexpr uint32_t kValuesField = 4;
 // The ancestor's routine.
-constexpr uint32_t kKeywordsSlot = 22;
+constexpr uint32_t kKeywordsSlot = KV_SYSSLOT_CONTEXTKEYWORD_GETCONTEXTKEYWORDS;
 
 uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 

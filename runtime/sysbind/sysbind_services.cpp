@@ -17,12 +17,14 @@
 #include "otvalue.h"
 #include "sysbind_local.h"
 #include "sysbind_provider.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // The field that holds the provider: 1 for the keyword and information
 // services, 2 for the internet service.
-constexpr uint32_t kHandleField = 1;
+constexpr uint32_t kHandleField = KV_SYSFIELD_CONTEXTINFORMATION_HANDLE;
+static_assert(KV_SYSFIELD_CONTEXTKEYWORD_HANDLE == kHandleField, "one field for both services");
 constexpr uint32_t kInetHandleField = 2;
 
 // The runtime's own version, and the room its text is built in.

@@ -9,13 +9,15 @@
 #include "globalmem.h"
 #include "kvstg.h"
 #include "sfdde.h"
+#include "kvsysevents.h"
 
 using namespace sfdde;
 
 namespace {
 
 // System events of the requests.
-constexpr uint32_t kEventData = 157, kEventExecute = 158, kEventPoke = 160, kEventRequest = 161;
+constexpr uint32_t kEventData = KV_SYSEVT_DDEDATA, kEventExecute = KV_SYSEVT_DDEEXECUTE, kEventPoke = KV_SYSEVT_DDEPOKE,
+                   kEventRequest = KV_SYSEVT_DDEREQUEST;
 
 void post_ack(HWND from, HWND to, bool positive, UINT_PTR second) {
   const LPARAM l = PackDDElParam(WM_DDE_ACK, positive ? DDE_FACK : 0, second);
@@ -77,7 +79,7 @@ bool check_request(HWND window, UINT message, HWND client, LPARAM lparam) {
   return ok;
 }
 
-constexpr uint32_t kEventAdvise = 156, kEventUnadvise = 163;
+constexpr uint32_t kEventAdvise = KV_SYSEVT_DDEADVISE, kEventUnadvise = KV_SYSEVT_DDEUNADVISE;
 
 // The hot-link items of the conversations with the current partner after a
 // positive advise (the item added) or unadvise (the item, or every item,

@@ -14,12 +14,13 @@
 #include "sfhandlers.h"
 #include "sysinfoapi.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // Fields of the environment object, by index.
 enum EnvField {
-  kKvType = 0,
+  kKvType = KV_SYSFIELD_ENVIRONMENT_KVTYPE,
   kKvMajor,
   kKvMinor,
   kKvFixes,

@@ -11,16 +11,26 @@
 #include "otrefpak.h"
 #include "sfassign.h"
 #include "sfmail.h"
+#include "kvsysslots.h"
 
 namespace sfmail {
 
 namespace {
 
 // Fields of mailrecipient, mailfiledescription and mailmessage.
-constexpr uint32_t kEntryId = 0, kRecipientType = 1, kName = 2, kAddress = 3;
-constexpr uint32_t kFileType = 0, kPathName = 1, kFileName = 2, kPosition = 3;
-constexpr uint32_t kReceipt = 0, kSent = 1, kUnread = 2, kSubject = 3, kNoteText = 4, kMessageType = 5,
-                   kDateReceived = 6, kConversation = 7, kRecipients = 8, kFiles = 9;
+constexpr uint32_t kEntryId = KV_SYSFIELD_MAILRECIPIENT_ENTRYID,
+                   kRecipientType = KV_SYSFIELD_MAILRECIPIENT_RECIPIENTTYPE, kName = KV_SYSFIELD_MAILRECIPIENT_NAME,
+                   kAddress = KV_SYSFIELD_MAILRECIPIENT_ADDRESS;
+constexpr uint32_t kFileType = KV_SYSFIELD_MAILFILEDESCRIPTION_FILETYPE,
+                   kPathName = KV_SYSFIELD_MAILFILEDESCRIPTION_PATHNAME,
+                   kFileName = KV_SYSFIELD_MAILFILEDESCRIPTION_FILENAME,
+                   kPosition = KV_SYSFIELD_MAILFILEDESCRIPTION_POSITION;
+constexpr uint32_t kReceipt = KV_SYSFIELD_MAILMESSAGE_RECEIPTREQUESTED, kSent = KV_SYSFIELD_MAILMESSAGE_MESSAGESENT,
+                   kUnread = KV_SYSFIELD_MAILMESSAGE_UNREAD, kSubject = KV_SYSFIELD_MAILMESSAGE_SUBJECT,
+                   kNoteText = KV_SYSFIELD_MAILMESSAGE_NOTETEXT, kMessageType = KV_SYSFIELD_MAILMESSAGE_MESSAGETYPE,
+                   kDateReceived = KV_SYSFIELD_MAILMESSAGE_DATERECEIVED,
+                   kConversation = KV_SYSFIELD_MAILMESSAGE_CONVERSATIONID,
+                   kRecipients = KV_SYSFIELD_MAILMESSAGE_RECIPIENT, kFiles = KV_SYSFIELD_MAILMESSAGE_ATTACHMENTFILE;
 // The values of mailrecipienttype and mailfiletype.
 constexpr uint32_t kMailTo = 0, kMailCc = 1, kMailOriginator = 2, kMailBcc = 3;
 constexpr uint32_t kMailAttach = 0, kMailOle = 1, kMailOleStatic = 2;

@@ -16,12 +16,13 @@
 #include "sfframe.h"
 #include "sfhandlers.h"
 #include "sfmail.h"
+#include "kvsysslots.h"
 
 namespace sfmail {
 
 namespace {
 
-constexpr uint32_t kSessionId = 1;
+constexpr uint32_t kSessionId = KV_SYSFIELD_MAILSESSION_SESSIONID;
 
 // A Simple MAPI answer and its code per mapping column; answers not listed
 // give mailreturnfailure everywhere.

@@ -11,10 +11,11 @@
 #include "sfassign.h"
 #include "sfframe.h"
 #include "sfhandlers.h"
+#include "kvsysslots.h"
 
 namespace {
 
-constexpr uint32_t kSystemErrorSlot = 22;
+constexpr uint32_t kSystemErrorSlot = KV_SYSSLOT_APPLICATION_SYSTEMERROR;
 // The run flag under which an error only fills the error object for the
 // host's hook, which then raises nothing for its own client.
 constexpr uint32_t kPopulateOnly = 0x20;

@@ -14,6 +14,7 @@
 #include "sfframe.h"
 #include "sfhandlers.h"
 #include "txncontext.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ typedef BOOL(KVAPI* ReportEvent)(HANDLE source, WORD type, WORD category, DWORD 
 constexpr char kAdvapi[] = "advapi32.dll";
 constexpr char kEventSource[] = "KV UserObject";
 constexpr WORD kEventError = 1;
-constexpr uint32_t kHandleField = 1;
+constexpr uint32_t kHandleField = KV_SYSFIELD_ERRORLOGGING_HANDLE;
 
 // The event-source handle in the called-on object's field; false when the
 // object is null.

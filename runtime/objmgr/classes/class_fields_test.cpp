@@ -7,6 +7,7 @@
 #include "ob_session.h"
 #include "obglbsym.h"
 #include "obconpool.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -15,12 +16,12 @@ constexpr uint16_t kInstVar = (uint16_t)(OB_FIELD_ADD_FLAGS | OT_FLAG_INSTVAR);
 // Fields of the runtime library's window by number: graphicobject's __hwnd,
 // tag and visible, then the window's own; title is its field 9, and a
 // window has 41 fields.
-constexpr uint16_t kTag = 1;
-constexpr uint16_t kTitle = 9;
-constexpr uint16_t kWindowFields = 41;
+constexpr uint16_t kTag = KV_SYSFIELD_GRAPHICOBJECT_TAG;
+constexpr uint16_t kTitle = KV_SYSFIELD_WINDOW_TITLE;
+constexpr uint16_t kWindowFields = KV_SYSFIELDS_WINDOW;
 // The application's fields: appname, the frames' toolbar settings, the
 // default micro-help, the display name and the DDE time-out.
-constexpr uint16_t kApplicationFields = 10;
+constexpr uint16_t kApplicationFields = KV_SYSFIELDS_APPLICATION;
 
 TEST_F(ClassTest, FieldDeclarationAgainstTheAncestry) {
   // "title" is a string field of the system window and "tag" one of its

@@ -10,12 +10,13 @@
 #include "obnarray.h"
 #include "rtrunctl.h"
 #include "shlist.h"
+#include "kvsysslots.h"
 
 namespace {
 
 TEST_F(InstanceTest, ConstructorAndDestructorRunAtSlotsZeroAndOne) {
-  ASSERT_EQ(ctor_, OB_VTID_CONSTRUCTOR);
-  ASSERT_EQ(dtor_, OB_VTID_DESTRUCTOR);
+  ASSERT_EQ(ctor_, KV_SYSSLOT_KORVOBJECT_CREATE);
+  ASSERT_EQ(dtor_, KV_SYSSLOT_KORVOBJECT_DESTROY);
   OB_OBJECT* o = create();
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(slots_run(), std::vector<uint16_t>({0}));

@@ -17,11 +17,12 @@
 #include "pcode_probe.h"
 #include "rterror.h"
 #include "rtvmstate.h"
+#include "kvsysslots.h"
 
 class InstanceTest : public ClassTest {
  protected:
   // Field numbers of n_item: the inherited proxyname first.
-  enum : uint32_t { kProxyname = 0, kNumber, kCount, kText, kOther, kFields };
+  enum : uint32_t { kProxyname = KV_SYSFIELD_NONVISUALOBJECT_PROXYNAME, kNumber, kCount, kText, kOther, kFields };
 
   void SetUp() override {
     ClassTest::SetUp();

@@ -15,6 +15,7 @@
 #include "shlist.h"
 
 #include "instance_private.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void bind_menu_owner(obThis* ctx, OB_OBJECT_LOCAL* menu) {
   if (current && current->runtime_class) {
     OB_RUNTIME_CLASS* rc = current->runtime_class;
     if (descends_from_menu(ctx, rc->group, rc->class_id)) {
-      OT_DATA_NODE* f = ob_local_field(current, OB_MENU_OWNER_FIELD);
+      OT_DATA_NODE* f = ob_local_field(current, KV_SYSFIELD_MENU_PARENTWINDOW);
       owner = f ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(f->value)) : nullptr;
     } else {
       OB_OBJECT_LOCAL* p = current;
@@ -115,7 +116,8 @@ void bind_menu_owner(obThis* ctx, OB_OBJECT_LOCAL* menu) {
       owner = p;
     }
   }
-  if (OT_DATA_NODE* field = ob_local_field(menu, OB_MENU_OWNER_FIELD)) ob_assign_obinst_ref(ctx, &field->value, owner);
+  if (OT_DATA_NODE* field = ob_local_field(menu, KV_SYSFIELD_MENU_PARENTWINDOW))
+    ob_assign_obinst_ref(ctx, &field->value, owner);
 }
 
 }  // namespace
@@ -224,7 +226,7 @@ int32_t OB_OBJECT_LOCAL::create(obThis* ctx, OB_GROUP* group, uint16_t class_id,
     return rc;
   }
   OT_DATA_NODE result = {0, OB_NULL_ANY_FLAGS, OT_ANY};
-  rc = inst->invoke_static(nullptr, OB_VTID_CONSTRUCTOR, 0, nullptr, &result);
+  rc = inst->invoke_static(nullptr, KV_SYSSLOT_KORVOBJECT_CREATE, 0, nullptr, &result);
   if (rc < 0) {
     inst->destroy(0, 1);
     --g_depth;

@@ -11,6 +11,7 @@
 #include "otvalue.h"
 
 #include "instance_private.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int32_t OB_OBJECT_LOCAL::deinitialize() {
   int32_t saved_error = ctx->rt_error_id;
   ctx->rt_error_id = 0;
   OT_DATA_NODE result = {0, OB_NULL_ANY_FLAGS, OT_ANY};
-  int32_t code = invoke_static(nullptr, OB_VTID_DESTRUCTOR, 0, nullptr, &result);
+  int32_t code = invoke_static(nullptr, KV_SYSSLOT_KORVOBJECT_DESTROY, 0, nullptr, &result);
   if (ctx->rt_error_id == 0) ctx->rt_error_id = saved_error;
   ob_inst_reflist_release(this);
   if (ob_traced(ctx, OB_TRACE_ANCESTRY))

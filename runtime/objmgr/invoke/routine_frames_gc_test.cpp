@@ -5,6 +5,7 @@
 #include "obgroup.h"
 #include "obinst.h"
 #include "obref.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ uint32_t word_of(const OB_OBJECT* o) { return static_cast<uint32_t>(reinterpret_
 // collection must keep the second, which the call hands back.
 TEST_F(InvokeTest, ACollectionInAClosingCallsReleaseSeesItsOtherLocalsAndItsReturn) {
   // The class's first two events are its constructor and destructor.
-  ASSERT_EQ(event("create", "long"), OB_VTID_CONSTRUCTOR);
-  ASSERT_EQ(event("destroy", "long"), OB_VTID_DESTRUCTOR);
+  ASSERT_EQ(event("create", "long"), KV_SYSSLOT_KORVOBJECT_CREATE);
+  ASSERT_EQ(event("destroy", "long"), KV_SYSSLOT_KORVOBJECT_DESTROY);
   const uint16_t r = event("ue_r", "any");
   script(r, {OT_ANY, OT_ANY});
   set_code(r, words(probe_op(), push_local(1), return_top()));
-  bind_native(OB_VTID_DESTRUCTOR, &collect);
+  bind_native(KV_SYSSLOT_KORVOBJECT_DESTROY, &collect);
   ctx_->runtime_flag = 1;
   OB_OBJECT* const first = ob_create_obinst(ctx_, cls_);
   OB_OBJECT* const second = ob_create_obinst(ctx_, cls_);

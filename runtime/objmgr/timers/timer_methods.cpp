@@ -4,6 +4,7 @@
 #include "obinst.h"
 #include "obtimer.h"
 #include "otarglist.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -14,14 +15,14 @@ OB_OBJECT* current_instance(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->c
 
 bool is_running(OB_OBJECT* inst, bool* running) {
   OT_DATA_NODE flag{};
-  if (!inst || inst->get_field(OB_TIMER_FIELD_RUNNING, &flag) < 0) return false;
+  if (!inst || inst->get_field(KV_SYSFIELD_TIMING_RUNNING, &flag) < 0) return false;
   *running = flag.value != 0;
   return true;
 }
 
 int32_t set_running(OB_OBJECT* inst, bool running) {
   const OT_DATA_NODE flag{running ? 1u : 0u, 0x0500, OT_BOOLEAN};
-  return inst->set_field(OB_TIMER_FIELD_RUNNING, &flag);
+  return inst->set_field(KV_SYSFIELD_TIMING_RUNNING, &flag);
 }
 
 // The integer 1 or -1 as the call's return value; the method answers 1.
@@ -45,7 +46,7 @@ bool start(obThis* ctx, OB_OBJECT* inst) {
   if (ob_get_timer_object_mgr(&mgr) < 0 || ob_timer_mgr_start(mgr, inst, (uint32_t)milliseconds) < 0) return false;
   // The field takes the interval's block over.
   OT_DATA_NODE interval{(uint32_t)(uintptr_t)ob_dup_double(ctx, &seconds), 0x0D00, OT_DOUBLE};
-  if (!interval.value || ob_set_field_handing_over(ctx, inst, OB_TIMER_FIELD_INTERVAL, &interval) < 0 ||
+  if (!interval.value || ob_set_field_handing_over(ctx, inst, KV_SYSFIELD_TIMING_INTERVAL, &interval) < 0 ||
       set_running(inst, true) < 0) {
     ob_timer_mgr_stop(mgr, inst);
     return false;
@@ -63,7 +64,7 @@ OBEXPORT int32_t OBAPI timer_Stop(obThis* ctx, uint32_t) {
   OB_OBJECT* inst = current_instance(ctx);
   OT_DATA_NODE flag{};
   OB_TIMER_MGR* mgr = nullptr;
-  bool ok = inst && inst->get_field(OB_TIMER_FIELD_RUNNING, &flag) >= 0 && flag.value == 1 &&
+  bool ok = inst && inst->get_field(KV_SYSFIELD_TIMING_RUNNING, &flag) >= 0 && flag.value == 1 &&
             ob_get_timer_object_mgr(&mgr) == 0;
   if (ok) {
     ob_timer_mgr_stop(mgr, inst);

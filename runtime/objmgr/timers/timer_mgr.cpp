@@ -7,6 +7,7 @@
 #include "obref.h"
 #include "obtimer.h"
 #include "processthreadsapi.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ OBEXPORT int32_t OBAPI ob_timer_mgr_fire(OB_TIMER_MGR* mgr, UINT_PTR id) {
   OB_RUNTIME_CLASS* cls = nullptr;
   inst->get_runtime_class(&cls);
   OT_DATA_NODE result{};
-  return inst->invoke_static(cls, OB_TIMER_EVENT_VTID, 0, nullptr, &result);
+  return inst->invoke_static(cls, KV_SYSSLOT_TIMING_TIMER, 0, nullptr, &result);
 }
 
 OBEXPORT uint32_t OBAPI ob_timer_mgr_count(OB_TIMER_MGR* mgr) {

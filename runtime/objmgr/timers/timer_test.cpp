@@ -15,6 +15,7 @@
 #include "otarglist.h"
 #include "processthreadsapi.h"
 #include "rtvmstate.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ class TimerTest : public InvokeTest {
     ASSERT_EQ(ob_type_field_add(ctx_, app_, cid, "interval", OT_DOUBLE), 0);
     // User events fill the virtual table up to the timer event's slot.
     uint16_t slot = 0;
-    for (int i = 0; slot < OB_TIMER_EVENT_VTID && slot != OB_NO_INDEX; ++i)
+    for (int i = 0; slot < KV_SYSSLOT_TIMING_TIMER && slot != OB_NO_INDEX; ++i)
       slot = user_event(timing_, ("ue_event" + std::to_string(i)).c_str());
-    ASSERT_EQ(slot, OB_TIMER_EVENT_VTID);
+    ASSERT_EQ(slot, KV_SYSSLOT_TIMING_TIMER);
     // The timer event's routine reports its run to the probe.
-    script(OB_TIMER_EVENT_VTID, {});
-    set_code(OB_TIMER_EVENT_VTID, words(probe_op(), push_long(0), return_top()));
+    script(KV_SYSSLOT_TIMING_TIMER, {});
+    set_code(KV_SYSSLOT_TIMING_TIMER, words(probe_op(), push_long(0), return_top()));
     ASSERT_EQ(ob_build_instance_image(ctx_, app_, cid), 0);
     ASSERT_EQ(ob_get_timer_object_mgr(&mgr_), 0);
     ASSERT_NE(mgr_, nullptr);
@@ -81,10 +82,10 @@ class TimerTest : public InvokeTest {
     EXPECT_EQ(inst->get_field(index, &out), 0);
     return out;
   }
-  bool running(OB_OBJECT* inst) { return field(inst, OB_TIMER_FIELD_RUNNING).value != 0; }
+  bool running(OB_OBJECT* inst) { return field(inst, KV_SYSFIELD_TIMING_RUNNING).value != 0; }
   // The interval field's value, or -1 when it holds none.
   double interval(OB_OBJECT* inst) {
-    OT_DATA_NODE item = field(inst, OB_TIMER_FIELD_INTERVAL);
+    OT_DATA_NODE item = field(inst, KV_SYSFIELD_TIMING_INTERVAL);
     if ((item.flags & OT_FLAG_NULL) || !item.value) return -1.0;
     return *reinterpret_cast<double*>((uintptr_t)item.value);
   }
@@ -92,7 +93,7 @@ class TimerTest : public InvokeTest {
   // How many times the timer event of n_timing ran.
   size_t timer_events() {
     OB_CLASS_DEF* d = def(timing_);
-    const uint16_t routine = d->proto_list[d->vtable[OB_TIMER_EVENT_VTID].proto].record->symbol;
+    const uint16_t routine = d->proto_list[d->vtable[KV_SYSSLOT_TIMING_TIMER].proto].record->symbol;
     size_t n = 0;
     for (const ProbeRun& r : probes_) n += r.class_id == OB_HNDL_CLASS(timing_) && r.routine_id == routine;
     return n;
@@ -166,11 +167,11 @@ TEST_F(TimerTest, InvalidIntervalsFailAndLeaveTheObjectStopped) {
       {"negative", seconds(-1.5)},
       {"more than 2^32-1 ms", seconds(4294967.296)},
   };
-  const OT_DATA_NODE fresh = field(inst, OB_TIMER_FIELD_INTERVAL);
+  const OT_DATA_NODE fresh = field(inst, KV_SYSFIELD_TIMING_INTERVAL);
   for (const auto& c : cases) {
     EXPECT_EQ(start(inst, c.value), -1) << c.what;
     EXPECT_FALSE(running(inst)) << c.what;
-    const OT_DATA_NODE now = field(inst, OB_TIMER_FIELD_INTERVAL);
+    const OT_DATA_NODE now = field(inst, KV_SYSFIELD_TIMING_INTERVAL);
     EXPECT_EQ(now.value, fresh.value) << c.what;
     EXPECT_EQ(now.flags, fresh.flags) << c.what;
     EXPECT_EQ(ob_timer_mgr_count(mgr_), before) << c.what;

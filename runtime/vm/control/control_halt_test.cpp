@@ -4,6 +4,7 @@
 #include "pasm.h"
 #include "rtloop.h"
 #include "rtvmstate.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class HaltDestroy : public AppSession {
 // HALT always stops the loop with the session halted; W1 = 0 runs the
 // application object's close event first, W1 = 1 does not.
 TEST_F(HaltDestroy, HaltStopsAndRunsTheCloseEventOnlyForZero) {
-  scripted_event_at(RT_CLOSE_SLOT);
+  scripted_event_at(KV_SYSSLOT_APPLICATION_CLOSE);
   start_application();
   const struct {
     const char* routine;

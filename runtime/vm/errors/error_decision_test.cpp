@@ -13,6 +13,7 @@
 #include "rterror.h"
 #include "rtvmstate.h"
 #include "winuser.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(ErrorDecision, OutsideAnyRoutineTheBodyEndsAfterTheText) {
 
 TEST_F(ErrorDecision, SystemErrorEventRunsInsteadAndExecutionGoesOn) {
   uint16_t raising = scripted_event_at(fresh_slot());
-  scripted_event_at(RT_SYSTEMERROR_SLOT);
+  scripted_event_at(KV_SYSSLOT_APPLICATION_SYSTEMERROR);
   start_application();
   int answer = -1;
   EXPECT_EQ(1u, runs_during([&] { answer = raise_in_event(raising, RT_ERR_NULL_OBJECT); }));
@@ -137,7 +138,7 @@ TEST_F(ErrorDecision, SystemErrorEventRunsInsteadAndExecutionGoesOn) {
 }
 
 TEST_F(ErrorDecision, ErrorInsideSystemErrorIsShownAndHalts) {
-  scripted_event_at(RT_SYSTEMERROR_SLOT);
+  scripted_event_at(KV_SYSSLOT_APPLICATION_SYSTEMERROR);
   start_application();
   // The SystemError event raises an error of its own.
   int inner = -1;
@@ -215,7 +216,7 @@ TEST_F(ErrorDecision, AbsorbedPendingAndSuppressedErrors) {
 }
 
 TEST_F(ErrorDecision, UserErrorRunsSystemErrorWithoutHalting) {
-  scripted_event_at(RT_SYSTEMERROR_SLOT);
+  scripted_event_at(KV_SYSSLOT_APPLICATION_SYSTEMERROR);
   ctx_->error_hook = reinterpret_cast<void*>(scripted_hook);
   g_hook = HookScript{1, 0, 0, 0};
 

@@ -3,6 +3,7 @@
 #include "error_local.h"
 #include "obfield.h"
 #include "obroutine.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ void fill_error_object(obThis* ctx, const RT_ERROR_STRUCT* record, int number) {
   OT_DATA_NODE* error = ob_get_global_var_data(ctx, "error");
   OB_OBJECT* inst = error ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(error->value)) : nullptr;
   if (!inst) return;
-  set_number(ctx, inst, RT_ERROBJ_NUMBER, number);
-  set_text(ctx, inst, RT_ERROBJ_TEXT, record->text);
-  set_text(ctx, inst, RT_ERROBJ_GROUP, record->group);
-  set_text(ctx, inst, RT_ERROBJ_CLASS, record->class_name);
-  set_text(ctx, inst, RT_ERROBJ_ROUTINE, record->routine);
-  set_number(ctx, inst, RT_ERROBJ_LINE, record->line);
+  set_number(ctx, inst, KV_SYSFIELD_ERROR_NUMBER, number);
+  set_text(ctx, inst, KV_SYSFIELD_ERROR_TEXT, record->text);
+  set_text(ctx, inst, KV_SYSFIELD_ERROR_GROUPNAME, record->group);
+  set_text(ctx, inst, KV_SYSFIELD_ERROR_CLASSNAME, record->class_name);
+  set_text(ctx, inst, KV_SYSFIELD_ERROR_ROUTINENAME, record->routine);
+  set_number(ctx, inst, KV_SYSFIELD_ERROR_LINE, record->line);
 }
 
 }  // namespace rterr

@@ -14,6 +14,7 @@
 #include "obroutine.h"
 #include "obtypedef.h"
 #include "rtloop.h"
+#include "kvsysslots.h"
 
 namespace rterr {
 
@@ -105,12 +106,13 @@ OBEXPORT RT_ERROR_STRUCT* OBAPI _rt_get_current_error_struct(obThis* ctx, obThis
   if (!inst) return nullptr;
   OT_DATA_NODE number{};
   OT_DATA_NODE line{};
-  ob_get_field(ctx, inst, RT_ERROBJ_NUMBER, &number);
-  ob_get_field(ctx, inst, RT_ERROBJ_LINE, &line);
+  ob_get_field(ctx, inst, KV_SYSFIELD_ERROR_NUMBER, &number);
+  ob_get_field(ctx, inst, KV_SYSFIELD_ERROR_LINE, &line);
   if (number.value == 0) return nullptr;
   return heap_record(target, ctx, static_cast<int>(number.value), static_cast<uint16_t>(line.value),
-                     text_field(ctx, inst, RT_ERROBJ_TEXT), text_field(ctx, inst, RT_ERROBJ_GROUP),
-                     text_field(ctx, inst, RT_ERROBJ_CLASS), text_field(ctx, inst, RT_ERROBJ_ROUTINE));
+                     text_field(ctx, inst, KV_SYSFIELD_ERROR_TEXT), text_field(ctx, inst, KV_SYSFIELD_ERROR_GROUPNAME),
+                     text_field(ctx, inst, KV_SYSFIELD_ERROR_CLASSNAME),
+                     text_field(ctx, inst, KV_SYSFIELD_ERROR_ROUTINENAME));
 }
 
 OBEXPORT void OBAPI rt_free_error_struct(obThis* ctx, RT_ERROR_STRUCT* record) {

@@ -13,6 +13,7 @@
 #include "rtvmstate.h"
 #include "shdbg.h"
 #include "shlist.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ OB_OBJECT* application(obThis* ctx) { return static_cast<OB_OBJECT*>(rt_applicat
 
 // The application class has a routine in the SystemError slot.
 bool has_system_error_script(obThis* ctx) {
-  return application(ctx) && ob_get_routid_from_vtable_id(ctx, ctx->app_class, RT_SYSTEMERROR_SLOT) != 0xFFFFu;
+  return application(ctx) &&
+         ob_get_routid_from_vtable_id(ctx, ctx->app_class, KV_SYSSLOT_APPLICATION_SYSTEMERROR) != 0xFFFFu;
 }
 
 bool has_entries(void* list) { return list && shlist_get_count(static_cast<SH_LIST*>(list)) > 0; }
@@ -35,7 +37,7 @@ bool has_entries(void* list) { return list && shlist_get_count(static_cast<SH_LI
 bool run_system_error(obThis* ctx) {
   OB_OBJECT* app = application(ctx);
   OT_DATA_NODE result{};
-  int32_t r = ob_invoke_runtime_class(ob_get_obinst_runtime_class(app), ctx, app, RT_SYSTEMERROR_SLOT, 0,
+  int32_t r = ob_invoke_runtime_class(ob_get_obinst_runtime_class(app), ctx, app, KV_SYSSLOT_APPLICATION_SYSTEMERROR, 0,
                                       nullptr, &result);
   return r == OB_S_OK && !ctx->stop;
 }

@@ -13,6 +13,7 @@
 #include "rtdebug.h"
 #include "rterror.h"
 #include "rtvmstate.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(RunControl, ClassHandleHoldsAReferenceOnTheApplicationObject) {
 }
 
 TEST_F(RunControl, HaltRunsTheCloseEventUnlessOneIsRunning) {
-  scripted_event_at(RT_CLOSE_SLOT);
+  scripted_event_at(KV_SYSSLOT_APPLICATION_CLOSE);
   start_application();
   struct Case {
     const char* what;

@@ -10,6 +10,7 @@
 #include "rtrunctl.h"
 #include "rtthread.h"
 #include "rtvmstate.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ RT_LOOP_GUARD* innermost_guard() { return static_cast<RT_LOOP_GUARD*>(rt_get_cur
 void run_close_event(obThis* ctx, OB_OBJECT* app) {
   OT_DATA_NODE result{};
   rt_vm_state(ctx)->close_nesting++;
-  ob_invoke_runtime_class(ob_get_obinst_runtime_class(app), ctx, app, RT_CLOSE_SLOT, 0, nullptr, &result);
+  ob_invoke_runtime_class(ob_get_obinst_runtime_class(app), ctx, app, KV_SYSSLOT_APPLICATION_CLOSE, 0, nullptr,
+                          &result);
   rt_vm_state(ctx)->close_nesting--;
 }
 
