@@ -9,6 +9,7 @@
 #include "fnrzbind.h"
 #include "obfield.h"
 #include "rd_local.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ void fn_attr_graph_dispattr(obThis* C, FN_CTLDATA* rec, uint32_t slot) {
   if (!graph || !g) return;
   // Each slot's owner and field, its place in the record and the engine's
   // kind; the axis slots hold no display attributes.
-  constexpr uint32_t kAxisDispAttr = 19, kAxisLabelDispAttr = 20;
+  constexpr uint32_t kAxisDispAttr = KV_SYSFIELD_GRAXIS_DISPATTR, kAxisLabelDispAttr = KV_SYSFIELD_GRAXIS_LABELDISPATTR;
   const auto* words = static_cast<const uint32_t*>(rec->runtime_data);
   OB_OBJECT* axes[] = {(OB_OBJECT*)(uintptr_t)words[1 + kSeriesSlot], (OB_OBJECT*)(uintptr_t)words[1 + kCategorySlot],
                        (OB_OBJECT*)(uintptr_t)words[1 + kValuesSlot]};

@@ -11,8 +11,9 @@ namespace {
 
 constexpr int32_t kVerbShow = -1, kVerbHide = -3;
 // An OLE custom control's ambient attributes.
-constexpr uint32_t kCustomDefault = 23, kCustomCancel = 24, kCustomFontFirst = 25, kCustomFontLast = 32,
-                   kCustomTextColor = 33, kCustomAlignment = 34;
+constexpr uint32_t kCustomDefault = FNF_OLECUSTOMCONTROL_DEFAULT, kCustomCancel = FNF_OLECUSTOMCONTROL_CANCEL,
+                   kCustomFontFirst = FNF_OLECUSTOMCONTROL_TEXTSIZE, kCustomFontLast = FNF_OLECUSTOMCONTROL_UNDERLINE,
+                   kCustomTextColor = FNF_OLECUSTOMCONTROL_TEXTCOLOR, kCustomAlignment = FNF_OLECUSTOMCONTROL_ALIGNMENT;
 // Class data words of an OLE control's settings.
 constexpr uint32_t kFocusWord = 1, kDisplayTypeWord = 4, kContentsWord = 5, kLinkWord = 6, kAlignmentWord = 12,
                    kSizeModeWord = 14;

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t kDropDownTextField = FNF_DROPDOWNLISTBOX_TEXT, kStaticUrlField = FNF_STATICHYPERLINK_URL,
-                   kPictureUrlField = 19;
+                   kPictureUrlField = FNF_PICTUREHYPERLINK_URL;
 
 // A window message sent when the session's request queue serves it.
 class MessageRequest : public FnLocalRequest {

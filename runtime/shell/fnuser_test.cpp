@@ -18,6 +18,7 @@
 #include "obref.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -150,7 +151,9 @@ std::string closer(const std::string& field) {
          field + "\n    dot 0\n    eventcall w_host.52, 1, 0, 0\n    push_result\n    return 1, 0\n  end\n";
 }
 
-constexpr int kOpen = 64, kOpenAt = 65, kOpenNamed = 66, kOpenWithText = 68;
+constexpr int kOpen = KV_SYSSLOT_WINDOW_OPENUSEROBJECT_1, kOpenAt = KV_SYSSLOT_WINDOW_OPENUSEROBJECT_2,
+              kOpenNamed = KV_SYSSLOT_WINDOW_OPENUSEROBJECT_3,
+              kOpenWithText = KV_SYSSLOT_WINDOW_OPENUSEROBJECTWITHPARM_1;
 
 std::string script_group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_uo.apl\"\n"

@@ -7,20 +7,41 @@
 #include "obfield.h"
 #include "obmgr.h"
 #include "rd_local.h"
+#include "kvsysslots.h"
 
 namespace {
 
-// Fields of a grdispattr object (no control, so the control class table
-// gives no indexes for it).
+// Fields of a grdispattr object (no control: its indexes come from the
+// declarations, not from the control class table).
 enum : uint32_t {
-  kDaFont = 0, kDaTextColor = 8, kDaBackColor = 9, kDaFillPattern = 10, kDaAlignment = 11, kDaFormat = 12,
-  kDaAutosize = 13, kDaEscapement = 14, kDaDisplayExpression = 15
+  kDaFont = KV_SYSFIELD_GRDISPATTR_TEXTSIZE,
+  kDaTextColor = KV_SYSFIELD_GRDISPATTR_TEXTCOLOR,
+  kDaBackColor = KV_SYSFIELD_GRDISPATTR_BACKCOLOR,
+  kDaFillPattern = KV_SYSFIELD_GRDISPATTR_FILLPATTERN,
+  kDaAlignment = KV_SYSFIELD_GRDISPATTR_ALIGNMENT,
+  kDaFormat = KV_SYSFIELD_GRDISPATTR_FORMAT,
+  kDaAutosize = KV_SYSFIELD_GRDISPATTR_AUTOSIZE,
+  kDaEscapement = KV_SYSFIELD_GRDISPATTR_ESCAPEMENT,
+  kDaDisplayExpression = KV_SYSFIELD_GRDISPATTR_DISPLAYEXPRESSION
 };
 // Fields of a graxis object.
 enum : uint32_t {
-  kAxLabel = 0, kAxAutoscale = 1, kAxMinimum = 2, kAxMaximum = 3, kAxRoundTo = 4, kAxMajorDivisions = 5,
-  kAxMinorDivisions = 6, kAxScaleValue = 7, kAxShadeBackEdge = 18, kAxDispAttr = 19, kAxLabelDispAttr = 20,
-  kAxDataType = 21, kAxRoundToUnit = 22, kAxEveryNLabels = 23, kAxMinDateTime = 24, kAxMaxDateTime = 25
+  kAxLabel = KV_SYSFIELD_GRAXIS_LABEL,
+  kAxAutoscale = KV_SYSFIELD_GRAXIS_AUTOSCALE,
+  kAxMinimum = KV_SYSFIELD_GRAXIS_MINIMUMVALUE,
+  kAxMaximum = KV_SYSFIELD_GRAXIS_MAXIMUMVALUE,
+  kAxRoundTo = KV_SYSFIELD_GRAXIS_ROUNDTO,
+  kAxMajorDivisions = KV_SYSFIELD_GRAXIS_MAJORDIVISIONS,
+  kAxMinorDivisions = KV_SYSFIELD_GRAXIS_MINORDIVISIONS,
+  kAxScaleValue = KV_SYSFIELD_GRAXIS_SCALEVALUE,
+  kAxShadeBackEdge = KV_SYSFIELD_GRAXIS_SHADEBACKEDGE,
+  kAxDispAttr = KV_SYSFIELD_GRAXIS_DISPATTR,
+  kAxLabelDispAttr = KV_SYSFIELD_GRAXIS_LABELDISPATTR,
+  kAxDataType = KV_SYSFIELD_GRAXIS_DATATYPE,
+  kAxRoundToUnit = KV_SYSFIELD_GRAXIS_ROUNDTOUNIT,
+  kAxEveryNLabels = KV_SYSFIELD_GRAXIS_DISPLAYEVERYNLABELS,
+  kAxMinDateTime = KV_SYSFIELD_GRAXIS_MINVALDATETIME,
+  kAxMaxDateTime = KV_SYSFIELD_GRAXIS_MAXVALDATETIME
 };
 
 // The object a field holds, null when none.

@@ -13,13 +13,14 @@
 #include "sfframe.h"
 #include "sfhandlers.h"
 #include "sfmail.h"
+#include "kvsysslots.h"
 
 using namespace sfmail;
 
 namespace {
 
-constexpr uint32_t kMessageIds = 2;
-constexpr uint32_t kRecipientName = 2;
+constexpr uint32_t kMessageIds = KV_SYSFIELD_MAILSESSION_MESSAGEID;
+constexpr uint32_t kRecipientName = KV_SYSFIELD_MAILRECIPIENT_NAME;
 constexpr size_t kFoundIdSize = 200, kSavedIdSize = 64;
 
 // A structure passed by value: its object, null for a null argument.

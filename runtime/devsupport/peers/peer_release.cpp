@@ -13,11 +13,14 @@
 #include "obtypes.h"
 #include "otarglist.h"
 #include "otvalue.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // The field that holds the native peer.
-constexpr uint32_t kPeerField = 0;
+constexpr uint32_t kPeerField = KV_SYSFIELD_PROFILING___NATIVEPEER;
+static_assert(KV_SYSFIELD_TRACETREE___NATIVEPEER == kPeerField && KV_SYSFIELD_TRACEFILE___NATIVEPEER == kPeerField &&
+              KV_SYSFIELD_CLASSDEFINITIONOBJECT___NATIVEPEER == kPeerField);
 
 OB_OBJECT* current_object(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->curr_rtinst); }
 
