@@ -4,33 +4,34 @@
 The routine slots and field indexes of the system classes
 (runtime/sysbind/sysbind.table) and the ids of the system events
 (runtime/shell/sysevents/sysevents.table) have generated names
-(KV_SYSSLOT_*, KV_SYSFIELD_*, KV_SYSFIELDS_* in kvsysslots.h, KV_SYSEVT_* in kvsysevents.h).
-A constant typed again as a literal keeps its old value when a table is
-renumbered, without an error; this check finds such a constant.
+(KV_SYSSLOT_*, KV_SYSFIELD_*, KV_SYSFIELDS_* in kvsysslots.h, KV_SYSEVT_*
+in kvsysevents.h, FNF_* of the control classes). A constant typed again as
+a literal keeps its old value when a table is renumbered, without an error;
+this check finds such a constant.
 
 The rule: a named constant restates a table when its name says what it
 stands for in the table's terms and its value is that thing's number there.
 
-- A constant `k<Name>[Slot|Field|Event] = <number>` (a constexpr, a const
-  or an enumerator, several in one declaration too): <Name> without regard
-  to case is the name of a routine or field of a system class, or of a
-  system event (its "kvm_" left out), optionally after the name of the
-  class (`kTimingInterval`), and the number is that routine's slot, that
-  field's index or that event's id; an event's name may also keep a
-  control's prefix before <Name> of four letters or more (`kSortEvent` for
-  kvm_lvnsort). `Slot` asks for a routine, `Field` for
-  a field, `Event` (or an `Event` in front, `kEventData`) for an event or a
-  routine; without a suffix any of them
-  counts. `k<Class>Fields = <number>` restates the number of fields of an
-  instance of that class.
+- A constant `k<Name>[Slot|Field|Fields|Event] = <number>` (a constexpr, a
+  const or an enumerator, several in one declaration too). <Name>, without
+  regard to case, is the name of a routine or field of a system class or of
+  a system event (its "kvm_" left out), and the number is that routine's
+  slot, that field's index or that event's id. <Name> may begin with the
+  name of the class, of an ancestor or of a descendant (`kTimingInterval`,
+  `kPictureUrlField` for picturehyperlink's url); an event's name may keep
+  a control's prefix before a <Name> of four letters or more (`kSortEvent`
+  for kvm_lvnsort). `Slot` asks for a routine, `Field` for a field,
+  `Event` (also in front: `kEventData`) for an event or a routine; without
+  a suffix any of them counts, but a one-letter <Name> is too short to
+  tell. `k<Class>Fields` is the number of fields of the class's instance.
 - A macro `#define <NAME> <number>` whose name holds a word SLOT, FIELD,
   EVENT, EVT or VTID: some run of its other words after the first (the
   prefix), joined, is such a name with that number (`RT_CLOSE_SLOT 19`,
   `FN_MENU_SLOT_CLICKED 21`).
 
 Names the tables do not hold (`kSeqField` of a test's own class) and
-numbers that differ from the table's (a user class's `kOpenSlot = 37`)
-pass: the value has to be the table's number under the table's name.
+numbers that differ from the table's (`kOpenSlot = 1000`) pass: the value
+has to be the table's number under the table's name.
 
 Run: idcheck.py [root]; it prints each finding as file:line and exits 1 when
 there is one."""
@@ -82,18 +83,23 @@ class Tables:
     def put(self, kind, name, number, cls, c):
         self.numbers.setdefault((kind, name.lower()), {}).setdefault(number, []).append((cls, c))
 
+    def related(self, a, b):
+        """Whether one of the two classes descends from the other (or they
+        are one); an event (no class) is related to none."""
+        return b is not None and (b in self.lineage[a] or a in self.lineage.get(b, ()))
+
     def restated(self, kinds, stem, number):
         """The generated names of what the tables number so under that name,
         or []. The name may begin with the name of a system class: then only
-        what that class declares or inherits counts."""
+        what that class, an ancestor or a descendant of it declares counts."""
         stem = stem.lower()
-        tries = [(stem, None)] + [(stem[len(c):], line) for c, line in self.lineage.items()
+        tries = [(stem, None)] + [(stem[len(c):], c) for c in self.lineage
                                   if stem.startswith(c) and len(stem) > len(c)]
         found = []
-        for name, line in tries:
+        for name, prefix in tries:
             for kind in kinds:
                 for cls, c in self.numbers.get((kind, name), {}).get(number, []):
-                    if line is None or cls in line:
+                    if prefix is None or self.related(prefix, cls):
                         found.append(c)
         # A control's notification event keeps its prefix in the table
         # (kSortEvent for kvm_lvnsort): an event whose name ends with a

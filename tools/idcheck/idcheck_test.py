@@ -31,6 +31,7 @@ CASES = [
     ("#define FN_MENU_SLOT_CLICKED 21u", ["KV_SYSSLOT_MENU_CLICKED"]),
     ("#define OB_TIMER_FIELD_INTERVAL (2u)", ["KV_SYSFIELD_TIMING_INTERVAL"]),
     ("constexpr uint32_t kTimingInterval = 2;", ["KV_SYSFIELD_TIMING_INTERVAL"]),
+    ("constexpr uint32_t kPictureUrlField = 19;", ["KV_SYSFIELD_PICTUREHYPERLINK_URL"]),  # of a descendant
     ("constexpr uint32_t kApplicationFields = 10;", ["KV_SYSFIELDS_APPLICATION"]),
     ("constexpr uint32_t kSortEvent = 362;", ["KV_SYSEVT_LVNSORT"]),
     ("constexpr uint32_t kEventData = 157;", ["KV_SYSEVT_DDEDATA"]),
@@ -41,6 +42,7 @@ CASES = [
     ("constexpr uint32_t kOpenSlot = 1000;", []),  # no class has open there
     ("constexpr uint32_t kSeqField = 41;", []),  # a test class's field
     ("constexpr uint32_t kTimingInterval = 3;", []),
+    ("constexpr uint32_t kTimingUrl = 19;", []),  # picturehyperlink is no kin of timing
     ("constexpr uint32_t kVisibleSlot = 2;", []),  # visible is a field
     ("enum : unsigned { kD = 1, kM = 2, kY = 4 };", []),  # flags, names too short to tell
     ("#define OS_VABUILD_SLOT 4", []),
