@@ -1208,9 +1208,10 @@ def slot_names(lib):
     KV_SYSSLOT_<class>_<name>_<n>, n counting the overloads from 1 in slot
     order; a field is KV_SYSFIELD_<class>_<name> at its index in the instance
     (inherited fields first), and KV_SYSFIELDS_<class> is the number of
-    fields of an instance of a class that declares fields. Only what the
-    class itself declares is named: an inherited slot or field keeps its
-    declaring class's name."""
+    fields of the class's instance, where it has any. Only what the class
+    itself declares is named: an inherited slot or field keeps its
+    declaring class's name. A class whose ancestry is not known whole gets
+    no field names yet."""
     out = []
     for _, name, kind, row in lib.types:
         cls = lib.classes.get(name)
@@ -1230,10 +1231,13 @@ def slot_names(lib):
                             "routine"))
             else:
                 out.append((f"KV_SYSSLOT_{cname}_{c_name(r.name).upper()}", r.slot, r.row, name, r.name, "routine"))
-        if cls.fields:
-            first = inherited_fields(lib, cls, row)
-            for k, field in enumerate(cls.fields):
-                out.append((f"KV_SYSFIELD_{cname}_{c_name(field[0]).upper()}", first + k, row, name, field[0], "field"))
+        lineage = list(ancestry(lib, cls))
+        if lineage[-1].ancestor != "-":
+            continue  # an ancestry not known whole: no field counts yet
+        first = sum(len(c.fields) for c in lineage[1:])
+        for k, field in enumerate(cls.fields):
+            out.append((f"KV_SYSFIELD_{cname}_{c_name(field[0]).upper()}", first + k, row, name, field[0], "field"))
+        if first + len(cls.fields):
             out.append((f"KV_SYSFIELDS_{cname}", first + len(cls.fields), row, name, name, "fields"))
     names = {}
     for c, _, r, *_ in out:
@@ -1250,8 +1254,8 @@ def sysslots_h(lib, definition):
     out = [deftable.banner(definition, c_style=True),
            "/* The routine slots KV_SYSSLOT_<class>_<routine>[_<overload>] and the field",
            "   indexes KV_SYSFIELD_<class>_<field> of the system classes, each under the",
-           "   class that declares it, and the number of fields of an instance of a class",
-           "   that declares fields, KV_SYSFIELDS_<class>. */", "#ifndef KVSYSSLOTS_H", "#define KVSYSSLOTS_H", ""]
+           "   class that declares it, and the number of fields of a class's instance,",
+           "   KV_SYSFIELDS_<class>. */", "#ifndef KVSYSSLOTS_H", "#define KVSYSSLOTS_H", ""]
     for c, number_, *_ in slot_names(lib):
         out.append(f"#define {c} {number_}u")
     out += ["", "#endif", ""]
