@@ -13,6 +13,7 @@
 #include "otvalue.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string group_text(const std::string& library) {
 }
 
 // The window's controls follow its 41 fields.
-enum Control : uint32_t { kLaid = 41, kDemand };
+enum Control : uint32_t { kLaid = KV_SYSFIELDS_WINDOW, kDemand };
 
 class TabAssignments : public ScriptedControlsTest {
  protected:

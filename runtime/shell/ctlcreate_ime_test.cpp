@@ -16,6 +16,7 @@
 #include "sfwindow.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ class FocusInputModes : public ScriptedAppTest {
 };
 
 // The window's controls follow its 41 fields, in their order.
-enum : uint32_t { kKata = 41, kHira, kOff, kPlain, kDisabled, kListView, kDropDown };
+enum : uint32_t { kKata = KV_SYSFIELDS_WINDOW, kHira, kOff, kPlain, kDisabled, kListView, kDropDown };
 
 }  // namespace
 

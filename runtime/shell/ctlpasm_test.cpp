@@ -12,6 +12,7 @@
 #include "ob_session.h"
 #include "pasm.h"
 #include "rtvmstate.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ TEST_F(AssembledControls, AWindowClassMakesItsControlsAndOpensWithThem) {
   OB_OBJECT* w = ob_create_obinst(C, OB_HNDL(a.group_id, a.classes.at("w_ctl")));
   ASSERT_NE(w, nullptr) << "runtime error " << C->rt_error_id;
   // The controls' fields follow the window's 41 and its own field.
-  constexpr uint32_t kCreated = 41, kButton = 42, kCheckBox = 43;
+  constexpr uint32_t kCreated = KV_SYSFIELDS_WINDOW, kButton = KV_SYSFIELDS_WINDOW + 1,
+                     kCheckBox = KV_SYSFIELDS_WINDOW + 2;
   EXPECT_EQ(ob_get_long_field(C, w, kCreated), 1) << "the event's own script runs after the controls are made";
   OB_OBJECT* button = ob_get_inst_field(C, w, kButton);
   OB_OBJECT* check = ob_get_inst_field(C, w, kCheckBox);

@@ -90,7 +90,16 @@ std::string group_text(const std::string& library) {
 
 // The window's controls follow its 41 fields, in their order.
 enum Control : uint32_t {
-  kSorted = 41, kMulti, kDir, kStatic, kDropDown, kLine, kMulti_line, kBar, kPictureList, kPictureDropDown
+  kSorted = KV_SYSFIELDS_WINDOW,
+  kMulti,
+  kDir,
+  kStatic,
+  kDropDown,
+  kLine,
+  kMulti_line,
+  kBar,
+  kPictureList,
+  kPictureDropDown
 };
 
 class ScriptControls : public ScriptedControlsTest {

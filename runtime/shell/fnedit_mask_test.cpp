@@ -54,7 +54,7 @@ std::string group_text(const std::string& library) {
 }
 
 // The window's controls follow its 41 fields, in their order.
-enum Control : uint32_t { kNumber = 41, kDate, kText, kSkip, kSpin };
+enum Control : uint32_t { kNumber = KV_SYSFIELDS_WINDOW, kDate, kText, kSkip, kSpin };
 
 // The commands the window gets from its controls, by notification code.
 std::vector<WORD> g_codes;

@@ -132,7 +132,7 @@ std::string group_text(const std::string& library) {
 }
 
 // The window's controls follow its 41 fields.
-enum Control : uint32_t { kPlain = 41, kSorted, kDeleting, kIcons, kUser, kMeddler };
+enum Control : uint32_t { kPlain = KV_SYSFIELDS_WINDOW, kSorted, kDeleting, kIcons, kUser, kMeddler };
 // The list class's own fields after the 62 of listview, and the
 // listviewitem's fields.
 enum ListField : uint32_t { kIndex = 62, kColumn, kLabel, kAlign, kWidth, kItemObject };

@@ -16,6 +16,7 @@
 #include "obfield.h"
 #include "obinst.h"
 #include "window_layer_fixture.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ std::string control_group_text(const std::string& library) {
 }
 
 // The window's controls follow its 41 fields, in their order.
-enum ArgControl : uint32_t { kEdit = 41, kMask, kList, kPictureList, kListView, kTab, kTree };
+enum ArgControl : uint32_t { kEdit = KV_SYSFIELDS_WINDOW, kMask, kList, kPictureList, kListView, kTab, kTree };
 
 class ControlArguments : public ScriptedControlsTest {
  protected:

@@ -79,7 +79,8 @@ std::string group_text(const std::string& library) {
 constexpr uint32_t kApplicationFields = KV_SYSFIELDS_APPLICATION;
 constexpr uint32_t kPlaceField = kApplicationFields, kBareField = kApplicationFields + 1,
                    kFrameField = kApplicationFields + 2, kFirstSheetField = kApplicationFields + 3;
-constexpr uint32_t kMenuField = 41, kOneField = 43, kTwoField = 44;
+constexpr uint32_t kMenuField = KV_SYSFIELDS_WINDOW, kOneField = KV_SYSFIELDS_WINDOW + 2,
+                   kTwoField = KV_SYSFIELDS_WINDOW + 3;
 
 // A window procedure that counts the position changes a window is asked
 // for and the redraw switches it is sent.

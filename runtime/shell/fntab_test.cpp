@@ -85,8 +85,8 @@ std::string group_text(const std::string& library) {
 
 // The window's controls follow its 41 fields; the tab class's own fields
 // follow the 37 of tab.
-enum Control : uint32_t { kPlain = 41, kDemand, kMade };
-enum TabField : uint32_t { kPageVariable = 37, kRefuse, kClose };
+enum Control : uint32_t { kPlain = KV_SYSFIELDS_WINDOW, kDemand, kMade };
+enum TabField : uint32_t { kPageVariable = KV_SYSFIELDS_TAB, kRefuse, kClose };
 
 using Labels = std::vector<std::string>;
 

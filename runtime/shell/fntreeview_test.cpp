@@ -114,7 +114,7 @@ std::string group_text(const std::string& library) {
 }
 
 // The window's controls follow its 41 fields.
-enum Control : uint32_t { kPlain = 41, kSortedTree, kDeleting, kUser, kMeddler };
+enum Control : uint32_t { kPlain = KV_SYSFIELDS_WINDOW, kSortedTree, kDeleting, kUser, kMeddler };
 // The tree class's own fields after the 49 of treeview, and the
 // treeviewitem's fields.
 enum TreeField : uint32_t { kItem = 49, kLog, kAnswer };

@@ -211,7 +211,7 @@ class ScriptUserObjects : public ScriptedAppTest {
   static OT_DATA_NODE integer(int16_t v) { return {(uint16_t)v, 0x0500, OT_INTEGER}; }
 
   // The window's own fields follow its 41.
-  static constexpr uint32_t kFirstField = 41;
+  static constexpr uint32_t kFirstField = KV_SYSFIELDS_WINDOW;
   OB_OBJECT* host_ = nullptr;
   FN_CTLDATA* window_ = nullptr;
 };

@@ -34,7 +34,7 @@ std::string frame_group(const std::string& library) {
 }
 
 // The fields after the 41 the window class has.
-constexpr uint32_t kMovedField = 41, kResizedField = 42;
+constexpr uint32_t kMovedField = KV_SYSFIELDS_WINDOW, kResizedField = KV_SYSFIELDS_WINDOW + 1;
 // The message object's wordparm and longparm.
 constexpr uint32_t kWordParm = KV_SYSFIELD_MESSAGE_WORDPARM, kLongParm = KV_SYSFIELD_MESSAGE_LONGPARM;
 

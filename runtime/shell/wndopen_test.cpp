@@ -83,7 +83,8 @@ std::string group_text(const std::string& library) {
 }
 
 // Fields of the window class after the 41 it inherits, and of the message.
-constexpr uint32_t kSeqField = 41, kLogField = 42, kKeepField = 43;
+constexpr uint32_t kSeqField = KV_SYSFIELDS_WINDOW, kLogField = KV_SYSFIELDS_WINDOW + 1,
+                   kKeepField = KV_SYSFIELDS_WINDOW + 2;
 // The logger's after nonvisualobject's one.
 constexpr uint32_t kLoggerSeqField = 1;
 // The application's own functions follow its events 19 to 22: Open into
