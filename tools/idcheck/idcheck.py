@@ -72,9 +72,7 @@ class Tables:
         # Each system class with its ancestors, in lower case.
         self.lineage = {}
         for cls in lib.classes.values():
-            if cls.group is lib.system:
-                line = [c.name.lower() for c in sysbind.ancestry(lib, cls)]
-                self.lineage[cls.name.lower()] = line
+            self.lineage[cls.name.lower()] = [c.name.lower() for c in sysbind.ancestry(lib, cls)]
         for c, number, _, cls, name, kind in sysbind.slot_names(lib):
             self.put(kind, name, number, cls.lower(), c)
         for c, eid in sysevents.event_names(sysevents.load(os.path.join(root, SYSEVENTS))):

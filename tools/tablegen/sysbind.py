@@ -1199,10 +1199,10 @@ def sysclass_h(lib, definition):
 
 
 def slot_names(lib):
-    """The named ids of the system classes' own routine slots and field
-    indexes: [(C name, number, row, class, name, "routine", "field" or
-    "fields")],
-    class by class in type order. A
+    """The named ids of the classes' own routine slots and field indexes,
+    those of the system type group and of the small groups the library
+    carries: [(C name, number, row, class, name, "routine", "field" or
+    "fields")], class by class in the order of the groups and their types. A
     routine is KV_SYSSLOT_<class>_<name>, an overloaded one (its name, without
     regard to case, on more than one slot of the class)
     KV_SYSSLOT_<class>_<name>_<n>, n counting the overloads from 1 in slot
@@ -1213,10 +1213,8 @@ def slot_names(lib):
     declaring class's name. A class whose ancestry is not known whole gets
     no field names yet."""
     out = []
-    for _, name, kind, row in lib.types:
-        cls = lib.classes.get(name)
-        if kind != "class" or cls is None or cls.group is not lib.system:
-            continue
+    for cls in (c for group in lib.groups for c in group.classes):
+        name, row = cls.name, cls.row
         cname = c_name(name).upper()
         routines = sorted(cls.routines, key=lambda r: r.slot)
         counts = {}
@@ -1253,9 +1251,9 @@ def sysslots_h(lib, definition):
     its field by number."""
     out = [deftable.banner(definition, c_style=True),
            "/* The routine slots KV_SYSSLOT_<class>_<routine>[_<overload>] and the field",
-           "   indexes KV_SYSFIELD_<class>_<field> of the system classes, each under the",
-           "   class that declares it, and the number of fields of a class's instance,",
-           "   KV_SYSFIELDS_<class>. */", "#ifndef KVSYSSLOTS_H", "#define KVSYSSLOTS_H", ""]
+           "   indexes KV_SYSFIELD_<class>_<field> of the system classes and of the classes",
+           "   of the groups the library carries, each under the class that declares it,",
+           "   and the number of fields of a class's instance, KV_SYSFIELDS_<class>. */", "#ifndef KVSYSSLOTS_H", "#define KVSYSSLOTS_H", ""]
     for c, number_, *_ in slot_names(lib):
         out.append(f"#define {c} {number_}u")
     out += ["", "#endif", ""]
