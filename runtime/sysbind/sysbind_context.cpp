@@ -9,6 +9,7 @@
 #include "otrefpak.h"
 #include "rterror.h"
 #include "sysbind_local.h"
+#include "kvsysslots.h"
 
 extern std::atomic<int32_t> sysbind_index_plugincontextinformation;
 extern std::atomic<int32_t> sysbind_index_rtxcontextinformation;
@@ -16,7 +17,9 @@ extern std::atomic<int32_t> sysbind_index_rtxcontextinformation;
 namespace {
 
 // The field that holds the host's secure-mode flag.
-constexpr uint32_t kSecureModeField = 2;
+constexpr uint32_t kSecureModeField = KV_SYSFIELD_PLUGINCONTEXTINFORMATION_ISSECUREMODE;
+static_assert(KV_SYSFIELD_PLUGINCONTEXTKEYWORD_ISSECUREMODE == kSecureModeField &&
+              KV_SYSFIELD_RTXCONTEXTINFORMATION_ISSECUREMODE == kSecureModeField);
 
 // Whether the current object's issecuremode is 1; false for a null flag.
 // Without a current object the error handling decides: 0 when it stops,

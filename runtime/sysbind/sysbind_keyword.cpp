@@ -18,8 +18,8 @@ extern std::atomic<int32_t> sysbind_index_plugincontextkeyword;
 namespace {
 
 // The fields of the object's table.
-constexpr uint32_t kNamesField = 3;
-constexpr uint32_t kValuesField = 4;
+constexpr uint32_t kNamesField = KV_SYSFIELD_PLUGINCONTEXTKEYWORD_SNAMES;
+constexpr uint32_t kValuesField = KV_SYSFIELD_PLUGINCONTEXTKEYWORD_SVALUES;
 // The ancestor's routine.
 constexpr uint32_t kKeywordsSlot = KV_SYSSLOT_CONTEXTKEYWORD_GETCONTEXTKEYWORDS;
 
