@@ -304,8 +304,12 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
                                            uint32_t arg_count) {
   const FrameCallee callee{group_id, class_id, routine_id, call_style};
   FrameLocals locals;
-  OB_ROUTINE_FRAME* frame =
-      push_frame(ctx, ob_group_find(ctx, group_id), routine, sub, callee, arg_count, 0, caller_state(ctx), &locals);
+  // The routine's group is loaded while its routine is pushed: looked up
+  // without a load or a change of the session's group status, the current
+  // group standing in for an id the table does not hold complete.
+  OB_GROUP* group = ob_group_complete(ctx, group_id);
+  OB_ROUTINE_FRAME* frame = push_frame(ctx, group ? group : ctx->current_group, routine, sub, callee, arg_count, 0,
+                                       caller_state(ctx), &locals);
   return frame ? frame->routine : nullptr;
 }
 
