@@ -126,7 +126,7 @@ OWNERS_PREFIX = {
     "fn": "runtime/shell/",
 }
 
-SHARED_DIRS = ["include", "runtime/h", "platform/include", "platform/internal"]
+SHARED_DIRS = ["include", "runtime/h", "platform/include", "platform/internal", "runtime"]
 # Include directories of the test programs and tools.
 TOOL_DIRS = ["tools/testsupport", "tools/pasm"]
 SOURCE_EXT = (".c", ".cpp", ".h", ".S")
