@@ -70,10 +70,16 @@ struct EvKnownAnswers {
   EvKnownName names[kEvKnownNames];
 };
 
+// The session's table, null for a context made before its kind was
+// registered.
+inline EvKnownAnswers* ev_known_answers(obThis* ctx) {
+  return static_cast<EvKnownAnswers*>(ctx->ext[OB_EXT_EVENT_ANSWERS]);
+}
+
 // The set of entries for the key in the class (kEvKnownWays of them), or
 // null when the session has no table.
 inline EvKnownAnswer* ev_known_set(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t key, uint16_t also) {
-  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[OB_EXT_EVENT_ANSWERS]);
+  EvKnownAnswers* table = ev_known_answers(ctx);
   if (!table) return nullptr;
   // Class id (high half of the handle), group id, key and a scripted
   // event's fallback all reach the bits that pick the set: the classes of
@@ -165,7 +171,7 @@ uint16_t ev_known_lookup(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t 
 // null when no table is there or the name does not fit.
 inline EvKnownName* ev_known_name_entry(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {
   if (length >= kEvKnownNameRoom) return nullptr;
-  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[OB_EXT_EVENT_ANSWERS]);
+  EvKnownAnswers* table = ev_known_answers(ctx);
   if (!table) return nullptr;
   uint32_t mixed = cls * 2654435761u;
   for (size_t i = 0; i < length; ++i) mixed = (mixed ^ static_cast<unsigned char>(name[i])) * 16777619u;
