@@ -58,7 +58,7 @@ struct Runtime {
     return ob_invoke_static(button, nullptr, kPostByName, 1, &arg, &result) == OB_S_OK && result.value == 1;
   }
   void serve() {
-    auto* queue = static_cast<OB_REQUEST_QUEUE*>(C->request_queue);
+    auto* queue = C->request_queue;
     for (int more = 0; queue->HasPending(OB_QUEUE_LOCAL);) ob_execute_single_message(C, 1, 0, &more);
   }
   ~Runtime() {

@@ -362,7 +362,7 @@ class Machine {
   // An empty dynamic array of long, passed by value: the callee's local
   // owns it.
   OT_DATA_NODE long_array() {
-    OB_NARRAY* a = ob_narray_create_dynamic(ctx(), static_cast<KVSTG_SUBPOOL*>(ctx()->lvalue_subpool),
+    OB_NARRAY* a = ob_narray_create_dynamic(ctx(), ctx()->lvalue_subpool,
                                             OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE),
                                             OT_WITH_STYLE(0, OT_STYLE_WORD), 0, 1, nullptr);
     return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a)),

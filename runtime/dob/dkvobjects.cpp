@@ -46,7 +46,7 @@ T* handle_of(obThis* ctx, OB_OBJECT* inst) {
 // Makes the counted object of the current object and keeps it in its handle.
 int32_t create_counted(obThis* ctx) {
   if (ob_get_mode(ctx) == kInertMode) return 1;
-  OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  OB_OBJECT* inst = ctx->curr_rtinst;
   if (!inst) return 0;
   DkvCounted* object = new (std::nothrow) DkvCounted{};
   if (!object) return 0;
@@ -62,7 +62,7 @@ int32_t create_counted(obThis* ctx) {
 // a second destroy finds nothing. The mode is not checked here: an object
 // made before the mode changed is freed all the same.
 int32_t destroy_counted(obThis* ctx) {
-  OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  OB_OBJECT* inst = ctx->curr_rtinst;
   if (!inst) return 0;
   if (DkvCounted* object = handle_of<DkvCounted>(ctx, inst)) {
     ob_set_ulong_field(ctx, inst, kHandleField, 0);
@@ -85,7 +85,7 @@ KVEXPORT int32_t KVAPI DKVDestroyTransportObject(obThis* ctx, uint32_t) { return
 // address is the result, which the create event keeps in the handle; any
 // other object fails without a result.
 KVEXPORT int32_t KVAPI DKVORB_Create(obThis* ctx, uint32_t) {
-  OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  OB_OBJECT* inst = ctx->curr_rtinst;
   if (!inst) return 0;
   OB_GROUP* group = nullptr;
   const uint16_t cls = ob_get_obinst_class_id(ctx, inst, &group);
@@ -98,7 +98,7 @@ KVEXPORT int32_t KVAPI DKVORB_Create(obThis* ctx, uint32_t) {
 }
 
 KVEXPORT int32_t KVAPI DKVORB_Destroy(obThis* ctx, uint32_t) {
-  OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  OB_OBJECT* inst = ctx->curr_rtinst;
   if (!inst) return 0;
   if (DkvOrb* orb = handle_of<DkvOrb>(ctx, inst)) {
     ob_set_ulong_field(ctx, inst, kHandleField, 0);

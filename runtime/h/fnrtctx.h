@@ -115,7 +115,7 @@ static_assert(offsetof(FN_RTCONTEXT, outline) == 27 * 4 && offsetof(FN_RTCONTEXT
 
 /* The session's window-layer context; 0 before FN_Init. */
 static inline FN_RTCONTEXT* fn_rt_context(const struct obThis* ctx) {
-  return (FN_RTCONTEXT*)ctx->window_context;
+  return ctx->window_context;
 }
 
 /* Starts the window layer of a session (the first of the process registers

@@ -136,7 +136,7 @@ OBEXPORT OB_GROUP* OBAPI ob_group_data_srch(struct obThis* ctx, uint16_t id);
  * loads it or fails. */
 static inline OB_GROUP* ob_group_complete(const struct obThis* ctx, uint16_t id) {
   if (id >= ctx->group_table_size) return 0;
-  const OB_GROUP_SLOT* slot = ((const OB_GROUP_ENTRY*)ctx->group_table)[id].slot;
+  const OB_GROUP_SLOT* slot = ctx->group_table[id].slot;
   return slot && slot->load_state == OB_LOAD_COMPLETE ? slot->group : 0;
 }
 /* The inline lookup: status cleared; 0xFFFF gives none; a registered entry

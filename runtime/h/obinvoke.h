@@ -154,7 +154,7 @@ typedef struct OB_LOOP_CALL {
                                 stack and the call depth are not made yet (ob_loop_call_make_real,
                                 ob_host_call_make_real) */
   const struct OB_ROUTINE_FRAME* frame; /* the call's frame, the newest while the call is open */
-  void* caller_slot;         /* a lazy call's caller's return slot */
+  struct OT_STACK_NODE* caller_slot; /* a lazy call's caller's return slot */
   struct OB_ROUTINE* caller_routine; /* a lazy call's caller's routine instance */
   uint32_t caller_instance;  /* a lazy call from outside: its caller's current instance */
 } OB_LOOP_CALL;
@@ -249,7 +249,7 @@ OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_frame(const obThis* ctx, uint32_t
 OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx);
 /* The same in line, for every block a call runs. */
 static inline OB_ROUTINE_FRAME* ob_call_stack_newest(const obThis* ctx) {
-  const OB_CALL_STACK* stack = (const OB_CALL_STACK*)ctx->call_stack;
+  const OB_CALL_STACK* stack = ctx->call_stack;
   return stack && stack->count ? stack->frames[stack->count - 1] : 0;
 }
 /* Puts a frame on top; 0 when no memory is left or the frame is null (no

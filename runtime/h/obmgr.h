@@ -32,17 +32,17 @@
  * is inactive the session's watch word says so in one read. */
 static inline int ob_trace_active(const struct obThis* ctx) {
   return ctx && (ob_watched(ctx) & OB_WATCH_TRACE) && ctx->trace &&
-         __atomic_load_n(&((const SH_DBG_CONTEXT*)ctx->trace)->active, __ATOMIC_RELAXED);
+         __atomic_load_n(&ctx->trace->active, __ATOMIC_RELAXED);
 }
 
 /* 1 when the session's trace writes the category (the trace context then is
  * the current one, so _sh_dbg_out writes through it). */
 static inline int ob_traced(struct obThis* ctx, long category) {
-  return ob_trace_active(ctx) && sh_dbg_query((SH_DBG_CONTEXT*)ctx->trace, category);
+  return ob_trace_active(ctx) && sh_dbg_query(ctx->trace, category);
 }
 
 /* The session's memory pool. */
-static inline KVSTG_POOL* ob_pool(const struct obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
+static inline KVSTG_POOL* ob_pool(const struct obThis* ctx) { return ctx->pool; }
 
 /* The runtime library's own name: the system library when a session names
  * none. */

@@ -28,41 +28,73 @@ enum OB_RUN_MODE {
  * lock. */
 #define OB_LOCK_HELD 2u
 
+/* The records the fields point to, of this layer and of those below and
+ * above it: their owners' headers define them. */
 struct OB_GROUP;
 struct OB_CONPOOL;
+struct OB_THIS_VTBL;
+struct OB_GROUP_ENTRY;
+struct OB_GROUP_STACK;
+struct OB_PROTO_WORK;
+struct OB_ENUM_PENDING;
+struct OB_IO_STAT;
+struct OB_NARRAY;
+struct OB_ROUTINE;
+struct OB_PCODE_BLK;
+struct OB_CALL_STACK;
+struct OB_SHARED_OBJECT_REGISTRY;
+struct OT_DATA_NODE;
+struct OT_STACK_NODE;
+struct OT_ARGLIST;
+struct RT_ERROR_STRUCT;
+struct SH_DBG_CONTEXT;
+struct SH_LIST;
+struct SH_GRWBLK;
+struct KVSTG_POOL;
+struct KVSTG_SUBPOOL;
+struct LMI_LIBRARY;
+struct _RTL_CRITICAL_SECTION;
+struct FN_RTCONTEXT;
+struct KvContext;
+struct KV_OBJECT_CONTEXT;
+class OB_OBJECT;
+class OB_REQUEST_QUEUE;
+class OB_DISPATCH_HANDLER;
+class OB_LOCAL_SESSION;
+class GroupLoader;
 
 #pragma pack(push, 1)
 struct obThis {
   /* --- the object manager's fields, in record order --- */
-  void* vtbl;                   /* QueryInterface, AddRef, Release */
+  struct OB_THIS_VTBL* vtbl;    /* QueryInterface, AddRef, Release */
   struct obThis* om;            /* object-manager self: holds the lock flags */
   struct obThis* frame;         /* interpreter frame */
-  void* trace;                  /* SH_DBG_CONTEXT */
-  void* pool;                   /* KVSTG_POOL */
+  struct SH_DBG_CONTEXT* trace;
+  struct KVSTG_POOL* pool;
   int32_t stop;                 /* stop flag */
   int32_t run_mode;             /* OB_RUN_MODE */
   int32_t group_validation;     /* 1 after creation, 0 in a derived context */
   void* compile_context;        /* script compiler's context */
-  void* liblist;                /* SH_LIST of OB_LIBRARY_REC */
-  void* entry_list_target;      /* SH_LIST filled by an entry enumeration */
-  void* group_table;            /* OB_GROUP_ENTRY[] */
-  void* symbol_keyfunc;         /* key function of symbol lookup tables */
+  struct SH_LIST* liblist;      /* of OB_LIBRARY_REC */
+  struct SH_LIST* entry_list_target; /* filled by an entry enumeration */
+  struct OB_GROUP_ENTRY* group_table; /* group_table_size entries */
+  void*(KVAPI* symbol_keyfunc)(void* item, void* arg); /* key function of symbol lookup tables */
   uint32_t group_table_growth;  /* 10 */
   uint32_t group_table_size;    /* entries of the group table */
-  void* result_subpool;         /* arrays handed back to callers */
-  void* group_subpool;          /* library list, group table, their names */
-  void* value_subpool;          /* temporary values and names */
-  void* group_stack;            /* OB_GROUP_STACK of saved group ids */
+  struct KVSTG_SUBPOOL* result_subpool; /* arrays handed back to callers */
+  struct KVSTG_SUBPOOL* group_subpool; /* library list, group table, their names */
+  struct KVSTG_SUBPOOL* value_subpool; /* temporary values and names */
+  struct OB_GROUP_STACK* group_stack; /* saved group ids */
   struct OB_GROUP* current_group;
   struct OB_GROUP* system_group; /* the system class library's group */
-  void* open_library;           /* LMI_LIBRARY of the entry I/O */
+  struct LMI_LIBRARY* open_library; /* of the entry I/O */
   char* appl_entry;             /* application entry name with ".apl" */
   char* appl_library;           /* library of the application */
   int32_t runtime_flag;         /* 1 while a run is in progress */
-  void* build_library;          /* library kept open while building */
-  void* link_errors;            /* SH_LIST of link error texts, or 0 */
-  void* lvalue_subpool;         /* "lvalue_subpool": variable values */
-  void* last_array;             /* last array of ob_get_array_field */
+  struct LMI_LIBRARY* build_library; /* kept open while building */
+  struct SH_LIST* link_errors;  /* link error texts, or 0 */
+  struct KVSTG_SUBPOOL* lvalue_subpool; /* "lvalue_subpool": variable values */
+  struct OB_NARRAY* last_array; /* last array of ob_get_array_field */
   int32_t group_status;         /* error code of the last group operation */
   uint16_t system_group_id;     /* group id of the system type group */
   uint32_t compile_flags;       /* ORed with 3 in a derived context */
@@ -74,36 +106,36 @@ struct obThis {
   uint8_t* entry_buffer2;       /* a buffer the caller supplied instead */
   uint32_t entry_pos;           /* bytes already taken */
   uint32_t entry_length;        /* length of the open entry */
-  void* lock;                   /* CRITICAL_SECTION from the pool */
-  void* compiler_error_cb;      /* compile error report entry */
+  struct _RTL_CRITICAL_SECTION* lock; /* from the pool */
+  void(KVAPI* compiler_error_cb)(void* compile_context, int message, const char* text); /* compile error report entry */
   uint32_t gc_interval;         /* 500 ms */
   uint32_t gc_last;             /* tick count of the last collection */
   int32_t gc_running;           /* collecting */
-  void* request_queue;          /* OB_REQUEST_QUEUE */
-  void* dispatch_handler;       /* OB_DISPATCH_HANDLER */
+  class OB_REQUEST_QUEUE* request_queue;
+  class OB_DISPATCH_HANDLER* dispatch_handler;
   int32_t session_thread;       /* -1 */
   int32_t session_thread_running;
   int32_t deferred_delete;
-  void* local_session;          /* OB_LOCAL_SESSION */
+  class OB_LOCAL_SESSION* local_session;
   char* system_library;         /* 0: the runtime library's own name */
   int32_t pending_mode4;
-  void* group_loader;           /* GroupLoader */
+  class GroupLoader* group_loader;
 
   /* --- object-manager words named by the other Parts --- */
   int32_t dup_decl;             /* non-zero: a second declaration of a name fails */
   int32_t nested_call;          /* copied into a derived context */
   struct OB_GROUP* working_group;
   struct obThis* system_group_source; /* session the system type group is shared from */
-  void* group_id_map;           /* SH_GRWBLK of u16: native registration index -> group id */
+  struct SH_GRWBLK* group_id_map; /* of u16: native registration index -> group id */
   int32_t link_error_flag;      /* set when a link error is recorded */
-  void* compile_subpool;        /* answers for the compiler */
-  void* work_subpool;           /* the prototype work list */
+  struct KVSTG_SUBPOOL* compile_subpool; /* answers for the compiler */
+  struct KVSTG_SUBPOOL* work_subpool; /* the prototype work list */
   /* Per-session state of declarations and reads: kept here rather than in
    * process-wide words, since several sessions run on threads of their own. */
   uint32_t type_cursor;         /* type iteration cursor */
-  void* proto_work;             /* prototype work list */
-  void* enum_pending;           /* pending items of an enumeration being declared */
-  void* io_stats;               /* input/output statistics of a group read */
+  struct OB_PROTO_WORK* proto_work;
+  struct OB_ENUM_PENDING* enum_pending; /* pending items of an enumeration being declared */
+  struct OB_IO_STAT* io_stats;  /* input/output statistics of a group read */
   int32_t lock_depth;           /* nesting of the lock held through this context */
   struct OB_CONPOOL* sort_pool; /* name pool of the names being sorted (ob_sort_names) */
   int32_t native_binding;       /* 1: loaded groups bind their native method tables */
@@ -115,7 +147,7 @@ struct obThis {
    * of each table entry (ob_group_state) in an array of its own. */
   struct obThis* first_derived;
   struct obThis* next_derived;
-  void* own_entries;            /* OB_GROUP_ENTRY[] of a derived context */
+  struct OB_GROUP_ENTRY** own_entries; /* own_entry_count, of a derived context */
   uint32_t own_entry_count;
   uint32_t own_pool;            /* 1: the context made its pool (a derived one) and ends it */
   /* Running instances and creation: the current instance, the stack of
@@ -123,13 +155,13 @@ struct obThis {
    * arguments, the return slot of the last finished call, the entries at
    * the expression stack's top that belong to the call being set up, and
    * the instances being initialised (SH_LIST). */
-  void* curr_rtinst;
-  void* rtinst_stack;
-  void* curr_args;              /* OT_DATA_NODE[] */
+  class OB_OBJECT* curr_rtinst;
+  struct SH_GRWBLK* rtinst_stack;
+  struct OT_DATA_NODE* curr_args;
   uint32_t curr_arg_count;
-  void* last_return_slot;       /* OT_STACK_NODE */
+  struct OT_STACK_NODE* last_return_slot;
   uint32_t call_entries;
-  void* creating;
+  struct SH_LIST* creating;
   /* Invoke path: the application object's class handle (recorded when the
    * application starts) and the halted state of the session. */
   uint32_t app_class;
@@ -140,30 +172,30 @@ struct obThis {
   int32_t returning;
   int32_t debugging;
   uint32_t instr_count;
-  void* code_block;
+  struct OB_PCODE_BLK* code_block;
   uint16_t line_cache[2];       /* 0xFFFF after creation */
-  void* call_stack;             /* OB_CALL_STACK of routine frames */
-  void* expr_base;              /* expression stack */
+  struct OB_CALL_STACK* call_stack; /* routine frames */
+  struct OT_STACK_NODE* expr_base; /* expression stack */
   uint32_t expr_capacity;
-  void* expr_top;
-  void* arglist;                /* OT_ARGLIST */
-  void* return_slot;
+  struct OT_STACK_NODE* expr_top;
+  struct OT_ARGLIST* arglist;
+  struct OT_STACK_NODE* return_slot;
   uint32_t call_depth;
   uint16_t run_group;           /* current group and class word */
   uint16_t run_class;           /* 0xC000 after creation */
-  void* next_instr;             /* next-instruction override */
-  void* watchpoints;
-  void* error_hook;
-  void* dll_list;               /* loaded external libraries */
-  void* window_context;         /* FN_RTCONTEXT */
+  uintptr_t next_instr;         /* next-instruction override: a pc */
+  struct SH_LIST* watchpoints;
+  void(KVAPI* error_hook)(struct RT_ERROR_STRUCT* record, int32_t* show, int32_t* action);
+  struct SH_LIST* dll_list;     /* loaded external libraries */
+  struct FN_RTCONTEXT* window_context;
   int32_t protected_session;
-  void* profiling;
+  uint32_t* profiling;          /* profiling options: the first word says whether it runs */
   void* source_scanner;
   void* dob_object;             /* distributed-objects interface object */
-  void* host_context;           /* KvContext */
-  void* txn_context;            /* transaction-server context interface */
+  struct KvContext* host_context;
+  struct KV_OBJECT_CONTEXT* txn_context; /* transaction-server context interface */
   /* shared objects */
-  void* shared_objects;         /* OB_SHARED_OBJECT_REGISTRY of a root context, made on first use */
+  struct OB_SHARED_OBJECT_REGISTRY* shared_objects; /* of a root context, made on first use */
   /* run control: tested with the stop flag after every instruction */
   volatile int32_t halt_request; /* set by another thread: halt at the next instruction */
   /* execution loop */
@@ -205,11 +237,11 @@ static inline void ob_set_debugging(struct obThis* ctx, int32_t on) {
   ctx->debugging = on;
   ob_watch_set(ctx, OB_WATCH_DEBUGGING, on);
 }
-static inline void ob_set_watchpoints(struct obThis* ctx, void* list) {
+static inline void ob_set_watchpoints(struct obThis* ctx, struct SH_LIST* list) {
   ctx->watchpoints = list;
   ob_watch_set(ctx, OB_WATCH_WATCHPOINTS, list != 0);
 }
-static inline void ob_set_profiling(struct obThis* ctx, void* options) {
+static inline void ob_set_profiling(struct obThis* ctx, uint32_t* options) {
   ctx->profiling = options;
   ob_watch_set(ctx, OB_WATCH_PROFILING, options != 0);
 }

@@ -87,20 +87,20 @@ static inline int ot_arg_data_owned(const OT_DATA_NODE* item) {
 }
 /* The argument item the next getter fetches, null without a list. */
 static inline const OT_DATA_NODE* ot_peek_next_arg(const obThis* ctx) {
-  const OT_ARGLIST* list = (const OT_ARGLIST*)ctx->arglist;
+  const OT_ARGLIST* list = ctx->arglist;
   return list && list->args ? &list->args[list->cursor] : 0;
 }
 /* The argument item at the cursor, the cursor moved on (as every getter
  * takes it); null without a list. */
 static inline OT_DATA_NODE* ot_take_next_arg(obThis* ctx) {
-  OT_ARGLIST* list = (OT_ARGLIST*)ctx->arglist;
+  OT_ARGLIST* list = ctx->arglist;
   return list && list->args ? &list->args[list->cursor++] : 0;
 }
 /* The most common long argument, one that holds its number in the item,
  * taken as ot_get_longarg takes it: 1 with *value and *null set; 0, with
  * nothing taken, for any other argument. */
 static inline int ot_take_plain_longarg(obThis* ctx, int32_t* value, int32_t* null) {
-  OT_ARGLIST* list = (OT_ARGLIST*)ctx->arglist;
+  OT_ARGLIST* list = ctx->arglist;
   OT_DATA_NODE* arg = list && list->args ? &list->args[list->cursor] : 0;
   if (!arg || arg->type != OT_LONG || OT_STYLE(arg->flags) == OT_STYLE_HEAP) return 0;
   ++list->cursor;
@@ -152,7 +152,7 @@ static inline OT_VALUE_ARG ot_next_value_arg(obThis* ctx) {
 }
 /* Frees the argument's data when the native function owns it. */
 static inline void ot_free_value_arg(obThis* ctx, const OT_VALUE_ARG* arg) {
-  if (arg->owned && arg->data) kvstg_fee((KVSTG_POOL*)ctx->pool, arg->data);
+  if (arg->owned && arg->data) kvstg_fee(ctx->pool, arg->data);
 }
 
 /* --- the return slot of the running call level --- */
@@ -184,7 +184,7 @@ static inline void ot_set_return_enum(obThis* ctx, uint16_t type, uint32_t code,
  * its own slot (inner, null when the call opened none), else the value the
  * call answered. */
 static inline void ot_keep_call_return(obThis* ctx, const OT_STACK_NODE* inner, const OT_DATA_NODE* answered) {
-  OT_STACK_NODE* slot = (OT_STACK_NODE*)ctx->return_slot;
+  OT_STACK_NODE* slot = ctx->return_slot;
   if (!slot) return;
   if (!inner) {
     slot->item = *answered;

@@ -46,7 +46,7 @@ inline void ot_free_packet(obThis* ctx, OT_REFPAK* packet) {
     store->free |= 1u << static_cast<uint32_t>(packet - store->packets);
     return;
   }
-  kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), packet);
+  kvstg_fee(ctx->pool, packet);
 }
 
 /* A new packet of the kind for a target of the type and flags: a field or
@@ -57,8 +57,8 @@ inline __attribute__((always_inline)) OT_REFPAK* ot_new_packet(obThis* ctx, uint
                                                                 uint16_t type, uint16_t flags) {
   OT_REFPAK* packet = kind == OT_REFPAK_VARIABLE ? nullptr : ot_take_stored_packet(ctx);
   if (!packet) {
-    packet = static_cast<OT_REFPAK*>(kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(OT_REFPAK),
-                                               static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
+    packet = static_cast<OT_REFPAK*>(kvstg_alc(ctx->pool, sizeof(OT_REFPAK),
+                                               ctx->lvalue_subpool));
     if (!packet) return nullptr;
     *packet = OT_REFPAK{};
   }

@@ -25,13 +25,13 @@ struct OB_GROUP;
 typedef struct RT_DBG_SAVED_STATE {
   OB_ROUTINE_FRAME* frame;      /* the frame taken off the call stack */
   struct OB_GROUP* current_group;
-  void* current_instance;       /* curr_rtinst */
-  void* current_args;           /* curr_args and its count */
+  class OB_OBJECT* current_instance;
+  struct OT_DATA_NODE* current_args; /* and its count */
   uint32_t current_arg_count;
-  void* arglist;
+  struct OT_ARGLIST* arglist;
   struct OB_ROUTINE* current_routine;
   uint32_t pc;
-  void* code_block;
+  struct OB_PCODE_BLK* code_block;
   int32_t returning;
   uint16_t run_group;
   uint16_t run_class;

@@ -56,17 +56,17 @@
 /* The expression stack: top points one past the topmost node. depth 1 is
  * the top node, 2 the one below. */
 static inline OT_STACK_NODE* rt_stack_node(obThis* ctx, uint32_t depth) {
-  return (OT_STACK_NODE*)ctx->expr_top - depth;
+  return ctx->expr_top - depth;
 }
 /* Takes the top node off; the node stays readable until the next push. */
 static inline OT_STACK_NODE* rt_stack_pop(obThis* ctx) {
-  OT_STACK_NODE* node = (OT_STACK_NODE*)ctx->expr_top - 1;
+  OT_STACK_NODE* node = ctx->expr_top - 1;
   ctx->expr_top = node;
   return node;
 }
 /* The node a push writes, the top moved past it. */
 static inline OT_STACK_NODE* rt_stack_push(obThis* ctx) {
-  OT_STACK_NODE* node = (OT_STACK_NODE*)ctx->expr_top;
+  OT_STACK_NODE* node = ctx->expr_top;
   ctx->expr_top = node + 1;
   return node;
 }
@@ -82,7 +82,7 @@ static inline void rt_copy_call_result(OT_STACK_NODE* node, const OT_STACK_NODE*
 }
 /* Nodes in use. */
 static inline uint32_t rt_stack_depth(const obThis* ctx) {
-  return (uint32_t)((const OT_STACK_NODE*)ctx->expr_top - (const OT_STACK_NODE*)ctx->expr_base);
+  return (uint32_t)(ctx->expr_top - ctx->expr_base);
 }
 /* A double in the node's inline room (nodes are packed: copied bytewise). */
 static inline double rt_node_get_double(const OT_STACK_NODE* node) {

@@ -31,7 +31,7 @@ inline bool fn_events_off(obThis* C) {
   return !rt || rt->events_suppressed;
 }
 inline int32_t fn_script_value(obThis* C) {
-  const auto* result = static_cast<const OT_STACK_NODE*>(C->last_return_slot);
+  const auto* result = C->last_return_slot;
   return result ? (int32_t)result->item.value : 0;
 }
 // Events fired from messages nest while their scripts run; the objects

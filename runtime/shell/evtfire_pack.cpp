@@ -177,7 +177,7 @@ void FnPackedArgs::add(uint32_t value, uint16_t flags, uint16_t type) { items_[c
 void FnPackedArgs::add_text(const char* text) {
   if (!text) return add(0, 0x0D01, OT_STRING);
   const size_t n = strlen(text) + 1;
-  char* copy = (char*)kvstg_alc((KVSTG_POOL*)C_->pool, (DWORD)n, (KVSTG_SUBPOOL*)C_->value_subpool);
+  char* copy = (char*)kvstg_alc(C_->pool, (DWORD)n, C_->value_subpool);
   if (copy) memcpy(copy, text, n);
   add((uint32_t)(uintptr_t)copy, copy ? kSharedText : 0x0D01, OT_STRING);
   if (copy) texts_[text_count_++] = copy;
@@ -194,7 +194,7 @@ void FnPackedArgs::add_ref_text(const char* address, uint32_t capacity) {
   if (!address) return add_ref({0, kNullText, OT_STRING});
   size_t n = 0;
   if (capacity > 1 && fn_mem_readable(address, capacity - 1)) n = strnlen(address, capacity - 1);
-  char* copy = (char*)kvstg_alc((KVSTG_POOL*)C_->pool, (DWORD)n + 1, nullptr);
+  char* copy = (char*)kvstg_alc(C_->pool, (DWORD)n + 1, nullptr);
   if (!copy) return add_ref({0, kNullText, OT_STRING});
   memcpy(copy, address, n);
   copy[n] = 0;
@@ -291,5 +291,5 @@ void FnPackedArgs::release() {
   for (uint32_t k = 0; k < count_; ++k)
     if ((items_[k].flags & OT_FLAG_REFMASK) == OT_FLAG_BYREF) rtReferenceArgFree(C_, &items_[k]);
   for (uint32_t k = 0; k < var_count_; ++k) rtDataFree(C_, &vars_[k]);
-  for (uint32_t k = 0; k < text_count_; ++k) kvstg_fee((KVSTG_POOL*)C_->pool, texts_[k]);
+  for (uint32_t k = 0; k < text_count_; ++k) kvstg_fee(C_->pool, texts_[k]);
 }

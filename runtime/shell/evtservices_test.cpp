@@ -135,7 +135,7 @@ TEST_F(EventServices, AQueuedKeyReachesItsWindowWhenTheQueueIsServed) {
   for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
   EXPECT_EQ(keys_seen, 1) << "queued, not posted";
   int more = 0, exit = 0;
-  ob_dispatch_one(C, (OB_REQUEST_QUEUE*)C->request_queue, OB_QUEUE_ALL, 0, &more, &exit);
+  ob_dispatch_one(C, C->request_queue, OB_QUEUE_ALL, 0, &more, &exit);
   EXPECT_EQ(keys_seen, 2);
   RemovePropA(plain, MAKEINTATOM(fn_ctldata_atom()));
   DestroyWindow(plain);

@@ -37,8 +37,8 @@ bool fits(uint16_t variable, short mask_type) {
 
 // The value, of the mask's representation, stored into the variable.
 void assign(obThis* C, OT_REFPAK* packet, uint16_t type, const void* value) {
-  KVSTG_POOL* pool = (KVSTG_POOL*)C->pool;
-  KVSTG_SUBPOOL* sub = (KVSTG_SUBPOOL*)C->lvalue_subpool;
+  KVSTG_POOL* pool = C->pool;
+  KVSTG_SUBPOOL* sub = C->lvalue_subpool;
   if (type == OT_DATE || type == OT_TIME || type == OT_DATETIME) {
     void* copy = kvstg_alc(pool, sizeof(SH_TIME), sub);
     if (!copy) return;

@@ -76,7 +76,7 @@ int32_t fn_int_field(obThis* C, OB_OBJECT* object, uint32_t index) {
 }
 
 void fn_return_text(obThis* C, const char* text, bool null) {
-  char* copy = kvstg_strdup((KVSTG_POOL*)C->pool, text ? text : "", (KVSTG_SUBPOOL*)C->lvalue_subpool);
+  char* copy = kvstg_strdup(C->pool, text ? text : "", C->lvalue_subpool);
   const OT_DATA_NODE item{(uint32_t)(uintptr_t)copy, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? 1 : 0)),
                           OT_STRING};
   ot_set_return_val(C, &item);

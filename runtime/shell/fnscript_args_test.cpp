@@ -61,7 +61,7 @@ template <typename Call>
 int64_t pool_growth(obThis* C, Call call) {
   auto bytes = [C] {
     KVSTG_STAT stat{};
-    kvstg_stat((KVSTG_POOL*)C->pool, &stat);
+    kvstg_stat(C->pool, &stat);
     return (int64_t)stat.bytes_in_use;
   };
   for (int k = 0; k < 33; ++k) call();

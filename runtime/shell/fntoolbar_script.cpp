@@ -75,7 +75,7 @@ int32_t OBAPI fnGetToolbar(obThis* C, uint32_t argc) {
   if (call.targets[1]) ot_assign_ref_enum(C, call.targets[1], (uint16_t)alignment, 0, call.targets[1]->type);
   if (call.targets[2])
     ot_assign_ref_string(C, call.targets[2],
-                         kvstg_strdup((KVSTG_POOL*)C->pool, title ? title : "", (KVSTG_SUBPOOL*)C->lvalue_subpool), 0);
+                         kvstg_strdup(C->pool, title ? title : "", C->lvalue_subpool), 0);
   return answer(C, 1, false);
 }
 

@@ -36,7 +36,7 @@ std::string runtime_path() { return fn_module_path(fn_lib_instance()); }
 obThis* new_runtime(HINSTANCE module, const char** libraries, uint32_t count, KVSTG_POOL* pool,
                     int32_t machine_code, obThis* share, const char* pool_name) {
   kvstg_set_pool_name(pool, nullptr, pool_name);
-  SH_DBG_CONTEXT* trace = share ? (SH_DBG_CONTEXT*)share->trace : sh_dbg_init(pool);
+  SH_DBG_CONTEXT* trace = share ? share->trace : sh_dbg_init(pool);
   const std::string system_library = runtime_path();
   obThis* C = ob_mgr_init_ex(trace, pool, system_library.empty() ? nullptr : system_library.c_str());
   if (!C) return nullptr;

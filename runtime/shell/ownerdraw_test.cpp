@@ -237,7 +237,7 @@ TEST_F(OwnerDrawn, SetPictureShowsThePictureOfABlob) {
     // Passed by value, the blob's block is the handler's, as compiled code
     // passes a copy.
     const std::string body = blob_of(given);
-    void* block = kvstg_alc((KVSTG_POOL*)C->pool, (uint32_t)body.size(), nullptr);
+    void* block = kvstg_alc(C->pool, (uint32_t)body.size(), nullptr);
     memcpy(block, body.data(), body.size());
     OT_DATA_NODE arg{(uint32_t)(uintptr_t)block, 0x0D00, OT_BLOB}, result{};
     ASSERT_EQ(ob_invoke_static(picture, nullptr, kSetPicture, 1, &arg, &result), OB_S_OK);

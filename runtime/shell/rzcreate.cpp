@@ -18,8 +18,8 @@ constexpr uint16_t kIntegerFlags = 0x0500;
 
 // The engine's message as the by-reference argument's new text.
 void give_errors(obThis* C, OT_REFPAK* errors, const char* text) {
-  auto* pool = (KVSTG_POOL*)C->pool;
-  auto* sub = (KVSTG_SUBPOOL*)C->lvalue_subpool;
+  auto* pool = C->pool;
+  auto* sub = C->lvalue_subpool;
   char* copy = kvstg_strdup(pool, text, sub);
   if (!copy) copy = kvstg_strdup(pool, "", sub);
   if (copy) ot_assign_ref_string(C, errors, copy, 0);

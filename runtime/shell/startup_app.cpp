@@ -126,7 +126,7 @@ int32_t OBAPI FN_AppOpen(obThis* C, OB_CLASS_HNDL application_class) {
   if (!FN_AppCreate(C, application_class)) return 0;
   FN_RTCONTEXT* rt = fn_rt_context(C);
   const char* line = rt->command_line ? rt->command_line : "";
-  char* text = kvstg_strdup(ob_pool(C), line, static_cast<KVSTG_SUBPOOL*>(C->value_subpool));
+  char* text = kvstg_strdup(ob_pool(C), line, C->value_subpool);
   OT_DATA_NODE arg{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text)), kHeapText, OT_STRING};
   // Window messages are pumped while the open script waits in a dispatch
   // loop.

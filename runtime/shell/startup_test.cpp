@@ -232,7 +232,7 @@ TEST_F(ExecutableRun, DebugSwitchesChooseTheTraceAndTheApplicationSeesThemUnchan
       const FN_RTCONTEXT* rt = fn_rt_context(C);
       program = C->exe_path;
       seen_line = rt->command_line ? rt->command_line : "(none)";
-      auto* trace = static_cast<SH_DBG_CONTEXT*>(C->trace);
+      auto* trace = C->trace;
       outfile = trace->outfile ? trace->outfile : "";
       header = sh_dbg_is_hdr_on(trace);
       for (long p : probes)
@@ -254,7 +254,7 @@ TEST_F(ExecutableRun, DebugFileThatCannotBeMadeTracesToNulWithOneLine) {
   std::filesystem::create_directory(scratch_.file("demo.dbg"));
   std::string outfile;
   g_watch = [&](FnRunStep s, obThis* C) {
-    if (s == FN_STEP_APPLICATION_OPENED) outfile = static_cast<SH_DBG_CONTEXT*>(C->trace)->outfile;
+    if (s == FN_STEP_APPLICATION_OPENED) outfile = C->trace->outfile;
   };
   testing::internal::CaptureStderr();
   const int32_t code = run(exe, "/KVDEBUG");

@@ -99,7 +99,7 @@ HBITMAP fn_tb_face_bitmap(int w, int h, bool sunken, HICON icon) {
 }
 
 FN_TOOLBAR* OBAPI FN_ToolBarInit(obThis* C, HWND client, int32_t bottom_reserve) {
-  KVSTG_POOL* pool = (KVSTG_POOL*)C->pool;
+  KVSTG_POOL* pool = C->pool;
   FN_TOOLBAR* tb = (FN_TOOLBAR*)kvstg_alc(pool, sizeof(FN_TOOLBAR), nullptr);
   if (!tb) return nullptr;
   memset(tb, 0, sizeof *tb);

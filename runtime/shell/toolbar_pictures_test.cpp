@@ -72,7 +72,7 @@ TEST_F(FrameToolbars, APictureSharedByButtonsIsRecolouredOnceAtAColourChange) {
     const COLORREF now[3] = {RGB(0, 0, 0x80), old[0], old[2]};
     HBITMAP once = bitmap_copy(shown[0]);
     ASSERT_EQ(bitmap_pixels(once), bitmap_pixels(shown[0]));
-    ASSERT_EQ(1, shBitmapColorMap((KVSTG_POOL*)C->pool, nullptr, once, old, now, 3));
+    ASSERT_EQ(1, shBitmapColorMap(C->pool, nullptr, once, old, now, 3));
     ASSERT_NE(bitmap_pixels(once), bitmap_pixels(shown[0])) << "the change shows in the picture";
 
     ASSERT_TRUE(ThreeDColoursKept::set(now));

@@ -347,7 +347,7 @@ TEST_F(StockButtons, TheImageBrowserDrawsItsButtonsAsTheToolbarDoes) {
                                  4 + 5 * 23 + 4 + bar, 3 * 26, frame_, (HMENU)5, nullptr, nullptr);
   ASSERT_NE(nullptr, browser);
   ASSERT_STREQ("Exit!", FN_ResGetBitmapName(7));
-  ASSERT_EQ(1, shImageBrowserInit((KVSTG_POOL*)C->pool, tb_, C, browser, "exit!"));
+  ASSERT_EQ(1, shImageBrowserInit(C->pool, tb_, C, browser, "exit!"));
   InvalidateRect(browser, nullptr, TRUE);
   RECT r;
   GetWindowRect(browser, &r);

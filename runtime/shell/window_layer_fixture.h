@@ -140,7 +140,7 @@ class ScriptedWindowTest : public WindowLayerTest {
         TranslateMessage(&m);
         DispatchMessageA(&m);
       }
-      auto* queue = static_cast<OB_REQUEST_QUEUE*>(C->request_queue);
+      auto* queue = C->request_queue;
       for (int more = 0; queue->HasPending(OB_QUEUE_LOCAL); busy = true) ob_execute_single_message(C, 1, 0, &more);
     }
   }

@@ -188,7 +188,7 @@ FnParm fn_next_parm(obThis* C) {
 }
 
 void fn_free_parm(obThis* C, const FnParm& parm) {
-  if (parm.text_owned && parm.text) kvstg_fee((KVSTG_POOL*)C->pool, (void*)parm.text);
+  if (parm.text_owned && parm.text) kvstg_fee(C->pool, (void*)parm.text);
 }
 
 bool fn_write_parms(obThis* C, const FnParm& parm) {

@@ -43,7 +43,7 @@ void name_application(obThis* ctx, OB_OBJECT* application) {
 }
 
 int32_t create_body(obThis* ctx, void*) {
-  auto* application = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  auto* application = ctx->curr_rtinst;
   if (application)
     name_application(ctx, application);
   else if (!rt_error(ctx, RT_ERR_NULL_OBJECT))

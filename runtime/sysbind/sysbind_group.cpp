@@ -398,7 +398,7 @@ KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library, 
   // is the thread's session again before the writer ends, so that its end
   // leaves the thread's slots as they were.
   obThis* caller = rt_get_current_this();
-  obThis* writer = ob_mgr_init_ex(static_cast<SH_DBG_CONTEXT*>(ctx->trace), ob_pool(ctx), library);
+  obThis* writer = ob_mgr_init_ex(ctx->trace, ob_pool(ctx), library);
   const int rc = writer ? write_groups(writer, library, encode) : 1;
   rt_add_task(caller);
   if (writer) ob_mgr_terminate(writer);

@@ -119,7 +119,7 @@ void OBAPI record_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action)
 struct ErrorsRaised {
   explicit ErrorsRaised(obThis* c) : ctx(c) {
     g_raised = &ids;
-    ctx->error_hook = reinterpret_cast<void*>(record_error);
+    ctx->error_hook = record_error;
   }
   ~ErrorsRaised() {
     ctx->error_hook = nullptr;
@@ -1965,8 +1965,8 @@ TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscrimina
     ctx_->rt_error_id = 0;
     ctx_->stop = 0;
     returned = OT_STACK_NODE{};
-    void* const saved_slot = ctx_->return_slot;
-    void* const saved_inst = ctx_->curr_rtinst;
+    OT_STACK_NODE* const saved_slot = ctx_->return_slot;
+    OB_OBJECT* const saved_inst = ctx_->curr_rtinst;
     OB_GROUP* const group = ctx_->current_group;
     const uint32_t depth = ctx_->call_depth;
     ctx_->return_slot = &returned;
@@ -3223,7 +3223,7 @@ TEST_F(SystemObjects, AFailingDestroyOfAnInternetServiceIsTracedWithItsCode) {
   snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(code));
   SysbindNative event = bound((uint16_t)ob_type_reference(ctx_, g_, "inet"))[1];
   ASSERT_NE(event, nullptr);
-  SH_DBG_CONTEXT* const trace = static_cast<SH_DBG_CONTEXT*>(ctx_->trace);
+  SH_DBG_CONTEXT* const trace = ctx_->trace;
   ASSERT_NE(trace, nullptr);
   const std::string path = dir_ + "/inet.dbg";
   ASSERT_EQ(sh_dbg_outfile(trace, path.c_str()), 1);
@@ -3428,7 +3428,7 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       {"the ancestor's call fails", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {"old"}, 0, {"old"}, false, true},
   };
   // The session's trace, category 31 on.
-  SH_DBG_CONTEXT* const trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  SH_DBG_CONTEXT* const trace = ctx->trace;
   ASSERT_NE(trace, nullptr);
   const std::string trace_path = testing::TempDir() + "plugin_keywords.dbg";
   ASSERT_EQ(sh_dbg_outfile(trace, trace_path.c_str()), 1);

@@ -56,8 +56,8 @@ KVEXPORT int32_t KVAPI fnObjClassName(obThis* ctx, uint32_t) {
   OB_GROUP* group = nullptr;
   uint16_t id = object ? ob_get_obinst_class_id(ctx, object, &group) : (uint16_t)OB_NO_CLASS;
   const char* name = id != OB_NO_CLASS && group ? ob_class_name(ctx, OB_HNDL(group->group_id, id)) : nullptr;
-  char* copy = kvstg_strdup(static_cast<KVSTG_POOL*>(ctx->pool), name ? name : "",
-                            static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+  char* copy = kvstg_strdup(ctx->pool, name ? name : "",
+                            ctx->lvalue_subpool);
   const OT_DATA_NODE item{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)), OT_WITH_STYLE(0, OT_STYLE_HEAP),
                           OT_STRING};
   ot_set_return_val(ctx, &item);

@@ -91,7 +91,7 @@ int32_t ask_ancestor(obThis* ctx, OB_OBJECT* inst, const char* name, const OT_DA
   OT_DATA_NODE args[2] = {
       {word_of(copy), static_cast<uint16_t>(OT_OWN_HEAP_FLAGS | (copy ? 0 : OT_FLAG_NULL)), OT_STRING}, reference};
   OT_ARGLIST list{args, nullptr, 0};
-  void* const caller = ctx->arglist;
+  OT_ARGLIST* const caller = ctx->arglist;
   ctx->arglist = &list;
   OT_DATA_NODE result{};
   const int32_t code = rc ? ob_invoke_static(inst, rc, kKeywordsSlot, 2, args, &result) : OB_E_FAIL;
@@ -100,7 +100,7 @@ int32_t ask_ancestor(obThis* ctx, OB_OBJECT* inst, const char* name, const OT_DA
     sysbind_trace_failure(ctx, code);
     return 0;
   }
-  const auto* last = static_cast<const OT_STACK_NODE*>(ctx->last_return_slot);
+  const auto* last = ctx->last_return_slot;
   const OT_DATA_NODE answer = last ? last->item : result;
   const bool found = !(answer.flags & OT_FLAG_NULL) && static_cast<int16_t>(answer.value) != -1;
   return found ? 1 : -1;

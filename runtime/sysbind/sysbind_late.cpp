@@ -50,7 +50,7 @@ int32_t sysbind_frame(obThis* ctx, const std::atomic<int32_t>* index, int32_t (*
   ctx->group_status = 0;
   OB_GROUP* group = ob_group_find(ctx, sysbind_registered_group(ctx, index->load(std::memory_order_acquire)));
   OB_GROUP* saved_group = ctx->current_group;
-  void* saved_arglist = ctx->arglist;
+  OT_ARGLIST* saved_arglist = ctx->arglist;
   ctx->current_group = group;
   const int32_t result = body(ctx, data);
   ctx->arglist = saved_arglist;

@@ -28,7 +28,7 @@ int32_t registration_index(obThis* ctx, std::atomic<int32_t>* index) {
   return value;
 }
 
-SH_GRWBLK* block_of(const obThis* ctx) { return static_cast<SH_GRWBLK*>(ctx->group_id_map); }
+SH_GRWBLK* block_of(const obThis* ctx) { return ctx->group_id_map; }
 
 }  // namespace
 

@@ -42,7 +42,7 @@ void return_int(obThis* ctx, int16_t value, bool null) {
 // The provider kept in a field of the current object: null without an
 // object, for a null field and for 0.
 void* provider_of(obThis* ctx, uint32_t field) {
-  auto* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  auto* inst = ctx->curr_rtinst;
   if (!inst) return nullptr;
   const OT_DATA_NODE* handle = ob_instance_lv(ctx, inst, field);
   if (!handle || (handle->flags & OT_FLAG_NULL)) return nullptr;

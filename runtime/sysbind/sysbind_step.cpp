@@ -8,7 +8,7 @@
 #include "sysbind_local.h"
 
 int32_t sysbind_current_object(obThis* ctx, OB_OBJECT** inst) {
-  *inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  *inst = ctx->curr_rtinst;
   if (*inst) return 1;
   return rt_error(ctx, RT_ERR_NULL_OBJECT) ? -1 : 0;
 }
@@ -16,7 +16,7 @@ int32_t sysbind_current_object(obThis* ctx, OB_OBJECT** inst) {
 void sysbind_trace_failure(obThis* ctx, int32_t code) {
   constexpr long kProblemCategory = 31;
   if (!ob_traced(ctx, kProblemCategory)) return;
-  sh_dbg_set_this(static_cast<SH_DBG_CONTEXT*>(ctx->trace));
+  sh_dbg_set_this(ctx->trace);
   _sh_dbg_out(kProblemCategory, "*** WE HAVE A PROBLEM HERE. Error = %x ***\n", static_cast<unsigned>(code));
 }
 

@@ -87,7 +87,7 @@ SysbindNative function_at(const OB_NATIVE_DESCRIPTOR* d, uint16_t class_id, uint
   return nullptr;
 }
 
-const SH_GRWBLK* block(obThis* ctx) { return static_cast<const SH_GRWBLK*>(ctx->group_id_map); }
+const SH_GRWBLK* block(obThis* ctx) { return ctx->group_id_map; }
 
 TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   obtest::Session s;

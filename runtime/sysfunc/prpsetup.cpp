@@ -106,7 +106,7 @@ void choose(HWND dialog, obThis* ctx) {
   const std::string entry = entry_of(device, kEntryRoom);
   Settings* s = settings_of(ctx);
   if (s && s->mode && !same_device(s->mode, device)) {
-    kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), s->mode);
+    kvstg_fee(ctx->pool, s->mode);
     s->mode = nullptr;
   }
   prp::set_current_printer((device + "," + entry.substr(0, entry.find(',')) + "," + port).c_str());
@@ -118,7 +118,7 @@ void set_up(HWND dialog, obThis* ctx) {
   if (!s || !selected(dialog, &device, &port)) return;
   HANDLE printer = nullptr;
   if (!OpenPrinterA(device.data(), &printer, nullptr)) return;
-  auto* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  auto* pool = ctx->pool;
   const LONG size = DocumentPropertiesA(dialog, printer, device.data(), nullptr, nullptr, 0);
   auto* mode = size > 0 ? static_cast<DEVMODEA*>(kvstg_alc(pool, (DWORD)size, nullptr)) : nullptr;
   if (mode) {

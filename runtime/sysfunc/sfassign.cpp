@@ -20,8 +20,8 @@ OT_REFPAK* next_ref(obThis* ctx) {
   return sf::is_null_item(item) || !item->value ? nullptr : (OT_REFPAK*)(uintptr_t)item->value;
 }
 
-KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
-KVSTG_SUBPOOL* values_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->lvalue_subpool; }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
+KVSTG_SUBPOOL* values_of(obThis* ctx) { return ctx->lvalue_subpool; }
 
 // A new text of the session's values: the bytes up to the first zero.
 char* text_copy(obThis* ctx, const char* bytes, size_t n) {

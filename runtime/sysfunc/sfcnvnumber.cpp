@@ -53,10 +53,10 @@ struct Value {
   SH_DEC* dec = nullptr;
 };
 
-KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
 
 SH_DEC* new_dec(obThis* ctx) {
-  return (SH_DEC*)kvstg_alc(pool_of(ctx), sizeof(SH_DEC), (KVSTG_SUBPOOL*)ctx->lvalue_subpool);
+  return (SH_DEC*)kvstg_alc(pool_of(ctx), sizeof(SH_DEC), ctx->lvalue_subpool);
 }
 // The decimal 0, without places.
 SH_DEC* zero_dec(SH_DEC* d) { return ConvLongToDecimal(d, 0); }

@@ -87,7 +87,7 @@ std::optional<std::string> text_of(obThis* ctx, OT_DATA_NODE* x, bool null, cons
       std::string out = formatted([&](char* o) {
         FN_FormatDecimalMask(ctx, o, kFormattedSize, or_default(mask, "[GENERAL]"), d ? d : &zero, null);
       });
-      kvstg_fee((KVSTG_POOL*)ctx->pool, d);
+      kvstg_fee(ctx->pool, d);
       return out;
     }
     case OT_STRING: {

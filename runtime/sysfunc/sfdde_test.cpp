@@ -70,7 +70,7 @@ class DdeChannels : public OpenedWindowTest {
   }
   OT_DATA_NODE text(const char* s) {
     const size_t n = strlen(s) + 1;
-    void* p = kvstg_alc((KVSTG_POOL*)C->pool, (DWORD)n, nullptr);
+    void* p = kvstg_alc(C->pool, (DWORD)n, nullptr);
     memcpy(p, s, n);
     return OT_DATA_NODE{(uint32_t)(uintptr_t)p, OT_OWN_HEAP_FLAGS, OT_STRING};
   }

@@ -44,7 +44,7 @@ char* find_item(Conversation* c, const char* name) {
 }
 
 Conversation* new_conversation(obThis* C, HWND partner, const char* application, const char* topic) {
-  KVSTG_POOL* pool = (KVSTG_POOL*)C->pool;
+  KVSTG_POOL* pool = C->pool;
   auto* c = (Conversation*)kvstg_alc(pool, sizeof(Conversation), nullptr);
   if (!c) return nullptr;
   *c = Conversation{partner, kvstg_strdup(pool, application, nullptr), kvstg_strdup(pool, topic, nullptr), nullptr};
@@ -55,14 +55,14 @@ namespace {
 
 void free_items(obThis* C, SH_LIST* items) {
   if (!items) return;
-  for (void* item = shlist_get_first(items); item; item = shlist_get_next(items)) kvstg_fee((KVSTG_POOL*)C->pool, item);
+  for (void* item = shlist_get_first(items); item; item = shlist_get_next(items)) kvstg_fee(C->pool, item);
   shlist_delete(items);
 }
 
 // A conversation or server record with its items and names.
 template <class Record>
 void free_record(obThis* C, Record* r) {
-  KVSTG_POOL* pool = (KVSTG_POOL*)C->pool;
+  KVSTG_POOL* pool = C->pool;
   free_items(C, r->items);
   kvstg_fee(pool, r->application);
   kvstg_fee(pool, r->topic);
@@ -75,7 +75,7 @@ void free_conversation(obThis* C, Conversation* c) { free_record(C, c); }
 void free_server(obThis* C, Server* s) { free_record(C, s); }
 
 void list_add(obThis* C, SH_LIST** list, void* item) {
-  if (!*list) *list = shlist_new((KVSTG_POOL*)C->pool, nullptr);
+  if (!*list) *list = shlist_new(C->pool, nullptr);
   if (*list) shlist_insert(*list, item);
 }
 
@@ -156,7 +156,7 @@ int32_t answer_initiate(obThis* C, HWND window, HWND client, const std::string& 
     if (data && (data->kind == FN_WND_CHILD || data->kind == FN_WND_SHEET))
       answered = answer_initiate(C, owned[i], client, app, topic, a, t);
   }
-  kvstg_fee((KVSTG_POOL*)C->pool, owned);
+  kvstg_fee(C->pool, owned);
   return answered;
 }
 

@@ -126,7 +126,7 @@ SF_HANDLER(fnStartHotLink) {
     if (!c) return answer(ctx, -1);
     list_add(ctx, &rec->dde_conversations, c);
   }
-  list_add(ctx, &c->items, kvstg_strdup((KVSTG_POOL*)ctx->pool, names.item().text(), nullptr));
+  list_add(ctx, &c->items, kvstg_strdup(ctx->pool, names.item().text(), nullptr));
   return answer(ctx, 1);
 }
 
@@ -141,7 +141,7 @@ SF_HANDLER(fnStopHotLink) {
   char* item = c ? find_item(c, names.item().text()) : nullptr;
   if (!item) return answer(ctx, -1);
   list_remove(&c->items, item);
-  kvstg_fee((KVSTG_POOL*)ctx->pool, item);
+  kvstg_fee(ctx->pool, item);
   const HWND partner = c->partner;
   PostMessageA(partner, WM_DDE_UNADVISE, (WPARAM)rt->event_window, MAKELONG(0, GlobalAddAtomA(names.item().text())));
   if (!FN_DdeWaitAck(rt, partner)) return answer(ctx, -2);

@@ -87,7 +87,7 @@ constexpr uint32_t kEventAdvise = KV_SYSEVT_DDEADVISE, kEventUnadvise = KV_SYSEV
 void advise_items(obThis* C, FN_RTCONTEXT* rt, const std::string& item) {
   FN_CTLDATA* rec = FN_ActiveFindWnd(C, rt->dde_receiver);
   if (!rec || !rec->dde_conversations || !rt->dde_response) return;
-  KVSTG_POOL* pool = (KVSTG_POOL*)C->pool;
+  KVSTG_POOL* pool = C->pool;
   for (void* at = shlist_get_first(rec->dde_conversations); at; at = shlist_get_next(rec->dde_conversations)) {
     auto* c = static_cast<Conversation*>(at);
     if (c->partner != rt->dde_partner) continue;

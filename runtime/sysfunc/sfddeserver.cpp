@@ -89,7 +89,7 @@ SF_HANDLER(fnStartServerDDE) {
     sf::return_int(ctx, -1);
     return 1;
   }
-  KVSTG_POOL* pool = (KVSTG_POOL*)ctx->pool;
+  KVSTG_POOL* pool = ctx->pool;
   auto* s = (Server*)kvstg_alc(pool, sizeof(Server), nullptr);
   if (!s) {
     sf::return_int(ctx, -1);

@@ -12,7 +12,7 @@ void OBAPI fnFileCloseAll(obThis* C) {
     CloseHandle((HANDLE)(uintptr_t)e->handle);
     shlist_remove(rt->script_files);
     FN_FileFreeNumber(C, e->number);
-    kvstg_fee((KVSTG_POOL*)C->pool, e);
+    kvstg_fee(C->pool, e);
   }
   shlist_delete(rt->script_files);
   rt->script_files = nullptr;

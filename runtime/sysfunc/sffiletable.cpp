@@ -13,7 +13,7 @@ namespace {
 // The number map grows by this many numbers when none is free.
 constexpr uint32_t kNumberStep = 32;
 
-KVSTG_POOL* pool_of(obThis* C) { return (KVSTG_POOL*)C->pool; }
+KVSTG_POOL* pool_of(obThis* C) { return C->pool; }
 
 }  // namespace
 

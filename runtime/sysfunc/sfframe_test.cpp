@@ -123,7 +123,7 @@ TEST_F(FrameTest, ProtectedSessionsRefuseByTheirMaskAndNameTheFunction) {
     ctx_->protected_session = (int32_t)c.word;
     EXPECT_EQ(c.refused, sf::refuse(ctx_, c.name, c.mask)) << c.name << std::hex << c.word;
     EXPECT_TRUE(sf::is_protected_name(c.name)) << c.name;
-    EXPECT_EQ(0u, +static_cast<OT_ARGLIST*>(ctx_->arglist)->cursor) << "no argument was read";
+    EXPECT_EQ(0u, +ctx_->arglist->cursor) << "no argument was read";
     if (c.refused) {
       EXPECT_EQ(20569, +ctx_->rt_error_id) << c.name;
       const char* text = rt_vm_state(ctx_)->rt_error_text;

@@ -58,7 +58,7 @@ const Engine* engine() {
 void set_errors(obThis* ctx, OT_REFPAK* errors, const char* text) {
   if (!errors) return;
   const size_t n = strlen(text);
-  char* copy = (char*)kvstg_alc((KVSTG_POOL*)ctx->pool, (DWORD)(n + 1), (KVSTG_SUBPOOL*)ctx->lvalue_subpool);
+  char* copy = (char*)kvstg_alc(ctx->pool, (DWORD)(n + 1), ctx->lvalue_subpool);
   if (!copy) return;
   memcpy(copy, text, n + 1);
   ot_assign_ref_string(ctx, errors, copy, 0);
@@ -67,7 +67,7 @@ void set_errors(obThis* ctx, OT_REFPAK* errors, const char* text) {
 // Writes the source entry; 0 or the library manager's failure (a short
 // write counts as an I/O failure).
 int write_source(obThis* ctx, const char* library, const std::string& entry, const char* syntax, const char* comment) {
-  LMI_LIBRARY* lib = LMI_OpenLibrary((KVSTG_POOL*)ctx->pool, library, kModeUpdate, 0);
+  LMI_LIBRARY* lib = LMI_OpenLibrary(ctx->pool, library, kModeUpdate, 0);
   if (!lib) return LMI_E_IO;
   int rc = LMI_OpenEntry(lib, entry.c_str(), kEntryWrite, comment);
   if (rc == 0) {

@@ -77,7 +77,7 @@ TEST_F(InspectFunctions, NullAndTextTests) {
 }
 
 TEST_F(InspectFunctions, BoundsOfArrays) {
-  KVSTG_SUBPOOL* sub = (KVSTG_SUBPOOL*)ctx_->lvalue_subpool;
+  KVSTG_SUBPOOL* sub = ctx_->lvalue_subpool;
   const OB_ARRAY_DIM line[] = {{-2, 5}};
   const OB_ARRAY_DIM grid[] = {{1, 3}, {0, 4}};
   OB_NARRAY* a = ob_narray_create_static(ctx_, sub, 8, OT_LONG, 8, 1, line, 0x1D01, 0, 0, nullptr);

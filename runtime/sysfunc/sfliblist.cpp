@@ -86,7 +86,7 @@ SF_HANDLER(fnGetLibraryList) {
   char** names = ob_get_liblist(ctx, &count);
   std::string joined;
   for (int i = 0; i < count; ++i) joined += (i ? "," : "") + std::string(names[i]);
-  if (names) kvstg_fee((KVSTG_POOL*)ctx->pool, names);
+  if (names) kvstg_fee(ctx->pool, names);
   sf::return_string(ctx, joined.c_str());
   return 1;
 }

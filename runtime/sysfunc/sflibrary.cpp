@@ -30,7 +30,7 @@ constexpr int kModeRead = 1, kModeUpdate = 3;
 constexpr char kSourceLetters[] = "adfmpjqsuw";
 constexpr const char* kCompiledExtensions[] = {"apl", "rzo", "fun", "men", "srp", "srj", "srq", "str", "udo", "win"};
 
-KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
 
 bool is_executable(const char* path) {
   const char* dot = strrchr(path, '.');

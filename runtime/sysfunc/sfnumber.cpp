@@ -119,13 +119,13 @@ int32_t places(obThis* ctx, SH_DEC* (KVAPI* op)(SH_DEC*, const SH_DEC*, int16_t)
   const int16_t n = ot_get_intarg(ctx, &nnull);
   SH_DEC* result = nullptr;
   if (x && !xnull && !nnull) {
-    result = (SH_DEC*)kvstg_alc((KVSTG_POOL*)ctx->pool, sizeof(SH_DEC), (KVSTG_SUBPOOL*)ctx->lvalue_subpool);
+    result = (SH_DEC*)kvstg_alc(ctx->pool, sizeof(SH_DEC), ctx->lvalue_subpool);
     if (!op(result, x, n)) {
-      kvstg_fee((KVSTG_POOL*)ctx->pool, result);
+      kvstg_fee(ctx->pool, result);
       result = nullptr;
     }
   }
-  kvstg_fee((KVSTG_POOL*)ctx->pool, x);
+  kvstg_fee(ctx->pool, x);
   return_dec(ctx, result, result == nullptr);
   return 1;
 }
@@ -247,8 +247,8 @@ SF_HANDLER(fnMod) {
     SH_DEC zero, m;
     ZeroDecimal(&zero);
     ok = x && y && CompareDecimal(y, &zero) != 0 && ModuloDecimal(&m, x, y) && ConvDecToDouble(&r, &m);
-    kvstg_fee((KVSTG_POOL*)ctx->pool, x);
-    kvstg_fee((KVSTG_POOL*)ctx->pool, y);
+    kvstg_fee(ctx->pool, x);
+    kvstg_fee(ctx->pool, y);
   } else if (!is_numeric(common)) {
     free_items(ctx, a, b);
   } else {

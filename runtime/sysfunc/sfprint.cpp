@@ -252,8 +252,8 @@ int32_t print_image(obThis* ctx, HGLOBAL job, HWND window, int32_t x, int32_t y,
   POINT corners[2] = {{x, -y}, {x + width, -(y + height)}};
   LPtoDP(dc, corners, 2);
   OS_IMAGE_DESC output{};
-  output.pool = (KVSTG_POOL*)ctx->pool;
-  output.subpool = (KVSTG_SUBPOOL*)ctx->lvalue_subpool;
+  output.pool = ctx->pool;
+  output.subpool = ctx->lvalue_subpool;
   output.width = corners[1].x - corners[0].x;
   output.height = corners[1].y - corners[0].y;
   // Windows uncovered by earlier work paint before the capture.
@@ -352,7 +352,7 @@ SF_HANDLER(fnPrintBitmap) {
   sf::TextArg name(ctx);
   Ints<4> place(ctx);
   if (job.null || name.null() || place.null) return null_result(ctx);
-  return_outcome(ctx, PRP_DrawBitmap((KVSTG_POOL*)ctx->pool, job_of(job.value), name.text(), place.v[0], place.v[1],
+  return_outcome(ctx, PRP_DrawBitmap(ctx->pool, job_of(job.value), name.text(), place.v[0], place.v[1],
                                      place.v[2], place.v[3]));
   return 1;
 }

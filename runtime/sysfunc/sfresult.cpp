@@ -19,8 +19,8 @@ void set(obThis* ctx, uint32_t value, uint16_t flags, uint16_t type, bool null) 
 
 uint32_t word(const void* p) { return (uint32_t)(uintptr_t)p; }
 
-KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
-KVSTG_SUBPOOL* values_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->lvalue_subpool; }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
+KVSTG_SUBPOOL* values_of(obThis* ctx) { return ctx->lvalue_subpool; }
 
 }  // namespace
 

@@ -210,7 +210,7 @@ void OBAPI record_error(RT_ERROR_STRUCT* record, int32_t*, int32_t*) {
 // script runs, PopulateError only while the populate-only bit is set; a
 // null argument signals nothing. Each answers 1.
 TEST_F(RunControl, TheErrorFunctionsReachTheHostsHook) {
-  ctx_->error_hook = (void*)record_error;
+  ctx_->error_hook = record_error;
   g_hook_rt = &rt_;
   const struct {
     const char* what;

@@ -165,8 +165,8 @@ SF_HANDLER(fnGetDynamicString) {
       result.flags |= OT_FLAG_NULL;
     } else {
       const size_t n = strlen(text) + 1;
-      void* copy = kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), static_cast<DWORD>(n),
-                             static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+      void* copy = kvstg_alc(ctx->pool, static_cast<DWORD>(n),
+                             ctx->lvalue_subpool);
       if (copy) memcpy(copy, text, n);
       result.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy));
     }
@@ -180,8 +180,8 @@ namespace {
 // The one body of the date, time and datetime getters: the record of the
 // column's value with the part the type does not carry marked missing.
 int32_t fnGetDynamicTimeRecord(obThis* ctx, uint32_t, uint16_t type) {
-  auto* record = static_cast<SH_TIME*>(kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(SH_TIME),
-                                                 static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
+  auto* record = static_cast<SH_TIME*>(kvstg_alc(ctx->pool, sizeof(SH_TIME),
+                                                 ctx->lvalue_subpool));
   if (record) {
     memset(record, 0, sizeof *record);
     record->year = SH_NO_DATE;
@@ -199,7 +199,7 @@ int32_t fnGetDynamicTimeRecord(obThis* ctx, uint32_t, uint16_t type) {
     null = is_null(item) || !item->value;
   }
   if (null) {
-    kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), record);
+    kvstg_fee(ctx->pool, record);
     result.value = 0;
     result.flags |= OT_FLAG_NULL;
   } else if (item && record) {

@@ -56,7 +56,7 @@ class DescriptionArea : public ::testing::Test {
     return *ot_get_return_value(ctx_, &group);
   }
   OT_DATA_NODE heap(uint16_t type, const void* bytes, size_t n) {
-    void* p = kvstg_alc(static_cast<KVSTG_POOL*>(ctx_->pool), static_cast<DWORD>(n), nullptr);
+    void* p = kvstg_alc(ctx_->pool, static_cast<DWORD>(n), nullptr);
     memcpy(p, bytes, n);
     return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)), OT_OWN_HEAP_FLAGS, type};
   }

@@ -323,7 +323,7 @@ std::string pasm_disassemble(obThis* ctx, uint16_t group_id, std::string* error)
     *error = "no group " + std::to_string(group_id);
     return "";
   }
-  const OB_GROUP_ENTRY& slot = ((const OB_GROUP_ENTRY*)ctx->group_table)[group_id];
+  const OB_GROUP_ENTRY& slot = ctx->group_table[group_id];
   std::string library = slot.library && slot.library->name ? slot.library->name : "";
   std::string out = "group " + pasm::quote(library) + " " + pasm::quote(slot.entry_name ? slot.entry_name : "") + "\n";
   const OB_LOOKSYM* table = ob_group_var_table(ctx, g);

@@ -12,7 +12,7 @@
 
 int pasm_write_library(obThis* ctx, uint16_t group_id) {
   if (group_id >= ctx->group_table_size) return -1;
-  const OB_GROUP_ENTRY& slot = ((const OB_GROUP_ENTRY*)ctx->group_table)[group_id];
+  const OB_GROUP_ENTRY& slot = ctx->group_table[group_id];
   if (!slot.library || !slot.library->name) return -1;
   const std::string library = slot.library->name;
   if (access(library.c_str(), F_OK) != 0 && LMI_CreateLibrary(ob_pool(ctx), library.c_str(), "pasm") != 0) return -1;

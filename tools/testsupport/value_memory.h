@@ -18,7 +18,7 @@ namespace kvtest {
 // the stack's depth (0 when it could not be made).
 inline DWORD fill_rtinst_stack(obThis* ctx, OB_OBJECT* inst) {
   ob_set_curr_rtinst_and_return(ctx, inst);
-  auto* stack = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  auto* stack = ctx->rtinst_stack;
   if (!stack) return 0;
   while (stack->count != stack->capacity) ob_set_curr_rtinst_and_return(ctx, inst);
   return stack->count;
@@ -32,7 +32,7 @@ inline DWORD fill_rtinst_stack(obThis* ctx, OB_OBJECT* inst) {
 class NoValueMemory {
  public:
   explicit NoValueMemory(obThis* ctx)
-      : pool_(static_cast<KVSTG_POOL*>(ctx->pool)), values_(static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)) {
+      : pool_(ctx->pool), values_(ctx->value_subpool) {
     kit_ = values_ ? values_->kitpool : pool_->kitpool;
     limit_ = hk_pool_set_limit(kit_, hk_pool_size(kit_));
     for (DWORD size : {65536u, 4096u, HK_SMALL_MAX + 64u, 64u})

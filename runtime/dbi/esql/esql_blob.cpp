@@ -98,7 +98,7 @@ int32_t OBAPI selectblob(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, uint32_t m,
     } else {
       DWORD blob = 0;
       t->blobread = 1;
-      DBI_ReadBlob(t, pool(ctx), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool), column.c_str(), table.c_str(),
+      DBI_ReadBlob(t, pool(ctx), ctx->lvalue_subpool, column.c_str(), table.c_str(),
                    text.c_str(), &blob);
       t->blobread = 0;
       if (!outcome(ctx, t, trans, true)) {
@@ -107,7 +107,7 @@ int32_t OBAPI selectblob(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, uint32_t m,
         const auto* read = pointer_of<DBI_BLOB>(blob);
         void* body = nullptr;
         if (read) {
-          body = kvstg_alc(pool(ctx), read->length + 5, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+          body = kvstg_alc(pool(ctx), read->length + 5, ctx->lvalue_subpool);
           if (body) {
             memcpy(body, read, 4 + read->length);
             static_cast<uint8_t*>(body)[4 + read->length] = 0;
@@ -160,7 +160,7 @@ int32_t OBAPI updateblob(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, OT_DATA_NOD
     }
     text = bound(ctx, c, text, n, inputs);
     t->blobread = 1;
-    DBI_WriteBlob(t, pool(ctx), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool), column.c_str(), table.c_str(),
+    DBI_WriteBlob(t, pool(ctx), ctx->lvalue_subpool, column.c_str(), table.c_str(),
                   text.c_str(), blob);
     t->blobread = 0;
     if (outcome(ctx, t, trans, true)) DBI_Cancel(t);

@@ -325,7 +325,7 @@ void set_result(obThis* ctx, uint16_t type, const BYTE* result) {
       return;
     case OT_STRING:
       if (char* copy = ob_dup_string_in_pool(ctx, reinterpret_cast<const char*>(result),
-                                             static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)))
+                                             ctx->lvalue_subpool))
         set_item(ctx, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)), OT_CNV_FLAGS_HEAP, type);
       return;
     case OT_DATE: case OT_TIME: case OT_DATETIME:
@@ -368,7 +368,7 @@ void write_back(obThis* ctx, const DBI_RPC_PARAM* p, uint16_t type) {
       ot_assign_ref_string(ctx, packet,
                            null ? nullptr
                                 : ob_dup_string_in_pool(ctx, v ? reinterpret_cast<const char*>(v) : "",
-                                                        static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)),
+                                                        ctx->lvalue_subpool),
                            null);
       break;
     case OT_BLOB:
@@ -429,7 +429,7 @@ void write_back_array(obThis* ctx, const DBI_RPC_PARAM* p, uint16_t type, const 
         if (!null) {
           const std::string text(reinterpret_cast<const char*>(v), strnlen(reinterpret_cast<const char*>(v), size));
           source.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(
-              ob_dup_string_in_pool(ctx, text.c_str(), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool))));
+              ob_dup_string_in_pool(ctx, text.c_str(), ctx->lvalue_subpool)));
         }
         break;
       default:  // dates and times

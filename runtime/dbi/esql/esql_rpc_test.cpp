@@ -42,9 +42,9 @@ class EsqlRpc : public EsqlTest {
   OT_DATA_NODE array_of(uint16_t type, std::vector<OT_DATA_NODE> items, bool two_dims = false) {
     const uint32_t n = static_cast<uint32_t>(items.size());
     const OB_ARRAY_DIM dims[2] = {{1, two_dims ? 2 : static_cast<int32_t>(n)}, {1, static_cast<int32_t>(n / 2)}};
-    OB_NARRAY* a = n ? ob_narray_create_static(ctx_, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool), n, type,
+    OB_NARRAY* a = n ? ob_narray_create_static(ctx_, ctx_->lvalue_subpool, n, type,
                                                sizeof(OT_DATA_NODE), two_dims ? 2 : 1, dims, 0, 0, 0, nullptr)
-                     : ob_narray_create_dynamic(ctx_, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool), type,
+                     : ob_narray_create_dynamic(ctx_, ctx_->lvalue_subpool, type,
                                                 sizeof(OT_DATA_NODE), 0, 0, 0, nullptr);
     arrays_.push_back(a);
     for (uint32_t i = 0; i < n; ++i) *static_cast<OT_DATA_NODE*>(ob_narray_existing_item(a, i)) = items[i];
@@ -62,7 +62,7 @@ class EsqlRpc : public EsqlTest {
   }
   // A text item owning a copy of the text, as a script's is.
   OT_DATA_NODE text(const char* s) {
-    char* copy = ob_dup_string_in_pool(ctx_, s, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
+    char* copy = ob_dup_string_in_pool(ctx_, s, ctx_->lvalue_subpool);
     return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)), 0x0D00, OT_STRING};
   }
   // Calls the procedure "proc" with the arguments: the call's code and the

@@ -42,7 +42,7 @@ Connection* first_connection(obThis* ctx) {
   return list ? *list : nullptr;
 }
 KVSTG_POOL* pool(obThis* ctx) { return ob_pool(ctx); }
-KVSTG_SUBPOOL* values(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
+KVSTG_SUBPOOL* values(obThis* ctx) { return ctx->value_subpool; }
 
 char* copy_text(obThis* ctx, const char* text) {
   if (!text) return nullptr;
@@ -75,7 +75,7 @@ OB_OBJECT* object_field(obThis* ctx, OB_OBJECT* object, uint32_t index) {
 
 void set_text_field(obThis* ctx, OB_OBJECT* object, uint32_t index, const char* text) {
   const size_t n = strlen(text ? text : "") + 1;
-  auto* copy = static_cast<char*>(kvstg_alc(pool(ctx), static_cast<DWORD>(n), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
+  auto* copy = static_cast<char*>(kvstg_alc(pool(ctx), static_cast<DWORD>(n), ctx->lvalue_subpool));
   if (!copy) return;
   memcpy(copy, text ? text : "", n);
   OT_DATA_NODE item{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)), OB_FLD_FLAGS_STRING, OT_STRING};

@@ -40,7 +40,7 @@ void give_buffers(obThis* ctx, DBI_SELECT_INFO* col, DWORD length) {
 }
 
 void* heap_copy(obThis* ctx, const void* data, size_t n) {
-  void* p = kvstg_alc(pool(ctx), static_cast<DWORD>(n), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+  void* p = kvstg_alc(pool(ctx), static_cast<DWORD>(n), ctx->lvalue_subpool);
   if (p) memcpy(p, data, n);
   return p;
 }

@@ -119,7 +119,7 @@ TEST_F(EsqlStatements, LiteralModePassesNumbersThroughTheDriverThatAsksForIt) {
 // A statement frees the inputs it owns, dates and times too, and leaves
 // data shared with a variable to the variable.
 TEST_F(EsqlStatements, InputsOwnedByTheStatementAreFreedOnce) {
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx_->pool);
+  KVSTG_POOL* pool = ctx_->pool;
   auto in_use = [&] {
     KVSTG_STAT stat{};
     kvstg_stat(pool, &stat);

@@ -6,7 +6,7 @@
 #include "obpcode.h"
 
 static void free_buffers(obThis* ctx, OB_PCODE_BLK* blk) {
-  KVSTG_POOL* pool = (KVSTG_POOL*)ctx->pool;
+  KVSTG_POOL* pool = ctx->pool;
   void* buffers[] = {blk->code, blk->lines, blk->gen_buffer1, blk->gen_buffer2};
   for (void* b : buffers)
     if (b) kvstg_fee(pool, b);
@@ -28,14 +28,14 @@ static void clear_block(OB_PCODE_BLK* blk, uint32_t size1, uint32_t size2) {
 }
 
 OBEXPORT OB_PCODE_BLK* OBAPI ob_init_pcode_blk(obThis* ctx, uint32_t size1, uint32_t size2, KVSTG_SUBPOOL* sub) {
-  OB_PCODE_BLK* blk = (OB_PCODE_BLK*)kvstg_alc((KVSTG_POOL*)ctx->pool, sizeof(BlockRoom), sub);
+  OB_PCODE_BLK* blk = (OB_PCODE_BLK*)kvstg_alc(ctx->pool, sizeof(BlockRoom), sub);
   if (blk) clear_block(blk, size1, size2);
   return blk;
 }
 
 uint16_t* ob_pcode_code_room(obThis* ctx, OB_PCODE_BLK* blk, uint32_t bytes, KVSTG_SUBPOOL* sub) {
   const uint32_t words = (bytes + 1) / 2;
-  auto* room = (uint16_t*)kvstg_alc((KVSTG_POOL*)ctx->pool, (words + OB_PCODE_END_WORDS) * 2, sub);
+  auto* room = (uint16_t*)kvstg_alc(ctx->pool, (words + OB_PCODE_END_WORDS) * 2, sub);
   if (!room) return nullptr;
   // An odd length's last word is the caller's to write but for its high
   // byte, which no length covers: cleared, so that its word reads the same
@@ -54,7 +54,7 @@ int ob_pcode_set_code(obThis* ctx, OB_PCODE_BLK* blk, const uint16_t* words, uin
     if (!room) return 0;
     memcpy(room, words, bytes);
   }
-  if (blk->code) kvstg_fee((KVSTG_POOL*)ctx->pool, blk->code);
+  if (blk->code) kvstg_fee(ctx->pool, blk->code);
   blk->code = room;
   blk->code_length = bytes;
   return 1;
@@ -63,7 +63,7 @@ int ob_pcode_set_code(obThis* ctx, OB_PCODE_BLK* blk, const uint16_t* words, uin
 OBEXPORT void OBAPI ob_del_pcode_blk(obThis* ctx, OB_PCODE_BLK* blk) {
   if (!blk) return;
   free_buffers(ctx, blk);
-  kvstg_fee((KVSTG_POOL*)ctx->pool, blk);
+  kvstg_fee(ctx->pool, blk);
 }
 
 OBEXPORT int OBAPI ob_reset_pcode_blk(obThis* ctx, OB_PCODE_BLK* blk) {

@@ -41,7 +41,7 @@ static void* read_part(obThis* ctx, uint32_t bytes, KVSTG_SUBPOOL* sub, SH_FLIP_
                        OB_PCODE_BLK* code = nullptr) {
   void* src = ob_take(ctx, bytes, OB_IO_PCODE);
   if (!src) return nullptr;
-  void* dst = code ? ob_pcode_code_room(ctx, code, bytes, sub) : kvstg_alc((KVSTG_POOL*)ctx->pool, bytes, sub);
+  void* dst = code ? ob_pcode_code_room(ctx, code, bytes, sub) : kvstg_alc(ctx->pool, bytes, sub);
   if (!dst) return nullptr;
   memcpy(dst, src, bytes);
   shFlipDataLoopNative(dst, flip, items, OB_FLIP_READ);

@@ -22,7 +22,7 @@ constexpr uint32_t kPeerField = KV_SYSFIELD_PROFILING___NATIVEPEER;
 static_assert(KV_SYSFIELD_TRACETREE___NATIVEPEER == kPeerField && KV_SYSFIELD_TRACEFILE___NATIVEPEER == kPeerField &&
               KV_SYSFIELD_CLASSDEFINITIONOBJECT___NATIVEPEER == kPeerField);
 
-OB_OBJECT* current_object(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->curr_rtinst); }
+OB_OBJECT* current_object(obThis* ctx) { return ctx->curr_rtinst; }
 
 int32_t answer(obThis* ctx, uint16_t code) {
   ot_set_return_enum(ctx, KV_SYSENUM_ERRORRETURN, code, 0);

@@ -19,7 +19,7 @@ class PrepareArg : public ::testing::Test {
     kvstg_stat(session_.pool(), &st);
     return st.blocks_in_use;
   }
-  void* alloc(uint32_t n) { return kvstg_alc(session_.pool(), n, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool); }
+  void* alloc(uint32_t n) { return kvstg_alc(session_.pool(), n, ctx_->lvalue_subpool); }
   // A double of its own in the pool, as a variable holds it.
   OT_DATA_NODE heap_double(double d) {
     double* p = (double*)alloc(8);
@@ -71,8 +71,8 @@ TEST_F(PrepareArg, OwnershipByPassingFormAndMode) {
     const uint32_t start = blocks();
     OT_DATA_NODE variable = heap_double(2.5);
     OT_REFPAK packet{OT_REFPAK_VARIABLE, OB_NO_GROUP, &variable, nullptr, 0, 0, 0, 0, nullptr, nullptr};
-    OT_DATA_NODE* args = (OT_DATA_NODE*)kvstg_alc(session_.pool(), 8, (KVSTG_SUBPOOL*)ctx_->value_subpool);
-    uint8_t* owners = (uint8_t*)kvstg_alc(session_.pool(), 1, (KVSTG_SUBPOOL*)ctx_->value_subpool);
+    OT_DATA_NODE* args = (OT_DATA_NODE*)kvstg_alc(session_.pool(), 8, ctx_->value_subpool);
+    uint8_t* owners = (uint8_t*)kvstg_alc(session_.pool(), 1, ctx_->value_subpool);
     args[0] = variable;
     if (c.form == REFPAK) args[0] = OT_DATA_NODE{(uint32_t)(uintptr_t)&packet, OT_PASS_REFPAK, OT_DOUBLE};
     if (c.form == SHARED) args[0].flags |= OT_PASS_SHARED;
@@ -109,8 +109,8 @@ TEST_F(PrepareArg, OwnershipByPassingFormAndMode) {
 
 TEST_F(PrepareArg, TemporaryConversionsAreFreedAfterTheCall) {
   const uint32_t start = blocks();
-  OT_DATA_NODE* args = (OT_DATA_NODE*)kvstg_alc(session_.pool(), 16, (KVSTG_SUBPOOL*)ctx_->value_subpool);
-  uint8_t* owners = (uint8_t*)kvstg_alc(session_.pool(), 2, (KVSTG_SUBPOOL*)ctx_->value_subpool);
+  OT_DATA_NODE* args = (OT_DATA_NODE*)kvstg_alc(session_.pool(), 16, ctx_->value_subpool);
+  uint8_t* owners = (uint8_t*)kvstg_alc(session_.pool(), 2, ctx_->value_subpool);
   // an integer the caller shares read-only becomes a new double; a NULL
   // argument passes unchanged, its flag kept
   args[0] = OT_DATA_NODE{7, 0x05C0, OT_INTEGER};

@@ -20,7 +20,7 @@ class ArrayArgs : public ::testing::Test {
     kvstg_stat(session_.pool(), &st);
     return st.blocks_in_use;
   }
-  KVSTG_SUBPOOL* lvalues() { return (KVSTG_SUBPOOL*)ctx_->lvalue_subpool; }
+  KVSTG_SUBPOOL* lvalues() { return ctx_->lvalue_subpool; }
   // An array argument of longs 10, 20, 30 (bounded 1 to 3, or unbounded).
   OT_DATA_NODE longs(bool bounded) {
     const OB_ARRAY_DIM dim{1, 3};

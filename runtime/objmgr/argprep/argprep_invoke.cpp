@@ -26,7 +26,7 @@ constexpr uint16_t kRootClass = KV_SYSCLASS_KORVOBJECT;
 // The expression stack's entries: expr_top is the next free node, so
 // argument i of count lies count - i nodes below it.
 const OT_STACK_NODE* stack_entry(obThis* ctx, uint16_t count, uint16_t i) {
-  return (const OT_STACK_NODE*)ctx->expr_top - (count - i);
+  return ctx->expr_top - (count - i);
 }
 
 // A class-typed argument that is no owned object reference (an enumerated

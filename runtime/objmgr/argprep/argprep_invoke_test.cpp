@@ -165,7 +165,7 @@ TEST_F(PrepareInvoke, ArgumentsConvertedToTheDeclaredTypes) {
   EXPECT_EQ(r.owners[0], OB_ARG_ADOPTED);
   release(r, 1);
   // a double the caller hands over: converted, the double freed
-  double* d = (double*)kvstg_alc(pool_, 8, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+  double* d = (double*)kvstg_alc(pool_, 8, ctx_->lvalue_subpool);
   *d = -2.7;
   r = call(child_, "of_long", {OT_DATA_NODE{(uint32_t)(uintptr_t)d, 0x0D00, OT_DOUBLE}});
   ASSERT_EQ(r.code, OB_S_OK);
@@ -247,7 +247,7 @@ TEST_F(PrepareInvoke, ArgumentsFromTheExpressionStack) {
 TEST_F(PrepareInvoke, PostedCallsCopyWhatTheCallerShares) {
   caller(base_);
   functions(other_, {{"of_real", {param(OT_DOUBLE, OB_PASS_READONLY)}}, {"of_out", {param(OT_LONG, OB_PASS_REF)}}});
-  double* shared = (double*)kvstg_alc(pool_, 8, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+  double* shared = (double*)kvstg_alc(pool_, 8, ctx_->lvalue_subpool);
   *shared = 1.25;
   OT_DATA_NODE variable{5, 0x1D00, OT_LONG};
   OT_REFPAK packet{OT_REFPAK_VARIABLE, OB_NO_GROUP, &variable, nullptr, 0, 0, 0, 0, nullptr, nullptr};

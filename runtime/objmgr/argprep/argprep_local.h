@@ -10,8 +10,8 @@
 
 namespace argprep {
 
-inline KVSTG_SUBPOOL* values_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->value_subpool; }
-inline KVSTG_SUBPOOL* lvalues_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->lvalue_subpool; }
+inline KVSTG_SUBPOOL* values_of(obThis* ctx) { return ctx->value_subpool; }
+inline KVSTG_SUBPOOL* lvalues_of(obThis* ctx) { return ctx->lvalue_subpool; }
 
 // Passing form of an argument (flags bits 6-7): 0 plain, 2 reference
 // packet, 3 read-only data the argument does not own.

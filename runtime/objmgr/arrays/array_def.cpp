@@ -67,5 +67,5 @@ OBEXPORT char* OBAPI ob_array_bounds_string(obThis* ctx, uint16_t dim_count, con
     text += number;
   }
   text += "]";
-  return ob_dup_string_in_pool(ctx, text.c_str(), (KVSTG_SUBPOOL*)ctx->value_subpool);
+  return ob_dup_string_in_pool(ctx, text.c_str(), ctx->value_subpool);
 }

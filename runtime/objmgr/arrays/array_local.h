@@ -13,7 +13,7 @@
 // when an extent is not positive or the product passes 32 bits.
 uint32_t array_extent_product(uint16_t dim_count, const OB_ARRAY_DIM* bounds);
 
-inline KVSTG_SUBPOOL* array_lvalue_sub(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->lvalue_subpool; }
+inline KVSTG_SUBPOOL* array_lvalue_sub(obThis* ctx) { return ctx->lvalue_subpool; }
 
 // Gives the item its own copy of the data it holds: a constant of the group
 // of that id (style 4) is copied to the heap, heap data (style 3) is

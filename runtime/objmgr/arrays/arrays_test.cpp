@@ -30,7 +30,7 @@ class ArraysTest : public SessionTest {
     return def;
   }
   uint32_t heap_text(const char* text) {
-    char* p = (char*)kvstg_alc(pool_, (DWORD)strlen(text) + 1, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+    char* p = (char*)kvstg_alc(pool_, (DWORD)strlen(text) + 1, ctx_->lvalue_subpool);
     strcpy(p, text);
     return (uint32_t)(uintptr_t)p;
   }
@@ -108,7 +108,7 @@ TEST_F(ArraysTest, ItemCountsAreCheckedBeforeAnythingIsAllocated) {
 }
 
 TEST_F(ArraysTest, ItemStoresGrowInBlocksThatNeverMove) {
-  OB_DYNARRAY* s = ob_dynarray_create(ctx_, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool, 4, 10, nullptr, nullptr);
+  OB_DYNARRAY* s = ob_dynarray_create(ctx_, ctx_->lvalue_subpool, 4, 10, nullptr, nullptr);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->usedSize, 0u);
   void* item20 = ob_dynarray_index(ctx_, s, 20, 1);
@@ -125,7 +125,7 @@ TEST_F(ArraysTest, ItemStoresGrowInBlocksThatNeverMove) {
   }
   EXPECT_EQ(ob_dynarray_index(ctx_, s, 20, 0), item20);
   EXPECT_EQ(ob_dynarray_index(ctx_, s, 8756, 0), nullptr);
-  OB_DYNARRAY* copy = ob_dynarray_create(ctx_, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool, 4, 10, nullptr, nullptr);
+  OB_DYNARRAY* copy = ob_dynarray_create(ctx_, ctx_->lvalue_subpool, 4, 10, nullptr, nullptr);
   ASSERT_EQ(ob_dynarray_copy(ctx_, copy, s), 1);
   EXPECT_EQ(copy->usedSize, 6756u);
   for (uint32_t i = 0; i < 6756; i++) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
 
 char* dup_text(KVSTG_POOL* pool, const char* text) { return text ? kvstg_strdup(pool, text, nullptr) : nullptr; }
 

@@ -36,10 +36,10 @@ TEST_F(CallTest, StringArgumentArrivesAsACopyAndComesBackOnlyByReference) {
       seen = seen_at;
       if (c.by_ref) {
         ot_free_out_node(ctx, item);
-        *item = stringv(static_cast<KVSTG_POOL*>(ctx->pool), "changed in b");
+        *item = stringv(ctx->pool, "changed in b");
         set_return(ctx, longv(7));
       } else {
-        set_return(ctx, stringv(static_cast<KVSTG_POOL*>(ctx->pool), (seen + "!").c_str()));
+        set_return(ctx, stringv(ctx->pool, (seen + "!").c_str()));
       }
     };
     OT_DATA_NODE result{};
@@ -108,7 +108,7 @@ TEST_F(CallTest, FieldAccessOnADestroyedTargetFailsThereAndInTheCaller) {
   ASSERT_EQ(b_->local()->FindInstanceHandle(number_, &handle), 0);
   ASSERT_EQ(call(OB_CALL_KIND_DESTROY, 0, OB_CALL_NO_FIELD, {}, nullptr), 0);
   EXPECT_EQ(handle->GetInstance(), nullptr) << "destroying the instance clears its handle";
-  a_->ctx->error_hook = reinterpret_cast<void*>(record_error);
+  a_->ctx->error_hook = record_error;
   const uint32_t kinds[] = {OB_CALL_KIND_GET_FIELD, OB_CALL_KIND_SET_FIELD};
   for (uint32_t kind : kinds) {
     g_hooked_ids.clear();

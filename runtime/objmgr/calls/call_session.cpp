@@ -90,7 +90,7 @@ OBEXPORT int32_t OBAPI ob_call_session(obThis* caller, OB_SESSION* serving, uint
   // The wait also ends when the serving session's queue closes: a dead
   // peer does not hold the caller forever.
   ob_expect_reply_from(caller, request->GetSequenceNumber(),
-                       static_cast<OB_REQUEST_QUEUE*>(call->serving_ctx->request_queue));
+                       call->serving_ctx->request_queue);
   status = hand_over(serving, request);
   // A request that was not taken is answered here, so the wait pushed for
   // it ends at once.

@@ -40,7 +40,7 @@ constexpr uint16_t kObjectFlags = 0x0D00u;
 // Flags of an enumerated value that arrived.
 constexpr uint16_t kEnumFlags = 0x0502u;
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
 
 // Blocks of the receiving session's pool, taken without a sub-pool: the
 // pool's own kit is serialised, so the sending thread may allocate them.

@@ -44,7 +44,7 @@ struct Collector {
     if (count == capacity) {
       uint32_t cap = capacity ? capacity * 2 : 16;
       auto* grown = (OB_FIELD_INFO*)kvstg_realc(ob_pool(ctx), items, cap * (uint32_t)sizeof(OB_FIELD_INFO),
-                                                (KVSTG_SUBPOOL*)ctx->value_subpool);
+                                                ctx->value_subpool);
       if (!grown) return nullptr;
       items = grown;
       capacity = cap;

@@ -317,7 +317,7 @@ TEST_F(FieldLayoutTest, RenameDeleteAndClearOfOwnFields) {
 TEST_F(FieldLayoutTest, HeapValuesOfFieldsMoveIntoTheConstantPool) {
   const char text[] = "kept";
   OT_DATA_NODE* value = ob_get_field_init_value(ctx_, app_, id_, title_);
-  char* heap = (char*)kvstg_alc(pool_, sizeof text, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+  char* heap = (char*)kvstg_alc(pool_, sizeof text, ctx_->lvalue_subpool);
   memcpy(heap, text, sizeof text);
   value->value = (uint32_t)(uintptr_t)heap;
   value->flags = OT_WITH_STYLE(value->flags, OT_STYLE_HEAP);

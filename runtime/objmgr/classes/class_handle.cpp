@@ -107,7 +107,7 @@ uint16_t cl_local_class(obThis* ctx, OB_GROUP* group, OB_GROUP* class_group, uin
 }
 
 char* cl_lower_copy(obThis* ctx, const char* text) {
-  char* copy = ob_dup_string_in_pool(ctx, text, (KVSTG_SUBPOOL*)ctx->value_subpool);
+  char* copy = ob_dup_string_in_pool(ctx, text, ctx->value_subpool);
   if (copy) fjstrlwr(copy);
   return copy;
 }
@@ -169,7 +169,7 @@ OBEXPORT int OBAPI ob_class_rename(obThis* ctx, OB_CLASS_HNDL cls, const char* n
   uint16_t id = OB_HNDL_CLASS(cls);
   const char* old = ob_class_name_not_indirect(ctx, cls);
   if (!group || !old || !new_name) return 0;
-  char* old_name = ob_dup_string_in_pool(ctx, old, (KVSTG_SUBPOOL*)ctx->value_subpool);
+  char* old_name = ob_dup_string_in_pool(ctx, old, ctx->value_subpool);
   char* lower = cl_lower_copy(ctx, new_name);
   int ok = 0;
   if (old_name && lower) {

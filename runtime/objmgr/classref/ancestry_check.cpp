@@ -24,6 +24,6 @@ OBEXPORT int OBAPI ob_check_ancestry(obThis* ctx, OB_GROUP* group, uint16_t clas
     ctx->group_status = OB_RESOLVE_ANCESTOR_MISMATCH;
     _rt_formatted_error(frame, RT_ERR_ANCESTOR_CONFLICT, p.class_name, p.group, p.other);
   }
-  kvstg_fee((KVSTG_POOL*)ctx->pool, problems);
+  kvstg_fee(ctx->pool, problems);
   return 0;
 }

@@ -59,7 +59,7 @@ OBEXPORT uint16_t OBAPI ob_add_external_class_ref(obThis* ctx, const char* name,
 
 OBEXPORT char* OBAPI ob_build_qual_sec_class_name(obThis* ctx, const char* outer_name, const char* inner_name) {
   size_t a = strlen(outer_name), b = strlen(inner_name);
-  char* name = (char*)kvstg_alc((KVSTG_POOL*)ctx->pool, (DWORD)(a + b + 2), (KVSTG_SUBPOOL*)ctx->value_subpool);
+  char* name = (char*)kvstg_alc(ctx->pool, (DWORD)(a + b + 2), ctx->value_subpool);
   if (!name) return nullptr;
   memcpy(name, outer_name, a);
   name[a] = OB_QUAL_SEP;
@@ -84,7 +84,7 @@ OBEXPORT uint16_t OBAPI ob_decl_indirect_sec_class(obThis* ctx, OB_GROUP* group,
                 cr_group_name(group));
   int st = 0;
   uint16_t id = ob_inherited_type_declare(ctx, group, qualified, OB_KIND_APPL, inner, outer, &st);
-  kvstg_fee((KVSTG_POOL*)ctx->pool, qualified);
+  kvstg_fee(ctx->pool, qualified);
   return id;
 }
 

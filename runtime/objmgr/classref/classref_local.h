@@ -14,7 +14,7 @@ static inline const char* cr_group_name(const OB_GROUP* group) {
 /* The session's group-table entry of the group, or null. */
 static inline OB_GROUP_ENTRY* cr_group_entry(obThis* ctx, const OB_GROUP* group) {
   if (!group || group->group_id >= ctx->group_table_size || !ctx->group_table) return nullptr;
-  return &((OB_GROUP_ENTRY*)ctx->group_table)[group->group_id];
+  return &ctx->group_table[group->group_id];
 }
 
 /* Whether a resolved class id names a system class. */

@@ -19,11 +19,11 @@ void record_link_error(obThis* ctx, unsigned id, const char* name) {
   if (LoadStringA(rt_lib_instance(), id, format, sizeof format) <= 0) snprintf(format, sizeof format, "%%s");
   char text[1000];
   snprintf(text, sizeof text, format, name);
-  KVSTG_POOL* pool = (KVSTG_POOL*)ctx->pool;
-  KVSTG_SUBPOOL* sub = (KVSTG_SUBPOOL*)ctx->group_subpool;
+  KVSTG_POOL* pool = ctx->pool;
+  KVSTG_SUBPOOL* sub = ctx->group_subpool;
   if (!ctx->link_errors) ctx->link_errors = shlist_new(pool, sub);
   char* copy = ctx->link_errors ? kvstg_strdup(pool, text, sub) : nullptr;
-  if (copy && !shlist_insert((SH_LIST*)ctx->link_errors, copy)) kvstg_fee(pool, copy);
+  if (copy && !shlist_insert(ctx->link_errors, copy)) kvstg_fee(pool, copy);
 }
 
 }  // namespace

@@ -127,8 +127,8 @@ class CompileList {
   }
 
  private:
-  KVSTG_POOL* pool() const { return (KVSTG_POOL*)ctx_->pool; }
-  KVSTG_SUBPOOL* sub() const { return (KVSTG_SUBPOOL*)ctx_->value_subpool; }
+  KVSTG_POOL* pool() const { return ctx_->pool; }
+  KVSTG_SUBPOOL* sub() const { return ctx_->value_subpool; }
   char* copy_text(const char* text) const { return complist::copy_text(ctx_, text); }
 
   OB_CMP_NODE* find(const char* library, const char* entry) const {
@@ -256,12 +256,12 @@ OBEXPORT uint32_t OBAPI ob_build_ordered_compile_list(obThis* ctx, int mode, OB_
   *out = nullptr;
   *status = 0;
   complist::CompileListMode run_mode(ctx);
-  sh_dbg_enter((SH_DBG_CONTEXT*)ctx->trace, kTraceList, "ob_build_ordered_compile_list");
+  sh_dbg_enter(ctx->trace, kTraceList, "ob_build_ordered_compile_list");
   CompileList list(ctx, mode);
   uint32_t count = 0;
   if (list.init()) {
     std::vector<const char*> libraries;
-    FOR_EACH_NODE((SH_LIST*)ctx->liblist, n) {
+    FOR_EACH_NODE(ctx->liblist, n) {
       OB_LIBRARY_REC* rec = (OB_LIBRARY_REC*)n->item;
       if (rec->kind == OB_LIB_LISTED) libraries.push_back(rec->name);
     }
@@ -277,6 +277,6 @@ OBEXPORT uint32_t OBAPI ob_build_ordered_compile_list(obThis* ctx, int mode, OB_
     *status = list.finish();
     count = list.hand_over(out);
   }
-  sh_dbg_leave((SH_DBG_CONTEXT*)ctx->trace, kTraceList, "ob_build_ordered_compile_list");
+  sh_dbg_leave(ctx->trace, kTraceList, "ob_build_ordered_compile_list");
   return count;
 }

@@ -9,7 +9,7 @@ namespace complist {
 
 std::vector<std::string> list_entries(obThis* ctx, const char* library, const char* pattern) {
   std::vector<std::string> out;
-  SH_LIST* names = shlist_new((KVSTG_POOL*)ctx->pool, (KVSTG_SUBPOOL*)ctx->value_subpool);
+  SH_LIST* names = shlist_new(ctx->pool, ctx->value_subpool);
   if (!names) return out;
   if (ob_list_lib_entries(ctx, library, names, ob_get_group_in_list, pattern))
     FOR_EACH_NODE(names, n) out.emplace_back((const char*)n->item);
@@ -18,7 +18,7 @@ std::vector<std::string> list_entries(obThis* ctx, const char* library, const ch
 }
 
 char* copy_text(obThis* ctx, const std::string& text) {
-  return kvstg_strdup((KVSTG_POOL*)ctx->pool, text.c_str(), (KVSTG_SUBPOOL*)ctx->value_subpool);
+  return kvstg_strdup(ctx->pool, text.c_str(), ctx->value_subpool);
 }
 
 CompileListMode::CompileListMode(obThis* ctx) : ctx_(ctx), saved_(ob_get_mode(ctx)) {

@@ -199,7 +199,7 @@ TEST_F(Lists, HierarchyPutsAncestorsFirst) {
     ASSERT_TRUE(index.count(w.name)) << w.name;
     const OB_HIERLIST_REC& r = recs[index[w.name]];
     EXPECT_EQ(OB_HNDL_CLASS(r.handle), ids_[std::string(w.name) + ".win"]) << w.name;
-    const OB_GROUP_ENTRY& e = ((OB_GROUP_ENTRY*)ctx->group_table)[OB_HNDL_GROUP(r.handle)];
+    const OB_GROUP_ENTRY& e = ctx->group_table[OB_HNDL_GROUP(r.handle)];
     EXPECT_STREQ(e.entry_name, (std::string(w.name) + ".win").c_str());
     if (!w.ancestor) {
       EXPECT_EQ(r.ancestor, OB_NO_INDEX) << w.name;

@@ -43,8 +43,8 @@ bool is_ancestor_reference(uint16_t flags) {
 class Hierarchy {
  public:
   explicit Hierarchy(obThis* ctx) : ctx_(ctx) {
-    table_ = shhash_new(17, ob_get_hierlist_hash_key, 1, SHHASH_KEY_TEXT, (KVSTG_POOL*)ctx->pool,
-                        (KVSTG_SUBPOOL*)ctx->value_subpool);
+    table_ = shhash_new(17, ob_get_hierlist_hash_key, 1, SHHASH_KEY_TEXT, ctx->pool,
+                        ctx->value_subpool);
   }
   ~Hierarchy() {
     if (!table_) return;
@@ -70,9 +70,9 @@ class Hierarchy {
     }
     if (!ancestor_name.empty()) ancestor = ancestor_index(g, ancestor_name.c_str());
     std::string name(entry, strcspn(entry, "."));
-    char* copy = kvstg_strdup((KVSTG_POOL*)ctx_->pool, name.c_str(), (KVSTG_SUBPOOL*)ctx_->value_subpool);
-    auto* item = (OB_HIERLIST_ITEM*)kvstg_alc((KVSTG_POOL*)ctx_->pool, sizeof(OB_HIERLIST_ITEM),
-                                             (KVSTG_SUBPOOL*)ctx_->value_subpool);
+    char* copy = kvstg_strdup(ctx_->pool, name.c_str(), ctx_->value_subpool);
+    auto* item = (OB_HIERLIST_ITEM*)kvstg_alc(ctx_->pool, sizeof(OB_HIERLIST_ITEM),
+                                             ctx_->value_subpool);
     char* key = complist::copy_text(ctx_, complist::entry_key(library, entry));
     if (!copy || !item || !key) {
       kvstg_fee(nullptr, copy);
@@ -94,9 +94,9 @@ class Hierarchy {
   uint32_t hand_over(OB_HIERLIST_REC** out) {
     *out = nullptr;
     if (records_.empty()) return 0;
-    auto* array = (OB_HIERLIST_REC*)kvstg_alc((KVSTG_POOL*)ctx_->pool,
+    auto* array = (OB_HIERLIST_REC*)kvstg_alc(ctx_->pool,
                                               (DWORD)(records_.size() * sizeof(OB_HIERLIST_REC)),
-                                              (KVSTG_SUBPOOL*)ctx_->value_subpool);
+                                              ctx_->value_subpool);
     if (!array) {
       for (OB_HIERLIST_REC& r : records_) kvstg_fee(nullptr, r.name);
       return 0;
@@ -119,7 +119,7 @@ class Hierarchy {
     uint16_t group_id = OB_NO_GROUP;
     if (ob_global_class_search(ctx_, name, &group_id) == OB_NO_CLASS || group_id >= ctx_->group_table_size)
       return OB_NO_INDEX;
-    const OB_GROUP_ENTRY& e = ((OB_GROUP_ENTRY*)ctx_->group_table)[group_id];
+    const OB_GROUP_ENTRY& e = ctx_->group_table[group_id];
     if (e.lock_state == OB_LOCK_PERMANENT || !e.entry_name || !e.library) return OB_NO_INDEX;
     std::string library = e.library->name;
     std::string entry = e.entry_name;
@@ -141,13 +141,13 @@ class Hierarchy {
 OBEXPORT uint32_t OBAPI ob_build_hierarchy_list(obThis* ctx, OB_HIERLIST_REC** out, uint32_t kind) {
   *out = nullptr;
   complist::CompileListMode run_mode(ctx);
-  sh_dbg_enter((SH_DBG_CONTEXT*)ctx->trace, kTraceList, "ob_build_hierarchy_list");
+  sh_dbg_enter(ctx->trace, kTraceList, "ob_build_hierarchy_list");
   Hierarchy list(ctx);
   uint32_t count = 0;
   if (list.ok()) {
     char letter = kind_letter(kind);
     std::vector<std::string> libraries;
-    FOR_EACH_NODE((SH_LIST*)ctx->liblist, n)
+    FOR_EACH_NODE(ctx->liblist, n)
       libraries.emplace_back(((OB_LIBRARY_REC*)n->item)->name);
     for (const std::string& lib : libraries) {
       for (const std::string& e : complist::list_entries(ctx, lib.c_str(), ".*")) {
@@ -159,6 +159,6 @@ OBEXPORT uint32_t OBAPI ob_build_hierarchy_list(obThis* ctx, OB_HIERLIST_REC** o
     }
     count = list.hand_over(out);
   }
-  sh_dbg_leave((SH_DBG_CONTEXT*)ctx->trace, kTraceList, "ob_build_hierarchy_list");
+  sh_dbg_leave(ctx->trace, kTraceList, "ob_build_hierarchy_list");
   return count;
 }

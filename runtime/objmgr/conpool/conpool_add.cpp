@@ -11,7 +11,7 @@ namespace {
 
 const LONG kTextBuckets = 43;
 
-SH_DBG_CONTEXT* trace_of(obThis* ctx) { return static_cast<SH_DBG_CONTEXT*>(ctx->trace); }
+SH_DBG_CONTEXT* trace_of(obThis* ctx) { return ctx->trace; }
 
 // A piece of untyped data is shared only when it is exactly one text: its
 // first NUL is its last byte. Blobs and other byte runs are never matched

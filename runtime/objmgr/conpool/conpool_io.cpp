@@ -10,7 +10,7 @@
 
 namespace {
 
-SH_DBG_CONTEXT* trace_of(obThis* ctx) { return static_cast<SH_DBG_CONTEXT*>(ctx->trace); }
+SH_DBG_CONTEXT* trace_of(obThis* ctx) { return ctx->trace; }
 
 bool foreign_data() { return shGetFlipDataNative() == 0; }
 

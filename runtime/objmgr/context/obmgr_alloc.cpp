@@ -39,7 +39,7 @@ KVSTG_SUBPOOL* ob_new_lvalue_subpool(obThis* ctx) {
 }
 
 void ob_free_lvalue_subpool(obThis* ctx) {
-  KVSTG_SUBPOOL* sub = static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool);
+  KVSTG_SUBPOOL* sub = ctx->lvalue_subpool;
   if (!sub) return;
   if (ob_traced(ctx, OB_TRACE_LVALUE)) {
     _sh_dbg_out(OB_TRACE_LVALUE, "Free Subpool: SP = %4ld\n", (long)sub);

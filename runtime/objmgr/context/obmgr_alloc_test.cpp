@@ -27,7 +27,7 @@ TEST(ObMgrAlloc, BlobCarriesItsLengthAndCopiesKeepTheTerminator) {
   Scratch scratch;
   Session s;
   obThis* ctx = s.ctx();
-  auto* sub = static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool);
+  auto* sub = ctx->lvalue_subpool;
   for (uint32_t length : {0u, 1u, 300u}) {
     void* blob = ob_alloc_blob_in_pool(ctx, length, sub);
     ASSERT_NE(blob, nullptr);
@@ -58,7 +58,7 @@ TEST(ObMgrAlloc, TraceLinesOfAllocationReallocationFreeAndSubpool) {
     Session s;
     obThis* ctx = s.ctx();
     s.trace_to(file, {OB_TRACE_ALLOC, OB_TRACE_LVALUE});
-    lvalues = static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool);
+    lvalues = ctx->lvalue_subpool;
     blob = ob_alloc_blob_in_pool(ctx, 11, lvalues);
     old = ob_dup_string_in_pool(ctx, "text", nullptr);
     moved = ob_realloc_in_pool(ctx, old, 5000, nullptr);

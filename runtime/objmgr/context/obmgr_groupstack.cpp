@@ -8,9 +8,9 @@
 
 namespace {
 
-KVSTG_SUBPOOL* values_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
+KVSTG_SUBPOOL* values_of(obThis* ctx) { return ctx->value_subpool; }
 
-OB_GROUP_STACK* stack_of(obThis* ctx) { return static_cast<OB_GROUP_STACK*>(ctx->group_stack); }
+OB_GROUP_STACK* stack_of(obThis* ctx) { return ctx->group_stack; }
 
 // The stack with room for one more id, or null when no memory is left
 // (the stack then stays as it was).
@@ -64,10 +64,10 @@ void ob_free_group_stack(obThis* ctx) {
   ctx->group_stack = nullptr;
 }
 
-OBEXPORT SH_LIST* OBAPI ob_get_link_error_list(obThis* ctx) { return static_cast<SH_LIST*>(ctx->link_errors); }
+OBEXPORT SH_LIST* OBAPI ob_get_link_error_list(obThis* ctx) { return ctx->link_errors; }
 
 OBEXPORT void OBAPI ob_free_link_error_list(obThis* ctx) {
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->link_errors);
+  SH_LIST* list = ctx->link_errors;
   if (list) shlist_deleteFree(list);
   ctx->link_errors = nullptr;
 }

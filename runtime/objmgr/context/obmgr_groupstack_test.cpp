@@ -39,7 +39,7 @@ TEST(ObMgrGroupStack, PopsGiveBackThePushedGroupsInReverseOrder) {
   EXPECT_EQ(ctx->current_group, a);
   ob_pop_current_group(ctx, 1);
   EXPECT_EQ(ctx->current_group, nullptr);
-  EXPECT_EQ(static_cast<OB_GROUP_STACK*>(ctx->group_stack)->count, 0u);
+  EXPECT_EQ(ctx->group_stack->count, 0u);
 }
 
 // Deeper than the stack's first block: the saved ids survive its growth.
@@ -99,7 +99,7 @@ TEST(ObMgrGroupStack, SavedGroupThatIsGoneOrUnregisteredGivesNone) {
   uint16_t id = a->group_id;
   ob_push_current_group(ctx, a);
   ob_push_current_group(ctx, b);
-  ob_free_group_entry(ctx, static_cast<OB_GROUP_ENTRY*>(ctx->group_table), id);
+  ob_free_group_entry(ctx, ctx->group_table, id);
   ob_pop_current_group(ctx, 1);
   EXPECT_EQ(ctx->current_group, nullptr);
   EXPECT_NE(ctx->group_status, 0);

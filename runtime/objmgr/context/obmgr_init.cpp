@@ -46,7 +46,7 @@ void free_groups_bound(obThis* ctx);
 // was made with: it reaches groups through its root's, and its own loader
 // would stay registered for nobody.
 void take_parent_groups(obThis* ctx, obThis* parent) {
-  ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
+  ob_liblist_free(ctx, ctx->liblist);
   free_groups_bound(ctx);
   ob_join_group_table(ctx, parent);
   ctx->system_group = parent->system_group;
@@ -58,7 +58,7 @@ void store_exe_path(obThis* ctx) {
   char path[260];
   DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
   if (n == 0 || n >= sizeof path) return;
-  ctx->exe_path = kvstg_strdup(static_cast<KVSTG_POOL*>(ctx->pool), path, nullptr);
+  ctx->exe_path = kvstg_strdup(ctx->pool, path, nullptr);
 }
 
 // What the foundation reads of a session context.
@@ -143,7 +143,7 @@ OBEXPORT obThis* OBAPI ob_mgr_init_ex(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool, c
 OBEXPORT int OBAPI ob_mgr_init_shared(obThis* parent, obThis** out) {
   KVSTG_POOL* pool = kvstg_begin(kDerivedPageSize);
   kvstg_set_pool_name(pool, nullptr, kDerivedPoolName);
-  obThis* ctx = ob_mgr_init(static_cast<SH_DBG_CONTEXT*>(parent->trace), pool);
+  obThis* ctx = ob_mgr_init(parent->trace, pool);
   ctx->own_pool = 1;
   ctx->run_mode = OB_MODE_EXECUTABLE;
   ctx->compile_flags |= 3;
@@ -159,13 +159,13 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
   if (!ctx) return;
   // Queued requests are cancelled while everything they may reach is there.
   ob_release_request_queue(ctx);
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  KVSTG_POOL* pool = ctx->pool;
   // A derived context only borrows its root's library list and groups; it
   // gives back its own instances and shared variables.
   obThis* parent = ctx->parent;
   if (!parent) {
     end_family(ctx);
-    ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
+    ob_liblist_free(ctx, ctx->liblist);
   }
   free_groups_bound(ctx);
   ot_free_dll_list(ctx);
@@ -179,15 +179,15 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
 
   ob_free_link_error_list(ctx);
   ob_free_group_stack(ctx);
-  if (ctx->rtinst_stack) sh_grwblk_delete(pool, static_cast<SH_GRWBLK*>(ctx->rtinst_stack));
+  if (ctx->rtinst_stack) sh_grwblk_delete(pool, ctx->rtinst_stack);
   ctx->rtinst_stack = nullptr;
-  if (ctx->group_id_map) sh_grwblk_delete(pool, static_cast<SH_GRWBLK*>(ctx->group_id_map));
+  if (ctx->group_id_map) sh_grwblk_delete(pool, ctx->group_id_map);
   if (ctx->io_stats) kvstg_fee(pool, ctx->io_stats);
   kvstg_fee(pool, ctx->system_library);
   kvstg_fee(pool, ctx->exe_path);
 
   if (ctx->lock) {
-    DeleteCriticalSection(static_cast<CRITICAL_SECTION*>(ctx->lock));
+    DeleteCriticalSection(ctx->lock);
     kvstg_fee(pool, ctx->lock);
   }
   // Only this context's own binding is undone: the thread may serve another.

@@ -16,7 +16,7 @@ using obtest::Scratch;
 using obtest::Session;
 
 OB_LIBRARY_REC* only_library(obThis* ctx) {
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->liblist);
+  SH_LIST* list = ctx->liblist;
   EXPECT_EQ(shlist_get_count(list), 1u);
   return static_cast<OB_LIBRARY_REC*>(shlist_get_first(list));
 }
@@ -43,7 +43,7 @@ TEST(ObMgrInit, NewContextIsIdleWithOnlyTheSystemLibraryAndNoGroups) {
   EXPECT_EQ(ctx->group_table_growth, 10u);
   EXPECT_EQ(ob_group_data_srch(ctx, 0), nullptr);
 
-  auto* lvalues = static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool);
+  auto* lvalues = ctx->lvalue_subpool;
   ASSERT_NE(lvalues, nullptr);
   EXPECT_STREQ(lvalues->name, "@SP@lvalue_subpool");
   HK_POOL_INFO info = {};
@@ -63,7 +63,7 @@ TEST(ObMgrInit, NamedSystemLibraryHeadsTheList) {
 TEST(ObMgrInit, InterfaceTableAnswersOnlyIUnknownAndCountsNothing) {
   Scratch scratch;
   Session s;
-  auto* vtbl = static_cast<OB_THIS_VTBL*>(s.ctx()->vtbl);
+  auto* vtbl = s.ctx()->vtbl;
   const unsigned char unknown[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
   unsigned char other[16];
   memcpy(other, unknown, sizeof other);
@@ -151,7 +151,7 @@ TEST(ObMgrInit, TeardownUnbindsOnlyItsOwnThreadBinding) {
   Scratch scratch;
   obtest::bind_thread_slots();
   obThis* first = ob_mgr_init(nullptr, kvstg_begin(0));
-  KVSTG_POOL* first_pool = static_cast<KVSTG_POOL*>(first->pool);
+  KVSTG_POOL* first_pool = first->pool;
   {
     Session second;
     EXPECT_EQ(rt_get_current_this(), second.ctx());

@@ -13,7 +13,7 @@ using obtest::Session;
 
 // Gives the system library record a cached entry list.
 OB_LIBRARY_REC* with_cached_entries(Session& s) {
-  auto* rec = static_cast<OB_LIBRARY_REC*>(shlist_get_first(static_cast<SH_LIST*>(s.ctx()->liblist)));
+  auto* rec = static_cast<OB_LIBRARY_REC*>(shlist_get_first(s.ctx()->liblist));
   rec->entry_names = shlist_new(s.pool(), nullptr);
   shlist_insert(rec->entry_names, kvstg_strdup(s.pool(), "w_main.win", nullptr));
   return rec;

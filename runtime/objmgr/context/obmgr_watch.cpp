@@ -15,7 +15,7 @@ void KVAPI trace_changed(void* session, LONG active) {
 void ob_watch_trace(obThis* ctx) {
   if (!ctx->trace) return;
   // Without a watcher the bit stays set: the trace is then asked each time.
-  if (!sh_dbg_watch(static_cast<SH_DBG_CONTEXT*>(ctx->trace), trace_changed, ctx))
+  if (!sh_dbg_watch(ctx->trace, trace_changed, ctx))
     ob_watch_set(ctx, OB_WATCH_TRACE, 1);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-LMI_LIBRARY* lib_of(obThis* ctx) { return static_cast<LMI_LIBRARY*>(ctx->open_library); }
+LMI_LIBRARY* lib_of(obThis* ctx) { return ctx->open_library; }
 
 void clear_buffer_fields(obThis* ctx) {
   ctx->entry_buffer = nullptr;
@@ -101,7 +101,7 @@ OBEXPORT int OBAPI ob_open_entry_for_read(obThis* ctx, const char* entry) {
   if (rc != OB_IO_OK) return rc;
   if (info.length > 0) {
     ctx->entry_buffer = static_cast<uint8_t*>(
-        kvstg_alc(ob_pool(ctx), info.length, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+        kvstg_alc(ob_pool(ctx), info.length, ctx->value_subpool));
     if (!ctx->entry_buffer || !read_all(lib_of(ctx), ctx->entry_buffer, info.length)) {
       free_entry_buffer(ctx);
       OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Failure on pre-read of opened library entry\n");

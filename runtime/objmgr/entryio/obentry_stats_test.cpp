@@ -82,8 +82,8 @@ TEST(ObEntryStats, EachSessionCountsItsOwnReads) {
   ob_take(a.ctx(), 10, OB_IO_PCODE);
   ob_take(a.ctx(), 10, OB_IO_PCODE);
   ob_take(b.ctx(), 4, OB_IO_PCODE);
-  auto* sa = static_cast<OB_IO_STAT*>(a.ctx()->io_stats);
-  auto* sb = static_cast<OB_IO_STAT*>(b.ctx()->io_stats);
+  auto* sa = a.ctx()->io_stats;
+  auto* sb = b.ctx()->io_stats;
   ASSERT_TRUE(sa && sb && sa != sb);
   EXPECT_EQ(sa[OB_IO_PCODE].count, 2);
   EXPECT_EQ(sa[OB_IO_PCODE].bytes, 20u);

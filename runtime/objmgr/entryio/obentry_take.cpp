@@ -9,7 +9,7 @@
 
 namespace {
 
-OB_IO_STAT* stats_of(obThis* ctx) { return static_cast<OB_IO_STAT*>(ctx->io_stats); }
+OB_IO_STAT* stats_of(obThis* ctx) { return ctx->io_stats; }
 
 // The report's lines, in table order.
 const char* const kReportLines[OB_IO_KIND_COUNT] = {
@@ -70,8 +70,8 @@ OBEXPORT void OBAPI ob_count_io(obThis* ctx, int kind, uint32_t bytes) {
 OBEXPORT void OBAPI ob_io_stats_start(obThis* ctx, const char* entry) {
   if (!ob_traced(ctx, OB_TRACE_IOSTATS)) return;
   if (!ctx->io_stats)
-    ctx->io_stats = kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(OB_IO_STAT) * OB_IO_KIND_COUNT,
-                              static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool));
+    ctx->io_stats = static_cast<OB_IO_STAT*>(
+        kvstg_alc(ctx->pool, sizeof(OB_IO_STAT) * OB_IO_KIND_COUNT, ctx->group_subpool));
   if (!ctx->io_stats) return;
   memset(ctx->io_stats, 0, sizeof(OB_IO_STAT) * OB_IO_KIND_COUNT);
   _sh_dbg_out(OB_TRACE_IOSTATS, "Reading Object Group: %s\n\n", entry ? entry : "");

@@ -15,7 +15,7 @@ class ObEntryTrace {
   ObEntryTrace& operator=(const ObEntryTrace&) = delete;
 
  private:
-  SH_DBG_CONTEXT* trace() const { return static_cast<SH_DBG_CONTEXT*>(ctx_->trace); }
+  SH_DBG_CONTEXT* trace() const { return ctx_->trace; }
   obThis* ctx_;
   const char* name_;
 };

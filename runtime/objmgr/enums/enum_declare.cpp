@@ -11,15 +11,15 @@
 
 namespace {
 
-KVSTG_SUBPOOL* groups_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->group_subpool; }
+KVSTG_SUBPOOL* groups_of(obThis* ctx) { return ctx->group_subpool; }
 
 OB_ENUM_PENDING* pending_of(obThis* ctx) {
   if (!ctx->enum_pending) {
-    void* p = kvstg_alc(ob_pool(ctx), sizeof(OB_ENUM_PENDING), groups_of(ctx));
+    auto* p = static_cast<OB_ENUM_PENDING*>(kvstg_alc(ob_pool(ctx), sizeof(OB_ENUM_PENDING), groups_of(ctx)));
     if (p) memset(p, 0, sizeof(OB_ENUM_PENDING));
     ctx->enum_pending = p;
   }
-  return (OB_ENUM_PENDING*)ctx->enum_pending;
+  return ctx->enum_pending;
 }
 
 bool make_room(obThis* ctx, OB_ENUM_PENDING* pending) {
@@ -41,7 +41,7 @@ int KVAPI compare_names(void* names, void* a, void* b) {
 }  // namespace
 
 OBEXPORT void OBAPI ob_enum_pending_reset(obThis* ctx) {
-  if (ctx->enum_pending) ((OB_ENUM_PENDING*)ctx->enum_pending)->count = 0;
+  if (ctx->enum_pending) ctx->enum_pending->count = 0;
 }
 
 OBEXPORT int OBAPI ob_enum_entry_decl(obThis* ctx, OB_GROUP* group, uint16_t class_id, const char* name,
@@ -65,7 +65,7 @@ OBEXPORT int OBAPI ob_enum_decl_process(obThis* ctx, OB_GROUP* group, uint16_t c
   OB_GROUP* owner = group;
   OB_CLASS_DEF* def = ob_get_class_entry(ctx, &owner, class_id);
   if (!def || !def->record || !owner->type_table) return 0;
-  OB_ENUM_PENDING* pending = (OB_ENUM_PENDING*)ctx->enum_pending;
+  OB_ENUM_PENDING* pending = ctx->enum_pending;
   uint32_t count = pending ? pending->count : 0;
   std::vector<void*> order(count);
   for (uint32_t i = 0; i < count; i++) order[i] = &pending->items[i];

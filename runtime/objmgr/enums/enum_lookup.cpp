@@ -49,7 +49,7 @@ OBEXPORT OB_ENUM_INFO* OBAPI ob_get_type_enum_info(obThis* ctx, OB_GROUP* group,
   uint32_t n = def && def->enum_items ? def->record->word4 : 0;
   if (!n) return nullptr;
   OB_ENUM_INFO* info =
-      (OB_ENUM_INFO*)kvstg_alc((KVSTG_POOL*)ctx->pool, n * sizeof(OB_ENUM_INFO), (KVSTG_SUBPOOL*)ctx->result_subpool);
+      (OB_ENUM_INFO*)kvstg_alc(ctx->pool, n * sizeof(OB_ENUM_INFO), ctx->result_subpool);
   if (!info) return nullptr;
   for (uint32_t i = 0; i < n; i++) info[i] = OB_ENUM_INFO{enum_item_text(group, def->enum_items[i]), def->enum_items[i].value};
   *count = n;

@@ -60,8 +60,8 @@ OBEXPORT OB_VAR_INFO* OBAPI ob_get_shared_var_info(obThis* ctx, uint16_t group_i
   OB_LOOKSYM* table = ob_group_var_table(ctx, group);
   uint32_t n = entry_count(table);
   if (!n) return nullptr;
-  KVSTG_POOL* pool = (KVSTG_POOL*)ctx->pool;
-  KVSTG_SUBPOOL* sub = (KVSTG_SUBPOOL*)ctx->result_subpool;
+  KVSTG_POOL* pool = ctx->pool;
+  KVSTG_SUBPOOL* sub = ctx->result_subpool;
   OB_VAR_INFO* records = (OB_VAR_INFO*)kvstg_alc(pool, n * sizeof(OB_VAR_INFO), sub);
   if (!records) return nullptr;
   memset(records, 0, n * sizeof(OB_VAR_INFO));

@@ -89,7 +89,7 @@ OBEXPORT uint16_t OBAPI ob_new_event(obThis* ctx, OB_CLASS_HNDL cls, const char*
   if (symbol != OB_NO_INDEX)
     k = ob_type_proto_add(ctx, c.group, c.id, stored.c_str() + 1, 1, ret, symbol, params, count, OB_PKIND_SCRIPT,
                           nullptr, nullptr, 0, 0, 0, 1, 0, (uint16_t)token, 0, &status);
-  if (params) kvstg_fee((KVSTG_POOL*)ctx->pool, params);
+  if (params) kvstg_fee(ctx->pool, params);
   // A name declared for an event that could not be added is taken back.
   if (k == OB_NO_INDEX && symbol != OB_NO_INDEX && !known && ev_resolve(ctx, cls, &c))
     ob_remove_routine_name(ctx, &c.def->routine_names, symbol);
@@ -144,7 +144,7 @@ OBEXPORT int OBAPI ob_update_event(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot
     p->params = 0xFFFFu;
     p->flags &= (uint16_t)~OB_PROTO_PARMS_MASK;
   }
-  if (params) kvstg_fee((KVSTG_POOL*)ctx->pool, params);
+  if (params) kvstg_fee(ctx->pool, params);
   // The event's name, token and signature changed: what was kept of them
   // goes.
   ob_group_generation_raise();

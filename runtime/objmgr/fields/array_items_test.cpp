@@ -12,7 +12,7 @@ class ArrayItems : public SessionTest {
  protected:
   DWORD blocks() {
     KVSTG_STAT st{};
-    kvstg_stat(static_cast<KVSTG_POOL*>(ctx_->pool), &st);
+    kvstg_stat(ctx_->pool, &st);
     return st.blocks_in_use;
   }
   // A character array (bounded or unbounded) holding the characters.
@@ -20,11 +20,11 @@ class ArrayItems : public SessionTest {
     OB_NARRAY* a = nullptr;
     if (bounded) {
       const OB_ARRAY_DIM dim{1, static_cast<int32_t>(cs.size())};
-      a = ob_narray_create_static(ctx_, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool),
+      a = ob_narray_create_static(ctx_, ctx_->lvalue_subpool,
                                   static_cast<uint32_t>(cs.size()), OT_CHARACTER, sizeof(OT_DATA_NODE), 1, &dim, 0,
                                   0, 0, nullptr);
     } else {
-      a = ob_narray_create_dynamic(ctx_, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool), OT_CHARACTER,
+      a = ob_narray_create_dynamic(ctx_, ctx_->lvalue_subpool, OT_CHARACTER,
                                    sizeof(OT_DATA_NODE), 0, 0, 0, nullptr);
     }
     for (uint32_t i = 0; i < cs.size(); ++i) {

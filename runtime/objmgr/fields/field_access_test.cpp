@@ -248,7 +248,7 @@ TEST_F(InstanceTest, ArrayFieldKeepsItsOwnCopyAndAnswersItsCount) {
   OB_OBJECT* o = create();
   ASSERT_NE(o, nullptr);
   const OB_ARRAY_DIM bounds[1] = {{1, 4}};
-  OB_NARRAY* array = ob_narray_create_static(ctx_, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool), 4, OT_LONG,
+  OB_NARRAY* array = ob_narray_create_static(ctx_, ctx_->lvalue_subpool, 4, OT_LONG,
                                              sizeof(OT_DATA_NODE), 1, bounds, 0, 0, 1, nullptr);
   ASSERT_NE(array, nullptr);
   static_cast<OT_DATA_NODE*>(array->items)[2] = OT_DATA_NODE{33, OT_WITH_STYLE(0, OT_STYLE_WORD), OT_LONG};

@@ -9,7 +9,7 @@
 
 namespace {
 
-KVSTG_SUBPOOL* lvalues(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool); }
+KVSTG_SUBPOOL* lvalues(obThis* ctx) { return ctx->lvalue_subpool; }
 
 void* alloc(obThis* ctx, uint32_t size) { return kvstg_alc(ob_pool(ctx), size, lvalues(ctx)); }
 

@@ -227,7 +227,7 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   // the object manager's, so the queues are marked outside the family walk.
   for (size_t k = 0; k < family.size(); ++k)
     if (obThis* member = family.member(k); member && member->request_queue)
-      static_cast<OB_REQUEST_QUEUE*>(member->request_queue)->MarkQueuedObjects();
+      member->request_queue->MarkQueuedObjects();
   sweep(ctx, family);
   ctx->gc_last = ob_gc_ticks();
   ctx->gc_running = 0;

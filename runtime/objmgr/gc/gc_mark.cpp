@@ -111,7 +111,7 @@ void ob_gc_mark_stacks(obThis* ctx, obThis* session) {
   // (a native call, a request on a proxy): that instance stays.
   ob_gc_for_each_running_instance(session, [](OB_OBJECT* inst) { inst->mark_used(); });
   if (ob_call_stack_count(session) == 0) return;
-  SH_GRWBLK* stack = static_cast<SH_GRWBLK*>(session->rtinst_stack);
+  SH_GRWBLK* stack = session->rtinst_stack;
   if (stack) {
     const OB_RTINST_ENTRY* e = static_cast<const OB_RTINST_ENTRY*>(stack->data);
     for (uint32_t i = 0; i < stack->count; ++i) {
@@ -121,10 +121,10 @@ void ob_gc_mark_stacks(obThis* ctx, obThis* session) {
         if (args[a].type != 0) ob_mark_item_references(ctx, &args[a]);
     }
   }
-  const OT_STACK_NODE* last = static_cast<const OT_STACK_NODE*>(session->last_return_slot);
+  const OT_STACK_NODE* last = session->last_return_slot;
   if (last) ob_mark_item_references(ctx, &last->item);
-  const OT_STACK_NODE* base = static_cast<const OT_STACK_NODE*>(session->expr_base);
-  const OT_STACK_NODE* top = static_cast<const OT_STACK_NODE*>(session->expr_top);
+  const OT_STACK_NODE* base = session->expr_base;
+  const OT_STACK_NODE* top = session->expr_top;
   for (const OT_STACK_NODE* n = base; base && n < top; ++n) ob_mark_item_references(ctx, &n->item);
   const uint32_t frames = ob_call_stack_count(session);
   for (uint32_t f = 0; f < frames; ++f) {

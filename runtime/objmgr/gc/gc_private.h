@@ -15,8 +15,8 @@
 // saved (destroying an instance clears it from both).
 template <typename Fn>
 void ob_gc_for_each_running_instance(obThis* session, Fn fn) {
-  if (session->curr_rtinst) fn(static_cast<OB_OBJECT*>(session->curr_rtinst));
-  const SH_GRWBLK* stack = static_cast<const SH_GRWBLK*>(session->rtinst_stack);
+  if (session->curr_rtinst) fn(session->curr_rtinst);
+  const SH_GRWBLK* stack = session->rtinst_stack;
   if (!stack) return;
   const OB_RTINST_ENTRY* e = static_cast<const OB_RTINST_ENTRY*>(stack->data);
   for (uint32_t i = 0; i < stack->count; ++i)

@@ -146,7 +146,7 @@ TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
       {"return slot",
        [this](OB_OBJECT* o) {
          ob_set_curr_rtinst_and_return(ctx_, nullptr);
-         static_cast<OT_STACK_NODE*>(ctx_->return_slot)->item = object_item(o);
+         ctx_->return_slot->item = object_item(o);
        },
        true},
   };
@@ -334,8 +334,8 @@ TEST_F(GcTest, WhatARunningRoutineOfAnySessionOfTheFamilyHoldsStays) {
     routine_.locals.lookup = &lookup_;
     frame_.routine = &routine_;
     ASSERT_TRUE(ob_call_stack_push(c.holder, &frame_)) << c.name;
-    void* const base = c.holder->expr_base;
-    void* const top = c.holder->expr_top;
+    OT_STACK_NODE* const base = c.holder->expr_base;
+    OT_STACK_NODE* const top = c.holder->expr_top;
     if (c.on_stack) {
       stack_[0].item = object_item(o);
       c.holder->expr_base = stack_;
@@ -395,7 +395,7 @@ TEST_F(GcTest, ACollectionCoversTheInstancesAndQueuesOfEveryMemberOfTheFamily) {
     uint32_t counted = 0;
     reqtest::Log log;
     reqtest::Held request(&log, 1, reqtest::kLocal);
-    auto* queue = static_cast<OB_REQUEST_QUEUE*>(c.holder->request_queue);
+    auto* queue = c.holder->request_queue;
     if (c.hold == kFieldOfCountedInstance) {
       OB_OBJECT* owner = ob_create_obinst(c.holder, item_);
       ASSERT_NE(owner, nullptr) << c.name;
@@ -527,7 +527,7 @@ TEST_F(GcTest, AnInstanceThatRunsOutlivesACollectionWithoutReferences) {
     std::vector<void*> runners;
     recorder_.hook = [&](obThis* s) {
       if (events == 0) return;
-      auto* self = static_cast<OB_OBJECT*>(s->curr_rtinst);
+      OB_OBJECT* self = s->curr_rtinst;
       runners.push_back(self);
       const int32_t value = 70 + events;
       if (--events > 0) {
@@ -592,7 +592,7 @@ TEST_F(GcTest, LastReferenceDestroysUnlessTheInterpreterHoldsTheInstance) {
       {"return slot",
        [this](OB_OBJECT* o) {
          ob_set_curr_rtinst_and_return(ctx_, nullptr);
-         static_cast<OT_STACK_NODE*>(ctx_->return_slot)->item = object_item(o);
+         ctx_->return_slot->item = object_item(o);
        },
        false},
       {"expression stack",
@@ -629,7 +629,7 @@ TEST_F(GcTest, RunningInstanceStackSavesAndRestores) {
   ctx_->curr_args = args;
   ctx_->curr_arg_count = 1;
   ob_set_curr_rtinst_and_return(ctx_, a);
-  OT_STACK_NODE* outer = static_cast<OT_STACK_NODE*>(ctx_->return_slot);
+  OT_STACK_NODE* outer = ctx_->return_slot;
   ASSERT_NE(outer, nullptr);
   EXPECT_EQ(outer->item.flags, OB_NULL_ANY_FLAGS);
   EXPECT_EQ(outer->item.type, OT_ANY);
@@ -662,7 +662,7 @@ TEST_F(GcTest, RunningInstanceStackKeepsEveryLevelAcrossItsGrowth) {
   }
   for (uint32_t i = 0; i < kDepth; ++i) {
     ob_set_curr_rtinst_and_return(ctx_, made[i]);
-    auto* slot = static_cast<OT_STACK_NODE*>(ctx_->return_slot);
+    auto* slot = ctx_->return_slot;
     ASSERT_NE(slot, nullptr) << i;
     EXPECT_EQ(+slot->item.flags, OB_NULL_ANY_FLAGS) << i;
     EXPECT_EQ(+slot->item.type, OT_ANY) << i;
@@ -671,7 +671,7 @@ TEST_F(GcTest, RunningInstanceStackKeepsEveryLevelAcrossItsGrowth) {
   }
   for (uint32_t i = kDepth; i-- > 0;) {
     EXPECT_EQ(+ctx_->curr_rtinst, made[i]) << i;
-    EXPECT_EQ(+static_cast<OT_STACK_NODE*>(ctx_->return_slot)->item.value, 1000 + i) << i;
+    EXPECT_EQ(+ctx_->return_slot->item.value, 1000 + i) << i;
     ob_unset_curr_rtinst_and_return(ctx_);
   }
   EXPECT_EQ(+ctx_->curr_rtinst, nullptr);

@@ -58,7 +58,7 @@ inline void enter(obThis* ctx, OB_OBJECT* inst, OB_RTINST_ENTRY* e) {
 // The entry made in place: the entry, null when the stack has no room (or
 // none yet).
 inline OB_RTINST_ENTRY* push_in_place(obThis* ctx, OB_OBJECT* inst) {
-  auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  auto* s = ctx->rtinst_stack;
   if (!s || s->count >= s->capacity) return nullptr;
   OB_RTINST_ENTRY* e = &entries_of(s)[s->count];
   fill(ctx, e);
@@ -87,15 +87,15 @@ inline void clear(obThis* ctx) {
 // ob_unset_curr_rtinst_and_return) is left without any current.
 inline void pop_made(obThis* ctx) {
   ctx->last_return_slot = ctx->return_slot;
-  auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  auto* s = ctx->rtinst_stack;
   const uint32_t n = s->count;
   if (n == 0) {
     clear(ctx);
     return;
   }
   const OB_RTINST_ENTRY* top = &entries_of(s)[n - 1];
-  ctx->curr_rtinst = reinterpret_cast<void*>(static_cast<uintptr_t>(top->saved_instance));
-  ctx->curr_args = reinterpret_cast<void*>(static_cast<uintptr_t>(top->saved_args));
+  ctx->curr_rtinst = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(top->saved_instance));
+  ctx->curr_args = reinterpret_cast<OT_DATA_NODE*>(static_cast<uintptr_t>(top->saved_args));
   ctx->curr_arg_count = top->saved_arg_count;
   s->count = n - 1;
   ctx->return_slot = n > 1 ? const_cast<OT_STACK_NODE*>(&top[-1].return_slot) : nullptr;
@@ -104,7 +104,7 @@ inline void pop_made(obThis* ctx) {
 // Whether the stack has room for an entry `ahead` places above the newest
 // (a stack not made yet has none).
 inline bool has_room(const obThis* ctx, uint32_t ahead) {
-  const auto* s = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
+  const auto* s = ctx->rtinst_stack;
   return s && s->count + ahead < s->capacity;
 }
 
@@ -116,7 +116,7 @@ inline bool has_room(const obThis* ctx, uint32_t ahead) {
 // unless the call's opening makes its own current: nothing reads them
 // before the entry is made.
 inline void reserve(obThis* ctx, uint32_t ahead) {
-  auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  auto* s = ctx->rtinst_stack;
   OB_RTINST_ENTRY* e = &entries_of(s)[s->count + ahead];
   fill_slot(e);
   ctx->last_return_slot = nullptr;
@@ -128,7 +128,7 @@ inline void reserve(obThis* ctx, uint32_t ahead) {
 // caller's arguments saved, and no arguments current. Its return slot is
 // where the lazy call made it.
 inline void make_reserved_of(obThis* ctx, uint32_t caller_instance) {
-  auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  auto* s = ctx->rtinst_stack;
   OB_RTINST_ENTRY* e = &entries_of(s)[s->count];
   e->saved_instance = caller_instance;
   e->saved_args = word_of(ctx->curr_args);
@@ -142,7 +142,7 @@ inline void make_reserved(obThis* ctx) { make_reserved_of(ctx, word_of(ctx->curr
 
 // A lazy call's end, its entry never made: its slot the last one, the
 // caller's the return slot again.
-inline void leave_reserved(obThis* ctx, void* caller_slot) {
+inline void leave_reserved(obThis* ctx, OT_STACK_NODE* caller_slot) {
   ctx->last_return_slot = ctx->return_slot;
   ctx->return_slot = caller_slot;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-SH_GRWBLK* stack_of(obThis* ctx) { return static_cast<SH_GRWBLK*>(ctx->rtinst_stack); }
+SH_GRWBLK* stack_of(obThis* ctx) { return ctx->rtinst_stack; }
 
 OB_RTINST_ENTRY* entries(obThis* ctx) {
   SH_GRWBLK* s = stack_of(ctx);
@@ -31,16 +31,16 @@ using rtinst::word_of;
 OB_RTINST_ENTRY* rtinst::push(obThis* ctx, OB_OBJECT* inst) {
   if (OB_RTINST_ENTRY* e = push_in_place(ctx, inst)) return e;
   if (!ctx->rtinst_stack)
-    ctx->rtinst_stack = sh_new_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), OB_RTINST_STACK_STEP,
-                                      sizeof(OB_RTINST_ENTRY), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
+    ctx->rtinst_stack = sh_new_grwblk(ctx->pool, OB_RTINST_STACK_STEP,
+                                      sizeof(OB_RTINST_ENTRY), ctx->value_subpool);
   SH_GRWBLK* s = stack_of(ctx);
   if (!s) return nullptr;
   // The stack has no room: the entry grows it through a copy.
   if (OB_RTINST_ENTRY* e = push_in_place(ctx, inst)) return e;
   OB_RTINST_ENTRY made;
   fill(ctx, &made);
-  if (sh_add_to_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), s, &made,
-                       static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)) < 0)
+  if (sh_add_to_grwblk(ctx->pool, s, &made,
+                       ctx->value_subpool) < 0)
     return nullptr;
   OB_RTINST_ENTRY* e = &entries_of(s)[s->count - 1];
   enter(ctx, inst, e);
@@ -76,12 +76,12 @@ OBEXPORT int OBAPI ob_rtinst_stack_holds(obThis* ctx, OB_OBJECT* inst) {
     for (uint32_t a = 0; args && a < e[i].saved_arg_count; ++a)
       if (args[a].type != 0 && args[a].value == w) return 1;
   }
-  const OT_STACK_NODE* ret = static_cast<const OT_STACK_NODE*>(ctx->return_slot);
+  const OT_STACK_NODE* ret = ctx->return_slot;
   if (ret && ret->item.value == w) return 1;
   // The expression stack runs from its base up to (not including) its top;
   // the entries of the call being set up are not looked at.
-  const OT_STACK_NODE* base = static_cast<const OT_STACK_NODE*>(ctx->expr_base);
-  const OT_STACK_NODE* top = static_cast<const OT_STACK_NODE*>(ctx->expr_top);
+  const OT_STACK_NODE* base = ctx->expr_base;
+  const OT_STACK_NODE* top = ctx->expr_top;
   if (base && top > base) {
     ptrdiff_t n = top - base - static_cast<ptrdiff_t>(ctx->call_entries);
     for (ptrdiff_t i = 0; i < n; ++i)

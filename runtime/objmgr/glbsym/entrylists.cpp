@@ -10,7 +10,7 @@
 #include "obmgr.h"
 #include "obsearch.h"
 
-static SH_DBG_CONTEXT* trace(obThis* ctx) { return (SH_DBG_CONTEXT*)ctx->trace; }
+static SH_DBG_CONTEXT* trace(obThis* ctx) { return ctx->trace; }
 
 OBEXPORT int OBAPI ob_list_lib_entries(obThis* ctx, const char* library, SH_LIST* list, LMI_LIST_FN callback,
                                        const char* pattern) {
@@ -18,7 +18,7 @@ OBEXPORT int OBAPI ob_list_lib_entries(obThis* ctx, const char* library, SH_LIST
   // elsewhere is not disturbed by the listing.
   LMI_LIBRARY* lib = LMI_OpenRuntimeLibrary(ctx, ob_pool(ctx), library);
   if (!lib) return 0;
-  void* saved = ctx->entry_list_target;
+  SH_LIST* saved = ctx->entry_list_target;
   ctx->entry_list_target = list;
   LMI_ListEntries(lib, pattern, callback, ctx);
   ctx->entry_list_target = saved;
@@ -28,8 +28,8 @@ OBEXPORT int OBAPI ob_list_lib_entries(obThis* ctx, const char* library, SH_LIST
 
 OBEXPORT int OBAPI ob_get_group_in_list(LMI_ENTRY_INFO* info, void* context) {
   obThis* ctx = (obThis*)context;
-  char* copy = kvstg_strdup(ob_pool(ctx), info->name, (KVSTG_SUBPOOL*)ctx->value_subpool);
-  if (copy && !shlist_insert((SH_LIST*)ctx->entry_list_target, copy)) kvstg_fee(ob_pool(ctx), copy);
+  char* copy = kvstg_strdup(ob_pool(ctx), info->name, ctx->value_subpool);
+  if (copy && !shlist_insert(ctx->entry_list_target, copy)) kvstg_fee(ob_pool(ctx), copy);
   return 1;
 }
 
@@ -48,7 +48,7 @@ static bool is_listed_group(const char* name, int with_applications, int with_ro
 
 OBEXPORT SH_LIST* OBAPI ob_list_lib_groups(obThis* ctx, const char* library, int with_applications,
                                            int with_rowscribers) {
-  KVSTG_SUBPOOL* sub = (KVSTG_SUBPOOL*)ctx->value_subpool;
+  KVSTG_SUBPOOL* sub = ctx->value_subpool;
   SH_LIST* all = shlist_new(ob_pool(ctx), sub);
   SH_LIST* kept = shlist_new(ob_pool(ctx), sub);
   if (!all || !kept || !ob_list_lib_entries(ctx, library, all, ob_get_group_in_list, ".*")) {
@@ -74,7 +74,7 @@ static char* kind_pattern(obThis* ctx, uint16_t system_class) {
   char* suffix = ob_get_qualified_name(ctx, "", system_class);
   if (!suffix) return nullptr;
   size_t n = strlen(suffix);
-  char* pattern = (char*)kvstg_alc(ob_pool(ctx), (DWORD)(n + 5), (KVSTG_SUBPOOL*)ctx->value_subpool);
+  char* pattern = (char*)kvstg_alc(ob_pool(ctx), (DWORD)(n + 5), ctx->value_subpool);
   if (pattern) {
     memcpy(pattern, ".+\\", 3);
     memcpy(pattern + 3, suffix, n);
@@ -91,7 +91,7 @@ static char** name_block(obThis* ctx, SH_LIST* names, uint32_t* count) {
   if (!names || !names->count) return nullptr;
   DWORD bytes = names->count * sizeof(char*);
   FOR_EACH_NODE(names, node) bytes += (DWORD)strcspn((char*)node->item, ".") + 1;
-  char** block = (char**)kvstg_alc(ob_pool(ctx), bytes, (KVSTG_SUBPOOL*)ctx->result_subpool);
+  char** block = (char**)kvstg_alc(ob_pool(ctx), bytes, ctx->result_subpool);
   if (!block) return nullptr;
   char* text = (char*)(block + names->count);
   uint32_t i = 0;
@@ -112,11 +112,11 @@ static char** name_block(obThis* ctx, SH_LIST* names, uint32_t* count) {
 // listed.
 static SH_LIST* collect_kind(obThis* ctx, uint16_t system_class, const char* library, bool first_only) {
   char* pattern = kind_pattern(ctx, system_class);
-  SH_LIST* names = pattern ? shlist_new(ob_pool(ctx), (KVSTG_SUBPOOL*)ctx->value_subpool) : nullptr;
+  SH_LIST* names = pattern ? shlist_new(ob_pool(ctx), ctx->value_subpool) : nullptr;
   if (names && library) {
     ob_list_lib_entries(ctx, library, names, ob_get_group_in_list, pattern);
   } else if (names) {
-    SH_LIST* libs = (SH_LIST*)ctx->liblist;
+    SH_LIST* libs = ctx->liblist;
     FOR_EACH_NODE(libs, node) {
       OB_LIBRARY_REC* rec = (OB_LIBRARY_REC*)node->item;
       if (rec->kind != OB_LIB_LISTED) continue;
@@ -168,14 +168,14 @@ OBEXPORT OB_CLASS_HNDL* OBAPI ob_get_obj_classhndls_of_class(obThis* ctx, uint16
   sh_dbg_enter(trace(ctx), OB_TRACE_SEARCH, "ob_get_obj_classhndls_of_class");
   *count = 0;
   OB_CLASS_HNDL* handles = nullptr;
-  SH_LIST* libs = (SH_LIST*)ctx->liblist;
+  SH_LIST* libs = ctx->liblist;
   FOR_EACH_NODE(libs, node) {
     OB_LIBRARY_REC* rec = (OB_LIBRARY_REC*)node->item;
     if (rec->kind != OB_LIB_LISTED) continue;
     SH_LIST* names = collect_kind(ctx, system_class, rec->name, false);
     DWORD n = names ? names->count : 0;
     void* grown = n ? kvstg_realc(ob_pool(ctx), handles, (DWORD)((*count + n) * sizeof(OB_CLASS_HNDL)),
-                                  (KVSTG_SUBPOOL*)ctx->result_subpool)
+                                  ctx->result_subpool)
                     : handles;
     if (grown) {
       handles = (OB_CLASS_HNDL*)grown;

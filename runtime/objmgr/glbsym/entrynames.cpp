@@ -24,8 +24,8 @@ static const char* suffix_of(uint16_t system_class) {
 // name followed by tail, a new string in the value sub-pool.
 static char* concat(obThis* ctx, const char* name, size_t name_length, const char* tail) {
   size_t tail_length = strlen(tail);
-  char* out = (char*)kvstg_alc((KVSTG_POOL*)ctx->pool, (DWORD)(name_length + tail_length + 1),
-                               (KVSTG_SUBPOOL*)ctx->value_subpool);
+  char* out = (char*)kvstg_alc(ctx->pool, (DWORD)(name_length + tail_length + 1),
+                               ctx->value_subpool);
   if (!out) return nullptr;
   memcpy(out, name, name_length);
   memcpy(out + name_length, tail, tail_length + 1);

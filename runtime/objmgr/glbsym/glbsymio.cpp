@@ -31,7 +31,7 @@ static OB_GLBSYM* read_table_head(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* s
   shFlipDataLoopNative(&count, (SH_FLIP_OP)ob_flip_glbsym_head, 1, OB_FLIP_READ);
   OB_GLBSYM* table = ob_init_glbsym(ctx, growth, sub);
   if (!table || !count) return table;
-  table->entries = (OB_GLBSYM_ENTRY*)kvstg_alc((KVSTG_POOL*)ctx->pool, count * ENTRY_SIZE, sub);
+  table->entries = (OB_GLBSYM_ENTRY*)kvstg_alc(ctx->pool, count * ENTRY_SIZE, sub);
   if (!table->entries) {
     ob_del_glbsym(ctx, table);
     return nullptr;

@@ -12,7 +12,7 @@
 #define MAX_ENTRIES 0xFFFFu
 
 OBEXPORT OB_GLBSYM* OBAPI ob_init_glbsym(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub) {
-  OB_GLBSYM* table = (OB_GLBSYM*)kvstg_alc((KVSTG_POOL*)ctx->pool, sizeof(OB_GLBSYM), sub);
+  OB_GLBSYM* table = (OB_GLBSYM*)kvstg_alc(ctx->pool, sizeof(OB_GLBSYM), sub);
   if (!table) return nullptr;
   memset(table, 0, sizeof *table);
   table->growth = growth;
@@ -22,8 +22,8 @@ OBEXPORT OB_GLBSYM* OBAPI ob_init_glbsym(obThis* ctx, uint32_t growth, KVSTG_SUB
 
 OBEXPORT void OBAPI ob_del_glbsym(obThis* ctx, OB_GLBSYM* table) {
   if (!table) return;
-  if (table->entries) kvstg_fee((KVSTG_POOL*)ctx->pool, table->entries);
-  kvstg_fee((KVSTG_POOL*)ctx->pool, table);
+  if (table->entries) kvstg_fee(ctx->pool, table->entries);
+  kvstg_fee(ctx->pool, table);
 }
 
 static bool kind_matches(uint16_t flags, uint16_t kind) {
@@ -50,7 +50,7 @@ static uint32_t append_entry(obThis* ctx, OB_GROUP* group, const char* name, uin
     uint32_t grow = table->growth ? table->growth : 1;
     uint32_t capacity = table->capacity + grow;
     if (capacity > MAX_ENTRIES) capacity = MAX_ENTRIES;
-    void* entries = kvstg_realc((KVSTG_POOL*)ctx->pool, table->entries, capacity * ENTRY_SIZE, group->subpool);
+    void* entries = kvstg_realc(ctx->pool, table->entries, capacity * ENTRY_SIZE, group->subpool);
     if (!entries) return OB_NO_INDEX;
     table->entries = (OB_GLBSYM_ENTRY*)entries;
     table->capacity = (uint16_t)capacity;
@@ -73,7 +73,7 @@ static uint32_t find_or_append(obThis* ctx, OB_GROUP* group, const char* name, u
   return index;
 }
 
-static SH_DBG_CONTEXT* trace(obThis* ctx) { return (SH_DBG_CONTEXT*)ctx->trace; }
+static SH_DBG_CONTEXT* trace(obThis* ctx) { return ctx->trace; }
 
 // Adds or updates a variable or function entry and sets its two words.
 static uint16_t add_with_words(obThis* ctx, const char* op, OB_GROUP* group, const char* name, uint16_t kind,
@@ -156,7 +156,7 @@ OBEXPORT OB_GLBSYM_ENTRY* OBAPI ob_next_glbsym_ref(obThis*, OB_GLBSYM* table, ui
 
 OBEXPORT OB_GLBSYM_ENTRY* OBAPI ob_copy_glbsym_refs(obThis* ctx, OB_GLBSYM* table, KVSTG_SUBPOOL* sub) {
   if (!table->count) return nullptr;
-  void* copy = kvstg_alc((KVSTG_POOL*)ctx->pool, table->count * ENTRY_SIZE, sub);
+  void* copy = kvstg_alc(ctx->pool, table->count * ENTRY_SIZE, sub);
   if (copy) memcpy(copy, table->entries, table->count * ENTRY_SIZE);
   return (OB_GLBSYM_ENTRY*)copy;
 }

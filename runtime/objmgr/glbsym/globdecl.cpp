@@ -19,7 +19,7 @@ OBEXPORT int OBAPI ob_add_global_decl_hash_entry(obThis* ctx, const char* librar
   SH_HASH* table = (SH_HASH*)hash;
   const char* dot = strchr(entry, '.');
   if (dot && strcmp(dot, ".rzo") == 0) return 1;
-  KVSTG_POOL* pool = (KVSTG_POOL*)ctx->pool;
+  KVSTG_POOL* pool = ctx->pool;
   OB_GLOBDECL* rec = (OB_GLOBDECL*)kvstg_alc(pool, sizeof(OB_GLOBDECL), table->sub);
   if (!rec) return 1;
   rec->name = kvstg_strdup(pool, entry, table->sub);
@@ -44,7 +44,7 @@ OBEXPORT int OBAPI ob_clear_global_decl_hash_entry(void* record, void* context) 
 // and Rowscriber objects listed too; the latter declare nothing here).
 static SH_HASH* library_table(obThis* ctx, const char* library, KVSTG_SUBPOOL* sub) {
   SH_HASH* table = shhash_new(OB_GLOBDECL_BUCKETS, ob_get_globdecl_hash_key, 1, SHHASH_KEY_TEXT,
-                              (KVSTG_POOL*)ctx->pool, sub);
+                              ctx->pool, sub);
   if (!table) return nullptr;
   SH_LIST* names = ob_list_lib_groups(ctx, library, 1, 1);
   FOR_EACH_NODE(names, node) ob_add_global_decl_hash_entry(ctx, library, (const char*)node->item, table);
@@ -53,9 +53,9 @@ static SH_HASH* library_table(obThis* ctx, const char* library, KVSTG_SUBPOOL* s
 }
 
 OBEXPORT SH_LIST* OBAPI ob_build_global_decl_hashes(obThis* ctx, KVSTG_SUBPOOL* sub) {
-  SH_LIST* hashes = shlist_new((KVSTG_POOL*)ctx->pool, sub);
+  SH_LIST* hashes = shlist_new(ctx->pool, sub);
   if (!hashes) return nullptr;
-  SH_LIST* libs = (SH_LIST*)ctx->liblist;
+  SH_LIST* libs = ctx->liblist;
   FOR_EACH_NODE(libs, node) {
     OB_LIBRARY_REC* rec = (OB_LIBRARY_REC*)node->item;
     if (rec->kind == OB_LIB_OUTSIDE) continue;

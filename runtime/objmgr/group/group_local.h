@@ -9,8 +9,8 @@
 
 namespace obgroup {
 
-inline KVSTG_SUBPOOL* groups_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool); }
-inline OB_GROUP_ENTRY* table_of(obThis* ctx) { return static_cast<OB_GROUP_ENTRY*>(ctx->group_table); }
+inline KVSTG_SUBPOOL* groups_of(obThis* ctx) { return ctx->group_subpool; }
+inline OB_GROUP_ENTRY* table_of(obThis* ctx) { return ctx->group_table; }
 inline unsigned hex(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
 // The group's name from its constant pool ("" without pool).

@@ -95,7 +95,7 @@ class GroupTest : public SessionTest {
   void** put_instances(uint16_t id, std::initializer_list<void*> items, uint32_t live) {
     OB_GROUP_ENTRY* e = entry(id);
     for (void* item : items)
-      EXPECT_GE(sh_add_to_grwblk(pool_, &e->instances, &item, static_cast<KVSTG_SUBPOOL*>(ctx_->group_subpool)), 0);
+      EXPECT_GE(sh_add_to_grwblk(pool_, &e->instances, &item, ctx_->group_subpool), 0);
     e->instance_count = live;
     return static_cast<void**>(e->instances.data);
   }

@@ -109,7 +109,7 @@ TEST_F(BindTest, MissingLibraryOrEntryPointRaisesItsErrorAndLoadsWithoutBinding)
     EXPECT_EQ(before, calls());
     EXPECT_NE(nullptr, entry(id)->slot);
     // Nothing is remembered: the next load tries again.
-    ob_free_group_entry(ctx_, static_cast<OB_GROUP_ENTRY*>(ctx_->group_table), id);
+    ob_free_group_entry(ctx_, ctx_->group_table, id);
     ctx_->rt_error_id = 0;
     load(c.entry, c.library, &id);
     EXPECT_EQ(c.error, +ctx_->rt_error_id);

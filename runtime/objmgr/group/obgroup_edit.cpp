@@ -117,7 +117,7 @@ OBEXPORT int OBAPI ob_move_group(obThis* ctx, uint16_t id, const char* target) {
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
   if (!entry || !target || same_name(library_name(entry), target)) return 1;
   if (entry->library) ob_liblist_forget_group(ctx, entry->library, id);
-  entry->library = ob_liblist_find(ctx, target, static_cast<SH_LIST*>(ctx->liblist));
+  entry->library = ob_liblist_find(ctx, target, ctx->liblist);
   if (entry->library) shlist_insert(entry->library->groups, reinterpret_cast<void*>(static_cast<uintptr_t>(id) + 1));
   GroupLoader* loader = ob_loader_of(ctx);
   OB_GROUP_SLOT* slot = entry->slot;

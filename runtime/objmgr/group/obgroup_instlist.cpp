@@ -25,7 +25,7 @@ int32_t ob_instlist_add(obThis* ctx, OB_GROUP* group, void* inst) {
     *slot = inst;
     index = static_cast<int32_t>(slot - static_cast<void**>(entry->instances.data));
   } else {
-    index = sh_add_to_grwblk(ob_pool(ctx), &entry->instances, &inst, static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool));
+    index = sh_add_to_grwblk(ob_pool(ctx), &entry->instances, &inst, ctx->group_subpool);
     if (index < 0) return -1;
   }
   entry->instance_count++;

@@ -13,14 +13,14 @@ using namespace obgroup;
 
 namespace {
 
-KVSTG_SUBPOOL* values_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
+KVSTG_SUBPOOL* values_of(obThis* ctx) { return ctx->value_subpool; }
 
 bool same_name(const char* a, const char* b) { return a && b && lstrcmpiA(a, b) == 0; }
 
 }  // namespace
 
 OBEXPORT uint16_t OBAPI ob_find_group_id_in_lib(obThis* ctx, const char* library, const char* entry) {
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->liblist);
+  SH_LIST* list = ctx->liblist;
   if (!list || !library || !entry) return OB_NO_GROUP;
   // The walks below move the lists' cursors: collect the library first.
   OB_LIBRARY_REC* found = nullptr;

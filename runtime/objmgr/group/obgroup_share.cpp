@@ -8,7 +8,7 @@ using namespace obgroup;
 namespace {
 
 // The session's group-id map (native registration index -> group id).
-SH_GRWBLK* id_map(obThis* ctx) { return static_cast<SH_GRWBLK*>(ctx->group_id_map); }
+SH_GRWBLK* id_map(obThis* ctx) { return ctx->group_id_map; }
 
 // Gives this session's map, at the first index where the other's map holds
 // the group id, that group id too.

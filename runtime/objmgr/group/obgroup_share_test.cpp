@@ -15,7 +15,7 @@ TEST_F(GroupTest, SharedSystemTypeGroupKeepsItsIdAndNativeRegistration) {
   OB_GROUP* group = ctx_->system_group;
   // The group registered its binding under index 3; lower indexes are other groups'.
   const uint16_t registered_at = 3;
-  SH_GRWBLK* theirs = static_cast<SH_GRWBLK*>(ctx_->group_id_map);
+  SH_GRWBLK* theirs = ctx_->group_id_map;
   const uint16_t others[] = {static_cast<uint16_t>(id + 1), static_cast<uint16_t>(id + 2), static_cast<uint16_t>(id + 3)};
   for (uint16_t i = 0; i < registered_at; ++i) ASSERT_EQ(1, sh_set_grwblk_item(pool_, theirs, i, &others[i], nullptr));
   ASSERT_EQ(1, sh_set_grwblk_item(pool_, theirs, registered_at, &id, nullptr));
@@ -26,7 +26,7 @@ TEST_F(GroupTest, SharedSystemTypeGroupKeepsItsIdAndNativeRegistration) {
   EXPECT_EQ(ctx_, +ctx2->system_group_source);
   EXPECT_EQ(group, +ctx2->current_group);
   EXPECT_EQ(group, ob_group_find(ctx2, id));
-  const SH_GRWBLK* map = static_cast<const SH_GRWBLK*>(ctx2->group_id_map);
+  const SH_GRWBLK* map = ctx2->group_id_map;
   ASSERT_GT(map->count, static_cast<DWORD>(registered_at));
   const uint16_t* items = static_cast<const uint16_t*>(map->data);
   EXPECT_EQ(id, items[registered_at]);

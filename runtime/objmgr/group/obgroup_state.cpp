@@ -24,9 +24,10 @@ bool cover_own(obThis* ctx, uint16_t id) {
   if (id < ctx->own_entry_count) return true;
   ob_enter_critical_section(ctx);
   uint32_t want = ctx->group_table_size > id ? ctx->group_table_size : id + 1u;
-  void* grown = kvstg_realc(ob_pool(ctx), ctx->own_entries, want * sizeof(OB_GROUP_ENTRY*), nullptr);
+  auto** grown =
+      static_cast<OB_GROUP_ENTRY**>(kvstg_realc(ob_pool(ctx), ctx->own_entries, want * sizeof(OB_GROUP_ENTRY*), nullptr));
   if (grown) {
-    memset(static_cast<OB_GROUP_ENTRY**>(grown) + ctx->own_entry_count, 0,
+    memset(grown + ctx->own_entry_count, 0,
            (want - ctx->own_entry_count) * sizeof(OB_GROUP_ENTRY*));
     ctx->own_entries = grown;
     ctx->own_entry_count = want;
@@ -162,7 +163,7 @@ OBEXPORT OB_LOOKSYM* OBAPI ob_session_shared_vars(obThis* ctx, OB_GROUP* group) 
 
 OBEXPORT void OBAPI ob_set_group_table(obThis* ctx, void* table, uint32_t size) {
   ob_for_each_family_member(ctx, [&](obThis* s) {
-    s->group_table = table;
+    s->group_table = static_cast<OB_GROUP_ENTRY*>(table);
     s->group_table_size = size;
     return true;
   });

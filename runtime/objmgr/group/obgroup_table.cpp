@@ -26,7 +26,7 @@ GroupLoader* session_loader(obThis* ctx) {
   if (!registry) return nullptr;
   // The loader's list is the system library followed by the listed ones.
   std::vector<const char*> names;
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->liblist);
+  SH_LIST* list = ctx->liblist;
   for (void* p = list ? shlist_get_first(list) : nullptr; p; p = shlist_get_next(list)) {
     OB_LIBRARY_REC* rec = static_cast<OB_LIBRARY_REC*>(p);
     if (rec->kind == OB_LIB_LISTED && rec->name) names.push_back(rec->name);
@@ -58,7 +58,7 @@ OBEXPORT uint32_t OBAPI ob_group_generation(void) { return obgroup::generation_n
 OBEXPORT void OBAPI ob_group_generation_raise(void) { __atomic_add_fetch(&obgroup::generation, 1, __ATOMIC_ACQ_REL); }
 
 OBEXPORT void OBAPI ob_group_init(obThis* ctx) {
-  ctx->symbol_keyfunc = reinterpret_cast<void*>(ob_looksym_keyfunc);
+  ctx->symbol_keyfunc = ob_looksym_keyfunc;
 }
 
 OBEXPORT OB_GROUP* OBAPI ob_create_group_structure(obThis* ctx, const char* name) {

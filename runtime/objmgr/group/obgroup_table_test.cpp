@@ -62,7 +62,7 @@ TEST_F(GroupTest, MakingAndFreeingGroupsRaisesTheGeneration) {
   const uint16_t id = g->group_id;
   ob_remove_group_from_memory(ctx_, g);
   EXPECT_TRUE(raised()) << "out of memory";
-  ob_free_group_entry(ctx_, static_cast<OB_GROUP_ENTRY*>(ctx_->group_table), id);
+  ob_free_group_entry(ctx_, ctx_->group_table, id);
   EXPECT_TRUE(raised()) << "entry freed";
   EXPECT_FALSE(raised()) << "nothing done";
 }
@@ -129,7 +129,7 @@ TEST_F(GroupTest, FreeGroupIdIsTheKnownIdElseTheFirstFreeEntry) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(b->group_id, ob_find_free_group_id(ctx_, "u_b.udo", lib_.c_str()));
   uint16_t freed = a->group_id;
-  ob_free_group_entry(ctx_, static_cast<OB_GROUP_ENTRY*>(ctx_->group_table), freed);
+  ob_free_group_entry(ctx_, ctx_->group_table, freed);
   EXPECT_EQ(nullptr, entry(freed)->entry_name);
   EXPECT_EQ(nullptr, entry(freed)->slot);
   EXPECT_EQ(static_cast<uint32_t>(OB_LOCK_UNLOCKED), entry(freed)->lock_state);
@@ -224,7 +224,7 @@ TEST_F(GroupTest, GlobalSymbolsAreReadAloneUntilTheGroupIsLookedUp) {
   ASSERT_EQ(1, ob_group_save(ctx_, saved, lib_.c_str(), 1));
   OB_GROUP* in_memory = ob_group_find(ctx_, saved);
   EXPECT_EQ(in_memory, ob_open_group_glbsym(ctx_, lib_.c_str(), "u_head.grp"));
-  ob_free_group_entry(ctx_, static_cast<OB_GROUP_ENTRY*>(ctx_->group_table), saved);
+  ob_free_group_entry(ctx_, ctx_->group_table, saved);
 
   OB_GROUP* head = ob_open_group_glbsym(ctx_, lib_.c_str(), "u_head.grp");
   ASSERT_NE(nullptr, head);
@@ -320,7 +320,7 @@ TEST_F(GroupTest, RenameOntoAnotherGroupFreesItUnlessItsClassIsAnAncestor) {
 
 TEST_F(GroupTest, MoveGroupChangesItsLibraryRecord) {
   std::string other = make_library("listed.kvl");
-  ASSERT_NE(nullptr, ob_liblist_add(ctx_, static_cast<SH_LIST*>(ctx_->liblist), other.c_str(), OB_LIB_LISTED));
+  ASSERT_NE(nullptr, ob_liblist_add(ctx_, ctx_->liblist, other.c_str(), OB_LIB_LISTED));
   OB_GROUP* g = empty_group("u_mv.udo");
   ASSERT_NE(nullptr, g);
   uint16_t id = g->group_id;

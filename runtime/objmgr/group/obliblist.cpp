@@ -17,7 +17,7 @@
 
 namespace {
 
-KVSTG_SUBPOOL* groups_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool); }
+KVSTG_SUBPOOL* groups_of(obThis* ctx) { return ctx->group_subpool; }
 
 void* id_item(uint16_t id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id) + 1); }
 uint16_t item_id(void* item) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(item) - 1); }
@@ -48,7 +48,7 @@ std::vector<OB_LIBRARY_REC*> records_of(SH_LIST* list) {
 }
 
 OB_GROUP_ENTRY* entry_of(obThis* ctx, uint16_t id) {
-  return id < ctx->group_table_size ? &static_cast<OB_GROUP_ENTRY*>(ctx->group_table)[id] : nullptr;
+  return id < ctx->group_table_size ? &ctx->group_table[id] : nullptr;
 }
 
 bool has_locked_group(obThis* ctx, const OB_LIBRARY_REC* rec) {
@@ -62,7 +62,7 @@ bool has_locked_group(obThis* ctx, const OB_LIBRARY_REC* rec) {
 // session the group moves along; otherwise the group stays with the other
 // holders and only a permanent one is shared into the new loader.
 void carry_groups(obThis* ctx, GroupLoader* old, bool only_holder, GroupLoader* loader) {
-  for (OB_LIBRARY_REC* rec : records_of(static_cast<SH_LIST*>(ctx->liblist)))
+  for (OB_LIBRARY_REC* rec : records_of(ctx->liblist))
     for (uint16_t id : ids_of(rec)) {
       OB_GROUP_ENTRY* entry = entry_of(ctx, id);
       if (!entry || !entry->slot) continue;
@@ -148,7 +148,7 @@ OBEXPORT void OBAPI ob_liblist_forget_group(obThis*, OB_LIBRARY_REC* rec, uint16
 }
 
 OBEXPORT void OBAPI ob_liblist_drop_entry_caches(obThis* ctx) {
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->liblist);
+  SH_LIST* list = ctx->liblist;
   if (!list) return;
   SH_LIST_NODE* here = shlist_curr_node(list);
   for (void* p = shlist_get_first(list); p; p = shlist_get_next(list)) free_entry_names(static_cast<OB_LIBRARY_REC*>(p));
@@ -157,7 +157,7 @@ OBEXPORT void OBAPI ob_liblist_drop_entry_caches(obThis* ctx) {
 
 OBEXPORT void OBAPI ob_liblist_free_record(obThis* ctx, OB_LIBRARY_REC* rec) {
   if (!rec) return;
-  OB_GROUP_ENTRY* table = static_cast<OB_GROUP_ENTRY*>(ctx->group_table);
+  OB_GROUP_ENTRY* table = ctx->group_table;
   while (shlist_get_count(rec->groups) > 0) {
     shlist_get_first(rec->groups);
     uint16_t id = item_id(shlist_remove(rec->groups));
@@ -184,8 +184,8 @@ OBEXPORT void OBAPI ob_liblist_free(obThis* ctx, SH_LIST* list) {
 
 OBEXPORT int OBAPI ob_set_liblist(obThis* ctx, const char* const* names, int count) {
   ob_enter_critical_section(ctx);
-  if (ob_traced(ctx, OB_TRACE_LOADER)) sh_dbg_enter(static_cast<SH_DBG_CONTEXT*>(ctx->trace), OB_TRACE_LOADER, "ob_set_liblist");
-  SH_LIST* old = static_cast<SH_LIST*>(ctx->liblist);
+  if (ob_traced(ctx, OB_TRACE_LOADER)) sh_dbg_enter(ctx->trace, OB_TRACE_LOADER, "ob_set_liblist");
+  SH_LIST* old = ctx->liblist;
   SH_LIST* list = shlist_new(ob_pool(ctx), groups_of(ctx));
   ctx->liblist = list;
   std::vector<const char*> loader_names;
@@ -228,13 +228,13 @@ OBEXPORT int OBAPI ob_set_liblist(obThis* ctx, const char* const* names, int cou
   exchange_loader(ctx, loader_names, kept, old_system);
 
   LMI_RefreshRuntimeLibraryList(ctx);
-  if (ob_traced(ctx, OB_TRACE_LOADER)) sh_dbg_leave(static_cast<SH_DBG_CONTEXT*>(ctx->trace), OB_TRACE_LOADER, "ob_set_liblist");
+  if (ob_traced(ctx, OB_TRACE_LOADER)) sh_dbg_leave(ctx->trace, OB_TRACE_LOADER, "ob_set_liblist");
   ob_leave_critical_section(ctx);
   return 1;
 }
 
 OBEXPORT int OBAPI ob_validate_liblist(obThis* ctx, const char* const* names, int count) {
-  std::vector<OB_LIBRARY_REC*> recs = records_of(static_cast<SH_LIST*>(ctx->liblist));
+  std::vector<OB_LIBRARY_REC*> recs = records_of(ctx->liblist);
   for (OB_LIBRARY_REC* rec : recs) {
     rec->mark = 0;
     for (int i = 0; names && i < count; ++i)
@@ -253,7 +253,7 @@ OBEXPORT char** OBAPI ob_get_liblist(obThis* ctx, int* count) {
   *count = 0;
   std::vector<const char*> listed;
   size_t bytes = 0;
-  for (OB_LIBRARY_REC* rec : records_of(static_cast<SH_LIST*>(ctx->liblist)))
+  for (OB_LIBRARY_REC* rec : records_of(ctx->liblist))
     if (rec->kind == OB_LIB_LISTED) {
       listed.push_back(rec->name);
       bytes += strlen(rec->name) + 1;

@@ -9,7 +9,7 @@ namespace {
 using obtest::Scratch;
 using obtest::Session;
 
-SH_LIST* list_of(obThis* ctx) { return static_cast<SH_LIST*>(ctx->liblist); }
+SH_LIST* list_of(obThis* ctx) { return ctx->liblist; }
 
 // A group made in memory for the entry of the library.
 OB_GROUP* new_group(obThis* ctx, const char* library, const char* entry) {
@@ -63,7 +63,7 @@ TEST(ObLibList, KeptLibrariesKeepTheirGroupsAndDroppedOnesFreeThem) {
   EXPECT_EQ(ob_group_data_srch(ctx, kept_id), kept);
   EXPECT_EQ(ob_group_data_srch(ctx, system_id), system);
   EXPECT_EQ(ob_group_data_srch(ctx, dropped_id), nullptr);
-  auto* table = static_cast<OB_GROUP_ENTRY*>(ctx->group_table);
+  auto* table = ctx->group_table;
   EXPECT_EQ(table[dropped_id].entry_name, nullptr);
   EXPECT_EQ(table[dropped_id].library, nullptr);
 }
@@ -91,7 +91,7 @@ std::vector<std::string> listed(obThis* ctx) {
   if (!block) {
     EXPECT_EQ(count, 0);
   }
-  kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), block);
+  kvstg_fee(ctx->pool, block);
   return out;
 }
 
@@ -146,7 +146,7 @@ TEST(ObLibList, ValidationRefusesToDropALibraryWhoseGroupHasInstances) {
   OB_GROUP* in_main = new_group(ctx, names[0], "w_main.win");
   OB_GROUP* in_system = new_group(ctx, "kvvm70j.dll", "w_sys.win");
   ASSERT_TRUE(in_main && in_system);
-  auto* table = static_cast<OB_GROUP_ENTRY*>(ctx->group_table);
+  auto* table = ctx->group_table;
   table[in_main->group_id].instance_count = 1;
   table[in_system->group_id].instance_count = 1;
 

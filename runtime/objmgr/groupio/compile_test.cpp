@@ -131,7 +131,7 @@ TEST_F(Compile, ScanCutsBlocksByLines) {
     uint32_t* records = nullptr;
     uint32_t count = 0;
     char** texts = ob_scan_source_blocks(ctx_, c.text.c_str(), (uint32_t)c.text.size(), &records, &count,
-                                         (KVSTG_SUBPOOL*)ctx_->value_subpool);
+                                         ctx_->value_subpool);
     ASSERT_NE(texts, nullptr);
     ASSERT_EQ(count, c.blocks.size());
     for (uint32_t i = 0; i < count; ++i) {

@@ -53,7 +53,9 @@ uint32_t scan_pos = 0;
 
 }  // namespace
 
-OBEXPORT void OBAPI ob_cm_bind_compiler_error(obThis* ctx) { ctx->compiler_error_cb = bind(ctx, "_cm_compiler_error"); }
+OBEXPORT void OBAPI ob_cm_bind_compiler_error(obThis* ctx) {
+  ctx->compiler_error_cb = reinterpret_cast<OB_CM_ERROR_FN>(bind(ctx, "_cm_compiler_error"));
+}
 
 OBEXPORT void* OBAPI ob_cm_get_curr_this(obThis* ctx) {
   CurrThisFn fn = reinterpret_cast<CurrThisFn>(bind(ctx, "cm_get_curr_this"));
@@ -61,7 +63,7 @@ OBEXPORT void* OBAPI ob_cm_get_curr_this(obThis* ctx) {
 }
 
 OBEXPORT void OBAPI ob_cm_report(obThis* ctx, int message, const char* text) {
-  OB_CM_ERROR_FN report = reinterpret_cast<OB_CM_ERROR_FN>(ctx->compiler_error_cb);
+  OB_CM_ERROR_FN report = ctx->compiler_error_cb;
   if (report) report(ob_cm_get_curr_this(ctx), message, text);
 }
 

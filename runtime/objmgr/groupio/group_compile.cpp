@@ -28,7 +28,7 @@ char* take_source_text(obThis* ctx, uint32_t* length) {
   *length = ctx->entry_length;
   const void* bytes = *length ? ob_take(ctx, *length, OB_IO_UNCOUNTED) : nullptr;
   if (*length && !bytes) return nullptr;
-  char* text = static_cast<char*>(kvstg_alc(ob_pool(ctx), *length + 1, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+  char* text = static_cast<char*>(kvstg_alc(ob_pool(ctx), *length + 1, ctx->value_subpool));
   if (!text) return nullptr;
   if (bytes) memcpy(text, bytes, *length);
   text[*length] = 0;
@@ -88,13 +88,13 @@ int compile(obThis* ctx, const char* library, const char* entry, int pass, int w
     uint32_t* records = nullptr;
     uint32_t count = 0;
     char** blocks = text ? ob_scan_source_blocks(ctx, text, length, &records, &count,
-                                                 static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool))
+                                                 ctx->value_subpool)
                          : nullptr;
     OB_ENTRY_LINE(ctx, OB_TRACE_SOURCE, "Found %d source blocks for %s.\n", (int)count, entry);
     uint16_t id = group->group_id;
     if (blocks) {
       uint32_t* kinds = static_cast<uint32_t*>(kvstg_alc(pool, count * sizeof(uint32_t),
-                                                         static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+                                                         ctx->value_subpool));
       for (uint32_t i = 0; kinds && i < count; ++i) kinds[i] = records[i * 3];
       if (kinds && ob_cm_src_block_compile(ctx, id, blocks, kinds, count, pass) == 1)
         result = ob_group_write_entries(ctx, library, id, write_source, nullptr) == 0 ? 1 : 0;

@@ -219,7 +219,7 @@ OBEXPORT OB_GROUP* OBAPI ob_read_group_header(obThis* ctx, const char* library, 
   OB_GROUP* group = nullptr;
   if (take_prefix(ctx, &prefix)) {
     group = static_cast<OB_GROUP*>(kvstg_alc(ob_pool(ctx), sizeof(OB_GROUP),
-                                             static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+                                             ctx->value_subpool));
     if (group) {
       memset(group, 0, sizeof *group);
       if (!take_header(ctx, group, prefix)) {

@@ -14,7 +14,7 @@ TEST_F(InstanceTest, NullValueFreesTheOldValueAndSetsOnlyTheNullBit) {
   OB_OBJECT* o = create();
   ASSERT_NE(o, nullptr);
   DWORD before = bytes_in_use();
-  char* text = kvstg_strdup(pool_, "some text", static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
+  char* text = kvstg_strdup(pool_, "some text", ctx_->lvalue_subpool);
   OT_DATA_NODE value = {word(text), OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING};
   ASSERT_EQ(o->set_field(kText, &value), 0);
   // The field took the text over.
@@ -171,7 +171,7 @@ class HeldFieldTest : public InstanceTest {
   }
   // The case's data in a block of the lvalue sub-pool, held by pointer.
   OT_DATA_NODE heap_value(const HeldCase& c) {
-    void* block = kvstg_alc(pool_, c.size, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
+    void* block = kvstg_alc(pool_, c.size, ctx_->lvalue_subpool);
     if (block) memcpy(block, c.data, c.size);
     return OT_DATA_NODE{word(block), OT_WITH_STYLE(0, OT_STYLE_HEAP), c.type};
   }
@@ -234,7 +234,7 @@ TEST_F(HeldFieldTest, AnyFieldsOwnValueStoredBackKeepsItsBlock) {
   OB_OBJECT* o = create_held();
   ASSERT_NE(o, nullptr);
   const OB_ARRAY_DIM bounds[1] = {{1, 2}};
-  OB_NARRAY* array = ob_narray_create_static(ctx_, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool), 2, OT_LONG,
+  OB_NARRAY* array = ob_narray_create_static(ctx_, ctx_->lvalue_subpool, 2, OT_LONG,
                                              sizeof(OT_DATA_NODE), 1, bounds, 0, 0, 1, nullptr);
   ASSERT_NE(array, nullptr);
   static_cast<OT_DATA_NODE*>(array->items)[1] = OT_DATA_NODE{33, OT_WITH_STYLE(0, OT_STYLE_WORD), OT_LONG};
@@ -242,7 +242,7 @@ TEST_F(HeldFieldTest, AnyFieldsOwnValueStoredBackKeepsItsBlock) {
     const char* what;
     OT_DATA_NODE value;
   } cases[] = {
-      {"text", {word(kvstg_strdup(pool_, "any text", static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool))),
+      {"text", {word(kvstg_strdup(pool_, "any text", ctx_->lvalue_subpool)),
                 OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING}},
       {"array", {word(array), static_cast<uint16_t>(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_FLAG_ARRAY), OT_LONG}},
   };

@@ -176,7 +176,7 @@ TEST_F(InstanceTest, CreationWhileTheSameClassIsInitialisedRaisesTheGuardError) 
   ASSERT_NE(busy, nullptr);
   size_t runs = recorder_.runs.size();
   // The session is initialising an instance of n_item.
-  SH_LIST* list = shlist_new(pool_, static_cast<KVSTG_SUBPOOL*>(ctx_->value_subpool));
+  SH_LIST* list = shlist_new(pool_, ctx_->value_subpool);
   OB_CREATE_GUARD guard = {ctx_, local(busy), 0};
   ASSERT_TRUE(shlist_insert(list, &guard));
   ctx_->creating = list;
@@ -266,7 +266,7 @@ TEST_F(InstanceTest, CloneCopiesFieldsDeeplyAndJoinsTheList) {
   uint32_t holder = word(o);
   ob_insert_instance_ref(ctx_, o, &holder);
   ASSERT_EQ(ob_set_long_field(ctx_, o, kCount, 77), 0);
-  OT_DATA_NODE text = {word(kvstg_strdup(pool_, "abc", static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool))),
+  OT_DATA_NODE text = {word(kvstg_strdup(pool_, "abc", ctx_->lvalue_subpool)),
                        OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING};
   ASSERT_EQ(o->set_field(kText, &text), 0);
   ASSERT_EQ(ob_set_obinst_field(ctx_, o, kOther, other), 1);

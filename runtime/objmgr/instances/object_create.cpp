@@ -38,7 +38,7 @@ bool group_locked(obThis* ctx, OB_GROUP* group) {
 // The creation guard: another instance of the same runtime class being
 // initialised in the session; null when there is none.
 OB_CREATE_GUARD* guard_conflict(obThis* ctx, OB_RUNTIME_CLASS* rc) {
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->creating);
+  SH_LIST* list = ctx->creating;
   if (!list) return nullptr;
   for (void* p = shlist_get_first(list); p; p = shlist_get_next(list)) {
     OB_CREATE_GUARD* g = static_cast<OB_CREATE_GUARD*>(p);
@@ -48,12 +48,12 @@ OB_CREATE_GUARD* guard_conflict(obThis* ctx, OB_RUNTIME_CLASS* rc) {
 }
 
 bool guard_begin(obThis* ctx, OB_OBJECT_LOCAL* inst) {
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->creating);
-  if (!list) list = shlist_new(ob_pool(ctx), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
+  SH_LIST* list = ctx->creating;
+  if (!list) list = shlist_new(ob_pool(ctx), ctx->value_subpool);
   if (!list) return false;
   ctx->creating = list;
   OB_CREATE_GUARD* g = static_cast<OB_CREATE_GUARD*>(
-      kvstg_alc(ob_pool(ctx), sizeof(OB_CREATE_GUARD), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+      kvstg_alc(ob_pool(ctx), sizeof(OB_CREATE_GUARD), ctx->value_subpool));
   if (!g) return false;
   g->session = ctx;
   g->instance = inst;
@@ -64,7 +64,7 @@ bool guard_begin(obThis* ctx, OB_OBJECT_LOCAL* inst) {
 }
 
 void guard_end(obThis* ctx, OB_OBJECT_LOCAL* inst) {
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->creating);
+  SH_LIST* list = ctx->creating;
   if (!list) return;
   for (void* p = shlist_get_first(list); p; p = shlist_get_next(list)) {
     if (static_cast<OB_CREATE_GUARD*>(p)->instance != inst) continue;
@@ -139,7 +139,7 @@ int32_t OB_OBJECT_LOCAL::initialize(obThis* ctx, OB_GROUP* group, uint16_t class
   runtime_class = ob_get_runtime_class(ctx, g, cid);
   if (!runtime_class) return OB_E_FAIL;
   if (guard_conflict(ctx, runtime_class)) {
-    SH_LIST* list = static_cast<SH_LIST*>(ctx->creating);
+    SH_LIST* list = ctx->creating;
     OB_CREATE_GUARD* first = static_cast<OB_CREATE_GUARD*>(shlist_get_first(list));
     const char* name = first && first->instance && first->instance->runtime_class &&
                                first->instance->runtime_class->name
@@ -177,7 +177,7 @@ int32_t OB_OBJECT_LOCAL::initialize(obThis* ctx, OB_GROUP* group, uint16_t class
   }
   ob_image_unlock();
   OB_OBJECT* p = parent_inst;
-  if (!p && ob_get_nested_class(ctx, g, cid) != OB_NO_CLASS) p = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  if (!p && ob_get_nested_class(ctx, g, cid) != OB_NO_CLASS) p = ctx->curr_rtinst;
   if (p) {
     parent = p;
     ob_inst_reflist_add(p, reinterpret_cast<uint32_t*>(&parent), 1);

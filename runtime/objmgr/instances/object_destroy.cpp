@@ -44,7 +44,7 @@ void ob_release_field_image(obThis* ctx, OB_OBJECT_LOCAL* inst) {
   if (!inst->fields) return;
   uint32_t n = inst->field_count;
   for (uint32_t i = 0; i < n; ++i) ob_free_field_value(ctx, &inst->fields[i]);
-  kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), inst->fields);
+  kvstg_fee(ctx->pool, inst->fields);
   inst->fields = nullptr;
   inst->field_count = 0;
 }
@@ -79,7 +79,7 @@ void KVAPI OB_OBJECT_LOCAL::mark_used() { ob_mark_rtinst_used(session, this); }
 int32_t KVAPI OB_OBJECT_LOCAL::clone(OB_OBJECT** out) {
   *out = nullptr;
   obThis* ctx = session;
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  KVSTG_POOL* pool = ctx->pool;
   void* block = kvstg_alc(pool, sizeof(OB_OBJECT_LOCAL), nullptr);
   if (!block) return OB_E_FAIL;
   OB_OBJECT_LOCAL* copy = new (block) OB_OBJECT_LOCAL();

@@ -21,7 +21,7 @@ void KVAPI release_stack(obThis* ctx, void* block) {
 const OB_EXT_KIND kCallStack = {sizeof(OB_CALL_STACK), nullptr, release_stack};
 const int stack_slot = ob_ext_register_fixed(OB_EXT_CALL_STACK, &kCallStack);
 
-const OB_CALL_STACK* stack_of(const obThis* ctx) { return static_cast<const OB_CALL_STACK*>(ctx->call_stack); }
+const OB_CALL_STACK* stack_of(const obThis* ctx) { return ctx->call_stack; }
 
 bool resize(obThis* ctx, OB_CALL_STACK* stack, uint32_t capacity) {
   auto* frames =
@@ -50,8 +50,8 @@ OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx) { return o
 OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   // Every reader takes a frame on the stack as one.
   if (!frame) return 0;
-  if (!ctx->call_stack) ctx->call_stack = ob_ext_block(ctx, stack_slot);
-  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
+  if (!ctx->call_stack) ctx->call_stack = static_cast<OB_CALL_STACK*>(ob_ext_block(ctx, stack_slot));
+  auto* stack = ctx->call_stack;
   if (!stack) return 0;
   if (stack->count == stack->capacity &&
       !resize(ctx, stack, stack->capacity ? stack->capacity * 2 : kCallStackFirst))
@@ -61,7 +61,7 @@ OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame) {
 }
 
 OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_pop(obThis* ctx) {
-  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
+  auto* stack = ctx->call_stack;
   if (!stack || !stack->count) return nullptr;
   OB_ROUTINE_FRAME* frame = stack->frames[--stack->count];
   // The room of deep calls is given back once they have returned; the

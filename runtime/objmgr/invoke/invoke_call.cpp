@@ -60,7 +60,7 @@ bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* ar
   if (!count) return true;
   // Arguments not given lie on the expression stack (which may not be there
   // otherwise).
-  const auto* stack = args ? nullptr : static_cast<const OT_STACK_NODE*>(call.ctx->expr_top) - count;
+  const auto* stack = args ? nullptr : call.ctx->expr_top - count;
   const bool native = kind == OB_PKIND_NATIVE;
   if (stack) {
     for (uint16_t i = 0; i < count; ++i) buffers->args[i] = stack[i].item;
@@ -190,7 +190,7 @@ void release_unrun(InvokeCall& call) {
     }
   }
   uint16_t ret_type = call.proto ? call.proto->ret_type : 0;
-  auto* slot = static_cast<OT_STACK_NODE*>(call.ctx->return_slot);
+  auto* slot = call.ctx->return_slot;
   if ((ret_type || !call.proto) && slot) slot->item = invoke_null_of(ret_type);
   if (ret_type) {
     call.has_return = true;

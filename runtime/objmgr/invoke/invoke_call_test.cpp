@@ -205,7 +205,7 @@ int32_t g_native_answer = 1;
 int32_t g_native_stop = 0;
 uint32_t g_native_seen = 0;
 int32_t OBAPI native_fn(obThis* ctx, uint32_t argc) {
-  auto* list = static_cast<OT_ARGLIST*>(ctx->arglist);
+  auto* list = ctx->arglist;
   g_native_seen = argc && list && list->args ? list->args[0].value : 0xFFFFFFFFu;
   ctx->stop = g_native_stop;
   return g_native_answer;
@@ -282,7 +282,7 @@ struct NativeCall {
 };
 std::vector<NativeCall> g_native_calls;
 int32_t OBAPI recording_native(obThis* ctx, uint32_t argc) {
-  auto* list = static_cast<OT_ARGLIST*>(ctx->arglist);
+  auto* list = ctx->arglist;
   NativeCall call;
   for (uint32_t i = 0; list && list->args && i < argc; ++i) {
     call.args.push_back(list->args[i]);

@@ -137,7 +137,7 @@ class InvokeTest : public ClassTest {
   static OT_DATA_NODE longv(int32_t v) { return OT_DATA_NODE{(uint32_t)v, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG}; }
   // A string held by pointer in the session's value sub-pool.
   OT_DATA_NODE stringv(const char* text) {
-    char* data = kvstg_strdup(pool_, text, (KVSTG_SUBPOOL*)ctx_->value_subpool);
+    char* data = kvstg_strdup(pool_, text, ctx_->value_subpool);
     return OT_DATA_NODE{(uint32_t)(uintptr_t)data, OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING};
   }
   DWORD bytes_in_use() {

@@ -31,7 +31,7 @@ inline void invoke_leave_empty_stack(obThis* ctx) {
 // trace is active.
 inline void invoke_trace_leave(obThis* ctx, long category, const char* name) {
   if (!ob_trace_active(ctx)) return;
-  if (ctx->trace) sh_dbg_leave(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category, name);
+  if (ctx->trace) sh_dbg_leave(ctx->trace, category, name);
 }
 
 // Enter and leave lines of one operation in the session's debug trace.
@@ -43,7 +43,7 @@ class TraceScope {
   TraceScope(obThis* ctx, long category, const char* name, bool may_be_on = true)
       : ctx_(ctx), category_(category), name_(name) {
     if (!may_be_on || !ob_trace_active(ctx)) return;
-    if (ctx->trace) sh_dbg_enter(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category, name);
+    if (ctx->trace) sh_dbg_enter(ctx->trace, category, name);
   }
   ~TraceScope() { invoke_trace_leave(ctx_, category_, name_); }
   TraceScope(const TraceScope&) = delete;
@@ -59,7 +59,7 @@ class TraceScope {
 // the frame operations of this folder (ob_call_stack_newest reads its newest
 // frame).
 inline uint32_t invoke_frame_count(const obThis* ctx) {
-  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
+  const auto* stack = ctx->call_stack;
   return stack ? stack->count : 0;
 }
 
@@ -69,7 +69,7 @@ constexpr uint32_t kCallStackFirst = 32;
 // ob_call_stack_push and ob_call_stack_pop, in line while the stack has room
 // and needs no shrinking (every call passes here).
 inline bool invoke_push_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
-  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
+  auto* stack = ctx->call_stack;
   if (!stack || stack->count == stack->capacity) return ob_call_stack_push(ctx, frame) != 0;
   stack->frames[stack->count++] = frame;
   return true;
@@ -123,7 +123,7 @@ inline CallArgs invoke_array_args(const OT_DATA_NODE* args) {
 }
 // The topmost count nodes of the expression stack.
 inline CallArgs invoke_stack_args(const obThis* ctx, uint32_t count, uint32_t readonly) {
-  const auto* node = static_cast<const OT_STACK_NODE*>(ctx->expr_top) - count;
+  const auto* node = ctx->expr_top - count;
   return CallArgs{reinterpret_cast<const uint8_t*>(&node->item), sizeof(OT_STACK_NODE), readonly};
 }
 
@@ -181,7 +181,7 @@ inline void invoke_release_instance(obThis* ctx, uint32_t* holder, uint32_t arg_
 
 // The call's return slot's item, when the call has a slot.
 inline bool invoke_returned(const obThis* ctx, OT_DATA_NODE* out) {
-  const auto* slot = static_cast<const OT_STACK_NODE*>(ctx->return_slot);
+  const auto* slot = ctx->return_slot;
   if (!slot) return false;
   *out = slot->item;
   return true;
@@ -218,7 +218,7 @@ class ArglistScope {
 
  private:
   obThis* ctx_;
-  void* saved_;
+  OT_ARGLIST* saved_;
   OT_ARGLIST list_;
 };
 

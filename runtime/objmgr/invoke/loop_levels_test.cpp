@@ -59,7 +59,7 @@ Records records_of(obThis* ctx) {
                         f->caller_pc, f->caller_code, f->state1, f->state2, f->current_line, f->last_debug_line,
                         f->last_trace_line});
   }
-  const auto* stack = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
+  const auto* stack = ctx->rtinst_stack;
   const auto* entries = stack ? static_cast<const OB_RTINST_ENTRY*>(stack->data) : nullptr;
   for (uint32_t i = 0; entries && i < stack->count; ++i)
     r.entries.push_back({entries[i].saved_instance, entries[i].saved_args, entries[i].saved_arg_count});
@@ -122,7 +122,7 @@ class LoopLevels : public InvokeTest {
   }
   static std::vector<uint16_t> pop_call(uint16_t n) { return {SM_POP_N_TIMES, n}; }
   uint32_t entry_count() const {
-    const auto* entries = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
+    const auto* entries = ctx_->rtinst_stack;
     return entries ? entries->count : 0;
   }
   // The session's return slot and running-instance entries outside every
@@ -535,7 +535,7 @@ TEST_F(LoopLevels, AnOverflowHandedBackTwoCallsDeepIsReportedWhereTheWholeWayRep
   // A session that runs an application offers its errors to the hook.
   const int32_t mode = ctx_->run_mode;
   ctx_->run_mode = OB_MODE_EXECUTABLE;
-  ctx_->error_hook = reinterpret_cast<void*>(&record_error);
+  ctx_->error_hook = &record_error;
   note_outside();
   std::vector<std::string> reported[2];
   for (std::vector<std::string>& seen : reported) {

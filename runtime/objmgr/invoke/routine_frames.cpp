@@ -50,7 +50,7 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
   if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
   if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
   const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(arg.value));
-  const auto* stack = static_cast<const uint8_t*>(ctx->expr_base);
+  const auto* stack = reinterpret_cast<const uint8_t*>(ctx->expr_base);
   return number && stack && data >= stack && data < stack + ctx->expr_capacity * sizeof(OT_STACK_NODE);
 }
 
@@ -136,7 +136,7 @@ CallerState current_state(const obThis* ctx) {
 // current: the running-instance entry it pushed for the call keeps the
 // caller's. Without an entry the session's current ones are the caller's.
 CallerState caller_state(const obThis* ctx) {
-  const auto* entries = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
+  const auto* entries = ctx->rtinst_stack;
   if (entries && entries->count && entries->data) {
     const OB_RTINST_ENTRY& top = static_cast<const OB_RTINST_ENTRY*>(entries->data)[entries->count - 1];
     return CallerState{top.saved_instance, top.saved_args};
@@ -280,7 +280,7 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, 
   frame->arg_count = arg_count;
   frame->caller = OB_HNDL(ctx->run_group, ctx->run_class);
   frame->caller_pc = ctx->pc;
-  frame->caller_code = ctx->code_block ? static_cast<OB_PCODE_BLK*>(ctx->code_block) : inst->code;
+  frame->caller_code = ctx->code_block ? ctx->code_block : inst->code;
   // The caller's line, and its line caches. Finding the current line
   // searches the line table, so a call outside debugging does not pay for
   // it.
@@ -353,7 +353,7 @@ void release_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t first, const OB_LOOP
 // release_locals's.
 template <bool kClose = false>
 OB_ROUTINE* pop_frame(obThis* ctx, const OB_LOOP_CALL* call = nullptr) {
-  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
+  auto* stack = ctx->call_stack;
   // A call's closing finds the call stack that its opening pushed the
   // frame on (it stays until the session ends).
   if ((!kClose || !call) && !stack) return nullptr;
@@ -616,7 +616,7 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
   if (!run->frame) {
     if (kLazy) {
       rtinst::leave_reserved(ctx, run->caller_slot);
-      if (!kInLoop) ctx->curr_rtinst = reinterpret_cast<void*>(static_cast<uintptr_t>(run->caller_instance));
+      if (!kInLoop) ctx->curr_rtinst = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(run->caller_instance));
     } else if (kEntry) {
       invoke_release_instance(ctx, &run->holder, open.arg_count);
     }
@@ -745,7 +745,7 @@ namespace {
 // end stepping) and the running-instance and call stacks have room for the
 // records of every lazy call, so that making them real needs no memory.
 bool records_may_wait(const obThis* ctx, const CallRoute& route, const OB_RUNTIME_CLASS* rc, uint32_t pending) {
-  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
+  const auto* stack = ctx->call_stack;
   return !(route.call_mode == OB_CALL_EVENT && for_application(ctx, rc)) && stack &&
          stack->count + pending < stack->capacity && rtinst::has_room(ctx, pending);
 }
@@ -771,7 +771,7 @@ bool leave_lazy_frame(obThis* ctx, OB_LOOP_CALL* run) {
 bool close_lazily(obThis* ctx, OB_LOOP_CALL* run) {
   if (!leave_lazy_frame(ctx, run)) return false;
   leave_group(ctx, run);
-  ctx->curr_rtinst = reinterpret_cast<void*>(static_cast<uintptr_t>(run->caller_instance));
+  ctx->curr_rtinst = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(run->caller_instance));
   return true;
 }
 
@@ -889,7 +889,7 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_c
   if (!script || !script->code || !ob_pcode_padded(script->code)) return nullptr;
   const bool lazy = kUnwatched && may_open_lazily(ctx, *route, rc, pending);
   if (!lazy && pending) return nullptr;
-  auto* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  auto* inst = ctx->curr_rtinst;
   const uint16_t arg_count = count_of(slot_and_count);
   const CallArgs args = invoke_stack_args(ctx, arg_count, route->readonly);
   if ((lazy ? open_routed<true, kUnwatched, Opening::kInLoop>(ctx, *route, script, rc, inst, args, arg_count, run,

@@ -303,7 +303,7 @@ TEST_F(InvokeTest, AVariablePassedByValueGivesTheCalleeItsOwnRecord) {
   };
   const auto word = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); };
   const auto record_of = [](uint32_t value) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(value)); };
-  auto* values = static_cast<KVSTG_SUBPOOL*>(ctx_->value_subpool);
+  auto* values = ctx_->value_subpool;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const uint16_t slot = event((std::string("ue_by_value_") + c.name).c_str(), "long", {{c.name, "a", OB_PASS_VALUE}});
@@ -977,7 +977,7 @@ TEST_F(InvokeTest, CallWithoutMemoryForItsRunningInstanceEntryLeavesTheCallersEn
   ASSERT_TRUE(inst && other);
   // Entries up to the stack's room, so that the call's must grow it.
   const DWORD depth = kvtest::fill_rtinst_stack(ctx_, inst);
-  auto* stack = static_cast<SH_GRWBLK*>(ctx_->rtinst_stack);
+  auto* stack = ctx_->rtinst_stack;
   ASSERT_NE(stack, nullptr);
   void* const return_slot = ctx_->return_slot;
   OT_DATA_NODE args[1] = {longv(5)};

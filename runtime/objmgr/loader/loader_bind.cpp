@@ -11,8 +11,8 @@ using namespace obloader;
 
 namespace {
 
-KVSTG_SUBPOOL* groups_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool); }
-OB_GROUP_ENTRY* table_of(obThis* ctx) { return static_cast<OB_GROUP_ENTRY*>(ctx->group_table); }
+KVSTG_SUBPOOL* groups_of(obThis* ctx) { return ctx->group_subpool; }
+OB_GROUP_ENTRY* table_of(obThis* ctx) { return ctx->group_table; }
 
 // Grows the table the session uses to cover the id: to id + 1, or by the
 // growth step when that is more; new entries are zeroed. The table is the
@@ -52,7 +52,7 @@ void GroupLoader::bind_slot(obThis* ctx, OB_GROUP_SLOT* slot, int lock_state, in
     // The library list and the entry are the table owner's, as is what
     // they hold.
     obThis* owner = ob_root_context(ctx);
-    SH_LIST* list = static_cast<SH_LIST*>(owner->liblist);
+    SH_LIST* list = owner->liblist;
     OB_LIBRARY_REC* rec = ob_liblist_find(owner, library->name, list);
     if (!rec) rec = ob_liblist_add(owner, list, library->name, OB_LIB_OUTSIDE);
     if (rec && shlist_insert(rec->groups, reinterpret_cast<void*>(static_cast<uintptr_t>(id) + 1))) entry->library = rec;

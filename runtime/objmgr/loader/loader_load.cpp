@@ -121,7 +121,7 @@ int32_t GroupLoader::load_by_id(obThis* ctx, uint16_t id, OB_GROUP** out, int fo
   OB_GROUP_SLOT* slot = slot_at(this, id);
   if (!slot) return OB_LOADER_FAIL;
   if (slot->group_id == -1 || !slot->library) {
-    OB_GROUP_ENTRY* entry = id < ctx->group_table_size ? &static_cast<OB_GROUP_ENTRY*>(ctx->group_table)[id] : nullptr;
+    OB_GROUP_ENTRY* entry = id < ctx->group_table_size ? &ctx->group_table[id] : nullptr;
     const char* name = entry && entry->entry_name ? entry->entry_name : ctx->appl_entry;
     const char* library_name = entry && entry->library ? entry->library->name : nullptr;
     if (!library_name && name) library_name = ob_find_group_library(ctx, name);

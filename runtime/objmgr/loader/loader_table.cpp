@@ -9,8 +9,8 @@ using namespace obloader;
 
 namespace {
 
-KVSTG_SUBPOOL* groups_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool); }
-OB_GROUP_ENTRY* table_of(obThis* ctx) { return static_cast<OB_GROUP_ENTRY*>(ctx->group_table); }
+KVSTG_SUBPOOL* groups_of(obThis* ctx) { return ctx->group_subpool; }
+OB_GROUP_ENTRY* table_of(obThis* ctx) { return ctx->group_table; }
 
 const char* system_library_of(obThis* ctx) { return ctx->system_library ? ctx->system_library : OB_SYSTEM_LIBRARY; }
 
@@ -32,7 +32,7 @@ int32_t GroupLoader::build_session_table(obThis* ctx, const char* const* names, 
   if (count < 0 || (count > 0 && !names)) return OB_LOADER_FAIL;
   OB_LOADER_LIBRARY* system;
   if (find_library(ctx, system_library_of(ctx), 1, &system) == OB_LOADER_FAIL) return OB_LOADER_FAIL;
-  OB_LIBRARY_REC* system_rec = ob_liblist_find(ctx, system_library_of(ctx), static_cast<SH_LIST*>(ctx->liblist));
+  OB_LIBRARY_REC* system_rec = ob_liblist_find(ctx, system_library_of(ctx), ctx->liblist);
   if (static_cast<uint32_t>(count) > ctx->group_table_size) {
     void* grown = kvstg_realc(ob_pool(ctx), ctx->group_table, count * sizeof(OB_GROUP_ENTRY), groups_of(ctx));
     if (!grown) return OB_LOADER_FAIL;

@@ -72,7 +72,7 @@ std::string name_of(const OB_GROUP* group) {
 }
 
 OB_GROUP_ENTRY* entry_of(obThis* ctx, uint16_t id) {
-  return id < ctx->group_table_size ? &static_cast<OB_GROUP_ENTRY*>(ctx->group_table)[id] : nullptr;
+  return id < ctx->group_table_size ? &ctx->group_table[id] : nullptr;
 }
 
 // Libraries of class groups whose main classes descend from the system
@@ -322,9 +322,9 @@ TEST_F(LoaderTest, TheLastReleaseFreesAGroupWhileTheSystemTypeGroupStays) {
   uint16_t id = g->group_id;
   OB_GROUP_SLOT* slot = entry_of(a->ctx(), id)->slot;
 
-  ob_free_group_entry(a->ctx(), static_cast<OB_GROUP_ENTRY*>(a->ctx()->group_table), id);
+  ob_free_group_entry(a->ctx(), a->ctx()->group_table, id);
   EXPECT_EQ(ob_get_groupref_group(slot), g) << "still held by the other session";
-  ob_free_group_entry(c->ctx(), static_cast<OB_GROUP_ENTRY*>(c->ctx()->group_table), id);
+  ob_free_group_entry(c->ctx(), c->ctx()->group_table, id);
   EXPECT_EQ(ob_get_groupref_group(slot), nullptr);
   EXPECT_EQ(ob_get_group_load_state(slot), OB_LOAD_NONE);
 
@@ -613,12 +613,12 @@ TEST_F(LoaderTest, DamagedEntriesFailToLoadAndLeaveNothingBehind) {
     EXPECT_EQ(load(s->ctx(), lib_, entry.c_str()), nullptr) << file;
     EXPECT_EQ(+s->ctx()->group_status, OB_READ_SECTION) << file;
     KVSTG_STAT session_before = {}, groups_before = {};
-    kvstg_stat(static_cast<KVSTG_POOL*>(s->ctx()->pool), &session_before);
+    kvstg_stat(s->ctx()->pool, &session_before);
     kvstg_stat(groups, &groups_before);
     EXPECT_EQ(load(s->ctx(), lib_, entry.c_str()), nullptr) << file;
     EXPECT_EQ(+s->ctx()->group_status, OB_READ_SECTION) << file;
     KVSTG_STAT session_after = {}, groups_after = {};
-    kvstg_stat(static_cast<KVSTG_POOL*>(s->ctx()->pool), &session_after);
+    kvstg_stat(s->ctx()->pool, &session_after);
     kvstg_stat(groups, &groups_after);
     EXPECT_EQ(session_after.blocks_in_use, session_before.blocks_in_use) << file;
     EXPECT_EQ(groups_after.blocks_in_use, groups_before.blocks_in_use) << file;

@@ -245,7 +245,7 @@ int32_t KVAPI OB_LOCAL_SESSION::GetRuntimeClass(const char* class_name, OB_RUNTI
 
 OBEXPORT OB_LOCAL_SESSION* OBAPI ob_get_local_session(obThis* ctx) {
   ob_enter_critical_section(ctx);
-  auto* ls = static_cast<OB_LOCAL_SESSION*>(ctx->local_session);
+  auto* ls = ctx->local_session;
   if (!ls) {
     ls = new OB_LOCAL_SESSION();
     ls->session = ctx;
@@ -261,6 +261,6 @@ OBEXPORT OB_LOCAL_SESSION* OBAPI ob_get_local_session(obThis* ctx) {
 }
 
 OBEXPORT void OBAPI ob_detach_local_session(obThis* ctx) {
-  auto* ls = static_cast<OB_LOCAL_SESSION*>(ctx->local_session);
+  auto* ls = ctx->local_session;
   if (ls) ls->Detach();
 }

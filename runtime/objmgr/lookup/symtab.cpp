@@ -55,8 +55,7 @@ OBEXPORT OB_SYMTAB* OBAPI ob_init_symtab(obThis* ctx, uint32_t buckets, OB_CONPO
   if (!table) return nullptr;
   // The session's key function, installed with the group table; a context
   // without one hashes by the same rule.
-  SH_HASH_KEY_ARG_FN key = ctx->symbol_keyfunc ? reinterpret_cast<SH_HASH_KEY_ARG_FN>(ctx->symbol_keyfunc)
-                                               : ob_looksym_keyfunc;
+  SH_HASH_KEY_ARG_FN key = ctx->symbol_keyfunc ? ctx->symbol_keyfunc : ob_looksym_keyfunc;
   table->hash = shhash_new_arg(static_cast<LONG>(buckets), key, 0, SHHASH_KEY_TEXT, ob_pool(ctx), sub, names);
   if (!table->hash) {
     kvstg_fee(ob_pool(ctx), table);

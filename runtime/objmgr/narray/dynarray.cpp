@@ -4,12 +4,12 @@
 
 #include "obnarray.h"
 
-static KVSTG_POOL* ob_pool(OB_DYNARRAY* store) { return (KVSTG_POOL*)store->alloc_obthis->pool; }
+static KVSTG_POOL* ob_pool(OB_DYNARRAY* store) { return store->alloc_obthis->pool; }
 
 OBEXPORT OB_DYNARRAY* OBAPI ob_dynarray_create(obThis* ctx, KVSTG_SUBPOOL* sub, uint16_t item_size,
                                                uint16_t block_size, OB_DYNARRAY_ITEM_FN callback,
                                                OB_NARRAY* owner) {
-  OB_DYNARRAY* store = (OB_DYNARRAY*)kvstg_alc((KVSTG_POOL*)ctx->pool, sizeof(OB_DYNARRAY), sub);
+  OB_DYNARRAY* store = (OB_DYNARRAY*)kvstg_alc(ctx->pool, sizeof(OB_DYNARRAY), sub);
   if (!store) return nullptr;
   memset(store, 0, sizeof *store);
   store->alloc_obthis = ctx;

@@ -10,7 +10,7 @@ OBEXPORT OB_NARRAY* OBAPI ob_narray_create_static(obThis* ctx, KVSTG_SUBPOOL* su
                                                   uint32_t item_type, uint16_t item_size, uint16_t dim_count,
                                                   const OB_ARRAY_DIM* bounds, uint16_t item_flags, int extra_words,
                                                   uint16_t items_owned, OB_NARRAY_ITEM_FN callback) {
-  sh_dbg_enter((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_ALLOC, "ob_narray_create_static");
+  sh_dbg_enter(ctx->trace, OB_TRACE_ALLOC, "ob_narray_create_static");
   uint64_t head = sizeof(OB_NARRAY) + (uint64_t)dim_count * sizeof(OB_ARRAY_DIM);
   uint64_t items = (uint64_t)item_count * item_size;
   uint64_t extra = extra_words ? (uint64_t)item_count * 4 : 0;
@@ -34,7 +34,7 @@ OBEXPORT OB_NARRAY* OBAPI ob_narray_create_static(obThis* ctx, KVSTG_SUBPOOL* su
       for (uint32_t i = 0; i < item_count; i++)
         if (!callback(ctx, array, (uint8_t*)array->items + i * item_size)) break;
   }
-  sh_dbg_leave((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_ALLOC, "ob_narray_create_static");
+  sh_dbg_leave(ctx->trace, OB_TRACE_ALLOC, "ob_narray_create_static");
   return array;
 }
 

@@ -53,7 +53,7 @@ OBEXPORT int32_t OBAPI ob_lookup_routine_by_name(obThis* ctx, OB_OBJECT* inst, c
     }
     *param_count = count;
     if (count) {
-      *param_types = (uint16_t*)kvstg_alc((KVSTG_POOL*)ctx->pool, (DWORD)(count * sizeof(uint16_t)), nullptr);
+      *param_types = (uint16_t*)kvstg_alc(ctx->pool, (DWORD)(count * sizeof(uint16_t)), nullptr);
       if (!*param_types) {
         failed = true;
         return false;

@@ -12,13 +12,13 @@ namespace {
 uint16_t event_symbol(obThis* ctx, OB_CLASS_DEF* def, const char* name) {
   const bool prefixed = name[0] == '+';
   const size_t n = strlen(name);
-  char* stored = (char*)kvstg_alc((KVSTG_POOL*)ctx->pool, (DWORD)(n + 2), (KVSTG_SUBPOOL*)ctx->value_subpool);
+  char* stored = (char*)kvstg_alc(ctx->pool, (DWORD)(n + 2), ctx->value_subpool);
   if (!stored) return OB_NO_INDEX;
   stored[0] = '+';
   memcpy(stored + 1, name + (prefixed ? 1 : 0), n + (prefixed ? 0 : 1));
   fjstrlwr(stored);
   const uint16_t symbol = ob_looksym_reference(ctx, &def->routine_names, stored);
-  kvstg_fee((KVSTG_POOL*)ctx->pool, stored);
+  kvstg_fee(ctx->pool, stored);
   return symbol;
 }
 

@@ -37,7 +37,7 @@ OBEXPORT int OBAPI ob_find_routine(obThis* ctx, OB_CLASS_HNDL cls, const char* n
 
 namespace {
 
-KVSTG_SUBPOOL* answers_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->compile_subpool; }
+KVSTG_SUBPOOL* answers_of(obThis* ctx) { return ctx->compile_subpool; }
 
 // A call resolved on one class.
 struct Resolved {
@@ -107,7 +107,7 @@ OBEXPORT OB_FUNCCALL_INFO* OBAPI ob_func_search(obThis* ctx, const char* name, c
   OB_ARG_TYPE* args = nullptr;
   if (arg_count) {
     args = (OB_ARG_TYPE*)kvstg_alc(ob_pool(ctx), (DWORD)(arg_count * sizeof(OB_ARG_TYPE)),
-                                   (KVSTG_SUBPOOL*)ctx->value_subpool);
+                                   ctx->value_subpool);
     if (!args) {
       *reason = OB_REASON_NO_NAME;
       return nullptr;

@@ -10,7 +10,7 @@
 
 namespace {
 
-KVSTG_SUBPOOL* values_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->value_subpool; }
+KVSTG_SUBPOOL* values_of(obThis* ctx) { return ctx->value_subpool; }
 
 // Length of a class's ancestry up to a class that is no class or whose
 // definition is of a special kind; the links in out when given.

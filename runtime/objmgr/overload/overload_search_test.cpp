@@ -201,7 +201,7 @@ TEST_F(ClassResolution, EventScriptExistsOnlyInTheImplementingClass) {
   OB_CLASS_HNDL h = child_;
   const uint16_t slot = ob_find_first_event(ctx_, &h, "ue_done");
   ASSERT_NE(slot, OB_NO_INDEX);
-  OB_GROUP_ENTRY& entry = ((OB_GROUP_ENTRY*)ctx_->group_table)[app_->group_id];
+  OB_GROUP_ENTRY& entry = ctx_->group_table[app_->group_id];
   OB_ROUTINE& routine = def(base_)->routlist->records[OB_ROUTINE_INDEX(def(base_)->vtable[slot].routine_id)];
   const uint32_t source_word = entry.source_word;
   struct Case {

@@ -134,7 +134,7 @@ OBEXPORT int OBAPI ob_does_event_script_exist(obThis* ctx, OB_CLASS_HNDL cls, ui
   const OB_VTABLE_ENTRY* e = slot_entry(ctx, cls, slot, &g, &id);
   if (!e || e->routine_id == OB_NO_INDEX || e->group_id != g->group_id || e->class_id != id) return 0;
   const OB_GROUP_ENTRY* entry =
-      g->group_id < ctx->group_table_size ? &((const OB_GROUP_ENTRY*)ctx->group_table)[g->group_id] : nullptr;
+      g->group_id < ctx->group_table_size ? &ctx->group_table[g->group_id] : nullptr;
   if (!entry || entry->source_word == 0) return 1;
   OB_CLASS_DEF* def = overload::class_def(ctx, g, id);
   const uint16_t index = OB_ROUTINE_INDEX(e->routine_id);

@@ -47,7 +47,7 @@ obThis* KVAPI default_create_runtime(HINSTANCE, const char* app_name, char** lib
 }
 
 void KVAPI default_destroy_runtime(obThis* ctx) {
-  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  auto* trace = ctx->trace;
   ob_mgr_terminate(ctx);
   sh_dbg_term(trace);
 }

@@ -54,7 +54,7 @@ std::vector<std::string> library_names(obThis* ctx) {
   int count = 0;
   char** names = ob_get_liblist(ctx, &count);
   std::vector<std::string> out(names, names + count);
-  if (names) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), names);
+  if (names) kvstg_fee(ctx->pool, names);
   return out;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-KVSTG_SUBPOOL* work_subpool(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->work_subpool; }
+KVSTG_SUBPOOL* work_subpool(obThis* ctx) { return ctx->work_subpool; }
 
 bool grow(obThis* ctx, OB_PROTO_WORK* w) {
   uint32_t capacity = w->capacity + OB_PROTO_WORK_GROWTH;
@@ -34,7 +34,7 @@ uint32_t add_text(obThis* ctx, OB_CONPOOL* pool, const char* text) {
 /* The work-list record of the index, made the last declared prototype; null
  * beyond the list. */
 OB_PROTOTYPE* mark_last(obThis* ctx, uint16_t index) {
-  auto* w = (OB_PROTO_WORK*)ctx->proto_work;
+  auto* w = ctx->proto_work;
   if (!w || index >= w->count) return nullptr;
   w->last = index;
   w->last_event = (w->records[index].flags & OB_PROTO_EVENT) != 0;
@@ -51,7 +51,7 @@ OB_PROTO_WORK* pr_work(obThis* ctx) {
     w->last = OB_NO_INDEX;
     ctx->proto_work = w;
   }
-  return (OB_PROTO_WORK*)ctx->proto_work;
+  return ctx->proto_work;
 }
 
 uint16_t pr_work_append(obThis* ctx, const OB_PROTOTYPE* rec, void* native) {
@@ -67,7 +67,7 @@ uint16_t pr_work_append(obThis* ctx, const OB_PROTOTYPE* rec, void* native) {
 }
 
 OBEXPORT void OBAPI ob_proto_work_clear(obThis* ctx, int release) {
-  auto* w = (OB_PROTO_WORK*)ctx->proto_work;
+  auto* w = ctx->proto_work;
   if (!w) return;
   w->count = 0;
   w->last = OB_NO_INDEX;

@@ -43,7 +43,7 @@ class ProtoDeclare : public TypedefSession {
                               nullptr, nullptr, 0, origin, 0, 1, 0, event ? 7 : OB_NO_INDEX, 0, status);
   }
 
-  OB_PROTO_WORK* work() { return (OB_PROTO_WORK*)ctx_->proto_work; }
+  OB_PROTO_WORK* work() { return ctx_->proto_work; }
   const char* name_of(const OB_PROTOTYPE& rec) {
     return (const char*)OB_CONST_ADDR(g_->type_table->proto_names, rec.name);
   }

@@ -229,7 +229,7 @@ OBEXPORT int OBAPI ob_type_proto_delete(obThis* ctx, OB_GROUP* group, uint16_t c
 
 OBEXPORT uint16_t OBAPI ob_declare_external_event_type(obThis* ctx, OB_GROUP* group, uint16_t class_id,
                                                        uint16_t ancestor, int* status) {
-  void* saved = ctx->proto_work;
+  OB_PROTO_WORK* saved = ctx->proto_work;
   ctx->proto_work = nullptr;
   uint16_t result = ob_type_declare_vtab(ctx, group, class_id, ancestor, status);
   ob_proto_work_clear(ctx, 1);

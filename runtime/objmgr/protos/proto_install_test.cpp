@@ -129,7 +129,7 @@ TEST_F(ProtoInstall, ReloadFromAnotherGroupCopiesTheStrings) {
   OB_GROUP* a = group("w_user");
   uint16_t ref = ext_ref(a, "u_other", other, u);
   ASSERT_EQ(ob_type_reprocess_protos(ctx_, a, ref, nullptr, 0, nullptr, 0, 0), 0);
-  OB_PROTO_WORK* w = (OB_PROTO_WORK*)ctx_->proto_work;
+  OB_PROTO_WORK* w = ctx_->proto_work;
   ASSERT_EQ(w->count, 2u);
   const char* expected[] = {"of_remote", "+changed"};
   for (uint32_t i = 0; i < w->count; i++) {
@@ -146,7 +146,7 @@ TEST_F(ProtoInstall, ExternalEventTypeKeepsTheWorkList) {
   void* before = ctx_->proto_work;
   EXPECT_EQ(ob_declare_external_event_type(ctx_, g_, w_, base_, &status), w_);
   EXPECT_EQ(+ctx_->proto_work, before);
-  EXPECT_EQ(((OB_PROTO_WORK*)ctx_->proto_work)->count, 1u);
+  EXPECT_EQ(ctx_->proto_work->count, 1u);
   EXPECT_EQ(ob_declare_external_event_type(ctx_, g_, OB_APPL_CLASS_ID(70), OB_NO_CLASS, &status), OB_NO_CLASS);
 }
 

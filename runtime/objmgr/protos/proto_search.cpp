@@ -78,7 +78,7 @@ OB_PROTO_NAME* list_names(obThis* ctx, OB_GROUP* group, uint16_t class_id, uint3
       if (wanted(c.def->proto_list[i].record, mode, scripted_only, no_external)) n++;
   OB_PROTO_NAME* out = nullptr;
   if (n) {
-    out = (OB_PROTO_NAME*)kvstg_alc(ob_pool(ctx), n * sizeof(OB_PROTO_NAME), (KVSTG_SUBPOOL*)ctx->value_subpool);
+    out = (OB_PROTO_NAME*)kvstg_alc(ob_pool(ctx), n * sizeof(OB_PROTO_NAME), ctx->value_subpool);
     if (!out) return nullptr;
   }
   uint32_t k = 0;

@@ -134,7 +134,7 @@ OBEXPORT int OBAPI ob_create_proto_args(obThis* ctx, uint16_t group_id, const ch
   if (ret == OB_NO_CLASS) return 0;
   OB_PARAM_DESC* out = nullptr;
   if (count) {
-    out = (OB_PARAM_DESC*)kvstg_alc(ob_pool(ctx), count * sizeof(OB_PARAM_DESC), (KVSTG_SUBPOOL*)ctx->value_subpool);
+    out = (OB_PARAM_DESC*)kvstg_alc(ob_pool(ctx), count * sizeof(OB_PARAM_DESC), ctx->value_subpool);
     if (!out) return 0;
   }
   for (uint32_t i = 0; i < count; i++) {

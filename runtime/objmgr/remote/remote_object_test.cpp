@@ -77,7 +77,7 @@ TEST_F(RemoteTest, CallsRunInTheOwnerSessionOnItsThread) {
       ran_in = ctx;
       ran_on = GetCurrentThreadId();
       std::string seen = text_of(run.args[0]);
-      set_return(ctx, stringv(static_cast<KVSTG_POOL*>(ctx->pool), (seen + "!").c_str()));
+      set_return(ctx, stringv(ctx->pool, (seen + "!").c_str()));
     };
     OT_DATA_NODE args[] = {text(c.what)};
     OT_DATA_NODE result{};
@@ -112,7 +112,7 @@ TEST_F(RemoteTest, CallWithoutMemoryForItsRunningInstanceEntryIsNotSent) {
   }
   EXPECT_LT(status, 0);
   EXPECT_FALSE(ran);
-  auto* stack = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  auto* stack = ctx->rtinst_stack;
   EXPECT_EQ(stack->count, depth);
   const void* const return_slot_after = ctx->return_slot;
   EXPECT_EQ(return_slot_after, return_slot);
@@ -136,7 +136,7 @@ TEST_F(RemoteTest, DestroyedTargetFailsThereAndInTheCaller) {
   ASSERT_EQ(b_->local()->FindInstanceHandle(number_, &handle), 0);
   ASSERT_EQ(other->destroy(0, 0), 0) << "an explicit destroy, answered by the owner";
   EXPECT_EQ(handle->GetInstance(), nullptr) << "the object itself went in B";
-  a_->ctx->error_hook = reinterpret_cast<void*>(record_error);
+  a_->ctx->error_hook = record_error;
   for (bool write : {false, true}) {
     g_hooked.clear();
     b_->ctx->rt_error_id = 0;
@@ -451,7 +451,7 @@ TEST_F(RemoteTest, ObjectReturnedByTheOwnerArrivesAsAProxyOfItsOwn) {
       made_in_b = b_->create(b_->calc);
       set_return(ctx, OT_DATA_NODE{(uint32_t)(uintptr_t)made_in_b, OB_CREATED_FLAGS, OB_HNDL_CLASS(b_->calc)});
     } else if (b_->is_run_of(run, b_->echo)) {
-      set_return(ctx, stringv(static_cast<KVSTG_POOL*>(ctx->pool), ctx->curr_rtinst == made_in_b ? "made" : "other"));
+      set_return(ctx, stringv(ctx->pool, ctx->curr_rtinst == made_in_b ? "made" : "other"));
     }
   };
   OT_DATA_NODE args[] = {longv(1)};

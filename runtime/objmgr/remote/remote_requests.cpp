@@ -56,7 +56,7 @@ class CallArgs {
       items_ = static_cast<OT_DATA_NODE*>(kvstg_alc(ob_pool(ctx_), count_ * sizeof(OT_DATA_NODE), nullptr));
       if (!items_) return OB_E_FAIL;
       owned_ = true;
-      const auto* top = static_cast<const OT_STACK_NODE*>(ctx_->expr_top);
+      const auto* top = ctx_->expr_top;
       for (uint32_t i = 0; i < count_; ++i) items_[i] = (top - count_ + i)->item;
     }
     for (uint32_t i = 0; i < count_; ++i) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-OB_REQUEST_QUEUE* queue_of(obThis* ctx) { return static_cast<OB_REQUEST_QUEUE*>(ctx->request_queue); }
+OB_REQUEST_QUEUE* queue_of(obThis* ctx) { return ctx->request_queue; }
 
 }  // namespace
 

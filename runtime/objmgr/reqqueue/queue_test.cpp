@@ -28,7 +28,7 @@ const int32_t kOtherThread = 0x7FFFFFF0;
 class QueueTest : public ::testing::Test {
  protected:
   obThis* ctx() const { return session_.ctx(); }
-  OB_REQUEST_QUEUE* queue() const { return static_cast<OB_REQUEST_QUEUE*>(ctx()->request_queue); }
+  OB_REQUEST_QUEUE* queue() const { return ctx()->request_queue; }
   void be_foreign() { ctx()->session_thread = kOtherThread; }
   // Gives the request the queue's current call chain: a nested call.
   void make_nested(OB_REQUEST* request) {
@@ -148,7 +148,7 @@ TEST_F(QueueTest, FailedWaitsAnswerNoReplyInnermostFirst) {
 
 TEST_F(QueueTest, WaitEndsWhenThePeerQueueCloses) {
   obtest::Session peer;
-  OB_REQUEST_QUEUE* peer_queue = static_cast<OB_REQUEST_QUEUE*>(peer.ctx()->request_queue);
+  OB_REQUEST_QUEUE* peer_queue = peer.ctx()->request_queue;
   ASSERT_EQ(ob_expect_reply_from(ctx(), 5, peer_queue), 0);
   EXPECT_EQ(queue()->ReplyReady(), 0);
   std::thread closer([&] { ob_release_request_queue(peer.ctx()); });

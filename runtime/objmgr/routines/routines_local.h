@@ -37,9 +37,9 @@ const char* routines_entry_name(OB_LOOKSYM* table, const OB_LOOKUP_ENTRY* entry)
 class RoutinesTrace {
  public:
   RoutinesTrace(obThis* ctx, const char* name) : ctx_(ctx), name_(name) {
-    sh_dbg_enter((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_GLBSYM, name);
+    sh_dbg_enter(ctx->trace, OB_TRACE_GLBSYM, name);
   }
-  ~RoutinesTrace() { sh_dbg_leave((SH_DBG_CONTEXT*)ctx_->trace, OB_TRACE_GLBSYM, name_); }
+  ~RoutinesTrace() { sh_dbg_leave(ctx_->trace, OB_TRACE_GLBSYM, name_); }
   RoutinesTrace(const RoutinesTrace&) = delete;
   RoutinesTrace& operator=(const RoutinesTrace&) = delete;
 

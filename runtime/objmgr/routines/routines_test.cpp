@@ -47,7 +47,7 @@ class RoutinesTest : public SessionTest {
   }
   OB_LOOKUP_ENTRY& symbol(uint16_t index) { return def_->routine_names.lookup->entries[index]; }
   uint32_t heap_text(const char* text) {
-    char* p = (char*)kvstg_alc(pool_, (DWORD)strlen(text) + 1, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+    char* p = (char*)kvstg_alc(pool_, (DWORD)strlen(text) + 1, ctx_->lvalue_subpool);
     strcpy(p, text);
     return (uint32_t)(uintptr_t)p;
   }
@@ -241,7 +241,7 @@ TEST_F(RoutinesTest, ACopyOfARoutineForACallHasLocalsOfItsOwn) {
   const OT_DATA_NODE stored = routine->locals.lookup->entries[index].value;
   ASSERT_EQ(OT_STYLE(stored.flags), OT_STYLE_CONST);
 
-  OB_ROUTINE* copy = ob_routine_inst_copy(ctx_, group_, routine, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+  OB_ROUTINE* copy = ob_routine_inst_copy(ctx_, group_, routine, ctx_->lvalue_subpool);
   ASSERT_NE(copy, nullptr);
   const OT_DATA_NODE& value = *ob_local_value(ob_routine_locals(copy), index);
   EXPECT_EQ(OT_STYLE(value.flags), OT_STYLE_HEAP);

@@ -32,7 +32,7 @@ OBEXPORT void* OBAPI ob_init_var_data(obThis* ctx, OT_DATA_NODE* item, OB_GROUP*
   }
   uint32_t size = initial_size(item->type);
   if (!size) return nullptr;
-  void* data = kvstg_alc((KVSTG_POOL*)ctx->pool, size, (KVSTG_SUBPOOL*)ctx->lvalue_subpool);
+  void* data = kvstg_alc(ctx->pool, size, ctx->lvalue_subpool);
   if (data) memset(data, 0, size);
   return data;
 }

@@ -26,7 +26,7 @@ OBEXPORT OB_ROUTLIST* OBAPI ob_init_routlist(obThis* ctx, uint32_t growth, KVSTG
 }
 
 OBEXPORT uint32_t OBAPI ob_reserve_routines(obThis* ctx, OB_ROUTLIST* list, uint32_t n, KVSTG_SUBPOOL* sub) {
-  sh_dbg_enter((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_ALLOC, "ob_reserve_routines");
+  sh_dbg_enter(ctx->trace, OB_TRACE_ALLOC, "ob_reserve_routines");
   uint32_t first = list->used;
   uint32_t free_records = list->capacity - list->used;
   if (n > OB_ROUTLIST_MAX - list->used) {
@@ -57,7 +57,7 @@ OBEXPORT uint32_t OBAPI ob_reserve_routines(obThis* ctx, OB_ROUTLIST* list, uint
     }
   }
   if (first != NO_RESERVE) list->used += n;
-  sh_dbg_leave((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_ALLOC, "ob_reserve_routines");
+  sh_dbg_leave(ctx->trace, OB_TRACE_ALLOC, "ob_reserve_routines");
   return first;
 }
 

@@ -79,7 +79,7 @@ static int read_records(obThis* ctx, OB_ROUTLIST* list, uint16_t n, KVSTG_SUBPOO
 }
 
 OBEXPORT OB_ROUTLIST* OBAPI ob_routlist_read(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub) {
-  sh_dbg_enter((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_ENTRYIO, "ob_routlist_read");
+  sh_dbg_enter(ctx->trace, OB_TRACE_ENTRYIO, "ob_routlist_read");
   OB_ROUTLIST* list = nullptr;
   void* head = ob_take(ctx, sizeof(uint16_t), OB_IO_ROUTINE);
   if (head) {
@@ -96,6 +96,6 @@ OBEXPORT OB_ROUTLIST* OBAPI ob_routlist_read(obThis* ctx, uint32_t growth, KVSTG
       list = nullptr;
     }
   }
-  sh_dbg_leave((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_ENTRYIO, "ob_routlist_read");
+  sh_dbg_leave(ctx->trace, OB_TRACE_ENTRYIO, "ob_routlist_read");
   return list;
 }

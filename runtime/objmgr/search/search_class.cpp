@@ -71,8 +71,8 @@ OBEXPORT OB_GLOBAL_VAR_REC* OBAPI ob_get_global_vars_of_class(obThis* ctx, uint1
   uint32_t n = 0;
   for (uint32_t i = 0; i < table->count; ++i) n += matches(table->entries[i]);
   if (!n) return nullptr;
-  auto* records = (OB_GLOBAL_VAR_REC*)kvstg_alc((KVSTG_POOL*)ctx->pool, (DWORD)(n * sizeof(OB_GLOBAL_VAR_REC)),
-                                                (KVSTG_SUBPOOL*)ctx->value_subpool);
+  auto* records = (OB_GLOBAL_VAR_REC*)kvstg_alc(ctx->pool, (DWORD)(n * sizeof(OB_GLOBAL_VAR_REC)),
+                                                ctx->value_subpool);
   if (!records) return nullptr;
   uint32_t k = 0;
   for (uint32_t i = 0; i < table->count; ++i) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-SH_LIST* library_list(obThis* ctx) { return (SH_LIST*)ctx->liblist; }
+SH_LIST* library_list(obThis* ctx) { return ctx->liblist; }
 
 bool same_name(const char* a, const char* b) {
   return _mbsicmp((const unsigned char*)a, (const unsigned char*)b) == 0;
@@ -59,7 +59,7 @@ uint16_t search_global_groups(obThis* ctx, OB_LIBRARY_REC* rec, const char* name
   FOR_EACH_NODE(rec->groups, node) {
     uint32_t id = (uint32_t)(uintptr_t)node->item - 1;
     if (id >= ctx->group_table_size) continue;
-    const char* entry = ((OB_GROUP_ENTRY*)ctx->group_table)[id].entry_name;
+    const char* entry = ctx->group_table[id].entry_name;
     const char* dot = entry ? strchr(entry, '.') : nullptr;
     if (!dot || dot[1] != 'g') continue;
     uint16_t result = OB_NO_CLASS;
@@ -112,7 +112,7 @@ OBEXPORT int OBAPI ob_global_srch_in_group(obThis* ctx, const char* library, con
     if (rec->system_class != OB_NO_CLASS) {
       char* suffix = ob_get_qualified_name(ctx, "", rec->system_class);
       bool kind_matches = suffix && same_name(dot, suffix);
-      if (suffix) kvstg_fee((KVSTG_POOL*)ctx->pool, suffix);
+      if (suffix) kvstg_fee(ctx->pool, suffix);
       if (!kind_matches) return 1;
     }
   }
@@ -218,7 +218,7 @@ OBEXPORT const char* OBAPI ob_find_group_library(obThis* ctx, const char* entry)
 }
 
 OBEXPORT int OBAPI ob_is_a_system_class(obThis* ctx, const char* name) {
-  sh_dbg_enter((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_SEARCH, "ob_is_a_system_class");
+  sh_dbg_enter(ctx->trace, OB_TRACE_SEARCH, "ob_is_a_system_class");
   int found = 0;
   FOR_EACH_NODE(library_list(ctx), node) {
     OB_LIBRARY_REC* rec = (OB_LIBRARY_REC*)node->item;
@@ -227,6 +227,6 @@ OBEXPORT int OBAPI ob_is_a_system_class(obThis* ctx, const char* name) {
     found = search_global_groups(ctx, rec, name, &group_id) != OB_NO_CLASS;
     break;
   }
-  sh_dbg_leave((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_SEARCH, "ob_is_a_system_class");
+  sh_dbg_leave(ctx->trace, OB_TRACE_SEARCH, "ob_is_a_system_class");
   return found;
 }

@@ -169,7 +169,7 @@ TEST_F(Search, FunctionSearchInALibraryOutsideTheList) {
   EXPECT_EQ(ob_global_func_decl_search(ctx_, "f_calc", &group_id, &word6), OB_NO_INDEX);
   EXPECT_EQ(ob_global_func_srch_in_lib(ctx_, "f_calc", lib1_.c_str(), &group_id, &word6, &loaded), 7);
   EXPECT_EQ(loaded, 1);
-  OB_LIBRARY_REC* rec = ob_liblist_find(ctx_, lib1_.c_str(), (SH_LIST*)ctx_->liblist);
+  OB_LIBRARY_REC* rec = ob_liblist_find(ctx_, lib1_.c_str(), ctx_->liblist);
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(rec->kind, OB_LIB_OUTSIDE);
   // Libraries reached outside the list take no part in the list's searches.

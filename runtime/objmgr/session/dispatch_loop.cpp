@@ -8,7 +8,7 @@
 
 namespace {
 
-OB_REQUEST_QUEUE* queue_of(obThis* ctx) { return static_cast<OB_REQUEST_QUEUE*>(ctx->request_queue); }
+OB_REQUEST_QUEUE* queue_of(obThis* ctx) { return ctx->request_queue; }
 
 int queue_mode(int local_only) { return local_only ? OB_QUEUE_LOCAL : OB_QUEUE_ALL; }
 
@@ -58,7 +58,7 @@ int32_t serve_request(obThis* ctx, OB_REQUEST_QUEUE* queue, OB_REQUEST* request)
 }  // namespace
 
 OBEXPORT OB_DISPATCH_HANDLER* OBAPI ob_set_windows_dispatch_handler(obThis* ctx, OB_DISPATCH_HANDLER* handler) {
-  OB_DISPATCH_HANDLER* old = static_cast<OB_DISPATCH_HANDLER*>(ctx->dispatch_handler);
+  OB_DISPATCH_HANDLER* old = ctx->dispatch_handler;
   if (old) old->Attach(nullptr);
   ctx->dispatch_handler = handler;
   if (handler) handler->Attach(ctx);
@@ -78,7 +78,7 @@ OBEXPORT int32_t OBAPI ob_dispatch_one(obThis* ctx, OB_REQUEST_QUEUE* queue, int
     status = serve_request(ctx, queue, request);
   } else if (!*exit && mode != OB_QUEUE_NESTED && pump) {
     handled = 0;
-    OB_DISPATCH_HANDLER* handler = static_cast<OB_DISPATCH_HANDLER*>(ctx->dispatch_handler);
+    OB_DISPATCH_HANDLER* handler = ctx->dispatch_handler;
     if (handler) {
       status = handler->PumpOneMessage(&handled, exit);
       if (status >= 0 && !*exit && !handled) handler->Idle();
@@ -88,7 +88,7 @@ OBEXPORT int32_t OBAPI ob_dispatch_one(obThis* ctx, OB_REQUEST_QUEUE* queue, int
   if (!ctx->request_queue) return OB_E_FAIL;
   // A session whose local session was closed ends its loop once the work
   // already pending is done.
-  OB_LOCAL_SESSION* local = static_cast<OB_LOCAL_SESSION*>(ctx->local_session);
+  OB_LOCAL_SESSION* local = ctx->local_session;
   if (local && local->GetState() != OB_LSESSION_OPEN) *exit = 1;
   int pending = queue->HasPending(mode);
   *more = *exit ? pending != 0 : (pending && handled);

@@ -41,7 +41,7 @@ class FakeHandler : public OB_DISPATCH_HANDLER {
 class DispatchTest : public ::testing::Test {
  protected:
   obThis* ctx() const { return session_.ctx(); }
-  OB_REQUEST_QUEUE* queue() const { return static_cast<OB_REQUEST_QUEUE*>(ctx()->request_queue); }
+  OB_REQUEST_QUEUE* queue() const { return ctx()->request_queue; }
   void make_nested(OB_REQUEST* request) {
     KVIID id;
     ob_get_session_guid(ctx(), &id);

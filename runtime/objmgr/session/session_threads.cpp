@@ -53,7 +53,7 @@ DWORD WINAPI session_thread(LPVOID arg) {
   rt_move_thread(ctx);
   ob_leave_critical_section(ctx);
 
-  OB_REQUEST_QUEUE* queue = static_cast<OB_REQUEST_QUEUE*>(ctx->request_queue);
+  OB_REQUEST_QUEUE* queue = ctx->request_queue;
   // A quit message that ends the loop without a shutdown only restarts it.
   do hooks->run_message_loop(ctx);
   while (!queue->IsShuttingDown());
@@ -112,6 +112,6 @@ OBEXPORT int32_t OBAPI ob_deactivate_session(obThis* ctx, int deferred_delete) {
   ob_enter_critical_section(ctx);
   ctx->deferred_delete = deferred_delete;
   ob_leave_critical_section(ctx);
-  OB_REQUEST_QUEUE* queue = static_cast<OB_REQUEST_QUEUE*>(ctx->request_queue);
+  OB_REQUEST_QUEUE* queue = ctx->request_queue;
   return queue ? queue->Shutdown() : OB_E_FAIL;
 }

@@ -69,7 +69,7 @@ int32_t send_and_wait(obThis* caller, OB_LOCAL_SESSION* target, OB_REQUEST* requ
   if (status < 0) return status;
   status = target->AddRequest(request);
   if (status < 0) {
-    static_cast<OB_REQUEST_QUEUE*>(caller->request_queue)->DropReplyWait();
+    caller->request_queue->DropReplyWait();
     return status;
   }
   OB_REQUEST* reply = nullptr;

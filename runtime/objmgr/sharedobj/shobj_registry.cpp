@@ -47,7 +47,7 @@ OB_SHARED_OBJECT_ENTRY* take_out(OB_SHARED_OBJECT_REGISTRY* registry, const char
 // installs its registry wins, the others drop theirs.
 OBEXPORT OB_SHARED_OBJECT_REGISTRY* OBAPI ob_get_shared_object_registry(obThis* ctx) {
   obThis* root = ob_root_context(ctx);
-  auto* registry = static_cast<OB_SHARED_OBJECT_REGISTRY*>(root->shared_objects);
+  auto* registry = root->shared_objects;
   if (registry) return registry;
   OB_SHARED_OBJECT_REGISTRY* made = new_registry();
   if (!made) return nullptr;

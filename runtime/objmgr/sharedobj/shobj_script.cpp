@@ -69,7 +69,7 @@ OB_NARRAY* new_text_array(obThis* ctx, OT_REFPAK* packet) {
                                                           : nullptr;
   const uint32_t type = held ? held->item_type : static_cast<uint32_t>(OT_STRING);
   const uint16_t flags = held ? held->item_flags : OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_HEAP);
-  return ob_narray_create_dynamic(ctx, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool), type, sizeof(OT_DATA_NODE),
+  return ob_narray_create_dynamic(ctx, ctx->lvalue_subpool, type, sizeof(OT_DATA_NODE),
                                   flags, 0, 1, ob_array_item_init_callback);
 }
 

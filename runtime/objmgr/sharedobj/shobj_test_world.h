@@ -61,7 +61,7 @@ inline obThis* KVAPI make_runtime(HINSTANCE, const char*, char**, uint32_t, int3
 inline void KVAPI end_runtime(obThis* ctx) {
   ++runtimes_ending();
   if (slow_runtime_ends()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  auto* trace = ctx->trace;
   ob_mgr_terminate(ctx);
   sh_dbg_term(trace);
   --live_runtimes();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr DWORD kGrowth = 10;
 
-KVSTG_SUBPOOL* values_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
+KVSTG_SUBPOOL* values_of(obThis* ctx) { return ctx->value_subpool; }
 
 }  // namespace
 

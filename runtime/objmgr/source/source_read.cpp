@@ -28,7 +28,7 @@ class BlockFeed {
     size_t total = strlen(texts_[first]);
     while (next_ < count_ && records_[next_ * 3] == OB_SRC_CONTINUATION) total += strlen(texts_[next_++]);
     if (next_ == first + 1) return block(texts_[first]);
-    char* joined = static_cast<char*>(kvstg_alc(static_cast<KVSTG_POOL*>(ctx_->pool), (DWORD)total + 1, sub_));
+    char* joined = static_cast<char*>(kvstg_alc(ctx_->pool, (DWORD)total + 1, sub_));
     if (!joined) return {nullptr, 0};
     size_t at = 0;
     for (uint32_t b = first; b < next_; ++b) {
@@ -98,7 +98,7 @@ OBEXPORT int OBAPI ob_group_src_read(obThis* ctx, const char* library, OB_GROUP*
   const char* compiled = table_entry && table_entry->entry_name ? table_entry->entry_name : group->entry_name;
   char* source = compiled ? ob_source_entry_name(ctx, compiled) : nullptr;
   if (!source) return OB_IO_FAILED;
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  KVSTG_POOL* pool = ctx->pool;
   int status = ob_open_lib_for_read(ctx, library);
   if (status != 0) {
     OB_ENTRY_LINE(ctx, 0, "Error %d opening library %s\n", status, library ? library : "");
@@ -114,7 +114,7 @@ OBEXPORT int OBAPI ob_group_src_read(obThis* ctx, const char* library, OB_GROUP*
   if (status == 0) {
     uint32_t length = ctx->entry_length;
     const void* bytes = length ? ob_take(ctx, length, OB_IO_UNCOUNTED) : nullptr;
-    text = static_cast<char*>(kvstg_alc(pool, length + 1, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+    text = static_cast<char*>(kvstg_alc(pool, length + 1, ctx->value_subpool));
     if (text) {
       if (bytes) memcpy(text, bytes, length);
       text[length] = 0;

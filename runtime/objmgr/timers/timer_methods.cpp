@@ -11,7 +11,7 @@ namespace {
 // The largest interval a timer takes, in milliseconds.
 constexpr double kMaxMilliseconds = 4294967295.0;
 
-OB_OBJECT* current_instance(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->curr_rtinst); }
+OB_OBJECT* current_instance(obThis* ctx) { return ctx->curr_rtinst; }
 
 bool is_running(OB_OBJECT* inst, bool* running) {
   OT_DATA_NODE flag{};

@@ -53,7 +53,7 @@ OBEXPORT OB_GROUP_CLASS* OBAPI ob_list_group_classes(obThis* ctx, OB_GROUP* grou
     if ((d->records[i].flags & OB_TREC_INUSE) && (kind == OB_DESC_CLASS || kind == OB_DESC_ENUM)) n++;
   }
   if (n == 0) return nullptr;
-  auto* list = (OB_GROUP_CLASS*)kvstg_alc(ob_pool(ctx), n * sizeof(OB_GROUP_CLASS), (KVSTG_SUBPOOL*)ctx->value_subpool);
+  auto* list = (OB_GROUP_CLASS*)kvstg_alc(ob_pool(ctx), n * sizeof(OB_GROUP_CLASS), ctx->value_subpool);
   if (!list) return nullptr;
   uint32_t k = 0;
   for (uint32_t i = 0; i < d->used; i++) {

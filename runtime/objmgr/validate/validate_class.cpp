@@ -155,8 +155,8 @@ struct Checker {
 OB_VALIDATE_PROBLEM* problem_block(obThis* ctx, const std::vector<Problem>& problems) {
   size_t bytes = problems.size() * sizeof(OB_VALIDATE_PROBLEM);
   for (const Problem& p : problems) bytes += p.group.size() + p.other.size() + p.name.size() + 3;
-  auto* block = (OB_VALIDATE_PROBLEM*)kvstg_alc((KVSTG_POOL*)ctx->pool, (DWORD)bytes,
-                                                (KVSTG_SUBPOOL*)ctx->value_subpool);
+  auto* block = (OB_VALIDATE_PROBLEM*)kvstg_alc(ctx->pool, (DWORD)bytes,
+                                                ctx->value_subpool);
   if (!block) return nullptr;
   char* text = (char*)(block + problems.size());
   auto put = [&text](const std::string& s) {
@@ -181,11 +181,11 @@ OBEXPORT OB_VALIDATE_PROBLEM* OBAPI ob_validate_class(obThis* ctx, OB_CLASS_HNDL
   OB_GROUP* group = ob_group_data_srch(ctx, OB_HNDL_GROUP(handle));
   OB_GROUP_ENTRY* entry = cr_group_entry(ctx, group);
   if (!group || (entry && entry->validated)) return nullptr;
-  sh_dbg_enter((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_ANCESTRY, "ob_validate_class");
+  sh_dbg_enter(ctx->trace, OB_TRACE_ANCESTRY, "ob_validate_class");
   Checker checker{ctx, {}, {}};
   checker.check_class({group, OB_HNDL_CLASS(handle)});
   OB_VALIDATE_PROBLEM* block = checker.problems.empty() ? nullptr : problem_block(ctx, checker.problems);
   if (block) *count = (uint32_t)checker.problems.size();
-  sh_dbg_leave((SH_DBG_CONTEXT*)ctx->trace, OB_TRACE_ANCESTRY, "ob_validate_class");
+  sh_dbg_leave(ctx->trace, OB_TRACE_ANCESTRY, "ob_validate_class");
   return block;
 }

@@ -26,7 +26,7 @@ class Validate : public BaseChildSession {
     return out;
   }
 
-  uint32_t validated(OB_GROUP* g) { return ((OB_GROUP_ENTRY*)ctx_->group_table)[g->group_id].validated; }
+  uint32_t validated(OB_GROUP* g) { return ctx_->group_table[g->group_id].validated; }
 
 };
 

@@ -40,7 +40,7 @@ int convert_element(obThis* ctx, OT_DATA_NODE* slot, const OT_DATA_NODE* source,
     return 0;
   }
   if (is_null(slot) && slot->value && ot_type_loc(ctx, slot)) {
-    kvstg_fee((KVSTG_POOL*)ctx->pool, (void*)(uintptr_t)slot->value);
+    kvstg_fee(ctx->pool, (void*)(uintptr_t)slot->value);
     slot->value = 0;
   }
   return 1;
@@ -80,7 +80,7 @@ OB_NARRAY* to_bounded(obThis* ctx, OB_NARRAY* source, uint16_t target_type, uint
                       uint16_t dim_count, const OB_ARRAY_DIM* bounds) {
   uint16_t flags = 0;
   if (!source || !converted_flags(ctx, source, target_type, &flags)) return nullptr;
-  OB_NARRAY* target = ob_narray_create_static(ctx, (KVSTG_SUBPOOL*)ctx->lvalue_subpool, item_count,
+  OB_NARRAY* target = ob_narray_create_static(ctx, ctx->lvalue_subpool, item_count,
                                               OB_HNDL(OB_NO_GROUP, target_type), sizeof(OT_DATA_NODE), dim_count,
                                               bounds, flags, 0, 1, nullptr);
   return fill(ctx, target, source, target_type, item_count);
@@ -89,7 +89,7 @@ OB_NARRAY* to_bounded(obThis* ctx, OB_NARRAY* source, uint16_t target_type, uint
 OB_NARRAY* to_unbounded(obThis* ctx, OB_NARRAY* source, uint16_t target_type) {
   uint16_t flags = 0;
   if (!source || !converted_flags(ctx, source, target_type, &flags)) return nullptr;
-  OB_NARRAY* target = ob_narray_create_dynamic(ctx, (KVSTG_SUBPOOL*)ctx->lvalue_subpool,
+  OB_NARRAY* target = ob_narray_create_dynamic(ctx, ctx->lvalue_subpool,
                                                OB_HNDL(OB_NO_GROUP, target_type), sizeof(OT_DATA_NODE), flags, 0, 1,
                                                ob_array_item_init_callback);
   if (!target) return nullptr;

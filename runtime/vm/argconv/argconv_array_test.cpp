@@ -16,7 +16,7 @@ enum Op { kB2B, kB2U, kU2B, kU2U };
 
 class ArgconvArrays : public ArgconvSession {
  protected:
-  KVSTG_SUBPOOL* lvalues() { return (KVSTG_SUBPOOL*)ctx_->lvalue_subpool; }
+  KVSTG_SUBPOOL* lvalues() { return ctx_->lvalue_subpool; }
 
   // An array of longs (or of texts when texts is set); "" stands for NULL.
   OB_NARRAY* source(bool bounded, const std::vector<std::string>& values, bool texts) {

@@ -14,7 +14,7 @@ namespace {
 class ArgconvConvert : public ArgconvSession {
  protected:
   void* copy(const void* bytes, uint32_t n) {
-    void* p = kvstg_alc(session_.pool(), n, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+    void* p = kvstg_alc(session_.pool(), n, ctx_->lvalue_subpool);
     memcpy(p, bytes, n);
     return p;
   }

@@ -98,7 +98,7 @@ TEST(ArgconvMatrix, AllCellsAsDocumented) {
 class ArgconvValues : public ArgconvSession {
  protected:
   void* alloc(uint32_t size) {
-    return kvstg_alc(session_.pool(), size, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+    return kvstg_alc(session_.pool(), size, ctx_->lvalue_subpool);
   }
 
   // An item of a numeric type holding the number.
@@ -311,7 +311,7 @@ TEST_F(ArgconvValues, CharacterArraysRoundTrip) {
   }
   // a bounded array stops at its first 0 element
   OB_ARRAY_DIM dim{1, 4};
-  OB_NARRAY* bounded = ob_narray_create_static(ctx_, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool, 4,
+  OB_NARRAY* bounded = ob_narray_create_static(ctx_, ctx_->lvalue_subpool, 4,
                                                OB_HNDL(OB_NO_GROUP, OT_CHARACTER), 8, 1, &dim, 0x0500, 0, 1, nullptr);
   ASSERT_NE(bounded, nullptr);
   OT_DATA_NODE* items = (OT_DATA_NODE*)bounded->items;

@@ -43,7 +43,7 @@ int64_t truncate(double value) {
 }
 
 void* alloc(obThis* ctx, uint32_t size) {
-  return kvstg_alc((KVSTG_POOL*)ctx->pool, size, (KVSTG_SUBPOOL*)ctx->lvalue_subpool);
+  return kvstg_alc(ctx->pool, size, ctx->lvalue_subpool);
 }
 
 void put_u16(OT_DATA_NODE* item, uint16_t type, uint16_t value) {

@@ -146,7 +146,7 @@ OBEXPORT OB_NARRAY* OBAPI ot_convert_any_to_bounded(obThis* ctx, OT_DATA_NODE* v
       ctx, value, type, dim_count,
       [&] { return ot_array_create_bounded(ctx, length, OB_HNDL(OB_NO_GROUP, type), 0, dim_count, bounds); },
       [&] {
-        return ob_narray_create_static(ctx, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool), length,
+        return ob_narray_create_static(ctx, ctx->lvalue_subpool, length,
                                        OB_HNDL(current_group_id(ctx), type), sizeof(OT_DATA_NODE), dim_count, bounds,
                                        kStructureFlags, 0, 1, nullptr);
       });
@@ -156,7 +156,7 @@ OBEXPORT OB_NARRAY* OBAPI ot_convert_any_to_unbounded(obThis* ctx, OT_DATA_NODE*
   return convert(
       ctx, value, type, 1, [&] { return ot_array_create_unbounded(ctx, OB_HNDL(OB_NO_GROUP, type), 0); },
       [&] {
-        return ob_narray_create_dynamic(ctx, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool),
+        return ob_narray_create_dynamic(ctx, ctx->lvalue_subpool,
                                         OB_HNDL(current_group_id(ctx), type), sizeof(OT_DATA_NODE), kStructureFlags, 0,
                                         1, nullptr);
       });

@@ -37,7 +37,7 @@ class ArrayToObject : public ClassTest {
   }
 
   void* alloc(const void* bytes, size_t n) {
-    void* p = kvstg_alc(pool_, static_cast<DWORD>(n), static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
+    void* p = kvstg_alc(pool_, static_cast<DWORD>(n), ctx_->lvalue_subpool);
     memcpy(p, bytes, n);
     return p;
   }

@@ -112,11 +112,11 @@ class ArrayTest : public looptest::HandlerTest {
   }
   uint32_t bytes_in_use() {
     KVSTG_STAT stat{};
-    kvstg_stat(static_cast<KVSTG_POOL*>(ctx_->pool), &stat);
+    kvstg_stat(ctx_->pool, &stat);
     return stat.bytes_in_use;
   }
   void* alloc(uint32_t size) {
-    return kvstg_alc(static_cast<KVSTG_POOL*>(ctx_->pool), size, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
+    return kvstg_alc(ctx_->pool, size, ctx_->lvalue_subpool);
   }
 
   // The value item of an array variable.

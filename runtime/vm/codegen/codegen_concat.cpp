@@ -16,7 +16,7 @@ void* join_texts(obThis* ctx, const void* a, const void* b) {
 void* join_blobs(obThis* ctx, const void* a, const void* b) { return ot_binary_cat(ctx, a, b); }
 
 void store(obThis* ctx, uint16_t type, void* data) {
-  OT_STACK_NODE* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
+  OT_STACK_NODE* slot = ctx->return_slot;
   if (!slot) return;
   const uint32_t word = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
   slot->item = OT_DATA_NODE{word, static_cast<uint16_t>(data ? OTCG_RESULT_FLAGS : OTCG_NULL_FLAGS), type};

@@ -56,7 +56,7 @@ TEST_F(Control, ReturnWithAValueStoresTheTopNode) {
 // copy instruction made it) is freed by RETURN; a variable's block that a
 // plain push shares stays the variable's.
 TEST_F(Control, ReturnFreesOnlyTheStacksOwnDoubleBlock) {
-  auto* pool = static_cast<KVSTG_POOL*>(ctx_->pool);
+  auto* pool = ctx_->pool;
   auto in_use = [&] {
     KVSTG_STAT stat{};
     kvstg_stat(pool, &stat);
@@ -95,7 +95,7 @@ TEST_F(Control, ReturnFreesOnlyTheStacksOwnDoubleBlock) {
 // gives the slot a copy of its own, as of a text, and the variable keeps its
 // record.
 TEST_F(Control, ReturnCopiesADateOrTimeVariablesRecord) {
-  auto* pool = static_cast<KVSTG_POOL*>(ctx_->pool);
+  auto* pool = ctx_->pool;
   const uint8_t record[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   for (uint16_t type : {OT_DATE, OT_TIME, OT_DATETIME}) {
     SCOPED_TRACE(type);

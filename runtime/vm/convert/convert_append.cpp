@@ -16,7 +16,7 @@ bool is_null(const OT_DATA_NODE& item) { return cnv::is_null(item); }
 // The three words after the instruction are read only where the running
 // block has them: pop both operands, then store into an item.
 bool followed_by_store(const obThis* ctx, const uint16_t* instruction) {
-  const auto* block = static_cast<const OB_PCODE_BLK*>(ctx->code_block);
+  const auto* block = ctx->code_block;
   if (!block || instruction < block->code || instruction + 4 > block->code + block->code_length / 2) return false;
   return instruction[1] == SM_POP_POP && instruction[2] == SM_ASSIGN_STRING && instruction[3] == RT_ACCESS_ITEM;
 }
@@ -24,7 +24,7 @@ bool followed_by_store(const obThis* ctx, const uint16_t* instruction) {
 // The item the node below the operands addresses when the left operand is
 // its own, growable text; null otherwise.
 OT_DATA_NODE* own_text_target(obThis* ctx, const OT_STACK_NODE* top) {
-  if (top - 3 < static_cast<OT_STACK_NODE*>(ctx->expr_base)) return nullptr;
+  if (top - 3 < ctx->expr_base) return nullptr;
   const OT_DATA_NODE& left = top[-2].item;
   const OT_DATA_NODE& right = top[-1].item;
   auto* target = reinterpret_cast<OT_DATA_NODE*>(static_cast<uintptr_t>(top[-3].item.value));
@@ -71,7 +71,7 @@ extern "C" int32_t rt_append_in_place(obThis* ctx, const uint16_t* instruction, 
                          ? static_cast<const char*>(ot_get_valptr(ctx, &right))
                          : reinterpret_cast<const char*>(static_cast<uintptr_t>(right.value));
   if (!tail) return 0;
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  KVSTG_POOL* pool = ctx->pool;
   const bool known = chain->text == text;
   uint32_t room = known ? chain->room : kvstg_sz(pool, text);
   // A text that lies in the block itself would move with it.
@@ -82,7 +82,7 @@ extern "C" int32_t rt_append_in_place(obThis* ctx, const uint16_t* instruction, 
   if (size <= la || size > UINT32_MAX / 2) return 0;  // the general path reports the length
   if (size > room) {
     room = size + size / 2;
-    text = static_cast<char*>(kvstg_realc(pool, text, room, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
+    text = static_cast<char*>(kvstg_realc(pool, text, room, ctx->lvalue_subpool));
     if (!text) return 0;
     room = kvstg_sz(pool, text);
     target->value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));

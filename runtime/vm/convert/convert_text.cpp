@@ -110,7 +110,7 @@ SM_HANDLER(sm_cnv_chararray_to_string) {
 // length past the limit) is runtime error 20516.
 SM_HANDLER(sm_cat_string) {
   RT_APPEND_CHAIN unknown{};
-  if (rt_append_in_place(ctx, instruction, static_cast<OT_STACK_NODE*>(ctx->expr_top), &unknown, result)) return 1;
+  if (rt_append_in_place(ctx, instruction, ctx->expr_top, &unknown, result)) return 1;
   concatenate(ctx, result, OT_STRING, [ctx](const void* a, const void* b) {
     return ot_string_cat(ctx, static_cast<const char*>(a), static_cast<const char*>(b));
   });

@@ -25,7 +25,7 @@ inline bool is_null(const OT_STACK_NODE* node) { return (node->item.flags & OT_F
 // out-of-memory handling has spoken).
 void own_copy(obThis* ctx, OT_STACK_NODE* node, const void* data, uint32_t size, uint16_t type,
               uint32_t room = 0) {
-  void* copy = kvstg_alc(ob_pool(ctx), size + room, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+  void* copy = kvstg_alc(ob_pool(ctx), size + room, ctx->lvalue_subpool);
   if (copy) memcpy(copy, data, size);
   node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy));
   node->item.flags = OT_OWN_HEAP_FLAGS;

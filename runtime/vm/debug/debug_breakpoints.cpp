@@ -9,7 +9,7 @@
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
 
 // The executable line a breakpoint lands on: an entry of exactly that line,
 // else the nearest entry line below it, else (a line before every entry)

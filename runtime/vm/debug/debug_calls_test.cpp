@@ -32,7 +32,7 @@ size_t lines_of(const std::string& text, const std::string& begin, const std::st
 constexpr long kFrameCategory = 20;
 
 TEST_F(DebugTest, EachAidTurnedOnIsSeenByCallsWhoseRouteIsKept) {
-  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx_->trace);
+  auto* trace = ctx_->trace;
   const std::string path = lib_ + ".calls.trace";
   const std::string callee = "Mod_id = " + std::to_string(routine("of_callee").symbol);
   // Options of a profiling run: the first word says whether it runs.

@@ -102,10 +102,10 @@ TEST_F(DebugEvalTest, AnExpressionWithoutMemoryForItsEntryIsNotEvaluated) {
   ASSERT_EQ(rt_breakpoint(ctx_, 1, main_class(), routine("of_on_item").symbol, 60, nullptr, 0, 1), 1);
   bool evaluated = true;
   on_event_ = [&](obThis* ctx) {
-    auto* stack = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+    auto* stack = ctx->rtinst_stack;
     ASSERT_NE(stack, nullptr);
     const DWORD own = stack->count;
-    OB_OBJECT* const current = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+    OB_OBJECT* const current = ctx->curr_rtinst;
     const DWORD depth = kvtest::fill_rtinst_stack(ctx, current);
     void* const return_slot = ctx->return_slot;
     const uint32_t call_depth = ctx->call_depth;

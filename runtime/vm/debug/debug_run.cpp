@@ -28,7 +28,7 @@ void free_watchpoints(obThis* ctx) {
 extern "C" {
 
 OBEXPORT int OBAPI rt_start_debug(obThis* ctx, void* const* callbacks, uint32_t data) {
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  KVSTG_POOL* pool = ctx->pool;
   free_breakpoints(ctx);
   free_watchpoints(ctx);
   rt_debug_state(ctx)->breakpoints = shlist_new(pool, nullptr);

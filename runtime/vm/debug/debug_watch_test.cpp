@@ -38,7 +38,7 @@ TEST_F(DebugTest, AWatchedLocalFiresOncePerChangeAndGoesWithItsRoutine) {
     EXPECT_EQ(told_[2].snapshot, 7u);
     // Reported once when of_main returned, and gone from the list.
     EXPECT_EQ(removed_, (std::vector<RT_WATCHPOINT*>{watched}));
-    EXPECT_EQ(shlist_get_count(static_cast<SH_LIST*>(ctx_->watchpoints)), 0u);
+    EXPECT_EQ(shlist_get_count(ctx_->watchpoints), 0u);
     on_event_ = nullptr;
     rt_stop_debug(ctx_);
   }
@@ -83,7 +83,7 @@ TEST_F(DebugTest, AFieldWatchNoticesItsOwnerGoingAway) {
     EXPECT_EQ(run_main(), RT_EXEC_RAN);
     EXPECT_EQ(lines(), c.lines);
     EXPECT_EQ(removed_.size(), c.removed);
-    EXPECT_EQ(shlist_get_count(static_cast<SH_LIST*>(ctx_->watchpoints)), c.destroy_owner ? 0u : 1u);
+    EXPECT_EQ(shlist_get_count(ctx_->watchpoints), c.destroy_owner ? 0u : 1u);
     on_event_ = nullptr;
     // Deleting the watch lets go of a live owner, which the script still
     // holds.
@@ -176,7 +176,7 @@ TEST_F(DebugTest, VariablesThatCannotBeWatchedAreRefused) {
       EXPECT_EQ(rt_delete_watchpoint(ctx_, watched), 1);
     }
   }
-  EXPECT_EQ(shlist_get_count(static_cast<SH_LIST*>(ctx_->watchpoints)), 0u);
+  EXPECT_EQ(shlist_get_count(ctx_->watchpoints), 0u);
 }
 
 }  // namespace

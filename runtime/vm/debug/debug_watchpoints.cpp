@@ -10,7 +10,7 @@
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
 
 // Bits of a record's spare word: its snapshot holds heap data of its own,
 // and it holds a reference to its owner; both are released with it.

@@ -61,12 +61,12 @@ class RemoteBridge : public NativeCallTest {
   // Runs the method with the arguments as the session's argument list; its
   // answer. The return slot is NULL any before the call.
   int32_t call(int32_t(OBAPI* method)(obThis*, uint32_t), std::vector<OT_DATA_NODE> args) {
-    auto* slot = static_cast<OT_STACK_NODE*>(ctx_->return_slot);
+    auto* slot = ctx_->return_slot;
     if (slot) slot->item = OT_DATA_NODE{0, 0x1D01, OT_ANY};
     ot_set_arglist(ctx_, args.empty() ? nullptr : args.data(), nullptr);
     return method(ctx_, static_cast<uint32_t>(args.size()));
   }
-  const OT_DATA_NODE& returned() const { return static_cast<OT_STACK_NODE*>(ctx_->return_slot)->item; }
+  const OT_DATA_NODE& returned() const { return ctx_->return_slot->item; }
   static OT_DATA_NODE uintv(uint16_t v) { return OT_DATA_NODE{v, RT_FLAGS_WORD16, OT_UINT}; }
 
   std::string dir_, log_;
@@ -219,7 +219,7 @@ class RemoteComponents : public RemoteBridge {
     arrays_.push_back(array);
     for (uint32_t i = 0; i < texts.size(); ++i) {
       OT_DATA_NODE* e = ot_array_index(ctx_, array, i);
-      e->value = word(kvstg_strdup(pool_, texts[i], static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool)));
+      e->value = word(kvstg_strdup(pool_, texts[i], ctx_->lvalue_subpool));
       e->flags = static_cast<uint16_t>(OT_WITH_STYLE(e->flags, OT_STYLE_HEAP) & ~OT_FLAG_NULL);
       e->type = OT_STRING;
     }

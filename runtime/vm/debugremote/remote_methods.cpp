@@ -24,8 +24,8 @@ int32_t answer(obThis* ctx, int32_t value) {
   return 1;
 }
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
-KVSTG_SUBPOOL* values_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
+KVSTG_SUBPOOL* values_of(obThis* ctx) { return ctx->value_subpool; }
 
 // The text of the next argument, null for NULL.
 const char* next_text(obThis* ctx) {
@@ -124,7 +124,7 @@ OBEXPORT int32_t OBAPI rt_setselectedcomponents(obThis* ctx, uint32_t) {
   }
   // The library keeps its text: the variable gets a copy of its own.
   if (text && out) {
-    char* copy = kvstg_strdup(pool_of(ctx), text, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+    char* copy = kvstg_strdup(pool_of(ctx), text, ctx->lvalue_subpool);
     if (copy) ot_assign_ref_string(ctx, out, copy, 0);
   }
   return answer(ctx, result);

@@ -20,7 +20,7 @@ SH_LIST* saved_states(obThis* ctx, bool make) {
   return static_cast<SH_LIST*>(rt_debug_state(ctx)->debug_frames);
 }
 
-SH_GRWBLK* rtinst_stack(obThis* ctx) { return static_cast<SH_GRWBLK*>(ctx->rtinst_stack); }
+SH_GRWBLK* rtinst_stack(obThis* ctx) { return ctx->rtinst_stack; }
 
 OB_RTINST_ENTRY* rtinst_top(obThis* ctx) {
   SH_GRWBLK* stack = rtinst_stack(ctx);
@@ -28,7 +28,10 @@ OB_RTINST_ENTRY* rtinst_top(obThis* ctx) {
   return static_cast<OB_RTINST_ENTRY*>(stack->data) + (stack->count - 1);
 }
 
-void* pointer_of(uint32_t word) { return reinterpret_cast<void*>(static_cast<uintptr_t>(word)); }
+template <typename T>
+T* pointer_of(uint32_t word) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(word));
+}
 
 void save(obThis* ctx, OB_ROUTINE_FRAME* frame, RT_DBG_SAVED_STATE* state) {
   memset(state, 0, sizeof *state);
@@ -82,8 +85,8 @@ void enter_caller(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
   ctx->run_class = OB_HNDL_CLASS(frame->caller);
   if (OB_GROUP* group = ctx->run_group != OB_NO_GROUP ? ob_group_find(ctx, ctx->run_group) : nullptr)
     ctx->current_group = group;
-  ctx->curr_rtinst = pointer_of(frame->state1);
-  ctx->curr_args = pointer_of(frame->state2);
+  ctx->curr_rtinst = pointer_of<OB_OBJECT>(frame->state1);
+  ctx->curr_args = pointer_of<OT_DATA_NODE>(frame->state2);
   ctx->returning = 0;
   ctx->line_cache[0] = static_cast<uint16_t>(frame->last_debug_line);
   ctx->line_cache[1] = static_cast<uint16_t>(frame->last_trace_line);

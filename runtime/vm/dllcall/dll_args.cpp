@@ -10,7 +10,7 @@
 
 namespace {
 
-KVSTG_SUBPOOL* value_sub(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
+KVSTG_SUBPOOL* value_sub(obThis* ctx) { return ctx->value_subpool; }
 
 // A new record at the end of the call's records (grown by one); null when
 // no memory is left.

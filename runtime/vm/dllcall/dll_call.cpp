@@ -67,7 +67,7 @@ OBEXPORT int OBAPI ot_run_dllfunccall(obThis* ctx, OB_GROUP* group, uint16_t, co
   DllCall call{};
   call.ctx = ctx;
   call.name = name;
-  call.building = os_vabuild_start(ob_pool(ctx), &call.builder, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
+  call.building = os_vabuild_start(ob_pool(ctx), &call.builder, ctx->value_subpool);
   int status = call.building && dll_build_args(&call, args, arg_count, ob_proto_params(group, proto),
                                                OB_PROTO_PARMS(proto->flags),
                                                name && strcasecmp(name, OT_DLL_NUL_LIST_FUNC) == 0);

@@ -26,7 +26,7 @@ RT_DLL_ENTRY* find_entry(SH_LIST* list, const char* library) {
 
 OBEXPORT void* OBAPI ot_find_loaded_dll(obThis* ctx, const char* library) {
   ob_enter_critical_section(ctx);
-  RT_DLL_ENTRY* entry = find_entry(static_cast<SH_LIST*>(ctx->dll_list), library);
+  RT_DLL_ENTRY* entry = find_entry(ctx->dll_list, library);
   void* module = entry ? entry->module : nullptr;
   ob_leave_critical_section(ctx);
   return module;
@@ -35,7 +35,7 @@ OBEXPORT void* OBAPI ot_find_loaded_dll(obThis* ctx, const char* library) {
 OBEXPORT int OBAPI ot_add_loaded_dll(obThis* ctx, void* module, const char* library) {
   ob_enter_critical_section(ctx);
   KVSTG_POOL* pool = ob_pool(ctx);
-  auto* list = static_cast<SH_LIST*>(ctx->dll_list);
+  auto* list = ctx->dll_list;
   if (!list) list = shlist_new(pool, nullptr);
   ctx->dll_list = list;
   auto* entry = static_cast<RT_DLL_ENTRY*>(kvstg_alc(pool, sizeof(RT_DLL_ENTRY), nullptr));
@@ -57,7 +57,7 @@ OBEXPORT void* OBAPI ot_get_dll_handle_by_name(obThis* ctx, const char* library,
   if (ctx->parent) return ot_get_dll_handle_by_name(ctx->parent, library, ok);
   ob_enter_critical_section(ctx);
   void* module = nullptr;
-  if (RT_DLL_ENTRY* entry = find_entry(static_cast<SH_LIST*>(ctx->dll_list), library)) {
+  if (RT_DLL_ENTRY* entry = find_entry(ctx->dll_list, library)) {
     module = entry->module;
   } else {
     int loaded = 0;
@@ -82,7 +82,7 @@ OBEXPORT void* OBAPI ot_get_dll_funcptr_by_name(obThis* ctx, const char* library
 }
 
 OBEXPORT void OBAPI ot_free_dll_list(obThis* ctx) {
-  auto* list = static_cast<SH_LIST*>(ctx->dll_list);
+  auto* list = ctx->dll_list;
   // While a session derived from the root lives, the family's prototypes
   // keep the functions bound into these libraries.
   if (!list || ob_family_shared(ctx)) return;

@@ -53,7 +53,7 @@ int dll_set_result(obThis* ctx, const char* name, uint16_t ret_type, const uint8
     }
     case DLL_RESULT_TEXT: {
       const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(word));
-      char* copy = ob_dup_string_in_pool(ctx, text ? text : "", static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+      char* copy = ob_dup_string_in_pool(ctx, text ? text : "", ctx->lvalue_subpool);
       if (!copy) return 0;
       set_item(ctx, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)), OT_CNV_FLAGS_HEAP, ret_type);
       return 1;

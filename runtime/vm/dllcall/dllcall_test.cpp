@@ -192,7 +192,7 @@ class DllCallTest : public InvokeTest {
   Bytes seen_bytes() const { return Bytes(seen_->bytes, seen_->bytes + seen_->length); }
   std::string seen_text(int slot) const { return std::string(seen_->texts[slot], DCF_CAPACITY); }
   uint32_t list_count(obThis* ctx) {
-    auto* list = static_cast<SH_LIST*>(ctx->dll_list);
+    auto* list = ctx->dll_list;
     return list ? shlist_get_count(list) : 0;
   }
 

@@ -18,7 +18,7 @@ uint8_t* grow(obThis* ctx, OT_DLL_BUFFER* buf, uint32_t n) {
   if (n > UINT32_MAX - kSpare - old_length) return nullptr;
   const uint32_t length = old_length + n;
   if (length > buf->capacity) {
-    void* block = ob_realloc_in_pool(ctx, buf->data, length + kSpare, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
+    void* block = ob_realloc_in_pool(ctx, buf->data, length + kSpare, ctx->value_subpool);
     if (!block) return nullptr;
     buf->data = static_cast<uint8_t*>(block);
     buf->capacity = length + kSpare;
@@ -40,7 +40,7 @@ extern "C" void ot_dll_free_buffer(obThis* ctx, OT_DLL_BUFFER* buf) {
   if (!buf) return;
   if (buf->data) {
     obFreeDebug(ctx, buf->data);
-    kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), buf->data);
+    kvstg_fee(ctx->pool, buf->data);
   }
   buf->data = nullptr;
   buf->length = 0;

@@ -56,7 +56,7 @@ bool store_number(obThis* ctx, OT_DATA_NODE* item, Layout layout, const uint8_t*
 // sub-pool; null when no memory is left.
 char* copy_text(obThis* ctx, uint32_t address) {
   return ob_dup_string_in_pool(ctx, static_cast<const char*>(ptr_of(address)),
-                               static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+                               ctx->lvalue_subpool);
 }
 
 // One array element, written in place.

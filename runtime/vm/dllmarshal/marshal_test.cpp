@@ -133,7 +133,7 @@ class Marshal : public ClassTest {
     return v;
   }
 
-  KVSTG_SUBPOOL* lvalue() { return static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool); }
+  KVSTG_SUBPOOL* lvalue() { return ctx_->lvalue_subpool; }
   static uint32_t word(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
   static void* ptr(uint32_t w) { return reinterpret_cast<void*>(static_cast<uintptr_t>(w)); }
   double double_of(const OT_DATA_NODE* item) { return ot_get_double_value(ctx_, item); }

@@ -62,7 +62,7 @@ class EqualityTest : public ClassTest {
 
   // Values held by pointer, in the session's value sub-pool.
   OT_DATA_NODE heap(uint16_t type, const void* bytes, size_t n, uint16_t flags = 0x0C00) {
-    void* p = kvstg_alc(pool_, static_cast<DWORD>(n), static_cast<KVSTG_SUBPOOL*>(ctx_->value_subpool));
+    void* p = kvstg_alc(pool_, static_cast<DWORD>(n), ctx_->value_subpool);
     memcpy(p, bytes, n);
     return OT_DATA_NODE{word(p), flags, type};
   }

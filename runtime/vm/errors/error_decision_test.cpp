@@ -170,7 +170,7 @@ TEST_F(ErrorDecision, HookDecidesOnTheMessageAndTheHalt) {
       {1, 1, false, true, 1, 0},   // a served call: shown, no stop
       {0, 0, false, true, 0, 1},   // a served call whose hook halts
   };
-  ctx_->error_hook = reinterpret_cast<void*>(scripted_hook);
+  ctx_->error_hook = scripted_hook;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.show << " " << c.action << " " << c.external << " " << c.serving);
     boxes_.clear();
@@ -217,7 +217,7 @@ TEST_F(ErrorDecision, AbsorbedPendingAndSuppressedErrors) {
 
 TEST_F(ErrorDecision, UserErrorRunsSystemErrorWithoutHalting) {
   scripted_event_at(KV_SYSSLOT_APPLICATION_SYSTEMERROR);
-  ctx_->error_hook = reinterpret_cast<void*>(scripted_hook);
+  ctx_->error_hook = scripted_hook;
   g_hook = HookScript{1, 0, 0, 0};
 
   // Without an application the record goes to the hook only.

@@ -66,7 +66,7 @@ namespace {
 // when the pool has no room.
 RT_ERROR_STRUCT* heap_record(obThis* owner, obThis* context, int id, uint16_t line, const char* text,
                              const char* group, const char* class_name, const char* routine) {
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(owner->pool);
+  KVSTG_POOL* pool = owner->pool;
   auto* record = static_cast<RT_ERROR_STRUCT*>(kvstg_alc(pool, sizeof(RT_ERROR_STRUCT), nullptr));
   if (!record) return nullptr;
   record->context = context;
@@ -117,7 +117,7 @@ OBEXPORT RT_ERROR_STRUCT* OBAPI _rt_get_current_error_struct(obThis* ctx, obThis
 
 OBEXPORT void OBAPI rt_free_error_struct(obThis* ctx, RT_ERROR_STRUCT* record) {
   if (!record) return;
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  KVSTG_POOL* pool = ctx->pool;
   kvstg_fee(pool, record->text);
   kvstg_fee(pool, record->group);
   kvstg_fee(pool, record->class_name);

@@ -71,5 +71,5 @@ OBEXPORT int OBAPI rt_normalize_error_id(obThis*, int id) {
 OBEXPORT char* OBAPI rt_load_error_text(obThis* ctx, int id, const char*) {
   char text[rterr::kTextSize];
   rterr::load_text(id, text, sizeof text);
-  return kvstg_strdup(static_cast<KVSTG_POOL*>(ctx->pool), text, nullptr);
+  return kvstg_strdup(ctx->pool, text, nullptr);
 }

@@ -59,7 +59,7 @@ void offer_and_show(obThis* ctx, RT_ERROR_STRUCT* record) {
 // Keeps the last error raised in the session: its id and a pool copy of
 // its text.
 void remember(obThis* ctx, int id, const char* text) {
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  KVSTG_POOL* pool = ctx->pool;
   char* copy = kvstg_strdup(pool, text, nullptr);
   kvstg_fee(pool, rt_vm_state(ctx)->rt_error_text);
   rt_vm_state(ctx)->rt_error_text = copy;
@@ -141,7 +141,7 @@ OBEXPORT int OBAPI rt_call_error_hook(obThis* ctx, RT_ERROR_STRUCT* record, int 
   }
   int32_t show = 0;
   int32_t action = 0;
-  reinterpret_cast<RT_ERROR_HOOK>(ctx->error_hook)(record, &show, &action);
+  ctx->error_hook(record, &show, &action);
   if (may_halt) {
     if (action == 2) {
       ot_halt(ctx, 0);
@@ -160,7 +160,7 @@ OBEXPORT int OBAPI rt_user_error(obThis* ctx, int id, const char* text, int fire
   }
   rterr::Location where;
   rterr::current_location(ctx, &where);
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  KVSTG_POOL* pool = ctx->pool;
   RT_ERROR_STRUCT record;
   rterr::stack_record(ctx, id, kvstg_strdup(pool, text ? text : "", nullptr), where, &record);
   rterr::fill_error_object(ctx, &record, id);

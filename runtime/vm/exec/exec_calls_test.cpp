@@ -75,7 +75,7 @@ class LoopCallTest : public ExecTest {
   // A trace with one category on that no call writes: the calls then take
   // the whole way, and nothing else changes.
   void trace(bool on) {
-    auto* context = static_cast<SH_DBG_CONTEXT*>(ctx_->trace);
+    auto* context = ctx_->trace;
     if (!on) {
       if (tracing_) sh_dbg_off(context);
       tracing_ = false;

@@ -212,7 +212,7 @@ TEST_F(LoopExecTest, ArgumentsHandedOverAreConsumedOnEveryPath) {
 TEST_F(LoopExecTest, RecursiveCallsGiveTheirValueAtEveryDepth) {
   uint32_t slot = slot_of("of_depth", {longv(1)});
   ASSERT_NE(slot, RT_NO_ROUTINE);
-  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx_->trace);
+  auto* trace = ctx_->trace;
   for (bool traced : {false, true}) {
     if (traced) {
       sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/depth.trace").c_str());

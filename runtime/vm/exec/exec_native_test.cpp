@@ -52,7 +52,7 @@ int32_t OBAPI reader(obThis* ctx, uint32_t argc) {
     case Returns::Fails:
       break;
   }
-  kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), m);
+  kvstg_fee(ctx->pool, m);
   return g_returns == Returns::Fails ? 0 : 1;
 }
 

@@ -18,7 +18,7 @@ class PostedTest : public ExecTest {
     ob_release_request_queue(ctx_);
     ExecTest::TearDown();
   }
-  OB_REQUEST_QUEUE* queue() { return static_cast<OB_REQUEST_QUEUE*>(ctx_->request_queue); }
+  OB_REQUEST_QUEUE* queue() { return ctx_->request_queue; }
   int32_t post(uint16_t slot, std::vector<OT_DATA_NODE> args) {
     return create_posted_call_info(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, 0, args.empty() ? nullptr : args.data(),
                                    slot, RT_KIND_EVENT, static_cast<uint32_t>(args.size()), 1);

@@ -87,7 +87,7 @@ struct Prepared {
 uint16_t return_type_of(const Prepared& p) { return p.routine && p.routine->record ? p.routine->record->ret_type : 0; }
 
 void set_null_return(obThis* ctx, uint16_t type) {
-  if (auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot)) {
+  if (auto* slot = ctx->return_slot) {
     slot->item = OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type ? type : static_cast<uint16_t>(OT_ANY)};
     slot->group = OT_NO_GROUP;
   }
@@ -109,7 +109,7 @@ int32_t run(obThis* ctx, const ExecTarget& target, Prepared& p) {
     set_null_return(ctx, return_type_of(p));
     return RT_EXEC_NO_SCRIPT;
   }
-  ot_keep_call_return(ctx, static_cast<const OT_STACK_NODE*>(ctx->last_return_slot), &result);
+  ot_keep_call_return(ctx, ctx->last_return_slot, &result);
   if (code < 0 || ctx->stop) return RT_EXEC_FAILED;
   return RT_EXEC_RAN;
 }

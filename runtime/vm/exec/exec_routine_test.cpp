@@ -588,7 +588,7 @@ TEST_F(ExecTest, CallWithoutMemoryForItsRunningInstanceEntryRunsNothing) {
     EXPECT_EQ(answer, RT_EXEC_FAILED) << kept;
     EXPECT_TRUE(probes_.empty()) << kept;
     EXPECT_EQ(rtReturnValGet(ctx_), nullptr) << kept;
-    auto* stack = static_cast<SH_GRWBLK*>(ctx_->rtinst_stack);
+    auto* stack = ctx_->rtinst_stack;
     EXPECT_EQ(stack->count, depth) << kept;
     const void* const return_slot_after = ctx_->return_slot;
     const void* const current_after = ctx_->curr_rtinst;

@@ -19,7 +19,7 @@ OT_REFPAK* refpak_of(const OT_DATA_NODE* item) {
 }  // namespace
 
 OBEXPORT OT_STACK_NODE* OBAPI rtReturnValGet(obThis* ctx) {
-  return static_cast<OT_STACK_NODE*>(ctx->last_return_slot);
+  return ctx->last_return_slot;
 }
 
 namespace {
@@ -54,7 +54,7 @@ OBEXPORT int OBAPI rtDataCopy(obThis* ctx, OT_DATA_NODE* target, const OT_DATA_N
   if (is_refpak(source)) {
     // A packet of its own, to the same target.
     auto* copy = static_cast<OT_REFPAK*>(kvstg_alc(ob_pool(ctx), sizeof(OT_REFPAK),
-                                                   static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
+                                                   ctx->lvalue_subpool));
     if (!copy) return 0;
     memcpy(copy, refpak_of(source), sizeof *copy);
     // A field or element packet holds its instance: the copy holds it too.

@@ -15,15 +15,15 @@
 namespace loopcall {
 
 bool traced(const obThis* ctx, int32_t category) {
-  return ob_trace_active(ctx) && sh_dbg_query(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category);
+  return ob_trace_active(ctx) && sh_dbg_query(ctx->trace, category);
 }
 
 bool profiling_on(const obThis* ctx) {
-  return ctx->profiling && static_cast<const uint32_t*>(ctx->profiling)[0] != 0;
+  return ctx->profiling && ctx->profiling[0] != 0;
 }
 
 bool watching(const obThis* ctx) {
-  return ctx->watchpoints && shlist_get_count(static_cast<SH_LIST*>(ctx->watchpoints)) != 0;
+  return ctx->watchpoints && shlist_get_count(ctx->watchpoints) != 0;
 }
 
 bool debug_state_on(const obThis* ctx) { return profiling_on(ctx) || ctx->debugging || watching(ctx); }
@@ -36,8 +36,8 @@ bool debug_copy_reason(const obThis* ctx) {
 bool grow_stack(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
   const uint32_t step = block->max_stack > RT_STACK_STEP ? block->max_stack : RT_STACK_STEP;
   const uint32_t capacity = ctx->expr_capacity + step;
-  void* grown = kvstg_realc(static_cast<KVSTG_POOL*>(ctx->pool), ctx->expr_base,
-                            capacity * static_cast<uint32_t>(sizeof(OT_STACK_NODE)), nullptr);
+  auto* grown = static_cast<OT_STACK_NODE*>(
+      kvstg_realc(ctx->pool, ctx->expr_base, capacity * static_cast<uint32_t>(sizeof(OT_STACK_NODE)), nullptr));
   if (!grown) return false;
   ctx->expr_base = grown;
   ctx->expr_capacity = capacity;

@@ -64,7 +64,7 @@ inline uint32_t running_group_class(const obThis* ctx) {
 struct CallerState {
   uint32_t pc;
   uint32_t group_class;  // the running group (low half) and class (high half), as a frame records them
-  void* block;
+  OB_PCODE_BLK* block;
   uint32_t depth;  // expression-stack nodes in use
 };
 
@@ -138,7 +138,7 @@ inline bool start_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) 
 // with no override.
 inline void debug_from_start(obThis* ctx) {
   ctx->pc = 0;
-  ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+  ctx->next_instr = RT_NO_OVERRIDE;
 }
 // The same for the block of a call that the fast copy runs in its own
 // dispatch: the stack is made, the caller's nodes are on it, and the

@@ -545,7 +545,7 @@ KV_FORM bool fold_double_op(double constant, Regs& r, Op op) {
 // handler sets to end its loop, stays clear, since the block's run ends here
 // and whoever ran it clears the flag with the caller's state.
 KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
-  auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
+  auto* slot = ctx->return_slot;
   if (instruction[1] == 0 || instruction[2] != 0 || !slot) return false;
   const OT_STACK_NODE* node = r.top - 1;
   // Only values of these types may need more than the slot taking them.

@@ -302,7 +302,7 @@ int OBAPI long_77(obThis*, OB_NARRAY*, void* item) {
 
 OB_NARRAY* make_longs(obThis* ctx, decltype(Node::array) kind) {
   const OB_ARRAY_DIM dim{1, 3};
-  auto* sub = static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool);
+  auto* sub = ctx->lvalue_subpool;
   const uint16_t flags = OT_WITH_STYLE(0, OT_STYLE_WORD);
   OB_NARRAY* a = kind == Node::kBounded
                      ? ob_narray_create_static(ctx, sub, 3, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE), 1,
@@ -409,7 +409,7 @@ class FastAgainstDebug : public looptest::HandlerTest {
     out.stop = ctx_->stop;
     out.stored = g_double;
     ctx_->stop = 0;
-    for (auto* n = static_cast<OT_STACK_NODE*>(ctx_->expr_base); n != ctx_->expr_top; ++n) out.stack.push_back(*n);
+    for (auto* n = ctx_->expr_base; n != ctx_->expr_top; ++n) out.stack.push_back(*n);
     for (size_t i = 0; i < kLocalCount; ++i) out.locals.push_back(locals[i]);
     // Addresses of the locals, of the array and of its elements differ
     // between the runs: compared as indexes.

@@ -5,7 +5,7 @@
 namespace {
 
 const OB_PCODE_BLK* lined_block(const obThis* ctx) {
-  const auto* block = static_cast<const OB_PCODE_BLK*>(ctx->code_block);
+  const auto* block = ctx->code_block;
   return block && block->line_count && block->lines ? block : nullptr;
 }
 
@@ -42,7 +42,7 @@ OBEXPORT int32_t OBAPI rt_set_pcode_to_line(obThis* ctx, int32_t line) {
     if (block->lines[i].line < line) continue;
     if (block->lines[i].line != line) return 0;
     ctx->pc = block->lines[i].pc;
-    ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(block->lines[i].pc));
+    ctx->next_instr = block->lines[i].pc;
     ctx->line_index = i;
     return 1;
   }

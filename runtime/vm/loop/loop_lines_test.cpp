@@ -58,10 +58,10 @@ TEST_F(Lines, SetPcodeToLineNeedsAnEntryOfExactlyThatLine) {
   for (const auto& c : cases) {
     ctx_->pc = 99;
     ctx_->line_index = 7;
-    ctx_->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+    ctx_->next_instr = RT_NO_OVERRIDE;
     EXPECT_EQ(rt_set_pcode_to_line(ctx_, c.line), c.answer) << c.line;
     EXPECT_EQ(+ctx_->pc, c.pc) << c.line;
-    const uint32_t override_pc = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(+ctx_->next_instr));
+    const uint32_t override_pc = static_cast<uint32_t>(+ctx_->next_instr);
     EXPECT_EQ(override_pc, c.answer ? c.pc : RT_NO_OVERRIDE) << c.line;
     if (c.answer) {
       EXPECT_EQ(lines_[ctx_->line_index].line, c.line);

@@ -136,7 +136,7 @@ __attribute__((noinline)) void make_real(obThis* ctx, loopcall::Levels& levels) 
 // own room into the node's room (ot_move_node). A real's overflow raises
 // an error, whose report reads the levels: they are made real first.
 int32_t take_result(obThis* ctx, loopcall::Levels& levels, OT_STACK_NODE* result) {
-  auto* slot = static_cast<OT_STACK_NODE*>(ctx->last_return_slot);
+  auto* slot = ctx->last_return_slot;
   RT_VM_STATE* state = rt_vm_state(ctx);
   if (!slot || !state->return_set || slot->item.type == OT_REAL) {
     if (slot && slot->item.type == OT_REAL && levels.lazy) make_real(ctx, levels);
@@ -334,7 +334,7 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
     if (!ctx) fill_forms(kForm, &&end_word);
     return 1;
   }
-  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), start, code};
+  Regs r{ctx->expr_top, start, code};
   Scope scope = scope_of(ctx);
   // A chain without text knows no block: its length and room are read only
   // for the block it names, so forgetting it is clearing its text.
@@ -484,7 +484,7 @@ event_call: {
     // The call's frame gave the program counter back past the call, with
     // the returning flag clear; the callee may have moved the stack.
     r.ip += form_words(kEventCall);
-    r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
+    r.top = ctx->expr_top;
     chain.text = nullptr;
     NEXT_INSTRUCTION();
   }
@@ -498,7 +498,7 @@ by_handler: {
   }
   // After a handler.
   r.ip = code + ctx->pc / 2;
-  r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
+  r.top = ctx->expr_top;
   scope = scope_of(ctx);
   chain.text = nullptr;
   if (!ok || must_stop(ctx)) return 0;
@@ -525,7 +525,7 @@ stopped:
 unguarded:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
-  return run_guarded(ctx, static_cast<const OB_PCODE_BLK*>(ctx->code_block), false, result, *levels);
+  return run_guarded(ctx, ctx->code_block, false, result, *levels);
   // The block's end or a return: whoever ran the block gives the session
   // the caller's program counter back at once, so only the stack top is
   // written.
@@ -537,7 +537,7 @@ finished:
 // The fast copy's table, filled before any block runs.
 [[maybe_unused]] const bool kFormsFilled = run_fast(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 
-inline uint32_t override_pc(const obThis* ctx) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->next_instr)); }
+inline uint32_t override_pc(const obThis* ctx) { return static_cast<uint32_t>(ctx->next_instr); }
 
 __attribute__((noinline)) int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
   int32_t ok = 1;
@@ -551,7 +551,7 @@ __attribute__((noinline)) int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* blo
     }
     if (override_pc(ctx) != RT_NO_OVERRIDE) {
       ctx->pc = override_pc(ctx);
-      ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+      ctx->next_instr = RT_NO_OVERRIDE;
       continue;
     }
     const SM_OPCODE_INFO* info = row_of(instruction[0]);

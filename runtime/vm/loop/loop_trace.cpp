@@ -36,7 +36,7 @@ void trace_instruction_line(obThis* ctx, int32_t category, const uint16_t* ins, 
 
 extern "C" OBEXPORT void OBAPI rt_trace_instruction(obThis* ctx, int32_t category, const uint16_t* instruction) {
   const int32_t line = rt_get_current_line(ctx);
-  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  auto* trace = ctx->trace;
   if (trace && sh_dbg_query(trace, category)) {
     trace_instruction_line(ctx, category, instruction, line);
   } else if (line != rt_get_last_trace_line(ctx)) {

@@ -52,7 +52,7 @@ SM_HANDLER(sm_class_call_any) { return class_call(ctx, instruction, result, Resu
 // W1 the routine id, W2 the argument count, W3 the class whose runtime
 // class the current object is called through; W4 and W5 are not read.
 SM_HANDLER(sm_eventcall) {
-  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  auto* trace = ctx->trace;
   sh_dbg_enter(trace, RT_TRACE_CALL_STEPS, "sf_eventcall");
   int32_t answer = ot_invoke_runtime_routine(ctx, instruction[1], instruction[2], instruction[3]);
   if (answer == 1) answer = take_call_result(ctx, result, ResultForm::Plain);

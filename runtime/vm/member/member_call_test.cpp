@@ -260,7 +260,7 @@ TEST_F(MemberCall, CallsRunInASessionWithoutATraceContext) {
   SH_DBG_CONTEXT* other = sh_dbg_init(pool_);
   ASSERT_NE(other, nullptr);
   SH_DBG_CONTEXT* before = sh_dbg_set_this(other);
-  void* own = ctx_->trace;
+  SH_DBG_CONTEXT* own = ctx_->trace;
   ctx_->trace = nullptr;
   EXPECT_EQ(run("u_main2.of_eventcall", self_), RT_EXEC_RAN) << +ctx_->rt_error_id;
   EXPECT_EQ(static_cast<int32_t>(returned().item.value), 10);

@@ -16,7 +16,7 @@ inline uint32_t word32(const uint16_t* instruction) {
   return instruction[1] | (static_cast<uint32_t>(instruction[2]) << 16);
 }
 
-inline OB_OBJECT* current_object(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->curr_rtinst); }
+inline OB_OBJECT* current_object(obThis* ctx) { return ctx->curr_rtinst; }
 
 // The group id of the new instance's class, 0xFFFF without instance.
 uint16_t class_group_of(obThis* ctx, const OT_DATA_NODE& created) {

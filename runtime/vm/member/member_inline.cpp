@@ -96,7 +96,7 @@ OT_STACK_NODE* rt_dot_lv_in_place(obThis* ctx, const uint16_t* instruction, OT_S
 }
 
 OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
-  auto* self = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  auto* self = ctx->curr_rtinst;
   const uint16_t* dot = instruction + 4;
   const uint16_t mode = dot[1];
   Resolved r;

@@ -77,7 +77,7 @@ class AsmRun : public looptest::LoopTest {
     return stat.bytes_in_use;
   }
   void* lvalue_block(const void* data, uint32_t size) {
-    void* p = kvstg_alc(session_.pool(), size, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
+    void* p = kvstg_alc(session_.pool(), size, ctx_->lvalue_subpool);
     memcpy(p, data, size);
     return p;
   }

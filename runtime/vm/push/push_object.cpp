@@ -15,7 +15,7 @@ namespace {
 
 inline uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-inline OB_OBJECT* current_object(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->curr_rtinst); }
+inline OB_OBJECT* current_object(obThis* ctx) { return ctx->curr_rtinst; }
 
 void push_object(obThis* ctx, OB_OBJECT* inst) { rt_set_object_node(ctx, rt_stack_push(ctx), inst); }
 

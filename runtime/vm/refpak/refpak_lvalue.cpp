@@ -50,7 +50,7 @@ bool own_data(obThis* ctx, OT_DATA_NODE* item) {
 void adopt_block(obThis* ctx, OT_DATA_NODE* target, void* block, bool null) {
   if (target->value != word_of(block)) drop_value(ctx, target);
   if (null && block) {
-    kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), block);
+    kvstg_fee(ctx->pool, block);
     block = nullptr;
   }
   target->value = word_of(block);
@@ -88,7 +88,7 @@ using namespace refpak;
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
+KVSTG_POOL* pool_of(obThis* ctx) { return ctx->pool; }
 
 uint32_t blob_length(const void* blob) {
   uint32_t length;
@@ -125,7 +125,7 @@ SH_DEC rounded(const SH_DEC* value, uint16_t places) {
 int write_own_block(obThis* ctx, OT_DATA_NODE* target, const void* bytes, uint32_t size, bool null) {
   void* block = OT_STYLE(target->flags) == OT_STYLE_HEAP ? ptr_of(target->value) : nullptr;
   if (!block) {
-    block = kvstg_alc(pool_of(ctx), size, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+    block = kvstg_alc(pool_of(ctx), size, ctx->lvalue_subpool);
     if (!block) return 0;
     target->value = word_of(block);
     target->flags = OT_WITH_STYLE(target->flags, OT_STYLE_HEAP);

@@ -41,7 +41,7 @@ int write(obThis* ctx, OT_REFPAK* packet, OT_DATA_NODE item, void* consumed, Sto
     return ob_set_field_handing_over(ctx, instance_of(packet), packet->field, &item) == 0 ? notify(ctx, packet) : 0;
   OT_DATA_NODE* target = ot_refpak_target(ctx, packet);
   if (!target) {
-    if (consumed) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), consumed);
+    if (consumed) kvstg_fee(ctx->pool, consumed);
     return 0;
   }
   if (!store(target)) return 0;

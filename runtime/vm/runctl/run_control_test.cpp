@@ -40,7 +40,7 @@ TEST_F(RunControl, StopRunUnloadsTheLibrariesOfAnOutermostContextOnly) {
   } cases[] = {{"outermost", nullptr, true}, {"child", ctx_, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx_->pool);
+    KVSTG_POOL* pool = ctx_->pool;
     SH_LIST* list = shlist_new(pool, nullptr);
     auto* entry = static_cast<RT_DLL_ENTRY*>(kvstg_alc(pool, sizeof(RT_DLL_ENTRY), nullptr));
     entry->module = LoadLibraryA(library.c_str());
@@ -186,12 +186,12 @@ TEST_F(RunControl, TraceControlActsOnTheBoundSession) {
   EXPECT_EQ(1, rt_dbg_outfile(file.c_str()));
   rt_dbg_on();
   EXPECT_EQ(1, rt_dbg_set(30));
-  EXPECT_EQ(1, sh_dbg_query(static_cast<SH_DBG_CONTEXT*>(ctx_->trace), 30));
+  EXPECT_EQ(1, sh_dbg_query(ctx_->trace, 30));
   rt_dbg_del(30);
-  EXPECT_EQ(0, sh_dbg_query(static_cast<SH_DBG_CONTEXT*>(ctx_->trace), 30));
+  EXPECT_EQ(0, sh_dbg_query(ctx_->trace, 30));
   rt_add_task(nullptr);
   EXPECT_EQ(0, rt_dbg_set(30));
-  EXPECT_EQ(0, sh_dbg_query(static_cast<SH_DBG_CONTEXT*>(ctx_->trace), 30));
+  EXPECT_EQ(0, sh_dbg_query(ctx_->trace, 30));
   rt_add_task(ctx_);
 }
 

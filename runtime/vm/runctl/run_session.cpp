@@ -14,7 +14,7 @@ namespace {
 // aligned holder and the packed session record gives none.
 uint32_t* app_holder(obThis* ctx) {
   if (!rt_vm_state(ctx)->app_holder) {
-    auto* word = static_cast<uint32_t*>(kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(uint32_t), nullptr));
+    auto* word = static_cast<uint32_t*>(kvstg_alc(ctx->pool, sizeof(uint32_t), nullptr));
     if (word) *word = 0;
     rt_vm_state(ctx)->app_holder = word;
   }

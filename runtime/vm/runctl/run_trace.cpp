@@ -9,7 +9,7 @@ namespace {
 // The trace context of the calling thread's session, or null.
 SH_DBG_CONTEXT* bound_trace() {
   obThis* ctx = rt_get_current_this();
-  return ctx ? static_cast<SH_DBG_CONTEXT*>(ctx->trace) : nullptr;
+  return ctx ? ctx->trace : nullptr;
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class ItemList {
   ItemList(obThis* ctx, uint32_t n) : ctx_(ctx), n_(n) {
     if (!n) return;
     items_ = static_cast<OT_DATA_NODE*>(
-        kvstg_alc(ob_pool(ctx), n * sizeof(OT_DATA_NODE), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+        kvstg_alc(ob_pool(ctx), n * sizeof(OT_DATA_NODE), ctx->value_subpool));
     for (uint32_t i = n; i-- > 0;) {
       const OT_DATA_NODE& item = rt_stack_pop(ctx)->item;
       if (items_) items_[i] = item;
@@ -88,7 +88,7 @@ class ItemList {
 };
 
 bool sql_traced(const obThis* ctx) {
-  const auto* profiling = static_cast<const uint32_t*>(ctx->profiling);
+  const uint32_t* profiling = ctx->profiling;
   return profiling && profiling[0] && (profiling[1] & RT_PROFILE_SQL);
 }
 

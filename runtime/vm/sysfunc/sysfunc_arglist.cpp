@@ -6,7 +6,7 @@
 
 namespace {
 
-OT_ARGLIST* list_of(obThis* ctx) { return static_cast<OT_ARGLIST*>(ctx->arglist); }
+OT_ARGLIST* list_of(obThis* ctx) { return ctx->arglist; }
 
 OT_DATA_NODE* take(obThis* ctx) { return ot_take_next_arg(ctx); }
 
@@ -32,7 +32,7 @@ OBEXPORT void OBAPI ot_set_arglist(obThis* ctx, OT_DATA_NODE* args, uint16_t* gr
   auto* list = static_cast<OT_ARGLIST*>(rt_vm_state(ctx)->own_arglist);
   if (!list) {
     list = static_cast<OT_ARGLIST*>(
-        kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(OT_ARGLIST), nullptr));
+        kvstg_alc(ctx->pool, sizeof(OT_ARGLIST), nullptr));
     if (!list) return;
     rt_vm_state(ctx)->own_arglist = list;
   }

@@ -177,7 +177,7 @@ TEST_F(CallbackTest, TheStacksArgumentsAreDescribedDeepestFirst) {
   OT_DATA_NODE target = stringv("t");
   OT_DATA_NODE ref{};
   ASSERT_EQ(rtReferenceArgCreate(ctx_, &ref, &target), 1);
-  void* const top = ctx_->expr_top;
+  OT_STACK_NODE* const top = ctx_->expr_top;
   ASSERT_NE(top, nullptr);
   const OT_DATA_NODE pushed[] = {longv(3), ref};
   for (const OT_DATA_NODE& item : pushed) {
@@ -193,8 +193,8 @@ TEST_F(CallbackTest, TheStacksArgumentsAreDescribedDeepestFirst) {
   EXPECT_EQ(d[1].type, OT_STRING);
   EXPECT_EQ(d[1].flags, OB_ARGT_BYREF);
   kvstg_fee(pool_, d);
-  EXPECT_EQ(ot_build_stack_arg_descriptors(ctx_, 3 + static_cast<uint32_t>(static_cast<OT_STACK_NODE*>(top) -
-                                                                          static_cast<OT_STACK_NODE*>(ctx_->expr_base))),
+  EXPECT_EQ(ot_build_stack_arg_descriptors(ctx_, 3 + static_cast<uint32_t>(top -
+                                                                          ctx_->expr_base)),
             nullptr)
       << "more than the stack holds";
   ctx_->expr_top = top;

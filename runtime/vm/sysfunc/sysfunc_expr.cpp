@@ -20,7 +20,7 @@ OBEXPORT OT_STACK_NODE* OBAPI ot_eval_expr(obThis* ctx, OB_GROUP* group, OB_CLAS
   // frame records the object of its caller, not its own.)
   const bool with_object = ob_call_stack_top(ctx) && (ctx->debugging || ctx->watchpoints);
   // Without memory for that entry nothing is evaluated.
-  if (with_object && !ob_set_curr_rtinst_and_return(ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst))) {
+  if (with_object && !ob_set_curr_rtinst_and_return(ctx, ctx->curr_rtinst)) {
     --ctx->call_depth;
     ob_pop_current_group(ctx, 0);
     return nullptr;

@@ -18,7 +18,7 @@
 
 namespace {
 
-KVSTG_SUBPOOL* values_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool); }
+KVSTG_SUBPOOL* values_of(obThis* ctx) { return ctx->lvalue_subpool; }
 
 uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 

@@ -50,7 +50,7 @@ OBEXPORT int32_t OBAPI ot_invoke_runtime_routine(obThis* ctx, uint16_t routine_i
   OB_RUNTIME_CLASS* rc = ctx->current_group ? ob_get_runtime_class(ctx, ctx->current_group, class_id) : nullptr;
   if (!rc) return 0;
   OT_DATA_NODE result{};
-  return settle(ctx, ob_invoke_runtime_class(rc, ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst), routine_id,
+  return settle(ctx, ob_invoke_runtime_class(rc, ctx, ctx->curr_rtinst, routine_id,
                                              arg_count, nullptr, &result));
 }
 
@@ -63,7 +63,7 @@ OBEXPORT int32_t OBAPI ot_post_call(obThis* ctx, OB_RUNTIME_CLASS* rc, uint16_t 
 }
 
 OBEXPORT int32_t OBAPI ot_process_dotfunccall(obThis* ctx, uint32_t constant, uint16_t arg_count, uint32_t flags) {
-  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  auto* trace = ctx->trace;
   sh_dbg_enter(trace, RT_TRACE_CALL_STEPS, "ot_process_dotfunccall");
   int32_t answer = 0;
   const OT_STACK_NODE* holder = rt_stack_node(ctx, arg_count + 1u);

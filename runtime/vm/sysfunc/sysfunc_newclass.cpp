@@ -45,7 +45,7 @@ OBEXPORT int32_t OBAPI ot_find_new_class(obThis* ctx, OB_GROUP* group, uint16_t 
   std::string lower(given ? given : "");
   for (char& ch : lower) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
   const char* name = given ? lower.c_str() : nullptr;
-  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  auto* trace = ctx->trace;
   sh_dbg_enter(trace, kTraceClassSearch, "ot_find_new_class");
   OB_GROUP* g = group;
   uint16_t primary = ob_get_primary_class(ctx, &g, class_id);

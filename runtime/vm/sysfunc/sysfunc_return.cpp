@@ -13,8 +13,8 @@
 
 namespace {
 
-OT_STACK_NODE* slot_of(obThis* ctx) { return static_cast<OT_STACK_NODE*>(ctx->return_slot); }
-OT_STACK_NODE* last_of(obThis* ctx) { return static_cast<OT_STACK_NODE*>(ctx->last_return_slot); }
+OT_STACK_NODE* slot_of(obThis* ctx) { return ctx->return_slot; }
+OT_STACK_NODE* last_of(obThis* ctx) { return ctx->last_return_slot; }
 
 uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -61,7 +61,7 @@ OBEXPORT void OBAPI ot_set_return_dec(obThis* ctx, SH_DEC* value, int32_t null) 
     store_inline(slot, value, sizeof(SH_DEC), null != 0 || !value, OT_DECIMAL);
     rt_vm_state(ctx)->return_set = 1;
   }
-  if (value) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), value);
+  if (value) kvstg_fee(ctx->pool, value);
 }
 
 OBEXPORT void OBAPI ot_set_return_val(obThis* ctx, const OT_DATA_NODE* item) {
@@ -108,16 +108,16 @@ OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, u
     // A variable's text, which goes with its frame: the slot takes a copy
     // in the lvalue sub-pool, as a copy instruction makes it.
     const char* text = static_cast<const char*>(ot_get_valptr(ctx, &item));
-    char* copy = kvstg_strdup(static_cast<KVSTG_POOL*>(ctx->pool), text ? text : "",
-                              static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+    char* copy = kvstg_strdup(ctx->pool, text ? text : "",
+                              ctx->lvalue_subpool);
     slot->item = OT_DATA_NODE{word_of(copy), OT_OWN_HEAP_FLAGS, OT_STRING};
   } else if (rt_shared_blob(&item)) {
     // A variable's blob likewise.
     slot->item = OT_DATA_NODE{word_of(ob_dup_blob(ctx, ot_get_valptr(ctx, &item))), OT_OWN_HEAP_FLAGS, OT_BLOB};
   } else if (rt_shared_time_record(&item)) {
     // A variable's date or time record likewise.
-    void* copy = kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(SH_TIME),
-                           static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+    void* copy = kvstg_alc(ctx->pool, sizeof(SH_TIME),
+                           ctx->lvalue_subpool);
     if (copy) memcpy(copy, ot_get_valptr(ctx, &item), sizeof(SH_TIME));
     slot->item = copy ? OT_DATA_NODE{word_of(copy), OT_OWN_HEAP_FLAGS, item.type}
                       : OT_DATA_NODE{0, OT_FLAG_NULL, item.type};

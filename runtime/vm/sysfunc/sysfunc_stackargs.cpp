@@ -9,8 +9,8 @@
 
 OBEXPORT OB_ARG_TYPE* OBAPI ot_build_stack_arg_descriptors(obThis* ctx, uint32_t n) {
   if (n == 0 || !ctx->expr_top || !ctx->expr_base) return nullptr;
-  const auto* base = static_cast<const OT_STACK_NODE*>(ctx->expr_base);
-  const auto* top = static_cast<const OT_STACK_NODE*>(ctx->expr_top);
+  const auto* base = ctx->expr_base;
+  const auto* top = ctx->expr_top;
   if (static_cast<uint32_t>(top - base) < n) return nullptr;
   auto* out = static_cast<OB_ARG_TYPE*>(kvstg_alc(ob_pool(ctx), n * sizeof(OB_ARG_TYPE), nullptr));
   if (!out) return nullptr;

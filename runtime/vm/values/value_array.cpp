@@ -27,8 +27,8 @@ OBEXPORT char* OBAPI ot_get_string_from_chararray(obThis* ctx, const OT_DATA_NOD
   uint32_t length = 0;
   while (length < count && (ot_array_index(ctx, array, length)->value & 0xFFu) != 0) ++length;
   if (length == UINT32_MAX) return nullptr;
-  char* text = static_cast<char*>(kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), length + 1,
-                                            static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
+  char* text = static_cast<char*>(kvstg_alc(ctx->pool, length + 1,
+                                            ctx->lvalue_subpool));
   if (!text) return nullptr;
   for (uint32_t i = 0; i < length; ++i) text[i] = static_cast<char>(ot_array_index(ctx, array, i)->value & 0xFFu);
   text[length] = '\0';

@@ -11,7 +11,7 @@
 
 namespace {
 
-KVSTG_SUBPOOL* lvalue_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool); }
+KVSTG_SUBPOOL* lvalue_of(obThis* ctx) { return ctx->lvalue_subpool; }
 
 uint16_t item_flags_for(obThis* ctx, OB_CLASS_HNDL element, uint16_t flags) {
   return flags ? flags : ot_type_default_flags(ctx, element);

@@ -26,7 +26,7 @@ void store_array(OT_DATA_NODE* item, OB_NARRAY* array) {
 
 OBEXPORT int OBAPI ot_create_chararray_from_string(obThis* ctx, const char* text, OT_DATA_NODE* item) {
   const uint32_t length = text ? static_cast<uint32_t>(strlen(text)) : 0;
-  OB_NARRAY* array = ob_narray_create_dynamic(ctx, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool),
+  OB_NARRAY* array = ob_narray_create_dynamic(ctx, ctx->lvalue_subpool,
                                               OB_HNDL(OB_NO_GROUP, OT_CHARACTER), sizeof(OT_DATA_NODE),
                                               kElementFlags, 0, 1, nullptr);
   if (!array) return 0;
@@ -46,7 +46,7 @@ OBEXPORT int OBAPI ot_create_bounded_chararray_from_string(obThis* ctx, const ch
   const int64_t span = static_cast<int64_t>(bounds->upper) - bounds->lower + 1;
   if (span < 1 || span > 0x0FFFFFFF) return 0;
   const uint32_t count = static_cast<uint32_t>(span);
-  OB_NARRAY* array = ob_narray_create_static(ctx, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool), count,
+  OB_NARRAY* array = ob_narray_create_static(ctx, ctx->lvalue_subpool, count,
                                              OB_HNDL(OB_NO_GROUP, OT_CHARACTER), sizeof(OT_DATA_NODE), 1, bounds,
                                              kElementFlags, 0, 1, nullptr);
   if (!array) return 0;

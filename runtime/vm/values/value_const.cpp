@@ -12,7 +12,7 @@ namespace {
 const uint16_t kClassRefKeep = 0xF3C3u;  // flags kept when a class reference is recorded
 const uint16_t kClassRefSet = 0x1002u;   // style 4 and the class-reference bit
 
-KVSTG_SUBPOOL* lvalue_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool); }
+KVSTG_SUBPOOL* lvalue_of(obThis* ctx) { return ctx->lvalue_subpool; }
 
 void* address_of(uint32_t value) { return reinterpret_cast<void*>(static_cast<uintptr_t>(value)); }
 uint32_t value_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }

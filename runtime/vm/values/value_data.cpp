@@ -46,7 +46,7 @@ void ot_internal_error(const char* text, unsigned line) {
 }
 
 void* ot_value_alloc(obThis* ctx, uint32_t size) {
-  return kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), size, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+  return kvstg_alc(ctx->pool, size, ctx->lvalue_subpool);
 }
 
 OBEXPORT void* OBAPI ot_get_valptr(obThis* ctx, const OT_DATA_NODE* item) {

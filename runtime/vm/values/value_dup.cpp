@@ -10,7 +10,7 @@ OBEXPORT void OBAPI ot_dup_value_in_place(obThis* ctx, OB_GROUP* group, OT_DATA_
   if (!item->value || (item->flags & OT_FLAG_NULL)) return;
   if (item->flags & OT_FLAG_ARRAY) {
     OB_NARRAY* source = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value));
-    OB_NARRAY* copy = ob_narray_duplicate(ctx, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool), source);
+    OB_NARRAY* copy = ob_narray_duplicate(ctx, ctx->lvalue_subpool, source);
     if (!copy) return;
     // The byte copy shares the items' data; each item gets its own.
     const uint32_t count = ot_array_existing_items(copy);

@@ -18,7 +18,7 @@ bool inside(uintptr_t p, const void* block, size_t bytes) {
 // item that points there (the copy of a call's result, say) owns no block.
 bool inside_value_stacks(obThis* ctx, uintptr_t p) {
   if (inside(p, ctx->expr_base, ctx->expr_capacity * sizeof(OT_STACK_NODE))) return true;
-  const auto* calls = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
+  const auto* calls = ctx->rtinst_stack;
   return calls && inside(p, calls->data, static_cast<size_t>(calls->capacity) * calls->itemsize);
 }
 
@@ -65,7 +65,7 @@ OBEXPORT void OBAPI ot_free_val_ptr(obThis* ctx, OT_DATA_NODE* item) {
     if (p == 0 || p == room || inside_value_stacks(ctx, p))
       trace_refusal(ctx, item);
     else
-      kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), reinterpret_cast<void*>(p));
+      kvstg_fee(ctx->pool, reinterpret_cast<void*>(p));
   }
   item->value = 0;
 }

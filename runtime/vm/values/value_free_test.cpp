@@ -50,7 +50,7 @@ TEST_F(ValueFree, ExpressionStackStartsEmptyAndIsFreed) {
   EXPECT_EQ(v(ctx_->expr_capacity), 0u);
   EXPECT_EQ(v(ctx_->expr_top), nullptr);
   uint32_t before = blocks_in_use();
-  ctx_->expr_base = kvstg_alc(pool_, 4 * sizeof(OT_STACK_NODE), nullptr);
+  ctx_->expr_base = static_cast<OT_STACK_NODE*>(kvstg_alc(pool_, 4 * sizeof(OT_STACK_NODE), nullptr));
   ctx_->expr_capacity = 4;
   ctx_->expr_top = ctx_->expr_base;
   ot_free_expr_stack(ctx_);
@@ -118,9 +118,9 @@ TEST_F(ValueFree, AResultInACallsReturnSlotOwnsNoBlock) {
     for (int i = 0; i < c.levels; ++i) ob_set_curr_rtinst_and_return(ctx_, nullptr);
     const double returned = 2.5;
     ot_set_return_double(ctx_, &returned, 0);
-    OT_DATA_NODE result = static_cast<const OT_STACK_NODE*>(ctx_->return_slot)->item;
+    OT_DATA_NODE result = ctx_->return_slot->item;
     ob_unset_curr_rtinst_and_return(ctx_);
-    const auto* calls = static_cast<const SH_GRWBLK*>(ctx_->rtinst_stack);
+    const auto* calls = ctx_->rtinst_stack;
     ASSERT_NE(calls, nullptr) << c.what;
     const uint32_t before = blocks_in_use();
     ot_free_out_node(ctx_, &result);
@@ -137,7 +137,7 @@ TEST_F(ValueFree, AResultInACallsReturnSlotOwnsNoBlock) {
     const double next = -4.0;
     ot_set_return_double(ctx_, &next, 0);
     double out = 0;
-    memcpy(&out, ot_get_valptr(ctx_, &static_cast<const OT_STACK_NODE*>(ctx_->return_slot)->item), sizeof out);
+    memcpy(&out, ot_get_valptr(ctx_, &ctx_->return_slot->item), sizeof out);
     EXPECT_EQ(out, next) << c.what;
     for (int i = 0; i < c.levels; ++i) ob_unset_curr_rtinst_and_return(ctx_);
     EXPECT_EQ(calls->count, 0u) << c.what;

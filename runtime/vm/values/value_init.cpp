@@ -27,6 +27,6 @@ OBEXPORT void OBAPI ot_init_expr_stack(obThis* ctx) {
 }
 
 OBEXPORT void OBAPI ot_free_expr_stack(obThis* ctx) {
-  kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), ctx->expr_base);
+  kvstg_fee(ctx->pool, ctx->expr_base);
   ot_init_expr_stack(ctx);
 }

@@ -117,7 +117,7 @@ OBEXPORT SH_DEC* OBAPI ot_get_dec_value(obThis* ctx, const OT_DATA_NODE* item) {
   if (item->flags & OT_FLAG_NULL) return nullptr;
   const Number n = read_number(ctx, item);
   SH_DEC* d = static_cast<SH_DEC*>(
-      kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(SH_DEC), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
+      kvstg_alc(ctx->pool, sizeof(SH_DEC), ctx->lvalue_subpool));
   if (!d) return nullptr;
   switch (item->type) {
     case OT_DECIMAL:

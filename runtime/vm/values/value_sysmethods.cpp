@@ -70,7 +70,7 @@ OBEXPORT int OBAPI ot_GarbageCollectSetTimeLimit(obThis* ctx, uint32_t) {
 
 OBEXPORT int OBAPI ot_system_memory(obThis* ctx, uint32_t) {
   KVSTG_STAT stat{};
-  kvstg_stat(static_cast<KVSTG_POOL*>(ctx->pool), &stat);
+  kvstg_stat(ctx->pool, &stat);
   const uint32_t values[3] = {stat.total_size, stat.bytes_in_use, stat.bytes_free};
   for (uint32_t v : values) store_long(ctx, ot_get_next_lvalue_arg(ctx, nullptr), v);
   return_long(ctx, static_cast<int32_t>(values[0]));
@@ -85,13 +85,13 @@ OBEXPORT int OBAPI ot_mem_dbg_nextGeneration(obThis* ctx, uint32_t) {
 OBEXPORT int OBAPI ot_mem_dbg_dumpLeaks(obThis* ctx, uint32_t) {
   int32_t null = 0;
   ot_get_longarg(ctx, &null);  // the generation; the pool reports all it knows
-  kvstg_dumpLeaks(static_cast<KVSTG_POOL*>(ctx->pool));
+  kvstg_dumpLeaks(ctx->pool);
   return_long(ctx, 0);
   return 1;
 }
 
 OBEXPORT int OBAPI ot_mem_dbg_dumpHeap(obThis* ctx, uint32_t) {
-  kvstg_dumpHeap(static_cast<KVSTG_POOL*>(ctx->pool));
+  kvstg_dumpHeap(ctx->pool);
   return_long(ctx, 0);
   return 1;
 }
