@@ -41,6 +41,14 @@ Headers and their owners:
     code (any *_test.cpp, and test support itself) of other subsystems of the
     same or a higher layer.
 
+The session record: struct obThis (runtime/h/obthis.h) belongs to the object
+manager, yet holds the state of higher layers too. It names their records by
+forward declarations (`struct FN_RTCONTEXT* window_context;`), which need no
+include of a higher header; a `void*` field would hide the type and ask every
+user for a cast. Every `void*` field of the record is a fault unless
+UNTYPED_CONTEXT_FIELDS holds it, and an entry there that names no `void*`
+field is one too, so that the list stays as short as the record allows.
+
 Link dependencies: the DEPS of kv_runtime_module in each folder's
 CMakeLists.txt name the modules a module's tests link besides its own
 objects; a module may name only modules of its own layer or lower ones.
@@ -173,6 +181,19 @@ def is_library_source(rel):
     if any(p in ("fixture", "testdata", "abi") for p in parts):
         return False
     return parts[0] in ("platform", "runtime", "engine", "launcher", "drivers")
+
+
+CONTEXT_HEADER = "runtime/h/obthis.h"
+# The fields of struct obThis that stay void*, and why.
+UNTYPED_CONTEXT_FIELDS = {
+    "ext": "the table of blocks: each owner's accessor gives its block its type (obext.h)",
+    "compile_context": "the script compiler library's handle, which the runtime only hands back to it",
+    "source_scanner": "a scanner the compiler library makes and takes back; the runtime reads its head only",
+    "dob_object": "no subsystem defines the distributed-objects interface object it would hold",
+}
+# A declaration of void pointers: `void* a;`, `void *a, *b[2];`, `volatile void** a;`.
+VOID_FIELD_RE = re.compile(r"^(?:(?:const|volatile)\s+)*void\s*((?:\*|\bconst\b|\bvolatile\b|\s)*\*.*)$", re.S)
+DECLARATOR_RE = re.compile(r"^[\s*]*(?:(?:const|volatile)[\s*]+)*(\w+)\s*(?:\[[^\]]*\])?\s*$")
 
 
 class Tree:
@@ -319,9 +340,43 @@ def check_deps(tree):
     return faults
 
 
+def check_context_fields(root):
+    """The void* fields of struct obThis outside UNTYPED_CONTEXT_FIELDS, and
+    the entries of the list that name no void* field."""
+    path = os.path.join(root, CONTEXT_HEADER)
+    if not os.path.exists(path):
+        return [f"{CONTEXT_HEADER}: missing, the session record is not checked"]
+    with open(path, encoding="latin-1") as f:
+        text = f.read()
+    # Comments blanked to spaces, newlines kept: offsets still give lines.
+    text = re.sub(r"/\*.*?\*/|//[^\n]*", lambda m: re.sub(r"[^\n]", " ", m.group(0)), text, flags=re.S)
+    body = re.search(r"\bstruct\s+obThis\s*\{(.*?)\n\s*\}\s*;", text, re.S)
+    if not body:
+        return [f"{CONTEXT_HEADER}: no definition of struct obThis, the session record is not checked"]
+    faults, untyped, start = [], set(), body.start(1)
+    for decl in re.finditer(r"[^;{}]+;", body.group(1)):
+        m = VOID_FIELD_RE.match(decl.group(0)[:-1].strip())
+        if not m or "(" in m.group(1):  # a function pointer returning void* is typed
+            continue
+        line = text.count("\n", 0, start + decl.start() + len(decl.group(0)) - len(decl.group(0).lstrip())) + 1
+        for declarator in m.group(1).split(","):
+            name = DECLARATOR_RE.match(declarator)
+            if not name:
+                continue
+            untyped.add(name.group(1))
+            if name.group(1) not in UNTYPED_CONTEXT_FIELDS:
+                faults.append(f"{CONTEXT_HEADER}:{line}: field {name.group(1)} of struct obThis is void*: "
+                              "point it at its record (forward-declared), or say in UNTYPED_CONTEXT_FIELDS "
+                              "why it has none")
+    for name in sorted(set(UNTYPED_CONTEXT_FIELDS) - untyped):
+        faults.append(f"{CONTEXT_HEADER}: UNTYPED_CONTEXT_FIELDS names {name}, which is no void* field "
+                      "of struct obThis: take it off the list")
+    return faults
+
+
 def check(root):
     tree = Tree(root)
-    return check_includes(tree) + check_deps(tree)
+    return check_includes(tree) + check_deps(tree) + check_context_fields(root)
 
 
 def main(argv):

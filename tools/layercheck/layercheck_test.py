@@ -121,5 +121,52 @@ class LayerCheck(unittest.TestCase):
         self.assertFault("objmgr_context links shell", "services layer", "core layer")
 
 
+    BLOCKS = "  /* --- blocks of the subsystems' own per-session state (obext.h) --- */"
+
+    def plant_field(self, old, new):
+        """The session header with old replaced by new; answers the line
+        where new begins."""
+        path = os.path.join(self.root, layercheck.CONTEXT_HEADER)
+        with open(os.path.join(ROOT, layercheck.CONTEXT_HEADER)) as f:
+            text = f.read()
+        self.assertEqual(1, text.count(old), old)
+        with open(path, "w") as f:
+            f.write(text.replace(old, new))
+        return text.split(old)[0].count("\n") + 1
+
+    def context_faults(self):
+        return layercheck.check_context_fields(self.root)
+
+    def test_an_untyped_session_field_fails(self):
+        line = self.plant_field(self.BLOCKS, "  void* foo;\n" + self.BLOCKS)
+        self.assertFault(f"{layercheck.CONTEXT_HEADER}:{line}: field foo of struct obThis is void*")
+        cases = [
+            ("several in one declaration", "  void *foo, **bar[2];\n", ["foo", "bar"]),
+            ("a qualified one over two lines", "  const volatile void*\n      foo; /* struct X* */\n", ["foo"]),
+        ]
+        for name, field, fields in cases:
+            with self.subTest(name):
+                line = self.plant_field(self.BLOCKS, field + self.BLOCKS)
+                faults = self.context_faults()
+                for f in fields:
+                    self.assertIn(f"field {f} of struct obThis is void*", "\n".join(faults))
+                    self.assertTrue(all(x.startswith(f"{layercheck.CONTEXT_HEADER}:{line}:") for x in faults), faults)
+                self.assertEqual(len(fields), len(faults), faults)
+        # Typed fields pass, a function pointer that answers a void* too,
+        # and so does a void* in a comment.
+        self.plant_field(self.BLOCKS, "  struct FOO_STATE* foo; /* was void* foo; */\n"
+                                      "  void*(KVAPI* key)(void* item);\n" + self.BLOCKS)
+        self.assertEqual([], self.context_faults())
+
+    def test_an_allowed_field_that_got_its_type_leaves_the_list(self):
+        self.plant_field("  void* dob_object;", "  struct DOB_OBJECT* dob_object;")
+        faults = self.context_faults()
+        self.assertEqual(1, len(faults), faults)
+        self.assertIn("UNTYPED_CONTEXT_FIELDS names dob_object", faults[0])
+
+    def test_a_record_the_check_cannot_find_fails(self):
+        self.plant_field("struct obThis {", "struct obThat {")
+        self.assertIn("no definition of struct obThis", "\n".join(self.context_faults()))
+
 if __name__ == "__main__":
     unittest.main()
