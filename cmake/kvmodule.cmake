@@ -139,22 +139,22 @@ add_link_options("$<${KV_LTO}:-flto=auto>")
 
 # A module of the runtime library: its objects go into kvvm70j.dll and into
 # kvvm70j_static. Its tests join the one test program of its subsystem (the
-# first folder below runtime/: rt_objmgr_test holds the tests of every
-# runtime/objmgr/* module), which links the module's own objects, those of
+# first folder below runtime/: rt_core_test holds the tests of every
+# runtime/core/* module), which links the module's own objects, those of
 # the modules named after DEPS (what it builds on) and libkvplat.so; without
-# DEPS the whole of kvvm70j_static. The program links what all its modules'
-# tests need.
+# DEPS the whole of kvvm70j_static. A name after DEPS is a module's or a
+# subsystem's: a subsystem's name stands for every module of it (DEPS
+# foundation core: each module of the foundation and of the core, whose
+# modules build on one another throughout), the module named as its
+# subsystem among them. The program links what all its modules' tests need.
 #
-# kv_runtime_module(<name> [DEPS <module>...] [LIBS <lib>...])
+# kv_runtime_module(<name> [DEPS <module or subsystem>...] [LIBS <lib>...])
 #
 # Sets KV_MODULE_TESTS in the caller to the folder's test sources (empty when
 # it has none) and KV_MODULE_TEST_PROGRAM to the name of their program.
 function(kv_runtime_module sub)
   cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
-  # A shared DEPS list may name the module itself.
-  if(DEFINED M_DEPS)
-    list(REMOVE_ITEM M_DEPS ${sub})
-  endif()
+  kv_runtime_subsystem(subsys)
   kv_module_sources(srcs)
   list(FILTER srcs EXCLUDE REGEX "/libentry\\.cpp$")
   set(testlibs)
@@ -163,13 +163,13 @@ function(kv_runtime_module sub)
     target_include_directories(kvvm_${sub} PRIVATE ${KV_RUNTIME_INCLUDE})
     target_compile_definitions(kvvm_${sub} PRIVATE KVVM_BUILD=1)
     set_property(GLOBAL APPEND PROPERTY KVVM_OBJECT_LIBS kvvm_${sub})
+    # The modules a subsystem's name after DEPS stands for.
+    set_property(GLOBAL APPEND PROPERTY KV_SUBSYSTEM_${subsys}_MODULES ${sub})
     set(testlibs kvvm_${sub})
   endif()
+  set(deps)
   if(DEFINED M_DEPS OR "DEPS" IN_LIST M_KEYWORDS_MISSING_VALUES)
-    foreach(d ${M_DEPS})
-      # A module whose folder has no sources yet has no objects to link.
-      list(APPEND testlibs $<TARGET_NAME_IF_EXISTS:kvvm_${d}>)
-    endforeach()
+    set(deps ${M_DEPS})
     list(APPEND testlibs kvplat)
   else()
     set(testlibs kvvm70j_static kvplat)
@@ -179,12 +179,14 @@ function(kv_runtime_module sub)
   if(NOT tests)
     return()
   endif()
-  kv_runtime_subsystem(subsys)
   set(KV_MODULE_TEST_PROGRAM ${subsys} PARENT_SCOPE)
   set_property(GLOBAL APPEND PROPERTY KV_TEST_SUBSYSTEMS ${subsys})
   set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_MODULES ${sub})
   set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_SOURCES ${tests})
   set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_LIBS ${testlibs} ${M_LIBS})
+  # Resolved once every module is in (kv_runtime_test_programs): a
+  # subsystem's modules may come after the module that names it.
+  set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_DEPS ${deps})
   # Where a test finds its fixtures is a setting of the folder it lies in.
   kv_runtime_test_settings("${tests}" DEFS KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                            KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" KV_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools")
@@ -306,8 +308,21 @@ function(kv_runtime_test_programs)
   get_property(subsystems GLOBAL PROPERTY KV_TEST_SUBSYSTEMS)
   list(REMOVE_DUPLICATES subsystems)
   foreach(subsys ${subsystems})
-    foreach(what MODULES SOURCES LIBS DEPENDS RESOURCES EXPORTS FIXTURES)
+    foreach(what MODULES SOURCES LIBS DEPS DEPENDS RESOURCES EXPORTS FIXTURES)
       get_property(${what} GLOBAL PROPERTY KV_TESTS_${subsys}_${what})
+    endforeach()
+    # The objects of the modules the DEPS name, a subsystem's name standing
+    # for each of its modules; a module whose folder has no sources yet has
+    # no objects to link.
+    list(REMOVE_DUPLICATES DEPS)
+    foreach(d ${DEPS})
+      get_property(members GLOBAL PROPERTY KV_SUBSYSTEM_${d}_MODULES)
+      if(NOT members)
+        set(members ${d})
+      endif()
+      foreach(m ${members})
+        list(APPEND LIBS $<TARGET_NAME_IF_EXISTS:kvvm_${m}>)
+      endforeach()
     endforeach()
     list(REMOVE_DUPLICATES SOURCES)
     list(REMOVE_DUPLICATES LIBS)

@@ -1,6 +1,6 @@
 // The host's initialisers of context objects: the information object
 // takes the host's secure flag and interface into its fields.
-#include "../objmgr/classes/class_test_support.h"
+#include "core/types/class_test_support.h"
 #include "kvolecontext.h"
 #include "obfield.h"
 #include "obinst.h"

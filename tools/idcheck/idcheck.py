@@ -3,7 +3,7 @@
 
 The routine slots and field indexes of the system classes
 (runtime/sysbind/sysbind.table) and the ids of the system events
-(runtime/shell/sysevents/sysevents.table) have generated names
+(runtime/core/sysevents/sysevents.table) have generated names
 (KV_SYSSLOT_*, KV_SYSFIELD_*, KV_SYSFIELDS_* in kvsysslots.h, KV_SYSEVT_*
 in kvsysevents.h, FNF_* of the control classes). A constant typed again as
 a literal keeps its old value when a table is renumbered, without an error;
@@ -47,7 +47,7 @@ import sysbind  # noqa: E402
 import sysevents  # noqa: E402
 
 SYSBIND = os.path.join("runtime", "sysbind", "sysbind.table")
-SYSEVENTS = os.path.join("runtime", "shell", "sysevents", "sysevents.table")
+SYSEVENTS = os.path.join("runtime", "core", "sysevents", "sysevents.table")
 # The code that knows the system classes; the platform layer below them
 # does not.
 SCANNED = ("runtime", "include", "drivers", "launcher", "tools")

@@ -5,13 +5,10 @@ Layers, lowest first; a file may use its own layer and the layers below it:
 
   0 platform       platform/ (libkvplat.so)
   1 foundation     runtime/foundation/, include/ (headers both libraries share)
-  2 core           runtime/objmgr/, runtime/vm/ (the object manager and the
-                   virtual machine are one layer: they call each other freely),
-                   runtime/devsupport/pcode/ (the code-block records the object
-                   manager stores and the loop runs), runtime/devsupport/debugvars/
-                   (the debugger's view of variables), runtime/shell/sysevents/
-                   (the table of system events that classes declare events
-                   against)
+  2 core           runtime/core/ (the object manager and the virtual machine:
+                   one layer and one subsystem, whose modules call each other
+                   freely, with the p-code blocks, the debugger and the table
+                   of system events that classes declare events against)
   3 services       runtime/shell/, runtime/sysfunc/, runtime/sysbind/,
                    runtime/controls/, runtime/dbi/, runtime/ole/, runtime/dob/,
                    runtime/devsupport/
@@ -28,8 +25,9 @@ Headers and their owners:
 
   - include/ is shared by both libraries; its headers are foundation headers.
   - runtime/h is shared inside the runtime library. Each header there belongs
-    to the subsystem its name says (OWNERS below: ob* the object manager,
-    ot*, rt* and sm* the virtual machine, fn* the window system, ...); a file
+    to the subsystem its name says (OWNERS below: ob*, ot*, rt* and sm* the
+    core, the object manager and the virtual machine, fn* the window system,
+    ...); a file
     may include it when the owner's layer is not above its own. A new header
     in runtime/h needs an owner in OWNERS.
   - platform/include is the platform layer's interface; platform/internal and
@@ -51,7 +49,9 @@ field is one too, so that the list stays as short as the record allows.
 
 Link dependencies: the DEPS of kv_runtime_module in each folder's
 CMakeLists.txt name the modules a module's tests link besides its own
-objects; a module may name only modules of its own layer or lower ones.
+objects, a subsystem's name (runtime/<name>/) standing for every module of
+it; a module may name only modules and subsystems of its own layer or lower
+ones.
 
 Usage: layercheck.py [<source root>]  (default: the tree this script is in).
 Prints one line per fault and exits with 1 when there is any.
@@ -65,11 +65,7 @@ LAYERS = {
     "platform/": 0,
     "include/": 1,
     "runtime/foundation/": 1,
-    "runtime/objmgr/": 2,
-    "runtime/vm/": 2,
-    "runtime/devsupport/pcode/": 2,
-    "runtime/devsupport/debugvars/": 2,
-    "runtime/shell/sysevents/": 2,
+    "runtime/core/": 2,
     "runtime/shell/": 3,
     "runtime/sysfunc/": 3,
     "runtime/sysbind/": 3,
@@ -92,8 +88,8 @@ OWNERS_EXACT = {
     "rtentry.h": "runtime/foundation/",
     "libhooks.h": "runtime/shell/",
     "fdhooks.h": "runtime/foundation/",
-    "obpcode.h": "runtime/devsupport/pcode/",
-    "fnsysevt.h": "runtime/shell/sysevents/",
+    "obpcode.h": "runtime/core/",
+    "fnsysevt.h": "runtime/core/",
     "shellstate.h": "runtime/shell/",
     "kvshr.h": "runtime/controls/",
     "kvtooltip.h": "runtime/controls/",
@@ -127,10 +123,10 @@ OWNERS_EXACT = {
     "sysgroup.h": "runtime/sysbind/",
 }
 OWNERS_PREFIX = {
-    "ob": "runtime/objmgr/",
-    "ot": "runtime/vm/",
-    "rt": "runtime/vm/",
-    "sm": "runtime/vm/",
+    "ob": "runtime/core/",
+    "ot": "runtime/core/",
+    "rt": "runtime/core/",
+    "sm": "runtime/core/",
     "fn": "runtime/shell/",
 }
 
@@ -299,20 +295,14 @@ def check_includes(tree):
 
 
 MODULE_RE = re.compile(r"kv_runtime_module\(\s*(\w+)(.*?)\)", re.S)
-SET_RE = re.compile(r"set\(\s*(\w+)(.*?)\)", re.S)
 
 
 def check_deps(tree):
-    """Each DEPS entry names a module of the same or a lower layer."""
+    """Each DEPS entry names a module or a subsystem (every module of it) of
+    the same or a lower layer."""
     faults = []
-    variables = {}
     modules = {}  # module name -> folder
     lists = []
-    top = os.path.join(tree.root, "runtime", "CMakeLists.txt")
-    if os.path.isfile(top):
-        with open(top) as f:
-            for name, body in SET_RE.findall(f.read()):
-                variables[name] = body.split()
     for rel in tree.files_cmake():
         with open(os.path.join(tree.root, rel)) as f:
             text = re.sub(r"#.*", "", f.read())
@@ -325,15 +315,19 @@ def check_deps(tree):
                 for w in words[words.index("DEPS") + 1:]:
                     if w == "LIBS":
                         break
-                    m = re.fullmatch(r"\$\{(\w+)\}", w)
-                    deps.extend(variables.get(m.group(1), []) if m else [w])
+                    deps.append(w)
                 lists.append((rel, name, folder, deps))
     for rel, name, folder, deps in lists:
         layer = layer_of(folder)
         for d in deps:
-            if d == name or d not in modules:
+            subsystem = "runtime/" + d + "/"
+            if os.path.isdir(os.path.join(tree.root, subsystem)):
+                target = subsystem
+            elif d in modules and d != name:
+                target = modules[d]
+            else:
                 continue
-            dlayer = layer_of(modules[d])
+            dlayer = layer_of(target)
             if dlayer is not None and layer is not None and dlayer > layer:
                 faults.append(f"{rel}: {name} links {d} of the {LAYER_NAMES[dlayer]} layer "
                               f"from the {LAYER_NAMES[layer]} layer")

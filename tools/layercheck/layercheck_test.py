@@ -74,25 +74,27 @@ class LayerCheck(unittest.TestCase):
                                             stdout=subprocess.DEVNULL))
 
     def test_an_upward_include_from_a_test_fails(self):
-        append(self.root, "runtime/objmgr/context/obmgr_mode_test.cpp", '#include "kvshr.h"\n')
+        append(self.root, "runtime/core/sessions/obmgr_mode_test.cpp", '#include "kvshr.h"\n')
         self.assertFault("obmgr_mode_test.cpp", "kvshr.h", "services layer")
 
     def test_another_subsystems_private_header_fails(self):
-        # A header of a virtual-machine folder, reached from the object manager.
-        append(self.root, "runtime/objmgr/context/obmgr_init.cpp", '#include "../../vm/push/push_shapes.h"\n')
-        self.assertFault("obmgr_init.cpp", "runtime/vm/push/push_shapes.h", "private header of runtime/vm")
+        # A header of a foundation folder, reached from the core.
+        append(self.root, "runtime/core/sessions/obmgr_init.cpp", '#include "foundation/values/valueobject.h"\n')
+        self.assertFault("obmgr_init.cpp", "runtime/foundation/values/valueobject.h",
+                         "private header of runtime/foundation")
 
     def test_a_private_header_inside_its_subsystem_passes(self):
-        append(self.root, "runtime/vm/copy/copy_pop_free.cpp", '#include "../arith/arith_local.h"\n')
+        # A module of the core reaching another one's.
+        append(self.root, "runtime/core/instructions/copy_pop_free.cpp", '#include "core/types/typedef_local.h"\n')
         self.assertEqual([], self.faults())
 
     def test_test_support_is_shared_with_tests_only(self):
-        # Tests of the virtual machine use the object manager's fixtures ...
-        append(self.root, "runtime/vm/copy/copy_test.cpp", '#include "../../objmgr/invoke/invoke_fixture.h"\n')
+        # Tests of the services use the core's fixtures ...
+        append(self.root, "runtime/ole/contextinit_test.cpp", '#include "core/invoke/invoke_fixture.h"\n')
         self.assertEqual([], self.faults())
         # ... a source of the library does not.
-        append(self.root, "runtime/vm/copy/copy_pop_free.cpp", '#include "../../objmgr/invoke/invoke_fixture.h"\n')
-        self.assertFault("copy_pop_free.cpp", "invoke_fixture.h", "private header of runtime/objmgr")
+        append(self.root, "runtime/ole/contextinit.cpp", '#include "core/invoke/invoke_fixture.h"\n')
+        self.assertFault("contextinit.cpp", "invoke_fixture.h", "private header of runtime/core")
         append(self.root, "runtime/foundation/rtslots.cpp", '#include "fake_session.h"\n')
         self.assertFault("rtslots.cpp", "tools/testsupport/fake_session.h", "test support")
 
@@ -102,7 +104,7 @@ class LayerCheck(unittest.TestCase):
 
     def test_a_shared_header_needs_an_owner(self):
         write(self.root, "runtime/h/zzstate.h", "#define ZZ 1\n")
-        append(self.root, "runtime/vm/copy/copy_pop_free.cpp", '#include "zzstate.h"\n')
+        append(self.root, "runtime/core/instructions/copy_pop_free.cpp", '#include "zzstate.h"\n')
         self.assertFault("runtime/h/zzstate.h", "without an owner")
 
     def test_upward_link_dependencies_fail(self):
@@ -112,14 +114,13 @@ class LayerCheck(unittest.TestCase):
         with open(path, "w") as f:
             f.write(text.replace("DEPS foundation", "DEPS foundation controls"))
         self.assertFault("foundation_osfile links controls", "services layer")
-        # Through the shared list of the core layer too.
-        path = os.path.join(self.root, "runtime/CMakeLists.txt")
+        # Through a subsystem's name too.
+        path = os.path.join(self.root, "runtime/core/sessions/CMakeLists.txt")
         with open(path) as f:
             text = f.read()
         with open(path, "w") as f:
-            f.write(text.replace("shell_sysevents vm_values", "shell_sysevents shell vm_values"))
-        self.assertFault("objmgr_context links shell", "services layer", "core layer")
-
+            f.write(text.replace("DEPS foundation", "DEPS foundation devsupport"))
+        self.assertFault("core_sessions links devsupport", "services layer", "core layer")
 
     BLOCKS = "  /* --- blocks of the subsystems' own per-session state (obext.h) --- */"
 

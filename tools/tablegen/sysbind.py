@@ -18,7 +18,7 @@ import sysevents
 # The system events that events of the classes are bound to, with their
 # arguments.
 SYSTEM_EVENTS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                             "runtime", "shell", "sysevents", "sysevents.table")
+                             "runtime", "core", "sysevents", "sysevents.table")
 
 SYSTEM_BASE = 0x4000
 # The enumeration whose values name the system classes (TypeOf answers them).

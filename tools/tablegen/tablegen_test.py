@@ -26,8 +26,8 @@ import winmsgs  # noqa: E402
 import dbrequests  # noqa: E402
 
 DEFINITIONS = {
-    "opcodes": os.path.join(ROOT, "runtime", "vm", "opcodes", "opcodes.table"),
-    "sysevents": os.path.join(ROOT, "runtime", "shell", "sysevents", "sysevents.table"),
+    "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
+    "sysevents": os.path.join(ROOT, "runtime", "core", "sysevents", "sysevents.table"),
     "winmsgs": os.path.join(ROOT, "platform", "user", "messages.table"),
     "dbrequests": os.path.join(ROOT, "runtime", "dbi", "dbrequests.table"),
     "sysmetrics": os.path.join(ROOT, "platform", "user", "metrics.table"),

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../vm/push/asm_run_fixture.h"
+#include "core/instructions/asm_run_fixture.h"
 #include "esql_ops.h"
 #include "esql_outcome_testing.h"
 #include "obfield.h"

@@ -1,0 +1,184 @@
+// Compiling a group from its source entry through a stand-in of the script
+// compiler library: the calling path (bind, scan, compile, write the entry
+// set), the compiler messages of the failure paths, and the runtime errors
+// when the library or an entry point is absent.
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <libloaderapi.h>
+
+#include "core/types/typedef_session.h"
+#include "obgroupio.h"
+#include "rterror.h"
+#include "rtvmstate.h"
+
+namespace {
+
+class Compile : public TypedefSession {
+ protected:
+  void SetUp() override {
+    TypedefSession::SetUp();
+    use_standin(GROUPIO_STANDIN_DIR);
+    unsetenv("STANDIN_COMPILE_RESULT");
+    clear_log();
+  }
+  void TearDown() override {
+    unsetenv("KVPATH");
+    unsetenv("STANDIN_COMPILE_RESULT");
+    TypedefSession::TearDown();
+  }
+
+  static void use_standin(const char* dir) { setenv("KVPATH", dir, 1); }
+
+  // The stand-in's call log ("" when the library cannot be loaded).
+  static std::string log() {
+    HMODULE m = LoadLibraryA("kvcmp70j.dll");
+    if (!m) return "";
+    auto fn = reinterpret_cast<const char*(__attribute__((stdcall)) *)()>(
+        reinterpret_cast<void (*)()>(GetProcAddress(m, "standin_log")));
+    std::string text = fn ? fn() : "";
+    FreeLibrary(m);
+    return text;
+  }
+  static void clear_log() {
+    HMODULE m = LoadLibraryA("kvcmp70j.dll");
+    if (!m) return;
+    auto fn = reinterpret_cast<void(__attribute__((stdcall)) *)()>(GetProcAddress(m, "standin_clear"));
+    if (fn) fn();
+    FreeLibrary(m);
+  }
+
+  void put_text(const std::string& entry, const std::string& text) {
+    put_entry(entry, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  bool exists(const std::string& entry) {
+    LMI_LIBRARY* lib = LMI_OpenLibrary(pool_, lib_.c_str(), 1, 0);
+    LMI_ENTRY_INFO info{};
+    bool found = lib && LMI_EntryInformation(lib, entry.c_str(), &info) == 0;
+    if (lib) LMI_CloseLibrary(lib);
+    return found;
+  }
+
+  const std::string source_ = "@1 forward\r\n@3 type w_main\r\nend type\r\n@5 event open\r\n";
+};
+
+TEST_F(Compile, CompiledGroupIsWrittenWithItsEntrySet) {
+  put_text("w_main.srw", source_);
+  put_text("w_main.prp", "stale");
+  ASSERT_EQ(ob_compile_lib_entry(ctx_, lib_.c_str(), "w_main.win", 1), 1);
+  EXPECT_EQ(log(),
+            "scn_init\n"
+            "compile w_main.win 3 1 ctx [1]@1 forward\r\n [3]@3 type w_main\r\nend type\r\n [5]@5 event open\r\n\n");
+  ASSERT_TRUE(exists("w_main.win"));
+  EXPECT_EQ(check_section("group", entry_bytes("w_main.win")), 0);
+  EXPECT_FALSE(exists("w_main.prp")) << "a group without property writer drops its property entry";
+  EXPECT_TRUE(exists("w_main.srw"));
+}
+
+TEST_F(Compile, TypeDeclarationPassCompilesDeclarationsOnly) {
+  put_text("w_main.srw", source_);
+  ASSERT_EQ(ob_compile_lib_typedefs(ctx_, lib_.c_str(), "w_main.win"), 1);
+  EXPECT_NE(log().find("compile w_main.win 3 0 ctx"), std::string::npos) << log();
+}
+
+// Each failure path reports its compiler message through the error entry
+// with the compiler's current context, and leaves no compiled entry.
+TEST_F(Compile, FailurePathsReportCompilerMessages) {
+  struct Case {
+    const char* name;
+    const char* library;  // null: the fixture's
+    const char* source;   // null: no source entry
+    const char* result;   // the stand-in's compile answer
+    std::string expected;
+  } cases[] = {
+      {"no library", "/nonexistent/dir/none.kvl", nullptr, nullptr, "error 718 /nonexistent/dir/none.kvl ctx\n"},
+      {"no source entry", nullptr, nullptr, nullptr, "error 718 w_main.srw ctx\n"},
+      {"unscannable", nullptr, "@1 x\r\n!bad\r\n", nullptr, "scn_init\nerror 719 w_main ctx\n"},
+      {"no blocks", nullptr, "no marker\r\n", nullptr, "scn_init\nerror 719 w_main ctx\n"},
+      {"compile fails", nullptr, "@1 x\r\n", "0", "scn_init\ncompile w_main.win 1 1 ctx [1]@1 x\r\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.source) put_text("w_main.srw", c.source);
+    if (c.result) setenv("STANDIN_COMPILE_RESULT", c.result, 1);
+    ctx_->source_scanner = nullptr;
+    clear_log();
+    EXPECT_EQ(ob_compile_lib_entry(ctx_, c.library ? c.library : lib_.c_str(), "w_main.win", 1), 0);
+    EXPECT_EQ(log(), c.expected);
+    EXPECT_FALSE(exists("w_main.win"));
+    unsetenv("STANDIN_COMPILE_RESULT");
+  }
+}
+
+// The scanner's line ranges cut the text: the first block from offset 0, the
+// last one through the text's last character; a second scan reuses the
+// session's scanner.
+TEST_F(Compile, ScanCutsBlocksByLines) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> blocks;
+    std::vector<uint32_t> kinds;
+  } cases[] = {
+      {"@1 a\n@3 b", {"@1 a\n", "@3 b"}, {1, 3}},
+      {"@1 a\r\nmore\r\n@2 c\r\n", {"@1 a\r\nmore\r\n", "@2 c\r\n"}, {1, 2}},
+      {"lead\n@5 x\n", {"@5 x\n"}, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint32_t* records = nullptr;
+    uint32_t count = 0;
+    char** texts = ob_scan_source_blocks(ctx_, c.text.c_str(), (uint32_t)c.text.size(), &records, &count,
+                                         ctx_->value_subpool);
+    ASSERT_NE(texts, nullptr);
+    ASSERT_EQ(count, c.blocks.size());
+    for (uint32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(texts[i], c.blocks[i]);
+      EXPECT_EQ(records[i * 3], c.kinds[i]);
+      kvstg_fee(pool_, texts[i]);
+    }
+    kvstg_fee(pool_, texts);
+    kvstg_fee(pool_, records);
+  }
+  EXPECT_EQ(log(), "scn_init\n");
+}
+
+TEST_F(Compile, ThreePassesFreeTheErrorListAfterFailedDeclarationPasses) {
+  put_text("w_main.srw", "@1 x\r\n");
+  setenv("STANDIN_COMPILE_RESULT", "0", 1);
+  EXPECT_EQ(ob_compile_lib_entry_3_pass(ctx_, lib_.c_str(), "w_main.win"), 0);
+  const std::string pass0 = "compile w_main.win 1 0 ctx [1]@1 x\r\n\n";
+  const std::string pass2 = "compile w_main.win 1 1 ctx [1]@1 x\r\n\n";
+  EXPECT_EQ(log(), "scn_init\n" + pass0 + "free ctx\n" + pass0 + "free ctx\n" + pass2);
+}
+
+TEST_F(Compile, AbsentLibraryOrEntryRaisesRuntimeErrors) {
+  put_text("w_main.srw", source_);
+  struct Case {
+    const char* dir;  // null: no library anywhere
+    int error;
+    const char* named;
+  } cases[] = {{nullptr, RT_ERR_DLL_OPEN, "kvcmp70j.dll"}, {GROUPIO_STANDIN_NOCOMPILE_DIR, RT_ERR_DLL_FUNCTION, "cm_src_block_compile"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    if (c.dir)
+      use_standin(c.dir);
+    else
+      unsetenv("KVPATH");
+    ctx_->source_scanner = nullptr;
+    ctx_->rt_error_id = 0;
+    EXPECT_EQ(ob_compile_lib_entry(ctx_, lib_.c_str(), "w_main.win", 1), 0);
+    EXPECT_EQ(+ctx_->rt_error_id, c.error);
+    ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
+    EXPECT_NE(strstr(rt_vm_state(ctx_)->rt_error_text, c.named), nullptr) << rt_vm_state(ctx_)->rt_error_text;
+    EXPECT_FALSE(exists("w_main.win"));
+  }
+  unsetenv("KVPATH");
+  EXPECT_EQ(ob_cm_get_curr_this(ctx_), nullptr);
+  ob_cm_bind_compiler_error(ctx_);
+  EXPECT_EQ(+ctx_->compiler_error_cb, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// Shared by the compiled-group operations: the entry trace bracket and the
+// trace-line macro of the entry I/O layer.
+#pragma once
+
+#include "obentry_trace.h"
+#include "kvstg.h"
+#include "obgroupio.h"
+#include "obmgr.h"
+
+namespace obgroupio {
+
+// The session's pool.
+
+// The group's name from its constant pool ("" without one).
+const char* group_name(const OB_GROUP* group);
+
+}  // namespace obgroupio

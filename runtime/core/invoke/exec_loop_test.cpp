@@ -1,0 +1,290 @@
+// A routine written in the assembler's text runs through the host
+// interface in the real execution loop: arguments in, locals, a loop, the
+// return value out.
+#include "core/types/class_test_support.h"
+#include "kvstg.h"
+#include "obinvoke.h"
+#include "pasm.h"
+#include "rtexec.h"
+#include "rtvmstate.h"
+#include "shdbg.h"
+
+namespace {
+
+// of_sum(n): the sum 1 + 2 + ... + n, counted in a loop over two locals;
+// of_depth(n) the same sum by calls of itself n deep. of_twice_text(s)
+// passes its text twice by value to of_change, which sets its own local to
+// another text, and joins both answers and its own text; of_twice_double(d)
+// passes its double, pushed in the node's room, twice by value to
+// of_after_deep, which answers its argument after calls 300 deep (which
+// give the expression stack more room).
+const char* kSumClass = R"(
+class u_calc : nonvisualobject
+  function long of_sum(long al_n)
+    local long ll_i, ll_s
+    push_local_var_lv ll_s
+    push_const_long 0
+    assign_long 0
+    push_local_var_lv ll_i
+    push_const_long 1
+    assign_long 0
+  top:
+    push_local_var ll_i
+    push_local_var al_n
+    le_long
+    jumpfalse done
+    push_local_var_lv ll_s
+    push_local_var ll_s
+    push_local_var ll_i
+    add_long
+    assign_long 0
+    push_local_var_lv ll_i
+    push_local_var ll_i
+    push_const_long 1
+    add_long
+    assign_long 0
+    jump top
+  done:
+    push_local_var ll_s
+    return 1, 0
+  end
+  function long of_depth(long al_n)
+    push_local_var al_n
+    push_const_long 0
+    le_long
+    jumpfalse deeper
+    push_const_long 0
+    return 1, 0
+  deeper:
+    push_local_var al_n
+    push_const_long 1
+    sub_long
+    eventcall u_calc.of_depth, 1, 0, 0
+    pop_n_times 1
+    push_local_var al_n
+    add_long
+    return 1, 0
+  end
+  function string of_change(string as_s)
+    push_local_var_lv as_s
+    push_const_string "changed "
+    copy_const_string 1
+    assign_string 0
+    push_local_var as_s
+    return 1, 0
+  end
+  function string of_twice_text(string as_s)
+    push_local_var as_s
+    eventcall u_calc.of_change, 1, 0, 0
+    pop_n_times 1
+    push_local_var as_s
+    eventcall u_calc.of_change, 1, 0, 0
+    pop_n_times 1
+    cat_string
+    pop_pop
+    push_local_var as_s
+    cat_string
+    pop_pop
+    return 1, 0
+  end
+  function double of_after_deep(double ad_d)
+    push_const_long 300
+    eventcall u_calc.of_depth, 1, 0, 0
+    pop_n_times 1
+    pop_n_times 1
+    push_local_var ad_d
+    return 1, 0
+  end
+  function double of_twice_double(double ad_d)
+    push_local_var_double ad_d
+    eventcall u_calc.of_after_deep, 1, 0, 0
+    pop_n_times 1
+    push_local_var_double ad_d
+    eventcall u_calc.of_after_deep, 1, 0, 0
+    pop_n_times 1
+    add_double
+    return 1, 0
+  end
+endclass
+)";
+
+class LoopExecTest : public ClassTest {
+ protected:
+  void SetUp() override {
+    ClassTest::SetUp();
+    rt_vm_state(ctx_)->error_no_box = 1;
+    std::string error;
+    asm_ = pasm_assemble(ctx_, "group \"" + lib_ + "\" \"calc.pbg\"\n" + kSumClass, &error);
+    ASSERT_TRUE(asm_.ok) << error;
+    handle_ = OB_HNDL(asm_.group_id, asm_.classes.at("u_calc"));
+  }
+  std::vector<OT_DATA_NODE> args_of(std::initializer_list<OT_DATA_NODE> items) { return items; }
+  uint32_t slot_of(const char* name, std::vector<OT_DATA_NODE> args) {
+    uint32_t slot = RT_NO_ROUTINE;
+    EXPECT_EQ(rtRoutineSearch(ctx_, handle_, nullptr, RT_MODE_CLASS, 0, name, args.data(),
+                              static_cast<uint32_t>(args.size()), 0, &slot),
+              1);
+    return slot;
+  }
+  OT_DATA_NODE doublev(double d) {
+    auto* p = static_cast<double*>(kvstg_alc(pool_, sizeof d, nullptr));
+    *p = d;
+    return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)), 0x0D00, OT_DOUBLE};
+  }
+  OT_DATA_NODE stringv(const char* s) {
+    char* p = kvstg_strdup(pool_, s, nullptr);
+    return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)), 0x0D00, OT_STRING};
+  }
+  static OT_DATA_NODE longv(int32_t v) { return OT_DATA_NODE{static_cast<uint32_t>(v), 0x0900, OT_LONG}; }
+  DWORD bytes_in_use() {
+    KVSTG_STAT stat{};
+    kvstg_stat(pool_, &stat);
+    return stat.bytes_in_use;
+  }
+
+  obtest::Assembly asm_;
+  uint32_t handle_ = 0;
+};
+
+TEST_F(LoopExecTest, SumRunsInTheLoopAndReturnsItsValue) {
+  uint32_t slot = slot_of("of_sum", {longv(1)});
+  ASSERT_NE(slot, RT_NO_ROUTINE);
+  const struct {
+    int32_t n;
+    int32_t sum;
+  } cases[] = {{0, 0}, {1, 1}, {4, 10}, {100, 5050}};
+  for (const auto& c : cases) {
+    std::vector<OT_DATA_NODE> args = {longv(c.n)};
+    ASSERT_EQ(rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(), 1, slot, RT_KIND_FUNCTION, 1),
+              RT_EXEC_RAN)
+        << c.n;
+    const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+    ASSERT_NE(ret, nullptr);
+    EXPECT_EQ(ret->item.type, OT_LONG) << c.n;
+    EXPECT_EQ(static_cast<int32_t>(ret->item.value), c.sum) << c.n;
+  }
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base) << "the expression stack is empty after the outermost call";
+}
+
+TEST_F(LoopExecTest, ArgumentsHandedOverAreConsumedOnEveryPath) {
+  uint32_t slot = slot_of("of_sum", {longv(1)});
+  std::vector<OT_DATA_NODE> warm = {longv(1)};
+  rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, warm.data(), 1, slot, RT_KIND_FUNCTION, 1);
+  rtRoutineExecByName(ctx_, "of_sum", handle_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, 0, 1);
+  const struct {
+    const char* what;
+    bool by_name;
+    int count;  // arguments: a double 3.0, then strings
+    int32_t answer;
+    int32_t sum;
+  } cases[] = {
+      {"converted double, by slot", false, 1, RT_EXEC_RAN, 6},
+      {"converted double, by name", true, 1, RT_EXEC_RAN, 6},
+      {"too many, by name", true, 2, RT_EXEC_BAD_ARGS, 0},
+      {"too many, by slot", false, 3, RT_EXEC_BAD_ARGS, 0},
+  };
+  for (const auto& c : cases) {
+    ctx_->rt_error_id = 0;
+    DWORD before = bytes_in_use();
+    std::vector<OT_DATA_NODE> args = {doublev(3.0)};
+    for (int i = 1; i < c.count; ++i) args.push_back(stringv("extra"));
+    int32_t answer =
+        c.by_name ? rtRoutineExecByName(ctx_, "of_sum", handle_, nullptr, RT_MODE_CLASS, 1, args.data(),
+                                        static_cast<uint32_t>(args.size()), 0, 1)
+                  : rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(),
+                                  static_cast<uint32_t>(args.size()), slot, RT_KIND_FUNCTION, 1);
+    EXPECT_EQ(answer, c.answer) << c.what;
+    if (answer == RT_EXEC_RAN) {
+      EXPECT_EQ(static_cast<int32_t>(rtReturnValGet(ctx_)->item.value), c.sum) << c.what;
+    } else {
+      EXPECT_EQ(+ctx_->rt_error_id, 20551) << c.what;
+      ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
+      EXPECT_NE(std::string(rt_vm_state(ctx_)->rt_error_text).find("of_sum"), std::string::npos) << +rt_vm_state(ctx_)->rt_error_text;
+    }
+    EXPECT_EQ(bytes_in_use(), before) << c.what;
+  }
+}
+
+// Calls nested deeper than the loop keeps open in its own dispatch go on in
+// a loop of their own: every depth gives its sum and leaves nothing behind,
+// with a trace on (every call the whole way) as without.
+TEST_F(LoopExecTest, RecursiveCallsGiveTheirValueAtEveryDepth) {
+  uint32_t slot = slot_of("of_depth", {longv(1)});
+  ASSERT_NE(slot, RT_NO_ROUTINE);
+  auto* trace = ctx_->trace;
+  for (bool traced : {false, true}) {
+    if (traced) {
+      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/depth.trace").c_str());
+      sh_dbg_set(trace, 97);
+      sh_dbg_on(trace);
+    }
+    for (int32_t n : {0, 1, 2, 15, 16, 17, 33, 200}) {
+      // The second run of a depth finds the room the first one made.
+      DWORD before = 0;
+      for (int run = 0; run < 2; ++run) {
+        before = bytes_in_use();
+        std::vector<OT_DATA_NODE> args = {longv(n)};
+        ASSERT_EQ(
+            rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(), 1, slot, RT_KIND_FUNCTION, 1),
+            RT_EXEC_RAN)
+            << n << (traced ? " traced" : "");
+        EXPECT_EQ(static_cast<int32_t>(rtReturnValGet(ctx_)->item.value), n * (n + 1) / 2) << n;
+      }
+      EXPECT_EQ(bytes_in_use(), before) << n << (traced ? " traced" : "");
+      EXPECT_EQ(+ctx_->call_depth, 0u) << n;
+      EXPECT_EQ(ob_call_stack_count(ctx_), 0u) << n;
+      EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base) << n;
+    }
+  }
+  sh_dbg_off(trace);
+}
+
+// A text or double a caller passes by value is the callee's own copy on
+// every call, the first (the whole way) and the later ones in the caller's
+// loop: a callee that sets its local to another text leaves the caller's
+// text as it was, and a double the caller pushed in the node's room stays
+// the callee's while the expression stack moves under it.
+TEST_F(LoopExecTest, AValuePassedByValueIsTheCalleesOwnOnEveryCall) {
+  const struct {
+    const char* routine;
+    bool text;  // the argument: the text "kept", else the double 2.25
+    const char* answer;
+  } cases[] = {
+      {"of_twice_text", true, "changed changed kept"},
+      {"of_twice_double", false, "4.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    // The routine takes each argument over: a new one for every run.
+    auto arg = [&] { return c.text ? stringv("kept") : doublev(2.25); };
+    const OT_DATA_NODE probe = arg();
+    const uint32_t slot = slot_of(c.routine, {probe});
+    kvstg_fee(pool_, reinterpret_cast<void*>(static_cast<uintptr_t>(probe.value)));
+    ASSERT_NE(slot, RT_NO_ROUTINE);
+    for (int run = 0; run < 2; ++run) {
+      std::vector<OT_DATA_NODE> args = {arg()};
+      ASSERT_EQ(rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(), 1, slot, RT_KIND_FUNCTION, 1),
+                RT_EXEC_RAN);
+      const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+      ASSERT_NE(ret, nullptr);
+      const void* data = ot_get_valptr(ctx_, &ret->item);
+      ASSERT_NE(data, nullptr);
+      std::string seen;
+      if (ret->item.type == OT_STRING) {
+        seen = static_cast<const char*>(data);
+      } else {
+        double d;
+        memcpy(&d, data, sizeof d);
+        char text[32];
+        snprintf(text, sizeof text, "%g", d);
+        seen = text;
+      }
+      EXPECT_EQ(seen, c.answer) << "run " << run;
+      rtReturnValFree(ctx_);
+    }
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  }
+}
+
+}  // namespace
