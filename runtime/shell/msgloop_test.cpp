@@ -36,7 +36,16 @@ LRESULT CALLBACK recorder(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 class MessageLoop : public ::testing::Test {
  protected:
+  // Each case counts the pumps its messages take: it starts from a queue that
+  // holds none of an earlier test's messages (the thread's WM_NULL that a
+  // closed application window leaves behind) and leaves none to the next.
+  static void drain() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
   void SetUp() override {
+    drain();
     FN_LibAttach(GetModuleHandleA(nullptr));
     WNDCLASSA wc{};
     wc.lpfnWndProc = recorder;
@@ -55,9 +64,7 @@ class MessageLoop : public ::testing::Test {
     DestroyWindow(window_);
     FN_Uninit(session_.ctx());
     UnregisterClassA("KvLoopTest", nullptr);
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    drain();
   }
   // One pump of an installed handler: got, stop.
   std::pair<int, int> pump(FN_DISPATCH_HANDLER& handler) {
