@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../shell/opened_window_fixture.h"
+#include "shell/objcontrols/opened_window_fixture.h"
 #include "dde.h"
 #include "fndde.h"
 #include "globalmem.h"

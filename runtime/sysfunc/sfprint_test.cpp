@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bmp_file_fixture.h"
-#include "../shell/opened_window_fixture.h"
+#include "shell/objcontrols/opened_window_fixture.h"
 #include "globalmem.h"
 #include "hostfile.h"
 #include "prp_test.h"

@@ -84,11 +84,11 @@ class IdCheck(unittest.TestCase):
                     self.assertIn(name, text)
 
     def test_a_planted_constructor_fails_the_run(self):
-        self.plant("runtime/shell/evtfire_tree.cpp", "constexpr uint32_t kConstructor = 76;\n")
+        self.plant("runtime/shell/events/evtfire_tree.cpp", "constexpr uint32_t kConstructor = 76;\n")
         out = subprocess.run([sys.executable, os.path.join(HERE, "idcheck.py"), self.root],
                              capture_output=True, text=True)
         self.assertEqual(1, out.returncode)
-        self.assertIn("runtime/shell/evtfire_tree.cpp:1: kConstructor = 76 restates KV_SYSEVT_CONSTRUCTOR", out.stdout)
+        self.assertIn("runtime/shell/events/evtfire_tree.cpp:1: kConstructor = 76 restates KV_SYSEVT_CONSTRUCTOR", out.stdout)
 
     def test_every_scanned_kind_of_file_and_no_other(self):
         for rel, fails in (("include/planted.h", True), ("drivers/planted.c", True), ("launcher/planted.inc", True),

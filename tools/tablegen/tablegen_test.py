@@ -34,10 +34,10 @@ DEFINITIONS = {
     "syscolors": os.path.join(ROOT, "platform", "gdi", "syscolors.table"),
     "sysbind": os.path.join(ROOT, "runtime", "sysbind", "sysbind.table"),
     "fontalias": os.path.join(ROOT, "platform", "gdi", "fontalias.table"),
-    "ctlclasses": os.path.join(ROOT, "runtime", "shell", "ctlclasses.table"),
+    "ctlclasses": os.path.join(ROOT, "runtime", "shell", "objcontrols", "ctlclasses.table"),
     "stockpics": os.path.join(ROOT, "runtime", "shell", "piccache", "stockpics.table"),
-    "attrmaps": os.path.join(ROOT, "runtime", "shell", "attrmaps.table"),
-    "toolbarpics": os.path.join(ROOT, "runtime", "shell", "toolbar.table"),
+    "attrmaps": os.path.join(ROOT, "runtime", "shell", "attributes", "attrmaps.table"),
+    "toolbarpics": os.path.join(ROOT, "runtime", "shell", "toolbars", "toolbar.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,

@@ -1,0 +1,126 @@
+// A data store's control window: its create event makes it, hidden, as a
+// child of the desktop window with its record active; its destroy event
+// takes the record out of the active list, then the window down. Without
+// the engine's window class (the engine registers it; a stand-in here)
+// nothing is made.
+#include <gtest/gtest.h>
+
+#include "fnactive.h"
+#include "shell/objcontrols/fnactive_local.h"
+#include "fndatastore.h"
+#include "fnrzbind.h"
+#include "fnwndprocs.h"
+#include "otarglist.h"
+#include "shell/windows/window_layer_fixture.h"
+
+namespace {
+
+struct StandInLog {
+  obThis* session = nullptr;
+  int created = 0;
+  int destroyed = 0;
+  bool active_at_destroy = false;
+};
+StandInLog g_log;
+
+// The engine's window class, standing in: it counts the windows made and
+// destroyed and notes whether the window's record was still active when
+// the window went.
+LRESULT CALLBACK stand_in(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CREATE) ++g_log.created;
+  if (message == WM_DESTROY) {
+    ++g_log.destroyed;
+    g_log.active_at_destroy = FN_ActiveFindWnd(g_log.session, window) != nullptr;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+constexpr char kEngineClass[] = "kvrz70";
+
+class DataStoreWindow : public WindowLayerTest {
+ protected:
+  void SetUp() override {
+    WindowLayerTest::SetUp();
+    // The program's own copy of the runtime serves the handlers, so that
+    // they share the window layer's state with the test.
+    ASSERT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+    FN_RZUnbindEngine();
+    g_log = StandInLog{C};
+    // The argument list's record and the call-level stack are made once.
+    ot_set_arglist(C, nullptr, nullptr);
+    ob_set_curr_rtinst_and_return(C, nullptr);
+    ob_unset_curr_rtinst_and_return(C);
+  }
+  void TearDown() override {
+    UnregisterClassA(kEngineClass, nullptr);
+    WindowLayerTest::TearDown();
+  }
+  static void register_stand_in() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = stand_in;
+    wc.lpszClassName = kEngineClass;
+    ASSERT_NE(RegisterClassA(&wc), 0);
+  }
+  // The handler called on the object: its integer answer, *null its null flag.
+  int16_t call(int32_t(OBAPI* handler)(obThis*, uint32_t), OB_OBJECT* object, bool* null) {
+    const OT_DATA_NODE result = call_method(handler, object);
+    EXPECT_EQ(result.type, OT_INTEGER);
+    *null = (result.flags & OT_FLAG_NULL) != 0;
+    return (int16_t)result.value;
+  }
+  size_t active_count() {
+    size_t n = 0;
+    for (FN_CTLDATA* rec : ActiveRecords(C)) n += rec != nullptr;
+    return n;
+  }
+};
+
+TEST_F(DataStoreWindow, TheEventsMakeAndTakeDownAHiddenChildOfTheDesktopWhenTheClassIsThere) {
+  for (const bool registered : {false, true}) {
+    SCOPED_TRACE(registered ? "with the window class" : "without it");
+    if (registered) register_stand_in();
+    g_log = StandInLog{C};
+    OB_OBJECT* store = nullptr;
+    ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_DATASTORE, &store), 1) << "the creation goes on either way";
+    FN_CTLDATA* rec = FN_CtlFromObj(C, store);
+    EXPECT_EQ(g_log.created, registered ? 1 : 0) << "one window, made once";
+    ASSERT_EQ(rec != nullptr, registered);
+    bool null = true;
+    if (registered) {
+      HWND window = rec->window;
+      ASSERT_TRUE(IsWindow(window));
+      EXPECT_EQ(GetParent(window), GetDesktopWindow());
+      EXPECT_FALSE(IsWindowVisible(window));
+      EXPECT_EQ(FN_CtlFromWnd(window), rec);
+      EXPECT_EQ(FN_ActiveFindWnd(C, window), rec);
+      EXPECT_EQ(FN_RZGetHandle(C, store), window);
+      EXPECT_EQ((WNDPROC)(uintptr_t)GetWindowLongA(window, GWL_WNDPROC), FN_DataStoreWnd);
+      EXPECT_EQ(active_count(), 1u);
+      ob_destroy_obinst(C, store);
+      EXPECT_EQ(g_log.destroyed, 1) << "destroyed once";
+      EXPECT_FALSE(g_log.active_at_destroy) << "the record left the list before the window went";
+      EXPECT_FALSE(IsWindow(window));
+      EXPECT_EQ(active_count(), 0u);
+    } else {
+      // Called again, the create routine fails the same way; the destroy
+      // routine finds no window.
+      EXPECT_EQ(call(fnDataStoreCreate, store, &null), -1);
+      EXPECT_FALSE(null);
+      EXPECT_EQ(FN_CtlFromObj(C, store), nullptr) << "nothing left behind";
+      EXPECT_EQ(call(fnDataStoreDestroy, store, &null), -1);
+      EXPECT_FALSE(null);
+      EXPECT_EQ(active_count(), 0u);
+      ob_destroy_obinst(C, store);
+      EXPECT_EQ(g_log.destroyed, 0);
+    }
+  }
+  // Without an object both answer null.
+  for (auto handler : {fnDataStoreCreate, fnDataStoreDestroy}) {
+    bool null = false;
+    call(handler, nullptr, &null);
+    EXPECT_TRUE(null);
+  }
+  EXPECT_EQ(active_count(), 0u);
+}
+
+}  // namespace
