@@ -1,6 +1,6 @@
 // The list view on the old shell: scroll ranges without pages, the label
 // editor's wider margins and the colours of a disabled list.
-#include "listview_fixture.h"
+#include "controls/listview/listview_fixture.h"
 
 namespace {
 

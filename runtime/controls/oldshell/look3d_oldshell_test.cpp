@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kvc3d.h"
-#include "kvclook_testing.h"
+#include "controls/look/kvclook_testing.h"
 #include "kvshr.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kvc3d.h"
-#include "kvcsubclass_fixture.h"
+#include "controls/look/kvcsubclass_fixture.h"
 #include "kvshr.h"
 
 namespace {

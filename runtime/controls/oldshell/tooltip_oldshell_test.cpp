@@ -1,5 +1,5 @@
 // The tooltip on the old shell paints pale yellow with black text.
-#include "tooltip_fixture.h"
+#include "controls/tooltip/tooltip_fixture.h"
 
 namespace {
 

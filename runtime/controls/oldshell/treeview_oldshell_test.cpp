@@ -1,7 +1,7 @@
 // The tree view on the old shell: scroll ranges that end a page early, the
 // label editor's wider margins, the colour of a disabled tree and lines in
 // the window-frame colour.
-#include "treeview_fixture.h"
+#include "controls/treeview/treeview_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/views_golden.h"
+#include "controls/views/views_golden.h"
 #include "bitmap_pixels.h"
 #include "bmp_file_fixture.h"
 #include "fnpicture.h"
