@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "printer_settings.h"
 #include "windows.h"
 #include "winspool.h"
 
@@ -15,14 +16,6 @@ typedef struct _cairo cairo_t;
 namespace kvprint {
 
 // ---- The printers (printers.cpp) ------------------------------------------
-
-enum class Output { kPdf, kPng };
-
-struct Printer {
-  const char* name;    // the device name
-  const char* driver;
-  Output output;
-};
 
 // Writes the printers into win.ini's [devices] and the first one as the
 // [windows] "device" when those entries are absent.
@@ -34,22 +27,8 @@ const Printer* opened_printer(HANDLE h);
 
 // ---- Settings and geometry (devmode.cpp) ------------------------------------
 
-// The private bytes after the standard part of a printer's DEVMODEA.
-constexpr int kDriverExtra = 8;
-constexpr int kDevModeSize = (int)sizeof(DEVMODEA) + kDriverExtra;
-
-// A whole settings record, private bytes included.
-struct Settings {
-  DEVMODEA dm;
-  char extra[kDriverExtra];
-};
-
 // The printer's defaults: A4 portrait, 300 dpi, one copy.
 Settings default_settings(const Printer& p);
-// The fields of in that its dmFields name, merged over s (values the
-// printer cannot take are left out). False when in's dmSize or dmDriverExtra
-// differ from the printer's (strict), or in is too short to hold the fields.
-bool merge_settings(Settings& s, const DEVMODEA& in, bool strict);
 
 // A sheet in device pixels.
 struct PageGeometry {
@@ -61,20 +40,8 @@ struct PageGeometry {
 };
 PageGeometry page_geometry(const DEVMODEA& dm);
 
-// The papers the printers know.
-struct Paper {
-  short code;
-  const char* name;
-  short width, height;  // tenths of a millimetre, portrait
-};
-const std::vector<Paper>& papers();
 // The resolutions the printers print at, finest first.
 const std::vector<int>& resolutions();
-
-// ---- The properties dialog (propdialog.cpp) -----------------------------------
-
-// Shows the printer's properties for s; IDOK (s changed as chosen) or IDCANCEL.
-LONG prompt_settings(HWND owner, const Printer& p, Settings& s);
 
 // ---- The page pipeline (pages.cpp, sinks.cpp) ---------------------------------
 

@@ -3,9 +3,11 @@
 // there). Its template is written in memory in the plain DLGTEMPLATE layout.
 #include <string.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
-#include "print.h"
+#include "printer_settings.h"
 
 namespace kvprint {
 namespace {
