@@ -7,11 +7,11 @@
 // instructions.
 #include <benchmark/benchmark.h>
 
-#include "fnactive.h"
-#include "fnsysevt.h"
-#include "fnwindow.h"
-#include "obevent.h"
-#include "obfield.h"
+#include "shell/api/fnactive.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obevent.h"
+#include "core/api/obfield.h"
 #include "ratio_reporter.h"
 #include "window_session.h"
 #include "windows.h"

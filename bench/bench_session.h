@@ -12,17 +12,17 @@
 #include <string>
 
 #include "lmi.h"
-#include "obclass.h"
-#include "obevent.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obinvoke.h"
-#include "obliblist.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obproto.h"
-#include "obroutlist.h"
-#include "obtypedef.h"
+#include "core/api/obclass.h"
+#include "core/api/obevent.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
+#include "core/api/obtypedef.h"
 #include "shdbg.h"
 
 constexpr int kBenchFields = 20;

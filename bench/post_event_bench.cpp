@@ -6,13 +6,13 @@
 // function through lua_pcall for each.
 #include <benchmark/benchmark.h>
 
-#include "fnrtctx.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obreqqueue.h"
-#include "obsession.h"
-#include "otdllcall.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obsession.h"
+#include "core/api/otdllcall.h"
 #include "lua_peer.h"
 #include "ratio_reporter.h"
 #include "window_session.h"

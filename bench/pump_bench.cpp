@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_session.h"
-#include "fnmsgloop.h"
-#include "fnrtctx.h"
-#include "libhooks.h"
+#include "shell/api/fnmsgloop.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/libhooks.h"
 #include "ratio_reporter.h"
 #include "windows.h"
 

@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "bench_session.h"
-#include "obcall.h"
-#include "obfield.h"
-#include "oblocalsession.h"
-#include "obref.h"
-#include "obsession.h"
+#include "core/api/obcall.h"
+#include "core/api/obfield.h"
+#include "core/api/oblocalsession.h"
+#include "core/api/obref.h"
+#include "core/api/obsession.h"
 #include "ratio_reporter.h"
 
 namespace {

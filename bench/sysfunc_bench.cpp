@@ -17,12 +17,12 @@
 #include <filesystem>
 #include <string>
 
-#include "obinst.h"
-#include "otvalue.h"
+#include "core/api/obinst.h"
+#include "core/api/otvalue.h"
 #include "pasm.h"
 #include "peer_script.h"
-#include "rtentry.h"
-#include "rtexec.h"
+#include "foundation/api/rtentry.h"
+#include "core/api/rtexec.h"
 #include "system_session.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // and KVTreeView_SortAllCB of them by their application values against
 // qsort of 100,000 records of the tree's item size with the same comparison.
 #include "commctrl.h"
-#include "kvtreeview.h"
+#include "controls/api/kvtreeview.h"
 #include "views_peers.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commctrl.h"
-#include "kvlistview.h"
+#include "controls/api/kvlistview.h"
 #include "views_peers.h"
 #include "windows.h"
 

@@ -10,7 +10,7 @@
 
 #include <utility>
 
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 #include "ratio_reporter.h"
 #include "windows.h"
 

@@ -37,13 +37,13 @@
 #include <vector>
 
 #include "bench_session.h"
-#include "obnarray.h"
-#include "otvalue.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 #include "pasm.h"
 #include "peer_script.h"
-#include "rtentry.h"
-#include "rtexec.h"
-#include "rtvmstate.h"
+#include "foundation/api/rtentry.h"
+#include "core/api/rtexec.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

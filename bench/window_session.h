@@ -8,17 +8,17 @@
 
 #include <string>
 
-#include "fnrtctx.h"
-#include "fnwindow.h"
-#include "libhooks.h"
-#include "obinst.h"
-#include "obliblist.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/libhooks.h"
+#include "core/api/obinst.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 #include "pasm.h"
-#include "rtentry.h"
-#include "rtvmstate.h"
+#include "foundation/api/rtentry.h"
+#include "core/api/rtvmstate.h"
 #include "shdbg.h"
 
 struct WindowSession {

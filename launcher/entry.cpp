@@ -1,5 +1,5 @@
 // The launcher's entry: the runtime runs the application behind the image.
-#include "fnstartup.h"
+#include "shell/api/fnstartup.h"
 #include "launcher.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show_command) {

@@ -8,7 +8,7 @@
 #include "dbiparm.h"
 #include "kvcrt.h"
 #include "kvdbitext.h"
-#include "kvroimodule.h"
+#include "ole/api/kvroimodule.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "dbiint.h"
 #include "kvdbitext.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 
 namespace dbi {
 

@@ -7,8 +7,8 @@
 #include "dbicache.h"
 #include "dbiint.h"
 #include "kvdbiattr.h"
-#include "kvroimodule.h"
-#include "rtentry.h"
+#include "ole/api/kvroimodule.h"
+#include "foundation/api/rtentry.h"
 
 int KVAPI DBI_LogIn(KVSTG_POOL* pool, const char* dbms, const char* servername, const char* logid,
                     const char* logpass, const char* dbparm, DBI_TRANSACTION** out) {

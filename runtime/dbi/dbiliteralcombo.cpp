@@ -8,7 +8,7 @@
 
 #include "dbiint.h"
 #include "kvdbisql.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 
 namespace {
 

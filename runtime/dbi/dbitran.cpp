@@ -2,7 +2,7 @@
 // in a transaction of its own. Inside a transaction of a transaction server
 // the outcome belongs to the server: commit and roll back become votes.
 #include "dbiint.h"
-#include "kvroimodule.h"
+#include "ole/api/kvroimodule.h"
 
 namespace dbi {
 

@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include "dbimock_testing.h"
-#include "kvroimodule.h"
+#include "ole/api/kvroimodule.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ossave.h"
+#include "dbi/api/ossave.h"
 
 namespace ossave {
 

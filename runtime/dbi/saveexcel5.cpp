@@ -5,7 +5,7 @@
 
 #include <objidl.h>
 
-#include "kvroimodule.h"
+#include "ole/api/kvroimodule.h"
 #include "savesheet.h"
 
 using namespace ossave;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hostfile.h"
-#include "ossave.h"
+#include "dbi/api/ossave.h"
 #include "shdec.h"
 #include "shdt.h"
 

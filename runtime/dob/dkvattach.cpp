@@ -2,9 +2,9 @@
 // objects and memory pools are made on first use by that layer; at attach
 // there is nothing to start but the text access of string holders that the
 // foundation's URL building reads.
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 #include "kvstringptr.h"
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 
 namespace {
 const FD_HOLDER_HOOKS g_holder_hooks = {KVStringPtr_Text};

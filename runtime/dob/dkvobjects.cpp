@@ -9,13 +9,13 @@
 // pointer for the ORB object.
 #include <new>
 
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obtypedef.h"
-#include "obtypes.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
+#include "core/api/obtypes.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "kvsysslots.h"
 
 namespace {

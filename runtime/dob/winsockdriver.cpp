@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <winsock.h>
 
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 #include "winsockdriver.h"
 
 namespace {

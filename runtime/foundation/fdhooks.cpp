@@ -1,6 +1,6 @@
 // The functions the subsystems above the foundation install for it, and the
 // foundation's answers while none is installed.
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
 // The runtime library's attach and detach sequences.
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 
 #include <errno.h>
 #include <signal.h>

@@ -7,7 +7,7 @@
 #include <kvplat_responder.h>
 #include <windows.h>
 
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 #include "rtthread.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // loop running a script on this thread, so that it can be aborted).
 #include <windows.h>
 
-#include "fdhooks.h"
-#include "rtentry.h"
+#include "foundation/api/fdhooks.h"
+#include "foundation/api/rtentry.h"
 #include "rtthread.h"
 
 namespace {

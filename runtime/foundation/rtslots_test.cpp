@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "fake_session.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 #include "rtthread.h"
 
 namespace {

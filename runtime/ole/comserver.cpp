@@ -4,7 +4,7 @@
 // session creates and destroys and that nothing outside can reach.
 #include <stdlib.h>
 
-#include "fnxcom.h"
+#include "shell/api/fnxcom.h"
 
 // Holds nothing until the class objects are registered.
 struct FNX_COMSERVER {};

@@ -2,7 +2,7 @@
 // makes: the context information takes the host's secure flag and
 // interface; the others are the host's to fill.
 #include "kvolecontext.h"
-#include "obinst.h"
+#include "core/api/obinst.h"
 
 KVEXPORT int32_t KVAPI KVOLE_InitContextInfo(obThis*, uint32_t, const OT_DATA_NODE* object, uint16_t secure,
                                              uint32_t handle) {

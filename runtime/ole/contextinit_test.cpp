@@ -2,8 +2,8 @@
 // takes the host's secure flag and interface into its fields.
 #include "core/types/class_test_support.h"
 #include "kvolecontext.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 
 namespace {
 

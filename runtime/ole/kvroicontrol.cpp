@@ -4,9 +4,9 @@
 // with the OLE control container; until then no object is made, an object
 // that is not there draws nothing and takes no data, and every request
 // fails.
-#include "kvroicontrol.h"
+#include "ole/api/kvroicontrol.h"
 #include "kvsysclass.h"
-#include "obinst.h"
+#include "core/api/obinst.h"
 
 void* KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE*) { return nullptr; }
 

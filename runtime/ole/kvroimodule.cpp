@@ -1,12 +1,12 @@
 // Start and end of the OLE module at library attach and detach.
-#include "kvroimodule.h"
+#include "ole/api/kvroimodule.h"
 
 #include <stdlib.h>
 
 #include <windows.h>
 
-#include "libhooks.h"
-#include "rthooks.h"
+#include "shell/api/libhooks.h"
+#include "core/api/rthooks.h"
 
 namespace {
 HANDLE g_mutex = nullptr;

@@ -5,9 +5,9 @@
 #include <ole2.h>
 #include <windows.h>
 
-#include "kvroimodule.h"
-#include "libhooks.h"
-#include "rthooks.h"
+#include "ole/api/kvroimodule.h"
+#include "shell/api/libhooks.h"
+#include "core/api/rthooks.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // OLE object fails), no storage or stream is made (the anchor keeps 0) and
 // there is nothing to release.
 #include "kvroiobject.h"
-#include "obfield.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -2,6 +2,6 @@
 // every queued message before the window accelerators.
 // UNFINISHED: objects active in place and ActiveX controls come with the
 // window side of OLE; until then no message is consumed here.
-#include "kvroimodule.h"
+#include "ole/api/kvroimodule.h"
 
 int KVAPI FN_OlePreTranslateMessage(const MSG*) { return 0; }

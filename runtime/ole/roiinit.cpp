@@ -1,7 +1,7 @@
 // The calling thread's OLE state, made on demand once per thread.
 #include <ole2.h>
 
-#include "kvroimodule.h"
+#include "ole/api/kvroimodule.h"
 
 namespace {
 thread_local bool t_ready = false;

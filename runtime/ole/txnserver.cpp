@@ -4,9 +4,9 @@
 // nothing is loaded here.
 #include <windows.h>
 
-#include "kvroimodule.h"
-#include "loadedproc.h"
-#include "txncontext.h"
+#include "ole/api/kvroimodule.h"
+#include "ole/api/loadedproc.h"
+#include "ole/api/txncontext.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "kvstg.h"
 #include "lmi.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "shdbg.h"
 #include "sysbind_local.h"
 

@@ -1,13 +1,13 @@
 // The compiled routines of the context-information classes of the window
 // plug-in and ActiveX hosts: getname and getshortname answer the host's own
 // texts, the secure one when the object's issecuremode is 1.
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obref.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "rterror.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rterror.h"
 #include "sysbind_local.h"
 #include "kvsysslots.h"
 

@@ -4,13 +4,13 @@
 // group, whose shared variables hold the objects. The group carries both
 // events' scripts (sysbind.table), which a session without native binding
 // runs instead.
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 #include "sysbind_local.h"
 #include "kvsysslots.h"
 

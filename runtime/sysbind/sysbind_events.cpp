@@ -6,12 +6,12 @@
 // handle or anchor (most create events), hands it a field by reference
 // (timing's create) or the object's class name (the connection classes' and
 // the OLE object's create).
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "sysbind_local.h"
 #include "kvsysslots.h"
 

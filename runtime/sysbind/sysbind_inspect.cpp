@@ -2,11 +2,11 @@
 // value of the object enumeration that names its nearest system class, and
 // the object that encloses it.
 #include "kvstg.h"
-#include "obclass.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obtypedef.h"
-#include "otarglist.h"
+#include "core/api/obclass.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otarglist.h"
 #include "sysbind_local.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // object's own table of names and values; only when the table has no
 // match the ancestor's routine (the host's table or the environment)
 // answers.
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obtypedef.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "sysbind_local.h"
 #include "kvsysslots.h"
 

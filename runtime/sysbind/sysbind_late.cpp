@@ -2,7 +2,7 @@
 // the one form of the late-binding functions: each bound slot has its own
 // record, whose cell keeps the export's address once it has been found.
 #include "libloaderapi.h"
-#include "otdllcall.h"
+#include "core/api/otdllcall.h"
 #include "sysbind_local.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <atomic>
 
 #include "kvapi.h"
-#include "obgroup.h"
-#include "obthis.h"
-#include "obref.h"
-#include "obtypedef.h"
-#include "sysgroup.h"
+#include "core/api/obgroup.h"
+#include "core/api/obthis.h"
+#include "core/api/obref.h"
+#include "core/api/obtypedef.h"
+#include "sysbind/api/sysgroup.h"
 
 // A bound function: session and the number of arguments of the script call.
 typedef int32_t(KVAPI* SysbindNative)(obThis* ctx, uint32_t arg_count);

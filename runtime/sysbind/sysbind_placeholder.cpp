@@ -1,5 +1,5 @@
 // What a bound handler that is not written yet does when a script calls it.
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "sysbind_local.h"
 
 int32_t sysbind_placeholder(obThis* ctx, const char* name) {

@@ -9,7 +9,7 @@
 #include <stdint.h>
 #include <windef.h>
 
-#include "obthis.h"
+#include "core/api/obthis.h"
 
 struct OB_NARRAY;
 struct OB_OBJECT;

@@ -3,7 +3,7 @@
 // of group ids by index.
 #include <sched.h>
 
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "shgrwblk.h"
 #include "sysbind_local.h"
 

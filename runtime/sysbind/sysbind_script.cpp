@@ -5,11 +5,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "obclass.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "obtypedef.h"
-#include "otvalue.h"
+#include "core/api/obclass.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otvalue.h"
 #include "sysbind_local.h"
 
 namespace {

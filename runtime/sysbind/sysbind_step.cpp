@@ -1,9 +1,9 @@
 // What the steps of the compiled bodies share: the current object they
 // work on, the temporary reference that holds it while they read it, and
 // the trace line of a failed call.
-#include "obmgr.h"
-#include "obref.h"
-#include "rterror.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/rterror.h"
 #include "shdbg.h"
 #include "sysbind_local.h"
 

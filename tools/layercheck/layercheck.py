@@ -1,46 +1,46 @@
 #!/usr/bin/env python3
 """Checks the layers of the source tree and the privacy of its headers.
 
-Layers, lowest first; a file may use its own layer and the layers below it:
+A file's path alone says its layer and its owner. Layers, lowest first; a
+file may use its own layer and the layers below it:
 
   0 platform       platform/ (libkvplat.so)
-  1 foundation     runtime/foundation/, include/ (headers both libraries share)
+  1 foundation     include/ (headers both libraries share), runtime/foundation/
   2 core           runtime/core/ (the object manager and the virtual machine:
-                   one layer and one subsystem, whose modules call each other
-                   freely, with the p-code blocks, the debugger and the table
-                   of system events that classes declare events against)
-  3 services       runtime/shell/, runtime/sysfunc/, runtime/sysbind/,
-                   runtime/controls/, runtime/dbi/, runtime/ole/, runtime/dob/,
-                   runtime/devsupport/
-  4 deliverables   engine/, launcher/, drivers/, and the runtime library's
-                   entry (runtime/foundation/libentry.cpp), which starts every
-                   subsystem and so belongs to none
+                   one subsystem, whose modules call each other freely, with
+                   the p-code blocks, the debugger and the table of system
+                   events that classes declare events against)
+  3 services       the runtime's other subsystems: runtime/shell/,
+                   runtime/controls/, runtime/sysfunc/, runtime/sysbind/,
+                   runtime/dbi/, runtime/ole/, runtime/dob/, runtime/devsupport/
+  4 deliverables   the files at the top of runtime/ (the runtime library's
+                   entry, which starts every subsystem and so belongs to none),
+                   engine/, launcher/, drivers/
   5 tools          tools/, bench/ (test support, checkers, benchmarks)
 
 A lower layer reaches a higher one only through hooks that the higher one
 registers (a setter of a function pointer declared in the lower layer's
-header, as rt_set_debug_check in rtloop.h).
+header, as rt_set_debug_check in core/api/rtloop.h).
 
 Headers and their owners:
 
+  - A library's subsystem is the first folder below runtime/ (or engine/).
+    Its public headers lie in its folder api/ and are named by their path
+    below the library's folder ("core/api/obthis.h"); every other header in
+    its folders is private to it: its own modules share it (named
+    "shell/events/evtpost_local.h" from another module), other subsystems
+    never include it. The exception is test support: a header that no
+    source of the library includes, directly or through other headers, may
+    be included by the test code (any *_test.cpp, and test support itself)
+    of other subsystems of the same or a higher layer.
   - include/ is shared by both libraries; its headers are foundation headers.
-  - runtime/h is shared inside the runtime library. Each header there belongs
-    to the subsystem its name says (OWNERS below: ob*, ot*, rt* and sm* the
-    core, the object manager and the virtual machine, fn* the window system,
-    ...); a file
-    may include it when the owner's layer is not above its own. A new header
-    in runtime/h needs an owner in OWNERS.
   - platform/include is the platform layer's interface; platform/internal and
     the headers in a platform module's folder are private to the platform.
-  - A header in a subsystem's folder (runtime/<subsystem>/...) is private to
-    that subsystem: its folders share it, other subsystems never include it.
-    The exception is test support: a header that no source of the library
-    includes, directly or through other headers, may be included by the test
-    code (any *_test.cpp, and test support itself) of other subsystems of the
-    same or a higher layer.
+  - A subsystem the layers below do not name, and a header of a library
+    outside every subsystem's folder, are faults.
 
-The session record: struct obThis (runtime/h/obthis.h) belongs to the object
-manager, yet holds the state of higher layers too. It names their records by
+The session record: struct obThis (runtime/core/api/obthis.h) belongs to the
+core, yet holds the state of higher layers too. It names their records by
 forward declarations (`struct FN_RTCONTEXT* window_context;`), which need no
 include of a higher header; a `void*` field would hide the type and ask every
 user for a cast. Every `void*` field of the record is a fault unless
@@ -60,77 +60,20 @@ import os
 import re
 import sys
 
-# Layer of a path: the longest matching prefix wins.
-LAYERS = {
-    "platform/": 0,
-    "include/": 1,
-    "runtime/foundation/": 1,
-    "runtime/core/": 2,
-    "runtime/shell/": 3,
-    "runtime/sysfunc/": 3,
-    "runtime/sysbind/": 3,
-    "runtime/controls/": 3,
-    "runtime/dbi/": 3,
-    "runtime/ole/": 3,
-    "runtime/dob/": 3,
-    "runtime/devsupport/": 3,
-    "runtime/foundation/libentry.cpp": 4,
-    "engine/": 4,
-    "launcher/": 4,
-    "drivers/": 4,
-    "tools/": 5,
-    "bench/": 5,
+# The layers of the top folders and of the libraries' subsystems.
+TOP_LAYERS = {"platform": 0, "include": 1, "engine": 4, "launcher": 4, "drivers": 4, "tools": 5, "bench": 5}
+SUBSYSTEM_LAYERS = {
+    "foundation": 1,
+    "core": 2,
+    "shell": 3, "controls": 3, "sysfunc": 3, "sysbind": 3, "dbi": 3, "ole": 3, "dob": 3, "devsupport": 3,
 }
+LIBRARIES = ("runtime", "engine")
 LAYER_NAMES = ["platform", "foundation", "core", "services", "deliverables", "tools"]
 
-# Owners of the headers in runtime/h: exact names first, then prefixes.
-OWNERS_EXACT = {
-    "rtentry.h": "runtime/foundation/",
-    "libhooks.h": "runtime/shell/",
-    "fdhooks.h": "runtime/foundation/",
-    "obpcode.h": "runtime/core/",
-    "fnsysevt.h": "runtime/core/",
-    "shellstate.h": "runtime/shell/",
-    "kvshr.h": "runtime/controls/",
-    "kvtooltip.h": "runtime/controls/",
-    "kvheader.h": "runtime/controls/",
-    "kvlistview.h": "runtime/controls/",
-    "kvtabctrl.h": "runtime/controls/",
-    "kvsimpletab.h": "runtime/controls/",
-    "kvdropdown.h": "runtime/controls/",
-    "kvdtpages.h": "runtime/controls/",
-    "kvpropsheet.h": "runtime/controls/",
-    "kvimagelist.h": "runtime/controls/",
-    "shimagebrowser.h": "runtime/controls/",
-    "kveclasses.h": "runtime/controls/",
-    "ospicture.h": "runtime/controls/",
-    "kvtreeview.h": "runtime/controls/",
-    "kvchecklist.h": "runtime/controls/",
-    "kvroimodule.h": "runtime/ole/",
-    "kvroicontrol.h": "runtime/ole/",
-    "kvroiobject.h": "runtime/ole/",
-    "kvolecontext.h": "runtime/ole/",
-    "txncontext.h": "runtime/ole/",
-    "loadedproc.h": "runtime/ole/",
-    "ostconn.h": "runtime/dob/",
-    "ossave.h": "runtime/dbi/",
-    "kvstringptr.h": "runtime/dob/",
-    "winsockdriver.h": "runtime/dob/",
-    "prphooks.h": "runtime/sysfunc/",
-    "sfwindow.h": "runtime/sysfunc/",
-    "sffileline.h": "runtime/sysfunc/",
-    "mbtext.h": "runtime/foundation/",
-    "sysgroup.h": "runtime/sysbind/",
-}
-OWNERS_PREFIX = {
-    "ob": "runtime/core/",
-    "ot": "runtime/core/",
-    "rt": "runtime/core/",
-    "sm": "runtime/core/",
-    "fn": "runtime/shell/",
-}
-
-SHARED_DIRS = ["include", "runtime/h", "platform/include", "platform/internal", "runtime"]
+# Where an include by a bare name or a path is found besides the includer's
+# folder: the libraries' folders are the roots of the paths that name their
+# headers.
+SEARCH_DIRS = ["include", "platform/include", "platform/internal", "runtime", "engine"]
 # Include directories of the test programs and tools.
 TOOL_DIRS = ["tools/testsupport", "tools/pasm"]
 SOURCE_EXT = (".c", ".cpp", ".h", ".S")
@@ -139,29 +82,28 @@ INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
 def layer_of(rel):
-    best = None
-    for prefix, layer in LAYERS.items():
-        if rel.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
-            best = (prefix, layer)
-    return best[1] if best else None
-
-
-def owner_of_shared(name):
-    """The path (prefix) whose layer a runtime/h header has, or None."""
-    if name in OWNERS_EXACT:
-        return OWNERS_EXACT[name]
-    for prefix, owner in OWNERS_PREFIX.items():
-        if name.startswith(prefix):
-            return owner
-    return None
+    """The layer of a path, or None for a subsystem without one."""
+    parts = rel.split("/")
+    if parts[0] in LIBRARIES and len(parts) >= 2:
+        if len(parts) == 2 or parts[0] == "engine":
+            return 4  # the library's own files beside its subsystems, and the engine's
+        return SUBSYSTEM_LAYERS.get(parts[1])
+    return TOP_LAYERS.get(parts[0])
 
 
 def subsystem_of(rel):
-    """runtime/<subsystem>/ for a file in a subsystem's folder, else None."""
+    """runtime/<subsystem>/ (engine/<subsystem>/) for a file in a subsystem's
+    folder, else None."""
     parts = rel.split("/")
-    if len(parts) >= 3 and parts[0] == "runtime" and parts[1] != "h":
-        return "runtime/" + parts[1] + "/"
+    if len(parts) >= 3 and parts[0] in LIBRARIES:
+        return parts[0] + "/" + parts[1] + "/"
     return None
+
+
+def is_public(rel):
+    """A header of a subsystem's api/ folder."""
+    parts = rel.split("/")
+    return len(parts) == 4 and parts[0] in LIBRARIES and parts[2] == "api"
 
 
 def is_test_code(rel):
@@ -179,7 +121,7 @@ def is_library_source(rel):
     return parts[0] in ("platform", "runtime", "engine", "launcher", "drivers")
 
 
-CONTEXT_HEADER = "runtime/h/obthis.h"
+CONTEXT_HEADER = "runtime/core/api/obthis.h"
 # The fields of struct obThis that stay void*, and why.
 UNTYPED_CONTEXT_FIELDS = {
     "ext": "the table of blocks: each owner's accessor gives its block its type (obext.h)",
@@ -222,7 +164,7 @@ class Tree:
         cand = os.path.normpath(os.path.join(here, name))
         if os.path.isfile(os.path.join(self.root, cand)):
             return cand
-        for d in SHARED_DIRS + TOOL_DIRS:
+        for d in SEARCH_DIRS + TOOL_DIRS:
             cand = os.path.normpath(os.path.join(d, name))
             if os.path.isfile(os.path.join(self.root, cand)):
                 return cand
@@ -251,21 +193,17 @@ class Tree:
         return seen
 
 
-def header_layer(target):
-    if target.startswith("runtime/h/"):
-        owner = owner_of_shared(os.path.basename(target))
-        return None if owner is None else layer_of(owner)
-    return layer_of(target)
-
-
 def check_includes(tree):
     faults = []
     lib_headers = tree.library_headers()
     for rel in tree.files:
         layer = layer_of(rel)
-        if layer is None:
-            continue
         sub = subsystem_of(rel)
+        if layer is None:
+            faults.append(f"{rel}: lies in {sub}, a subsystem without a layer")
+            continue
+        if rel.endswith(".h") and rel.split("/")[0] in LIBRARIES and sub is None:
+            faults.append(f"{rel}: a header outside every subsystem's folder, without an owner")
         for _, target in tree.includes[rel]:
             if target == rel:
                 continue
@@ -273,16 +211,15 @@ def check_includes(tree):
                 if is_library_source(rel) or rel in lib_headers:
                     faults.append(f"{rel}: includes {target}, test support, from the library")
                 continue
-            tlayer = header_layer(target)
+            tlayer = layer_of(target)
             if tlayer is None:
-                faults.append(f"{rel}: includes {target}, a shared header without an owner")
-                continue
+                continue  # named at the header itself
             if tlayer > layer:
                 faults.append(f"{rel}: includes {target} of the {LAYER_NAMES[tlayer]} layer "
                               f"from the {LAYER_NAMES[layer]} layer")
                 continue
             tsub = subsystem_of(target)
-            if tsub and tsub != sub:
+            if tsub and tsub != sub and not is_public(target):
                 # Test support, reached from test code only.
                 allowed = target not in lib_headers and rel not in lib_headers and not is_library_source(rel)
                 if not allowed:

@@ -68,13 +68,13 @@ class LayerCheck(unittest.TestCase):
 
     def test_an_upward_include_fails(self):
         # The foundation reaching the session record of the object manager.
-        append(self.root, "runtime/foundation/rtslots.cpp", '#include "obthis.h"\n')
-        self.assertFault("runtime/foundation/rtslots.cpp", "obthis.h", "core layer", "foundation layer")
+        append(self.root, "runtime/foundation/rtslots.cpp", '#include "core/api/obthis.h"\n')
+        self.assertFault("runtime/foundation/rtslots.cpp", "runtime/core/api/obthis.h", "core layer", "foundation layer")
         self.assertEqual(1, subprocess.call([sys.executable, os.path.join(HERE, "layercheck.py"), self.root],
                                             stdout=subprocess.DEVNULL))
 
     def test_an_upward_include_from_a_test_fails(self):
-        append(self.root, "runtime/core/sessions/obmgr_mode_test.cpp", '#include "kvshr.h"\n')
+        append(self.root, "runtime/core/sessions/obmgr_mode_test.cpp", '#include "controls/api/kvshr.h"\n')
         self.assertFault("obmgr_mode_test.cpp", "kvshr.h", "services layer")
 
     def test_another_subsystems_private_header_fails(self):
@@ -102,10 +102,24 @@ class LayerCheck(unittest.TestCase):
         append(self.root, "runtime/foundation/rtslots.cpp", '#include "textcodec.h"\n')
         self.assertFault("rtslots.cpp", "platform/internal/textcodec.h", "private header of the platform")
 
-    def test_a_shared_header_needs_an_owner(self):
-        write(self.root, "runtime/h/zzstate.h", "#define ZZ 1\n")
+    def test_every_file_of_a_library_has_an_owner_with_a_layer(self):
+        # A header beside the subsystems, as the shared folder of old was.
+        write(self.root, "runtime/zzstate.h", "#define ZZ 1\n")
         append(self.root, "runtime/core/instructions/copy_pop_free.cpp", '#include "zzstate.h"\n')
-        self.assertFault("runtime/h/zzstate.h", "without an owner")
+        self.assertFault("runtime/zzstate.h", "outside every subsystem", "without an owner")
+        # A subsystem the layers do not name.
+        write(self.root, "runtime/zz/zz.cpp", "int zz;\n")
+        self.assertFault("runtime/zz/zz.cpp", "runtime/zz/", "without a layer")
+
+    def test_public_headers_are_those_of_api(self):
+        # A service reaching the core's interface passes ...
+        append(self.root, "runtime/ole/contextinit.cpp", '#include "core/api/obinvoke.h"\n')
+        self.assertEqual([], self.faults())
+        # ... a header beside the core's sources is private, even at the
+        # top of the subsystem's folder.
+        write(self.root, "runtime/core/zzcore.h", "#define ZZ 1\n")
+        append(self.root, "runtime/ole/contextinit.cpp", '#include "core/zzcore.h"\n')
+        self.assertFault("contextinit.cpp", "runtime/core/zzcore.h", "private header of runtime/core")
 
     def test_upward_link_dependencies_fail(self):
         path = os.path.join(self.root, "runtime/foundation/osfile/CMakeLists.txt")

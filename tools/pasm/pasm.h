@@ -124,10 +124,10 @@
 #include <string>
 #include <vector>
 
-#include "obgroup.h"
-#include "obpcode.h"
-#include "obroutlist.h"
-#include "obthis.h"
+#include "core/api/obgroup.h"
+#include "core/api/obpcode.h"
+#include "core/api/obroutlist.h"
+#include "core/api/obthis.h"
 
 namespace obtest {
 

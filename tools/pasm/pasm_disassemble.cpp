@@ -5,17 +5,17 @@
 
 #include <set>
 
-#include "obconpool.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obliblist.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "otarglist.h"
+#include "core/api/obconpool.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/otarglist.h"
 #include "pasm.h"
 #include "pasm_internal.h"
 #include "shdec.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace pasm {
 namespace {

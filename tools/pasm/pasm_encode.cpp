@@ -6,17 +6,17 @@
 #include <strings.h>
 
 #include "kvstg.h"
-#include "obclass.h"
-#include "obconpool.h"
-#include "obfield.h"
-#include "obglbsym.h"
-#include "obmgr.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "otarglist.h"
+#include "core/api/obclass.h"
+#include "core/api/obconpool.h"
+#include "core/api/obfield.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obmgr.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/otarglist.h"
 #include "pasm_encode.h"
 #include "shdec.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace pasm {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "obgroup.h"
-#include "obroutlist.h"
-#include "obthis.h"
+#include "core/api/obgroup.h"
+#include "core/api/obroutlist.h"
+#include "core/api/obthis.h"
 #include "pasm.h"
 #include "pasm_internal.h"
 #include "pasm_source.h"

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "obgroup.h"
-#include "obproto.h"
-#include "obthis.h"
-#include "obtypedef.h"
+#include "core/api/obgroup.h"
+#include "core/api/obproto.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypedef.h"
 #include "pasm_source.h"
 #include "shdt.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "lmi.h"
-#include "obgroup.h"
-#include "obgroupio.h"
-#include "obliblist.h"
-#include "obmgr.h"
+#include "core/api/obgroup.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obliblist.h"
+#include "core/api/obmgr.h"
 #include "pasm.h"
 
 int pasm_write_library(obThis* ctx, uint16_t group_id) {

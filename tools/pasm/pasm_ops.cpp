@@ -4,7 +4,7 @@
 
 #include "opcode_asm.h"
 #include "pasm_internal.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace pasm {
 

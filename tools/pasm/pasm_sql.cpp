@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "obconpool.h"
-#include "oblookup.h"
-#include "obroutine.h"
-#include "obtypedef.h"
-#include "rtsql.h"
+#include "core/api/obconpool.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
+#include "core/api/rtsql.h"
 #include "pasm_internal.h"
 #include "pasm_sql.h"
 

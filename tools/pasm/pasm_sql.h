@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "obgroup.h"
-#include "obthis.h"
+#include "core/api/obgroup.h"
+#include "core/api/obthis.h"
 #include "pasm.h"
 #include "pasm_source.h"
 

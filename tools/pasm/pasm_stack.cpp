@@ -6,7 +6,7 @@
 
 #include "pasm.h"
 #include "pasm_internal.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace pasm {
 

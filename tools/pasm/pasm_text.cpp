@@ -2,14 +2,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "obclass.h"
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "obtypedef.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obclass.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "pasm_internal.h"
 
 namespace pasm {

@@ -12,7 +12,7 @@
 #include <string.h>
 
 #include "pasm.h"
-#include "sysgroup.h"
+#include "sysbind/api/sysgroup.h"
 
 namespace {
 

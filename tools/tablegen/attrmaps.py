@@ -160,7 +160,7 @@ def appliers_h(table, definition):
 
 def maps_cpp(table, definition):
     out = [deftable.banner(definition), "// The attribute maps by class and the dispatch table, sorted by class id.",
-           '#include "fnattr.h"', ""]
+           '#include "shell/attributes/fnattr.h"', ""]
     for _, name, _, rows, share, _, _ in table.maps:
         if share or not rows:
             continue

@@ -118,7 +118,7 @@ def classes_cpp(table, definition):
     last = table.classes[-1][0]
     readers = sorted({c[4] for c in table.classes if c[4] != "-"})
     out = [deftable.banner(definition), "// The class table of the window layer's controls, indexed by system class",
-           "// id from the first class it holds.", '#include "fnctlclass.h"', ""]
+           "// id from the first class it holds.", '#include "shell/objcontrols/fnctlclass.h"', ""]
     for r in readers:
         out.append(f"int32_t {r}(obThis* C, OB_OBJECT* object, FN_CTLDATA* rec);")
     out.append("")

@@ -72,7 +72,7 @@ def handlers_h(ops, definition):
 
 
 def rows_cpp(ops, definition):
-    out = [deftable.banner(definition), '#include "smopcode.h"', "",
+    out = [deftable.banner(definition), '#include "core/api/smopcode.h"', "",
            "extern \"C\" const SM_OPCODE_INFO sm_opcode_rows[SM_OPCODE_COUNT] = {"]
     for op in ops:
         effect = "SM_EFFECT_VARIES" if op.effect is None else str(op.effect)

@@ -933,7 +933,7 @@ def types_cpp(lib, definition):
     out = [deftable.banner(definition),
            "// The types of the system type group in declaration order and the fields of",
            "// its classes, inherited ones before a class's own.",
-           '#include "obproto.h"', '#include "sysbind_local.h"', "",
+           '#include "core/api/obproto.h"', '#include "sysbind_local.h"', "",
            "extern const SYSBIND_TYPE sysbind_types[] = {"]
     for index, name, kind, _ in lib.types:
         flags = f"{lib.type_flags[name]:#06x}"

@@ -5,7 +5,7 @@
 #ifndef KV_TESTSUPPORT_FAKE_SESSION_H
 #define KV_TESTSUPPORT_FAKE_SESSION_H
 
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 
 namespace fdtest {
 

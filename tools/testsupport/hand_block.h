@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "obpcode.h"
+#include "core/api/obpcode.h"
 
 namespace obtest {
 

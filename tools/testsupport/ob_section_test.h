@@ -18,9 +18,9 @@
 
 #include "kvstg.h"
 #include "lmi.h"
-#include "obentryio.h"
+#include "core/api/obentryio.h"
 #include "ob_session.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "shdbg.h"
 
 #define KV_GRPCHECK KV_TOOLS_DIR "/grpcheck/grpcheck.py"

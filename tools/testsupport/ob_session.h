@@ -11,8 +11,8 @@
 #include <string>
 
 #include "hostfile.h"
-#include "obmgr.h"
-#include "rtentry.h"
+#include "core/api/obmgr.h"
+#include "foundation/api/rtentry.h"
 
 namespace obtest {
 

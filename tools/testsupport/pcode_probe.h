@@ -14,20 +14,20 @@
 #include <vector>
 
 #include "kvstg.h"
-#include "obpcode.h"
-#include "obclass.h"
-#include "obevent.h"
-#include "obgroup.h"
-#include "obinvoke.h"
-#include "oblookup.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "obtypedef.h"
-#include "otvalue.h"
+#include "core/api/obpcode.h"
+#include "core/api/obclass.h"
+#include "core/api/obevent.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinvoke.h"
+#include "core/api/oblookup.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otvalue.h"
 #include "pasm.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "shlist.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 // The session as the routine calling the probe saw it.
 struct ProbeRun {

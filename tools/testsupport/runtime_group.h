@@ -13,15 +13,15 @@
 
 #include "kvstg.h"
 #include "ob_session.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obliblist.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obtypedef.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
 #include "pasm.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace kvtest {
 

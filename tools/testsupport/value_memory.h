@@ -8,8 +8,8 @@
 #include "heapkit.h"
 #include "kit_handler.h"
 #include "kvstg.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 #include "shgrwblk.h"
 
 namespace kvtest {

@@ -8,9 +8,9 @@
 
 #include <cstdlib>
 
-#include "kvchecklist.h"
-#include "kvimagelist.h"
-#include "kvshr.h"
+#include "controls/shr/kvchecklist.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvshr.h"
 
 namespace {
 constexpr int kBox = 13;  // the check box's width and height

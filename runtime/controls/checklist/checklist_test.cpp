@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "kvchecklist.h"
+#include "controls/shr/kvchecklist.h"
 #include "controls/views/views_picture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "dropdown_local.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 static_assert(sizeof(DropDownCreateInfo) == 52, "the grid's creation record is 52 bytes");
 static_assert(sizeof(WellCreateInfo) == 32, "the well's creation record is 32 bytes");

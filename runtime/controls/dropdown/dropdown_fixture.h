@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "dropdown_local.h"
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "kvcontext.h"
 #include "kvplat_base.h"
 #include "kvplat_clock.h"
 #include "kvplat_input.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "kvstg.h"
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 #include "shprofile.h"
 
 namespace ddtest {

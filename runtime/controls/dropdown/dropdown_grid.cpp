@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "dropdown_local.h"
-#include "fntoolbar.h"
-#include "kvshr.h"
+#include "shell/api/fntoolbar.h"
+#include "controls/api/kvshr.h"
 #include "osdraw.h"
 
 namespace kvdd {

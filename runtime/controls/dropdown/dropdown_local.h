@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "fnpictable.h"
-#include "kvdropdown.h"
+#include "shell/api/fnpictable.h"
+#include "controls/api/kvdropdown.h"
 
 namespace kvdd {
 

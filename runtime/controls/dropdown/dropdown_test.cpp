@@ -3,7 +3,7 @@
 // to the group window, disabled entries, the hot look and closing; and the
 // classes' start-up.
 #include "dropdown_fixture.h"
-#include "kvtooltip.h"
+#include "controls/tooltip/kvtooltip.h"
 
 namespace ddtest {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "dropdown_local.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "kvstg.h"
 #include "osdraw.h"
 #include "shprofile.h"

@@ -7,7 +7,7 @@
 
 #include "dtpage_help.h"
 #include "kvdtpages.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "osfile.h"
 #include "shwinui.h"
 #include "sysinfoapi.h"

@@ -16,8 +16,8 @@
 
 #include "dtpage_local.h"
 #include "kvdtpages.h"
-#include "kvshr.h"
-#include "libhooks.h"
+#include "controls/api/kvshr.h"
+#include "shell/api/libhooks.h"
 
 namespace kvdt_test {
 

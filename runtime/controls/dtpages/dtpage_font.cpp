@@ -8,7 +8,7 @@
 #include "dtpage_help.h"
 #include "dtpage_local.h"
 #include "kvdtpages.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "kvstg.h"
 #include "shfont.h"
 #include "shwinui.h"

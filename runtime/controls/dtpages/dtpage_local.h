@@ -7,7 +7,7 @@
 
 #include <commctrl.h>
 
-#include "kvpropsheet.h"
+#include "controls/shr/kvpropsheet.h"
 
 namespace kvdt {
 

@@ -6,9 +6,9 @@
 #include "dtpage_help.h"
 #include "dtpage_local.h"
 #include "kvdtpages.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "kvstg.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 #include "shwinui.h"
 
 static_assert(offsetof(PointerSheetData, help_id) == 260 && offsetof(PointerSheetData, library) == 268 &&

@@ -10,12 +10,12 @@
 
 #include <fstream>
 
-#include "kveclasses.h"
+#include "controls/shr/kveclasses.h"
 #include "kvplat_base.h"
 #include "kvplat_input.h"
 #include "kvedit.h"
 #include "kvefield.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "shprofile.h"
 
 class FieldTest : public ::testing::Test {

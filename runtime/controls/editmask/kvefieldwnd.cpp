@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "kvefield.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "winctl.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "kvefield.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "winctl.h"
 
 namespace {

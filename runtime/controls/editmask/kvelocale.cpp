@@ -8,7 +8,7 @@
 #include "fjstr.h"
 #include "kvcrt.h"
 #include "kvefield.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "shprofile.h"
 
 namespace {

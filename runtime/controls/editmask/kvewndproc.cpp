@@ -2,9 +2,9 @@
 // platform edit control, and the registration of the class.
 #include <algorithm>
 
-#include "kveclasses.h"
+#include "controls/shr/kveclasses.h"
 #include "kvefield.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "winctl.h"
 
 namespace {

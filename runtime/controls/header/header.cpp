@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "header_local.h"
-#include "kvheader.h"
-#include "kvshr.h"
+#include "controls/shr/kvheader.h"
+#include "controls/api/kvshr.h"
 #include "controls/own/own_class.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <functional>
 
-#include "kvheader.h"
+#include "controls/shr/kvheader.h"
 #include "controls/views/views_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "fnpictable.h"
+#include "shell/api/fnpictable.h"
 #include "kvcrt.h"
-#include "shimagebrowser.h"
+#include "controls/api/shimagebrowser.h"
 #include "shwinui.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The window layer's picture table as the controls see it: the layer's own
 // once it installs one, else entries that answer none.
-#include "fnpictable.h"
+#include "shell/api/fnpictable.h"
 
 namespace {
 

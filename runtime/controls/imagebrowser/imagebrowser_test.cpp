@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "fnpictable.h"
+#include "shell/api/fnpictable.h"
 #include "controls/imagelist/imagelist_fixture.h"
-#include "kveclasses.h"
+#include "controls/shr/kveclasses.h"
 #include "kvplat_input.h"
 #include "kvplat_screenshot.h"
 #include "kvstg.h"
-#include "libhooks.h"
-#include "shimagebrowser.h"
+#include "shell/api/libhooks.h"
+#include "controls/api/shimagebrowser.h"
 
 namespace {
 

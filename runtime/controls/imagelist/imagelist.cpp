@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imagelist_local.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 namespace {
 

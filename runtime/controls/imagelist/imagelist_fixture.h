@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dib_canvas.h"
-#include "kvimagelist.h"
-#include "kvshr.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvshr.h"
 
 namespace ilt {
 

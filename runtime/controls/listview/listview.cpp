@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kvlistview.h"
-#include "kvshr.h"
+#include "controls/api/kvlistview.h"
+#include "controls/api/kvshr.h"
 #include "listview_local.h"
 #include "controls/own/own_class.h"
 

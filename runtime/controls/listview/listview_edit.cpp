@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "kvlistview.h"
-#include "kvshr.h"
+#include "controls/api/kvlistview.h"
+#include "controls/api/kvshr.h"
 #include "listview_local.h"
 
 namespace {

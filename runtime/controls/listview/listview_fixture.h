@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kvlistview.h"
+#include "controls/api/kvlistview.h"
 #include "controls/views/views_fixture.h"
 
 constexpr int kWidth = 300, kHeight = 200;

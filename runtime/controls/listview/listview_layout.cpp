@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kvheader.h"
+#include "controls/shr/kvheader.h"
 #include "listview_local.h"
 
 namespace {

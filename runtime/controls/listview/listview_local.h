@@ -8,8 +8,8 @@
 
 #include <commctrl.h>
 
-#include "kvimagelist.h"
-#include "kvlistview.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvlistview.h"
 #include "controls/own/own_life.h"
 #include "controls/own/own_search.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kvimagelist.h"
+#include "controls/api/kvimagelist.h"
 #include "controls/own/fit_ellipsis.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "listview_local.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // bringing an item into view.
 #include <algorithm>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "controls/own/own_scroll.h"
 #include "listview_local.h"
 

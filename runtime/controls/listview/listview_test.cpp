@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "kvheader.h"
-#include "kvimagelist.h"
-#include "kvlistview.h"
+#include "controls/shr/kvheader.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvlistview.h"
 #include "listview_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "kvimagelist.h"
-#include "kvlistview.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvlistview.h"
 #include "controls/views/views_picture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "kvclook_local.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 namespace {
 constexpr int kImage = 13;

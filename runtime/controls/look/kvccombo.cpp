@@ -5,7 +5,7 @@
 
 #include "kvc3d.h"
 #include "kvclook_local.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "controls/own/mouse_buttons.h"
 #include "osdraw.h"
 

@@ -9,7 +9,7 @@
 
 #include "kvc3d.h"
 #include "kvclook_local.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window styles of the border kinds.
 #include <windows.h>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 DWORD KVAPI KVC_Style(DWORD style, UINT kind) {
   const bool caption = (style & WS_CAPTION) == WS_CAPTION;

@@ -8,7 +8,7 @@
 
 #include "kvc3d.h"
 #include "kvclook_local.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "osdraw.h"
 
 namespace {

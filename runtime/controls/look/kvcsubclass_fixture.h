@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kvc3d.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "osdraw.h"
 
 namespace looktest {

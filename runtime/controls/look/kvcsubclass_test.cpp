@@ -8,7 +8,7 @@
 #include "kvc3d.h"
 #include "kvclook_testing.h"
 #include "kvcsubclass_fixture.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kvplat_version.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 namespace {
 

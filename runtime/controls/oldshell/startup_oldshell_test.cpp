@@ -4,12 +4,12 @@
 
 #include <windows.h>
 
-#include "kveclasses.h"
-#include "kvheader.h"
-#include "kvlistview.h"
-#include "kvshr.h"
-#include "kvtreeview.h"
-#include "libhooks.h"
+#include "controls/shr/kveclasses.h"
+#include "controls/shr/kvheader.h"
+#include "controls/api/kvlistview.h"
+#include "controls/api/kvshr.h"
+#include "controls/api/kvtreeview.h"
+#include "shell/api/libhooks.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "kvc3d.h"
 #include "controls/look/kvcsubclass_fixture.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "own_class.h"
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 ATOM register_own_class(const char* system_class, const char* name, UINT style, WNDPROC proc) {
   WNDCLASSA wc = {};

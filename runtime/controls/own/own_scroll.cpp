@@ -1,6 +1,6 @@
 #include "own_scroll.h"
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 
 void own_scroll_bar(HWND window, int bar, bool needed, int low, int high, int page, int pos, int old_high) {
   if (!needed) {

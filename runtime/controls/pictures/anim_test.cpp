@@ -8,7 +8,7 @@
 
 #include "decode_testing.h"
 #include "kvplat_clock.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bitmap_pixels.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 // A picture as PIL shows it: its frames' canvases as 0xRRGGBB, top row first.
 struct PilPicture {

@@ -9,7 +9,7 @@
 #include "decode_testing.h"
 #include "lmi.h"
 #include "lmlib.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "decode_bitmap.h"
 #include "jpeg_glue.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "picture_dib.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "kvstg.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 #include "windows.h"
 
 #ifdef __cplusplus

@@ -1,7 +1,7 @@
 // Check-box cells cut from the check-box bitmap, a grid of 4 columns and 3
 // rows: the system's, or the runtime library's own of the old look.
-#include "kvshr.h"
-#include "ospicture.h"
+#include "controls/api/kvshr.h"
+#include "controls/api/ospicture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 // Bytes read in order from a file, a library entry or a memory block.
 struct KvPicSource {

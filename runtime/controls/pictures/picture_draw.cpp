@@ -3,7 +3,7 @@
 // pixels cuts the target, the bitmap without them fills the cut.
 #include <initializer_list>
 
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 namespace {
 

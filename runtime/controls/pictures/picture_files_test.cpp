@@ -16,7 +16,7 @@
 
 #include "kvplat_display.h"
 #include "kvstg.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 namespace {
 

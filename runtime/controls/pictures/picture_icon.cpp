@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "kvcrt.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "picture_dib.h"
 #include "picture_entry.h"
 #include "picture_icon.h"

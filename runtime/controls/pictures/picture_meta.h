@@ -3,7 +3,7 @@
 #ifndef KV_PICTURE_META_H
 #define KV_PICTURE_META_H
 
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 // The key that opens a placeable metafile.
 constexpr uint32_t kKvPlaceableKey = 0x9AC6CDD7u;

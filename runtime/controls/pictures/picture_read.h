@@ -2,7 +2,7 @@
 #ifndef KV_PICTURE_READ_H
 #define KV_PICTURE_READ_H
 
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 enum {
   kKvPictureUnknown = -1,

@@ -19,7 +19,7 @@
 #include "kvplat_responder.h"
 #include "kvplat_screenshot.h"
 #include "kvstg.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "kvstg.h"
 #include "lmi.h"
 #include "lmlib.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 namespace {
 

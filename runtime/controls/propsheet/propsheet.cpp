@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "kvplat_responder.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "propsheet_local.h"
 
 namespace kvps {

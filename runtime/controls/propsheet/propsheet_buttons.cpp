@@ -1,8 +1,8 @@
 // The property sheet's buttons and the PSM_ messages pages send it.
 #include <windows.h>
 
-#include "kvshr.h"
-#include "kvtabctrl.h"
+#include "controls/api/kvshr.h"
+#include "controls/api/kvtabctrl.h"
 #include "propsheet_local.h"
 
 namespace kvps {

@@ -17,9 +17,9 @@
 
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
-#include "kvpropsheet.h"
-#include "kvshr.h"
-#include "libhooks.h"
+#include "controls/shr/kvpropsheet.h"
+#include "controls/api/kvshr.h"
+#include "shell/api/libhooks.h"
 
 // A plain dialog template in memory.
 class PageTemplate {

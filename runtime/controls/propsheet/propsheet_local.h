@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "kvimagelist.h"
-#include "kvpropsheet.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/shr/kvpropsheet.h"
 
 // A page handle: the caller's record copied (its texts duplicated), its
 // window once it has been shown and its place in the sheet.

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "kvplat_templates.h"
-#include "kvshr.h"
-#include "kvtabctrl.h"
+#include "controls/api/kvshr.h"
+#include "controls/api/kvtabctrl.h"
 #include "propsheet_local.h"
 
 namespace {

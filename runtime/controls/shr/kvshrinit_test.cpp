@@ -9,21 +9,21 @@
 #include <iterator>
 #include <string>
 
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 #include "kvchecklist.h"
 #include "kveclasses.h"
 #include "kvheader.h"
-#include "kvlistview.h"
+#include "controls/api/kvlistview.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
 #include "kvplat_version.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "kvsimpletab.h"
-#include "kvtabctrl.h"
-#include "kvtooltip.h"
-#include "kvtreeview.h"
-#include "libhooks.h"
-#include "shimagebrowser.h"
+#include "controls/api/kvtabctrl.h"
+#include "controls/tooltip/kvtooltip.h"
+#include "controls/api/kvtreeview.h"
+#include "shell/api/libhooks.h"
+#include "controls/api/shimagebrowser.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "kvshr.h"
-#include "kvsimpletab.h"
+#include "controls/api/kvshr.h"
+#include "controls/shr/kvsimpletab.h"
 #include "kvstg.h"
 #include "shlist.h"
 #include "simpletab_local.h"

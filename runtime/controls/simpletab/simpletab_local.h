@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "kvsimpletab.h"
+#include "controls/shr/kvsimpletab.h"
 #include "kvstg.h"
 #include "shlist.h"
 

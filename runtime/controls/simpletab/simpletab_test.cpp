@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "kvplat_input.h"
-#include "kvshr.h"
-#include "kvsimpletab.h"
-#include "libhooks.h"
+#include "controls/api/kvshr.h"
+#include "controls/shr/kvsimpletab.h"
+#include "shell/api/libhooks.h"
 #include "simpletab_local.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kvshr.h"
-#include "kvtooltip.h"
+#include "controls/api/kvshr.h"
+#include "controls/tooltip/kvtooltip.h"
 #include "controls/own/own_class.h"
 #include "tabctrl_local.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "kvtabctrl.h"
+#include "controls/api/kvtabctrl.h"
 #include "controls/views/views_fixture.h"
 
 class TabTest : public ViewsTest {

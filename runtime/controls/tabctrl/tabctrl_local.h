@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "kvimagelist.h"
-#include "kvtabctrl.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvtabctrl.h"
 
 struct TabControl;
 

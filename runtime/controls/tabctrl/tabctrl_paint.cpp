@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "tabctrl_line.h"
 #include "tabctrl_local.h"
 

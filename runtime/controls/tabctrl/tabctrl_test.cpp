@@ -2,8 +2,8 @@
 // item records and tips, with the parent recording what it is told.
 #include <vector>
 
-#include "kvimagelist.h"
-#include "kvtooltip.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/tooltip/kvtooltip.h"
 #include "tabctrl_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "kvtooltip.h"
 #include "controls/own/mouse_buttons.h"
 #include "tooltip_local.h"

@@ -15,9 +15,9 @@
 
 #include "kvplat_clock.h"
 #include "kvplat_input.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "kvtooltip.h"
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 
 namespace tiptest {
 

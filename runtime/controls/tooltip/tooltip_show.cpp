@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "osdraw.h"
 #include "tooltip_local.h"
 

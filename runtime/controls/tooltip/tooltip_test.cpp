@@ -10,9 +10,9 @@
 
 #include "kvplat_clock.h"
 #include "kvplat_input.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "kvtooltip.h"
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 #include "tooltip_fixture.h"
 
 namespace {

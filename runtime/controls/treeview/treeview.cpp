@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "controls/own/own_class.h"
 #include "treeview_local.h"
 

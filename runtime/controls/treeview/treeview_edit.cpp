@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "treeview_local.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kvimagelist.h"
-#include "kvtreeview.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvtreeview.h"
 #include "controls/views/views_fixture.h"
 
 inline std::string show(const RECT& r) {

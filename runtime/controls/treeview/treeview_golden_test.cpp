@@ -2,8 +2,8 @@
 // with reviewed references, and probes of the pixels they hinge on.
 #include <string>
 
-#include "kvchecklist.h"
-#include "kvtreeview.h"
+#include "controls/shr/kvchecklist.h"
+#include "controls/api/kvtreeview.h"
 #include "controls/views/views_picture.h"
 
 namespace {

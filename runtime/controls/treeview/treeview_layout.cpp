@@ -2,7 +2,7 @@
 // the visible rows, item rectangles, hit testing and what is repainted.
 #include <algorithm>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "treeview_local.h"
 
 namespace {

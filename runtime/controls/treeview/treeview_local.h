@@ -8,8 +8,8 @@
 
 #include <commctrl.h>
 
-#include "kvimagelist.h"
-#include "kvtreeview.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvtreeview.h"
 #include "controls/own/own_life.h"
 #include "controls/own/own_search.h"
 #include "treeview_handles.h"

@@ -3,7 +3,7 @@
 // the last row; and the drag image of one item.
 #include <algorithm>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "treeview_local.h"
 
 namespace {

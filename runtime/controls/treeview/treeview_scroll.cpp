@@ -3,7 +3,7 @@
 // codes and by the wheel, and bringing an item into view.
 #include <algorithm>
 
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "controls/own/own_scroll.h"
 #include "treeview_local.h"
 

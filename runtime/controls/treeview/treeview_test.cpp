@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "kvimagelist.h"
-#include "kvtreeview.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvtreeview.h"
 #include "treeview_fixture.h"
 #include "controls/views/views_picture.h"
 

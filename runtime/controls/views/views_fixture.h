@@ -15,8 +15,8 @@
 
 #include "kvplat_clock.h"
 #include "kvplat_input.h"
-#include "kvshr.h"
-#include "libhooks.h"
+#include "controls/api/kvshr.h"
+#include "shell/api/libhooks.h"
 
 struct Note {
   UINT code;

@@ -1,7 +1,7 @@
 // Breakpoints on assembled routines run through the loop: where they land,
 // pass counts, conditions, clearing, and the brackets of a debugging run.
 #include "debug_fixture.h"
-#include "rtdebug.h"
+#include "core/api/rtdebug.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "debug_local.h"
 #include "kvstg.h"
-#include "otvalue.h"
-#include "rtdebug.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtdebug.h"
 
 namespace {
 

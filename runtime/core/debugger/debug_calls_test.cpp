@@ -8,7 +8,7 @@
 
 #include "debug_fixture.h"
 #include "hostfile.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // fires, a completed step, execution leaving the outermost routine), tells
 // the debugger and applies its answer.
 #include "debug_local.h"
-#include "rtdebug.h"
-#include "rthooks.h"
-#include "rtloop.h"
-#include "smopcode.h"
+#include "core/api/rtdebug.h"
+#include "core/api/rthooks.h"
+#include "core/api/rtloop.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // routine it stands in: that of the routine stopped in, or that of the
 // caller the debugger selected by popping frames.
 #include "debug_fixture.h"
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 #include "rtdbgstack.h"
 #include "value_memory.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "obinvoke.h"
+#include "core/api/obinvoke.h"
 #include "core/instructions/member_fixture.h"
-#include "rtdebug.h"
+#include "core/api/rtdebug.h"
 #include "shlist.h"
 
 // u_main.of_main: line 10 sets ll_x to 1, line 11 is a comment, line 12

@@ -3,13 +3,13 @@
 // routine instance) in the saved state, so the push restores it unchanged.
 #include <string.h>
 
-#include "obinvoke.h"
+#include "core/api/obinvoke.h"
 #include "kvstg.h"
-#include "obgroup.h"
-#include "obmgr.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
 #include "rtdbgstack.h"
-#include "rtdebug.h"
-#include "rtloop.h"
+#include "core/api/rtdebug.h"
+#include "core/api/rtloop.h"
 #include "shgrwblk.h"
 #include "shlist.h"
 

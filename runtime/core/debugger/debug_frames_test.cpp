@@ -1,8 +1,8 @@
 // Frames taken off the call stack and put back in the middle of a running
 // call, and the location of the current frame.
-#include "obinvoke.h"
+#include "core/api/obinvoke.h"
 #include "debugstack_fixture.h"
-#include "rtdebug.h"
+#include "core/api/rtdebug.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // events of breaks and errors are numbered from 1 upward across sessions.
 #include <atomic>
 
-#include "rtdebug.h"
+#include "core/api/rtdebug.h"
 
 namespace {
 

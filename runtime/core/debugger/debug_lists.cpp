@@ -1,9 +1,9 @@
 // The lists of a debugging run and the running routine's place.
-#include "obinvoke.h"
+#include "core/api/obinvoke.h"
 #include "debug_local.h"
-#include "obgroup.h"
-#include "obroutine.h"
-#include "obtypedef.h"
+#include "core/api/obgroup.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
 
 std::vector<void*> debug_list_items(SH_LIST* list) {
   std::vector<void*> items;

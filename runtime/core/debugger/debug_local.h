@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "obinvoke.h"
-#include "obpcode.h"
-#include "obthis.h"
-#include "rtdebug.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obpcode.h"
+#include "core/api/obthis.h"
+#include "core/api/rtdebug.h"
 #include "shlist.h"
 
 inline SH_LIST* debug_list(void* word) { return static_cast<SH_LIST*>(word); }

@@ -1,10 +1,10 @@
 // Telling the debugger of a break or a runtime error at the current frame,
 // and the break method scripts call.
-#include "obinvoke.h"
-#include "obmgr.h"
-#include "otarglist.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
 #include "rtdbgstack.h"
-#include "rtdebug.h"
+#include "core/api/rtdebug.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // event record, the run mode around the callback, the step mode its answer
 // asks for, and the per-process ids.
 #include "debugstack_fixture.h"
-#include "rtdebug.h"
-#include "rterror.h"
+#include "core/api/rtdebug.h"
+#include "core/api/rterror.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The brackets of a debugging run: the breakpoint and watchpoint lists and
 // the debugger's callbacks live between rt_start_debug and rt_stop_debug.
-#include "obinvoke.h"
+#include "core/api/obinvoke.h"
 #include "debug_local.h"
 #include "kvstg.h"
-#include "obmgr.h"
-#include "rtdebug.h"
-#include "rtloop.h"
+#include "core/api/obmgr.h"
+#include "core/api/rtdebug.h"
+#include "core/api/rtloop.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The debugger's block of per-session state.
-#include "rtdebug.h"
+#include "core/api/rtdebug.h"
 
 namespace {
 

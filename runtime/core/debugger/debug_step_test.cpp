@@ -1,7 +1,7 @@
 // Step modes through assembled routines: the lines the debugger is stopped
 // at after each answer, over and into a call, out of a routine, to a line.
 #include "debug_fixture.h"
-#include "rtdebug.h"
+#include "core/api/rtdebug.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "debug_fixture.h"
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 
 namespace {
 

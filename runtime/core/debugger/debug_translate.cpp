@@ -2,10 +2,10 @@
 // and class ids of the session and back.
 #include <string.h>
 
-#include "obclass.h"
-#include "obgroup.h"
-#include "obsearch.h"
-#include "obtypedef.h"
+#include "core/api/obclass.h"
+#include "core/api/obgroup.h"
+#include "core/api/obsearch.h"
+#include "core/api/obtypedef.h"
 #include "rtdbgstack.h"
 
 namespace {

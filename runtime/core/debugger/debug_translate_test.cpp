@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "debugstack_fixture.h"
-#include "obliblist.h"
+#include "core/api/obliblist.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // fields whose owner goes away, locals dropped with their routine.
 #include "debug_fixture.h"
 #include "debug_local.h"
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "debug_local.h"
 #include "kvstg.h"
-#include "obref.h"
-#include "otvalue.h"
-#include "rtdebug.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtdebug.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "obinvoke.h"
+#include "core/api/obinvoke.h"
 #include "core/types/class_test_support.h"
 #include "kvstg.h"
-#include "obinst.h"
+#include "core/api/obinst.h"
 #include "pasm.h"
 #include "rtdbgstack.h"
-#include "rtdebug.h"
-#include "rtexec.h"
-#include "rtloop.h"
-#include "rtvmstate.h"
+#include "core/api/rtdebug.h"
+#include "core/api/rtexec.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtvmstate.h"
 #include "shlist.h"
 
 namespace dbgtest {

@@ -16,7 +16,7 @@
 #include "core/instructions/otarray.h"
 #include "core/native/sysfunc_fixture.h"
 #include "rtdbgremote.h"
-#include "rtloop.h"
+#include "core/api/rtloop.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "core/instructions/otarray.h"
 #include "kvcrt.h"
 #include "kvstg.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "remote_library.h"
 #include "rtdbgremote.h"
-#include "rtloop.h"
+#include "core/api/rtloop.h"
 
 namespace {
 

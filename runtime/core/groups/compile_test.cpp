@@ -11,9 +11,9 @@
 #include <libloaderapi.h>
 
 #include "core/types/typedef_session.h"
-#include "obgroupio.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obgroupio.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <libloaderapi.h>
 
 #include "groupio_local.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 using namespace obgroupio;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "obglbsym.h"
-#include "obthis.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obthis.h"
 
 namespace complist {
 

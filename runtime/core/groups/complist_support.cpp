@@ -2,7 +2,7 @@
 #include "complist_local.h"
 #include "listwalk.h"
 #include "kvstg.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "shlist.h"
 
 namespace complist {

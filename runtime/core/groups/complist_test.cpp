@@ -15,11 +15,11 @@
 #include "lmi.h"
 #include "ob_session.h"
 #include "obcomplist.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obgroupio.h"
-#include "obliblist.h"
-#include "obtypedef.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obliblist.h"
+#include "core/api/obtypedef.h"
 #include "runtime_group.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "conpool_items.h"
-#include "obconpool.h"
-#include "obmgr.h"
+#include "core/api/obconpool.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

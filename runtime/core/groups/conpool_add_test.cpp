@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "obconpool.h"
+#include "core/api/obconpool.h"
 #include "pool_session.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "conpool_items.h"
-#include "obconpool.h"
-#include "obentryio.h"
-#include "obmgr.h"
+#include "core/api/obconpool.h"
+#include "core/api/obentryio.h"
+#include "core/api/obmgr.h"
 #include "shflip.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "conpool_test_items.h"
 #include "kvplat_responder.h"
-#include "obconpool.h"
+#include "core/api/obconpool.h"
 #include "pool_session.h"
 #include "winuser.h"
 

@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "conpool_items.h"
-#include "obentryio.h"
-#include "obmgr.h"
+#include "core/api/obentryio.h"
+#include "core/api/obmgr.h"
 #include "osfile.h"
 #include "shflip.h"
 

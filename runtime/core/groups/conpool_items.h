@@ -3,7 +3,7 @@
 #ifndef KV_CONPOOL_ITEMS_H
 #define KV_CONPOOL_ITEMS_H
 
-#include "obconpool.h"
+#include "core/api/obconpool.h"
 
 // Alignment of an item of the kind (1 for texts and unknown kinds).
 uint32_t ob_const_kind_alignment(uint16_t kind);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "obconpool.h"
+#include "core/api/obconpool.h"
 #include "shflip.h"
 
 // One item of a kind as the tests add it: its bytes, its count, and how its

@@ -4,8 +4,8 @@
 
 #include "groupio_local.h"
 #include "lmi.h"
-#include "obentryio.h"
-#include "obglbsym.h"
+#include "core/api/obentryio.h"
+#include "core/api/obglbsym.h"
 
 using namespace obgroupio;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/types/typedef_session.h"
-#include "obgroupio.h"
+#include "core/api/obgroupio.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "listwalk.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obsearch.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obsearch.h"
 
 static SH_DBG_CONTEXT* trace(obThis* ctx) { return ctx->trace; }
 

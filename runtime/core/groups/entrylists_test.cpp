@@ -3,8 +3,8 @@
 #include <set>
 #include <string.h>
 
-#include "obglbsym.h"
-#include "obgroup.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
 #include "ob_section_test.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "fjstr.h"
-#include "obglbsym.h"
+#include "core/api/obglbsym.h"
 
 struct KindSuffix {
   uint16_t system_class;

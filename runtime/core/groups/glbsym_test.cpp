@@ -2,9 +2,9 @@
 // (current and old) through a library entry.
 #include <string.h>
 
-#include "obconpool.h"
-#include "obglbsym.h"
-#include "obgroup.h"
+#include "core/api/obconpool.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
 #include "ob_section_test.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // bytes each; 10 bytes with 16-bit names in the old form).
 #include <string.h>
 
-#include "obentryio.h"
-#include "obglbsym.h"
+#include "core/api/obentryio.h"
+#include "core/api/obglbsym.h"
 #include "shflip.h"
 
 #define ENTRY_SIZE ((uint32_t)sizeof(OB_GLBSYM_ENTRY))

@@ -1,10 +1,10 @@
 // Global symbol tables: creation, adding and updating entries, searches.
 #include <string.h>
 
-#include "obconpool.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obmgr.h"
+#include "core/api/obconpool.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
 #include "winnls.h"
 
 #define ENTRY_SIZE ((uint32_t)sizeof(OB_GLBSYM_ENTRY))

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "listwalk.h"
-#include "obglbsym.h"
-#include "obgroup.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
 #include "shhash.h"
 
 OBEXPORT void* OBAPI ob_get_globdecl_hash_key(void* record) { return ((OB_GLOBDECL*)record)->name; }

@@ -5,9 +5,9 @@
 
 #include "groupio_local.h"
 #include "lmi.h"
-#include "obentryio.h"
-#include "obglbsym.h"
-#include "oblocks.h"
+#include "core/api/obentryio.h"
+#include "core/api/obglbsym.h"
+#include "core/api/oblocks.h"
 
 using namespace obgroupio;
 

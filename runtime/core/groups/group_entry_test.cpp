@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/types/typedef_session.h"
-#include "obclass.h"
-#include "obgroupio.h"
-#include "obproto.h"
-#include "obroutlist.h"
+#include "core/api/obclass.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
 
 namespace {
 

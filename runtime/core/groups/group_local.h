@@ -1,11 +1,11 @@
 // Helpers shared by the sources of the group table.
 #pragma once
 
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obtypedef.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
 
 namespace obgroup {
 

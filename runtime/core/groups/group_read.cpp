@@ -4,12 +4,12 @@
 #include <string.h>
 
 #include "groupio_local.h"
-#include "obconpool.h"
-#include "obentryio.h"
-#include "obglbsym.h"
-#include "obloader.h"
-#include "oblookup.h"
-#include "obtypedef.h"
+#include "core/api/obconpool.h"
+#include "core/api/obentryio.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obloader.h"
+#include "core/api/oblookup.h"
+#include "core/api/obtypedef.h"
 #include "shdbg.h"
 
 using namespace obgroupio;

@@ -7,12 +7,12 @@
 
 #include "ob_section_test.h"
 #include "lmi.h"
-#include "obclass.h"
-#include "obclassref.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obtypedef.h"
+#include "core/api/obclass.h"
+#include "core/api/obclassref.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obtypedef.h"
 #include "runtime_group.h"
 
 // An instance that only records how it is destroyed.

@@ -3,15 +3,15 @@
 #include <string.h>
 
 #include "groupio_local.h"
-#include "obclass.h"
-#include "obconpool.h"
-#include "obentryio.h"
-#include "obglbsym.h"
-#include "oblookup.h"
-#include "obroutine.h"
-#include "obroutlist.h"
+#include "core/api/obclass.h"
+#include "core/api/obconpool.h"
+#include "core/api/obentryio.h"
+#include "core/api/obglbsym.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
+#include "core/api/obroutlist.h"
 #include "obsource.h"
-#include "obtypedef.h"
+#include "core/api/obtypedef.h"
 #include "shflip.h"
 
 using namespace obgroupio;

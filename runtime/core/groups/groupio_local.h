@@ -4,8 +4,8 @@
 
 #include "obentry_trace.h"
 #include "kvstg.h"
-#include "obgroupio.h"
-#include "obmgr.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obmgr.h"
 
 namespace obgroupio {
 

@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "loader_local.h"
-#include "oblookup.h"
-#include "obroutine.h"
-#include "obmgr.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
+#include "core/api/obmgr.h"
 
 using namespace obloader;
 

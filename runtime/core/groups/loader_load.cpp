@@ -5,7 +5,7 @@
 #include <string>
 
 #include "loader_local.h"
-#include "obsearch.h"
+#include "core/api/obsearch.h"
 
 using namespace obloader;
 

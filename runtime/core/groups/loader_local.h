@@ -6,8 +6,8 @@
 
 #include <winnls.h>
 
-#include "obloader.h"
-#include "obmgr.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
 
 namespace obloader {
 

@@ -1,6 +1,6 @@
 // Reading a group for the loader through the compiled-group readers.
 #include "loader_local.h"
-#include "obgroupio.h"
+#include "core/api/obgroupio.h"
 
 OB_GROUP* obloader::read_group(obThis* ctx, const char* library, const char* entry, uint16_t id, bool header_only,
                                int* status) {

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "loader_local.h"
-#include "obtypedef.h"
+#include "core/api/obtypedef.h"
 
 using namespace obloader;
 

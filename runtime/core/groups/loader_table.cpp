@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "loader_local.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 using namespace obloader;
 

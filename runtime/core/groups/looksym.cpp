@@ -1,6 +1,6 @@
 // Lookup symbol tables: a name pool, a lookup table and its symbol table,
 // the symbol table built from the lookup table on first need.
-#include "oblookup.h"
+#include "core/api/oblookup.h"
 
 namespace {
 

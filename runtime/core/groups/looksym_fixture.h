@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pool_session.h"
-#include "oblookup.h"
+#include "core/api/oblookup.h"
 
 class LooksymTest : public PoolSession {
  protected:

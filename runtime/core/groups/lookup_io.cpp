@@ -1,11 +1,11 @@
 // Stored forms of lookup tables and lookup symbol tables.
 #include <string.h>
 
-#include "obconpool.h"
-#include "obentryio.h"
-#include "oblookup.h"
+#include "core/api/obconpool.h"
+#include "core/api/obentryio.h"
+#include "core/api/oblookup.h"
 #include "shflip.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

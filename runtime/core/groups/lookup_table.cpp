@@ -4,8 +4,8 @@
 // 65,535 bytes: such a declaration fails and leaves the table as it was.
 #include <string.h>
 
-#include "oblookup.h"
-#include "obmgr.h"
+#include "core/api/oblookup.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

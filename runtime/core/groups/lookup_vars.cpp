@@ -1,7 +1,7 @@
 // Variables declared in a lookup symbol table, and the release of the
 // values their entries hold.
-#include "oblookup.h"
-#include "otvalue.h"
+#include "core/api/oblookup.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

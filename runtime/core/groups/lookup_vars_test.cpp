@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "looksym_fixture.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "lmi.h"
 #include "obentry_trace.h"
-#include "obentryio.h"
-#include "obmgr.h"
-#include "rtentry.h"
+#include "core/api/obentryio.h"
+#include "core/api/obmgr.h"
+#include "foundation/api/rtentry.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "ob_session.h"
 #include "lmi.h"
-#include "obentryio.h"
+#include "core/api/obentryio.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ob_session.h"
-#include "obentryio.h"
+#include "core/api/obentryio.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "obentry_trace.h"
-#include "obentryio.h"
-#include "obmgr.h"
+#include "core/api/obentryio.h"
+#include "core/api/obmgr.h"
 #include "shflip.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The "Entering"/"Leaving" bracket that every entry operation traces.
 #pragma once
 
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 class ObEntryTrace {
  public:

@@ -2,7 +2,7 @@
 // by tables of multi-byte fields; the value item and the descriptor record
 // choose their layout by a steering field, which is converted before it is
 // read when data come in and after it is read when data go out.
-#include "obentryio.h"
+#include "core/api/obentryio.h"
 #include "shflip.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ob_session.h"
-#include "obentryio.h"
+#include "core/api/obentryio.h"
 
 namespace {
 

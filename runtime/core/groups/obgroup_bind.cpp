@@ -10,10 +10,10 @@
 #include "group_local.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
-#include "obtypedef.h"
-#include "otdllcall.h"
-#include "rterror.h"
-#include "rtrunctl.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otdllcall.h"
+#include "core/api/rterror.h"
+#include "core/api/rtrunctl.h"
 #include "winnls.h"
 
 using namespace obgroup;

@@ -9,8 +9,8 @@
 #include "group_test_support.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

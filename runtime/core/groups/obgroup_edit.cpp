@@ -7,11 +7,11 @@
 #include <string>
 
 #include "group_local.h"
-#include "obglbsym.h"
-#include "obgroupio.h"
-#include "oblookup.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroupio.h"
+#include "core/api/oblookup.h"
 #include "obsource.h"
-#include "obtypedef.h"
+#include "core/api/obtypedef.h"
 #include "winnls.h"
 
 using namespace obgroup;

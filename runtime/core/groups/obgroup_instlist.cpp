@@ -1,8 +1,8 @@
 // Joining and leaving a session's instance list of a group, for local
 // instances and proxies alike.
-#include "obgroup.h"
-#include "obinst.h"
-#include "obmgr.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // What a session does with a group the loader has just read: checks of its
 // classes, native binding, and the rebuild of out-of-date type tables.
 #include "group_local.h"
-#include "obclass.h"
-#include "obloader.h"
-#include "obtypedef.h"
+#include "core/api/obclass.h"
+#include "core/api/obloader.h"
+#include "core/api/obtypedef.h"
 #include "winnls.h"
 
 using namespace obgroup;

@@ -5,8 +5,8 @@
 #include <atomic>
 
 #include "group_local.h"
-#include "obglbsym.h"
-#include "obsearch.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obsearch.h"
 #include "winnls.h"
 
 using namespace obgroup;

@@ -3,7 +3,7 @@
  * locked, so they go through one process-wide lock. */
 #include <mutex>
 
-#include "obgroup.h"
+#include "core/api/obgroup.h"
 
 namespace {
 

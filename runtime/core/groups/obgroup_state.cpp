@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "group_local.h"
-#include "oblookup.h"
-#include "obroutine.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
 
 using namespace obgroup;
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "obgeneration.h"
+#include "core/api/obgeneration.h"
 #include "group_local.h"
-#include "obglbsym.h"
-#include "obinst.h"
-#include "oblookup.h"
-#include "obtypedef.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obinst.h"
+#include "core/api/oblookup.h"
+#include "core/api/obtypedef.h"
 
 using namespace obgroup;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "group_test_support.h"
-#include "obconpool.h"
-#include "oblookup.h"
+#include "core/api/obconpool.h"
+#include "core/api/oblookup.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "group_local.h"
 #include "lmi.h"
-#include "obgroup.h"
-#include "obloader.h"
-#include "oblocks.h"
-#include "obmgr.h"
+#include "core/api/obgroup.h"
+#include "core/api/obloader.h"
+#include "core/api/oblocks.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The session's library list.
 #include "ob_session.h"
-#include "obgroup.h"
-#include "obliblist.h"
-#include "oblocks.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/oblocks.h"
 
 namespace {
 

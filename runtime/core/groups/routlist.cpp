@@ -4,11 +4,11 @@
 #include <string.h>
 
 #include "core/types/routines_local.h"
-#include "obgroup.h"
-#include "obconpool.h"
-#include "obmgr.h"
-#include "obroutine.h"
-#include "obroutlist.h"
+#include "core/api/obgroup.h"
+#include "core/api/obconpool.h"
+#include "core/api/obmgr.h"
+#include "core/api/obroutine.h"
+#include "core/api/obroutlist.h"
 
 #define RECORD_SIZE ((uint32_t)sizeof(OB_ROUTINE))
 #define HEADER_SIZE ((uint32_t)sizeof(OB_ROUTINE_HEADER))

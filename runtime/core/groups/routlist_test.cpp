@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "ob_section_test.h"
-#include "obconpool.h"
-#include "oblookup.h"
-#include "obroutine.h"
-#include "obroutlist.h"
+#include "core/api/obconpool.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
+#include "core/api/obroutlist.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // table and constant pool.
 #include <string.h>
 
-#include "obconpool.h"
-#include "obentryio.h"
-#include "obmgr.h"
-#include "obroutlist.h"
+#include "core/api/obconpool.h"
+#include "core/api/obentryio.h"
+#include "core/api/obmgr.h"
+#include "core/api/obroutlist.h"
 #include "shflip.h"
 
 #define HEADER_SIZE ((uint32_t)sizeof(OB_ROUTINE_HEADER))

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/types/classref_local.h"
-#include "obclassref.h"
-#include "obglbsym.h"
-#include "obsearch.h"
-#include "otvalue.h"
+#include "core/api/obclassref.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obsearch.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

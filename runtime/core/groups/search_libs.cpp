@@ -9,10 +9,10 @@
 #include "core/types/classref_local.h"
 #include "listwalk.h"
 #include "kvcrt.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obsearch.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obsearch.h"
 #include "shdbg.h"
 
 namespace {

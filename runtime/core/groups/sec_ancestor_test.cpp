@@ -1,7 +1,7 @@
 // The secondary-class ancestor of a nested class: where the ancestry of the
 // class leaves that of its primary class.
 #include "core/types/classref_fixture.h"
-#include "obsearch.h"
+#include "core/api/obsearch.h"
 
 namespace {
 

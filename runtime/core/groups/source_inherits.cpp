@@ -2,11 +2,11 @@
 // from the system class recorded in the entry's prefix.
 #include <string.h>
 
-#include "obentryio.h"
-#include "obgroupio.h"
-#include "obsearch.h"
+#include "core/api/obentryio.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obsearch.h"
 #include "obsource.h"
-#include "obtypedef.h"
+#include "core/api/obtypedef.h"
 
 OBEXPORT int OBAPI ob_entryInheritsFromClass(obThis* ctx, const char* library, const char* class_name,
                                              const char* entry) {

@@ -2,10 +2,10 @@
 // kind per block, and the edit positions of its classes.
 #include <string.h>
 
-#include "obgroupio.h"
+#include "core/api/obgroupio.h"
 #include "shgrwblk.h"
 #include "source_order.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 using namespace obsource;
 

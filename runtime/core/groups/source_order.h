@@ -3,11 +3,11 @@
 // definitions.
 #pragma once
 
-#include "obgroup.h"
-#include "obproto.h"
-#include "obroutlist.h"
+#include "core/api/obgroup.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
 #include "obsource.h"
-#include "obtypedef.h"
+#include "core/api/obtypedef.h"
 #include "core/types/typedef_local.h"
 
 namespace obsource {

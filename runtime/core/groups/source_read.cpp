@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "obentry_trace.h"
-#include "obentryio.h"
-#include "obglbsym.h"
-#include "obgroupio.h"
+#include "core/api/obentryio.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroupio.h"
 #include "source_order.h"
 
 using namespace obsource;

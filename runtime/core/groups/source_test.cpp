@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/types/typedef_session.h"
-#include "obgroupio.h"
-#include "obproto.h"
-#include "obroutlist.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
 #include "obsource.h"
 #include "runtime_group.h"
 #include "scoped_env.h"

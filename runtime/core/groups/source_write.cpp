@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "obentry_trace.h"
-#include "obentryio.h"
-#include "obglbsym.h"
+#include "core/api/obentryio.h"
+#include "core/api/obglbsym.h"
 #include "source_order.h"
 
 using namespace obsource;

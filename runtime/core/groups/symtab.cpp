@@ -2,8 +2,8 @@
 // table's sub-pool; names live once in the table's name pool.
 #include <string.h>
 
-#include "oblookup.h"
-#include "obmgr.h"
+#include "core/api/oblookup.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

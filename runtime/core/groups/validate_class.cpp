@@ -10,8 +10,8 @@
 
 #include "core/types/classref_local.h"
 #include "kvcrt.h"
-#include "obclassref.h"
-#include "obmgr.h"
+#include "core/api/obclassref.h"
+#include "core/api/obmgr.h"
 #include "obvalidate.h"
 #include "shdbg.h"
 

@@ -1,6 +1,6 @@
 // Items of bounded and unbounded arrays by linear index and by subscripts.
-#include "obfield.h"
-#include "obnarray.h"
+#include "core/api/obfield.h"
+#include "core/api/obnarray.h"
 #include "ob_section_test.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "array_local.h"
-#include "obroutine.h"
-#include "otvalue.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

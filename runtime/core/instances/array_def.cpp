@@ -5,7 +5,7 @@
 #include <string>
 
 #include "array_local.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 uint32_t array_extent_product(uint16_t dim_count, const OB_ARRAY_DIM* bounds) {
   uint64_t product = 1;

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "array_local.h"
-#include "obroutine.h"
-#include "otvalue.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

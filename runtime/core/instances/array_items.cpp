@@ -1,7 +1,7 @@
 // Array items by one-based index, and character arrays turned into text.
-#include "obfield.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 
 OBEXPORT OT_DATA_NODE* OBAPI ob_array_item(obThis* ctx, OB_NARRAY* array, uint32_t index) {
   if (index == 0) return nullptr;

@@ -1,10 +1,10 @@
 // Array items by one-based index, and character arrays turned into strings.
 #include <string.h>
 
-#include "obfield.h"
-#include "obnarray.h"
+#include "core/api/obfield.h"
+#include "core/api/obnarray.h"
 #include "ob_section_test.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <stdint.h>
 
-#include "obarray.h"
-#include "obgroup.h"
-#include "obmgr.h"
+#include "core/api/obarray.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
 
 // The product of the extents (1 for no dimensions), or OB_ARRAY_LEN_INVALID
 // when an extent is not positive or the product passes 32 bits.

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ob_section_test.h"
-#include "obarray.h"
-#include "obclass.h"
-#include "obgroup.h"
-#include "obroutine.h"
-#include "otvalue.h"
+#include "core/api/obarray.h"
+#include "core/api/obclass.h"
+#include "core/api/obgroup.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // CREATE USING: an instance of a class named at run time.
-#include "obenum.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obsearch.h"
-#include "rterror.h"
+#include "core/api/obenum.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obsearch.h"
+#include "core/api/rterror.h"
 
 #include "instance_private.h"
 

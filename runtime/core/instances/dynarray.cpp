@@ -2,7 +2,7 @@
 // move, addressed through a small array of block addresses.
 #include <string.h>
 
-#include "obnarray.h"
+#include "core/api/obnarray.h"
 
 static KVSTG_POOL* ob_pool(OB_DYNARRAY* store) { return store->alloc_obthis->pool; }
 

@@ -2,11 +2,11 @@
 // and the typed getters and setters built on them.
 #include <string.h>
 
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

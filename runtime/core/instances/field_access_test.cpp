@@ -3,11 +3,11 @@
 // field count.
 #include <string.h>
 
-#include "../instances/instance_test_support.h"
-#include "obfield.h"
-#include "obglbsym.h"
-#include "obroutine.h"
-#include "otvalue.h"
+#include "instance_test_support.h"
+#include "core/api/obfield.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

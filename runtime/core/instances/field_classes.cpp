@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "obarray.h"
-#include "obclassref.h"
-#include "obenum.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "obtypedef.h"
+#include "core/api/obarray.h"
+#include "core/api/obclassref.h"
+#include "core/api/obenum.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
 
 namespace {
 

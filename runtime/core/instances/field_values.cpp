@@ -1,7 +1,7 @@
 // Release of what a field item owns.
-#include "obnarray.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obnarray.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 
 #include "instance_private.h"
 

@@ -1,15 +1,15 @@
 // One garbage collection of a session and the sessions of its family: unmark
 // every instance (destroying those nobody refers to), mark from the roots,
 // sweep what stayed unmarked and take groups nobody uses out of memory.
-#include "obinvoke.h"
-#include "obclass.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obreqqueue.h"
-#include "obsession.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obclass.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obsession.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 #include "sysinfoapi.h"
 
 #include <algorithm>

@@ -1,16 +1,16 @@
 // The mark phase of the garbage collector: what a value item refers to,
 // what a marked instance refers to, the groups that marked instances and
 // global symbols reach, and the roots the interpreter's stacks hold.
-#include "obargprep.h"
-#include "obgroup.h"
-#include "obglbsym.h"
-#include "obinst.h"
-#include "obinvoke.h"
-#include "obmgr.h"
-#include "obnarray.h"
-#include "obref.h"
-#include "obroutine.h"
-#include "obroutlist.h"
+#include "core/api/obargprep.h"
+#include "core/api/obgroup.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obinst.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obmgr.h"
+#include "core/api/obnarray.h"
+#include "core/api/obref.h"
+#include "core/api/obroutine.h"
+#include "core/api/obroutlist.h"
 
 #include "gc_private.h"
 

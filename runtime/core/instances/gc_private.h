@@ -4,10 +4,10 @@
 
 #include <stdint.h>
 
-#include "obgroup.h"
-#include "obinst.h"
-#include "obref.h"
-#include "obthis.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/obthis.h"
 #include "shgrwblk.h"
 
 // Calls fn(instance) for every instance the session is running: its

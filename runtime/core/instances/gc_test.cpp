@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../instances/instance_test_support.h"
+#include "instance_test_support.h"
 #include "core/sessions/test_requests.h"
-#include "obargprep.h"
-#include "obinvoke.h"
-#include "obreqqueue.h"
-#include "obroutlist.h"
+#include "core/api/obargprep.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obroutlist.h"
 
 namespace {
 

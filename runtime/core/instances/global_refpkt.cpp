@@ -1,8 +1,8 @@
 // Reference packets to global and shared variables.
-#include "obfield.h"
-#include "obgroup.h"
-#include "obroutine.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The exported reference operations: entries added for the holders that the
 // virtual machine, the window system and the services manage, and the
 // removal that destroys an instance nobody holds any more.
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Runtime errors raised for failed invocations, and CREATE USING.
 #include "instance_test_support.h"
-#include "obglbsym.h"
-#include "obinvoke.h"
-#include "obliblist.h"
-#include "rtrunctl.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obliblist.h"
+#include "core/api/rtrunctl.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "instance_private.h"
 #include "instance_test_support.h"
-#include "obarray.h"
-#include "obconpool.h"
-#include "obnarray.h"
-#include "rtrunctl.h"
+#include "core/api/obarray.h"
+#include "core/api/obconpool.h"
+#include "core/api/obnarray.h"
+#include "core/api/rtrunctl.h"
 #include "shlist.h"
 #include "kvsysslots.h"
 

@@ -1,11 +1,11 @@
 // The exported instance operations of the virtual machine, the window
 // system and the services.
-#include "obclass.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "otvalue.h"
+#include "core/api/obclass.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/otvalue.h"
 
 #include "instance_private.h"
 

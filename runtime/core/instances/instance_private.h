@@ -2,8 +2,8 @@
 #ifndef KV_INSTANCE_PRIVATE_H
 #define KV_INSTANCE_PRIVATE_H
 
-#include "obgroup.h"
-#include "obinst.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
 
 // The field item of that index, or null outside the field count or without
 // a field image.

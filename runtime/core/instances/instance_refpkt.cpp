@@ -1,7 +1,7 @@
 // Reference packets to the fields of an instance.
-#include "obgroup.h"
-#include "obinst.h"
-#include "otvalue.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "instance_test_support.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

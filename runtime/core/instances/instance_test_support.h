@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "core/types/class_test_support.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 #include "pcode_probe.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "kvsysslots.h"
 
 class InstanceTest : public ClassTest {

@@ -2,8 +2,8 @@
 // arrays (one block) and unbounded arrays (descriptor and item stores).
 #include <string.h>
 
-#include "obmgr.h"
-#include "obnarray.h"
+#include "core/api/obmgr.h"
+#include "core/api/obnarray.h"
 
 
 OBEXPORT OB_NARRAY* OBAPI ob_narray_create_static(obThis* ctx, KVSTG_SUBPOOL* sub, uint32_t item_count,

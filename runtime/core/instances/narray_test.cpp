@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ob_section_test.h"
-#include "obfield.h"
-#include "obnarray.h"
+#include "core/api/obfield.h"
+#include "core/api/obnarray.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <new>
 
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 
 OB_OBJECT::OB_OBJECT()
     : refs(nullptr), ref_extent(0), ref_capacity(0), ref_step(OB_REFLIST_STEP), ref_pool(nullptr), references(0),

@@ -4,14 +4,14 @@
 
 #include <new>
 
-#include "obarray.h"
-#include "obclass.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/obarray.h"
+#include "core/api/obclass.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 #include "shlist.h"
 
 #include "instance_private.h"

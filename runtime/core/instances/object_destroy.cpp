@@ -4,11 +4,11 @@
 
 #include <new>
 
-#include "obarray.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obarray.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 
 #include "instance_private.h"
 #include "kvsysslots.h"

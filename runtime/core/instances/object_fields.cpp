@@ -1,9 +1,9 @@
 // The field operations of a local instance: reading, addressing and
 // assigning the items of its field image.
-#include "obgroup.h"
-#include "obinst.h"
-#include "obarray.h"
-#include "obref.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obarray.h"
+#include "core/api/obref.h"
 
 #include "instance_private.h"
 

@@ -1,8 +1,8 @@
 // Invocation of a local instance's routines through its runtime class, and
 // the runtime errors that a failed invocation raises.
-#include "obinst.h"
-#include "obinvoke.h"
-#include "rterror.h"
+#include "core/api/obinst.h"
+#include "core/api/obinvoke.h"
+#include "core/api/rterror.h"
 
 #include "instance_private.h"
 

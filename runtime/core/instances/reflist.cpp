@@ -6,8 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 
 namespace {
 

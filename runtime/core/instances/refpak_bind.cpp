@@ -6,9 +6,9 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 #include "refpak_local.h"
 #include "shdec.h"
 

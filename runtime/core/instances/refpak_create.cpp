@@ -3,13 +3,13 @@
 #include <string.h>
 
 #include "fjstr.h"
-#include "obclassref.h"
-#include "obgroup.h"
-#include "obtypedef.h"
-#include "obinst.h"
-#include "obroutine.h"
+#include "core/api/obclassref.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
+#include "core/api/obinst.h"
+#include "core/api/obroutine.h"
 #include "refpak_local.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 using namespace refpak;
 

@@ -3,9 +3,9 @@
 
 #include <stdint.h>
 
-#include "obthis.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obthis.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 
 namespace refpak {
 

@@ -3,16 +3,16 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "obref.h"
-#include "obtypedef.h"
-#include "otargconv.h"
-#include "otarglist.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/obref.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otargconv.h"
+#include "core/api/otarglist.h"
 #include "refpak_local.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "shdec.h"
 
 namespace refpak {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "core/instructions/assign_fixture.h"
-#include "obarray.h"
-#include "obclass.h"
-#include "obnarray.h"
-#include "obinst.h"
-#include "otpacketstore.h"
-#include "rtexec.h"
-#include "rtvmstate.h"
+#include "core/api/obarray.h"
+#include "core/api/obclass.h"
+#include "core/api/obnarray.h"
+#include "core/api/obinst.h"
+#include "core/instructions/otpacketstore.h"
+#include "core/api/rtexec.h"
+#include "core/api/rtvmstate.h"
 #include "shdec.h"
 
 namespace {

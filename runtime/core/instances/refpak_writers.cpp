@@ -7,11 +7,11 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obtypedef.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obtypedef.h"
 #include "refpak_local.h"
-#include "rtloop.h"
+#include "core/api/rtloop.h"
 #include "shdec.h"
 
 using namespace refpak;

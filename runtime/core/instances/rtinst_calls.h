@@ -9,8 +9,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "obinvoke.h"
-#include "obref.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obref.h"
 #include "shgrwblk.h"
 
 namespace rtinst {

@@ -4,9 +4,9 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obinst.h"
-#include "obinvoke.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obref.h"
 #include "shgrwblk.h"
 #include "rtinst_calls.h"
 

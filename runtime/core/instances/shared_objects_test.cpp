@@ -7,12 +7,12 @@
 #include <mutex>
 #include <thread>
 
-#include "obcall.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "obsession.h"
+#include "core/api/obcall.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/obsession.h"
 #include "processthreadsapi.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "shobj_test_world.h"
 
 namespace {

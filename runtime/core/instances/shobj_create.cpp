@@ -4,9 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "obprocmgr.h"
-#include "obreqqueue.h"
-#include "obsession.h"
+#include "core/api/obprocmgr.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obsession.h"
 #include "shobj_internal.h"
 
 namespace {

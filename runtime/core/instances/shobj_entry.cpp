@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "oblocalsession.h"
-#include "obreqqueue.h"
+#include "core/api/oblocalsession.h"
+#include "core/api/obreqqueue.h"
 #include "shobj_internal.h"
 
 namespace {

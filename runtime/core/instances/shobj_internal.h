@@ -3,8 +3,8 @@
 #ifndef KV_OBJMGR_SHOBJ_INTERNAL_H
 #define KV_OBJMGR_SHOBJ_INTERNAL_H
 
-#include "obsharedobj.h"
-#include "obthis.h"
+#include "core/api/obsharedobj.h"
+#include "core/api/obthis.h"
 
 // A new entry with one reference and copies of the names; null without
 // memory.

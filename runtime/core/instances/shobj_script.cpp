@@ -2,15 +2,15 @@
 // under a name, get a proxy to it, remove it, and list the registered ones.
 // While libraries and executables are built (run mode 1) they do nothing.
 
-#include "obfield.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "obarray.h"
-#include "oblocalsession.h"
-#include "obremote.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/obarray.h"
+#include "core/api/oblocalsession.h"
+#include "core/sessions/obremote.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "shobj_internal.h"
 
 namespace {

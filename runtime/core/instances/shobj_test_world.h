@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "core/sessions/session_world.h"
-#include "obprocmgr.h"
-#include "obref.h"
-#include "obsharedobj.h"
-#include "otarglist.h"
-#include "rtvmstate.h"
+#include "core/api/obprocmgr.h"
+#include "core/api/obref.h"
+#include "core/api/obsharedobj.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtvmstate.h"
 #include "shdbg.h"
 
 namespace shobjtest {

@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Storage of values: sizes, blob bodies, copies, and freeing.
 #include <string.h>
 
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "ob_section_test.h"
 
 namespace {

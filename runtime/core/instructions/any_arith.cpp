@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "any_numbers.h"
-#include "obfield.h"
-#include "rterror.h"
+#include "core/api/obfield.h"
+#include "core/api/rterror.h"
 
 using namespace anyops;
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "any_fixture.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "any_local.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "obtypedef.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/obtypedef.h"
 #include "osfile.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "shdbg.h"
 
 using namespace anyops;

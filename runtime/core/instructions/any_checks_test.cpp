@@ -5,9 +5,9 @@
 
 #include "any_fixture.h"
 #include "kvplat_responder.h"
-#include "obinst.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obinst.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "runtime_group.h"
 #include "winuser.h"
 

@@ -7,11 +7,11 @@
 
 #include "any_numbers.h"
 #include "kvstg.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obtypedef.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
 #include "otequal.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "shdt.h"
 
 using namespace anyops;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "any_fixture.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

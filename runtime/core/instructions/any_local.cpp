@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "obfield.h"
-#include "obgroup.h"
-#include "rterror.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/rterror.h"
 
 namespace anyops {
 

@@ -5,10 +5,10 @@
 
 #include <stdint.h>
 
-#include "obthis.h"
-#include "obtypes.h"
-#include "otany.h"
-#include "otvalue.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypes.h"
+#include "core/api/otany.h"
+#include "core/api/otvalue.h"
 #include "shdec.h"
 
 namespace anyops {

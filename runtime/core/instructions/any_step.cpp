@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "any_numbers.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 using namespace anyops;
 

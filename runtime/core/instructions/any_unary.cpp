@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "any_numbers.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 using namespace anyops;
 

@@ -4,7 +4,7 @@
 // made as a block of the result's own, is also copied into the node's
 // inline room.
 #include "arith_local.h"
-#include "otany.h"
+#include "core/api/otany.h"
 
 using namespace arith;
 

@@ -3,7 +3,7 @@
 // holds the zero decimal. The status of the decimal operation is not
 // examined: whatever it leaves is the result.
 #include "arith_local.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 using namespace arith;
 

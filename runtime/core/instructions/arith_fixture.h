@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "../loop/loop_fixture.h"
+#include "core/loop/loop_fixture.h"
 #include "kvplat_base.h"
-#include "otany.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/otany.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 #include "shdec.h"
 
 namespace arithtest {

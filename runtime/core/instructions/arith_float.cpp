@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "arith_local.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 using namespace arith;
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "rtloop.h"
+#include "core/api/rtloop.h"
 #include "shdec.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace arith {
 

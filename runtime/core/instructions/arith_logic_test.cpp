@@ -1,8 +1,8 @@
 // The logical operators and the any-typed arithmetic instructions on
 // prepared stacks.
 #include "arith_fixture.h"
-#include "obfield.h"
-#include "rtvmstate.h"
+#include "core/api/obfield.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

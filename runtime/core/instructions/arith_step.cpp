@@ -4,10 +4,10 @@
 // writer of the instruction's type, passing the target's NULL bit); 2 the
 // same, and the packet is released afterwards.
 #include "arith_local.h"
-#include "obfield.h"
-#include "otany.h"
-#include "otrefpak.h"
-#include "rterror.h"
+#include "core/api/obfield.h"
+#include "core/api/otany.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rterror.h"
 
 using namespace arith;
 

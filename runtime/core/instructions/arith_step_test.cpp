@@ -2,11 +2,11 @@
 // NULL rules per type, the private copy of a compiled constant, and the
 // any-typed step through the operators on any-typed values.
 #include "arith_fixture.h"
-#include "obfield.h"
-#include "obconpool.h"
-#include "obgroup.h"
+#include "core/api/obfield.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
 #include "pasm.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "runtime_group.h"
 
 namespace {

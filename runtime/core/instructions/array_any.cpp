@@ -8,13 +8,13 @@
 #include <algorithm>
 
 #include "arrays_local.h"
-#include "obenum.h"
-#include "obinst.h"
-#include "obref.h"
-#include "otargconv.h"
-#include "otrefpak.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/obenum.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/otargconv.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 
 using arrays::descriptor_of;
 using arrays::current_group_id;

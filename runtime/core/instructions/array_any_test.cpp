@@ -2,7 +2,7 @@
 // converted, strings made character arrays, values that hold no array
 // refused; the source array goes with the conversion.
 #include "arrays_fixture.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

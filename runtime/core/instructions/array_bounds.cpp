@@ -2,8 +2,8 @@
 // array node, NULL when the array value or the dimension is NULL, -1 for a
 // dimension the array does not have.
 #include "arrays_local.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 
 using arrays::is_null;
 

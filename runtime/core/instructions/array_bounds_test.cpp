@@ -1,7 +1,7 @@
 // lowerbound and upperbound of arrays of every shape, of values that are
 // no array, and of NULL.
 #include "arrays_fixture.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

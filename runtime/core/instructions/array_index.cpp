@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "arrays_local.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 
 using arrays::is_null;
 using arrays::null_bit;

@@ -2,7 +2,7 @@
 // loop: the array is a local variable, the subscript is checked, and the
 // index instruction leaves the element, its address or a packet.
 #include "arrays_fixture.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // into its element as an argument is bound to a parameter (converted to
 // the element type, its data taken over).
 #include "arrays_local.h"
-#include "obarray.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obarray.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 
 using arrays::current_group_id;
 using arrays::word_of;

@@ -1,14 +1,14 @@
 // Arrays turned into structure objects: element i of the array fills user
 // field i of a new instance of the class, converted to the field's type.
 #include "arrays_local.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obtypedef.h"
-#include "otargconv.h"
-#include "otrefpak.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otargconv.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 
 using arrays::word_of;
 

@@ -4,11 +4,11 @@
 
 #include "core/types/class_test_support.h"
 #include "kvstg.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "otarray.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "shdt.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Array operations for system functions: the descriptor of an array value,
 // replacing an array by a fresh unbounded one, freeing and copying.
 #include "arrays_local.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 
 using arrays::descriptor_of;
 using arrays::word_of;

@@ -3,8 +3,8 @@
 // The index is an unsigned long; a NULL or rejected subscript that the
 // error handling absorbs gives the no-element index.
 #include "arrays_local.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 
 using arrays::is_null;
 using arrays::null_bit;

@@ -2,7 +2,7 @@
 // through the loop: one-based, bounded, and several dimensions with their
 // own lower bounds.
 #include "arrays_fixture.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

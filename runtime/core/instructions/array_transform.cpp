@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "arrays_local.h"
-#include "obroutine.h"
-#include "otargconv.h"
-#include "otvalue.h"
+#include "core/api/obroutine.h"
+#include "core/api/otargconv.h"
+#include "core/api/otvalue.h"
 
 using arrays::descriptor_of;
 using arrays::word_of;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../loop/loop_fixture.h"
+#include "core/loop/loop_fixture.h"
 #include "kvstg.h"
 #include "otarray.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "shdec.h"
 
 namespace arraytest {

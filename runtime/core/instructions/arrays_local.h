@@ -5,9 +5,9 @@
 
 #include <stdint.h>
 
-#include "obgroup.h"
+#include "core/api/obgroup.h"
 #include "otarray.h"
-#include "rtloop.h"
+#include "core/api/rtloop.h"
 
 namespace arrays {
 

@@ -9,11 +9,11 @@
 
 #include <string>
 
-#include "../loop/loop_fixture.h"
+#include "core/loop/loop_fixture.h"
 #include "kvstg.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "pasm.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "runtime_group.h"
 #include "shdec.h"
 

@@ -10,9 +10,9 @@
 
 #include "core/instances/refpak_local.h"
 #include "assign_local.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "shdec.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 using namespace assign;
 

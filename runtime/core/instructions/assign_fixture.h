@@ -13,10 +13,10 @@
 
 #include "asm_run_fixture.h"
 #include "core/instances/refpak_local.h"
-#include "obnarray.h"
-#include "otrefpak.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obnarray.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace assigntest {
 

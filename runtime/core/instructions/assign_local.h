@@ -3,8 +3,8 @@
 
 #include <stdint.h>
 
-#include "otrefpak.h"
-#include "rtloop.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rtloop.h"
 
 namespace assign {
 

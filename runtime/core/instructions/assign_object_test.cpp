@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "assign_fixture.h"
-#include "obinst.h"
-#include "obtypedef.h"
-#include "rtvmstate.h"
+#include "core/api/obinst.h"
+#include "core/api/obtypedef.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

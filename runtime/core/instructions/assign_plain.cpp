@@ -6,9 +6,9 @@
 
 #include "core/instances/refpak_local.h"
 #include "assign_local.h"
-#include "obfield.h"
-#include "rterror.h"
-#include "smopcode.h"
+#include "core/api/obfield.h"
+#include "core/api/rterror.h"
+#include "core/api/smopcode.h"
 
 using namespace assign;
 

@@ -1,6 +1,6 @@
 // The target of a store instruction, by its access mode.
 #include "assign_local.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 namespace assign {
 

@@ -5,7 +5,7 @@
 #include <cfloat>
 
 #include "assign_fixture.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "builtins_local.h"
-#include "otany.h"
+#include "core/api/otany.h"
 
 namespace {
 

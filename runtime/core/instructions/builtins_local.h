@@ -3,7 +3,7 @@
 #pragma once
 
 #include "arith_local.h"
-#include "otarglist.h"
+#include "core/api/otarglist.h"
 
 namespace builtin {
 

@@ -7,9 +7,9 @@
 #include "builtins_local.h"
 #include "shdbg.h"
 #include "osfile.h"
-#include "otvalue.h"
-#include "rterror.h"
-#include "rtmath.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
+#include "core/api/rtmath.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "builtins_local.h"
-#include "rterror.h"
-#include "rtmath.h"
+#include "core/api/rterror.h"
+#include "core/api/rtmath.h"
 
 namespace {
 

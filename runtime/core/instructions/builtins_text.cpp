@@ -7,11 +7,11 @@
 #include "builtins_local.h"
 #include "fjstr.h"
 #include "kvstg.h"
-#include "mbtext.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "otvalue.h"
-#include "rtinspect.h"
+#include "foundation/api/mbtext.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtinspect.h"
 #include "shdt.h"
 
 namespace {

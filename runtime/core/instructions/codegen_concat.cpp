@@ -1,9 +1,9 @@
 // Concatenation of texts and blobs for machine-compiled routines: the
 // result goes to the running call's return slot.
-#include "otarglist.h"
-#include "otcodegen.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/otarglist.h"
+#include "core/api/otcodegen.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/native/sysfunc_fixture.h"
-#include "otcodegen.h"
-#include "rtvmstate.h"
+#include "core/api/otcodegen.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Object references and class resolution for machine-compiled routines.
-#include "obref.h"
-#include "obtypedef.h"
-#include "otcodegen.h"
-#include "otvalue.h"
+#include "core/api/obref.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otcodegen.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

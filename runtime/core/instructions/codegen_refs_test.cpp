@@ -4,10 +4,10 @@
 
 #include "core/types/class_test_support.h"
 #include "core/types/classref_fixture.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "otcodegen.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/otcodegen.h"
 
 namespace {
 

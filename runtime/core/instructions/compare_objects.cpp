@@ -1,6 +1,6 @@
 // Comparisons of object references, arrays and any-typed values.
 #include "compare_local.h"
-#include "otany.h"
+#include "core/api/otany.h"
 #include "otequal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // operands and how the left one orders against the right ('<', '=', '>',
 // or 'N' for a NULL result); every relation the type has is then checked.
 #include "instruction_case_fixture.h"
-#include "obinst.h"
+#include "core/api/obinst.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "compare_local.h"
 #include "kvstg.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 #include "shdt.h"
 
 namespace {

@@ -4,13 +4,13 @@
 // reference packet, the argument array of a dynamic method call) and pop
 // nothing.
 #include "push_shapes.h"
-#include "obgroup.h"
-#include "obnarray.h"
-#include "obroutine.h"
-#include "otvalue.h"
-#include "rterror.h"
-#include "rtloop.h"
-#include "smopcode.h"
+#include "core/api/obgroup.h"
+#include "core/api/obnarray.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
+#include "core/api/rtloop.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

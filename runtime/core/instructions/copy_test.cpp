@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "asm_run_fixture.h"
-#include "obconpool.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "obref.h"
-#include "obroutine.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obconpool.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/obref.h"
+#include "core/api/obroutine.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

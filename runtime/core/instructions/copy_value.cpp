@@ -4,13 +4,13 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "otany.h"
-#include "otarglist.h"
-#include "rtloop.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/otany.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtloop.h"
 #include "shdec.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

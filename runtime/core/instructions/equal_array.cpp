@@ -1,6 +1,6 @@
 // Equality of two arrays, element by element.
 #include "equality_local.h"
-#include "obnarray.h"
+#include "core/api/obnarray.h"
 
 using namespace equality;
 

@@ -1,6 +1,6 @@
 // Equality of two structure instances, field by field.
 #include "equality_local.h"
-#include "obinst.h"
+#include "core/api/obinst.h"
 
 using namespace equality;
 

@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "equality_local.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "shdbg.h"
 #include "shdec.h"
 #include "shdt.h"

@@ -8,13 +8,13 @@
 #include <initializer_list>
 
 #include "core/types/class_test_support.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obnarray.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
 #include "otequal.h"
-#include "otvalue.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "shdec.h"
 #include "shdt.h"
 

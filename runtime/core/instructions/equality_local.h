@@ -2,9 +2,9 @@
 // the comparison by type code.
 #pragma once
 
-#include "obtypes.h"
+#include "core/api/obtypes.h"
 #include "otequal.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 
 namespace equality {
 

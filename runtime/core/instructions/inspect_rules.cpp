@@ -1,6 +1,6 @@
 // The tests of texts that the built-in instructions and the value
 // inspection functions share.
-#include "rtinspect.h"
+#include "core/api/rtinspect.h"
 #include "shdt.h"
 #include "shintl.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "asm_run_fixture.h"
-#include "obtypedef.h"
-#include "otvalue.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "shdt.h"
 
 namespace casetest {

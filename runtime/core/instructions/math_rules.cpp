@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "rtmath.h"
+#include "core/api/rtmath.h"
 
 namespace rtmath {
 

@@ -3,10 +3,10 @@
 // through a given class. The object and the
 // arguments stay on the stack; the result goes to the call-result node.
 #include "member_local.h"
-#include "otarglist.h"
-#include "rtloop.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtloop.h"
 #include "shdbg.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 using namespace member;
 

@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "member_fixture.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

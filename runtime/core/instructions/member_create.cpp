@@ -2,11 +2,11 @@
 // name computed at run time, and by class id.
 #include "push_shapes.h"
 #include "member_local.h"
-#include "obgroup.h"
-#include "obroutine.h"
-#include "otarglist.h"
-#include "rterror.h"
-#include "smopcode.h"
+#include "core/api/obgroup.h"
+#include "core/api/obroutine.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
+#include "core/api/smopcode.h"
 
 using namespace member;
 

@@ -2,7 +2,7 @@
 // object destroyed again, run through the loop.
 #include "member_fixture.h"
 #include "runtime_group.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the member record, shared, as an inline number, or with data of its own.
 #include "push_shapes.h"
 #include "member_local.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 using namespace member;
 

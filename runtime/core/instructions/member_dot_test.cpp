@@ -2,7 +2,7 @@
 // object and the unknown field, absorbed errors, and the stale-member check
 // of a record used from another group.
 #include "member_fixture.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "core/types/class_test_support.h"
-#include "obconpool.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obglbsym.h"
-#include "obliblist.h"
-#include "obroutine.h"
-#include "otarglist.h"
+#include "core/api/obconpool.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obliblist.h"
+#include "core/api/obroutine.h"
+#include "core/api/otarglist.h"
 #include "pasm.h"
-#include "rterror.h"
-#include "rtexec.h"
-#include "rtvmstate.h"
+#include "core/api/rterror.h"
+#include "core/api/rtexec.h"
+#include "core/api/rtvmstate.h"
 #include "shdec.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 class MemberTest : public ClassTest {
  protected:

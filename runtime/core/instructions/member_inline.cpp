@@ -2,12 +2,12 @@
 // instructions' common case without the handlers' pops, holds and pushes.
 #include "push_shapes.h"
 #include "member_local.h"
-#include "obgroup.h"
-#include "obref.h"
+#include "core/api/obgroup.h"
+#include "core/api/obref.h"
 #include "otpacketstore.h"
-#include "otrefpak.h"
+#include "core/api/otrefpak.h"
 #include "rtdot.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 using namespace member;
 

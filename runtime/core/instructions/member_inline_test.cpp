@@ -5,7 +5,7 @@
 // fields and references the same. The cases cover the shapes the fast copy
 // carries out in place and those it leaves to the handlers.
 #include "member_fixture.h"
-#include "rthooks.h"
+#include "core/api/rthooks.h"
 
 namespace {
 

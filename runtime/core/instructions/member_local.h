@@ -5,11 +5,11 @@
 
 #include <stdint.h>
 
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obroutine.h"
-#include "rtloop.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obroutine.h"
+#include "core/api/rtloop.h"
 
 namespace member {
 

@@ -5,11 +5,11 @@
 
 #include "push_shapes.h"
 #include "member_local.h"
-#include "obnarray.h"
-#include "otrefpak.h"
-#include "rterror.h"
+#include "core/api/obnarray.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rterror.h"
 #include "shdec.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 using namespace member;
 

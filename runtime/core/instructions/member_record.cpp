@@ -1,12 +1,12 @@
 // Member records, the instance a dot holds, and the field index a record
 // names in it.
 #include "member_local.h"
-#include "obclass.h"
-#include "obgroup.h"
-#include "obref.h"
-#include "obroutine.h"
-#include "obtypedef.h"
-#include "rterror.h"
+#include "core/api/obclass.h"
+#include "core/api/obgroup.h"
+#include "core/api/obref.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
+#include "core/api/rterror.h"
 
 namespace member {
 

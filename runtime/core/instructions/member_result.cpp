@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "member_local.h"
-#include "otarglist.h"
-#include "rterror.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
 #include "shdec.h"
 
 namespace member {

@@ -2,9 +2,9 @@
 // errors, the value of a stacked lvalue, discarded expression values and
 // embedded code.
 #include "member_fixture.h"
-#include "obarray.h"
-#include "otrefpak.h"
-#include "rtvmstate.h"
+#include "core/api/obarray.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // An expression statement's value discarded, and code that runs on behalf
 // of the class group that defines a class.
 #include "member_local.h"
-#include "obmgr.h"
-#include "obtypedef.h"
-#include "smopcode.h"
+#include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
+#include "core/api/smopcode.h"
 
 using namespace member;
 

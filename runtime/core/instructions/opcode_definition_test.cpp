@@ -14,9 +14,9 @@
 #include "ob_session.h"
 #include "opcode_asm.h"
 #include "opcode_hot.h"
-#include "rtloop.h"
-#include "rtvmstate.h"
-#include "smopcode.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtvmstate.h"
+#include "core/api/smopcode.h"
 #include "winuser.h"
 
 namespace {

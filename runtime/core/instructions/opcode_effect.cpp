@@ -3,7 +3,7 @@
 // computed from these effects never leaves the stack too small.
 #include "osfile.h"
 #include "shdbg.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 extern "C" OBEXPORT int32_t OBAPI ob_get_pcode_stack_effect(obThis* /*ctx*/,
                                                             const uint16_t* instruction) {

@@ -1,6 +1,6 @@
 // Lookups in the opcode table; the rows themselves are generated from the
 // instruction set's definition (opcodes.table).
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kvplat_responder.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 #include "winuser.h"
 
 namespace {

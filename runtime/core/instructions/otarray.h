@@ -7,11 +7,11 @@
 
 #include <stdint.h>
 
-#include "obnarray.h"
-#include "obthis.h"
-#include "obtypes.h"
-#include "otvalue.h"
-#include "smopcode.h"
+#include "core/api/obnarray.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypes.h"
+#include "core/api/otvalue.h"
+#include "core/api/smopcode.h"
 
 /* The linear index that addresses no element: a NULL subscript, an absorbed
  * subscript error or a missing descriptor. */

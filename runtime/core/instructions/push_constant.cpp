@@ -2,11 +2,11 @@
 // pool, and of NULL.
 #include <string.h>
 
-#include "obroutine.h"
-#include "otarglist.h"
-#include "rtloop.h"
+#include "core/api/obroutine.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtloop.h"
 #include "shdec.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

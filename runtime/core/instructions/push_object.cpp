@@ -1,15 +1,15 @@
 // Pushes of objects (the current object and the objects that contain it),
 // of the class that holds a function for a class call, and of the value the
 // last call left in the call-result node.
-#include "obgroup.h"
-#include "obinst.h"
-#include "obroutine.h"
-#include "obtypedef.h"
-#include "otarglist.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otarglist.h"
 #include "push_shapes.h"
-#include "rterror.h"
-#include "rtloop.h"
-#include "smopcode.h"
+#include "core/api/rterror.h"
+#include "core/api/rtloop.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

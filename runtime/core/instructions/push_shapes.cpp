@@ -3,8 +3,8 @@
 
 #include <string.h>
 
-#include "otarglist.h"
-#include "rtloop.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtloop.h"
 #include "shdec.h"
 
 namespace {

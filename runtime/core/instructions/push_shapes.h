@@ -2,8 +2,8 @@
 // and copy handlers: each writes one node and advances the top.
 #pragma once
 
-#include "otvalue.h"
-#include "rtloop.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtloop.h"
 
 // The item's value, flag and type words (the node shares its data) and the
 // group word.

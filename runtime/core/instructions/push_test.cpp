@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "asm_run_fixture.h"
-#include "obglbsym.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "obroutine.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/obroutine.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 // (_RP).
 #include <string.h>
 
-#include "obgroup.h"
-#include "oblookup.h"
-#include "obroutine.h"
-#include "obroutlist.h"
+#include "core/api/obgroup.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
+#include "core/api/obroutlist.h"
 #include "push_shapes.h"
-#include "rtloop.h"
-#include "smopcode.h"
+#include "core/api/rtloop.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // of the dynamic SQL areas: array bounds and parameter types.
 #include "otarray.h"
 #include "kvstg.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obnarray.h"
-#include "otvalue.h"
-#include "otvars.h"
-#include "rtsql.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
+#include "core/api/otvars.h"
+#include "core/api/rtsql.h"
 
 extern "C" {
 

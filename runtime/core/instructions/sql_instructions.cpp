@@ -4,13 +4,13 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obroutine.h"
-#include "rterror.h"
-#include "rtloop.h"
-#include "rtsql.h"
-#include "smopcode.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obroutine.h"
+#include "core/api/rterror.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtsql.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "asm_run_fixture.h"
-#include "obconpool.h"
-#include "obroutine.h"
-#include "otrefpak.h"
-#include "rterror.h"
-#include "rtrunctl.h"
-#include "rtsql.h"
-#include "rtvmstate.h"
+#include "core/api/obconpool.h"
+#include "core/api/obroutine.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rterror.h"
+#include "core/api/rtrunctl.h"
+#include "core/api/rtsql.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

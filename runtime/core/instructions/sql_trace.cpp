@@ -1,6 +1,6 @@
 // The session trace's activity records: written through the sink the
 // profiler installs, nothing without one.
-#include "rtsql.h"
+#include "core/api/rtsql.h"
 
 namespace {
 OB_TRACE_EVENT_FN g_sink = nullptr;

@@ -1,12 +1,12 @@
 // Variables read and written from outside the interpreter loop.
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "obroutine.h"
-#include "obroutlist.h"
-#include "otrefpak.h"
-#include "otvars.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/obroutine.h"
+#include "core/api/obroutlist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvars.h"
 
 namespace {
 

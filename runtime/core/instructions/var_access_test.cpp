@@ -2,11 +2,11 @@
 // declared type, by-reference parameters, shared and instance variables,
 // elements of array variables.
 #include "equality_fixture.h"
-#include "obarray.h"
-#include "oblookup.h"
-#include "obroutine.h"
-#include "obroutlist.h"
-#include "otvars.h"
+#include "core/api/obarray.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
+#include "core/api/obroutlist.h"
+#include "core/api/otvars.h"
 #include "pasm.h"
 
 namespace {

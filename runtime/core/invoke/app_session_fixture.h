@@ -7,11 +7,11 @@
 #include <string>
 
 #include "invoke_fixture.h"
-#include "fnsysevt.h"
+#include "core/api/fnsysevt.h"
 #include "ob_session.h"
-#include "obinst.h"
-#include "oboverload.h"
-#include "rtrunctl.h"
+#include "core/api/obinst.h"
+#include "core/api/oboverload.h"
+#include "core/api/rtrunctl.h"
 #include "rtthread.h"
 #include "shlist.h"
 

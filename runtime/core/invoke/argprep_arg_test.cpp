@@ -6,8 +6,8 @@
 
 #include "kvstg.h"
 #include "ob_session.h"
-#include "obargprep.h"
-#include "otvalue.h"
+#include "core/api/obargprep.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "kvstg.h"
 #include "ob_session.h"
-#include "obargprep.h"
-#include "obnarray.h"
-#include "otvalue.h"
+#include "core/api/obargprep.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

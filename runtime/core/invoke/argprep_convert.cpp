@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "argprep_local.h"
-#include "obnarray.h"
-#include "obtypedef.h"
-#include "otargconv.h"
+#include "core/api/obnarray.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otargconv.h"
 
 namespace {
 

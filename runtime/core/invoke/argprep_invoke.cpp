@@ -7,13 +7,13 @@
 
 #include "core/types/overload_local.h"
 #include "argprep_local.h"
-#include "obclassref.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obinvoke.h"
-#include "obnarray.h"
-#include "oboverload.h"
-#include "obref.h"
+#include "core/api/obclassref.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obnarray.h"
+#include "core/api/oboverload.h"
+#include "core/api/obref.h"
 
 using namespace argprep;
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/types/overload_fixture.h"
-#include "obargprep.h"
-#include "obinvoke.h"
-#include "otvalue.h"
+#include "core/api/obargprep.h"
+#include "core/api/obinvoke.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

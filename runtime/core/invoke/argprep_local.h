@@ -3,10 +3,10 @@
 #define KV_ARGPREP_LOCAL_H
 
 #include "kvstg.h"
-#include "obargprep.h"
-#include "obgroup.h"
-#include "otvalue.h"
-#include "obmgr.h"
+#include "core/api/obargprep.h"
+#include "core/api/obgroup.h"
+#include "core/api/otvalue.h"
+#include "core/api/obmgr.h"
 
 namespace argprep {
 

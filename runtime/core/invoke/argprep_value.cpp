@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "argprep_local.h"
-#include "obinst.h"
-#include "obnarray.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
 
 namespace argprep {
 

@@ -1,8 +1,8 @@
 // The session's routes of calls by slot (see call_route.h).
 #include "call_route.h"
 
-#include "obext.h"
-#include "obtypedef.h"
+#include "core/api/obext.h"
+#include "core/api/obtypedef.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "obgeneration.h"
-#include "obgroup.h"
+#include "core/api/obgeneration.h"
+#include "core/api/obgroup.h"
 #include "invoke_local.h"
-#include "obinvoke.h"
-#include "obproto.h"
-#include "obroutine.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
 
 // Arguments of a routed call are copied into a buffer of the caller's frame;
 // a call with more takes the preparation's array.

@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obext.h"
+#include "core/api/obext.h"
 #include "invoke_local.h"
-#include "obinvoke.h"
-#include "obmgr.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "exec_fixture.h"
 #include "ob_session.h"
-#include "rtdebug.h"
-#include "rtrunctl.h"
+#include "core/api/rtdebug.h"
+#include "core/api/rtrunctl.h"
 #include "rtthread.h"
 #include "shdbg.h"
 

@@ -1,12 +1,12 @@
 // A host's lookups before a call: the routine a name and the types of
 // argument values choose, and an instance of a class given by name.
 #include "exec_local.h"
-#include "obargprep.h"
-#include "obclassref.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "oboverload.h"
-#include "obsearch.h"
+#include "core/api/obargprep.h"
+#include "core/api/obclassref.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/oboverload.h"
+#include "core/api/obsearch.h"
 
 OBEXPORT int32_t OBAPI rt_find_routine_for_args(obThis* ctx, OB_GROUP** group, uint16_t* class_id, const char* name,
                                                 const OT_DATA_NODE* args, uint32_t nargs, uint32_t event,

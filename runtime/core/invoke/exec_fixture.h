@@ -8,11 +8,11 @@
 
 #include "invoke_fixture.h"
 #include "ob_session.h"
-#include "otarglist.h"
-#include "rtexec.h"
-#include "rterror.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtexec.h"
+#include "core/api/rterror.h"
 #include "rtthread.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 class ExecTest : public InvokeTest {
  protected:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "exec_fixture.h"
-#include "rtrunctl.h"
+#include "core/api/rtrunctl.h"
 
 namespace {
 

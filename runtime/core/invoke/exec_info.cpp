@@ -6,16 +6,16 @@
 #include <windows.h>
 
 #include "exec_local.h"
-#include "fnsysevt.h"
+#include "core/api/fnsysevt.h"
 #include "kvstg.h"
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obinvoke.h"
-#include "obmgr.h"
-#include "oboverload.h"
-#include "obproto.h"
-#include "obref.h"
-#include "otarglist.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obmgr.h"
+#include "core/api/oboverload.h"
+#include "core/api/obproto.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "exec_fixture.h"
-#include "fnsysevt.h"
-#include "obevent.h"
-#include "obinst.h"
-#include "oboverload.h"
-#include "obsearch.h"
-#include "otrefpak.h"
+#include "core/api/fnsysevt.h"
+#include "core/api/obevent.h"
+#include "core/api/obinst.h"
+#include "core/api/oboverload.h"
+#include "core/api/obsearch.h"
+#include "core/api/otrefpak.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // class over and over finds it without a group search while no group and
 // no class table changed (the group generation says so).
 #include "exec_local.h"
-#include "obgroup.h"
-#include "rtvmstate.h"
+#include "core/api/obgroup.h"
+#include "core/api/rtvmstate.h"
 
 void exec_keep_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS* rc) {
   RT_VM_STATE* state = rt_vm_state(ctx);

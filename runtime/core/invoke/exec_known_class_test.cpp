@@ -5,7 +5,7 @@
 
 #include "exec_fixture.h"
 #include "exec_local.h"
-#include "obgroup.h"
+#include "core/api/obgroup.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <stdint.h>
 
-#include "obgeneration.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obtypedef.h"
-#include "rtexec.h"
-#include "rtvmstate.h"
+#include "core/api/obgeneration.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obtypedef.h"
+#include "core/api/rtexec.h"
+#include "core/api/rtvmstate.h"
 
 // Runtime error: the arguments do not fit any routine of that name (%s).
 constexpr int kErrorBadArgList = 20551;

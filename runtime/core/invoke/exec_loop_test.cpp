@@ -3,10 +3,10 @@
 // return value out.
 #include "core/types/class_test_support.h"
 #include "kvstg.h"
-#include "obinvoke.h"
+#include "core/api/obinvoke.h"
 #include "pasm.h"
-#include "rtexec.h"
-#include "rtvmstate.h"
+#include "core/api/rtexec.h"
+#include "core/api/rtvmstate.h"
 #include "shdbg.h"
 
 namespace {

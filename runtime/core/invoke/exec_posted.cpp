@@ -5,11 +5,11 @@
 
 #include "exec_local.h"
 #include "kvstg.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "obreqqueue.h"
-#include "otarglist.h"
-#include "rtvmstate.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Posted calls: queued in the session's request queue, run when the queue
 // hands them out, released when they are thrown away unrun.
 #include "exec_fixture.h"
-#include "obinst.h"
-#include "obref.h"
-#include "obreqqueue.h"
-#include "rtvmstate.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string.h>
 
 #include "exec_local.h"
-#include "obargprep.h"
-#include "obgroup.h"
-#include "obinvoke.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "otarglist.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obargprep.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

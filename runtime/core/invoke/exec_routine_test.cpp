@@ -7,10 +7,10 @@
 
 #include "exec_fixture.h"
 #include "hostfile.h"
-#include "obinst.h"
-#include "obref.h"
-#include "rtdbgstack.h"
-#include "rtvmstate.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/debugger/rtdbgstack.h"
+#include "core/api/rtvmstate.h"
 #include "value_memory.h"
 
 namespace {

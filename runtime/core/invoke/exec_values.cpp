@@ -4,9 +4,9 @@
 
 #include "exec_local.h"
 #include "kvstg.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "otarglist.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "frame_arena.h"
 
 #include "kvstg.h"
-#include "obext.h"
-#include "obmgr.h"
+#include "core/api/obext.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <stdint.h>
 
-#include "obinvoke.h"
-#include "oblookup.h"
-#include "obroutine.h"
+#include "core/api/obinvoke.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
 
 struct OB_FRAME_ARENA {
   uint8_t* base;

@@ -5,9 +5,9 @@
 #include "invoke_fixture.h"
 #include "kvplat_responder.h"
 #include "windows.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "rterror.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/rterror.h"
 
 namespace {
 

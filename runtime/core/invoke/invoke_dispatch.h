@@ -5,9 +5,9 @@
 #include <stdint.h>
 
 #include "invoke_local.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "rterror.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/rterror.h"
 
 struct InvokeCall {
   obThis* ctx;

@@ -1,6 +1,6 @@
 // The runtime errors that the reasons of a failed invoke stand for.
-#include "obinvoke.h"
-#include "rterror.h"
+#include "core/api/obinvoke.h"
+#include "core/api/rterror.h"
 
 OBEXPORT int OBAPI ob_invoke_error_id(int32_t code, int fallback) {
   switch (code) {

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "core/types/class_test_support.h"
-#include "obinvoke.h"
-#include "obroutine.h"
-#include "otvalue.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
 #include "pasm.h"
 #include "pcode_probe.h"
-#include "rtloop.h"
+#include "core/api/rtloop.h"
 #include "shlist.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 struct Param {
   const char* type;

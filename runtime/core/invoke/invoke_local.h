@@ -6,12 +6,12 @@
 #include <stdint.h>
 
 #include "core/instances/rtinst_calls.h"
-#include "obinvoke.h"
-#include "obref.h"
-#include "obmgr.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "obtypedef.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obref.h"
+#include "core/api/obmgr.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
 #include "shdbg.h"
 
 // Debug-trace categories of the invoke path: routine frames, calls.

@@ -1,7 +1,7 @@
 // The instance and the argument list of a call in progress.
 #include "invoke_local.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 
 bool InvokeScope::returned(OT_DATA_NODE* out) const { return open_ && invoke_returned(ctx_, out); }
 

@@ -1,14 +1,14 @@
 // The native and external routines of a resolved call, in a p-code session.
 #include "invoke_dispatch.h"
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obproto.h"
-#include "obconpool.h"
-#include "obtypedef.h"
-#include "otdllcall.h"
-#include "rtsql.h"
-#include "rterror.h"
-#include "rtloop.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obproto.h"
+#include "core/api/obconpool.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otdllcall.h"
+#include "core/api/rtsql.h"
+#include "core/api/rterror.h"
+#include "core/api/rtloop.h"
 
 // A library function of the system classes, bound by its library and
 // export name on its first call. In a protected session only those of the

@@ -7,11 +7,11 @@
 // way.
 #include "invoke_fixture.h"
 #include "ob_session.h"
-#include "obinst.h"
-#include "obref.h"
-#include "rterror.h"
-#include "rtexec.h"
-#include "rtrunctl.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/rterror.h"
+#include "core/api/rtexec.h"
+#include "core/api/rtrunctl.h"
 #include "rtthread.h"
 #include "shgrwblk.h"
 

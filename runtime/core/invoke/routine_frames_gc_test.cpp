@@ -2,9 +2,9 @@
 // destructor of an object a local held last asks for one) sees the call's
 // other locals and what it returns.
 #include "invoke_fixture.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 #include "kvsysslots.h"
 
 namespace {

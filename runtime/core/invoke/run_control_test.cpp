@@ -9,10 +9,10 @@
 #include "app_session_fixture.h"
 #include "kvstg.h"
 #include "libloaderapi.h"
-#include "obref.h"
-#include "rtdebug.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obref.h"
+#include "core/api/rtdebug.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "kvsysslots.h"
 
 namespace {

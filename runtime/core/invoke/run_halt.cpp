@@ -5,11 +5,11 @@
 // task-information word 0.
 #include <setjmp.h>
 
-#include "obinst.h"
-#include "obinvoke.h"
-#include "rtrunctl.h"
+#include "core/api/obinst.h"
+#include "core/api/obinvoke.h"
+#include "core/api/rtrunctl.h"
 #include "rtthread.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "kvsysslots.h"
 
 namespace {

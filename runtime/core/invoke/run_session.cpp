@@ -1,11 +1,11 @@
 // The start and end of a session's run and the application object it runs.
 #include "kvstg.h"
 #include "lmi.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "rtrunctl.h"
-#include "rtsql.h"
-#include "rtvmstate.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/rtrunctl.h"
+#include "core/api/rtsql.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The run control's block of per-session state.
-#include "obmgr.h"
-#include "rtvmstate.h"
+#include "core/api/obmgr.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

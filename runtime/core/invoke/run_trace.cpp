@@ -1,6 +1,6 @@
 // Trace control of the session bound to the calling thread.
-#include "obmgr.h"
-#include "rtrunctl.h"
+#include "core/api/obmgr.h"
+#include "core/api/rtrunctl.h"
 #include "rtthread.h"
 #include "shdbg.h"
 

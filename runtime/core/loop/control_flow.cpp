@@ -1,11 +1,11 @@
 // Control-flow handlers: return, the jumps, halt, destroy, the breakpoint
 // marker and the opcodes a compiled library never holds.
-#include "obinst.h"
-#include "otarglist.h"
-#include "rterror.h"
-#include "rtloop.h"
-#include "rtrunctl.h"
-#include "smopcode.h"
+#include "core/api/obinst.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtrunctl.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

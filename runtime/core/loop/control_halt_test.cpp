@@ -2,8 +2,8 @@
 // an application object whose close event calls the probe.
 #include "core/invoke/app_session_fixture.h"
 #include "pasm.h"
-#include "rtloop.h"
-#include "rtvmstate.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtvmstate.h"
 #include "kvsysslots.h"
 
 namespace {

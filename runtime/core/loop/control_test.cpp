@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "../loop/loop_fixture.h"
+#include "loop_fixture.h"
 #include "kvstg.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "kvplat_responder.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "winuser.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/invoke/app_session_fixture.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
-#include "obgroup.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obgroup.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "winuser.h"
 #include "kvsysslots.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdarg.h>
 
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 namespace rterr {
 

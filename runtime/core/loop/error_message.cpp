@@ -6,8 +6,8 @@
 #include "error_local.h"
 #include "kvcrt.h"
 #include "libloaderapi.h"
-#include "rthooks.h"
-#include "rtvmstate.h"
+#include "core/api/rthooks.h"
+#include "core/api/rtvmstate.h"
 #include "shdbg.h"
 #include "winuser.h"
 

@@ -1,8 +1,8 @@
 // The application's global error object "error": filled from the record of
 // each error so that the SystemError event and the script can read it.
 #include "error_local.h"
-#include "obfield.h"
-#include "obroutine.h"
+#include "core/api/obfield.h"
+#include "core/api/obroutine.h"
 #include "kvsysslots.h"
 
 namespace {

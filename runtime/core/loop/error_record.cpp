@@ -6,14 +6,14 @@
 
 #include "error_local.h"
 #include "kvstg.h"
-#include "obclass.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinvoke.h"
-#include "oboverload.h"
-#include "obroutine.h"
-#include "obtypedef.h"
-#include "rtloop.h"
+#include "core/api/obclass.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinvoke.h"
+#include "core/api/oboverload.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
+#include "core/api/rtloop.h"
 #include "kvsysslots.h"
 
 namespace rterr {

@@ -6,7 +6,7 @@
 #include "error_local.h"
 #include "kvstg.h"
 #include "libloaderapi.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 #include "winnls.h"
 
 namespace rterr {

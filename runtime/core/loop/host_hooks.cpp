@@ -1,6 +1,6 @@
 // The functions of the window system and the OLE layer that the virtual
 // machine calls, as they installed them.
-#include "rthooks.h"
+#include "core/api/rthooks.h"
 
 #include <atomic>
 

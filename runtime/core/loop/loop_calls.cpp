@@ -7,8 +7,8 @@
 #include "loop_calls.h"
 
 #include "kvstg.h"
-#include "obmgr.h"
-#include "rtloop.h"
+#include "core/api/obmgr.h"
+#include "core/api/rtloop.h"
 #include "shdbg.h"
 #include "shlist.h"
 

@@ -12,10 +12,10 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "obinvoke.h"
-#include "obmgr.h"
-#include "rtloop.h"
-#include "rtrunctl.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obmgr.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtrunctl.h"
 
 // The functions of the loop's own units are called without the address
 // table of the library: a block's entry then sets no register to it, since

@@ -14,12 +14,12 @@
 
 #include "hand_block.h"
 #include "ob_session.h"
-#include "oblookup.h"
-#include "obroutlist.h"
-#include "rtloop.h"
-#include "rtvmstate.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutlist.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtvmstate.h"
 #include "shdbg.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace looptest {
 

@@ -27,18 +27,18 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obnarray.h"
-#include "oblookup.h"
-#include "obroutine.h"
-#include "obroutlist.h"
-#include "otarglist.h"
-#include "rtappend.h"
-#include "rtdot.h"
-#include "rtloop.h"
-#include "rtvmstate.h"
-#include "smopcode.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obnarray.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
+#include "core/api/obroutlist.h"
+#include "core/api/otarglist.h"
+#include "core/values/rtappend.h"
+#include "core/instructions/rtdot.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtvmstate.h"
+#include "core/api/smopcode.h"
 
 namespace loophot {
 

@@ -9,11 +9,11 @@
 #include <cmath>
 
 #include "loop_fixture.h"
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obnarray.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obnarray.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

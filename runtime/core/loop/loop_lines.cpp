@@ -1,6 +1,6 @@
 // The line functions over the running block's line table, and the two line
 // caches of the debugger and the trace.
-#include "rtloop.h"
+#include "core/api/rtloop.h"
 
 namespace {
 

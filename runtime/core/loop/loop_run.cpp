@@ -8,17 +8,17 @@
 
 #include "loop_calls.h"
 #include "loop_hot.h"
-#include "obgeneration.h"
-#include "obinvoke.h"
-#include "obpcode.h"
+#include "core/api/obgeneration.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obpcode.h"
 #include "opcode_hot.h"
-#include "otarglist.h"
-#include "rtdot.h"
-#include "rtloop.h"
-#include "rtvmstate.h"
+#include "core/api/otarglist.h"
+#include "core/instructions/rtdot.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtvmstate.h"
 #include "shdbg.h"
 #include "shlist.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

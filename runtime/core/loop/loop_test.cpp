@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "loop_fixture.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "rtthread.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The trace hook of the debug copy: each instruction with its operands, or
 // each new source line.
-#include "rtloop.h"
+#include "core/api/rtloop.h"
 #include "shdbg.h"
-#include "smopcode.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

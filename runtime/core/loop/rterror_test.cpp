@@ -8,9 +8,9 @@
 #include "kvplat_base.h"
 #include "ob_session.h"
 #include "kvstg.h"
-#include "obmgr.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obmgr.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string.h>
 
 #include "dll_local.h"
-#include "obmgr.h"
-#include "otdllcall.h"
-#include "rterror.h"
+#include "core/api/obmgr.h"
+#include "core/api/otdllcall.h"
+#include "core/api/rterror.h"
 
 namespace {
 

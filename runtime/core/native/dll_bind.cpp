@@ -1,9 +1,9 @@
 // Binding a declared external function to the export it names.
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obtypedef.h"
-#include "otdllcall.h"
-#include "rterror.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otdllcall.h"
+#include "core/api/rterror.h"
 
 namespace {
 

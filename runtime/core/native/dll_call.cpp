@@ -4,13 +4,13 @@
 #include <strings.h>
 
 #include "dll_local.h"
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obtypedef.h"
-#include "otdllcall.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otdllcall.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 
 namespace {
 

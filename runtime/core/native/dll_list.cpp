@@ -3,11 +3,11 @@
 // own: every lookup goes to its parent. The list changes only inside the
 // object manager's lock.
 #include "kvstg.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "oscallc.h"
-#include "otdllcall.h"
-#include "rterror.h"
-#include "rtrunctl.h"
+#include "core/api/otdllcall.h"
+#include "core/api/rterror.h"
+#include "core/api/rtrunctl.h"
 #include "shlist.h"
 #include "winnls.h"
 

@@ -6,10 +6,10 @@
 
 #include <stdint.h>
 
-#include "obproto.h"
+#include "core/api/obproto.h"
 #include "oscallc.h"
 #include "otdllmarshal.h"
-#include "otrefpak.h"
+#include "core/api/otrefpak.h"
 
 // Name of a function whose fourth argument is a list of attributes
 // separated by ";" that the function expects separated by NUL bytes

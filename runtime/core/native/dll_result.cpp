@@ -2,11 +2,11 @@
 #include <string.h>
 
 #include "dll_local.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "otargconv.h"
-#include "otarglist.h"
-#include "rterror.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/otargconv.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
 #include "shdec.h"
 #include "shdt.h"
 

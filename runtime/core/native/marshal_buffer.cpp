@@ -2,7 +2,7 @@
 // packed bytes are appended and are read back within their length.
 #include "kvstg.h"
 #include "marshal_local.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 namespace dllmarshal {
 

@@ -1,7 +1,7 @@
 // The layout of values in a marshalling buffer and the structure test.
 #include "marshal_local.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 
 namespace dllmarshal {
 

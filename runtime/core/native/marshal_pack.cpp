@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "marshal_local.h"
-#include "obfield.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/otvalue.h"
 
 namespace dllmarshal {
 

@@ -5,10 +5,10 @@
 
 #include "kvstg.h"
 #include "marshal_local.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "shdec.h"
 
 namespace dllmarshal {

@@ -9,11 +9,11 @@
 #include "core/types/class_test_support.h"
 #include "core/instructions/otarray.h"
 #include "kvstg.h"
-#include "obarray.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "core/api/obarray.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "otdllmarshal.h"
-#include "otrefpak.h"
+#include "core/api/otrefpak.h"
 #include "shdec.h"
 
 namespace {

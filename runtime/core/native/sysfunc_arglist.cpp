@@ -1,8 +1,8 @@
 // The argument list of a native call and the getters that fetch its
 // arguments in order.
 #include "kvstg.h"
-#include "otarglist.h"
-#include "rtvmstate.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "core/invoke/exec_fixture.h"
 #include "hostfile.h"
-#include "oboverload.h"
-#include "obproto.h"
-#include "otarglist.h"
-#include "rtloop.h"
+#include "core/api/oboverload.h"
+#include "core/api/obproto.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtloop.h"
 
 namespace {
 

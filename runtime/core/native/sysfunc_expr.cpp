@@ -1,11 +1,11 @@
 // A code block evaluated as an expression (the debugger's watches and
 // expressions): the block runs in the given group on a level of its own
 // and leaves its value on the expression stack.
-#include "obinvoke.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "otarglist.h"
-#include "rtloop.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtloop.h"
 #include "sysfunc_local.h"
 
 OBEXPORT OT_STACK_NODE* OBAPI ot_eval_expr(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_PCODE_BLK* block,

@@ -10,8 +10,8 @@
 
 #include "kvstg.h"
 #include "ob_session.h"
-#include "obref.h"
-#include "otarglist.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
 #include "shdec.h"
 
 class NativeCallTest : public ::testing::Test {

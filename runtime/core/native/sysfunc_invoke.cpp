@@ -1,14 +1,14 @@
 // Calls of class routines from native code through a runtime class, with
 // the arguments on the expression stack; a failed invoke becomes the
 // runtime error of its reason.
-#include "obgroup.h"
-#include "obinst.h"
-#include "obinvoke.h"
-#include "obroutine.h"
-#include "obtypedef.h"
-#include "otarglist.h"
-#include "rterror.h"
-#include "rtloop.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
+#include "core/api/rtloop.h"
 #include "shdbg.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Class-routine calls from native code: the call runs, or its failure
 // becomes a runtime error.
 #include "core/invoke/invoke_fixture.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "otarglist.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #ifndef KV_SYSFUNC_LOCAL_H
 #define KV_SYSFUNC_LOCAL_H
 
-#include "obthis.h"
-#include "otvalue.h"
+#include "core/api/obthis.h"
+#include "core/api/otvalue.h"
 
 // A non-NULL, non-array double or decimal whose data lies in the node's
 // inline room moves into a new block of the session's value pool, which the

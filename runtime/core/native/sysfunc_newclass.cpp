@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "obclassref.h"
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obtypedef.h"
-#include "otarglist.h"
+#include "core/api/obclassref.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otarglist.h"
 #include "shdbg.h"
 
 namespace {

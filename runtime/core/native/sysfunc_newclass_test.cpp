@@ -6,8 +6,8 @@
 
 #include "core/invoke/exec_fixture.h"
 #include "hostfile.h"
-#include "obglbsym.h"
-#include "otarglist.h"
+#include "core/api/obglbsym.h"
+#include "core/api/otarglist.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "otarglist.h"
-#include "rtloop.h"
-#include "rtvmstate.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtloop.h"
+#include "core/api/rtvmstate.h"
 #include "shdec.h"
 #include "shdt.h"
 

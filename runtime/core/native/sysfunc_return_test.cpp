@@ -1,7 +1,7 @@
 // The return slot: each setter as a caller reads it back after the call
 // level ended.
-#include "obref.h"
-#include "rtvmstate.h"
+#include "core/api/obref.h"
+#include "core/api/rtvmstate.h"
 #include "sysfunc_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // What the overload resolution is told about the arguments a call
 // instruction left on the expression stack.
 #include "kvstg.h"
-#include "obargprep.h"
-#include "obmgr.h"
-#include "oboverload.h"
-#include "otarglist.h"
-#include "rtloop.h"
+#include "core/api/obargprep.h"
+#include "core/api/obmgr.h"
+#include "core/api/oboverload.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtloop.h"
 
 OBEXPORT OB_ARG_TYPE* OBAPI ot_build_stack_arg_descriptors(obThis* ctx, uint32_t n) {
   if (n == 0 || !ctx->expr_top || !ctx->expr_base) return nullptr;

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "ob_section_test.h"
-#include "obpcode.h"
-#include "smopcode.h"
+#include "core/api/obpcode.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

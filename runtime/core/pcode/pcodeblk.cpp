@@ -3,7 +3,7 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "obpcode.h"
+#include "core/api/obpcode.h"
 
 static void free_buffers(obThis* ctx, OB_PCODE_BLK* blk) {
   KVSTG_POOL* pool = ctx->pool;

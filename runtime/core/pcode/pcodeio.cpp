@@ -2,8 +2,8 @@
 // max stack}, the code words, then the line table.
 #include <string.h>
 
-#include "obentryio.h"
-#include "obpcode.h"
+#include "core/api/obentryio.h"
+#include "core/api/obpcode.h"
 #include "shflip.h"
 
 // Converts a part in place for writing, writes it and converts it back, so

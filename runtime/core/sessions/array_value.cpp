@@ -1,7 +1,7 @@
 // Releasing an array value: the value items' own release of an array item
 // does exactly this, so the array is handed to it as an item.
-#include "obcall.h"
-#include "otvalue.h"
+#include "core/api/obcall.h"
+#include "core/api/otvalue.h"
 
 OBEXPORT void OBAPI ob_free_array_value(obThis* ctx, OB_NARRAY* array) {
   if (!array) return;

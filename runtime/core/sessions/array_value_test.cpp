@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ob_session.h"
-#include "obcall.h"
-#include "obnarray.h"
-#include "otvalue.h"
+#include "core/api/obcall.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "call_values.h"
 #include "kvstg.h"
-#include "obcall.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obcall.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 #include "synchapi.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // OB_CALL_FACTORY: makes the call data of calls into its local session.
-#include "obcall.h"
+#include "core/api/obcall.h"
 #include "synchapi.h"
 
 OB_CALL_FACTORY::OB_CALL_FACTORY(OB_LOCAL_SESSION* owner_session) : refs(0), owner(owner_session) {}

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "obcall.h"
-#include "obsession.h"
-#include "otarglist.h"
-#include "rtvmstate.h"
+#include "core/api/obcall.h"
+#include "core/api/obsession.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtvmstate.h"
 #include "session_world.h"
 
 class CallTest : public TwoWorldTest {

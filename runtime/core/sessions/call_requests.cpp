@@ -2,12 +2,12 @@
 // serving session's thread. A failure goes back to the caller as an error
 // reply; a posted invoke (no reply wanted) sends nothing back at all.
 #include "call_values.h"
-#include "obcall.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "otvalue.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obcall.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

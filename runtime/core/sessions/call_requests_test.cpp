@@ -9,7 +9,7 @@
 #include <string>
 
 #include "call_fixture.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 namespace {
 

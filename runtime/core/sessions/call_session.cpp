@@ -3,9 +3,9 @@
 // then, for a synchronous call, the wait for the reply (serving the calls
 // of the same call chain that come back meanwhile) and the outcome.
 #include "call_values.h"
-#include "obcall.h"
-#include "obref.h"
-#include "obsession.h"
+#include "core/api/obcall.h"
+#include "core/api/obref.h"
+#include "core/api/obsession.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef KV_OBJMGR_CALL_VALUES_H
 #define KV_OBJMGR_CALL_VALUES_H
 
-#include "obcall.h"
+#include "core/api/obcall.h"
 
 // The item a reference packet of the session leads to, or null.
 OT_DATA_NODE* ob_call_packet_target(obThis* ctx, struct OT_REFPAK* packet);

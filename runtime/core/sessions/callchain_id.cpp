@@ -3,7 +3,7 @@
 #include <string.h>
 #include <sys/random.h>
 
-#include "obreqqueue.h"
+#include "core/api/obreqqueue.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The dispatch loop: serves the session's queued requests and, between
 // them, pumps one window message at a time through the installed dispatch
 // handler; and the wait for a reply, which serves nested requests only.
-#include "oblocalsession.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "obsession.h"
+#include "core/api/oblocalsession.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/obsession.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "test_requests.h"
 #include "ob_session.h"
-#include "oblocalsession.h"
-#include "obref.h"
-#include "obsession.h"
+#include "core/api/oblocalsession.h"
+#include "core/api/obref.h"
+#include "core/api/obsession.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // OB_INSTANCE_HANDLE: an instance exported by its session under a number.
 // The handle's instance word is a counted entry of the instance's reference
 // list, so destroying the instance clears it.
-#include "obinst.h"
-#include "oblocalsession.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/oblocalsession.h"
+#include "core/api/obref.h"
 #include "shgrwblk.h"
 #include "synchapi.h"
 

@@ -1,6 +1,6 @@
 // The interface identifiers that the session objects answer in
 // QueryInterface: fixed values of this system, compared byte for byte.
-#include "oblocalsession.h"
+#include "core/api/oblocalsession.h"
 
 extern "C" {
 const uint8_t OB_IID_SESSION[16] = {0x6B, 0x76, 0x53, 0x45, 0x53, 0x53, 0x49, 0x4F,

@@ -4,13 +4,13 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "obgroup.h"
-#include "obinst.h"
-#include "oblocalsession.h"
-#include "obmgr.h"
-#include "obsearch.h"
-#include "obsession.h"
-#include "obtypedef.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/oblocalsession.h"
+#include "core/api/obmgr.h"
+#include "core/api/obsearch.h"
+#include "core/api/obsession.h"
+#include "core/api/obtypedef.h"
 #include "session_list.h"
 #include "synchapi.h"
 

@@ -2,9 +2,9 @@
 // created in it by class name, links between sessions and their
 // announcement on the other session's thread, and the end of its life.
 #include "session_world.h"
-#include "obcall.h"
-#include "obsession.h"
-#include "rtvmstate.h"
+#include "core/api/obcall.h"
+#include "core/api/obsession.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

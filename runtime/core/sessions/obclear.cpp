@@ -1,10 +1,10 @@
 // Clearing unlocked groups from memory and resetting the groups at the end
 // of a run.
 #include "core/groups/group_local.h"
-#include "oblocks.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "obtypedef.h"
+#include "core/api/oblocks.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/obtypedef.h"
 
 using namespace obgroup;
 

@@ -1,8 +1,8 @@
 // Lock states and counts of the session's group table entries, and the
 // queries over them.
-#include "oblocks.h"
+#include "core/api/oblocks.h"
 
-#include "obtypedef.h"
+#include "core/api/obtypedef.h"
 
 namespace {
 

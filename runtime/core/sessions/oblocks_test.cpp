@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/groups/group_test_support.h"
-#include "obevent.h"
-#include "oblocks.h"
-#include "obproto.h"
+#include "core/api/obevent.h"
+#include "core/api/oblocks.h"
+#include "core/api/obproto.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "heapkit.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "obmgr_internal.h"
 
 namespace {

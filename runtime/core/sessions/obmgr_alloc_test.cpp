@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "ob_session.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // them.
 #include <stdlib.h>
 
-#include "obext.h"
+#include "core/api/obext.h"
 #include "obmgr_internal.h"
 
 namespace {

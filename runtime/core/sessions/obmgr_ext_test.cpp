@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "obext.h"
-#include "obmgr.h"
+#include "core/api/obext.h"
+#include "core/api/obmgr.h"
 #include "ob_session.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The current-group stack, the link-error list and the locked-menu check.
 #include <stddef.h>
 
-#include "obgroup.h"
-#include "obmgr.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
 #include "obmgr_internal.h"
 #include "shlist.h"
 

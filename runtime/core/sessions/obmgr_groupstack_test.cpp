@@ -1,6 +1,6 @@
 // The current-group stack.
-#include "obgroup.h"
-#include "obmgr.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
 #include "ob_session.h"
 #include "obmgr_internal.h"
 

@@ -5,16 +5,16 @@
 #include <libloaderapi.h>
 #include <synchapi.h>
 
-#include "fdhooks.h"
-#include "obgroup.h"
-#include "oblocalsession.h"
-#include "obmgr.h"
+#include "foundation/api/fdhooks.h"
+#include "core/api/obgroup.h"
+#include "core/api/oblocalsession.h"
+#include "core/api/obmgr.h"
 #include "obmgr_internal.h"
-#include "obproto.h"
-#include "obreqqueue.h"
-#include "obref.h"
-#include "otvalue.h"
-#include "rtrunctl.h"
+#include "core/api/obproto.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtrunctl.h"
 #include "rtthread.h"
 #include "shgrwblk.h"
 

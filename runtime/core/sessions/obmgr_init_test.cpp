@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "obgroup.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obgroup.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 #include "ob_session.h"
 #include "rtthread.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kvstg.h"
-#include "obthis.h"
+#include "core/api/obthis.h"
 
 // The lvalue sub-pool, made and freed through the traced path.
 KVSTG_SUBPOOL* ob_new_lvalue_subpool(obThis* ctx);

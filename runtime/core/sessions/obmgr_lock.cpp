@@ -2,7 +2,7 @@
 // context, reached from any derived context through its parents.
 #include <synchapi.h>
 
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "obgroup.h"
-#include "obmgr.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
 #include "ob_session.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Run modes of a session and the brackets of a run.
-#include "obgroup.h"
-#include "obinvoke.h"
-#include "oblocks.h"
-#include "obmgr.h"
-#include "obsearch.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinvoke.h"
+#include "core/api/oblocks.h"
+#include "core/api/obmgr.h"
+#include "core/api/obsearch.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Run-mode rules of ob_set_mode and ob_set_runtime, and the run brackets.
-#include "obinvoke.h"
-#include "fdhooks.h"
-#include "obgroup.h"
-#include "obmgr.h"
+#include "core/api/obinvoke.h"
+#include "foundation/api/fdhooks.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
 #include "ob_session.h"
 #include "rtthread.h"
 

@@ -1,7 +1,7 @@
 // The trace bit of a session's watch word: the session watches its trace
 // context, whose activity the bit then follows whichever thread or session
 // switches it (sessions may share a trace context).
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "obmgr_internal.h"
 
 namespace {

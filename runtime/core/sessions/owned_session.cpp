@@ -9,11 +9,11 @@
 #include <mutex>
 #include <vector>
 
-#include "obliblist.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obprocmgr.h"
-#include "obsession.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obprocmgr.h"
+#include "core/api/obsession.h"
 #include "procmgr_private.h"
 #include "rtthread.h"
 #include "shdbg.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "obcall.h"
-#include "obinvoke.h"
-#include "obref.h"
-#include "obsession.h"
+#include "core/api/obcall.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obref.h"
+#include "core/api/obsession.h"
 #include "session_world.h"
 
 namespace {

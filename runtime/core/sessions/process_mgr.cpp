@@ -6,9 +6,9 @@
 
 #include <processthreadsapi.h>
 
-#include "obliblist.h"
-#include "obmgr.h"
-#include "obprocmgr.h"
+#include "core/api/obliblist.h"
+#include "core/api/obmgr.h"
+#include "core/api/obprocmgr.h"
 #include "procmgr_private.h"
 #include "synchapi.h"
 

@@ -15,9 +15,9 @@
 
 #include "lmi.h"
 #include "ob_session.h"
-#include "obliblist.h"
-#include "obprocmgr.h"
-#include "obsession.h"
+#include "core/api/obliblist.h"
+#include "core/api/obprocmgr.h"
+#include "core/api/obsession.h"
 #include "procmgr_private.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <stddef.h>
 
-#include "obprocmgr.h"
+#include "core/api/obprocmgr.h"
 
 // The runtime hooks in force.
 const OB_RUNTIME_HOOKS* ob_runtime_hooks();

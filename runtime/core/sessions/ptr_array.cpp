@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obcall.h"
+#include "core/api/obcall.h"
 
 OBEXPORT void** OBAPI ob_ptr_array_slot(OB_PTR_ARRAY* array, uint32_t index) {
   if (index >= array->extent) {

@@ -1,5 +1,5 @@
 // The request queue as the session context reaches it.
-#include "obsession.h"
+#include "core/api/obsession.h"
 #include "queue_impl.h"
 
 namespace {

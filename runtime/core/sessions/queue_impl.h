@@ -8,9 +8,9 @@
 #include <synchapi.h>
 #include <windef.h>
 
-#include "obmgr.h"
-#include "obreqqueue.h"
-#include "obsession.h"
+#include "core/api/obmgr.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obsession.h"
 
 // One synchronous call the session waits for. peer, when set, is a counted
 // reference on the queue of the session that is to answer.

@@ -2,7 +2,7 @@
 // four lists and handing them out in priority order.
 #include <string.h>
 
-#include "obsession.h"
+#include "core/api/obsession.h"
 #include "queue_impl.h"
 
 uint32_t OB_REQUEST_QUEUE::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&refs_)); }

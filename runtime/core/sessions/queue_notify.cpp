@@ -6,9 +6,9 @@
 #include <errhandlingapi.h>
 #include <winuser.h>
 
-#include "obsession.h"
+#include "core/api/obsession.h"
 #include "queue_impl.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 
 namespace {
 

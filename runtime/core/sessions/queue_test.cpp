@@ -14,7 +14,7 @@
 
 #include "hostfile.h"
 #include "ob_session.h"
-#include "obsession.h"
+#include "core/api/obsession.h"
 #include "test_requests.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <errhandlingapi.h>
 #include <winuser.h>
 
-#include "obsession.h"
+#include "core/api/obsession.h"
 #include "queue_impl.h"
 
 namespace {

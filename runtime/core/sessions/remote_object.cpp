@@ -6,12 +6,12 @@
 
 #include <new>
 
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 #include "obremote.h"
-#include "obsearch.h"
-#include "obtypedef.h"
+#include "core/api/obsearch.h"
+#include "core/api/obtypedef.h"
 #include "remote_private.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "call_fixture.h"
-#include "obgroup.h"
+#include "core/api/obgroup.h"
 #include "obremote.h"
 #include "remote_private.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "value_memory.h"
 
 namespace {

@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "obcall.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obcall.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 #include "obremote.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 #include "remote_private.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <synchapi.h>
 
-#include "obreqqueue.h"
+#include "core/api/obreqqueue.h"
 #include "shgrwblk.h"
 
 OB_REQUEST::OB_REQUEST() : refs_(0), sequence_(sh_get_next_sequence_number()) { memset(&chain_, 0, sizeof chain_); }

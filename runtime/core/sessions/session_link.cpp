@@ -4,9 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "obinst.h"
-#include "oblocalsession.h"
-#include "obreqqueue.h"
+#include "core/api/obinst.h"
+#include "core/api/oblocalsession.h"
+#include "core/api/obreqqueue.h"
 #include "session_list.h"
 #include "synchapi.h"
 

@@ -3,7 +3,7 @@
 
 #include <stdlib.h>
 
-#include "obinvoke.h"
+#include "core/api/obinvoke.h"
 
 int32_t ob_slist_append(OB_SLIST* list, void* item) {
   auto* node = static_cast<OB_SLIST_NODE*>(malloc(sizeof(OB_SLIST_NODE)));

@@ -3,7 +3,7 @@
 #ifndef KV_OBJMGR_SESSION_LIST_H
 #define KV_OBJMGR_SESSION_LIST_H
 
-#include "oblocalsession.h"
+#include "core/api/oblocalsession.h"
 
 // Appends the item at the tail; 0, or OB_E_FAIL without memory.
 int32_t ob_slist_append(OB_SLIST* list, void* item);

@@ -14,7 +14,7 @@
 
 #include "test_requests.h"
 #include "ob_session.h"
-#include "obsession.h"
+#include "core/api/obsession.h"
 
 namespace {
 

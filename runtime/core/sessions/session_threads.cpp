@@ -6,8 +6,8 @@
 #include <processthreadsapi.h>
 #include <winuser.h>
 
-#include "obmgr.h"
-#include "obsession.h"
+#include "core/api/obmgr.h"
+#include "core/api/obsession.h"
 #include "rtthread.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "obreqqueue.h"
+#include "core/api/obreqqueue.h"
 
 namespace reqtest {
 

@@ -1,9 +1,9 @@
 // The native methods of the timing class: start and stop the timer of the
 // session's current instance and keep its running flag and interval fields.
-#include "obfield.h"
-#include "obinst.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "obtimer.h"
-#include "otarglist.h"
+#include "core/api/otarglist.h"
 #include "kvsysslots.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // timing object's event when its timer elapses.
 #include <stdlib.h>
 
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 #include "obtimer.h"
 #include "processthreadsapi.h"
 #include "kvsysslots.h"

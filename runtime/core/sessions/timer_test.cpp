@@ -6,15 +6,15 @@
 #include <string>
 #include <thread>
 
-#include "../invoke/invoke_fixture.h"
+#include "core/invoke/invoke_fixture.h"
 #include "kvplat_clock.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 #include "obtimer.h"
-#include "otarglist.h"
+#include "core/api/otarglist.h"
 #include "processthreadsapi.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "kvsysslots.h"
 
 namespace {

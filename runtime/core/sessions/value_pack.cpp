@@ -7,16 +7,16 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obcall.h"
-#include "obclass.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "obref.h"
+#include "core/api/obcall.h"
+#include "core/api/obclass.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/obref.h"
 #include "obremote.h"
-#include "obsearch.h"
-#include "otvalue.h"
+#include "core/api/obsearch.h"
+#include "core/api/otvalue.h"
 #include "call_values.h"
 
 namespace {

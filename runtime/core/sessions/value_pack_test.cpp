@@ -3,8 +3,8 @@
 // object exported by a session comes back to it as itself.
 #include <string.h>
 
-#include "obcall.h"
-#include "obref.h"
+#include "core/api/obcall.h"
+#include "core/api/obref.h"
 #include "session_world.h"
 
 namespace {

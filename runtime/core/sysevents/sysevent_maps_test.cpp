@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "fnsysevt.h"
+#include "core/api/fnsysevt.h"
 #include "winuser.h"
 
 namespace {

@@ -1,6 +1,6 @@
 /* Names of the system events, the search by name, the declarations and the
  * maps from messages and notifications to events. */
-#include "fnsysevt.h"
+#include "core/api/fnsysevt.h"
 #include "sysevt_tables.h"
 
 KVEXPORT int32_t KVAPI FN_SysEvtCount(void) { return FN_SYSEVT_COUNT; }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fnsysevt.h"
+#include "core/api/fnsysevt.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "fnsysevt.h"
+#include "core/api/fnsysevt.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "fnsysevt.h"
+#include "core/api/fnsysevt.h"
 #include "shgrwblk.h"
 
 #pragma pack(push, 1)

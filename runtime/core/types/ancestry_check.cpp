@@ -2,9 +2,9 @@
  * time: the first problem that validation finds becomes a runtime error. */
 #include "classref_local.h"
 #include "kvcrt.h"
-#include "obclassref.h"
-#include "obvalidate.h"
-#include "rterror.h"
+#include "core/api/obclassref.h"
+#include "core/groups/obvalidate.h"
+#include "core/api/rterror.h"
 
 OBEXPORT int OBAPI ob_check_ancestry(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
   OB_GROUP_ENTRY* entry = cr_group_entry(ctx, group);

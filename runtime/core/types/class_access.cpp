@@ -2,7 +2,7 @@
  * routine's class, and whether a member of an access level is reachable
  * with it. */
 #include "classref_local.h"
-#include "obclassref.h"
+#include "core/api/obclassref.h"
 
 namespace {
 

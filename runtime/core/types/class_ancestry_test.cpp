@@ -6,10 +6,10 @@
 #include "classref_fixture.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
-#include "obmgr.h"
-#include "rterror.h"
-#include "rtentry.h"
-#include "rtvmstate.h"
+#include "core/api/obmgr.h"
+#include "core/api/rterror.h"
+#include "foundation/api/rtentry.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "classref_local.h"
-#include "obclassref.h"
-#include "obmgr.h"
-#include "obsearch.h"
-#include "obclass.h"
+#include "core/api/obclassref.h"
+#include "core/api/obmgr.h"
+#include "core/api/obsearch.h"
+#include "core/api/obclass.h"
 #include "shdbg.h"
 
 namespace {

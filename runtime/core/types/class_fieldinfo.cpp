@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "class_local.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

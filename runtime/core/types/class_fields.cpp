@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "class_local.h"
-#include "obmgr.h"
-#include "obproto.h"
-#include "otvalue.h"
+#include "core/api/obmgr.h"
+#include "core/api/obproto.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

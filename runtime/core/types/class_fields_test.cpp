@@ -5,8 +5,8 @@
 
 #include "class_test_support.h"
 #include "ob_session.h"
-#include "obglbsym.h"
-#include "obconpool.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obconpool.h"
 #include "kvsysslots.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "class_local.h"
 #include "fjstr.h"
-#include "obclassref.h"
-#include "obmgr.h"
+#include "core/api/obclassref.h"
+#include "core/api/obmgr.h"
 #include "shdbg.h"
 
 namespace {

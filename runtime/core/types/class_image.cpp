@@ -4,10 +4,10 @@
 #include <time.h>
 
 #include "class_local.h"
-#include "obarray.h"
-#include "obmgr.h"
-#include "obnarray.h"
-#include "otvalue.h"
+#include "core/api/obarray.h"
+#include "core/api/obmgr.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 #include "shdbg.h"
 
 namespace {

@@ -2,7 +2,7 @@
  * ancestor's fields and the structures of the ancestor's group) made known
  * in the class's own group. */
 #include "class_local.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "shdbg.h"
 
 namespace {

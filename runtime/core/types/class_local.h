@@ -3,13 +3,13 @@
 #define KV_CLASS_LOCAL_H
 
 #include "kvstg.h"
-#include "obclass.h"
-#include "obconpool.h"
-#include "obgroup.h"
-#include "oblookup.h"
-#include "obthis.h"
-#include "obtypedef.h"
-#include "obmgr.h"
+#include "core/api/obclass.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/oblookup.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypedef.h"
+#include "core/api/obmgr.h"
 
 /* Bound on the length of an ancestor or outer-class chain: a stored table
  * whose classes form a cycle must not be walked without end. */

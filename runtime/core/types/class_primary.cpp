@@ -4,7 +4,7 @@
 #include "classref_local.h"
 #include "fjstr.h"
 #include "kvcrt.h"
-#include "obclassref.h"
+#include "core/api/obclassref.h"
 
 OBEXPORT uint16_t OBAPI ob_get_primary_class(obThis* ctx, OB_GROUP** group, uint16_t class_id) {
   OB_GROUP* g = *group;

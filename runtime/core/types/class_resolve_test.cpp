@@ -7,7 +7,7 @@
 
 #include "typedef_local.h"
 #include "classref_fixture.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "ob_section_test.h"
-#include "obclass.h"
-#include "obevent.h"
-#include "obproto.h"
-#include "obroutlist.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obliblist.h"
-#include "obtypedef.h"
+#include "core/api/obclass.h"
+#include "core/api/obevent.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obtypedef.h"
 #include "runtime_group.h"
 
 class ClassTest : public SessionTest {

@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "class_local.h"
-#include "obgroup.h"
-#include "obproto.h"
+#include "core/api/obgroup.h"
+#include "core/api/obproto.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Virtual tables: inherited and new slots, the event map, compaction to
 // overrides and expansion, and classes stored in a type table.
 #include "class_test_support.h"
-#include "obglbsym.h"
-#include "fnsysevt.h"
-#include "obentryio.h"
+#include "core/api/obglbsym.h"
+#include "core/api/fnsysevt.h"
+#include "core/api/obentryio.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #define KV_CLASSREF_FIXTURE_H
 
 #include "typedef_session.h"
-#include "obclassref.h"
+#include "core/api/obclassref.h"
 #include "runtime_group.h"
 
 class ClassRefSession : public TypedefSession {

@@ -3,8 +3,8 @@
 #define KV_CLASSREF_LOCAL_H
 
 #include "typedef_local.h"
-#include "obconpool.h"
-#include "obgroup.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
 
 /* The group's name text ("" without constant pool). */
 static inline const char* cr_group_name(const OB_GROUP* group) {

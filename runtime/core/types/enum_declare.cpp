@@ -7,7 +7,7 @@
 #include "enum_local.h"
 #include "shgrwblk.h"
 #include "winnls.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

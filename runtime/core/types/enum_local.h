@@ -2,9 +2,9 @@
 #ifndef KV_ENUM_LOCAL_H
 #define KV_ENUM_LOCAL_H
 
-#include "obenum.h"
-#include "obgroup.h"
-#include "obtypedef.h"
+#include "core/api/obenum.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
 
 // The class definition of an enumeration (group becomes the defining
 // group), or null when the type is no enumeration.

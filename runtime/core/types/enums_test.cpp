@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "ob_section_test.h"
-#include "obenum.h"
-#include "obroutine.h"
-#include "obgroup.h"
-#include "obtypedef.h"
+#include "core/api/obenum.h"
+#include "core/api/obroutine.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
 #include "runtime_group.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "event_local.h"
-#include "fnsysevt.h"
-#include "obclass.h"
-#include "obconpool.h"
-#include "obevent.h"
-#include "otvalue.h"
+#include "core/api/fnsysevt.h"
+#include "core/api/obclass.h"
+#include "core/api/obconpool.h"
+#include "core/api/obevent.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

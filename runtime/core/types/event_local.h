@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "obgroup.h"
-#include "obproto.h"
-#include "obthis.h"
-#include "obtypedef.h"
+#include "core/api/obgroup.h"
+#include "core/api/obproto.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypedef.h"
 
 /* A class handle resolved to its defining group, id and definition;
  * direct when the handle's group defines the class itself (or it is a

@@ -1,7 +1,7 @@
 /* Deleting the routine behind a slot of a class: its code and its name. */
 #include "event_local.h"
-#include "obevent.h"
-#include "obroutlist.h"
+#include "core/api/obevent.h"
+#include "core/api/obroutlist.h"
 
 OBEXPORT void OBAPI ob_delete_routine(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot) {
   EvClass c;

@@ -1,11 +1,11 @@
 /* Event tokens: from an event's name to its token and slot, and from a
  * token to the slot of the class's event bound to it (and whether a routine
  * fills that slot). */
-#include "obevknown.h"
+#include "core/api/obevknown.h"
 #include "event_local.h"
-#include "obevent.h"
-#include "obinst.h"
-#include "oboverload.h"
+#include "core/api/obevent.h"
+#include "core/api/obinst.h"
+#include "core/api/oboverload.h"
 #include "overload_local.h"
 
 namespace {

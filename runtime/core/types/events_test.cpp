@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "class_test_support.h"
-#include "obclassref.h"
-#include "obglbsym.h"
-#include "fnsysevt.h"
-#include "obevent.h"
-#include "obevknown.h"
-#include "oblookup.h"
-#include "oboverload.h"
+#include "core/api/obclassref.h"
+#include "core/api/obglbsym.h"
+#include "core/api/fnsysevt.h"
+#include "core/api/obevent.h"
+#include "core/api/obevknown.h"
+#include "core/api/oblookup.h"
+#include "core/api/oboverload.h"
 
 namespace {
 

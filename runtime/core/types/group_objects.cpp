@@ -1,6 +1,6 @@
 // Objects created automatically for a group's variables.
-#include "obinst.h"
-#include "obref.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 #include "routines_local.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Objects created automatically for a group's variables, made with the
 // group's other objects and released together.
 #include "class_test_support.h"
-#include "obinst.h"
-#include "obroutine.h"
+#include "core/api/obinst.h"
+#include "core/api/obroutine.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Registration of a group through the session's loader.
-#include "obloader.h"
+#include "core/api/obloader.h"
 #include "routines_local.h"
 
 OBEXPORT int OBAPI ob_register_group_in_loader(obThis* ctx, OB_GROUP* group, const char* library, const char* entry,

@@ -5,9 +5,9 @@
 
 #include "classref_local.h"
 #include "libloaderapi.h"
-#include "obclassref.h"
-#include "obsearch.h"
-#include "rtentry.h"
+#include "core/api/obclassref.h"
+#include "core/api/obsearch.h"
+#include "foundation/api/rtentry.h"
 #include "shlist.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "kvstg.h"
-#include "obinst.h"
+#include "core/api/obinst.h"
 #include "overload_local.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "class_test_support.h"
-#include "obclassref.h"
-#include "oboverload.h"
+#include "core/api/obclassref.h"
+#include "core/api/oboverload.h"
 
 class OverloadTest : public ClassTest {
  protected:

@@ -5,10 +5,10 @@
 #include <strings.h>
 
 #include "kvstg.h"
-#include "obgroupio.h"
-#include "obsearch.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obsearch.h"
 #include "overload_local.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 OBEXPORT int OBAPI ob_find_routine(obThis* ctx, OB_CLASS_HNDL cls, const char* name, int event,
                                    const char* ret_type_name, uint32_t param_count, uint16_t* proto,

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "kvstg.h"
-#include "obglbsym.h"
-#include "obgroupio.h"
-#include "obgroup.h"
-#include "obliblist.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
 #include "overload_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #ifndef KV_OVERLOAD_LOCAL_H
 #define KV_OVERLOAD_LOCAL_H
 
-#include "obclassref.h"
-#include "obconpool.h"
-#include "obgroup.h"
-#include "oboverload.h"
+#include "core/api/obclassref.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/oboverload.h"
 
 namespace overload {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kvstg.h"
-#include "obinst.h"
+#include "core/api/obinst.h"
 #include "overload_fixture.h"
 
 namespace {

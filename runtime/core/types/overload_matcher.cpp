@@ -4,7 +4,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "obclassref.h"
+#include "core/api/obclassref.h"
 #include "overload_local.h"
 
 namespace {

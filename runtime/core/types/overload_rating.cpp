@@ -2,7 +2,7 @@
 // the argument's category: numeric costs, string and character rules, the
 // any type, class distance and exact equality.
 #include "overload_local.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "obclassref.h"
+#include "core/api/obclassref.h"
 #include "ob_session.h"
-#include "oboverload.h"
+#include "core/api/oboverload.h"
 
 namespace {
 

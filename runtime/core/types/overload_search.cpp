@@ -4,9 +4,9 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obclassref.h"
+#include "core/api/obclassref.h"
 #include "overload_local.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // From a virtual-table slot to the routine that implements it.
-#include "obevknown.h"
+#include "core/api/obevknown.h"
 #include "typedef_local.h"
-#include "obroutlist.h"
+#include "core/api/obroutlist.h"
 #include "overload_local.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "obtypedef.h"
+#include "core/api/obtypedef.h"
 #include "protos_local.h"
 
 namespace {

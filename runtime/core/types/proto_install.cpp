@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "obgroup.h"
-#include "obclass.h"
-#include "oblookup.h"
-#include "obroutlist.h"
-#include "obtypedef.h"
+#include "core/api/obgroup.h"
+#include "core/api/obclass.h"
+#include "core/api/oblookup.h"
+#include "core/api/obroutlist.h"
+#include "core/api/obtypedef.h"
 #include "protos_local.h"
 
 namespace {

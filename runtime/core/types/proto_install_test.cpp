@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "typedef_session.h"
-#include "obproto.h"
-#include "obroutlist.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 /* Stored form of a class's prototype list: its records, in list order. */
 #include <string.h>
 
-#include "obgroup.h"
-#include "obentryio.h"
+#include "core/api/obgroup.h"
+#include "core/api/obentryio.h"
 #include "shflip.h"
 #include "protos_local.h"
 

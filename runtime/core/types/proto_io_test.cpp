@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "typedef_session.h"
-#include "obproto.h"
+#include "core/api/obproto.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "obtypedef.h"
+#include "core/api/obtypedef.h"
 #include "winnls.h"
 #include "protos_local.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "fjstr.h"
-#include "obarray.h"
-#include "obconpool.h"
-#include "obsearch.h"
-#include "obtypedef.h"
-#include "otvalue.h"
+#include "core/api/obarray.h"
+#include "core/api/obconpool.h"
+#include "core/api/obsearch.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otvalue.h"
 #include "protos_local.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "kvstg.h"
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obproto.h"
-#include "obthis.h"
-#include "obmgr.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obproto.h"
+#include "core/api/obthis.h"
+#include "core/api/obmgr.h"
 
 
 /* The session's work list, made on first use; null when memory runs out. */

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "obmgr.h"
-#include "obproto.h"
+#include "core/api/obmgr.h"
+#include "core/api/obproto.h"
 #include "routines_local.h"
 
 namespace {

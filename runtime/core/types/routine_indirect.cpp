@@ -1,7 +1,7 @@
 // Global-function references of routine-name tables, followed to the class
 // that defines the function.
-#include "obclassref.h"
-#include "obglbsym.h"
+#include "core/api/obclassref.h"
+#include "core/api/obglbsym.h"
 #include "routines_local.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #ifndef KV_ROUTINES_LOCAL_H
 #define KV_ROUTINES_LOCAL_H
 
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obroutine.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obroutine.h"
 
 // The entry at the index of a table, or null outside it.
 OB_LOOKUP_ENTRY* routines_entry(OB_LOOKSYM* table, uint16_t index);

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "ob_section_test.h"
-#include "obarray.h"
-#include "obargprep.h"
-#include "obglbsym.h"
-#include "obclass.h"
-#include "obevent.h"
-#include "obgroup.h"
-#include "obproto.h"
-#include "obroutine.h"
-#include "otvalue.h"
+#include "core/api/obarray.h"
+#include "core/api/obargprep.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obclass.h"
+#include "core/api/obevent.h"
+#include "core/api/obgroup.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "enum_local.h"
-#include "obglbsym.h"
-#include "obroutine.h"
-#include "otvalue.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
 #include "winnls.h"
 
 namespace {

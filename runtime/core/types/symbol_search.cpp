@@ -1,8 +1,8 @@
 // What a name denotes for the compiler: a shared or global variable, a
 // field of the class or its ancestors, or a field of an outer class.
-#include "obclass.h"
-#include "obclassref.h"
-#include "obsearch.h"
+#include "core/api/obclass.h"
+#include "core/api/obclassref.h"
+#include "core/api/obsearch.h"
 #include "routines_local.h"
 
 namespace {

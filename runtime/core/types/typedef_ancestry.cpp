@@ -1,6 +1,6 @@
 /* Ancestry of classes: walks from a class up its ancestors across groups. */
-#include "obclass.h"
-#include "obinst.h"
+#include "core/api/obclass.h"
+#include "core/api/obinst.h"
 #include "typedef_local.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "obroutlist.h"
+#include "core/api/obroutlist.h"
 #include "typedef_session.h"
 
 namespace {

@@ -1,9 +1,9 @@
 /* Declaring types in a group's class table: classes and the other
  * descriptor kinds, external references and inherited placeholders. */
-#include "oblookup.h"
+#include "core/api/oblookup.h"
 #include "shdbg.h"
-#include "obclass.h"
-#include "obmgr.h"
+#include "core/api/obclass.h"
+#include "core/api/obmgr.h"
 #include "typedef_local.h"
 
 namespace {

@@ -2,11 +2,11 @@
  * deleting descriptors, and freeing the whole table. */
 #include <string.h>
 
-#include "obgroup.h"
-#include "obconpool.h"
-#include "oblookup.h"
-#include "obproto.h"
-#include "obroutlist.h"
+#include "core/api/obgroup.h"
+#include "core/api/obconpool.h"
+#include "core/api/oblookup.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
 #include "typedef_local.h"
 
 /* An array a growth gave up: kept, with its size, until the table goes. */

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "obenum.h"
-#include "oblookup.h"
-#include "obproto.h"
+#include "core/api/obenum.h"
+#include "core/api/oblookup.h"
+#include "core/api/obproto.h"
 #include "typedef_local.h"
 
 OBEXPORT void OBAPI ob_type_delete(obThis* ctx, OB_GROUP* group, uint16_t class_id) {

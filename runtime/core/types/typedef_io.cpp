@@ -5,15 +5,15 @@
 #include <functional>
 
 #include "fjstr.h"
-#include "obclass.h"
-#include "obconpool.h"
-#include "obentryio.h"
-#include "oblookup.h"
-#include "obproto.h"
-#include "obroutlist.h"
+#include "core/api/obclass.h"
+#include "core/api/obconpool.h"
+#include "core/api/obentryio.h"
+#include "core/api/oblookup.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
 #include "shflip.h"
 #include "shdbg.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "typedef_local.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "obclass.h"
-#include "obproto.h"
-#include "obroutlist.h"
+#include "core/api/obclass.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
 #include "typedef_local.h"
 #include "typedef_session.h"
 

@@ -1,7 +1,7 @@
 // The session's classes resolved last (see typedef_known.h).
 #include "typedef_known.h"
 
-#include "obext.h"
+#include "core/api/obext.h"
 #include "typedef_local.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <stdint.h>
 
-#include "obgeneration.h"
-#include "obthis.h"
+#include "core/api/obgeneration.h"
+#include "core/api/obthis.h"
 
 struct OB_GROUP;
 struct OB_CLASS_DEF;

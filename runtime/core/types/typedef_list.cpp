@@ -1,6 +1,6 @@
 /* Listing the types of a group: iteration over the class table, the list of
  * a group's classes and enumerations, and sorting pooled names. */
-#include "obconpool.h"
+#include "core/api/obconpool.h"
 #include "shgrwblk.h"
 #include "winnls.h"
 #include "typedef_local.h"

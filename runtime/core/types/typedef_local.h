@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obgroup.h"
-#include "obthis.h"
-#include "obtypedef.h"
-#include "obmgr.h"
+#include "core/api/obgroup.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypedef.h"
+#include "core/api/obmgr.h"
 
 
 /* The class-table entry of an index of the group's own table, or null when

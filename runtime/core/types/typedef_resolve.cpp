@@ -1,6 +1,6 @@
 /* Resolution of class ids to the group and definition that define them. */
-#include "obclassref.h"
-#include "obglbsym.h"
+#include "core/api/obclassref.h"
+#include "core/api/obglbsym.h"
 #include "typedef_known.h"
 #include "typedef_local.h"
 

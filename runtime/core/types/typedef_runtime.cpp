@@ -2,8 +2,8 @@
  * and invoked, its native function table, and routine records by id. */
 #include <string.h>
 
-#include "obgroup.h"
-#include "obroutlist.h"
+#include "core/api/obgroup.h"
+#include "core/api/obroutlist.h"
 #include "typedef_local.h"
 
 namespace {

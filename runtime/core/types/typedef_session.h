@@ -7,9 +7,9 @@
 #define KV_TYPEDEF_SESSION_H
 
 #include "ob_section_test.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obtypedef.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
 
 class TypedefSession : public SessionTest {
  protected:

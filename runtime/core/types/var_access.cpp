@@ -1,15 +1,15 @@
 // The accessors through which the interpreter reaches variables: entries
 // of variable tables, references to global variables of other groups, and
 // by-reference parameters.
-#include "obargprep.h"
-#include "obclassref.h"
-#include "obglbsym.h"
-#include "obgroupio.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obnarray.h"
-#include "obsearch.h"
-#include "otvalue.h"
+#include "core/api/obargprep.h"
+#include "core/api/obclassref.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obnarray.h"
+#include "core/api/obsearch.h"
+#include "core/api/otvalue.h"
 #include "routines_local.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Declaring and referring to the variables of routines and groups, and
 // storing their value words.
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "routines_local.h"
 
 namespace {

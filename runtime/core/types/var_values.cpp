@@ -2,9 +2,9 @@
 // pools for storage, removed, and reported.
 #include <string.h>
 
-#include "obarray.h"
+#include "core/api/obarray.h"
 #include "routines_local.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

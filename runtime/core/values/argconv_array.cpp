@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "argconv_local.h"
-#include "obarray.h"
-#include "obnarray.h"
-#include "otvalue.h"
-#include "../values/value_data.h"
+#include "core/api/obarray.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
+#include "value_data.h"
 
 using argconv::is_null;
 

@@ -1,7 +1,7 @@
 // Whether a value of one type may be passed where another is expected.
-#include "otargconv.h"
-#include "otvalue.h"
-#include "obtypedef.h"
+#include "core/api/otargconv.h"
+#include "core/api/otvalue.h"
+#include "core/api/obtypedef.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Converting one argument in place through the matrix: an empty cell fails
 // the argument; a character-array parameter or argument takes one of the two
 // character-array converters once its cell has been found not empty.
-#include "otargconv.h"
+#include "core/api/otargconv.h"
 
 OBEXPORT int OBAPI ot_argcnv_convert(obThis* ctx, OT_DATA_NODE* item, uint16_t from, int from_array, uint16_t to,
                                      int to_array) {

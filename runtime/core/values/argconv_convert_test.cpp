@@ -5,9 +5,9 @@
 #include <string>
 
 #include "argconv_fixture.h"
-#include "obnarray.h"
-#include "otargconv.h"
-#include "otvalue.h"
+#include "core/api/obnarray.h"
+#include "core/api/otargconv.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

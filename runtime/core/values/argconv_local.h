@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "otargconv.h"
+#include "core/api/otargconv.h"
 #include "shdec.h"
 
 namespace argconv {

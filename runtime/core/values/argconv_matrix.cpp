@@ -3,7 +3,7 @@
 // character into each other; blob, date, time, datetime, cursor, dbproc,
 // basictype and objhandle are accepted only for their own type; every
 // other cell is empty.
-#include "otargconv.h"
+#include "core/api/otargconv.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "argconv_fixture.h"
 #include "kvstg.h"
 #include "ob_session.h"
-#include "obnarray.h"
-#include "otargconv.h"
+#include "core/api/obnarray.h"
+#include "core/api/otargconv.h"
 #include "shdec.h"
 
 namespace {

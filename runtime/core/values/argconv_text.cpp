@@ -1,7 +1,7 @@
 // The converters between string and character, and between string and
 // character array.
 #include "argconv_local.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 
 using namespace argconv;
 

@@ -5,13 +5,13 @@
 // any never assigned) or 20519, and the node is left as it was.
 #include "core/instructions/otarray.h"
 #include "convert_local.h"
-#include "obcall.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "otany.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/obcall.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/otany.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 
 namespace {
 

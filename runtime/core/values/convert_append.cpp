@@ -4,10 +4,10 @@
 
 #include "convert_local.h"
 #include "kvstg.h"
-#include "obpcode.h"
+#include "core/api/obpcode.h"
 #include "rtappend.h"
-#include "rtloop.h"
-#include "smopcode.h"
+#include "core/api/rtloop.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

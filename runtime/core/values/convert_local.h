@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/instructions/arith_local.h"
-#include "otarglist.h"
+#include "core/api/otarglist.h"
 
 namespace cnv {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "convert_local.h"
-#include "obfield.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/otvalue.h"
 #include "shdec.h"
 
 namespace cnv {

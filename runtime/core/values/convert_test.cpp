@@ -4,8 +4,8 @@
 // concatenation of strings and of blobs.
 #include "core/instructions/instruction_case_fixture.h"
 #include "kvplat_base.h"
-#include "obinst.h"
-#include "rtvmstate.h"
+#include "core/api/obinst.h"
+#include "core/api/rtvmstate.h"
 #include "runtime_group.h"
 
 namespace {

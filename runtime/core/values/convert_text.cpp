@@ -5,13 +5,13 @@
 #include <string.h>
 
 #include "convert_local.h"
-#include "obfield.h"
-#include "obnarray.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 #include "rtappend.h"
-#include "rterror.h"
-#include "rtloop.h"
-#include "smopcode.h"
+#include "core/api/rterror.h"
+#include "core/api/rtloop.h"
+#include "core/api/smopcode.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <stdint.h>
 
 #include "kvstg.h"
-#include "obnarray.h"
-#include "otvalue.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 #include "value_data.h"
 
 uint32_t ot_array_existing_items(const OB_NARRAY* array) {

@@ -4,9 +4,9 @@
 // per dimension from the second 32-bit word on).
 #include <string.h>
 
-#include "obarray.h"
-#include "obnarray.h"
-#include "otvalue.h"
+#include "core/api/obarray.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 #include "value_data.h"
 
 namespace {

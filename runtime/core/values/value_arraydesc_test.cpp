@@ -2,7 +2,7 @@
 // descriptor's attributes, and stored array definitions.
 #include <vector>
 
-#include "obnarray.h"
+#include "core/api/obnarray.h"
 #include "values_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // per byte, the array item flagged 0x2D00 with type 18.
 #include <string.h>
 
-#include "obnarray.h"
-#include "otvalue.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Values moving between the heap and constant pools, and heap copies.
 #include <string.h>
 
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obroutine.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obroutine.h"
 #include "value_data.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "obglbsym.h"
-#include "obroutine.h"
-#include "obroutlist.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obroutine.h"
+#include "core/api/obroutlist.h"
 #include "shdec.h"
 #include "values_fixture.h"
 

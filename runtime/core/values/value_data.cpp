@@ -2,9 +2,9 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obroutine.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obroutine.h"
 #include "osfile.h"
 #include "value_data.h"
 

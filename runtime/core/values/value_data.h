@@ -2,8 +2,8 @@
 #ifndef KV_VALUE_DATA_H
 #define KV_VALUE_DATA_H
 
-#include "obconpool.h"
-#include "otvalue.h"
+#include "core/api/obconpool.h"
+#include "core/api/otvalue.h"
 
 // The item's data: inside the pool for a constant (style 4), else the
 // value word as an address (null without pool).

@@ -1,6 +1,6 @@
 // The flag word a fresh item of a type gets.
-#include "obfield.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

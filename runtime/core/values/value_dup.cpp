@@ -1,8 +1,8 @@
 // Turning a shallow copy of a value into an independent one.
-#include "obinst.h"
-#include "obnarray.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 #include "value_data.h"
 
 OBEXPORT void OBAPI ot_dup_value_in_place(obThis* ctx, OB_GROUP* group, OT_DATA_NODE* item, int deep, int uncounted,

@@ -1,9 +1,9 @@
 // Fields of instances through the instance's virtual operations, and the
 // argument array of a dynamic method invocation.
-#include "obinst.h"
-#include "obnarray.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Release of the data a value item owns.
-#include "obmgr.h"
-#include "obnarray.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obmgr.h"
+#include "core/api/obnarray.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 #include "shgrwblk.h"
 #include "value_data.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "kvplat_responder.h"
-#include "obnarray.h"
-#include "obref.h"
-#include "otarglist.h"
+#include "core/api/obnarray.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
 #include "shgrwblk.h"
 #include "values_fixture.h"
 #include "winuser.h"

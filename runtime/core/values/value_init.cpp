@@ -1,6 +1,6 @@
 // Initial values of value items, and the expression stack's lifecycle.
-#include "obmgr.h"
-#include "otvalue.h"
+#include "core/api/obmgr.h"
+#include "core/api/otvalue.h"
 #include "value_data.h"
 
 OBEXPORT void OBAPI ot_init_data_node(obThis*, OT_DATA_NODE* item, uint16_t type, uint16_t flags) {

@@ -3,10 +3,10 @@
 // private copies of constant values.
 #include <string.h>
 
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 #include "shdec.h"
 #include "shdt.h"
 #include "value_data.h"

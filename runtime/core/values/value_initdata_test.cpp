@@ -2,7 +2,7 @@
 // copies made independent.
 #include <vector>
 
-#include "obnarray.h"
+#include "core/api/obnarray.h"
 #include "shdec.h"
 #include "shdt.h"
 #include "values_fixture.h"

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "kvstg.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 #include "shdec.h"
 
 namespace {

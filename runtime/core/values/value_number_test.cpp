@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "obroutine.h"
+#include "core/api/obroutine.h"
 #include "shdec.h"
 #include "values_fixture.h"
 

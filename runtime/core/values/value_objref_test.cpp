@@ -1,8 +1,8 @@
 // Object references leaving the virtual machine: the item's counted
 // instance reference is released, and the instance goes with its last one.
 #include "core/instances/instance_test_support.h"
-#include "otvalue.h"
-#include "rtvmstate.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The script's random numbers over the process's 15-bit generator.
 #include "kvcrt.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 
 OBEXPORT void OBAPI ot_randomize(obThis*, uint32_t seed) { crt_srand(seed); }
 

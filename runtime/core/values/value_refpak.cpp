@@ -3,12 +3,12 @@
 
 #include <atomic>
 
-#include "obext.h"
-#include "obinst.h"
-#include "obref.h"
-#include "otpacketstore.h"
-#include "otvalue.h"
-#include "rthooks.h"
+#include "core/api/obext.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/instructions/otpacketstore.h"
+#include "core/api/otvalue.h"
+#include "core/api/rthooks.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Script methods of the system class over the session's garbage collector
 // and memory pool, each a native function that answers 1.
 #include "kvstg.h"
-#include "obref.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "rtthread.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the session's argument list, the result read from the call level's slot.
 #include <vector>
 
-#include "obref.h"
-#include "otarglist.h"
-#include "rtvmstate.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtvmstate.h"
 #include "values_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <winnls.h>
 
 #include "fjstr.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 #include "value_data.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kvplat_responder.h"
-#include "obnarray.h"
+#include "core/api/obnarray.h"
 #include "values_fixture.h"
 #include "winuser.h"
 

@@ -2,9 +2,9 @@
 // and the result type of arithmetic on two types.
 #include <initializer_list>
 
-#include "obgroup.h"
-#include "obtypedef.h"
-#include "otvalue.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

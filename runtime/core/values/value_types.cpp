@@ -2,9 +2,9 @@
 // pointer; the keyword lookup of type names; the name of a type or class.
 #include <string.h>
 
-#include "obgroup.h"
-#include "obtypedef.h"
-#include "otvalue.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // names; the default flags of fresh items.
 #include <string>
 
-#include "obroutine.h"
+#include "core/api/obroutine.h"
 #include "values_fixture.h"
 
 namespace {

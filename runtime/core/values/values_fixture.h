@@ -5,10 +5,10 @@
 
 #include <string.h>
 
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obtypedef.h"
-#include "otvalue.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otvalue.h"
 #include "core/groups/pool_session.h"
 
 class ValuesTest : public PoolSession {

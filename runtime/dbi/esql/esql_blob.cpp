@@ -8,8 +8,8 @@
 #include <string>
 
 #include "esql_ops.h"
-#include "otrefpak.h"
-#include "rterror.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rterror.h"
 #include "shlist.h"
 
 namespace esql {

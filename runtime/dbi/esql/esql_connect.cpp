@@ -5,10 +5,10 @@
 #include "dbi_request_codes.h"
 #include "esql_local.h"
 #include "esql_pool.h"
-#include "fnrtstate.h"
+#include "shell/api/fnrtstate.h"
 #include "kvsysclass.h"
-#include "otvars.h"
-#include "rterror.h"
+#include "core/api/otvars.h"
+#include "core/api/rterror.h"
 
 namespace esql {
 namespace {

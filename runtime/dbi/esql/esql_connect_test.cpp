@@ -6,16 +6,16 @@
 #include <unistd.h>
 
 #include "esql_fixture.h"
-#include "fnactive.h"
-#include "fnctldata.h"
-#include "fnrtctx.h"
-#include "kvroimodule.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnctldata.h"
+#include "shell/api/fnrtctx.h"
+#include "ole/api/kvroimodule.h"
 #include "kvstg.h"
 #include "kvsysclass.h"
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 #include "libloaderapi.h"
-#include "obproto.h"
-#include "otdllcall.h"
+#include "core/api/obproto.h"
+#include "core/api/otdllcall.h"
 #include "pasm.h"
 
 namespace {

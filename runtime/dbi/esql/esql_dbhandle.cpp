@@ -1,7 +1,7 @@
 // DBHandle: the native handle of a transaction object's connection, as
 // its driver gives it.
 #include "esql_local.h"
-#include "otarglist.h"
+#include "core/api/otarglist.h"
 
 using namespace esql;
 

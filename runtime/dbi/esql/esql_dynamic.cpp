@@ -8,10 +8,10 @@
 #include "dbi_request_codes.h"
 #include "esql_local.h"
 #include "esql_ops.h"
-#include "obfield.h"
-#include "otvars.h"
+#include "core/api/obfield.h"
+#include "core/api/otvars.h"
 #include "shlist.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 namespace esql {
 namespace {

@@ -15,9 +15,9 @@
 #include "esql_local.h"
 #include "esql_ops.h"
 #include "esql_outcome_testing.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "rtentry.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "foundation/api/rtentry.h"
 #include "runtime_group.h"
 
 class EsqlTest : public MockDriver {

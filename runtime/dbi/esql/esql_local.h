@@ -7,10 +7,10 @@
 #include <stdint.h>
 
 #include "kvdbi.h"
-#include "obinst.h"
-#include "obthis.h"
-#include "otvalue.h"
-#include "rtsql.h"
+#include "core/api/obinst.h"
+#include "core/api/obthis.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtsql.h"
 
 namespace esql {
 

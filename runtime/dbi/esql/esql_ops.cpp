@@ -5,7 +5,7 @@
 
 #include "esql_local.h"
 #include "esql_ops.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 namespace esql {
 namespace {

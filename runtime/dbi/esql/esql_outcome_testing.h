@@ -8,7 +8,7 @@
 #include <string>
 
 #include "esql_local.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 
 namespace esqltest {
 

@@ -9,9 +9,9 @@
 
 #include "dbi_request_codes.h"
 #include "esql_pool.h"
-#include "obext.h"
-#include "obmgr.h"
-#include "otarglist.h"
+#include "core/api/obext.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
 
 namespace esql {
 namespace {

@@ -1,7 +1,7 @@
 // UPDATE and DELETE WHERE CURRENT OF a cursor.
 #include "dbi_request_codes.h"
 #include "esql_ops.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 namespace esql {
 namespace {

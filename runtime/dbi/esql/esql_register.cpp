@@ -2,8 +2,8 @@
 // when the library is loaded.
 #include "esql_local.h"
 #include "esql_ops.h"
-#include "kvroimodule.h"
-#include "obfield.h"
+#include "ole/api/kvroimodule.h"
+#include "core/api/obfield.h"
 
 namespace esql {
 namespace {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "esql_fixture.h"
-#include "obnarray.h"
-#include "obconpool.h"
-#include "obgroup.h"
-#include "obmgr.h"
-#include "obproto.h"
-#include "obtypedef.h"
-#include "otrefpak.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obnarray.h"
+#include "core/api/obconpool.h"
+#include "core/api/obgroup.h"
+#include "core/api/obmgr.h"
+#include "core/api/obproto.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "shdec.h"
 
 namespace {

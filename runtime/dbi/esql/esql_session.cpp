@@ -7,11 +7,11 @@
 #include "dbi_request_codes.h"
 #include "esql_local.h"
 #include "kvdbitext.h"
-#include "obext.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "obroutine.h"
-#include "rtentry.h"
+#include "core/api/obext.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/obroutine.h"
+#include "foundation/api/rtentry.h"
 #include "shlist.h"
 
 namespace esql {

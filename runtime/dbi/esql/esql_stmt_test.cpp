@@ -4,11 +4,11 @@
 #include <string.h>
 
 #include "esql_fixture.h"
-#include "obroutine.h"
-#include "obnarray.h"
+#include "core/api/obroutine.h"
+#include "core/api/obnarray.h"
 #include "pasm.h"
 #include "kvstg.h"
-#include "otarglist.h"
+#include "core/api/otarglist.h"
 #include "shdec.h"
 #include "shdt.h"
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "lmi.h"
-#include "obexeinfo.h"
-#include "obgroup.h"
-#include "obliblist.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obsearch.h"
-#include "rterror.h"
+#include "core/api/obexeinfo.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obsearch.h"
+#include "core/api/rterror.h"
 
 namespace {
 

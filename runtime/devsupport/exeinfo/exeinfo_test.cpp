@@ -13,14 +13,14 @@
 
 #include "lmi.h"
 #include "ob_session.h"
-#include "obclass.h"
-#include "obexeinfo.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obliblist.h"
-#include "obloader.h"
+#include "core/api/obclass.h"
+#include "core/api/obexeinfo.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
 #include "pasm.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 namespace {
 

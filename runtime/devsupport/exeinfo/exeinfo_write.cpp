@@ -4,8 +4,8 @@
 #include <string>
 
 #include "lmi.h"
-#include "obexeinfo.h"
-#include "obgroup.h"
+#include "core/api/obexeinfo.h"
+#include "core/api/obgroup.h"
 
 namespace {
 

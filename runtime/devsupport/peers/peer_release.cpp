@@ -9,10 +9,10 @@
 // and the two that detach clear field 0. Deleting an attached peer waits
 // for the code that makes it.
 #include "kvsysclass.h"
-#include "obfield.h"
-#include "obtypes.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obtypes.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "kvsysslots.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture/callc_fixture.h"
+#include "foundation/callc/fixture/callc_fixture.h"
 #include "oscallc.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "strtable.h"
 
 #include "libloaderapi.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 
 namespace kvfmt {
 

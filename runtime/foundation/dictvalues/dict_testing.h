@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../values/values_testing.h"
+#include "foundation/values/values_testing.h"
 #include "kvdictvalue.h"
 
 namespace dicttest {

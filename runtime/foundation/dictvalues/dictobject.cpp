@@ -5,8 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../values/textops.h"
-#include "../values/valuecreate.h"
+#include "foundation/values/textops.h"
+#include "foundation/values/valuecreate.h"
 #include "dicthash.h"
 
 const VoInterface DictValue::interfaces[] = {

@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "../values/valueobject.h"
+#include "foundation/values/valueobject.h"
 #include "kvdictvalue.h"
 
 struct DictEntry {

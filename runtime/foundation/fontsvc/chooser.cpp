@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "libloaderapi.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 #include "fontsvc_local.h"
 #include "shfont.h"
 #include "shwinui.h"

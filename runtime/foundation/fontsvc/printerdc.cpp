@@ -1,5 +1,5 @@
 // Device contexts of the current printer.
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 #include "prprint.h"
 #include "shfont.h"
 #include "winprofile.h"

@@ -14,7 +14,7 @@
 
 #include "fjstr.h"
 #include "libloaderapi.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 #include "shfont.h"
 #include "winprofile.h"
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <vector>
 
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 #include "fjstr.h"
 #include "lmint.h"
 #include "osfile.h"

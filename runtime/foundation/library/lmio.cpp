@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "lmint.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 
 namespace {
 

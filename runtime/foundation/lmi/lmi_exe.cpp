@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 #include "lmiint.h"
 #include "shlist.h"
 

@@ -3,7 +3,7 @@
 
 #include <libloaderapi.h>
 
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 #include "lmitest.h"
 #include "scoped_env.h"
 

@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "lmiint.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 
 namespace {
 

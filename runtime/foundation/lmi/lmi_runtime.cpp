@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 #include "lmiint.h"
 
 namespace {

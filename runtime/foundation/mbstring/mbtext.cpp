@@ -1,5 +1,5 @@
 // The rules by which texts are cut, searched, filled and trimmed.
-#include "mbtext.h"
+#include "foundation/api/mbtext.h"
 
 #include <string.h>
 

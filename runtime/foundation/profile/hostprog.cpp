@@ -5,7 +5,7 @@
 
 #include "fjstr.h"
 #include "libloaderapi.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 #include "settings.h"
 
 namespace kvprof {

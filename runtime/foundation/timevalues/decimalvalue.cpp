@@ -2,8 +2,8 @@
 // IValueToString.
 #include <string.h>
 
-#include "../values/valuecreate.h"
-#include "../values/valueobject.h"
+#include "foundation/values/valuecreate.h"
+#include "foundation/values/valueobject.h"
 #include "kvtimevalue.h"
 
 namespace {

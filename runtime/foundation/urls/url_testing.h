@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "../values/values_testing.h"
+#include "foundation/values/values_testing.h"
 #include "kvurl.h"
 
 using Entries = std::vector<std::pair<std::string, std::string>>;

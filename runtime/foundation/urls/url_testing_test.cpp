@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fdhooks.h"
+#include "foundation/api/fdhooks.h"
 
 namespace {
 // The distributed-objects layer installs the text of a string holder at

@@ -2,8 +2,8 @@
 // escaped by its kind.
 #include <string.h>
 
-#include "../dictvalues/dictobject.h"
-#include "fdhooks.h"
+#include "foundation/dictvalues/dictobject.h"
+#include "foundation/api/fdhooks.h"
 #include "kvurl.h"
 #include "urlescape.h"
 

@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "../values/valueobject.h"
+#include "foundation/values/valueobject.h"
 #include "kvcrt.h"
 
 namespace {

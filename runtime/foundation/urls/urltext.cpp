@@ -3,8 +3,8 @@
 
 #include <string.h>
 
-#include "../values/valuecreate.h"
-#include "../values/valueobject.h"
+#include "foundation/values/valuecreate.h"
+#include "foundation/values/valueobject.h"
 
 bool url_text_reserve(UrlText* t, size_t extra) {
   if (t->failed) return false;

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "libloaderapi.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 #include "shwinui.h"
 #include "winctl.h"
 

@@ -2,20 +2,20 @@
 // and window in line with the field just assigned.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
-#include "fnmainwnd.h"
-#include "fnowner.h"
-#include "fnwndprocs.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/ownerdraw/fnowner.h"
+#include "shell/api/fnwndprocs.h"
 #include "kvedit.h"
-#include "kvroicontrol.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obclass.h"
+#include "ole/api/kvroicontrol.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obclass.h"
 #include "rd_local.h"
-#include "rterror.h"
-#include "sfwindow.h"
+#include "core/api/rterror.h"
+#include "sysfunc/api/sfwindow.h"
 
 namespace {
 

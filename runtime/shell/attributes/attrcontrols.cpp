@@ -2,13 +2,13 @@
 // data, the record read again, read-only edits, and the ranges, positions
 // and looks of scroll bars, track bars and progress bars.
 #include "commctrl.h"
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
 #include "fnrecreate.h"
-#include "fnmainwnd.h"
-#include "fnowner.h"
-#include "kvshr.h"
-#include "obfield.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/ownerdraw/fnowner.h"
+#include "controls/api/kvshr.h"
+#include "core/api/obfield.h"
 #include "rd_local.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // An edit mask's settings that reach its field window when they are
 // assigned: auto-skip, and the spin with its step, range and code table.
 #include "fnattr.h"
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnrecreate.h"
 #include "kvedit.h"
 #include "rd_local.h"

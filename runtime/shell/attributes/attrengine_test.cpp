@@ -10,17 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
-#include "fnctlclass.h"
-#include "fnrzbind.h"
-#include "fnwindow.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/api/fnrzbind.h"
+#include "shell/api/fnwindow.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obref.h"
-#include "rtvmstate.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/rtvmstate.h"
 #include "shell/windows/window_layer_fixture.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // axes and display attributes of its sub-objects, each kept in the graph's
 // record first and shown with a repaint. A graph without an engine graph
 // keeps the values in its record until it is made again.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "shell/objcontrols/fnactive_local.h"
 #include "fnattr.h"
-#include "fnpicture.h"
-#include "fnrzbind.h"
-#include "obfield.h"
+#include "shell/toolbars/fnpicture.h"
+#include "shell/api/fnrzbind.h"
+#include "core/api/obfield.h"
 #include "rd_local.h"
 #include "kvsysslots.h"
 

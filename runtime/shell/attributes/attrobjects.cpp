@@ -1,15 +1,15 @@
 // The attribute steps of menu items and of the session's application
 // object, and the toolbar code's part in them.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
-#include "fnctlclass.h"
-#include "fndde.h"
-#include "fnmenu.h"
-#include "fnrtctx.h"
-#include "fnshow.h"
-#include "obfield.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/api/fndde.h"
+#include "shell/menus/fnmenu.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnshow.h"
+#include "core/api/obfield.h"
 #include "rd_local.h"
-#include "rtsql.h"
+#include "core/api/rtsql.h"
 #include "kvsysslots.h"
 
 FN_ATTR_TOOLBAR_HOOK fn_attr_toolbar_hook;

@@ -1,9 +1,9 @@
 // The attribute steps of OLE controls: the embedded control is told of
 // what it shows itself (its verbs, display name and settings) and of the
 // host's ambient attributes that changed.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
-#include "kvroicontrol.h"
+#include "ole/api/kvroicontrol.h"
 #include "shell/ownerdraw/owner_local.h"
 #include "rd_local.h"
 

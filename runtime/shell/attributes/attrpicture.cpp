@@ -2,7 +2,7 @@
 // original-size flag and the picture names, each preparing the owner-drawn
 // look again.
 #include "fnattr.h"
-#include "fnowner.h"
+#include "shell/ownerdraw/fnowner.h"
 #include "shell/ownerdraw/owner_local.h"
 #include "rd_local.h"
 

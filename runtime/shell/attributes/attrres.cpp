@@ -1,13 +1,13 @@
 // The appliers of a control's display resources: its font, mouse pointer,
 // background colour and icon, the drag icon of a drag in progress, and the
 // repaint of a container's buttons after its colour changed.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnrecreate.h"
-#include "fnpicture.h"
-#include "fnrtctx.h"
-#include "kvshr.h"
+#include "shell/toolbars/fnpicture.h"
+#include "shell/api/fnrtctx.h"
+#include "controls/api/kvshr.h"
 #include "rd_local.h"
 #include "wndfields_local.h"
 

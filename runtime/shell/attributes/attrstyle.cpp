@@ -1,11 +1,11 @@
 // The appliers of a control's window styles: its border kind, its styles
 // read again from the object, and single bits of its style or extended
 // style.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
 #include "fnrecreate.h"
-#include "fnrzbind.h"
-#include "kvshr.h"
+#include "shell/api/fnrzbind.h"
+#include "controls/api/kvshr.h"
 #include "rd_local.h"
 #include "wndfields_local.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "commctrl.h"
-#include "fnactive.h"
-#include "fnmainwnd.h"
+#include "shell/api/fnactive.h"
+#include "shell/windows/fnmainwnd.h"
 #include "shell/views/fntab_local.h"
-#include "obfield.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/otvalue.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "windows.h"
 #include "kvsysslots.h"

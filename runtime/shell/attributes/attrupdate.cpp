@@ -1,14 +1,14 @@
 // The window layer's updates after a field write: the class's entry of the
 // dispatch table names the map whose row for the field runs an applier on
 // the object's control record.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
-#include "fndrawobj.h"
+#include "shell/ownerdraw/fndrawobj.h"
 #include "fnrecreate.h"
-#include "fnrtctx.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "rthooks.h"
+#include "shell/api/fnrtctx.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/rthooks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A user object's own attribute steps: a visual one may be the page of a
 // tab, whose visibility, enabled state, text and tab look are the tab's; an
 // external one shows its text in its own window.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
 #include "fnrecreate.h"
 #include "shell/views/fntab_local.h"

@@ -2,15 +2,15 @@
 // themselves, extended list-view styles, a tree's indent, lines and check
 // boxes, and a tab's style flags, tab position, alignment and selection.
 #include "commctrl.h"
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
 #include "shell/views/fnlistview_local.h"
-#include "fnmainwnd.h"
-#include "fnpicture.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/toolbars/fnpicture.h"
 #include "shell/views/fntab_local.h"
-#include "fnwindow.h"
-#include "kvimagelist.h"
-#include "obfield.h"
+#include "shell/api/fnwindow.h"
+#include "controls/api/kvimagelist.h"
+#include "core/api/obfield.h"
 #include "shell/views/fntreeview_local.h"
 #include "rd_local.h"
 

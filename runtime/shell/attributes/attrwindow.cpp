@@ -2,12 +2,12 @@
 // state, and the removal of its menu.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnattr.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obref.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 #include "rd_local.h"
 #include "wndfields_local.h"
 

@@ -7,8 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "fnctlclass.h"
-#include "obthis.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "core/api/obthis.h"
 
 struct OB_OBJECT;
 

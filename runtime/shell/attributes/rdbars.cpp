@@ -1,6 +1,6 @@
 // The field readers of progress bars, scroll bars and track bars: no
 // enabled field, no border, their range in the class data.
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "rd_local.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The field readers of the button family: check boxes, radio buttons,
 // command and picture buttons, group boxes, static texts and hyperlinks,
 // pictures and OLE controls.
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "rd_local.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The shared steps of the field readers.
 #include <string.h>
 
-#include "fnrtctx.h"
-#include "fnwindow.h"
-#include "kvshr.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "otvalue.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnwindow.h"
+#include "controls/api/kvshr.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/otvalue.h"
 #include "rd_local.h"
 
 namespace {

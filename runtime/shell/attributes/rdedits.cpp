@@ -2,8 +2,8 @@
 // edit masks and rich-text edits.
 #include <iterator>
 
-#include "fnpicture.h"
-#include "obfield.h"
+#include "shell/toolbars/fnpicture.h"
+#include "core/api/obfield.h"
 #include "rd_local.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // graxis and grdispattr objects the graph's fields hold.
 #include <string.h>
 
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obmgr.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
 #include "rd_local.h"
 #include "kvsysslots.h"
 

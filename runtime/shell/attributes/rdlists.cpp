@@ -1,6 +1,6 @@
 // The field readers of the list family: list boxes, drop-down list boxes
 // (with pictures too), list views, tree views and tabs.
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "rd_local.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // application's string fields.
 #include <string.h>
 
-#include "fnrtctx.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obmgr.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
 #include "rd_local.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "fnctldata.h"
+#include "shell/api/fnctldata.h"
 
 typedef struct FN_WNDCLASSDATA {
   const char* menu_name;

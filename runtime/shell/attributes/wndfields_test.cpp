@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "fnactive.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "otvalue.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/otvalue.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "wndfields_local.h"
 #include "fnctl_fields.h"

@@ -4,14 +4,14 @@
 // dropped on it, and ends with the drop, a cancel or the loss of capture.
 #include <initializer_list>
 
-#include "fnactive.h"
-#include "fnattr.h"
+#include "shell/api/fnactive.h"
+#include "shell/attributes/fnattr.h"
 #include "fndrag.h"
-#include "fnpicture.h"
+#include "shell/toolbars/fnpicture.h"
 #include "commctrl.h"
-#include "fnrtctx.h"
-#include "kvimagelist.h"
-#include "otarglist.h"
+#include "shell/api/fnrtctx.h"
+#include "controls/api/kvimagelist.h"
+#include "core/api/otarglist.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // drag, with the cursor merged into it, shown in the runtime window
 // enclosing the window under the pointer while the system cursor hides, and
 // left when the pointer is off a drop target.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fndrag.h"
-#include "fnrtctx.h"
-#include "kvimagelist.h"
+#include "shell/api/fnrtctx.h"
+#include "controls/api/kvimagelist.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fndrag.h"
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 
 namespace {
 

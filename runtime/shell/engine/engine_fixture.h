@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fnrzbind.h"
+#include "shell/api/fnrzbind.h"
 #include "libloaderapi.h"
 
 namespace enginetest {

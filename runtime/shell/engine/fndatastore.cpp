@@ -2,17 +2,17 @@
 // lives in a window of the window layer, a child of the desktop window,
 // which the data store's create event makes and its destroy event takes
 // down again.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "shell/objcontrols/fnactive_local.h"
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fndatastore.h"
-#include "fnrtctx.h"
-#include "fnrzbind.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnrzbind.h"
 #include "shell/methods/fnscript_local.h"
-#include "fnwindow.h"
+#include "shell/api/fnwindow.h"
 #include "kvsysclass.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 
 int32_t OBAPI fnDataStoreCreate(obThis* C, uint32_t) {
   bool null = false;

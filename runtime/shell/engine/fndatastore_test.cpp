@@ -5,12 +5,12 @@
 // nothing is made.
 #include <gtest/gtest.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "shell/objcontrols/fnactive_local.h"
 #include "fndatastore.h"
-#include "fnrzbind.h"
-#include "fnwndprocs.h"
-#include "otarglist.h"
+#include "shell/api/fnrzbind.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/otarglist.h"
 #include "shell/windows/window_layer_fixture.h"
 
 namespace {

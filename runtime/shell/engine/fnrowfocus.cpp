@@ -1,12 +1,12 @@
 // SetRowFocusIndicator: the indicator an engine control shows at its
 // current row (one of the enumerated ones, or a picture control's bitmap)
 // and its offsets, handed to the engine through its control window.
-#include "fnactive.h"
-#include "fnrzbind.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnrzbind.h"
 #include "shell/methods/fnscript_local.h"
-#include "fnshow.h"
-#include "fnwindow.h"
-#include "otarglist.h"
+#include "shell/api/fnshow.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/otarglist.h"
 #include "shell/ownerdraw/owner_local.h"
 
 namespace {

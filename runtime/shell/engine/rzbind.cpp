@@ -5,10 +5,10 @@
 #include <atomic>
 #include <mutex>
 
-#include "fnrzbind.h"
+#include "shell/api/fnrzbind.h"
 #include "libloaderapi.h"
 #include "osfile.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 
 namespace {
 

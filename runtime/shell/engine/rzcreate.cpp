@@ -2,14 +2,14 @@
 // object compiled from source syntax replaces the one the control shows.
 #include <string.h>
 
-#include "fnactive.h"
-#include "fnrecreate.h"
-#include "fnrzbind.h"
+#include "shell/api/fnactive.h"
+#include "shell/attributes/fnrecreate.h"
+#include "shell/api/fnrzbind.h"
 #include "kvstg.h"
-#include "obliblist.h"
-#include "obfield.h"
-#include "otarglist.h"
-#include "otrefpak.h"
+#include "core/api/obliblist.h"
+#include "core/api/obfield.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // What the engine reaches of the window layer: the window behind a script
 // object, the hit test of the drag events and the data-store notification
 // callback.
-#include "fnactive.h"
-#include "fnrzbind.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "fnwindow.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnrzbind.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "shell/api/fnwindow.h"
 
 HWND OBAPI FN_RZGetHandle(obThis* C, OB_OBJECT* object) {
   if (!object) return nullptr;

@@ -3,14 +3,14 @@
 // object gets new engine storage, and the old window goes.
 #include "shell/objcontrols/ctlrecreate_local.h"
 
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "fnmainwnd.h"
-#include "fnrecreate.h"
-#include "fnrzbind.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/attributes/fnrecreate.h"
+#include "shell/api/fnrzbind.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "rzwindow_local.h"
 
 namespace {

@@ -5,16 +5,16 @@
 
 #include <string.h>
 
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "fnrtctx.h"
-#include "fnrzbind.h"
-#include "fnwindow.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnrzbind.h"
+#include "shell/api/fnwindow.h"
 #include "kvcrt.h"
-#include "kvshr.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obliblist.h"
+#include "controls/api/kvshr.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obliblist.h"
 #include "shell/attributes/rd_local.h"
 
 namespace {

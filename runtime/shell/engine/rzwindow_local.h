@@ -4,8 +4,8 @@
 #ifndef KV_RZWINDOW_LOCAL_H
 #define KV_RZWINDOW_LOCAL_H
 
-#include "fnctldata.h"
-#include "obthis.h"
+#include "shell/api/fnctldata.h"
+#include "core/api/obthis.h"
 
 // The field of the object that holds its engine storage object.
 uint32_t fn_rz_storage_holder(const FN_CTLDATA* rec);

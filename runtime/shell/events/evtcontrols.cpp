@@ -5,11 +5,11 @@
 #include <string.h>
 
 #include "evtfire_local.h"
-#include "fnactive.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
-#include "obfield.h"
-#include "obreqqueue.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/obfield.h"
+#include "core/api/obreqqueue.h"
 #include "request_local.h"
 #include "shwinos.h"
 #include "winctl.h"

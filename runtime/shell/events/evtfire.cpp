@@ -5,17 +5,17 @@
 #include <string.h>
 
 #include "evtfire_local.h"
-#include "fnactive.h"
-#include "fnsysevt.h"
-#include "fnwindow.h"
-#include "obevknown.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "oboverload.h"
-#include "obevent.h"
-#include "obref.h"
-#include "rtexec.h"
+#include "shell/api/fnactive.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obevknown.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/oboverload.h"
+#include "core/api/obevent.h"
+#include "core/api/obref.h"
+#include "core/api/rtexec.h"
 
 constinit thread_local int32_t fn_event_nesting = 0;
 

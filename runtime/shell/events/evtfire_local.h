@@ -7,15 +7,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "fnctldata.h"
-#include "fnrtctx.h"
-#include "fnsysevt.h"
-#include "obevknown.h"
-#include "obinst.h"
-#include "obref.h"
-#include "obthis.h"
-#include "obtypes.h"
-#include "otvalue.h"
+#include "shell/api/fnctldata.h"
+#include "shell/api/fnrtctx.h"
+#include "core/api/fnsysevt.h"
+#include "core/api/obevknown.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypes.h"
+#include "core/api/otvalue.h"
 #include "windows.h"
 
 struct OB_OBJECT;

@@ -6,15 +6,15 @@
 #include <string.h>
 
 #include "evtfire_local.h"
-#include "fnactive.h"
-#include "fndrag.h"
-#include "fnrtctx.h"
+#include "shell/api/fnactive.h"
+#include "shell/dragdrop/fndrag.h"
+#include "shell/api/fnrtctx.h"
 #include "shell/views/fnlistview_local.h"
-#include "fnmainwnd.h"
-#include "fnsysevt.h"
+#include "shell/windows/fnmainwnd.h"
+#include "core/api/fnsysevt.h"
 #include "shell/views/fntab_local.h"
 #include "shell/views/fntreeview_local.h"
-#include "fnwindow.h"
+#include "shell/api/fnwindow.h"
 #include "winctl.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string.h>
 
 #include "evtfire_local.h"
-#include "fnactive.h"
-#include "fnwindow.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnwindow.h"
 #include "kvstg.h"
-#include "obfield.h"
-#include "otvalue.h"
-#include "rtexec.h"
+#include "core/api/obfield.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtexec.h"
 #include "winctl.h"
 #include "kvsysevents.h"
 

@@ -3,9 +3,9 @@
 // that tabs and user objects pass on to what they hold.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "shell/views/fntab_local.h"
-#include "fnwindow.h"
+#include "shell/api/fnwindow.h"
 #include "kvsysevents.h"
 
 namespace {

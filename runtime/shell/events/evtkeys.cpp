@@ -5,11 +5,11 @@
 #include <ctype.h>
 #include <string.h>
 
-#include "fnactive.h"
-#include "fnmainwnd.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
-#include "obfield.h"
+#include "shell/api/fnactive.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/obfield.h"
 #include "winbtn.h"
 #include "winnls.h"
 #include "fnctl_fields.h"

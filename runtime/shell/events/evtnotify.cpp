@@ -8,13 +8,13 @@
 #include "shell/views/fnlistview_local.h"
 #include "shell/views/fntab_local.h"
 #include "shell/views/fntreeview_local.h"
-#include "fnactive.h"
-#include "fndrag.h"
-#include "fnsysevt.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
-#include "obevent.h"
-#include "obinst.h"
+#include "shell/api/fnactive.h"
+#include "shell/dragdrop/fndrag.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/obevent.h"
+#include "core/api/obinst.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "obthis.h"
-#include "obtypes.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypes.h"
 
 struct OB_OBJECT;
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "evtfire_local.h"
-#include "fnactive.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
-#include "obevent.h"
-#include "obfield.h"
-#include "obreqqueue.h"
-#include "obsession.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/obevent.h"
+#include "core/api/obfield.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obsession.h"
 #include "pasm.h"
-#include "shellstate.h"
+#include "shell/objcontrols/shellstate.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "windows.h"
 

@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "evtfire_local.h"
-#include "fnrtctx.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
 #include "kvsysslots.h"
 
 namespace {

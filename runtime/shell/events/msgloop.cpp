@@ -5,10 +5,10 @@
 #include <windows.h>
 
 #include "evtpost_local.h"
-#include "fnhost.h"
-#include "fnmsgloop.h"
-#include "fnrtctx.h"
-#include "kvroimodule.h"
+#include "shell/hosting/fnhost.h"
+#include "shell/api/fnmsgloop.h"
+#include "shell/api/fnrtctx.h"
+#include "ole/api/kvroimodule.h"
 #include "shwinos.h"
 #include "winmdi.h"
 

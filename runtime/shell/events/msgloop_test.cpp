@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fnmsgloop.h"
-#include "fnrtctx.h"
-#include "libhooks.h"
+#include "shell/api/fnmsgloop.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/libhooks.h"
 #include "ob_session.h"
 #include "windows.h"
 #include "winmdi.h"

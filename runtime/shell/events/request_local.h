@@ -4,7 +4,7 @@
 #ifndef KV_REQUEST_LOCAL_H
 #define KV_REQUEST_LOCAL_H
 
-#include "obreqqueue.h"
+#include "core/api/obreqqueue.h"
 
 class FnLocalRequest : public OB_REQUEST {
  public:

@@ -7,16 +7,16 @@
 
 #include <initializer_list>
 
-#include "fnactive.h"
-#include "fnrzbind.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnrzbind.h"
 #include "fnx.h"
 #include "fnx_local.h"
-#include "kvroicontrol.h"
+#include "ole/api/kvroicontrol.h"
 #include "shell/ownerdraw/owner_local.h"
-#include "obclass.h"
-#include "obinst.h"
-#include "obthis.h"
-#include "obgroup.h"
+#include "core/api/obclass.h"
+#include "core/api/obinst.h"
+#include "core/api/obthis.h"
+#include "core/api/obgroup.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef KV_FNX_LOCAL_H
 #define KV_FNX_LOCAL_H
 
-#include "fnctldata.h"
+#include "shell/api/fnctldata.h"
 #include "windows.h"
 
 // The record of a live window of this process, else null.

@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "fnactive.h"
-#include "fnrzbind.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnrzbind.h"
 #include "fnx.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "shell/engine/engine_fixture.h"
 #include "shell/windows/window_layer_fixture.h"
 

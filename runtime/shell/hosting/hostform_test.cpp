@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fnhost.h"
-#include "obroutine.h"
+#include "core/api/obroutine.h"
 #include "pasm.h"
-#include "rtsql.h"
+#include "core/api/rtsql.h"
 #include "shell/windows/wndcontrols_fixture.h"
 
 namespace {

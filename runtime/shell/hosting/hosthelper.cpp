@@ -10,15 +10,15 @@
 #include <mutex>
 
 #include "fnhost.h"
-#include "fnmsgloop.h"
-#include "fnrtctx.h"
-#include "kvshr.h"
+#include "shell/api/fnmsgloop.h"
+#include "shell/api/fnrtctx.h"
+#include "controls/api/kvshr.h"
 #include "kvstg.h"
-#include "obmgr.h"
-#include "obreqqueue.h"
+#include "core/api/obmgr.h"
+#include "core/api/obreqqueue.h"
 #include "shell/events/request_local.h"
-#include "obsession.h"
-#include "rtexec.h"
+#include "core/api/obsession.h"
+#include "core/api/rtexec.h"
 #include "kvsysslots.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // What a host asks the window layer about the running application: its
 // flags, its frame, its windows and menus, and a window object's menu,
 // accelerators and selected menu item's micro-help.
-#include "fnactive.h"
-#include "fnctldata.h"
-#include "fnmenu.h"
-#include "fnrtctx.h"
-#include "fnrtstate.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnctldata.h"
+#include "shell/menus/fnmenu.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnrtstate.h"
 #include "shell/menus/menu_local.h"
 #include "shell/windows/wndmain_local.h"
 

@@ -1,7 +1,7 @@
 // What a host asks of the running application: its flags and frame, a
 // window object's menu, accelerators and selected item's micro-help, none
 // of which other windows give.
-#include "fnrtstate.h"
+#include "shell/api/fnrtstate.h"
 #include "shell/menus/menu_fixture.h"
 #include "shell/windows/wndcontrols_fixture.h"
 

@@ -9,18 +9,18 @@
 #include <string>
 
 #include "fnhost.h"
-#include "fnrtctx.h"
-#include "fnstartup.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnstartup.h"
 #include "kvstg.h"
-#include "obclass.h"
-#include "obgroup.h"
-#include "obliblist.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obprocmgr.h"
-#include "rtrunctl.h"
+#include "core/api/obclass.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obprocmgr.h"
+#include "core/api/rtrunctl.h"
 #include "shdbg.h"
-#include "shellstate.h"
+#include "shell/objcontrols/shellstate.h"
 #include "shell/startup/startup_local.h"
 
 namespace {

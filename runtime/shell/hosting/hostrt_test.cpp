@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "fnhost.h"
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "kvplat_base.h"
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 #include "libloaderapi.h"
-#include "obclass.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obprocmgr.h"
-#include "obroutine.h"
-#include "rtvmstate.h"
+#include "core/api/obclass.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obprocmgr.h"
+#include "core/api/obroutine.h"
+#include "core/api/rtvmstate.h"
 #include "runtime_group.h"
 
 namespace {

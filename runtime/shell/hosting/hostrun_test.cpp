@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fnhost.h"
-#include "fnrtctx.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obreqqueue.h"
+#include "shell/api/fnrtctx.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obreqqueue.h"
 #include "pasm.h"
 #include "shell/windows/window_layer_fixture.h"
 

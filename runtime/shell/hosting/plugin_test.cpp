@@ -11,13 +11,13 @@
 #include <string>
 
 #include "fnhost.h"
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "kvplat_base.h"
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 #include "libloaderapi.h"
-#include "obgroup.h"
-#include "obsession.h"
-#include "obthis.h"
+#include "core/api/obgroup.h"
+#include "core/api/obsession.h"
+#include "core/api/obthis.h"
 #include "pasm.h"
 #include "shell/windows/window_layer_fixture.h"
 

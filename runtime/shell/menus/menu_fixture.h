@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnmenu.h"
 #include "kvstg.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 
 namespace menutest {
 

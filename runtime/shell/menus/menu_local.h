@@ -2,8 +2,8 @@
 #ifndef KV_MENU_LOCAL_H
 #define KV_MENU_LOCAL_H
 
-#include "fnctldata.h"
-#include "obthis.h"
+#include "shell/api/fnctldata.h"
+#include "core/api/obthis.h"
 
 // Puts the record's item at a position of the menu: its text, type and
 // state, the record as item data, and its id or its submenu.

@@ -4,15 +4,15 @@
 // continue above those in use.
 #include <string.h>
 
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnmenu.h"
 #include "menu_local.h"
 #include "kvstg.h"
-#include "obclass.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
+#include "core/api/obclass.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
 
 namespace {
 

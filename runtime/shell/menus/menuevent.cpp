@@ -3,9 +3,9 @@
 // run the item's clicked event, a selection its selected event and shows
 // the item's micro-help.
 #include "fnmenu.h"
-#include "fnmicrohelp.h"
-#include "obfield.h"
-#include "fnrtctx.h"
+#include "shell/windows/fnmicrohelp.h"
+#include "core/api/obfield.h"
+#include "shell/api/fnrtctx.h"
 #include "menu_local.h"
 #include "winmdi.h"
 #include "shell/windows/wndmain_local.h"

@@ -1,11 +1,11 @@
 // One item in the menus showing it: addressed by command or by position,
 // enabled or grayed, shown or hidden with the positions of its level
 // counted again.
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnmenu.h"
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "menu_local.h"
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "winmdi.h"
 #include "shell/windows/wndmain_local.h"
 

@@ -4,11 +4,11 @@
 // one.
 #include <initializer_list>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "shell/objcontrols/fnactive_local.h"
-#include "obext.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obext.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 
 namespace {
 

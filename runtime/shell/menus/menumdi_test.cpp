@@ -2,7 +2,7 @@
 // client's window list, chosen by the position the sheet was opened with
 // or else the second-last of the bar; a sheet without a menu of its own
 // shows the frame's.
-#include "fnwndprocs.h"
+#include "shell/api/fnwndprocs.h"
 #include "menu_fixture.h"
 #include "shell/windows/wndcontrols_fixture.h"
 

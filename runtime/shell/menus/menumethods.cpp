@@ -1,11 +1,11 @@
 // The menu class's methods that change an item in every menu showing it:
 // enable and disable, check and uncheck.
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnmenu.h"
 #include "menu_local.h"
-#include "obfield.h"
-#include "otarglist.h"
+#include "core/api/obfield.h"
+#include "core/api/otarglist.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // A menu object shown as a popup menu at a point of a window: while it is
 // tracked its records are the session's active ones, and the item chosen
 // runs its clicked event before the method returns.
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnmenu.h"
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "kvstg.h"
 #include "menu_local.h"
-#include "obclass.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "otarglist.h"
-#include "rterror.h"
+#include "core/api/obclass.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
 
 namespace {
 

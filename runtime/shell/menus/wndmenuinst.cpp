@@ -2,9 +2,9 @@
 // name is blank, when the object goes and the name is left empty.
 #include <string.h>
 
-#include "fnctlclass.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "shell/attributes/rd_local.h"
 
 OB_OBJECT* OBAPI FN_WndGetMenuInst(obThis* C, OB_OBJECT* window) {

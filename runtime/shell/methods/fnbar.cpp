@@ -1,17 +1,17 @@
 // The methods of progress and track bars, Drag of every draggable control,
 // the global ClassName of any value, and the graph-control access the
 // engine library reaches by export.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnbar.h"
-#include "fndrag.h"
-#include "kvroicontrol.h"
+#include "shell/dragdrop/fndrag.h"
+#include "ole/api/kvroicontrol.h"
 #include "fnscript_local.h"
 #include "kvsysclass.h"
-#include "obclass.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "otarglist.h"
-#include "rterror.h"
+#include "core/api/obclass.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
 
 namespace {
 

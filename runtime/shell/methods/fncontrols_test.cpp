@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnbar.h"
-#include "fnctlclass.h"
-#include "fnowner.h"
-#include "kvimagelist.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "rterror.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/ownerdraw/fnowner.h"
+#include "controls/api/kvimagelist.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/rterror.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "windows.h"
 #include "kvsysslots.h"

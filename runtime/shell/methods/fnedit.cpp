@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <string>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnedit.h"
 #include "fnscript_local.h"
-#include "otarglist.h"
-#include "sfwindow.h"
+#include "core/api/otarglist.h"
+#include "sysfunc/api/sfwindow.h"
 
 namespace {
 

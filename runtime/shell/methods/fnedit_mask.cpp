@@ -7,15 +7,15 @@
 
 #include <string>
 
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnedit.h"
 #include "fnscript_local.h"
 #include "kvedit.h"
 #include "kvstg.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "otarglist.h"
-#include "otrefpak.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
 #include "shdec.h"
 #include "shdt.h"
 #include "shintl.h"

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "kvshr.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "controls/api/kvshr.h"
 #include "kvstg.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "shdec.h"
 #include "shdt.h"
 #include "shell/windows/window_layer_fixture.h"

@@ -3,13 +3,13 @@
 // scripts numbering items from 1 and the controls from 0.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnlist.h"
 #include "fnscript_local.h"
 #include "kvsysclass.h"
-#include "obfield.h"
-#include "otarglist.h"
-#include "rterror.h"
+#include "core/api/obfield.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 // entry read back.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnlist.h"
 #include "fnscript_local.h"
 #include "kvsysclass.h"
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "osfile.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "rterror.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rterror.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // pictures of their image list added and removed, and items added and
 // inserted with the number of their picture as their item data, which the
 // owner-drawn list draws.
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnlist.h"
-#include "fnowner.h"
+#include "shell/ownerdraw/fnowner.h"
 #include "fnscript_local.h"
-#include "kvimagelist.h"
+#include "controls/api/kvimagelist.h"
 #include "kvsysclass.h"
-#include "obfield.h"
+#include "core/api/obfield.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 // current message, and an item's text read from a list control.
 #include <utility>
 
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "fnpicture.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/toolbars/fnpicture.h"
 #include "fnscript_local.h"
 #include "kvstg.h"
-#include "obfield.h"
-#include "otarglist.h"
-#include "otrefpak.h"
+#include "core/api/obfield.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
 
 FnCall::FnCall(FnCall&& other) noexcept
     : object(other.object), rec(other.rec), null(other.null), C(other.C), owned(std::exchange(other.owned, {})) {}

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "fnactive.h"
-#include "fnmainwnd.h"
-#include "kvshr.h"
+#include "shell/api/fnactive.h"
+#include "shell/windows/fnmainwnd.h"
+#include "controls/api/kvshr.h"
 #include "kvstg.h"
-#include "kvtabctrl.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "controls/api/kvtabctrl.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "kvsysslots.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fnctldata.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "shell/api/fnctldata.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 
 // An integer answer (type 1, 16 bits), null when asked.
 void fn_return_int(obThis* C, int16_t value, bool null);

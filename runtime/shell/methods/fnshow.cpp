@@ -1,17 +1,17 @@
 // The methods that place an open window or control: Move and Resize (in
 // script units), SetPosition in the z-order, SetFocus and the global
 // GetFocus, SetRedraw, and the pointer position over the object.
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "fndrawobj.h"
-#include "fnowner.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/ownerdraw/fndrawobj.h"
+#include "shell/ownerdraw/fnowner.h"
 #include "fnscript_local.h"
-#include "fnshow.h"
-#include "fnwindow.h"
-#include "kvroicontrol.h"
+#include "shell/api/fnshow.h"
+#include "shell/api/fnwindow.h"
+#include "ole/api/kvroicontrol.h"
 #include "kvsysclass.h"
-#include "obfield.h"
-#include "otarglist.h"
+#include "core/api/obfield.h"
+#include "core/api/otarglist.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // taken from the bytes of a picture file in a blob.
 #include <string.h>
 
-#include "fnctlclass.h"
-#include "fnowner.h"
-#include "obmgr.h"
-#include "ospicture.h"
-#include "otarglist.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/ownerdraw/fnowner.h"
+#include "core/api/obmgr.h"
+#include "controls/api/ospicture.h"
+#include "core/api/otarglist.h"
 #include "shell/ownerdraw/owner_local.h"
 #include "fnscript_local.h"
-#include "fnshow.h"
-#include "fnwindow.h"
+#include "shell/api/fnshow.h"
+#include "shell/api/fnwindow.h"
 
 int32_t OBAPI fnDraw(obThis* C, uint32_t) {
   FnCall call = fn_begin_call(C);

@@ -1,17 +1,17 @@
 // The methods of a window as an MDI frame or a sheet: arranging the sheets,
 // the active, first and next sheet, the parent window; the micro-help text,
 // the work space inside the docked toolbars, and the global Handle.
-#include "fnactive.h"
-#include "fnmainwnd.h"
-#include "fnmicrohelp.h"
-#include "fnrzbind.h"
+#include "shell/api/fnactive.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/windows/fnmicrohelp.h"
+#include "shell/api/fnrzbind.h"
 #include "fnscript_local.h"
-#include "fnshow.h"
-#include "fntoolbar.h"
-#include "fnwindow.h"
+#include "shell/api/fnshow.h"
+#include "shell/api/fntoolbar.h"
+#include "shell/api/fnwindow.h"
 #include "kvsysclass.h"
-#include "obinst.h"
-#include "otarglist.h"
+#include "core/api/obinst.h"
+#include "core/api/otarglist.h"
 #include "shlist.h"
 
 namespace {

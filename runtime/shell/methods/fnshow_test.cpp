@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "fnactive.h"
-#include "fnmainwnd.h"
-#include "fnshow.h"
-#include "fnwindow.h"
+#include "shell/api/fnactive.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/api/fnshow.h"
+#include "shell/api/fnwindow.h"
 #include "kvsysclass.h"
 #include "shell/menus/menu_fixture.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "windows.h"
 #include "kvsysslots.h"

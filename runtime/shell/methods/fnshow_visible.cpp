@@ -1,18 +1,18 @@
 // Show and Hide of a window, control, drawing object or menu item: the
 // record decides the way, the object's visible field follows, and hiding
 // the control that holds the focus hands the focus on in tab order.
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "fndrawobj.h"
-#include "fnmainwnd.h"
-#include "fnmenu.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/ownerdraw/fndrawobj.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/menus/fnmenu.h"
 #include "fnscript_local.h"
-#include "fnshow.h"
+#include "shell/api/fnshow.h"
 #include "shell/views/fntab_local.h"
-#include "fnwindow.h"
-#include "kvroicontrol.h"
+#include "shell/api/fnwindow.h"
+#include "ole/api/kvroicontrol.h"
 #include "kvsysclass.h"
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "shlist.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // bordered static placeholder of the same place and size.
 #include <string.h>
 
-#include "fnctlclass.h"
-#include "obmgr.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "core/api/obmgr.h"
 #include "osfile.h"
-#include "sfwindow.h"
+#include "sysfunc/api/sfwindow.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // name and a position), OpenUserObjectWithParm (the parameter passed in the
 // message object) and CloseUserObject; and the user object's methods kept
 // for VBX controls.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnscript_local.h"
-#include "fnuser.h"
-#include "fnwindow.h"
+#include "shell/objcontrols/fnuser.h"
+#include "shell/api/fnwindow.h"
 #include "kvsysclass.h"
-#include "obinst.h"
-#include "obtypedef.h"
-#include "otarglist.h"
+#include "core/api/obinst.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otarglist.h"
 
 namespace {
 

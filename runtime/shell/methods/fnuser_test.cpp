@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "fnactive.h"
-#include "fnpicture.h"
-#include "fnctlclass.h"
-#include "fnuser.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obref.h"
+#include "shell/api/fnactive.h"
+#include "shell/toolbars/fnpicture.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/objcontrols/fnuser.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "windows.h"
 #include "kvsysslots.h"

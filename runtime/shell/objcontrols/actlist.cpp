@@ -4,14 +4,14 @@
 // procedures and system functions use; what ends with a window.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnctlclass.h"
 #include "fnactive_local.h"
 #include "fnuser.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 #include "shellstate.h"
 #include "shlist.h"
 

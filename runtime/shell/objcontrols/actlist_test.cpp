@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "fnactive.h"
-#include "libhooks.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/libhooks.h"
 #include "ob_session.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obloader.h"
-#include "obref.h"
-#include "obmgr.h"
-#include "obroutine.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obloader.h"
+#include "core/api/obref.h"
+#include "core/api/obmgr.h"
+#include "core/api/obroutine.h"
 #include "pasm.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "windows.h"

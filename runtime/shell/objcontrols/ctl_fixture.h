@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "fnctlclass.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obref.h"
-#include "otvalue.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
 #include "shell/windows/window_layer_fixture.h"
 
 class ControlObjects : public WindowLayerTest {

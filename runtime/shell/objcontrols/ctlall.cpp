@@ -3,13 +3,13 @@
 // the freeing of a list of records.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnctlclass.h"
 #include "fnuser.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
 #include "shell/attributes/rd_local.h"
 
 namespace {

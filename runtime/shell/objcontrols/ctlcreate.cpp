@@ -3,17 +3,17 @@
 // takes, then the class's post-creation step.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnctlclass.h"
-#include "fnrzbind.h"
-#include "fnmenu.h"
-#include "fnrtctx.h"
+#include "shell/api/fnrzbind.h"
+#include "shell/menus/fnmenu.h"
+#include "shell/api/fnrtctx.h"
 #include "fnrtlib.h"
-#include "fnwindow.h"
-#include "obmgr.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obmgr.h"
 #include "shell/attributes/rd_local.h"
 #include "shell/engine/rzwindow_local.h"
-#include "sfwindow.h"
+#include "sysfunc/api/sfwindow.h"
 #include "shell/attributes/wndfields_local.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "commctrl.h"
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "kvime.h"
-#include "kvshr.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "sfwindow.h"
+#include "controls/api/kvshr.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "sysfunc/api/sfwindow.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "windows.h"
 #include "kvsysslots.h"

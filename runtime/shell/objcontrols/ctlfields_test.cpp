@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnctlclass.h"
-#include "fnwindow.h"
-#include "kvshr.h"
-#include "obclass.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "otvalue.h"
+#include "shell/api/fnwindow.h"
+#include "controls/api/kvshr.h"
+#include "core/api/obclass.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/otvalue.h"
 #include "ctl_fixture.h"
 
 namespace {

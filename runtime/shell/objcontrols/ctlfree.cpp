@@ -6,12 +6,12 @@
 // UNFINISHED: an external user object's library (run-time word 0) stays
 // loaded: the window class it registered outlives the window, and unloading
 // the library would leave that class pointing into freed code.
-#include "fnactive.h"
-#include "fndde.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fndde.h"
 #include "fnctlclass.h"
-#include "fnowner.h"
+#include "shell/ownerdraw/fnowner.h"
 #include "shell/views/fntreeview_local.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "shell/attributes/rd_local.h"
 
 namespace {

@@ -3,14 +3,14 @@
 // the input method's open status under a mode that keeps it fixed.
 #include <string.h>
 
-#include "fnactive.h"
-#include "fnctldata.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnctldata.h"
 #include "ctlprocs_local.h"
-#include "fnwndprocs.h"
+#include "shell/api/fnwndprocs.h"
 #include "imm.h"
 #include "kvime.h"
-#include "obfield.h"
-#include "sfwindow.h"
+#include "core/api/obfield.h"
+#include "sysfunc/api/sfwindow.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "ctl_fixture.h"
-#include "fnactive.h"
-#include "fnwindow.h"
-#include "obmgr.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obmgr.h"
 #include "ob_session.h"
 #include "pasm.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "kvsysslots.h"
 
 namespace {

@@ -4,13 +4,13 @@
 // the message is consumed.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnctlclass.h"
-#include "fndrag.h"
-#include "fnmainwnd.h"
+#include "shell/dragdrop/fndrag.h"
+#include "shell/windows/fnmainwnd.h"
 #include "shellstate.h"
 #include "shell/windows/wndmain_local.h"
-#include "fnwndprocs.h"
+#include "shell/api/fnwndprocs.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <atomic>
 
 #include "ctlprocs_local.h"
-#include "fnactive.h"
-#include "fnsysevt.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
-#include "obfield.h"
+#include "shell/api/fnactive.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/obfield.h"
 #include "fnctl_fields.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <string.h>
 
 #include "ctlprocs_local.h"
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnctlclass.h"
-#include "fnmainwnd.h"
-#include "fnowner.h"
-#include "fnsysevt.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
-#include "obfield.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/ownerdraw/fnowner.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/obfield.h"
 #include "winbtn.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // objects, of OLE controls and of the MDI client: the skeleton of the
 // control procedures with what each adds to it.
 #include "ctlprocs_local.h"
-#include "fnactive.h"
-#include "fndrag.h"
-#include "fnsysevt.h"
+#include "shell/api/fnactive.h"
+#include "shell/dragdrop/fndrag.h"
+#include "core/api/fnsysevt.h"
 #include "shell/views/fntab_local.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
 #include "winctl.h"
 #include "winmdi.h"
 

@@ -2,13 +2,13 @@
 // bars, track bars and progress bars: the skeleton of the control
 // procedures with what each family adds to it.
 #include "ctlprocs_local.h"
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnctlclass.h"
-#include "fnowner.h"
-#include "fnsysevt.h"
-#include "fnwndprocs.h"
+#include "shell/ownerdraw/fnowner.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwndprocs.h"
 #include "globalmem.h"
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "winctl.h"
 
 namespace {

@@ -4,12 +4,12 @@
 // event path, and the engine's private messages map through their own map
 // of user messages.
 #include "ctlprocs_local.h"
-#include "fnactive.h"
-#include "fnsysevt.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "shell/api/fnactive.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "shellstate.h"
 #include "fnctl_fields.h"
 #include "kvsysevents.h"

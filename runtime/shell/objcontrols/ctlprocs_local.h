@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "fnctldata.h"
-#include "fnmainwnd.h"
+#include "shell/api/fnctldata.h"
+#include "shell/windows/fnmainwnd.h"
 #include "windows.h"
 
 // A family of control classes: the slot of its previous procedure, its map

@@ -7,15 +7,15 @@
 
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnctlclass.h"
-#include "fnmainwnd.h"
-#include "fnrecreate.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
+#include "shell/windows/fnmainwnd.h"
+#include "shell/attributes/fnrecreate.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
 #include "shell/engine/rzwindow_local.h"
 #include "shellstate.h"
 #include "shell/windows/wndmain_local.h"

@@ -4,8 +4,8 @@
 #ifndef KV_CTLRECREATE_LOCAL_H
 #define KV_CTLRECREATE_LOCAL_H
 
-#include "fnctldata.h"
-#include "obthis.h"
+#include "shell/api/fnctldata.h"
+#include "core/api/obthis.h"
 
 // The record's object read again into copy, with the links that make it
 // the same control (object, session, owner, children, siblings, kind,

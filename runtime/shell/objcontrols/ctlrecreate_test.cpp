@@ -12,19 +12,19 @@
 #include <utility>
 #include <vector>
 
-#include "fnactive.h"
-#include "fnrecreate.h"
-#include "fnsysevt.h"
-#include "fnwindow.h"
-#include "fnmainwnd.h"
+#include "shell/api/fnactive.h"
+#include "shell/attributes/fnrecreate.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwindow.h"
+#include "shell/windows/fnmainwnd.h"
 #include "opened_window_fixture.h"
 #include "ob_session.h"
-#include "obevent.h"
-#include "obfield.h"
+#include "core/api/obevent.h"
+#include "core/api/obfield.h"
 #include "kvplat_screenshot.h"
 #include "pasm.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "shell/windows/wndcontrols_fixture.h"
 
 namespace {

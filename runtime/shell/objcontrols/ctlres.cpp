@@ -1,10 +1,10 @@
 // A control's display resources (brush, font, cursor, icons), shared
 // through the picture and resource cache, and its colour answer to
 // WM_CTLCOLOR* requests; script colours resolved to RGB.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnctlclass.h"
-#include "fnpicture.h"
-#include "kvshr.h"
+#include "shell/toolbars/fnpicture.h"
+#include "controls/api/kvshr.h"
 #include "shell/attributes/rd_local.h"
 #include "shell/attributes/wndfields_local.h"
 

@@ -9,8 +9,8 @@
 #include <strings.h>
 
 #include "fnctlclass.h"
-#include "fnwndprocs.h"
-#include "kvshr.h"
+#include "shell/api/fnwndprocs.h"
+#include "controls/api/kvshr.h"
 
 namespace {
 

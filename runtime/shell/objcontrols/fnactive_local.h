@@ -3,7 +3,7 @@
 #ifndef KV_FNACTIVE_LOCAL_H
 #define KV_FNACTIVE_LOCAL_H
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "shlist.h"
 
 // The session's active-object list, null before the first activation.

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "fnctldata.h"
-#include "fnimemode.h"
+#include "shell/api/fnctldata.h"
+#include "shell/api/fnimemode.h"
 #include "kvime.h"
 #include "kvsysclass.h"
-#include "obcall.h"
-#include "rtvmstate.h"
-#include "otarglist.h"
+#include "core/api/obcall.h"
+#include "core/api/rtvmstate.h"
+#include "core/api/otarglist.h"
 #include "shell/windows/wndcontrols_fixture.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "ctl_fixture.h"
-#include "fnactive.h"
-#include "fnwindow.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnwindow.h"
 #include "ob_session.h"
-#include "obevent.h"
-#include "obfield.h"
-#include "otvalue.h"
+#include "core/api/obevent.h"
+#include "core/api/obfield.h"
+#include "core/api/otvalue.h"
 #include "pasm.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 
 class OpenedWindowTest : public ControlObjects {
  public:

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fnctlclass.h"
-#include "fnowner.h"
+#include "shell/ownerdraw/fnowner.h"
 #include "kvcrt.h"
-#include "sfwindow.h"
+#include "sysfunc/api/sfwindow.h"
 
 // The window's children in z-order; the first whose class name (read into
 // 32 bytes) matches the name without regard to case, double-byte aware.

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fnctlclass.h"
-#include "fnowner.h"
-#include "sfwindow.h"
+#include "shell/ownerdraw/fnowner.h"
+#include "sysfunc/api/sfwindow.h"
 #include "windows.h"
 
 namespace {

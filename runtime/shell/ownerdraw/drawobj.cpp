@@ -2,10 +2,10 @@
 // the pen of every drawing class, the brush and background of the filled
 // shapes, and the pass over the container's child records that its
 // WM_PAINT handling makes.
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fndrawobj.h"
-#include "fnpicture.h"
+#include "shell/toolbars/fnpicture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "fnactive.h"
-#include "fnwindow.h"
-#include "obevent.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obevent.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "paint_fixture.h"
 #include "pasm.h"
 #include "kvplat_screenshot.h"

@@ -2,10 +2,10 @@
 // position and size through the changers (nothing written back, the object
 // already holds what was assigned), and the line and fill attributes by
 // repainting the object's old and new areas around a fresh read.
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fndrawobj.h"
-#include "fnwindow.h"
-#include "obfield.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
 #include "shell/attributes/rd_local.h"
 
 namespace {

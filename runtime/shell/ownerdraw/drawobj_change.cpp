@@ -4,11 +4,11 @@
 // paint draws it where it is.
 #include <algorithm>
 
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fndrawobj.h"
-#include "fnwindow.h"
-#include "obfield.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
 
 namespace {
 

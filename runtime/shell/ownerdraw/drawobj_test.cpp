@@ -3,9 +3,9 @@
 // back or left as assigned, and scrolling with the window's contents.
 #include <gtest/gtest.h>
 
-#include "fnattr.h"
+#include "shell/attributes/fnattr.h"
 #include "fndrawobj.h"
-#include "fnmainwnd.h"
+#include "shell/windows/fnmainwnd.h"
 #include "paint_fixture.h"
 
 namespace {

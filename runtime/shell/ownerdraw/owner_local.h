@@ -2,9 +2,9 @@
 // the kinds share.
 #pragma once
 
-#include "fnctlclass.h"
-#include "fnctldata.h"
-#include "ospicture.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/api/fnctldata.h"
+#include "controls/api/ospicture.h"
 
 // The graph creation record the engine library's business graphs read:
 // packed, little-endian, 1372 bytes.

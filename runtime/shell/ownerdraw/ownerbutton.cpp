@@ -3,7 +3,7 @@
 // picture and the text drawn off-screen on the button face and copied in,
 // one pixel down and to the right while pressed.
 #include "fnowner.h"
-#include "kvshr.h"
+#include "controls/api/kvshr.h"
 #include "osdraw.h"
 #include "owner_local.h"
 

@@ -1,7 +1,7 @@
 // Owner drawing: the parent window's draw-item, measure-item and delete-item
 // messages, and the drawing of each owner-drawn class by its kind.
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnowner.h"
 #include "owner_local.h"
 

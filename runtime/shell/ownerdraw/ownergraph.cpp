@@ -3,11 +3,11 @@
 // control's item rectangle, destroyed with the control.
 #include <string.h>
 
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnowner.h"
-#include "fnpicture.h"
-#include "fnrtctx.h"
-#include "fnrzbind.h"
+#include "shell/toolbars/fnpicture.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnrzbind.h"
 #include "owner_local.h"
 
 typedef void*(KVAPI* FN_RZT_BGR_ReCreateGraph)(struct obThis* C, KVSTG_POOL* pool, const FN_GRAPHCREATE* record);

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnowner.h"
-#include "fnpicture.h"
-#include "kvimagelist.h"
-#include "kvshr.h"
+#include "shell/toolbars/fnpicture.h"
+#include "controls/api/kvimagelist.h"
+#include "controls/api/kvshr.h"
 #include "owner_local.h"
-#include "sfwindow.h"
+#include "sysfunc/api/sfwindow.h"
 
 namespace {
 

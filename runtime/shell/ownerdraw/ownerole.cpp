@@ -10,17 +10,17 @@
 
 #include <string>
 
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnowner.h"
-#include "fnrtctx.h"
-#include "kvroicontrol.h"
+#include "shell/api/fnrtctx.h"
+#include "ole/api/kvroicontrol.h"
 #include "lmi.h"
 #include "lmlib.h"
-#include "mbtext.h"
-#include "obclass.h"
-#include "obinst.h"
-#include "obgroup.h"
-#include "obsearch.h"
+#include "foundation/api/mbtext.h"
+#include "core/api/obclass.h"
+#include "core/api/obinst.h"
+#include "core/api/obgroup.h"
+#include "core/api/obsearch.h"
 #include "owner_local.h"
 #include "kvsysslots.h"
 

@@ -2,9 +2,9 @@
 // for the control's size into the first run-time word, drawn, animated and
 // freed; and the making and freeing of every owner-drawn class's drawing
 // object by its kind.
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnowner.h"
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "owner_local.h"
 
 namespace {

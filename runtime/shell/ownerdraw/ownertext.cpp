@@ -2,7 +2,7 @@
 // and colour with its alignment, embossed while disabled with the disabled
 // look, and the box border around the window.
 #include "fnowner.h"
-#include "fnpicture.h"
+#include "shell/toolbars/fnpicture.h"
 #include "owner_local.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // are two entries), a brush by its value, a font by its whole description.
 #include <string.h>
 
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "piccache_local.h"
 #include "shlist.h"
 #include "shwinui.h"

@@ -1,7 +1,7 @@
 // Script colour values: flag bits that name system colours, else RGB in
 // the low 24 bits. Bit 29 (transparent) is the callers' to read. And the
 // system colours 3-D pictures are mapped to.
-#include "fnpicture.h"
+#include "shell/toolbars/fnpicture.h"
 
 COLORREF OBAPI FN_ResolveColor(uint32_t color) {
   if (color & 0x40000000u) return GetSysColor(COLOR_WINDOW);

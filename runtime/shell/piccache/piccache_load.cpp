@@ -4,9 +4,9 @@
 // loads nothing makes no entry.
 #include <string.h>
 
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "kvcrt.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 #include "piccache_local.h"
 #include "piccache_tables.h"
 #include "shwinui.h"

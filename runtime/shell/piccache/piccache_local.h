@@ -2,7 +2,7 @@
 #ifndef KV_PICCACHE_LOCAL_H
 #define KV_PICCACHE_LOCAL_H
 
-#include "fnpicture.h"
+#include "shell/toolbars/fnpicture.h"
 
 // The entry of kind and key with one holder more, or null.
 FN_RESCACHE_ENTRY* fn_cache_hit(struct obThis* C, int32_t kind, const void* key);

@@ -3,7 +3,7 @@
 #ifndef KV_PICCACHE_TABLES_H
 #define KV_PICCACHE_TABLES_H
 
-#include "fnpicture.h"
+#include "shell/toolbars/fnpicture.h"
 
 extern const FN_RESTABLE_ENTRY kFnStockBitmaps[];
 extern const int32_t kFnStockBitmapsCount;

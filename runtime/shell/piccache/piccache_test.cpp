@@ -12,9 +12,9 @@
 
 #include "bitmap_pixels.h"
 #include "bmp_file_fixture.h"
-#include "fnpicture.h"
-#include "fnrtctx.h"
-#include "kvimagelist.h"
+#include "shell/toolbars/fnpicture.h"
+#include "shell/api/fnrtctx.h"
+#include "controls/api/kvimagelist.h"
 #include "kvstg.h"
 #include "shlist.h"
 #include "shwinui.h"

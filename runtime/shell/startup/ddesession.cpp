@@ -4,7 +4,7 @@
 // a run without DDE makes neither socket nor thread.
 #include <atomic>
 
-#include "fndde.h"
+#include "shell/api/fndde.h"
 #include "kvplat_dde.h"
 
 namespace {

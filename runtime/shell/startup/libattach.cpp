@@ -1,16 +1,16 @@
 // The window system's part of the library entry.
 #include <windows.h>
 
-#include "fnactive.h"
-#include "fnattr.h"
-#include "fndrag.h"
-#include "fnrtstate.h"
-#include "fnrzbind.h"
-#include "fntoolbar.h"
-#include "libhooks.h"
-#include "prphooks.h"
-#include "rthooks.h"
-#include "shellstate.h"
+#include "shell/api/fnactive.h"
+#include "shell/attributes/fnattr.h"
+#include "shell/dragdrop/fndrag.h"
+#include "shell/api/fnrtstate.h"
+#include "shell/api/fnrzbind.h"
+#include "shell/api/fntoolbar.h"
+#include "shell/api/libhooks.h"
+#include "sysfunc/api/prphooks.h"
+#include "core/api/rthooks.h"
+#include "shell/objcontrols/shellstate.h"
 
 namespace {
 HINSTANCE g_module = nullptr;

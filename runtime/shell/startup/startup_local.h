@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "shdbg.h"
 
 // Points the trace at the file named like the executable with the extension

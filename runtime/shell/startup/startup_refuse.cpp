@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "shellstate.h"
+#include "shell/objcontrols/shellstate.h"
 #include "startup_local.h"
 #include "windows.h"
 

@@ -5,20 +5,20 @@
 // the close, and the teardown in the reverse order of the start.
 #include <string>
 
-#include "fnactive.h"
-#include "fndde.h"
-#include "fnmsgloop.h"
-#include "fnstartup.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fndde.h"
+#include "shell/api/fnmsgloop.h"
+#include "shell/api/fnstartup.h"
 #include "lmi.h"
-#include "obexeinfo.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "obprocmgr.h"
-#include "obsession.h"
-#include "obsharedobj.h"
-#include "rtrunctl.h"
-#include "rtvmstate.h"
-#include "shellstate.h"
+#include "core/api/obexeinfo.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "core/api/obprocmgr.h"
+#include "core/api/obsession.h"
+#include "core/api/obsharedobj.h"
+#include "core/api/rtrunctl.h"
+#include "core/api/rtvmstate.h"
+#include "shell/objcontrols/shellstate.h"
 #include "startup_local.h"
 
 namespace {

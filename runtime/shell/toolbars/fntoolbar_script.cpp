@@ -3,14 +3,14 @@
 // shows, where it docks or floats, its caption, its dock row and offset
 // (from 1 for scripts, from 0 in the toolbar manager) and its floating
 // rectangle (script units). Layout and painting are the manager's.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "shell/methods/fnscript_local.h"
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "fntoolbar_script.h"
-#include "fnwindow.h"
+#include "shell/api/fnwindow.h"
 #include "kvstg.h"
-#include "otarglist.h"
-#include "otrefpak.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "fnshow.h"
-#include "fntoolbar.h"
+#include "shell/api/fnshow.h"
+#include "shell/api/fntoolbar.h"
 #include "frame_toolbars_fixture.h"
-#include "obfield.h"
-#include "otarglist.h"
-#include "otdllcall.h"
-#include "otrefpak.h"
+#include "core/api/obfield.h"
+#include "core/api/otarglist.h"
+#include "core/api/otdllcall.h"
+#include "core/api/otrefpak.h"
 #include "kvsysslots.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "fntoolbar.h"
-#include "libhooks.h"
+#include "shell/api/fntoolbar.h"
+#include "shell/api/libhooks.h"
 #include "shell/menus/menu_fixture.h"
 #include "shell/windows/wndcontrols_fixture.h"
 #include "shell/attributes/wndfields_local.h"

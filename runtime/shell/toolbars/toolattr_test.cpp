@@ -6,11 +6,11 @@
 #include <string>
 
 #include "shell/objcontrols/fnactive_local.h"
-#include "fnattr.h"
-#include "fnmenu.h"
-#include "fnrtctx.h"
+#include "shell/attributes/fnattr.h"
+#include "shell/menus/fnmenu.h"
+#include "shell/api/fnrtctx.h"
 #include "frame_toolbars_fixture.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 #include "pasm.h"
 #include "shell/attributes/rd_local.h"
 #include "kvsysslots.h"

@@ -2,11 +2,11 @@
 // button faces its bars share, its flags and its end.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnpicture.h"
-#include "fnrtctx.h"
-#include "fntoolbar.h"
-#include "kvshr.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fntoolbar.h"
+#include "controls/api/kvshr.h"
 #include "shwinui.h"
 #include "toolbar_local.h"
 

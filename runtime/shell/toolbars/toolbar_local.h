@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shell/objcontrols/fnactive_local.h"
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 
 // Window longs of fixed and floating bar windows: the manager, the list of
 // the groups in the window.

@@ -7,7 +7,7 @@
 #include "bmp_file_fixture.h"
 #include "shell/objcontrols/fnactive_local.h"
 #include "fnpicture.h"
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "frame_toolbars_fixture.h"
 #include "shwinui.h"
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "commctrl.h"
 #include "kvplat_base.h"
 #include "kvplat_clock.h"
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "kvplat_screenshot.h"
-#include "kvdropdown.h"
-#include "kvshr.h"
+#include "controls/api/kvdropdown.h"
+#include "controls/api/kvshr.h"
 #include "shell/windows/window_layer_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The layout of a toolbar manager's docked bars: the fixed bar windows
 // along the sides of the frame, the frame's client window in the rest, and
 // the groups and items inside each bar.
-#include "fntoolbar.h"
-#include "kvshr.h"
+#include "shell/api/fntoolbar.h"
+#include "controls/api/kvshr.h"
 #include "toolbar_local.h"
 #include "winmdi.h"
 

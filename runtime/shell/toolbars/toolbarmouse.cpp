@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "shell/attributes/rd_local.h"
 #include "toolbar_local.h"
 

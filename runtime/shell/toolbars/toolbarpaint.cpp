@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "fntoolbar.h"
-#include "kvshr.h"
+#include "shell/api/fntoolbar.h"
+#include "controls/api/kvshr.h"
 #include "toolbar_local.h"
 
 namespace {

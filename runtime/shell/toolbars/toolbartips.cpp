@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "commctrl.h"
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "toolbar_local.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The window procedures of fixed bars (the docked groups of one side of the
 // frame) and of floating toolbars (one group in a small window of its own).
-#include "fntoolbar.h"
-#include "fnwndprocs.h"
-#include "kvshr.h"
+#include "shell/api/fntoolbar.h"
+#include "shell/api/fnwndprocs.h"
+#include "controls/api/kvshr.h"
 #include "toolbar_local.h"
 
 namespace {

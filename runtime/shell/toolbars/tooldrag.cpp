@@ -3,7 +3,7 @@
 // floats the group there.
 #include <stdlib.h>
 
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "toolbar_local.h"
 
 namespace {

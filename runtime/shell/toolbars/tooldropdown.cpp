@@ -3,11 +3,11 @@
 // one), recorded while open and closed by the manager.
 #include <stdlib.h>
 
-#include "fnctldata.h"
+#include "shell/api/fnctldata.h"
 #include "fnpicture.h"
-#include "fnpictable.h"
-#include "fntoolbar.h"
-#include "kvdropdown.h"
+#include "shell/api/fnpictable.h"
+#include "shell/api/fntoolbar.h"
+#include "controls/api/kvdropdown.h"
 #include "shell/attributes/rd_local.h"
 #include "toolbar_local.h"
 

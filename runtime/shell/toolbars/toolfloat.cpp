@@ -1,7 +1,7 @@
 // Floating toolbars: the window of one group inside the frame's client
 // area, its size for a width and its placement.
-#include "fntoolbar.h"
-#include "kvshr.h"
+#include "shell/api/fntoolbar.h"
+#include "controls/api/kvshr.h"
 #include "toolbar_local.h"
 
 namespace {

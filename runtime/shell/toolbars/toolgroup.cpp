@@ -3,8 +3,8 @@
 // and out of their bar or floating windows.
 #include <string.h>
 
-#include "fntoolbar.h"
-#include "fnwindow.h"
+#include "shell/api/fntoolbar.h"
+#include "shell/api/fnwindow.h"
 #include "toolbar_local.h"
 #include "kvsysevents.h"
 

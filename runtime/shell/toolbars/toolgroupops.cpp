@@ -3,7 +3,7 @@
 // the floating captions' activation, and hiding every bar for a while.
 #include <vector>
 
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "toolbar_local.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "fnpicture.h"
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "shwinui.h"
 #include "toolbar_local.h"
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "fnpicture.h"
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "toolbar_local.h"
 
 namespace {

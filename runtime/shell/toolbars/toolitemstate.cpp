@@ -1,8 +1,8 @@
 // The states of toolbar items by command: set (with the exclusive groups'
 // release and the palette rule), read, the disabled check, and an item's
 // command replaced.
-#include "fnactive.h"
-#include "fntoolbar.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fntoolbar.h"
 #include "toolbar_local.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The choices of a drop-down item made from a cascading menu item: the
 // buttons its submenu's items made in the same group.
-#include "fnactive.h"
-#include "fnctldata.h"
-#include "fntoolbar.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnctldata.h"
+#include "shell/api/fntoolbar.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "toolbar_local.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "fnpicture.h"
-#include "fnrtctx.h"
-#include "fntoolbar.h"
-#include "ospicture.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fntoolbar.h"
+#include "controls/api/ospicture.h"
 #include "shwinui.h"
 #include "toolbar_local.h"
 

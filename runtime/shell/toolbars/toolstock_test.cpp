@@ -11,9 +11,9 @@
 #include "bitmap_pixels.h"
 #include "bmp_file_fixture.h"
 #include "fnpicture.h"
-#include "fntoolbar.h"
-#include "kvshr.h"
-#include "shimagebrowser.h"
+#include "shell/api/fntoolbar.h"
+#include "controls/api/kvshr.h"
+#include "controls/api/shimagebrowser.h"
 #include "shell/windows/window_layer_fixture.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "shell/objcontrols/fnactive_local.h"
-#include "fnrtctx.h"
-#include "fntoolbar.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fntoolbar.h"
 #include "bmp_file_fixture.h"
 #include "frame_toolbars_fixture.h"
 #include "kvplat_clock.h"
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 #include "shell/attributes/rd_local.h"
 
 namespace {

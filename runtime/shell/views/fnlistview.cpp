@@ -7,12 +7,12 @@
 
 #include "fnlistview.h"
 #include "fnlistview_local.h"
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "shell/methods/fnscript_local.h"
-#include "fnwindow.h"
-#include "fnshow.h"
-#include "obmgr.h"
-#include "otarglist.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnshow.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "fnlistview.h"
 #include "fnlistview_local.h"
 #include "shell/methods/fnscript_local.h"
-#include "fnshow.h"
-#include "fnwindow.h"
+#include "shell/api/fnshow.h"
+#include "shell/api/fnwindow.h"
 #include "kvstg.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "otarglist.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
 
 namespace {
 

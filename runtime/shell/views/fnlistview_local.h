@@ -6,9 +6,9 @@
 #define KV_FNLISTVIEW_LOCAL_H
 
 #include "commctrl.h"
-#include "fnctldata.h"
-#include "obthis.h"
-#include "otvalue.h"
+#include "shell/api/fnctldata.h"
+#include "core/api/obthis.h"
+#include "core/api/otvalue.h"
 
 // A method's integer answer; 1 for the handler.
 int32_t fn_lv_answer(obThis* C, int32_t value, bool null = false);

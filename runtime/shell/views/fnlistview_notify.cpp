@@ -6,8 +6,8 @@
 // moving of dropped items.
 #include <string.h>
 
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnlistview.h"
 #include "fnlistview_local.h"
 #include "shell/methods/fnscript_local.h"

@@ -6,10 +6,10 @@
 #include "fnlistview.h"
 #include "fnlistview_local.h"
 #include "shell/methods/fnscript_local.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "rtexec.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/rtexec.h"
 #include "kvsysslots.h"
 
 namespace {

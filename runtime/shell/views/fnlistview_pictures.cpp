@@ -2,11 +2,11 @@
 // state pictures): a list made by the first picture added at the object's
 // picture size, pictures removed one by one or all, the list detached and
 // destroyed when it has none left, and overlay pictures of the icon lists.
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnlistview.h"
 #include "fnlistview_local.h"
 #include "shell/methods/fnscript_local.h"
-#include "kvimagelist.h"
+#include "controls/api/kvimagelist.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "fnlistview_local.h"
 #include "shell/methods/fnscript_local.h"
 #include "kvstg.h"
-#include "obmgr.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "rtexec.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rtexec.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // order is written back only when the control is still there with the
 // items it had.
 #include "shell/events/evtfire_local.h"
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnlistview.h"
 #include "fnlistview_local.h"
-#include "fnwindow.h"
+#include "shell/api/fnwindow.h"
 #include "kvstg.h"
-#include "obmgr.h"
+#include "core/api/obmgr.h"
 #include "shgrwblk.h"
 #include "kvsysevents.h"
 

@@ -4,22 +4,22 @@
 // controls exist and making them now.
 #include <string.h>
 
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "fnmainwnd.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/windows/fnmainwnd.h"
 #include "shell/methods/fnscript_local.h"
 #include "fntab.h"
 #include "fntab_local.h"
-#include "fnuser.h"
-#include "fnwindow.h"
+#include "shell/objcontrols/fnuser.h"
+#include "shell/api/fnwindow.h"
 #include "kvcrt.h"
 #include "kvstg.h"
-#include "obclass.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obref.h"
-#include "otarglist.h"
-#include "otrefpak.h"
+#include "core/api/obclass.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #ifndef KV_FNTAB_LOCAL_H
 #define KV_FNTAB_LOCAL_H
 
-#include "fnctldata.h"
-#include "obthis.h"
+#include "shell/api/fnctldata.h"
+#include "core/api/obthis.h"
 
 // The run-time words of a user object as a tab page: it is one, its
 // controls exist, its tab item's number, its controls had their

@@ -5,15 +5,15 @@
 // sorted, and the pictures of a level.
 #include <string.h>
 
-#include "fnmainwnd.h"
+#include "shell/windows/fnmainwnd.h"
 #include "shell/methods/fnscript_local.h"
 #include "fntreeview_local.h"
 #include "kvstg.h"
-#include "kvtreeview.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "otarglist.h"
-#include "rtexec.h"
+#include "controls/api/kvtreeview.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtexec.h"
 #include "kvsysslots.h"
 
 namespace {

@@ -5,15 +5,15 @@
 // inserted with a record, and their parent's children flag and order follow.
 #include <string.h>
 
-#include "fnctlclass.h"
-#include "fnmainwnd.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/windows/fnmainwnd.h"
 #include "shell/methods/fnscript_local.h"
 #include "fntreeview_local.h"
 #include "kvstg.h"
-#include "kvtreeview.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "rtexec.h"
+#include "controls/api/kvtreeview.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/rtexec.h"
 
 namespace {
 

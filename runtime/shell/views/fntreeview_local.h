@@ -6,9 +6,9 @@
 #define KV_FNTREEVIEW_LOCAL_H
 
 #include "commctrl.h"
-#include "fnctldata.h"
-#include "fntreeview.h"
-#include "obthis.h"
+#include "shell/api/fnctldata.h"
+#include "shell/events/fntreeview.h"
+#include "core/api/obthis.h"
 
 // The control's extra record, null when it has none.
 FN_TVEXTRA* fn_tv_extra(const FN_CTLDATA* rec);

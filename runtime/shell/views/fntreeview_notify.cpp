@@ -8,17 +8,17 @@
 #include <string.h>
 
 #include "shell/events/evtfire_local.h"
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "fnmainwnd.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/windows/fnmainwnd.h"
 #include "shell/methods/fnscript_local.h"
 #include "fntreeview_local.h"
-#include "fnwindow.h"
+#include "shell/api/fnwindow.h"
 #include "kvcrt.h"
-#include "kvimagelist.h"
+#include "controls/api/kvimagelist.h"
 #include "kvstg.h"
-#include "kvtreeview.h"
-#include "obmgr.h"
+#include "controls/api/kvtreeview.h"
+#include "core/api/obmgr.h"
 #include "kvsysevents.h"
 
 namespace {

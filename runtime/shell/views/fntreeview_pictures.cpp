@@ -2,10 +2,10 @@
 // numbered from 1, state pictures numbered from 1 over a placeholder image
 // 0 (a second copy of the first state picture), each list made by its
 // first picture and detached and destroyed when it has none left.
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "shell/methods/fnscript_local.h"
 #include "fntreeview_local.h"
-#include "kvimagelist.h"
+#include "controls/api/kvimagelist.h"
 
 namespace {
 

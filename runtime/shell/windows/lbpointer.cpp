@@ -1,8 +1,8 @@
 // The list-box item under the pointer: the position of the message being
 // served, in the list's client coordinates, counted in item heights from the
 // list's top item. A drag over a list box names the item it is over.
-#include "fnactive.h"
-#include "fnwindow.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnwindow.h"
 
 int32_t OBAPI FN_ListItemAtPointer(obThis* C, OB_OBJECT* object) {
   const FN_CTLDATA* rec = object ? FN_CtlFromObj(C, object) : nullptr;

@@ -5,11 +5,11 @@
 
 #include "shell/objcontrols/ctlprocs_local.h"
 #include "shell/events/evtfire_local.h"
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnmicrohelp.h"
-#include "fnrtctx.h"
-#include "fnwindow.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnwindow.h"
 #include "wndmain_local.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fnmenu.h"
+#include "shell/menus/fnmenu.h"
 #include "fnmicrohelp.h"
-#include "fnwndprocs.h"
+#include "shell/api/fnwndprocs.h"
 #include "kvplat_input.h"
 #include "kvplat_screenshot.h"
 #include "shell/menus/menu_fixture.h"

@@ -4,9 +4,9 @@
 // button class, keeps each group exclusive once any group box holds one.
 #include <vector>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnmainwnd.h"
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "wndmain_local.h"
 #include "fnctl_fields.h"
 

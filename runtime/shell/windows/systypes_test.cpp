@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "ob_session.h"
-#include "obargprep.h"
-#include "obclassref.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obproto.h"
-#include "obsearch.h"
+#include "core/api/obargprep.h"
+#include "core/api/obclassref.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obproto.h"
+#include "core/api/obsearch.h"
 #include "window_layer_fixture.h"
 
 namespace {

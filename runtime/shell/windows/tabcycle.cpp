@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "commctrl.h"
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnmainwnd.h"
 #include "wndmain_local.h"
 

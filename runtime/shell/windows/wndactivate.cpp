@@ -1,10 +1,10 @@
 // Activation and focus bookkeeping of script windows and MDI sheets, and the
 // smaller help the window procedure takes: the pointer, an iconic window's
 // icon, the palette check and messages sent to all descendants or sheets.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnmainwnd.h"
 #include "fnmicrohelp.h"
-#include "fntoolbar.h"
+#include "shell/api/fntoolbar.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
 

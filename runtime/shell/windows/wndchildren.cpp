@@ -2,12 +2,12 @@
 // made active with the window as owner, the window's cancel and default
 // buttons found, radio groups built, tab pages and user objects entered,
 // control ids given and the controls subclassed.
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnmainwnd.h"
 #include "shell/views/fntab_local.h"
-#include "obfield.h"
+#include "core/api/obfield.h"
 #include "wndmain_local.h"
-#include "fnctlclass.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnctl_fields.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fnctldata.h"
-#include "obthis.h"
+#include "shell/api/fnctldata.h"
+#include "core/api/obthis.h"
 #include "windows.h"
 
 namespace wndtest {

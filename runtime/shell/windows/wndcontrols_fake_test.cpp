@@ -5,14 +5,14 @@
 #include <string.h>
 
 #include "commctrl.h"
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnmainwnd.h"
-#include "obinst.h"
-#include "obmgr.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
 #include "winmdi.h"
 #include "wndcontrols_fake.h"
-#include "fnctlclass.h"
-#include "fnwndprocs.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/api/fnwndprocs.h"
 
 namespace wndtest {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <initializer_list>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnmainwnd.h"
-#include "fnwindow.h"
+#include "shell/api/fnwindow.h"
 #include "kvplat_input.h"
-#include "obfield.h"
-#include "obinst.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "window_layer_fixture.h"
 #include "wndcontrols_fake.h"
 #include "fnctl_fields.h"

@@ -1,9 +1,9 @@
 // Background erasing of windows and runtime control windows with the
 // record's background brush and colours.
-#include "fnactive.h"
-#include "fnctlclass.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
 #include "fnmainwnd.h"
-#include "fnpicture.h"
+#include "shell/toolbars/fnpicture.h"
 #include "wndmain_local.h"
 
 // The record's script colours (system colours among them) are the device

@@ -1,10 +1,10 @@
 // Help asked for with F1: a window hears WM_HELP for its control (or for
 // itself) or for an item of its menus, and the object of that control or
 // item runs its help event with the pointer's position.
-#include "fnactive.h"
-#include "fnmenu.h"
-#include "fnsysevt.h"
-#include "fnwindow.h"
+#include "shell/api/fnactive.h"
+#include "shell/menus/fnmenu.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwindow.h"
 #include "memprobe.h"
 #include "wndmain_local.h"
 

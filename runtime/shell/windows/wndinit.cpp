@@ -6,17 +6,17 @@
 #include <atomic>
 #include <mutex>
 
-#include "fnactive.h"
-#include "fnpicture.h"
-#include "fndde.h"
-#include "fnrtctx.h"
-#include "fnrtlib.h"
-#include "fnwndprocs.h"
-#include "fnxcom.h"
-#include "kvroimodule.h"
-#include "kvshr.h"
+#include "shell/api/fnactive.h"
+#include "shell/toolbars/fnpicture.h"
+#include "shell/api/fndde.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/objcontrols/fnrtlib.h"
+#include "shell/api/fnwndprocs.h"
+#include "shell/api/fnxcom.h"
+#include "ole/api/kvroimodule.h"
+#include "controls/api/kvshr.h"
 #include "ole2.h"
-#include "shellstate.h"
+#include "shell/objcontrols/shellstate.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "fnrtctx.h"
-#include "fnrtstate.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnrtstate.h"
 #include "kvplat_base.h"
-#include "libhooks.h"
+#include "shell/api/libhooks.h"
 #include "kvplat_responder.h"
 #include "kvplat_version.h"
 #include "ob_session.h"
-#include "shellstate.h"
+#include "shell/objcontrols/shellstate.h"
 #include "windows.h"
 
 

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "fnctlclass.h"
-#include "fnmsgloop.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/api/fnmsgloop.h"
 #include "kvplat_base.h"
 #include "wndcontrols_fixture.h"
 #include "shell/attributes/wndfields_local.h"

@@ -2,16 +2,16 @@
 // them: enabling around response windows and closing at the end of a run.
 #include <string.h>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "shell/objcontrols/fnactive_local.h"
-#include "fnhost.h"
-#include "obclass.h"
-#include "obfield.h"
-#include "obgroup.h"
-#include "obinst.h"
-#include "obmgr.h"
-#include "obroutine.h"
-#include "otvalue.h"
+#include "shell/hosting/fnhost.h"
+#include "core/api/obclass.h"
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/obroutine.h"
+#include "core/api/otvalue.h"
 #include "fnctl_fields.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #ifndef KV_WNDMAIN_LOCAL_H
 #define KV_WNDMAIN_LOCAL_H
 
-#include "fnactive.h"
-#include "fnctldata.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnctldata.h"
 #include "fnmainwnd.h"
 
 // The window messages of the runtime that redraw a frame's menu bar and

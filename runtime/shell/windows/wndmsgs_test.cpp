@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "fnsysevt.h"
+#include "core/api/fnsysevt.h"
 #include "kvc3d.h"
 #include "pasm.h"
 #include "wndcontrols_fixture.h"

@@ -4,19 +4,19 @@
 // CloseWithReturn, and the message object's parameters they pass; with the
 // argument helpers the other window and control methods share.
 #include "shell/events/evtfire_local.h"
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnmainwnd.h"
 #include "shell/methods/fnscript_local.h"
-#include "fnwindow.h"
+#include "shell/api/fnwindow.h"
 #include "kvstg.h"
 #include "lmi.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obref.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
-#include "rterror.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnmainwnd.h"
-#include "fnwindow.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obref.h"
-#include "obthis.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/obthis.h"
 #include "pasm.h"
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
 #include "kvsysslots.h"

@@ -6,12 +6,12 @@
 #include <string.h>
 
 #include "shell/objcontrols/ctlprocs_local.h"
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "fndrawobj.h"
-#include "fnsysevt.h"
-#include "fnwindow.h"
-#include "fnwndprocs.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/ownerdraw/fndrawobj.h"
+#include "core/api/fnsysevt.h"
+#include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
 #include "winctl.h"
 #include "kvsysevents.h"
 

@@ -3,11 +3,11 @@
 // state is kept in the window data (a user object's in its run-time data):
 // range in the low 16 bits and position in the high 16 bits; page in the
 // low 16 bits and line in the high 16 bits.
-#include "fnactive.h"
-#include "fnctlclass.h"
-#include "fndrawobj.h"
+#include "shell/api/fnactive.h"
+#include "shell/objcontrols/fnctlclass.h"
+#include "shell/ownerdraw/fndrawobj.h"
 #include "fnmainwnd.h"
-#include "fnwindow.h"
+#include "shell/api/fnwindow.h"
 #include "shell/attributes/wndfields_local.h"
 #include "wndmain_local.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commctrl.h"
-#include "fnactive.h"
+#include "shell/api/fnactive.h"
 #include "fnmainwnd.h"
 #include "wndmain_local.h"
 

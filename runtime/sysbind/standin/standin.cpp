@@ -5,10 +5,10 @@
 #include <stdint.h>
 
 #include "kvapi.h"
-#include "obthis.h"
-#include "obtypes.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypes.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "kvapi.h"
-#include "obthis.h"
+#include "core/api/obthis.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // SetActionCode: the answer of the event being processed. An engine
 // control hands it to the engine; any other object's event answers through
 // the message object.
-#include "fnrtctx.h"
-#include "fnrzbind.h"
-#include "fnwindow.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnrzbind.h"
+#include "shell/api/fnwindow.h"
 #include "kvsysclass.h"
-#include "obfield.h"
-#include "obmgr.h"
-#include "otarglist.h"
+#include "core/api/obfield.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"
 

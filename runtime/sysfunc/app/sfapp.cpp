@@ -1,6 +1,6 @@
 // What a script reads of its own run: the application object, the command
 // line it was started with and the time the run has taken.
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "kvsysclass.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

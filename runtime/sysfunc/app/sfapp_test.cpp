@@ -1,7 +1,7 @@
 // What a script reads of its run: the application object, the command line
 // and the milliseconds since the run started, also across the tick count's
 // wrap.
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "kvsysclass.h"
 #include "sysfunc/frame/sfcall_test.h"
 #include "sysfunc/frame/sfhandlers.h"

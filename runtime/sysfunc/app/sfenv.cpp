@@ -3,12 +3,12 @@
 // stored in the fields of an environment object.
 #include <strings.h>
 
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "libloaderapi.h"
-#include "obfield.h"
-#include "otrefpak.h"
-#include "otvalue.h"
-#include "rtentry.h"
+#include "core/api/obfield.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
+#include "foundation/api/rtentry.h"
 #include "sysfunc/frame/sfassign.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

@@ -1,11 +1,11 @@
 // Yield and Restart: letting the waiting work of the session through from
 // inside a script, and asking the start-up road to run the application
 // again.
-#include "fnactive.h"
-#include "fnrtctx.h"
-#include "obreqqueue.h"
-#include "obsession.h"
-#include "rterror.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnrtctx.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obsession.h"
+#include "core/api/rterror.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"
 #include "windows.h"

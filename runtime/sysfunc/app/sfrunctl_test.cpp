@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "fnrtctx.h"
-#include "fnwndprocs.h"
-#include "obreqqueue.h"
-#include "obsession.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obsession.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "sysfunc/frame/sfcall_test.h"
 #include "sysfunc/frame/sfhandlers.h"
 #include "windows.h"

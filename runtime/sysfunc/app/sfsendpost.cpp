@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "kvplat_post.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

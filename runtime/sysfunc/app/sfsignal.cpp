@@ -3,10 +3,10 @@
 // which runs no script language, answers that it ran nothing.
 #include <string.h>
 
-#include "fnrtctx.h"
-#include "fnwindow.h"
-#include "otarglist.h"
-#include "rterror.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnwindow.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfassign.h"
 #include "sysfunc/frame/sfframe.h"

@@ -1,10 +1,10 @@
 // Idle and Timer: the application's idle notification through the window
 // system's timer table, and timer 1 of a window, whose ticks reach the
 // window's Timer event.
-#include "fnactive.h"
-#include "fnrtctx.h"
-#include "fnwndprocs.h"
-#include "otarglist.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnwndprocs.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"
 #include "windows.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "kvstg.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

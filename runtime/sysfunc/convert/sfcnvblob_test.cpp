@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfcall_test.h"
 #include "sysfunc/frame/sfhandlers.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kvstg.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

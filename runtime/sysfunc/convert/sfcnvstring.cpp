@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kvstg.h"
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 #include "sfaddress.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"

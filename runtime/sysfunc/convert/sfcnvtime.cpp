@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "otvalue.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obmgr.h"
-#include "otvalue.h"
+#include "core/api/obmgr.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfhandlers.h"
 #include "sfmaskcache.h"
 #include "shformat.h"

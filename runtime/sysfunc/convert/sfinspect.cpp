@@ -3,12 +3,12 @@
 // to an object, the bounds of arrays, setting a variable to null, colours
 // from their components. The object types of system classes and the parent
 // of an object are the system class library's.
-#include "obfield.h"
-#include "obnarray.h"
-#include "otrefpak.h"
-#include "otvalue.h"
-#include "rtexec.h"
-#include "rtinspect.h"
+#include "core/api/obfield.h"
+#include "core/api/obnarray.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtexec.h"
+#include "core/api/rtinspect.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "obnarray.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obnarray.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfhandler_testing.h"
 #include "sysfunc/frame/sfhandlers.h"
 

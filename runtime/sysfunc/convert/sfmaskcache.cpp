@@ -10,7 +10,7 @@
 
 #include <string.h>
 
-#include "obext.h"
+#include "core/api/obext.h"
 #include "sysfunc/frame/sfhandlers.h"
 #include "winprofile.h"
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "obthis.h"
+#include "core/api/obthis.h"
 #include "shformat.h"
 
 namespace sf {

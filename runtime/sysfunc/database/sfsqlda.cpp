@@ -6,12 +6,12 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "otarglist.h"
-#include "otvalue.h"
-#include "otvars.h"
-#include "rtsql.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
+#include "core/api/otvars.h"
+#include "core/api/rtsql.h"
 #include "sysfunc/frame/sfhandlers.h"
 #include "shdec.h"
 #include "shdt.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "kvstg.h"
-#include "obinst.h"
-#include "obref.h"
-#include "otarglist.h"
-#include "otvalue.h"
-#include "otvars.h"
-#include "rtsql.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
+#include "core/api/otvars.h"
+#include "core/api/rtsql.h"
 #include "runtime_group.h"
 #include "sysfunc/frame/sfhandlers.h"
 #include "shdec.h"

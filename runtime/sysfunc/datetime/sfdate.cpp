@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "libloaderapi.h"
-#include "otvalue.h"
-#include "rtentry.h"
+#include "core/api/otvalue.h"
+#include "foundation/api/rtentry.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

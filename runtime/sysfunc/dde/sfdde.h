@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "fnctldata.h"
-#include "fnrtctx.h"
+#include "shell/api/fnctldata.h"
+#include "shell/api/fnrtctx.h"
 #include "shlist.h"
 #include "windows.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "dde.h"
-#include "fndde.h"
-#include "otarglist.h"
+#include "shell/api/fndde.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sfdde.h"
 #include "sysfunc/frame/sfframe.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "dde.h"
-#include "fnactive.h"
-#include "fndde.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fndde.h"
 #include "globalmem.h"
-#include "otarglist.h"
-#include "otrefpak.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfassign.h"
 #include "sfdde.h"

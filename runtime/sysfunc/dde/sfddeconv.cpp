@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dde.h"
-#include "fnactive.h"
-#include "fndde.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fndde.h"
 #include "kvcrt.h"
 #include "kvstg.h"
 #include "sfdde.h"

@@ -3,9 +3,9 @@
 // the message recorded in the window-layer context, and acknowledged as
 // the event's response flag says once the event has run.
 #include "dde.h"
-#include "fnactive.h"
-#include "fndde.h"
-#include "fnwindow.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fndde.h"
+#include "shell/api/fnwindow.h"
 #include "globalmem.h"
 #include "kvstg.h"
 #include "sfdde.h"

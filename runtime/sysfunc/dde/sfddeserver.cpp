@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "dde.h"
-#include "fnactive.h"
-#include "fndde.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fndde.h"
 #include "kvstg.h"
-#include "otarglist.h"
-#include "rterror.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sfdde.h"
 #include "sysfunc/frame/sfframe.h"

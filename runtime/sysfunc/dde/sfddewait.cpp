@@ -4,7 +4,7 @@
 // the destruction of the current window.
 #include "dde.h"
 #include "globalmem.h"
-#include "fndde.h"
+#include "shell/api/fndde.h"
 #include "sfdde.h"
 
 namespace {

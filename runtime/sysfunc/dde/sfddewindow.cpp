@@ -1,8 +1,8 @@
 // The window-method forms of the DDE functions: the window called on is
 // the current window for the length of the call, which then acts as the
 // global function with the same arguments.
-#include "fnactive.h"
-#include "otarglist.h"
+#include "shell/api/fnactive.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfhandlers.h"
 
 namespace {

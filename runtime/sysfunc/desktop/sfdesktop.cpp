@@ -7,8 +7,8 @@
 #include <string>
 
 #include "globalmem.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

@@ -2,14 +2,14 @@
 // window handle and the IMEMode property of the edit-like controls.
 #include <windows.h>
 
-#include "fnactive.h"
-#include "fnctldata.h"
-#include "fnimemode.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnctldata.h"
+#include "shell/api/fnimemode.h"
 #include "kvime.h"
 #include "kvsysclass.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "otarglist.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"
 

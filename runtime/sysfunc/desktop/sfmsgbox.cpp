@@ -5,9 +5,9 @@
 
 #include <atomic>
 
-#include "fnrtctx.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "shell/api/fnrtctx.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "processthreadsapi.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "osfile.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfassign.h"
-#include "sffileline.h"
+#include "sysfunc/api/sffileline.h"
 #include "sffiletable.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

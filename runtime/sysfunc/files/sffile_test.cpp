@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "commdlg.h"
-#include "fnrtctx.h"
-#include "fnsessionend.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnsessionend.h"
 #include "sysfunc/frame/sfcall_test.h"
 #include "sffiletable.h"
 #include "sysfunc/frame/sfhandlers.h"

@@ -1,5 +1,5 @@
 // The end of the script file functions' files with the application.
-#include "fnsessionend.h"
+#include "shell/api/fnsessionend.h"
 #include "kvstg.h"
 #include "sffiletable.h"
 #include "shlist.h"

@@ -8,9 +8,9 @@
 
 #include "commdlg.h"
 #include "kvplat_base.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfassign.h"
 #include "sffiletable.h"

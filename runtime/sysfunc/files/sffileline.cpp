@@ -1,5 +1,5 @@
 // Line reads of script files.
-#include "sffileline.h"
+#include "sysfunc/api/sffileline.h"
 
 namespace sf {
 

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "kvstg.h"
 #include "shlist.h"
 

@@ -5,9 +5,9 @@
 
 #include <stdint.h>
 
-#include "obthis.h"
-#include "otarglist.h"
-#include "otvalue.h"
+#include "core/api/obthis.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "shdt.h"
 
 namespace sf {

@@ -4,11 +4,11 @@
 
 #include <string.h>
 
-#include "obcall.h"
-#include "obfield.h"
-#include "obnarray.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obcall.h"
+#include "core/api/obfield.h"
+#include "core/api/obnarray.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "sfargs.h"
 
 namespace sf {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kvstg.h"
-#include "obthis.h"
-#include "otvalue.h"
+#include "core/api/obthis.h"
+#include "core/api/otvalue.h"
 
 namespace sf {
 

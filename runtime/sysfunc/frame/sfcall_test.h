@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "fnrtctx.h"
-#include "obcall.h"
-#include "obfield.h"
-#include "obnarray.h"
-#include "otrefpak.h"
-#include "otvalue.h"
-#include "rtvmstate.h"
+#include "shell/api/fnrtctx.h"
+#include "core/api/obcall.h"
+#include "core/api/obfield.h"
+#include "core/api/obnarray.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtvmstate.h"
 #include "sfhandler_testing.h"
 
 class HandlerTest : public HandlerCallTest {

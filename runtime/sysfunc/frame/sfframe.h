@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "obthis.h"
-#include "obtypes.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypes.h"
 
 struct SH_DEC;
 struct SH_TIME;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "obref.h"
-#include "rterror.h"
-#include "rtvmstate.h"
+#include "core/api/obref.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
 #include "sfframe.h"
 #include "shdt.h"
 #include "core/native/sysfunc_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "obref.h"
+#include "core/api/obref.h"
 #include "core/native/sysfunc_fixture.h"
 
 class HandlerCallTest : public NativeCallTest {

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "obthis.h"
-#include "obtypes.h"
+#include "core/api/obthis.h"
+#include "core/api/obtypes.h"
 #include "shformat.h"
 #include "windef.h"
 

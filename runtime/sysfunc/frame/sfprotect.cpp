@@ -3,7 +3,7 @@
 // DDE, saving or the printer refuse while the secure-mode word says so.
 #include <string.h>
 
-#include "rterror.h"
+#include "core/api/rterror.h"
 #include "sfframe.h"
 
 namespace sf {

@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "kvstg.h"
-#include "otarglist.h"
+#include "core/api/otarglist.h"
 #include "sfframe.h"
 #include "shdec.h"
 #include "shdt.h"

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "fnrtctx.h"
+#include "shell/api/fnrtctx.h"
 #include "kvstg.h"
 #include "libloaderapi.h"
-#include "obliblist.h"
-#include "obmgr.h"
-#include "otarglist.h"
+#include "core/api/obliblist.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "kvplat_base.h"

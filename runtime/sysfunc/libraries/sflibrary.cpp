@@ -9,8 +9,8 @@
 
 #include "kvstg.h"
 #include "lmi.h"
-#include "obmgr.h"
-#include "otarglist.h"
+#include "core/api/obmgr.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/text/sfdbcs.h"
 #include "sysfunc/frame/sfframe.h"

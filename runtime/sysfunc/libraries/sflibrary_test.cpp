@@ -14,9 +14,9 @@
 #include "kvplat_base.h"
 #include "libloaderapi.h"
 #include "lmi.h"
-#include "obmgr.h"
-#include "otvalue.h"
-#include "rtvmstate.h"
+#include "core/api/obmgr.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtvmstate.h"
 #include "sysfunc/frame/sfcall_test.h"
 #include "sysfunc/frame/sfhandlers.h"
 

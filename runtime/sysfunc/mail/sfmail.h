@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fnmaillib.h"
-#include "obthis.h"
-#include "otvalue.h"
+#include "shell/api/fnmaillib.h"
+#include "core/api/obthis.h"
+#include "core/api/otvalue.h"
 
 namespace sfmail {
 

@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "fnmaillib.h"
-#include "fnsessionend.h"
+#include "shell/api/fnmaillib.h"
+#include "shell/api/fnsessionend.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
 #include "kvsysclass.h"
 #include "mail_folders.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "otrefpak.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/otrefpak.h"
 #include "runtime_group.h"
 #include "sysfunc/frame/sfcall_test.h"
 #include "sysfunc/frame/sfhandlers.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "otarglist.h"
-#include "otrefpak.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfassign.h"
 #include "sysfunc/frame/sfframe.h"

@@ -4,11 +4,11 @@
 #include <string.h>
 
 #include "kvsysclass.h"
-#include "obcall.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "obnarray.h"
-#include "otrefpak.h"
+#include "core/api/obcall.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/obnarray.h"
+#include "core/api/otrefpak.h"
 #include "sysfunc/frame/sfassign.h"
 #include "sfmail.h"
 #include "kvsysslots.h"

@@ -6,12 +6,12 @@
 
 #include <optional>
 
-#include "fnrtctx.h"
-#include "fnsessionend.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fnsessionend.h"
 #include "kvstg.h"
-#include "obfield.h"
-#include "obinst.h"
-#include "otarglist.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

@@ -3,9 +3,9 @@
 #include <math.h>
 
 #include "kvstg.h"
-#include "otvalue.h"
-#include "rterror.h"
-#include "rtmath.h"
+#include "core/api/otvalue.h"
+#include "core/api/rterror.h"
+#include "core/api/rtmath.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

@@ -6,11 +6,11 @@
 
 #include <mutex>
 
-#include "fdhooks.h"
-#include "prphooks.h"
+#include "foundation/api/fdhooks.h"
+#include "sysfunc/api/prphooks.h"
 #include "prpjob.h"
 #include "prprint.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 #include "wingdi.h"
 #include "winprofile.h"
 #include "libloaderapi.h"

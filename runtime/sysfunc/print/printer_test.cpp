@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fdhooks.h"
-#include "prphooks.h"
+#include "foundation/api/fdhooks.h"
+#include "sysfunc/api/prphooks.h"
 #include "prprint.h"
 #include "winprofile.h"
 

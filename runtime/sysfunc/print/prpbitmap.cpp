@@ -1,8 +1,8 @@
 // Pictures of a print job: a bitmap file or library entry drawn as a
 // device-independent bitmap, stretched to the size asked or at its own
 // size as the screen shows it.
-#include "fnrtctx.h"
-#include "ospicture.h"
+#include "shell/api/fnrtctx.h"
+#include "controls/api/ospicture.h"
 #include "prpjob.h"
 
 int32_t KVAPI PRP_DrawBitmap(KVSTG_POOL* pool, HGLOBAL job, const char* name, int32_t x, int32_t y, int32_t width,

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "kvstg.h"
-#include "obext.h"
-#include "obthis.h"
+#include "core/api/obext.h"
+#include "core/api/obthis.h"
 #include "prpjob.h"
-#include "rtentry.h"
+#include "foundation/api/rtentry.h"
 #include "shwinui.h"
 #include "winprofile.h"
 #include "winspool.h"

@@ -8,13 +8,13 @@
 #include <atomic>
 #include <optional>
 
-#include "fnactive.h"
-#include "fnctldata.h"
-#include "fnrtctx.h"
-#include "ospicture.h"
-#include "otarglist.h"
-#include "otvalue.h"
-#include "prphooks.h"
+#include "shell/api/fnactive.h"
+#include "shell/api/fnctldata.h"
+#include "shell/api/fnrtctx.h"
+#include "controls/api/ospicture.h"
+#include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
+#include "sysfunc/api/prphooks.h"
 #include "prprint.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "osfile.h"
-#include "otarglist.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "kvstg.h"
-#include "obcall.h"
-#include "obfield.h"
-#include "obnarray.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obcall.h"
+#include "core/api/obfield.h"
+#include "core/api/obnarray.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfassign.h"
 #include "sysfunc/frame/sfframe.h"

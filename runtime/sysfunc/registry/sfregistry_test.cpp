@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "obcall.h"
-#include "obfield.h"
-#include "obnarray.h"
-#include "otrefpak.h"
-#include "otvalue.h"
-#include "rtvmstate.h"
+#include "core/api/obcall.h"
+#include "core/api/obfield.h"
+#include "core/api/obnarray.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtvmstate.h"
 #include "sysfunc/frame/sfcall_test.h"
 #include "sysfunc/frame/sfhandlers.h"
 #include "windows.h"

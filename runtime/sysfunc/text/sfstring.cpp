@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fjstr.h"
-#include "mbtext.h"
-#include "otvalue.h"
+#include "foundation/api/mbtext.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

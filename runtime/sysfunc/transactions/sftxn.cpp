@@ -6,14 +6,14 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "kvroimodule.h"
-#include "loadedproc.h"
-#include "otarglist.h"
-#include "rterror.h"
+#include "ole/api/kvroimodule.h"
+#include "ole/api/loadedproc.h"
+#include "core/api/otarglist.h"
+#include "core/api/rterror.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"
-#include "txncontext.h"
+#include "ole/api/txncontext.h"
 #include "winnls.h"
 
 namespace {

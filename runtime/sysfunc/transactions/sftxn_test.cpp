@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "kvroimodule.h"
-#include "ostconn.h"
+#include "ole/api/kvroimodule.h"
+#include "dob/api/ostconn.h"
 #include "pasm.h"
-#include "rtvmstate.h"
+#include "core/api/rtvmstate.h"
 #include "sysfunc/frame/sfcall_test.h"
 #include "sysfunc/frame/sfhandlers.h"
 

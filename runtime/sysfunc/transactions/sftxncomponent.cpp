@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "kvroimodule.h"
+#include "ole/api/kvroimodule.h"
 #include "kvsysclass.h"
-#include "obclass.h"
-#include "oblocalsession.h"
-#include "ostconn.h"
-#include "otarglist.h"
-#include "otrefpak.h"
-#include "otvalue.h"
+#include "core/api/obclass.h"
+#include "core/api/oblocalsession.h"
+#include "dob/api/ostconn.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"

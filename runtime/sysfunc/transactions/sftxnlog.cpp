@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "kvroimodule.h"
-#include "loadedproc.h"
-#include "obfield.h"
-#include "otarglist.h"
+#include "ole/api/kvroimodule.h"
+#include "ole/api/loadedproc.h"
+#include "core/api/obfield.h"
+#include "core/api/otarglist.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
 #include "sysfunc/frame/sfhandlers.h"
-#include "txncontext.h"
+#include "ole/api/txncontext.h"
 #include "kvsysslots.h"
 
 namespace {

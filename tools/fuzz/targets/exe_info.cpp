@@ -5,11 +5,11 @@
 // the record shows under the address sanitizer. The session, its loader and
 // the group sub-pools are released after each input.
 #include "../fuzz_target.h"
-#include "obexeinfo.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "rtentry.h"
-#include "rtvmstate.h"
+#include "core/api/obexeinfo.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "foundation/api/rtentry.h"
+#include "core/api/rtvmstate.h"
 #include "shdbg.h"
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {

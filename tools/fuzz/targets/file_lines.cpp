@@ -3,7 +3,7 @@
 // LF, each read moves on, and the lines with their ends give back the file.
 #include <string>
 
-#include "sffileline.h"
+#include "sysfunc/api/sffileline.h"
 #include "../fuzz_target.h"
 
 namespace {

@@ -4,11 +4,11 @@
 // loader and the group sub-pools are released after each input.
 #include "../fuzz_target.h"
 #include "lmi.h"
-#include "obgroup.h"
-#include "obliblist.h"
-#include "obloader.h"
-#include "obmgr.h"
-#include "rtentry.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
+#include "foundation/api/rtentry.h"
 #include "shdbg.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "../fuzz_target.h"
 #include "kvstg.h"
 #include "lmi.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   static const FuzzScratchFile file("pictures.kvl");

@@ -6,7 +6,7 @@
 
 #include "../fuzz_target.h"
 #include "kvstg.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   static const FuzzScratchFile bmp("p.bmp"), wmf("p.wmf"), ico("p.ico"), cur("p.cur"), ani("p.ani");

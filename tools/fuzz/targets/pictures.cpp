@@ -8,7 +8,7 @@
 
 #include "../fuzz_target.h"
 #include "kvstg.h"
-#include "ospicture.h"
+#include "controls/api/ospicture.h"
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   // A copy of exactly the input's size, so that a read past it shows.

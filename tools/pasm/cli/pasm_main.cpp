@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "libloaderapi.h"
-#include "obgroup.h"
-#include "obliblist.h"
-#include "obloader.h"
-#include "obmgr.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/obmgr.h"
 #include "pasm.h"
 #include "shdbg.h"
 

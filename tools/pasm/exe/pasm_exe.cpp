@@ -4,12 +4,12 @@
 #include <system_error>
 
 #include "lmi.h"
-#include "obexeinfo.h"
-#include "obglbsym.h"
-#include "obgroup.h"
-#include "obgroupio.h"
-#include "obmgr.h"
-#include "obtypedef.h"
+#include "core/api/obexeinfo.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/obgroupio.h"
+#include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
 #include "pasm.h"
 
 namespace {

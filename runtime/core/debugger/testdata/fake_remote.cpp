@@ -6,7 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "rtdbgremote.h"
+#include "core/debugger/rtdbgremote.h"
 
 #define FAKE_API extern "C" __attribute__((visibility("default")))
 

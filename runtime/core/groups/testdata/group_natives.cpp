@@ -3,8 +3,8 @@
 // and it counts its calls.
 #include <stdint.h>
 
-#include "obgroup.h"
-#include "obtypedef.h"
+#include "core/api/obgroup.h"
+#include "core/api/obtypedef.h"
 
 extern "C" __attribute__((visibility("default"))) int native_slot0(void) { return 42; }
 

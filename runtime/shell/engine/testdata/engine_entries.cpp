@@ -15,7 +15,7 @@
 #include <string>
 
 #include "kvapi.h"
-#include "obthis.h"
+#include "core/api/obthis.h"
 #include "windows.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kvapi.h"
-#include "obthis.h"
+#include "core/api/obthis.h"
 
 namespace {
 

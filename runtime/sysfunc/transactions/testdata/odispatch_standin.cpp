@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kvapi.h"
-#include "txncontext.h"
+#include "ole/api/txncontext.h"
 
 namespace {
 

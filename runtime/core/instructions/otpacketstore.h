@@ -1,0 +1,95 @@
+/* The session's store of field and element packets (OT_REFPAK, otvalue.h),
+ * the build of a packet from it and the release of a held one. A field assignment builds a
+ * field packet and lets go of it a few instructions later: each session
+ * keeps a few field and element packets that it hands out and takes back
+ * without the pool; beyond them packets come from the pool. A packet of the
+ * store points at the store with its item word, which the field kinds do
+ * not use otherwise; its address tells it from a copy (which copies the word
+ * too). Inline, so that the fast copy of the loop builds the packet of a
+ * field assignment and lets go of it without a call. */
+#ifndef KV_OTPACKETSTORE_H
+#define KV_OTPACKETSTORE_H
+
+#include <stdint.h>
+
+#include "kvstg.h"
+#include "core/api/obext.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/otvalue.h"
+
+constexpr uint32_t OT_STORED_PACKETS = 8;
+struct OT_PACKET_STORE {
+  OT_REFPAK packets[OT_STORED_PACKETS];
+  uint32_t free; /* bit i: packets[i] is free */
+};
+
+/* A zeroed packet of the session's store that points at the store; null
+ * when none is free, or for a context made before the store's kind was
+ * registered. */
+inline OT_REFPAK* ot_take_stored_packet(obThis* ctx) {
+  auto* store = static_cast<OT_PACKET_STORE*>(ctx->ext[OB_EXT_PACKET_STORE]);
+  if (!store || !store->free) return nullptr;
+  const uint32_t i = static_cast<uint32_t>(__builtin_ctz(store->free));
+  store->free &= ~(1u << i);
+  OT_REFPAK* packet = &store->packets[i];
+  *packet = OT_REFPAK{};
+  packet->item = reinterpret_cast<OT_DATA_NODE*>(store);
+  return packet;
+}
+
+/* Gives a packet of a store back to it, and one of the pool to the pool. */
+inline void ot_free_packet(obThis* ctx, OT_REFPAK* packet) {
+  auto* store = reinterpret_cast<OT_PACKET_STORE*>(packet->item);
+  if (packet->kind != OT_REFPAK_VARIABLE && store && packet >= store->packets &&
+      packet < store->packets + OT_STORED_PACKETS) {
+    store->free |= 1u << static_cast<uint32_t>(packet - store->packets);
+    return;
+  }
+  kvstg_fee(ctx->pool, packet);
+}
+
+/* A new packet of the kind for a target of the type and flags: a field or
+ * element packet from the store while it has one, else from the session's
+ * lvalue sub-pool; null when no memory is left. The group id is kept for a
+ * class-typed target only. */
+inline __attribute__((always_inline)) OT_REFPAK* ot_new_packet(obThis* ctx, uint16_t kind, uint16_t group_id,
+                                                                uint16_t type, uint16_t flags) {
+  OT_REFPAK* packet = kind == OT_REFPAK_VARIABLE ? nullptr : ot_take_stored_packet(ctx);
+  if (!packet) {
+    packet = static_cast<OT_REFPAK*>(kvstg_alc(ctx->pool, sizeof(OT_REFPAK),
+                                               ctx->lvalue_subpool));
+    if (!packet) return nullptr;
+    *packet = OT_REFPAK{};
+  }
+  packet->kind = kind;
+  packet->group_id = (type & 0xC000u) != 0 ? group_id : OB_NO_GROUP;
+  packet->type = type;
+  packet->flags = flags;
+  return packet;
+}
+
+/* A packet of the kind for field of the instance, taking the field item's
+ * type and flags; the packet joins the instance's packets, which hold it. */
+inline __attribute__((always_inline)) OT_REFPAK* ot_packet_of_field(obThis* ctx, uint16_t kind, uint16_t group_id,
+                                                                     OB_OBJECT* inst, uint32_t field,
+                                                                     const OT_DATA_NODE* item) {
+  OT_REFPAK* packet = ot_new_packet(ctx, kind, group_id, item->type, item->flags);
+  if (!packet) return nullptr;
+  packet->field = field;
+  ob_inst_packet_link(inst, packet);
+  return packet;
+}
+
+/* ot_release_refpak (otvalue.h) of a field or element packet of an
+ * instance that something else holds too, or of the running instance:
+ * letting go of it cannot destroy the instance, which is not asked. A copy
+ * that holds its instance through the reference list lets go there. */
+inline void ot_release_field_refpak_held(obThis* ctx, OT_REFPAK* packet) {
+  auto* inst = static_cast<OB_OBJECT*>(packet->instance);
+  if (inst && !ob_inst_packet_unlink(inst, packet))
+    ob_clear_packet_ref(ctx, packet);
+  ot_free_packet(ctx, packet);
+}
+
+#endif

@@ -1,0 +1,49 @@
+/* Field access in place: the common cases of the dot instructions and of a
+ * long stored through a field packet, carried out by the fast copy of the
+ * loop on its own stack top without calling the handlers. Each covers only
+ * a field of an instance of this session that the instruction's member
+ * record names by a confirmed index, and does exactly what the handler
+ * does then; in every other case (a NULL or missing object, a remote
+ * instance, a record not confirmed, a missing field, a packet that tells
+ * the window layer of its writes, a write that would let go of the
+ * instance's last holder) it answers null with nothing changed, and the
+ * handler runs instead and reports what it reports. No code of the
+ * application runs inside them. */
+#ifndef KV_RTDOT_H
+#define KV_RTDOT_H
+
+#include <stdint.h>
+
+#include "core/api/otvalue.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* SM_DOT at instruction, the object node and the member-record node the two
+ * topmost below top: the field's value shared in the object node's place.
+ * The new top, or null. */
+OT_STACK_NODE* rt_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
+
+/* SM_DOT_LV without a packet (W1 0: both nodes popped) or with a packet
+ * without update notification (W1 1: the field's packet in the object
+ * node's place). The new top, or null. */
+OT_STACK_NODE* rt_dot_lv_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
+
+/* SM_PUSH_THIS at instruction, then SM_PUSH_CONST_REF of a member record
+ * and SM_DOT or SM_DOT_LV (the caller has seen the three opcodes): the
+ * field of the running instance as the dot would leave it on top of the
+ * two pushes, without the pushes. The new top, or null. */
+OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
+
+/* SM_ASSIGN_LONG through a field packet (W1 1, or 2: the packet released
+ * after the store) whose target was a long field when it was built: the
+ * value node's word and NULL bit given to the instance's set-field
+ * operation. The new top, or null. */
+OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

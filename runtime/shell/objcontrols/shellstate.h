@@ -1,0 +1,24 @@
+/* Process-wide state of the window system, kept from library attach. */
+#ifndef KV_SHELLSTATE_H
+#define KV_SHELLSTATE_H
+
+#include <windef.h>
+#include <winuser.h>
+
+#include <atomic>
+
+#include "shell/api/fnctldata.h"
+
+/* The runtime library's module handle as the window system received it. */
+HINSTANCE fn_lib_instance(void);
+/* 1 when the Windows major version is 4 or later. */
+int fn_is_windows4(void);
+/* The atom of the window property "CTLDATA", added by the first window layer
+ * of the process and deleted by the last (0 while none runs). */
+extern std::atomic<ATOM> fn_ctldata;
+inline ATOM fn_ctldata_atom() { return fn_ctldata.load(std::memory_order_acquire); }
+/* FN_CtlFromWnd in line, for the window procedures, which read their
+ * windows' records at every message. */
+inline FN_CTLDATA* fn_ctl_of(HWND window) { return (FN_CTLDATA*)kvplat_window_atom_prop(window, fn_ctldata_atom()); }
+
+#endif
