@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "dbi_request_codes.h"
-#include "dbimock_testing.h"
+#include "dbi/dbimock_testing.h"
 #include "esql_local.h"
 #include "esql_ops.h"
 #include "esql_outcome_testing.h"
