@@ -62,6 +62,7 @@
 #include "shdec.h"
 #include "shlist.h"
 #include "kvsysclass.h"
+#include "scoped_library.h"
 #include "sysbind_local.h"
 #include "sysbind_provider.h"
 #include "sysbind_source_rows.h"
@@ -1557,8 +1558,11 @@ TEST(CarriedSystemGroup, TheDefaultApplicationMakesTheGlobalObjectsWithAndWithou
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);
 
+// The rich-text stand-in is loaded for the test only: a library of that file
+// name left loaded would answer later loads by name.
 TEST_F(SystemGroup, TheRichTextStandInExportsEveryBoundName) {
-  HMODULE standin = LoadLibraryA(SYSBIND_STANDIN);
+  ScopedLibrary library(SYSBIND_STANDIN);
+  HMODULE standin = library.module();
   ASSERT_NE(standin, nullptr);
   const std::string prefix = "bind=late:kvrtc70j.dll:";
   std::set<std::string> names;
@@ -1573,7 +1577,8 @@ TEST_F(SystemGroup, TheRichTextStandInExportsEveryBoundName) {
 TEST_F(SystemGroup, TheRichTextStandInTakesTheDeclaredArgumentsAndAnswersNeutrally) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
-  HMODULE standin = LoadLibraryA(SYSBIND_STANDIN);
+  ScopedLibrary library(SYSBIND_STANDIN);
+  HMODULE standin = library.module();
   ASSERT_NE(standin, nullptr);
   struct Case {
     const char* name;

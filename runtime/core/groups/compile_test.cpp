@@ -31,7 +31,20 @@ class Compile : public TypedefSession {
     TypedefSession::TearDown();
   }
 
-  static void use_standin(const char* dir) { setenv("KVPATH", dir, 1); }
+  // The binding keeps each library it bound loaded, and a library of that
+  // file name left loaded answers the next load by name whatever KVPATH
+  // holds: a change of stand-in, or of its absence, starts with none loaded.
+  static void unload_compiler() {
+    for (int n = 0; n < 100000; ++n) {
+      HMODULE m = GetModuleHandleA("kvcmp70j.dll");
+      if (!m || !FreeLibrary(m)) break;
+    }
+    EXPECT_EQ(GetModuleHandleA("kvcmp70j.dll"), nullptr);
+  }
+  static void use_standin(const char* dir) {
+    unload_compiler();
+    setenv("KVPATH", dir, 1);
+  }
 
   // The stand-in's call log ("" when the library cannot be loaded).
   static std::string log() {
@@ -163,10 +176,12 @@ TEST_F(Compile, AbsentLibraryOrEntryRaisesRuntimeErrors) {
   } cases[] = {{nullptr, RT_ERR_DLL_OPEN, "kvcmp70j.dll"}, {GROUPIO_STANDIN_NOCOMPILE_DIR, RT_ERR_DLL_FUNCTION, "cm_src_block_compile"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    if (c.dir)
+    if (c.dir) {
       use_standin(c.dir);
-    else
+    } else {
       unsetenv("KVPATH");
+      unload_compiler();
+    }
     ctx_->source_scanner = nullptr;
     ctx_->rt_error_id = 0;
     EXPECT_EQ(ob_compile_lib_entry(ctx_, lib_.c_str(), "w_main.win", 1), 0);
@@ -176,6 +191,7 @@ TEST_F(Compile, AbsentLibraryOrEntryRaisesRuntimeErrors) {
     EXPECT_FALSE(exists("w_main.win"));
   }
   unsetenv("KVPATH");
+  unload_compiler();
   EXPECT_EQ(ob_cm_get_curr_this(ctx_), nullptr);
   ob_cm_bind_compiler_error(ctx_);
   EXPECT_EQ(+ctx_->compiler_error_cb, nullptr);
