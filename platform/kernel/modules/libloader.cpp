@@ -5,7 +5,6 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
-#include <strings.h>
 
 #include "cp932_text.h"
 #include "errhandlingapi.h"
@@ -34,14 +33,14 @@ DWORD dlopen_error() {
 HMODULE load(LPCSTR name, int mode) {
   KvModName parsed;
   std::string host;
-  KvModFound found = kvmod_parse_name(name, &parsed) ? kvmod_find_file(parsed, &host) : KVMOD_NOT_FOUND;
+  uintptr_t loaded = 0;
+  KvModFound found = kvmod_parse_name(name, &parsed) ? kvmod_find_file(parsed, &host, &loaded) : KVMOD_NOT_FOUND;
   if (found == KVMOD_NOT_FOUND) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
   // A module loaded already (the main program too, which dlopen refuses to
   // load again) is opened by its base.
-  uintptr_t loaded = found == KVMOD_FOUND_PLATFORM ? kvmod_platform_base() : kvmod_base_of_file(host.c_str());
   void* dl = loaded != 0 ? kvmod_open_base(loaded, mode) : dlopen(host.c_str(), mode | RTLD_LOCAL);
   if (dl == nullptr) {
     SetLastError(dlopen_error());
@@ -68,13 +67,7 @@ uintptr_t loaded_base(LPCSTR name) {
   case KVMOD_ALIAS_ABSENT: return 0;
   case KVMOD_ALIAS_NONE: break;
   }
-  char file[PATH_MAX];
-  if (kvplat_cp932_to_utf8(parsed.path.c_str(), -1, file, sizeof file) < 0) return 0;
-  for (const KvModLoaded& m : kvmod_loaded_modules()) {
-    size_t slash = m.path.rfind('/');
-    if (strcasecmp(m.path.c_str() + (slash == std::string::npos ? 0 : slash + 1), file) == 0) return m.base;
-  }
-  return 0;
+  return kvmod_loaded_by_name(parsed);
 }
 
 // "_name@12" (stdcall) and "@name@12" (fastcall) to "name".

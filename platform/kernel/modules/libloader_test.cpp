@@ -86,6 +86,91 @@ TEST_F(LoaderTest, NameWithDirectoryIsLoadedFromThereOnly) {
   EXPECT_TRUE(FreeLibrary(by_path));
 }
 
+// A name without a directory part answers a module of that file name loaded
+// already, from wherever it was loaded, with one more reference; only when
+// none is loaded is the name searched for.
+TEST_F(LoaderTest, NameWithoutDirectoryFirstAnswersALoadedModuleOfThatFileName) {
+  const std::string loaded = dir_.copy_module("loaded/KvModTest.dll");
+  const std::string on_path = dir_.copy_module("onpath/KvModTest.dll");
+  struct Case {
+    const char* name;
+    bool preload;       // the copy in "loaded" is loaded by its path first
+    bool kvpath;        // the folder "onpath" is on KVPATH
+    const char* found;  // the copy the name answers; nullptr: none
+  } cases[] = {
+      {"KvModTest.dll", true, true, "loaded"},
+      {"KvModTest.dll", true, false, "loaded"},
+      {"kvmodtest", true, false, "loaded"},      // ".dll" appended
+      {"KVMODTEST.DLL", true, false, "loaded"},  // any case
+      {"kVmOdTeSt", true, true, "loaded"},
+      {"KvModTest.", true, false, nullptr},      // "KvModTest", no extension: another file name
+      {"KvModTest.so", true, true, nullptr},
+      {"KvModTest.dll", false, true, "onpath"},  // nothing loaded: the search
+      {"kvmodtest", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.preload ? " preloaded" : "") + (c.kvpath ? " on KVPATH" : ""));
+    if (c.kvpath) {
+      set_kvpath(dir_.path() + "/onpath");
+    } else {
+      unsetenv("KVPATH");
+    }
+    HMODULE first = c.preload ? LoadLibraryA(win_path(loaded).c_str()) : nullptr;
+    ASSERT_EQ(first != nullptr, c.preload);
+    SetLastError(0);
+    HMODULE h = LoadLibraryExA(c.name, nullptr, 0);
+    if (c.found == nullptr) {
+      EXPECT_EQ(h, nullptr);
+      EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
+    } else {
+      ASSERT_NE(h, nullptr);
+      char path[PATH_MAX];
+      ASSERT_GT(GetModuleFileNameA(h, path, sizeof path), 0u);
+      EXPECT_EQ(path, win_path(dir_.path() + "/" + c.found + "/KvModTest.dll"));
+      if (first != nullptr) {
+        EXPECT_EQ(h, first);
+      }
+    }
+    // Each load holds a reference of its own: the module stays until the
+    // last is freed.
+    if (first != nullptr) {
+      EXPECT_TRUE(FreeLibrary(first));
+      EXPECT_EQ(GetModuleHandleA(win_path(loaded).c_str()), h);
+    }
+    if (h != nullptr) {
+      EXPECT_EQ(proc_as<AddProc>(GetProcAddress(h, "KvModAdd"))(2, 3), 5);
+      EXPECT_TRUE(FreeLibrary(h));
+    }
+    EXPECT_EQ(GetModuleHandleA("KvModTest.dll"), nullptr);
+  }
+}
+
+// As on Windows, another file of the same file name named by its path is a
+// module of its own; a name without a directory part then answers the one
+// loaded first.
+TEST_F(LoaderTest, NameWithDirectoryLoadsThatFileBesideALoadedModuleOfTheSameFileName) {
+  const std::string first_file = dir_.copy_module("first/KvModTest.dll");
+  const std::string second_file = dir_.copy_module("second/KvModTest.dll");
+  HMODULE first = LoadLibraryA(win_path(first_file).c_str());
+  ASSERT_NE(first, nullptr);
+  HMODULE second = LoadLibraryA(win_path(second_file).c_str());
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_NE(GetProcAddress(second, "KvModAdd"), GetProcAddress(first, "KvModAdd"));
+  char path[PATH_MAX];
+  ASSERT_GT(GetModuleFileNameA(second, path, sizeof path), 0u);
+  EXPECT_EQ(path, win_path(second_file));
+  HMODULE by_name = LoadLibraryA("kvmodtest");
+  EXPECT_EQ(by_name, first);
+  EXPECT_TRUE(FreeLibrary(by_name));
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(GetModuleHandleA(win_path(first_file).c_str()), nullptr);
+  EXPECT_EQ(GetModuleHandleA(win_path(second_file).c_str()), second);
+  EXPECT_EQ(GetModuleHandleA("kvmodtest"), second);
+  EXPECT_TRUE(FreeLibrary(second));
+  EXPECT_EQ(GetModuleHandleA("kvmodtest"), nullptr);
+}
+
 TEST_F(LoaderTest, DoubleByteNameEndingInBackslashByteHasNoDirectory) {
   dir_.copy_module("mods/\u8868test.dll"); // 表 is 0x95 0x5C in code page 932
   set_kvpath(dir_.path() + "/mods");

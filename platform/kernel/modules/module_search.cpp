@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -81,17 +82,39 @@ bool kvmod_parse_name(const char* name, KvModName* out) {
   return !out->written.empty();
 }
 
-KvModFound kvmod_find_file(const KvModName& name, std::string* host_path) {
-  if (name.name_off > 0) return existing_file(name.path, host_path) ? KVMOD_FOUND : KVMOD_NOT_FOUND;
+uintptr_t kvmod_loaded_by_name(const KvModName& name) {
+  char file[PATH_MAX];
+  if (name.name_off > 0 || kvplat_cp932_to_utf8(name.path.c_str(), -1, file, sizeof file) < 0) return 0;
+  for (const KvModLoaded& m : kvmod_loaded_modules()) {
+    size_t slash = m.path.rfind('/');
+    if (strcasecmp(m.path.c_str() + (slash == std::string::npos ? 0 : slash + 1), file) == 0) return m.base;
+  }
+  return 0;
+}
+
+KvModFound kvmod_find_file(const KvModName& name, std::string* host_path, uintptr_t* base) {
+  *base = 0;
+  if (name.name_off > 0) {
+    if (!existing_file(name.path, host_path)) return KVMOD_NOT_FOUND;
+    *base = kvmod_base_of_file(host_path->c_str());
+    return KVMOD_FOUND;
+  }
   switch (kvmod_alias_of(name.written.c_str())) {
-  case KVMOD_ALIAS_PLATFORM: return KVMOD_FOUND_PLATFORM;
+  case KVMOD_ALIAS_PLATFORM: *base = kvmod_platform_base(); return KVMOD_FOUND_PLATFORM;
   case KVMOD_ALIAS_ABSENT: return KVMOD_NOT_FOUND;
   case KVMOD_ALIAS_NONE: break;
   }
+  // As on Windows, a module of that file name loaded already answers before
+  // any directory is searched.
+  *base = kvmod_loaded_by_name(name);
+  if (*base != 0) return KVMOD_FOUND;
   for (const std::string& dir : kvmod_search_dirs()) {
     char dir932[PATH_MAX];
     if (kvplat_utf8_to_cp932(dir.c_str(), -1, dir932, sizeof dir932) < 0) continue;
-    if (existing_file(std::string(dir932) + "/" + name.path, host_path)) return KVMOD_FOUND;
+    if (existing_file(std::string(dir932) + "/" + name.path, host_path)) {
+      *base = kvmod_base_of_file(host_path->c_str());
+      return KVMOD_FOUND;
+    }
   }
   return KVMOD_NOT_FOUND;
 }

@@ -1,6 +1,7 @@
 // From a module name as the program gives it to the file it stands for.
 #ifndef KVPLAT_MODULES_MODULE_SEARCH_H
 #define KVPLAT_MODULES_MODULE_SEARCH_H
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,21 @@ bool kvmod_parse_name(const char* name, KvModName* out);
 // those of the setting KVPATH.
 std::vector<std::string> kvmod_search_dirs();
 
+// The base of a loaded module, wherever it was loaded from, whose file name
+// is that of a name without a directory part (with the ".dll" that
+// kvmod_parse_name appends), compared without regard to case; the first the
+// loader lists when there are several. 0 when none, and for a name with a
+// directory part.
+uintptr_t kvmod_loaded_by_name(const KvModName& name);
+
 enum KvModFound { KVMOD_FOUND, KVMOD_FOUND_PLATFORM, KVMOD_NOT_FOUND };
 
 // A name with a directory part is that file only. A name without one is
-// looked up in the alias table, then in the platform library's directory,
-// the main program's directory and the directories of the setting KVPATH.
-// Sets *host_path (UTF-8) for KVMOD_FOUND.
-KvModFound kvmod_find_file(const KvModName& name, std::string* host_path);
+// looked up in the alias table, then among the loaded modules by file name,
+// then in the platform library's directory, the main program's directory
+// and the directories of the setting KVPATH. Sets *base to the module's
+// base when it is loaded already (the platform library's for
+// KVMOD_FOUND_PLATFORM), else to 0 and *host_path (UTF-8) to the file.
+KvModFound kvmod_find_file(const KvModName& name, std::string* host_path, uintptr_t* base);
 
 #endif
