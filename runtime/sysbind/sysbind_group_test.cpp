@@ -3268,11 +3268,17 @@ TEST_F(SystemObjects, AFailingDestroyOfAnInternetServiceIsTracedWithItsCode) {
 // y high and x low, or none; a null argument or object answers null and
 // sends nothing.
 TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
+  // The binding finds the file on the path and loads it by file name, which
+  // answers the stand-in loaded by its path; a binding an earlier test left
+  // goes first.
+  FN_RZUnbindEngine();
   setenv("KVPATH", SYSBIND_ENGINE_DIR, 1);
   kvplat_reset_settings();
+  ScopedLibrary standin(SYSBIND_ENGINE_DIR "/kvrze70j.dll");
+  ASSERT_NE(standin.module(), nullptr);
   FN_RZBindEngine();
   HMODULE engine = GetModuleHandleA("kvrze70j.dll");
-  ASSERT_NE(engine, nullptr);
+  ASSERT_EQ(engine, standin.module());
   auto sent = reinterpret_cast<int (*)(uint32_t*, uint32_t*, uint32_t*)>(
       reinterpret_cast<void*>(GetProcAddress(engine, "engine_sent")));
   auto behave = reinterpret_cast<void (*)(int32_t, int32_t, SysbindNative)>(

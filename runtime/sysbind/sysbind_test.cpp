@@ -24,6 +24,7 @@
 #include "core/api/rterror.h"
 #include "core/api/rtvmstate.h"
 #include "shgrwblk.h"
+#include "scoped_library.h"
 #include "sysbind_local.h"
 #include "sysbind_source_rows.h"
 
@@ -454,15 +455,17 @@ TEST_F(LateBinding, ResolvesOncePerSlotRetriesFailuresAndForwardsTheCall) {
     EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
     EXPECT_EQ(error_text(), "外部関数に対する DLL ライブラリ kvrze70j.dll のオープン エラーです");
   }
-  // With the library: an export it lacks fails alone, with 20515.
+  // With the library (loaded by its path, so that the load by file name
+  // answers it): an export it lacks fails alone, with 20515.
   setenv("KVPATH", SYSBIND_ENGINE_DIR, 1);
+  ScopedLibrary standin(SYSBIND_ENGINE_DIR "/kvrze70j.dll");
+  HMODULE engine = standin.module();
+  ASSERT_NE(engine, nullptr);
   clear_error();
   EXPECT_EQ(call(slot_[25], 4), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
   EXPECT_EQ(error_text(), "外部関数 rzInvokeMethod の呼び出しエラーです");
   clear_error();
-  HMODULE engine = GetModuleHandleA("kvrze70j.dll");
-  ASSERT_NE(engine, nullptr);
   const auto [seen, behave] = engine_hooks(engine);
   ASSERT_TRUE(seen && behave);
 
@@ -507,6 +510,7 @@ TEST_F(LateBinding, ResolvesOncePerSlotRetriesFailuresAndForwardsTheCall) {
   // A resolved cell pins its library: once the session's library list is
   // freed the library stays loaded, and a session whose list never held it,
   // with the library off the path, still reaches the export.
+  standin.release();
   ot_free_dll_list(ctx_);
   EXPECT_EQ(GetModuleHandleA("kvrze70j.dll"), engine);
   setenv("KVPATH", "/nonexistent", 1);

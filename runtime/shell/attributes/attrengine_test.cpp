@@ -1,7 +1,7 @@
-// Assignments that reach the engine library, through its stand-in on KVPATH
-// which records each call: a graph's settings and its parts' axes and
-// display attributes (a graph without engine graph keeps them in its
-// record), and a rowscriber's styles.
+// Assignments that reach the engine library, through its stand-in loaded
+// from its folder, which records each call: a graph's settings and its
+// parts' axes and display attributes (a graph without engine graph keeps
+// them in its record), and a rowscriber's styles.
 #include <stdlib.h>
 #include <stddef.h>
 #include <string.h>
@@ -21,6 +21,7 @@
 #include "core/api/obinst.h"
 #include "core/api/obref.h"
 #include "core/api/rtvmstate.h"
+#include "shell/engine/engine_fixture.h"
 #include "shell/windows/window_layer_fixture.h"
 
 namespace {
@@ -43,8 +44,8 @@ class EngineUpdates : public WindowLayerTest {
     if (HasFatalFailure()) return;
     rt_vm_state(C)->error_no_box = 1;
     rt_->active = 1;
-    search(KV_ENGINE_DIR);
     FN_RZUnbindEngine();
+    search(KV_ENGINE_DIR);
   }
   void TearDown() override {
     if (rec_ && rec_->window) DestroyWindow(rec_->window);
@@ -55,10 +56,7 @@ class EngineUpdates : public WindowLayerTest {
     C->stop = 0;
     WindowLayerTest::TearDown();
   }
-  static void search(const char* dir) {
-    setenv("KVPATH", dir, 1);
-    kvplat_reset_settings();
-  }
+  void search(const char* dir) { standin_.use(dir); }
   void activate(uint32_t class_id, OB_OBJECT* object) {
     rec_ = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
     ASSERT_EQ(FN_CtlDataInit(C, object, class_id, rec_), 1);
@@ -75,6 +73,7 @@ class EngineUpdates : public WindowLayerTest {
   }
 
   FN_CTLDATA* rec_ = nullptr;
+  enginetest::StandIn standin_;
 };
 
 class GraphUpdates : public EngineUpdates {

@@ -1,6 +1,6 @@
-// The engine library's entry table, bound by name on first use from the
-// stand-in on KVPATH, and what the engine reaches of the window layer: the
-// handle of a script object, the Create method, the hit test.
+// The engine library's entry table, bound by name on first use to the
+// stand-in loaded from its folder, and what the engine reaches of the window
+// layer: the handle of a script object, the Create method, the hit test.
 #include <stdlib.h>
 #include <string.h>
 
@@ -59,10 +59,7 @@ class EngineBinding : public WindowLayerTest {
     kvplat_reset_settings();
     WindowLayerTest::TearDown();
   }
-  static void search(const char* dir) {
-    setenv("KVPATH", dir, 1);
-    kvplat_reset_settings();
-  }
+  void search(const char* dir) { standin_.use(dir); }
   // The entry through the checked accessor: its address, and the runtime
   // error it raised ("" for none) as "number text".
   void* entry(int index, std::string* error) {
@@ -92,6 +89,7 @@ class EngineBinding : public WindowLayerTest {
     return FN_CtlActivate(C, rec, nullptr);
   }
   std::vector<HWND> windows_;
+  enginetest::StandIn standin_;
 };
 
 TEST_F(EngineBinding, AMissingLibraryRaisesAtEachUseAndIsBoundOnceItIsThere) {
@@ -123,15 +121,18 @@ TEST_F(EngineBinding, EachEntryIsTheExportOfItsNameAndASecondBindLoadsNothing) {
     EXPECT_EQ(error, "") << kNames[i];
   }
   // Two binds took one reference: one unbind unloads the library.
+  standin_.release();
   FN_RZUnbindEngine();
   EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
   // Unbound again, the next use binds again.
+  search(KV_ENGINE_DIR);
   EXPECT_NE(entry(FN_RZ_BGR_ShowGraph, &error), nullptr);
 }
 
 TEST_F(EngineBinding, TheRuntimeLibrarysDetachFreesTheEngine) {
   search(KV_ENGINE_DIR);
   FN_RZBindEngine();
+  standin_.release();
   ASSERT_NE(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
   FN_LibDetach(0);
   EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
@@ -152,6 +153,7 @@ TEST_F(EngineBinding, SessionsBindingAtOnceLoadTheLibraryOnce) {
   go = true;
   for (auto& t : threads) t.join();
   for (void* module : seen) EXPECT_NE(module, nullptr);
+  standin_.release();
   FN_RZUnbindEngine();
   EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
 }

@@ -55,9 +55,8 @@ class ExternalAccess : public WindowLayerTest {
     WindowLayerTest::SetUp();
     if (HasFatalFailure()) return;
     rt_vm_state(C)->error_no_box = 1;
-    setenv("KVPATH", KV_ENGINE_DIR, 1);
-    kvplat_reset_settings();
     FN_RZUnbindEngine();
+    standin_.use(KV_ENGINE_DIR);
     WNDCLASSA wc{};
     wc.lpfnWndProc = rich_text;
     wc.lpszClassName = "KvTestRichText";
@@ -107,6 +106,7 @@ class ExternalAccess : public WindowLayerTest {
   static void item_answer(int32_t value) { engine_export<void (*)(int32_t)>("engine_item_answer")(value); }
 
   std::vector<HWND> windows_;
+  enginetest::StandIn standin_;
 };
 
 // Only a live window with a control record is a runtime object's; the

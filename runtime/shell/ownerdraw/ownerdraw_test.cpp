@@ -27,6 +27,7 @@
 #include "lmlib.h"
 #include "owner_local.h"
 #include "paint_fixture.h"
+#include "shell/engine/engine_fixture.h"
 #include "kvsysslots.h"
 
 namespace {
@@ -593,8 +594,8 @@ TEST_F(OwnerDrawn, AWindowAnswersItsControlsColourRequestsFromTheirRecords) {
 
 TEST_F(OwnerDrawn, AGraphIsMadeShownAndDestroyedByTheEnginesBusinessGraphs) {
   FN_RZUnbindEngine();
-  setenv("KVPATH", KV_ENGINE_DIR, 1);
-  kvplat_reset_settings();
+  enginetest::StandIn standin;
+  standin.use(KV_ENGINE_DIR);
   OB_OBJECT* graph = control(KV_SYSCLASS_GRAPH, 40, 40, 800, 400);
   set(graph, FNF_GRAPH_GRAPHTYPE, 5);
   set(graph, FNF_GRAPH_BACKCOLOR, kGreen);

@@ -14,6 +14,7 @@
 #include "kvplat_base.h"
 #include "libloaderapi.h"
 #include "lmi.h"
+#include "scoped_library.h"
 #include "core/api/obmgr.h"
 #include "core/api/otvalue.h"
 #include "core/api/rtvmstate.h"
@@ -211,8 +212,12 @@ void engine_save_answer(int32_t answer) {
 }
 
 TEST_F(Libraries, ImportCompilesThroughTheEngineAndStoresTheSource) {
+  // The import loads the engine by file name, which answers the stand-in
+  // loaded by its path.
   setenv("KVPATH", SYSFUNC_ENGINE_DIR, 1);
   kvplat_reset_settings();
+  ScopedLibrary standin(SYSFUNC_ENGINE_DIR "/kvrze70j.dll");
+  ASSERT_NE(standin.module(), nullptr);
   std::string lib = path("src.kvl");
   make(lib, {{"d_a.srd", "old source", "old"}, {"d_a.rzo", "old compiled", ""}});
   OT_DATA_NODE var = stringv("before");
