@@ -361,3 +361,47 @@ function(kv_runtime_test_programs)
     endforeach()
   endforeach()
 endfunction()
+
+# A module of the engine library: its objects go into kvrze70j.dll and into
+# kvrze70j_static. The engine reaches the runtime only through what
+# kvvm70j.dll exports, as a library loaded beside it would: its modules see
+# the shared headers of include/ and the engine's own folders, never the
+# runtime's. The *_test.cpp files of the folder form one GoogleTest program,
+# rz_<subsystem>_<module>_test, linking kvrze70j_static, kvvm70j.dll and
+# libkvplat.so. DEPS names the engine modules or subsystems (the first
+# folder below engine/) the module builds on; the layer check holds the
+# module's includes to them.
+#
+# kv_engine_module(<name> [DEPS <module or subsystem>...] [LIBS <lib>...]
+#                  [TEST_DEFS <def>...] [TEST_DEPENDS <target>...])
+function(kv_engine_module sub)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;TEST_DEFS;TEST_DEPENDS" ${ARGN})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" subsys "${rel}")
+  kv_module_sources(srcs)
+  if(srcs)
+    add_library(kvrz_${subsys}_${sub} OBJECT ${srcs})
+    target_include_directories(kvrz_${subsys}_${sub} PRIVATE ${KV_ENGINE_INCLUDE})
+    target_compile_definitions(kvrz_${subsys}_${sub} PRIVATE KVRZ_BUILD=1)
+    target_link_libraries(kvrz_${subsys}_${sub} PRIVATE kvplat ${M_LIBS})
+    set_property(GLOBAL APPEND PROPERTY KVRZ_OBJECT_LIBS kvrz_${subsys}_${sub})
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  set(prog rz_${subsys}_${sub}_test)
+  add_executable(${prog} ${tests})
+  kv_test_program(${prog})
+  target_include_directories(${prog} PRIVATE ${KV_ENGINE_INCLUDE} ${CMAKE_SOURCE_DIR}/tools/testsupport)
+  target_link_libraries(${prog} PRIVATE kvrze70j_static ${M_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+                                        Threads::Threads)
+  target_compile_definitions(${prog} PRIVATE KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                             KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" KV_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools"
+                             ${M_TEST_DEFS})
+  if(M_TEST_DEPENDS)
+    add_dependencies(${prog} ${M_TEST_DEPENDS})
+  endif()
+  kv_add_test(NAME rz_${subsys}_${sub} COMMAND ${prog})
+  set_tests_properties(rz_${subsys}_${sub} PROPERTIES TIMEOUT 600)
+endfunction()
