@@ -1,0 +1,292 @@
+/* The engine instance: the compiled description of one Rowscriber object
+ * (its head settings, bands, groups, objects and table) with the run-time
+ * state kept beside it, all in the instance's own pool. The stretches of
+ * presentation state belong to the control window's code, which adds its
+ * fields where it needs them; the fields here are those the compiler, the
+ * syntax writer and the row data read and set. */
+#ifndef KV_RZINSTANCE_H
+#define KV_RZINSTANCE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "kvstg.h"
+#include "shhash.h"
+#include "windows.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct obThis;
+struct RZ_STATEMENT;
+struct RZ_ROW_STORE;
+struct RZ_PARSE_CONTEXT;
+struct RZ_OBJECT;
+
+/* The first four bytes of every instance: code handed a window long that
+ * may belong to another kind of window compares them first. */
+#define RZ_INSTANCE_TAG "krz"
+
+/* Object kinds: the record that follows an object's header. */
+typedef enum RZ_OBJ_KIND {
+  RZ_OBJ_BITMAP = 0,
+  RZ_OBJ_COLUMN = 1,
+  RZ_OBJ_COMPUTE = 2,
+  RZ_OBJ_ELLIPSE = 3,
+  RZ_OBJ_LINE = 4,
+  RZ_OBJ_RECTANGLE = 5,
+  RZ_OBJ_ROUNDRECTANGLE = 6,
+  RZ_OBJ_TEXT = 7,
+  RZ_OBJ_TABLEBLOB = 8,
+  RZ_OBJ_GRAPH = 9,
+  RZ_OBJ_CROSSTAB = 10,
+  RZ_OBJ_REPORT = 11,
+  RZ_OBJ_OLE = 12,
+  RZ_OBJ_BUTTON = 13,
+  RZ_OBJ_GROUPBOX = 14
+} RZ_OBJ_KIND;
+
+/* Object flags. */
+#define RZ_OBJF_RIGHT_TO_LEFT 0x0010u
+#define RZ_OBJF_WIDTH_AUTOSIZE 0x0020u
+#define RZ_OBJF_HIDE_SNAKED 0x0040u
+#define RZ_OBJF_SLIDE_UP_DIRECTLY 0x0080u
+#define RZ_OBJF_SLIDE_UP_ALL 0x0100u
+#define RZ_OBJF_SLIDE_LEFT 0x0200u
+#define RZ_OBJF_SIZE_TO_DISPLAY 0x0400u /* left out of the widest right edge */
+#define RZ_OBJF_HEIGHT_AUTOSIZE 0x0800u
+#define RZ_OBJF_GENERATED 0x1000u /* n-up and label copies; never written */
+#define RZ_OBJF_MOVEABLE 0x2000u
+#define RZ_OBJF_RESIZEABLE 0x4000u
+#define RZ_OBJF_REPEAT_HIDDEN 0x8000u
+
+/* A horizontal band with its chain of objects. The colour and pointer
+ * slots of a fixed band hold the quoted text's token value as read until
+ * the deferred compile makes statements of them. */
+typedef struct RZ_BAND {
+  struct RZ_BAND* next; /* the header list only */
+  struct RZ_BAND* previous;
+  int32_t height; /* object units */
+  void* color;    /* RZ_STATEMENT (kind 36), or the kept token value */
+  struct RZ_OBJECT* first_object;
+  struct RZ_OBJECT* last_object;
+  void* pointer; /* RZ_STATEMENT (kind 43), or the kept token value */
+  uint32_t presentation_a;
+  int32_t top; /* pixels, set by the layout */
+  uint32_t presentation_b[2];
+  int16_t header_index; /* a band of the header list: its number - 1 */
+  uint16_t scrolling;   /* 1 for the detail and summary bands */
+  uint16_t made;        /* 1 when made by the band maker */
+  uint16_t height_autosize;
+} RZ_BAND;
+
+/* The sort keys of a table or a group: a count, then per key its
+ * statement and whether it sorts descending. */
+typedef struct RZ_SORT_KEY {
+  struct RZ_STATEMENT* statement;
+  uint8_t descending;
+} RZ_SORT_KEY;
+typedef struct RZ_SORT_KEYS {
+  uint16_t count;
+  RZ_SORT_KEY keys[1]; /* count entries */
+} RZ_SORT_KEYS;
+
+/* A group level: its header and trailer bands and its by-expressions. */
+typedef struct RZ_GROUP {
+  struct RZ_GROUP* next;
+  struct RZ_GROUP* previous;
+  RZ_BAND* header;
+  RZ_BAND* trailer;
+  RZ_SORT_KEYS* sort_keys;
+  uint32_t run_state[2];
+  uint16_t level; /* as read while compiling; then the 0-based position */
+  uint16_t by_count;
+  uint32_t generator_slot;
+  uint8_t new_page;
+  uint8_t reset_page_count;
+  struct RZ_STATEMENT* by[1]; /* by_count entries */
+} RZ_GROUP;
+
+/* The header of every object record; the kind's slots follow it. */
+typedef struct RZ_OBJECT {
+  struct RZ_OBJECT* next;
+  struct RZ_OBJECT* previous;
+  char* name; /* lower case, or null */
+  struct RZ_STATEMENT* visible;
+  RZ_BAND* band;
+  struct RZ_STATEMENT* tag;
+  struct RZ_STATEMENT* pointer;
+  void* layout_cache;
+  uint16_t kind; /* RZ_OBJ_KIND */
+  uint16_t flags;
+} RZ_OBJECT;
+
+/* The rich-text presentation's settings, made by the first entry that
+ * needs them. */
+typedef struct RZ_RICHTEXT_SETTINGS {
+  uint32_t reserved_a[3];
+  char* detail_text;
+  char* header_text;
+  char* footer_text;
+  char* initial_file;
+  uint32_t reserved_b;
+  void* compute_list;
+  void* column_list;
+  int32_t back_color;
+  int32_t input_field_back_color;
+  uint16_t units_scale; /* 1000 for thousandths of an inch, else 2540 */
+  uint32_t flags;       /* RZ_RTF_* */
+  HMODULE library;
+} RZ_RICHTEXT_SETTINGS;
+
+#define RZ_RTF_HEADERFOOTER 0x80000000u
+#define RZ_RTF_WORDWRAP 0x40000000u
+#define RZ_RTF_POPMENU 0x20000000u
+#define RZ_RTF_PICTUREFRAME 0x10000000u
+#define RZ_RTF_INPUTFIELDNAMESVISIBLE 0x08000000u
+#define RZ_RTF_INPUTFIELDSVISIBLE 0x04000000u
+#define RZ_RTF_TABSVISIBLE 0x02000000u
+#define RZ_RTF_SPACESVISIBLE 0x01000000u
+#define RZ_RTF_RETURNSVISIBLE 0x00800000u
+#define RZ_RTF_TABBAR 0x00400000u
+#define RZ_RTF_RULERBAR 0x00200000u
+#define RZ_RTF_TOOLBAR 0x00100000u
+#define RZ_RTF_DISPLAYONLY 0x00080000u
+
+/* Presentation styles the engine tests by name (the head's processing). */
+#define RZ_STYLE_GRID 1
+#define RZ_STYLE_LABEL 2
+#define RZ_STYLE_CROSSTAB 4
+#define RZ_STYLE_RICHTEXT 7
+
+/* State flags 1. */
+#define RZ_SF1_QUERY_SWITCHING 0x00000001u
+#define RZ_SF1_QUERY_MODE 0x00000002u
+#define RZ_SF1_NO_FOCUS_RECT 0x00000010u
+#define RZ_SF1_HAS_EXPRESSIONS 0x00000080u
+#define RZ_SF1_SELECTED_MOUSE 0x00000100u
+#define RZ_SF1_AGGR_PENDING 0x00000400u
+#define RZ_SF1_REDRAW_OFF 0x00000800u
+#define RZ_SF1_PRINT_PREVIEW 0x00001000u
+#define RZ_SF1_CHANGED 0x00002000u
+#define RZ_SF1_HAS_GRAPHS 0x00004000u
+#define RZ_SF1_TAKES_MOUSE 0x00020000u
+#define RZ_SF1_DRAGGING 0x02000000u
+#define RZ_SF1_PRINTER_DC 0x04000000u
+/* State flags 2. */
+#define RZ_SF2_NO_USER_INTERFACE 0x00000080u
+#define RZ_SF2_HAS_OLE 0x00000400u
+#define RZ_SF2_GRID_COLUMNMOVE 0x00020000u
+#define RZ_SF2_SCREEN_TEXT_METRICS 0x00040000u
+#define RZ_SF2_PRINT_COLLATE 0x00080000u
+#define RZ_SF2_ROW_HEIGHTS 0x00800000u
+#define RZ_SF2_NESTED 0x01000000u
+#define RZ_SF2_HAS_NESTED 0x02000000u
+#define RZ_SF2_PRINT_PROMPT 0x10000000u
+#define RZ_SF2_QUERY_SORT 0x40000000u
+/* State flags 3. */
+#define RZ_SF3_HTMLRZ 0x04000000u
+#define RZ_SF3_PRINT_PREVIEW_BUTTONS 0x40000000u
+#define RZ_SF3_PRINT_BUTTONS 0x80000000u
+
+/* The print settings of the head entry. */
+typedef struct RZ_PRINT_SETTINGS {
+  char* document_name;
+  char* file_name;
+  char* page_range;
+  int32_t margin_left, margin_right, margin_top, margin_bottom;
+  int32_t columns_width;
+  uint16_t orientation, paper_size, paper_source, copies, quality, color, duplex, scale, columns;
+  uint16_t page_range_include;
+} RZ_PRINT_SETTINGS;
+
+/* The label settings of the head entry. */
+typedef struct RZ_LABEL_SETTINGS {
+  char* name;
+  int16_t width, height, rows, rows_spacing, columns, columns_spacing;
+  int16_t topdown, sheet, shape, ellipse_height, ellipse_width;
+} RZ_LABEL_SETTINGS;
+
+/* The block of the notification being raised (row + 1, column + 1, ...). */
+typedef struct RZ_NOTIFY_ARGS {
+  int32_t words[8];
+} RZ_NOTIFY_ARGS;
+
+typedef struct RZ_INSTANCE {
+  char tag[4]; /* RZ_INSTANCE_TAG */
+  KVSTG_POOL* pool;
+  KVSTG_SUBPOOL* sub; /* null for instances made by rzCompile */
+  HWND window;
+  uint32_t style; /* the window style the control was created with */
+  struct RZ_ROW_STORE* row_store;
+  RZ_BAND* header_bands; /* the page header, then the numbered headers */
+  RZ_BAND* footer_band;
+  RZ_BAND* detail_band;
+  RZ_BAND* summary_band;
+  RZ_BAND* background_band;
+  RZ_BAND* foreground_band;
+  RZ_GROUP* groups; /* ordered by level */
+  int32_t group_header_height;
+  int32_t drag_row;           /* the row under the mouse for a drag, -1 none */
+  RZ_OBJECT* drag_object;     /* the object under the mouse for a drag */
+  char* default_formats[4];   /* numbers, date-times, dates, times */
+  int16_t char_width;         /* the screen system font's average width */
+  int16_t char_height;
+  int16_t device_dpi_x;
+  int16_t screen_dpi_x;
+  int16_t device_dpi_y;
+  int16_t screen_dpi_y;
+  int32_t page_height, page_width; /* pixels, for print preview */
+  int32_t group_count;
+  int32_t background_color;
+  int16_t client_width, client_height;
+  int32_t scroll[5];
+  int32_t widest_right_edge; /* object units */
+  int32_t detail_area_height;
+  int16_t split_position;
+  void* edit_styles;
+  uint16_t edit_state; /* 0xFFFF when compiled */
+  uint16_t units;      /* RZ_UNITS */
+  int32_t eval_row;
+  struct obThis* runtime_context;
+  RZ_NOTIFY_ARGS* saved_notify_args;
+  uint32_t expr_registrations[4];
+  int32_t timer_interval;
+  struct RZ_PARSE_CONTEXT* parse_context;
+  SH_HASH* name_hash; /* objects by lower-cased name */
+  int32_t named_objects;
+  char* sparse_names;
+  void* sparse_columns;
+  int16_t sparse_count;
+  uint16_t presentation_style; /* the head's processing, 0 to 7 */
+  void* grid_columns;
+  int32_t grid_color;
+  RZ_PRINT_SETTINGS print;
+  RZ_LABEL_SETTINGS label;
+  int32_t rows_per_detail;
+  void* pointer; /* the head's pointer: its text, then an RZ_STATEMENT */
+  int16_t zoom;
+  int16_t preview_zoom;
+  uint16_t compute_number; /* starts at 1000, never passes 32000 */
+  int16_t grid_lines;
+  char* message_title;
+  HCURSOR cursor;
+  uint16_t font_bias;
+  int16_t row_resize;
+  RZ_RICHTEXT_SETTINGS* richtext;
+  RZ_NOTIFY_ARGS notify_args;
+  uint32_t event_flags[2];
+  void* html_table;
+  void* html_gen;
+  uint32_t state1;
+  uint32_t state2;
+  uint32_t state3;
+  void* row_ids;
+} RZ_INSTANCE;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
