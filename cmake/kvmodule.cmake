@@ -368,9 +368,9 @@ endfunction()
 # the shared headers of include/ and the engine's own folders, never the
 # runtime's. The *_test.cpp files of the folder form one GoogleTest program,
 # rz_<subsystem>_<module>_test, linking kvrze70j_static, kvvm70j.dll and
-# libkvplat.so. DEPS names the engine modules or subsystems (the first
-# folder below engine/) the module builds on; the layer check holds the
-# module's includes to them.
+# libkvplat.so and carrying the engine's resources. DEPS names the engine
+# modules or subsystems (the first folder below engine/) the module builds
+# on; the layer check holds the module's includes to them.
 #
 # kv_engine_module(<name> [DEPS <module or subsystem>...] [LIBS <lib>...]
 #                  [TEST_DEFS <def>...] [TEST_DEPENDS <target>...])
@@ -402,6 +402,8 @@ function(kv_engine_module sub)
   if(M_TEST_DEPENDS)
     add_dependencies(${prog} ${M_TEST_DEPENDS})
   endif()
+  # The program carries the engine's resources, as the library does.
+  kv_add_resources(${prog} ${CMAKE_SOURCE_DIR}/engine/kvrze70j.rc)
   kv_add_test(NAME rz_${subsys}_${sub} COMMAND ${prog})
   set_tests_properties(rz_${subsys}_${sub} PROPERTIES TIMEOUT 600)
 endfunction()
