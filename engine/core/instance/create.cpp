@@ -14,11 +14,11 @@ constexpr int32_t kDefaultWidth = static_cast<int32_t>(0x80000000u);
 // The rich-text presentation lives in a host window that the rich-text
 // control library fills. An instance that may show no user interface gets
 // none, and neither does any other while that library is missing.
-// UNFINISHED: the library is not part of this system: the host window and
-// its creation record, which are its interface, are not made.
 HWND create_richtext_host(RZ_INSTANCE* in) {
   if (in->state2 & RZ_SF2_NO_USER_INTERFACE) return nullptr;
   if (!osLibraryExists("kvrtc70j.dll")) return nullptr;
+  // UNFINISHED: the library is not part of this system; the host window
+  // and its creation record, which are its interface, are not made.
   return nullptr;
 }
 
