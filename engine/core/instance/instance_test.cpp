@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/api/rzinstance.h"
@@ -289,6 +290,30 @@ TEST(InstanceFree, FreesALiveInstanceAndAnswersZeroForNull) {
   EXPECT_TRUE(rzInstanceIsLive(in));
   EXPECT_EQ(1, rzFree(in));
   EXPECT_FALSE(rzInstanceIsLive(in));
+}
+
+TEST(LiveInstances, TwoThreadsRegisterAndUnregisterTheirOwn) {
+  constexpr int kRecords = 64;
+  auto churn = [](std::vector<RZ_INSTANCE>* records, int* faults) {
+    for (int round = 0; round < 2000; round++) {
+      for (RZ_INSTANCE& r : *records) rzInstanceRegister(&r);
+      for (RZ_INSTANCE& r : *records) *faults += !rzInstanceIsLive(&r);
+      for (RZ_INSTANCE& r : *records) rzInstanceUnregister(&r);
+      for (RZ_INSTANCE& r : *records) *faults += rzInstanceIsLive(&r);
+    }
+  };
+  std::vector<RZ_INSTANCE> a(kRecords), b(kRecords);
+  for (auto* v : {&a, &b})
+    for (RZ_INSTANCE& r : *v) {
+      memset(&r, 0, sizeof r);
+      memcpy(r.tag, RZ_INSTANCE_TAG, 4);
+    }
+  int faults_a = 0, faults_b = 0;
+  std::thread other(churn, &b, &faults_b);
+  churn(&a, &faults_a);
+  other.join();
+  EXPECT_EQ(0, faults_a);
+  EXPECT_EQ(0, faults_b);
 }
 
 // Every export that takes a window, given one without a live instance.
