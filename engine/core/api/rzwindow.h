@@ -29,7 +29,7 @@ struct obThis;
 
 /* Makes the control window that holds the instance in its long 0 (class
  * and module are the engine's whatever is passed): the window, or null for
- * a null instance or a window that cannot be made. Style bit 0x800 makes no
+ * a null or no live instance or a window that cannot be made. Style bit 0x800 makes no
  * window and answers x as the window. */
 KVEXPORT HWND KVAPI rzCreateWindow(const char* window_class, const char* name, DWORD style, int32_t x, int32_t y,
                                    int32_t width, int32_t height, HWND parent, HMENU id, HINSTANCE module,
@@ -37,8 +37,9 @@ KVEXPORT HWND KVAPI rzCreateWindow(const char* window_class, const char* name, D
 KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char* window_class, const char* name, DWORD style,
                                      int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, HMENU id,
                                      HINSTANCE module, struct RZ_INSTANCE* instance);
-/* Ends the instance with its pool: 1, or 0 for a null instance. The
- * window is not looked at. */
+/* Ends the instance with its pool: 1, or 0 for a null pointer or one that
+ * is no live instance (freed already, or not the engine's). The window is
+ * not looked at. */
 KVEXPORT int32_t KVAPI rzFree(struct RZ_INSTANCE* instance);
 
 /* Attaches a live instance to the window it was created for: window field

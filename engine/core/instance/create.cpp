@@ -27,7 +27,8 @@ HWND create_richtext_host(RZ_INSTANCE* in) {
 extern "C" KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char*, const char* name, DWORD style,
                                                 int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
                                                 HMENU id, HINSTANCE, RZ_INSTANCE* instance) {
-  if (!instance) return nullptr;
+  // Nothing is read from a pointer that is no live instance.
+  if (!rzInstanceIsLive(instance)) return nullptr;
   if (instance->presentation_style == RZ_STYLE_RICHTEXT) return create_richtext_host(instance);
   if (style & RZ_WS_HSCROLL_ASKED) style |= WS_HSCROLL;
   if (style & RZ_WS_NO_WINDOW) return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(x)));

@@ -2,8 +2,10 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
 
+// A pointer that is no live instance (one freed already, or none the
+// engine made) is refused: 0, and nothing is touched.
 extern "C" KVEXPORT int32_t KVAPI rzFree(RZ_INSTANCE* instance) {
-  if (!instance) return 0;
+  if (!rzInstanceIsLive(instance)) return 0;
   if (instance->cursor) {
     DestroyCursor(instance->cursor);
     instance->cursor = nullptr;

@@ -64,7 +64,9 @@ class ControlWindow : public ::testing::Test {
 
   void TearDown() override {
     for (HWND w : windows_) DestroyWindow(w);
-    for (RZ_INSTANCE* in : instances_) rzFree(in);
+    // rzFree refuses the records that were never registered.
+    for (RZ_INSTANCE* in : instances_)
+      if (!rzFree(in)) kvstg_end(in->pool);
   }
 
   RZ_INSTANCE* instance(bool registered = true) {
@@ -276,20 +278,30 @@ TEST_F(ControlWindow, TheNameHashHoldsEveryNamedObjectByItsLowerCasedName) {
 
 TEST_F(ControlWindow, AStrayCreationParameterIsNotWrittenTo) {
   RZ_INSTANCE* stray = instance(false);
-  HWND w = keep(create(stray));
+  // rzCreateWindow refuses it; a window of the class made otherwise does
+  // not take it.
+  EXPECT_EQ(nullptr, create(stray));
+  HWND w = keep(CreateWindowExA(0, "kvrz70", "", 0, 0, 0, 50, 50, nullptr, nullptr, nullptr, stray));
   ASSERT_TRUE(IsWindow(w));
   EXPECT_EQ(0, GetWindowLongA(w, 0));
   EXPECT_EQ(nullptr, stray->window);
   EXPECT_EQ(nullptr, stray->default_formats[0]);
 }
 
-TEST(InstanceFree, FreesALiveInstanceAndAnswersZeroForNull) {
+TEST(InstanceFree, FreesALiveInstanceOnceAndRefusesEveryOtherPointer) {
   EXPECT_EQ(0, rzFree(nullptr));
   RZ_INSTANCE* in = make_instance();
   in->cursor = CreateCursor(nullptr, 0, 0, 1, 1, "\xFF", "\x00");
   EXPECT_TRUE(rzInstanceIsLive(in));
   EXPECT_EQ(1, rzFree(in));
   EXPECT_FALSE(rzInstanceIsLive(in));
+  // A second free of the same pointer ends no pool again.
+  EXPECT_EQ(0, rzFree(in));
+  // A record the engine did not register keeps its pool.
+  RZ_INSTANCE* stray = make_instance(false);
+  EXPECT_EQ(0, rzFree(stray));
+  EXPECT_NE(nullptr, kvstg_strdup(stray->pool, "still there", nullptr));
+  kvstg_end(stray->pool);
 }
 
 TEST(LiveInstances, TwoThreadsRegisterAndUnregisterTheirOwn) {
