@@ -6,7 +6,7 @@
 #include "core/api/rzwindow.h"
 
 extern "C" LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_CREATE) {
+  if (message == WM_CREATE && lparam) {
     // Only an instance the engine made is written to: a stray creation
     // parameter leaves the window without one.
     void* param = reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams;
