@@ -21,7 +21,6 @@ struct RZ_AGGR_RESULTS;
 struct RZ_OBJECT;
 struct RZ_REDRAW_LIST;
 struct RZ_RETRIEVE_ARGS;
-struct RZ_SORT_KEYS;
 struct RZ_SPILL_FILE;
 struct RZ_STATEMENT;
 struct SH_LIST;
@@ -58,7 +57,7 @@ typedef struct RZ_ROW_SHAPE {
 
 typedef struct RZ_ROW_STORE {
   struct DBI_TRANSACTION* transaction; /* attached by the script's SetTransObject */
-  struct RZ_SORT_KEYS* sortKeys;
+  RZ_SORT_KEYS* sortKeys;
   RZ_ARG_REF_LIST* argRefs;
   RZ_ARG_DEF_LIST* argDefs;
   RZ_KEY_COLUMNS* keyColumns;
