@@ -6,6 +6,7 @@
 #include "core/api/rzcompile.h"
 #include "core/api/rzkeyword.h"
 #include "kvstg.h"
+#include "ordered.h"
 #include "rzkeyword_tables.h"
 
 namespace {
@@ -185,29 +186,6 @@ uint16_t compile_fixed(RZ_COMPILE_STATE* cs, Entry entry, RZ_BAND* band, char** 
   return ok ? 0 : 1;
 }
 
-// Links a numbered header band in ascending order of header index: before
-// the first band whose index is equal or greater, else at the end.
-void link_header(RZ_INSTANCE* in, RZ_BAND* band) {
-  RZ_BAND* last = nullptr;
-  for (RZ_BAND* b = in->header_bands; b; last = b, b = b->next) {
-    if (b->header_index >= band->header_index) {
-      band->next = b;
-      band->previous = b->previous;
-      if (b->previous)
-        b->previous->next = band;
-      else
-        in->header_bands = band;
-      b->previous = band;
-      return;
-    }
-  }
-  band->previous = last;
-  if (last)
-    last->next = band;
-  else
-    in->header_bands = band;
-}
-
 }  // namespace
 
 extern "C" uint16_t rzCompileDetail(RZ_COMPILE_STATE* cs) {
@@ -236,7 +214,7 @@ extern "C" uint16_t rzCompileHeader(RZ_COMPILE_STATE* cs, int32_t number) {
     set_slot(&band->pointer, v.pointer);
     v.color = v.pointer = nullptr;
     band->header_index = static_cast<int16_t>(number <= 1 ? 0 : number - 1);
-    if (number > 1) link_header(in, band);
+    if (number > 1) rzLinkOrdered(&in->header_bands, band, [](const RZ_BAND* b) { return b->header_index; });
     if (v.text) {
       ok = set_richtext(cs, header_text, v.text);
       v.text = nullptr;

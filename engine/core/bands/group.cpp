@@ -6,6 +6,7 @@
 #include "core/api/rzexpr.h"
 #include "core/api/rzkeyword.h"
 #include "kvstg.h"
+#include "ordered.h"
 #include "rzkeyword_tables.h"
 
 namespace {
@@ -93,28 +94,6 @@ RZ_SORT_KEYS* sort_text(RZ_COMPILE_STATE* cs, char* text) {
   return keys;
 }
 
-// Before the first group whose level is equal or greater, else at the end.
-void link_group(RZ_INSTANCE* in, RZ_GROUP* group) {
-  RZ_GROUP* last = nullptr;
-  for (RZ_GROUP* g = in->groups; g; last = g, g = g->next) {
-    if (g->level >= group->level) {
-      group->next = g;
-      group->previous = g->previous;
-      if (g->previous)
-        g->previous->next = group;
-      else
-        in->groups = group;
-      g->previous = group;
-      return;
-    }
-  }
-  group->previous = last;
-  if (last)
-    last->next = group;
-  else
-    in->groups = group;
-}
-
 RZ_GROUP* make_group(RZ_COMPILE_STATE* cs, const GroupValues* v) {
   RZ_INSTANCE* in = cs->instance;
   uint32_t size = sizeof(RZ_GROUP) + (v->by_count - 1) * sizeof(RZ_STATEMENT*);
@@ -180,7 +159,7 @@ extern "C" uint16_t rzCompileGroup(RZ_COMPILE_STATE* cs) {
   kvstg_fee(cs->pool, v.by);
   kvstg_fee(cs->pool, v.sort);
   if (!group) return 1;
-  link_group(in, group);
+  rzLinkOrdered(&in->groups, group, [](const RZ_GROUP* g) { return g->level; });
   in->group_count += 1;
   rzCompileParseContext(cs)->group_count += 1;
   return 0;

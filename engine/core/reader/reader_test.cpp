@@ -263,4 +263,100 @@ TEST(ReaderStatements, TextsThatNeedTheParserStayPlaceholdersWithTheirText) {
   EXPECT_NE(in->header_bands->color, in->footer_band->color);
 }
 
+struct BandName {
+  const char* text;
+  RZ_BAND* (*expected)(RZ_INSTANCE*);
+};
+
+TEST(ReaderBands, BandNamesNameTheBandsOfTheInstance) {
+  const BandName cases[] = {
+      {"detail", [](RZ_INSTANCE* in) { return in->detail_band; }},
+      {"HEADER", [](RZ_INSTANCE* in) { return in->header_bands; }},
+      {"header[1]", [](RZ_INSTANCE* in) { return in->header_bands; }},
+      {"header[2]", [](RZ_INSTANCE* in) { return in->header_bands->next; }},
+      {"Footer", [](RZ_INSTANCE* in) { return in->footer_band; }},
+      {"summary", [](RZ_INSTANCE* in) { return in->summary_band; }},
+      {"trailer.2", [](RZ_INSTANCE* in) { return in->groups->trailer; }},
+      {"header.2", [](RZ_INSTANCE* in) { return in->groups->header; }},
+  };
+  for (const BandName& c : cases) {
+    SCOPED_TRACE(c.text);
+    rztest::ReaderState s(c.text);
+    RZ_INSTANCE* in = s.instance();
+    RZ_BAND numbered = {};
+    numbered.header_index = 1;
+    in->header_bands->next = &numbered;
+    RZ_BAND header = {}, trailer = {};
+    RZ_GROUP group = {};
+    group.level = 2;
+    group.header = &header;
+    group.trailer = &trailer;
+    in->groups = &group;
+    uint16_t error = 0;
+    EXPECT_EQ(rzCompileBandName(&s.cs, &error), c.expected(in));
+    EXPECT_EQ(error, 0);
+  }
+}
+
+TEST(ReaderBands, BackgroundAndForegroundAreMadeWhenFirstNamed) {
+  rztest::ReaderState s("background foreground background");
+  uint16_t error = 0;
+  RZ_BAND* background = rzCompileBandName(&s.cs, &error);
+  RZ_BAND* foreground = rzCompileBandName(&s.cs, &error);
+  ASSERT_NE(background, nullptr);
+  ASSERT_NE(foreground, nullptr);
+  EXPECT_EQ(background, s.instance()->background_band);
+  EXPECT_EQ(foreground, s.instance()->foreground_band);
+  EXPECT_EQ(rzCompileBandName(&s.cs, &error), background);
+  EXPECT_EQ(background->scrolling, 0);
+  EXPECT_EQ(background->made, 1);
+  EXPECT_EQ(error, 0);
+}
+
+TEST(ReaderBands, NamesOfNoBandFail) {
+  const char* const cases[] = {"detail[1]", "header[2]", "header[x]", "header[2", "trailer.1", "header.0", "foo",
+                               "\"detail\"", "footer[1]"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    rztest::ReaderState s(text);
+    uint16_t error = 0;
+    EXPECT_EQ(rzCompileBandName(&s.cs, &error), nullptr);
+    EXPECT_EQ(error, 1);
+  }
+}
+
+void* KVAPI object_name(void* object) { return static_cast<RZ_OBJECT*>(object)->name; }
+
+TEST(ReaderBands, InstalledObjectsJoinTheirBand) {
+  rztest::ReaderState s("");
+  s.cs.instance->name_hash = shhash_new(503, object_name, 1, SHHASH_KEY_TEXT, s.cs.pool, s.cs.sub);
+  RZ_INSTANCE* in = s.instance();
+  char name_a[] = "a";
+  RZ_OBJECT first = {}, second = {}, wide = {}, unnamed = {};
+  first.name = name_a;
+  second.name = name_a;
+  wide.flags = RZ_OBJF_SIZE_TO_DISPLAY;
+  rzInstallObject(&s.cs, in->detail_band, &first, 100);
+  rzInstallObject(&s.cs, in->detail_band, &second, 50);
+  rzInstallObject(&s.cs, in->detail_band, &wide, 5000);
+  rzInstallObject(&s.cs, in->footer_band, &unnamed, 20);
+  EXPECT_EQ(in->detail_band->first_object, &first);
+  EXPECT_EQ(first.next, &second);
+  EXPECT_EQ(second.previous, &first);
+  EXPECT_EQ(second.next, &wide);
+  EXPECT_EQ(in->detail_band->last_object, &wide);
+  EXPECT_EQ(in->footer_band->first_object, &unnamed);
+  EXPECT_EQ(unnamed.band, in->footer_band);
+  EXPECT_EQ(first.band, in->detail_band);
+  EXPECT_EQ(in->widest_right_edge, 100);
+  EXPECT_EQ(in->named_objects, 2);
+  EXPECT_EQ(shhash_search(in->name_hash, "a"), &first);
+  EXPECT_EQ(s.cs.error[0], 0);
+
+  RZ_OBJECT lost = {};
+  rzInstallObject(&s.cs, nullptr, &lost, 10);
+  EXPECT_EQ(lost.band, nullptr);
+  EXPECT_NE(s.cs.error[0], 0);
+}
+
 }  // namespace
