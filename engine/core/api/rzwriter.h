@@ -36,13 +36,14 @@ typedef struct RZ_SYNTAX_WRITER {
 void rzWriteSyntax(RZ_SYNTAX_WRITER* w);
 
 /* Pieces for the entry writers: a text as it stands, one byte, a number in
- * decimal, a text escaped for a quoted value (a null text is empty), and a
- * statement slot as name="source" followed by one blank (nothing for an
- * empty slot). */
+ * decimal, a text escaped for a quoted value (a null text is empty), a
+ * quoted value with its name, and a statement slot as name="source"
+ * followed by one blank (nothing for an empty slot). */
 void rzWriterAppend(RZ_SYNTAX_WRITER* w, const char* text);
 void rzWriterAppendChar(RZ_SYNTAX_WRITER* w, char c);
 void rzWriterAppendNumber(RZ_SYNTAX_WRITER* w, int32_t value);
 void rzWriterAppendQuoted(RZ_SYNTAX_WRITER* w, const char* text);
+void rzWriterAppendValue(RZ_SYNTAX_WRITER* w, const char* name, const char* text); /* name="text" */
 void rzWriteAttr(RZ_SYNTAX_WRITER* w, const RZ_STATEMENT* slot, const char* name);
 
 /* Entry writers. The table and group entries are written only for an

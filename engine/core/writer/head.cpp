@@ -80,9 +80,8 @@ extern "C" void rzWriteHead(RZ_SYNTAX_WRITER* w) {
     rzWriteAttr(w, (const RZ_STATEMENT*)in->pointer, "pointer");
   }
   if (p.document_name) {
-    rzWriterAppend(w, " print.documentname=\"");
-    rzWriterAppendQuoted(w, p.document_name);
-    rzWriterAppend(w, "\" ");
+    rzWriterAppendValue(w, " print.documentname", p.document_name);
+    rzWriterAppendChar(w, ' ');
   }
   number(w, " print.orientation=", (int16_t)p.orientation);
   number(w, " print.margin.left=", p.margin_left);

@@ -17,6 +17,7 @@
 
 #include "core/api/rzwriter.h"
 #include "kvstg.h"
+#include "mail_folders.h"  // output_of: a command's output and exit status
 #include "rzcompile_fixture.h"
 
 namespace {
@@ -26,17 +27,6 @@ std::string readFile(const std::string& path) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
-}
-
-// The standard output of the command, its exit status appended when not 0.
-std::string outputOf(const std::string& command) {
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return "<not started>";
-  std::string out;
-  char buf[4096];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  const int status = pclose(p);
-  return status == 0 ? out : out + "<exit " + std::to_string(status) + ">";
 }
 
 std::vector<std::string> corpus() {
@@ -82,8 +72,8 @@ TEST_P(RoundTrip, WrittenSyntaxCompilesToItself) {
 
   const std::string written = ::testing::TempDir() + "written_" + GetParam();
   std::ofstream(written, std::ios::binary) << first;
-  EXPECT_EQ(outputOf("python3 " KV_SOURCE_DIR "/formdiff.py '" + source + "' '" + written + "'"), "") << first;
-  EXPECT_EQ(outputOf("python3 " KV_TOOLS_DIR "/rzsyntax/rzsyntax.py --check-escapes '" + written + "'"), "");
+  EXPECT_EQ(mailtest::output_of("python3 " KV_SOURCE_DIR "/formdiff.py '" + source + "' '" + written + "'"), "") << first;
+  EXPECT_EQ(mailtest::output_of("python3 " KV_TOOLS_DIR "/rzsyntax/rzsyntax.py --check-escapes '" + written + "'"), "");
   remove(written.c_str());
 }
 

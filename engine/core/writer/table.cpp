@@ -6,17 +6,9 @@
 
 namespace {
 
-// A quoted value: name="text" with the text escaped.
-void quoted(RZ_SYNTAX_WRITER* w, const char* name, const char* text) {
-  rzWriterAppend(w, name);
-  rzWriterAppend(w, "=\"");
-  rzWriterAppendQuoted(w, text);
-  rzWriterAppendChar(w, '"');
-}
-
 // A text of the temporary pool as a quoted value; the text is freed.
 void quotedTemp(RZ_SYNTAX_WRITER* w, const char* name, char* text) {
-  quoted(w, name, text);
+  rzWriterAppendValue(w, name, text);
   if (text) kvstg_fee(w->temp_pool, text);
 }
 
@@ -49,12 +41,10 @@ void column(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
   rzWriterAppend(w, "column=(");
   // The compute, validation and message texts are statements once the
   // compile has finished.
-  if (c.compute.statement) {
-    quoted(w, "compute", c.compute.statement->source);
-    rzWriterAppendChar(w, ' ');
-  } else {
+  if (c.compute.statement)
+    rzWriteAttr(w, c.compute.statement, "compute");
+  else
     columnType(w, c);
-  }
   if (c.flags & RZ_COL_KEY) rzWriterAppend(w, "key=yes ");
   if (c.flags & RZ_COL_IDENTITY) rzWriterAppend(w, "identity=yes ");
   if (c.flags & RZ_COL_UPDATE) rzWriterAppend(w, "update=yes ");
@@ -63,7 +53,7 @@ void column(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
   rzWriteAttr(w, c.validation.statement, "validation");
   rzWriteAttr(w, c.validationMsg.statement, "validationmsg");
   if (c.initial) {
-    quoted(w, "initial", c.initial);
+    rzWriterAppendValue(w, "initial", c.initial);
     rzWriterAppendChar(w, ' ');
   }
   if (c.name) {
@@ -72,7 +62,7 @@ void column(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
     rzWriterAppendChar(w, ' ');
   }
   if (c.dbName) {
-    quoted(w, "dbname", c.dbName);
+    rzWriterAppendValue(w, "dbname", c.dbName);
     rzWriterAppendChar(w, ' ');
   }
   if (c.values) {
@@ -94,7 +84,7 @@ void crosstabData(RZ_SYNTAX_WRITER* w, const RZ_ROW_STORE* rs) {
       rzWriterAppendNumber(w, i);
       rzWriterAppendChar(w, ')');
     }
-    quoted(w, "", data->text[i]);
+    rzWriterAppendValue(w, "", data->text[i]);
     rzWriterAppendChar(w, ' ');
   }
 }
@@ -147,7 +137,7 @@ extern "C" void rzWriteTable(RZ_SYNTAX_WRITER* w) {
   crosstabData(w, rs);
   source(w, rs);
   if (rs->language) {
-    quoted(w, " language", rs->language);
+    rzWriterAppendValue(w, " language", rs->language);
     rzWriterAppend(w, "\r\n ");
   }
   if (const RZ_METHODS* m = rs->methods) {
@@ -156,7 +146,7 @@ extern "C" void rzWriteTable(RZ_SYNTAX_WRITER* w) {
     method(w, "update", m->updateMethod);
   }
   if (rs->updateTable) {
-    quoted(w, " update", rs->updateTable);
+    rzWriterAppendValue(w, " update", rs->updateTable);
     rzWriterAppend(w, " updatewhere=");
     rzWriterAppendNumber(w, rs->updateWhere);
     rzWriterAppend(w, rs->flags & RZ_STORE_UPDATE_KEY_IN_PLACE ? " updatekeyinplace=yes\r\n " : " updatekeyinplace=no\r\n ");
@@ -166,7 +156,7 @@ extern "C" void rzWriteTable(RZ_SYNTAX_WRITER* w) {
   rzWriteArguments(w);
   rzWriteSort(w);
   if (const RZ_STATEMENT* f = rs->filter) {
-    quoted(w, " filter", f->source);
+    rzWriterAppendValue(w, " filter", f->source);
     rzWriterAppend(w, "\r\n ");
   }
   rzWriterAppend(w, ")\r\n");

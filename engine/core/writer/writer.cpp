@@ -35,12 +35,17 @@ void rzWriterAppendQuoted(RZ_SYNTAX_WRITER* w, const char* text) {
   kvstg_fee(w->temp_pool, quoted);
 }
 
-void rzWriteAttr(RZ_SYNTAX_WRITER* w, const RZ_STATEMENT* slot, const char* name) {
-  if (slot == nullptr) return;
+void rzWriterAppendValue(RZ_SYNTAX_WRITER* w, const char* name, const char* text) {
   rzWriterAppend(w, name);
   rzWriterAppend(w, "=\"");
-  rzWriterAppendQuoted(w, slot->source);
-  rzWriterAppend(w, "\" ");
+  rzWriterAppendQuoted(w, text);
+  rzWriterAppendChar(w, '"');
+}
+
+void rzWriteAttr(RZ_SYNTAX_WRITER* w, const RZ_STATEMENT* slot, const char* name) {
+  if (slot == nullptr) return;
+  rzWriterAppendValue(w, name, slot->source);
+  rzWriterAppendChar(w, ' ');
 }
 
 // The objects band by band: the background band, the header list, the
