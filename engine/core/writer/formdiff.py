@@ -9,7 +9,8 @@ changes the writer makes by design:
 - group levels become the positions 1, 2, ... in the order of the entries
   (the corpus gives its groups in ascending level order);
 - a group by-item given as a column number becomes the quoted column name;
-- the label shape ellipse is written as its other name, oval.
+- the label shape ellipse is written as its other name, oval, and the
+  rich-text read-only switch as display-only, which shares its bit.
 
 The release number and the bracket of header[1] are not part of a normal
 form. Prints the lines that differ and exits with 1 when there are any."""
@@ -32,6 +33,10 @@ UNWRITTEN_HEAD = {
     "crosstab.dynamic", "crosstab.ignorenew",
 }
 DROPPED_ENTRIES = {"data", "combine"}
+SAME = {
+    "rowscriber/label.shape=ellipse": "rowscriber/label.shape=oval",
+    "rowscriber/richtext.readonly=yes": "rowscriber/richtext.displayonly=yes",
+}
 
 
 def items(listed):
@@ -62,8 +67,7 @@ def expected(form):
             continue
         if line.startswith("rowscriber/") and line[11:].split("=", 1)[0] in UNWRITTEN_HEAD:
             continue
-        if line == "rowscriber/label.shape=ellipse":
-            line = "rowscriber/label.shape=oval"
+        line = SAME.get(line, line)
         if line.startswith("table/column/name="):
             names.append(line.split("=", 1)[1])
         if line == "group":

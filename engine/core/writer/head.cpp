@@ -95,7 +95,9 @@ extern "C" void rzWriteHead(RZ_SYNTAX_WRITER* w) {
   if (in->state3 & RZ_SF3_PRINT_PREVIEW_BUTTONS) rzWriterAppend(w, " print.preview.buttons=yes");
   if (p.columns > 1) {
     number(w, " print.columns=", (int16_t)p.columns);
-    number(w, " print.columns.width=", p.columns_width);
+    // A width not given stays 0, which the head entry does not accept:
+    // it is left out, so that the text reads back.
+    if (p.columns_width > 0) number(w, " print.columns.width=", p.columns_width);
   }
   if (style == RZ_STYLE_GRID || style == RZ_STYLE_CROSSTAB) {
     number(w, " grid.lines=", in->grid_lines);

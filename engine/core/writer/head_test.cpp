@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  head("", " print.prompt=yes print.buttons=yes print.preview.buttons=yes print.columns=2"
                           " print.columns.width=1500 selected.mouse=no")},
+        HeadCase{"print columns without a width",
+                 [](WriterFixture&, RZ_INSTANCE* in) { in->print.columns = 3; },
+                 head("", " print.columns=3 selected.mouse=no")},
         HeadCase{"one print column is not written",
                  [](WriterFixture&, RZ_INSTANCE* in) { in->print.columns_width = 1500; }, head("")},
         HeadCase{"grid: lines, column move off, selected mouse",
