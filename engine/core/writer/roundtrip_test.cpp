@@ -68,6 +68,7 @@ TEST_P(RoundTrip, WrittenSyntaxCompilesToItself) {
   const std::string source = KV_SOURCE_DIR "/testdata/" + GetParam();
   std::string first = compileAndWrite(readFile(source));
   ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.rfind("release 7;\r\n", 0), 0u) << "every object is written as release 7";
   EXPECT_EQ(compileAndWrite(first), first);
 
   const std::string written = ::testing::TempDir() + "written_" + GetParam();
