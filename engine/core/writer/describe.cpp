@@ -56,6 +56,7 @@ extern "C" {
 
 char* rzDescribeCodeTable(RZ_SYNTAX_WRITER* w, const RZ_COLUMN* column) {
   // The code table is kept as the values text it was read from.
+  // UNFINISHED: built from the column's code table once Describe keeps one.
   return column->values ? kvstg_strdup(w->temp_pool, column->values, w->temp_sub) : nullptr;
 }
 

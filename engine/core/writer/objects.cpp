@@ -7,6 +7,8 @@ typedef void (*ObjectWriter)(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 
 // The writer of each object kind (RZ_OBJ_KIND), null for a kind whose
 // writer does not exist yet: its objects are left out.
+// UNFINISHED: the object entries' writers (column, compute, text, drawing
+// objects, graph, nested report, OLE, table blob, crosstab) fill this table.
 const ObjectWriter kWriters[RZ_OBJ_GROUPBOX + 1] = {};
 
 }  // namespace

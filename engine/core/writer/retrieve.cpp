@@ -8,7 +8,8 @@ extern "C" {
 
 char* rzRetrieveText(RZ_SYNTAX_WRITER* w, int query) {
   const RZ_ROW_STORE* rs = w->instance->row_store;
-  // The where and order-by texts of query mode are not added here.
+  // UNFINISHED: a non-zero query flag adds query mode's where and order-by
+  // texts; until query mode exists it gives no text.
   if (query != 0 || rs == nullptr || rs->select == nullptr) return nullptr;
   const RZ_ARG_REF_LIST* refs = rs->argRefs;
   const uint16_t count = refs ? refs->count : 0;

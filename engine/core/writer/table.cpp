@@ -65,6 +65,8 @@ void column(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
     rzWriterAppendValue(w, "dbname", c.dbName);
     rzWriterAppendChar(w, ' ');
   }
+  // UNFINISHED: a column shown by a check box leaves its values out (the
+  // check box writes them from its own attributes).
   if (c.values) {
     rzWriterAppend(w, "\r\n");
     quotedTemp(w, " values", rzDescribeCodeTable(w, &c));
@@ -75,6 +77,8 @@ void column(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
 
 void crosstabData(RZ_SYNTAX_WRITER* w, const RZ_ROW_STORE* rs) {
   const RZ_CROSSTAB_DATA* data = rs->crosstabData;
+  // UNFINISHED: a dynamic crosstab object in the foreground band leaves the
+  // data out.
   if (w->instance->presentation_style != RZ_STYLE_CROSSTAB || data == nullptr) return;
   for (uint16_t i = 0; i < data->count; i++) {
     if (i == 0) {

@@ -74,9 +74,11 @@ void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   rzWriteGroups(w);
   // The rich-text presentation keeps its fields in the rich-text settings,
   // not as objects: its syntax ends here.
+  // UNFINISHED: its column and compute entries come with the object entries.
   if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) return;
   writeAllObjects(w);
   rzWriteSparse(w);
+  // UNFINISHED: the htmltable and htmlgen entries follow the sparse entry.
 }
 
 }  // extern "C"
