@@ -47,6 +47,17 @@ TEST(Bands, ALaterHeaderOfTheSameNumberComesFirst) {
   EXPECT_EQ(page->next->next->height, 10);
 }
 
+TEST(Bands, HeaderNumbersOfOneOrLessNameThePageHeader) {
+  Compiled r("release 7; header[0](height=3)");
+  ASSERT_NE(r.instance, nullptr) << r.error;
+  EXPECT_EQ(r.instance->header_bands->height, 3);
+  EXPECT_EQ(r.instance->header_bands->header_index, 0);
+  EXPECT_EQ(r.instance->header_bands->next, nullptr);
+  // A number whose index does not fit the band's 16-bit field fails.
+  Compiled large("release 7; header[40000](height=3)");
+  EXPECT_EQ(large.instance, nullptr);
+}
+
 TEST(Bands, AFailedHeaderChangesNoBand) {
   rztest::ReaderState s("height=20 color=\"1\" nonsense=1)");
   EXPECT_NE(rzCompileHeader(&s.cs, 1), 0);
@@ -152,6 +163,7 @@ TEST(Groups, EntriesThatFail) {
       "level=1 by=(0))",        "level=1 by=(3))",       "level=1 by=(\"a\",))", "level=1 by=())",
       "level=1 by=\"a\")",      "by=(\"a\"))",           "level=0 by=(\"a\"))",  "level=1)",
       "level=1 by=(\"a\") sort=x)", "level=1 by=(\"a\") bogus=1)", "level=1 by=(\"a\") newpage=maybe)",
+      "level=-1 by=(\"a\"))",  "level=65536 by=(\"a\"))",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);

@@ -100,11 +100,14 @@ extern "C" void rzInstallObject(RZ_COMPILE_STATE* cs, RZ_BAND* band, RZ_OBJECT* 
     band->first_object = object;
   }
   band->last_object = object;
-  // The border allowance comes from the border slot of the kinds that have
-  // one; no kind's record is read here yet, so it is none.
+  // UNFINISHED: the border allowance comes from the border slot of the
+  // kinds that have one (bitmap, column, compute, text, tableblob, graph,
+  // report), converted to units; until their records exist it is none.
   int32_t extent = right;
   if (extent > in->widest_right_edge && !(object->flags & RZ_OBJF_SIZE_TO_DISPLAY)) in->widest_right_edge = extent;
   if (object->name) in->named_objects += 1;
   object->band = band;
+  // UNFINISHED: outside a whole compile (Modify's create) the object's
+  // expressions are bound and registered here once binding exists.
   if (cs->whole_compile && object->name && in->name_hash) shhash_insert(in->name_hash, object);
 }

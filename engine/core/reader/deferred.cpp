@@ -23,6 +23,8 @@ extern "C" void rzCompileBandSlots(RZ_COMPILE_STATE* cs, RZ_BAND* band) {
   band->pointer = compile_kept(cs, band->pointer, RZX_STMT_POINTER);
 }
 
+// UNFINISHED: the compute texts of the table's columns are compiled here
+// too once the table entry keeps them.
 extern "C" void rzCompileDeferred(RZ_COMPILE_STATE* cs) {
   if (!cs->deferred_step) return;
   cs->deferred_step = 0;

@@ -10,9 +10,12 @@
 
 namespace {
 
-// The reader of the entry; non-zero fails. Entries whose readers come
-// with later work (the objects, the HTML entries) fail, as does the
-// table column entry.
+// The reader of the entry; non-zero fails, as the table column entry
+// always does.
+// UNFINISHED: the object entries (bitmap, button, column, compute,
+// crosstab, ellipse and oval, graph, groupbox, line, ole, rectangle,
+// report, roundrectangle, tableblob, text), the HTML entries and the table
+// and data entries fail until their readers exist.
 uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
   switch (id) {
     case RZ_KW_ENTRY_COMBINE: return 0;

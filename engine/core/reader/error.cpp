@@ -6,11 +6,15 @@
 #include "reader.h"
 #include "windows.h"
 
-// Message 93 takes at most this many bytes of the string table.
+// The message of a syntax error, with the line and the column.
+static const uint32_t kSyntaxError = 93;
+// It takes at most this many bytes of the string table.
 static const int kFormatMax = 100;
 
-extern "C" void rzReaderMessage(uint32_t id, char* buffer, int size) {
-  if (LoadStringA(rzLibrary()->module, id, buffer, size) <= 0) snprintf(buffer, size, "Message %d not in resource file.", static_cast<int>(id));
+extern "C" int rzReaderMessage(uint32_t id, char* buffer, int size) {
+  if (LoadStringA(rzLibrary()->module, id, buffer, size) > 0) return 1;
+  snprintf(buffer, size, "Message %d not in resource file.", static_cast<int>(id));
+  return 0;
 }
 
 extern "C" void rzReaderFail(RZ_COMPILE_STATE* cs, uint32_t id) {
@@ -21,6 +25,8 @@ extern "C" void rzReaderFail(RZ_COMPILE_STATE* cs, uint32_t id) {
 extern "C" void rzCompileError(RZ_COMPILE_STATE* cs, int) {
   if (cs->error[0]) return;
   char format[kFormatMax + 1];
-  rzReaderMessage(93, format, sizeof format);
-  snprintf(cs->error, sizeof cs->error, format, shtokenLine(cs->tokens), shtokenColumn(cs->tokens));
+  if (rzReaderMessage(kSyntaxError, format, sizeof format))
+    snprintf(cs->error, sizeof cs->error, format, shtokenLine(cs->tokens), shtokenColumn(cs->tokens));
+  else
+    snprintf(cs->error, sizeof cs->error, "%s", format);
 }

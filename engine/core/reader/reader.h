@@ -8,9 +8,9 @@
 
 extern "C" {
 
-// The engine's message of the id into the buffer; "Message %d not in
-// resource file." when the string table lacks it.
-void rzReaderMessage(uint32_t id, char* buffer, int size);
+// The engine's message of the id into the buffer, 1; 0 with "Message %d
+// not in resource file." when the string table lacks it.
+int rzReaderMessage(uint32_t id, char* buffer, int size);
 // Records a message of the string table as the compile's error (the first
 // error only).
 void rzReaderFail(RZ_COMPILE_STATE* cs, uint32_t id);

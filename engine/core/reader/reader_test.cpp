@@ -128,6 +128,18 @@ TEST(ReaderDispatch, ReportsTheFirstErrorWithItsLineAndColumn) {
   }
 }
 
+TEST(ReaderCompile, AMessageMissingFromTheStringTableIsNamedByItsNumber) {
+  RZ_LIBRARY* library = rzLibrary();
+  HINSTANCE own = library->module;
+  library->module = GetModuleHandleA("libkvplat.so");
+  ASSERT_NE(library->module, nullptr);
+  Compiled syntax("release 7; foo()");
+  Compiled release("release 8;");
+  library->module = own;
+  EXPECT_EQ(syntax.error, "Message 93 not in resource file.");
+  EXPECT_EQ(release.error, "Message 104 not in resource file.");
+}
+
 TEST(ReaderDispatch, EntriesAndBrackets) {
   const Case cases[] = {
       {"header with a bracket", "release 7; header[2](height=5)", true},

@@ -52,6 +52,9 @@ bool is_shared(const RZ_STATEMENT* s) {
 
 }  // namespace
 
+// UNFINISHED: the sizes of the expression opcodes come with the opcode
+// table; until then every node but a statement and a column reference
+// counts 40 bytes.
 extern "C" uint32_t rzExprNodeSize(const void* node) {
   uint16_t opcode = *static_cast<const uint16_t*>(node);
   if (opcode == RZX_LIST) return 12 + 4u * static_cast<const RZ_STMT_LIST_T*>(node)->count;
@@ -60,6 +63,9 @@ extern "C" uint32_t rzExprNodeSize(const void* node) {
   return size ? size : 40;
 }
 
+// UNFINISHED: the operands of expression nodes (and the texts a few of
+// them own) are released once the opcode table says where they are; the
+// only trees so far are column references, which own nothing.
 extern "C" void rzExprFree(RZ_INSTANCE* instance, void* node) {
   if (!node) return;
   KVSTG_POOL* pool = instance->pool;

@@ -1,8 +1,9 @@
-// The statement compile of an attribute text. Until the expression parser
-// exists only constants compile: under the constant option a text without
-// a tab is a constant of the asked kind; a text that needs the parser (a
-// constant and a tab before an expression, or any text without the
-// constant option) fails, so that the caller keeps it as a placeholder.
+// The statement compile of an attribute text: under the constant option a
+// text without a tab is a constant of the asked kind.
+// UNFINISHED: a text that needs the expression parser (a constant and a
+// tab before an expression, a list, or any text without the constant
+// option) fails without a message until the parser exists, so that the
+// caller keeps it as a placeholder written back as read.
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
