@@ -186,6 +186,13 @@ uint16_t compile_fixed(RZ_COMPILE_STATE* cs, Entry entry, RZ_BAND* band, char** 
   return ok ? 0 : 1;
 }
 
+// The band of the header list with the index (0: the page header).
+RZ_BAND* numbered_band(RZ_INSTANCE* in, int16_t index) {
+  for (RZ_BAND* b = in->header_bands; b; b = b->next)
+    if (b->header_index == index) return b;
+  return nullptr;
+}
+
 }  // namespace
 
 extern "C" uint16_t rzCompileDetail(RZ_COMPILE_STATE* cs) {
@@ -207,14 +214,23 @@ extern "C" uint16_t rzCompileHeader(RZ_COMPILE_STATE* cs, int32_t number) {
   bool ok = read_attributes(cs, kHeader, &v);
   RZ_BAND* band = nullptr;
   if (ok && number > 0x8000) ok = false;
-  if (ok) band = number <= 1 ? in->header_bands : rzNewBand(in, 0);
+  int16_t index = static_cast<int16_t>(number <= 1 ? 0 : number - 1);
+  // A number read before names the band made for it then, as the page
+  // header is set again by every header entry without a number: a header
+  // list holds one band per number, so that written syntax, which lists
+  // the bands in order, reads back to the same list.
+  bool made = false;
+  if (ok) {
+    band = numbered_band(in, index);
+    if (!band && (band = rzNewBand(in, 0)) != nullptr) made = true;
+  }
   if (band) {
     band->height = v.height;
     set_slot(&band->color, v.color);
     set_slot(&band->pointer, v.pointer);
     v.color = v.pointer = nullptr;
-    band->header_index = static_cast<int16_t>(number <= 1 ? 0 : number - 1);
-    if (number > 1) rzLinkOrdered(&in->header_bands, band, [](const RZ_BAND* b) { return b->header_index; });
+    band->header_index = index;
+    if (made) rzLinkOrdered(&in->header_bands, band, [](const RZ_BAND* b) { return b->header_index; });
     if (v.text) {
       ok = set_richtext(cs, header_text, v.text);
       v.text = nullptr;
