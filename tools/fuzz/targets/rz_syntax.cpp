@@ -1,12 +1,28 @@
-// Source syntax of the engine: any bytes compiled with an error buffer. An
-// instance that compiles is written back as syntax, which must compile again
-// and write the same text, and both are freed.
+// Source syntax of the engine: any bytes compiled with an error buffer.
+// What compiles is written, and the written text must compile again and
+// be written the same; every instance is freed again.
+#include <string>
+
 #include "../fuzz_target.h"
 #include "core/api/rzcompile.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
 #include "core/api/rzwriter.h"
+#include "kvstg.h"
 #include "windows.h"
+
+namespace {
+
+std::string written(RZ_INSTANCE* instance, KVSTG_POOL* out) {
+  RZ_SYNTAX_WRITER w = {};
+  w.temp_pool = instance->pool;
+  w.instance = instance;
+  w.out_pool = out;
+  rzWriteSyntax(&w);
+  return std::string(w.text ? w.text : "", w.length);
+}
+
+}  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   static const bool started = [] {
@@ -16,18 +32,22 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   (void)started;
   FuzzText in(data, size);
   char error[RZ_COMPILE_ERROR_SIZE];
-  RZ_INSTANCE* instance = static_cast<RZ_INSTANCE*>(rzCompile(in.get(), error, nullptr, 0));
-  if (instance == nullptr) return 0;
+  RZ_INSTANCE* first = static_cast<RZ_INSTANCE*>(rzCompile(in.get(), error, nullptr, 0));
+  if (!first) return 0;
   KVSTG_POOL* out = kvstg_begin(0);
-  RZ_SYNTAX_WRITER first = {instance->pool, nullptr, instance, nullptr, 0, 0, out, nullptr};
-  rzWriteSyntax(&first);
-  RZ_INSTANCE* again = static_cast<RZ_INSTANCE*>(rzCompile(first.text, error, nullptr, 0));
-  if (again == nullptr) abort();  // written syntax that does not compile
-  RZ_SYNTAX_WRITER second = {again->pool, nullptr, again, nullptr, 0, 0, out, nullptr};
-  rzWriteSyntax(&second);
-  if (second.length != first.length || memcmp(second.text, first.text, first.length) != 0) abort();
-  rzFree(again);
-  rzFree(instance);
+  const std::string text = written(first, out);
+  rzFree(first);
+  RZ_INSTANCE* second = static_cast<RZ_INSTANCE*>(rzCompile(text.c_str(), error, nullptr, 0));
+  if (!second) {
+    fprintf(stderr, "written syntax does not compile: %s\n%s\n", error, text.c_str());
+    abort();
+  }
+  const std::string again = written(second, out);
+  rzFree(second);
   kvstg_end(out);
+  if (again != text) {
+    fprintf(stderr, "written syntax changes when compiled again:\n%s\n---\n%s\n", text.c_str(), again.c_str());
+    abort();
+  }
   return 0;
 }
