@@ -59,14 +59,30 @@ Attr summary_attr(uint16_t id) {
   }
 }
 
-Attr lookup(Entry entry, const char* word) {
+// The next attribute of the entry's list: 1 with it, 0 at the end, -1 on
+// failure.
+int next_attr(RZ_COMPILE_STATE* cs, Entry entry, Attr* attr) {
+  uint16_t id = RZ_KEYWORD_NONE;
+  int next = -1;
   switch (entry) {
-    case kDetail: return detail_attr(rzKeywordLookup(word, rzDetailBandKeywords, rzDetailBandKeywordsCount));
-    case kHeader: return header_attr(rzKeywordLookup(word, rzHeaderBandKeywords, rzHeaderBandKeywordsCount));
-    case kFooter: return footer_attr(rzKeywordLookup(word, rzFooterBandKeywords, rzFooterBandKeywordsCount));
-    case kSummary: return summary_attr(rzKeywordLookup(word, rzSummaryBandKeywords, rzSummaryBandKeywordsCount));
+    case kDetail:
+      next = rzCompileAttribute(cs, rzDetailBandKeywords, rzDetailBandKeywordsCount, &id);
+      *attr = detail_attr(id);
+      break;
+    case kHeader:
+      next = rzCompileAttribute(cs, rzHeaderBandKeywords, rzHeaderBandKeywordsCount, &id);
+      *attr = header_attr(id);
+      break;
+    case kFooter:
+      next = rzCompileAttribute(cs, rzFooterBandKeywords, rzFooterBandKeywordsCount, &id);
+      *attr = footer_attr(id);
+      break;
+    case kSummary:
+      next = rzCompileAttribute(cs, rzSummaryBandKeywords, rzSummaryBandKeywordsCount, &id);
+      *attr = summary_attr(id);
+      break;
   }
-  return kUnknown;
+  return next;
 }
 
 Allowed allowed(Entry entry, Attr attr) {
@@ -125,13 +141,12 @@ bool read_value(RZ_COMPILE_STATE* cs, Attr attr, BandValues* v) {
 bool read_attributes(RZ_COMPILE_STATE* cs, Entry entry, BandValues* v) {
   bool richtext = cs->instance->presentation_style == RZ_STYLE_RICHTEXT;
   for (;;) {
-    SH_TOKEN_VALUE* word = shtoken(cs->tokens, SH_TOKEN_NAME);
-    if (!word) return true;
-    Attr attr = lookup(entry, word->text);
-    rzTokenRelease(word);
+    Attr attr = kUnknown;
+    int next = next_attr(cs, entry, &attr);
+    if (next <= 0) return next == 0;
     Allowed a = allowed(entry, attr);
     if (attr == kUnknown || (a == kNotRichText && richtext) || (a == kOnlyRichText && !richtext)) return false;
-    if (!rzCompileEquals(cs) || !read_value(cs, attr, v)) return false;
+    if (!read_value(cs, attr, v)) return false;
   }
 }
 
