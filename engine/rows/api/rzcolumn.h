@@ -163,18 +163,9 @@ typedef struct RZ_METHODS {
   RZ_METHOD* updateMethod;
 } RZ_METHODS;
 
-/* The sort keys of the table: per key its expression and whether it sorts
- * descending. A sort text that cannot be parsed yet is kept as one key whose
- * expression is the unresolved placeholder of the text. */
-typedef struct RZ_SORT_KEY {
-  struct RZ_STATEMENT* expression;
-  uint16_t descending; /* 1 for D, 0 for A */
-} RZ_SORT_KEY;
-
-typedef struct RZ_SORT_KEYS {
-  uint16_t count;
-  RZ_SORT_KEY key[];
-} RZ_SORT_KEYS;
+/* The sort keys of the table are an RZ_SORT_KEYS list, the record groups use
+ * too (core/api/rzinstance.h): a sort text that cannot be parsed yet is kept
+ * as one key whose statement is the unresolved placeholder of the text. */
 
 /* The crosstab data texts, crosstabdata(n) setting text n. */
 typedef struct RZ_CROSSTAB_DATA {
