@@ -120,10 +120,11 @@ extern "C" RZ_COLUMN* rzCompileTableColumn(RZ_COMPILE_STATE* cs, uint16_t /*flag
   if (!column) return nullptr;
   bool ok = take(cs, SH_TOKEN_LPAREN);
   bool typed = false;
+  uint16_t id = 0;
   while (ok) {
-    int id = word_id(cs, rzTableColumnKeywords, rzTableColumnKeywordsCount);
-    if (id == kNoWord) break;
-    ok = id >= 0 && rzCompileEquals(cs) && read_attribute(cs, column, id, &typed);
+    int attribute = rzCompileAttribute(cs, rzTableColumnKeywords, rzTableColumnKeywordsCount, &id);
+    if (attribute == 0) break;
+    ok = attribute > 0 && read_attribute(cs, column, id, &typed);
   }
   bool computed = column->compute.text != nullptr;
   ok = ok && (typed || computed) && (column->dbName || computed) && take(cs, SH_TOKEN_RPAREN);
