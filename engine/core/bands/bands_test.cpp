@@ -7,6 +7,7 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzexpr.h"
+#include "rows/api/rzrowstore.h"
 #include "rzcompile_fixture.h"
 
 namespace {
@@ -111,9 +112,8 @@ TEST(Groups, AGroupBeforeATableFails) {
 struct TableState : rztest::ReaderState {
   RZ_PARSE_COLUMN columns[2];
   char names[2][4] = {"a", "b"};
-  int store_stand_in = 0;  // the group entry asks only that a store exists
   explicit TableState(const char* text) : ReaderState(text) {
-    instance()->row_store = reinterpret_cast<struct RZ_ROW_STORE*>(&store_stand_in);
+    instance()->row_store = rzRowStoreMake(cs.pool, nullptr, 2);
     RZ_PARSE_CONTEXT* pc = rzCompileParseContext(&cs);
     memset(columns, 0, sizeof columns);
     columns[0] = {1, 0, names[0], 1, 10};
