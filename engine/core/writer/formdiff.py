@@ -9,6 +9,8 @@ changes the writer makes by design:
 - group levels become the positions 1, 2, ... in the order of the entries
   (the corpus gives its groups in ascending level order);
 - a group by-item given as a column number becomes the quoted column name;
+- a computed table column leaves the table (the finishing pass makes the
+  compute object that shows it, if any, an object of its own);
 - the label shape ellipse is written as its other name, oval, and the
   rich-text read-only switch as display-only, which shares its bit.
 
@@ -59,6 +61,23 @@ def items(listed):
     return out + [cur] if cur else out
 
 
+def without_computed_columns(lines):
+    """The lines without the blocks of table columns that have a compute."""
+    out, block = [], []
+    for line in lines + [""]:
+        if line.startswith("table/column/"):
+            block.append(line)
+            continue
+        if block and not any(l.startswith("table/column/compute=") for l in block):
+            out.extend(block)
+        block = []
+        if line == "table/column":
+            block = [line]
+        elif line:
+            out.append(line)
+    return out
+
+
 def expected(form):
     lines, names, position = [], [], 0
     for line in form.splitlines():
@@ -78,7 +97,7 @@ def expected(form):
             by = [('"%s"' % names[int(b) - 1]) if b.isdigit() else b for b in items(line[9:])]
             line = "group/by=(%s)" % ", ".join(by)
         lines.append(line)
-    return lines
+    return without_computed_columns(lines)
 
 
 def main(argv):
