@@ -475,7 +475,8 @@ TEST_F(EngineCreate, AChangeToANullWindowChangesNothingAndAGivenWindowTakesOver)
 
   auto make = engine_export<FN_RZT_rzCreateWindowEx>("rzCreateWindowEx");
   ASSERT_NE(make, nullptr);
-  HWND given = make(0, "kvrz70", "", WS_CHILD, 0, 0, 40, 40, parent, nullptr, nullptr, strdup("given"));
+  HWND given = make(0, "kvrz70", "", WS_CHILD, 0, 0, 40, 40, parent, nullptr, nullptr,
+                    reinterpret_cast<RZ_INSTANCE*>(strdup("given")));
   ASSERT_NE(given, nullptr);
   calls();
   EXPECT_EQ(FN_RowscriberChange(C, rowscriber, given), 1);

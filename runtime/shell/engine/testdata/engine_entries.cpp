@@ -161,7 +161,9 @@ KVEXPORT LRESULT KVAPI rzSendMessage(HWND, UINT message, WPARAM wparam, LPARAM) 
 KVEXPORT void KVAPI rzStyleChange(HWND, DWORD style) { record("rzStyleChange(" + std::to_string(style) + ")"); }
 #endif
 
-KVEXPORT int32_t KVAPI rzDragObjectCreate(HWND, int32_t x, int32_t y, int32_t* row, void** object) {
+// Its answer is 16 bits wide: the test's answer fills the whole register,
+// of which the caller takes the low half.
+KVEXPORT int32_t KVAPI rzDragObjectCreate(HWND, int32_t x, int32_t y, void** object, int32_t* row) {
   record("rzDragObjectCreate(" + std::to_string(x) + "," + std::to_string(y) + ")");
   *row = g_drag_row;
   *object = g_drag_object;
