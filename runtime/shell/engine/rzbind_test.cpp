@@ -526,6 +526,8 @@ class EngineWindows : public EngineBinding {
   }
 };
 
+// The record's source syntax, when a caller set one, or else its data
+// object name chooses the engine object.
 TEST_F(EngineWindows, TheDataObjectNameChoosesTheEngineObject) {
   HWND parent = make_window();
   const std::string made = "rzCreateWindowEx(d_emp);rzCreateObjectStorage(d_emp);";
@@ -533,25 +535,32 @@ TEST_F(EngineWindows, TheDataObjectNameChoosesTheEngineObject) {
     const char* what;
     uint16_t class_id;
     std::string name;
+    const char* syntax;
     int32_t result;
     std::string calls;
     bool storage;
   } cases[] = {
-      {"from the libraries", FN_CLASS_ROWSCRIBER, "d_emp", 1, "rzLoadLibrary(" + libraries() + ",d_emp);" + made, true},
-      {"a data store's notifications reach the command mapping", FN_CLASS_DATASTORE, "d_emp", 1,
+      {"from the libraries", FN_CLASS_ROWSCRIBER, "d_emp", nullptr, 1,
+       "rzLoadLibrary(" + libraries() + ",d_emp);" + made, true},
+      {"a data store's notifications reach the command mapping", FN_CLASS_DATASTORE, "d_emp", nullptr, 1,
        "rzLoadLibrary(" + libraries() + ",d_emp);" + made + "rzSendMessage(1363,0);", true},
-      {"a report document with its data", FN_CLASS_ROWSCRIBER, "r.TXR", 1,
+      {"a report document with its data", FN_CLASS_ROWSCRIBER, "r.TXR", nullptr, 1,
        "rzLoadFile(r.TXR);rzCreateWindowEx(r.TXR);rzCreateObjectStorage(r.TXR);rzLoadData(r.TXR,window);", true},
-      {"no engine window: the object is freed", FN_CLASS_ROWSCRIBER, "nowindow", 0,
+      {"a source syntax compiles without error buffer before the name is looked at", FN_CLASS_ROWSCRIBER, "d_emp",
+       "select q", 1, "rzCompile(select q,null);rzCreateWindowEx(select q);rzCreateObjectStorage(select q);", true},
+      {"no engine window: the object is freed", FN_CLASS_ROWSCRIBER, "nowindow", nullptr, 0,
        "rzLoadLibrary(" + libraries() + ",nowindow);rzCreateWindowEx(nowindow);rzFree(nowindow);", false},
       // The engine's window class is there once the engine made a window.
-      {"another extension: an empty control", FN_CLASS_ROWSCRIBER, "r.abc", 1, "", false},
-      {"a name too long: an empty control", FN_CLASS_ROWSCRIBER, std::string(300, 'd'), 1, "", false},
+      {"a source syntax that does not compile: an empty control", FN_CLASS_ROWSCRIBER, "d_emp", "an error", 1,
+       "rzCompile(an error,null);", false},
+      {"another extension: an empty control", FN_CLASS_ROWSCRIBER, "r.abc", nullptr, 1, "", false},
+      {"a name too long: an empty control", FN_CLASS_ROWSCRIBER, std::string(300, 'd'), nullptr, 1, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OB_OBJECT* object = nullptr;
     FN_CTLDATA* rec = read(c.class_id, c.name, &object);
+    static_cast<FN_RZDATA*>(rec->class_data)->syntax = c.syntax;
     calls();
     EXPECT_EQ(FN_CtlCreate(C, rec, parent), c.result);
     EXPECT_EQ(calls(), c.calls);
@@ -559,6 +568,26 @@ TEST_F(EngineWindows, TheDataObjectNameChoosesTheEngineObject) {
     EXPECT_EQ(rec->window != nullptr, c.result == 1);
     if (rec->window) DestroyWindow(rec->window);
   }
+}
+
+// A data store's create event has the engine make its window: of the
+// engine's class, hidden, clipping, under the desktop.
+TEST_F(EngineWindows, ADataStoresWindowIsTheEnginesUnderTheDesktop) {
+  OB_OBJECT* store = nullptr;
+  read(FN_CLASS_DATASTORE, "d_emp", &store);
+  calls();
+  call_method(fnDataStoreCreate, store);
+  EXPECT_EQ(calls(), "rzLoadLibrary(" + libraries() + ",d_emp);rzCreateWindowEx(d_emp);rzCreateObjectStorage(d_emp);"
+                     "rzSendMessage(1363,0);");
+  HWND window = FN_RZGetHandle(C, store);
+  ASSERT_TRUE(IsWindow(window));
+  char name[16] = "";
+  GetClassNameA(window, name, sizeof name);
+  EXPECT_STREQ(name, "kvrz70");
+  EXPECT_EQ((uint32_t)GetWindowLongA(window, GWL_STYLE), 0x46000400u);
+  EXPECT_EQ(GetParent(window), GetDesktopWindow());
+  drop_data_store_window(store);
+  EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(EngineWindows, ANewDataObjectMakesTheControlAgainWithANewEngineObject) {

@@ -102,7 +102,7 @@ KVEXPORT void KVAPI rzSetLibrary(void* object, char** libraries, int32_t count) 
   record(call + ")");
 }
 
-KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char*, const char* text, DWORD style, int32_t x, int32_t y,
+KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char* window_class, const char* text, DWORD style, int32_t x, int32_t y,
                                      int32_t width, int32_t height, HWND parent, HMENU id, HINSTANCE instance,
                                      void* object) {
   WNDCLASSA wc{};
@@ -115,7 +115,8 @@ KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char*, const char* te
   record(std::string("rzCreateWindowEx(") + static_cast<const char*>(object) + ")");
   // An object whose syntax holds "nowindow" gets no window.
   if (strstr(static_cast<const char*>(object), "nowindow")) return nullptr;
-  HWND window = CreateWindowExA(ex_style, "kvrz70", text, style, x, y, width, height, parent, id, instance, nullptr);
+  // The window is of the class the caller names, which only "kvrz70" is.
+  HWND window = CreateWindowExA(ex_style, window_class, text, style, x, y, width, height, parent, id, instance, nullptr);
   if (window) SetWindowLongA(window, 0, (LONG)(uintptr_t)object);
   return window;
 }
