@@ -28,6 +28,9 @@ class EngineBinding : public WindowLayerTest {
     WindowLayerTest::SetUp();
     rt_vm_state(C)->error_no_box = 1;
     FN_RZUnbindEngine();
+    // Whatever binds the engine binds the whole stand-in unless the test
+    // chooses another folder.
+    search(KV_ENGINE_DIR);
   }
   void TearDown() override {
     for (HWND w : windows_)
