@@ -15,8 +15,10 @@ file may use its own layer and the layers below it:
                    runtime/dbi/, runtime/ole/, runtime/dob/, runtime/devsupport/
   4 deliverables   the files at the top of runtime/ (the runtime library's
                    entry, which starts every subsystem and so belongs to none),
-                   engine/, launcher/, drivers/
-  5 tools          tools/, bench/ (test support, checkers, benchmarks)
+                   launcher/, drivers/
+  5 engine         engine/ (the engine library, above every layer of the
+                   runtime, which it reaches only through include/)
+  6 tools          tools/, bench/ (test support, checkers, benchmarks)
 
 A lower layer reaches a higher one only through hooks that the higher one
 registers (a setter of a function pointer declared in the lower layer's
@@ -53,6 +55,18 @@ objects, a subsystem's name (runtime/<name>/) standing for every module of
 it; a module may name only modules and subsystems of its own layer or lower
 ones.
 
+The engine's modules: a module of the engine is a folder
+engine/<subsystem>/<module>/ whose CMakeLists.txt calls kv_engine_module.
+Its DEPS name the engine subsystems (engine/<name>/) or modules
+(<subsystem>/<module>, or a module of its own subsystem by name) it builds
+on. A file of a module may include the shared headers (include/), the
+platform's interface, its own folder's headers and the api/ headers of its
+own subsystem and of the subsystems its DEPS name; never a runtime header
+(the runtime is reached through include/ alone) nor another module's
+folder. The headers of an engine api/ folder include only the shared
+headers, the platform's interface and engine api/ headers. A DEPS entry
+that names no engine subsystem or module is a fault.
+
 Usage: layercheck.py [<source root>]  (default: the tree this script is in).
 Prints one line per fault and exits with 1 when there is any.
 """
@@ -61,14 +75,14 @@ import re
 import sys
 
 # The layers of the top folders and of the libraries' subsystems.
-TOP_LAYERS = {"platform": 0, "include": 1, "engine": 4, "launcher": 4, "drivers": 4, "tools": 5, "bench": 5}
+TOP_LAYERS = {"platform": 0, "include": 1, "engine": 5, "launcher": 4, "drivers": 4, "tools": 6, "bench": 6}
 SUBSYSTEM_LAYERS = {
     "foundation": 1,
     "core": 2,
     "shell": 3, "controls": 3, "sysfunc": 3, "sysbind": 3, "dbi": 3, "ole": 3, "dob": 3, "devsupport": 3,
 }
 LIBRARIES = ("runtime", "engine")
-LAYER_NAMES = ["platform", "foundation", "core", "services", "deliverables", "tools"]
+LAYER_NAMES = ["platform", "foundation", "core", "services", "deliverables", "engine", "tools"]
 
 # Where an include by a bare name or a path is found besides the includer's
 # folder: the libraries' folders are the roots of the paths that name their
@@ -84,9 +98,11 @@ INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 def layer_of(rel):
     """The layer of a path, or None for a subsystem without one."""
     parts = rel.split("/")
+    if parts[0] == "engine":
+        return TOP_LAYERS["engine"]
     if parts[0] in LIBRARIES and len(parts) >= 2:
-        if len(parts) == 2 or parts[0] == "engine":
-            return 4  # the library's own files beside its subsystems, and the engine's
+        if len(parts) == 2:
+            return 4  # the library's own files beside its subsystems
         return SUBSYSTEM_LAYERS.get(parts[1])
     return TOP_LAYERS.get(parts[0])
 
@@ -271,6 +287,92 @@ def check_deps(tree):
     return faults
 
 
+ENGINE_MODULE_RE = re.compile(r"kv_engine_module\(\s*(\w+)(.*?)\)", re.S)
+# The keywords of kv_engine_module that end its DEPS.
+ENGINE_MODULE_KEYWORDS = ("LIBS", "TEST_DEFS", "TEST_DEPENDS")
+
+
+def engine_modules(tree):
+    """{module folder "engine/<sub>/<mod>/": (CMakeLists.txt, DEPS words)}."""
+    out = {}
+    for rel in tree.files_cmake():
+        parts = rel.split("/")
+        if parts[0] != "engine" or len(parts) != 4:
+            continue
+        with open(os.path.join(tree.root, rel)) as f:
+            text = re.sub(r"#.*", "", f.read())
+        for _, args in ENGINE_MODULE_RE.findall(text):
+            words = args.split()
+            deps = []
+            if "DEPS" in words:
+                for w in words[words.index("DEPS") + 1:]:
+                    if w in ENGINE_MODULE_KEYWORDS:
+                        break
+                    deps.append(w)
+            out[os.path.dirname(rel) + "/"] = (rel, deps)
+    return out
+
+
+def engine_dep_subsystems(tree, folder, deps):
+    """The engine subsystems a module's DEPS reach, and the faults of the
+    entries that name none."""
+    own = folder.split("/")[1]
+    reached, faults = {own}, []
+    for d in deps:
+        if os.path.isdir(os.path.join(tree.root, "engine", d)) and "/" not in d:
+            reached.add(d)
+        elif "/" in d and os.path.isdir(os.path.join(tree.root, "engine", d)):
+            reached.add(d.split("/")[0])
+        elif os.path.isdir(os.path.join(tree.root, "engine", own, d)):
+            pass  # a module of its own subsystem
+        else:
+            faults.append(f"{folder}CMakeLists.txt: DEPS {d} names no engine subsystem or module")
+    return reached, faults
+
+
+def check_engine(tree):
+    """The includes of the engine's modules and api/ headers."""
+    faults = []
+    modules = engine_modules(tree)
+    lib_headers = tree.library_headers()
+    reach = {}
+    for folder, (_, deps) in modules.items():
+        reach[folder], bad = engine_dep_subsystems(tree, folder, deps)
+        faults += bad
+    for rel in tree.files:
+        parts = rel.split("/")
+        if parts[0] != "engine" or len(parts) != 4:
+            continue
+        folder = "/".join(parts[:3]) + "/"
+        in_api = parts[2] == "api"
+        if not in_api and folder not in modules:
+            continue
+        for _, target in tree.includes[rel]:
+            if target == rel or target.startswith(("include/", "platform/include/")):
+                continue
+            if target.startswith("tools/"):
+                continue  # test support: held to the tests by check_includes
+            if target.startswith("runtime/"):
+                faults.append(f"{rel}: includes {target}: the engine reaches the runtime through include/ only")
+                continue
+            tparts = target.split("/")
+            if tparts[0] != "engine" or len(tparts) != 4:
+                continue  # the platform's private headers: check_includes
+            if tparts[2] == "api":
+                if in_api or tparts[1] in reach[folder]:
+                    continue
+                faults.append(f"{rel}: includes {target} of engine/{tparts[1]}, which the DEPS of "
+                              f"{folder} do not name")
+                continue
+            if os.path.dirname(target) + "/" == folder:
+                continue
+            # Test support of another module, reached from test code only.
+            if not in_api and is_test_code(rel) and target not in lib_headers:
+                continue
+            faults.append(f"{rel}: includes {target}, a header of another engine module's folder")
+    return faults
+
+
 def check_context_fields(root):
     """The void* fields of struct obThis outside UNTYPED_CONTEXT_FIELDS, and
     the entries of the list that name no void* field."""
@@ -307,7 +409,7 @@ def check_context_fields(root):
 
 def check(root):
     tree = Tree(root)
-    return check_includes(tree) + check_deps(tree) + check_context_fields(root)
+    return check_includes(tree) + check_deps(tree) + check_engine(tree) + check_context_fields(root)
 
 
 def main(argv):

@@ -136,6 +136,54 @@ class LayerCheck(unittest.TestCase):
             f.write(text.replace("DEPS foundation", "DEPS foundation devsupport"))
         self.assertFault("core_sessions links devsupport", "services layer", "core layer")
 
+    def plant_engine(self, deps=""):
+        """Two engine subsystems: aa with the module one, bb with its api
+        header and the module two with a header of its folder."""
+        write(self.root, "engine/aa/one/CMakeLists.txt", f"# one\nkv_engine_module(one{deps} LIBS m)\n")
+        write(self.root, "engine/aa/one/one.cpp", '#include "windows.h"\n#include "kvstg.h"\n')
+        write(self.root, "engine/aa/api/aa.h", '#include "bb/api/bb.h"\n')
+        write(self.root, "engine/bb/api/bb.h", "#define BB 1\n")
+        write(self.root, "engine/bb/two/CMakeLists.txt", "kv_engine_module(two)\n")
+        write(self.root, "engine/bb/two/two.h", "#define TWO 1\n")
+        write(self.root, "engine/bb/two/two.cpp", '#include "two.h"\n#include "bb/api/bb.h"\n')
+
+    def test_engine_modules_include_what_their_deps_name(self):
+        self.plant_engine()
+        self.assertEqual([], self.faults())
+        cases = [
+            ("another subsystem's api", '#include "bb/api/bb.h"\n', ["engine/aa/one/one.cpp", "bb/api/bb.h",
+                                                                     "DEPS of engine/aa/one/ do not name"]),
+            ("another module's folder", '#include "bb/two/two.h"\n', ["one.cpp", "engine/bb/two/two.h",
+                                                                      "another engine module's folder"]),
+            ("a runtime header", '#include "core/api/obthis.h"\n', ["one.cpp", "runtime/core/api/obthis.h",
+                                                                    "through include/ only"]),
+        ]
+        for name, line, words in cases:
+            with self.subTest(name):
+                self.plant_engine()
+                append(self.root, "engine/aa/one/one.cpp", line)
+                self.assertFault(*words)
+        # Named after DEPS, by the subsystem or by one of its modules, the
+        # api is reached; a folder of another module never is.
+        for deps in (" DEPS bb", " DEPS bb/two"):
+            with self.subTest(deps):
+                self.plant_engine(deps)
+                append(self.root, "engine/aa/one/one.cpp", '#include "bb/api/bb.h"\n')
+                self.assertEqual([], self.faults())
+                append(self.root, "engine/aa/one/one.cpp", '#include "bb/two/two.h"\n')
+                self.assertFault("one.cpp", "another engine module's folder")
+
+    def test_engine_deps_name_engine_subsystems_or_modules(self):
+        self.plant_engine(" DEPS foundation")
+        self.assertFault("engine/aa/one/CMakeLists.txt", "DEPS foundation names no engine subsystem or module")
+
+    def test_the_engine_sits_above_the_runtimes_deliverables(self):
+        self.plant_engine()
+        append(self.root, "runtime/libentry.cpp", '#include "bb/api/bb.h"\n')
+        self.assertFault("runtime/libentry.cpp", "engine/bb/api/bb.h", "engine layer", "deliverables layer")
+        append(self.root, "engine/bb/api/bb.h", '#include "foundation/api/rtentry.h"\n')
+        self.assertFault("engine/bb/api/bb.h", "through include/ only")
+
     BLOCKS = "  /* --- blocks of the subsystems' own per-session state (obext.h) --- */"
 
     def plant_field(self, old, new):

@@ -11,9 +11,12 @@
  * conversion, the last error and the thread id; kvvm70j.dll the library
  * manager (a library made, an entry written and read back); a database
  * driver (kv<name>70j.dll) a capability request and, for the SQLite
- * driver, a connection to a new file that makes a table. A driver calls
- * back into the runtime library, which the host loads first when named (as
- * a host loads a library: local to itself) and unloads last. */
+ * driver, a connection to a new file that makes a table; the engine
+ * (kvrze70j.dll) the exports that are safe without a control: the free of
+ * no instance and the window exports given a handle that is no window,
+ * after its start registered its control class. A driver and the engine
+ * call back into the runtime library, which the host loads first when
+ * named (as a host loads a library: local to itself) and unloads last. */
 #include <dlfcn.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -29,6 +32,7 @@
 #include "errhandlingapi.h"
 #include "processthreadsapi.h"
 #include "winnls.h"
+#include "winuser.h"
 #include "dbi_request_codes.h"
 #include "kvdbi.h"
 #include "lmi.h"
@@ -137,11 +141,29 @@ static int driver_calls(int who, const char* name) {
   return failed ? fault("the driver did not make its table", NULL) : 0;
 }
 
+static int engine_calls(void) {
+  int32_t(KVAPI * free_instance)(void*) = need("rzFree");
+  uint32_t*(KVAPI * notify_args)(HWND) = need("rzGetNotifyArgs");
+  int16_t(KVAPI * drag_destroy)(HWND, void*) = need("rzDragObjectDestroy");
+  int16_t(KVAPI * storage_dump)(HWND, const char*) = need("rzStorageDump");
+  __typeof__(GetClassInfoA)* class_info = need("GetClassInfoA");
+  if (!free_instance || !notify_args || !drag_destroy || !storage_dump || !class_info) return 1;
+  WNDCLASSA wc;
+  if (!class_info(NULL, "kvrz70", &wc)) return fault("the library start registered no control class", NULL);
+  HWND no_window = (HWND)(uintptr_t)0x7654321;
+  if (free_instance(NULL) != 0) return fault("rzFree of no instance did not answer 0", NULL);
+  if (notify_args(no_window) != NULL) return fault("rzGetNotifyArgs answered arguments for no window", NULL);
+  if (drag_destroy(no_window, NULL) != -5 || storage_dump(no_window, NULL) != -5)
+    return fault("a window export did not answer -5 for no window", NULL);
+  return 0;
+}
+
 static const char* g_name;
 
 static int calls(int who) {
   if (!strcmp(g_name, "libkvplat.so")) return platform_calls(who);
   if (!strcmp(g_name, "kvvm70j.dll")) return runtime_calls(who);
+  if (!strcmp(g_name, "kvrze70j.dll")) return engine_calls();
   return driver_calls(who, g_name);
 }
 

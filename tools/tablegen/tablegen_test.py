@@ -24,6 +24,7 @@ import toolbarpics  # noqa: E402
 import sysmetrics  # noqa: E402
 import winmsgs  # noqa: E402
 import dbrequests  # noqa: E402
+import rzkeywords  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
@@ -38,10 +39,11 @@ DEFINITIONS = {
     "stockpics": os.path.join(ROOT, "runtime", "shell", "piccache", "stockpics.table"),
     "attrmaps": os.path.join(ROOT, "runtime", "shell", "attributes", "attrmaps.table"),
     "toolbarpics": os.path.join(ROOT, "runtime", "shell", "toolbars", "toolbar.table"),
+    "rzkeywords": os.path.join(ROOT, "engine", "core", "keywords", "keywords.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
-           "toolbarpics": toolbarpics}
+           "toolbarpics": toolbarpics, "rzkeywords": rzkeywords}
 
 
 def run(kind, definition, outdir, names=None):
@@ -168,6 +170,11 @@ class Generator(unittest.TestCase):
         for line in ("#define KV_SYSSLOT_APPLICATION_OPEN 21u\n", "#define KV_SYSSLOT_KORVOBJECT_POSTEVENT_1 3u\n",
                      "#define KV_SYSFIELD_GRAPHICOBJECT_VISIBLE 2u\n", "#define KV_SYSFIELDS_APPLICATION 10u\n"):
             self.assertIn(line, slots)
+        keywords = generated["rzkeywords"]
+        self.assertIn("  RZ_KW_HEAD_UNITS = 8,\n", keywords["rzkeyword_tables.h"])
+        self.assertIn("  RZ_KW_ENTRY_OVAL = 9,\n", keywords["rzkeyword_tables.h"])
+        self.assertIn("extern const RZ_KEYWORD rzEntryKeywords[29];", keywords["rzkeyword_tables.h"])
+        self.assertIn('    {"GRID.COLOR", RZ_KW_HEAD_GRID_COLOR, 0},', keywords["rzkeyword_tables.cpp"])
         events = generated["sysevents"]["kvsysevents.h"]
         self.assertIn("#define KV_SYSEVT_CONSTRUCTOR 76u\n", events)
         self.assertIn("#define KV_SYSEVT_DESTRUCTOR 168u\n", events)
@@ -181,6 +188,7 @@ class Generator(unittest.TestCase):
             "sysmetrics": "metric 90 SM_NEWONE 5\n",
             "syscolors": "10   COLOR_NEWONE     1 2 3\n",
             "fontalias": "New Face -> Some Family charset=0 pitch=fixed class=modern\n",
+            "rzkeywords": "NEWONE 99\n",
         }
         changed = {}
         for kind, row in changes.items():
@@ -202,7 +210,23 @@ class Generator(unittest.TestCase):
         colour_rows = "0 COLOR_A 0 0 0\n1 COLOR_B 255 255 255\n"
         alias_rows = "Arial -> Liberation Sans charset=0 pitch=variable class=swiss\nB -> C charset=0 pitch=fixed class=modern\n"
         picture_rows = "bitmap A! 1010\nicon B! 32512\n"
+        keyword_rows = "table rzOneKeywords ONE\nA 0\nB.C 1\n"
         cases = [
+            ("rzkeywords", keyword_rows + "A 2\n", 4, "again"),
+            ("rzkeywords", keyword_rows + "B_C 2\n", 4, "enum name 'RZ_KW_ONE_B_C' again"),
+            ("rzkeywords", keyword_rows + "d 2\n", 4, "capitals"),
+            ("rzkeywords", keyword_rows + "D-E 2\n", 4, "capitals"),
+            ("rzkeywords", keyword_rows + "D 65535\n", 4, "0 to 65534"),
+            ("rzkeywords", keyword_rows + "D x\n", 4, "decimal"),
+            ("rzkeywords", keyword_rows + "D\n", 4, "<KEYWORD> <id>"),
+            ("rzkeywords", keyword_rows + "D 2 listed=yes\n", 4, "listed=yes"),
+            ("rzkeywords", keyword_rows + "D 2 hidden=yes\n", 4, "unknown flag"),
+            ("rzkeywords", "A 0\n", 1, "before the first table"),
+            ("rzkeywords", keyword_rows + "table rzTwoKeywords ONE\nA 0\n", 4, "again"),
+            ("rzkeywords", keyword_rows + "table rzOneKeywords TWO\nA 0\n", 4, "again"),
+            ("rzkeywords", keyword_rows + "table rzTwoKeywords TWO\n", 4, "no entries"),
+            ("rzkeywords", keyword_rows + "table two TWO\nA 0\n", 4, "rz<Name>Keywords"),
+            ("rzkeywords", keyword_rows + "table rzTwoKeywords\nA 0\n", 4, "<variable> <tag>"),
             ("stockpics", picture_rows + "bitmap C! 1010\n", 3, "again"),
             ("stockpics", picture_rows + "bitmap a! 1012\n", 3, "again"),
             ("stockpics", picture_rows + "bitmap C! 2886\n", 3, "1010 to 2884"),
@@ -723,6 +747,16 @@ class Generator(unittest.TestCase):
                                  "#define KV_SYSFIELD_LEAF_COUNT 1u", "#define KV_SYSFIELDS_LEAF 2u"])
         # A routine whose name is that of an overload's C name is refused.
         self.refused_declarations([(text + "function root 4 go_1 -\n", "", 10, "KV_SYSSLOT_ROOT_GO_1 stands for two")])
+
+    def test_keywords_sort_as_the_lookup_compares(self):
+        # "_" (0x5F) lies between "Z" and "a": A_B sorts before AB only when
+        # letters count as lower case; a shorter word comes first.
+        text = "table rzOneKeywords ONE\nAB 0\nA_B 1 listed=no\nA 2\nA.C 2\n"
+        code, err, texts = run("rzkeywords", self.write("kw.table", text), self.out("kw"))
+        self.assertEqual(code, 0, err)
+        rows = texts["rzkeyword_tables.cpp"].split("rzOneKeywords[4] = {\n")[1].split("};")[0]
+        self.assertEqual(rows, '    {"A", RZ_KW_ONE_A, 1},\n    {"A.C", RZ_KW_ONE_A_C, 1},\n'
+                               '    {"A_B", RZ_KW_ONE_A_B, 0},\n    {"AB", RZ_KW_ONE_AB, 1},\n')
 
     def test_an_output_the_kind_does_not_write_is_refused(self):
         code, err, texts = run("opcodes", DEFINITIONS["opcodes"], self.out("x"), ["opcode_rows.cpp", "other.h"])

@@ -23,6 +23,7 @@ struct RZ_STATEMENT;
 struct RZ_ROW_STORE;
 struct RZ_PARSE_CONTEXT;
 struct RZ_OBJECT;
+struct RZ_HTML_LINK;
 
 /* The first four bytes of every instance: code handed a window long that
  * may belong to another kind of window compares them first. */
@@ -213,6 +214,36 @@ typedef struct RZ_NOTIFY_ARGS {
   int32_t words[8];
 } RZ_NOTIFY_ARGS;
 
+/* The HTML table settings of the htmltable entry; every slot an
+ * RZ_STATEMENT, null until read. */
+typedef struct RZ_HTMLTABLE {
+  struct RZ_STATEMENT* generate_css; /* boolean */
+  struct RZ_STATEMENT* no_wrap;      /* boolean */
+  struct RZ_STATEMENT* border;       /* integer */
+  struct RZ_STATEMENT* cell_spacing; /* integer */
+  struct RZ_STATEMENT* cell_padding; /* integer */
+  char* style_sheet;
+  struct RZ_STATEMENT* width; /* integer */
+} RZ_HTMLTABLE;
+
+/* The HTML generation settings of the htmlgen entry. */
+typedef struct RZ_HTMLGEN {
+  struct RZ_STATEMENT* generate_javascript; /* the seven booleans */
+  struct RZ_STATEMENT* client_events;
+  struct RZ_STATEMENT* client_validation;
+  struct RZ_STATEMENT* client_computed_fields;
+  struct RZ_STATEMENT* client_formatting;
+  struct RZ_STATEMENT* client_scriptable;
+  struct RZ_STATEMENT* first_on_page;
+  struct RZ_STATEMENT* page_size; /* integer */
+  struct RZ_HTML_LINK* self_link;
+  struct RZ_STATEMENT* object_name; /* the three strings */
+  struct RZ_STATEMENT* browser;
+  struct RZ_STATEMENT* html_version;
+  int32_t page_first_row; /* run-time values of the generator */
+  int32_t rows_per_page;
+} RZ_HTMLGEN;
+
 typedef struct RZ_INSTANCE {
   char tag[4]; /* RZ_INSTANCE_TAG */
   KVSTG_POOL* pool;
@@ -277,13 +308,27 @@ typedef struct RZ_INSTANCE {
   RZ_RICHTEXT_SETTINGS* richtext;
   RZ_NOTIFY_ARGS notify_args;
   uint32_t event_flags[2];
-  void* html_table;
-  void* html_gen;
+  void* html_table; /* RZ_HTMLTABLE */
+  void* html_gen;   /* RZ_HTMLGEN */
   uint32_t state1;
   uint32_t state2;
   uint32_t state3;
   void* row_ids;
 } RZ_INSTANCE;
+
+/* The process-wide set of live instances: every instance the engine makes
+ * is registered once it carries its tag, and rzFree unregisters it before
+ * its pool ends. Only a registered instance is ever taken from a window's
+ * long 0, so a window of another class, or one whose instance was freed,
+ * gives none. Both are safe from any thread. */
+void rzInstanceRegister(RZ_INSTANCE* instance);
+void rzInstanceUnregister(RZ_INSTANCE* instance);
+/* Whether the pointer is a registered instance carrying the tag. */
+int rzInstanceIsLive(const void* instance);
+
+/* The instance attached to a control window: null for a handle that is no
+ * window, a window without a live instance in its long 0. */
+RZ_INSTANCE* rzInstanceFromWindow(HWND window);
 
 #ifdef __cplusplus
 }
