@@ -10,6 +10,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzparse.h"
 #include "core/api/rzstatement.h"
+#include "kvapi.h"
 #include "kvstg.h"
 #include "shhash.h"
 #include "shlist.h"
@@ -50,9 +51,24 @@ typedef struct RZ_DEFERRED {
   uint16_t kind;
 } RZ_DEFERRED;
 
+struct obThis;
+
+/* A source syntax text compiled into a new instance, or null. The error
+ * buffer, when given, holds 256 bytes and receives the message of a failed
+ * compile; without it the message is shown in a box unless the instance has
+ * no user interface. The reserved word is not used. */
+KVEXPORT void* KVAPI rzCompile(const char* syntax, char* error, struct obThis* context, int32_t reserved);
+
 /* Records the first error of the compile: message 93 with the tokenizer's
  * line and column. The code is not used. */
 void rzCompileError(RZ_COMPILE_STATE* cs, int code);
+
+/* Releases a token value taken from the tokenizer (null is ignored). */
+void rzTokenRelease(SH_TOKEN_VALUE* value);
+/* The parse context every statement compile of the readers goes through:
+ * the one the table entry made, else an empty one (no columns) made now
+ * and kept in the compile state and the instance. Null without memory. */
+RZ_PARSE_CONTEXT* rzCompileParseContext(RZ_COMPILE_STATE* cs);
 
 /* The shared value readers. A reader with an error place sets it to 1 on
  * failure and leaves it alone otherwise. */
@@ -60,12 +76,19 @@ void rzCompileInteger(RZ_COMPILE_STATE* cs, int32_t* value, uint16_t* error);
 uint16_t rzCompileYesNo(RZ_COMPILE_STATE* cs, uint16_t* error);
 char* rzCompileName(RZ_COMPILE_STATE* cs, uint16_t* error); /* lower case, instance pool */
 char* rzCompileString(RZ_COMPILE_STATE* cs);                /* instance pool, null when none */
-int rzCompileEquals(RZ_COMPILE_STATE* cs);                  /* 1, or 0 with the token pushed back */
+/* 1 when the next token is the punctuation text, else 0 with the token
+ * pushed back; the equals sign, comma and semicolon readers. */
+int rzCompilePunctuation(RZ_COMPILE_STATE* cs, const char* text);
+int rzCompileEquals(RZ_COMPILE_STATE* cs);
 int rzCompileComma(RZ_COMPILE_STATE* cs);
 int rzCompileSemicolon(RZ_COMPILE_STATE* cs);
 /* A quoted value compiled as a statement of the kind, or a placeholder
  * when it does not compile; null with the error set when no quoted text. */
 RZ_STATEMENT* rzCompileValue(RZ_COMPILE_STATE* cs, uint16_t* error, uint16_t kind);
+/* The text compiled as a statement of the kind (a constant part allowed
+ * unless the kind is 175 or 35), or a placeholder when it does not compile;
+ * null only without memory. */
+RZ_STATEMENT* rzCompileText(RZ_COMPILE_STATE* cs, const char* text, uint16_t kind);
 /* The default statement of the kind for the text, marked unresolved and
  * put on the deferred list. */
 RZ_STATEMENT* rzCompilePlaceholder(RZ_COMPILE_STATE* cs, uint16_t kind, const char* text);

@@ -1,0 +1,43 @@
+// The deferred step: the texts that the head and the band entries kept as
+// read become statements once, when the first column object is read or
+// at the finishing pass.
+#include "core/api/rzcompile.h"
+#include "kvstg.h"
+
+namespace {
+
+// A kept token value compiled for the kind and shared; the value is
+// released.
+void* compile_kept(RZ_COMPILE_STATE* cs, void* kept, uint16_t kind) {
+  if (!kept) return nullptr;
+  SH_TOKEN_VALUE* value = static_cast<SH_TOKEN_VALUE*>(kept);
+  RZ_STATEMENT* s = rzStatementIntern(cs, rzCompileText(cs, value->text, kind));
+  rzTokenRelease(value);
+  return s;
+}
+
+}  // namespace
+
+extern "C" void rzCompileBandSlots(RZ_COMPILE_STATE* cs, RZ_BAND* band) {
+  band->color = compile_kept(cs, band->color, RZX_STMT_INT);
+  band->pointer = compile_kept(cs, band->pointer, RZX_STMT_POINTER);
+}
+
+// UNFINISHED: the compute texts of the table's columns are compiled here
+// too once the table entry keeps them.
+extern "C" void rzCompileDeferred(RZ_COMPILE_STATE* cs) {
+  if (!cs->deferred_step) return;
+  cs->deferred_step = 0;
+  RZ_INSTANCE* in = cs->instance;
+  if (in->pointer) {
+    char* text = static_cast<char*>(in->pointer);
+    // A pointer text that does not compile stays as a placeholder, so that
+    // the text is written back as read.
+    in->pointer = rzCompileText(cs, text, RZX_STMT_POINTER);
+    kvstg_fee(cs->pool, text);
+  }
+  for (RZ_BAND* b = in->header_bands; b; b = b->next) rzCompileBandSlots(cs, b);
+  rzCompileBandSlots(cs, in->footer_band);
+  rzCompileBandSlots(cs, in->detail_band);
+  rzCompileBandSlots(cs, in->summary_band);
+}

@@ -1,0 +1,92 @@
+// The finishing pass after the last entry: group levels become positions,
+// the deferred step runs, and the placeholders are compiled again now that
+// every name of the object is known.
+#include <string.h>
+
+#include "core/api/rzcompile.h"
+#include "core/api/rzexpr.h"
+#include "kvstg.h"
+#include "reader.h"
+
+namespace {
+
+void number_groups(RZ_INSTANCE* in) {
+  uint16_t position = 0;
+  for (RZ_GROUP* g = in->groups; g; g = g->next) {
+    if (g->header) in->group_header_height += g->header->height;
+    g->level = position++;
+  }
+}
+
+// Compiles the placeholder's text again; true when it compiled, the new
+// statement then standing in the placeholder's memory.
+bool resolve(RZ_COMPILE_STATE* cs, RZ_PARSE_CONTEXT* pc, const RZ_DEFERRED* record) {
+  RZ_STATEMENT* placeholder = record->statement;
+  uint16_t kind = record->kind;
+  bool constant = kind != RZX_NOT_BUILTIN && kind != RZX_STMT_NUM && kind != RZX_STMT_BOOL;
+  char message[RZ_COMPILE_ERROR_SIZE];
+  pc->text = placeholder->source;
+  RZ_STATEMENT* s = rzParseStatement(pc, kind, constant, message);
+  pc->text = nullptr;
+  if (!s) return false;
+  // The placeholder's block is as large as a default statement: a larger
+  // statement (a long list) cannot take its place and stays unresolved.
+  uint32_t size = rzExprNodeSize(s);
+  if (size > RZ_DEFAULT_STATEMENT_SIZE) {
+    rzExprFree(cs->instance, s);
+    return false;
+  }
+  if (kind == RZX_STMT_INT)
+    reinterpret_cast<RZ_STMT_INT_T*>(s)->unit_kind = reinterpret_cast<RZ_STMT_INT_T*>(placeholder)->unit_kind;
+  kvstg_fee(cs->pool, placeholder->source);
+  memcpy(placeholder, s, size);
+  kvstg_fee(cs->pool, s);
+  return true;
+}
+
+// Passes over the deferred list while a pass resolves something; what is
+// left stays a placeholder with its text as read.
+void resolve_placeholders(RZ_COMPILE_STATE* cs) {
+  RZ_PARSE_CONTEXT* pc = rzCompileParseContext(cs);
+  if (!pc || !cs->deferred) return;
+  DWORD before;
+  do {
+    before = shlist_get_count(cs->deferred);
+    void* item = shlist_get_first(cs->deferred);
+    while (item) {
+      if (resolve(cs, pc, static_cast<RZ_DEFERRED*>(item))) {
+        shlist_remove(cs->deferred);
+        kvstg_fee(cs->pool, item);
+        item = shlist_get_curr(cs->deferred);
+      } else {
+        item = shlist_get_next(cs->deferred);
+      }
+    }
+  } while (shlist_get_count(cs->deferred) != before && shlist_get_count(cs->deferred) != 0);
+}
+
+void release_ole_client(RZ_COMPILE_STATE* cs) {
+  rzTokenRelease(cs->ole_client_class);
+  rzTokenRelease(cs->ole_client_name);
+  cs->ole_client_class = nullptr;
+  cs->ole_client_name = nullptr;
+}
+
+}  // namespace
+
+// UNFINISHED: the steps that wait for the objects, the parser and the
+// table: rebuilding a crosstab's source list, computed columns becoming
+// computes, the value types of compute formats, binding the objects' and
+// by-expressions, parsing the group and table sort texts (kept as read
+// until then), the OLE client texts kept with the row store, and the grid
+// column table.
+extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
+  RZ_INSTANCE* in = cs->instance;
+  number_groups(in);
+  rzCompileDeferred(cs);
+  resolve_placeholders(cs);
+  release_ole_client(cs);
+  if (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB)
+    rzReaderScreenMetrics(in);
+  return 0;
+}

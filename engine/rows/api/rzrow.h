@@ -1,0 +1,114 @@
+/* Rows: the item cells of a row, the packed trailer behind them, the per-level
+ * state of a row, the row status flags and the buffer selector. */
+#ifndef RZ_ROWS_API_RZROW_H
+#define RZ_ROWS_API_RZROW_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "windef.h"
+
+struct RZ_GROUP_BREAK;
+struct RZ_AGGR_RESULTS;
+
+/* An item cell: 0 is a null value. Cell 0 holds the address of the row's
+ * trailer; a blob or OLE cell the address of its cell record; any other cell
+ * the address of its value block (memory storage) or the offset of its record
+ * in the spill file (disk storage, never 0). */
+typedef uint32_t RZ_ITEM_CELL;
+
+#ifdef __cplusplus
+static_assert(sizeof(void*) == sizeof(RZ_ITEM_CELL), "an item cell holds a pointer (i386)");
+#endif
+
+/* An original-values entry of an item not changed since retrieval. */
+#define RZ_ORIGINAL_UNCHANGED 0xFFFFFFFFu
+
+/* Row status flags. */
+#define RZ_ROW_NEW 0x8000
+#define RZ_ROW_MODIFIED 0x4000
+#define RZ_ROW_DELETED 0x2000
+#define RZ_ROW_KEY_CHANGED 0x1000
+#define RZ_ROW_STATUS_ONLY 0x0800
+
+/* The status of a row (column 0) or of an item. */
+typedef enum RZ_ROW_STATUS {
+  RZ_NOT_MODIFIED = 0,
+  RZ_DATA_MODIFIED = 1,
+  RZ_NEW = 2,
+  RZ_NEW_MODIFIED = 3
+} RZ_ROW_STATUS;
+
+/* The state of one row as one presenting control shows it, followed by one
+ * aggregate-result pointer per group level of that control. */
+#pragma pack(push, 1)
+typedef struct RZ_ROW_LEVEL {
+  int32_t top;         /* within the detail area, pixels */
+  int32_t height;      /* pixels */
+  int32_t fixedHeight; /* the object's units, when the height is fixed */
+  uint32_t line;
+  uint32_t page;
+  struct RZ_GROUP_BREAK* groupBreak;
+  HWND window;
+  uint8_t layout[6]; /* the presentation's; RZ_LEVEL_FIXED_HEIGHT in the last byte */
+  struct RZ_AGGR_RESULTS* aggregates[];
+} RZ_ROW_LEVEL;
+#pragma pack(pop)
+
+#define RZ_LEVEL_FIXED_HEIGHT 0x40
+
+#ifdef __cplusplus
+static_assert(offsetof(RZ_ROW_LEVEL, height) == 4 && offsetof(RZ_ROW_LEVEL, fixedHeight) == 8 &&
+                  offsetof(RZ_ROW_LEVEL, line) == 12 && offsetof(RZ_ROW_LEVEL, page) == 16 &&
+                  offsetof(RZ_ROW_LEVEL, groupBreak) == 20 && offsetof(RZ_ROW_LEVEL, window) == 24 &&
+                  offsetof(RZ_ROW_LEVEL, layout) == 28 && offsetof(RZ_ROW_LEVEL, aggregates) == 34 &&
+                  sizeof(RZ_ROW_LEVEL) == 34,
+              "RZ_ROW_LEVEL: packed fixed fields, then the aggregate pointers");
+#endif
+
+/* The trailer behind a row's cells, packed: its 32-bit fields after the
+ * status flags are not aligned. */
+#pragma pack(push, 1)
+typedef struct RZ_ROW_TRAILER {
+  RZ_ITEM_CELL* original; /* null, or (column count + 1) entries */
+  RZ_ROW_LEVEL** levels;  /* one per level of the store */
+  uint16_t status;        /* RZ_ROW_* flags */
+  uint32_t identity;
+  uint32_t originIdentity;
+  uint32_t changes; /* incremented by every change of an item */
+  uint32_t owner;   /* row-identity table index of the creating control */
+} RZ_ROW_TRAILER;
+#pragma pack(pop)
+
+#define RZ_TRAILER_SIZE 26
+
+#ifdef __cplusplus
+static_assert(sizeof(RZ_ROW_TRAILER) == RZ_TRAILER_SIZE, "the row trailer is 26 bytes");
+static_assert(offsetof(RZ_ROW_TRAILER, levels) == 4 && offsetof(RZ_ROW_TRAILER, status) == 8 &&
+                  offsetof(RZ_ROW_TRAILER, identity) == 10 && offsetof(RZ_ROW_TRAILER, originIdentity) == 14 &&
+                  offsetof(RZ_ROW_TRAILER, changes) == 18 && offsetof(RZ_ROW_TRAILER, owner) == 22,
+              "row trailer layout");
+#endif
+
+/* A row is one pool block: (column count + 1) cells, row[0] the trailer's
+ * address and row[c] the item of column c, then the trailer. */
+typedef RZ_ITEM_CELL RZ_ROW;
+
+#ifdef __cplusplus
+inline RZ_ROW_TRAILER* rzRowTrailer(const RZ_ROW* row) {
+  return reinterpret_cast<RZ_ROW_TRAILER*>(static_cast<uintptr_t>(row[0]));
+}
+#endif
+
+/* The buffers of a row store. */
+typedef enum RZ_BUFFER { RZ_PRIMARY = 0, RZ_DELETE = 1, RZ_FILTER = 2 } RZ_BUFFER;
+
+/* The delete and filter buffers; the primary buffer's fields lie apart in the
+ * store. Slots from count to capacity - 1 are null. */
+typedef struct RZ_ROW_BUFFER {
+  int32_t count;
+  int32_t capacity;
+  RZ_ROW** rows;
+} RZ_ROW_BUFFER;
+
+#endif

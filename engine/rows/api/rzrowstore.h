@@ -1,0 +1,188 @@
+/* The row store of a control with a table definition: its column descriptors,
+ * the primary, delete and filter buffers, the connection, retrieval, storage
+ * and sharing state, and the rows the data entry keeps until the control is
+ * attached to its window. The store, its rows and their values live in the
+ * instance's pool: the functions here take that pool (and the sub-pool new
+ * blocks come from, null for the default one). */
+#ifndef RZ_ROWS_API_RZROWSTORE_H
+#define RZ_ROWS_API_RZROWSTORE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "kvstg.h"
+#include "rows/api/rzcolumn.h"
+#include "rows/api/rzrow.h"
+#include "rows/api/rzrowsapi.h"
+
+struct DBI_TRANSACTION;
+struct RZ_AGGR_LIST;
+struct RZ_AGGR_RESULTS;
+struct RZ_OBJECT;
+struct RZ_REDRAW_LIST;
+struct RZ_RETRIEVE_ARGS;
+struct RZ_SPILL_FILE;
+struct RZ_STATEMENT;
+struct SH_LIST;
+
+/* A table has at most this many columns. */
+#define RZ_MAX_COLUMNS 1000
+
+/* Storage modes. */
+#define RZ_STORAGE_MEMORY 0
+#define RZ_STORAGE_DISK 1
+
+/* Data source kinds. */
+#define RZ_SOURCE_NONE 1
+#define RZ_SOURCE_SELECT 2
+#define RZ_SOURCE_PROCEDURE 3
+#define RZ_SOURCE_UNBOUND 4
+
+/* Store flags (other bits are the presentation's). */
+#define RZ_STORE_FETCHING 0x0100
+#define RZ_STORE_ROW_EVENT 0x0200
+#define RZ_STORE_NEED_PENDING 0x0400
+#define RZ_STORE_RETRIEVE_AS_NEEDED 0x0800
+#define RZ_STORE_CANCEL 0x1000
+#define RZ_STORE_UPDATE_KEY_IN_PLACE 0x4000
+
+/* What a new row's level records are made from; the instance keeps it
+ * current when it is attached to its window and when its layout changes. */
+typedef struct RZ_ROW_SHAPE {
+  HWND window;         /* the control's window, null before attachment */
+  int32_t height;      /* the detail band's height in pixels */
+  int16_t groupLevels; /* aggregate-result pointers per level record */
+  int16_t across;      /* rows across (n-up); 0 counts as 1 */
+} RZ_ROW_SHAPE;
+
+typedef struct RZ_ROW_STORE {
+  struct DBI_TRANSACTION* transaction; /* attached by the script's SetTransObject */
+  struct RZ_SORT_KEYS* sortKeys; /* core/api/rzinstance.h */
+  RZ_ARG_REF_LIST* argRefs;
+  RZ_ARG_DEF_LIST* argDefs;
+  RZ_KEY_COLUMNS* keyColumns;
+  char* updateTable;
+  RZ_METHODS* methods;
+  struct DBI_TRANSACTION* retrieveTrans; /* of a retrieval in progress */
+  struct DBI_TRANSACTION* cursorTrans;   /* of a retrieval by need */
+  int32_t dbErrorCode;
+  char* dbErrorText;
+  uint16_t storageMode; /* RZ_STORAGE_* */
+  struct RZ_SPILL_FILE* spillFile;
+  struct RZ_REDRAW_LIST* redrawList;
+  int32_t primaryCount;
+  int32_t primaryCapacity;
+  int32_t nestedRowCount;
+  RZ_ROW** primaryRows;
+  RZ_ROW_BUFFER deleted;
+  RZ_ROW** queryRows; /* the primary rows saved while query mode shows criteria */
+  struct RZ_STATEMENT* filter;
+  RZ_ROW_BUFFER filtered;
+  uint16_t filterState;
+  char* select; /* the retrieve or procedure text, 0x01 for each reference */
+  char* dbVendor;
+  char* dbLogid;
+  char* dbLogpass;
+  char* dbServer;
+  char* dbDatabase;
+  char* dbUserid;
+  char* dbDatabasepass;
+  char* dbParm;
+  char* language;
+  struct RZ_AGGR_LIST* aggrList;
+  struct RZ_AGGR_RESULTS* aggrResults;
+  char* sortSequence;
+  int32_t currentRow; /* 0-based, -1 for none */
+  int32_t firstVisible;
+  int32_t lastVisible;
+  struct RZ_OBJECT** tabOrder;
+  struct SH_LIST* shareList; /* windows sharing these rows (owner only) */
+  HWND shareOwner;           /* whose rows this control shows (sharing control) */
+  RZ_CROSSTAB_DATA* crosstabData;
+  int16_t levelCount;
+  int16_t levelIndex;
+  int16_t currentColumn; /* into the tab order, -1 for none */
+  int16_t tabOrderCount;
+  int16_t cellCount; /* column count + 1 */
+  int16_t computedColumns;
+  int16_t blobColumns;
+  uint16_t updateWhere; /* 0 to 2 */
+  uint16_t flags;       /* RZ_STORE_* */
+  uint8_t sourceKind;   /* RZ_SOURCE_* */
+  struct RZ_RETRIEVE_ARGS* retrieveArgs;
+  uint32_t rowIdentity; /* the identity of the last row allocated */
+  /* Kept by the compiler and the presentation. */
+  int32_t keptRowCount; /* inline rows of the data entry, until attachment */
+  RZ_ROW** keptRows;
+  int32_t largestItem; /* at least 512, else the largest column length */
+  char* oleClientClass;
+  char* oleClientName;
+  RZ_ROW_SHAPE rowShape;
+  RZ_COLUMN column[]; /* cellCount descriptors; 0 is the trailer's */
+} RZ_ROW_STORE;
+
+/* A zeroed store with columns + 1 descriptors in the pool: descriptor 0 of
+ * type RZ_TYPE_TRAILER and length 26, level count 1, source kind none, no
+ * current row or column. Null for a count outside 0 to RZ_MAX_COLUMNS or when
+ * no memory is left. */
+RZROWS RZ_ROW_STORE* rzRowStoreMake(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t columns);
+
+/* Copies the column record into descriptor c (1 to the column count); a
+ * column with the criteria-dialog flag sets that flag on descriptor 0 too.
+ * 1, or 0 for a column number outside the table. */
+RZROWS int rzRowStoreSetColumn(RZ_ROW_STORE* store, int16_t c, const RZ_COLUMN* column);
+
+/* Allocates an empty row at rows[index]: zeroed cells, the trailer in cell 0,
+ * a level record per level of the store from its row shape, and the next row
+ * identity. Neither new nor modified. rows[index] stays null when no memory
+ * is left. */
+RZROWS void rzRowAlloc(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW** rows, int32_t index);
+
+/* Frees rows[row]'s level records and its original values (in the cell form
+ * of the storage mode), not its items and not the row block. */
+RZROWS void rzRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t row);
+
+/* Frees rows[first] to rows[last] whole (levels, original values, items, the
+ * block) and nulls their slots. */
+RZROWS void rzRowsFreeRange(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t first, int32_t last);
+
+/* The status of the row (column 0) or of item column of the row. */
+RZROWS RZ_ROW_STATUS rzRowStatus(const RZ_ROW_STORE* store, const RZ_ROW* row, int16_t column);
+
+/* A buffer's fields: count, capacity and row array of the store. */
+typedef struct RZ_BUFFER_FIELDS {
+  int32_t* count;
+  int32_t* capacity;
+  RZ_ROW*** rows;
+} RZ_BUFFER_FIELDS;
+
+/* 1 and the fields of the buffer, or 0 for a buffer other than 0 to 2. */
+RZROWS int rzBufferFields(RZ_ROW_STORE* store, RZ_BUFFER buffer, RZ_BUFFER_FIELDS* fields);
+
+/* Allocates a row and places it at index (0 to the count; the count appends)
+ * of the buffer, moving the rows from there down one slot. A full buffer grows
+ * first: the primary and the filter buffer by a tenth, at least 100 slots, the
+ * delete buffer by 10. The row, or null for a bad buffer or index or when no
+ * memory is left (the buffer is then as it was). */
+RZROWS RZ_ROW* rzBufferRowInsert(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_BUFFER buffer,
+                                 int32_t index);
+/* rzBufferRowInsert at the end of the buffer. */
+RZROWS RZ_ROW* rzBufferRowAppend(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_BUFFER buffer);
+/* Frees the row at index of the buffer whole and moves the following rows up;
+ * 1, or 0 for a bad buffer or index. */
+RZROWS int rzBufferRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_BUFFER buffer, int32_t index);
+/* Frees every row of the buffer; the count becomes 0, the array stays. 1, or
+ * 0 for a bad buffer. */
+RZROWS int rzBufferEmpty(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_BUFFER buffer);
+
+/* The rows of the primary buffer become the store's kept inline rows (rows
+ * kept before are freed) and the primary buffer is left empty without an
+ * array. */
+RZROWS void rzInlineRowsKeep(RZ_ROW_STORE* store, KVSTG_POOL* pool);
+/* Appends the kept rows to the primary buffer: each value of a column without
+ * compute text and not of type RZ_TYPE_BLOB goes through rzLoadItem; the kept
+ * rows and their array are freed and the kept count becomes 0. The number of
+ * rows appended. */
+RZROWS int32_t rzInlineRowsLoad(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub);
+
+#endif

@@ -1,0 +1,45 @@
+// Storing a produced item into the primary buffer, appending its row.
+#include "rows/api/rzitem.h"
+#include "rows/store/store_local.h"
+
+namespace {
+
+// Appends an empty row at the end of the primary buffer, placed below the
+// previous row unless it continues that row's line of rows across.
+bool appendRow(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
+  RZ_BUFFER_FIELDS f;
+  rzBufferFields(store, RZ_PRIMARY, &f);
+  if (!rzBufferMakeRoom(pool, sub, RZ_PRIMARY, &f))
+    return false;
+  RZ_ROW* row = rzRowMake(store, pool, sub, 1);
+  if (!row)
+    return false;
+  int32_t index = store->primaryCount;
+  RZ_ROW_LEVEL* level = rzRowTrailer(row)->levels[0];
+  if (index > 0) {
+    int32_t across = store->rowShape.across > 0 ? store->rowShape.across : 1;
+    const RZ_ROW_LEVEL* above = rzRowTrailer(store->primaryRows[index - 1])->levels[0];
+    level->top = above->top + (index % across == 0 ? level->height : 0);
+  }
+  store->primaryRows[index] = row;
+  store->primaryCount = index + 1;
+  // UNFINISHED: a nested child's parent counts the row, nested sharing
+  // children get the grown array, and sharing controls add their level
+  // records, once nested reports and data sharing exist.
+  return true;
+}
+
+}  // namespace
+
+int rzLoadItem(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t row, int16_t column,
+               void* value) {
+  if (row < 0 || row > store->primaryCount || column < 1 || column >= store->cellCount)
+    return 0;
+  if (row == store->primaryCount && !appendRow(store, pool, sub))
+    return 0;
+  rzItemStore(store, pool, store->storageMode, store->primaryRows, row, column, value);
+  // UNFINISHED: the row's entry of the instance's row-identity table counts
+  // the change too, once that table exists.
+  ++rzRowTrailer(store->primaryRows[row])->changes;
+  return 1;
+}

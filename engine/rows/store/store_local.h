@@ -1,0 +1,24 @@
+// Helpers shared by the sources of the row store.
+#ifndef RZ_ROWS_STORE_STORE_LOCAL_H
+#define RZ_ROWS_STORE_STORE_LOCAL_H
+
+#include <stdint.h>
+
+#include "rows/api/rzrowstore.h"
+
+// Whether a cell of the column always holds an address: column 0 (the
+// trailer) and blob and OLE cells, in either storage mode.
+bool rzCellIsPointer(const RZ_ROW_STORE* store, int16_t column);
+
+// Bytes of a fixed-size value of the type; 0 for texts, blobs and the trailer.
+uint32_t rzTypeValueSize(uint8_t type);
+
+// A new row with level records for the first `levels` levels of the store
+// (the rest of its level array null) and the next row identity; null when no
+// memory is left (nothing is then kept, and no identity is used).
+RZ_ROW* rzRowMake(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int16_t levels);
+
+// Grows a full buffer by its growth rule; 1, or 0 when no memory is left.
+int rzBufferMakeRoom(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_BUFFER buffer, const RZ_BUFFER_FIELDS* fields);
+
+#endif
