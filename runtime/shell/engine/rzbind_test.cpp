@@ -167,9 +167,10 @@ TEST_F(EngineBinding, TheHitTestAsksAtTheMessagePositionInClientCoordinates) {
 }
 
 // The Create method on a rowscriber with an active record: each case its
-// arguments, the engine calls it makes, its result and what the error
-// buffer then holds.
-TEST_F(EngineCreate, CompilesTheSyntaxOrReportsWhyNot) {
+// arguments, the engine calls it makes, its result and what the errors
+// variable then holds. The engine's own message in the variable is the
+// engine's test (engine/scripted), run where the engine can load.
+TEST_F(EngineCreate, CompilesOnlyASyntaxWithItsErrorsVariableForAControlWithARecord) {
   search(KV_ENGINE_DIR);
   OB_OBJECT *rowscriber = nullptr, *bare = nullptr;
   const FN_CTLDATA* rec = record(FN_CLASS_ROWSCRIBER, &rowscriber);
@@ -189,8 +190,6 @@ TEST_F(EngineCreate, CompilesTheSyntaxOrReportsWhyNot) {
     bool null;
     const char* errors;  // the errors variable afterwards
   } cases[] = {
-      {"a bad syntax: the engine's message", rowscriber, "an error", 2, "rzCompile(an error,buffer);", -1, false,
-       "line 1: the syntax does not compile"},
       {"a bad syntax without buffer assigns nothing", rowscriber, "an error", 1, "rzCompile(an error,null);", -1,
        false, "untouched"},
       {"a NULL syntax compiles nothing", rowscriber, nullptr, 2, "", -1, true, "untouched"},

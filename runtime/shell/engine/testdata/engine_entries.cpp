@@ -84,11 +84,7 @@ KVEXPORT void engine_item_answer(int32_t answer) { g_item_answer = answer; }
 // A syntax that holds "error" does not compile; any other is the object.
 KVEXPORT void* KVAPI rzCompile(const char* syntax, char* errors, obThis*, int32_t) {
   record(std::string("rzCompile(") + syntax + (errors ? ",buffer" : ",null") + ")");
-  if (strstr(syntax, "error")) {
-    if (errors) strcpy(errors, "line 1: the syntax does not compile");
-    return nullptr;
-  }
-  return strdup(syntax);
+  return strstr(syntax, "error") ? nullptr : strdup(syntax);
 }
 
 KVEXPORT void KVAPI rzFree(void* object) {
