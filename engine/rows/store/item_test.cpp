@@ -165,9 +165,9 @@ TEST_F(RowStoreTest, LoaderAppendsRowAtTheCount) {
 
   RZ_ROW_TRAILER* first = rzRowTrailer(store_->primaryRows[0]);
   RZ_ROW_TRAILER* second = rzRowTrailer(store_->primaryRows[1]);
-  EXPECT_EQ(first->changes, 2u);
-  EXPECT_EQ(second->changes, 1u);
-  EXPECT_EQ(second->identity, first->identity + 1);
+  EXPECT_EQ(+first->changes, 2u);
+  EXPECT_EQ(+second->changes, 1u);
+  EXPECT_EQ(+second->identity, first->identity + 1);
   // Loaded rows are retrieved rows: neither new nor modified.
   EXPECT_EQ(rzRowStatus(store_, store_->primaryRows[1], 0), RZ_NOT_MODIFIED);
   EXPECT_EQ(rzRowStatus(store_, store_->primaryRows[1], COL_LONG), RZ_NOT_MODIFIED);

@@ -59,9 +59,9 @@ TEST_F(RowStoreTest, RowBlockHoldsCellsThenPackedTrailer) {
   RZ_ROW_TRAILER* t = rzRowTrailer(row);
   EXPECT_EQ(t->original, nullptr);
   EXPECT_EQ(t->status, 0);
-  EXPECT_EQ(t->identity, 1u);
-  EXPECT_EQ(t->changes, 0u);
-  EXPECT_EQ(t->owner, 0u);
+  EXPECT_EQ(+t->identity, 1u);
+  EXPECT_EQ(+t->changes, 0u);
+  EXPECT_EQ(+t->owner, 0u);
   for (int l = 0; l < 2; ++l) {
     RZ_ROW_LEVEL* level = t->levels[l];
     ASSERT_NE(level, nullptr);
@@ -69,10 +69,10 @@ TEST_F(RowStoreTest, RowBlockHoldsCellsThenPackedTrailer) {
     EXPECT_EQ(level->window, reinterpret_cast<HWND>(0x1234));
     EXPECT_GE(kvstg_sz(pool_, level), 34u + 3 * 4);
     for (int g = 0; g < 3; ++g)
-      EXPECT_EQ(level->aggregates[g], nullptr);
+      EXPECT_EQ(+level->aggregates[g], nullptr);
   }
   rzRowAlloc(store_, pool_, nullptr, rows, 0);
-  EXPECT_EQ(rzRowTrailer(rows[0])->identity, 2u);
+  EXPECT_EQ(+rzRowTrailer(rows[0])->identity, 2u);
 }
 
 TEST_F(RowStoreTest, TableWithoutColumnsHasTrailerCell) {
@@ -80,7 +80,7 @@ TEST_F(RowStoreTest, TableWithoutColumnsHasTrailerCell) {
   RZ_ROW* row = rzBufferRowAppend(empty, pool_, nullptr, RZ_PRIMARY);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(rzRowTrailer(row)), reinterpret_cast<uint8_t*>(row) + 4);
-  EXPECT_EQ(rzRowTrailer(row)->identity, 1u);
+  EXPECT_EQ(+rzRowTrailer(row)->identity, 1u);
 }
 
 TEST_F(RowStoreTest, StatusFromFlagsAndOriginalValues) {
