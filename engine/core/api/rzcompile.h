@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "core/api/rzinstance.h"
+#include "core/api/rzkeyword.h"
 #include "core/api/rzparse.h"
 #include "core/api/rzstatement.h"
 #include "kvapi.h"
@@ -82,6 +83,10 @@ int rzCompilePunctuation(RZ_COMPILE_STATE* cs, const char* text);
 int rzCompileEquals(RZ_COMPILE_STATE* cs);
 int rzCompileComma(RZ_COMPILE_STATE* cs);
 int rzCompileSemicolon(RZ_COMPILE_STATE* cs);
+/* The next attribute of an entry's list: 1 with the word's id in the table
+ * and the "=" after it taken; 0 at the end of the list (no word); -1 for a
+ * word the table lacks or one without "=". */
+int rzCompileAttribute(RZ_COMPILE_STATE* cs, const RZ_KEYWORD* table, uint32_t count, uint16_t* id);
 /* A quoted value compiled as a statement of the kind, or a placeholder
  * when it does not compile; null with the error set when no quoted text. */
 RZ_STATEMENT* rzCompileValue(RZ_COMPILE_STATE* cs, uint16_t* error, uint16_t kind);

@@ -59,14 +59,30 @@ Attr summary_attr(uint16_t id) {
   }
 }
 
-Attr lookup(Entry entry, const char* word) {
+// The next attribute of the entry's list: 1 with it, 0 at the end, -1 on
+// failure.
+int next_attr(RZ_COMPILE_STATE* cs, Entry entry, Attr* attr) {
+  uint16_t id = RZ_KEYWORD_NONE;
+  int next = -1;
   switch (entry) {
-    case kDetail: return detail_attr(rzKeywordLookup(word, rzDetailBandKeywords, rzDetailBandKeywordsCount));
-    case kHeader: return header_attr(rzKeywordLookup(word, rzHeaderBandKeywords, rzHeaderBandKeywordsCount));
-    case kFooter: return footer_attr(rzKeywordLookup(word, rzFooterBandKeywords, rzFooterBandKeywordsCount));
-    case kSummary: return summary_attr(rzKeywordLookup(word, rzSummaryBandKeywords, rzSummaryBandKeywordsCount));
+    case kDetail:
+      next = rzCompileAttribute(cs, rzDetailBandKeywords, rzDetailBandKeywordsCount, &id);
+      *attr = detail_attr(id);
+      break;
+    case kHeader:
+      next = rzCompileAttribute(cs, rzHeaderBandKeywords, rzHeaderBandKeywordsCount, &id);
+      *attr = header_attr(id);
+      break;
+    case kFooter:
+      next = rzCompileAttribute(cs, rzFooterBandKeywords, rzFooterBandKeywordsCount, &id);
+      *attr = footer_attr(id);
+      break;
+    case kSummary:
+      next = rzCompileAttribute(cs, rzSummaryBandKeywords, rzSummaryBandKeywordsCount, &id);
+      *attr = summary_attr(id);
+      break;
   }
-  return kUnknown;
+  return next;
 }
 
 Allowed allowed(Entry entry, Attr attr) {
@@ -125,13 +141,12 @@ bool read_value(RZ_COMPILE_STATE* cs, Attr attr, BandValues* v) {
 bool read_attributes(RZ_COMPILE_STATE* cs, Entry entry, BandValues* v) {
   bool richtext = cs->instance->presentation_style == RZ_STYLE_RICHTEXT;
   for (;;) {
-    SH_TOKEN_VALUE* word = shtoken(cs->tokens, SH_TOKEN_NAME);
-    if (!word) return true;
-    Attr attr = lookup(entry, word->text);
-    rzTokenRelease(word);
+    Attr attr = kUnknown;
+    int next = next_attr(cs, entry, &attr);
+    if (next <= 0) return next == 0;
     Allowed a = allowed(entry, attr);
     if (attr == kUnknown || (a == kNotRichText && richtext) || (a == kOnlyRichText && !richtext)) return false;
-    if (!rzCompileEquals(cs) || !read_value(cs, attr, v)) return false;
+    if (!read_value(cs, attr, v)) return false;
   }
 }
 
@@ -186,6 +201,13 @@ uint16_t compile_fixed(RZ_COMPILE_STATE* cs, Entry entry, RZ_BAND* band, char** 
   return ok ? 0 : 1;
 }
 
+// The band of the header list with the index (0: the page header).
+RZ_BAND* numbered_band(RZ_INSTANCE* in, int16_t index) {
+  for (RZ_BAND* b = in->header_bands; b; b = b->next)
+    if (b->header_index == index) return b;
+  return nullptr;
+}
+
 }  // namespace
 
 extern "C" uint16_t rzCompileDetail(RZ_COMPILE_STATE* cs) {
@@ -207,14 +229,23 @@ extern "C" uint16_t rzCompileHeader(RZ_COMPILE_STATE* cs, int32_t number) {
   bool ok = read_attributes(cs, kHeader, &v);
   RZ_BAND* band = nullptr;
   if (ok && number > 0x8000) ok = false;
-  if (ok) band = number <= 1 ? in->header_bands : rzNewBand(in, 0);
+  int16_t index = static_cast<int16_t>(number <= 1 ? 0 : number - 1);
+  // A number read before names the band made for it then, as the page
+  // header is set again by every header entry without a number: a header
+  // list holds one band per number, so that written syntax, which lists
+  // the bands in order, reads back to the same list.
+  bool made = false;
+  if (ok) {
+    band = numbered_band(in, index);
+    if (!band && (band = rzNewBand(in, 0)) != nullptr) made = true;
+  }
   if (band) {
     band->height = v.height;
     set_slot(&band->color, v.color);
     set_slot(&band->pointer, v.pointer);
     v.color = v.pointer = nullptr;
-    band->header_index = static_cast<int16_t>(number <= 1 ? 0 : number - 1);
-    if (number > 1) rzLinkOrdered(&in->header_bands, band, [](const RZ_BAND* b) { return b->header_index; });
+    band->header_index = index;
+    if (made) rzLinkOrdered(&in->header_bands, band, [](const RZ_BAND* b) { return b->header_index; });
     if (v.text) {
       ok = set_richtext(cs, header_text, v.text);
       v.text = nullptr;

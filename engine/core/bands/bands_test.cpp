@@ -7,6 +7,7 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzexpr.h"
+#include "rows/api/rzrowstore.h"
 #include "rzcompile_fixture.h"
 
 namespace {
@@ -36,15 +37,15 @@ TEST(Bands, NumberedHeadersAreOrderedByTheirNumber) {
   EXPECT_EQ(list, (std::vector<std::pair<int, int>>{{0, 5}, {1, 10}, {2, 20}}));
 }
 
-TEST(Bands, ALaterHeaderOfTheSameNumberComesFirst) {
-  Compiled r("release 7; header[2](height=10) header[2](height=11) header[1](height=1)");
+TEST(Bands, ARepeatedHeaderNumberSetsItsBandAgain) {
+  Compiled r("release 7; header[2](height=10 pointer=\"Arrow!\") header[3](height=30) header[2](height=11) "
+             "header[1](height=1)");
   ASSERT_NE(r.instance, nullptr) << r.error;
-  const RZ_BAND* page = r.instance->header_bands;
-  ASSERT_NE(page->next, nullptr);
-  ASSERT_NE(page->next->next, nullptr);
-  EXPECT_EQ(page->height, 1);
-  EXPECT_EQ(page->next->height, 11);
-  EXPECT_EQ(page->next->next->height, 10);
+  std::vector<std::pair<int, int>> list;
+  for (const RZ_BAND* b = r.instance->header_bands; b; b = b->next) list.push_back({b->header_index, b->height});
+  EXPECT_EQ(list, (std::vector<std::pair<int, int>>{{0, 1}, {1, 11}, {2, 30}}));
+  // The entry sets every value again: a pointer not given is gone.
+  EXPECT_EQ(r.instance->header_bands->next->pointer, nullptr);
 }
 
 TEST(Bands, HeaderNumbersOfOneOrLessNameThePageHeader) {
@@ -111,9 +112,8 @@ TEST(Groups, AGroupBeforeATableFails) {
 struct TableState : rztest::ReaderState {
   RZ_PARSE_COLUMN columns[2];
   char names[2][4] = {"a", "b"};
-  int store_stand_in = 0;  // the group entry asks only that a store exists
   explicit TableState(const char* text) : ReaderState(text) {
-    instance()->row_store = reinterpret_cast<struct RZ_ROW_STORE*>(&store_stand_in);
+    instance()->row_store = rzRowStoreMake(cs.pool, nullptr, 2);
     RZ_PARSE_CONTEXT* pc = rzCompileParseContext(&cs);
     memset(columns, 0, sizeof columns);
     columns[0] = {1, 0, names[0], 1, 10};

@@ -54,12 +54,11 @@ bool read_value(RZ_COMPILE_STATE* cs, uint16_t id, GroupValues* g) {
 }
 
 bool read_attributes(RZ_COMPILE_STATE* cs, GroupValues* g) {
+  uint16_t id;
   for (;;) {
-    SH_TOKEN_VALUE* word = shtoken(cs->tokens, SH_TOKEN_NAME);
-    if (!word) return true;
-    uint16_t id = rzKeywordLookup(word->text, rzGroupKeywords, rzGroupKeywordsCount);
-    rzTokenRelease(word);
-    if (id == RZ_KEYWORD_NONE || !rzCompileEquals(cs) || !read_value(cs, id, g)) return false;
+    int next = rzCompileAttribute(cs, rzGroupKeywords, rzGroupKeywordsCount, &id);
+    if (next <= 0) return next == 0;
+    if (!read_value(cs, id, g)) return false;
   }
 }
 

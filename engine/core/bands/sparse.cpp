@@ -8,12 +8,11 @@
 extern "C" uint16_t rzCompileSparse(RZ_COMPILE_STATE* cs) {
   char* names = nullptr;
   bool ok = true;
+  uint16_t id;
   while (ok) {
-    SH_TOKEN_VALUE* word = shtoken(cs->tokens, SH_TOKEN_NAME);
-    if (!word) break;
-    uint16_t id = rzKeywordLookup(word->text, rzSparseKeywords, rzSparseKeywordsCount);
-    rzTokenRelease(word);
-    ok = id == RZ_KW_SPARSE_NAMES && rzCompileEquals(cs);
+    int next = rzCompileAttribute(cs, rzSparseKeywords, rzSparseKeywordsCount, &id);
+    if (next == 0) break;
+    ok = next > 0 && id == RZ_KW_SPARSE_NAMES;
     if (ok) {
       kvstg_fee(cs->pool, names);
       names = rzCompileString(cs);

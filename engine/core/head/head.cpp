@@ -172,13 +172,12 @@ bool read_value(RZ_COMPILE_STATE* cs, const Attribute* a, Head* h) {
 }
 
 bool read_attributes(RZ_COMPILE_STATE* cs, Head* h) {
+  uint16_t id;
   for (;;) {
-    SH_TOKEN_VALUE* word = shtoken(cs->tokens, SH_TOKEN_NAME);
-    if (!word) return true;
-    uint16_t id = rzKeywordLookup(word->text, rzRowscriberKeywords, rzRowscriberKeywordsCount);
-    rzTokenRelease(word);
-    const Attribute* a = id == RZ_KEYWORD_NONE ? nullptr : attribute(id);
-    if (!a || !rzCompileEquals(cs) || !read_value(cs, a, h)) return false;
+    int next = rzCompileAttribute(cs, rzRowscriberKeywords, rzRowscriberKeywordsCount, &id);
+    if (next <= 0) return next == 0;
+    const Attribute* a = attribute(id);
+    if (!a || !read_value(cs, a, h)) return false;
   }
 }
 

@@ -14,8 +14,8 @@ namespace {
 // always does.
 // UNFINISHED: the object entries (bitmap, button, column, compute,
 // crosstab, ellipse and oval, graph, groupbox, line, ole, rectangle,
-// report, roundrectangle, tableblob, text), the HTML entries and the table
-// and data entries fail until their readers exist.
+// report, roundrectangle, tableblob, text) and the HTML entries fail until
+// their readers exist.
 uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
   switch (id) {
     case RZ_KW_ENTRY_COMBINE: return 0;
@@ -26,6 +26,8 @@ uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
     case RZ_KW_ENTRY_SUMMARY: return rzCompileSummary(cs);
     case RZ_KW_ENTRY_GROUP: return rzCompileGroup(cs);
     case RZ_KW_ENTRY_SPARSE: return rzCompileSparse(cs);
+    case RZ_KW_ENTRY_TABLE: return rzCompileTable(cs);
+    case RZ_KW_ENTRY_DATA: return rzCompileData(cs);
     default: return 1;
   }
 }

@@ -75,15 +75,15 @@ void release_ole_client(RZ_COMPILE_STATE* cs) {
 }  // namespace
 
 // UNFINISHED: the steps that wait for the objects, the parser and the
-// table: rebuilding a crosstab's source list, computed columns becoming
-// computes, the value types of compute formats, binding the objects' and
-// by-expressions, parsing the group and table sort texts (kept as read
-// until then), the OLE client texts kept with the row store, and the grid
-// column table.
+// table: rebuilding a crosstab's source list, the value types of compute
+// formats, binding the objects' and by-expressions, parsing the group and
+// table sort texts (kept as read until then), the OLE client texts kept
+// with the row store, and the grid column table.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   number_groups(in);
   rzCompileDeferred(cs);
+  rzComputedColumnsToComputes(cs);
   resolve_placeholders(cs);
   release_ole_client(cs);
   if (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB)

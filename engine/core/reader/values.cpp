@@ -98,6 +98,14 @@ extern "C" int rzCompilePunctuation(RZ_COMPILE_STATE* cs, const char* text) {
   return 0;
 }
 
+extern "C" int rzCompileAttribute(RZ_COMPILE_STATE* cs, const RZ_KEYWORD* table, uint32_t count, uint16_t* id) {
+  SH_TOKEN_VALUE* word = shtoken(cs->tokens, SH_TOKEN_NAME);
+  if (!word) return 0;
+  *id = rzKeywordLookup(word->text, table, count);
+  rzTokenRelease(word);
+  return *id != RZ_KEYWORD_NONE && rzCompileEquals(cs) ? 1 : -1;
+}
+
 extern "C" int rzCompileEquals(RZ_COMPILE_STATE* cs) { return rzCompilePunctuation(cs, "="); }
 extern "C" int rzCompileComma(RZ_COMPILE_STATE* cs) { return rzCompilePunctuation(cs, ","); }
 extern "C" int rzCompileSemicolon(RZ_COMPILE_STATE* cs) { return rzCompilePunctuation(cs, ";"); }

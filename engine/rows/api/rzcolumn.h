@@ -163,6 +163,10 @@ typedef struct RZ_METHODS {
   RZ_METHOD* updateMethod;
 } RZ_METHODS;
 
+/* The sort keys of the table are an RZ_SORT_KEYS list, the record groups use
+ * too (core/api/rzinstance.h): a sort text that cannot be parsed yet is kept
+ * as one key whose statement is the unresolved placeholder of the text. */
+
 /* The crosstab data texts, crosstabdata(n) setting text n. */
 typedef struct RZ_CROSSTAB_DATA {
   uint16_t count;

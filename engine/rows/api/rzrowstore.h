@@ -57,7 +57,7 @@ typedef struct RZ_ROW_SHAPE {
 
 typedef struct RZ_ROW_STORE {
   struct DBI_TRANSACTION* transaction; /* attached by the script's SetTransObject */
-  struct RZ_SORT_KEYS* sortKeys; /* core/api/rzinstance.h */
+  struct RZ_SORT_KEYS* sortKeys;
   RZ_ARG_REF_LIST* argRefs;
   RZ_ARG_DEF_LIST* argDefs;
   RZ_KEY_COLUMNS* keyColumns;
