@@ -14,6 +14,11 @@ namespace {
 
 using rztest::Compiled;
 
+struct Case {
+  const char* by;
+  bool compiles;
+};
+
 TEST(Bands, FixedBandsTakeTheirAttributes) {
   Compiled r("release 7; detail(height=80 height.autosize=yes) header(height=20) footer(height=30) "
              "summary(height=40)");
@@ -99,6 +104,35 @@ TEST(Bands, RichTextPartsGoToTheSettings) {
   EXPECT_STREQ(r.instance->richtext->detail_text, "d");
   EXPECT_STREQ(r.instance->richtext->header_text, "h");
   EXPECT_STREQ(r.instance->richtext->footer_text, "g");
+}
+
+// A table of a text column and a number column.
+const char kTable[] = "release 7; table(column=(type=char(10) dbname=\"a\") column=(type=long dbname=\"b\")) ";
+
+TEST(Groups, AfterATableByNumbersRunFromOneToTheColumnCount) {
+  const Case cases[] = {
+      {"by=(1)", true},          {"by=(2 1)", true},        {"by=(0)", false}, {"by=(3)", false},
+      {"by=(-1)", false},        {"by=(\"a\" 2)", true},   {"by=(\"a\",)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    Compiled r((std::string(kTable) + "group(level=1 " + c.by + ")").c_str());
+    EXPECT_EQ(r.instance != nullptr, c.compiles) << r.error;
+    if (r.instance) {
+      ASSERT_NE(r.instance->groups, nullptr);
+      EXPECT_EQ(r.instance->groups->level, 0);
+      EXPECT_EQ(r.instance->group_count, 1);
+    }
+  }
+}
+
+TEST(Groups, TheHeadsOleClientTextsGoWithTheTable) {
+  Compiled r((std::string("release 7; rowscriber(ole.client.class=\"c\" ole.client.name=\"n\") ") + (kTable + 11))
+                 .c_str());
+  ASSERT_NE(r.instance, nullptr) << r.error;
+  ASSERT_NE(r.instance->row_store, nullptr);
+  EXPECT_STREQ(r.instance->row_store->oleClientClass, "c");
+  EXPECT_STREQ(r.instance->row_store->oleClientName, "n");
 }
 
 TEST(Groups, AGroupBeforeATableFails) {

@@ -7,6 +7,7 @@
 #include "core/api/rzkeyword.h"
 #include "kvstg.h"
 #include "ordered.h"
+#include "rows/api/rzrowstore.h"
 #include "rzkeyword_tables.h"
 
 namespace {
@@ -124,9 +125,9 @@ extern "C" RZ_STATEMENT** rzCompileGroupBy(RZ_COMPILE_STATE* cs, uint16_t* count
     RZ_STATEMENT* item;
     rzCompileInteger(cs, &column, &error);
     if (!error) {
-      // A column by its number, from 1 to the table's column count, which
-      // the table entry's parse context holds with column 0 counted.
-      item = column >= 1 && column < pc->column_count ? rzMakeColumnRef(pc, static_cast<uint32_t>(column)) : nullptr;
+      // A column by its number, from 1 to the table's column count.
+      int32_t columns = cs->instance->row_store ? cs->instance->row_store->cellCount - 1 : 0;
+      item = column >= 1 && column <= columns ? rzMakeColumnRef(pc, static_cast<uint32_t>(column)) : nullptr;
     } else {
       error = 0;
       item = rzCompileValue(cs, &error, RZX_NOT_BUILTIN);

@@ -7,6 +7,7 @@
 #include "core/api/rzexpr.h"
 #include "kvstg.h"
 #include "reader.h"
+#include "rows/api/rzrowstore.h"
 
 namespace {
 
@@ -65,7 +66,13 @@ void resolve_placeholders(RZ_COMPILE_STATE* cs) {
   } while (shlist_get_count(cs->deferred) != before && shlist_get_count(cs->deferred) != 0);
 }
 
-void release_ole_client(RZ_COMPILE_STATE* cs) {
+// The head's OLE client texts go with the table's row store.
+void keep_ole_client(RZ_COMPILE_STATE* cs) {
+  RZ_ROW_STORE* store = cs->instance->row_store;
+  if (store && cs->ole_client_class)
+    store->oleClientClass = kvstg_strdup(cs->pool, cs->ole_client_class->text, cs->instance->sub);
+  if (store && cs->ole_client_name)
+    store->oleClientName = kvstg_strdup(cs->pool, cs->ole_client_name->text, cs->instance->sub);
   rzTokenRelease(cs->ole_client_class);
   rzTokenRelease(cs->ole_client_name);
   cs->ole_client_class = nullptr;
@@ -77,15 +84,14 @@ void release_ole_client(RZ_COMPILE_STATE* cs) {
 // UNFINISHED: the steps that wait for the objects, the parser and the
 // table: rebuilding a crosstab's source list, the value types of compute
 // formats, binding the objects' and by-expressions, parsing the group and
-// table sort texts (kept as read until then), the OLE client texts kept
-// with the row store, and the grid column table.
+// table sort texts (kept as read until then), and the grid column table.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   number_groups(in);
   rzCompileDeferred(cs);
   rzComputedColumnsToComputes(cs);
   resolve_placeholders(cs);
-  release_ole_client(cs);
+  keep_ole_client(cs);
   if (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB)
     rzReaderScreenMetrics(in);
   return 0;
