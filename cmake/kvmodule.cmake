@@ -421,3 +421,16 @@ function(kv_engine_module sub)
   kv_add_test(NAME rz_${subsys}_${sub} COMMAND ${prog})
   set_tests_properties(rz_${subsys}_${sub} PROPERTIES TIMEOUT 600)
 endfunction()
+
+# kv_pasm_program(<target> <program> <source> [<target>...]): the program
+# assembled from the p-code text over the launcher at build time, with a
+# platform state of its own beside it, made by <target> (part of the
+# default build) after the targets named last.
+function(kv_pasm_program target program source)
+  add_custom_command(OUTPUT ${program}
+                     COMMAND ${CMAKE_COMMAND} -E env KVROOT=${CMAKE_CURRENT_BINARY_DIR}/kvroot
+                             $<TARGET_FILE:pasm> exe $<TARGET_FILE:launcher> ${program} ${source}
+                     DEPENDS pasm launcher kvvm70j ${source}
+                     COMMENT "Assembling ${program}")
+  add_custom_target(${target} ALL DEPENDS ${program} ${ARGN})
+endfunction()

@@ -22,7 +22,7 @@ CASES = [
     # After a line break the column counts from the line's start again.
     ("on the second line", "release 7;\r\n  foo()", 93, (2, 7)),
     ("a release the engine does not read", "release 8;", 104, ()),
-    ("an empty text compiles nothing and reports nothing", "", None, ()),
+    ("an empty text: no message, the variable emptied", "", None, ()),
 ]
 
 
