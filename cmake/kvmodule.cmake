@@ -253,18 +253,23 @@ function(kv_runtime_tests)
   endif()
 endfunction()
 
-# kv_runtime_tests_apart(<name> <source>...): tests of the current module's
-# folder that need a process of their own (a start-up that sets the process
-# up otherwise than the folder's program, before any test runs), in the
-# program rt_<name>_test beside the subsystem's; called after
+# kv_runtime_tests_apart(<name> [ALONE] <source>...): tests of the current
+# module's folder that need a process of their own (a start-up that sets the
+# process up otherwise than the folder's program, before any test runs), in
+# the program rt_<name>_test beside the subsystem's; called after
 # kv_runtime_tests, it links and carries what the subsystem's program does,
-# and its sources find the folder's headers.
+# and its sources find the folder's headers. ALONE puts the program in a
+# folder of its own, <build>/alone/rt_<name>_test, with its own copy of the
+# platform library, which it loads from there: the two folders the platform
+# searches for a library before KVPATH then hold only what the tests put
+# there, and none of the libraries built into <build>/bin.
 function(kv_runtime_tests_apart name)
   if(NOT KV_MODULE_TESTS)
     return()
   endif()
+  cmake_parse_arguments(A "ALONE" "" "" ${ARGN})
   set(files)
-  foreach(f ${ARGN})
+  foreach(f ${A_UNPARSED_ARGUMENTS})
     cmake_path(ABSOLUTE_PATH f BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
     list(APPEND files ${f})
   endforeach()
@@ -273,6 +278,7 @@ function(kv_runtime_tests_apart name)
                            INCLUDES ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_APART ${name})
   set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_SOURCES ${files})
+  set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_ALONE ${A_ALONE})
 endfunction()
 
 # kv_runtime_test_executable(<target>): a runtime test program of the
@@ -335,6 +341,14 @@ function(kv_runtime_test_programs)
     foreach(name ${apart})
       get_property(SOURCES GLOBAL PROPERTY KV_TESTS_APART_${name}_SOURCES)
       kv_runtime_test_executable(rt_${name}_test)
+      get_property(alone GLOBAL PROPERTY KV_TESTS_APART_${name}_ALONE)
+      if(alone)
+        # The program's folder comes first on its run path.
+        set(dir ${CMAKE_BINARY_DIR}/alone/rt_${name}_test)
+        set_target_properties(rt_${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
+        add_custom_command(TARGET rt_${name}_test POST_BUILD
+                           COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:kvplat> ${dir}/)
+      endif()
       kv_add_test(NAME rt_${name} COMMAND rt_${name}_test)
       set_tests_properties(rt_${name} PROPERTIES TIMEOUT 600)
       if(FIXTURES)
@@ -406,4 +420,17 @@ function(kv_engine_module sub)
   kv_add_resources(${prog} ${CMAKE_SOURCE_DIR}/engine/kvrze70j.rc)
   kv_add_test(NAME rz_${subsys}_${sub} COMMAND ${prog})
   set_tests_properties(rz_${subsys}_${sub} PROPERTIES TIMEOUT 600)
+endfunction()
+
+# kv_pasm_program(<target> <program> <source> [<target>...]): the program
+# assembled from the p-code text over the launcher at build time, with a
+# platform state of its own beside it, made by <target> (part of the
+# default build) after the targets named last.
+function(kv_pasm_program target program source)
+  add_custom_command(OUTPUT ${program}
+                     COMMAND ${CMAKE_COMMAND} -E env KVROOT=${CMAKE_CURRENT_BINARY_DIR}/kvroot
+                             $<TARGET_FILE:pasm> exe $<TARGET_FILE:launcher> ${program} ${source}
+                     DEPENDS pasm launcher kvvm70j ${source}
+                     COMMENT "Assembling ${program}")
+  add_custom_target(${target} ALL DEPENDS ${program} ${ARGN})
 endfunction()

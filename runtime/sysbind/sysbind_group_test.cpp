@@ -63,6 +63,7 @@
 #include "shlist.h"
 #include "kvsysclass.h"
 #include "scoped_library.h"
+#include "shell/engine/engine_fixture.h"
 #include "sysbind_local.h"
 #include "sysbind_provider.h"
 #include "sysbind_source_rows.h"
@@ -1888,9 +1889,14 @@ class SystemObjects : public SystemGroup {
     ASSERT_NE(g_, nullptr);
     ASSERT_EQ(ob_build_typedef_tables(ctx_, g_), 1);
     ctx_->window_context = &rt_;
+    // A data store's creation and an engine object's release reach the
+    // engine: the late-binding functions' stand-in answers.
+    standin_.use(SYSBIND_ENGINE_DIR);
   }
   void TearDown() override {
     ctx_->window_context = nullptr;
+    EXPECT_FALSE(enginetest::built_engine_loaded()) << "the test bound the engine by name without its stand-in";
+    FN_RZUnbindEngine();
     SystemGroup::TearDown();
   }
   // The result item of the handler, called on self with the arguments.
@@ -1936,6 +1942,7 @@ class SystemObjects : public SystemGroup {
   }
   OB_GROUP* g_ = nullptr;
   FN_RTCONTEXT rt_{};
+  enginetest::StandIn standin_;
 };
 
 // The accessors of corbaunion, bound at its slots 23-26 of the system
@@ -2831,15 +2838,21 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
 }
 
 // An engine object's destroy event asks the engine to release its record
-// only when its handle holds one: without the engine library an object it
-// never made is destroyed without an error, one it made fails in the
-// release.
+// only when its handle holds one: an object the engine never made is
+// destroyed without a call.
 TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
   const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "rzobject");
   SysbindNative fn = bound(id)[1];
   ASSERT_NE(fn, nullptr);
   OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, g_, id);
   ASSERT_NE(runtime, nullptr);
+  // The stand-in's count of the calls of its exports.
+  const auto releases = [] {
+    uint32_t args = 0, depth = 0;
+    OB_GROUP* group = nullptr;
+    auto seen = enginetest::engine_export<int (*)(uint32_t*, uint32_t*, OB_GROUP**)>("engine_seen");
+    return seen ? seen(&args, &depth, &group) : -1;
+  };
   enum Handle { kAsCreated, kNull, kMade };
   for (const bool native : {true, false}) {
     for (const Handle h : {kAsCreated, kNull, kMade}) {
@@ -2853,6 +2866,7 @@ TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
       if (h == kNull) handle->flags = static_cast<uint16_t>(empty.flags | OT_FLAG_NULL);
       if (h == kMade) *handle = OT_DATA_NODE{77u, static_cast<uint16_t>(empty.flags & ~OT_FLAG_NULL), empty.type};
       const bool made = h == kMade;
+      const int released = releases();
       OT_ARGLIST list{nullptr, nullptr, 0};
       ctx_->rt_error_id = 0;
       ctx_->stop = 0;
@@ -2863,10 +2877,8 @@ TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
         ob_invoke_runtime_class(runtime, ctx_, inst, 1, 0, nullptr, &answer);
       }
       const int32_t error = ctx_->rt_error_id;
-      // The release reached the missing engine (its error, then the
-      // failed call's), or nothing was called.
-      if (made) EXPECT_NE(error, 0);
-      else EXPECT_EQ(error, 0);
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(releases(), released + (made ? 1 : 0));
       *ob_instance_lv(ctx_, inst, 1) = empty;
       destroy(inst);
     }

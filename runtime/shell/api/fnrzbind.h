@@ -10,6 +10,7 @@
 
 #include "core/api/obthis.h"
 #include "core/api/obtypes.h"
+#include "kvrzentries.h"
 #include "windows.h"
 
 struct OB_OBJECT;
@@ -44,31 +45,12 @@ enum { FN_RZ_ENTRIES(FN_RZ_INDEX) FN_RZ_COUNT };
  * the graph module handle. */
 #define FN_RZ_FIRST_GRAPH FN_RZ_BGR_DestroyGraph
 
-/* The call forms of the entries the window layer calls. */
-typedef void*(KVAPI* FN_RZT_rzCompile)(const char* syntax, char* errors, struct obThis* C, int32_t unused);
-typedef void(KVAPI* FN_RZT_rzFree)(void* engine_object);
-typedef void(KVAPI* FN_RZT_rzSetLibrary)(void* engine_object, char** libraries, int32_t count);
-typedef HWND(KVAPI* FN_RZT_rzCreateWindowEx)(DWORD ex_style, const char* window_class, const char* text, DWORD style,
-                                             int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
-                                             HMENU control_id, HINSTANCE instance, void* engine_object);
-typedef void*(KVAPI* FN_RZT_rzCreateObjectStorage)(HWND window, struct OB_OBJECT* object, struct obThis* C);
-typedef LRESULT(KVAPI* FN_RZT_rzSendMessage)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-typedef void(KVAPI* FN_RZT_rzStyleChange)(HWND window, DWORD style);
-typedef int32_t(KVAPI* FN_RZT_rzDragObjectCreate)(HWND window, int32_t x, int32_t y, int32_t* row,
-                                                  void** engine_object);
-typedef int32_t(KVAPI* FN_RZT_rzSetCurrentRowCol)(HWND window, int32_t row, int32_t column);
-typedef void(KVAPI* FN_RZT_rzSetEventFlags)(HWND window, uint32_t first, uint32_t second);
-typedef int32_t(KVAPI* FN_RZT_rzGetColumnType)(HWND window, int32_t column);
-typedef int32_t(KVAPI* FN_RZT_rzGetItemString)(HWND window, int32_t row, int32_t column, char* buffer, int32_t size,
-                                               int32_t buffer_selector, int32_t original);
-typedef int32_t(KVAPI* FN_RZT_rzGetItemDateTime)(HWND window, int32_t row, int32_t column, void* datetime,
-                                                 int32_t buffer_selector, int32_t original);
-typedef int32_t(KVAPI* FN_RZT_rzGetItemDouble)(HWND window, int32_t row, int32_t column, double* number,
-                                               int32_t buffer_selector, int32_t original);
-typedef char*(KVAPI* FN_RZT_rzDescribe)(HWND window, const char* describe);
-typedef void(KVAPI* FN_RZT_rzStgFree)(HWND window, char* text);
-typedef void(KVAPI* FN_RZT_rzGetBandUnderMouse)(HWND window, char* text);
-typedef void(KVAPI* FN_RZT_rzGetObjectUnderMouse)(HWND window, char* text);
+/* FN_RZT_<name>: the form of an entry, that of its declaration (C++). */
+#ifdef __cplusplus
+#define FN_RZ_FORM(name) typedef decltype(&name) FN_RZT_##name;
+FN_RZ_ENTRIES(FN_RZ_FORM)
+#undef FN_RZ_FORM
+#endif
 
 /* The engine's message that installs a data store's notification callback
  * (long parameter: the callback). */
@@ -88,7 +70,7 @@ OBEXPORT void OBAPI FN_RZUnbindEngine(void);
  * runtime error 20514 naming the library when it is missing, or 20515
  * naming the entry when the library lacks it. */
 OBEXPORT void* OBAPI FN_RZEntry(struct obThis* C, int32_t entry);
-/* A typed entry, or 0 after the error: FN_RZ(C, rzCompile). */
+/* A typed entry, or 0 after the error: FN_RZ(C, rzCompile) (C++). */
 #define FN_RZ(C, name) ((FN_RZT_##name)FN_RZEntry((C), FN_RZ_##name))
 
 /* The window of a rowscriber's or data store's control record, the field
@@ -98,7 +80,7 @@ OBEXPORT HWND OBAPI FN_RZGetHandle(struct obThis* C, struct OB_OBJECT* object);
 OBEXPORT int32_t OBAPI fnrzCreate(struct obThis* C, uint32_t argc);
 /* The row and engine object under the current message position of the
  * object's Rowscriber control; the engine's 16-bit answer, sign-extended. */
-OBEXPORT int32_t OBAPI FN_RzHitTest(struct obThis* C, struct OB_OBJECT* object, int32_t* row, void** engine_object);
+OBEXPORT int32_t OBAPI FN_RzHitTest(struct obThis* C, struct OB_OBJECT* object, int32_t* row, void** drag_object);
 /* The callback of data-store windows: their notifications handed to the
  * command mapping without a window. */
 OBEXPORT LRESULT CALLBACK fndsNotify(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

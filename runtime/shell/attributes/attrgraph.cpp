@@ -18,24 +18,18 @@ namespace {
 constexpr uint32_t kSlots = 12;
 enum { kSeriesSlot = 2, kCategorySlot = 5, kValuesSlot = 8 };
 
-void* graph_of(const FN_CTLDATA* rec) {
+BgrGraph* graph_of(const FN_CTLDATA* rec) {
   const auto* words = static_cast<void* const*>(rec->runtime_data);
-  return words ? words[0] : nullptr;
+  return words ? static_cast<BgrGraph*>(words[0]) : nullptr;
 }
 
-typedef void(KVAPI* SetValue)(void* graph, uint32_t value);
-typedef void(KVAPI* SetText)(void* graph, const char* text);
-typedef void(KVAPI* SetAxis)(void* graph, int32_t axis, FN_GRAXIS* record);
-typedef void(KVAPI* SetDispAttr)(void* graph, int32_t kind, FN_GRDISPATTR* record);
-
-template <typename T>
-T entry(obThis* C, int32_t index) {
-  return reinterpret_cast<T>(FN_RZEntry(C, index));
-}
-
-void set_value(obThis* C, void* graph, int32_t index, uint32_t value) {
-  if (SetValue set = entry<SetValue>(C, index)) set(graph, value);
-}
+// Gives a setting to the graph through one of the engine's setters, in the
+// width that setter takes.
+typedef void (*Setter)(obThis* C, BgrGraph* graph, uint32_t value);
+#define FN_GRAPH_SETTER(name, type)                             \
+  [](obThis* C, BgrGraph* graph, uint32_t value) {              \
+    if (auto set = FN_RZ(C, name)) set(graph, (type)value);     \
+  }
 
 void repaint(HWND window) {
   InvalidateRect(window, nullptr, FALSE);
@@ -52,43 +46,43 @@ void fn_attr_graph(obThis* C, FN_CTLDATA* rec, uint32_t field) {
   if (!g) return;
   OB_OBJECT* o = rec->object;
   const uint32_t value = fn_rd_word(C, o, field);
-  void* graph = graph_of(rec);
-  int32_t index = -1;
+  BgrGraph* graph = graph_of(rec);
+  Setter setter = nullptr;
   uint32_t sent = value;
   switch (field) {
     case FNF_GRAPH_GRAPHTYPE:
       g->graph_type = value;
-      index = FN_RZ_BGR_SetGraphType;
+      setter = FN_GRAPH_SETTER(BGR_SetGraphType, int32_t);
       sent = value >= 1 && value <= 16 ? value : 0;
       break;
     case FNF_GRAPH_TEXTCOLOR:
       rec->text_colour = value;
-      index = FN_RZ_BGR_SetColor;
+      setter = FN_GRAPH_SETTER(BGR_SetColor, uint32_t);
       sent = FN_ResolveColor(value);
       break;
     case FNF_GRAPH_BACKCOLOR:
       rec->back_colour = value;
-      index = FN_RZ_BGR_SetBkColor;
+      setter = FN_GRAPH_SETTER(BGR_SetBkColor, uint32_t);
       sent = FN_ResolveColor(value);
       break;
     case FNF_GRAPH_SHADECOLOR:
       g->shade_colour = value;
-      index = FN_RZ_BGR_SetShadeColor;
+      setter = FN_GRAPH_SETTER(BGR_SetShadeColor, uint32_t);
       sent = FN_ResolveColor(value);
       break;
-    case FNF_GRAPH_OVERLAPPERCENT: g->overlap_percent = value, index = FN_RZ_BGR_SetOverlap; break;
-    case FNF_GRAPH_SPACING: g->spacing = value, index = FN_RZ_BGR_SetGap; break;
-    case FNF_GRAPH_ELEVATION: g->elevation = value, index = FN_RZ_BGR_SetElevation; break;
-    case FNF_GRAPH_ROTATION: g->rotation = value, index = FN_RZ_BGR_SetRotation; break;
-    case FNF_GRAPH_PERSPECTIVE: g->perspective = value, index = FN_RZ_BGR_SetPerspective; break;
-    case FNF_GRAPH_DEPTH: g->depth = value, index = FN_RZ_BGR_SetDepth; break;
-    case FNF_GRAPH_LEGEND: g->legend = value, index = FN_RZ_BGR_SetLegend; break;
-    case FNF_GRAPH_SERIESSORT: g->series_sort = sent = sort_order(value), index = FN_RZ_BGR_SetSeriesSort; break;
-    case FNF_GRAPH_CATEGORYSORT: g->category_sort = sent = sort_order(value), index = FN_RZ_BGR_SetCategorySort; break;
+    case FNF_GRAPH_OVERLAPPERCENT: g->overlap_percent = value, setter = FN_GRAPH_SETTER(BGR_SetOverlap, int16_t); break;
+    case FNF_GRAPH_SPACING: g->spacing = value, setter = FN_GRAPH_SETTER(BGR_SetGap, int16_t); break;
+    case FNF_GRAPH_ELEVATION: g->elevation = value, setter = FN_GRAPH_SETTER(BGR_SetElevation, int32_t); break;
+    case FNF_GRAPH_ROTATION: g->rotation = value, setter = FN_GRAPH_SETTER(BGR_SetRotation, int32_t); break;
+    case FNF_GRAPH_PERSPECTIVE: g->perspective = value, setter = FN_GRAPH_SETTER(BGR_SetPerspective, int32_t); break;
+    case FNF_GRAPH_DEPTH: g->depth = value, setter = FN_GRAPH_SETTER(BGR_SetDepth, int32_t); break;
+    case FNF_GRAPH_LEGEND: g->legend = value, setter = FN_GRAPH_SETTER(BGR_SetLegend, int32_t); break;
+    case FNF_GRAPH_SERIESSORT: g->series_sort = sent = sort_order(value), setter = FN_GRAPH_SETTER(BGR_SetSeriesSort, int32_t); break;
+    case FNF_GRAPH_CATEGORYSORT: g->category_sort = sent = sort_order(value), setter = FN_GRAPH_SETTER(BGR_SetCategorySort, int32_t); break;
     case FNF_GRAPH_TITLE: {
       rec->text = (char*)fn_rd_text(C, o, field);
       if (!graph) return;
-      if (SetText set = entry<SetText>(C, FN_RZ_BGR_SetTitle)) set(graph, rec->text ? rec->text : "");
+      if (auto set = FN_RZ(C, BGR_SetTitle)) set(graph, rec->text ? rec->text : "");
       repaint(rec->window);
       return;
     }
@@ -100,7 +94,7 @@ void fn_attr_graph(obThis* C, FN_CTLDATA* rec, uint32_t field) {
       return;
   }
   if (!graph) return;
-  set_value(C, graph, index, sent);
+  setter(C, graph, sent);
   repaint(rec->window);
 }
 
@@ -119,18 +113,18 @@ FN_CTLDATA* OBAPI FN_GraphFindPart(obThis* C, OB_OBJECT* part, uint32_t* slot) {
 }
 
 void fn_attr_graph_axis(obThis* C, FN_CTLDATA* rec, uint32_t slot) {
-  void* graph = graph_of(rec);
+  BgrGraph* graph = graph_of(rec);
   auto* g = static_cast<FN_GRAPHDATA*>(rec->class_data);
   if (!graph || !g || (slot != kSeriesSlot && slot != kCategorySlot && slot != kValuesSlot)) return;
   const int32_t axis = (int32_t)(slot - kSeriesSlot) / 3;
   FN_GRAXIS* records[] = {&g->series, &g->category, &g->values};
   FN_GraphReadAxis(C, rec->object, FNF_GRAPH_SERIES + (uint32_t)axis, records[axis]);
-  if (SetAxis set = entry<SetAxis>(C, FN_RZ_BGR_SetAxisValues)) set(graph, axis, records[axis]);
+  if (auto set = FN_RZ(C, BGR_SetAxisValues)) set(graph, axis, records[axis]);
   repaint(rec->window);
 }
 
 void fn_attr_graph_dispattr(obThis* C, FN_CTLDATA* rec, uint32_t slot) {
-  void* graph = graph_of(rec);
+  BgrGraph* graph = graph_of(rec);
   auto* g = static_cast<FN_GRAPHDATA*>(rec->class_data);
   if (!graph || !g) return;
   // Each slot's owner and field, its place in the record and the engine's
@@ -162,6 +156,6 @@ void fn_attr_graph_dispattr(obThis* C, FN_CTLDATA* rec, uint32_t slot) {
   if (slot >= kSlots || !places[slot].record || !places[slot].owner) return;
   const Place& p = places[slot];
   FN_GraphReadDispAttr(C, p.owner, p.field, p.record);
-  if (SetDispAttr set = entry<SetDispAttr>(C, FN_RZ_BGR_SetDisplayAttributes)) set(graph, p.kind, p.record);
+  if (auto set = FN_RZ(C, BGR_SetDisplayAttributes)) set(graph, p.kind, p.record);
   repaint(rec->window);
 }

@@ -38,7 +38,7 @@ void OBAPI FN_CtlCopyListItems(FN_CTLDATA* rec, HWND from, HWND to);
 /* A Rowscriber control's or data store's window made again for a new
  * engine object: 1, or 0 when the new window could not be made (the
  * control keeps its object and window). */
-int32_t OBAPI FN_RowscriberReplace(struct obThis* C, FN_CTLDATA* rec, void* engine_object);
+int32_t OBAPI FN_RowscriberReplace(struct obThis* C, FN_CTLDATA* rec, struct RZ_INSTANCE* engine_object);
 /* The same with a window the caller made for the new engine object: 1, or
  * 0 for a null window or an object without record, which change nothing. */
 OBEXPORT int32_t OBAPI FN_RowscriberChange(struct obThis* C, struct OB_OBJECT* object, HWND window);

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "shell/api/fnrzbind.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
+#include "scoped_env.h"
 #include "scoped_library.h"
 
 namespace enginetest {
@@ -20,12 +22,17 @@ namespace enginetest {
 // folder goes on KVPATH, and the stand-in is loaded by its path, so that the
 // binding gets it even where another library of that name lies earlier on
 // the search path. A folder without a stand-in loads none. The test holds
-// the stand-in until the next use, a release or its end.
+// the stand-in until the next use, a release or its end, and KVPATH is
+// given back its earlier value at the end.
 class StandIn {
  public:
   void use(const char* dir) {
-    setenv("KVPATH", dir, 1);
-    kvplat_reset_settings();
+    if (path_) {
+      setenv("KVPATH", dir, 1);
+      kvplat_reset_settings();
+    } else {
+      path_.emplace("KVPATH", dir);
+    }
     if (library_.load(std::string(dir) + "/" FN_RZ_LIBRARY)) {
       EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), library_.module()) << "another engine library is loaded";
     }
@@ -34,8 +41,20 @@ class StandIn {
   void release() { library_.release(); }
 
  private:
+  std::optional<ScopedEnv> path_;
   ScopedLibrary library_;
 };
+
+// Whether the engine library built beside the runtime library is loaded. A
+// test program holds the runtime itself: that engine would bring the
+// runtime library into the process a second time, so its tests load a
+// stand-in by its path before anything binds the engine by name.
+inline bool built_engine_loaded() {
+  HMODULE engine = GetModuleHandleA(FN_RZ_LIBRARY);
+  char path[4096] = "", host[4096] = "";
+  return engine && GetModuleFileNameA(engine, path, sizeof path) && kvplat_path_to_host(path, host, sizeof host) > 0 &&
+         std::string(host) == KV_BIN_DIR "/" FN_RZ_LIBRARY;
+}
 
 // The stand-in's export of that name, through the loaded module.
 template <typename T>

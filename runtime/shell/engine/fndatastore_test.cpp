@@ -45,6 +45,10 @@ class DataStoreWindow : public WindowLayerTest {
     // they share the window layer's state with the test.
     ASSERT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
     FN_RZUnbindEngine();
+    // The engine is asked for an object first, and names none for a data
+    // store without data object: the window is then of the engine's class
+    // as the window layer knows it.
+    standin_.use(KV_ENGINE_DIR);
     g_log = StandInLog{C};
     // The argument list's record and the call-level stack are made once.
     ot_set_arglist(C, nullptr, nullptr);
@@ -72,7 +76,7 @@ class DataStoreWindow : public WindowLayerTest {
     size_t n = 0;
     for (FN_CTLDATA* rec : ActiveRecords(C)) n += rec != nullptr;
     return n;
-  }
+  }  enginetest::StandIn standin_;
 };
 
 TEST_F(DataStoreWindow, TheEventsMakeAndTakeDownAHiddenChildOfTheDesktopWhenTheClassIsThere) {

@@ -31,6 +31,7 @@
 #include "core/api/otrefpak.h"
 #include "core/api/otvalue.h"
 #include "core/api/rtvmstate.h"
+#include "engine_binding_fixture.h"
 #include "engine_fixture.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "kvsysslots.h"
@@ -43,68 +44,6 @@ using enginetest::engine_export;
 #define ENGINE_NAME(name) #name,
 const char* const kNames[] = {FN_RZ_ENTRIES(ENGINE_NAME)};
 #undef ENGINE_NAME
-
-class EngineBinding : public WindowLayerTest {
- protected:
-  void SetUp() override {
-    WindowLayerTest::SetUp();
-    rt_vm_state(C)->error_no_box = 1;
-    FN_RZUnbindEngine();
-  }
-  void TearDown() override {
-    for (HWND w : windows_)
-      if (IsWindow(w)) DestroyWindow(w);
-    FN_RZUnbindEngine();
-    unsetenv("KVPATH");
-    kvplat_reset_settings();
-    WindowLayerTest::TearDown();
-  }
-  void search(const char* dir) { standin_.use(dir); }
-  // The entry through the checked accessor: its address, and the runtime
-  // error it raised ("" for none) as "number text".
-  void* entry(int index, std::string* error) {
-    C->rt_error_id = 0;
-    C->stop = 0;
-    void* address = FN_RZEntry(C, index);
-    const char* text = rt_vm_state(C)->rt_error_text;
-    *error = C->rt_error_id ? std::to_string(C->rt_error_id) + " " + (text ? text : "") : "";
-    C->rt_error_id = 0;
-    C->stop = 0;
-    return address;
-  }
-
-  HWND make_window() {
-    HWND w = CreateWindowExA(0, "FNWND370", "", WS_OVERLAPPED, 40, 30, 200, 100, nullptr, nullptr, nullptr, nullptr);
-    windows_.push_back(w);
-    return w;
-  }
-  // An active record of a new object of the system class, with a window
-  // of its own, or a child window (control id 1234) of the parent.
-  FN_CTLDATA* record(uint16_t class_id, OB_OBJECT** object, HWND parent = nullptr) {
-    HWND w = parent ? CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent, (HMENU)1234,
-                                      nullptr, nullptr)
-                    : make_window();
-    FN_CTLDATA* rec = object_record(class_id, w);
-    *object = rec->object;
-    return FN_CtlActivate(C, rec, nullptr);
-  }
-  std::vector<HWND> windows_;
-  enginetest::StandIn standin_;
-};
-
-TEST_F(EngineBinding, AMissingLibraryRaisesAtEachUseAndIsBoundOnceItIsThere) {
-  std::string error;
-  search("/nonexistent-engine");
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_EQ(entry(FN_RZ_rzCompile, &error), nullptr);
-    EXPECT_EQ(error.substr(0, 6), "20514 ") << attempt;
-    EXPECT_NE(error.find(FN_RZ_LIBRARY), std::string::npos) << error;
-  }
-  EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
-  search(KV_ENGINE_DIR);
-  EXPECT_NE(entry(FN_RZ_rzCompile, &error), nullptr);
-  EXPECT_EQ(error, "");
-}
 
 TEST_F(EngineBinding, EachEntryIsTheExportOfItsNameAndASecondBindLoadsNothing) {
   ASSERT_EQ(sizeof kNames / sizeof *kNames, 61u);
@@ -228,37 +167,10 @@ TEST_F(EngineBinding, TheHitTestAsksAtTheMessagePositionInClientCoordinates) {
 }
 
 // The Create method on a rowscriber with an active record: each case its
-// arguments, the engine calls it makes, its result and what the error
-// buffer then holds.
-class EngineCreate : public EngineBinding {
- protected:
-  void SetUp() override {
-    EngineBinding::SetUp();
-    // The argument list's record and the call-level stack are made once.
-    ot_set_arglist(C, nullptr, nullptr);
-    ob_set_curr_rtinst_and_return(C, nullptr);
-    ob_unset_curr_rtinst_and_return(C);
-  }
-  OT_DATA_NODE text(const char* s) {
-    void* p = kvstg_alc(session_.pool(), (DWORD)strlen(s) + 1, nullptr);
-    memcpy(p, s, strlen(s) + 1);
-    return OT_DATA_NODE{(uint32_t)(uintptr_t)p, OT_OWN_HEAP_FLAGS, OT_STRING};
-  }
-  // Calls Create on the object; its integer result, *null its null flag.
-  int16_t create(OB_OBJECT* object, std::vector<OT_DATA_NODE> args, bool* null) {
-    ot_set_arglist(C, args.data(), nullptr);
-    ob_set_curr_rtinst_and_return(C, object);
-    EXPECT_EQ(fnrzCreate(C, (uint32_t)args.size()), 1);
-    ob_unset_curr_rtinst_and_return(C);
-    uint16_t group = 0;
-    const OT_STACK_NODE* r = ot_get_return_value(C, &group);
-    EXPECT_EQ(r->item.type, OT_INTEGER);
-    *null = (r->item.flags & OT_FLAG_NULL) != 0;
-    return (int16_t)r->item.value;
-  }
-};
-
-TEST_F(EngineCreate, CompilesTheSyntaxOrReportsWhyNot) {
+// arguments, the engine calls it makes, its result and what the errors
+// variable then holds. The engine's own message in the variable is the
+// engine's test (engine/scripted), run where the engine can load.
+TEST_F(EngineCreate, CompilesOnlyASyntaxWithItsErrorsVariableForAControlWithARecord) {
   search(KV_ENGINE_DIR);
   OB_OBJECT *rowscriber = nullptr, *bare = nullptr;
   const FN_CTLDATA* rec = record(FN_CLASS_ROWSCRIBER, &rowscriber);
@@ -278,8 +190,6 @@ TEST_F(EngineCreate, CompilesTheSyntaxOrReportsWhyNot) {
     bool null;
     const char* errors;  // the errors variable afterwards
   } cases[] = {
-      {"a bad syntax: the engine's message", rowscriber, "an error", 2, "rzCompile(an error,buffer);", -1, false,
-       "line 1: the syntax does not compile"},
       {"a bad syntax without buffer assigns nothing", rowscriber, "an error", 1, "rzCompile(an error,null);", -1,
        false, "untouched"},
       {"a NULL syntax compiles nothing", rowscriber, nullptr, 2, "", -1, true, "untouched"},
@@ -299,24 +209,6 @@ TEST_F(EngineCreate, CompilesTheSyntaxOrReportsWhyNot) {
     EXPECT_STREQ((const char*)(uintptr_t)var.value, c.errors) << c.what;
     EXPECT_EQ(rec->window, before) << c.what;
   }
-  ot_release_refpak(C, pak);
-}
-
-TEST_F(EngineCreate, WithoutTheLibraryAnswersMinusOneAndAnEmptyMessage) {
-  search("/nonexistent-engine");
-  OB_OBJECT* rowscriber = nullptr;
-  record(FN_CLASS_ROWSCRIBER, &rowscriber);
-  OT_DATA_NODE var = text("before");
-  OT_REFPAK* pak = ot_build_simple_refpak(C, &var, 0xFFFF);
-  bool null = true;
-  C->rt_error_id = 0;
-  EXPECT_EQ(create(rowscriber, {text("select x"), OT_DATA_NODE{(uint32_t)(uintptr_t)pak, 0x0D80, OT_STRING}}, &null),
-            -1);
-  EXPECT_FALSE(null);
-  EXPECT_EQ(+C->rt_error_id, 20514);
-  EXPECT_STREQ((const char*)(uintptr_t)var.value, "");
-  C->rt_error_id = 0;
-  C->stop = 0;
   ot_release_refpak(C, pak);
 }
 
@@ -475,7 +367,8 @@ TEST_F(EngineCreate, AChangeToANullWindowChangesNothingAndAGivenWindowTakesOver)
 
   auto make = engine_export<FN_RZT_rzCreateWindowEx>("rzCreateWindowEx");
   ASSERT_NE(make, nullptr);
-  HWND given = make(0, "kvrz70", "", WS_CHILD, 0, 0, 40, 40, parent, nullptr, nullptr, strdup("given"));
+  HWND given = make(0, "kvrz70", "", WS_CHILD, 0, 0, 40, 40, parent, nullptr, nullptr,
+                    reinterpret_cast<RZ_INSTANCE*>(strdup("given")));
   ASSERT_NE(given, nullptr);
   calls();
   EXPECT_EQ(FN_RowscriberChange(C, rowscriber, given), 1);
@@ -525,6 +418,8 @@ class EngineWindows : public EngineBinding {
   }
 };
 
+// The record's source syntax, when a caller set one, or else its data
+// object name chooses the engine object.
 TEST_F(EngineWindows, TheDataObjectNameChoosesTheEngineObject) {
   HWND parent = make_window();
   const std::string made = "rzCreateWindowEx(d_emp);rzCreateObjectStorage(d_emp);";
@@ -532,25 +427,32 @@ TEST_F(EngineWindows, TheDataObjectNameChoosesTheEngineObject) {
     const char* what;
     uint16_t class_id;
     std::string name;
+    const char* syntax;
     int32_t result;
     std::string calls;
     bool storage;
   } cases[] = {
-      {"from the libraries", FN_CLASS_ROWSCRIBER, "d_emp", 1, "rzLoadLibrary(" + libraries() + ",d_emp);" + made, true},
-      {"a data store's notifications reach the command mapping", FN_CLASS_DATASTORE, "d_emp", 1,
+      {"from the libraries", FN_CLASS_ROWSCRIBER, "d_emp", nullptr, 1,
+       "rzLoadLibrary(" + libraries() + ",d_emp);" + made, true},
+      {"a data store's notifications reach the command mapping", FN_CLASS_DATASTORE, "d_emp", nullptr, 1,
        "rzLoadLibrary(" + libraries() + ",d_emp);" + made + "rzSendMessage(1363,0);", true},
-      {"a report document with its data", FN_CLASS_ROWSCRIBER, "r.TXR", 1,
+      {"a report document with its data", FN_CLASS_ROWSCRIBER, "r.TXR", nullptr, 1,
        "rzLoadFile(r.TXR);rzCreateWindowEx(r.TXR);rzCreateObjectStorage(r.TXR);rzLoadData(r.TXR,window);", true},
-      {"no engine window: the object is freed", FN_CLASS_ROWSCRIBER, "nowindow", 0,
+      {"a source syntax compiles without error buffer before the name is looked at", FN_CLASS_ROWSCRIBER, "d_emp",
+       "select q", 1, "rzCompile(select q,null);rzCreateWindowEx(select q);rzCreateObjectStorage(select q);", true},
+      {"no engine window: the object is freed", FN_CLASS_ROWSCRIBER, "nowindow", nullptr, 0,
        "rzLoadLibrary(" + libraries() + ",nowindow);rzCreateWindowEx(nowindow);rzFree(nowindow);", false},
       // The engine's window class is there once the engine made a window.
-      {"another extension: an empty control", FN_CLASS_ROWSCRIBER, "r.abc", 1, "", false},
-      {"a name too long: an empty control", FN_CLASS_ROWSCRIBER, std::string(300, 'd'), 1, "", false},
+      {"a source syntax that does not compile: an empty control", FN_CLASS_ROWSCRIBER, "d_emp", "an error", 1,
+       "rzCompile(an error,null);", false},
+      {"another extension: an empty control", FN_CLASS_ROWSCRIBER, "r.abc", nullptr, 1, "", false},
+      {"a name too long: an empty control", FN_CLASS_ROWSCRIBER, std::string(300, 'd'), nullptr, 1, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OB_OBJECT* object = nullptr;
     FN_CTLDATA* rec = read(c.class_id, c.name, &object);
+    static_cast<FN_RZDATA*>(rec->class_data)->syntax = c.syntax;
     calls();
     EXPECT_EQ(FN_CtlCreate(C, rec, parent), c.result);
     EXPECT_EQ(calls(), c.calls);
@@ -558,6 +460,26 @@ TEST_F(EngineWindows, TheDataObjectNameChoosesTheEngineObject) {
     EXPECT_EQ(rec->window != nullptr, c.result == 1);
     if (rec->window) DestroyWindow(rec->window);
   }
+}
+
+// A data store's create event has the engine make its window: of the
+// engine's class, hidden, clipping, under the desktop.
+TEST_F(EngineWindows, ADataStoresWindowIsTheEnginesUnderTheDesktop) {
+  OB_OBJECT* store = nullptr;
+  read(FN_CLASS_DATASTORE, "d_emp", &store);
+  calls();
+  call_method(fnDataStoreCreate, store);
+  EXPECT_EQ(calls(), "rzLoadLibrary(" + libraries() + ",d_emp);rzCreateWindowEx(d_emp);rzCreateObjectStorage(d_emp);"
+                     "rzSendMessage(1363,0);");
+  HWND window = FN_RZGetHandle(C, store);
+  ASSERT_TRUE(IsWindow(window));
+  char name[16] = "";
+  GetClassNameA(window, name, sizeof name);
+  EXPECT_STREQ(name, "kvrz70");
+  EXPECT_EQ((uint32_t)GetWindowLongA(window, GWL_STYLE), 0x46000400u);
+  EXPECT_EQ(GetParent(window), GetDesktopWindow());
+  drop_data_store_window(store);
+  EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(EngineWindows, ANewDataObjectMakesTheControlAgainWithANewEngineObject) {

@@ -28,10 +28,10 @@ void give_errors(obThis* C, OT_REFPAK* errors, const char* text) {
 // The new engine object loads nested definitions from the session's
 // libraries, then replaces the control's: 1, or 0 when no new window could
 // be made (the object is freed then and the control keeps its old one).
-int replace(obThis* C, FN_CTLDATA* rec, void* engine_object) {
+int replace(obThis* C, FN_CTLDATA* rec, RZ_INSTANCE* engine_object) {
   int count = 0;
   if (char** libraries = ob_get_liblist(C, &count)) {
-    if (auto set_library = FN_RZ(C, rzSetLibrary)) set_library(engine_object, libraries, count);
+    if (auto set_library = FN_RZ(C, rzSetLibrary)) set_library(engine_object, libraries, (uint16_t)count);
     ob_free_memory(C, libraries);
   }
   if (FN_RowscriberReplace(C, rec, engine_object)) return 1;
@@ -60,7 +60,7 @@ int32_t OBAPI fnrzCreate(obThis* C, uint32_t argc) {
   FN_CTLDATA* rec = object && !object_null ? FN_CtlFromObj(C, object) : nullptr;
   if (rec && !syntax_null && syntax && !errors_null) {
     char message[kErrorRoom] = "";
-    void* engine_object = nullptr;
+    RZ_INSTANCE* engine_object = nullptr;
     if (auto compile = FN_RZ(C, rzCompile)) engine_object = compile(syntax, errors ? message : nullptr, C, 0);
     if (engine_object)
       result = replace(C, rec, engine_object) ? 1 : -1;

@@ -22,7 +22,7 @@ HWND OBAPI FN_RZGetHandle(obThis* C, OB_OBJECT* object) {
   }
 }
 
-int32_t OBAPI FN_RzHitTest(obThis* C, OB_OBJECT* object, int32_t* row, void** engine_object) {
+int32_t OBAPI FN_RzHitTest(obThis* C, OB_OBJECT* object, int32_t* row, void** drag_object) {
   const FN_CTLDATA* rec = FN_CtlFromObj(C, object);
   if (!rec) return 0;
   auto drag = FN_RZ(C, rzDragObjectCreate);
@@ -30,7 +30,7 @@ int32_t OBAPI FN_RzHitTest(obThis* C, OB_OBJECT* object, int32_t* row, void** en
   const DWORD position = GetMessagePos();
   POINT at{(int16_t)LOWORD(position), (int16_t)HIWORD(position)};
   ScreenToClient(rec->window, &at);
-  return (int16_t)drag(rec->window, at.x, at.y, row, engine_object);
+  return drag(rec->window, at.x, at.y, drag_object, row);
 }
 
 LRESULT CALLBACK fndsNotify(HWND, UINT message, WPARAM wparam, LPARAM lparam) {

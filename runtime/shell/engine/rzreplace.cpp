@@ -38,7 +38,7 @@ int32_t replace_window(obThis* C, FN_CTLDATA* rec, FN_CTLDATA* copy, bool grey, 
 
 }  // namespace
 
-int32_t OBAPI FN_RowscriberReplace(obThis* C, FN_CTLDATA* rec, void* engine_object) {
+int32_t OBAPI FN_RowscriberReplace(obThis* C, FN_CTLDATA* rec, RZ_INSTANCE* engine_object) {
   if (!rec || !rec->window || !rec->object) return 0;
   FN_CTLDATA copy;
   if (!fn_recreate_reread(C, rec, &copy)) return 0;

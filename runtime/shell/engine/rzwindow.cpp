@@ -24,10 +24,6 @@ constexpr uint32_t kStorageField = 1;
 // Wide characters the data object name may take, with its terminator.
 constexpr int kNameRoom = 256;
 
-typedef void*(KVAPI* LoadFile)(const WCHAR* name, obThis* C);
-typedef void*(KVAPI* LoadLibrary)(char** libraries, int32_t count, const WCHAR* name, obThis* C);
-typedef int32_t(KVAPI* LoadData)(const WCHAR* name, HWND window);
-
 // A report document file: a name whose text after its last "." is "txr"
 // in any case.
 bool is_report_file(const char* name) {
@@ -38,7 +34,7 @@ bool is_report_file(const char* name) {
 // The engine object the record names, null when it names none; *file is
 // set when the object came from a report document file, whose data the
 // control loads too.
-void* engine_object(obThis* C, const FN_CTLDATA* rec, const WCHAR* name, bool* file) {
+RZ_INSTANCE* engine_object(obThis* C, const FN_CTLDATA* rec, const WCHAR* name, bool* file) {
   const auto* data = static_cast<const FN_RZDATA*>(rec->class_data);
   const char* syntax = data ? data->syntax : nullptr;
   if (syntax) {
@@ -48,16 +44,16 @@ void* engine_object(obThis* C, const FN_CTLDATA* rec, const WCHAR* name, bool* f
   const char* object_name = data ? data->data_object : nullptr;
   if (!object_name || !*object_name || !name[0]) return nullptr;
   if (is_report_file(object_name)) {
-    auto load = (LoadFile)FN_RZEntry(C, FN_RZ_rzLoadFile);
+    auto load = FN_RZ(C, rzLoadFile);
     *file = load != nullptr;
     return load ? load(name, C) : nullptr;
   }
   if (strchr(object_name, '.')) return nullptr;
-  auto load = (LoadLibrary)FN_RZEntry(C, FN_RZ_rzLoadLibrary);
+  auto load = FN_RZ(C, rzLoadLibrary);
   if (!load) return nullptr;
   int count = 0;
   char** libraries = ob_get_liblist(C, &count);
-  void* object = load(libraries, count, name, C);
+  RZ_INSTANCE* object = load(libraries, count, name, C);
   if (libraries) ob_free_memory(C, libraries);
   return object;
 }
@@ -102,7 +98,7 @@ int32_t fn_rz_create_window(obThis* C, FN_CTLDATA* rec, HWND parent, uint32_t st
   if (data && data->data_object && strlen(data->data_object) < (size_t)kNameRoom)
     MultiByteToWideChar(CP_ACP, 0, data->data_object, -1, name, kNameRoom);
   bool file = false;
-  void* object = engine_object(C, rec, name, &file);
+  RZ_INSTANCE* object = engine_object(C, rec, name, &file);
   if (!object) return -1;
   const bool grey = fn_rz_needs_system_menu(style);
   if (grey) style |= kSysMenu;
@@ -119,6 +115,6 @@ int32_t fn_rz_create_window(obThis* C, FN_CTLDATA* rec, HWND parent, uint32_t st
   if (grey) fn_rz_grey_close(window);
   if (rt && rt->active && rec->object) fn_rz_attach_storage(C, rec);
   if (file)
-    if (auto load = (LoadData)FN_RZEntry(C, FN_RZ_rzLoadData)) load(name, window);
+    if (auto load = FN_RZ(C, rzLoadData)) load(name, window);
   return 1;
 }

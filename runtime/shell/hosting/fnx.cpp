@@ -60,7 +60,7 @@ template <typename Get>
 int32_t get_item(HWND window, int32_t column, std::initializer_list<int32_t> types, Get get) {
   obThis* C = session_of(window);
   auto column_type = C ? FN_RZ(C, rzGetColumnType) : nullptr;
-  if (!column_type || !one_of(column_type(window, column), types)) return -1;
+  if (!column_type || !one_of(column_type(window, (int16_t)column), types)) return -1;
   return get(C) >= 0 ? 1 : -1;
 }
 
@@ -160,7 +160,7 @@ int32_t KVAPI FNX_RowscriberGetItemString(HWND window, int32_t row, int32_t colu
   if (!buffer || (int16_t)(size & 0xFFFF) <= 0) return -1;
   return get_item(window, column, {1}, [&](obThis* C) {
     auto get = FN_RZ(C, rzGetItemString);
-    return get ? get(window, row, column, buffer, size, kPrimary, kOriginal) : -1;
+    return get ? get(window, row, (int16_t)column, buffer, (int16_t)size, kPrimary, kOriginal) : -1;
   });
 }
 
@@ -168,7 +168,7 @@ int32_t KVAPI FNX_RowscriberGetItemDateTime(HWND window, int32_t row, int32_t co
   if (!datetime) return -1;
   return get_item(window, column, {3, 4, 5}, [&](obThis* C) {
     auto get = FN_RZ(C, rzGetItemDateTime);
-    return get ? get(window, row, column, datetime, kPrimary, kOriginal) : -1;
+    return get ? get(window, row, (int16_t)column, static_cast<SH_TIME*>(datetime), kPrimary, kOriginal) : -1;
   });
 }
 
@@ -176,7 +176,7 @@ int32_t KVAPI FNX_RowscriberGetItemNumber(HWND window, int32_t row, int32_t colu
   if (!number) return -1;
   return get_item(window, column, {2, 10, 11, 12, 13}, [&](obThis* C) {
     auto get = FN_RZ(C, rzGetItemDouble);
-    return get ? get(window, row, column, number, kPrimary, kOriginal) : -1;
+    return get ? get(window, row, (int16_t)column, number, kPrimary, kOriginal) : -1;
   });
 }
 

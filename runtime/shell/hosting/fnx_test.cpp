@@ -94,7 +94,9 @@ class ExternalAccess : public WindowLayerTest {
     if (!create) return nullptr;
     // The engine window owns its object and frees it at its end.
     char* object = strdup("rs");
-    HWND w = create(0, "kvrz70", "", WS_OVERLAPPED, 0, 0, 100, 80, nullptr, nullptr, nullptr, object);
+    // The stand-in's engine object is its text.
+    HWND w = create(0, "kvrz70", "", WS_OVERLAPPED, 0, 0, 100, 80, nullptr, nullptr, nullptr,
+                    reinterpret_cast<RZ_INSTANCE*>(object));
     if (!w) free(object);
     calls();
     return w ? with_record(w, KV_SYSCLASS_ROWSCRIBER) : nullptr;

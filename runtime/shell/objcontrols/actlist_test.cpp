@@ -24,6 +24,11 @@ namespace {
 
 class ActiveRecords : public WindowLayerTest {
  protected:
+  // A data store's creation asks the engine for its window.
+  void SetUp() override {
+    WindowLayerTest::SetUp();
+    standin_.use(KV_ENGINE_DIR);
+  }
   void TearDown() override {
     for (HWND w : windows_)
       if (IsWindow(w)) DestroyWindow(w);
@@ -56,6 +61,7 @@ class ActiveRecords : public WindowLayerTest {
     return out;
   }
   std::vector<HWND> windows_;
+  enginetest::StandIn standin_;
 };
 
 constexpr uint16_t kCommandButton = 16516;

@@ -36,6 +36,8 @@ class ControlCreation : public ControlObjects {
   void SetUp() override {
     ControlObjects::SetUp();
     if (HasFatalFailure()) return;
+    // A Rowscriber control's window comes from the engine.
+    standin_.use(KV_ENGINE_DIR);
     window_ = make(KV_SYSCLASS_WINDOW);
     ASSERT_NE(window_, nullptr);
     WNDCLASSA wc{};
@@ -72,6 +74,7 @@ class ControlCreation : public ControlObjects {
   OB_OBJECT* window_ = nullptr;
   HWND parent_ = nullptr;
   FN_CTLDATA* first_ = nullptr;
+  enginetest::StandIn standin_;
 };
 
 std::string class_of(HWND w) {

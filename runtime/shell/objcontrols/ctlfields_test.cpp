@@ -143,7 +143,16 @@ std::vector<std::string> split(const std::string& text) {
   return out;
 }
 
-using ControlFields = ControlObjects;
+// The data store among the visual classes asks the engine for its window
+// when it is made.
+class ControlFields : public ControlObjects {
+ protected:
+  void SetUp() override {
+    ControlObjects::SetUp();
+    standin_.use(KV_ENGINE_DIR);
+  }
+  enginetest::StandIn standin_;
+};
 
 TEST_F(ControlFields, EveryVisualClassDeclaresItsFieldsAtTheIndexesTheReadersRead) {
   for (const OwnFields& c : visual_classes()) {

@@ -35,6 +35,11 @@ using Items = std::vector<std::pair<std::string, LRESULT>>;
 
 class Rebuild : public OpenedWindowTest {
  public:
+  // A Rowscriber control's window comes from the engine.
+  void SetUp() override {
+    OpenedWindowTest::SetUp();
+    standin_.use(KV_ENGINE_DIR);
+  }
   void close() {
     if (HWND w = window()) DestroyWindow(w);
     window_ = nullptr;
@@ -56,6 +61,7 @@ class Rebuild : public OpenedWindowTest {
     kvstg_stat(pool, &stat);
     return stat.blocks_in_use;
   }
+  enginetest::StandIn standin_;
 };
 
 TEST_F(Rebuild, ACreationAttributeMakesTheControlAgainKeepingWhatItWas) {
@@ -255,8 +261,9 @@ TEST_F(Rebuild, AnEditMasksOwnRowReplacesTheMultiLineEditsRow) {
 }
 
 TEST_F(Rebuild, ARebuildWithoutNewWindowChangesNothingAndFreesWhatItRead) {
-  // A Rowscriber control's window comes from the engine, which is missing
-  // here: no new window can be made for it.
+  // A Rowscriber control's window comes from the engine, which names no
+  // object for a control without data object: no new window can be made
+  // for it.
   open();
   OB_OBJECT* rowscriber = make(KV_SYSCLASS_ROWSCRIBER);
   auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);

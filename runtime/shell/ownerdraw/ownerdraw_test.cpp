@@ -26,6 +26,7 @@
 #include "lmi.h"
 #include "lmlib.h"
 #include "owner_local.h"
+#include "ownerdraw_fixture.h"
 #include "paint_fixture.h"
 #include "shell/engine/engine_fixture.h"
 #include "kvsysslots.h"
@@ -84,33 +85,6 @@ class Canvas {
   HDC dc_;
   HBITMAP bitmap_;
   HGDIOBJ old_;
-};
-
-class OwnerDrawn : public PaintedWindow {
- public:
-  void SetUp() override {
-    PaintedWindow::SetUp();
-    if (HasFatalFailure()) return;
-    write_bmp(picture_, 8, 8, kBlue);
-  }
-  // A control at (x, y) of 40 x 20 pixels (layout units of 96 dpi).
-  OB_OBJECT* control(uint32_t class_id, int16_t x, int16_t y, int16_t width = 160, int16_t height = 80) {
-    OB_OBJECT* o = add(class_id);
-    const int16_t place[] = {x, y, width, height};
-    for (uint32_t k = 0; k < 4; ++k) set(o, FNF_DRAGOBJECT_X + k, (uint16_t)place[k]);
-    return o;
-  }
-  HWND hwnd(OB_OBJECT* o) { return rec(o)->window; }
-  // The pixels of a control window's row.
-  std::vector<COLORREF> row(HWND w, int y, int n) {
-    HDC dc = GetDC(w);
-    std::vector<COLORREF> out;
-    for (int x = 0; x < n; ++x) out.push_back(GetPixel(dc, x, y));
-    ReleaseDC(w, dc);
-    return out;
-  }
-
-  TestFile picture_ = test_file("owner_blue.bmp");
 };
 
 TEST_F(OwnerDrawn, APictureWithoutAPictureShowsADottedFrameThatInvertTurnsOver) {
@@ -616,28 +590,6 @@ TEST_F(OwnerDrawn, AGraphIsMadeShownAndDestroyedByTheEnginesBusinessGraphs) {
   window_ = nullptr;
   EXPECT_EQ(std::string(take()), "BGR_DestroyGraph(Sales);");
   FN_RZUnbindEngine();
-  unsetenv("KVPATH");
-  kvplat_reset_settings();
-}
-
-TEST_F(OwnerDrawn, WithoutTheEngineAGraphIsMadeWithoutObjectAndShowsAnEmptyFrame) {
-  FN_RZUnbindEngine();
-  setenv("KVPATH", "/nonexistent-engine", 1);
-  kvplat_reset_settings();
-  OB_OBJECT* graph = control(KV_SYSCLASS_GRAPH, 40, 40, 800, 400);
-  open();
-  // The binding names the missing library; the graph is made all the same.
-  EXPECT_EQ(+C->rt_error_id, 20514);
-  C->rt_error_id = 0;
-  C->stop = 0;
-  FN_CTLDATA* r = rec(graph);
-  ASSERT_NE(r, nullptr);
-  ASSERT_TRUE(IsWindow(r->window));
-  EXPECT_EQ(*fn_owner_slot(r), nullptr);
-  int dots = 0;
-  for (COLORREF c : row(r->window, 0, 40)) dots += c == GetSysColor(COLOR_WINDOWFRAME);
-  EXPECT_GT(dots, 5);
-  EXPECT_LT(dots, 40);
   unsetenv("KVPATH");
   kvplat_reset_settings();
 }

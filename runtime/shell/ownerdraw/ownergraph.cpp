@@ -10,11 +10,6 @@
 #include "shell/api/fnrzbind.h"
 #include "owner_local.h"
 
-typedef void*(KVAPI* FN_RZT_BGR_ReCreateGraph)(struct obThis* C, KVSTG_POOL* pool, const FN_GRAPHCREATE* record);
-typedef int32_t(KVAPI* FN_RZT_BGR_ShowGraph)(void* graph, HDC dc, int32_t x, int32_t y, int32_t width,
-                                             int32_t height);
-typedef int32_t(KVAPI* FN_RZT_BGR_DestroyGraph)(void* graph);
-
 int32_t OBAPI FN_GraphTypeCode(int32_t type) { return type >= 1 && type <= 16 ? type : 0; }
 
 void fn_owner_graph_record(const FN_CTLDATA* rec, FN_GRAPHCREATE* out) {
@@ -60,7 +55,7 @@ void fn_owner_graph_create(obThis* C, FN_CTLDATA* rec) {
 }
 
 void fn_owner_graph_destroy(obThis* C, FN_CTLDATA* rec) {
-  void* graph = *fn_owner_slot(rec);
+  auto* graph = static_cast<BgrGraph*>(*fn_owner_slot(rec));
   if (!graph) return;
   if (FN_RZT_BGR_DestroyGraph destroy = FN_RZ(C, BGR_DestroyGraph)) destroy(graph);
   *fn_owner_slot(rec) = nullptr;
@@ -68,7 +63,7 @@ void fn_owner_graph_destroy(obThis* C, FN_CTLDATA* rec) {
 
 void fn_owner_draw_graph(obThis* C, FN_CTLDATA* rec, const DRAWITEMSTRUCT* item) {
   const RECT& r = item->rcItem;
-  void* graph = rec->runtime_data ? *fn_owner_slot(rec) : nullptr;
+  auto* graph = rec->runtime_data ? static_cast<BgrGraph*>(*fn_owner_slot(rec)) : nullptr;
   FN_RZT_BGR_ShowGraph show = graph ? FN_RZ(C, BGR_ShowGraph) : nullptr;
   if (show)
     show(graph, item->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/api/fnactive.h"
+#include "shell/engine/engine_fixture.h"
 #include "shell/engine/fndatastore.h"
 #include "shell/api/fnrtctx.h"
 #include "kvplat_input.h"
@@ -55,7 +56,12 @@ class WindowLayerTest : public ::testing::Test {
     rt_ = FN_Init(C, session_.pool(), nullptr, 1);
     ASSERT_NE(rt_, nullptr);
   }
-  void TearDown() override { FN_Uninit(C); }
+  void TearDown() override {
+    FN_Uninit(C);
+    EXPECT_FALSE(enginetest::built_engine_loaded()) << "the test bound the engine by name without its stand-in";
+    // The binding is the process's: the next test starts unbound.
+    FN_RZUnbindEngine();
+  }
   // Executable mode, in which the window layer fires events, with the
   // session's message object; a script's runtime error shows no box.
   void start_events() {

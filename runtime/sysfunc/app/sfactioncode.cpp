@@ -13,7 +13,6 @@
 
 namespace {
 
-using SetRC = int32_t(KVAPI*)(HWND window, int32_t code);
 
 bool is_engine_control(obThis* ctx, OB_OBJECT* object) {
   switch (ob_get_obinst_system_class(ctx, object) & 0xFFFF) {
@@ -41,8 +40,8 @@ SF_HANDLER(fnSetActionCode) {
   int16_t result = -1;
   if (object && is_engine_control(ctx, object)) {
     HWND window = FN_RZGetHandle(ctx, object);
-    auto set_rc = window ? (SetRC)FN_RZEntry(ctx, FN_RZ_rzSetRC) : nullptr;
-    if (set_rc) result = set_rc(window, code) >= 0 ? 1 : -1;
+    auto set_rc = window ? FN_RZ(ctx, rzSetRC) : nullptr;
+    if (set_rc) result = set_rc(window, (uint32_t)code) >= 0 ? 1 : -1;
   } else if (const FN_RTCONTEXT* rt = fn_rt_context(ctx); rt && rt->application_object && rt->message_object) {
     auto* message = (OB_OBJECT*)rt->message_object;
     const OT_DATA_NODE processed{1, OB_FLD_FLAGS_INT, OT_BOOLEAN};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kvrzentries.h"
 #include "libloaderapi.h"
 #include "lmi.h"
 #include "core/api/otarglist.h"
@@ -27,9 +28,9 @@ constexpr size_t kErrorRoom = 255;
 // The engine library's entries, bound by name on first use; a library not
 // found is looked for again at the next call.
 struct Engine {
-  void* (KVAPI* compile)(const char* syntax, char* errors, obThis* ctx, int32_t unused);
-  int32_t (KVAPI* save)(void* compiled, const char* library, const char* entry);
-  void (KVAPI* release)(void* compiled);
+  decltype(&rzCompile) compile;
+  decltype(&rzSaveLibrary) save;
+  decltype(&rzFree) release;
 };
 
 template <typename T>
@@ -117,7 +118,7 @@ SF_HANDLER(fnLibraryImport) {
   }
   const Engine* rz = engine();
   char error_text[kErrorRoom + 1] = "";
-  void* compiled = rz ? rz->compile(syntax.text(), error_text, ctx, 0) : nullptr;
+  RZ_INSTANCE* compiled = rz ? rz->compile(syntax.text(), error_text, ctx, 0) : nullptr;
   if (!compiled) {
     set_errors(ctx, errors, error_text);
     sf::return_int(ctx, -1);

@@ -84,11 +84,7 @@ KVEXPORT void engine_item_answer(int32_t answer) { g_item_answer = answer; }
 // A syntax that holds "error" does not compile; any other is the object.
 KVEXPORT void* KVAPI rzCompile(const char* syntax, char* errors, obThis*, int32_t) {
   record(std::string("rzCompile(") + syntax + (errors ? ",buffer" : ",null") + ")");
-  if (strstr(syntax, "error")) {
-    if (errors) strcpy(errors, "line 1: the syntax does not compile");
-    return nullptr;
-  }
-  return strdup(syntax);
+  return strstr(syntax, "error") ? nullptr : strdup(syntax);
 }
 
 KVEXPORT void KVAPI rzFree(void* object) {
@@ -102,7 +98,7 @@ KVEXPORT void KVAPI rzSetLibrary(void* object, char** libraries, int32_t count) 
   record(call + ")");
 }
 
-KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char*, const char* text, DWORD style, int32_t x, int32_t y,
+KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char* window_class, const char* text, DWORD style, int32_t x, int32_t y,
                                      int32_t width, int32_t height, HWND parent, HMENU id, HINSTANCE instance,
                                      void* object) {
   WNDCLASSA wc{};
@@ -115,7 +111,8 @@ KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char*, const char* te
   record(std::string("rzCreateWindowEx(") + static_cast<const char*>(object) + ")");
   // An object whose syntax holds "nowindow" gets no window.
   if (strstr(static_cast<const char*>(object), "nowindow")) return nullptr;
-  HWND window = CreateWindowExA(ex_style, "kvrz70", text, style, x, y, width, height, parent, id, instance, nullptr);
+  // The window is of the class the caller names, which only "kvrz70" is.
+  HWND window = CreateWindowExA(ex_style, window_class, text, style, x, y, width, height, parent, id, instance, nullptr);
   if (window) SetWindowLongA(window, 0, (LONG)(uintptr_t)object);
   return window;
 }
@@ -161,7 +158,9 @@ KVEXPORT LRESULT KVAPI rzSendMessage(HWND, UINT message, WPARAM wparam, LPARAM) 
 KVEXPORT void KVAPI rzStyleChange(HWND, DWORD style) { record("rzStyleChange(" + std::to_string(style) + ")"); }
 #endif
 
-KVEXPORT int32_t KVAPI rzDragObjectCreate(HWND, int32_t x, int32_t y, int32_t* row, void** object) {
+// Its answer is 16 bits wide: the test's answer fills the whole register,
+// of which the caller takes the low half.
+KVEXPORT int32_t KVAPI rzDragObjectCreate(HWND, int32_t x, int32_t y, void** object, int32_t* row) {
   record("rzDragObjectCreate(" + std::to_string(x) + "," + std::to_string(y) + ")");
   *row = g_drag_row;
   *object = g_drag_object;

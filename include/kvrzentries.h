@@ -1,0 +1,205 @@
+/* The entries of the engine library kvrze70j.dll that the runtime library
+ * binds by name when it first loads the engine: the engine's 42 and the 19
+ * of its business graphs. Both libraries compile against these
+ * declarations, the engine for its definitions, the runtime for the forms
+ * of its entry table.
+ *
+ * Conventions: rows are counted from 1, columns from 1; a buffer selects
+ * 0 primary, 1 delete, 2 filter. Entries that take a control window answer
+ * -5 when the window holds no engine instance; item entries also answer -1
+ * for a bad row, -2 for a bad column, -4 for a type the column does not
+ * take and -6 for a null item. Texts the engine hands out live in the
+ * control's pool and go back through rzStgFree; syntax texts go back
+ * through rzSyntaxFree, default-argument texts through rzDefaultArgsFree. */
+#ifndef KV_KVRZENTRIES_H
+#define KV_KVRZENTRIES_H
+
+#include <stdint.h>
+
+#include "kvapi.h"
+#include "windows.h"
+
+/* Records the entries pass by reference; each side that reads one knows
+ * its layout. */
+struct obThis;        /* the session */
+struct OB_OBJECT;     /* a script object */
+struct KVSTG_POOL;    /* a memory pool */
+struct KVSTG_SUBPOOL; /* a sub-pool of one */
+struct SH_LIST;       /* a list of the foundation library */
+struct SH_TIME;       /* a 12-byte date-time */
+struct DBI_TRANSACTION;
+struct RZ_INSTANCE; /* the compiled object description of one control */
+struct RZ_COLDESC;  /* a column description: u32 0, u16 count, 64-byte entries */
+struct RZ_OLE_INFO; /* the OLE information of a control's in-place object */
+struct BgrGraph;    /* a business graph */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Instances and their windows. */
+
+/* A new instance compiled from source syntax, or null; the message then
+ * goes into errors (256 bytes) when it is not null. The last argument is
+ * reserved (0). */
+KVEXPORT struct RZ_INSTANCE* KVAPI rzCompile(const char* syntax, char* errors, struct obThis* C, int32_t reserved);
+/* The window of class "kvrz70" holding the instance in window long 0, or
+ * null. The class and module handle are the engine's own whatever is
+ * passed; style 0x800 makes no window and answers x as the window. */
+KVEXPORT HWND KVAPI rzCreateWindow(const char* window_class, const char* name, DWORD style, int32_t x, int32_t y,
+                                   int32_t width, int32_t height, HWND parent, HMENU id, HINSTANCE module,
+                                   struct RZ_INSTANCE* instance);
+/* rzCreateWindow with an extended style. */
+KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char* window_class, const char* name, DWORD style,
+                                     int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, HMENU id,
+                                     HINSTANCE module, struct RZ_INSTANCE* instance);
+/* Ends the instance and its pool: 1, or 0 for a null instance. */
+KVEXPORT int32_t KVAPI rzFree(struct RZ_INSTANCE* instance);
+/* The library files the instance loads nested definitions from: 0, or -5
+ * for no instance or a nested child. */
+KVEXPORT int32_t KVAPI rzSetLibrary(struct RZ_INSTANCE* instance, const char* const* libraries, uint16_t count);
+/* The control's storage record for property access, the script object
+ * kept as owner of its error event; null when the window holds no
+ * instance. */
+KVEXPORT void* KVAPI rzCreateObjectStorage(HWND window, struct OB_OBJECT* object, struct obThis* C);
+/* The window's style changed: 0, or -5. */
+KVEXPORT int16_t KVAPI rzStyleChange(HWND window, DWORD style);
+/* A private message handed to the control's window procedure. */
+KVEXPORT LRESULT KVAPI rzSendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+/* Loading and saving definitions. */
+
+/* An instance read from a report document file, or null. */
+KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadFile(const WCHAR* file, struct obThis* C);
+/* An instance loaded from the entry of the first library of the list that
+ * holds it, or null; the session may be null. */
+KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadLibrary(const char* const* libraries, int32_t count, const WCHAR* entry,
+                                                 struct obThis* C);
+/* The rows a report document file holds, into the control: 0, -5, -8. */
+KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window);
+/* The compiled instance written as a library entry: 1, or 0. */
+KVEXPORT int32_t KVAPI rzSaveLibrary(struct RZ_INSTANCE* instance, const char* library, const char* entry);
+/* The names of the files and objects a stored definition refers to, a new
+ * list in that pool and sub-pool, or null. */
+KVEXPORT struct SH_LIST* KVAPI rzInfoResourceNames(struct KVSTG_POOL* pool, struct KVSTG_SUBPOOL* sub,
+                                                   const char* library, const char* entry);
+/* The source syntax of a new object for the described columns, in the pool
+ * and sub-pool, or null with the message in errors (256 bytes). source is
+ * the retrieve or procedure text, arguments the retrieval-argument list,
+ * style the presentation style text; each may be null. */
+KVEXPORT char* KVAPI rzSyntaxFromDesc(struct KVSTG_POOL* pool, struct KVSTG_SUBPOOL* sub,
+                                      const struct RZ_COLDESC* columns, const char* source, const void* arguments,
+                                      const char* style, char* errors);
+/* Frees a text of rzSyntaxFromDesc: what the pool answers. */
+KVEXPORT int32_t KVAPI rzSyntaxFree(struct KVSTG_POOL* pool, char* syntax);
+/* A new text of the statement in the pool with every retrieval-argument
+ * reference replaced by a default value of its declared type, or null;
+ * *unused the declaration the text does not use (-1 none, -2 an
+ * undeclared reference). */
+KVEXPORT char* KVAPI rzDefaultArgs(struct KVSTG_POOL* pool, const char* statement,
+                                   struct DBI_TRANSACTION* transaction, const void* declarations, int16_t* unused);
+/* Frees a text of rzDefaultArgs. */
+KVEXPORT void KVAPI rzDefaultArgsFree(struct KVSTG_POOL* pool, char* text);
+
+/* Describe, Modify and the texts handed out. */
+
+/* The answer text, or null. */
+KVEXPORT char* KVAPI rzDescribe(HWND window, const char* request);
+/* Applies Modify statements: null, or an error text. */
+KVEXPORT char* KVAPI rzModify(HWND window, const char* command);
+/* Gives back a text the engine handed out: 0. */
+KVEXPORT int32_t KVAPI rzStgFree(HWND window, char* text);
+
+/* Items and rows. */
+
+KVEXPORT int16_t KVAPI rzGetColumnType(HWND window, int16_t column);
+KVEXPORT int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t column, char* text, int16_t size,
+                                       int16_t buffer, int32_t original);
+/* The item's text length. */
+KVEXPORT int32_t KVAPI rzGetItemLength(HWND window, int32_t row, int16_t column, int16_t buffer, int32_t original);
+KVEXPORT int32_t KVAPI rzGetItemDouble(HWND window, int32_t row, int16_t column, double* value, int16_t buffer,
+                                       int32_t original);
+KVEXPORT int32_t KVAPI rzGetItemDateTime(HWND window, int32_t row, int16_t column, struct SH_TIME* value,
+                                         int16_t buffer, int32_t original);
+/* The first row after row whose data is modified, 0 when none. */
+KVEXPORT int32_t KVAPI rzGetNextModifiedRow(HWND window, int32_t row, int16_t buffer);
+/* The setters work on the primary buffer; a null value makes the item
+ * null. */
+KVEXPORT int32_t KVAPI rzSetItemString(HWND window, int32_t row, int16_t column, const char* text);
+KVEXPORT int32_t KVAPI rzSetItemDouble(HWND window, int32_t row, int16_t column, const double* value);
+/* The status of an item, or of the row for column 0. */
+KVEXPORT int32_t KVAPI rzSetItemStatus(HWND window, int32_t row, uint16_t column, int16_t buffer, uint16_t status);
+/* Drops rows first to last without recording them as deleted: 0, or -5. */
+KVEXPORT int16_t KVAPI rzRowsDiscard(HWND window, int32_t first, int32_t last, int16_t buffer);
+KVEXPORT int32_t KVAPI rzSetCurrentRowCol(HWND window, int32_t row, int16_t column);
+
+/* The host's side of notifications and the pointer. */
+
+/* The event-flag words naming the notifications the host wants: 0, -5. */
+KVEXPORT int32_t KVAPI rzSetEventFlags(HWND window, uint32_t first, uint32_t second);
+/* The host's answer to the notification being handled: 0, -5. */
+KVEXPORT int16_t KVAPI rzSetRC(HWND window, uint32_t code);
+/* The 32-bit argument words of the notification being handled, or null. */
+KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window);
+/* The band, or the object, under the mouse pointer and its row as "name",
+ * a tab and the row, into 256 bytes: 1, or -5. */
+KVEXPORT int32_t KVAPI rzGetBandUnderMouse(HWND window, char* text);
+KVEXPORT int32_t KVAPI rzGetObjectUnderMouse(HWND window, char* text);
+/* The script object of what lies under the client point (null object and
+ * number 0: the whole control) and its row: 0, or -5. */
+KVEXPORT int16_t KVAPI rzDragObjectCreate(HWND window, int32_t x, int32_t y, void** object, int32_t* row);
+/* Releases an object of rzDragObjectCreate (null: nothing): 0, or -5. */
+KVEXPORT int16_t KVAPI rzDragObjectDestroy(HWND window, void* object);
+
+/* The OLE object active in place inside a control. */
+
+KVEXPORT struct RZ_OLE_INFO* KVAPI rzOleGetControlInfo(HWND window);
+/* Deactivates it: 1, or 0 when it must wait; unless deferred, the control
+ * then posts itself its deferred deactivation with value. */
+KVEXPORT int32_t KVAPI rzOleDeactivate(HWND window, int32_t deferred, LPARAM value);
+/* Its frame window was activated (nonzero) or deactivated. */
+KVEXPORT void KVAPI rzOleIPactivate(HWND window, int32_t activated);
+/* Its border changed. */
+KVEXPORT void KVAPI rzOleIPResize(HWND window);
+
+/* Business graphs. Setters answer 0 when they changed something, 1 when
+ * the value was set already or was clamped, negative when they refuse. */
+
+/* A graph of a graph control from its 1,372-byte definition record, in a
+ * sub-pool of the pool, or null. */
+KVEXPORT struct BgrGraph* KVAPI BGR_ReCreateGraph(struct obThis* C, struct KVSTG_POOL* pool, const void* settings);
+/* 0, or -1 for a null graph. */
+KVEXPORT int32_t KVAPI BGR_DestroyGraph(struct BgrGraph* graph);
+/* Draws the graph into the rectangle: 0. */
+KVEXPORT int32_t KVAPI BGR_ShowGraph(struct BgrGraph* graph, HDC dc, int32_t x, int32_t y, int32_t width,
+                                     int32_t height);
+KVEXPORT int32_t KVAPI BGR_SetGraphType(struct BgrGraph* graph, int32_t type);
+/* Colours as stored: RGB or system-colour bits. */
+KVEXPORT int32_t KVAPI BGR_SetColor(struct BgrGraph* graph, uint32_t colour);
+KVEXPORT int32_t KVAPI BGR_SetBkColor(struct BgrGraph* graph, uint32_t colour);
+KVEXPORT int32_t KVAPI BGR_SetShadeColor(struct BgrGraph* graph, uint32_t colour);
+KVEXPORT int32_t KVAPI BGR_SetOverlap(struct BgrGraph* graph, int16_t percent);
+KVEXPORT int32_t KVAPI BGR_SetGap(struct BgrGraph* graph, int16_t percent);
+KVEXPORT int32_t KVAPI BGR_SetElevation(struct BgrGraph* graph, int32_t degrees);
+KVEXPORT int32_t KVAPI BGR_SetRotation(struct BgrGraph* graph, int32_t degrees);
+KVEXPORT int32_t KVAPI BGR_SetPerspective(struct BgrGraph* graph, int32_t perspective);
+KVEXPORT int32_t KVAPI BGR_SetDepth(struct BgrGraph* graph, int32_t percent);
+/* A legend position. */
+KVEXPORT int32_t KVAPI BGR_SetLegend(struct BgrGraph* graph, int32_t position);
+/* Sort orders: 0 none, 1 ascending, 2 descending. */
+KVEXPORT int32_t KVAPI BGR_SetSeriesSort(struct BgrGraph* graph, int32_t order);
+KVEXPORT int32_t KVAPI BGR_SetCategorySort(struct BgrGraph* graph, int32_t order);
+/* The title (null: empty). */
+KVEXPORT int32_t KVAPI BGR_SetTitle(struct BgrGraph* graph, const char* text);
+/* Axis 0 series, 1 category, 2 values from its 306-byte settings record. */
+KVEXPORT int32_t KVAPI BGR_SetAxisValues(struct BgrGraph* graph, int32_t axis, const void* settings);
+/* A text element's 94-byte display-attribute record: element 1 title, 2 to
+ * 4 the series, category and values labels, 5 to 7 their axes, 8 legend,
+ * 9 pie; -1 for another. */
+KVEXPORT int32_t KVAPI BGR_SetDisplayAttributes(struct BgrGraph* graph, int32_t element, const void* attributes);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
