@@ -12,6 +12,7 @@
 #include "core/api/rzparse.h"
 #include "core/api/rzstatement.h"
 #include "kvapi.h"
+#include "kvrzentries.h"
 #include "kvstg.h"
 #include "shhash.h"
 #include "shlist.h"
@@ -53,12 +54,6 @@ typedef struct RZ_DEFERRED {
 } RZ_DEFERRED;
 
 struct obThis;
-
-/* A source syntax text compiled into a new instance, or null. The error
- * buffer, when given, holds 256 bytes and receives the message of a failed
- * compile; without it the message is shown in a box unless the instance has
- * no user interface. The reserved word is not used. */
-KVEXPORT void* KVAPI rzCompile(const char* syntax, char* error, struct obThis* context, int32_t reserved);
 
 /* Records the first error of the compile: message 93 with the tokenizer's
  * line and column. The code is not used. */

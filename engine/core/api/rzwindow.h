@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "kvapi.h"
+#include "kvrzentries.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -26,21 +27,6 @@ struct obThis;
 /* The control window's style bits the engine reads at its creation. */
 #define RZ_WS_HSCROLL_ASKED 0x00000001u /* add the horizontal scroll bar */
 #define RZ_WS_NO_WINDOW 0x00000800u     /* make none: x is the window */
-
-/* Makes the control window that holds the instance in its long 0 (class
- * and module are the engine's whatever is passed): the window, or null for
- * a null or no live instance or a window that cannot be made. Style bit 0x800 makes no
- * window and answers x as the window. */
-KVEXPORT HWND KVAPI rzCreateWindow(const char* window_class, const char* name, DWORD style, int32_t x, int32_t y,
-                                   int32_t width, int32_t height, HWND parent, HMENU id, HINSTANCE module,
-                                   struct RZ_INSTANCE* instance);
-KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char* window_class, const char* name, DWORD style,
-                                     int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, HMENU id,
-                                     HINSTANCE module, struct RZ_INSTANCE* instance);
-/* Ends the instance with its pool: 1, or 0 for a null pointer or one that
- * is no live instance (freed already, or not the engine's). The window is
- * not looked at. */
-KVEXPORT int32_t KVAPI rzFree(struct RZ_INSTANCE* instance);
 
 /* Attaches a live instance to the window it was created for: window field
  * and long 0, screen metrics, the default formats, the name hash and the
@@ -63,15 +49,6 @@ void rzRowColFromPoint(struct RZ_INSTANCE* instance, int32_t x, int32_t y);
 void* rzCreateObjectInstance(struct RZ_INSTANCE* instance, struct RZ_OBJECT* object, uint32_t number);
 void rzReleaseObjectInstance(struct obThis* context, void* object);
 
-/* The script object of what lies under the client point and its row (the
- * drag fields are reset after): 0, or -5 for no instance or a null
- * out-argument. */
-KVEXPORT int16_t KVAPI rzDragObjectCreate(HWND window, int32_t x, int32_t y, void** object, int32_t* row);
-/* Releases an object of rzDragObjectCreate (null: nothing): 0, or -5. */
-KVEXPORT int16_t KVAPI rzDragObjectDestroy(HWND window, void* object);
-/* The words of the notification being raised, or null without an
- * instance; valid while the instance lives. */
-KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window);
 /* A debug dump of the instance's pool into the file: 0, or -5. */
 KVEXPORT int16_t KVAPI rzStorageDump(HWND window, const char* file);
 

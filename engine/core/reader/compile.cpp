@@ -80,7 +80,7 @@ void report(const RZ_COMPILE_STATE* cs, char* error) {
 
 }  // namespace
 
-KVEXPORT void* KVAPI rzCompile(const char* syntax, char* error, struct obThis* context, int32_t) {
+KVEXPORT RZ_INSTANCE* KVAPI rzCompile(const char* syntax, char* error, struct obThis* context, int32_t) {
   if (!syntax || !*syntax) return nullptr;
   RZ_COMPILE_STATE cs;
   memset(&cs, 0, sizeof cs);
