@@ -5,6 +5,7 @@
 #include "core/api/rzcompile.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rztext.h"
+#include "core/api/rzunits.h"
 #include "kvapi.h"
 #include "reader.h"
 #include "windows.h"
@@ -40,7 +41,7 @@ RZ_INSTANCE* new_instance(RZ_COMPILE_STATE* cs, struct obThis* context) {
   in->compute_number = 1000;
   cs->instance = in;
   in->name_hash = shhash_new(kNameHashBuckets, object_key, 1, SHHASH_KEY_TEXT, cs->pool, cs->sub);
-  rzReaderScreenMetrics(in);
+  rzScreenMetrics(in);
   in->detail_band = rzNewBand(in, 1);
   in->footer_band = rzNewBand(in, 0);
   in->header_bands = rzNewBand(in, 0);

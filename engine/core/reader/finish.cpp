@@ -5,6 +5,7 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzunits.h"
 #include "kvstg.h"
 #include "reader.h"
 #include "rows/api/rzrowstore.h"
@@ -93,6 +94,6 @@ extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   resolve_placeholders(cs);
   keep_ole_client(cs);
   if (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB)
-    rzReaderScreenMetrics(in);
+    rzScreenMetrics(in);
   return 0;
 }

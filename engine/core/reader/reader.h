@@ -19,8 +19,6 @@ int32_t rzReaderRelease(RZ_COMPILE_STATE* cs);
 // Reads the entries up to the end of the text, then runs the finishing
 // pass; a failing entry records the error and ends the loop.
 void rzCompileDispatch(RZ_COMPILE_STATE* cs);
-// The screen's system-font and resolution metrics into the instance.
-void rzReaderScreenMetrics(RZ_INSTANCE* instance);
 
 }
 

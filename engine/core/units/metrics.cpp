@@ -1,9 +1,9 @@
 // The screen metrics an instance measures with: the system font's height
 // and average width and the resolution, or fixed values without a screen.
-#include "reader.h"
+#include "core/api/rzunits.h"
 #include "windows.h"
 
-extern "C" void rzReaderScreenMetrics(RZ_INSTANCE* in) {
+extern "C" void rzScreenMetrics(RZ_INSTANCE* in) {
   int16_t height = 10, width = 16, dpi_x = 96, dpi_y = 96;
   if (HDC dc = GetDC(nullptr)) {
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
