@@ -1,40 +1,21 @@
 // Attaching an instance to its control window: what the instance keeps of
-// the screen and its window, its default formats, its name hash and its
-// empty HTML settings.
+// the screen and its window, its default formats, its rows, its name hash
+// and its empty HTML settings.
 #include <string.h>
 
 #include "core/api/rzinstance.h"
 #include "core/api/rztext.h"
+#include "core/api/rzunits.h"
 #include "core/api/rzwindow.h"
 #include "fjstr.h"
+#include "rows/api/rzrowstore.h"
+#include "rows/api/rzspill.h"
 #include "shformat.h"
 
 namespace {
 
 // Room of one compiled default format.
 constexpr int kFormatRoom = 255;
-
-// The screen system font's average width and height and the screen's
-// resolution; 16, 10 and 96 when no screen device context can be had.
-void read_screen_metrics(RZ_INSTANCE* in) {
-  in->char_width = 16;
-  in->char_height = 10;
-  in->screen_dpi_x = in->screen_dpi_y = 96;
-  if (HDC dc = GetDC(nullptr)) {
-    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    TEXTMETRICA tm;
-    if (GetTextMetricsA(dc, &tm)) {
-      in->char_width = static_cast<int16_t>(tm.tmAveCharWidth);
-      in->char_height = static_cast<int16_t>(tm.tmHeight);
-    }
-    in->screen_dpi_x = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSX));
-    in->screen_dpi_y = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSY));
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-  }
-  in->device_dpi_x = in->screen_dpi_x;
-  in->device_dpi_y = in->screen_dpi_y;
-}
 
 // A pool copy of the compiled mask.
 char* compiled_format(RZ_INSTANCE* in, const char* mask, bool numeric) {
@@ -88,16 +69,34 @@ void* zeroed(RZ_INSTANCE* in, DWORD size) {
   return block;
 }
 
+// The row store's part: the spill file of disk storage, the rows the data
+// entry kept, loaded with the shape of the control's rows, and the room of
+// the largest item.
+void attach_rows(RZ_INSTANCE* in, HWND window) {
+  RZ_ROW_STORE* store = in->row_store;
+  if (!store) return;
+  if (store->storageMode == RZ_STORAGE_DISK) rzSpillFileOpen(store, in->pool, in->sub);
+  store->rowShape.window = window;
+  store->rowShape.height = rzUnitsToPixelsY(in, in->detail_band ? in->detail_band->height : 0);
+  store->rowShape.groupLevels = static_cast<int16_t>(in->group_count);
+  store->rowShape.across = static_cast<int16_t>(in->rows_per_detail);
+  if (store->keptRowCount) rzInlineRowsLoad(store, in->pool, in->sub);
+  // UNFINISHED: the loaded rows are sorted and filtered once the sort and
+  // the filter evaluate their expressions.
+  int32_t largest = 512;
+  for (int32_t c = 1; c < store->cellCount; ++c)
+    if (store->column[c].length > largest) largest = store->column[c].length;
+  store->largestItem = largest;
+}
+
 }  // namespace
 
-// UNFINISHED: the row store's part of the attachment (the spill file of
-// disk storage, the inline rows, their sort and filter, the largest item
-// length) waits for the row store.
 extern "C" void rzInstanceAttach(RZ_INSTANCE* in, HWND window) {
   in->window = window;
-  read_screen_metrics(in);
+  rzScreenMetrics(in);
   compile_default_formats(in);
   SetWindowLongA(window, 0, static_cast<LONG>(reinterpret_cast<uintptr_t>(in)));
+  attach_rows(in, window);
   make_name_hash(in);
   if (!in->html_table) in->html_table = zeroed(in, sizeof(RZ_HTMLTABLE));
   if (!in->html_gen) in->html_gen = zeroed(in, sizeof(RZ_HTMLGEN));

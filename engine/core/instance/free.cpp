@@ -1,6 +1,8 @@
 // rzFree: the end of an instance with everything in its pool.
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
+#include "rows/api/rzrowstore.h"
+#include "rows/api/rzspill.h"
 
 // A pointer that is no live instance (one freed already, or none the
 // engine made) is refused: 0, and nothing is touched.
@@ -10,8 +12,8 @@ extern "C" KVEXPORT int32_t KVAPI rzFree(RZ_INSTANCE* instance) {
     DestroyCursor(instance->cursor);
     instance->cursor = nullptr;
   }
-  // UNFINISHED: the spill file of disk storage is closed here once the row
-  // store has one.
+  if (instance->row_store && instance->row_store->storageMode == RZ_STORAGE_DISK)
+    rzSpillFileClose(instance->row_store, instance->pool);
   // Out of the live set before the memory goes: a window that still holds
   // the address finds no instance there.
   rzInstanceUnregister(instance);

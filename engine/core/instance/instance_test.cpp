@@ -14,6 +14,9 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
+#include "rows/api/rzitem.h"
+#include "rows/api/rzrowstore.h"
+#include "rzcompile_fixture.h"
 #include "shformat.h"
 #include "shhash.h"
 #include "windows.h"
@@ -407,3 +410,32 @@ TEST_F(ControlWindow, NotifyArgsAndStorageDump) {
 }
 
 }  // namespace
+
+// A compiled object's inline rows reach the primary buffer when its window
+// is made, in the shape of the control's rows; the largest item has room
+// for the longest column, at least 512 bytes.
+TEST_F(ControlWindow, AttachingLoadsTheInlineRows) {
+  rztest::Compiled c(
+      "release 7;\r\nrowscriber(units=1 processing=0 )\r\ndetail(height=30 )\r\n"
+      "table(column=(type=char(700) name=a dbname=\"t.a\" ) column=(type=long name=b dbname=\"t.b\" ) )\r\n"
+      "data(\"one\", 1, \"two\", null)\r\n");
+  ASSERT_NE(nullptr, c.instance) << c.error;
+  RZ_ROW_STORE* store = c.instance->row_store;
+  ASSERT_NE(nullptr, store);
+  EXPECT_EQ(2, store->keptRowCount);
+  EXPECT_EQ(0, store->primaryCount);
+  HWND w = keep(create(c.instance));
+  ASSERT_TRUE(IsWindow(w));
+  EXPECT_EQ(0, store->keptRowCount);
+  ASSERT_EQ(2, store->primaryCount);
+  EXPECT_EQ(701, store->largestItem);
+  EXPECT_EQ(w, store->rowShape.window);
+  EXPECT_EQ(30, store->rowShape.height);
+  char text[16] = {};
+  EXPECT_EQ(3, rzItemGet(store, c.instance->pool, c.instance->sub, RZ_PRIMARY, 1, 1, text, sizeof text));
+  EXPECT_STREQ("two", text);
+  int32_t number = 7;
+  EXPECT_EQ(4, rzItemGet(store, c.instance->pool, c.instance->sub, RZ_PRIMARY, 0, 2, &number, sizeof number));
+  EXPECT_EQ(1, number);
+  EXPECT_EQ(RZ_ITEM_NULL, rzItemGet(store, c.instance->pool, c.instance->sub, RZ_PRIMARY, 1, 2, &number, sizeof number));
+}
