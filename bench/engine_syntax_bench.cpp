@@ -1,0 +1,122 @@
+// Compiling and writing back the source syntax of a Rowscriber whose table
+// has 100 and 1,000 columns, against the foundation tokenizer scanning the
+// same text in the same run. Goals: a compile costs at most 4 scans, a
+// write at most 2, and the cost per column at 1,000 columns stays within
+// 1.5 times that at 100 (the per_column counters; the time of 1,000
+// columns over that of 100 at most 15). The ratios are printed at the end.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "core/api/rzinstance.h"
+#include "core/api/rzlibrary.h"
+#include "core/api/rzwriter.h"
+#include "kvrzentries.h"
+#include "kvstg.h"
+#include "ratio_reporter.h"
+#include "shtoken.h"
+
+namespace {
+
+// A table of that many columns of every type, each a key or updatable
+// column of its own database name, with a retrieval argument, a sort and a
+// filter.
+std::string source(int columns) {
+  static const char* const types[] = {"char(20)", "number", "long", "decimal(2)", "date", "datetime", "time", "real"};
+  std::string s = "release 7;\r\nrowscriber(units=0 timer_interval=0 color=1073741824 processing=0 "
+                  "print.margin.left=110 print.paper.size=0 selected.mouse=no )\r\n"
+                  "header(height=72 color=\"536870912\" )\r\ndetail(height=84 )\r\ntable(";
+  for (int c = 1; c <= columns; ++c) {
+    char column[200];
+    snprintf(column, sizeof column, "column=(type=%s %supdatewhereclause=yes name=c%d dbname=\"t.c%d\" )\r\n",
+             types[c % 8], c % 5 == 0 ? "key=yes " : "update=yes ", c, c);
+    s += column;
+  }
+  s += " retrieve=\"select * from t where c1 = :a\" update=\"t\" updatewhere=1 updatekeyinplace=no\r\n"
+       " arguments=((\"a\", string)) sort=\"c1 A\" filter=\"c2 > 0\" )\r\n";
+  return s;
+}
+
+const std::string& text(int columns) {
+  static const std::string hundred = source(100), thousand = source(1000);
+  return columns == 100 ? hundred : thousand;
+}
+
+void compile(benchmark::State& state) {
+  const std::string& s = text(static_cast<int>(state.range(0)));
+  char errors[256];
+  for (auto _ : state) {
+    RZ_INSTANCE* instance = rzCompile(s.c_str(), errors, nullptr, 0);
+    if (!instance) {
+      state.SkipWithError(errors);
+      break;
+    }
+    rzFree(instance);
+  }
+  state.counters["per_column"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void write(benchmark::State& state) {
+  const std::string& s = text(static_cast<int>(state.range(0)));
+  char errors[256];
+  RZ_INSTANCE* instance = rzCompile(s.c_str(), errors, nullptr, 0);
+  if (!instance) {
+    state.SkipWithError(errors);
+    return;
+  }
+  KVSTG_POOL* pool = kvstg_begin_nofast(0);
+  for (auto _ : state) {
+    RZ_SYNTAX_WRITER w{};
+    w.temp_pool = pool;
+    w.instance = instance;
+    w.out_pool = pool;
+    rzWriteSyntax(&w);
+    benchmark::DoNotOptimize(w.text);
+    kvstg_fee(pool, w.text);
+  }
+  kvstg_end(pool);
+  rzFree(instance);
+  state.counters["per_column"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The peer: every token of the text taken off the foundation tokenizer.
+void scan(benchmark::State& state) {
+  const std::string& s = text(static_cast<int>(state.range(0)));
+  KVSTG_POOL* pool = kvstg_begin_nofast(0);
+  for (auto _ : state) {
+    SH_TOKEN_STATE* tokens = shtokenInit(pool, nullptr, s.c_str());
+    int count = 0;
+    while (!shtokenCheck(tokens, SH_TOKEN_END) && shtokenCheck(tokens, SH_TOKEN_ANY)) ++count;
+    benchmark::DoNotOptimize(count);
+    shtokenEnd(tokens);
+  }
+  kvstg_end(pool);
+}
+
+BENCHMARK(compile)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(write)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(scan)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The engine's objects are linked in: its start runs here, with this
+  // program's resources.
+  rzLibraryStart(GetModuleHandleA(nullptr));
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio("compile/1000", "scan/1000");
+  reporter.print_ratio("write/1000", "scan/1000");
+  reporter.print_ratio("compile/1000", "compile/100");
+  reporter.print_ratio("write/1000", "write/100");
+  benchmark::Shutdown();
+  rzLibraryStop();
+  return 0;
+}
