@@ -6,13 +6,19 @@
 // the session's pool does, and no current object is ever found.
 #include "session.h"
 
-#include <mutex>
+namespace {
+
+// The records' pool, begun on first use and ended with the library.
+struct RecordPool {
+  KVSTG_POOL* pool = kvstg_begin(0);
+  ~RecordPool() { kvstg_end(pool); }
+};
+
+}  // namespace
 
 KVSTG_POOL* rzSessionPool(struct obThis*) {
-  static KVSTG_POOL* pool;
-  static std::once_flag begun;
-  std::call_once(begun, [] { pool = kvstg_begin(0); });
-  return pool;
+  static RecordPool records;
+  return records.pool;
 }
 
 RzObjectStorage* rzCurrentObjectStorage(struct obThis*) { return nullptr; }
