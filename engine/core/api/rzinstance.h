@@ -19,6 +19,7 @@ extern "C" {
 #endif
 
 struct obThis;
+struct OB_OBJECT;
 struct RZ_STATEMENT;
 struct RZ_ROW_STORE;
 struct RZ_PARSE_CONTEXT;
@@ -307,6 +308,16 @@ typedef struct RZ_INSTANCE {
   int16_t row_resize;
   RZ_RICHTEXT_SETTINGS* richtext;
   RZ_NOTIFY_ARGS notify_args;
+  /* The library files nested definitions and pictures are loaded from: the
+   * owned names (a null-terminated array in the pool) and their count; the
+   * list for loading is the same array when a name is a library file, else
+   * null. */
+  char** library_names;
+  uint16_t library_count;
+  char** library_list;
+  /* The control's script object, the owner of its error event; null until
+   * the runtime attaches the control's object storage. */
+  struct OB_OBJECT* scriptObject;
   uint32_t event_flags[2];
   void* html_table; /* RZ_HTMLTABLE */
   void* html_gen;   /* RZ_HTMLGEN */

@@ -1,0 +1,47 @@
+/* The property-access record of one rzobject script object: the node of a
+ * dotted property path that starts at a Rowscriber control. The runtime
+ * keeps the record's address in field 1 of the rzobject and never reads
+ * it; the record and its path text live in the session's memory pool. */
+#ifndef KV_RZSTORAGE_H
+#define KV_RZSTORAGE_H
+
+#include <stdint.h>
+
+#include "kvapi.h"
+#include "windows.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct obThis;
+struct RZ_INSTANCE;
+struct RZ_OBJECT;
+
+typedef struct RzObjectStorage {
+  HWND hwnd;                    /* the control window the path starts from */
+  struct RZ_INSTANCE* instance; /* the instance to work on instead of hwnd's, or null */
+  char* path;                   /* the node's attribute path, or null */
+  struct RZ_OBJECT* object;     /* the report object the node stands for, or null */
+  uint32_t firstRow;            /* a data range, rows 0-based, columns 1-based */
+  uint16_t firstColumn;
+  uint32_t lastRow;
+  uint16_t lastColumn;
+  uint32_t nestedRow; /* the parent row whose nested report the node addresses */
+  uint16_t columnId;  /* the table column the node stands for, or 0 */
+  uint16_t flags;     /* node kind and buffer bits */
+} RzObjectStorage;
+
+/* Script method of the rzobject class, run when such an object is
+ * destroyed: frees the record in the object's field 1 and its path. No
+ * arguments, no result; answers 1. */
+KVEXPORT int32_t KVAPI rzDestroyObjectStorage(struct obThis* C, uint32_t argc);
+
+/* Frees the record's path, then the record; a null record: nothing. */
+void rzObjectStorageFree(struct obThis* C, RzObjectStorage* storage);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
