@@ -33,6 +33,10 @@ struct obThis;
  * empty HTML settings. */
 void rzInstanceAttach(struct RZ_INSTANCE* instance, HWND window);
 
+/* The teardown of a control's instance: long 0 of its window cleared, the
+ * instance freed. */
+void rzInstanceRelease(struct RZ_INSTANCE* instance);
+
 /* The procedures of the four window classes. */
 LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK rzWinProcListbox(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

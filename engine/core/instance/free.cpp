@@ -1,4 +1,5 @@
-// rzFree: the end of an instance with everything in its pool.
+// rzFree: the end of an instance with everything in its pool; the teardown
+// of a control's instance.
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
 #include "rows/api/rzrowstore.h"
@@ -19,4 +20,13 @@ extern "C" KVEXPORT int32_t KVAPI rzFree(RZ_INSTANCE* instance) {
   rzInstanceUnregister(instance);
   kvstg_end(instance->pool);
   return 1;
+}
+
+// The teardown of a control's instance when its window goes or before it is
+// rebuilt: the window holds no instance any more, and the instance ends.
+extern "C" void rzInstanceRelease(RZ_INSTANCE* instance) {
+  HWND window = instance->window;
+  if (window && GetWindowLongA(window, 0) == static_cast<LONG>(reinterpret_cast<uintptr_t>(instance)))
+    SetWindowLongA(window, 0, 0);
+  rzFree(instance);
 }

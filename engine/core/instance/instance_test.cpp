@@ -66,15 +66,19 @@ class ControlWindow : public ::testing::Test {
   static void TearDownTestSuite() { rzLibraryStop(); }
 
   void TearDown() override {
+    // A window frees the instance it holds; rzFree refuses one freed so,
+    // and the records never registered end with their pools.
     for (HWND w : windows_) DestroyWindow(w);
-    // rzFree refuses the records that were never registered.
-    for (RZ_INSTANCE* in : instances_)
-      if (!rzFree(in)) kvstg_end(in->pool);
+    for (RZ_INSTANCE* in : instances_) rzFree(in);
+    for (KVSTG_POOL* pool : unregistered_) kvstg_end(pool);
   }
 
   RZ_INSTANCE* instance(bool registered = true) {
     RZ_INSTANCE* in = make_instance(registered);
-    instances_.push_back(in);
+    if (registered)
+      instances_.push_back(in);
+    else
+      unregistered_.push_back(in->pool);
     return in;
   }
   HWND keep(HWND w) {
@@ -83,6 +87,7 @@ class ControlWindow : public ::testing::Test {
   }
 
   std::vector<RZ_INSTANCE*> instances_;
+  std::vector<KVSTG_POOL*> unregistered_;
   std::vector<HWND> windows_;
 };
 
@@ -438,4 +443,16 @@ TEST_F(ControlWindow, AttachingLoadsTheInlineRows) {
   EXPECT_EQ(4, rzItemGet(store, c.instance->pool, c.instance->sub, RZ_PRIMARY, 0, 2, &number, sizeof number));
   EXPECT_EQ(1, number);
   EXPECT_EQ(RZ_ITEM_NULL, rzItemGet(store, c.instance->pool, c.instance->sub, RZ_PRIMARY, 1, 2, &number, sizeof number));
+}
+
+// The window owns the instance it holds: destroying it ends the instance,
+// which no export finds any more, and a later rzFree refuses it.
+TEST_F(ControlWindow, DestroyingTheWindowReleasesItsInstance) {
+  RZ_INSTANCE* in = make_instance();
+  HWND w = create(in);
+  ASSERT_TRUE(IsWindow(w));
+  ASSERT_TRUE(rzInstanceIsLive(in));
+  DestroyWindow(w);
+  EXPECT_FALSE(rzInstanceIsLive(in));
+  EXPECT_EQ(0, rzFree(in));
 }

@@ -1,5 +1,5 @@
 // The procedures of the engine's window classes. The control attaches the
-// instance it is created for.
+// instance it is created for and releases it when it is destroyed.
 // UNFINISHED: every other message goes to the default procedure until the
 // presentation handles them.
 #include "core/api/rzinstance.h"
@@ -11,6 +11,9 @@ extern "C" LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, 
     // parameter leaves the window without one.
     void* param = reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams;
     if (rzInstanceIsLive(param)) rzInstanceAttach(static_cast<RZ_INSTANCE*>(param), window);
+  } else if (message == WM_DESTROY) {
+    // The window owns the instance it holds: both go together.
+    if (RZ_INSTANCE* in = rzInstanceFromWindow(window)) rzInstanceRelease(in);
   }
   return DefWindowProcA(window, message, wparam, lparam);
 }
