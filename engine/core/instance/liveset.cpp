@@ -10,12 +10,11 @@ namespace {
 
 std::mutex g_lock;
 
-// Made on first use and kept for the process's life, so that no
-// destructor order at the library's unload leaves a late caller a set
-// that is gone.
+// Made on first use and ended with the library: a set kept beyond the
+// library's unload would be memory that nothing reaches any more.
 std::unordered_set<const void*>& live() {
-  static auto* set = new std::unordered_set<const void*>;
-  return *set;
+  static std::unordered_set<const void*> set;
+  return set;
 }
 
 }  // namespace
