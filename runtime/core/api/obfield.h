@@ -51,7 +51,6 @@ OBEXPORT int32_t OBAPI ob_get_int_field(struct obThis* ctx, OB_OBJECT* inst, uin
 OBEXPORT uint32_t OBAPI ob_get_uint_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
 OBEXPORT int32_t OBAPI ob_get_long_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
 OBEXPORT uint32_t OBAPI ob_get_ulong_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
-OBEXPORT void* OBAPI ob_get_ptr_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
 OBEXPORT OB_OBJECT* OBAPI ob_get_inst_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
 OBEXPORT float* OBAPI ob_get_float_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, float* out);
 /* The field's array descriptor, also kept as the session's last array;
@@ -65,7 +64,6 @@ OBEXPORT int32_t OBAPI ob_set_uint_field(struct obThis* ctx, OB_OBJECT* inst, ui
 OBEXPORT int32_t OBAPI ob_set_long_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, int32_t value);
 OBEXPORT int32_t OBAPI ob_set_ulong_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, uint32_t value);
 OBEXPORT int32_t OBAPI ob_set_float_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, float value);
-OBEXPORT int32_t OBAPI ob_set_ptr_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, void* value);
 OBEXPORT int32_t OBAPI ob_set_array_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, OB_NARRAY* value);
 /* Stores an object reference into the field (reference bookkeeping) and
  * marks the instance's class group changed; 1, or 0 without field. */

@@ -256,17 +256,15 @@ OBEXPORT int32_t OBAPI ob_class_to_create(struct obThis* ctx, const char* name, 
                                           uint16_t* class_id);
 OBEXPORT int32_t OBAPI ob_create_object_using(struct obThis* ctx, OT_DATA_NODE* result, OB_OBJECT* lookup,
                                               const char* name);
-OBEXPORT int OBAPI ob_instantiate_system_object(struct obThis* ctx, uint16_t class_id, OB_OBJECT** out);
 OBEXPORT int OBAPI ob_instantiate_child_object(struct obThis* ctx, OB_OBJECT* parent, uint16_t class_id,
                                                uint32_t field_index, OB_OBJECT** out);
-/* Destruction: destroy (0, 0); 1 when it did not fail. */
-OBEXPORT int OBAPI ob_destroy_obinst(struct obThis* ctx, OB_OBJECT* inst);
+/* Destruction as ob_destroy_obinst (kvobinst.h) does it, but 0 for no
+ * instance. */
 OBEXPORT int OBAPI ob_destroy_rtinst(struct obThis* ctx, OB_OBJECT* inst);
 /* A copy of an instance that has references, else the instance itself. */
 OBEXPORT OB_OBJECT* OBAPI ob_copy_rtinst(struct obThis* ctx, OB_OBJECT* inst);
 
 /* Questions about an instance. */
-OBEXPORT int32_t OBAPI ob_object_reference_count(struct obThis* ctx, OB_OBJECT* inst);
 OBEXPORT OB_OBJECT* OBAPI ob_get_primary_rtinst(struct obThis* ctx, OB_OBJECT* inst);
 OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_get_obinst_runtime_class(OB_OBJECT* inst);
 /* The same, a local instance's read in place; null for no instance. */

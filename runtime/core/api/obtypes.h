@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "kvapi.h"
+#include "kvobinst.h"
 /* The system classes' and enumerations' ids (KV_SYSCLASS_<name>,
  * KV_SYSENUM_<name>), generated from the system class library's
  * declarations. */
@@ -63,16 +64,6 @@ enum OT_TYPE_CODE {
   OT_OBJHANDLE = 19,
   OT_TYPE_COUNT = 20
 };
-
-/* The 8-byte value item of variables, fields, arguments and constants. */
-#pragma pack(push, 1)
-typedef struct OT_DATA_NODE {
-  uint32_t value;  /* the value, or a pointer, or a constant-pool offset */
-  uint16_t flags;  /* see OT_FLAG_* */
-  uint16_t type;   /* type code, or class id with bits 14-15 set */
-} OT_DATA_NODE;
-#pragma pack(pop)
-static_assert(sizeof(OT_DATA_NODE) == 8, "value item is 8 bytes");
 
 /* Flags of a value item. */
 #define OT_FLAG_NULL 0x0001u

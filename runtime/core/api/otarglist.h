@@ -289,8 +289,6 @@ typedef struct OT_DOTCALL_CONST {
  * raising the failure's runtime error. */
 OBEXPORT int32_t OBAPI ot_process_dotfunccall(obThis* ctx, uint32_t constant, uint16_t arg_count, uint32_t flags);
 
-/* Writes the current object instance into the item; *null = 0. */
-OBEXPORT OT_DATA_NODE* OBAPI ot_get_curr_obinst_expr(obThis* ctx, OT_DATA_NODE* item, int32_t* null);
 
 #ifdef __cplusplus
 }
