@@ -32,6 +32,12 @@ typedef struct RzObjectStorage {
   uint16_t flags;     /* node kind and buffer bits */
 } RzObjectStorage;
 
+/* Node kinds in flags: the node stands for a compute object, a column (of
+ * the report or of the table) or an OLE object. */
+#define RZ_NODE_COMPUTE 0x1000u
+#define RZ_NODE_COLUMN 0x2000u
+#define RZ_NODE_OLE 0x8000u
+
 /* Script method of the rzobject class, run when such an object is
  * destroyed: frees the record in the object's field 1 and its path. No
  * arguments, no result; answers 1. */

@@ -1,10 +1,13 @@
 // The session's side of the storage records.
 // UNFINISHED: the runtime offers the engine no way to take a session's
-// memory pool, the current object of a script method or an object's
-// pointer field through its shared headers. Until it does, the records
-// live in one pool of the engine's own, which outlives every control as
-// the session's pool does, and no current object is ever found.
+// memory pool. Until it does, the records live in one pool of the
+// engine's own, which outlives every control as the session's pool does.
 #include "session.h"
+
+#include <stdint.h>
+
+#include "kvobinst.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -21,4 +24,12 @@ KVSTG_POOL* rzSessionPool(struct obThis*) {
   return records.pool;
 }
 
-RzObjectStorage* rzCurrentObjectStorage(struct obThis*) { return nullptr; }
+RzObjectStorage* rzCurrentObjectStorage(struct obThis* C) {
+  if (!C) return nullptr;
+  OT_DATA_NODE item{};
+  int32_t null = 0;
+  ot_get_curr_obinst_expr(C, &item, &null);
+  auto* object = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value));
+  if (!object) return nullptr;
+  return static_cast<RzObjectStorage*>(ob_get_ptr_field(C, object, KV_SYSFIELD_EXTOBJECT_HANDLE));
+}

@@ -10,6 +10,7 @@
 #include "api/api/rzstorage.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzlibrary.h"
+#include "core/api/rzwindow.h"
 #include "kvrzentries.h"
 #include "session.h"
 #include "windows.h"
@@ -204,3 +205,33 @@ TEST_F(StorageTest, DestroyWithoutRecordAnswersOne) {
 }
 
 }  // namespace
+
+// Without a session to make it in there is no script object: for no
+// instance, and for an instance compiled outside a session whatever the
+// object asked for; nothing is taken from the records' pool. Releasing no
+// object or releasing without a session does nothing.
+TEST_F(StorageTest, NoScriptObjectWithoutSession) {
+  RZ_INSTANCE* in = compile();
+  ASSERT_NE(in, nullptr);
+  ASSERT_EQ(in->runtime_context, nullptr);
+  RZ_OBJECT column{};
+  column.kind = RZ_OBJ_COLUMN;
+  struct Case {
+    const char* what;
+    RZ_INSTANCE* instance;
+    RZ_OBJECT* object;
+    uint32_t number;
+  } cases[] = {
+      {"no instance", nullptr, nullptr, 0},
+      {"the control", in, nullptr, 0},
+      {"a table column", in, nullptr, 2},
+      {"a column object", in, &column, 1},
+  };
+  KVSTG_STAT before{};
+  kvstg_stat(rzSessionPool(nullptr), &before);
+  for (const Case& c : cases) EXPECT_EQ(rzCreateObjectInstance(c.instance, c.object, c.number), nullptr) << c.what;
+  KVSTG_STAT after{};
+  kvstg_stat(rzSessionPool(nullptr), &after);
+  EXPECT_EQ(after.bytes_in_use, before.bytes_in_use);
+  EXPECT_EQ(rzReleaseObjectInstance(nullptr, nullptr), 0);
+}

@@ -47,11 +47,15 @@ LRESULT CALLBACK rzrte_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
  * drag fields (row -1, object null when none). */
 void rzRowColFromPoint(struct RZ_INSTANCE* instance, int32_t x, int32_t y);
 
-/* The script-side object that stands for the object of the instance (for
- * the whole control with a null object and number 0), or null; and its
- * release. */
+/* The script-side object (an rzobject node) that stands for the object of
+ * the instance, for the table column of that number with a null object, or
+ * for the whole control with a null object and number 0; null when the
+ * instance has no session. Made with the property-access records. */
 void* rzCreateObjectInstance(struct RZ_INSTANCE* instance, struct RZ_OBJECT* object, uint32_t number);
-void rzReleaseObjectInstance(struct obThis* context, void* object);
+/* Releases such an object after use: destroyed, and its record freed,
+ * unless something holds a reference to it. The count of references it
+ * had. */
+int32_t rzReleaseObjectInstance(struct obThis* context, void* object);
 
 /* A debug dump of the instance's pool into the file: 0, or -5. */
 KVEXPORT int16_t KVAPI rzStorageDump(HWND window, const char* file);
