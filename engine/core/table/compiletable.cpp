@@ -232,7 +232,7 @@ bool set_source(RZ_COMPILE_STATE* cs, RZ_ROW_STORE* store, TableEntry* e) {
 }
 
 // The sort keys: the text as one unresolved key, which the finishing pass
-// parses as a sort specification once every name of the object is known.
+// parses into sort keys once every name of the object is known.
 // The key is no attribute value waiting on the deferred list: compiled
 // there as a text it would become a constant and never be parsed.
 bool set_sort(RZ_COMPILE_STATE* cs, RZ_ROW_STORE* store, const char* text) {
