@@ -183,9 +183,11 @@ bool read_attributes(RZ_COMPILE_STATE* cs, Head* h) {
 
 void set_bit(uint32_t* word, uint32_t bit, int32_t on) { *word = on ? *word | bit : *word & ~bit; }
 
-// A string field takes the text only when it was given.
-void take_text(Head* h, uint16_t id, char** field) {
+// A string field takes the text only when it was given; the text it held
+// before goes back to the pool.
+void take_text(RZ_COMPILE_STATE* cs, Head* h, uint16_t id, char** field) {
   if (!h->text[id]) return;
+  kvstg_fee(cs->pool, *field);
   *field = h->text[id];
   h->text[id] = nullptr;
 }
@@ -219,7 +221,7 @@ void store_richtext(RZ_COMPILE_STATE* cs, Head* h) {
   rt->back_color = v[RZ_KW_HEAD_RICHTEXT_BACKCOLOR];
   rt->input_field_back_color = v[RZ_KW_HEAD_RICHTEXT_INPUTFIELDBACKCOLOR];
   rt->units_scale = in->units == 2 ? 1000 : 2540;
-  take_text(h, RZ_KW_HEAD_RICHTEXT_INITIALFILE, &rt->initial_file);
+  take_text(cs, h, RZ_KW_HEAD_RICHTEXT_INITIALFILE, &rt->initial_file);
 }
 
 void store(RZ_COMPILE_STATE* cs, Head* h) {
@@ -279,17 +281,13 @@ void store(RZ_COMPILE_STATE* cs, Head* h) {
   set_bit(&in->state3, RZ_SF3_HTMLRZ, v[RZ_KW_HEAD_HTMLRZ]);
   cs->crosstab_flags = h->crosstab;
 
-  take_text(h, RZ_KW_HEAD_MESSAGE_TITLE, &in->message_title);
-  take_text(h, RZ_KW_HEAD_PRINT_DOCUMENTNAME, &p->document_name);
-  take_text(h, RZ_KW_HEAD_PRINT_FILENAME, &p->file_name);
-  take_text(h, RZ_KW_HEAD_PRINT_PAGE_RANGE, &p->page_range);
-  take_text(h, RZ_KW_HEAD_LABEL_NAME, &l->name);
-  if (h->text[RZ_KW_HEAD_POINTER]) {
-    // The pointer stays a text until the deferred step compiles it.
-    kvstg_fee(cs->pool, in->pointer);
-    in->pointer = h->text[RZ_KW_HEAD_POINTER];
-    h->text[RZ_KW_HEAD_POINTER] = nullptr;
-  }
+  take_text(cs, h, RZ_KW_HEAD_MESSAGE_TITLE, &in->message_title);
+  take_text(cs, h, RZ_KW_HEAD_PRINT_DOCUMENTNAME, &p->document_name);
+  take_text(cs, h, RZ_KW_HEAD_PRINT_FILENAME, &p->file_name);
+  take_text(cs, h, RZ_KW_HEAD_PRINT_PAGE_RANGE, &p->page_range);
+  take_text(cs, h, RZ_KW_HEAD_LABEL_NAME, &l->name);
+  // The pointer stays a text until the deferred step compiles it.
+  take_text(cs, h, RZ_KW_HEAD_POINTER, reinterpret_cast<char**>(&in->pointer));
   if (h->ole[0]) keep(&cs->ole_client_class, h->ole[0]);
   if (h->ole[1]) keep(&cs->ole_client_name, h->ole[1]);
   h->ole[0] = h->ole[1] = nullptr;
