@@ -59,7 +59,29 @@ typedef struct RZ_EXPR_COLLECTOR {
  * literals, and frees no other text (they are the source tree's). */
 #define RZ_EXPR_SHARED_COPY 0x4000u
 
+/* A typed value of the graph objects: the type code (an opcode of a
+ * conversion such as RZX_LONG), a second code, the value and its null
+ * flag. */
+typedef struct RZ_TYPED_VALUE {
+  uint32_t reserved;
+  uint16_t type;
+  uint16_t second;
+  const void* value;
+  uint32_t null_flag;
+} RZ_TYPED_VALUE;
+
+/* The codes and, for an integer value, the value a graph object keeps. */
+typedef struct RZ_GRAPH_VALUE {
+  uint16_t type;
+  uint16_t second;
+  uint16_t null_flag;
+  uint16_t pad;
+  int32_t value;
+} RZ_GRAPH_VALUE;
+
 #ifdef __cplusplus
+static_assert(sizeof(RZ_TYPED_VALUE) == 16 && offsetof(RZ_TYPED_VALUE, value) == 8, "typed value");
+static_assert(sizeof(RZ_GRAPH_VALUE) == 12 && offsetof(RZ_GRAPH_VALUE, value) == 8, "graph value");
 static_assert(sizeof(RZ_AGGR_REF) == 8, "aggregate reference: opcode, zero, range code, index");
 static_assert(offsetof(RZ_AGGR_LIST, entries) == 4, "aggregate list: count, cumulative flag, entries");
 #endif
@@ -115,6 +137,11 @@ RZ_AGGR_LIST* rzAggrListAdd(RZ_INSTANCE* instance, RZ_AGGR_LIST* list, void* nod
 /* The number of characters a value of the tree can need, at most 32000;
  * string columns take their length from the context. */
 int16_t rzExprDisplayWidth(const RZ_PARSE_CONTEXT* context, const void* node);
+
+/* Takes the descriptor's codes into the record and, when it holds a
+ * non-null integer value (RZX_LONG, RZX_INT, RZX_INTEGER), the value too:
+ * 0 then, else -1. */
+int rzGraphValueRecord(RZ_GRAPH_VALUE* record, const RZ_TYPED_VALUE* descriptor);
 
 /* A new pool text in which every "@" of the text is replaced by the name;
  * null for a null text or when no memory is left. */

@@ -9,6 +9,7 @@
 
 #include "core/api/rzeval.h"
 #include "core/api/rzexprtree.h"
+#include "core/api/rzparser.h"
 #include "core/api/rztext.h"
 #include "kvstg.h"
 #include "rows/api/rzrowstore.h"
@@ -549,6 +550,91 @@ TEST(ExprTree, TheAtSignIsReplacedOutsideDoubleByteCharacters) {
     EXPECT_STREQ(rzSubstituteAtSign(&t.instance, c.name, c.text), c.result);
   }
   EXPECT_EQ(rzSubstituteAtSign(&t.instance, "x", nullptr), nullptr);
+}
+
+TEST(ExprTree, EveryOwnedTextIsCopiedAndReleased) {
+  // Per kind: the copy dumps as the source, holds none of the source's
+  // texts, and its release gives back every block it took.
+  Trees t;
+  auto statement = [&](uint16_t kind, uint32_t size, std::vector<uint32_t> texts, void* tree) {
+    void* s = t.node(kind, size);
+    Trees::put(s, 4, t.text("source"));
+    Trees::put(s, 8, tree);
+    for (uint32_t at : texts) Trees::put(s, at, t.text("text"));
+    return s;
+  };
+  void* list = t.node(RZX_LIST, 20);
+  Trees::put(list, 4, t.text("a, b"));
+  Trees::put<uint16_t>(list, 8, 2);
+  Trees::put(list, 12, statement(RZX_STMT_NUM, 36, {}, t.col(RZX_COL_NUM, 2)));
+  Trees::put(list, 16, statement(RZX_STMT_BOOL, 20, {}, nullptr));
+  void* xtab3 = t.node(RZX_XTABMAX3_STR, 16);
+  Trees::put(xtab3, 8, t.text("label"));
+  void* cref = t.node(RZX_CREF_DATE, 12);
+  Trees::put(cref, 4, t.text("when"));
+  const struct {
+    const char* what;
+    void* tree;
+    std::vector<uint32_t> texts;  // offsets of the owned texts
+  } cases[] = {
+      {"boolean", statement(RZX_STMT_BOOL, 20, {}, t.bin(RZX_AND, t.col(RZX_COL_NUM, 2), nullptr)), {4}},
+      {"integer", statement(RZX_STMT_INT, 28, {}, t.num(1)), {4}},
+      {"string", statement(RZX_STMT_STR, 24, {16, 20}, t.str("s")), {4, 16, 20}},
+      {"format", statement(RZX_STMT_FORMAT, 28, {20}, nullptr), {4, 20}},
+      {"date", statement(RZX_STMT_DATE, 40, {}, t.col(RZX_COL_DATE, 1)), {4}},
+      {"bitmap", statement(RZX_STMT_BITMAP, 16, {12}, t.un(RZX_BITMAP, t.str("b.bmp"))), {4, 12}},
+      {"pointer", statement(RZX_STMT_POINTER, 28, {16, 20}, nullptr), {4, 16, 20}},
+      {"list", list, {4}},
+      {"a call", t.call(RZX_CALL_STR, "f", {xtab3, cref}), {}},
+      {"a crosstab function", xtab3, {8}},
+      {"a computed field", cref, {4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DWORD blocks = t.blocks();
+    void* copy = rzExprCopy(&t.instance, c.tree, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(t.dump(copy), t.dump(c.tree));
+    for (uint32_t at : c.texts) {
+      EXPECT_NE(Trees::get<char*>(copy, at), Trees::get<char*>(c.tree, at)) << at;
+      EXPECT_STREQ(Trees::get<char*>(copy, at), Trees::get<char*>(c.tree, at)) << at;
+    }
+    rzExprFree(&t.instance, copy);
+    EXPECT_EQ(t.blocks(), blocks);
+  }
+  // The function name of a call stays shared.
+  void* call = t.call(RZX_CALL_NUM, "f", {});
+  EXPECT_EQ(Trees::get<const char*>(rzExprCopy(&t.instance, call, nullptr), 4), Trees::get<const char*>(call, 4));
+}
+
+TEST(ExprTree, NodeAllocationAndGraphValues) {
+  Trees t;
+  RZ_PARSE_STATE state = {};
+  state.pool = t.instance.pool;
+  uint16_t* node = static_cast<uint16_t*>(rzExprNodeAlloc(&state, RZX_MID, 12));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(t.dump(node), "MID(null, null, null)");
+
+  const int32_t seven = 7;
+  const struct {
+    uint16_t type;
+    uint32_t null_flag;
+    const void* value;
+    int result;
+    int32_t kept;
+  } cases[] = {
+      {RZX_LONG, 0, &seven, 0, 7},   {RZX_INT, 0, &seven, 0, 7},  {RZX_INTEGER, 0, &seven, 0, 7},
+      {RZX_REAL, 0, &seven, -1, -1}, {RZX_LONG, 1, &seven, -1, -1}, {RZX_LONG, 0, nullptr, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    RZ_TYPED_VALUE descriptor = {0xDEAD, c.type, 9, c.value, c.null_flag};
+    RZ_GRAPH_VALUE record = {0, 0, 0, 0, -1};
+    EXPECT_EQ(rzGraphValueRecord(&record, &descriptor), c.result);
+    EXPECT_EQ(record.type, c.type);
+    EXPECT_EQ(record.second, 9);
+    EXPECT_EQ(record.value, c.kept);
+  }
 }
 
 }  // namespace
