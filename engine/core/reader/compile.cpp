@@ -4,6 +4,7 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzinstance.h"
+#include "core/api/rzmessage.h"
 #include "core/api/rztext.h"
 #include "core/api/rzunits.h"
 #include "kvapi.h"
@@ -19,9 +20,9 @@ constexpr LONG kNameHashBuckets = 503;
 // Style of the error box: exclamation icon, task modal.
 constexpr UINT kErrorBoxStyle = 0x2030;
 // Caption of the error box.
-constexpr uint32_t kErrorCaption = 130;
+constexpr uint16_t kErrorCaption = 130;
 // A bad release statement.
-constexpr uint32_t kBadRelease = 104;
+constexpr uint16_t kBadRelease = 104;
 
 void* KVAPI statement_key(void* item) { return static_cast<RZ_STATEMENT*>(item)->source; }
 void* KVAPI object_key(void* item) { return static_cast<RZ_OBJECT*>(item)->name; }
@@ -74,9 +75,9 @@ void report(const RZ_COMPILE_STATE* cs, char* error) {
     return;
   }
   if (cs->instance && (cs->instance->state2 & RZ_SF2_NO_USER_INTERFACE)) return;
-  char caption[RZ_COMPILE_ERROR_SIZE];
-  rzReaderMessage(kErrorCaption, caption, sizeof caption);
+  char* caption = rzFormatMessage(cs->pool, cs->sub, kErrorCaption);
   MessageBoxA(nullptr, cs->error, caption, kErrorBoxStyle);
+  if (caption) kvstg_fee(cs->pool, caption);
 }
 
 }  // namespace

@@ -1,32 +1,36 @@
 // Compile errors: the first one counts, as message 93 with the tokenizer's
-// line and column, or as another message of the string table.
+// line and column, or as another message of the string table. Every text
+// is built by the engine's message formatter.
+#include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
-#include "core/api/rzlibrary.h"
+#include "core/api/rzmessage.h"
 #include "reader.h"
-#include "windows.h"
 
 // The message of a syntax error, with the line and the column.
-static const uint32_t kSyntaxError = 93;
-// It takes at most this many bytes of the string table.
-static const int kFormatMax = 100;
+static const uint16_t kSyntaxError = 93;
 
-extern "C" int rzReaderMessage(uint32_t id, char* buffer, int size) {
-  if (LoadStringA(rzLibrary()->module, id, buffer, size) > 0) return 1;
-  snprintf(buffer, size, "Message %d not in resource file.", static_cast<int>(id));
-  return 0;
+// Keeps the formatted message as the compile's error. When no memory is
+// left for the text the error is the message's id, so that the compile
+// fails all the same.
+static void keep(RZ_COMPILE_STATE* cs, uint16_t id, char* text) {
+  if (!text) {
+    snprintf(cs->error, sizeof cs->error, "%u", id);
+    return;
+  }
+  strncpy(cs->error, text, sizeof cs->error - 1);
+  cs->error[sizeof cs->error - 1] = 0;
+  kvstg_fee(cs->pool, text);
 }
 
-extern "C" void rzReaderFail(RZ_COMPILE_STATE* cs, uint32_t id) {
+extern "C" void rzReaderFail(RZ_COMPILE_STATE* cs, uint16_t id) {
   if (cs->error[0]) return;
-  rzReaderMessage(id, cs->error, sizeof cs->error);
+  keep(cs, id, rzFormatMessage(cs->pool, cs->sub, id));
 }
 
 extern "C" void rzCompileError(RZ_COMPILE_STATE* cs, int) {
   if (cs->error[0]) return;
-  char format[kFormatMax + 1];
-  if (rzReaderMessage(kSyntaxError, format, sizeof format))
-    snprintf(cs->error, sizeof cs->error, format, shtokenLine(cs->tokens), shtokenColumn(cs->tokens));
-  else
-    snprintf(cs->error, sizeof cs->error, "%s", format);
+  keep(cs, kSyntaxError,
+       rzFormatMessage(cs->pool, cs->sub, kSyntaxError, shtokenLine(cs->tokens), shtokenColumn(cs->tokens)));
 }

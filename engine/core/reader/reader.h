@@ -8,12 +8,9 @@
 
 extern "C" {
 
-// The engine's message of the id into the buffer, 1; 0 with "Message %d
-// not in resource file." when the string table lacks it.
-int rzReaderMessage(uint32_t id, char* buffer, int size);
 // Records a message of the string table as the compile's error (the first
 // error only).
-void rzReaderFail(RZ_COMPILE_STATE* cs, uint32_t id);
+void rzReaderFail(RZ_COMPILE_STATE* cs, uint16_t id);
 // The release number of the release statement; 0 when missing or malformed.
 int32_t rzReaderRelease(RZ_COMPILE_STATE* cs);
 // Reads the entries up to the end of the text, then runs the finishing
