@@ -11,7 +11,7 @@ namespace {
 
 // The functions of testdata/f_*.pasm: f_twice(double) doubles, f_positive
 // (double) tests above 0, f_greet(string) puts "hello " before its text,
-// f_seven() gives 7.
+// f_seven() gives 7, f_same_flag(boolean) gives its argument.
 const rztest::ScriptFunctions& functions() {
   static const rztest::ScriptFunctions made(KV_SCRIPT_FUNCTIONS);
   return made;
@@ -54,6 +54,13 @@ TEST(ScriptCall, BooleanAndTextResults) {
   EXPECT_EQ(rzEvalBool(s.call(RZX_CALL_BOOL, "f_positive", {s.col(RZX_COL_NUM, 1)}), &context), 1);
   EXPECT_EQ(rzEvalBool(s.call(RZX_CALL_BOOL, "f_positive", {s.num(-1)}), &context), 0);
   EXPECT_EQ(rzEvalBool(s.op(RZX_NOT, {s.call(RZX_CALL_BOOL, "f_positive", {s.num(-1)})}), &context), 1);
+  // A boolean argument arrives as true, or as false by way of a missing
+  // value (the call's values of inline types are their pointers' words).
+  void* yes = s.op(RZX_NUM_EQ, {s.num(1), s.num(1)});
+  void* no = s.op(RZX_NUM_EQ, {s.num(1), s.num(2)});
+  EXPECT_EQ(rzEvalBool(s.call(RZX_CALL_BOOL, "f_same_flag", {yes}), &context), 1);
+  EXPECT_EQ(rzEvalBool(s.call(RZX_CALL_BOOL, "f_same_flag", {no}), &context), 0);
+  EXPECT_EQ(rzEvalBool(s.op(RZX_NOT, {s.call(RZX_CALL_BOOL, "f_same_flag", {no})}), &context), 1);
   RZ_COUNTED_TEXT* text = rzEvalString(s.call(RZX_CALL_STR, "f_greet", {s.col(RZX_COL_STR, 2)}), &context);
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text->text, "hello you");

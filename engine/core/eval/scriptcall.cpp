@@ -17,7 +17,8 @@ void* pool_block(RZ_INSTANCE* instance, const void* bytes, uint32_t size) {
 }
 
 // The value of one argument for the call, of the runtime type *type; null
-// is a null value.
+// is a null value. Every value but a boolean's is a block of the instance's
+// pool.
 void* argument_value(const void* node, const RZ_EVAL_CONTEXT* context, uint16_t* type) {
   RZ_INSTANCE* instance = context->instance;
   switch (rzExprResultType(node)) {
@@ -33,11 +34,11 @@ void* argument_value(const void* node, const RZ_EVAL_CONTEXT* context, uint16_t*
       const double value = rzEvalNumber(node, context);
       return value == RZ_NULL_NUMBER ? nullptr : pool_block(instance, &value, sizeof value);
     }
-    case 3: {
+    case 3:
+      // An inline type: the call takes the pointer's word as the value (so
+      // that false arrives as a missing value).
       *type = OT_BOOLEAN;
-      const int32_t value = rzEvalBool(node, context) ? 1 : 0;
-      return pool_block(instance, &value, sizeof value);
-    }
+      return reinterpret_cast<void*>(static_cast<uintptr_t>(rzEvalBool(node, context) ? 1 : 0));
     case 5: {
       *type = OT_TIME;
       SH_TIME value;
@@ -96,7 +97,8 @@ extern "C" OT_DATA_NODE* rzCallScriptFunction(const void* node, const RZ_EVAL_CO
   OB_FUNCCALL_INFO* info = ob_func_search(session, n->name, types, count, &ret_type, &reason);
   OT_DATA_NODE* result = nullptr;
   if (info && reason == 0) result = ot_func_call(session, info, values);
-  for (uint32_t i = 0; i < count; ++i) kvstg_fee(instance->pool, values[i]);
+  for (uint32_t i = 0; i < count; ++i)
+    if (types[i] != OT_BOOLEAN) kvstg_fee(instance->pool, values[i]);
   kvstg_fee(instance->pool, types);
   kvstg_fee(instance->pool, values);
   if (!result) {
