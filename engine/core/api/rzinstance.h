@@ -25,6 +25,7 @@ struct RZ_ROW_STORE;
 struct RZ_PARSE_CONTEXT;
 struct RZ_OBJECT;
 struct RZ_HTML_LINK;
+struct RZ_POINTER_RECORD;
 
 /* The first four bytes of every instance: code handed a window long that
  * may belong to another kind of window compares them first. */
@@ -325,6 +326,8 @@ typedef struct RZ_INSTANCE {
   uint32_t state2;
   uint32_t state3;
   void* row_ids;
+  /* The pointer records of the pointer attributes, one per distinct text. */
+  struct RZ_POINTER_RECORD* pointer_records;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes
