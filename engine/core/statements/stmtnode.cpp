@@ -1,4 +1,4 @@
-// Node sizes and the release of statements and their trees.
+// The release of statements and their trees.
 #include <string.h>
 
 #include "core/api/rzexpr.h"
@@ -51,17 +51,6 @@ bool is_shared(const RZ_STATEMENT* s) {
 }
 
 }  // namespace
-
-// UNFINISHED: the sizes of the expression opcodes come with the opcode
-// table; until then every node but a statement and a column reference
-// counts 40 bytes.
-extern "C" uint32_t rzExprNodeSize(const void* node) {
-  uint16_t opcode = *static_cast<const uint16_t*>(node);
-  if (opcode == RZX_LIST) return 12 + 4u * static_cast<const RZ_STMT_LIST_T*>(node)->count;
-  if (opcode >= RZX_COL_NUM && opcode <= RZX_COL_DATETIME) return sizeof(RZ_COLUMN_REF);
-  uint32_t size = statement_size(opcode);
-  return size ? size : 40;
-}
 
 // UNFINISHED: the operands of expression nodes (and the texts a few of
 // them own) are released once the opcode table says where they are; the
