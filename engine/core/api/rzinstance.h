@@ -27,6 +27,7 @@ struct RZ_AGGR_LIST;
 struct RZ_AGGR_RESULTS;
 struct RZ_OBJECT;
 struct RZ_HTML_LINK;
+struct RZ_POINTER_RECORD;
 
 /* The first four bytes of every instance: code handed a window long that
  * may belong to another kind of window compares them first. */
@@ -334,6 +335,8 @@ typedef struct RZ_INSTANCE {
   struct RZ_AGGR_RESULTS* page_aggr_results;
   struct RZ_AGGR_LIST* object_aggr_list;
   struct RZ_AGGR_RESULTS* object_aggr_results;
+  /* The pointer records of the pointer attributes, one per distinct text. */
+  struct RZ_POINTER_RECORD* pointer_records;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "kvstg.h"
+#include "oscursor.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -162,8 +163,6 @@ KVEXPORT int32_t KVAPI osImageMetaEnumProc(HDC dc, HANDLETABLE* table, METARECOR
                                            LPARAM data);
 
 /* Icons and cursors. */
-KVEXPORT HCURSOR KVAPI osLoadCursor(KVSTG_POOL* pool, KVSTG_SUBPOOL* subpool, HWND window, const char* name,
-                                    int32_t show_errors, char** library_list);
 KVEXPORT HICON KVAPI osLoadIcon(KVSTG_POOL* pool, KVSTG_SUBPOOL* subpool, HWND window, const char* name,
                                 int32_t show_errors, char** library_list);
 KVEXPORT HICON KVAPI osLoadIconEx(KVSTG_POOL* pool, KVSTG_SUBPOOL* subpool, HWND window, const char* name,

@@ -1,0 +1,58 @@
+// Display formats: a mask compiled for a value type, and the reader of
+// format attributes.
+#include <string.h>
+
+#include "attrs_local.h"
+#include "core/api/rzattrs.h"
+#include "kvcrt.h"
+#include "kvstg.h"
+#include "shformat.h"
+
+namespace {
+
+// Masks that follow the regional settings: a statement giving one stays
+// dynamic.
+bool follows_regional_settings(const char* text) {
+  return !_stricmp(text, "[currency]") || !_stricmp(text, "[shortdate]") || !_stricmp(text, "[longdate]");
+}
+
+}  // namespace
+
+extern "C" char* rzFormatMaskCompile(RZ_INSTANCE* in, const char* mask, uint8_t value_type) {
+  if (!mask) return nullptr;
+  SH_FORMAT format[SH_FORMAT_SIZE] = {};
+  int error;
+  switch (value_type) {
+    case 2: case 10: case 11: case 12: case 13:
+      error = shformatCmplNumericMask(format, mask, SH_FORMAT_SIZE);
+      break;
+    case 3: case 4: case 5:
+      error = shformatCmplDateTimeMask(format, mask, SH_FORMAT_SIZE);
+      break;
+    default:
+      error = shformatCmplStringMask(format, mask, SH_FORMAT_SIZE);
+      break;
+  }
+  if (error != SHFMT_OK) return nullptr;
+  size_t size = strlen(reinterpret_cast<const char*>(format)) + 1;
+  char* copy = static_cast<char*>(kvstg_alc(in->pool, static_cast<DWORD>(size), in->sub));
+  if (copy) memcpy(copy, format, size);
+  return copy;
+}
+
+extern "C" char* rzEvalAttrFormat(RZ_INSTANCE* in, RZ_STATEMENT* s) {
+  if (!s || s->kind != RZX_STMT_FORMAT) return nullptr;
+  RZ_STMT_FORMAT_T* f = reinterpret_cast<RZ_STMT_FORMAT_T*>(s);
+  if (f->resolved) {
+    kvstg_fee(in->pool, f->resolved);
+    f->resolved = nullptr;
+  }
+  char* text = rz_attr_text_or_constant(in, s, f->constant);
+  if (!s->tree) f->dynamic = 0;
+  if (text) {
+    f->resolved = rzFormatMaskCompile(in, text, f->value_type);
+    if (follows_regional_settings(text)) f->dynamic = 1;
+    kvstg_fee(in->pool, text);
+  }
+  return f->resolved;
+}
