@@ -11,7 +11,7 @@ namespace {
 void* compile_kept(RZ_COMPILE_STATE* cs, void* kept, uint16_t kind) {
   if (!kept) return nullptr;
   SH_TOKEN_VALUE* value = static_cast<SH_TOKEN_VALUE*>(kept);
-  RZ_STATEMENT* s = rzStatementIntern(cs, rzCompileText(cs, value->text, kind));
+  RZ_STATEMENT* s = rzStatementIntern(cs, rzCompileStatementText(cs, value->text, kind));
   rzTokenRelease(value);
   return s;
 }
@@ -33,7 +33,7 @@ extern "C" void rzCompileDeferred(RZ_COMPILE_STATE* cs) {
     char* text = static_cast<char*>(in->pointer);
     // A pointer text that does not compile stays as a placeholder, so that
     // the text is written back as read.
-    in->pointer = rzCompileText(cs, text, RZX_STMT_POINTER);
+    in->pointer = rzCompileStatementText(cs, text, RZX_STMT_POINTER);
     kvstg_fee(cs->pool, text);
   }
   for (RZ_BAND* b = in->header_bands; b; b = b->next) rzCompileBandSlots(cs, b);
