@@ -52,6 +52,20 @@ const RZ_COLUMN_OBJ* first_column(RZ_INSTANCE* in, RZ_BAND* band = nullptr) {
   return reinterpret_cast<const RZ_COLUMN_OBJ*>((band ? band : in->detail_band)->first_object);
 }
 
+// Reads the entries of the reader state's text, each by its reader: the
+// table, then column objects.
+void read_entries(rztest::ReaderState& r, int columns) {
+  for (int i = 0; i <= columns; ++i) {
+    SH_TOKEN_VALUE* word = shtoken(r.cs.tokens, SH_TOKEN_NAME);
+    ASSERT_NE(word, nullptr);
+    bool table = strcmp(word->text, "table") == 0;
+    rzTokenRelease(word);
+    ASSERT_TRUE(shtokenCheck(r.cs.tokens, SH_TOKEN_LPAREN));
+    ASSERT_EQ(table ? rzCompileTable(&r.cs) : rzCompileColumn(&r.cs, nullptr), 0);
+    ASSERT_TRUE(r.at_close());
+  }
+}
+
 TEST(ColumnEntry, CompilesOrFails) {
   struct Case {
     const char* entries;
@@ -272,15 +286,7 @@ TEST(ColumnEntry, TwoObjectsOfOneNameAreCountedTwiceAndFoundOnce) {
   r.instance()->name_hash =
       shhash_new(503, [](void* o) KVAPI -> void* { return static_cast<RZ_OBJECT*>(o)->name; }, 1, SHHASH_KEY_TEXT,
                  r.cs.pool, r.cs.sub);
-  for (const char* entry : {"table", "column", "column"}) {
-    SH_TOKEN_VALUE* word = shtoken(r.cs.tokens, SH_TOKEN_NAME);
-    ASSERT_NE(word, nullptr);
-    EXPECT_STREQ(word->text, entry);
-    rzTokenRelease(word);
-    ASSERT_TRUE(shtokenCheck(r.cs.tokens, SH_TOKEN_LPAREN));
-    ASSERT_EQ(strcmp(entry, "table") == 0 ? rzCompileTable(&r.cs) : rzCompileColumn(&r.cs, nullptr), 0) << entry;
-    ASSERT_TRUE(r.at_close());
-  }
+  read_entries(r, 2);
   EXPECT_EQ(r.instance()->named_objects, 2);
   void* found = shhash_search(r.instance()->name_hash, const_cast<char*>("a"));
   EXPECT_EQ(found, r.instance()->detail_band->first_object);
@@ -355,6 +361,27 @@ TEST(ObjectWriter, CommonBlockOrderAndSlideUp) {
       << text;
   o->header.flags |= RZ_OBJF_GENERATED;
   EXPECT_EQ(write(c.instance).find("column("), std::string::npos);
+}
+
+TEST(ColumnEntry, DeferredStepCompilesComputeTextsOnce) {
+  rztest::ReaderState r(
+      "table(column=(type=char(10) name=a dbname=\"a\") column=(compute=\"5\" name=c)) "
+      "column(id=2 tabsequence=5 x=\"1\" y=\"1\" height=\"1\" width=\"1\")");
+  r.instance()->rows_per_detail = 1;
+  read_entries(r, 1);
+  EXPECT_EQ(r.cs.deferred_step, 0u);
+  const RZ_COLUMN& c = r.instance()->row_store->column[2];
+  ASSERT_NE(c.compute.statement, nullptr);
+  EXPECT_STREQ(c.compute.statement->source, "5");
+  EXPECT_EQ(c.type, RZ_TYPE_NUMBER);
+  // A column object of a computed column stays out of the tab order.
+  const RZ_COLUMN_OBJ* o = reinterpret_cast<const RZ_COLUMN_OBJ*>(r.instance()->detail_band->first_object);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->tab_sequence, RZ_TAB_NONE);
+  // The step runs once: a second call leaves the statement alone.
+  RZ_STATEMENT* before = c.compute.statement;
+  rzCompileDeferred(&r.cs);
+  EXPECT_EQ(c.compute.statement, before);
 }
 
 }  // namespace
