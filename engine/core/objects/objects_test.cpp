@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "core/api/rzobjects.h"
 #include "core/api/rzunits.h"
@@ -382,6 +383,82 @@ TEST(ColumnEntry, DeferredStepCompilesComputeTextsOnce) {
   RZ_STATEMENT* before = c.compute.statement;
   rzCompileDeferred(&r.cs);
   EXPECT_EQ(c.compute.statement, before);
+}
+
+}  // namespace
+
+namespace {
+
+// The objects on a list, from its front.
+std::vector<const RZ_OBJECT*> listed(RZ_INSTANCE* in, int list) {
+  std::vector<const RZ_OBJECT*> objects;
+  for (const RZ_EXPR_LIST_NODE* n = *rzExprList(in, list); n; n = n->next) objects.push_back(n->object);
+  return objects;
+}
+
+TEST(ObjectRegistration, ColumnsOfHeadersAndFootersAndTheBackgroundFollowDataChanges) {
+  rztest::Compiled c(source(column("id=1 band=header") + column("id=2 band=footer") + column("id=3") +
+                            column("id=1 band=background") + column("id=2 band=trailer.2"))
+                         .c_str());
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  RZ_INSTANCE* in = c.instance;
+  // Registered band by band: background, header, detail, footer; new
+  // entries at the front.
+  std::vector<const RZ_OBJECT*> expected = {in->footer_band->first_object, in->header_bands->first_object,
+                                            in->background_band->first_object};
+  EXPECT_EQ(listed(in, RZ_EXPR_LIST_DATA_CHANGE), expected);
+  for (int list : {RZ_EXPR_LIST_ROW_COUNT, RZ_EXPR_LIST_TIMER, RZ_EXPR_LIST_CURRENT_ROW})
+    EXPECT_TRUE(listed(in, list).empty()) << list;
+}
+
+TEST(ObjectRegistration, AnObjectFirstOnTheListIsNotAddedAgain) {
+  rztest::ReaderState r("");
+  RZ_OBJECT a = {}, b = {};
+  RZ_EXPR_LIST_NODE** list = rzExprList(r.instance(), RZ_EXPR_LIST_TIMER);
+  rzExprListAdd(r.instance(), list, &a, 0);
+  rzExprListAdd(r.instance(), list, &a, RZ_EXPRF_OTHER_ROW);
+  rzExprListAdd(r.instance(), list, &b, 0);
+  rzExprListAdd(r.instance(), list, &a, 0);
+  std::vector<const RZ_OBJECT*> expected = {&a, &b, &a};
+  EXPECT_EQ(listed(r.instance(), RZ_EXPR_LIST_TIMER), expected);
+  EXPECT_EQ((*list)->next->next->flags, RZ_EXPRF_OTHER_ROW);
+  EXPECT_EQ((*list)->next->previous, *list);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColumnEntry, RichTextColumnsNeedNoPlaceAndWriteTheirShortForm) {
+  std::string text =
+      "release 7;\r\n"
+      "rowscriber(units=2 processing=7)\r\n"
+      " detail(text=\"Dear\")\r\n header(text=\"\")\r\n footer(text=\"\")\r\n"
+      "table(column=(type=char(10) name=a dbname=\"a\") column=(type=number name=n dbname=\"n\"))\r\n"
+      "column(id=2 name=total width=\"1500\" tabsequence=0 lineremove=yes width.autosize=yes)\r\n"
+      "column(id=1)\r\n";
+  rztest::Compiled c(text.c_str());
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  RZ_INSTANCE* in = c.instance;
+  EXPECT_EQ(in->detail_band->first_object, nullptr);
+  ASSERT_NE(in->richtext, nullptr);
+  SH_LIST* columns = static_cast<SH_LIST*>(in->richtext->column_list);
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(shlist_get_count(columns), 2u);
+  const RZ_COLUMN_OBJ* o = static_cast<const RZ_COLUMN_OBJ*>(shlist_get_first(columns));
+  // The width of a rich-text field has no unit kind.
+  EXPECT_EQ(reinterpret_cast<const RZ_STMT_INT_T*>(o->width)->unit_kind, RZ_UNIT_NONE);
+  EXPECT_EQ(in->named_objects, 2);
+  std::string written = write(in);
+  const char expected[] =
+      "column(id=2 width=\"1500\" format=\"[general]\" tabsequence=0 lineremove=yes multiline=no "
+      "width.autosize=yes )\r\n"
+      "column(id=1 format=\"[general]\" tabsequence=0 lineremove=no multiline=no width.autosize=no )\r\n";
+  ASSERT_GE(written.size(), sizeof expected - 1);
+  EXPECT_EQ(written.substr(written.size() - (sizeof expected - 1)), expected) << written;
+  rztest::Compiled again(written.c_str());
+  ASSERT_NE(again.instance, nullptr) << again.error << "\n" << written;
+  EXPECT_EQ(write(again.instance), written);
 }
 
 }  // namespace
