@@ -5,6 +5,7 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzkeyword.h"
+#include "core/api/rzobjects.h"
 #include "rzkeyword_tables.h"
 #include "reader.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 // The reader of the entry; non-zero fails, as the table column entry
 // always does.
-// UNFINISHED: the object entries (bitmap, button, column, compute,
+// UNFINISHED: the object entries (bitmap, button, compute,
 // crosstab, ellipse and oval, graph, groupbox, line, ole, rectangle,
 // report, roundrectangle, tableblob, text) and the HTML entries fail until
 // their readers exist.
@@ -28,6 +29,7 @@ uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
     case RZ_KW_ENTRY_SPARSE: return rzCompileSparse(cs);
     case RZ_KW_ENTRY_TABLE: return rzCompileTable(cs);
     case RZ_KW_ENTRY_DATA: return rzCompileData(cs);
+    case RZ_KW_ENTRY_COLUMN: return rzCompileColumn(cs, nullptr);
     default: return 1;
   }
 }
