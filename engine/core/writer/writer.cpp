@@ -2,6 +2,7 @@
 // entry writer appends with.
 #include "core/api/rzwriter.h"
 
+#include "core/api/rzshapes.h"
 #include "core/api/rztext.h"
 
 extern "C" {
@@ -64,6 +65,17 @@ static void writeAllObjects(RZ_SYNTAX_WRITER* w) {
   }
 }
 
+// The compute entries of the rich-text presentation in reading order: the
+// reader puts each new compute at the front of the list, so the list is
+// written from its end; written from the front, every write and compile
+// would turn their order round.
+static void writeRichTextComputes(RZ_SYNTAX_WRITER* w) {
+  const RZ_RICHTEXT_SETTINGS* rt = w->instance->richtext;
+  const RZ_OBJECT* last = rt ? static_cast<const RZ_OBJECT*>(rt->compute_list) : nullptr;
+  while (last && last->next) last = last->next;
+  for (const RZ_OBJECT* o = last; o; o = o->previous) rzWriteRichTextCompute(w, o);
+}
+
 void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   if (w->text != nullptr) rzWriterAppendChar(w, '\n');
   // Whatever release the object was read with, it is written as it is now.
@@ -74,8 +86,11 @@ void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   rzWriteGroups(w);
   // The rich-text presentation keeps its fields in the rich-text settings,
   // not as objects: its syntax ends here.
-  // UNFINISHED: its column and compute entries come with the object entries.
-  if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) return;
+  // UNFINISHED: its column entries come with the column object.
+  if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) {
+    writeRichTextComputes(w);
+    return;
+  }
   writeAllObjects(w);
   rzWriteSparse(w);
   // UNFINISHED: the htmltable and htmlgen entries follow the sparse entry.
