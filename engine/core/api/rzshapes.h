@@ -206,7 +206,7 @@ uint16_t rzCompileButton(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
 /* A compute of the rich-text presentation: put at the front of the
  * rich-text settings' compute list (chained through the header's links),
  * counted and named as installation does. */
-void rzAddRichTextCompute(RZ_COMPILE_STATE* cs, RZ_COMPUTE_OBJ* compute);
+void rzAddRichTextCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT* record);
 /* The finishing pass's step for the computes whose result kind was not
  * known when they were read: each one's format takes the value type of
  * its expression's result kind now. */

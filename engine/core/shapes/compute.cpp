@@ -126,7 +126,7 @@ uint16_t end_richtext(RZ_OBJECT_READ* read, RZ_COMPUTE_OBJ* c, RZ_OBJECT** place
   c->html_link = rzObjectReadLink(read);
   if (read->error) return rzObjectReadFail(read, place);
   c->font = rzInternFont(read->cs, &read->font);
-  rzAddRichTextCompute(read->cs, c);
+  rzAddRichTextCompute(read->cs, &c->h);
   if (place) *place = &c->h;
   return 0;
 }
@@ -160,18 +160,18 @@ uint16_t rzCompileCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) {
   return r;
 }
 
-void rzAddRichTextCompute(RZ_COMPILE_STATE* cs, RZ_COMPUTE_OBJ* c) {
+void rzAddRichTextCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT* record) {
   RZ_INSTANCE* in = cs->instance;
   // The head entry of a rich-text object made the settings.
   if (!in->richtext) return;
   RZ_OBJECT* first = static_cast<RZ_OBJECT*>(in->richtext->compute_list);
-  c->h.next = first;
-  c->h.previous = nullptr;
-  if (first) first->previous = &c->h;
-  in->richtext->compute_list = c;
-  if (c->h.name) {
+  record->next = first;
+  record->previous = nullptr;
+  if (first) first->previous = record;
+  in->richtext->compute_list = record;
+  if (record->name) {
     in->named_objects += 1;
-    if (cs->whole_compile && in->name_hash) shhash_insert(in->name_hash, c);
+    if (cs->whole_compile && in->name_hash) shhash_insert(in->name_hash, record);
   }
 }
 
