@@ -12,8 +12,7 @@ changes the writer makes by design:
 - a computed table column leaves the table (the finishing pass makes the
   compute object that shows it, if any, an object of its own);
 - the label shape ellipse is written as its other name, oval, and the
-  rich-text read-only switch as display-only, which shares its bit;
-- an oval entry is written as an ellipse entry, its other name.
+  rich-text read-only switch as display-only, which shares its bit.
 
 The release number and the bracket of header[1] are not part of a normal
 form. Prints the lines that differ and exits with 1 when there are any."""
@@ -88,8 +87,6 @@ def expected(form):
         if line.startswith("rowscriber/") and line[11:].split("=", 1)[0] in UNWRITTEN_HEAD:
             continue
         line = SAME.get(line, line)
-        if entry == "oval":
-            line = "ellipse" + line[4:]
         if line.startswith("table/column/name="):
             names.append(line.split("=", 1)[1])
         if line == "group":

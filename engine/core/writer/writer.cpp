@@ -1,9 +1,11 @@
 // The writer's framework: the order of the entries and the pieces every
 // entry writer appends with.
+#include "core/api/rzobjects.h"
+#include "core/api/rzshapes.h"
 #include "core/api/rzwriter.h"
 
-#include "core/api/rzshapes.h"
 #include "core/api/rztext.h"
+#include "shlist.h"
 
 extern "C" {
 
@@ -85,9 +87,12 @@ void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   rzWriteTable(w);
   rzWriteGroups(w);
   // The rich-text presentation keeps its fields in the rich-text settings,
-  // not as objects: its syntax ends here.
-  // UNFINISHED: its column entries come with the column object.
+  // not as objects: its syntax ends with their short entries.
   if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) {
+    const RZ_RICHTEXT_SETTINGS* rt = w->instance->richtext;
+    SH_LIST* columns = rt ? static_cast<SH_LIST*>(rt->column_list) : nullptr;
+    for (void* c = columns ? shlist_get_first(columns) : nullptr; c; c = shlist_get_next(columns))
+      rzWriteRichTextColumn(w, static_cast<const RZ_OBJECT*>(c));
     writeRichTextComputes(w);
     return;
   }
