@@ -42,6 +42,13 @@ std::string objectLine(const std::string& text, const char* opening) {
   return text.substr(at + 1, end == std::string::npos ? std::string::npos : end + 2 - (at + 1));
 }
 
+// The first of the two objects of the detail band, null unless the
+// compile made exactly two.
+const RZ_OBJECT* firstOfTwo(const Compiled& c) {
+  const RZ_OBJECT* o = c.instance ? c.instance->detail_band->first_object : nullptr;
+  return o && o->next && !o->next->next ? o : nullptr;
+}
+
 struct ReadCase {
   const char* entry;
   uint16_t kind;
@@ -160,9 +167,8 @@ TEST(ShapeReaders, ButtonFlagsAndComputeSwitches) {
       "release 7; button(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" defaultpicture=yes "
       "suppresseventprocessing=true) compute(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" "
       "expression=\"1\" crosstab.repeat=yes lineremove=yes multiline=no)");
-  ASSERT_NE(r.instance, nullptr) << r.error;
-  const RZ_OBJECT* o = r.instance->detail_band->first_object;
-  ASSERT_TRUE(o && o->next);
+  const RZ_OBJECT* o = firstOfTwo(r);
+  ASSERT_NE(o, nullptr) << r.error;
   EXPECT_EQ(reinterpret_cast<const RZ_BUTTON_OBJ*>(o)->button_flags,
             RZ_BUTTONF_DEFAULT_PICTURE | RZ_BUTTONF_SUPPRESS_EVENTS);
   const RZ_COMPUTE_OBJ* c = reinterpret_cast<const RZ_COMPUTE_OBJ*>(o->next);
@@ -177,9 +183,8 @@ TEST(ShapeReaders, LinkRecordOfATargetAlone) {
   Compiled r(
       "release 7; bitmap(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" html.linktarget=\"_top\") "
       "text(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" text=\"a\" html.linktarget=\"_top\")");
-  ASSERT_NE(r.instance, nullptr) << r.error;
-  const RZ_OBJECT* o = r.instance->detail_band->first_object;
-  ASSERT_TRUE(o && o->next);
+  const RZ_OBJECT* o = firstOfTwo(r);
+  ASSERT_NE(o, nullptr) << r.error;
   const RZ_HTML_LINK* link = reinterpret_cast<const RZ_BITMAP_OBJ*>(o)->html_link;
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(source(link->target), "_top");
@@ -191,9 +196,8 @@ TEST(ComputeReader, Numbers) {
   Compiled r(
       "release 7; compute(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" expression=\"1\") "
       "compute(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" expression=\"2\")");
-  ASSERT_NE(r.instance, nullptr) << r.error;
-  const RZ_OBJECT* o = r.instance->detail_band->first_object;
-  ASSERT_TRUE(o && o->next);
+  const RZ_OBJECT* o = firstOfTwo(r);
+  ASSERT_NE(o, nullptr) << r.error;
   EXPECT_EQ(reinterpret_cast<const RZ_COMPUTE_OBJ*>(o)->compute_number, 1001);
   EXPECT_EQ(reinterpret_cast<const RZ_COMPUTE_OBJ*>(o->next)->compute_number, 1002);
 
