@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "core/api/rzcompile.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzkeyword.h"
 #include "rzkeyword_tables.h"
 #include "reader.h"
@@ -13,9 +14,8 @@ namespace {
 // The reader of the entry; non-zero fails, as the table column entry
 // always does.
 // UNFINISHED: the object entries (bitmap, button, column, compute,
-// crosstab, ellipse and oval, graph, groupbox, line, ole, rectangle,
-// report, roundrectangle, tableblob, text) and the HTML entries fail until
-// their readers exist.
+// ellipse and oval, groupbox, line, rectangle, roundrectangle, text) fail
+// until their readers exist.
 uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
   switch (id) {
     case RZ_KW_ENTRY_COMBINE: return 0;
@@ -28,6 +28,13 @@ uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
     case RZ_KW_ENTRY_SPARSE: return rzCompileSparse(cs);
     case RZ_KW_ENTRY_TABLE: return rzCompileTable(cs);
     case RZ_KW_ENTRY_DATA: return rzCompileData(cs);
+    case RZ_KW_ENTRY_GRAPH: return rzCompileGraph(cs, nullptr);
+    case RZ_KW_ENTRY_REPORT: return rzCompileReport(cs, nullptr);
+    case RZ_KW_ENTRY_OLE: return rzCompileOle(cs, nullptr);
+    case RZ_KW_ENTRY_TABLEBLOB: return rzCompileTableblob(cs, nullptr);
+    case RZ_KW_ENTRY_CROSSTAB: return rzCompileCrosstab(cs, nullptr);
+    case RZ_KW_ENTRY_HTMLGEN: return rzCompileHtmlGen(cs);
+    case RZ_KW_ENTRY_HTMLTABLE: return rzCompileHtmlTable(cs);
     default: return 1;
   }
 }

@@ -1,15 +1,26 @@
 // The objects of a band's chain, each written by the writer of its kind.
 #include "core/api/rzwriter.h"
 
+#include "core/api/rzentries.h"
+
 namespace {
 
 typedef void (*ObjectWriter)(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 
 // The writer of each object kind (RZ_OBJ_KIND), null for a kind whose
 // writer does not exist yet: its objects are left out.
-// UNFINISHED: the object entries' writers (column, compute, text, drawing
-// objects, graph, nested report, OLE, table blob, crosstab) fill this table.
-const ObjectWriter kWriters[RZ_OBJ_GROUPBOX + 1] = {};
+// UNFINISHED: the writers of the column, compute, text and drawing objects
+// join these.
+ObjectWriter writer_of(uint16_t kind) {
+  switch (kind) {
+    case RZ_OBJ_TABLEBLOB: return rzWriteTableblob;
+    case RZ_OBJ_GRAPH: return rzWriteGraph;
+    case RZ_OBJ_CROSSTAB: return rzWriteCrosstab;
+    case RZ_OBJ_REPORT: return rzWriteReport;
+    case RZ_OBJ_OLE: return rzWriteOle;
+    default: return nullptr;
+  }
+}
 
 }  // namespace
 
@@ -17,6 +28,6 @@ extern "C" void rzWriteObjects(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* first) {
   for (const RZ_OBJECT* o = first; o; o = o->next) {
     // Objects the engine made for its own layout are not part of the syntax.
     if (o->flags & RZ_OBJF_GENERATED) continue;
-    if (o->kind < sizeof kWriters / sizeof kWriters[0] && kWriters[o->kind]) kWriters[o->kind](w, o);
+    if (ObjectWriter write = writer_of(o->kind)) write(w, o);
   }
 }

@@ -2,6 +2,7 @@
 // entry writer appends with.
 #include "core/api/rzwriter.h"
 
+#include "core/api/rzentries.h"
 #include "core/api/rztext.h"
 
 extern "C" {
@@ -78,7 +79,8 @@ void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) return;
   writeAllObjects(w);
   rzWriteSparse(w);
-  // UNFINISHED: the htmltable and htmlgen entries follow the sparse entry.
+  rzWriteHtmlTable(w, static_cast<const RZ_HTMLTABLE*>(w->instance->html_table));
+  rzWriteHtmlGen(w, static_cast<const RZ_HTMLGEN*>(w->instance->html_gen));
 }
 
 }  // extern "C"
