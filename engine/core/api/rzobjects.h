@@ -243,6 +243,114 @@ void rzWriteTextAttr(RZ_SYNTAX_WRITER* w, const char* name, const char* text);
 /* ")" and the line end that close every entry. */
 void rzWriteEntryEnd(RZ_SYNTAX_WRITER* w);
 
+
+/* ---- The column object ---- */
+
+/* Edit style codes (the low six bits of the style word). */
+#define RZ_STYLE_EDIT 1u
+#define RZ_STYLE_DDLB 2u
+#define RZ_STYLE_CHECKBOX 4u
+#define RZ_STYLE_RADIOBUTTONS 8u
+#define RZ_STYLE_DDRZ 16u
+#define RZ_STYLE_EDITMASK 32u
+#define RZ_STYLE_CODE_MASK 0x3Fu
+
+/* Column flags of a column object. */
+#define RZ_COLF_CRITERIA_REQUIRED 0x80u
+#define RZ_COLF_CRITERIA_OVERRIDE_EDIT 0x40u
+#define RZ_COLF_BITMAPNAME 0x20u
+#define RZ_COLF_CROSSTAB_REPEAT 0x10u
+#define RZ_COLF_LINEREMOVE 0x04u
+#define RZ_COLF_MULTILINE 0x02u
+
+/* The tab sequence of an object outside the tab order. */
+#define RZ_TAB_NONE 32766
+
+/* The style record of the edit style. */
+typedef struct RZ_EDITFIELD {
+  RZ_STATEMENT* format; /* kind 38, the table column's value type */
+  uint16_t focus_rectangle;
+  uint16_t pad;
+} RZ_EDITFIELD;
+
+/* The check box: its text and the three values, pool copies. */
+typedef struct RZ_CHECKBOX {
+  char* text;
+  char* on;
+  char* off;
+  char* other; /* or null */
+} RZ_CHECKBOX;
+
+/* The drop-down child: the child's name and its two column names as
+ * written. The two words after the lines belong to the presentation. */
+typedef struct RZ_DDRZ {
+  char* name;
+  char* display_column;
+  char* data_column;
+  uint16_t percent_width;
+  uint16_t lines; /* 0 when not given or above 32000 */
+  uint16_t runtime[2];
+} RZ_DDRZ;
+
+/* The edit mask: the mask, the spin range text, the focus rectangle and
+ * the spin increment. */
+typedef struct RZ_EDITMASK {
+  RZ_STATEMENT* mask; /* kind 37 */
+  char* spin_range;   /* or null */
+  uint16_t focus_rectangle;
+  uint16_t spin_increment;
+} RZ_EDITMASK;
+
+/* The column object (kind 1): one table column shown in an edit style. */
+typedef struct RZ_COLUMN_OBJ {
+  RZ_OBJECT header;
+  RZ_FONT* font;
+  RZ_BACKGROUND background;
+  RZ_STATEMENT* color;
+  RZ_STATEMENT* x;
+  RZ_STATEMENT* y;
+  RZ_STATEMENT* height;
+  RZ_STATEMENT* width;
+  RZ_STATEMENT* alignment;
+  RZ_STATEMENT* border;
+  RZ_STATEMENT* format; /* kind 38, the table column's value type */
+  RZ_STATEMENT* protect;
+  int32_t row_in_detail; /* 0-based */
+  uint16_t column;       /* 1 to the table's column count */
+  uint16_t tab_sequence; /* RZ_TAB_NONE outside the tab order */
+  uint32_t edit_style;   /* RZ_STYLE_* and the style's option bits */
+  RZ_HTML_LINK* html_link;
+  RZ_STATEMENT* value_is_html; /* kind 34 */
+  char* edit_name;
+  void* style_record; /* RZ_EDITFIELD, RZ_CHECKBOX, RZ_DDRZ, RZ_EDITMASK or null */
+  uint16_t limit;
+  uint16_t ime_mode;
+  uint8_t accelerator;
+  uint8_t pad;
+  uint16_t column_flags; /* RZ_COLF_* */
+} RZ_COLUMN_OBJ;
+
+/* The column entry's reader; the record in the place when one is given. */
+uint16_t rzCompileColumn(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
+/* The shared default format statement of the column type. */
+RZ_STATEMENT* rzDefaultFormat(RZ_COMPILE_STATE* cs, uint8_t type);
+/* The code-table text of a check box: text, tab, on, "/", text, tab, off,
+ * and "/", text, tab, other when there is one; every "/" of the four texts
+ * doubled. Instance pool; null without memory. */
+char* rzBuildCheckboxValues(RZ_COMPILE_STATE* cs, const char* text, const char* on, const char* off,
+                            const char* other);
+/* Installs a column object of the rich-text presentation: appended to the
+ * column list of the rich-text settings and counted among the named
+ * objects. */
+void rzAddRichTextColumn(RZ_COMPILE_STATE* cs, RZ_OBJECT* record);
+void rzWriteColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
+void rzWriteRichTextColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
+
+/* The registration of an object's expressions with the instance: every
+ * statement slot of the record that holds a tree counts in the instance's
+ * registration words by its statement kind. */
+void rzObjectRegisterExprs(RZ_INSTANCE* instance, const RZ_OBJECT* object);
+
 #if defined(__i386__)
 #ifdef __cplusplus
 #define RZ_OBJ_ASSERT(c, m) static_assert(c, m)
@@ -260,6 +368,17 @@ RZ_OBJ_ASSERT(sizeof(RZ_PEN) == 20 && offsetof(RZ_PEN, cache) == 12 && offsetof(
 RZ_OBJ_ASSERT(offsetof(RZ_HTML_LINK, arg_count) == 12 && offsetof(RZ_HTML_LINK, args) == 16 &&
                   sizeof(RZ_HTML_LINK_ARG) == 8 && RZ_HTML_LINK_SIZE(1) == 24,
               "HTML link record");
+RZ_OBJ_ASSERT(sizeof(RZ_EDITFIELD) == 8 && sizeof(RZ_CHECKBOX) == 16 && sizeof(RZ_DDRZ) == 20 &&
+                  offsetof(RZ_DDRZ, lines) == 14 && sizeof(RZ_EDITMASK) == 12 &&
+                  offsetof(RZ_EDITMASK, spin_increment) == 10,
+              "style records");
+RZ_OBJ_ASSERT(offsetof(RZ_COLUMN_OBJ, font) == 36 && offsetof(RZ_COLUMN_OBJ, background) == 40 &&
+                  offsetof(RZ_COLUMN_OBJ, x) == 52 && offsetof(RZ_COLUMN_OBJ, border) == RZ_BORDER_OFFSET_COLUMN &&
+                  offsetof(RZ_COLUMN_OBJ, row_in_detail) == 84 && offsetof(RZ_COLUMN_OBJ, column) == 88 &&
+                  offsetof(RZ_COLUMN_OBJ, edit_style) == 92 && offsetof(RZ_COLUMN_OBJ, style_record) == 108 &&
+                  offsetof(RZ_COLUMN_OBJ, limit) == 112 && offsetof(RZ_COLUMN_OBJ, accelerator) == 116 &&
+                  offsetof(RZ_COLUMN_OBJ, column_flags) == 118 && sizeof(RZ_COLUMN_OBJ) == 120,
+              "column object");
 #undef RZ_OBJ_ASSERT
 #endif
 
