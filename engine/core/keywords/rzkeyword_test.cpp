@@ -89,7 +89,10 @@ TEST(KeywordTables, HaveTheirEntryCounts) {
       {"rzArgumentTypeKeywords", 10}, {"rzMethodArgKeywords", 9},   {"rzMethodTypeKeywords", 2},
       {"rzStorageKeywords", 2},      {"rzDetailBandKeywords", 5},  {"rzFooterBandKeywords", 4},
       {"rzHeaderBandKeywords", 4},   {"rzSummaryBandKeywords", 3}, {"rzGroupKeywords", 11},
-      {"rzSparseKeywords", 1}};
+      {"rzSparseKeywords", 1},
+      {"rzGraphKeywords", 105},      {"rzDispattrKeywords", 18},   {"rzReportKeywords", 23},
+      {"rzOleKeywords", 28},         {"rzTableblobKeywords", 23},  {"rzCrosstabKeywords", 6},
+      {"rzHtmlGenKeywords", 13},     {"rzHtmlTableKeywords", 7}};
   ASSERT_EQ(counts.size(), tables().size());
   for (const Table& t : tables()) EXPECT_EQ(t.count, counts.at(t.name)) << t.name;
   EXPECT_EQ(rzEntryKeywordsCount, sizeof rzEntryKeywords / sizeof rzEntryKeywords[0]);
