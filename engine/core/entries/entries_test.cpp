@@ -283,11 +283,11 @@ TEST(Report, TrailFooterReadsBackAsWritten) {
 }
 
 TEST(Report, CriteriaWithoutAQuotedValueStaysNull) {
-  Compiled c(source(kReport + std::string("band=detail criteria= height.autosize=yes)")).c_str());
+  Compiled c(source(kReport + std::string("band=detail criteria= height.autosize=yes moveable=1 resizeable=1)")).c_str());
   ASSERT_NE(c.instance, nullptr) << c.error;
   RZ_REPORT_OBJ* r = report_at(c.instance->detail_band);
   EXPECT_EQ(r->criteria, nullptr);
-  EXPECT_NE(r->h.flags & RZ_OBJF_HEIGHT_AUTOSIZE, 0);
+  EXPECT_EQ(r->h.flags, RZ_OBJF_HEIGHT_AUTOSIZE) << "moveable and resizeable do nothing to a nested report";
   EXPECT_STREQ(r->data_object, "d_nested");
 }
 
@@ -374,6 +374,15 @@ TEST(Tableblob, NeedsABlobColumnOfTheTable) {
   EXPECT_EQ(missing_key.instance, nullptr);
 }
 
+TEST(Tableblob, TheLastObjectOfAColumnIsItsLink) {
+  const std::string blob = kBlob + std::string("id=2 template=\"t\" clientname=\"'c'\")");
+  Compiled c(source(kTable + blob + " " + blob).c_str());
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  RZ_OBJECT* first = first_in(c.instance->detail_band);
+  ASSERT_NE(first->next, nullptr);
+  EXPECT_EQ(c.instance->row_store->column[2].displayObject, first->next);
+}
+
 TEST(Tableblob, WrittenWithItsBorder) {
   Compiled c(source(kTable + std::string(kBlob) + "id=2 border=\"2\" oleclass=\"W\" template=\"t.doc\" "
                                                   "clientname=\"'c'\" name=blob1)")
@@ -444,6 +453,36 @@ TEST(Crosstab, EntriesThatFail) {
   for (const char* c : cases) {
     Compiled compiled(source(c).c_str());
     EXPECT_EQ(compiled.instance, nullptr) << c;
+  }
+}
+
+// ---- the readers' place ----
+
+TEST(Readers, GiveTheirRecordInThePlaceAndNullOnFailure) {
+  struct Case {
+    const char* name;
+    uint16_t (*reader)(RZ_COMPILE_STATE*, RZ_OBJECT**);
+    const char* good;
+    uint16_t kind;
+  };
+  const Case cases[] = {
+      {"graph", rzCompileGraph, "band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\")", RZ_OBJ_GRAPH},
+      {"report", rzCompileReport, "band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\")", RZ_OBJ_REPORT},
+      {"ole", rzCompileOle, "band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\")", RZ_OBJ_OLE},
+      {"crosstab", rzCompileCrosstab, "band=foreground)", RZ_OBJ_CROSSTAB},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    rztest::ReaderState good(k.good);
+    RZ_OBJECT* place = nullptr;
+    ASSERT_EQ(k.reader(&good.cs, &place), 0);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->kind, k.kind);
+    EXPECT_TRUE(good.at_close());
+    rztest::ReaderState bad("shadow=\"1\")");
+    place = reinterpret_cast<RZ_OBJECT*>(&bad);
+    EXPECT_NE(k.reader(&bad.cs, &place), 0);
+    EXPECT_EQ(place, nullptr);
   }
 }
 
