@@ -346,11 +346,6 @@ void rzAddRichTextColumn(RZ_COMPILE_STATE* cs, RZ_OBJECT* record);
 void rzWriteColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 void rzWriteRichTextColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 
-/* The registration of an object's expressions with the instance: every
- * statement slot of the record that holds a tree counts in the instance's
- * registration words by its statement kind. */
-void rzObjectRegisterExprs(RZ_INSTANCE* instance, const RZ_OBJECT* object);
-
 #if defined(__i386__)
 #ifdef __cplusplus
 #define RZ_OBJ_ASSERT(c, m) static_assert(c, m)

@@ -6,6 +6,7 @@
 #include "core/api/rzcompile.h"
 #include "core/api/rzentries.h"
 #include "core/api/rzkeyword.h"
+#include "core/api/rzobjects.h"
 #include "rzkeyword_tables.h"
 #include "reader.h"
 
@@ -13,9 +14,9 @@ namespace {
 
 // The reader of the entry; non-zero fails, as the table column entry
 // always does.
-// UNFINISHED: the object entries (bitmap, button, column, compute,
-// ellipse and oval, groupbox, line, rectangle, roundrectangle, text) fail
-// until their readers exist.
+// UNFINISHED: the object entries (bitmap, button, compute, ellipse and
+// oval, groupbox, line, rectangle, roundrectangle, text) fail until their
+// readers exist.
 uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
   switch (id) {
     case RZ_KW_ENTRY_COMBINE: return 0;
@@ -35,6 +36,7 @@ uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
     case RZ_KW_ENTRY_CROSSTAB: return rzCompileCrosstab(cs, nullptr);
     case RZ_KW_ENTRY_HTMLGEN: return rzCompileHtmlGen(cs);
     case RZ_KW_ENTRY_HTMLTABLE: return rzCompileHtmlTable(cs);
+    case RZ_KW_ENTRY_COLUMN: return rzCompileColumn(cs, nullptr);
     default: return 1;
   }
 }

@@ -1,4 +1,5 @@
 // The objects of a band's chain, each written by the writer of its kind.
+#include "core/api/rzobjects.h"
 #include "core/api/rzwriter.h"
 
 #include "core/api/rzentries.h"
@@ -9,8 +10,8 @@ typedef void (*ObjectWriter)(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 
 // The writer of each object kind (RZ_OBJ_KIND), null for a kind whose
 // writer does not exist yet: its objects are left out.
-// UNFINISHED: the writers of the column, compute, text and drawing objects
-// join these.
+// UNFINISHED: the writers of the compute, text and drawing objects add
+// their cases.
 ObjectWriter writer_of(uint16_t kind) {
   switch (kind) {
     case RZ_OBJ_TABLEBLOB: return rzWriteTableblob;
@@ -18,6 +19,7 @@ ObjectWriter writer_of(uint16_t kind) {
     case RZ_OBJ_CROSSTAB: return rzWriteCrosstab;
     case RZ_OBJ_REPORT: return rzWriteReport;
     case RZ_OBJ_OLE: return rzWriteOle;
+    case RZ_OBJ_COLUMN: return rzWriteColumn;
     default: return nullptr;
   }
 }

@@ -1,9 +1,11 @@
 // The writer's framework: the order of the entries and the pieces every
 // entry writer appends with.
+#include "core/api/rzobjects.h"
 #include "core/api/rzwriter.h"
 
 #include "core/api/rzentries.h"
 #include "core/api/rztext.h"
+#include "shlist.h"
 
 extern "C" {
 
@@ -74,9 +76,15 @@ void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   rzWriteTable(w);
   rzWriteGroups(w);
   // The rich-text presentation keeps its fields in the rich-text settings,
-  // not as objects: its syntax ends here.
-  // UNFINISHED: its column and compute entries come with the object entries.
-  if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) return;
+  // not as objects: its syntax ends with their short entries.
+  // UNFINISHED: its compute entries come with the compute object.
+  if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) {
+    const RZ_RICHTEXT_SETTINGS* rt = w->instance->richtext;
+    SH_LIST* columns = rt ? static_cast<SH_LIST*>(rt->column_list) : nullptr;
+    for (void* c = columns ? shlist_get_first(columns) : nullptr; c; c = shlist_get_next(columns))
+      rzWriteRichTextColumn(w, static_cast<const RZ_OBJECT*>(c));
+    return;
+  }
   writeAllObjects(w);
   rzWriteSparse(w);
   rzWriteHtmlTable(w, static_cast<const RZ_HTMLTABLE*>(w->instance->html_table));
