@@ -45,6 +45,10 @@ typedef struct RZ_COMPILE_STATE {
   uint32_t whole_compile;  /* 1: a whole syntax text; 0: the Modify create command */
   uint32_t deferred_step;  /* 1 until the deferred compile has run */
   uint8_t crosstab_flags;  /* RZ_CSF_* */
+  /* The nested reports read so far in each kind of band, which number
+   * them from 1: detail, header list, footer, background, foreground,
+   * summary, group headers, group trailers. */
+  uint16_t report_counts[8];
 } RZ_COMPILE_STATE;
 
 /* An unresolved placeholder waiting for the finishing pass. */

@@ -95,7 +95,10 @@ TEST(KeywordTables, HaveTheirEntryCounts) {
       {"rzCaseKeywords", 3},
       {"rzComputeKeywords", 33},     {"rzTextKeywords", 27},       {"rzLineKeywords", 16},
       {"rzRectangleKeywords", 16},   {"rzEllipseKeywords", 16},    {"rzRoundRectangleKeywords", 18},
-      {"rzBitmapKeywords", 26},      {"rzGroupboxKeywords", 20},   {"rzButtonKeywords", 28}};
+      {"rzBitmapKeywords", 26},      {"rzGroupboxKeywords", 20},   {"rzButtonKeywords", 28},
+      {"rzGraphKeywords", 105},      {"rzDispattrKeywords", 18},   {"rzReportKeywords", 23},
+      {"rzOleKeywords", 28},         {"rzTableblobKeywords", 23},  {"rzCrosstabKeywords", 6},
+      {"rzHtmlGenKeywords", 13},     {"rzHtmlTableKeywords", 7}};
   ASSERT_EQ(counts.size(), tables().size());
   for (const Table& t : tables()) EXPECT_EQ(t.count, counts.at(t.name)) << t.name;
   EXPECT_EQ(rzEntryKeywordsCount, sizeof rzEntryKeywords / sizeof rzEntryKeywords[0]);

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "core/api/rzcompile.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzkeyword.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
@@ -14,8 +15,6 @@ namespace {
 
 // The reader of the entry; non-zero fails, as the table column entry
 // always does.
-// UNFINISHED: the object entries (crosstab, graph, ole, report, tableblob)
-// and the HTML entries fail until their readers exist.
 uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
   switch (id) {
     case RZ_KW_ENTRY_COMBINE: return 0;
@@ -28,6 +27,13 @@ uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
     case RZ_KW_ENTRY_SPARSE: return rzCompileSparse(cs);
     case RZ_KW_ENTRY_TABLE: return rzCompileTable(cs);
     case RZ_KW_ENTRY_DATA: return rzCompileData(cs);
+    case RZ_KW_ENTRY_GRAPH: return rzCompileGraph(cs, nullptr);
+    case RZ_KW_ENTRY_REPORT: return rzCompileReport(cs, nullptr);
+    case RZ_KW_ENTRY_OLE: return rzCompileOle(cs, nullptr);
+    case RZ_KW_ENTRY_TABLEBLOB: return rzCompileTableblob(cs, nullptr);
+    case RZ_KW_ENTRY_CROSSTAB: return rzCompileCrosstab(cs, nullptr);
+    case RZ_KW_ENTRY_HTMLGEN: return rzCompileHtmlGen(cs);
+    case RZ_KW_ENTRY_HTMLTABLE: return rzCompileHtmlTable(cs);
     case RZ_KW_ENTRY_COLUMN: return rzCompileColumn(cs, nullptr);
     case RZ_KW_ENTRY_BITMAP: return rzCompileBitmap(cs, nullptr);
     case RZ_KW_ENTRY_BUTTON: return rzCompileButton(cs, nullptr);

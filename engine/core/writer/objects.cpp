@@ -1,4 +1,5 @@
 // The objects of a band's chain, each written by the writer of its kind.
+#include "core/api/rzentries.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
 #include "core/api/rzwriter.h"
@@ -7,12 +8,15 @@ namespace {
 
 typedef void (*ObjectWriter)(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 
-// The writer of each object kind (RZ_OBJ_KIND), null for a kind whose
-// writer does not exist yet: its objects are left out.
-// UNFINISHED: the writers of graphs, nested reports, OLE objects, table
-// blobs and crosstabs add their cases.
+// The writer of each object kind (RZ_OBJ_KIND), null for a kind without
+// one: its objects are left out.
 ObjectWriter writer_of(uint16_t kind) {
   switch (kind) {
+    case RZ_OBJ_TABLEBLOB: return rzWriteTableblob;
+    case RZ_OBJ_GRAPH: return rzWriteGraph;
+    case RZ_OBJ_CROSSTAB: return rzWriteCrosstab;
+    case RZ_OBJ_REPORT: return rzWriteReport;
+    case RZ_OBJ_OLE: return rzWriteOle;
     case RZ_OBJ_COLUMN: return rzWriteColumn;
     case RZ_OBJ_BITMAP: return rzWriteBitmap;
     case RZ_OBJ_BUTTON: return rzWriteButton;

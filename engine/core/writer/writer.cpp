@@ -4,6 +4,7 @@
 #include "core/api/rzshapes.h"
 #include "core/api/rzwriter.h"
 
+#include "core/api/rzentries.h"
 #include "core/api/rztext.h"
 #include "shlist.h"
 
@@ -98,7 +99,8 @@ void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   }
   writeAllObjects(w);
   rzWriteSparse(w);
-  // UNFINISHED: the htmltable and htmlgen entries follow the sparse entry.
+  rzWriteHtmlTable(w, static_cast<const RZ_HTMLTABLE*>(w->instance->html_table));
+  rzWriteHtmlGen(w, static_cast<const RZ_HTMLGEN*>(w->instance->html_gen));
 }
 
 }  // extern "C"
