@@ -276,12 +276,14 @@ TEST(ExprTree, ANodeThatCannotBeCopiedIsNullInTheCopy) {
 TEST(ExprTree, ASharedCopyCountsTheLiteralsItShares) {
   // Source and shared copy released in either order: each release drops
   // one reference on the literal, the last one frees it, and no text of
-  // the source is freed by the copy's release.
+  // the source is freed by the copy's release. The literal is long enough
+  // for the sanitizer build to see a read of it once freed.
+  const std::string shared = "shared" + std::string(200, '.');
   for (bool source_first : {true, false}) {
     SCOPED_TRACE(source_first);
     Trees t;
     DWORD blocks = t.blocks();
-    void* literal = t.str("shared");
+    void* literal = t.str(shared.c_str());
     RZ_STMT_STR_T* source = t.stmt_str("'shared' + name", t.bin(RZX_CONCAT, literal, t.col(RZX_COL_STR, 1)), "c", "k");
     RZ_COUNTED_TEXT* text = Trees::get<RZ_COUNTED_TEXT*>(literal, 4);
     void* copy = rzExprCopyShared(&t.instance, source);
@@ -295,7 +297,7 @@ TEST(ExprTree, ASharedCopyCountsTheLiteralsItShares) {
     if (source_first) {
       rzExprFree(&t.instance, source);
       EXPECT_EQ(text->count, 1u);
-      EXPECT_STREQ(text->text, "shared");
+      EXPECT_EQ(text->text, shared);
       rzExprFree(&t.instance, copy);
     } else {
       rzExprFree(&t.instance, copy);
