@@ -276,8 +276,8 @@ TEST(ExprTree, ANodeThatCannotBeCopiedIsNullInTheCopy) {
 TEST(ExprTree, ASharedCopyCountsTheLiteralsItShares) {
   // Source and shared copy released in either order: each release drops
   // one reference on the literal, the last one frees it, and no text of
-  // the source is freed by the copy's release. The literal is long enough
-  // for the sanitizer build to see a read of it once freed.
+  // the source is freed by the copy's release. A literal freed too early
+  // shows as a count or text that changed.
   const std::string shared = "shared" + std::string(200, '.');
   for (bool source_first : {true, false}) {
     SCOPED_TRACE(source_first);
