@@ -135,8 +135,9 @@ void* rzBindExprIfAny(RZ_INSTANCE* instance, void* node);
 RZ_AGGR_LIST* rzAggrListAdd(RZ_INSTANCE* instance, RZ_AGGR_LIST* list, void* node, uint16_t* index, int no_merge);
 
 /* The number of characters a value of the tree can need, at most 32000;
- * string columns take their length from the context. */
-int16_t rzExprDisplayWidth(const RZ_PARSE_CONTEXT* context, const void* node);
+ * string columns take their length from the parse's context (255 without
+ * one). */
+int16_t rzExprDisplayWidth(const struct RZ_PARSE_STATE* state, const void* node);
 
 /* Takes the descriptor's codes into the record and, when it holds a
  * non-null integer value (RZX_LONG, RZX_INT, RZX_INTEGER), the value too:

@@ -162,7 +162,7 @@ TEST(ExprTree, NodeSizesAndResultKinds) {
       {RZX_LARGE_TIME, 0, 24, 5},    {RZX_XTABMAX_STR, 0, 8, 0},   {RZX_XTABMIN3_DATE, 0, 16, 6},
       {RZX_ARG_TIME, 0, 6, 5},       {RZX_LIKE, 0, 16, 3},         {RZX_STRCOL_EQ_CONST, 0, 12, 3},
       {RZX_CALL_DATE, 3, 24, 6},     {RZX_CALL_BOOL, 0, 12, 3},    {RZX_LIST, 2, 20, 8},
-      {RZX_VALUELIST, 5, 28, 0},     {RZX_CASE_TIME, 2, 32, 5},    {RZX_CASE_STR, 0, 16, 0},
+      {RZX_VALUELIST, 5, 28, 0},     {RZX_LIST, 0, 12, 8},     {RZX_CASE_TIME, 2, 32, 5},    {RZX_CASE_STR, 0, 16, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opcode);
@@ -459,12 +459,15 @@ TEST(ExprTree, DisplayWidths) {
       {"a string statement", t.stmt_str("name", name, nullptr, nullptr), 10},
       {"null", nullptr, 255},
   };
+  RZ_PARSE_STATE state = {};
+  state.context = &t.context;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(rzExprDisplayWidth(&t.context, c.tree), c.width);
+    EXPECT_EQ(rzExprDisplayWidth(&state, c.tree), c.width);
   }
   // Without a parse context a string column's length is not known.
-  EXPECT_EQ(rzExprDisplayWidth(nullptr, name), 255);
+  state.context = nullptr;
+  EXPECT_EQ(rzExprDisplayWidth(&state, name), 255);
 }
 
 TEST(ExprTree, RowOffsetsReachEveryRowReader) {
