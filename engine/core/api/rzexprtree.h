@@ -82,7 +82,9 @@ typedef struct RZ_GRAPH_VALUE {
 #ifdef __cplusplus
 static_assert(sizeof(RZ_TYPED_VALUE) == 16 && offsetof(RZ_TYPED_VALUE, value) == 8, "typed value");
 static_assert(sizeof(RZ_GRAPH_VALUE) == 12 && offsetof(RZ_GRAPH_VALUE, value) == 8, "graph value");
-static_assert(sizeof(RZ_AGGR_REF) == 8, "aggregate reference: opcode, zero, range code, index");
+static_assert(sizeof(RZ_AGGR_REF) == 8 && sizeof(RZ_AGGR_REF) == RZ_NODE_SIZE_AGGREF &&
+                  sizeof(RZ_AGGR_REF) == RZ_NODE_SIZE_CUMREF,
+              "aggregate reference: opcode, zero, range code, index");
 static_assert(offsetof(RZ_AGGR_LIST, entries) == 4, "aggregate list: count, cumulative flag, entries");
 #endif
 
