@@ -188,6 +188,11 @@ def table_h(table, definition):
             out += c_comment(op["row"].note, "  ")
             out.append(f"  RZX_{op['name']} = {op['code']},")
     out += ["};", f"enum {{ RZ_EXPR_OPCODE_COUNT = {len(opcodes)}, RZ_EXPR_NO_NODE_SIZE = {NO_NODE_SIZE} }};", "",
+            "/* The node size of each opcode that makes a node (the base of a",
+            " * variable form), for the records that lay nodes out. */", "enum RZ_EXPR_NODE_SIZE {"]
+    out += [f"  RZ_NODE_SIZE_{op['name']} = {op['size']}," for op in opcodes
+            if op["family"] not in NO_NODE]
+    out += ["};", "",
             "/* What the tree operations do with a node of the opcode. */", "enum RZ_EXPR_FAMILY {"]
     out += enum_lines("RZ_EXPR_FAMILY_", [f.upper() for f in FAMILIES])
     out += ["};", "", "/* Result kinds taken from the node: that of the first list element, the",

@@ -179,6 +179,8 @@ class Generator(unittest.TestCase):
         self.assertIn('    {"GRID.COLOR", RZ_KW_HEAD_GRID_COLOR, 0},', keywords["rzkeyword_tables.cpp"])
         exprs = generated["rzopcodes"]
         self.assertIn("  RZX_STRCOL_EQ_CONST = 271,\n", exprs["rzopcode_table.h"])
+        self.assertIn("  RZ_NODE_SIZE_CASE_NUM = 16,\n", exprs["rzopcode_table.h"])
+        self.assertNotIn("RZ_NODE_SIZE_PERCENT", exprs["rzopcode_table.h"])
         self.assertIn("extern const RZ_NAME_TOKEN rzFunctionNames[114];", exprs["rzopcode_table.h"])
         self.assertIn("extern const RZ_NAME_TOKEN rzOperatorNames[17];", exprs["rzopcode_table.h"])
         # The variable CASE form: its array of WHEN list and THEN result pairs.

@@ -29,6 +29,8 @@ typedef struct RZ_COLUMN_REF {
 } RZ_COLUMN_REF;
 #ifdef __cplusplus
 static_assert(sizeof(RZ_COLUMN_REF) == 10, "column reference: opcode, zero, column, original flag, row offset");
+static_assert(sizeof(RZ_COLUMN_REF) == RZ_NODE_SIZE_COL_NUM && sizeof(RZ_COLUMN_REF) == RZ_NODE_SIZE_COL_DATETIME,
+              "column reference and the opcode table");
 #endif
 
 /* The size of the default statement block: every statement kind but the

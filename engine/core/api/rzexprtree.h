@@ -82,7 +82,9 @@ typedef struct RZ_GRAPH_VALUE {
 #ifdef __cplusplus
 static_assert(sizeof(RZ_TYPED_VALUE) == 16 && offsetof(RZ_TYPED_VALUE, value) == 8, "typed value");
 static_assert(sizeof(RZ_GRAPH_VALUE) == 12 && offsetof(RZ_GRAPH_VALUE, value) == 8, "graph value");
-static_assert(sizeof(RZ_AGGR_REF) == 8, "aggregate reference: opcode, zero, range code, index");
+static_assert(sizeof(RZ_AGGR_REF) == 8 && sizeof(RZ_AGGR_REF) == RZ_NODE_SIZE_AGGREF &&
+                  sizeof(RZ_AGGR_REF) == RZ_NODE_SIZE_CUMREF,
+              "aggregate reference: opcode, zero, range code, index");
 static_assert(offsetof(RZ_AGGR_LIST, entries) == 4, "aggregate list: count, cumulative flag, entries");
 #endif
 
@@ -135,8 +137,9 @@ void* rzBindExprIfAny(RZ_INSTANCE* instance, void* node);
 RZ_AGGR_LIST* rzAggrListAdd(RZ_INSTANCE* instance, RZ_AGGR_LIST* list, void* node, uint16_t* index, int no_merge);
 
 /* The number of characters a value of the tree can need, at most 32000;
- * string columns take their length from the context. */
-int16_t rzExprDisplayWidth(const RZ_PARSE_CONTEXT* context, const void* node);
+ * string columns take their length from the parse's context (255 without
+ * one). */
+int16_t rzExprDisplayWidth(const struct RZ_PARSE_STATE* state, const void* node);
 
 /* Takes the descriptor's codes into the record and, when it holds a
  * non-null integer value (RZX_LONG, RZX_INT, RZX_INTEGER), the value too:

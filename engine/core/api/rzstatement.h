@@ -140,6 +140,18 @@ RZ_STMT_ASSERT(sizeof(RZ_STMT_POINTER_T) == 28 && offsetof(RZ_STMT_POINTER_T, po
                "pointer statement");
 RZ_STMT_ASSERT(sizeof(RZ_STMT_ANY_T) == 16, "any statement");
 RZ_STMT_ASSERT(offsetof(RZ_STMT_LIST_T, count) == 8 && offsetof(RZ_STMT_LIST_T, elements) == 12, "list statement");
+/* The records and the node format agree. */
+RZ_STMT_ASSERT(sizeof(RZ_STMT_BOOL_T) == RZ_NODE_SIZE_STMT_BOOL && sizeof(RZ_STMT_NUM_T) == RZ_NODE_SIZE_STMT_NUM &&
+                   sizeof(RZ_STMT_INT_T) == RZ_NODE_SIZE_STMT_INT && sizeof(RZ_STMT_STR_T) == RZ_NODE_SIZE_STMT_STR &&
+                   sizeof(RZ_STMT_FORMAT_T) == RZ_NODE_SIZE_STMT_FORMAT &&
+                   sizeof(RZ_STMT_TIME_T) == RZ_NODE_SIZE_STMT_DATE &&
+                   sizeof(RZ_STMT_TIME_T) == RZ_NODE_SIZE_STMT_TIME &&
+                   sizeof(RZ_STMT_TIME_T) == RZ_NODE_SIZE_STMT_DATETIME &&
+                   sizeof(RZ_STMT_BITMAP_T) == RZ_NODE_SIZE_STMT_BITMAP &&
+                   sizeof(RZ_STMT_POINTER_T) == RZ_NODE_SIZE_STMT_POINTER &&
+                   sizeof(RZ_STMT_ANY_T) == RZ_NODE_SIZE_STMT_ANY &&
+                   offsetof(RZ_STMT_LIST_T, elements) == RZ_NODE_SIZE_LIST,
+               "statement records and the opcode table");
 #endif
 #undef RZ_STMT_ASSERT
 

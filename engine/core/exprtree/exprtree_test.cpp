@@ -162,7 +162,7 @@ TEST(ExprTree, NodeSizesAndResultKinds) {
       {RZX_LARGE_TIME, 0, 24, 5},    {RZX_XTABMAX_STR, 0, 8, 0},   {RZX_XTABMIN3_DATE, 0, 16, 6},
       {RZX_ARG_TIME, 0, 6, 5},       {RZX_LIKE, 0, 16, 3},         {RZX_STRCOL_EQ_CONST, 0, 12, 3},
       {RZX_CALL_DATE, 3, 24, 6},     {RZX_CALL_BOOL, 0, 12, 3},    {RZX_LIST, 2, 20, 8},
-      {RZX_VALUELIST, 5, 28, 0},     {RZX_CASE_TIME, 2, 32, 5},    {RZX_CASE_STR, 0, 16, 0},
+      {RZX_VALUELIST, 5, 28, 0},     {RZX_LIST, 0, 12, 8},     {RZX_CASE_TIME, 2, 32, 5},    {RZX_CASE_STR, 0, 16, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opcode);
@@ -276,12 +276,14 @@ TEST(ExprTree, ANodeThatCannotBeCopiedIsNullInTheCopy) {
 TEST(ExprTree, ASharedCopyCountsTheLiteralsItShares) {
   // Source and shared copy released in either order: each release drops
   // one reference on the literal, the last one frees it, and no text of
-  // the source is freed by the copy's release.
+  // the source is freed by the copy's release. A literal freed too early
+  // shows as a count or text that changed.
+  const std::string shared = "shared" + std::string(200, '.');
   for (bool source_first : {true, false}) {
     SCOPED_TRACE(source_first);
     Trees t;
     DWORD blocks = t.blocks();
-    void* literal = t.str("shared");
+    void* literal = t.str(shared.c_str());
     RZ_STMT_STR_T* source = t.stmt_str("'shared' + name", t.bin(RZX_CONCAT, literal, t.col(RZX_COL_STR, 1)), "c", "k");
     RZ_COUNTED_TEXT* text = Trees::get<RZ_COUNTED_TEXT*>(literal, 4);
     void* copy = rzExprCopyShared(&t.instance, source);
@@ -295,7 +297,7 @@ TEST(ExprTree, ASharedCopyCountsTheLiteralsItShares) {
     if (source_first) {
       rzExprFree(&t.instance, source);
       EXPECT_EQ(text->count, 1u);
-      EXPECT_STREQ(text->text, "shared");
+      EXPECT_EQ(text->text, shared);
       rzExprFree(&t.instance, copy);
     } else {
       rzExprFree(&t.instance, copy);
@@ -457,12 +459,15 @@ TEST(ExprTree, DisplayWidths) {
       {"a string statement", t.stmt_str("name", name, nullptr, nullptr), 10},
       {"null", nullptr, 255},
   };
+  RZ_PARSE_STATE state = {};
+  state.context = &t.context;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(rzExprDisplayWidth(&t.context, c.tree), c.width);
+    EXPECT_EQ(rzExprDisplayWidth(&state, c.tree), c.width);
   }
   // Without a parse context a string column's length is not known.
-  EXPECT_EQ(rzExprDisplayWidth(nullptr, name), 255);
+  state.context = nullptr;
+  EXPECT_EQ(rzExprDisplayWidth(&state, name), 255);
 }
 
 TEST(ExprTree, RowOffsetsReachEveryRowReader) {

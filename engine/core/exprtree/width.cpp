@@ -2,6 +2,7 @@
 // the tree can need.
 #include <string.h>
 
+#include "core/api/rzparser.h"
 #include "core/exprtree/fields.h"
 
 using exprtree::field;
@@ -101,6 +102,6 @@ int64_t width_of(const RZ_PARSE_CONTEXT* context, const void* node) {
 
 }  // namespace
 
-extern "C" int16_t rzExprDisplayWidth(const RZ_PARSE_CONTEXT* context, const void* node) {
-  return static_cast<int16_t>(clamp(width_of(context, node)));
+extern "C" int16_t rzExprDisplayWidth(const RZ_PARSE_STATE* state, const void* node) {
+  return static_cast<int16_t>(clamp(width_of(state ? state->context : nullptr, node)));
 }
