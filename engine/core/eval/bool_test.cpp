@@ -116,6 +116,7 @@ TEST(BoolEval, EdgeCasesOverASmallStore) {
       {"ISROWNEW() of the context row", s.op(RZX_ISROWNEW, {nullptr}), 2, 1},
       {"ISROWNEW(null) of the context row", s.op(RZX_ISROWNEW, {s.op(RZX_ABS, {nullptr})}), 2, 1},
       {"ISROWNEW() outside the rows", s.op(RZX_ISROWNEW, {nullptr}), 4, 0},
+      {"ISROWNEW(1e300)", s.op(RZX_ISROWNEW, {s.num(1e300)}), 2, 0},
       {"ISROWMODIFIED(4.9)", s.op(RZX_ISROWMODIFIED, {s.num(4.9)}), 0, 1},
       {"ISROWMODIFIED() of a new row", s.op(RZX_ISROWMODIFIED, {nullptr}), 2, 0},
       {"ISSELECTED()", s.op(RZX_ISSELECTED, {nullptr}), 2, 1},
