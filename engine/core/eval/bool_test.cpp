@@ -193,6 +193,9 @@ TEST(BoolEval, LikeAndMatchPatterns) {
       {"x\x82\xa0", "%\x82\xa0", nullptr, 1, -1},
       {"\x82\xa0x", "_x", nullptr, 0, -1},
       {"\x82\xa0x", "__x", nullptr, 1, -1},
+      // a pattern byte of a code's value acts as the code, to the end
+      {"ab", "a\x02" "b", nullptr, 1, -1},
+      {"ab", "a\x02", nullptr, 0, -1},
       // MATCH
       {"abc", "^a", nullptr, -1, 1},
       {"cab", "^a", nullptr, -1, 0},
