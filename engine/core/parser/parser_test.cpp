@@ -14,6 +14,7 @@
 #include "core/api/rzmessage.h"
 #include "core/api/rzparser.h"
 #include "kvplat_base.h"
+#include "kvplat_responder.h"
 #include "kvrzentries.h"
 #include "rows/api/rzrowstore.h"
 #include "parser.h"
@@ -604,6 +605,97 @@ TEST(ParserCorpus, EveryExpressionCompiles) {
     EXPECT_NE(statement->tree, nullptr);
   }
   rzFree(in);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the message boxes shown while it lives and keeps the last one.
+struct BoxWatch {
+  int count = 0;
+  std::string caption, text;
+  UINT style = 0;
+  BoxWatch() { kvplat_set_responder(&BoxWatch::answer, this); }
+  ~BoxWatch() { kvplat_set_responder(nullptr, nullptr); }
+  static int CALLBACK answer(LPCSTR caption, LPCSTR text, UINT type, void* ctx) {
+    BoxWatch* w = static_cast<BoxWatch*>(ctx);
+    w->count += 1;
+    w->caption = caption ? caption : "";
+    w->text = text ? text : "";
+    w->style = type;
+    return IDOK;
+  }
+};
+
+// An instance's parse context over its row store: the names lower-cased in
+// the columns, the old context given up when it is made again; a failed
+// parse shown in a box unless the instance keeps quiet.
+TEST(ParserInstance, ContextAndBoxes) {
+  rzLibraryStart(GetModuleHandleA(nullptr));
+  RZ_INSTANCE in;
+  memset(&in, 0, sizeof in);
+  in.pool = kvstg_begin_nofast(0);
+  in.group_count = 1;
+  RZ_ROW_STORE* store = rzRowStoreMake(in.pool, nullptr, 2);
+  ASSERT_NE(store, nullptr);
+  char salary[] = "Salary", name[] = "NAME";
+  store->column[1] = RZ_COLUMN{};
+  store->column[1].name = salary;
+  store->column[1].type = RZ_TYPE_NUMBER;
+  store->column[1].length = 8;
+  store->column[2] = RZ_COLUMN{};
+  store->column[2].name = name;
+  store->column[2].type = RZ_TYPE_CHAR;
+  store->column[2].length = 31;
+  in.row_store = store;
+
+  rzInitParseContext(&in);
+  RZ_PARSE_CONTEXT* first = in.parse_context;
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(salary, "salary");
+  EXPECT_EQ(first->column_count, 3);
+  EXPECT_EQ(first->group_count, 1);
+  RZ_STATEMENT* s = rzParseExpr(&in, "SALARY * 2 + sum(salary for group 1)", RZX_NOT_BUILTIN);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->kind, RZX_STMT_NUM);
+  EXPECT_EQ(rzExprDisplayWidth(nullptr, s), 8);
+  s = rzParseExpr(&in, "name + 'x'", RZX_STMT_STR);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(first->display_width, 32);
+
+  // Kinds 36 and 38 take a constant before a tab.
+  auto* i = reinterpret_cast<RZ_STMT_INT_T*>(rzParseExpr(&in, "7\tsalary", RZX_STMT_INT));
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->constant, 7);
+
+  {
+    BoxWatch boxes;
+    EXPECT_EQ(rzParseExpr(&in, "salary +", RZX_NOT_BUILTIN), nullptr);
+    EXPECT_EQ(boxes.count, 1);
+    EXPECT_EQ(boxes.caption, "Rowscriber");
+    EXPECT_EQ(boxes.text, cp932("式は適切ではありません。"));
+    EXPECT_EQ(boxes.style, static_cast<UINT>(MB_ICONEXCLAMATION | MB_TASKMODAL));
+    char title[] = "Payroll";
+    in.message_title = title;
+    rzParseExpr(&in, "upper(salary)", RZX_NOT_BUILTIN);
+    EXPECT_EQ(boxes.caption, "Payroll");
+    EXPECT_EQ(boxes.count, 2);
+    const struct {
+      uint32_t style, state2;
+    } quiet[] = {{0x10, 0}, {0, RZ_SF2_NESTED}, {0, RZ_SF2_NO_USER_INTERFACE}};
+    for (const auto& q : quiet) {
+      in.style = q.style;
+      in.state2 = q.state2;
+      EXPECT_EQ(rzParseExpr(&in, "salary +", RZX_NOT_BUILTIN), nullptr);
+    }
+    EXPECT_EQ(boxes.count, 2);
+  }
+
+  rzInitParseContext(&in);
+  EXPECT_NE(in.parse_context, nullptr);
+  EXPECT_NE(rzParseExpr(&in, "name", RZX_STMT_STR), nullptr);
+  kvstg_end(in.pool);
 }
 
 }  // namespace
