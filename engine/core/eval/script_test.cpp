@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/api/rzexprtree.h"
 #include "eval_fixture.h"
 #include "script_functions.h"
 
@@ -12,7 +13,7 @@ namespace {
 // The functions of testdata/f_*.pasm: f_twice(double) doubles, f_positive
 // (double) tests above 0, f_greet(string) puts "hello " before its text,
 // f_seven() gives 7, f_same_flag(boolean) gives its argument,
-// f_unknown() gives a boolean word of 0xFFFF.
+// f_unknown() gives a boolean word of 0xFFFF, f_one(double) gives 1.
 const rztest::ScriptFunctions& functions() {
   static const rztest::ScriptFunctions made(KV_SCRIPT_FUNCTIONS);
   return made;
@@ -77,6 +78,43 @@ TEST(ScriptCall, BooleanAndTextResults) {
   context.row = 1;
   EXPECT_EQ(rzEvalString(s.call(RZX_CALL_STR, "f_greet", {s.col(RZX_COL_STR, 2)}), &context), nullptr)
       << "a null text argument: a null result";
+}
+
+// An aggregate reference passes the kind of the aggregate behind it in the
+// list of its range: f_one(double) is found for a number aggregate only.
+TEST(ScriptCall, AnAggregateArgumentHasTheKindOfItsAggregate) {
+  ASSERT_NE(functions().ctx(), nullptr) << "no session over " KV_SCRIPT_FUNCTIONS;
+  CallStore s;
+  auto list_of = [&](uint16_t opcode) {
+    auto* list = s.node<RZ_AGGR_LIST>(sizeof(RZ_AGGR_LIST), 1);
+    list->count = 1;
+    list->entries[0] = s.op(opcode, {s.col(RZX_COL_NUM, 1), nullptr, nullptr});
+    return list;
+  };
+  RZ_GROUP groups[2] = {};
+  groups[0].next = &groups[1];
+  s.instance.groups = &groups[0];
+  s.store->aggrList = list_of(RZX_SUM);
+  s.instance.page_aggr_list = list_of(RZX_COUNT_NUM);
+  s.instance.object_aggr_list = list_of(RZX_FIRST_STR);
+  groups[1].aggr_list = list_of(RZX_MAX_NUM);
+  auto ref = [&](uint16_t opcode, uint16_t range, uint16_t index) {
+    auto* r = s.node<RZ_AGGR_REF>(sizeof(RZ_AGGR_REF), opcode);
+    r->range = range;
+    r->index = index;
+    return s.call(RZX_CALL_NUM, "f_one", {r});
+  };
+  const evaltest::Case<double> cases[] = {
+      {"all rows, a sum", ref(RZX_AGGREF, 0xFFFF, 0), 0, 1},
+      {"a running sum", ref(RZX_CUMREF, 0xFFFF, 0), 0, 1},
+      {"the page, a count", ref(RZX_AGGREF, 0xFFFE, 0), 0, 1},
+      {"the object range, a text", ref(RZX_AGGREF, 0xFFFD, 0), 0, RZ_NULL_NUMBER},
+      {"the second group, a maximum", ref(RZX_AGGREF, 1, 0), 0, 1},
+      {"the first group, no list", ref(RZX_AGGREF, 0, 0), 0, RZ_NULL_NUMBER},
+      {"a third group", ref(RZX_AGGREF, 2, 0), 0, RZ_NULL_NUMBER},
+      {"beyond the list", ref(RZX_AGGREF, 0xFFFF, 1), 0, RZ_NULL_NUMBER},
+  };
+  evaltest::expect_answers(s, cases, rzEvalNumber);
 }
 
 TEST(ScriptCall, WithoutASessionNothingIsCalled) {
