@@ -5,8 +5,12 @@
 #include <string>
 
 #include "core/api/rzexprtree.h"
+#include "core/api/rzlibrary.h"
+#include "core/api/rzmessage.h"
+#include "core/api/rzparser.h"
 #include "eval_fixture.h"
 #include "script_functions.h"
+#include "windows.h"
 
 namespace {
 
@@ -115,6 +119,42 @@ TEST(ScriptCall, AnAggregateArgumentHasTheKindOfItsAggregate) {
       {"beyond the list", ref(RZX_AGGREF, 0xFFFF, 1), 0, RZ_NULL_NUMBER},
   };
   evaltest::expect_answers(s, cases, rzEvalNumber);
+}
+
+// Texts compiled by the parser with the session: a call of a global
+// function is a call node the evaluators run; a call the function does not
+// take records message 14.
+TEST(ScriptCall, CompiledTextsCallTheFunctions) {
+  ASSERT_NE(functions().ctx(), nullptr) << "no session over " KV_SCRIPT_FUNCTIONS;
+  rzLibraryStart(GetModuleHandleA(nullptr));
+  CallStore s;
+  rzInitParseContext(&s.instance);
+  ASSERT_NE(s.instance.parse_context, nullptr);
+  auto compile = [&](const std::string& text, uint16_t kind, std::string* error) {
+    char buffer[256] = "x";
+    s.instance.parse_context->text = text.c_str();
+    RZ_STATEMENT* st = rzParseStatement(s.instance.parse_context, kind, 0, buffer);
+    *error = buffer;
+    return st;
+  };
+  RZ_EVAL_CONTEXT context = s.at(0);
+  std::string error;
+  RZ_STATEMENT* compute = compile("f_twice(c1)", RZX_STMT_NUM, &error);
+  ASSERT_NE(compute, nullptr) << error;
+  EXPECT_EQ(rzEvalNumber(compute, &context), 42);
+  RZ_STATEMENT* test = compile("f_positive(c1) and f_greet(c2) = 'hello you'", RZX_STMT_BOOL, &error);
+  ASSERT_NE(test, nullptr) << error;
+  EXPECT_EQ(rzEvalBool(test, &context), 1);
+  context.row = 1;
+  EXPECT_EQ(rzEvalBool(test, &context), 0);
+
+  char* message14 = rzFormatMessage(s.instance.pool, nullptr, 14);
+  ASSERT_NE(message14, nullptr);
+  for (const std::string& text : {std::string("f_twice('x')"), std::string("f_twice()"),
+                                  "f_twice" + std::string(150, 'x') + "(c1)"}) {
+    EXPECT_EQ(compile(text, RZX_NOT_BUILTIN, &error), nullptr) << text;
+    EXPECT_EQ(error, message14) << text;
+  }
 }
 
 TEST(ScriptCall, WithoutASessionNothingIsCalled) {
