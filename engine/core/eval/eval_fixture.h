@@ -4,6 +4,7 @@
 #define KV_EVAL_FIXTURE_H
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -29,8 +30,8 @@ inline SH_TIME datetime(int y, int m, int d, int h, int mi, int s, int32_t us = 
   return t;
 }
 
-// An instance with a store of the given column types, rows appended by the
-// test; nodes live in the instance's pool.
+// An instance with a store of the given column types (named c1, c2, ...),
+// rows appended by the test; nodes live in the instance's pool.
 struct Store {
   RZ_INSTANCE instance;
   RZ_ROW_STORE* store = nullptr;
@@ -44,6 +45,9 @@ struct Store {
     for (uint8_t t : types) {
       RZ_COLUMN column;
       memset(&column, 0, sizeof column);
+      char name[8];
+      snprintf(name, sizeof name, "c%d", c);
+      column.name = kvstg_strdup(instance.pool, name, nullptr);
       column.type = t;
       column.number = c;
       column.length = t == RZ_TYPE_CHAR ? 20 : 8;

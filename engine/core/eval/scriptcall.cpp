@@ -16,12 +16,39 @@ void* pool_block(RZ_INSTANCE* instance, const void* bytes, uint32_t size) {
   return block;
 }
 
+// The aggregate list of a range: the store's table list, the instance's
+// page and object-range lists, the list of the n-th group.
+const RZ_AGGR_LIST* aggregate_list(const RZ_EVAL_CONTEXT* context, int16_t range) {
+  switch (range) {
+    case RZ_RANGE_ALL:
+      return context->store ? context->store->aggrList : nullptr;
+    case RZ_RANGE_PAGE:
+      return context->instance->page_aggr_list;
+    case RZ_RANGE_OBJECT:
+      return context->instance->object_aggr_list;
+  }
+  const RZ_GROUP* group = context->instance->groups;
+  for (int16_t n = 0; group && n < range; ++n) group = group->next;
+  return range >= 0 && group ? group->aggr_list : nullptr;
+}
+
+// The result kind of an argument; for an aggregate reference that of the
+// aggregate behind it.
+uint16_t argument_kind(const void* node, const RZ_EVAL_CONTEXT* context) {
+  const uint16_t kind = rzExprResultType(node);
+  if (kind != 8 || !node || (rzOpcodeOf(node) != RZX_AGGREF && rzOpcodeOf(node) != RZX_CUMREF)) return kind;
+  const auto* ref = static_cast<const RZ_AGGR_REF*>(node);
+  const RZ_AGGR_LIST* list = aggregate_list(context, static_cast<int16_t>(ref->range));
+  if (!list || ref->index >= list->count) return kind;
+  return rzExprResultType(list->entries[ref->index]);
+}
+
 // The value of one argument for the call, of the runtime type *type; null
 // is a null value. Every value but a boolean's is a block of the instance's
 // pool.
 void* argument_value(const void* node, const RZ_EVAL_CONTEXT* context, uint16_t* type) {
   RZ_INSTANCE* instance = context->instance;
-  switch (rzExprResultType(node)) {
+  switch (argument_kind(node, context)) {
     case 0: {
       *type = OT_STRING;
       RZ_COUNTED_TEXT* text = rzEvalString(node, context);
