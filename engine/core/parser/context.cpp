@@ -67,6 +67,9 @@ extern "C" RZ_STATEMENT* rzParseExpr(RZ_INSTANCE* in, const char* text, uint16_t
   if (!in->parse_context) rzInitParseContext(in);
   RZ_PARSE_CONTEXT* pc = in->parse_context;
   if (!pc) return nullptr;
+  // The object hash is the instance's as it is now: the compile's own hash
+  // ends with the compile, and attaching the control makes a new one.
+  pc->object_hash = in->name_hash;
   char error[256];
   pc->text = text;
   RZ_STATEMENT* s = rzParseStatement(pc, kind, kind == RZX_STMT_INT || kind == RZX_STMT_FORMAT, error);

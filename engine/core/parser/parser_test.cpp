@@ -699,3 +699,25 @@ TEST(ParserInstance, ContextAndBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a compile the instance's context no longer sees the compile's
+// object hash, which ended with the compile.
+TEST(ParserInstance, ParsesAfterTheCompile) {
+  rzLibraryStart(GetModuleHandleA(nullptr));
+  const char syntax[] =
+      "release 7;\r\nheader(height=0 )\r\nsummary(height=0 )\r\nfooter(height=0 )\r\ndetail(height=60 )\r\n"
+      "table(column=(type=number updatewhereclause=yes name=b dbname=\"b\" )\r\n )\r\n";
+  char error[256] = "";
+  RZ_INSTANCE* in = rzCompile(syntax, error, nullptr, 0);
+  ASSERT_NE(in, nullptr) << error;
+  in->state2 |= RZ_SF2_NO_USER_INTERFACE;
+  EXPECT_EQ(rzParseExpr(in, "total + 1", RZX_NOT_BUILTIN), nullptr);
+  RZ_STATEMENT* s = rzParseExpr(in, "b + 1", RZX_NOT_BUILTIN);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->kind, RZX_STMT_NUM);
+  rzFree(in);
+}
+
+}  // namespace
