@@ -77,6 +77,14 @@ TEST_F(DisplayTextTest, TimesWithAFractionOfASecondEndInIt) {
   EXPECT_EQ(formatted(exact, 1) + ":000005", to_text(&stamp->h));
   set_item(1, COL_DATETIME, &exact);
   EXPECT_EQ(formatted(exact, 1), to_text(&stamp->h));
+  // A time of day in the time format, the same fraction after it.
+  auto* time = statement<RZ_STMT_TIME_T>(RZX_STMT_TIME, COL_TIME);
+  SH_TIME whole = time_;
+  whole.microsecond = 0;
+  EXPECT_EQ(formatted(whole, 3) + ":123", to_text(&time->h));
+  EXPECT_FALSE(formatted(whole, 3).empty());
+  in_->eval_row = 0;
+  EXPECT_EQ("", to_text(&time->h));
 }
 
 TEST_F(DisplayTextTest, EvaluationRowBeyondTheRowsIsTheLastRow) {
