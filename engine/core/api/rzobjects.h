@@ -346,10 +346,42 @@ void rzAddRichTextColumn(RZ_COMPILE_STATE* cs, RZ_OBJECT* record);
 void rzWriteColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 void rzWriteRichTextColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 
-/* The registration of an object's expressions with the instance: every
- * statement slot of the record that holds a tree counts in the instance's
- * registration words by its statement kind. */
-void rzObjectRegisterExprs(RZ_INSTANCE* instance, const RZ_OBJECT* object);
+
+/* ---- Re-evaluation lists ---- */
+
+/* One entry of a list of objects repainted when what their expressions
+ * read changes; new entries go to the front. */
+typedef struct RZ_EXPR_LIST_NODE {
+  struct RZ_EXPR_LIST_NODE* next;
+  struct RZ_EXPR_LIST_NODE* previous;
+  RZ_OBJECT* object;
+  uint16_t column; /* the column object's column number, or 0 */
+  uint16_t flags;  /* RZ_EXPRF_* */
+} RZ_EXPR_LIST_NODE;
+
+/* The object reads a column of another row: a change repaints all. */
+#define RZ_EXPRF_OTHER_ROW 0x8000u
+
+/* The lists whose heads are the instance's four registration words: data
+ * changes as a whole, the row count, the timer and the current row. */
+#define RZ_EXPR_LIST_DATA_CHANGE 0
+#define RZ_EXPR_LIST_ROW_COUNT 1
+#define RZ_EXPR_LIST_TIMER 2
+#define RZ_EXPR_LIST_CURRENT_ROW 3
+/* The head of the instance's list (one of RZ_EXPR_LIST_*). */
+RZ_EXPR_LIST_NODE** rzExprList(RZ_INSTANCE* instance, int list);
+/* Adds the object at the front of the list; when the first entry is the
+ * object already, its flags take the new ones instead. */
+void rzExprListAdd(RZ_INSTANCE* instance, RZ_EXPR_LIST_NODE** list, RZ_OBJECT* object, uint16_t flags);
+/* Registers the object with the instance's lists by where it lies and
+ * what it is: every object of the background band, and the column objects
+ * of the header list and the footer band, for data changes; every graph
+ * for the row count. Null: nothing. */
+void rzObjectRegisterExprs(RZ_INSTANCE* instance, RZ_OBJECT* object);
+/* Registers every object of every band: the background band, the header
+ * list, the detail, footer and summary bands, each group's header and
+ * trailer, then the foreground band. */
+void rzRegisterBandObjects(RZ_INSTANCE* instance);
 
 #if defined(__i386__)
 #ifdef __cplusplus
@@ -379,6 +411,10 @@ RZ_OBJ_ASSERT(offsetof(RZ_COLUMN_OBJ, font) == 36 && offsetof(RZ_COLUMN_OBJ, bac
                   offsetof(RZ_COLUMN_OBJ, limit) == 112 && offsetof(RZ_COLUMN_OBJ, accelerator) == 116 &&
                   offsetof(RZ_COLUMN_OBJ, column_flags) == 118 && sizeof(RZ_COLUMN_OBJ) == 120,
               "column object");
+RZ_OBJ_ASSERT(sizeof(RZ_EXPR_LIST_NODE) == 16 && offsetof(RZ_EXPR_LIST_NODE, column) == 12,
+              "re-evaluation list node");
+RZ_OBJ_ASSERT(sizeof(((RZ_INSTANCE*)0)->expr_registrations[0]) == sizeof(RZ_EXPR_LIST_NODE*),
+              "a registration word holds a list head");
 #undef RZ_OBJ_ASSERT
 #endif
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "core/api/rzobjects.h"
 #include "core/api/rzunits.h"
@@ -50,6 +51,20 @@ std::string write(RZ_INSTANCE* in) {
 
 const RZ_COLUMN_OBJ* first_column(RZ_INSTANCE* in, RZ_BAND* band = nullptr) {
   return reinterpret_cast<const RZ_COLUMN_OBJ*>((band ? band : in->detail_band)->first_object);
+}
+
+// Reads the entries of the reader state's text, each by its reader: the
+// table, then column objects.
+void read_entries(rztest::ReaderState& r, int columns) {
+  for (int i = 0; i <= columns; ++i) {
+    SH_TOKEN_VALUE* word = shtoken(r.cs.tokens, SH_TOKEN_NAME);
+    ASSERT_NE(word, nullptr);
+    bool table = strcmp(word->text, "table") == 0;
+    rzTokenRelease(word);
+    ASSERT_TRUE(shtokenCheck(r.cs.tokens, SH_TOKEN_LPAREN));
+    ASSERT_EQ(table ? rzCompileTable(&r.cs) : rzCompileColumn(&r.cs, nullptr), 0);
+    ASSERT_TRUE(r.at_close());
+  }
 }
 
 TEST(ColumnEntry, CompilesOrFails) {
@@ -272,15 +287,7 @@ TEST(ColumnEntry, TwoObjectsOfOneNameAreCountedTwiceAndFoundOnce) {
   r.instance()->name_hash =
       shhash_new(503, [](void* o) KVAPI -> void* { return static_cast<RZ_OBJECT*>(o)->name; }, 1, SHHASH_KEY_TEXT,
                  r.cs.pool, r.cs.sub);
-  for (const char* entry : {"table", "column", "column"}) {
-    SH_TOKEN_VALUE* word = shtoken(r.cs.tokens, SH_TOKEN_NAME);
-    ASSERT_NE(word, nullptr);
-    EXPECT_STREQ(word->text, entry);
-    rzTokenRelease(word);
-    ASSERT_TRUE(shtokenCheck(r.cs.tokens, SH_TOKEN_LPAREN));
-    ASSERT_EQ(strcmp(entry, "table") == 0 ? rzCompileTable(&r.cs) : rzCompileColumn(&r.cs, nullptr), 0) << entry;
-    ASSERT_TRUE(r.at_close());
-  }
+  read_entries(r, 2);
   EXPECT_EQ(r.instance()->named_objects, 2);
   void* found = shhash_search(r.instance()->name_hash, const_cast<char*>("a"));
   EXPECT_EQ(found, r.instance()->detail_band->first_object);
@@ -355,6 +362,103 @@ TEST(ObjectWriter, CommonBlockOrderAndSlideUp) {
       << text;
   o->header.flags |= RZ_OBJF_GENERATED;
   EXPECT_EQ(write(c.instance).find("column("), std::string::npos);
+}
+
+TEST(ColumnEntry, DeferredStepCompilesComputeTextsOnce) {
+  rztest::ReaderState r(
+      "table(column=(type=char(10) name=a dbname=\"a\") column=(compute=\"5\" name=c)) "
+      "column(id=2 tabsequence=5 x=\"1\" y=\"1\" height=\"1\" width=\"1\")");
+  r.instance()->rows_per_detail = 1;
+  read_entries(r, 1);
+  EXPECT_EQ(r.cs.deferred_step, 0u);
+  const RZ_COLUMN& c = r.instance()->row_store->column[2];
+  ASSERT_NE(c.compute.statement, nullptr);
+  EXPECT_STREQ(c.compute.statement->source, "5");
+  EXPECT_EQ(c.type, RZ_TYPE_NUMBER);
+  // A column object of a computed column stays out of the tab order.
+  const RZ_COLUMN_OBJ* o = reinterpret_cast<const RZ_COLUMN_OBJ*>(r.instance()->detail_band->first_object);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->tab_sequence, RZ_TAB_NONE);
+  // The step runs once: a second call leaves the statement alone.
+  RZ_STATEMENT* before = c.compute.statement;
+  rzCompileDeferred(&r.cs);
+  EXPECT_EQ(c.compute.statement, before);
+}
+
+}  // namespace
+
+namespace {
+
+// The objects on a list, from its front.
+std::vector<const RZ_OBJECT*> listed(RZ_INSTANCE* in, int list) {
+  std::vector<const RZ_OBJECT*> objects;
+  for (const RZ_EXPR_LIST_NODE* n = *rzExprList(in, list); n; n = n->next) objects.push_back(n->object);
+  return objects;
+}
+
+TEST(ObjectRegistration, ColumnsOfHeadersAndFootersAndTheBackgroundFollowDataChanges) {
+  rztest::Compiled c(source(column("id=1 band=header") + column("id=2 band=footer") + column("id=3") +
+                            column("id=1 band=background") + column("id=2 band=trailer.2"))
+                         .c_str());
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  RZ_INSTANCE* in = c.instance;
+  // Registered band by band: background, header, detail, footer; new
+  // entries at the front.
+  std::vector<const RZ_OBJECT*> expected = {in->footer_band->first_object, in->header_bands->first_object,
+                                            in->background_band->first_object};
+  EXPECT_EQ(listed(in, RZ_EXPR_LIST_DATA_CHANGE), expected);
+  for (int list : {RZ_EXPR_LIST_ROW_COUNT, RZ_EXPR_LIST_TIMER, RZ_EXPR_LIST_CURRENT_ROW})
+    EXPECT_TRUE(listed(in, list).empty()) << list;
+}
+
+TEST(ObjectRegistration, AnObjectFirstOnTheListIsNotAddedAgain) {
+  rztest::ReaderState r("");
+  RZ_OBJECT a = {}, b = {};
+  RZ_EXPR_LIST_NODE** list = rzExprList(r.instance(), RZ_EXPR_LIST_TIMER);
+  rzExprListAdd(r.instance(), list, &a, 0);
+  rzExprListAdd(r.instance(), list, &a, RZ_EXPRF_OTHER_ROW);
+  rzExprListAdd(r.instance(), list, &b, 0);
+  rzExprListAdd(r.instance(), list, &a, 0);
+  std::vector<const RZ_OBJECT*> expected = {&a, &b, &a};
+  EXPECT_EQ(listed(r.instance(), RZ_EXPR_LIST_TIMER), expected);
+  EXPECT_EQ((*list)->next->next->flags, RZ_EXPRF_OTHER_ROW);
+  EXPECT_EQ((*list)->next->previous, *list);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColumnEntry, RichTextColumnsNeedNoPlaceAndWriteTheirShortForm) {
+  std::string text =
+      "release 7;\r\n"
+      "rowscriber(units=2 processing=7)\r\n"
+      " detail(text=\"Dear\")\r\n header(text=\"\")\r\n footer(text=\"\")\r\n"
+      "table(column=(type=char(10) name=a dbname=\"a\") column=(type=number name=n dbname=\"n\"))\r\n"
+      "column(id=2 name=total width=\"1500\" tabsequence=0 lineremove=yes width.autosize=yes)\r\n"
+      "column(id=1)\r\n";
+  rztest::Compiled c(text.c_str());
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  RZ_INSTANCE* in = c.instance;
+  EXPECT_EQ(in->detail_band->first_object, nullptr);
+  ASSERT_NE(in->richtext, nullptr);
+  SH_LIST* columns = static_cast<SH_LIST*>(in->richtext->column_list);
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(shlist_get_count(columns), 2u);
+  const RZ_COLUMN_OBJ* o = static_cast<const RZ_COLUMN_OBJ*>(shlist_get_first(columns));
+  // The width of a rich-text field has no unit kind.
+  EXPECT_EQ(reinterpret_cast<const RZ_STMT_INT_T*>(o->width)->unit_kind, RZ_UNIT_NONE);
+  EXPECT_EQ(in->named_objects, 2);
+  std::string written = write(in);
+  const char expected[] =
+      "column(id=2 width=\"1500\" format=\"[general]\" tabsequence=0 lineremove=yes multiline=no "
+      "width.autosize=yes )\r\n"
+      "column(id=1 format=\"[general]\" tabsequence=0 lineremove=no multiline=no width.autosize=no )\r\n";
+  ASSERT_GE(written.size(), sizeof expected - 1);
+  EXPECT_EQ(written.substr(written.size() - (sizeof expected - 1)), expected) << written;
+  rztest::Compiled again(written.c_str());
+  ASSERT_NE(again.instance, nullptr) << again.error << "\n" << written;
+  EXPECT_EQ(write(again.instance), written);
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ extern "C" void rzInstallObject(RZ_COMPILE_STATE* cs, RZ_BAND* band, RZ_OBJECT* 
   if (extent > in->widest_right_edge && !(object->flags & RZ_OBJF_SIZE_TO_DISPLAY)) in->widest_right_edge = extent;
   if (object->name) in->named_objects += 1;
   object->band = band;
-  // UNFINISHED: outside a whole compile (Modify's create) the object's
-  // expressions are bound and registered here once binding exists.
   if (cs->whole_compile && object->name && in->name_hash) shhash_insert(in->name_hash, object);
+  // UNFINISHED: outside a whole compile (Modify's create) the object's
+  // expressions are bound here too once binding exists.
+  if (!cs->whole_compile) rzObjectRegisterExprs(in, object);
 }

@@ -5,6 +5,7 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
 #include "core/api/rzunits.h"
 #include "kvstg.h"
@@ -94,6 +95,9 @@ extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   rzComputedColumnsToComputes(cs);
   resolve_placeholders(cs);
   rzRetypeComputes(cs);
+  // A dynamic crosstab registers its objects once it has made them.
+  bool dynamic = in->presentation_style == RZ_STYLE_CROSSTAB && (cs->crosstab_flags & RZ_CSF_CROSSTAB_DYNAMIC);
+  if (!dynamic) rzRegisterBandObjects(in);
   keep_ole_client(cs);
   if (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB)
     rzScreenMetrics(in);
