@@ -458,16 +458,31 @@ class Parser:
         self.fault(tok, "unexpected '%s'" % tok.text.decode("cp932", "replace"))
 
 
+# Words of the object entries that name the same thing: the entry keyword
+# oval is ellipse; an object's accent is its border, and the 3d switches of
+# check boxes and radio buttons are their threed switches.
+ENTRY_SYNONYMS = {b"oval": b"ellipse"}
+ATTRIBUTE_SYNONYMS = {
+    b"column": {b"accent": b"border", b"checkbox.3d": b"checkbox.threed",
+                b"radiobuttons.3d": b"radiobuttons.threed"},
+    b"compute": {b"accent": b"border"},
+    b"text": {b"accent": b"border"},
+}
+
+
 def normal_form(data):
     """The normal form of a syntax text as bytes, one line per entry and per
-    attribute path."""
+    attribute path; synonyms of the object entries read as their main
+    words."""
     lines = []
 
-    def put(path, items):
+    def put(path, items, synonyms=None):
         for name, value in items:
             if name is None:
                 lines.append(path + b"=" + inline(value))
                 continue
+            if synonyms:
+                name = synonyms.get(name, name)
             sub = path + b"/" + name
             if isinstance(value, Group) and value.items and all(n is not None for n, _ in value.items):
                 lines.append(sub)
@@ -476,8 +491,9 @@ def normal_form(data):
                 lines.append(sub + b"=" + inline(value))
 
     for keyword, items in Parser(data).read():
+        keyword = ENTRY_SYNONYMS.get(keyword, keyword)
         lines.append(keyword)
-        put(keyword, items)
+        put(keyword, items, ATTRIBUTE_SYNONYMS.get(keyword))
     return b"".join(line + b"\n" for line in lines)
 
 

@@ -193,6 +193,22 @@ class Reader(unittest.TestCase):
                 self.assertTrue(a)
                 self.assertEqual(a == b, equal, (a, b))
 
+    def test_object_entry_synonyms(self):
+        head = b'release 7;\r\n'
+        cases = [
+            (b'oval(x="1")', b'ellipse(x="1")', True),
+            (b'column(accent="1" checkbox.3d=yes radiobuttons.3d=no)',
+             b'column(border="1" checkbox.threed=yes radiobuttons.threed=no)', True),
+            (b'text(accent="2")', b'text(border="2")', True),
+            (b'compute(accent="2")', b'compute(border="2")', True),
+            # Only the entries that have the synonym read it.
+            (b'line(accent="2")', b'line(border="2")', False),
+            (b'column(checkbox.3d=yes)', b'column(checkbox.threed=no)', False),
+        ]
+        for a, b, equal in cases:
+            with self.subTest(a=a):
+                self.assertEqual(rzsyntax.normal_form(head + a) == rzsyntax.normal_form(head + b), equal)
+
     def test_name_lowered_around_a_trail_byte(self):
         self.assertEqual(rzsyntax.normal_form(b'release 7;\ntext(name=\x83\x41B)\n'),
                          b"text\ntext/name=\x83\x41b\n")

@@ -88,7 +88,7 @@ RZ_STATEMENT* rzCompileValue(RZ_COMPILE_STATE* cs, uint16_t* error, uint16_t kin
 /* The text compiled as a statement of the kind (a constant part allowed
  * unless the kind is 175 or 35), or a placeholder when it does not compile;
  * null only without memory. */
-RZ_STATEMENT* rzCompileText(RZ_COMPILE_STATE* cs, const char* text, uint16_t kind);
+RZ_STATEMENT* rzCompileStatementText(RZ_COMPILE_STATE* cs, const char* text, uint16_t kind);
 /* The default statement of the kind for the text, marked unresolved and
  * put on the deferred list. */
 RZ_STATEMENT* rzCompilePlaceholder(RZ_COMPILE_STATE* cs, uint16_t kind, const char* text);

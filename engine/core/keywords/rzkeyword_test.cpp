@@ -89,7 +89,13 @@ TEST(KeywordTables, HaveTheirEntryCounts) {
       {"rzArgumentTypeKeywords", 10}, {"rzMethodArgKeywords", 9},   {"rzMethodTypeKeywords", 2},
       {"rzStorageKeywords", 2},      {"rzDetailBandKeywords", 5},  {"rzFooterBandKeywords", 4},
       {"rzHeaderBandKeywords", 4},   {"rzSummaryBandKeywords", 3}, {"rzGroupKeywords", 11},
-      {"rzSparseKeywords", 1}};
+      {"rzSparseKeywords", 1},
+      {"rzFontKeywords", 12},        {"rzBackgroundKeywords", 2},  {"rzBrushKeywords", 2},
+      {"rzPenKeywords", 3},          {"rzColumnKeywords", 122},    {"rzSlideUpKeywords", 5},
+      {"rzCaseKeywords", 3},
+      {"rzComputeKeywords", 33},     {"rzTextKeywords", 27},       {"rzLineKeywords", 16},
+      {"rzRectangleKeywords", 16},   {"rzEllipseKeywords", 16},    {"rzRoundRectangleKeywords", 18},
+      {"rzBitmapKeywords", 26},      {"rzGroupboxKeywords", 20},   {"rzButtonKeywords", 28}};
   ASSERT_EQ(counts.size(), tables().size());
   for (const Table& t : tables()) EXPECT_EQ(t.count, counts.at(t.name)) << t.name;
   EXPECT_EQ(rzEntryKeywordsCount, sizeof rzEntryKeywords / sizeof rzEntryKeywords[0]);

@@ -4,6 +4,8 @@
 #include <string.h>
 
 #include "core/api/rzcompile.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzunits.h"
 #include "fjstr.h"
 #include "kvstg.h"
 
@@ -36,6 +38,20 @@ RZ_BAND* group_band(RZ_COMPILE_STATE* cs, const char* word) {
 bool is_group_word(const char* word, const char* prefix) {
   size_t n = strlen(prefix);
   return strncmp(word, prefix, n) == 0 && word[n] >= '0' && word[n] <= '9';
+}
+
+// The pixels a border adds to the right of an object, by the border code
+// in the border slot of the kinds that have one.
+int32_t border_pixels(const RZ_OBJECT* object) {
+  const RZ_STATEMENT* border = rzObjectBorder(object);
+  switch (rzSlotConstant(border)) {
+    case 1: return 4;
+    case 2: return 1;
+    case 3: return GetSystemMetrics(SM_CXFRAME);
+    case 5:
+    case 6: return 2;
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -100,14 +116,12 @@ extern "C" void rzInstallObject(RZ_COMPILE_STATE* cs, RZ_BAND* band, RZ_OBJECT* 
     band->first_object = object;
   }
   band->last_object = object;
-  // UNFINISHED: the border allowance comes from the border slot of the
-  // kinds that have one (bitmap, column, compute, text, tableblob, graph,
-  // report), converted to units; until their records exist it is none.
-  int32_t extent = right;
+  int32_t extent = right + rzPixelsToUnitsX(in, border_pixels(object));
   if (extent > in->widest_right_edge && !(object->flags & RZ_OBJF_SIZE_TO_DISPLAY)) in->widest_right_edge = extent;
   if (object->name) in->named_objects += 1;
   object->band = band;
-  // UNFINISHED: outside a whole compile (Modify's create) the object's
-  // expressions are bound and registered here once binding exists.
   if (cs->whole_compile && object->name && in->name_hash) shhash_insert(in->name_hash, object);
+  // UNFINISHED: outside a whole compile (Modify's create) the object's
+  // expressions are bound here too once binding exists.
+  if (!cs->whole_compile) rzObjectRegisterExprs(in, object);
 }

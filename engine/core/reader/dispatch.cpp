@@ -5,6 +5,8 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzkeyword.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzshapes.h"
 #include "rzkeyword_tables.h"
 #include "reader.h"
 
@@ -12,10 +14,8 @@ namespace {
 
 // The reader of the entry; non-zero fails, as the table column entry
 // always does.
-// UNFINISHED: the object entries (bitmap, button, column, compute,
-// crosstab, ellipse and oval, graph, groupbox, line, ole, rectangle,
-// report, roundrectangle, tableblob, text) and the HTML entries fail until
-// their readers exist.
+// UNFINISHED: the object entries (crosstab, graph, ole, report, tableblob)
+// and the HTML entries fail until their readers exist.
 uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
   switch (id) {
     case RZ_KW_ENTRY_COMBINE: return 0;
@@ -28,6 +28,16 @@ uint16_t read_entry(RZ_COMPILE_STATE* cs, uint16_t id, int32_t number) {
     case RZ_KW_ENTRY_SPARSE: return rzCompileSparse(cs);
     case RZ_KW_ENTRY_TABLE: return rzCompileTable(cs);
     case RZ_KW_ENTRY_DATA: return rzCompileData(cs);
+    case RZ_KW_ENTRY_COLUMN: return rzCompileColumn(cs, nullptr);
+    case RZ_KW_ENTRY_BITMAP: return rzCompileBitmap(cs, nullptr);
+    case RZ_KW_ENTRY_BUTTON: return rzCompileButton(cs, nullptr);
+    case RZ_KW_ENTRY_COMPUTE: return rzCompileCompute(cs, nullptr);
+    case RZ_KW_ENTRY_ELLIPSE: return rzCompileEllipse(cs, nullptr);  // also OVAL
+    case RZ_KW_ENTRY_GROUPBOX: return rzCompileGroupbox(cs, nullptr);
+    case RZ_KW_ENTRY_LINE: return rzCompileLine(cs, nullptr);
+    case RZ_KW_ENTRY_RECTANGLE: return rzCompileRectangle(cs, nullptr);
+    case RZ_KW_ENTRY_ROUNDRECTANGLE: return rzCompileRoundRectangle(cs, nullptr);
+    case RZ_KW_ENTRY_TEXT: return rzCompileText(cs, nullptr);
     default: return 1;
   }
 }

@@ -5,6 +5,8 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzshapes.h"
 #include "core/api/rzunits.h"
 #include "kvstg.h"
 #include "reader.h"
@@ -83,15 +85,19 @@ void keep_ole_client(RZ_COMPILE_STATE* cs) {
 }  // namespace
 
 // UNFINISHED: the steps that wait for the objects, the parser and the
-// table: rebuilding a crosstab's source list, the value types of compute
-// formats, binding the objects' and by-expressions, parsing the group and
-// table sort texts (kept as read until then), and the grid column table.
+// table: rebuilding a crosstab's source list, binding the objects' and
+// by-expressions, parsing the group and table sort texts (kept as read
+// until then), and the grid column table.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   number_groups(in);
   rzCompileDeferred(cs);
   rzComputedColumnsToComputes(cs);
   resolve_placeholders(cs);
+  rzRetypeComputes(cs);
+  // A dynamic crosstab registers its objects once it has made them.
+  bool dynamic = in->presentation_style == RZ_STYLE_CROSSTAB && (cs->crosstab_flags & RZ_CSF_CROSSTAB_DYNAMIC);
+  if (!dynamic) rzRegisterBandObjects(in);
   keep_ole_client(cs);
   if (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB)
     rzScreenMetrics(in);

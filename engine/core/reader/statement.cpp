@@ -87,7 +87,7 @@ extern "C" RZ_STATEMENT* rzCompilePlaceholder(RZ_COMPILE_STATE* cs, uint16_t kin
   return s;
 }
 
-extern "C" RZ_STATEMENT* rzCompileText(RZ_COMPILE_STATE* cs, const char* text, uint16_t kind) {
+extern "C" RZ_STATEMENT* rzCompileStatementText(RZ_COMPILE_STATE* cs, const char* text, uint16_t kind) {
   RZ_PARSE_CONTEXT* pc = rzCompileParseContext(cs);
   if (!pc) return nullptr;
   bool constant = kind != RZX_NOT_BUILTIN && kind != RZX_STMT_NUM;
@@ -102,7 +102,7 @@ extern "C" RZ_STATEMENT* rzCompileText(RZ_COMPILE_STATE* cs, const char* text, u
 
 extern "C" RZ_STATEMENT* rzCompileValue(RZ_COMPILE_STATE* cs, uint16_t* error, uint16_t kind) {
   SH_TOKEN_VALUE* quoted = shtoken(cs->tokens, SH_TOKEN_STRING);
-  RZ_STATEMENT* s = quoted ? rzCompileText(cs, quoted->text, kind) : nullptr;
+  RZ_STATEMENT* s = quoted ? rzCompileStatementText(cs, quoted->text, kind) : nullptr;
   rzTokenRelease(quoted);
   if (!s) *error = 1;
   return s;

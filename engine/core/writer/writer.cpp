@@ -1,8 +1,11 @@
 // The writer's framework: the order of the entries and the pieces every
 // entry writer appends with.
+#include "core/api/rzobjects.h"
+#include "core/api/rzshapes.h"
 #include "core/api/rzwriter.h"
 
 #include "core/api/rztext.h"
+#include "shlist.h"
 
 extern "C" {
 
@@ -64,6 +67,17 @@ static void writeAllObjects(RZ_SYNTAX_WRITER* w) {
   }
 }
 
+// The compute entries of the rich-text presentation in reading order: the
+// reader puts each new compute at the front of the list, so the list is
+// written from its end; written from the front, every write and compile
+// would turn their order round.
+static void writeRichTextComputes(RZ_SYNTAX_WRITER* w) {
+  const RZ_RICHTEXT_SETTINGS* rt = w->instance->richtext;
+  const RZ_OBJECT* last = rt ? static_cast<const RZ_OBJECT*>(rt->compute_list) : nullptr;
+  while (last && last->next) last = last->next;
+  for (const RZ_OBJECT* o = last; o; o = o->previous) rzWriteRichTextCompute(w, o);
+}
+
 void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   if (w->text != nullptr) rzWriterAppendChar(w, '\n');
   // Whatever release the object was read with, it is written as it is now.
@@ -73,9 +87,15 @@ void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   rzWriteTable(w);
   rzWriteGroups(w);
   // The rich-text presentation keeps its fields in the rich-text settings,
-  // not as objects: its syntax ends here.
-  // UNFINISHED: its column and compute entries come with the object entries.
-  if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) return;
+  // not as objects: its syntax ends with their short entries.
+  if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) {
+    const RZ_RICHTEXT_SETTINGS* rt = w->instance->richtext;
+    SH_LIST* columns = rt ? static_cast<SH_LIST*>(rt->column_list) : nullptr;
+    for (void* c = columns ? shlist_get_first(columns) : nullptr; c; c = shlist_get_next(columns))
+      rzWriteRichTextColumn(w, static_cast<const RZ_OBJECT*>(c));
+    writeRichTextComputes(w);
+    return;
+  }
   writeAllObjects(w);
   rzWriteSparse(w);
   // UNFINISHED: the htmltable and htmlgen entries follow the sparse entry.
