@@ -3,7 +3,7 @@
 #include <string>
 
 #include "attrs_fixture.h"
-#include "attrs_local.h"
+#include "core/api/rzshapes.h"
 #include "shformat.h"
 
 namespace {
@@ -29,8 +29,17 @@ class DisplayTextTest : public AttrsTest {
     f->value_type = value_type;
     return f;
   }
+  // A computed field of the format and the expression.
+  RZ_OBJECT* compute(RZ_STMT_FORMAT_T* f, RZ_STATEMENT* expression) {
+    auto* c = static_cast<RZ_COMPUTE_OBJ*>(kvstg_alc(in_->pool, sizeof(RZ_COMPUTE_OBJ), nullptr));
+    memset(c, 0, sizeof *c);
+    c->h.kind = RZ_OBJ_COMPUTE;
+    c->format = f ? &f->h : nullptr;
+    c->expression = expression;
+    return &c->h;
+  }
   std::string display(RZ_STMT_FORMAT_T* f, RZ_STATEMENT* expression, int32_t* length) {
-    char* text = rz_attr_display_text(in_, f ? &f->h : nullptr, expression, length);
+    char* text = rzComputeDisplayText(in_, compute(f, expression), length);
     EXPECT_NE(nullptr, text);
     std::string result = text ? text : "(null)";
     kvstg_fee(in_->pool, text);
@@ -119,6 +128,12 @@ TEST_F(DisplayTextTest, ComputedValuesInTheirFormat) {
   kvstg_fee(in_->pool, fixed->constant);
   fixed->constant = dup("0.000");
   EXPECT_EQ("40.0", display(fixed, &number->h, &length));
+  // Only a computed field has a display text of this kind.
+  RZ_OBJECT* other = compute(nullptr, &number->h);
+  other->kind = RZ_OBJ_TEXT;
+  length = 9;
+  EXPECT_EQ(nullptr, rzComputeDisplayText(in_, other, &length));
+  EXPECT_EQ(0, length);
 }
 
 TEST_F(DisplayTextTest, LongComputedTextsGetRoomBeyondTheUsualBuffer) {
@@ -134,7 +149,7 @@ TEST_F(DisplayTextTest, LongComputedTextsGetRoomBeyondTheUsualBuffer) {
     value[c.chars - 1] = 'y';
     set_text(1, value.c_str());
     int32_t length = 0;
-    char* out = rz_attr_display_text(in_, nullptr, &text->h, &length);
+    char* out = rzComputeDisplayText(in_, compute(nullptr, &text->h), &length);
     ASSERT_NE(nullptr, out);
     EXPECT_EQ(c.length, length) << c.chars;
     EXPECT_EQ(value, out);
