@@ -116,6 +116,7 @@ TEST(BoolEval, EdgeCasesOverASmallStore) {
       {"ISROWNEW() of the context row", s.op(RZX_ISROWNEW, {nullptr}), 2, 1},
       {"ISROWNEW(null) of the context row", s.op(RZX_ISROWNEW, {s.op(RZX_ABS, {nullptr})}), 2, 1},
       {"ISROWNEW() outside the rows", s.op(RZX_ISROWNEW, {nullptr}), 4, 0},
+      {"ISROWNEW(1e300)", s.op(RZX_ISROWNEW, {s.num(1e300)}), 2, 0},
       {"ISROWMODIFIED(4.9)", s.op(RZX_ISROWMODIFIED, {s.num(4.9)}), 0, 1},
       {"ISROWMODIFIED() of a new row", s.op(RZX_ISROWMODIFIED, {nullptr}), 2, 0},
       {"ISSELECTED()", s.op(RZX_ISSELECTED, {nullptr}), 2, 1},
@@ -192,6 +193,9 @@ TEST(BoolEval, LikeAndMatchPatterns) {
       {"x\x82\xa0", "%\x82\xa0", nullptr, 1, -1},
       {"\x82\xa0x", "_x", nullptr, 0, -1},
       {"\x82\xa0x", "__x", nullptr, 1, -1},
+      // a pattern byte of a code's value acts as the code, to the end
+      {"ab", "a\x02" "b", nullptr, 1, -1},
+      {"ab", "a\x02", nullptr, 0, -1},
       // MATCH
       {"abc", "^a", nullptr, -1, 1},
       {"cab", "^a", nullptr, -1, 0},

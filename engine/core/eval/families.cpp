@@ -57,7 +57,11 @@ const RZ_ROW* tested_row(const void* node, const RZ_EVAL_CONTEXT* context) {
   int32_t row = context->row;
   if (const void* argument = rzOperand(node, 0)) {
     const double number = rzEvalNumber(argument, context);
-    if (number != RZ_NULL_NUMBER) row = static_cast<int32_t>(number) - 1;
+    if (number != RZ_NULL_NUMBER) {
+      // A number beyond every row count names no row.
+      if (!(number > -2147483648.0 && number < 2147483647.0)) return nullptr;
+      row = static_cast<int32_t>(number) - 1;
+    }
   }
   const RZ_ROW_STORE* store = context->store;
   if (!store || row < 0 || row >= store->primaryCount) return nullptr;

@@ -22,7 +22,7 @@ int char_size(const unsigned char* p) {
 // 1 it matches (*after the end of it in the text), 0 it does not, -1 the
 // text ends inside it.
 int segment_at(const unsigned char* seg, const unsigned char* t, const unsigned char** after) {
-  while (*seg != FLOAT_END) {
+  while (*seg && *seg != FLOAT_END) {
     const int n = char_size(seg);
     for (int i = 0; i < n; ++i) {
       if (!t[i]) return -1;
@@ -109,9 +109,12 @@ extern "C" int rzLikeMatch(const char* text, const char* compiled) {
       }
       continue;
     }
+    // The segment ends at its code 3; a pattern byte of a code's value (a
+    // literal 2 begins a segment too) may leave it open to the end.
     const unsigned char* end = c;
-    while (*end != FLOAT_END) end += char_size(end);
-    const bool ends_pattern = end[1] == 0;
+    while (*end && *end != FLOAT_END) end += char_size(end);
+    const unsigned char* next = *end ? end + 1 : end;
+    const bool ends_pattern = *next == 0;
     const unsigned char* after = nullptr;
     for (;;) {
       const int found = segment_at(c, t, &after);
@@ -120,7 +123,7 @@ extern "C" int rzLikeMatch(const char* text, const char* compiled) {
       t += char_size(t);
     }
     t = after;
-    c = end + 1;
+    c = next;
     floating = false;
   }
   return *t == 0 && (*c == 0 || (c[0] == REST_MATCHES && c[1] == 0));

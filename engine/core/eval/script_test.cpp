@@ -11,7 +11,8 @@ namespace {
 
 // The functions of testdata/f_*.pasm: f_twice(double) doubles, f_positive
 // (double) tests above 0, f_greet(string) puts "hello " before its text,
-// f_seven() gives 7, f_same_flag(boolean) gives its argument.
+// f_seven() gives 7, f_same_flag(boolean) gives its argument,
+// f_unknown() gives a boolean word of 0xFFFF.
 const rztest::ScriptFunctions& functions() {
   static const rztest::ScriptFunctions made(KV_SCRIPT_FUNCTIONS);
   return made;
@@ -61,6 +62,13 @@ TEST(ScriptCall, BooleanAndTextResults) {
   EXPECT_EQ(rzEvalBool(s.call(RZX_CALL_BOOL, "f_same_flag", {yes}), &context), 1);
   EXPECT_EQ(rzEvalBool(s.call(RZX_CALL_BOOL, "f_same_flag", {no}), &context), 0);
   EXPECT_EQ(rzEvalBool(s.op(RZX_NOT, {s.call(RZX_CALL_BOOL, "f_same_flag", {no})}), &context), 1);
+  // An unknown answer passes through AND and NOT; OR takes its right side.
+  void* unknown = s.call(RZX_CALL_BOOL, "f_unknown", {});
+  EXPECT_EQ(rzEvalBool(unknown, &context), -1);
+  EXPECT_EQ(rzEvalBool(s.op(RZX_AND, {unknown, yes}), &context), -1);
+  EXPECT_EQ(rzEvalBool(s.op(RZX_NOT, {unknown}), &context), -1);
+  EXPECT_EQ(rzEvalBool(s.op(RZX_OR, {unknown, no}), &context), 0);
+  EXPECT_EQ(rzEvalBool(s.op(RZX_AND, {yes, unknown}), &context), -1);
   RZ_COUNTED_TEXT* text = rzEvalString(s.call(RZX_CALL_STR, "f_greet", {s.col(RZX_COL_STR, 2)}), &context);
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text->text, "hello you");
