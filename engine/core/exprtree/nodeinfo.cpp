@@ -1,44 +1,42 @@
-// The size and result kind of a node, read from the opcode table.
-#include "core/api/rzexprtree.h"
+// The size, result kind and allocation of a node, read from the opcode
+// table.
+#include <string.h>
 
-namespace {
+#include "core/api/rzparser.h"
+#include "core/exprtree/fields.h"
 
-const RZ_OPCODE_INFO* info_of(uint16_t opcode) {
-  return opcode < RZ_EXPR_OPCODE_COUNT ? &rzOpcodeInfo[opcode] : nullptr;
-}
-
-// The u16 at the offset of the node.
-uint16_t word_at(const void* node, uint32_t offset) {
-  return *reinterpret_cast<const uint16_t*>(static_cast<const unsigned char*>(node) + offset);
-}
-
-}  // namespace
+using exprtree::field;
+using exprtree::info_of;
 
 extern "C" uint32_t rzExprNodeSize(const void* node) {
-  const RZ_OPCODE_INFO* info = info_of(*static_cast<const uint16_t*>(node));
+  const RZ_OPCODE_INFO* info = info_of(node);
   if (!info) return RZ_EXPR_NO_NODE_SIZE;
   uint32_t size = info->size;
-  if (info->element_size) {
-    // The variable forms: the count of their one array.
-    for (uint8_t i = 0; i < info->operand_count; ++i)
-      if (info->operands[i].form == RZ_OPERAND_NODES)
-        size += info->element_size * static_cast<uint32_t>(word_at(node, info->operands[i].count_offset));
-  }
+  for (uint8_t i = 0; i < info->operand_count; ++i)
+    if (info->operands[i].form == RZ_OPERAND_NODES) size += 4 * exprtree::array_slots(node, info->operands[i]);
   return size;
 }
 
 extern "C" uint16_t rzExprResultType(const void* node) {
   if (!node) return 8;
-  const RZ_OPCODE_INFO* info = info_of(*static_cast<const uint16_t*>(node));
+  const RZ_OPCODE_INFO* info = info_of(node);
   if (!info) return 8;
   switch (info->result) {
     case RZ_RESULT_FIRST_ELEMENT: {
       const RZ_STMT_LIST_T* list = static_cast<const RZ_STMT_LIST_T*>(node);
       return list->count ? rzExprResultType(list->elements[0]) : 8;
     }
-    case RZ_RESULT_ELEMENT_KIND: return word_at(node, 6);
-    case RZ_RESULT_FIRST_OPERAND:
-      return rzExprResultType(*reinterpret_cast<void* const*>(static_cast<const unsigned char*>(node) + 4));
+    case RZ_RESULT_ELEMENT_KIND: return *field<uint16_t>(node, 6);
+    case RZ_RESULT_FIRST_OPERAND: return rzExprResultType(*field<void*>(node, 4));
     default: return info->result;
   }
+}
+
+extern "C" void* rzExprNodeAlloc(RZ_PARSE_STATE* state, uint16_t opcode, uint32_t operand_bytes) {
+  uint32_t size = operand_bytes + 4;
+  void* node = kvstg_alc(state->pool, size, state->sub);
+  if (!node) return nullptr;
+  memset(node, 0, size);
+  *static_cast<uint16_t*>(node) = opcode;
+  return node;
 }
