@@ -1,6 +1,7 @@
 // The readers over the statements a compile makes: object lengths in
 // pixels, a pointer and a text of a text object, and a computed field's
-// display text.
+// display text; a boolean attribute whose global function answers neither
+// true nor false.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzshapes.h"
 #include "rzcompile_fixture.h"
+#include "script_functions.h"
 
 namespace {
 
@@ -51,6 +53,35 @@ TEST(CompiledAttributes, ReadersGiveTheCompiledValues) {
   EXPECT_STREQ("2.50", text);
   EXPECT_EQ(4, length);
   kvstg_fee(in->pool, text);
+}
+
+TEST(CompiledAttributes, AnUnknownBooleanTakesTheConstant) {
+  static const rztest::ScriptFunctions functions(KV_SCRIPT_FUNCTIONS);
+  ASSERT_NE(nullptr, functions.ctx()) << "no session over " KV_SCRIPT_FUNCTIONS;
+  const std::string source = std::string(kSource) +
+                             "text(name=maybe band=detail html.valueishtml=\"1\tf_unknown()\" x=\"1\" y=\"1\" height=\"1\" "
+                             "width=\"1\" text=\"?\" )\r\n"
+                             "text(name=never band=detail html.valueishtml=\"0\tf_unknown()\" x=\"1\" y=\"1\" height=\"1\" "
+                             "width=\"1\" text=\"?\" )\r\n";
+  char error[RZ_COMPILE_ERROR_SIZE] = {};
+  RZ_INSTANCE* in = rzCompile(source.c_str(), error, functions.ctx(), 0);
+  ASSERT_NE(nullptr, in) << error;
+  const struct {
+    const char* name;
+    uint16_t answer;
+  } cases[] = {{"maybe", 1}, {"never", 0}};
+  for (const auto& c : cases) {
+    auto* o = reinterpret_cast<RZ_TEXT_OBJ*>(named(in, c.name));
+    ASSERT_NE(nullptr, o) << c.name;
+    ASSERT_NE(nullptr, o->value_is_html);
+    ASSERT_NE(nullptr, o->value_is_html->tree) << c.name << ": the call is compiled";
+    auto* b = reinterpret_cast<RZ_STMT_BOOL_T*>(o->value_is_html);
+    b->dynamic = 1;
+    EXPECT_EQ(c.answer, rzEvalAttrBool(in, o->value_is_html)) << c.name;
+    EXPECT_EQ(c.answer, b->cached) << c.name;
+    EXPECT_EQ(0, b->dynamic) << c.name;
+  }
+  rzFree(in);
 }
 
 }  // namespace
