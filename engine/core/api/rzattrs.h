@@ -78,8 +78,10 @@ uint16_t rzEvalAttrBool(RZ_INSTANCE* instance, RZ_STATEMENT* statement);
  * formats ("true" or "false" for booleans); the caller frees it
  * (kvstg_fee). The evaluation row is clamped to the last row. */
 char* rzEvalToText(RZ_INSTANCE* instance, RZ_STATEMENT* statement);
-/* A new pool text of a computed field's value in its display format; its
- * length goes to *length. The caller frees it (kvstg_fee). */
+/* A new pool text of a computed field's value in its display format (at
+ * most 1023 bytes; a text value of 925 bytes or more keeps all of it); its
+ * length goes to *length. The caller frees it (kvstg_fee). Null for an
+ * object that is no computed field. */
 char* rzComputeDisplayText(RZ_INSTANCE* instance, RZ_OBJECT* compute, int32_t* length);
 
 /* The compiled display format of a mask for a value type (1 text; 2, 10 to

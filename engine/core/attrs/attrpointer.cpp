@@ -106,7 +106,8 @@ extern "C" HCURSOR rzEvalAttrPointer(RZ_INSTANCE* in, RZ_STATEMENT* s) {
 
 extern "C" void rzPointerRecordsRelease(RZ_INSTANCE* in) {
   for (RZ_POINTER_RECORD* r = in->pointer_records; r; r = r->next) {
-    if (!r->system && r->cursor) DestroyCursor(r->cursor);
+    if (r->system || !r->cursor) continue;
+    DestroyCursor(r->cursor);
     r->cursor = nullptr;
   }
 }

@@ -119,7 +119,15 @@ TEST_F(PointerTest, ReleaseDestroysTheLoadedCursorsOnly) {
   ASSERT_TRUE(GetIconInfo(standard, &info)) << "the shared standard cursor stays";
   DeleteObject(info.hbmMask);
   DeleteObject(info.hbmColor);
-  for (RZ_POINTER_RECORD* r = in_->pointer_records; r; r = r->next) EXPECT_EQ(nullptr, r->cursor);
+  auto* loaded_record = static_cast<RZ_POINTER_RECORD*>(file->pointer_record);
+  EXPECT_EQ(nullptr, loaded_record->cursor);
+  EXPECT_EQ(standard, static_cast<RZ_POINTER_RECORD*>(wait->pointer_record)->cursor);
+  // A record without its cursor loads it again from its text when asked.
+  HCURSOR again = rzEvalAttrPointer(in_, &file->h);
+  EXPECT_NE(nullptr, again);
+  EXPECT_NE(class_cursor_, again);
+  EXPECT_EQ(again, loaded_record->cursor);
+  EXPECT_EQ(standard, rzEvalAttrPointer(in_, &wait->h));
 }
 
 }  // namespace

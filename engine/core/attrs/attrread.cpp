@@ -90,8 +90,10 @@ extern "C" SH_TIME rzEvalAttrDateTime(RZ_INSTANCE* in, RZ_STATEMENT* s) {
   SH_TIME value;
   rzEvalDateTime(&value, s, &context);
   if (s->kind != RZX_STMT_DATE && s->kind != RZX_STMT_TIME && s->kind != RZX_STMT_DATETIME) return value;
+  // A time of day never has a date: it is null when it has no time.
+  bool is_null = s->kind == RZX_STMT_TIME ? value.hour == SH_NO_TIME : value.year == SH_NO_DATE;
   RZ_STMT_TIME_T* t = reinterpret_cast<RZ_STMT_TIME_T*>(s);
-  t->cached = value.year == SH_NO_DATE ? t->constant : value;
+  t->cached = is_null ? t->constant : value;
   if (!s->tree) t->dynamic = 0;
   return t->cached;
 }

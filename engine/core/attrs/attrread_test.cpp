@@ -92,19 +92,29 @@ TEST_F(AttrsTest, StringReaderKeepsOneTextAndFallsBackToTheConstant) {
   EXPECT_EQ(nullptr, rzEvalAttrString(in_, nullptr));
 }
 
-TEST_F(AttrsTest, DateTimeReaderTakesTheConstantForAValueWithoutDate) {
-  auto* s = statement<RZ_STMT_TIME_T>(RZX_STMT_DATETIME, COL_DATETIME);
-  s->dynamic = 1;
-  shdtBuildTime(&s->constant, 1999, 12, 31, 23, 59, 58, 0);
-  in_->eval_row = 0;
-  SH_TIME value = rzEvalAttrDateTime(in_, &s->h);
-  EXPECT_EQ(0, memcmp(&s->constant, &value, sizeof value));
-  in_->eval_row = 1;
-  value = rzEvalAttrDateTime(in_, &s->h);
-  EXPECT_EQ(0, memcmp(&datetime_, &value, sizeof value));
-  EXPECT_EQ(0, memcmp(&datetime_, &s->cached, sizeof value));
+TEST_F(AttrsTest, DateTimeReaderTakesTheConstantForANullValue) {
+  // A time of day has no date: only a missing time makes it null.
+  const struct {
+    uint16_t kind, column;
+    const SH_TIME* value;
+  } cases[] = {{RZX_STMT_DATETIME, COL_DATETIME, &datetime_},
+               {RZX_STMT_DATE, COL_DATE, &date_},
+               {RZX_STMT_TIME, COL_TIME, &time_}};
+  for (const auto& c : cases) {
+    auto* s = statement<RZ_STMT_TIME_T>(c.kind, c.column);
+    s->dynamic = 1;
+    shdtBuildTime(&s->constant, 1999, 12, 31, 23, 59, 58, 0);
+    in_->eval_row = 0;
+    SH_TIME value = rzEvalAttrDateTime(in_, &s->h);
+    EXPECT_EQ(0, memcmp(&s->constant, &value, sizeof value)) << c.kind;
+    in_->eval_row = 1;
+    value = rzEvalAttrDateTime(in_, &s->h);
+    EXPECT_EQ(0, memcmp(c.value, &value, sizeof value)) << c.kind;
+    EXPECT_EQ(0, memcmp(c.value, &s->cached, sizeof value)) << c.kind;
+    EXPECT_EQ(1, s->dynamic);
+  }
 
-  value = rzEvalAttrDateTime(in_, nullptr);
+  SH_TIME value = rzEvalAttrDateTime(in_, nullptr);
   EXPECT_EQ(SH_NO_DATE, value.year);
   EXPECT_EQ(SH_NO_TIME, value.hour);
   EXPECT_EQ(0, value.microsecond);

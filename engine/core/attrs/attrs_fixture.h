@@ -20,7 +20,7 @@
 #include "rows/api/rzrowstore.h"
 #include "shdt.h"
 
-enum { COL_NUMBER = 1, COL_TEXT, COL_DATE, COL_DATETIME, COL_COUNT = COL_DATETIME };
+enum { COL_NUMBER = 1, COL_TEXT, COL_DATE, COL_DATETIME, COL_TIME, COL_COUNT = COL_TIME };
 
 class AttrsTest : public ::testing::Test {
  protected:
@@ -39,8 +39,8 @@ class AttrsTest : public ::testing::Test {
     in_->default_formats[3] = rzFormatMaskCompile(in_, "[TIME]", 5);
     RZ_ROW_STORE* store = rzRowStoreMake(pool, nullptr, COL_COUNT);
     ASSERT_NE(nullptr, store);
-    const uint8_t types[COL_COUNT] = {RZ_TYPE_NUMBER, RZ_TYPE_CHAR, RZ_TYPE_DATE, RZ_TYPE_DATETIME};
-    const int32_t lengths[COL_COUNT] = {8, 4000, 12, 12};
+    const uint8_t types[COL_COUNT] = {RZ_TYPE_NUMBER, RZ_TYPE_CHAR, RZ_TYPE_DATE, RZ_TYPE_DATETIME, RZ_TYPE_TIME};
+    const int32_t lengths[COL_COUNT] = {8, 4000, 12, 12, 12};
     for (int16_t c = 1; c <= COL_COUNT; ++c) {
       RZ_COLUMN column = {};
       column.number = c;
@@ -53,10 +53,14 @@ class AttrsTest : public ::testing::Test {
     shdtBuildTime(&date_, 2003, 5, 1, 0, 0, 0, 0);
     date_.hour = SH_NO_TIME;
     shdtBuildTime(&datetime_, 2003, 5, 1, 13, 45, 30, 123000);
+    time_ = datetime_;
+    time_.year = SH_NO_DATE;
+    time_.month = time_.day = 0;
     set_number(1, 40);
     set_text(1, "value");
     set_item(1, COL_DATE, &date_);
     set_item(1, COL_DATETIME, &datetime_);
+    set_item(1, COL_TIME, &time_);
   }
   void TearDown() override { kvstg_end(in_->pool); }
 
@@ -82,7 +86,8 @@ class AttrsTest : public ::testing::Test {
     return s;
   }
   RZ_COLUMN_REF* column_ref(uint16_t column) {
-    static const uint16_t opcodes[COL_COUNT + 1] = {0, RZX_COL_NUM, RZX_COL_STR, RZX_COL_DATE, RZX_COL_DATETIME};
+    static const uint16_t opcodes[COL_COUNT + 1] = {0, RZX_COL_NUM, RZX_COL_STR, RZX_COL_DATE, RZX_COL_DATETIME,
+                                                    RZX_COL_TIME};
     RZ_COLUMN_REF* ref = static_cast<RZ_COLUMN_REF*>(kvstg_alc(in_->pool, sizeof(RZ_COLUMN_REF), nullptr));
     memset(ref, 0, sizeof *ref);
     ref->opcode = opcodes[column];
@@ -101,6 +106,7 @@ class AttrsTest : public ::testing::Test {
   RZ_INSTANCE* in_ = nullptr;
   SH_TIME date_ = {};
   SH_TIME datetime_ = {};
+  SH_TIME time_ = {};
 };
 
 #endif

@@ -28,10 +28,4 @@ inline SH_TIME rz_null_time() {
 // constant when that is null; null when neither gives a text.
 char* rz_attr_text_or_constant(RZ_INSTANCE* in, RZ_STATEMENT* s, const char* constant);
 
-// The display text of an expression statement in the display format of a
-// format statement (resolved first when it has none or is dynamic): at most
-// 1023 bytes, a long text value with 98 more than its own length; its length
-// goes to *length. A new pool text the caller frees.
-char* rz_attr_display_text(RZ_INSTANCE* in, RZ_STATEMENT* format, RZ_STATEMENT* expression, int32_t* length);
-
 #endif

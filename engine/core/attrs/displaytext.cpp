@@ -6,6 +6,7 @@
 #include "attrs_local.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzshapes.h"
 #include "kvstg.h"
 #include "shformat.h"
 #include "windows.h"
@@ -100,8 +101,12 @@ extern "C" char* rzEvalToText(RZ_INSTANCE* in, RZ_STATEMENT* s) {
   return kvstg_strdup(in->pool, text, in->sub);
 }
 
-char* rz_attr_display_text(RZ_INSTANCE* in, RZ_STATEMENT* format_statement, RZ_STATEMENT* expression,
-                           int32_t* length) {
+namespace {
+
+// The display text of an expression statement in the display format of a
+// format statement (resolved first when it has none or is dynamic): at most
+// 1023 bytes, a long text value with 98 more than its own length.
+char* display_text(RZ_INSTANCE* in, RZ_STATEMENT* format_statement, RZ_STATEMENT* expression, int32_t* length) {
   const SH_FORMAT* format = nullptr;
   if (format_statement && format_statement->kind == RZX_STMT_FORMAT) {
     RZ_STMT_FORMAT_T* f = reinterpret_cast<RZ_STMT_FORMAT_T*>(format_statement);
@@ -152,4 +157,15 @@ char* rz_attr_display_text(RZ_INSTANCE* in, RZ_STATEMENT* format_statement, RZ_S
   rzCountedTextRelease(in, value_text);
   if (length) *length = static_cast<int32_t>(strlen(out));
   return out;
+}
+
+}  // namespace
+
+extern "C" char* rzComputeDisplayText(RZ_INSTANCE* in, RZ_OBJECT* object, int32_t* length) {
+  if (!object || object->kind != RZ_OBJ_COMPUTE) {
+    if (length) *length = 0;
+    return nullptr;
+  }
+  RZ_COMPUTE_OBJ* compute = reinterpret_cast<RZ_COMPUTE_OBJ*>(object);
+  return display_text(in, compute->format, compute->expression, length);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "attrs_fixture.h"
-#include "attrs_local.h"
+#include "core/api/rzshapes.h"
 #include "shformat.h"
 
 namespace {
@@ -29,8 +29,17 @@ class DisplayTextTest : public AttrsTest {
     f->value_type = value_type;
     return f;
   }
+  // A computed field of the format and the expression.
+  RZ_OBJECT* compute(RZ_STMT_FORMAT_T* f, RZ_STATEMENT* expression) {
+    auto* c = static_cast<RZ_COMPUTE_OBJ*>(kvstg_alc(in_->pool, sizeof(RZ_COMPUTE_OBJ), nullptr));
+    memset(c, 0, sizeof *c);
+    c->h.kind = RZ_OBJ_COMPUTE;
+    c->format = f ? &f->h : nullptr;
+    c->expression = expression;
+    return &c->h;
+  }
   std::string display(RZ_STMT_FORMAT_T* f, RZ_STATEMENT* expression, int32_t* length) {
-    char* text = rz_attr_display_text(in_, f ? &f->h : nullptr, expression, length);
+    char* text = rzComputeDisplayText(in_, compute(f, expression), length);
     EXPECT_NE(nullptr, text);
     std::string result = text ? text : "(null)";
     kvstg_fee(in_->pool, text);
@@ -77,6 +86,14 @@ TEST_F(DisplayTextTest, TimesWithAFractionOfASecondEndInIt) {
   EXPECT_EQ(formatted(exact, 1) + ":000005", to_text(&stamp->h));
   set_item(1, COL_DATETIME, &exact);
   EXPECT_EQ(formatted(exact, 1), to_text(&stamp->h));
+  // A time of day in the time format, the same fraction after it.
+  auto* time = statement<RZ_STMT_TIME_T>(RZX_STMT_TIME, COL_TIME);
+  SH_TIME whole = time_;
+  whole.microsecond = 0;
+  EXPECT_EQ(formatted(whole, 3) + ":123", to_text(&time->h));
+  EXPECT_FALSE(formatted(whole, 3).empty());
+  in_->eval_row = 0;
+  EXPECT_EQ("", to_text(&time->h));
 }
 
 TEST_F(DisplayTextTest, EvaluationRowBeyondTheRowsIsTheLastRow) {
@@ -111,6 +128,12 @@ TEST_F(DisplayTextTest, ComputedValuesInTheirFormat) {
   kvstg_fee(in_->pool, fixed->constant);
   fixed->constant = dup("0.000");
   EXPECT_EQ("40.0", display(fixed, &number->h, &length));
+  // Only a computed field has a display text of this kind.
+  RZ_OBJECT* other = compute(nullptr, &number->h);
+  other->kind = RZ_OBJ_TEXT;
+  length = 9;
+  EXPECT_EQ(nullptr, rzComputeDisplayText(in_, other, &length));
+  EXPECT_EQ(0, length);
 }
 
 TEST_F(DisplayTextTest, LongComputedTextsGetRoomBeyondTheUsualBuffer) {
@@ -126,7 +149,7 @@ TEST_F(DisplayTextTest, LongComputedTextsGetRoomBeyondTheUsualBuffer) {
     value[c.chars - 1] = 'y';
     set_text(1, value.c_str());
     int32_t length = 0;
-    char* out = rz_attr_display_text(in_, nullptr, &text->h, &length);
+    char* out = rzComputeDisplayText(in_, compute(nullptr, &text->h), &length);
     ASSERT_NE(nullptr, out);
     EXPECT_EQ(c.length, length) << c.chars;
     EXPECT_EQ(value, out);

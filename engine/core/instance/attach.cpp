@@ -3,6 +3,7 @@
 // and its empty HTML settings.
 #include <string.h>
 
+#include "core/api/rzattrs.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rztext.h"
 #include "core/api/rzunits.h"
@@ -10,30 +11,14 @@
 #include "fjstr.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzspill.h"
-#include "shformat.h"
 
 namespace {
 
-// Room of one compiled default format.
-constexpr int kFormatRoom = 255;
-
-// A pool copy of the compiled mask.
-char* compiled_format(RZ_INSTANCE* in, const char* mask, bool numeric) {
-  SH_FORMAT format[kFormatRoom] = {};
-  if (numeric)
-    shformatCmplNumericMask(format, mask, kFormatRoom);
-  else
-    shformatCmplDateTimeMask(format, mask, kFormatRoom);
-  void* copy = kvstg_alc(in->pool, kFormatRoom, in->sub);
-  if (copy) memcpy(copy, format, kFormatRoom);
-  return static_cast<char*>(copy);
-}
-
 void compile_default_formats(RZ_INSTANCE* in) {
-  in->default_formats[0] = compiled_format(in, "[GENERAL]", true);
-  in->default_formats[1] = compiled_format(in, "[SHORTDATE] [TIME]", false);
-  in->default_formats[2] = compiled_format(in, "[SHORTDATE]", false);
-  in->default_formats[3] = compiled_format(in, "[TIME]", false);
+  in->default_formats[0] = rzFormatMaskCompile(in, "[GENERAL]", RZ_TYPE_NUMBER);
+  in->default_formats[1] = rzFormatMaskCompile(in, "[SHORTDATE] [TIME]", RZ_TYPE_DATETIME);
+  in->default_formats[2] = rzFormatMaskCompile(in, "[SHORTDATE]", RZ_TYPE_DATE);
+  in->default_formats[3] = rzFormatMaskCompile(in, "[TIME]", RZ_TYPE_TIME);
 }
 
 void* KVAPI object_name(void* item) { return static_cast<RZ_OBJECT*>(item)->name; }

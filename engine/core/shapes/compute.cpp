@@ -152,12 +152,15 @@ uint16_t rzCompileCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) {
   if (rzObjectReadAttrs(&read, read_other, nullptr) != 0 || !HasRequired(cs, kCompute, read.record))
     return rzObjectReadFail(&read, place);
   RZ_COMPUTE_OBJ* c = reinterpret_cast<RZ_COMPUTE_OBJ*>(read.record);
-  type_format(cs, c);
   uint16_t r = cs->instance->presentation_style == RZ_STYLE_RICHTEXT
                    ? end_richtext(&read, c, place)
                    : rzObjectReadEnd(&read, nullptr, RightEdge(kCompute, read.record), place);
-  if (r == 0) number(cs->instance, c);
-  return r;
+  // Typed only once the record stands: a failed entry's record is given
+  // back and must not be on the finishing pass's list.
+  if (r != 0) return r;
+  type_format(cs, c);
+  number(cs->instance, c);
+  return 0;
 }
 
 void rzAddRichTextCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT* record) {

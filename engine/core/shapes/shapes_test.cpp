@@ -270,6 +270,20 @@ TEST(ComputeReader, UntypedFormatsAreNotSharedBeforeTheirType) {
   EXPECT_EQ(reinterpret_cast<RZ_STMT_FORMAT_T*>(b->format)->value_type, 4);
 }
 
+// A compute whose entry fails after its attributes (link arguments
+// without a bar between them) leaves nothing for the finishing pass: its
+// record is given back.
+TEST(ComputeReader, AFailedEntryIsNotRetyped) {
+  ReaderState s(
+      "x=\"1\" y=\"2\" height=\"3\" width=\"4\" expression=\"f_script(1)\" "
+      "html.linkargs=\"a = ~\"1~\" b = ~\"2~\"\" band=detail)");
+  RZ_OBJECT* made = reinterpret_cast<RZ_OBJECT*>(1);
+  EXPECT_NE(rzCompileCompute(&s.cs, &made), 0);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_TRUE(!s.cs.computes || shlist_get_count(s.cs.computes) == 0);
+  EXPECT_EQ(s.instance()->compute_number, 0) << "no number taken";
+}
+
 // Without a format the compute takes the default format of its type, the
 // one the columns of that type share.
 TEST(ComputeReader, DefaultFormatOfTheType) {
