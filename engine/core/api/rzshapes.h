@@ -205,8 +205,9 @@ uint16_t rzCompileButton(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
  * counted and named as installation does. */
 void rzAddRichTextCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT* record);
 /* The finishing pass's step for the computes whose result kind was not
- * known when they were read: each one's format takes the value type of
- * its expression's result kind now. */
+ * known when they were read, or whose format was a placeholder: each one's
+ * format takes the value type of its expression's result kind now (the
+ * default format of that type when none was given). */
 void rzRetypeComputes(RZ_COMPILE_STATE* cs);
 /* The value type (column type) a compute's format takes for a result
  * kind: 2 number, 4 date, 5 time, 3 datetime, 1 for any other. */
