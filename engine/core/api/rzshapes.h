@@ -90,9 +90,6 @@ typedef struct RZ_SHAPE_OBJ {
   RZ_STATEMENT* ellipse_width;
 } RZ_SHAPE_OBJ;
 
-/* The record of a rectangle and an ellipse: without the ellipse slots. */
-#define RZ_SHAPE_SIZE offsetof(RZ_SHAPE_OBJ, ellipse_height)
-
 /* Kind 0: a picture from a file. */
 typedef struct RZ_BITMAP_OBJ {
   RZ_OBJECT h;
@@ -174,7 +171,7 @@ RZ_SHAPES_ASSERT(offsetof(RZ_LINE_OBJ, pen) == 44 && offsetof(RZ_LINE_OBJ, x1) =
                  "line record");
 RZ_SHAPES_ASSERT(offsetof(RZ_SHAPE_OBJ, brush) == 56 && offsetof(RZ_SHAPE_OBJ, background) == 72 &&
                      offsetof(RZ_SHAPE_OBJ, x) == 80 && offsetof(RZ_SHAPE_OBJ, ellipse_height) == 96 &&
-                     RZ_SHAPE_SIZE == 96 && sizeof(RZ_SHAPE_OBJ) == 104,
+                     sizeof(RZ_SHAPE_OBJ) == 104,
                  "shape record");
 RZ_SHAPES_ASSERT(offsetof(RZ_BITMAP_OBJ, border) == 64 && offsetof(RZ_BITMAP_OBJ, html_link) == 80 &&
                      sizeof(RZ_BITMAP_OBJ) == 84,
@@ -208,8 +205,9 @@ uint16_t rzCompileButton(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
  * counted and named as installation does. */
 void rzAddRichTextCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT* record);
 /* The finishing pass's step for the computes whose result kind was not
- * known when they were read: each one's format takes the value type of
- * its expression's result kind now. */
+ * known when they were read, or whose format was a placeholder: each one's
+ * format takes the value type of its expression's result kind now (the
+ * default format of that type when none was given). */
 void rzRetypeComputes(RZ_COMPILE_STATE* cs);
 /* The value type (column type) a compute's format takes for a result
  * kind: 2 number, 4 date, 5 time, 3 datetime, 1 for any other. */

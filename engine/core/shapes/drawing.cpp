@@ -37,16 +37,16 @@ const RZ_ATTR_ROW kRoundRectangleRows[] = {
     {RZ_KW_ROUNDRECT_ELLIPSEHEIGHT, RZ_FORM_YSLOT, RZX_STMT_INT, AT(RZ_SHAPE_OBJ, ellipse_height), 0},
     {RZ_KW_ROUNDRECT_ELLIPSEWIDTH, RZ_FORM_XSLOT, RZX_STMT_INT, AT(RZ_SHAPE_OBJ, ellipse_width), 0},
 };
-// The record of a rectangle and an ellipse ends before the ellipse slots of
-// a roundrectangle.
-#define SHAPE_KIND(code, size, table, rows)                                                                 \
-  {{code, size, KEYWORDS(table), ROWS(rows), SUBS(RZ_SUB_BACKGROUND, RZ_SUB_BRUSH, RZ_SUB_PEN),             \
+// A rectangle and an ellipse have the whole record too, their ellipse
+// slots null: code that takes any of the three kinds as an RZ_SHAPE_OBJ
+// reads inside the block.
+#define SHAPE_KIND(code, table, rows)                                                                       \
+  {{code, sizeof(RZ_SHAPE_OBJ), KEYWORDS(table), ROWS(rows), SUBS(RZ_SUB_BACKGROUND, RZ_SUB_BRUSH, RZ_SUB_PEN), \
     PARTS(0, AT(RZ_SHAPE_OBJ, background), AT(RZ_SHAPE_OBJ, brush), AT(RZ_SHAPE_OBJ, pen), 0, 0)},         \
    PLACE(RZ_SHAPE_OBJ), 0, false, false}
-const ShapeKind kRectangle = SHAPE_KIND(RZ_OBJ_RECTANGLE, RZ_SHAPE_SIZE, rzRectangleKeywords, kRectangleRows);
-const ShapeKind kEllipse = SHAPE_KIND(RZ_OBJ_ELLIPSE, RZ_SHAPE_SIZE, rzEllipseKeywords, kEllipseRows);
-const ShapeKind kRoundRectangle =
-    SHAPE_KIND(RZ_OBJ_ROUNDRECTANGLE, sizeof(RZ_SHAPE_OBJ), rzRoundRectangleKeywords, kRoundRectangleRows);
+const ShapeKind kRectangle = SHAPE_KIND(RZ_OBJ_RECTANGLE, rzRectangleKeywords, kRectangleRows);
+const ShapeKind kEllipse = SHAPE_KIND(RZ_OBJ_ELLIPSE, rzEllipseKeywords, kEllipseRows);
+const ShapeKind kRoundRectangle = SHAPE_KIND(RZ_OBJ_ROUNDRECTANGLE, rzRoundRectangleKeywords, kRoundRectangleRows);
 
 const RZ_ATTR_ROW kBitmapRows[] = {
     HEADER_ROWS(BITMAP),

@@ -123,7 +123,7 @@ const Step kLineSteps[] = {
     SLOT(RZ_LINE_OBJ, y2, "y2"),
 };
 
-// Rectangle and ellipse; a roundrectangle goes on with its ellipse slots.
+// Rectangle, ellipse and roundrectangle: only the last has ellipse slots.
 const Step kShapeSteps[] = {
     PART(kPen, RZ_SHAPE_OBJ, pen),
     PART(kBrush, RZ_SHAPE_OBJ, brush),
@@ -132,7 +132,6 @@ const Step kShapeSteps[] = {
     SLOT(RZ_SHAPE_OBJ, ellipse_height, "ellipseheight"),
     SLOT(RZ_SHAPE_OBJ, ellipse_width, "ellipsewidth"),
 };
-constexpr uint32_t kPlainShapeSteps = sizeof kShapeSteps / sizeof kShapeSteps[0] - 2;
 
 const Step kBitmapSteps[] = {
     SLOT(RZ_BITMAP_OBJ, file_name, "filename"),
@@ -177,8 +176,8 @@ const Step kButtonSteps[] = {
 const EntryWriter kCompute = WRITER("compute(", kComputeSteps);
 const EntryWriter kText = WRITER("text(", kTextSteps);
 const EntryWriter kLine = WRITER("line(", kLineSteps);
-const EntryWriter kRectangle = {"rectangle(", kShapeSteps, kPlainShapeSteps};
-const EntryWriter kEllipse = {"ellipse(", kShapeSteps, kPlainShapeSteps};
+const EntryWriter kRectangle = WRITER("rectangle(", kShapeSteps);
+const EntryWriter kEllipse = WRITER("ellipse(", kShapeSteps);
 const EntryWriter kRoundRectangle = WRITER("roundrectangle(", kShapeSteps);
 const EntryWriter kBitmap = WRITER("bitmap(", kBitmapSteps);
 const EntryWriter kGroupbox = WRITER("groupbox(", kGroupboxSteps);
