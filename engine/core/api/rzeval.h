@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 
+#include "core/api/rzexprtree.h"
 #include "core/api/rzinstance.h"
 #include "kvobinst.h"
 #include "shdt.h"
@@ -31,22 +32,6 @@ typedef struct RZ_EVAL_CONTEXT {
   int32_t row;
   struct RZ_ROW_STORE* store;
 } RZ_EVAL_CONTEXT;
-
-/* A text value: a reference count, then the NUL-terminated characters, in
- * the instance's pool. Every text an evaluator returns carries one
- * reference its caller owns. */
-typedef struct RZ_COUNTED_TEXT {
-  uint32_t count;
-  char text[];
-} RZ_COUNTED_TEXT;
-
-/* A new text of count 1 holding the length bytes of chars and a NUL; null
- * when no memory is left. */
-RZ_COUNTED_TEXT* rzCountedTextNew(RZ_INSTANCE* instance, const char* chars, uint32_t length);
-/* One reference more; returns the text (null stays null). */
-RZ_COUNTED_TEXT* rzCountedTextRetain(RZ_COUNTED_TEXT* text);
-/* One reference less; the last one frees the block. A null text is left. */
-void rzCountedTextRelease(RZ_INSTANCE* instance, RZ_COUNTED_TEXT* text);
 
 /* The evaluators. A null node and an opcode an evaluator does not take give
  * its null form. rzEvalDateTime fills and returns result. rzEvalBool gives 1

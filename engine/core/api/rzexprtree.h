@@ -2,7 +2,8 @@
  * of a node, allocation, deep and shared copy, aggregate detection, the
  * collectors of nodes of a family, row-offset stamping, the binding of
  * aggregates to the instance's aggregate lists, the display width of a
- * text expression and a text dump of a tree. Release, the statement makers
+ * text expression, a text dump of a tree and the counted texts of string
+ * literals and text values. Release, the statement makers
  * and the node size are declared in rzexpr.h. */
 #ifndef KV_RZEXPRTREE_H
 #define KV_RZEXPRTREE_H
@@ -19,6 +20,22 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* A text value: a reference count, then the NUL-terminated characters, in
+ * the instance's pool. Every text an evaluator returns carries one
+ * reference its caller owns. */
+typedef struct RZ_COUNTED_TEXT {
+  uint32_t count;
+  char text[];
+} RZ_COUNTED_TEXT;
+
+/* A new text of count 1 holding the length bytes of chars and a NUL; null
+ * when no memory is left. */
+RZ_COUNTED_TEXT* rzCountedTextNew(RZ_INSTANCE* instance, const char* chars, uint32_t length);
+/* One reference more; returns the text (null stays null). */
+RZ_COUNTED_TEXT* rzCountedTextRetain(RZ_COUNTED_TEXT* text);
+/* One reference less; the last one frees the block. A null text is left. */
+void rzCountedTextRelease(RZ_INSTANCE* instance, RZ_COUNTED_TEXT* text);
 
 struct RZ_PARSE_STATE;
 

@@ -52,6 +52,11 @@ typedef enum RZ_OBJ_KIND {
   RZ_OBJ_GROUPBOX = 14
 } RZ_OBJ_KIND;
 
+/* Where a compute object's expression statement sits in its record: the
+ * parser finds a computed field's result kind there, below the module that
+ * defines the record. */
+#define RZ_COMPUTE_EXPRESSION_OFFSET 72
+
 /* Object flags. */
 #define RZ_OBJF_RIGHT_TO_LEFT 0x0010u
 #define RZ_OBJF_WIDTH_AUTOSIZE 0x0020u

@@ -153,6 +153,7 @@ typedef struct RZ_BUTTON_OBJ {
 #define RZ_SHAPES_ASSERT(c, m) _Static_assert(c, m)
 #endif
 #if defined(__i386__)
+RZ_SHAPES_ASSERT(offsetof(RZ_COMPUTE_OBJ, expression) == RZ_COMPUTE_EXPRESSION_OFFSET, "compute expression");
 RZ_SHAPES_ASSERT(offsetof(RZ_COMPUTE_OBJ, border) == RZ_BORDER_OFFSET_COMPUTE &&
                      offsetof(RZ_TEXT_OBJ, border) == RZ_BORDER_OFFSET_TEXT &&
                      offsetof(RZ_BITMAP_OBJ, border) == RZ_BORDER_OFFSET_BITMAP,

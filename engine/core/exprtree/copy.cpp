@@ -21,10 +21,10 @@ bool copy_literal(RZ_INSTANCE* instance, RZ_COUNTED_TEXT** slot, const char* nam
   RZ_COUNTED_TEXT* source = *slot;
   if (!source) return true;
   if (!name) {
-    *slot = exprtree::literal_new(instance, source->text);
+    *slot = rzCountedTextNew(instance, source->text, static_cast<uint32_t>(strlen(source->text)));
   } else {
     char* text = rzSubstituteAtSign(instance, name, source->text);
-    *slot = text ? exprtree::literal_new(instance, text) : nullptr;
+    *slot = text ? rzCountedTextNew(instance, text, static_cast<uint32_t>(strlen(text))) : nullptr;
     kvstg_fee(instance->pool, text);
   }
   return *slot != nullptr;
@@ -76,7 +76,7 @@ bool fill(RZ_INSTANCE* instance, void* copy, const void* source, const RZ_OPCODE
         break;
       case RZ_OPERAND_COUNTED_TEXT:
         *field<RZ_COUNTED_TEXT*>(copy, at) = *field<RZ_COUNTED_TEXT*>(source, at);
-        if (shared) exprtree::literal_retain(*field<RZ_COUNTED_TEXT*>(copy, at));
+        if (shared) rzCountedTextRetain(*field<RZ_COUNTED_TEXT*>(copy, at));
         else if (!copy_literal(instance, field<RZ_COUNTED_TEXT*>(copy, at), name)) return false;
         break;
       default: break;  // names, distinct lists and data are taken as they are

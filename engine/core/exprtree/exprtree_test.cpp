@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/api/rzeval.h"
 #include "core/api/rzexprtree.h"
 #include "core/api/rzparser.h"
 #include "core/api/rztext.h"

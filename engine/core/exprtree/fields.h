@@ -5,7 +5,6 @@
 
 #include <stdint.h>
 
-#include "core/api/rzeval.h"
 #include "core/api/rzexprtree.h"
 
 namespace exprtree {
@@ -67,12 +66,6 @@ inline void** percent_shared_argument(void* node, const RZ_OPCODE_INFO* info) {
     return argument;
   return nullptr;
 }
-
-// The string literal's counted text: a new one of count 1, one reference
-// more, one reference less (the last frees it).
-RZ_COUNTED_TEXT* literal_new(RZ_INSTANCE* instance, const char* text);
-void literal_retain(RZ_COUNTED_TEXT* text);
-void literal_release(RZ_INSTANCE* instance, RZ_COUNTED_TEXT* text);
 
 }  // namespace exprtree
 

@@ -47,7 +47,7 @@ extern "C" void rzExprFree(RZ_INSTANCE* instance, void* node) {
           if (!shared_copy) kvstg_fee(pool, *field<char*>(node, operand.offset));
           break;
         case RZ_OPERAND_COUNTED_TEXT:
-          exprtree::literal_release(instance, *field<RZ_COUNTED_TEXT*>(node, operand.offset));
+          rzCountedTextRelease(instance, *field<RZ_COUNTED_TEXT*>(node, operand.offset));
           break;
         default: break;
       }

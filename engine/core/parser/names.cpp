@@ -119,13 +119,10 @@ void* column_node(RZ_PARSE_STATE* st, uint32_t number, uint16_t original) {
   return ref;
 }
 
-// The expression statement of a compute object: the slot after its font,
-// background, colour, position, size and format.
+// The expression statement of a compute object.
 RZ_STATEMENT* compute_expression(const RZ_OBJECT* object) {
-  constexpr size_t kExpression = sizeof(RZ_OBJECT) + 9 * sizeof(void*);
-  static_assert(sizeof(RZ_OBJECT) == 36, "object header");
   RZ_STATEMENT* s;
-  memcpy(&s, reinterpret_cast<const char*>(object) + kExpression, sizeof s);
+  memcpy(&s, reinterpret_cast<const char*>(object) + RZ_COMPUTE_EXPRESSION_OFFSET, sizeof s);
   return s;
 }
 

@@ -13,6 +13,7 @@
 #include "core/api/rzlibrary.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rzparser.h"
+#include "kvfunccall.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
 #include "kvrzentries.h"
@@ -499,6 +500,7 @@ char g_call_information;
 
 }  // namespace
 
+// The session's function search, stood in for by the test.
 extern "C" KVEXPORT struct OB_FUNCCALL_INFO* KVAPI ob_func_search(struct obThis*, const char* name,
                                                                    const uint16_t* arg_types, uint32_t arg_count,
                                                                    uint16_t* ret_type, uint32_t* reason) {

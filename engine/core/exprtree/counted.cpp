@@ -2,7 +2,7 @@
 // count and freed with the last reference.
 #include <string.h>
 
-#include "core/api/rzeval.h"
+#include "core/api/rzexprtree.h"
 
 extern "C" RZ_COUNTED_TEXT* rzCountedTextNew(RZ_INSTANCE* instance, const char* chars, uint32_t length) {
   auto* text = static_cast<RZ_COUNTED_TEXT*>(
