@@ -82,10 +82,11 @@ void keep_ole_client(RZ_COMPILE_STATE* cs) {
 
 }  // namespace
 
-// UNFINISHED: the steps that wait for the objects, the parser and the
-// table: rebuilding a crosstab's source list, the value types of compute
-// formats, binding the objects' and by-expressions, parsing the group and
-// table sort texts (kept as read until then), and the grid column table.
+// UNFINISHED: the steps that wait for the objects, the sort code and the
+// crosstab builder: rebuilding a crosstab's source list, the value types of
+// compute formats, binding the objects' and by-expressions, parsing the
+// group and table sort texts with the sort code (kept as read until then),
+// and the grid column table. The placeholders compile through the parser.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   number_groups(in);
