@@ -319,6 +319,24 @@ TEST_F(ExprDialog, TheDialogKeepsItsContextAsAPropertyUntilItEnds) {
   EXPECT_EQ(GetPropA(dialog_, "CMPDILOG"), nullptr);
 }
 
+TEST_F(ExprDialog, TheDialogAndItsTextsAreLightGrey) {
+  std::vector<bool> grey;
+  steps_ = {look([&](HWND d) {
+              HDC dc = GetDC(d);
+              for (UINT message : {WM_CTLCOLORDLG, WM_CTLCOLORSTATIC}) {
+                SetBkColor(dc, 0);
+                LRESULT brush = SendMessageA(d, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(d));
+                grey.push_back(brush == reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH)) &&
+                               GetBkColor(dc) == 0xC0C0C0);
+              }
+              ReleaseDC(d, dc);
+            }),
+            click(IDCANCEL)};
+  char* text = nullptr;
+  rzExprEditDialog(compiled_, nullptr, nullptr, &text, 0);
+  EXPECT_EQ(grey, (std::vector<bool>{true, true}));
+}
+
 TEST_F(ExprDialog, NoDialogWithoutAUserInterfaceOrAnInstance) {
   char* text = nullptr;
   EXPECT_EQ(rzExprDialog(nullptr, nullptr, 0, &text, 0), -5);
