@@ -25,15 +25,19 @@ const char* const kOperators[] = {" + ", " - ", " ( ", " * ", " / ", " ) "};
 void attach(HWND dialog, RZ_EXPR_DIALOG* context) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof context);
   if (!block) return;
-  *static_cast<RZ_EXPR_DIALOG**>(GlobalLock(block)) = context;
-  GlobalUnlock(block);
-  if (!SetPropA(dialog, kProperty, block)) GlobalFree(block);
+  auto** slot = static_cast<RZ_EXPR_DIALOG**>(GlobalLock(block));
+  if (slot) {
+    *slot = context;
+    GlobalUnlock(block);
+  }
+  if (!slot || !SetPropA(dialog, kProperty, block)) GlobalFree(block);
 }
 
 RZ_EXPR_DIALOG* context_of(HWND dialog) {
   HGLOBAL block = GetPropA(dialog, kProperty);
-  if (!block) return nullptr;
-  RZ_EXPR_DIALOG* context = *static_cast<RZ_EXPR_DIALOG**>(GlobalLock(block));
+  auto** slot = block ? static_cast<RZ_EXPR_DIALOG**>(GlobalLock(block)) : nullptr;
+  if (!slot) return nullptr;
+  RZ_EXPR_DIALOG* context = *slot;
   GlobalUnlock(block);
   return context;
 }
@@ -74,7 +78,8 @@ LRESULT take_selection(HWND list, char* text) {
   LRESULT item = SendMessageA(list, LB_GETCURSEL, 0, 0);
   if (item < 0) return item;
   text[0] = 0;
-  if (SendMessageA(list, LB_GETTEXTLEN, item, 0) < 256) SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text));
+  if (SendMessageA(list, LB_GETTEXTLEN, item, 0) < 256)
+    SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text));
   SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   return item;
 }
