@@ -11,6 +11,8 @@
 #include "core/api/rzcompile.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
+#include "core/api/rzwriter.h"
+#include "kvstg.h"
 #include "windows.h"
 
 namespace rztest {
@@ -39,6 +41,19 @@ struct Compiled {
   Compiled(const Compiled&) = delete;
   Compiled& operator=(const Compiled&) = delete;
 };
+
+// The whole syntax the instance writes.
+inline std::string Written(RZ_INSTANCE* instance) {
+  KVSTG_POOL* out = kvstg_begin(0);
+  RZ_SYNTAX_WRITER w = {};
+  w.temp_pool = instance->pool;
+  w.instance = instance;
+  w.out_pool = out;
+  rzWriteSyntax(&w);
+  std::string text = w.text ? std::string(w.text, w.length) : std::string();
+  kvstg_end(out);
+  return text;
+}
 
 // Message 93 as the compile formats it.
 inline std::string SyntaxError(int line, int column) {

@@ -28,17 +28,7 @@ const char kTable[] =
 std::string source(const std::string& entries, const char* bands = kBands) { return bands + entries; }
 
 // The whole syntax the instance writes.
-std::string written(RZ_INSTANCE* in) {
-  KVSTG_POOL* out = kvstg_begin(0);
-  RZ_SYNTAX_WRITER w = {};
-  w.temp_pool = in->pool;
-  w.instance = in;
-  w.out_pool = out;
-  rzWriteSyntax(&w);
-  std::string text(w.text, w.length);
-  kvstg_end(out);
-  return text;
-}
+std::string written(RZ_INSTANCE* in) { return rztest::Written(in); }
 
 // The written entry that starts with the keyword and "(", up to its line end.
 std::string entry(RZ_INSTANCE* in, const std::string& keyword) {

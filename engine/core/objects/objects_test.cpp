@@ -37,17 +37,7 @@ std::string column(const std::string& attributes) {
   return "column(x=\"10\" y=\"2\" height=\"16\" width=\"100\" " + attributes + ")\r\n";
 }
 
-std::string write(RZ_INSTANCE* in) {
-  KVSTG_POOL* out = kvstg_begin(0);
-  RZ_SYNTAX_WRITER w = {};
-  w.temp_pool = in->pool;
-  w.instance = in;
-  w.out_pool = out;
-  rzWriteSyntax(&w);
-  std::string text = w.text ? w.text : "";
-  kvstg_end(out);
-  return text;
-}
+std::string write(RZ_INSTANCE* in) { return rztest::Written(in); }
 
 const RZ_COLUMN_OBJ* first_column(RZ_INSTANCE* in, RZ_BAND* band = nullptr) {
   return reinterpret_cast<const RZ_COLUMN_OBJ*>((band ? band : in->detail_band)->first_object);

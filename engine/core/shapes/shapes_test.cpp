@@ -22,17 +22,7 @@ const RZ_STATEMENT* slot(const RZ_OBJECT* o, size_t offset) {
 std::string source(const RZ_STATEMENT* s) { return s && s->source ? s->source : "<none>"; }
 
 // The syntax the compile of the source writes back.
-std::string written(const Compiled& c) {
-  KVSTG_POOL* out = kvstg_begin(0);
-  RZ_SYNTAX_WRITER w = {};
-  w.temp_pool = c.instance->pool;
-  w.instance = c.instance;
-  w.out_pool = out;
-  rzWriteSyntax(&w);
-  std::string text(w.text, w.length);
-  kvstg_end(out);
-  return text;
-}
+std::string written(const Compiled& c) { return rztest::Written(c.instance); }
 
 // The written line of the one object, from its opening to its line end.
 std::string objectLine(const std::string& text, const char* opening) {
