@@ -173,6 +173,41 @@ TEST(ColumnEntry, RecordHoldsWhatWasRead) {
   EXPECT_EQ(c.instance->row_store->column[1].displayObject, &p->header);
 }
 
+TEST(ColumnEntry, FlagAttributesSetAndClearTheirBits) {
+  struct Case {
+    const char* attributes;
+    uint16_t flags;
+    uint16_t column_flags;
+    bool takes_mouse; // set once a value moves or sizes the object
+  } cases[] = {
+      {"moveable=(1)", RZ_OBJF_MOVEABLE, 0, true},
+      {"moveable=1", RZ_OBJF_MOVEABLE, 0, true},
+      {"moveable=0", 0, 0, false},
+      {"moveable=1 moveable=0", 0, 0, true},
+      {"pointer=\"Beam!\"", 0, 0, true},
+      {"slideup=allabove", RZ_OBJF_SLIDE_UP_ALL, 0, false},
+      {"slideup=directlyabove slideup=allabove", RZ_OBJF_SLIDE_UP_ALL, 0, false},
+      {"slideup=allabove slideup=Off", 0, 0, false},
+      {"slideup=directlyabove slideup=FALSE", 0, 0, false},
+      {"hidesnaked=2 righttoleft=1 resizeable=(-1)", RZ_OBJF_HIDE_SNAKED | RZ_OBJF_RIGHT_TO_LEFT | RZ_OBJF_RESIZEABLE,
+       0, true},
+      {"slideleft=yes height.autosize=TRUE width.autosize=yes",
+       RZ_OBJF_SLIDE_LEFT | RZ_OBJF_HEIGHT_AUTOSIZE | RZ_OBJF_WIDTH_AUTOSIZE, 0, false},
+      {"criteria.required=yes criteria.override_edit=yes crosstab.repeat=yes bitmapname=yes lineremove=yes "
+       "multiline=yes",
+       0, 0xF6, false},
+      {"lineremove=yes lineremove=no", 0, 0, false},
+  };
+  for (const Case& k : cases) {
+    rztest::Compiled c(source(column(std::string("id=1 ") + k.attributes)).c_str());
+    ASSERT_NE(c.instance, nullptr) << k.attributes << c.error;
+    const RZ_COLUMN_OBJ* o = first_column(c.instance);
+    EXPECT_EQ(o->header.flags, k.flags) << k.attributes;
+    EXPECT_EQ(o->column_flags, k.column_flags) << k.attributes;
+    EXPECT_EQ((c.instance->state1 & RZ_SF1_TAKES_MOUSE) != 0, k.takes_mouse) << k.attributes;
+  }
+}
+
 TEST(ColumnEntry, FormatValueTypeFollowsTheColumnNumberReadBeforeIt) {
   struct Case {
     const char* attributes;
