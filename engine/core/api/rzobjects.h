@@ -170,7 +170,6 @@ typedef struct RZ_OBJECT_READ {
   RZ_STATEMENT* link_target;
   char* link_args;
   uint16_t error;
-  uint16_t link_given; /* 1 when a link, target or argument attribute was read */
 } RZ_OBJECT_READ;
 
 /* The kind's own attributes: called with the id of a word that has no row;
