@@ -497,3 +497,74 @@ TEST(ColumnEntry, RichTextColumnsNeedNoPlaceAndWriteTheirShortForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kind of its own for the forms no column attribute uses, with the
+// brush and pen readers offered before its rows.
+struct TestRecord {
+  RZ_OBJECT header;
+  RZ_BRUSH brush;
+  RZ_PEN pen;
+  int32_t number;
+  RZ_STATEMENT* unshared;
+  uint16_t yes_no;
+  uint16_t pad;
+  char* text;
+  RZ_STATEMENT* x;
+};
+
+const RZ_KEYWORD kTestKeywords[] = {{"A", 0, 1}, {"B", 1, 1}, {"C", 2, 1}, {"D", 3, 1}, {"E", 4, 1}, {"X", 5, 1}};
+const RZ_ATTR_ROW kTestRows[] = {
+    {0, RZ_FORM_INTEGER, 0, offsetof(TestRecord, number), 0},
+    {1, RZ_FORM_UNSHARED, RZX_STMT_NUM, offsetof(TestRecord, unshared), 0},
+    {2, RZ_FORM_YESNO, 0, offsetof(TestRecord, yes_no), 0},
+    {3, RZ_FORM_TEXT, 0, offsetof(TestRecord, text), 0},
+    {4, RZ_FORM_NOT_READ, 0, 0, 0},
+    {5, RZ_FORM_XSLOT, RZX_STMT_INT, offsetof(TestRecord, x), 0},
+};
+const RZ_OBJECT_KIND_DESC kTestDesc = {
+    RZ_OBJ_RECTANGLE, sizeof(TestRecord), kTestKeywords, 6, kTestRows, 6, {RZ_SUB_BRUSH, RZ_SUB_PEN},
+    0, 0, offsetof(TestRecord, brush), offsetof(TestRecord, pen), 0, 0};
+
+TEST(ObjectRead, ValueFormsAndSubReadersOfAKind) {
+  struct Case {
+    const char* text;
+    bool read;
+  } cases[] = {
+      {"a=(-5) b=\"1.5\" c=YES d=\"t\" pen.width=\"3\" brush.color=\"9\" x=\"4\" band=detail", false},  // band is no word of this kind
+      {"a=(-5) b=\"1.5\" c=YES d=\"t\" pen.width=\"3\" brush.color=\"9\" x=\"4\"", true},
+      {"e=\"1\"", false},           // a row the reader does not read
+      {"c=\"yes\"", false},         // yes/no takes a word
+      {"d=t", false},               // text takes a quoted value
+      {"a=x", false},               // integer takes digits
+      {"pen.width 3", false},       // no "="
+      {"pen.colour=\"1\"", false},  // neither a sub-reader's nor the kind's word
+  };
+  for (const Case& k : cases) {
+    rztest::ReaderState r(k.text);
+    RZ_OBJECT_READ read;
+    ASSERT_EQ(rzObjectReadBegin(&read, &r.cs, &kTestDesc), 1);
+    EXPECT_EQ(rzObjectReadAttrs(&read, nullptr, nullptr) == 0, k.read) << k.text;
+    if (!k.read) continue;
+    const TestRecord* t = reinterpret_cast<const TestRecord*>(read.record);
+    EXPECT_EQ(t->header.kind, RZ_OBJ_RECTANGLE);
+    EXPECT_EQ(t->number, -5);
+    ASSERT_NE(t->unshared, nullptr);
+    EXPECT_STREQ(t->unshared->source, "1.5");
+    EXPECT_EQ(t->yes_no, 1);
+    EXPECT_STREQ(t->text, "t");
+    ASSERT_NE(t->pen.width, nullptr);
+    EXPECT_EQ(reinterpret_cast<const RZ_STMT_INT_T*>(t->pen.width)->unit_kind, RZ_UNIT_HORIZONTAL);
+    EXPECT_EQ(rzSlotConstant(t->brush.color), 9);
+    EXPECT_EQ(t->brush.hatch, nullptr);
+    EXPECT_EQ(rzSlotConstant(t->x), 4);
+    // Without band= the record goes to the band it is given.
+    RZ_OBJECT* placed = nullptr;
+    EXPECT_EQ(rzObjectReadEnd(&read, r.instance()->footer_band, 4, &placed), 0);
+    EXPECT_EQ(placed, &t->header);
+    EXPECT_EQ(r.instance()->footer_band->first_object, placed);
+  }
+}
+
+}  // namespace
