@@ -568,3 +568,33 @@ TEST(ObjectRead, ValueFormsAndSubReadersOfAKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectRegistration, AnObjectCreatedOutsideAWholeCompileIsRegisteredAtItsInstall) {
+  rztest::ReaderState r(
+      "table(column=(type=char(10) name=a dbname=\"a\")) "
+      "column(id=1 band=header x=\"1\" y=\"1\" height=\"1\" width=\"1\") "
+      "column(id=1 band=nothing x=\"1\" y=\"1\" height=\"1\" width=\"1\")");
+  r.instance()->rows_per_detail = 1;
+  read_entries(r, 0);
+  r.cs.whole_compile = 0;
+  for (bool good : {true, false}) {
+    SH_TOKEN_VALUE* word = shtoken(r.cs.tokens, SH_TOKEN_NAME);
+    rzTokenRelease(word);
+    ASSERT_TRUE(shtokenCheck(r.cs.tokens, SH_TOKEN_LPAREN));
+    RZ_OBJECT* placed = reinterpret_cast<RZ_OBJECT*>(1);
+    EXPECT_EQ(rzCompileColumn(&r.cs, &placed), good ? 0 : 1);
+    if (!good) {
+      EXPECT_EQ(placed, nullptr);
+      break;
+    }
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed, r.instance()->header_bands->first_object);
+    std::vector<const RZ_OBJECT*> expected = {placed};
+    EXPECT_EQ(listed(r.instance(), RZ_EXPR_LIST_DATA_CHANGE), expected);
+    ASSERT_TRUE(r.at_close());
+  }
+}
+
+}  // namespace
