@@ -384,7 +384,9 @@ endfunction()
 # rz_<subsystem>_<module>_test, linking kvrze70j_static, kvvm70j.dll and
 # libkvplat.so and carrying the engine's resources. DEPS names the engine
 # modules or subsystems (the first folder below engine/) the module builds
-# on; the layer check holds the module's includes to them.
+# on; the layer check holds the module's includes to them. Every module also
+# links KV_ENGINE_LIBS (set by engine/CMakeLists.txt: generated tables that
+# the engine's shared headers include).
 #
 # kv_engine_module(<name> [DEPS <module or subsystem>...] [LIBS <lib>...]
 #                  [TEST_DEFS <def>...] [TEST_DEPENDS <target>...])
@@ -397,7 +399,7 @@ function(kv_engine_module sub)
     add_library(kvrz_${subsys}_${sub} OBJECT ${srcs})
     target_include_directories(kvrz_${subsys}_${sub} PRIVATE ${KV_ENGINE_INCLUDE})
     target_compile_definitions(kvrz_${subsys}_${sub} PRIVATE KVRZ_BUILD=1)
-    target_link_libraries(kvrz_${subsys}_${sub} PRIVATE kvplat ${M_LIBS})
+    target_link_libraries(kvrz_${subsys}_${sub} PRIVATE kvplat ${KV_ENGINE_LIBS} ${M_LIBS})
     set_property(GLOBAL APPEND PROPERTY KVRZ_OBJECT_LIBS kvrz_${subsys}_${sub})
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)

@@ -26,7 +26,9 @@ class Row:
         return self.flags.get(key)
 
 
-def read(path, known_flags=()):
+def read(path, known_flags=(), flags=True):
+    """With flags=False a field holding "=" is a plain field (for tables of
+    texts such as operators)."""
     rows = []
     note = []
     with open(path, encoding="utf-8") as f:
@@ -39,18 +41,18 @@ def read(path, known_flags=()):
             if not body:
                 note = []
                 continue
-            fields, flags = [], {}
+            fields, row_flags = [], {}
             for token in body:
-                if "=" in token:
+                if flags and "=" in token:
                     key, value = token.split("=", 1)
                     if key not in known_flags:
                         raise DefError(f"{path}:{number}: unknown flag {key!r}")
-                    if key in flags:
+                    if key in row_flags:
                         raise DefError(f"{path}:{number}: flag {key!r} given twice")
-                    flags[key] = value
+                    row_flags[key] = value
                 else:
                     fields.append(token)
-            rows.append(Row(path, number, fields, flags, note))
+            rows.append(Row(path, number, fields, row_flags, note))
             note = []
     return rows
 

@@ -14,7 +14,7 @@ import sys
 import deftable
 
 KINDS = ("opcodes", "sysevents", "winmsgs", "dbrequests", "sysmetrics", "syscolors", "sysbind", "fontalias", "ctlclasses",
-         "stockpics", "attrmaps", "trigevent", "toolbarpics", "rzkeywords")
+         "stockpics", "attrmaps", "trigevent", "toolbarpics", "rzkeywords", "rzopcodes")
 
 
 def generate(kind, definition, outputs):

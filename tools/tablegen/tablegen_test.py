@@ -25,6 +25,7 @@ import sysmetrics  # noqa: E402
 import winmsgs  # noqa: E402
 import dbrequests  # noqa: E402
 import rzkeywords  # noqa: E402
+import rzopcodes  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
@@ -40,10 +41,11 @@ DEFINITIONS = {
     "attrmaps": os.path.join(ROOT, "runtime", "shell", "attributes", "attrmaps.table"),
     "toolbarpics": os.path.join(ROOT, "runtime", "shell", "toolbars", "toolbar.table"),
     "rzkeywords": os.path.join(ROOT, "engine", "core", "keywords", "keywords.table"),
+    "rzopcodes": os.path.join(ROOT, "engine", "core", "exprtree", "opcodes.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
-           "toolbarpics": toolbarpics, "rzkeywords": rzkeywords}
+           "toolbarpics": toolbarpics, "rzkeywords": rzkeywords, "rzopcodes": rzopcodes}
 
 
 def run(kind, definition, outdir, names=None):
@@ -175,6 +177,16 @@ class Generator(unittest.TestCase):
         self.assertIn("  RZ_KW_ENTRY_OVAL = 9,\n", keywords["rzkeyword_tables.h"])
         self.assertIn("extern const RZ_KEYWORD rzEntryKeywords[29];", keywords["rzkeyword_tables.h"])
         self.assertIn('    {"GRID.COLOR", RZ_KW_HEAD_GRID_COLOR, 0},', keywords["rzkeyword_tables.cpp"])
+        exprs = generated["rzopcodes"]
+        self.assertIn("  RZX_STRCOL_EQ_CONST = 271,\n", exprs["rzopcode_table.h"])
+        self.assertIn("  RZ_NODE_SIZE_CASE_NUM = 16,\n", exprs["rzopcode_table.h"])
+        self.assertNotIn("RZ_NODE_SIZE_PERCENT", exprs["rzopcode_table.h"])
+        self.assertIn("extern const RZ_NAME_TOKEN rzFunctionNames[114];", exprs["rzopcode_table.h"])
+        self.assertIn("extern const RZ_NAME_TOKEN rzOperatorNames[17];", exprs["rzopcode_table.h"])
+        # The variable CASE form: its array of WHEN list and THEN result pairs.
+        self.assertIn('    {"CASE_NUM", 16, 8, 1, RZ_EXPR_FAMILY_CASE, 5, {0, 0}, {{RZ_OPERAND_NODE, 4, 0, 0}, '
+                      '{RZ_OPERAND_NODE, 8, 0, 0}, {RZ_OPERAND_U16, 12, 0, 0}, {RZ_OPERAND_U16, 14, 0, 0}, '
+                      '{RZ_OPERAND_NODES, 16, 12, 2}}},', exprs["rzopcode_table.cpp"])
         events = generated["sysevents"]["kvsysevents.h"]
         self.assertIn("#define KV_SYSEVT_CONSTRUCTOR 76u\n", events)
         self.assertIn("#define KV_SYSEVT_DESTRUCTOR 168u\n", events)
@@ -211,7 +223,23 @@ class Generator(unittest.TestCase):
         alias_rows = "Arial -> Liberation Sans charset=0 pitch=variable class=swiss\nB -> C charset=0 pitch=fixed class=modern\n"
         picture_rows = "bitmap A! 1010\nicon B! 32512\n"
         keyword_rows = "table rzOneKeywords ONE\nA 0\nB.C 1\n"
+        expr_rows = "0 A compare 12 3 N4,N8\n1 - unassigned - 8 -\noperator + A\nfunction F A\n"
         cases = [
+            ("rzopcodes", expr_rows + "3 B leaf 4 1 -\n", 5, "out of order"),
+            ("rzopcodes", expr_rows.replace("N4,N8", "N4,N10"), 1, "beyond the node size"),
+            ("rzopcodes", expr_rows.replace("N4,N8", "N4,W6"), 1, "overlap"),
+            ("rzopcodes", expr_rows.replace("N4,N8", "N2"), 1, "start at +4"),
+            ("rzopcodes", expr_rows.replace("compare", "shape"), 1, "family"),
+            ("rzopcodes", expr_rows.replace("12 3", "12 2"), 1, "result"),
+            ("rzopcodes", expr_rows + "2 A leaf 4 1 -\n", 5, "again"),
+            ("rzopcodes", expr_rows + "2 - leaf 4 1 -\n", 5, "unassigned"),
+            ("rzopcodes", expr_rows + "2 B never 4 1 -\n", 5, "size '-'"),
+            ("rzopcodes", expr_rows + "2 B list 12+4n 1 T4,W8,A12/6\n", 5, "no u16 field"),
+            ("rzopcodes", expr_rows + "2 B list 12+4n 1 T4,W8\n", 5, "one operand array"),
+            ("rzopcodes", expr_rows + "2 B list 12+4n 1 T4,W8,A12/8x2\n", 5, "take 8 bytes"),
+            ("rzopcodes", expr_rows + "2 B list 12 1 T4,W8,A12/8\n", 5, "<base>+<k>n"),
+            ("rzopcodes", expr_rows + "function f A\n", 5, "again"),
+            ("rzopcodes", expr_rows + "function G C\n", 5, "names no opcode"),
             ("rzkeywords", keyword_rows + "A 2\n", 4, "again"),
             ("rzkeywords", keyword_rows + "B_C 2\n", 4, "enum name 'RZ_KW_ONE_B_C' again"),
             ("rzkeywords", keyword_rows + "d 2\n", 4, "capitals"),

@@ -15,16 +15,11 @@
 extern "C" {
 #endif
 
-/* Column references: the column's value in the evaluated row. */
-#define RZX_COL_NUM 24
-#define RZX_COL_STR 25
-#define RZX_COL_DATE 26
-#define RZX_COL_TIME 27
-#define RZX_COL_DATETIME 28
-
 /* The null number of evaluation: the largest finite double. */
 #define RZ_NULL_NUMBER DBL_MAX
 
+/* A column reference (RZX_COL_NUM to RZX_COL_DATETIME): the column's
+ * value in the evaluated row. */
 typedef struct RZ_COLUMN_REF {
   uint16_t opcode; /* RZX_COL_* */
   uint16_t zero;
@@ -34,6 +29,8 @@ typedef struct RZ_COLUMN_REF {
 } RZ_COLUMN_REF;
 #ifdef __cplusplus
 static_assert(sizeof(RZ_COLUMN_REF) == 10, "column reference: opcode, zero, column, original flag, row offset");
+static_assert(sizeof(RZ_COLUMN_REF) == RZ_NODE_SIZE_COL_NUM && sizeof(RZ_COLUMN_REF) == RZ_NODE_SIZE_COL_DATETIME,
+              "column reference and the opcode table");
 #endif
 
 /* The size of the default statement block: every statement kind but the

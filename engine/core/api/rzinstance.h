@@ -23,6 +23,8 @@ struct OB_OBJECT;
 struct RZ_STATEMENT;
 struct RZ_ROW_STORE;
 struct RZ_PARSE_CONTEXT;
+struct RZ_AGGR_LIST;
+struct RZ_AGGR_RESULTS;
 struct RZ_OBJECT;
 struct RZ_HTML_LINK;
 
@@ -101,7 +103,8 @@ typedef struct RZ_GROUP {
   RZ_BAND* header;
   RZ_BAND* trailer;
   RZ_SORT_KEYS* sort_keys;
-  uint32_t run_state[2];
+  struct RZ_AGGR_LIST* aggr_list; /* the aggregates whose range is this group */
+  int32_t run_start;
   uint16_t level; /* as read while compiling; then the 0-based position */
   uint16_t by_count;
   uint32_t generator_slot;
@@ -325,6 +328,12 @@ typedef struct RZ_INSTANCE {
   uint32_t state2;
   uint32_t state3;
   void* row_ids;
+  /* The aggregates over the page and over an object's range (graph,
+   * crosstab, OLE object) with their results. */
+  struct RZ_AGGR_LIST* page_aggr_list;
+  struct RZ_AGGR_RESULTS* page_aggr_results;
+  struct RZ_AGGR_LIST* object_aggr_list;
+  struct RZ_AGGR_RESULTS* object_aggr_results;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

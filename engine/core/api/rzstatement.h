@@ -8,27 +8,16 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "rzopcode_table.h"
 #include "shdt.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Statement kinds (the opcodes 34 to 43, 182 and 247) and the kind a
- * caller asks for when any result fits (175). */
-#define RZX_STMT_BOOL 34
-#define RZX_STMT_NUM 35
-#define RZX_STMT_INT 36
-#define RZX_STMT_STR 37
-#define RZX_STMT_FORMAT 38
-#define RZX_STMT_DATE 39
-#define RZX_STMT_TIME 40
-#define RZX_STMT_DATETIME 41
-#define RZX_STMT_BITMAP 42
-#define RZX_STMT_POINTER 43
-#define RZX_NOT_BUILTIN 175
-#define RZX_LIST 182
-#define RZX_STMT_ANY 247
+/* Statement kinds are the opcodes RZX_STMT_BOOL to RZX_STMT_POINTER,
+ * RZX_LIST and RZX_STMT_ANY of RZ_EXPR_OPCODE (rzopcode_table.h); a caller
+ * asks for RZX_NOT_BUILTIN when any result fits. */
 
 /* Statement flags: made without parsing (a default or unresolved
  * placeholder; shared with nothing, compiled again by the finishing pass). */
@@ -151,6 +140,18 @@ RZ_STMT_ASSERT(sizeof(RZ_STMT_POINTER_T) == 28 && offsetof(RZ_STMT_POINTER_T, po
                "pointer statement");
 RZ_STMT_ASSERT(sizeof(RZ_STMT_ANY_T) == 16, "any statement");
 RZ_STMT_ASSERT(offsetof(RZ_STMT_LIST_T, count) == 8 && offsetof(RZ_STMT_LIST_T, elements) == 12, "list statement");
+/* The records and the node format agree. */
+RZ_STMT_ASSERT(sizeof(RZ_STMT_BOOL_T) == RZ_NODE_SIZE_STMT_BOOL && sizeof(RZ_STMT_NUM_T) == RZ_NODE_SIZE_STMT_NUM &&
+                   sizeof(RZ_STMT_INT_T) == RZ_NODE_SIZE_STMT_INT && sizeof(RZ_STMT_STR_T) == RZ_NODE_SIZE_STMT_STR &&
+                   sizeof(RZ_STMT_FORMAT_T) == RZ_NODE_SIZE_STMT_FORMAT &&
+                   sizeof(RZ_STMT_TIME_T) == RZ_NODE_SIZE_STMT_DATE &&
+                   sizeof(RZ_STMT_TIME_T) == RZ_NODE_SIZE_STMT_TIME &&
+                   sizeof(RZ_STMT_TIME_T) == RZ_NODE_SIZE_STMT_DATETIME &&
+                   sizeof(RZ_STMT_BITMAP_T) == RZ_NODE_SIZE_STMT_BITMAP &&
+                   sizeof(RZ_STMT_POINTER_T) == RZ_NODE_SIZE_STMT_POINTER &&
+                   sizeof(RZ_STMT_ANY_T) == RZ_NODE_SIZE_STMT_ANY &&
+                   offsetof(RZ_STMT_LIST_T, elements) == RZ_NODE_SIZE_LIST,
+               "statement records and the opcode table");
 #endif
 #undef RZ_STMT_ASSERT
 

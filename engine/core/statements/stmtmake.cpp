@@ -36,7 +36,7 @@ char* column_text(RZ_PARSE_CONTEXT* context, const RZ_PARSE_COLUMN* column, uint
 extern "C" RZ_STATEMENT* rzMakeDefaultStatement(RZ_PARSE_CONTEXT* context, uint16_t kind) {
   RZ_STATEMENT* s = static_cast<RZ_STATEMENT*>(zeroed(context, RZ_DEFAULT_STATEMENT_SIZE));
   if (!s) return nullptr;
-  s->kind = kind == RZX_NOT_BUILTIN ? RZX_STMT_ANY : kind;
+  s->kind = kind == RZX_NOT_BUILTIN ? uint16_t{RZX_STMT_ANY} : kind;
   if (context->text) s->source = kvstg_strdup(context->pool, context->text, context->sub);
   switch (kind) {
     case RZX_STMT_BOOL: {
