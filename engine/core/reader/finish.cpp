@@ -5,6 +5,7 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzexprtree.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzunits.h"
 #include "kvstg.h"
@@ -81,12 +82,19 @@ void keep_ole_client(RZ_COMPILE_STATE* cs) {
   cs->ole_client_name = nullptr;
 }
 
+// The by-expressions of every group, bound to the instance.
+void bind_group_expressions(RZ_INSTANCE* in) {
+  for (RZ_GROUP* g = in->groups; g; g = g->next)
+    for (uint16_t i = 0; i < g->by_count; ++i)
+      g->by[i] = static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, g->by[i]));
+}
+
 }  // namespace
 
-// UNFINISHED: the steps that wait for the objects, the parser and the
-// table: rebuilding a crosstab's source list, the value types of compute
-// formats, binding the objects' and by-expressions, parsing the group and
+// UNFINISHED: the steps that wait for the crosstab, the sort parser and the
+// presentation: rebuilding a crosstab's source list, parsing the group and
 // table sort texts (kept as read until then), and the grid column table.
+// The compute formats' value types are set by the compute entry's slice.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   number_groups(in);
@@ -95,7 +103,8 @@ extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   resolve_placeholders(cs);
   // A dynamic crosstab registers its objects once it has made them.
   bool dynamic = in->presentation_style == RZ_STYLE_CROSSTAB && (cs->crosstab_flags & RZ_CSF_CROSSTAB_DYNAMIC);
-  if (!dynamic) rzRegisterBandObjects(in);
+  if (!dynamic) rzBindBandObjects(in);
+  bind_group_expressions(in);
   keep_ole_client(cs);
   if (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB)
     rzScreenMetrics(in);
