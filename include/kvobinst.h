@@ -1,5 +1,6 @@
 /* Object instances as the runtime library hands them to code outside its
- * object manager: the 8-byte value item, making an instance of a system
+ * object manager: the 8-byte value item with its type codes, flags and
+ * storage styles, making an instance of a system
  * class, its reference count and destruction, pointer fields, and the
  * instance the running script method was invoked on. */
 #ifndef KV_KVOBINST_H
@@ -25,6 +26,53 @@ typedef struct OT_DATA_NODE {
 } OT_DATA_NODE;
 #pragma pack(pop)
 static_assert(sizeof(OT_DATA_NODE) == 8, "value item is 8 bytes");
+
+/* Built-in value type codes. */
+enum OT_TYPE_CODE {
+  OT_VOID = 0,
+  OT_INTEGER = 1,
+  OT_LONG = 2,
+  OT_REAL = 3,
+  OT_DOUBLE = 4,
+  OT_DECIMAL = 5,
+  OT_STRING = 6,
+  OT_BOOLEAN = 7,
+  OT_ANY = 8,
+  OT_UINT = 9,
+  OT_ULONG = 10,
+  OT_BLOB = 11,
+  OT_DATE = 12,
+  OT_TIME = 13,
+  OT_DATETIME = 14,
+  OT_CURSOR = 15,
+  OT_DBPROC = 16,
+  OT_BASICTYPE = 17,
+  OT_CHARACTER = 18,
+  OT_OBJHANDLE = 19,
+  OT_TYPE_COUNT = 20
+};
+
+/* Flags of a value item. */
+#define OT_FLAG_NULL 0x0001u
+#define OT_FLAG_CONST_CLASSREF 0x0002u /* class reference recorded in the pool */
+#define OT_FLAG_AUTOINST 0x0004u
+#define OT_FLAG_REFMASK 0x00C0u        /* binary 10: by-reference marker */
+#define OT_FLAG_BYREF 0x0080u
+#define OT_FLAG_INUSE 0x0100u          /* lookup entries: entry in use */
+#define OT_FLAG_INSTVAR 0x0200u        /* fields: instance variable */
+#define OT_FLAG_ARRAY 0x2000u
+#define OT_STYLE_SHIFT 10
+#define OT_STYLE_MASK 0x1C00u
+#define OT_STYLE(flags) ((((uint16_t)(flags)) & OT_STYLE_MASK) >> OT_STYLE_SHIFT)
+#define OT_WITH_STYLE(flags, style) \
+  ((uint16_t)((((uint16_t)(flags)) & ~OT_STYLE_MASK) | (((style) & 7u) << OT_STYLE_SHIFT)))
+/* Storage styles (bits 10-12). */
+#define OT_STYLE_U16 1u      /* inline 16-bit value */
+#define OT_STYLE_U32 2u      /* inline 32-bit word */
+#define OT_STYLE_HEAP 3u     /* held by pointer */
+#define OT_STYLE_CONST 4u    /* offset into the group's constant pool */
+#define OT_STYLE_INDEX 5u    /* 16-bit index */
+#define OT_STYLE_WORD 7u     /* 32-bit word */
 
 #ifdef __cplusplus
 extern "C" {

@@ -91,10 +91,11 @@ void bind_group_expressions(RZ_INSTANCE* in) {
 
 }  // namespace
 
-// UNFINISHED: the steps that wait for the crosstab, the sort parser and the
-// presentation: rebuilding a crosstab's source list, parsing the group and
-// table sort texts (kept as read until then), and the grid column table.
-// The compute formats' value types are set by the compute entry's slice.
+// UNFINISHED: the steps that wait for the sort code, the crosstab builder
+// and the presentation: rebuilding a crosstab's source list, parsing the
+// group and table sort texts with the sort code (kept as read until then),
+// and the grid column table. The placeholders compile through the parser;
+// the compute formats' value types are set with the compute entry.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   number_groups(in);

@@ -144,23 +144,6 @@ TEST(Statements, ConstantsUnderTheConstantOption) {
   EXPECT_EQ(ctx.pc.value_class, 5);
 }
 
-TEST(Statements, TextsThatNeedTheParserDoNotCompile) {
-  Context ctx;
-  const struct {
-    const char* text;
-    uint16_t kind;
-    int constant;
-  } cases[] = {
-      {"0\tif(a, 1, 2)", RZX_STMT_INT, 1}, {"x\ta + b", RZX_STMT_STR, 1}, {"a + b", RZX_NOT_BUILTIN, 0},
-      {"1", RZX_STMT_NUM, 0},              {"twelve", RZX_STMT_INT, 1},   {"4294967296", RZX_STMT_INT, 1},
-      {"1,2", RZX_LIST, 1},                {"", RZX_NOT_BUILTIN, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ctx.parse(c.text, c.kind, c.constant), nullptr);
-  }
-}
-
 TEST(Statements, NodeSizesByKind) {
   const struct {
     uint16_t kind;

@@ -57,6 +57,17 @@ typedef struct RZ_ROW_LEVEL {
 
 #define RZ_LEVEL_FIXED_HEIGHT 0x40
 
+/* The last two layout bytes are the row's 16-bit flag word at this level:
+ * its top bit marks the row selected (its bit 14 is the fixed-height bit of
+ * the last byte). */
+#define RZ_LEVEL_SELECTED 0x8000u
+
+#ifdef __cplusplus
+inline uint16_t rzLevelFlags(const RZ_ROW_LEVEL* level) {
+  return static_cast<uint16_t>(level->layout[4] | level->layout[5] << 8);
+}
+#endif
+
 #ifdef __cplusplus
 static_assert(offsetof(RZ_ROW_LEVEL, height) == 4 && offsetof(RZ_ROW_LEVEL, fixedHeight) == 8 &&
                   offsetof(RZ_ROW_LEVEL, line) == 12 && offsetof(RZ_ROW_LEVEL, page) == 16 &&

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "kvfunccall.h"
 #include "obnarray.h"
 #include "obproto.h"
 #include "obthis.h"
@@ -258,15 +259,6 @@ OBEXPORT int OBAPI ob_has_events(obThis* ctx, OB_CLASS_HNDL cls);
 OBEXPORT int OBAPI ob_find_routine(obThis* ctx, OB_CLASS_HNDL cls, const char* name, int event,
                                    const char* ret_type_name, uint32_t param_count, uint16_t* proto,
                                    uint16_t* slot);
-/* The function a call of the compiled script names, for arguments of
- * those types: the application's external functions (call kind 1), the
- * global functions of the library list (kind 2), the system functions
- * (kind 0). The answer lies in the session's compile sub-pool (freed with
- * ob_del_funccall_info); null with *reason (6: the function's library
- * entry must be migrated). */
-OBEXPORT OB_FUNCCALL_INFO* OBAPI ob_func_search(obThis* ctx, const char* name, const uint16_t* arg_types,
-                                                uint32_t arg_count, uint16_t* ret_type, uint32_t* reason);
-OBEXPORT void OBAPI ob_del_funccall_info(obThis* ctx, OB_FUNCCALL_INFO* info);
 
 #ifdef __cplusplus
 }

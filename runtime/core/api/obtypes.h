@@ -1,5 +1,5 @@
-/* Types every part of the object manager shares: the value item, the
- * built-in type codes, class handles and the "none" values. */
+/* Types every part of the object manager shares: the value item with its
+ * type codes and flags (kvobinst.h), class handles and the "none" values. */
 #ifndef KV_OBTYPES_H
 #define KV_OBTYPES_H
 
@@ -39,53 +39,6 @@ typedef uint32_t OB_CLASS_HNDL;
 #define OB_KIND_APPL 2u
 #define OB_SYSTEM_CLASS_ID(index) ((uint16_t)(0x4000u | ((index) & 0x3FFFu)))
 #define OB_APPL_CLASS_ID(index) ((uint16_t)(0x8000u | ((index) & 0x3FFFu)))
-
-/* Built-in value type codes. */
-enum OT_TYPE_CODE {
-  OT_VOID = 0,
-  OT_INTEGER = 1,
-  OT_LONG = 2,
-  OT_REAL = 3,
-  OT_DOUBLE = 4,
-  OT_DECIMAL = 5,
-  OT_STRING = 6,
-  OT_BOOLEAN = 7,
-  OT_ANY = 8,
-  OT_UINT = 9,
-  OT_ULONG = 10,
-  OT_BLOB = 11,
-  OT_DATE = 12,
-  OT_TIME = 13,
-  OT_DATETIME = 14,
-  OT_CURSOR = 15,
-  OT_DBPROC = 16,
-  OT_BASICTYPE = 17,
-  OT_CHARACTER = 18,
-  OT_OBJHANDLE = 19,
-  OT_TYPE_COUNT = 20
-};
-
-/* Flags of a value item. */
-#define OT_FLAG_NULL 0x0001u
-#define OT_FLAG_CONST_CLASSREF 0x0002u /* class reference recorded in the pool */
-#define OT_FLAG_AUTOINST 0x0004u
-#define OT_FLAG_REFMASK 0x00C0u        /* binary 10: by-reference marker */
-#define OT_FLAG_BYREF 0x0080u
-#define OT_FLAG_INUSE 0x0100u          /* lookup entries: entry in use */
-#define OT_FLAG_INSTVAR 0x0200u        /* fields: instance variable */
-#define OT_FLAG_ARRAY 0x2000u
-#define OT_STYLE_SHIFT 10
-#define OT_STYLE_MASK 0x1C00u
-#define OT_STYLE(flags) ((((uint16_t)(flags)) & OT_STYLE_MASK) >> OT_STYLE_SHIFT)
-#define OT_WITH_STYLE(flags, style) \
-  ((uint16_t)((((uint16_t)(flags)) & ~OT_STYLE_MASK) | (((style) & 7u) << OT_STYLE_SHIFT)))
-/* Storage styles (bits 10-12). */
-#define OT_STYLE_U16 1u      /* inline 16-bit value */
-#define OT_STYLE_U32 2u      /* inline 32-bit word */
-#define OT_STYLE_HEAP 3u     /* held by pointer */
-#define OT_STYLE_CONST 4u    /* offset into the group's constant pool */
-#define OT_STYLE_INDEX 5u    /* 16-bit index */
-#define OT_STYLE_WORD 7u     /* 32-bit word */
 
 struct obThis;
 struct OB_GROUP;

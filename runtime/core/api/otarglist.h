@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include "kvfunccall.h"
 #include "kvstg.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -216,15 +217,6 @@ struct OB_CLASS_DEF;
 struct OB_PCODE_BLK;
 struct OB_ARG_TYPE;
 
-/* Runs the global function the engine's call descriptor names (its group,
- * class and routine symbol) with one value pointer per argument type: a
- * missing value is NULL, a double, string, date, time or datetime is
- * copied, an inline type's word is its value, any other value is passed as
- * shared data the call does not free. The function's result (a double or
- * decimal moved into a block of the session's value pool), or 0 when it
- * failed or did not run. */
-OBEXPORT OT_DATA_NODE* OBAPI ot_func_call(obThis* ctx, const struct OB_FUNCCALL_INFO* call,
-                                          const void* const* values);
 /* Writes the call trace's line "<what> <ROUTINE> for class <CLASS>, lib
  * entry <ENTRY>" for the class of the group when calls are traced. */
 OBEXPORT void OBAPI ot_dbg_funccall(obThis* ctx, const char* what, struct OB_GROUP* group, uint16_t class_id,

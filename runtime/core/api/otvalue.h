@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #include <string.h>
 
+#include "kvfunccall.h"
 #include "obthis.h"
 #include "obtypes.h"
 
@@ -130,9 +131,6 @@ OBEXPORT uint16_t OBAPI ot_type_srch(const char* name);
 OBEXPORT const char* OBAPI ot_get_class_name(obThis* ctx, struct OB_GROUP* group, uint16_t type);
 /* Frees what an item leaving the interpreter owns. */
 OBEXPORT void OBAPI ot_free_out_node(obThis* ctx, OT_DATA_NODE* item);
-/* Frees the heap data of a non-null, non-object style-3 item (never the
- * expression stack's or the item's own room) and clears the value word. */
-OBEXPORT void OBAPI ot_free_val_ptr(obThis* ctx, OT_DATA_NODE* item);
 /* 1 when two items of the same type (double, decimal, string, blob, date,
  * time, datetime) are equal. */
 OBEXPORT int OBAPI ot_values_equal(obThis* ctx, const OT_DATA_NODE* a, const OT_DATA_NODE* b);
@@ -226,10 +224,8 @@ struct OB_ARRAY_DIM;
 
 /* --- reaching a value's data --- */
 
-/* The address of the item's data: a style-4 offset resolved in the current
- * group's constant pool, otherwise the value word itself. */
-OBEXPORT void* OBAPI ot_get_valptr(obThis* ctx, const OT_DATA_NODE* item);
-/* The same with a style-4 offset resolved through the group of that id
+/* The address of the item's data as ot_get_valptr (kvfunccall.h) gives
+ * it, with a style-4 offset resolved through the group of that id
  * (the running routine's group when the offset's top bit is clear). */
 OBEXPORT void* OBAPI ot_get_valptr_of_group(obThis* ctx, const OT_DATA_NODE* item, uint16_t group_id);
 /* The same with a style-4 offset resolved in the given group. */
@@ -249,7 +245,6 @@ OBEXPORT uint16_t OBAPI ot_get_uint_value(obThis* ctx, const OT_DATA_NODE* item)
 OBEXPORT int32_t OBAPI ot_get_long_value(obThis* ctx, const OT_DATA_NODE* item);
 OBEXPORT uint32_t OBAPI ot_get_ulong_value(obThis* ctx, const OT_DATA_NODE* item);
 OBEXPORT float OBAPI ot_get_float_value(obThis* ctx, const OT_DATA_NODE* item);
-OBEXPORT double OBAPI ot_get_double_value(obThis* ctx, const OT_DATA_NODE* item);
 /* A new pool decimal (lvalue sub-pool) of the value; null for a NULL item
  * or when no memory is left. */
 OBEXPORT struct SH_DEC* OBAPI ot_get_dec_value(obThis* ctx, const OT_DATA_NODE* item);

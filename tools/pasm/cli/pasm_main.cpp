@@ -1,6 +1,8 @@
 // Command-line front end of the p-code assembler:
 //   pasm asm <file>               assembles the text, writes the group to its
-//                                 library and prints its normalised text
+//                                 library and prints its normalised text; a
+//                                 function entry (<name>.fun) declares its
+//                                 class's function <name> a global function
 //   pasm dis <library> <entry>    prints the text of a compiled group entry
 //   pasm exe <launcher> <program> <file>...
 //                                 assembles the files in order and writes the
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "libloaderapi.h"
+#include "core/api/obglbsym.h"
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
@@ -43,9 +46,22 @@ obtest::Assembly assemble(obThis* ctx, const char* path) {
   return a;
 }
 
+// A function entry (<name>.fun) declares its class's function <name> as
+// a global function of the library, as the compiler does, so that calls
+// of the function by name find it.
+bool declare_function(obThis* ctx, const obtest::Assembly& a) {
+  const size_t dot = a.entry.rfind('.');
+  if (dot == std::string::npos || a.entry.compare(dot, std::string::npos, ".fun") != 0) return true;
+  const std::string name = a.entry.substr(0, dot);
+  const auto cls = a.classes.find(name);
+  if (cls == a.classes.end()) return false;
+  return ob_add_glbsym_func(ctx, a.group, name.c_str(), OB_GLB_DECL, cls->second, 0) != OB_NO_INDEX;
+}
+
 int assemble_file(obThis* ctx, const char* path) {
   obtest::Assembly a = assemble(ctx, path);
   if (!a.ok) return 1;
+  if (!declare_function(ctx, a)) return fail(a.entry + " holds no class of its name to declare");
   int rc = pasm_write_library(ctx, a.group_id);
   if (rc != 0) return fail("writing " + a.library + " failed with " + std::to_string(rc));
   fputs(pasm_disassemble(ctx, a.group_id).c_str(), stdout);

@@ -1,0 +1,103 @@
+// The module's shared pieces: the layouts of the nodes the evaluators read,
+// the null date-time, the column read and the readers of script results.
+#ifndef KV_EVAL_LOCAL_H
+#define KV_EVAL_LOCAL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "core/api/rzeval.h"
+#include "core/api/rzexpr.h"
+#include "rows/api/rzrowstore.h"
+#include "rzopcode_table.h"
+
+// A node with its operand pointers after the opcode word (+4, +8, +12, +16).
+typedef struct RZ_OPERANDS_NODE {
+  uint16_t opcode;
+  uint16_t zero;
+  void* operand[4];
+} RZ_OPERANDS_NODE;
+
+typedef struct RZ_CONST_NUM_NODE {
+  uint16_t opcode;
+  uint16_t zero;
+  double value;
+} RZ_CONST_NUM_NODE;
+
+typedef struct RZ_CONST_STR_NODE {
+  uint16_t opcode;
+  uint16_t zero;
+  RZ_COUNTED_TEXT* text;
+} RZ_CONST_STR_NODE;
+
+typedef struct RZ_CONST_TIME_NODE {
+  uint16_t opcode;
+  uint16_t zero;
+  SH_TIME value;
+} RZ_CONST_TIME_NODE;
+
+// A call of a global script function: the lower-case name (not owned), the
+// argument count, then the argument nodes.
+typedef struct RZ_CALL_NODE {
+  uint16_t opcode;
+  uint16_t zero;
+  const char* name;
+  uint16_t count;
+  uint16_t pad;
+  void* argument[1]; /* count entries */
+} RZ_CALL_NODE;
+
+// The value list of IN: the count, the element kind, then the elements.
+typedef struct RZ_VALUELIST_NODE {
+  uint16_t opcode;
+  uint16_t zero;
+  uint16_t count;
+  uint16_t kind;
+  void* element[1]; /* count entries */
+} RZ_VALUELIST_NODE;
+
+static_assert(offsetof(RZ_OPERANDS_NODE, operand) == 4 && sizeof(RZ_OPERANDS_NODE) == 20, "operand node");
+static_assert(offsetof(RZ_CONST_NUM_NODE, value) == 4 && sizeof(RZ_CONST_NUM_NODE) == 12, "number literal");
+static_assert(offsetof(RZ_CONST_STR_NODE, text) == 4 && sizeof(RZ_CONST_STR_NODE) == 8, "string literal");
+static_assert(offsetof(RZ_CONST_TIME_NODE, value) == 4 && sizeof(RZ_CONST_TIME_NODE) == 16, "date-time literal");
+static_assert(offsetof(RZ_CALL_NODE, name) == 4 && offsetof(RZ_CALL_NODE, count) == 8 &&
+                  offsetof(RZ_CALL_NODE, argument) == 12,
+              "script call");
+static_assert(offsetof(RZ_VALUELIST_NODE, count) == 4 && offsetof(RZ_VALUELIST_NODE, kind) == 6 &&
+                  offsetof(RZ_VALUELIST_NODE, element) == 8,
+              "value list");
+
+inline uint16_t rzOpcodeOf(const void* node) { return *static_cast<const uint16_t*>(node); }
+inline void* rzOperand(const void* node, int index) {
+  return static_cast<const RZ_OPERANDS_NODE*>(node)->operand[index];
+}
+
+// The null date-time: no date, no time, pad 0.
+inline SH_TIME* rzNullDateTime(SH_TIME* t) {
+  *t = SH_TIME{0, SH_NO_DATE, 0, 0, SH_NO_TIME, 0, 0, 0};
+  return t;
+}
+// Marks the date of a time value missing.
+inline void rzDropDate(SH_TIME* t) {
+  t->year = SH_NO_DATE;
+  t->spare = 0;
+}
+
+// The value of a column reference in the evaluated row, ready for use, with
+// what is needed to hand it back; value is null for a row outside the
+// primary buffer, a bad column and a null item.
+typedef struct RZ_COLUMN_VALUE {
+  void* value;
+  int16_t column;
+  uint8_t type;
+} RZ_COLUMN_VALUE;
+RZ_COLUMN_VALUE rzColumnValueLoad(const RZ_COLUMN_REF* ref, const RZ_EVAL_CONTEXT* context);
+void rzColumnValueRelease(const RZ_EVAL_CONTEXT* context, const RZ_COLUMN_VALUE* value);
+
+// The results of script calls by the evaluator that asks: the null of its
+// kind when nothing came back.
+double rzCallNumber(const void* node, const RZ_EVAL_CONTEXT* context);
+SH_TIME* rzCallDateTime(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzCallString(const void* node, const RZ_EVAL_CONTEXT* context);
+
+#endif

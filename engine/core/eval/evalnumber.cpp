@@ -1,0 +1,65 @@
+// The number evaluator: literals, column reads, statements and script
+// calls; every other node is the null number.
+#include <stdlib.h>
+#include <string.h>
+
+#include "eval_local.h"
+#include "shintl.h"
+
+namespace {
+
+double column_number(const RZ_COLUMN_REF* ref, const RZ_EVAL_CONTEXT* context) {
+  RZ_COLUMN_VALUE v = rzColumnValueLoad(ref, context);
+  const double out = rzItemToNumber(v.value, v.type);
+  rzColumnValueRelease(context, &v);
+  return out;
+}
+
+// A text statement used as a number: the locale's separators normalised,
+// then the text read as a double.
+double text_number(const RZ_STMT_STR_T* s, const RZ_EVAL_CONTEXT* context) {
+  RZ_COUNTED_TEXT* text = rzEvalString(s, context);
+  if (!text) return RZ_NULL_NUMBER;
+  RZ_INSTANCE* instance = context->instance;
+  char* plain = static_cast<char*>(kvstg_alc(instance->pool, static_cast<DWORD>(strlen(text->text) + 1), instance->sub));
+  double out = RZ_NULL_NUMBER;
+  if (plain) {
+    shNormalizeReal(plain, text->text);
+    out = strtod(plain, nullptr);
+    kvstg_fee(instance->pool, plain);
+  }
+  rzCountedTextRelease(instance, text);
+  return out;
+}
+
+// A statement's tree, or its constant when the tree gives null.
+double with_constant(const RZ_STATEMENT* s, double constant, const RZ_EVAL_CONTEXT* context) {
+  if (!s->tree) return constant;
+  const double value = rzEvalNumber(s->tree, context);
+  return value == RZ_NULL_NUMBER ? constant : value;
+}
+
+}  // namespace
+
+extern "C" double rzEvalNumber(const void* node, const RZ_EVAL_CONTEXT* context) {
+  if (!node) return RZ_NULL_NUMBER;
+  switch (rzOpcodeOf(node)) {
+    case RZX_CONST_NUM:
+      return static_cast<const RZ_CONST_NUM_NODE*>(node)->value;
+    case RZX_COL_NUM:
+      return column_number(static_cast<const RZ_COLUMN_REF*>(node), context);
+    case RZX_STMT_NUM: {
+      const auto* s = static_cast<const RZ_STMT_NUM_T*>(node);
+      return with_constant(&s->h, s->constant, context);
+    }
+    case RZX_STMT_INT: {
+      const auto* s = static_cast<const RZ_STMT_INT_T*>(node);
+      return with_constant(&s->h, s->constant, context);
+    }
+    case RZX_STMT_STR:
+      return text_number(static_cast<const RZ_STMT_STR_T*>(node), context);
+    case RZX_CALL_NUM:
+      return rzCallNumber(node, context);
+  }
+  return RZ_NULL_NUMBER;
+}

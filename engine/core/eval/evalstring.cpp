@@ -1,0 +1,52 @@
+// The text evaluator: literals, column reads, statements and script calls;
+// every other node is the null text.
+#include <string.h>
+
+#include "eval_local.h"
+
+namespace {
+
+RZ_COUNTED_TEXT* column_text(const RZ_COLUMN_REF* ref, const RZ_EVAL_CONTEXT* context) {
+  RZ_COLUMN_VALUE v = rzColumnValueLoad(ref, context);
+  RZ_COUNTED_TEXT* out = nullptr;
+  if (v.value) {
+    const char* chars = static_cast<const char*>(v.value);
+    out = rzCountedTextNew(context->instance, chars, static_cast<uint32_t>(strlen(chars)));
+  }
+  rzColumnValueRelease(context, &v);
+  return out;
+}
+
+// The statement's tree text, or a fresh copy of its constant when the tree
+// gives none.
+RZ_COUNTED_TEXT* with_constant(const RZ_STATEMENT* s, const char* constant, const RZ_EVAL_CONTEXT* context) {
+  if (RZ_COUNTED_TEXT* text = rzEvalString(s->tree, context)) return text;
+  if (!constant) return nullptr;
+  return rzCountedTextNew(context->instance, constant, static_cast<uint32_t>(strlen(constant)));
+}
+
+}  // namespace
+
+extern "C" RZ_COUNTED_TEXT* rzEvalString(const void* node, const RZ_EVAL_CONTEXT* context) {
+  if (!node) return nullptr;
+  switch (rzOpcodeOf(node)) {
+    case RZX_CONST_STR:
+      return rzCountedTextRetain(static_cast<const RZ_CONST_STR_NODE*>(node)->text);
+    case RZX_COL_STR:
+      return column_text(static_cast<const RZ_COLUMN_REF*>(node), context);
+    case RZX_STMT_STR:
+      return with_constant(static_cast<const RZ_STATEMENT*>(node), static_cast<const RZ_STMT_STR_T*>(node)->constant,
+                           context);
+    case RZX_STMT_FORMAT:
+      return with_constant(static_cast<const RZ_STATEMENT*>(node),
+                           static_cast<const RZ_STMT_FORMAT_T*>(node)->constant, context);
+    case RZX_STMT_POINTER:
+      return with_constant(static_cast<const RZ_STATEMENT*>(node),
+                           static_cast<const RZ_STMT_POINTER_T*>(node)->constant, context);
+    case RZX_STMT_BITMAP:
+      return rzEvalString(static_cast<const RZ_STATEMENT*>(node)->tree, context);
+    case RZX_CALL_STR:
+      return rzCallString(node, context);
+  }
+  return nullptr;
+}
