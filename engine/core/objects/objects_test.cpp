@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/rzexprtree.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzunits.h"
 #include "core/api/rzwriter.h"
@@ -446,6 +447,39 @@ TEST(ObjectRegistration, ColumnsOfHeadersAndFootersAndTheBackgroundFollowDataCha
     EXPECT_TRUE(listed(in, list).empty()) << list;
 }
 
+// Before the finishing pass turns computed columns into computes, a column
+// object of one is registered with the compute's reads: the column is
+// marked when the compute holds an aggregate, and the node the compute's
+// walk adds names the column object's column.
+TEST(ObjectRegistration, AComputedColumnWithAnAggregateIsMarked) {
+  const struct {
+    const char* compute;
+    bool aggregate;
+  } cases[] = {{"sum(a for all)", true}, {"a * 2", false}};
+  for (const auto& c : cases) {
+    std::string text = std::string("table(column=(type=number name=a dbname=\"a\") column=(compute=\"") +
+                       c.compute + "\" name=c)) column(id=2 x=\"1\" y=\"1\" height=\"1\" width=\"1\")";
+    rztest::ReaderState r(text.c_str());
+    r.instance()->rows_per_detail = 1;
+    read_entries(r, 1);
+    RZ_INSTANCE* in = r.instance();
+    RZ_OBJECT* o = in->detail_band->first_object;
+    ASSERT_NE(o, nullptr);
+    rzBindObjectExprs(in, o);
+    rzObjectRegisterExprs(in, o);
+    EXPECT_EQ((in->row_store->column[2].flags & RZ_COL_AGGREGATE) != 0, c.aggregate) << c.compute;
+    EXPECT_EQ(listed(in, RZ_EXPR_LIST_ROW_COUNT).size(), c.aggregate ? 1u : 0u) << c.compute;
+    RZ_EXPR_LIST_NODE* read = *rzColumnDependents(in, 1);
+    ASSERT_NE(read, nullptr) << c.compute;
+    EXPECT_EQ(read->object, o);
+    EXPECT_EQ(read->column, 2) << c.compute;
+    RZ_EXPR_LIST_NODE* own = *rzColumnDependents(in, 2);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->object, o);
+    EXPECT_EQ(own->column, 0);
+  }
+}
+
 TEST(ObjectRegistration, AnObjectFirstOnTheListIsNotAddedAgain) {
   rztest::ReaderState r("");
   RZ_OBJECT a = {}, b = {};
@@ -570,6 +604,34 @@ TEST(ObjectRead, ValueFormsAndSubReadersOfAKind) {
 }  // namespace
 
 namespace {
+
+// Outside a whole compile the install binds the object's expressions: the
+// aggregate of its colour moves to the table's list before the object is
+// registered with the column it reads.
+TEST(ObjectRegistration, AnObjectCreatedOutsideAWholeCompileIsBoundAtItsInstall) {
+  rztest::ReaderState r(
+      "table(column=(type=number name=a dbname=\"a\") column=(type=number name=b dbname=\"b\")) "
+      "column(id=2 x=\"1\" y=\"1\" height=\"1\" width=\"1\" color=\"0\tif(sum(a for all) > 0, 255, 0)\")");
+  r.instance()->rows_per_detail = 1;
+  read_entries(r, 0);
+  r.cs.whole_compile = 0;
+  SH_TOKEN_VALUE* word = shtoken(r.cs.tokens, SH_TOKEN_NAME);
+  rzTokenRelease(word);
+  ASSERT_TRUE(shtokenCheck(r.cs.tokens, SH_TOKEN_LPAREN));
+  RZ_OBJECT* placed = nullptr;
+  ASSERT_EQ(rzCompileColumn(&r.cs, &placed), 0);
+  ASSERT_NE(placed, nullptr);
+  RZ_INSTANCE* in = r.instance();
+  const RZ_COLUMN_OBJ* o = reinterpret_cast<const RZ_COLUMN_OBJ*>(placed);
+  std::string dump = rzExprDump(in->pool, in->sub, o->color->tree);
+  EXPECT_NE(dump.find("AGGREF"), std::string::npos) << dump;
+  ASSERT_NE(in->row_store->aggrList, nullptr);
+  EXPECT_EQ(in->row_store->aggrList->count, 1);
+  std::vector<const RZ_OBJECT*> expected = {placed};
+  EXPECT_EQ(listed(in, RZ_EXPR_LIST_ROW_COUNT), expected);
+  ASSERT_NE(*rzColumnDependents(in, 1), nullptr);
+  EXPECT_EQ((*rzColumnDependents(in, 1))->object, placed);
+}
 
 TEST(ObjectRegistration, AnObjectCreatedOutsideAWholeCompileIsRegisteredAtItsInstall) {
   rztest::ReaderState r(

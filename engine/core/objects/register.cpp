@@ -111,18 +111,29 @@ void walk_aggregate_ref(Walk& w, const RZ_AGGR_REF* ref) {
   if (ref->range == 0xFFFEu) add_to(w, RZ_EXPR_LIST_DATA_CHANGE);
 }
 
-// A computed field named in the expression: the compute's own expression,
-// each compute once while a visited list is kept.
+// Walks the compute's expression with a visited list: the one of the walk
+// when it keeps one, else one for this reference alone.
+void walk_compute(Walk& w, RZ_OBJECT* compute) {
+  bool own = !w.visited;
+  if (own) w.visited = shlist_new(w.in->pool, w.in->sub);
+  if (!w.visited) return;  // without memory the reference is not followed
+  for (void* seen = shlist_get_first(w.visited); seen; seen = shlist_get_next(w.visited))
+    if (seen == compute) return;
+  shlist_insert(w.visited, compute);
+  walk(w, *field<RZ_STATEMENT*>(compute, RZ_EXPR_OFFSET_COMPUTE));
+  if (own) {
+    shlist_delete(w.visited);
+    w.visited = nullptr;
+  }
+}
+
+// A computed field named in the expression: its compute's expression, each
+// compute once in a walk, so that computes naming each other in a circle
+// end the walk from any object.
 void walk_compute_ref(Walk& w, const char* name) {
   if (!name || !w.in->name_hash) return;
   RZ_OBJECT* compute = static_cast<RZ_OBJECT*>(shhash_search(w.in->name_hash, name));
-  if (!compute || compute->kind != RZ_OBJ_COMPUTE) return;
-  if (w.visited) {
-    for (void* seen = shlist_get_first(w.visited); seen; seen = shlist_get_next(w.visited))
-      if (seen == compute) return;
-    shlist_insert(w.visited, compute);
-  }
-  walk(w, *field<RZ_STATEMENT*>(compute, RZ_EXPR_OFFSET_COMPUTE));
+  if (compute && compute->kind == RZ_OBJ_COMPUTE) walk_compute(w, compute);
 }
 
 void walk_leaf(Walk& w, uint16_t opcode) {
@@ -200,7 +211,7 @@ void walk(Walk& w, void* node) {
 // What a kind registers, in order: statement slots, the ten registered
 // font statements behind a font pointer, the two background slots, the
 // three pen and two brush slots, the compute's expression (walked with a
-// visited list), the graph's three axes and a nested report's arguments.
+// visited list that holds the compute itself), the graph's three axes and a nested report's arguments.
 enum Part : uint8_t { SLOT, FONT, BACKGROUND, PEN, BRUSH, COMPUTE_EXPR, AXES, NEST_ARGS, END };
 struct Registered {
   Part part;
@@ -301,14 +312,7 @@ void walk_part(Walk& w, const Registered& r) {
       walk(w, b->hatch);
       return walk(w, b->color);
     }
-    case COMPUTE_EXPR: {
-      w.visited = shlist_new(w.in->pool, w.in->sub);
-      if (w.visited) shlist_insert(w.visited, o);
-      walk(w, *field<RZ_STATEMENT*>(o, r.offset));
-      shlist_delete(w.visited);
-      w.visited = nullptr;
-      return;
-    }
+    case COMPUTE_EXPR: return walk_compute(w, o);
     case AXES:
       for (int a = 0; a < kAxisCount; ++a) {
         RZ_STATEMENT** slots = field<RZ_STATEMENT*>(o, r.offset + a * kAxisRecordSize);
