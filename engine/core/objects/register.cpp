@@ -274,7 +274,10 @@ const Registered* registered_of(uint16_t kind) {
 // The axis statements registered, by their slot in an axis record: all but
 // display-every-n-labels, the two date-time limits and the round-to unit.
 const uint8_t kAxisSlots[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22};
-enum { kAxisRecordSize = 260, kAxisCount = 3 };
+enum { kAxisRecordSize = 260 };
+// The axis records lie category, series, values; they register series,
+// category, values.
+const int kAxisOrder[] = {1, 0, 2};
 
 // A nested report's arguments: their count, then one statement each.
 struct NestArgs {
@@ -314,7 +317,7 @@ void walk_part(Walk& w, const Registered& r) {
     }
     case COMPUTE_EXPR: return walk_compute(w, o);
     case AXES:
-      for (int a = 0; a < kAxisCount; ++a) {
+      for (int a : kAxisOrder) {
         RZ_STATEMENT** slots = field<RZ_STATEMENT*>(o, r.offset + a * kAxisRecordSize);
         for (uint8_t s : kAxisSlots) walk(w, slots[s]);
       }
