@@ -388,6 +388,11 @@ RZ_EXPR_LIST_NODE** rzColumnDependents(RZ_INSTANCE* instance, int32_t column);
 #define RZ_VALUES_OFFSET_CROSSTAB 44
 #define RZ_ONLY_OFFSET_CROSSTAB 52  /* the crosstab-only byte */
 #define RZ_TARGET_OFFSET_OLE 60     /* the OLE object's target list */
+/* The two u32 words installation sets in a graph and an OLE object: the
+ * count of the object range's aggregates before and after its list was
+ * bound, so that entries [before, after) are the object's own. */
+#define RZ_NOTED_OFFSET_GRAPH 1156
+#define RZ_NOTED_OFFSET_OLE 92
 #define RZ_NEST_ARGS_OFFSET_REPORT 64
 
 /* Registers the object's attribute expressions with the re-evaluation
@@ -405,8 +410,9 @@ void rzRegisterExpr(RZ_INSTANCE* instance, RZ_OBJECT* object, void* node);
 void rzRegisterColumnObjectExprs(RZ_INSTANCE* instance, RZ_OBJECT* object, uint16_t column);
 /* The bindings of an installed object by kind: the compute's expression,
  * the values list of a graph and of a crosstab that is not crosstab-only,
- * the OLE object's target list, and the compute expression of the table
- * column a column object shows. */
+ * the OLE object's target list (graph and OLE object noting the object
+ * range's aggregate count around it), and the compute expression of the
+ * table column a column object shows. */
 void rzBindObjectExprs(RZ_INSTANCE* instance, RZ_OBJECT* object);
 /* Binds and registers every object of every band: the background band,
  * the header list, the detail, footer and summary bands, each group's

@@ -349,10 +349,22 @@ void remove_object(RZ_INSTANCE* in, RZ_EXPR_LIST_NODE** list, const RZ_OBJECT* o
   }
 }
 
-// A list statement bound in its place.
+// A statement bound in its place.
 void bind_slot(RZ_INSTANCE* in, RZ_OBJECT* object, uint32_t offset) {
   RZ_STATEMENT** slot = field<RZ_STATEMENT*>(object, offset);
   *slot = static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, *slot));
+}
+
+uint32_t object_range_count(const RZ_INSTANCE* in) {
+  return in->object_aggr_list ? static_cast<uint32_t>(in->object_aggr_list->count) : 0u;
+}
+
+// A list statement bound in its place, the object range's aggregate count
+// noted in the two words at noted before and after.
+void bind_noted(RZ_INSTANCE* in, RZ_OBJECT* object, uint32_t offset, uint32_t noted) {
+  field<uint32_t>(object, noted)[0] = object_range_count(in);
+  bind_slot(in, object, offset);
+  field<uint32_t>(object, noted)[1] = object_range_count(in);
 }
 
 }  // namespace
@@ -447,11 +459,11 @@ extern "C" void rzObjectUnregisterExprs(RZ_INSTANCE* in, RZ_OBJECT* object) {
 extern "C" void rzBindObjectExprs(RZ_INSTANCE* in, RZ_OBJECT* object) {
   switch (object->kind) {
     case RZ_OBJ_COMPUTE: return bind_slot(in, object, RZ_EXPR_OFFSET_COMPUTE);
-    case RZ_OBJ_GRAPH: return bind_slot(in, object, RZ_VALUES_OFFSET_GRAPH);
+    case RZ_OBJ_GRAPH: return bind_noted(in, object, RZ_VALUES_OFFSET_GRAPH, RZ_NOTED_OFFSET_GRAPH);
     case RZ_OBJ_CROSSTAB:
       if (!*field<uint8_t>(object, RZ_ONLY_OFFSET_CROSSTAB)) bind_slot(in, object, RZ_VALUES_OFFSET_CROSSTAB);
       return;
-    case RZ_OBJ_OLE: return bind_slot(in, object, RZ_TARGET_OFFSET_OLE);
+    case RZ_OBJ_OLE: return bind_noted(in, object, RZ_TARGET_OFFSET_OLE, RZ_NOTED_OFFSET_OLE);
     case RZ_OBJ_COLUMN: {
       uint16_t k = reinterpret_cast<RZ_COLUMN_OBJ*>(object)->column;
       if (!in->row_store || k < 1 || k > column_count(in)) return;

@@ -9,6 +9,7 @@
 
 #include "core/api/rzexprtree.h"
 #include "core/api/rzobjects.h"
+#include "core/api/rzparser.h"
 #include "kvstg.h"
 #include "rows/api/rzrowstore.h"
 #include "rzcompile_fixture.h"
@@ -246,6 +247,47 @@ TEST(Registration, ComputedFieldsNamingEachOtherEndTheWalk) {
   c->color = color;
   shhash_delete(in->name_hash);
   in->name_hash = nullptr;
+}
+
+// An OLE object's target and a graph's values are bound at installation,
+// each noting the object range's aggregate count before and after; a graph
+// follows the row count, and the data too when its range is not 0.
+TEST(Registration, GraphsAndOleObjectsNoteTheirAggregatesAndGraphsFollowTheRowCount) {
+  rztest::Compiled compiled(source(column("")).c_str());
+  ASSERT_NE(compiled.instance, nullptr) << compiled.error;
+  RZ_INSTANCE* in = compiled.instance;
+  Nodes n{in};
+  RZ_OBJECT* ole = static_cast<RZ_OBJECT*>(n.block(RZ_NOTED_OFFSET_OLE + 16));
+  ole->kind = RZ_OBJ_OLE;
+  ole->band = in->detail_band;
+  RZ_STATEMENT** target = reinterpret_cast<RZ_STATEMENT**>(reinterpret_cast<char*>(ole) + RZ_TARGET_OFFSET_OLE);
+  *target = rzParseExpr(in, "sum(a for graph)", RZX_NOT_BUILTIN);
+  ASSERT_NE(*target, nullptr);
+  rzBindObjectExprs(in, ole);
+  const uint32_t* ole_noted = reinterpret_cast<const uint32_t*>(reinterpret_cast<char*>(ole) + RZ_NOTED_OFFSET_OLE);
+  EXPECT_EQ(ole_noted[0], 0u);
+  EXPECT_EQ(ole_noted[1], 1u);
+  rzObjectRegisterExprs(in, ole);
+  EXPECT_EQ(registration(in, ole), "a | rows");
+
+  for (int16_t range : {0, 3}) {
+    RZ_OBJECT* graph = static_cast<RZ_OBJECT*>(n.block(RZ_RANGE_OFFSET_GRAPH + 4));
+    graph->kind = RZ_OBJ_GRAPH;
+    graph->band = in->detail_band;
+    *reinterpret_cast<int16_t*>(reinterpret_cast<char*>(graph) + RZ_RANGE_OFFSET_GRAPH) = range;
+    RZ_STATEMENT** values =
+        reinterpret_cast<RZ_STATEMENT**>(reinterpret_cast<char*>(graph) + RZ_VALUES_OFFSET_GRAPH);
+    *values = rzParseExpr(in, "sum(b for graph) + max(a for graph)", RZX_NOT_BUILTIN);
+    ASSERT_NE(*values, nullptr);
+    uint32_t before = in->object_aggr_list->count;
+    rzBindObjectExprs(in, graph);
+    const uint32_t* noted =
+        reinterpret_cast<const uint32_t*>(reinterpret_cast<char*>(graph) + RZ_NOTED_OFFSET_GRAPH);
+    EXPECT_EQ(noted[0], before);
+    EXPECT_EQ(noted[1], before + 2);
+    rzObjectRegisterExprs(in, graph);
+    EXPECT_EQ(registration(in, graph), range ? "a b | data rows" : "a b | rows") << range;
+  }
 }
 
 TEST(Registration, ColumnsOutsideTheTableHaveNoDependentsList) {
