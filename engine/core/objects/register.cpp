@@ -211,7 +211,8 @@ void walk(Walk& w, void* node) {
 // What a kind registers, in order: statement slots, the ten registered
 // font statements behind a font pointer, the two background slots, the
 // three pen and two brush slots, the compute's expression (walked with a
-// visited list that holds the compute itself), the graph's three axes and a nested report's arguments.
+// visited list that holds the compute itself), the graph's three axes and
+// a nested report's arguments.
 enum Part : uint8_t { SLOT, FONT, BACKGROUND, PEN, BRUSH, COMPUTE_EXPR, AXES, NEST_ARGS, END };
 struct Registered {
   Part part;
