@@ -259,6 +259,16 @@ RZ_ENT_ASSERT(sizeof(RZ_HTMLGEN) == 56 && offsetof(RZ_HTMLGEN, self_link) == 32 
                   offsetof(RZ_HTMLGEN, page_first_row) == 48,
               "htmlgen settings");
 RZ_ENT_ASSERT(sizeof(RZ_HTMLTABLE) == 28 && offsetof(RZ_HTMLTABLE, style_sheet) == 20, "htmltable settings");
+RZ_ENT_ASSERT(offsetof(RZ_GRAPH_OBJ, values) == RZ_VALUES_OFFSET_GRAPH &&
+                  offsetof(RZ_GRAPH_OBJ, category_axis) == RZ_AXES_OFFSET_GRAPH &&
+                  offsetof(RZ_GRAPH_OBJ, registered_before) == RZ_NOTED_OFFSET_GRAPH &&
+                  offsetof(RZ_GRAPH_OBJ, range) == RZ_RANGE_OFFSET_GRAPH &&
+                  offsetof(RZ_CROSSTAB_OBJ, values) == RZ_VALUES_OFFSET_CROSSTAB &&
+                  offsetof(RZ_CROSSTAB_OBJ, crosstab_only) == RZ_ONLY_OFFSET_CROSSTAB &&
+                  offsetof(RZ_OLE_OBJ, target) == RZ_TARGET_OFFSET_OLE &&
+                  offsetof(RZ_OLE_OBJ, registered_before) == RZ_NOTED_OFFSET_OLE &&
+                  offsetof(RZ_REPORT_OBJ, nest_args) == RZ_NEST_ARGS_OFFSET_REPORT,
+              "the fields registration and binding read");
 #undef RZ_ENT_ASSERT
 #endif
 

@@ -342,6 +342,12 @@ typedef struct RZ_INSTANCE {
   struct RZ_AGGR_RESULTS* object_aggr_results;
   /* The pointer records of the pointer attributes, one per distinct text. */
   struct RZ_POINTER_RECORD* pointer_records;
+  /* The dependents list of each table column (RZ_EXPR_LIST_NODE heads,
+   * indexed by column number, entry 0 unused): the objects to repaint for
+   * a row when an item of the column changes. The table column's record
+   * keeps no word for it, so the instance holds the heads. */
+  struct RZ_EXPR_LIST_NODE** column_dependents;
+  int32_t column_dependents_count;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -170,7 +170,6 @@ typedef struct RZ_OBJECT_READ {
   RZ_STATEMENT* link_target;
   char* link_args;
   uint16_t error;
-  uint16_t link_given; /* 1 when a link, target or argument attribute was read */
 } RZ_OBJECT_READ;
 
 /* The kind's own attributes: called with the id of a word that has no row;
@@ -373,15 +372,52 @@ RZ_EXPR_LIST_NODE** rzExprList(RZ_INSTANCE* instance, int list);
 /* Adds the object at the front of the list; when the first entry is the
  * object already, its flags take the new ones instead. */
 void rzExprListAdd(RZ_INSTANCE* instance, RZ_EXPR_LIST_NODE** list, RZ_OBJECT* object, uint16_t flags);
-/* Registers the object with the instance's lists by where it lies and
- * what it is: every object of the background band, and the column objects
- * of the header list and the footer band, for data changes; every graph
- * for the row count. Null: nothing. */
+/* Unlinks the node from the list and frees it. */
+void rzExprListRemove(RZ_INSTANCE* instance, RZ_EXPR_LIST_NODE** list, RZ_EXPR_LIST_NODE* node);
+/* The head of table column k's dependents list (1 to the column count -
+ * 1), the heads made for the table's columns on first use; null for a
+ * column outside the table or without memory. */
+RZ_EXPR_LIST_NODE** rzColumnDependents(RZ_INSTANCE* instance, int32_t column);
+
+/* Where the kinds of other entries keep what registration and binding
+ * read; each kind's record asserts that its fields sit here (the
+ * compute's expression: RZ_COMPUTE_EXPRESSION_OFFSET). */
+#define RZ_VALUES_OFFSET_GRAPH 84   /* the graph's values list */
+#define RZ_RANGE_OFFSET_GRAPH 1164  /* the graph's i16 range */
+#define RZ_AXES_OFFSET_GRAPH 264    /* category, series, values axis records of 260 bytes */
+#define RZ_VALUES_OFFSET_CROSSTAB 44
+#define RZ_ONLY_OFFSET_CROSSTAB 52  /* the crosstab-only byte */
+#define RZ_TARGET_OFFSET_OLE 60     /* the OLE object's target list */
+/* The two u32 words installation sets in a graph and an OLE object: the
+ * count of the object range's aggregates before and after its list was
+ * bound, so that entries [before, after) are the object's own. */
+#define RZ_NOTED_OFFSET_GRAPH 1156
+#define RZ_NOTED_OFFSET_OLE 92
+#define RZ_NEST_ARGS_OFFSET_REPORT 64
+
+/* Registers the object's attribute expressions with the re-evaluation
+ * lists: the objects they read columns of get it in their dependents
+ * lists, and the data-change, row-count, timer and current-row lists by
+ * what they read and where the object lies; statements met are bound.
+ * Null: nothing. */
 void rzObjectRegisterExprs(RZ_INSTANCE* instance, RZ_OBJECT* object);
-/* Registers every object of every band: the background band, the header
- * list, the detail, footer and summary bands, each group's header and
- * trailer, then the foreground band. */
-void rzRegisterBandObjects(RZ_INSTANCE* instance);
+/* Removes every node of the object from the dependents lists and the
+ * four instance lists. Null: nothing. */
+void rzObjectUnregisterExprs(RZ_INSTANCE* instance, RZ_OBJECT* object);
+/* The registration walk of one statement or tree for the object. */
+void rzRegisterExpr(RZ_INSTANCE* instance, RZ_OBJECT* object, void* node);
+/* A column object's registration with its column number. */
+void rzRegisterColumnObjectExprs(RZ_INSTANCE* instance, RZ_OBJECT* object, uint16_t column);
+/* The bindings of an installed object by kind: the compute's expression,
+ * the values list of a graph and of a crosstab that is not crosstab-only,
+ * the OLE object's target list (graph and OLE object noting the object
+ * range's aggregate count around it), and the compute expression of the
+ * table column a column object shows. */
+void rzBindObjectExprs(RZ_INSTANCE* instance, RZ_OBJECT* object);
+/* Binds and registers every object of every band: the background band,
+ * the header list, the detail, footer and summary bands, each group's
+ * header and trailer, then the foreground band. */
+void rzBindBandObjects(RZ_INSTANCE* instance);
 
 #if defined(__i386__)
 #ifdef __cplusplus

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/rzexprtree.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzunits.h"
 #include "core/api/rzwriter.h"
@@ -161,6 +162,41 @@ TEST(ColumnEntry, RecordHoldsWhatWasRead) {
   // Both are the first objects of their table columns.
   EXPECT_EQ(c.instance->row_store->column[2].displayObject, &o->header);
   EXPECT_EQ(c.instance->row_store->column[1].displayObject, &p->header);
+}
+
+TEST(ColumnEntry, FlagAttributesSetAndClearTheirBits) {
+  struct Case {
+    const char* attributes;
+    uint16_t flags;
+    uint16_t column_flags;
+    bool takes_mouse; // set once a value moves or sizes the object
+  } cases[] = {
+      {"moveable=(1)", RZ_OBJF_MOVEABLE, 0, true},
+      {"moveable=1", RZ_OBJF_MOVEABLE, 0, true},
+      {"moveable=0", 0, 0, false},
+      {"moveable=1 moveable=0", 0, 0, true},
+      {"pointer=\"Beam!\"", 0, 0, true},
+      {"slideup=allabove", RZ_OBJF_SLIDE_UP_ALL, 0, false},
+      {"slideup=directlyabove slideup=allabove", RZ_OBJF_SLIDE_UP_ALL, 0, false},
+      {"slideup=allabove slideup=Off", 0, 0, false},
+      {"slideup=directlyabove slideup=FALSE", 0, 0, false},
+      {"hidesnaked=2 righttoleft=1 resizeable=(-1)", RZ_OBJF_HIDE_SNAKED | RZ_OBJF_RIGHT_TO_LEFT | RZ_OBJF_RESIZEABLE,
+       0, true},
+      {"slideleft=yes height.autosize=TRUE width.autosize=yes",
+       RZ_OBJF_SLIDE_LEFT | RZ_OBJF_HEIGHT_AUTOSIZE | RZ_OBJF_WIDTH_AUTOSIZE, 0, false},
+      {"criteria.required=yes criteria.override_edit=yes crosstab.repeat=yes bitmapname=yes lineremove=yes "
+       "multiline=yes",
+       0, 0xF6, false},
+      {"lineremove=yes lineremove=no", 0, 0, false},
+  };
+  for (const Case& k : cases) {
+    rztest::Compiled c(source(column(std::string("id=1 ") + k.attributes)).c_str());
+    ASSERT_NE(c.instance, nullptr) << k.attributes << c.error;
+    const RZ_COLUMN_OBJ* o = first_column(c.instance);
+    EXPECT_EQ(o->header.flags, k.flags) << k.attributes;
+    EXPECT_EQ(o->column_flags, k.column_flags) << k.attributes;
+    EXPECT_EQ((c.instance->state1 & RZ_SF1_TAKES_MOUSE) != 0, k.takes_mouse) << k.attributes;
+  }
 }
 
 TEST(ColumnEntry, FormatValueTypeFollowsTheColumnNumberReadBeforeIt) {
@@ -401,6 +437,39 @@ TEST(ObjectRegistration, ColumnsOfHeadersAndFootersAndTheBackgroundFollowDataCha
     EXPECT_TRUE(listed(in, list).empty()) << list;
 }
 
+// Before the finishing pass turns computed columns into computes, a column
+// object of one is registered with the compute's reads: the column is
+// marked when the compute holds an aggregate, and the node the compute's
+// walk adds names the column object's column.
+TEST(ObjectRegistration, AComputedColumnWithAnAggregateIsMarked) {
+  const struct {
+    const char* compute;
+    bool aggregate;
+  } cases[] = {{"sum(a for all)", true}, {"a * 2", false}};
+  for (const auto& c : cases) {
+    std::string text = std::string("table(column=(type=number name=a dbname=\"a\") column=(compute=\"") +
+                       c.compute + "\" name=c)) column(id=2 x=\"1\" y=\"1\" height=\"1\" width=\"1\")";
+    rztest::ReaderState r(text.c_str());
+    r.instance()->rows_per_detail = 1;
+    read_entries(r, 1);
+    RZ_INSTANCE* in = r.instance();
+    RZ_OBJECT* o = in->detail_band->first_object;
+    ASSERT_NE(o, nullptr);
+    rzBindObjectExprs(in, o);
+    rzObjectRegisterExprs(in, o);
+    EXPECT_EQ((in->row_store->column[2].flags & RZ_COL_AGGREGATE) != 0, c.aggregate) << c.compute;
+    EXPECT_EQ(listed(in, RZ_EXPR_LIST_ROW_COUNT).size(), c.aggregate ? 1u : 0u) << c.compute;
+    RZ_EXPR_LIST_NODE* read = *rzColumnDependents(in, 1);
+    ASSERT_NE(read, nullptr) << c.compute;
+    EXPECT_EQ(read->object, o);
+    EXPECT_EQ(read->column, 2) << c.compute;
+    RZ_EXPR_LIST_NODE* own = *rzColumnDependents(in, 2);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->object, o);
+    EXPECT_EQ(own->column, 0);
+  }
+}
+
 TEST(ObjectRegistration, AnObjectFirstOnTheListIsNotAddedAgain) {
   rztest::ReaderState r("");
   RZ_OBJECT a = {}, b = {};
@@ -449,6 +518,135 @@ TEST(ColumnEntry, RichTextColumnsNeedNoPlaceAndWriteTheirShortForm) {
   rztest::Compiled again(written.c_str());
   ASSERT_NE(again.instance, nullptr) << again.error << "\n" << written;
   EXPECT_EQ(write(again.instance), written);
+}
+
+}  // namespace
+
+namespace {
+
+// A kind of its own for the forms no column attribute uses, with the
+// brush and pen readers offered before its rows.
+struct TestRecord {
+  RZ_OBJECT header;
+  RZ_BRUSH brush;
+  RZ_PEN pen;
+  int32_t number;
+  RZ_STATEMENT* unshared;
+  uint16_t yes_no;
+  uint16_t pad;
+  char* text;
+  RZ_STATEMENT* x;
+};
+
+const RZ_KEYWORD kTestKeywords[] = {{"A", 0, 1}, {"B", 1, 1}, {"C", 2, 1}, {"D", 3, 1}, {"E", 4, 1}, {"X", 5, 1}};
+const RZ_ATTR_ROW kTestRows[] = {
+    {0, RZ_FORM_INTEGER, 0, offsetof(TestRecord, number), 0},
+    {1, RZ_FORM_UNSHARED, RZX_STMT_NUM, offsetof(TestRecord, unshared), 0},
+    {2, RZ_FORM_YESNO, 0, offsetof(TestRecord, yes_no), 0},
+    {3, RZ_FORM_TEXT, 0, offsetof(TestRecord, text), 0},
+    {4, RZ_FORM_NOT_READ, 0, 0, 0},
+    {5, RZ_FORM_XSLOT, RZX_STMT_INT, offsetof(TestRecord, x), 0},
+};
+const RZ_OBJECT_KIND_DESC kTestDesc = {
+    RZ_OBJ_RECTANGLE, sizeof(TestRecord), kTestKeywords, 6, kTestRows, 6, {RZ_SUB_BRUSH, RZ_SUB_PEN},
+    0, 0, offsetof(TestRecord, brush), offsetof(TestRecord, pen), 0, 0};
+
+TEST(ObjectRead, ValueFormsAndSubReadersOfAKind) {
+  struct Case {
+    const char* text;
+    bool read;
+  } cases[] = {
+      {"a=(-5) b=\"1.5\" c=YES d=\"t\" pen.width=\"3\" brush.color=\"9\" x=\"4\" band=detail", false},  // band is no word of this kind
+      {"a=(-5) b=\"1.5\" c=YES d=\"t\" pen.width=\"3\" brush.color=\"9\" x=\"4\"", true},
+      {"e=\"1\"", false},           // a row the reader does not read
+      {"c=\"yes\"", false},         // yes/no takes a word
+      {"d=t", false},               // text takes a quoted value
+      {"a=x", false},               // integer takes digits
+      {"pen.width 3", false},       // no "="
+      {"pen.colour=\"1\"", false},  // neither a sub-reader's nor the kind's word
+  };
+  for (const Case& k : cases) {
+    rztest::ReaderState r(k.text);
+    RZ_OBJECT_READ read;
+    ASSERT_EQ(rzObjectReadBegin(&read, &r.cs, &kTestDesc), 1);
+    EXPECT_EQ(rzObjectReadAttrs(&read, nullptr, nullptr) == 0, k.read) << k.text;
+    if (!k.read) continue;
+    const TestRecord* t = reinterpret_cast<const TestRecord*>(read.record);
+    EXPECT_EQ(t->header.kind, RZ_OBJ_RECTANGLE);
+    EXPECT_EQ(t->number, -5);
+    ASSERT_NE(t->unshared, nullptr);
+    EXPECT_STREQ(t->unshared->source, "1.5");
+    EXPECT_EQ(t->yes_no, 1);
+    EXPECT_STREQ(t->text, "t");
+    ASSERT_NE(t->pen.width, nullptr);
+    EXPECT_EQ(reinterpret_cast<const RZ_STMT_INT_T*>(t->pen.width)->unit_kind, RZ_UNIT_HORIZONTAL);
+    EXPECT_EQ(rzSlotConstant(t->brush.color), 9);
+    EXPECT_EQ(t->brush.hatch, nullptr);
+    EXPECT_EQ(rzSlotConstant(t->x), 4);
+    // Without band= the record goes to the band it is given.
+    RZ_OBJECT* placed = nullptr;
+    EXPECT_EQ(rzObjectReadEnd(&read, r.instance()->footer_band, 4, &placed), 0);
+    EXPECT_EQ(placed, &t->header);
+    EXPECT_EQ(r.instance()->footer_band->first_object, placed);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Outside a whole compile the install binds the object's expressions: the
+// aggregate of its colour moves to the table's list before the object is
+// registered with the column it reads.
+TEST(ObjectRegistration, AnObjectCreatedOutsideAWholeCompileIsBoundAtItsInstall) {
+  rztest::ReaderState r(
+      "table(column=(type=number name=a dbname=\"a\") column=(type=number name=b dbname=\"b\")) "
+      "column(id=2 x=\"1\" y=\"1\" height=\"1\" width=\"1\" color=\"0\tif(sum(a for all) > 0, 255, 0)\")");
+  r.instance()->rows_per_detail = 1;
+  read_entries(r, 0);
+  r.cs.whole_compile = 0;
+  SH_TOKEN_VALUE* word = shtoken(r.cs.tokens, SH_TOKEN_NAME);
+  rzTokenRelease(word);
+  ASSERT_TRUE(shtokenCheck(r.cs.tokens, SH_TOKEN_LPAREN));
+  RZ_OBJECT* placed = nullptr;
+  ASSERT_EQ(rzCompileColumn(&r.cs, &placed), 0);
+  ASSERT_NE(placed, nullptr);
+  RZ_INSTANCE* in = r.instance();
+  const RZ_COLUMN_OBJ* o = reinterpret_cast<const RZ_COLUMN_OBJ*>(placed);
+  std::string dump = rzExprDump(in->pool, in->sub, o->color->tree);
+  EXPECT_NE(dump.find("AGGREF"), std::string::npos) << dump;
+  ASSERT_NE(in->row_store->aggrList, nullptr);
+  EXPECT_EQ(in->row_store->aggrList->count, 1);
+  std::vector<const RZ_OBJECT*> expected = {placed};
+  EXPECT_EQ(listed(in, RZ_EXPR_LIST_ROW_COUNT), expected);
+  ASSERT_NE(*rzColumnDependents(in, 1), nullptr);
+  EXPECT_EQ((*rzColumnDependents(in, 1))->object, placed);
+}
+
+TEST(ObjectRegistration, AnObjectCreatedOutsideAWholeCompileIsRegisteredAtItsInstall) {
+  rztest::ReaderState r(
+      "table(column=(type=char(10) name=a dbname=\"a\")) "
+      "column(id=1 band=header x=\"1\" y=\"1\" height=\"1\" width=\"1\") "
+      "column(id=1 band=nothing x=\"1\" y=\"1\" height=\"1\" width=\"1\")");
+  r.instance()->rows_per_detail = 1;
+  read_entries(r, 0);
+  r.cs.whole_compile = 0;
+  for (bool good : {true, false}) {
+    SH_TOKEN_VALUE* word = shtoken(r.cs.tokens, SH_TOKEN_NAME);
+    rzTokenRelease(word);
+    ASSERT_TRUE(shtokenCheck(r.cs.tokens, SH_TOKEN_LPAREN));
+    RZ_OBJECT* placed = reinterpret_cast<RZ_OBJECT*>(1);
+    EXPECT_EQ(rzCompileColumn(&r.cs, &placed), good ? 0 : 1);
+    if (!good) {
+      EXPECT_EQ(placed, nullptr);
+      break;
+    }
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed, r.instance()->header_bands->first_object);
+    std::vector<const RZ_OBJECT*> expected = {placed};
+    EXPECT_EQ(listed(r.instance(), RZ_EXPR_LIST_DATA_CHANGE), expected);
+    ASSERT_TRUE(r.at_close());
+  }
 }
 
 }  // namespace

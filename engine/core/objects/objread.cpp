@@ -106,16 +106,13 @@ extern "C" uint16_t rzObjectReadValue(RZ_OBJECT_READ* read, const RZ_ATTR_ROW* r
     case RZ_FORM_SLIDEUP: error = rzCompileSlideUp(cs, &record->flags); break;
     case RZ_FORM_HTML_LINK:
       read->link = rzCompileSlot(cs, &error, RZX_STMT_STR, RZ_UNIT_NONE);
-      read->link_given = 1;
       break;
     case RZ_FORM_HTML_TARGET:
       read->link_target = rzCompileSlot(cs, &error, RZX_STMT_STR, RZ_UNIT_NONE);
-      read->link_given = 1;
       break;
     case RZ_FORM_HTML_ARGS:
       read->link_args = rzCompileString(cs);
       if (!read->link_args) error = 1;
-      read->link_given = 1;
       break;
     default: error = 1; break;
   }

@@ -121,7 +121,10 @@ extern "C" void rzInstallObject(RZ_COMPILE_STATE* cs, RZ_BAND* band, RZ_OBJECT* 
   if (object->name) in->named_objects += 1;
   object->band = band;
   if (cs->whole_compile && object->name && in->name_hash) shhash_insert(in->name_hash, object);
-  // UNFINISHED: outside a whole compile (Modify's create) the object's
-  // expressions are bound here too once binding exists.
-  if (!cs->whole_compile) rzObjectRegisterExprs(in, object);
+  // Outside a whole compile (Modify's create) the object is bound and
+  // registered at once; a whole compile does it in its finishing pass.
+  if (!cs->whole_compile) {
+    rzBindObjectExprs(in, object);
+    rzObjectRegisterExprs(in, object);
+  }
 }

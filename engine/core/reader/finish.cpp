@@ -5,6 +5,7 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzexprtree.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
 #include "core/api/rzunits.h"
@@ -82,12 +83,19 @@ void keep_ole_client(RZ_COMPILE_STATE* cs) {
   cs->ole_client_name = nullptr;
 }
 
+// The by-expressions of every group, bound to the instance.
+void bind_group_expressions(RZ_INSTANCE* in) {
+  for (RZ_GROUP* g = in->groups; g; g = g->next)
+    for (uint16_t i = 0; i < g->by_count; ++i)
+      g->by[i] = static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, g->by[i]));
+}
+
 }  // namespace
 
-// UNFINISHED: the steps that wait for the sort code and the crosstab
-// builder: rebuilding a crosstab's source list, binding the objects' and
-// by-expressions, parsing the group and table sort texts with the sort code
-// (kept as read until then), and the grid column table.
+// UNFINISHED: the steps that wait for the sort code, the crosstab builder
+// and the presentation: rebuilding a crosstab's source list, parsing the
+// group and table sort texts with the sort code (kept as read until then),
+// and the grid column table.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   number_groups(in);
@@ -97,7 +105,8 @@ extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   rzRetypeComputes(cs);
   // A dynamic crosstab registers its objects once it has made them.
   bool dynamic = in->presentation_style == RZ_STYLE_CROSSTAB && (cs->crosstab_flags & RZ_CSF_CROSSTAB_DYNAMIC);
-  if (!dynamic) rzRegisterBandObjects(in);
+  if (!dynamic) rzBindBandObjects(in);
+  bind_group_expressions(in);
   keep_ole_client(cs);
   if (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB)
     rzScreenMetrics(in);

@@ -19,6 +19,7 @@
 #include "kvstg.h"
 #include "mail_folders.h"  // output_of: a command's output and exit status
 #include "rzcompile_fixture.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -71,7 +72,10 @@ TEST_P(RoundTrip, WrittenSyntaxCompilesToItself) {
   EXPECT_EQ(first.rfind("release 7;\r\n", 0), 0u) << "every object is written as release 7";
   EXPECT_EQ(compileAndWrite(first), first);
 
-  const std::string written = ::testing::TempDir() + "written_" + GetParam();
+  // The test's own state directory: parallel runs never share the file.
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string written = dir + "/written_" + GetParam();
   std::ofstream(written, std::ios::binary) << first;
   EXPECT_EQ(mailtest::output_of("python3 " KV_SOURCE_DIR "/formdiff.py '" + source + "' '" + written + "'"), "") << first;
   EXPECT_EQ(mailtest::output_of("python3 " KV_TOOLS_DIR "/rzsyntax/rzsyntax.py --check-escapes '" + written + "'"), "");

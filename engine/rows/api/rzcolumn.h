@@ -37,6 +37,7 @@ typedef enum RZ_COLUMN_TYPE {
 #define RZ_COL_KEY 0x8000             /* key=yes */
 #define RZ_COL_UPDATE 0x4000          /* update=yes */
 #define RZ_COL_NOT_WRITTEN 0x2000     /* left out of the written syntax */
+#define RZ_COL_AGGREGATE 0x1000       /* the compute expression holds an aggregate */
 #define RZ_COL_NO_UPDATEWHERE 0x0800  /* updatewhereclause=no */
 #define RZ_COL_CRITERIA_DIALOG 0x0400 /* criteria.dialog=yes */
 #define RZ_COL_IDENTITY 0x0200        /* identity=yes */
