@@ -344,7 +344,10 @@ TEST(ReaderBands, InstalledObjectsJoinTheirBand) {
   s.cs.instance->name_hash = shhash_new(503, object_name, 1, SHHASH_KEY_TEXT, s.cs.pool, s.cs.sub);
   RZ_INSTANCE* in = s.instance();
   char name_a[] = "a";
+  // Headers alone: a line keeps no border, so installation reads no
+  // further than the header.
   RZ_OBJECT first = {}, second = {}, wide = {}, unnamed = {};
+  first.kind = second.kind = wide.kind = unnamed.kind = RZ_OBJ_LINE;
   first.name = name_a;
   second.name = name_a;
   wide.flags = RZ_OBJF_SIZE_TO_DISPLAY;
