@@ -109,9 +109,12 @@ class ExprDialog : public ::testing::Test {
     kvplat_set_responder(nullptr, nullptr);
     // Every step was taken: no dialog ended before the script did.
     EXPECT_EQ(next_, steps_.size());
-    if (window_) DestroyWindow(window_);
     if (compiled_) compiled_->row_store->column[4].compute.text = nullptr;
-    rzFree(compiled_);
+    // The window's end releases the instance it was made over.
+    if (window_)
+      DestroyWindow(window_);
+    else
+      rzFree(compiled_);
   }
 
   // Answers the dialog's loop with the steps in turn; a dialog still open
