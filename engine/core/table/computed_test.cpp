@@ -3,6 +3,7 @@
 #include "core/api/rzentries.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
+#include "shlist.h"
 #include "table_fixture.h"
 
 namespace {
@@ -139,6 +140,29 @@ TEST_F(TableTest, ColumnObjectsOfComputedColumnsBecomeComputesInTheirPlace) {
   EXPECT_EQ(text->expression->kind, RZX_STMT_STR);
   EXPECT_EQ(value_type(text->format), 1);
   EXPECT_EQ(text->compute_number, 1003);
+}
+
+// In the rich-text presentation the column object leaves the column list
+// for the compute list, still counted once among the named objects.
+TEST_F(TableTest, RichTextColumnObjectsOfComputedColumnsJoinTheComputeList) {
+  RZ_INSTANCE* in = compile(
+      "rowscriber(units=2 processing=7)\r\ndetail(text=\"x\")\r\nheader(text=\"\")\r\nfooter(text=\"\")\r\n"
+      "table(column=(type=number name=a dbname=\"a\") column=(compute=\"a * 2\" name=twice))\r\n"
+      "column(name=shown id=2 format=\"0.0\")\r\n"
+      "column(id=1)\r\n");
+  ASSERT_NE(in, nullptr) << error_;
+  ASSERT_NE(in->richtext, nullptr);
+  SH_LIST* columns = static_cast<SH_LIST*>(in->richtext->column_list);
+  ASSERT_NE(columns, nullptr);
+  ASSERT_EQ(shlist_get_count(columns), 1u);
+  EXPECT_EQ(rzObjectColumn(static_cast<RZ_OBJECT*>(shlist_get_first(columns))), 1);
+  const RZ_COMPUTE_OBJ* c = as_compute(static_cast<RZ_OBJECT*>(in->richtext->compute_list));
+  ASSERT_NE(c, nullptr);
+  EXPECT_STREQ(c->h.name, "shown");
+  EXPECT_EQ(c->h.next, nullptr);
+  EXPECT_STREQ(c->expression->source, "a * 2");
+  EXPECT_EQ(value_type(c->format), 2);
+  EXPECT_EQ(in->named_objects, 2);
 }
 
 }  // namespace
