@@ -100,16 +100,12 @@ void richtext_columns(const ObjectWalk& walk) {
   void* item = shlist_get_first(list);
   while (item) {
     RZ_OBJECT* object = static_cast<RZ_OBJECT*>(item);
-    const RZ_COLUMN_OBJ* o = reinterpret_cast<const RZ_COLUMN_OBJ*>(object);
-    bool computed = o->column >= 1 && o->column < walk.store->cellCount &&
-                    walk.store->column[o->column].compute.statement;
-    if (!computed) {
-      column_object(walk, object);
+    column_object(walk, object);
+    if (object->kind != RZ_OBJ_COMPUTE) {
       item = shlist_get_next(list);
       continue;
     }
     shlist_remove(list);
-    column_object(walk, object);
     if (object->name) in->named_objects -= 1;
     rzAddRichTextCompute(walk.cs, object);
     item = shlist_get_curr(list);
