@@ -329,6 +329,9 @@ typedef struct RZ_COLUMN_OBJ {
   uint16_t column_flags; /* RZ_COLF_* */
 } RZ_COLUMN_OBJ;
 
+/* The column number an object's record keeps: a column object's column;
+ * 0 for every other kind and for null. */
+uint16_t rzObjectColumn(const RZ_OBJECT* object);
 /* The column entry's reader; the record in the place when one is given. */
 uint16_t rzCompileColumn(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
 /* The shared default format statement of the column type. */

@@ -205,6 +205,15 @@ uint16_t rzCompileButton(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
  * rich-text settings' compute list (chained through the header's links),
  * counted and named as installation does. */
 void rzAddRichTextCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT* record);
+/* A column object of a computed table column made a compute in its own
+ * block, so that its neighbours, its band and the name hash see the
+ * compute: the header as it stands (links, name, visible, band, tag,
+ * pointer, flags), the font, background, colour, position and size,
+ * alignment and border of the column object, a format of the column
+ * object's format text typed by the expression's result, the expression
+ * given (the table column's compute statement) and the next compute
+ * number. */
+void rzColumnObjectToCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT* object, RZ_STATEMENT* expression);
 /* The finishing pass's step for the computes whose result kind was not
  * known when they were read, or whose format was a placeholder: each one's
  * format takes the value type of its expression's result kind now (the

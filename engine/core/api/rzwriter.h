@@ -66,6 +66,11 @@ void rzWriteObjects(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* first);
  * text stands, without pads. */
 void rzWriterAppendSortKeys(RZ_SYNTAX_WRITER* w, const RZ_SORT_KEYS* keys, const char* pad);
 
+/* 1 when the instance is a crosstab whose foreground band holds a
+ * crosstab object with its dynamic byte set: the head then says so and
+ * the table leaves the crosstab data out. */
+int rzWriterDynamicCrosstab(const RZ_INSTANCE* instance);
+
 /* Texts for writing, in the writer's temporary pool (the caller frees
  * them): the select statement with the retrieval-argument references put
  * back (query flag 0: as stored; null without a select statement), a

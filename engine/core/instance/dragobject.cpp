@@ -1,6 +1,7 @@
 // The script-side drag object of a control: made for what lies under a
 // point, released again.
 #include "core/api/rzinstance.h"
+#include "core/api/rzobjects.h"
 #include "core/api/rzwindow.h"
 
 extern "C" KVEXPORT int16_t KVAPI rzDragObjectCreate(HWND window, int32_t x, int32_t y, void** object,
@@ -10,9 +11,7 @@ extern "C" KVEXPORT int16_t KVAPI rzDragObjectCreate(HWND window, int32_t x, int
   rzRowColFromPoint(in, x, y);
   *row = in->drag_row;
   // With no object recorded the script object stands for the whole control.
-  // UNFINISHED: a recorded object is numbered by the column number its
-  // record keeps, once object records have their kinds' fields.
-  *object = rzCreateObjectInstance(in, in->drag_object, 0);
+  *object = rzCreateObjectInstance(in, in->drag_object, rzObjectColumn(in->drag_object));
   in->drag_row = -1;
   in->drag_object = nullptr;
   return 0;

@@ -2,6 +2,8 @@
 // takes the value type of the expression's result; when that is not known
 // while reading, the finishing pass gives it the type once the expression
 // has compiled. Each compute of a compile gets the next compute number.
+#include <string.h>
+
 #include "core/api/rzexpr.h"
 #include "kvstg.h"
 #include "rzkeyword_tables.h"
@@ -176,6 +178,33 @@ void rzAddRichTextCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT* record) {
     in->named_objects += 1;
     if (cs->whole_compile && in->name_hash) shhash_insert(in->name_hash, record);
   }
+}
+
+void rzColumnObjectToCompute(RZ_COMPILE_STATE* cs, RZ_OBJECT* object, RZ_STATEMENT* expression) {
+  static_assert(sizeof(RZ_COMPUTE_OBJ) <= sizeof(RZ_COLUMN_OBJ), "a compute fits the column object's block");
+  const RZ_COLUMN_OBJ column = *reinterpret_cast<const RZ_COLUMN_OBJ*>(object);
+  RZ_COMPUTE_OBJ* c = reinterpret_cast<RZ_COMPUTE_OBJ*>(object);
+  memset(reinterpret_cast<char*>(object) + sizeof(RZ_OBJECT), 0, sizeof(RZ_COLUMN_OBJ) - sizeof(RZ_OBJECT));
+  c->h.kind = RZ_OBJ_COMPUTE;
+  c->font = column.font;
+  c->background = column.background;
+  c->color = column.color;
+  c->x = column.x;
+  c->y = column.y;
+  c->height = column.height;
+  c->width = column.width;
+  c->alignment = column.alignment;
+  c->border = column.border;
+  c->expression = expression;
+  null_constant(expression);
+  // The column's format is shared and typed by the column; the compute
+  // types a format of its own with the same text, as a read compute does.
+  if (column.format && column.format->source) {
+    c->format = rzCompileStatementText(cs, column.format->source, RZX_STMT_FORMAT);
+    if (!c->format) c->format = column.format;
+  }
+  type_format(cs, c);
+  number(cs->instance, c);
 }
 
 void rzRetypeComputes(RZ_COMPILE_STATE* cs) {

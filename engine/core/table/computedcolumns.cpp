@@ -1,10 +1,15 @@
 // The step of the finishing pass that removes the computed columns from the
-// table: a computed column that a column object shows becomes a compute
-// object in that object's place; the column itself is dropped and the
-// columns behind it move up.
+// table: every column object that shows a computed column becomes a compute
+// object in its place; the column itself is dropped and the columns behind
+// it move up, the objects showing them following them to their new numbers.
 #include <string.h>
 
+#include "core/api/rzattrs.h"
+#include "core/api/rzentries.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzshapes.h"
 #include "core/api/rztable.h"
+#include "shlist.h"
 #include "table_local.h"
 
 using namespace rztable;
@@ -40,6 +45,73 @@ void move_cells(RZ_ROW_STORE* store, const int16_t* moved, int16_t cells, int16_
   }
 }
 
+// What the object walk needs: the compile, the store before the columns
+// move and where each column goes.
+struct ObjectWalk {
+  RZ_COMPILE_STATE* cs;
+  const RZ_ROW_STORE* store;
+  const int16_t* moved;
+  uint8_t* taken;  // 1 once a compute holds the column's statement
+};
+
+// The expression of a compute made for the computed column: the column's
+// statement for the first; a further object showing the column compiles
+// the column's text again, so that no two objects own one statement.
+RZ_STATEMENT* compute_expression(const ObjectWalk& walk, uint16_t c) {
+  RZ_STATEMENT* statement = walk.store->column[c].compute.statement;
+  if (!walk.taken[c]) {
+    walk.taken[c] = 1;
+    return statement;
+  }
+  return statement->source ? rzCompileStatementText(walk.cs, statement->source, RZX_NOT_BUILTIN) : nullptr;
+}
+
+// A column object of a computed column becomes its compute; one of any
+// other column takes the column's new number.
+void column_object(const ObjectWalk& walk, RZ_OBJECT* object) {
+  RZ_COLUMN_OBJ* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+  if (o->column < 1 || o->column >= walk.store->cellCount) return;
+  if (!walk.store->column[o->column].compute.statement) {
+    o->column = static_cast<uint16_t>(walk.moved[o->column]);
+    return;
+  }
+  RZ_STATEMENT* expression = compute_expression(walk, o->column);
+  if (expression) rzColumnObjectToCompute(walk.cs, object, expression);
+}
+
+int band_object(RZ_INSTANCE*, RZ_OBJECT* object, void* argument) {
+  const ObjectWalk& walk = *static_cast<const ObjectWalk*>(argument);
+  if (object->kind == RZ_OBJ_COLUMN) {
+    column_object(walk, object);
+  } else if (object->kind == RZ_OBJ_TABLEBLOB) {
+    RZ_TABLEBLOB_OBJ* blob = reinterpret_cast<RZ_TABLEBLOB_OBJ*>(object);
+    if (blob->column < walk.store->cellCount) blob->column = static_cast<uint16_t>(walk.moved[blob->column]);
+  }
+  return 0;
+}
+
+// The column objects of the rich-text presentation lie on its column list;
+// one of a computed column leaves it for the compute list. It was counted
+// among the named objects already.
+void richtext_columns(const ObjectWalk& walk) {
+  RZ_INSTANCE* in = walk.cs->instance;
+  SH_LIST* list = in->richtext ? static_cast<SH_LIST*>(in->richtext->column_list) : nullptr;
+  if (!list) return;
+  void* item = shlist_get_first(list);
+  while (item) {
+    RZ_OBJECT* object = static_cast<RZ_OBJECT*>(item);
+    column_object(walk, object);
+    if (object->kind != RZ_OBJ_COMPUTE) {
+      item = shlist_get_next(list);
+      continue;
+    }
+    shlist_remove(list);
+    if (object->name) in->named_objects -= 1;
+    rzAddRichTextCompute(walk.cs, object);
+    item = shlist_get_curr(list);
+  }
+}
+
 }  // namespace
 
 extern "C" void rzComputedColumnsToComputes(RZ_COMPILE_STATE* cs) {
@@ -47,27 +119,33 @@ extern "C" void rzComputedColumnsToComputes(RZ_COMPILE_STATE* cs) {
   if (!store || store->computedColumns == 0) return;
   int16_t cells = store->cellCount;
   int16_t* moved = static_cast<int16_t*>(kvstg_alc(cs->pool, cells * sizeof(int16_t), cs->sub));
-  if (!moved) return;
+  uint8_t* taken = static_cast<uint8_t*>(kvstg_alc(cs->pool, cells, cs->sub));
+  if (!moved || !taken) {
+    if (moved) kvstg_fee(cs->pool, moved);
+    return;
+  }
+  memset(taken, 0, cells);
   moved[0] = 0;
   int16_t target = 1;
+  for (int16_t c = 1; c < cells; ++c) moved[c] = store->column[c].compute.text ? 0 : target++;
+  // The objects first, while the computed columns still hold their
+  // statements and every column its old number.
+  const ObjectWalk walk = {cs, store, moved, taken};
+  rzForEachObject(cs->instance, const_cast<ObjectWalk*>(&walk), band_object, 0);
+  richtext_columns(walk);
   for (int16_t c = 1; c < cells; ++c) {
-    RZ_COLUMN* column = &store->column[c];
-    if (column->compute.text) {
-      // Column objects arrive with the object entries; until then no object
-      // shows a computed column and there is no compute to make for it. What
-      // the column holds stays in the instance pool: its statements may be
-      // waiting on the compile's deferred list.
-      moved[c] = 0;
-      continue;
-    }
-    if (target != c) memcpy(&store->column[target], column, sizeof *column);
-    store->column[target].number = target;
-    moved[c] = target++;
+    if (!moved[c]) continue;
+    // What a dropped column holds stays in the instance pool: its
+    // statements now belong to the computes made for it.
+    if (moved[c] != c) memcpy(&store->column[moved[c]], &store->column[c], sizeof store->column[c]);
+    store->column[moved[c]].number = moved[c];
   }
   renumber_references(store, moved);
   move_cells(store, moved, cells, target);
   kvstg_fee(cs->pool, moved);
+  kvstg_fee(cs->pool, taken);
   store->cellCount = target;
   store->computedColumns = 0;
   if (cs->parse_context) fill_parse_columns(cs, cs->parse_context, store);
 }
+

@@ -105,8 +105,7 @@ extern "C" void rzWriteHead(RZ_SYNTAX_WRITER* w) {
   }
   yesNo(w, " selected.mouse=", (in->state1 & RZ_SF1_SELECTED_MOUSE) != 0);
   if (in->row_resize != 0) number(w, " row.resize=", in->row_resize);
-  // UNFINISHED: crosstab.dynamic=yes for a crosstab presentation whose
-  // foreground band holds a dynamic crosstab object.
+  if (rzWriterDynamicCrosstab(in)) rzWriterAppend(w, " crosstab.dynamic=yes");
   if (style == RZ_STYLE_LABEL)
     labelBlock(w, in->label);
   else if (in->rows_per_detail != 1)

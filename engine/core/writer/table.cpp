@@ -1,5 +1,6 @@
 // The table entry: the columns, the data source, the update settings and
 // methods, the storage, the retrieval arguments, the sort and the filter.
+#include "core/api/rzobjects.h"
 #include "core/api/rzwriter.h"
 
 #include "rows/api/rzrowstore.h"
@@ -37,6 +38,12 @@ void columnType(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
   }
 }
 
+bool shownByCheckbox(const RZ_COLUMN& c) {
+  const RZ_OBJECT* o = c.displayObject;
+  return o && o->kind == RZ_OBJ_COLUMN &&
+         (reinterpret_cast<const RZ_COLUMN_OBJ*>(o)->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_CHECKBOX;
+}
+
 void column(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
   rzWriterAppend(w, "column=(");
   // The compute, validation and message texts are statements once the
@@ -65,9 +72,8 @@ void column(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
     rzWriterAppendValue(w, "dbname", c.dbName);
     rzWriterAppendChar(w, ' ');
   }
-  // UNFINISHED: a column shown by a check box leaves its values out (the
-  // check box writes them from its own attributes).
-  if (c.values) {
+  // A check box writes the values from its own attributes.
+  if (c.values && !shownByCheckbox(c)) {
     rzWriterAppend(w, "\r\n");
     quotedTemp(w, " values", rzDescribeCodeTable(w, &c));
     rzWriterAppendChar(w, ' ');
@@ -77,9 +83,10 @@ void column(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
 
 void crosstabData(RZ_SYNTAX_WRITER* w, const RZ_ROW_STORE* rs) {
   const RZ_CROSSTAB_DATA* data = rs->crosstabData;
-  // UNFINISHED: a dynamic crosstab object in the foreground band leaves the
-  // data out.
-  if (w->instance->presentation_style != RZ_STYLE_CROSSTAB || data == nullptr) return;
+  // A dynamic crosstab builds its data anew from the rows.
+  if (w->instance->presentation_style != RZ_STYLE_CROSSTAB || data == nullptr ||
+      rzWriterDynamicCrosstab(w->instance))
+    return;
   for (uint16_t i = 0; i < data->count; i++) {
     if (i == 0) {
       rzWriterAppend(w, "crosstabdata");
