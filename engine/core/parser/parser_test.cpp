@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "box_watch.h"
 #include "core/api/rzexprtree.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzmessage.h"
@@ -613,22 +614,7 @@ TEST(ParserCorpus, EveryExpressionCompiles) {
 
 namespace {
 
-// Counts the message boxes shown while it lives and keeps the last one.
-struct BoxWatch {
-  int count = 0;
-  std::string caption, text;
-  UINT style = 0;
-  BoxWatch() { kvplat_set_responder(&BoxWatch::answer, this); }
-  ~BoxWatch() { kvplat_set_responder(nullptr, nullptr); }
-  static int CALLBACK answer(LPCSTR caption, LPCSTR text, UINT type, void* ctx) {
-    BoxWatch* w = static_cast<BoxWatch*>(ctx);
-    w->count += 1;
-    w->caption = caption ? caption : "";
-    w->text = text ? text : "";
-    w->style = type;
-    return IDOK;
-  }
-};
+using rztest::BoxWatch;
 
 // An instance's parse context over its row store: the names lower-cased in
 // the columns, the old context given up when it is made again; a failed

@@ -9,28 +9,14 @@
 
 #include "core/api/rzcompile.h"
 #include "kvplat_responder.h"
+#include "box_watch.h"
 #include "rzcompile_fixture.h"
 
 namespace {
 
 using rztest::Compiled;
 
-// Counts the message boxes shown while it lives and keeps the last one.
-struct BoxWatch {
-  int count = 0;
-  std::string caption, text;
-  UINT style = 0;
-  BoxWatch() { kvplat_set_responder(&BoxWatch::answer, this); }
-  ~BoxWatch() { kvplat_set_responder(nullptr, nullptr); }
-  static int CALLBACK answer(LPCSTR caption, LPCSTR text, UINT type, void* ctx) {
-    BoxWatch* w = static_cast<BoxWatch*>(ctx);
-    w->count += 1;
-    w->caption = caption ? caption : "";
-    w->text = text ? text : "";
-    w->style = type;
-    return IDOK;
-  }
-};
+using rztest::BoxWatch;
 
 struct Case {
   const char* name;
