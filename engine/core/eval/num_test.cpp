@@ -290,6 +290,31 @@ TEST(NumberEval, NumbersOfDatesAndTimes) {
   evaltest::expect_answers(s, cases, rzEvalNumber);
 }
 
+// YEAR, MONTH, DAY, DAYNUMBER and DAYSAFTER of 10,000 pairs of dates from
+// the years 1000 to 3000 as the proleptic calendar has them.
+TEST(NumberEval, DatesAgreeWithTheCalendar) {
+  NumberStore s;
+  FILE* p = popen("python3 " KV_SOURCE_DIR "/numdates.py", "r");
+  ASSERT_TRUE(p);
+  RZ_EVAL_CONTEXT c = s.at(0);
+  int y1, m1, d1, y2, m2, d2, weekday, days, count = 0, wrong = 0;
+  while (fscanf(p, "%d %d %d %d %d %d %d %d", &y1, &m1, &d1, &y2, &m2, &d2, &weekday, &days) == 8) {
+    ++count;
+    void* first = s.day(date(y1, m1, d1));
+    void* second = s.day(date(y2, m2, d2));
+    const double got[] = {rzEvalNumber(s.f(RZX_YEAR, first), &c), rzEvalNumber(s.f(RZX_MONTH, first), &c),
+                          rzEvalNumber(s.f(RZX_DAY, first), &c), rzEvalNumber(s.f(RZX_DAYNUMBER, first), &c),
+                          rzEvalNumber(s.f(RZX_DAYSAFTER, first, second), &c)};
+    const double want[] = {double(y1), double(m1), double(d1), double(weekday), double(days)};
+    if (memcmp(got, want, sizeof got) != 0 && ++wrong <= 10)
+      ADD_FAILURE() << y1 << "-" << m1 << "-" << d1 << " to " << y2 << "-" << m2 << "-" << d2 << ": " << got[0] << " "
+                    << got[1] << " " << got[2] << " " << got[3] << " " << got[4];
+  }
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(count, 10000);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(NumberEval, RowsOfTheStore) {
   NumberStore s;
   auto* back = s.node<uint8_t>(RZ_NODE_SIZE_GETROW, RZX_GETROW);
