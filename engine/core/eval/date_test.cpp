@@ -2,36 +2,18 @@
 // conversions from text, datetimes and numbers, and the relative dates and
 // times, each over hand-built nodes.
 #include <math.h>
-#include <stdio.h>
-#include <string.h>
 
-#include <ostream>
-#include <string>
 #include <vector>
 
+#include "date_fixture.h"
 #include "eval_fixture.h"
 #include "shdt.h"
-
-bool operator==(const SH_TIME& a, const SH_TIME& b) { return memcmp(&a, &b, sizeof a) == 0; }
-void PrintTo(const SH_TIME& t, std::ostream* os) {
-  char s[80];
-  snprintf(s, sizeof s, "%d-%02d-%02d %d:%02d:%02d.%06d/%d", t.year == SH_NO_DATE ? -1 : t.year + 1900, t.month + 1,
-           t.day, t.hour, t.minute, t.second, t.microsecond, t.spare);
-  *os << s;
-}
 
 namespace {
 
 using namespace evaltest;
 
 const SH_TIME kNull{0, SH_NO_DATE, 0, 0, SH_NO_TIME, 0, 0, 0};
-
-SH_TIME eval_time(void* node, const RZ_EVAL_CONTEXT* context) {
-  SH_TIME t;
-  memset(&t, 0x5A, sizeof t);  // every byte must be written
-  rzEvalDateTime(&t, node, context);
-  return t;
-}
 
 SH_TIME with_spare(SH_TIME t, uint8_t spare) {
   t.spare = spare;
