@@ -76,10 +76,11 @@ int rzLikeMatch(const char* text, const char* compiled);
  * not compile. */
 uint16_t* rzRegexCompile(RZ_INSTANCE* instance, const char* pattern);
 
-/* The order of two date-times (year, month, day, hour, minute, second,
- * microseconds) and of two times of day (hour, minute, second,
- * microseconds): the difference at the first field that differs as a
+/* The order of two dates (year, month, day), of two date-times (year,
+ * month, day, hour, minute, second, microseconds) and of two times of day
+ * (hour, minute, second, microseconds): the difference at the first field that differs as a
  * signed 16-bit value, microseconds as -1 or 1; 0 when equal. */
+int16_t rzCompareDate(const SH_TIME* a, const SH_TIME* b);
 int16_t rzCompareDateTime(const SH_TIME* a, const SH_TIME* b);
 int16_t rzCompareTime(const SH_TIME* a, const SH_TIME* b);
 

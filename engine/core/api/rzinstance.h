@@ -120,6 +120,14 @@ typedef struct RZ_GROUP {
   struct RZ_STATEMENT* by[1]; /* by_count entries */
 } RZ_GROUP;
 
+/* The record of a nested instance inside its outer control: where it
+ * sits in the outer control's client window. The presentation's fields
+ * follow these. */
+typedef struct RZ_NESTED_CHILD {
+  int32_t x;
+  int32_t y;
+} RZ_NESTED_CHILD;
+
 /* The header of every object record; the kind's slots follow it. */
 typedef struct RZ_OBJECT {
   struct RZ_OBJECT* next;
@@ -283,7 +291,11 @@ typedef struct RZ_INSTANCE {
   int32_t group_count;
   int32_t background_color;
   int16_t client_width, client_height;
-  int32_t scroll[5];
+  /* Scroll positions in pixels: across, of the left (or only) and the
+   * right pane of a split view; down, of the detail area and the page and
+   * print-column offsets that printing keeps. */
+  int32_t hscroll[2];
+  int32_t vscroll[3];
   int32_t widest_right_edge; /* object units */
   int32_t detail_area_height;
   int16_t split_position;
@@ -355,6 +367,12 @@ typedef struct RZ_INSTANCE {
    * printer's. */
   SH_TIME print_start;
   uint8_t print_start_recorded;
+  /* Where a nested instance sits in its outer control (null otherwise). */
+  RZ_NESTED_CHILD* nested_child;
+  /* Print preview: the page's pixel margins and its scroll offsets (0
+   * while not previewing). */
+  int16_t preview_margin_left, preview_margin_top;
+  int32_t preview_offset_x, preview_offset_y;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -1,6 +1,7 @@
 /* Lengths between the object's units and device pixels, horizontally and
  * vertically, with the printer's resolution and the display and preview
- * zooms. Pure functions of the instance's fields. */
+ * zooms, and document positions as client positions. Pure functions of
+ * the instance's fields. */
 #ifndef KV_RZUNITS_H
 #define KV_RZUNITS_H
 
@@ -29,6 +30,18 @@ int32_t rzUnitsToPixelsX(const RZ_INSTANCE* instance, int32_t units);
 int32_t rzUnitsToPixelsY(const RZ_INSTANCE* instance, int32_t units);
 int32_t rzPixelsToUnitsX(const RZ_INSTANCE* instance, int32_t pixels);
 int32_t rzPixelsToUnitsY(const RZ_INSTANCE* instance, int32_t pixels);
+
+/* A document x in pixels as an x of the control's client window: the
+ * nested instance's offset, the pane's scroll position (a nonzero pane is
+ * the right pane of a split view, placed after the split bar) and the
+ * preview page. With the clamp flag the result is kept within -32767 ...
+ * 32767; without it the whole value is answered. */
+int32_t rzToClientX(const RZ_INSTANCE* instance, int pane, int32_t x, int clamp);
+/* A y relative to the band as a y of the client window: the band's top
+ * (a nested instance's detail band: its offset in the outer control), the
+ * vertical scroll positions for a scrolling band, the preview page; the
+ * clamp as for rzToClientX. */
+int32_t rzToClientY(const RZ_INSTANCE* instance, const RZ_BAND* band, int32_t y, int clamp);
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,5 @@
-// The order of two date-times and of two times of day, field by field.
+// The order of two dates, two date-times and two times of day, field by
+// field.
 #include "core/api/rzeval.h"
 
 namespace {
@@ -14,13 +15,19 @@ int16_t clock_order(const SH_TIME* a, const SH_TIME* b) {
   return micro_order(a, b);
 }
 
-}  // namespace
-
-extern "C" int16_t rzCompareDateTime(const SH_TIME* a, const SH_TIME* b) {
+int16_t date_order(const SH_TIME* a, const SH_TIME* b) {
   if (a->year != b->year) return static_cast<int16_t>(a->year - b->year);
   if (a->month != b->month) return static_cast<int16_t>(a->month - b->month);
-  if (a->day != b->day) return static_cast<int16_t>(a->day - b->day);
-  return clock_order(a, b);
+  return static_cast<int16_t>(a->day - b->day);
+}
+
+}  // namespace
+
+extern "C" int16_t rzCompareDate(const SH_TIME* a, const SH_TIME* b) { return date_order(a, b); }
+
+extern "C" int16_t rzCompareDateTime(const SH_TIME* a, const SH_TIME* b) {
+  const int16_t date = date_order(a, b);
+  return date ? date : clock_order(a, b);
 }
 
 extern "C" int16_t rzCompareTime(const SH_TIME* a, const SH_TIME* b) { return clock_order(a, b); }
