@@ -83,6 +83,10 @@ uint16_t* rzRegexCompile(RZ_INSTANCE* instance, const char* pattern);
 int16_t rzCompareDateTime(const SH_TIME* a, const SH_TIME* b);
 int16_t rzCompareTime(const SH_TIME* a, const SH_TIME* b);
 
+/* The 0-based branch of a CASE node whose WHEN list first matches the
+ * subject, 0xFFFF when none does (also for a null subject). */
+uint16_t rzCaseSelect(const void* node, const RZ_EVAL_CONTEXT* context);
+
 /* Calls the global script function of a call node (RZX_CALL_*) with its
  * arguments evaluated: the result item, or null when the instance has no
  * session, the function is not found or did not run. *call receives the

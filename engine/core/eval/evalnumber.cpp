@@ -60,6 +60,13 @@ extern "C" double rzEvalNumber(const void* node, const RZ_EVAL_CONTEXT* context)
       return text_number(static_cast<const RZ_STMT_STR_T*>(node), context);
     case RZX_CALL_NUM:
       return rzCallNumber(node, context);
+    // Cached data, IF and CASE.
+    case RZX_AGGREF: return rzAggrRefNumber(node, context);
+    case RZX_CUMREF: return rzCumRefNumber(node, context);
+    case RZX_CREF_NUM: return rzFieldRefNumber(node, context);
+    case RZX_ARG_NUM: return rzArgRefNumber(node, context);
+    case RZX_IF_NUM: return rzEvalNumber(rzIfChoice(node, context), context);
+    case RZX_CASE_NUM: return rzEvalNumber(rzCaseChoice(node, context), context);
   }
   return RZ_NULL_NUMBER;
 }

@@ -47,6 +47,12 @@ extern "C" RZ_COUNTED_TEXT* rzEvalString(const void* node, const RZ_EVAL_CONTEXT
       return rzEvalString(static_cast<const RZ_STATEMENT*>(node)->tree, context);
     case RZX_CALL_STR:
       return rzCallString(node, context);
+    // Cached data, IF and CASE.
+    case RZX_AGGREF: return rzAggrRefString(node, context);
+    case RZX_CREF_STR: return rzFieldRefString(node, context);
+    case RZX_ARG_STR: return rzArgRefString(node, context);
+    case RZX_IF_STR: return rzEvalString(rzIfChoice(node, context), context);
+    case RZX_CASE_STR: return rzEvalString(rzCaseChoice(node, context), context);
   }
   return nullptr;
 }
