@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "kvstg.h"
+#include "shdt.h"
 #include "shhash.h"
 #include "windows.h"
 
@@ -348,6 +349,12 @@ typedef struct RZ_INSTANCE {
    * keeps no word for it, so the instance holds the heads. */
   struct RZ_EXPR_LIST_NODE** column_dependents;
   int32_t column_dependents_count;
+  /* The moment the running print job started, recorded by the job so that
+   * TODAY and NOW give the same value on each of its pages; used only
+   * while print_start_recorded is set and the device context is a
+   * printer's. */
+  SH_TIME print_start;
+  uint8_t print_start_recorded;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -165,4 +165,16 @@ RZ_COUNTED_TEXT* rzArgRefString(const void* node, const RZ_EVAL_CONTEXT* context
 const void* rzIfChoice(const void* node, const RZ_EVAL_CONTEXT* context);
 const void* rzCaseChoice(const void* node, const RZ_EVAL_CONTEXT* context);
 
+// The date and time functions of the date-time evaluator. Each fills and
+// returns result, the null date-time when an operand is missing or out of
+// range; node is the function's node.
+// The current moment: the print job's start while one prints, else now.
+SH_TIME* rzDateTimeCurrent(SH_TIME* result, const RZ_INSTANCE* instance);
+// DATE, DATETIME and TIME of the text operand, parsed by kind (SHDT_*).
+SH_TIME* rzDateTimeFromText(SH_TIME* result, const void* text_node, int kind, const RZ_EVAL_CONTEXT* context);
+SH_TIME* rzDateFromNumbers(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context);
+SH_TIME* rzDateTimeFromParts(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context);
+SH_TIME* rzRelativeDate(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context);
+SH_TIME* rzRelativeTime(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context);
+
 #endif

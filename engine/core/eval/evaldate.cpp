@@ -1,13 +1,21 @@
-// The date-time evaluator: literals, column reads, statements and script
-// calls; every other node is the null date-time.
+// The date-time evaluator: literals, column reads, statements, script calls,
+// the current moment, the conversions and the relative dates and times;
+// every other node is the null date-time.
 #include "eval_local.h"
+#include "shdt.h"
 
 extern "C" SH_TIME* rzEvalDateTime(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context) {
   rzNullDateTime(result);
   if (!node) return result;
   switch (rzOpcodeOf(node)) {
     case RZX_CONST_DATE:
+      *result = static_cast<const RZ_CONST_TIME_NODE*>(node)->value;
+      result->hour = SH_NO_TIME;
+      return result;
     case RZX_CONST_TIME:
+      *result = static_cast<const RZ_CONST_TIME_NODE*>(node)->value;
+      rzDropDate(result);
+      return result;
     case RZX_CONST_DATETIME:
       *result = static_cast<const RZ_CONST_TIME_NODE*>(node)->value;
       return result;
@@ -40,6 +48,36 @@ extern "C" SH_TIME* rzEvalDateTime(SH_TIME* result, const void* node, const RZ_E
       rzEvalDateTime(result, rzCaseChoice(node, context), context);
       rzDropDate(result);
       return result;
+    // The date and time functions.
+    case RZX_TODAY:
+      return rzDateTimeCurrent(result, context->instance);
+    case RZX_NOW:
+      rzDateTimeCurrent(result, context->instance);
+      rzDropDate(result);
+      return result;
+    case RZX_DATE_STR:
+      return rzDateTimeFromText(result, rzOperand(node, 0), SHDT_DATE, context);
+    case RZX_DATETIME_STR:
+      return rzDateTimeFromText(result, rzOperand(node, 0), SHDT_DATETIME, context);
+    case RZX_TIME_STR:
+      return rzDateTimeFromText(result, rzOperand(node, 0), SHDT_TIME, context);
+    case RZX_DATE_DT:
+      // The other time bytes keep their values.
+      rzEvalDateTime(result, rzOperand(node, 0), context);
+      result->hour = SH_NO_TIME;
+      return result;
+    case RZX_TIME_DT:
+      rzEvalDateTime(result, rzOperand(node, 0), context);
+      rzDropDate(result);
+      return result;
+    case RZX_DATE_YMD:
+      return rzDateFromNumbers(result, node, context);
+    case RZX_DATETIME_DT:
+      return rzDateTimeFromParts(result, node, context);
+    case RZX_RELATIVEDATE:
+      return rzRelativeDate(result, node, context);
+    case RZX_RELATIVETIME:
+      return rzRelativeTime(result, node, context);
   }
   return result;
 }
