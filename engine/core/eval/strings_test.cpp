@@ -9,7 +9,7 @@
 
 #include "core/api/rzattrs.h"
 #include "eval_fixture.h"
-#include "script_functions.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -224,6 +224,77 @@ TEST(StringEval, AnyExpressionAsText) {
       {"no node", nullptr, 0, kNull},
   };
   evaltest::expect_answers(s, cases, as_text);
+}
+
+}  // namespace
+
+namespace {
+
+// A profile file in the test's state directory: [s] with a text, a number
+// and a value of 300 bytes.
+struct ProfileStore : TextStore {
+  std::string path;
+  void SetUp(const std::string& dir) {
+    path = dir + "/eval_strings.ini";
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "[s]\nname=value\ncount=42\nlong=%s\n", std::string(300, 'x').c_str());
+    fclose(f);
+  }
+  void* lookup(uint16_t opcode, const char* file, const char* key, void* fallback) {
+    return f(opcode, {str(file), str("s"), str(key), fallback});
+  }
+};
+
+TEST(StringEval, ProfileLookups) {
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  ProfileStore s;
+  ASSERT_NO_FATAL_FAILURE(s.SetUp(dir));
+  const char* file = s.path.c_str();
+  const std::string missing = dir + "/none.ini";
+  const evaltest::Case<std::string> texts[] = {
+      {"a key's value", s.lookup(RZX_PROFILESTRING, file, "name", s.str("d")), 0, "value"},
+      {"a missing key", s.lookup(RZX_PROFILESTRING, file, "other", s.str("d")), 0, "d"},
+      {"a missing file", s.lookup(RZX_PROFILESTRING, missing.c_str(), "name", s.str("d")), 0, "d"},
+      {"at most 255 bytes", s.lookup(RZX_PROFILESTRING, file, "long", s.str("d")), 0, std::string(255, 'x')},
+      {"a null default", s.lookup(RZX_PROFILESTRING, file, "name", s.text()), 1, kNull},
+      {"a null key", s.f(RZX_PROFILESTRING, {s.str(file), s.str("s"), s.text(), s.str("d")}), 1, kNull},
+  };
+  evaltest::expect_answers(s, texts, text_of);
+  const evaltest::Case<double> numbers[] = {
+      {"a key's number", s.lookup(RZX_PROFILEINT, file, "count", s.num(7)), 0, 42},
+      {"a missing key", s.lookup(RZX_PROFILEINT, file, "other", s.num(7.9)), 0, 7},
+      {"a missing file", s.lookup(RZX_PROFILEINT, missing.c_str(), "count", s.num(-3)), 0, -3},
+      {"a null default", s.lookup(RZX_PROFILEINT, file, "count", s.number()), 1, RZ_NULL_NUMBER},
+  };
+  evaltest::expect_answers(s, numbers, rzEvalNumber);
+}
+
+// A protected session reads no profile file: the default comes back, null
+// for a null default.
+TEST(StringEval, ProfileLookupsInAProtectedSessionGiveTheirDefault) {
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  ASSERT_NE(evaltest::functions().ctx(), nullptr);
+  ProfileStore s;
+  ASSERT_NO_FATAL_FAILURE(s.SetUp(dir));
+  s.instance.runtime_context = evaltest::functions().ctx();
+  const char* file = s.path.c_str();
+  const evaltest::Case<std::string> texts[] = {
+      {"an existing key", s.lookup(RZX_PROFILESTRING, file, "name", s.str("d")), 0, "d"},
+      {"a null default", s.lookup(RZX_PROFILESTRING, file, "name", s.text()), 1, kNull},
+  };
+  const evaltest::Case<double> numbers[] = {
+      {"an existing key", s.lookup(RZX_PROFILEINT, file, "count", s.num(7)), 0, 7},
+      {"a null default", s.lookup(RZX_PROFILEINT, file, "count", s.number()), 1, RZ_NULL_NUMBER},
+  };
+  evaltest::functions().protect(1);
+  evaltest::expect_answers(s, texts, text_of);
+  evaltest::expect_answers(s, numbers, rzEvalNumber);
+  evaltest::functions().protect(0);
+  RZ_EVAL_CONTEXT context = s.at(0);
+  EXPECT_EQ(text_of(texts[0].node, &context), "value") << "the same session unprotected";
 }
 
 }  // namespace
