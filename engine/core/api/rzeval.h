@@ -41,6 +41,10 @@ double rzEvalNumber(const void* node, const RZ_EVAL_CONTEXT* context);
 SH_TIME* rzEvalDateTime(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context);
 RZ_COUNTED_TEXT* rzEvalString(const void* node, const RZ_EVAL_CONTEXT* context);
 int16_t rzEvalBool(const void* node, const RZ_EVAL_CONTEXT* context);
+/* Any expression as text: a text result as it is, numbers, dates and times
+ * in the instance's default display formats, booleans as "true" or
+ * "false"; null for a null value and for any other kind. */
+RZ_COUNTED_TEXT* rzEvalAsText(const void* node, const RZ_EVAL_CONTEXT* context);
 
 /* The boolean evaluator's families, each for its own opcodes' nodes. */
 int16_t rzEvalBetweenNumber(const void* node, const RZ_EVAL_CONTEXT* context);

@@ -177,4 +177,34 @@ SH_TIME* rzDateTimeFromParts(SH_TIME* result, const void* node, const RZ_EVAL_CO
 SH_TIME* rzRelativeDate(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context);
 SH_TIME* rzRelativeTime(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context);
 
+// The text functions (strtext.cpp, strformat.cpp, strprofile.cpp) and the
+// number functions over texts (strmeasure.cpp, strprofile.cpp), each for
+// its own opcodes' nodes.
+RZ_COUNTED_TEXT* rzEvalConcat(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalChar(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalFill(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalSpace(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalLeft(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalRight(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalMid(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalReplace(const void* node, const RZ_EVAL_CONTEXT* context);
+// LEFTTRIM, RIGHTTRIM and TRIM.
+RZ_COUNTED_TEXT* rzEvalTrim(const void* node, const RZ_EVAL_CONTEXT* context);
+// UPPER, LOWER and WORDCAP.
+RZ_COUNTED_TEXT* rzEvalCase(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalDayName(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalStringNumber(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalStringDate(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalStringTime(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalStringText(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalProfileString(const void* node, const RZ_EVAL_CONTEXT* context);
+double rzEvalLen(const void* node, const RZ_EVAL_CONTEXT* context);
+double rzEvalAsc(const void* node, const RZ_EVAL_CONTEXT* context);
+double rzEvalPos(const void* node, const RZ_EVAL_CONTEXT* context);
+double rzEvalProfileInt(const void* node, const RZ_EVAL_CONTEXT* context);
+
+// The result kind of a node (rzExprResultType); for an aggregate reference
+// of unknown kind that of the aggregate expression behind it.
+uint16_t rzEvalResultKind(const void* node, const RZ_EVAL_CONTEXT* context);
+
 #endif

@@ -60,6 +60,15 @@ extern "C" double rzEvalNumber(const void* node, const RZ_EVAL_CONTEXT* context)
       return text_number(static_cast<const RZ_STMT_STR_T*>(node), context);
     case RZX_CALL_NUM:
       return rzCallNumber(node, context);
+    // number functions over texts
+    case RZX_LEN:
+      return rzEvalLen(node, context);
+    case RZX_ASC:
+      return rzEvalAsc(node, context);
+    case RZX_POS:
+      return rzEvalPos(node, context);
+    case RZX_PROFILEINT:
+      return rzEvalProfileInt(node, context);
     // Cached data, IF and CASE.
     case RZX_AGGREF: return rzAggrRefNumber(node, context);
     case RZX_CUMREF: return rzCumRefNumber(node, context);
