@@ -103,13 +103,20 @@ sqlite3* table() {
 }
 
 // Evaluates the expression as a statement of the kind for every row, each
-// value handed to take, which sums what it reads.
+// value handed to take, which gives a number from it (RZ_NULL_NUMBER for a
+// null value) for the sum. A null value in the first row ends the run: the
+// figure would not measure the expression.
 template <typename Take>
 void evaluate_rows(benchmark::State& state, const char* text, uint16_t kind, Take take) {
   Rows& r = rows();
   RZ_STATEMENT* s = rzParseExpr(&r.instance, text, kind);
   if (!s) {
     state.SkipWithError("the expression does not parse");
+    return;
+  }
+  const RZ_EVAL_CONTEXT first{&r.instance, 0, r.store};
+  if (take(s, &first) == RZ_NULL_NUMBER) {
+    state.SkipWithError("the expression gives null");
     return;
   }
   for (auto _ : state) {
@@ -130,7 +137,7 @@ void engine_number(benchmark::State& state) {
 void engine_text(benchmark::State& state) {
   evaluate_rows(state, kTextExpr, RZX_STMT_STR, [](const RZ_STATEMENT* s, const RZ_EVAL_CONTEXT* context) {
     RZ_COUNTED_TEXT* text = rzEvalString(s, context);
-    const double first = text ? text->text[0] : 0;
+    const double first = text ? text->text[0] : RZ_NULL_NUMBER;
     rzCountedTextRelease(context->instance, text);
     return first;
   });
