@@ -1,9 +1,8 @@
-// The number evaluator: literals, column reads, statements and script
-// calls; every other node is the null number.
-#include <stdlib.h>
-#include <string.h>
-
+// The number evaluator: literals, column reads, statements, script calls
+// and the function families of numfamilies.h; every other node is the null
+// number.
 #include "eval_local.h"
+#include "numfamilies.h"
 #include "shintl.h"
 
 namespace {
@@ -20,15 +19,8 @@ double column_number(const RZ_COLUMN_REF* ref, const RZ_EVAL_CONTEXT* context) {
 double text_number(const RZ_STMT_STR_T* s, const RZ_EVAL_CONTEXT* context) {
   RZ_COUNTED_TEXT* text = rzEvalString(s, context);
   if (!text) return RZ_NULL_NUMBER;
-  RZ_INSTANCE* instance = context->instance;
-  char* plain = static_cast<char*>(kvstg_alc(instance->pool, static_cast<DWORD>(strlen(text->text) + 1), instance->sub));
-  double out = RZ_NULL_NUMBER;
-  if (plain) {
-    shNormalizeReal(plain, text->text);
-    out = strtod(plain, nullptr);
-    kvstg_fee(instance->pool, plain);
-  }
-  rzCountedTextRelease(instance, text);
+  const double out = rzNormalizedTextNumber(context->instance, text->text, shNormalizeReal);
+  rzCountedTextRelease(context->instance, text);
   return out;
 }
 
@@ -60,6 +52,53 @@ extern "C" double rzEvalNumber(const void* node, const RZ_EVAL_CONTEXT* context)
       return text_number(static_cast<const RZ_STMT_STR_T*>(node), context);
     case RZX_CALL_NUM:
       return rzCallNumber(node, context);
+    // Arithmetic, numeric functions, numbers of texts, dates and rows.
+    case RZX_NEG:
+    case RZX_MUL:
+    case RZX_ADD:
+    case RZX_SUB:
+    case RZX_DIV:
+    case RZX_POW:
+      return rzNumArith(node, context);
+    case RZX_ABS:
+    case RZX_CEILING:
+    case RZX_INT:
+    case RZX_SIGN:
+    case RZX_SQRT:
+    case RZX_EXP:
+    case RZX_LOG:
+    case RZX_LOGTEN:
+    case RZX_SIN:
+    case RZX_COS:
+    case RZX_TAN:
+    case RZX_PI:
+    case RZX_MOD:
+    case RZX_FACT:
+    case RZX_RAND:
+    case RZX_ROUND:
+    case RZX_TRUNCATE:
+    case RZX_RGB:
+      return rzNumMath(node, context);
+    case RZX_LONG:
+    case RZX_INTEGER:
+    case RZX_REAL:
+    case RZX_NUMBER:
+      return rzNumFromText(node, context);
+    case RZX_YEAR:
+    case RZX_MONTH:
+    case RZX_DAY:
+    case RZX_DAYNUMBER:
+    case RZX_DAYSAFTER:
+    case RZX_HOUR:
+    case RZX_MINUTE:
+    case RZX_SECOND:
+    case RZX_SECONDSAFTER:
+      return rzNumFromDateTime(node, context);
+    case RZX_ROWCOUNT:
+    case RZX_GETROW:
+    case RZX_CURRENTROW:
+    case RZX_ROWHEIGHT:
+      return rzNumRows(node, context);
     // number functions over texts
     case RZX_LEN:
       return rzEvalLen(node, context);

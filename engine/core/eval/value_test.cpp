@@ -62,7 +62,7 @@ TEST(ValueEval, NumbersOfEveryColumnTypeAndRow) {
       {"a column beyond the table", s.col(RZX_COL_NUM, 10), 0, RZ_NULL_NUMBER},
       {"literal", s.num(-3.25), 0, -3.25},
       {"no node", nullptr, 0, RZ_NULL_NUMBER},
-      {"an opcode left to the later evaluators", s.op(RZX_ABS, {s.num(-1)}), 0, RZ_NULL_NUMBER},
+      {"an opcode the number evaluator does not handle", s.op(RZX_XTABMIN_STR), 0, RZ_NULL_NUMBER},
   };
   evaltest::expect_answers(s, cases, rzEvalNumber);
 }
