@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
-"""Generates date cases with the answers of Python's datetime.
+"""Generates relative-date cases with the answers of Python's datetime.
 
 Usage: date_check.py COUNT SEED
 
 Prints COUNT lines, each holding, separated by blanks:
-  y1 m1 d1 n y2 m2 d2 ry rm rd year month day daynumber daysafter
-(ry, rm, rd) is date 1 moved by trunc(n) days, year, month, day and
-daynumber (1 Sunday to 7 Saturday) are those of date 1, daysafter the days
-from date 1 to date 2. Every moved date stays within years 1 to 9999.
+  y m d n ry rm rd
+(ry, rm, rd) is the date (y, m, d) moved by trunc(n) days; every moved date
+stays within the years 1 to 9999.
 """
 import datetime
 import math
@@ -49,11 +48,10 @@ def main():
     count, seed = int(sys.argv[1]), int(sys.argv[2])
     rng = random.Random(seed)
     for _ in range(count):
-        a, b = any_date(rng), any_date(rng)
+        a = any_date(rng)
         n = any_count(rng, a)
         moved = a + datetime.timedelta(days=math.trunc(n))
-        print(a.year, a.month, a.day, n, b.year, b.month, b.day, moved.year, moved.month, moved.day, a.year, a.month,
-              a.day, a.isoweekday() % 7 + 1, (b - a).days)
+        print(a.year, a.month, a.day, n, moved.year, moved.month, moved.day)
 
 
 main()

@@ -22,12 +22,12 @@ TEST(DateTimeEval, AgreesWithPythonOnGeneratedDates) {
   Store s({RZ_TYPE_NUMBER});
   const int32_t row = s.append();
   RZ_EVAL_CONTEXT context = s.at(row);
-  // One node of each function, over literals the cases overwrite.
-  void* d1 = s.when(RZX_CONST_DATE, date(2000, 1, 1));
+  // One node over literals the cases overwrite.
+  void* base = s.when(RZX_CONST_DATE, date(2000, 1, 1));
   void* n = s.num(0);
   // A literal's value follows its opcode word.
   auto store = [](void* node, const auto& value) { memcpy(static_cast<uint8_t*>(node) + 4, &value, sizeof value); };
-  void* moved = s.op(RZX_RELATIVEDATE, {d1, n});
+  void* moved = s.op(RZX_RELATIVEDATE, {base, n});
 
   const std::string command = "python3 '" + checker() + "' 10000 20260101";
   FILE* cases = popen(command.c_str(), "r");
@@ -35,17 +35,14 @@ TEST(DateTimeEval, AgreesWithPythonOnGeneratedDates) {
   int lines = 0, wrong = 0;
   char line[256];
   while (fgets(line, sizeof line, cases)) {
-    int y1, m1, dd1, y2, m2, dd2, ry, rm, rdd;
-    double count, expect[5];
-    ASSERT_EQ(sscanf(line, "%d %d %d %lf %d %d %d %d %d %d %lf %lf %lf %lf %lf", &y1, &m1, &dd1, &count, &y2, &m2,
-                     &dd2, &ry, &rm, &rdd, &expect[0], &expect[1], &expect[2], &expect[3], &expect[4]),
-              15)
-        << line;
+    int y, m, d, ry, rm, rd;
+    double count;
+    ASSERT_EQ(sscanf(line, "%d %d %d %lf %d %d %d", &y, &m, &d, &count, &ry, &rm, &rd), 7) << line;
     ++lines;
-    store(d1, date(y1, m1, dd1));
+    store(base, date(y, m, d));
     store(n, count);
     const SH_TIME r = eval_time(moved, &context);
-    if (!(r == date(ry, rm, rdd)) && ++wrong <= 10)
+    if (!(r == date(ry, rm, rd)) && ++wrong <= 10)
       ADD_FAILURE() << "case " << line << "gives " << testing::PrintToString(r);
   }
   EXPECT_EQ(pclose(cases), 0) << command;
