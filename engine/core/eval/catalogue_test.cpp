@@ -25,11 +25,8 @@ using evaltest::tod;
 // the rows, the crosstab functions a crosstab); their forms must parse, and
 // their value is not checked. Remove a name here once it is built.
 const std::set<std::string> kNotYetEvaluated = {
-    // numbers
-    "ABS", "CEILING", "COS", "EXP", "FACT", "INT", "LOG", "LOGTEN", "PI", "RAND", "SIGN", "SIN", "SQRT", "TAN", "MOD",
-    "ROUND", "TRUNCATE", "RGB", "LONG", "REAL", "INTEGER", "NUMBER", "YEAR", "MONTH", "DAY",
-    "DAYNUMBER", "HOUR", "MINUTE", "SECOND", "DAYSAFTER", "SECONDSAFTER", "ROWCOUNT", "GETROW",
-    "CURRENTROW", "ROWHEIGHT", "PAGE", "PAGECOUNT", "PAGEACROSS", "PAGECOUNTACROSS",
+    // numbers of the printed pages
+    "PAGE", "PAGECOUNT", "PAGEACROSS", "PAGECOUNTACROSS",
     // texts
     "DESCRIBE", "GETTEXT", "LOOKUPDISPLAY",
     // over rows or a crosstab
@@ -115,6 +112,7 @@ class Catalogue : public ::testing::Test {
     s_.set(0, 3, &d);
     s_.set(0, 4, &t);
     s_.set(0, 5, &dt);
+    s_.store->currentRow = 0;
     rzInitParseContext(&s_.instance);
   }
 
