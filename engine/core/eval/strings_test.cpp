@@ -9,6 +9,7 @@
 
 #include "core/api/rzattrs.h"
 #include "eval_fixture.h"
+#include "scoped_env.h"
 #include "state_dir.h"
 
 namespace {
@@ -269,6 +270,25 @@ TEST(StringEval, ProfileLookups) {
       {"a null default", s.lookup(RZX_PROFILEINT, file, "count", s.number()), 1, RZ_NULL_NUMBER},
   };
   evaltest::expect_answers(s, numbers, rzEvalNumber);
+}
+
+// A relative file name is searched along the library search path, never
+// along the host's PATH.
+TEST(StringEval, ProfileFilesAreNeverSearchedAlongPath) {
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string folder = dir + "/profiles";
+  ASSERT_EQ(system(("mkdir -p " + folder).c_str()), 0);
+  ProfileStore s;
+  ASSERT_NO_FATAL_FAILURE(s.SetUp(folder));
+  void* relative = s.lookup(RZX_PROFILESTRING, "eval_strings.ini", "name", s.str("d"));
+  RZ_EVAL_CONTEXT context = s.at(0);
+  {
+    ScopedEnv path("PATH", folder + ":" + getenv("PATH"));
+    EXPECT_EQ(text_of(relative, &context), "d");
+  }
+  ScopedEnv library_path("KVPATH", folder);
+  EXPECT_EQ(text_of(relative, &context), "value");
 }
 
 // A protected session reads no profile file: the default comes back, null
