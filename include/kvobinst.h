@@ -90,6 +90,10 @@ KVEXPORT int32_t KVAPI ob_object_reference_count(struct obThis* ctx, OB_OBJECT* 
 KVEXPORT void* KVAPI ob_get_ptr_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
 KVEXPORT int32_t KVAPI ob_set_ptr_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, void* value);
 
+/* The session's protection word: nonzero while the session is protected
+ * (it then reaches no files, profile files, registry, programs or help). */
+KVEXPORT int32_t KVAPI ob_get_protection(struct obThis* ctx);
+
 /* Writes the current object instance into the item; *null = 0. */
 KVEXPORT OT_DATA_NODE* KVAPI ot_get_curr_obinst_expr(struct obThis* ctx, OT_DATA_NODE* item, int32_t* null);
 

@@ -22,4 +22,8 @@ ScriptFunctions::~ScriptFunctions() = default;
 
 obThis* ScriptFunctions::ctx() const { return session_ ? session_->session.ctx() : nullptr; }
 
+void ScriptFunctions::protect(int word) {
+  if (obThis* c = ctx()) c->protected_session = word;
+}
+
 }  // namespace rztest

@@ -23,6 +23,8 @@ class ScriptFunctions {
 
   // The session, null when it could not be made over the library.
   struct obThis* ctx() const;
+  // Sets the session's protection word (nonzero: a protected session).
+  void protect(int word);
 
  private:
   struct Session;

@@ -41,6 +41,10 @@ double rzEvalNumber(const void* node, const RZ_EVAL_CONTEXT* context);
 SH_TIME* rzEvalDateTime(SH_TIME* result, const void* node, const RZ_EVAL_CONTEXT* context);
 RZ_COUNTED_TEXT* rzEvalString(const void* node, const RZ_EVAL_CONTEXT* context);
 int16_t rzEvalBool(const void* node, const RZ_EVAL_CONTEXT* context);
+/* Any expression as text: a text result as it is, numbers, dates and times
+ * in the instance's default display formats, booleans as "true" or
+ * "false"; null for a null value and for any other kind. */
+RZ_COUNTED_TEXT* rzEvalAsText(const void* node, const RZ_EVAL_CONTEXT* context);
 
 /* The boolean evaluator's families, each for its own opcodes' nodes. */
 int16_t rzEvalBetweenNumber(const void* node, const RZ_EVAL_CONTEXT* context);
@@ -83,6 +87,10 @@ uint16_t* rzRegexCompile(RZ_INSTANCE* instance, const char* pattern);
 int16_t rzCompareDate(const SH_TIME* a, const SH_TIME* b);
 int16_t rzCompareDateTime(const SH_TIME* a, const SH_TIME* b);
 int16_t rzCompareTime(const SH_TIME* a, const SH_TIME* b);
+
+/* The 0-based branch of a CASE node whose WHEN list first matches the
+ * subject, 0xFFFF when none does (also for a null subject). */
+uint16_t rzCaseSelect(const void* node, const RZ_EVAL_CONTEXT* context);
 
 /* Calls the global script function of a call node (RZX_CALL_*) with its
  * arguments evaluated: the result item, or null when the instance has no

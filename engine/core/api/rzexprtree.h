@@ -30,7 +30,8 @@ typedef struct RZ_COUNTED_TEXT {
 } RZ_COUNTED_TEXT;
 
 /* A new text of count 1 holding the length bytes of chars and a NUL; null
- * when no memory is left. */
+ * when no memory is left. With chars null the length bytes are left for the
+ * caller to fill. */
 RZ_COUNTED_TEXT* rzCountedTextNew(RZ_INSTANCE* instance, const char* chars, uint32_t length);
 /* One reference more; returns the text (null stays null). */
 RZ_COUNTED_TEXT* rzCountedTextRetain(RZ_COUNTED_TEXT* text);

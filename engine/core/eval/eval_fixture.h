@@ -17,6 +17,7 @@
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 #include "rzopcode_table.h"
+#include "script_functions.h"
 
 namespace evaltest {
 
@@ -139,6 +140,13 @@ struct Store {
     return s;
   }
 };
+
+// The session over the library of global functions of the tests, one for
+// the whole program.
+inline rztest::ScriptFunctions& functions() {
+  static rztest::ScriptFunctions made(KV_SCRIPT_FUNCTIONS);
+  return made;
+}
 
 // One expression, the row it is evaluated for and its answer.
 template <typename Answer>

@@ -35,6 +35,19 @@ extern "C" SH_TIME* rzEvalDateTime(SH_TIME* result, const void* node, const RZ_E
     case RZX_CALL_DATE:
     case RZX_CALL_TIME:
       return rzCallDateTime(result, node, context);
+    // Cached data, IF and CASE.
+    case RZX_AGGREF: return rzAggrRefDateTime(result, node, context);
+    case RZX_CREF_DATE:
+    case RZX_CREF_TIME: return rzFieldRefDateTime(result, node, context);
+    case RZX_ARG_DATE:
+    case RZX_ARG_TIME: return rzArgRefDateTime(result, node, context);
+    case RZX_IF_DATE:
+    case RZX_IF_TIME: return rzEvalDateTime(result, rzIfChoice(node, context), context);
+    case RZX_CASE_DATE: return rzEvalDateTime(result, rzCaseChoice(node, context), context);
+    case RZX_CASE_TIME:
+      rzEvalDateTime(result, rzCaseChoice(node, context), context);
+      rzDropDate(result);
+      return result;
     // The date and time functions.
     case RZX_TODAY:
       return rzDateTimeCurrent(result, context->instance);

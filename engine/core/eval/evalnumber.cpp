@@ -79,9 +79,6 @@ extern "C" double rzEvalNumber(const void* node, const RZ_EVAL_CONTEXT* context)
     case RZX_TRUNCATE:
     case RZX_RGB:
       return rzNumMath(node, context);
-    case RZX_LEN:
-    case RZX_ASC:
-    case RZX_POS:
     case RZX_LONG:
     case RZX_INTEGER:
     case RZX_REAL:
@@ -102,6 +99,22 @@ extern "C" double rzEvalNumber(const void* node, const RZ_EVAL_CONTEXT* context)
     case RZX_CURRENTROW:
     case RZX_ROWHEIGHT:
       return rzNumRows(node, context);
+    // number functions over texts
+    case RZX_LEN:
+      return rzEvalLen(node, context);
+    case RZX_ASC:
+      return rzEvalAsc(node, context);
+    case RZX_POS:
+      return rzEvalPos(node, context);
+    case RZX_PROFILEINT:
+      return rzEvalProfileInt(node, context);
+    // Cached data, IF and CASE.
+    case RZX_AGGREF: return rzAggrRefNumber(node, context);
+    case RZX_CUMREF: return rzCumRefNumber(node, context);
+    case RZX_CREF_NUM: return rzFieldRefNumber(node, context);
+    case RZX_ARG_NUM: return rzArgRefNumber(node, context);
+    case RZX_IF_NUM: return rzEvalNumber(rzIfChoice(node, context), context);
+    case RZX_CASE_NUM: return rzEvalNumber(rzCaseChoice(node, context), context);
   }
   return RZ_NULL_NUMBER;
 }

@@ -1,5 +1,5 @@
-// The text evaluator: literals, column reads, statements and script calls;
-// every other node is the null text.
+// The text evaluator: literals, column reads, statements, script calls and
+// the text functions; an opcode it does not take is the null text.
 #include <string.h>
 
 #include "eval_local.h"
@@ -47,6 +47,51 @@ extern "C" RZ_COUNTED_TEXT* rzEvalString(const void* node, const RZ_EVAL_CONTEXT
       return rzEvalString(static_cast<const RZ_STATEMENT*>(node)->tree, context);
     case RZX_CALL_STR:
       return rzCallString(node, context);
+    // text functions
+    case RZX_BITMAP:
+      return rzEvalString(rzOperand(node, 0), context);
+    case RZX_CONCAT:
+      return rzEvalConcat(node, context);
+    case RZX_CHAR:
+      return rzEvalChar(node, context);
+    case RZX_FILL:
+      return rzEvalFill(node, context);
+    case RZX_SPACE:
+      return rzEvalSpace(node, context);
+    case RZX_LEFT:
+      return rzEvalLeft(node, context);
+    case RZX_RIGHT:
+      return rzEvalRight(node, context);
+    case RZX_MID:
+      return rzEvalMid(node, context);
+    case RZX_REPLACE:
+      return rzEvalReplace(node, context);
+    case RZX_LEFTTRIM:
+    case RZX_RIGHTTRIM:
+    case RZX_TRIM:
+      return rzEvalTrim(node, context);
+    case RZX_UPPER:
+    case RZX_LOWER:
+    case RZX_WORDCAP:
+      return rzEvalCase(node, context);
+    case RZX_DAYNAME:
+      return rzEvalDayName(node, context);
+    case RZX_STRING_NUM:
+      return rzEvalStringNumber(node, context);
+    case RZX_STRING_DATE:
+      return rzEvalStringDate(node, context);
+    case RZX_STRING_TIME:
+      return rzEvalStringTime(node, context);
+    case RZX_STRING_STR:
+      return rzEvalStringText(node, context);
+    case RZX_PROFILESTRING:
+      return rzEvalProfileString(node, context);
+    // Cached data, IF and CASE.
+    case RZX_AGGREF: return rzAggrRefString(node, context);
+    case RZX_CREF_STR: return rzFieldRefString(node, context);
+    case RZX_ARG_STR: return rzArgRefString(node, context);
+    case RZX_IF_STR: return rzEvalString(rzIfChoice(node, context), context);
+    case RZX_CASE_STR: return rzEvalString(rzCaseChoice(node, context), context);
   }
   return nullptr;
 }

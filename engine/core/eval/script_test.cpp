@@ -18,10 +18,7 @@ namespace {
 // (double) tests above 0, f_greet(string) puts "hello " before its text,
 // f_seven() gives 7, f_same_flag(boolean) gives its argument,
 // f_unknown() gives a boolean word of 0xFFFF, f_one(double) gives 1.
-const rztest::ScriptFunctions& functions() {
-  static const rztest::ScriptFunctions made(KV_SCRIPT_FUNCTIONS);
-  return made;
-}
+using evaltest::functions;
 
 struct CallStore : evaltest::Store {
   CallStore() : Store({RZ_TYPE_NUMBER, RZ_TYPE_CHAR}) {

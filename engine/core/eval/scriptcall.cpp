@@ -32,9 +32,9 @@ const RZ_AGGR_LIST* aggregate_list(const RZ_EVAL_CONTEXT* context, int16_t range
   return range >= 0 && group ? group->aggr_list : nullptr;
 }
 
-// The result kind of an argument; for an aggregate reference that of the
-// aggregate behind it.
-uint16_t argument_kind(const void* node, const RZ_EVAL_CONTEXT* context) {
+}  // namespace
+
+uint16_t rzEvalResultKind(const void* node, const RZ_EVAL_CONTEXT* context) {
   const uint16_t kind = rzExprResultType(node);
   if (kind != 8 || !node || (rzOpcodeOf(node) != RZX_AGGREF && rzOpcodeOf(node) != RZX_CUMREF)) return kind;
   const auto* ref = static_cast<const RZ_AGGR_REF*>(node);
@@ -43,12 +43,14 @@ uint16_t argument_kind(const void* node, const RZ_EVAL_CONTEXT* context) {
   return rzExprResultType(list->entries[ref->index]);
 }
 
+namespace {
+
 // The value of one argument for the call, of the runtime type *type; null
 // is a null value. Every value but a boolean's is a block of the instance's
 // pool.
 void* argument_value(const void* node, const RZ_EVAL_CONTEXT* context, uint16_t* type) {
   RZ_INSTANCE* instance = context->instance;
-  switch (argument_kind(node, context)) {
+  switch (rzEvalResultKind(node, context)) {
     case 0: {
       *type = OT_STRING;
       RZ_COUNTED_TEXT* text = rzEvalString(node, context);

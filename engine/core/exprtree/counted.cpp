@@ -9,7 +9,7 @@ extern "C" RZ_COUNTED_TEXT* rzCountedTextNew(RZ_INSTANCE* instance, const char* 
       kvstg_alc(instance->pool, static_cast<DWORD>(sizeof(RZ_COUNTED_TEXT) + length + 1), instance->sub));
   if (!text) return nullptr;
   text->count = 1;
-  if (length) memcpy(text->text, chars, length);
+  if (length && chars) memcpy(text->text, chars, length);
   text->text[length] = 0;
   return text;
 }

@@ -4,6 +4,7 @@
 #include "core/api/oblocks.h"
 #include "core/api/obmgr.h"
 #include "core/api/obsearch.h"
+#include "kvobinst.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ void free_call_stack(obThis* ctx) {
 }  // namespace
 
 OBEXPORT int OBAPI ob_get_mode(obThis* ctx) { return ctx->run_mode; }
+
+OBEXPORT int32_t OBAPI ob_get_protection(obThis* ctx) { return ctx->protected_session; }
 
 OBEXPORT int OBAPI ob_set_mode(obThis* ctx, int mode) {
   int old = ctx->run_mode;
