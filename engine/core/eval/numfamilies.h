@@ -10,7 +10,7 @@
 double rzNumArith(const void* node, const RZ_EVAL_CONTEXT* context);
 // The numeric functions: ABS to TRUNCATE, RAND and RGB.
 double rzNumMath(const void* node, const RZ_EVAL_CONTEXT* context);
-// Numbers of texts: LEN, ASC, POS, LONG, INTEGER, REAL and NUMBER.
+// Numbers of texts: LONG, INTEGER, REAL and NUMBER.
 double rzNumFromText(const void* node, const RZ_EVAL_CONTEXT* context);
 // Fields and differences of dates and times.
 double rzNumFromDateTime(const void* node, const RZ_EVAL_CONTEXT* context);

@@ -1,27 +1,14 @@
-// Numbers of texts: lengths and positions in bytes, the first byte, and the
-// conversions LONG, INTEGER, REAL and NUMBER. Texts evaluated as operands
-// are released after use.
-#include <math.h>
+// Numbers of texts: the conversions LONG, INTEGER, REAL and NUMBER (the
+// lengths, positions and first bytes are measured with the text
+// functions). Texts evaluated as operands are released after use.
 #include <stdlib.h>
 #include <string.h>
 
 #include "eval_local.h"
-#include "kvcrt.h"
 #include "numfamilies.h"
 #include "shintl.h"
 
 namespace {
-
-// POS(text, search [, start]): the 1-based byte position of the first
-// occurrence of search at or after byte start - 1, 0 for none.
-double position(const char* text, const char* search, double start) {
-  if (!*text || !*search) return 0;
-  const double begin = trunc(start > 32767 ? 32767 : start) - 1;
-  if (begin < 0 || begin >= static_cast<double>(strlen(text))) return 0;
-  const auto* from = reinterpret_cast<const unsigned char*>(text) + static_cast<size_t>(begin);
-  const unsigned char* found = _mbsstr(from, reinterpret_cast<const unsigned char*>(search));
-  return found ? static_cast<double>(found - reinterpret_cast<const unsigned char*>(text) + 1) : 0;
-}
 
 // A pool copy of the text rewritten by `normalize`; null when out of memory.
 char* normalized(RZ_INSTANCE* instance, const char* text, RZ_NUMBER_NORMALIZER normalize) {
@@ -47,10 +34,6 @@ double long_of(RZ_INSTANCE* instance, const char* text) {
 
 double of_text(uint16_t opcode, RZ_INSTANCE* instance, const char* text) {
   switch (opcode) {
-    case RZX_LEN:
-      return static_cast<double>(strlen(text));
-    case RZX_ASC:
-      return static_cast<unsigned char>(text[0]);
     case RZX_LONG:
       return long_of(instance, text);
     case RZX_INTEGER: {
@@ -80,16 +63,7 @@ double rzNumFromText(const void* node, const RZ_EVAL_CONTEXT* context) {
   RZ_INSTANCE* instance = context->instance;
   const uint16_t opcode = rzOpcodeOf(node);
   RZ_COUNTED_TEXT* text = rzEvalString(rzOperand(node, 0), context);
-  double out = RZ_NULL_NUMBER;
-  if (opcode == RZX_POS) {
-    RZ_COUNTED_TEXT* search = rzEvalString(rzOperand(node, 1), context);
-    const void* start_node = rzOperand(node, 2);
-    const double start = start_node ? rzEvalNumber(start_node, context) : 1;
-    if (text && search && start != RZ_NULL_NUMBER) out = position(text->text, search->text, start);
-    rzCountedTextRelease(instance, search);
-  } else if (text) {
-    out = of_text(opcode, instance, text->text);
-  }
+  const double out = text ? of_text(opcode, instance, text->text) : RZ_NULL_NUMBER;
   rzCountedTextRelease(instance, text);
   return out;
 }
