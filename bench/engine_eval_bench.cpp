@@ -13,10 +13,9 @@
 
 #include "core/api/rzeval.h"
 #include "core/api/rzinstance.h"
-#include "core/api/rzlibrary.h"
 #include "core/api/rzparser.h"
+#include "engine_bench.h"
 #include "kvstg.h"
-#include "ratio_reporter.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 
@@ -175,15 +174,5 @@ BENCHMARK(sqlite_text)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The engine's objects are linked in: its start runs here, with this
-  // program's resources.
-  rzLibraryStart(GetModuleHandleA(nullptr));
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("engine_number", "sqlite_number");
-  reporter.print_ratio("engine_text", "sqlite_text");
-  benchmark::Shutdown();
-  rzLibraryStop();
-  return 0;
+  return run_engine_benchmarks(argc, argv, {{"engine_number", "sqlite_number"}, {"engine_text", "sqlite_text"}});
 }

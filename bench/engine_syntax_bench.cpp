@@ -11,11 +11,10 @@
 #include <string>
 
 #include "core/api/rzinstance.h"
-#include "core/api/rzlibrary.h"
 #include "core/api/rzwriter.h"
 #include "kvrzentries.h"
+#include "engine_bench.h"
 #include "kvstg.h"
-#include "ratio_reporter.h"
 #include "shtoken.h"
 
 namespace {
@@ -106,17 +105,9 @@ BENCHMARK(scan)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The engine's objects are linked in: its start runs here, with this
-  // program's resources.
-  rzLibraryStart(GetModuleHandleA(nullptr));
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("compile/1000", "scan/1000");
-  reporter.print_ratio("write/1000", "scan/1000");
-  reporter.print_ratio("compile/1000", "compile/100");
-  reporter.print_ratio("write/1000", "write/100");
-  benchmark::Shutdown();
-  rzLibraryStop();
-  return 0;
+  return run_engine_benchmarks(argc, argv,
+                               {{"compile/1000", "scan/1000"},
+                                {"write/1000", "scan/1000"},
+                                {"compile/1000", "compile/100"},
+                                {"write/1000", "write/100"}});
 }
