@@ -65,9 +65,9 @@ uint16_t rzLookupName(const char* name, const RZ_NAME_TOKEN* table, int16_t coun
  * text or on error (the message then in the 256-byte buffer, when given). */
 RZ_STATEMENT* rzParseExprList(RZ_PARSE_CONTEXT* context, char* error);
 
-/* What a sort specification is parsed with: the pool, sub-pool and text,
- * the parse context whose names it may use, and whether an empty
- * specification is accepted. */
+/* What a sort text is parsed with: the pool, sub-pool and text, the parse
+ * context whose names it may use, and whether an empty sort text is
+ * accepted. */
 typedef struct RZ_SORT_SOURCE {
   KVSTG_POOL* pool;
   KVSTG_SUBPOOL* sub;
@@ -76,7 +76,7 @@ typedef struct RZ_SORT_SOURCE {
   int allow_empty;
 } RZ_SORT_SOURCE;
 
-/* The sort keys of the specification: expressions, each with an optional
+/* The sort keys of the sort text: expressions, each with an optional
  * direction word and separated by commas; null when nothing is left or an
  * expression is missing where one is required. Errors are not reported. */
 RZ_SORT_KEYS* rzParseSortKeys(const RZ_SORT_SOURCE* source);

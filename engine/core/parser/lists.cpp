@@ -1,5 +1,5 @@
 // Whole texts of expressions: lists (graph series and values, crosstab
-// columns, OLE targets) and sort specifications, each element a statement
+// columns, OLE targets) and sort texts, each element a statement
 // with its own source text.
 #include <string.h>
 
