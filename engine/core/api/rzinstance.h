@@ -263,6 +263,23 @@ typedef struct RZ_HTMLGEN {
   int32_t rows_per_page;
 } RZ_HTMLGEN;
 
+/* One record of the page table that printing and print preview keep: the
+ * rows a page holds, how many pages it spans across, where it starts on
+ * the device and the number of its first page. */
+typedef struct RZ_PAGE_RECORD {
+  int32_t first_row;
+  int32_t last_row;
+  int32_t page_count;
+  int32_t top; /* device pixels */
+  int32_t first_page;
+  int32_t page_value;
+  uint32_t printing[2]; /* kept by the print job */
+} RZ_PAGE_RECORD;
+
+/* The generation flags of the outputs (output_flags). */
+#define RZ_OUT_SAVING_TEXT 0x0001u /* the rows are being saved as text */
+#define RZ_OUT_HTML 0x0002u        /* HTML is being generated */
+
 typedef struct RZ_INSTANCE {
   char tag[4]; /* RZ_INSTANCE_TAG */
   KVSTG_POOL* pool;
@@ -373,6 +390,33 @@ typedef struct RZ_INSTANCE {
    * while not previewing). */
   int16_t preview_margin_left, preview_margin_top;
   int32_t preview_offset_x, preview_offset_y;
+  /* The page table of printing and preview (page_last -1: none), the
+   * page value of the record being drawn, and the newspaper columns and
+   * pages of the running print job. */
+  RZ_PAGE_RECORD* pages;
+  int32_t page_last;
+  int32_t page_value;
+  int16_t print_columns;
+  int16_t print_column;
+  int32_t print_page;
+  int32_t print_page_across;
+  /* The mouse: the object under it, the mode (resize handles, move, row
+   * resize) and the two pointers the instance loads once. */
+  RZ_OBJECT* mouse_object;
+  uint16_t mouse_mode;
+  HCURSOR row_resize_cursor;
+  HCURSOR split_cursor;
+  /* The detail band's bottom margin under autosizing (-1: not yet
+   * measured) and the last autosized row height, in pixels. */
+  int32_t autosize_margin;
+  int32_t last_autosize_height;
+  /* The fonts the drawing code made for this instance. */
+  void* font_cache;
+  /* The in-place edit: the text the presentation has pending for it, and
+   * its window (null without one). */
+  char* pending_edit_text;
+  HWND edit_window;
+  uint16_t output_flags; /* RZ_OUT_* */
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

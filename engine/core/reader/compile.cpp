@@ -40,6 +40,8 @@ RZ_INSTANCE* new_instance(RZ_COMPILE_STATE* cs, struct obThis* context) {
   in->runtime_context = context;
   in->rows_per_detail = 1;
   in->compute_number = 1000;
+  in->page_last = -1;
+  in->autosize_margin = -1;
   cs->instance = in;
   in->name_hash = shhash_new(kNameHashBuckets, object_key, 1, SHHASH_KEY_TEXT, cs->pool, cs->sub);
   rzScreenMetrics(in);
