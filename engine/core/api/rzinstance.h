@@ -126,6 +126,7 @@ typedef struct RZ_GROUP {
 typedef struct RZ_NESTED_CHILD {
   int32_t x;
   int32_t y;
+  struct RZ_INSTANCE* outer; /* the outer control's instance */
 } RZ_NESTED_CHILD;
 
 /* The header of every object record; the kind's slots follow it. */
