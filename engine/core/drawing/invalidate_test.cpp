@@ -75,7 +75,10 @@ TEST_F(Invalidate, ANestedInstanceInvalidatesItsOuterControl) {
   RZ_INSTANCE outer{}, nested{};
   outer.window = windows_[1];
   nested.window = windows_[0];
-  RZ_NESTED_CHILD child{40, 50, &outer};
+  RZ_NESTED_CHILD child{};
+  child.x = 40;
+  child.y = 50;
+  child.outer = &outer;
   nested.nested_child = &child;
   nested.state2 = RZ_SF2_NESTED;
   const RECT part{41, 52, 60, 70};
