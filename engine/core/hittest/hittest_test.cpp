@@ -277,6 +277,56 @@ TEST(HitTest, TheBottomEdgeOfAResizeableRow) {
   EXPECT_EQ(0, c.hit(100, 40 - fy).result);
 }
 
+TEST(HitTest, PrintPreviewPlacesTheBandsOnThePage) {
+  Control c(kBands, 2, 400, 600);
+  RZ_INSTANCE* in = c.in;
+  in->state1 |= RZ_SF1_PRINT_PREVIEW;
+  in->preview_margin_top = 30;
+  in->preview_offset_y = 10;
+  in->page_height = 500;
+  in->print.margin_bottom = 40;
+  // The header area starts at 20; the footer's line lies at 500 - 40 - 10
+  // - 15; rows move down with the page.
+  struct Case {
+    int32_t y;
+    RZ_BAND* band;
+    int32_t row;
+  } cases[] = {
+      {40, in->header_bands, 0},    {60, in->header_bands->next, 0}, {80, in->detail_band, 0},
+      {100, in->detail_band, 1},    {435, nullptr, -1},              {440, in->footer_band, 1},
+  };
+  for (const Case& k : cases) {
+    const Control::Hit h = c.hit(200, k.y);
+    EXPECT_EQ(k.band, h.band) << k.y;
+    EXPECT_EQ(k.row, h.row) << k.y;
+  }
+  EXPECT_EQ(c.named("cell"), c.hit(50, 80).object);
+}
+
+// A nested report drawn after a text, with no child for any row; a text
+// that grows with its content.
+const char kReport[] =
+    "release 7;\n"
+    "rowscriber(units=1 processing=0)\n"
+    "header(height=100)\n"
+    "detail(height=100)\n"
+    "table(column=(type=number name=n dbname=\"n\"))\n"
+    "text(name=grows band=header height.autosize=yes x=\"0\" y=\"10\" height=\"5\" width=\"100\" text=\"a\")\n"
+    "text(name=under band=detail x=\"0\" y=\"0\" height=\"20\" width=\"50\" text=\"u\")\n"
+    "report(name=nested band=detail x=\"100\" y=\"0\" height=\"50\" width=\"100\" dataobject=\"d_child\")\n";
+
+TEST(HitTest, NestedReportsAndGrowingObjects) {
+  Control c(kReport, 1);
+  // The report is tested first: without its child the search of the band
+  // ends, and the text under it is not reached.
+  EXPECT_EQ(nullptr, c.hit(10, 110).object);
+  EXPECT_EQ(c.in->detail_band, c.hit(10, 110).band);
+  // A growing text is as high as its one line, not its design height and
+  // not the rest of the band.
+  EXPECT_EQ(c.named("grows"), c.hit(10, 18).object);
+  EXPECT_EQ(nullptr, c.hit(10, 60).object);
+}
+
 TEST(HitTest, SplitViewTestsTheRightPaneWithItsScroll) {
   Control c(kBands, 2);
   c.in->split_position = 200;
