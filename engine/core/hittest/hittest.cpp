@@ -77,7 +77,7 @@ Found find_band(RZ_INSTANCE* in, int32_t x, int32_t y) {
     header_start = in->preview_margin_top - in->preview_offset_y;
     footer_line = in->page_height - rzUnitsToPixelsY(in, in->print.margin_bottom) - in->preview_offset_y -
                   footer_height;
-    rzClipRegionCreate(in, kAreaHeaders, in->header_bands);
+    for (RZ_BAND* b = in->header_bands; b; b = b->next) rzClipRegionCreate(in, kAreaHeaders, b);
     rzClipRegionCreate(in, kAreaFooter, in->footer_band);
     rzClipRegionCreate(in, kAreaDetail, in->detail_band);
     rzClipRegionCreate(in, kAreaBackground, in->background_band);
