@@ -45,10 +45,12 @@ TEST(HitTest, FindsTheBandAndRowUnderThePoint) {
   }
 }
 
-TEST(HitTest, FindsObjectsOfTheRowAndTheSummary) {
+TEST(HitTest, FindsObjectsOfEachBand) {
   Control c(kBands, 4);
   RZ_OBJECT* cell = c.named("cell");
   RZ_OBJECT* total = c.named("total");
+  RZ_OBJECT* page = c.named("page");
+  RZ_OBJECT* title = c.named("title");
   struct Case {
     int32_t x, y;
     RZ_OBJECT* object;
@@ -56,6 +58,7 @@ TEST(HitTest, FindsObjectsOfTheRowAndTheSummary) {
   } cases[] = {
       {10, 55, cell, 0},    {109, 64, cell, 0},    {110, 60, nullptr, 0}, {50, 65, nullptr, 0},
       {50, 130, cell, 3},   {50, 152, total, 3},   {50, 158, nullptr, 3}, {9, 105, nullptr, 2},
+      {50, 5, title, 0},    {50, 12, nullptr, 0},  {50, 290, page, 3},    {50, 286, nullptr, 3},
   };
   for (const Case& k : cases) {
     const Control::Hit h = c.hit(k.x, k.y);
