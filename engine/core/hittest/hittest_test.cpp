@@ -68,6 +68,19 @@ TEST(HitTest, FindsObjectsOfEachBand) {
   }
 }
 
+TEST(HitTest, RowsOfTheirOwnHeights) {
+  Control c(kBands, 3);
+  c.in->state2 |= RZ_SF2_ROW_HEIGHTS;
+  c.level(2)->fixedHeight = 40;
+  c.level(2)->layout[5] |= RZ_LEVEL_FIXED_HEIGHT;
+  c.lay_out();
+  // The last row reaches from 100 to 140, the summary below it to 150.
+  EXPECT_EQ(c.in->detail_band, c.hit(200, 130).band);
+  EXPECT_EQ(2, c.hit(200, 130).row);
+  EXPECT_EQ(c.in->summary_band, c.hit(200, 145).band);
+  EXPECT_EQ(140, c.hit(200, 145).band_top);
+}
+
 TEST(HitTest, ScrolledRowsMoveUnderTheFixedBands) {
   Control c(kBands, 6);
   c.in->vscroll[0] = 30;
