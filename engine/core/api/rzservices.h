@@ -1,6 +1,8 @@
 /* Services the engine's parts share: generated object names, the
  * outermost window of a control, the engine's message dialog and the help
- * of its dialogs. */
+ * of its dialogs, progress texts for the host, the edit kinds of cells, the
+ * argument values and the upkeep of nested reports, the repeat-suppression
+ * list and the edit form of date/time formats. */
 #ifndef KV_RZSERVICES_H
 #define KV_RZSERVICES_H
 
@@ -8,6 +10,7 @@
 
 #include "core/api/rzinstance.h"
 #include "kvapi.h"
+#include "shformat.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -59,6 +62,32 @@ typedef struct RZ_DIALOG_DATA {
  * by the dialog's outermost window: the help call's result, or 0 without a
  * help file. */
 int rzDialogHelp(const RZ_DIALOG_DATA* data, const char* topic);
+
+/* The edit style words produced beyond a column's own: a plain edit that
+ * takes a column's place while query criteria are entered, and no edit
+ * control at all. */
+#define RZ_EDIT_KIND_QUERY_EDIT 0x8000001u
+#define RZ_EDIT_KIND_NONE 0x200000u
+/* The edit style word of a cell (row 0-based, the table column number and
+ * its column object) in normal and in query mode. */
+uint32_t rzEditKindForCell(RZ_INSTANCE* instance, int32_t row, uint16_t column, RZ_OBJECT* object);
+/* The column object's edit style word as query mode sees it now: the sort
+ * row's drop-down list, the plain edit of a column whose criteria override
+ * its edit style, else its own word; 0 for no object. */
+uint32_t rzObjectEditKind(RZ_INSTANCE* instance, RZ_OBJECT* object);
+/* 1 when query mode does not use the column's own edit style now. */
+int rzIsColumnEditBlocked(RZ_INSTANCE* instance, RZ_OBJECT* object);
+
+/* Rebuilds the instance's resolved repeat-suppression list (sparse_columns,
+ * sparse_count) from its tab-separated names: a column number stands for
+ * the object that shows that table column, any other entry for the object
+ * of that name; entries that resolve to nothing are left out. */
+void rzResolveColumnList(RZ_INSTANCE* instance);
+
+/* Rewrites the codes of a compiled date/time display format, in place, into
+ * the codes its edit form uses (literal text is left as it is): 1 when a
+ * code was replaced. */
+int rzFormatToEditCodes(SH_FORMAT* codes);
 
 #ifdef __cplusplus
 }
