@@ -417,6 +417,8 @@ typedef struct RZ_INSTANCE {
   char* pending_edit_text;
   HWND edit_window;
   uint16_t output_flags; /* RZ_OUT_* */
+  /* The text of the progress notification being raised, null otherwise. */
+  char* message_text;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -74,6 +74,15 @@ void* rzNestedChildGet(RZ_INSTANCE* instance, int32_t slot, int32_t row, RZ_BAND
 void rzNestedLeave(RZ_INSTANCE* child, int32_t row);
 int32_t rzNestedLayoutHeight(RZ_INSTANCE* instance, RZ_INSTANCE* child, RZ_OBJECT* report, int32_t row, HDC dc);
 
+/* Raises a notification to the host: WM_COMMAND to the control's parent
+ * with the code in the high word of the first parameter and the control's
+ * identifier in the low word; the caller fills the notification arguments
+ * first. The parent's answer, 0 without a parent, -1 when the host
+ * destroyed the control meanwhile (the instance is then not touched). Its
+ * least form: the popup, helper-window and callback targets are not
+ * served yet. */
+int32_t rzNotifyHost(RZ_INSTANCE* instance, int16_t code);
+
 #ifdef __cplusplus
 }
 #endif
