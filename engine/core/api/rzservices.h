@@ -98,6 +98,30 @@ void rzResolveColumnList(RZ_INSTANCE* instance);
  * code was replaced. */
 int rzFormatToEditCodes(SH_FORMAT* codes);
 
+/* The argument values a nested report hands its child's retrieval: per
+ * declared argument its type (RZ_ARG_*), two 0xFF bytes and the value (a
+ * text, a double or an SH_TIME in the instance's pool; null for a null
+ * value or a type outside 1 to 5). */
+#pragma pack(push, 1)
+typedef struct RZ_NEST_ARG_VALUE {
+  uint8_t type;
+  uint8_t unused[2];
+  void* value;
+} RZ_NEST_ARG_VALUE;
+typedef struct RZ_NEST_ARG_VALUES {
+  uint16_t count;
+  RZ_NEST_ARG_VALUE arg[];
+} RZ_NEST_ARG_VALUES;
+#pragma pack(pop)
+/* Evaluates the report's argument expressions for the instance's
+ * evaluation row into a new list for the child's declared arguments. Null,
+ * after message 39 in a box, when the counts differ or an expression's
+ * result kind does not fit its argument's type. */
+struct RZ_ARG_DEF_LIST;
+struct RZ_NEST_ARGS;
+RZ_NEST_ARG_VALUES* rzNestArgValues(RZ_INSTANCE* instance, const struct RZ_ARG_DEF_LIST* declared,
+                                    struct RZ_NEST_ARGS* args);
+
 #ifdef __cplusplus
 }
 #endif
