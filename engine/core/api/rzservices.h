@@ -113,6 +113,10 @@ typedef struct RZ_NEST_ARG_VALUES {
   RZ_NEST_ARG_VALUE arg[];
 } RZ_NEST_ARG_VALUES;
 #pragma pack(pop)
+#if defined(__cplusplus) && defined(__i386__)
+static_assert(sizeof(RZ_NEST_ARG_VALUE) == 7 && sizeof(RZ_NEST_ARG_VALUES) == 2,
+              "a count, then 7-byte entries");
+#endif
 /* Evaluates the report's argument expressions for the instance's
  * evaluation row into a new list for the child's declared arguments. Null,
  * after message 39 in a box, when the counts differ or an expression's

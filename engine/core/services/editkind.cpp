@@ -10,11 +10,20 @@ namespace {
 bool query_mode(const RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) != 0; }
 bool query_sort(const RZ_INSTANCE* in) { return (in->state2 & RZ_SF2_QUERY_SORT) != 0; }
 
-bool overrides_edit(const RZ_OBJECT* o) {
-  return (reinterpret_cast<const RZ_COLUMN_OBJ*>(o)->column_flags & RZ_COLF_CRITERIA_OVERRIDE_EDIT) != 0;
+// Only a column object has an edit style; any other object has none.
+const RZ_COLUMN_OBJ* column_of(const RZ_OBJECT* o) {
+  return o && o->kind == RZ_OBJ_COLUMN ? reinterpret_cast<const RZ_COLUMN_OBJ*>(o) : nullptr;
 }
 
-uint32_t own_style(const RZ_OBJECT* o) { return reinterpret_cast<const RZ_COLUMN_OBJ*>(o)->edit_style; }
+bool overrides_edit(const RZ_OBJECT* o) {
+  const RZ_COLUMN_OBJ* c = column_of(o);
+  return c && (c->column_flags & RZ_COLF_CRITERIA_OVERRIDE_EDIT) != 0;
+}
+
+uint32_t own_style(const RZ_OBJECT* o) {
+  const RZ_COLUMN_OBJ* c = column_of(o);
+  return c ? c->edit_style : 0;
+}
 
 // The sort row of the criteria is the store's current row 0 while query
 // sort is on.
@@ -32,7 +41,7 @@ uint16_t current_column_number(const RZ_ROW_STORE* store) {
 }  // namespace
 
 extern "C" uint32_t rzEditKindForCell(RZ_INSTANCE* in, int32_t row, uint16_t column, RZ_OBJECT* object) {
-  if (!object) return 0;
+  if (!column_of(object)) return 0;
   const RZ_ROW_STORE* store = in->row_store;
   if (!store || store->currentColumn < 0 || !query_mode(in)) return own_style(object);
   if (query_sort(in) && row == 0)
@@ -41,13 +50,13 @@ extern "C" uint32_t rzEditKindForCell(RZ_INSTANCE* in, int32_t row, uint16_t col
 }
 
 extern "C" uint32_t rzObjectEditKind(RZ_INSTANCE* in, RZ_OBJECT* object) {
-  if (!object) return 0;
+  if (!column_of(object)) return 0;
   if (on_sort_row(in)) return RZ_STYLE_DDLB;
   if (query_mode(in) && overrides_edit(object)) return RZ_EDIT_KIND_QUERY_EDIT;
   return own_style(object);
 }
 
 extern "C" int rzIsColumnEditBlocked(RZ_INSTANCE* in, RZ_OBJECT* object) {
-  if (!object || !query_mode(in)) return 0;
+  if (!column_of(object) || !query_mode(in)) return 0;
   return overrides_edit(object) || on_sort_row(in) ? 1 : 0;
 }

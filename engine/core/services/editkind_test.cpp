@@ -108,8 +108,19 @@ TEST_F(EditKind, OfAColumnAsQueryModeSeesItNow) {
     EXPECT_EQ(rzIsColumnEditBlocked(in_, o), c.blocked)
         << c.query << c.sort << " row " << c.current_row << " " << o->name;
   }
-  EXPECT_EQ(rzObjectEditKind(in_, nullptr), 0u);
-  EXPECT_EQ(rzIsColumnEditBlocked(in_, nullptr), 0);
+  // No object, and an object without an edit style, have none; in query
+  // mode too.
+  RZ_OBJECT* compute = svctest::object_named(in_, "total");
+  ASSERT_NE(compute, nullptr);
+  for (RZ_OBJECT* o : {static_cast<RZ_OBJECT*>(nullptr), compute}) {
+    set_state(true, true, 0, 0);
+    EXPECT_EQ(rzObjectEditKind(in_, o), 0u);
+    EXPECT_EQ(rzIsColumnEditBlocked(in_, o), 0);
+    EXPECT_EQ(rzEditKindForCell(in_, 0, 0, o), 0u);
+    set_state(false, false, -1, 1);
+    EXPECT_EQ(rzObjectEditKind(in_, o), 0u);
+    EXPECT_EQ(rzEditKindForCell(in_, 1, 0, o), 0u);
+  }
 }
 
 }  // namespace
