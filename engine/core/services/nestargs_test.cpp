@@ -39,6 +39,13 @@ std::string cp932(const char* utf8) {
   return kvplat_utf8_to_cp932(utf8, -1, out, sizeof out) > 0 ? std::string(out) : std::string();
 }
 
+// The value pointer of an entry (the entries are packed).
+const void* value_at(const RZ_NEST_ARG_VALUES* list, uint16_t i) {
+  void* value;
+  memcpy(&value, reinterpret_cast<const char*>(&list->arg[i]) + offsetof(RZ_NEST_ARG_VALUE, value), sizeof value);
+  return value;
+}
+
 class NestArgs : public ::testing::Test {
  protected:
   // The parent with a report whose arguments are the given expressions,
@@ -81,11 +88,11 @@ TEST_F(NestArgs, EachArgumentTakesTheFormOfItsType) {
     EXPECT_EQ(list->arg[i].type, i + 1);
     EXPECT_EQ(list->arg[i].unused[0], 0xFF);
     EXPECT_EQ(list->arg[i].unused[1], 0xFF);
-    ASSERT_NE(list->arg[i].value, nullptr) << i;
+    ASSERT_NE(value_at(list, i), nullptr) << i;
   }
-  EXPECT_STREQ(static_cast<const char*>(list->arg[0].value), "abcd");
+  EXPECT_STREQ(static_cast<const char*>(value_at(list, 0)), "abcd");
   double n;
-  memcpy(&n, list->arg[1].value, sizeof n);
+  memcpy(&n, value_at(list, 1), sizeof n);
   EXPECT_EQ(n, 42.0);
   // Whole records: the date has no time, the time no date.
   SH_TIME ts, dt, tm;
@@ -95,11 +102,11 @@ TEST_F(NestArgs, EachArgumentTakesTheFormOfItsType) {
   shdtBuildTime(&tm, 1900, 1, 1, 23, 59, 58, 0);
   tm.year = SH_NO_DATE;
   tm.month = 0, tm.day = 0;
-  EXPECT_EQ(rzCompareDateTime(&ts, static_cast<const SH_TIME*>(list->arg[2].value)), 0);
-  EXPECT_EQ(rzCompareDate(&dt, static_cast<const SH_TIME*>(list->arg[3].value)), 0);
-  EXPECT_EQ(static_cast<const SH_TIME*>(list->arg[3].value)->hour, SH_NO_TIME);
-  EXPECT_EQ(rzCompareTime(&tm, static_cast<const SH_TIME*>(list->arg[4].value)), 0);
-  EXPECT_EQ(static_cast<const SH_TIME*>(list->arg[4].value)->year, SH_NO_DATE);
+  EXPECT_EQ(rzCompareDateTime(&ts, static_cast<const SH_TIME*>(value_at(list, 2))), 0);
+  EXPECT_EQ(rzCompareDate(&dt, static_cast<const SH_TIME*>(value_at(list, 3))), 0);
+  EXPECT_EQ(static_cast<const SH_TIME*>(value_at(list, 3))->hour, SH_NO_TIME);
+  EXPECT_EQ(rzCompareTime(&tm, static_cast<const SH_TIME*>(value_at(list, 4))), 0);
+  EXPECT_EQ(static_cast<const SH_TIME*>(value_at(list, 4))->year, SH_NO_DATE);
   // The date argument's date-time expression became a date statement.
   EXPECT_EQ(report_->nest_args->args[3]->kind, RZX_STMT_DATE);
   EXPECT_EQ(report_->nest_args->args[2]->kind, RZX_STMT_DATETIME);
@@ -111,7 +118,7 @@ TEST_F(NestArgs, NullValuesHaveNoValue) {
   parent_->eval_row = 1;
   RZ_NEST_ARG_VALUES* list = rzNestArgValues(parent_, declared(), report_->nest_args);
   ASSERT_NE(list, nullptr);
-  for (uint16_t i = 0; i < list->count; ++i) EXPECT_EQ(list->arg[i].value, nullptr) << i;
+  for (uint16_t i = 0; i < list->count; ++i) EXPECT_EQ(value_at(list, i), nullptr) << i;
 }
 
 TEST_F(NestArgs, ArgumentsThatDoNotFitAreRefusedInABox) {
