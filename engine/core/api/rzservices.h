@@ -126,6 +126,22 @@ struct RZ_NEST_ARGS;
 RZ_NEST_ARG_VALUES* rzNestArgValues(RZ_INSTANCE* instance, const struct RZ_ARG_DEF_LIST* declared,
                                     struct RZ_NEST_ARGS* args);
 
+/* Marks the record of every nested report of the detail band in every
+ * row to be laid out again. */
+void rzMarkNestedChildren(RZ_INSTANCE* instance);
+/* Drops the child records of the report (after its definition changed):
+ * the record of the row whose child is shown loses the child's window; the
+ * other rows' children have their buffers emptied. With remove off the
+ * records stay zeroed as placeholders for their report and row (the shown
+ * one made again without retrieving); with remove on they are freed and
+ * taken out of their rows' slot arrays. */
+void rzDiscardNestedChildren(RZ_INSTANCE* instance, RZ_OBJECT* report, int remove);
+
+/* Empties the row buffers of the instance's store. Its least form: the
+ * primary, delete and filter buffers lose their rows; sharing controls,
+ * the spill file and the display are not served yet. */
+void rzResetAll(RZ_INSTANCE* instance, int display);
+
 #ifdef __cplusplus
 }
 #endif
