@@ -164,3 +164,27 @@ TEST_F(NestedUpkeep, NothingIsDroppedWithoutNestedReportsOrACurrentRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResetAll, EmptiesTheThreeBuffers) {
+  rztest::Compiled c(svctest::kSource);
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  RZ_INSTANCE* in = c.instance;
+  RZ_ROW_STORE* store = in->row_store;
+  const RZ_BUFFER buffers[] = {RZ_PRIMARY, RZ_DELETE, RZ_FILTER};
+  for (RZ_BUFFER b : buffers)
+    for (int i = 0; i < 2; ++i) ASSERT_NE(rzBufferRowAppend(store, in->pool, in->sub, b), nullptr);
+  ASSERT_EQ(store->primaryCount, 2);
+  rzResetAll(in, 0);
+  EXPECT_EQ(store->primaryCount, 0);
+  EXPECT_EQ(store->deleted.count, 0);
+  EXPECT_EQ(store->filtered.count, 0);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(store->primaryRows[i], nullptr);
+    EXPECT_EQ(store->deleted.rows[i], nullptr);
+    EXPECT_EQ(store->filtered.rows[i], nullptr);
+  }
+}
+
+}  // namespace
