@@ -124,6 +124,7 @@ typedef struct RZ_REPORT_OBJ {
   RZ_NEST_ARGS* nest_args;
   uint16_t report_number; /* within its kind of band, from 1 */
   uint16_t report_flags;  /* RZ_REPORT_* */
+  int32_t template_row;   /* the parent row whose record made the child */
 } RZ_REPORT_OBJ;
 
 #define RZ_OLE_BINARY_INDEX 0x4000u
@@ -240,7 +241,7 @@ RZ_ENT_ASSERT(offsetof(RZ_GRAPH_OBJ, graph_type) == 36 && offsetof(RZ_GRAPH_OBJ,
               "graph record");
 RZ_ENT_ASSERT(offsetof(RZ_NEST_ARGS, args) == 4, "nest arguments");
 RZ_ENT_ASSERT(offsetof(RZ_REPORT_OBJ, border) == RZ_BORDER_OFFSET_REPORT && offsetof(RZ_REPORT_OBJ, nest_args) == 64 &&
-                  offsetof(RZ_REPORT_OBJ, report_flags) == 70 && sizeof(RZ_REPORT_OBJ) == 72,
+                  offsetof(RZ_REPORT_OBJ, report_flags) == 70 && sizeof(RZ_REPORT_OBJ) == 76,
               "nested report record");
 RZ_ENT_ASSERT(offsetof(RZ_OLE_OBJ, group_by) == 56 && offsetof(RZ_OLE_OBJ, self) == 64 &&
                   offsetof(RZ_OLE_OBJ, activation) == 72 && offsetof(RZ_OLE_OBJ, binary_index) == 88 &&

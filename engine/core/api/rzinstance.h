@@ -433,6 +433,8 @@ typedef struct RZ_INSTANCE {
   /* The height in pixels of all rows as the layout stacked them, with the
    * group bands between them. */
   int32_t document_height;
+  /* The text of the progress notification being raised, null otherwise. */
+  char* message_text;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -85,6 +85,62 @@ RZ_NESTED_ROW* rzNestedChildGet(RZ_INSTANCE* instance, int32_t slot, int32_t row
 void rzNestedLeave(RZ_INSTANCE* child, int32_t row);
 int32_t rzNestedLayoutHeight(RZ_INSTANCE* instance, RZ_INSTANCE* child, RZ_OBJECT* report, int32_t row, HDC dc);
 
+/* Raises a notification to the host: WM_COMMAND to the control's parent
+ * with the code in the high word of the first parameter and the control's
+ * identifier in the low word; the caller fills the notification arguments
+ * first. The parent's answer, 0 without a parent, -1 when the host
+ * destroyed the control meanwhile (the instance is then not touched). Its
+ * least form: the popup, helper-window and callback targets are not
+ * served yet. */
+int32_t rzNotifyHost(RZ_INSTANCE* instance, int16_t code);
+
+/* The whole child record of one nested report in one parent row: its
+ * start (the child, the state word, the vertical offset), then the report
+ * and the parent row it belongs to, and the buffers, pages and position of
+ * the child for that row while the child is switched to another row.
+ * Every parent row's record of a report names the report's one child
+ * instance. */
+typedef struct RZ_NESTED_CHILD_RECORD {
+  RZ_NESTED_ROW head;
+  RZ_OBJECT* report;
+  int32_t parent_row;
+  int32_t primary_count;
+  int32_t primary_capacity;
+  void* primary_rows;
+  void* pages;
+  int32_t page_last;
+  void* group_breaks;
+  uint32_t filter_buffer[5];
+  int32_t delete_count;
+  int32_t delete_capacity;
+  void* delete_rows;
+  int32_t extra_height;
+  int32_t x;
+  int32_t y_display;
+  int32_t last_page;
+  int32_t running_total;
+  void* retrieve_args;
+  uint16_t band_kind;
+  uint16_t pad;
+} RZ_NESTED_CHILD_RECORD;
+/* A state word bit beside RZ_NESTED_ROW_LAYOUT: a placeholder, made again
+ * without retrieving. */
+#define RZ_NESTED_ROW_PLACEHOLDER 0x0800u
+
+/* A row's slot of one band kind: the records by the report's number - 1. */
+typedef struct RZ_NESTED_SLOT_ARRAY {
+  uint32_t count;
+  RZ_NESTED_CHILD_RECORD* records[];
+} RZ_NESTED_SLOT_ARRAY;
+
+/* The row's slot array for the band (through slot, possibly null): 1 when
+ * the band has a slot, 0 when not or when the row has no slot block and
+ * create is 0. Stores a row's slot array: the band kind code, 1 when the
+ * band has no slot. Their least form: rows keep no slot blocks yet, so no
+ * band has a slot and nothing is stored. */
+int rzRowBandSlotGet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY** slot, int create);
+uint16_t rzRowBandSlotSet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY* slot);
+
 #ifdef __cplusplus
 }
 #endif

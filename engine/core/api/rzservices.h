@@ -1,6 +1,8 @@
 /* Services the engine's parts share: generated object names, the
  * outermost window of a control, the engine's message dialog and the help
- * of its dialogs. */
+ * of its dialogs, progress texts for the host, the edit kinds of cells, the
+ * argument values and the upkeep of nested reports, the repeat-suppression
+ * list and the edit form of date/time formats. */
 #ifndef KV_RZSERVICES_H
 #define KV_RZSERVICES_H
 
@@ -8,6 +10,7 @@
 
 #include "core/api/rzinstance.h"
 #include "kvapi.h"
+#include "shformat.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -59,6 +62,85 @@ typedef struct RZ_DIALOG_DATA {
  * by the dialog's outermost window: the help call's result, or 0 without a
  * help file. */
 int rzDialogHelp(const RZ_DIALOG_DATA* data, const char* topic);
+
+/* Raises the progress notification (RZ_NOTIFY_MESSAGE_TEXT) with the
+ * engine's string resource of that id as its text, when the host asked for
+ * the message-text event (RZ_EVENT_A_MESSAGE_TEXT): the text is kept in the
+ * instance's message field and passed in the first notification argument
+ * while the host handles it, and freed afterwards. */
+#define RZ_EVENT_A_MESSAGE_TEXT 0x00002000u
+#define RZ_NOTIFY_MESSAGE_TEXT 0x0922
+void rzNotifyResourceText(RZ_INSTANCE* instance, int16_t id);
+
+/* The edit style words produced beyond a column's own: a plain edit that
+ * takes a column's place while query criteria are entered, and no edit
+ * control at all. */
+#define RZ_EDIT_KIND_QUERY_EDIT 0x8000001u
+#define RZ_EDIT_KIND_NONE 0x200000u
+/* The edit style word of a cell (row 0-based, the table column number and
+ * its column object) in normal and in query mode. */
+uint32_t rzEditKindForCell(RZ_INSTANCE* instance, int32_t row, uint16_t column, RZ_OBJECT* object);
+/* The column object's edit style word as query mode sees it now: the sort
+ * row's drop-down list, the plain edit of a column whose criteria override
+ * its edit style, else its own word; 0 for no object. */
+uint32_t rzObjectEditKind(RZ_INSTANCE* instance, RZ_OBJECT* object);
+/* 1 when query mode does not use the column's own edit style now. */
+int rzIsColumnEditBlocked(RZ_INSTANCE* instance, RZ_OBJECT* object);
+
+/* Rebuilds the instance's resolved repeat-suppression list (sparse_columns,
+ * sparse_count) from its tab-separated names: a column number stands for
+ * the object that shows that table column, any other entry for the object
+ * of that name; entries that resolve to nothing are left out. */
+void rzResolveColumnList(RZ_INSTANCE* instance);
+
+/* Rewrites the codes of a compiled date/time display format, in place, into
+ * the codes its edit form uses (literal text is left as it is): 1 when a
+ * code was replaced. */
+int rzFormatToEditCodes(SH_FORMAT* codes);
+
+/* The argument values a nested report hands its child's retrieval: per
+ * declared argument its type (RZ_ARG_*), two 0xFF bytes and the value (a
+ * text, a double or an SH_TIME in the instance's pool; null for a null
+ * value or a type outside 1 to 5). */
+#pragma pack(push, 1)
+typedef struct RZ_NEST_ARG_VALUE {
+  uint8_t type;
+  uint8_t unused[2];
+  void* value;
+} RZ_NEST_ARG_VALUE;
+typedef struct RZ_NEST_ARG_VALUES {
+  uint16_t count;
+  RZ_NEST_ARG_VALUE arg[];
+} RZ_NEST_ARG_VALUES;
+#pragma pack(pop)
+#if defined(__cplusplus) && defined(__i386__)
+static_assert(sizeof(RZ_NEST_ARG_VALUE) == 7 && sizeof(RZ_NEST_ARG_VALUES) == 2,
+              "a count, then 7-byte entries");
+#endif
+/* Evaluates the report's argument expressions for the instance's
+ * evaluation row into a new list for the child's declared arguments. Null,
+ * after message 39 in a box, when the counts differ or an expression's
+ * result kind does not fit its argument's type. */
+struct RZ_ARG_DEF_LIST;
+struct RZ_NEST_ARGS;
+RZ_NEST_ARG_VALUES* rzNestArgValues(RZ_INSTANCE* instance, const struct RZ_ARG_DEF_LIST* declared,
+                                    struct RZ_NEST_ARGS* args);
+
+/* Marks the record of every nested report of the detail band in every
+ * row to be laid out again. */
+void rzMarkNestedChildren(RZ_INSTANCE* instance);
+/* Drops the child records of the report (after its definition changed):
+ * the record of the row whose child is shown loses the child's window; the
+ * other rows' children have their buffers emptied. With remove off the
+ * records stay zeroed as placeholders for their report and row (the shown
+ * one made again without retrieving); with remove on they are freed and
+ * taken out of their rows' slot arrays. */
+void rzDiscardNestedChildren(RZ_INSTANCE* instance, RZ_OBJECT* report, int remove);
+
+/* Empties the row buffers of the instance's store. Its least form: the
+ * primary, delete and filter buffers lose their rows; sharing controls,
+ * the spill file and the display are not served yet. */
+void rzResetAll(RZ_INSTANCE* instance, int display);
 
 #ifdef __cplusplus
 }
