@@ -60,6 +60,16 @@ typedef struct RZ_DIALOG_DATA {
  * help file. */
 int rzDialogHelp(const RZ_DIALOG_DATA* data, const char* topic);
 
+/* Replaces the integer attribute slot at the address by a new constant
+ * integer slot from the instance's pool: a pool copy of the old slot's
+ * source text, its pixel and unit values, and the unit kind (RZ_UNIT_*).
+ * The old slot is left as it is (it may be shared). A null slot becomes a
+ * constant 0 of the unit kind, so that the copy can be moved. Nothing
+ * changes when no memory is left. */
+void rzCopySlotWithUnit(RZ_INSTANCE* instance, struct RZ_STATEMENT** slot, uint16_t unit_kind);
+/* The same copy, horizontal (switch on) or vertical. */
+void rzCopySlotXY(RZ_INSTANCE* instance, struct RZ_STATEMENT** slot, int horizontal);
+
 #ifdef __cplusplus
 }
 #endif
