@@ -168,7 +168,7 @@ typedef struct RZ_TABLEBLOB_OBJ {
   RZ_STATEMENT* client_name;   /* a string result */
   RZ_STATEMENT* border;
   uint16_t column; /* the blob column, from 1 */
-  uint16_t pad;
+  uint16_t index;  /* the row offset of an n-up copy (its label cell); 0 in a design object */
 } RZ_TABLEBLOB_OBJ;
 
 typedef struct RZ_CROSSTAB_OBJ {

@@ -142,6 +142,16 @@ void rzDiscardNestedChildren(RZ_INSTANCE* instance, RZ_OBJECT* report, int remov
  * the spill file and the display are not served yet. */
 void rzResetAll(RZ_INSTANCE* instance, int display);
 
+/* Replaces the integer attribute slot at the address by a new constant
+ * integer slot from the instance's pool: a pool copy of the old slot's
+ * source text, its pixel and unit values, and the unit kind (RZ_UNIT_*).
+ * The old slot is left as it is (it may be shared). A null slot becomes a
+ * constant 0 of the unit kind, so that the copy can be moved. Nothing
+ * changes when no memory is left. */
+void rzCopySlotWithUnit(RZ_INSTANCE* instance, struct RZ_STATEMENT** slot, uint16_t unit_kind);
+/* The same copy, horizontal (switch on) or vertical. */
+void rzCopySlotXY(RZ_INSTANCE* instance, struct RZ_STATEMENT** slot, int horizontal);
+
 #ifdef __cplusplus
 }
 #endif
