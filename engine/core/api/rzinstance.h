@@ -126,6 +126,7 @@ typedef struct RZ_GROUP {
 typedef struct RZ_NESTED_CHILD {
   int32_t x;
   int32_t y;
+  struct RZ_INSTANCE* outer; /* the outer control's instance */
 } RZ_NESTED_CHILD;
 
 /* The header of every object record; the kind's slots follow it. */
@@ -279,6 +280,7 @@ typedef struct RZ_PAGE_RECORD {
 /* The generation flags of the outputs (output_flags). */
 #define RZ_OUT_SAVING_TEXT 0x0001u /* the rows are being saved as text */
 #define RZ_OUT_HTML 0x0002u        /* HTML is being generated */
+#define RZ_OUT_SUMMARY 0x0004u     /* the summary after the last row is being drawn */
 
 typedef struct RZ_INSTANCE {
   char tag[4]; /* RZ_INSTANCE_TAG */
@@ -417,6 +419,9 @@ typedef struct RZ_INSTANCE {
   char* pending_edit_text;
   HWND edit_window;
   uint16_t output_flags; /* RZ_OUT_* */
+  /* The value groups and labels of a crosstab's columns, left by the
+   * crosstab build; null while none was built. */
+  struct RZ_CROSSTAB_COLUMNS* crosstab_columns;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

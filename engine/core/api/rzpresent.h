@@ -74,6 +74,13 @@ void* rzNestedChildGet(RZ_INSTANCE* instance, int32_t slot, int32_t row, RZ_BAND
 void rzNestedLeave(RZ_INSTANCE* child, int32_t row);
 int32_t rzNestedLayoutHeight(RZ_INSTANCE* instance, RZ_INSTANCE* child, RZ_OBJECT* report, int32_t row, HDC dc);
 
+/* The page record of the page table that holds the row (0-based), or
+ * null. */
+RZ_PAGE_RECORD* rzPageListFind(RZ_INSTANCE* instance, int32_t row);
+/* The in-place edit's text as column text: a new pool text the caller
+ * frees (kvstg_fee), or null without an in-place edit. */
+char* rzEditGetText(RZ_INSTANCE* instance);
+
 #ifdef __cplusplus
 }
 #endif

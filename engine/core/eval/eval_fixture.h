@@ -157,6 +157,15 @@ struct Case {
   Answer answer;
 };
 
+// The text of the node for the row, "<null>" for the null text; the
+// text's reference is released.
+inline std::string text_of(const void* node, const RZ_EVAL_CONTEXT* context) {
+  RZ_COUNTED_TEXT* t = rzEvalString(node, context);
+  const std::string out = t ? t->text : "<null>";
+  rzCountedTextRelease(context->instance, t);
+  return out;
+}
+
 // Evaluates each case for its row: a first round
 // lets the pool make what it keeps, the second checks the answers and that
 // nothing was left behind (texts, patterns, argument values).

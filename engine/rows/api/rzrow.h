@@ -66,7 +66,24 @@ typedef struct RZ_ROW_LEVEL {
 inline uint16_t rzLevelFlags(const RZ_ROW_LEVEL* level) {
   return static_cast<uint16_t>(level->layout[4] | level->layout[5] << 8);
 }
+/* The first four layout bytes are the number of pages the layout counted
+ * for the section the row closes (little-endian; 0 when none is stored). */
+inline uint32_t rzLevelPageCount(const RZ_ROW_LEVEL* level) {
+  return static_cast<uint32_t>(level->layout[0] | level->layout[1] << 8 | level->layout[2] << 16 |
+                               static_cast<uint32_t>(level->layout[3]) << 24);
+}
 #endif
+
+/* Where group runs begin and end at a row: the outermost group whose run
+ * starts at the row and the outermost whose run ends at it (every group
+ * after it in the instance's list starts or ends a run there too), or
+ * null. */
+typedef struct RZ_GROUP_BREAK {
+  struct RZ_GROUP* header;
+  uint32_t spare1;
+  struct RZ_GROUP* trailer;
+  uint32_t spare2;
+} RZ_GROUP_BREAK;
 
 #ifdef __cplusplus
 static_assert(offsetof(RZ_ROW_LEVEL, height) == 4 && offsetof(RZ_ROW_LEVEL, fixedHeight) == 8 &&
