@@ -8,6 +8,7 @@
 
 #include "core/api/rzcrosstab.h"
 #include "eval_fixture.h"
+#include "rzcompile_fixture.h"
 #include "shdec.h"
 
 namespace {
@@ -162,6 +163,27 @@ TEST(CrosstabEval, TypedMinAndMaxAreNull) {
     EXPECT_TRUE(t.year == SH_NO_DATE && t.hour == SH_NO_TIME) << op;
     EXPECT_EQ(rzEvalNumber(s.x(op, 1), &context), N) << op;
   }
+}
+
+// A control that shows another control's rows asks the crosstab of the
+// control that owns them.
+TEST(CrosstabEval, ASharingControlAsksTheShareOwner) {
+  rztest::Compiled owner(
+      "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20 )\r\n"
+      "table(column=(type=number name=v dbname=\"v\" ) )\r\n");
+  ASSERT_NE(owner.instance, nullptr) << owner.error;
+  HWND window = rzCreateWindow(nullptr, "owner", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, owner.instance);
+  ASSERT_NE(window, nullptr);
+  CrosstabStore s;
+  owner.instance->crosstab_columns = s.map;
+  s.instance.crosstab_columns = nullptr;
+  s.store->shareOwner = window;
+  RZ_EVAL_CONTEXT context = s.at(0);
+  EXPECT_EQ(rzEvalNumber(s.x(RZX_XTABSUM, 1), &context), 30);
+  EXPECT_EQ(rzEvalNumber(s.x3(RZX_XTABCOUNT3, 1, 1, "2001"), &context), 2);
+  s.store->shareOwner = nullptr;
+  EXPECT_EQ(rzEvalNumber(s.x(RZX_XTABSUM, 1), &context), 0);
+  DestroyWindow(window);
 }
 
 }  // namespace

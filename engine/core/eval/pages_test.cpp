@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/api/rzunits.h"
+#include "core/api/rzshapes.h"
 #include "eval_fixture.h"
+#include "rzcompile_fixture.h"
 #include "rows/api/rzrow.h"
 #include "windows.h"
 
@@ -172,6 +174,13 @@ TEST(PageFunctions, PageAndPageCountInEachMode) {
          p.page_count_of(3, 6);
        },
        2, 1, 6},
+      {"the last section by position, summary or not",
+       [](Paged& p) {
+         p.sections(false);
+         p.summary.first_object = &p.summary_object;
+         p.s.instance.detail_area_height = 800;
+       },
+       2, 1, 2},
       {"inner group that resets closes a section",
        [](Paged& p) {
          p.sections(true);
@@ -299,6 +308,50 @@ TEST(PageFunctions, NestedReportReadsItsOuterControl) {
   // Text output of the child itself still has one page across.
   child.instance.output_flags = RZ_OUT_HTML;
   EXPECT_EQ(rzEvalNumber(child.op(RZX_PAGECOUNTACROSS), &context), 1);
+}
+
+// A compiled group that resets the page count: a computed field shows
+// page() * 100 + pagecount() for rows 0 and 2 of four rows 100 pixels
+// apart, row 1 closing the group with three pages counted.
+TEST(PageFunctions, CompiledGroupThatResetsThePageCount) {
+  struct Variant {
+    const char* reset;
+    double row0, row2;
+  };
+  const Variant variants[] = {{"yes", 103, 102}, {"no", 102, 102}};
+  for (const Variant& v : variants) {
+    const std::string source = std::string(
+                                   "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=100 )\r\n"
+                                   "table(column=(type=number name=n dbname=\"n\" ) )\r\n"
+                                   "group(level=1 header.height=0 trailer.height=0 by=(1 ) resetpagecount=") +
+                               v.reset +
+                               " )\r\n"
+                               "compute(name=p band=detail x=\"0\" y=\"0\" height=\"10\" width=\"10\" "
+                               "expression=\"page() * 100 + pagecount()\" )\r\n";
+    rztest::Compiled c(source.c_str());
+    ASSERT_NE(c.instance, nullptr) << c.error;
+    RZ_INSTANCE* in = c.instance;
+    RZ_ROW_STORE* store = in->row_store;
+    in->page_height = 250;
+    for (int r = 0; r < 4; ++r) {
+      RZ_ROW* row = rzBufferRowAppend(store, in->pool, nullptr, RZ_PRIMARY);
+      ASSERT_NE(row, nullptr);
+      rzRowTrailer(row)->levels[0]->top = 100 * r;
+    }
+    RZ_ROW_LEVEL* closing = rzRowTrailer(store->primaryRows[1])->levels[0];
+    RZ_GROUP_BREAK closes{nullptr, 0, in->groups, 0};
+    closing->groupBreak = &closes;
+    closing->layout[0] = 3;
+    RZ_OBJECT* field = nullptr;
+    for (RZ_OBJECT* o = in->detail_band->first_object; o; o = o->next)
+      if (o->kind == RZ_OBJ_COMPUTE) field = o;
+    ASSERT_NE(field, nullptr);
+    const RZ_STATEMENT* expression = reinterpret_cast<RZ_COMPUTE_OBJ*>(field)->expression;
+    const RZ_EVAL_CONTEXT row0{in, 0, store}, row2{in, 2, store};
+    EXPECT_EQ(rzEvalNumber(expression, &row0), v.row0) << v.reset;
+    EXPECT_EQ(rzEvalNumber(expression, &row2), v.row2) << v.reset;
+    closing->groupBreak = nullptr;
+  }
 }
 
 }  // namespace
