@@ -127,7 +127,18 @@ typedef struct RZ_NESTED_CHILD {
   int32_t x;
   int32_t y;
   struct RZ_INSTANCE* outer; /* the outer control's instance */
+  uint16_t state;            /* RZ_NCS_* */
+  uint16_t pad;
+  int32_t height;  /* the laid-out height, pixels */
+  int32_t start_y; /* where the child's rows start vertically, pixels */
 } RZ_NESTED_CHILD;
+
+/* The state word of a nested child, for the nested reports inside it:
+ * laid out again before their top is taken, measured as 0 high, measured
+ * again. */
+#define RZ_NCS_RELAYOUT 0x0800u
+#define RZ_NCS_NO_NESTED_HEIGHT 0x1000u
+#define RZ_NCS_REMEASURE 0x4000u
 
 /* The header of every object record; the kind's slots follow it. */
 typedef struct RZ_OBJECT {

@@ -69,8 +69,18 @@ void rzGridObjectPlace(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT
 /* Nested reports: the child instance of a row's report (switching the
  * engine's context to it) and back; the child's record; its layout.
  * Null, null and a negative result while there is none. */
+/* The start of a row's child record: the child instance, its state word
+ * (RZ_NESTED_ROW_LAYOUT: the child is to be laid out) and its vertical
+ * offset in pixels. */
+typedef struct RZ_NESTED_ROW {
+  RZ_INSTANCE* child;
+  uint16_t state;
+  uint16_t pad;
+  int32_t offset_y;
+} RZ_NESTED_ROW;
+#define RZ_NESTED_ROW_LAYOUT 0x8000u
 RZ_INSTANCE* rzNestedSwitchTo(RZ_INSTANCE* instance, int32_t slot, int32_t row, RZ_BAND* band, RZ_OBJECT* report);
-void* rzNestedChildGet(RZ_INSTANCE* instance, int32_t slot, int32_t row, RZ_BAND* band, RZ_OBJECT* report);
+RZ_NESTED_ROW* rzNestedChildGet(RZ_INSTANCE* instance, int32_t slot, int32_t row, RZ_BAND* band, RZ_OBJECT* report);
 void rzNestedLeave(RZ_INSTANCE* child, int32_t row);
 int32_t rzNestedLayoutHeight(RZ_INSTANCE* instance, RZ_INSTANCE* child, RZ_OBJECT* report, int32_t row, HDC dc);
 

@@ -297,7 +297,8 @@ TEST(PageFunctions, NestedReportReadsItsOuterControl) {
   preview(outer.instance);
   outer.instance.hscroll[0] = 450;
   child.instance.widest_right_edge = 100;
-  RZ_NESTED_CHILD record{0, 0, &outer.instance};
+  RZ_NESTED_CHILD record{};
+  record.outer = &outer.instance;
   child.instance.nested_child = &record;
   RZ_EVAL_CONTEXT context = child.at(0);
   EXPECT_EQ(rzEvalNumber(child.op(RZX_PAGEACROSS), &context), 1);

@@ -1,6 +1,7 @@
 // rzFree: the end of an instance with everything in its pool; the teardown
 // of a control's instance.
 #include "core/api/rzattrs.h"
+#include "core/api/rzdrawing.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
 #include "rows/api/rzrowstore.h"
@@ -15,6 +16,7 @@ extern "C" KVEXPORT int32_t KVAPI rzFree(RZ_INSTANCE* instance) {
     instance->cursor = nullptr;
   }
   rzPointerRecordsRelease(instance);
+  rzFontCacheRelease(instance);
   if (instance->row_store && instance->row_store->storageMode == RZ_STORAGE_DISK)
     rzSpillFileClose(instance->row_store, instance->pool);
   // Out of the live set before the memory goes: a window that still holds

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "core/api/rzgeometry.h"
 #include "core/api/rzobjects.h"
 #include "kvstg.h"
 #include "rows/api/rzrowstore.h"
@@ -538,6 +539,7 @@ extern "C" uint16_t rzCompileColumn(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) {
     rzAddRichTextColumn(cs, read.record);
   } else {
     int32_t right = rzSlotConstant(o->x) + rzSlotConstant(o->width);
+    rzLayoutCacheMake(in, read.record);
     rzInstallObject(cs, read.band ? read.band : in->detail_band, read.record, right);
   }
   if (place) *place = read.record;

@@ -1,9 +1,10 @@
 // Reading one object entry: its attribute list offered to the kind's
 // sub-readers and read by the kind's rows into a zeroed record, then the
-// HTML link, the shared font and the hand-over to the band.
+// HTML link, the shared font, the layout cache and the hand-over to the band.
 #include <stddef.h>
 #include <string.h>
 
+#include "core/api/rzgeometry.h"
 #include "core/api/rzobjects.h"
 #include "kvstg.h"
 #include "rzkeyword_tables.h"
@@ -172,6 +173,7 @@ extern "C" uint16_t rzObjectReadEnd(RZ_OBJECT_READ* read, RZ_BAND* default_band,
   if (read->error) return rzObjectReadFail(read, place);
   if (d->link_offset) *at<RZ_HTML_LINK*>(read->record, d->link_offset) = link;
   if (d->font_offset) *at<RZ_FONT*>(read->record, d->font_offset) = rzInternFont(read->cs, &read->font);
+  rzLayoutCacheMake(read->cs->instance, read->record);
   rzInstallObject(read->cs, read->band ? read->band : default_band, read->record, right);
   if (place) *place = read->record;
   return 0;

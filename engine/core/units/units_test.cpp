@@ -104,7 +104,8 @@ TEST(Units, ToClientX) {
       {"beyond the limit with the flag", false, 0, 0, 0, 0, 0, 0, 40000, 1, 32767},
       {"below the limit with the flag", false, 0, 0, 0, 0, 0, 0, -40000, 1, -32767},
   };
-  RZ_NESTED_CHILD child{12, 0, nullptr};
+  RZ_NESTED_CHILD child{};
+  child.x = 12;
   for (const ClientCase& c : cases) {
     RZ_INSTANCE in{};
     in.hscroll[0] = c.scroll_left;
@@ -125,7 +126,8 @@ TEST(Units, ToClientY) {
   detail.top = 100;
   detail.scrolling = 1;
   header.top = 10;
-  RZ_NESTED_CHILD child{0, 300, nullptr};
+  RZ_NESTED_CHILD child{};
+  child.y = 300;
   struct Case {
     const char* what;
     bool nested;
