@@ -10,6 +10,7 @@
 #include "core/api/rzcrosstab.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzmessage.h"
+#include "core/api/rzobjects.h"
 #include "core/api/rzparser.h"
 #include "eval_fixture.h"
 #include "rzopcode_table.h"
@@ -21,13 +22,10 @@ using evaltest::date;
 using evaltest::datetime;
 using evaltest::tod;
 
-// Names whose evaluator this build does not have yet, or whose value needs
-// what the store below lacks (aggregates need their results computed over
-// the rows); their forms must parse, and their value is not checked. Remove
-// a name here once it is built.
+// Names whose value needs what the store below lacks (aggregates need their
+// results computed over the rows); their forms must parse, and their value
+// is not checked. Remove a name here once it evaluates.
 const std::set<std::string> kNotYetEvaluated = {
-    // texts
-    "DESCRIBE", "LOOKUPDISPLAY",
     // over rows
     "SUM", "AVG", "STDEV", "STDEVP", "VAR", "VARP", "MEDIAN", "MODE", "COUNT", "FIRST", "LAST", "MAX", "MIN", "LARGE",
     "SMALL", "PERCENT", "CUMSUM", "CUMULATIVESUM", "CUMPCT", "CUMULATIVEPERCENT",
@@ -123,6 +121,12 @@ class Catalogue : public ::testing::Test {
     map->column[1] = {1, labels};
     s_.instance.crosstab_columns = map;
     s_.instance.pending_edit_text = const_cast<char*>("typed");
+    // A column object shows s.
+    auto* shown = static_cast<RZ_COLUMN_OBJ*>(kvstg_alc(pool, sizeof(RZ_COLUMN_OBJ), nullptr));
+    memset(shown, 0, sizeof *shown);
+    shown->header.kind = RZ_OBJ_COLUMN;
+    shown->column = 2;
+    s_.store->column[2].displayObject = &shown->header;
     rzInitParseContext(&s_.instance);
   }
 

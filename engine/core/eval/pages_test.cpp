@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/api/rzunits.h"
-#include "core/api/rzshapes.h"
 #include "eval_fixture.h"
 #include "rzcompile_fixture.h"
 #include "rows/api/rzrow.h"
@@ -343,11 +342,8 @@ TEST(PageFunctions, CompiledGroupThatResetsThePageCount) {
     RZ_GROUP_BREAK closes{nullptr, 0, in->groups, 0};
     closing->groupBreak = &closes;
     closing->layout[0] = 3;
-    RZ_OBJECT* field = nullptr;
-    for (RZ_OBJECT* o = in->detail_band->first_object; o; o = o->next)
-      if (o->kind == RZ_OBJ_COMPUTE) field = o;
-    ASSERT_NE(field, nullptr);
-    const RZ_STATEMENT* expression = reinterpret_cast<RZ_COMPUTE_OBJ*>(field)->expression;
+    const RZ_STATEMENT* expression = evaltest::compute_expression(in, "p");
+    ASSERT_NE(expression, nullptr);
     const RZ_EVAL_CONTEXT row0{in, 0, store}, row2{in, 2, store};
     EXPECT_EQ(rzEvalNumber(expression, &row0), v.row0) << v.reset;
     EXPECT_EQ(rzEvalNumber(expression, &row2), v.row2) << v.reset;
