@@ -88,7 +88,7 @@ double screen_page_count(const RZ_INSTANCE* in, const RZ_ROW_STORE* store, int32
   if (!last) return 1;
   if (const uint32_t stored = rzLevelPageCount(last)) return stored;
   const RZ_BAND* summary = in->summary_band;
-  if (summary && summary->first_object) return page_at(in, in->detail_area_height, 1);
+  if (summary && summary->first_object) return page_at(in, in->document_height, 1);
   return page_at(in, last->top, 1);
 }
 

@@ -147,13 +147,13 @@ TEST(PageFunctions, PageAndPageCountInEachMode) {
       {"screen summary with objects counts the whole document",
        [](Paged& p) {
          p.summary.first_object = &p.summary_object;
-         p.s.instance.detail_area_height = 800;
+         p.s.instance.document_height = 800;
        },
        3, 2, 4},
       {"screen summary after the last row",
        [](Paged& p) {
          p.summary.first_object = &p.summary_object;
-         p.s.instance.detail_area_height = 800;
+         p.s.instance.document_height = 800;
          p.s.instance.output_flags = RZ_OUT_SUMMARY;
        },
        3, 3, 4},
@@ -177,7 +177,7 @@ TEST(PageFunctions, PageAndPageCountInEachMode) {
        [](Paged& p) {
          p.sections(false);
          p.summary.first_object = &p.summary_object;
-         p.s.instance.detail_area_height = 800;
+         p.s.instance.document_height = 800;
        },
        2, 1, 2},
       {"inner group that resets closes a section",
