@@ -453,6 +453,14 @@ int rzInstanceIsLive(const void* instance);
  * window, a window without a live instance in its long 0. */
 RZ_INSTANCE* rzInstanceFromWindow(HWND window);
 
+/* The outer control's instance of a nested report; any other instance
+ * itself. */
+static inline RZ_INSTANCE* rzOuterInstance(RZ_INSTANCE* instance) {
+  if ((instance->state2 & RZ_SF2_NESTED) && instance->nested_child && instance->nested_child->outer)
+    return instance->nested_child->outer;
+  return instance;
+}
+
 #ifdef __cplusplus
 }
 #endif

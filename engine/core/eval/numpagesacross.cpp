@@ -29,7 +29,7 @@ int32_t pages_across(const RZ_INSTANCE* in, int32_t width) {
 bool single_across(const RZ_INSTANCE* in) { return in->rows_per_detail >= 2 || in->presentation_style == RZ_STYLE_LABEL; }
 
 double page_count_across(RZ_INSTANCE* instance) {
-  RZ_INSTANCE* in = rzPageOwner(instance);
+  RZ_INSTANCE* in = rzOuterInstance(instance);
   const RZ_PAGE_MODE mode = rzPageMode(in);
   if (mode != RZ_PAGES_PRINTING && mode != RZ_PAGES_PREVIEW) return 1;
   if (single_across(in)) return 1;
@@ -37,7 +37,7 @@ double page_count_across(RZ_INSTANCE* instance) {
 }
 
 double page_across(RZ_INSTANCE* instance) {
-  RZ_INSTANCE* in = rzPageOwner(instance);
+  RZ_INSTANCE* in = rzOuterInstance(instance);
   switch (rzPageMode(in)) {
     case RZ_PAGES_PRINTING:
       return in->print_page_across + 1;

@@ -23,11 +23,4 @@ inline RZ_PAGE_MODE rzPageMode(const RZ_INSTANCE* in) {
   return RZ_PAGES_SCREEN;
 }
 
-// The instance whose pages a nested report's values come from: the outer
-// control's for a nested instance, else the instance itself.
-inline RZ_INSTANCE* rzPageOwner(RZ_INSTANCE* in) {
-  if ((in->state2 & RZ_SF2_NESTED) && in->nested_child && in->nested_child->outer) return in->nested_child->outer;
-  return in;
-}
-
 #endif
