@@ -67,9 +67,9 @@ double page_at(const RZ_INSTANCE* in, int32_t top, int32_t add) {
   return static_cast<double>(top / in->page_height + add);
 }
 
-double printed_page_count(const RZ_INSTANCE* in, const RZ_ROW_STORE* store, int32_t row) {
+double printed_page_count(RZ_INSTANCE* in, const RZ_ROW_STORE* store, int32_t row) {
   const int32_t section = page_count_row(in, store, row);
-  const RZ_PAGE_RECORD* record = section >= 0 ? rzPageListFind(const_cast<RZ_INSTANCE*>(in), section) : nullptr;
+  const RZ_PAGE_RECORD* record = section >= 0 ? rzPageListFind(in, section) : nullptr;
   // A section row the page table does not hold counts the whole table.
   const double pages = record ? record->first_page + record->page_count : in->page_last + 1;
   return per_nup(in, pages);
@@ -93,7 +93,7 @@ double screen_page_count(const RZ_INSTANCE* in, const RZ_ROW_STORE* store, int32
 }
 
 double page_count(const RZ_EVAL_CONTEXT* context) {
-  const RZ_INSTANCE* in = context->instance;
+  RZ_INSTANCE* in = context->instance;
   const RZ_ROW_STORE* store = context->store;
   if (!store) return 1;
   switch (rzPageMode(in)) {
