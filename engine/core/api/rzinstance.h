@@ -292,6 +292,7 @@ typedef struct RZ_PAGE_RECORD {
 /* The generation flags of the outputs (output_flags). */
 #define RZ_OUT_SAVING_TEXT 0x0001u /* the rows are being saved as text */
 #define RZ_OUT_HTML 0x0002u        /* HTML is being generated */
+#define RZ_OUT_SUMMARY 0x0004u     /* the summary after the last row is being drawn */
 
 typedef struct RZ_INSTANCE {
   char tag[4]; /* RZ_INSTANCE_TAG */
@@ -435,6 +436,9 @@ typedef struct RZ_INSTANCE {
   int32_t document_height;
   /* The text of the progress notification being raised, null otherwise. */
   char* message_text;
+  /* The value groups and labels of a crosstab's columns, left by the
+   * crosstab build; null while none was built. */
+  struct RZ_CROSSTAB_COLUMNS* crosstab_columns;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes
@@ -450,6 +454,14 @@ int rzInstanceIsLive(const void* instance);
 /* The instance attached to a control window: null for a handle that is no
  * window, a window without a live instance in its long 0. */
 RZ_INSTANCE* rzInstanceFromWindow(HWND window);
+
+/* The outer control's instance of a nested report; any other instance
+ * itself. */
+static inline RZ_INSTANCE* rzOuterInstance(RZ_INSTANCE* instance) {
+  if ((instance->state2 & RZ_SF2_NESTED) && instance->nested_child && instance->nested_child->outer)
+    return instance->nested_child->outer;
+  return instance;
+}
 
 #ifdef __cplusplus
 }

@@ -141,6 +141,13 @@ typedef struct RZ_NESTED_SLOT_ARRAY {
 int rzRowBandSlotGet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY** slot, int create);
 uint16_t rzRowBandSlotSet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY* slot);
 
+/* The page record of the page table that holds the row (0-based), or
+ * null. */
+RZ_PAGE_RECORD* rzPageListFind(RZ_INSTANCE* instance, int32_t row);
+/* The in-place edit's text as column text: a new pool text the caller
+ * frees (kvstg_fee), or null without an in-place edit. */
+char* rzEditGetText(RZ_INSTANCE* instance);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,8 +7,10 @@
 #include <set>
 #include <string>
 
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzmessage.h"
+#include "core/api/rzobjects.h"
 #include "core/api/rzparser.h"
 #include "eval_fixture.h"
 #include "rzopcode_table.h"
@@ -20,19 +22,13 @@ using evaltest::date;
 using evaltest::datetime;
 using evaltest::tod;
 
-// Names whose evaluator this build does not have yet, or whose value needs
-// what the store below lacks (aggregates need their results computed over
-// the rows, the crosstab functions a crosstab); their forms must parse, and
-// their value is not checked. Remove a name here once it is built.
+// Names whose value needs what the store below lacks (aggregates need their
+// results computed over the rows); their forms must parse, and their value
+// is not checked. Remove a name here once it evaluates.
 const std::set<std::string> kNotYetEvaluated = {
-    // numbers of the printed pages
-    "PAGE", "PAGECOUNT", "PAGEACROSS", "PAGECOUNTACROSS",
-    // texts
-    "DESCRIBE", "GETTEXT", "LOOKUPDISPLAY",
-    // over rows or a crosstab
-    "CROSSTABSUM", "CROSSTABAVG", "CROSSTABCOUNT", "CROSSTABMIN", "CROSSTABMAX", "SUM", "AVG", "STDEV", "STDEVP", "VAR",
-    "VARP", "MEDIAN", "MODE", "COUNT", "FIRST", "LAST", "MAX", "MIN", "LARGE", "SMALL", "PERCENT", "CUMSUM",
-    "CUMULATIVESUM", "CUMPCT", "CUMULATIVEPERCENT",
+    // over rows
+    "SUM", "AVG", "STDEV", "STDEVP", "VAR", "VARP", "MEDIAN", "MODE", "COUNT", "FIRST", "LAST", "MAX", "MIN", "LARGE",
+    "SMALL", "PERCENT", "CUMSUM", "CUMULATIVESUM", "CUMPCT", "CUMULATIVEPERCENT",
 };
 
 // The reserved names: known, and refused in any call.
@@ -113,6 +109,24 @@ class Catalogue : public ::testing::Test {
     s_.set(0, 4, &t);
     s_.set(0, 5, &dt);
     s_.store->currentRow = 0;
+    // A crosstab build put column n into value group 1 under the labels x
+    // and y; the in-place edit has a text pending.
+    KVSTG_POOL* pool = s_.instance.pool;
+    auto* labels = static_cast<RZ_CROSSTAB_LABELS*>(kvstg_alc(pool, sizeof(RZ_CROSSTAB_LABELS) + sizeof(char*), nullptr));
+    *labels = {2, {kvstg_strdup(pool, "x", nullptr)}};
+    labels->text[1] = kvstg_strdup(pool, "y", nullptr);
+    auto* map = static_cast<RZ_CROSSTAB_COLUMNS*>(kvstg_alc(pool, sizeof(RZ_CROSSTAB_COLUMNS) + sizeof(RZ_CROSSTAB_COLUMN), nullptr));
+    map->count = 2;
+    map->column[0] = {0, nullptr};
+    map->column[1] = {1, labels};
+    s_.instance.crosstab_columns = map;
+    s_.instance.pending_edit_text = const_cast<char*>("typed");
+    // A column object shows s.
+    auto* shown = static_cast<RZ_COLUMN_OBJ*>(kvstg_alc(pool, sizeof(RZ_COLUMN_OBJ), nullptr));
+    memset(shown, 0, sizeof *shown);
+    shown->header.kind = RZ_OBJ_COLUMN;
+    shown->column = 2;
+    s_.store->column[2].displayObject = &shown->header;
     rzInitParseContext(&s_.instance);
   }
 

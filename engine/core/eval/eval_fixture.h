@@ -12,6 +12,7 @@
 
 #include "core/api/rzeval.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzshapes.h"
 #include "core/api/rzstatement.h"
 #include "kvstg.h"
 #include "rows/api/rzitem.h"
@@ -156,6 +157,22 @@ struct Case {
   int32_t row;
   Answer answer;
 };
+
+// The expression of the detail band's compute object of the name, or null.
+inline const RZ_STATEMENT* compute_expression(const RZ_INSTANCE* in, const std::string& name) {
+  for (RZ_OBJECT* o = in->detail_band ? in->detail_band->first_object : nullptr; o; o = o->next)
+    if (o->kind == RZ_OBJ_COMPUTE && o->name && name == o->name) return reinterpret_cast<RZ_COMPUTE_OBJ*>(o)->expression;
+  return nullptr;
+}
+
+// The text of the node for the row, "<null>" for the null text; the
+// text's reference is released.
+inline std::string text_of(const void* node, const RZ_EVAL_CONTEXT* context) {
+  RZ_COUNTED_TEXT* t = rzEvalString(node, context);
+  const std::string out = t ? t->text : "<null>";
+  rzCountedTextRelease(context->instance, t);
+  return out;
+}
 
 // Evaluates each case for its row: a first round
 // lets the pool make what it keeps, the second checks the answers and that

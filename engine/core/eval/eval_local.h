@@ -198,6 +198,11 @@ RZ_COUNTED_TEXT* rzEvalStringDate(const void* node, const RZ_EVAL_CONTEXT* conte
 RZ_COUNTED_TEXT* rzEvalStringTime(const void* node, const RZ_EVAL_CONTEXT* context);
 RZ_COUNTED_TEXT* rzEvalStringText(const void* node, const RZ_EVAL_CONTEXT* context);
 RZ_COUNTED_TEXT* rzEvalProfileString(const void* node, const RZ_EVAL_CONTEXT* context);
+// DESCRIBE, GETTEXT and LOOKUPDISPLAY (strdescribe.cpp, strgettext.cpp,
+// strlookup.cpp).
+RZ_COUNTED_TEXT* rzEvalDescribe(const void* node, const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalGetText(const RZ_EVAL_CONTEXT* context);
+RZ_COUNTED_TEXT* rzEvalLookupDisplay(const void* node, const RZ_EVAL_CONTEXT* context);
 double rzEvalLen(const void* node, const RZ_EVAL_CONTEXT* context);
 double rzEvalAsc(const void* node, const RZ_EVAL_CONTEXT* context);
 double rzEvalPos(const void* node, const RZ_EVAL_CONTEXT* context);

@@ -99,6 +99,23 @@ extern "C" double rzEvalNumber(const void* node, const RZ_EVAL_CONTEXT* context)
     case RZX_CURRENTROW:
     case RZX_ROWHEIGHT:
       return rzNumRows(node, context);
+    case RZX_PAGE:
+    case RZX_PAGECOUNT:
+      return rzNumPages(node, context);
+    case RZX_PAGEACROSS:
+    case RZX_PAGECOUNTACROSS:
+      return rzNumPagesAcross(node, context);
+    case RZX_XTABSUM:
+    case RZX_XTABAVG:
+    case RZX_XTABCOUNT:
+    case RZX_XTABMIN_NUM:
+    case RZX_XTABMAX_NUM:
+    case RZX_XTABSUM3:
+    case RZX_XTABAVG3:
+    case RZX_XTABCOUNT3:
+    case RZX_XTABMIN3_NUM:
+    case RZX_XTABMAX3_NUM:
+      return rzNumCrosstab(node, context);
     // number functions over texts
     case RZX_LEN:
       return rzEvalLen(node, context);

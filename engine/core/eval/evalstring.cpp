@@ -86,6 +86,12 @@ extern "C" RZ_COUNTED_TEXT* rzEvalString(const void* node, const RZ_EVAL_CONTEXT
       return rzEvalStringText(node, context);
     case RZX_PROFILESTRING:
       return rzEvalProfileString(node, context);
+    case RZX_DESCRIBE:
+      return rzEvalDescribe(node, context);
+    case RZX_GETTEXT:
+      return rzEvalGetText(context);
+    case RZX_LOOKUPDISPLAY:
+      return rzEvalLookupDisplay(node, context);
     // Cached data, IF and CASE.
     case RZX_AGGREF: return rzAggrRefString(node, context);
     case RZX_CREF_STR: return rzFieldRefString(node, context);

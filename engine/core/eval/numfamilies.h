@@ -16,6 +16,12 @@ double rzNumFromText(const void* node, const RZ_EVAL_CONTEXT* context);
 double rzNumFromDateTime(const void* node, const RZ_EVAL_CONTEXT* context);
 // The row count and the row number.
 double rzNumRows(const void* node, const RZ_EVAL_CONTEXT* context);
+// PAGE and PAGECOUNT.
+double rzNumPages(const void* node, const RZ_EVAL_CONTEXT* context);
+// PAGEACROSS and PAGECOUNTACROSS.
+double rzNumPagesAcross(const void* node, const RZ_EVAL_CONTEXT* context);
+// The number forms of the crosstab functions.
+double rzNumCrosstab(const void* node, const RZ_EVAL_CONTEXT* context);
 
 // ROUND and TRUNCATE of x to n decimal places (n < 0: to tens, hundreds...).
 double rzRoundNumber(double x, double n);

@@ -84,6 +84,12 @@ static_assert(offsetof(RZ_GROUP_BREAK, trailer) == 8 && sizeof(RZ_GROUP_BREAK) =
 inline uint16_t rzLevelFlags(const RZ_ROW_LEVEL* level) {
   return static_cast<uint16_t>(level->layout[4] | level->layout[5] << 8);
 }
+/* The first four layout bytes are the number of pages the layout counted
+ * for the section the row closes (little-endian; 0 when none is stored). */
+inline uint32_t rzLevelPageCount(const RZ_ROW_LEVEL* level) {
+  return static_cast<uint32_t>(level->layout[0] | level->layout[1] << 8 | level->layout[2] << 16 |
+                               static_cast<uint32_t>(level->layout[3]) << 24);
+}
 #endif
 
 #ifdef __cplusplus

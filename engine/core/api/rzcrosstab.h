@@ -1,0 +1,47 @@
+/* What a crosstab build leaves about the columns of the store it shows:
+ * per column its value group and its labels, and the tests the crosstab
+ * functions of expressions ask of it. */
+#ifndef KV_RZCROSSTAB_H
+#define KV_RZCROSSTAB_H
+
+#include <stdint.h>
+
+#include "core/api/rzinstance.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A column's labels, one per column expression, outermost first. */
+typedef struct RZ_CROSSTAB_LABELS {
+  uint16_t count;
+  char* text[1]; /* count entries */
+} RZ_CROSSTAB_LABELS;
+
+/* One column: the value group it belongs to (0 none) and its labels (null
+ * when it has none). */
+typedef struct RZ_CROSSTAB_COLUMN {
+  uint16_t group;
+  RZ_CROSSTAB_LABELS* labels;
+} RZ_CROSSTAB_COLUMN;
+
+/* Indexed by column number (entry 0 unused): count entries. */
+typedef struct RZ_CROSSTAB_COLUMNS {
+  int32_t count;
+  RZ_CROSSTAB_COLUMN column[1]; /* count entries */
+} RZ_CROSSTAB_COLUMNS;
+
+/* Nonzero when column n of the instance's store belongs to value group g
+ * (n and g not 0). */
+int rzCrosstabColumnInGroup(RZ_INSTANCE* instance, int32_t column, int32_t group);
+/* Nonzero when column n belongs to group g and its labels selected by the
+ * level (1 to its label count) equal the text: with fewer than three
+ * labels the one at position count - level, otherwise the first
+ * count - level + 1 joined without separator. */
+int rzCrosstabColumnMatches(RZ_INSTANCE* instance, int32_t column, int32_t group, int32_t level, const char* text);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
