@@ -33,8 +33,6 @@ int32_t rz_hit_groups_height(const RZ_INSTANCE* in, const RZ_GROUP* first, bool 
 int rz_hit_pane(const RZ_INSTANCE* in, int32_t x);
 // Whether the client point lies inside the client area, edges included.
 bool rz_hit_in_client(const RZ_INSTANCE* in, int32_t x, int32_t y);
-// The instance whose page state a nested instance shares: its outer one.
-RZ_INSTANCE* rz_hit_reference(RZ_INSTANCE* in);
 
 // Where a client y falls below the first row shown.
 enum class RzRowPlace {

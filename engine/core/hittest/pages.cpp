@@ -7,7 +7,7 @@
 #include "rows/api/rzrowstore.h"
 
 extern "C" void rzPagesAcross(RZ_INSTANCE* instance, int32_t* full_out, int32_t* available_out, uint16_t* pages_out) {
-  const RZ_INSTANCE* in = rz_hit_reference(instance);
+  const RZ_INSTANCE* in = rzOuterInstance(instance);
   const int32_t full = rzUnitsToPixelsX(in, in->widest_right_edge);
   const int32_t available =
       in->page_width - rzUnitsToPixelsX(in, in->print.margin_left) - rzUnitsToPixelsX(in, in->print.margin_right);
@@ -94,7 +94,7 @@ int32_t page_scroll(const RZ_INSTANCE* in, const RZ_PAGE_RECORD* rec) {
 extern "C" RZ_PAGE_RECORD* rzCurrentPageNumber(RZ_INSTANCE* in) {
   if (!in->pages || in->page_last < 0) return nullptr;
   if ((in->state1 & RZ_SF1_LAYOUT_PENDING) && !(in->state1 & RZ_SF1_PRINTER_DC)) return &in->pages[0];
-  RZ_INSTANCE* ref = rz_hit_reference(in);
+  RZ_INSTANCE* ref = rzOuterInstance(in);
   const PageNumber number = page_number(in, ref);
   if (number.first_record) return &in->pages[0];
   RZ_PAGE_RECORD* rec = find_page(in, number.number);

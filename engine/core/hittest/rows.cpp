@@ -61,11 +61,6 @@ bool rz_hit_in_client(const RZ_INSTANCE* in, int32_t x, int32_t y) {
   return x >= 0 && x <= in->client_width && y >= 0 && y <= in->client_height;
 }
 
-RZ_INSTANCE* rz_hit_reference(RZ_INSTANCE* in) {
-  if ((in->state2 & RZ_SF2_NESTED) && in->nested_child && in->nested_child->outer) return in->nested_child->outer;
-  return in;
-}
-
 namespace {
 
 // Adds the band below the stack; true when y lies within it.
