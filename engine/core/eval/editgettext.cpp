@@ -1,6 +1,6 @@
 // The in-place edit's text. Until the presentation converts edited texts
 // for their columns this is the edit window's text as it stands.
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "kvstg.h"
 
 extern "C" char* rzEditGetText(RZ_INSTANCE* instance) {

@@ -2,7 +2,7 @@
 // in the mode the control is in (saving as text, HTML generation, the
 // rich-text presentation, printing or preview, the screen). The values they
 // combine are kept by the layout, the print job and the generators.
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "eval_local.h"
 #include "numfamilies.h"
 #include "pagemode.h"

@@ -1,6 +1,6 @@
 // The page record that holds a row: a binary search of the page table,
 // whose records follow the rows in order.
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 
 extern "C" RZ_PAGE_RECORD* rzPageListFind(RZ_INSTANCE* instance, int32_t row) {
   if (!instance->pages) return nullptr;

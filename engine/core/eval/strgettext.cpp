@@ -2,7 +2,7 @@
 // else the edit's own text, else null.
 #include <string.h>
 
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "eval_local.h"
 
 RZ_COUNTED_TEXT* rzEvalGetText(const RZ_EVAL_CONTEXT* context) {

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "core/api/rzobjects.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "eval_local.h"
 #include "rows/api/rzrowstore.h"
 

@@ -1,6 +1,6 @@
 // The height an object's text needs in its width, and blank texts.
 #include "core/api/rzattrs.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzshapes.h"
 #include "geometry_local.h"
 #include "kvstg.h"

@@ -1,7 +1,7 @@
 // The height of one detail row: the band's height, a row's own height, or
 // under height autosizing the lowest bottom of the band's objects in that
 // row, each object keeping the band's margin below it.
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzunits.h"
 #include "geometry_local.h"
 

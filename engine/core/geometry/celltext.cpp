@@ -9,7 +9,7 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
 #include "core/api/rzobjects.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "geometry_local.h"
 #include "kvstg.h"
 #include "rows/api/rzitem.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "geometry_fixture.h"
 #include "kvstg.h"
 #include "rows/api/rzitem.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/api/rzentries.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzunits.h"
 #include "geometry_fixture.h"
 

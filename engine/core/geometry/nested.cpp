@@ -1,7 +1,7 @@
 // Nested reports: the top, the height and the width of a row's child,
 // reached through the presentation's nested-report services.
 #include "core/api/rzentries.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzunits.h"
 #include "geometry_local.h"
 

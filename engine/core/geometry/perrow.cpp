@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "core/api/rzobjects.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "geometry_local.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The presentation's position services and hooks in their present forms:
 // positions are the design positions of the slots (no slide caches are
 // kept), the grid places nothing, and no nested report has a child.
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "geometry_local.h"
 
 extern "C" int32_t rzObjectXForRow(RZ_INSTANCE* in, RZ_OBJECT*, RZ_DRAW_CONTEXT*, RZ_STATEMENT* slot, int32_t row) {

@@ -4,7 +4,7 @@
 
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzshapes.h"
 #include "geometry_local.h"
 #include "kvstg.h"

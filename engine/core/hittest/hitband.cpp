@@ -9,7 +9,7 @@
 #include "core/api/rzentries.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzhittest.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzunits.h"
 #include "rows/api/rzrowstore.h"
 

@@ -4,7 +4,7 @@
 // foreground, of the band found and of the background.
 #include "core/api/rzhittest.h"
 #include "core/api/rzobjects.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzunits.h"
 #include "hittest_local.h"
 

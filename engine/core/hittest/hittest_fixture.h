@@ -9,7 +9,7 @@
 
 #include "core/api/rzattrs.h"
 #include "core/api/rzhittest.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "kvstg.h"
 #include "rows/api/rzrow.h"
 #include "rows/api/rzrowstore.h"

@@ -1,7 +1,7 @@
 // The presentation's hooks of the hit tests in their least forms, until the
 // grid, print preview and the split bar are built: no clipping regions to
 // rebuild, and no grid border, preview margin or split bar under any point.
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 
 extern "C" {
 

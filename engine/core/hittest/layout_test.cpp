@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/api/rzhittest.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "hittest_fixture.h"
 #include "rows/api/rzitem.h"
 

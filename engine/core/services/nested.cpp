@@ -4,7 +4,7 @@
 
 #include "core/api/rzattrs.h"
 #include "core/api/rzentries.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzservices.h"
 #include "rows/api/rzrowstore.h"
 

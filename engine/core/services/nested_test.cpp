@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/api/rzentries.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
 #include "services_fixture.h"

@@ -1,6 +1,6 @@
 // The slots of nested-report records in a row, in their least form: rows
 // keep no slot blocks until the presentation's nested reports are built.
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Notifications to the host: WM_COMMAND to the control's parent, and the
 // progress texts raised through it.
 #include "core/api/rzlibrary.h"
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzservices.h"
 
 namespace {

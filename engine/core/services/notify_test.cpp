@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/api/rzpresent.h"
+#include "present/api/rzpresent.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
