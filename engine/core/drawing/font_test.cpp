@@ -24,7 +24,7 @@ LOGFONTA logical_font(const FontSource& s, HDC dc, int* varies = nullptr) {
 TEST(ObjectFont, EveryAttributeFillsItsField) {
   FontSource s(
       "font.charset=\"128\" font.face=\"Arial\" font.family=\"2\" font.height=\"-10\" font.italic=\"1\" "
-      "font.pitch=\"1\" font.strikethrough=\"1\" font.weight=\"700\" font.width=\"5\" font.underline=\"1\" "
+      "font.pitch=\"1\" font.strikethrough=\"2\" font.weight=\"700\" font.width=\"5\" font.underline=\"3\" "
       "font.orientation=\"900\" font.escapement=\"450\"");
   ASSERT_NE(s.font(), nullptr) << s.error();
   Canvas canvas(4, 4);
@@ -35,10 +35,10 @@ TEST(ObjectFont, EveryAttributeFillsItsField) {
   EXPECT_EQ(lf.lfPitchAndFamily, FF_SWISS | FIXED_PITCH);
   EXPECT_EQ(lf.lfHeight, -13);
   EXPECT_EQ(lf.lfItalic, 1);
-  EXPECT_EQ(lf.lfStrikeOut, 1);
+  EXPECT_EQ(lf.lfStrikeOut, 2);
   EXPECT_EQ(lf.lfWeight, 700);
   EXPECT_EQ(lf.lfWidth, 5);
-  EXPECT_EQ(lf.lfUnderline, 1);
+  EXPECT_EQ(lf.lfUnderline, 3);
   EXPECT_EQ(lf.lfOrientation, 900);
   EXPECT_EQ(lf.lfEscapement, 450);
   EXPECT_EQ(lf.lfOutPrecision, 0);

@@ -1,6 +1,5 @@
 // One grid line: a solid one-pixel pen on the screen; on a printer a black
-// pattern rectangle, which printers fill exactly where pens of one device
-// pixel may come out too thin or vanish.
+// pattern rectangle at least one device pixel across, sent as an escape.
 #include "core/api/rzdrawing.h"
 
 extern "C" void rzDrawGridLine(RZ_INSTANCE*, HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF color,
