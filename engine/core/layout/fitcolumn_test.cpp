@@ -13,17 +13,17 @@
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
 #include "layout_fixture.h"
+#include "state_dir.h"
 
 namespace {
 
 using layouttest::Control;
 
-// The column's font as the test makes it itself: Arial of 12 points at 96
-// pixels per inch.
-int32_t ExtentOf(const char* text) {
-  HDC dc = GetDC(nullptr);
+// The column's font as the test makes it itself: Arial of 12 points at
+// the device's resolution.
+int32_t ExtentOn(HDC dc, const char* text) {
   LOGFONTA lf = {};
-  lf.lfHeight = -16;
+  lf.lfHeight = -MulDiv(12, GetDeviceCaps(dc, LOGPIXELSY), 72);
   lf.lfWeight = 400;
   strcpy(lf.lfFaceName, "Arial");
   HFONT font = CreateFontIndirectA(&lf);
@@ -32,8 +32,15 @@ int32_t ExtentOf(const char* text) {
   GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
   SelectObject(dc, previous);
   DeleteObject(font);
-  ReleaseDC(nullptr, dc);
   return size.cx;
+}
+
+// The same on the screen.
+int32_t ExtentOf(const char* text) {
+  HDC dc = GetDC(nullptr);
+  int32_t width = ExtentOn(dc, text);
+  ReleaseDC(nullptr, dc);
+  return width;
 }
 
 // Pixels at 96 per inch as thousandths of an inch.
@@ -147,6 +154,30 @@ TEST_F(FitColumn, WritesTheFittedWidth) {
   ASSERT_NE(std::string::npos, header) << text;
   EXPECT_NE(std::string::npos, text.substr(header, text.find("\r\n", header) - header).find("width=\"800\""))
       << text;
+}
+
+// With the printer switch the texts are measured on the default printer,
+// in the font made for its resolution, and the pixels counted as the
+// instance counts them; without a default printer, on the screen.
+TEST_F(FitColumn, MeasuresOnThePrinter) {
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  // Opening a printer writes the machine's printers into the profile.
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterA((LPSTR) "KV PDF", &h, nullptr));
+  ClosePrinter(h);
+  ASSERT_TRUE(WriteProfileStringA("windows", "device", "KV PDF,kvpdf,FILE:"));
+  open(3);
+  HDC printer = CreateDCA("WINSPOOL", "KV PDF", nullptr, nullptr);
+  ASSERT_NE(nullptr, printer);
+  const int32_t printed = ExtentOn(printer, kTexts[1]);
+  DeleteDC(printer);
+  ASSERT_GT(printed, ExtentOf(kTexts[1]));
+  EXPECT_EQ(0, rzFitColumn(control_->window(), 1, 3, 1, nullptr));
+  expect_width(Units(printed), "on the printer");
+  ASSERT_TRUE(WriteProfileStringA("windows", "device", "KV Nowhere,kvnone,FILE:"));
+  EXPECT_EQ(0, rzFitColumn(control_->window(), 1, 3, 1, nullptr));
+  expect_width(Units(ExtentOf(kTexts[1])), "without a printer");
 }
 
 }  // namespace
