@@ -198,6 +198,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF1_NO_FOCUS_RECT 0x00000010u
 #define RZ_SF1_HAS_EXPRESSIONS 0x00000080u
 #define RZ_SF1_SELECTED_MOUSE 0x00000100u
+#define RZ_SF1_LAYOUT_PENDING 0x00000200u /* the layout waits for redraw */
 #define RZ_SF1_AGGR_PENDING 0x00000400u
 #define RZ_SF1_REDRAW_OFF 0x00000800u
 #define RZ_SF1_PRINT_PREVIEW 0x00001000u
@@ -430,6 +431,9 @@ typedef struct RZ_INSTANCE {
   char* pending_edit_text;
   HWND edit_window;
   uint16_t output_flags; /* RZ_OUT_* */
+  /* The height in pixels of all rows as the layout stacked them, with the
+   * group bands between them. */
+  int32_t document_height;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

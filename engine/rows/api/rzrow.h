@@ -55,6 +55,24 @@ typedef struct RZ_ROW_LEVEL {
 } RZ_ROW_LEVEL;
 #pragma pack(pop)
 
+struct RZ_GROUP;
+
+/* Where the runs of the group levels begin and end at a row: the outermost
+ * group whose run starts at the row (every group after it in the instance's
+ * list starts a run there too) and the outermost group whose run ends after
+ * it (likewise), each null for none. */
+typedef struct RZ_GROUP_BREAK {
+  struct RZ_GROUP* header;
+  uint32_t spare_a; /* 0 */
+  struct RZ_GROUP* trailer;
+  uint32_t spare_b; /* 0 */
+} RZ_GROUP_BREAK;
+
+#ifdef __cplusplus
+static_assert(offsetof(RZ_GROUP_BREAK, trailer) == 8 && sizeof(RZ_GROUP_BREAK) == 16,
+              "RZ_GROUP_BREAK: header group, spare, trailer group, spare");
+#endif
+
 #define RZ_LEVEL_FIXED_HEIGHT 0x40
 
 /* The last two layout bytes are the row's 16-bit flag word at this level:

@@ -1,0 +1,110 @@
+// Pagination answers for printing and preview: the pages across that the
+// widest right edge needs, and the page record of the position being drawn,
+// found by its page number in the page table.
+#include "core/api/rzhittest.h"
+#include "core/api/rzunits.h"
+#include "hittest_local.h"
+#include "rows/api/rzrowstore.h"
+
+extern "C" void rzPagesAcross(RZ_INSTANCE* instance, int32_t* full_out, int32_t* available_out, uint16_t* pages_out) {
+  const RZ_INSTANCE* in = rz_hit_reference(instance);
+  const int32_t full = rzUnitsToPixelsX(in, in->widest_right_edge);
+  const int32_t available =
+      in->page_width - rzUnitsToPixelsX(in, in->print.margin_left) - rzUnitsToPixelsX(in, in->print.margin_right);
+  // A page without printable width holds everything on one page across.
+  uint16_t pages = 1;
+  if (in->print_columns <= 1 && available > 0 && in->presentation_style != RZ_STYLE_LABEL && full > available)
+    pages = static_cast<uint16_t>((full + available - 1) / available);
+  if (full_out) *full_out = full;
+  if (available_out) *available_out = available;
+  if (pages_out) *pages_out = pages;
+}
+
+namespace {
+
+// What the number of the page being drawn comes to: a page number, or, for
+// a nested instance before its own first page, the first record itself.
+struct PageNumber {
+  bool first_record;
+  int32_t number;
+};
+
+// The page number stored with the first row of the first record.
+int32_t first_page_of_rows(const RZ_INSTANCE* in) {
+  const int32_t row = in->pages[0].first_row;
+  if (row < 0 || row >= rz_hit_row_count(in)) return 0;
+  return static_cast<int32_t>(rz_hit_level(in, row)->page);
+}
+
+PageNumber page_number(const RZ_INSTANCE* in, const RZ_INSTANCE* ref) {
+  const bool nested = in != ref;
+  const int32_t n = ref->print_columns;
+  const bool newspaper = n > 1;
+  const int32_t c = first_page_of_rows(in);
+  if (in->state1 & RZ_SF1_PRINTER_DC) {
+    int32_t h = rz_hit_band_height(in, in->detail_band);
+    if (newspaper) h /= n;
+    // A detail band without height counts as one pixel high.
+    if (h < 1) h = 1;
+    const int32_t page = (in->vscroll[0] + in->vscroll[2]) / h;
+    if (newspaper && nested) {
+      if (page < c - 1) return {true, 0};
+      if (page == c - 1) return {false, c};
+    }
+    return {false, (in->vscroll[2] * n + in->vscroll[0]) / h + 1};
+  }
+  const int32_t p = ref->print_page;
+  if (!newspaper) return {false, p + ref->print_column + 1};
+  if (p > 0 && nested) {
+    if (p < c - 1) return {true, 0};
+    if (p == c - 1) return {false, c};
+  }
+  return {false, p * n + ref->print_column + 1};
+}
+
+// The record whose pages hold the number: records are in page order.
+RZ_PAGE_RECORD* find_page(RZ_INSTANCE* in, int32_t number) {
+  int32_t low = 0, high = in->page_last;
+  while (low <= high) {
+    const int32_t mid = low + (high - low) / 2;
+    RZ_PAGE_RECORD* rec = &in->pages[mid];
+    if (number < rec->first_page)
+      high = mid - 1;
+    else if (number >= rec->first_page + rec->page_count)
+      low = mid + 1;
+    else
+      return rec;
+  }
+  return nullptr;
+}
+
+// The scroll position that shows the record's page.
+int32_t page_scroll(const RZ_INSTANCE* in, const RZ_PAGE_RECORD* rec) {
+  int32_t y = rec->first_row >= 0 && rec->first_row < rz_hit_row_count(in) ? rz_hit_level(in, rec->first_row)->top : 0;
+  if (!in->groups) return y;
+  if (in->state1 & RZ_SF1_PRINTER_DC) return y - rzUnitsToPixelsY(in, in->group_header_height);
+  // The page's top in device pixels, at screen resolution and preview zoom.
+  double top = static_cast<double>(rec->top) * in->screen_dpi_y / (in->device_dpi_y ? in->device_dpi_y : 1);
+  if (in->preview_zoom) top *= in->preview_zoom * 0.01;
+  return static_cast<int32_t>(top);
+}
+
+}  // namespace
+
+extern "C" RZ_PAGE_RECORD* rzCurrentPageNumber(RZ_INSTANCE* in) {
+  if (!in->pages || in->page_last < 0) return nullptr;
+  if ((in->state1 & RZ_SF1_LAYOUT_PENDING) && !(in->state1 & RZ_SF1_PRINTER_DC)) return &in->pages[0];
+  RZ_INSTANCE* ref = rz_hit_reference(in);
+  const PageNumber number = page_number(in, ref);
+  if (number.first_record) return &in->pages[0];
+  RZ_PAGE_RECORD* rec = find_page(in, number.number);
+  if (!rec) return nullptr;
+  in->page_value = rec->page_value;
+  if (in->row_store) {
+    in->row_store->firstVisible = rec->first_row;
+    in->row_store->lastVisible = rec->last_row;
+  }
+  if (ref != in) return rec;
+  in->vscroll[0] = page_scroll(in, rec);
+  return rec;
+}
