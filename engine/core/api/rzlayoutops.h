@@ -1,8 +1,8 @@
 /* The exports that change or query a control's layout through its window:
- * a client point as a position inside a named object and a column's width
- * fitted to its contents. Each answers -5 when the window holds no engine
- * instance. The style change export is the runtime's entry
- * (kvrzentries.h). */
+ * a client point as a position inside a named object, a column's width
+ * fitted to its contents and a range of rows given their own detail
+ * height. Each answers -5 when the window holds no engine instance. The
+ * style change export is the runtime's entry (kvrzentries.h). */
 #ifndef KV_RZLAYOUTOPS_H
 #define KV_RZLAYOUTOPS_H
 
@@ -27,6 +27,12 @@ KVEXPORT int16_t KVAPI rzClientToObject(HWND window, const char* name, POINT* po
  * extra text when one is given: 0; -2 for a column outside the table or
  * one no object shows. */
 KVEXPORT int16_t KVAPI rzFitColumn(HWND window, int16_t column, int32_t rows, int16_t printer, const char* extra);
+
+/* Gives rows first to last (1-based; a last row beyond the rows is the
+ * last row) the detail height in the object's units and lays the control
+ * out again: 0; -5 when the detail band autosizes its height or the range
+ * is no range of rows. */
+KVEXPORT int16_t KVAPI rzSetDetailHeight(HWND window, int32_t first, int32_t last, int32_t height);
 
 #ifdef __cplusplus
 }

@@ -35,19 +35,25 @@ std::string Rows(int n, F make) {
   return data + ")\r\n";
 }
 
-// The compiled source in a control window of 300 by 200 pixels; the window
-// and the instance it holds end with it. Every WM_PAINT the window receives
-// is counted on its way to the control's procedure.
+// The compiled source in a shown control window of 300 by 200 pixels, its
+// client size known to the instance; the window and the instance it holds
+// end with it. Every WM_PAINT the window receives is counted on its way to
+// the control's procedure.
 class Control {
  public:
   explicit Control(const std::string& source, DWORD style = 0) : compiled_(source.c_str()) {
     if (!compiled_.instance) return;
-    window_ = rzCreateWindow(nullptr, "layout", style, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+    window_ = rzCreateWindow(nullptr, "layout", style | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
                              compiled_.instance);
     if (!window_) return;
     SetPropA(window_, "layouttest", this);
     procedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongA(window_, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(&Control::counting))));
+    // The client size as the presentation's size handling keeps it.
+    RECT client;
+    GetClientRect(window_, &client);
+    compiled_.instance->client_width = static_cast<int16_t>(client.right);
+    compiled_.instance->client_height = static_cast<int16_t>(client.bottom);
     UpdateWindow(window_);
     paints = 0;
   }
