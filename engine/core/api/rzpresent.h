@@ -33,7 +33,8 @@ int rzBandHasSliding(RZ_INSTANCE* instance, RZ_BAND* band, int on);
 /* The display text of a column cell (row 0-based): formatted with the
  * column's display format; through its code table; through its drop-down
  * child. A new pool text the caller frees (kvstg_fee), or null for a
- * null item or a row outside the primary buffer. */
+ * null item, a blob, a row outside the primary buffer or an object that
+ * is no column. */
 char* rzItemFormatForDisplay(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* column);
 char* rzCodeTableDisplayText(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* column);
 char* rzDropChildDisplayText(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* column, int flags);

@@ -26,11 +26,11 @@ inline const char kTable[] =
     "column=(type=number name=code dbname=\"code\" values=\"one\t1/two\t2/a//b\t3/\") )\r\n"
     "data(1, \"short\", 1, 2, \"   \", 3, 3, \"a rather longer text of the third row\", 4)\r\n";
 
-// The source of the entries over a head in pixels of the presentation
-// style, the bands and the table.
+// The source of the entries over a head in pixels with the head's further
+// attributes, the bands and the table.
 inline std::string Source(const std::string& entries, const std::string& detail = "detail(height=60)",
-                          int processing = 0) {
-  return "release 7;\r\nrowscriber(units=1 processing=" + std::to_string(processing) +
+                          const std::string& head = "processing=0") {
+  return "release 7;\r\nrowscriber(units=1 " + head +
          ")\r\nheader(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n" + detail + "\r\n" + kTable + entries;
 }
 

@@ -123,19 +123,26 @@ TEST(LayoutCache, EveryInstalledObjectHasItsOwnZeroedCache) {
 }
 
 TEST(DesignGeometry, ALineTakesItsSortedEnds) {
-  Compiled c(Source("line(name=l band=detail x1=\"10\" y1=\"20\" x2=\"5\" y2=\"8\")\r\n"));
+  // The sliding line's positions come through the slots of its nearer ends.
+  Compiled c(
+      Source("line(name=l band=detail x1=\"10\" y1=\"20\" x2=\"5\" y2=\"8\")\r\n"
+             "line(name=sliding band=detail slideleft=yes slideup=directlyabove x1=\"10\" y1=\"20\" "
+             "x2=\"5\" y2=\"8\")\r\n"));
   ASSERT_NE(c.in(), nullptr) << c.error();
   RZ_INSTANCE* in = c.in();
-  RZ_OBJECT* l = c.named("l");
-  EXPECT_EQ(rzObjectLeft(in, l), 5);
-  EXPECT_EQ(rzObjectTop(in, l), 8);
-  EXPECT_EQ(rzObjectWidth(in, l), 6);
-  EXPECT_EQ(rzObjectRowHeight(in, l, nullptr, 0, 0), 13);
-  EXPECT_EQ(rzObjectRowLeft(in, l, nullptr, 0), 5);
-  EXPECT_EQ(rzObjectRowTop(in, l, nullptr, 0), 8);
-  EXPECT_EQ(rzObjectTextWidth(in, l, nullptr, 0, 0), 6);
-  // Rows have no positions yet: the rectangle is the design's.
-  EXPECT_TRUE(same(Rect(in, l), 5, 8, 10, 20)) << show(Rect(in, l));
+  for (const char* name : {"l", "sliding"}) {
+    SCOPED_TRACE(name);
+    RZ_OBJECT* l = c.named(name);
+    EXPECT_EQ(rzObjectLeft(in, l), 5);
+    EXPECT_EQ(rzObjectTop(in, l), 8);
+    EXPECT_EQ(rzObjectWidth(in, l), 6);
+    EXPECT_EQ(rzObjectRowHeight(in, l, nullptr, 0, 0), 13);
+    EXPECT_EQ(rzObjectRowLeft(in, l, nullptr, 0), 5);
+    EXPECT_EQ(rzObjectRowTop(in, l, nullptr, 0), 8);
+    EXPECT_EQ(rzObjectTextWidth(in, l, nullptr, 0, 0), 6);
+    // Rows have no positions yet: the rectangle is the design's.
+    EXPECT_TRUE(same(Rect(in, l), 5, 8, 10, 20)) << show(Rect(in, l));
+  }
 }
 
 TEST(DesignGeometry, ASizeToDisplayObjectCoversTheClientArea) {
@@ -286,9 +293,16 @@ TEST(BandLists, TheNumberInABandName) {
     int found;
     uint16_t level;
   } cases[] = {
-      {"header[2]", 1, 2}, {"header", 0, 0}, {"h[12]x", 1, 12},    {"header[]", 0, 0}, {"header[x]", 0, 0},
-      {"header[2", 0, 0},  {"[7]", 1, 7},    {"header[3a]", 0, 0}, {"\x81[3]", 0, 0},  // the bracket is the second byte
-                                                                                       // of a double-byte character
+      {"header[2]", 1, 2},
+      {"header", 0, 0},
+      {"h[12]x", 1, 12},
+      {"header[]", 0, 0},
+      {"header[x]", 0, 0},
+      {"header[2", 0, 0},
+      {"[7]", 1, 7},
+      {"header[3a]", 0, 0},
+      {"\x81[3]", 0, 0},  // the bracket is the second byte
+                          // of a double-byte character
       {"\x81[[4]", 1, 4},
   };
   for (const auto& k : cases) {
@@ -343,7 +357,7 @@ TEST(CrosstabObject, OnlyTheDefinitionOfACrosstabPresentation) {
                {std::string(kNotOnly) + kDefinition, 4, 1},
                {"", 4, -1}};
   for (const auto& k : cases) {
-    Compiled c(Source(k.entries, "detail(height=60)", k.processing));
+    Compiled c(Source(k.entries, "detail(height=60)", "processing=" + std::to_string(k.processing)));
     ASSERT_NE(c.in(), nullptr) << c.error();
     RZ_OBJECT* expected = nullptr;
     if (k.found >= 0) {

@@ -242,4 +242,68 @@ TEST(AutoSizeRow, WithoutObjectsOrAutosizingTheBandHeight) {
   EXPECT_EQ(in->autosize_margin, -1) << "no margin without autosizing";
 }
 
+TEST(AutoSizeRow, TheDeviceMeasuresInTextModeAndTheRemeasureMarkEnds) {
+  Compiled c(Source(kRow, "detail(height=60 height.autosize=yes)"));
+  ASSERT_NE(c.in(), nullptr) << c.error();
+  RZ_INSTANCE* in = c.in();
+  Device device;
+  RZ_NESTED_CHILD own = {};
+  own.state = RZ_NCS_REMEASURE | RZ_NCS_RELAYOUT;
+  in->nested_child = &own;
+  SetMapMode(device.context.dc, MM_ANISOTROPIC);
+  EXPECT_EQ(rzAutoSizeRowHeight(in, 0, &device.context), 60);
+  EXPECT_EQ(GetMapMode(device.context.dc), MM_TEXT);
+  EXPECT_EQ(own.state, RZ_NCS_RELAYOUT);
+  in->nested_child = nullptr;
+  // Without autosizing the device is left as it is.
+  in->detail_band->height_autosize = 0;
+  SetMapMode(device.context.dc, MM_ANISOTROPIC);
+  EXPECT_EQ(rzAutoSizeRowHeight(in, 0, &device.context), 60);
+  EXPECT_EQ(GetMapMode(device.context.dc), MM_ANISOTROPIC);
+}
+
+TEST(Measure, ColumnsOfLaterRowsInAnNupRow) {
+  // Two rows side by side: the second column shows the row after the one
+  // being measured.
+  Compiled c(
+      Source("column(name=first id=2 band=detail height.autosize=yes x=\"1\" y=\"1\" width=\"60\" "
+             "height=\"20\")\r\n"
+             "column(name=second id=2 row_in_detail=2 band=detail height.autosize=yes x=\"100\" y=\"1\" "
+             "width=\"60\" height=\"20\")\r\n",
+             "detail(height=60)", "processing=0 rows_per_detail=2"));
+  ASSERT_NE(c.in(), nullptr) << c.error();
+  RZ_INSTANCE* in = c.in();
+  Device device;
+  RZ_OBJECT* first = c.named("first");
+  RZ_OBJECT* second = c.named("second");
+  ASSERT_EQ(reinterpret_cast<RZ_COLUMN_OBJ*>(second)->row_in_detail, 1);
+  const Gdi gdi{in, &device.context, font_of(second)};
+  EXPECT_EQ(rzObjectTextWidth(in, first, &device.context, 1, 0), gdi.width("   "));
+  EXPECT_EQ(rzObjectTextWidth(in, second, &device.context, 1, 0), gdi.width("a rather longer text of the third row"));
+  EXPECT_EQ(rzObjectTextWidth(in, second, &device.context, 2, 0), 60);
+  EXPECT_EQ(rzObjectRowHeight(in, first, &device.context, 1, 1), 0);
+  EXPECT_EQ(rzObjectRowHeight(in, second, &device.context, 1, 1), rzObjectRowHeight(in, first, &device.context, 2, 1));
+  EXPECT_GT(rzObjectRowHeight(in, second, &device.context, 1, 1), 0);
+  EXPECT_EQ(rzObjectRowHeight(in, second, &device.context, 2, 1), 0);
+}
+
+TEST(Measure, TheScreenDeviceWhileMeasuringWithScreenMetrics) {
+  Compiled c(Source(std::string(kWidths) +
+                    "column(name=tall id=2 band=detail height.autosize=yes x=\"1\" y=\"10\" width=\"60\" "
+                    "height=\"20\")\r\n"));
+  ASSERT_NE(c.in(), nullptr) << c.error();
+  RZ_INSTANCE* in = c.in();
+  Device screen;
+  RZ_DRAW_CONTEXT context = screen.context;
+  context.dc = nullptr;  // only the screen device can measure
+  RZ_OBJECT* left = c.named("left");
+  const int32_t measured = Gdi{in, &screen.context, font_of(left)}.width("Hello");
+  ASSERT_GT(measured, 0);
+  EXPECT_EQ(rzObjectTextWidth(in, left, &context, 0, 0), 0);
+  EXPECT_EQ(rzObjectAutoHeight(in, c.named("tall"), &context, 0), 0);
+  in->state2 |= RZ_SF2_SCREEN_TEXT_METRICS;
+  EXPECT_EQ(rzObjectTextWidth(in, left, &context, 0, 0), measured);
+  EXPECT_GT(rzObjectAutoHeight(in, c.named("tall"), &context, 0), 0);
+}
+
 }  // namespace
