@@ -8,6 +8,7 @@
 #include "core/api/rzlibrary.h"
 #include "core/api/rzpresent.h"
 #include "core/api/rzunits.h"
+#include "hittest_local.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -101,8 +102,7 @@ HCURSOR inside_cursor(RZ_INSTANCE* in, int32_t x, int32_t y) {
   in->eval_row = row;
   in->mouse_object = o;
   if (o->flags & RZ_OBJF_RESIZEABLE) {
-    const int pane = in->split_position && x > in->split_position ? 1 : 0;
-    in->mouse_mode = grip(client_rect(in, o, band, band_top, pane), x, y);
+    in->mouse_mode = grip(client_rect(in, o, band, band_top, rz_hit_pane(in, x)), x, y);
     if (in->mouse_mode) return mode_cursor(in, in->mouse_mode);
   }
   if (o->flags & RZ_OBJF_MOVEABLE) in->mouse_mode = RZ_MOUSE_MOVE;
@@ -125,7 +125,7 @@ HCURSOR choose(RZ_INSTANCE* in, int32_t x, int32_t y) {
     cursor = rzGridHitBorder(in, x, y);
   if (!cursor && (in->state1 & RZ_SF1_PRINT_PREVIEW)) cursor = rzPreviewMarginCursor(in, x, y);
   if (cursor) return cursor;
-  if (x >= 0 && x <= in->client_width && y >= 0 && y <= in->client_height) {
+  if (rz_hit_in_client(in, x, y)) {
     cursor = inside_cursor(in, x, y);
     return cursor ? cursor : head_cursor(in);
   }

@@ -77,7 +77,7 @@ Found find_band(RZ_INSTANCE* in, int32_t x, int32_t y) {
     header_start = in->preview_margin_top - in->preview_offset_y;
     footer_line = in->page_height - rzUnitsToPixelsY(in, in->print.margin_bottom) - in->preview_offset_y -
                   footer_height;
-    rzClipRegionCreate(in, kAreaHeaders, in->header_bands);
+    for (RZ_BAND* b = in->header_bands; b; b = b->next) rzClipRegionCreate(in, kAreaHeaders, b);
     rzClipRegionCreate(in, kAreaFooter, in->footer_band);
     rzClipRegionCreate(in, kAreaDetail, in->detail_band);
     rzClipRegionCreate(in, kAreaBackground, in->background_band);
@@ -92,7 +92,7 @@ Found find_band(RZ_INSTANCE* in, int32_t x, int32_t y) {
     }
   }
   if (f.band) return f;
-  if (x < 0 || x > in->client_width || y < 0 || y > in->client_height) return f;
+  if (!rz_hit_in_client(in, x, y)) return f;
   if (y > footer_line) {
     f.band = in->footer_band;
     f.row = rz_hit_last_shown(in);
@@ -122,7 +122,7 @@ int32_t nup_row(const RZ_INSTANCE* in, const RZ_OBJECT* object, int32_t row) {
 
 extern "C" int rzHitTest(RZ_INSTANCE* in, int32_t x, int32_t y, RZ_OBJECT** object_out, int32_t* row_out,
                          RZ_BAND** band_out, int16_t* top_out) {
-  const int pane = in->split_position && x > in->split_position ? 1 : 0;
+  const int pane = rz_hit_pane(in, x);
   Found f = find_band(in, x, y);
   in->eval_row = f.row;
   RZ_OBJECT* hit = layer(in, in->foreground_band, x, y, pane, f.row);

@@ -99,7 +99,9 @@ inline const char kBands[] =
     "detail(height=25)\n"
     "table(column=(type=number name=n dbname=\"n\"))\n"
     "text(name=cell band=detail x=\"10\" y=\"5\" height=\"10\" width=\"100\" text=\"a\")\n"
-    "text(name=total band=summary x=\"10\" y=\"2\" height=\"6\" width=\"100\" text=\"t\")\n";
+    "text(name=total band=summary x=\"10\" y=\"2\" height=\"6\" width=\"100\" text=\"t\")\n"
+    "text(name=page band=footer x=\"10\" y=\"2\" height=\"10\" width=\"100\" text=\"p\")\n"
+    "text(name=title band=header x=\"10\" y=\"2\" height=\"10\" width=\"100\" text=\"h\")\n";
 
 // Two group levels: headers of 12 and 6 pixels, trailers of 8 and 4.
 inline const char kGroups[] =

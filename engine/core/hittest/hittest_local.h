@@ -29,6 +29,10 @@ int32_t rz_hit_band_height(const RZ_INSTANCE* in, const RZ_BAND* band);
 // The pixel heights of the header (or trailer) bands of the group and of
 // every group after it.
 int32_t rz_hit_groups_height(const RZ_INSTANCE* in, const RZ_GROUP* first, bool headers);
+// The pane of a client x: 1 right of the split bar of a split view, else 0.
+int rz_hit_pane(const RZ_INSTANCE* in, int32_t x);
+// Whether the client point lies inside the client area, edges included.
+bool rz_hit_in_client(const RZ_INSTANCE* in, int32_t x, int32_t y);
 // The instance whose page state a nested instance shares: its outer one.
 RZ_INSTANCE* rz_hit_reference(RZ_INSTANCE* in);
 

@@ -45,10 +45,12 @@ TEST(HitTest, FindsTheBandAndRowUnderThePoint) {
   }
 }
 
-TEST(HitTest, FindsObjectsOfTheRowAndTheSummary) {
+TEST(HitTest, FindsObjectsOfEachBand) {
   Control c(kBands, 4);
   RZ_OBJECT* cell = c.named("cell");
   RZ_OBJECT* total = c.named("total");
+  RZ_OBJECT* page = c.named("page");
+  RZ_OBJECT* title = c.named("title");
   struct Case {
     int32_t x, y;
     RZ_OBJECT* object;
@@ -56,6 +58,7 @@ TEST(HitTest, FindsObjectsOfTheRowAndTheSummary) {
   } cases[] = {
       {10, 55, cell, 0},    {109, 64, cell, 0},    {110, 60, nullptr, 0}, {50, 65, nullptr, 0},
       {50, 130, cell, 3},   {50, 152, total, 3},   {50, 158, nullptr, 3}, {9, 105, nullptr, 2},
+      {50, 5, title, 0},    {50, 12, nullptr, 0},  {50, 290, page, 3},    {50, 286, nullptr, 3},
   };
   for (const Case& k : cases) {
     const Control::Hit h = c.hit(k.x, k.y);
@@ -63,6 +66,19 @@ TEST(HitTest, FindsObjectsOfTheRowAndTheSummary) {
     EXPECT_EQ(k.row, h.row) << k.x << "," << k.y;
     EXPECT_EQ(k.object ? 1 : 0, h.result) << k.x << "," << k.y;
   }
+}
+
+TEST(HitTest, RowsOfTheirOwnHeights) {
+  Control c(kBands, 3);
+  c.in->state2 |= RZ_SF2_ROW_HEIGHTS;
+  c.level(2)->fixedHeight = 40;
+  c.level(2)->layout[5] |= RZ_LEVEL_FIXED_HEIGHT;
+  c.lay_out();
+  // The last row reaches from 100 to 140, the summary below it to 150.
+  EXPECT_EQ(c.in->detail_band, c.hit(200, 130).band);
+  EXPECT_EQ(2, c.hit(200, 130).row);
+  EXPECT_EQ(c.in->summary_band, c.hit(200, 145).band);
+  EXPECT_EQ(140, c.hit(200, 145).band_top);
 }
 
 TEST(HitTest, ScrolledRowsMoveUnderTheFixedBands) {
@@ -275,6 +291,56 @@ TEST(HitTest, TheBottomEdgeOfAResizeableRow) {
   EXPECT_EQ(1, c.hit(10, 40 - fy).result);
   c.in->row_resize = 0;
   EXPECT_EQ(0, c.hit(100, 40 - fy).result);
+}
+
+TEST(HitTest, PrintPreviewPlacesTheBandsOnThePage) {
+  Control c(kBands, 2, 400, 600);
+  RZ_INSTANCE* in = c.in;
+  in->state1 |= RZ_SF1_PRINT_PREVIEW;
+  in->preview_margin_top = 30;
+  in->preview_offset_y = 10;
+  in->page_height = 500;
+  in->print.margin_bottom = 40;
+  // The header area starts at 20; the footer's line lies at 500 - 40 - 10
+  // - 15; rows move down with the page.
+  struct Case {
+    int32_t y;
+    RZ_BAND* band;
+    int32_t row;
+  } cases[] = {
+      {40, in->header_bands, 0},    {60, in->header_bands->next, 0}, {80, in->detail_band, 0},
+      {100, in->detail_band, 1},    {435, nullptr, -1},              {440, in->footer_band, 1},
+  };
+  for (const Case& k : cases) {
+    const Control::Hit h = c.hit(200, k.y);
+    EXPECT_EQ(k.band, h.band) << k.y;
+    EXPECT_EQ(k.row, h.row) << k.y;
+  }
+  EXPECT_EQ(c.named("cell"), c.hit(50, 80).object);
+}
+
+// A nested report drawn after a text, with no child for any row; a text
+// that grows with its content.
+const char kReport[] =
+    "release 7;\n"
+    "rowscriber(units=1 processing=0)\n"
+    "header(height=100)\n"
+    "detail(height=100)\n"
+    "table(column=(type=number name=n dbname=\"n\"))\n"
+    "text(name=grows band=header height.autosize=yes x=\"0\" y=\"10\" height=\"5\" width=\"100\" text=\"a\")\n"
+    "text(name=under band=detail x=\"0\" y=\"0\" height=\"20\" width=\"50\" text=\"u\")\n"
+    "report(name=nested band=detail x=\"100\" y=\"0\" height=\"50\" width=\"100\" dataobject=\"d_child\")\n";
+
+TEST(HitTest, NestedReportsAndGrowingObjects) {
+  Control c(kReport, 1);
+  // The report is tested first: without its child the search of the band
+  // ends, and the text under it is not reached.
+  EXPECT_EQ(nullptr, c.hit(10, 110).object);
+  EXPECT_EQ(c.in->detail_band, c.hit(10, 110).band);
+  // A growing text is as high as its one line, not its design height and
+  // not the rest of the band.
+  EXPECT_EQ(c.named("grows"), c.hit(10, 18).object);
+  EXPECT_EQ(nullptr, c.hit(10, 60).object);
 }
 
 TEST(HitTest, SplitViewTestsTheRightPaneWithItsScroll) {

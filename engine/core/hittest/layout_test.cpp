@@ -6,6 +6,7 @@
 #include "core/api/rzhittest.h"
 #include "core/api/rzpresent.h"
 #include "hittest_fixture.h"
+#include "rows/api/rzitem.h"
 
 namespace {
 
@@ -75,6 +76,29 @@ TEST(Layout, RowsWithHeightsOfTheirOwn) {
   EXPECT_EQ(90, c.in->document_height);
   // Rows of their own heights keep the whole height left for them.
   EXPECT_EQ(235, c.in->detail_area_height);
+}
+
+TEST(Layout, AnAutosizingDetailBandMeasuresEachRow) {
+  Control c(
+      "release 7;\n"
+      "rowscriber(units=1 processing=0)\n"
+      "detail(height=10 height.autosize=yes)\n"
+      "table(column=(type=char(40) name=s dbname=\"s\"))\n"
+      "column(name=s band=detail id=1 height.autosize=yes x=\"0\" y=\"0\" height=\"10\" width=\"200\" "
+      "format=\"[general]\")\n",
+      3);
+  const char* texts[] = {"one", "one\r\ntwo\r\nthree", "one"};
+  for (int32_t r = 0; r < 3; ++r)
+    ASSERT_EQ(1, rzItemSet(c.in->row_store, c.in->pool, nullptr, RZ_PRIMARY, r, 1, texts[r]));
+  c.lay_out();
+  const int32_t line = c.level(0)->height;
+  EXPECT_GT(line, 10);
+  EXPECT_GT(c.level(1)->height, 2 * line);
+  EXPECT_EQ(line, c.level(2)->height);
+  EXPECT_EQ((std::vector<int32_t>{0, line, line + c.level(1)->height}), tops(c));
+  EXPECT_EQ(2 * line + c.level(1)->height, c.in->document_height);
+  // Rows of their own heights keep the whole client area.
+  EXPECT_EQ(300, c.in->detail_area_height);
 }
 
 TEST(Layout, WaitsWhileRedrawIsOff) {

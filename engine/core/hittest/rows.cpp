@@ -55,6 +55,12 @@ int32_t rz_hit_groups_height(const RZ_INSTANCE* in, const RZ_GROUP* first, bool 
   return sum;
 }
 
+int rz_hit_pane(const RZ_INSTANCE* in, int32_t x) { return in->split_position && x > in->split_position ? 1 : 0; }
+
+bool rz_hit_in_client(const RZ_INSTANCE* in, int32_t x, int32_t y) {
+  return x >= 0 && x <= in->client_width && y >= 0 && y <= in->client_height;
+}
+
 RZ_INSTANCE* rz_hit_reference(RZ_INSTANCE* in) {
   if ((in->state2 & RZ_SF2_NESTED) && in->nested_child && in->nested_child->outer) return in->nested_child->outer;
   return in;
@@ -78,10 +84,11 @@ bool trailers(const RZ_INSTANCE* in, const RZ_GROUP_BREAK* b, int32_t y, int32_t
   if (!b || !b->trailer) return false;
   const RZ_GROUP* innermost = b->trailer;
   while (innermost->next) innermost = innermost->next;
-  for (const RZ_GROUP* g = innermost;; g = g->previous) {
+  for (const RZ_GROUP* g = innermost; g; g = g->previous) {
     if (stack(in, g->trailer, y, bottom, hit)) return true;
-    if (g == b->trailer) return false;
+    if (g == b->trailer) break;
   }
+  return false;
 }
 
 // The headers that start at the row, outermost first.
