@@ -52,7 +52,7 @@ int32_t Units(int32_t pixels) { return 1000 * pixels / 96; }
 std::string Source(const std::string& data) {
   return layouttest::Head(2) +
          "header(height=200 )\r\nsummary(height=0 )\r\nfooter(height=0 )\r\ndetail(height=250 )\r\n"
-         "table(column=(type=char(40) name=label dbname=\"t.label\" ) column=(type=long name=n dbname=\"t.n\" ) )\r\n"
+         "table(column=(type=char(700) name=label dbname=\"t.label\" ) column=(type=long name=n dbname=\"t.n\" ) )\r\n"
          "column(band=detail id=1 x=\"900\" y=\"20\" height=\"160\" width=\"800\" name=label format=\"[general]\" "
          "font.face=\"Arial\" font.height=\"-12\" font.weight=\"400\" )\r\n"
          "text(band=header x=\"0\" y=\"20\" height=\"160\" width=\"800\" text=\"Label\" name=label_t )\r\n" +
@@ -63,9 +63,9 @@ const char* const kTexts[] = {"ab", "WWWWWWWWWW", "abc"};
 
 class FitColumn : public ::testing::Test {
  protected:
-  void open(int rows) {
+  void open(int rows, const char* const* texts = kTexts) {
     control_ = std::make_unique<Control>(
-        Source(layouttest::Rows(rows, [](int k) { return std::string(kTexts[k - 1]); })));
+        Source(layouttest::Rows(rows, [texts](int k) { return std::string(texts[k - 1]); })));
     ASSERT_NE(nullptr, control_->instance()) << control_->error();
     ASSERT_EQ(rows, control_->store()->primaryCount);
     column_ = reinterpret_cast<RZ_COLUMN_OBJ*>(control_->store()->column[1].displayObject);
@@ -178,6 +178,23 @@ TEST_F(FitColumn, MeasuresOnThePrinter) {
   ASSERT_TRUE(WriteProfileStringA("windows", "device", "KV Nowhere,kvnone,FILE:"));
   EXPECT_EQ(0, rzFitColumn(control_->window(), 1, 3, 1, nullptr));
   expect_width(Units(ExtentOf(kTexts[1])), "without a printer");
+}
+
+// Texts are measured as the item getter hands them out, in 512 bytes: the
+// first 511 bytes, a double-byte character at the limit left out whole.
+TEST_F(FitColumn, MeasuresLongTextsAsTheItemGetterCutsThem) {
+  std::string kana;
+  for (int i = 0; i < 300; ++i) kana += "\x82\xa0";
+  const struct {
+    std::string text;
+    size_t kept;
+  } cases[] = {{std::string(600, 'W'), 511}, {kana, 510}, {"a" + kana, 511}};
+  for (const auto& c : cases) {
+    const char* texts[] = {c.text.c_str()};
+    open(1, texts);
+    EXPECT_EQ(0, rzFitColumn(control_->window(), 1, 1, 0, nullptr));
+    expect_width(Units(ExtentOf(c.text.substr(0, c.kept).c_str())), std::to_string(c.kept).c_str());
+  }
 }
 
 }  // namespace
