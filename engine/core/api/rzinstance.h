@@ -218,6 +218,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF2_HAS_NESTED 0x02000000u
 #define RZ_SF2_PRINT_PROMPT 0x10000000u
 #define RZ_SF2_QUERY_SORT 0x40000000u
+#define RZ_SF2_VSCROLL_STATE 0x80000000u /* the presentation's vertical scroll state; gone with WS_VSCROLL */
 /* State flags 3. */
 #define RZ_SF3_HTMLRZ 0x04000000u
 #define RZ_SF3_PRINT_PREVIEW_BUTTONS 0x40000000u
