@@ -3,6 +3,7 @@
 // every key type that read back as the key, reserved words delimited unless
 // the transaction says not to, and the cases without a statement.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -79,6 +80,37 @@ TEST_F(Reselect, KeysOfEveryTypeAsLiterals) {
   EXPECT_EQ(build(), std::string(kColumns) +
                          "id = 7 AND name = 'O''Neil' AND amount = 12.50 AND born = '2001-02-03' AND at = '04:05:06'"
                          " AND ts = '2001-02-03 04:05:06' AND r = 0.1 AND u = 4000000000");
+}
+
+// SQLite, given the row as the control retrieved it, finds that row by the
+// statement, and no row once the database changed a key.
+TEST_F(Reselect, TheStatementFindsTheRowItWasMadeFrom) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  auto exec = [&](const char* sql) {
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << sql << ": " << (error ? error : "");
+    sqlite3_free(error);
+  };
+  auto rows = [&](const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+    int n = 0;
+    while (st && sqlite3_step(st) == SQLITE_ROW) ++n;
+    sqlite3_finalize(st);
+    return n;
+  };
+  exec("CREATE TABLE emp (id INTEGER, name TEXT, \"order\" REAL, amount NUMERIC, born TEXT, at TEXT, ts TEXT,"
+       " r REAL, u INTEGER, stamp TEXT, photo BLOB)");
+  exec("INSERT INTO emp VALUES (7, 'O''Neil', 1, 12.5, '2001-02-03', '04:05:06', '2001-02-03 04:05:06', 0.1,"
+       " 4000000000, 'x', NULL)");
+  exec("INSERT INTO emp VALUES (7, 'ONeil', 1, 12.5, '2001-02-03', '04:05:06', '2001-02-03 04:05:06', 0.1,"
+       " 4000000000, 'x', NULL)");
+  const std::string sql = build();
+  EXPECT_EQ(rows(sql), 1) << sql;
+  exec("UPDATE emp SET u = 4000000001");
+  EXPECT_EQ(rows(sql), 0) << sql;
+  sqlite3_close(db);
 }
 
 TEST_F(Reselect, NumbersAreTheShortestTextsThatReadBack) {
