@@ -10,6 +10,7 @@
 #include "core/api/rzwindow.h"
 #include "fjstr.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzsort.h"
 #include "rows/api/rzspill.h"
 
 namespace {
@@ -66,8 +67,9 @@ void attach_rows(RZ_INSTANCE* in, HWND window) {
   store->rowShape.groupLevels = static_cast<int16_t>(in->group_count);
   store->rowShape.across = static_cast<int16_t>(in->rows_per_detail);
   if (store->keptRowCount) rzInlineRowsLoad(store, in->pool, in->sub);
-  // UNFINISHED: the loaded rows are sorted and filtered once the sort and
-  // the filter evaluate their expressions.
+  rzSortRows(in);
+  // UNFINISHED: the loaded rows are filtered once the filter evaluates its
+  // expression.
   int32_t largest = 512;
   for (int32_t c = 1; c < store->cellCount; ++c)
     if (store->column[c].length > largest) largest = store->column[c].length;

@@ -12,6 +12,7 @@
 #include "kvstg.h"
 #include "reader.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzsort.h"
 
 namespace {
 
@@ -83,19 +84,37 @@ void keep_ole_client(RZ_COMPILE_STATE* cs) {
   cs->ole_client_name = nullptr;
 }
 
-// The by-expressions of every group, bound to the instance.
-void bind_group_expressions(RZ_INSTANCE* in) {
-  for (RZ_GROUP* g = in->groups; g; g = g->next)
+// A sort text as its entry read it, one unresolved key holding it, becomes
+// the sort keys; a text that does not parse stays as read. Reading the
+// syntax changes no definition: the changed flag stays as it was.
+void parse_sort_text(RZ_COMPILE_STATE* cs, RZ_SORT_KEYS** slot) {
+  RZ_SORT_KEYS* keys = *slot;
+  if (!keys || keys->count != 1 || !keys->keys[0].statement) return;
+  RZ_STATEMENT* kept = keys->keys[0].statement;
+  if (!(kept->flags & RZ_STMTF_UNRESOLVED)) return;
+  RZ_PARSE_CONTEXT* pc = rzCompileParseContext(cs);
+  if (!pc) return;
+  RZ_INSTANCE* in = cs->instance;
+  const uint32_t changed = in->state1 & RZ_SF1_CHANGED;
+  rzSortParse(in, pc, kept->source ? kept->source : "", slot, 1);
+  in->state1 = (in->state1 & ~RZ_SF1_CHANGED) | changed;
+}
+
+// Every group's sort text, and its by-expressions bound to the instance.
+void finish_groups(RZ_COMPILE_STATE* cs) {
+  RZ_INSTANCE* in = cs->instance;
+  for (RZ_GROUP* g = in->groups; g; g = g->next) {
+    parse_sort_text(cs, &g->sort_keys);
     for (uint16_t i = 0; i < g->by_count; ++i)
       g->by[i] = static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, g->by[i]));
+  }
 }
 
 }  // namespace
 
-// UNFINISHED: the steps that wait for the sort code, the crosstab builder
-// and the presentation: rebuilding a crosstab's source list, parsing the
-// group and table sort texts with the sort code (kept as read until then),
-// and the grid column table.
+// UNFINISHED: the steps that wait for the crosstab builder and the
+// presentation: rebuilding a crosstab's source list and the grid column
+// table.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   number_groups(in);
@@ -106,7 +125,8 @@ extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   // A dynamic crosstab registers its objects once it has made them.
   bool dynamic = in->presentation_style == RZ_STYLE_CROSSTAB && (cs->crosstab_flags & RZ_CSF_CROSSTAB_DYNAMIC);
   if (!dynamic) rzBindBandObjects(in);
-  bind_group_expressions(in);
+  finish_groups(cs);
+  if (in->row_store) parse_sort_text(cs, &in->row_store->sortKeys);
   keep_ole_client(cs);
   if (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB)
     rzScreenMetrics(in);

@@ -214,16 +214,28 @@ TEST_F(TableTest, UpdateSettings) {
   for (const char* b : bad) EXPECT_EQ(table(columns(1) + b), nullptr) << b;
 }
 
+// The sort text waits as read until the compile finishes, which parses it
+// into keys; one it cannot parse stays as read.
 TEST_F(TableTest, SortAndFilterWaitAsTheirTexts) {
   RZ_ROW_STORE* store = table(columns(2) + "sort=\"c1 A c2 D\" filter=\"c1 > 1\"");
   ASSERT_NE(store, nullptr) << error_;
   ASSERT_NE(store->sortKeys, nullptr);
+  ASSERT_EQ(store->sortKeys->count, 2);
+  EXPECT_STREQ(store->sortKeys->keys[0].statement->source, "c1");
+  EXPECT_EQ(store->sortKeys->keys[0].descending, 0);
+  EXPECT_STREQ(store->sortKeys->keys[1].statement->source, "c2");
+  EXPECT_EQ(store->sortKeys->keys[1].descending, 1);
+  EXPECT_FALSE(store->sortKeys->keys[0].statement->flags & RZ_STMTF_UNRESOLVED);
+  store = table(columns(2) + "sort=\"c9 A, c1 D\"");
+  ASSERT_NE(store, nullptr) << error_;
   ASSERT_EQ(store->sortKeys->count, 1);
   const RZ_STATEMENT* key = store->sortKeys->keys[0].statement;
   EXPECT_EQ(key->kind, RZX_STMT_STR);
   EXPECT_TRUE(key->flags & RZ_STMTF_UNRESOLVED);
-  EXPECT_STREQ(key->source, "c1 A c2 D");
+  EXPECT_STREQ(key->source, "c9 A, c1 D");
   EXPECT_EQ(store->sortKeys->keys[0].descending, 0);
+  store = table(columns(2) + "sort=\"c1 A c2 D\" filter=\"c1 > 1\"");
+  ASSERT_NE(store, nullptr) << error_;
   ASSERT_NE(store->filter, nullptr);
   EXPECT_EQ(store->filter->kind, RZX_STMT_BOOL);
   EXPECT_STREQ(store->filter->source, "c1 > 1");
