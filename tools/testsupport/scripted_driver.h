@@ -51,11 +51,13 @@ struct ScriptedDriver {
   }
   static int KVAPI entry(DBI_TRANSACTION* t) {
     ScriptedDriver* d = current();
-    Request r{t->request, t->argb, ""};
-    for (int32_t code : d->text_requests)
-      if (code == t->request && t->arga) r.text = reinterpret_cast<const char*>(static_cast<uintptr_t>(t->arga));
+    // The block's words lie unaligned: read by value.
+    const int32_t code = t->request;
+    Request r{code, t->argb, ""};
+    for (int32_t text_code : d->text_requests)
+      if (text_code == code && t->arga) r.text = reinterpret_cast<const char*>(static_cast<uintptr_t>(t->arga));
     d->requests.push_back(r);
-    const auto a = d->answers.find(t->request);
+    const auto a = d->answers.find(code);
     t->result = a == d->answers.end() ? 0 : a->second;
     t->error = 0;
     t->message[0] = 0;

@@ -16,6 +16,7 @@
 #include "rows/api/rzfetch.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzselect.h"
 #include "rzcompile_fixture.h"
 
 namespace {
@@ -108,7 +109,7 @@ class Fetch : public ::testing::Test {
     pool_ = kvstg_begin(0);
     DBI_LogIn(pool_, "SQLite", "", "", "", "", &t_);
     DBI_Connect(t_, db_.c_str(), "", "", nullptr);
-    ASSERT_EQ(t_->error, 0) << t_->message;
+    ASSERT_EQ(+t_->error, 0) << t_->message;
   }
   void TearDown() override {
     g_host = nullptr;
@@ -119,10 +120,17 @@ class Fetch : public ::testing::Test {
     unlink(db_.c_str());
     rmdir(dir_.c_str());
   }
-  // Prepares, describes, binds (as the retrieval does) and executes.
+  // Prepares, describes, binds and executes.
   void start(const char* sql) {
     DBI_Prepare(t_, sql, 1);
-    ASSERT_EQ(t_->error, 0) << t_->message;
+    ASSERT_EQ(+t_->error, 0) << t_->message;
+    describe_and_bind(in_);
+    DBI_Execute(t_, 1, nullptr);
+    ASSERT_EQ(+t_->error, 0) << t_->message;
+  }
+  // Describes the prepared statement and binds a buffer per result column
+  // in the instance's pool, as the retrieval does.
+  void describe_and_bind(RZ_INSTANCE* in) {
     SH_LIST* columns = nullptr;
     DBI_Describe(t_, 1, &columns);
     ASSERT_EQ(shlist_get_count(t_->columns), 4u);
@@ -133,10 +141,8 @@ class Fetch : public ::testing::Test {
          d = static_cast<DBI_COLUMN*>(shlist_get_next(t_->columns)), ++i) {
       d->type = types[i];
       d->valuesize = sizes[i];
-      d->valuebuffer = static_cast<BYTE*>(kvstg_alc(in_->pool, sizes[i] + 4, nullptr));
+      d->valuebuffer = static_cast<BYTE*>(kvstg_alc(in->pool, sizes[i] + 4, nullptr));
     }
-    DBI_Execute(t_, 1, nullptr);
-    ASSERT_EQ(t_->error, 0) << t_->message;
   }
   bool buffers_held() {
     auto* d = static_cast<DBI_COLUMN*>(shlist_get_first(t_->columns));
@@ -179,12 +185,12 @@ class Fetch : public ::testing::Test {
 TEST_F(Fetch, ALimitLeavesTheCursorThenTheRestFollowsAsPythonReadsIt) {
   start("SELECT a, n, dt, l FROM t ORDER BY l");
   rzFetchRows(in_, t_, 10, 0, 0);
-  EXPECT_EQ(t_->error, 0);
+  EXPECT_EQ(+t_->error, 0);
   EXPECT_EQ(in_->row_store->primaryCount, 10);
   EXPECT_TRUE(buffers_held());
   EXPECT_EQ(rows_text(), python_rows(10));
   rzFetchRows(in_, t_, 0x7FFFFFFF, 0, 0);
-  EXPECT_EQ(t_->error, 1);
+  EXPECT_EQ(+t_->error, 1);
   EXPECT_EQ(in_->row_store->primaryCount, 25);
   EXPECT_FALSE(buffers_held());
   EXPECT_EQ(rows_text(), python_rows(25));
@@ -196,7 +202,7 @@ TEST_F(Fetch, RetrieveRowAnsweredOneAfterTheThirdRowStopsTheFetch) {
   host_.stop_at = 3;
   start("SELECT a, n, dt, l FROM t ORDER BY l");
   rzFetchRows(in_, t_, 0x7FFFFFFF, 1, 1);
-  EXPECT_EQ(t_->error, 1);
+  EXPECT_EQ(+t_->error, 1);
   EXPECT_EQ(host_.rows_seen, 3);
   EXPECT_EQ(in_->row_store->primaryCount, 3);
   EXPECT_FALSE(buffers_held());
@@ -232,7 +238,7 @@ TEST_F(Fetch, AFailedStepIsReportedToTheHostAndShown) {
   in_->event_flags[0] |= RZ_EVENT_A_DBERROR;
   char sql[] = "SELECT a FROM missing";
   DBI_Prepare(t_, sql, 1);
-  ASSERT_NE(t_->error, 0);
+  ASSERT_NE(+t_->error, 0);
   const int32_t driver_code = t_->error;
   const std::string driver_text = t_->message;
   struct Case {
@@ -267,6 +273,67 @@ TEST_F(Fetch, AFailedStepIsReportedToTheHostAndShown) {
     EXPECT_EQ(in_->row_store->dbErrorText, nullptr);
     EXPECT_EQ(in_->sql_preview, nullptr);
   }
+}
+
+
+// The same retrieval with its arguments written as literals and bound as
+// parameters finds the same rows, which are those Python's sqlite3 finds
+// with the arguments as parameters.
+TEST_F(Fetch, LiteralAndBoundArgumentsFindTheSameRows) {
+  const char source[] =
+      "release 7;\r\n"
+      "rowscriber(units=0 processing=0)\r\n"
+      "header(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=60)\r\n"
+      "table(column=(type=char(20) name=a dbname=\"a\") column=(type=blob name=b dbname=\"b\")"
+      " column=(type=number name=n dbname=\"n\") column=(type=date name=dt dbname=\"dt\")"
+      " column=(type=long name=l dbname=\"l\")"
+      " retrieve=\"SELECT a, n, dt, l FROM t WHERE (n > :n AND dt >= :d) OR a = :s ORDER BY l\""
+      " arguments=((\"n\", number), (\"d\", date), (\"s\", string)))\r\n";
+  std::string found[2];
+  for (int32_t style : {0, 1}) {
+    SCOPED_TRACE(style);
+    rztest::Compiled c(source);
+    ASSERT_NE(c.instance, nullptr) << c.error;
+    RZ_INSTANCE* in = c.instance;
+    auto* args = static_cast<RZ_RETRIEVE_ARGS*>(kvstg_alc(in->pool, 2 + 7 * 3, nullptr));
+    args->count = 3;
+    double n = 10.75;
+    SH_TIME d = {};
+    d.year = 124, d.month = 1, d.day = 20, d.hour = 9;
+    char s[32];
+    kvplat_utf8_to_cp932("行3 データ", -1, s, sizeof s);
+    args->entry[0] = {RZ_ARG_NUMBER, -1, &n};
+    args->entry[1] = {RZ_ARG_DATE, -1, &d};
+    args->entry[2] = {RZ_ARG_STRING, -1, s};
+    SH_LIST* params = nullptr;
+    char* text = rzRetrieveSQLBuild(in, in->row_store->select, args, t_, style, &params);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(params != nullptr, style != 0) << text;
+    EXPECT_EQ(params ? shlist_get_count(params) : 3u, 3u);
+    // A date literal loses its time in the caller's value.
+    EXPECT_EQ(d.hour, style ? 9 : SH_NO_TIME);
+    if (params) DBI_PrepareWithParms(t_, text, params, nullptr);
+    else DBI_Prepare(t_, text, 1);
+    ASSERT_EQ(+t_->error, 0) << t_->message << " " << text;
+    kvstg_fee(in->pool, text);
+    describe_and_bind(in);
+    DBI_Execute(t_, 1, nullptr);
+    ASSERT_EQ(+t_->error, 0) << t_->message;
+    rzFetchRows(in, t_, 0x7FFFFFFF, 0, 0);
+    EXPECT_EQ(+t_->error, 1);
+    for (int32_t r = 0; r < in->row_store->primaryCount; ++r) {
+      int32_t l = 0;
+      rzItemGet(in->row_store, in->pool, nullptr, RZ_PRIMARY, r, 5, &l, sizeof l);
+      found[style] += std::to_string(l) + " ";
+    }
+  }
+  const std::string python = run("python3 -c 'import sqlite3, sys\n"
+                                 "for (l,) in sqlite3.connect(\"" + db_ + "\").execute(\"select l from t where "
+                                 "(n > ? and dt >= ?) or a = ? order by l\", (10.75, \"2024-02-20\", \"行3 データ\")): "
+                                 "sys.stdout.write(\"%d \" % l)'");
+  EXPECT_EQ(found[0], found[1]);
+  EXPECT_EQ(found[0], python);
+  EXPECT_NE(python, "");
 }
 
 }  // namespace

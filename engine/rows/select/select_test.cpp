@@ -73,7 +73,7 @@ class Select : public ::testing::Test {
     pool_ = kvstg_begin(0);
     DBI_LogIn(pool_, "SQLite", "", "", "", "", &sqlite_);
     DBI_Connect(sqlite_, (dir_ + "/s.db").c_str(), "", "", nullptr);
-    ASSERT_EQ(sqlite_->error, 0) << sqlite_->message;
+    ASSERT_EQ(+sqlite_->error, 0) << sqlite_->message;
   }
   void TearDown() override {
     if (sqlite_) DBI_Disconnect(sqlite_);
@@ -314,7 +314,7 @@ TEST_F(Select, AQuoteAndABackslashReachTheDatabaseAsTheyWere) {
   DBI_TRANSACTION* pg = nullptr;
   DBI_LogIn(pool_, "PostgreSQL", server.servername().c_str(), server.user().c_str(), server.password().c_str(), "", &pg);
   DBI_Connect(pg, db.c_str(), "", "", nullptr);
-  ASSERT_EQ(pg->error, 0) << pg->message;
+  ASSERT_EQ(+pg->error, 0) << pg->message;
   RZ_DB_CURSOR pc = {in_, pg, nullptr, nullptr, 0};
   ASSERT_EQ(rzDbExecute(&pc, "CREATE TABLE q (v TEXT)"), 1) << pg->message;
   const std::string pg_insert = build("INSERT INTO q VALUES (\x01)", a, pg, 0);

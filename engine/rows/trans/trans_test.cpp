@@ -182,7 +182,7 @@ TEST_F(Trans, EverySeventhFieldIsNeededButTheDbparmIsNot) {
   EXPECT_TRUE(host_.seen.empty());
   EXPECT_EQ(cursor.instance, in_);
   ASSERT_NE(cursor.transaction, nullptr);
-  EXPECT_EQ(cursor.transaction->error, 0);
+  EXPECT_EQ(+cursor.transaction->error, 0);
   EXPECT_EQ(rzDbCursorRelease(&cursor), 1);
   EXPECT_EQ(cursor.transaction, nullptr);
   EXPECT_EQ(boxes.count, 1);
@@ -193,7 +193,7 @@ TEST_F(Trans, AHostAttachesATransactionWhenAskedAndTheOperationUsesIt) {
   DBI_TRANSACTION* t = nullptr;
   DBI_LogIn(pool, "SQLite", "", "", "", "", &t);
   DBI_Connect(t, db_.c_str(), "", "", nullptr);
-  ASSERT_EQ(t->error, 0) << t->message;
+  ASSERT_EQ(+t->error, 0) << t->message;
   host_.attach = t;
   rztest::BoxWatch boxes;
   RZ_DB_CURSOR cursor;
@@ -234,7 +234,7 @@ TEST_F(Trans, StatementsCommitAndRollBackAsAnotherReaderSeesThem) {
   EXPECT_EQ(rzDbRollback(&cursor), 1);
   // A statement the driver refuses fails at its prepare.
   EXPECT_EQ(rzDbExecute(&cursor, "INSERT INTO missing VALUES (1)"), 0);
-  EXPECT_NE(cursor.transaction->error, 0);
+  EXPECT_NE(+cursor.transaction->error, 0);
   rzDbCursorRelease(&cursor);
   EXPECT_EQ(python("import sqlite3; print(sqlite3.connect(\"" + db_ + "\").execute(\"select a, n from t\").fetchall())"),
             "[(\x27kept\x27, 1)]\n");
@@ -290,13 +290,13 @@ TEST(TransDescribe, TheTableDescribesTheColumnsWhenTheDriverLetsIt) {
   t->error = 7;
   const int16_t count = c.instance->row_store->cellCount;
   rzDbDescribe(c.instance, t, 1, count, 1);
-  EXPECT_EQ(t->error, 0);
+  EXPECT_EQ(+t->error, 0);
   EXPECT_FALSE(driver.asked(22));
   struct Want {
     DWORD type, length, scale;
   } want[] = {{DBI_TYPE_CHAR, 14, 0}, {DBI_TYPE_DOUBLE, 44, 0}, {DBI_TYPE_DECIMAL, 88, 3}, {DBI_TYPE_DATE, 30, 0},
               {DBI_TYPE_LONG4, 44, 0}};
-  ASSERT_NE(t->columns, nullptr);
+  ASSERT_NE(+t->columns, nullptr);
   ASSERT_EQ(shlist_get_count(t->columns), 5u);
   int i = 0;
   for (auto* d = static_cast<DBI_COLUMN*>(shlist_get_first(t->columns)); d;
