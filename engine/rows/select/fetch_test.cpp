@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "box_watch.h"
+#include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
 #include "present/api/rzpresent.h"
@@ -51,6 +52,7 @@ struct Host {
   bool destroy = false;  // destroy the control at the first RetrieveRow
   std::vector<std::pair<int32_t, std::string>> dberrors;
   std::string sql_seen;
+  HWND dberror_from = nullptr;
   LRESULT dberror_answer = 0;
   RZ_INSTANCE* instance = nullptr;
 };
@@ -72,6 +74,7 @@ LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     const char* sql = reinterpret_cast<const char*>(static_cast<uintptr_t>(a.words[2]));
     g_host->dberrors.push_back({a.words[0], text ? text : ""});
     g_host->sql_seen = sql ? sql : "";
+    g_host->dberror_from = reinterpret_cast<HWND>(lparam);
     return g_host->dberror_answer;
   }
   return 0;
@@ -334,6 +337,37 @@ TEST_F(Fetch, LiteralAndBoundArgumentsFindTheSameRows) {
   EXPECT_EQ(found[0], found[1]);
   EXPECT_EQ(found[0], python);
   EXPECT_NE(python, "");
+}
+
+
+// A drop-down child reports to the control whose window its property names,
+// and to itself again once that window is gone.
+TEST_F(Fetch, ADropDownChildReportsToItsParentControl) {
+  RZ_INSTANCE* owner = static_cast<RZ_INSTANCE*>(rzCompile(kSource, nullptr, nullptr, 0));
+  ASSERT_NE(owner, nullptr);
+  HWND owner_window = rzCreateWindow(nullptr, "owner", WS_CHILD, 0, 0, 100, 50, parent_, reinterpret_cast<HMENU>(8),
+                                     nullptr, owner);
+  ASSERT_NE(owner_window, nullptr);
+  owner->event_flags[0] |= RZ_EVENT_A_DBERROR;
+  in_->event_flags[0] |= RZ_EVENT_A_DBERROR;
+  in_->style |= 0x10;
+  SetPropA(control_, MAKEINTATOM(rzLibrary()->prop_atom), owner_window);
+  host_.dberror_answer = 1;
+  char sql[] = "SELECT 1";
+  RZ_DB_CURSOR cursor = {in_, t_, nullptr, sql, sizeof sql};
+  host_.instance = owner;
+  rzDBErrorReport(&cursor, RZ_MSG_COLUMN_MISMATCH);
+  ASSERT_EQ(host_.dberrors.size(), 1u);
+  EXPECT_EQ(host_.dberror_from, owner_window);
+  DestroyWindow(owner_window);
+  host_.instance = in_;
+  rzDBErrorReport(&cursor, RZ_MSG_COLUMN_MISMATCH);
+  ASSERT_EQ(host_.dberrors.size(), 2u);
+  EXPECT_EQ(host_.dberror_from, control_);
+  char mismatch[128];
+  kvplat_utf8_to_cp932("選択エラー: カラムのリストが合っていません。", -1, mismatch, sizeof mismatch);
+  EXPECT_EQ(host_.dberrors[1].second, mismatch);
+  RemovePropA(control_, MAKEINTATOM(rzLibrary()->prop_atom));
 }
 
 }  // namespace
