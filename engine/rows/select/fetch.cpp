@@ -18,7 +18,7 @@ bool in_result_set(const RZ_COLUMN& c) {
 }
 
 // The bytes of a value of the column type in a bind buffer (texts: their
-// length with the terminator, within the buffer).
+// length within the buffer, and a terminator).
 uint32_t value_size(const RZ_COLUMN& c, const DBI_COLUMN& d) {
   switch (c.type) {
     case RZ_TYPE_NUMBER: return sizeof(double);
@@ -43,8 +43,10 @@ void* value_of(RZ_INSTANCE* in, const RZ_COLUMN& c, const DBI_COLUMN& d) {
   const uint32_t size = value_size(c, d);
   auto* block = static_cast<char*>(kvstg_alc(in->pool, size, in->sub));
   if (!block) return nullptr;
-  memcpy(block, d.valuebuffer + 4, size);
-  if (c.type == RZ_TYPE_CHAR) block[size - 1] = 0;
+  // A text the driver cut to the buffer has no terminator of its own.
+  const bool text = c.type == RZ_TYPE_CHAR;
+  memcpy(block, d.valuebuffer + 4, text ? size - 1 : size);
+  if (text) block[size - 1] = 0;
   return block;
 }
 

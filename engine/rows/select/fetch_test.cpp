@@ -19,6 +19,7 @@
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzselect.h"
 #include "rzcompile_fixture.h"
+#include "scripted_driver.h"
 
 namespace {
 
@@ -368,6 +369,31 @@ TEST_F(Fetch, ADropDownChildReportsToItsParentControl) {
   kvplat_utf8_to_cp932("選択エラー: カラムのリストが合っていません。", -1, mismatch, sizeof mismatch);
   EXPECT_EQ(host_.dberrors[1].second, mismatch);
   RemovePropA(control_, MAKEINTATOM(rzLibrary()->prop_atom));
+}
+
+
+// A text that fills its bind buffer whole, without a terminator, is kept
+// as long as the buffer and terminated.
+TEST_F(Fetch, ATextFillingItsBufferIsTerminated) {
+  rztest::ScriptedDriver driver(pool_);
+  DBI_TRANSACTION* t = &driver.block;
+  t->columns = shlist_new(pool_, nullptr);
+  auto* d = static_cast<DBI_COLUMN*>(kvstg_alc(pool_, sizeof(DBI_COLUMN), nullptr));
+  memset(d, 0, sizeof *d);
+  d->type = DBI_TYPE_CHAR;
+  d->valuesize = 4;
+  d->valuebuffer = static_cast<BYTE*>(kvstg_alc(in_->pool, 8, nullptr));
+  memset(d->valuebuffer, 0, 4);
+  memcpy(d->valuebuffer + 4, "abcd", 4);
+  shlist_insert(t->columns, d);
+  rzFetchRows(in_, t, 1, 0, 0);
+  EXPECT_EQ(+t->error, 0);
+  ASSERT_EQ(in_->row_store->primaryCount, 1);
+  char text[16];
+  EXPECT_EQ(rzItemGet(in_->row_store, in_->pool, nullptr, RZ_PRIMARY, 0, 1, text, sizeof text), 4);
+  EXPECT_STREQ(text, "abcd");
+  rzFetchBuffersFree(in_, t);
+  EXPECT_EQ(d->valuebuffer, nullptr);
 }
 
 }  // namespace
