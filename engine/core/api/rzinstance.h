@@ -440,6 +440,11 @@ typedef struct RZ_INSTANCE {
   /* The value groups and labels of a crosstab's columns, left by the
    * crosstab build; null while none was built. */
   struct RZ_CROSSTAB_COLUMNS* crosstab_columns;
+  /* The statement of the running retrieval while the host previews it and
+   * while a database error is reported (null otherwise), and its length
+   * with the terminator. */
+  char* sql_preview;
+  uint32_t sql_preview_length;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes
