@@ -10,23 +10,16 @@
 #include "rows/api/rzitem.h"
 #include "rows/api/rzreselect.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzselect.h"
 #include "shdec.h"
 
 namespace {
 
 // The shortest text that reads back as the same double, so that a key
-// finds the row it came from: 7, -2.5 and 12.5 stay as they are, whole
-// numbers are written out in digits.
+// finds the row it came from.
 std::string double_text(double value) {
-  char text[40];
-  if (value > -1e17 && value < 1e17 && value == static_cast<double>(static_cast<int64_t>(value))) {
-    snprintf(text, sizeof text, "%.0f", value);
-    return text;
-  }
-  for (int digits = 1; digits <= 17; ++digits) {
-    snprintf(text, sizeof text, "%.*g", digits, value);
-    if (strtod(text, nullptr) == value) break;
-  }
+  char text[32];
+  rzNumberLiteral(value, text);
   return text;
 }
 
