@@ -523,6 +523,9 @@ void open(DBI_TRANSACTION* t, Block* b) {
   }
   // Dates and times in the order the value texts are read back.
   PQclear(PQexec(pg, "SET DateStyle = ISO, YMD"));
+  // A backslash in a quoted literal is an ordinary character: literals are
+  // written with their quotes doubled and nothing else escaped.
+  PQclear(PQexec(pg, "SET standard_conforming_strings = on"));
   auto* c = new Conn;
   c->pg = pg;
   road::adopt(t, b, c);

@@ -446,6 +446,11 @@ typedef struct RZ_INSTANCE {
    * (armed by the window procedure or an export): a notification or a
    * message pump that finds the control destroyed abandons it there. */
   int32_t recovery_armed;
+  /* The statement of the running retrieval while the host previews it and
+   * while a database error is reported (null otherwise), and its length
+   * with the terminator. */
+  char* sql_preview;
+  uint32_t sql_preview_length;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

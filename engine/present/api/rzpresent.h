@@ -160,4 +160,15 @@ char* rzEditGetText(RZ_INSTANCE* instance);
 }
 #endif
 
+/* Leaving an engine operation through the recovery point that the window
+ * procedure or an export armed: thrown with RZ_RECOVERY_WINDOW_GONE when the
+ * control window was destroyed meanwhile, so that nothing touches the freed
+ * instance on the way out. */
+#define RZ_RECOVERY_WINDOW_GONE 0x600
+#ifdef __cplusplus
+struct RZ_RECOVERY_EXIT {
+  int32_t code;
+};
+#endif
+
 #endif

@@ -1,0 +1,117 @@
+// The fetch loop of a retrieval: each fetched row's bound values become item
+// values of their table columns at the end of the primary buffer.
+#include <string.h>
+
+#include "present/api/rzpresent.h"
+#include "rows/api/rzfetch.h"
+#include "rows/api/rzitem.h"
+#include "rows/api/rzrowstore.h"
+#include "shdec.h"
+
+namespace {
+
+constexpr uint32_t kTimeSize = 12;
+constexpr uint32_t kDecimalSize = 16;
+
+bool in_result_set(const RZ_COLUMN& c) {
+  return !c.compute.text && c.type != RZ_TYPE_BLOB && c.type != RZ_TYPE_OLE && !(c.flags & RZ_COL_NOT_WRITTEN);
+}
+
+// The bytes of a value of the column type in a bind buffer (texts: their
+// length with the terminator, within the buffer).
+uint32_t value_size(const RZ_COLUMN& c, const DBI_COLUMN& d) {
+  switch (c.type) {
+    case RZ_TYPE_NUMBER: return sizeof(double);
+    case RZ_TYPE_DATETIME: case RZ_TYPE_DATE: case RZ_TYPE_TIME: return kTimeSize;
+    case RZ_TYPE_TIMESTAMP: return RZ_TIMESTAMP_SIZE;
+    case RZ_TYPE_DECIMAL: return kDecimalSize;
+    case RZ_TYPE_REAL: case RZ_TYPE_LONG: case RZ_TYPE_ULONG: return 4;
+    default: {
+      const char* text = reinterpret_cast<const char*>(d.valuebuffer + 4);
+      const uint32_t room = d.valuesize ? d.valuesize : d.length;
+      return static_cast<uint32_t>(strnlen(text, room)) + 1;
+    }
+  }
+}
+
+// A new value block for the buffer's value, null for a null or when no
+// memory is left.
+void* value_of(RZ_INSTANCE* in, const RZ_COLUMN& c, const DBI_COLUMN& d) {
+  int32_t indicator;
+  memcpy(&indicator, d.valuebuffer, sizeof indicator);
+  if (indicator < 0) return nullptr;
+  const uint32_t size = value_size(c, d);
+  auto* block = static_cast<char*>(kvstg_alc(in->pool, size, in->sub));
+  if (!block) return nullptr;
+  memcpy(block, d.valuebuffer + 4, size);
+  if (c.type == RZ_TYPE_CHAR) block[size - 1] = 0;
+  return block;
+}
+
+// Stores the fetched row's values as a new primary row.
+void store_row(RZ_INSTANCE* in, RZ_ROW_STORE* s, SH_LIST* columns) {
+  const int32_t row = s->primaryCount;
+  int16_t c = 1;
+  for (SH_LIST_NODE* n = columns ? columns->first : nullptr; n; n = n == columns->last ? nullptr : n->next) {
+    while (c < s->cellCount && !in_result_set(s->column[c])) ++c;
+    if (c >= s->cellCount) break;
+    const auto* d = static_cast<const DBI_COLUMN*>(n->item);
+    void* value = d->valuebuffer ? value_of(in, s->column[c], *d) : nullptr;
+    if (!rzLoadItem(s, in->pool, in->sub, row, c, value)) kvstg_fee(in->pool, value);
+    ++c;
+  }
+}
+
+// Raises RetrieveRow on the target with the row count: true when the
+// fetch is to stop.
+bool row_event(RZ_INSTANCE* in, RZ_INSTANCE* target, RZ_ROW_STORE* s) {
+  if (!(target->event_flags[0] & RZ_EVENT_A_RETRIEVE_ROW)) return (s->flags & RZ_STORE_CANCEL) != 0;
+  HWND window = in->window;
+  target->notify_args.words[0] = s->primaryCount;
+  const int32_t answer = rzNotifyHost(target, RZ_NOTIFY_RETRIEVE_ROW);
+  if (window && rzInstanceFromWindow(window) != in) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
+  target->notify_args.words[0] = 0;
+  return answer != 0 || (s->flags & RZ_STORE_CANCEL);
+}
+
+}  // namespace
+
+extern "C" void rzFetchBuffersFree(RZ_INSTANCE* in, DBI_TRANSACTION* t) {
+  SH_LIST* columns = t->columns;
+  for (SH_LIST_NODE* n = columns ? columns->first : nullptr; n; n = n == columns->last ? nullptr : n->next) {
+    auto* d = static_cast<DBI_COLUMN*>(n->item);
+    kvstg_fee(in->pool, d->valuebuffer);
+    d->valuebuffer = nullptr;
+  }
+}
+
+extern "C" void rzFetchRows(RZ_INSTANCE* in, DBI_TRANSACTION* t, int32_t limit, int32_t redraw, int32_t rowEvent) {
+  RZ_ROW_STORE* s = in->row_store;
+  RZ_INSTANCE* target = rzOuterInstance(in);
+  s->flags |= RZ_STORE_FETCHING;
+  t->error = 0;
+  while (limit-- > 0 && t->error == 0) {
+    DWORD answer = 0;
+    DBI_FetchNext(t, &answer);
+    if (t->error != 0) break;
+    store_row(in, s, t->columns);
+    if (!rowEvent) continue;
+    if (redraw) rzVisibleRowsCompute(in);
+    // UNFINISHED: the scroll bars and the rows shared with other controls
+    // follow each row, and waiting messages are pumped between rows, once
+    // the presentation's scroll bars, data sharing and the retrieval's
+    // message pump exist.
+    if (row_event(in, target, s)) {
+      DBI_Cancel(t);
+      t->error = DBI_ERROR_NO_MORE_ROWS;
+    }
+  }
+  if (t->error != 0) {
+    rzFetchBuffersFree(in, t);
+    if (t->error == DBI_ERROR_NO_MORE_ROWS && s->sourceKind == RZ_SOURCE_PROCEDURE) {
+      DBI_Cancel(t);
+      t->error = DBI_ERROR_NO_MORE_ROWS;
+    }
+  }
+  s->flags &= static_cast<uint16_t>(~RZ_STORE_FETCHING);
+}
