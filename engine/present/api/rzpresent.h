@@ -93,7 +93,7 @@ int32_t rzNestedLayoutHeight(RZ_INSTANCE* instance, RZ_INSTANCE* child, RZ_OBJEC
  * without a parent. Afterwards the host answer and the first six argument
  * words are 0. When the host destroyed the control meanwhile the instance
  * is not touched again: under an armed recovery point the operation is
- * abandoned (RZ_RECOVERY_POINT), otherwise the answer is -1. Its least
+ * abandoned (RZ_RECOVERY_EXIT), otherwise the answer is -1. Its least
  * form: the popup, helper-window and callback targets are not served yet. */
 int32_t rzNotifyHost(RZ_INSTANCE* instance, int16_t code);
 

@@ -3,8 +3,8 @@
  * pump, a message box); the operation that made the call must then end at
  * once without touching the freed instance. The window procedure and the
  * exports that run such operations arm the point; the call-outs check the
- * control afterwards and, when it is gone, throw RZ_RECOVERY_POINT, which
- * the armed frame catches and answers -1. Only engine frames lie between
+ * control afterwards and, when it is gone, throw RZ_RECOVERY_EXIT with
+ * RZ_RECOVERY_WINDOW_GONE, which the armed frame catches and answers -1. Only engine frames lie between
  * the two: the host's own frames have returned before the check runs. The
  * code between holds its resources in the instance's pool, which the
  * teardown frees, never in raw locals. */
@@ -16,14 +16,8 @@
 #include <stdint.h>
 
 #include "core/api/rzinstance.h"
+#include "present/api/rzpresent.h"
 #include "windows.h"
-
-/* The code an abandoned operation carries. */
-#define RZ_RECOVERY_CODE 0x600
-
-struct RZ_RECOVERY_POINT {
-  int32_t code;
-};
 
 /* After a call-out: true when the window still holds the instance. When it
  * does not and the point was armed (as read before the call) the operation
@@ -42,7 +36,7 @@ LRESULT rzRecoveryRun(RZ_INSTANCE* instance, HWND window, Serve serve) {
     const LRESULT answer = serve();
     if (rzInstanceFromWindow(window) == instance) instance->recovery_armed = outer;
     return answer;
-  } catch (const RZ_RECOVERY_POINT&) {
+  } catch (const RZ_RECOVERY_EXIT&) {
     return -1;
   }
 }

@@ -4,6 +4,6 @@
 
 bool rzRecoveryCheck(HWND window, const RZ_INSTANCE* in, int32_t armed) {
   if (window && rzInstanceFromWindow(window) == in) return true;
-  if (armed) throw RZ_RECOVERY_POINT{RZ_RECOVERY_CODE};
+  if (armed) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
   return false;
 }
