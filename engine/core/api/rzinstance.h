@@ -440,6 +440,13 @@ typedef struct RZ_INSTANCE {
   /* The value groups and labels of a crosstab's columns, left by the
    * crosstab build; null while none was built. */
   struct RZ_CROSSTAB_COLUMNS* crosstab_columns;
+  /* The answer the host gave with rzSetRC to the notification being
+   * raised; 0 outside a notification. */
+  int32_t host_answer;
+  /* Nonzero while an operation of the control runs under a recovery point
+   * (armed by the window procedure or an export): a notification or a
+   * message pump that finds the control destroyed abandons it there. */
+  int32_t recovery_armed;
   /* The statement of the running retrieval while the host previews it and
    * while a database error is reported (null otherwise), and its length
    * with the terminator. */

@@ -83,6 +83,8 @@ extern "C" void rzInstanceAttach(RZ_INSTANCE* in, HWND window) {
   rzScreenMetrics(in);
   compile_default_formats(in);
   SetWindowLongA(window, 0, static_cast<LONG>(reinterpret_cast<uintptr_t>(in)));
+  // Every notification until the host names the events it handles.
+  in->event_flags[0] = in->event_flags[1] = 0xFFFFFFFFu;
   attach_rows(in, window);
   make_name_hash(in);
   if (!in->html_table) in->html_table = zeroed(in, sizeof(RZ_HTMLTABLE));

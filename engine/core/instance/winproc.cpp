@@ -1,9 +1,54 @@
 // The procedures of the engine's window classes. The control attaches the
-// instance it is created for and releases it when it is destroyed.
-// UNFINISHED: every other message goes to the default procedure until the
-// presentation handles them.
+// instance it is created for and releases it when it is destroyed; every
+// other message it serves runs under the instance's recovery point, and the
+// row-data messages of a control that shows another control's rows go to
+// that owner.
+// UNFINISHED: the messages are not served yet (default procedure) until
+// retrieval, row operations, sorting, reselecting and the presentation
+// handle them; only the forwarding to a share owner is done.
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
+#include "present/api/rzrecovery.h"
+#include "rows/api/rzrowstore.h"
+
+namespace {
+
+// The private messages that change or reorder the rows: a control sharing
+// another control's rows passes them on to the owner unchanged.
+bool for_share_owner(UINT message) {
+  switch (message) {
+    case 1306:  // Retrieve
+    case 1307:  // DeleteRow
+    case 1308:  // Sort
+    case 1309:  // SetSort
+    case 1312:  // InsertRow
+    case 1329:  // Reset
+    case 1342:  // ReselectRow
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The owner of the rows this control shows, null when it shows its own.
+HWND share_owner(const RZ_INSTANCE* in) {
+  const RZ_ROW_STORE* store = in->row_store;
+  return store && store->shareOwner != in->window ? store->shareOwner : nullptr;
+}
+
+LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (for_share_owner(message)) {
+    if (HWND owner = share_owner(in)) {
+      // An owner that is gone has no rows to change: the request is
+      // refused rather than served on this control's stale copy.
+      if (!IsWindow(owner)) return -1;
+      return rzSendMessage(owner, message, wparam, lparam);
+    }
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+}  // namespace
 
 extern "C" LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE && lparam) {
@@ -14,6 +59,8 @@ extern "C" LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, 
   } else if (message == WM_DESTROY) {
     // The window owns the instance it holds: both go together.
     if (RZ_INSTANCE* in = rzInstanceFromWindow(window)) rzInstanceRelease(in);
+  } else if (RZ_INSTANCE* in = rzInstanceFromWindow(window)) {
+    return rzRecoveryRun(in, window, [&] { return serve(in, window, message, wparam, lparam); });
   }
   return DefWindowProcA(window, message, wparam, lparam);
 }

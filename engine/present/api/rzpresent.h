@@ -88,11 +88,19 @@ int32_t rzNestedLayoutHeight(RZ_INSTANCE* instance, RZ_INSTANCE* child, RZ_OBJEC
 /* Raises a notification to the host: WM_COMMAND to the control's parent
  * with the code in the high word of the first parameter and the control's
  * identifier in the low word; the caller fills the notification arguments
- * first. The parent's answer, 0 without a parent, -1 when the host
- * destroyed the control meanwhile (the instance is then not touched). Its
- * least form: the popup, helper-window and callback targets are not
- * served yet. */
+ * first and tests the event flag bit of the code before. The answer is what
+ * the host stored with rzSetRC, or else the parent's message result; 0
+ * without a parent. Afterwards the host answer and the first six argument
+ * words are 0. When the host destroyed the control meanwhile the instance
+ * is not touched again: under an armed recovery point the operation is
+ * abandoned (RZ_RECOVERY_EXIT), otherwise the answer is -1. Its least
+ * form: the popup, helper-window and callback targets are not served yet. */
 int32_t rzNotifyHost(RZ_INSTANCE* instance, int16_t code);
+
+/* Accepts the in-place edit's pending text into the current item; 0 when
+ * the text is refused. Until the presentation makes an in-place edit no
+ * text is ever pending, and the answer is 1. */
+int rzAcceptText(RZ_INSTANCE* instance, int flags);
 
 /* The whole child record of one nested report in one parent row: its
  * start (the child, the state word, the vertical offset), then the report
