@@ -13,6 +13,19 @@ bool rzCellIsPointer(const RZ_ROW_STORE* store, int16_t column);
 // Bytes of a fixed-size value of the type; 0 for texts, blobs and the trailer.
 uint32_t rzTypeValueSize(uint8_t type);
 
+// Whether values of the type are texts (char and timestamp columns).
+inline bool rzTypeIsText(uint8_t type) { return type == RZ_TYPE_CHAR || type == RZ_TYPE_TIMESTAMP; }
+
+// Whether the array is the row array of one of the store's buffers.
+bool rzIsBufferArray(const RZ_ROW_STORE* store, RZ_ROW** rows);
+
+// Writes the values of a row (its original values, then its cells) to the
+// spill file and puts their offsets in place of the memory blocks, which
+// are freed; all or nothing: false when a write failed, the row then as it
+// was. Reads them back into memory blocks in place of the offsets.
+bool rzRowSpill(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW* row);
+void rzRowLoad(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW* row);
+
 // A new row with level records for the first `levels` levels of the store
 // (the rest of its level array null) and the next row identity; null when no
 // memory is left (nothing is then kept, and no identity is used).
