@@ -139,7 +139,10 @@ RZROWS int rzRowStoreSetColumn(RZ_ROW_STORE* store, int16_t c, const RZ_COLUMN* 
 RZROWS void rzRowAlloc(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW** rows, int32_t index);
 
 /* Frees rows[row]'s level records and its original values (in the cell form
- * of the storage mode), not its items and not the row block. */
+ * of the storage mode), not its items and not the row block. The control a
+ * level record belongs to (its window's instance) releases the aggregate
+ * results the record caches; the record of a control whose window is gone
+ * is left to the pool. */
 RZROWS void rzRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t row);
 
 /* Frees rows[first] to rows[last] whole (levels, original values, items, the
