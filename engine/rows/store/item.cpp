@@ -10,12 +10,6 @@
 
 namespace {
 
-void* cellValue(RZ_ITEM_CELL cell) { return reinterpret_cast<void*>(static_cast<uintptr_t>(cell)); }
-
-RZ_ITEM_CELL valueCell(const void* value) {
-  return static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(value));
-}
-
 // The cell of row `row` of a buffer for column `column`, checking both.
 int itemCell(RZ_ROW_STORE* store, RZ_BUFFER buffer, int32_t row, int16_t column, RZ_ROW*** rows) {
   RZ_BUFFER_FIELDS f;
@@ -54,7 +48,7 @@ void* rzItemLoad(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int1
   if (cell == 0)
     return nullptr;
   if (mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column))
-    return cellValue(cell);
+    return rzCellValue(cell);
   uint8_t type = store->column[column].type;
   uint32_t length = rzTypeValueSize(type);
   uint32_t at = cell;
@@ -91,7 +85,7 @@ int rzItemRelease(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t column, int16_t
 int rzItemStore(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t mode, RZ_ROW** rows, int32_t row, int16_t column,
                 void* value) {
   if (!value || mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column)) {
-    rows[row][column] = valueCell(value);
+    rows[row][column] = rzValueCell(value);
     return 1;
   }
   RZ_ITEM_CELL offset = rzSpillWriteValue(store, value, column);
@@ -106,13 +100,13 @@ int rzItemStore(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t mode, RZ_ROW** ro
   if (!rzIsBufferArray(store, rows))
     rzRowLoad(store, pool, nullptr, rows[row]);
   rzStorageModeSet(store, pool, nullptr, RZ_STORAGE_MEMORY);
-  rows[row][column] = valueCell(value);
+  rows[row][column] = rzValueCell(value);
   return 1;
 }
 
 void rzItemFreeStored(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t column, int16_t mode, RZ_ITEM_CELL cell) {
   if (cell != 0 && (mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column)))
-    kvstg_fee(pool, cellValue(cell));
+    kvstg_fee(pool, rzCellValue(cell));
 }
 
 void* rzItemValueCopy(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, uint8_t type, const void* source) {

@@ -10,10 +10,6 @@
 
 namespace {
 
-RZ_ITEM_CELL valueCell(const void* value) {
-  return static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(value));
-}
-
 // The instance whose store holds the control's rows: outside query mode a
 // sharing control's share owner; null when that owner is gone.
 RZ_INSTANCE* rowsInstance(RZ_INSTANCE* in) {
@@ -48,7 +44,7 @@ void originalStore(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ITEM_CELL* original
     }
     rzStorageModeSet(store, pool, nullptr, RZ_STORAGE_MEMORY);
   }
-  original[column] = valueCell(value);
+  original[column] = rzValueCell(value);
 }
 
 int setItem(RZ_INSTANCE* in, RZ_BUFFER buffer, int32_t row, int16_t column, void* value, void* original) {

@@ -8,12 +8,6 @@
 
 namespace {
 
-void* cellValue(RZ_ITEM_CELL cell) { return reinterpret_cast<void*>(static_cast<uintptr_t>(cell)); }
-
-RZ_ITEM_CELL valueCell(const void* value) {
-  return static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(value));
-}
-
 // The entries of a row that hold values in the cell form of the storage
 // mode: changed original values, then the cells, of columns 1 and up that
 // are no blob or OLE columns. Calls fn(column, entry) for each non-null one.
@@ -48,7 +42,7 @@ bool rzRowSpill(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW* row) {
   std::vector<uint32_t> offsets;
   bool written = true;
   forEachValueEntry(store, row, [&](int16_t c, RZ_ITEM_CELL& entry) {
-    uint32_t offset = written ? rzSpillWriteValue(store, cellValue(entry), c) : 0;
+    uint32_t offset = written ? rzSpillWriteValue(store, rzCellValue(entry), c) : 0;
     written = offset != 0;
     offsets.push_back(offset);
   });
@@ -56,7 +50,7 @@ bool rzRowSpill(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW* row) {
     return false;
   size_t i = 0;
   forEachValueEntry(store, row, [&](int16_t, RZ_ITEM_CELL& entry) {
-    kvstg_fee(pool, cellValue(entry));
+    kvstg_fee(pool, rzCellValue(entry));
     entry = offsets[i++];
   });
   return true;
@@ -64,7 +58,7 @@ bool rzRowSpill(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW* row) {
 
 void rzRowLoad(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW* row) {
   forEachValueEntry(store, row, [&](int16_t c, RZ_ITEM_CELL& entry) {
-    entry = valueCell(rzItemLoad(store, pool, sub, c, RZ_STORAGE_DISK, entry));
+    entry = rzValueCell(rzItemLoad(store, pool, sub, c, RZ_STORAGE_DISK, entry));
   });
 }
 

@@ -6,6 +6,12 @@
 
 #include "rows/api/rzrowstore.h"
 
+// A cell holding an address, and the address as a cell.
+inline void* rzCellValue(RZ_ITEM_CELL cell) { return reinterpret_cast<void*>(static_cast<uintptr_t>(cell)); }
+inline RZ_ITEM_CELL rzValueCell(const void* value) {
+  return static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(value));
+}
+
 // Whether a cell of the column always holds an address: column 0 (the
 // trailer) and blob and OLE cells, in either storage mode.
 bool rzCellIsPointer(const RZ_ROW_STORE* store, int16_t column);
