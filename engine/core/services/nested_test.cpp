@@ -180,11 +180,16 @@ TEST(ResetAll, EmptiesTheThreeBuffers) {
   EXPECT_EQ(store->primaryCount, 0);
   EXPECT_EQ(store->deleted.count, 0);
   EXPECT_EQ(store->filtered.count, 0);
-  for (int32_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(store->primaryRows[i], nullptr);
-    EXPECT_EQ(store->deleted.rows[i], nullptr);
-    EXPECT_EQ(store->filtered.rows[i], nullptr);
-  }
+  // The row arrays go too, and row identities start again.
+  EXPECT_EQ(store->primaryRows, nullptr);
+  EXPECT_EQ(store->deleted.rows, nullptr);
+  EXPECT_EQ(store->filtered.rows, nullptr);
+  EXPECT_EQ(store->primaryCapacity, 0);
+  EXPECT_EQ(store->deleted.capacity, 0);
+  EXPECT_EQ(store->filtered.capacity, 0);
+  RZ_ROW* row = rzBufferRowAppend(store, in->pool, in->sub, RZ_PRIMARY);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(+rzRowTrailer(row)->identity, 1u);
 }
 
 }  // namespace

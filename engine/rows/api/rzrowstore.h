@@ -178,6 +178,12 @@ RZROWS int rzBufferRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_BUFFER buff
  * 0 for a bad buffer. */
 RZROWS int rzBufferEmpty(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_BUFFER buffer);
 
+/* Frees every row of the delete, filter and primary buffers whole and their
+ * row arrays (counts and capacities 0, and the nested row count), so that
+ * the next row allocated has identity 1, and cuts the spill file of disk
+ * storage back to its tag. */
+RZROWS void rzBuffersRelease(RZ_ROW_STORE* store, KVSTG_POOL* pool);
+
 /* The rows of the primary buffer become the store's kept inline rows (rows
  * kept before are freed) and the primary buffer is left empty without an
  * array. */

@@ -346,6 +346,33 @@ TEST_F(SpillTest, TruncatingEmptiesTheFileToItsTag) {
   EXPECT_EQ(store_->primaryRows[0][COL_CHAR], 4u) << "the next record follows the tag";
 }
 
+TEST_F(SpillTest, ReleasingAllBuffersLeavesTheTagAlone) {
+  toDisk();
+  const RZ_BUFFER kBuffers[] = {RZ_PRIMARY, RZ_DELETE, RZ_FILTER};
+  for (RZ_BUFFER b : kBuffers)
+    for (int r = 0; r < 3; ++r) {
+      ASSERT_NE(rzBufferRowAppend(store_, pool_, nullptr, b), nullptr);
+      ASSERT_EQ(rzItemSet(store_, pool_, nullptr, b, r, COL_CHAR, "a value"), 1);
+    }
+  store_->nestedRowCount = 5;
+  DWORD before = inUse();
+  rzBuffersRelease(store_, pool_);
+  EXPECT_LT(inUse(), before);
+  EXPECT_EQ(fileBytes(), "RZTM");
+  EXPECT_EQ(store_->spillFile->endOffset, 4u);
+  for (RZ_BUFFER b : kBuffers) {
+    RZ_BUFFER_FIELDS f;
+    ASSERT_EQ(rzBufferFields(store_, b, &f), 1);
+    EXPECT_EQ(*f.count, 0) << b;
+    EXPECT_EQ(*f.capacity, 0) << b;
+    EXPECT_EQ(*f.rows, nullptr) << b;
+  }
+  EXPECT_EQ(store_->nestedRowCount, 0);
+  ASSERT_EQ(rzLoadItem(store_, pool_, nullptr, 0, COL_CHAR, rzItemValueCopy(pool_, nullptr, RZ_TYPE_CHAR, "x")), 1);
+  EXPECT_EQ(+rzRowTrailer(store_->primaryRows[0])->identity, 1u);
+  EXPECT_EQ(store_->primaryRows[0][COL_CHAR], 4u);
+}
+
 TEST_F(SpillTest, FailedWriteReturnsTheStoreToMemoryWithAllValues) {
   // The child may write 200 bytes: the tag and a few rows fit, then a
   // write fails.
