@@ -192,4 +192,28 @@ TEST(ResetAll, EmptiesTheThreeBuffers) {
   EXPECT_EQ(+rzRowTrailer(row)->identity, 1u);
 }
 
+TEST(ResetAll, RedisplaysWhenAsked) {
+  const struct {
+    int display;
+    uint16_t style;
+    bool redrawn;
+  } kCases[] = {{1, 0, true}, {0, 0, false}, {1, RZ_STYLE_RICHTEXT, false}};
+  for (const auto& k : kCases) {
+    auto* in = static_cast<RZ_INSTANCE*>(rzCompile(svctest::kSource, nullptr, nullptr, 0));
+    ASSERT_NE(in, nullptr);
+    HWND w = rzCreateWindow(nullptr, "control", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, in);
+    ASSERT_NE(w, nullptr);
+    RZ_ROW_STORE* store = in->row_store;
+    ASSERT_NE(rzBufferRowAppend(store, in->pool, in->sub, RZ_PRIMARY), nullptr);
+    store->firstVisible = store->lastVisible = 0;
+    ValidateRect(w, nullptr);
+    in->presentation_style = k.style;
+    rzResetAll(in, k.display);
+    RECT dirty;
+    EXPECT_EQ(GetUpdateRect(w, &dirty, FALSE) != 0, k.redrawn) << k.display << " " << k.style;
+    EXPECT_EQ(store->firstVisible, k.redrawn ? -1 : 0) << k.display << " " << k.style;
+    DestroyWindow(w);
+  }
+}
+
 }  // namespace

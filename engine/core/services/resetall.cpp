@@ -1,12 +1,16 @@
 // Emptying the row buffers, in its least form: the rows of the three
-// buffers and their arrays are freed, row identities start again and the
-// spill file is cut back; sharing and the display wait for the row data's
-// reset.
+// buffers and their arrays are freed, row identities start again, the
+// spill file is cut back and, when asked, the control is redisplayed;
+// sharing and the in-place edit wait for the row data's reset.
 #include "core/api/rzservices.h"
+#include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 
-extern "C" void rzResetAll(RZ_INSTANCE* in, int) {
+extern "C" void rzResetAll(RZ_INSTANCE* in, int display) {
   RZ_ROW_STORE* store = in->row_store;
   if (!store) return;
   rzBuffersRelease(store, in->pool);
+  if (!display || in->presentation_style == RZ_STYLE_RICHTEXT) return;
+  rzVisibleRowsCompute(in);
+  if (in->window) InvalidateRect(in->window, nullptr, TRUE);
 }
