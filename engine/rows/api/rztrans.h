@@ -69,11 +69,6 @@ RZROWS int rzDbExecute(RZ_DB_CURSOR* cursor, const char* sql);
 RZROWS void rzDbDescribe(RZ_INSTANCE* instance, DBI_TRANSACTION* transaction, int16_t first, int16_t count,
                          int32_t allowTable);
 
-/* Shows a row-data message to the user: an exclamation box, task-modal,
- * without owner, captioned with the control's title or message 144; nothing
- * while the control suppresses its boxes. */
-RZROWS void rzRowsMessageBox(RZ_INSTANCE* instance, const char* text);
-
 /* Raises DBError with {code, text, sql, 0, 0} when the host asked for it:
  * the handler's answer (0 when not raised). Leaves through the recovery
  * point when the host destroyed the control meanwhile. */

@@ -6,6 +6,7 @@
 #include "core/api/rzmessage.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzrowsmessage.h"
 #include "rows/api/rztrans.h"
 
 namespace {

@@ -1,5 +1,4 @@
-// Showing a row-data failure: the DBError notification to the host, then,
-// unless the host took it, a box for the user.
+// Raising a row-data failure to the host: the DBError notification.
 #include "core/api/rzmessage.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rztrans.h"
@@ -7,19 +6,9 @@
 
 namespace {
 
-constexpr uint16_t kCaptionMessage = 144;
-constexpr UINT kBoxStyle = MB_ICONEXCLAMATION | MB_TASKMODAL;
-
 int32_t word_of(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 }  // namespace
-
-extern "C" void rzRowsMessageBox(RZ_INSTANCE* in, const char* text) {
-  if (in->state2 & RZ_SF2_NO_USER_INTERFACE) return;
-  char* caption = in->message_title ? nullptr : rzFormatMessage(in->pool, in->sub, kCaptionMessage);
-  MessageBoxA(nullptr, text ? text : "", in->message_title ? in->message_title : caption ? caption : "", kBoxStyle);
-  kvstg_fee(in->pool, caption);
-}
 
 extern "C" int32_t rzRaiseDbError(RZ_INSTANCE* in, int32_t code, const char* text, const char* sql) {
   if (!(in->event_flags[0] & RZ_EVENT_A_DBERROR)) return 0;
