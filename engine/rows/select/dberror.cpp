@@ -4,6 +4,7 @@
 #include "core/api/rzmessage.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzfetch.h"
+#include "rows/api/rzrowsmessage.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
