@@ -180,10 +180,39 @@ TEST(ResetAll, EmptiesTheThreeBuffers) {
   EXPECT_EQ(store->primaryCount, 0);
   EXPECT_EQ(store->deleted.count, 0);
   EXPECT_EQ(store->filtered.count, 0);
-  for (int32_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(store->primaryRows[i], nullptr);
-    EXPECT_EQ(store->deleted.rows[i], nullptr);
-    EXPECT_EQ(store->filtered.rows[i], nullptr);
+  // The row arrays go too, and row identities start again.
+  EXPECT_EQ(store->primaryRows, nullptr);
+  EXPECT_EQ(store->deleted.rows, nullptr);
+  EXPECT_EQ(store->filtered.rows, nullptr);
+  EXPECT_EQ(store->primaryCapacity, 0);
+  EXPECT_EQ(store->deleted.capacity, 0);
+  EXPECT_EQ(store->filtered.capacity, 0);
+  RZ_ROW* row = rzBufferRowAppend(store, in->pool, in->sub, RZ_PRIMARY);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(+rzRowTrailer(row)->identity, 1u);
+}
+
+TEST(ResetAll, RedisplaysWhenAsked) {
+  const struct {
+    int display;
+    uint16_t style;
+    bool redrawn;
+  } kCases[] = {{1, 0, true}, {0, 0, false}, {1, RZ_STYLE_RICHTEXT, false}};
+  for (const auto& k : kCases) {
+    auto* in = static_cast<RZ_INSTANCE*>(rzCompile(svctest::kSource, nullptr, nullptr, 0));
+    ASSERT_NE(in, nullptr);
+    HWND w = rzCreateWindow(nullptr, "control", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, in);
+    ASSERT_NE(w, nullptr);
+    RZ_ROW_STORE* store = in->row_store;
+    ASSERT_NE(rzBufferRowAppend(store, in->pool, in->sub, RZ_PRIMARY), nullptr);
+    store->firstVisible = store->lastVisible = 0;
+    ValidateRect(w, nullptr);
+    in->presentation_style = k.style;
+    rzResetAll(in, k.display);
+    RECT dirty;
+    EXPECT_EQ(GetUpdateRect(w, &dirty, FALSE) != 0, k.redrawn) << k.display << " " << k.style;
+    EXPECT_EQ(store->firstVisible, k.redrawn ? -1 : 0) << k.display << " " << k.style;
+    DestroyWindow(w);
   }
 }
 

@@ -1,12 +1,16 @@
 // Emptying the row buffers, in its least form: the rows of the three
-// buffers are freed; sharing, the spill file and the display wait for the
-// row data's reset.
+// buffers and their arrays are freed, row identities start again, the
+// spill file is cut back and, when asked, the control is redisplayed;
+// sharing and the in-place edit wait for the row data's reset.
 #include "core/api/rzservices.h"
+#include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 
-extern "C" void rzResetAll(RZ_INSTANCE* in, int) {
+extern "C" void rzResetAll(RZ_INSTANCE* in, int display) {
   RZ_ROW_STORE* store = in->row_store;
   if (!store) return;
-  const RZ_BUFFER buffers[] = {RZ_PRIMARY, RZ_DELETE, RZ_FILTER};
-  for (RZ_BUFFER buffer : buffers) rzBufferEmpty(store, in->pool, buffer);
+  rzBuffersRelease(store, in->pool);
+  if (!display || in->presentation_style == RZ_STYLE_RICHTEXT) return;
+  rzVisibleRowsCompute(in);
+  if (in->window) InvalidateRect(in->window, nullptr, TRUE);
 }

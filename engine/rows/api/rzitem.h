@@ -26,7 +26,8 @@ RZROWS void* rzItemLoad(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* su
 RZROWS int rzItemRelease(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t column, int16_t mode, void* value);
 /* Stores the value (null: a null item) into rows[row] cell column, taking
  * ownership of it; in disk storage the value is written to the spill file and
- * freed, a failed write leaving the item null. 1. */
+ * freed. When the write fails the store returns to memory storage with all
+ * its values (rzStorageModeSet) and the cell keeps the value itself. 1. */
 RZROWS int rzItemStore(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t mode, RZ_ROW** rows, int32_t row,
                        int16_t column, void* value);
 /* Frees what the cell owns: the value block in memory storage; in disk

@@ -139,7 +139,10 @@ RZROWS int rzRowStoreSetColumn(RZ_ROW_STORE* store, int16_t c, const RZ_COLUMN* 
 RZROWS void rzRowAlloc(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW** rows, int32_t index);
 
 /* Frees rows[row]'s level records and its original values (in the cell form
- * of the storage mode), not its items and not the row block. */
+ * of the storage mode), not its items and not the row block. The control a
+ * level record belongs to (its window's instance) releases the aggregate
+ * results the record caches; the record of a control whose window is gone
+ * is left to the pool. */
 RZROWS void rzRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t row);
 
 /* Frees rows[first] to rows[last] whole (levels, original values, items, the
@@ -174,6 +177,12 @@ RZROWS int rzBufferRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_BUFFER buff
 /* Frees every row of the buffer; the count becomes 0, the array stays. 1, or
  * 0 for a bad buffer. */
 RZROWS int rzBufferEmpty(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_BUFFER buffer);
+
+/* Frees every row of the delete, filter and primary buffers whole and their
+ * row arrays (counts and capacities 0, and the nested row count), so that
+ * the next row allocated has identity 1, and cuts the spill file of disk
+ * storage back to its tag. */
+RZROWS void rzBuffersRelease(RZ_ROW_STORE* store, KVSTG_POOL* pool);
 
 /* The rows of the primary buffer become the store's kept inline rows (rows
  * kept before are freed) and the primary buffer is left empty without an

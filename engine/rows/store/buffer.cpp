@@ -1,8 +1,10 @@
-// The row buffers: growth, inserting and freeing rows, emptying, and the
-// inline rows a data entry keeps until the control is attached.
+// The row buffers: growth, inserting and freeing rows, emptying and
+// releasing, and the inline rows a data entry keeps until the control is
+// attached.
 #include <string.h>
 
 #include "rows/api/rzitem.h"
+#include "rows/api/rzspill.h"
 #include "rows/store/store_local.h"
 
 int rzBufferMakeRoom(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_BUFFER buffer, const RZ_BUFFER_FIELDS* fields) {
@@ -65,6 +67,23 @@ int rzBufferEmpty(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_BUFFER buffer) {
   rzRowsFreeRange(store, pool, *f.rows, 0, *f.count - 1);
   *f.count = 0;
   return 1;
+}
+
+void rzBuffersRelease(RZ_ROW_STORE* store, KVSTG_POOL* pool) {
+  const RZ_BUFFER order[] = {RZ_DELETE, RZ_FILTER, RZ_PRIMARY};
+  for (RZ_BUFFER buffer : order) {
+    RZ_BUFFER_FIELDS f;
+    rzBufferFields(store, buffer, &f);
+    rzRowsFreeRange(store, pool, *f.rows, 0, *f.count - 1);
+    kvstg_fee(pool, *f.rows);
+    *f.rows = nullptr;
+    *f.count = 0;
+    *f.capacity = 0;
+  }
+  store->nestedRowCount = 0;
+  store->rowIdentity = 0;
+  // With every value gone the spill file's records are dead space.
+  rzSpillFileTruncate(store);
 }
 
 void rzInlineRowsKeep(RZ_ROW_STORE* store, KVSTG_POOL* pool) {

@@ -10,14 +10,6 @@
 
 namespace {
 
-void* cellValue(RZ_ITEM_CELL cell) { return reinterpret_cast<void*>(static_cast<uintptr_t>(cell)); }
-
-RZ_ITEM_CELL valueCell(const void* value) {
-  return static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(value));
-}
-
-bool isText(uint8_t type) { return type == RZ_TYPE_CHAR || type == RZ_TYPE_TIMESTAMP; }
-
 // The cell of row `row` of a buffer for column `column`, checking both.
 int itemCell(RZ_ROW_STORE* store, RZ_BUFFER buffer, int32_t row, int16_t column, RZ_ROW*** rows) {
   RZ_BUFFER_FIELDS f;
@@ -56,24 +48,31 @@ void* rzItemLoad(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int1
   if (cell == 0)
     return nullptr;
   if (mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column))
-    return cellValue(cell);
+    return rzCellValue(cell);
   uint8_t type = store->column[column].type;
   uint32_t length = rzTypeValueSize(type);
   uint32_t at = cell;
-  if (isText(type)) {
+  if (rzTypeIsText(type)) {
     if (!rzSpillRead(store, store->spillFile, sizeof(length), cell, &length))
       return nullptr;
     at = cell + sizeof(length);
+    // A length that runs past the file's end is no record of this file.
+    if (length > store->spillFile->endOffset - at)
+      return nullptr;
   }
-  auto* value = static_cast<char*>(kvstg_alc(pool, length + (isText(type) ? 1 : 0), sub));
+  // A timestamp comes back in its 32-byte buffer.
+  uint32_t size = rzTypeIsText(type) ? length + 1 : length;
+  if (type == RZ_TYPE_TIMESTAMP && size < RZ_TIMESTAMP_SIZE)
+    size = RZ_TIMESTAMP_SIZE;
+  auto* value = static_cast<char*>(kvstg_alc(pool, size, sub));
   if (!value)
     return nullptr;
+  if (rzTypeIsText(type))
+    memset(value, 0, size);
   if (length && !rzSpillRead(store, store->spillFile, length, at, value)) {
     kvstg_fee(pool, value);
     return nullptr;
   }
-  if (isText(type))
-    value[length] = 0;
   return value;
 }
 
@@ -86,17 +85,28 @@ int rzItemRelease(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t column, int16_t
 int rzItemStore(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t mode, RZ_ROW** rows, int32_t row, int16_t column,
                 void* value) {
   if (!value || mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column)) {
-    rows[row][column] = valueCell(value);
+    rows[row][column] = rzValueCell(value);
     return 1;
   }
-  rows[row][column] = rzSpillWriteValue(store, value, column);
-  kvstg_fee(pool, value);
+  RZ_ITEM_CELL offset = rzSpillWriteValue(store, value, column);
+  if (offset) {
+    rows[row][column] = offset;
+    kvstg_fee(pool, value);
+    return 1;
+  }
+  // The file takes no more: rather than lose the value, the store goes back
+  // to memory storage with every value it holds, and keeps this one there.
+  rows[row][column] = 0;
+  if (!rzIsBufferArray(store, rows))
+    rzRowLoad(store, pool, nullptr, rows[row]);
+  rzStorageModeSet(store, pool, nullptr, RZ_STORAGE_MEMORY);
+  rows[row][column] = rzValueCell(value);
   return 1;
 }
 
 void rzItemFreeStored(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t column, int16_t mode, RZ_ITEM_CELL cell) {
   if (cell != 0 && (mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column)))
-    kvstg_fee(pool, cellValue(cell));
+    kvstg_fee(pool, rzCellValue(cell));
 }
 
 void* rzItemValueCopy(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, uint8_t type, const void* source) {
@@ -159,7 +169,7 @@ int32_t rzItemGet(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_
   if (rzCellIsPointer(store, column)) {
     length = sizeof(void*);
     memcpy(dest, &value, size < length ? size : length);
-  } else if (isText(type)) {
+  } else if (rzTypeIsText(type)) {
     length = strlen(static_cast<const char*>(value));
     if (size) {
       uint32_t n = length < size - 1 ? length : size - 1;

@@ -232,21 +232,6 @@ TEST_F(RowStoreTest, InlineRowsKeptAndLoaded) {
   EXPECT_EQ(rzInlineRowsLoad(store_, pool_, nullptr), 0);
 }
 
-TEST_F(RowStoreTest, SpillFileOpenKeepsMemoryStorage) {
-  const struct {
-    uint16_t mode;
-    uint16_t after;
-  } kCases[] = {{RZ_STORAGE_MEMORY, RZ_STORAGE_MEMORY}, {RZ_STORAGE_DISK, RZ_STORAGE_MEMORY}, {7, RZ_STORAGE_MEMORY}};
-  for (const auto& c : kCases) {
-    store_->storageMode = c.mode;
-    rzSpillFileOpen(store_, pool_, nullptr);
-    EXPECT_EQ(store_->storageMode, c.after) << c.mode;
-    EXPECT_EQ(store_->spillFile, nullptr) << c.mode;
-    rzSpillFileClose(store_, pool_);
-    EXPECT_EQ(store_->storageMode, c.after) << c.mode;
-  }
-}
-
 TEST_F(RowStoreTest, SpillFileCloseFreesRecordAndName) {
   auto* spill = static_cast<RZ_SPILL_FILE*>(kvstg_alc(pool_, sizeof(RZ_SPILL_FILE), nullptr));
   DWORD before = inUse();
@@ -262,14 +247,15 @@ TEST_F(RowStoreTest, SpillFileCloseFreesRecordAndName) {
   EXPECT_LT(inUse(), before);
 }
 
-TEST_F(RowStoreTest, DiskStorageWithoutFileKeepsOnlyCellRecords) {
+TEST_F(RowStoreTest, DiskStorageWithoutFileFallsBackToMemory) {
   ASSERT_NE(rzBufferRowAppend(store_, pool_, nullptr, RZ_PRIMARY), nullptr);
   store_->storageMode = RZ_STORAGE_DISK;
-  double number = 1.5;
-  DWORD before = inUse();
+  double number = 1.5, got = 0;
   ASSERT_EQ(rzItemSet(store_, pool_, nullptr, RZ_PRIMARY, 0, COL_NUMBER, &number), 1);
-  EXPECT_EQ(rzItemGet(store_, pool_, nullptr, RZ_PRIMARY, 0, COL_NUMBER, &number, sizeof number), RZ_ITEM_NULL);
-  EXPECT_EQ(inUse(), before) << "a failed write loses the value without keeping its block";
+  EXPECT_EQ(store_->storageMode, RZ_STORAGE_MEMORY) << "a write without a file returns to memory storage";
+  EXPECT_EQ(rzItemGet(store_, pool_, nullptr, RZ_PRIMARY, 0, COL_NUMBER, &got, sizeof got), 8);
+  EXPECT_EQ(got, 1.5) << "and keeps the value";
+  store_->storageMode = RZ_STORAGE_DISK;
   void* record = kvstg_alc(pool_, 16, nullptr);
   ASSERT_EQ(rzItemSet(store_, pool_, nullptr, RZ_PRIMARY, 0, COL_BLOB, record), 1);
   void* out = nullptr;

@@ -1,7 +1,9 @@
 // Rows: allocation with their level records, freeing, and row status.
 #include <string.h>
 
+#include "core/api/rzinstance.h"
 #include "rows/api/rzitem.h"
+#include "rows/api/rzrowrelease.h"
 #include "rows/store/store_local.h"
 
 namespace {
@@ -61,10 +63,22 @@ void rzRowAlloc(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_RO
 void rzRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t row) {
   RZ_ROW_TRAILER* trailer = rzRowTrailer(rows[row]);
   if (trailer->levels) {
-    // UNFINISHED: the aggregate results a level record caches are freed by
-    // the aggregates' own free function once aggregates are computed.
-    for (int16_t i = 0; i < levelSlots(store); ++i)
-      kvstg_fee(pool, trailer->levels[i]);
+    for (int16_t i = 0; i < levelSlots(store); ++i) {
+      RZ_ROW_LEVEL* level = trailer->levels[i];
+      if (!level)
+        continue;
+      // The control a record belongs to releases its cached aggregates; a
+      // record of a control whose window is gone is left to the pool. A
+      // record without a window was made before the control was attached.
+      if (level->window) {
+        RZ_INSTANCE* owner = rzInstanceFromWindow(level->window);
+        if (!owner)
+          continue;
+        if (owner->group_count > 0)
+          rzRowAggrCacheFree(owner, level, row);
+      }
+      kvstg_fee(pool, level);
+    }
     kvstg_fee(pool, trailer->levels);
     trailer->levels = nullptr;
   }

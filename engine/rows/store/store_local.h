@@ -6,12 +6,31 @@
 
 #include "rows/api/rzrowstore.h"
 
+// A cell holding an address, and the address as a cell.
+inline void* rzCellValue(RZ_ITEM_CELL cell) { return reinterpret_cast<void*>(static_cast<uintptr_t>(cell)); }
+inline RZ_ITEM_CELL rzValueCell(const void* value) {
+  return static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(value));
+}
+
 // Whether a cell of the column always holds an address: column 0 (the
 // trailer) and blob and OLE cells, in either storage mode.
 bool rzCellIsPointer(const RZ_ROW_STORE* store, int16_t column);
 
 // Bytes of a fixed-size value of the type; 0 for texts, blobs and the trailer.
 uint32_t rzTypeValueSize(uint8_t type);
+
+// Whether values of the type are texts (char and timestamp columns).
+inline bool rzTypeIsText(uint8_t type) { return type == RZ_TYPE_CHAR || type == RZ_TYPE_TIMESTAMP; }
+
+// Whether the array is the row array of one of the store's buffers.
+bool rzIsBufferArray(const RZ_ROW_STORE* store, RZ_ROW** rows);
+
+// Writes the values of a row (its original values, then its cells) to the
+// spill file and puts their offsets in place of the memory blocks, which
+// are freed; all or nothing: false when a write failed, the row then as it
+// was. Reads them back into memory blocks in place of the offsets.
+bool rzRowSpill(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW* row);
+void rzRowLoad(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW* row);
 
 // A new row with level records for the first `levels` levels of the store
 // (the rest of its level array null) and the next row identity; null when no

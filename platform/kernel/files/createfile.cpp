@@ -3,7 +3,9 @@
 // Each handle has its own host descriptor (so its own file pointer). A file
 // is never truncated before the share check has passed, so that a refused
 // open cannot cut another handle's file short. Files carrying the read-only
-// attribute are not opened for writing, also not by a privileged user.
+// attribute are not opened for writing, also not by a privileged user. A
+// file opened for deletion on close and shared with nobody loses its name
+// at once.
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -129,6 +131,10 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     return INVALID_HANDLE_VALUE;
   }
   f->delete_on_close = f->disk && (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE);
+  // Shared with nobody, the file can never be opened again by name: it goes
+  // at once, so that it also goes with a process that is killed. The last
+  // close then finds no host file of this inode to delete.
+  if (f->delete_on_close && dwShareMode == 0) unlink(host.c_str());
   if (dwFlagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   if (dwFlagsAndAttributes & FILE_FLAG_RANDOM_ACCESS) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
 

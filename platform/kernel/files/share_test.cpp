@@ -1,6 +1,8 @@
 // Share modes between handles of one process and of two, deletion sharing
 // and FILE_FLAG_DELETE_ON_CLOSE.
 #include <dirent.h>
+#include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 
 #include <functional>
@@ -133,11 +135,57 @@ TEST_F(ShareTest, DeleteOnCloseDeletesAtTheLastHandle) {
   EXPECT_TRUE(CloseHandle(other));
   EXPECT_FALSE(host_exists("tmp.dat"));
 
+
   h = open("C:\\tmp.dat", RW, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(CloseHandle(h));
   EXPECT_FALSE(host_exists("tmp.dat"));
   EXPECT_EQ(lock_files(), 0);
+}
+
+TEST_F(ShareTest, DeleteOnCloseSharedWithNobodyGoesAtOnce) {
+  HANDLE h = open("C:\\tmp.dat", RW, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(host_exists("tmp.dat"));
+  // The handle keeps its file.
+  DWORD n;
+  char buf[8] = {};
+  EXPECT_TRUE(WriteFile(h, "abc", 3, &n, nullptr));
+  EXPECT_NE(SetFilePointer(h, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ(std::string(buf, n), "abc");
+  // The name is free again; a file made under it survives the first close.
+  write_host("tmp.dat", "new");
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_EQ(read_host("tmp.dat"), "new");
+  EXPECT_EQ(lock_files(), 0);
+
+  // Any sharing keeps the name until the last close.
+  const DWORD kShares[] = {SR, SW, SD};
+  for (DWORD share : kShares) {
+    h = open("C:\\tmp2.dat", RW, share, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(host_exists("tmp2.dat")) << share;
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(host_exists("tmp2.dat")) << share;
+  }
+}
+
+TEST_F(ShareTest, KilledProcessLeavesNoUnsharedTemporaryFile) {
+  char path[MAX_PATH];
+  ASSERT_NE(GetTempFileNameA("C:\\", "KVR", 0, path), 0u);
+  const char* name = strrchr(path, '\\') + 1;
+  EXPECT_TRUE(host_exists(name));
+  EXPECT_EQ(in_child([&] {
+              HANDLE h = open(path, RW, 0, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE);
+              if (h == INVALID_HANDLE_VALUE) return 1;
+              DWORD n;
+              WriteFile(h, "x", 1, &n, nullptr);
+              raise(SIGKILL);
+              return 2;
+            }),
+            -1);
+  EXPECT_FALSE(host_exists(name));
 }
 
 TEST_F(ShareTest, MarkLeftByADeadProcessIsDropped) {
