@@ -75,6 +75,22 @@ TEST(DeleteRow, KeepsRetrievedRowsOfAnUpdatableTableOnly) {
   }
 }
 
+TEST(DeleteRow, ARowKeptForTheUpdateLosesItsBlobCellsOnly) {
+  Control c(Source(std::string(rowstest::kTextNumber) + " column=(type=blob name=b dbname=\"b\")", "\"r1\", 1",
+                   "", "update=\"t\""));
+  ASSERT_EQ(c.store()->primaryCount, 1) << c.compiled.error;
+  ASSERT_GT(c.store()->blobColumns, 0);
+  void* cell = kvstg_alc(c.in()->pool, 32, nullptr);
+  memset(cell, 0, 32);
+  ASSERT_EQ(rzItemSet(c.store(), c.in()->pool, nullptr, RZ_PRIMARY, 0, 3, cell), 1);
+  ASSERT_NE(c.store()->primaryRows[0][3], 0u);
+  rzDeleteRow(c.in(), 0, 0);
+  ASSERT_EQ(c.store()->deleted.count, 1);
+  EXPECT_EQ(c.store()->deleted.rows[0][3], 0u);
+  EXPECT_EQ(c.Texts(RZ_DELETE), Texts{"r1"});
+  EXPECT_EQ(c.store()->primaryCount, 0);
+}
+
 TEST(DeleteRow, KeepSlotLeavesTheSlotEmptyAndTheCount) {
   Control c(Source(rowstest::kTextNumber, rowstest::Numbered(3), "", "update=\"t\""));
   RZ_ROW* row = c.store()->primaryRows[0];

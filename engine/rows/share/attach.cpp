@@ -1,6 +1,4 @@
 // Starting and ending the sharing of a control's rows.
-#include <initializer_list>
-
 #include "rows/share/share_local.h"
 
 namespace {
@@ -9,21 +7,6 @@ namespace {
 constexpr UINT kRichTextReload = 3051;
 // Private message that scrolls a rich-text control to a row.
 constexpr UINT kScrollToRow = 1315;
-
-// Frees the rows and row arrays of the control's own three buffers: a
-// control that starts to share keeps none of its own.
-void dropOwnRows(RZ_INSTANCE* in) {
-  RZ_ROW_STORE* store = in->row_store;
-  for (RZ_BUFFER b : {RZ_PRIMARY, RZ_DELETE, RZ_FILTER}) {
-    RZ_BUFFER_FIELDS f;
-    rzBufferFields(store, b, &f);
-    rzBufferEmpty(store, in->pool, b);
-    kvstg_fee(in->pool, *f.rows);
-    *f.rows = nullptr;
-    *f.capacity = 0;
-  }
-  store->currentRow = -1;
-}
 
 // Every row of the owner's three buffers, one buffer at a time.
 template <typename Fn>
@@ -118,7 +101,9 @@ int16_t rzShareData(HWND primary, HWND secondary) {
     return -5;
   if (!shlist_insert(store->shareList, secondary))
     return -5;
-  dropOwnRows(in);
+  // A control that starts to share keeps no rows of its own.
+  rzBuffersRelease(in->row_store, in->pool);
+  in->row_store->currentRow = -1;
   in->row_store->storageMode = store->storageMode;
   in->row_store->shareOwner = owner->window;
   in->row_store->levelIndex = store->levelCount++;

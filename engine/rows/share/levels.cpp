@@ -1,6 +1,7 @@
 // The level records the sharing controls keep in the owner's rows.
 #include <string.h>
 
+#include "rows/api/rzrowrelease.h"
 #include "rows/share/share_local.h"
 
 namespace {
@@ -46,10 +47,14 @@ void rzShareRemoveLevel(RZ_INSTANCE* owner, RZ_ROW** rows, int32_t count, int16_
     RZ_ROW_TRAILER* trailer = rows[r] ? rzRowTrailer(rows[r]) : nullptr;
     if (!trailer || !trailer->levels)
       continue;
-    // UNFINISHED: the aggregate results a record caches go back to the
-    // control whose window it names once aggregates are computed.
-    if (freeLevels)
-      kvstg_fee(owner->pool, trailer->levels[level]);
+    RZ_ROW_LEVEL* record = trailer->levels[level];
+    if (freeLevels && record) {
+      // The control the record names releases the aggregates it caches.
+      RZ_INSTANCE* presenter = record->window ? rzInstanceFromWindow(record->window) : nullptr;
+      if (presenter && presenter->group_count > 0)
+        rzRowAggrCacheFree(presenter, record, r);
+      kvstg_fee(owner->pool, record);
+    }
     memmove(trailer->levels + level, trailer->levels + level + 1, (levels - level - 1) * sizeof(RZ_ROW_LEVEL*));
     trailer->levels[levels - 1] = nullptr;
   }
