@@ -89,3 +89,15 @@ void rzShareRowInserted(RZ_INSTANCE* owner, int32_t row) {
     levels[index] = level;
   });
 }
+
+void rzShareFillLevels(RZ_INSTANCE* owner, RZ_INSTANCE* shared) {
+  RZ_ROW_STORE* store = owner->row_store;
+  int16_t index = shared->row_store->levelIndex;
+  if (index < 1 || index >= store->levelCount)
+    return;
+  for (int32_t r = 0; r < store->primaryCount; ++r) {
+    RZ_ROW_LEVEL** levels = store->primaryRows[r] ? rzRowTrailer(store->primaryRows[r])->levels : nullptr;
+    if (levels && !levels[index])
+      levels[index] = newLevel(owner->pool, owner->sub, shared);
+  }
+}

@@ -7,6 +7,8 @@ void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit) 
   if (!in || !in->row_store || (in->state1 & RZ_SF1_QUERY_SWITCHING))
     return;
   rzShareCopyBuffers(in->row_store, ownerStore);
+  if (RZ_INSTANCE* owner = rzShareOwnerInstance(in); owner && owner != in)
+    rzShareFillLevels(owner, in);
   in->row_store->currentRow = -1;
   // UNFINISHED: the control's table aggregates and groups are recomputed,
   // and its in-place edit placed (showEdit), once those exist.

@@ -29,6 +29,11 @@ void rzShareEach(RZ_INSTANCE* owner, Fn fn) {
   }
 }
 
+// Gives every primary row of the owner that has no level record for the
+// sharing control a zeroed one: rows appended while the control shared
+// them without their records still need one before it lays them out.
+void rzShareFillLevels(RZ_INSTANCE* owner, RZ_INSTANCE* shared);
+
 // Copies the nine buffer fields of one store into another.
 inline void rzShareCopyBuffers(RZ_ROW_STORE* to, const RZ_ROW_STORE* from) {
   to->primaryCount = from->primaryCount;

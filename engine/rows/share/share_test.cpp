@@ -84,6 +84,16 @@ TEST(ShareData, RowOperationsThroughAnyControlChangeTheOwnersRows) {
   EXPECT_EQ(b.Texts(RZ_DELETE), (Texts{"r2"}));
 }
 
+TEST(ShareData, ARefreshGivesRowsAppendedMeanwhileTheSharingControlsRecords) {
+  Control owner(kThree), b(kOther);
+  ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+  char* text = kvstg_strdup(owner.in()->pool, "r4", nullptr);
+  ASSERT_EQ(rzLoadItem(owner.store(), owner.in()->pool, nullptr, 3, 1, text), 1);
+  rzShareRefreshAll(owner.in(), 1);
+  EXPECT_EQ(b.Texts(), (Texts{"r1", "r2", "r3", "r4"}));
+  EXPECT_EQ(LevelWindows(owner)[3], (std::vector<HWND>{owner.window, b.window}));
+}
+
 TEST(ShareDataOff, TheOwnerEndsEverySharingAndEachKeepsNoRows) {
   Control owner(kThree), b(kOther), c(kOther);
   ASSERT_EQ(rzShareData(owner.window, b.window), 0);
