@@ -138,6 +138,10 @@ int16_t rzRowsMove(HWND source, int32_t first, int32_t last, int16_t sourceBuffe
   memmove(slots + at + n, slots + at, (*dst.f.count - at) * sizeof(RZ_ROW*));
   memcpy(slots + at, rows.data(), n * sizeof(RZ_ROW*));
   *dst.f.count += n;
+  // New rows of a primary buffer other controls share get their records.
+  if (!pointerMove && dst.buffer == RZ_PRIMARY)
+    for (int32_t i = 0; i < n; ++i)
+      rzShareRowInserted(dst.in, at + i);
   // UNFINISHED: both controls' data generation counters count the change,
   // once retrieval keeps one.
   rzShareSyncCounts(dst.in);

@@ -94,6 +94,15 @@ TEST(ShareData, ARefreshGivesRowsAppendedMeanwhileTheSharingControlsRecords) {
   EXPECT_EQ(LevelWindows(owner)[3], (std::vector<HWND>{owner.window, b.window}));
 }
 
+TEST(ShareData, RowsCopiedIntoTheOwnerGetTheSharingControlsRecords) {
+  Control owner(kThree), b(kOther), source(kOther);
+  ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+  ASSERT_EQ(rzRowsMove(source.window, 1, 1, 0, owner.window, 2, 0, 2), 0);
+  EXPECT_EQ(b.Texts(), (Texts{"r1", "own", "r2", "r3"}));
+  for (const auto& row : LevelWindows(owner))
+    EXPECT_EQ(row, (std::vector<HWND>{owner.window, b.window}));
+}
+
 TEST(ShareDataOff, TheOwnerEndsEverySharingAndEachKeepsNoRows) {
   Control owner(kThree), b(kOther), c(kOther);
   ASSERT_EQ(rzShareData(owner.window, b.window), 0);
