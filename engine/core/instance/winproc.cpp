@@ -45,6 +45,10 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       return rzSendMessage(owner, message, wparam, lparam);
     }
   }
+  switch (message) {
+    default:
+      break;
+  }
   return DefWindowProcA(window, message, wparam, lparam);
 }
 
