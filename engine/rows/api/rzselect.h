@@ -26,7 +26,8 @@ typedef DP_PARAM RZ_PARAM;
  * new list *params (null when nothing is bound); CR and LF become blanks.
  * Null when the text cannot be built (an internal select needs a conversion
  * the database interface does not offer yet, or no memory is left);
- * RZ_SQL_DECLINED when arguments are declared and none were given. */
+ * RZ_SQL_DECLINED when arguments are declared, none were given and the user
+ * gave none in the argument dialog either. */
 RZROWS char* rzRetrieveSQLBuild(RZ_INSTANCE* instance, const char* stored, RZ_RETRIEVE_ARGS* args,
                                 DBI_TRANSACTION* transaction, int32_t bindStyle, SH_LIST** params);
 

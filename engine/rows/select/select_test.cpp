@@ -158,10 +158,13 @@ TEST_F(Select, TextsWithoutArgumentsAndTheInternalSyntax) {
   EXPECT_EQ(build("kvselect( TABLE(NAME=\"t\") )", a, sqlite_, 0), "<null>");
   refs({S});
   EXPECT_EQ(build("KVSELECT( TABLE(NAME=\"t\") ARG(NAME=\"s\"))", a, sqlite_, 0), "<null>");
-  // Declared arguments and none given: declined.
+  // Declared arguments and none given, and a control that may not ask the
+  // user for them: declined.
   params_ = nullptr;
+  in_->state2 |= RZ_SF2_NO_USER_INTERFACE;
   EXPECT_EQ(rzRetrieveSQLBuild(in_, "SELECT a FROM t WHERE b = \x01", nullptr, sqlite_, 0, &params_),
             RZ_SQL_DECLINED);
+  in_->state2 &= ~RZ_SF2_NO_USER_INTERFACE;
 }
 
 // What a parameter record holds.

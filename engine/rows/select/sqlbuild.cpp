@@ -9,6 +9,7 @@
 
 #include "core/api/rzlibrary.h"
 #include "kvdbisql.h"
+#include "rows/api/rzargdialog.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzselect.h"
 #include "rows/api/rztrans.h"
@@ -148,21 +149,10 @@ std::string blanks_for_line_ends(const char* text) {
   return s;
 }
 
-}  // namespace
-
-extern "C" char* rzRetrieveSQLBuild(RZ_INSTANCE* in, const char* stored, RZ_RETRIEVE_ARGS* args, DBI_TRANSACTION* t,
-                                    int32_t bindStyle, SH_LIST** params) {
-  *params = nullptr;
-  if (!stored) stored = "";
-  // An internal select is converted to SQL by the database interface, which
-  // does not offer that conversion yet: the text cannot be built.
-  if (strncasecmp(stored, "KVSELECT", 8) == 0) return nullptr;
+// The text with the arguments in place of the stored text's references.
+char* build_with_args(RZ_INSTANCE* in, const char* stored, const RZ_ARG_REF_LIST* refs, RZ_RETRIEVE_ARGS* args,
+                      DBI_TRANSACTION* t, int32_t bindStyle, SH_LIST** params) {
   RZ_ROW_STORE* store = in->row_store;
-  const RZ_ARG_REF_LIST* refs = store ? store->argRefs : nullptr;
-  if (!refs || refs->count == 0) return pool_copy(in, blanks_for_line_ends(stored));
-  // UNFINISHED: the argument dialog asks for missing arguments; until it is
-  // built a retrieval without them is declined.
-  if (!args) return RZ_SQL_DECLINED;
   if (!t) bindStyle = 0;
   SH_LIST* list = nullptr;
   if (bindStyle && any_list(args)) bindStyle = 0;
@@ -204,4 +194,25 @@ extern "C" char* rzRetrieveSQLBuild(RZ_INSTANCE* in, const char* stored, RZ_RETR
   if (!built) return nullptr;
   *params = list;
   return pool_copy(in, b.out);
+}
+
+}  // namespace
+
+extern "C" char* rzRetrieveSQLBuild(RZ_INSTANCE* in, const char* stored, RZ_RETRIEVE_ARGS* args, DBI_TRANSACTION* t,
+                                    int32_t bindStyle, SH_LIST** params) {
+  *params = nullptr;
+  if (!stored) stored = "";
+  // An internal select is converted to SQL by the database interface, which
+  // does not offer that conversion yet: the text cannot be built.
+  if (strncasecmp(stored, "KVSELECT", 8) == 0) return nullptr;
+  RZ_ROW_STORE* store = in->row_store;
+  const RZ_ARG_REF_LIST* refs = store ? store->argRefs : nullptr;
+  if (!refs || refs->count == 0) return pool_copy(in, blanks_for_line_ends(stored));
+  if (args) return build_with_args(in, stored, refs, args, t, bindStyle, params);
+  // Missing arguments are asked of the user; none given declines the text.
+  RZ_RETRIEVE_ARGS* prompted = rzRetrieveArgsPrompt(in);
+  if (!prompted) return RZ_SQL_DECLINED;
+  char* text = build_with_args(in, stored, refs, prompted, t, bindStyle, params);
+  rzRetrieveArgsPromptFree(in, prompted);
+  return text;
 }
