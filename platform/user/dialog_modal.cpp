@@ -24,6 +24,12 @@ void run_on() {
     MsgWaitForMultipleObjectsEx(0, nullptr, kRunWait, QS_ALLINPUT, 0);
 }
 
+// Whether the thread's queue holds input or messages to take.
+bool input_queued() {
+  MSG m;
+  return PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+}
+
 void cancel(HWND hdlg) { SendMessageA(hdlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(hdlg, IDCANCEL)); }
 
 // The control KVPLAT_ANSWERS names, else the default push button; 0 when neither.
@@ -56,7 +62,9 @@ std::string answer(HWND hdlg, DlgState* s) {
   if (what != KVPLAT_MODAL_PASS) s->defaults = 0;
   switch (what) {
     case KVPLAT_MODAL_RUN:
-      if (!s->input_came) run_on();
+      // Input the responder queued is taken first: a wait would ask the
+      // responder for its next step before this one's input was read.
+      if (!s->input_came && !input_queued()) run_on();
       s->input_came = false;
       return "run";
     case KVPLAT_MODAL_CLICK: dlg_press(hdlg, (int)value); return "click " + std::to_string((int)value);

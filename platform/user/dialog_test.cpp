@@ -77,12 +77,16 @@ struct Responder {
   HWND owner = nullptr;
   int owner_enabled = -1;
   HWND loop_hwnd = nullptr;
+  std::vector<HWND> focus;     // the focus window at each ask
+  std::vector<HWND> next_tab;  // and the control Tab moves it to
 };
 
 int CALLBACK respond(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
   Responder& r = *static_cast<Responder*>(ctx);
   ++r.asked;
   r.loop_hwnd = loop->hwnd;
+  r.focus.push_back(GetFocus());
+  r.next_tab.push_back(GetNextDlgTabItem(loop->hwnd, GetFocus(), FALSE));
   if (r.owner) r.owner_enabled = IsWindowEnabled(r.owner);
   if (loop->kind != KVPLAT_MODAL_DIALOG || r.next >= r.answers.size()) return KVPLAT_MODAL_PASS;
   const Answer& a = r.answers[r.next++];
@@ -363,6 +367,23 @@ TEST_F(DialogTest, ModalLoopTakesTheResponderListThenDefault) {
     EXPECT_GE(r.asked, 1) << c.what;
     EXPECT_FALSE(IsWindow(r.loop_hwnd)) << c.what;  // destroyed at the end
   }
+}
+
+// A key injected with a run-on answer is taken before the responder is
+// asked again, also after an answer that ran on without input: each answer
+// sees what the one before it did.
+TEST_F(DialogTest, InputOfARunOnAnswerIsTakenBeforeTheNextAsk) {
+  Responder r;
+  r.answers = {{KVPLAT_MODAL_RUN, 0},
+               {KVPLAT_MODAL_RUN, 0, VK_TAB},
+               {KVPLAT_MODAL_RUN, 0, VK_TAB},
+               {KVPLAT_MODAL_CLICK, IDCANCEL}};
+  EXPECT_EQ(IDCANCEL, modal(kOptionsDialog, &r));
+  ASSERT_EQ(r.focus.size(), 4u);
+  ASSERT_NE(r.focus[1], nullptr);
+  EXPECT_NE(r.focus[2], r.focus[1]);
+  EXPECT_EQ(r.focus[2], r.next_tab[1]);
+  EXPECT_EQ(r.focus[3], r.next_tab[2]);
 }
 
 TEST_F(DialogTest, ModalOwnerIsDisabledWhileTheDialogRuns) {
