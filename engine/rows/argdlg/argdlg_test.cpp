@@ -178,10 +178,16 @@ using rowstest::Texts;
 
 TEST_F(ArgDialog, ShowsFourRowsOfArgumentsWithTheirTypesUnderTheScrollBar) {
   ASSERT_NO_FATAL_FAILURE(open(kSix));
+  // The control sits in a frame, which owns the dialog.
+  HWND frame = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  SetWindowLongA(control_->window, GWL_STYLE, GetWindowLongA(control_->window, GWL_STYLE) | WS_CHILD);
+  SetParent(control_->window, frame);
   View first, last;
   std::string caption;
   bool help = true;
+  HWND owner = nullptr;
   prompt({act([&](HWND d) {
+            owner = GetWindow(d, GW_OWNER);
             first = view(d);
             char text[128] = "";
             GetWindowTextA(d, text, sizeof text);
@@ -189,6 +195,9 @@ TEST_F(ArgDialog, ShowsFourRowsOfArgumentsWithTheirTypesUnderTheScrollBar) {
             help = IsWindowVisible(GetDlgItem(d, RZ_ARGDLG_HELP)) != 0;
           }),
           keys({{VK_END, true}}), act([&](HWND d) { last = view(d); }), click(IDCANCEL)});
+  SetParent(control_->window, nullptr);
+  DestroyWindow(frame);
+  EXPECT_EQ(owner, frame);
   EXPECT_EQ(args_, nullptr);
   EXPECT_EQ(caption, cp932("検索引数の指定"));
   EXPECT_FALSE(help);
