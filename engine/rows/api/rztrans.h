@@ -72,6 +72,12 @@ RZROWS int rzDbExecute(RZ_DB_CURSOR* cursor, const char* sql);
 RZROWS void rzDbDescribe(RZ_INSTANCE* instance, DBI_TRANSACTION* transaction, int16_t first, int16_t count,
                          int32_t allowTable);
 
+/* Retrieves the control's drop-down children that hold no rows yet (the
+ * column object's, or all for null) with the store's retrieval or attached
+ * transaction, whose error code is cleared afterwards; nothing without
+ * either. */
+RZROWS void rzDropdownRetrieveChildren(RZ_INSTANCE* instance, struct RZ_OBJECT* column);
+
 /* Raises DBError with {code, text, sql, 0, 0} when the host asked for it:
  * the handler's answer (0 when not raised). Leaves through the recovery
  * point when the host destroyed the control meanwhile. */
