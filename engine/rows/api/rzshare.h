@@ -54,4 +54,14 @@ RZROWS void rzShareRefreshAll(RZ_INSTANCE* owner, int32_t showEdit);
 RZROWS void rzShareSyncCounts(RZ_INSTANCE* owner);
 RZROWS void rzShareSyncBuffers(RZ_INSTANCE* owner);
 
+/* An item (row 0-based, column) of the owner's rows changed through the
+ * control of the changer window: the owner and every sharing control but
+ * the changer draw the column's objects again for the row. The owner
+ * window may be a control that shares nothing. Callers that store an
+ * item of shared rows call it after the store. */
+RZROWS void rzShareItemChanged(HWND owner, HWND changer, int32_t row, int16_t column);
+/* Accepts the pending edit text of every sharing control of the owner and
+ * repaints it: 1, or 0 at the first control that refuses its text. */
+RZROWS int32_t rzShareAcceptText(RZ_INSTANCE* owner);
+
 #endif
