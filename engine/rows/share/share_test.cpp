@@ -85,14 +85,28 @@ TEST(ShareData, RowOperationsThroughAnyControlChangeTheOwnersRows) {
   EXPECT_EQ(b.Texts(RZ_DELETE), (Texts{"r2"}));
 }
 
-TEST(ShareData, ARefreshGivesRowsAppendedMeanwhileTheSharingControlsRecords) {
-  Control owner(kThree), b(kOther);
+// Rows a retrieval loads reach the sharing controls row by row, however
+// often the growing buffer moves.
+TEST(ShareData, LoadedRowsReachTheSharingControlsAsTheyArrive) {
+  Control owner(kThree), b(kOther), c(kOther);
   ASSERT_EQ(rzShareData(owner.window, b.window), 0);
-  char* text = kvstg_strdup(owner.in()->pool, "r4", nullptr);
-  ASSERT_EQ(rzLoadItem(owner.store(), owner.in()->pool, nullptr, 3, 1, text), 1);
-  rzShareRefreshAll(owner.in(), 1);
-  EXPECT_EQ(b.Texts(), (Texts{"r1", "r2", "r3", "r4"}));
-  EXPECT_EQ(LevelWindows(owner)[3], (std::vector<HWND>{owner.window, b.window}));
+  ASSERT_EQ(rzShareData(owner.window, c.window), 0);
+  Texts expected = owner.Texts();
+  for (int32_t row = 3; row < 200; ++row) {
+    const std::string name = "r" + std::to_string(row + 1);
+    ASSERT_EQ(rzLoadItem(owner.store(), owner.in()->pool, nullptr, row, 1,
+                         kvstg_strdup(owner.in()->pool, name.c_str(), nullptr)),
+              1);
+    expected.push_back(name);
+    for (const Control* s : {&b, &c}) {
+      ASSERT_EQ(s->store()->primaryRows, owner.store()->primaryRows);
+      ASSERT_EQ(s->store()->primaryCount, row + 1);
+      ASSERT_EQ(s->store()->primaryCapacity, owner.store()->primaryCapacity);
+    }
+  }
+  EXPECT_EQ(b.Texts(), expected);
+  for (const auto& levels : LevelWindows(owner))
+    EXPECT_EQ(levels, (std::vector<HWND>{owner.window, b.window, c.window}));
 }
 
 TEST(ShareData, RowsCopiedIntoTheOwnerGetTheSharingControlsRecords) {
