@@ -45,12 +45,13 @@ RZROWS void rzShareRemoveLevel(RZ_INSTANCE* owner, RZ_ROW** rows, int32_t count,
  * controls' level records and copies the primary buffer to them. */
 RZROWS void rzShareRowInserted(RZ_INSTANCE* owner, int32_t row);
 /* Brings a sharing control up to date with the owner's store: its buffer
- * fields, no current row, its layout, visible rows and window. */
+ * fields, no current row, its layout, visible rows, scroll bars and
+ * window. */
 RZROWS void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit);
 /* rzShareRefreshOne for every sharing control of the owner. */
 RZROWS void rzShareRefreshAll(RZ_INSTANCE* owner, int32_t showEdit);
 /* Copies the owner's buffer fields to every sharing control; the Buffers
- * form also recomputes each one's visible rows. */
+ * form also recomputes each one's visible rows and scroll bars. */
 RZROWS void rzShareSyncCounts(RZ_INSTANCE* owner);
 RZROWS void rzShareSyncBuffers(RZ_INSTANCE* owner);
 

@@ -15,6 +15,7 @@ void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit) 
   (void)showEdit;
   rzLayout(in, 0);
   rzVisibleRowsCompute(in);
+  rzScrollBarsUpdate(in);
   SendMessageA(window, WM_VSCROLL, SB_TOP, 0);
   InvalidateRect(window, nullptr, TRUE);
 }
@@ -33,5 +34,6 @@ void rzShareSyncBuffers(RZ_INSTANCE* owner) {
   rzShareEach(owner, [&](RZ_INSTANCE* in, RZ_ROW_STORE* shared) {
     rzShareCopyBuffers(shared, owner->row_store);
     rzVisibleRowsCompute(in);
+    rzScrollBarsUpdate(in);
   });
 }

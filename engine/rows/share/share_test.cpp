@@ -248,4 +248,26 @@ TEST(ShareItemChanged, AnAutosizedValueLaysTheRowsOutAgain) {
   EXPECT_EQ(height(0), before);
 }
 
+// The sharing controls' scroll bars follow the owner's row count.
+TEST(ShareData, TheSharingControlsScrollBarsFollowTheRows) {
+  Control owner(kThree), b(kOther);
+  b.in()->style |= WS_VSCROLL;
+  ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+  auto range = [&] {
+    INT low = 0, high = 0;
+    GetScrollRange(b.window, SB_VERT, &low, &high);
+    return high;
+  };
+  const INT three = range();
+  for (int32_t row = 3; row < 40; ++row)
+    ASSERT_EQ(rzLoadItem(owner.store(), owner.in()->pool, nullptr, row, 2, nullptr), 1);
+  rzShareRefreshAll(owner.in(), 1);
+  const INT grown = range();
+  EXPECT_EQ(grown, b.in()->document_height - b.in()->detail_area_height);
+  EXPECT_GT(grown, three);
+  b.in()->document_height = 0;
+  rzShareSyncBuffers(owner.in());
+  EXPECT_EQ(range(), 0);
+}
+
 }  // namespace
