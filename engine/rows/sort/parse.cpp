@@ -133,6 +133,9 @@ extern "C" int rzSortParse(RZ_INSTANCE* in, RZ_PARSE_CONTEXT* pc, const char* te
   if (read_short_form(store, text, found, capacity, &count)) keys = short_form_keys(in, pc, found, count, &failed);
   kvstg_fee(in->pool, found);
   if (failed) {
+    // Computed fields are found among the instance's objects as they are
+    // now: the compile's hash ends with the compile, attaching makes one.
+    pc->object_hash = in->name_hash;
     RZ_SORT_SOURCE source{in->pool, in->sub, text, pc, allow_empty};
     keys = rzParseSortKeys(&source);
     if (!keys) return -1;

@@ -74,6 +74,22 @@ TEST_F(SortMessages, ATextThatDoesNotParseOrIsNullKeepsTheKeys) {
   EXPECT_EQ(sorttest::Ids(in_), (std::vector<int32_t>{6, 5, 4, 3, 2, 1}));
 }
 
+// A computed field named in a sort text after the control is attached is
+// found among the control's objects.
+TEST(SortMessagesComputed, AComputedFieldNamedAfterTheCompileIsFound) {
+  const std::string source = sorttest::Source("", kRows) +
+                             "compute(band=detail name=neg x=\"1\" y=\"1\" height=\"10\" width=\"40\" "
+                             "expression=\"id * -1\")\r\n";
+  RZ_INSTANCE* in = static_cast<RZ_INSTANCE*>(rzCompile(source.c_str(), nullptr, nullptr, 0));
+  ASSERT_NE(in, nullptr);
+  HWND control = rzCreateWindow(nullptr, "control", 0, 0, 0, 100, 50, nullptr, nullptr, nullptr, in);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(rzSendMessage(control, kSetSort, 0, reinterpret_cast<LPARAM>("neg a")), 1);
+  EXPECT_EQ(rzSendMessage(control, kSort, 0, 0), 1);
+  EXPECT_EQ(sorttest::Ids(in), (std::vector<int32_t>{6, 5, 4, 3, 2, 1}));
+  DestroyWindow(control);
+}
+
 TEST_F(SortMessages, NothingToSortAnswers0) {
   ASSERT_EQ(set_sort("   "), 1);
   EXPECT_EQ(in_->row_store->sortKeys, nullptr);
