@@ -11,7 +11,8 @@ void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit) 
     rzShareFillLevels(owner, in);
   in->row_store->currentRow = -1;
   // UNFINISHED: the control's table aggregates and groups are recomputed,
-  // and its in-place edit placed (showEdit), once those exist.
+  // its in-place edit placed (showEdit), its graphs' built data discarded
+  // and its OLE objects' controls released, once those exist.
   (void)showEdit;
   rzLayout(in, 0);
   rzVisibleRowsCompute(in);
