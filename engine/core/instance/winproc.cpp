@@ -7,9 +7,13 @@
 // retrieval, row operations, sorting, reselecting and the presentation
 // handle them; only the forwarding to a share owner is done.
 #include "core/api/rzinstance.h"
+#include "core/api/rzparser.h"
 #include "core/api/rzwindow.h"
 #include "present/api/rzrecovery.h"
+#include "rows/api/rzreselect.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzshare.h"
+#include "rows/api/rzsort.h"
 
 namespace {
 
@@ -46,6 +50,20 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
     }
   }
   switch (message) {
+    case 1308: {  // Sort
+      const int answer = rzSort(in);
+      rzShareRefreshAll(in, 0);
+      return answer;
+    }
+    case 1309:  // SetSort
+      if (!in->row_store) return -1;
+      if (!in->parse_context) rzInitParseContext(in);
+      return rzSortParse(in, in->parse_context, reinterpret_cast<const char*>(lparam), &in->row_store->sortKeys, 0);
+    case 1342: {  // ReselectRow
+      const int answer = rzReselectRow(in, static_cast<int32_t>(lparam));
+      rzShareRefreshAll(in, 1);
+      return answer;
+    }
     default:
       break;
   }

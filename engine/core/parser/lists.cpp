@@ -150,11 +150,13 @@ extern "C" RZ_SORT_KEYS* rzParseSortKeys(const RZ_SORT_SOURCE* source) {
   int16_t mark = st.operands.top;
   const char* from = text;
   bool discard = false;
+  bool comma = true;
   for (;;) {
     void* tree = subexpr(&st);
     if (!tree) {
-      // Missing at the start or after a ",".
-      discard = !source->allow_empty;
+      // Missing at the start or after a ","; text that follows a key
+      // without a "," and is no key spoils the list.
+      discard = !comma || !source->allow_empty;
       break;
     }
     const char* to = position(&st);
@@ -170,7 +172,9 @@ extern "C" RZ_SORT_KEYS* rzParseSortKeys(const RZ_SORT_SOURCE* source) {
       break;
     }
     from = position(&st);
-    if (!take_symbol(&st, ",")) break;
+    // The "," between keys is optional: the next key may follow a blank.
+    comma = take_symbol(&st, ",");
+    if (!comma && at_type(&st, SH_TOKEN_END)) break;
   }
   uint16_t count = static_cast<uint16_t>((st.operands.top - mark) / 2);
   RZ_SORT_KEYS* keys = nullptr;

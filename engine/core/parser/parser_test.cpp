@@ -460,6 +460,11 @@ TEST_F(Parser, SortKeys) {
       {"dept,", 1, {{"dept", 0}}},
       {"bitmap(name), dept", 0, {}},
       {"dept, bitmap(name)", 0, {{"dept", 0}}},
+      // Keys one after another without ",", as the sort dialog writes them.
+      {"dept d salary a ", 0, {{"dept", 1}, {"salary", 0}}},
+      {"len(name) d dept", 1, {{"len(name)", 1}, {"dept", 0}}},
+      {"dept d )", 1, {}},
+      {"dept nosuchcolumn", 1, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -98,7 +98,10 @@ KVEXPORT RZ_INSTANCE* KVAPI rzCompile(const char* syntax, char* error, struct ob
   else
     rzCompileDispatch(&cs);
   shtokenEnd(cs.tokens);
+  // The compile's object hash ends with its sub-pool: neither the instance
+  // nor its parse context may keep it.
   cs.instance->name_hash = nullptr;
+  if (cs.instance->parse_context) cs.instance->parse_context->object_hash = nullptr;
   if (cs.error[0]) {
     report(&cs, error);
     kvstg_end(cs.pool);

@@ -8,6 +8,7 @@
 
 #include "core/api/rzinstance.h"
 #include "kvdbi.h"
+#include "rows/api/rzcolumn.h"
 #include "rows/api/rzrowsapi.h"
 #include "rows/api/rztrans.h"
 
@@ -26,6 +27,11 @@
  * a failure; the bind buffers are freed in the last two cases. */
 RZROWS void rzFetchRows(RZ_INSTANCE* instance, DBI_TRANSACTION* transaction, int32_t limit, int32_t redraw,
                         int32_t rowEvent);
+
+/* A new value block of the instance's pool holding the bound value of the
+ * column's type (a text up to its terminator or the buffer's end): null
+ * for a negative indicator or when no memory is left. */
+RZROWS void* rzFetchValue(RZ_INSTANCE* instance, const RZ_COLUMN* column, const DBI_COLUMN* bound);
 
 /* Frees the bind buffers of the transaction's described columns. */
 RZROWS void rzFetchBuffersFree(RZ_INSTANCE* instance, DBI_TRANSACTION* transaction);

@@ -45,13 +45,24 @@ RZROWS void rzShareRemoveLevel(RZ_INSTANCE* owner, RZ_ROW** rows, int32_t count,
  * controls' level records and copies the primary buffer to them. */
 RZROWS void rzShareRowInserted(RZ_INSTANCE* owner, int32_t row);
 /* Brings a sharing control up to date with the owner's store: its buffer
- * fields, no current row, its layout, visible rows and window. */
+ * fields, no current row, its layout, visible rows, scroll bars and
+ * window. */
 RZROWS void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit);
 /* rzShareRefreshOne for every sharing control of the owner. */
 RZROWS void rzShareRefreshAll(RZ_INSTANCE* owner, int32_t showEdit);
 /* Copies the owner's buffer fields to every sharing control; the Buffers
- * form also recomputes each one's visible rows. */
+ * form also recomputes each one's visible rows and scroll bars. */
 RZROWS void rzShareSyncCounts(RZ_INSTANCE* owner);
 RZROWS void rzShareSyncBuffers(RZ_INSTANCE* owner);
+
+/* An item (row 0-based, column) of the owner's rows changed through the
+ * control of the changer window: the owner and every sharing control but
+ * the changer draw the column's objects again for the row. The owner
+ * window may be a control that shares nothing. Callers that store an
+ * item of shared rows call it after the store. */
+RZROWS void rzShareItemChanged(HWND owner, HWND changer, int32_t row, int16_t column);
+/* Accepts the pending edit text of every sharing control of the owner and
+ * repaints it: 1, or 0 at the first control that refuses its text. */
+RZROWS int32_t rzShareAcceptText(RZ_INSTANCE* owner);
 
 #endif

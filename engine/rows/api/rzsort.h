@@ -21,6 +21,12 @@
 RZROWS int rzSortParse(RZ_INSTANCE* instance, RZ_PARSE_CONTEXT* context, const char* text, RZ_SORT_KEYS** slot,
                        int allow_empty);
 
+/* The Sort message: sorts the primary buffer by the store's keys and shows
+ * the rows again from the first, whose first cell becomes current. 1; 0
+ * with nothing to sort (no store, no keys, no primary rows); -1 when the
+ * pending edit text is refused. */
+RZROWS int rzSort(RZ_INSTANCE* instance);
+
 /* Sorts the primary buffer by the store's sort keys without redisplay: 1,
  * or 0 with nothing to sort (no store, no keys, no primary rows). Rows
  * with equal keys may change places. */

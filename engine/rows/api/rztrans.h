@@ -27,6 +27,9 @@ typedef struct RZ_DB_CURSOR {
 #define RZ_NOTIFY_DBERROR 0x0600
 #define RZ_NOTIFY_TRANS_NEEDED 0x0925
 #define RZ_EVENT_A_DBERROR 0x20000000u
+/* A statement about to be sent (the sql event of flag word B). */
+#define RZ_NOTIFY_SQLPREVIEW 0x090F
+#define RZ_EVENT_B_SQL 0x20000000u
 
 /* Driver attributes the row data asks (DBI_AttrInfo with the code as the
  * request; the answer in the result field). */
@@ -68,6 +71,12 @@ RZROWS int rzDbExecute(RZ_DB_CURSOR* cursor, const char* sql);
  * code. */
 RZROWS void rzDbDescribe(RZ_INSTANCE* instance, DBI_TRANSACTION* transaction, int16_t first, int16_t count,
                          int32_t allowTable);
+
+/* Retrieves the control's drop-down children that hold no rows yet (the
+ * column object's, or all for null) with the store's retrieval or attached
+ * transaction, whose error code is cleared afterwards; nothing without
+ * either. */
+RZROWS void rzDropdownRetrieveChildren(RZ_INSTANCE* instance, struct RZ_OBJECT* column);
 
 /* Raises DBError with {code, text, sql, 0, 0} when the host asked for it:
  * the handler's answer (0 when not raised). Leaves through the recovery

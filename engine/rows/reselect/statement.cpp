@@ -11,6 +11,7 @@
 #include "rows/api/rzreselect.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzselect.h"
+#include "rows/reselect/reselect_local.h"
 #include "shdec.h"
 
 namespace {
@@ -86,13 +87,6 @@ bool value_text(DBI_TRANSACTION* t, uint8_t type, const void* value, std::string
   }
 }
 
-// A column the reselect reads: a timestamp, or an updatable stored column
-// that is no blob.
-bool selected(const RZ_COLUMN& c) {
-  if (c.type == RZ_TYPE_TIMESTAMP) return true;
-  return (c.flags & RZ_COL_UPDATE) && !c.compute.text && c.type != RZ_TYPE_BLOB && c.type != RZ_TYPE_OLE;
-}
-
 // The database name without its qualifier.
 const char* unqualified(const RZ_COLUMN& c) {
   const char* name = c.dbName ? c.dbName : "";
@@ -139,7 +133,7 @@ extern "C" char* rzReselectSQLBuild(RZ_INSTANCE* in, DBI_TRANSACTION* t, int32_t
   b.piece("SELECT ");
   int columns = 0;
   for (int16_t c = 1; c < store->cellCount; ++c) {
-    if (!selected(store->column[c])) continue;
+    if (!reselect::reads(store->column[c])) continue;
     if (columns++) b.piece(", ");
     b.piece(unqualified(store->column[c]), true);
   }

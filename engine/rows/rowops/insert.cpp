@@ -3,6 +3,7 @@
 
 #include "present/api/rzpresent.h"
 #include "rows/api/rzshare.h"
+#include "rows/api/rztrans.h"
 #include "rows/rowops/rowops_local.h"
 
 namespace {
@@ -58,6 +59,9 @@ int32_t rzInsertRow(RZ_INSTANCE* shown, int32_t before) {
   rzVisibleRowsCompute(in);
   if (in->window)
     InvalidateRect(in->window, nullptr, TRUE);
+  // The first row of an empty control needs its drop-down lists.
+  if (store->primaryCount == 1)
+    rzDropdownRetrieveChildren(in, nullptr);
   if (moved && (in->event_flags[0] & kItemChangeFocusFlag)) {
     in->notify_args.words[0] = store->currentRow + 1;
     in->notify_args.words[1] = 0;

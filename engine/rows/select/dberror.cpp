@@ -3,6 +3,7 @@
 #include "core/api/rzlibrary.h"
 #include "core/api/rzmessage.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzrecovery.h"
 #include "rows/api/rzfetch.h"
 #include "rows/api/rzrowsmessage.h"
 #include "rows/api/rzrowstore.h"
@@ -30,6 +31,7 @@ extern "C" int rzDBErrorReport(RZ_DB_CURSOR* cursor, uint16_t message) {
   RZ_INSTANCE* in = cursor->instance;
   RZ_ROW_STORE* store = in->row_store;
   HWND window = in->window;
+  const int32_t armed = in->recovery_armed;
   DBI_TRANSACTION* t = cursor->secondary ? cursor->secondary : cursor->transaction;
   store->dbErrorCode = 0;
   char* text = message == RZ_MSG_SELECT_ERROR ? rzFormatMessage(in->pool, in->sub, message, t->message)
@@ -40,9 +42,11 @@ extern "C" int rzDBErrorReport(RZ_DB_CURSOR* cursor, uint16_t message) {
   const uint32_t previous_length = in->sql_preview_length;
   in->sql_preview = cursor->sql;
   in->sql_preview_length = cursor->sqlLength;
+  // The host may destroy the control in the handler or while the box runs.
   const int32_t answer = rzRaiseDbError(notification_target(in), store->dbErrorCode, text, cursor->sql);
+  if (!rzRecoveryCheck(window, in, armed)) return 0;
   if (answer == 0) rzRowsMessageBox(in, text);
-  if (window && rzInstanceFromWindow(window) != in) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
+  if (!rzRecoveryCheck(window, in, armed)) return 0;
   in->sql_preview = previous;
   in->sql_preview_length = previous_length;
   // The code stays as the last failure's; the text ends here.

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "present/api/rzpresent.h"
+#include "present/api/rzrecovery.h"
 #include "rows/api/rzfetch.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
@@ -34,9 +35,11 @@ uint32_t value_size(const RZ_COLUMN& c, const DBI_COLUMN& d) {
   }
 }
 
-// A new value block for the buffer's value, null for a null or when no
-// memory is left.
-void* value_of(RZ_INSTANCE* in, const RZ_COLUMN& c, const DBI_COLUMN& d) {
+}  // namespace
+
+extern "C" void* rzFetchValue(RZ_INSTANCE* in, const RZ_COLUMN* column, const DBI_COLUMN* bound) {
+  const RZ_COLUMN& c = *column;
+  const DBI_COLUMN& d = *bound;
   int32_t indicator;
   memcpy(&indicator, d.valuebuffer, sizeof indicator);
   if (indicator < 0) return nullptr;
@@ -50,6 +53,8 @@ void* value_of(RZ_INSTANCE* in, const RZ_COLUMN& c, const DBI_COLUMN& d) {
   return block;
 }
 
+namespace {
+
 // Stores the fetched row's values as a new primary row.
 void store_row(RZ_INSTANCE* in, RZ_ROW_STORE* s, SH_LIST* columns) {
   const int32_t row = s->primaryCount;
@@ -58,22 +63,26 @@ void store_row(RZ_INSTANCE* in, RZ_ROW_STORE* s, SH_LIST* columns) {
     while (c < s->cellCount && !in_result_set(s->column[c])) ++c;
     if (c >= s->cellCount) break;
     const auto* d = static_cast<const DBI_COLUMN*>(n->item);
-    void* value = d->valuebuffer ? value_of(in, s->column[c], *d) : nullptr;
+    void* value = d->valuebuffer ? rzFetchValue(in, &s->column[c], d) : nullptr;
     if (!rzLoadItem(s, in->pool, in->sub, row, c, value)) kvstg_fee(in->pool, value);
     ++c;
   }
 }
 
-// Raises RetrieveRow on the target with the row count: true when the
-// fetch is to stop.
-bool row_event(RZ_INSTANCE* in, RZ_INSTANCE* target, RZ_ROW_STORE* s) {
-  if (!(target->event_flags[0] & RZ_EVENT_A_RETRIEVE_ROW)) return (s->flags & RZ_STORE_CANCEL) != 0;
+enum RowEvent { kGoOn, kStop, kGone };
+
+// Raises RetrieveRow on the target with the row count: whether the fetch
+// goes on, is to stop, or has to end at once because the host destroyed
+// the control (unarmed).
+RowEvent row_event(RZ_INSTANCE* in, RZ_INSTANCE* target, RZ_ROW_STORE* s) {
+  if (!(target->event_flags[0] & RZ_EVENT_A_RETRIEVE_ROW)) return (s->flags & RZ_STORE_CANCEL) ? kStop : kGoOn;
   HWND window = in->window;
+  const int32_t armed = in->recovery_armed;
   target->notify_args.words[0] = s->primaryCount;
   const int32_t answer = rzNotifyHost(target, RZ_NOTIFY_RETRIEVE_ROW);
-  if (window && rzInstanceFromWindow(window) != in) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
+  if (!rzRecoveryCheck(window, in, armed)) return kGone;
   target->notify_args.words[0] = 0;
-  return answer != 0 || (s->flags & RZ_STORE_CANCEL);
+  return answer != 0 || (s->flags & RZ_STORE_CANCEL) ? kStop : kGoOn;
 }
 
 }  // namespace
@@ -103,7 +112,10 @@ extern "C" void rzFetchRows(RZ_INSTANCE* in, DBI_TRANSACTION* t, int32_t limit, 
     // follow each row, and waiting messages are pumped between rows, once
     // the presentation's scroll bars, data sharing and the retrieval's
     // message pump exist.
-    if (row_event(in, target, s)) {
+    const RowEvent event = row_event(in, target, s);
+    // The control and what its pool held are gone: nothing is touched.
+    if (event == kGone) return;
+    if (event == kStop) {
       DBI_Cancel(t);
       t->error = DBI_ERROR_NO_MORE_ROWS;
     }

@@ -14,6 +14,7 @@
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzrecovery.h"
 #include "rows/api/rzfetch.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
@@ -224,14 +225,34 @@ TEST_F(Fetch, AHandlerDestroyingTheControlEndsTheFetchThroughTheRecoveryPoint) {
   in_->event_flags[0] |= RZ_EVENT_A_RETRIEVE_ROW;
   host_.destroy = true;
   start("SELECT a, n, dt, l FROM t ORDER BY l");
-  int32_t code = 0;
-  try {
-    rzFetchRows(in_, t_, 0x7FFFFFFF, 0, 1);
-  } catch (const RZ_RECOVERY_EXIT& exit) {
-    code = exit.code;
+  for (const bool armed : {true, false}) {
+    SCOPED_TRACE(armed);
+    if (armed) {
+      EXPECT_EQ(rzRecoveryRun(in_, control_, [&]() -> LRESULT {
+                  rzFetchRows(in_, t_, 0x7FFFFFFF, 0, 1);
+                  return 1;
+                }),
+                -1);
+    } else {
+      rzFetchRows(in_, t_, 0x7FFFFFFF, 0, 1);
+    }
+    EXPECT_FALSE(IsWindow(control_));
+    if (!armed) break;
+    // The buffers came from the freed instance's pool: the list lets go of
+    // them. Another control runs the statement again.
+    for (auto* d = static_cast<DBI_COLUMN*>(shlist_get_first(t_->columns)); d;
+         d = static_cast<DBI_COLUMN*>(shlist_get_next(t_->columns)))
+      d->valuebuffer = nullptr;
+    DBI_Cancel(t_);
+    in_ = static_cast<RZ_INSTANCE*>(rzCompile(kSource, nullptr, nullptr, 0));
+    ASSERT_NE(in_, nullptr);
+    control_ = rzCreateWindow(nullptr, "control", WS_CHILD, 0, 0, 100, 50, parent_, reinterpret_cast<HMENU>(9),
+                              nullptr, in_);
+    ASSERT_NE(control_, nullptr);
+    in_->event_flags[0] |= RZ_EVENT_A_RETRIEVE_ROW;
+    host_.instance = in_;
+    start("SELECT a, n, dt, l FROM t ORDER BY l");
   }
-  EXPECT_EQ(code, 0x600);
-  EXPECT_FALSE(IsWindow(control_));
   // The buffers came from the freed instance's pool: the list lets go of them.
   for (auto* d = static_cast<DBI_COLUMN*>(shlist_get_first(t_->columns)); d;
        d = static_cast<DBI_COLUMN*>(shlist_get_next(t_->columns)))

@@ -1,4 +1,5 @@
 // Starting and ending the sharing of a control's rows.
+#include "rows/api/rztrans.h"
 #include "rows/share/share_local.h"
 
 namespace {
@@ -109,8 +110,7 @@ int16_t rzShareData(HWND primary, HWND secondary) {
   in->row_store->levelIndex = store->levelCount++;
   eachBuffer(store, [&](RZ_ROW** rows, int32_t count) { rzShareAddLevel(owner, in, rows, 0, count); });
   rzShareRefreshOne(secondary, store, 1);
-  // UNFINISHED: the secondary's drop-down children are retrieved, once
-  // drop-down children retrieve.
+  rzDropdownRetrieveChildren(in, nullptr);
   if (in->presentation_style == RZ_STYLE_RICHTEXT)
     SendMessageA(secondary, kRichTextReload, 0, 0);
   return 0;

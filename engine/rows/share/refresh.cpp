@@ -11,10 +11,12 @@ void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit) 
     rzShareFillLevels(owner, in);
   in->row_store->currentRow = -1;
   // UNFINISHED: the control's table aggregates and groups are recomputed,
-  // and its in-place edit placed (showEdit), once those exist.
+  // its in-place edit placed (showEdit), its graphs' built data discarded
+  // and its OLE objects' controls released, once those exist.
   (void)showEdit;
   rzLayout(in, 0);
   rzVisibleRowsCompute(in);
+  rzScrollBarsUpdate(in);
   SendMessageA(window, WM_VSCROLL, SB_TOP, 0);
   InvalidateRect(window, nullptr, TRUE);
 }
@@ -33,5 +35,6 @@ void rzShareSyncBuffers(RZ_INSTANCE* owner) {
   rzShareEach(owner, [&](RZ_INSTANCE* in, RZ_ROW_STORE* shared) {
     rzShareCopyBuffers(shared, owner->row_store);
     rzVisibleRowsCompute(in);
+    rzScrollBarsUpdate(in);
   });
 }

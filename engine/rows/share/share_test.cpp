@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "rows/api/rzrowops.h"
+#include "rows/api/rzsetitem.h"
 #include "rows/api/rzshare.h"
 #include "rows_fixture.h"
 
@@ -84,14 +85,28 @@ TEST(ShareData, RowOperationsThroughAnyControlChangeTheOwnersRows) {
   EXPECT_EQ(b.Texts(RZ_DELETE), (Texts{"r2"}));
 }
 
-TEST(ShareData, ARefreshGivesRowsAppendedMeanwhileTheSharingControlsRecords) {
-  Control owner(kThree), b(kOther);
+// Rows a retrieval loads reach the sharing controls row by row, however
+// often the growing buffer moves.
+TEST(ShareData, LoadedRowsReachTheSharingControlsAsTheyArrive) {
+  Control owner(kThree), b(kOther), c(kOther);
   ASSERT_EQ(rzShareData(owner.window, b.window), 0);
-  char* text = kvstg_strdup(owner.in()->pool, "r4", nullptr);
-  ASSERT_EQ(rzLoadItem(owner.store(), owner.in()->pool, nullptr, 3, 1, text), 1);
-  rzShareRefreshAll(owner.in(), 1);
-  EXPECT_EQ(b.Texts(), (Texts{"r1", "r2", "r3", "r4"}));
-  EXPECT_EQ(LevelWindows(owner)[3], (std::vector<HWND>{owner.window, b.window}));
+  ASSERT_EQ(rzShareData(owner.window, c.window), 0);
+  Texts expected = owner.Texts();
+  for (int32_t row = 3; row < 200; ++row) {
+    const std::string name = "r" + std::to_string(row + 1);
+    ASSERT_EQ(rzLoadItem(owner.store(), owner.in()->pool, nullptr, row, 1,
+                         kvstg_strdup(owner.in()->pool, name.c_str(), nullptr)),
+              1);
+    expected.push_back(name);
+    for (const Control* s : {&b, &c}) {
+      ASSERT_EQ(s->store()->primaryRows, owner.store()->primaryRows);
+      ASSERT_EQ(s->store()->primaryCount, row + 1);
+      ASSERT_EQ(s->store()->primaryCapacity, owner.store()->primaryCapacity);
+    }
+  }
+  EXPECT_EQ(b.Texts(), expected);
+  for (const auto& levels : LevelWindows(owner))
+    EXPECT_EQ(levels, (std::vector<HWND>{owner.window, b.window, c.window}));
 }
 
 TEST(ShareData, RowsCopiedIntoTheOwnerGetTheSharingControlsRecords) {
@@ -148,6 +163,111 @@ TEST(ShareData, AChangeThroughAControlWhoseOwnerIsGoneIsRefused) {
   EXPECT_EQ(rzRowsDiscard(b.window, 1, 1, 0), -5);
   EXPECT_EQ(rzRowsMove(b.window, 1, 1, 0, b.window, 1, 1, 1), -5);
   EXPECT_EQ(rzInsertRow(b.in(), 0), -1);
+}
+
+// Whether the window waits to be painted; afterwards it does not.
+bool Pending(HWND window) {
+  RECT update;
+  const bool pending = GetUpdateRect(window, &update, FALSE) != 0;
+  ValidateRect(window, nullptr);
+  return pending;
+}
+
+// Which controls draw a changed item again: every presenting control but
+// the one that changed it, and in each only when one of its objects shows
+// the column or reads it.
+TEST(ShareItemChanged, TheOtherControlsDrawTheColumnsObjectsAgain) {
+  const std::string showsA = "column(band=detail id=1 name=a x=\"1\" y=\"1\" height=\"10\" width=\"40\")\r\n";
+  const std::string readsN = "compute(band=detail name=c x=\"1\" y=\"1\" height=\"10\" width=\"40\" expression=\"n * 2\")\r\n";
+  Control owner(Source(rowstest::kTextNumber, rowstest::Numbered(3), showsA + readsN));
+  Control plain(kOther), a(Source(rowstest::kTextNumber, "", showsA)), n(Source(rowstest::kTextNumber, "", readsN));
+  for (const Control* s : {&plain, &a, &n})
+    ASSERT_EQ(rzShareData(owner.window, s->window), 0);
+  const Control* controls[] = {&owner, &plain, &a, &n};
+  for (const Control* c : controls) ShowWindow(c->window, SW_SHOWNA);
+  struct Case {
+    const char* what;
+    const Control* changer;
+    int16_t column;
+    bool drawn[4];  // owner, plain, a, n
+  } cases[] = {
+      {"text through the owner", &owner, 1, {false, false, true, false}},
+      {"number through the owner", &owner, 2, {false, false, false, true}},
+      {"text through a sharing control", &a, 1, {true, false, false, false}},
+      {"number through a sharing control", &plain, 2, {true, false, false, true}},
+      {"a column outside the table", &plain, 3, {false, false, false, false}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (const Control* c : controls) ValidateRect(c->window, nullptr);
+    rzShareItemChanged(owner.window, k.changer->window, 1, k.column);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Pending(controls[i]->window), k.drawn[i]) << i;
+  }
+  // A control that shares nothing names itself as the owner: nothing else
+  // presents its rows.
+  Control alone(Source(rowstest::kTextNumber, rowstest::Numbered(2), showsA));
+  ShowWindow(alone.window, SW_SHOWNA);
+  ValidateRect(alone.window, nullptr);
+  rzShareItemChanged(alone.window, alone.window, 0, 1);
+  EXPECT_FALSE(Pending(alone.window));
+}
+
+TEST(ShareAcceptText, EverySharingControlAcceptsAndIsPaintedAtOnce) {
+  Control owner(kThree), b(kOther), c(kOther);
+  EXPECT_EQ(rzShareAcceptText(owner.in()), 1);
+  ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+  ASSERT_EQ(rzShareData(owner.window, c.window), 0);
+  for (const Control* k : {&owner, &b, &c}) {
+    ShowWindow(k->window, SW_SHOWNA);
+    InvalidateRect(k->window, nullptr, TRUE);
+  }
+  EXPECT_EQ(rzShareAcceptText(owner.in()), 1);
+  EXPECT_FALSE(Pending(b.window));
+  EXPECT_FALSE(Pending(c.window));
+  // The owner's own text is its caller's business.
+  EXPECT_TRUE(Pending(owner.window));
+}
+
+// A value whose height follows it lays the other controls' rows out again.
+TEST(ShareItemChanged, AnAutosizedValueLaysTheRowsOutAgain) {
+  const std::string grows =
+      "column(band=detail id=1 name=a x=\"1\" y=\"1\" height=\"16\" width=\"40\" height.autosize=yes)\r\n";
+  const std::string autosized = "detail(height=20 height.autosize=yes)";
+  auto source = [&](const std::string& data) {
+    std::string text = Source(rowstest::kTextNumber, data, grows);
+    text.replace(text.find("detail(height=20)"), strlen("detail(height=20)"), autosized);
+    return text;
+  };
+  Control owner(source(rowstest::Numbered(3))), b(source(""));
+  ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+  auto height = [&](int32_t row) { return rzRowTrailer(owner.store()->primaryRows[row])->levels[1]->height; };
+  const int32_t before = height(1);
+  rzSetItemValue(owner.in(), 1, 1, kvstg_strdup(owner.in()->pool, "one\r\ntwo\r\nthree\r\nfour", nullptr));
+  rzShareItemChanged(owner.window, owner.window, 1, 1);
+  EXPECT_GT(height(1), before);
+  EXPECT_EQ(height(0), before);
+}
+
+// The sharing controls' scroll bars follow the owner's row count.
+TEST(ShareData, TheSharingControlsScrollBarsFollowTheRows) {
+  Control owner(kThree), b(kOther);
+  b.in()->style |= WS_VSCROLL;
+  ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+  auto range = [&] {
+    INT low = 0, high = 0;
+    GetScrollRange(b.window, SB_VERT, &low, &high);
+    return high;
+  };
+  const INT three = range();
+  for (int32_t row = 3; row < 40; ++row)
+    ASSERT_EQ(rzLoadItem(owner.store(), owner.in()->pool, nullptr, row, 2, nullptr), 1);
+  rzShareRefreshAll(owner.in(), 1);
+  const INT grown = range();
+  EXPECT_EQ(grown, b.in()->document_height - b.in()->detail_area_height);
+  EXPECT_GT(grown, three);
+  b.in()->document_height = 0;
+  rzShareSyncBuffers(owner.in());
+  EXPECT_EQ(range(), 0);
 }
 
 }  // namespace

@@ -119,6 +119,9 @@ void free_keys(RZ_INSTANCE* in, RZ_SORT_KEYS* keys) {
 extern "C" int rzSortParse(RZ_INSTANCE* in, RZ_PARSE_CONTEXT* pc, const char* text, RZ_SORT_KEYS** slot,
                            int allow_empty) {
   RZ_ROW_STORE* store = in->row_store;
+  // UNFINISHED: a null text lets the user build the keys in the sort dialog
+  // (rzSortDialog), whose lists are controls made from the runtime's
+  // built-in objects once the control can load them (rzLoadLibrary).
   if (!store || !pc || !text) return -1;
   // Every short key takes at least two bytes of the text.
   int capacity = static_cast<int>(strlen(text) / 2 + 1);
@@ -130,6 +133,9 @@ extern "C" int rzSortParse(RZ_INSTANCE* in, RZ_PARSE_CONTEXT* pc, const char* te
   if (read_short_form(store, text, found, capacity, &count)) keys = short_form_keys(in, pc, found, count, &failed);
   kvstg_fee(in->pool, found);
   if (failed) {
+    // Computed fields are found among the instance's objects as they are
+    // now: the compile's hash ends with the compile, attaching makes one.
+    pc->object_hash = in->name_hash;
     RZ_SORT_SOURCE source{in->pool, in->sub, text, pc, allow_empty};
     keys = rzParseSortKeys(&source);
     if (!keys) return -1;

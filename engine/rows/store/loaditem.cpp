@@ -1,5 +1,7 @@
 // Storing a produced item into the primary buffer, appending its row.
+#include "core/api/rzinstance.h"
 #include "rows/api/rzitem.h"
+#include "rows/api/rzshare.h"
 #include "rows/store/store_local.h"
 
 namespace {
@@ -23,9 +25,16 @@ bool appendRow(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
   }
   store->primaryRows[index] = row;
   store->primaryCount = index + 1;
-  // UNFINISHED: a nested child's parent counts the row, nested sharing
-  // children get the grown array, and sharing controls add their level
-  // records, once nested reports and data sharing exist.
+  // The controls presenting these rows take the grown buffer at once, so
+  // that none paints from a row array the growth released, and the row
+  // gets their level records.
+  if (store->shareList) {
+    RZ_INSTANCE* owner = rzInstanceFromWindow(store->rowShape.window);
+    if (owner && owner->row_store == store)
+      rzShareRowInserted(owner, index);
+  }
+  // UNFINISHED: a nested child's parent counts the row and nested sharing
+  // children get the grown array, once nested reports exist.
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/api/rzmessage.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzrecovery.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzrowsmessage.h"
 #include "rows/api/rztrans.h"
@@ -33,14 +34,17 @@ void end_block(DBI_TRANSACTION* t) {
 
 // The store's error fields carry the failure while the host and the user
 // are told; they are cleared afterwards. The text passes to this function.
+// Nothing is touched once the host destroyed the control (unarmed).
 void report_connection_failure(RZ_INSTANCE* in, int32_t code, char* text) {
   RZ_ROW_STORE* store = in->row_store;
   HWND window = in->window;
+  const int32_t armed = in->recovery_armed;
   store->dbErrorCode = code;
   store->dbErrorText = text;
   const int32_t answer = rzRaiseDbError(in, code, text, nullptr);
+  if (!rzRecoveryCheck(window, in, armed)) return;
   if (answer == 0) rzRowsMessageBox(in, text);
-  if (window && rzInstanceFromWindow(window) != in) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
+  if (!rzRecoveryCheck(window, in, armed)) return;
   store->dbErrorCode = 0;
   store->dbErrorText = nullptr;
   kvstg_fee(in->pool, text);
@@ -78,8 +82,9 @@ extern "C" RZ_DB_CURSOR* rzDbCursorOpen(RZ_INSTANCE* in, RZ_DB_CURSOR* cursor) {
   if (!connection_complete(store)) {
     in->notify_args = {};
     HWND window = in->window;
+    const int32_t armed = in->recovery_armed;
     rzNotifyHost(in, RZ_NOTIFY_TRANS_NEEDED);
-    if (window && rzInstanceFromWindow(window) != in) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
+    if (!rzRecoveryCheck(window, in, armed)) return nullptr;
     if (store->transaction) {
       cursor->instance = in;
       cursor->transaction = store->transaction;

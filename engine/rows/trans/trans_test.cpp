@@ -16,6 +16,7 @@
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
 #include "pg_server.h"
+#include "present/api/rzrecovery.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rztrans.h"
@@ -266,13 +267,18 @@ TEST_F(Trans, AHandlerDestroyingTheControlLeavesThroughTheRecoveryPoint) {
   host_.destroy_on_dberror = true;
   rztest::BoxWatch boxes;
   RZ_DB_CURSOR cursor;
-  int32_t code = 0;
-  try {
-    rzDbCursorOpen(in_, &cursor);
-  } catch (const RZ_RECOVERY_EXIT& exit) {
-    code = exit.code;
-  }
-  EXPECT_EQ(code, 0x600);
+  const LRESULT answer = rzRecoveryRun(in_, control_, [&]() -> LRESULT { return rzDbCursorOpen(in_, &cursor) ? 1 : 0; });
+  EXPECT_EQ(answer, -1);
+  EXPECT_FALSE(IsWindow(control_));
+  EXPECT_EQ(boxes.count, 0);
+}
+
+// Unarmed, the open ends without touching the freed control (ASan).
+TEST_F(Trans, AHandlerDestroyingTheControlOutsideARecoveryPointEndsTheOpen) {
+  host_.destroy_on_dberror = true;
+  rztest::BoxWatch boxes;
+  RZ_DB_CURSOR cursor;
+  EXPECT_EQ(rzDbCursorOpen(in_, &cursor), nullptr);
   EXPECT_FALSE(IsWindow(control_));
   EXPECT_EQ(boxes.count, 0);
 }

@@ -4,15 +4,14 @@
 // the copy and the original in turn.
 #include <string>
 
+#include "../fuzz_engine.h"
 #include "../fuzz_target.h"
 #include "core/api/rzcompile.h"
 #include "core/api/rzeval.h"
 #include "core/api/rzexprtree.h"
-#include "core/api/rzlibrary.h"
 #include "core/api/rzparser.h"
 #include "core/api/rzwindow.h"
 #include "kvstg.h"
-#include "windows.h"
 
 namespace {
 
@@ -38,11 +37,7 @@ const char kSyntax[] =
 // A new instance for each input, so that binding one input's aggregates
 // leaves nothing for the next.
 RZ_INSTANCE* instance() {
-  static const bool started = [] {
-    rzLibraryStart(GetModuleHandleA(nullptr));
-    return true;
-  }();
-  (void)started;
+  FuzzEngineStart();
   char error[RZ_COMPILE_ERROR_SIZE];
   RZ_INSTANCE* made = static_cast<RZ_INSTANCE*>(rzCompile(kSyntax, error, nullptr, 0));
   if (!made) {

@@ -3,13 +3,12 @@
 // be written the same; every instance is freed again.
 #include <string>
 
+#include "../fuzz_engine.h"
 #include "../fuzz_target.h"
 #include "core/api/rzcompile.h"
-#include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
 #include "core/api/rzwriter.h"
 #include "kvstg.h"
-#include "windows.h"
 
 namespace {
 
@@ -25,11 +24,7 @@ std::string written(RZ_INSTANCE* instance, KVSTG_POOL* out) {
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  static const bool started = [] {
-    rzLibraryStart(GetModuleHandleA(nullptr));
-    return true;
-  }();
-  (void)started;
+  FuzzEngineStart();
   FuzzText in(data, size);
   char error[RZ_COMPILE_ERROR_SIZE];
   RZ_INSTANCE* first = static_cast<RZ_INSTANCE*>(rzCompile(in.get(), error, nullptr, 0));
