@@ -47,16 +47,18 @@ void restart_runs(RZ_GROUP* from, int32_t r) {
   for (RZ_GROUP* g = from; g; g = g->next) g->run_start = r;
 }
 
-// Gives row r the run's value of every entry: numbers and date-times
-// copied into the row's own blocks, texts and running totals shared.
-void share_values(RZ_INSTANCE* in, const RZ_AGGR_LIST* list, const RZ_AGGR_RESULTS* run, RZ_AGGR_RESULTS** slot) {
-  RZ_AGGR_RESULTS* mine = *slot;
+// Gives a row of the run the run's value of every entry in its array
+// (mine, reused when its count is the list's): numbers and date-times
+// copied into the row's own blocks, texts and running totals shared. The
+// row's array, null when no memory is left.
+RZ_AGGR_RESULTS* share_values(RZ_INSTANCE* in, const RZ_AGGR_LIST* list, const RZ_AGGR_RESULTS* run,
+                              RZ_AGGR_RESULTS* mine) {
   if (!mine || mine->count != list->count) {
     // An array of another count belongs to a list that is gone; what its
     // entries hold is unknown, so they are left to the pool.
     rzAggrResultsFree(in, nullptr, mine);
-    *slot = mine = rzAggrResultsNew(in, list->count);
-    if (!mine) return;
+    mine = rzAggrResultsNew(in, list->count);
+    if (!mine) return nullptr;
   }
   for (int16_t i = 0; i < list->count; ++i) {
     const void* node = list->entries[i];
@@ -81,6 +83,7 @@ void share_values(RZ_INSTANCE* in, const RZ_AGGR_LIST* list, const RZ_AGGR_RESUL
     if (!mine->entry[i]) mine->entry[i] = kvstg_alc(in->pool, size, in->sub);
     if (mine->entry[i]) memcpy(mine->entry[i], value, size);
   }
+  return mine;
 }
 
 }  // namespace
@@ -98,7 +101,9 @@ extern "C" void rzGroupAggrDistribute(RZ_INSTANCE* in, RZ_GROUP* group, int32_t 
     first->aggregates[g->level] = run;
     if (!run) continue;
     for (int32_t r = s + 1; r < end; ++r)
-      if (RZ_ROW_LEVEL* level = level_at(store, r)) share_values(in, list, run, &level->aggregates[g->level]);
+      // The level record is packed: its slots are read and written whole.
+      if (RZ_ROW_LEVEL* level = level_at(store, r))
+        level->aggregates[g->level] = share_values(in, list, run, level->aggregates[g->level]);
   }
 }
 
