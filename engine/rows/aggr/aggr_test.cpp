@@ -2,11 +2,14 @@
 // empty, null and ordinary ranges, the distinct filter, running totals,
 // deleted rows, and the deferral while redraw is off.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "aggr_fixture.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzparser.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzitem.h"
 #include "rows_fixture.h"
@@ -183,6 +186,46 @@ TEST(Aggregates, DeferredWhileRedrawIsOff) {
   EXPECT_EQ(cached(), 20);
   rzAggrRecalc(in);
   EXPECT_EQ(cached(), 30) << "the table recalculation does not wait for the window";
+}
+
+// Page aggregates cover the rows shown (none without a last one shown); an
+// OLE object's aggregates cover the range it is evaluated for, and objects
+// of other kinds have none.
+TEST(Aggregates, PageAndObjectRanges) {
+  rowstest::Control control(
+      rowstest::Source(kColumns, Rows(Xs({"1", "2", "4", "8"})), Field("p", "sum(x for page)", "footer")));
+  ASSERT_NE(control.window, nullptr) << control.compiled.error;
+  RZ_INSTANCE* in = control.in();
+  RZ_ROW_STORE* store = in->row_store;
+  const struct {
+    int32_t first, last;
+    const char* sum;
+  } pages[] = {{1, 2, "6"}, {0, 3, "15"}, {3, 3, "8"}, {0, -1, "0"}};
+  for (const auto& p : pages) {
+    store->firstVisible = p.first;
+    store->lastVisible = p.last;
+    rzAggrRecalcPage(in);
+    EXPECT_EQ(aggrtest::Value(in, "p"), p.sum) << p.first << ".." << p.last;
+  }
+
+  const uint32_t size = RZ_NOTED_OFFSET_OLE + 16;
+  auto* ole = static_cast<RZ_OBJECT*>(kvstg_alc(in->pool, size, in->sub));
+  ASSERT_NE(ole, nullptr);
+  memset(ole, 0, size);
+  ole->kind = RZ_OBJ_OLE;
+  ole->band = in->detail_band;
+  auto* target = reinterpret_cast<RZ_STATEMENT**>(reinterpret_cast<char*>(ole) + RZ_TARGET_OFFSET_OLE);
+  *target = rzParseExpr(in, "sum(x for graph) + 0", RZX_STMT_NUM);
+  ASSERT_NE(*target, nullptr);
+  rzBindObjectExprs(in, ole);
+  const RZ_EVAL_CONTEXT context{in, 0, store};
+  rzAggrEvalRange(in, ole, 1, 3);
+  EXPECT_EQ(rzEvalNumber(*target, &context), 6);
+  rzAggrEvalRange(in, ole, 2, 4);
+  EXPECT_EQ(rzEvalNumber(*target, &context), 12);
+  ole->kind = RZ_OBJ_COMPUTE;
+  rzAggrEvalRange(in, ole, 0, 4);
+  EXPECT_EQ(rzEvalNumber(*target, &context), 12) << "not an object with a range";
 }
 
 // The sorted values put nulls first; the comparator negates a descending
