@@ -17,9 +17,10 @@ const RZ_AGGR_RESULTS* results_of(int16_t range, const RZ_EVAL_CONTEXT* context)
     case RZ_RANGE_OBJECT: return context->instance->object_aggr_results;
   }
   if (range < 0 || !store || context->row < 0 || context->row >= store->primaryCount) return nullptr;
-  // A level record holds one pointer per group level of its row shape.
-  if (range >= store->rowShape.groupLevels || store->levelIndex < 0 || store->levelIndex >= store->levelCount)
-    return nullptr;
+  // A level record holds one pointer per group level of its row shape. A
+  // sharing control's level lies past its own store's level count, which
+  // only the owner's store keeps.
+  if (range >= store->rowShape.groupLevels || store->levelIndex < 0) return nullptr;
   RZ_ROW_LEVEL* const* levels = rzRowTrailer(store->primaryRows[context->row])->levels;
   const RZ_ROW_LEVEL* level = levels ? levels[store->levelIndex] : nullptr;
   return level ? level->aggregates[range] : nullptr;

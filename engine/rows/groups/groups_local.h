@@ -12,7 +12,9 @@ namespace rzgroups {
 
 inline RZ_ROW_LEVEL* level_of(const RZ_ROW_STORE* store, const RZ_ROW* row) {
   RZ_ROW_LEVEL** levels = rzRowTrailer(row)->levels;
-  if (!levels || store->levelIndex < 0 || store->levelIndex >= store->levelCount) return nullptr;
+  // A sharing control's level lies past its own store's level count, which
+  // only the owner's store keeps.
+  if (!levels || store->levelIndex < 0) return nullptr;
   return levels[store->levelIndex];
 }
 

@@ -10,6 +10,8 @@
 #include "core/api/rzservices.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzgroups.h"
+#include "rows/api/rzrowops.h"
+#include "rows/api/rzshare.h"
 #include "rows_fixture.h"
 
 namespace {
@@ -134,6 +136,38 @@ TEST(GroupBreaks, TextsAndRunningTotalsAreShared) {
   EXPECT_EQ(static_cast<RZ_COUNTED_TEXT*>(slot(0)->entry[text])->count, 2u);
   EXPECT_EQ(static_cast<RZ_CUMSUM_ARRAY*>(slot(1)->entry[totals])->references, 2u);
   EXPECT_EQ(slot(0)->entry[totals], slot(1)->entry[totals]);
+}
+
+// Attaching a control, changing its rows and sharing them recompute the
+// runs and aggregates of every control that shows the rows, each by its own
+// groups.
+TEST(GroupBreaks, FollowTheRowsOfEveryControlThatShowsThem) {
+  const std::string rows = Join({"'a', 1, 1", "'a', 1, 2", "'b', 1, 4"});
+  rowstest::Control owner(rowstest::Source(
+      kColumns, rows, Group(1, "k") + Field("g", "sum(x for group 1)", "trailer.1") + Field("t", "sum(x for all)", "summary")));
+  rowstest::Control other(rowstest::Source(
+      kColumns, "", Group(1, "j") + Field("g", "sum(x for group 1)", "trailer.1") + Field("t", "count(x for all)", "summary")));
+  ASSERT_NE(owner.window, nullptr) << owner.compiled.error;
+  ASSERT_NE(other.window, nullptr) << other.compiled.error;
+  EXPECT_EQ(Values(owner.in(), "g"), (Strings{"3", "3", "4"})) << "computed as the control is attached";
+  EXPECT_EQ(aggrtest::Value(owner.in(), "t"), "7");
+  EXPECT_EQ(Breaks(owner.in()), (Strings{"H0T-", "H-T0", "H0T0"}));
+
+  ASSERT_EQ(rzShareData(owner.window, other.window), 0);
+  EXPECT_EQ(Values(other.in(), "g"), (Strings{"7", "7", "7"}));
+  EXPECT_EQ(aggrtest::Value(other.in(), "t"), "3");
+
+  ASSERT_EQ(rzRowsDiscard(owner.window, 1, 1, RZ_PRIMARY), 0);
+  EXPECT_EQ(Values(owner.in(), "g"), (Strings{"2", "4"}));
+  EXPECT_EQ(aggrtest::Value(owner.in(), "t"), "6");
+  EXPECT_EQ(Values(other.in(), "g"), (Strings{"6", "6"}));
+  EXPECT_EQ(aggrtest::Value(other.in(), "t"), "2");
+
+  ASSERT_EQ(rzRowsMove(owner.window, 2, 2, RZ_PRIMARY, owner.window, 1, RZ_PRIMARY, 1), 0);
+  EXPECT_EQ(Values(owner.in(), "g"), (Strings{"4", "2"}));
+  EXPECT_EQ(Breaks(owner.in()), (Strings{"H0T0", "H0T0"}));
+  EXPECT_EQ(Values(other.in(), "g"), (Strings{"6", "6"}));
+  ASSERT_EQ(rzShareDataOff(other.window), 0);
 }
 
 TEST(GroupSort, WholeRunsMove) {
