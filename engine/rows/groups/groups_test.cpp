@@ -218,7 +218,8 @@ std::string ColumnObjects() {
     s += "column(name=" + name + " band=detail id=" + std::to_string(i) +
          " x=\"0\" y=\"0\" height=\"10\" width=\"10\")\r\n";
   }
-  return s;
+  // A computed field compares by its display text.
+  return s + Field("u", "upper(a)", "detail");
 }
 
 // Per row the marks of the sparse objects: "h" hidden, "." shown.
@@ -253,6 +254,8 @@ TEST(RepeatSuppression, ObjectsAfterAChangeShowTheirValues) {
        {".", "h", ".", "."}},
       {"two nulls leave the mark as it was", "a\tb",
        {"null, 'p', null", "null, 'p', null", "null, 'q', null"}, "", 0, {"..", ".h", ".."}},
+      {"a computed field's display text", "u\ta",
+       {"'A', null, null", "'a', null, null", "'a', null, null", "'B', null, null"}, "", 0, {"..", "h.", "hh", ".."}},
       {"the first row shown", "a", {"'A', null, null", "'A', null, null", "'A', null, null"}, "", 1, {".", ".", "h"}},
       {"a row that starts a group", "a\tb", {"'A', 'p', '1'", "'A', 'p', '1'", "'A', 'p', '2'", "'A', 'p', '2'"},
        "c", 0, {"..", "hh", "..", "hh"}},
