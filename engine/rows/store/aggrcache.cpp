@@ -1,4 +1,5 @@
-// The aggregate results a row's level record caches per group level.
+// What a row's level record caches for its control's groups: the aggregate
+// results per group level and the group-break record.
 #include "core/api/rzinstance.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzresults.h"
@@ -13,5 +14,9 @@ void rzRowAggrCacheFree(RZ_INSTANCE* instance, RZ_ROW_LEVEL* level, int32_t row)
     // Each entry is released by the aggregate it was computed for.
     rzAggrResultsFree(instance, group->aggr_list, cache);
     level->aggregates[index] = nullptr;
+  }
+  if (level->groupBreak) {
+    kvstg_fee(instance->pool, level->groupBreak);
+    level->groupBreak = nullptr;
   }
 }
