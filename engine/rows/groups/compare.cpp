@@ -78,10 +78,14 @@ extern "C" int16_t rzGroupValueCompare(RZ_EVAL_CONTEXT* context, int32_t row_a, 
     case RZX_STMT_DATE:
     case RZX_STMT_TIME:
     case RZX_STMT_DATETIME: o = order_of_times(time_of(s, &a), time_of(s, &b)); break;
-    case RZX_STMT_BOOL:
-    case RZX_STMT_INT:
-      // A boolean or integer by-value never starts a run by itself.
-      return 0;
+    case RZX_STMT_BOOL: {
+      // A condition groups the rows where it holds apart from the others:
+      // false sorts first.
+      const int x = rzEvalBool(s, &a) != 0, y = rzEvalBool(s, &b) != 0;
+      o = {x - y, false};
+      break;
+    }
+    case RZX_STMT_INT: o = order_of_numbers(rzEvalNumber(s, &a), rzEvalNumber(s, &b)); break;
     default: return -1;
   }
   context->row = row_b;

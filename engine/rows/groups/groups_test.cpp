@@ -112,6 +112,18 @@ TEST(GroupBreaks, RunsAndTheirAggregates) {
   }
 }
 
+// A condition as by-value: the rows where it holds form runs apart from the
+// others.
+TEST(GroupBreaks, ByACondition) {
+  rowstest::Control control(rowstest::Source(kColumns, Join({"'a', 1, 1", "'a', 1, 5", "'a', 1, 7", "'a', 1, 2"}),
+                                             Group(1, "x > 4") + Field("g", "sum(x for group 1)", "trailer.1")));
+  ASSERT_NE(control.window, nullptr) << control.compiled.error;
+  RZ_INSTANCE* in = control.in();
+  ASSERT_EQ(in->groups->by[0]->kind, RZX_STMT_BOOL);
+  EXPECT_EQ(Breaks(in), (Strings{"H0T0", "H0T-", "H-T0", "H0T0"}));
+  EXPECT_EQ(Values(in, "g"), (Strings{"1", "12", "12", "2"}));
+}
+
 // Texts and running totals are shared by every row of a run.
 TEST(GroupBreaks, TextsAndRunningTotalsAreShared) {
   rowstest::Control control(rowstest::Source(
