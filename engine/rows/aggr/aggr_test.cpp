@@ -188,6 +188,31 @@ TEST(Aggregates, DeferredWhileRedrawIsOff) {
   EXPECT_EQ(cached(), 30) << "the table recalculation does not wait for the window";
 }
 
+// After a definition change the table and the group aggregates are
+// recomputed, unless redraw is off: then only the pending mark is set, and
+// a reader of a result recomputes the table's alone.
+TEST(Aggregates, AfterADefinitionChange) {
+  rowstest::Control control(rowstest::Source(
+      kColumns, Rows({"1, 'a', null, null", "2, 'a', null, null", "4, 'b', null, null"}),
+      "group(level=1 header.height=0 trailer.height=0 by=(\"s\"))\r\n" + Field("g", "sum(x for group 1)", "trailer.1") +
+          Field("t", "sum(x for all)")));
+  ASSERT_NE(control.window, nullptr) << control.compiled.error;
+  RZ_INSTANCE* in = control.in();
+  RZ_ROW_STORE* store = in->row_store;
+  ASSERT_EQ(aggrtest::Value(in, "g", 1), "3");
+  double ten = 10;
+  ASSERT_EQ(rzItemSet(store, in->pool, in->sub, RZ_PRIMARY, 0, 1, &ten), 1);
+  in->state1 |= RZ_SF1_REDRAW_OFF;
+  rzAggrRecalcAfterModify(in);
+  EXPECT_TRUE(in->state1 & RZ_SF1_AGGR_PENDING);
+  EXPECT_EQ(aggrtest::Value(in, "t"), "16");
+  EXPECT_EQ(aggrtest::Value(in, "g", 1), "3");
+  in->state1 &= ~RZ_SF1_REDRAW_OFF;
+  rzAggrRecalcAfterModify(in);
+  EXPECT_EQ(aggrtest::Value(in, "g", 1), "12");
+  EXPECT_EQ(aggrtest::Value(in, "g", 2), "4");
+}
+
 // Page aggregates cover the rows shown (none without a last one shown); an
 // OLE object's aggregates cover the range it is evaluated for, and objects
 // of other kinds have none.
