@@ -212,6 +212,13 @@ TEST(GroupSort, WholeRunsMove) {
                                                Group(1, "k", c.sort) + Field("sum", "sum(x for group 1)", "trailer.1")));
     ASSERT_NE(control.window, nullptr) << control.compiled.error;
     RZ_INSTANCE* in = control.in();
+    // Attaching sorted the runs and laid the rows out again: each row has
+    // its line back from the sort.
+    EXPECT_EQ(control.Texts(RZ_PRIMARY, 1), c.keys);
+    RZ_ROW_STORE* store = in->row_store;
+    for (int32_t r = 0; r < store->primaryCount; ++r)
+      EXPECT_EQ(rzRowTrailer(store->primaryRows[r])->levels[0]->line, static_cast<uint32_t>(r)) << r;
+    // Another pass finds the runs in their order.
     rzGroupsRecalc(in);
     EXPECT_EQ(control.Texts(RZ_PRIMARY, 1), c.keys);
     EXPECT_EQ(Values(in, "sum"), c.sums);
