@@ -9,6 +9,9 @@
 #include "core/api/rzunits.h"
 #include "core/api/rzwindow.h"
 #include "fjstr.h"
+#include "present/api/rzpresent.h"
+#include "rows/api/rzaggr.h"
+#include "rows/api/rzgroups.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"
 #include "rows/api/rzspill.h"
@@ -87,6 +90,14 @@ extern "C" void rzInstanceAttach(RZ_INSTANCE* in, HWND window) {
   in->event_flags[0] = in->event_flags[1] = 0xFFFFFFFFu;
   attach_rows(in, window);
   make_name_hash(in);
+  // The loaded rows' aggregates and group runs, once computed fields are
+  // found by their names. The runs place the rows (and a group sort lends
+  // itself the rows' line fields): the rows are laid out again.
+  rzAggrRecalc(in);
+  if (in->groups) {
+    rzGroupsRecalc(in);
+    if (!(in->state2 & RZ_SF2_NESTED)) rzLayout(in, 0);
+  }
   if (!in->html_table) in->html_table = zeroed(in, sizeof(RZ_HTMLTABLE));
   if (!in->html_gen) in->html_gen = zeroed(in, sizeof(RZ_HTMLGEN));
 }

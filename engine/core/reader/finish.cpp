@@ -100,11 +100,16 @@ void parse_sort_text(RZ_COMPILE_STATE* cs, RZ_SORT_KEYS** slot) {
   in->state1 = (in->state1 & ~RZ_SF1_CHANGED) | changed;
 }
 
-// Every group's sort text, and its by-expressions bound to the instance.
+// Every group's sort text, and its sort keys and by-expressions bound to
+// the instance: a group sorted by its own aggregates ("sum(x for group 1)
+// D") reads them from the runs' results.
 void finish_groups(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   for (RZ_GROUP* g = in->groups; g; g = g->next) {
     parse_sort_text(cs, &g->sort_keys);
+    if (RZ_SORT_KEYS* keys = g->sort_keys)
+      for (uint16_t i = 0; i < keys->count; ++i)
+        keys->keys[i].statement = static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, keys->keys[i].statement));
     for (uint16_t i = 0; i < g->by_count; ++i)
       g->by[i] = static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, g->by[i]));
   }

@@ -12,7 +12,8 @@ struct RZ_INSTANCE;
 /* Frees the aggregate results the level record caches for each group level
  * of the instance (the control the record belongs to), by the opcode of
  * the group's aggregate: freed, or a shared result whose use count drops
- * (freed at 0), or left alone; each cache is freed and its slot cleared. */
+ * (freed at 0), or left alone; each cache is freed and its slot cleared.
+ * The record's group-break record goes too. */
 RZROWS void rzRowAggrCacheFree(struct RZ_INSTANCE* instance, RZ_ROW_LEVEL* level, int32_t row);
 
 #endif

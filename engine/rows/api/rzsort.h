@@ -10,6 +10,7 @@
 #include "core/api/rzparse.h"
 #include "kvapi.h"
 #include "rows/api/rzrowsapi.h"
+#include "shgrwblk.h"
 
 /* Sets *slot from a sort specification. Column names or numbers each
  * followed by A or D are taken directly (an empty or all-blank text gives
@@ -36,6 +37,12 @@ RZROWS int rzSortRows(RZ_INSTANCE* instance);
  * by its sort keys: negative when a sorts first. A null value sorts first
  * in either direction. */
 KVEXPORT int KVAPI rzTableSortCmp(void* context, void* a, void* b);
+
+/* Heap-sorts count pointers with the comparison and its parameter: the
+ * ordinary heap sort while the primary buffer holds at most 16000 rows,
+ * the huge-array variant beyond. Neither is stable. */
+RZROWS void rzSortPointers(void* param, void** items, int32_t count, int32_t primary_rows,
+                           SH_COMPARE_PARAM_FN compare);
 
 /* Switches the keys that are nothing but a plain reference to a column of
  * the store to a kind compared on the stored items, and back. */

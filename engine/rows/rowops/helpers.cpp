@@ -1,6 +1,8 @@
 // What the row operations share: finding the rows' control, the current
 // row's shifts and the redisplay after a change of the primary buffer.
 #include "present/api/rzpresent.h"
+#include "rows/api/rzaggr.h"
+#include "rows/api/rzgroups.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzshare.h"
 #include "rows/rowops/rowops_local.h"
@@ -30,8 +32,8 @@ void rzRowopsShiftCurrent(RZ_INSTANCE* in, int32_t shift) {
 }
 
 void rzRowopsRedisplay(RZ_INSTANCE* in) {
-  // UNFINISHED: groups and table aggregates are recomputed first, once
-  // they exist.
+  rzAggrRecalc(in);
+  rzGroupsRecalc(in);
   rzLayout(in, 0);
   rzVisibleRowsCompute(in);
   rzShareRefreshAll(in, 1);

@@ -1,5 +1,7 @@
 // Bringing the sharing controls up to date with their owner's buffers.
 #include "present/api/rzpresent.h"
+#include "rows/api/rzaggr.h"
+#include "rows/api/rzgroups.h"
 #include "rows/share/share_local.h"
 
 void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit) {
@@ -10,9 +12,11 @@ void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit) 
   if (RZ_INSTANCE* owner = rzShareOwnerInstance(in); owner && owner != in)
     rzShareFillLevels(owner, in);
   in->row_store->currentRow = -1;
-  // UNFINISHED: the control's table aggregates and groups are recomputed,
-  // its in-place edit placed (showEdit), its graphs' built data discarded
-  // and its OLE objects' controls released, once those exist.
+  rzAggrRecalc(in);
+  rzGroupsRecalc(in);
+  // UNFINISHED: the control's in-place edit is placed (showEdit), its
+  // graphs' built data discarded and its OLE objects' controls released,
+  // once the presentation, graphs and OLE cells exist.
   (void)showEdit;
   rzLayout(in, 0);
   rzVisibleRowsCompute(in);

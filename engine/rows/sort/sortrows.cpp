@@ -3,13 +3,20 @@
 #include "core/api/rzeval.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"
-#include "shgrwblk.h"
 
 namespace {
 
 constexpr int32_t kPlainSortLimit = 16000;
 
 }  // namespace
+
+extern "C" void rzSortPointers(void* param, void** items, int32_t count, int32_t primary_rows,
+                               SH_COMPARE_PARAM_FN compare) {
+  if (primary_rows <= kPlainSortLimit)
+    sh_heapsort_param(param, items, count, compare);
+  else
+    sh_hugeheapsort_param(param, items, count, compare);
+}
 
 extern "C" int rzSortRows(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in ? in->row_store : nullptr;
@@ -18,11 +25,8 @@ extern "C" int rzSortRows(RZ_INSTANCE* in) {
   // data before they move, once rows keep nested data.
   rzSortKeysFastPath(store, store->sortKeys);
   RZ_EVAL_CONTEXT context{in, 0, store};
-  void** rows = reinterpret_cast<void**>(store->primaryRows);
-  if (store->primaryCount <= kPlainSortLimit)
-    sh_heapsort_param(&context, rows, store->primaryCount, rzTableSortCmp);
-  else
-    sh_hugeheapsort_param(&context, rows, store->primaryCount, rzTableSortCmp);
+  rzSortPointers(&context, reinterpret_cast<void**>(store->primaryRows), store->primaryCount, store->primaryCount,
+                 rzTableSortCmp);
   rzSortKeysRestore(store->sortKeys);
   return 1;
 }

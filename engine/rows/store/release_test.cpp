@@ -1,6 +1,6 @@
-// Releasing a row's level records: the aggregate results each control
-// caches for its group levels, released by the kind of aggregate, and the
-// records of controls whose window is gone.
+// Releasing a row's level records: the aggregate results and the group-break
+// record each control caches for its group levels, the results released by
+// the kind of aggregate, and the records of controls whose window is gone.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -102,12 +102,16 @@ TEST_F(ReleaseTest, CachedResultsReleasedByTheirAggregate) {
   RZ_ROW_LEVEL* l = level(0);
   l->aggregates[0] = results;
   l->aggregates[1] = second;
+  // The attached control's runs start at row 0.
+  ASSERT_NE(l->groupBreak, nullptr);
+  freedBytes += kvstg_sz(in_->pool, l->groupBreak);
 
   DWORD before = inUse();
   rzRowAggrCacheFree(in_, l, 0);
   EXPECT_EQ(before - inUse(), freedBytes);
   EXPECT_EQ(+l->aggregates[0], nullptr);
   EXPECT_EQ(+l->aggregates[1], nullptr);
+  EXPECT_EQ(l->groupBreak, nullptr);
   for (size_t i = 0; i < opcodes.size(); ++i) {
     if (kCases[i].freed)
       continue;
@@ -123,8 +127,10 @@ TEST_F(ReleaseTest, RowFreeAsksEachLevelsControl) {
   level(0)->aggregates[0] = results;
   RZ_ROW_STORE* store = in_->row_store;
   DWORD before = inUse();
+  ASSERT_NE(level(0)->groupBreak, nullptr);
   DWORD expected = kvstg_sz(in_->pool, results) + kvstg_sz(in_->pool, results->entry[0]) +
-                   kvstg_sz(in_->pool, level(0)) + kvstg_sz(in_->pool, rzRowTrailer(store->primaryRows[0])->levels);
+                   kvstg_sz(in_->pool, level(0)->groupBreak) + kvstg_sz(in_->pool, level(0)) +
+                   kvstg_sz(in_->pool, rzRowTrailer(store->primaryRows[0])->levels);
   rzRowFree(store, in_->pool, store->primaryRows, 0);
   EXPECT_EQ(before - inUse(), expected);
   EXPECT_EQ(rzRowTrailer(store->primaryRows[0])->levels, nullptr);
