@@ -9,6 +9,7 @@
 #include "core/api/rzunits.h"
 #include "core/api/rzwindow.h"
 #include "fjstr.h"
+#include "rows/api/rzfilter.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"
 #include "rows/api/rzspill.h"
@@ -68,8 +69,7 @@ void attach_rows(RZ_INSTANCE* in, HWND window) {
   store->rowShape.across = static_cast<int16_t>(in->rows_per_detail);
   if (store->keptRowCount) rzInlineRowsLoad(store, in->pool, in->sub);
   rzSortRows(in);
-  // UNFINISHED: the loaded rows are filtered once the filter evaluates its
-  // expression.
+  if (store->filter) rzFilterApply(in, 0, 0);
   int32_t largest = 512;
   for (int32_t c = 1; c < store->cellCount; ++c)
     if (store->column[c].length > largest) largest = store->column[c].length;

@@ -9,6 +9,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
 #include "present/api/rzrecovery.h"
+#include "rows/api/rzfilter.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -21,6 +22,7 @@ bool for_share_owner(UINT message) {
     case 1307:  // DeleteRow
     case 1308:  // Sort
     case 1309:  // SetSort
+    case 1310:  // Filter
     case 1312:  // InsertRow
     case 1329:  // Reset
     case 1342:  // ReselectRow
@@ -46,6 +48,10 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
     }
   }
   switch (message) {
+    case 1310:  // Filter
+      return rzFilterApply(in, 1, 1);
+    case 1311:  // SetFilter: the text in the second parameter
+      return rzSetFilter(in, reinterpret_cast<const char*>(lparam));
     default:
       break;
   }
