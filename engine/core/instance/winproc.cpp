@@ -10,6 +10,7 @@
 #include "core/api/rzwindow.h"
 #include "present/api/rzrecovery.h"
 #include "rows/api/rzfilter.h"
+#include "rows/api/rzsaveas.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -48,6 +49,8 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
     }
   }
   switch (message) {
+    case 1305:  // SaveAs: the format, then the file name
+      return rzSaveAs(in, reinterpret_cast<const char*>(lparam), static_cast<int32_t>(wparam));
     case 1310:  // Filter
       return rzFilterApply(in, 1, 1);
     case 1311:  // SetFilter: the text in the second parameter

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "kvplat_base.h"
 #include "kvplat_responder.h"
 #include "rows/api/rzfilter.h"
 #include "rows_fixture.h"
@@ -15,13 +14,8 @@
 namespace {
 
 using rowstest::Control;
+using rowstest::Cp932;
 using rowstest::Source;
-
-std::string cp932(const char* utf8) {
-  char out[512];
-  int n = kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
-  return std::string(out, n > 0 && out[n - 1] == 0 ? n - 1 : n);
-}
 
 std::vector<std::string> items(HWND list) {
   std::vector<std::string> out;
@@ -106,7 +100,7 @@ class FilterDialog : public ::testing::Test {
   std::vector<std::string> boxes_;
 };
 
-const std::string kTitle = cp932("ロウスクライバ");
+const std::string kTitle = Cp932("ロウスクライバ");
 
 TEST_F(FilterDialog, OffersTheColumnsAndInsertsThemWithTheCurrentFilter) {
   std::vector<std::string> columns;
@@ -150,7 +144,7 @@ TEST_F(FilterDialog, VerifyReportsAndOkSetsTheFilter) {
   EXPECT_EQ(boxes_[0], boxes_[1]);
   EXPECT_EQ(boxes_[0].substr(0, kTitle.size() + 1), kTitle + "|");
   EXPECT_GT(boxes_[0].size(), kTitle.size() + 1);
-  EXPECT_EQ(boxes_[2], kTitle + "|" + cp932("正しいフィルタ式です。"));
+  EXPECT_EQ(boxes_[2], kTitle + "|" + Cp932("正しいフィルタ式です。"));
   ASSERT_NE(control_->store()->filter, nullptr);
   EXPECT_STREQ(control_->store()->filter->source, "#3 >= 20");
   EXPECT_EQ(rzFilterApply(control_->in(), 0, 0), 1);
