@@ -7,7 +7,10 @@
 #include <stdint.h>
 
 #include "core/api/rzinstance.h"
+#include "kvappserver.h"
 #include "kvresultset.h"
+#include "shdec.h"
+#include "shdt.h"
 #include "rows/api/rzrowsapi.h"
 #include "rows/api/rzrowstore.h"
 #include "windows.h"
@@ -55,5 +58,37 @@ RZROWS int32_t rzLoadFromResultSet(HWND window, RZ_INSTANCE* instance, IResultSe
  * -4 for a type code without a reader; -5 when the read fails. */
 RZROWS int32_t rzSetItemFromResultSet(HWND window, int32_t row, int16_t column, uint16_t type,
                                       IResultSet* results);
+
+/* One column of a result set streamed to the application server: its
+ * bound buffer (zero-filled, in the control's pool), the value's length and
+ * its indicator (-1 null, 0 a value). */
+typedef struct RZ_RESULT_COL {
+  void* buffer;
+  int32_t length;
+  int16_t indicator;
+} RZ_RESULT_COL;
+
+/* Streams the rows of the buffer (0 primary, 1 delete, 2 filter) to the
+ * application server's client as one result set: 0; -5 for a window that
+ * is no control or another buffer number; -10 outside the server or when
+ * its dispatch library cannot be loaded; -11 when an entry of it is
+ * missing; -12 when one of its calls fails; or the decimal conversion's
+ * code. */
+RZROWS int32_t rzResultSetToServer(HWND window, int16_t buffer);
+
+/* The client datatype of a column and the length of its bound buffer. */
+RZROWS void rzResultColumnType(const RZ_COLUMN* column, int32_t* datatype, int32_t* length);
+/* Days from 1900-01-01 to the date (year counted from 1900, month from 0,
+ * day from 1); negative before. */
+RZROWS int32_t rzDaysSince1900(int32_t year, int32_t month, int32_t day);
+/* A date and time as the server's datetime: no date gives day 0, no time
+ * time 0. */
+RZROWS void rzResultDateTimeConvert(const SH_TIME* value, KV_OST_DATETIME_VALUE* out);
+/* A decimal as the server's decimal of the precision and scale, into
+ * KV_OST_DECIMAL_SIZE bytes: 0, or -10 when the client library gives no
+ * context. Without the library or its calls, or when it cannot convert,
+ * the bytes stay zero and *converted 0. */
+RZROWS int32_t rzResultDecimalConvert(const SH_DEC* value, int32_t precision, int32_t scale, void* out,
+                                      int* converted);
 
 #endif
