@@ -162,6 +162,26 @@ TEST_F(SaveAs, SqlWithoutAConnectionWritesIsoLiterals) {
   EXPECT_EQ(text.find("00:00:00"), std::string::npos) << text;
 }
 
+TEST_F(SaveAs, SqlOfABoundTableWritesTheDriversLiterals) {
+  std::string db = path("peer.db");
+  Control c(Source("column=(type=date name=d dbname=\"d\") column=(type=time name=t dbname=\"t\") "
+                   "column=(type=datetime name=dt dbname=\"dt\")",
+                   "2002-03-04, 13:05:09, 2002-03-04 13:05:09", "", "retrieve=\"SELECT d, t, dt FROM x\""));
+  ASSERT_NE(c.window, nullptr) << c.compiled.error;
+  RZ_ROW_STORE* s = c.store();
+  KVSTG_POOL* pool = c.in()->pool;
+  s->dbVendor = kvstg_strdup(pool, "SQLite", nullptr);
+  for (char** field : {&s->dbServer, &s->dbLogid, &s->dbLogpass, &s->dbUserid, &s->dbDatabasepass})
+    *field = kvstg_strdup(pool, "", nullptr);
+  s->dbDatabase = kvstg_strdup(pool, db.c_str(), nullptr);
+  std::string file = path("rows.sql");
+  EXPECT_EQ(rzSaveAs(c.in(), file.c_str(), 10), 1);
+  std::string text = read_file(file);
+  // The SQLite driver quotes its literals; the time has no date part.
+  for (const char* literal : {"\t'2002-03-04',", "\t'13:05:09',", "\t'2002-03-04 13:05:09')"})
+    EXPECT_NE(text.find(literal), std::string::npos) << literal << "\n" << text;
+}
+
 TEST_F(SaveAs, TheSpreadsheetsTakeAtMost65535Rows) {
   Control c(Source(rowstest::kTextNumber, rowstest::Numbered(1)));
   ASSERT_NE(c.window, nullptr);
