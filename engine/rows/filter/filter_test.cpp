@@ -32,7 +32,11 @@ std::map<uint32_t, uint32_t> Changes(const Control& c) {
   for (RZ_BUFFER b : {RZ_PRIMARY, RZ_FILTER}) {
     RZ_BUFFER_FIELDS f;
     rzBufferFields(c.store(), b, &f);
-    for (int32_t r = 0; r < *f.count; ++r) out[rzRowTrailer((*f.rows)[r])->identity] = rzRowTrailer((*f.rows)[r])->changes;
+    for (int32_t r = 0; r < *f.count; ++r) {
+      // The trailer is packed: its fields are copied out, not bound.
+      const uint32_t identity = rzRowTrailer((*f.rows)[r])->identity;
+      out[identity] = rzRowTrailer((*f.rows)[r])->changes;
+    }
   }
   return out;
 }
@@ -71,7 +75,10 @@ TEST(FilterApply, MovesTheRowsNotTrueInReversePrimaryOrder) {
     }
     // Each row that changed buffer counted it once.
     std::map<uint32_t, uint32_t> after = Changes(c);
-    for (int32_t r = 0; r < c.store()->filtered.count; ++r) ++before[rzRowTrailer(c.store()->filtered.rows[r])->identity];
+    for (int32_t r = 0; r < c.store()->filtered.count; ++r) {
+      const uint32_t identity = rzRowTrailer(c.store()->filtered.rows[r])->identity;
+      ++before[identity];
+    }
     EXPECT_EQ(after, before);
   }
 }
