@@ -49,6 +49,16 @@ Fn entry(HMODULE library, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
+// Runs before the suite below loads the complete stand-ins: a dispatch
+// library that lacks a result call is released again.
+TEST(ToServerLibrary, ALibraryWithoutOneOfTheResultCallsAnswersMinus11) {
+  Control a(Source(rowstest::kTextNumber, rowstest::Numbered(1)));
+  setenv("KVPATH", RZ_PARTIAL_APPSERVER_DIR, 1);
+  EXPECT_EQ(rzResultSetToServer(a.window, 0), -11);
+  unsetenv("KVPATH");
+  EXPECT_EQ(GetModuleHandleA(KV_OST_LIBRARY), nullptr);
+}
+
 class ToServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -6,7 +6,8 @@
 // line and every result call, each row sent with the values of the bound
 // buffers; and its object context has security on and puts the caller in
 // the role "managers" only. A test may make the n-th call of a result call
-// fail.
+// fail. Built with ODISPATCH_WITHOUT_END_RESULTS it lacks "OstEndResults",
+// as an older server's library does.
 #include <stdio.h>
 #include <string.h>
 
@@ -150,7 +151,9 @@ KVEXPORT int KVAPI OstSendData(void) {
   for (const Bound& b : g_bound) row += (row.empty() ? "" : ",") + bound_value(b);
   return result_call("OstSendData", row);
 }
+#ifndef ODISPATCH_WITHOUT_END_RESULTS
 KVEXPORT int KVAPI OstEndResults(int32_t rows) { return result_call("OstEndResults", std::to_string(rows)); }
+#endif
 
 // What the library was asked since the last call, cleared.
 KVEXPORT const char* KVAPI odispatch_journal(void) {
