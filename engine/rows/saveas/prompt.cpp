@@ -85,7 +85,7 @@ extern "C" int rzSaveAsDialog(RZ_INSTANCE* in, HWND owner, RZ_SAVEAS_REQUEST* re
   ofn.nMaxFile = sizeof file;
   ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
   ofn.lpstrDefExt = "*.*";
-  // UNFINISHED: the import dialog's hook (RZ_ImportDlgProc) with the save-as help topic joins the dialog once import lands.
+  // UNFINISHED: the import dialog's hook (RZ_ImportDlgProc) with the save-as help topic, and the Help button for a control with a help file (OFN_SHOWHELP), join the dialog once import and the help properties land.
   ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   int result = osFileGetSaveFileName(&ofn);
   kvstg_fee(in->pool, filter);
