@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kvplat_base.h"
-#include "dbi/api/ossave.h"
+#include "ossave.h"
 #include "ratio_reporter.h"
 #include "shdec.h"
 #include "shdt.h"

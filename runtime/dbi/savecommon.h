@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dbi/api/ossave.h"
+#include "ossave.h"
 
 namespace ossave {
 

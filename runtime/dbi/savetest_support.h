@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hostfile.h"
-#include "dbi/api/ossave.h"
+#include "ossave.h"
 #include "shdec.h"
 #include "shdt.h"
 

@@ -12,6 +12,7 @@
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzgroups.h"
+#include "rows/api/rzfilter.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"
 #include "rows/api/rzspill.h"
@@ -71,8 +72,7 @@ void attach_rows(RZ_INSTANCE* in, HWND window) {
   store->rowShape.across = static_cast<int16_t>(in->rows_per_detail);
   if (store->keptRowCount) rzInlineRowsLoad(store, in->pool, in->sub);
   rzSortRows(in);
-  // UNFINISHED: the loaded rows are filtered once the filter evaluates its
-  // expression.
+  if (store->filter) rzFilterApply(in, 0, 0);
   int32_t largest = 512;
   for (int32_t c = 1; c < store->cellCount; ++c)
     if (store->column[c].length > largest) largest = store->column[c].length;

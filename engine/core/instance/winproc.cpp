@@ -11,6 +11,8 @@
 #include "core/api/rzwindow.h"
 #include "present/api/rzrecovery.h"
 #include "rows/api/rzreselect.h"
+#include "rows/api/rzfilter.h"
+#include "rows/api/rzsaveas.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzshare.h"
 #include "rows/api/rzsort.h"
@@ -25,6 +27,7 @@ bool for_share_owner(UINT message) {
     case 1307:  // DeleteRow
     case 1308:  // Sort
     case 1309:  // SetSort
+    case 1310:  // Filter
     case 1312:  // InsertRow
     case 1329:  // Reset
     case 1342:  // ReselectRow
@@ -64,6 +67,12 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       rzShareRefreshAll(in, 1);
       return answer;
     }
+    case 1305:  // SaveAs: the format, then the file name
+      return rzSaveAs(in, reinterpret_cast<const char*>(lparam), static_cast<int32_t>(wparam));
+    case 1310:  // Filter
+      return rzFilterApply(in, 1, 1);
+    case 1311:  // SetFilter: the text in the second parameter
+      return rzSetFilter(in, reinterpret_cast<const char*>(lparam));
     default:
       break;
   }

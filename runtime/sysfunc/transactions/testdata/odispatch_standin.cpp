@@ -1,18 +1,83 @@
 // A stand-in of the application server's dispatch library for the tests of
-// the transaction context, built as "libodispatch.dll" into a folder of its
-// own. It says the process runs inside the server, in a transaction that can
-// still commit (a test may say it runs outside any transaction); it journals
-// every vote and log line, and its object context has security on and puts the
-// caller in the role "managers" only.
+// the transaction context and of result sets, built as "libodispatch.dll"
+// into a folder of its own. It says the process runs inside the server (a
+// test may say it does not), in a transaction that can still commit (a test
+// may say it runs outside any transaction); it journals every vote and log
+// line and every result call, each row sent with the values of the bound
+// buffers; and its object context has security on and puts the caller in
+// the role "managers" only. A test may make the n-th call of a result call
+// fail. Built with ODISPATCH_WITHOUT_END_RESULTS it lacks "OstEndResults",
+// as an older server's library does.
+#include <stdio.h>
+#include <string.h>
+
 #include <string>
+#include <vector>
 
 #include "kvapi.h"
+#include "kvappserver.h"
 #include "ole/api/txncontext.h"
 
 namespace {
 
 std::string g_journal;
 int g_in_transaction = 1;
+int g_in_server = 1;
+std::string g_failing_call;
+int g_failing_nth = 0;
+int g_calls_seen = 0;
+
+struct Bound {
+  int32_t datatype;
+  const unsigned char* buffer;
+  int32_t buffer_length;
+  const int32_t* length;
+  const int16_t* indicator;
+};
+std::vector<Bound> g_bound;
+
+// Journals a result call and answers it: success, or 0 for the call a test
+// made fail.
+int result_call(const char* name, const std::string& arguments) {
+  g_journal += std::string(name) + "(" + arguments + ");";
+  if (g_failing_call == name && ++g_calls_seen == g_failing_nth) return 0;
+  return KV_OST_SUCCEED;
+}
+
+// A fixed-size value of a bound buffer, printed with the format.
+template <typename T>
+std::string printed(const Bound& b, const char* format) {
+  T x;
+  memcpy(&x, b.buffer, sizeof x);
+  char text[64];
+  snprintf(text, sizeof text, format, x);
+  return text;
+}
+
+// The value of a bound buffer as the row sends it.
+std::string bound_value(const Bound& b) {
+  if (*b.indicator == -1) return "null";
+  switch (b.datatype) {
+    case KV_OST_FLOAT8: return printed<double>(b, "%g");
+    case KV_OST_REAL: return printed<float>(b, "%gf");
+    case KV_OST_INT4: return printed<int32_t>(b, "%d");
+    case KV_OST_DATETIME: {
+      KV_OST_DATETIME_VALUE x;
+      memcpy(&x, b.buffer, sizeof x);
+      return std::to_string(x.days) + "/" + std::to_string(x.ticks);
+    }
+    case KV_OST_DECIMAL:
+      // The client-library stand-in writes its decimal as text.
+      return "dec:" + std::string(reinterpret_cast<const char*>(b.buffer),
+                                  strnlen(reinterpret_cast<const char*>(b.buffer), b.buffer_length));
+    default: {
+      // A text: its length, and the byte past it must be clear.
+      std::string value = "'" + std::string(reinterpret_cast<const char*>(b.buffer), *b.length) + "'";
+      if (*b.length >= b.buffer_length || b.buffer[*b.length] != 0) value += "!";
+      return value;
+    }
+  }
+}
 
 HRESULT STDMETHODCALLTYPE query(KV_OBJECT_CONTEXT*, const GUID*, void**) { return (HRESULT)0x80004002L; }
 ULONG STDMETHODCALLTYPE add_ref(KV_OBJECT_CONTEXT*) { return 2; }
@@ -45,7 +110,7 @@ int journal(const char* call) {
 
 }  // namespace
 
-KVEXPORT int KVAPI OstInOstrel(void) { return 1; }
+KVEXPORT int KVAPI OstInOstrel(void) { return g_in_server; }
 KVEXPORT int KVAPI OstInTransaction(void) { return g_in_transaction; }
 KVEXPORT int KVAPI OstIsRollbackOnly(void) { return 0; }
 KVEXPORT int KVAPI OstCompleteWork(void) { return journal("OstCompleteWork"); }
@@ -60,6 +125,36 @@ KVEXPORT HRESULT KVAPI GetObjectContext(KV_OBJECT_CONTEXT** context) {
   return 0;
 }
 
+KVEXPORT int KVAPI OstBeginResults(int32_t columns) {
+  g_bound.clear();
+  return result_call("OstBeginResults", std::to_string(columns));
+}
+KVEXPORT int KVAPI OstDescribeCol(int32_t column, int32_t zero, const char* name, int32_t datatype,
+                                  int32_t max_length, int32_t precision, int32_t scale, int32_t one) {
+  char text[200];
+  snprintf(text, sizeof text, "%d,%d,%s,%d,%d,%d,%d,%d", column, zero, name, datatype, max_length, precision, scale,
+           one);
+  return result_call("OstDescribeCol", text);
+}
+KVEXPORT int KVAPI OstBindCol(int32_t column, int32_t zero, int32_t datatype, void* buffer, int32_t buffer_length,
+                              int32_t* length, int16_t* indicator) {
+  if (column >= 1) {
+    if (g_bound.size() < static_cast<size_t>(column)) g_bound.resize(column);
+    g_bound[column - 1] = {datatype, static_cast<const unsigned char*>(buffer), buffer_length, length, indicator};
+  }
+  char text[64];
+  snprintf(text, sizeof text, "%d,%d,%d,%d", column, zero, datatype, buffer_length);
+  return result_call("OstBindCol", text);
+}
+KVEXPORT int KVAPI OstSendData(void) {
+  std::string row;
+  for (const Bound& b : g_bound) row += (row.empty() ? "" : ",") + bound_value(b);
+  return result_call("OstSendData", row);
+}
+#ifndef ODISPATCH_WITHOUT_END_RESULTS
+KVEXPORT int KVAPI OstEndResults(int32_t rows) { return result_call("OstEndResults", std::to_string(rows)); }
+#endif
+
 // What the library was asked since the last call, cleared.
 KVEXPORT const char* KVAPI odispatch_journal(void) {
   static std::string taken;
@@ -70,3 +165,13 @@ KVEXPORT const char* KVAPI odispatch_journal(void) {
 
 // Whether the process runs inside a server transaction from now on.
 KVEXPORT void KVAPI odispatch_set_in_transaction(int in_transaction) { g_in_transaction = in_transaction; }
+
+// Whether the process runs inside the application server from now on.
+KVEXPORT void KVAPI odispatch_set_in_server(int in_server) { g_in_server = in_server; }
+
+// The nth call (from 1) of the named result call fails from now on; 0 none.
+KVEXPORT void KVAPI odispatch_fail_call(const char* name, int nth) {
+  g_failing_call = name ? name : "";
+  g_failing_nth = nth;
+  g_calls_seen = 0;
+}
