@@ -8,12 +8,20 @@
 #include <vector>
 
 #include "core/api/rzwindow.h"
+#include "kvplat_base.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 #include "rzcompile_fixture.h"
 #include "windows.h"
 
 namespace rowstest {
+
+// A text of the system, written here in UTF-8, as the CP932 bytes the
+// engine compares.
+inline std::string Cp932(const char* utf8) {
+  char out[256];
+  return kvplat_utf8_to_cp932(utf8, -1, out, sizeof out) > 0 ? std::string(out) : std::string();
+}
 
 // A source text: the table's column entries and extra table settings, the
 // inline data and any objects after the table.
