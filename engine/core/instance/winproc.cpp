@@ -9,6 +9,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
 #include "present/api/rzrecovery.h"
+#include "rows/api/rzimport.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -46,6 +47,8 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
     }
   }
   switch (message) {
+    case 1328:  // Import
+      return rzImportRun(in, reinterpret_cast<RZ_IMPORT_REQUEST*>(lparam));
     default:
       break;
   }
