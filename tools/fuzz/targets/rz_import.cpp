@@ -5,32 +5,22 @@
 
 #include <string>
 
+#include "../fuzz_instance.h"
 #include "../fuzz_target.h"
-#include "core/api/rzcompile.h"
-#include "core/api/rzlibrary.h"
 #include "kvstg.h"
 #include "rows/api/rzimport.h"
 #include "windows.h"
 
 namespace {
 
-const char kSyntax[] =
-    "release 7;\r\n"
-    "rowscriber(units=0 processing=0)\r\n"
-    "detail(height=60 )\r\n"
+const char kSyntax[] = FUZZ_SOURCE_HEAD
     "table(column=(type=char(10) name=a dbname=\"a\" )\r\n"
     " column=(type=number name=b dbname=\"b\" )\r\n"
     " column=(type=date name=d dbname=\"d\" )\r\n"
     " column=(type=decimal(2) name=m dbname=\"m\" ) )\r\n";
 
 void import(char* source, int16_t kind, int32_t firstRow) {
-  char error[RZ_COMPILE_ERROR_SIZE];
-  RZ_INSTANCE* in = static_cast<RZ_INSTANCE*>(rzCompile(kSyntax, error, nullptr, 0));
-  if (!in) {
-    fprintf(stderr, "the fuzz instance does not compile: %s\n", error);
-    abort();
-  }
-  in->state2 |= RZ_SF2_NO_USER_INTERFACE;
+  RZ_INSTANCE* in = FuzzInstance(kSyntax);
   RZ_IMPORT_REQUEST request = {};
   request.source = source;
   request.kind = kind;
@@ -42,8 +32,6 @@ void import(char* source, int16_t kind, int32_t firstRow) {
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  static bool started = (rzLibraryStart(GetModuleHandleA(nullptr)), true);
-  (void)started;
   FuzzText text(data, size);
   import(text.get(), RZ_IMPORT_TEXT, 1);
   static const std::string path = "/tmp/kvfuzz_import_" + std::to_string(getpid()) + ".dbf";
