@@ -14,7 +14,8 @@ import sys
 import deftable
 
 KINDS = ("opcodes", "sysevents", "winmsgs", "dbrequests", "sysmetrics", "syscolors", "sysbind", "fontalias", "ctlclasses",
-         "stockpics", "attrmaps", "trigevent", "toolbarpics", "rzkeywords", "rzopcodes")
+         "stockpics", "attrmaps", "trigevent", "toolbarpics", "rzkeywords", "rzopcodes",
+         "rzimports")
 
 
 def generate(kind, definition, outputs):

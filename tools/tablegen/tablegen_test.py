@@ -26,6 +26,7 @@ import winmsgs  # noqa: E402
 import dbrequests  # noqa: E402
 import rzkeywords  # noqa: E402
 import rzopcodes  # noqa: E402
+import rzimports  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
@@ -42,10 +43,12 @@ DEFINITIONS = {
     "toolbarpics": os.path.join(ROOT, "runtime", "shell", "toolbars", "toolbar.table"),
     "rzkeywords": os.path.join(ROOT, "engine", "core", "keywords", "keywords.table"),
     "rzopcodes": os.path.join(ROOT, "engine", "core", "exprtree", "opcodes.table"),
+    "rzimports": os.path.join(ROOT, "engine", "kvrze70j.exports"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
-           "toolbarpics": toolbarpics, "rzkeywords": rzkeywords, "rzopcodes": rzopcodes}
+           "toolbarpics": toolbarpics, "rzkeywords": rzkeywords, "rzopcodes": rzopcodes,
+           "rzimports": rzimports}
 
 
 def run(kind, definition, outdir, names=None):
@@ -177,6 +180,9 @@ class Generator(unittest.TestCase):
         self.assertIn("  RZ_KW_ENTRY_OVAL = 9,\n", keywords["rzkeyword_tables.h"])
         self.assertIn("extern const RZ_KEYWORD rzEntryKeywords[29];", keywords["rzkeyword_tables.h"])
         self.assertIn('    {"GRID.COLOR", RZ_KW_HEAD_GRID_COLOR, 0},', keywords["rzkeyword_tables.cpp"])
+        families = generated["rzimports"]["rzimport_families.h"]
+        self.assertIn('    {"dbf", dbf_import_begin, dbf_import_get_item, dbf_import_next_row, dbf_import_end},\n'
+                      '    {"txt", txt_import_begin,', families)
         exprs = generated["rzopcodes"]
         self.assertIn("  RZX_STRCOL_EQ_CONST = 271,\n", exprs["rzopcode_table.h"])
         self.assertIn("  RZ_NODE_SIZE_CASE_NUM = 16,\n", exprs["rzopcode_table.h"])
@@ -224,7 +230,11 @@ class Generator(unittest.TestCase):
         picture_rows = "bitmap A! 1010\nicon B! 32512\n"
         keyword_rows = "table rzOneKeywords ONE\nA 0\nB.C 1\n"
         expr_rows = "0 A compare 12 3 N4,N8\n1 - unassigned - 8 -\noperator + A\nfunction F A\n"
+        import_rows = "rzA\nab_import_begin\nab_import_end\nab_import_get_item\nab_import_next_row\n"
         cases = [
+            ("rzimports", import_rows.replace("ab_import_end\n", ""), 2, "lacks ab_import_end"),
+            ("rzimports", import_rows + "Ab_import_end\n", 6, "a-z and 0-9"),
+            ("rzimports", import_rows + "ab_import_close\n", 6, "expected"),
             ("rzopcodes", expr_rows + "3 B leaf 4 1 -\n", 5, "out of order"),
             ("rzopcodes", expr_rows.replace("N4,N8", "N4,N10"), 1, "beyond the node size"),
             ("rzopcodes", expr_rows.replace("N4,N8", "N4,W6"), 1, "overlap"),

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "command_output.h"
+
 class PgServer {
  public:
   // The server of this test run, read once.
@@ -66,13 +68,7 @@ class PgServer {
     for (char c : commands) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     const std::string line = "PGPASSFILE='" + passfile_ + "' psql " + psql_options() + " -q -At -v ON_ERROR_STOP=1 -d " +
                              database + " -c '" + quoted + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(line.c_str(), "r")) {
-      char buf[512];
-      while (fgets(buf, sizeof buf, p)) out += buf;
-      pclose(p);
-    }
-    return out;
+    return kvtest::CommandOutput(line);
   }
 
  private:

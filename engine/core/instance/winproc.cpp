@@ -13,6 +13,7 @@
 #include "rows/api/rzreselect.h"
 #include "rows/api/rzfilter.h"
 #include "rows/api/rzsaveas.h"
+#include "rows/api/rzimport.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzshare.h"
 #include "rows/api/rzsort.h"
@@ -73,6 +74,8 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       return rzFilterApply(in, 1, 1);
     case 1311:  // SetFilter: the text in the second parameter
       return rzSetFilter(in, reinterpret_cast<const char*>(lparam));
+    case 1328:  // Import
+      return rzImportRun(in, reinterpret_cast<RZ_IMPORT_REQUEST*>(lparam));
     default:
       break;
   }

@@ -1,15 +1,12 @@
 // The data entry: data(value, value, ...) holds the inline rows, filled
 // into the data columns row by row and kept in the store until the object
 // is attached to its window.
-#include <errno.h>
-#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "core/api/rztable.h"
-#include "rows/api/rzitem.h"
-#include "shdec.h"
 #include "kvcrt.h"
+#include "rows/api/rzitem.h"
 #include "shdt.h"
 #include "table_local.h"
 
@@ -32,44 +29,9 @@ int16_t next_data_column(const RZ_ROW_STORE* store, int16_t c) {
   return 0;
 }
 
-// A number text of the syntax ("." before the fraction) as a value block of
-// the column's type, or null when the text is no number of that type.
-// Integer columns take the integral part of a real and refuse a value
+// A number token (the sign already taken when negative), read as the
+// column's type: integer columns take the integral part and refuse a value
 // outside their range.
-void* number_value(RZ_COMPILE_STATE* cs, const RZ_COLUMN& column, const char* text) {
-  KVSTG_POOL* pool = cs->pool;
-  KVSTG_SUBPOOL* sub = cs->instance->sub;
-  if (column.type == RZ_TYPE_DECIMAL) {
-    SH_DEC read, rounded;
-    if (!ConvAsciiToDecimal(&read, text) || !RoundDecimal(&rounded, &read, column.precision)) return nullptr;
-    return rzItemValueCopy(pool, sub, column.type, &rounded);
-  }
-  char* end = nullptr;
-  errno = 0;
-  double value = kvstg_strtod_imp(text, &end);
-  if (!end || *end || errno == ERANGE || !isfinite(value)) return nullptr;
-  switch (column.type) {
-    case RZ_TYPE_NUMBER: return rzItemValueCopy(pool, sub, column.type, &value);
-    case RZ_TYPE_REAL: {
-      float f = static_cast<float>(value);
-      return rzItemValueCopy(pool, sub, column.type, &f);
-    }
-    case RZ_TYPE_LONG: {
-      double whole = trunc(value);
-      if (whole < -2147483648.0 || whole > 2147483647.0) return nullptr;
-      int32_t l = static_cast<int32_t>(whole);
-      return rzItemValueCopy(pool, sub, column.type, &l);
-    }
-    default: { /* RZ_TYPE_ULONG */
-      double whole = trunc(value);
-      if (whole < 0.0 || whole > 4294967295.0) return nullptr;
-      uint32_t u = static_cast<uint32_t>(whole);
-      return rzItemValueCopy(pool, sub, column.type, &u);
-    }
-  }
-}
-
-// A number token (the sign already taken when negative).
 void* signed_number(RZ_COMPILE_STATE* cs, const RZ_COLUMN& column, SH_TOKEN_VALUE* token, bool negative) {
   if (!is_number_type(column.type)) return nullptr;
   size_t length = strlen(token->text);
@@ -77,7 +39,7 @@ void* signed_number(RZ_COMPILE_STATE* cs, const RZ_COLUMN& column, SH_TOKEN_VALU
   if (!text) return nullptr;
   text[0] = '-';
   memcpy(text + 1, token->text, length + 1);
-  void* value = number_value(cs, column, negative ? text : text + 1);
+  void* value = rzItemValueFromText(cs->pool, cs->instance->sub, &column, negative ? text : text + 1);
   kvstg_fee(cs->pool, text);
   return value;
 }

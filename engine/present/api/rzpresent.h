@@ -101,6 +101,17 @@ int32_t rzNotifyHost(RZ_INSTANCE* instance, int16_t code);
  * the text is refused. Until the presentation makes an in-place edit no
  * text is ever pending, and the answer is 1. */
 int rzAcceptText(RZ_INSTANCE* instance, int flags);
+/* Accepts a text into a criteria cell (column 1 to the column count, row
+ * 0-based) in query mode: the criterion is parsed and kept, and the text
+ * becomes the cell's item; 0 when the criterion is refused. */
+int rzAcceptTextQueryMode(RZ_INSTANCE* instance, const char* text, int16_t column, int32_t row);
+
+/* The value of a text for the column (1 to the column count) of the row,
+ * a new block of the control's pool, and in *accepted whether the text is a
+ * value of the column: null and accepted for a null text. Its least form
+ * reads the text by the column's type alone. */
+void* rzTextToValue(RZ_INSTANCE* instance, const char* text, int32_t row, int16_t column, int32_t editIndex,
+                    int32_t* accepted);
 
 /* The whole child record of one nested report in one parent row: its
  * start (the child, the state word, the vertical offset), then the report

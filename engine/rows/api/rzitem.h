@@ -53,6 +53,15 @@ RZROWS int rzLoadItem(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub,
  * blob, OLE and trailer types, or when no memory is left. */
 RZROWS void* rzItemValueCopy(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, uint8_t type, const void* source);
 
+/* A new value block of the column's type read from a text: the text itself
+ * (char; a timestamp cut at 31 bytes), a number in the C locale's form
+ * (integer types take the integral part and refuse a value outside their
+ * range; a decimal is rounded to the column's precision), or a date, time
+ * or date-time as the date parser reads it. Null when the text is no value
+ * of the type, for blob types, or when no memory is left. */
+RZROWS void* rzItemValueFromText(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const struct RZ_COLUMN* column,
+                                 const char* text);
+
 /* Sets the item of row `row` (0-based) of the buffer to a copy of value
  * (rzItemValueCopy by the column's type; null makes the item null; for a blob
  * or OLE column the cell record pointer itself, which passes to the store),

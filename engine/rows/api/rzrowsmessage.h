@@ -10,5 +10,8 @@ struct RZ_INSTANCE;
  * with the object's title, or message 144 without one; nothing while the
  * control shows no user interface. */
 RZROWS void rzRowsMessageBox(struct RZ_INSTANCE* instance, const char* text);
+/* The same box with the given style (MB_*): the button the user chose, 0
+ * while the control shows no user interface. */
+RZROWS int rzRowsAsk(struct RZ_INSTANCE* instance, const char* text, unsigned int style);
 
 #endif

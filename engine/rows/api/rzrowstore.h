@@ -19,6 +19,7 @@ struct DBI_TRANSACTION;
 struct RZ_AGGR_LIST;
 struct RZ_AGGR_RESULTS;
 struct RZ_OBJECT;
+struct RZ_QUERY_CRITERIA;
 struct RZ_REDRAW_LIST;
 struct RZ_RETRIEVE_ARGS;
 struct RZ_SPILL_FILE;
@@ -75,7 +76,7 @@ typedef struct RZ_ROW_STORE {
   int32_t nestedRowCount;
   RZ_ROW** primaryRows;
   RZ_ROW_BUFFER deleted;
-  RZ_ROW** queryRows; /* the primary rows saved while query mode shows criteria */
+  struct RZ_QUERY_CRITERIA* criteria; /* of query mode, null until it is first entered */
   struct RZ_STATEMENT* filter;
   RZ_ROW_BUFFER filtered;
   uint16_t filterState;

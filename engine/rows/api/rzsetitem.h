@@ -28,4 +28,20 @@ RZROWS void rzSetItemValue(struct RZ_INSTANCE* instance, int32_t row, int16_t co
 RZROWS int rzSetBufferItemValue(struct RZ_INSTANCE* instance, RZ_BUFFER buffer, int32_t row, int16_t column,
                                 void* value, void* original);
 
+/* What a change says of an item's original: nothing (the entry stays), a
+ * null original, or the value given. */
+#define RZ_ORIGINAL_NONE 0
+#define RZ_ORIGINAL_NULL 1
+#define RZ_ORIGINAL_VALUE 2
+
+/* Sets an item of any buffer as a change that brings its own original (a
+ * partner's change): the row gets its original-values array when it has
+ * none, new or not; the column's entry becomes what kind says (the block
+ * original passes to the row for RZ_ORIGINAL_VALUE, else it is freed); the
+ * previous value is freed, the row marked modified (and key changed for a
+ * key column of a row that is not new), and the change counted. 0, or
+ * non-zero as for rzSetBufferItemValue. */
+RZROWS int rzSetItemWithOriginal(struct RZ_INSTANCE* instance, RZ_BUFFER buffer, int32_t row, int16_t column,
+                                 void* value, int kind, void* original);
+
 #endif

@@ -1,6 +1,7 @@
 // Copying the items of one row into another row, possibly of another
 // control.
 #include "rows/api/rzitem.h"
+#include "rows/api/rzrowids.h"
 #include "rows/rowops/rowops_local.h"
 
 void rzRowCopy(RZ_INSTANCE* dest, RZ_ROW** destRows, int32_t destRow, RZ_INSTANCE* source, RZ_ROW** sourceRows,
@@ -18,7 +19,6 @@ void rzRowCopy(RZ_INSTANCE* dest, RZ_ROW** destRows, int32_t destRow, RZ_INSTANC
     if (copy)
       rzItemStore(to, dest->pool, to->storageMode, destRows, destRow, c, copy);
   }
-  // UNFINISHED: the row's entry of the row-identity table counts the change
-  // too, once that table exists.
   ++rzRowTrailer(destRows[destRow])->changes;
+  rzRowIdsNoteChange(dest, destRows[destRow]);
 }

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "present/api/rzpresent.h"
+#include "rows/api/rzinitial.h"
 #include "rows/api/rzshare.h"
 #include "rows/api/rztrans.h"
 #include "rows/rowops/rowops_local.h"
@@ -37,13 +38,13 @@ int32_t rzInsertRow(RZ_INSTANCE* shown, int32_t before) {
   if (!in)
     return -1;
   RZ_ROW_STORE* store = in->row_store;
-  // UNFINISHED: the pending edit text is accepted first, and the new row
-  // takes the columns' initial values, once the in-place edit and the
-  // initial-value append exist; until then its items are null.
-  RZ_ROW* row = rzBufferRowAppend(store, in->pool, in->sub, RZ_PRIMARY);
-  if (!row)
+  // UNFINISHED: the pending edit text is accepted first once the in-place
+  // edit exists.
+  const int32_t count = store->primaryCount;
+  rzRowAppendInitial(in);
+  // A table of computed columns only makes no row.
+  if (store->primaryCount == count)
     return -1;
-  rzRowTrailer(row)->status |= RZ_ROW_NEW;
   int32_t index = store->primaryCount - 1;
   rzShareRowInserted(in, index);
   if (before >= 1 && before <= store->primaryCount && store->primaryCount != 1) {

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "core/api/rzobjects.h"
+#include "rows/api/rzquery.h"
 #include "rows/rowops/rowops_local.h"
 
 namespace {
@@ -94,8 +95,14 @@ int16_t rzFindRequired(HWND window, int16_t buffer, int32_t* row, uint16_t* colu
     c = 1;
     ++r;
   }
-  // UNFINISHED: query mode searches its criteria instead, and with rows
-  // across the tab-order object of the row's slot decides, once both exist.
+  if (in->state1 & RZ_SF1_QUERY_MODE) {
+    int16_t found = 0;
+    if (rzQueryFindRequired(in, row, &found, name, kNameRoom + 1, r, c))
+      *column = static_cast<uint16_t>(found);
+    return 0;
+  }
+  // UNFINISHED: with rows across the tab-order object of the row's slot
+  // decides, once the tab order keeps the across slots.
   if (buffer != RZ_PRIMARY && buffer != RZ_FILTER)
     return 0;
   RZ_BUFFER_FIELDS f;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "box_watch.h"
+#include "command_output.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
@@ -31,16 +32,6 @@ const char kSource[] =
     "table(column=(type=char(20) name=a dbname=\"a\") column=(type=blob name=b dbname=\"b\")"
     " column=(type=number name=n dbname=\"n\") column=(type=date name=dt dbname=\"dt\")"
     " column=(type=long name=l dbname=\"l\") retrieve=\"SELECT a, n, dt, l FROM t\")\r\n";
-
-std::string run(const std::string& line) {
-  std::string out;
-  if (FILE* p = popen(line.c_str(), "r")) {
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
 
 std::string utf8(const std::string& cp932) {
   char out[512];
@@ -104,7 +95,7 @@ class Fetch : public ::testing::Test {
     ASSERT_NE(mkdtemp(dir_.data()), nullptr);
     db_ = dir_ + "/f.db";
     // 25 rows: Japanese texts, every fifth one null, numbers, dates, longs.
-    ASSERT_EQ(run("python3 -c 'import sqlite3\n"
+    ASSERT_EQ(kvtest::CommandOutput("python3 -c 'import sqlite3\n"
                   "c = sqlite3.connect(\"" + db_ + "\")\n"
                   "c.execute(\"create table t (a text, n real, dt text, l integer)\")\n"
                   "for i in range(25): c.execute(\"insert into t values (?, ?, ?, ?)\", "
@@ -175,7 +166,7 @@ class Fetch : public ::testing::Test {
     return out;
   }
   std::string python_rows(int limit) {
-    return run("python3 -c 'import sqlite3\n"
+    return kvtest::CommandOutput("python3 -c 'import sqlite3\n"
                "for a, n, dt, l in sqlite3.connect(\"" + db_ + "\").execute(\"select a, n, dt, l from t order by l limit " +
                std::to_string(limit) + "\"): print(\"%s|%g|%s|%d\" % (a, n, dt, l))'");
   }
@@ -352,7 +343,7 @@ TEST_F(Fetch, LiteralAndBoundArgumentsFindTheSameRows) {
       found[style] += std::to_string(l) + " ";
     }
   }
-  const std::string python = run("python3 -c 'import sqlite3, sys\n"
+  const std::string python = kvtest::CommandOutput("python3 -c 'import sqlite3, sys\n"
                                  "for (l,) in sqlite3.connect(\"" + db_ + "\").execute(\"select l from t where "
                                  "(n > ? and dt >= ?) or a = ? order by l\", (10.75, \"2024-02-20\", \"行3 データ\")): "
                                  "sys.stdout.write(\"%d \" % l)'");

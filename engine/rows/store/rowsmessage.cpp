@@ -9,11 +9,16 @@ namespace {
 constexpr uint16_t kMessageCaption = 144;
 }  // namespace
 
-void rzRowsMessageBox(RZ_INSTANCE* instance, const char* text) {
+int rzRowsAsk(RZ_INSTANCE* instance, const char* text, UINT style) {
   if (instance->state2 & RZ_SF2_NO_USER_INTERFACE)
-    return;
+    return 0;
   char* caption = instance->message_title ? nullptr : rzFormatMessage(instance->pool, instance->sub, kMessageCaption);
-  MessageBoxA(nullptr, text ? text : "", instance->message_title ? instance->message_title : caption,
-              MB_ICONEXCLAMATION | MB_TASKMODAL);
+  const int answer =
+      MessageBoxA(nullptr, text ? text : "", instance->message_title ? instance->message_title : caption, style);
   kvstg_fee(instance->pool, caption);
+  return answer;
+}
+
+void rzRowsMessageBox(RZ_INSTANCE* instance, const char* text) {
+  rzRowsAsk(instance, text, MB_ICONEXCLAMATION | MB_TASKMODAL);
 }

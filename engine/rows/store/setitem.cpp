@@ -4,6 +4,7 @@
 
 #include "core/api/rzinstance.h"
 #include "rows/api/rzitem.h"
+#include "rows/api/rzrowids.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rzspill.h"
 #include "rows/store/store_local.h"
@@ -47,7 +48,14 @@ void originalStore(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ITEM_CELL* original
   original[column] = rzValueCell(value);
 }
 
-int setItem(RZ_INSTANCE* in, RZ_BUFFER buffer, int32_t row, int16_t column, void* value, void* original) {
+// The original an edit keeps: the retrieved value on the first change, or
+// the one given.
+constexpr int kEditOriginal = -1;
+
+// Sets the item; kind is kEditOriginal or an RZ_ORIGINAL_* of a change that
+// says what the original is.
+int setItem(RZ_INSTANCE* in, RZ_BUFFER buffer, int32_t row, int16_t column, void* value, void* original,
+            int kind = kEditOriginal) {
   RZ_INSTANCE* owner = rowsInstance(in);
   RZ_ROW_STORE* store = owner ? owner->row_store : nullptr;
   RZ_BUFFER_FIELDS f;
@@ -68,7 +76,7 @@ int setItem(RZ_INSTANCE* in, RZ_BUFFER buffer, int32_t row, int16_t column, void
   bool isNew = trailer->status & RZ_ROW_NEW;
   if (!isNew && (store->column[column].flags & RZ_COL_KEY))
     trailer->status |= RZ_ROW_KEY_CHANGED;
-  if (!isNew && !trailer->original) {
+  if ((kind != kEditOriginal || !isNew) && !trailer->original) {
     DWORD size = static_cast<DWORD>(store->cellCount) * sizeof(RZ_ITEM_CELL);
     trailer->original = static_cast<RZ_ITEM_CELL*>(kvstg_alc(pool, size, owner->sub));
     if (!trailer->original) {
@@ -78,7 +86,23 @@ int setItem(RZ_INSTANCE* in, RZ_BUFFER buffer, int32_t row, int16_t column, void
     }
     memset(trailer->original, 0xFF, size);
   }
-  if (!isNew && original) {
+  if (kind != kEditOriginal) {
+    // A change that brings its original: the entry is replaced (or left
+    // for none) and the item's value goes.
+    RZ_ITEM_CELL& entry = trailer->original[column];
+    if (kind != RZ_ORIGINAL_NONE) {
+      if (entry != RZ_ORIGINAL_UNCHANGED)
+        rzItemFreeStored(store, pool, column, store->storageMode, entry);
+      entry = 0;
+      if (kind == RZ_ORIGINAL_VALUE)
+        originalStore(store, pool, trailer->original, column, original);
+      else
+        kvstg_fee(pool, original);
+    } else {
+      kvstg_fee(pool, original);
+    }
+    rzItemFreeStored(store, pool, column, store->storageMode, r[column]);
+  } else if (!isNew && original) {
     // An explicit original replaces whatever was kept; the item's value
     // goes.
     if (trailer->original[column] != RZ_ORIGINAL_UNCHANGED)
@@ -96,9 +120,8 @@ int setItem(RZ_INSTANCE* in, RZ_BUFFER buffer, int32_t row, int16_t column, void
   r[column] = 0;
   trailer->status |= RZ_ROW_MODIFIED;
   rzItemStore(store, pool, store->storageMode, rows, row, column, value);
-  // UNFINISHED: the row's entry of the control's change-state table counts
-  // the change too, once that table exists.
   ++trailer->changes;
+  rzRowIdsNoteChange(owner, r);
   return 0;
 }
 
@@ -111,4 +134,11 @@ void rzSetItemValue(RZ_INSTANCE* instance, int32_t row, int16_t column, void* va
 int rzSetBufferItemValue(RZ_INSTANCE* instance, RZ_BUFFER buffer, int32_t row, int16_t column, void* value,
                          void* original) {
   return setItem(instance, buffer, row, column, value, original);
+}
+
+int rzSetItemWithOriginal(RZ_INSTANCE* instance, RZ_BUFFER buffer, int32_t row, int16_t column, void* value,
+                          int kind, void* original) {
+  if (kind != RZ_ORIGINAL_NONE && kind != RZ_ORIGINAL_NULL && kind != RZ_ORIGINAL_VALUE)
+    kind = RZ_ORIGINAL_NONE;
+  return setItem(instance, buffer, row, column, value, original, kind);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "box_watch.h"
+#include "command_output.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
@@ -71,13 +72,7 @@ LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 }
 
 std::string python(const std::string& code) {
-  std::string line = "python3 -c '" + code + "' 2>&1", out;
-  if (FILE* p = popen(line.c_str(), "r")) {
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
+  return kvtest::CommandOutput("python3 -c '" + code + "' 2>&1");
 }
 
 class Trans : public ::testing::Test {

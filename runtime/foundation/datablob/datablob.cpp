@@ -1,0 +1,151 @@
+// The stream's buffer: its header, growth and the iterators made over it.
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+#include "datablob_local.h"
+#include "synchapi.h"
+
+namespace {
+
+constexpr uint32_t kFirstCapacity = 4096;
+constexpr uint32_t kStep = 8192;
+constexpr uint8_t kHeader[SHMI_HEADER_SIZE] = {0x00, 0x0A, 'M', 'I', 'B', 'L', 'O', 'B', 0, 0};
+
+}  // namespace
+
+uint32_t DataBlob::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&references)); }
+
+uint32_t DataBlob::Release() {
+  if (InterlockedDecrement(&references) == 0) delete this;
+  return 0;
+}
+
+DataBlob::~DataBlob() { free(buffer); }
+
+// The capacity grows to cover what is needed in whole steps, and at least
+// doubles, so that a stream written value by value is copied a bounded
+// number of times overall.
+int32_t DataBlob::Reserve(uint32_t n) {
+  if (failed) return -1;
+  if (n > UINT32_MAX - position) {
+    failed = true;
+    return -1;
+  }
+  const uint32_t need = position + n;
+  if (need > capacity) {
+    uint64_t grown = capacity + ((need - capacity + kStep - 1) / kStep) * static_cast<uint64_t>(kStep);
+    if (grown < 2ull * capacity) grown = 2ull * capacity;
+    if (grown > UINT32_MAX) grown = need;
+    auto* bigger = static_cast<uint8_t*>(realloc(buffer, grown));
+    if (!bigger) {
+      failed = true;
+      return -1;
+    }
+    memset(bigger + capacity, 0, grown - capacity);
+    buffer = bigger;
+    capacity = static_cast<uint32_t>(grown);
+  }
+  if (need > size) size = need;
+  return 0;
+}
+
+void DataBlob::Put(const void* bytes, uint32_t n) {
+  if (Reserve(n) != 0) return;
+  memcpy(buffer + position, bytes, n);
+  position += n;
+}
+
+void DataBlob::SetSize(uint32_t n) {
+  Reset();
+  Reserve(n);
+}
+
+uint8_t* DataBlob::GetBlockPointer(uint32_t n) {
+  if (n > 0 && Reserve(n) != 0) return nullptr;
+  return buffer + position;
+}
+
+int32_t DataBlob::Advance(uint32_t n) {
+  if (Reserve(n) != 0) return -1;
+  position += n;
+  if (position > size) size = position;
+  return 0;
+}
+
+DataIter* DataBlob::GetBlobIterator() {
+  auto* iter = new (std::nothrow) DataIter(this, 0);
+  if (iter) iter->AddRef();
+  return iter;
+}
+
+DataIter* DataBlob::GetDataIterator() {
+  flag = buffer[8];
+  textFlag = buffer[9];
+  auto* iter = new (std::nothrow) DataIter(this, SHMI_HEADER_SIZE);
+  if (iter) iter->AddRef();
+  return iter;
+}
+
+DataIter::DataIter(DataBlob* b, uint32_t start)
+    : blob(b), current(b->buffer + start), size(b->size), position(start), textLock(b->textFlag & 1u) {}
+
+uint32_t DataIter::Release() {
+  if (--references == 0) delete this;
+  return 0;
+}
+
+int32_t DataIter::MoveTo(uint32_t p) {
+  if (p > size) return SHMI_E_UNDERRUN;
+  position = p;
+  current = blob->buffer + p;
+  return SHMI_OK;
+}
+
+const uint8_t* DataIter::Take(uint32_t n) {
+  if (n > size - position) return nullptr;
+  const uint8_t* at = current;
+  current += n;
+  position += n;
+  return at;
+}
+
+extern "C" DataBlob* KVAPI shmi_CreateDataBlob() {
+  auto* blob = new (std::nothrow) DataBlob;
+  if (!blob) return nullptr;
+  blob->buffer = static_cast<uint8_t*>(calloc(kFirstCapacity, 1));
+  if (!blob->buffer) {
+    delete blob;
+    return nullptr;
+  }
+  blob->capacity = kFirstCapacity;
+  blob->Put(kHeader, sizeof kHeader);
+  blob->AddRef();
+  return blob;
+}
+
+extern "C" uint32_t KVAPI shmi_DataBlob_AddRef(DataBlob* blob) { return blob->AddRef(); }
+extern "C" uint32_t KVAPI shmi_DataBlob_Release(DataBlob* blob) { return blob->Release(); }
+extern "C" uint32_t KVAPI shmi_DataBlob_GetSize(DataBlob* blob) { return blob->GetSize(); }
+extern "C" DataIter* KVAPI shmi_DataBlob_GetBlobIterator(DataBlob* blob) { return blob->GetBlobIterator(); }
+extern "C" void KVAPI shmi_DataBlob_SetSize(DataBlob* blob, uint32_t n) { blob->SetSize(n); }
+extern "C" void KVAPI shmi_DataBlob_Reset(DataBlob* blob) { blob->Reset(); }
+extern "C" void KVAPI shmi_DataBlob_DoingBlockWrite(DataBlob* blob) { blob->DoingBlockWrite(); }
+extern "C" uint32_t KVAPI shmi_DataBlob_IsDoingBlockWrite(DataBlob* blob) { return blob->IsDoingBlockWrite(); }
+extern "C" uint8_t* KVAPI shmi_DataBlob_GetBlockPointer(DataBlob* blob, uint32_t n) {
+  return blob->GetBlockPointer(n);
+}
+extern "C" int32_t KVAPI shmi_DataBlob_Advance(DataBlob* blob, uint32_t n) { return blob->Advance(n); }
+extern "C" DataIter* KVAPI shmi_DataBlob_GetDataIterator(DataBlob* blob) { return blob->GetDataIterator(); }
+extern "C" int32_t KVAPI shmi_DataBlob_Reserve(DataBlob* blob, uint32_t n) { return blob->Reserve(n); }
+extern "C" int32_t KVAPI shmi_DataBlob_Failed(DataBlob* blob) { return blob->failed ? 1 : 0; }
+
+extern "C" uint32_t KVAPI shmi_DataIter_AddRef(DataIter* iter) { return iter->AddRef(); }
+extern "C" uint32_t KVAPI shmi_DataIter_Release(DataIter* iter) { return iter->Release(); }
+extern "C" int32_t KVAPI shmi_DataIter_Reset(DataIter* iter) { return iter->Reset(); }
+extern "C" uint32_t KVAPI shmi_DataIter_GetSize(DataIter* iter) { return iter->GetSize(); }
+extern "C" int32_t KVAPI shmi_DataIter_MoveTo(DataIter* iter, uint32_t p) { return iter->MoveTo(p); }
+extern "C" uint32_t KVAPI shmi_DataIter_GetCurrentPosition(DataIter* iter) { return iter->GetCurrentPosition(); }
+extern "C" const uint8_t* KVAPI shmi_DataIter_GetBlockPointer(DataIter* iter) { return iter->GetBlockPointer(); }
+extern "C" int32_t KVAPI shmi_DataIter_Advance(DataIter* iter, uint32_t n) { return iter->Advance(n); }

@@ -1,0 +1,226 @@
+// The serialization stream: its header, every value's bytes (checked by
+// Python's struct module as well), reading back, underruns and the text
+// lock, growth, and the iterators' moves.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command_output.h"
+#include "shmi.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(DataBlob* blob) {
+  DataIter* all = shmi_DataBlob_GetBlobIterator(blob);
+  std::vector<uint8_t> out(shmi_DataIter_GetBlockPointer(all), shmi_DataIter_GetBlockPointer(all) + shmi_DataIter_GetSize(all));
+  shmi_DataIter_Release(all);
+  return out;
+}
+
+std::vector<uint8_t> Data(DataBlob* blob) {
+  std::vector<uint8_t> all = Bytes(blob);
+  return std::vector<uint8_t>(all.begin() + SHMI_HEADER_SIZE, all.end());
+}
+
+TEST(DataBlob, HeaderAndEncodings) {
+  SH_DEC dec = {};
+  dec.flags = 1, dec.scale = 2, dec.mag[0] = 0x1234, dec.mag[4] = 0xABCD;
+  SH_TIME t = {123456, 101, 11, 31, 23, 59, 58, 0x77};
+  const uint8_t blockBytes[] = {3, 0, 0, 0, 'x', 'y', 'z'};
+  struct Case {
+    const char* name;
+    void (*write)(DataBlob*, const void*);
+    const void* arg;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"byte", [](DataBlob* b, const void*) { shmi_DataBlob_addByte(b, 0xFE); }, nullptr, {0xFE}},
+      {"bool", [](DataBlob* b, const void*) { shmi_DataBlob_addBool(b, 42); shmi_DataBlob_addBool(b, 0); }, nullptr, {1, 0}},
+      {"short", [](DataBlob* b, const void*) { shmi_DataBlob_addShort(b, -2); }, nullptr, {0xFF, 0xFE}},
+      {"ushort", [](DataBlob* b, const void*) { shmi_DataBlob_addUShort(b, 0x8001); }, nullptr, {0x80, 0x01}},
+      {"long", [](DataBlob* b, const void*) { shmi_DataBlob_addLong(b, -16909061); }, nullptr, {0xFE, 0xFD, 0xFC, 0xFB}},
+      {"ulong", [](DataBlob* b, const void*) { shmi_DataBlob_addULong(b, 0x01020304); }, nullptr, {1, 2, 3, 4}},
+      {"float", [](DataBlob* b, const void*) { shmi_DataBlob_addFloat(b, 1.5f); }, nullptr, {0x3F, 0xC0, 0, 0}},
+      {"double", [](DataBlob* b, const void*) { shmi_DataBlob_addDouble(b, -2.0); }, nullptr, {0xC0, 0, 0, 0, 0, 0, 0, 0}},
+      {"string", [](DataBlob* b, const void*) { shmi_DataBlob_addString(b, "ab"); }, nullptr, {0, 0, 0, 3, 'a', 'b', 0}},
+      {"null string", [](DataBlob* b, const void*) { shmi_DataBlob_addString(b, nullptr); }, nullptr, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"decimal", [](DataBlob* b, const void* a) { shmi_DataBlob_addDecimal(b, static_cast<const SH_DEC*>(a)); }, &dec,
+       {0, 1, 0, 2, 0x12, 0x34, 0, 0, 0, 0, 0, 0, 0xAB, 0xCD}},
+      {"date-time", [](DataBlob* b, const void* a) { shmi_DataBlob_addDateTime(b, static_cast<const SH_TIME*>(a)); }, &t,
+       {0x00, 0x01, 0xE2, 0x40, 0x00, 0x65, 11, 31, 23, 59, 58}},
+      {"byte block", [](DataBlob* b, const void* a) { shmi_DataBlob_addShBlob(b, a); }, blockBytes, {0, 0, 0, 3, 'x', 'y', 'z'}},
+  };
+  for (const Case& c : cases) {
+    DataBlob* blob = shmi_CreateDataBlob();
+    ASSERT_NE(blob, nullptr);
+    c.write(blob, c.arg);
+    std::vector<uint8_t> all = Bytes(blob);
+    EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + SHMI_HEADER_SIZE),
+              (std::vector<uint8_t>{0x00, 0x0A, 'M', 'I', 'B', 'L', 'O', 'B', 0, 0}))
+        << c.name;
+    EXPECT_EQ(Data(blob), c.bytes) << c.name;
+    shmi_DataBlob_Release(blob);
+  }
+}
+
+TEST(DataBlob, ValuesReadBackAsPythonReadsThem) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  shmi_DataBlob_addString(blob, "Korvanthemis");
+  shmi_DataBlob_addLong(blob, -7);
+  shmi_DataBlob_addDouble(blob, 0.1);
+  shmi_DataBlob_addFloat(blob, -3.25f);
+  shmi_DataBlob_addUShort(blob, 65535);
+  SH_TIME t = {5, 126, 0, 1, 2, 3, 4, 0};
+  shmi_DataBlob_addDateTime(blob, &t);
+  std::vector<uint8_t> bytes = Bytes(blob);
+  char path[] = "/tmp/kvmiblobXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  const std::string python = kvtest::CommandOutput(
+      "python3 -c 'import struct, sys\n"
+      "b = open(sys.argv[1], \"rb\").read()\n"
+      "assert b[:10] == b\"\\x00\\x0aMIBLOB\\x00\\x00\"\n"
+      "n, = struct.unpack_from(\">I\", b, 10)\n"
+      "s = b[14:14 + n - 1].decode()\n"
+      "at = 14 + n\n"
+      "l, d, f, u = struct.unpack_from(\">idfH\", b, at)\n"
+      "us, y, mo, da, h, mi, se = struct.unpack_from(\">IhBBBBB\", b, at + 18)\n"
+      "print(s, l, repr(d), f, u, us, y, mo, da, h, mi, se, len(b) - at - 29)' " +
+      std::string(path) + " 2>&1");
+  unlink(path);
+  EXPECT_EQ(python, "Korvanthemis -7 0.1 -3.25 65535 5 126 0 1 2 3 4 0\n");
+
+  DataIter* it = shmi_DataBlob_GetDataIterator(blob);
+  char* text = nullptr;
+  int32_t l = 0;
+  double d = 0;
+  float f = 0;
+  uint16_t u = 0;
+  SH_TIME back;
+  memset(&back, 0x5A, sizeof back);
+  ASSERT_EQ(shmi_DataIter_GetString(it, nullptr, nullptr, &text), SHMI_OK);
+  EXPECT_STREQ(text, "Korvanthemis");
+  free(text);
+  EXPECT_EQ(shmi_DataIter_GetLong(it, &l), SHMI_OK);
+  EXPECT_EQ(shmi_DataIter_GetDouble(it, &d), SHMI_OK);
+  EXPECT_EQ(shmi_DataIter_GetFloat(it, &f), SHMI_OK);
+  EXPECT_EQ(shmi_DataIter_GetUShort(it, &u), SHMI_OK);
+  EXPECT_EQ(shmi_DataIter_GetDateTime(it, &back), SHMI_OK);
+  EXPECT_EQ(l, -7);
+  EXPECT_EQ(d, 0.1);
+  EXPECT_EQ(f, -3.25f);
+  EXPECT_EQ(u, 65535);
+  EXPECT_EQ(back.microsecond, 5);
+  EXPECT_EQ(back.year, 126);
+  EXPECT_EQ(back.second, 4);
+  EXPECT_EQ(back.spare, 0x5A);  // the pad byte is not stored
+  // At the end every read underruns and leaves its target as it was.
+  uint8_t byte = 9;
+  EXPECT_EQ(shmi_DataIter_GetByte(it, &byte), SHMI_E_UNDERRUN);
+  EXPECT_EQ(byte, 9);
+  EXPECT_EQ(shmi_DataIter_Reset(it), SHMI_OK);
+  EXPECT_EQ(shmi_DataIter_GetCurrentPosition(it), 10u);
+  shmi_DataIter_Release(it);
+  shmi_DataBlob_Release(blob);
+}
+
+// A stream of raw data bytes (after the header) read by a data iterator.
+struct Raw {
+  DataBlob* blob = shmi_CreateDataBlob();
+  DataIter* it = nullptr;
+  explicit Raw(const std::vector<uint8_t>& data) {
+    for (uint8_t b : data) shmi_DataBlob_addByte(blob, b);
+    it = shmi_DataBlob_GetDataIterator(blob);
+  }
+  ~Raw() {
+    shmi_DataIter_Release(it);
+    shmi_DataBlob_Release(blob);
+  }
+};
+
+TEST(DataBlob, ShortAndMalformedReads) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+    int32_t (*read)(DataIter*);
+    int32_t result;
+    uint32_t position;  // where the iterator stands afterwards
+  } cases[] = {
+      {"long of 3", {1, 2, 3}, [](DataIter* i) { int32_t v; return shmi_DataIter_GetLong(i, &v); }, SHMI_E_UNDERRUN, 10},
+      {"decimal of 13", std::vector<uint8_t>(13), [](DataIter* i) { SH_DEC v; return shmi_DataIter_GetDecimal(i, &v); },
+       SHMI_E_UNDERRUN, 10},
+      {"date-time of 10", std::vector<uint8_t>(10), [](DataIter* i) { SH_TIME v; return shmi_DataIter_GetDateTime(i, &v); },
+       SHMI_E_UNDERRUN, 10},
+      {"string longer than the rest", {0, 0, 0, 9, 'a', 0},
+       [](DataIter* i) { char* t = nullptr; return shmi_DataIter_GetString(i, nullptr, nullptr, &t); }, SHMI_E_UNDERRUN, 14},
+      {"string without its terminator", {0, 0, 0, 2, 'a', 'b'},
+       [](DataIter* i) { char* t = nullptr; return shmi_DataIter_GetString(i, nullptr, nullptr, &t); }, SHMI_E_UNDERRUN, 14},
+      {"block longer than the rest", {0x7F, 0xFF, 0xFF, 0xFF, 1},
+       [](DataIter* i) { void* b = nullptr; return shmi_DataIter_GetShBlob(i, nullptr, nullptr, &b); }, SHMI_E_UNDERRUN, 14},
+      {"bool of 2", {2}, [](DataIter* i) { int32_t v = 5; shmi_DataIter_GetBool(i, &v); return v; }, 0, 11},
+      {"move beyond the end", {1, 2}, [](DataIter* i) { return shmi_DataIter_MoveTo(i, 13); }, SHMI_E_UNDERRUN, 10},
+      {"move to the end", {1, 2}, [](DataIter* i) { return shmi_DataIter_MoveTo(i, 12); }, SHMI_OK, 12},
+  };
+  for (const Case& c : cases) {
+    Raw raw(c.data);
+    EXPECT_EQ(c.read(raw.it), c.result) << c.name;
+    EXPECT_EQ(shmi_DataIter_GetCurrentPosition(raw.it), c.position) << c.name;
+  }
+}
+
+TEST(DataBlob, TextLockRefusesTextReads) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  shmi_DataBlob_addString(blob, "x");
+  // Header byte 9, the text flag, set: the write position is at the end.
+  uint8_t* end = shmi_DataBlob_GetBlockPointer(blob, 0);
+  end[9 - static_cast<int>(shmi_DataBlob_GetSize(blob))] = 1;
+  DataIter* it = shmi_DataBlob_GetDataIterator(blob);
+  char* text = nullptr;
+  char c = 0;
+  EXPECT_EQ(shmi_DataIter_GetString(it, nullptr, nullptr, &text), SHMI_E_TEXTREAD);
+  EXPECT_EQ(shmi_DataIter_GetChar(it, &c), SHMI_E_TEXTREAD);
+  uint32_t n = 0;
+  EXPECT_EQ(shmi_DataIter_GetULong(it, &n), SHMI_OK);  // other reads go on
+  EXPECT_EQ(n, 2u);
+  shmi_DataIter_Release(it);
+  shmi_DataBlob_Release(blob);
+}
+
+TEST(DataBlob, GrowthKeepsEveryByteAndPositions) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  EXPECT_EQ(shmi_DataBlob_GetSize(blob), 10u);
+  for (uint32_t i = 0; i < 100000; ++i) shmi_DataBlob_addULong(blob, i);
+  EXPECT_EQ(shmi_DataBlob_GetSize(blob), 10u + 400000u);
+  EXPECT_EQ(shmi_DataBlob_Failed(blob), 0);
+  DataIter* it = shmi_DataBlob_GetDataIterator(blob);
+  uint32_t wrong = 0, v = 0;
+  for (uint32_t i = 0; i < 100000; ++i)
+    if (shmi_DataIter_GetULong(it, &v) != SHMI_OK || v != i) ++wrong;
+  EXPECT_EQ(wrong, 0u);
+  shmi_DataIter_Release(it);
+  // Reset writes over the data again; the size stays the highest written.
+  shmi_DataBlob_Reset(blob);
+  shmi_DataBlob_addByte(blob, 7);
+  EXPECT_EQ(shmi_DataBlob_GetSize(blob), 10u + 400000u);
+  EXPECT_EQ(Data(blob)[0], 7);
+  // A block write starts over the header.
+  shmi_DataBlob_DoingBlockWrite(blob);
+  EXPECT_EQ(shmi_DataBlob_IsDoingBlockWrite(blob), 1u);
+  shmi_DataBlob_addByte(blob, 0x55);
+  EXPECT_EQ(Bytes(blob)[0], 0x55);
+  // An advance past the end raises the size; an iterator sees the size it
+  // was made with.
+  DataIter* before = shmi_DataBlob_GetBlobIterator(blob);
+  EXPECT_EQ(shmi_DataBlob_Advance(blob, 400100), 0);
+  EXPECT_EQ(shmi_DataBlob_GetSize(blob), 400101u);
+  EXPECT_EQ(shmi_DataIter_GetSize(before), 400010u);
+  shmi_DataIter_Release(before);
+  shmi_DataBlob_Release(blob);
+}
+
+}  // namespace
