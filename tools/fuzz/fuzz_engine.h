@@ -1,8 +1,15 @@
 /* The engine library started once per process, for the targets whose
- * readers are a part of it (their controls need its window classes). */
+ * readers are a part of it (their controls need its window classes), and
+ * the controls those targets feed: compiled from a source text that must
+ * compile, showing no user interface. */
 #ifndef KV_FUZZ_ENGINE_H
 #define KV_FUZZ_ENGINE_H
 
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "core/api/rzcompile.h"
+#include "core/api/rzinstance.h"
 #include "core/api/rzlibrary.h"
 #include "windows.h"
 
@@ -12,6 +19,21 @@ inline void FuzzEngineStart() {
     return true;
   }();
   (void)started;
+}
+
+/* The head of a fuzz control's source text, before its table. */
+#define FUZZ_SOURCE_HEAD "release 7;\r\nrowscriber(units=0 processing=0)\r\ndetail(height=60 )\r\n"
+
+inline RZ_INSTANCE* FuzzInstance(const char* syntax) {
+  FuzzEngineStart();
+  char error[RZ_COMPILE_ERROR_SIZE];
+  RZ_INSTANCE* made = static_cast<RZ_INSTANCE*>(rzCompile(syntax, error, nullptr, 0));
+  if (!made) {
+    fprintf(stderr, "the fuzz instance does not compile: %s\n", error);
+    abort();
+  }
+  made->state2 |= RZ_SF2_NO_USER_INTERFACE;
+  return made;
 }
 
 #endif

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz_instance.h"
+#include "../fuzz_engine.h"
 #include "../fuzz_target.h"
 #include "core/api/rzwindow.h"
 #include "kvstg.h"

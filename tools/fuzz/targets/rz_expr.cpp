@@ -34,20 +34,6 @@ const char kSyntax[] =
     "group(level=1 header.height=0 trailer.height=0 by=(\"a\" ) )\r\n"
     "group(level=2 header.height=0 trailer.height=0 by=(\"b\" ) )\r\n";
 
-// A new instance for each input, so that binding one input's aggregates
-// leaves nothing for the next.
-RZ_INSTANCE* instance() {
-  FuzzEngineStart();
-  char error[RZ_COMPILE_ERROR_SIZE];
-  RZ_INSTANCE* made = static_cast<RZ_INSTANCE*>(rzCompile(kSyntax, error, nullptr, 0));
-  if (!made) {
-    fprintf(stderr, "the fuzz instance does not compile: %s\n", error);
-    abort();
-  }
-  made->state2 |= RZ_SF2_NO_USER_INTERFACE;
-  return made;
-}
-
 // Bound, dumped and tested for a row, then freed.
 void exercise(RZ_INSTANCE* in, void* tree) {
   tree = rzBindExprIfAny(in, tree);
@@ -60,7 +46,9 @@ void exercise(RZ_INSTANCE* in, void* tree) {
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  RZ_INSTANCE* in = instance();
+  // A new instance for each input, so that binding one input's aggregates
+  // leaves nothing for the next.
+  RZ_INSTANCE* in = FuzzInstance(kSyntax);
   FuzzText text(data, size);
   if (RZ_STATEMENT* s = rzParseExpr(in, text.get(), RZX_NOT_BUILTIN)) {
     exercise(in, rzExprCopy(in, s, "Q1"));

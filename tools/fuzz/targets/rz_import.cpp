@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../fuzz_instance.h"
+#include "../fuzz_engine.h"
 #include "../fuzz_target.h"
 #include "kvstg.h"
 #include "rows/api/rzimport.h"
