@@ -10,6 +10,9 @@
 #include "changes_local.h"
 #include "kvcrt.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzaggr.h"
+#include "rows/api/rzfilter.h"
+#include "rows/api/rzgroups.h"
 #include "rows/api/rzrowids.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rzshare.h"
@@ -274,15 +277,18 @@ int32_t read_head(RZ_INSTANCE* in, DataIter* s, bool* older, bool wasEmpty, uint
 void redisplay(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in->row_store;
   rzSortRows(in);
-  // UNFINISHED: the filter is applied again, the table aggregates and the
-  // groups recomputed, the built graphs discarded and the OLE objects reset
-  // once filters, aggregates, groups, graphs and OLE cells join in.
+  if (store->filter) rzFilterApply(in, 0, 0);
+  rzAggrRecalc(in);
   if (store->sortKeys || store->filter || in->groups || (in->detail_band && in->detail_band->height_autosize) ||
-      (in->state1 & RZ_SF1_PRINT_PREVIEW) || (in->state2 & RZ_SF2_HAS_NESTED))
+      (in->state1 & RZ_SF1_PRINT_PREVIEW) || (in->state2 & RZ_SF2_HAS_NESTED)) {
+    rzGroupsRecalc(in);
     if (!(in->state2 & RZ_SF2_NESTED)) rzLayout(in, 0);
+  }
   if (store->currentRow >= store->primaryCount) store->currentRow = store->primaryCount - 1;
   rzVisibleRowsCompute(in);
   rzScrollBarsUpdate(in);
+  // UNFINISHED: the built graphs are discarded and the OLE objects reset
+  // once graphs and OLE cells exist.
   rzShareRefreshAll(in, 1);
   if (in->window) {
     InvalidateRect(in->window, nullptr, TRUE);

@@ -8,6 +8,7 @@
 #include "core/api/rzobjects.h"
 #include "import_local.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzaggr.h"
 #include "rows/api/rzinitial.h"
 #include "rows/api/rzrowsmessage.h"
 #include "rows/api/rzsetitem.h"
@@ -138,9 +139,10 @@ int32_t import_line(RZ_INSTANCE* in, RZ_IMPORT_CONTEXT& context, int32_t row, bo
 // shown, the scroll bars and the window.
 void redisplay(RZ_INSTANCE* in, bool query, bool wasEmpty) {
   if (!query) {
-    // UNFINISHED: the aggregates are recomputed, the built graphs discarded
-    // (state flags 1 RZ_SF1_HAS_GRAPHS) and the OLE controls reset (state
-    // flags 2 RZ_SF2_HAS_OLE) once aggregates, graphs and OLE cells exist.
+    rzAggrRecalc(in);
+    // UNFINISHED: the built graphs are discarded (state flags 1
+    // RZ_SF1_HAS_GRAPHS) and the OLE controls reset (state flags 2
+    // RZ_SF2_HAS_OLE) once graphs and OLE cells exist.
     if (in->groups || (in->detail_band && in->detail_band->height_autosize) || (in->state1 & RZ_SF1_PRINT_PREVIEW) ||
         (in->state2 & RZ_SF2_HAS_NESTED))
       rzLayout(in, 0);

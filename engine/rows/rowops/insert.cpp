@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "present/api/rzpresent.h"
+#include "rows/api/rzaggr.h"
 #include "rows/api/rzinitial.h"
 #include "rows/api/rzshare.h"
 #include "rows/api/rztrans.h"
@@ -53,6 +54,7 @@ int32_t rzInsertRow(RZ_INSTANCE* shown, int32_t before) {
   }
   if (in->presentation_style == RZ_STYLE_RICHTEXT)
     return index + 1;
+  rzAggrRecalcOnInsert(in);
   bool moved = store->currentColumn >= 0 && store->currentRow >= index;
   if (moved)
     ++store->currentRow;
