@@ -3,6 +3,7 @@
 #define RZ_ROWS_API_RZROWSMESSAGE_H
 
 #include "rows/api/rzrowsapi.h"
+#include "windef.h"
 
 struct RZ_INSTANCE;
 
@@ -10,5 +11,7 @@ struct RZ_INSTANCE;
  * with the object's title, or message 144 without one; nothing while the
  * control shows no user interface. */
 RZROWS void rzRowsMessageBox(struct RZ_INSTANCE* instance, const char* text);
+/* The same box owned by the window (a dialog that stays open). */
+RZROWS void rzRowsMessageBoxOwned(struct RZ_INSTANCE* instance, HWND owner, const char* text);
 
 #endif
