@@ -12,7 +12,9 @@
 #include "kvplat_base.h"
 #include "query_fixture.h"
 #include "rows/api/rzcriteria.h"
+#include "rows/api/rzqrydlg.h"
 #include "rows/api/rzquery.h"
+#include "shhash.h"
 
 namespace {
 
@@ -87,6 +89,28 @@ TEST_F(Criteria, ALeadingConnectorJoinsToThePreviousCriterion) {
   EXPECT_EQ(c_.Entries(2, 1), "2:or 1:> 3:3");
   EXPECT_EQ(Set(1, 1, "AND b"), 0);
   EXPECT_EQ(c_.Entries(1, 1), "2:AND 1:=* 3:b");
+}
+
+TEST_F(Criteria, ColonReferencesMustNameAnArgumentOfTheDialog) {
+  // Without the dialog's names a ":" value is taken as typed.
+  ASSERT_EQ(Set(1, 0, ":who"), 0);
+  EXPECT_EQ(c_.Entries(1, 0), "1:=* 3::who");
+  KVSTG_POOL* pool = c_.in()->pool;
+  SH_HASH* hash = shhash_new(
+      7, [](void* item) KVAPI -> void* { return item; }, 1, SHHASH_KEY_TEXT, pool, nullptr);
+  ASSERT_NE(hash, nullptr);
+  char name[] = "who";
+  ASSERT_NE(shhash_insert(hash, name), 0);
+  RZ_ARG_NAMES names = {hash};
+  RZ_NESTED_CHILD record = {};
+  record.arg_names = &names;
+  c_.in()->nested_child = &record;
+  EXPECT_EQ(Set(1, 1, ":who"), 0);
+  EXPECT_NE(Set(1, 2, ":nobody"), 0);
+  EXPECT_EQ(c_.Entries(1, 2), "");
+  EXPECT_EQ(Set(1, 3, "x"), 0) << "other values are not looked up";
+  c_.in()->nested_child = nullptr;
+  shhash_delete(hash);
 }
 
 struct WhereCase {
