@@ -21,7 +21,8 @@ struct Description {
       : bytes(sizeof(RZ_COLDESC) + entries.size() * sizeof(RZ_COLDESC_ENTRY)) {
     auto* d = reinterpret_cast<RZ_COLDESC*>(bytes.data());
     d->count = static_cast<uint16_t>(entries.size());
-    memcpy(d->entries, entries.data(), entries.size() * sizeof(RZ_COLDESC_ENTRY));
+    if (!entries.empty())
+      memcpy(d->entries, entries.data(), entries.size() * sizeof(RZ_COLDESC_ENTRY));
   }
   const RZ_COLDESC* get() const { return reinterpret_cast<const RZ_COLDESC*>(bytes.data()); }
 };
