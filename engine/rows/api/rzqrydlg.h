@@ -38,6 +38,41 @@ typedef struct RZ_QUERY_DIALOG {
   HGLOBAL property; /* the block holding the record's address */
 } RZ_QUERY_DIALOG;
 
+/* The record a host passes as the lParam of the criteria page's
+ * PROPSHEETPAGE: the page edits the control's criteria; the host fetches
+ * them with rzInvokeCriteriaUpdate. */
+#define RZ_PAGE_BUILT 0x40   /* the grid is built */
+#define RZ_PAGE_REBUILD 0x20 /* the grid must be built again */
+#define RZ_PAGE_FETCHED 0x80 /* the host fetched the criteria */
+typedef struct RZ_CRITERIA_PAGE {
+  HWND control;
+  uint32_t helpContext;
+  KVSTG_POOL* pool; /* where the host's criteria text is allocated */
+  KVSTG_SUBPOOL* sub;
+  void(KVAPI* apply)(struct RZ_CRITERIA_PAGE* page);
+  char* select;
+  char** criteriaData; /* the host's text pointer */
+  const char* passThrough;
+  RZ_ARG_NAMES* argNames;
+  RZ_QUERY_DIALOG* dialog; /* made on the first activation */
+  uint8_t flags;           /* RZ_PAGE_* */
+} RZ_CRITERIA_PAGE;
+
+KVEXPORT INT_PTR KVAPI RZ_PSXcritDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+/* Copies the control's criteria data text into the host's slot (the old
+ * text there freed from the page's pool); marks the criteria fetched. */
+KVEXPORT void KVAPI rzInvokeCriteriaUpdate(RZ_CRITERIA_PAGE* page);
+
+/* The grid's notifications in the high word of its WM_COMMAND. */
+#define RZ_GRID_TAB_OUT 0x900
+#define RZ_GRID_BACK_TAB 0x901
+#define RZ_GRID_ENTER 0x904
+/* What the query dialog and the criteria page share: tabbing out of the
+ * grid focuses the window's OK (Cancel going back), 1 when the code was a
+ * tab; the colours of the dialog. */
+RZROWS int rzQryGridTab(HWND window, WORD code);
+RZROWS INT_PTR rzQryCtlColor(WPARAM dc);
+
 /* Runs the query dialog over the control's statement (taken over: freed by
  * the call). A new text in the instance's pool: the statement with the
  * criteria, or with an argument-name context the criteria data text ("" for

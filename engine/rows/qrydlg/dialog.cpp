@@ -21,10 +21,6 @@ constexpr uint16_t kRefusedMessage = 37;
 constexpr UINT kAcceptText = 1338;
 constexpr UINT kGetSelect = 1339;
 constexpr UINT kScrollToRow = 1315;
-// The grid's notifications in the high word of WM_COMMAND.
-constexpr WORD kTabOut = 0x900;
-constexpr WORD kBackTab = 0x901;
-constexpr WORD kEnter = 0x904;
 constexpr COLORREF kDialogColour = 0xC0C0C0;
 
 // The outermost window above the control, through parents and owners.
@@ -76,6 +72,18 @@ char* columnTitle(RZ_INSTANCE* grid, const char* name) {
 }
 
 }  // namespace
+
+extern "C" int rzQryGridTab(HWND window, WORD code) {
+  if (code != RZ_GRID_TAB_OUT && code != RZ_GRID_BACK_TAB)
+    return 0;
+  SetFocus(GetDlgItem(window, code == RZ_GRID_TAB_OUT ? IDOK : IDCANCEL));
+  return 1;
+}
+
+extern "C" INT_PTR rzQryCtlColor(WPARAM dc) {
+  SetBkColor(reinterpret_cast<HDC>(dc), kDialogColour);
+  return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
+}
 
 extern "C" int rzQryDlgOk(HWND dialog, RZ_QUERY_DIALOG* record) {
   if (!record->grid)
@@ -142,20 +150,11 @@ extern "C" INT_PTR KVAPI rzQryDlgProc(HWND dialog, UINT message, WPARAM wparam, 
           endDialog(dialog, 0);
           return 1;
         case RZ_QUERY_DIALOG_GRID:
-          switch (HIWORD(wparam)) {
-            case kTabOut:
-              SetFocus(GetDlgItem(dialog, IDOK));
-              break;
-            case kBackTab:
-              SetFocus(GetDlgItem(dialog, IDCANCEL));
-              break;
-            case kEnter: {
-              const int ok = rzQryDlgOk(dialog, locked.record);
-              rzSetRC(locked.record->grid, 1);
-              if (ok)
-                endDialog(dialog, 1);
-              break;
-            }
+          if (!rzQryGridTab(dialog, HIWORD(wparam)) && HIWORD(wparam) == RZ_GRID_ENTER) {
+            const int ok = rzQryDlgOk(dialog, locked.record);
+            rzSetRC(locked.record->grid, 1);
+            if (ok)
+              endDialog(dialog, 1);
           }
           return 1;
         case RZ_QUERY_DIALOG_HELP:
@@ -167,8 +166,7 @@ extern "C" INT_PTR KVAPI rzQryDlgProc(HWND dialog, UINT message, WPARAM wparam, 
     }
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-      SetBkColor(reinterpret_cast<HDC>(wparam), kDialogColour);
-      return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
+      return rzQryCtlColor(wparam);
   }
   return 0;
 }

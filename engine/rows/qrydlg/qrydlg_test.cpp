@@ -8,6 +8,8 @@
 #include <string>
 
 #include "box_watch.h"
+#include "commctrl.h"
+#include "core/api/rzlibrary.h"
 #include "core/api/rzobjects.h"
 #include "kvplat_responder.h"
 #include "query_fixture.h"
@@ -206,6 +208,62 @@ TEST(QueryDialog, ConfirmingWithArgumentNamesGivesTheCriteriaData) {
                                "old\tcriteria", nullptr)),
             "");
   EXPECT_EQ(c.in()->criteria_data, nullptr);
+}
+
+int applied = 0;
+void KVAPI CountApply(RZ_CRITERIA_PAGE*) { ++applied; }
+
+TEST(QueryDialog, ThePropertyPageEditsAndHandsBackTheCriteria) {
+  QueryControl c(DialogSource());
+  ASSERT_NE(c.in(), nullptr);
+  c.in()->criteria_data = kvstg_strdup(c.in()->pool, "x\t\t", nullptr);
+  KVSTG_POOL* hostPool = kvstg_begin(0);
+  char* slot = nullptr;
+  RZ_CRITERIA_PAGE p = {};
+  p.control = c.window;
+  p.pool = hostPool;
+  p.apply = CountApply;
+  p.select = const_cast<char*>("SELECT a, n, d, h FROM t");
+  p.criteriaData = &slot;
+  PROPSHEETPAGEA sheetPage = {};
+  sheetPage.dwSize = sizeof sheetPage;
+  sheetPage.lParam = reinterpret_cast<LPARAM>(&p);
+  HWND sheet = CreateWindowA("static", "sheet", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                             nullptr);
+  HWND page = CreateDialogParamA(rzLibrary()->module, MAKEINTRESOURCEA(RZ_QUERY_DIALOG_TEMPLATE), sheet,
+                                 RZ_PSXcritDlgProc, reinterpret_cast<LPARAM>(&sheetPage));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(p.flags & (RZ_PAGE_BUILT | RZ_PAGE_REBUILD), RZ_PAGE_BUILT);
+  ASSERT_NE(p.dialog, nullptr);
+  RZ_INSTANCE* grid = rzInstanceFromWindow(p.dialog->grid);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->state1 & RZ_SF1_QUERY_MODE);
+
+  // The host fetches the control's criteria data.
+  rzInvokeCriteriaUpdate(&p);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_STREQ(slot, "x\t\t");
+  EXPECT_TRUE(p.flags & RZ_PAGE_FETCHED);
+
+  auto sheetNotify = [&](int code) {
+    NMHDR header = {sheet, 0, static_cast<UINT>(code)};
+    SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+    return GetWindowLongA(page, DWL_MSGRESULT);
+  };
+  // A required column without an equality keeps the page.
+  rztest::BoxWatch boxes;
+  reinterpret_cast<RZ_COLUMN_OBJ*>(grid->row_store->column[2].displayObject)->column_flags |= RZ_COLF_CRITERIA_REQUIRED;
+  EXPECT_EQ(sheetNotify(-202), 1);
+  EXPECT_EQ(boxes.count, 1);
+  EXPECT_EQ(applied, 0);
+  ASSERT_EQ(rzQueryCritSetText(grid, "= 3", 2, 0), 0);
+  EXPECT_EQ(sheetNotify(-202), 0);
+  EXPECT_EQ(applied, 1) << "the host's apply callback";
+  EXPECT_EQ(boxes.count, 1);
+
+  DestroyWindow(page);
+  DestroyWindow(sheet);
+  kvstg_end(hostPool);
 }
 
 }  // namespace
