@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/api/rzwriter.h"
 #include "kvplat_base.h"
 #include "query_fixture.h"
 #include "rows/api/rzcriteria.h"
@@ -238,6 +239,26 @@ TEST(CriteriaTexts, AQuotedTextSelectsWhatTheBoundValueSelects) {
   const std::string bound = Rows(c.db(), "SELECT a, n FROM t WHERE a = ?", value);
   EXPECT_EQ(bound, "[(\"x' or '1'='1\", 3.0)]\n");
   EXPECT_EQ(Rows(c.db(), select), bound);
+}
+
+TEST(CriteriaTexts, TheWrittenStatementCarriesTheCriteriaWhenAsked) {
+  QueryControl c(Source());
+  ASSERT_NE(c.in(), nullptr);
+  c.in()->state2 |= RZ_SF2_QUERY_SORT;
+  ASSERT_EQ(rzQueryModeSet(c.in(), 0), 1);
+  ASSERT_EQ(rzQueryCritSetText(c.in(), "> 1", 2, 1), 0);
+  ASSERT_EQ(rzQueryCritSetText(c.in(), Cp932("降順").c_str(), 1, 0), 0);
+  RZ_SYNTAX_WRITER w = {};
+  w.temp_pool = c.in()->pool;
+  w.instance = c.in();
+  auto take = [&](char* text) {
+    std::string s = text ? text : "<null>";
+    if (text)
+      kvstg_fee(w.temp_pool, text);
+    return s;
+  };
+  EXPECT_EQ(take(rzRetrieveText(&w, 0)), "SELECT a, n, d FROM t");
+  EXPECT_EQ(take(rzRetrieveText(&w, 1)), "SELECT a, n, d FROM t where (((n >  1))) order by  1 desc ");
 }
 
 }  // namespace
