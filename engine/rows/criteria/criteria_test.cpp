@@ -155,6 +155,13 @@ TEST(CriteriaTexts, WhereConditionsInSqlAndInternalSyntax) {
   }
 }
 
+TEST(CriteriaTexts, EscapingForTheInternalSyntaxLeavesDoubleByteCharactersWhole) {
+  QueryControl c(Source());
+  ASSERT_NE(c.in(), nullptr);
+  const std::string mi = Cp932("ミ");  // its trail byte is a tilde's
+  EXPECT_EQ(c.Take(rzQueryEscapeKV(c.in(), ("a\"b~" + mi).c_str())), "a~\"b~~" + mi);
+}
+
 TEST(CriteriaTexts, NoTableOrNoTransactionGivesNone) {
   QueryControl c(Source());
   ASSERT_NE(c.in(), nullptr);
