@@ -131,6 +131,9 @@ typedef struct RZ_NESTED_CHILD {
   uint16_t pad;
   int32_t height;  /* the laid-out height, pixels */
   int32_t start_y; /* where the child's rows start vertically, pixels */
+  /* The names ":" references in query criteria may use (the query
+   * dialog's grid), or null. */
+  struct RZ_ARG_NAMES* arg_names;
 } RZ_NESTED_CHILD;
 
 /* The state word of a nested child, for the nested reports inside it:
@@ -452,6 +455,9 @@ typedef struct RZ_INSTANCE {
    * with the terminator. */
   char* sql_preview;
   uint32_t sql_preview_length;
+  /* The criteria last confirmed in the query dialog, as the tab-separated
+   * rows of the grid's data; null for none. */
+  char* criteria_data;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

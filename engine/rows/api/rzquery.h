@@ -67,6 +67,11 @@ RZROWS int rzQueryCanChange(RZ_INSTANCE* instance);
 /* Toggles query mode; 1 done, 0 refused (nothing changed). With redisplay 0
  * and an existing table only the rows are swapped. */
 RZROWS int rzQueryModeSet(RZ_INSTANCE* instance, int redisplay);
+/* The data rows in the primary buffer for the work of an operation while
+ * query mode is on: 1 when they were swapped in (the caller swaps back with
+ * rzQueryDataRowsHide and that answer), 0 when nothing was to do. */
+RZROWS int rzQueryDataRowsShow(RZ_INSTANCE* instance);
+RZROWS void rzQueryDataRowsHide(RZ_INSTANCE* instance, int shown);
 /* Toggles the query-sort row, entering query mode when it is off. */
 RZROWS void rzQuerySortSet(RZ_INSTANCE* instance);
 RZROWS void rzQuerySortRowAdd(RZ_INSTANCE* instance);

@@ -11,6 +11,7 @@
 #include "rows/api/rzcriteria.h"
 #include "rows/api/rzselect.h"
 #include "shdt.h"
+#include "windows.h"
 
 namespace {
 
@@ -201,8 +202,7 @@ void orderColumn(Work& w, int16_t c, bool* first, const std::string& none, const
 extern "C" char* rzQueryEscapeKV(RZ_INSTANCE* in, const char* text) {
   std::string out;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    const bool lead = (*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC);
-    if (lead && p[1]) {
+    if (IsDBCSLeadByte(*p) && p[1]) {
       out += static_cast<char>(p[0]);
       out += static_cast<char>(*++p);
       continue;

@@ -9,10 +9,13 @@
 #include <tuple>
 #include <vector>
 
+#include "core/api/rzwriter.h"
 #include "kvplat_base.h"
 #include "query_fixture.h"
 #include "rows/api/rzcriteria.h"
+#include "rows/api/rzqrydlg.h"
 #include "rows/api/rzquery.h"
+#include "shhash.h"
 
 namespace {
 
@@ -89,6 +92,28 @@ TEST_F(Criteria, ALeadingConnectorJoinsToThePreviousCriterion) {
   EXPECT_EQ(c_.Entries(1, 1), "2:AND 1:=* 3:b");
 }
 
+TEST_F(Criteria, ColonReferencesMustNameAnArgumentOfTheDialog) {
+  // Without the dialog's names a ":" value is taken as typed.
+  ASSERT_EQ(Set(1, 0, ":who"), 0);
+  EXPECT_EQ(c_.Entries(1, 0), "1:=* 3::who");
+  KVSTG_POOL* pool = c_.in()->pool;
+  SH_HASH* hash = shhash_new(
+      7, [](void* item) KVAPI -> void* { return item; }, 1, SHHASH_KEY_TEXT, pool, nullptr);
+  ASSERT_NE(hash, nullptr);
+  char name[] = "who";
+  ASSERT_NE(shhash_insert(hash, name), 0);
+  RZ_ARG_NAMES names = {hash};
+  RZ_NESTED_CHILD record = {};
+  record.arg_names = &names;
+  c_.in()->nested_child = &record;
+  EXPECT_EQ(Set(1, 1, ":who"), 0);
+  EXPECT_NE(Set(1, 2, ":nobody"), 0);
+  EXPECT_EQ(c_.Entries(1, 2), "");
+  EXPECT_EQ(Set(1, 3, "x"), 0) << "other values are not looked up";
+  c_.in()->nested_child = nullptr;
+  shhash_delete(hash);
+}
+
 struct WhereCase {
   const char* name;
   const char* select;
@@ -128,6 +153,13 @@ TEST(CriteriaTexts, WhereConditionsInSqlAndInternalSyntax) {
       ASSERT_EQ(rzQueryCritSetText(c.in(), text.c_str(), column, row), 0) << k.name << ": " << text;
     EXPECT_EQ(c.Take(rzQueryWhereBuild(c.in())), k.where) << k.name;
   }
+}
+
+TEST(CriteriaTexts, EscapingForTheInternalSyntaxLeavesDoubleByteCharactersWhole) {
+  QueryControl c(Source());
+  ASSERT_NE(c.in(), nullptr);
+  const std::string mi = Cp932("ミ");  // its trail byte is a tilde's
+  EXPECT_EQ(c.Take(rzQueryEscapeKV(c.in(), ("a\"b~" + mi).c_str())), "a~\"b~~" + mi);
 }
 
 TEST(CriteriaTexts, NoTableOrNoTransactionGivesNone) {
@@ -214,6 +246,26 @@ TEST(CriteriaTexts, AQuotedTextSelectsWhatTheBoundValueSelects) {
   const std::string bound = Rows(c.db(), "SELECT a, n FROM t WHERE a = ?", value);
   EXPECT_EQ(bound, "[(\"x' or '1'='1\", 3.0)]\n");
   EXPECT_EQ(Rows(c.db(), select), bound);
+}
+
+TEST(CriteriaTexts, TheWrittenStatementCarriesTheCriteriaWhenAsked) {
+  QueryControl c(Source());
+  ASSERT_NE(c.in(), nullptr);
+  c.in()->state2 |= RZ_SF2_QUERY_SORT;
+  ASSERT_EQ(rzQueryModeSet(c.in(), 0), 1);
+  ASSERT_EQ(rzQueryCritSetText(c.in(), "> 1", 2, 1), 0);
+  ASSERT_EQ(rzQueryCritSetText(c.in(), Cp932("降順").c_str(), 1, 0), 0);
+  RZ_SYNTAX_WRITER w = {};
+  w.temp_pool = c.in()->pool;
+  w.instance = c.in();
+  auto take = [&](char* text) {
+    std::string s = text ? text : "<null>";
+    if (text)
+      kvstg_fee(w.temp_pool, text);
+    return s;
+  };
+  EXPECT_EQ(take(rzRetrieveText(&w, 0)), "SELECT a, n, d FROM t");
+  EXPECT_EQ(take(rzRetrieveText(&w, 1)), "SELECT a, n, d FROM t where (((n >  1))) order by  1 desc ");
 }
 
 }  // namespace

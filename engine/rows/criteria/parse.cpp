@@ -7,6 +7,8 @@
 
 #include "kvdbisql.h"
 #include "rows/api/rzcriteria.h"
+#include "rows/api/rzqrydlg.h"
+#include "shhash.h"
 #include "shintl.h"
 #include "shtoken.h"
 
@@ -142,8 +144,13 @@ class Parser {
     const char* text = rest ? rest.text() : "";
     if (numeric && !numericValue(in_, text))
       return false;
-    // UNFINISHED: with the query dialog's argument-name context a ":" value
-    // must name an argument, once the dialog stores that context.
+    // In the query dialog's grid a ":" value names one of the arguments
+    // the host allows.
+    if (text[0] == ':' && in_->nested_child && in_->nested_child->arg_names) {
+      SH_HASH* names = in_->nested_child->arg_names->names;
+      if (!names || !shhash_search(names, text + 1))
+        return false;
+    }
     add(RZ_QE_VALUE, text);
     return !rejected_;
   }

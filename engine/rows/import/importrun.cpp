@@ -90,7 +90,7 @@ int32_t store_item(RZ_INSTANCE* in, int32_t row, int16_t column, const char* tex
   if (in->state2 & RZ_SF2_NO_USER_INTERFACE)
     return RZ_IMPORT_STOPPED;
   char* message = rzFormatMessage(in->pool, in->sub, kItemRefused);
-  const int answer = rzRowsAsk(in, message, MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO);
+  const int answer = rzRowsAsk(in, nullptr, message, MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO);
   kvstg_fee(in->pool, message);
   return answer == IDYES ? 0 : RZ_IMPORT_STOPPED;
 }

@@ -89,7 +89,38 @@ void freeCell(RZ_INSTANCE* in, RZ_QUERY_CELL*& cell) {
   cell = nullptr;
 }
 
+// Puts the rows the table keeps into the primary buffer and the buffer's
+// rows into the table, and toggles the query-mode flag.
+void swapRows(RZ_INSTANCE* in, RZ_QUERY_CRITERIA* table) {
+  RZ_ROW_STORE* store = in->row_store;
+  RZ_QUERY_CRITERIA shown = *table;
+  table->savedRows = store->primaryRows;
+  table->savedCount = store->primaryCount;
+  table->savedCapacity = static_cast<uint32_t>(store->primaryCapacity);
+  table->savedFirstVisible = store->firstVisible;
+  table->savedLastVisible = store->lastVisible;
+  store->primaryRows = shown.savedRows;
+  store->primaryCount = shown.savedCount;
+  store->primaryCapacity = static_cast<int32_t>(shown.savedCapacity);
+  store->firstVisible = shown.savedFirstVisible;
+  store->lastVisible = shown.savedLastVisible;
+  in->state1 ^= RZ_SF1_QUERY_MODE;
+}
+
 }  // namespace
+
+extern "C" int rzQueryDataRowsShow(RZ_INSTANCE* in) {
+  RZ_ROW_STORE* store = in ? in->row_store : nullptr;
+  if (!store || !store->criteria || !(in->state1 & RZ_SF1_QUERY_MODE))
+    return 0;
+  swapRows(in, store->criteria);
+  return 1;
+}
+
+extern "C" void rzQueryDataRowsHide(RZ_INSTANCE* in, int shown) {
+  if (shown && in->row_store && in->row_store->criteria && !(in->state1 & RZ_SF1_QUERY_MODE))
+    swapRows(in, in->row_store->criteria);
+}
 
 extern "C" int rzQueryCanChange(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in->row_store;
@@ -163,19 +194,14 @@ extern "C" int rzQueryModeSet(RZ_INSTANCE* in, int redisplayAsked) {
     // here once the presentation's in-place edit exists.
     if (in->state2 & RZ_SF2_QUERY_SORT)
       rzQuerySortRowAdd(in);
+    table->savedRows = rows;
+    table->savedCount = count;
+    table->savedCapacity = static_cast<uint32_t>(capacity);
+    table->savedFirstVisible = firstVisible;
+    table->savedLastVisible = lastVisible;
   } else {
-    in->state1 ^= RZ_SF1_QUERY_MODE;
-    store->primaryRows = table->savedRows;
-    store->primaryCount = table->savedCount;
-    store->primaryCapacity = static_cast<int32_t>(table->savedCapacity);
-    store->firstVisible = table->savedFirstVisible;
-    store->lastVisible = table->savedLastVisible;
+    swapRows(in, table);
   }
-  table->savedRows = rows;
-  table->savedCount = count;
-  table->savedCapacity = static_cast<uint32_t>(capacity);
-  table->savedFirstVisible = firstVisible;
-  table->savedLastVisible = lastVisible;
   in->state1 &= ~RZ_SF1_QUERY_SWITCHING;
   // UNFINISHED: leaving query mode gives the edited column its own edit
   // style back once the presentation's in-place edit exists.

@@ -8,6 +8,7 @@
 #include "query_fixture.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowops.h"
+#include "rows/api/rzshare.h"
 
 namespace {
 
@@ -199,6 +200,28 @@ TEST(QueryMode, RebuildShowsTheTypedTextsOfTheCriteria) {
   want[2] = "";
   EXPECT_EQ(c.Texts(), want);
   EXPECT_EQ(c.Flags()[5], RZ_ROW_NEW);
+}
+
+TEST(QueryMode, SharingSeesTheDataRowsOfAnOwnerShowingCriteria) {
+  QueryControl owner(Source());
+  QueryControl sharing(Source());
+  ASSERT_EQ(rzQueryModeSet(owner.in(), 1), 1);
+  ASSERT_EQ(rzQueryCritSetText(owner.in(), "x", 1, 0), 0);
+  // The control that starts to share leaves its own query mode for good.
+  ASSERT_EQ(rzQueryModeSet(sharing.in(), 1), 1);
+  ASSERT_EQ(rzShareData(owner.window, sharing.window), 0);
+  EXPECT_FALSE(sharing.in()->state1 & RZ_SF1_QUERY_MODE);
+  EXPECT_EQ(sharing.store()->criteria, nullptr);
+  EXPECT_EQ(sharing.Texts(), (Texts{"r1", "r2", "r3"}));
+  // The owner still shows its criteria.
+  EXPECT_TRUE(owner.in()->state1 & RZ_SF1_QUERY_MODE);
+  EXPECT_EQ(owner.store()->primaryCount, RZ_QUERY_ROWS);
+  EXPECT_EQ(owner.Entries(1, 0), "1:=* 3:x");
+  ASSERT_EQ(rzShareDataOff(sharing.window), 0);
+  EXPECT_EQ(sharing.store()->primaryCount, 0);
+  EXPECT_EQ(owner.store()->primaryCount, RZ_QUERY_ROWS);
+  ASSERT_EQ(rzQueryModeSet(owner.in(), 1), 1);
+  EXPECT_EQ(owner.Texts(), (Texts{"r1", "r2", "r3"}));
 }
 
 }  // namespace

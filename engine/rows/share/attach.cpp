@@ -52,8 +52,7 @@ void rzShareDataDetach(HWND ownerWindow, HWND window, int32_t freeLevels) {
   if (!owner || !owner->row_store || !owner->row_store->shareList)
     return;
   RZ_ROW_STORE* store = owner->row_store;
-  // UNFINISHED: the owner leaves query mode for the detach and enters it
-  // again afterwards, once query mode exists.
+  RzQueryDataRows data(owner);
   if (window == ownerWindow) {
     for (HWND other : rzShareWindows(owner))
       rzShareDataDetach(ownerWindow, other, freeLevels);
@@ -96,8 +95,10 @@ int16_t rzShareData(HWND primary, HWND secondary) {
     return 0;
   if (in->row_store->shareOwner || in->row_store->shareList)
     rzShareDataOff(secondary);
-  // UNFINISHED: the secondary leaves query mode and frees the rows query
-  // mode saved, once query mode exists.
+  // A control that starts to share shows no criteria of its own any more.
+  rzQueryDataRowsShow(in);
+  if (in->row_store->criteria)
+    rzQueryCritFree(in, in->row_store->criteria, in->row_store->cellCount);
   if (!store->shareList && !(store->shareList = shlist_new(owner->pool, owner->sub)))
     return -5;
   if (!shlist_insert(store->shareList, secondary))
@@ -108,6 +109,7 @@ int16_t rzShareData(HWND primary, HWND secondary) {
   in->row_store->storageMode = store->storageMode;
   in->row_store->shareOwner = owner->window;
   in->row_store->levelIndex = store->levelCount++;
+  RzQueryDataRows data(owner);
   eachBuffer(store, [&](RZ_ROW** rows, int32_t count) { rzShareAddLevel(owner, in, rows, 0, count); });
   rzShareRefreshOne(secondary, store, 1);
   rzDropdownRetrieveChildren(in, nullptr);

@@ -66,6 +66,10 @@ void rzShareRowInserted(RZ_INSTANCE* owner, int32_t row) {
     return;
   if (row < 0 || row >= store->primaryCount || !store->primaryRows[row])
     return;
+  // A row appended while the owner shows criteria is a criteria row: the
+  // sharing controls show the data rows, which did not change.
+  if (owner->state1 & RZ_SF1_QUERY_MODE)
+    return;
   RZ_ROW_LEVEL** levels = rzRowTrailer(store->primaryRows[row])->levels;
   rzShareEach(owner, [&](RZ_INSTANCE* in, RZ_ROW_STORE* shared) {
     shared->primaryRows = store->primaryRows;

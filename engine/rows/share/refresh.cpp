@@ -28,6 +28,7 @@ void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit) 
 void rzShareRefreshAll(RZ_INSTANCE* owner, int32_t showEdit) {
   if (!owner->row_store || !owner->row_store->shareList || (owner->state1 & RZ_SF1_QUERY_SWITCHING))
     return;
+  RzQueryDataRows data(owner);
   rzShareEach(owner, [&](RZ_INSTANCE* in, RZ_ROW_STORE*) { rzShareRefreshOne(in->window, owner->row_store, showEdit); });
 }
 

@@ -2,6 +2,7 @@
 #ifndef RZ_ROWS_SHARE_SHARE_LOCAL_H
 #define RZ_ROWS_SHARE_SHARE_LOCAL_H
 
+#include "rows/api/rzquery.h"
 #include "rows/api/rzshare.h"
 #include <vector>
 
@@ -28,6 +29,17 @@ void rzShareEach(RZ_INSTANCE* owner, Fn fn) {
       fn(in, in->row_store);
   }
 }
+
+// The owner's data rows stand in its primary buffer while this lives,
+// when query mode shows criteria there.
+struct RzQueryDataRows {
+  RZ_INSTANCE* in;
+  int shown;
+  explicit RzQueryDataRows(RZ_INSTANCE* instance) : in(instance), shown(rzQueryDataRowsShow(instance)) {}
+  ~RzQueryDataRows() { rzQueryDataRowsHide(in, shown); }
+  RzQueryDataRows(const RzQueryDataRows&) = delete;
+  RzQueryDataRows& operator=(const RzQueryDataRows&) = delete;
+};
 
 // Gives every primary row of the owner that has no level record for the
 // sharing control a zeroed one: rows appended while the control shared

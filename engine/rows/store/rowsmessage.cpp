@@ -9,16 +9,20 @@ namespace {
 constexpr uint16_t kMessageCaption = 144;
 }  // namespace
 
-int rzRowsAsk(RZ_INSTANCE* instance, const char* text, UINT style) {
+int rzRowsAsk(RZ_INSTANCE* instance, HWND owner, const char* text, UINT style) {
   if (instance->state2 & RZ_SF2_NO_USER_INTERFACE)
     return 0;
   char* caption = instance->message_title ? nullptr : rzFormatMessage(instance->pool, instance->sub, kMessageCaption);
   const int answer =
-      MessageBoxA(nullptr, text ? text : "", instance->message_title ? instance->message_title : caption, style);
+      MessageBoxA(owner, text ? text : "", instance->message_title ? instance->message_title : caption, style);
   kvstg_fee(instance->pool, caption);
   return answer;
 }
 
 void rzRowsMessageBox(RZ_INSTANCE* instance, const char* text) {
-  rzRowsAsk(instance, text, MB_ICONEXCLAMATION | MB_TASKMODAL);
+  rzRowsAsk(instance, nullptr, text, MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+void rzRowsMessageBoxOwned(RZ_INSTANCE* instance, HWND owner, const char* text) {
+  rzRowsAsk(instance, owner, text, MB_ICONEXCLAMATION | MB_TASKMODAL);
 }

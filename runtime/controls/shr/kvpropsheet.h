@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include "kvapi.h"
+#include "kvpropsheetpage.h"
 
 KV_BEGIN_C
 /* Page flags of the sheet's own: the page's tab is hidden / disabled. */
@@ -53,11 +54,6 @@ KVEXPORT HPROPSHEETPAGE KVAPI KVCreatePropertySheetPage(LPCPROPSHEETPAGEA page);
 KVEXPORT BOOL KVAPI KVDestroyPropertySheetPage(HPROPSHEETPAGE page);
 /* How many dialog windows ("#32770") the parent of the page window has. */
 KVEXPORT int KVAPI KVPropSheet_PagesCreated(HWND page);
-/* For a page's WM_COMMAND: 1 (and PSM_CHANGED to the sheet) when the
- * control's value changed, else 0. */
-KVEXPORT int KVAPI KVPropSheet_ChangeFilter(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
-/* Whether the Apply button of the page's sheet is enabled (1 without sheet or button). */
-KVEXPORT int KVAPI KVPropSheet_IsApplyEnabled(HWND page);
 /* The sheet's dialog procedure and the one every page is created with. */
 KVEXPORT INT_PTR CALLBACK KVPSProc(HWND sheet, UINT message, WPARAM wparam, LPARAM lparam);
 KVEXPORT INT_PTR CALLBACK KVPSPProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
