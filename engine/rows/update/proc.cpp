@@ -1,0 +1,295 @@
+// Stored-procedure methods in place of generated statements: the call with
+// its argument nodes built from the row, and the output arguments copied
+// back into the row.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include "core/api/rzattrs.h"
+#include "present/api/rzpresent.h"
+#include "shintl.h"
+#include "update_local.h"
+
+using namespace rzupdate;
+
+namespace {
+
+constexpr DWORD kDateSize = 44;
+constexpr DWORD kRealTextRoom = 36;
+
+int32_t word_of(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+DBI_RPC_PARAM* new_node(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
+  auto* node = static_cast<DBI_RPC_PARAM*>(kvstg_alc(pool, sizeof(DBI_RPC_PARAM), sub));
+  if (node) memset(node, 0, sizeof *node);
+  return node;
+}
+
+// The node's value: a copy of the bytes in a buffer of room bytes.
+void node_bytes(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, DBI_RPC_PARAM* node, const void* value, DWORD size,
+                DWORD room) {
+  node->value = static_cast<BYTE*>(kvstg_alc(pool, room, sub));
+  if (!node->value) return;
+  memset(node->value, 0, room);
+  memcpy(node->value, value, size);
+}
+
+// A text node; a null text is an empty text of length -1.
+void node_text(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, DBI_RPC_PARAM* node, const char* text) {
+  node->type = DBI_TYPE_VARCHAR;
+  if (!text) {
+    node_bytes(pool, sub, node, "", 1, 1);
+    node->indicator = -1;
+    node->length = static_cast<DWORD>(-1);
+    return;
+  }
+  const DWORD n = static_cast<DWORD>(strlen(text)) + 1;
+  node_bytes(pool, sub, node, text, n, n);
+  node->length = n;
+}
+
+void column_node(RZ_UPDATE_CONTEXT* c, const RZ_METHOD_ARG& arg, RZ_ROW** rows, int32_t row, DBI_RPC_PARAM* node,
+                 KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
+  const int16_t n = static_cast<int16_t>(arg.column);
+  if (n < 1 || n >= c->store->cellCount) return;
+  const RZ_COLUMN& col = column(c, n);
+  if (arg.direction == RZ_MARG_OUT || arg.direction == RZ_MARG_INOUT) node->byref = 1;
+  Value v(c, rows, row, n, arg.marker == RZ_MARG_ORIGINAL);
+  auto set = [&](DWORD type, DWORD size, DWORD length, DWORD room) {
+    node->type = type;
+    if (!v.value) {
+      node->indicator = -1;
+      node->length = static_cast<DWORD>(-1);
+      return;
+    }
+    node_bytes(pool, sub, node, v.value, size, room);
+    node->length = length;
+  };
+  switch (col.type) {
+    case RZ_TYPE_CHAR: {
+      const char* text = static_cast<const char*>(v.value);
+      node_text(pool, sub, node, text);
+      // An output text gets the room of the column's values.
+      if (text && node->byref && static_cast<DWORD>(col.length) > node->length) {
+        BYTE* room = static_cast<BYTE*>(kvstg_alc(pool, static_cast<DWORD>(col.length), sub));
+        if (room) {
+          memset(room, 0, static_cast<size_t>(col.length));
+          memcpy(room, node->value, node->length);
+          kvstg_fee(pool, node->value);
+          node->value = room;
+        }
+      }
+      return;
+    }
+    case RZ_TYPE_NUMBER: return set(DBI_TYPE_DOUBLE, 8, 8, 8);
+    case RZ_TYPE_DATETIME: return set(DBI_TYPE_DATETIME, sizeof(SH_TIME), kDateSize, kDateSize);
+    case RZ_TYPE_DATE: return set(DBI_TYPE_DATE, sizeof(SH_TIME), kDateSize, kDateSize);
+    case RZ_TYPE_TIME: return set(DBI_TYPE_TIME, sizeof(SH_TIME), kDateSize, kDateSize);
+    case RZ_TYPE_TIMESTAMP: return set(DBI_TYPE_TIMESTAMP, RZ_TIMESTAMP_SIZE, RZ_TIMESTAMP_SIZE, RZ_TIMESTAMP_SIZE);
+    case RZ_TYPE_LONG: return set(DBI_TYPE_LONG4, 4, 4, 4);
+    case RZ_TYPE_ULONG: return set(DBI_TYPE_ULONG, 4, 4, 4);
+    case RZ_TYPE_DECIMAL: {
+      node->type = DBI_TYPE_VARCHAR;
+      node->dectext = 1;
+      if (!v.value) {
+        node->indicator = -1;
+        node->length = static_cast<DWORD>(-1);
+        return;
+      }
+      const auto* dec = static_cast<const SH_DEC*>(v.value);
+      char text[kDateSize] = "";
+      ConvDecimalToAscii(text, dec);
+      if (c->numericText) DBI_NumericString(c->cursor.transaction, text, kDateSize, c->decimal, 1, 1);
+      node_bytes(pool, sub, node, text, kDateSize, kDateSize);
+      node->length = kDateSize;
+      node->scale = dec->scale;
+      return;
+    }
+    case RZ_TYPE_REAL: {
+      if (!c->numbersAsText) return set(DBI_TYPE_REAL, 4, 4, 4);
+      node->type = DBI_TYPE_VARCHAR;
+      const DWORD room = kRealTextRoom;  // the text's room, at offset 36
+      memcpy(node->reserved20 + 16, &room, sizeof room);
+      if (!v.value) {
+        node->indicator = -1;
+        node->length = static_cast<DWORD>(-1);
+        return;
+      }
+      char text[kRealTextRoom] = "";
+      real_literal(*static_cast<const float*>(v.value), text);
+      node_bytes(pool, sub, node, text, kRealTextRoom, kRealTextRoom);
+      node->length = static_cast<DWORD>(strlen(text)) + 1;
+      return;
+    }
+    default: return;  // blobs and OLE cells pass an empty node
+  }
+}
+
+struct NameWanted {
+  const char* name;
+};
+
+int object_name_is(RZ_INSTANCE*, RZ_OBJECT* object, void* argument) {
+  const char* name = static_cast<NameWanted*>(argument)->name;
+  return object->name && name && strcasecmp(object->name, name) == 0;
+}
+
+// A new value for a column from an output node.
+void* output_value(RZ_UPDATE_CONTEXT* c, const RZ_COLUMN& col, const DBI_RPC_PARAM* node) {
+  if (node->indicator == -1 || !node->value) return nullptr;
+  auto copy = [&](DWORD size) -> void* {
+    void* v = kvstg_alc(c->pool, size, c->sub);
+    if (v) memcpy(v, node->value, size);
+    return v;
+  };
+  switch (col.type) {
+    case RZ_TYPE_CHAR: return kvstg_strdup(c->pool, reinterpret_cast<const char*>(node->value), c->sub);
+    case RZ_TYPE_NUMBER: return copy(8);
+    case RZ_TYPE_DATETIME:
+    case RZ_TYPE_DATE:
+    case RZ_TYPE_TIME: return copy(sizeof(SH_TIME));
+    case RZ_TYPE_TIMESTAMP: return copy(RZ_TIMESTAMP_SIZE);
+    case RZ_TYPE_LONG:
+    case RZ_TYPE_ULONG: return copy(4);
+    case RZ_TYPE_DECIMAL: {
+      auto* dec = static_cast<SH_DEC*>(kvstg_alc(c->pool, sizeof(SH_DEC), c->sub));
+      if (dec) ConvAsciiToDecimal(dec, reinterpret_cast<const char*>(node->value));
+      return dec;
+    }
+    case RZ_TYPE_REAL: {
+      if (!c->numbersAsText) return copy(4);
+      char text[kRealTextRoom * 2] = "";
+      shNormalizeRealbyLocale(text, reinterpret_cast<const char*>(node->value));
+      auto* f = static_cast<float*>(kvstg_alc(c->pool, sizeof(float), c->sub));
+      if (f) *f = strtof(text, nullptr);
+      return f;
+    }
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+extern "C" int rzUpdateProcArgs(RZ_UPDATE_CONTEXT* c, const RZ_METHOD_ARG_LIST* args, int32_t row, RZ_ROW** rows,
+                                SH_LIST* nodes) {
+  DBI_TRANSACTION* t = c->cursor.transaction;
+  KVSTG_POOL* pool = t->pool;
+  KVSTG_SUBPOOL* sub = t->subpool;
+  RZ_INSTANCE* in = c->instance;
+  for (uint16_t i = 0; args && i < args->count; ++i) {
+    const RZ_METHOD_ARG& arg = args->arg[i];
+    DBI_RPC_PARAM* node = new_node(pool, sub);
+    if (!node) return 1;
+    switch (arg.kind) {
+      case RZ_MARG_COLUMN: column_node(c, arg, rows, row, node, pool, sub); break;
+      case RZ_MARG_UNUSED: {
+        const double zero = 0;
+        node->type = DBI_TYPE_ULONG;
+        node_bytes(pool, sub, node, &zero, 8, 8);
+        node->indicator = -1;
+        node->length = static_cast<DWORD>(-1);
+        break;
+      }
+      case RZ_MARG_EXPRESSION:
+      case RZ_MARG_COMPUTE: {
+        char* text = nullptr;
+        if (arg.kind == RZ_MARG_EXPRESSION) {
+          if (arg.expression) text = rzEvalToText(in, arg.expression);
+        } else {
+          NameWanted wanted{arg.name};
+          if (RZ_OBJECT* object = rzForEachObject(in, &wanted, object_name_is, RZ_OBJ_COMPUTE)) {
+            int32_t length = 0;
+            text = rzComputeDisplayText(in, object, &length);
+          }
+        }
+        node_text(pool, sub, node, text);
+        kvstg_fee(in->pool, text);
+        break;
+      }
+      default: break;
+    }
+    shlist_insert(nodes, node);
+  }
+  return 1;
+}
+
+extern "C" void rzUpdateProcOutputs(RZ_UPDATE_CONTEXT* c, const RZ_METHOD_ARG_LIST* args, int32_t row, RZ_ROW** rows,
+                                    SH_LIST* nodes) {
+  SH_LIST_NODE* at = nodes->first;
+  for (uint16_t i = 0; args && i < args->count && at; ++i, at = at == nodes->last ? nullptr : at->next) {
+    const RZ_METHOD_ARG& arg = args->arg[i];
+    if (arg.kind != RZ_MARG_COLUMN || (arg.direction != RZ_MARG_OUT && arg.direction != RZ_MARG_INOUT)) continue;
+    const int16_t n = static_cast<int16_t>(arg.column);
+    if (n < 1 || n >= c->store->cellCount) continue;
+    const RZ_COLUMN& col = column(c, n);
+    if (col.type == RZ_TYPE_BLOB || col.type == RZ_TYPE_OLE) continue;
+    void* value = output_value(c, col, static_cast<const DBI_RPC_PARAM*>(at->item));
+    RZ_ROW_STORE* s = c->store;
+    rzItemFreeStored(s, c->pool, n, s->storageMode, rows[row][n]);
+    rows[row][n] = 0;
+    rzItemStore(s, c->pool, s->storageMode, rows, row, n, value);
+  }
+}
+
+extern "C" void rzUpdateProcArgsFree(KVSTG_POOL* pool, SH_LIST* nodes) {
+  if (!nodes) return;
+  for (SH_LIST_NODE* at = nodes->first; at; at = at == nodes->last ? nullptr : at->next) {
+    auto* node = static_cast<DBI_RPC_PARAM*>(at->item);
+    kvstg_fee(pool, node->indicators);
+    kvstg_fee(pool, node->lengths);
+    kvstg_fee(pool, node->writeback);
+    kvstg_fee(pool, node->value);
+  }
+  shlist_deleteFree(nodes);
+}
+
+extern "C" int rzUpdateProcCall(RZ_UPDATE_CONTEXT* c, const RZ_METHOD* method, int32_t row, RZ_ROW** rows,
+                                char kind) {
+  DBI_TRANSACTION* t = c->cursor.transaction;
+  // The text the host previews and a failure report shows.
+  clear(c);
+  append(c, "execute ");
+  append(c, method->name);
+  append(c, " ");
+  DBI_RPC_CAPS caps = {};
+  t->argc = reinterpret_cast<DWORD>(&caps);
+  t->result = 0;
+  t->request = RZ_REQ_RPC_CAPABILITIES;
+  if (t->entry) t->entry(t);
+  t->argc = 0;
+  if (t->result == 0) return 0;
+  RZ_INSTANCE* in = c->instance;
+  HWND window = in->window;
+  in->sql_preview = c->text;
+  in->sql_preview_length = static_cast<uint32_t>(c->capacity);
+  int32_t answer = 0;
+  if (in->event_flags[1] & RZ_EVENT_B_SQL_PREVIEW) {
+    RZ_NOTIFY_ARGS& a = in->notify_args;
+    a = {};
+    a.words[0] = 3;
+    a.words[1] = kind == 'D' ? 3 : kind == 'I' ? 2 : 4;
+    a.words[2] = word_of(c->text);
+    a.words[3] = c->currentBuffer;
+    a.words[4] = c->currentRow;
+    answer = rzNotifyHost(in, RZ_NOTIFY_SQL_PREVIEW);
+    if (window && rzInstanceFromWindow(window) != in) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
+  }
+  in->sql_preview = nullptr;
+  in->sql_preview_length = 0;
+  if (answer == 1) {
+    c->stopped = 1;
+    return 0;
+  }
+  SH_LIST* nodes = shlist_new(t->pool, t->subpool);
+  if (!nodes) return 0;
+  rzUpdateProcArgs(c, method->arguments, row, rows, nodes);
+  DBI_RPC_DoCall(t, reinterpret_cast<DWORD>(method->name), reinterpret_cast<DWORD>(nodes), 0, 0, 0);
+  if (t->error) {
+    rzUpdateProcArgsFree(t->pool, nodes);
+    return 0;
+  }
+  rzUpdateProcOutputs(c, method->arguments, row, rows, nodes);
+  rzUpdateProcArgsFree(t->pool, nodes);
+  return 1;
+}
