@@ -10,6 +10,8 @@
 #include "core/api/rzwindow.h"
 #include "present/api/rzrecovery.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzshare.h"
+#include "rows/api/rzupdate.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ namespace {
 // another control's rows passes them on to the owner unchanged.
 bool for_share_owner(UINT message) {
   switch (message) {
+    case 1304:  // Update
     case 1306:  // Retrieve
     case 1307:  // DeleteRow
     case 1308:  // Sort
@@ -46,6 +49,11 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
     }
   }
   switch (message) {
+    case 1304: {  // Update: wParam skips the pending text, lParam keeps the flags
+      const int32_t result = rzUpdate(in, lparam != 0, wparam != 0);
+      if (in->row_store && in->row_store->shareList) rzShareSyncCounts(in);
+      return result;
+    }
     default:
       break;
   }
