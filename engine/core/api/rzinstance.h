@@ -452,6 +452,10 @@ typedef struct RZ_INSTANCE {
    * with the terminator. */
   char* sql_preview;
   uint32_t sql_preview_length;
+  /* The buffer (0 primary, 1 delete, 2 filter) and the 1-based row of the
+   * statement the update is sending; both 0 outside an update. */
+  int16_t update_buffer;
+  int32_t update_row;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -84,10 +84,6 @@ typedef struct RZ_UPDATE_CONTEXT {
   uint32_t numbersAsText;
   uint32_t stopped; /* the host stopped the update through SQLPreview */
   char* batchText;  /* the text the running batch prepared, null for none */
-  /* Where the run is: buffer (0 primary, 1 delete, 2 filter) and 1-based
-   * row of the statement being sent, 0 outside a statement. */
-  int16_t currentBuffer;
-  int32_t currentRow;
 } RZ_UPDATE_CONTEXT;
 
 /* The update run (private message 1304): 0 when every change was written

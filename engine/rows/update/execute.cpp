@@ -3,14 +3,11 @@
 // parameters or as a literal text.
 #include <string.h>
 
-#include "present/api/rzpresent.h"
 #include "update_local.h"
 
 using namespace rzupdate;
 
 namespace {
-
-int32_t word_of(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 int32_t statement_kind(char kind) {
   switch (kind) {
@@ -56,28 +53,7 @@ void run_bound(RZ_UPDATE_CONTEXT* c) {
 }  // namespace
 
 extern "C" int rzUpdateExecute(RZ_UPDATE_CONTEXT* c, char kind) {
-  RZ_INSTANCE* target = rzOuterInstance(c->instance);
-  HWND window = target->window;
-  target->sql_preview = c->text;
-  target->sql_preview_length = static_cast<uint32_t>(c->capacity);
-  int32_t answer = 0;
-  if (target->event_flags[1] & RZ_EVENT_B_SQL_PREVIEW) {
-    RZ_NOTIFY_ARGS& args = target->notify_args;
-    args = {};
-    args.words[0] = 3;
-    args.words[1] = statement_kind(kind);
-    args.words[2] = word_of(c->text);
-    args.words[3] = c->currentBuffer;
-    args.words[4] = c->currentRow;
-    answer = rzNotifyHost(target, RZ_NOTIFY_SQL_PREVIEW);
-    if (window && rzInstanceFromWindow(window) != target) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
-  }
-  // The host may have put a text of its own there.
-  c->text = target->sql_preview;
-  c->capacity = static_cast<int32_t>(target->sql_preview_length);
-  c->length = c->text ? static_cast<int32_t>(strlen(c->text)) : 0;
-  target->sql_preview = nullptr;
-  target->sql_preview_length = 0;
+  const int32_t answer = preview(c, rzOuterInstance(c->instance), statement_kind(kind));
   DBI_TRANSACTION* t = c->cursor.transaction;
   const bool bound = c->bindMode != 0 && c->params;
   if (answer == 0) {

@@ -3,14 +3,12 @@
 // took it; and a transaction that did not start (message 94).
 #include "core/api/rzmessage.h"
 #include "core/api/rzservices.h"
-#include "present/api/rzpresent.h"
+#include "present/api/rzrecovery.h"
 #include "update_local.h"
 
 using namespace rzupdate;
 
 namespace {
-
-int32_t word_of(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 // Shows the message unless the control is gone afterwards, in which case
 // the operation ends at the recovery point.
@@ -18,8 +16,7 @@ void show(RZ_INSTANCE* in, const char* text) {
   HWND window = in->window;
   const int32_t armed = in->recovery_armed;
   rzModalDialog(in, text);
-  if (window && rzInstanceFromWindow(window) != in) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
-  in->recovery_armed = armed;
+  if (rzRecoveryCheck(window, in, armed)) in->recovery_armed = armed;
 }
 
 }  // namespace
@@ -44,21 +41,10 @@ extern "C" int rzUpdateErrorReport(RZ_UPDATE_CONTEXT* c) {
   }
   target->sql_preview = c->text;
   target->sql_preview_length = static_cast<uint32_t>(c->capacity);
-  int32_t answer = 0;
-  bool raised = false;
-  if (target->event_flags[0] & RZ_EVENT_A_DBERROR) {
-    HWND window = target->window;
-    RZ_NOTIFY_ARGS& args = target->notify_args;
-    args = {};
-    args.words[0] = code;
-    args.words[1] = word_of(text);
-    args.words[2] = word_of(c->text);
-    args.words[3] = c->currentBuffer;
-    args.words[4] = c->currentRow;
-    answer = rzNotifyHost(target, RZ_NOTIFY_DBERROR);
-    if (window && rzInstanceFromWindow(window) != target) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
-    raised = true;
-  }
+  const bool raised = target->event_flags[0] & RZ_EVENT_A_DBERROR;
+  const int32_t answer = raised ? raise(target, RZ_NOTIFY_DBERROR, {code, word_of(text), word_of(c->text),
+                                                                    in->update_buffer, in->update_row})
+                                : 0;
   target->sql_preview = nullptr;
   target->sql_preview_length = 0;
   ts->dbErrorText = nullptr;
@@ -74,17 +60,8 @@ extern "C" void rzUpdateTranErrorReport(RZ_INSTANCE* in, DBI_TRANSACTION* t) {
   char* text = rzFormatMessage(in->pool, in->sub, RZ_MSG_TRAN_ERROR, t->message);
   ts->dbErrorCode = t->error;
   ts->dbErrorText = text;
-  int32_t answer = 0;
-  if (target->event_flags[0] & RZ_EVENT_A_DBERROR) {
-    HWND window = target->window;
-    RZ_NOTIFY_ARGS& args = target->notify_args;
-    args = {};
-    args.words[0] = t->error;
-    args.words[1] = word_of(text);
-    args.words[2] = 0;
-    answer = rzNotifyHost(target, RZ_NOTIFY_DBERROR);
-    if (window && rzInstanceFromWindow(window) != target) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
-  }
+  const int32_t answer =
+      target->event_flags[0] & RZ_EVENT_A_DBERROR ? raise(target, RZ_NOTIFY_DBERROR, {t->error, word_of(text), 0}) : 0;
   ts->dbErrorText = nullptr;
   ts->dbErrorCode = 0;
   if (answer == 0) show(in, text);

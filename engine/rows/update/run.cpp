@@ -28,13 +28,6 @@ RZ_INSTANCE* event_target(RZ_INSTANCE* in, uint32_t bit) {
   return (in->event_flags[1] & bit) ? in : nullptr;
 }
 
-int32_t notify(RZ_INSTANCE* target, int16_t code) {
-  HWND window = target->window;
-  const int32_t answer = rzNotifyHost(target, code);
-  if (window && rzInstanceFromWindow(window) != target) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
-  return answer;
-}
-
 void set_up(RZ_UPDATE_CONTEXT* c) {
   RZ_ROW_STORE* s = c->store;
   DBI_TRANSACTION* t = c->cursor.transaction;
@@ -61,8 +54,8 @@ void set_up(RZ_UPDATE_CONTEXT* c) {
 
 // Marks the statement's row while it runs.
 void at_row(RZ_UPDATE_CONTEXT* c, int16_t buffer, int32_t row) {
-  c->currentBuffer = buffer;
-  c->currentRow = row + 1;
+  c->instance->update_buffer = buffer;
+  c->instance->update_row = row + 1;
 }
 
 // The deletes of a buffer's rows that are not new: all of them (the delete
@@ -169,10 +162,8 @@ extern "C" int32_t rzUpdate(RZ_INSTANCE* in, int32_t keepFlags, int32_t noAccept
     // UNFINISHED: the pending texts of the controls sharing these rows are
     // accepted too (rzShareAcceptText), once sharing controls accept text.
   }
-  if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATE_START)) {
-    target->notify_args = {};
-    if (notify(target, RZ_NOTIFY_UPDATE_START) != 0) return -1;
-  }
+  if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATE_START))
+    if (raise(target, RZ_NOTIFY_UPDATE_START, {}) != 0) return -1;
   HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   ShowCursor(TRUE);
   RZ_UPDATE_CONTEXT* c = static_cast<RZ_UPDATE_CONTEXT*>(kvstg_alc(in->pool, sizeof(RZ_UPDATE_CONTEXT), in->sub));
@@ -184,26 +175,28 @@ extern "C" int32_t rzUpdate(RZ_INSTANCE* in, int32_t keepFlags, int32_t noAccept
     c->pool = in->pool;
     c->sub = in->sub;
     c->store = s;
-    const bool own = s->transaction == nullptr;
-    bool usable = false;
-    if (!own) {
+    bool own = false, usable = true;
+    if (s->transaction) {
       c->cursor.instance = in;
       c->cursor.transaction = s->transaction;
-      usable = true;
     } else if (rzDbCursorOpen(in, &c->cursor)) {
-      usable = rzDbStartTran(&c->cursor) != 0;
-      if (!usable) {
+      // A host answering the transaction-needed notification may have
+      // lent its transaction after all.
+      own = c->cursor.transaction != s->transaction;
+      if (own && !rzDbStartTran(&c->cursor)) {
         rzUpdateTranErrorReport(in, c->cursor.transaction);
         rzDbCursorRelease(&c->cursor);
+        usable = false;
       }
     } else {
       // The connection reported its own failure; nothing was started.
-      SetCursor(previous);
       ShowCursor(FALSE);
+      SetCursor(previous);
       kvstg_fee(in->pool, c);
       return -1;
     }
     if (usable) {
+      s->updateTrans = c->cursor.transaction;
       set_up(c);
       bool ok = write_all(c, &counts);
       if (ok && own) ok = rzDbCommit(&c->cursor) != 0;
@@ -216,17 +209,15 @@ extern "C" int32_t rzUpdate(RZ_INSTANCE* in, int32_t keepFlags, int32_t noAccept
         counts = {};
       }
       rzUpdateContextFree(c);
+      in->update_buffer = 0;
+      in->update_row = 0;
+      s->updateTrans = nullptr;
       if (own) rzDbCursorRelease(&c->cursor);
     }
     kvstg_fee(in->pool, c);
   }
-  if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATE_END)) {
-    target->notify_args = {};
-    target->notify_args.words[0] = counts.inserted;
-    target->notify_args.words[1] = counts.updated;
-    target->notify_args.words[2] = counts.deleted;
-    notify(target, RZ_NOTIFY_UPDATE_END);
-  }
+  if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATE_END))
+    raise(target, RZ_NOTIFY_UPDATE_END, {counts.inserted, counts.updated, counts.deleted});
   ShowCursor(FALSE);
   SetCursor(previous);
   if (in->presentation_style != RZ_STYLE_RICHTEXT) {

@@ -3,6 +3,8 @@
 #ifndef RZ_ROWS_UPDATE_UPDATE_LOCAL_H
 #define RZ_ROWS_UPDATE_UPDATE_LOCAL_H
 
+#include <initializer_list>
+
 #include "core/api/rztext.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
@@ -67,6 +69,20 @@ void store_value(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t row, int16_t colum
 
 // The text of a real: the shortest that reads back as the same float.
 void real_literal(float value, char* room);
+
+// A pointer as a word of the notification arguments.
+inline int32_t word_of(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+// Raises the notification at the target with the first argument words (the
+// others 0): the host's answer. A host that destroys the control abandons
+// the update at the window procedure's recovery point.
+int32_t raise(RZ_INSTANCE* target, int16_t code, std::initializer_list<int32_t> words);
+
+// SQLPreview of the statement buffer (kind 1 select, 2 insert, 3 delete, 4
+// update) at the target when it asks for the event, else 0: the host's
+// answer. The host may put a text of its own into the preview fields
+// meanwhile; the buffer takes it over and the fields are cleared.
+int32_t preview(RZ_UPDATE_CONTEXT* c, RZ_INSTANCE* target, int32_t kind);
 
 }  // namespace rzupdate
 
