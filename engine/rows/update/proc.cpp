@@ -18,8 +18,6 @@ namespace {
 constexpr DWORD kDateSize = 44;
 constexpr DWORD kRealTextRoom = 36;
 
-int32_t word_of(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
-
 DBI_RPC_PARAM* new_node(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
   auto* node = static_cast<DBI_RPC_PARAM*>(kvstg_alc(pool, sizeof(DBI_RPC_PARAM), sub));
   if (node) memset(node, 0, sizeof *node);
@@ -32,7 +30,7 @@ void node_bytes(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, DBI_RPC_PARAM* node, const
   node->value = static_cast<BYTE*>(kvstg_alc(pool, room, sub));
   if (!node->value) return;
   memset(node->value, 0, room);
-  memcpy(node->value, value, size);
+  if (size) memcpy(node->value, value, size);
 }
 
 // A text node; a null text is an empty text of length -1.
@@ -49,78 +47,66 @@ void node_text(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, DBI_RPC_PARAM* node, const 
   node->length = n;
 }
 
+// A column argument's node. An output argument always carries a buffer as
+// large as its size word says, which the driver writes the procedure's
+// value into: for a text the column's length (at least the input's), for a
+// null value one of its type's size (its indicator -1).
 void column_node(RZ_UPDATE_CONTEXT* c, const RZ_METHOD_ARG& arg, RZ_ROW** rows, int32_t row, DBI_RPC_PARAM* node,
                  KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
   const int16_t n = static_cast<int16_t>(arg.column);
   if (n < 1 || n >= c->store->cellCount) return;
   const RZ_COLUMN& col = column(c, n);
-  if (arg.direction == RZ_MARG_OUT || arg.direction == RZ_MARG_INOUT) node->byref = 1;
+  const bool out = arg.direction == RZ_MARG_OUT || arg.direction == RZ_MARG_INOUT;
+  node->byref = out ? 1 : 0;
   Value v(c, rows, row, n, arg.marker == RZ_MARG_ORIGINAL);
-  auto set = [&](DWORD type, DWORD size, DWORD length, DWORD room) {
+  // The value's bytes (size of them) in a buffer of room bytes.
+  auto set = [&](DWORD type, const void* value, DWORD size, DWORD room, DWORD length) {
     node->type = type;
-    if (!v.value) {
+    if (!value) {
       node->indicator = -1;
       node->length = static_cast<DWORD>(-1);
-      return;
+      if (!out) return;
+      size = 0;
+      length = room;
     }
-    node_bytes(pool, sub, node, v.value, size, room);
+    node_bytes(pool, sub, node, value, size, room);
     node->length = length;
   };
   switch (col.type) {
     case RZ_TYPE_CHAR: {
       const char* text = static_cast<const char*>(v.value);
-      node_text(pool, sub, node, text);
-      // An output text gets the room of the column's values.
-      if (text && node->byref && static_cast<DWORD>(col.length) > node->length) {
-        BYTE* room = static_cast<BYTE*>(kvstg_alc(pool, static_cast<DWORD>(col.length), sub));
-        if (room) {
-          memset(room, 0, static_cast<size_t>(col.length));
-          memcpy(room, node->value, node->length);
-          kvstg_fee(pool, node->value);
-          node->value = room;
-        }
-      }
-      return;
+      if (!out) return node_text(pool, sub, node, text);
+      const DWORD size = text ? static_cast<DWORD>(strlen(text)) + 1 : 0;
+      const DWORD room = size > static_cast<DWORD>(col.length) ? size : static_cast<DWORD>(col.length);
+      return set(DBI_TYPE_VARCHAR, text, size, room, room);
     }
-    case RZ_TYPE_NUMBER: return set(DBI_TYPE_DOUBLE, 8, 8, 8);
-    case RZ_TYPE_DATETIME: return set(DBI_TYPE_DATETIME, sizeof(SH_TIME), kDateSize, kDateSize);
-    case RZ_TYPE_DATE: return set(DBI_TYPE_DATE, sizeof(SH_TIME), kDateSize, kDateSize);
-    case RZ_TYPE_TIME: return set(DBI_TYPE_TIME, sizeof(SH_TIME), kDateSize, kDateSize);
-    case RZ_TYPE_TIMESTAMP: return set(DBI_TYPE_TIMESTAMP, RZ_TIMESTAMP_SIZE, RZ_TIMESTAMP_SIZE, RZ_TIMESTAMP_SIZE);
-    case RZ_TYPE_LONG: return set(DBI_TYPE_LONG4, 4, 4, 4);
-    case RZ_TYPE_ULONG: return set(DBI_TYPE_ULONG, 4, 4, 4);
+    case RZ_TYPE_NUMBER: return set(DBI_TYPE_DOUBLE, v.value, 8, 8, 8);
+    case RZ_TYPE_DATETIME: return set(DBI_TYPE_DATETIME, v.value, sizeof(SH_TIME), kDateSize, kDateSize);
+    case RZ_TYPE_DATE: return set(DBI_TYPE_DATE, v.value, sizeof(SH_TIME), kDateSize, kDateSize);
+    case RZ_TYPE_TIME: return set(DBI_TYPE_TIME, v.value, sizeof(SH_TIME), kDateSize, kDateSize);
+    case RZ_TYPE_TIMESTAMP:
+      return set(DBI_TYPE_TIMESTAMP, v.value, RZ_TIMESTAMP_SIZE, RZ_TIMESTAMP_SIZE, RZ_TIMESTAMP_SIZE);
+    case RZ_TYPE_LONG: return set(DBI_TYPE_LONG4, v.value, 4, 4, 4);
+    case RZ_TYPE_ULONG: return set(DBI_TYPE_ULONG, v.value, 4, 4, 4);
     case RZ_TYPE_DECIMAL: {
-      node->type = DBI_TYPE_VARCHAR;
       node->dectext = 1;
-      if (!v.value) {
-        node->indicator = -1;
-        node->length = static_cast<DWORD>(-1);
-        return;
-      }
-      const auto* dec = static_cast<const SH_DEC*>(v.value);
       char text[kDateSize] = "";
-      ConvDecimalToAscii(text, dec);
-      if (c->numericText) DBI_NumericString(c->cursor.transaction, text, kDateSize, c->decimal, 1, 1);
-      node_bytes(pool, sub, node, text, kDateSize, kDateSize);
-      node->length = kDateSize;
-      node->scale = dec->scale;
-      return;
+      const auto* dec = static_cast<const SH_DEC*>(v.value);
+      if (dec) {
+        ConvDecimalToAscii(text, dec);
+        if (c->numericText) DBI_NumericString(c->cursor.transaction, text, kDateSize, c->decimal, 1, 1);
+        node->scale = dec->scale;
+      }
+      return set(DBI_TYPE_VARCHAR, dec ? text : nullptr, kDateSize, kDateSize, kDateSize);
     }
     case RZ_TYPE_REAL: {
-      if (!c->numbersAsText) return set(DBI_TYPE_REAL, 4, 4, 4);
-      node->type = DBI_TYPE_VARCHAR;
+      if (!c->numbersAsText) return set(DBI_TYPE_REAL, v.value, 4, 4, 4);
       const DWORD room = kRealTextRoom;  // the text's room, at offset 36
       memcpy(node->reserved20 + 16, &room, sizeof room);
-      if (!v.value) {
-        node->indicator = -1;
-        node->length = static_cast<DWORD>(-1);
-        return;
-      }
       char text[kRealTextRoom] = "";
-      real_literal(*static_cast<const float*>(v.value), text);
-      node_bytes(pool, sub, node, text, kRealTextRoom, kRealTextRoom);
-      node->length = static_cast<DWORD>(strlen(text)) + 1;
-      return;
+      if (v.value) real_literal(*static_cast<const float*>(v.value), text);
+      return set(DBI_TYPE_VARCHAR, v.value ? text : nullptr, kRealTextRoom, kRealTextRoom,
+                 static_cast<DWORD>(strlen(text)) + 1);
     }
     default: return;  // blobs and OLE cells pass an empty node
   }
@@ -259,24 +245,9 @@ extern "C" int rzUpdateProcCall(RZ_UPDATE_CONTEXT* c, const RZ_METHOD* method, i
   if (t->entry) t->entry(t);
   t->argc = 0;
   if (t->result == 0) return 0;
-  RZ_INSTANCE* in = c->instance;
-  HWND window = in->window;
-  in->sql_preview = c->text;
-  in->sql_preview_length = static_cast<uint32_t>(c->capacity);
-  int32_t answer = 0;
-  if (in->event_flags[1] & RZ_EVENT_B_SQL_PREVIEW) {
-    RZ_NOTIFY_ARGS& a = in->notify_args;
-    a = {};
-    a.words[0] = 3;
-    a.words[1] = kind == 'D' ? 3 : kind == 'I' ? 2 : 4;
-    a.words[2] = word_of(c->text);
-    a.words[3] = c->currentBuffer;
-    a.words[4] = c->currentRow;
-    answer = rzNotifyHost(in, RZ_NOTIFY_SQL_PREVIEW);
-    if (window && rzInstanceFromWindow(window) != in) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
-  }
-  in->sql_preview = nullptr;
-  in->sql_preview_length = 0;
+  // The host previews the call at the control itself, also in a nested
+  // report; a text it puts there is not used.
+  const int32_t answer = preview(c, c->instance, kind == 'D' ? 3 : kind == 'I' ? 2 : 4);
   if (answer == 1) {
     c->stopped = 1;
     return 0;
