@@ -20,6 +20,7 @@
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rzupdate.h"
+#include "pg_server.h"
 #include "rzcompile_fixture.h"
 #include "windows.h"
 
@@ -169,8 +170,9 @@ class Update : public ::testing::Test {
   }
   // The control with the database's rows loaded through the row store; its
   // own connection (literal values) or the application's transaction,
-  // which answers the bind mode.
-  void make(const std::string& text, int bindMode = -1) {
+  // which answers the bind mode; on the SQLite file unless a PostgreSQL
+  // database is named.
+  void make(const std::string& text, int bindMode = -1, const PgDatabase* pg = nullptr) {
     in_ = static_cast<RZ_INSTANCE*>(rzCompile(text.c_str(), nullptr, nullptr, 0));
     ASSERT_NE(in_, nullptr);
     control_ = rzCreateWindow(nullptr, "control", WS_CHILD, 0, 0, 100, 50, parent_, reinterpret_cast<HMENU>(9),
@@ -185,14 +187,22 @@ class Update : public ::testing::Test {
       rzLoadItem(s, in_->pool, in_->sub, static_cast<int32_t>(r), 3, number(row.qty));
       rzLoadItem(s, in_->pool, in_->sub, static_cast<int32_t>(r), 4, text_value(row.note));
     }
+    const PgServer& server = PgServer::get();
+    const std::string vendor = pg ? "Trace PostgreSQL" : "Trace SQLite";
+    const std::string database = pg ? pg->name() : db_;
+    const std::string servername = pg ? server.servername() : "";
+    const std::string logid = pg ? server.user() : "", logpass = pg ? server.password() : "";
     if (bindMode < 0) {
-      s->dbVendor = dup("Trace SQLite");
-      s->dbDatabase = dup(db_.c_str());
-      s->dbLogid = s->dbLogpass = s->dbServer = s->dbUserid = s->dbDatabasepass = dup("");
+      s->dbVendor = dup(vendor.c_str());
+      s->dbDatabase = dup(database.c_str());
+      s->dbServer = dup(servername.c_str());
+      s->dbLogid = dup(logid.c_str());
+      s->dbLogpass = dup(logpass.c_str());
+      s->dbUserid = s->dbDatabasepass = dup("");
       return;
     }
-    DBI_LogIn(pool_, "Trace SQLite", "", "", "", "", &app_);
-    DBI_Connect(app_, db_.c_str(), "", "", nullptr);
+    DBI_LogIn(pool_, vendor.c_str(), servername.c_str(), logid.c_str(), logpass.c_str(), "", &app_);
+    DBI_Connect(app_, database.c_str(), "", "", nullptr);
     ASSERT_EQ(+app_->error, 0) << app_->message;
     g_inner = app_->entry;
     g_bind_mode = static_cast<DWORD>(bindMode);
@@ -476,6 +486,18 @@ TEST_F(Update, RefusedUpdatesSendNothing) {
   }
 }
 
+// The methods of the procedure tests: the update calls upd_emp with the
+// original id and the new name, which it hands back changed; the delete calls
+// del_b without arguments.
+std::string procedure_source() {
+  return std::string("release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\ntable(") + kColumns +
+         " retrieve=\"SELECT id, name, qty, note FROM emp\" update=\"emp\""
+         " delete.method=\"del_b\" delete.method.type=sp delete.method.arguments=()"
+         " update.method=\"upd_emp\" update.method.type=sp"
+         " update.method.arguments=((\"pid\", column=(\"id\", orig, in)),"
+         " (\"pname\", column=(\"name\", new, inout))))\r\n";
+}
+
 TEST_F(Update, AProcedureMethodOnADriverWithoutCallsFailsAndRollsBack) {
   const std::string text = std::string("release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\ntable(") +
                            kColumns +
@@ -484,14 +506,99 @@ TEST_F(Update, AProcedureMethodOnADriverWithoutCallsFailsAndRollsBack) {
                            " update.method.arguments=((\"pid\", column=(\"id\", orig, in)),"
                            " (\"pname\", column=(\"name\", new, inout))))\r\n";
   ASSERT_NO_FATAL_FAILURE(make(text));
+  // The generated DELETE runs first and is undone with the rest.
+  rzDeleteRow(in_, 2, 0);
   set_number(0, 3, 1);
   set_text(1, 2, "later");
   EXPECT_EQ(update(), -1);
+  EXPECT_EQ(traced(21), std::vector<std::string>{"DELETE FROM emp WHERE id = 3 "});
   ASSERT_EQ(host_.dberrors.size(), 1u);
   EXPECT_NE(host_.dberrors[0].find("execute upd_emp "), std::string::npos) << host_.dberrors[0];
   EXPECT_EQ(traced_count(249), 1u);
   EXPECT_EQ(traced_count(248), 0u);
+  EXPECT_EQ(traced_count(6), 1u);  // rolled back
   EXPECT_EQ(table(), kInitial);
+  EXPECT_EQ(flags(RZ_DELETE), std::vector<uint16_t>{0});
+}
+
+// The main road on PostgreSQL, as literals and bound: a delete, a changed
+// key, an update with quotes, an insert with a null; the server's table
+// afterwards and one statement per changed row.
+TEST_F(Update, ThePostgreSQLTableFollowsTheChangedRows) {
+  const PgServer& server = PgServer::get();
+  if (!server.available()) GTEST_SKIP() << server.reason();
+  struct Road {
+    int bindMode;
+    std::vector<std::string> prepared;  // 21 for literals, 243 bound
+    size_t executions;
+  } roads[] = {
+      {-1,
+       {"DELETE FROM emp WHERE id = 2 AND name = 'b''s' AND qty = 20 AND note = 'x' ",
+        "DELETE FROM emp WHERE id = 3 AND name = 'c' AND qty = 30 AND note = 'y' ",
+        "UPDATE emp SET name = 'o''k' WHERE id = 1 AND name = 'a' AND qty = 10 AND note IS NULL ",
+        "INSERT INTO emp ( id, name, qty, note ) VALUES ( 7, 'c', 30, 'y' )",
+        "INSERT INTO emp ( id, name, qty ) VALUES ( 4, 'd', 0.1 )"},
+       5},
+      {2,
+       {"DELETE FROM emp WHERE id = ? AND name = ? AND qty = ? AND note = ? ",
+        "DELETE FROM emp WHERE id = ? AND name = ? AND qty = ? AND note = ? ",
+        "UPDATE emp SET name = ? WHERE id = ? AND name = ? AND qty = ? AND note IS NULL ",
+        "INSERT INTO emp ( id, name, qty, note ) VALUES ( ?, ?, ?, ? )"},
+       5},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.bindMode);
+    if (&road != roads) {
+      ASSERT_NO_FATAL_FAILURE(restart());
+    }
+    PgDatabase db;
+    ASSERT_EQ(db.created(), "");
+    ASSERT_EQ(db.psql("CREATE TABLE emp (id integer PRIMARY KEY, name text, qty double precision, note text); "
+                      "INSERT INTO emp VALUES (1, 'a', 10, NULL), (2, 'b''s', 20, 'x'), (3, 'c', 30, 'y')"),
+              "");
+    ASSERT_NO_FATAL_FAILURE(make(source(1, false), road.bindMode, &db));
+    set_text(0, 2, "o'k");
+    set_number(2, 1, 7);
+    append({4, "d", 0.1, nullptr});
+    rzDeleteRow(in_, 1, 0);
+    EXPECT_EQ(update(), 0) << (host_.dberrors.empty() ? "" : host_.dberrors[0]);
+    EXPECT_EQ(db.psql("SELECT id, name, qty, note FROM emp ORDER BY id"), "1|o'k|10|\n4|d|0.1|\n7|c|30|y\n");
+    if (road.bindMode < 0) {
+      EXPECT_EQ(traced(21), road.prepared);
+    } else {
+      EXPECT_EQ(traced(243), road.prepared);
+      EXPECT_EQ(traced_count(245), road.executions);
+    }
+    EXPECT_EQ(std::vector<int32_t>(host_.end_counts, host_.end_counts + 3), (std::vector<int32_t>{1, 2, 1}));
+    if (app_) DBI_Disconnect(app_);
+    app_ = nullptr;
+  }
+}
+
+// Stored procedures on PostgreSQL: a method without arguments, and an INOUT
+// argument whose output the row takes over without becoming modified again.
+TEST_F(Update, PostgreSQLProceduresTakeTheRowsArgumentsAndHandOutputsBack) {
+  const PgServer& server = PgServer::get();
+  if (!server.available()) GTEST_SKIP() << server.reason();
+  PgDatabase db;
+  ASSERT_EQ(db.created(), "");
+  ASSERT_EQ(db.psql("CREATE TABLE emp (id integer PRIMARY KEY, name text, qty double precision, note text); "
+                    "INSERT INTO emp VALUES (1, 'a', 10, NULL), (2, 'b''s', 20, 'x'), (3, 'c', 30, 'y'); "
+                    "CREATE PROCEDURE del_b() LANGUAGE sql AS $$ DELETE FROM emp WHERE id = 2 $$; "
+                    "CREATE PROCEDURE upd_emp(pid integer, INOUT pname text) LANGUAGE plpgsql AS $$ BEGIN "
+                    "pname := pname || '!'; UPDATE emp SET name = pname WHERE id = pid; END $$"),
+            "");
+  ASSERT_NO_FATAL_FAILURE(make(procedure_source(), -1, &db));
+  set_text(0, 2, "grown");
+  rzDeleteRow(in_, 1, 0);
+  EXPECT_EQ(update(), 0) << (host_.dberrors.empty() ? "" : host_.dberrors[0]);
+  EXPECT_EQ(traced_count(248), 2u);
+  EXPECT_EQ(db.psql("SELECT id, name FROM emp ORDER BY id"), "1|grown!\n3|c\n");
+  const RZ_ITEM_CELL name = in_->row_store->primaryRows[0][2];
+  ASSERT_NE(name, 0u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name)), "grown!");
+  EXPECT_EQ(flags()[0] & (RZ_ROW_MODIFIED | RZ_ROW_KEY_CHANGED), 0);
+  EXPECT_EQ(std::vector<int32_t>(host_.end_counts, host_.end_counts + 3), (std::vector<int32_t>{0, 1, 1}));
 }
 
 }  // namespace
