@@ -100,9 +100,12 @@ bool write_pass(RZ_UPDATE_CONTEXT* c, RZ_BUFFER buffer, Counts* counts) {
       ++(isNew ? counts->inserted : counts->updated);
       previous = 'I';
     } else {
-      if (c->batchPending) rzUpdateBatchEnd(c);
+      // Consecutive updates of equal text share one prepared statement, as
+      // deletes do.
+      if (previous != 'U' && c->batchPending) rzUpdateBatchEnd(c);
       int32_t batchable = 0;
       ok = rzUpdateModifyRow(c, *f.rows, r, &batchable);
+      if (ok && c->bindMode && batchable) c->batchPending = 1;
       ++counts->updated;
       previous = 'U';
     }

@@ -359,6 +359,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"bound_update", 1, false, 2, [](Update& u) { u.set_text(1, 2, "o'k"); },
              {"UPDATE emp SET name = ? WHERE id = ? AND name = ? AND qty = ? AND note = ? "}, 1,
              "1|a|10.0|None\n2|o'k|20.0|x\n3|c|30.0|y\n", {0, 1, 0}},
+        Case{"bound_updates_of_equal_text_share_one_prepare", 0, false, 2,
+             [](Update& u) {
+               u.set_number(0, 3, 1);
+               u.set_number(1, 3, 2);
+               u.set_text(2, 2, "cc");
+             },
+             {"UPDATE emp SET qty = ? WHERE id = ? ", "UPDATE emp SET name = ? WHERE id = ? "}, 3,
+             "1|a|1.0|None\n2|b's|2.0|x\n3|cc|30.0|y\n", {0, 3, 0}},
         Case{"bound_inserts_share_one_prepare", 0, false, 2,
              [](Update& u) {
                u.append({4, "d", 40, nullptr});

@@ -130,9 +130,13 @@ void real_literal(float value, char* room) {
 }  // namespace rzupdate
 
 extern "C" void rzUpdateBindParam(RZ_UPDATE_CONTEXT* c, const void* value, uint8_t type, int32_t length) {
-  char marker[16];
-  snprintf(marker, sizeof marker, c->bindMode == 1 ? ":%u" : "?", c->nextParam);
-  append(c, marker);
+  // The name ":n" of the parameter, which is also the marker of bind mode 1.
+  char name[16];
+  char* at = name + sizeof name;
+  *--at = 0;
+  for (uint32_t n = c->nextParam; at == name + sizeof name - 1 || n; n /= 10) *--at = static_cast<char>('0' + n % 10);
+  *--at = ':';
+  append(c, c->bindMode == 1 ? at : "?");
   const DWORD code = bind_type(type);
   if (!code) {
     ++c->nextParam;
@@ -141,7 +145,7 @@ extern "C" void rzUpdateBindParam(RZ_UPDATE_CONTEXT* c, const void* value, uint8
   DBI_TRANSACTION* t = c->cursor.transaction;
   RZ_PARAM* p = param_at(c, c->nextParam);
   if (!p) return;
-  snprintf(p->name, sizeof p->name, ":%u", c->nextParam);
+  memcpy(p->name, at, static_cast<size_t>(name + sizeof name - at));
   ++c->nextParam;
   const bool as_text = c->numbersAsText && (type == RZ_TYPE_NUMBER || type == RZ_TYPE_REAL);
   if (!value) {
