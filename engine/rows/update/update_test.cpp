@@ -19,6 +19,7 @@
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
+#include "rows/api/rzshare.h"
 #include "rows/api/rzupdate.h"
 #include "pg_server.h"
 #include "rzcompile_fixture.h"
@@ -289,6 +290,8 @@ struct Case {
   std::vector<int32_t> counts;  // inserted, updated, deleted
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class UpdateCases : public Update, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(UpdateCases, SendsOneStatementPerChangedRowAndTheTableFollows) {
@@ -331,6 +334,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"modified_column_null_when_retrieved", 2, false, -1, [](Update& u) { u.set_text(0, 4, "n"); },
              {"UPDATE emp SET note = 'n' WHERE id = 1 AND note IS NULL "}, 0,
              "1|a|10.0|n\n2|b's|20.0|x\n3|c|30.0|y\n", {0, 1, 0}},
+        Case{"numbers_keep_every_digit", 0, false, -1,
+             [](Update& u) {
+               u.set_number(0, 3, 12345678901.25);
+               u.set_number(1, 3, 1e300);
+               u.set_number(2, 3, 1.0 / 3);
+             },
+             {"UPDATE emp SET qty = 12345678901.25 WHERE id = 1 ", "UPDATE emp SET qty = 1e+300 WHERE id = 2 ",
+              "UPDATE emp SET qty = 0.3333333333333333 WHERE id = 3 "},
+             0, "1|a|12345678901.25|None\n2|b's|1e+300|x\n3|c|0.3333333333333333|y\n", {0, 3, 0}},
         Case{"update_with_quotes_doubled", 0, false, -1, [](Update& u) { u.set_text(2, 2, "it's"); },
              {"UPDATE emp SET name = 'it''s' WHERE id = 3 "}, 0, "1|a|10.0|None\n2|b's|20.0|x\n3|it's|30.0|y\n",
              {0, 1, 0}},
@@ -452,6 +464,46 @@ TEST_F(Update, APreviewAnsweredTwoSkipsItsRowAndOneStops) {
     // A skipped row counts as written; a stopped update keeps every change.
     EXPECT_EQ(flags()[0] & RZ_ROW_MODIFIED, step.result == 0 ? 0 : RZ_ROW_MODIFIED);
   }
+}
+
+// A row that another party changed after the retrieval is found by no
+// statement: message 88, and nothing of the update stays.
+TEST_F(Update, ARowChangedMeanwhileFailsWithMessage88) {
+  ASSERT_NO_FATAL_FAILURE(make(source(1, false)));
+  ASSERT_EQ(python("c.execute('update emp set qty = 21 where id = 2')\nc.commit()"), "");
+  rzDeleteRow(in_, 2, 0);
+  set_text(1, 2, "mine");
+  EXPECT_EQ(update(), -1);
+  ASSERT_EQ(host_.dberrors.size(), 1u);
+  char* row_changed = rzFormatMessage(in_->pool, in_->sub, RZ_MSG_ROW_CHANGED);
+  char* want = rzFormatMessage(in_->pool, in_->sub, RZ_MSG_UPDATE_FAILED, row_changed,
+                               "UPDATE emp SET name = 'mine' WHERE id = 2 AND name = 'b''s' AND qty = 20 AND note = 'x' ");
+  EXPECT_EQ(host_.dberrors[0], want);
+  kvstg_fee(in_->pool, want);
+  kvstg_fee(in_->pool, row_changed);
+  EXPECT_EQ(table(), "1|a|10.0|None\n2|b's|21.0|x\n3|c|30.0|y\n");
+  EXPECT_EQ(in_->row_store->deleted.count, 1);
+}
+
+// rzClearOriginalValues on a control sharing another's rows clears the
+// owner's; a window without an instance answers -5.
+TEST_F(Update, ClearingOriginalValuesWorksOnTheSharedRows) {
+  ASSERT_NO_FATAL_FAILURE(make(source(0, false)));
+  RZ_INSTANCE* second = static_cast<RZ_INSTANCE*>(rzCompile(source(0, false).c_str(), nullptr, nullptr, 0));
+  ASSERT_NE(second, nullptr);
+  HWND window = rzCreateWindow(nullptr, "second", WS_CHILD, 0, 0, 100, 50, parent_, reinterpret_cast<HMENU>(10),
+                               nullptr, second);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(rzShareData(control_, window), 0);
+  set_number(0, 3, 5);
+  rzDeleteRow(in_, 1, 0);
+  EXPECT_EQ(rzClearOriginalValues(window), 0);
+  EXPECT_EQ(flags()[0] & RZ_ROW_MODIFIED, 0);
+  EXPECT_EQ(rzRowTrailer(in_->row_store->primaryRows[0])->original, nullptr);
+  EXPECT_EQ(in_->row_store->deleted.count, 0);
+  EXPECT_EQ(rzClearOriginalValues(parent_), -5);
+  rzShareDataOff(window);
+  DestroyWindow(window);
 }
 
 TEST_F(Update, KeptFlagsSendTheSameStatementsAgain) {
