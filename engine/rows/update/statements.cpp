@@ -190,7 +190,9 @@ extern "C" int rzUpdateModifyRow(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t ro
   }
   if (count == 0) return 1;
   where_for(c, rows, row, batchable);
-  if (!checked(c, rzUpdateExecute(c, 'U'))) return 0;
+  const int executed = rzUpdateExecute(c, 'U');
+  // A statement the host skipped succeeds at once, without a new timestamp.
+  if (executed != 1 || !checked(c, executed)) return executed == 2;
   if (!c->timestampColumn) return 1;
   DBI_TRANSACTION* t = c->cursor.transaction;
   DWORD answer = 0;
