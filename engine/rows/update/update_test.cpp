@@ -506,6 +506,55 @@ TEST_F(Update, ClearingOriginalValuesWorksOnTheSharedRows) {
   DestroyWindow(window);
 }
 
+// Rows the filter holds are written after the primary rows; a failure there
+// undoes the primary rows' statements too and leaves every flag as it was.
+TEST_F(Update, AFailureInTheFilteredRowsUndoesTheWholeUpdate) {
+  ASSERT_NO_FATAL_FAILURE(make(source(0, false)));
+  set_text(0, 2, "kept");
+  set_number(2, 1, 1);  // a key that another row holds
+  // The row goes to the filter buffer as a filter would put it there.
+  RZ_ROW_STORE* s = in_->row_store;
+  s->filtered.rows = static_cast<RZ_ROW**>(kvstg_alc(in_->pool, 4 * sizeof(RZ_ROW*), in_->sub));
+  s->filtered.capacity = 4;
+  s->filtered.rows[s->filtered.count++] = s->primaryRows[2];
+  --s->primaryCount;
+  const std::vector<uint16_t> primary = flags(), filtered = flags(RZ_FILTER);
+  EXPECT_EQ(update(), -1);
+  EXPECT_EQ(traced(21), (std::vector<std::string>{"DELETE FROM emp WHERE id = 3 ",
+                                                  "UPDATE emp SET name = 'kept' WHERE id = 1 ",
+                                                  "INSERT INTO emp ( id, name, qty, note ) VALUES ( 1, 'c', 30, 'y' )"}));
+  EXPECT_EQ(table(), kInitial);
+  EXPECT_EQ(flags(), primary);
+  EXPECT_EQ(flags(RZ_FILTER), filtered);
+  EXPECT_EQ(rzUpdateColumnChanged(nullptr, s->filtered.rows, 0, 1), 1);
+}
+
+// With a timestamp column the where clause holds the keys and tsequal, also
+// for choice 1, and neither INSERT nor UPDATE writes the timestamp. The host
+// skips the statements, which SQLite could not run.
+TEST_F(Update, ATimestampColumnIsComparedByTsequal) {
+  const std::string text = std::string("release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\ntable(") +
+                           kColumns + " column=(type=timestamp name=ts dbname=\"emp.ts\" update=yes)"
+                           " retrieve=\"SELECT id, name, qty, note, ts FROM emp\" update=\"emp\" updatewhere=1)\r\n";
+  ASSERT_NO_FATAL_FAILURE(make(text));
+  RZ_ROW_STORE* s = in_->row_store;
+  for (int32_t r = 0; r < 2; ++r) {
+    char* stamp = static_cast<char*>(kvstg_alc(in_->pool, RZ_TIMESTAMP_SIZE, in_->sub));
+    memset(stamp, 0, RZ_TIMESTAMP_SIZE);
+    snprintf(stamp, RZ_TIMESTAMP_SIZE, "0x%04d", r + 1);
+    rzLoadItem(s, in_->pool, in_->sub, r, 5, stamp);
+  }
+  host_.preview_answers = {2, 2, 2};
+  rzDeleteRow(in_, 1, 0);
+  set_text(0, 2, "n");
+  append({4, "d", 1, nullptr});
+  EXPECT_EQ(update(), 0);
+  EXPECT_EQ(host_.previews, (std::vector<std::string>{"DELETE FROM emp WHERE id = 2  AND tsequal(timestamp, 0x0002) ",
+                                                      "UPDATE emp SET name = 'n' WHERE id = 1  AND tsequal(timestamp, 0x0001) ",
+                                                      "INSERT INTO emp ( id, name, qty ) VALUES ( 4, 'd', 1 )"}));
+  EXPECT_EQ(traced_count(21), 0u);
+}
+
 TEST_F(Update, KeptFlagsSendTheSameStatementsAgain) {
   ASSERT_NO_FATAL_FAILURE(make(source(0, false)));
   set_number(0, 3, 12);
