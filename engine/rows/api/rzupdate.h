@@ -145,5 +145,8 @@ RZROWS int rzUpdateProcArgs(RZ_UPDATE_CONTEXT* context, const RZ_METHOD_ARG_LIST
 RZROWS void rzUpdateProcOutputs(RZ_UPDATE_CONTEXT* context, const RZ_METHOD_ARG_LIST* args, int32_t row,
                                 RZ_ROW** rows, SH_LIST* nodes);
 RZROWS void rzUpdateProcArgsFree(KVSTG_POOL* pool, SH_LIST* nodes);
+/* Whether the object's name is the text (a const char*) ignoring case: the
+ * callback that finds a computed field by name. */
+RZROWS int rzObjectNameIs(RZ_INSTANCE* instance, struct RZ_OBJECT* object, void* name);
 
 #endif

@@ -112,15 +112,6 @@ void column_node(RZ_UPDATE_CONTEXT* c, const RZ_METHOD_ARG& arg, RZ_ROW** rows, 
   }
 }
 
-struct NameWanted {
-  const char* name;
-};
-
-int object_name_is(RZ_INSTANCE*, RZ_OBJECT* object, void* argument) {
-  const char* name = static_cast<NameWanted*>(argument)->name;
-  return object->name && name && strcasecmp(object->name, name) == 0;
-}
-
 // A new value for a column from an output node.
 void* output_value(RZ_UPDATE_CONTEXT* c, const RZ_COLUMN& col, const DBI_RPC_PARAM* node) {
   if (node->indicator == -1 || !node->value) return nullptr;
@@ -157,6 +148,10 @@ void* output_value(RZ_UPDATE_CONTEXT* c, const RZ_COLUMN& col, const DBI_RPC_PAR
 
 }  // namespace
 
+extern "C" int rzObjectNameIs(RZ_INSTANCE*, RZ_OBJECT* object, void* name) {
+  return object->name && name && strcasecmp(object->name, static_cast<const char*>(name)) == 0;
+}
+
 extern "C" int rzUpdateProcArgs(RZ_UPDATE_CONTEXT* c, const RZ_METHOD_ARG_LIST* args, int32_t row, RZ_ROW** rows,
                                 SH_LIST* nodes) {
   DBI_TRANSACTION* t = c->cursor.transaction;
@@ -183,8 +178,7 @@ extern "C" int rzUpdateProcArgs(RZ_UPDATE_CONTEXT* c, const RZ_METHOD_ARG_LIST* 
         if (arg.kind == RZ_MARG_EXPRESSION) {
           if (arg.expression) text = rzEvalToText(in, arg.expression);
         } else {
-          NameWanted wanted{arg.name};
-          if (RZ_OBJECT* object = rzForEachObject(in, &wanted, object_name_is, RZ_OBJ_COMPUTE)) {
+          if (RZ_OBJECT* object = rzForEachObject(in, arg.name, rzObjectNameIs, RZ_OBJ_COMPUTE)) {
             int32_t length = 0;
             text = rzComputeDisplayText(in, object, &length);
           }
