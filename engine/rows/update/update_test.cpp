@@ -596,15 +596,15 @@ TEST_F(Update, RefusedUpdatesSendNothing) {
 }
 
 // The methods of the procedure tests: the update calls upd_emp with the
-// original id and the new name, which it hands back changed; the delete calls
-// del_b without arguments.
+// original id, the new name, which it hands back changed, an expression's
+// text and an unused argument; the delete calls del_b without arguments.
 std::string procedure_source() {
   return std::string("release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\ntable(") + kColumns +
          " retrieve=\"SELECT id, name, qty, note FROM emp\" update=\"emp\""
          " delete.method=\"del_b\" delete.method.type=sp delete.method.arguments=()"
          " update.method=\"upd_emp\" update.method.type=sp"
          " update.method.arguments=((\"pid\", column=(\"id\", orig, in)),"
-         " (\"pname\", column=(\"name\", new, inout))))\r\n";
+         " (\"pname\", column=(\"name\", new, inout)), (\"ptag\", expression=(\"'!'\")), (\"pnone\", unused)))\r\n";
 }
 
 TEST_F(Update, AProcedureMethodOnADriverWithoutCallsFailsAndRollsBack) {
@@ -694,15 +694,16 @@ TEST_F(Update, PostgreSQLProceduresTakeTheRowsArgumentsAndHandOutputsBack) {
   ASSERT_EQ(db.psql("CREATE TABLE emp (id integer PRIMARY KEY, name text, qty double precision, note text); "
                     "INSERT INTO emp VALUES (1, 'a', 10, NULL), (2, 'b''s', 20, 'x'), (3, 'c', 30, 'y'); "
                     "CREATE PROCEDURE del_b() LANGUAGE sql AS $$ DELETE FROM emp WHERE id = 2 $$; "
-                    "CREATE PROCEDURE upd_emp(pid integer, INOUT pname text) LANGUAGE plpgsql AS $$ BEGIN "
-                    "pname := pname || '!'; UPDATE emp SET name = pname WHERE id = pid; END $$"),
+                    "CREATE PROCEDURE upd_emp(pid integer, INOUT pname text, ptag text, pnone integer) "
+                    "LANGUAGE plpgsql AS $$ BEGIN pname := pname || ptag; "
+                    "UPDATE emp SET name = pname, note = coalesce(pnone::text, 'none') WHERE id = pid; END $$"),
             "");
   ASSERT_NO_FATAL_FAILURE(make(procedure_source(), -1, &db));
   set_text(0, 2, "grown");
   rzDeleteRow(in_, 1, 0);
   EXPECT_EQ(update(), 0) << (host_.dberrors.empty() ? "" : host_.dberrors[0]);
   EXPECT_EQ(traced_count(248), 2u);
-  EXPECT_EQ(db.psql("SELECT id, name FROM emp ORDER BY id"), "1|grown!\n3|c\n");
+  EXPECT_EQ(db.psql("SELECT id, name, note FROM emp ORDER BY id"), "1|grown!|none\n3|c|y\n");
   const RZ_ITEM_CELL name = in_->row_store->primaryRows[0][2];
   ASSERT_NE(name, 0u);
   EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name)), "grown!");
