@@ -20,6 +20,7 @@
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rzshare.h"
+#include "rows/api/rzspill.h"
 #include "rows/api/rzupdate.h"
 #include "pg_server.h"
 #include "rzcompile_fixture.h"
@@ -464,6 +465,26 @@ TEST_F(Update, APreviewAnsweredTwoSkipsItsRowAndOneStops) {
     // A skipped row counts as written; a stopped update keeps every change.
     EXPECT_EQ(flags()[0] & RZ_ROW_MODIFIED, step.result == 0 ? 0 : RZ_ROW_MODIFIED);
   }
+}
+
+// Values held in the spill file give the same statements as in memory.
+TEST_F(Update, DiskStorageSendsTheSameStatements) {
+  ASSERT_NO_FATAL_FAILURE(make(source(1, false)));
+  rzStorageModeSet(in_->row_store, in_->pool, in_->sub, RZ_STORAGE_DISK);
+  ASSERT_EQ(in_->row_store->storageMode, RZ_STORAGE_DISK);
+  set_text(0, 4, "it's");
+  set_number(2, 1, 8);
+  append({5, "e", 2.5, nullptr});
+  rzDeleteRow(in_, 1, 0);
+  EXPECT_EQ(update(), 0) << (host_.dberrors.empty() ? "" : host_.dberrors[0]);
+  EXPECT_EQ(traced(21), (std::vector<std::string>{
+                            "DELETE FROM emp WHERE id = 2 AND name = 'b''s' AND qty = 20 AND note = 'x' ",
+                            "DELETE FROM emp WHERE id = 3 AND name = 'c' AND qty = 30 AND note = 'y' ",
+                            "UPDATE emp SET note = 'it''s' WHERE id = 1 AND name = 'a' AND qty = 10 AND note IS NULL ",
+                            "INSERT INTO emp ( id, name, qty, note ) VALUES ( 8, 'c', 30, 'y' )",
+                            "INSERT INTO emp ( id, name, qty ) VALUES ( 5, 'e', 2.5 )"}));
+  EXPECT_EQ(table(), "1|a|10.0|it's\n5|e|2.5|None\n8|c|30.0|y\n");
+  for (uint16_t f : flags()) EXPECT_EQ(f & (RZ_ROW_NEW | RZ_ROW_MODIFIED | RZ_ROW_KEY_CHANGED), 0) << f;
 }
 
 // A row that another party changed after the retrieval is found by no
