@@ -10,15 +10,22 @@ using namespace rzupdate;
 
 namespace rzupdate {
 
-void store_value(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t row, int16_t column, void* value) {
+void replace_value(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t row, int16_t column, void* value) {
   RZ_ROW_STORE* s = c->store;
   rzItemFreeStored(s, c->pool, column, s->storageMode, rows[row][column]);
   rows[row][column] = 0;
   rzItemStore(s, c->pool, s->storageMode, rows, row, column, value);
+}
+
+void store_value(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t row, int16_t column, void* value) {
+  RZ_ROW_STORE* s = c->store;
+  replace_value(c, rows, row, column, value);
   ++rzRowTrailer(rows[row])->changes;
-  // UNFINISHED: the row's entry of the change-state table counts the change
-  // too, and only the item's rectangle is invalidated, once the table and
-  // rzItemRect exist.
+  // UNFINISHED: the row's entry of the row-identity table counts the change
+  // too, and only the item's rectangle (rzItemRect, panes 0 and 1) is
+  // invalidated, once that table and rzItemRect exist; the sharing controls
+  // redraw the one item through rzShareItemChanged (owner window or its own,
+  // its own window, row, column) once the row sharing offers it.
   RZ_INSTANCE* in = c->instance;
   if (s->column[column].displayObject && in->window) rzInvalidate(in, nullptr, 1);
   if (s->shareOwner || s->shareList) {

@@ -204,11 +204,7 @@ extern "C" void rzUpdateProcOutputs(RZ_UPDATE_CONTEXT* c, const RZ_METHOD_ARG_LI
     if (n < 1 || n >= c->store->cellCount) continue;
     const RZ_COLUMN& col = column(c, n);
     if (col.type == RZ_TYPE_BLOB || col.type == RZ_TYPE_OLE) continue;
-    void* value = output_value(c, col, static_cast<const DBI_RPC_PARAM*>(at->item));
-    RZ_ROW_STORE* s = c->store;
-    rzItemFreeStored(s, c->pool, n, s->storageMode, rows[row][n]);
-    rows[row][n] = 0;
-    rzItemStore(s, c->pool, s->storageMode, rows, row, n, value);
+    replace_value(c, rows, row, n, output_value(c, col, static_cast<const DBI_RPC_PARAM*>(at->item)));
   }
 }
 

@@ -163,7 +163,8 @@ extern "C" int32_t rzUpdate(RZ_INSTANCE* in, int32_t keepFlags, int32_t noAccept
     if (!rzAcceptText(in, 0)) return -1;
     if (in->window) UpdateWindow(in->window);
     // UNFINISHED: the pending texts of the controls sharing these rows are
-    // accepted too (rzShareAcceptText), once sharing controls accept text.
+    // accepted too (rzShareAcceptText, -1 when one refuses), once the row
+    // sharing offers it.
   }
   if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATE_START))
     if (raise(target, RZ_NOTIFY_UPDATE_START, {}) != 0) return -1;

@@ -62,6 +62,9 @@ struct Value {
   Value& operator=(const Value&) = delete;
 };
 
+// Stores a new value into the row's cell, freeing the old one.
+void replace_value(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t row, int16_t column, void* value);
+
 // Stores a new value into the row's cell, freeing the old one, and shows
 // the change (the row's change count, its display object, the sharing
 // controls).
