@@ -103,8 +103,9 @@ void column_node(RZ_UPDATE_CONTEXT* c, const RZ_METHOD_ARG& arg, RZ_ROW** rows, 
       if (!c->numbersAsText) return set(DBI_TYPE_REAL, v.value, 4, 4, 4);
       const DWORD room = kRealTextRoom;  // the text's room, at offset 36
       memcpy(node->reserved20 + 16, &room, sizeof room);
-      char text[kRealTextRoom] = "";
-      if (v.value) real_literal(*static_cast<const float*>(v.value), text);
+      char text[256] = "";
+      if (v.value) real_text(c, *static_cast<const float*>(v.value), text);
+      text[kRealTextRoom - 1] = 0;
       return set(DBI_TYPE_VARCHAR, v.value ? text : nullptr, kRealTextRoom, kRealTextRoom,
                  static_cast<DWORD>(strlen(text)) + 1);
     }

@@ -70,8 +70,9 @@ void replace_value(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t row, int16_t col
 // controls).
 void store_value(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t row, int16_t column, void* value);
 
-// The text of a real: the shortest that reads back as the same float.
-void real_literal(float value, char* room);
+// The literal of a real: the shortest text that reads back as the same
+// float, in the locale's and the driver's form, in room of 256 bytes.
+void real_text(RZ_UPDATE_CONTEXT* c, float value, char* room);
 
 // A pointer as a word of the notification arguments.
 inline int32_t word_of(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }

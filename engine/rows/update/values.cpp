@@ -18,18 +18,22 @@ constexpr size_t kNumberRoom = 256;
 constexpr uint32_t kNumberTextRoom = 36;
 
 // A number's literal in the locale's and the driver's form.
-void number_text(RZ_UPDATE_CONTEXT* c, double value, char* room) {
-  rzNumberLiteral(value, room);
+void rewritten(RZ_UPDATE_CONTEXT* c, char* room) {
   if (c->decimal || c->numericText)
     DBI_NumericString(c->cursor.transaction, room, kNumberRoom, c->decimal ? c->decimal : '.',
-                      c->numericText ? 1 : 0, 0);
+                      static_cast<int>(c->numericText), 0);
+}
+
+void number_text(RZ_UPDATE_CONTEXT* c, double value, char* room) {
+  rzNumberLiteral(value, room);
+  rewritten(c, room);
 }
 
 // A decimal's literal: its text, rewritten by the driver when it asks to.
 void decimal_text(RZ_UPDATE_CONTEXT* c, const SH_DEC* value, char* room) {
   ConvDecimalToAscii(room, value);
   DBI_TRANSACTION* t = c->cursor.transaction;
-  if (c->numericText) DBI_NumericString(t, room, kNumberRoom, 0, 1, 0);
+  if (c->numericText) DBI_NumericString(t, room, kNumberRoom, 0, static_cast<int>(c->numericText), 0);
   if (c->decimalText) {
     t->result = 0;
     DBI_DecimalString(t, value);
@@ -120,11 +124,13 @@ DWORD bind_type(uint8_t type) {
 
 namespace rzupdate {
 
-void real_literal(float value, char* room) {
+void real_text(RZ_UPDATE_CONTEXT* c, float value, char* room) {
+  // The shortest text that reads back as the same float.
   for (int digits = 1; digits <= 9; ++digits) {
     snprintf(room, 32, "%.*g", digits, static_cast<double>(value));
-    if (strtof(room, nullptr) == value) return;
+    if (strtof(room, nullptr) == value) break;
   }
+  rewritten(c, room);
 }
 
 }  // namespace rzupdate
@@ -165,7 +171,7 @@ extern "C" void rzUpdateBindParam(RZ_UPDATE_CONTEXT* c, const void* value, uint8
         if (type == RZ_TYPE_NUMBER)
           number_text(c, *static_cast<const double*>(value), room);
         else
-          real_literal(*static_cast<const float*>(value), room);
+          real_text(c, *static_cast<const float*>(value), room);
         room[kNumberTextRoom - 1] = 0;
         bind_text(t, p, room, 0);
         return;
@@ -201,12 +207,7 @@ extern "C" void rzUpdateValueText(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t r
   switch (col.type) {
     case RZ_TYPE_CHAR: quoted(c, static_cast<const char*>(v.value)); return;
     case RZ_TYPE_NUMBER: number_text(c, *static_cast<const double*>(v.value), room); break;
-    case RZ_TYPE_REAL:
-      real_literal(*static_cast<const float*>(v.value), room);
-      if (c->decimal || c->numericText)
-        DBI_NumericString(c->cursor.transaction, room, kNumberRoom, c->decimal ? c->decimal : '.',
-                          c->numericText ? 1 : 0, 0);
-      break;
+    case RZ_TYPE_REAL: real_text(c, *static_cast<const float*>(v.value), room); break;
     case RZ_TYPE_LONG: rzNumberLiteral(*static_cast<const int32_t*>(v.value), room); break;
     case RZ_TYPE_ULONG: rzNumberLiteral(*static_cast<const uint32_t*>(v.value), room); break;
     case RZ_TYPE_DECIMAL: decimal_text(c, static_cast<const SH_DEC*>(v.value), room); break;
