@@ -18,6 +18,7 @@
 #include "core/api/rzwindow.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowops.h"
+#include "rows/api/rzselect.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rzshare.h"
 #include "rows/api/rzspill.h"
@@ -70,12 +71,24 @@ LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 // The bind mode the test gives the driver: request 242 is answered here,
-// every other request goes on to the trace driver.
+// and 292 (numbers bound as texts) when asked for; every other request goes
+// on to the trace driver.
 DBI_ENTRY g_inner = nullptr;
 DWORD g_bind_mode = 0;
+DWORD g_numbers_as_text = 0;
+// The values of the text parameters the update bound (request 244).
+std::vector<std::string> g_bound_texts;
 int KVAPI bind_entry(DBI_TRANSACTION* t) {
-  if (t->request == RZ_DBATTR_BIND_MODE) {
-    t->result = g_bind_mode;
+  if (t->request == RZ_REQ_BIND_PARMS && t->argc) {
+    auto* list = reinterpret_cast<SH_LIST*>(static_cast<uintptr_t>(t->argc));
+    for (SH_LIST_NODE* n = list->first; n; n = n == list->last ? nullptr : n->next) {
+      const auto* p = static_cast<const RZ_PARAM*>(n->item);
+      if (p->type == DBI_TYPE_VARCHAR && p->indicator >= 0)
+        g_bound_texts.push_back(reinterpret_cast<const char*>(p->value));
+    }
+  }
+  if (t->request == RZ_DBATTR_BIND_MODE || (t->request == RZ_DBATTR_NUMBER_AS_TEXT && g_numbers_as_text)) {
+    t->result = t->request == RZ_DBATTR_BIND_MODE ? g_bind_mode : g_numbers_as_text;
     t->error = 0;
     return 0;
   }
@@ -465,6 +478,20 @@ TEST_F(Update, APreviewAnsweredTwoSkipsItsRowAndOneStops) {
     // A skipped row counts as written; a stopped update keeps every change.
     EXPECT_EQ(flags()[0] & RZ_ROW_MODIFIED, step.result == 0 ? 0 : RZ_ROW_MODIFIED);
   }
+}
+
+// Numbers the driver takes as texts reach the table with every digit.
+TEST_F(Update, NumbersBoundAsTextsKeepTheirValue) {
+  g_numbers_as_text = 1;
+  g_bound_texts.clear();
+  ASSERT_NO_FATAL_FAILURE(make(source(0, false), 2));
+  set_number(0, 3, 0.1);
+  set_number(1, 3, -12345678901.25);
+  append({4, "d", 1e-7, nullptr});
+  EXPECT_EQ(update(), 0) << (host_.dberrors.empty() ? "" : host_.dberrors[0]);
+  g_numbers_as_text = 0;
+  EXPECT_EQ(g_bound_texts, (std::vector<std::string>{"0.1", "1", "-12345678901.25", "2", "4", "d", "1e-07"}));
+  EXPECT_EQ(table(), "1|a|0.1|None\n2|b's|-12345678901.25|x\n3|c|30.0|y\n4|d|1e-07|None\n");
 }
 
 // Values held in the spill file give the same statements as in memory.
