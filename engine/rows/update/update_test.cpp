@@ -603,6 +603,24 @@ TEST_F(Update, ATimestampColumnIsComparedByTsequal) {
   EXPECT_EQ(traced_count(21), 0u);
 }
 
+// After the INSERT of a row the table's new timestamp is read back into the
+// row, by a select of the key that SQLPreview does not see.
+TEST_F(Update, AnInsertedRowReadsItsTimestampBack) {
+  ASSERT_EQ(python("c.execute(\"alter table emp add column timestamp text default 'ts-7'\")\nc.commit()"), "");
+  const std::string text = std::string("release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\ntable(") +
+                           kColumns + " column=(type=timestamp name=ts dbname=\"timestamp\" update=yes)"
+                           " retrieve=\"SELECT id, name, qty, note, timestamp FROM emp\" update=\"emp\")\r\n";
+  ASSERT_NO_FATAL_FAILURE(make(text));
+  append({4, "d", 1, nullptr});
+  EXPECT_EQ(update(), 0) << (host_.dberrors.empty() ? "" : host_.dberrors[0]);
+  EXPECT_EQ(traced(21), (std::vector<std::string>{"INSERT INTO emp ( id, name, qty ) VALUES ( 4, 'd', 1 )",
+                                                  "select timestamp from emp where id = 4 "}));
+  EXPECT_EQ(host_.previews.size(), 1u);
+  const RZ_ITEM_CELL stamp = in_->row_store->primaryRows[3][5];
+  ASSERT_NE(stamp, 0u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(stamp)), "ts-7");
+}
+
 TEST_F(Update, KeptFlagsSendTheSameStatementsAgain) {
   ASSERT_NO_FATAL_FAILURE(make(source(0, false)));
   set_number(0, 3, 12);
