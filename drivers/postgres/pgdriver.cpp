@@ -669,6 +669,10 @@ void rpc_call(DBI_TRANSACTION* t, Block* b) {
                         a.formats.data(), 0);
   });
   if (!r) return;
+  // The rows the call touched, for the caller's row-count check: the server
+  // counts none of a routine's own statements, so a call that returned rows
+  // counts those and a CALL that ran counts one.
+  b->rows = PQresultStatus(r) == PGRES_TUPLES_OK ? (DWORD)PQntuples(r) : 1;
   bool fits = true;
   const int columns = PQntuples(r) > 0 ? PQnfields(r) : 0;
   int col = 0;

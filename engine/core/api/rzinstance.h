@@ -458,6 +458,10 @@ typedef struct RZ_INSTANCE {
   /* The criteria last confirmed in the query dialog, as the tab-separated
    * rows of the grid's data; null for none. */
   char* criteria_data;
+  /* The buffer (0 primary, 1 delete, 2 filter) and the 1-based row of the
+   * statement the update is sending; both 0 outside an update. */
+  int16_t update_buffer;
+  int32_t update_row;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

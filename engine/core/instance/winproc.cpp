@@ -17,6 +17,7 @@
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzshare.h"
 #include "rows/api/rzsort.h"
+#include "rows/api/rzupdate.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ namespace {
 // another control's rows passes them on to the owner unchanged.
 bool for_share_owner(UINT message) {
   switch (message) {
+    case 1304:  // Update
     case 1306:  // Retrieve
     case 1307:  // DeleteRow
     case 1308:  // Sort
@@ -76,6 +78,11 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       return rzSetFilter(in, reinterpret_cast<const char*>(lparam));
     case 1328:  // Import
       return rzImportRun(in, reinterpret_cast<RZ_IMPORT_REQUEST*>(lparam));
+    case 1304: {  // Update: wParam skips the pending text, lParam keeps the flags
+      const int32_t result = rzUpdate(in, lparam != 0, wparam != 0);
+      if (in->row_store && in->row_store->shareList) rzShareSyncCounts(in);
+      return result;
+    }
     default:
       break;
   }

@@ -66,6 +66,7 @@ typedef struct RZ_ROW_STORE {
   RZ_METHODS* methods;
   struct DBI_TRANSACTION* retrieveTrans; /* of a retrieval in progress */
   struct DBI_TRANSACTION* cursorTrans;   /* of a retrieval by need */
+  struct DBI_TRANSACTION* updateTrans;   /* of an update in progress */
   int32_t dbErrorCode;
   char* dbErrorText;
   uint16_t storageMode; /* RZ_STORAGE_* */
