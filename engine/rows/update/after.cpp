@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "core/api/rzdrawing.h"
+#include "rows/api/rzrowids.h"
 #include "rows/api/rzshare.h"
 #include "update_local.h"
 
@@ -21,16 +22,14 @@ void store_value(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t row, int16_t colum
   RZ_ROW_STORE* s = c->store;
   replace_value(c, rows, row, column, value);
   ++rzRowTrailer(rows[row])->changes;
-  // UNFINISHED: the row's entry of the row-identity table counts the change
-  // too, and only the item's rectangle (rzItemRect, panes 0 and 1) is
-  // invalidated, once that table and rzItemRect exist; the sharing controls
-  // redraw the one item through rzShareItemChanged (owner window or its own,
-  // its own window, row, column) once the row sharing offers it.
   RZ_INSTANCE* in = c->instance;
+  RZ_INSTANCE* owner = rzShareOwnerInstance(in);
+  rzRowIdsNoteChange(owner ? owner : in, rows[row]);
+  // UNFINISHED: only the item's rectangle (rzItemRect, panes 0 and 1) is
+  // invalidated once the presentation gives item rectangles.
   if (s->column[column].displayObject && in->window) rzInvalidate(in, nullptr, 1);
-  if (s->shareOwner || s->shareList) {
-    if (RZ_INSTANCE* owner = rzShareOwnerInstance(in)) rzShareRefreshAll(owner, 0);
-  }
+  if ((s->shareOwner || s->shareList) && owner && rows == s->primaryRows)
+    rzShareItemChanged(owner->window, in->window, row, column);
 }
 
 }  // namespace rzupdate

@@ -10,6 +10,7 @@
 #include "core/api/rzservices.h"
 #include "kvdbisql.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzshare.h"
 #include "update_local.h"
 
 using namespace rzupdate;
@@ -162,9 +163,9 @@ extern "C" int32_t rzUpdate(RZ_INSTANCE* in, int32_t keepFlags, int32_t noAccept
   if (!noAccept) {
     if (!rzAcceptText(in, 0)) return -1;
     if (in->window) UpdateWindow(in->window);
-    // UNFINISHED: the pending texts of the controls sharing these rows are
-    // accepted too (rzShareAcceptText, -1 when one refuses), once the row
-    // sharing offers it.
+    // The controls sharing these rows accept their pending texts too.
+    if (RZ_INSTANCE* owner = rzShareOwnerInstance(in))
+      if (!rzShareAcceptText(owner)) return -1;
   }
   if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATE_START))
     if (raise(target, RZ_NOTIFY_UPDATE_START, {}) != 0) return -1;
