@@ -1,8 +1,8 @@
 /* Retrieval: filling a control's primary buffer from the database (all
  * rows at once, or a screen at a time for a table that retrieves by need),
  * its continuation and cancellation, the binding of result columns to the
- * table's columns, and the message pump that lets the host run while rows
- * arrive one by one. */
+ * table's columns, the crosstab's source columns, and the message pump
+ * that lets the host run while rows arrive one by one. */
 #ifndef RZ_ROWS_API_RZRETRIEVE_H
 #define RZ_ROWS_API_RZRETRIEVE_H
 
@@ -76,6 +76,13 @@ RZROWS int32_t rzRetrieveRowLimit(RZ_INSTANCE* instance);
  * type does not fit its table column or cannot be bound (buffers already
  * given stay for the caller to free). */
 RZROWS int rzRetrieveBindColumns(RZ_INSTANCE* instance, DBI_TRANSACTION* transaction);
+
+/* A new row store describing the result columns of the transaction's list
+ * (a crosstab's source): one column per result column, typed from the
+ * description, named by rzGenTableName (qualified with the table count)
+ * and kept unique; the display store's transactions, arguments and select
+ * text are shared. Null when no memory is left. */
+RZROWS RZ_ROW_STORE* rzXtabSourceColumns(RZ_INSTANCE* instance, DBI_TRANSACTION* transaction, int32_t tableCount);
 
 /* Dispatches every waiting message of the thread. 1 when the application
  * is quitting (the quit message taken is posted again, with its exit code,
