@@ -1,8 +1,8 @@
 /* Retrieval: filling a control's primary buffer from the database (all
  * rows at once, or a screen at a time for a table that retrieves by need),
  * its continuation and cancellation, the binding of result columns to the
- * table's columns, the crosstab's source columns, and the message pump
- * that lets the host run while rows arrive one by one. */
+ * table's columns, the crosstab's source columns, the reset of the rows and
+ * the message pump that lets the host run while rows arrive one by one. */
 #ifndef RZ_ROWS_API_RZRETRIEVE_H
 #define RZ_ROWS_API_RZRETRIEVE_H
 
@@ -16,8 +16,9 @@
 #include "rows/api/rzrowstore.h"
 #include "windows.h"
 
-/* Private message of the control. */
+/* Private messages of the control. */
 #define RZ_MSG_RETRIEVE 1306
+#define RZ_MSG_RESET 1329
 
 /* Notifications of a retrieval and their event bits (word A, except the
  * preview's, which is in word B). */
@@ -83,6 +84,9 @@ RZROWS int rzRetrieveBindColumns(RZ_INSTANCE* instance, DBI_TRANSACTION* transac
  * and kept unique; the display store's transactions, arguments and select
  * text are shared. Null when no memory is left. */
 RZROWS RZ_ROW_STORE* rzXtabSourceColumns(RZ_INSTANCE* instance, DBI_TRANSACTION* transaction, int32_t tableCount);
+
+/* Empties the buffers (message 1329) and redisplays the control. 1. */
+RZROWS int32_t rzReset(RZ_INSTANCE* instance);
 
 /* Dispatches every waiting message of the thread. 1 when the application
  * is quitting (the quit message taken is posted again, with its exit code,
