@@ -452,6 +452,9 @@ typedef struct RZ_INSTANCE {
    * with the terminator. */
   char* sql_preview;
   uint32_t sql_preview_length;
+  /* Raised whenever the rows are retrieved, emptied or reordered, so that
+   * code that waited on the host can tell its row numbers are stale. */
+  uint32_t rows_generation;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -17,7 +17,7 @@ extern "C" int32_t rzReset(RZ_INSTANCE* in) {
   }
   const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
   // UNFINISHED: rzQueryModeSet (query mode left for the reset, Reset step 2, and entered again, step 4)
-  // UNFINISHED: the data generation counter counts the reset (the instance keeps none yet)
+  ++in->rows_generation;
   rzResetAll(in, query ? 0 : 1);
   // UNFINISHED: rzAggrRecalc (the table aggregates of no rows)
   if (query || in->presentation_style == RZ_STYLE_RICHTEXT) return 1;

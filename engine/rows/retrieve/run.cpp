@@ -43,7 +43,7 @@ int32_t retrieve(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args) {
     check_window(in, window);
     if (!fits) return -1;
   }
-  // UNFINISHED: the data generation counter counts the retrieval (the instance keeps none yet)
+  ++in->rows_generation;
   const bool nested = nested_child(in);
   int32_t start = 0;
   if (!nested && (in->event_flags[0] & RZ_EVENT_A_RETRIEVE_START)) {
