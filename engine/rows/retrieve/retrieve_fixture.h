@@ -182,6 +182,22 @@ struct Reaction {
   std::string replace_sql;  // SQLPreview: put this statement in the slot
   int32_t at_row = 0;       // RetrieveRow: react only at this row count (0: every row)
 };
+inline Reaction answering(int32_t answer, int32_t at_row = 0) {
+  Reaction r;
+  r.answer = answer;
+  r.at_row = at_row;
+  return r;
+}
+inline Reaction destroying(int32_t at_row = 0) {
+  Reaction r = answering(0, at_row);
+  r.destroy = true;
+  return r;
+}
+inline Reaction replacing(const std::string& sql) {
+  Reaction r;
+  r.replace_sql = sql;
+  return r;
+}
 
 struct Heard {
   int16_t code;
