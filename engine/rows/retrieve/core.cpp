@@ -49,6 +49,7 @@ int32_t preview(Retrieval& r, char* sql) {
   in->sql_preview_length = static_cast<uint32_t>(strlen(sql) + 1);
   int32_t answer = 0;
   if (!r.nested && (in->event_flags[1] & RZ_EVENT_B_SQL_PREVIEW)) {
+    in->notify_args = {};
     in->notify_args.words[0] = 1;
     in->notify_args.words[1] = 1;
     in->notify_args.words[2] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(sql));

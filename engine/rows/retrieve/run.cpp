@@ -54,7 +54,8 @@ int32_t retrieve(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args) {
   RZ_ROW_STORE* store = in->row_store;
   if (!store) return -1;
   if (!args && store->argDefs && store->argDefs->count > 0) {
-    // UNFINISHED: rzRetrieveArgsPrompt (argument dialog, step 6): until it is there no arguments come
+    // UNFINISHED: the argument dialog asks for them (rzRetrieveArgsPrompt of rows/api/rzargdialog.h, another
+    // slice's); until it lands a table that declares arguments and gets none ends as a cancelled dialog does.
     end_notify(in);
     return -1;
   }
