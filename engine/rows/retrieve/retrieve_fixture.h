@@ -324,12 +324,14 @@ class RetrievalTest : public ::testing::Test {
     host_.control = control_;
     host_.instance = in_;
   }
-  // A connected transaction on the database, its driver entry hooked.
-  DBI_TRANSACTION* connect() {
+  // A connected transaction on the database (or on another DBMS's), its
+  // driver entry hooked.
+  DBI_TRANSACTION* connect(const char* vendor = "SQLite", const char* server = "", const char* logid = "",
+                           const char* logpass = "", const char* database = nullptr) {
     DBI_TRANSACTION* t = nullptr;
-    DBI_LogIn(pool_, "SQLite", "", "", "", "", &t);
+    DBI_LogIn(pool_, vendor, server, logid, logpass, "", &t);
     if (!t) return nullptr;
-    DBI_Connect(t, db_.c_str(), "", "", nullptr);
+    DBI_Connect(t, database ? database : db_.c_str(), "", "", nullptr);
     EXPECT_EQ(+t->error, 0) << t->message;
     hook().original = t->entry;
     t->entry = hooked_entry;

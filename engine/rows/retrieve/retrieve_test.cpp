@@ -200,4 +200,43 @@ TEST(RetrievePostgres, APlainRetrievalGivesWhatPsqlReads) {
   current_host() = nullptr;
 }
 
+// PostgreSQL with a text argument that holds a quote and a backslash: bound
+// and written as a literal (the driver's strings take a backslash as it
+// is) the argument finds the same row.
+TEST_F(RetrievalTest, PostgresArgumentsWithQuoteAndBackslashBoundOrLiteral) {
+  const PgServer& server = PgServer::get();
+  if (!server.available()) GTEST_SKIP() << server.reason();
+  PgDatabase db;
+  ASSERT_EQ(db.created(), "");
+  ASSERT_EQ(db.psql("CREATE TABLE t (id integer, t varchar(40));"
+                    "INSERT INTO t VALUES (1, 'O''Ne\\il'), (2, 'O''Ne\\\\il'), (3, 'O''Neil'), (4, '表\\');"),
+            "");
+  const std::string expected = db.psql("SELECT id, t FROM t WHERE t = 'O''Ne\\il' OR t = '表\\' ORDER BY id");
+  ASSERT_EQ(expected, "1|O'Ne\\il\n4|表\\\n");
+  make_control(source("column=(type=long name=id dbname=\"id\") column=(type=char(40) name=t dbname=\"t\")"
+                      " retrieve=\"SELECT id, t FROM t WHERE t = :a OR t = :b ORDER BY id\""
+                      " arguments=((\"a\", string), (\"b\", string))"));
+  t_ = connect("PostgreSQL", server.servername().c_str(), server.user().c_str(), server.password().c_str(),
+               db.name().c_str());
+  ASSERT_NE(t_, nullptr);
+  in_->row_store->transaction = t_;
+  const std::string a = "O'Ne\\il", b = cp932("表\\");
+  RZ_RETRIEVE_ARGS* args = static_cast<RZ_RETRIEVE_ARGS*>(kvstg_alc(in_->pool, 2 + 7 * 2, nullptr));
+  args->count = 2;
+  args->entry[0] = {RZ_ARG_STRING, -1, const_cast<char*>(a.c_str())};
+  args->entry[1] = {RZ_ARG_STRING, -1, const_cast<char*>(b.c_str())};
+  for (bool literal : {false, true}) {
+    SCOPED_TRACE(literal ? "literal" : "bound");
+    hook().deny_binding = literal;
+    hook().prepared.clear();
+    EXPECT_EQ(retrieve(0, args), 2);
+    EXPECT_EQ(rows_text(in_), expected);
+    ASSERT_EQ(hook().prepared.size(), 1u);
+    EXPECT_EQ(hook().prepared[0].find("'O''Ne\\il'") != std::string::npos, literal) << hook().prepared[0];
+  }
+  DestroyWindow(control_);
+  DBI_Disconnect(t_);
+  t_ = nullptr;
+}
+
 }  // namespace
