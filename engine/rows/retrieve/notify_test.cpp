@@ -13,14 +13,10 @@ namespace {
 using namespace retrievetest;
 
 constexpr int kRows = 20;
-const char kQuery[] = "SELECT id, t, n, d, dt, tm, ts FROM t ORDER BY id";
+const char* const kQuery = kPythonQuery;
 
-class Notify : public RetrievalTest {
+class Notify : public PythonRowsTest<kRows> {
  protected:
-  void SetUp() override {
-    RetrievalTest::SetUp();
-    make_database(std::string(kPythonTable) + python_rows(kRows));
-  }
   // A control retrieving the statement into the seven columns of the
   // database's table.
   void make_retrieving(const std::string& select, const std::string& more = "") {

@@ -337,13 +337,16 @@ class RetrievalTest : public ::testing::Test {
     t->entry = hooked_entry;
     return t;
   }
-  // The control's own connection fields for the database.
-  void own_connection() {
+  // The control's own connection fields for the database (or another
+  // DBMS's).
+  void own_connection(const std::string& vendor = "SQLite", const std::string& server = "",
+                      const std::string& logid = "", const std::string& logpass = "",
+                      const std::string& database = "") {
     RZ_ROW_STORE* s = in_->row_store;
     auto text = [&](const std::string& v) { return kvstg_strdup(in_->pool, v.c_str(), in_->sub); };
-    s->dbVendor = text("SQLite");
-    s->dbLogid = text(""), s->dbLogpass = text(""), s->dbServer = text("");
-    s->dbDatabase = text(db_), s->dbUserid = text(""), s->dbDatabasepass = text("");
+    s->dbVendor = text(vendor);
+    s->dbLogid = text(logid), s->dbLogpass = text(logpass), s->dbServer = text(server);
+    s->dbDatabase = text(database.empty() ? db_ : database), s->dbUserid = text(""), s->dbDatabasepass = text("");
   }
   void attach() {
     t_ = connect();
@@ -361,6 +364,20 @@ class RetrievalTest : public ::testing::Test {
   KVSTG_POOL* pool_ = nullptr;
   DBI_TRANSACTION* t_ = nullptr;
 };
+
+// The test's own SQLite database of the table, with the rows of
+// python_rows.
+template <int Rows>
+class PythonRowsTest : public RetrievalTest {
+ protected:
+  void SetUp() override {
+    RetrievalTest::SetUp();
+    make_database(std::string(kPythonTable) + python_rows(Rows));
+  }
+};
+
+// The query of every column of the table, in the order of the rows.
+inline const char kPythonQuery[] = "SELECT id, t, n, d, dt, tm, ts FROM t ORDER BY id";
 
 // A control's source: its table's columns and settings; header 20 pixels,
 // detail 20.

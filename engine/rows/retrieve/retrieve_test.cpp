@@ -1,6 +1,8 @@
 // Retrievals from a database Python's sqlite3 made: every item as Python
 // reads it, arguments written as literals or bound, a retrieval by need a
 // screen at a time, the reset, and a plain retrieval from PostgreSQL.
+#include <optional>
+
 #include "pg_server.h"
 #include "retrieve_fixture.h"
 
@@ -9,15 +11,8 @@ namespace {
 using namespace retrievetest;
 
 constexpr int kRows = 10000;
-const char kQuery[] = "SELECT id, t, n, d, dt, tm, ts FROM t ORDER BY id";
-
-class Retrieve : public RetrievalTest {
- protected:
-  void SetUp() override {
-    RetrievalTest::SetUp();
-    make_database(std::string(kPythonTable) + python_rows(kRows));
-  }
-};
+using Retrieve = PythonRowsTest<kRows>;
+const char* const kQuery = kPythonQuery;
 
 TEST_F(Retrieve, EveryItemIsWhatPythonReads) {
   make_control(source(std::string(kColumns) + " retrieve=\"" + kQuery + "\""));
@@ -154,40 +149,36 @@ TEST_F(Retrieve, ResetEmptiesTheBuffers) {
   EXPECT_EQ(retrieve(), kRows) << "and a retrieval fills them again";
 }
 
-// PostgreSQL through its driver: the rows psql reads.
-TEST(RetrievePostgres, APlainRetrievalGivesWhatPsqlReads) {
-  const PgServer& server = PgServer::get();
-  if (!server.available()) GTEST_SKIP() << server.reason();
-  PgDatabase db;
-  ASSERT_EQ(db.created(), "");
-  ASSERT_EQ(db.psql("CREATE TABLE t (id integer, t varchar(40), n double precision, dt date);"
-                    "INSERT INTO t SELECT i, CASE WHEN i % 7 = 3 THEN NULL ELSE '行' || i || 'ソ' END,"
-                    " i * 1.25 - 40, DATE '2020-02-27' + i FROM generate_series(1, 300) AS i"),
+// A database of the test's own on the fixture's PostgreSQL server.
+class RetrievePostgres : public RetrievalTest {
+ protected:
+  void SetUp() override {
+    RetrievalTest::SetUp();
+    if (!server().available()) GTEST_SKIP() << server().reason();
+    db_.emplace();
+    ASSERT_EQ(db_->created(), "");
+  }
+  static const PgServer& server() { return PgServer::get(); }
+  std::optional<PgDatabase> db_;
+};
+
+// PostgreSQL through its driver on the control's own connection: the rows
+// psql reads.
+TEST_F(RetrievePostgres, APlainRetrievalGivesWhatPsqlReads) {
+  ASSERT_EQ(db_->psql("CREATE TABLE t (id integer, t varchar(40), n double precision, dt date);"
+                      "INSERT INTO t SELECT i, CASE WHEN i % 7 = 3 THEN NULL ELSE '行' || i || 'ソ' END,"
+                      " i * 1.25 - 40, DATE '2020-02-27' + i FROM generate_series(1, 300) AS i"),
             "");
-  const std::string expected = db.psql(
+  const std::string expected = db_->psql(
       "SELECT id, coalesce(t, 'None'), n::text, to_char(dt, 'YYYY-MM-DD') FROM t ORDER BY id");
-  Host host;
-  current_host() = &host;
-  auto* in = static_cast<RZ_INSTANCE*>(rzCompile(
-      source("column=(type=long name=id dbname=\"id\") column=(type=char(40) name=t dbname=\"t\")"
-             " column=(type=number name=n dbname=\"n\") column=(type=date name=dt dbname=\"dt\")"
-             " retrieve=\"SELECT id, t, n, dt FROM t ORDER BY id\"")
-          .c_str(),
-      nullptr, nullptr, 0));
-  ASSERT_NE(in, nullptr);
-  HWND control = rzCreateWindow(nullptr, "c", 0, 0, 0, 300, 200, nullptr, nullptr, nullptr, in);
-  RZ_ROW_STORE* s = in->row_store;
-  auto text = [&](const std::string& v) { return kvstg_strdup(in->pool, v.c_str(), in->sub); };
-  s->dbVendor = text("PostgreSQL");
-  s->dbServer = text(server.servername());
-  s->dbLogid = text(server.user());
-  s->dbLogpass = text(server.password());
-  s->dbDatabase = text(db.name());
-  s->dbUserid = text(""), s->dbDatabasepass = text("");
-  EXPECT_EQ(rzRetrieve(control, nullptr, 0), 300);
+  make_control(source("column=(type=long name=id dbname=\"id\") column=(type=char(40) name=t dbname=\"t\")"
+                      " column=(type=number name=n dbname=\"n\") column=(type=date name=dt dbname=\"dt\")"
+                      " retrieve=\"SELECT id, t, n, dt FROM t ORDER BY id\""));
+  own_connection("PostgreSQL", server().servername(), server().user(), server().password(), db_->name());
+  EXPECT_EQ(retrieve(), 300);
   std::string found;
-  for (int32_t r = 0; r < s->primaryCount; ++r) {
-    std::string line = row_text(in, r);
+  for (int32_t r = 0; r < in_->row_store->primaryCount; ++r) {
+    std::string line = row_text(in_, r);
     // The number as PostgreSQL writes it: the shortest text.
     const size_t a = line.find('|', line.find('|') + 1), b = line.find('|', a + 1);
     char shortest[32];
@@ -195,29 +186,23 @@ TEST(RetrievePostgres, APlainRetrievalGivesWhatPsqlReads) {
     found += line.substr(0, a + 1) + shortest + line.substr(b) + "\n";
   }
   EXPECT_EQ(found, expected);
-  EXPECT_EQ(s->retrieveTrans, nullptr);
-  DestroyWindow(control);
-  current_host() = nullptr;
+  EXPECT_EQ(in_->row_store->retrieveTrans, nullptr);
 }
 
 // PostgreSQL with a text argument that holds a quote and a backslash: bound
 // and written as a literal (the driver's strings take a backslash as it
 // is) the argument finds the same row.
-TEST_F(RetrievalTest, PostgresArgumentsWithQuoteAndBackslashBoundOrLiteral) {
-  const PgServer& server = PgServer::get();
-  if (!server.available()) GTEST_SKIP() << server.reason();
-  PgDatabase db;
-  ASSERT_EQ(db.created(), "");
-  ASSERT_EQ(db.psql("CREATE TABLE t (id integer, t varchar(40));"
-                    "INSERT INTO t VALUES (1, 'O''Ne\\il'), (2, 'O''Ne\\\\il'), (3, 'O''Neil'), (4, '表\\');"),
+TEST_F(RetrievePostgres, ArgumentsWithQuoteAndBackslashBoundOrLiteral) {
+  ASSERT_EQ(db_->psql("CREATE TABLE t (id integer, t varchar(40));"
+                      "INSERT INTO t VALUES (1, 'O''Ne\\il'), (2, 'O''Ne\\\\il'), (3, 'O''Neil'), (4, '表\\');"),
             "");
-  const std::string expected = db.psql("SELECT id, t FROM t WHERE t = 'O''Ne\\il' OR t = '表\\' ORDER BY id");
+  const std::string expected = db_->psql("SELECT id, t FROM t WHERE t = 'O''Ne\\il' OR t = '表\\' ORDER BY id");
   ASSERT_EQ(expected, "1|O'Ne\\il\n4|表\\\n");
   make_control(source("column=(type=long name=id dbname=\"id\") column=(type=char(40) name=t dbname=\"t\")"
                       " retrieve=\"SELECT id, t FROM t WHERE t = :a OR t = :b ORDER BY id\""
                       " arguments=((\"a\", string), (\"b\", string))"));
-  t_ = connect("PostgreSQL", server.servername().c_str(), server.user().c_str(), server.password().c_str(),
-               db.name().c_str());
+  t_ = connect("PostgreSQL", server().servername().c_str(), server().user().c_str(), server().password().c_str(),
+               db_->name().c_str());
   ASSERT_NE(t_, nullptr);
   in_->row_store->transaction = t_;
   const std::string a = "O'Ne\\il", b = cp932("表\\");
@@ -234,9 +219,6 @@ TEST_F(RetrievalTest, PostgresArgumentsWithQuoteAndBackslashBoundOrLiteral) {
     ASSERT_EQ(hook().prepared.size(), 1u);
     EXPECT_EQ(hook().prepared[0].find("'O''Ne\\il'") != std::string::npos, literal) << hook().prepared[0];
   }
-  DestroyWindow(control_);
-  DBI_Disconnect(t_);
-  t_ = nullptr;
 }
 
 }  // namespace
