@@ -86,7 +86,8 @@ int16_t run(Retrieval& r, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEv
   char* sql = rzRetrieveSQLBuild(in, store->select, args, t, bindStyle, &r.params);
   if (sql == RZ_SQL_DECLINED) return 0;
   if (!sql) return r.report(RZ_MSG_SELECT_ARGUMENTS), 0;
-  // UNFINISHED: rzQryDialog (a select with criteria-dialog columns asks its criteria first)
+  // UNFINISHED: a select with criteria-dialog columns asks its criteria first, once the query slice's
+  // rzQryDialog (rows/api/rzqrydlg.h) lands.
   if (const int32_t answer = preview(r, sql)) return static_cast<int16_t>(answer);
   const bool empty = !r.cursor.sql || !*r.cursor.sql;
   if (!empty && store->transaction && (store->flags & RZ_STORE_RETRIEVE_AS_NEEDED) && !r.nested) {
@@ -96,7 +97,8 @@ int16_t run(Retrieval& r, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEv
     store->cursorTrans = nullptr;
     t->error = 0;
   }
-  // UNFINISHED: rzDropdownRetrieveChildren (the drop-down children retrieved first)
+  // UNFINISHED: the drop-down children are retrieved first, once rzDropdownRetrieveChildren (rows/api/rztrans.h)
+  // lands with the controls' child windows.
   DBI_TRANSACTION* w = r.working();
   if (w->error == 0 && !empty) {
     if (procedure) rzProcPrepare(w, r.cursor.sql);

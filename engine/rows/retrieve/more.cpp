@@ -40,7 +40,8 @@ int16_t more(RZ_INSTANCE* in, int32_t fetchAll) {
     store->cursorTrans = cursor.secondary;
     result = 0;
   }
-  // UNFINISHED: rzDropdownRetrieveChildren (More step 8)
+  // UNFINISHED: the drop-down children are retrieved, once rzDropdownRetrieveChildren (rows/api/rztrans.h)
+  // lands with the controls' child windows.
   release_own(in);
   end_notify(in);
   return result;

@@ -16,10 +16,12 @@ extern "C" int32_t rzReset(RZ_INSTANCE* in) {
     level->groupBreak = nullptr;
   }
   const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
-  // UNFINISHED: rzQueryModeSet (query mode left for the reset, Reset step 2, and entered again, step 4)
+  // UNFINISHED: query mode is left for the reset and entered again after it, once the query slice's
+  // rzQueryModeSet (rows/api/rzquery.h) lands.
   ++in->rows_generation;
   rzResetAll(in, query ? 0 : 1);
-  // UNFINISHED: rzAggrRecalc (the table aggregates of no rows)
+  // UNFINISHED: the table aggregates of no rows, once the aggregates slice's rzAggrRecalc (rows/api/rzaggr.h)
+  // lands.
   if (query || in->presentation_style == RZ_STYLE_RICHTEXT) return 1;
   HWND window = in->window;
   rzVisibleRowsCompute(in);

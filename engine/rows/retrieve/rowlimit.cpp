@@ -17,7 +17,8 @@ bool sharing_needs_all(const RZ_ROW_STORE* store) {
   SH_LIST* list = store->shareList;
   for (SH_LIST_NODE* n = list ? list->first : nullptr; n; n = n == list->last ? nullptr : n->next) {
     const RZ_INSTANCE* other = rzInstanceFromWindow(static_cast<HWND>(n->item));
-    // UNFINISHED: rzAggrAnyPresent (a sharing control's page or table aggregates need every row)
+    // UNFINISHED: a sharing control's page or table aggregates need every row, once rzAggrAnyPresent
+    // (rows/api/rzaggr.h) lands.
     if (other && has_graphs(other)) return true;
   }
   return false;
@@ -30,7 +31,8 @@ extern "C" int32_t rzRetrieveRowLimit(RZ_INSTANCE* in) {
   if (!store || !(store->flags & RZ_STORE_RETRIEVE_AS_NEEDED) || nested_child(in)) return RZ_RETRIEVE_ALL_ROWS;
   const int32_t height = in->detail_band ? rzUnitsToPixelsY(in, in->detail_band->height) : 0;
   const bool richtext = in->presentation_style == RZ_STYLE_RICHTEXT;
-  // UNFINISHED: rzAggrAnyPresent (the control's page or table aggregates need every row)
+  // UNFINISHED: the control's page or table aggregates need every row, once rzAggrAnyPresent
+  // (rows/api/rzaggr.h) lands.
   if ((store->sortKeys && store->sortKeys->count > 0) || store->filter || has_graphs(in) ||
       (height < 1 && !richtext) || sharing_needs_all(store))
     return RZ_RETRIEVE_ALL_ROWS;

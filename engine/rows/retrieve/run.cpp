@@ -36,7 +36,8 @@ void show_from_top(RZ_INSTANCE* in) {
 int32_t retrieve(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args) {
   HWND window = in->window;
   const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
-  // UNFINISHED: rzQueryModeSet (query mode left for the retrieval, and entered again at its end)
+  // UNFINISHED: query mode is left for the retrieval and entered again at its end, and its saved rows are the
+  // answer, once the query slice's rzQueryModeSet (rows/api/rzquery.h) lands.
   int32_t display = query ? 0 : static_cast<int32_t>(rowEvent);
   if (args) {
     const int fits = rzRetrieveArgsCheck(in, args);
@@ -72,8 +73,9 @@ int32_t retrieve(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args) {
     rzScrollBarsUpdate(in);
     rzVisibleRowsCompute(in);
   }
-  // UNFINISHED: rzDiscardAllGraphs and rzOleReset (graphs' built data, OLE objects' controls)
-  // UNFINISHED: a drop-down child's parent redraws the column showing it (child windows)
+  // UNFINISHED: the graphs' built data are discarded and the OLE objects' controls released, once graphs
+  // (rzDiscardAllGraphs) and OLE objects (rzOleReset) exist.
+  // UNFINISHED: a drop-down child's parent redraws the column showing it, once controls have child windows.
   if (!query && in->presentation_style != RZ_STYLE_RICHTEXT) show_from_top(in);
   if (store->shareList) rzShareRefreshAll(in, 1);
   end_notify(in);

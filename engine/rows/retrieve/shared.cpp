@@ -19,14 +19,15 @@ void end_notify(RZ_INSTANCE* in) {
 
 void regroup(RZ_INSTANCE* in, bool sorted) {
   RZ_ROW_STORE* store = in->row_store;
-  // UNFINISHED: rzFilterApply (the table's filter applied to the new rows)
-  // UNFINISHED: rzAggrRecalc (the table aggregates recomputed)
+  // UNFINISHED: the table's filter is applied to the new rows, once the filter slice's rzFilterApply
+  // (rows/api/rzfilter.h) lands.
+  // UNFINISHED: the table aggregates are recomputed, once rzAggrRecalc (rows/api/rzaggr.h) lands.
   const bool keys = sorted && store->sortKeys && store->sortKeys->count > 0;
   const bool aggregates = store->aggrList || in->page_aggr_list;
   const bool auto_height = in->detail_band && in->detail_band->height_autosize;
   if (keys || store->filter || aggregates || auto_height || (in->state1 & RZ_SF1_PRINT_PREVIEW) ||
       (in->state2 & RZ_SF2_HAS_NESTED) || in->rows_per_detail > 1) {
-    // UNFINISHED: rzGroupsRecalc (the group breaks of the new rows)
+    // UNFINISHED: the group breaks of the new rows, once rzGroupsRecalc (rows/api/rzgroups.h) lands.
     if (!nested_child(in)) rzLayout(in, 0);
   }
 }
