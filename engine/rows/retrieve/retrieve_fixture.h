@@ -48,8 +48,8 @@ inline std::string python(const std::string& program) {
   if (fd < 0) return "mkstemp failed";
   const ssize_t written = write(fd, program.data(), program.size());
   close(fd);
-  const std::string out = written == static_cast<ssize_t>(program.size()) ? run("python3 " + std::string(path) + " 2>&1")
-                                                                          : "write failed";
+  const bool whole = written == static_cast<ssize_t>(program.size());
+  const std::string out = whole ? run("python3 " + std::string(path) + " 2>&1") : "write failed";
   unlink(path);
   return out;
 }
@@ -235,7 +235,8 @@ inline LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPAR
   const RZ_NOTIFY_ARGS& a = in->notify_args;
   Heard h{code, a.words[0], ""};
   if (code == RZ_NOTIFY_DBERROR || code == RZ_NOTIFY_SQL_PREVIEW) {
-    const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(a.words[code == RZ_NOTIFY_DBERROR ? 1 : 2]));
+    const int32_t word = a.words[code == RZ_NOTIFY_DBERROR ? 1 : 2];
+    const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(word));
     h.text = text ? utf8(text) : "";
   }
   host->heard.push_back(h);

@@ -18,11 +18,13 @@ TEST_F(Retrieve, EveryItemIsWhatPythonReads) {
   make_control(source(std::string(kColumns) + " retrieve=\"" + kQuery + "\""));
   attach();
   EXPECT_EQ(retrieve(), kRows);
-  EXPECT_EQ(python("import sqlite3\nprint(sqlite3.connect('" + db_ + "').execute('select count(*) from t').fetchone()[0])"),
+  EXPECT_EQ(python("import sqlite3\nc = sqlite3.connect('" + db_ + "')\n"
+                   "print(c.execute('select count(*) from t').fetchone()[0])"),
             std::to_string(in_->row_store->primaryCount) + "\n");
   const std::string python_rows = python_query(kQuery);
   ASSERT_EQ(python_rows.rfind("0|行0行|", 0), 0u) << python_rows.substr(0, 300);
-  EXPECT_TRUE(rows_text(in_) == python_rows) << rows_text(in_).substr(0, 400) << "\n---\n" << python_rows.substr(0, 400);
+  EXPECT_TRUE(rows_text(in_) == python_rows)
+      << rows_text(in_).substr(0, 400) << "\n---\n" << python_rows.substr(0, 400);
   // The control's own connection fetches the same rows and ends with the
   // retrieval.
   host_.heard.clear();
@@ -140,13 +142,21 @@ TEST_F(Retrieve, ByNeedTurnsIntoAWholeRetrieval) {
   }
 }
 
+// The reset empties the buffers; it and every retrieval, even one the host
+// refuses, raise the rows generation.
 TEST_F(Retrieve, ResetEmptiesTheBuffers) {
   make_control(source(std::string(kColumns) + " retrieve=\"" + kQuery + "\""));
   attach();
+  const uint32_t generation = in_->rows_generation;
   ASSERT_EQ(retrieve(), kRows);
+  EXPECT_EQ(in_->rows_generation, generation + 1);
   EXPECT_EQ(rzSendMessage(control_, RZ_MSG_RESET, 0, 0), 1);
   EXPECT_EQ(in_->row_store->primaryCount, 0);
+  EXPECT_EQ(in_->rows_generation, generation + 2);
   EXPECT_EQ(retrieve(), kRows) << "and a retrieval fills them again";
+  host_.reactions[RZ_NOTIFY_RETRIEVE_START] = answering(1);
+  EXPECT_EQ(retrieve(), -1);
+  EXPECT_EQ(in_->rows_generation, generation + 4);
 }
 
 // A database of the test's own on the fixture's PostgreSQL server.
