@@ -462,6 +462,9 @@ typedef struct RZ_INSTANCE {
    * statement the update is sending; both 0 outside an update. */
   int16_t update_buffer;
   int32_t update_row;
+  /* Raised whenever the rows are retrieved, emptied or reordered, so that
+   * code that waited on the host can tell its row numbers are stale. */
+  uint32_t rows_generation;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -3,9 +3,9 @@
 // other message it serves runs under the instance's recovery point, and the
 // row-data messages of a control that shows another control's rows go to
 // that owner.
-// UNFINISHED: the messages are not served yet (default procedure) until
-// retrieval, row operations, sorting, reselecting and the presentation
-// handle them; only the forwarding to a share owner is done.
+// UNFINISHED: the messages of the row operations, sorting, reselecting and
+// the presentation are not served yet (default procedure) until they
+// handle them; retrieve and reset are.
 #include "core/api/rzinstance.h"
 #include "core/api/rzparser.h"
 #include "core/api/rzwindow.h"
@@ -14,6 +14,7 @@
 #include "rows/api/rzfilter.h"
 #include "rows/api/rzsaveas.h"
 #include "rows/api/rzimport.h"
+#include "rows/api/rzretrieve.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzshare.h"
 #include "rows/api/rzsort.h"
@@ -83,6 +84,10 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       if (in->row_store && in->row_store->shareList) rzShareSyncCounts(in);
       return result;
     }
+    case RZ_MSG_RETRIEVE:
+      return rzRetrieveRun(in, static_cast<uint32_t>(wparam), reinterpret_cast<RZ_RETRIEVE_ARGS*>(lparam));
+    case RZ_MSG_RESET:
+      return rzReset(in);
     default:
       break;
   }
@@ -98,8 +103,12 @@ extern "C" LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, 
     void* param = reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams;
     if (rzInstanceIsLive(param)) rzInstanceAttach(static_cast<RZ_INSTANCE*>(param), window);
   } else if (message == WM_DESTROY) {
-    // The window owns the instance it holds: both go together.
-    if (RZ_INSTANCE* in = rzInstanceFromWindow(window)) rzInstanceRelease(in);
+    // The window owns the instance it holds: both go together, a pending
+    // or running retrieval's connections first.
+    if (RZ_INSTANCE* in = rzInstanceFromWindow(window)) {
+      rzRetrieveCancel(in);
+      rzInstanceRelease(in);
+    }
   } else if (RZ_INSTANCE* in = rzInstanceFromWindow(window)) {
     return rzRecoveryRun(in, window, [&] { return serve(in, window, message, wparam, lparam); });
   }

@@ -1,0 +1,38 @@
+// The reset message (1329): the control's rows go and the control shows
+// itself empty from the top.
+#include "core/api/rzdrawing.h"
+#include "core/api/rzservices.h"
+#include "present/api/rzpresent.h"
+#include "rows/api/rzretrieve.h"
+
+extern "C" int32_t rzReset(RZ_INSTANCE* in) {
+  RZ_ROW_STORE* store = in->row_store;
+  if (!store) return 1;
+  for (int32_t r = 0; r < store->primaryCount; ++r) {
+    RZ_ROW_TRAILER* trailer = rzRowTrailer(store->primaryRows[r]);
+    RZ_ROW_LEVEL* level = trailer->levels ? trailer->levels[store->levelIndex] : nullptr;
+    if (!level) continue;
+    kvstg_fee(in->pool, level->groupBreak);
+    level->groupBreak = nullptr;
+  }
+  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
+  // UNFINISHED: query mode is left for the reset and entered again after it, once the query slice's
+  // rzQueryModeSet (rows/api/rzquery.h) lands.
+  ++in->rows_generation;
+  rzResetAll(in, query ? 0 : 1);
+  // UNFINISHED: the table aggregates of no rows, once the aggregates slice's rzAggrRecalc (rows/api/rzaggr.h)
+  // lands.
+  if (query || in->presentation_style == RZ_STYLE_RICHTEXT) return 1;
+  HWND window = in->window;
+  rzVisibleRowsCompute(in);
+  rzScrollBarsUpdate(in);
+  if (window) SendMessageA(window, WM_VSCROLL, SB_TOP, 0);
+  if (window && rzInstanceFromWindow(window) != in) return 1;
+  if (in->vscroll[0] != 0) {
+    in->vscroll[0] = 0;
+    rzVisibleRowsCompute(in);
+  }
+  rzInvalidate(in, nullptr, TRUE);
+  if (window) UpdateWindow(window);
+  return 1;
+}

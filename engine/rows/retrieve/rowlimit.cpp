@@ -1,0 +1,44 @@
+// How many rows a retrieval by need fetches at once: what fills the data
+// area, plus one, unless something needs every row.
+#include "core/api/rzunits.h"
+#include "retrieve_local.h"
+#include "rows/api/rzretrieve.h"
+#include "rows/api/rzshare.h"
+#include "shlist.h"
+
+using namespace rzretrieve;
+
+namespace {
+
+bool has_graphs(const RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_HAS_GRAPHS) != 0; }
+
+// Whether a control sharing the rows needs all of them.
+bool sharing_needs_all(const RZ_ROW_STORE* store) {
+  SH_LIST* list = store->shareList;
+  for (SH_LIST_NODE* n = list ? list->first : nullptr; n; n = n == list->last ? nullptr : n->next) {
+    const RZ_INSTANCE* other = rzInstanceFromWindow(static_cast<HWND>(n->item));
+    // UNFINISHED: a sharing control's page or table aggregates need every row, once rzAggrAnyPresent
+    // (rows/api/rzaggr.h) lands.
+    if (other && has_graphs(other)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int32_t rzRetrieveRowLimit(RZ_INSTANCE* in) {
+  const RZ_ROW_STORE* store = in->row_store;
+  if (!store || !(store->flags & RZ_STORE_RETRIEVE_AS_NEEDED) || nested_child(in)) return RZ_RETRIEVE_ALL_ROWS;
+  const int32_t height = in->detail_band ? rzUnitsToPixelsY(in, in->detail_band->height) : 0;
+  const bool richtext = in->presentation_style == RZ_STYLE_RICHTEXT;
+  // UNFINISHED: the control's page or table aggregates need every row, once rzAggrAnyPresent
+  // (rows/api/rzaggr.h) lands.
+  if ((store->sortKeys && store->sortKeys->count > 0) || store->filter || has_graphs(in) ||
+      (height < 1 && !richtext) || sharing_needs_all(store))
+    return RZ_RETRIEVE_ALL_ROWS;
+  // UNFINISHED: a rich-text presentation fetches the rows its control shows (3114), once there is one
+  if (richtext) return RZ_RETRIEVE_ALL_ROWS;
+  const int32_t area = (in->state1 & RZ_SF1_PRINT_PREVIEW) ? in->page_height : in->detail_area_height;
+  const int32_t across = store->rowShape.across > 1 ? store->rowShape.across : 1;
+  return area / height * across + 1;
+}

@@ -1,0 +1,52 @@
+// The steps the retrieval's entries have in common.
+#include "present/api/rzpresent.h"
+#include "retrieve_local.h"
+#include "rows/api/rzretrieve.h"
+
+namespace rzretrieve {
+
+void end_notify(RZ_INSTANCE* in) {
+  RZ_ROW_STORE* store = in->row_store;
+  if (!(store->flags & RZ_STORE_NEED_PENDING) && !nested_child(in) &&
+      (in->event_flags[0] & RZ_EVENT_A_RETRIEVE_END)) {
+    HWND window = in->window;
+    in->notify_args.words[0] = store->primaryCount + store->filtered.count;
+    rzNotifyHost(in, RZ_NOTIFY_RETRIEVE_END);
+    check_window(in, window);
+  }
+  store->flags &= static_cast<uint16_t>(~RZ_STORE_ROW_EVENT);
+}
+
+void regroup(RZ_INSTANCE* in, bool sorted) {
+  RZ_ROW_STORE* store = in->row_store;
+  // UNFINISHED: the table's filter is applied to the new rows, once the filter slice's rzFilterApply
+  // (rows/api/rzfilter.h) lands.
+  // UNFINISHED: the table aggregates are recomputed, once rzAggrRecalc (rows/api/rzaggr.h) lands.
+  const bool keys = sorted && store->sortKeys && store->sortKeys->count > 0;
+  const bool aggregates = store->aggrList || in->page_aggr_list;
+  const bool auto_height = in->detail_band && in->detail_band->height_autosize;
+  if (keys || store->filter || aggregates || auto_height || (in->state1 & RZ_SF1_PRINT_PREVIEW) ||
+      (in->state2 & RZ_SF2_HAS_NESTED) || in->rows_per_detail > 1) {
+    // UNFINISHED: the group breaks of the new rows, once rzGroupsRecalc (rows/api/rzgroups.h) lands.
+    if (!nested_child(in)) rzLayout(in, 0);
+  }
+}
+
+void release_own(RZ_INSTANCE* in) {
+  RZ_ROW_STORE* store = in->row_store;
+  if (!store->transaction && store->retrieveTrans) {
+    RZ_DB_CURSOR own{in, store->retrieveTrans, nullptr, nullptr, 0};
+    rzDbCursorRelease(&own);
+  }
+  store->retrieveTrans = nullptr;
+}
+
+void drop_cursor_connection(RZ_ROW_STORE* store) {
+  if (DBI_TRANSACTION* cursor = store->cursorTrans) {
+    DBI_Cancel(cursor);
+    DBI_Disconnect(cursor);
+    store->cursorTrans = nullptr;
+  }
+}
+
+}  // namespace rzretrieve
