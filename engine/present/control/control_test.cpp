@@ -75,7 +75,7 @@ class Control : public ::testing::Test {
 TEST_F(Control, RowDataMessagesOfASharingControlGoToTheOwner) {
   HWND sharing = make_control("sharing");
   store(sharing)->shareOwner = owner_;
-  const UINT forwarded[] = {1306, 1307, 1308, 1309, 1312, 1329, 1342};
+  const UINT forwarded[] = {1304, 1306, 1307, 1308, 1309, 1310, 1312, 1329, 1342};
   for (UINT m : forwarded) {
     got_.clear();
     EXPECT_EQ(SendMessageA(sharing, m, 3, 40), static_cast<LRESULT>(m + 40)) << m;
@@ -86,7 +86,7 @@ TEST_F(Control, RowDataMessagesOfASharingControlGoToTheOwner) {
   }
   // Messages that read or show rows stay with the control.
   got_.clear();
-  for (UINT m : {1305u, 1310u, 1313u, 1338u, 1339u}) SendMessageA(sharing, m, 0, 0);
+  for (UINT m : {1305u, 1313u, 1338u, 1339u}) SendMessageA(sharing, m, 0, 0);
   EXPECT_TRUE(got_.empty());
   // The window procedure of the sharing control ends its framing.
   EXPECT_EQ(rzInstanceFromWindow(sharing)->recovery_armed, 0);

@@ -6,8 +6,10 @@
 #include "retrieve_local.h"
 #include "rows/api/rzfetch.h"
 #include "rows/api/rzitem.h"
+#include "rows/api/rzqrydlg.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzselect.h"
+#include "rows/api/rztrans.h"
 
 using namespace rzretrieve;
 
@@ -86,8 +88,12 @@ int16_t run(Retrieval& r, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEv
   char* sql = rzRetrieveSQLBuild(in, store->select, args, t, bindStyle, &r.params);
   if (sql == RZ_SQL_DECLINED) return 0;
   if (!sql) return r.report(RZ_MSG_SELECT_ARGUMENTS), 0;
-  // UNFINISHED: a select with criteria-dialog columns asks its criteria first, once the query slice's
-  // rzQryDialog (rows/api/rzqrydlg.h) lands.
+  // A select with criteria-dialog columns asks the user for its criteria.
+  if (criteria && store->sourceKind == RZ_SOURCE_SELECT) {
+    sql = rzQryDialog(in->window, sql, nullptr, nullptr, nullptr);
+    check_window(in, r.window);
+    if (!sql) return 0;
+  }
   if (const int32_t answer = preview(r, sql)) return static_cast<int16_t>(answer);
   const bool empty = !r.cursor.sql || !*r.cursor.sql;
   if (!empty && store->transaction && (store->flags & RZ_STORE_RETRIEVE_AS_NEEDED) && !r.nested) {
@@ -97,8 +103,8 @@ int16_t run(Retrieval& r, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEv
     store->cursorTrans = nullptr;
     t->error = 0;
   }
-  // UNFINISHED: the drop-down children are retrieved first, once rzDropdownRetrieveChildren (rows/api/rztrans.h)
-  // lands with the controls' child windows.
+  // The drop-down children are retrieved first (the crosstab build is off).
+  rzDropdownRetrieveChildren(in, nullptr);
   DBI_TRANSACTION* w = r.working();
   if (w->error == 0 && !empty) {
     if (procedure) rzProcPrepare(w, r.cursor.sql);

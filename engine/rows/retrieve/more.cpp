@@ -4,6 +4,7 @@
 #include "retrieve_local.h"
 #include "rows/api/rzfetch.h"
 #include "rows/api/rzretrieve.h"
+#include "rows/api/rztrans.h"
 #include "rows/api/rzshare.h"
 
 using namespace rzretrieve;
@@ -40,8 +41,7 @@ int16_t more(RZ_INSTANCE* in, int32_t fetchAll) {
     store->cursorTrans = cursor.secondary;
     result = 0;
   }
-  // UNFINISHED: the drop-down children are retrieved, once rzDropdownRetrieveChildren (rows/api/rztrans.h)
-  // lands with the controls' child windows.
+  rzDropdownRetrieveChildren(in, nullptr);
   release_own(in);
   end_notify(in);
   return result;

@@ -3,6 +3,8 @@
 #include "core/api/rzdrawing.h"
 #include "core/api/rzservices.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzaggr.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzretrieve.h"
 
 extern "C" int32_t rzReset(RZ_INSTANCE* in) {
@@ -15,13 +17,12 @@ extern "C" int32_t rzReset(RZ_INSTANCE* in) {
     kvstg_fee(in->pool, level->groupBreak);
     level->groupBreak = nullptr;
   }
-  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
-  // UNFINISHED: query mode is left for the reset and entered again after it, once the query slice's
-  // rzQueryModeSet (rows/api/rzquery.h) lands.
+  // Query mode is left for the reset (the data rows go) and entered again.
+  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) && rzQueryModeSet(in, 0);
   ++in->rows_generation;
   rzResetAll(in, query ? 0 : 1);
-  // UNFINISHED: the table aggregates of no rows, once the aggregates slice's rzAggrRecalc (rows/api/rzaggr.h)
-  // lands.
+  rzAggrRecalc(in);
+  if (query && in->presentation_style != RZ_STYLE_RICHTEXT) rzQueryModeSet(in, 0);
   if (query || in->presentation_style == RZ_STYLE_RICHTEXT) return 1;
   HWND window = in->window;
   rzVisibleRowsCompute(in);

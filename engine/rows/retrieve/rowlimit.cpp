@@ -2,6 +2,7 @@
 // area, plus one, unless something needs every row.
 #include "core/api/rzunits.h"
 #include "retrieve_local.h"
+#include "rows/api/rzaggr.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzshare.h"
 #include "shlist.h"
@@ -16,10 +17,9 @@ bool has_graphs(const RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_HAS_GRAPHS)
 bool sharing_needs_all(const RZ_ROW_STORE* store) {
   SH_LIST* list = store->shareList;
   for (SH_LIST_NODE* n = list ? list->first : nullptr; n; n = n == list->last ? nullptr : n->next) {
-    const RZ_INSTANCE* other = rzInstanceFromWindow(static_cast<HWND>(n->item));
-    // UNFINISHED: a sharing control's page or table aggregates need every row, once rzAggrAnyPresent
-    // (rows/api/rzaggr.h) lands.
-    if (other && has_graphs(other)) return true;
+    RZ_INSTANCE* other = rzInstanceFromWindow(static_cast<HWND>(n->item));
+    // Its graphs and its page or table aggregates need every row.
+    if (other && (has_graphs(other) || rzAggrAnyPresent(other))) return true;
   }
   return false;
 }
@@ -31,9 +31,7 @@ extern "C" int32_t rzRetrieveRowLimit(RZ_INSTANCE* in) {
   if (!store || !(store->flags & RZ_STORE_RETRIEVE_AS_NEEDED) || nested_child(in)) return RZ_RETRIEVE_ALL_ROWS;
   const int32_t height = in->detail_band ? rzUnitsToPixelsY(in, in->detail_band->height) : 0;
   const bool richtext = in->presentation_style == RZ_STYLE_RICHTEXT;
-  // UNFINISHED: the control's page or table aggregates need every row, once rzAggrAnyPresent
-  // (rows/api/rzaggr.h) lands.
-  if ((store->sortKeys && store->sortKeys->count > 0) || store->filter || has_graphs(in) ||
+  if ((store->sortKeys && store->sortKeys->count > 0) || store->filter || has_graphs(in) || rzAggrAnyPresent(in) ||
       (height < 1 && !richtext) || sharing_needs_all(store))
     return RZ_RETRIEVE_ALL_ROWS;
   // UNFINISHED: a rich-text presentation fetches the rows its control shows (3114), once there is one

@@ -7,6 +7,8 @@
 #include "core/api/rzwindow.h"
 #include "present/api/rzpresent.h"
 #include "retrieve_local.h"
+#include "rows/api/rzargdialog.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzretrieveargs.h"
 #include "rows/api/rzshare.h"
@@ -33,11 +35,11 @@ void show_from_top(RZ_INSTANCE* in) {
   check_window(in, window);
 }
 
-int32_t retrieve(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args) {
+// The retrieval with query mode left (query), the prompted arguments kept
+// in *prompted for the caller to free.
+int32_t retrieve_rows(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args, bool query,
+                      RZ_RETRIEVE_ARGS** prompted) {
   HWND window = in->window;
-  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
-  // UNFINISHED: query mode is left for the retrieval and entered again at its end, and its saved rows are the
-  // answer, once the query slice's rzQueryModeSet (rows/api/rzquery.h) lands.
   int32_t display = query ? 0 : static_cast<int32_t>(rowEvent);
   if (args) {
     const int fits = rzRetrieveArgsCheck(in, args);
@@ -55,10 +57,15 @@ int32_t retrieve(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args) {
   RZ_ROW_STORE* store = in->row_store;
   if (!store) return -1;
   if (!args && store->argDefs && store->argDefs->count > 0) {
-    // UNFINISHED: the argument dialog asks for them (rzRetrieveArgsPrompt of rows/api/rzargdialog.h, another
-    // slice's); until it lands a table that declares arguments and gets none ends as a cancelled dialog does.
-    end_notify(in);
-    return -1;
+    // The user is asked for the declared arguments; none given ends it.
+    args = *prompted = rzRetrieveArgsPrompt(in);
+    check_window(in, window);
+    const int fits = args ? rzRetrieveArgsCheck(in, args) : 0;
+    check_window(in, window);
+    if (!fits) {
+      end_notify(in);
+      return -1;
+    }
   }
   if (start == 0) rzResetAll(in, display);
   const int32_t crosstabOff = 1;
@@ -81,6 +88,20 @@ int32_t retrieve(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args) {
   end_notify(in);
   if (!done) return -1;
   return store->primaryCount;
+}
+
+// Query mode is left for the retrieval and entered again at its end; then
+// the answer is the count of the data rows it keeps aside.
+int32_t retrieve(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args) {
+  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) && rzQueryModeSet(in, 0);
+  RZ_RETRIEVE_ARGS* prompted = nullptr;
+  int32_t result = retrieve_rows(in, rowEvent, args, query, &prompted);
+  if (prompted) rzRetrieveArgsPromptFree(in, prompted);
+  if (query && rzQueryModeSet(in, 0) && result >= 0) {
+    const RZ_QUERY_CRITERIA* criteria = in->row_store->criteria;
+    result = criteria ? criteria->savedCount : 0;
+  }
+  return result;
 }
 
 // The check may cut the caller's array to the declared count: it gets its

@@ -1,6 +1,9 @@
 // The steps the retrieval's entries have in common.
 #include "present/api/rzpresent.h"
 #include "retrieve_local.h"
+#include "rows/api/rzaggr.h"
+#include "rows/api/rzfilter.h"
+#include "rows/api/rzgroups.h"
 #include "rows/api/rzretrieve.h"
 
 namespace rzretrieve {
@@ -19,15 +22,14 @@ void end_notify(RZ_INSTANCE* in) {
 
 void regroup(RZ_INSTANCE* in, bool sorted) {
   RZ_ROW_STORE* store = in->row_store;
-  // UNFINISHED: the table's filter is applied to the new rows, once the filter slice's rzFilterApply
-  // (rows/api/rzfilter.h) lands.
-  // UNFINISHED: the table aggregates are recomputed, once rzAggrRecalc (rows/api/rzaggr.h) lands.
+  if (store->filter) rzFilterApply(in, 0, 0);
+  rzAggrRecalc(in);
   const bool keys = sorted && store->sortKeys && store->sortKeys->count > 0;
   const bool aggregates = store->aggrList || in->page_aggr_list;
   const bool auto_height = in->detail_band && in->detail_band->height_autosize;
   if (keys || store->filter || aggregates || auto_height || (in->state1 & RZ_SF1_PRINT_PREVIEW) ||
       (in->state2 & RZ_SF2_HAS_NESTED) || in->rows_per_detail > 1) {
-    // UNFINISHED: the group breaks of the new rows, once rzGroupsRecalc (rows/api/rzgroups.h) lands.
+    rzGroupsRecalc(in);
     if (!nested_child(in)) rzLayout(in, 0);
   }
 }
