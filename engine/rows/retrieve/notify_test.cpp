@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "box_watch.h"
+#include "kvplat_responder.h"
+#include "rows/api/rzargdialog.h"
 #include "retrieve_fixture.h"
 
 namespace {
@@ -203,14 +205,38 @@ TEST_F(Notify, AHandlerDestroyingTheControlEndsTheRetrieval) {
   }
 }
 
-// A table that declares arguments retrieved without any ends with
-// RetrieveEnd and -1, as when the user cancels the argument dialog.
+// A table that declares arguments retrieved without any, when nobody fills
+// in the argument dialog, ends with RetrieveEnd and -1.
 TEST_F(Notify, MissingArgumentsEndTheRetrieval) {
   make_retrieving("SELECT id, t, n, d, dt, tm, ts FROM t WHERE id > :lo", " arguments=((\"lo\", number))");
   attach();
   EXPECT_EQ(retrieve(), -1);
   EXPECT_EQ(host_.codes(), (std::vector<int16_t>{RZ_NOTIFY_RETRIEVE_START, RZ_NOTIFY_RETRIEVE_END}));
   EXPECT_TRUE(hook().prepared.empty());
+}
+
+// The user's answer in the argument dialog: the value typed into the
+// first row, then OK.
+int CALLBACK answer_dialog(const KVPLAT_MODAL* loop, LONG_PTR* value, void* typed) {
+  HWND edit = loop->kind == KVPLAT_MODAL_DIALOG ? GetDlgItem(loop->hwnd, RZ_ARGDLG_ROW + RZ_ARGDLG_VALUE) : nullptr;
+  if (!edit) return KVPLAT_MODAL_PASS;
+  SetWindowTextA(edit, static_cast<const char*>(typed));
+  *value = IDOK;
+  return KVPLAT_MODAL_CLICK;
+}
+
+// Arguments typed into the dialog are the ones the statement runs with.
+TEST_F(Notify, MissingArgumentsAreAskedFor) {
+  make_retrieving("SELECT id, t, n, d, dt, tm, ts FROM t WHERE id > :lo ORDER BY id", " arguments=((\"lo\", number))");
+  attach();
+  char typed[] = "15";
+  kvplat_set_modal_responder(&answer_dialog, typed);
+  const int32_t count = retrieve();
+  kvplat_set_modal_responder(nullptr, nullptr);
+  EXPECT_EQ(rows_text(in_), python_query("SELECT id, t, n, d, dt, tm, ts FROM t WHERE id > ? ORDER BY id", "(15,)"));
+  EXPECT_EQ(count, in_->row_store->primaryCount);
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(host_.codes().back(), RZ_NOTIFY_RETRIEVE_END);
 }
 
 // An unbound table in presentation style 5 gets exactly one empty row.
