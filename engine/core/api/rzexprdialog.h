@@ -69,6 +69,15 @@ KVEXPORT int32_t KVAPI rzExprValidate(HWND control, const char* text);
 KVEXPORT int32_t KVAPI rzInfoFunctions(KVSTG_POOL* pool, HWND list_box, int32_t context, int32_t* count,
                                        SH_LIST* list);
 
+/* What the engine's expression and filter dialogs share: the edit's
+ * selection replaced with the text, then its part from..to selected (none
+ * when from >= to), the caret scrolled into view and the edit focused; and
+ * the list box's selected item's text (255 bytes at most with its
+ * terminator in text) with the selection cleared: the item, or -1 when
+ * none is selected. */
+void rzDialogEditInsert(HWND edit, const char* text, int from, int to);
+LRESULT rzDialogListTake(HWND list, char* text);
+
 #ifdef __cplusplus
 }
 #endif

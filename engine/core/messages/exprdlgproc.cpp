@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "core/api/rzexprdialog.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rzparser.h"
 #include "exprdialog.h"
@@ -62,26 +63,9 @@ void fill_columns(HWND list, const RZ_ROW_STORE* store) {
 }
 
 void insert(HWND dialog, const char* text) {
-  HWND edit = GetDlgItem(dialog, RZ_EXPR_EDIT);
-  DWORD start = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-  SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
-  int from, to;
-  if (rzExprPlaceholder(text, &from, &to)) SendMessageA(edit, EM_SETSEL, start + from, start + to);
-  SendMessageA(edit, EM_SCROLLCARET, 0, 0);
-  SetFocus(edit);
-}
-
-// The text of the list box's selected item into the buffer (256 bytes),
-// the selection then cleared; the item, or -1 when none is selected.
-LRESULT take_selection(HWND list, char* text) {
-  LRESULT item = SendMessageA(list, LB_GETCURSEL, 0, 0);
-  if (item < 0) return item;
-  text[0] = 0;
-  if (SendMessageA(list, LB_GETTEXTLEN, item, 0) < 256)
-    SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text));
-  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-  return item;
+  int from = 0, to = 0;
+  if (!rzExprPlaceholder(text, &from, &to)) from = to = 0;
+  rzDialogEditInsert(GetDlgItem(dialog, RZ_EXPR_EDIT), text, from, to);
 }
 
 // A column goes in by its name when that begins with a letter or a
@@ -89,7 +73,7 @@ LRESULT take_selection(HWND list, char* text) {
 void insert_column(HWND dialog) {
   HWND list = GetDlgItem(dialog, RZ_EXPR_COLUMNS);
   char name[256];
-  LRESULT item = take_selection(list, name);
+  LRESULT item = rzDialogListTake(list, name);
   if (item < 0) return;
   unsigned char first = static_cast<unsigned char>(name[0]);
   char text[sizeof name + 2];
@@ -102,7 +86,7 @@ void insert_column(HWND dialog) {
 
 void insert_function(HWND dialog) {
   char prototype[256];
-  if (take_selection(GetDlgItem(dialog, RZ_EXPR_FUNCTIONS), prototype) >= 0) insert(dialog, prototype);
+  if (rzDialogListTake(GetDlgItem(dialog, RZ_EXPR_FUNCTIONS), prototype) >= 0) insert(dialog, prototype);
 }
 
 // Shows a message of the dialog with the instance's message title, else
