@@ -77,6 +77,12 @@ KVEXPORT int32_t KVAPI rzInfoFunctions(KVSTG_POOL* pool, HWND list_box, int32_t 
  * none is selected. */
 void rzDialogEditInsert(HWND edit, const char* text, int from, int to);
 LRESULT rzDialogListTake(HWND list, char* text);
+/* A dialog's context pointer kept in a movable block under the window
+ * property of the given name: set (nothing kept without memory), read
+ * (null without one) and removed with its block. */
+void rzDialogContextSet(HWND dialog, const char* property, void* context);
+void* rzDialogContextGet(HWND dialog, const char* property);
+void rzDialogContextRemove(HWND dialog, const char* property);
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,5 @@
-// The edit and list steps the engine's expression and filter dialogs share.
+// The steps the engine's expression and filter dialogs share: the edit and
+// list steps and the context kept under a window property.
 #include "core/api/rzexprdialog.h"
 
 extern "C" void rzDialogEditInsert(HWND edit, const char* text, int from, int to) {
@@ -18,4 +19,28 @@ extern "C" LRESULT rzDialogListTake(HWND list, char* text) {
     SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text));
   SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   return item;
+}
+
+extern "C" void rzDialogContextSet(HWND dialog, const char* property, void* context) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof context);
+  if (!block) return;
+  auto** slot = static_cast<void**>(GlobalLock(block));
+  if (slot) {
+    *slot = context;
+    GlobalUnlock(block);
+  }
+  if (!slot || !SetPropA(dialog, property, block)) GlobalFree(block);
+}
+
+extern "C" void* rzDialogContextGet(HWND dialog, const char* property) {
+  HGLOBAL block = GetPropA(dialog, property);
+  auto** slot = block ? static_cast<void**>(GlobalLock(block)) : nullptr;
+  if (!slot) return nullptr;
+  void* context = *slot;
+  GlobalUnlock(block);
+  return context;
+}
+
+extern "C" void rzDialogContextRemove(HWND dialog, const char* property) {
+  if (HGLOBAL block = RemovePropA(dialog, property)) GlobalFree(block);
 }

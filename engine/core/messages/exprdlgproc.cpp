@@ -23,29 +23,11 @@ const COLORREF kLightGrey = 0xC0C0C0;
 // What the operator buttons insert, from RZ_EXPR_PLUS on.
 const char* const kOperators[] = {" + ", " - ", " ( ", " * ", " / ", " ) "};
 
-void attach(HWND dialog, RZ_EXPR_DIALOG* context) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof context);
-  if (!block) return;
-  auto** slot = static_cast<RZ_EXPR_DIALOG**>(GlobalLock(block));
-  if (slot) {
-    *slot = context;
-    GlobalUnlock(block);
-  }
-  if (!slot || !SetPropA(dialog, kProperty, block)) GlobalFree(block);
-}
+void attach(HWND dialog, RZ_EXPR_DIALOG* context) { rzDialogContextSet(dialog, kProperty, context); }
 
-RZ_EXPR_DIALOG* context_of(HWND dialog) {
-  HGLOBAL block = GetPropA(dialog, kProperty);
-  auto** slot = block ? static_cast<RZ_EXPR_DIALOG**>(GlobalLock(block)) : nullptr;
-  if (!slot) return nullptr;
-  RZ_EXPR_DIALOG* context = *slot;
-  GlobalUnlock(block);
-  return context;
-}
+RZ_EXPR_DIALOG* context_of(HWND dialog) { return static_cast<RZ_EXPR_DIALOG*>(rzDialogContextGet(dialog, kProperty)); }
 
-void detach(HWND dialog) {
-  if (HGLOBAL block = RemovePropA(dialog, kProperty)) GlobalFree(block);
-}
+void detach(HWND dialog) { rzDialogContextRemove(dialog, kProperty); }
 
 // The columns an expression may name by their values: neither computed,
 // nor left out of the fetched columns, nor blobs. Each item keeps its

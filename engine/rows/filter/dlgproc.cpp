@@ -26,29 +26,11 @@ const Operator kOperators[] = {{RZ_FILTER_LESS, " < "},        {RZ_FILTER_GREATE
                                {RZ_FILTER_LESS_EQUAL, " <= "}, {RZ_FILTER_GREATER_EQUAL, " >= "},
                                {RZ_FILTER_OPEN, " ( "},        {RZ_FILTER_CLOSE, " ) "}};
 
-void attach(HWND dialog, RZ_FILTER_DIALOG* context) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof context);
-  if (!block) return;
-  auto** slot = static_cast<RZ_FILTER_DIALOG**>(GlobalLock(block));
-  if (slot) {
-    *slot = context;
-    GlobalUnlock(block);
-  }
-  if (!slot || !SetPropA(dialog, kProperty, block)) GlobalFree(block);
-}
+void attach(HWND dialog, RZ_FILTER_DIALOG* context) { rzDialogContextSet(dialog, kProperty, context); }
 
-RZ_FILTER_DIALOG* context_of(HWND dialog) {
-  HGLOBAL block = GetPropA(dialog, kProperty);
-  auto** slot = block ? static_cast<RZ_FILTER_DIALOG**>(GlobalLock(block)) : nullptr;
-  if (!slot) return nullptr;
-  RZ_FILTER_DIALOG* context = *slot;
-  GlobalUnlock(block);
-  return context;
-}
+RZ_FILTER_DIALOG* context_of(HWND dialog) { return static_cast<RZ_FILTER_DIALOG*>(rzDialogContextGet(dialog, kProperty)); }
 
-void detach(HWND dialog) {
-  if (HGLOBAL block = RemovePropA(dialog, kProperty)) GlobalFree(block);
-}
+void detach(HWND dialog) { rzDialogContextRemove(dialog, kProperty); }
 
 // The tail of a database name: after its last ".", else after its last
 // ")", else the whole name.
