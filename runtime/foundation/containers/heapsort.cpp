@@ -1,6 +1,6 @@
-// Heap sort of arrays of item pointers. The procedure is the classic one over
-// positions 1 to n, step for step, so that items that compare equal end up in
-// the order this procedure gives them: callers rely on it.
+// Heap sort of arrays of item pointers over positions 1 to n. Items that
+// compare equal end up in the order the classic procedure gives them:
+// callers rely on it.
 #include "shgrwblk.h"
 
 namespace {
@@ -16,31 +16,52 @@ inline void prefetch_below(void** items, LONG n, LONG j) {
 }
 
 // less(x, y) is comparison(x, y) < 0.
+//
+// While the heap is built each item sinks the classic way, comparing it
+// with the larger child at every level. Once the largest items are taken
+// off the top, the item put in the root's place comes from the bottom and
+// nearly always sinks back to the bottom: the larger children are moved up
+// along the whole path first (one comparison a level) and the item then
+// climbs back from the bottom to its place (one comparison a level, rarely
+// more than one or two). The larger children along the path do not grow as
+// the path descends, so the item stops below exactly those that are larger
+// than it, where the classic sift leaves it: the order is the same, equal
+// items included, with about half the comparisons.
 template <class Less>
 void heap_sort(void** items, LONG n, Less less) {
   if (!items || n < 2) return;
   auto at = [items](LONG i) -> void*& { return items[i - 1]; };
-  LONG l = n / 2 + 1, ir = n;
-  for (;;) {
-    void* t;
-    if (l > 1) {
-      t = at(--l);
-    } else {
-      t = at(ir);
-      at(ir) = at(1);
-      if (--ir == 1) {
-        at(1) = t;
-        return;
-      }
-    }
+  for (LONG l = n / 2; l >= 1; --l) {
+    void* t = at(l);
     LONG i = l, j = l + l;
-    while (j <= ir) {
+    while (j <= n) {
       prefetch_below(items, n, j);
-      if (j < ir && less(at(j), at(j + 1))) ++j;
+      if (j < n && less(at(j), at(j + 1))) ++j;
       if (!less(t, at(j))) break;
       at(i) = at(j);
       i = j;
       j += j;
+    }
+    at(i) = t;
+  }
+  for (LONG ir = n - 1; ir >= 1; --ir) {
+    void* t = at(ir + 1);
+    at(ir + 1) = at(1);
+    if (ir == 1) {
+      at(1) = t;
+      return;
+    }
+    LONG i = 1, j = 2;
+    while (j <= ir) {
+      prefetch_below(items, n, j);
+      if (j < ir && less(at(j), at(j + 1))) ++j;
+      at(i) = at(j);
+      i = j;
+      j += j;
+    }
+    while (i > 1 && !less(t, at(i / 2))) {
+      at(i) = at(i / 2);
+      i /= 2;
     }
     at(i) = t;
   }

@@ -1,4 +1,5 @@
-// Heap sorts against std::sort, the order the heap sort gives equal items,
+// Heap sorts against std::sort, the order the heap sort gives equal items
+// (by hand and against the classic procedure),
 // and the grouping pass.
 #include <gtest/gtest.h>
 
@@ -89,6 +90,55 @@ TEST(HeapSort, OrderOfEqualItems) {
       std::string after;
       for (void* p : items) after += static_cast<Item*>(p)->name;
       EXPECT_EQ(after, c.after);
+    }
+  }
+}
+
+// The classic procedure, step for step, as the reference for the order of
+// equal items on larger arrays than the hand-worked ones.
+void classic_heap_sort(std::vector<void*>& v) {
+  const LONG n = (LONG)v.size();
+  if (n < 2) return;
+  auto at = [&v](LONG i) -> void*& { return v[i - 1]; };
+  auto less = [](void* a, void* b) { return by_key(a, b) < 0; };
+  LONG l = n / 2 + 1, ir = n;
+  for (;;) {
+    void* t;
+    if (l > 1) {
+      t = at(--l);
+    } else {
+      t = at(ir);
+      at(ir) = at(1);
+      if (--ir == 1) {
+        at(1) = t;
+        return;
+      }
+    }
+    LONG i = l, j = l + l;
+    while (j <= ir) {
+      if (j < ir && less(at(j), at(j + 1))) ++j;
+      if (!less(t, at(j))) break;
+      at(i) = at(j);
+      i = j;
+      j += j;
+    }
+    at(i) = t;
+  }
+}
+
+TEST(HeapSort, EqualItemsEndWhereTheClassicProcedureLeavesThem) {
+  std::mt19937 rng(68);
+  for (LONG n : {2, 3, 7, 8, 9, 31, 64, 100, 1000, 4097, 20000}) {
+    for (int distinct : {1, 2, 5, 50, 1 << 30}) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " distinct " << distinct);
+      std::vector<Item> pool(n);
+      for (Item& it : pool) it.key = (int)(rng() % (unsigned)distinct);
+      std::vector<void*> items;
+      for (Item& it : pool) items.push_back(&it);
+      std::vector<void*> expect = items;
+      classic_heap_sort(expect);
+      sh_heapsort(items.data(), n, by_key);
+      ASSERT_EQ(items, expect);
     }
   }
 }
