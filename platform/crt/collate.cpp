@@ -108,6 +108,46 @@ int collate(const Text& a, const Text& b, DWORD flags) {
   return pass(a, b, [&](unsigned c) { return (ignore_case ? to_lower(c) : c) + 1; });
 }
 
+// The first-pass weights of the single bytes, word sort and string sort.
+struct SingleByteWeights {
+  unsigned primary[2][256];
+  SingleByteWeights() {
+    for (unsigned c = 0; c < 256; ++c)
+      for (int string_sort = 0; string_sort < 2; ++string_sort) primary[string_sort][c] = weigh(c, string_sort).primary;
+  }
+};
+
+// Every pass compares the texts character by character, so characters the
+// two texts share at their start decide nothing: the comparison starts at
+// the first whole character in which they differ. When that is a single,
+// not ignorable byte in each and their first-pass weights differ, those
+// weights decide at once; otherwise the passes run over the rest.
+int collate_from_difference(const Text& a, const Text& b, DWORD flags) {
+  size_t i = 0;
+  const size_t n = a.n < b.n ? a.n : b.n;
+  while (i < n && a.s[i] == b.s[i]) {
+    if (!is_lead(a.s[i])) {
+      ++i;
+    } else if (i + 1 < n && a.s[i + 1] == b.s[i + 1]) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  if (i == a.n || i == b.n) {
+    // One text is the other's beginning: the shorter comes first.
+    if (i == a.n && i == b.n) return 0;
+    return i == a.n ? -1 : 1;
+  }
+  const unsigned char x = a.s[i], y = b.s[i];
+  if (x != y && !is_lead(x) && !is_lead(y)) {
+    static const SingleByteWeights weights;
+    const unsigned* primary = weights.primary[flags & SORT_STRINGSORT ? 1 : 0];
+    if (primary[x] && primary[y] && primary[x] != primary[y]) return primary[x] < primary[y] ? -1 : 1;
+  }
+  return collate(Text{a.s + i, a.n - i}, Text{b.s + i, b.n - i}, flags);
+}
+
 Text text_of(const char* s, int cch) {
   size_t n = cch < 0 ? strlen(s) : strnlen(s, (size_t)cch);
   return {(const unsigned char*)s, n};
@@ -115,7 +155,7 @@ Text text_of(const char* s, int cch) {
 
 int compare_nullable(const char* a, const char* b, DWORD flags) {
   if (!a || !b) return a == b ? 0 : a ? 1 : -1;
-  return collate(text_of(a, -1), text_of(b, -1), flags);
+  return collate_from_difference(text_of(a, -1), text_of(b, -1), flags);
 }
 
 }  // namespace
@@ -130,7 +170,7 @@ int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int c
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
-  return collate(text_of(lpString1, cchCount1), text_of(lpString2, cchCount2), dwCmpFlags) + 2;
+  return collate_from_difference(text_of(lpString1, cchCount1), text_of(lpString2, cchCount2), dwCmpFlags) + 2;
 }
 
 int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) { return compare_nullable(lpString1, lpString2, 0); }

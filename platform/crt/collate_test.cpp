@@ -45,6 +45,15 @@ TEST(Collate, PairsInEachMode) {
       {FW_a "x", FW_A "y", -1, -1, -1},
       {A_KANA, HYO, -1, -1, -1},     // double-byte characters by code
       {" ", "!", -1, -1, -1},
+      // The same beginning, then the first difference decides as alone.
+      {"name 01", "name 0a", -1, -1, -1},
+      {"ab" HYO, "ab" A_KANA, 1, 1, 1},
+      {"x\x83\x41", "x\x83\x42", -1, -1, -1},  // the same lead byte, then the trail byte
+      {"x\x83", "x" A_KANA, -1, -1, -1},          // a lead byte at the end stands alone
+      {"abc-", "abc", 1, 1, 1},
+      {"abc-d", "abcd", -1, -1, -1},
+      {"ab'z", "ab-z", -1, -1, -1},
+      {"abcA", "abca", 1, 0, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cmp(c.a, c.b, 0), c.word) << c.a << " / " << c.b;
