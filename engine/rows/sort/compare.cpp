@@ -56,11 +56,6 @@ Order date_times(const SH_TIME& a, const SH_TIME& b) {
 
 SH_TIME no_date_time() { return SH_TIME{0, SH_NO_DATE, 0, 0, SH_NO_TIME, 0, 0, 0}; }
 
-// The column a switched key reads: its statement's tree is the reference.
-int16_t direct_column(const RZ_STATEMENT* s) {
-  return static_cast<int16_t>(static_cast<const RZ_COLUMN_REF*>(s->tree)->column);
-}
-
 // The stored items of a column in two rows, read for the time of one
 // comparison.
 struct Items {
@@ -83,29 +78,37 @@ struct Items {
 };
 
 template <typename T>
-Order scalars(const Items& v) {
-  if (!v.a || !v.b) return nulls(!v.a, !v.b);
-  const T x = *static_cast<const T*>(v.a), y = *static_cast<const T*>(v.b);
+Order scalars(const void* a, const void* b) {
+  if (!a || !b) return nulls(!a, !b);
+  const T x = *static_cast<const T*>(a), y = *static_cast<const T*>(b);
   return {x < y ? -1 : x > y ? 1 : 0, false};
 }
 
-Order direct(const RZ_EVAL_CONTEXT* context, uint16_t kind, int16_t column, const RZ_ROW* a, const RZ_ROW* b) {
-  Items v(context, column, a, b);
+// Two loaded items (null for a null item) of a key switched to a direct kind.
+Order direct_items(uint16_t kind, const void* a, const void* b) {
   switch (kind) {
-    case RZ_SORT_DIRECT_CHAR: return texts(static_cast<const char*>(v.a), static_cast<const char*>(v.b));
-    case RZ_SORT_DIRECT_NUMBER: return scalars<double>(v);
-    case RZ_SORT_DIRECT_REAL: return scalars<float>(v);
-    case RZ_SORT_DIRECT_LONG: return scalars<int32_t>(v);
-    case RZ_SORT_DIRECT_ULONG: return scalars<uint32_t>(v);
+    case RZ_SORT_DIRECT_CHAR: return texts(static_cast<const char*>(a), static_cast<const char*>(b));
+    case RZ_SORT_DIRECT_NUMBER: return scalars<double>(a, b);
+    case RZ_SORT_DIRECT_REAL: return scalars<float>(a, b);
+    case RZ_SORT_DIRECT_LONG: return scalars<int32_t>(a, b);
+    case RZ_SORT_DIRECT_ULONG: return scalars<uint32_t>(a, b);
     case RZ_SORT_DIRECT_DECIMAL:
-      if (!v.a || !v.b) return nulls(!v.a, !v.b);
-      return {CompareDecimal(static_cast<const SH_DEC*>(v.a), static_cast<const SH_DEC*>(v.b)), false};
+      if (!a || !b) return nulls(!a, !b);
+      return {CompareDecimal(static_cast<const SH_DEC*>(a), static_cast<const SH_DEC*>(b)), false};
     default: {
-      const SH_TIME x = v.a ? *static_cast<const SH_TIME*>(v.a) : no_date_time();
-      const SH_TIME y = v.b ? *static_cast<const SH_TIME*>(v.b) : no_date_time();
+      const SH_TIME x = a ? *static_cast<const SH_TIME*>(a) : no_date_time();
+      const SH_TIME y = b ? *static_cast<const SH_TIME*>(b) : no_date_time();
       return date_times(x, y);
     }
   }
+}
+
+// What one key's order makes of the rows' order: 0 leaves it to the next
+// key; a descending key reverses every order that no null decided.
+int key_result(Order o, uint8_t descending) {
+  if (o.value == 0) return 0;
+  if (descending && !o.by_null) return o.value < 0 ? 1 : -1;
+  return o.value < 0 ? -1 : 1;
 }
 
 // The row under evaluation for the time of one evaluation: the store's row
@@ -178,9 +181,23 @@ Order evaluated(const RZ_EVAL_CONTEXT* context, const RZ_STATEMENT* s, const RZ_
   }
 }
 
-bool is_direct(uint16_t kind) { return kind >= RZ_SORT_DIRECT_NUMBER && kind <= RZ_SORT_DIRECT_ULONG; }
-
 }  // namespace
+
+extern "C" size_t rzSortDirectValueSize(uint16_t kind, const void* item) {
+  switch (kind) {
+    case RZ_SORT_DIRECT_CHAR: return strlen(static_cast<const char*>(item)) + 1;
+    case RZ_SORT_DIRECT_NUMBER: return sizeof(double);
+    case RZ_SORT_DIRECT_REAL: return sizeof(float);
+    case RZ_SORT_DIRECT_LONG: return sizeof(int32_t);
+    case RZ_SORT_DIRECT_ULONG: return sizeof(uint32_t);
+    case RZ_SORT_DIRECT_DECIMAL: return sizeof(SH_DEC);
+    default: return sizeof(SH_TIME);
+  }
+}
+
+extern "C" int rzSortDirectCompare(uint16_t kind, uint8_t descending, const void* a, const void* b) {
+  return key_result(direct_items(kind, a, b), descending);
+}
 
 KVEXPORT int KVAPI rzTableSortCmp(void* param, void* a, void* b) {
   const RZ_EVAL_CONTEXT* context = static_cast<const RZ_EVAL_CONTEXT*>(param);
@@ -191,11 +208,14 @@ KVEXPORT int KVAPI rzTableSortCmp(void* param, void* a, void* b) {
   for (uint16_t i = 0; i < keys->count; ++i) {
     const RZ_STATEMENT* s = keys->keys[i].statement;
     if (!s) continue;
-    Order o = is_direct(s->kind) ? direct(context, s->kind, direct_column(s), row_a, row_b)
-                                 : evaluated(context, s, row_a, row_b);
-    if (o.value == 0) continue;
-    if (keys->keys[i].descending && !o.by_null) return o.value < 0 ? 1 : -1;
-    return o.value < 0 ? -1 : 1;
+    int r;
+    if (rzSortIsDirect(s->kind)) {
+      Items v(context, rzSortDirectColumn(s), row_a, row_b);
+      r = rzSortDirectCompare(s->kind, keys->keys[i].descending, v.a, v.b);
+    } else {
+      r = key_result(evaluated(context, s, row_a, row_b), keys->keys[i].descending);
+    }
+    if (r) return r;
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Sorting the primary buffer: every sortable column type in both
 // directions with nulls first, evaluated keys beside keys compared on the
-// stored items, two keys, the huge-array sort, and the sort after the
+// stored items, two keys, the huge-array sort, the order of rows sorted on
+// plain column keys against the row comparison, and the sort after the
 // inline rows are loaded into a control.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/rzeval.h"
 #include "core/api/rzwindow.h"
 #include "sort_fixture.h"
 #include "sort_local.h"
@@ -160,6 +162,45 @@ TEST(HugeSort, SixteenThousandAndOneRowsDescendingNullsFirst) {
     ASSERT_GE(rzItemGet(store, in->pool, in->sub, RZ_PRIMARY, r, 1, &id, sizeof id), 0);
     ASSERT_FALSE(seen[id]) << id;
     seen[id] = true;
+  }
+}
+
+// Rows in memory sorted on plain column keys come out as the row comparison
+// orders them under the same heap sort, rows equal on every key included.
+TEST(DirectKeySort, SameOrderAsTheRowComparison) {
+  rztest::Compiled compiled(sorttest::Source("", "").c_str());
+  ASSERT_NE(compiled.instance, nullptr) << compiled.error;
+  RZ_INSTANCE* in = compiled.instance;
+  RZ_ROW_STORE* store = in->row_store;
+  std::mt19937 random(68);
+  // Texts shorter and longer than an entry holds.
+  const char* texts[] = {"a", "A", "b", "a-", "", nullptr, "abcdefghijklmnop", "abcdefghijklmnoq"};
+  const double numbers[] = {1.5, -2, 0};
+  for (int32_t r = 0; r < 3000; ++r) {
+    int32_t* id = static_cast<int32_t*>(rzItemValueCopy(in->pool, in->sub, RZ_TYPE_LONG, &r));
+    ASSERT_EQ(rzLoadItem(store, in->pool, in->sub, r, 1, id), 1);
+    ASSERT_EQ(rzItemSet(store, in->pool, in->sub, RZ_PRIMARY, r, 2, texts[random() % 8]), 1);
+    if (const uint32_t k = random() % 4; k < 3) {
+      ASSERT_EQ(rzItemSet(store, in->pool, in->sub, RZ_PRIMARY, r, 3, &numbers[k]), 1);
+    }
+    const int32_t l = static_cast<int32_t>(random() % 2);
+    if (random() % 3) {
+      ASSERT_EQ(rzItemSet(store, in->pool, in->sub, RZ_PRIMARY, r, 6, &l), 1);
+    }
+  }
+  if (!in->parse_context) rzInitParseContext(in);
+  for (const char* spec : {"s A, n D, l A", "n D, s D", "l D"}) {
+    SCOPED_TRACE(spec);
+    ASSERT_EQ(rzSortParse(in, in->parse_context, spec, &store->sortKeys, 0), 1);
+    std::vector<RZ_ROW*> expected(store->primaryRows, store->primaryRows + store->primaryCount);
+    rzSortKeysFastPath(store, store->sortKeys);
+    RZ_EVAL_CONTEXT context{in, 0, store};
+    rzSortPointers(&context, reinterpret_cast<void**>(expected.data()), store->primaryCount, store->primaryCount,
+                   rzTableSortCmp);
+    rzSortKeysRestore(store->sortKeys);
+    ASSERT_EQ(rzSortRows(in), 1);
+    const std::vector<RZ_ROW*> got(store->primaryRows, store->primaryRows + store->primaryCount);
+    EXPECT_EQ(got, expected);
   }
 }
 

@@ -1,12 +1,121 @@
 // The sort of the primary buffer by the store's sort keys, without
 // redisplay: heap sort, the huge form beyond 16000 rows.
+#include <string.h>
+
+#include <new>
+#include <vector>
+
 #include "core/api/rzeval.h"
+#include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"
+#include "sort_local.h"
 
 namespace {
 
 constexpr int32_t kPlainSortLimit = 16000;
+
+// A key switched to a direct kind.
+struct DirectKey {
+  uint16_t kind;
+  uint8_t descending;
+  int16_t column;
+};
+using DirectKeys = std::vector<DirectKey>;
+
+// One key's item in an entry: a copy of its value when that fits beside
+// the tag, else the item's address.
+struct Slot {
+  enum : uint8_t { kCopy, kAddress, kNull };
+  unsigned char bytes[15];
+  uint8_t tag;
+};
+static_assert(sizeof(Slot) == 16, "a slot is a value of up to 15 bytes and its tag");
+
+void fill(Slot& slot, uint16_t kind, const void* item) {
+  memset(&slot, 0, sizeof slot);
+  if (!item) {
+    slot.tag = Slot::kNull;
+    return;
+  }
+  const size_t size = rzSortDirectValueSize(kind, item);
+  if (size <= sizeof slot.bytes) {
+    memcpy(slot.bytes, item, size);
+    slot.tag = Slot::kCopy;
+  } else {
+    memcpy(slot.bytes, &item, sizeof item);
+    slot.tag = Slot::kAddress;
+  }
+}
+
+const void* value(const Slot& slot) {
+  if (slot.tag == Slot::kCopy) return slot.bytes;
+  if (slot.tag == Slot::kNull) return nullptr;
+  const void* item;
+  memcpy(&item, slot.bytes, sizeof item);
+  return item;
+}
+
+// An entry of the sort: the row, then its key slots.
+struct Entry {
+  RZ_ROW* row;
+};
+
+Slot* slots(Entry* entry) { return reinterpret_cast<Slot*>(entry + 1); }
+const Slot* slots(const Entry* entry) { return reinterpret_cast<const Slot*>(entry + 1); }
+
+size_t entry_size(size_t keys) { return sizeof(Entry) + keys * sizeof(Slot); }
+
+// Two entries by the keys.
+int KVAPI compare_entries(void* param, void* a, void* b) {
+  const DirectKeys& keys = *static_cast<const DirectKeys*>(param);
+  const Slot* x = slots(static_cast<const Entry*>(a));
+  const Slot* y = slots(static_cast<const Entry*>(b));
+  for (size_t k = 0; k < keys.size(); ++k)
+    if (int r = rzSortDirectCompare(keys[k].kind, keys[k].descending, value(x[k]), value(y[k]))) return r;
+  return 0;
+}
+
+// Rows held in memory whose keys all read stored items are sorted through
+// entries made once per row: the row beside its keys' values (copied when
+// they are small, as the texts of a char column mostly are), so that a
+// comparison reads neither the rows nor the loader and mostly no memory
+// beyond the two entries. The comparison answers what rzTableSortCmp
+// answers for the rows, so the order is the same. False when the keys or
+// the storage do not allow it, or the entries find no memory.
+bool sort_by_entries(RZ_INSTANCE* in, RZ_ROW_STORE* store) {
+  if (store->storageMode != RZ_STORAGE_MEMORY) return false;
+  DirectKeys direct;
+  const RZ_SORT_KEYS* keys = store->sortKeys;
+  const int32_t n = store->primaryCount;
+  try {
+    for (uint16_t i = 0; i < keys->count; ++i) {
+      const RZ_STATEMENT* s = keys->keys[i].statement;
+      if (!s) continue;
+      if (!rzSortIsDirect(s->kind)) return false;
+      direct.push_back({s->kind, keys->keys[i].descending, rzSortDirectColumn(s)});
+    }
+    const size_t stride = entry_size(direct.size());
+    std::vector<unsigned char> block(static_cast<size_t>(n) * stride);
+    std::vector<void*> entries(static_cast<size_t>(n));
+    for (int32_t r = 0; r < n; ++r) {
+      Entry* entry = reinterpret_cast<Entry*>(&block[static_cast<size_t>(r) * stride]);
+      RZ_ROW* row = store->primaryRows[r];
+      entry->row = row;
+      // In memory storage a loaded item is the stored value: nothing to
+      // hand back.
+      for (size_t k = 0; k < direct.size(); ++k)
+        fill(slots(entry)[k], direct[k].kind,
+             rzItemLoad(store, in->pool, in->sub, direct[k].column, RZ_STORAGE_MEMORY, row[direct[k].column]));
+      entries[static_cast<size_t>(r)] = entry;
+    }
+    rzSortPointers(&direct, entries.data(), n, n, compare_entries);
+    for (int32_t r = 0; r < n; ++r) store->primaryRows[r] = static_cast<Entry*>(entries[static_cast<size_t>(r)])->row;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -24,9 +133,11 @@ extern "C" int rzSortRows(RZ_INSTANCE* in) {
   // UNFINISHED: a control with nested reports releases its rows' nested
   // data before they move, once rows keep nested data.
   rzSortKeysFastPath(store, store->sortKeys);
-  RZ_EVAL_CONTEXT context{in, 0, store};
-  rzSortPointers(&context, reinterpret_cast<void**>(store->primaryRows), store->primaryCount, store->primaryCount,
-                 rzTableSortCmp);
+  if (!sort_by_entries(in, store)) {
+    RZ_EVAL_CONTEXT context{in, 0, store};
+    rzSortPointers(&context, reinterpret_cast<void**>(store->primaryRows), store->primaryCount,
+                   store->primaryCount, rzTableSortCmp);
+  }
   rzSortKeysRestore(store->sortKeys);
   return 1;
 }
