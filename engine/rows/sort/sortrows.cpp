@@ -1,5 +1,6 @@
 // The sort of the primary buffer by the store's sort keys, without
-// redisplay: heap sort, the huge form beyond 16000 rows.
+// redisplay: heap sort, the huge form beyond 16000 rows, or the same heap
+// sort over entries of the rows' key values.
 #include <string.h>
 
 #include <new>
@@ -9,6 +10,7 @@
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"
+#include "shheapsort.h"
 #include "sort_local.h"
 
 namespace {
@@ -56,65 +58,73 @@ const void* value(const Slot& slot) {
   return item;
 }
 
-// An entry of the sort: the row, then its key slots.
+// An entry of the sort: the row and its key slots.
+template <size_t K>
 struct Entry {
   RZ_ROW* row;
+  Slot slots[K];
 };
 
-Slot* slots(Entry* entry) { return reinterpret_cast<Slot*>(entry + 1); }
-const Slot* slots(const Entry* entry) { return reinterpret_cast<const Slot*>(entry + 1); }
+// The most keys an entry holds; more keys go the way of the row comparison.
+constexpr size_t kMaxEntryKeys = 4;
 
-size_t entry_size(size_t keys) { return sizeof(Entry) + keys * sizeof(Slot); }
-
-// Two entries by the keys.
-int KVAPI compare_entries(void* param, void* a, void* b) {
-  const DirectKeys& keys = *static_cast<const DirectKeys*>(param);
-  const Slot* x = slots(static_cast<const Entry*>(a));
-  const Slot* y = slots(static_cast<const Entry*>(b));
-  for (size_t k = 0; k < keys.size(); ++k)
-    if (int r = rzSortDirectCompare(keys[k].kind, keys[k].descending, value(x[k]), value(y[k]))) return r;
-  return 0;
+template <size_t K>
+bool entry_less(const DirectKeys& keys, const Entry<K>& a, const Entry<K>& b) {
+  for (size_t k = 0; k < K; ++k)
+    if (int r = rzSortDirectCompare(keys[k].kind, keys[k].descending, value(a.slots[k]), value(b.slots[k])))
+      return r < 0;
+  return false;
 }
 
-// Rows held in memory whose keys all read stored items are sorted through
-// entries made once per row: the row beside its keys' values (copied when
-// they are small, as the texts of a char column mostly are), so that a
-// comparison reads neither the rows nor the loader and mostly no memory
-// beyond the two entries. The comparison answers what rzTableSortCmp
-// answers for the rows, so the order is the same. False when the keys or
-// the storage do not allow it, or the entries find no memory.
+template <size_t K>
+void sort_entries(RZ_INSTANCE* in, RZ_ROW_STORE* store, const DirectKeys& keys) {
+  const int32_t n = store->primaryCount;
+  std::vector<Entry<K>> entries(static_cast<size_t>(n));
+  for (int32_t r = 0; r < n; ++r) {
+    Entry<K>& entry = entries[static_cast<size_t>(r)];
+    RZ_ROW* row = store->primaryRows[r];
+    entry.row = row;
+    // In memory storage a loaded item is the stored value: nothing to hand
+    // back.
+    for (size_t k = 0; k < K; ++k)
+      fill(entry.slots[k], keys[k].kind,
+           rzItemLoad(store, in->pool, in->sub, keys[k].column, RZ_STORAGE_MEMORY, row[keys[k].column]));
+  }
+  sh_heap_sort_values(
+      entries.data(), n, [&keys](const Entry<K>& a, const Entry<K>& b) { return entry_less(keys, a, b); },
+      [](const Entry<K>& entry) { __builtin_prefetch(&entry); });
+  for (int32_t r = 0; r < n; ++r) store->primaryRows[r] = entries[static_cast<size_t>(r)].row;
+}
+
+// Rows held in memory whose keys all read stored items are sorted as
+// entries made once per row, the row beside its keys' values (copied when
+// they are small, as the texts of a char column mostly are), by the same
+// heap sort over the entries themselves: a comparison reads neither the
+// rows nor the loader, and mostly no memory beyond two neighbouring
+// entries. The entries compare as rzTableSortCmp compares the rows, so the
+// order is the same. False when the keys or the storage do not allow it, or
+// the entries find no memory.
 bool sort_by_entries(RZ_INSTANCE* in, RZ_ROW_STORE* store) {
   if (store->storageMode != RZ_STORAGE_MEMORY) return false;
-  DirectKeys direct;
   const RZ_SORT_KEYS* keys = store->sortKeys;
-  const int32_t n = store->primaryCount;
   try {
+    DirectKeys direct;
     for (uint16_t i = 0; i < keys->count; ++i) {
       const RZ_STATEMENT* s = keys->keys[i].statement;
       if (!s) continue;
       if (!rzSortIsDirect(s->kind)) return false;
       direct.push_back({s->kind, keys->keys[i].descending, rzSortDirectColumn(s)});
     }
-    const size_t stride = entry_size(direct.size());
-    std::vector<unsigned char> block(static_cast<size_t>(n) * stride);
-    std::vector<void*> entries(static_cast<size_t>(n));
-    for (int32_t r = 0; r < n; ++r) {
-      Entry* entry = reinterpret_cast<Entry*>(&block[static_cast<size_t>(r) * stride]);
-      RZ_ROW* row = store->primaryRows[r];
-      entry->row = row;
-      // In memory storage a loaded item is the stored value: nothing to
-      // hand back.
-      for (size_t k = 0; k < direct.size(); ++k)
-        fill(slots(entry)[k], direct[k].kind,
-             rzItemLoad(store, in->pool, in->sub, direct[k].column, RZ_STORAGE_MEMORY, row[direct[k].column]));
-      entries[static_cast<size_t>(r)] = entry;
+    switch (direct.size()) {
+      case 1: sort_entries<1>(in, store, direct); return true;
+      case 2: sort_entries<2>(in, store, direct); return true;
+      case 3: sort_entries<3>(in, store, direct); return true;
+      case kMaxEntryKeys: sort_entries<kMaxEntryKeys>(in, store, direct); return true;
+      default: return false;
     }
-    rzSortPointers(&direct, entries.data(), n, n, compare_entries);
-    for (int32_t r = 0; r < n; ++r) store->primaryRows[r] = static_cast<Entry*>(entries[static_cast<size_t>(r)])->row;
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return true;
 }
 
 }  // namespace
