@@ -668,7 +668,7 @@ TEST_F(LoopCallTest, CalleesRunInTheCallersLoopEndAsTheWholeWayEnds) {
 // bottom the call stack that the debugger walks holds every frame, outer's
 // and each of inner's, in the order of the calls, on every way.
 TEST_F(LoopCallTest, TheCallStackHoldsEveryFrameOfADeepRecursionOnEveryWay) {
-  constexpr int32_t kDepth = 40;
+  constexpr int32_t kDepth = 150;
   const uint16_t outer = event("ue_outer", "long");
   const uint16_t inner = event("ue_inner", "long", {{"long", "al_k", OB_PASS_VALUE}});
   script(outer, {});
