@@ -1,8 +1,9 @@
 // The virtual machine's execution loop against Lua 5.4 and CPython 3 in the
 // same run: small programs (a long-integer loop with mod, a double loop,
-// calls of a two-argument function of the same class, string
-// concatenation, the elements of a dynamic array of long stored and summed,
-// a field of the running instance read and written, and events dispatched
+// calls of a two-argument function of the same class, the recursive
+// fib(27) through a function of the same class, string concatenation, the
+// elements of a dynamic array of long stored and summed, a field of the
+// running instance read and written, and events dispatched
 // one at a time through the routine-execution interface), assembled from
 // p-code text and run through the host interface in the real loop, and the
 // same programs as Lua and Python scripts. All three sides are timed the
@@ -77,6 +78,9 @@ struct Program {
   // of them: it is then not the one run that the scheduler left alone, and
   // the ratio stops swinging by half.
   int repetition_factor = 1;
+  // The p-code instructions that the body's calls run beyond its own text
+  // (a recursion's), when there are any.
+  int (*called_pcode)() = nullptr;
 };
 
 // The callee of the call program: a - b, so that swapped arguments show.
@@ -88,6 +92,38 @@ const char* const kCallee = R"(
     return 1, 0
   end
 )";
+
+// The recursion of the fib program: k < 2 ? k : fib(k - 1) + fib(k - 2),
+// two calls per level, a comparison and a return.
+const char* const kFib = R"(
+  function long of_fib(long al_k)
+    push_local_var al_k
+    push_const_long 2
+    lt_long
+    jumpfalse recurse
+    push_local_var al_k
+    return 1, 0
+  recurse:
+    push_local_var al_k
+    push_const_long 1
+    sub_long
+    eventcall u_bench.of_fib, 1, 0, 0
+    pop_n_times 1
+    push_local_var al_k
+    push_const_long 2
+    sub_long
+    eventcall u_bench.of_fib, 1, 0, 0
+    pop_n_times 1
+    add_long
+    return 1, 0
+  end
+)";
+// The argument of the fib program's call, in its p-code and its peers'.
+#define KV_FIB_ARGUMENT "27"
+
+// The p-code instructions fib(k) runs: 6 when k < 2 (the test, its jump,
+// the push and the return), else 16 and those of both calls.
+int fib_pcode(int k) { return k < 2 ? 6 : 16 + fib_pcode(k - 1) + fib_pcode(k - 2); }
 
 // The event the dispatch program fires: the remainder of its argument by 7.
 const char* const kHandler = R"(
@@ -156,6 +192,23 @@ const Program kPrograms[] = {
      "local function run(n) local s = 0 for i = 1, n do s = diff(i, s) end return s end",
      "def diff(a, b):\n  return a - b\n"
      "def run(n):\n  s = 0\n  for i in range(1, n + 1):\n    s = diff(i, s)\n  return s\n"},
+    {"fib_recursion", "of_fib_sum", "long", "local long ll_s",
+     "push_local_var_lv ll_s\npush_const_long 0\nassign_long 0",
+     R"(
+    push_local_var_lv ll_s
+    push_local_var ll_s
+    push_const_long )" KV_FIB_ARGUMENT R"(
+    eventcall u_bench.of_fib, 1, 0, 0
+    pop_n_times 1
+    add_long
+    assign_long 0
+)",
+     "push_local_var ll_s", Result::kLong, 1,
+     "local function fib(k) if k < 2 then return k end return fib(k - 1) + fib(k - 2) end\n"
+     "local function run(n) local s = 0 for i = 1, n do s = s + fib(" KV_FIB_ARGUMENT ") end return s end",
+     "def fib(k):\n  if k < 2:\n    return k\n  return fib(k - 1) + fib(k - 2)\n"
+     "def run(n):\n  s = 0\n  for i in range(1, n + 1):\n    s = s + fib(" KV_FIB_ARGUMENT ")\n  return s\n",
+     Extra::kNone, nullptr, 1, [] { return fib_pcode(atoi(KV_FIB_ARGUMENT)); }},
     {"string_concat", "of_concat", "string", "local string ls_s",
      "push_local_var_lv ls_s\npush_const_string \"\"\ncopy_const_string 1\nassign_string 0",
      R"(
@@ -242,7 +295,8 @@ int instruction_count(const std::string& text) {
 }
 int per_iteration(const Program& p) {
   if (p.dispatched) return instruction_count(kHandler) - 2;  // without its event and end lines
-  return instruction_count(kLoopTest) + instruction_count(p.body) + instruction_count(kLoopStep);
+  return instruction_count(kLoopTest) + instruction_count(p.body) + instruction_count(kLoopStep) +
+         (p.called_pcode ? p.called_pcode() : 0);
 }
 
 std::string routine_text(const Program& p) {
@@ -275,6 +329,7 @@ class Machine {
     std::string text = "group \"" + session_.dir + "/vmbench.kvl\" \"vmbench.pbg\"\nclass u_bench : nonvisualobject\n";
     text += "  field long il_f\n";
     text += kCallee;
+    text += kFib;
     text += kHandler;
     for (const Program& p : kPrograms) text += routine_text(p);
     text += "endclass\n";

@@ -53,7 +53,8 @@ struct Blob {
   std::vector<uint8_t> bytes() const { return std::vector<uint8_t>(block.begin() + 4, block.end()); }
 };
 
-// What Python's own reading of the blob finds: the header, the layout, the
+// What an independent Python reading of the blob finds
+// (tools/testsupport/changeblob_read.py): the header, the layout, the
 // table, and each record as "section status id origin owner values".
 std::string PythonReading(const Blob& b) {
   char path[] = "/tmp/kvchangesXXXXXX";
@@ -61,33 +62,8 @@ std::string PythonReading(const Blob& b) {
   const std::vector<uint8_t> bytes = b.bytes();
   if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return "";
   close(fd);
-  const std::string out = kvtest::CommandOutput(
-      "python3 -c 'import struct, sys\n"
-      "b = open(sys.argv[1], \"rb\").read(); at = 0\n"
-      "def take(f):\n"
-      "  global at; v = struct.unpack_from(\">\" + f, b, at); at += struct.calcsize(\">\" + f); return v\n"
-      "def text():\n"
-      "  global at; n, = take(\"I\")\n"
-      "  if n == 0xFFFFFFFF: return None\n"
-      "  s = b[at:at + n - 1].decode(\"cp932\"); at += n; return s\n"
-      "print(text(), text())\n"
-      "c, = take(\"i\"); types = take(\"%di\" % (c + 1))[2:]\n"
-      "print(c, types)\n"
-      "n, = take(\"i\"); print(\"parties\", n, [take(\"III\")[1:] for k in range(n)])\n"
-      "for s in range(3):\n"
-      "  name = text(); count, = take(\"i\")\n"
-      "  for r in range(count):\n"
-      "    st, i, o, ch, ow = take(\"HiiIi\"); vals = []\n"
-      "    for t in types:\n"
-      "      m, = take(\"B\"); v = None\n"
-      "      if m == 0: v = text() if t == 1 else take(\"d\")[0]\n"
-      "      om, = take(\"B\"); ov = \"-\"\n"
-      "      if om == 2: ov = text() if t == 1 else take(\"d\")[0]\n"
-      "      elif om == 3: ov = None\n"
-      "      vals.append((v, ov))\n"
-      "    print(name, hex(st), i, o, ow, vals)\n"
-      "print(\"rest\", len(b) - at)' " +
-      std::string(path) + " 2>&1");
+  const std::string out =
+      kvtest::CommandOutput("/usr/bin/python3 " KV_TOOLS_DIR "/testsupport/changeblob_read.py " + std::string(path) + " 2>&1");
   unlink(path);
   return out;
 }
@@ -301,6 +277,33 @@ TEST(ChangeBlob, HeadersLayoutsAndTablesThatAreRefused) {
   // An empty blob is malformed.
   const uint32_t empty = 0;
   EXPECT_EQ(rzSetChanges(dates.window, &empty), -1);
+}
+
+TEST(ChangeBlob, AnOlderBlobApplies) {
+  // The older layout: 0 marks a value and an original, any other byte
+  // none (here 1 and 7), and a timestamp column takes one marker byte.
+  Control c(Source(std::string(rowstest::kTextNumber) + " column=(type=timestamp name=ts dbname=\"ts\")", ""));
+  Writer w;
+  w.head("Korvanthemis ChangeBlob", "Velmora 7.0", {1, 2, 6}).parties({77}).text("DATA").l(1);
+  shmi_DataBlob_addUShort(w.s, RZ_ROW_MODIFIED);
+  w.l(12).l(12).l(3).l(0);
+  shmi_DataBlob_addByte(w.s, 0);
+  w.text("now");
+  shmi_DataBlob_addByte(w.s, 0);
+  w.text("then");
+  shmi_DataBlob_addByte(w.s, 1);
+  shmi_DataBlob_addByte(w.s, 7);
+  shmi_DataBlob_addByte(w.s, 0);  // the timestamp's marker
+  w.text("DELETE").l(0).text("FILTER").l(0);
+  Blob b = w.blob();
+  ASSERT_EQ(rzSetChanges(c.window, b.block.data()), 0);
+  EXPECT_EQ(c.Texts(), (Texts{"now"}));
+  EXPECT_EQ(c.Texts(RZ_PRIMARY, 2), (Texts{"-"}));
+  EXPECT_EQ(c.Flags(), (std::vector<uint16_t>{RZ_ROW_MODIFIED}));
+  const RZ_ITEM_CELL* original = rzRowTrailer(c.store()->primaryRows[0])->original;
+  ASSERT_NE(original, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(reinterpret_cast<void*>(static_cast<uintptr_t>(original[1]))), "then");
+  EXPECT_EQ(original[2], RZ_ORIGINAL_UNCHANGED);
 }
 
 TEST(ChangeBlob, EveryCutOfABlobIsRefusedAndKeepsTheRowsWhole) {

@@ -6,7 +6,9 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzaggr.h"
 #include "rows/api/rzfilter.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"
 
@@ -109,10 +111,11 @@ void redisplay_rows(RZ_INSTANCE* in, RZ_ROW_STORE* store, bool resort, int32_t r
 extern "C" int32_t rzFilterApply(RZ_INSTANCE* in, int32_t accept_edit, int32_t redisplay) {
   RZ_ROW_STORE* store = in ? in->row_store : nullptr;
   if (!store) return -1;
-  const bool query_mode = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
-  // UNFINISHED: query mode is left here and entered again at the end once rzQueryModeSet lands.
+  // Query mode is left for the filter (it works on the data rows) and
+  // entered again at the end.
+  const bool query_mode = (in->state1 & RZ_SF1_QUERY_MODE) && rzQueryModeSet(in, 0);
   if (query_mode) accept_edit = 0;
-  // UNFINISHED: the instance's data-change counter counts the filter once the instance keeps one.
+  ++in->rows_generation;
   const bool rich_text = in->presentation_style == RZ_STYLE_RICHTEXT;
   if (accept_edit == 1 && !rich_text) {
     if (!rzAcceptText(in, 0)) return -1;
@@ -134,7 +137,7 @@ extern "C" int32_t rzFilterApply(RZ_INSTANCE* in, int32_t accept_edit, int32_t r
     store->filtered.capacity = 0;
   }
   redisplay_rows(in, store, resort, redisplay);
-  // UNFINISHED: the table aggregates are recomputed here (rzAggrRecalc) once aggregates land.
+  rzAggrRecalc(in);
   // UNFINISHED: blob and OLE cells are renumbered after the moves (rzOleCellsRenumber) once the presentation has OLE cells.
   rzReevalComputes(in);
   if (!query_mode && !rich_text) {
@@ -146,5 +149,7 @@ extern "C" int32_t rzFilterApply(RZ_INSTANCE* in, int32_t accept_edit, int32_t r
   store->filterState = 0;
   ShowCursor(FALSE);
   SetCursor(previous);
-  return store->filtered.count;
+  const int32_t filtered = store->filtered.count;
+  if (query_mode) rzQueryModeSet(in, 0);
+  return filtered;
 }

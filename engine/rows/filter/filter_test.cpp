@@ -10,6 +10,7 @@
 #include <string>
 
 #include "rows/api/rzfilter.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzshare.h"
 #include "rows/api/rzsort.h"
 #include "rows_fixture.h"
@@ -169,12 +170,17 @@ TEST(FilterApply, APendingEditThatStaysRefusesTheFilter) {
 TEST(FilterApply, TheScrollPositionGoesToTheTopOutsideQueryMode) {
   for (bool query : {false, true}) {
     SCOPED_TRACE(query ? "query mode" : "data");
-    Control c(kTen);
+    Control c(Source(rowstest::kTextNumber, rowstest::Numbered(10), "", "retrieve=\"SELECT a, n FROM t\""));
+    if (query) {
+      ASSERT_EQ(rzQueryModeSet(c.in(), 0), 1);
+    }
     c.in()->vscroll[0] = c.in()->vscroll[1] = 40;
     c.store()->currentRow = 2;  // not looked at: query mode accepts no edit
-    if (query) c.in()->state1 |= RZ_SF1_QUERY_MODE;
     ASSERT_EQ(rzSetFilter(c.in(), "n > 6"), 0);
+    // In query mode the filter works on the data rows and leaves the
+    // criteria shown.
     EXPECT_EQ(rzFilterApply(c.in(), query ? 1 : 0, 1), 6);
+    EXPECT_EQ((c.in()->state1 & RZ_SF1_QUERY_MODE) != 0, query);
     EXPECT_EQ(c.in()->vscroll[0], query ? 40 : 0);
     EXPECT_EQ(c.in()->vscroll[1], query ? 40 : 0);
   }

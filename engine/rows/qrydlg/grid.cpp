@@ -6,6 +6,7 @@
 #include "core/api/rzcompile.h"
 #include "core/api/rzwindow.h"
 #include "kvrzentries.h"
+#include "rows/api/rzimport.h"
 #include "rows/api/rzqrydlg.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
@@ -134,8 +135,13 @@ extern "C" int rzQryDlgInit(HWND dialog, RZ_QUERY_DIALOG* record) {
   grid->row_store->transaction = in->row_store->transaction;
   // What "rowscriber.querymode=yes" does.
   rzQueryModeSet(grid, 1);
-  // UNFINISHED: the criteria data text is imported into the grid (private
-  // message 1328 with the text as its source) once import exists.
+  // The criteria last confirmed fill the grid's criteria rows again.
+  if (in->criteria_data && *in->criteria_data) {
+    RZ_IMPORT_REQUEST request = {};
+    request.source = in->criteria_data;
+    request.kind = RZ_IMPORT_TEXT;
+    rzSendMessage(record->grid, 1328, 0, reinterpret_cast<LPARAM>(&request));
+  }
   SetFocus(record->grid);
   // UNFINISHED: row 1 of the first visible column becomes current through
   // rzSetCurrentRowCol once the programming interface has it (issue 73).

@@ -14,6 +14,7 @@
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
+#include "rows/api/rztrans.h"
 
 namespace {
 
@@ -174,8 +175,8 @@ extern "C" int rzQueryModeSet(RZ_INSTANCE* in, int redisplayAsked) {
   // retrieval by need can be cancelled.
   in->state1 |= RZ_SF1_QUERY_SWITCHING;
   rzAcceptText(in, 0);
-  // UNFINISHED: entering query mode retrieves the drop-down children that
-  // have no rows yet, once the drop-down child retrieval exists.
+  // Entering query mode retrieves the drop-down children without rows.
+  if (!(in->state1 & RZ_SF1_QUERY_MODE)) rzDropdownRetrieveChildren(in, nullptr);
   RZ_QUERY_CRITERIA* table = store->criteria;
   if (!table && !(in->state1 & RZ_SF1_QUERY_MODE)) {
     table = rzQueryCritAlloc(in, store);

@@ -9,6 +9,7 @@
 #include "core/api/rzservices.h"
 #include "osfile.h"
 #include "ossave.h"
+#include "rows/api/rzimport.h"
 #include "rows/api/rzsaveas.h"
 
 namespace {
@@ -85,8 +86,13 @@ extern "C" int rzSaveAsDialog(RZ_INSTANCE* in, HWND owner, RZ_SAVEAS_REQUEST* re
   ofn.nMaxFile = sizeof file;
   ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
   ofn.lpstrDefExt = "*.*";
-  // UNFINISHED: the import dialog's hook (RZ_ImportDlgProc) with the save-as help topic, and the Help button for a control with a help file (OFN_SHOWHELP), join the dialog once import and the help properties land.
-  ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  // The import dialog's hook centres and colours the dialog.
+  // UNFINISHED: the hook's help topic is the save-as one, and a control
+  // with a help file gets the Help button (OFN_SHOWHELP), once the control
+  // keeps its help properties.
+  ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLEHOOK;
+  ofn.lCustData = reinterpret_cast<LPARAM>(in);
+  ofn.lpfnHook = RZ_ImportDlgProc;
   int result = osFileGetSaveFileName(&ofn);
   kvstg_fee(in->pool, filter);
   if (!result) return 0;

@@ -7,6 +7,7 @@
 #include "ossave.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzitem.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsaveas.h"
 #include "rows/api/rztrans.h"
@@ -141,9 +142,8 @@ bool write_rows(RZ_INSTANCE* in, const Writer& w) {
 }
 
 // The tabular formats: Begin, the columns and rows, End.
-int32_t save_table(RZ_INSTANCE* in, RZ_SAVEAS_REQUEST* request) {
+int32_t save_rows(RZ_INSTANCE* in, RZ_SAVEAS_REQUEST* request) {
   RZ_ROW_STORE* store = in->row_store;
-  // UNFINISHED: query mode swaps the data rows in for the save and the criteria back after it once rzQueryModeSet lands.
   if (!rzAcceptText(in, 0)) return -1;
   DWORD flags = request->flags;
   Writer w{osSaveFamilyOf(request->format, &flags), nullptr, request->format == RZ_SAVEAS_SQL, nullptr};
@@ -166,6 +166,15 @@ int32_t save_table(RZ_INSTANCE* in, RZ_SAVEAS_REQUEST* request) {
   }
   if (own_connection) rzDbCursorRelease(&cursor);
   return ok ? store->primaryCount : -1;
+}
+
+// In query mode the data rows are swapped in for the save and the
+// criteria back after it.
+int32_t save_table(RZ_INSTANCE* in, RZ_SAVEAS_REQUEST* request) {
+  const int shown = rzQueryDataRowsShow(in);
+  const int32_t result = save_rows(in, request);
+  rzQueryDataRowsHide(in, shown);
+  return result;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzaggr.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"
 
@@ -42,8 +43,7 @@ extern "C" int rzSort(RZ_INSTANCE* in) {
   }
   rzSortRows(in);
   if (!rich) show_from_top(in);
-  // UNFINISHED: the aggregates are recomputed (rzAggrRecalc) once the row
-  // data's recalculation exists.
+  rzAggrRecalc(in);
   rzReevalComputes(in);
   if (in->window) {
     rzInvalidate(in, nullptr, 1);

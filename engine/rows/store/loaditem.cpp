@@ -1,6 +1,7 @@
 // Storing a produced item into the primary buffer, appending its row.
 #include "core/api/rzinstance.h"
 #include "rows/api/rzitem.h"
+#include "rows/api/rzrowids.h"
 #include "rows/api/rzshare.h"
 #include "rows/store/store_local.h"
 
@@ -47,8 +48,9 @@ int rzLoadItem(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_
   if (row == store->primaryCount && !appendRow(store, pool, sub))
     return 0;
   rzItemStore(store, pool, store->storageMode, store->primaryRows, row, column, value);
-  // UNFINISHED: the row's entry of the instance's row-identity table counts
-  // the change too, once that table exists.
   ++rzRowTrailer(store->primaryRows[row])->changes;
+  // The control holding the rows keeps the row-identity table.
+  if (RZ_INSTANCE* owner = rzInstanceFromWindow(store->rowShape.window))
+    rzRowIdsNoteChange(owner, store->primaryRows[row]);
   return 1;
 }

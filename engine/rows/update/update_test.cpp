@@ -11,9 +11,11 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rzwindow.h"
 #include "rows/api/rzitem.h"
@@ -107,16 +109,6 @@ std::string source(int where, bool keyInPlace, const std::string& table = "emp")
          " updatewhere=" + std::to_string(where) + (keyInPlace ? " updatekeyinplace=yes" : "") + ")\r\n";
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
 struct Row {
   double id;
   const char* name;
@@ -171,7 +163,7 @@ class Update : public ::testing::Test {
     SetUp();
   }
   std::string python(const std::string& body) {
-    return run("python3 -c \"import sqlite3\nc = sqlite3.connect('" + db_ + "')\n" + escape(body) + "\" 2>&1");
+    return kvtest::CommandOutput("python3 -c \"import sqlite3\nc = sqlite3.connect('" + db_ + "')\n" + escape(body) + "\" 2>&1");
   }
   static std::string escape(const std::string& s) {
     std::string out;
@@ -775,6 +767,64 @@ TEST_F(Update, PostgreSQLProceduresTakeTheRowsArgumentsAndHandOutputsBack) {
   EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name)), "grown!");
   EXPECT_EQ(flags()[0] & (RZ_ROW_MODIFIED | RZ_ROW_KEY_CHANGED), 0);
   EXPECT_EQ(std::vector<int32_t>(host_.end_counts, host_.end_counts + 3), (std::vector<int32_t>{0, 1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The main road of a control on SQLite and on PostgreSQL: its rows
+// retrieved, sorted and filtered, items set, a row inserted and one
+// deleted, then updated; the database holds exactly the control's rows,
+// the filtered one untouched.
+TEST_F(Update, TheMainRoadRetrievesSortsFiltersChangesAndUpdates) {
+  const PgServer& server = PgServer::get();
+  for (bool postgres : {false, true}) {
+    SCOPED_TRACE(postgres ? "PostgreSQL" : "SQLite");
+    if (postgres) {
+      if (!server.available()) GTEST_SKIP() << server.reason();
+      ASSERT_NO_FATAL_FAILURE(restart());
+    }
+    std::unique_ptr<PgDatabase> db;
+    if (postgres) {
+      db = std::make_unique<PgDatabase>();
+      ASSERT_EQ(db->created(), "");
+      ASSERT_EQ(db->psql("CREATE TABLE emp (id integer PRIMARY KEY, name text, qty double precision, note text); "
+                         "INSERT INTO emp VALUES (1, 'a', 10, NULL), (2, 'b''s', 20, 'x'), (3, 'c', 30, 'y')"),
+                "");
+    }
+    ASSERT_NO_FATAL_FAILURE(make(source(1, false), 2, db.get()));
+    // The rows come from the database this time.
+    ASSERT_EQ(rzSendMessage(control_, 1329, 0, 0), 1);
+    ASSERT_EQ(rzSendMessage(control_, 1306, 0, 0), 3);
+    ASSERT_EQ(rzSendMessage(control_, 1309, 0, reinterpret_cast<LPARAM>("qty D")), 1);
+    ASSERT_EQ(rzSendMessage(control_, 1308, 0, 0), 1);
+    ASSERT_EQ(rzSendMessage(control_, 1311, 0, reinterpret_cast<LPARAM>("qty > 10")), 0);
+    ASSERT_EQ(rzSendMessage(control_, 1310, 0, 0), 1);
+    RZ_ROW_STORE* s = in_->row_store;
+    ASSERT_EQ(s->primaryCount, 2);  // 3 and 2, by qty descending; 1 filtered
+    char name[32];
+    ASSERT_GT(rzItemGet(s, in_->pool, in_->sub, RZ_PRIMARY, 0, 2, name, sizeof name), 0);
+    EXPECT_STREQ(name, "c");
+    set_text(0, 4, "changed");
+    append({9, "new", 5, nullptr});
+    rzRowTrailer(s->primaryRows[1])->status |= RZ_ROW_DELETED;
+    rzDeleteRow(in_, 1, 0);
+    EXPECT_EQ(update(), 0) << (host_.dberrors.empty() ? "" : host_.dberrors[0]);
+    EXPECT_EQ(std::vector<int32_t>(host_.end_counts, host_.end_counts + 3), (std::vector<int32_t>{1, 1, 1}));
+    if (postgres) {
+      EXPECT_EQ(db->psql("SELECT id, name, qty, note FROM emp ORDER BY id"), "1|a|10|\n3|c|30|changed\n9|new|5|\n");
+    } else {
+      EXPECT_EQ(table(), "1|a|10.0|None\n3|c|30.0|changed\n9|new|5.0|None\n");
+    }
+    // One statement per changed row, none else.
+    EXPECT_EQ(traced(243), (std::vector<std::string>{
+                               "DELETE FROM emp WHERE id = ? AND name = ? AND qty = ? AND note = ? ",
+                               "UPDATE emp SET note = ? WHERE id = ? AND name = ? AND qty = ? AND note = ? ",
+                               "INSERT INTO emp ( id, name, qty, note ) VALUES ( ?, ?, ?, ? )"}));
+    if (app_) DBI_Disconnect(app_);
+    app_ = nullptr;
+  }
 }
 
 }  // namespace

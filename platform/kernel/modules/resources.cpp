@@ -1,6 +1,9 @@
 // FindResource, LoadResource and friends over the resource table a module
 // exports (kvplat_resources.h).
+#include <link.h>
+
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "cp932_text.h"
@@ -14,8 +17,61 @@ namespace {
 
 const WORD kLangJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
 
-// The module's table; NULL with the last error set when it has none.
-const KVPLAT_RESOURCE_TABLE* module_table(HMODULE hModule) {
+// How many modules the process has loaded and unloaded so far: while both
+// counts stand, every handle names the module it named before.
+struct LoadCounts {
+  unsigned long long adds = 0, subs = 0;
+  bool operator==(const LoadCounts&) const = default;
+};
+LoadCounts load_counts() {
+  LoadCounts counts;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* c = static_cast<LoadCounts*>(data);
+        c->adds = info->dlpi_adds;
+        c->subs = info->dlpi_subs;
+        return 1;  // the first module carries the counts
+      },
+      &counts);
+  return counts;
+}
+
+// The tables found last, by the handle asked with, valid while the load
+// counts stand. Finding a table asks the dynamic loader about every loaded
+// module, and a process start loads hundreds of strings from a few.
+struct FoundTable {
+  HMODULE handle;
+  const KVPLAT_RESOURCE_TABLE* table;
+};
+constexpr size_t kFoundTables = 4;
+std::mutex g_found_lock;
+LoadCounts g_found_counts;
+FoundTable g_found[kFoundTables];
+size_t g_found_count = 0, g_found_next = 0;
+
+const KVPLAT_RESOURCE_TABLE* found_table(HMODULE hModule, const LoadCounts& counts) {
+  std::lock_guard<std::mutex> hold(g_found_lock);
+  if (!(counts == g_found_counts)) return nullptr;
+  for (size_t i = 0; i < g_found_count; ++i) {
+    if (g_found[i].handle == hModule) return g_found[i].table;
+  }
+  return nullptr;
+}
+
+void keep_table(HMODULE hModule, const KVPLAT_RESOURCE_TABLE* table, const LoadCounts& counts) {
+  std::lock_guard<std::mutex> hold(g_found_lock);
+  if (!(counts == g_found_counts)) {
+    g_found_counts = counts;
+    g_found_count = g_found_next = 0;
+  }
+  g_found[g_found_next] = FoundTable{hModule, table};
+  g_found_next = (g_found_next + 1) % kFoundTables;
+  if (g_found_count < kFoundTables) ++g_found_count;
+}
+
+// The module's table, looked up in the module; NULL with the last error
+// set when it has none.
+const KVPLAT_RESOURCE_TABLE* lookup_table(HMODULE hModule) {
   void* symbol;
   if (!kvmod_module_symbol((uintptr_t)hModule, KVPLAT_RESOURCE_TABLE_SYMBOL, &symbol)) {
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -26,6 +82,16 @@ const KVPLAT_RESOURCE_TABLE* module_table(HMODULE hModule) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
+  return table;
+}
+
+// The module's table; NULL with the last error set when it has none. A
+// table found is kept until a module is loaded or unloaded.
+const KVPLAT_RESOURCE_TABLE* module_table(HMODULE hModule) {
+  const LoadCounts counts = load_counts();
+  if (const KVPLAT_RESOURCE_TABLE* table = found_table(hModule, counts)) return table;
+  const KVPLAT_RESOURCE_TABLE* table = lookup_table(hModule);
+  if (table) keep_table(hModule, table, counts);
   return table;
 }
 

@@ -24,7 +24,9 @@ protected:
     module_ = LoadLibraryA(kvmod_testing::win_path(KVMOD_TEST_MODULE).c_str());
     ASSERT_NE(module_, nullptr);
   }
-  void TearDown() override { FreeLibrary(module_); }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+  }
 
   std::string data(HMODULE h, HRSRC r) {
     const char* p = (const char*)LockResource(LoadResource(h, r));
@@ -143,6 +145,26 @@ TEST_F(ResourceTest, LoadStringConvertsToCodePage932AndTruncatesOnCharacters) {
   EXPECT_EQ(load_string(17, 3), "\xB1");
   // Only a Japanese block holds string 40.
   EXPECT_EQ(load_string(40, 64), "\x93\xFA\x96\x7B\x8C\xEA\x82\xBE\x82\xAF");
+}
+
+// The table a handle's reads found is the module's only while it is
+// loaded: once it is unloaded the handle finds none, read just before or
+// not, and loaded again it is found again.
+TEST_F(ResourceTest, AnUnloadedModulesHandleFindsNoTableThoughItsStringsWereJustRead) {
+  EXPECT_EQ(load_string(1, 64), "first");
+  EXPECT_EQ(load_string(18, 64), "say \"hi\"\n");
+  const HMODULE unloaded = module_;
+  ASSERT_TRUE(FreeLibrary(module_));
+  module_ = nullptr;
+  ASSERT_EQ(GetModuleHandleA(kvmod_testing::win_path(KVMOD_TEST_MODULE).c_str()), nullptr);
+  SetLastError(0);
+  EXPECT_EQ(FindResourceA(unloaded, MAKEINTRESOURCEA(5), RT_RCDATA), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  char buf[64] = "untouched";
+  EXPECT_EQ(LoadStringA(unloaded, 1, buf, sizeof buf), 0);
+  module_ = LoadLibraryA(kvmod_testing::win_path(KVMOD_TEST_MODULE).c_str());
+  ASSERT_NE(module_, nullptr);
+  EXPECT_EQ(load_string(1, 64), "first");
 }
 
 TEST_F(ResourceTest, LoadStringOfAbsentStrings) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exec_fixture.h"
+#include "heapkit.h"
 #include "ob_session.h"
 #include "core/api/rtdebug.h"
 #include "core/api/rtrunctl.h"
@@ -526,3 +527,226 @@ TEST_F(LoopCallTest, TheApplicationsDestroyEventEndsSteppingOnEveryWay) {
   EXPECT_EQ(stepping, (std::vector<uint32_t>{0, 0, 0}));
   ctx_->app_class = 0;
 }
+
+namespace {
+
+// The shapes of call whose callee's block the caller's run of the loop goes
+// on in: each runs three times (the first call takes the whole way and keeps
+// the route, the second runs in the caller's loop, the third is traced and
+// takes the whole way again), and every later run ends as the first: the
+// same answer, error and value, the caller's own locals, stack and records
+// as they were, and no loop level of the callee's own in the caller's loop.
+TEST_F(LoopCallTest, CalleesRunInTheCallersLoopEndAsTheWholeWayEnds) {
+  const std::vector<uint16_t> add{SM_ADD_LONG};
+  const std::vector<uint16_t> pop1{SM_POP_N_TIMES, 1};
+  const auto set_local = [](uint16_t local, int32_t v) {
+    return words(std::vector<uint16_t>{SM_PUSH_LOCAL_VAR_LV, local}, push_long(v),
+                 std::vector<uint16_t>{SM_ASSIGN_LONG, 0});
+  };
+  enum class Shape { kFallsOffItsEnd, kCallEndsTheCaller, kGrowsTheStack, kRecursion, kFailsAfterACall };
+  const struct {
+    const char* name;
+    Shape shape;
+    bool error;      // the run raises an error
+    int32_t answer;  // the value handed back, when there is no error
+  } cases[] = {
+      // inner sets its own local 0 and falls off its end; outer then reads
+      // its local 0, which must be its own.
+      {"the callee falls off its end", Shape::kFallsOffItsEnd, false, 5},
+      // outer's last instruction is the call: its block ends on inner's
+      // return, and outer hands back no value of its own.
+      {"the call is the caller's last instruction", Shape::kCallEndsTheCaller, false, 0},
+      // inner pushes 100 nodes, more than the stack holds for outer: the
+      // stack moves under outer's own node.
+      {"the callee grows the stack", Shape::kGrowsTheStack, false, 1000 + 5050},
+      // fib(12) through two calls a level, deeper than one open call.
+      {"a recursion of two calls a level", Shape::kRecursion, false, 144},
+      // outer calls middle, which calls inner (which returns) and then
+      // fails: outer does not go on.
+      {"an error after a call returned", Shape::kFailsAfterACall, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string suffix = c.name;
+    const uint16_t outer = event(("ue_outer_" + suffix).c_str(), "long");
+    const uint16_t middle = event(("ue_middle_" + suffix).c_str(), "long");
+    const uint16_t inner = event(("ue_inner_" + suffix).c_str(), "long", {{"long", "al_k", OB_PASS_VALUE}});
+    script(outer, {OT_LONG});
+    script(middle, {});
+    script(inner, {OT_LONG});
+    switch (c.shape) {
+      case Shape::kFallsOffItsEnd:
+        set_code(outer, words(set_local(0, 5), push_long(1), call_op(inner, 1), pop1, push_local(0),
+                              return_top()));
+        set_code(inner, words(probe_op(), set_local(0, 3)));
+        break;
+      case Shape::kCallEndsTheCaller:
+        set_code(outer, words(push_long(4), call_op(inner, 1)));
+        set_code(inner, words(probe_op(), push_local(0), return_top()));
+        break;
+      case Shape::kGrowsTheStack: {
+        std::vector<uint16_t> sum = probe_op();
+        for (int32_t i = 1; i <= 100; ++i) sum = words(sum, push_long(i));
+        for (int32_t i = 1; i < 100; ++i) sum = words(sum, add);
+        set_code(outer, words(push_long(1000), push_long(0), call_op(inner, 1), pop1, add, return_top()));
+        set_code(inner, words(sum, return_top()));
+        break;
+      }
+      case Shape::kRecursion: {
+        // inner(k): k < 2 ? k : inner(k - 1) + inner(k - 2), the return of
+        // k at byte 80.
+        const std::vector<uint16_t> minus{SM_SUB_LONG};
+        set_code(outer, words(probe_op(), push_long(12), call_op(inner, 1), pop1, return_top()));
+        set_code(inner, words(push_local(0), push_long(2), std::vector<uint16_t>{SM_LT_LONG},
+                              std::vector<uint16_t>{SM_JUMPTRUE, 80}, push_local(0), push_long(1), minus,
+                              call_op(inner, 1), pop1, push_local(0), push_long(2), minus, call_op(inner, 1), pop1,
+                              add, return_top(), push_local(0), return_top()));
+        break;
+      }
+      case Shape::kFailsAfterACall:
+        set_code(outer, words(call_op(middle), probe_op(), push_long(1), return_top()));
+        set_code(middle, words(push_long(2), call_op(inner, 1), pop1, fail_op()));
+        set_code(inner, words(probe_op(), push_local(0), return_top()));
+        break;
+    }
+    struct Seen {
+      int32_t answer;
+      int32_t error;
+      int32_t value;
+      size_t probes;
+      uint32_t guards;
+    };
+    std::vector<Seen> seen;
+    count_guards();
+    for (Way way : {Way::kFirst, Way::kInLoop, Way::kTraced}) {
+      SCOPED_TRACE(name_of(way));
+      trace(way == Way::kTraced);
+      probes_.clear();
+      guards_.clear();
+      ctx_->rt_error_id = 0;
+      void* const instance_before = ctx_->curr_rtinst;
+      void* const group_before = ctx_->current_group;
+      const DWORD bytes_before = bytes_in_use();
+      const int32_t answer = exec(outer, {});
+      const int32_t error = ctx_->rt_error_id;
+      seen.push_back({answer, error, error ? 0 : static_cast<int32_t>(returned().item.value), probes_.size(),
+                      guards_.empty() ? 0u : guards_.back()});
+      EXPECT_EQ(+ctx_->call_depth, 0u);
+      EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+      EXPECT_EQ(+ctx_->current_routine, nullptr);
+      EXPECT_EQ(+ctx_->curr_rtinst, instance_before);
+      EXPECT_EQ(+ctx_->current_group, group_before);
+      EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+      if (way != Way::kFirst) {
+        EXPECT_EQ(bytes_in_use(), bytes_before);
+      }
+      ctx_->stop = 0;
+    }
+    trace(false);
+    EXPECT_EQ(seen[0].error != 0, c.error);
+    if (!c.error) {
+      EXPECT_EQ(seen[0].value, c.answer);
+    }
+    ASSERT_EQ(seen[0].probes, 1u) << "outer went on after the error, or a probe was not reached";
+    for (size_t i = 1; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].answer, seen[0].answer) << i;
+      EXPECT_EQ(seen[i].error, seen[0].error) << i;
+      EXPECT_EQ(seen[i].value, seen[0].value) << i;
+      EXPECT_EQ(seen[i].probes, seen[0].probes) << i;
+    }
+    // The probe runs inside the call in the caller's loop, in the outer
+    // call's one level, except in the recursion, where it runs before the
+    // first call.
+    if (c.shape != Shape::kRecursion) {
+      EXPECT_EQ(seen[1].guards, 1u) << "the callee has a loop level of its own";
+      EXPECT_EQ(seen[2].guards, seen[0].guards);
+    }
+  }
+}
+
+// A recursion deeper than the calls one run of the loop holds open: at its
+// bottom the call stack that the debugger walks holds every frame, outer's
+// and each of inner's, in the order of the calls, on every way.
+TEST_F(LoopCallTest, TheCallStackHoldsEveryFrameOfADeepRecursionOnEveryWay) {
+  constexpr int32_t kDepth = 150;
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t inner = event("ue_inner", "long", {{"long", "al_k", OB_PASS_VALUE}});
+  script(outer, {});
+  script(inner, {OT_LONG});
+  set_code(outer, words(push_long(kDepth), call_op(inner, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1}, return_top()));
+  // inner(k): k < 1 ? (the probe, 0) : inner(k - 1).
+  const std::vector<uint16_t> test =
+      words(push_local(0), push_long(1), std::vector<uint16_t>{SM_LT_LONG}, std::vector<uint16_t>{SM_JUMPTRUE, 0});
+  const std::vector<uint16_t> recurse = words(push_local(0), push_long(1), std::vector<uint16_t>{SM_SUB_LONG},
+                                              call_op(inner, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1}, return_top());
+  std::vector<uint16_t> code = words(test, recurse, probe_op(), push_long(0), return_top());
+  code[test.size() - 1] = static_cast<uint16_t>((test.size() + recurse.size()) * 2);  // the probe's byte offset
+  set_code(inner, code);
+  std::vector<uint16_t> stack;  // the routine of each frame at the probe, oldest first
+  probe_hook_ = [&](obThis* ctx) {
+    stack.clear();
+    for (uint32_t i = 0; i != ob_call_stack_count(ctx); ++i) stack.push_back(ob_call_stack_frame(ctx, i)->routine_id);
+  };
+  std::vector<uint16_t> expected{proto(outer)->symbol};
+  expected.insert(expected.end(), kDepth + 1, proto(inner)->symbol);
+  for (Way way : {Way::kFirst, Way::kInLoop, Way::kTraced}) {
+    SCOPED_TRACE(name_of(way));
+    trace(way == Way::kTraced);
+    stack.clear();
+    ASSERT_EQ(exec(outer, {}), RT_EXEC_RAN);
+    EXPECT_EQ(static_cast<int32_t>(returned().item.value), 0);
+    // The probe is a call of its own, whose frame may lie on top.
+    ASSERT_GE(stack.size(), expected.size());
+    EXPECT_EQ(std::vector<uint16_t>(stack.begin(), stack.begin() + static_cast<ptrdiff_t>(expected.size())), expected);
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  }
+}
+
+// A recursion without end runs until the session's pool has no room for
+// the next call (the expression stack, which grows by whole blocks, is the
+// first to find none): every way ends it as the whole way of a traced call
+// ends it, with the same error, the outer call failed and each call it
+// opened unwound.
+TEST_F(LoopCallTest, ARecursionThatFillsThePoolRaisesTheSameErrorAsTheWholeWay) {
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t inner = event("ue_inner", "long", {{"long", "al_k", OB_PASS_VALUE}});
+  script(outer, {});
+  script(inner, {OT_LONG});
+  set_code(outer, words(push_long(0), call_op(inner, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1}, probe_op(),
+                        return_top()));
+  set_code(inner, words(push_local(0), push_long(1), std::vector<uint16_t>{SM_ADD_LONG}, call_op(inner, 1),
+                        std::vector<uint16_t>{SM_POP_N_TIMES, 1}, return_top()));
+  // One ceiling for every way: the stacks that a way grew stay grown.
+  const size_t ceiling = hk_pool_size(pool_->kitpool) + 96 * 1024;
+  struct Seen {
+    int32_t answer;
+    int32_t error;
+  };
+  std::vector<Seen> seen;
+  for (Way way : {Way::kFirst, Way::kInLoop, Way::kTraced}) {
+    SCOPED_TRACE(name_of(way));
+    trace(way == Way::kTraced);
+    probes_.clear();
+    ctx_->rt_error_id = 0;
+    HK_ERROR_HANDLER installed = hk_set_error_handler(nullptr);
+    const size_t limit = hk_pool_set_limit(pool_->kitpool, ceiling);
+    const int32_t answer = exec(outer, {});
+    hk_pool_set_limit(pool_->kitpool, limit);
+    hk_set_error_handler(installed);
+    seen.push_back({answer, +ctx_->rt_error_id});
+    EXPECT_EQ(answer, RT_EXEC_FAILED);
+    EXPECT_TRUE(probes_.empty()) << "outer went on after the failed call";
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(+ctx_->current_routine, nullptr);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+    ctx_->stop = 0;
+  }
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].error, seen[0].error) << i;
+  }
+}
+
+}  // namespace

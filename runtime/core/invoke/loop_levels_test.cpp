@@ -475,7 +475,7 @@ TEST_F(LoopLevels, ARecursionDeeperThanTheLevelsSeesTheRecordsOfTheWholeWay) {
                     std::vector<uint16_t>{SM_JUMPFALSE, 58}, push_local(0), push_long(1),
                     std::vector<uint16_t>{SM_SUB_LONG}, call_op(f, 1), pop_call(1), push_long(1),
                     std::vector<uint16_t>{SM_ADD_LONG}, return_top(), probe_op(), push_long(0), return_top()));
-  const int32_t depth = 40;
+  const int32_t depth = 150;  // more than twice the levels one run of the loop holds
   std::vector<Records> seen;
   probe_hook_ = [&](obThis* ctx) { seen.push_back(records_of(ctx)); };
   OB_OBJECT* object = ob_create_obinst(ctx_, cls_);

@@ -184,7 +184,11 @@ struct Level {
 
 // The calls one run of the loop has open, innermost last. A call nested
 // deeper takes the handler's way, which runs its block in a loop of its own.
-constexpr uint32_t kLevels = 16;
+// A recursion's calls lie mostly at its deepest levels: with room for fewer
+// levels than it goes deep, the calls at the level past the last take the
+// handler's way, a tenth of the calls of a recursive fib(27) with 16. The
+// levels live in the frame of the run that opens them (72 bytes each).
+constexpr uint32_t kLevels = 64;
 struct Levels {
   uint32_t count = 0;
   // The run's guard is set (rt_push_loop_guard): until then the fast copy

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "../fuzz_engine.h"
 #include "../fuzz_target.h"
 #include "core/api/rzcompile.h"
 #include "core/api/rzlibrary.h"
@@ -31,16 +32,27 @@ const char kSyntax[] =
     "column(band=detail id=2 name=b x=\"50\" y=\"1\" height=\"10\" width=\"40\" criteria.required=yes)\r\n"
     "column(band=detail id=3 name=d x=\"100\" y=\"1\" height=\"10\" width=\"40\")\r\n";
 
+// One connection for every input, closed when the program ends.
+KVSTG_POOL* g_pool = nullptr;
+DBI_TRANSACTION* g_transaction = nullptr;
+
+void disconnect() {
+  if (g_transaction) DBI_Disconnect(g_transaction);
+  if (g_pool) kvstg_end(g_pool);
+}
+
 DBI_TRANSACTION* transaction() {
-  static DBI_TRANSACTION* t = [] {
-    rzLibraryStart(GetModuleHandleA(nullptr));
-    DBI_TRANSACTION* made = nullptr;
-    DBI_LogIn(kvstg_begin(0), "SQLite", "", "", "", "", &made);
-    if (made)
-      DBI_Connect(made, ":memory:", "", "", nullptr);
-    return made;
+  static const bool made = [] {
+    FuzzEngineStart();
+    g_pool = kvstg_begin(0);
+    DBI_LogIn(g_pool, "SQLite", "", "", "", "", &g_transaction);
+    if (g_transaction)
+      DBI_Connect(g_transaction, ":memory:", "", "", nullptr);
+    atexit(disconnect);
+    return true;
   }();
-  return t;
+  (void)made;
+  return g_transaction;
 }
 
 void run(const char* select, const char* text, size_t size, bool sort) {

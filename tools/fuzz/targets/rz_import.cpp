@@ -1,5 +1,6 @@
 // Any bytes imported into a small control: as tab-separated text, and as a
-// dBASE file read from disk from its first and from its second record.
+// dBASE file and a text file read from disk, from their first and from their
+// second record.
 #include <stdio.h>
 #include <unistd.h>
 
@@ -34,8 +35,11 @@ void import(char* source, int16_t kind, int32_t firstRow) {
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   FuzzText text(data, size);
   import(text.get(), RZ_IMPORT_TEXT, 1);
-  static const std::string path = "/tmp/kvfuzz_import_" + std::to_string(getpid()) + ".dbf";
-  if (FILE* f = fopen(path.c_str(), "wb")) {
+  // The same bytes as a file of each kind the engine reads.
+  for (const char* extension : {".dbf", ".txt"}) {
+    const std::string path = "/tmp/kvfuzz_import_" + std::to_string(getpid()) + extension;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) continue;
     fwrite(data, 1, size, f);
     fclose(f);
     import(const_cast<char*>(path.c_str()), RZ_IMPORT_FILE, 1);
