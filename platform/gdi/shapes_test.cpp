@@ -124,6 +124,19 @@ TEST(GdiPens, DashPatternsRunOnAcrossSegmentsWithGapsInTheBackground) {
   MoveToEx(c.dc, 1, 2, nullptr);
   LineTo(c.dc, 8, 2);
   EXPECT_EQ(art(c), "..........|##########|##########|##########|..........") << "round caps cover the ends";
+  // A pen of a billion pixels (a metafile may ask for one) covers the
+  // canvas; its dab is never made whole, only the rows that show.
+  Canvas32 huge(6, 4);
+  SelectObject(huge.dc, o.keep(CreatePen(PS_SOLID, 1000000000, 0)));
+  MoveToEx(huge.dc, 2, 2, nullptr);
+  ASSERT_TRUE(LineTo(huge.dc, 3, 2));
+  EXPECT_EQ(art(huge), "######|######|######|######");
+  // Its edge, fifty million pixels away, still falls where the circle does.
+  Canvas32 edge(6, 1);
+  SelectObject(edge.dc, o.keep(CreatePen(PS_SOLID, 100000000, 0)));
+  MoveToEx(edge.dc, 50000003, 0, nullptr);
+  ASSERT_TRUE(LineTo(edge.dc, 50000003, 1));
+  EXPECT_EQ(art(edge), "...###");
 }
 
 TEST(GdiPens, InsideFrameFiguresStayInTheirBoxWhileWidePensStraddleIt) {

@@ -138,6 +138,30 @@ Spans Spans::border(const RECT& limit) const {
   return out;
 }
 
+// Row j of an ew x eh ellipse: its pixel x (from the left) is inside when
+// (2x + 1 - ew)^2 eh^2 + (2j + 1 - eh)^2 ew^2 <= ew^2 eh^2; the first such x
+// is the row's indent, the same on the right. Exact in 64-bit integers up to
+// ellipses of 40000 pixels; larger ones, which show only in part, in long
+// double.
+int ellipse_indent(int ew, int eh, int j) {
+  int64_t dy = 2 * (int64_t)j + 1 - eh, half;  // |2x + 1 - ew| at most half
+  if (ew <= 40000 && eh <= 40000) {
+    const int64_t W2 = (int64_t)ew * ew, H2 = (int64_t)eh * eh;
+    int64_t room = W2 * H2 - dy * dy * W2;  // (2x + 1 - ew)^2 eh^2 must not exceed it
+    if (room < 0) return -1;
+    half = (int64_t)sqrt((double)room / (double)H2);
+    while ((half + 1) * (half + 1) * H2 <= room) ++half;
+    while (half >= 0 && half * half * H2 > room) --half;
+  } else {
+    long double t = (long double)dy / eh, room = 1 - t * t;
+    if (room < 0) return -1;
+    half = (int64_t)floorl(ew * sqrtl(room));
+  }
+  // The smallest x with |2x + 1 - ew| <= half: 2x + 1 - ew >= -half.
+  int64_t x = floor_div(ew - 1 - half + 1, 2);  // ceil((ew - 1 - half) / 2)
+  return x * 2 + 1 - ew > half ? -1 : (int)x;
+}
+
 Spans round_rect_spans(const RECT& box, int ew, int eh, const RECT& limit) {
   Spans s;
   if (!in_range(box.left) || !in_range(box.right) || !in_range(box.top) || !in_range(box.bottom)) return s;
@@ -150,34 +174,10 @@ Spans round_rect_spans(const RECT& box, int ew, int eh, const RECT& limit) {
     for (int y = first; y < last; ++y) s.add_within(limit, y, box.left, box.right);
     return s;
   }
-  // Row j of the corner ellipse: its pixel x (from the left) is inside when
-  // (2x + 1 - ew)^2 eh^2 + (2j + 1 - eh)^2 ew^2 <= ew^2 eh^2; the first
-  // such x gives the row's indent, the same on the right. Exact in 64-bit
-  // integers up to corners of 40000 pixels; larger ones, which show only in
-  // part, in long double.
-  const bool exact = ew <= 40000 && eh <= 40000;
-  const int64_t W2 = (int64_t)ew * ew, H2 = (int64_t)eh * eh;
-  auto indent = [&](int j) {
-    int64_t dy = 2 * j + 1 - eh, half;  // |2x + 1 - ew| at most half
-    if (exact) {
-      int64_t room = W2 * H2 - dy * dy * W2;  // (2x + 1 - ew)^2 eh^2 must not exceed it
-      if (room < 0) return -1;
-      half = (int64_t)sqrt((double)room / (double)H2);
-      while ((half + 1) * (half + 1) * H2 <= room) ++half;
-      while (half >= 0 && half * half * H2 > room) --half;
-    } else {
-      long double t = (long double)dy / eh, room = 1 - t * t;
-      if (room < 0) return -1;
-      half = (int64_t)floorl(ew * sqrtl(room));
-    }
-    // The smallest x with |2x + 1 - ew| <= half: 2x + 1 - ew >= -half.
-    int64_t x = floor_div(ew - 1 - half + 1, 2);  // ceil((ew - 1 - half) / 2)
-    return x * 2 + 1 - ew > half ? -1 : (int)x;
-  };
   int upper = eh / 2, lower = eh - upper;  // corner rows at the top and at the bottom
   for (int y = first; y < last; ++y) {
     int k = y - box.top, j = k < upper ? k : k >= h - lower ? k - (h - eh) : -1;
-    int in = j < 0 ? 0 : indent(j);
+    int in = j < 0 ? 0 : ellipse_indent(ew, eh, j);
     if (in >= 0 && box.left + in < box.right - in) s.add_within(limit, y, box.left + in, box.right - in);
   }
   return s;

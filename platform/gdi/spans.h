@@ -58,6 +58,9 @@ class Spans {
 // The ellipse inside box: the pixels whose centres lie within the ellipse
 // the box encloses (right and bottom edges excluded). Symmetric both ways.
 Spans ellipse_spans(const RECT& box, const RECT& limit = kEverywhere);
+// The indent of row j (0 at the top) of the ew x eh ellipse: the pixels
+// from indent to ew - indent of the row are inside; -1 when none is.
+int ellipse_indent(int ew, int eh, int j);
 // A rectangle whose corners are quarters of an ew x eh ellipse (each at
 // most the box's size); an ellipse when they are the box's size.
 Spans round_rect_spans(const RECT& box, int ew, int eh, const RECT& limit = kEverywhere);

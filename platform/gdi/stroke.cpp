@@ -31,9 +31,6 @@ Stroke::Stroke(const Canvas& c) {
     dashes_ = style == PS_DASH ? kDash : style == PS_DOT ? kDot : style == PS_DASHDOT ? kDashDot
             : style == PS_DASHDOTDOT ? kDashDotDot : nullptr;
     for (const unsigned char* d = dashes_; d && *d; ++d) period_ += *d;
-  } else {
-    int r = width_ / 2;
-    dab_ = ellipse_spans(RECT{-r, -r, width_ - r, width_ - r});
   }
   RECT box = c.clip.box();
   shown_ = RECT{box.left - c.ox, box.top - c.oy, box.right - c.ox, box.bottom - c.oy};
@@ -59,14 +56,20 @@ void Stroke::pixel(int x, int y) {
     all_.plot(x, y);
     return;
   }
-  // Only the rows of the dab that can show: a pen far wider than the canvas
-  // costs no more than its height a pixel.
-  int from = std::max<int>(dab_.top(), shown_.top - y), to = std::min<int>(dab_.bottom(), shown_.bottom - y);
-  for (int dy = from; dy < to; ++dy)
-    for (const Spans::Run& r : dab_.row(dy)) {
-      on_.add_within(shown_, y + dy, x + r.x0, x + r.x1);
-      all_.add_within(shown_, y + dy, x + r.x0, x + r.x1);
-    }
+  // The round dab of the pen around the pixel, from -r to width - r each
+  // way, one row at a time and only the rows that can show: a pen far wider
+  // than the canvas costs no more than the canvas's height a pixel.
+  const int r = width_ / 2;
+  int from = std::max<int>(-r, shown_.top - y), to = std::min<int>(width_ - r, shown_.bottom - y);
+  for (int dy = from; dy < to; ++dy) {
+    int in = ellipse_indent(width_, width_, dy + r);
+    if (in < 0 || in >= width_ - in) continue;
+    // The run cut to what shows, in 64 bits: a huge pen reaches past int.
+    int x0 = (int)std::max<long long>((long long)x - r + in, shown_.left);
+    int x1 = (int)std::min<long long>((long long)x + width_ - r - in, shown_.right);
+    on_.add_within(shown_, y + dy, x0, x1);
+    all_.add_within(shown_, y + dy, x0, x1);
+  }
 }
 
 void Stroke::line(POINT a, POINT b, bool with_end) {

@@ -35,7 +35,6 @@ class Stroke {
   unsigned period_ = 0, pos_ = 0;
   RECT bounds_{};  // device pixels whose dab can show
   RECT shown_{};   // device pixels that can show
-  Spans dab_;      // a wide pen's round dab around (0, 0)
   Spans on_, gaps_, all_;
 };
 
