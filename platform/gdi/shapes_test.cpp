@@ -139,6 +139,45 @@ TEST(GdiPens, DashPatternsRunOnAcrossSegmentsWithGapsInTheBackground) {
   EXPECT_EQ(art(edge), "...###");
 }
 
+// Wide pens along lines that cross, graze or cover a small canvas, against
+// the union of the round dabs of every pixel of the line: a pixel (X, Y) is
+// in the dab of the line pixel p when (2u + 1 - w)^2 + (2v + 1 - w)^2 <= w^2
+// for u = X - p.x + w / 2 and v = Y - p.y + w / 2.
+TEST(GdiPens, WidePensCoverTheUnionOfTheirDabsAlongTheLine) {
+  struct Case {
+    int width;
+    POINT a;
+    int dx, dy;  // per pixel: (1, 0) along x, (1, 1) diagonal
+    int pixels;
+  } cases[] = {
+      {5, {-3, 4}, 1, 0, 20},          {6, {2, -2}, 1, 1, 9},          {601, {-600, -296}, 1, 0, 700},
+      {600, {-700, -600}, 1, 1, 1400},  {1001, {-1500, 505}, 1, 0, 3000}, {1000, {-900, -1000}, 1, 1, 300},
+      {999, {-2000, -2000}, 1, 1, 4000},
+  };
+  const int w = 12, h = 9;
+  Objects o;
+  for (const Case& k : cases) {
+    Canvas32 c(w, h);
+    SelectObject(c.dc, o.keep(CreatePen(PS_SOLID, k.width, 0)));
+    MoveToEx(c.dc, k.a.x, k.a.y, nullptr);
+    ASSERT_TRUE(LineTo(c.dc, k.a.x + k.dx * k.pixels, k.a.y + k.dy * k.pixels));
+    std::string want;
+    const long long r = k.width / 2, W = k.width;
+    for (int y = 0; y < h; ++y) {
+      if (y) want += '|';
+      for (int x = 0; x < w; ++x) {
+        bool in = false;
+        for (int i = 0; i < k.pixels && !in; ++i) {
+          long long u = x - (k.a.x + k.dx * i) + r, v = y - (k.a.y + k.dy * i) + r;
+          in = u >= 0 && u < W && v >= 0 && v < W && (2 * u + 1 - W) * (2 * u + 1 - W) + (2 * v + 1 - W) * (2 * v + 1 - W) <= W * W;
+        }
+        want += in ? '#' : '.';
+      }
+    }
+    EXPECT_EQ(art(c), want) << "width " << k.width << " from (" << k.a.x << ", " << k.a.y << ")";
+  }
+}
+
 TEST(GdiPens, InsideFrameFiguresStayInTheirBoxWhileWidePensStraddleIt) {
   Objects o;
   HPEN inside = (HPEN)o.keep(CreatePen(PS_INSIDEFRAME, 3, kRed)), wide = (HPEN)o.keep(CreatePen(PS_SOLID, 3, kRed));

@@ -58,7 +58,17 @@ void Stroke::pixel(int x, int y) {
   }
   // The round dab of the pen around the pixel, from -r to width - r each
   // way, one row at a time and only the rows that can show: a pen far wider
-  // than the canvas costs no more than the canvas's height a pixel.
+  // than the canvas costs no more than the canvas's height a pixel, and
+  // nothing once the canvas is covered.
+  if (full_ || dab_misses_shown(x, y)) return;
+  if (dab_covers_shown(x, y)) {
+    for (int row = shown_.top; row < shown_.bottom; ++row) {
+      on_.add(row, shown_.left, shown_.right);
+      all_.add(row, shown_.left, shown_.right);
+    }
+    full_ = true;
+    return;
+  }
   const int r = width_ / 2;
   int from = std::max<int>(-r, shown_.top - y), to = std::min<int>(width_ - r, shown_.bottom - y);
   for (int dy = from; dy < to; ++dy) {
@@ -70,6 +80,36 @@ void Stroke::pixel(int x, int y) {
     on_.add_within(shown_, y + dy, x0, x1);
     all_.add_within(shown_, y + dy, x0, x1);
   }
+}
+
+// The dab around (x, y) holds the pixel (px, py) when (2u + 1 - w)^2 +
+// (2v + 1 - w)^2 <= w^2 for its offsets u, v from the dab's corner. These
+// two tests keep two pixels of room either way, so that they agree with the
+// dab's rows also where those are reckoned in long double.
+long double Stroke::dab_distance(int x, int y, long long px, long long py) const {
+  const int r = width_ / 2;
+  long double u = 2.0L * (px - x + r) + 1 - width_, v = 2.0L * (py - y + r) + 1 - width_;
+  return u * u + v * v;
+}
+
+bool Stroke::dab_misses_shown(int x, int y) const {
+  // The pixel of the canvas nearest to the dab's centre is outside it.
+  const int r = width_ / 2;
+  long double cx = x - r + (width_ - 1) / 2.0L, cy = y - r + (width_ - 1) / 2.0L;
+  long long nx = std::clamp<long long>(llroundl(cx), shown_.left, shown_.right - 1);
+  long long ny = std::clamp<long long>(llroundl(cy), shown_.top, shown_.bottom - 1);
+  long double reach = (long double)width_ + 4;
+  return dab_distance(x, y, nx, ny) > reach * reach;
+}
+
+bool Stroke::dab_covers_shown(int x, int y) const {
+  // The dab is round: it holds the canvas when it holds its four corners.
+  long double reach = (long double)width_ - 4;
+  if (reach <= 0 || shown_.left >= shown_.right || shown_.top >= shown_.bottom) return false;
+  for (long long px : {(long long)shown_.left, (long long)shown_.right - 1})
+    for (long long py : {(long long)shown_.top, (long long)shown_.bottom - 1})
+      if (dab_distance(x, y, px, py) > reach * reach) return false;
+  return true;
 }
 
 void Stroke::line(POINT a, POINT b, bool with_end) {
@@ -90,12 +130,13 @@ void Stroke::line(POINT a, POINT b, bool with_end) {
     first = std::max(first, start - hi + 1);
     last = std::min(last, start - lo + 1);
   }
+  if (width_ > 1) clip_to_reach(xmajor, start, step, xmajor ? a.y : a.x, minor, major, first, last);
   if (first >= last) {
     pos_ += (unsigned)n;
     return;
   }
   pos_ += (unsigned)first;
-  for (long long i = first; i < last; ++i) {
+  for (long long i = first; i < last && !full_; ++i) {
     long long m = start + step * i, o = major ? round_down_ties(i * minor, major) : 0;
     if (xmajor)
       pixel((int)m, (int)(a.y + o));
@@ -106,7 +147,34 @@ void Stroke::line(POINT a, POINT b, bool with_end) {
 }
 
 void Stroke::path(const std::vector<POINT>& pixels) {
-  for (const POINT& p : pixels) pixel(p.x, p.y);
+  for (const POINT& p : pixels) {
+    if (full_) break;
+    pixel(p.x, p.y);
+  }
+}
+
+// A wide pen's line walks only the steps whose pixel lies within the pen's
+// reach of the canvas: those within a circle around the canvas's centre of
+// the pen's half width plus the canvas's half diagonal, with a few pixels
+// of room for the line's rounding.
+void Stroke::clip_to_reach(bool xmajor, long long start, long long step, long long minor_start, long long minor,
+                           long long major, long long& first, long long& last) const {
+  long double cx = (shown_.left + shown_.right) / 2.0L, cy = (shown_.top + shown_.bottom) / 2.0L;
+  long double sw = shown_.right - shown_.left, sh = shown_.bottom - shown_.top;
+  long double reach = width_ / 2.0L + sqrtl(sw * sw + sh * sh) / 2 + 4;
+  long double cmajor = xmajor ? cx : cy, cminor = xmajor ? cy : cx;
+  long double slope = major ? (long double)minor / major : 0;
+  // |(start + step i - cmajor, minor_start + slope i - cminor)| <= reach
+  long double A = start - cmajor, B = minor_start - cminor;
+  long double qa = 1 + slope * slope, qb = 2 * (A * step + B * slope), qc = A * A + B * B - reach * reach;
+  long double disc = qb * qb - 4 * qa * qc;
+  if (disc < 0) {
+    last = first;
+    return;
+  }
+  long double root = sqrtl(disc);
+  first = std::max<long long>(first, (long long)floorl((-qb - root) / (2 * qa)) - 1);
+  last = std::min<long long>(last, (long long)ceill((-qb + root) / (2 * qa)) + 2);
 }
 
 void Stroke::draw(const Canvas& c) const {

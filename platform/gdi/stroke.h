@@ -36,6 +36,13 @@ class Stroke {
   RECT bounds_{};  // device pixels whose dab can show
   RECT shown_{};   // device pixels that can show
   Spans on_, gaps_, all_;
+  bool full_ = false;  // a wide pen's dab has covered every pixel that shows
+
+  long double dab_distance(int x, int y, long long px, long long py) const;
+  bool dab_misses_shown(int x, int y) const;
+  bool dab_covers_shown(int x, int y) const;
+  void clip_to_reach(bool xmajor, long long start, long long step, long long minor_start, long long minor,
+                     long long major, long long& first, long long& last) const;
 };
 
 // The pixels of a round path (the outline of an ellipse or rounded
