@@ -94,6 +94,7 @@ extern "C" void rzRowResizeEnd(RZ_INSTANCE* in, int32_t, int32_t y) {
   if (!state) return;
   in->eval_row = state->resize_row;
   RZ_ROW_LEVEL* level = row_level(in, state->resize_row);
+  bool changed = false;
   if (level && y != state->resize_start_y) {
     if (!(level->layout[5] & RZ_LEVEL_FIXED_HEIGHT)) {
       level->layout[5] |= RZ_LEVEL_FIXED_HEIGHT;
@@ -108,7 +109,10 @@ extern "C" void rzRowResizeEnd(RZ_INSTANCE* in, int32_t, int32_t y) {
     rzLayout(in, 0);
     rzScrollBarsUpdate(in);
     rzVisibleRowsCompute(in);
+    changed = true;
   }
   InvalidateRect(in->window, nullptr, FALSE);
   UpdateWindow(in->window);
+  // The host hears of a height the user changed, as of an object resized.
+  if (changed) rzNotifyHost(in, 0x935);
 }
