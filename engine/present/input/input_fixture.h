@@ -177,17 +177,19 @@ inline void register_host() {
 // origin; the test procedure in front of the engine's.
 class Control : public ::testing::Test {
  protected:
-  void make(const std::string& source, int32_t rows, int16_t width = 400, int16_t height = 300) {
+  void make(const std::string& source, int32_t rows, int16_t width = 400, int16_t height = 300, DWORD style = 0) {
     register_host();
     g_recorder = &rec_;
     in_ = static_cast<RZ_INSTANCE*>(rzCompile(source.c_str(), error_, nullptr, 0));
     ASSERT_NE(in_, nullptr) << error_;
     host_ = CreateWindowExA(0, "input_test_host", "host", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
                             nullptr, nullptr, nullptr);
-    control_ = rzCreateWindow(nullptr, "control", WS_CHILD | WS_VISIBLE, 0, 0, width, height, host_,
+    control_ = rzCreateWindow(nullptr, "control", WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, host_,
                               reinterpret_cast<HMENU>(21), nullptr, in_);
     ASSERT_TRUE(host_ && control_);
     rec_.in = in_;
+    // The creation style the control window's creation keeps.
+    in_->style = WS_CHILD | WS_VISIBLE | style;
     rec_.original = reinterpret_cast<WNDPROC>(
         SetWindowLongA(control_, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(&control_proc))));
     for (int32_t r = 0; r < rows; ++r)

@@ -334,4 +334,46 @@ TEST_F(Input, AHostThatDestroysTheControlInTheClickEndsThePress) {
   press(false);
 }
 
+class RowSelection : public inputtest::Control {
+ protected:
+  void SetUp() override { make(kSource, 3, 400, 300, RZ_CS_ROW_SELECTION); }
+};
+
+TEST_F(RowSelection, APressCapturesAndTimesTheDragUntilTheRelease) {
+  move_to(300, 40);
+  press(true);
+  EXPECT_EQ(GetCapture(), control_);
+  EXPECT_EQ(rzInputState(in_)->drag_timer, static_cast<UINT_PTR>(RZ_TIMER_DRAG));
+  // Moving over row 2 makes it current through ScrollToRow.
+  rec_.sent.clear();
+  move_to(300, 90);
+  std::vector<Sent> scrolls = rec_.of(1315);
+  ASSERT_FALSE(scrolls.empty());
+  EXPECT_EQ(scrolls.back().lparam, 3);
+  // The timer with the pointer above the rows asks for the row above the
+  // current one, below them for the one below.
+  struct Case {
+    int32_t y;
+    LPARAM row;  // 0: none asked
+  } cases[] = {{-10, 2}, {400, 4}, {60, 0}};
+  in_->row_store->currentRow = 2;
+  for (const Case& c : cases) {
+    move_to(300, c.y);
+    rec_.sent.clear();
+    rzOnTimer(in_, nullptr, RZ_TIMER_DRAG);
+    scrolls = rec_.of(1315);
+    if (!c.row) {
+      EXPECT_TRUE(scrolls.empty()) << c.y;
+      continue;
+    }
+    ASSERT_EQ(scrolls.size(), 1u) << c.y;
+    EXPECT_EQ(scrolls[0].lparam, c.row) << c.y;
+  }
+  rec_.notices.clear();
+  press(false);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(rzInputState(in_)->drag_timer, 0u);
+  EXPECT_NE(rec_.last(0x801), nullptr);
+}
+
 }  // namespace

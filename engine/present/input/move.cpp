@@ -14,6 +14,8 @@ extern "C" int32_t rzOnMouseMove(RZ_INSTANCE* in, POINT point, UINT key_flags) {
   if (!state) return 0;
   HWND window = in->window;
   if (!(key_flags & MK_LBUTTON) && (in->state1 & RZ_SF1_DRAGGING)) {
+    // UNFINISHED: a grid column drag is not ended and applied until the
+    // grid's column drags are built.
     input_release_capture(in);
     in->state1 &= ~(RZ_SF1_SPLIT_DRAG | RZ_SF1_RUBBER_BAND);
     in->state2 &= ~RZ_SF2_MARGIN_DRAG;
