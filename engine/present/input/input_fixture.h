@@ -206,9 +206,12 @@ class Control : public ::testing::Test {
   }
   void TearDown() override {
     release_all();
-    g_recorder = nullptr;
+    // The window's destruction goes through the test procedure to the
+    // engine's, which releases the instance.
     if (control_ && IsWindow(control_)) DestroyWindow(control_);
     if (host_) DestroyWindow(host_);
+    control_ = host_ = nullptr;
+    g_recorder = nullptr;
   }
   // Lets go of every button and key the test may have left down.
   void release_all() {
