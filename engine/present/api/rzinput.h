@@ -74,6 +74,7 @@ typedef struct RZ_INPUT_STATE {
   int16_t pad;
   int32_t resize_row;         /* the row whose edge is dragged, 0-based */
   RZ_DRAG_RECORD* drag;       /* the object drag that runs, or null */
+  uint32_t objects_tick;      /* GetTickCount when the timed objects were last repainted */
 } RZ_INPUT_STATE;
 
 /* The instance's input state, made zeroed in its pool at first use (null

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/api/rzobjects.h"
 #include "input_fixture.h"
 #include "shwinos.h"
 
@@ -332,6 +333,42 @@ TEST_F(Input, AHostThatDestroysTheControlInTheClickEndsThePress) {
   EXPECT_FALSE(IsWindow(control_));
   rec_.on_notice = nullptr;
   press(false);
+}
+
+// A compute that shows the time: the object timer repaints it.
+class TimedObjects : public inputtest::Control {
+ protected:
+  void SetUp() override {
+    std::string source = kSource;
+    source += "compute(band=detail name=clock x=\"200\" y=\"2\" height=\"20\" width=\"60\" expression=\"now()\")\n";
+    make(source, 2);
+  }
+  bool repaint_pending() {
+    RECT r;
+    return GetUpdateRect(control_, &r, FALSE) != 0;
+  }
+};
+
+TEST_F(TimedObjects, TheObjectTimerRepaintsThemOncePerInterval) {
+  ASSERT_NE(*rzExprList(in_, RZ_EXPR_LIST_TIMER), nullptr);
+  in_->timer_interval = 60000;
+  rzInputState(in_)->objects_tick = GetTickCount() - 60000;
+  ValidateRect(control_, nullptr);
+  EXPECT_EQ(rzOnTimer(in_, nullptr, RZ_TIMER_OBJECTS), 0);
+  EXPECT_TRUE(repaint_pending());
+  // Within the interval nothing is repainted again.
+  ValidateRect(control_, nullptr);
+  rzOnTimer(in_, nullptr, RZ_TIMER_OBJECTS);
+  EXPECT_FALSE(repaint_pending());
+}
+
+TEST_F(Input, WithoutTimedObjectsTheObjectTimerRepaintsNothing) {
+  ASSERT_EQ(*rzExprList(in_, RZ_EXPR_LIST_TIMER), nullptr);
+  rzInputState(in_)->objects_tick = GetTickCount() - 60000;
+  ValidateRect(control_, nullptr);
+  rzOnTimer(in_, nullptr, RZ_TIMER_OBJECTS);
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(control_, &r, FALSE));
 }
 
 class RowSelection : public inputtest::Control {

@@ -1,6 +1,9 @@
-// The control's timers: while a row-selection drag runs, the pointer above
-// or below the rows moves the current row one up or down.
+// The control's timers: objects whose attributes depend on the time are
+// repainted every interval; while a row-selection drag runs, the pointer
+// above or below the rows moves the current row one up or down.
+#include "core/api/rzobjects.h"
 #include "input_local.h"
+#include "pending.h"
 
 namespace {
 
@@ -12,8 +15,12 @@ extern "C" int32_t rzOnTimer(RZ_INSTANCE* in, TIMERPROC, UINT_PTR id) {
   RZ_INPUT_STATE* state = rzInputState(in);
   if (!state) return 0;
   if (id == RZ_TIMER_OBJECTS) {
-    // UNFINISHED: the time-dependent objects are not repainted until the
-    // object timer list is built with the control window.
+    RZ_EXPR_LIST_NODE* timed = *rzExprList(in, RZ_EXPR_LIST_TIMER);
+    const uint32_t now = GetTickCount();
+    if (timed && now - state->objects_tick >= static_cast<uint32_t>(in->timer_interval)) {
+      state->objects_tick = now;
+      rzInvalidateObjectList(in, timed, -1);
+    }
     return 0;
   }
   if (!state->drag_timer || id != state->drag_timer) return 0;
