@@ -371,6 +371,54 @@ TEST_F(Input, WithoutTimedObjectsTheObjectTimerRepaintsNothing) {
   EXPECT_FALSE(GetUpdateRect(control_, &r, FALSE));
 }
 
+TEST_F(Input, TheEditsTextChangeRaisesChangingWithTheRowColumnAndText) {
+  HWND edit = CreateWindowExA(0, "edit", "", WS_CHILD, 0, 0, 50, 20, control_, reinterpret_cast<HMENU>(10), nullptr,
+                              nullptr);
+  ASSERT_NE(edit, nullptr);
+  RZ_OBJECT* tab[] = {named("n")};
+  RZ_ROW_STORE* store = in_->row_store;
+  store->tabOrder = tab;
+  store->tabOrderCount = 1;
+  store->currentColumn = 0;
+  store->currentRow = 1;
+  SetWindowTextA(edit, "typed");
+  std::string seen;
+  rec_.on_notice = [&](uint16_t code) {
+    if (code != 0x90C) return;
+    const uint32_t* args = rzGetNotifyArgs(control_);
+    seen = reinterpret_cast<const char*>(static_cast<uintptr_t>(args[2]));
+  };
+  rec_.answers[0x90C] = 4;
+  struct Case {
+    int16_t id;
+    bool setting;  // the engine itself is setting the text
+    bool raised;
+  } cases[] = {{10, false, true}, {10, true, false}, {5, false, false}};
+  for (const Case& c : cases) {
+    rec_.notices.clear();
+    seen.clear();
+    in_->state1 &= ~RZ_SF1_EDIT_CHANGED;
+    if (c.setting)
+      in_->state1 |= RZ_SF1_EDIT_SETTING;
+    else
+      in_->state1 &= ~RZ_SF1_EDIT_SETTING;
+    const int32_t answer = rzOnCommand(in_, edit, c.id, EN_CHANGE);
+    const Notice* changing = rec_.last(0x90C);
+    EXPECT_EQ(changing != nullptr, c.raised) << c.id << c.setting;
+    EXPECT_EQ((in_->state1 & RZ_SF1_EDIT_CHANGED) != 0, c.raised) << c.id << c.setting;
+    if (!changing) continue;
+    EXPECT_EQ(answer, 4);
+    EXPECT_EQ(changing->words[0], 2);
+    EXPECT_EQ(seen, "typed");
+  }
+  rec_.on_notice = nullptr;
+  store->tabOrder = nullptr;
+  store->tabOrderCount = 0;
+  store->currentColumn = -1;
+  in_->state1 &= ~RZ_SF1_EDIT_SETTING;
+  DestroyWindow(edit);
+}
+
 class RowSelection : public inputtest::Control {
  protected:
   void SetUp() override { make(kSource, 3, 400, 300, RZ_CS_ROW_SELECTION); }
