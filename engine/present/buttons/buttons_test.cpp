@@ -269,7 +269,7 @@ TEST_F(Buttons, AppendRowInsertsAtTheEndAndMovesThere) {
   EXPECT_EQ(lparams[2], 3);  // to the new row
 }
 
-TEST_F(Buttons, TheMessagesOfTheScrollingAndDialogActions) {
+TEST_F(Buttons, TheScrollingActionsSendTheirMessages) {
   struct Case {
     int action;
     UINT message;
@@ -289,6 +289,52 @@ TEST_F(Buttons, TheMessagesOfTheScrollingAndDialogActions) {
     inputtest::Control::TearDown();
     rec_ = inputtest::Recorder();
   }
+}
+
+TEST_F(Buttons, SortFilterAndSaveAsGoOnOnlyWhenTheirFirstStepAgrees) {
+  struct Case {
+    const char* what;
+    int action;
+    UINT first;
+    LRESULT first_reply;
+    UINT then;  // 0: nothing follows
+    LRESULT then_reply;
+    int32_t result;
+    bool redraw;  // redraw off and on around what follows
+  } cases[] = {
+      {"sort", 8, 1309, 0, 1308, 5, 0, true},
+      {"sort dialog cancelled", 8, 1309, -1, 0, 0, -1, false},
+      {"filter", 9, 1311, 2, 1310, 7, 2, true},
+      {"filter dialog cancelled", 9, 1311, -1, 0, 0, -1, false},
+      {"save as", 14, 1338, 1, 1305, 9, 9, false},
+      {"save as with a rejected text", 14, 1338, -1, 0, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    make(source(c.action), 2);
+    rec_.replies[c.first] = c.first_reply;
+    if (c.then) rec_.replies[c.then] = c.then_reply;
+    press_button(0);
+    EXPECT_EQ(rec_.of(c.first).size(), 1u) << c.what;
+    for (UINT m : {1308u, 1310u, 1305u})
+      EXPECT_EQ(rec_.of(m).size(), m == c.then ? 1u : 0u) << c.what << " " << m;
+    EXPECT_EQ(clicked_result(), c.result) << c.what;
+    EXPECT_EQ(rec_.of(WM_SETREDRAW).size(), c.redraw ? 2u : 0u) << c.what;
+    if (c.then == 1305) {
+      EXPECT_EQ(rec_.of(1305)[0].wparam, 0u);
+      EXPECT_EQ(rec_.of(1305)[0].lparam, 0);
+    }
+    inputtest::Control::TearDown();
+    rec_ = inputtest::Recorder();
+  }
+}
+
+TEST_F(Buttons, CancelRollsBackWhenThereAreRows) {
+  make(source(3), 0);
+  ASSERT_NO_FATAL_FAILURE(connect_and_retrieve());
+  const size_t rollbacks = traced(6).size();
+  press_button(0);
+  EXPECT_EQ(clicked_result(), 0);
+  EXPECT_EQ(traced(6).size(), rollbacks + 1);
 }
 
 TEST_F(Buttons, ButtonclickingAnswered1StopsTheActionAndButtonclicked) {
