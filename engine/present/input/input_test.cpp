@@ -10,6 +10,7 @@
 
 #include "core/api/rzobjects.h"
 #include "input_fixture.h"
+#include "script_functions.h"
 #include "shwinos.h"
 
 namespace {
@@ -71,6 +72,24 @@ TEST_F(Input, AClickGivesItsPointRowAndObjectThenTheRelease) {
     EXPECT_EQ(in_->drag_row, -1);
     EXPECT_EQ(in_->drag_object, nullptr);
   }
+}
+
+// In a script session the object words carry script objects: the column's
+// for a click on it, the control's for a click on nothing.
+TEST_F(Input, InASessionTheObjectWordsAreScriptObjects) {
+  static rztest::ScriptFunctions session(KV_SCRIPT_FUNCTIONS);
+  ASSERT_NE(session.ctx(), nullptr);
+  in_->runtime_context = session.ctx();
+  for (int32_t y : {40, 200}) {
+    rec_.notices.clear();
+    click(20, y);
+    const Notice* down = rec_.last(kClick);
+    const Notice* up = rec_.last(kButtonUp);
+    ASSERT_TRUE(down && up);
+    EXPECT_NE(down->words[3], 0) << y;
+    EXPECT_NE(up->words[3], 0) << y;
+  }
+  in_->runtime_context = nullptr;
 }
 
 TEST_F(Input, NarrowedFlagsMuteTheClickAndTheRelease) {
