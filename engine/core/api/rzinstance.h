@@ -424,6 +424,9 @@ typedef struct RZ_INSTANCE {
   uint16_t mouse_mode;
   HCURSOR row_resize_cursor;
   HCURSOR split_cursor;
+  /* What the mouse and keyboard handlers keep between messages
+   * (RZ_INPUT_STATE), made at first use; null before. */
+  void* input_state;
   /* The detail band's bottom margin under autosizing (-1: not yet
    * measured) and the last autosized row height, in pixels. */
   int32_t autosize_margin;

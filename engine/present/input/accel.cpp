@@ -1,0 +1,76 @@
+// Accelerators: a typed character that names a column (its accelerator
+// attribute, its check-box text) or a button (its text) makes that column
+// current or presses that button.
+#include "core/api/rzattrs.h"
+#include "core/api/rzshapes.h"
+#include "input_local.h"
+#include "kvstg.h"
+
+namespace {
+
+struct Match {
+  int character;  // lower-cased
+};
+
+int column_matches(RZ_INSTANCE*, RZ_OBJECT* object, void* argument) {
+  const int character = static_cast<Match*>(argument)->character;
+  const auto* column = reinterpret_cast<const RZ_COLUMN_OBJ*>(object);
+  if (column->accelerator && kvstg_ansitolower(column->accelerator) == character) return 1;
+  if ((column->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_CHECKBOX && column->style_record) {
+    const auto* box = static_cast<const RZ_CHECKBOX*>(column->style_record);
+    if (rzTextAccelMatch(box->text, character)) return 1;
+  }
+  // UNFINISHED: radio-button columns do not match by their value texts
+  // until the code tables of the edit styles are built.
+  return 0;
+}
+
+int button_matches(RZ_INSTANCE* in, RZ_OBJECT* object, void* argument) {
+  auto* button = reinterpret_cast<RZ_BUTTON_OBJ*>(object);
+  return rzTextAccelMatch(rzEvalAttrString(in, button->text), static_cast<Match*>(argument)->character);
+}
+
+}  // namespace
+
+extern "C" int rzTextAccelMatch(const char* text, int character) {
+  if (!text) return 0;
+  int accelerator = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (IsDBCSLeadByte(*p)) {
+      if (!p[1]) break;
+      ++p;
+      continue;
+    }
+    if (*p != '&') continue;
+    if (p[1] == '&') {
+      ++p;  // a literal ampersand
+      continue;
+    }
+    if (p[1]) accelerator = p[1];
+  }
+  return accelerator && kvstg_ansitolower(accelerator) == kvstg_ansitolower(character);
+}
+
+extern "C" int32_t rzColumnAccelerator(RZ_INSTANCE* in, UINT character) {
+  if (!input_row_count(in) || !character) return 0;
+  Match match{kvstg_ansitolower(static_cast<int>(character))};
+  if (rzForEachObject(in, &match, column_matches, RZ_OBJ_COLUMN)) {
+    // UNFINISHED: the column is not made current yet (rzScrollToCell with
+    // move code 12 comes with the cell moves), so neither does a check box
+    // toggle nor a radio button select its value.
+    in->state1 |= RZ_SF1_SWALLOW_SYSCOMMAND;
+    return 1;
+  }
+  RZ_OBJECT* button = rzForEachObject(in, &match, button_matches, RZ_OBJ_BUTTON);
+  if (!button) return 0;
+  if (RZ_INPUT_STATE* state = rzInputState(in)) {
+    state->pressed_row = input_current_row(in);
+    state->pressed_button = button;
+  }
+  in->state2 &= ~RZ_SF2_LEFT_BUTTON;
+  HWND window = in->window;
+  rzButtonAction(in, button);
+  if (rzInstanceFromWindow(window) != in) return 1;
+  input_repaint(in);
+  return 1;
+}

@@ -1,0 +1,31 @@
+// The left double click: the lbuttondblclk notification with the point as
+// received.
+#include "core/api/rzhittest.h"
+#include "input_local.h"
+
+extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
+  HWND window = in->window;
+  const int32_t x = x16;
+  int32_t y = y16;
+  // UNFINISHED: OLE objects under the point are not looked for, opened or
+  // activated until OLE objects are built.
+  const int32_t clicked = input_row_col(in, x, y);
+  RZ_OBJECT* clicked_object = in->drag_object;
+  y += input_scroll_into_view(in, clicked, x, true);
+  if (rzInstanceFromWindow(window) != in) return 0;
+  int32_t* words = in->notify_args.words;
+  words[0] = x16;
+  words[1] = y16;
+  words[2] = clicked;
+  RZ_OBJECT* target = clicked_object;
+  if (!target) rzHitTest(in, x, y, &target, nullptr, nullptr, nullptr);
+  if (in->event_flags[0] & RZ_EVA_LBUTTONDBLCLK) {
+    void* object = input_script_object(in, target);
+    words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
+    if (!input_raise(in, 0x500, object, nullptr)) return 0;
+  }
+  // UNFINISHED: a double click on the current column does not activate its
+  // edit style until the in-place edit's styles are built.
+  input_clicked_reset(in);
+  return 0;
+}

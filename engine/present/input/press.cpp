@@ -1,0 +1,128 @@
+// The left button's press: the lbuttonclk notification, a pressed button,
+// the row change a click on a row asks for, and the drag it starts.
+#include "core/api/rzhittest.h"
+#include "core/api/rzwindow.h"
+#include "input_local.h"
+#include "present/api/rzpresent.h"
+#include "pending.h"
+#include "rows/api/rzrowstore.h"
+
+namespace {
+
+constexpr uint32_t kRealColumnLimit = 0x7FFE;  // column ids from here are no table column's
+constexpr UINT kDragTimerPeriod = 100;
+
+// Asks the host whether the current row may become the row (0-based) and,
+// unless it refuses, makes it current. False when the control is gone.
+bool change_row(RZ_INSTANCE* in, int32_t row) {
+  HWND window = in->window;
+  const int32_t old = input_current_row(in);
+  const int32_t refused = rzNotifyRowChanging(in, old, row);
+  if (rzInstanceFromWindow(window) != in) return false;
+  if (!refused) rzCurrentRowChange(in, row, old);
+  return rzInstanceFromWindow(window) == in;
+}
+
+}  // namespace
+
+extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
+  RZ_INPUT_STATE* state = rzInputState(in);
+  if (!state) return 0;
+  HWND window = in->window;
+  int32_t x = x16, y = y16;
+  state->press_time = static_cast<uint32_t>(GetMessageTime());
+  int32_t clicked = input_row_col(in, x, y);
+  RZ_OBJECT* clicked_object = in->drag_object;
+  y += input_scroll_into_view(in, clicked, x, false);
+  if (rzInstanceFromWindow(window) != in) return 0;
+  const int32_t count = input_row_count(in);
+  const bool wanted = (in->event_flags[0] & RZ_EVA_LBUTTONCLK) != 0;
+  int32_t* words = in->notify_args.words;
+  if (wanted) {
+    words[0] = x;
+    words[1] = y;
+    words[2] = clicked <= count ? clicked : 0;
+  }
+  void* object = nullptr;
+  if (!clicked_object) {
+    RZ_OBJECT* hit = nullptr;
+    int32_t hit_row = -1;
+    RZ_BAND* band = nullptr;
+    rzHitTest(in, x, y, &hit, &hit_row, &band, nullptr);
+    if (hit && hit->kind == RZ_OBJ_BUTTON) {
+      state->pressed_button = hit;
+      state->pressed_row = hit_row;
+      in->state3 |= RZ_SF3_BUTTON_PRESSED;
+      input_repaint(in);
+    }
+    if (wanted) {
+      words[2] = band == in->detail_band && hit_row >= 0 ? hit_row + 1 : 0;
+      object = input_script_object(in, hit);
+    }
+  } else if (wanted) {
+    object = input_script_object(in, clicked_object);
+  }
+  if (wanted && clicked > count) {
+    if (object) rzReleaseObjectInstance(in->runtime_context, object);
+    object = input_script_object(in, nullptr);
+  }
+  int32_t answer = 0;
+  if (wanted) {
+    words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
+    if (!input_raise(in, 0x501, object, &answer)) return 0;
+  }
+  if (!answer) {
+    // UNFINISHED: the grid column under the point (rzGridColumnAt), the
+    // edit cell under it (rzPointInEditCell) with the move of the current
+    // cell and the activation of its edit style come with the grid and the
+    // in-place edit; a click on a row only changes the current row.
+    const RZ_COLUMN_OBJ* current_column = input_current_column(in);
+    const bool dropdown_child = (in->style & RZ_CS_DROPDOWN_CHILD) != 0;
+    const int32_t row = clicked - 1;
+    const bool on_column = clicked_object && clicked_object->kind == RZ_OBJ_COLUMN &&
+                           rzObjectColumn(clicked_object) < kRealColumnLimit && clicked >= 0 &&
+                           !(in->state1 & RZ_SF1_PRINT_PREVIEW);
+    if (on_column) {
+      input_clicked_reset(in);
+      if ((row != input_current_row(in) && !current_column) || dropdown_child) {
+        if (!change_row(in, row)) return 0;
+      }
+      // UNFINISHED: a current drop-down column's list is not closed
+      // (rzDropdownButtonClick comes with the drop-down edit styles).
+    } else {
+      // UNFINISHED: nor is it closed here.
+      if (!current_column && clicked >= 1 && clicked <= count &&
+          (row != input_current_row(in) || dropdown_child)) {
+        if (!change_row(in, row)) return 0;
+      }
+      input_clicked_reset(in);
+      rzSetMouseCursor(in, x, y);
+      // UNFINISHED: the grid column drag, the split bar drag and the
+      // rubber-band selection do not start yet (they come with the grid,
+      // the split view and the cell selection).
+    }
+  }
+  // UNFINISHED: the cell selection is not cleared (rzGridSelectionClear
+  // comes with the cell selection).
+  if ((in->style & RZ_CS_ROW_SELECTION) && !(in->state1 & RZ_SF1_DRAGGING)) {
+    input_capture(in);
+    state->drag_timer = SetTimer(window, RZ_TIMER_DRAG, kDragTimerPeriod, nullptr) ? RZ_TIMER_DRAG : 0;
+    return 0;
+  }
+  if (!(in->state1 & RZ_SF1_DRAGGING)) {
+    const uint16_t mode = in->mouse_mode;
+    if (mode == RZ_MOUSE_ROW_HEIGHT) {
+      input_capture(in);
+      input_edit_hide(in);
+      rzRowResizeBegin(in, x, y, clicked - 1);
+    } else if (mode >= RZ_MOUSE_MARGIN_LEFT && mode <= RZ_MOUSE_MARGIN_BOTTOM) {
+      // UNFINISHED: the print preview's margin drag comes with print
+      // preview.
+    } else if (mode && in->mouse_object) {
+      input_capture(in);
+      input_edit_hide(in);
+      rzObjectDragBegin(in, x, y, clicked - 1);
+    }
+  }
+  return 0;
+}
