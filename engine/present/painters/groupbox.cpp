@@ -61,7 +61,11 @@ extern "C" void rzPaintGroupBox(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT*
   const int32_t border = rzEvalAttrLong(in, g->border);
   if (!rz_paint_meets(in, c, r, border)) return;
   rz_paint_text_color(in, c, g->color, rz_paint_selected_row(in, c), 0);
-  rzDrawBorder(in, c, o, &inner, border, &gap);
+  // The frame's top edge starts at the outer frame's top.
+  RECT e;
+  rzBorderExtents(in, border, &e, nullptr);
+  const RECT frame = {inner.left, outer.top + e.top, inner.right, inner.bottom};
+  rzDrawBorder(in, c, o, &frame, border, &gap);
   if (!c->back_mode) {
     HBRUSH brush = CreateSolidBrush(c->back_color);
     FillRect(c->dc, &inner, brush);

@@ -15,14 +15,24 @@ int32_t at_least_one(int32_t length, double factor) {
   return v <= 1 ? 1 : static_cast<int32_t>(v);
 }
 
+// Printer dots per inch over the screen's while drawing for a printer.
+double printer_ratio(const RZ_INSTANCE* in, bool across) {
+  if (!(in->state1 & RZ_SF1_PRINTER_DC)) return 1.0;
+  const int device = across ? in->device_dpi_x : in->device_dpi_y, screen = across ? in->screen_dpi_x : in->screen_dpi_y;
+  return screen > 0 && device > 0 ? static_cast<double>(device) / screen : 1.0;
+}
+
 }  // namespace
 
 // PENDING: layout
-extern "C" double rzPrintScaleMin(RZ_INSTANCE*) { return 1.0; }
+extern "C" double rzPrintScaleMin(RZ_INSTANCE* in) {
+  const double x = printer_ratio(in, true), y = printer_ratio(in, false);
+  return x < y ? x : y;
+}
 
 // PENDING: layout
 extern "C" void rzBorderExtents(RZ_INSTANCE* in, int32_t style, RECT* e, POINT* point) {
-  const double fx = zoom_factor(in), fy = fx;
+  const double fx = zoom_factor(in) * printer_ratio(in, true), fy = zoom_factor(in) * printer_ratio(in, false);
   *e = {0, 0, 0, 0};
   switch (style) {
     case 1: *e = {1, 1, at_least_one(4, fx), at_least_one(4, fy)}; break;
