@@ -25,6 +25,9 @@ extern "C" void rzPaintRowIndicator(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
     DeleteDC(memory);
     return;
   }
-  row.top -= 1;
+  // One pixel higher: the top edge on the pixel above the row, which its
+  // clip includes, the bottom edge on the row's last pixel but one, which
+  // the next row's clip leaves alone.
+  OffsetRect(&row, 0, -1);
   rzDrawFocusRect(in, c->dc, &row);
 }

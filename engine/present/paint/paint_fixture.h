@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/api/rzdrawing.h"
+#include "core/api/rzwindow.h"
 #include "core/drawing/drawing_fixture.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
@@ -41,13 +42,22 @@ class Painted {
   Painted(const std::string& source, int width, int height) : compiled_(source.c_str()), canvas_(width, height) {
     RZ_INSTANCE* in = compiled_.instance;
     if (!in) return;
+    // A window of its own: inline data enters the rows when the control
+    // is made.
+    window_ = rzCreateWindow(nullptr, "paint", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, in);
     in->screen_dpi_x = in->screen_dpi_y = in->device_dpi_x = in->device_dpi_y = 96;
     in->client_width = static_cast<int16_t>(width);
     in->client_height = static_cast<int16_t>(height);
     rzLayout(in, 0);
     rzVisibleRowsCompute(in);
   }
+  ~Painted() {
+    if (window_) DestroyWindow(window_);
+  }
+  Painted(const Painted&) = delete;
+  Painted& operator=(const Painted&) = delete;
   RZ_INSTANCE* in() const { return compiled_.instance; }
+  HWND window() const { return window_; }
   const std::string& error() const { return compiled_.error; }
   const Canvas& canvas() const { return canvas_; }
   uint32_t at(int x, int y) const { return canvas_.at(x, y); }
@@ -70,6 +80,7 @@ class Painted {
  private:
   rztest::Compiled compiled_;
   Canvas canvas_;
+  HWND window_ = nullptr;
 };
 
 // The smallest rectangle holding every pixel of the colour within the
