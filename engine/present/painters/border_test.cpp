@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "present/paint/paint_fixture.h"
+#include "paint_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/api/rzshapes.h"
-#include "present/paint/paint_fixture.h"
+#include "paint_fixture.h"
 
 namespace {
 

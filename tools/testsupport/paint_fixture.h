@@ -10,18 +10,18 @@
 
 #include "core/api/rzdrawing.h"
 #include "core/api/rzwindow.h"
-#include "core/drawing/drawing_fixture.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrow.h"
 #include "rows/api/rzrowstore.h"
+#include "canvas_fixture.h"
 #include "rzcompile_fixture.h"
 
 namespace painttest {
 
-using drawtest::Canvas;
-using drawtest::pixel_of;
-using drawtest::SysColours;
+using canvastest::Canvas;
+using canvastest::pixel_of;
+using canvastest::SysColours;
 
 // The head of every fixture's source: pixels, the free-form style.
 inline std::string head(const std::string& extra = "") {
