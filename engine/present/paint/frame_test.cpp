@@ -138,26 +138,49 @@ TEST(PaintRows, TheCurrentRowsFocusRectangleOnePixelHigher) {
   }
 }
 
-// Before Windows 4.0 a print job on a printer of fewer than three colours
-// prints coloured text black; with the flag cleared and a colour printer
-// every colour passes unchanged, set only when it changes.
-TEST(TextColours, SetOnlyWhenChangedAndPassedUnchangedToAColourPrinter) {
+// Before Windows 4.0 a print job on a device of fewer than three colours
+// (a plain metafile answers none) prints every colour but white black;
+// from 4.0 on, on a colour device, or on screen colours pass unchanged.
+// Each colour is set only when it changes.
+TEST(TextColours, MonochromeBeforeWindows4AndSetOnlyWhenChanged) {
   Painted p(rows_source("\"a\", 5"), 100, 60);
   ASSERT_NE(p.in(), nullptr) << p.error();
   RZ_INSTANCE* in = p.in();
-  in->state2 &= ~0x00000020u;  // before Windows 4.0
-  in->state1 |= RZ_SF1_PRINTER_DC;
-  RZ_PAINT_CONTEXT c = context_on(p.canvas().dc());
-  ASSERT_GE(GetDeviceCaps(c.dc, BITSPIXEL) * GetDeviceCaps(c.dc, PLANES), 2);
-  for (uint32_t stored : {0x0000FFu, 0xFFFFFFu, 0x123456u}) {
-    rzTextColorSet(in, stored, &c);
-    EXPECT_EQ(GetTextColor(c.dc), stored);
-    EXPECT_EQ(c.text_color, stored);
+  HDC mono = CreateMetaFileA(nullptr);
+  ASSERT_NE(mono, nullptr);
+  ASSERT_LE(GetDeviceCaps(mono, BITSPIXEL) * GetDeviceCaps(mono, PLANES), 1);
+  ASSERT_LT(GetDeviceCaps(mono, NUMCOLORS), 3);
+  struct Case {
+    const char* what;
+    HDC dc;
+    bool printing, windows4;
+    uint32_t stored, set;
+  } cases[] = {
+      {"red, monochrome, before 4.0", mono, true, false, 0x0000FF, 0},
+      {"white stays white", mono, true, false, 0xFFFFFF, 0xFFFFFF},
+      {"grey", mono, true, false, 0x808080, 0},
+      {"from 4.0 on", mono, true, true, 0x0000FF, 0x0000FF},
+      {"not printing", mono, false, false, 0x0000FF, 0x0000FF},
+      {"a colour device", p.canvas().dc(), true, false, 0x0000FF, 0x0000FF},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    in->state1 = k.printing ? in->state1 | RZ_SF1_PRINTER_DC : in->state1 & ~RZ_SF1_PRINTER_DC;
+    in->state2 = k.windows4 ? in->state2 | 0x00000020u : in->state2 & ~0x00000020u;
+    RZ_PAINT_CONTEXT c = context_on(k.dc);
+    rzTextColorSet(in, k.stored, &c);
+    EXPECT_EQ(c.text_color, k.set);
+    EXPECT_TRUE(c.known & RZ_PC_TEXT_COLOR);
   }
+  DeleteMetaFile(CloseMetaFile(mono));
+  in->state1 &= ~RZ_SF1_PRINTER_DC;
+  RZ_PAINT_CONTEXT c = context_on(p.canvas().dc());
+  rzTextColorSet(in, 0x123456u, &c);
+  EXPECT_EQ(GetTextColor(c.dc), 0x123456u);
   SetTextColor(c.dc, 0x00FF00);
   rzTextColorSet(in, 0x123456u, &c);
   EXPECT_EQ(GetTextColor(c.dc), 0x00FF00u) << "the context's colour is not set again";
-  // Background: transparent by mode 1 or by a transparent colour.
+  // Background: opaque without a mode or colour, transparent by mode 1.
   RZ_BACKGROUND none{};
   rzTextBackSet(in, &none, &c);
   EXPECT_EQ(GetBkMode(c.dc), OPAQUE);

@@ -7,6 +7,7 @@
 #include "paint_local.h"
 #include "pending.h"
 #include "present/api/rzpaint.h"
+#include "rows/api/rzgroups.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -163,8 +164,7 @@ extern "C" void rzPaintRows(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
   for (; r <= last; r += across) {
     if (rz_paint_printing(in) && rzPumpMessages(in)) break;
     in->eval_row = r;
-    // UNFINISHED: columns that suppress repeating values are checked by
-    // the row data's repeat test once it is built.
+    rzSuppressRepeatCheck(in, r);
     RZ_ROW_LEVEL* level = level_of(in, r);
     const bool opens_page = on_screen && r != s->firstVisible && level->page != previous_page;
     previous_page = level->page;
