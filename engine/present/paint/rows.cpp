@@ -192,10 +192,8 @@ extern "C" void rzPaintRows(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
   }
   if (r - across == count - 1 && in->summary_band && in->summary_band->first_object)
     p.band_at(in->summary_band, end_y, count - 1, true);
-  if (on_screen) {
-    // UNFINISHED: the focus rectangle of the current cell comes with the
-    // in-place edit.
-    rz_paint_clip(c, p.detail);
-  }
+  // UNFINISHED: on screen the focus rectangle of the current cell is drawn
+  // here once the in-place edit draws it.
+  rz_paint_clip(c, p.detail);
   in->eval_row = saved;
 }
