@@ -5,6 +5,7 @@
 
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
+#include "core/api/rzservices.h"
 #include "kvstg.h"
 #include "painters_local.h"
 #include "present/api/rzpaint.h"
@@ -67,6 +68,22 @@ void copy_text(char* out, int size, char* text, RZ_INSTANCE* in) {
   kvstg_fee(in->pool, text);
 }
 
+// A criteria cell's item is its text whatever the column's type. In the
+// query-sort row a choice in parentheses shows as a blank.
+// UNFINISHED: the code table's display text of a criteria value comes with
+// the code tables' lookups by text.
+void criteria_text(RZ_INSTANCE* in, RZ_COLUMN_OBJ* col, int32_t row, char* out, int size) {
+  out[0] = 0;
+  RZ_ROW_STORE* s = in->row_store;
+  const int16_t c = static_cast<int16_t>(col->column);
+  if (c < 1 || c >= s->cellCount || s->storageMode != RZ_STORAGE_MEMORY) return;
+  const char* item = reinterpret_cast<const char*>(static_cast<uintptr_t>(s->primaryRows[row][c]));
+  if (!item) return;
+  if ((in->state2 & RZ_SF2_QUERY_SORT) && row == 0 && item[0] == '(') item = " ";
+  strncpy(out, item, size);
+  out[size] = 0;
+}
+
 }  // namespace
 
 extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
@@ -78,9 +95,8 @@ extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
   if (!s || row < 0 || row >= s->primaryCount) return;
   in->eval_row = row;
   const RECT r = rz_paint_object_rect(in, c, o, col->x, col->y, col->width, col->height, true);
-  // UNFINISHED: query mode's criteria cells and their edit kinds come with
-  // query mode's presentation.
-  const uint32_t style = col->edit_style;
+  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
+  const uint32_t style = query ? rzEditKindForCell(in, row, col->column, o) : col->edit_style;
   const uint32_t kind = style & RZ_STYLE_CODE_MASK;
   const int32_t border = rzEvalAttrLong(in, col->border);
   const bool as_border =
@@ -104,7 +120,9 @@ extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
   int size = c->scratch ? static_cast<int>(c->scratch_size) - 1 : static_cast<int>(sizeof local) - 1;
   if (!text) text = local;
   uint32_t format_color = 0;
-  if ((kind == RZ_STYLE_EDIT && (style & kEditCodeTable)) || kind == RZ_STYLE_DDLB || kind == RZ_STYLE_CHECKBOX ||
+  if (query)
+    criteria_text(in, col, row, text, size);
+  else if ((kind == RZ_STYLE_EDIT && (style & kEditCodeTable)) || kind == RZ_STYLE_DDLB || kind == RZ_STYLE_CHECKBOX ||
       kind == RZ_STYLE_RADIOBUTTONS)
     copy_text(text, size, rzCodeTableDisplayText(in, row, o), in);
   else if (kind == RZ_STYLE_DDRZ)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/api/rzshapes.h"
+#include "rows/api/rzquery.h"
 #include "paint_fixture.h"
 
 namespace {
@@ -167,6 +168,38 @@ TEST(ButtonPainter, StockPicturesByAction) {
   EXPECT_NE(one, three);
   EXPECT_NE(one, none);
   EXPECT_NE(three, none);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace painttest;
+
+// In query mode a number column shows the criteria text typed into its
+// cell, as the device measures that text.
+TEST(ColumnPainter, CriteriaCellsShowTheirText) {
+  Painted p(head() + "header(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=20 "
+            "color=\"16777215\")\r\ntable(column=(type=number name=n dbname=\"n\") retrieve=\"SELECT n FROM t\")\r\n"
+            "column(band=detail id=1 x=\"10\" y=\"2\" width=\"120\" height=\"16\" format=\"#,##0.00\" color=\"255\"" +
+                std::string(kFont) + ")\r\ndata(1, 2)\r\n",
+            200, 100);
+  ASSERT_NE(p.in(), nullptr) << p.error();
+  RZ_INSTANCE* in = p.in();
+  ASSERT_EQ(rzQueryModeSet(in, 1), 1);
+  ASSERT_EQ(rzAcceptTextQueryMode(in, ">1234", 1, 0), 1);
+  rzLayout(in, 0);
+  rzVisibleRowsCompute(in);
+  p.paint();
+  TEXTMETRICA tm{};
+  const SIZE typed = extent_of(p, reinterpret_cast<RZ_COLUMN_OBJ*>(p.detail_object())->font, ">1234", &tm);
+  const RECT ink = inked(p.canvas(), {0, 20, 200, 40}, kRed);
+  ASSERT_LE(ink.left, ink.right) << "the criterion is drawn";
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.right, 10 + typed.cx - 1);
+  EXPECT_GE(ink.right, 10 + typed.cx - 3) << "as wide as the typed text, not a formatted number";
+  const RECT second = inked(p.canvas(), {0, 40, 200, 60}, kRed);
+  EXPECT_GT(second.left, second.right) << "an empty criteria row";
 }
 
 }  // namespace
