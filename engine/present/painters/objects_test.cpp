@@ -89,6 +89,39 @@ TEST(TextPainter, TallRectanglesWrapWordsAndShortOnesKeepOneLine) {
   }
 }
 
+// While printing a one-line text is centred vertically and reaches past
+// its rectangle unless it is framed; on screen it is clipped.
+TEST(TextPainter, PrintedOneLineTextIsCentredAndUnclippedUnlessFramed) {
+  const char* const text = "Wide text";
+  struct Case {
+    const char* what;
+    bool printing;
+    int border;
+    bool beyond;
+  } cases[] = {{"on screen", false, 0, false}, {"printed", true, 0, true}, {"printed with a border", true, 2, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Painted p(header_with("text(band=header x=\"10\" y=\"10\" width=\"30\" height=\"21\" text=\"" +
+                          std::string(text) + "\" color=\"255\" border=\"" + std::to_string(k.border) + "\"" +
+                          kFont + ")\r\n"),
+              200, 150);
+    ASSERT_NE(p.in(), nullptr) << p.error();
+    if (k.printing) p.in()->state1 |= RZ_SF1_PRINTER_DC;
+    p.paint();
+    TEXTMETRICA tm{};
+    extent_of(p, reinterpret_cast<RZ_TEXT_OBJ*>(p.in()->header_bands->first_object)->font, text, &tm);
+    const RECT ink = inked(p.canvas(), {0, 0, 200, 150}, kRed);
+    ASSERT_LE(ink.left, ink.right);
+    EXPECT_EQ(ink.right >= 40, k.beyond);
+    ASSERT_GT(tm.tmHeight + tm.tmHeight / 2, 21) << "one line";
+    // Printed, the line is centred in the rectangle; on screen the
+    // line starts at its top.
+    const int shift = k.printing ? (21 - tm.tmHeight) / 2 : 0;
+    EXPECT_GE(ink.top, 10 + shift);
+    EXPECT_LT(ink.bottom, 10 + shift + tm.tmHeight);
+  }
+}
+
 TEST(GroupBoxPainter, TheCaptionSitsInAGapOfTheTopEdge) {
   Painted p(header_with(std::string("groupbox(band=header x=\"20\" y=\"20\" width=\"120\" height=\"60\" border=\"2\" "
                                     "text=\"Caption\" color=\"255\"") + kFont + ")\r\n"),
