@@ -17,18 +17,88 @@ extern "C" {
 
 struct RZ_FONT;
 
-/* The drawing record: the device being drawn on, the screen device used
+struct RZ_FONT_CACHE;
+struct RZ_BRUSH_CACHE;
+struct RZ_PEN_CACHE;
+
+/* The drawing record, which is also the paint context of the painting
+ * frame and the painters: the device being drawn on, the screen device used
  * for measuring while the screen-measure bit is set, the pane (0, or 1 for
  * the right pane of a split view), the band being drawn with its document
- * offset, and the region to update (null: everything). */
+ * offset (the band top), and the region to update (null: everything).
+ * Painting adds the GDI state last set on the device, so that a colour,
+ * mode, font, brush or pen is set only when it changes; the bits of
+ * "known" say which of the remembered colours and the mode are valid (a
+ * zeroed record knows nothing). */
 typedef struct RZ_DRAW_CONTEXT {
   HDC dc;
   HDC screen_dc;
-  int32_t pane;
+  int32_t pane; /* second pane: non-zero while painting the right pane */
   RZ_BAND* band;
-  int32_t band_offset; /* pixels */
+  int32_t band_offset; /* pixels: the band top */
   HRGN update_region;
+  COLORREF back_color;           /* last SetBkColor */
+  struct RZ_BRUSH_CACHE* brush;  /* the brush entry last selected */
+  struct RZ_FONT_CACHE* font;    /* the font entry last selected */
+  struct RZ_PEN_CACHE* pen;      /* the pen entry last selected */
+  COLORREF text_color;           /* last SetTextColor */
+  HRGN clip_region;              /* the region selected as clip */
+  const RECT* paint_rect;        /* the rectangle to paint, and its copy */
+  RECT paint_extent;
+  char* scratch; /* a text buffer for one paint */
+  uint32_t scratch_size;
+  int32_t back_mode; /* 1 transparent, 0 opaque */
+  HDC reference_dc;  /* the printer information context in print preview */
+  uint32_t known;    /* RZ_PC_* */
 } RZ_DRAW_CONTEXT;
+typedef RZ_DRAW_CONTEXT RZ_PAINT_CONTEXT;
+
+#define RZ_PC_TEXT_COLOR 0x1u
+#define RZ_PC_BACK_COLOR 0x2u
+#define RZ_PC_BACK_MODE 0x4u
+
+/* The drawing objects of an instance, shared by every object whose
+ * description is the same, in singly linked lists that never shrink
+ * while the instance lives. A font entry is keyed by its whole logical
+ * font and holds one font for the screen, one for the printer and one for
+ * measuring; its line height is that of the last font made. */
+typedef struct RZ_FONT_CACHE {
+  struct RZ_FONT_CACHE* next;
+  int32_t references;
+  HFONT screen;
+  HFONT printer;
+  HFONT measuring;
+  LOGFONTA logical;
+  uint16_t line_height; /* tmHeight + tmExternalLeading */
+  int32_t char_extra;   /* pixels added between characters */
+} RZ_FONT_CACHE;
+
+typedef struct RZ_BRUSH_CACHE {
+  struct RZ_BRUSH_CACHE* next;
+  int32_t references;
+  COLORREF color;
+  uint16_t pattern;
+  HBRUSH brush; /* made on first use */
+} RZ_BRUSH_CACHE;
+
+typedef struct RZ_PEN_CACHE {
+  struct RZ_PEN_CACHE* next;
+  int32_t references;
+  int16_t style;
+  uint16_t width;
+  COLORREF color;
+  HPEN pen; /* made on first use */
+} RZ_PEN_CACHE;
+
+typedef struct RZ_CURSOR_CACHE {
+  struct RZ_CURSOR_CACHE* next;
+  uint32_t unused[2];
+  HCURSOR cursor;
+  uint16_t shared; /* shared cursors are never destroyed */
+} RZ_CURSOR_CACHE;
+
+/* The colour bit of a stored colour that makes it transparent. */
+#define RZ_COLOR_TRANSPARENT 0x20000000u
 
 /* A stored colour as RGB (red in the low byte): the system colours its
  * high bits name, else its low 24 bits. */
@@ -40,14 +110,26 @@ COLORREF rzResolveColor(uint32_t color);
  * expression (the font can change from row to row). */
 int rzCreateObjectFont(RZ_INSTANCE* instance, struct RZ_FONT* font, LOGFONTA* logical, HDC dc);
 
-/* Selects the font of the record into the context's device (the screen
- * device while the screen-measure bit is set), made once per distinct
- * logical font and kept in the instance's font cache. The font that was
- * selected before, or null when nothing could be selected. */
-HFONT rzFontSelect(RZ_INSTANCE* instance, struct RZ_FONT* font, RZ_DRAW_CONTEXT* context, int flags);
+/* Finds or makes the object's font in the instance's font cache and, for
+ * a drawing call (measure 0), selects it into the context's device (the
+ * screen device while the screen-measure bit is set) and makes it the
+ * context's current font; a measuring call (measure 1) only makes sure the
+ * entry and its metrics exist. A device whose technology is a raster
+ * printer or a plotter gets the entry's printer font. Answers the font
+ * selected before, or null when nothing was selected. */
+HFONT rzFontSelect(RZ_INSTANCE* instance, struct RZ_FONT* font, RZ_DRAW_CONTEXT* context, int measure);
 
-/* Deletes the fonts of the instance's cache. */
-void rzFontCacheRelease(RZ_INSTANCE* instance);
+/* The brush and pen of an object's brush or pen record, found or made in
+ * the instance's caches and selected into the context's device. */
+struct RZ_BRUSH;
+struct RZ_PEN;
+void rzBrushSelect(RZ_INSTANCE* instance, struct RZ_BRUSH* brush, RZ_DRAW_CONTEXT* context);
+void rzPenSelect(RZ_INSTANCE* instance, struct RZ_PEN* pen, RZ_DRAW_CONTEXT* context);
+
+/* Deletes the drawing objects the caches hold: printer fonts always,
+ * screen and measuring fonts unless screen fonts are kept, every brush
+ * and pen, every cursor that is not shared. The entries stay. */
+void rzGdiCacheFree(RZ_INSTANCE* instance, int keep_screen_fonts);
 
 /* The height of one text line in the device's current font: its height
  * plus its external leading. */

@@ -431,8 +431,13 @@ typedef struct RZ_INSTANCE {
    * measured) and the last autosized row height, in pixels. */
   int32_t autosize_margin;
   int32_t last_autosize_height;
-  /* The fonts the drawing code made for this instance. */
+  /* The drawing objects the drawing code made for this instance: fonts,
+   * brushes, pens and cursors (RZ_FONT_CACHE, RZ_BRUSH_CACHE,
+   * RZ_PEN_CACHE, RZ_CURSOR_CACHE lists). */
   void* font_cache;
+  void* brush_cache;
+  void* pen_cache;
+  void* cursor_cache;
   /* The in-place edit: the text the presentation has pending for it, and
    * its window (null without one). */
   char* pending_edit_text;
@@ -468,6 +473,18 @@ typedef struct RZ_INSTANCE {
   /* Raised whenever the rows are retrieved, emptied or reordered, so that
    * code that waited on the host can tell its row numbers are stale. */
   uint32_t rows_generation;
+  /* What the painting frame reads beside the layout: the current-row
+   * indicator (kind 0 none, 1 focus rectangle, else a picture drawn at the
+   * offsets), the button the left mouse button went down on with its row
+   * and whether it is held pressed, and whether page separators are
+   * hidden. */
+  uint16_t row_indicator_kind;
+  uint16_t hide_gray_line;
+  HBITMAP row_indicator_bitmap;
+  int32_t row_indicator_x, row_indicator_y;
+  RZ_OBJECT* pressed_button;
+  int32_t pressed_button_row;
+  uint16_t button_pressed;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -14,6 +14,7 @@
 #include "core/api/rzdrawing.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
+#include "canvas_fixture.h"
 #include "rzcompile_fixture.h"
 
 namespace drawtest {
@@ -46,73 +47,9 @@ class FontSource {
   rztest::Compiled c_;
 };
 
-// A memory DC of the screen with a white w x h 32-bit bitmap selected.
-class Canvas {
- public:
-  Canvas(int w, int h) : w_(w), h_(h) {
-    HDC screen = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    bits_ = static_cast<uint32_t*>(bits);
-    previous_ = SelectObject(dc_, bitmap_);
-    PatBlt(dc_, 0, 0, w, h, WHITENESS);
-  }
-  ~Canvas() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  HDC dc() const { return dc_; }
-  // 0x00RRGGBB.
-  uint32_t at(int x, int y) const {
-    GdiFlush();
-    return bits_[(size_t)y * w_ + x] & 0xFFFFFF;
-  }
-  // The points that are not white.
-  std::vector<POINT> marked() const {
-    std::vector<POINT> out;
-    for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x)
-        if (at(x, y) != 0xFFFFFF) out.push_back({x, y});
-    return out;
-  }
-
- private:
-  int w_, h_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  uint32_t* bits_ = nullptr;
-};
-
-// System colours set for a test and put back however the test ends.
-class SysColours {
- public:
-  SysColours(std::initializer_list<std::pair<INT, COLORREF>> colours) {
-    for (const auto& c : colours) {
-      index_.push_back(c.first);
-      before_.push_back(GetSysColor(c.first));
-      SetSysColors(1, &c.first, &c.second);
-    }
-  }
-  ~SysColours() { SetSysColors((int)index_.size(), index_.data(), before_.data()); }
-  SysColours(const SysColours&) = delete;
-  SysColours& operator=(const SysColours&) = delete;
-
- private:
-  std::vector<INT> index_;
-  std::vector<COLORREF> before_;
-};
-
-// 0x00RRGGBB of a COLORREF, as the canvas holds pixels.
-inline uint32_t pixel_of(COLORREF c) { return (uint32_t)GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
+using canvastest::Canvas;
+using canvastest::pixel_of;
+using canvastest::SysColours;
 
 }  // namespace drawtest
 

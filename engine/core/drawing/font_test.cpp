@@ -167,7 +167,8 @@ TEST(FontCache, OneFontForEachDistinctLogicalFont) {
   ASSERT_NE(s.font(), nullptr) << s.error();
   RZ_INSTANCE* in = s.instance();
   Canvas canvas(4, 4);
-  RZ_DRAW_CONTEXT context = {canvas.dc(), nullptr, 0, nullptr, 0, nullptr};
+  RZ_DRAW_CONTEXT context{};
+  context.dc = canvas.dc();
   const HFONT original = current_font(canvas.dc());
 
   EXPECT_EQ(rzFontSelect(in, s.font(), &context, 0), original) << "answers the font selected before";
@@ -175,30 +176,31 @@ TEST(FontCache, OneFontForEachDistinctLogicalFont) {
   ASSERT_NE(made, original);
   LOGFONTA lf{};
   ASSERT_EQ(GetObjectA(made, sizeof lf, &lf), (int)sizeof lf);
-  EXPECT_STREQ(lf.lfFaceName, "Arial");
+  EXPECT_STRCASEEQ(lf.lfFaceName, "Arial");
   EXPECT_EQ(lf.lfHeight, -13);
 
   EXPECT_EQ(rzFontSelect(in, s.font(), &context, 0), made);
   EXPECT_EQ(current_font(canvas.dc()), made) << "the same logical font: the same font";
 
   in->zoom = 150;
+  s.font()->recreate = 1;  // as a change of scaling declares the caches stale
   EXPECT_EQ(rzFontSelect(in, s.font(), &context, 0), made);
   const HFONT zoomed = current_font(canvas.dc());
   EXPECT_NE(zoomed, made);
   EXPECT_EQ(selected_height(canvas.dc()), -19);
 
   in->zoom = 0;
+  s.font()->recreate = 1;
   EXPECT_EQ(rzFontSelect(in, s.font(), &context, 0), zoomed);
   EXPECT_EQ(current_font(canvas.dc()), made) << "taken from the cache again";
 
   SelectObject(canvas.dc(), original);
-  rzFontCacheRelease(in);
-  EXPECT_EQ(in->font_cache, nullptr);
+  rzGdiCacheFree(in, 0);
   EXPECT_EQ(GetObjectType(made), 0u) << "deleted";
   EXPECT_EQ(GetObjectType(zoomed), 0u) << "deleted";
-  rzFontCacheRelease(in);  // an empty cache: nothing to do
+  rzGdiCacheFree(in, 0);  // nothing left to delete
 
-  // The cache is made again after a release.
+  // The fonts are made again after they were deleted.
   rzFontSelect(in, s.font(), &context, 0);
   EXPECT_NE(current_font(canvas.dc()), original);
   EXPECT_EQ(selected_height(canvas.dc()), -13);
@@ -213,12 +215,15 @@ TEST(FontCache, MeasuringOnTheScreenSelectsIntoTheScreenDevice) {
   Canvas device(4, 4), screen(4, 4);
   const HFONT device_font = current_font(device.dc()), screen_font = current_font(screen.dc());
 
-  RZ_DRAW_CONTEXT context = {device.dc(), screen.dc(), 0, nullptr, 0, nullptr};
+  RZ_DRAW_CONTEXT context{};
+  context.dc = device.dc();
+  context.screen_dc = screen.dc();
   EXPECT_EQ(rzFontSelect(in, s.font(), &context, 0), screen_font);
   EXPECT_NE(current_font(screen.dc()), screen_font);
   EXPECT_EQ(current_font(device.dc()), device_font) << "the device is left alone";
 
-  RZ_DRAW_CONTEXT no_screen = {device.dc(), nullptr, 0, nullptr, 0, nullptr};
+  RZ_DRAW_CONTEXT no_screen{};
+  no_screen.dc = device.dc();
   EXPECT_EQ(rzFontSelect(in, s.font(), &no_screen, 0), nullptr);
   EXPECT_EQ(current_font(device.dc()), device_font);
 
@@ -237,7 +242,8 @@ TEST(FontCache, FreeingTheInstanceDeletesItsFonts) {
     rztest::Compiled c(drawtest::text_source("font.face=\"Arial\" font.height=\"-10\"").c_str());
     ASSERT_NE(c.instance, nullptr) << c.error;
     RZ_OBJECT* o = c.instance->detail_band->first_object;
-    RZ_DRAW_CONTEXT context = {canvas.dc(), nullptr, 0, nullptr, 0, nullptr};
+    RZ_DRAW_CONTEXT context{};
+  context.dc = canvas.dc();
     rzFontSelect(c.instance, reinterpret_cast<RZ_TEXT_OBJ*>(o)->font, &context, 0);
     made = current_font(canvas.dc());
     ASSERT_NE(made, original);

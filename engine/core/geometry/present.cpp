@@ -24,10 +24,6 @@ extern "C" int rzBandHasSliding(RZ_INSTANCE*, RZ_BAND* band, int on) {
   return 0;
 }
 
-extern "C" void rzSetMapModeText(RZ_INSTANCE*, HDC dc) {
-  if (dc) SetMapMode(dc, MM_TEXT);
-}
-
 // The grid keeps no column positions yet: nothing to place.
 extern "C" void rzGridObjectPlace(RZ_INSTANCE*, RZ_OBJECT*, RZ_DRAW_CONTEXT*) {}
 

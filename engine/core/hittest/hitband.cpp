@@ -147,7 +147,12 @@ extern "C" RZ_OBJECT* rzHitTestBand(RZ_INSTANCE* in, RZ_BAND* band, RZ_OBJECT* l
   // Measuring happens on the screen, in device units.
   HDC dc = GetDC(nullptr);
   rzSetMapModeText(in, dc);
-  Probe p{in, band, x, y, pane, band_offset, row, RZ_DRAW_CONTEXT{dc, dc, pane, band, band_offset, nullptr}};
+  RZ_DRAW_CONTEXT context{};
+  context.dc = context.screen_dc = dc;
+  context.pane = pane;
+  context.band = band;
+  context.band_offset = band_offset;
+  Probe p{in, band, x, y, pane, band_offset, row, context};
   bool ended = false;
   RZ_OBJECT* hit = pass(p, last, false, &ended);
   if (!hit && !ended) hit = pass(p, last, true, &ended);

@@ -38,7 +38,9 @@ int32_t place_rows(RZ_INSTANCE* in) {
   const int32_t count = rz_hit_row_count(in);
   if (!count) return 0;
   HDC dc = GetDC(in->window);
-  RZ_DRAW_CONTEXT context{dc, dc, 0, in->detail_band, 0, nullptr};
+  RZ_DRAW_CONTEXT context{};
+  context.dc = context.screen_dc = dc;
+  context.band = in->detail_band;
   const int32_t across = in->rows_per_detail > 1 ? in->rows_per_detail : 1;
   const RZ_BAND* summary = in->summary_band;
   const int32_t summary_height = summary && summary->first_object ? rz_hit_band_height(in, summary) : 0;

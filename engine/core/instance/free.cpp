@@ -16,7 +16,7 @@ extern "C" KVEXPORT int32_t KVAPI rzFree(RZ_INSTANCE* instance) {
     instance->cursor = nullptr;
   }
   rzPointerRecordsRelease(instance);
-  rzFontCacheRelease(instance);
+  rzGdiCacheFree(instance, 0);
   if (instance->row_store && instance->row_store->storageMode == RZ_STORAGE_DISK)
     rzSpillFileClose(instance->row_store, instance->pool);
   // Out of the live set before the memory goes: a window that still holds

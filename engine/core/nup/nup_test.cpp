@@ -317,7 +317,11 @@ class LabelOutlines : public LabelLayout {
     return canvas.changed(RGB(255, 255, 255), area);
   }
   RZ_DRAW_CONTEXT Context(HDC dc, HRGN region = nullptr) {
-    return RZ_DRAW_CONTEXT{dc, nullptr, 0, in_->detail_band, 0, region};
+    RZ_DRAW_CONTEXT c{};
+    c.dc = dc;
+    c.band = in_->detail_band;
+    c.update_region = region;
+    return c;
   }
 };
 

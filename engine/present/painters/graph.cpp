@@ -1,0 +1,27 @@
+// The graph painter: the object's area (the display area for a graph
+// sized to the display) with its border; the graph built for the row is
+// shown there.
+#include "core/api/rzattrs.h"
+#include "core/api/rzgeometry.h"
+#include "painters_local.h"
+#include "present/api/rzpaint.h"
+
+extern "C" void rzPaintGraph(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
+  RZ_OBJECT_SLOTS s;
+  if (!rzObjectSlots(o, &s)) return;
+  const bool display = (o->flags & RZ_OBJF_SIZE_TO_DISPLAY) != 0;
+  RECT r;
+  int32_t border = 0;
+  if (display) {
+    r = {0, 0, in->client_width, in->client_height};
+    if (c->pane) r.left = in->split_position + 5 * GetSystemMetrics(SM_CXFRAME) / 4;
+    else if (in->split_position) r.right = in->split_position;
+  } else {
+    r = rz_paint_object_rect(in, c, o, *s.position[0], *s.position[1], *s.position[2], *s.position[3], false);
+    border = s.border ? rzEvalAttrLong(in, *s.border) : 0;
+  }
+  if (!rz_paint_meets(in, c, r, border)) return;
+  rzDrawBorder(in, c, o, &r, border, nullptr);
+  // UNFINISHED: the graph of the row is built and shown once business
+  // graphs are built; until then no graph exists and the area stays empty.
+}
