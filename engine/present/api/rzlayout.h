@@ -10,6 +10,8 @@
 #include "core/api/rzgeometry.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzstatement.h"
+#include "kvapi.h"
+#include "shlist.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -83,6 +85,48 @@ int32_t rzObjectXForRow(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEX
                         int32_t row);
 int32_t rzObjectYForRow(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context, RZ_STATEMENT* slot,
                         int32_t row);
+
+/* The grid column table of the grid and crosstab presentations: the
+ * columns in grid order (left to right), each with the objects placed over
+ * it. */
+typedef struct RZ_GRID_COLUMN {
+  RZ_OBJECT* object; /* the defining column or computed field */
+  SH_LIST* objects; /* every object over the column, not owned */
+  uint32_t visible;        /* 0 when the defining object's visible attribute is a constant 0 */
+} RZ_GRID_COLUMN;
+
+typedef struct RZ_GRID_COLUMNS {
+  int16_t hit_column;    /* under the pointer, -1 none */
+  int16_t move_target;   /* insertion boundary of a column move */
+  int16_t feedback_x;    /* client x of the drag feedback, -1 none */
+  int16_t dragging;      /* 1 from the press that starts a resize or move */
+  int16_t move_mode;     /* 1 over a movable column header */
+  int16_t feedback_pane; /* 0 left, 1 right of a split */
+  int16_t visible_count; /* leading entries shown */
+  int16_t column_count;
+  int32_t capacity; /* entries allocated */
+  RZ_GRID_COLUMN* entries;
+} RZ_GRID_COLUMNS;
+
+void rzGridColsBuild(RZ_INSTANCE* instance);
+void rzGridColsRebuild(RZ_INSTANCE* instance);
+void rzGridColsResort(RZ_INSTANCE* instance);
+/* Lays the columns out left to right with gap pixels before each and
+ * writes the x and width attributes of the objects over them (pixels,
+ * units and text), flowing columns over pages when printing or
+ * previewing. */
+void rzGridColsStorePositions(RZ_INSTANCE* instance, int16_t gap);
+void rzGridColsAlloc(RZ_INSTANCE* instance, int16_t count);
+void rzGridColAdd(RZ_INSTANCE* instance, RZ_OBJECT* object);
+void rzGridColAddObject(RZ_INSTANCE* instance, int16_t column, RZ_OBJECT* object);
+/* 1 when a table exists and the grid lines are drawn in this output. */
+int rzGridLinesShown(RZ_INSTANCE* instance);
+/* The orders of the two sorts: objects, and pointers to entries by their
+ * defining objects; hidden after visible, then by x. */
+KVEXPORT int32_t KVAPI rzSpreadSheetInitSort(RZ_INSTANCE* instance, RZ_OBJECT* a, RZ_OBJECT* b);
+KVEXPORT int32_t KVAPI rzSpreadSheetModifyXSort(RZ_INSTANCE* instance, RZ_GRID_COLUMN** a, RZ_GRID_COLUMN** b);
+/* A private constant copy of an integer slot shared with other objects. */
+void rzAttrUnshare(RZ_INSTANCE* instance, RZ_STATEMENT** slot);
 
 #ifdef __cplusplus
 }
