@@ -128,6 +128,19 @@ KVEXPORT int32_t KVAPI rzSpreadSheetModifyXSort(RZ_INSTANCE* instance, RZ_GRID_C
 /* A private constant copy of an integer slot shared with other objects. */
 void rzAttrUnshare(RZ_INSTANCE* instance, RZ_STATEMENT** slot);
 
+/* Invalidation (rzInvalidateObject is declared with the attributes): the
+ * objects of a dependents list for a row (-1 every row shown); one
+ * rectangle of a band and pane grown by a border style (a negative style
+ * is a shape's pen width); the box around a line; the area under the last
+ * row where the summary is drawn. */
+struct RZ_EXPR_LIST_NODE;
+void rzInvalidateObjectList(RZ_INSTANCE* instance, struct RZ_EXPR_LIST_NODE* list, int32_t row);
+void rzInvalidateRect(RZ_INSTANCE* instance, RZ_STATEMENT* x, RZ_STATEMENT* y, RZ_STATEMENT* width,
+                      RZ_STATEMENT* height, RZ_BAND* band, int32_t band_top, int32_t border, int pane);
+void rzInvalidateLine(RZ_INSTANCE* instance, RZ_STATEMENT* x1, RZ_STATEMENT* y1, RZ_STATEMENT* x2,
+                      RZ_STATEMENT* y2, RZ_BAND* band, int32_t band_top, int pane, RZ_STATEMENT* pen_width);
+void rzInvalidateAfterInsert(RZ_INSTANCE* instance);
+
 #ifdef __cplusplus
 }
 #endif
