@@ -166,6 +166,8 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   RZ_PAGE_RECORD* current = rzPageAdd(in, &table, 0, 0, 0);
   Run run;
   uint32_t line = 0;
+  const bool fit_check = print && !(in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED));
+  int32_t checked_height = -1;
   for (int32_t r = 0; r < count; ++r) {
     RZ_ROW_LEVEL* lv = level(in, r);
     RZ_GROUP_BREAK* b = lv->groupBreak;
@@ -179,7 +181,12 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
     } else if (own_heights) {
       h = (lv->layout[5] & RZ_LEVEL_FIXED_HEIGHT) ? rzUnitsToPixelsY(in, lv->fixedHeight) : band_h;
     }
-    if (print && !(in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED))) rzPageFitCheck(in, p, h);
+    // The check depends on the row's height alone: rows of one height are
+    // checked once.
+    if (fit_check && h != checked_height) {
+      rzPageFitCheck(in, p, h);
+      checked_height = h;
+    }
 
     int32_t u = r == count - 1 ? summary_h : 0;
     if (b) {
