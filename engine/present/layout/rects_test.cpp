@@ -118,3 +118,37 @@ TEST(ObjectRectClamp, WidensByTheBorderWithin16Bits) {
 }
 
 }  // namespace
+
+namespace {
+
+const char kCells[] =
+    "release 7;\n"
+    "rowscriber(units=1 processing=0)\n"
+    "header(height=20)\n"
+    "detail(height=40)\n"
+    "table(column=(type=char(20) name=s dbname=\"s\"))\n"
+    "text(name=label band=detail x=\"0\" y=\"2\" height=\"16\" width=\"30\" text=\"l\")\n"
+    "column(name=s band=detail id=1 x=\"50\" y=\"4\" height=\"16\" width=\"70\")\n";
+
+TEST(ItemRect, ColumnsInTheirRowAndNothingElse) {
+  Control c(kCells, 3);
+  c.lay_out();
+  c.in->detail_band->top = 20;
+  c.in->row_store->firstVisible = 0;
+  c.in->row_store->lastVisible = 2;
+  RZ_OBJECT* column = rztest::Named(c.in, "s");
+  RECT r{};
+  ASSERT_EQ(1, rzItemRect(c.in, &r, 1, column, 0));
+  EXPECT_EQ(50, r.left);
+  EXPECT_EQ(20 + 40 + 4, r.top);
+  EXPECT_EQ(120, r.right);
+  EXPECT_EQ(20 + 40 + 20, r.bottom);
+  EXPECT_EQ(0, rzItemRect(c.in, &r, 1, rztest::Named(c.in, "label"), 0)) << "a text is no cell";
+  EXPECT_EQ(0, rzItemRect(c.in, &r, 5, column, 0)) << "outside the rows";
+  // Without an object: the row's rectangle.
+  ASSERT_EQ(1, rzItemRect(c.in, &r, 2, nullptr, 0));
+  EXPECT_EQ(100, r.top);
+  EXPECT_EQ(400, r.right);
+}
+
+}  // namespace
