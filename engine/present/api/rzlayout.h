@@ -119,6 +119,9 @@ void rzGridColsStorePositions(RZ_INSTANCE* instance, int16_t gap);
 void rzGridColsAlloc(RZ_INSTANCE* instance, int16_t count);
 void rzGridColAdd(RZ_INSTANCE* instance, RZ_OBJECT* object);
 void rzGridColAddObject(RZ_INSTANCE* instance, int16_t column, RZ_OBJECT* object);
+/* The horizontal scroll delta of a scroll code in a pane, aligned to a
+ * column's left edge. */
+int32_t rzGridHScrollSnap(RZ_INSTANCE* instance, int16_t code, int pane, int32_t delta);
 /* 1 when a table exists and the grid lines are drawn in this output. */
 int rzGridLinesShown(RZ_INSTANCE* instance);
 /* The orders of the two sorts: objects, and pointers to entries by their

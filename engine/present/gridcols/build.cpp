@@ -2,8 +2,6 @@
 // fields in the order of their x positions, hidden ones last; every other
 // object attached to the column it stands over; the table sorted again
 // after positions changed, and rebuilt after the definition changed.
-// UNFINISHED: rzGridHScrollSnap, which aligns horizontal scrolling to the
-// column edges, comes with the scroll handlers that call it.
 #include <algorithm>
 #include <vector>
 

@@ -196,3 +196,40 @@ TEST(GridLines, ByModeAndOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridScroll, SnapsToColumnEdges) {
+  // b at 2 (80 wide) and a at 84 (50 wide) shown in 100 pixels; content
+  // 176 wide, so the pane scrolls at most 76.
+  rztest::Compiled c(grid().c_str());
+  ASSERT_NE(nullptr, c.instance) << c.error;
+  RZ_INSTANCE* in = c.instance;
+  in->client_width = 100;
+  struct Case {
+    const char* what;
+    int16_t code;
+    int32_t scroll, delta, result;
+  } cases[] = {
+      {"line right to the next column", SB_LINERIGHT, 0, 10, 84},
+      {"line right at the last column keeps the delta", SB_LINERIGHT, 84, 10, 10},
+      {"line left from a whole column to the start", SB_LINELEFT, 84, -10, -84},
+      {"line left to a column partly hidden", SB_LINELEFT, 40, -10, -40},
+      {"page right to the last column that starts in view", SB_PAGERIGHT, 0, 100, 84},
+      {"thumb to the next column edge", SB_THUMBPOSITION, 0, 50, 84},
+      {"thumb past the end to the last column", SB_THUMBPOSITION, 0, 100, 84},
+      {"thumb before the start", SB_THUMBPOSITION, 0, -10, 0},
+      {"end of scrolling", SB_ENDSCROLL, 0, 30, 0},
+  };
+  for (const Case& k : cases) {
+    in->hscroll[0] = k.scroll;
+    EXPECT_EQ(k.result, rzGridHScrollSnap(in, k.code, 0, k.delta)) << k.what;
+  }
+  // The right pane of a split at 60 stops a line right at the split.
+  in->hscroll[0] = in->hscroll[1] = 0;
+  in->split_position = 60;
+  EXPECT_EQ(10, rzGridHScrollSnap(in, SB_LINERIGHT, 1, 10));
+  EXPECT_EQ(84, rzGridHScrollSnap(in, SB_LINERIGHT, 0, 10));
+}
+
+}  // namespace
