@@ -1,5 +1,8 @@
 // The client rectangles of a row and of a cell of a row, as the painters,
 // the editor and invalidation use them; coordinates stay within 16 bits.
+// UNFINISHED: the in-place edit's cell rectangle (rzCellEditRect), cut by
+// the split bar and the foreground objects, comes with the in-place edit
+// and its column object list.
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzgeometry.h"

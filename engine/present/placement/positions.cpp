@@ -2,6 +2,8 @@
 // the neighbour that ends furthest right needs less (or more) than its
 // design width; slide-up by what the object above that ends lowest is
 // shorter than its design height.
+// UNFINISHED: the slid-up top of a report object in the composite layout
+// (rzNestedSlideTop) comes with nested reports.
 #include "core/api/rzattrs.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzobjects.h"
