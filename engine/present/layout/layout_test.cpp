@@ -165,6 +165,22 @@ TEST(PagedLayout, ManyPagesKeepEveryRecord) {
   }
 }
 
+TEST(PagedLayout, APageThatCannotHoldARowIsMarked) {
+  struct Case {
+    int32_t page_height;
+    bool too_small;
+  } cases[] = {{kPage, false}, {299, false}, {298, true}};
+  // A row of 300 against the page and the header list, whose one band of 0
+  // counts a pixel.
+  for (const Case& k : cases) {
+    Control c(layouttest::inches(), 2);
+    c.at_printer();
+    c.in->page_height = k.page_height;
+    c.lay_out();
+    EXPECT_EQ(k.too_small, (c.in->state2 & RZ_SF2_PAGE_TOO_SMALL) != 0) << k.page_height;
+  }
+}
+
 TEST(Layout, OnTheScreenNoPageTableIsBuilt) {
   Control c(kNewPage, 4);
   RZ_GROUP* g = c.group(0);
