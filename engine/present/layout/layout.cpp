@@ -183,7 +183,8 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
     int32_t h = h0;
     if (autosize) {
       h = rzAutoSizeRowHeight(in, r, &context);
-      if (h > p && !print && !pixel_mode) run.scroll_update = true;
+      // A row taller than the screen's page moves the scroll ranges.
+      if (p >= 1 && h > p && !print && !pixel_mode) run.scroll_update = true;
     } else if (own_heights) {
       h = (lv->layout[5] & RZ_LEVEL_FIXED_HEIGHT) ? rzUnitsToPixelsY(in, lv->fixedHeight) : band_h;
     }
