@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/api/rzattrs.h"
 #include "core/api/rzcompile.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
@@ -53,6 +54,16 @@ inline std::string Written(RZ_INSTANCE* instance) {
   std::string text = w.text ? std::string(w.text, w.length) : std::string();
   kvstg_end(out);
   return text;
+}
+
+// The object of the instance with the (lower-case) name; null for none.
+inline RZ_OBJECT* Named(RZ_INSTANCE* instance, const char* name) {
+  struct Find {
+    static int by_name(RZ_INSTANCE*, RZ_OBJECT* o, void* wanted) {
+      return o->name && !strcmp(o->name, static_cast<const char*>(wanted));
+    }
+  };
+  return rzForEachObject(instance, const_cast<char*>(name), &Find::by_name, 0);
 }
 
 // Message 93 as the compile formats it.

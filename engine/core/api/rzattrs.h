@@ -100,9 +100,10 @@ RZ_OBJECT* rzForEachObject(RZ_INSTANCE* instance, void* argument, RZ_OBJECT_CALL
 RZ_OBJECT* rzForEachObjectReverse(RZ_INSTANCE* instance, void* argument, RZ_OBJECT_CALLBACK callback,
                                   uint16_t filter);
 
-/* Marks an object in a row (-1: every row) for drawing again, so that its
- * expressions are evaluated again. */
-void rzInvalidateObject(RZ_INSTANCE* instance, RZ_OBJECT* object, int32_t row, int32_t flags);
+/* Invalidates the object's rectangle in the row (-1: every row shown),
+ * grown by its border when with_border is set, so that it is drawn again
+ * with its expressions evaluated again. */
+void rzInvalidateObject(RZ_INSTANCE* instance, RZ_OBJECT* object, int32_t row, int32_t with_border);
 /* Every computed field, for every row. */
 void rzReevalComputes(RZ_INSTANCE* instance);
 /* The objects of the computed columns that have a compute expression, for

@@ -281,16 +281,19 @@ typedef struct RZ_HTMLGEN {
 } RZ_HTMLGEN;
 
 /* One record of the page table that printing and print preview keep: the
- * rows a page holds, how many pages it spans across, where it starts on
- * the device and the number of its first page. */
+ * rows its pages hold, how many pages it spans (while it is the last
+ * record of a table being built: the index of its first page), where it
+ * starts on the device, and the bases of its page numbers. */
 typedef struct RZ_PAGE_RECORD {
   int32_t first_row;
   int32_t last_row;
   int32_t page_count;
-  int32_t top; /* device pixels */
-  int32_t first_page;
-  int32_t page_value;
-  uint32_t printing[2]; /* kept by the print job */
+  int32_t top;           /* device pixels */
+  int32_t sequence;      /* 1 for a first record moved down by a break at the first row */
+  int32_t page_base;     /* the page number of its first page - 1, within its numbering run */
+  int32_t absolute_base; /* the 0-based index of its first page in the document */
+  uint16_t reset;        /* a group with resetpagecount starts on its first page */
+  uint16_t page_break;   /* opened by a page break */
 } RZ_PAGE_RECORD;
 
 /* The generation flags of the outputs (output_flags). */

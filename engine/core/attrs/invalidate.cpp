@@ -1,6 +1,6 @@
 // Objects marked for drawing again, so that their expressions are
-// evaluated again: one object, every computed field, the objects of the
-// computed columns.
+// evaluated again: every computed field, the objects of the computed
+// columns.
 #include "core/api/rzattrs.h"
 #include "rows/api/rzrowstore.h"
 
@@ -12,12 +12,6 @@ int invalidate_all_rows(RZ_INSTANCE* in, RZ_OBJECT* object, void*) {
 }
 
 }  // namespace
-
-// The object's area in the row is not worked out yet: the whole control is
-// drawn again, which covers it in every row.
-extern "C" void rzInvalidateObject(RZ_INSTANCE* in, RZ_OBJECT*, int32_t, int32_t) {
-  if (in->window) InvalidateRect(in->window, nullptr, TRUE);
-}
 
 extern "C" void rzReevalComputes(RZ_INSTANCE* in) {
   rzForEachObject(in, nullptr, invalidate_all_rows, RZ_OBJ_COMPUTE);

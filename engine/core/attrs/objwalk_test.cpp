@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "attrs_fixture.h"
+#include "core/api/rzgeometry.h"
+#include "core/api/rzunits.h"
 
 namespace {
 
@@ -131,6 +133,26 @@ class InvalidateTest : public ObjectWalkTest {
                                 nullptr);
     ASSERT_NE(nullptr, in_->window);
     ValidateRect(in_->window, nullptr);
+    in_->units = RZ_UNITS_PIXELS;
+    in_->row_store->firstVisible = in_->row_store->lastVisible = 0;
+  }
+  // An object of the kind's whole record, 10 pixels square at 5, 5.
+  RZ_OBJECT* placed(RZ_BAND* b, const char* name, uint16_t kind) {
+    RZ_OBJECT* header = add(b, name, kind);
+    auto* o = static_cast<RZ_OBJECT*>(kvstg_alc(in_->pool, 512, nullptr));
+    memset(o, 0, 512);
+    *o = *header;
+    (o->previous ? o->previous->next : b->first_object) = o;
+    b->last_object = o;
+    RZ_OBJECT_SLOTS slots;
+    if (rzObjectSlots(o, &slots))
+      for (int i = 0; i < 4; ++i) {
+        auto* v = statement<RZ_STMT_INT_T>(RZX_STMT_INT);
+        v->constant = i < 2 ? 5 : 10;
+        v->unit_kind = i % 2 ? RZ_UNIT_VERTICAL : RZ_UNIT_HORIZONTAL;
+        *slots.position[i] = &v->h;
+      }
+    return o;
   }
   void TearDown() override {
     DestroyWindow(in_->window);
@@ -146,17 +168,17 @@ class InvalidateTest : public ObjectWalkTest {
 
 TEST_F(InvalidateTest, ComputedFieldsAreDrawnAgain) {
   in_->detail_band = band();
-  add(in_->detail_band, "c", RZ_OBJ_COLUMN);
+  placed(in_->detail_band, "c", RZ_OBJ_COLUMN);
   rzReevalComputes(in_);
   EXPECT_FALSE(needs_drawing()) << "no computed field";
-  add(in_->detail_band, "total", RZ_OBJ_COMPUTE);
+  placed(in_->detail_band, "total", RZ_OBJ_COMPUTE);
   rzReevalComputes(in_);
   EXPECT_TRUE(needs_drawing());
 }
 
 TEST_F(InvalidateTest, ComputedColumnsWithAnExpressionAreDrawnAgain) {
   in_->detail_band = band();
-  RZ_OBJECT* shown = add(in_->detail_band, "sum", RZ_OBJ_COLUMN);
+  RZ_OBJECT* shown = placed(in_->detail_band, "sum", RZ_OBJ_COLUMN);
   RZ_COLUMN& last = in_->row_store->column[COL_COUNT];
   last.displayObject = shown;
   in_->row_store->computedColumns = 1;

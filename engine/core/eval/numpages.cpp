@@ -71,7 +71,7 @@ double printed_page_count(RZ_INSTANCE* in, const RZ_ROW_STORE* store, int32_t ro
   const int32_t section = page_count_row(in, store, row);
   const RZ_PAGE_RECORD* record = section >= 0 ? rzPageListFind(in, section) : nullptr;
   // A section row the page table does not hold counts the whole table.
-  const double pages = record ? record->first_page + record->page_count : in->page_last + 1;
+  const double pages = record ? record->page_base + record->page_count : in->page_last + 1;
   return per_nup(in, pages);
 }
 

@@ -48,7 +48,7 @@ HWND rich_text_window(LONG count, LONG current) {
 struct Paged {
   Store s{RZ_TYPE_NUMBER};
   RZ_HTMLGEN html{};
-  RZ_PAGE_RECORD table[3] = {{0, 1, 2, 0, 1, 1, {}}, {2, 2, 1, 0, 3, 3, {}}, {3, 3, 2, 0, 4, 4, {}}};
+  RZ_PAGE_RECORD table[3] = {{0, 1, 2, 0, 0, 1, 0, 0, 0}, {2, 2, 1, 0, 0, 3, 2, 0, 0}, {3, 3, 2, 0, 0, 4, 3, 0, 0}};
   RZ_GROUP outer{}, inner{};
   RZ_GROUP_BREAK closes_outer{nullptr, 0, &outer, 0}, closes_inner{nullptr, 0, &inner, 0};
   RZ_BAND summary{};

@@ -368,7 +368,7 @@ TEST(CrosstabObject, OnlyTheDefinitionOfACrosstabPresentation) {
   }
 }
 
-TEST(PresentForms, DesignPositionsAndNoNestedChild) {
+TEST(PresentForms, PositionsForARowAndNoNestedChild) {
   Compiled c(
       Source("rectangle(name=s band=detail slideleft=yes x=\"10\tif(n > 1, 50, 10)\" y=\"20\" width=\"30\" "
              "height=\"40\")\r\n"
@@ -381,9 +381,6 @@ TEST(PresentForms, DesignPositionsAndNoNestedChild) {
   ASSERT_EQ(rzObjectSlots(c.named("s"), &s), 1);
   EXPECT_EQ(rzObjectXForRow(in, c.named("s"), nullptr, *s.position[0], 1), 50);
   EXPECT_EQ(rzObjectYForRow(in, c.named("s"), nullptr, *s.position[1], 1), 20);
-  EXPECT_EQ(rzBandHasSliding(in, in->detail_band, 1), 1);
-  EXPECT_EQ(rzBandHasSliding(in, in->detail_band, 0), 0);
-  EXPECT_EQ(rzBandHasSliding(in, in->header_bands, 1), 0);
   // A nested report without its child: top 0, height 0, its own width.
   RZ_OBJECT* rep = c.named("rep");
   EXPECT_EQ(rzObjectRowTop(in, rep, nullptr, 0), 0);

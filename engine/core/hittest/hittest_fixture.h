@@ -62,12 +62,7 @@ struct Control {
   }
 
   RZ_OBJECT* named(const char* name) {
-    struct Find {
-      static int by_name(RZ_INSTANCE*, RZ_OBJECT* o, void* wanted) {
-        return o->name && !strcmp(o->name, static_cast<const char*>(wanted));
-      }
-    };
-    RZ_OBJECT* o = rzForEachObject(in, const_cast<char*>(name), &Find::by_name, 0);
+    RZ_OBJECT* o = rztest::Named(in, name);
     EXPECT_NE(nullptr, o) << name;
     return o;
   }

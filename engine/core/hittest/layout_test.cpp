@@ -1,4 +1,4 @@
-// The row layout's least form and the rows shown.
+// The row layout as the hit tests see it, and the rows shown.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -68,9 +68,9 @@ RZ_PAGE_RECORD* find_page(RZ_INSTANCE* in, int32_t number) {
   while (low <= high) {
     const int32_t mid = low + (high - low) / 2;
     RZ_PAGE_RECORD* rec = &in->pages[mid];
-    if (number < rec->first_page)
+    if (number <= rec->absolute_base)
       high = mid - 1;
-    else if (number >= rec->first_page + rec->page_count)
+    else if (number > rec->absolute_base + rec->page_count)
       low = mid + 1;
     else
       return rec;
@@ -99,7 +99,7 @@ extern "C" RZ_PAGE_RECORD* rzCurrentPageNumber(RZ_INSTANCE* in) {
   if (number.first_record) return &in->pages[0];
   RZ_PAGE_RECORD* rec = find_page(in, number.number);
   if (!rec) return nullptr;
-  in->page_value = rec->page_value;
+  in->page_value = rec->page_base;
   if (in->row_store) {
     in->row_store->firstVisible = rec->first_row;
     in->row_store->lastVisible = rec->last_row;

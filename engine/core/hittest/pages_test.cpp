@@ -84,9 +84,9 @@ TEST(PagesAcross, ANestedInstanceAsksItsOuterOne) {
 struct Paged : Control {
   Paged() : Control(kPlain, 13) {
     in->pages = static_cast<RZ_PAGE_RECORD*>(kvstg_alc(in->pool, 3 * sizeof(RZ_PAGE_RECORD), nullptr));
-    in->pages[0] = RZ_PAGE_RECORD{0, 4, 1, 0, 1, 11, {0, 0}};
-    in->pages[1] = RZ_PAGE_RECORD{5, 9, 2, 1000, 2, 12, {0, 0}};
-    in->pages[2] = RZ_PAGE_RECORD{10, 12, 1, 3000, 4, 13, {0, 0}};
+    in->pages[0] = RZ_PAGE_RECORD{0, 4, 1, 0, 0, 11, 0, 0, 0};
+    in->pages[1] = RZ_PAGE_RECORD{5, 9, 2, 1000, 0, 12, 1, 0, 0};
+    in->pages[2] = RZ_PAGE_RECORD{10, 12, 1, 3000, 0, 13, 3, 0, 0};
     in->page_last = 2;
   }
 };
@@ -123,7 +123,7 @@ TEST(CurrentPageNumber, FindsTheRecordOfThePageBeingDrawn) {
     RZ_PAGE_RECORD* rec = rzCurrentPageNumber(in);
     EXPECT_EQ(k.record < 0 ? nullptr : &in->pages[k.record], rec) << k.what;
     if (!rec) continue;
-    EXPECT_EQ(rec->page_value, in->page_value) << k.what;
+    EXPECT_EQ(rec->page_base, in->page_value) << k.what;
     EXPECT_EQ(rec->first_row, in->row_store->firstVisible) << k.what;
     EXPECT_EQ(rec->last_row, in->row_store->lastVisible) << k.what;
     EXPECT_EQ(rec->first_row * 100, in->vscroll[0]) << k.what;
@@ -203,7 +203,7 @@ TEST(CurrentPageNumber, ANestedInstanceFollowsItsOuterPrintState) {
     RZ_PAGE_RECORD* rec = rzCurrentPageNumber(c.in);
     EXPECT_EQ(k.record < 0 ? nullptr : &c.in->pages[k.record], rec) << k.what;
     if (!rec) continue;
-    EXPECT_EQ(k.first_as_it_stands ? -7 : rec->page_value, c.in->page_value) << k.what;
+    EXPECT_EQ(k.first_as_it_stands ? -7 : rec->page_base, c.in->page_value) << k.what;
     // A nested instance's scroll position is its outer control's to set.
     EXPECT_EQ(k.scroll, c.in->vscroll[0]) << k.what;
   }

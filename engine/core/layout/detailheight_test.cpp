@@ -154,6 +154,7 @@ TEST(StyleChange, RecomputesTheScrollBarsAndRepaints) {
     ASSERT_NE(nullptr, control.instance()) << control.error();
     RZ_INSTANCE* in = control.instance();
     rzLayout(in, 0);
+    rzVisibleRowsCompute(in);
     in->style = c.before;
     in->state2 |= RZ_SF2_VSCROLL_STATE;
     // A range left over from before the change.

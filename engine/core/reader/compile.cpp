@@ -1,5 +1,6 @@
 // rzCompile: a source syntax text into a new engine instance, or null with
 // the message of the first error in the caller's buffer or in a box.
+#include "present/api/rzlayout.h"
 #include <string.h>
 
 #include "core/api/rzcompile.h"
@@ -109,5 +110,7 @@ KVEXPORT RZ_INSTANCE* KVAPI rzCompile(const char* syntax, char* error, struct ob
   }
   kvstg_free_pool(cs.pool, cs.sub);
   rzInstanceRegister(cs.instance);
+  // The grid shows its columns in the order of their positions.
+  rzGridColsBuild(cs.instance);
   return cs.instance;
 }

@@ -13,22 +13,12 @@
 #include "core/api/rzdrawing.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzstatement.h"
+#include "present/api/rzlayout.h"
 #include "windows.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* The object's left (x slot) and top (y slot) in pixels for the row,
- * with slide-left and slide-up applied. */
-int32_t rzObjectXForRow(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context, RZ_STATEMENT* slot,
-                        int32_t row);
-int32_t rzObjectYForRow(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context, RZ_STATEMENT* slot,
-                        int32_t row);
-
-/* With switch 1: prepares the slide caches of the band's objects and
- * tells whether any slides; with switch 0 releases them. */
-int rzBandHasSliding(RZ_INSTANCE* instance, RZ_BAND* band, int on);
 
 /* The display text of a column cell (row 0-based): formatted with the
  * column's display format; through its code table; through its drop-down
@@ -42,8 +32,6 @@ char* rzDropChildDisplayText(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* colu
 /* The MM_TEXT mapping mode on the device. */
 void rzSetMapModeText(RZ_INSTANCE* instance, HDC dc);
 
-/* Recomputes band and row heights and the rows' positions. */
-void rzLayout(RZ_INSTANCE* instance, int flags);
 /* Recomputes the first and last rows shown from the scroll position. */
 void rzVisibleRowsCompute(RZ_INSTANCE* instance);
 

@@ -60,12 +60,13 @@ struct RZ_GROUP;
 /* Where the runs of the group levels begin and end at a row: the outermost
  * group whose run starts at the row (every group after it in the instance's
  * list starts a run there too) and the outermost group whose run ends after
- * it (likewise), each null for none. */
+ * it (likewise), each null for none; and the document y where the layout
+ * put their header and trailer bands. */
 typedef struct RZ_GROUP_BREAK {
   struct RZ_GROUP* header;
-  uint32_t spare_a; /* 0 */
+  int32_t header_y;
   struct RZ_GROUP* trailer;
-  uint32_t spare_b; /* 0 */
+  int32_t trailer_y;
 } RZ_GROUP_BREAK;
 
 #ifdef __cplusplus

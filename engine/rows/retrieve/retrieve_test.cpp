@@ -89,6 +89,7 @@ TEST_F(Retrieve, ByNeedAScreenAndARowAtATime) {
   in_->client_width = 300;
   in_->client_height = 200;
   rzLayout(in_, 0);
+  rzVisibleRowsCompute(in_);
   const int32_t screen = (200 - 20) / 20 + 1;
   EXPECT_EQ(retrieve(), screen);
   RZ_ROW_STORE* s = in_->row_store;
@@ -135,6 +136,7 @@ TEST_F(Retrieve, ByNeedTurnsIntoAWholeRetrieval) {
     make_control(source(std::string(kColumns) + " retrieve=\"" + kQuery + "\" retrieve.asneeded=yes" + c.settings));
     in_->client_height = 200;
     rzLayout(in_, 0);
+    rzVisibleRowsCompute(in_);
     if (c.change) c.change(in_);
     const bool plain = c.settings.empty() && !c.change;
     EXPECT_EQ(rzRetrieveRowLimit(in_), plain ? (200 - 20) / 20 + 1 : RZ_RETRIEVE_ALL_ROWS);

@@ -1,0 +1,331 @@
+// The row layout: every row of the primary buffer is stacked under the one
+// before, with the group headers that start at it above and the trailers
+// that end at it below; rows that do not fit on the rest of a page start
+// the next one. While drawing for a printer (or previewing) the pages are
+// recorded in the page table.
+// UNFINISHED: rendering to a metafile lays out without page breaks (page
+// height 2147483647) once metafile output keeps its state bit; the row's
+// absolute page is not kept (its layout record has no field for it yet).
+// UNFINISHED: the object index (rzObjectIndexBuild: the name hash, the
+// column object list, the tab stops and the edit controls of the columns)
+// comes with the in-place edit and the code tables it builds.
+#include "core/api/rzgeometry.h"
+#include "core/api/rzunits.h"
+#include "kvstg.h"
+#include "layout_local.h"
+#include "pending.h"
+#include "present/api/rzpresent.h"
+#include "rows/api/rzrowstore.h"
+
+namespace {
+
+using rzlayout::band_height;
+using rzlayout::level;
+using rzlayout::printing;
+
+// Clip region areas rebuilt at printer resolution in preview.
+enum { kAreaHeaders = 1, kAreaFooter = 2, kAreaDetail = 3, kAreaForeground = 4, kAreaBackground = 5 };
+
+// Print preview lays out at printer resolution: for the layout's run the
+// instance draws for a printer, and the clipping regions follow.
+class PreviewAsPrinter {
+ public:
+  explicit PreviewAsPrinter(RZ_INSTANCE* in) : in_(in), on_((in->state1 & RZ_SF1_PRINT_PREVIEW) != 0) {
+    if (!on_) return;
+    in->state1 = (in->state1 & ~RZ_SF1_PRINT_PREVIEW) | RZ_SF1_PRINTER_DC;
+    if (in->state2 & RZ_SF2_NESTED) return;
+    for (RZ_BAND* b = in->header_bands; b; b = b->next) rzClipRegionCreate(in, kAreaHeaders, b);
+    rzClipRegionCreate(in, kAreaFooter, in->footer_band);
+    rzClipRegionCreate(in, kAreaDetail, in->detail_band);
+    rzClipRegionCreate(in, kAreaBackground, in->background_band);
+    rzClipRegionCreate(in, kAreaForeground, in->foreground_band);
+  }
+  ~PreviewAsPrinter() {
+    if (on_) in_->state1 = (in_->state1 & ~RZ_SF1_PRINTER_DC) | RZ_SF1_PRINT_PREVIEW;
+  }
+  bool on() const { return on_; }
+  PreviewAsPrinter(const PreviewAsPrinter&) = delete;
+  PreviewAsPrinter& operator=(const PreviewAsPrinter&) = delete;
+
+ private:
+  RZ_INSTANCE* in_;
+  bool on_;
+};
+
+// A device context for measuring autosized rows, taken when none was
+// given and released at the end.
+class MeasureDc {
+ public:
+  MeasureDc(RZ_INSTANCE* in, HDC given) : in_(in), dc_(given) {
+    if (dc_ || !in->detail_band || !in->detail_band->height_autosize) return;
+    // Print preview measures on the printer's information context.
+    if (in->state1 & RZ_SF1_PRINT_PREVIEW) {
+      dc_ = rzPrinterInfo(in, 0);
+      printer_ = dc_ != nullptr;
+    }
+    if (!dc_) {
+      dc_ = GetDC(in->window);
+      window_ = true;
+    }
+  }
+  ~MeasureDc() {
+    if (printer_) DeleteDC(dc_);
+    if (window_) ReleaseDC(in_->window, dc_);
+  }
+  HDC dc() const { return dc_; }
+  MeasureDc(const MeasureDc&) = delete;
+  MeasureDc& operator=(const MeasureDc&) = delete;
+
+ private:
+  RZ_INSTANCE* in_;
+  HDC dc_;
+  bool printer_ = false;
+  bool window_ = false;
+};
+
+// Lengths stored in rows while previewing: printer pixels at screen scale
+// and preview zoom.
+struct Scale {
+  bool on;
+  double s;
+  int32_t operator()(int32_t v) const { return on ? static_cast<int32_t>(v * s) : v; }
+};
+
+Scale preview_scale(const RZ_INSTANCE* in, bool preview) {
+  if (!preview || in->device_dpi_y <= 0) return {false, 1};
+  double s = static_cast<double>(in->screen_dpi_y) / in->device_dpi_y;
+  if (in->preview_zoom) s *= in->preview_zoom / 100.0;
+  return {true, s};
+}
+
+// A group from the first on resets the page count.
+bool resets_page_count(const RZ_GROUP* first) {
+  for (const RZ_GROUP* g = first; g; g = g->next)
+    if (g->reset_page_count) return true;
+  return false;
+}
+
+// Prepares and releases the slide caches of the bands of the groups from
+// the first on, so that the bands measure their objects afresh.
+void refresh_sliding(RZ_INSTANCE* in, RZ_GROUP* first, bool headers) {
+  for (RZ_GROUP* g = first; g; g = g->next) {
+    RZ_BAND* band = headers ? g->header : g->trailer;
+    if (!band) continue;
+    rzBandHasSliding(in, band, 1);
+    rzBandHasSliding(in, band, 0);
+  }
+}
+
+// The content width of the graph presentation: the drawable width.
+void graph_width(RZ_INSTANCE* in) {
+  const int32_t left = rzUnitsToPixelsX(in, in->print.margin_left);
+  const int32_t right = rzUnitsToPixelsX(in, in->print.margin_right);
+  int32_t width;
+  if (in->state1 & RZ_SF1_PRINTER_DC)
+    width = in->page_width - left;
+  else if (in->state1 & RZ_SF1_PRINT_PREVIEW)
+    width = in->page_width - left - right;
+  else if (in->client_width >= 1)
+    width = in->client_width;
+  else
+    return;
+  in->widest_right_edge = rzPixelsToUnitsX(in, width);
+}
+
+constexpr uint16_t kStyleGraph = 3;
+
+// The running state of the row loop.
+struct Run {
+  int32_t y = 0;       // document y
+  int32_t t = 0;       // offset of y within the page
+  int32_t t0 = 0;      // top-of-page offset
+  int32_t index = 0;   // 0-based page index
+  int32_t number = 1;  // page number
+  bool scroll_update = false;
+};
+
+Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
+  const int32_t count = rzlayout::row_count(in);
+  RZ_BAND* detail = in->detail_band;
+  const bool print = printing(in);
+  const bool pixel_mode = (in->state1 & RZ_SF1_PIXEL_MODE) != 0;
+  const bool own_heights = (in->state2 & RZ_SF2_ROW_HEIGHTS) != 0;
+  const bool autosize = detail->height_autosize != 0;
+  const int32_t band_h = band_height(in, detail);
+  const int32_t g = rzUnitsToPixelsY(in, in->group_header_height);
+  const int32_t p = in->page_height;
+  int32_t h0 = band_h;
+  if (print && p >= 1 && h0 > p) h0 = p;
+  if (in->presentation_style == RZ_STYLE_LABEL && !print && !preview && p >= 1 && h0 > p) h0 = p;
+  const bool paginate = (in->groups || print) && p >= 1;
+  // UNFINISHED: a nested report's start values (page offsets, header and
+  // footer heights of its parents, newspaper columns inside the parent's
+  // page) come from its parent with nested reports; here a report lays out
+  // as a top-level control.
+  const RZ_BAND* summary = in->summary_band;
+  const int32_t summary_h = summary && summary->first_object ? band_height(in, summary) : 0;
+  const int32_t across = in->rows_per_detail > 1 ? in->rows_per_detail : 1;
+  const Scale scale = preview_scale(in, preview);
+  RZ_DRAW_CONTEXT context{dc, dc, 0, detail, 0, nullptr};
+
+  RZ_PAGE_TABLE table{nullptr, 0, -1};
+  RZ_PAGE_RECORD* current = rzPageAdd(in, &table, 0, 0, 0);
+  Run run;
+  uint32_t line = 0;
+  const bool fit_check = print && !(in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED));
+  int32_t checked_height = -1;
+  for (int32_t r = 0; r < count; ++r) {
+    RZ_ROW_LEVEL* lv = level(in, r);
+    RZ_GROUP_BREAK* b = lv->groupBreak;
+    int32_t a = run.t <= run.t0 ? g : 0;
+    lv->top = scale(run.y);
+
+    int32_t h = h0;
+    if (autosize) {
+      h = rzAutoSizeRowHeight(in, r, &context);
+      // A row taller than the screen's page moves the scroll ranges.
+      if (p >= 1 && h > p && !print && !pixel_mode) run.scroll_update = true;
+    } else if (own_heights) {
+      h = (lv->layout[5] & RZ_LEVEL_FIXED_HEIGHT) ? rzUnitsToPixelsY(in, lv->fixedHeight) : band_h;
+    }
+    // The check depends on the row's height alone: rows of one height are
+    // checked once.
+    if (fit_check && h != checked_height) {
+      rzPageFitCheck(in, p, h);
+      checked_height = h;
+    }
+
+    int32_t u = r == count - 1 ? summary_h : 0;
+    if (b) {
+      refresh_sliding(in, b->header, true);
+      refresh_sliding(in, b->trailer, false);
+      if (!a) a = rzGroupBandsHeight(in, b->header, 1);
+      u += rzGroupBandsHeight(in, b->trailer, 0);
+    }
+
+    bool breaks = false;
+    if (run.t > run.t0) {
+      if (b) {
+        breaks = paginate && ((b->header && b->header->new_page) || u + a + run.t + h > p);
+      } else if (p >= 1 && u + run.t + h > p) {
+        if (paginate) {
+          breaks = true;
+        } else {
+          // Without pagination the row only starts a counted page.
+          run.t = run.t0 = 0;
+          a = g;
+          ++run.number;
+        }
+      }
+    }
+    bool opened = false;
+    if (breaks) {
+      run.y += p - run.t;
+      if (r == 0) {
+        if (current) {
+          current->top = run.y;
+          ++current->sequence;
+        }
+      } else {
+        RZ_PAGE_RECORD* rec = rzPageAdd(in, &table, r, run.index, run.y);
+        if (rec) {
+          current = rec;
+          current->page_break = 1;
+          opened = true;
+        }
+        ++run.index;
+      }
+      run.t = run.t0 = 0;
+      ++run.number;
+      a = g;
+      if (b && resets_page_count(b->header)) {
+        run.number = 1;
+        if (current) current->reset = 1;
+      }
+    } else if (b && resets_page_count(b->header) && run.t == 0 && paginate) {
+      run.number = 1;
+      if (current) current->reset = 1;
+    }
+
+    if (b) b->header_y = scale(run.y);
+    run.y += a;
+    run.t += a;
+    if (current && !opened) current->last_row = r;
+    lv->top = scale(run.y);
+    lv->height = scale(h);
+    lv->page = static_cast<uint32_t>(run.number);
+    lv->line = line;
+    // UNFINISHED: composite nesting lays each report object of the detail
+    // band out for the row here (the nested report callback).
+
+    if (across <= 1 || (r + 1) % across == 0 || r == count - 1 || b) {
+      run.y += h;
+      run.t += h;
+      ++line;
+    }
+    if (print && p >= 1 && run.t > p) {
+      // A row taller than the page fills whole pages; an exact multiple
+      // ends on its last page, not on an empty one after it.
+      run.index += run.t / p;
+      run.t %= p;
+      if (run.t == 0) {
+        --run.index;
+        run.t = p;
+      }
+    }
+    if (b) {
+      b->trailer_y = scale(run.y);
+      run.y += u;
+      run.t += u;
+    }
+  }
+
+  if (table.last >= 0) {
+    RZ_PAGE_RECORD* last = &table.records[table.last];
+    last->page_count = run.index - last->page_count + 1;
+    if (last->reset) last->page_base = 0;
+    if (in->pages) kvstg_fee(in->pool, in->pages);
+    in->pages = table.records;
+    in->page_last = table.last;
+  }
+  return run;
+}
+
+}  // namespace
+
+extern "C" int32_t rzLayout(RZ_INSTANCE* in, HDC dc) {
+  if (!(in->state1 & RZ_SF1_PRINTER_DC)) {
+    // While redraw is off the layout waits: the document reads 0 high until
+    // it runs again.
+    if (in->state1 & RZ_SF1_REDRAW_OFF) {
+      in->state1 |= RZ_SF1_LAYOUT_PENDING;
+      if (!(in->state2 & RZ_SF2_NESTED)) in->document_height = 0;
+      return 0;
+    }
+    in->state1 &= ~RZ_SF1_LAYOUT_PENDING;
+  }
+  if (in->row_store) in->row_store->rowShape.height = band_height(in, in->detail_band);
+  if (rzlayout::row_count(in) <= 0 || !in->detail_band) {
+    if (!(in->state2 & RZ_SF2_NESTED)) in->document_height = 0;
+    return 0;
+  }
+  in->autosize_margin = -1;
+  const int32_t saved_page_height = in->page_height;
+  Run run;
+  {
+    MeasureDc measure(in, dc);
+    PreviewAsPrinter preview(in);
+    run = lay_out_rows(in, measure.dc(), preview.on());
+    if (preview.on()) {
+      // The fonts and cached pixels made at printer resolution go; the
+      // screen's fonts stay.
+      rzGdiCacheFree(in, 1);
+      rzBandsFreeGdi(in);
+    }
+  }
+  in->page_height = saved_page_height;
+  if (in->presentation_style == kStyleGraph) graph_width(in);
+  if (!(in->state2 & RZ_SF2_NESTED)) in->document_height = run.y;
+  if (run.scroll_update) rzScrollBarsUpdate(in);
+  return run.y;
+}
