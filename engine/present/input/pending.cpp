@@ -1,7 +1,6 @@
 // Least forms of the current-row helpers until the notifications are built:
 // rowchanging asks the host with both rows, rowchange moves the current row
-// and tells the host; and of the invalidation of a dependency list, each
-// object invalidated in the row.
+// and tells the host.
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
 #include "pending.h"
@@ -21,12 +20,4 @@ extern "C" void rzCurrentRowChange(RZ_INSTANCE* in, int32_t new_row, int32_t) {
   in->row_store->currentRow = new_row;
   in->notify_args.words[0] = new_row + 1;
   rzNotifyHost(in, 0x800);
-}
-
-// PENDING: layout
-extern "C" void rzInvalidateObjectList(RZ_INSTANCE* in, RZ_EXPR_LIST_NODE* list, int32_t row) {
-  for (RZ_EXPR_LIST_NODE* n = list; n; n = n->next) {
-    if ((n->flags & 0x8000u) && in->window) InvalidateRect(in->window, nullptr, TRUE);
-    rzInvalidateObject(in, n->object, row, 1);
-  }
 }

@@ -13,8 +13,6 @@ extern "C" {
 int32_t rzNotifyRowChanging(RZ_INSTANCE* instance, int32_t current_row, int32_t new_row);
 // PENDING: notify
 void rzCurrentRowChange(RZ_INSTANCE* instance, int32_t new_row, int32_t old_row);
-// PENDING: layout
-void rzInvalidateObjectList(RZ_INSTANCE* instance, struct RZ_EXPR_LIST_NODE* list, int32_t row);
 }
 
 #endif

@@ -3,7 +3,7 @@
 // above or below the rows moves the current row one up or down.
 #include "core/api/rzobjects.h"
 #include "input_local.h"
-#include "pending.h"
+#include "present/api/rzlayout.h"
 
 namespace {
 

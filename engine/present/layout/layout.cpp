@@ -13,7 +13,7 @@
 #include "core/api/rzunits.h"
 #include "kvstg.h"
 #include "layout_local.h"
-#include "pending.h"
+#include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 
@@ -166,7 +166,9 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   const int32_t summary_h = summary && summary->first_object ? band_height(in, summary) : 0;
   const int32_t across = in->rows_per_detail > 1 ? in->rows_per_detail : 1;
   const Scale scale = preview_scale(in, preview);
-  RZ_DRAW_CONTEXT context{dc, dc, 0, detail, 0, nullptr};
+  RZ_DRAW_CONTEXT context{};
+  context.dc = context.screen_dc = dc;
+  context.band = detail;
 
   RZ_PAGE_TABLE table{nullptr, 0, -1};
   RZ_PAGE_RECORD* current = rzPageAdd(in, &table, 0, 0, 0);

@@ -103,7 +103,10 @@ extern "C" int rzItemRect(RZ_INSTANCE* in, RECT* rect, int32_t row, RZ_OBJECT* o
   const int32_t saved = in->eval_row;
   in->eval_row = row;
   HDC dc = GetDC(in->window);
-  RZ_DRAW_CONTEXT context{dc, dc, pane, o->band, 0, nullptr};
+  RZ_DRAW_CONTEXT context{};
+  context.dc = context.screen_dc = dc;
+  context.pane = pane;
+  context.band = o->band;
   const int32_t x = (o->flags & RZ_OBJF_SLIDE_LEFT) ? rzObjectXForRow(in, o, &context, *s.position[0], row)
                                                     : slot_value(in, *s.position[0]);
   const int32_t y = (o->flags & (RZ_OBJF_SLIDE_UP_ALL | RZ_OBJF_SLIDE_UP_DIRECTLY))

@@ -101,7 +101,8 @@ TEST_F(Separator, TwoLinesAboveTheHeadersOfARowThatOpensAPage) {
     SCOPED_TRACE(k.what);
     Painted p(source(k.detail_color), 300, 150);
     ASSERT_NO_FATAL_FAILURE(prepare(p));
-    p.level(2)->page = p.level(3)->page = k.page;
+    // The second group on the page after the first one's, or on the same.
+    p.level(2)->page = p.level(3)->page = p.level(1)->page + k.page;
     p.in()->hide_gray_line = k.hide;
     p.paint();
     const int y = separator_y(p);

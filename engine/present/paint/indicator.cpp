@@ -3,6 +3,7 @@
 #include "core/api/rzdrawing.h"
 #include "paint_local.h"
 #include "pending.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 #include "rows/api/rzrowstore.h"
 

@@ -1,6 +1,6 @@
 // Least forms of what other parts of the control window provide: row
-// rectangles and tops from the present row layout, no grid lines, and
-// band clipping regions made from the bands' places.
+// tops from the present row layout, and band clipping regions made from
+// the bands' places.
 #include "pending.h"
 
 #include "core/api/rzunits.h"
@@ -17,23 +17,6 @@ RZ_ROW_LEVEL* level_of(RZ_INSTANCE* in, int32_t row) {
 int32_t band_pixels(RZ_INSTANCE* in, RZ_BAND* band) { return band ? rzUnitsToPixelsY(in, band->height) : 0; }
 
 }  // namespace
-
-// PENDING: layout
-extern "C" int rzRowRect(RZ_INSTANCE* in, RECT* rect, int32_t row) {
-  RZ_ROW_LEVEL* level = level_of(in, row);
-  RZ_ROW_STORE* s = in->row_store;
-  if (!level || row < s->firstVisible || row > s->lastVisible + 1) return 0;
-  const bool own = in->detail_band->height_autosize || (in->state2 & RZ_SF2_ROW_HEIGHTS);
-  const int32_t top = rzToClientY(in, in->detail_band, level->top, 1);
-  rect->left = 0;
-  rect->right = in->client_width;
-  rect->top = top;
-  rect->bottom = top + (own ? level->height : band_pixels(in, in->detail_band));
-  return 1;
-}
-
-// PENDING: layout
-extern "C" int rzGridLinesShown(RZ_INSTANCE*) { return 0; }
 
 // PENDING: control
 extern "C" int32_t rzRowTop(RZ_INSTANCE* in, int32_t row, struct RZ_LINE_INFO*) {

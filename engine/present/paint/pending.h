@@ -12,10 +12,6 @@
 struct RZ_LINE_INFO;
 
 extern "C" {
-// PENDING: layout
-int rzRowRect(RZ_INSTANCE* instance, RECT* rect, int32_t row);
-// PENDING: layout
-int rzGridLinesShown(RZ_INSTANCE* instance);
 // PENDING: control
 int32_t rzRowTop(RZ_INSTANCE* instance, int32_t row, struct RZ_LINE_INFO* info);
 // PENDING: control

@@ -6,6 +6,7 @@
 #include "core/api/rzunits.h"
 #include "paint_local.h"
 #include "pending.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 #include "rows/api/rzgroups.h"
 #include "rows/api/rzrowstore.h"

@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "painters_local.h"
-#include "pending.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 
 namespace {

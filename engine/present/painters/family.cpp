@@ -4,7 +4,7 @@
 #include "core/api/rzgeometry.h"
 #include "core/api/rzunits.h"
 #include "painters_local.h"
-#include "pending.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"

@@ -5,7 +5,7 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzshapes.h"
 #include "painters_local.h"
-#include "pending.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 
 namespace {
