@@ -15,6 +15,7 @@
 #include "core/api/rzwindow.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 #include "rzcompile_fixture.h"
 
