@@ -95,6 +95,11 @@ static_assert(sizeof(RZ_VALUE_TIMESTAMP) == 11, "a value date-time record is 11 
  * date or time text that does not parse. */
 int16_t rzRowsFromValues(const RZ_VALUE_ROWS* values, RZ_INSTANCE* instance);
 
+/* The display brought up to date after rows came in: sorted, filtered,
+ * aggregates, groups and layout recomputed as the control needs them, the
+ * rows shown, the scroll bars, the sharing controls and the window. */
+void rzRowsRedisplay(RZ_INSTANCE* instance);
+
 /* Message 1362: serves the test tool's request, read from "qmqarzi.ini",
  * answering into the file it names. Off unless the environment has
  * KVRZ_TESTHOOK=1, and in a protected session: then -1 without reading
