@@ -12,9 +12,6 @@
 
 #include "core/api/rzinstance.h"
 #include "kvapi.h"
-/* The host answer, the argument block and the event-flag words are the
- * host's exports rzSetRC, rzGetNotifyArgs and rzSetEventFlags. */
-#include "kvrzentries.h"
 #include "kvrznotify.h"
 #include "windows.h"
 
@@ -31,6 +28,10 @@ int rzNotifyWanted(const RZ_INSTANCE* instance, int16_t code);
  * the notifications besides a target window, or instead of one with the
  * no-display style; null removes it. */
 void rzSetNotifyCallback(RZ_INSTANCE* instance, WNDPROC callback);
+
+/* The host answer, the argument block and the event-flag words are the
+ * host's exports rzSetRC, rzGetNotifyArgs and rzSetEventFlags
+ * (kvrzentries.h). */
 
 /* Asks the host whether the current row (0-based, -1 none) may become the
  * new one: its answer, 0 allowing. A nested child outside a buffer switch

@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include "core/api/rzwindow.h"
+#include "kvrzentries.h"
 #include "present/api/rznotify.h"
 
 extern "C" KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window) {

@@ -13,6 +13,7 @@
 
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
+#include "kvrzentries.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzitem.h"
