@@ -244,4 +244,23 @@ TEST_F(RowsFromValues, NumbersAndDateTimeRecordsAreStoredAsTheColumnKeepsThem) {
   }
 }
 
+TEST_F(RowsFromValues, AskedToRefreshTheRowsAreSortedAfterTheLoad) {
+  RZ_INSTANCE* in = compile(
+      "release 7;\r\n"
+      "rowscriber(units=0 processing=0)\r\n"
+      "header(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=20)\r\n"
+      "table(column=(type=number name=id dbname=\"id\") sort=\"id D\")\r\n");
+  const char *one = "1", *two = "2", *three = "3";
+  for (const auto& [flags, order] : {std::pair<uint32_t, std::vector<double>>{0, {1, 3, 2}},
+                                     {RZ_VALUE_ROWS_REFRESH, {3, 3, 2, 2, 1, 1}}}) {
+    Values v({RZ_VALUE_TEXT}, {{one}, {three}, {two}}, flags);
+    ASSERT_EQ(rzRowsFromValues(&v.array, in), 0);
+    ASSERT_EQ(rows(in), static_cast<int32_t>(order.size()));
+    std::vector<double> got;
+    for (int32_t r = 0; r < rows(in); ++r) got.push_back(item<double>(in, r, 1));
+    // Without the refresh the rows stay as loaded; with it all are sorted.
+    EXPECT_EQ(got, order);
+  }
+}
+
 }  // namespace
