@@ -104,6 +104,13 @@ TEST_F(NotifyTest, TheCallbackStandsInForAMissingOrSilencedTarget) {
   }
   in_->style = style;
   in_->state1 &= ~RZ_SF1_QUERY_SWITCHING;
+  // An instance without a window tells nobody, not even its callback.
+  HWND own = in_->window;
+  in_->window = nullptr;
+  host_.heard.clear();
+  EXPECT_EQ(rzNotifyHost(in_, 0x0905), 0);
+  EXPECT_TRUE(host_.heard.empty());
+  in_->window = own;
   rzSetNotifyCallback(in_, nullptr);
 }
 

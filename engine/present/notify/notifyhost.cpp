@@ -67,8 +67,10 @@ extern "C" int32_t rzNotifyHost(RZ_INSTANCE* in, int16_t code) {
     in->notify_object = nullptr;
     if (context) ob_insert_inst_ref_dbg(context, object, &held, kReferenceSource, kReferenceLine);
   }
+  // An instance without a window (a compiled object not shown) has nobody
+  // to tell and no window to check afterwards.
   const Target target = control ? target_of(in) : Target{};
-  WNDPROC callback = in->notify_callback;
+  WNDPROC callback = control ? in->notify_callback : nullptr;
   int32_t answer = 0;
   if (target.window || callback) {
     // Read before the call: the instance may be gone after it.
