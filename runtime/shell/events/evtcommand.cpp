@@ -182,6 +182,8 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
   }
   // The object stays while its script runs, held by a packet of this call:
   // linked and let go of without a search of its reference list.
+  // Read before the script runs: the record may go with its control.
+  const bool rowscriber = rec->control_kind == FN_KIND_ROWSCRIBER;
   OT_REFPAK held{};
   ob_inst_packet_link(rec->object, &held);
   fn_nesting_up();
@@ -195,7 +197,7 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
   }
   // A Rowscriber control's event answers the engine through its action
   // code, while the control is there.
-  if (rec->control_kind == FN_KIND_ROWSCRIBER && result && FN_CtlIsActive(C, rec))
+  if (rowscriber && result && FN_CtlIsActive(C, rec))
     if (auto set_rc = FN_RZ(C, rzSetRC)) set_rc(control, (uint32_t)result);
   ob_clear_packet_ref(C, &held);
   return result;
