@@ -208,11 +208,14 @@ KVEXPORT int16_t KVAPI rzSetRC(HWND, uint32_t code) {
   return 0;
 }
 
-// The argument words of the notification being raised: zeros.
-KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND) {
-  static uint32_t words[8];
-  return words;
+// The argument words of the notification being raised, as the test set
+// them.
+uint32_t g_notify_words[8];
+KVEXPORT void engine_notify_words(uint32_t d0, uint32_t d1) {
+  g_notify_words[0] = d0;
+  g_notify_words[1] = d1;
 }
+KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND) { return g_notify_words; }
 
 KVEXPORT int16_t KVAPI rzDragObjectDestroy(HWND, void* object) {
   if (object) record("rzDragObjectDestroy");
