@@ -4,7 +4,9 @@
 #include "notify_fixture.h"
 
 #include "core/api/rzlibrary.h"
+#include "kvobinst.h"
 #include "present/api/rzrecovery.h"
+#include "script_functions.h"
 
 namespace {
 
@@ -197,6 +199,39 @@ TEST_F(NotifyTest, AMessageSentDuringTheNotificationKeepsTheOuterArming) {
             }),
             -1);
   EXPECT_FALSE(went_on);
+}
+
+// A script object made for a notification's arguments is held while the
+// host runs and let go of afterwards, also when the host destroys the
+// control (the sanitizer build reports what is left).
+TEST_F(NotifyTest, TheArgumentObjectIsHeldWhileTheHostRunsAndReleasedAfter) {
+  static rztest::ScriptFunctions session(KV_SCRIPT_FUNCTIONS);
+  ASSERT_NE(session.ctx(), nullptr);
+  for (bool destroy : {false, true}) {
+    RZ_INSTANCE* in = nullptr;
+    HWND control = make_control(WS_CHILD, parent_, 79, &in);
+    in->runtime_context = session.ctx();
+    void* object = rzCreateObjectInstance(in, nullptr, 1);
+    ASSERT_NE(object, nullptr);
+    in->notify_object = static_cast<OB_OBJECT*>(object);
+    in->notify_args.words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
+    int32_t references = -1;
+    OB_OBJECT* slot = reinterpret_cast<OB_OBJECT*>(1);
+    host_.act = [&](HWND w, uint16_t) {
+      references = ob_object_reference_count(session.ctx(), static_cast<OB_OBJECT*>(object));
+      slot = in->notify_object;
+      if (destroy) DestroyWindow(w);
+    };
+    EXPECT_EQ(rzNotifyHost(in, 0x0501), destroy ? -1 : 0);
+    EXPECT_EQ(references, 1) << destroy;
+    EXPECT_EQ(slot, nullptr) << destroy;
+    if (!destroy) {
+      EXPECT_EQ(in->notify_object, nullptr);
+      EXPECT_EQ(in->notify_args.words[3], 0);
+      DestroyWindow(control);
+    }
+    host_.act = nullptr;
+  }
 }
 
 }  // namespace
