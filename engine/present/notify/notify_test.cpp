@@ -205,7 +205,8 @@ TEST_F(NotifyTest, AMessageSentDuringTheNotificationKeepsTheOuterArming) {
 // host runs and let go of afterwards, also when the host destroys the
 // control (the sanitizer build reports what is left).
 TEST_F(NotifyTest, TheArgumentObjectIsHeldWhileTheHostRunsAndReleasedAfter) {
-  static rztest::ScriptFunctions session(KV_SCRIPT_FUNCTIONS);
+  // The session ends with the test: what it collects later goes with it.
+  rztest::ScriptFunctions session(KV_SCRIPT_FUNCTIONS);
   ASSERT_NE(session.ctx(), nullptr);
   for (bool destroy : {false, true}) {
     RZ_INSTANCE* in = nullptr;
