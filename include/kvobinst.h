@@ -86,6 +86,13 @@ KVEXPORT int KVAPI ob_destroy_obinst(struct obThis* ctx, OB_OBJECT* inst);
 /* The number of references that hold the instance; 0 for none. */
 KVEXPORT int32_t KVAPI ob_object_reference_count(struct obThis* ctx, OB_OBJECT* inst);
 
+/* A counted reference to the instance from the holder word (file and line
+ * serve diagnostics only), and its removal: the holder becomes 0 and the
+ * instance is destroyed when nothing else holds it. */
+KVEXPORT void KVAPI ob_insert_inst_ref_dbg(struct obThis* ctx, OB_OBJECT* inst, uint32_t* holder, const char* file,
+                                           int line);
+KVEXPORT void KVAPI ob_clear_instance_ref(struct obThis* ctx, uint32_t* holder);
+
 /* The pointer in the field; set_field's answer for the setter. */
 KVEXPORT void* KVAPI ob_get_ptr_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
 KVEXPORT int32_t KVAPI ob_set_ptr_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, void* value);

@@ -9,7 +9,11 @@ import deftable
 RESERVED = "-"
 EVENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 CATCH_ALL = "kvm_other"
-FLAGS = ("kind", "msg", "user", "cmd", "notify")
+FLAGS = ("kind", "msg", "user", "cmd", "notify", "rzbit")
+# The Rowscriber control's kind among the control kinds and its two event-flag
+# words.
+RZ_KIND = 2
+RZ_WORDS = ("A", "B")
 KINDS = 47
 # The families of window procedures with a map of user messages, in the
 # order of their codes (FN_SYSEVT_USER_*).
@@ -47,8 +51,17 @@ def load_full(path):
     rows = deftable.read(path, FLAGS)
     types = {}
     events = []
+    rzcodes, rzalways = [], {}
     for row in rows:
-        if row.fields[0] == "type":
+        if row.fields[0] == "rzcode":
+            if len(row.fields) != 3 or not EVENT.match(row.fields[1]):
+                row.fail("rzcode <name> <code> expected")
+            rzcodes.append((row.fields[1], _number(row, row.fields[2], "rzcode"), row))
+        elif row.fields[0] == "rzalways":
+            if len(row.fields) != 3 or row.fields[1] not in RZ_WORDS or row.fields[1] in rzalways:
+                row.fail("rzalways <A|B> <bits> expected, once per word")
+            rzalways[row.fields[1]] = _number(row, row.fields[2], "rzalways")
+        elif row.fields[0] == "type":
             if len(row.fields) != 3 or not row.fields[2].isdigit():
                 row.fail("type <name> <code> expected")
             if row.fields[1] in types:
@@ -73,7 +86,8 @@ def load_full(path):
             args.append((types[parts[1]], 1 if len(parts) == 3 else 0, parts[0], parts[1]))
         table.append(("" if name == RESERVED else name, args))
     maps = {"events": table, "kinds": [], "msg": {}, "user": {m: {} for m in USER_MAPS},
-            "cmd": {k: {} for k in range(1, CONTROL_KINDS)}, "notify": {k: {} for k in range(1, CONTROL_KINDS)}}
+            "cmd": {k: {} for k in range(1, CONTROL_KINDS)}, "notify": {k: {} for k in range(1, CONTROL_KINDS)},
+            "rzbits": {}, "rzcodes": [], "rzalways": [rzalways.get(w, 0) for w in RZ_WORDS]}
 
     def put(row, table_, key, what, event):
         if key in table_:
@@ -101,6 +115,25 @@ def load_full(path):
                 if not lo <= code <= hi:
                     row.fail(f"{flag} code {code} out of range")
                 put(row, maps[flag][int(kind_text)], code, f"{flag} code {code} of kind {kind_text}", event)
+        if row.flag("rzbit"):
+            word, sep, bit_text = row.flag("rzbit").partition(":")
+            bit = _number(row, bit_text, "rzbit") if sep else 0
+            if word not in RZ_WORDS or bit == 0 or bit & (bit - 1) or bit > 0xFFFFFFFF:
+                row.fail(f"rzbit={row.flag('rzbit')}: <A|B>:<one bit> expected")
+            if event not in maps["cmd"][RZ_KIND].values():
+                row.fail(f"rzbit without a cmd={RZ_KIND} code")
+            maps["rzbits"][event] = (RZ_WORDS.index(word), bit)
+    seen_bits = {}
+    for event, (word, bit) in maps["rzbits"].items():
+        if bit & maps["rzalways"][word] or (word, bit) in seen_bits:
+            events[event].fail(f"rzbit {RZ_WORDS[word]}:{bit:#010x} is set always or by event {seen_bits.get((word, bit))}")
+        seen_bits[(word, bit)] = event
+    codes = set(maps["cmd"][RZ_KIND])
+    for name, code, row in rzcodes:
+        if code in codes or not 0 <= code <= 0x7FFF:
+            row.fail(f"rzcode {code:#x} again or out of range")
+        codes.add(code)
+        maps["rzcodes"].append((name, code))
     return maps
 
 
@@ -192,5 +225,39 @@ def ids_h(table, definition):
     return "\n".join(out)
 
 
-OUTPUTS = {"sysevt_tables.cpp": tables_cpp, "kvsysevents.h": ids_h}
+def rz_name(event_name):
+    """The Rowscriber event's part of a C name: kvm_rzn<name> in capitals."""
+    return event_name[len("kvm_rzn"):].upper() if event_name.startswith("kvm_rzn") else event_name.upper()
+
+
+def rznotify_h(maps, definition):
+    """The Rowscriber control's notification codes and event-flag bits, for
+    the engine that raises the codes and the host that sets the bits."""
+    table = maps["events"]
+    out = [deftable.banner(definition, c_style=True),
+           "/* The Rowscriber control's notification codes, RZ_NOTIFY_<event without",
+           " * kvm_rzn> (the high word of the WM_COMMAND it sends its host), the bits of",
+           " * its two event-flag words, RZ_EVENT_A_<event> and RZ_EVENT_B_<event>, and",
+           " * what gates each code. */",
+           "#ifndef KVRZNOTIFY_H", "#define KVRZNOTIFY_H", "", "#include <stdint.h>", ""]
+    codes = [(rz_name(table[e][0]), code) for code, e in sorted(maps["cmd"][RZ_KIND].items())]
+    codes += [(name.upper(), code) for name, code in maps["rzcodes"]]
+    out += [f"#define RZ_NOTIFY_{name} 0x{code:04X}" for name, code in sorted(codes, key=lambda c: c[1])]
+    out += ["", "/* The bits set whatever events the class implements. */"]
+    out += [f"#define RZ_EVENT_{w}_ALWAYS 0x{bits:08X}u" for w, bits in zip(RZ_WORDS, maps["rzalways"])]
+    bits = sorted(maps["rzbits"].items(), key=lambda b: (b[1][0], -b[1][1]))
+    out += [""] + [f"#define RZ_EVENT_{RZ_WORDS[w]}_{rz_name(table[e][0])} 0x{bit:08X}u" for e, (w, bit) in bits]
+    out += ["", "/* X(event id, word 0 or 1, bit): each event that has a bit. */", "#define RZ_EVENT_BITS(X) \\"]
+    out += [f"  X({e}, {w}, 0x{bit:08X}u) /* {table[e][0]} */ \\" for e, (w, bit) in bits]
+    out += ["", "/* The word (0 or 1) whose bit gates the code, with the bit; -1 for a code",
+            " * raised whatever the flags say. */",
+            "static inline int rzNotifyGate(int code, uint32_t* bit) {", "  switch (code) {"]
+    by_event = {e: c for c, e in maps["cmd"][RZ_KIND].items()}
+    for e, (w, bit) in sorted(bits, key=lambda b: by_event[b[0]]):
+        out.append(f"    case 0x{by_event[e]:04X}: *bit = 0x{bit:08X}u; return {w};")
+    out += ["    default: *bit = 0; return -1;", "  }", "}", "", "#endif", ""]
+    return "\n".join(out)
+
+
+OUTPUTS = {"sysevt_tables.cpp": tables_cpp, "kvsysevents.h": ids_h, "kvrznotify.h": rznotify_h}
 LOADER = load_full

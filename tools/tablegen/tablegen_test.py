@@ -96,7 +96,7 @@ class Generator(unittest.TestCase):
         with open(DEFINITIONS[kind], encoding="utf-8") as f:
             for line in f:
                 body = line.split("#", 1)[0].split()
-                if body and body[0] != "type":
+                if body and body[0] not in ("type", "rzcode", "rzalways"):
                     if count == rows:
                         break
                     count += 1
@@ -196,11 +196,18 @@ class Generator(unittest.TestCase):
         events = generated["sysevents"]["kvsysevents.h"]
         self.assertIn("#define KV_SYSEVT_CONSTRUCTOR 76u\n", events)
         self.assertIn("#define KV_SYSEVT_DESTRUCTOR 168u\n", events)
+        notify = generated["sysevents"]["kvrznotify.h"]
+        self.assertIn("#define RZ_NOTIFY_ROWCHANGING 0x0802\n", notify)
+        self.assertIn("#define RZ_NOTIFY_SYSKEY 0x0912\n", notify)
+        self.assertIn("#define RZ_EVENT_B_ROWCHANGE 0x80000000u\n", notify)
+        self.assertIn("#define RZ_EVENT_A_ALWAYS 0x80000080u\n", notify)
+        self.assertIn("    case 0x0501: *bit = 0x00010000u; return 0;\n", notify)
+        self.assertNotIn("case 0x0900:", notify)  # tabout has no bit: never gated
 
     def test_a_changed_definition_changes_every_output(self):
         changes = {
             "opcodes": "10    SM_NEW_ONE     1     1      sm_new_one     hot=kNewOne asm=v\n",
-            "sysevents": "10   kvm_newone       flag:boolean:ref\n",
+            "sysevents": "10   kvm_rznnewone    flag:boolean:ref  cmd=2:0x0999 rzbit=B:0x00000001\n",
             "winmsgs": "0x0500 WM_NEWONE\n",
             "dbrequests": "400  DBI_REQ_NEW_ONE 447\n",
             "sysmetrics": "metric 90 SM_NEWONE 5\n",
@@ -286,6 +293,10 @@ class Generator(unittest.TestCase):
             ("opcodes", opcode_rows + "2 sm_c 0 0 sm_c\n", 3, "capitals"),
             ("sysevents", event_rows + "2 KVM_A\n", 4, "again"),
             ("sysevents", event_rows + "2 kvm_c y:short\n", 4, "not declared"),
+            ("sysevents", event_rows + "2 kvm_rznc rzbit=A:0x10\n", 4, "without a cmd=2 code"),
+            ("sysevents", event_rows + "2 kvm_rznc cmd=2:0x300 rzbit=A:0x30\n", 4, "one bit"),
+            ("sysevents", "rzalways A 0x80\n" + event_rows + "2 kvm_rznc cmd=2:0x300 rzbit=A:0x80\n", 5, "set always"),
+            ("sysevents", event_rows + "2 kvm_rznc cmd=2:0x300\nrzcode other 0x300\n", 5, "again"),
             ("sysevents", event_rows + "2 kvm_c y:long:out\n", 4, "expected"),
             ("sysevents", event_rows + "3 kvm_c\n", 4, "out of order"),
             ("sysevents", "type long 2\n0 kvm_a msg=0x10\n1 kvm_b msg=16\n", 3, "again"),

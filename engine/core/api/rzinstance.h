@@ -10,6 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "kvrznotify.h"
 #include "kvstg.h"
 #include "shdt.h"
 #include "shhash.h"
@@ -211,6 +212,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF1_DRAGGING 0x02000000u
 #define RZ_SF1_PRINTER_DC 0x04000000u
 /* State flags 2. */
+#define RZ_SF2_ROW_CHANGE_NOTIFYING 0x00000010u /* rowchange is being raised */
 #define RZ_SF2_NO_USER_INTERFACE 0x00000080u
 #define RZ_SF2_HAS_OLE 0x00000400u
 #define RZ_SF2_GRID_COLUMNMOVE 0x00020000u
@@ -300,6 +302,17 @@ typedef struct RZ_PAGE_RECORD {
 #define RZ_OUT_SAVING_TEXT 0x0001u /* the rows are being saved as text */
 #define RZ_OUT_HTML 0x0002u        /* HTML is being generated */
 #define RZ_OUT_SUMMARY 0x0004u     /* the summary after the last row is being drawn */
+
+/* The indicator of the current row: RZ_ROW_INDICATOR_* or a bitmap handle,
+ * drawn at the offsets from the row's left and top with its size. */
+typedef struct RZ_ROW_INDICATOR {
+  uint32_t kind;
+  uint16_t x, y;
+  uint16_t width, height;
+} RZ_ROW_INDICATOR;
+#define RZ_ROW_INDICATOR_NONE 0u
+#define RZ_ROW_INDICATOR_FOCUS 1u /* a focus rectangle around the row */
+#define RZ_ROW_INDICATOR_HAND 2u  /* the engine's hand bitmap */
 
 typedef struct RZ_INSTANCE {
   char tag[4]; /* RZ_INSTANCE_TAG */
@@ -476,18 +489,20 @@ typedef struct RZ_INSTANCE {
   /* Raised whenever the rows are retrieved, emptied or reordered, so that
    * code that waited on the host can tell its row numbers are stale. */
   uint32_t rows_generation;
-  /* What the painting frame reads beside the layout: the current-row
-   * indicator (kind 0 none, 1 focus rectangle, else a picture drawn at the
-   * offsets), the button the left mouse button went down on with its row
-   * and whether it is held pressed, and whether page separators are
-   * hidden. */
-  uint16_t row_indicator_kind;
+  /* The notification callback (message 1363): called with the control's
+   * notifications besides a target window, or alone with the no-display
+   * style; null for none. */
+  WNDPROC notify_callback;
+  /* A script object made for the arguments of the next notification; the
+   * notifier takes it over and releases it afterwards. */
+  struct OB_OBJECT* notify_object;
+  /* The indicator of the current row (message 1345). */
+  RZ_ROW_INDICATOR row_indicator;
+  /* The objects whose attributes depend on the current row, repainted when
+   * it changes (null: none). */
+  struct RZ_EXPR_LIST_NODE* row_dependents;
+  /* Page separators are hidden (the HIDEGRAYLINE setting). */
   uint16_t hide_gray_line;
-  HBITMAP row_indicator_bitmap;
-  int32_t row_indicator_x, row_indicator_y;
-  RZ_OBJECT* pressed_button;
-  int32_t pressed_button_row;
-  uint16_t button_pressed;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -63,13 +63,11 @@ typedef struct RZ_DIALOG_DATA {
  * help file. */
 int rzDialogHelp(const RZ_DIALOG_DATA* data, const char* topic);
 
-/* Raises the progress notification (RZ_NOTIFY_MESSAGE_TEXT) with the
+/* Raises the progress notification (RZ_NOTIFY_MESSAGETEXT) with the
  * engine's string resource of that id as its text, when the host asked for
- * the message-text event (RZ_EVENT_A_MESSAGE_TEXT): the text is kept in the
+ * the message-text event (RZ_EVENT_A_MESSAGETEXT): the text is kept in the
  * instance's message field and passed in the first notification argument
  * while the host handles it, and freed afterwards. */
-#define RZ_EVENT_A_MESSAGE_TEXT 0x00002000u
-#define RZ_NOTIFY_MESSAGE_TEXT 0x0922
 void rzNotifyResourceText(RZ_INSTANCE* instance, int16_t id);
 
 /* The edit style words produced beyond a column's own: a plain edit that

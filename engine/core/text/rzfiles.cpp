@@ -52,6 +52,6 @@ int rzWriteWholeFile(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const char* name, con
   OS_FILE file;
   if (!osFileOpenNew(pool, sub, &file, name, 0)) return 0;
   const int all = osFileWrite(&file, data, length) == length;
-  osFileClose(&file, all);
-  return all;
+  // The waiting bytes are written at the close: it fails when they are not.
+  return osFileClose(&file, all);
 }

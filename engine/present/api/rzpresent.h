@@ -73,16 +73,19 @@ RZ_NESTED_ROW* rzNestedChildGet(RZ_INSTANCE* instance, int32_t slot, int32_t row
 void rzNestedLeave(RZ_INSTANCE* child, int32_t row);
 int32_t rzNestedLayoutHeight(RZ_INSTANCE* instance, RZ_INSTANCE* child, RZ_OBJECT* report, int32_t row, HDC dc);
 
-/* Raises a notification to the host: WM_COMMAND to the control's parent
- * with the code in the high word of the first parameter and the control's
- * identifier in the low word; the caller fills the notification arguments
- * first and tests the event flag bit of the code before. The answer is what
- * the host stored with rzSetRC, or else the parent's message result; 0
- * without a parent. Afterwards the host answer and the first six argument
- * words are 0. When the host destroyed the control meanwhile the instance
- * is not touched again: under an armed recovery point the operation is
- * abandoned (RZ_RECOVERY_EXIT), otherwise the answer is -1. Its least
- * form: the popup, helper-window and callback targets are not served yet. */
+/* Raises a notification to the host: WM_COMMAND with the code in the high
+ * word of the first parameter and the control's identifier in the low word,
+ * to the control's parent, or for a popup control (WS_POPUP) to the window
+ * of its "rzprop" property with identifier 10; to the notification callback
+ * (message 1363) instead with the no-display style, during a buffer switch
+ * or without a target window. The caller fills the notification arguments
+ * first and tests the code's gate before (rzNotifyWanted, rznotify.h). The
+ * answer is what the host stored with rzSetRC, never the message result; 0
+ * without a target. Afterwards the host answer and the first six argument
+ * words are 0, and a pending argument object is released. When the host
+ * destroyed the control meanwhile the instance is not touched again: under
+ * an armed recovery point the operation is abandoned (RZ_RECOVERY_EXIT),
+ * otherwise the answer is -1. */
 int32_t rzNotifyHost(RZ_INSTANCE* instance, int16_t code);
 
 /* Accepts the in-place edit's pending text into the current item; 0 when

@@ -119,7 +119,7 @@ TEST(PaintRows, TheCurrentRowsFocusRectangleOnePixelHigher) {
     SCOPED_TRACE(kind);
     Painted p(rows_source("\"a\", 5, \"b\", 6, \"c\", 7"), 300, 120);
     ASSERT_NE(p.in(), nullptr) << p.error();
-    p.in()->row_indicator_kind = kind;
+    p.in()->row_indicator.kind = kind;
     p.in()->row_store->currentRow = 1;
     p.paint();
     // The dotted rectangle (0, 39)-(300, 59) over the white rows.

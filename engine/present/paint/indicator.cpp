@@ -11,11 +11,16 @@ extern "C" void rzPaintRowIndicator(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
   if (!rz_paint_on_screen(in) || !in->row_store) return;
   RECT row;
   if (!rzRowRect(in, &row, in->row_store->currentRow)) return;
-  if (HBITMAP picture = in->row_indicator_bitmap) {
+  // UNFINISHED: the engine's hand picture (kind 2) is drawn once the
+  // control carries it; until then that kind shows nothing.
+  const uint32_t kind = in->row_indicator.kind;
+  if (kind == RZ_ROW_INDICATOR_HAND) return;
+  if (kind != RZ_ROW_INDICATOR_FOCUS) {
+    HBITMAP picture = reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(kind));
     BITMAP bm{};
     GetObjectA(picture, sizeof bm, &bm);
-    const int32_t x = row.left + in->row_indicator_x - in->hscroll[0];
-    const int32_t y = row.top + in->row_indicator_y;
+    const int32_t x = row.left + in->row_indicator.x - in->hscroll[0];
+    const int32_t y = row.top + in->row_indicator.y;
     RECT at = {x, y, x + bm.bmWidth, y + bm.bmHeight};
     if (c->update_region && !RectInRegion(c->update_region, &at)) return;
     // The picture as the engine's pictures are drawn: copied as it is.

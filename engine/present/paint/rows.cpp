@@ -119,8 +119,8 @@ struct RowsPass {
     const bool own_window = !(in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED));
     if (own_window && on_screen && across == 1) rz_paint_fill_clip(c, selected ? GetSysColor(COLOR_HIGHLIGHT) : detail_color);
     rzPaintBandObjects(in, c, r, in->detail_band->first_object);
-    if (own_window && in->row_indicator_kind && r == in->row_store->currentRow &&
-        (in->row_indicator_kind != 1 || !rzGridLinesShown(in)))
+    if (own_window && in->row_indicator.kind && r == in->row_store->currentRow &&
+        (in->row_indicator.kind != RZ_ROW_INDICATOR_FOCUS || !rzGridLinesShown(in)))
       rzPaintRowIndicator(in, c);
     // UNFINISHED: the label outlines of print preview come with print
     // preview.

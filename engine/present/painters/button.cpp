@@ -5,6 +5,7 @@
 #include "core/api/rzlibrary.h"
 #include "core/api/rzshapes.h"
 #include "painters_local.h"
+#include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 #include "shwinui.h"
@@ -50,8 +51,9 @@ extern "C" void rzPaintButton(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
   if ((in->state1 & RZ_SF1_PRINTER_DC) && !(in->state3 & RZ_SF3_PRINT_BUTTONS)) return;
   if ((in->state1 & RZ_SF1_PRINT_PREVIEW) && !(in->state3 & RZ_SF3_PRINT_PREVIEW_BUTTONS)) return;
   RECT r = rz_paint_object_rect(in, c, o, b->x, b->y, b->width, b->height, false);
-  const bool active = in->pressed_button == o && in->pressed_button_row == in->eval_row;
-  const bool pressed = active && (in->state2 & 0x00000001u) && in->button_pressed;
+  const RZ_INPUT_STATE* input = rzInputState(in);
+  const bool active = input && input->pressed_button == o && input->pressed_row == in->eval_row;
+  const bool pressed = active && (in->state2 & 0x00000001u) && (in->state3 & RZ_SF3_BUTTON_PRESSED);
   if (!rz_paint_meets(in, c, r, pressed ? 8 : 7)) return;
   RECT e;
   rzBorderExtents(in, 7, &e, nullptr);

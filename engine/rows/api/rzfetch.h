@@ -12,10 +12,6 @@
 #include "rows/api/rzrowsapi.h"
 #include "rows/api/rztrans.h"
 
-/* Notification and event bit of each fetched row. */
-#define RZ_NOTIFY_RETRIEVE_ROW 0x0302
-#define RZ_EVENT_A_RETRIEVE_ROW 0x00000002u
-
 /* Fetches up to limit rows of the executed statement into new rows at the
  * end of the primary buffer, each bound result column of the transaction's
  * list into the table column it matches (computed, blob and left-out

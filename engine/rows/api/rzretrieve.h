@@ -20,15 +20,6 @@
 #define RZ_MSG_RETRIEVE 1306
 #define RZ_MSG_RESET 1329
 
-/* Notifications of a retrieval and their event bits (word A, except the
- * preview's, which is in word B). */
-#define RZ_NOTIFY_RETRIEVE_START 0x0300
-#define RZ_NOTIFY_RETRIEVE_END 0x0301
-#define RZ_NOTIFY_SQL_PREVIEW 0x090F
-#define RZ_EVENT_A_RETRIEVE_START 0x00000001u
-#define RZ_EVENT_A_RETRIEVE_END 0x00000004u
-#define RZ_EVENT_B_SQL_PREVIEW 0x20000000u
-
 /* The whole rows: what a retrieval that is not by need fetches at once. */
 #define RZ_RETRIEVE_ALL_ROWS 0x7FFFFFFF
 

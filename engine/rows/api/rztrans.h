@@ -23,14 +23,6 @@ typedef struct RZ_DB_CURSOR {
   uint32_t sqlLength; /* with the terminator */
 } RZ_DB_CURSOR;
 
-/* Notifications and event bits of the connection. */
-#define RZ_NOTIFY_DBERROR 0x0600
-#define RZ_NOTIFY_TRANS_NEEDED 0x0925
-#define RZ_EVENT_A_DBERROR 0x20000000u
-/* A statement about to be sent (the sql event of flag word B). */
-#define RZ_NOTIFY_SQLPREVIEW 0x090F
-#define RZ_EVENT_B_SQL 0x20000000u
-
 /* Driver attributes the row data asks (DBI_AttrInfo with the code as the
  * request; the answer in the result field). */
 #define RZ_DBATTR_BIND_STYLE 223      /* 0 literals, 2 "?" markers, else ":name" */

@@ -15,14 +15,6 @@
 #include "rows/api/rzrowsapi.h"
 #include "rows/api/rztrans.h"
 
-/* Notifications and their event bits (flag word B unless named A). */
-#define RZ_NOTIFY_UPDATE_START 0x0400
-#define RZ_NOTIFY_UPDATE_END 0x0401
-#define RZ_NOTIFY_SQL_PREVIEW 0x090F
-#define RZ_EVENT_B_UPDATE_START 0x01000000u
-#define RZ_EVENT_B_UPDATE_END 0x02000000u
-#define RZ_EVENT_B_SQL_PREVIEW 0x20000000u
-
 /* Messages of the update. */
 #define RZ_MSG_UPDATE_FAILED 55
 #define RZ_MSG_NO_UPDATE 87

@@ -9,6 +9,7 @@
 
 #include "changes_local.h"
 #include "kvcrt.h"
+#include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzfilter.h"
@@ -274,28 +275,6 @@ int32_t read_head(RZ_INSTANCE* in, DataIter* s, bool* older, bool wasEmpty, uint
   return 0;
 }
 
-void redisplay(RZ_INSTANCE* in) {
-  RZ_ROW_STORE* store = in->row_store;
-  rzSortRows(in);
-  if (store->filter) rzFilterApply(in, 0, 0);
-  rzAggrRecalc(in);
-  if (store->sortKeys || store->filter || in->groups || (in->detail_band && in->detail_band->height_autosize) ||
-      (in->state1 & RZ_SF1_PRINT_PREVIEW) || (in->state2 & RZ_SF2_HAS_NESTED)) {
-    rzGroupsRecalc(in);
-    if (!(in->state2 & RZ_SF2_NESTED)) rzLayout(in, 0);
-  }
-  if (store->currentRow >= store->primaryCount) store->currentRow = store->primaryCount - 1;
-  rzVisibleRowsCompute(in);
-  rzScrollBarsUpdate(in);
-  // UNFINISHED: the built graphs are discarded and the OLE objects reset
-  // once graphs and OLE cells exist.
-  rzShareRefreshAll(in, 1);
-  if (in->window) {
-    InvalidateRect(in->window, nullptr, TRUE);
-    UpdateWindow(in->window);
-  }
-}
-
 }  // namespace
 
 int32_t rzSetChanges(HWND window, const void* blob) {
@@ -332,7 +311,7 @@ int32_t rzSetChanges(HWND window, const void* blob) {
     // UNFINISHED: status-only records clear every original value of the
     // control (rzClearOriginalValues) once the update of the database
     // brings it.
-    if (result == 0) redisplay(in);
+    if (result == 0) rzRowsRedisplay(in);
   }
   kvstg_fee(in->pool, map);
   if (s) shmi_DataIter_Release(s);

@@ -71,10 +71,10 @@ struct Host {
 };
 Host* g_host = nullptr;
 
-LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_COMMAND || !g_host) return DefWindowProcA(window, message, wparam, lparam);
   const RZ_NOTIFY_ARGS& a = g_host->instance->notify_args;
-  if (HIWORD(wparam) == RZ_NOTIFY_SQLPREVIEW) {
+  if (HIWORD(wparam) == RZ_NOTIFY_SQL) {
     ++g_host->previews;
     g_host->preview_words = {a.words[0], a.words[1], a.words[3], a.words[4]};
     g_host->preview_text = text_of(a.words[2]);
@@ -87,6 +87,15 @@ LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     g_host->dberror_sql = text_of(a.words[2]);
     return g_host->dberror_answer;
   }
+  return 0;
+}
+
+// The host answers a notification through rzSetRC; the message result is
+// no answer.
+LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
+  if (message != WM_COMMAND) return answer;
+  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
   return 0;
 }
 

@@ -40,7 +40,7 @@ char* preview(RZ_INSTANCE* in, char* sql, int32_t row) {
     args.words[2] = word_of(sql);
     args.words[4] = row;
     // The answer does not stop a reselect.
-    rzNotifyHost(in, RZ_NOTIFY_SQLPREVIEW);
+    rzNotifyHost(in, RZ_NOTIFY_SQL);
     if (!rzRecoveryCheck(window, in, armed)) return nullptr;
     args = {};
   }

@@ -50,12 +50,12 @@ int32_t preview(Retrieval& r, char* sql) {
   in->sql_preview = sql;
   in->sql_preview_length = static_cast<uint32_t>(strlen(sql) + 1);
   int32_t answer = 0;
-  if (!r.nested && (in->event_flags[1] & RZ_EVENT_B_SQL_PREVIEW)) {
+  if (!r.nested && (in->event_flags[1] & RZ_EVENT_B_SQL)) {
     in->notify_args = {};
     in->notify_args.words[0] = 1;
     in->notify_args.words[1] = 1;
     in->notify_args.words[2] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(sql));
-    answer = rzNotifyHost(in, RZ_NOTIFY_SQL_PREVIEW);
+    answer = rzNotifyHost(in, RZ_NOTIFY_SQL);
     check_window(in, r.window);
   }
   // A handler may have put another text into the slot in place of this one

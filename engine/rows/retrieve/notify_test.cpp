@@ -33,9 +33,9 @@ TEST_F(Notify, RetrieveStartAnsweredOneChangesNothing) {
   const std::string before = rows_text(in_);
   host_.heard.clear();
   hook().prepared.clear();
-  host_.reactions[RZ_NOTIFY_RETRIEVE_START] = answering(1);
+  host_.reactions[RZ_NOTIFY_RETRIEVESTART] = answering(1);
   EXPECT_EQ(retrieve(), -1);
-  EXPECT_EQ(host_.codes(), std::vector<int16_t>{RZ_NOTIFY_RETRIEVE_START}) << "no RetrieveEnd, nothing else";
+  EXPECT_EQ(host_.codes(), std::vector<int16_t>{RZ_NOTIFY_RETRIEVESTART}) << "no RetrieveEnd, nothing else";
   EXPECT_TRUE(hook().prepared.empty());
   EXPECT_EQ(rows_text(in_), before);
 }
@@ -47,12 +47,12 @@ TEST_F(Notify, RetrieveStartAnsweredTwoAppends) {
   attach();
   ASSERT_EQ(retrieve(), kRows);
   const std::string once = rows_text(in_);
-  host_.reactions[RZ_NOTIFY_RETRIEVE_START] = answering(2);
+  host_.reactions[RZ_NOTIFY_RETRIEVESTART] = answering(2);
   EXPECT_EQ(retrieve(), 2 * kRows);
   EXPECT_EQ(rows_text(in_), once + once);
-  EXPECT_EQ(host_.heard.back().code, RZ_NOTIFY_RETRIEVE_END);
+  EXPECT_EQ(host_.heard.back().code, RZ_NOTIFY_RETRIEVEEND);
   EXPECT_EQ(host_.heard.back().first, 2 * kRows);
-  host_.reactions[RZ_NOTIFY_RETRIEVE_START] = answering(0);
+  host_.reactions[RZ_NOTIFY_RETRIEVESTART] = answering(0);
   EXPECT_EQ(retrieve(), kRows);
   EXPECT_EQ(rows_text(in_), once);
 }
@@ -63,17 +63,17 @@ TEST_F(Notify, RetrieveStartAnsweredTwoAppends) {
 TEST_F(Notify, SqlPreviewStopsOrReplacesTheStatement) {
   make_retrieving(kQuery);
   attach();
-  host_.reactions[RZ_NOTIFY_SQL_PREVIEW] = answering(1);
+  host_.reactions[RZ_NOTIFY_SQL] = answering(1);
   EXPECT_EQ(retrieve(), 0);
   EXPECT_TRUE(hook().prepared.empty());
-  EXPECT_EQ(host_.codes(), (std::vector<int16_t>{RZ_NOTIFY_RETRIEVE_START, RZ_NOTIFY_SQL_PREVIEW,
-                                                 RZ_NOTIFY_RETRIEVE_END}));
+  EXPECT_EQ(host_.codes(), (std::vector<int16_t>{RZ_NOTIFY_RETRIEVESTART, RZ_NOTIFY_SQL,
+                                                 RZ_NOTIFY_RETRIEVEEND}));
   EXPECT_EQ(host_.heard[1].text, kQuery);
   EXPECT_EQ(host_.heard[1].first, 1);
   EXPECT_EQ(in_->sql_preview, nullptr) << "the slot is empty after the preview";
 
   const std::string other = "SELECT id, t, n, d, dt, tm, ts FROM t WHERE id % 4 = 1 ORDER BY id DESC";
-  host_.reactions[RZ_NOTIFY_SQL_PREVIEW] = replacing(other);
+  host_.reactions[RZ_NOTIFY_SQL] = replacing(other);
   EXPECT_EQ(retrieve(), kRows / 4);
   ASSERT_EQ(hook().prepared.size(), 1u);
   EXPECT_EQ(hook().prepared[0], other);
@@ -99,8 +99,8 @@ TEST_F(Notify, DbErrorCarriesTheDriversCodeAndText) {
     host_.reactions[RZ_NOTIFY_DBERROR] = answering(answer);
     rztest::BoxWatch boxes;
     EXPECT_EQ(retrieve(), -1);
-    EXPECT_EQ(host_.codes(), (std::vector<int16_t>{RZ_NOTIFY_RETRIEVE_START, RZ_NOTIFY_SQL_PREVIEW,
-                                                   RZ_NOTIFY_DBERROR, RZ_NOTIFY_RETRIEVE_END}));
+    EXPECT_EQ(host_.codes(), (std::vector<int16_t>{RZ_NOTIFY_RETRIEVESTART, RZ_NOTIFY_SQL,
+                                                   RZ_NOTIFY_DBERROR, RZ_NOTIFY_RETRIEVEEND}));
     ASSERT_EQ(host_.count(RZ_NOTIFY_DBERROR), 1);
     EXPECT_EQ(host_.heard[2].first, code);
     EXPECT_EQ(host_.heard[2].text, "Select エラー: " + driver_text);
@@ -153,16 +153,16 @@ TEST_F(Notify, ResultColumnsMustFitTheirTableColumns) {
 TEST_F(Notify, RetrieveRowAnsweredOneAfterTheThirdRowLeavesThree) {
   make_retrieving(kQuery);
   attach();
-  host_.reactions[RZ_NOTIFY_RETRIEVE_ROW] = answering(1, 3);
+  host_.reactions[RZ_NOTIFY_RETRIEVEROW] = answering(1, 3);
   EXPECT_EQ(retrieve(1), 3);
-  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVE_ROW), 3);
-  EXPECT_EQ(host_.heard.back().code, RZ_NOTIFY_RETRIEVE_END);
+  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVEROW), 3);
+  EXPECT_EQ(host_.heard.back().code, RZ_NOTIFY_RETRIEVEEND);
   EXPECT_EQ(host_.heard.back().first, 3);
   EXPECT_EQ(rows_text(in_), python_query(std::string(kQuery) + " LIMIT 3"));
   host_.reactions.clear();
   host_.heard.clear();
   EXPECT_EQ(retrieve(0), kRows);
-  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVE_ROW), 0) << "only with the row-event flag";
+  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVEROW), 0) << "only with the row-event flag";
 }
 
 // A handler that destroys the control ends the retrieval at once: -1, the
@@ -178,11 +178,11 @@ TEST_F(Notify, AHandlerDestroyingTheControlEndsTheRetrieval) {
     uint32_t row_event;
     bool ended_by_destruction;
   } cases[] = {
-      {"RetrieveStart", RZ_NOTIFY_RETRIEVE_START, kQuery, 0, false},
-      {"SQLPreview", RZ_NOTIFY_SQL_PREVIEW, kQuery, 0, true},
-      {"RetrieveRow", RZ_NOTIFY_RETRIEVE_ROW, kQuery, 1, false},
+      {"RetrieveStart", RZ_NOTIFY_RETRIEVESTART, kQuery, 0, false},
+      {"SQLPreview", RZ_NOTIFY_SQL, kQuery, 0, true},
+      {"RetrieveRow", RZ_NOTIFY_RETRIEVEROW, kQuery, 1, false},
       {"DBError", RZ_NOTIFY_DBERROR, "SELECT id FROM nosuch", 0, true},
-      {"RetrieveEnd", RZ_NOTIFY_RETRIEVE_END, kQuery, 0, false},
+      {"RetrieveEnd", RZ_NOTIFY_RETRIEVEEND, kQuery, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,18 +190,18 @@ TEST_F(Notify, AHandlerDestroyingTheControlEndsTheRetrieval) {
     host_.reactions.clear();
     make_retrieving(c.select);
     own_connection();
-    host_.reactions[c.code] = destroying(c.code == RZ_NOTIFY_RETRIEVE_ROW ? 2 : 0);
+    host_.reactions[c.code] = destroying(c.code == RZ_NOTIFY_RETRIEVEROW ? 2 : 0);
     EXPECT_EQ(retrieve(c.row_event), -1);
     EXPECT_FALSE(IsWindow(control_));
     std::vector<int16_t> codes = host_.codes();
     ASSERT_FALSE(codes.empty());
     if (c.ended_by_destruction) {
-      EXPECT_EQ(codes.back(), RZ_NOTIFY_RETRIEVE_END);
+      EXPECT_EQ(codes.back(), RZ_NOTIFY_RETRIEVEEND);
       codes.pop_back();
     }
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), c.code) << "nothing else after the handler";
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), c.code), c.code == RZ_NOTIFY_RETRIEVE_ROW ? 2 : 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), c.code), c.code == RZ_NOTIFY_RETRIEVEROW ? 2 : 1);
   }
 }
 
@@ -211,7 +211,7 @@ TEST_F(Notify, MissingArgumentsEndTheRetrieval) {
   make_retrieving("SELECT id, t, n, d, dt, tm, ts FROM t WHERE id > :lo", " arguments=((\"lo\", number))");
   attach();
   EXPECT_EQ(retrieve(), -1);
-  EXPECT_EQ(host_.codes(), (std::vector<int16_t>{RZ_NOTIFY_RETRIEVE_START, RZ_NOTIFY_RETRIEVE_END}));
+  EXPECT_EQ(host_.codes(), (std::vector<int16_t>{RZ_NOTIFY_RETRIEVESTART, RZ_NOTIFY_RETRIEVEEND}));
   EXPECT_TRUE(hook().prepared.empty());
 }
 
@@ -236,7 +236,7 @@ TEST_F(Notify, MissingArgumentsAreAskedFor) {
   EXPECT_EQ(rows_text(in_), python_query("SELECT id, t, n, d, dt, tm, ts FROM t WHERE id > ? ORDER BY id", "(15,)"));
   EXPECT_EQ(count, in_->row_store->primaryCount);
   EXPECT_GT(count, 0);
-  EXPECT_EQ(host_.codes().back(), RZ_NOTIFY_RETRIEVE_END);
+  EXPECT_EQ(host_.codes().back(), RZ_NOTIFY_RETRIEVEEND);
 }
 
 // An unbound table in presentation style 5 gets exactly one empty row.

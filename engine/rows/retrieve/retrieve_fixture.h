@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "kvrzentries.h"
 #include "core/api/rzwindow.h"
 #include "dbi_request_codes.h"
 #include "kvplat_base.h"
@@ -226,7 +227,7 @@ inline Host*& current_host() {
   return host;
 }
 
-inline LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+inline LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   Host* host = current_host();
   if (message != WM_COMMAND || !host || reinterpret_cast<HWND>(lparam) != host->control)
     return DefWindowProcA(window, message, wparam, lparam);
@@ -234,7 +235,7 @@ inline LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPAR
   RZ_INSTANCE* in = host->instance;
   const RZ_NOTIFY_ARGS& a = in->notify_args;
   Heard h{code, a.words[0], ""};
-  if (code == RZ_NOTIFY_DBERROR || code == RZ_NOTIFY_SQL_PREVIEW) {
+  if (code == RZ_NOTIFY_DBERROR || code == RZ_NOTIFY_SQL) {
     const int32_t word = a.words[code == RZ_NOTIFY_DBERROR ? 1 : 2];
     const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(word));
     h.text = text ? utf8(text) : "";
@@ -242,7 +243,7 @@ inline LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPAR
   host->heard.push_back(h);
   const auto r = host->reactions.find(code);
   if (r == host->reactions.end()) return 0;
-  if (code == RZ_NOTIFY_RETRIEVE_ROW && r->second.at_row && a.words[0] != r->second.at_row) return 0;
+  if (code == RZ_NOTIFY_RETRIEVEROW && r->second.at_row && a.words[0] != r->second.at_row) return 0;
   if (!r->second.replace_sql.empty()) {
     // As SetSQLPreview does: the slot's text is replaced by a pool copy.
     kvstg_fee(in->pool, in->sql_preview);
@@ -251,6 +252,15 @@ inline LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPAR
   }
   if (r->second.destroy) DestroyWindow(host->control);
   return r->second.answer;
+}
+
+// The host answers a notification through rzSetRC; the message result is
+// no answer.
+inline LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
+  if (message != WM_COMMAND) return answer;
+  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
+  return 0;
 }
 
 // The driver entry of the transactions the tests make: the prepared texts

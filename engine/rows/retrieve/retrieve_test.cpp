@@ -34,7 +34,7 @@ TEST_F(Retrieve, EveryItemIsWhatPythonReads) {
   EXPECT_TRUE(rows_text(in_) == python_rows);
   EXPECT_EQ(in_->row_store->retrieveTrans, nullptr);
   EXPECT_EQ(host_.codes(),
-            (std::vector<int16_t>{RZ_NOTIFY_RETRIEVE_START, RZ_NOTIFY_SQL_PREVIEW, RZ_NOTIFY_RETRIEVE_END}));
+            (std::vector<int16_t>{RZ_NOTIFY_RETRIEVESTART, RZ_NOTIFY_SQL, RZ_NOTIFY_RETRIEVEEND}));
   EXPECT_EQ(host_.heard.back().first, kRows);
 }
 
@@ -94,18 +94,18 @@ TEST_F(Retrieve, ByNeedAScreenAndARowAtATime) {
   EXPECT_EQ(retrieve(), screen);
   RZ_ROW_STORE* s = in_->row_store;
   EXPECT_TRUE(s->flags & RZ_STORE_NEED_PENDING);
-  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVE_END), 0);
+  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVEEND), 0);
   EXPECT_EQ(rzRetrieveMore(in_, 0), 1);
   EXPECT_EQ(s->primaryCount, 2 * screen);
-  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVE_END), 0);
+  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVEEND), 0);
   EXPECT_EQ(rzRetrieveMore(in_, 1), 1);
   EXPECT_EQ(s->primaryCount, kRows);
   EXPECT_FALSE(s->flags & RZ_STORE_NEED_PENDING);
   EXPECT_EQ(s->cursorTrans, nullptr);
-  ASSERT_EQ(host_.count(RZ_NOTIFY_RETRIEVE_END), 1);
+  ASSERT_EQ(host_.count(RZ_NOTIFY_RETRIEVEEND), 1);
   EXPECT_EQ(host_.heard.back().first, kRows);
   EXPECT_EQ(rzRetrieveMore(in_, 1), 0) << "nothing pending";
-  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVE_END), 1);
+  EXPECT_EQ(host_.count(RZ_NOTIFY_RETRIEVEEND), 1);
   EXPECT_TRUE(rows_text(in_) == python_query(kQuery));
   // A new retrieval gives up a pending one: RetrieveEnd for it, then the
   // new one's screen.
@@ -113,8 +113,8 @@ TEST_F(Retrieve, ByNeedAScreenAndARowAtATime) {
   host_.heard.clear();
   in_->row_store->flags &= ~RZ_STORE_RETRIEVE_AS_NEEDED;
   EXPECT_EQ(retrieve(), kRows);
-  EXPECT_EQ(host_.codes(), (std::vector<int16_t>{RZ_NOTIFY_RETRIEVE_START, RZ_NOTIFY_RETRIEVE_END,
-                                                 RZ_NOTIFY_SQL_PREVIEW, RZ_NOTIFY_RETRIEVE_END}));
+  EXPECT_EQ(host_.codes(), (std::vector<int16_t>{RZ_NOTIFY_RETRIEVESTART, RZ_NOTIFY_RETRIEVEEND,
+                                                 RZ_NOTIFY_SQL, RZ_NOTIFY_RETRIEVEEND}));
   EXPECT_EQ(s->cursorTrans, nullptr);
 }
 
@@ -156,7 +156,7 @@ TEST_F(Retrieve, ResetEmptiesTheBuffers) {
   EXPECT_EQ(in_->row_store->primaryCount, 0);
   EXPECT_EQ(in_->rows_generation, generation + 2);
   EXPECT_EQ(retrieve(), kRows) << "and a retrieval fills them again";
-  host_.reactions[RZ_NOTIFY_RETRIEVE_START] = answering(1);
+  host_.reactions[RZ_NOTIFY_RETRIEVESTART] = answering(1);
   EXPECT_EQ(retrieve(), -1);
   EXPECT_EQ(in_->rows_generation, generation + 4);
 }

@@ -49,8 +49,8 @@ int32_t retrieve_rows(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args
   ++in->rows_generation;
   const bool nested = nested_child(in);
   int32_t start = 0;
-  if (!nested && (in->event_flags[0] & RZ_EVENT_A_RETRIEVE_START)) {
-    start = rzNotifyHost(in, RZ_NOTIFY_RETRIEVE_START);
+  if (!nested && (in->event_flags[0] & RZ_EVENT_A_RETRIEVESTART)) {
+    start = rzNotifyHost(in, RZ_NOTIFY_RETRIEVESTART);
     check_window(in, window);
     if (start == kStartRefused) return -1;
   }

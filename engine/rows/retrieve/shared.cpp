@@ -11,10 +11,10 @@ namespace rzretrieve {
 void end_notify(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in->row_store;
   if (!(store->flags & RZ_STORE_NEED_PENDING) && !nested_child(in) &&
-      (in->event_flags[0] & RZ_EVENT_A_RETRIEVE_END)) {
+      (in->event_flags[0] & RZ_EVENT_A_RETRIEVEEND)) {
     HWND window = in->window;
     in->notify_args.words[0] = store->primaryCount + store->filtered.count;
-    rzNotifyHost(in, RZ_NOTIFY_RETRIEVE_END);
+    rzNotifyHost(in, RZ_NOTIFY_RETRIEVEEND);
     check_window(in, window);
   }
   store->flags &= static_cast<uint16_t>(~RZ_STORE_ROW_EVENT);

@@ -75,11 +75,11 @@ enum RowEvent { kGoOn, kStop, kGone };
 // goes on, is to stop, or has to end at once because the host destroyed
 // the control (unarmed).
 RowEvent row_event(RZ_INSTANCE* in, RZ_INSTANCE* target, RZ_ROW_STORE* s) {
-  if (!(target->event_flags[0] & RZ_EVENT_A_RETRIEVE_ROW)) return (s->flags & RZ_STORE_CANCEL) ? kStop : kGoOn;
+  if (!(target->event_flags[0] & RZ_EVENT_A_RETRIEVEROW)) return (s->flags & RZ_STORE_CANCEL) ? kStop : kGoOn;
   HWND window = in->window;
   const int32_t armed = in->recovery_armed;
   target->notify_args.words[0] = s->primaryCount;
-  const int32_t answer = rzNotifyHost(target, RZ_NOTIFY_RETRIEVE_ROW);
+  const int32_t answer = rzNotifyHost(target, RZ_NOTIFY_RETRIEVEROW);
   if (!rzRecoveryCheck(window, in, armed)) return kGone;
   target->notify_args.words[0] = 0;
   return answer != 0 || (s->flags & RZ_STORE_CANCEL) ? kStop : kGoOn;

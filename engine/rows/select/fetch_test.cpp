@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kvrzentries.h"
 #include "box_watch.h"
 #include "command_output.h"
 #include "core/api/rzlibrary.h"
@@ -51,10 +52,10 @@ struct Host {
 };
 Host* g_host = nullptr;
 
-LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_COMMAND || !g_host) return DefWindowProcA(window, message, wparam, lparam);
   const RZ_NOTIFY_ARGS& a = g_host->instance->notify_args;
-  if (HIWORD(wparam) == RZ_NOTIFY_RETRIEVE_ROW) {
+  if (HIWORD(wparam) == RZ_NOTIFY_RETRIEVEROW) {
     g_host->rows_seen = a.words[0];
     if (g_host->destroy) {
       DestroyWindow(reinterpret_cast<HWND>(lparam));
@@ -70,6 +71,15 @@ LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     g_host->dberror_from = reinterpret_cast<HWND>(lparam);
     return g_host->dberror_answer;
   }
+  return 0;
+}
+
+// The host answers a notification through rzSetRC; the message result is
+// no answer.
+LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
+  if (message != WM_COMMAND) return answer;
+  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
   return 0;
 }
 
@@ -194,7 +204,7 @@ TEST_F(Fetch, ALimitLeavesTheCursorThenTheRestFollowsAsPythonReadsIt) {
 }
 
 TEST_F(Fetch, RetrieveRowAnsweredOneAfterTheThirdRowStopsTheFetch) {
-  in_->event_flags[0] |= RZ_EVENT_A_RETRIEVE_ROW;
+  in_->event_flags[0] |= RZ_EVENT_A_RETRIEVEROW;
   host_.stop_at = 3;
   start("SELECT a, n, dt, l FROM t ORDER BY l");
   rzFetchRows(in_, t_, 0x7FFFFFFF, 1, 1);
@@ -204,7 +214,7 @@ TEST_F(Fetch, RetrieveRowAnsweredOneAfterTheThirdRowStopsTheFetch) {
   EXPECT_FALSE(buffers_held());
   EXPECT_EQ(in_->notify_args.words[0], 0);
   // Without the event bit nothing is raised and every row comes.
-  in_->event_flags[0] &= ~RZ_EVENT_A_RETRIEVE_ROW;
+  in_->event_flags[0] &= ~RZ_EVENT_A_RETRIEVEROW;
   host_.rows_seen = 0;
   start("SELECT a, n, dt, l FROM t ORDER BY l");
   rzFetchRows(in_, t_, 0x7FFFFFFF, 1, 1);
@@ -213,7 +223,7 @@ TEST_F(Fetch, RetrieveRowAnsweredOneAfterTheThirdRowStopsTheFetch) {
 }
 
 TEST_F(Fetch, AHandlerDestroyingTheControlEndsTheFetchThroughTheRecoveryPoint) {
-  in_->event_flags[0] |= RZ_EVENT_A_RETRIEVE_ROW;
+  in_->event_flags[0] |= RZ_EVENT_A_RETRIEVEROW;
   host_.destroy = true;
   start("SELECT a, n, dt, l FROM t ORDER BY l");
   for (const bool armed : {true, false}) {
@@ -240,7 +250,7 @@ TEST_F(Fetch, AHandlerDestroyingTheControlEndsTheFetchThroughTheRecoveryPoint) {
     control_ = rzCreateWindow(nullptr, "control", WS_CHILD, 0, 0, 100, 50, parent_, reinterpret_cast<HMENU>(9),
                               nullptr, in_);
     ASSERT_NE(control_, nullptr);
-    in_->event_flags[0] |= RZ_EVENT_A_RETRIEVE_ROW;
+    in_->event_flags[0] |= RZ_EVENT_A_RETRIEVEROW;
     host_.instance = in_;
     start("SELECT a, n, dt, l FROM t ORDER BY l");
   }

@@ -83,7 +83,7 @@ extern "C" RZ_DB_CURSOR* rzDbCursorOpen(RZ_INSTANCE* in, RZ_DB_CURSOR* cursor) {
     in->notify_args = {};
     HWND window = in->window;
     const int32_t armed = in->recovery_armed;
-    rzNotifyHost(in, RZ_NOTIFY_TRANS_NEEDED);
+    rzNotifyHost(in, RZ_NOTIFY_TRANSNEEDED);
     if (!rzRecoveryCheck(window, in, armed)) return nullptr;
     if (store->transaction) {
       cursor->instance = in;

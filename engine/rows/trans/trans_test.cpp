@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kvrzentries.h"
 #include "box_watch.h"
 #include "command_output.h"
 #include "core/api/rzmessage.h"
@@ -58,7 +59,7 @@ struct Host {
 };
 Host* g_host = nullptr;
 
-LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_COMMAND || !g_host) return DefWindowProcA(window, message, wparam, lparam);
   RZ_INSTANCE* in = g_host->instance;
   const uint16_t code = HIWORD(wparam);
@@ -66,9 +67,18 @@ LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
   const char* text = code == RZ_NOTIFY_DBERROR ? reinterpret_cast<const char*>(static_cast<uintptr_t>(a.words[1]))
                                                : nullptr;
   g_host->seen.push_back({code, code == RZ_NOTIFY_DBERROR ? a.words[0] : 0, text ? text : ""});
-  if (code == RZ_NOTIFY_TRANS_NEEDED && g_host->attach) in->row_store->transaction = g_host->attach;
+  if (code == RZ_NOTIFY_TRANSNEEDED && g_host->attach) in->row_store->transaction = g_host->attach;
   if (code == RZ_NOTIFY_DBERROR && g_host->destroy_on_dberror) DestroyWindow(reinterpret_cast<HWND>(lparam));
   return code == RZ_NOTIFY_DBERROR ? g_host->dberror_answer : 0;
+}
+
+// The host answers a notification through rzSetRC; the message result is
+// no answer.
+LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
+  if (message != WM_COMMAND) return answer;
+  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
+  return 0;
 }
 
 std::string python(const std::string& code) {
@@ -146,7 +156,7 @@ TEST_F(Trans, WithoutTransactionTheHostIsAskedThenToldAndShownMessage81) {
     EXPECT_EQ(rzDbCursorOpen(in_, &cursor), nullptr);
     EXPECT_EQ(cursor.transaction, nullptr);
     ASSERT_EQ(host_.seen.size(), 2u);
-    EXPECT_EQ(host_.seen[0].code, RZ_NOTIFY_TRANS_NEEDED);
+    EXPECT_EQ(host_.seen[0].code, RZ_NOTIFY_TRANSNEEDED);
     EXPECT_EQ(host_.seen[1].code, RZ_NOTIFY_DBERROR);
     EXPECT_EQ(host_.seen[1].error, -1);
     const std::string expected = message(81);
@@ -171,7 +181,7 @@ TEST_F(Trans, EverySeventhFieldIsNeededButTheDbparmIsNot) {
   RZ_DB_CURSOR cursor;
   EXPECT_EQ(rzDbCursorOpen(in_, &cursor), nullptr);
   ASSERT_FALSE(host_.seen.empty());
-  EXPECT_EQ(host_.seen[0].code, RZ_NOTIFY_TRANS_NEEDED);
+  EXPECT_EQ(host_.seen[0].code, RZ_NOTIFY_TRANSNEEDED);
   sqlite_connection();
   host_.seen.clear();
   ASSERT_EQ(rzDbCursorOpen(in_, &cursor), &cursor);
@@ -196,7 +206,7 @@ TEST_F(Trans, AHostAttachesATransactionWhenAskedAndTheOperationUsesIt) {
   ASSERT_EQ(rzDbCursorOpen(in_, &cursor), &cursor);
   EXPECT_EQ(cursor.transaction, t);
   ASSERT_EQ(host_.seen.size(), 1u);
-  EXPECT_EQ(host_.seen[0].code, RZ_NOTIFY_TRANS_NEEDED);
+  EXPECT_EQ(host_.seen[0].code, RZ_NOTIFY_TRANSNEEDED);
   // Attached now: the next open takes it without asking.
   host_.seen.clear();
   ASSERT_EQ(rzDbCursorOpen(in_, &cursor), &cursor);

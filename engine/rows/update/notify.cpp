@@ -20,8 +20,8 @@ int32_t preview(RZ_UPDATE_CONTEXT* c, RZ_INSTANCE* target, int32_t kind) {
   target->sql_preview = c->text;
   target->sql_preview_length = static_cast<uint32_t>(c->capacity);
   int32_t answer = 0;
-  if (target->event_flags[1] & RZ_EVENT_B_SQL_PREVIEW)
-    answer = raise(target, RZ_NOTIFY_SQL_PREVIEW,
+  if (target->event_flags[1] & RZ_EVENT_B_SQL)
+    answer = raise(target, RZ_NOTIFY_SQL,
                    {3, kind, word_of(c->text), in->update_buffer, in->update_row});
   c->text = target->sql_preview;
   c->capacity = static_cast<int32_t>(target->sql_preview_length);

@@ -167,8 +167,8 @@ extern "C" int32_t rzUpdate(RZ_INSTANCE* in, int32_t keepFlags, int32_t noAccept
     if (RZ_INSTANCE* owner = rzShareOwnerInstance(in))
       if (!rzShareAcceptText(owner)) return -1;
   }
-  if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATE_START))
-    if (raise(target, RZ_NOTIFY_UPDATE_START, {}) != 0) return -1;
+  if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATESTART))
+    if (raise(target, RZ_NOTIFY_UPDATESTART, {}) != 0) return -1;
   HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   ShowCursor(TRUE);
   RZ_UPDATE_CONTEXT* c = static_cast<RZ_UPDATE_CONTEXT*>(kvstg_alc(in->pool, sizeof(RZ_UPDATE_CONTEXT), in->sub));
@@ -221,8 +221,8 @@ extern "C" int32_t rzUpdate(RZ_INSTANCE* in, int32_t keepFlags, int32_t noAccept
     }
     kvstg_fee(in->pool, c);
   }
-  if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATE_END))
-    raise(target, RZ_NOTIFY_UPDATE_END, {counts.inserted, counts.updated, counts.deleted});
+  if (RZ_INSTANCE* target = event_target(in, RZ_EVENT_B_UPDATEEND))
+    raise(target, RZ_NOTIFY_UPDATEEND, {counts.inserted, counts.updated, counts.deleted});
   ShowCursor(FALSE);
   SetCursor(previous);
   if (in->presentation_style != RZ_STYLE_RICHTEXT) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kvrzentries.h"
 #include "command_output.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rzwindow.h"
@@ -46,7 +47,7 @@ struct Host {
 };
 Host* g_host = nullptr;
 
-LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_COMMAND || !g_host) return DefWindowProcA(window, message, wparam, lparam);
   const RZ_NOTIFY_ARGS& a = g_host->instance->notify_args;
   auto text = [](int32_t word) {
@@ -54,12 +55,12 @@ LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     return std::string(p ? p : "");
   };
   switch (HIWORD(wparam)) {
-    case RZ_NOTIFY_UPDATE_START: return g_host->start_answer;
-    case RZ_NOTIFY_UPDATE_END:
+    case RZ_NOTIFY_UPDATESTART: return g_host->start_answer;
+    case RZ_NOTIFY_UPDATEEND:
       for (int i = 0; i < 3; ++i) g_host->end_counts[i] = a.words[i];
       ++g_host->end_seen;
       return 0;
-    case RZ_NOTIFY_SQL_PREVIEW: {
+    case RZ_NOTIFY_SQL: {
       const size_t n = g_host->previews.size();
       g_host->previews.push_back(text(a.words[2]));
       g_host->preview_kinds.push_back(a.words[1]);
@@ -70,6 +71,15 @@ LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return 1;  // taken: no message dialog
     default: return 0;
   }
+}
+
+// The host answers a notification through rzSetRC; the message result is
+// no answer.
+LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
+  if (message != WM_COMMAND) return answer;
+  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
+  return 0;
 }
 
 // The bind mode the test gives the driver: request 242 is answered here,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/api/fnsysevt.h"
+#include "kvrznotify.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ std::vector<DefEvent> read_definition() {
       types[name] = static_cast<uint16_t>(code);
       continue;
     }
+    // The Rowscriber control's codes without an event and its always-set
+    // bits are no events.
+    if (first == "rzcode" || first == "rzalways") continue;
     DefEvent event{static_cast<uint32_t>(std::stoul(first)), "", {}, {}};
     fields >> event.name;
     if (event.name == "-") event.name.clear();
@@ -130,3 +134,29 @@ TEST(SysEvtDefinition, EveryMapHoldsWhatTheDefinitionNames) {
 }
 
 }  // namespace
+
+// The bits the runtime sets for a Rowscriber class's events, and the gate the
+// engine applies to each code, are those the definition gives the events.
+TEST(SysEvtDefinition, TheRowscriberEventBitsAreTheDefinitions) {
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> generated;
+#define COLLECT(event_id, word, bit) generated[event_id] = {word, bit};
+  RZ_EVENT_BITS(COLLECT)
+#undef COLLECT
+  size_t with_bits = 0;
+  for (const DefEvent& e : read_definition()) {
+    if (!e.flags.count("rzbit")) continue;
+    ++with_bits;
+    const std::string& text = e.flags.at("rzbit");
+    const uint32_t word = text[0] == 'A' ? 0 : 1, bit = (uint32_t)std::stoul(text.substr(2), nullptr, 16);
+    ASSERT_TRUE(generated.count(e.id)) << e.name;
+    EXPECT_EQ(generated[e.id], std::make_pair(word, bit)) << e.name;
+    // The event's code is gated by that bit.
+    const auto cmd = items(e.flags.at("cmd"));
+    ASSERT_EQ(cmd.size(), 1u) << e.name;
+    uint32_t gate = 0;
+    EXPECT_EQ(rzNotifyGate((int)cmd[0].second, &gate), (int)word) << e.name;
+    EXPECT_EQ(gate, bit) << e.name;
+  }
+  EXPECT_EQ(generated.size(), with_bits);
+  EXPECT_EQ(with_bits, 39u);
+}

@@ -226,7 +226,7 @@ TEST_F(EngineCreate, AGoodSyntaxLoadsNestedDefinitionsFromTheSessionLibrariesAnd
   EXPECT_FALSE(null);
   EXPECT_EQ(calls(),
             "rzCompile(select x,null);rzSetLibrary(select x,/apps/first.kvl,/apps/second.kvl);"
-            "rzCreateWindowEx(select x);rzCreateObjectStorage(select x);");
+            "rzCreateWindowEx(select x);rzSetEventFlags(80000080,0C000000);rzCreateObjectStorage(select x);");
   // The record, at its address, now leads to the engine's new window.
   EXPECT_FALSE(IsWindow(old));
   ASSERT_NE(rec->window, old);
@@ -254,9 +254,9 @@ TEST_F(EngineCreate, ANewWindowTakesOverTheControlOrNothingChanges) {
     const char* calls;
   } cases[] = {
       {"rowscriber", FN_CLASS_ROWSCRIBER, "select a", true, 1,
-       "rzCompile(select a,null);rzSetLibrary(select a,);rzCreateWindowEx(select a);rzCreateObjectStorage(select a);"},
+       "rzCompile(select a,null);rzSetLibrary(select a,);rzCreateWindowEx(select a);rzSetEventFlags(80000080,0C000000);rzCreateObjectStorage(select a);"},
       {"data store: its notifications reach the command mapping", FN_CLASS_DATASTORE, "select b", false, 1,
-       "rzCompile(select b,null);rzSetLibrary(select b,);rzCreateWindowEx(select b);rzCreateObjectStorage(select b);"
+       "rzCompile(select b,null);rzSetLibrary(select b,);rzCreateWindowEx(select b);rzSetEventFlags(80000080,0C000000);rzCreateObjectStorage(select b);"
        "rzSendMessage(1363,0);"},
       {"no window: the new object is freed", FN_CLASS_ROWSCRIBER, "nowindow", true, -1,
        "rzCompile(nowindow,null);rzSetLibrary(nowindow,);rzCreateWindowEx(nowindow);rzFree(nowindow);"},
@@ -372,7 +372,7 @@ TEST_F(EngineCreate, AChangeToANullWindowChangesNothingAndAGivenWindowTakesOver)
   ASSERT_NE(given, nullptr);
   calls();
   EXPECT_EQ(FN_RowscriberChange(C, rowscriber, given), 1);
-  EXPECT_EQ(calls(), "rzCreateObjectStorage(given);");
+  EXPECT_EQ(calls(), "rzSetEventFlags(80000080,0C000000);rzCreateObjectStorage(given);");
   EXPECT_EQ(rec->window, given);
   EXPECT_EQ(FN_CtlFromWnd(given), rec);
   EXPECT_FALSE(IsWindow(old));
@@ -422,7 +422,7 @@ class EngineWindows : public EngineBinding {
 // object name chooses the engine object.
 TEST_F(EngineWindows, TheDataObjectNameChoosesTheEngineObject) {
   HWND parent = make_window();
-  const std::string made = "rzCreateWindowEx(d_emp);rzCreateObjectStorage(d_emp);";
+  const std::string made = "rzCreateWindowEx(d_emp);rzSetEventFlags(80000080,0C000000);rzCreateObjectStorage(d_emp);";
   const struct {
     const char* what;
     uint16_t class_id;
@@ -437,9 +437,9 @@ TEST_F(EngineWindows, TheDataObjectNameChoosesTheEngineObject) {
       {"a data store's notifications reach the command mapping", FN_CLASS_DATASTORE, "d_emp", nullptr, 1,
        "rzLoadLibrary(" + libraries() + ",d_emp);" + made + "rzSendMessage(1363,0);", true},
       {"a report document with its data", FN_CLASS_ROWSCRIBER, "r.TXR", nullptr, 1,
-       "rzLoadFile(r.TXR);rzCreateWindowEx(r.TXR);rzCreateObjectStorage(r.TXR);rzLoadData(r.TXR,window);", true},
+       "rzLoadFile(r.TXR);rzCreateWindowEx(r.TXR);rzSetEventFlags(80000080,0C000000);rzCreateObjectStorage(r.TXR);rzLoadData(r.TXR,window);", true},
       {"a source syntax compiles without error buffer before the name is looked at", FN_CLASS_ROWSCRIBER, "d_emp",
-       "select q", 1, "rzCompile(select q,null);rzCreateWindowEx(select q);rzCreateObjectStorage(select q);", true},
+       "select q", 1, "rzCompile(select q,null);rzCreateWindowEx(select q);rzSetEventFlags(80000080,0C000000);rzCreateObjectStorage(select q);", true},
       {"no engine window: the object is freed", FN_CLASS_ROWSCRIBER, "nowindow", nullptr, 0,
        "rzLoadLibrary(" + libraries() + ",nowindow);rzCreateWindowEx(nowindow);rzFree(nowindow);", false},
       // The engine's window class is there once the engine made a window.
@@ -469,7 +469,7 @@ TEST_F(EngineWindows, ADataStoresWindowIsTheEnginesUnderTheDesktop) {
   read(FN_CLASS_DATASTORE, "d_emp", &store);
   calls();
   call_method(fnDataStoreCreate, store);
-  EXPECT_EQ(calls(), "rzLoadLibrary(" + libraries() + ",d_emp);rzCreateWindowEx(d_emp);rzCreateObjectStorage(d_emp);"
+  EXPECT_EQ(calls(), "rzLoadLibrary(" + libraries() + ",d_emp);rzCreateWindowEx(d_emp);rzSetEventFlags(80000080,0C000000);rzCreateObjectStorage(d_emp);"
                      "rzSendMessage(1363,0);");
   HWND window = FN_RZGetHandle(C, store);
   ASSERT_TRUE(IsWindow(window));
@@ -496,7 +496,7 @@ TEST_F(EngineWindows, ANewDataObjectMakesTheControlAgainWithANewEngineObject) {
   OT_DATA_NODE name{(uint32_t)(uintptr_t)ob_dup_string(C, "d_dept"), OB_FLD_FLAGS_STRING, OT_STRING};
   ob_set_field_handing_over(C, object, FNF_ROWSCRIBER_DATAOBJECT, &name);
   EXPECT_EQ(FN_FieldUpdate(C, object, FNF_ROWSCRIBER_DATAOBJECT, 0), 1);
-  EXPECT_EQ(calls(), "rzLoadLibrary(" + libraries() + ",d_dept);rzCreateWindowEx(d_dept);rzCreateObjectStorage(d_dept);");
+  EXPECT_EQ(calls(), "rzLoadLibrary(" + libraries() + ",d_dept);rzCreateWindowEx(d_dept);rzSetEventFlags(80000080,0C000000);rzCreateObjectStorage(d_dept);");
   EXPECT_FALSE(IsWindow(old));
   EXPECT_EQ(FN_CtlFromObj(C, object), rec);
   EXPECT_EQ(FN_RZGetHandle(C, object), rec->window);

@@ -19,7 +19,9 @@
 #include "core/api/otvalue.h"
 #include "winctl.h"
 #include "fnctl_fields.h"
+#include "kvrznotify.h"
 #include "kvsysevents.h"
+#include "shell/api/fnrzbind.h"
 
 namespace {
 
@@ -33,6 +35,10 @@ static_assert(FNF_MULTILINEEDIT_TEXT == kTextField && FNF_DROPDOWNLISTBOX_TEXT =
 constexpr int32_t kEditKillFocus = 0x200, kEditUpdate = 0x400, kEditMaskTab = 0x903, kDragDrop = 90;
 constexpr uint32_t kCbnModified = KV_SYSEVT_CBNMODIFIED;
 constexpr UINT kEditModified = 0x60C;
+// The Rowscriber control's notification of an Alt key, and its private
+// message that answers the key's character.
+constexpr int32_t kRzSystemKey = RZ_NOTIFY_SYSKEY;
+constexpr UINT kRzPendingSystemKey = 1347;
 
 // The window's text, or the item's, stored in a text field of the object.
 void store_window_text(obThis* C, OB_OBJECT* object, HWND control) {
@@ -121,6 +127,15 @@ LRESULT command_default(obThis* C, FN_CTLDATA* rec, CommandRole role, HWND contr
   return 0;
 }
 
+// A Rowscriber control's Alt key that no column took: the character is
+// tried as a mnemonic of the controls around it, and the engine is told
+// when one took it.
+void rz_system_key(obThis* C, HWND control) {
+  const UINT character = (UINT)SendMessageA(control, kRzPendingSystemKey, 0, 0);
+  if (!FN_MnemonicKey(control, character)) return;
+  if (auto set_rc = FN_RZ(C, rzSetRC)) set_rc(control, 1);
+}
+
 // The event of the command, with the work some kinds do before it.
 uint32_t command_event(HWND control, const FN_CTLDATA* rec, CommandRole role, int32_t code) {
   if (rec->control_kind == FN_KIND_EDIT && code == kEditKillFocus) FN_EditModifiedCheck(control, kEditModified);
@@ -136,8 +151,8 @@ uint32_t command_event(HWND control, const FN_CTLDATA* rec, CommandRole role, in
   }
   // A list view dropped on itself moves its selected items.
   if (rec->control_kind == FN_KIND_LISTVIEW && code == kDragDrop) FN_ListViewMoveSelected(control);
-  // UNFINISHED: a Rowscriber control's mnemonic (0x912) and in-place
-  // activation codes come with the engine and the OLE layer.
+  // UNFINISHED: a Rowscriber control's in-place activation codes (0x926 to
+  // 0x930) come with the OLE layer.
   return fn_sysevt_from_command(rec->control_kind, code);
 }
 
@@ -151,6 +166,7 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
   const int32_t code = message == WM_COMMAND ? (int16_t)HIWORD(wparam) : (int16_t)LOWORD(wparam);
   obThis* C = rec ? rec->owner_ctx : FN_WndRt(window);
   const CommandRole role = rec ? command_role(rec->class_id) : CommandRole::kPlain;
+  if (C && rec && rec->control_kind == FN_KIND_ROWSCRIBER && code == kRzSystemKey) rz_system_key(C, control);
   const uint32_t event_id = rec ? command_event(control, rec, role, code) : FN_SYSEVT_NONE;
   if (!C || event_id == FN_SYSEVT_NONE || !rec->object) {
     // A toolbar's notifications (ids 100 to 115) never come here: the
@@ -166,6 +182,8 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
   }
   // The object stays while its script runs, held by a packet of this call:
   // linked and let go of without a search of its reference list.
+  // Read before the script runs: the record may go with its control.
+  const bool rowscriber = rec->control_kind == FN_KIND_ROWSCRIBER;
   OT_REFPAK held{};
   ob_inst_packet_link(rec->object, &held);
   fn_nesting_up();
@@ -177,8 +195,10 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
     const LRESULT replaced = command_default(C, rec, role, control);
     if (replaced) result = replaced;
   }
-  // UNFINISHED: a Rowscriber control's nonzero result goes to the engine's
-  // action code, while its record is active, once the engine comes.
+  // A Rowscriber control's event answers the engine through its action
+  // code, while the control is there.
+  if (rowscriber && result && FN_CtlIsActive(C, rec))
+    if (auto set_rc = FN_RZ(C, rzSetRC)) set_rc(control, (uint32_t)result);
   ob_clear_packet_ref(C, &held);
   return result;
 }

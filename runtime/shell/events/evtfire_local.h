@@ -110,6 +110,7 @@ class FnPackedArgs {
   }
   ~FnPackedArgs() {
     if (count_ || var_count_ || text_count_) release();
+    if (drag_held_) release_drag_object();
   }
   FnPackedArgs(const FnPackedArgs&) = delete;
   FnPackedArgs& operator=(const FnPackedArgs&) = delete;
@@ -130,12 +131,17 @@ class FnPackedArgs {
   // A by-reference string holding a copy of at most capacity - 1 bytes
   // readable at the address (a null string for no address).
   void add_ref_text(const char* address, uint32_t capacity);
+  // The engine's object under the pointer of a Rowscriber control's drag
+  // event: held while the event runs, then let go of and released through
+  // the engine.
+  void hold_drag_object(void* object, HWND control);
 
  private:
   void pack();
   void pack_record_kind(uint32_t kind);
   void write_record_back();
   void release();
+  void release_drag_object();
   obThis* C_;
   uint32_t kind_, event_;
   WPARAM wparam_;
@@ -151,6 +157,8 @@ class FnPackedArgs {
   uint32_t first_ref_ = 0;   // the item of the first by-reference argument
   uint32_t capacity_ = 0;    // bytes the text buffer at lParam takes
   bool rect_read_ = false;   // the rectangle at lParam was read
+  uint32_t drag_held_ = 0;   // the held drag object, 0 for none
+  HWND drag_control_ = nullptr;
 };
 
 // The packers of the kinds whose arguments come from a control's

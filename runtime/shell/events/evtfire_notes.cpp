@@ -15,6 +15,7 @@
 #include "shell/views/fntab_local.h"
 #include "shell/views/fntreeview_local.h"
 #include "shell/api/fnwindow.h"
+#include "shell/api/fnrzbind.h"
 #include "winctl.h"
 
 namespace {
@@ -156,9 +157,10 @@ void fn_pack_control_kind(FnPackedArgs& a, obThis* C, uint32_t kind, uint32_t ev
                           WPARAM wparam, LPARAM lparam) {
   if (kind == 37) add_source(a, C);
   if (kind == 39) {
-    // UNFINISHED: the engine's notification data (rzGetNotifyArgs) comes
-    // with the Rowscriber engine; until then its words read as zeros.
-    return fn_pack_rowscriber(a, C, event_id, nullptr);
+    // The words of the notification the engine is raising (lParam is the
+    // control's window).
+    auto args = C && IsWindow((HWND)lparam) ? FN_RZ(C, rzGetNotifyArgs) : nullptr;
+    return fn_pack_rowscriber(a, C, event_id, args ? args((HWND)lparam) : nullptr);
   }
   if (kind == 42) {
     const LRESULT data = IsWindow((HWND)lparam) ? SendMessageA((HWND)lparam, kRichTextNotifyData, 0, 0) : 0;
@@ -170,11 +172,17 @@ void fn_pack_control_kind(FnPackedArgs& a, obThis* C, uint32_t kind, uint32_t ev
   const uint32_t w = (uint32_t)wparam, l = (uint32_t)lparam;
   switch (rule_of(event_id)) {
     case kNoArgs: return;
-    case kRzDrop:
-      // UNFINISHED: the row and engine object under the pointer come from
-      // the Rowscriber engine; until then no row and no object.
-      add_long(a, 0);
-      return a.add(0, kNullObject, kRzObjectType);
+    case kRzDrop: {
+      // The row and the engine's object under the pointer.
+      int32_t row = 0;
+      void* under = nullptr;
+      FN_RzHitTest(C, object, &row, &under);
+      add_long(a, (uint32_t)row);
+      const FN_CTLDATA* rec = under ? FN_CtlFromObj(C, object) : nullptr;
+      if (!rec) return a.add(0, kNullObject, kRzObjectType);
+      a.add((uint32_t)(uintptr_t)under, kObjectFlags, kRzObjectType);
+      return a.hold_drag_object(under, rec->window);
+    }
     case kListDrop: return add_int(a, (uint32_t)FN_ListItemAtPointer(C, object));
     case kListViewDrop: return add_int(a, (uint32_t)FN_ListViewHitIndex(C, object));
     case kTabDrop: return add_int(a, (uint32_t)FN_TabHitIndex(C, object));

@@ -8,6 +8,8 @@
 #include "evtfire_local.h"
 #include "shell/api/fnactive.h"
 #include "shell/api/fnwindow.h"
+#include "shell/api/fnrzbind.h"
+#include "core/api/obref.h"
 #include "kvstg.h"
 #include "core/api/obfield.h"
 #include "core/api/otvalue.h"
@@ -285,6 +287,18 @@ void FnPackedArgs::write_record_back() {
     }
     default: return;
   }
+}
+
+void FnPackedArgs::hold_drag_object(void* object, HWND control) {
+  if (!object) return;
+  ob_insert_inst_ref_dbg(C_, (OB_OBJECT*)object, &drag_held_, "fnevents", 0);
+  drag_control_ = control;
+}
+
+void FnPackedArgs::release_drag_object() {
+  void* object = (void*)(uintptr_t)drag_held_;
+  ob_clear_instance_ref_no_del(C_, &drag_held_);
+  if (auto destroy = FN_RZ(C_, rzDragObjectDestroy)) destroy(drag_control_, object);
 }
 
 void FnPackedArgs::release() {

@@ -15,6 +15,8 @@
 #include "shell/api/fnwndprocs.h"
 #include "core/api/obevent.h"
 #include "core/api/obinst.h"
+#include "kvrznotify.h"
+#include "shell/api/fnrzbind.h"
 
 namespace {
 
@@ -108,49 +110,20 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
   return result;
 }
 
-namespace {
-
-struct Flag {
-  const char* event;
-  uint32_t word;
-  uint32_t bit;
-};
-
-const Flag kRzFlags[] = {
-    {"kvm_rznchanging", 0, 0x40000000}, {"kvm_rzndberror", 0, 0x20000000}, {"kvm_rzndragdrop", 0, 0x10000000},
-    {"kvm_rzndragenter", 0, 0x08000000}, {"kvm_rzndragleave", 0, 0x04000000}, {"kvm_rzndragwithin", 0, 0x02000000},
-    {"kvm_rzndropdown", 0, 0x01000000}, {"kvm_rzngraphcreate", 0, 0x00800000}, {"kvm_rznhscroll", 0, 0x00400000},
-    {"kvm_rznitemchange", 0, 0x00200000}, {"kvm_rznitemchangefocus", 0, 0x00100000},
-    {"kvm_rznitemvalidationerror", 0, 0x00080000}, {"kvm_rznkey", 0, 0x00040000},
-    {"kvm_rznkillfocus", 0, 0x00020000}, {"kvm_rznlbuttonclk", 0, 0x00010000},
-    {"kvm_rznlbuttondblclk", 0, 0x00008000}, {"kvm_rznlbuttonup", 0, 0x00004000},
-    {"kvm_rznmessagetext", 0, 0x00002000}, {"kvm_rznmousemove", 0, 0x00001000}, {"kvm_rznprintend", 0, 0x00000800},
-    {"kvm_rznprintmarginchange", 0, 0x00000400}, {"kvm_rznprintpage", 0, 0x00000200},
-    {"kvm_rznprintstart", 0, 0x00000100}, {"kvm_rznrbuttondblclk", 0, 0x00000040},
-    {"kvm_rznrbuttondown", 0, 0x00000020}, {"kvm_rznrbuttonup", 0, 0x00000010}, {"kvm_rznresize", 0, 0x00000008},
-    {"kvm_rznretrieveend", 0, 0x00000004}, {"kvm_rznretrieverow", 0, 0x00000002},
-    {"kvm_rznretrievestart", 0, 0x00000001}, {"kvm_rznrowchange", 1, 0x80000000},
-    {"kvm_rznsetfocus", 1, 0x40000000}, {"kvm_rznsql", 1, 0x20000000}, {"kvm_rzntabdownout", 1, 0x10000000},
-    {"kvm_rznupdateend", 1, 0x02000000}, {"kvm_rznupdatestart", 1, 0x01000000}, {"kvm_rznvscroll", 1, 0x00800000},
-    {"kvm_rznrowchanging", 1, 0x00400000}, {"kvm_rznhtmlcontextapplied", 1, 0x00200000},
-};
-
-}  // namespace
-
 void fn_rz_event_words(obThis* C, OB_CLASS_HNDL cls, uint32_t words[2]) {
-  words[0] = 0x80000080;
-  words[1] = 0x0C000000;
-  for (const Flag& f : kRzFlags) {
-    const int32_t id = FN_SysEvtSrch(f.event);
-    if (id >= 0 && ob_get_event_id_from_token(C, cls, (uint16_t)id) != 0xFFFF) words[f.word] |= f.bit;
-  }
+  words[0] = RZ_EVENT_A_ALWAYS;
+  words[1] = RZ_EVENT_B_ALWAYS;
+  // Each event with a bit of its own that the class scripts sets the bit.
+#define FN_RZ_EVENT_BIT(event_id, word, bit) \
+  if (ob_get_event_id_from_token(C, cls, (uint16_t)(event_id)) != 0xFFFF) words[word] |= (bit);
+  RZ_EVENT_BITS(FN_RZ_EVENT_BIT)
+#undef FN_RZ_EVENT_BIT
 }
 
-// UNFINISHED: the words go to the engine's event-flag setter once the
-// Rowscriber engine is bound; until then nothing receives them.
 int32_t OBAPI FN_RzEventFlags(obThis* C, FN_CTLDATA* rec) {
   if (!rec || !rec->object) return 0;
   uint32_t words[2];
   fn_rz_event_words(C, ob_get_obinst_class_hndl(C, rec->object), words);
-  return 0;
+  auto set = FN_RZ(C, rzSetEventFlags);
+  return set ? set(rec->window, words[0], words[1]) : 0;
 }

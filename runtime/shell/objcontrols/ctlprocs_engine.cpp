@@ -10,6 +10,8 @@
 #include "shell/api/fnwndprocs.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
+#include "shell/engine/rzwindow_local.h"
+#include "shell/windows/fnmainwnd.h"
 #include "shellstate.h"
 #include "fnctl_fields.h"
 #include "kvsysevents.h"
@@ -43,17 +45,48 @@ void destroy_held_object(const FN_CTLDATA* rec, uint32_t field) {
   if (OB_OBJECT* held = ob_get_inst_field(C, rec->object, field)) ob_destroy_obinst(C, held);
 }
 
+// The largest size of a control: its parent's client area and a border
+// around it, whatever the engine allowed.
+void limit_to_parent(HWND window, MINMAXINFO* info) {
+  RECT client{};
+  GetClientRect(GetParent(window), &client);
+  info->ptMaxSize.x = client.right + 2 * GetSystemMetrics(SM_CXBORDER);
+  info->ptMaxSize.y = client.bottom + 2 * GetSystemMetrics(SM_CYBORDER);
+}
+
+// An iconic control shows its icon in place of the engine's painting.
+void paint_icon(HWND window) {
+  PAINTSTRUCT ps;
+  if (HDC dc = BeginPaint(window, &ps)) {
+    FN_WndPaintIcon(window, dc);
+    EndPaint(window, &ps);
+  }
+}
+
 }  // namespace
 
-// UNFINISHED: the icons of an iconic control and the size limits after the
-// engine's come with the engine.
 LRESULT CALLBACK FN_RowscriberWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const FN_CTLDATA* rec = FN_CtlFromWnd(window);
   if (!rec) return DefWindowProcA(window, message, wparam, lparam);
   switch (message) {
     case WM_DESTROY:
+      fn_rz_clear_icons(window);
       destroy_held_object(rec, kRowscriberObjectField);
       break;
+    case WM_PAINT:
+      if (!IsIconic(window)) break;
+      paint_icon(window);
+      return 0;
+    case WM_ERASEBKGND:
+      if (IsIconic(window)) return 1;
+      break;
+    case WM_QUERYDRAGICON:
+      if (IsIconic(window)) return (LRESULT)rec->large_icon;
+      break;
+    case WM_GETMINMAXINFO:
+      engine_path(rec, window, message, wparam, lparam);
+      if (lparam) limit_to_parent(window, (MINMAXINFO*)lparam);
+      return 0;
     case WM_MOVE: fn_ctl_sync_pos(window); break;
     case WM_SIZE: fn_ctl_sync_size(window); break;
     case WM_SHOWWINDOW: fn_ctl_sync_visible(window, wparam != 0); break;

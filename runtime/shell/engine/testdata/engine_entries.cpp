@@ -196,10 +196,30 @@ KVEXPORT int32_t KVAPI rzSetCurrentRowCol(HWND, int32_t row, int32_t column) {
   return g_item_answer;
 }
 
-KVEXPORT void KVAPI rzSetEventFlags(HWND, uint32_t first, uint32_t second) {
+KVEXPORT int32_t KVAPI rzSetEventFlags(HWND, uint32_t first, uint32_t second) {
   char text[40];
   snprintf(text, sizeof text, "rzSetEventFlags(%08X,%08X)", first, second);
   record(text);
+  return 0;
+}
+
+KVEXPORT int16_t KVAPI rzSetRC(HWND, uint32_t code) {
+  record("rzSetRC(" + std::to_string(static_cast<int32_t>(code)) + ")");
+  return 0;
+}
+
+// The argument words of the notification being raised, as the test set
+// them.
+uint32_t g_notify_words[8];
+KVEXPORT void engine_notify_words(uint32_t d0, uint32_t d1) {
+  g_notify_words[0] = d0;
+  g_notify_words[1] = d1;
+}
+KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND) { return g_notify_words; }
+
+KVEXPORT int16_t KVAPI rzDragObjectDestroy(HWND, void* object) {
+  if (object) record("rzDragObjectDestroy");
+  return 0;
 }
 
 KVEXPORT int32_t KVAPI rzGetColumnType(HWND, int32_t column) {
@@ -289,10 +309,8 @@ KVEXPORT int32_t KVAPI BGR_DestroyGraph(void* graph) {
 ENGINE_UNCALLED(rzCreateWindow)
 ENGINE_UNCALLED(rzDefaultArgs)
 ENGINE_UNCALLED(rzDefaultArgsFree)
-ENGINE_UNCALLED(rzDragObjectDestroy)
 ENGINE_UNCALLED(rzGetItemLength)
 ENGINE_UNCALLED(rzGetNextModifiedRow)
-ENGINE_UNCALLED(rzGetNotifyArgs)
 ENGINE_UNCALLED(rzInfoResourceNames)
 ENGINE_UNCALLED(rzModify)
 ENGINE_UNCALLED(rzOleIPactivate)
@@ -304,6 +322,5 @@ ENGINE_UNCALLED(rzSaveLibrary)
 ENGINE_UNCALLED(rzSetItemDouble)
 ENGINE_UNCALLED(rzSetItemStatus)
 ENGINE_UNCALLED(rzSetItemString)
-ENGINE_UNCALLED(rzSetRC)
 ENGINE_UNCALLED(rzSyntaxFree)
 ENGINE_UNCALLED(rzSyntaxFromDesc)

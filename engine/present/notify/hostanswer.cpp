@@ -1,24 +1,18 @@
-// The notification arguments, the host answer, the event flags and the
-// storage dump of a control's instance.
+// The host's side of a notification: the argument block it reads, the
+// answer it stores, and the event-flag words naming what it wants.
 #include <stdint.h>
 
-#include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
+#include "kvrzentries.h"
+#include "present/api/rznotify.h"
 
 extern "C" KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   return in ? reinterpret_cast<uint32_t*>(in->notify_args.words) : nullptr;
 }
 
-extern "C" KVEXPORT int16_t KVAPI rzStorageDump(HWND window, const char* file) {
-  RZ_INSTANCE* in = rzInstanceFromWindow(window);
-  if (!in) return -5;
-  // The pool writes no dump; the answer is 0 whatever it says.
-  kvstg_write_debug(static_cast<DWORD>(reinterpret_cast<uintptr_t>(in->pool)), 0,
-                    static_cast<DWORD>(reinterpret_cast<uintptr_t>(file)));
-  return 0;
-}
-
+// UNFINISHED: a nested report's child enters its own context before the
+// answer is stored; nested children come with the nested reports.
 extern "C" KVEXPORT int16_t KVAPI rzSetRC(HWND window, uint32_t answer) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return -5;
