@@ -4,7 +4,7 @@
 #include "core/api/rzwindow.h"
 #include "input_local.h"
 #include "present/api/rzpresent.h"
-#include "pending.h"
+#include "present/api/rznotify.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
