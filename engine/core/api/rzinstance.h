@@ -90,6 +90,11 @@ typedef struct RZ_BAND {
   uint16_t scrolling;   /* 1 for the detail and summary bands */
   uint16_t made;        /* 1 when made by the band maker */
   uint16_t height_autosize;
+  /* Where the band lies in the client area (pixels, placed by the control
+   * window's extent) and its clip regions: the band, and with a split the
+   * right pane's strip. */
+  RECT area;
+  HRGN clip[2];
 } RZ_BAND;
 
 /* The sort keys of a table or a group: a count, then per key its
@@ -207,11 +212,17 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF1_PRINT_PREVIEW 0x00001000u
 #define RZ_SF1_CHANGED 0x00002000u
 #define RZ_SF1_HAS_GRAPHS 0x00004000u
+#define RZ_SF1_CREATE_CLEARED 0x00008000u /* cleared when the window is made */
 #define RZ_SF1_TAKES_MOUSE 0x00020000u
+#define RZ_SF1_SWALLOW_SYSCOMMAND 0x00040000u
 #define RZ_SF1_DRAGGING 0x02000000u
 #define RZ_SF1_PRINTER_DC 0x04000000u
+#define RZ_SF1_MINIMIZED 0x40000000u
 /* State flags 2. */
+#define RZ_SF2_LBUTTON_DOWN 0x00000001u
+#define RZ_SF2_WINDOWS4 0x00000020u
 #define RZ_SF2_NO_USER_INTERFACE 0x00000080u
+#define RZ_SF2_OLE_INPLACE 0x00000200u
 #define RZ_SF2_HAS_OLE 0x00000400u
 #define RZ_SF2_GRID_COLUMNMOVE 0x00020000u
 #define RZ_SF2_SCREEN_TEXT_METRICS 0x00040000u
@@ -219,6 +230,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF2_ROW_HEIGHTS 0x00800000u
 #define RZ_SF2_NESTED 0x01000000u
 #define RZ_SF2_HAS_NESTED 0x02000000u
+#define RZ_SF2_HPANE_BARS 0x08000000u
 #define RZ_SF2_PRINT_PROMPT 0x10000000u
 #define RZ_SF2_QUERY_SORT 0x40000000u
 #define RZ_SF2_VSCROLL_STATE 0x80000000u /* the presentation's vertical scroll state; gone with WS_VSCROLL */
@@ -465,6 +477,25 @@ typedef struct RZ_INSTANCE {
   /* Raised whenever the rows are retrieved, emptied or reordered, so that
    * code that waited on the host can tell its row numbers are stale. */
   uint32_t rows_generation;
+  /* The control window's own state. The character of the WM_SYSCHAR being
+   * notified (0 otherwise); the button object being pressed and its row;
+   * the name of the drop-down edit style this control is the list of; the
+   * callback that takes the notifications of a control without display
+   * (null: none); the icon shown while minimized (a minimized state exists
+   * only with one); whether the instance was loaded from the window name;
+   * whether the object asks for a timer; whether the control has the
+   * focus; the locale's decimal separator when the window was made. */
+  int16_t pending_syskey;
+  RZ_OBJECT* pressed_button;
+  int32_t pressed_row;
+  char* own_name;
+  void* notify_callback;
+  HICON icon;
+  uint8_t loaded_by_name;
+  uint8_t timer_wanted;
+  uint8_t has_focus;
+  char decimal_separator;
+  int32_t hline_step; /* the horizontal line scroll: max(width / 8, 10) */
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

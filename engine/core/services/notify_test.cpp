@@ -159,11 +159,14 @@ TEST_F(Notify, AnArmedOperationIsAbandonedWhenItsControlIsDestroyed) {
   EXPECT_TRUE(went_on);
 
   // Armed, the rest of the operation never runs and the frame answers -1.
+  // (The control is made first: its sizing notifies the host too.)
+  host_.destroy = false;
   RZ_INSTANCE* second = static_cast<RZ_INSTANCE*>(rzCompile(svctest::kSource, nullptr, nullptr, 0));
   ASSERT_NE(second, nullptr);
   HWND control = rzCreateWindow(nullptr, "second", WS_CHILD, 0, 0, 100, 50, parent_, reinterpret_cast<HMENU>(78),
                                 nullptr, second);
   ASSERT_TRUE(control);
+  host_.destroy = true;
   host_.instance = second;
   went_on = false;
   const LRESULT answer = rzRecoveryRun(second, control, [&]() -> LRESULT {
