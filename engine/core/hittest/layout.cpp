@@ -3,7 +3,6 @@
 // primary buffer stacked under the one before with its height from the
 // detail band (autosized or the row's own), the group headers that start
 // at a row above it and the trailers that end at it below it; no pages.
-// The rows shown follow from the vertical scroll position.
 #include "core/api/rzgeometry.h"
 #include "core/api/rzhittest.h"
 #include "present/api/rzpresent.h"
@@ -86,67 +85,4 @@ extern "C" void rzLayout(RZ_INSTANCE* in, int) {
   in->autosize_margin = -1;
   if (in->row_store) in->row_store->rowShape.height = rz_hit_band_height(in, in->detail_band);
   in->document_height = place_rows(in);
-}
-
-namespace {
-
-// The first row of the line at the document y: the last row whose top is
-// not below it (row 0 above the first), back to the first row sharing its
-// top.
-int32_t row_from_y(const RZ_INSTANCE* in, int32_t y) {
-  if (y < 0) y = 0;
-  int32_t low = 0, high = rz_hit_row_count(in) - 1, found = 0;
-  while (low <= high) {
-    const int32_t mid = low + (high - low) / 2;
-    const int32_t top = rz_hit_level(in, mid)->top;
-    if (top == y) {
-      found = mid;
-      break;
-    }
-    if (top < y) {
-      found = mid;
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-    }
-  }
-  while (found > 0 && rz_hit_level(in, found - 1)->top == rz_hit_level(in, found)->top) --found;
-  return found;
-}
-
-}  // namespace
-
-extern "C" void rzVisibleRowsCompute(RZ_INSTANCE* in) {
-  RZ_ROW_STORE* store = in->row_store;
-  if (!store) return;
-  const int32_t count = store->primaryCount;
-  if (!count) {
-    store->firstVisible = store->lastVisible = -1;
-    return;
-  }
-  // A nested report's rows shown are its outer control's to set.
-  if (in->state2 & RZ_SF2_NESTED) return;
-  if (in->state1 & (RZ_SF1_PRINT_PREVIEW | RZ_SF1_PRINTER_DC)) {
-    if (store->firstVisible == -1) {
-      store->firstVisible = store->lastVisible = 0;
-      in->vscroll[0] = 0;
-      in->preview_offset_x = in->preview_offset_y = 0;
-    }
-    rzCurrentPageNumber(in);
-    return;
-  }
-  const int32_t scroll = in->vscroll[0];
-  const int32_t area = in->detail_area_height;
-  const int32_t first = row_from_y(in, scroll);
-  const int32_t h = rz_hit_band_height(in, in->detail_band);
-  const int32_t across = in->rows_per_detail > 1 ? in->rows_per_detail : 1;
-  int32_t last = h > 0 && !rz_hit_own_heights(in) ? area / h * across + first + 1 : count - 1;
-  if (last > count - 1) last = count - 1;
-  while (last > first) {
-    const RZ_ROW_LEVEL* level = rz_hit_level(in, last);
-    if (level->top + rz_hit_row_height(in, level) <= scroll + area) break;
-    --last;
-  }
-  store->firstVisible = first;
-  store->lastVisible = last;
 }

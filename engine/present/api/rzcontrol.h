@@ -56,6 +56,27 @@ void rzBandClipBuildAll(RZ_INSTANCE* instance);
 void rzBandClipFree(RZ_BAND* band);
 void rzBandClipFreeAll(RZ_INSTANCE* instance);
 
+/* What rzRowTop tells of a row's line (rows from 0, -1 for none). */
+typedef struct RZ_LINE_INFO {
+  int32_t row;
+  int32_t top;
+  int32_t first_row;
+  int32_t last_row;
+  int32_t first_high; /* the first row on the line with a height */
+  int32_t last_high;
+  int32_t page_break; /* the line's page differs from the row's before it */
+  int32_t group_header;
+  int32_t moved_up;
+  int32_t adjusted_y;
+} RZ_LINE_INFO;
+
+/* The document y of the row's top (0-based; -1 outside the primary
+ * buffer): with groups, where the group headers above it start; the info,
+ * when given, describes its line. */
+int32_t rzRowTop(RZ_INSTANCE* instance, int32_t row, RZ_LINE_INFO* info);
+/* The row (0-based) shown at the document y; -1 without rows. */
+int32_t rzRowFromY(RZ_INSTANCE* instance, int32_t y);
+
 /* Sends the message with both parameters to every child window of the
  * window. */
 BOOL rzForwardToChildren(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

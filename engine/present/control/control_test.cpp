@@ -15,6 +15,7 @@
 #include "kvrzmsgs.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzrow.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzshare.h"
@@ -526,6 +527,80 @@ TEST_F(Control, FocusIntoTheOwnEditRaisesNoKillFocus) {
   // Leaving for another window raises killfocus.
   SendMessageA(w, WM_KILLFOCUS, reinterpret_cast<WPARAM>(parent_), 0);
   EXPECT_EQ(host_.codes, std::vector<int>{0x905});
+}
+
+// Row tops by hand: each row's top and height at the store's level.
+void set_rows(HWND w, const std::vector<std::pair<int32_t, int32_t>>& rows) {
+  RZ_INSTANCE* control = rzInstanceFromWindow(w);
+  while (control->row_store->primaryCount < static_cast<int32_t>(rows.size())) rzInsertRow(control, 0);
+  while (control->row_store->primaryCount > static_cast<int32_t>(rows.size())) rzDeleteRow(control, 0, 0);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    RZ_ROW_STORE* store = control->row_store;
+    RZ_ROW_LEVEL* level = rzRowTrailer(store->primaryRows[r])->levels[store->levelIndex];
+    level->top = rows[r].first;
+    level->height = rows[r].second;
+    level->page = 0;
+  }
+}
+
+// The row at a document y: the last row whose top is not below it, back to
+// the first on its line (or the first there with a height).
+TEST_F(Control, TheRowAtADocumentY) {
+  HWND w = make_control("rows");
+  RZ_INSTANCE* control = in(w);
+  const std::vector<std::pair<int32_t, int32_t>> stacked = {{0, 20}, {20, 20}, {40, 20}, {60, 20}, {80, 20}};
+  const std::vector<std::pair<int32_t, int32_t>> across = {{0, 0}, {0, 20}, {20, 20}, {20, 20}, {40, 20}};
+  const struct {
+    const std::vector<std::pair<int32_t, int32_t>>* rows;
+    int32_t y, row;
+  } cases[] = {{&stacked, -5, 0}, {&stacked, 0, 0},  {&stacked, 19, 0}, {&stacked, 20, 1},
+               {&stacked, 45, 2}, {&stacked, 500, 4}, {&across, 5, 1},   {&across, 25, 2},
+               {&across, 20, 2},  {&across, 45, 4}};
+  for (const auto& c : cases) {
+    set_rows(w, *c.rows);
+    EXPECT_EQ(rzRowFromY(control, c.y), c.row) << c.y;
+  }
+  set_rows(w, across);
+  RZ_LINE_INFO info;
+  EXPECT_EQ(rzRowTop(control, 3, &info), 20);
+  EXPECT_EQ(info.row, 3);
+  EXPECT_EQ(info.first_row, 2);
+  EXPECT_EQ(info.last_row, 3);
+  EXPECT_EQ(info.first_high, 2);
+  EXPECT_EQ(info.page_break, 0);
+  EXPECT_EQ(rzRowTop(control, 0, &info), 0);
+  EXPECT_EQ(info.first_high, 1);
+  EXPECT_EQ(info.last_high, 1);
+  EXPECT_EQ(rzRowTop(control, 5, nullptr), -1);
+  EXPECT_EQ(rzRowTop(control, -1, nullptr), -1);
+  set_rows(w, {});
+  EXPECT_EQ(rzRowFromY(control, 0), -1);
+}
+
+// The rows shown: from the row at the scroll position to the last whose
+// bottom the detail area still holds.
+TEST_F(Control, TheRowsShown) {
+  HWND w = make_control("shown");
+  RZ_INSTANCE* control = in(w);
+  std::vector<std::pair<int32_t, int32_t>> ten;
+  for (int32_t r = 0; r < 10; ++r) ten.push_back({r * 20, 20});
+  const struct {
+    int32_t rows, scroll, area;
+    bool minimized;
+    int32_t first, last;
+  } cases[] = {{10, 0, 50, false, 0, 1},    {10, 20, 50, false, 1, 2}, {10, 1000, 50, false, 9, 9},
+               {10, 0, 200, false, 0, 9},   {10, 0, 50, true, -1, -1}, {0, 0, 50, false, -1, -1}};
+  for (const auto& c : cases) {
+    set_rows(w, std::vector<std::pair<int32_t, int32_t>>(ten.begin(), ten.begin() + c.rows));
+    control->vscroll[0] = c.scroll;
+    control->detail_area_height = c.area;
+    if (c.minimized) control->state1 |= RZ_SF1_MINIMIZED;
+    else control->state1 &= ~RZ_SF1_MINIMIZED;
+    rzVisibleRowsCompute(control);
+    EXPECT_EQ(store(w)->firstVisible, c.first) << c.rows << " " << c.scroll << " " << c.area;
+    EXPECT_EQ(store(w)->lastVisible, c.last) << c.rows << " " << c.scroll << " " << c.area;
+  }
+  control->state1 &= ~RZ_SF1_MINIMIZED;
 }
 
 TEST_F(Control, NothingIsPendingToAccept) {
