@@ -496,6 +496,9 @@ typedef struct RZ_INSTANCE {
   uint8_t has_focus;
   char decimal_separator;
   int32_t hline_step; /* the horizontal line scroll: max(width / 8, 10) */
+  /* The control's own scroll-bar windows by id - 1: the two horizontal
+   * bars, the vertical bar, the split box and the corner box. */
+  HWND own_bars[5];
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

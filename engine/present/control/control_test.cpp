@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/api/rzinstance.h"
+#include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
 #include "kvrzmsgs.h"
 #include "present/api/rzcontrol.h"
@@ -601,6 +602,66 @@ TEST_F(Control, TheRowsShown) {
     EXPECT_EQ(store(w)->lastVisible, c.last) << c.rows << " " << c.scroll << " " << c.area;
   }
   control->state1 &= ~RZ_SF1_MINIMIZED;
+}
+
+// The own scroll bars: with the own-split style and a horizontal bar the
+// two horizontal bars and the split box, with the split pointer; with a
+// vertical bar also the vertical bar and the corner box; without the style
+// none of them, and no split.
+TEST_F(Control, TheOwnScrollBarWindowsFollowTheStyle) {
+  HWND w = make_control("bars", WS_CHILD | RZ_WS_HSCROLL_ASKED | WS_VSCROLL);
+  RZ_INSTANCE* control = in(w);
+  const struct {
+    DWORD style;
+    const char* classes[5];
+    bool cursor;
+  } cases[] = {
+      {RZ_WS_HSCROLL_ASKED | WS_HSCROLL | WS_VSCROLL, {"SCROLLBAR", "SCROLLBAR", "SCROLLBAR", "STATIC", "STATIC"}, true},
+      {RZ_WS_HSCROLL_ASKED | WS_HSCROLL, {"SCROLLBAR", "SCROLLBAR", nullptr, "STATIC", nullptr}, true},
+      {WS_HSCROLL | WS_VSCROLL, {nullptr, nullptr, nullptr, nullptr, nullptr}, false},
+      {RZ_WS_HSCROLL_ASKED | WS_VSCROLL, {nullptr, nullptr, nullptr, nullptr, nullptr}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    control->style = WS_CHILD | c.style;
+    control->split_position = 40;
+    rzScrollBarsCreate(control);
+    for (int id = 1; id <= 5; ++id) {
+      HWND bar = GetDlgItem(w, id);
+      EXPECT_EQ(control->own_bars[id - 1], bar) << id;
+      if (!c.classes[id - 1]) {
+        EXPECT_EQ(bar, nullptr) << id;
+        continue;
+      }
+      ASSERT_TRUE(bar) << id;
+      char name[16] = "";
+      GetClassNameA(bar, name, sizeof name);
+      EXPECT_STRCASEEQ(name, c.classes[id - 1]) << id;
+      EXPECT_FALSE(IsWindowVisible(bar)) << id;
+    }
+    EXPECT_EQ(control->split_cursor != nullptr, c.cursor);
+    EXPECT_EQ(control->split_position, c.cursor ? 40 : 0);
+  }
+}
+
+// The engine's own pointers: the column-width grip (3), the split bar (4)
+// and the row-height grip (5), with their hot spots.
+TEST(ControlResources, ThePointersTheEngineDraws) {
+  const struct {
+    int id;
+    DWORD x, y;
+  } cases[] = {{3, 15, 14}, {4, 15, 14}, {5, 15, 15}};
+  for (const auto& c : cases) {
+    HCURSOR cursor = LoadCursorA(rzLibrary()->module, MAKEINTRESOURCEA(c.id));
+    ASSERT_TRUE(cursor) << c.id;
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(cursor, &info)) << c.id;
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, c.x) << c.id;
+    EXPECT_EQ(info.yHotspot, c.y) << c.id;
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+  }
 }
 
 TEST_F(Control, NothingIsPendingToAccept) {
