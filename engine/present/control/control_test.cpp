@@ -13,6 +13,8 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
+#include "kvplat_base.h"
+#include "kvrzentries.h"
 #include "kvrzmsgs.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
@@ -662,6 +664,65 @@ TEST(ControlResources, ThePointersTheEngineDraws) {
     if (info.hbmMask) DeleteObject(info.hbmMask);
     if (info.hbmColor) DeleteObject(info.hbmColor);
   }
+}
+
+std::string text_of(HWND w, char* text) {
+  std::string out = text ? text : "(null)";
+  if (text) rzStgFree(w, text);
+  return out;
+}
+
+std::string cp932(const char* utf8) {
+  char out[256];
+  const int n = kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
+  return n > 0 ? std::string(out) : std::string();
+}
+
+// Modify's control paths of its least form, read back by Describe; any
+// other command is the syntax message with its line.
+TEST_F(Control, ModifySetsTheControlPathsDescribeReads) {
+  HWND w = make_control("modify");
+  const std::string syntax = cp932(": 不適切な構文です。");
+  const struct {
+    const char* command;
+    bool fails;
+    int line;
+    const char* request;
+    const char* answer;
+  } cases[] = {
+      {"rowscriber.zoom=150", false, 0, "rowscriber.zoom", "150"},
+      {"ROWSCRIBER.ZOOM=120", false, 0, "rowscriber.zoom", "120"},
+      {"rowscriber.zoom=0", false, 0, "rowscriber.zoom", "120"},
+      {"rowscriber.zoom=40000", false, 0, "rowscriber.zoom", "120"},
+      {"rowscriber.zoom='130'", false, 0, "rowscriber.zoom", "130"},
+      {"rowscriber.zoom='13x'", true, 1, "rowscriber.zoom", "130"},
+      {"rowscriber.print.preview.zoom=-1", false, 0, "rowscriber.print.preview.zoom", "-1"},
+      {"rowscriber.syntax.modified=no", false, 0, "rowscriber.syntax.modified", "no"},
+      {"rowscriber.zoom=110", false, 0, "rowscriber.syntax.modified", "yes"},
+      {"rowscriber.syntax.modified=maybe", true, 1, "rowscriber.syntax.modified", "yes"},
+      {"rowscriber.table.updatetable='emp'", false, 0, "rowscriber.table.updatetable", "emp"},
+      {"rowscriber.querymode=yes", true, 1, "rowscriber.querymode", "no"},
+      {"rowscriber.zoom=140\r\nrowscriber.nothing=1", true, 2, "rowscriber.zoom", "140"},
+      {"id.visible=0", true, 1, "rowscriber.zoom rowscriber.querysort", "140\nno"},
+      {"", false, 0, "rowscriber.zoom rowscriber.nothing rowscriber.zoom", "140!"},
+      {"rowscriber.zoom 150", true, 1, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string error = text_of(w, rzModify(w, c.command));
+    if (c.fails) {
+      const std::string start = std::to_string(c.line) + " ";
+      EXPECT_EQ(error.compare(0, start.size(), start), 0) << error;
+      ASSERT_GE(error.size(), syntax.size());
+      EXPECT_EQ(error.substr(error.size() - syntax.size()), syntax);
+    } else {
+      EXPECT_EQ(error, "(null)");
+    }
+    EXPECT_EQ(text_of(w, rzDescribe(w, c.request)), c.answer);
+  }
+  EXPECT_EQ(in(w)->zoom, 140);
+  EXPECT_EQ(rzModify(recorder_, "rowscriber.zoom=100"), nullptr);
+  EXPECT_EQ(rzDescribe(recorder_, "rowscriber.zoom"), nullptr);
 }
 
 TEST_F(Control, NothingIsPendingToAccept) {
