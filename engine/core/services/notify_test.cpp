@@ -159,8 +159,10 @@ TEST_F(Notify, AnArmedOperationIsAbandonedWhenItsControlIsDestroyed) {
   EXPECT_TRUE(went_on);
 
   // Armed, the rest of the operation never runs and the frame answers -1.
-  // (The control is made first: its sizing notifies the host too.)
+  // (The control is made first: its sizing notifies the host too, which
+  // must not read the instance destroyed above.)
   host_.destroy = false;
+  host_.instance = nullptr;
   RZ_INSTANCE* second = static_cast<RZ_INSTANCE*>(rzCompile(svctest::kSource, nullptr, nullptr, 0));
   ASSERT_NE(second, nullptr);
   HWND control = rzCreateWindow(nullptr, "second", WS_CHILD, 0, 0, 100, 50, parent_, reinterpret_cast<HMENU>(78),
