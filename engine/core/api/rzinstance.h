@@ -203,6 +203,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 /* State flags 1. */
 #define RZ_SF1_QUERY_SWITCHING 0x00000001u
 #define RZ_SF1_QUERY_MODE 0x00000002u
+#define RZ_SF1_PREVIEW_FITS 0x00000008u /* the preview zoom fits the page */
 #define RZ_SF1_NO_FOCUS_RECT 0x00000010u
 #define RZ_SF1_HAS_EXPRESSIONS 0x00000080u
 #define RZ_SF1_SELECTED_MOUSE 0x00000100u

@@ -491,6 +491,16 @@ TEST_F(Control, SizingNotifiesAndMinimizesOnlyWithAnIcon) {
   EXPECT_TRUE(control->state1 & RZ_SF1_MINIMIZED);
   EXPECT_EQ(control->client_width, 30);
   control->icon = nullptr;
+  // In print preview with the zoom that fits the page the zoom fits again.
+  control->state1 |= RZ_SF1_PRINT_PREVIEW | RZ_SF1_PREVIEW_FITS;
+  control->preview_zoom = 50;
+  SendMessageA(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(60, 60));
+  EXPECT_EQ(control->preview_zoom, -1);
+  control->state1 &= ~RZ_SF1_PREVIEW_FITS;
+  control->preview_zoom = 50;
+  SendMessageA(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(70, 70));
+  EXPECT_EQ(control->preview_zoom, 50);
+  control->state1 &= ~RZ_SF1_PRINT_PREVIEW;
   // Narrowed flags without resize: no notification.
   host_ = Host{};
   control->event_flags[0] &= ~0x00000008u;

@@ -109,9 +109,8 @@ bool set_attribute(Run& r, const char* path) {
     if (!read_integer(r, &zoom)) return false;
     if (zoom > kMaxZoom) return true;
     in->preview_zoom = static_cast<int16_t>(zoom);
-    // The preview zoom that fits the page.
-    if (zoom < 0) in->state1 |= 0x00000008u;
-    else in->state1 &= ~0x00000008u;
+    if (zoom < 0) in->state1 |= RZ_SF1_PREVIEW_FITS;
+    else in->state1 &= ~RZ_SF1_PREVIEW_FITS;
     if (in->state1 & RZ_SF1_PRINT_PREVIEW) {
       rzGdiCacheFree(in, 0);
       r.relayout = true;

@@ -2,6 +2,7 @@
 // where rows differ in height, scroll bars and visible rows, and the resize
 // notification.
 #include "core/api/rzdrawing.h"
+#include "kvrzentries.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzretrieve.h"
@@ -69,8 +70,9 @@ extern "C" LRESULT rzOnSize(RZ_INSTANCE* in, LPARAM size, WPARAM type) {
     rzVisibleRowsCompute(in);
     if (in->row_store && (in->row_store->flags & RZ_STORE_NEED_PENDING)) rzRetrieveMore(in, 0);
   }
-  // UNFINISHED: print preview with the fitting zoom applies Modify
-  // "rowscriber.print.preview.zoom=-1" when preview comes.
+  // Print preview with the zoom that fits the page fits it again.
+  if ((in->state1 & RZ_SF1_PRINT_PREVIEW) && (in->state1 & RZ_SF1_PREVIEW_FITS))
+    rzStgFree(in->window, rzModify(in->window, "rowscriber.print.preview.zoom=-1"));
   if (in->event_flags[0] & 0x00000008u) {
     in->notify_args.words[0] = static_cast<int32_t>(type);
     in->notify_args.words[1] = width;
