@@ -1,5 +1,7 @@
 // Device contexts: saved states, origins, clipping, regions, capabilities
 // and the window DCs on top-level surfaces.
+#include <thread>
+
 #include "gdi_fixture.h"
 #include "gdi_window.h"
 
@@ -235,4 +237,28 @@ TEST(GdiWindowDc, AnUnsizedSurfaceDrawsNothing) {
   EXPECT_EQ(GetPixel(dc, 3, 3), kRed) << "the DC draws on the sized surface";
   EXPECT_TRUE(gdi_window_dc_free(dc));
   gdi_surface_drop(top);
+}
+
+// The batch limit answers the one set before (the default 20 first, and
+// for 0), per thread; drawing is not held back by a limit.
+TEST(GdiDc, TheBatchLimitAnswersTheLastOneSet) {
+  std::thread([] {
+    const struct {
+      DWORD set;
+      DWORD answer;
+    } steps[] = {{100, 20}, {5, 100}, {0, 5}, {7, 20}, {20, 7}};
+    for (const auto& s : steps) EXPECT_EQ(GdiSetBatchLimit(s.set), s.answer) << s.set;
+  }).join();
+  const DWORD before = GdiSetBatchLimit(100);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SetPixel(dc, 1, 1, RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  EXPECT_EQ(GdiSetBatchLimit(before), 100u);
 }

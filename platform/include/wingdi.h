@@ -651,6 +651,9 @@ WINBASEAPI int WINAPI GetStretchBltMode(HDC hdc);
 /* Bits of DIB sections in other formats than 32-bit BI_RGB follow the
  * drawing when each GDI call returns; nothing is left to flush. */
 WINBASEAPI BOOL WINAPI GdiFlush(void);
+/* Sets the calling thread's batch limit (0: the default, 20) and answers
+ * the one before; nothing is batched whatever the limit. */
+WINBASEAPI DWORD WINAPI GdiSetBatchLimit(DWORD limit);
 /* "DISPLAY" (any case) only: a DC of the screen like GetDC(NULL). */
 WINBASEAPI HDC WINAPI CreateDCA(LPCSTR pwszDriver, LPCSTR pwszDevice, LPCSTR pszPort, const void* pdm);
 

@@ -3,6 +3,7 @@
 changed definition changes every output of its kind, and faulty
 definitions are refused with their line, writing nothing."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -27,6 +28,7 @@ import dbrequests  # noqa: E402
 import rzkeywords  # noqa: E402
 import rzopcodes  # noqa: E402
 import rzimports  # noqa: E402
+import rzmsgs  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
@@ -44,11 +46,12 @@ DEFINITIONS = {
     "rzkeywords": os.path.join(ROOT, "engine", "core", "keywords", "keywords.table"),
     "rzopcodes": os.path.join(ROOT, "engine", "core", "exprtree", "opcodes.table"),
     "rzimports": os.path.join(ROOT, "engine", "kvrze70j.exports"),
+    "rzmsgs": os.path.join(ROOT, "engine", "present", "control", "messages.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
            "toolbarpics": toolbarpics, "rzkeywords": rzkeywords, "rzopcodes": rzopcodes,
-           "rzimports": rzimports}
+           "rzimports": rzimports, "rzmsgs": rzmsgs}
 
 
 def run(kind, definition, outdir, names=None):
@@ -348,6 +351,54 @@ class Generator(unittest.TestCase):
             self.assertIn(f"bad.table:{line}:", err, text)
             self.assertIn(words, err, text)
             self.assertEqual(texts, {}, text)
+
+    def test_private_messages_frame_by_their_words(self):
+        code, err, texts = run("rzmsgs", DEFINITIONS["rzmsgs"], self.out("rzmsgs"))
+        self.assertEqual(code, 0, err)
+        codes, rows = texts["kvrzmsgs.h"], texts["rzmsg_framing.cpp"]
+        for line in ("#define RZ_PM_REFRESH_EDIT 1302\n", "#define RZ_PM_PRINT 1303\n",
+                     "#define RZ_PM_ROWFOCUSINDICATOR 1345\n", "#define RZ_PM_DROPDOWNHIDE 1346\n",
+                     "#define RZ_PM_PRINTCANCEL 1351\n", "#define RZ_PM_SETNOTIFY 1363\n",
+                     "#define RZ_PM_FIRST RZ_PM_REFRESH_EDIT\n", "#define RZ_PM_LAST RZ_PM_PRINTPROMPT\n"):
+            self.assertIn(line, codes)
+        # One row per message in number order, with the framing of the
+        # messages the window procedure tells apart.
+        self.assertEqual(rows.count("},  // 13"), 65)
+        for line in ("{RZ_PMF_CROSSTAB0 | RZ_PMF_OWNER | RZ_PMF_NESTED, rzPmDeleteRow},  // 1307 DELETEROW",
+                     "{RZ_PMF_OWNER | RZ_PMF_LEAVE | RZ_PMF_TEXT, rzPmReselectRow},  // 1342 RESELECTROW",
+                     "{RZ_PMF_DEFAULT, nullptr},  // 1331 UNUSED_1331",
+                     "{RZ_PMF_CROSSTAB0 | RZ_PMF_OWNER | RZ_PMF_PARENT, rzPmInsertRow},  // 1312 INSERTROW"):
+            self.assertIn(line, rows)
+        self.assertIn("LRESULT rzPmSetNotify(RZ_INSTANCE* instance, HWND window, WPARAM wparam, LPARAM lparam);",
+                      texts["rzmsg_framing.h"])
+        with open(DEFINITIONS["rzmsgs"], encoding="utf-8") as f:
+            good = f.read()
+        cases = [
+            (good.replace("1303 PRINT ", "1304 PRINT "), "PRINT", "out of order: 1303 expected"),
+            (good.replace("1366 PRINTPROMPT       nestedfail\n", ""), None, "end at 1365"),
+            (good + "1367 EXTRA\n", "EXTRA", "beyond the last"),
+            (good.replace("1329 RESET             owner nested", "1329 RESET owner forward"), "RESET",
+             "unknown framing word 'forward'"),
+            (good.replace("1320 ROWCOUNT          leave", "1320 ROWCOUNT nested leave"), "ROWCOUNT",
+             "more than one"),
+            (good.replace("1331 UNUSED_1331       default", "1331 UNUSED_1331 default serve=rzPmReset"),
+             "UNUSED_1331", "serves nothing"),
+            (good.replace("serve=rzPmGetRow", "serve=getRow"), "GETROW", "starting with rz"),
+            (good.replace("1314 GETCOLUMN", "1314 GETROW"), "1314 GETROW", "again"),
+            (good.replace("1330 SETTABORDER", "1330 SETTABORDER owner owner"), "SETTABORDER", "twice"),
+        ]
+        for text, marker, message in cases:
+            with self.subTest(message=message):
+                path = self.write("msgs.table", text)
+                outdir = self.out("msgs-" + message.split()[0])
+                code, err, texts = run("rzmsgs", path, outdir)
+                self.assertEqual(code, 1)
+                self.assertIn(message, err)
+                if marker:
+                    line = next(i for i, l in enumerate(text.splitlines(), 1)
+                                if not l.startswith("#") and re.search(rf"\b{marker}\b", l))
+                    self.assertIn(f"msgs.table:{line}:", err)
+                self.assertEqual(texts, {})
 
     def test_control_classes_take_their_fields_from_the_declarations(self):
         decl = ("group _typedef _typedef.grp\ntype 0 root class -\ntype 1 ctl class root\ntype 2 other class root\n"

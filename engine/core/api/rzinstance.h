@@ -91,6 +91,11 @@ typedef struct RZ_BAND {
   uint16_t scrolling;   /* 1 for the detail and summary bands */
   uint16_t made;        /* 1 when made by the band maker */
   uint16_t height_autosize;
+  /* Where the band lies in the client area (pixels, placed by the control
+   * window's extent) and its clip regions: the band, and with a split the
+   * right pane's strip. */
+  RECT area;
+  HRGN clip[2];
 } RZ_BAND;
 
 /* The sort keys of a table or a group: a count, then per key its
@@ -199,6 +204,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 /* State flags 1. */
 #define RZ_SF1_QUERY_SWITCHING 0x00000001u
 #define RZ_SF1_QUERY_MODE 0x00000002u
+#define RZ_SF1_PREVIEW_FITS 0x00000008u /* the preview zoom fits the page */
 #define RZ_SF1_NO_FOCUS_RECT 0x00000010u
 #define RZ_SF1_HAS_EXPRESSIONS 0x00000080u
 #define RZ_SF1_SELECTED_MOUSE 0x00000100u
@@ -208,12 +214,18 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF1_PRINT_PREVIEW 0x00001000u
 #define RZ_SF1_CHANGED 0x00002000u
 #define RZ_SF1_HAS_GRAPHS 0x00004000u
+#define RZ_SF1_RUBBER_BAND 0x00008000u /* a rubber-band selection drag runs */
 #define RZ_SF1_TAKES_MOUSE 0x00020000u
+#define RZ_SF1_SWALLOW_SYSCOMMAND 0x00040000u
 #define RZ_SF1_DRAGGING 0x02000000u
 #define RZ_SF1_PRINTER_DC 0x04000000u
+#define RZ_SF1_MINIMIZED 0x40000000u
 /* State flags 2. */
 #define RZ_SF2_ROW_CHANGE_NOTIFYING 0x00000010u /* rowchange is being raised */
+#define RZ_SF2_LBUTTON_DOWN 0x00000001u
+#define RZ_SF2_WINDOWS4 0x00000020u
 #define RZ_SF2_NO_USER_INTERFACE 0x00000080u
+#define RZ_SF2_OLE_INPLACE 0x00000200u
 #define RZ_SF2_HAS_OLE 0x00000400u
 #define RZ_SF2_GRID_COLUMNMOVE 0x00020000u
 #define RZ_SF2_SCREEN_TEXT_METRICS 0x00040000u
@@ -221,6 +233,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF2_ROW_HEIGHTS 0x00800000u
 #define RZ_SF2_NESTED 0x01000000u
 #define RZ_SF2_HAS_NESTED 0x02000000u
+#define RZ_SF2_HPANE_BARS 0x08000000u
 #define RZ_SF2_PRINT_PROMPT 0x10000000u
 #define RZ_SF2_QUERY_SORT 0x40000000u
 #define RZ_SF2_VSCROLL_STATE 0x80000000u /* the presentation's vertical scroll state; gone with WS_VSCROLL */
@@ -503,6 +516,23 @@ typedef struct RZ_INSTANCE {
   struct RZ_EXPR_LIST_NODE* row_dependents;
   /* Page separators are hidden (the HIDEGRAYLINE setting). */
   uint16_t hide_gray_line;
+  /* The control window's own state. The character of the WM_SYSCHAR being
+   * notified (0 otherwise); the name of the drop-down edit style this
+   * control is the list of; the icon shown while minimized (a minimized state exists
+   * only with one); whether the instance was loaded from the window name;
+   * whether the object asks for a timer; whether the control has the
+   * focus; the locale's decimal separator when the window was made. */
+  int16_t pending_syskey;
+  char* own_name;
+  HICON icon;
+  uint8_t loaded_by_name;
+  uint8_t timer_wanted;
+  uint8_t has_focus;
+  char decimal_separator;
+  int32_t hline_step; /* the horizontal line scroll: max(width / 8, 10) */
+  /* The control's own scroll-bar windows by id - 1: the two horizontal
+   * bars, the vertical bar, the split box and the corner box. */
+  HWND own_bars[5];
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

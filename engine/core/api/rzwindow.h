@@ -28,17 +28,19 @@ struct obThis;
 #define RZ_WS_HSCROLL_ASKED 0x00000001u /* add the horizontal scroll bar */
 #define RZ_WS_NO_WINDOW 0x00000800u     /* make none: x is the window */
 
-/* Attaches a live instance to the window it was created for: window field
- * and long 0, screen metrics, the default formats, the name hash and the
- * empty HTML settings. */
+/* Attaches a live instance to the window it was created for: window field,
+ * screen metrics, the default formats, its rows with their aggregates and
+ * groups, and the name hash. */
 void rzInstanceAttach(struct RZ_INSTANCE* instance, HWND window);
 
-/* The teardown of a control's instance: long 0 of its window cleared, the
- * instance freed. */
+/* The teardown of a control's instance (the control window's code). */
 void rzInstanceRelease(struct RZ_INSTANCE* instance);
+/* The end of an instance, its tag read or not: what it holds, its place in
+ * the live set and its pool. */
+void rzInstanceEnd(struct RZ_INSTANCE* instance);
 
 /* The procedures of the four window classes. */
-LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK rzWinProcListbox(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK rzWinProcStatic(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK rzrte_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -1,6 +1,6 @@
 // Attaching an instance to its control window: what the instance keeps of
-// the screen and its window, its default formats, its rows, its name hash
-// and its empty HTML settings.
+// the screen and its window, its default formats, its rows and its name
+// hash.
 #include <string.h>
 
 #include "core/api/rzattrs.h"
@@ -53,12 +53,6 @@ void make_name_hash(RZ_INSTANCE* in) {
   }
 }
 
-void* zeroed(RZ_INSTANCE* in, DWORD size) {
-  void* block = kvstg_alc(in->pool, size, in->sub);
-  if (block) memset(block, 0, size);
-  return block;
-}
-
 // The row store's part: the spill file of disk storage, the rows the data
 // entry kept, loaded with the shape of the control's rows, and the room of
 // the largest item.
@@ -85,19 +79,10 @@ extern "C" void rzInstanceAttach(RZ_INSTANCE* in, HWND window) {
   in->window = window;
   rzScreenMetrics(in);
   compile_default_formats(in);
-  SetWindowLongA(window, 0, static_cast<LONG>(reinterpret_cast<uintptr_t>(in)));
-  // Every notification until the host names the events it handles.
-  in->event_flags[0] = in->event_flags[1] = 0xFFFFFFFFu;
   attach_rows(in, window);
   make_name_hash(in);
   // The loaded rows' aggregates and group runs, once computed fields are
-  // found by their names. The runs place the rows (and a group sort lends
-  // itself the rows' line fields): the rows are laid out again.
+  // found by their names.
   rzAggrRecalc(in);
-  if (in->groups) {
-    rzGroupsRecalc(in);
-    if (!(in->state2 & RZ_SF2_NESTED)) rzLayout(in, 0);
-  }
-  if (!in->html_table) in->html_table = zeroed(in, sizeof(RZ_HTMLTABLE));
-  if (!in->html_gen) in->html_gen = zeroed(in, sizeof(RZ_HTMLGEN));
+  if (in->groups) rzGroupsRecalc(in);
 }

@@ -99,10 +99,13 @@ TEST_F(ControlWindow, StyleBitsOfTheCreation) {
   const Case cases[] = {{0, false}, {0x1, true}, {WS_VSCROLL, false}, {0x1 | WS_VSCROLL, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    HWND w = keep(create(instance(), c.style));
+    RZ_INSTANCE* in = instance();
+    HWND w = keep(create(in, c.style));
     ASSERT_TRUE(IsWindow(w));
     const DWORD style = static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE));
-    EXPECT_EQ(c.hscroll, (style & WS_HSCROLL) != 0);
+    // The creation style keeps the horizontal bar asked for; the window
+    // shows it only once there is something to scroll.
+    EXPECT_EQ(c.hscroll, (in->style & WS_HSCROLL) != 0);
     EXPECT_EQ(static_cast<DWORD>(WS_CLIPSIBLINGS | WS_CLIPCHILDREN), style & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
     char name[32] = "";
     GetClassNameA(w, name, sizeof name);

@@ -1,12 +1,8 @@
-// The control's scroll bars after a layout or a style change. The control
-// has no scroll bar windows or split bar of its own yet: the window's
-// standard vertical scroll bar is the only one kept, and the horizontal
-// scroll range is left as it is.
+// The control's scroll bars after a layout: the window's standard vertical
+// scroll bar is the only one kept up to date, and the horizontal scroll
+// range is left as it is.
 #include "core/api/rzinstance.h"
 #include "present/api/rzpresent.h"
-
-// Nothing to re-create until the control makes scroll bars of its own.
-extern "C" void rzScrollBarsCreate(RZ_INSTANCE*) {}
 
 // The vertical range is how far the rows the last layout stacked reach
 // below the detail area it left for them; the scroll position is kept

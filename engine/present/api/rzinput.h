@@ -16,33 +16,21 @@ extern "C" {
 #endif
 
 /* State flags (first word) the handlers use beside those of the core. */
-#define RZ_SF1_RUBBER_BAND 0x00008000u      /* a rubber-band selection drag runs */
 #define RZ_SF1_RIGHT_PANE 0x00010000u       /* the right pane of a split is active */
-#define RZ_SF1_SWALLOW_SYSCOMMAND 0x00040000u /* the next WM_SYSCOMMAND is eaten */
 #define RZ_SF1_EDIT_SETTING 0x00080000u     /* the edit text is being set */
 #define RZ_SF1_HAS_FOCUS 0x01000000u
 #define RZ_SF1_EDIT_CHANGED 0x08000000u
 #define RZ_SF1_EDIT_PLACEMENT 0x10000000u /* the edit is shown after the next paint */
 #define RZ_SF1_SPLIT_DRAG 0x20000000u
 /* Mode flags (second word). */
-#define RZ_SF2_LEFT_BUTTON 0x00000001u
 #define RZ_SF2_MARGIN_DRAG 0x00200000u
 #define RZ_SF2_NO_FEEDBACK_YET 0x00400000u /* the row drag drew no line yet */
 /* Third word. */
 #define RZ_SF3_BUTTON_PRESSED 0x08000000u /* the pressed button is drawn pressed */
 
-/* Creation style bits the handlers read. */
-#define RZ_CS_ROW_SELECTION 0x0004u
-#define RZ_CS_DROPDOWN_CHILD 0x0010u
-#define RZ_CS_DROPDOWN_STAYS 0x0020u
-
-/* Event flag bits of word A that gate the handlers' notifications. */
+/* The processenter notification's bit in event word A, one of the bits
+ * every class sets (RZ_EVENT_A_ALWAYS), which a host may still clear. */
 #define RZ_EVA_PROCESSENTER 0x00000080u
-#define RZ_EVA_MOUSEMOVE 0x00001000u
-#define RZ_EVA_LBUTTONUP 0x00004000u
-#define RZ_EVA_LBUTTONDBLCLK 0x00008000u
-#define RZ_EVA_LBUTTONCLK 0x00010000u
-#define RZ_EVA_CHANGING 0x40000000u
 
 /* Timer ids of the control: the object timer and the row-selection drag. */
 #define RZ_TIMER_OBJECTS 1

@@ -8,7 +8,7 @@
 #include "core/api/rzshapes.h"
 #include "core/api/rzwindow.h"
 #include "kvdbi.h"
-#include "pending.h"
+#include "kvrzentries.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzrecovery.h"

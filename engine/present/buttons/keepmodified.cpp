@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "core/api/rzinstance.h"
-#include "pending.h"
+#include "kvrzentries.h"
 #include "present/api/rzinput.h"
 
 extern "C" void rzModifyKeepModified(RZ_INSTANCE* in, const char* text) {

@@ -1,10 +1,12 @@
-// Private messages to a control: an engine control's procedure is called
-// directly, any other window gets them through the window system.
+// Private messages to a control without the window manager: the procedure
+// is called directly, except for a rich-text control, whose window belongs
+// to the rich-text host class.
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
 #include "kvrzentries.h"
 
 extern "C" KVEXPORT LRESULT KVAPI rzSendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (rzInstanceFromWindow(window)) return rzWinProc(window, message, wparam, lparam);
-  return SendMessageA(window, message, wparam, lparam);
+  const RZ_INSTANCE* in = rzInstanceFromWindow(window);
+  if (in && in->presentation_style == RZ_STYLE_RICHTEXT) return SendMessageA(window, message, wparam, lparam);
+  return rzWinProc(window, message, wparam, lparam);
 }

@@ -67,7 +67,7 @@ extern "C" int32_t rzColumnAccelerator(RZ_INSTANCE* in, UINT character) {
     state->pressed_row = input_current_row(in);
     state->pressed_button = button;
   }
-  in->state2 &= ~RZ_SF2_LEFT_BUTTON;
+  in->state2 &= ~RZ_SF2_LBUTTON_DOWN;
   HWND window = in->window;
   rzButtonAction(in, button);
   if (rzInstanceFromWindow(window) != in) return 1;

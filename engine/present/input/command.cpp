@@ -25,7 +25,7 @@ int32_t edit_changed(RZ_INSTANCE* in, HWND child, char* buffer) {
   in->state1 |= RZ_SF1_EDIT_CHANGED;
   RZ_COLUMN_OBJ* column = input_current_column(in);
   int32_t answer = 0;
-  if ((in->event_flags[0] & RZ_EVA_CHANGING) && column) {
+  if ((in->event_flags[0] & RZ_EVENT_A_CHANGING) && column) {
     GetWindowTextA(child, buffer, static_cast<int>(kWorkBuffer));
     char* copy = kvstg_strdup(in->pool, buffer, in->sub);
     void* object = input_script_object(in, &column->header);

@@ -19,7 +19,7 @@ extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) 
   words[2] = clicked;
   RZ_OBJECT* target = clicked_object;
   if (!target) rzHitTest(in, x, y, &target, nullptr, nullptr, nullptr);
-  if (in->event_flags[0] & RZ_EVA_LBUTTONDBLCLK) {
+  if (in->event_flags[0] & RZ_EVENT_A_LBUTTONDBLCLK) {
     void* object = input_script_object(in, target);
     words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
     if (!input_raise(in, 0x500, object, nullptr)) return 0;

@@ -21,6 +21,7 @@
 #include "core/api/rzwindow.h"
 #include "kvplat_input.h"
 #include "kvrzentries.h"
+#include "present/api/rzcontrol.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzrecovery.h"
@@ -111,13 +112,13 @@ inline LRESULT CALLBACK control_proc(HWND window, UINT message, WPARAM wparam, L
         }
         return 1;
       case WM_LBUTTONDOWN: {
-        in->state2 |= RZ_SF2_LEFT_BUTTON;
+        in->state2 |= RZ_SF2_LBUTTON_DOWN;
         const int32_t answer = rzOnLButtonDown(in, x, y);
         rzCancelPendingTimer(in);
         return answer;
       }
       case WM_LBUTTONUP:
-        in->state2 &= ~RZ_SF2_LEFT_BUTTON;
+        in->state2 &= ~RZ_SF2_LBUTTON_DOWN;
         return rzOnLButtonUp(in, x, y);
       case WM_LBUTTONDBLCLK: {
         const int32_t answer = rzOnLButtonDblClk(in, x, y);

@@ -8,6 +8,7 @@
 
 #include "core/api/rzinstance.h"
 #include "core/api/rzobjects.h"
+#include "present/api/rzcontrol.h"
 #include "present/api/rzinput.h"
 
 // The rows of the primary buffer; 0 without a row store.

@@ -93,7 +93,7 @@ TEST_F(Input, InASessionTheObjectWordsAreScriptObjects) {
 }
 
 TEST_F(Input, NarrowedFlagsMuteTheClickAndTheRelease) {
-  in_->event_flags[0] &= ~(RZ_EVA_LBUTTONCLK | RZ_EVA_LBUTTONUP);
+  in_->event_flags[0] &= ~(RZ_EVENT_A_LBUTTONCLK | RZ_EVENT_A_LBUTTONUP);
   click(20, 40);
   EXPECT_EQ(rec_.last(kClick), nullptr);
   EXPECT_EQ(rec_.last(kButtonUp), nullptr);
@@ -169,7 +169,7 @@ TEST_F(Input, ADoubleClickAnswers0AndReportsTheMessagesPoint) {
   EXPECT_EQ(dbl->words[0], 20);
   EXPECT_EQ(dbl->words[1], 65);
   EXPECT_EQ(dbl->words[2], 2);
-  in_->event_flags[0] &= ~RZ_EVA_LBUTTONDBLCLK;
+  in_->event_flags[0] &= ~RZ_EVENT_A_LBUTTONDBLCLK;
   rec_.notices.clear();
   EXPECT_EQ(rzOnLButtonDblClk(in_, 20, 65), 0);
   EXPECT_EQ(rec_.last(kDblClk), nullptr);
@@ -182,7 +182,7 @@ TEST_F(Input, MouseMovesAreToldOnlyWhenWanted) {
   EXPECT_EQ(moved->words[0], 25);
   EXPECT_EQ(moved->words[1], 70);
   EXPECT_EQ(moved->words[2], 2);
-  in_->event_flags[0] &= ~RZ_EVA_MOUSEMOVE;
+  in_->event_flags[0] &= ~RZ_EVENT_A_MOUSEMOVE;
   rec_.notices.clear();
   move_to(30, 40);
   EXPECT_EQ(rec_.last(kMouseMove), nullptr);
@@ -440,7 +440,7 @@ TEST_F(Input, TheEditsTextChangeRaisesChangingWithTheRowColumnAndText) {
 
 class RowSelection : public inputtest::Control {
  protected:
-  void SetUp() override { make(kSource, 3, 400, 300, RZ_CS_ROW_SELECTION); }
+  void SetUp() override { make(kSource, 3, 400, 300, RZ_WS_ROW_SELECT); }
 };
 
 TEST_F(RowSelection, APressCapturesAndTimesTheDragUntilTheRelease) {

@@ -55,7 +55,7 @@ extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
     return 0;
   }
   if (!column) {
-    if (in->event_flags[0] & RZ_EVA_LBUTTONCLK) {
+    if (in->event_flags[0] & RZ_EVENT_A_LBUTTONCLK) {
       const int32_t current = input_current_row(in);
       void* object = input_script_object(in, nullptr);
       int32_t* words = in->notify_args.words;

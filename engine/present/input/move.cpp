@@ -27,7 +27,7 @@ extern "C" int32_t rzOnMouseMove(RZ_INSTANCE* in, POINT point, UINT key_flags) {
     }
   }
   int32_t answer = 0;
-  if (in->event_flags[0] & RZ_EVA_MOUSEMOVE) {
+  if (in->event_flags[0] & RZ_EVENT_A_MOUSEMOVE) {
     answer = rzNotifyMouse(in, 0x907, static_cast<int16_t>(point.x), static_cast<int16_t>(point.y));
     if (rzInstanceFromWindow(window) != in) return answer;
   } else {
@@ -46,7 +46,7 @@ extern "C" int32_t rzOnMouseMove(RZ_INSTANCE* in, POINT point, UINT key_flags) {
   if (in->state1 & (RZ_SF1_SPLIT_DRAG | RZ_SF1_RUBBER_BAND)) {
     // UNFINISHED: the split bar and the rubber band are not tracked until
     // the split view and the cell selection are built.
-  } else if ((in->style & RZ_CS_ROW_SELECTION) && captured) {
+  } else if ((in->style & RZ_WS_ROW_SELECT) && captured) {
     if (point.y >= 0 && point.y <= in->client_height) {
       const int32_t clicked = input_row_col(in, point.x, point.y);
       if (clicked > 0) SendMessageA(window, kMsgScrollToRow, 0, clicked);

@@ -36,7 +36,7 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
   y += input_scroll_into_view(in, clicked, x, false);
   if (rzInstanceFromWindow(window) != in) return 0;
   const int32_t count = input_row_count(in);
-  const bool wanted = (in->event_flags[0] & RZ_EVA_LBUTTONCLK) != 0;
+  const bool wanted = (in->event_flags[0] & RZ_EVENT_A_LBUTTONCLK) != 0;
   int32_t* words = in->notify_args.words;
   if (wanted) {
     words[0] = x;
@@ -77,7 +77,7 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
     // cell and the activation of its edit style come with the grid and the
     // in-place edit; a click on a row only changes the current row.
     const RZ_COLUMN_OBJ* current_column = input_current_column(in);
-    const bool dropdown_child = (in->style & RZ_CS_DROPDOWN_CHILD) != 0;
+    const bool dropdown_child = (in->style & RZ_WS_DROPDOWN_CHILD) != 0;
     const int32_t row = clicked - 1;
     const bool on_column = clicked_object && clicked_object->kind == RZ_OBJ_COLUMN &&
                            rzObjectColumn(clicked_object) < kRealColumnLimit && clicked >= 0 &&
@@ -104,7 +104,7 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
   }
   // UNFINISHED: the cell selection is not cleared (rzGridSelectionClear
   // comes with the cell selection).
-  if ((in->style & RZ_CS_ROW_SELECTION) && !(in->state1 & RZ_SF1_DRAGGING)) {
+  if ((in->style & RZ_WS_ROW_SELECT) && !(in->state1 & RZ_SF1_DRAGGING)) {
     input_capture(in);
     state->drag_timer = SetTimer(window, RZ_TIMER_DRAG, kDragTimerPeriod, nullptr) ? RZ_TIMER_DRAG : 0;
     return 0;

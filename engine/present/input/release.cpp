@@ -25,7 +25,7 @@ extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
   }
   in->state3 &= ~RZ_SF3_BUTTON_PRESSED;
   int32_t answer = 0;
-  if (in->event_flags[0] & RZ_EVA_LBUTTONUP) {
+  if (in->event_flags[0] & RZ_EVENT_A_LBUTTONUP) {
     // The point is written here rather than before the button acted: the
     // button's own notifications clear the argument words.
     int32_t* words = in->notify_args.words;
@@ -69,10 +69,10 @@ extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
     KillTimer(window, state->drag_timer);
     state->drag_timer = 0;
   }
-  if (in->style & RZ_CS_ROW_SELECTION) {
+  if (in->style & RZ_WS_ROW_SELECT) {
     if (!input_raise(in, 0x801, nullptr, nullptr)) return 0;
   }
-  if (!split_ended && (in->style & RZ_CS_DROPDOWN_CHILD) && !(in->style & RZ_CS_DROPDOWN_STAYS))
+  if (!split_ended && (in->style & RZ_WS_DROPDOWN_CHILD) && !(in->style & RZ_WS_DROPDOWN_STAYS))
     ShowWindow(window, SW_HIDE);
   return 0;
 }

@@ -4,7 +4,7 @@
 #include "core/api/rzgeometry.h"
 #include "kvstg.h"
 #include "paint_local.h"
-#include "pending.h"
+#include "present/api/rzcontrol.h"
 #include "present/api/rzpaint.h"
 #include "rows/api/rzrowstore.h"
 

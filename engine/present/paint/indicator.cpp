@@ -2,7 +2,7 @@
 // or a focus rectangle around the row.
 #include "core/api/rzdrawing.h"
 #include "paint_local.h"
-#include "pending.h"
+#include "present/api/rzcontrol.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 #include "rows/api/rzrowstore.h"

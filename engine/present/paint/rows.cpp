@@ -5,7 +5,7 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzunits.h"
 #include "paint_local.h"
-#include "pending.h"
+#include "present/api/rzcontrol.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 #include "rows/api/rzgroups.h"

@@ -154,15 +154,17 @@ TEST(ShareDataOff, DetachingOneRenumbersTheOthersAndTheirLevelRecords) {
   EXPECT_EQ(d.store()->primaryCount, 4);
 }
 
-TEST(ShareData, AChangeThroughAControlWhoseOwnerIsGoneIsRefused) {
+// The owner's teardown detaches the controls sharing its rows: they go on
+// with rows of their own, never with the freed owner's.
+TEST(ShareData, AControlWhoseOwnerIsGoneWorksOnItsOwnRows) {
   Control b(kOther);
   {
     Control owner(kThree);
     ASSERT_EQ(rzShareData(owner.window, b.window), 0);
   }
-  EXPECT_EQ(rzRowsDiscard(b.window, 1, 1, 0), -5);
-  EXPECT_EQ(rzRowsMove(b.window, 1, 1, 0, b.window, 1, 1, 1), -5);
-  EXPECT_EQ(rzInsertRow(b.in(), 0), -1);
+  EXPECT_EQ(b.store()->shareOwner, nullptr);
+  EXPECT_EQ(rzInsertRow(b.in(), 0), b.store()->primaryCount);
+  EXPECT_EQ(rzRowsDiscard(b.window, 1, 1, 0), 0);
 }
 
 // Whether the window waits to be painted; afterwards it does not.

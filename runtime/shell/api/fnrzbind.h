@@ -52,13 +52,12 @@ FN_RZ_ENTRIES(FN_RZ_FORM)
 #undef FN_RZ_FORM
 #endif
 
-/* The engine's message that installs a data store's notification callback
- * (long parameter: the callback). */
-#define FN_RZ_MSG_SET_NOTIFY 1363
-/* The engine's message that sets the indicator of the current row (word
+/* The engine's private messages: RZ_PM_SETNOTIFY installs a data store's
+ * notification callback (long parameter: the callback);
+ * RZ_PM_ROWFOCUSINDICATOR sets the indicator of the current row (word
  * parameter: the indicator or a bitmap; long parameter: y offset high, x
  * low, or 0xFFFFFFFF for none). */
-#define FN_RZ_MSG_ROW_FOCUS_INDICATOR 1345
+#include "kvrzmsgs.h"
 
 /* Loads and binds the library when it is not bound yet; silent when it is
  * missing (the next call looks again). Binding is serialised; the module

@@ -46,7 +46,7 @@ int32_t OBAPI fnSetRowFocusIndicator(obThis* C, uint32_t argc) {
   int16_t answer = -1;
   if (HWND window = FN_RZGetHandle(C, object))
     if (auto send = FN_RZ(C, rzSendMessage))
-      answer = send(window, FN_RZ_MSG_ROW_FOCUS_INDICATOR, shown, static_cast<LPARAM>(offsets)) >= 0 ? 1 : -1;
+      answer = send(window, RZ_PM_ROWFOCUSINDICATOR, shown, static_cast<LPARAM>(offsets)) >= 0 ? 1 : -1;
   fn_return_int(C, answer, false);
   return 1;
 }

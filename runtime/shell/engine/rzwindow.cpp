@@ -87,7 +87,7 @@ void fn_rz_attach_storage(obThis* C, FN_CTLDATA* rec) {
       child)
     ob_set_ulong_field(C, child, kStorageField, (uint32_t)(uintptr_t)storage);
   if (rec->class_id == FN_CLASS_DATASTORE)
-    if (auto send = FN_RZ(C, rzSendMessage)) send(rec->window, FN_RZ_MSG_SET_NOTIFY, 0, (LPARAM)fndsNotify);
+    if (auto send = FN_RZ(C, rzSendMessage)) send(rec->window, RZ_PM_SETNOTIFY, 0, (LPARAM)fndsNotify);
 }
 
 int32_t fn_rz_create_window(obThis* C, FN_CTLDATA* rec, HWND parent, uint32_t style, uint32_t ex_style) {

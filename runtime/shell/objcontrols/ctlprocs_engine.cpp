@@ -14,17 +14,17 @@
 #include "shell/windows/fnmainwnd.h"
 #include "shellstate.h"
 #include "fnctl_fields.h"
+#include "kvrzmsgs.h"
 #include "kvsysevents.h"
 
 namespace {
 
-constexpr UINT kFirstEngineMessage = 1301, kLastEngineMessage = 1346, kEngineEscape = 1302;
 constexpr uint32_t kSysCommand = KV_SYSEVT_SYSCOMMAND;
 constexpr uint32_t kRowscriberObjectField = FNF_ROWSCRIBER_OBJECT, kDataStoreObjectField = FNF_DATASTORE_OBJECT;
 
 uint32_t engine_event(UINT message) {
   if (message < 0x400) return FN_SysEvtFromMessage(message);
-  if (message >= kFirstEngineMessage && message <= kLastEngineMessage)
+  if (message >= RZ_PM_FIRST && message <= RZ_PM_LAST)
     return FN_SysEvtFromUserMessage(FN_SYSEVT_USER_ROWSCRIBER, message);
   return FN_SYSEVT_NONE;
 }
@@ -111,7 +111,7 @@ LRESULT CALLBACK FN_RowscriberWnd(HWND window, UINT message, WPARAM wparam, LPAR
       }
       return 0;
     }
-    case kEngineEscape:
+    case RZ_PM_REFRESH_EDIT:  // the engine asks for Escape
       if (SendMessageA(GetParent(window), WM_KEYDOWN, VK_ESCAPE, 0)) return 0;
       break;
     case WM_MOUSEACTIVATE:

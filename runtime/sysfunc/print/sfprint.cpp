@@ -15,6 +15,7 @@
 #include "core/api/otarglist.h"
 #include "core/api/otvalue.h"
 #include "sysfunc/api/prphooks.h"
+#include "kvrzmsgs.h"
 #include "prprint.h"
 #include "sysfunc/frame/sfargs.h"
 #include "sysfunc/frame/sfframe.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr uint32_t kRowscriberClass = 16494;
-constexpr UINT kCancelRowscriberPrint = 1351, kRowscriberPrint = 1303;
 
 std::atomic<const PRP_WINDOW_HOOKS*> g_window{nullptr};
 
@@ -385,7 +385,7 @@ SF_HANDLER(fnPrintY) { return job_handler(ctx, "PrintY", false, PRP_PrintY); }
 SF_HANDLER(fnPrintCancel) {
   return job_handler(ctx, "PrintCancel", true, [ctx](HGLOBAL job) {
     if (const PRP_WINDOW_HOOKS* window = g_window.load())
-      window->send_to_class(ctx, kRowscriberClass, kCancelRowscriberPrint, 0, 0);
+      window->send_to_class(ctx, kRowscriberClass, RZ_PM_PRINTCANCEL, 0, 0);
     return PRP_CancelPrint(job);
   });
 }
@@ -422,7 +422,7 @@ SF_HANDLER(fnPrintRowscriber) {
   const PRP_WINDOW_HOOKS* window = g_window.load();
   HWND control = window ? window->rowscriber_window(ctx, (OB_OBJECT*)(uintptr_t)object) : nullptr;
   HDC dc = control ? PRP_GetDC(job_of(job.value)) : nullptr;
-  if (dc) window->send_to_engine(ctx, control, kRowscriberPrint, (WPARAM)(uint32_t)job.value, (LPARAM)dc);
+  if (dc) window->send_to_engine(ctx, control, RZ_PM_PRINT, (WPARAM)(uint32_t)job.value, (LPARAM)dc);
   sf::return_int(ctx, dc ? 1 : -1);
   return 1;
 }

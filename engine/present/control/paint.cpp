@@ -1,0 +1,111 @@
+// WM_PAINT: the frame around the painter. The update region is painted
+// into a memory bitmap of the client's size (straight into the window when
+// none can be made), clipped to it, the background filled first; a split
+// view is painted once per pane.
+#include "core/api/rzdrawing.h"
+#include "present/api/rzinput.h"
+#include "present/api/rzpaint.h"
+#include "present/api/rzcontrol.h"
+#include "present/api/rzpresent.h"
+
+namespace {
+
+void paint_pane(RZ_INSTANCE* in, HDC dc, HRGN clip, int32_t pane, const RECT* paneRect) {
+  HRGN part = CreateRectRgnIndirect(paneRect);
+  CombineRgn(part, part, clip, RGN_AND);
+  SelectClipRgn(dc, part);
+  RZ_DRAW_CONTEXT context{};
+  context.dc = dc;
+  context.screen_dc = dc;
+  context.pane = pane;
+  context.update_region = part;
+  rzPaintControl(in, &context);
+  DeleteObject(part);
+}
+
+}  // namespace
+
+extern "C" LRESULT rzOnPaint(RZ_INSTANCE* in, HDC given) {
+  HWND window = in->window;
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(window, update, FALSE);
+  PAINTSTRUCT ps{};
+  RECT box{};
+  HDC dc = given;
+  if (given) {
+    GetUpdateRect(window, &box, FALSE);
+    ValidateRect(window, nullptr);
+  } else {
+    dc = BeginPaint(window, &ps);
+    box = ps.rcPaint;
+  }
+  const int32_t width = in->client_width, height = in->client_height;
+  auto finish = [&] {
+    if (given) ValidateRect(window, nullptr);
+    else EndPaint(window, &ps);
+    DeleteObject(update);
+    return LRESULT{0};
+  };
+  if (in->state1 & RZ_SF1_MINIMIZED) {
+    DrawIcon(dc, 0, 0, in->icon);
+    return finish();
+  }
+  // UNFINISHED: the crosstab's and the print job's snapshots are shown
+  // when they are made.
+  if ((in->state1 & RZ_SF1_PRINTER_DC) || width < 1 || height < 1) {
+    rzFillBackground(in, dc, &box);
+    return finish();
+  }
+  const DWORD oldLimit = GdiSetBatchLimit(100);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+  HDC target = dc;
+  HGDIOBJ oldBitmap = nullptr;
+  if (bitmap) {
+    oldBitmap = SelectObject(memory, bitmap);
+    target = memory;
+  }
+  SetMapMode(target, MM_TEXT);
+  // UNFINISHED: the nested reports' widths are grown before the paint and
+  // the in-place edit is placed (adding to the update region) when they
+  // come.
+  HRGN again = CreateRectRgn(0, 0, 0, 0);
+  if (GetUpdateRgn(window, again, FALSE) > NULLREGION) {
+    CombineRgn(update, update, again, RGN_OR);
+    RECT more{};
+    GetRgnBox(update, &more);
+    UnionRect(&box, &box, &more);
+    if (box.left < 0) box.left = 0;
+    if (box.top < 0) box.top = 0;
+  } else if (GetRgnBox(update, &box) == NULLREGION) {
+    // Nothing was invalid (a paint asked with a device context): all of it.
+    SetRect(&box, 0, 0, width, height);
+    SetRectRgn(update, 0, 0, width, height);
+  }
+  DeleteObject(again);
+  SelectClipRgn(target, update);
+  rzFillBackground(in, target, &box);
+  // UNFINISHED: print preview's newspaper columns are painted one by one
+  // when print preview comes.
+  const int32_t split = in->split_position;
+  if (split > 0) {
+    const RECT left{0, 0, split, height};
+    paint_pane(in, target, update, 0, &left);
+    const RECT right{split, 0, width, height};
+    paint_pane(in, target, update, 1, &right);
+    SelectClipRgn(target, update);
+    // UNFINISHED: the split bar is drawn when the scroll bars' split comes.
+  } else {
+    const RECT all{0, 0, width, height};
+    paint_pane(in, target, update, 0, &all);
+  }
+  if (bitmap) {
+    if (given) SelectClipRgn(dc, update);
+    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+  }
+  if (memory) DeleteDC(memory);
+  GdiSetBatchLimit(oldLimit);
+  return finish();
+}

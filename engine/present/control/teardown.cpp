@@ -1,0 +1,60 @@
+// The teardown of a control's instance, on WM_DESTROY and before an
+// instance is rebuilt: shared rows detached, timers, the pending retrieval,
+// the retrieval arguments, icon and cursors, child windows, then the window
+// lets go of the record (whose tag is spoilt so that nothing takes it for an
+// instance any more), the GDI caches and clip regions, and the pool.
+#include "core/api/rzwindow.h"
+#include "present/api/rzinput.h"
+#include "present/api/rzpaint.h"
+#include "present/api/rzcontrol.h"
+#include "present/api/rzpresent.h"
+#include "rows/api/rzretrieve.h"
+#include "rows/api/rzretrieveargs.h"
+#include "rows/api/rzrowstore.h"
+#include "rows/api/rzshare.h"
+
+namespace {
+
+void destroy_cursor(HCURSOR* cursor) {
+  if (*cursor) DestroyCursor(*cursor);
+  *cursor = nullptr;
+}
+
+}  // namespace
+
+extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
+  HWND window = in->window;
+  RZ_ROW_STORE* store = in->row_store;
+  if (store && (store->shareList || (store->shareOwner && store->shareOwner != window)))
+    rzShareDataDetach(store->shareOwner && store->shareOwner != window ? store->shareOwner : window, window, 1);
+  // UNFINISHED: composite nesting releases its rows' nested data, and an
+  // in-place OLE object is deactivated, when nested reports and OLE come.
+  if (window) KillTimer(window, 1);
+  rzRetrieveCancel(in);
+  if (store && store->retrieveArgs) {
+    rzRetrieveArgsFree(in, store->retrieveArgs);
+    store->retrieveArgs = nullptr;
+  }
+  if (in->icon) DestroyIcon(in->icon);
+  in->icon = nullptr;
+  destroy_cursor(&in->cursor);
+  destroy_cursor(&in->row_resize_cursor);
+  destroy_cursor(&in->split_cursor);
+  // UNFINISHED: the row indicator's own bitmap, the printing GDI object,
+  // the crosstab's temporary file and working copy, the query-mode child
+  // windows and the edit records' brushes go when those are made.
+  if (in->edit_window && IsWindow(in->edit_window)) DestroyWindow(in->edit_window);
+  in->edit_window = nullptr;
+  if (window && GetWindowLongA(window, 0) == static_cast<LONG>(reinterpret_cast<uintptr_t>(in)))
+    SetWindowLongA(window, 0, 0);
+  in->tag[0] = 'x';
+  rzGdiCacheFree(in, 0);
+  rzBandsFreeGdi(in);
+  rzBandClipFreeAll(in);
+  if (window && (in->style & RZ_WS_DROPDOWN_CHILD)) RemovePropA(window, "rzprop");
+  if (in->richtext && in->richtext->library) {
+    FreeLibrary(in->richtext->library);
+    in->richtext->library = nullptr;
+  }
+  rzInstanceEnd(in);
+}
