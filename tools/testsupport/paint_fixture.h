@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "present/api/rzcontrol.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzwindow.h"
 #include "present/api/rzpaint.h"
@@ -46,8 +47,7 @@ class Painted {
     // is made.
     window_ = rzCreateWindow(nullptr, "paint", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, in);
     in->screen_dpi_x = in->screen_dpi_y = in->device_dpi_x = in->device_dpi_y = 96;
-    in->client_width = static_cast<int16_t>(width);
-    in->client_height = static_cast<int16_t>(height);
+    rzSetExtent(in, static_cast<int16_t>(width), static_cast<int16_t>(height));
     rzLayout(in, 0);
     rzVisibleRowsCompute(in);
   }

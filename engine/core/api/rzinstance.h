@@ -86,14 +86,13 @@ typedef struct RZ_BAND {
   void* pointer; /* RZ_STATEMENT (kind 43), or the kept token value */
   uint32_t presentation_a;
   int32_t top; /* pixels, set by the layout */
-  uint32_t presentation_b[2];
   int16_t header_index; /* a band of the header list: its number - 1 */
   uint16_t scrolling;   /* 1 for the detail and summary bands */
   uint16_t made;        /* 1 when made by the band maker */
   uint16_t height_autosize;
   /* Where the band lies in the client area (pixels, placed by the control
-   * window's extent) and its clip regions: the band, and with a split the
-   * right pane's strip. */
+   * window's extent, whose top is the top above) and its clip regions: the
+   * band, and with a split the right pane's strip. */
   RECT area;
   HRGN clip[2];
 } RZ_BAND;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "present/api/rzcontrol.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzhittest.h"
 #include "present/api/rzpresent.h"
@@ -25,8 +26,7 @@ struct Control {
       : compiled(source), in(compiled.instance) {
     EXPECT_NE(nullptr, in) << compiled.error;
     if (!in) return;
-    in->client_width = width;
-    in->client_height = height;
+    rzSetExtent(in, width, height);
     add_rows(rows);
     lay_out();
   }

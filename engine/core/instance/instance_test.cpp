@@ -13,6 +13,7 @@
 
 #include "core/api/rzinstance.h"
 #include "core/api/rzlibrary.h"
+#include "core/api/rzobjects.h"
 #include "core/api/rzwindow.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
@@ -42,7 +43,9 @@ T* zeroed(RZ_INSTANCE* in) {
 }
 
 RZ_OBJECT* add_object(RZ_INSTANCE* in, RZ_BAND* band, const char* name) {
-  RZ_OBJECT* o = zeroed<RZ_OBJECT>(in);
+  // A record as large as a column's, so that walks over its slots
+  // read the object and nothing beyond it.
+  RZ_OBJECT* o = reinterpret_cast<RZ_OBJECT*>(zeroed<RZ_COLUMN_OBJ>(in));
   o->name = name ? kvstg_strdup(in->pool, name, nullptr) : nullptr;
   o->band = band;
   if (band->last_object) {

@@ -14,6 +14,7 @@ int32_t band_pixels(const RZ_INSTANCE* in, const RZ_BAND* band) {
 void place(RZ_BAND* band, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!band) return;
   band->area = RECT{left, top, right, bottom};
+  band->top = top;
 }
 
 }  // namespace

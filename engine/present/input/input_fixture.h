@@ -195,8 +195,7 @@ class Control : public ::testing::Test {
         SetWindowLongA(control_, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(&control_proc))));
     for (int32_t r = 0; r < rows; ++r)
       ASSERT_NE(nullptr, rzBufferRowAppend(in_->row_store, in_->pool, in_->sub, RZ_PRIMARY));
-    in_->client_width = width;
-    in_->client_height = height;
+    rzSetExtent(in_, width, height);
     lay_out();
     SetActiveWindow(host_);
     SetFocus(control_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "present/api/rzcontrol.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
 #include "present/api/rzpresent.h"
@@ -56,8 +57,7 @@ struct Shown {
     window = CreateWindowExA(0, "KvLayoutInvalidate", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
                              nullptr, nullptr);
     in->window = window;
-    in->client_width = 400;
-    in->client_height = 300;
+    rzSetExtent(in, 400, 300);
     for (int32_t r = 0; r < rows; ++r)
       EXPECT_NE(nullptr, rzBufferRowAppend(in->row_store, in->pool, nullptr, RZ_PRIMARY));
     rzLayout(in, nullptr);

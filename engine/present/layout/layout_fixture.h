@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "present/api/rzcontrol.h"
 #include "core/api/rzunits.h"
 #include "kvstg.h"
 #include "present/api/rzlayout.h"
@@ -28,8 +29,7 @@ struct Control {
       : compiled(source.c_str()), in(compiled.instance) {
     EXPECT_NE(nullptr, in) << compiled.error;
     if (!in) return;
-    in->client_width = 400;
-    in->client_height = 300;
+    rzSetExtent(in, 400, 300);
     add_rows(rows);
   }
   ~Control() {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "present/api/rzcontrol.h"
 #include "core/api/rzattrs.h"
 #include "kvplat_screenshot.h"
 #include "paint_fixture.h"
@@ -113,8 +114,7 @@ class MainRoad : public RetrievalTest {
     ASSERT_TRUE(control_);
     host_.control = control_;
     host_.instance = in_;
-    in_->client_width = 600;
-    in_->client_height = 440;
+    rzSetExtent(in_, 600, 440);
     attach();
     ASSERT_EQ(retrieve(), kEmp);
     rzLayout(in_, 0);

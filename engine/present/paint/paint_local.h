@@ -12,7 +12,7 @@
 
 // The band's clipping region of the pane (0 first, 1 second).
 inline HRGN rz_paint_band_region(RZ_BAND* band, int pane) {
-  return band ? reinterpret_cast<HRGN>(static_cast<uintptr_t>(band->presentation_b[pane ? 1 : 0])) : nullptr;
+  return band ? band->clip[pane ? 1 : 0] : nullptr;
 }
 
 // Selects the region as the clip of the context's device and remembers it.

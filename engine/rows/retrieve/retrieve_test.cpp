@@ -3,6 +3,7 @@
 // screen at a time, the reset, and a plain retrieval from PostgreSQL.
 #include <optional>
 
+#include "present/api/rzcontrol.h"
 #include "pg_server.h"
 #include "retrieve_fixture.h"
 
@@ -86,8 +87,7 @@ TEST_F(Retrieve, LiteralAndBoundArgumentsGiveTheSameRows) {
 TEST_F(Retrieve, ByNeedAScreenAndARowAtATime) {
   make_control(source(std::string(kColumns) + " retrieve=\"" + kQuery + "\" retrieve.asneeded=yes"));
   attach();
-  in_->client_width = 300;
-  in_->client_height = 200;
+  rzSetExtent(in_, 300, 200);
   rzLayout(in_, 0);
   rzVisibleRowsCompute(in_);
   const int32_t screen = (200 - 20) / 20 + 1;
@@ -134,7 +134,7 @@ TEST_F(Retrieve, ByNeedTurnsIntoAWholeRetrieval) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     make_control(source(std::string(kColumns) + " retrieve=\"" + kQuery + "\" retrieve.asneeded=yes" + c.settings));
-    in_->client_height = 200;
+    rzSetExtent(in_, in_->client_width, 200);
     rzLayout(in_, 0);
     rzVisibleRowsCompute(in_);
     if (c.change) c.change(in_);
