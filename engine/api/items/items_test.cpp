@@ -12,6 +12,7 @@
 #include "core/api/rzobjects.h"
 #include "kvrzentries.h"
 #include "kvrznotify.h"
+#include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpresent.h"
 #include "rows/retrieve/retrieve_fixture.h"
@@ -48,6 +49,11 @@ class Items : public RetrievalTest {
     make_database(kRows);
     make_control(items_source());
     attach();
+    open_rows();
+  }
+  // The rows retrieved and laid out in the control shown, its tab order
+  // set.
+  void open_rows() {
     ASSERT_EQ(retrieve(), 3);
     // The control's client area as its size message would set it.
     in_->client_width = 300;
@@ -60,6 +66,22 @@ class Items : public RetrievalTest {
     ShowWindow(control_, SW_SHOW);
     UpdateWindow(parent_);
     host_.heard.clear();
+  }
+  // The control again, made with the style.
+  void remake(DWORD style) {
+    DestroyWindow(control_);
+    in_ = static_cast<RZ_INSTANCE*>(rzCompile(items_source().c_str(), nullptr, nullptr, 0));
+    ASSERT_NE(in_, nullptr);
+    control_ = rzCreateWindow(nullptr, "control", WS_CHILD | style, 0, 0, 300, 200, parent_,
+                              reinterpret_cast<HMENU>(7), nullptr, in_);
+    ASSERT_TRUE(control_);
+    // The creation style the control window's creation keeps.
+    in_->style = WS_CHILD | style;
+    in_->event_flags[0] = in_->event_flags[1] = 0xFFFFFFFFu;
+    host_.control = control_;
+    host_.instance = in_;
+    in_->row_store->transaction = t_;
+    open_rows();
   }
   // The tab-order list as the tab sequences would sort it: the columns'
   // display objects.
@@ -256,6 +278,24 @@ TEST_F(Items, TheCurrentCellMovesWithTheHostAsked) {
     EXPECT_EQ(column, c.current_column) << c.row << "," << c.column;
     EXPECT_EQ(host_.codes(), c.heard) << c.row << "," << c.column;
   }
+}
+
+TEST_F(Items, WithTheRowSelectionStyleTheSelectionFollowsTheCurrentRow) {
+  remake(RZ_CS_ROW_SELECTION);
+  const struct {
+    int32_t row, refuse;
+    std::string after;
+  } steps[] = {{2, 0, "010"}, {3, 0, "001"}, {1, 1, "001"}, {1, 0, "100"}};
+  for (const auto& s : steps) {
+    host_.reactions.clear();
+    if (s.refuse) host_.reactions[RZ_NOTIFY_ROWCHANGING] = answering(s.refuse);
+    EXPECT_EQ(rzSetCurrentRowCol(control_, s.row, 0), 0);
+    EXPECT_EQ(selection(), s.after) << s.row;
+  }
+  // Without the style a move selects nothing.
+  remake(0);
+  EXPECT_EQ(rzSetCurrentRowCol(control_, 2, 0), 0);
+  EXPECT_EQ(selection(), "000");
 }
 
 TEST_F(Items, AWindowWithoutAControlAnswersMinusFive) {
