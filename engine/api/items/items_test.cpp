@@ -15,6 +15,7 @@
 #include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzquery.h"
 #include "rows/retrieve/retrieve_fixture.h"
 
 namespace {
@@ -209,6 +210,24 @@ TEST_F(Items, ARefusedTextLeavesTheRowUnmodifiedAndTheOriginalIsKept) {
   EXPECT_EQ(text(3, kSalary, &answer, 64, 1), "7") << "the retrieved value";
   EXPECT_EQ(text(3, kSalary, &answer, 64, 0), "8");
   EXPECT_EQ(text(1, kSalary, &answer, 64, 1), "1250.5") << "an unchanged item has no original";
+  EXPECT_EQ(rzRowStatus(in_->row_store, row(0), 0), RZ_NOT_MODIFIED);
+}
+
+TEST_F(Items, InQueryModeItemsAreTheCriteriaTexts) {
+  ASSERT_EQ(rzQueryModeSet(in_, 1), 1);
+  const struct {
+    int16_t column;
+    const char* value;
+  } criteria[] = {{kSalary, "> 1000"}, {kHired, "2001-04-01"}, {kBonus, "between 1 and 2"}, {kId, "abc"}};
+  for (const auto& c : criteria) {
+    EXPECT_EQ(rzSetItemString(control_, 1, c.column, c.value), 0) << c.value;
+    EXPECT_EQ(text(1, c.column), c.value);
+  }
+  EXPECT_EQ(text(2, kSalary), "answer -6");
+  // The rows come back as they were.
+  ASSERT_EQ(rzQueryModeSet(in_, 0), 1);
+  EXPECT_EQ(text(1, kSalary), "1250.5");
+  EXPECT_EQ(text(1, kId), "1");
   EXPECT_EQ(rzRowStatus(in_->row_store, row(0), 0), RZ_NOT_MODIFIED);
 }
 

@@ -2,6 +2,7 @@
 // type as an edit would set it: the row keeps the retrieved value as the
 // item's original and is marked modified.
 #include "items_local.h"
+#include "kvstg.h"
 #include "kvrzentries.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzitem.h"
@@ -15,11 +16,16 @@ extern "C" int32_t KVAPI rzSetItemString(HWND window, int32_t row, int16_t colum
   const RZ_COLUMN& c = store->column[column];
   if (c.type == RZ_TYPE_BLOB || c.type == RZ_TYPE_OLE) return kBadType;
   // A null text makes the item null; a text that is no value of the type
-  // changes nothing.
+  // changes nothing. The rows of query mode take each column's criterion
+  // as a text.
   void* value = nullptr;
-  if (text && !(value = rzItemValueFromText(in->pool, in->sub, &c, text))) return kBadType;
+  if (text) {
+    value = (in->state1 & RZ_SF1_QUERY_MODE) ? kvstg_strdup(in->pool, text, in->sub)
+                                             : rzItemValueFromText(in->pool, in->sub, &c, text);
+    if (!value) return kBadType;
+  }
   rzSetItemValue(in, row - 1, column, value);
-  rzRecalcAfterItemChange(in);
+  if (!(in->state1 & RZ_SF1_QUERY_MODE)) rzRecalcAfterItemChange(in);
   // UNFINISHED: the column's objects and those depending on it are
   // repainted with the item refresh of the programming interface; until
   // then the whole row is.
