@@ -92,11 +92,11 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
   const uint8_t type = store->column[column].type;
   if (type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) return kBadType;
   const RZ_ITEM_CELL cell = item_cell((*f.rows)[row - 1], column, original != 0);
-  // The rows of query mode hold each column's criterion as a text, in
-  // memory.
-  const bool criteria = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
-  if (criteria) {
-    const char* criterion = store->storageMode == RZ_STORAGE_MEMORY ? reinterpret_cast<const char*>(static_cast<uintptr_t>(cell)) : "";
+  // The rows of query mode hold each column's criterion as a text, kept
+  // in memory.
+  if (in->state1 & RZ_SF1_QUERY_MODE) {
+    const char* criterion = reinterpret_cast<const char*>(static_cast<uintptr_t>(cell));
+    if (store->storageMode != RZ_STORAGE_MEMORY) criterion = "";
     if (!criterion) {
       text[0] = 0;
       return kNullItem;
