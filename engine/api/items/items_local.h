@@ -16,6 +16,10 @@ constexpr int32_t kBadType = -4;
 constexpr int32_t kNoInstance = -5;
 constexpr int32_t kNullItem = -6;
 
+// UNFINISHED: the entries enter a nested child's context before their
+// work and leave it after (rzNestedEnter, rzNestedLeave) once nested
+// reports exist.
+
 // The primary row count of the control, 0 without a row store.
 inline int32_t items_row_count(const RZ_INSTANCE* in) { return in->row_store ? in->row_store->primaryCount : 0; }
 

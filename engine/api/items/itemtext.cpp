@@ -88,6 +88,8 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
   RZ_BUFFER_FIELDS f;
   if (!store || !rzBufferFields(store, static_cast<RZ_BUFFER>(buffer), &f)) return kNoInstance;
   if (row < 1 || row > *f.count) return kBadRow;
+  // UNFINISHED: a column of 1001 or more names a computed field, read as
+  // its display text, once the computed-field table is numbered.
   if (column < 1 || column >= store->cellCount) return kBadColumn;
   const uint8_t type = store->column[column].type;
   if (type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) return kBadType;
