@@ -78,6 +78,9 @@ uint16_t rzEvalAttrBool(RZ_INSTANCE* instance, RZ_STATEMENT* statement);
  * formats ("true" or "false" for booleans); the caller frees it
  * (kvstg_fee). The evaluation row is clamped to the last row. */
 char* rzEvalToText(RZ_INSTANCE* instance, RZ_STATEMENT* statement);
+/* Appends the fraction of a second of a formatted time (nothing for no
+ * time or no microseconds) to the text in out, room bytes in all. */
+void rzTimeFractionAppend(char* out, size_t room, const SH_TIME* time);
 /* A new pool text of a computed field's value in its display format (at
  * most 1023 bytes; a text value of 925 bytes or more keeps all of it); its
  * length goes to *length. The caller frees it (kvstg_fee). Null for an

@@ -29,19 +29,23 @@ const SH_FORMAT* default_format(const RZ_INSTANCE* in, DefaultFormat which) {
 
 int null_kind(bool is_null) { return is_null ? SHFMT_NULL : SHFMT_VALUE; }
 
-// The fraction of a second after a formatted time: the time separator of
-// the regional settings, then the microseconds without trailing zeros.
-void append_fraction(char* out, size_t room, const SH_TIME& t) {
-  if (t.hour == SH_NO_TIME || t.microsecond == 0) return;
+}  // namespace
+
+// The time separator of the regional settings, then the microseconds
+// without trailing zeros.
+extern "C" void rzTimeFractionAppend(char* out, size_t room, const SH_TIME* t) {
+  if (t->hour == SH_NO_TIME || t->microsecond == 0) return;
   char separator[8];
   GetProfileStringA("intl", "sTime", ":", separator, sizeof separator);
   char fraction[24];
-  snprintf(fraction, sizeof fraction, "%s%6.6ld", separator, static_cast<long>(t.microsecond));
+  snprintf(fraction, sizeof fraction, "%s%6.6ld", separator, static_cast<long>(t->microsecond));
   size_t n = strlen(fraction);
   while (n > 0 && fraction[n - 1] == '0') fraction[--n] = 0;
   size_t used = strlen(out);
   if (used < room) snprintf(out + used, room - used, "%s", fraction);
 }
+
+namespace {
 
 // A date-time value of the kind in the default formats into out (room
 // bytes).
@@ -59,7 +63,7 @@ void format_date_time(const RZ_INSTANCE* in, uint16_t kind, const SH_TIME& t, ch
     is_null = t.year == SH_NO_DATE;
   }
   shformatDateTime(out, kDateTimeChars, format, &t, null_kind(is_null));
-  if (kind != RZX_STMT_DATE && !is_null) append_fraction(out, room, t);
+  if (kind != RZX_STMT_DATE && !is_null) rzTimeFractionAppend(out, room, &t);
 }
 
 const char* bool_text(int16_t answer) { return answer > 0 ? "true" : "false"; }

@@ -1,7 +1,7 @@
 // The moves of the current row as the host sees them: asked for with
 // rowchanging, told with rowchange, and the repaint of what shows which
 // row is current.
-#include "pending.h"
+#include "api/api/rzitems.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"

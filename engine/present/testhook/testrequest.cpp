@@ -9,7 +9,7 @@
 #include "core/api/rzdescribe.h"
 #include "core/api/rztext.h"
 #include "kvobinst.h"
-#include "pending.h"
+#include "kvrzentries.h"
 #include "present/api/rznotify.h"
 #include "rows/api/rzsaveas.h"
 

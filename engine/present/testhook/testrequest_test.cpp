@@ -105,6 +105,41 @@ TEST_F(TestHook, RequestsAreAnsweredIntoTheOutputFile) {
   EXPECT_NE(rows.find("11"), std::string::npos) << rows;
 }
 
+// An item request reads the control's item: its text answered, a null
+// item's code answered without output.
+TEST_F(TestHook, AnItemIsAnsweredWithItsText) {
+  auto* in = static_cast<RZ_INSTANCE*>(rzCompile(kSource, nullptr, nullptr, 0));
+  ASSERT_TRUE(in && in->row_store);
+  HWND window = rzCreateWindow(nullptr, "control", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, in);
+  ASSERT_TRUE(window);
+  for (int32_t r = 0; r < 2; ++r) {
+    auto* id = static_cast<double*>(kvstg_alc(in->pool, sizeof(double), in->sub));
+    *id = 20.5 + r;
+    ASSERT_EQ(rzLoadItem(in->row_store, in->pool, in->sub, r, 1, id), 1);
+  }
+  ASSERT_EQ(rzLoadItem(in->row_store, in->pool, in->sub, 0, 2, kvstg_strdup(in->pool, "abc", in->sub)), 1);
+  const struct {
+    const char *row, *column;
+    int32_t answer;
+    const char* text;  // null: no output
+  } cases[] = {
+      {"2", "1", 0, "21.5"}, {"1", "2", 0, "abc"}, {"2", "2", -6, nullptr}, {"3", "1", -1, nullptr},
+  };
+  set("Output", "Filename", output_);
+  for (const auto& c : cases) {
+    std::filesystem::remove(output_);
+    set("Item", "Row", c.row);
+    set("Item", "Column", c.column);
+    EXPECT_EQ(rzTestRequest(in, 2), c.answer) << c.row << "," << c.column;
+    std::string text;
+    EXPECT_EQ(answered(&text), c.text != nullptr) << c.row << "," << c.column;
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
+  DestroyWindow(window);
+}
+
 TEST_F(TestHook, MissingKeysAnswerWithoutWriting) {
   const struct {
     int32_t request;

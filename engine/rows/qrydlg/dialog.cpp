@@ -101,8 +101,7 @@ extern "C" int rzQryDlgOk(HWND dialog, RZ_QUERY_DIALOG* record) {
     showMessage(in, dialog, kRequiredMessage, title ? title : name);
     if (title)
       kvstg_fee(grid->pool, title);
-    // UNFINISHED: the row and the column become current through
-    // rzSetCurrentRowCol once the programming interface has it (issue 73).
+    rzSetCurrentRowCol(record->grid, row, static_cast<int16_t>(column));
     rzSendMessage(record->grid, kScrollToRow, 0, row);
     SetFocus(record->grid);
     return 0;

@@ -143,8 +143,8 @@ extern "C" int rzQryDlgInit(HWND dialog, RZ_QUERY_DIALOG* record) {
     rzSendMessage(record->grid, 1328, 0, reinterpret_cast<LPARAM>(&request));
   }
   SetFocus(record->grid);
-  // UNFINISHED: row 1 of the first visible column becomes current through
-  // rzSetCurrentRowCol once the programming interface has it (issue 73).
+  if (firstVisible)
+    rzSetCurrentRowCol(record->grid, 1, firstVisible);
   if (record->argNames) {
     if (!grid->nested_child) {
       grid->nested_child = static_cast<RZ_NESTED_CHILD*>(kvstg_alc(grid->pool, sizeof(RZ_NESTED_CHILD), grid->sub));

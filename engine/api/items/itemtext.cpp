@@ -1,0 +1,123 @@
+// An item as text: a text item as it is, numbers, dates and times in the
+// control's default display formats.
+#include <string.h>
+
+#include "core/api/rzattrs.h"
+#include "core/api/rzeval.h"
+#include "items_local.h"
+#include "kvrzentries.h"
+#include "rows/api/rzitem.h"
+#include "shdec.h"
+#include "shformat.h"
+
+namespace {
+
+// Room of a number or a date-time in a default format.
+constexpr int kFormattedRoom = 256;
+
+enum DefaultFormat { kNumberFormat = 0, kDateTimeFormat = 1, kDateFormat = 2, kTimeFormat = 3 };
+
+const SH_FORMAT* default_format(const RZ_INSTANCE* in, DefaultFormat which) {
+  return reinterpret_cast<const SH_FORMAT*>(in->default_formats[which]);
+}
+
+bool has_time_of_day(const SH_TIME& t) { return t.hour || t.minute || t.second || t.microsecond; }
+
+// The value of a column type other than a text in its default form into
+// out (kFormattedRoom bytes); empty for a type without a text.
+void format_value(const RZ_INSTANCE* in, uint8_t type, const void* value, char* out) {
+  out[0] = 0;
+  const int room = kFormattedRoom - 1;
+  switch (type) {
+    case RZ_TYPE_NUMBER:
+    case RZ_TYPE_LONG:
+    case RZ_TYPE_ULONG:
+      shformatDouble(out, room, default_format(in, kNumberFormat), rzItemToNumber(value, type), SHFMT_VALUE);
+      return;
+    case RZ_TYPE_REAL:
+      shformatReal(out, room, default_format(in, kNumberFormat), static_cast<const float*>(value), SHFMT_VALUE);
+      return;
+    case RZ_TYPE_DECIMAL:
+      shformatDecimal(out, room, default_format(in, kNumberFormat), static_cast<const SH_DEC*>(value), SHFMT_VALUE);
+      return;
+    case RZ_TYPE_DATE:
+    case RZ_TYPE_DATETIME:
+    case RZ_TYPE_TIME: {
+      const SH_TIME& t = *static_cast<const SH_TIME*>(value);
+      const DefaultFormat which = type == RZ_TYPE_TIME                           ? kTimeFormat
+                                  : type == RZ_TYPE_DATETIME && has_time_of_day(t) ? kDateTimeFormat
+                                                                                   : kDateFormat;
+      shformatDateTime(out, room, default_format(in, which), &t, SHFMT_VALUE);
+      if (which != kDateFormat) rzTimeFractionAppend(out, kFormattedRoom, &t);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// The cell of the item: the original the row keeps for it when asked for
+// and there is one, else the current value.
+RZ_ITEM_CELL item_cell(const RZ_ROW* row, int16_t column, bool original) {
+  const RZ_ITEM_CELL* kept = rzRowTrailer(row)->original;
+  if (original && kept && kept[column] != RZ_ORIGINAL_UNCHANGED) return kept[column];
+  return row[column];
+}
+
+// Copies at most size - 1 bytes and the terminator, never half of a
+// double-byte character.
+void copy_cut(char* text, int16_t size, const char* from) {
+  const size_t room = static_cast<size_t>(size) - 1;
+  size_t n = 0;
+  while (from[n]) {
+    const size_t step = IsDBCSLeadByte(static_cast<BYTE>(from[n])) && from[n + 1] ? 2 : 1;
+    if (n + step > room) break;
+    n += step;
+  }
+  memcpy(text, from, n);
+  text[n] = 0;
+}
+
+}  // namespace
+
+extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t column, char* text, int16_t size,
+                                         int16_t buffer, int32_t original) {
+  RZ_INSTANCE* in = rzInstanceFromWindow(window);
+  if (!in || !text || size <= 0) return kNoInstance;
+  RZ_ROW_STORE* store = in->row_store;
+  RZ_BUFFER_FIELDS f;
+  if (!store || !rzBufferFields(store, static_cast<RZ_BUFFER>(buffer), &f)) return kNoInstance;
+  if (row < 1 || row > *f.count) return kBadRow;
+  // UNFINISHED: a column of 1001 or more names a computed field, read as
+  // its display text, once the computed-field table is numbered.
+  if (column < 1 || column >= store->cellCount) return kBadColumn;
+  const uint8_t type = store->column[column].type;
+  if (type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) return kBadType;
+  const RZ_ITEM_CELL cell = item_cell((*f.rows)[row - 1], column, original != 0);
+  // The rows of query mode hold each column's criterion as a text, kept
+  // in memory.
+  if (in->state1 & RZ_SF1_QUERY_MODE) {
+    const char* criterion = reinterpret_cast<const char*>(static_cast<uintptr_t>(cell));
+    if (store->storageMode != RZ_STORAGE_MEMORY) criterion = "";
+    if (!criterion) {
+      text[0] = 0;
+      return kNullItem;
+    }
+    copy_cut(text, size, criterion);
+    return 0;
+  }
+  void* value = cell ? rzItemLoad(store, in->pool, in->sub, column, store->storageMode, cell) : nullptr;
+  if (!value) {
+    text[0] = 0;
+    return kNullItem;
+  }
+  if (type == RZ_TYPE_CHAR || type == RZ_TYPE_TIMESTAMP) {
+    copy_cut(text, size, static_cast<const char*>(value));
+  } else {
+    char formatted[kFormattedRoom];
+    format_value(in, type, value, formatted);
+    copy_cut(text, size, formatted);
+  }
+  rzItemRelease(store, in->pool, column, store->storageMode, value);
+  return 0;
+}
