@@ -12,6 +12,7 @@
 #include "core/api/rzobjects.h"
 #include "kvrzentries.h"
 #include "kvrznotify.h"
+#include "present/api/rzcontrol.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpresent.h"
@@ -300,7 +301,7 @@ TEST_F(Items, TheCurrentCellMovesWithTheHostAsked) {
 }
 
 TEST_F(Items, WithTheRowSelectionStyleTheSelectionFollowsTheCurrentRow) {
-  remake(RZ_CS_ROW_SELECTION);
+  remake(RZ_WS_ROW_SELECT);
   const struct {
     int32_t row, refuse;
     std::string after;
