@@ -27,7 +27,8 @@ std::string rows_source(const std::string& data, const std::string& more = "", c
          "color=\"0\"" + std::string(kFont) + ")\r\n" + more + "data(" + data + ")\r\n";
 }
 
-RECT row_area(int r) { return {0, 20 + 20 * r, 300, 40 + 20 * r}; }
+// The detail band starts at 21: the header's 20 pixels and one between.
+RECT row_area(int r) { return {0, 21 + 20 * r, 300, 41 + 20 * r}; }
 
 TEST(PaintRows, SelectedRowsInTheHighlightColoursAndTheFormatsColourSection) {
   SysColours colours({{COLOR_HIGHLIGHT, kHighlight}, {COLOR_HIGHLIGHTTEXT, kHighlightText}});
@@ -68,8 +69,9 @@ class Separator : public ::testing::Test {
     return rows_source("\"a\", 1, \"a\", 2, \"b\", 3, \"b\", 4",
                        "group(level=1 header.height=10 trailer.height=0 by=(\"t\"))\r\n", detail_color);
   }
-  // The client y two pixels above row 2's header.
-  static int separator_y(Painted& p) { return 20 + p.level(2)->top - 10 - 2; }
+  // The client y two pixels above row 2's header, in the detail band that
+  // starts at 21.
+  static int separator_y(Painted& p) { return 21 + p.level(2)->top - 10 - 2; }
   void prepare(Painted& p) {
     ASSERT_NE(p.in(), nullptr) << p.error();
     rzGroupsRecalc(p.in());
@@ -122,10 +124,12 @@ TEST(PaintRows, TheCurrentRowsFocusRectangleOnePixelHigher) {
     p.in()->row_indicator.kind = kind;
     p.in()->row_store->currentRow = 1;
     p.paint();
-    // The dotted rectangle (0, 39)-(300, 59) over the white rows.
+    // Row 1 spans (0, 41)-(300, 61) below the header's 20 pixels and the
+    // pixel between the bands: the dotted rectangle (0, 40)-(300, 60) over
+    // the white rows.
     int top = 0, left = 0, right = 0, bottom = 0;
-    for (int x = 100; x < 200; ++x) top += p.at(x, 39) != kWhite, bottom += p.at(x, 58) != kWhite;
-    for (int y = 42; y < 58; ++y) left += p.at(0, y) != kWhite, right += p.at(299, y) != kWhite;
+    for (int x = 100; x < 200; ++x) top += p.at(x, 40) != kWhite, bottom += p.at(x, 59) != kWhite;
+    for (int y = 43; y < 59; ++y) left += p.at(0, y) != kWhite, right += p.at(299, y) != kWhite;
     if (kind == 0) {
       EXPECT_EQ(top + bottom + left + right, 0);
       continue;
@@ -134,8 +138,8 @@ TEST(PaintRows, TheCurrentRowsFocusRectangleOnePixelHigher) {
     EXPECT_EQ(bottom, 50);
     EXPECT_EQ(left, 8);
     EXPECT_EQ(right, 8);
-    EXPECT_EQ(p.at(150, 38), kWhite);
-    EXPECT_EQ(p.at(150, 59), kWhite);
+    EXPECT_EQ(p.at(150, 39), kWhite);
+    EXPECT_EQ(p.at(150, 60), kWhite);
   }
 }
 

@@ -80,17 +80,18 @@ TEST_F(Retrieve, LiteralAndBoundArgumentsGiveTheSameRows) {
   EXPECT_EQ(found[1], expected);
 }
 
-// A table that retrieves by need fetches the rows of its data area (180
-// pixels under the 20 of the header: 9 rows of 20) and one more; the
-// rest follows screen by screen, then all at once, and RetrieveEnd comes
-// once, with every row.
+// A table that retrieves by need fetches the rows of its data area (the
+// 179 pixels under the 20 of the header and the pixel after it, rounded
+// down to whole rows of 20: 160, 8 rows) and one more; the rest follows
+// screen by screen, then all at once, and RetrieveEnd comes once, with
+// every row.
 TEST_F(Retrieve, ByNeedAScreenAndARowAtATime) {
   make_control(source(std::string(kColumns) + " retrieve=\"" + kQuery + "\" retrieve.asneeded=yes"));
   attach();
   rzSetExtent(in_, 300, 200);
   rzLayout(in_, 0);
   rzVisibleRowsCompute(in_);
-  const int32_t screen = (200 - 20) / 20 + 1;
+  const int32_t screen = 160 / 20 + 1;
   EXPECT_EQ(retrieve(), screen);
   RZ_ROW_STORE* s = in_->row_store;
   EXPECT_TRUE(s->flags & RZ_STORE_NEED_PENDING);
@@ -139,7 +140,8 @@ TEST_F(Retrieve, ByNeedTurnsIntoAWholeRetrieval) {
     rzVisibleRowsCompute(in_);
     if (c.change) c.change(in_);
     const bool plain = c.settings.empty() && !c.change;
-    EXPECT_EQ(rzRetrieveRowLimit(in_), plain ? (200 - 20) / 20 + 1 : RZ_RETRIEVE_ALL_ROWS);
+    // The data area of 200 pixels: 160 (see above), 8 rows and one more.
+    EXPECT_EQ(rzRetrieveRowLimit(in_), plain ? 160 / 20 + 1 : RZ_RETRIEVE_ALL_ROWS);
     DestroyWindow(control_);
   }
 }
