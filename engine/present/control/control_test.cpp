@@ -41,8 +41,9 @@ struct Got {
 };
 
 // The host: records the notifications it gets (with the argument words and
-// the pending system key read while it is notified), answers them and can
-// destroy the control on one code.
+// the pending system key read while it is notified), answers one code
+// through rzSetRC (the message result is no answer) and can destroy the
+// control on one code.
 struct Host {
   std::vector<int> codes;
   std::vector<std::vector<int32_t>> words;
@@ -61,8 +62,11 @@ LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   const uint32_t* args = rzGetNotifyArgs(control);
   g_host->words.push_back(args ? std::vector<int32_t>(args, args + 3) : std::vector<int32_t>{});
   g_host->syskeys.push_back(SendMessageA(control, RZ_PM_PENDINGSYSKEY, 0, 0));
+  if (code == g_host->answer_code) {
+    EXPECT_EQ(rzSetRC(control, static_cast<uint32_t>(g_host->answer)), 0);
+  }
   if (code == g_host->destroy_code) DestroyWindow(control);
-  return code == g_host->answer_code ? g_host->answer : 0;
+  return 0;
 }
 
 std::vector<Got>* g_got = nullptr;

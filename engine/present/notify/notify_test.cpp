@@ -158,7 +158,12 @@ TEST_F(NotifyTest, TheHostsSettersNeedAnEngineControl) {
 }
 
 TEST_F(NotifyTest, AControlDestroyedByItsHostEndsTheOperationThatNotified) {
-  host_.act = [](HWND control, uint16_t) { DestroyWindow(control); };
+  // The host destroys the control on the operation's notification only:
+  // creating a control notifies too (its first size), and that control must
+  // live to run the operation.
+  host_.act = [](HWND control, uint16_t code) {
+    if (code == 0x0302) DestroyWindow(control);
+  };
   // Unarmed, the notifier answers -1 and its caller goes on.
   EXPECT_EQ(rzNotifyHost(in_, 0x0302), -1);
   EXPECT_FALSE(IsWindow(control_));
