@@ -3,10 +3,11 @@
 // calls of a two-argument function of the same class, the recursive
 // fib(27) through a function of the same class, string concatenation, the
 // elements of a dynamic array of long stored and summed, a field of the
-// running instance read and written, and events dispatched
-// one at a time through the routine-execution interface), assembled from
-// p-code text and run through the host interface in the real loop, and the
-// same programs as Lua and Python scripts. All three sides are timed the
+// running instance and a long and a double one of another instance read and
+// written, and events dispatched one at a time through the
+// routine-execution interface), assembled from p-code text and run through
+// the host interface in the real loop, and the same programs as Lua and
+// Python scripts. All three sides are timed the
 // same way: process CPU time around the program's loop only (os.clock in
 // Lua, time.process_time in Python, CLOCK_PROCESS_CPUTIME_ID here).
 //
@@ -39,6 +40,7 @@
 
 #include "bench_session.h"
 #include "core/api/obnarray.h"
+#include "core/api/obref.h"
 #include "core/api/otvalue.h"
 #include "pasm.h"
 #include "peer_script.h"
@@ -52,9 +54,10 @@ enum class Result { kLong, kDouble, kLength };
 
 // A program: a loop "for i = 1 to n" around the body, in p-code and in the
 // peers' languages.
-// What the host hands the looping routine beside the count: nothing, or a
-// new empty dynamic array of long (the call consumes it).
-enum class Extra { kNone, kLongArray };
+// What the host hands the looping routine beside the count: nothing, a
+// new empty dynamic array of long (the call consumes it), or another
+// instance of u_bench, which the host holds.
+enum class Extra { kNone, kLongArray, kOtherInstance };
 
 struct Program {
   const char* name;
@@ -147,6 +150,20 @@ const char* const kLoopStep = R"(
     incr_long 0, 0
     jump top
 )";
+
+// A field of u_bench named by its member record, on the object the first
+// line pushes, and the field programs' long loop: the field set to 0
+// before it, then field = field + mod(i, 7) in every iteration.
+#define KV_FIELD(object, field) "\n    " object "\n    push_const_ref member u_bench." field
+#define KV_LONG_FIELD_INIT(object) KV_FIELD(object, "il_f") "\ndot_lv 1\npush_const_long 0\nassign_long 2"
+#define KV_LONG_FIELD_BODY(object)                                  \
+  KV_FIELD(object, "il_f") "\n    dot_lv 1" KV_FIELD(object, "il_f") \
+  "\n    dot 0\n    push_local_var ll_i\n    push_const_long 7\n    mod_long\n    add_long\n    assign_long 2\n"
+#define KV_LUA_FIELD_LONG \
+  "local function run(n) local o = {f = 0} for i = 1, n do o.f = o.f + i % 7 end return o.f end"
+#define KV_PY_FIELD_LONG \
+  "class O:\n  pass\n" \
+  "def run(n):\n  o = O()\n  o.f = 0\n  for i in range(1, n + 1):\n    o.f = o.f + i % 7\n  return o.f\n"
 
 const Program kPrograms[] = {
     {"long_mod_loop", "of_mod_sum", "long", "local long ll_s",
@@ -250,25 +267,30 @@ const Program kPrograms[] = {
      Extra::kLongArray},
     // this.il_f = this.il_f + mod(i, 7): a field of the running instance
     // read and written through its member record.
-    {"field_access", "of_fields", "long", "",
-     "push_this\npush_const_ref member u_bench.il_f\ndot_lv 1\npush_const_long 0\nassign_long 2",
-     R"(
-    push_this
-    push_const_ref member u_bench.il_f
-    dot_lv 1
-    push_this
-    push_const_ref member u_bench.il_f
-    dot 0
-    push_local_var ll_i
-    push_const_long 7
-    mod_long
-    add_long
-    assign_long 2
+    {"field_access", "of_fields", "long", "", KV_LONG_FIELD_INIT("push_this"), KV_LONG_FIELD_BODY("push_this"),
+     KV_FIELD("push_this", "il_f") "\ndot 0", Result::kLong, 1000000, KV_LUA_FIELD_LONG, KV_PY_FIELD_LONG},
+    // ao_o.il_f = ao_o.il_f + mod(i, 7): the same through another instance,
+    // which a variable holds.
+    {"other_field", "of_other_fields", "long", "", KV_LONG_FIELD_INIT("push_local_var ao_o"),
+     KV_LONG_FIELD_BODY("push_local_var ao_o"), KV_FIELD("push_local_var ao_o", "il_f") "\ndot 0", Result::kLong,
+     1000000, KV_LUA_FIELD_LONG, KV_PY_FIELD_LONG, Extra::kOtherInstance},
+    // ao_o.id_d = ao_o.id_d * 1.0000001 + 0.5: a double field of another
+    // instance, read as an inline double and stored through its packet.
+    {"other_double_field", "of_other_double", "double", "",
+     KV_FIELD("push_local_var ao_o", "id_d") "\ndot_lv 1\npush_const_double 0.0\nassign_double 2",
+     KV_FIELD("push_local_var ao_o", "id_d") "\n    dot_lv 1" KV_FIELD("push_local_var ao_o", "id_d") R"(
+    dot_double 0
+    push_const_double 1.0000001
+    mult_double
+    push_const_double 0.5
+    add_double
+    assign_double 2
 )",
-     "push_this\npush_const_ref member u_bench.il_f\ndot 0", Result::kLong, 1000000,
-     "local function run(n) local o = {f = 0} for i = 1, n do o.f = o.f + i % 7 end return o.f end",
+     KV_FIELD("push_local_var ao_o", "id_d") "\ndot_double 0", Result::kDouble, 1000000,
+     "local function run(n) local o = {d = 0.0} for i = 1, n do o.d = o.d * 1.0000001 + 0.5 end return o.d end",
      "class O:\n  pass\n"
-     "def run(n):\n  o = O()\n  o.f = 0\n  for i in range(1, n + 1):\n    o.f = o.f + i % 7\n  return o.f\n"},
+     "def run(n):\n  o = O()\n  o.d = 0.0\n  for i in range(1, n + 1):\n    o.d = o.d * 1.0000001 + 0.5\n  return o.d\n",
+     Extra::kOtherInstance},
     {"event_dispatch", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Result::kLong, 10000,
      "local function tick(i) return i % 7 end\n"
      "local function run(n) local s = 0 for i = 1, n do s = s + tick(i) end return s end",
@@ -301,7 +323,7 @@ int per_iteration(const Program& p) {
 
 std::string routine_text(const Program& p) {
   if (p.dispatched) return "";
-  const char* extra = p.extra == Extra::kLongArray ? ", long al_a" : "";
+  const char* extra = p.extra == Extra::kLongArray ? ", long al_a" : p.extra == Extra::kOtherInstance ? ", any ao_o" : "";
   return std::string("  function ") + p.type + " " + p.routine + "(long al_n" + extra + ")\n    local long ll_i\n    " +
          p.locals + "\n" + p.init + "\npush_local_var_lv ll_i\npush_const_long 1\nassign_long 0\n  top:\n" + kLoopTest +
          p.body + kLoopStep + "  done:\n" + p.result + "\n    return 1, 0\n  end\n";
@@ -327,7 +349,7 @@ class Machine {
     sh_dbg_set_this(session_.trace);
     rt_vm_state(ctx())->error_no_box = 1;
     std::string text = "group \"" + session_.dir + "/vmbench.kvl\" \"vmbench.pbg\"\nclass u_bench : nonvisualobject\n";
-    text += "  field long il_f\n";
+    text += "  field long il_f\n  field double id_d\n";
     text += kCallee;
     text += kFib;
     text += kHandler;
@@ -337,21 +359,29 @@ class Machine {
     if (!asm_.ok) return false;
     cls_ = OB_HNDL(asm_.group_id, asm_.classes.at("u_bench"));
     self_ = ob_create_obinst(ctx(), cls_);
-    if (!self_) *error = "no instance of u_bench";
-    return self_ != nullptr;
+    other_ = ob_create_obinst(ctx(), cls_);
+    if (!self_ || !other_) {
+      *error = "no instance of u_bench";
+      return false;
+    }
+    other_holder_ = word_of(other_);
+    ob_insert_instance_ref(ctx(), other_, &other_holder_);
+    return true;
   }
   ~Machine() {
+    if (other_holder_) ob_clear_instance_ref(ctx(), &other_holder_);
     if (self_) ob_destroy_rtinst(ctx(), self_);
   }
 
   Outcome run(const Program& p, int32_t n, int repetitions) {
     if (p.dispatched) return dispatch(p, n, repetitions);
     Outcome out;
-    // The routine's second parameter is declared long: the array is passed
-    // as it is, without matching.
+    // The long array goes to a parameter declared long, the instance to one
+    // declared any: both are passed as they are, without matching.
     OT_DATA_NODE args[2] = {count_item(n), count_item(0)};
-    const uint16_t count = p.extra == Extra::kLongArray ? 2 : 1;
-    const uint32_t match = p.extra == Extra::kLongArray ? 0 : 1;
+    const uint16_t count = p.extra == Extra::kNone ? 1 : 2;
+    const uint32_t match = p.extra == Extra::kNone ? 1 : 0;
+    if (p.extra == Extra::kOtherInstance) args[1] = other_item();
     uint32_t slot = RT_NO_ROUTINE;
     if (!find(p.routine, args, count, 0, &slot, &out)) return out;
     for (int r = 0; r < repetitions; ++r) {
@@ -360,6 +390,7 @@ class Machine {
       // The call consumes its arguments.
       args[0] = count_item(n);
       if (p.extra == Extra::kLongArray) args[1] = long_array();
+      if (p.extra == Extra::kOtherInstance) args[1] = other_item();
       const double start = cpu_seconds();
       const int32_t answer =
           rtRoutineExec(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 1, args, count, slot, RT_KIND_FUNCTION, match);
@@ -423,6 +454,9 @@ class Machine {
     return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a)),
                         static_cast<uint16_t>(OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP)), OT_LONG};
   }
+  // The other instance as an object argument.
+  OT_DATA_NODE other_item() const { return OT_DATA_NODE{word_of(other_), 0x0C00, OB_HNDL_CLASS(cls_)}; }
+  static uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
   bool find(const char* routine, OT_DATA_NODE* args, uint16_t count, uint32_t event, uint32_t* slot, Outcome* out) {
     if (rtRoutineSearch(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 0, routine, args, count, event, slot) == 1)
       return true;
@@ -482,6 +516,8 @@ class Machine {
   obtest::Assembly asm_;
   OB_CLASS_HNDL cls_ = 0;
   OB_OBJECT* self_ = nullptr;
+  OB_OBJECT* other_ = nullptr;  // held by other_holder_
+  uint32_t other_holder_ = 0;
 };
 
 // Runs the peer's script and reads "result seconds".
@@ -572,7 +608,7 @@ double least(const std::vector<double>& v) { return *std::min_element(v.begin(),
 int runs_in_round(const Program& p) { return std::max(2, p.repetition_factor); }
 
 void report(const Program& p, int rounds, const Series (&series)[kSides]) {
-  printf("%-14s n=%-9d p-code/iteration %d  rounds %d x %d run(s)\n", p.name, p.iterations, per_iteration(p), rounds,
+  printf("%-18s n=%-9d p-code/iteration %d  rounds %d x %d run(s)\n", p.name, p.iterations, per_iteration(p), rounds,
          runs_in_round(p));
   for (int side = 0; side < kSides; ++side) {
     const Series& s = series[side];

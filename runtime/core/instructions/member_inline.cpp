@@ -30,13 +30,6 @@ struct Resolved {
   }
 };
 
-// Whether letting go of a hold that a dot took would leave the instance as
-// it is: the running instance, or one that something else holds. A dot of
-// an instance that nothing holds destroys it when its handler lets go.
-bool kept_without_hold(const obThis* ctx, const OB_OBJECT* inst) {
-  return inst == ctx->curr_rtinst || ob_inst_is_held(inst);
-}
-
 // The field of the object that the member record at the constant offset
 // names, resolved as the dot's start resolves it when it raises nothing and
 // the record's index stands as it is; false in every other case.
@@ -44,8 +37,8 @@ inline __attribute__((always_inline)) bool resolve_field(obThis* ctx, OB_OBJECT*
                                                          Resolved* out) {
   const MemberRecord* record = member_record(ctx, record_offset);
   if (!record || (ctx->group_validation && record->name != kConfirmed)) return false;
+  if (!held_without_access(ctx, object)) return false;
   OB_OBJECT_LOCAL* inst = object->local;
-  if (!inst || !kept_without_hold(ctx, inst)) return false;
   out->inst = inst;
   out->field = record->index;
   return true;

@@ -25,6 +25,24 @@ std::string setter(const std::string& name, const std::string& params, const std
          "    push_const_long 1\n    return 1, 0\n  end\n";
 }
 
+// A new u_item held by a local variable, as a compiled routine holds an
+// object it works on; its destruction sets the variable to 0.
+const std::string kLocalItem =
+    "local u_item lo_item\n    push_local_var_lv lo_item\n    create 0, 0\n    assign_obinst 0\n";
+const std::string kDestroyItem = "    push_local_var lo_item\n    destroy\n";
+// al_v stored through the packet the dot before leaves.
+const std::string kStore = "dot_lv 1\n    push_local_var al_v\n    assign_long 2";
+// A routine of al_v that accesses the field the records name of a new
+// u_item twice through the local variable, the first time with the code of
+// first after the dot's operands, then destroys the instance and accesses
+// it again with the code of second, which leaves the result.
+std::string twice(const std::string& type, const std::string& name, const std::string& first,
+                  const std::string& second) {
+  const std::string operands = "    push_local_var lo_item\n    push_const_ref 0, 0\n    ";
+  return "  function " + type + " " + name + "(long al_v)\n    " + kLocalItem + operands + first + "\n" +
+         kDestroyItem + operands + second + "\n    return 1, 0\n  end\n";
+}
+
 const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this", "", "push_this") +
                           getter("of_that", "any ao_item", "push_local_var ao_item") +
                           getter("of_new", "", "create 0, 0") + getter("of_null", "", "push_null 0") +
@@ -32,7 +50,11 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
                           setter("of_set_that", "any ao_item, long al_v", "push_local_var ao_item", 1) +
                           setter("of_set_new", "long al_v", "create 0, 0", 1) +
                           setter("of_set_updating", "long al_v", "push_this", 2) +
-                          setter("of_set_null", "long al_v", "push_null 0", 1) + R"(
+                          setter("of_set_null", "long al_v", "push_null 0", 1) +
+                          setter("of_new_set_destroyed", "long al_v", kLocalItem + "    push_local_var lo_item", 1,
+                                 kDestroyItem) +
+                          twice("any", "of_new_read_destroy_read", "dot 0\n    lvalue_expr", "dot 0") +
+                          twice("long", "of_new_set_destroy_set", kStore, kStore + "\n    push_const_long 1") + R"(
   function long of_set_through(ref long ar_t)
     push_local_argref_rp ar_t
     push_const_long 9
@@ -76,6 +98,7 @@ struct InlineCase {
   const char* field;  // the member record's field; its index is the field's
   Object object;
   std::vector<OT_DATA_NODE> values;  // arguments after the object
+  int records = 1;                   // member records the routine pushes
 };
 
 const OT_DATA_NODE kLong9{9, RT_FLAGS_WORD32, OT_LONG};
@@ -96,6 +119,12 @@ const InlineCase kCases[] = {
     {"long stored through an updating packet", "u_item.of_set_updating", "count", Object::kThis, {kLong9}},
     {"long stored into a field of a NULL object", "u_item.of_set_null", "count", Object::kThis, {kLong9}},
     {"field address without a packet", "u_item.of_address_only", "count", Object::kThis, {}},
+    {"long stored through the packet of an instance destroyed after the packet was made",
+     "u_item.of_new_set_destroyed", "count", Object::kThis, {kLong9}},
+    {"dot of an instance destroyed after a first dot", "u_item.of_new_read_destroy_read", "count", Object::kThis,
+     {kLong9}, 2},
+    {"long stored into an instance destroyed after a first store", "u_item.of_new_set_destroy_set", "count",
+     Object::kThis, {kLong9}, 2},
 };
 
 // What a run left: its answer and error, the returned value and the fields
@@ -154,7 +183,7 @@ class FieldsFastAgainstDebug : public MemberTest {
     const bool creates = routine.find("_new") != std::string::npos;
     std::vector<uint32_t> offsets;
     if (creates) offsets.push_back(record("u_item", 0));
-    offsets.push_back(record_offset);
+    offsets.insert(offsets.end(), c.records, record_offset);
     patch(routine, offsets);
     ob_set_debugging(ctx_, debug ? 1 : 0);
     Outcome out;
@@ -299,6 +328,37 @@ TEST_F(FieldsFastAgainstDebug, AStoreThroughThePacketOfADestroyedInstance) {
   }
   EXPECT_EQ(outcomes[0].answer, outcomes[1].answer);
   EXPECT_EQ(outcomes[0].error, outcomes[1].error);
+}
+
+// An instance destroyed between two accesses of its field: the second
+// dot and the second packet find the variable NULL and raise 20502 in both
+// copies of the loop; a store through a packet made before the instance
+// was destroyed fails without touching the freed instance. The instance
+// is gone afterwards, and nothing else is.
+TEST_F(FieldsFastAgainstDebug, AnInstanceDestroyedBetweenTwoAccesses) {
+  ctx_->runtime_flag = 1;
+  const uint32_t offset = record("count", kCount);
+  const struct {
+    const char* routine;
+    int records;
+    int32_t error;
+  } cases[] = {{"u_item.of_new_read_destroy_read", 2, RT_ERR_NULL_OBJECT},
+               {"u_item.of_new_set_destroy_set", 2, RT_ERR_NULL_OBJECT},
+               {"u_item.of_new_set_destroyed", 1, 0}};
+  const OB_GROUP_ENTRY* entry = ob_group_entry(ctx_, asm_.group_id);
+  ASSERT_NE(entry, nullptr);
+  for (const auto& c : cases) {
+    for (int debug = 0; debug < 2; ++debug) {
+      SCOPED_TRACE(std::string(c.routine) + (debug ? ", debug copy" : ", fast copy"));
+      const uint32_t live = entry->instance_count;
+      const InlineCase test{c.routine, c.routine, "count", Object::kThis, {kLong9}, c.records};
+      const Outcome out = run_case(test, offset, debug != 0);
+      EXPECT_EQ(out.answer, RT_EXEC_FAILED);
+      EXPECT_EQ(out.error, c.error);
+      EXPECT_EQ(entry->instance_count, live);
+    }
+  }
+  ctx_->runtime_flag = 0;
 }
 
 }  // namespace

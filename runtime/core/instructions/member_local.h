@@ -38,10 +38,19 @@ inline MemberRecord* member_record(const obThis* ctx, uint32_t offset) {
   return static_cast<MemberRecord*>(ob_const_in(pool, offset));
 }
 
+// Whether a field access may work on the instance without a reference of
+// its own: a local instance, whose field operations run no code of the
+// application, that the interpreter runs or that something else holds.
+// Nothing the access does then lets go of it, and the access's end would
+// not destroy it either. An instance that nothing holds is destroyed when
+// the access lets go of it; a remote one runs code of its own.
+inline bool held_without_access(const obThis* ctx, const OB_OBJECT* inst) {
+  return inst->local && (inst == ctx->curr_rtinst || ob_inst_is_held(inst));
+}
+
 // An instance held by a counted reference of its own from hold() for as
 // long as this lives, so that a field access cannot destroy the object
-// under it; the running local instance, which nothing in a field access can
-// destroy, is not held.
+// under it; one held_without_access is not held again.
 class HeldInstance {
  public:
   HeldInstance() = default;

@@ -11,19 +11,21 @@
 namespace member {
 
 
-// The running instance needs no reference of the access's own: the
-// running-instance stack keeps letting go of one from destroying it, and a
-// local instance's field operations run no code that could end the call.
+// The instance's class is read from a local instance in place, from any
+// other through its operation.
 void HeldInstance::hold(obThis* ctx, OB_OBJECT* inst) {
   ctx_ = ctx;
   inst_ = inst;
   if (!inst) return;
-  if (inst != ctx->curr_rtinst || inst->is_remote()) {
+  if (!held_without_access(ctx, inst)) {
     holder_ = word_of(inst);
     ob_insert_inst_ref_dbg(ctx, inst, &holder_, __FILE__, __LINE__);
   }
   OB_RUNTIME_CLASS* rc = nullptr;
-  inst->get_runtime_class(&rc);
+  if (inst->local)
+    rc = inst->local->runtime_class;
+  else
+    inst->get_runtime_class(&rc);
   if (rc) {
     group_ = rc->group;
     if (group_) group_id_ = group_->group_id;
