@@ -12,9 +12,7 @@
 #include "box_watch.h"
 #include "core/api/rzinstance.h"
 #include "kvrzentries.h"
-#include "kvstg.h"
-#include "lmi.h"
-#include "lmlib.h"
+#include "library_file.h"
 #include "rzcompile_fixture.h"
 #include "state_dir.h"
 #include "windows.h"
@@ -26,26 +24,7 @@ std::string source(int units) {
          ")\r\ndetail(height=20)\r\ntable(column=(type=number name=id dbname=\"id\"))\r\n";
 }
 
-struct Entry {
-  std::string name, data;
-};
-
-// A new library at the path holding the entries.
-void make_library(const std::string& path, const std::vector<Entry>& entries) {
-  KVSTG_POOL* pool = kvstg_begin(0);
-  DeleteFileA(path.c_str());
-  ASSERT_EQ(LMI_CreateLibrary(pool, path.c_str(), "test"), 0) << path;
-  LMI_LIBRARY* lib = LMI_OpenLibrary(pool, path.c_str(), LM_MODE_WRITE, 0);
-  ASSERT_NE(lib, nullptr) << path;
-  for (const Entry& e : entries) {
-    ASSERT_EQ(LMI_OpenEntry(lib, e.name.c_str(), LM_ENTRY_WRITE, nullptr), 0) << e.name;
-    ASSERT_EQ(LMI_WriteEntry(lib, e.data.data(), static_cast<DWORD>(e.data.size())), static_cast<int>(e.data.size()))
-        << e.name;
-    ASSERT_EQ(LMI_CloseEntry(lib), 0);
-  }
-  ASSERT_EQ(LMI_CloseLibrary(lib), 0);
-  kvstg_end(pool);
-}
+using rztest::make_library;
 
 std::basic_string<WCHAR> wide(const char* text) {
   std::basic_string<WCHAR> out;
