@@ -1,14 +1,18 @@
-// The Create test's channel to its program's scripts (external functions of
-// theirs, stdcall): kv_rz_syntax gives the syntax the test chose, and
-// kv_rz_report writes to standard output what the script saw after Create,
-// its answer and its errors variable, with the engine windows the process
-// then has.
+// The scripted tests' channel to their programs' scripts (external
+// functions of theirs, stdcall): kv_rz_syntax gives the syntax the test
+// chose, and kv_rz_report writes to standard output what the script saw
+// after Create, its answer and its errors variable, with the engine windows
+// the process then has; kv_rz_library writes the library the test names,
+// with one entry, and kv_rz_windows reports the engine windows alone.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
+
+#include "lmi.h"
+#include "lmlib.h"
 
 #include "kvplat_base.h"
 #include "windows.h"
@@ -76,6 +80,32 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_report(const char* synt
   EnumWindows(count_top, reinterpret_cast<LPARAM>(&seen));
   printf("create %s %d %s %d %d %d %s\n", hex(syntax).c_str(), (int16_t)answer, hex(errors).c_str(), seen.count,
          seen.visible, seen.with_object, engine_path().c_str());
+  fflush(stdout);
+  return 0;
+}
+
+// A new library at KV_RZ_LIBRARY holding the entry KV_RZ_ENTRY with the
+// text KV_RZ_SYNTAX; its path, "" when it could not be written.
+extern "C" EXPORT __attribute__((stdcall)) const char* kv_rz_library() {
+  const char* path = getenv("KV_RZ_LIBRARY");
+  const char* entry = getenv("KV_RZ_ENTRY");
+  const char* data = kv_rz_syntax();
+  if (!path || !entry) return "";
+  KVSTG_POOL* pool = kvstg_begin(0);
+  bool written = pool && LMI_CreateLibrary(pool, path, "scripted") == 0;
+  LMI_LIBRARY* lib = written ? LMI_OpenLibrary(pool, path, LM_MODE_WRITE, 0) : nullptr;
+  written = lib && LMI_OpenEntry(lib, entry, LM_ENTRY_WRITE, nullptr) == 0 &&
+            LMI_WriteEntry(lib, data, (DWORD)strlen(data)) == (int)strlen(data) && LMI_CloseEntry(lib) == 0;
+  if (lib) written = LMI_CloseLibrary(lib) == 0 && written;
+  if (pool) kvstg_end(pool);
+  return written ? path : "";
+}
+
+// One line: "windows <engine windows> <visible> <with an engine object>".
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_windows() {
+  Windows seen;
+  EnumWindows(count_top, reinterpret_cast<LPARAM>(&seen));
+  printf("windows %d %d %d\n", seen.count, seen.visible, seen.with_object);
   fflush(stdout);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "kvplat_base.h"
 #include "kvrzentries.h"
 #include "kvrzmsgs.h"
+#include "library_file.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzpresent.h"
@@ -24,6 +25,7 @@
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzshare.h"
 #include "rzcompile_fixture.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -443,6 +445,51 @@ TEST(ControlCreation, TheWindowNameNamesTheLibraryAndTheObject) {
   char small[4], object[32];
   EXPECT_EQ(rzWindowNameSplit("long.pbl(x)", small, sizeof small, object, sizeof object), 0);
   EXPECT_EQ(rzWindowNameSplit("a(long_object_name)", object, sizeof object, small, sizeof small), 0);
+}
+
+// With the load-by-name style the window name's library and object give
+// the instance, whatever the creation data hold; when nothing loads the
+// window is made without an instance.
+TEST_F(Control, TheWindowNameLoadsTheInstanceFromTheLibrary) {
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string library = dir + "/named.kvl";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_emp.rzo", kSource}}));
+  RZ_INSTANCE* given = rzCompile(kSource, nullptr, nullptr, 0);
+  ASSERT_NE(given, nullptr);
+  const struct {
+    std::string name;
+    DWORD style;
+    bool loaded;
+  } cases[] = {
+      {library + "(d_emp)", WS_CHILD | RZ_WS_LOAD_BY_NAME, true},
+      {library + "(d_none)", WS_CHILD | RZ_WS_LOAD_BY_NAME, false},
+      {library, WS_CHILD | RZ_WS_LOAD_BY_NAME, false},
+      {dir + "/none.kvl(d_emp)", WS_CHILD | RZ_WS_LOAD_BY_NAME, false},
+      {"typ(d_emp)", WS_CHILD | RZ_WS_LOAD_BY_NAME, false},
+      {"rzo(d_emp)", WS_CHILD | RZ_WS_LOAD_BY_NAME, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND w = CreateWindowExA(0, RZ_CLASS_CONTROL, c.name.c_str(), c.style, 0, 0, 100, 50, parent_, nullptr, nullptr,
+                             given);
+    ASSERT_NE(w, nullptr);
+    windows_.push_back(w);
+    RZ_INSTANCE* control = in(w);
+    ASSERT_EQ(control != nullptr, c.loaded);
+    if (!control) continue;
+    EXPECT_NE(control, given);
+    EXPECT_TRUE(control->loaded_by_name);
+    ASSERT_NE(control->row_store, nullptr);
+    EXPECT_EQ(control->detail_band->height, 20);
+  }
+  // Without the style the creation data's instance is bound.
+  HWND w = CreateWindowExA(0, RZ_CLASS_CONTROL, (library + "(d_emp)").c_str(), WS_CHILD, 0, 0, 100, 50, parent_,
+                           nullptr, nullptr, given);
+  ASSERT_NE(w, nullptr);
+  windows_.push_back(w);
+  EXPECT_EQ(in(w), given);
+  EXPECT_FALSE(given->loaded_by_name);
 }
 
 TEST(ControlCreation, TheTimerIntervalIsAtMostAMinute) {

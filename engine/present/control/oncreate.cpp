@@ -6,6 +6,7 @@
 #include "core/api/rznup.h"
 #include "core/api/rzwindow.h"
 #include "kvcrt.h"
+#include "kvrzentries.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
@@ -29,9 +30,10 @@ bool copy_part(char* out, uint32_t size, const char* from, size_t length) {
 RZ_INSTANCE* load_by_name(const char* name) {
   char library[MAX_PATH], object[256];
   if (!name || !rzWindowNameSplit(name, library, sizeof library, object, sizeof object)) return nullptr;
-  // UNFINISHED: the object is loaded from the library (rzLoadLibrary) when
-  // the least library load lands; until then the control stays inert.
-  return nullptr;
+  WCHAR entry[256];
+  if (MultiByteToWideChar(CP_ACP, 0, object, -1, entry, sizeof entry / sizeof *entry) <= 0) return nullptr;
+  const char* const libraries[] = {library};
+  return rzLoadLibrary(libraries, 1, entry, nullptr);
 }
 
 void style_bits(RZ_INSTANCE* in) {

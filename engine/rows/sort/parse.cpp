@@ -121,7 +121,7 @@ extern "C" int rzSortParse(RZ_INSTANCE* in, RZ_PARSE_CONTEXT* pc, const char* te
   RZ_ROW_STORE* store = in->row_store;
   // UNFINISHED: a null text lets the user build the keys in the sort dialog
   // (rzSortDialog), whose lists are controls made from the runtime's
-  // built-in objects once the control can load them (rzLoadLibrary).
+  // built-in objects (loaded with rzLoadLibrary); the dialog is not built.
   if (!store || !pc || !text) return -1;
   // Every short key takes at least two bytes of the text.
   int capacity = static_cast<int>(strlen(text) / 2 + 1);

@@ -1,0 +1,122 @@
+// Instances loaded from library entries: the entry "<name>.rzo" of the
+// first library of the list that holds it, compiled from its source syntax;
+// the runtime library's bare name reads the runtime's own file; what cannot
+// be found, read or compiled loads nothing, without a box.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "box_watch.h"
+#include "core/api/rzinstance.h"
+#include "kvrzentries.h"
+#include "library_file.h"
+#include "rzcompile_fixture.h"
+#include "state_dir.h"
+#include "windows.h"
+
+namespace {
+
+std::string source(int units) {
+  return "release 7;\r\nrowscriber(units=" + std::to_string(units) +
+         ")\r\ndetail(height=20)\r\ntable(column=(type=number name=id dbname=\"id\"))\r\n";
+}
+
+using rztest::make_library;
+
+std::basic_string<WCHAR> wide(const char* text) {
+  std::basic_string<WCHAR> out;
+  for (; *text; ++text) out += static_cast<WCHAR>(*text);
+  return out;
+}
+
+class LoadLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir_));
+    first_ = dir_ + "/first.kvl";
+    second_ = dir_ + "/second.kvl";
+    ASSERT_NO_FATAL_FAILURE(make_library(first_, {{"d_both.rzo", source(1)},
+                                                  {"d_first.rzo", source(2)},
+                                                  {"d_bad.rzo", "release 7; foo()"},
+                                                  {"d_image.rzo", "KRZ0700" + source(1)},
+                                                  {"d_second", source(1)}}));
+    ASSERT_NO_FATAL_FAILURE(make_library(second_, {{"d_both.rzo", source(0)}, {"d_second.rzo", source(0)}}));
+  }
+  // The units of the instance loaded by the name from the libraries, -1
+  // when none is loaded.
+  int units(const std::vector<std::string>& libraries, const char* name) {
+    std::vector<const char*> list;
+    for (const std::string& l : libraries) list.push_back(l.c_str());
+    const std::basic_string<WCHAR> entry = wide(name);
+    RZ_INSTANCE* in = rzLoadLibrary(list.data(), static_cast<int32_t>(list.size()),
+                                    entry.c_str(), nullptr);
+    if (!in) return -1;
+    EXPECT_EQ(memcmp(in->tag, RZ_INSTANCE_TAG, 3), 0);
+    EXPECT_NE(in->detail_band, nullptr);
+    const int got = in->units;
+    rzFree(in);
+    return got;
+  }
+  std::string dir_, first_, second_;
+};
+
+TEST_F(LoadLibrary, TheFirstLibraryHoldingTheEntryGivesTheInstance) {
+  const std::string missing = dir_ + "/missing.kvl";
+  const struct {
+    const char* what;
+    std::vector<std::string> libraries;
+    const char* name;
+    int units;  // -1: nothing loaded
+  } cases[] = {
+      {"the first library's entry", {first_, second_}, "d_first", 2},
+      {"both hold it: the first's", {first_, second_}, "d_both", 1},
+      {"the list's order decides", {second_, first_}, "d_both", 0},
+      {"only the second holds it; an entry without the suffix is another", {first_, second_}, "d_second", 0},
+      {"a library that does not open is passed over", {missing, second_}, "d_second", 0},
+      {"no library holds it", {first_, second_}, "d_none", -1},
+      {"the name is the entry's without its suffix", {first_, second_}, "d_first.rzo", -1},
+      {"an entry that does not compile", {first_, second_}, "d_bad", -1},
+      {"a compiled image", {first_}, "d_image", -1},
+      {"an empty name", {first_}, "", -1},
+  };
+  rztest::BoxWatch boxes;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(units(c.libraries, c.name), c.units);
+  }
+  EXPECT_EQ(boxes.count, 0);
+}
+
+TEST_F(LoadLibrary, NoListOrNoCountLoadsNothing) {
+  const char* list[] = {first_.c_str()};
+  const std::basic_string<WCHAR> entry = wide("d_first");
+  const WCHAR* name = entry.c_str();
+  EXPECT_EQ(rzLoadLibrary(nullptr, 1, name, nullptr), nullptr);
+  EXPECT_EQ(rzLoadLibrary(list, 0, name, nullptr), nullptr);
+  EXPECT_EQ(rzLoadLibrary(list, 1, nullptr, nullptr), nullptr);
+  RZ_INSTANCE* in = rzLoadLibrary(list, 1, name, nullptr);
+  EXPECT_NE(in, nullptr);
+  rzFree(in);
+}
+
+// The runtime library's bare name is its own file: a file of that name in
+// the current folder, though a library holding the entry, is not read.
+TEST_F(LoadLibrary, TheRuntimeLibrarysNameReadsTheRuntimesOwnFile) {
+  ASSERT_NE(GetModuleHandleA("kvvm70j.dll"), nullptr);
+  const std::string decoy = dir_ + "/kvvm70j.dll";
+  ASSERT_NO_FATAL_FAILURE(make_library(dir_ + "/decoy.kvl", {{"d_sys.rzo", source(1)}}));
+  DeleteFileA(decoy.c_str());
+  ASSERT_TRUE(MoveFileA((dir_ + "/decoy.kvl").c_str(), decoy.c_str()));
+  char before[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof before, before);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
+  EXPECT_EQ(units({decoy}, "d_sys"), 1) << "the file itself is a library holding the entry";
+  EXPECT_EQ(units({"kvvm70j.dll"}, "d_sys"), -1);
+  EXPECT_EQ(units({"KVVM70J.DLL"}, "d_sys"), -1);
+  SetCurrentDirectoryA(before);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Test support: a new library file holding the given entries, written
+// through the library manager's exports.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kvstg.h"
+#include "lmi.h"
+#include "lmlib.h"
+#include "windows.h"
+
+namespace rztest {
+
+struct LibraryEntry {
+  std::string name, data;
+};
+
+// The library at the path, made anew; use with ASSERT_NO_FATAL_FAILURE.
+inline void make_library(const std::string& path, const std::vector<LibraryEntry>& entries) {
+  KVSTG_POOL* pool = kvstg_begin(0);
+  DeleteFileA(path.c_str());
+  ASSERT_EQ(LMI_CreateLibrary(pool, path.c_str(), "test"), 0) << path;
+  LMI_LIBRARY* lib = LMI_OpenLibrary(pool, path.c_str(), LM_MODE_WRITE, 0);
+  ASSERT_NE(lib, nullptr) << path;
+  for (const LibraryEntry& e : entries) {
+    ASSERT_EQ(LMI_OpenEntry(lib, e.name.c_str(), LM_ENTRY_WRITE, nullptr), 0) << e.name;
+    ASSERT_EQ(LMI_WriteEntry(lib, e.data.data(), static_cast<DWORD>(e.data.size())), static_cast<int>(e.data.size()))
+        << e.name;
+    ASSERT_EQ(LMI_CloseEntry(lib), 0);
+  }
+  ASSERT_EQ(LMI_CloseLibrary(lib), 0);
+  kvstg_end(pool);
+}
+
+}  // namespace rztest
