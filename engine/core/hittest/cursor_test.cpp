@@ -11,8 +11,9 @@ namespace {
 using hittest::Control;
 
 // A moveable, resizeable text at (100, 10) to (200, 50) in the first of
-// two rows of 100 pixels; pointers on the head, the detail band and the
-// text.
+// two rows of 100 pixels, which start at 1, below the empty header band's
+// line: in the client area the text lies at (100, 11) to (200, 51).
+// Pointers on the head, the detail band and the text.
 const char kGrips[] =
     "release 7;\n"
     "rowscriber(units=1 processing=0 pointer=\"Help!\" row.resize=1)\n"
@@ -28,26 +29,26 @@ TEST(MouseCursor, GripsOfAResizeableObject) {
   Control c(kGrips, 2);
   const int cx = GetSystemMetrics(SM_CXSIZE), cy = GetSystemMetrics(SM_CYSIZE);
   const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
-  const int32_t left = 100 - fx + 1, right = 200 + fx - 1, above = 10 - fy + 1, below = 50 + fy - 1;
+  const int32_t left = 100 - fx + 1, right = 200 + fx - 1, above = 11 - fy + 1, below = 51 + fy - 1;
   struct Case {
     const char* what;
     int32_t x, y;
     uint16_t mode;
     LPCSTR cursor;
   } cases[] = {
-      {"left, near the top", left, 10 + cy - 1, RZ_MOUSE_TOP_LEFT, IDC_SIZENWSE},
-      {"left, along the side", left, 30, RZ_MOUSE_LEFT, IDC_SIZEWE},
-      {"left, near the bottom", left, 50 - cy + 1, RZ_MOUSE_BOTTOM_LEFT, IDC_SIZENESW},
-      {"right, near the top", right, 10, RZ_MOUSE_TOP_RIGHT, IDC_SIZENESW},
-      {"right, along the side", right, 30, RZ_MOUSE_RIGHT, IDC_SIZEWE},
-      {"right, near the bottom", right, 49, RZ_MOUSE_BOTTOM_RIGHT, IDC_SIZENWSE},
+      {"left, near the top", left, 11 + cy - 1, RZ_MOUSE_TOP_LEFT, IDC_SIZENWSE},
+      {"left, along the side", left, 31, RZ_MOUSE_LEFT, IDC_SIZEWE},
+      {"left, near the bottom", left, 51 - cy + 1, RZ_MOUSE_BOTTOM_LEFT, IDC_SIZENESW},
+      {"right, near the top", right, 11, RZ_MOUSE_TOP_RIGHT, IDC_SIZENESW},
+      {"right, along the side", right, 31, RZ_MOUSE_RIGHT, IDC_SIZEWE},
+      {"right, near the bottom", right, 50, RZ_MOUSE_BOTTOM_RIGHT, IDC_SIZENWSE},
       {"above, near the left", 100 + cx - 1, above, RZ_MOUSE_TOP_LEFT, IDC_SIZENWSE},
       {"above, along the top", 150, above, RZ_MOUSE_TOP, IDC_SIZENS},
       {"above, near the right", 200 - cx + 1, above, RZ_MOUSE_TOP_RIGHT, IDC_SIZENESW},
       {"below, near the left", 101, below, RZ_MOUSE_BOTTOM_LEFT, IDC_SIZENESW},
       {"below, along the bottom", 150, below, RZ_MOUSE_BOTTOM, IDC_SIZENS},
       {"below, near the right", 199, below, RZ_MOUSE_BOTTOM_RIGHT, IDC_SIZENWSE},
-      {"inside: moving, with the object's pointer", 150, 30, RZ_MOUSE_MOVE, IDC_CROSS},
+      {"inside: moving, with the object's pointer", 150, 31, RZ_MOUSE_MOVE, IDC_CROSS},
   };
   for (const Case& k : cases) {
     rzSetMouseCursor(c.in, k.x, k.y);
@@ -67,7 +68,7 @@ TEST(MouseCursor, BandRowEdgeHeadAndOutside) {
     HCURSOR cursor;
   } cases[] = {
       {"the band's pointer beside the object", 300, 30, RZ_MOUSE_NONE, standard(IDC_WAIT)},
-      {"a row's bottom edge: the engine's row-height pointer", 300, 100 - fy, RZ_MOUSE_ROW_HEIGHT,
+      {"a row's bottom edge: the engine's row-height pointer", 300, 101 - fy, RZ_MOUSE_ROW_HEIGHT,
        LoadCursorA(rzLibrary()->module, MAKEINTRESOURCEA(RZ_CURSOR_ROW_RESIZE))},
       {"below the rows: the head's pointer", 300, 250, RZ_MOUSE_NONE, standard(IDC_HELP)},
       {"outside the client area: the class pointer", 500, 30, RZ_MOUSE_NONE, rzEvalAttrPointer(c.in, nullptr)},
@@ -81,7 +82,7 @@ TEST(MouseCursor, BandRowEdgeHeadAndOutside) {
   EXPECT_NE(nullptr, c.in->row_resize_cursor);
   // An autosizing detail band has no row-height grip: its pointer shows.
   c.in->detail_band->height_autosize = 1;
-  rzSetMouseCursor(c.in, 300, 100 - fy);
+  rzSetMouseCursor(c.in, 300, 101 - fy);
   EXPECT_EQ(RZ_MOUSE_NONE, c.in->mouse_mode);
   EXPECT_EQ(standard(IDC_WAIT), GetCursor());
 }

@@ -2,6 +2,7 @@
 // top of the header area, the footer below its line, the rows shown and the
 // group and summary bands stacked between them, then the objects of the
 // foreground, of the band found and of the background.
+#include "core/api/rzgeometry.h"
 #include "core/api/rzhittest.h"
 #include "core/api/rzobjects.h"
 #include "present/api/rzpresent.h"
@@ -83,22 +84,24 @@ Found find_band(RZ_INSTANCE* in, int32_t x, int32_t y) {
     rzClipRegionCreate(in, kAreaBackground, in->background_band);
     rzClipRegionCreate(in, kAreaForeground, in->foreground_band);
   }
-  int32_t header_end = header_start;
+  int32_t bottom = header_start;
   for (RZ_BAND* b = in->header_bands; b; b = b->next) {
-    header_end += rz_hit_band_height(in, b);
-    if (!f.band && y <= header_end) {
+    bottom += rz_hit_band_height(in, b);
+    if (y <= bottom) {
       f.band = b;
       f.row = rz_hit_first_shown(in);
+      return f;
     }
   }
-  if (f.band) return f;
   if (!rz_hit_in_client(in, x, y)) return f;
   if (y > footer_line) {
     f.band = in->footer_band;
     f.row = rz_hit_last_shown(in);
     return f;
   }
-  detail_area(in, y, header_end, &f);
+  // The header area ends below the line under each header band, where the
+  // detail band starts.
+  detail_area(in, y, header_start + rzBandListHeight(in, in->header_bands), &f);
   return f;
 }
 

@@ -82,8 +82,9 @@ struct Control {
   }
 };
 
-// Two header bands (20 and 30 pixels), rows of 25, a summary of 10 and a
-// footer of 15 in a client area of 400 x 300: the rows start at 50.
+// Two header bands (20 and 30 pixels, each with a line of one pixel below
+// it), rows of 25, a summary of 10 and a footer of 15 in a client area of
+// 400 x 300: the second header starts at 21, the rows at 52.
 inline const char kBands[] =
     "release 7;\n"
     "rowscriber(units=1 processing=0)\n"
@@ -113,9 +114,10 @@ inline const char kGroups[] =
 
 // Rows 0 to 3: both groups start at row 0, the inner one ends at row 1 and
 // starts again at row 2, both end at row 3. In the client window (the rows
-// start at 10): headers 10 and 22, row 0 at 28, row 1 at 48, the inner
-// trailer at 68, the inner header at 72, row 2 at 78, row 3 at 98, the
-// trailers at 118 (inner) and 122 (outer), the summary at 130.
+// start at 11, below the header and its line): headers 11 and 23, row 0 at
+// 29, row 1 at 49, the inner trailer at 69, the inner header at 73, row 2
+// at 79, row 3 at 99, the trailers at 119 (inner) and 123 (outer), the
+// summary at 131.
 struct Grouped : Control {
   Grouped() : Control(kGroups, 4) {
     RZ_GROUP* outer = group(0);

@@ -27,9 +27,9 @@ TEST(HitTest, FindsTheBandAndRowUnderThePoint) {
       {"the first header band's last pixel", 200, 20, in->header_bands, 0, 0},
       {"the second header band", 200, 40, second, 0, 0},
       {"the first row", 200, 60, in->detail_band, 0, 0},
-      {"a row's top belongs to it", 200, 75, in->detail_band, 1, 0},
+      {"a row's top belongs to it", 200, 77, in->detail_band, 1, 0},
       {"the last row", 200, 140, in->detail_band, 3, 0},
-      {"the summary below the last row", 200, 155, in->summary_band, 3, 150},
+      {"the summary below the last row", 200, 155, in->summary_band, 3, 152},
       {"below the last row and the summary", 200, 170, nullptr, -1, 0},
       {"the footer", 200, 290, in->footer_band, 3, 0},
       {"right of the client area", 401, 60, nullptr, -1, 0},
@@ -56,8 +56,8 @@ TEST(HitTest, FindsObjectsOfEachBand) {
     RZ_OBJECT* object;
     int32_t row;
   } cases[] = {
-      {10, 55, cell, 0},    {109, 64, cell, 0},    {110, 60, nullptr, 0}, {50, 65, nullptr, 0},
-      {50, 130, cell, 3},   {50, 152, total, 3},   {50, 158, nullptr, 3}, {9, 105, nullptr, 2},
+      {10, 57, cell, 0},    {109, 66, cell, 0},    {110, 60, nullptr, 0}, {50, 67, nullptr, 0},
+      {50, 132, cell, 3},   {50, 154, total, 3},   {50, 160, nullptr, 3}, {9, 105, nullptr, 2},
       {50, 5, title, 0},    {50, 12, nullptr, 0},  {50, 290, page, 3},    {50, 286, nullptr, 3},
   };
   for (const Case& k : cases) {
@@ -74,22 +74,24 @@ TEST(HitTest, RowsOfTheirOwnHeights) {
   c.level(2)->fixedHeight = 40;
   c.level(2)->layout[5] |= RZ_LEVEL_FIXED_HEIGHT;
   c.lay_out();
-  // The last row reaches from 100 to 140, the summary below it to 150.
+  // The last row reaches from 102 to 142, the summary below it to 152.
   EXPECT_EQ(c.in->detail_band, c.hit(200, 130).band);
   EXPECT_EQ(2, c.hit(200, 130).row);
   EXPECT_EQ(c.in->summary_band, c.hit(200, 145).band);
-  EXPECT_EQ(140, c.hit(200, 145).band_top);
+  EXPECT_EQ(142, c.hit(200, 145).band_top);
 }
 
 TEST(HitTest, ScrolledRowsMoveUnderTheFixedBands) {
   Control c(kBands, 6);
   c.in->vscroll[0] = 30;
   c.lay_out();
-  // Row 1 (document 25 to 50) now starts 5 pixels above the detail top.
+  // Row 1 (document 25 to 50) now starts 5 pixels above the detail top at
+  // 52, row 2 at 72.
   EXPECT_EQ(1, c.in->row_store->firstVisible);
   EXPECT_EQ(c.in->detail_band, c.hit(200, 51).band);
   EXPECT_EQ(1, c.hit(200, 51).row);
-  EXPECT_EQ(2, c.hit(200, 71).row);
+  EXPECT_EQ(1, c.hit(200, 71).row);
+  EXPECT_EQ(2, c.hit(200, 72).row);
   EXPECT_EQ(c.in->header_bands->next, c.hit(200, 45).band);
 }
 
@@ -145,7 +147,8 @@ const char kKinds[] =
     "groupbox(name=box band=header x=\"210\" y=\"10\" height=\"80\" width=\"150\" text=\"b\")\n";
 
 TEST(HitTest, EachKindHasItsOwnArea) {
-  Control c(kKinds, 2);
+  // The client area holds the header, its line and both rows (101 to 301).
+  Control c(kKinds, 2, 400, 301);
   const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
   struct Case {
     const char* what;
@@ -249,15 +252,15 @@ TEST(HitTest, GroupBandsStackBetweenTheRows) {
     int32_t row;
     int16_t band_top;
   } cases[] = {
-      {"the outer header above the first row", 15, outer->header, 0, 10},
-      {"the inner header above the first row", 25, inner->header, 0, 22},
+      {"the outer header above the first row", 15, outer->header, 0, 11},
+      {"the inner header above the first row", 25, inner->header, 0, 23},
       {"row 0", 30, c.in->detail_band, 0, 0},
-      {"the inner trailer below row 1", 70, inner->trailer, 1, 68},
-      {"the inner header above row 2", 75, inner->header, 2, 72},
+      {"the inner trailer below row 1", 70, inner->trailer, 1, 69},
+      {"the inner header above row 2", 75, inner->header, 2, 73},
       {"row 2", 80, c.in->detail_band, 2, 0},
-      {"the inner trailer of the last row comes first", 120, inner->trailer, 3, 118},
-      {"then the outer trailer", 125, outer->trailer, 3, 122},
-      {"the summary", 135, c.in->summary_band, 3, 130},
+      {"the inner trailer of the last row comes first", 120, inner->trailer, 3, 119},
+      {"then the outer trailer", 125, outer->trailer, 3, 123},
+      {"the summary", 135, c.in->summary_band, 3, 131},
       {"below the summary", 145, nullptr, -1, 0},
   };
   for (const Case& k : cases) {
@@ -270,6 +273,7 @@ TEST(HitTest, GroupBandsStackBetweenTheRows) {
   const Control::Hit h = c.hit(10, 125);
   EXPECT_EQ(c.named("outer_total"), h.object);
   EXPECT_EQ(1, h.result);
+  EXPECT_EQ(nullptr, c.hit(10, 124).object);
   EXPECT_EQ(nullptr, c.hit(10, 129).object);
 }
 
@@ -283,14 +287,15 @@ const char kResizeRows[] =
 
 TEST(HitTest, TheBottomEdgeOfAResizeableRow) {
   Control c(kResizeRows, 3);
+  // Row 0 lies below the header's line, from 1 to 41.
   const int fy = GetSystemMetrics(SM_CYFRAME);
-  EXPECT_EQ(-1, c.hit(100, 40 - fy).result);
-  EXPECT_EQ(0, c.hit(100, 40 - fy).row);
-  EXPECT_EQ(0, c.hit(100, 40 - fy - 1).result);
+  EXPECT_EQ(-1, c.hit(100, 41 - fy).result);
+  EXPECT_EQ(0, c.hit(100, 41 - fy).row);
+  EXPECT_EQ(0, c.hit(100, 41 - fy - 1).result);
   // An object on the edge is hit instead.
-  EXPECT_EQ(1, c.hit(10, 40 - fy).result);
+  EXPECT_EQ(1, c.hit(10, 41 - fy).result);
   c.in->row_resize = 0;
-  EXPECT_EQ(0, c.hit(100, 40 - fy).result);
+  EXPECT_EQ(0, c.hit(100, 41 - fy).result);
 }
 
 TEST(HitTest, PrintPreviewPlacesTheBandsOnThePage) {
@@ -356,7 +361,7 @@ TEST(HitTest, SplitViewTestsTheRightPaneWithItsScroll) {
 
 TEST(HitTest, RowAndObjectAreRecordedForADrag) {
   Control c(kBands, 4);
-  rzRowColFromPoint(c.in, 50, 130);
+  rzRowColFromPoint(c.in, 50, 135);
   EXPECT_EQ(3, c.in->drag_row);
   EXPECT_EQ(c.named("cell"), c.in->drag_object);
   rzRowColFromPoint(c.in, 200, 170);

@@ -22,10 +22,10 @@ TEST(Layout, PlacesTheBandsAndStacksTheRows) {
   Control c(hittest::kBands, 4);
   RZ_INSTANCE* in = c.in;
   EXPECT_EQ(0, in->header_bands->top);
-  EXPECT_EQ(20, in->header_bands->next->top);
-  EXPECT_EQ(50, in->detail_band->top);
+  EXPECT_EQ(21, in->header_bands->next->top);
+  EXPECT_EQ(52, in->detail_band->top);
   EXPECT_EQ(285, in->footer_band->top);
-  // 235 pixels are left for rows: nine whole rows of 25.
+  // 233 pixels are left for rows: nine whole rows of 25.
   EXPECT_EQ(225, in->detail_area_height);
   EXPECT_EQ((std::vector<int32_t>{0, 25, 50, 75}), tops(c));
   for (int32_t r = 0; r < 4; ++r) {
@@ -42,8 +42,8 @@ TEST(Layout, GroupBandsBetweenTheRows) {
   EXPECT_EQ((std::vector<int32_t>{18, 38, 68, 88}), tops(c));
   // A summary without objects is left out of the document's height.
   EXPECT_EQ(120, c.in->document_height);
-  // Groups keep the whole height left for rows.
-  EXPECT_EQ(290, c.in->detail_area_height);
+  // Groups keep the whole height left for rows, below the header's line.
+  EXPECT_EQ(289, c.in->detail_area_height);
 }
 
 TEST(Layout, WithoutBreakRecordsOnlyTheFirstRowIsUnderTheHeaders) {
@@ -74,8 +74,12 @@ TEST(Layout, RowsWithHeightsOfTheirOwn) {
   EXPECT_EQ((std::vector<int32_t>{0, 25, 65}), tops(c));
   EXPECT_EQ(40, c.level(1)->height);
   EXPECT_EQ(90, c.in->document_height);
-  // Rows of their own heights keep the whole height left for them.
-  EXPECT_EQ(235, c.in->detail_area_height);
+  // The extent placed the bands before the rows had heights of their own:
+  // whole rows of the band's height only. Placed again, rows of their own
+  // heights keep the whole height left for them.
+  EXPECT_EQ(225, c.in->detail_area_height);
+  rzSetExtent(c.in, 400, 300);
+  EXPECT_EQ(233, c.in->detail_area_height);
 }
 
 TEST(Layout, AnAutosizingDetailBandMeasuresEachRow) {
@@ -97,8 +101,9 @@ TEST(Layout, AnAutosizingDetailBandMeasuresEachRow) {
   EXPECT_EQ(line, c.level(2)->height);
   EXPECT_EQ((std::vector<int32_t>{0, line, line + c.level(1)->height}), tops(c));
   EXPECT_EQ(2 * line + c.level(1)->height, c.in->document_height);
-  // Rows of their own heights keep the whole client area.
-  EXPECT_EQ(300, c.in->detail_area_height);
+  // Rows of their own heights keep the whole client area below the line of
+  // the empty header band.
+  EXPECT_EQ(299, c.in->detail_area_height);
 }
 
 TEST(Layout, WaitsWhileRedrawIsOff) {
@@ -145,8 +150,9 @@ TEST(VisibleRows, OwnHeightsEmptyNestedAndPreview) {
     c.level(r)->fixedHeight = 100;
     c.level(r)->layout[5] |= RZ_LEVEL_FIXED_HEIGHT;
   }
+  rzSetExtent(c.in, 400, 300);
   c.lay_out();
-  // Rows of 100 in 235 pixels: two whole rows.
+  // Rows of 100 in 233 pixels: two whole rows.
   EXPECT_EQ(0, c.in->row_store->firstVisible);
   EXPECT_EQ(1, c.in->row_store->lastVisible);
 

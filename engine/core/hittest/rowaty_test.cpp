@@ -19,8 +19,8 @@ void expect_rows(RZ_INSTANCE* in, const Case* cases, size_t count) {
 }
 
 TEST(RowAtY, RowsOfThePlainBands) {
-  // Rows 0 to 3 at 50 to 150, the summary to 160, the footer from 285;
-  // scrolled by 49 with ten rows, rows 1 to 9 are shown, row r at 1 + 25r.
+  // Rows 0 to 3 at 52 to 152, the summary to 162, the footer from 285;
+  // scrolled by 49 with ten rows, rows 1 to 9 are shown, row r at 3 + 25r.
   Control c(hittest::kBands, 4);
   const Case plain[] = {
       {"above the client area", -1, 0},

@@ -114,9 +114,11 @@ TEST(SetDetailHeight, ScrollsAndPaintsAgain) {
   control.paints = 0;
   control.instance()->vscroll[0] = 5000;
   ASSERT_EQ(0, rzSetDetailHeight(control.window(), 3, 10, 500));
-  // Rows of 24, 24 and eight of 48 pixels reach 432 pixels down; the
-  // detail area under the header of 19 pixels is 181 pixels high.
-  const int32_t range = 432 - 181;
+  // Rows of 24, 24 and eight of 48 pixels reach 432 pixels down. The
+  // detail area under the header of 19 pixels and its line, 180 pixels,
+  // was cut to seven whole rows of 24 when the control was sized; rows of
+  // their own heights do not size it again.
+  const int32_t range = 432 - 7 * kRowPixels;
   EXPECT_EQ(range, VerticalRange(control.window()));
   EXPECT_EQ(range, control.instance()->vscroll[0]);
   EXPECT_EQ(range, GetScrollPos(control.window(), SB_VERT));

@@ -10,6 +10,7 @@
 
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
+#include "present/api/rzcontrol.h"
 #include "rows/api/rzrow.h"
 #include "rows/api/rzrowstore.h"
 #include "rzcompile_fixture.h"
@@ -49,11 +50,11 @@ class Control {
     SetPropA(window_, "layouttest", this);
     procedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongA(window_, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(&Control::counting))));
-    // The client size as the presentation's size handling keeps it.
+    // The client extent and the bands placed in it, as the presentation's
+    // size handling keeps them.
     RECT client;
     GetClientRect(window_, &client);
-    compiled_.instance->client_width = static_cast<int16_t>(client.right);
-    compiled_.instance->client_height = static_cast<int16_t>(client.bottom);
+    rzSetExtent(compiled_.instance, static_cast<int16_t>(client.right), static_cast<int16_t>(client.bottom));
     UpdateWindow(window_);
     paints = 0;
   }

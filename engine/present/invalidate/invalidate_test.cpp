@@ -18,8 +18,8 @@
 
 namespace {
 
-// Pixels: a header of 20, rows of 30 from y 20, a footer of 20 at the
-// bottom of a 400 x 300 client area.
+// Pixels: a header of 20, rows of 30 from y 21 (below the header's line),
+// a footer of 20 at the bottom of a 400 x 300 client area.
 const char kSource[] =
     "release 7;\n"
     "rowscriber(units=1 processing=0)\n"
@@ -95,13 +95,13 @@ const RECT kAll{0, 0, 400, 300};
 
 std::vector<RECT> cell_rows(int32_t first, int32_t last, int32_t left, int32_t right) {
   std::vector<RECT> v;
-  for (int32_t r = first; r <= last; ++r) v.push_back({left, 25 + 30 * r, right, 45 + 30 * r});
+  for (int32_t r = first; r <= last; ++r) v.push_back({left, 26 + 30 * r, right, 46 + 30 * r});
   return v;
 }
 
 TEST(InvalidateObject, RectanglesByBandRowAndKind) {
   Shown s;
-  ASSERT_EQ(20, s.in->detail_band->top);
+  ASSERT_EQ(21, s.in->detail_band->top);
   ASSERT_EQ(4, s.in->row_store->lastVisible);
   struct Case {
     const char* what;
@@ -110,16 +110,16 @@ TEST(InvalidateObject, RectanglesByBandRowAndKind) {
     int32_t border;
     std::vector<RECT> rects;
   } cases[] = {
-      {"one row with its box border", "cell", 2, 1, {{9, 84, 111, 106}}},
-      {"one row without it", "cell", 2, 0, {{10, 85, 110, 105}}},
+      {"one row with its box border", "cell", 2, 1, {{9, 85, 111, 107}}},
+      {"one row without it", "cell", 2, 0, {{10, 86, 110, 106}}},
       {"every row shown", "cell", -1, 0, cell_rows(0, 4, 10, 110)},
-      {"a row past the buffer is its last", "cell", 9, 0, {{10, 145, 110, 165}}},
+      {"a row past the buffer is its last", "cell", 9, 0, {{10, 146, 110, 166}}},
       {"a header band: the first row, no offset", "title", 3, 1, {{10, 2, 60, 12}}},
       {"the footer", "page", 1, 1, {{20, 282, 70, 292}}},
       // Half the pen of 4 and a pixel.
-      {"a shape's pen", "box", 1, 1, {{197, 52, 243, 78}}},
+      {"a shape's pen", "box", 1, 1, {{197, 53, 243, 79}}},
       // A pen of 1 and a pixel around the line, cut at the client's edge.
-      {"a line", "rule", 0, 1, {{0, 46, 302, 50}}},
+      {"a line", "rule", 0, 1, {{0, 47, 302, 51}}},
       {"the summary repaints all", "total", 0, 1, {kAll}},
       {"rotated text repaints all", "turned", 0, 1, {kAll}},
       {"an aggregate in every row", "running", 2, 0, cell_rows(0, 4, 120, 180)},
@@ -136,7 +136,7 @@ TEST(InvalidateObject, BothPanesOfASplitView) {
   s.in->hscroll[1] = 100;
   const int32_t right = 150 + GetSystemMetrics(SM_CXFRAME) * 5 / 4 - 100;
   rzInvalidateObject(s.in, s.named("cell"), 0, 0);
-  EXPECT_TRUE(s.updated({{10, 25, 110, 45}, {right + 10, 25, right + 110, 45}}));
+  EXPECT_TRUE(s.updated({{10, 26, 110, 46}, {right + 10, 26, right + 110, 46}}));
 }
 
 TEST(InvalidateObject, RowsBelowTheClientAreaAndRedrawOff) {
@@ -159,8 +159,8 @@ TEST(InvalidateObject, RowsBelowTheClientAreaAndRedrawOff) {
 TEST(InvalidateAfterInsert, TheAreaUnderTheLastRow) {
   Shown s;
   rzInvalidateAfterInsert(s.in);
-  // The last row ends at 20 + 150.
-  EXPECT_TRUE(s.updated({{0, 170, 400, 300}}));
+  // The last row ends at 21 + 150.
+  EXPECT_TRUE(s.updated({{0, 171, 400, 300}}));
 }
 
 }  // namespace

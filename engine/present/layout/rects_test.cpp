@@ -56,10 +56,11 @@ TEST(RowRect, OwnHeightsStopAtTheNextLine) {
   c.lay_out();
   c.in->row_store->firstVisible = 0;
   c.in->row_store->lastVisible = 2;
+  // The rows start at 21, below the header and its line.
   RECT r;
   ASSERT_EQ(1, rzRowRect(c.in, &r, 1));
-  EXPECT_EQ(100, r.top);
-  EXPECT_EQ(150, r.bottom);
+  EXPECT_EQ(121, r.top);
+  EXPECT_EQ(171, r.bottom);
 }
 
 TEST(BorderExtents, ByStyleOnTheScreenAndAtThePrinter) {
