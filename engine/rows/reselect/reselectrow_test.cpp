@@ -72,7 +72,9 @@ struct Host {
 Host* g_host = nullptr;
 
 LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != WM_COMMAND || !g_host) return DefWindowProcA(window, message, wparam, lparam);
+  // The control notifies while it is being made (its first size), before
+  // the test knows its instance.
+  if (message != WM_COMMAND || !g_host || !g_host->instance) return DefWindowProcA(window, message, wparam, lparam);
   const RZ_NOTIFY_ARGS& a = g_host->instance->notify_args;
   if (HIWORD(wparam) == RZ_NOTIFY_SQL) {
     ++g_host->previews;

@@ -48,7 +48,9 @@ struct Host {
 Host* g_host = nullptr;
 
 LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != WM_COMMAND || !g_host) return DefWindowProcA(window, message, wparam, lparam);
+  // The control notifies while it is being made (its first size), before
+  // the test knows its instance.
+  if (message != WM_COMMAND || !g_host || !g_host->instance) return DefWindowProcA(window, message, wparam, lparam);
   const RZ_NOTIFY_ARGS& a = g_host->instance->notify_args;
   auto text = [](int32_t word) {
     const char* p = reinterpret_cast<const char*>(static_cast<uintptr_t>(word));
