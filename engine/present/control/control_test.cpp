@@ -244,6 +244,38 @@ TEST_F(Control, MessageAnswers) {
   EXPECT_EQ(SendMessageA(plain, RZ_PM_ISDROPDOWNCHILD, 0, 0), 0);
 }
 
+// 1345 sets the current row's indicator: its kind, its x offset (-1 reads
+// 0) and, for a bitmap of the caller's, the bitmap's size; a handle that is
+// no bitmap changes nothing.
+TEST_F(Control, TheRowFocusIndicator) {
+  HWND w = make_control("indicator");
+  RZ_INSTANCE* control = in(w);
+  HBITMAP picture = CreateBitmap(7, 5, 1, 32, nullptr);
+  ASSERT_TRUE(picture);
+  const uint32_t bitmap = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(picture));
+  const struct {
+    uint32_t kind;
+    LPARAM x;
+    LRESULT answer;
+    RZ_ROW_INDICATOR after;
+  } cases[] = {
+      {RZ_ROW_INDICATOR_FOCUS, -1, 1, {RZ_ROW_INDICATOR_FOCUS, 0, 0, 0, 0}},
+      {RZ_ROW_INDICATOR_HAND, 4, 1, {RZ_ROW_INDICATOR_HAND, 4, 0, 0, 0}},
+      {bitmap, 2, 1, {bitmap, 2, 0, 7, 5}},
+      {0x12345678u, 3, -1, {bitmap, 2, 0, 7, 5}},
+      {RZ_ROW_INDICATOR_NONE, 0, 1, {RZ_ROW_INDICATOR_NONE, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SendMessageA(w, RZ_PM_ROWFOCUSINDICATOR, c.kind, c.x), c.answer) << c.kind;
+    const RZ_ROW_INDICATOR& r = control->row_indicator;
+    EXPECT_EQ(r.kind, c.after.kind);
+    EXPECT_EQ(r.x, c.after.x);
+    EXPECT_EQ(r.width, c.after.width);
+    EXPECT_EQ(r.height, c.after.height);
+  }
+  DeleteObject(picture);
+}
+
 // 1364 copies at most length - 1 bytes of the pressed button's name and
 // answers the pressed row + 1 whatever it copied.
 TEST_F(Control, ThePressedButtonsName) {

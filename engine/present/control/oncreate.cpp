@@ -8,6 +8,7 @@
 #include "kvcrt.h"
 #include "kvrzentries.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rzinput.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 
@@ -44,8 +45,7 @@ void style_bits(RZ_INSTANCE* in) {
   if (in->style & RZ_WS_NESTED_WINDOW) in->state1 &= ~RZ_SF1_SELECTED_MOUSE;
   if (in->style & RZ_WS_ROW_SELECT) {
     in->state1 &= ~RZ_SF1_SELECTED_MOUSE;
-    // UNFINISHED: the row indicator becomes the focus rectangle (kind 1,
-    // offset 0) when message 1345's operation comes.
+    in->row_indicator = RZ_ROW_INDICATOR{RZ_ROW_INDICATOR_FOCUS, 0, 0, 0, 0};
   }
   if (in->style & RZ_WS_HSCROLL_ASKED) rzScrollBarsCreate(in);
 }
@@ -146,8 +146,7 @@ extern "C" LRESULT rzOnCreate(HWND window, CREATESTRUCTA* create) {
     in->state1 |= RZ_SF1_AGGR_PENDING;
   }
   in->state1 &= ~(RZ_SF1_CHANGED | RZ_SF1_RUBBER_BAND | RZ_SF1_DRAGGING);
-  // UNFINISHED: the pending-timer record (with the wheel remainder) is
-  // allocated when the input handlers that keep it come.
+  rzInputState(in);  // the input handlers' record, with the wheel remainder
   if (!in->html_table) in->html_table = zeroed(in, sizeof(RZ_HTMLTABLE));
   if (!in->html_gen) in->html_gen = zeroed(in, sizeof(RZ_HTMLGEN));
   return 1;

@@ -95,6 +95,26 @@ extern "C" LRESULT rzPmSetNotify(RZ_INSTANCE* in, HWND, WPARAM, LPARAM lparam) {
   return 0;
 }
 
+// The current row's indicator: none, the focus rectangle, the engine's
+// hand or a bitmap of the caller's, drawn at the x offset (-1: 0); the row
+// is repainted where the old and the new indicator lie.
+extern "C" LRESULT rzPmRowFocusIndicator(RZ_INSTANCE* in, HWND, WPARAM wparam, LPARAM lparam) {
+  const int32_t row = in->row_store ? in->row_store->currentRow : -1;
+  if (row >= 0) rzInvalidateRowIndicator(in, row);
+  RZ_ROW_INDICATOR indicator{};
+  indicator.kind = static_cast<uint32_t>(wparam);
+  indicator.x = static_cast<uint16_t>(lparam == -1 ? 0 : lparam);
+  if (indicator.kind > RZ_ROW_INDICATOR_HAND) {
+    BITMAP bm{};
+    if (!GetObjectA(reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(indicator.kind)), sizeof bm, &bm)) return -1;
+    indicator.width = static_cast<uint16_t>(bm.bmWidth);
+    indicator.height = static_cast<uint16_t>(bm.bmHeight);
+  }
+  in->row_indicator = indicator;
+  if (row >= 0) rzInvalidateRowIndicator(in, row);
+  return 1;
+}
+
 extern "C" LRESULT rzPmTestRequest(RZ_INSTANCE* in, HWND, WPARAM wparam, LPARAM) {
   return rzTestRequest(in, static_cast<int32_t>(wparam));
 }
