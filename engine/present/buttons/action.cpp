@@ -243,21 +243,19 @@ extern "C" void rzButtonAction(RZ_INSTANCE* in, RZ_OBJECT* object) {
   const bool notify = !(button->button_flags & RZ_BUTTONF_SUPPRESS_EVENTS);
   int32_t* words = in->notify_args.words;
   if (notify) {
-    obThis* context = in->runtime_context;
     void* script = rzCreateObjectInstance(in, object, 0);
     words[0] = pressed_row + 1;
     words[1] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(script));
+    in->notify_object = static_cast<OB_OBJECT*>(script);
     const int32_t answer = rzNotifyHost(in, 0x933);
-    if (script) rzReleaseObjectInstance(context, script);
     if (!rzRecoveryCheck(window, in, armed) || answer) return;
   }
   const int32_t result = perform(in, object, action, pressed_row);
   if (!notify || !rzRecoveryCheck(window, in, armed)) return;
-  obThis* context = in->runtime_context;
   void* script = rzCreateObjectInstance(in, object, 0);
   words[0] = pressed_row + 1;
   words[1] = result;
   words[2] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(script));
+  in->notify_object = static_cast<OB_OBJECT*>(script);
   rzNotifyHost(in, 0x934);
-  if (script) rzReleaseObjectInstance(context, script);
 }

@@ -23,13 +23,14 @@ void* input_script_object(RZ_INSTANCE* in, RZ_OBJECT* object) {
 }
 
 bool input_raise(RZ_INSTANCE* in, int16_t code, void* object, int32_t* answer) {
-  // The context and window are read before the host runs: the instance may
-  // be gone when it returns.
-  obThis* context = in->runtime_context;
+  // The window is read before the host runs: the instance may be gone when
+  // it returns.
   HWND window = in->window;
   const int32_t armed = in->recovery_armed;
+  // The notifier holds the object while the host runs and releases it
+  // after: a script that lets go of its argument must not free it under us.
+  in->notify_object = static_cast<OB_OBJECT*>(object);
   const int32_t result = rzNotifyHost(in, code);
-  if (object) rzReleaseObjectInstance(context, object);
   if (!rzRecoveryCheck(window, in, armed)) return false;
   if (answer) *answer = result;
   return true;

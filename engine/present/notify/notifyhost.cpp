@@ -65,7 +65,10 @@ extern "C" int32_t rzNotifyHost(RZ_INSTANCE* in, int16_t code) {
   uint32_t held = 0;
   if (OB_OBJECT* object = in->notify_object) {
     in->notify_object = nullptr;
-    if (context) ob_insert_inst_ref_dbg(context, object, &held, kReferenceSource, kReferenceLine);
+    if (context) {
+      held = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object));
+      ob_insert_inst_ref_dbg(context, object, &held, kReferenceSource, kReferenceLine);
+    }
   }
   // An instance without a window (a compiled object not shown) has nobody
   // to tell and no window to check afterwards.
