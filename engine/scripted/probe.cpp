@@ -4,17 +4,28 @@
 // after Create, its answer and its errors variable, with the engine windows
 // the process then has; kv_rz_library writes the library the test names,
 // with one entry, and kv_rz_windows reports the engine windows alone.
+// The events test's window hands its controls to kv_rz_begin, which
+// retrieves their rows from the test's database and plans the clicks, and
+// to kv_rz_end, which reports what the window heard from them; its
+// controls' events report through kv_rz_clicked, kv_rz_rowfocuschanging
+// and kv_rz_retrieverow.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "lmi.h"
 #include "lmlib.h"
 
+#include "api/api/rzstorage.h"
+#include "core/api/rzinstance.h"
+#include "kvdbi.h"
 #include "kvplat_base.h"
+#include "rows/api/rzrowstore.h"
 #include "windows.h"
 
 #define EXPORT __attribute__((visibility("default")))
@@ -63,6 +74,41 @@ std::string engine_path() {
   return host;
 }
 
+// The engine windows of the thread's top-level windows, left to right.
+BOOL CALLBACK collect_child(HWND window, LPARAM param) {
+  char name[32] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (strcmp(name, "kvrz70") == 0) reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+  return TRUE;
+}
+
+BOOL CALLBACK collect_top(HWND window, LPARAM param) {
+  EnumChildWindows(window, collect_child, param);
+  return TRUE;
+}
+
+// The events test's controls, the notification codes their host window
+// received from each, and the host's own procedure, which the recorder
+// passes every message on to.
+struct Heard {
+  HWND window;
+  std::vector<unsigned> codes;
+  DBI_TRANSACTION* transaction;
+};
+std::vector<Heard> g_heard;
+HWND g_host = nullptr;
+WNDPROC g_host_proc = nullptr;
+
+LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND)
+    for (Heard& h : g_heard)
+      if (reinterpret_cast<HWND>(lparam) == h.window) h.codes.push_back(HIWORD(wparam));
+  return CallWindowProcA(g_host_proc, window, message, wparam, lparam);
+}
+
+// The control's own message numbers the events test sends.
+constexpr UINT kRetrieve = 1306, kGetRow = 1313;
+
 }  // namespace
 
 // The syntax of the test's environment variable KV_RZ_SYNTAX.
@@ -107,5 +153,100 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_windows() {
   EnumWindows(count_top, reinterpret_cast<LPARAM>(&seen));
   printf("windows %d %d %d\n", seen.count, seen.visible, seen.with_object);
   fflush(stdout);
+  return 0;
+}
+
+// Attaches to each engine control, left to right, a connection to the
+// SQLite database KV_RZ_DB (the script methods that would do so are not
+// there yet) and retrieves its rows: one line "retrieve <control> <answer>"
+// each. The host window's notifications from then on are recorded. Then
+// the input script becomes one that clicks the first control at the client
+// points KV_RZ_CLICKS gives ("x,y x,y ...") and closes the window.
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_begin() {
+  std::vector<HWND> controls;
+  EnumWindows(collect_top, reinterpret_cast<LPARAM>(&controls));
+  std::sort(controls.begin(), controls.end(), [](HWND a, HWND b) {
+    RECT ra = {}, rb = {};
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.left < rb.left;
+  });
+  if (controls.empty()) return -1;
+  g_host = GetParent(controls[0]);
+  g_host_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(g_host, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(recording_proc))));
+  const char* database = getenv("KV_RZ_DB");
+  for (size_t i = 0; i < controls.size(); ++i) {
+    auto* in = reinterpret_cast<RZ_INSTANCE*>(GetWindowLongA(controls[i], 0));
+    DBI_TRANSACTION* t = nullptr;
+    if (in && in->row_store && database) {
+      DBI_LogIn(in->pool, "SQLite", "", "", "", "", &t);
+      if (t && t->error == 0) DBI_Connect(t, database, "", "", nullptr);
+      if (t && t->error != 0) fprintf(stderr, "kv_rz_begin: %s\n", t->message);
+      in->row_store->transaction = t;
+    }
+    g_heard.push_back(Heard{controls[i], {}, t});
+    const LRESULT answer = SendMessageA(controls[i], kRetrieve, 1, 0);
+    printf("retrieve %zu %d\n", i + 1, static_cast<int32_t>(answer));
+  }
+  fflush(stdout);
+  const char* clicks = getenv("KV_RZ_CLICKS");
+  const char* root = getenv("KVROOT");
+  if (!clicks || !root) return 0;
+  const std::string path = std::string(root) + "/clicks.txt";
+  FILE* f = fopen(path.c_str(), "w");
+  if (!f) return -1;
+  int x = 0, y = 0, used = 0;
+  for (const char* p = clicks; sscanf(p, " %d,%d%n", &x, &y, &used) == 2; p += used) {
+    POINT at = {x, y};
+    ClientToScreen(controls[0], &at);
+    fprintf(f, "click %ld %ld\n", static_cast<long>(at.x), static_cast<long>(at.y));
+  }
+  fprintf(f, "close\n");
+  fclose(f);
+  setenv("KVPLAT_INPUT", path.c_str(), 1);
+  return 0;
+}
+
+// "clicked <row> <the node's path>" (- without a node).
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_clicked(int32_t row, uint32_t node) {
+  const auto* storage = reinterpret_cast<const RzObjectStorage*>(static_cast<uintptr_t>(node));
+  printf("clicked %d %s\n", row, storage && storage->path ? storage->path : "-");
+  fflush(stdout);
+  return 0;
+}
+
+// "rowfocuschanging <current row> <new row>".
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_rowfocuschanging(int32_t current, int32_t next) {
+  printf("rowfocuschanging %d %d\n", current, next);
+  fflush(stdout);
+  return 0;
+}
+
+// "retrieverow <row>".
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_retrieverow(int32_t row) {
+  printf("retrieverow %d\n", row);
+  fflush(stdout);
+  return 0;
+}
+
+// For each control: "row <control> <its current row>" and "notes <control>
+// <the codes heard from it, in hex>"; then the connections are let go and
+// the host has its procedure back.
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_end() {
+  for (size_t i = 0; i < g_heard.size(); ++i) {
+    Heard& h = g_heard[i];
+    printf("row %zu %d\n", i + 1, static_cast<int32_t>(SendMessageA(h.window, kGetRow, 0, 0)));
+    printf("notes %zu", i + 1);
+    for (unsigned code : h.codes) printf(" %x", code);
+    printf("\n");
+    if (auto* in = reinterpret_cast<RZ_INSTANCE*>(GetWindowLongA(h.window, 0)))
+      if (in->row_store && in->row_store->transaction == h.transaction) in->row_store->transaction = nullptr;
+    if (h.transaction) DBI_Disconnect(h.transaction);
+  }
+  fflush(stdout);
+  if (g_host && g_host_proc)
+    SetWindowLongA(g_host, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(g_host_proc)));
+  g_heard.clear();
   return 0;
 }
