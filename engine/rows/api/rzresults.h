@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "rows/api/rzcolumn.h"
+
 /* The results of one aggregate list: the list's count, then one pointer per
  * entry, null until computed: a double, an SH_TIME, a counted text (one
  * reference held by the array) or an RZ_CUMSUM_ARRAY. */
@@ -27,13 +29,8 @@ typedef struct RZ_CUMSUM_ARRAY {
   double* totals;
 } RZ_CUMSUM_ARRAY;
 
-/* Type codes of a retrieval argument (the column type codes). */
-#define RZ_ARG_STRING 1
-#define RZ_ARG_NUMBER 2
-#define RZ_ARG_DATETIME 3
-#define RZ_ARG_DATE 4
-#define RZ_ARG_TIME 5
-
+/* A retrieval argument's type is one of the RZ_ARG_* codes of a
+ * definition (rzcolumn.h). */
 /* One retrieval argument: its type, -1 for a single value or the number of
  * values of a list, and the value (text, double or SH_TIME; for a list an
  * array of list-count value pointers). */
