@@ -24,6 +24,11 @@ struct Figure {
   RECT limit{};  // what can show, with room for the pen
 };
 
+// The widest pen a round figure is drawn with: its outline is found over
+// the canvas and the pen's width all round, which a wider pen would make
+// cost memory out of all proportion to what shows.
+constexpr int kMaxRoundPen = 1 << 18;
+
 // The device pixels a figure drawn on c can show, and a margin beyond them
 // for the pen: the scan conversion goes no further.
 RECT limit_of(const Canvas& c, int pen_width) {
@@ -34,7 +39,7 @@ RECT limit_of(const Canvas& c, int pen_width) {
 
 // Opens the figure; false when there is nothing to draw, *result then being
 // the call's answer.
-bool open_figure(HDC hdc, int left, int top, int right, int bottom, Figure& f, BOOL* result) {
+bool open_figure(HDC hdc, int left, int top, int right, int bottom, Figure& f, BOOL* result, bool round = true) {
   f.dc = find_dc(hdc);
   *result = f.dc ? TRUE : FALSE;
   if (!f.dc || !open_canvas(f.dc, f.c)) return false;
@@ -48,7 +53,14 @@ bool open_figure(HDC hdc, int left, int top, int right, int bottom, Figure& f, B
     r = RECT{r.left + w / 2, r.top + w / 2, r.right - (w - 1) / 2, r.bottom - (w - 1) / 2};
   }
   f.box = r;
-  f.limit = limit_of(f.c, f.pen->width());
+  // A figure with straight sides strokes its sides as lines, which need no
+  // margin; a round one finds its outline within the margin of the pen.
+  if (round && !f.pen->none() && f.pen->width() > kMaxRoundPen) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    *result = FALSE;
+    return false;
+  }
+  f.limit = limit_of(f.c, round ? f.pen->width() : 0);
   return r.left < r.right && r.top < r.bottom;
 }
 
@@ -75,7 +87,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Lock lock(gdi_mutex());
   Figure f;
   BOOL result;
-  if (!open_figure(hdc, left, top, right, bottom, f, &result)) return result;
+  if (!open_figure(hdc, left, top, right, bottom, f, &result, false)) return result;
   const RECT& b = f.box;
   Spans inside = round_rect_spans(b, 0, 0, f.limit);
   if (!f.pen->none()) {
@@ -229,7 +241,7 @@ BOOL polygons(HDC hdc, const POINT* apt, const INT* counts, int polys) {
   f.dc = dc;
   f.c = c;
   Stroke& pen = f.pen.emplace(c);
-  f.limit = limit_of(c, pen.width());
+  f.limit = limit_of(c, 0);  // the sides are stroked as lines: the fill needs no margin
   if (!pen.none()) {
     const POINT* p = pts.data();
     for (int i = 0; i < polys; ++i) {

@@ -139,6 +139,38 @@ TEST(GdiPens, DashPatternsRunOnAcrossSegmentsWithGapsInTheBackground) {
   EXPECT_EQ(art(edge), "...###");
 }
 
+// Figures with a pen a billion pixels wide: straight-sided ones stroke
+// their sides and cover the canvas; round ones, whose outline would be
+// found over the pen's whole width, fail and draw nothing.
+TEST(GdiPens, FiguresWithAHugePen) {
+  Objects o;
+  HPEN huge = (HPEN)o.keep(CreatePen(PS_SOLID, 1000000000, 0));
+  const POINT triangle[] = {{1, 1}, {4, 1}, {1, 3}};
+  struct Case {
+    const char* name;
+    std::function<BOOL(HDC)> draw;
+    BOOL drawn;
+  } cases[] = {
+      {"Rectangle", [](HDC dc) { return Rectangle(dc, 1, 1, 4, 3); }, TRUE},
+      {"Polygon", [&](HDC dc) { return Polygon(dc, triangle, 3); }, TRUE},
+      {"Ellipse", [](HDC dc) { return Ellipse(dc, 1, 1, 4, 3); }, FALSE},
+      {"RoundRect", [](HDC dc) { return RoundRect(dc, 1, 1, 4, 3, 2, 2); }, FALSE},
+      {"Pie", [](HDC dc) { return Pie(dc, 1, 1, 4, 3, 4, 2, 1, 2); }, FALSE},
+  };
+  for (const Case& k : cases) {
+    Canvas32 c(5, 4);
+    SelectObject(c.dc, huge);
+    SetLastError(0);
+    EXPECT_EQ(k.draw(c.dc), k.drawn) << k.name;
+    if (k.drawn) {
+      EXPECT_EQ(art(c), "#####|#####|#####|#####") << k.name;
+    } else {
+      EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY) << k.name;
+      EXPECT_EQ(art(c), ".....|.....|.....|.....") << k.name;
+    }
+  }
+}
+
 // Wide pens along lines that cross, graze or cover a small canvas, against
 // the union of the round dabs of every pixel of the line: a pixel (X, Y) is
 // in the dab of the line pixel p when (2u + 1 - w)^2 + (2v + 1 - w)^2 <= w^2
