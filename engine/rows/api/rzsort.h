@@ -1,5 +1,5 @@
 /* Sorting the primary buffer of a row store: the store's sort keys from a
- * sort specification, the comparison of two rows key by key and the sort
+ * sort text, the comparison of two rows key by key and the sort
  * itself. */
 #ifndef RZ_ROWS_API_RZSORT_H
 #define RZ_ROWS_API_RZSORT_H
@@ -12,7 +12,7 @@
 #include "rows/api/rzrowsapi.h"
 #include "shgrwblk.h"
 
-/* Sets *slot from a sort specification. Column names or numbers each
+/* Sets *slot from a sort text. Column names or numbers each
  * followed by A or D are taken directly (an empty or all-blank text gives
  * no keys: *slot becomes null); any other text is parsed as expressions
  * with their directions (allow_empty as the expression parser takes it).

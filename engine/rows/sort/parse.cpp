@@ -1,4 +1,4 @@
-// Sort specifications: the short form of column names or numbers each with
+// Sort texts: the short form of column names or numbers each with
 // the letter A or D is read here; any other text goes to the expression
 // parser's sort keys.
 #include <string.h>

@@ -1,4 +1,4 @@
-// Sort specifications: the short form of names and numbers with A or D
+// Sort texts: the short form of names and numbers with A or D
 // taken directly, everything else through the expression parser, failures
 // keeping the old keys; and the sort texts of the syntax parsed when the
 // compile finishes.
@@ -64,7 +64,7 @@ class SortParse : public ::testing::Test {
 TEST_F(SortParse, ShortFormOrExpressions) {
   const std::string upper_long = "C" + std::string(48, 'X');
   const struct {
-    std::string spec;
+    std::string order;
     std::vector<Key> keys;
   } cases[] = {
       // The short form: names (any case, blanks before the letter),
@@ -82,9 +82,9 @@ TEST_F(SortParse, ShortFormOrExpressions) {
       {"000002A", {{"000002A", 0, 0}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.order);
     in_->state1 &= ~RZ_SF1_CHANGED;
-    ASSERT_EQ(rzSortParse(in_, in_->parse_context, c.spec.c_str(), &in_->row_store->sortKeys, 0), 1);
+    ASSERT_EQ(rzSortParse(in_, in_->parse_context, c.order.c_str(), &in_->row_store->sortKeys, 0), 1);
     EXPECT_EQ(keys_of(in_->row_store->sortKeys), c.keys);
     EXPECT_TRUE(in_->state1 & RZ_SF1_CHANGED);
   }
@@ -105,12 +105,12 @@ TEST_F(SortParse, FailuresKeepTheOldKeysAndBlankTextsRemoveThem) {
   const std::vector<Key> old = {{"id", 1, 1}};
   const std::string too_long = "c" + std::string(49, 'x') + " A";
   const char* failing[] = {"nosuch A", "sA", "b A", too_long.c_str(), "n a, (", nullptr};
-  for (const char* spec : failing) {
-    SCOPED_TRACE(spec ? spec : "(null)");
+  for (const char* order : failing) {
+    SCOPED_TRACE(order ? order : "(null)");
     ASSERT_EQ(rzSortParse(in_, in_->parse_context, "id d", slot, 0), 1);
     RZ_SORT_KEYS* before = *slot;
     in_->state1 &= ~RZ_SF1_CHANGED;
-    EXPECT_EQ(rzSortParse(in_, in_->parse_context, spec, slot, 0), -1);
+    EXPECT_EQ(rzSortParse(in_, in_->parse_context, order, slot, 0), -1);
     EXPECT_EQ(*slot, before);
     EXPECT_EQ(keys_of(*slot), old);
     EXPECT_FALSE(in_->state1 & RZ_SF1_CHANGED);

@@ -35,8 +35,8 @@ class Sorting : public ::testing::Test {
     ASSERT_EQ(rzInlineRowsLoad(in_->row_store, in_->pool, in_->sub), 6);
     if (!in_->parse_context) rzInitParseContext(in_);
   }
-  int sortBy(const char* spec) {
-    if (rzSortParse(in_, in_->parse_context, spec, &in_->row_store->sortKeys, 0) != 1) return -1;
+  int sortBy(const char* order) {
+    if (rzSortParse(in_, in_->parse_context, order, &in_->row_store->sortKeys, 0) != 1) return -1;
     return rzSortRows(in_);
   }
   std::unique_ptr<rztest::Compiled> compiled_;
@@ -45,7 +45,7 @@ class Sorting : public ::testing::Test {
 
 TEST_F(Sorting, EveryColumnTypeInBothDirectionsWithNullsFirst) {
   const struct {
-    const char* spec;
+    const char* order;
     std::vector<int32_t> ids;
   } cases[] = {
       // The platform's collation: "a_b" < "a1" < "ab" < "Ab" < "b".
@@ -72,8 +72,8 @@ TEST_F(Sorting, EveryColumnTypeInBothDirectionsWithNullsFirst) {
       {"string(id) D", {6, 5, 4, 3, 2, 1}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    ASSERT_EQ(sortBy(c.spec), 1);
+    SCOPED_TRACE(c.order);
+    ASSERT_EQ(sortBy(c.order), 1);
     EXPECT_EQ(sorttest::Ids(in_), c.ids);
   }
 }
@@ -189,9 +189,9 @@ TEST(DirectKeySort, SameOrderAsTheRowComparison) {
     }
   }
   if (!in->parse_context) rzInitParseContext(in);
-  for (const char* spec : {"s A, n D, l A", "n D, s D", "l D"}) {
-    SCOPED_TRACE(spec);
-    ASSERT_EQ(rzSortParse(in, in->parse_context, spec, &store->sortKeys, 0), 1);
+  for (const char* order : {"s A, n D, l A", "n D, s D", "l D"}) {
+    SCOPED_TRACE(order);
+    ASSERT_EQ(rzSortParse(in, in->parse_context, order, &store->sortKeys, 0), 1);
     std::vector<RZ_ROW*> expected(store->primaryRows, store->primaryRows + store->primaryCount);
     rzSortKeysFastPath(store, store->sortKeys);
     RZ_EVAL_CONTEXT context{in, 0, store};

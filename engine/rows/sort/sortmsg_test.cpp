@@ -1,5 +1,5 @@
 // The SetSort and Sort messages through the control's window procedure:
-// specifications of both grammars, texts that do not parse or are null
+// sort texts of both grammars, texts that do not parse or are null
 // keeping the keys, nothing to sort, and the display starting again at the
 // first row.
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ class SortMessages : public ::testing::Test {
 
 TEST_F(SortMessages, SetSortTakesBothGrammarsAndSortOrdersByIt) {
   const struct Case {
-    const char* spec;
+    const char* order;
     std::vector<int32_t> ids;
   } cases[] = {
       {"id D", {6, 5, 4, 3, 2, 1}},
@@ -54,8 +54,8 @@ TEST_F(SortMessages, SetSortTakesBothGrammarsAndSortOrdersByIt) {
       {"id * -1 a", {6, 5, 4, 3, 2, 1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    ASSERT_EQ(set_sort(c.spec), 1);
+    SCOPED_TRACE(c.order);
+    ASSERT_EQ(set_sort(c.order), 1);
     EXPECT_EQ(sort(), 1);
     EXPECT_EQ(sorttest::Ids(in_), c.ids);
   }
@@ -64,7 +64,7 @@ TEST_F(SortMessages, SetSortTakesBothGrammarsAndSortOrdersByIt) {
 TEST_F(SortMessages, ATextThatDoesNotParseOrIsNullKeepsTheKeys) {
   ASSERT_EQ(set_sort("id D"), 1);
   RZ_SORT_KEYS* keys = in_->row_store->sortKeys;
-  // "x" is no column: the text after the key spoils the specification.
+  // "x" is no column: the text after the key spoils the sort text.
   for (const char* text : {static_cast<const char*>(nullptr), "s x", "id D )", "nosuch A"}) {
     SCOPED_TRACE(text ? text : "(null)");
     EXPECT_EQ(set_sort(text), -1);

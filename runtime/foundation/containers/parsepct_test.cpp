@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ParsePercent, Specifications) {
+TEST(ParsePercent, Directives) {
   const DWORD W = SH_PCT_WIDTH_GIVEN;
   const DWORD none = SH_PCT_PREC_NONE << SH_PCT_PREC_SHIFT, digits = SH_PCT_PREC_DIGITS << SH_PCT_PREC_SHIFT;
   struct Case {

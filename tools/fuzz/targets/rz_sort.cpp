@@ -1,4 +1,4 @@
-// Sort specifications from the host over any text, against an instance with
+// Sort texts from the host over any text, against an instance with
 // a column of each kind a key compares and a blob column, holding a few rows
 // with nulls. What parses sorts the rows.
 #include "../fuzz_engine.h"

@@ -1,6 +1,6 @@
 // Reads rows from standard input, one a line: a text in hexadecimal ("null"
 // for a null text, "-" for the empty one) and a number ("null" for none);
-// sorts them by the specification of the first argument and writes them in
+// sorts them by the sort text of the first argument and writes them in
 // their new order in the same form.
 #include <stdio.h>
 #include <stdlib.h>
