@@ -8,13 +8,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "command_output.h"
 #include "kvdbi.h"
 #include "present/input/input_fixture.h"
 #include "rows/api/rzsetitem.h"
+#include "sqlite_file.h"
 
 namespace {
 
@@ -50,11 +51,8 @@ std::string source(int action, bool update_table = true, const char* extra = "")
 class Buttons : public inputtest::Control {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "kvbtnXXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-    db_ = dir_ + "/b.db";
-    log_ = dir_ + "/trace.log";
-    WriteProfileStringA("DBTrace", "LogFile", log_.c_str());
+    db_ = std::make_unique<kvtest::SqliteFile>("b.db");
+    log_ = db_->trace();
     ASSERT_EQ(python("c.execute('create table emp (id integer primary key, name text)')\n"
                      "c.executemany('insert into emp values (?, ?)', [(1, 'a'), (2, 'b'), (3, 'c')])\n"
                      "c.commit()"),
@@ -65,25 +63,15 @@ class Buttons : public inputtest::Control {
     inputtest::Control::TearDown();
     if (app_) DBI_Disconnect(app_);
     kvstg_end(pool_);
-    WriteProfileStringA("DBTrace", "LogFile", nullptr);
-    unlink(db_.c_str());
-    unlink(log_.c_str());
-    rmdir(dir_.c_str());
+    db_.reset();
   }
-  std::string python(const std::string& body) {
-    std::string escaped;
-    for (char ch : body) escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
-    return kvtest::CommandOutput("python3 -c \"import sqlite3\nc = sqlite3.connect('" + db_ + "')\n" + escaped +
-                                 "\" 2>&1");
-  }
-  std::string table() {
-    return python("for r in c.execute('select id, name from emp order by id'): print('|'.join(map(str, r)))");
-  }
+  std::string python(const std::string& body) { return db_->python(body); }
+  std::string table() { return db_->rows("select id, name from emp order by id"); }
   // The control's rows get the application's transaction over the trace
   // driver and are retrieved.
   void connect_and_retrieve() {
     DBI_LogIn(pool_, "Trace SQLite", "", "", "", "", &app_);
-    DBI_Connect(app_, db_.c_str(), "", "", nullptr);
+    DBI_Connect(app_, db_->path().c_str(), "", "", nullptr);
     ASSERT_EQ(+app_->error, 0) << app_->message;
     in_->row_store->transaction = app_;
     ASSERT_EQ(SendMessageA(control_, 1306, 0, 0), 3);
@@ -124,7 +112,8 @@ class Buttons : public inputtest::Control {
     return n ? n->words[1] : -99;
   }
 
-  std::string dir_, db_, log_;
+  std::unique_ptr<kvtest::SqliteFile> db_;
+  std::string log_;
   KVSTG_POOL* pool_ = nullptr;
   DBI_TRANSACTION* app_ = nullptr;
 };
@@ -137,7 +126,7 @@ TEST_F(Buttons, RetrieveAsksTheRowsAndCommits) {
   for (const Case& c : cases) {
     make(source(c.action), 0);
     DBI_LogIn(pool_, "Trace SQLite", "", "", "", "", &app_);
-    DBI_Connect(app_, db_.c_str(), "", "", nullptr);
+    DBI_Connect(app_, db_->path().c_str(), "", "", nullptr);
     ASSERT_EQ(+app_->error, 0) << app_->message;
     in_->row_store->transaction = app_;
     const size_t commits = traced(1).size();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "present/api/rzcontrol.h"
+#include "command_output.h"
 #include "core/api/rzattrs.h"
 #include "kvplat_screenshot.h"
 #include "paint_fixture.h"
@@ -132,20 +133,20 @@ class MainRoad : public RetrievalTest {
     c.paint_rect = &all;
     rzPaintControl(in_, &c);
     ReleaseDC(control_, dc);
-    const std::string path = dir_ + "/" + name + ".png";
+    const std::string path = db_.dir() + "/" + name + ".png";
     EXPECT_TRUE(kvplat_screenshot(control_, path.c_str()));
     return path;
   }
   // What PIL reads from the picture, after its size: the distribution's
   // Python, which has PIL.
   std::string pil(const std::string& path, const std::string& program) {
-    const std::string file = dir_ + "/pil.py";
+    const std::string file = db_.dir() + "/pil.py";
     FILE* f = fopen(file.c_str(), "w");
     if (!f) return "cannot write " + file;
     fprintf(f, "from PIL import Image\nim = Image.open('%s').convert('RGB')\nprint('%%dx%%d' %% im.size)\n%s",
             path.c_str(), program.c_str());
     fclose(f);
-    const std::string out = run("/usr/bin/python3 " + file + " 2>&1");
+    const std::string out = kvtest::CommandOutput("/usr/bin/python3 " + file + " 2>&1");
     unlink(file.c_str());
     return out;
   }
@@ -174,8 +175,7 @@ TEST_F(MainRoad, FreeFormWithGroupsAndEveryDrawingKind) {
   int32_t length = 0;
   char* text = rzComputeDisplayText(in_, total, &length);
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(std::string(text), python("import sqlite3\nc = sqlite3.connect('" + db_ + "')\n"
-                                      "v = c.execute('select sum(salary) from emp where dept is null').fetchone()[0]\n"
+  EXPECT_EQ(std::string(text), db_.python("v = c.execute('select sum(salary) from emp where dept is null').fetchone()[0]\n"
                                       "print(format(v, ',.2f'), end='')"));
   kvstg_fee(in_->pool, text);
   ASSERT_LT(end, s->lastVisible) << "the first group's trailer is on screen";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "answering_host.h"
 #include "box_watch.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
@@ -21,6 +22,7 @@
 #include "rows/api/rzsetitem.h"
 #include "kvrzentries.h"
 #include "rzcompile_fixture.h"
+#include "sqlite_file.h"
 
 namespace {
 
@@ -37,16 +39,6 @@ const char kSource[] =
 
 constexpr UINT kReselectRow = 1342;
 constexpr int16_t kId = 1, kCode = 2, kName = 3, kN = 4, kNote = 5;
-
-std::string run(const std::string& line) {
-  std::string out;
-  if (FILE* p = popen(line.c_str(), "r")) {
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
 
 std::string cp932(const char* utf8) {
   char out[512];
@@ -92,22 +84,10 @@ LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   return 0;
 }
 
-// The host answers a notification through rzSetRC; the message result is
-// no answer.
-LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
-  if (message != WM_COMMAND) return answer;
-  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
-  return 0;
-}
-
 class ReselectRow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = parent_proc;
-    wc.lpszClassName = "reselect_test_host";
-    RegisterClassA(&wc);
+    kvtest::RegisterAnsweringHost<host_answer_of>("reselect_test_host");
   }
   void SetUp() override {
     in_ = static_cast<RZ_INSTANCE*>(rzCompile(kSource, nullptr, nullptr, 0));
@@ -125,13 +105,10 @@ class ReselectRow : public ::testing::Test {
     in_->event_flags[1] |= RZ_EVENT_B_SQL;
     host_.instance = in_;
     g_host = &host_;
-    dir_ = ::testing::TempDir() + "kvreselXXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-    db_ = dir_ + "/r.db";
     make_table("n real");
     pool_ = kvstg_begin(0);
     DBI_LogIn(pool_, "SQLite", "", "", "", "", &t_);
-    DBI_Connect(t_, db_.c_str(), "", "", nullptr);
+    DBI_Connect(t_, db_.path().c_str(), "", "", nullptr);
     ASSERT_EQ(+t_->error, 0) << t_->message;
     store()->transaction = t_;
   }
@@ -144,8 +121,6 @@ class ReselectRow : public ::testing::Test {
     if (t_) DBI_Disconnect(t_);
     kvstg_end(pool_);
     DestroyWindow(parent_);
-    unlink(db_.c_str());
-    rmdir(dir_.c_str());
   }
   RZ_ROW_STORE* store() { return in_->row_store; }
   // The table emp as the control's rows have it, with the column n declared
@@ -157,7 +132,7 @@ class ReselectRow : public ::testing::Test {
            "[(1, 'a', 'Ann', 1.5, 'x'), (2, None, 'Bob', 2, 'y'), (3, 'c', 'Cy', 3, 'z')])");
   }
   void python(const std::string& code) {
-    ASSERT_EQ(run("python3 -c \"import sqlite3\nc = sqlite3.connect('" + db_ + "')\n" + code + "\nc.commit()\""), "");
+    ASSERT_EQ(db_.python(code + "\nc.commit()"), "");
   }
   LRESULT reselect(int32_t row) { return rzSendMessage(control_, kReselectRow, 0, row); }
   // A row's items as "id|code|name|n|note", NULL for a null item.
@@ -197,13 +172,13 @@ class ReselectRow : public ::testing::Test {
   RZ_INSTANCE* in_ = nullptr;
   HWND parent_ = nullptr, control_ = nullptr;
   Host host_;
-  std::string dir_, db_;
+  kvtest::SqliteFile db_{"r.db"};
   KVSTG_POOL* pool_ = nullptr;
   DBI_TRANSACTION* t_ = nullptr;
 };
 
 TEST_F(ReselectRow, AChangedRowTakesTheNewValuesAndReadsAsNotModified) {
-  python("c.execute(\\\"update emp set name = 'Bobby', n = 20.25, note = 'new' where id = 2\\\")");
+  python("c.execute(\"update emp set name = 'Bobby', n = 20.25, note = 'new' where id = 2\")");
   edit_text(1, kName, "mine");
   ASSERT_EQ(rzRowStatus(store(), store()->primaryRows[1], 0), RZ_DATA_MODIFIED);
   rztest::BoxWatch boxes;
@@ -223,7 +198,7 @@ TEST_F(ReselectRow, AChangedRowTakesTheNewValuesAndReadsAsNotModified) {
 }
 
 TEST_F(ReselectRow, AnEditedKeyFindsTheRowByItsOriginalValue) {
-  python("c.execute(\\\"update emp set name = 'Anne' where id = 1\\\")");
+  python("c.execute(\"update emp set name = 'Anne' where id = 1\")");
   edit_long(0, kId, 100);
   edit_text(0, kCode, "q'x");
   ASSERT_TRUE(trailer(0)->status & RZ_ROW_KEY_CHANGED);
@@ -268,7 +243,7 @@ TEST_F(ReselectRow, ARowDeletedMeanwhileIsReportedAndStaysAsItWas) {
 
 TEST_F(ReselectRow, ResultColumnsThatDoNotFitTheTableAreMessage49) {
   make_table("n text");
-  python("c.execute(\\\"update emp set n = 'many' where id = 1\\\")");
+  python("c.execute(\"update emp set n = 'many' where id = 1\")");
   rztest::BoxWatch boxes;
   EXPECT_EQ(reselect(1), -1);
   ASSERT_EQ(host_.dberrors.size(), 1u);

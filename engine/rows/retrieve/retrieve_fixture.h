@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "answering_host.h"
 #include "kvrzentries.h"
 #include "core/api/rzwindow.h"
 #include "dbi_request_codes.h"
@@ -28,32 +29,9 @@
 #include "rows/api/rzrowstore.h"
 #include "rzcompile_fixture.h"
 #include "shdec.h"
+#include "sqlite_file.h"
 
 namespace retrievetest {
-
-inline std::string run(const std::string& line) {
-  std::string out;
-  if (FILE* p = popen(line.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-// Runs a Python program (given as its text) and gives what it prints.
-inline std::string python(const std::string& program) {
-  char path[] = "/tmp/kvretrieve_pyXXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return "mkstemp failed";
-  const ssize_t written = write(fd, program.data(), program.size());
-  close(fd);
-  const bool whole = written == static_cast<ssize_t>(program.size());
-  const std::string out = whole ? run("python3 " + std::string(path) + " 2>&1") : "write failed";
-  unlink(path);
-  return out;
-}
 
 inline std::string utf8(const char* cp932) {
   std::vector<char> out(strlen(cp932) * 3 + 1);
@@ -254,15 +232,6 @@ inline LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM l
   return r->second.answer;
 }
 
-// The host answers a notification through rzSetRC; the message result is
-// no answer.
-inline LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
-  if (message != WM_COMMAND) return answer;
-  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
-  return 0;
-}
-
 // The driver entry of the transactions the tests make: the prepared texts
 // are recorded and, when asked, the driver's binding is denied (bind
 // style 0: arguments written as literals).
@@ -290,15 +259,9 @@ inline int KVAPI hooked_entry(DBI_TRANSACTION* t) {
 class RetrievalTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = host_proc;
-    wc.lpszClassName = "retrieve_test_host";
-    RegisterClassA(&wc);
+    kvtest::RegisterAnsweringHost<host_answer_of>("retrieve_test_host");
   }
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "kvretrieveXXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-    db_ = dir_ + "/r.db";
     parent_ = CreateWindowExA(0, "retrieve_test_host", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                               nullptr, nullptr, nullptr);
     ASSERT_TRUE(parent_);
@@ -312,15 +275,13 @@ class RetrievalTest : public ::testing::Test {
     if (IsWindow(control_)) DestroyWindow(control_);
     DestroyWindow(parent_);
     kvstg_end(pool_);
-    unlink(db_.c_str());
-    rmdir(dir_.c_str());
   }
   // The database: Python's program after a connection `c` to it.
   void make_database(const std::string& program) {
-    ASSERT_EQ(python("import sqlite3\nc = sqlite3.connect('" + db_ + "')\n" + program), "");
+    ASSERT_EQ(db_.python(program), "");
   }
   std::string python_query(const std::string& query, const std::string& params = "()") {
-    return python("import sqlite3\nc = sqlite3.connect('" + db_ + "')\n" + python_printer(query, params));
+    return db_.python(python_printer(query, params));
   }
   // The control of the source, 200 pixels high on the host; the
   // notifications of the event words are raised.
@@ -342,7 +303,7 @@ class RetrievalTest : public ::testing::Test {
     DBI_TRANSACTION* t = nullptr;
     DBI_LogIn(pool_, vendor, server, logid, logpass, "", &t);
     if (!t) return nullptr;
-    DBI_Connect(t, database ? database : db_.c_str(), "", "", nullptr);
+    DBI_Connect(t, database ? database : db_.path().c_str(), "", "", nullptr);
     EXPECT_EQ(+t->error, 0) << t->message;
     hook().original = t->entry;
     t->entry = hooked_entry;
@@ -357,7 +318,7 @@ class RetrievalTest : public ::testing::Test {
     auto text = [&](const std::string& v) { return kvstg_strdup(in_->pool, v.c_str(), in_->sub); };
     s->dbVendor = text(vendor);
     s->dbLogid = text(logid), s->dbLogpass = text(logpass), s->dbServer = text(server);
-    s->dbDatabase = text(database.empty() ? db_ : database), s->dbUserid = text(""), s->dbDatabasepass = text("");
+    s->dbDatabase = text(database.empty() ? db_.path() : database), s->dbUserid = text(""), s->dbDatabasepass = text("");
   }
   void attach() {
     t_ = connect();
@@ -368,7 +329,7 @@ class RetrievalTest : public ::testing::Test {
     return rzRetrieve(control_, args, static_cast<int32_t>(row_event));
   }
 
-  std::string dir_, db_;
+  kvtest::SqliteFile db_{"r.db"};
   HWND parent_ = nullptr, control_ = nullptr;
   RZ_INSTANCE* in_ = nullptr;
   Host host_;

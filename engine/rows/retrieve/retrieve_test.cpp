@@ -19,8 +19,7 @@ TEST_F(Retrieve, EveryItemIsWhatPythonReads) {
   make_control(source(std::string(kColumns) + " retrieve=\"" + kQuery + "\""));
   attach();
   EXPECT_EQ(retrieve(), kRows);
-  EXPECT_EQ(python("import sqlite3\nc = sqlite3.connect('" + db_ + "')\n"
-                   "print(c.execute('select count(*) from t').fetchone()[0])"),
+  EXPECT_EQ(db_.python("print(c.execute('select count(*) from t').fetchone()[0])"),
             std::to_string(in_->row_store->primaryCount) + "\n");
   const std::string python_rows = python_query(kQuery);
   ASSERT_EQ(python_rows.rfind("0|行0行|", 0), 0u) << python_rows.substr(0, 300);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kvrzentries.h"
+#include "answering_host.h"
 #include "box_watch.h"
-#include "command_output.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
@@ -23,6 +23,7 @@
 #include "rows/api/rzselect.h"
 #include "rzcompile_fixture.h"
 #include "scripted_driver.h"
+#include "sqlite_file.h"
 
 namespace {
 
@@ -76,22 +77,10 @@ LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   return 0;
 }
 
-// The host answers a notification through rzSetRC; the message result is
-// no answer.
-LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
-  if (message != WM_COMMAND) return answer;
-  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
-  return 0;
-}
-
 class Fetch : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = parent_proc;
-    wc.lpszClassName = "fetch_test_host";
-    RegisterClassA(&wc);
+    kvtest::RegisterAnsweringHost<host_answer_of>("fetch_test_host");
   }
   void SetUp() override {
     in_ = static_cast<RZ_INSTANCE*>(rzCompile(kSource, nullptr, nullptr, 0));
@@ -103,20 +92,15 @@ class Fetch : public ::testing::Test {
     ASSERT_TRUE(parent_ && control_);
     host_.instance = in_;
     g_host = &host_;
-    dir_ = ::testing::TempDir() + "kvfetchXXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-    db_ = dir_ + "/f.db";
     // 25 rows: Japanese texts, every fifth one null, numbers, dates, longs.
-    ASSERT_EQ(kvtest::CommandOutput("python3 -c 'import sqlite3\n"
-                  "c = sqlite3.connect(\"" + db_ + "\")\n"
-                  "c.execute(\"create table t (a text, n real, dt text, l integer)\")\n"
-                  "for i in range(25): c.execute(\"insert into t values (?, ?, ?, ?)\", "
-                  "(None if i % 5 == 4 else \"行%d データ\" % i, i * 1.25 - 3, \"2024-02-%02d\" % (i + 1), i * 1000))\n"
-                  "c.commit()'"),
+    ASSERT_EQ(db_.python("c.execute(\"create table t (a text, n real, dt text, l integer)\")\n"
+                         "for i in range(25): c.execute(\"insert into t values (?, ?, ?, ?)\", "
+                         "(None if i % 5 == 4 else \"行%d データ\" % i, i * 1.25 - 3, \"2024-02-%02d\" % (i + 1), i * 1000))\n"
+                         "c.commit()"),
               "");
     pool_ = kvstg_begin(0);
     DBI_LogIn(pool_, "SQLite", "", "", "", "", &t_);
-    DBI_Connect(t_, db_.c_str(), "", "", nullptr);
+    DBI_Connect(t_, db_.path().c_str(), "", "", nullptr);
     ASSERT_EQ(+t_->error, 0) << t_->message;
   }
   void TearDown() override {
@@ -125,8 +109,6 @@ class Fetch : public ::testing::Test {
     kvstg_end(pool_);
     if (IsWindow(control_)) DestroyWindow(control_);
     DestroyWindow(parent_);
-    unlink(db_.c_str());
-    rmdir(dir_.c_str());
   }
   // Prepares, describes, binds and executes.
   void start(const char* sql) {
@@ -178,14 +160,13 @@ class Fetch : public ::testing::Test {
     return out;
   }
   std::string python_rows(int limit) {
-    return kvtest::CommandOutput("python3 -c 'import sqlite3\n"
-               "for a, n, dt, l in sqlite3.connect(\"" + db_ + "\").execute(\"select a, n, dt, l from t order by l limit " +
-               std::to_string(limit) + "\"): print(\"%s|%g|%s|%d\" % (a, n, dt, l))'");
+    return db_.python("for a, n, dt, l in c.execute(\"select a, n, dt, l from t order by l limit " +
+                      std::to_string(limit) + "\"): print(\"%s|%g|%s|%d\" % (a, n, dt, l))");
   }
   RZ_INSTANCE* in_ = nullptr;
   HWND parent_ = nullptr, control_ = nullptr;
   Host host_;
-  std::string dir_, db_;
+  kvtest::SqliteFile db_{"f.db"};
   KVSTG_POOL* pool_ = nullptr;
   DBI_TRANSACTION* t_ = nullptr;
 };
@@ -355,10 +336,10 @@ TEST_F(Fetch, LiteralAndBoundArgumentsFindTheSameRows) {
       found[style] += std::to_string(l) + " ";
     }
   }
-  const std::string python = kvtest::CommandOutput("python3 -c 'import sqlite3, sys\n"
-                                 "for (l,) in sqlite3.connect(\"" + db_ + "\").execute(\"select l from t where "
-                                 "(n > ? and dt >= ?) or a = ? order by l\", (10.75, \"2024-02-20\", \"行3 データ\")): "
-                                 "sys.stdout.write(\"%d \" % l)'");
+  const std::string python = db_.python("import sys\n"
+                                        "for (l,) in c.execute(\"select l from t where (n > ? and dt >= ?) or a = ? "
+                                        "order by l\", (10.75, \"2024-02-20\", \"行3 データ\")): "
+                                        "sys.stdout.write(\"%d \" % l)");
   EXPECT_EQ(found[0], found[1]);
   EXPECT_EQ(found[0], python);
   EXPECT_NE(python, "");

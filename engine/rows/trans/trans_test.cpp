@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "kvrzentries.h"
+#include "answering_host.h"
 #include "box_watch.h"
-#include "command_output.h"
+#include "sqlite_file.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
@@ -72,26 +73,11 @@ LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   return code == RZ_NOTIFY_DBERROR ? g_host->dberror_answer : 0;
 }
 
-// The host answers a notification through rzSetRC; the message result is
-// no answer.
-LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
-  if (message != WM_COMMAND) return answer;
-  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
-  return 0;
-}
-
-std::string python(const std::string& code) {
-  return kvtest::CommandOutput("python3 -c '" + code + "' 2>&1");
-}
 
 class Trans : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = parent_proc;
-    wc.lpszClassName = "trans_test_host";
-    RegisterClassA(&wc);
+    kvtest::RegisterAnsweringHost<host_answer_of>("trans_test_host");
   }
   void SetUp() override {
     in_ = static_cast<RZ_INSTANCE*>(rzCompile(kSource, nullptr, nullptr, 0));
@@ -104,16 +90,11 @@ class Trans : public ::testing::Test {
     in_->event_flags[0] |= RZ_EVENT_A_DBERROR;
     host_.instance = in_;
     g_host = &host_;
-    dir_ = ::testing::TempDir() + "kvtransXXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-    db_ = dir_ + "/t.db";
   }
   void TearDown() override {
     g_host = nullptr;
     if (IsWindow(control_)) DestroyWindow(control_);
     DestroyWindow(parent_);
-    unlink(db_.c_str());
-    rmdir(dir_.c_str());
   }
   RZ_ROW_STORE* store() { return in_->row_store; }
   char* dup(const char* text) { return text ? kvstg_strdup(in_->pool, text, nullptr) : nullptr; }
@@ -124,7 +105,7 @@ class Trans : public ::testing::Test {
     s->dbVendor = dup(vendor), s->dbServer = dup(server), s->dbLogid = dup(logid), s->dbLogpass = dup(logpass);
     s->dbDatabase = dup(database), s->dbUserid = dup(userid), s->dbDatabasepass = dup(dbpass), s->dbParm = dup(dbparm);
   }
-  void sqlite_connection() { connection("SQLite", "", "", "", db_.c_str(), "", "", nullptr); }
+  void sqlite_connection() { connection("SQLite", "", "", "", db_.path().c_str(), "", "", nullptr); }
   std::string message(uint16_t id, const char* arg = nullptr) {
     char* text = arg ? rzFormatMessage(in_->pool, nullptr, id, arg) : rzFormatMessage(in_->pool, nullptr, id);
     std::string out = text ? text : "";
@@ -134,7 +115,7 @@ class Trans : public ::testing::Test {
   RZ_INSTANCE* in_ = nullptr;
   HWND parent_ = nullptr, control_ = nullptr;
   Host host_;
-  std::string dir_, db_;
+  kvtest::SqliteFile db_{"t.db"};
 };
 
 TEST_F(Trans, WithoutTransactionTheHostIsAskedThenToldAndShownMessage81) {
@@ -176,7 +157,7 @@ TEST_F(Trans, WithoutTransactionTheHostIsAskedThenToldAndShownMessage81) {
 TEST_F(Trans, EverySeventhFieldIsNeededButTheDbparmIsNot) {
   // A null log-in password makes the connection incomplete; a null dbparm
   // does not, and empty texts count as given.
-  connection("SQLite", "", "", nullptr, db_.c_str(), "", "", "");
+  connection("SQLite", "", "", nullptr, db_.path().c_str(), "", "", "");
   rztest::BoxWatch boxes;
   RZ_DB_CURSOR cursor;
   EXPECT_EQ(rzDbCursorOpen(in_, &cursor), nullptr);
@@ -198,7 +179,7 @@ TEST_F(Trans, AHostAttachesATransactionWhenAskedAndTheOperationUsesIt) {
   KVSTG_POOL* pool = kvstg_begin(0);
   DBI_TRANSACTION* t = nullptr;
   DBI_LogIn(pool, "SQLite", "", "", "", "", &t);
-  DBI_Connect(t, db_.c_str(), "", "", nullptr);
+  DBI_Connect(t, db_.path().c_str(), "", "", nullptr);
   ASSERT_EQ(+t->error, 0) << t->message;
   host_.attach = t;
   rztest::BoxWatch boxes;
@@ -242,7 +223,7 @@ TEST_F(Trans, StatementsCommitAndRollBackAsAnotherReaderSeesThem) {
   EXPECT_EQ(rzDbExecute(&cursor, "INSERT INTO missing VALUES (1)"), 0);
   EXPECT_NE(+cursor.transaction->error, 0);
   rzDbCursorRelease(&cursor);
-  EXPECT_EQ(python("import sqlite3; print(sqlite3.connect(\"" + db_ + "\").execute(\"select a, n from t\").fetchall())"),
+  EXPECT_EQ(db_.python("print(c.execute(\"select a, n from t\").fetchall())"),
             "[(\x27kept\x27, 1)]\n");
 }
 

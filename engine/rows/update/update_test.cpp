@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "answering_host.h"
 #include "kvrzentries.h"
-#include "command_output.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rzwindow.h"
 #include "rows/api/rzitem.h"
@@ -27,6 +27,7 @@
 #include "rows/api/rzspill.h"
 #include "rows/api/rzupdate.h"
 #include "pg_server.h"
+#include "sqlite_file.h"
 #include "rzcompile_fixture.h"
 #include "windows.h"
 
@@ -73,15 +74,6 @@ LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
       return 1;  // taken: no message dialog
     default: return 0;
   }
-}
-
-// The host answers a notification through rzSetRC; the message result is
-// no answer.
-LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const LRESULT answer = host_answer_of(window, message, wparam, lparam);
-  if (message != WM_COMMAND) return answer;
-  if (answer) rzSetRC(reinterpret_cast<HWND>(lparam), static_cast<uint32_t>(answer));
-  return 0;
 }
 
 // The bind mode the test gives the driver: request 242 is answered here,
@@ -132,17 +124,11 @@ const std::vector<Row> kRows = {{1, "a", 10, nullptr}, {2, "b's", 20, "x"}, {3, 
 class Update : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = host_proc;
-    wc.lpszClassName = "update_test_host";
-    RegisterClassA(&wc);
+    kvtest::RegisterAnsweringHost<host_answer_of>("update_test_host");
   }
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "kvupdXXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-    db_ = dir_ + "/u.db";
-    log_ = dir_ + "/trace.log";
-    WriteProfileStringA("DBTrace", "LogFile", log_.c_str());
+    db_ = std::make_unique<kvtest::SqliteFile>("u.db");
+    log_ = db_->trace();
     ASSERT_EQ(python("c.execute('create table emp (id integer primary key, name text, qty real, note text)')\n"
                      "c.executemany('insert into emp values (?, ?, ?, ?)', [(1, 'a', 10, None), (2, \"b's\", 20, 'x'), "
                      "(3, 'c', 30, 'y')])\n"
@@ -160,10 +146,7 @@ class Update : public ::testing::Test {
     if (app_) DBI_Disconnect(app_);
     DestroyWindow(parent_);
     kvstg_end(pool_);
-    WriteProfileStringA("DBTrace", "LogFile", nullptr);
-    unlink(db_.c_str());
-    unlink(log_.c_str());
-    rmdir(dir_.c_str());
+    db_.reset();
   }
   // A fresh control, database and trace for the next case of a table.
   void restart() {
@@ -174,18 +157,11 @@ class Update : public ::testing::Test {
     app_ = nullptr;
     SetUp();
   }
-  std::string python(const std::string& body) {
-    return kvtest::CommandOutput("python3 -c \"import sqlite3\nc = sqlite3.connect('" + db_ + "')\n" + escape(body) + "\" 2>&1");
-  }
-  static std::string escape(const std::string& s) {
-    std::string out;
-    for (char ch : s) out += ch == '"' ? std::string("\\\"") : std::string(1, ch);
-    return out;
-  }
+  std::string python(const std::string& body) { return db_->python(body); }
   // The table as Python's sqlite3 reads it, one "id|name|qty|note" line a
   // row by id.
   std::string table() {
-    return python("for r in c.execute('select id, name, qty, note from emp order by id'): print('|'.join(map(str, r)))");
+    return db_->rows("select id, name, qty, note from emp order by id");
   }
   // The control with the database's rows loaded through the row store; its
   // own connection (literal values) or the application's transaction,
@@ -208,7 +184,7 @@ class Update : public ::testing::Test {
     }
     const PgServer& server = PgServer::get();
     const std::string vendor = pg ? "Trace PostgreSQL" : "Trace SQLite";
-    const std::string database = pg ? pg->name() : db_;
+    const std::string database = pg ? pg->name() : db_->path();
     const std::string servername = pg ? server.servername() : "";
     const std::string logid = pg ? server.user() : "", logpass = pg ? server.password() : "";
     if (bindMode < 0) {
@@ -286,7 +262,8 @@ class Update : public ::testing::Test {
     return out;
   }
 
-  std::string dir_, db_, log_;
+  std::unique_ptr<kvtest::SqliteFile> db_;
+  std::string log_;
   KVSTG_POOL* pool_ = nullptr;
   HWND parent_ = nullptr, control_ = nullptr;
   RZ_INSTANCE* in_ = nullptr;
