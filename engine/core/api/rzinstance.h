@@ -532,6 +532,11 @@ typedef struct RZ_INSTANCE {
   /* The control's own scroll-bar windows by id - 1: the two horizontal
    * bars, the vertical bar, the split box and the corner box. */
   HWND own_bars[5];
+  /* Label copies: the two statements the label layout hands its copies
+   * (shown while the copy's row exists, never), made by its first build
+   * and kept for every later one; null before. */
+  struct RZ_STATEMENT* label_shown;
+  struct RZ_STATEMENT* label_never;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes
