@@ -538,6 +538,13 @@ typedef struct RZ_INSTANCE {
    * and kept for every later one; null before. */
   struct RZ_STATEMENT* label_shown;
   struct RZ_STATEMENT* label_never;
+  /* Deleting a row on screen: raised at every deletion, so that code that
+   * waited on the host can tell a row went meanwhile; and the scroll
+   * state it corrects the view by (kept by the scroll-bar update): the
+   * vertical maximum and the vertical line step, in pixels. */
+  uint32_t deletion_count;
+  int32_t vscroll_max;
+  int32_t vline_step;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes
