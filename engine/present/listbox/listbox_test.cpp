@@ -148,6 +148,32 @@ TEST_F(List, ScrollCodesKeepTheViewInTheItems) {
   DestroyWindow(list);
 }
 
+// A font of its own makes the items as high as its text with its
+// leading and a pixel, so fewer fit and the scroll range grows.
+TEST_F(List, AFontChangesHowManyItemsFit) {
+  const int32_t h = item_height();
+  HWND list = make_list(Numbered(10), 6);
+  int low = 0, high = 0;
+  GetScrollRange(list, SB_VERT, &low, &high);
+  EXPECT_EQ(high, 4);
+  HFONT font = CreateFontA(-(2 * h), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  const int32_t fits = 6 * h / (tm.tmHeight + tm.tmExternalLeading + 1);
+  ASSERT_LT(fits, 6);
+  SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  GetScrollRange(list, SB_VERT, &low, &high);
+  EXPECT_EQ(high, 10 - fits);
+  SendMessageA(list, RZ_LB_SELECT, static_cast<WPARAM>(fits), 0);
+  EXPECT_EQ(top(list), 1) << "the item after the last that fits scrolls in";
+  DestroyWindow(list);
+  DeleteObject(font);
+}
+
 // Prefix search (0x40A): single bytes whatever their case, double-byte
 // characters and half-width katakana exactly; the current item only for
 // an exact match.
