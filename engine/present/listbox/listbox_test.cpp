@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "childwin_fixture.h"
+#include "rows/api/rzrowstore.h"
 
 namespace {
 
@@ -104,6 +105,50 @@ TEST_F(List, TheReleaseTellsTheControl) {
     EXPECT_TRUE(rec_.commands.empty());
     DestroyWindow(list);
   }
+}
+
+// The choice reports as the list's column (its "rzprop" + 10), and as the
+// sort row (7) on the query-mode sort row alone.
+TEST_F(List, TheChoiceNamesTheColumnOrTheSortRow) {
+  const int32_t h = item_height();
+  struct Case {
+    bool query, sort;
+    int32_t row;
+    WORD id;
+  } cases[] = {{false, false, 0, kListId}, {true, true, 0, 7}, {true, true, 1, kListId},
+               {true, false, 0, kListId}, {false, true, 0, kListId}};
+  HWND list = make_list({"a", "b"}, 5, WS_VSCROLL | RZ_LBS_STAYS_SHOWN);
+  for (const Case& c : cases) {
+    rec_.commands.clear();
+    in_->state1 = c.query ? in_->state1 | RZ_SF1_QUERY_MODE : in_->state1 & ~RZ_SF1_QUERY_MODE;
+    in_->state2 = c.sort ? in_->state2 | RZ_SF2_QUERY_SORT : in_->state2 & ~RZ_SF2_QUERY_SORT;
+    in_->row_store->currentRow = c.row;
+    wait(GetDoubleClickTime() + 1);  // a press, not a double click
+    mouse_to(110, 100 + h / 2);
+    button(true);
+    button(false);
+    ASSERT_EQ(rec_.commands.size(), 1u);
+    EXPECT_EQ(rec_.commands[0].id, c.id) << c.query << c.sort << c.row;
+  }
+  in_->state1 &= ~RZ_SF1_QUERY_MODE;
+  in_->state2 &= ~RZ_SF2_QUERY_SORT;
+  in_->row_store->currentRow = -1;
+  DestroyWindow(list);
+}
+
+// A wheel notch scrolls the list by the system's wheel lines.
+TEST_F(List, TheWheelScrollsByLines) {
+  HWND list = make_list(Numbered(12), 5);
+  const int lines = 3;  // the system's default
+  const struct {
+    int delta;
+    int32_t top;
+  } notches[] = {{-WHEEL_DELTA, lines}, {-WHEEL_DELTA, 2 * lines}, {-WHEEL_DELTA, 7}, {WHEEL_DELTA, 7 - lines}};
+  for (const auto& n : notches) {
+    SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(n.delta)), 0);
+    EXPECT_EQ(top(list), n.top);
+  }
+  DestroyWindow(list);
 }
 
 // Three items in room for five: nothing scrolls, and a drag below the
