@@ -341,7 +341,9 @@ TEST_F(List, FillingSortingAndExactSearch) {
 TEST_F(List, PaintsInTheControlsColours) {
   const int32_t h = item_height();
   HWND list = make_list({"one", "two", "three"}, 5);
-  const int32_t x = 80;  // right of the texts
+  RECT client;
+  GetClientRect(list, &client);
+  const int32_t x = client.right - 4;  // right of the texts: rows fill the width
   SendMessageA(list, RZ_LB_SELECT, 1, 0);
   InvalidateRect(list, nullptr, TRUE);
   UpdateWindow(list);
