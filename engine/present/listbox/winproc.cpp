@@ -47,6 +47,7 @@ void destroy(HWND window, RZ_LISTBOX* lb) {
   kvstg_fee(lb->pool, lb->items);
   kvstg_fee(lb->pool, lb);
   SetWindowLongA(window, 0, 0);
+  SetWindowLongA(window, GWL_USERDATA, 0);
 }
 
 void set_font(RZ_LISTBOX* lb, HFONT font, bool redraw) {
@@ -83,6 +84,7 @@ extern "C" LRESULT CALLBACK rzWinProcListbox(HWND window, UINT message, WPARAM w
       KillTimer(window, lb::kTrackTimer);
       RemovePropA(window, MAKEINTATOM(rzLibrary()->prop_atom));
       SetWindowLongA(window, 0, 0);
+      SetWindowLongA(window, GWL_USERDATA, 0);
     }
     return DefWindowProcA(window, message, wparam, lparam);
   }
