@@ -223,6 +223,11 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     DestroyWindow(hwnd);
     return nullptr;
   }
+  // The sizes sent are those of the client area after WM_CREATE, which may
+  // have changed the frame (a scroll bar hidden or shown).
+  wm_lock();
+  if (WmWindow* made = wm_window(hwnd)) rect = made->client;
+  wm_unlock();
   wm_call_proc(hwnd, WM_SIZE, SIZE_RESTORED, pack(rect.right - rect.left, rect.bottom - rect.top));
   wm_call_proc(hwnd, WM_MOVE, 0, pack(rect.left, rect.top));
   if (dwStyle & WS_CHILD) parent_notify(hwnd, WM_CREATE);

@@ -46,6 +46,30 @@ TEST_F(WindowTest, CreationSendsTheSequenceOfItsKind) {
   }
 }
 
+// A window that hides its vertical bar while it is created (an empty
+// range) hears the client size without the bar.
+int g_sized_width = -1;
+LRESULT CALLBACK bar_hider(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) SetScrollRange(h, SB_VERT, 0, 0, TRUE);
+  if (msg == WM_SIZE) g_sized_width = LOWORD(lp);
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+TEST_F(WindowTest, TheSizeAfterCreationIsTheClientAreaWMCreateLeft) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = bar_hider;
+  wc.lpszClassName = "bar_hider";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND h = CreateWindowExA(0, "bar_hider", "", WS_POPUP | WS_VSCROLL, 0, 0, 120, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  RECT client;
+  GetClientRect(h, &client);
+  EXPECT_EQ(client.right, 120);
+  EXPECT_EQ(g_sized_width, 120);
+  DestroyWindow(h);
+  UnregisterClassA("bar_hider", nullptr);
+}
+
 // Captures the CREATESTRUCTA of WM_CREATE.
 CREATESTRUCTA g_cs;
 std::string g_cs_name;

@@ -216,6 +216,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF1_RUBBER_BAND 0x00008000u /* a rubber-band selection drag runs */
 #define RZ_SF1_TAKES_MOUSE 0x00020000u
 #define RZ_SF1_SWALLOW_SYSCOMMAND 0x00040000u
+#define RZ_SF1_DROPDOWN_HELD 0x00400000u /* a drop-down is held open from its static */
 #define RZ_SF1_DRAGGING 0x02000000u
 #define RZ_SF1_PRINTER_DC 0x04000000u
 #define RZ_SF1_MINIMIZED 0x40000000u
@@ -532,6 +533,18 @@ typedef struct RZ_INSTANCE {
   /* The control's own scroll-bar windows by id - 1: the two horizontal
    * bars, the vertical bar, the split box and the corner box. */
   HWND own_bars[5];
+  /* Label copies: the two statements the label layout hands its copies
+   * (shown while the copy's row exists, never), made by its first build
+   * and kept for every later one; null before. */
+  struct RZ_STATEMENT* label_shown;
+  struct RZ_STATEMENT* label_never;
+  /* Deleting a row on screen: raised at every deletion, so that code that
+   * waited on the host can tell a row went meanwhile; and the scroll
+   * state it corrects the view by (kept by the scroll-bar update): the
+   * vertical maximum and the vertical line step, in pixels. */
+  uint32_t deletion_count;
+  int32_t vscroll_max;
+  int32_t vline_step;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -63,9 +63,10 @@ void rzRowBufferPos(RZ_INSTANCE* instance, int32_t row, uint16_t column, int32_t
  * for column 0xFFFF) both pass unchanged and the answer is 1. */
 int rzRowOfNupCell(RZ_INSTANCE* instance, int32_t row, uint16_t column, int32_t* row_out, uint16_t* column_out);
 
-/* Removes the generated copies at the end of the detail band's chain and
- * frees what they own. */
-void rzBandTempObjectFree(RZ_INSTANCE* instance);
+/* Gives back a copy that is no longer in any chain and what it owns: its
+ * record, its layout cache, its position slots, its visible slot and a
+ * compute's expression copy (statements shared with other objects stay). */
+void rzLabelCloneFree(RZ_INSTANCE* instance, RZ_OBJECT* clone);
 
 #ifdef __cplusplus
 }

@@ -41,8 +41,8 @@ void rzInstanceEnd(struct RZ_INSTANCE* instance);
 
 /* The procedures of the four window classes. */
 KVEXPORT LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-LRESULT CALLBACK rzWinProcListbox(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-LRESULT CALLBACK rzWinProcStatic(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT CALLBACK rzWinProcListbox(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT CALLBACK rzWinProcStatic(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK rzrte_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 /* Records the row and the object under the client point in the instance's

@@ -309,6 +309,23 @@ TEST(ExprTree, ASharedCopyCountsTheLiteralsItShares) {
   }
 }
 
+// A shared copy owns every node it made, also one that holds nothing but
+// zeros (a function without arguments, a row offset of 0): releasing the
+// copy gives them all back.
+TEST(ExprTree, ASharedCopyGivesBackItsEmptyNodes) {
+  Trees t;
+  void* source = t.bin(RZX_NUM_GT, t.node(RZX_GETROW, 6), t.node(RZX_ROWCOUNT, 4));
+  const DWORD blocks = t.blocks();
+  for (int16_t offset : {0, 3}) {
+    void* copy = rzExprCopyShared(&t.instance, source);
+    ASSERT_NE(copy, nullptr);
+    rzExprSetRowOffset(&t.instance, copy, offset);
+    EXPECT_EQ(t.blocks(), blocks + 3);
+    rzExprFree(&t.instance, copy);
+    EXPECT_EQ(t.blocks(), blocks) << offset;
+  }
+}
+
 TEST(ExprTree, ReleaseFreesAPercentFormsSharedArgumentOnce) {
   Trees t;
   DWORD blocks = t.blocks();

@@ -28,13 +28,14 @@ bool has_shared_flag(const void* node, const RZ_OPCODE_INFO* info) {
 extern "C" void rzExprFree(RZ_INSTANCE* instance, void* node) {
   if (!node) return;
   uint32_t size = rzExprNodeSize(node);
-  if (owns_nothing(node, size)) return;
-  KVSTG_POOL* pool = instance->pool;
   const RZ_OPCODE_INFO* info = exprtree::info_of(node);
+  // A shared copy owns its nodes (each a block of its own, even one that
+  // holds nothing but zeros, such as a function without arguments) and one
+  // reference on each literal; its other texts are the source tree's.
+  const bool shared_copy = info && (*field<uint16_t>(node, 2) & RZ_EXPR_SHARED_COPY) != 0;
+  if (!shared_copy && owns_nothing(node, size)) return;
+  KVSTG_POOL* pool = instance->pool;
   if (info) {
-    // A shared copy owns its nodes and one reference on each literal; its
-    // other texts are the source tree's.
-    bool shared_copy = (*field<uint16_t>(node, 2) & RZ_EXPR_SHARED_COPY) != 0;
     if (!shared_copy && has_shared_flag(node, info)) return;
     // The sum of a percent form lets go of the argument it shares, so that
     // it is released once, through the left operand.

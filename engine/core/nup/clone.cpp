@@ -122,7 +122,7 @@ extern "C" void rzLabelCloneObject(RZ_INSTANCE* in, RZ_OBJECT* object, int32_t k
   if (owned) owned = own_expression(in, &clone->visible, int16_t(k));
   else clone->visible = nullptr;
   if (!owned) {
-    nup::free_clone(in, clone);
+    rzLabelCloneFree(in, clone);
     return;
   }
 

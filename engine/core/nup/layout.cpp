@@ -31,9 +31,12 @@ extern "C" int32_t rzBuildLabelLayout(RZ_INSTANCE* in) {
   const int32_t n = nup::label_cells(in);
   in->rows_per_detail = n > 0 ? n : 1;
   // Shown while the copy's row exists: getrow() of a copy reads its own
-  // row offset.
-  RZ_STATEMENT* shown = shared_statement(in, "1\tif(getrow()>rowcount(),0,1)");
-  RZ_STATEMENT* never = shared_statement(in, "0");
+  // row offset. One pair serves every build, so that laying the labels
+  // out again does not grow the pool.
+  if (!in->label_shown) in->label_shown = shared_statement(in, "1\tif(getrow()>rowcount(),0,1)");
+  if (!in->label_never) in->label_never = shared_statement(in, "0");
+  RZ_STATEMENT* shown = in->label_shown;
+  RZ_STATEMENT* never = in->label_never;
 
   if (RZ_BAND* detail = in->detail_band) {
     RZ_OBJECT* next = nullptr;

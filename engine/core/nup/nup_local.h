@@ -1,5 +1,5 @@
 // What the parts of the label layout share: the label cells of a sheet,
-// the constant slots of the copies, and the release of one copy.
+// and the constant slots of the copies.
 #ifndef KV_NUP_LOCAL_H
 #define KV_NUP_LOCAL_H
 
@@ -25,11 +25,6 @@ Cell cell_rect(const RZ_INSTANCE* in, int32_t row, int32_t column);
 // pixel value follows by the slot's unit kind).
 int32_t slot_units(const RZ_STATEMENT* slot);
 void set_slot_units(const RZ_INSTANCE* in, RZ_STATEMENT* slot, int32_t units);
-
-// Gives back a copy that is no longer in any chain and what it owns: its
-// layout cache, its position slots, its visible slot and a compute's
-// expression copy (statements shared with other objects stay).
-void free_clone(RZ_INSTANCE* in, RZ_OBJECT* clone);
 
 }  // namespace nup
 

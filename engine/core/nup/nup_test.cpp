@@ -1,6 +1,6 @@
 // The label layout over compiled label presentations (units of screen
 // pixels, so that positions read directly): the copies per cell, their
-// cutting, row offsets and visibility, their removal, the outlines drawn
+// cutting, row offsets and visibility, the outlines drawn
 // into a memory bitmap, and the mappings between displayed cells and
 // stored rows.
 #include <gtest/gtest.h>
@@ -22,83 +22,12 @@
 #include "kvstg.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
+#include "label_fixture.h"
 #include "rzcompile_fixture.h"
 
 namespace {
 
-// Labels 100 x 50 with gaps of 10 across and 5 down: cell (r, c) spans
-// x 110c .. 110c + 101 and y 55r .. 55r + 51.
-std::string Source(int columns, int rows, const char* extra) {
-  return std::string("release 7;\r\nrowscriber(units=1 processing=2 label.width=100 label.height=50 label.rows=") +
-         std::to_string(rows) + " label.rows.spacing=5 label.columns=" + std::to_string(columns) +
-         " label.columns.spacing=10 " + extra +
-         ")\r\n"
-         "header(height=20 )\r\nsummary(height=30 )\r\nfooter(height=20 )\r\ndetail(height=60 )\r\n"
-         "table(column=(type=number name=a dbname=\"a\" )\r\n column=(type=number name=b dbname=\"b\" ) )\r\n"
-         "column(name=ca band=detail id=1 x=\"2\" y=\"3\" height=\"10\" width=\"30\" visible=\"1\" )\r\n"
-         "compute(name=twice band=detail x=\"40\" y=\"3\" height=\"10\" width=\"20\" expression=\"a + 1\" )\r\n"
-         "text(name=wide band=detail x=\"90\" y=\"45\" height=\"10\" width=\"40\" text=\"w\" )\r\n"
-         "text(name=beyond band=detail x=\"102\" y=\"3\" height=\"10\" width=\"20\" text=\"b\" )\r\n"
-         "line(name=slant band=detail x1=\"5\" y1=\"60\" x2=\"200\" y2=\"2\" )\r\n"
-         "column(name=cb band=detail id=2 x=\"-4\" y=\"-2\" height=\"10\" width=\"30\" )\r\n";
-}
-
-const char* const kDesign[] = {"ca", "twice", "wide", "beyond", "slant", "cb"};
-
-int32_t Units(const RZ_STATEMENT* slot) { return reinterpret_cast<const RZ_STMT_INT_T*>(slot)->constant; }
-int32_t Pixels(const RZ_STATEMENT* slot) { return reinterpret_cast<const RZ_STMT_INT_T*>(slot)->cached; }
-
-class LabelLayout : public ::testing::Test {
- protected:
-  void Compile(int columns, int rows, const char* extra = "") {
-    compiled_ = std::make_unique<rztest::Compiled>(Source(columns, rows, extra).c_str());
-    in_ = compiled_->instance;
-    ASSERT_NE(in_, nullptr) << compiled_->error;
-  }
-  // n rows whose a is 10 times their number and b 100 times.
-  void AddRows(int n) {
-    RZ_ROW_STORE* s = in_->row_store;
-    for (int r = 0; r < n; ++r) {
-      ASSERT_NE(rzBufferRowAppend(s, in_->pool, in_->sub, RZ_PRIMARY), nullptr);
-      double a = 10.0 * r, b = 100.0 * r;
-      ASSERT_EQ(1, rzItemSet(s, in_->pool, in_->sub, RZ_PRIMARY, r, 1, &a));
-      ASSERT_EQ(1, rzItemSet(s, in_->pool, in_->sub, RZ_PRIMARY, r, 2, &b));
-    }
-  }
-  // Compiled, with rows, and laid out as labels; the build's result.
-  int32_t Built(int columns, int rows, int row_count = 7, const char* extra = "") {
-    Compile(columns, rows, extra);
-    if (!in_) return -1;
-    AddRows(row_count);
-    return rzBuildLabelLayout(in_);
-  }
-  std::vector<RZ_OBJECT*> Chain() {
-    std::vector<RZ_OBJECT*> v;
-    for (RZ_OBJECT* o = in_->detail_band->first_object; o; o = o->next) v.push_back(o);
-    return v;
-  }
-  // The copies of the named design object, in chain order.
-  std::vector<RZ_OBJECT*> Clones(const char* name) {
-    std::vector<RZ_OBJECT*> v;
-    for (RZ_OBJECT* o : Chain())
-      if ((o->flags & RZ_OBJF_GENERATED) && o->name && strcmp(o->name, name) == 0) v.push_back(o);
-    return v;
-  }
-  RZ_OBJECT_SLOTS Slots(RZ_OBJECT* o) {
-    RZ_OBJECT_SLOTS s;
-    EXPECT_NE(0, rzObjectSlots(o, &s));
-    return s;
-  }
-  int32_t Slot(RZ_OBJECT* o, int i) { return Units(*Slots(o).position[i]); }
-  // The visible value of the object at the evaluation row.
-  int32_t Shown(RZ_OBJECT* o, int32_t row) {
-    in_->eval_row = row;
-    return o->visible ? rzEvalAttrLong(in_, o->visible) : 1;
-  }
-
-  std::unique_ptr<rztest::Compiled> compiled_;
-  RZ_INSTANCE* in_ = nullptr;
-};
+using namespace labeltest;
 
 TEST_F(LabelLayout, ThreeAcrossTwoDownMakesSixCopiesInTheirCells) {
   const int32_t width = Built(3, 2);
@@ -238,65 +167,9 @@ TEST_F(LabelLayout, TableBlobCopiesKeepTheirCellIndex) {
   in_ = nullptr;
 }
 
-DWORD BlocksInUse(RZ_INSTANCE* in) {
-  KVSTG_STAT stat{};
-  kvstg_stat(in->pool, &stat);
-  return stat.blocks_in_use;
-}
 
-TEST_F(LabelLayout, TempObjectsAreRemovedAndGivenBack) {
-  // The first build also makes the instance's parse context.
-  Built(3, 2);
-  rzBandTempObjectFree(in_);
-  std::vector<RZ_OBJECT*> chain = Chain();
-  ASSERT_EQ(chain.size(), 6u);
-  for (size_t i = 0; i < 6; ++i) EXPECT_STREQ(chain[i]->name, kDesign[i]);
-  EXPECT_EQ(chain.back()->next, nullptr);
-  EXPECT_EQ(in_->detail_band->last_object, chain.back());
 
-  // Building again makes the same copies; what a build keeps after they
-  // are removed does not grow.
-  const DWORD before = BlocksInUse(in_);
-  rzBuildLabelLayout(in_);
-  EXPECT_EQ(Chain().size(), 42u);
-  EXPECT_EQ(Slot(Clones("ca")[4], 0), 112);
-  const DWORD built = BlocksInUse(in_);
-  rzBandTempObjectFree(in_);
-  const DWORD after_first = BlocksInUse(in_);
-  EXPECT_GT(built, after_first);
-  rzBuildLabelLayout(in_);
-  rzBandTempObjectFree(in_);
-  EXPECT_EQ(BlocksInUse(in_) - after_first, after_first - before);
-}
 
-// A column's copy owns its record, its layout cache and four position
-// slots with their texts, and gives back exactly those.
-TEST_F(LabelLayout, ColumnCopiesGiveBackAllTheyOwn) {
-  Compile(3, 2);
-  std::vector<RZ_OBJECT*> chain = Chain();
-  RZ_OBJECT* ca = chain[0];
-  RZ_OBJECT* cb = chain.back();
-  ca->next = cb, cb->previous = ca;
-  rzBuildLabelLayout(in_);
-  rzBandTempObjectFree(in_);
-  const DWORD before = BlocksInUse(in_);
-  rzBuildLabelLayout(in_);
-  const DWORD built = BlocksInUse(in_);
-  ASSERT_EQ(Chain().size(), 14u);
-  rzBandTempObjectFree(in_);
-  EXPECT_EQ(built - BlocksInUse(in_), 12u * 10u);
-  EXPECT_EQ(Chain().size(), 2u);
-  EXPECT_LT(BlocksInUse(in_) - before, 12u) << "only the build's two shared statements stay";
-}
-
-TEST_F(LabelLayout, TempObjectFreeLeavesADesignChainAlone) {
-  Compile(3, 2);
-  rzBandTempObjectFree(in_);
-  EXPECT_EQ(Chain().size(), 6u);
-  in_->detail_band->first_object = in_->detail_band->last_object = nullptr;
-  rzBandTempObjectFree(in_);
-  EXPECT_EQ(in_->detail_band->first_object, nullptr);
-}
 
 TEST_F(LabelLayout, NoLabelCellsLeaveOneRowPerLine) {
   Built(0, 2, 0);

@@ -3,6 +3,7 @@
 // controls refreshed after the owner changed the rows.
 #include "core/api/rzinstance.h"
 #include "core/api/rzparser.h"
+#include "present/api/rzchildwin.h"
 #include "rows/api/rzfilter.h"
 #include "rows/api/rzimport.h"
 #include "rows/api/rzreselect.h"
@@ -48,13 +49,9 @@ extern "C" LRESULT rzPmRetrieve(RZ_INSTANCE* in, HWND window, WPARAM wparam, LPA
 
 // Row 0 is the current row.
 extern "C" LRESULT rzPmDeleteRow(RZ_INSTANCE* in, HWND window, WPARAM, LPARAM lparam) {
-  RZ_ROW_STORE* store = in->row_store;
-  if (!store) return -1;
-  const int32_t row = lparam ? static_cast<int32_t>(lparam) - 1 : store->currentRow;
-  if (row < 0 || row >= store->primaryCount) return -1;
-  rzDeleteRow(in, row, 0);
-  if (alive(in, window)) rzShareRefreshAll(in, 1);
-  return 1;
+  const int32_t result = rzDeleteRowShow(in, static_cast<int32_t>(lparam));
+  if (result > 0 && alive(in, window)) rzShareRefreshAll(in, 1);
+  return result;
 }
 
 extern "C" LRESULT rzPmSort(RZ_INSTANCE* in, HWND window, WPARAM, LPARAM) {
