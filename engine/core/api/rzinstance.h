@@ -532,6 +532,11 @@ typedef struct RZ_INSTANCE {
   /* The control's own scroll-bar windows by id - 1: the two horizontal
    * bars, the vertical bar, the split box and the corner box. */
   HWND own_bars[5];
+  /* Grid operations: the cell selection (an SH_LIST of RZ_SELECTION
+   * records in the pool, null when nothing is selected) and the pointer
+   * shown over a grid column's border. */
+  void* grid_selection;
+  HCURSOR column_resize_cursor;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes
