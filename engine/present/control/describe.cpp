@@ -8,6 +8,7 @@
 #include "kvcrt.h"
 #include "kvrzentries.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rzgrid.h"
 #include "rows/api/rzrowstore.h"
 #include "shtoken.h"
 
@@ -80,6 +81,12 @@ extern "C" KVEXPORT char* KVAPI rzDescribe(HWND window, const char* request) {
     if (v) snprintf(name, sizeof name, "%s", v->text);
     if (v && --v->refs == 0) kvstg_fee(in->pool, v);
     _strlwr(name);
+    if (char* grid = strncmp(name, "rowscriber.", 11) == 0 ? rzGridDescribeAttribute(in, name + 11) : nullptr) {
+      const bool added = out.add(grid);
+      kvstg_fee(in->pool, grid);
+      if (!added) break;
+      continue;
+    }
     char number[16];
     // UNFINISHED: objects, columns, evaluate() and the other control paths
     // come with the Describe query engine.

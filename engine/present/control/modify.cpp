@@ -15,6 +15,7 @@
 #include "present/api/rzinput.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rzgrid.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
@@ -93,6 +94,8 @@ bool in_query_mode(const RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MO
 // One control attribute: its value read after "="; false on a refusal.
 bool set_attribute(Run& r, const char* path) {
   RZ_INSTANCE* in = r.in;
+  const int grid = rzGridModifyAttribute(in, path, r.tokens);
+  if (grid >= 0) return grid != 0;
   if (!strcmp(path, "zoom")) {
     int32_t zoom;
     if (!read_integer(r, &zoom)) return false;
