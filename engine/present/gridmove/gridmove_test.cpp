@@ -16,7 +16,8 @@ namespace {
 constexpr uint16_t kChanged = 0x935, kResized = 0x936;
 
 // Columns a (its width an expression), b and n, 60 pixels wide with 2
-// between, from x 2; a 20-pixel header over them.
+// between, from x 2, and a narrow computed field m; a 20-pixel header over
+// them.
 const char kSource[] =
     "release 7;\n"
     "rowscriber(units=1 processing=1)\n"
@@ -32,6 +33,7 @@ const char kSource[] =
     "column(name=a band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\tif(1 = 1, 60, 70)\")\n"
     "column(name=b band=detail id=2 x=\"64\" y=\"2\" height=\"16\" width=\"60\")\n"
     "column(name=n band=detail id=3 x=\"126\" y=\"2\" height=\"16\" width=\"60\")\n"
+    "compute(name=m band=detail expression=\"1\" x=\"188\" y=\"2\" height=\"16\" width=\"6\")\n"
     "data(\"a1\", \"b1\", \"n1\", \"a2\", \"b2\", \"n2\")\n";
 
 constexpr int32_t kHeaderY = 10;
@@ -82,6 +84,42 @@ class GridMove : public inputtest::Control {
   int32_t right_of(const std::string& name) { return number(name, "x") + number(name, "width"); }
 };
 
+TEST_F(GridMove, TheBorderAndHeaderUnderThePointer) {
+  const int32_t frame = GetSystemMetrics(SM_CXFRAME);
+  ASSERT_LT(6, 2 * frame) << "m is too narrow for a header zone";
+  struct Case {
+    int32_t x, y;
+    bool border;
+    int16_t hit;
+    int16_t move;
+  } cases[] = {
+      {30, kHeaderY, false, 0, 1},         // a's header
+      {61, kHeaderY, false, 0, 1},         // its last pixel is the header's
+      {62, kHeaderY, true, 0, 0},          // a's border from its right edge
+      {62 + frame - 1, kHeaderY, true, 0, 0},
+      {62 + frame, kHeaderY, false, 1, 1},  // then b's header
+      {190, kHeaderY, true, 3, 0},         // m has a border, no header
+      {189, kHeaderY, true, 2, 0},         // n's border reaches into m
+      {300, kHeaderY, false, -1, 0},       // right of every column
+      {30, 30, false, -1, 0},              // below the header area
+  };
+  for (const Case& c : cases) {
+    const HCURSOR cursor = rzGridHitBorder(in_, c.x, c.y);
+    EXPECT_EQ(c.border, cursor != nullptr) << c.x << "," << c.y;
+    if (cursor) {
+      EXPECT_EQ(in_->column_resize_cursor, cursor);
+    }
+    EXPECT_EQ(c.hit, table()->hit_column) << c.x << "," << c.y;
+    if (c.hit >= 0) {
+      EXPECT_EQ(c.move, table()->move_mode) << c.x << "," << c.y;
+    }
+  }
+  in_->state2 &= ~RZ_SF2_GRID_COLUMNMOVE;
+  EXPECT_EQ(nullptr, rzGridHitBorder(in_, 30, kHeaderY));
+  EXPECT_EQ(-1, table()->hit_column) << "no header to move";
+  EXPECT_NE(nullptr, rzGridHitBorder(in_, 62, kHeaderY)) << "the border still resizes";
+}
+
 TEST_F(GridMove, ABorderDragWritesTheNewWidthAndMovesTheColumnsAfterIt) {
   const int32_t edge = right_of("a"), b_x = number("b", "x"), n_x = number("n", "x");
   move_to(edge + 1, kHeaderY);
@@ -123,16 +161,16 @@ TEST_F(GridMove, ACollapsedColumnOpensAgainFromTheBorderBeforeIt) {
 }
 
 TEST_F(GridMove, AHeaderDroppedOnAnotherBoundaryMovesItsColumn) {
-  ASSERT_EQ("abn", order());
+  ASSERT_EQ("abnm", order());
   // On a's own boundaries, left and right of its middle: nothing.
   struct Case {
     int32_t release_x;
     const char* order;
     bool notified;
   } cases[] = {
-      {10, "abn", false},   // boundary 0, before a
-      {40, "abn", false},   // boundary 1, after a
-      {100, "ban", true},   // right of b's middle: boundary 2
+      {10, "abnm", false},   // boundary 0, before a
+      {40, "abnm", false},   // boundary 1, after a
+      {100, "banm", true},   // right of b's middle: boundary 2
   };
   for (const Case& c : cases) {
     rec_.notices.clear();
@@ -147,7 +185,36 @@ TEST_F(GridMove, AHeaderDroppedOnAnotherBoundaryMovesItsColumn) {
   EXPECT_EQ(126, number("n", "x"));
   // n dropped before everything.
   drag(126 + 30, 1);
-  EXPECT_EQ("nba", order());
+  EXPECT_EQ("nbam", order());
+}
+
+TEST_F(GridMove, TheMoveMarkerFollowsThePointerAndLeavesNoTrace) {
+  // a is shown selected already, as the press will select it.
+  char* error = rzModify(control_, "rowscriber.selected='1/2/a'");
+  ASSERT_EQ(nullptr, error);
+  UpdateWindow(control_);
+  // The window's pixels around boundary 1 (a's right edge) and 2.
+  auto strip = [&]() {
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(control_);
+    for (int y = 0; y < in_->client_height; y += 3)
+      for (int x = 50; x < 140; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(control_, dc);
+    return out;
+  };
+  const std::vector<COLORREF> before = strip();
+  move_to(30, kHeaderY);
+  press(true);
+  move_to(100, kHeaderY);
+  EXPECT_NE(before, strip()) << "the marker is drawn";
+  move_to(40, kHeaderY);
+  move_to(100, kHeaderY);
+  move_to(40, kHeaderY);
+  press(false);
+  // Released on a's own boundary: nothing moved, nothing repainted, and
+  // the marker drawn again over itself is gone.
+  EXPECT_EQ("abnm", order());
+  EXPECT_EQ(before, strip());
 }
 
 TEST_F(GridMove, SwitchesTurnTheDragsOff) {
@@ -157,7 +224,7 @@ TEST_F(GridMove, SwitchesTurnTheDragsOff) {
   EXPECT_EQ(nullptr, error);
   rzStgFree(control_, error);
   drag(30, 100);
-  EXPECT_EQ("abn", order());
+  EXPECT_EQ("abnm", order());
   EXPECT_TRUE(grid_notices().empty());
   drag(right_of("a") + 1, right_of("a") + 10);
   EXPECT_EQ(70, number("a", "width"));
