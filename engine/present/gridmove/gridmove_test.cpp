@@ -38,6 +38,20 @@ const char kSource[] =
 
 constexpr int32_t kHeaderY = 10;
 
+// The same under two header bands: a text over a and b in the upper band,
+// the columns' own texts in the lower.
+std::string two_headers() {
+  std::string s = kSource;
+  auto replace_all = [&s](const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  };
+  replace_all("band=header ", "band=header[2] ");
+  replace_all("header(height=20)\n",
+              "header(height=10)\nheader[2](height=20)\n"
+              "text(name=ab_t band=header x=\"2\" y=\"0\" height=\"10\" width=\"122\" text=\"AB\")\n");
+  return s;
+}
+
 class GridMove : public inputtest::Control {
  protected:
   void SetUp() override { make(kSource, 0, 400, 300); }
@@ -215,6 +229,27 @@ TEST_F(GridMove, TheMoveMarkerFollowsThePointerAndLeavesNoTrace) {
   // the marker drawn again over itself is gone.
   EXPECT_EQ("abnm", order());
   EXPECT_EQ(before, strip());
+}
+
+class GridMoveTwoHeaders : public GridMove {
+ protected:
+  void SetUp() override { make(two_headers(), 0, 400, 300); }
+};
+
+TEST_F(GridMoveTwoHeaders, TheHeaderTextsOverTheColumnFollowItsWidth) {
+  ASSERT_NE(nullptr, in_->header_bands->next);
+  // The lower band starts at 11: its y for a's border.
+  move_to(63, 20);
+  press(true);
+  move_to(73, 20);
+  press(false);
+  // The release 1 right of the edge pressed, 10 further: 11 wider.
+  EXPECT_EQ(71, number("a", "width"));
+  EXPECT_EQ(71, number("a_t", "width")) << "a's own text, once";
+  EXPECT_EQ(133, number("ab_t", "width")) << "the text spanning a and b";
+  EXPECT_EQ(2, number("ab_t", "x"));
+  EXPECT_EQ(60, number("b_t", "width"));
+  EXPECT_EQ(64 + 11, number("b_t", "x"));
 }
 
 TEST_F(GridMove, SwitchesTurnTheDragsOff) {
