@@ -1,6 +1,8 @@
 // Describe in its least form: one answer a line for the control paths
 // Modify sets here (zoom, print.preview.zoom, querymode, querysort,
-// syntax.modified, table.updatetable); "?" for an update table not set; a
+// syntax.modified, table.updatetable) and the grid's (grid.columnmove,
+// grid.lines, selected.mouse, selected, selected.data), which the grid
+// answers itself; "?" for an update table not set; a
 // path it cannot answer ends the text with "!".
 #include <stdio.h>
 #include <string.h>

@@ -268,11 +268,19 @@ TEST_F(GridMove, SwitchesTurnTheDragsOff) {
     error = rzModify(control_, (std::string("rowscriber.grid.lines=") + lines).c_str());
     EXPECT_EQ(nullptr, error);
     rzStgFree(control_, error);
+    char* described = rzDescribe(control_, "rowscriber.grid.lines");
+    EXPECT_STREQ(lines, described);
+    rzStgFree(control_, described);
     rec_.notices.clear();
     drag(right_of("a") + 1, right_of("a") + 21);
     EXPECT_EQ(70, number("a", "width")) << lines;
     EXPECT_TRUE(grid_notices().empty()) << lines;
   }
+  // A mode outside 0 to 3 is refused and the mode kept.
+  error = rzModify(control_, "rowscriber.grid.lines=4");
+  EXPECT_NE(nullptr, error);
+  rzStgFree(control_, error);
+  EXPECT_EQ(3, in_->grid_lines);
 }
 
 }  // namespace
