@@ -2,9 +2,9 @@
 // zoom, the preview zoom, query mode, its sort row and criteria, the
 // definition-modified flag and the update table, and the grid's paths
 // (grid.columnmove, grid.lines, selected.mouse, selected), which the grid
-// reads itself. Every other command, and
-// every value a path refuses, ends the text with the syntax message (93)
-// at the tokenizer's line and column.
+// reads itself. Every other command, and every value a path refuses, ends
+// the text with the syntax message (93) at the tokenizer's line and
+// column.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
