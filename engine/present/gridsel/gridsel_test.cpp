@@ -193,4 +193,27 @@ TEST_F(Selection, SelectedCellsArePaintedWhiteOnBlack) {
   EXPECT_LT(black_share(2), 0.5) << "a";
 }
 
+// A free-form report: columns a and b side by side, a hidden column h
+// under them, and room to their right where a press hits nothing.
+class FreeFormSelection : public Selection {
+ protected:
+  void SetUp() override {
+    std::string source = kSource;
+    source.replace(source.find("processing=1"), 12, "processing=0");
+    source.replace(source.find("compute("), std::string::npos,
+                   "column(name=h band=detail id=3 x=\"2\" y=\"2\" height=\"16\" width=\"120\" visible=\"0\")\n");
+    make(source, 3, 400, 300);
+    ASSERT_EQ(nullptr, in_->grid_columns);
+  }
+};
+
+TEST_F(FreeFormSelection, TheRubberBandTakesTheObjectsItMeets) {
+  EXPECT_EQ("", modify("rowscriber.selected.mouse=yes"));
+  // From the empty space right of row 0 to inside b's cell of row 1.
+  drag(POINT{300, 21 + 10}, POINT{64 + 5, 21 + 20 + 10});
+  EXPECT_EQ("1/2/b/n", selected());
+  drag(POINT{300, 21 + 20 + 10}, POINT{2 + 5, 21 + 20 + 10});
+  EXPECT_EQ("2/2/a/b/n", selected()) << "the hidden column is not taken";
+}
+
 }  // namespace

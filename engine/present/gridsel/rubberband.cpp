@@ -77,8 +77,10 @@ extern "C" void rzGridSelectHitObject(RZ_INSTANCE* in, RZ_OBJECT* o, RZ_SELECTIO
   for (int32_t row = low; row <= high && row < row_count(in); ++row) {
     in->eval_row = row;
     if (o->visible && !rzEvalAttrBool(in, o->visible)) return;
+    // The rectangle of the evaluation row, in the detail area's document
+    // pixels.
     RECT r;
-    rzObjectRect(in, o, &r, static_cast<int16_t>(level_of(in, row)->top));
+    rzObjectRect(in, o, &r, 0);
     if (rzRectsOverlap(&r, rect)) {
       add_object(in, &record->objects, o);
       return;
