@@ -8,6 +8,7 @@
 
 #include "core/api/rzservices.h"
 #include "paint_fixture.h"
+#include "rows/api/rzgroups.h"
 #include "present/api/rzgrid.h"
 
 namespace {
@@ -144,6 +145,39 @@ TEST(GridLines, ColumnLinesStopBetweenTwoPages) {
   EXPECT_EQ(face, p.at(62, 130)) << "second page's last row";
   EXPECT_EQ(kWhite, p.at(62, 131));
   EXPECT_EQ(face, p.at(30, 130)) << "the last row's line";
+}
+
+TEST(GridLines, UnderTheGroupBandsBetweenTheRows) {
+  SysColours colours({{COLOR_BTNFACE, kFace}, {COLOR_BTNSHADOW, kShadow}});
+  std::string source = grid("group(level=1 header.height=10 trailer.height=10 by=(\"a\"))\r\n");
+  source.replace(source.find("data("), std::string::npos, "data(\"x\", \"1\", \"x\", \"2\", \"y\", \"3\", \"y\", \"4\")\r\n");
+  Painted p(source, 300, 200);
+  ASSERT_NE(p.in(), nullptr) << p.error();
+  rzGroupsRecalc(p.in());
+  rzLayout(p.in(), 0);
+  rzVisibleRowsCompute(p.in());
+  ASSERT_EQ(3, p.in()->row_store->lastVisible);
+  lines_only(p);
+  // From the detail's top at 21: a header of 10, rows 0 and 1, a trailer
+  // of 10, a header, rows 2 and 3, a trailer.
+  const uint32_t face = pixel_of(kFace);
+  struct Line {
+    int y;
+    bool drawn;
+    const char* what;
+  } lines[] = {
+      {30, false, "the first row's group header"},
+      {50, true, "row 0"},
+      {70, true, "row 1"},
+      {80, true, "the trailer after row 1"},
+      {90, true, "the header before row 2"},
+      {110, true, "row 2"},
+      {130, true, "row 3"},
+      {140, true, "the last trailer"},
+  };
+  for (const Line& l : lines) EXPECT_EQ(l.drawn ? face : kWhite, p.at(30, l.y)) << l.what;
+  EXPECT_EQ(face, p.at(62, 140)) << "the column line down to the last trailer";
+  EXPECT_EQ(kWhite, p.at(62, 141));
 }
 
 }  // namespace
