@@ -180,4 +180,34 @@ TEST(GridLines, UnderTheGroupBandsBetweenTheRows) {
   EXPECT_EQ(kWhite, p.at(62, 141));
 }
 
+TEST(GridLines, UnderTwoHeaderBands) {
+  SysColours colours({{COLOR_BTNFACE, kFace}, {COLOR_BTNSHADOW, kShadow}});
+  // An upper header band of 10 pixels over the columns' own band: the
+  // lower band starts at 11, the rows at 32.
+  std::string source = grid();
+  source.replace(source.find("header(height=20)"), 17, "header(height=10)\r\nheader[2](height=20)");
+  for (size_t at = source.find("band=header "); at != std::string::npos; at = source.find("band=header ", at))
+    source.replace(at, 12, "band=header[2] ");
+  Painted p(source, 300, 200);
+  ASSERT_NE(p.in(), nullptr) << p.error();
+  ASSERT_NE(nullptr, p.in()->header_bands->next);
+  lines_only(p);
+  const uint32_t face = pixel_of(kFace);
+  struct Point {
+    int x, y;
+    uint32_t color;
+    const char* what;
+  } points[] = {
+      {30, 0, face, "along the header area's top"},
+      {30, 11, face, "at the lower band's top, under a"},
+      {61, 11, face, "to a's edge"},
+      {30, 31, face, "under the header area"},
+      {62, 0, face, "a's line through the upper band"},
+      {62, 20, face, "and the lower"},
+      {30, 5, kWhite, "inside the upper band"},
+      {30, 20, kWhite, "inside the lower band"},
+  };
+  for (const Point& q : points) EXPECT_EQ(q.color, p.at(q.x, q.y)) << q.what;
+}
+
 }  // namespace
