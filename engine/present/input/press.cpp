@@ -119,10 +119,10 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
         grid->dragging = 1;
         grid->feedback_x = -1;
         rzGridDragFeedback(in, x, 0);
+        // UNFINISHED: the split bar drag (on the split box) is tried here,
+        // before the rubber band, once the split view is built.
       } else if (!hit_button && (in->state1 & RZ_SF1_SELECTED_MOUSE) && !in->mouse_mode &&
                  rzGridSelectStart(in, x, y)) {
-        // UNFINISHED: the split bar drag comes before the rubber band with
-        // the split view.
         start_drag(in);
         in->state1 |= RZ_SF1_RUBBER_BAND;
       }
