@@ -4,6 +4,7 @@
 // stop between two pages of rows.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "core/api/rzservices.h"
@@ -41,6 +42,17 @@ void lines_only(Painted& p) {
   rzGridLinesPaint(p.in(), &c);
 }
 
+// A pixel the canvas should show, and what it stands for.
+struct Pixel {
+  int x, y;
+  uint32_t color;
+  const char* what;
+};
+
+void expect_pixels(const Painted& p, std::initializer_list<Pixel> pixels) {
+  for (const Pixel& q : pixels) EXPECT_EQ(q.color, p.at(q.x, q.y)) << q.what << " (" << q.x << "," << q.y << ")";
+}
+
 TEST(GridLines, WhereEachModeDrawsThem) {
   SysColours colours({{COLOR_BTNFACE, kFace}, {COLOR_BTNSHADOW, kShadow}});
   Painted p(grid(), 300, 150);
@@ -72,11 +84,7 @@ TEST(GridLines, TheirPlacesOnScreen) {
   ASSERT_NE(p.in(), nullptr) << p.error();
   p.paint();
   const uint32_t face = pixel_of(kFace);
-  struct Point {
-    int x, y;
-    uint32_t color;
-    const char* what;
-  } points[] = {
+  expect_pixels(p, {
       {62, 1, face, "a's line from 1 below the header's top"},
       {62, 0, kWhite, "not through the header's top"},
       {124, 0, face, "the last column's through the whole header"},
@@ -88,8 +96,7 @@ TEST(GridLines, TheirPlacesOnScreen) {
       {62, 100, face, "the column line down to the last row's bottom"},
       {62, 101, kWhite, "and no further"},
       {200, 30, kWhite, "nothing right of the last column"},
-  };
-  for (const Point& q : points) EXPECT_EQ(q.color, p.at(q.x, q.y)) << q.what;
+  });
   for (int r = 0; r < 4; ++r) EXPECT_EQ(face, p.at(30, 40 + 20 * r)) << "under row " << r;
 }
 
@@ -161,23 +168,18 @@ TEST(GridLines, UnderTheGroupBandsBetweenTheRows) {
   // From the detail's top at 21: a header of 10, rows 0 and 1, a trailer
   // of 10, a header, rows 2 and 3, a trailer.
   const uint32_t face = pixel_of(kFace);
-  struct Line {
-    int y;
-    bool drawn;
-    const char* what;
-  } lines[] = {
-      {30, false, "the first row's group header"},
-      {50, true, "row 0"},
-      {70, true, "row 1"},
-      {80, true, "the trailer after row 1"},
-      {90, true, "the header before row 2"},
-      {110, true, "row 2"},
-      {130, true, "row 3"},
-      {140, true, "the last trailer"},
-  };
-  for (const Line& l : lines) EXPECT_EQ(l.drawn ? face : kWhite, p.at(30, l.y)) << l.what;
-  EXPECT_EQ(face, p.at(62, 140)) << "the column line down to the last trailer";
-  EXPECT_EQ(kWhite, p.at(62, 141));
+  expect_pixels(p, {
+      {30, 30, kWhite, "the first row's group header"},
+      {30, 50, face, "row 0"},
+      {30, 70, face, "row 1"},
+      {30, 80, face, "the trailer after row 1"},
+      {30, 90, face, "the header before row 2"},
+      {30, 110, face, "row 2"},
+      {30, 130, face, "row 3"},
+      {30, 140, face, "the last trailer"},
+      {62, 140, face, "the column line down to the last trailer"},
+      {62, 141, kWhite, "and no further"},
+  });
 }
 
 TEST(GridLines, UnderTwoHeaderBands) {
@@ -193,11 +195,7 @@ TEST(GridLines, UnderTwoHeaderBands) {
   ASSERT_NE(nullptr, p.in()->header_bands->next);
   lines_only(p);
   const uint32_t face = pixel_of(kFace);
-  struct Point {
-    int x, y;
-    uint32_t color;
-    const char* what;
-  } points[] = {
+  expect_pixels(p, {
       {30, 0, face, "along the header area's top"},
       {30, 11, face, "at the lower band's top, under a"},
       {61, 11, face, "to a's edge"},
@@ -206,8 +204,7 @@ TEST(GridLines, UnderTwoHeaderBands) {
       {62, 20, face, "and the lower"},
       {30, 5, kWhite, "inside the upper band"},
       {30, 20, kWhite, "inside the lower band"},
-  };
-  for (const Point& q : points) EXPECT_EQ(q.color, p.at(q.x, q.y)) << q.what;
+  });
 }
 
 }  // namespace
