@@ -545,6 +545,11 @@ typedef struct RZ_INSTANCE {
   uint32_t deletion_count;
   int32_t vscroll_max;
   int32_t vline_step;
+  /* Grid operations: the cell selection (an SH_LIST of RZ_SELECTION
+   * records in the pool, null when nothing is selected) and the pointer
+   * shown over a grid column's border. */
+  void* grid_selection;
+  HCURSOR column_resize_cursor;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -6,6 +6,7 @@
 #include "core/api/rzgeometry.h"
 #include "core/api/rzhittest.h"
 #include "core/api/rzlibrary.h"
+#include "present/api/rzgrid.h"
 #include "present/api/rzpresent.h"
 #include "core/api/rzunits.h"
 #include "hittest_local.h"

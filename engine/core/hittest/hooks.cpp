@@ -1,13 +1,11 @@
 // The presentation's hooks of the hit tests in their least forms, until the
-// grid, print preview and the split bar are built: no clipping regions to
-// rebuild, and no grid border, preview margin or split bar under any point.
+// print preview and the split bar are built: no clipping regions to
+// rebuild, and no preview margin or split bar under any point.
 #include "present/api/rzpresent.h"
 
 extern "C" {
 
 void rzClipRegionCreate(RZ_INSTANCE*, int, RZ_BAND*) {}
-
-HCURSOR rzGridHitBorder(RZ_INSTANCE*, int32_t, int32_t) { return nullptr; }
 
 HCURSOR rzPreviewMarginCursor(RZ_INSTANCE*, int32_t, int32_t) { return nullptr; }
 

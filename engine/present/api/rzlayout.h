@@ -130,6 +130,16 @@ KVEXPORT int32_t KVAPI rzSpreadSheetInitSort(RZ_INSTANCE* instance, RZ_OBJECT* a
 KVEXPORT int32_t KVAPI rzSpreadSheetModifyXSort(RZ_INSTANCE* instance, RZ_GRID_COLUMN** a, RZ_GRID_COLUMN** b);
 /* A private constant copy of an integer slot shared with other objects. */
 void rzAttrUnshare(RZ_INSTANCE* instance, RZ_STATEMENT** slot);
+/* An object's x and width slots as the grid places it (a line's x1 and
+ * x2; null for a crosstab or an object without positions); a slot's value
+ * in pixels (evaluated when it needs it) and in the object's units; a
+ * constant integer slot given new pixel and unit values, its text "%ld"
+ * of the units. */
+RZ_STATEMENT** rzGridObjXSlot(RZ_OBJECT* object);
+RZ_STATEMENT** rzGridObjWidthSlot(RZ_OBJECT* object);
+int32_t rzGridSlotPixels(RZ_INSTANCE* instance, RZ_STATEMENT* slot);
+int32_t rzGridSlotUnits(RZ_INSTANCE* instance, RZ_STATEMENT* slot);
+void rzGridSlotSet(RZ_INSTANCE* instance, RZ_STATEMENT* slot, int32_t pixels, int32_t units);
 
 /* Invalidation (rzInvalidateObject is declared with the attributes): the
  * objects of a dependents list for a row (-1 every row shown); one

@@ -46,9 +46,7 @@ void rzEditShow(RZ_INSTANCE* instance, int32_t row, int32_t column, int flags);
 /* Rebuilds the clipping region of an area (1 headers, 2 footer, 3
  * detail, 4 foreground, 5 background). */
 void rzClipRegionCreate(RZ_INSTANCE* instance, int area, RZ_BAND* band);
-/* The grid's column-border pointer, print preview's margin pointer:
- * null when the point is on none. */
-HCURSOR rzGridHitBorder(RZ_INSTANCE* instance, int32_t x, int32_t y);
+/* Print preview's margin pointer: null when the point is on none. */
 HCURSOR rzPreviewMarginCursor(RZ_INSTANCE* instance, int32_t x, int32_t y);
 /* Nonzero when the point is on the split bar. */
 int rzHSplitHitTest(RZ_INSTANCE* instance, int32_t x, int32_t y);

@@ -1,6 +1,8 @@
 // Describe in its least form: one answer a line for the control paths
 // Modify sets here (zoom, print.preview.zoom, querymode, querysort,
-// syntax.modified, table.updatetable); "?" for an update table not set; a
+// syntax.modified, table.updatetable) and the grid's (grid.columnmove,
+// grid.lines, selected.mouse, selected, selected.data), which the grid
+// answers itself; "?" for an update table not set; a
 // path it cannot answer ends the text with "!".
 #include <stdio.h>
 #include <string.h>
@@ -8,6 +10,7 @@
 #include "kvcrt.h"
 #include "kvrzentries.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rzgrid.h"
 #include "rows/api/rzrowstore.h"
 #include "shtoken.h"
 
@@ -80,6 +83,12 @@ extern "C" KVEXPORT char* KVAPI rzDescribe(HWND window, const char* request) {
     if (v) snprintf(name, sizeof name, "%s", v->text);
     if (v && --v->refs == 0) kvstg_fee(in->pool, v);
     _strlwr(name);
+    if (char* grid = strncmp(name, "rowscriber.", 11) == 0 ? rzGridDescribeAttribute(in, name + 11) : nullptr) {
+      const bool added = out.add(grid);
+      kvstg_fee(in->pool, grid);
+      if (!added) break;
+      continue;
+    }
     char number[16];
     // UNFINISHED: objects, columns, evaluate() and the other control paths
     // come with the Describe query engine.

@@ -1,8 +1,10 @@
 // Modify in its least form: commands "rowscriber.<path>=<value>" for the
 // zoom, the preview zoom, query mode, its sort row and criteria, the
-// definition-modified flag and the update table. Every other command, and
-// every value a path refuses, ends the text with the syntax message (93)
-// at the tokenizer's line and column.
+// definition-modified flag and the update table, and the grid's paths
+// (grid.columnmove, grid.lines, selected.mouse, selected), which the grid
+// reads itself. Every other command, and every value a path refuses, ends
+// the text with the syntax message (93) at the tokenizer's line and
+// column.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,6 +17,7 @@
 #include "present/api/rzinput.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rzgrid.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
@@ -93,6 +96,8 @@ bool in_query_mode(const RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MO
 // One control attribute: its value read after "="; false on a refusal.
 bool set_attribute(Run& r, const char* path) {
   RZ_INSTANCE* in = r.in;
+  const int grid = rzGridModifyAttribute(in, path, r.tokens);
+  if (grid >= 0) return grid != 0;
   if (!strcmp(path, "zoom")) {
     int32_t zoom;
     if (!read_integer(r, &zoom)) return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/api/rzlibrary.h"
 #include "core/api/rzobjects.h"
 #include "gridcols_local.h"
 #include "kvstg.h"
@@ -13,6 +14,9 @@
 namespace {
 
 using rzgrid::table;
+
+// The engine library's cursor resource over a column's border.
+constexpr int kColumnResizeCursor = 3;
 
 int32_t compare_objects(RZ_INSTANCE* in, RZ_OBJECT* a, RZ_OBJECT* b) {
   const bool ha = rzgrid::hidden(in, a), hb = rzgrid::hidden(in, b);
@@ -42,8 +46,8 @@ extern "C" void rzGridColsBuild(RZ_INSTANCE* in) {
   RZ_GRID_COLUMNS* t = rzgrid::make_table(in, count + 1);
   if (!t) return;
   in->grid_columns = t;
-  // UNFINISHED: the column-resize cursor (cursor 3 of the engine library)
-  // is loaded here once the grid's column resizing brings it.
+  if (!in->column_resize_cursor && !(in->state2 & RZ_SF2_NESTED))
+    in->column_resize_cursor = LoadCursorA(rzLibrary()->module, MAKEINTRESOURCEA(kColumnResizeCursor));
   std::vector<RZ_OBJECT*> cells;
   for (RZ_OBJECT* o = in->detail_band->first_object; o; o = o->next)
     if (is_cell(o)) cells.push_back(o);

@@ -2,6 +2,7 @@
 // the pressed button follows the pointer, and the running drag is driven.
 #include "core/api/rzhittest.h"
 #include "input_local.h"
+#include "present/api/rzgrid.h"
 
 namespace {
 
@@ -14,9 +15,13 @@ extern "C" int32_t rzOnMouseMove(RZ_INSTANCE* in, POINT point, UINT key_flags) {
   if (!state) return 0;
   HWND window = in->window;
   if (!(key_flags & MK_LBUTTON) && (in->state1 & RZ_SF1_DRAGGING)) {
-    // UNFINISHED: a grid column drag is not ended and applied until the
-    // grid's column drags are built.
     input_release_capture(in);
+    auto* grid = static_cast<RZ_GRID_COLUMNS*>(in->grid_columns);
+    if (grid && grid->dragging) {
+      grid->dragging = 0;
+      rzGridDragEnd(in);
+      if (rzInstanceFromWindow(window) != in) return 0;
+    }
     in->state1 &= ~(RZ_SF1_SPLIT_DRAG | RZ_SF1_RUBBER_BAND);
     in->state2 &= ~RZ_SF2_MARGIN_DRAG;
     in->mouse_mode = 0;
@@ -43,9 +48,14 @@ extern "C" int32_t rzOnMouseMove(RZ_INSTANCE* in, POINT point, UINT key_flags) {
     input_repaint(in);
   }
   const bool captured = (in->state1 & RZ_SF1_DRAGGING) != 0;
-  if (in->state1 & (RZ_SF1_SPLIT_DRAG | RZ_SF1_RUBBER_BAND)) {
-    // UNFINISHED: the split bar and the rubber band are not tracked until
-    // the split view and the cell selection are built.
+  auto* grid = static_cast<RZ_GRID_COLUMNS*>(in->grid_columns);
+  if (grid && grid->dragging) {
+    rzGridDragFeedback(in, point.x, 0);
+  } else if (in->state1 & RZ_SF1_SPLIT_DRAG) {
+    // UNFINISHED: the split bar is not tracked until the split view is
+    // built.
+  } else if (in->state1 & RZ_SF1_RUBBER_BAND) {
+    rzGridSelectExtend(in, point.x, point.y);
   } else if ((in->style & RZ_WS_ROW_SELECT) && captured) {
     if (point.y >= 0 && point.y <= in->client_height) {
       const int32_t clicked = input_row_col(in, point.x, point.y);

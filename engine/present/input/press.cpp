@@ -3,6 +3,7 @@
 #include "core/api/rzhittest.h"
 #include "core/api/rzwindow.h"
 #include "input_local.h"
+#include "present/api/rzgrid.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rznotify.h"
 #include "rows/api/rzrowstore.h"
@@ -21,6 +22,13 @@ bool change_row(RZ_INSTANCE* in, int32_t row) {
   if (rzInstanceFromWindow(window) != in) return false;
   if (!refused) rzCurrentRowChange(in, row, old);
   return rzInstanceFromWindow(window) == in;
+}
+
+// A drag that starts: the mouse captured and, unless its placement is
+// pending already, the in-place edit hidden until the next paint.
+void start_drag(RZ_INSTANCE* in) {
+  input_capture(in);
+  input_edit_hide(in);
 }
 
 }  // namespace
@@ -44,12 +52,14 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
     words[2] = clicked <= count ? clicked : 0;
   }
   void* object = nullptr;
+  bool hit_button = false;
   if (!clicked_object) {
     RZ_OBJECT* hit = nullptr;
     int32_t hit_row = -1;
     RZ_BAND* band = nullptr;
     rzHitTest(in, x, y, &hit, &hit_row, &band, nullptr);
     if (hit && hit->kind == RZ_OBJ_BUTTON) {
+      hit_button = true;
       state->pressed_button = hit;
       state->pressed_row = hit_row;
       in->state3 |= RZ_SF3_BUTTON_PRESSED;
@@ -71,11 +81,18 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
     words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
     if (!input_raise(in, 0x501, object, &answer)) return 0;
   }
+  auto* grid = static_cast<RZ_GRID_COLUMNS*>(in->grid_columns);
   if (!answer) {
-    // UNFINISHED: the grid column under the point (rzGridColumnAt), the
-    // edit cell under it (rzPointInEditCell) with the move of the current
-    // cell and the activation of its edit style come with the grid and the
-    // in-place edit; a click on a row only changes the current row.
+    if (grid && clicked >= 0 && !clicked_object && !hit_button) {
+      // A click in a grid row lands on the column whose cell is under it.
+      clicked_object = rzGridColumnAt(in, clicked - 1, x, y);
+      in->drag_object = clicked_object;
+      if (!clicked_object && clicked >= 1 && in->mouse_mode != RZ_MOUSE_ROW_HEIGHT) return 1;
+    }
+    // UNFINISHED: the edit cell under the point (rzPointInEditCell) with
+    // the move of the current cell and the activation of its edit style
+    // come with the in-place edit; a click on a row only changes the
+    // current row.
     const RZ_COLUMN_OBJ* current_column = input_current_column(in);
     const bool dropdown_child = (in->style & RZ_WS_DROPDOWN_CHILD) != 0;
     const int32_t row = clicked - 1;
@@ -97,13 +114,22 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
       }
       input_clicked_reset(in);
       rzSetMouseCursor(in, x, y);
-      // UNFINISHED: the grid column drag, the split bar drag and the
-      // rubber-band selection do not start yet (they come with the grid,
-      // the split view and the cell selection).
+      if (!hit_button && grid && grid->hit_column >= 0 && rzGridLinesShown(in)) {
+        start_drag(in);
+        grid->dragging = 1;
+        grid->feedback_x = -1;
+        rzGridDragFeedback(in, x, 0);
+        // UNFINISHED: the split bar drag (on the split box) is tried here,
+        // before the rubber band, once the split view is built.
+      } else if (!hit_button && (in->state1 & RZ_SF1_SELECTED_MOUSE) && !in->mouse_mode &&
+                 rzGridSelectStart(in, x, y)) {
+        start_drag(in);
+        in->state1 |= RZ_SF1_RUBBER_BAND;
+      }
     }
   }
-  // UNFINISHED: the cell selection is not cleared (rzGridSelectionClear
-  // comes with the cell selection).
+  const bool header_selected = grid && grid->hit_column >= 0 && grid->move_mode && !hit_button;
+  if (!(in->state1 & RZ_SF1_RUBBER_BAND) && !header_selected) rzGridSelectionClear(in);
   if ((in->style & RZ_WS_ROW_SELECT) && !(in->state1 & RZ_SF1_DRAGGING)) {
     input_capture(in);
     state->drag_timer = SetTimer(window, RZ_TIMER_DRAG, kDragTimerPeriod, nullptr) ? RZ_TIMER_DRAG : 0;

@@ -2,6 +2,7 @@
 // lbuttonup, and the drag that ran ends.
 #include "core/api/rzhittest.h"
 #include "input_local.h"
+#include "present/api/rzgrid.h"
 
 extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
   RZ_INPUT_STATE* state = rzInputState(in);
@@ -48,15 +49,20 @@ extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
   }
   input_release_capture(in);
   bool split_ended = false;
-  if (in->state1 & RZ_SF1_SPLIT_DRAG) {
+  auto* grid = static_cast<RZ_GRID_COLUMNS*>(in->grid_columns);
+  if (grid && grid->dragging) {
+    grid->dragging = 0;
+    rzGridDragFeedback(in, x, 1);
+    rzGridDragEnd(in);
+    if (rzInstanceFromWindow(window) != in) return 0;
+  } else if (in->state1 & RZ_SF1_SPLIT_DRAG) {
     // UNFINISHED: the split bar is not placed until the split view is
     // built.
     in->state1 &= ~RZ_SF1_SPLIT_DRAG;
     split_ended = true;
   } else if (in->state1 & RZ_SF1_RUBBER_BAND) {
-    // UNFINISHED: the rubber-band selection is not applied until the cell
-    // selection is built.
     in->state1 &= ~RZ_SF1_RUBBER_BAND;
+    rzGridSelectEnd(in);
   } else if (in->state2 & RZ_SF2_MARGIN_DRAG) {
     in->state2 &= ~RZ_SF2_MARGIN_DRAG;
   } else if (in->mouse_mode == RZ_MOUSE_ROW_HEIGHT) {

@@ -5,6 +5,7 @@
 #include "kvstg.h"
 #include "paint_local.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rzgrid.h"
 #include "present/api/rzpaint.h"
 #include "rows/api/rzrowstore.h"
 
@@ -71,8 +72,7 @@ extern "C" void rzPaintControl(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
     area(in, c, in->footer_band, last_shown(in));
     stopped = cancelled();
   }
-  // UNFINISHED: the grid lines of the grid and crosstab presentations come
-  // with the grid's line painter.
+  if (!stopped) rzGridLinesPaint(in, c);
   if (!stopped) area(in, c, in->foreground_band, last_shown(in));
   in->eval_row = saved;
   SelectClipRgn(c->dc, nullptr);

@@ -8,6 +8,7 @@
 #include "core/api/rzservices.h"
 #include "kvstg.h"
 #include "painters_local.h"
+#include "present/api/rzgrid.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzitem.h"
@@ -143,8 +144,7 @@ extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
     rzTextBackSet(in, &col->background, c);
     rz_paint_text_color(in, c, col->color, selected, format_color);
   }
-  // UNFINISHED: the grid's cell selection colours come with the grid's
-  // cell selection.
+  rzGridSelectionColors(in, c, o);
   const UINT line = rz_paint_text_flags(in, c, r, rzEvalAttrLong(in, col->alignment));
   flags |= line;
   if (line & DT_SINGLELINE) flags &= ~static_cast<UINT>(DT_WORDBREAK);
