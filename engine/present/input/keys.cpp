@@ -3,6 +3,7 @@
 // Enter's processenter notification and Escape dropping the typing.
 #include "input_local.h"
 #include "kvstg.h"
+#include "present/api/rzscroll.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
   return 0;
 }
 
-extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM, UINT key) {
+extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM key_data, UINT key) {
   switch (key) {
     case VK_RETURN:
       if (in->event_flags[0] & RZ_EVA_PROCESSENTER) {
@@ -97,8 +98,8 @@ extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM, UINT key) {
     default:
       return 0;
   }
-  // UNFINISHED: the key navigation (rzKeyNavigate) and the arrows that
-  // move between radio buttons come with the cell moves and the edit
-  // styles; until then these keys do nothing.
-  return 0;
+  // UNFINISHED: the arrows that move between radio buttons come with the
+  // edit styles.
+  return rzKeyNavigate(in, key, key_data, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+                       GetKeyState(VK_MENU) < 0);
 }
