@@ -51,7 +51,16 @@ inline std::string source(int rows, int detail, const std::string& extra = "", i
          "background.color=\"65535\" color=\"255\")\r\n" + extra;
 }
 
-inline LRESULT CALLBACK host_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+// The notification codes the host saw.
+inline std::vector<uint16_t>& notices() {
+  static std::vector<uint16_t> codes;
+  return codes;
+}
+
+inline LRESULT CALLBACK host_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_COMMAND) notices().push_back(HIWORD(wp));
+  return DefWindowProcA(w, m, wp, lp);
+}
 
 class Control : public ::testing::Test {
  protected:
@@ -73,6 +82,8 @@ class Control : public ::testing::Test {
                              reinterpret_cast<HMENU>(5), nullptr, in_);
     ASSERT_TRUE(window_);
     ASSERT_EQ(in_, rzInstanceFromWindow(window_));
+    rzSetEventFlags(window_, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    notices().clear();
     RECT client{};
     GetClientRect(window_, &client);
     SendMessageA(window_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
