@@ -184,6 +184,8 @@ TEST_F(Split, ScrollingTheRightPaneLeavesTheLeftPanesPixels) {
       right_changed |= before[y * width + x] != after[y * width + x];
   }
   EXPECT_TRUE(right_changed);
+  // The split bar is painted gray between the panes.
+  EXPECT_EQ(0x808080u, after[50 * width + in_->split_position + 1]);
   EXPECT_EQ(-1, differs_from_full_repaint());
 }
 
