@@ -71,7 +71,10 @@ struct Window {
   }
 };
 
-void BM_ScrollDC(benchmark::State& state) {
+// The steps from the top of the rows, timed; the position reached is
+// reported so that both sides can be seen to scroll alike.
+template <typename Step>
+void run_steps(benchmark::State& state, Step step) {
   Window w;
   if (!w.ready()) {
     state.SkipWithError("the control did not compile with its rows");
@@ -81,32 +84,25 @@ void BM_ScrollDC(benchmark::State& state) {
     state.PauseTiming();
     w.to_top();
     state.ResumeTiming();
-    for (int i = 0; i < kSteps; ++i) {
-      SendMessageA(w.window, WM_VSCROLL, SB_LINEDOWN, 0);
-      UpdateWindow(w.window);
-    }
+    for (int i = 0; i < kSteps; ++i) step(w);
   }
   state.counters["position"] = w.in->vscroll[0];
 }
 
+void BM_ScrollDC(benchmark::State& state) {
+  run_steps(state, [](Window& w) {
+    SendMessageA(w.window, WM_VSCROLL, SB_LINEDOWN, 0);
+    UpdateWindow(w.window);
+  });
+}
+
 void BM_FullRepaint(benchmark::State& state) {
-  Window w;
-  if (!w.ready()) {
-    state.SkipWithError("the control did not compile with its rows");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    w.to_top();
-    state.ResumeTiming();
-    for (int i = 0; i < kSteps; ++i) {
-      w.in->vscroll[0] += w.in->vline_step;
-      rzVisibleRowsCompute(w.in);
-      InvalidateRect(w.window, nullptr, TRUE);
-      UpdateWindow(w.window);
-    }
-  }
-  state.counters["position"] = w.in->vscroll[0];
+  run_steps(state, [](Window& w) {
+    w.in->vscroll[0] += w.in->vline_step;
+    rzVisibleRowsCompute(w.in);
+    InvalidateRect(w.window, nullptr, TRUE);
+    UpdateWindow(w.window);
+  });
 }
 
 BENCHMARK(BM_ScrollDC)->Unit(benchmark::kMillisecond)->Iterations(1);
