@@ -26,8 +26,10 @@ void deliver(HWND edit, LPARAM key_data, UINT character) {
 extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
   RZ_COLUMN_OBJ* column = input_current_column(in);
   if (column && input_current_row(in) >= 0 && (in->state1 & RZ_SF1_EDIT_PLACEMENT) && character != '\t') {
-    // UNFINISHED: the current cell is not scrolled into view first
-    // (rzScrollToCell with move code 11 comes with the cell moves).
+    // The current cell comes into view first.
+    HWND window = in->window;
+    rzScrollToCell(in, RZ_MOVE_ROW, input_current_row(in) + 1);
+    if (rzInstanceFromWindow(window) != in) return 1;
     const uint32_t style = column->edit_style;
     const uint32_t kind = style & RZ_STYLE_CODE_MASK;
     HWND edit = in->edit_window;
