@@ -5,6 +5,7 @@
 // up by hand.
 #include <string.h>
 
+#include "core/api/rzlayoutops.h"
 #include "scroll_fixture.h"
 
 namespace {
@@ -96,6 +97,25 @@ TEST_F(RowMode, TheLastPositionIsTheTopOfARow) {
   EXPECT_TRUE(row_top) << in_->vscroll[0];
   EXPECT_EQ(in_->vscroll_max, in_->vscroll[0]);
   EXPECT_EQ(-1, differs_from_full_repaint());
+}
+
+TEST_F(RowMode, RowsOfTheirOwnHeightsScrollByWholeRows) {
+  make(source(40, 20), 300, 224, WS_VSCROLL);
+  // Rows 3 to 10 (1-based) twice as high.
+  ASSERT_EQ(0, rzSetDetailHeight(window_, 3, 10, 40));
+  ASSERT_TRUE(in_->state2 & RZ_SF2_ROW_HEIGHTS);
+  repaint();
+  for (int code : {SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_PAGEDOWN, SB_LINEUP, SB_PAGEUP, SB_BOTTOM, SB_PAGEUP}) {
+    const int32_t position = in_->vscroll[0];
+    vscroll(code);
+    EXPECT_NE(position, in_->vscroll[0]) << code;
+    // Every position is the top of a row.
+    bool row_top = false;
+    for (int32_t r = 0; r < rows(); ++r) row_top |= top(r) == in_->vscroll[0];
+    EXPECT_TRUE(row_top) << code << " at " << in_->vscroll[0];
+    EXPECT_EQ(in_->vscroll[0], top(in_->row_store->firstVisible)) << code;
+    EXPECT_EQ(-1, differs_from_full_repaint()) << code;
+  }
 }
 
 TEST_F(RowMode, AThumbDraggedMovesOnlyWithLiveScrolling) {
@@ -293,6 +313,24 @@ TEST_F(Preview, LineDownAtAPagesBottomShowsTheNextPageFromItsTop) {
   vscroll(SB_LINEUP);
   EXPECT_EQ(0, in_->preview_record);
   EXPECT_EQ(in_->page_height - in_->client_height, in_->vscroll[2]);
+}
+
+TEST_F(Preview, ADraggedThumbShowsThePageItPassesInATip) {
+  preview(1, 3);
+  const int32_t shown = in_->client_height < in_->page_height ? in_->client_height : in_->page_height;
+  const int32_t page = rzScrollPage(shown, in_->vscroll_max);
+  // Four fifths down: the third page.
+  vscroll(SB_THUMBTRACK, (RZ_SB_RANGE - page) * 4 / 5);
+  ASSERT_TRUE(in_->page_tip && IsWindow(in_->page_tip));
+  char text[32] = {};
+  GetWindowTextA(in_->page_tip, text, sizeof text);
+  EXPECT_STREQ("Page: 3", text);
+  EXPECT_EQ(2, in_->preview_record);
+  HWND tip = in_->page_tip;
+  vscroll(SB_THUMBPOSITION, (RZ_SB_RANGE - page) * 4 / 5);
+  EXPECT_EQ(nullptr, in_->page_tip);
+  EXPECT_FALSE(IsWindow(tip));
+  EXPECT_EQ(20, in_->row_store->firstVisible);
 }
 
 TEST_F(Preview, PageDownAdvancesOneSheetOfNewspaperColumns) {
