@@ -141,8 +141,27 @@ extern "C" void rzScrollContent(RZ_INSTANCE* in, int32_t hposition, int32_t vpos
   const RECT after = current_row_rect(in);
   if (after.right > after.left) InvalidateRect(in->window, &after, FALSE);
   // Suppressed repeating values depend on the row above: what scrolls
-  // changes what the first rows show.
-  if (in->sparse_count > 0 && grid_like(in)) InvalidateRect(in->window, nullptr, FALSE);
+  // changes what the first rows show. The grid repaints all of it; a form
+  // repaints a line step at the top after a move down, the rows down to
+  // the one that was first after a move up.
+  if (in->sparse_count > 0 && grid_like(in)) {
+    InvalidateRect(in->window, nullptr, FALSE);
+  } else if (in->sparse_count > 0 && dy && in->detail_band && in->row_store) {
+    if (dy < 0) {
+      const RECT& d = in->detail_band->area;
+      const RECT top{d.left, d.top, d.right, d.top + (in->vline_step > 0 ? in->vline_step : 10) + kMargin};
+      InvalidateRect(in->window, &top, FALSE);
+    } else {
+      // The row that was first shows its value no more when it repeats
+      // the row that came in above it.
+      for (int32_t r = in->row_store->firstVisible; r >= 0 && r <= previous_first; ++r) invalidate_row(in, r);
+    }
+  }
+  // UNFINISHED: in the grid and crosstab presentations the current last
+  // row is not given a line step more, and the rows of a selected block at
+  // the scrolled edge are not noted for repainting (only the current row's
+  // indicator is).
+
   const RZ_ROW_STORE* store = in->row_store;
   if (dy && store && !in->groups && own_heights(in)) {
     for (int32_t r = store->firstVisible; r >= 0 && r <= store->lastVisible; ++r)

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "core/api/rzlayoutops.h"
+#include "core/api/rzservices.h"
 #include "scroll_fixture.h"
 
 namespace {
@@ -115,6 +116,26 @@ TEST_F(RowMode, RowsOfTheirOwnHeightsScrollByWholeRows) {
     EXPECT_TRUE(row_top) << code << " at " << in_->vscroll[0];
     EXPECT_EQ(in_->vscroll[0], top(in_->row_store->firstVisible)) << code;
     EXPECT_EQ(-1, differs_from_full_repaint()) << code;
+  }
+}
+
+TEST_F(RowMode, SuppressedRepeatingValuesShowAtTheTopAfterAScroll) {
+  // The text repeats over three rows and is shown only on the first.
+  std::string text = source(60, 20, "sparse(names=\"a\")\r\n");
+  std::string data = "data(";
+  for (int i = 0; i < 60; ++i)
+    data += (i ? ", \"g" : "\"g") + std::to_string(i / 3) + "\", " + std::to_string(i);
+  const size_t from = text.find("data("), to = text.find(")\r\n", from);
+  text.replace(from, to - from, data);
+  make(text, 300, 224, WS_VSCROLL);
+  rzResolveColumnList(in_);
+  ASSERT_EQ(1, in_->sparse_count);
+  repaint();
+  for (int code : {SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEUP, SB_LINEUP, SB_PAGEDOWN, SB_LINEUP}) {
+    const int32_t position = in_->vscroll[0];
+    vscroll(code);
+    EXPECT_NE(position, in_->vscroll[0]) << code;
+    EXPECT_EQ(-1, differs_from_full_repaint()) << code << " at " << position;
   }
 }
 
