@@ -81,17 +81,19 @@ void scroll_rect(RZ_INSTANCE* in, HDC dc, const RECT& r, int32_t dx, int32_t dy)
 // pane that scrolled.
 void band_scroll(RZ_INSTANCE* in, HDC dc, RZ_BAND* band, int32_t dx, int32_t dy, int pane) {
   if (!band) return;
+  // A band draws on the line above its area too (its clip region's).
   RECT area = band->area;
+  area.top -= 1;
   if (preview(in)) area = RECT{0, 0, in->client_width, in->client_height};
   if (area.right > in->usable_width && in->usable_width > 0) area.right = in->usable_width;
   if (dy && (band->scrolling || preview(in))) {
     RECT whole = area;
-    if (band == in->detail_band && !preview(in)) whole.bottom = whole.top + in->detail_area_height;
+    if (band == in->detail_band && !preview(in)) whole.bottom = band->area.top + in->detail_area_height;
     scroll_rect(in, dc, whole, 0, dy);
   }
   if (dx) {
     RECT part = pane_part(in, area, pane);
-    if (band == in->detail_band && !preview(in)) part.bottom = part.top + in->detail_area_height;
+    if (band == in->detail_band && !preview(in)) part.bottom = band->area.top + in->detail_area_height;
     scroll_rect(in, dc, part, dx, 0);
   }
 }

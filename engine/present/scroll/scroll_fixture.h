@@ -119,7 +119,9 @@ class Control : public ::testing::Test {
     if (shown) *shown = full;
     if (scrolled.size() != full.size() || full.empty()) return -2;
     for (size_t i = 0; i < full.size(); ++i)
-      if (scrolled[i] != full[i]) return static_cast<int32_t>(i);
+      if (scrolled[i] != full[i]) {
+        return static_cast<int32_t>(i);
+      }
     return -1;
   }
   void vscroll(int code, int thumb = 0) { SendMessageA(window_, WM_VSCROLL, MAKEWPARAM(code, thumb), 0); }

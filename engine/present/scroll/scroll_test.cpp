@@ -139,6 +139,33 @@ TEST_F(RowMode, SuppressedRepeatingValuesShowAtTheTopAfterAScroll) {
   }
 }
 
+TEST_F(RowMode, WithGroupsTheViewMovesByItsHeight) {
+  // A group of every ten rows, with a header and a trailer band.
+  std::string text = source(60, 20,
+                            "group(level=1 header.height=16 header.color=\"14737632\" trailer.height=12 "
+                            "trailer.color=\"12648384\" by=(\"g\"))\r\n"
+                            "compute(band=header.1 name=gh x=\"4\" y=\"1\" width=\"60\" height=\"14\" "
+                            "expression=\"g\" format=\"0\"" + std::string(scrolltest::kFont) + ")\r\n");
+  const std::string table = "column=(type=number name=n dbname=\"n\"))";
+  text.replace(text.find(table), table.size(), "column=(type=number name=n dbname=\"n\") column=(type=number name=g dbname=\"g\"))");
+  std::string data = "data(";
+  for (int i = 0; i < 60; ++i)
+    data += (i ? ", \"r" : "\"r") + std::to_string(i) + "\", " + std::to_string(i) + ", " + std::to_string(i / 10);
+  const size_t from = text.find("data("), to = text.find(")\r\n", from);
+  text.replace(from, to - from, data);
+  make(text, 300, 224, WS_VSCROLL);
+  ASSERT_TRUE(in_->groups);
+  EXPECT_EQ(in_->detail_area_height, in_->vline_step);
+  // The maximum is a whole number of views.
+  EXPECT_EQ(0, (in_->vscroll_max + in_->detail_area_height) % in_->detail_area_height);
+  for (int code : {SB_LINEDOWN, SB_LINEDOWN, SB_LINEUP, SB_BOTTOM, SB_PAGEUP, SB_TOP}) {
+    const int32_t position = in_->vscroll[0];
+    vscroll(code);
+    EXPECT_NE(position, in_->vscroll[0]) << code;
+    EXPECT_EQ(-1, differs_from_full_repaint()) << code << " at " << position;
+  }
+}
+
 TEST_F(RowMode, AThumbDraggedMovesOnlyWithLiveScrolling) {
   for (const bool live : {false, true}) {
     make(source(60, 20), 300, 224, WS_VSCROLL | (live ? RZ_WS_LIVE_SCROLL : 0));
