@@ -194,6 +194,27 @@ TEST_F(RowMode, ScrollingAcrossGivesThePixelsOfAFullRepaint) {
   }
 }
 
+TEST_F(RowMode, AGridScrollsToColumnEdgesWithThePixelsOfAFullRepaint) {
+  std::string text = source(40, 20, "", 24, 400);
+  text.replace(text.find("processing=0"), strlen("processing=0"), "processing=1");
+  // The grid lays its columns side by side: a wide first one.
+  const std::string narrow = "width=\"80\" height=\"16\" tabsequence=10";
+  text.replace(text.find(narrow), narrow.size(), "width=\"250\" height=\"16\" tabsequence=10");
+  make(text, 300, 224, WS_VSCROLL | WS_HSCROLL);
+  ASSERT_EQ(RZ_STYLE_GRID, in_->presentation_style);
+  ASSERT_GT(in_->hscroll_max[0], 0);
+  for (int code : {SB_LINERIGHT, SB_LINELEFT, SB_PAGERIGHT, SB_LINELEFT}) {
+    const int32_t position = in_->hscroll[0];
+    hscroll(code);
+    EXPECT_NE(position, in_->hscroll[0]) << code;
+    EXPECT_EQ(-1, differs_from_full_repaint()) << code << " at " << position;
+  }
+  for (int code : {SB_LINEDOWN, SB_PAGEDOWN, SB_BOTTOM, SB_LINEUP}) {
+    vscroll(code);
+    EXPECT_EQ(-1, differs_from_full_repaint()) << code;
+  }
+}
+
 class PixelMode : public Control {};
 
 TEST_F(PixelMode, EveryCodeGivesThePixelsOfAFullRepaintAndTheEndsAreExact) {
