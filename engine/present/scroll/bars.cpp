@@ -95,6 +95,8 @@ bool hbars_update(RZ_INSTANCE* in, int32_t width) {
   return in->client_height != old_height || in->detail_area_height != old_visible;
 }
 
+// UNFINISHED: the layout keeps no minimum height of its own yet; pixel mode
+// is chosen by the row height alone.
 bool pixel_mode_wanted(const RZ_INSTANCE* in) {
   return !own_heights(in) && in->detail_area_height < row_height(in);
 }

@@ -176,6 +176,8 @@ int32_t preview_vscroll(RZ_INSTANCE* in, int32_t position, int32_t code) {
         InvalidateRect(window, nullptr, FALSE);
         UpdateWindow(window);
       }
+      // UNFINISHED: the vertical position is not corrected by the distance
+      // the pages passed moved it.
       if (offset > last_fill) offset = last_fill;
       in->vscroll[2] = offset;
       InvalidateRect(window, nullptr, FALSE);
