@@ -166,3 +166,33 @@ TEST(OleObjectAtPoint, OnlyActivatableLayerObjectsOfTheWholeRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowColFromPoint, WithRowsLaidAcrossTheObjectHitGivesItsRow) {
+  const char source[] =
+      "release 7;\n"
+      "rowscriber(units=1 processing=0 rows_per_detail=2)\n"
+      "header(height=20)\nsummary(height=0)\nfooter(height=0)\ndetail(height=25)\n"
+      "table(column=(type=number name=n dbname=\"n\"))\n"
+      "column(name=first band=detail id=1 row_in_detail=1 x=\"10\" y=\"0\" height=\"20\" width=\"50\")\n"
+      "column(name=second band=detail id=1 row_in_detail=2 x=\"100\" y=\"0\" height=\"20\" width=\"50\")\n";
+  rztest::Compiled compiled(source);
+  RZ_INSTANCE* in = compiled.instance;
+  ASSERT_NE(nullptr, in) << compiled.error;
+  rzSetExtent(in, 400, 300);
+  for (int32_t r = 0; r < 5; ++r) rzBufferRowAppend(in->row_store, in->pool, nullptr, RZ_PRIMARY);
+  rzLayout(in, 0);
+  rzVisibleRowsCompute(in);
+  struct Case {
+    int32_t x, y, row;
+    const char* object;
+  } cases[] = {{20, 30, 0, "first"}, {110, 30, 1, "second"}, {20, 55, 2, "first"}, {110, 55, 3, "second"}};
+  for (const Case& k : cases) {
+    rzRowColFromPoint(in, k.x, k.y);
+    EXPECT_EQ(k.row, in->drag_row) << k.x << "," << k.y;
+    EXPECT_EQ(rztest::Named(in, k.object), in->drag_object) << k.x << "," << k.y;
+  }
+}
+
+}  // namespace
