@@ -1,10 +1,12 @@
 // Device-dependent bitmaps of 1 or 32 bits a pixel, their bits, and bitmaps
 // made from DIBs. Every bitmap keeps 32-bit pixels; a monochrome one only
 // black and white.
+#include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 
+#include <mutex>
 #include <new>
 
 #include "dc.h"
@@ -38,22 +40,70 @@ DibFormat memory_format(const Bitmap* b) {
   return f;
 }
 
+// Freed blocks of large bitmaps, kept for the next bitmap of about their
+// size: a window painted through a memory bitmap of its size at every
+// WM_PAINT would otherwise map fresh pages and fault each one in every time.
+struct KeptBlocks {
+  std::mutex lock;
+  struct Block {
+    void* p;
+    size_t bytes;
+  } blocks[4];
+  int count = 0;
+};
+KeptBlocks& kept() {
+  static KeptBlocks* k = new KeptBlocks;
+  return *k;
+}
+constexpr size_t kKeptFrom = 256u << 10;
+
+// A kept block that holds the bytes without wasting an eighth of itself.
+void* take_kept(size_t bytes) {
+  KeptBlocks& k = kept();
+  std::lock_guard<std::mutex> hold(k.lock);
+  for (int i = 0; i < k.count; ++i) {
+    if (k.blocks[i].bytes < bytes || k.blocks[i].bytes - bytes > k.blocks[i].bytes / 8) continue;
+    void* p = k.blocks[i].p;
+    k.blocks[i] = k.blocks[--k.count];
+    return p;
+  }
+  return nullptr;
+}
+
 // The pixels of a bitmap. Large ones lie on huge pages where the system
 // gives them: a fresh picture then takes a page fault every 2 MB instead of
 // every 4 KB.
 uint32_t* take_pixels(size_t n, bool cleared) {
   constexpr size_t kHugePage = 2u << 20;
   const size_t bytes = n * sizeof(uint32_t);
-  void* p = nullptr;
-  if (bytes >= kHugePage) {
+  void* p = bytes >= kKeptFrom ? take_kept(bytes) : nullptr;
+  if (!p && bytes >= kHugePage) {
     if (posix_memalign(&p, kHugePage, bytes)) return nullptr;
     madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
-  } else if (!(p = malloc(bytes))) {
+  } else if (!p && !(p = malloc(bytes))) {
     return nullptr;
   }
   if (cleared) memset(p, 0, bytes);
   return (uint32_t*)p;
 }
+
+}  // namespace
+
+void release_pixels(uint32_t* p) {
+  if (!p) return;
+  const size_t bytes = malloc_usable_size(p);
+  if (bytes >= kKeptFrom) {
+    KeptBlocks& k = kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    if (k.count < 4) {
+      k.blocks[k.count++] = {p, bytes};
+      return;
+    }
+  }
+  free(p);
+}
+
+namespace {
 
 HBITMAP fail(DWORD error) {
   SetLastError(error);

@@ -586,3 +586,29 @@ TEST(GdiDib, APackedDibGivesTheSizesOfItsHeaderAndBits) {
     EXPECT_EQ(bits, c.bits);
   }
 }
+
+// The pixels of a large bitmap deleted are kept for the next one of its
+// size: that one still starts black, whatever the first was painted.
+TEST(GdiDib, ALargeBitmapMadeAfterADeletedOneStartsBlack) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  const int w = 640, h = 480;
+  for (int round = 0; round < 3; ++round) {
+    HBITMAP b = CreateCompatibleBitmap(screen, w, h);
+    ASSERT_TRUE(b);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> px((size_t)w * h, 0x12345678u);
+    ASSERT_EQ(h, GetDIBits(screen, b, 0, h, px.data(), &bi, DIB_RGB_COLORS));
+    size_t lit = 0;
+    for (uint32_t p : px) lit += (p & 0xFFFFFF) != 0;
+    EXPECT_EQ(0u, lit) << "round " << round;
+    HGDIOBJ old = SelectObject(memory, b);
+    RECT all{0, 0, w, h};
+    FillRect(memory, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    SelectObject(memory, old);
+    DeleteObject(b);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}

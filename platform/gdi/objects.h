@@ -34,9 +34,11 @@ struct Brush : Object {
   bool mono_cells = false;
 };
 
-// Frees the pixels make_bitmap takes.
+// Frees the pixels make_bitmap takes (a large block is kept a while for
+// the next bitmap of its size).
+void release_pixels(uint32_t* p);
 struct PixelsFree {
-  void operator()(uint32_t* p) const { free(p); }
+  void operator()(uint32_t* p) const { release_pixels(p); }
 };
 
 struct Bitmap : Object {

@@ -15,15 +15,29 @@ namespace {
 Region on_surface_region(const Canvas& c, const Dc* dc, const RECT& r) { return Region(on_surface(c, to_device(dc, r))); }
 
 // Copies the pixels of the surface region dest from dx, dy pixels back;
-// every source pixel is read before any is written.
+// every source pixel is read before any is written. A rectangle moves row by
+// row in place, in the order that reads each row before it is overwritten;
+// a region of several rectangles goes through a copy of its box, kept
+// between calls (the GDI lock is held) so that scrolling a window step by
+// step does not map fresh memory at every step.
 void move_pixels(const Canvas& c, const Region& dest, int dx, int dy) {
   RECT b = dest.box();
   int w = b.right - b.left, h = b.bottom - b.top;
   if (w <= 0 || h <= 0) return;
-  std::vector<uint32_t> from((size_t)w * h);
-  for (int y = 0; y < h; ++y) memcpy(&from[(size_t)y * w], c.s.row(b.top + y - dy) + b.left - dx, (size_t)w * 4);
   int n = 0;
   const pixman_box32_t* boxes = dest.boxes(&n);
+  if (n == 1) {
+    const size_t bytes = (size_t)w * 4;
+    if (dy > 0) {
+      for (int y = b.bottom - 1; y >= b.top; --y) memmove(c.s.row(y) + b.left, c.s.row(y - dy) + b.left - dx, bytes);
+    } else {
+      for (int y = b.top; y < b.bottom; ++y) memmove(c.s.row(y) + b.left, c.s.row(y - dy) + b.left - dx, bytes);
+    }
+    return;
+  }
+  static std::vector<uint32_t> from;
+  if (from.size() < (size_t)w * h) from.resize((size_t)w * h);
+  for (int y = 0; y < h; ++y) memcpy(&from[(size_t)y * w], c.s.row(b.top + y - dy) + b.left - dx, (size_t)w * 4);
   for (int i = 0; i < n; ++i)
     for (int y = boxes[i].y1; y < boxes[i].y2; ++y)
       memcpy(c.s.row(y) + boxes[i].x1, &from[(size_t)(y - b.top) * w + (boxes[i].x1 - b.left)],

@@ -238,6 +238,8 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF2_QUERY_SORT 0x40000000u
 #define RZ_SF2_VSCROLL_STATE 0x80000000u /* the presentation's vertical scroll state; gone with WS_VSCROLL */
 /* State flags 3. */
+#define RZ_SF3_THUMB_TRACKING 0x00000001u /* a scroll thumb is being dragged */
+#define RZ_SF3_SCROLLBARS_UPDATING 0x00000002u /* guards the scroll-bar update against re-entry */
 #define RZ_SF3_HTMLRZ 0x04000000u
 #define RZ_SF3_PRINT_PREVIEW_BUTTONS 0x40000000u
 #define RZ_SF3_PRINT_BUTTONS 0x80000000u
@@ -539,17 +541,36 @@ typedef struct RZ_INSTANCE {
   struct RZ_STATEMENT* label_shown;
   struct RZ_STATEMENT* label_never;
   /* Deleting a row on screen: raised at every deletion, so that code that
-   * waited on the host can tell a row went meanwhile; and the scroll
-   * state it corrects the view by (kept by the scroll-bar update): the
-   * vertical maximum and the vertical line step, in pixels. */
+   * waited on the host can tell a row went meanwhile. */
   uint32_t deletion_count;
-  int32_t vscroll_max;
-  int32_t vline_step;
   /* Grid operations: the cell selection (an SH_LIST of RZ_SELECTION
    * records in the pool, null when nothing is selected) and the pointer
    * shown over a grid column's border. */
   void* grid_selection;
   HCURSOR column_resize_cursor;
+  /* Scrolling: the client width left beside the own vertical bar, the
+   * scroll maxima of the two panes and of the vertical position, the
+   * panes' visible widths, the vertical line step, the x of the split bar
+   * drawn while it is dragged, the page tip shown while the preview thumb
+   * is dragged, and print preview's page state: the page record shown,
+   * its sub-page, the sheet base, the page-across offset and index, the
+   * sub-page's screen offset and the last running page number. */
+  int16_t usable_width;
+  int16_t split_track_x;
+  int32_t hscroll_max[2];
+  int32_t vscroll_max;
+  int32_t pane_width[2];
+  int32_t vline_step;
+  HWND page_tip;
+  int32_t preview_record;
+  int32_t preview_sub_page;
+  int32_t preview_sheet_base;
+  int32_t preview_across_offset;
+  int16_t preview_across_index;
+  int32_t preview_sub_page_offset;
+  int32_t page_counter;
+  /* Hit testing: the OLE object of the layers under the pointer. */
+  RZ_OBJECT* ole_hit;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

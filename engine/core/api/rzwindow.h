@@ -45,10 +45,6 @@ KVEXPORT LRESULT CALLBACK rzWinProcListbox(HWND window, UINT message, WPARAM wpa
 KVEXPORT LRESULT CALLBACK rzWinProcStatic(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK rzrte_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-/* Records the row and the object under the client point in the instance's
- * drag fields (row -1, object null when none). */
-void rzRowColFromPoint(struct RZ_INSTANCE* instance, int32_t x, int32_t y);
-
 /* The script-side object (an rzobject node) that stands for the object of
  * the instance, for the table column of that number with a null object, or
  * for the whole control with a null object and number 0; null when the

@@ -67,9 +67,27 @@ double page_at(const RZ_INSTANCE* in, int32_t top, int32_t add) {
   return static_cast<double>(top / in->page_height + add);
 }
 
+// The page record that holds a row: a binary search of the page table,
+// whose records follow the rows in order; null when none does.
+const RZ_PAGE_RECORD* record_holding(const RZ_INSTANCE* in, int32_t row) {
+  if (!in->pages) return nullptr;
+  int32_t low = 0, high = in->page_last;
+  while (low <= high) {
+    const int32_t mid = low + (high - low) / 2;
+    const RZ_PAGE_RECORD* record = &in->pages[mid];
+    if (row < record->first_row)
+      high = mid - 1;
+    else if (row > record->last_row)
+      low = mid + 1;
+    else
+      return record;
+  }
+  return nullptr;
+}
+
 double printed_page_count(RZ_INSTANCE* in, const RZ_ROW_STORE* store, int32_t row) {
   const int32_t section = page_count_row(in, store, row);
-  const RZ_PAGE_RECORD* record = section >= 0 ? rzPageListFind(in, section) : nullptr;
+  const RZ_PAGE_RECORD* record = section >= 0 ? record_holding(in, section) : nullptr;
   // A section row the page table does not hold counts the whole table.
   const double pages = record ? record->page_base + record->page_count : in->page_last + 1;
   return per_nup(in, pages);

@@ -359,14 +359,4 @@ TEST(HitTest, SplitViewTestsTheRightPaneWithItsScroll) {
   EXPECT_EQ(c.named("cell"), c.hit(50, 60).object);
 }
 
-TEST(HitTest, RowAndObjectAreRecordedForADrag) {
-  Control c(kBands, 4);
-  rzRowColFromPoint(c.in, 50, 135);
-  EXPECT_EQ(3, c.in->drag_row);
-  EXPECT_EQ(c.named("cell"), c.in->drag_object);
-  rzRowColFromPoint(c.in, 200, 170);
-  EXPECT_EQ(-1, c.in->drag_row);
-  EXPECT_EQ(nullptr, c.in->drag_object);
-}
-
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzwindow.h"
+#include "present/api/rzscroll.h"
 
 extern "C" KVEXPORT int16_t KVAPI rzDragObjectCreate(HWND window, int32_t x, int32_t y, void** object,
                                                      int32_t* row) {

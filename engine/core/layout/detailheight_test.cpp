@@ -117,13 +117,15 @@ TEST(SetDetailHeight, ScrollsAndPaintsAgain) {
   // Rows of 24, 24 and eight of 48 pixels reach 432 pixels down. The
   // detail area under the header of 19 pixels and its line, 180 pixels,
   // was cut to seven whole rows of 24 when the control was sized; rows of
-  // their own heights do not size it again.
-  const int32_t range = 432 - 7 * kRowPixels;
-  EXPECT_EQ(range, VerticalRange(control.window()));
-  EXPECT_EQ(range, control.instance()->vscroll[0]);
-  EXPECT_EQ(range, GetScrollPos(control.window(), SB_VERT));
-  // Row 7 starts at 240 and row 10 ends at 432.
-  EXPECT_EQ(6, control.store()->firstVisible);
+  // their own heights do not size it again. The last position is the top
+  // of the first row from which the rest fits, row 7 at 288.
+  const int32_t maximum = 288;
+  EXPECT_EQ(maximum, control.instance()->vscroll_max);
+  EXPECT_EQ(maximum, control.instance()->vscroll[0]);
+  EXPECT_EQ(RZ_SB_RANGE, VerticalRange(control.window()));
+  EXPECT_EQ(RZ_SB_RANGE - rzScrollPage(7 * kRowPixels, maximum), GetScrollPos(control.window(), SB_VERT));
+  // Row 7 starts at 288 and row 10 ends at 432.
+  EXPECT_EQ(7, control.store()->firstVisible);
   EXPECT_EQ(9, control.store()->lastVisible);
   EXPECT_EQ(1, control.paints);
   EXPECT_FALSE(control.invalid());
@@ -167,7 +169,11 @@ TEST(StyleChange, RecomputesTheScrollBarsAndRepaints) {
     EXPECT_EQ(0, rzStyleChange(control.window(), c.after)) << what;
     EXPECT_EQ(c.after, in->style) << what;
     EXPECT_EQ(c.state_kept, (in->state2 & RZ_SF2_VSCROLL_STATE) != 0) << what;
-    EXPECT_EQ(c.range, VerticalRange(control.window())) << what;
+    // The bar runs over the fixed range while there is a maximum to show.
+    EXPECT_EQ(c.range ? RZ_SB_RANGE : 0, VerticalRange(control.window())) << what;
+    if (c.range) {
+      EXPECT_EQ(c.range, in->vscroll_max) << what;
+    }
     EXPECT_TRUE(control.invalid()) << what;
     UpdateWindow(control.window());
     EXPECT_EQ(1, control.paints) << what;

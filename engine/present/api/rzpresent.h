@@ -14,6 +14,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzstatement.h"
 #include "present/api/rzlayout.h"
+#include "present/api/rzscroll.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -35,10 +36,8 @@ void rzSetMapModeText(RZ_INSTANCE* instance, HDC dc);
 /* Recomputes the first and last rows shown from the scroll position. */
 void rzVisibleRowsCompute(RZ_INSTANCE* instance);
 
-/* Scroll bars: re-created after a style change; ranges and positions
- * recomputed (the vertical position may change). */
+/* Scroll bars: re-created after a style change. */
 void rzScrollBarsCreate(RZ_INSTANCE* instance);
-void rzScrollBarsUpdate(RZ_INSTANCE* instance);
 /* Moves the current cell and the in-place edit (row and column -1: no
  * current cell). */
 void rzEditShow(RZ_INSTANCE* instance, int32_t row, int32_t column, int flags);
@@ -48,8 +47,6 @@ void rzEditShow(RZ_INSTANCE* instance, int32_t row, int32_t column, int flags);
 void rzClipRegionCreate(RZ_INSTANCE* instance, int area, RZ_BAND* band);
 /* Print preview's margin pointer: null when the point is on none. */
 HCURSOR rzPreviewMarginCursor(RZ_INSTANCE* instance, int32_t x, int32_t y);
-/* Nonzero when the point is on the split bar. */
-int rzHSplitHitTest(RZ_INSTANCE* instance, int32_t x, int32_t y);
 /* Places the objects of a grid presentation horizontally. */
 void rzGridObjectPlace(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context);
 
@@ -149,9 +146,6 @@ typedef struct RZ_NESTED_SLOT_ARRAY {
 int rzRowBandSlotGet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY** slot, int create);
 uint16_t rzRowBandSlotSet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY* slot);
 
-/* The page record of the page table that holds the row (0-based), or
- * null. */
-RZ_PAGE_RECORD* rzPageListFind(RZ_INSTANCE* instance, int32_t row);
 /* The in-place edit's text as column text: a new pool text the caller
  * frees (kvstg_fee), or null without an in-place edit. */
 char* rzEditGetText(RZ_INSTANCE* instance);

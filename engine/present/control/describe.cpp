@@ -11,6 +11,7 @@
 #include "kvrzentries.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
+#include "present/api/rzscroll.h"
 #include "rows/api/rzrowstore.h"
 #include "shtoken.h"
 
@@ -66,7 +67,7 @@ const char* answer_of(RZ_INSTANCE* in, const char* path, char* number, size_t si
     const char* table = in->row_store ? in->row_store->updateTable : nullptr;
     return table && *table ? table : "?";
   }
-  return nullptr;
+  return rzScrollAttrDescribe(in, path, number, static_cast<uint32_t>(size));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzscroll.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
 #include "shtoken.h"
@@ -173,7 +174,8 @@ bool set_attribute(Run& r, const char* path) {
     in->row_store->updateTable = copy;
     return true;
   }
-  return false;
+  int32_t value;
+  return read_integer(r, &value) && rzScrollAttrModify(in, path, value);
 }
 
 // One command; false ends the text with the syntax message.

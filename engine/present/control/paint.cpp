@@ -7,6 +7,7 @@
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzscroll.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ extern "C" LRESULT rzOnPaint(RZ_INSTANCE* in, HDC given) {
     const RECT right{split, 0, width, height};
     paint_pane(in, target, update, 1, &right);
     SelectClipRgn(target, update);
-    // UNFINISHED: the split bar is drawn when the scroll bars' split comes.
+    RZ_DRAW_CONTEXT bar{};
+    bar.dc = bar.screen_dc = target;
+    rzSplitBarPaint(in, &bar);
   } else {
     const RECT all{0, 0, width, height};
     paint_pane(in, target, update, 0, &all);

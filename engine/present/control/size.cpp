@@ -61,8 +61,8 @@ extern "C" LRESULT rzOnSize(RZ_INSTANCE* in, LPARAM size, WPARAM type) {
       }
     }
     if (rows_differ(in) && height != oldHeight && !(in->state1 & RZ_SF1_PRINT_PREVIEW)) {
-      // UNFINISHED: the left horizontal pane bar's height comes off the
-      // detail area when the own scroll bars are shown.
+      // The own pane bars' height comes off the detail area in the
+      // scroll-bar update below.
       rzLayout(in, 0);
       in->vscroll[0] = 0;
     }

@@ -12,6 +12,7 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzrecovery.h"
+#include "present/api/rzscroll.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzrowstore.h"
 #include "rzmsg_framing.h"
@@ -229,10 +230,9 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       if (print_job(in)) return DefWindowProcA(window, message, wparam, lparam);
       return rzOnTimer(in, reinterpret_cast<TIMERPROC>(lparam), wparam);
     case WM_HSCROLL:
+      return rzOnHScroll(in, reinterpret_cast<HWND>(lparam), HIWORD(wparam), LOWORD(wparam));
     case WM_VSCROLL:
-      // UNFINISHED: scrolling (rzOnHScroll, rzOnVScroll) comes with the
-      // scroll bars' handlers.
-      return DefWindowProcA(window, message, wparam, lparam);
+      return rzOnVScroll(in, reinterpret_cast<HWND>(lparam), HIWORD(wparam), LOWORD(wparam));
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC: {

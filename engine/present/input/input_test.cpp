@@ -448,7 +448,9 @@ TEST_F(RowSelection, APressCapturesAndTimesTheDragUntilTheRelease) {
   press(true);
   EXPECT_EQ(GetCapture(), control_);
   EXPECT_EQ(rzInputState(in_)->drag_timer, static_cast<UINT_PTR>(RZ_TIMER_DRAG));
-  // Moving over row 2 makes it current through ScrollToRow.
+  // Moving over row 2 makes it current through ScrollToRow. The moves
+  // themselves are left out here: the test answers the message.
+  rec_.replies[1315] = 0;
   rec_.sent.clear();
   move_to(300, 90);
   std::vector<Sent> scrolls = rec_.of(1315);

@@ -3,6 +3,7 @@
 // Enter's processenter notification and Escape dropping the typing.
 #include "input_local.h"
 #include "kvstg.h"
+#include "present/api/rzscroll.h"
 
 namespace {
 
@@ -25,8 +26,10 @@ void deliver(HWND edit, LPARAM key_data, UINT character) {
 extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
   RZ_COLUMN_OBJ* column = input_current_column(in);
   if (column && input_current_row(in) >= 0 && (in->state1 & RZ_SF1_EDIT_PLACEMENT) && character != '\t') {
-    // UNFINISHED: the current cell is not scrolled into view first
-    // (rzScrollToCell with move code 11 comes with the cell moves).
+    // The current cell comes into view first.
+    HWND window = in->window;
+    rzScrollToCell(in, RZ_MOVE_ROW, input_current_row(in) + 1);
+    if (rzInstanceFromWindow(window) != in) return 1;
     const uint32_t style = column->edit_style;
     const uint32_t kind = style & RZ_STYLE_CODE_MASK;
     HWND edit = in->edit_window;
@@ -72,7 +75,7 @@ extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
   return 0;
 }
 
-extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM, UINT key) {
+extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM key_data, UINT key) {
   switch (key) {
     case VK_RETURN:
       if (in->event_flags[0] & RZ_EVA_PROCESSENTER) {
@@ -97,8 +100,8 @@ extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM, UINT key) {
     default:
       return 0;
   }
-  // UNFINISHED: the key navigation (rzKeyNavigate) and the arrows that
-  // move between radio buttons come with the cell moves and the edit
-  // styles; until then these keys do nothing.
-  return 0;
+  // UNFINISHED: the arrows that move between radio buttons come with the
+  // edit styles.
+  return rzKeyNavigate(in, key, key_data, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+                       GetKeyState(VK_MENU) < 0);
 }

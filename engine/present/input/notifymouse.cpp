@@ -1,6 +1,7 @@
 // A mouse notification: the point, the row and the object under it.
 #include "core/api/rzwindow.h"
 #include "input_local.h"
+#include "present/api/rzscroll.h"
 
 extern "C" int32_t rzNotifyMouse(RZ_INSTANCE* in, int16_t code, int16_t x, int16_t y) {
   rzRowColFromPoint(in, x, y);

@@ -3,6 +3,7 @@
 #include "core/api/rzunits.h"
 #include "core/api/rzwindow.h"
 #include "input_local.h"
+#include "present/api/rzscroll.h"
 #include "rows/api/rzrow.h"
 #include "rows/api/rzrowstore.h"
 

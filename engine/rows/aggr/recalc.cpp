@@ -98,9 +98,6 @@ extern "C" void rzRecalcAfterItemChange(RZ_INSTANCE* in) {
   rzLayout(in, 0);
   rzVisibleRowsCompute(in);
   rzScrollBarsUpdate(in);
-  // UNFINISHED: the scroll back goes through the vertical-scroll handler
-  // once the presentation has one; until then the position is restored.
-  in->vscroll[0] = position < 0 ? 0 : position;
-  rzVisibleRowsCompute(in);
+  rzOnVScroll(in, nullptr, position < 0 ? 0 : position, RZ_SB_ABSOLUTE);
   if (in->window) InvalidateRect(in->window, nullptr, TRUE);
 }

@@ -178,8 +178,9 @@ TEST(FilterApply, TheScrollPositionGoesToTheTopOutsideQueryMode) {
     c.store()->currentRow = 2;  // not looked at: query mode accepts no edit
     ASSERT_EQ(rzSetFilter(c.in(), "n > 6"), 0);
     // In query mode the filter works on the data rows and leaves the
-    // criteria shown.
-    EXPECT_EQ(rzFilterApply(c.in(), query ? 1 : 0, 1), 6);
+    // criteria shown (without redisplay, whose scroll-bar update would
+    // bring the criteria's short view to the top).
+    EXPECT_EQ(rzFilterApply(c.in(), query ? 1 : 0, 0), 6);
     EXPECT_EQ((c.in()->state1 & RZ_SF1_QUERY_MODE) != 0, query);
     EXPECT_EQ(c.in()->vscroll[0], query ? 40 : 0);
     EXPECT_EQ(c.in()->vscroll[1], query ? 40 : 0);

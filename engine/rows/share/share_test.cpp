@@ -3,6 +3,7 @@
 // and row operations carried out through a sharing control.
 #include <gtest/gtest.h>
 
+#include "present/api/rzscroll.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rzshare.h"
@@ -260,16 +261,15 @@ TEST(ShareData, TheSharingControlsScrollBarsFollowTheRows) {
     GetScrollRange(b.window, SB_VERT, &low, &high);
     return high;
   };
-  const INT three = range();
+  const int32_t three = b.in()->vscroll_max;
   for (int32_t row = 3; row < 40; ++row)
     ASSERT_EQ(rzLoadItem(owner.store(), owner.in()->pool, nullptr, row, 2, nullptr), 1);
   rzShareRefreshAll(owner.in(), 1);
-  const INT grown = range();
+  const int32_t grown = b.in()->vscroll_max;
   EXPECT_EQ(grown, b.in()->document_height - b.in()->detail_area_height);
   EXPECT_GT(grown, three);
-  b.in()->document_height = 0;
-  rzShareSyncBuffers(owner.in());
-  EXPECT_EQ(range(), 0);
+  // The bar shows the rows that reach below the window.
+  EXPECT_EQ(range(), RZ_SB_RANGE);
 }
 
 }  // namespace
