@@ -532,6 +532,9 @@ typedef struct RZ_INSTANCE {
   /* The control's own scroll-bar windows by id - 1: the two horizontal
    * bars, the vertical bar, the split box and the corner box. */
   HWND own_bars[5];
+  /* Accepting text: raised by every row deletion on screen, so that an
+   * acceptance that let the host run can tell its row may be gone. */
+  uint32_t deletion_counter;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes
