@@ -45,10 +45,13 @@ char* masked_text(RZ_INSTANCE* in, HWND window, RZ_COLUMN_OBJ* object, uint8_t t
 extern "C" char* rzEditGetText(RZ_INSTANCE* in) {
   RZ_COLUMN_OBJ* object = rzaccept::current_column(in);
   RZ_ROW_STORE* store = in->row_store;
-  if (!object || !store || object->column < 1 || object->column >= store->cellCount) return nullptr;
+  HWND edit = in->edit_window && IsWindow(in->edit_window) ? in->edit_window : nullptr;
+  // Without a cell there is no column to read the text for: the window's
+  // text as it stands.
+  if (!object || !store || object->column < 1 || object->column >= store->cellCount)
+    return edit ? window_text(in, edit) : nullptr;
   const auto column = static_cast<int16_t>(object->column);
   const uint8_t type = store->column[column].type;
-  HWND edit = in->edit_window && IsWindow(in->edit_window) ? in->edit_window : nullptr;
   const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
   if (query && (object->column_flags & RZ_COLF_CRITERIA_OVERRIDE_EDIT))
     return edit ? window_text(in, edit) : nullptr;
