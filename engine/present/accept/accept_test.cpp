@@ -5,6 +5,7 @@
 #include "accept_fixture.h"
 
 #include "present/api/rzrecovery.h"
+#include "kvedit.h"
 #include "rows/api/rzquery.h"
 #include "shdt.h"
 
@@ -440,6 +441,32 @@ TEST_F(Shown, RefreshingTheEditDropsTheTyping) {
   EXPECT_FALSE(in_->state1 & RZ_SF1_EDIT_CHANGED);
   EXPECT_EQ(rzAcceptText(in_, nullptr), 1);
   EXPECT_EQ(host_.count(kItemChange), 0);
+}
+
+// A masked edit over a datetime column: its data is read back in the fixed
+// form and accepted as the column's value; its own modification flag
+// counts as typing.
+TEST_F(Shown, AMaskedEditIsReadThroughItsData) {
+  at("m");
+  const char mask[] = "yyyy-mm-dd hh:mm:ss";
+  KVE_CREATE create = {in_->pool, in_->sub, 0, mask, KVE_DATETIME, nullptr, nullptr, 0, nullptr, 0};
+  HWND masked = CreateWindowExA(0, "KVEDIT70", "", WS_CHILD | 0xC4, 0, 0, 100, 20, control_,
+                                reinterpret_cast<HMENU>(11), nullptr, &create);
+  ASSERT_NE(masked, nullptr) << "the masked edit's class";
+  in_->edit_window = masked;
+  const SH_TIME t = moment(9, 8, 7, 0);
+  KVE_FmtSetData(masked, &t);
+  SendMessageA(masked, EM_SETMODIFY, TRUE, 0);
+  in_->state1 &= ~RZ_SF1_EDIT_CHANGED;
+  EXPECT_EQ(text(rzEditGetText(in_)), "2026-12-31 09:08:07:000000");
+  EXPECT_TRUE(in_->state1 & RZ_SF1_EDIT_CHANGED) << "the masked edit's modification";
+  EXPECT_FALSE(SendMessageA(masked, EM_GETMODIFY, 0, 0));
+  EXPECT_EQ(rzAcceptText(in_, nullptr), 1);
+  const SH_TIME stored = value<SH_TIME>(0, 2);
+  EXPECT_EQ(stored.year + 1900, 2026);
+  EXPECT_EQ(stored.hour, 9);
+  EXPECT_EQ(stored.second, 7);
+  DestroyWindow(masked);
 }
 
 }  // namespace

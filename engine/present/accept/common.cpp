@@ -116,6 +116,9 @@ bool notify_item(RZ_INSTANCE* in, int16_t code, int32_t row, RZ_OBJECT* object, 
 }
 
 bool values_data_entry(const char* values, const char* data, std::string* display) {
+  // UNFINISHED: the column's code table (its hash by data value) answers
+  // this once code tables are built; until then the values list is read
+  // entry by entry.
   if (!values || !data) return false;
   std::string shown, value;
   bool in_data = false;
