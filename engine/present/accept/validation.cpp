@@ -41,10 +41,11 @@ char* box_text(RZ_INSTANCE* in, const char* text, int16_t column, int32_t row, i
   return rzFormatMessage(in->pool, in->sub, kBreaksRule, quoted.c_str());
 }
 
-// The box, captioned with the object's title or message 144. The caption
-// is copied out of the pool before the box opens: the host may destroy
-// the control, and its pool, while the box is open.
-void show_box(RZ_INSTANCE* in, const char* text) {
+// The box, captioned with the object's title or message 144. Text and
+// caption are copied out of the pool before the box opens: the host may
+// destroy the control, and its pool, while the box is open.
+void show_box(RZ_INSTANCE* in, const char* shown) {
+  const std::string text = shown ? shown : "";
   std::string caption;
   if (in->message_title) {
     caption = in->message_title;
@@ -52,7 +53,7 @@ void show_box(RZ_INSTANCE* in, const char* text) {
     caption = standard;
     kvstg_fee(in->pool, standard);
   }
-  MessageBoxA(nullptr, text ? text : "", caption.c_str(), MB_ICONEXCLAMATION | MB_TASKMODAL);
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ extern "C" int32_t rzItemValidationError(RZ_INSTANCE* in, const char* text, RZ_O
   char* message = box_text(in, text, column, row, required);
   show_box(in, message);
   // A control destroyed while the box was open took its pool, and the
-  // text with it.
+  // message with it.
   if (rzInstanceFromWindow(window) != in) {
     if (armed) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
     return -1;
