@@ -352,6 +352,34 @@ TEST(QueryMode, ALoneConnectorWordIsQuoted) {
   }
 }
 
+// A criterion that cannot be read: message 101 unless the host answers;
+// 2 keeps the text, 3 clears it, 0 and 1 keep the cell.
+TEST(QueryMode, AnUnreadableCriterionGoesThroughTheValidationError) {
+  struct Case {
+    int32_t answer;
+    int accepted;
+    int boxes;
+    const char* stored;
+  } cases[] = {{0, 0, 1, "-"}, {1, 0, 0, "-"}, {2, 1, 0, "abc"}, {3, 1, 0, "-"}};
+  for (const Case& k : cases) {
+    struct Query : Control {
+      void TestBody() override {}
+    } c;
+    c.make(rowstest::Source("column=(type=number name=n dbname=\"n\")", "1", column_object(1, "n", 10),
+                            "retrieve=\"SELECT n FROM t\""));
+    ASSERT_EQ(rzQueryModeSet(c.in_, 1), 1);
+    c.host_.answers = {{kValidation, k.answer}};
+    rztest::BoxWatch boxes;
+    EXPECT_EQ(rzAcceptTextQueryMode(c.in_, c.pooled("abc"), 1, 0), k.accepted) << k.answer;
+    EXPECT_EQ(boxes.count, k.boxes) << k.answer;
+    if (k.boxes) {
+      EXPECT_EQ(boxes.text, Cp932("指定された検索条件が不適切です。"));
+    }
+    EXPECT_EQ(c.item(0, 1), k.stored) << k.answer;
+    c.TearDown();
+  }
+}
+
 // Columns for the texts the edit shows: f with an edit format, m with an
 // edit mask, d a datetime, k a code table whose "none" stands for null.
 std::string shown_source() {

@@ -62,8 +62,9 @@ void relayout(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* object, int32_t row, bool sc
 }
 
 // Stores the value (null: a null item) of a cell that was offered to the
-// host, and repaints what shows it.
-void store(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* object, int32_t row, void* value, bool scroll_bars) {
+// host, recomputes what depends on it, and repaints what shows it; the
+// sharing controls show it too.
+void store(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* object, int32_t row, void* value) {
   const auto column = static_cast<int16_t>(object->column);
   invalidate_item(in, object, row);
   rzSetItemValue(in, row, column, value);
@@ -73,10 +74,19 @@ void store(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* object, int32_t row, void* valu
     invalidate_row(in, row);
     invalidate_row(in, row + 1);
   }
-  relayout(in, object, row, scroll_bars);
+  relayout(in, object, row, true);
   in->state1 &= ~RZ_SF1_EDIT_CHANGED;
   RZ_ROW_STORE* s = in->row_store;
   if (s->shareOwner || s->shareList) rzShareItemChanged(s->shareOwner ? s->shareOwner : in->window, in->window, row, column);
+}
+
+// A criterion's text becomes the cell's item: nothing is computed from
+// criteria, and the scroll bars stay.
+void store_criterion(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* object, int32_t row, char* text) {
+  rzSetItemValue(in, row, static_cast<int16_t>(object->column), text);
+  invalidate_item(in, object, row);
+  relayout(in, object, row, false);
+  in->state1 &= ~RZ_SF1_EDIT_CHANGED;
 }
 
 // The itemchange notification, unless one is being raised: false when the
@@ -171,7 +181,7 @@ extern "C" int rzAcceptText(RZ_INSTANCE* in, char* text) {
     in->state1 &= ~RZ_SF1_EDIT_CHANGED;
     return 1;
   }
-  store(in, object, row, value, true);
+  store(in, object, row, value);
   return 1;
 }
 
@@ -238,7 +248,7 @@ extern "C" int rzAcceptTextQueryMode(RZ_INSTANCE* in, char* text, int16_t column
       in->state1 &= ~RZ_SF1_EDIT_CHANGED;
       return 1;
     }
-    store(in, object, row, text, false);
+    store_criterion(in, object, row, text);
     return 1;
   }
   rzSetItemValue(in, row, column, text);
