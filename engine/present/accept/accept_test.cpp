@@ -331,6 +331,11 @@ TEST_F(Rule, AControlDestroyedDuringTheBoxEndsTheOperation) {
   control_ = nullptr;
 }
 
+// A control made inside a test of its own, one per case.
+struct Standalone : Control {
+  void TestBody() override {}
+};
+
 // Query mode: the criterion is kept as the cell's text; a lone connector
 // word is quoted, any other text stays as typed.
 TEST(QueryMode, ALoneConnectorWordIsQuoted) {
@@ -340,9 +345,7 @@ TEST(QueryMode, ALoneConnectorWordIsQuoted) {
   } cases[] = {{"like", "'like'"}, {"OR", "'OR'"}, {"and", "'and'"}, {"in", "'in'"},
                {"'like'", "'like'"}, {"likely", "likely"}, {">5", ">5"}};
   for (const Case& k : cases) {
-    struct Query : Control {
-      void TestBody() override {}
-    } c;
+    Standalone c;
     c.make(rowstest::Source("column=(type=char(20) name=a dbname=\"a\")", "\"r\"", column_object(1, "a", 10),
                             "retrieve=\"SELECT a FROM t\""));
     ASSERT_EQ(rzQueryModeSet(c.in_, 1), 1);
@@ -362,9 +365,7 @@ TEST(QueryMode, AnUnreadableCriterionGoesThroughTheValidationError) {
     const char* stored;
   } cases[] = {{0, 0, 1, "-"}, {1, 0, 0, "-"}, {2, 1, 0, "abc"}, {3, 1, 0, "-"}};
   for (const Case& k : cases) {
-    struct Query : Control {
-      void TestBody() override {}
-    } c;
+    Standalone c;
     c.make(rowstest::Source("column=(type=number name=n dbname=\"n\")", "1", column_object(1, "n", 10),
                             "retrieve=\"SELECT n FROM t\""));
     ASSERT_EQ(rzQueryModeSet(c.in_, 1), 1);
