@@ -55,6 +55,12 @@ class Item {
   void* value_ = nullptr;
 };
 
+// After a call-out that may have let the host run: whether the control
+// (its window, or the instance itself for a control without one) is still
+// there. When it is not and the recovery point was armed (as read before
+// the call) the operation is abandoned there.
+bool survived(const RZ_INSTANCE* in, HWND window, int32_t armed);
+
 // Raises the notification with the row (0-based), the column object's
 // script object and the text in words 0, 1 (and 6) and 2. False when the
 // control was destroyed meanwhile (the instance is then gone); the host's

@@ -331,6 +331,46 @@ TEST_F(Rule, AControlDestroyedDuringTheBoxEndsTheOperation) {
   control_ = nullptr;
 }
 
+// An instance without a window (a data store's) accepts and refuses as a
+// control does; nobody hears the notifications.
+TEST(Windowless, AnInstanceWithoutAWindowAcceptsText) {
+  rztest::Compiled c(typed_source().c_str());
+  RZ_INSTANCE* in = c.instance;
+  ASSERT_NE(in, nullptr) << c.error;
+  in->state2 |= RZ_SF2_NO_USER_INTERFACE;
+  RZ_ROW_STORE* s = in->row_store;
+  rzInlineRowsLoad(s, in->pool, in->sub);
+  ASSERT_EQ(s->primaryCount, 1);
+  RZ_OBJECT* tabbed[] = {rztest::Named(in, "c"), rztest::Named(in, "l")};
+  s->tabOrder = tabbed;
+  s->tabOrderCount = 2;
+  s->currentRow = 0;
+  const struct {
+    int16_t tab;
+    const char* given;
+    int answer;
+    int16_t column;
+    const char* stored;
+  } cases[] = {{0, "abc", 1, 3, "abc"}, {1, "2147483648", 0, 1, "5"}, {1, "12", 1, 1, "12"}};
+  for (const auto& k : cases) {
+    s->currentColumn = k.tab;
+    in->state1 |= RZ_SF1_EDIT_CHANGED;
+    EXPECT_EQ(rzAcceptText(in, kvstg_strdup(in->pool, k.given, in->sub)), k.answer) << k.given;
+    char text[32] = {};
+    if (k.column == 1)
+      snprintf(text, sizeof text, "%d", [&] {
+        int32_t v = 0;
+        rzItemGet(s, in->pool, in->sub, RZ_PRIMARY, 0, 1, &v, sizeof v);
+        return v;
+      }());
+    else
+      rzItemGet(s, in->pool, in->sub, RZ_PRIMARY, 0, k.column, text, sizeof text);
+    EXPECT_STREQ(text, k.stored) << k.given;
+  }
+  s->tabOrder = nullptr;
+  s->tabOrderCount = 0;
+}
+
 // A control made inside a test of its own, one per case.
 struct Standalone : Control {
   void TestBody() override {}

@@ -119,7 +119,7 @@ int refused(RZ_INSTANCE* in, RZ_COLUMN_OBJ* object, int32_t row, void* value) {
   HWND window = in->window;
   const int32_t answer =
       rzItemValidationError(in, text, &object->header, row, static_cast<int16_t>(object->column), 0);
-  if (answer < 0 || rzInstanceFromWindow(window) != in) return 0;
+  if (answer < 0 || !rzaccept::survived(in, window, 0)) return 0;
   rzaccept::drop(in, text);
   return answer == 3;
 }
@@ -145,10 +145,7 @@ extern "C" int rzAcceptText(RZ_INSTANCE* in, char* text) {
   if (in->state1 & RZ_SF1_QUERY_MODE) return rzAcceptTextQueryMode(in, text, column, row);
   const uint32_t word = rzaccept::style_of(in, object);
   HWND window = in->window;
-  if (!text) {
-    text = rzEditGetText(in);
-    if (rzInstanceFromWindow(window) != in) return 0;
-  }
+  if (!text) text = rzEditGetText(in);
   if (becomes_null(text, word)) {
     rzaccept::drop(in, text);
     text = nullptr;
@@ -164,7 +161,7 @@ extern "C" int rzAcceptText(RZ_INSTANCE* in, char* text) {
   const bool cleared = text == nullptr;
   int32_t ok = 1;
   void* value = rzTextToValue(in, text, row, column, 0, &ok);
-  if (rzInstanceFromWindow(window) != in) return 0;
+  if (!rzaccept::survived(in, window, 0)) return 0;
   if (!value && !(cleared && ok && !item_null && !rzaccept::is_required(word))) {
     if (ok) in->state1 &= ~RZ_SF1_EDIT_CHANGED;
     rzaccept::drop(in, shown);
@@ -198,7 +195,6 @@ extern "C" int rzAcceptTextQueryMode(RZ_INSTANCE* in, char* text, int16_t column
   bool changed = true;
   if (!text) {
     text = rzEditGetText(in);
-    if (rzInstanceFromWindow(window) != in) return 0;
     changed = (in->state1 & RZ_SF1_EDIT_CHANGED) != 0;
   }
   if (becomes_null(text, word)) {
@@ -222,7 +218,7 @@ extern "C" int rzAcceptTextQueryMode(RZ_INSTANCE* in, char* text, int16_t column
   }
   if (rzQueryCritSetText(in, text, column, row) != 0) {
     const int32_t answer = rzItemValidationError(in, text, object ? &object->header : nullptr, row, column, 0);
-    if (answer < 0 || rzInstanceFromWindow(window) != in) return 0;
+    if (answer < 0 || !rzaccept::survived(in, window, 0)) return 0;
     if (answer == 0 || answer == 1) {
       rzaccept::drop(in, text);
       return 0;
@@ -239,7 +235,7 @@ extern "C" int rzAcceptTextQueryMode(RZ_INSTANCE* in, char* text, int16_t column
     if (!offer(in, object, row, text, &answer)) return 0;
     if (answer == kRefuse) {
       const int32_t v = rzItemValidationError(in, text, &object->header, row, column, 0);
-      if (v < 0 || rzInstanceFromWindow(window) != in) return 0;
+      if (v < 0 || !rzaccept::survived(in, window, 0)) return 0;
       rzaccept::drop(in, text);
       return v == 3;
     }

@@ -98,6 +98,12 @@ Item::~Item() {
   if (value_) rzItemRelease(in_->row_store, in_->pool, column_, in_->row_store->storageMode, value_);
 }
 
+bool survived(const RZ_INSTANCE* in, HWND window, int32_t armed) {
+  if (window ? rzInstanceFromWindow(window) == in : rzInstanceIsLive(in) != 0) return true;
+  if (armed) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
+  return false;
+}
+
 bool notify_item(RZ_INSTANCE* in, int16_t code, int32_t row, RZ_OBJECT* object, const char* text, int32_t* answer) {
   HWND window = in->window;
   const int32_t armed = in->recovery_armed;
@@ -109,7 +115,7 @@ bool notify_item(RZ_INSTANCE* in, int16_t code, int32_t row, RZ_OBJECT* object, 
   // The notifier holds the object while the host runs and releases it.
   in->notify_object = static_cast<OB_OBJECT*>(script);
   const int32_t result = rzNotifyHost(in, code);
-  if (!rzRecoveryCheck(window, in, armed)) return false;
+  if (!survived(in, window, armed)) return false;
   in->notify_args.words[6] = 0;
   *answer = result;
   return true;

@@ -72,10 +72,7 @@ extern "C" int32_t rzItemValidationError(RZ_INSTANCE* in, const char* text, RZ_O
   show_box(in, message);
   // A control destroyed while the box was open took its pool, and the
   // message with it.
-  if (rzInstanceFromWindow(window) != in) {
-    if (armed) throw RZ_RECOVERY_EXIT{RZ_RECOVERY_WINDOW_GONE};
-    return -1;
-  }
+  if (!rzaccept::survived(in, window, armed)) return -1;
   if (message) kvstg_fee(in->pool, message);
   return 0;
 }
