@@ -115,7 +115,7 @@ bool row_still_there(const RZ_INSTANCE* in, int32_t row, uint32_t deletions, uin
 int refused(RZ_INSTANCE* in, RZ_COLUMN_OBJ* object, int32_t row, void* value) {
   const uint8_t type = in->row_store->column[object->column].type;
   char* text = rzValueToText(in, value, type, &object->header);
-  kvstg_fee(in->pool, value);
+  if (value) kvstg_fee(in->pool, value);
   HWND window = in->window;
   const int32_t answer =
       rzItemValidationError(in, text, &object->header, row, static_cast<int16_t>(object->column), 0);
