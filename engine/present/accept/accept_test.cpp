@@ -159,6 +159,28 @@ TEST_F(Typed, NothingIsStoredWhenTheRowsChangedDuringItemChange) {
   }
 }
 
+// The text the changing notification carries is read into 512 bytes (511
+// and the terminator): a double-byte character that would not fit whole
+// is left out.
+TEST_F(Typed, TheChangingTextEndsOnACharacter) {
+  at("c");
+  const struct {
+    std::string typed;
+    std::string carried;
+  } cases[] = {
+      {std::string(509, 'a') + Cp932("漢"), std::string(509, 'a') + Cp932("漢")},
+      {std::string(509, 'a') + Cp932("漢字"), std::string(509, 'a') + Cp932("漢")},
+      {std::string(510, 'a') + Cp932("漢"), std::string(510, 'a')},
+  };
+  for (const auto& k : cases) {
+    host_.notices.clear();
+    SetWindowTextA(edit_, k.typed.c_str());
+    const accepttest::Notice* changing = host_.last(0x90C);
+    ASSERT_NE(changing, nullptr);
+    EXPECT_EQ(changing->text, k.carried) << k.typed.size();
+  }
+}
+
 // A text handed in counts only while the edit text changed; it is freed.
 TEST_F(Typed, AGivenTextCountsOnlyWhenTheEditChanged) {
   at("c");
