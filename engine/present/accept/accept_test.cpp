@@ -181,6 +181,27 @@ TEST_F(Typed, TheChangingTextEndsOnACharacter) {
   }
 }
 
+// Text accepted while the host handles itemchange is stored without a
+// second itemchange.
+TEST_F(Typed, TextAcceptedDuringItemChangeRaisesNoSecondOne) {
+  std::string inner;
+  host_.on_notice = [&](uint16_t code) {
+    if (code != kItemChange || !inner.empty()) return;
+    at("l");
+    in_->state1 |= RZ_SF1_EDIT_CHANGED;
+    EXPECT_EQ(rzAcceptText(in_, pooled("42")), 1);
+    inner = std::to_string(value<int32_t>(0, 1));
+    at("c");
+  };
+  at("c");
+  type("abc");
+  EXPECT_EQ(rzAcceptText(in_, nullptr), 1);
+  EXPECT_EQ(host_.count(kItemChange), 1);
+  EXPECT_EQ(inner, "42");
+  EXPECT_EQ(item(0, 3), "abc");
+  EXPECT_FALSE(in_->state2 & RZ_SF2_ITEMCHANGE_NOTIFYING);
+}
+
 // A text handed in counts only while the edit text changed; it is freed.
 TEST_F(Typed, AGivenTextCountsOnlyWhenTheEditChanged) {
   at("c");
