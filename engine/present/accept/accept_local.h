@@ -61,11 +61,13 @@ class Item {
 // the call) the operation is abandoned there.
 bool survived(const RZ_INSTANCE* in, HWND window, int32_t armed);
 
-// Raises the notification with the row (0-based), the column object's
-// script object and the text in words 0, 1 (and 6) and 2. False when the
+// Raises the notification with the row (0-based), the script object of
+// the column object (of the table column when there is none) and the text
+// in words 0, 1 (and 6) and 2. False when the
 // control was destroyed meanwhile (the instance is then gone); the host's
 // answer in *answer otherwise.
-bool notify_item(RZ_INSTANCE* in, int16_t code, int32_t row, RZ_OBJECT* object, const char* text, int32_t* answer);
+bool notify_item(RZ_INSTANCE* in, int16_t code, int32_t row, RZ_OBJECT* object, int16_t column, const char* text,
+                 int32_t* answer);
 
 // Entries of a column's values list: "display<tab>data" separated by "/",
 // "//" standing for one "/", an entry without tab having its display text

@@ -96,7 +96,8 @@ bool offer(RZ_INSTANCE* in, RZ_COLUMN_OBJ* object, int32_t row, const char* text
   *answer = 0;
   if ((in->state2 & RZ_SF2_ITEMCHANGE_NOTIFYING) || !rzNotifyWanted(in, RZ_NOTIFY_ITEMCHANGE)) return true;
   in->state2 |= RZ_SF2_ITEMCHANGE_NOTIFYING;
-  if (!rzaccept::notify_item(in, RZ_NOTIFY_ITEMCHANGE, row, &object->header, text, answer)) return false;
+  if (!rzaccept::notify_item(in, RZ_NOTIFY_ITEMCHANGE, row, &object->header, static_cast<int16_t>(object->column), text,
+                              answer)) return false;
   in->state2 &= ~RZ_SF2_ITEMCHANGE_NOTIFYING;
   return true;
 }

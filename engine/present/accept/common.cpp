@@ -104,10 +104,11 @@ bool survived(const RZ_INSTANCE* in, HWND window, int32_t armed) {
   return false;
 }
 
-bool notify_item(RZ_INSTANCE* in, int16_t code, int32_t row, RZ_OBJECT* object, const char* text, int32_t* answer) {
+bool notify_item(RZ_INSTANCE* in, int16_t code, int32_t row, RZ_OBJECT* object, int16_t column, const char* text,
+                 int32_t* answer) {
   HWND window = in->window;
   const int32_t armed = in->recovery_armed;
-  void* script = rzCreateObjectInstance(in, object, rzObjectColumn(object));
+  void* script = rzCreateObjectInstance(in, object, object ? rzObjectColumn(object) : static_cast<uint16_t>(column));
   int32_t* words = in->notify_args.words;
   words[0] = row + 1;
   words[1] = words[6] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(script));

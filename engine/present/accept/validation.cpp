@@ -64,7 +64,7 @@ extern "C" int32_t rzItemValidationError(RZ_INSTANCE* in, const char* text, RZ_O
   const int32_t armed = in->recovery_armed;
   if (rzNotifyWanted(in, RZ_NOTIFY_ITEMVALIDATIONERROR)) {
     int32_t answer = 0;
-    if (!rzaccept::notify_item(in, RZ_NOTIFY_ITEMVALIDATIONERROR, row, object, text, &answer)) return -1;
+    if (!rzaccept::notify_item(in, RZ_NOTIFY_ITEMVALIDATIONERROR, row, object, column, text, &answer)) return -1;
     if (answer >= 1 && answer <= 3) return answer;
   }
   if (in->state2 & RZ_SF2_NO_USER_INTERFACE) return 0;
