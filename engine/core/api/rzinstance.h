@@ -541,7 +541,8 @@ typedef struct RZ_INSTANCE {
   struct RZ_STATEMENT* label_shown;
   struct RZ_STATEMENT* label_never;
   /* Deleting a row on screen: raised at every deletion, so that code that
-   * waited on the host can tell a row went meanwhile. */
+   * let the host run (an acceptance's itemchange) can tell its row may be
+   * gone. */
   uint32_t deletion_count;
   /* Grid operations: the cell selection (an SH_LIST of RZ_SELECTION
    * records in the pool, null when nothing is selected) and the pointer

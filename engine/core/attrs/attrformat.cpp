@@ -19,6 +19,10 @@ bool follows_regional_settings(const char* text) {
 }  // namespace
 
 extern "C" char* rzFormatMaskCompile(RZ_INSTANCE* in, const char* mask, uint8_t value_type) {
+  // UNFINISHED: a missing or unreadable mask gives a copy of the
+  // instance's default format for the type (none for text) instead of
+  // none, once the callers that test for none (the display-format reader)
+  // are moved to that answer.
   if (!mask) return nullptr;
   SH_FORMAT format[SH_FORMAT_SIZE] = {};
   int error;

@@ -1,6 +1,6 @@
-// The display texts of a column cell: the item in the column's display
-// format, and through the column's code table. Drop-down children are not
-// built yet: their display text is the formatted item.
+// The display texts of a column cell through the column's code table.
+// Drop-down children are not built yet: their display text is the item in
+// the column's display format.
 #include <stdlib.h>
 #include <string.h>
 
@@ -117,11 +117,6 @@ bool code_table_lookup(const char* values, const Cell& cell, std::string* displa
 
 }  // namespace
 
-extern "C" char* rzItemFormatForDisplay(RZ_INSTANCE* in, int32_t row, RZ_OBJECT* column) {
-  Cell cell(in, row, column);
-  return format_cell(in, row, column, cell);
-}
-
 // Number, text and timestamp values are looked up; a value of another type
 // or one the table does not hold is shown in the display format.
 extern "C" char* rzCodeTableDisplayText(RZ_INSTANCE* in, int32_t row, RZ_OBJECT* column) {
@@ -134,5 +129,6 @@ extern "C" char* rzCodeTableDisplayText(RZ_INSTANCE* in, int32_t row, RZ_OBJECT*
 }
 
 extern "C" char* rzDropChildDisplayText(RZ_INSTANCE* in, int32_t row, RZ_OBJECT* column, int) {
-  return rzItemFormatForDisplay(in, row, column);
+  Cell cell(in, row, column);
+  return format_cell(in, row, column, cell);
 }

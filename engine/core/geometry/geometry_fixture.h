@@ -42,6 +42,11 @@ class Compiled {
     in->client_width = 640;
     in->client_height = 480;
     in->eval_row = 0;
+    // The default formats an attached control compiles: cells without a
+    // format of their own show in them.
+    const char* const defaults[] = {"[GENERAL]", "[SHORTDATE] [TIME]", "[SHORTDATE]", "[TIME]"};
+    const uint8_t types[] = {RZ_TYPE_NUMBER, RZ_TYPE_DATETIME, RZ_TYPE_DATE, RZ_TYPE_TIME};
+    for (int i = 0; i < 4; ++i) in->default_formats[i] = rzFormatMaskCompile(in, defaults[i], types[i]);
     if (in->row_store) rzInlineRowsLoad(in->row_store, in->pool, in->sub);
   }
   RZ_INSTANCE* in() const { return compiled_.instance; }

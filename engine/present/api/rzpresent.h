@@ -13,6 +13,7 @@
 #include "core/api/rzdrawing.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzstatement.h"
+#include "present/api/rzaccept.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzscroll.h"
 #include "windows.h"
@@ -21,12 +22,11 @@
 extern "C" {
 #endif
 
-/* The display text of a column cell (row 0-based): formatted with the
- * column's display format; through its code table; through its drop-down
- * child. A new pool text the caller frees (kvstg_fee), or null for a
- * null item, a blob, a row outside the primary buffer or an object that
- * is no column. */
-char* rzItemFormatForDisplay(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* column);
+/* The display text of a column cell (row 0-based): through its code
+ * table; through its drop-down child. A new pool text the caller frees
+ * (kvstg_fee), or null for a null item, a blob, a row outside the primary
+ * buffer or an object that is no column. The text the edit shows for an
+ * item is rzItemFormatForDisplay (rzaccept.h). */
 char* rzCodeTableDisplayText(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* column);
 char* rzDropChildDisplayText(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* column, int flags);
 
@@ -83,21 +83,6 @@ int32_t rzNestedLayoutHeight(RZ_INSTANCE* instance, RZ_INSTANCE* child, RZ_OBJEC
  * otherwise the answer is -1. */
 int32_t rzNotifyHost(RZ_INSTANCE* instance, int16_t code);
 
-/* Accepts the in-place edit's pending text into the current item; 0 when
- * the text is refused. Until the presentation makes an in-place edit no
- * text is ever pending, and the answer is 1. */
-int rzAcceptText(RZ_INSTANCE* instance, int flags);
-/* Accepts a text into a criteria cell (column 1 to the column count, row
- * 0-based) in query mode: the criterion is parsed and kept, and the text
- * becomes the cell's item; 0 when the criterion is refused. */
-int rzAcceptTextQueryMode(RZ_INSTANCE* instance, const char* text, int16_t column, int32_t row);
-
-/* The value of a text for the column (1 to the column count) of the row,
- * a new block of the control's pool, and in *accepted whether the text is a
- * value of the column: null and accepted for a null text. Its least form
- * reads the text by the column's type alone. */
-void* rzTextToValue(RZ_INSTANCE* instance, const char* text, int32_t row, int16_t column, int32_t editIndex,
-                    int32_t* accepted);
 
 /* The whole child record of one nested report in one parent row: its
  * start (the child, the state word, the vertical offset), then the report
@@ -145,10 +130,6 @@ typedef struct RZ_NESTED_SLOT_ARRAY {
  * band has a slot and nothing is stored. */
 int rzRowBandSlotGet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY** slot, int create);
 uint16_t rzRowBandSlotSet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY* slot);
-
-/* The in-place edit's text as column text: a new pool text the caller
- * frees (kvstg_fee), or null without an in-place edit. */
-char* rzEditGetText(RZ_INSTANCE* instance);
 
 #ifdef __cplusplus
 }

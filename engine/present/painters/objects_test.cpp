@@ -220,7 +220,7 @@ TEST(ColumnPainter, CriteriaCellsShowTheirText) {
   ASSERT_NE(p.in(), nullptr) << p.error();
   RZ_INSTANCE* in = p.in();
   ASSERT_EQ(rzQueryModeSet(in, 1), 1);
-  ASSERT_EQ(rzAcceptTextQueryMode(in, ">1234", 1, 0), 1);
+  ASSERT_EQ(rzAcceptTextQueryMode(in, kvstg_strdup(in->pool, ">1234", in->sub), 1, 0), 1);
   rzLayout(in, 0);
   rzVisibleRowsCompute(in);
   p.paint();

@@ -124,7 +124,7 @@ TEST(ImportRun, RefusedItemsAskWhetherToGoOn) {
     RZ_IMPORT_REQUEST r = Text(text);
     EXPECT_EQ(rzImportRun(c.in(), &r), 3);
     EXPECT_EQ(Numbers(c), (Texts{"1", "-", "3"}));
-    EXPECT_EQ(yes.count, 1);
+    EXPECT_EQ(yes.count, 2) << "the refused item's own box (nobody handles itemvalidationerror), then the question";
     EXPECT_EQ(yes.text, rowstest::Cp932("インポートで入力条件則エラーがありました。インポートを続けますか?"));
     EXPECT_EQ(yes.style, static_cast<UINT>(MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO));
   }

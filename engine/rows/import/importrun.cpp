@@ -76,10 +76,11 @@ int32_t store_item(RZ_INSTANCE* in, int32_t row, int16_t column, const char* tex
   // text is converted as it stands meanwhile.
   CurrentCell current(store, row, column);
   int32_t accepted = 0;
+  // Both take over a copy of the text.
   if (query) {
-    accepted = rzAcceptTextQueryMode(in, text, column, row);
+    accepted = rzAcceptTextQueryMode(in, kvstg_strdup(in->pool, text, in->sub), column, row);
   } else {
-    void* value = rzTextToValue(in, text, row, column, 0, &accepted);
+    void* value = rzTextToValue(in, kvstg_strdup(in->pool, text, in->sub), row, column, 0, &accepted);
     if (accepted && value)
       rzSetItemValue(in, row, column, value);
     else if (value)
