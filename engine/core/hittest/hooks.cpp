@@ -1,6 +1,6 @@
 // The presentation's hooks of the hit tests in their least forms, until the
-// grid, print preview and the split bar are built: no clipping regions to
-// rebuild, and no grid border, preview margin or split bar under any point.
+// grid and the split bar are built: no clipping regions to rebuild, and no
+// grid border or split bar under any point.
 #include "present/api/rzpresent.h"
 
 extern "C" {
@@ -8,8 +8,6 @@ extern "C" {
 void rzClipRegionCreate(RZ_INSTANCE*, int, RZ_BAND*) {}
 
 HCURSOR rzGridHitBorder(RZ_INSTANCE*, int32_t, int32_t) { return nullptr; }
-
-HCURSOR rzPreviewMarginCursor(RZ_INSTANCE*, int32_t, int32_t) { return nullptr; }
 
 int rzHSplitHitTest(RZ_INSTANCE*, int32_t, int32_t) { return 0; }
 }

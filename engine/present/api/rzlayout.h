@@ -72,6 +72,11 @@ int rzRowRect(RZ_INSTANCE* instance, RECT* rect, int32_t row);
 /* The client rectangle of a column or tableblob object in a row (1);
  * with a null object the row's. */
 int rzItemRect(RZ_INSTANCE* instance, RECT* rect, int32_t row, RZ_OBJECT* object, int pane);
+/* The rectangle of in-place editing of the column at the tab-list index in
+ * the row (0-based, the column's row-in-detail added), cut to the active
+ * pane of a split (1); 0 without rows or such a column, for a row not
+ * shown or an empty rectangle. */
+int rzCellEditRect(RZ_INSTANCE* instance, RECT* rect, int32_t row, int32_t column);
 
 /* Object placement for a row: the per-object slide cache, the memo pass
  * of a band (prepare 1 starts it and tells whether it started, 0 ends

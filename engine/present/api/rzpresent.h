@@ -13,6 +13,7 @@
 #include "core/api/rzdrawing.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzstatement.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "windows.h"
 
@@ -39,17 +40,12 @@ void rzVisibleRowsCompute(RZ_INSTANCE* instance);
  * recomputed (the vertical position may change). */
 void rzScrollBarsCreate(RZ_INSTANCE* instance);
 void rzScrollBarsUpdate(RZ_INSTANCE* instance);
-/* Moves the current cell and the in-place edit (row and column -1: no
- * current cell). */
-void rzEditShow(RZ_INSTANCE* instance, int32_t row, int32_t column, int flags);
 
 /* Rebuilds the clipping region of an area (1 headers, 2 footer, 3
  * detail, 4 foreground, 5 background). */
 void rzClipRegionCreate(RZ_INSTANCE* instance, int area, RZ_BAND* band);
-/* The grid's column-border pointer, print preview's margin pointer:
- * null when the point is on none. */
+/* The grid's column-border pointer: null when the point is on none. */
 HCURSOR rzGridHitBorder(RZ_INSTANCE* instance, int32_t x, int32_t y);
-HCURSOR rzPreviewMarginCursor(RZ_INSTANCE* instance, int32_t x, int32_t y);
 /* Nonzero when the point is on the split bar. */
 int rzHSplitHitTest(RZ_INSTANCE* instance, int32_t x, int32_t y);
 /* Places the objects of a grid presentation horizontally. */

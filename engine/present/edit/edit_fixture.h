@@ -1,0 +1,141 @@
+// A control over a compiled source in a host window that records every
+// notification with its argument words and answers through rzSetRC (the
+// input tests' recording host), with the engine's own procedure; the
+// tab list of the detail band's column objects is built and their edit
+// controls made as the object index build does.
+#ifndef KV_EDIT_FIXTURE_H
+#define KV_EDIT_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/api/rzattrs.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzwindow.h"
+#include "present/input/input_fixture.h"
+#include "kvplat_input.h"
+#include "kvrzentries.h"
+#include "present/api/rzcontrol.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlayout.h"
+#include "present/api/rzpresent.h"
+#include "rows/api/rzrowstore.h"
+#include "rzcompile_fixture.h"
+#include "windows.h"
+
+namespace edittest {
+
+using inputtest::Notice;
+using inputtest::Recorder;
+
+class Control : public ::testing::Test {
+ protected:
+  void make(const std::string& source, int32_t rows, int16_t width = 400, int16_t height = 300) {
+    static const bool registered = [] {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = inputtest::host_proc;
+      wc.lpszClassName = "edit_test_host";
+      RegisterClassA(&wc);
+      return true;
+    }();
+    (void)registered;
+    inputtest::g_recorder = &rec_;
+    in_ = static_cast<RZ_INSTANCE*>(rzCompile(source.c_str(), error_, nullptr, 0));
+    ASSERT_NE(in_, nullptr) << error_;
+    host_ = CreateWindowExA(0, "edit_test_host", "host", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                            nullptr, nullptr, nullptr);
+    control_ = rzCreateWindow(nullptr, "control", WS_CHILD | WS_VISIBLE, 0, 0, width, height, host_,
+                              reinterpret_cast<HMENU>(21), nullptr, in_);
+    ASSERT_TRUE(host_ && control_);
+    RZ_ROW_STORE* s = in_->row_store;
+    for (int32_t r = 0; r < rows; ++r) ASSERT_NE(nullptr, rzBufferRowAppend(s, in_->pool, in_->sub, RZ_PRIMARY));
+    build_tab_list();
+    rzSetExtent(in_, width, height);
+    rzLayout(in_, 0);
+    rzVisibleRowsCompute(in_);
+    SetActiveWindow(host_);
+    SetFocus(control_);
+  }
+  // The detail band's column objects in their tab order, each with its
+  // edit controls; those outside the tab order after the tab stops.
+  void build_tab_list() {
+    RZ_ROW_STORE* s = in_->row_store;
+    std::vector<RZ_OBJECT*> columns;
+    for (RZ_OBJECT* o = in_->detail_band->first_object; o; o = o->next)
+      if (o->kind == RZ_OBJ_COLUMN) columns.push_back(o);
+    s->tabOrder = static_cast<RZ_OBJECT**>(kvstg_alc(in_->pool, sizeof(RZ_OBJECT*) * (columns.size() + 1), in_->sub));
+    memset(s->tabOrder, 0, sizeof(RZ_OBJECT*) * (columns.size() + 1));
+    int16_t stops = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(columns[i]);
+      if (c->tab_sequence == 0) c->tab_sequence = RZ_TAB_NONE;
+      if (c->tab_sequence != RZ_TAB_NONE) ++stops;
+      s->tabOrder[i] = columns[i];
+      rzEditCreateControls(in_, columns[i], 0);
+    }
+    s->tabOrderCount = stops;
+    rzTabOrderSort(in_);
+  }
+  void TearDown() override {
+    for (UINT vk : {VK_CONTROL, VK_MENU, VK_SHIFT, VK_DECIMAL})
+      if (GetKeyState(vk) < 0) kvplat_input_key(vk, FALSE);
+    pump();
+    if (control_ && IsWindow(control_)) DestroyWindow(control_);
+    if (host_) DestroyWindow(host_);
+    control_ = host_ = nullptr;
+    inputtest::g_recorder = nullptr;
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  void key(UINT vk) {
+    kvplat_input_key(vk, TRUE);
+    kvplat_input_key(vk, FALSE);
+    pump();
+  }
+  // Makes the cell current with notifications and paints, so that the edit
+  // takes its place.
+  void go(int32_t row, int32_t column) {
+    rzCurrentCellRedraw(in_, row, column);
+    UpdateWindow(control_);
+    pump();
+  }
+  std::string text_of(HWND w) {
+    char buffer[256] = {};
+    GetWindowTextA(w, buffer, sizeof buffer);
+    return buffer;
+  }
+  RZ_OBJECT* named(const char* name) {
+    for (RZ_OBJECT* o = in_->detail_band->first_object; o; o = o->next)
+      if (o->name && !strcmp(o->name, name)) return o;
+    ADD_FAILURE() << name;
+    return nullptr;
+  }
+  int32_t tab_index(const char* name) {
+    RZ_OBJECT* o = named(name);
+    for (int16_t i = 0; i < in_->row_store->tabOrderCount; ++i)
+      if (in_->row_store->tabOrder[i] == o) return i;
+    return -1;
+  }
+  HWND record_window(const char* name) {
+    RZ_EDITCTL* r = rzEditRecord(in_, rzEditRecordIndex(in_, named(name)));
+    return r ? r->main : nullptr;
+  }
+
+  Recorder rec_;
+  char error_[RZ_COMPILE_ERROR_SIZE] = {};
+  RZ_INSTANCE* in_ = nullptr;
+  HWND host_ = nullptr, control_ = nullptr;
+};
+
+}  // namespace edittest
+
+#endif
