@@ -102,6 +102,10 @@ void rzEditSetRedraw(RZ_INSTANCE* instance, int on);
 /* The background colour (RGB) and brush of a column's edit. */
 COLORREF rzEditBackColor(RZ_INSTANCE* instance, RZ_OBJECT* column);
 HBRUSH rzEditBackBrush(RZ_INSTANCE* instance, COLORREF color);
+/* The colours of the current edit (kind 1) or its list (kind 2) on the
+ * device context and the brush to paint with; 0 without a current record
+ * and column. */
+HBRUSH rzEditCtlColor(RZ_INSTANCE* instance, HDC dc, int kind);
 /* Invalidates the focus frame of a cell; draws the current cell's. */
 void rzCellInvalidate(RZ_INSTANCE* instance, int32_t row, int32_t column);
 void rzCurrentCellFocusDraw(RZ_INSTANCE* instance, HDC dc);

@@ -32,6 +32,11 @@ extern "C" {
  * the layout is deferred or there are no rows. */
 int32_t rzLayout(RZ_INSTANCE* instance, HDC dc);
 
+/* The object index after the description is made or changed: the tab list
+ * of every column object (the tab stops first, in tab order), each
+ * column's in-place edit controls, no current cell, and the grid columns. */
+void rzObjectIndexBuild(RZ_INSTANCE* instance);
+
 /* The page table being built: its records, their size in bytes and the
  * index of the last record (-1 while empty). */
 typedef struct RZ_PAGE_TABLE {

@@ -1,14 +1,14 @@
 // A control over a compiled source in a host window that records every
 // notification with its argument words and answers through rzSetRC (the
-// input tests' recording host), with the engine's own procedure; the
-// tab list of the detail band's column objects is built and their edit
-// controls made as the object index build does.
+// input tests' recording host), with the engine's own procedure, which
+// builds the tab list and the columns' edit controls when it is made.
 #ifndef KV_EDIT_FIXTURE_H
 #define KV_EDIT_FIXTURE_H
 
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +34,8 @@ using inputtest::Recorder;
 
 class Control : public ::testing::Test {
  protected:
-  void make(const std::string& source, int32_t rows, int16_t width = 400, int16_t height = 300) {
+  void make(const std::string& source, int32_t rows, int16_t width = 400, int16_t height = 300,
+            const std::function<void(RZ_INSTANCE*)>& before_window = nullptr) {
     static const bool registered = [] {
       WNDCLASSA wc = {};
       wc.lpfnWndProc = inputtest::host_proc;
@@ -46,6 +47,7 @@ class Control : public ::testing::Test {
     inputtest::g_recorder = &rec_;
     in_ = static_cast<RZ_INSTANCE*>(rzCompile(source.c_str(), error_, nullptr, 0));
     ASSERT_NE(in_, nullptr) << error_;
+    if (before_window) before_window(in_);
     host_ = CreateWindowExA(0, "edit_test_host", "host", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
                             nullptr, nullptr, nullptr);
     control_ = rzCreateWindow(nullptr, "control", WS_CHILD | WS_VISIBLE, 0, 0, width, height, host_,
@@ -53,32 +55,11 @@ class Control : public ::testing::Test {
     ASSERT_TRUE(host_ && control_);
     RZ_ROW_STORE* s = in_->row_store;
     for (int32_t r = 0; r < rows; ++r) ASSERT_NE(nullptr, rzBufferRowAppend(s, in_->pool, in_->sub, RZ_PRIMARY));
-    build_tab_list();
     rzSetExtent(in_, width, height);
     rzLayout(in_, 0);
     rzVisibleRowsCompute(in_);
     SetActiveWindow(host_);
     SetFocus(control_);
-  }
-  // The detail band's column objects in their tab order, each with its
-  // edit controls; those outside the tab order after the tab stops.
-  void build_tab_list() {
-    RZ_ROW_STORE* s = in_->row_store;
-    std::vector<RZ_OBJECT*> columns;
-    for (RZ_OBJECT* o = in_->detail_band->first_object; o; o = o->next)
-      if (o->kind == RZ_OBJ_COLUMN) columns.push_back(o);
-    s->tabOrder = static_cast<RZ_OBJECT**>(kvstg_alc(in_->pool, sizeof(RZ_OBJECT*) * (columns.size() + 1), in_->sub));
-    memset(s->tabOrder, 0, sizeof(RZ_OBJECT*) * (columns.size() + 1));
-    int16_t stops = 0;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(columns[i]);
-      if (c->tab_sequence == 0) c->tab_sequence = RZ_TAB_NONE;
-      if (c->tab_sequence != RZ_TAB_NONE) ++stops;
-      s->tabOrder[i] = columns[i];
-      rzEditCreateControls(in_, columns[i], 0);
-    }
-    s->tabOrderCount = stops;
-    rzTabOrderSort(in_);
   }
   void TearDown() override {
     for (UINT vk : {VK_CONTROL, VK_MENU, VK_SHIFT, VK_DECIMAL})

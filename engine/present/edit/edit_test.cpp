@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "edit_fixture.h"
+#include "kvedit.h"
+#include "library_file.h"
+#include "state_dir.h"
 #include "kvplat_clock.h"
 #include "present/api/rzinput.h"
 #include "rows/api/rzrow.h"
@@ -45,7 +48,7 @@ std::string source(const char* extra_a = "") {
       "table(column=(type=char(20) name=a dbname=\"a\") column=(type=char(20) name=b dbname=\"b\") "
       "column=(type=char(20) name=c dbname=\"c\") column=(type=char(20) name=w dbname=\"w\") "
       "column=(type=char(20) name=d dbname=\"d\") column=(type=char(20) name=e dbname=\"e\") "
-      "column=(type=char(200) name=t dbname=\"t\") column=(type=char(200) name=s dbname=\"s\"))\n";
+      "column=(type=char(200) name=t dbname=\"t\") column=(type=char(200) name=s dbname=\"s\") column=(type=number name=m dbname=\"m\"))\n";
   s += std::string("column(band=detail id=1 name=a tabsequence=10 x=\"10\" y=\"2\" height=\"18\" width=\"60\" "
                    "edit.limit=3 font.height=\"-12\" font.face=\"MS Gothic\"") +
        extra_a + ")\n";
@@ -60,6 +63,8 @@ std::string source(const char* extra_a = "") {
        "\" width=\"60\" font.height=\"-12\" font.face=\"MS Gothic\")\n";
   s += "column(band=detail id=8 name=s tabsequence=70 x=\"80\" y=\"21\" height=\"" + twice +
        "\" width=\"60\" font.height=\"-12\" font.face=\"MS Gothic\")\n";
+  s += "column(band=detail id=9 name=m tabsequence=80 x=\"150\" y=\"21\" height=\"18\" width=\"60\" "
+       "editmask.mask=\"###\" alignment=\"1\")\n";
   return s;
 }
 
@@ -103,10 +108,70 @@ TEST_F(Edit, ColumnsOfOneStyleShareARecordAndAFreedRecordIsReused) {
   EXPECT_EQ(7, shared->use_count);
 }
 
+TEST_F(Edit, AnEditMaskColumnGetsAMaskedEditOfItsType) {
+  make(source(), 1);
+  HWND mask = record_window("m");
+  ASSERT_NE(nullptr, mask);
+  char cls[16] = {};
+  GetClassNameA(mask, cls, sizeof cls);
+  EXPECT_EQ(0, lstrcmpiA("KVEDIT70", cls));
+  EXPECT_EQ(0x460000C6u, static_cast<uint32_t>(GetWindowLongA(mask, GWL_STYLE)) & 0xFFFFFFFFu) << "right aligned";
+  EXPECT_EQ(KVE_NUMBER, KVE_FmtGetDataType(mask)) << "the creation record's type";
+  EXPECT_NE(rzEditRecordIndex(in_, named("m")), rzEditRecordIndex(in_, named("a")));
+  go(0, tab_index("m"));
+  EXPECT_EQ(mask, in_->edit_window);
+  rzEditSetText(in_, "12");
+  const char* typed = static_cast<const char*>(KVE_FmtGetData(mask));
+  ASSERT_NE(nullptr, typed);
+  EXPECT_STREQ("12", typed);
+}
+
+TEST_F(Edit, ADropDownChildIsLoadedFromTheLibraryList) {
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string library = dir + "/children.kvl";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(
+      library, {{"d_child.rzo", "release 7;\r\nrowscriber(units=1)\r\ndetail(height=20)\r\n"
+                                "table(column=(type=char(10) name=code dbname=\"code\"))\r\n"}}));
+  std::string src = source();
+  src += "column(band=detail id=1 name=k tabsequence=90 x=\"220\" y=\"21\" height=\"18\" width=\"60\" "
+         "ddrz.name=d_child ddrz.displaycolumn=code ddrz.datacolumn=code ddrz.percentwidth=150 "
+         "ddrz.allowedit=yes)\n";
+  src += "column(band=detail id=2 name=l tabsequence=95 x=\"290\" y=\"21\" height=\"18\" width=\"60\" "
+         "ddrz.name=d_missing ddrz.displaycolumn=code ddrz.datacolumn=code)\n";
+  const char* list[] = {library.c_str(), nullptr};
+  make(src, 1, 400, 300, [&](RZ_INSTANCE* in) {
+    in->library_list = const_cast<char**>(list);
+    in->library_count = 1;
+  });
+  RZ_EDITCTL* k = rzEditRecord(in_, rzEditRecordIndex(in_, named("k")));
+  ASSERT_NE(nullptr, k);
+  ASSERT_NE(nullptr, k->dropdown);
+  EXPECT_EQ(150, k->width_percent);
+  RZ_INSTANCE* child = rzInstanceFromWindow(k->dropdown);
+  ASSERT_NE(nullptr, child) << "the definition of the library's entry";
+  ASSERT_NE(nullptr, child->own_name);
+  EXPECT_STREQ("d_child", child->own_name);
+  ASSERT_NE(nullptr, child->row_store);
+  EXPECT_STREQ("code", child->row_store->column[1].name);
+  EXPECT_TRUE(child->style & RZ_WS_DROPDOWN_CHILD);
+  EXPECT_EQ(reinterpret_cast<HANDLE>(control_), GetPropA(k->dropdown, "rzprop"));
+  EXPECT_EQ(reinterpret_cast<LONG>(&rzWinProcEdit), GetWindowLongA(k->main, GWL_WNDPROC));
+  // A name the libraries do not hold gives a child without a definition.
+  RZ_EDITCTL* l = rzEditRecord(in_, rzEditRecordIndex(in_, named("l")));
+  ASSERT_NE(nullptr, l);
+  EXPECT_EQ(nullptr, l->dropdown ? rzInstanceFromWindow(l->dropdown) : nullptr);
+  char cls[16] = {};
+  GetClassNameA(l->main, cls, sizeof cls);
+  EXPECT_EQ(0, lstrcmpiA("kvrzst70", cls)) << "without allowedit the cell is a static";
+  in_->library_list = nullptr;
+  in_->library_count = 0;
+}
+
 TEST_F(Edit, TabListSortsByTabOrderWithEmptyEntriesLast) {
   make(source(), 1);
   RZ_ROW_STORE* s = in_->row_store;
-  const std::vector<std::string> expected{"a", "b", "c", "w", "d", "e", "t", "s"};
+  const std::vector<std::string> expected{"a", "b", "c", "w", "d", "e", "t", "s", "m"};
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_STREQ(expected[i].c_str(), s->tabOrder[i]->name) << i;
   EXPECT_EQ(nullptr, s->tabOrder[expected.size()]);
   RZ_OBJECT* a = named("a");
@@ -123,7 +188,7 @@ TEST_F(Edit, TabListSortsByTabOrderWithEmptyEntriesLast) {
 
 TEST_F(Edit, TheCurrentCellSkipsCellsThatTakeNoFocus) {
   make(source(), 2);
-  const int32_t a = tab_index("a"), b = tab_index("b"), d = tab_index("d"), n = tab_index("s");
+  const int32_t a = tab_index("a"), b = tab_index("b"), d = tab_index("d"), n = tab_index("m");
   rec_.notices.clear();
   struct Case {
     int32_t row, column, row_out, column_out;

@@ -317,7 +317,8 @@ extern "C" void rzEditCreateControls(RZ_INSTANCE* in, RZ_OBJECT* object, int rel
   link_set(in, object, index);
   // 5. The main child.
   const bool no_windows = is_dropdown_list_child(in) || nested(in) || in->presentation_style == RZ_STYLE_LABEL;
-  if (cls && in->window && !(kind == RZ_STYLE_EDIT && no_windows) && !is_dropdown_list_child(in)) {
+  if (cls && in->window && !(in->style & RZ_WS_NO_DISPLAY) && !(kind == RZ_STYLE_EDIT && no_windows) &&
+      !is_dropdown_list_child(in)) {
     KVE_CREATE mask = {};
     char* mask_text = nullptr;
     void* param = nullptr;
@@ -391,7 +392,14 @@ extern "C" void rzEditControlsFree(RZ_INSTANCE* in) {
     for (uint16_t i = 0; i < t->count; ++i) {
       RZ_EDITCTL& r = t->records[i];
       destroy(r.dropdown);
+      // A masked edit keeps its field in the control's pool. While the
+      // control itself is being destroyed its children go only after the
+      // pool has ended: the field is released now, through the class's own
+      // handling of WM_DESTROY, and the later one finds none.
+      HWND main = r.main;
       destroy(r.main);
+      if (main && IsWindow(main) && kind_of(r.edit_style) == RZ_STYLE_EDITMASK && r.original)
+        CallWindowProcA(r.original, main, WM_DESTROY, 0, 0);
       if (r.brush) DeleteObject(r.brush);
       r.brush = nullptr;
     }
@@ -402,4 +410,21 @@ extern "C" void rzEditControlsFree(RZ_INSTANCE* in) {
   }
   if (in->edit_window && IsWindow(in->edit_window)) DestroyWindow(in->edit_window);
   in->edit_window = nullptr;
+}
+
+extern "C" HBRUSH rzEditCtlColor(RZ_INSTANCE* in, HDC dc, int kind) {
+  RZ_EDITCTL* r = current_record(in);
+  RZ_COLUMN_OBJ* c = current_column(in);
+  if (!kind || !r || !c) return nullptr;
+  if (kind == 2) return r->brush;
+  const int32_t saved = in->eval_row;
+  in->eval_row = absolute_row(c, current_row(in));
+  const COLORREF text = c->color ? rzResolveColor(static_cast<uint32_t>(rzEvalAttrLong(in, c->color))) : 0;
+  const COLORREF back = rzEditBackColor(in, &c->header);
+  in->eval_row = saved;
+  SetTextColor(dc, text);
+  SetBkColor(dc, back);
+  if (kind_of(r->edit_style) == RZ_STYLE_EDITMASK && (r->edit_style & kMaskSpin) && r->main)
+    KVE_SetSpinBkColor(r->main, back);
+  return r->brush;
 }
