@@ -168,6 +168,58 @@ TEST_F(Edit, ADropDownChildIsLoadedFromTheLibraryList) {
   in_->library_count = 0;
 }
 
+TEST_F(Edit, QueryModeCellsUseTheQueryModeWindows) {
+  make(source(), 3);
+  auto* d = reinterpret_cast<RZ_COLUMN_OBJ*>(named("d"));
+  d->column_flags |= RZ_COLF_CRITERIA_OVERRIDE_EDIT;
+  in_->state1 |= RZ_SF1_QUERY_MODE;
+  struct Case {
+    bool sort_row;
+    const char* column;
+    int32_t row;
+    int id;  // of the window that edits the cell; 0: the column's own
+  } cases[] = {
+      {false, "d", 1, RZ_EDIT_CRITERIA_ID}, {false, "a", 1, 0}, {true, "a", 0, RZ_EDIT_SORT_ROW_ID},
+      {true, "d", 1, RZ_EDIT_CRITERIA_ID},  {true, "a", 1, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.sort_row) in_->state2 |= RZ_SF2_QUERY_SORT;
+    else in_->state2 &= ~RZ_SF2_QUERY_SORT;
+    rzEditShow(in_, c.row, tab_index(c.column), 0);
+    ASSERT_NE(nullptr, in_->edit_window) << c.column << c.row;
+    if (c.id) {
+      EXPECT_EQ(c.id, GetDlgCtrlID(in_->edit_window)) << c.column << c.row;
+    } else {
+      EXPECT_EQ(record_window(c.column), in_->edit_window) << c.column << c.row;
+    }
+  }
+  // The criteria edit takes 256 bytes whatever the column's limit.
+  in_->state2 &= ~RZ_SF2_QUERY_SORT;
+  rzEditShow(in_, 1, tab_index("d"), 0);
+  EXPECT_EQ(256, SendMessageA(in_->edit_window, EM_GETLIMITTEXT, 0, 0));
+  in_->state1 &= ~RZ_SF1_QUERY_MODE;
+}
+
+TEST_F(Edit, TheEditTakesTheColumnsColours) {
+  make(source(), 1);
+  go(0, tab_index("e"));
+  HDC dc = GetDC(in_->edit_window);
+  HBRUSH brush = rzEditCtlColor(in_, dc, 1);
+  EXPECT_NE(nullptr, brush);
+  EXPECT_EQ(RGB(255, 0, 0), GetBkColor(dc));
+  EXPECT_EQ(rzEditRecord(in_, in_->edit_current)->brush, brush);
+  ReleaseDC(in_->edit_window, dc);
+  // Its background is filled with the column's colour.
+  UpdateWindow(in_->edit_window);
+  HDC screen = GetDC(in_->edit_window);
+  RECT client;
+  GetClientRect(in_->edit_window, &client);
+  InvalidateRect(in_->edit_window, nullptr, TRUE);
+  UpdateWindow(in_->edit_window);
+  EXPECT_EQ(RGB(255, 0, 0), GetPixel(screen, client.right - 2, client.bottom - 2));
+  ReleaseDC(in_->edit_window, screen);
+}
+
 TEST_F(Edit, TabListSortsByTabOrderWithEmptyEntriesLast) {
   make(source(), 1);
   RZ_ROW_STORE* s = in_->row_store;
