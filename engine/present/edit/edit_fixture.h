@@ -1,6 +1,6 @@
 // A control over a compiled source in a host window that records every
-// notification with its argument words and answers through rzSetRC (the
-// input tests' recording host), with the engine's own procedure, which
+// notification with its argument words and answers through rzSetRC, with
+// the engine's own procedure, which
 // builds the tab list and the columns' edit controls when it is made.
 #ifndef KV_EDIT_FIXTURE_H
 #define KV_EDIT_FIXTURE_H
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,7 +17,6 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzwindow.h"
-#include "present/input/input_fixture.h"
 #include "kvplat_input.h"
 #include "kvrzentries.h"
 #include "present/api/rzcontrol.h"
@@ -29,8 +29,39 @@
 
 namespace edittest {
 
-using inputtest::Notice;
-using inputtest::Recorder;
+// The notifications the host got: code and the first four argument
+// words, and the answers it gives by code.
+struct Notice {
+  uint16_t code;
+  int32_t words[4];
+};
+struct Recorder {
+  std::vector<Notice> notices;
+  std::map<uint16_t, uint32_t> answers;
+  std::vector<uint16_t> codes() const {
+    std::vector<uint16_t> out(notices.size());
+    std::transform(notices.begin(), notices.end(), out.begin(), [](const Notice& n) { return n.code; });
+    return out;
+  }
+  // The last notification of the code, or null.
+  const Notice* last(uint16_t code) const {
+    auto it = std::find_if(notices.rbegin(), notices.rend(), [code](const Notice& n) { return n.code == code; });
+    return it == notices.rend() ? nullptr : &*it;
+  }
+};
+
+inline Recorder* g_host = nullptr;
+
+inline LRESULT CALLBACK recording_host(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_COMMAND || !g_host || !lparam) return DefWindowProcA(window, message, wparam, lparam);
+  HWND control = reinterpret_cast<HWND>(lparam);
+  Notice n{HIWORD(wparam), {}};
+  const uint32_t* args = rzGetNotifyArgs(control);
+  for (int i = 0; args && i < 4; ++i) n.words[i] = static_cast<int32_t>(args[i]);
+  g_host->notices.push_back(n);
+  if (auto a = g_host->answers.find(n.code); a != g_host->answers.end()) rzSetRC(control, a->second);
+  return 0;
+}
 
 class Control : public ::testing::Test {
  protected:
@@ -38,13 +69,13 @@ class Control : public ::testing::Test {
             const std::function<void(RZ_INSTANCE*)>& before_window = nullptr) {
     static const bool registered = [] {
       WNDCLASSA wc = {};
-      wc.lpfnWndProc = inputtest::host_proc;
+      wc.lpfnWndProc = recording_host;
       wc.lpszClassName = "edit_test_host";
       RegisterClassA(&wc);
       return true;
     }();
     (void)registered;
-    inputtest::g_recorder = &rec_;
+    g_host = &rec_;
     in_ = static_cast<RZ_INSTANCE*>(rzCompile(source.c_str(), error_, nullptr, 0));
     ASSERT_NE(in_, nullptr) << error_;
     if (before_window) before_window(in_);
@@ -68,7 +99,7 @@ class Control : public ::testing::Test {
     if (control_ && IsWindow(control_)) DestroyWindow(control_);
     if (host_) DestroyWindow(host_);
     control_ = host_ = nullptr;
-    inputtest::g_recorder = nullptr;
+    g_host = nullptr;
   }
   static void pump() {
     MSG m;

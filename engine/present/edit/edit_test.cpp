@@ -391,7 +391,7 @@ TEST_F(Edit, KeysTellTheHostAndMoveKeysGoToTheControl) {
   key(VK_HOME);
   kvplat_input_key(VK_SHIFT, FALSE);
   pump();
-  const inputtest::Notice* k = rec_.last(kKey);
+  const edittest::Notice* k = rec_.last(kKey);
   ASSERT_NE(nullptr, k);
   EXPECT_EQ(VK_HOME, k->words[0]);
   EXPECT_EQ(1, k->words[1]) << "Shift";
