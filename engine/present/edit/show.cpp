@@ -12,6 +12,7 @@
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzrecovery.h"
+#include "rows/api/rzrow.h"
 
 using namespace rzedit;
 
@@ -36,8 +37,19 @@ bool focusable(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, int32_t absolute) {
   return wide && open && visible;
 }
 
+// Whether the row has a record for the level the control shows.
+bool has_level(const RZ_ROW_STORE* s, int32_t row) {
+  const RZ_ROW* r = s->primaryRows[row];
+  RZ_ROW_LEVEL** levels = r ? rzRowTrailer(r)->levels : nullptr;
+  return levels && levels[s->levelIndex];
+}
+
 // The first cell from (row, column) on that takes the focus, moving right
-// and wrapping to column 0 of the next line; (-1, -1) past the last row.
+// and wrapping to column 0 of the next line; (-1, -1) past the last row or
+// at a row without a record for the shown level.
+// UNFINISHED: a detail column whose row counts no rows at the current
+// level does not yet send the search to the next line; rows keep no such
+// count.
 void find_cell(RZ_INSTANCE* in, int32_t row, int32_t column, int32_t* row_out, int32_t* column_out) {
   *row_out = *column_out = -1;
   const RZ_ROW_STORE* s = in->row_store;
@@ -49,7 +61,7 @@ void find_cell(RZ_INSTANCE* in, int32_t row, int32_t column, int32_t* row_out, i
   for (int64_t step = 0; step < limit; ++step) {
     RZ_COLUMN_OBJ* c = tab_column(in, column);
     const int32_t absolute = absolute_row(c, row);
-    if (absolute >= count) return;
+    if (absolute >= count || !has_level(s, absolute)) return;
     if (c && focusable(in, c, absolute)) {
       *row_out = row;
       *column_out = column;
