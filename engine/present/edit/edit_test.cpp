@@ -11,6 +11,7 @@
 #include "kvplat_clock.h"
 #include "present/api/rzinput.h"
 #include "rows/api/rzrow.h"
+#include "rows/api/rzrowops.h"
 
 namespace {
 
@@ -157,6 +158,22 @@ TEST_F(Edit, ADropDownChildIsLoadedFromTheLibraryList) {
   EXPECT_TRUE(child->style & RZ_WS_DROPDOWN_CHILD);
   EXPECT_EQ(reinterpret_cast<HANDLE>(control_), GetPropA(k->dropdown, "rzprop"));
   EXPECT_EQ(reinterpret_cast<LONG>(&rzWinProcEdit), GetWindowLongA(k->main, GWL_WNDPROC));
+  // Made again (as after a Modify), the column's new child takes over the
+  // old child's rows, which leaves.
+  HWND old_child = k->dropdown;
+  ASSERT_EQ(1, rzInsertRow(child, 0));
+  ASSERT_EQ(2, rzInsertRow(child, 0));
+  rzSetItemString(old_child, 1, 1, "x1");
+  rzEditCreateControls(in_, named("k"), 1);
+  k = rzEditRecord(in_, rzEditRecordIndex(in_, named("k")));
+  ASSERT_NE(nullptr, k);
+  EXPECT_FALSE(IsWindow(old_child));
+  RZ_INSTANCE* moved = k->dropdown ? rzInstanceFromWindow(k->dropdown) : nullptr;
+  ASSERT_NE(nullptr, moved);
+  EXPECT_EQ(2, moved->row_store->primaryCount);
+  char text[16] = {};
+  EXPECT_EQ(0, rzGetItemString(k->dropdown, 1, 1, text, sizeof text, 0, 0));
+  EXPECT_STREQ("x1", text);
   // A name the libraries do not hold gives a child without a definition.
   RZ_EDITCTL* l = rzEditRecord(in_, rzEditRecordIndex(in_, named("l")));
   ASSERT_NE(nullptr, l);

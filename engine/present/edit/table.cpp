@@ -14,6 +14,9 @@
 #include "present/api/rzinput.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzcolumn.h"
+#include "rows/api/rzrowops.h"
+#include "rows/api/rzshare.h"
+#include "rows/api/rzupdate.h"
 
 using namespace rzedit;
 
@@ -203,14 +206,27 @@ RZ_INSTANCE* load_child_definition(RZ_INSTANCE* in, const char* name) {
   // come with loading from report documents.
 }
 
-// A drop-down child kept aside hands its transaction and rows on.
+// A drop-down child kept aside hands its transaction and rows on to the
+// new child, and goes.
 void hand_over(HWND old_child, HWND new_child) {
-  // UNFINISHED: the old child's transaction (rzSetTrans) and its rows
-  // (shared, or moved with rzRowsMove and their original values cleared)
-  // go to the new child once those entries exist; the old child is only
-  // destroyed.
-  (void)new_child;
-  if (old_child && IsWindow(old_child)) DestroyWindow(old_child);
+  if (!old_child || !IsWindow(old_child)) return;
+  RZ_INSTANCE* from = rzInstanceFromWindow(old_child);
+  RZ_INSTANCE* to = new_child ? rzInstanceFromWindow(new_child) : nullptr;
+  RZ_ROW_STORE* a = from ? from->row_store : nullptr;
+  RZ_ROW_STORE* b = to ? to->row_store : nullptr;
+  if (a && b) {
+    // UNFINISHED: the transaction is attached through rzSetTrans once the
+    // programming interface has it; the store takes it over directly.
+    b->transaction = a->transaction;
+    if (a->primaryCount > 0 && b->primaryCount == 0) {
+      if (a->shareOwner && a->shareOwner != old_child) {
+        rzShareData(a->shareOwner, new_child);
+      } else if (rzRowsMove(old_child, 1, a->primaryCount, RZ_PRIMARY, new_child, 1, RZ_PRIMARY, RZ_ROWS_MOVE) == 0) {
+        rzClearOriginalValues(new_child);
+      }
+    }
+  }
+  DestroyWindow(old_child);
 }
 
 }  // namespace
