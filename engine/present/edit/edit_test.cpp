@@ -214,7 +214,11 @@ TEST_F(Edit, QueryModeCellsUseTheQueryModeWindows) {
   in_->state2 &= ~RZ_SF2_QUERY_SORT;
   rzEditShow(in_, 1, tab_index("d"), 0);
   EXPECT_EQ(256, SendMessageA(in_->edit_window, EM_GETLIMITTEXT, 0, 0));
+  // Out of query mode the cell's text goes to the column's own edit again.
   in_->state1 &= ~RZ_SF1_QUERY_MODE;
+  rzEditSetText(in_, "back");
+  EXPECT_EQ(record_window("d"), in_->edit_window);
+  EXPECT_EQ("back", text_of(record_window("d")));
 }
 
 TEST_F(Edit, TheEditTakesTheColumnsColours) {

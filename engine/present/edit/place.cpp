@@ -75,7 +75,8 @@ extern "C" void rzEditPlace(RZ_INSTANCE* in) {
   if (!(kind & (RZ_STYLE_EDIT | RZ_STYLE_DDLB | RZ_STYLE_DDRZ | RZ_STYLE_EDITMASK))) return;
   const int16_t index = rzEditRecordIndex(in, &c->header);
   const bool query = query_cell(in, c, s->currentRow);
-  if (!query && index != in->edit_current) {
+  RZ_EDITCTL* own = rzEditRecord(in, index);
+  if (!query && (index != in->edit_current || (own && in->edit_window != own->main))) {
     rzEditHide(in);
     in->edit_current = index;
     RZ_EDITCTL* r = current_record(in);

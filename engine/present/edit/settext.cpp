@@ -148,7 +148,8 @@ extern "C" void rzEditSetText(RZ_INSTANCE* in, const char* text) {
   if (!c) return;
   const int32_t row = current_row(in);
   const int16_t index = rzEditRecordIndex(in, &c->header);
-  if (!query_cell(in, c, row) && index != in->edit_current) {
+  RZ_EDITCTL* own = rzEditRecord(in, index);
+  if (!query_cell(in, c, row) && (index != in->edit_current || (own && in->edit_window != own->main))) {
     rzEditHide(in);
     in->edit_current = index;
     RZ_EDITCTL* r = current_record(in);
