@@ -340,6 +340,25 @@ TEST_F(Edit, AfterThePaintTheEditLiesOverTheCell) {
   EXPECT_EQ(-(placed.bottom - placed.top), parked.top);
 }
 
+TEST_F(Edit, ForegroundObjectsCutTheCellTheyOverlap) {
+  std::string src = source();
+  src += "text(name=over band=foreground x=\"40\" y=\"0\" height=\"300\" width=\"20\" text=\"f\")\n"
+         "text(name=left band=foreground x=\"0\" y=\"0\" height=\"300\" width=\"20\" text=\"g\")\n"
+         "text(name=gone band=foreground x=\"300\" y=\"0\" height=\"300\" width=\"20\" text=\"h\" "
+         "visible=\"0\")\n";
+  make(src, 1);
+  RECT plain, cut;
+  ASSERT_TRUE(rzItemRect(in_, &plain, 0, named("a"), 0));
+  ASSERT_TRUE(rzCellEditRect(in_, &cut, 0, tab_index("a")));
+  EXPECT_EQ(20, cut.left) << "the object over the left edge";
+  EXPECT_EQ(40, cut.right) << "the object right of the left edge";
+  EXPECT_EQ(plain.top, cut.top);
+  RECT e_plain, e_cut;
+  ASSERT_TRUE(rzItemRect(in_, &e_plain, 0, named("e"), 0));
+  ASSERT_TRUE(rzCellEditRect(in_, &e_cut, 0, tab_index("e")));
+  EXPECT_EQ(e_plain.right, e_cut.right) << "an invisible object cuts nothing";
+}
+
 TEST_F(Edit, ADoubleByteCharacterThatDoesNotFitIsDroppedWhole) {
   make(source(), 1);
   go(0, tab_index("a"));

@@ -198,12 +198,12 @@ RZ_INSTANCE* load_child_definition(RZ_INSTANCE* in, const char* name) {
   if (!in->library_list || !in->library_count) return nullptr;
   WCHAR entry[MAX_PATH];
   if (MultiByteToWideChar(CP_ACP, 0, name, -1, entry, MAX_PATH) <= 0) return nullptr;
-  RZ_INSTANCE* child = rzLoadLibrary(in->library_list, in->library_count, entry, in->runtime_context);
-  if (child && !child->own_name) child->own_name = kvstg_strdup(child->pool, name, child->sub);
-  return child;
   // UNFINISHED: a definition in the load context's open storage (read
   // before the libraries) and the child's rows carried by the load context
   // come with loading from report documents.
+  RZ_INSTANCE* child = rzLoadLibrary(in->library_list, in->library_count, entry, in->runtime_context);
+  if (child && !child->own_name) child->own_name = kvstg_strdup(child->pool, name, child->sub);
+  return child;
 }
 
 // A drop-down child kept aside hands its transaction and rows on to the

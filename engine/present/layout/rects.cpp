@@ -1,7 +1,7 @@
 // The client rectangles of a row and of a cell of a row, as the painters,
 // the editor and invalidation use them; coordinates stay within 16 bits.
-// UNFINISHED: the in-place edit's cell rectangle is not yet cut by the
-// visible foreground objects that overlap it.
+// UNFINISHED: foreground objects that cover the whole control do not yet
+// count as the whole client area when they cut the in-place edit's cell.
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzgeometry.h"
@@ -128,6 +128,34 @@ extern "C" int rzItemRect(RZ_INSTANCE* in, RECT* rect, int32_t row, RZ_OBJECT* o
   return 1;
 }
 
+namespace {
+
+// Every visible foreground object beside the cell's rows cuts the cell: one
+// starting right of its left edge ends it there, one over its left edge
+// starts it at the object's right.
+void cut_by_foreground(RZ_INSTANCE* in, RECT* rect, int pane, int32_t row) {
+  RZ_BAND* band = in->foreground_band;
+  if (!band) return;
+  const int32_t saved = in->eval_row;
+  in->eval_row = row;
+  for (RZ_OBJECT* o = band->first_object; o; o = o->next) {
+    if (o->visible && !rzEvalAttrLong(in, o->visible)) continue;
+    RECT d;
+    rzObjectRect(in, o, &d, 0);
+    const int32_t left = rzToClientX(in, pane, d.left, 0), right = rzToClientX(in, pane, d.right, 0);
+    const int32_t top = rzToClientY(in, band, d.top, 0), bottom = rzToClientY(in, band, d.bottom, 0);
+    if (bottom <= rect->top || top >= rect->bottom) continue;
+    if (left > rect->left) {
+      if (left < rect->right) rect->right = left;
+    } else if (right > rect->left) {
+      rect->left = right;
+    }
+  }
+  in->eval_row = saved;
+}
+
+}  // namespace
+
 extern "C" int rzCellEditRect(RZ_INSTANCE* in, RECT* rect, int32_t row, int32_t column) {
   const RZ_ROW_STORE* s = in->row_store;
   if (!s || s->primaryCount < 1 || column < 0 || !s->tabOrder || column >= s->tabOrderCount) return 0;
@@ -145,5 +173,6 @@ extern "C" int rzCellEditRect(RZ_INSTANCE* in, RECT* rect, int32_t row, int32_t 
       rect->right = in->split_position;
     }
   }
+  cut_by_foreground(in, rect, right_pane ? 1 : 0, absolute);
   return rect->right > rect->left && rect->bottom > rect->top ? 1 : 0;
 }
