@@ -572,6 +572,23 @@ typedef struct RZ_INSTANCE {
   int32_t page_counter;
   /* Hit testing: the OLE object of the layers under the pointer. */
   RZ_OBJECT* ole_hit;
+  /* In-place edit: the edit-control table (RZ_EDIT_TABLE, null before the
+   * first record), the current edit record (-1 none), the lead byte of a
+   * double-byte character dropped under the limit, the last character
+   * typed was a lead byte, the last Enter stayed in the edit, the cached edit
+   * rectangle (left -1: unknown), the query mode's criteria edit, sort-row
+   * static and sort-row list, and the print preview's two margin pointers
+   * (horizontal, vertical), loaded once. */
+  void* edit_table;
+  int16_t edit_current;
+  uint8_t edit_lead_dropped;
+  uint8_t edit_after_lead;
+  uint8_t edit_enter_kept;
+  RECT edit_rect;
+  HWND query_edit;
+  HWND query_static;
+  HWND query_list;
+  HCURSOR margin_cursors[2];
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -32,6 +32,11 @@ extern "C" {
  * the layout is deferred or there are no rows. */
 int32_t rzLayout(RZ_INSTANCE* instance, HDC dc);
 
+/* The object index after the description is made or changed: the tab list
+ * of every column object (the tab stops first, in tab order), each
+ * column's in-place edit controls, no current cell, and the grid columns. */
+void rzObjectIndexBuild(RZ_INSTANCE* instance);
+
 /* The page table being built: its records, their size in bytes and the
  * index of the last record (-1 while empty). */
 typedef struct RZ_PAGE_TABLE {
@@ -72,6 +77,11 @@ int rzRowRect(RZ_INSTANCE* instance, RECT* rect, int32_t row);
 /* The client rectangle of a column or tableblob object in a row (1);
  * with a null object the row's. */
 int rzItemRect(RZ_INSTANCE* instance, RECT* rect, int32_t row, RZ_OBJECT* object, int pane);
+/* The rectangle of in-place editing of the column at the tab-list index in
+ * the row (0-based, the column's row-in-detail added), cut to the active
+ * pane of a split (1); 0 without rows or such a column, for a row not
+ * shown or an empty rectangle. */
+int rzCellEditRect(RZ_INSTANCE* instance, RECT* rect, int32_t row, int32_t column);
 
 /* Object placement for a row: the per-object slide cache, the memo pass
  * of a band (prepare 1 starts it and tells whether it started, 0 ends

@@ -14,6 +14,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzstatement.h"
 #include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzscroll.h"
 #include "windows.h"
@@ -38,15 +39,10 @@ void rzVisibleRowsCompute(RZ_INSTANCE* instance);
 
 /* Scroll bars: re-created after a style change. */
 void rzScrollBarsCreate(RZ_INSTANCE* instance);
-/* Moves the current cell and the in-place edit (row and column -1: no
- * current cell). */
-void rzEditShow(RZ_INSTANCE* instance, int32_t row, int32_t column, int flags);
 
 /* Rebuilds the clipping region of an area (1 headers, 2 footer, 3
  * detail, 4 foreground, 5 background). */
 void rzClipRegionCreate(RZ_INSTANCE* instance, int area, RZ_BAND* band);
-/* Print preview's margin pointer: null when the point is on none. */
-HCURSOR rzPreviewMarginCursor(RZ_INSTANCE* instance, int32_t x, int32_t y);
 /* Places the objects of a grid presentation horizontally. */
 void rzGridObjectPlace(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context);
 

@@ -614,6 +614,7 @@ TEST_F(Control, FocusIntoTheOwnEditRaisesNoKillFocus) {
   HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 10, w, nullptr, nullptr, nullptr);
   ASSERT_TRUE(edit);
   control->edit_window = edit;
+  control->state1 &= ~RZ_SF1_EDIT_PLACEMENT;  // the edit is in its place
   host_ = Host{};
   SendMessageA(w, WM_SETFOCUS, 0, 0);
   EXPECT_EQ(host_.codes, std::vector<int>{0x906});

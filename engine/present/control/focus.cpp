@@ -4,6 +4,10 @@
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rznotify.h"
+#include "core/api/rzattrs.h"
+#include "core/api/rzobjects.h"
+#include "rows/api/rzrowstore.h"
 #include "rows/api/rzaggr.h"
 
 namespace {
@@ -23,10 +27,22 @@ extern "C" void rzFocusRepaint(RZ_INSTANCE* in) {
     UpdateWindow(in->window);
     return;
   }
-  // UNFINISHED: the current cell, the focus-rectangle row indicator and a
-  // drop-down cell's button are invalidated when the in-place edit and the
-  // row indicator come; until then the detail area is.
-  if (const RZ_BAND* d = in->detail_band) InvalidateRect(in->window, &d->area, FALSE);
+  RZ_ROW_STORE* store = in->row_store;
+  const int32_t row = store ? store->currentRow : -1;
+  if (store) rzCellInvalidate(in, row, store->currentColumn);
+  if (in->row_indicator.kind == RZ_ROW_INDICATOR_FOCUS && row >= 0) rzInvalidateRowIndicator(in, row);
+  // A drop-down cell draws its button only while the control has the focus.
+  const RZ_OBJECT* o = store && store->tabOrder && store->currentColumn >= 0 &&
+                               store->currentColumn < store->tabOrderCount
+                           ? store->tabOrder[store->currentColumn]
+                           : nullptr;
+  if (in->has_focus && o && o->kind == RZ_OBJ_COLUMN && row >= 0) {
+    const auto* c = reinterpret_cast<const RZ_COLUMN_OBJ*>(o);
+    const uint32_t kind = c->edit_style & RZ_STYLE_CODE_MASK;
+    if ((kind == RZ_STYLE_DDLB && !(c->edit_style & 0x04000000u)) ||
+        (kind == RZ_STYLE_DDRZ && !(c->edit_style & 0x00200000u)))
+      rzInvalidateObject(in, const_cast<RZ_OBJECT*>(o), row + c->row_in_detail, 0);
+  }
   UpdateWindow(in->window);
 }
 
@@ -34,7 +50,7 @@ extern "C" LRESULT rzOnSetFocus(RZ_INSTANCE* in, HWND previous) {
   const bool had = in->has_focus != 0;
   in->has_focus = 1;
   HWND window = in->window;
-  if (!previewing(in) && in->edit_window) SetFocus(in->edit_window);
+  if (!previewing(in) && !(in->state1 & RZ_SF1_EDIT_PLACEMENT) && in->edit_window) SetFocus(in->edit_window);
   if (previous != window && (!in->edit_window || previous != in->edit_window)) rzFocusRepaint(in);
   if (!had && (in->event_flags[1] & 0x40000000u)) rzNotifyHost(in, 0x906);
   return 0;
@@ -43,8 +59,11 @@ extern "C" LRESULT rzOnSetFocus(RZ_INSTANCE* in, HWND previous) {
 extern "C" LRESULT rzOnKillFocus(RZ_INSTANCE* in, HWND next) {
   if (!next || !IsWindow(next) || previewing(in)) return 0;
   if (next == in->window || (in->edit_window && next == in->edit_window)) return 0;
-  // UNFINISHED: the current column's drop-down child and the query list
-  // window keep the focus inside the control when they come.
+  // The current column's drop-down child and the query list keep the focus
+  // inside the control.
+  if (next == in->query_list) return 0;
+  if (const RZ_EDITCTL* r = rzEditRecord(in, in->edit_current))
+    if ((r->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ && next == r->dropdown) return 0;
   rzDropdownHide(in);
   const bool had = in->has_focus != 0;
   in->has_focus = 0;

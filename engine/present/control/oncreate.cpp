@@ -126,6 +126,7 @@ extern "C" LRESULT rzOnCreate(HWND window, CREATESTRUCTA* create) {
   // Metrics, default formats, rows (spill file, inline rows, sort, filter),
   // aggregates, groups and the name index.
   rzInstanceAttach(in, window);
+  rzObjectIndexBuild(in);
   style_bits(in);
   if (!(in->state2 & RZ_SF2_NESTED)) {
     if (!no_display(in)) rzScrollBarsUpdate(in);

@@ -67,9 +67,11 @@ extern "C" LRESULT rzOnPaint(RZ_INSTANCE* in, HDC given) {
     target = memory;
   }
   SetMapMode(target, MM_TEXT);
-  // UNFINISHED: the nested reports' widths are grown before the paint and
-  // the in-place edit is placed (adding to the update region) when they
-  // come.
+  // UNFINISHED: the nested reports' widths are grown before the paint when
+  // nested reports come.
+  // The in-place edit waiting for its place takes it now; moving it may add
+  // to the update region.
+  if (in->state1 & RZ_SF1_EDIT_PLACEMENT) rzEditPlace(in);
   HRGN again = CreateRectRgn(0, 0, 0, 0);
   if (GetUpdateRgn(window, again, FALSE) > NULLREGION) {
     CombineRgn(update, update, again, RGN_OR);

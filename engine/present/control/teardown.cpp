@@ -41,10 +41,8 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   destroy_cursor(&in->row_resize_cursor);
   destroy_cursor(&in->split_cursor);
   // UNFINISHED: the row indicator's own bitmap, the printing GDI object,
-  // the crosstab's temporary file and working copy, the query-mode child
-  // windows and the edit records' brushes go when those are made.
-  if (in->edit_window && IsWindow(in->edit_window)) DestroyWindow(in->edit_window);
-  in->edit_window = nullptr;
+  // the crosstab's temporary file and working copy go when those are made.
+  rzEditControlsFree(in);
   if (window && GetWindowLongA(window, 0) == static_cast<LONG>(reinterpret_cast<uintptr_t>(in)))
     SetWindowLongA(window, 0, 0);
   in->tag[0] = 'x';

@@ -276,8 +276,7 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       if (in->state2 & RZ_SF2_HAS_OLE) rzForwardToChildren(window, message, wparam, lparam);
       return 0;
     case WM_USER + 1:
-      // UNFINISHED: the object index is rebuilt (rzObjectIndexBuild) when
-      // the layout gives it.
+      rzObjectIndexBuild(in);
       rzScrollBarsUpdate(in);
       return 0;
     default:

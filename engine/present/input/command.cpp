@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "input_local.h"
+#include "present/api/rzedit.h"
 #include "kvstg.h"
 
 namespace {
@@ -63,7 +64,7 @@ extern "C" int32_t rzOnCommand(RZ_INSTANCE* in, HWND child, int16_t id, int16_t 
   return answer;
 }
 
-extern "C" HBRUSH rzOnCtlColor(RZ_INSTANCE*, HWND, HDC dc, int kind) {
+extern "C" HBRUSH rzOnCtlColor(RZ_INSTANCE* in, HWND, HDC dc, int kind) {
   if (kind == 6) {
     // One brush for every control's corner box. UNFINISHED: it is not made
     // again when the system colours change (WM_WININICHANGE).
@@ -72,13 +73,20 @@ extern "C" HBRUSH rzOnCtlColor(RZ_INSTANCE*, HWND, HDC dc, int kind) {
     SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));
     return corner;
   }
-  // UNFINISHED: the list's and the in-place edit's colours come with the
-  // edit-control table; 0 lets the default procedure answer.
-  return nullptr;
+  return rzEditCtlColor(in, dc, kind);
 }
 
-extern "C" int32_t rzDropdownHide(RZ_INSTANCE*) {
-  // UNFINISHED: the drop-down list and drop-down child windows come with
-  // the edit styles; there is nothing to hide until then.
+extern "C" int32_t rzDropdownHide(RZ_INSTANCE* in) {
+  if ((in->state1 & RZ_SF1_EDIT_PLACEMENT) || !in->edit_window) return 0;
+  RZ_COLUMN_OBJ* column = input_current_column(in);
+  RZ_EDITCTL* record = rzEditRecord(in, in->edit_current);
+  if (!column || !record) return 0;
+  const uint32_t style = record->edit_style;
+  const uint32_t kind = style & RZ_STYLE_CODE_MASK;
+  const bool may_hide = (kind == RZ_STYLE_DDLB && !(style & 0x08000000u)) || (kind == RZ_STYLE_DDRZ && !(style & 0x10000000u));
+  if (!may_hide) return 0;
+  const bool sort_row = (in->state1 & RZ_SF1_QUERY_MODE) && (in->state2 & RZ_SF2_QUERY_SORT) && input_current_row(in) == 0;
+  HWND list = sort_row ? in->query_list : record->dropdown;
+  if (list) ShowWindow(list, SW_HIDE);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "core/api/rzwindow.h"
 #include "input_local.h"
 #include "present/api/rzscroll.h"
+#include "present/api/rzedit.h"
 #include "rows/api/rzrow.h"
 #include "rows/api/rzrowstore.h"
 
@@ -49,8 +50,6 @@ int32_t input_scroll_into_view(RZ_INSTANCE* in, int32_t row, int32_t x, bool alw
 
 void input_edit_hide(RZ_INSTANCE* in) {
   if (in->state1 & RZ_SF1_EDIT_PLACEMENT) return;
-  // UNFINISHED: the in-place edit's own hiding (rzEditHide) comes with the
-  // edit; its window is hidden here.
-  if (in->edit_window) ShowWindow(in->edit_window, SW_HIDE);
+  rzEditHide(in);
   in->state1 |= RZ_SF1_EDIT_PLACEMENT;
 }

@@ -6,9 +6,6 @@
 // UNFINISHED: rendering to a metafile lays out without page breaks (page
 // height 2147483647) once metafile output keeps its state bit; the row's
 // absolute page is not kept (its layout record has no field for it yet).
-// UNFINISHED: the object index (rzObjectIndexBuild: the name hash, the
-// column object list, the tab stops and the edit controls of the columns)
-// comes with the in-place edit and the code tables it builds.
 #include "core/api/rzgeometry.h"
 #include "core/api/rzunits.h"
 #include "kvstg.h"

@@ -1,13 +1,14 @@
 // The client rectangles of a row and of a cell of a row, as the painters,
 // the editor and invalidation use them; coordinates stay within 16 bits.
-// UNFINISHED: the in-place edit's cell rectangle (rzCellEditRect), cut by
-// the split bar and the foreground objects, comes with the in-place edit
-// and its column object list.
+// UNFINISHED: foreground objects that cover the whole control do not yet
+// count as the whole client area when they cut the in-place edit's cell.
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzgeometry.h"
+#include "core/api/rzobjects.h"
 #include "core/api/rzunits.h"
 #include "layout_local.h"
+#include "present/api/rzinput.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 
@@ -125,4 +126,53 @@ extern "C" int rzItemRect(RZ_INSTANCE* in, RECT* rect, int32_t row, RZ_OBJECT* o
   rect->top = clamp_client(top);
   rect->bottom = clamp_client(top + height);
   return 1;
+}
+
+namespace {
+
+// Every visible foreground object beside the cell's rows cuts the cell: one
+// starting right of its left edge ends it there, one over its left edge
+// starts it at the object's right.
+void cut_by_foreground(RZ_INSTANCE* in, RECT* rect, int pane, int32_t row) {
+  RZ_BAND* band = in->foreground_band;
+  if (!band) return;
+  const int32_t saved = in->eval_row;
+  in->eval_row = row;
+  for (RZ_OBJECT* o = band->first_object; o; o = o->next) {
+    if (o->visible && !rzEvalAttrLong(in, o->visible)) continue;
+    RECT d;
+    rzObjectRect(in, o, &d, 0);
+    const int32_t left = rzToClientX(in, pane, d.left, 0), right = rzToClientX(in, pane, d.right, 0);
+    const int32_t top = rzToClientY(in, band, d.top, 0), bottom = rzToClientY(in, band, d.bottom, 0);
+    if (bottom <= rect->top || top >= rect->bottom) continue;
+    if (left > rect->left) {
+      if (left < rect->right) rect->right = left;
+    } else if (right > rect->left) {
+      rect->left = right;
+    }
+  }
+  in->eval_row = saved;
+}
+
+}  // namespace
+
+extern "C" int rzCellEditRect(RZ_INSTANCE* in, RECT* rect, int32_t row, int32_t column) {
+  const RZ_ROW_STORE* s = in->row_store;
+  if (!s || s->primaryCount < 1 || column < 0 || !s->tabOrder || column >= s->tabOrderCount) return 0;
+  RZ_OBJECT* o = s->tabOrder[column];
+  if (!o || o->kind != RZ_OBJ_COLUMN) return 0;
+  const int32_t absolute = row + reinterpret_cast<const RZ_COLUMN_OBJ*>(o)->row_in_detail;
+  const bool right_pane = in->split_position > 0 && (in->state1 & RZ_SF1_RIGHT_PANE);
+  if (!rzItemRect(in, rect, absolute, o, right_pane ? 1 : 0)) return 0;
+  if (in->split_position > 0) {
+    if (right_pane) {
+      const int32_t start = in->split_position + GetSystemMetrics(SM_CXFRAME) * 5 / 4;
+      if (rect->left < start) rect->left = start;
+      if (rect->right > in->client_width) rect->right = in->client_width;
+    } else if (rect->right > in->split_position) {
+      rect->right = in->split_position;
+    }
+  }
+  cut_by_foreground(in, rect, right_pane ? 1 : 0, absolute);
+  return rect->right > rect->left && rect->bottom > rect->top ? 1 : 0;
 }

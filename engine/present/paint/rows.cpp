@@ -6,6 +6,7 @@
 #include "core/api/rzunits.h"
 #include "paint_local.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 #include "rows/api/rzgroups.h"
@@ -193,8 +194,7 @@ extern "C" void rzPaintRows(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
   }
   if (r - across == count - 1 && in->summary_band && in->summary_band->first_object)
     p.band_at(in->summary_band, end_y, count - 1, true);
-  // UNFINISHED: on screen the focus rectangle of the current cell is drawn
-  // here once the in-place edit draws it.
+  if (on_screen) rzCurrentCellFocusDraw(in, c->dc);
   rz_paint_clip(c, p.detail);
   in->eval_row = saved;
 }

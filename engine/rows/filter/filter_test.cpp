@@ -159,8 +159,15 @@ TEST(SetFilter, ATextThatDoesNotCompileKeepsTheOldFilter) {
 TEST(FilterApply, APendingEditThatStaysRefusesTheFilter) {
   Control c(kTen);
   ASSERT_EQ(rzSetFilter(c.in(), "n > 6"), 0);
-  c.store()->currentRow = 2;  // the current cell cannot be left
+  // The current cell cannot be left: a control whose notifications go to
+  // a callback moves no in-place edit.
+  struct Callback {
+    static LRESULT CALLBACK proc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+  };
+  c.in()->notify_callback = &Callback::proc;
+  c.store()->currentRow = 2;
   EXPECT_EQ(rzFilterApply(c.in(), 1, 1), -1);
+  c.in()->notify_callback = nullptr;
   EXPECT_EQ(c.store()->primaryCount, 10);
   EXPECT_EQ(c.store()->filterState, RZ_FILTER_CHANGED);
   // Without accepting the edit the filter applies.

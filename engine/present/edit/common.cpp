@@ -1,0 +1,181 @@
+// The edit styles' option bits read by kind, the current column and its
+// record, and the texts written into and read from the children.
+#include <string.h>
+
+#include "edit_local.h"
+#include "pending.h"
+#include "present/api/rzinput.h"
+
+namespace rzedit {
+
+uint32_t style_of(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* column) {
+  if (!column) return 0;
+  if (column->edit_style) return column->edit_style;
+  return rzColumnCodeTable(in, static_cast<int16_t>(column->column)) ? (kDdlbAllowEdit | RZ_STYLE_DDLB)
+                                                                      : RZ_STYLE_EDIT;
+}
+
+bool show_list(uint32_t style) {
+  if (kind_of(style) == RZ_STYLE_DDLB) return (style & kDdlbShowList) != 0;
+  if (kind_of(style) == RZ_STYLE_DDRZ) return (style & kDdrzShowList) != 0;
+  return false;
+}
+
+bool use_as_border(uint32_t style) {
+  if (kind_of(style) == RZ_STYLE_DDLB) return (style & kDdlbUseAsBorder) != 0;
+  if (kind_of(style) == RZ_STYLE_DDRZ) return (style & kDdrzUseAsBorder) != 0;
+  return false;
+}
+
+bool allow_edit(uint32_t style) {
+  if (kind_of(style) == RZ_STYLE_DDLB) return (style & kDdlbAllowEdit) != 0;
+  if (kind_of(style) == RZ_STYLE_DDRZ) return (style & kDdrzAllowEdit) != 0;
+  return false;
+}
+
+RZ_COLUMN_OBJ* column_obj(RZ_OBJECT* o) {
+  return o && o->kind == RZ_OBJ_COLUMN ? reinterpret_cast<RZ_COLUMN_OBJ*>(o) : nullptr;
+}
+
+RZ_COLUMN_OBJ* tab_column(const RZ_INSTANCE* in, int32_t index) {
+  const RZ_ROW_STORE* s = in->row_store;
+  if (!s || !s->tabOrder || index < 0 || index >= s->tabOrderCount) return nullptr;
+  return column_obj(s->tabOrder[index]);
+}
+
+RZ_COLUMN_OBJ* current_column(const RZ_INSTANCE* in) {
+  return in->row_store ? tab_column(in, in->row_store->currentColumn) : nullptr;
+}
+
+int32_t current_row(const RZ_INSTANCE* in) { return in->row_store ? in->row_store->currentRow : -1; }
+
+int32_t row_count(const RZ_INSTANCE* in) { return in->row_store ? in->row_store->primaryCount : 0; }
+
+RZ_EDITCTL* current_record(RZ_INSTANCE* in) { return rzEditRecord(in, in->edit_current); }
+
+int32_t absolute_row(const RZ_COLUMN_OBJ* column, int32_t row) {
+  return column ? row + column->row_in_detail : row;
+}
+
+bool on_sort_row(const RZ_INSTANCE* in, int32_t row) {
+  return (in->state1 & RZ_SF1_QUERY_MODE) && (in->state2 & RZ_SF2_QUERY_SORT) && row == 0;
+}
+
+bool query_cell(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* column, int32_t row) {
+  if (!column || !(in->state1 & RZ_SF1_QUERY_MODE)) return false;
+  return on_sort_row(in, row) || (column->column_flags & RZ_COLF_CRITERIA_OVERRIDE_EDIT);
+}
+
+void set_window_text(RZ_INSTANCE* in, HWND window, const char* text) {
+  if (!window) return;
+  const uint32_t had = in->state1 & RZ_SF1_EDIT_SETTING;
+  in->state1 |= RZ_SF1_EDIT_SETTING;
+  SetWindowTextA(window, text ? text : "");
+  in->state1 = (in->state1 & ~RZ_SF1_EDIT_SETTING) | had;
+}
+
+void window_text(HWND window, char* buffer, int size) {
+  buffer[0] = 0;
+  if (!window || size < 2) return;
+  GetWindowTextA(window, buffer, size);
+  // A text cut at the buffer's end may stop after a lead byte.
+  int n = 0;
+  while (buffer[n]) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(buffer[n]))) {
+      if (!buffer[n + 1]) {
+        buffer[n] = 0;
+        break;
+      }
+      n += 2;
+    } else {
+      ++n;
+    }
+  }
+}
+
+void clear_current(RZ_INSTANCE* in) {
+  in->edit_current = -1;
+  in->edit_window = nullptr;
+  in->state1 |= RZ_SF1_EDIT_PLACEMENT;
+  forget_rect(in);
+}
+
+}  // namespace rzedit
+
+#include "core/api/rzwindow.h"
+#include "present/api/rzpresent.h"
+#include "present/api/rzrecovery.h"
+
+namespace rzedit {
+
+void* script_object(RZ_INSTANCE* in, RZ_OBJECT* object) {
+  return rzCreateObjectInstance(in, object, rzObjectColumn(object));
+}
+
+bool raise(RZ_INSTANCE* in, int16_t code, void* object, int32_t* answer) {
+  HWND window = in->window;
+  const int32_t armed = in->recovery_armed;
+  in->notify_object = static_cast<OB_OBJECT*>(object);
+  const int32_t result = rzNotifyHost(in, code);
+  if (!rzRecoveryCheck(window, in, armed)) return false;
+  if (answer) *answer = result;
+  return true;
+}
+
+HWND query_window(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* column, int32_t row) {
+  if (!query_cell(in, column, row) || !in->window) return nullptr;
+  auto make = [in](const char* cls, DWORD style, int id, HWND parent) {
+    return CreateWindowExA(0, cls, "", style, 0, 0, 0, 0, parent,
+                           id ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)) : nullptr, nullptr, in);
+  };
+  if (on_sort_row(in, row)) {
+    if (!in->query_static) {
+      in->query_static = make("kvrzst70", kChildBase, RZ_EDIT_SORT_ROW_ID, in->window);
+      if (in->query_static)
+        SetWindowLongA(in->query_static, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(&rzWinProcEdit)));
+    }
+    if (!in->query_list) {
+      in->query_list = make("kvrzlb70", 0x80800000u | WS_VSCROLL, 0, in->window);
+      if (in->query_static && in->query_list)
+        SendMessageA(in->query_static, 0x401, 0, reinterpret_cast<LPARAM>(in->query_list));
+    }
+    return in->query_static;
+  }
+  if (!in->query_edit) {
+    in->query_edit = make("edit", kChildBase | 0x4 | 0x80, RZ_EDIT_CRITERIA_ID, in->window);
+    if (in->query_edit)
+      SetWindowLongA(in->query_edit, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(&rzWinProcEdit)));
+  }
+  return in->query_edit;
+}
+
+HWND current_dropdown(RZ_INSTANCE* in) {
+  if (in->edit_window && in->edit_window == in->query_static) return in->query_list;
+  RZ_EDITCTL* r = current_record(in);
+  return r && dropdown_kind(r->edit_style) ? r->dropdown : nullptr;
+}
+
+}  // namespace rzedit
+
+#include "core/api/rzdrawing.h"
+
+namespace rzedit {
+
+FontInfo column_font(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c) {
+  FontInfo info{nullptr, in->char_height > 0 ? in->char_height : 16};
+  if (!c || !c->font) return info;
+  HDC dc = GetDC(in->window);
+  RZ_DRAW_CONTEXT context{};
+  context.dc = context.screen_dc = dc;
+  context.band = c->header.band;
+  HFONT old = rzFontSelect(in, c->font, &context, 0);
+  if (context.font) {
+    info.font = context.font->screen;
+    if (context.font->line_height > 0) info.line_height = context.font->line_height;
+  }
+  if (old) SelectObject(dc, old);
+  ReleaseDC(in->window, dc);
+  return info;
+}
+
+}  // namespace rzedit
