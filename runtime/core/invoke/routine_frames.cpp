@@ -81,11 +81,13 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const 
   if (declared != OT_ANY) words = (words & 0xFFFFu) | uint32_t{declared} << 16;
   local.value = arg.value;
   memcpy(&local.flags, &words, sizeof words);
-  // An object parameter is one of the instance's holders, as any local
-  // that an object is assigned to: the instance's destruction while the
-  // routine runs clears it, and its release lets go of the instance.
-  if (__builtin_expect(holds_object(words, arg.value), 0)) {
-    ob_inst_reflist_add(reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(arg.value)), &local.value, 1);
+  // Past the type codes, no data is the caller's. An object parameter is
+  // one of the instance's holders, as any local that an object is assigned
+  // to: the instance's destruction while the routine runs clears it, and
+  // its release lets go of the instance.
+  if (arg.type >= 32) {
+    if (holds_object(words, arg.value))
+      ob_inst_reflist_add(reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(arg.value)), &local.value, 1);
     return;
   }
   if (!held_by_caller(ctx, arg)) return;
