@@ -1,11 +1,15 @@
 // Field access in place for the fast copy of the loop (rtdot.h): the dot
-// instructions' common case without the handlers' pops, holds and pushes.
+// instructions' common case without the handlers' pops, holds and pushes,
+// and the stores through field packets without the writers' items.
+#include <string.h>
+
 #include "push_shapes.h"
 #include "member_local.h"
 #include "core/api/obgroup.h"
 #include "core/api/obref.h"
 #include "otpacketstore.h"
 #include "core/api/otrefpak.h"
+#include "core/api/rtloop.h"
 #include "rtdot.h"
 #include "core/api/smopcode.h"
 
@@ -72,6 +76,50 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ct
   return node + 1;
 }
 
+// The field's value as an inline double in the node, as the double dot's
+// push leaves it: a field held in a block of its own, or NULL (0.0). The
+// node after it, or null for a field of another form (a constant of the
+// group's pool, say).
+inline __attribute__((always_inline)) OT_STACK_NODE* put_field_double(const Resolved& r, OT_STACK_NODE* node) {
+  const OT_DATA_NODE* field = r.inst->field_item(r.field);
+  if (!field || field->type != OT_DOUBLE || (field->flags & OT_FLAG_ARRAY)) return nullptr;
+  const bool null = (field->flags & OT_FLAG_NULL) != 0;
+  if (!null && OT_STYLE(field->flags) != OT_STYLE_HEAP) return nullptr;
+  double value = 0.0;
+  if (!null && field->value)
+    memcpy(&value, reinterpret_cast<const void*>(static_cast<uintptr_t>(field->value)), sizeof value);
+  rt_node_set_double(node, value);
+  node->item.flags = static_cast<uint16_t>(RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0));
+  node->item.type = OT_DOUBLE;
+  return node + 1;
+}
+
+// The instance a store through the field packet under the value node writes
+// to, for a packet of the store's modes (W1) to a field that was of the
+// type when the packet was built, without update notification; null
+// otherwise, or when the packet's release after the store (mode 2) would
+// be the one that lets go of the instance.
+inline __attribute__((always_inline)) OB_OBJECT_LOCAL* store_target(obThis* ctx, uint16_t mode, uint16_t type,
+                                                                    const OT_REFPAK* packet) {
+  if (mode != RT_ACCESS_REFPAK && mode != RT_ACCESS_REFPAK_RELEASE) return nullptr;
+  if (!packet || packet->kind != OT_REFPAK_FIELD || packet->update || packet->type != type ||
+      (packet->flags & OT_FLAG_ARRAY))
+    return nullptr;
+  auto* instance = static_cast<OB_OBJECT*>(packet->instance);
+  OB_OBJECT_LOCAL* inst = instance ? instance->local : nullptr;
+  if (!inst) return nullptr;
+  const bool other_holder = inst == ctx->curr_rtinst || inst->references || inst->packets != packet || packet->next;
+  return mode == RT_ACCESS_REFPAK_RELEASE && !other_holder ? nullptr : inst;
+}
+
+// After a store through the packet: released when the mode says so; the
+// new top.
+inline __attribute__((always_inline)) OT_STACK_NODE* finish_store(obThis* ctx, uint16_t mode, OT_REFPAK* packet,
+                                                                  OT_STACK_NODE* top) {
+  if (mode == RT_ACCESS_REFPAK_RELEASE) ot_release_field_refpak_held(ctx, packet);
+  return top - 2;
+}
+
 }  // namespace
 
 extern "C" {
@@ -99,27 +147,44 @@ OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT
   return dot[0] == SM_DOT ? put_field(r, top) : put_field_lvalue(ctx, mode, r, top);
 }
 
+OT_STACK_NODE* rt_dot_double_in_place(obThis* ctx, const uint16_t*, OT_STACK_NODE* top) {
+  Resolved r;
+  return resolve(ctx, top, &r) ? put_field_double(r, top - 2) : nullptr;
+}
+
 OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
   const uint16_t mode = instruction[1];
-  if (mode != RT_ACCESS_REFPAK && mode != RT_ACCESS_REFPAK_RELEASE) return nullptr;
   auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
-  if (!packet || packet->kind != OT_REFPAK_FIELD || packet->update || packet->type != OT_LONG ||
-      (packet->flags & OT_FLAG_ARRAY))
-    return nullptr;
-  auto* instance = static_cast<OB_OBJECT*>(packet->instance);
-  OB_OBJECT_LOCAL* inst = instance ? instance->local : nullptr;
+  OB_OBJECT_LOCAL* inst = store_target(ctx, mode, OT_LONG, packet);
   if (!inst) return nullptr;
-  // The release must not be the one that lets go of the instance.
-  const bool other_holder = inst == ctx->curr_rtinst || inst->references || inst->packets != packet || packet->next;
-  if (mode == RT_ACCESS_REFPAK_RELEASE && !other_holder) return nullptr;
   const OT_STACK_NODE& value = top[-1];
   const uint16_t null = value.item.flags & OT_FLAG_NULL;
   if (null || !inst->set_word_field(packet->field, value.item.value)) {
     const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
     if (inst->set_field(packet->field, &item) != 0) return nullptr;
   }
-  if (mode == RT_ACCESS_REFPAK_RELEASE) ot_release_field_refpak_held(ctx, packet);
-  return top - 2;
+  return finish_store(ctx, mode, packet, top);
+}
+
+// The set-field operation would free the field's block and give it a new
+// one with the value: the value goes into the block the field has.
+OT_STACK_NODE* rt_assign_field_double(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
+  const uint16_t mode = instruction[1];
+  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
+  const OT_STACK_NODE& value = top[-1];
+  const bool in_room = value.item.flags == RT_FLAGS_INROOM && value.item.type == OT_DOUBLE &&
+                       value.item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value.room));
+  OB_OBJECT_LOCAL* inst = in_room ? store_target(ctx, mode, OT_DOUBLE, packet) : nullptr;
+  if (!inst) return nullptr;
+  OT_DATA_NODE* field = inst->field_item(packet->field);
+  constexpr uint32_t kTold = OT_FLAG_NULL | OT_FLAG_ARRAY | OT_STYLE_MASK;
+  if (!field || field->type != OT_DOUBLE || (field->flags & kTold) != OT_STYLE_HEAP << OT_STYLE_SHIFT ||
+      !field->value || ob_declared_field_type(inst->runtime_class, field, packet->field) != OT_DOUBLE)
+    return nullptr;
+  const double d = rt_node_get_double(&value);
+  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(field->value)), &d, sizeof d);
+  if (inst->runtime_class && inst->runtime_class->group) inst->runtime_class->group->changed = 1;
+  return finish_store(ctx, mode, packet, top);
 }
 
 }  // extern "C"

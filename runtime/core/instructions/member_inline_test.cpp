@@ -1,9 +1,9 @@
 // Field access in the fast copy of the loop against the debug copy, which
 // calls every instruction's handler: for each shape of dot, field address
-// and long store through a field packet, both copies must answer the same,
-// raise the same error, return the same value and leave the instance's
-// fields and references the same. The cases cover the shapes the fast copy
-// carries out in place and those it leaves to the handlers.
+// and long or double store through a field packet, both copies must answer
+// the same, raise the same error, return the same value and leave the
+// instance's fields and references the same. The cases cover the shapes the
+// fast copy carries out in place and those it leaves to the handlers.
 #include "member_fixture.h"
 #include "core/api/rthooks.h"
 
@@ -25,13 +25,26 @@ std::string setter(const std::string& name, const std::string& params, const std
          "    push_const_long 1\n    return 1, 0\n  end\n";
 }
 
+// The same as a double: the field read as an inline double (dot_double),
+// and 9.5 stored through a packet of the mode with the double store.
+std::string double_getter(const std::string& name, const std::string& params, const std::string& object) {
+  return "  function double " + name + "(" + params + ")\n    " + object +
+         "\n    push_const_ref 0, 0\n    dot_double 0\n    return 1, 0\n  end\n";
+}
+std::string double_setter(const std::string& name, const std::string& params, const std::string& object, int mode) {
+  return "  function long " + name + "(" + params + ")\n    " + object + "\n    push_const_ref 0, 0\n    dot_lv " +
+         std::to_string(mode) + "\n    push_const_double 9.5\n    assign_double 2\n" +
+         "    push_const_long 1\n    return 1, 0\n  end\n";
+}
+
 // A new u_item held by a local variable, as a compiled routine holds an
 // object it works on; its destruction sets the variable to 0.
 const std::string kLocalItem =
     "local u_item lo_item\n    push_local_var_lv lo_item\n    create 0, 0\n    assign_obinst 0\n";
 const std::string kDestroyItem = "    push_local_var lo_item\n    destroy\n";
-// al_v stored through the packet the dot before leaves.
+// al_v stored through the packet the dot before leaves; 9.5 so.
 const std::string kStore = "dot_lv 1\n    push_local_var al_v\n    assign_long 2";
+const std::string kStoreDouble = "dot_lv 1\n    push_const_double 9.5\n    assign_double 2";
 // A routine of al_v that accesses the field the records name of a new
 // u_item twice through the local variable, the first time with the code of
 // first after the dot's operands, then destroys the instance and accesses
@@ -54,7 +67,16 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
                           setter("of_new_set_destroyed", "long al_v", kLocalItem + "    push_local_var lo_item", 1,
                                  kDestroyItem) +
                           twice("any", "of_new_read_destroy_read", "dot 0\n    lvalue_expr", "dot 0") +
-                          twice("long", "of_new_set_destroy_set", kStore, kStore + "\n    push_const_long 1") + R"(
+                          twice("long", "of_new_set_destroy_set", kStore, kStore + "\n    push_const_long 1") +
+                          twice("long", "of_new_set_double_destroy_set", kStoreDouble,
+                                kStoreDouble + "\n    push_const_long 1") +
+                          double_getter("of_this_double", "", "push_this") +
+                          double_getter("of_that_double", "any ao_item", "push_local_var ao_item") +
+                          double_getter("of_null_double", "", "push_null 0") +
+                          double_setter("of_set_double", "", "push_this", 1) +
+                          double_setter("of_set_double_that", "any ao_item", "push_local_var ao_item", 1) +
+                          double_setter("of_set_double_new", "", "create 0, 0", 1) +
+                          double_setter("of_set_double_updating", "", "push_this", 2) + R"(
   function long of_set_through(ref long ar_t)
     push_local_argref_rp ar_t
     push_const_long 9
@@ -125,6 +147,13 @@ const InlineCase kCases[] = {
      {kLong9}, 2},
     {"long stored into an instance destroyed after a first store", "u_item.of_new_set_destroy_set", "count",
      Object::kThis, {kLong9}, 2},
+    {"double dot of a double field", "u_item.of_this_double", "ratio", Object::kThis, {}},
+    {"double dot of another instance", "u_item.of_that_double", "ratio", Object::kArgument, {}},
+    {"double dot of a NULL object", "u_item.of_null_double", "ratio", Object::kThis, {}},
+    {"double stored through a packet", "u_item.of_set_double", "ratio", Object::kThis, {}},
+    {"double stored into another instance", "u_item.of_set_double_that", "ratio", Object::kArgument, {}},
+    {"double stored into an instance only the packet holds", "u_item.of_set_double_new", "ratio", Object::kThis, {}},
+    {"double stored through an updating packet", "u_item.of_set_double_updating", "ratio", Object::kThis, {}},
 };
 
 // What a run left: its answer and error, the returned value and the fields
@@ -344,6 +373,7 @@ TEST_F(FieldsFastAgainstDebug, AnInstanceDestroyedBetweenTwoAccesses) {
     int32_t error;
   } cases[] = {{"u_item.of_new_read_destroy_read", 2, RT_ERR_NULL_OBJECT},
                {"u_item.of_new_set_destroy_set", 2, RT_ERR_NULL_OBJECT},
+               {"u_item.of_new_set_double_destroy_set", 2, RT_ERR_NULL_OBJECT},
                {"u_item.of_new_set_destroyed", 1, 0}};
   const OB_GROUP_ENTRY* entry = ob_group_entry(ctx_, asm_.group_id);
   ASSERT_NE(entry, nullptr);

@@ -1,6 +1,7 @@
 /* Field access in place: the common cases of the dot instructions and of a
- * long stored through a field packet, carried out by the fast copy of the
- * loop on its own stack top without calling the handlers. Each covers only
+ * long or double stored through a field packet, carried out by the fast
+ * copy of the loop on its own stack top without calling the handlers. Each
+ * covers only
  * a field of an instance of this session that the instruction's member
  * record names by a confirmed index, and does exactly what the handler
  * does then; in every other case (a NULL or missing object, a remote
@@ -25,6 +26,11 @@ extern "C" {
  * The new top, or null. */
 OT_STACK_NODE* rt_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
 
+/* SM_DOT_DOUBLE at instruction, as rt_dot_in_place: the value of a double
+ * field held in a block of its own (or NULL) as an inline double in the
+ * object node's place. The new top, or null. */
+OT_STACK_NODE* rt_dot_double_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
+
 /* SM_DOT_LV without a packet (W1 0: both nodes popped) or with a packet
  * without update notification (W1 1: the field's packet in the object
  * node's place). The new top, or null. */
@@ -41,6 +47,12 @@ OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT
  * value node's word and NULL bit given to the instance's set-field
  * operation. The new top, or null. */
 OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
+
+/* SM_ASSIGN_DOUBLE through a field packet (W1 1, or 2: the packet released
+ * after the store) of a double field that holds a block of its own and is
+ * not NULL: a double in the value node's room that is not NULL written into
+ * that block. The new top, or null. */
+OT_STACK_NODE* rt_assign_field_double(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
 
 #ifdef __cplusplus
 }

@@ -600,3 +600,51 @@ TEST_F(ExecTest, CallWithoutMemoryForItsRunningInstanceEntryRunsNothing) {
   }
   ob_destroy_rtinst(ctx_, inst);
 }
+
+namespace {
+
+// An object a routine destroys through its parameter: the parameter is one
+// of the instance's holders, so that the destruction clears it as it clears
+// the host's, and the release of the routine's locals after the call reads
+// no freed instance. Passed by the host straight to the routine, and by the
+// host to a routine that passes it on by a call in the loop.
+TEST_F(ExecTest, AnObjectDestroyedThroughItsParameterLeavesTheParameterEmpty) {
+  const uint16_t type = OB_HNDL_CLASS(cls_);
+  const uint16_t take = event("ue_take", "long", {{"n_calc", "ao_take", OB_PASS_VALUE}});
+  script(take, {type});
+  set_code(take, words(push_local(0), std::vector<uint16_t>{SM_DESTROY}, probe_op(), push_long(7), return_top()));
+  const uint16_t pass = event("ue_pass", "long", {{"n_calc", "ao_pass", OB_PASS_VALUE}});
+  script(pass, {type});
+  set_code(pass, words(push_local(0), call_op(take, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1}, probe_op(),
+                       push_long(8), return_top()));
+  struct Case {
+    const char* name;
+    uint16_t slot;
+    int32_t result;
+    size_t probes;
+  };
+  for (const Case& c : {Case{"from the host", take, 7, 1}, Case{"passed on in the loop", pass, 8, 2}}) {
+    SCOPED_TRACE(c.name);
+    // Twice: the second call takes the routes the first one kept.
+    for (int run_no = 0; run_no < 2; ++run_no) {
+      probes_.clear();
+      OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
+      ASSERT_NE(inst, nullptr);
+      uint32_t holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+      ob_insert_instance_ref(ctx_, inst, &holder);
+      OT_DATA_NODE arg{holder, OT_WITH_STYLE(0, OT_STYLE_HEAP), type};
+      ASSERT_EQ(rtRoutineExec(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, &arg, 1, c.slot, RT_KIND_EVENT, 1),
+                RT_EXEC_RAN);
+      EXPECT_EQ(static_cast<int32_t>(returned().item.value), c.result);
+      EXPECT_EQ(holder, 0u) << "the destruction clears the host's holder";
+      ASSERT_EQ(probes_.size(), c.probes);
+      for (const ProbeRun& run : probes_) {
+        ASSERT_EQ(run.args.size(), 1u);
+        EXPECT_EQ(run.args[0].value, 0u) << "a parameter still names the destroyed instance";
+      }
+      rtReturnValFree(ctx_);
+    }
+  }
+}
+
+}  // namespace

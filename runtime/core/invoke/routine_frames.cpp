@@ -54,6 +54,16 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
   return number && stack && data >= stack && data < stack + ctx->expr_capacity * sizeof(OT_STACK_NODE);
 }
 
+// Whether a bound local holds an object reference that it is to register
+// as a holder of the instance: an object's item held on the heap, no NULL,
+// array, class reference constant or reference packet. The class type is
+// told first by one test of the type word: most arguments are of others.
+inline bool holds_object(uint32_t words, uint32_t value) {
+  if ((words >> 16) < 0x4000u || !value) return false;
+  constexpr uint32_t kTold = OT_FLAG_NULL | OT_FLAG_CONST_CLASSREF | OT_FLAG_ARRAY | OT_STYLE_MASK;
+  return (words & kTold) == OT_STYLE_HEAP << OT_STYLE_SHIFT && (words & OT_FLAG_REFMASK) != OT_PASS_REFPAK;
+}
+
 // The local, declared of type declared, takes the argument over as it is: a
 // reference packet or a read-only value stays the caller's (a routine
 // instance's release passes such items over), a plain value's data belongs
@@ -71,6 +81,15 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const 
   if (declared != OT_ANY) words = (words & 0xFFFFu) | uint32_t{declared} << 16;
   local.value = arg.value;
   memcpy(&local.flags, &words, sizeof words);
+  // Past the type codes, no data is the caller's. An object parameter is
+  // one of the instance's holders, as any local that an object is assigned
+  // to: the instance's destruction while the routine runs clears it, and
+  // its release lets go of the instance.
+  if (arg.type >= 32) {
+    if (holds_object(words, arg.value))
+      ob_inst_reflist_add(reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(arg.value)), &local.value, 1);
+    return;
+  }
   if (!held_by_caller(ctx, arg)) return;
   // A variable's data passed read-only stays the caller's: the variable
   // outlives the call and the callee does not change it.

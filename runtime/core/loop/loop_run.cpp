@@ -57,7 +57,7 @@ enum Hot : uint8_t {
   kAddDouble, kSubDouble, kMultDouble,
   kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
   kPushConstString, kCatString, kPushThis, kPushConstRef, kEventCall, kReturn, kPopNTimes,
-  kDot, kDotLv,
+  kDot, kDotLv, kDotDouble,
   kHotCount
 };
 
@@ -325,7 +325,7 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
       &&push_const_double, &&assign_double, &&unbounded_subscript, &&index, &&index_lv,
       &&push_const_string, &&cat_string, &&push_this, &&push_const_ref, &&event_call, &&return_top,
       &&pop_n_times,
-      &&dot, &&dot_lv,
+      &&dot, &&dot_lv, &&dot_double,
   };
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
   // An empty block has run at once; a run without a session fills the
@@ -368,6 +368,23 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
       goto finished;                    \
     }                                   \
     NEXT_INSTRUCTION();                 \
+  } while (0)
+  // A form on the session that answers the new stack top, or null for the
+  // handler (rtdot.h).
+#define IN_PLACE_OR_HANDLER(form, hot)                       \
+  do {                                                       \
+    if (OT_STACK_NODE* top = form(ctx, r.ip, r.top)) {       \
+      r.top = top;                                           \
+      STEP(hot);                                             \
+    }                                                        \
+    goto by_handler;                                         \
+  } while (0)
+  // A store into an item in place, else through a field packet in place,
+  // else left to the handler.
+#define ITEM_OR_FIELD_STORE(item_form, field_form, hot) \
+  do {                                                  \
+    if (item_form(r.ip, r)) STEP(hot);                  \
+    IN_PLACE_OR_HANDLER(field_form, hot);               \
   } while (0)
   // A long comparison: with the conditional jump after it, the jump is
   // decided as well.
@@ -438,14 +455,8 @@ jump_true: {
   }
 incr_long: DONE_OR_HANDLER(step_long(r.ip, r, 1u), kIncrLong);
 decr_long: DONE_OR_HANDLER(step_long(r.ip, r, 0xFFFFFFFFu), kDecrLong);
-assign_long:
-  if (assign_long(r.ip, r)) STEP(kAssignLong);
-  if (OT_STACK_NODE* top = rt_assign_field_long(ctx, r.ip, r.top)) {
-    r.top = top;
-    STEP(kAssignLong);
-  }
-  goto by_handler;
-assign_double: DONE_OR_HANDLER(assign_double(r.ip, r), kAssignDouble);
+assign_long: ITEM_OR_FIELD_STORE(assign_long, rt_assign_field_long, kAssignLong);
+assign_double: ITEM_OR_FIELD_STORE(assign_double, rt_assign_field_double, kAssignDouble);
 unbounded_subscript: DONE_OR_HANDLER(unbounded_subscript(r), kUnboundedSubscript);
 index: DONE_OR_HANDLER(index_element<false>(ctx, r), kIndex);
 index_lv: DONE_OR_HANDLER(index_element<true>(ctx, r), kIndexLv);
@@ -454,18 +465,9 @@ sub_double: DONE_OR_HANDLER(double_op(r, sub_double), kSubDouble);
 mult_double: DONE_OR_HANDLER(double_op(r, mult_double), kMultDouble);
 pop_n_times: pop_n_times(r.ip, r, result); STEP(kPopNTimes);
   // Field access in place (rtdot.h).
-dot:
-  if (OT_STACK_NODE* top = rt_dot_in_place(ctx, r.ip, r.top)) {
-    r.top = top;
-    STEP(kDot);
-  }
-  goto by_handler;
-dot_lv:
-  if (OT_STACK_NODE* top = rt_dot_lv_in_place(ctx, r.ip, r.top)) {
-    r.top = top;
-    STEP(kDotLv);
-  }
-  goto by_handler;
+dot: IN_PLACE_OR_HANDLER(rt_dot_in_place, kDot);
+dot_lv: IN_PLACE_OR_HANDLER(rt_dot_lv_in_place, kDotLv);
+dot_double: IN_PLACE_OR_HANDLER(rt_dot_double_in_place, kDotDouble);
 return_top:
   if (!return_top(ctx, r.ip, r)) goto by_handler;
   r.ip += form_words(kReturn);
@@ -511,6 +513,8 @@ end_word:
   if (r.ip < end) goto by_handler;
   goto finished;
 #undef COMPARE_LONG
+#undef ITEM_OR_FIELD_STORE
+#undef IN_PLACE_OR_HANDLER
 #undef AFTER_JUMP
 #undef DONE_OR_HANDLER
 #undef STEP
