@@ -216,7 +216,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF1_RUBBER_BAND 0x00008000u /* a rubber-band selection drag runs */
 #define RZ_SF1_TAKES_MOUSE 0x00020000u
 #define RZ_SF1_SWALLOW_SYSCOMMAND 0x00040000u
-#define RZ_SF1_DROPDOWN_HELD 0x00400000u /* a drop-down is held open from its static */
+#define RZ_SF1_DROPDOWN_HELD 0x00400000u /* the user opened the drop-down: it stays open across one refill or selection */
 #define RZ_SF1_DRAGGING 0x02000000u
 #define RZ_SF1_PRINTER_DC 0x04000000u
 #define RZ_SF1_MINIMIZED 0x40000000u

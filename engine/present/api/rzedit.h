@@ -18,14 +18,12 @@
 extern "C" {
 #endif
 
-/* State flags (third word) of the in-place edit: the drop-down was opened
- * by the user and stays open across one refill or selection; the control
- * is read-only; the preview shows its rulers; placing the edit is
- * skipped. */
-#define RZ_SF3_DROPDOWN_HELD 0x00000001u
-#define RZ_SF3_READ_ONLY 0x00000002u
-#define RZ_SF3_PREVIEW_RULERS 0x00000004u
-#define RZ_SF3_DRAWING_SUSPENDED 0x00000008u
+/* State flags (third word) of the in-place edit: the control is
+ * read-only; the preview shows its rulers; placing the edit is skipped.
+ * (A drop-down held open is RZ_SF1_DROPDOWN_HELD.) */
+#define RZ_SF3_READ_ONLY 0x00000004u
+#define RZ_SF3_PREVIEW_RULERS 0x00000008u
+#define RZ_SF3_DRAWING_SUSPENDED 0x00000010u
 
 /* Control ids of the children: the first edit record's main child (record
  * index + this), the query-mode sort row and criteria edit. */

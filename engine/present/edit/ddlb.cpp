@@ -20,8 +20,8 @@ bool null_value(const char* v) { return !v || strcmp(v, "null!") == 0; }
 // Hides the current drop-down unless it was opened by the user, whose
 // hold it then uses up.
 void hide_unless_held(RZ_INSTANCE* in, HWND list) {
-  if (in->state3 & RZ_SF3_DROPDOWN_HELD) {
-    in->state3 &= ~RZ_SF3_DROPDOWN_HELD;
+  if (in->state1 & RZ_SF1_DROPDOWN_HELD) {
+    in->state1 &= ~RZ_SF1_DROPDOWN_HELD;
     return;
   }
   if (list) ShowWindow(list, SW_HIDE);
@@ -58,8 +58,8 @@ extern "C" int32_t rzDdlbSelectText(RZ_INSTANCE* in, const char* text) {
   HWND list = current_dropdown(in);
   if (!list) return 0;
   RZ_EDITCTL* r = current_record(in);
-  if (!(r && show_list(r->edit_style)) && !(in->state3 & RZ_SF3_DROPDOWN_HELD)) ShowWindow(list, SW_HIDE);
-  in->state3 &= ~RZ_SF3_DROPDOWN_HELD;
+  if (!(r && show_list(r->edit_style)) && !(in->state1 & RZ_SF1_DROPDOWN_HELD)) ShowWindow(list, SW_HIDE);
+  in->state1 &= ~RZ_SF1_DROPDOWN_HELD;
   const LRESULT found =
       SendMessageA(list, kListFindExact, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text ? text : ""));
   if (found < 0) return 0;

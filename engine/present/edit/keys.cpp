@@ -99,10 +99,10 @@ extern "C" int32_t rzEditDropdownKey(RZ_INSTANCE* in, UINT key) {
   }
   if (!drop) return 0;
   if (!IsWindowVisible(drop)) {
-    in->state3 |= RZ_SF3_DROPDOWN_HELD;
+    in->state1 |= RZ_SF1_DROPDOWN_HELD;
     rzDropdownShow(in, drop, in->edit_window, kDropShow);
   } else {
-    in->state3 &= ~RZ_SF3_DROPDOWN_HELD;
+    in->state1 &= ~RZ_SF1_DROPDOWN_HELD;
     rzDropdownShow(in, drop, in->edit_window, kDropHide);
   }
   return 1;

@@ -118,7 +118,7 @@ void set_dropdown_list(RZ_INSTANCE* in, RZ_EDITCTL* r, const char* text) {
 }
 
 void set_dropdown_child(RZ_INSTANCE* in, RZ_EDITCTL* r, RZ_COLUMN_OBJ* c, const char* text) {
-  in->state3 &= ~RZ_SF3_DROPDOWN_HELD;
+  in->state1 &= ~RZ_SF1_DROPDOWN_HELD;
   HWND child = r->dropdown;
   const int32_t row = text && *text ? rzDropChildFindRow(in, text, &c->header, 0) : 0;
   if (!child) {
