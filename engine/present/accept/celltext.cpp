@@ -5,6 +5,7 @@
 
 #include "accept_local.h"
 #include "pending.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzinput.h"
 
 namespace {

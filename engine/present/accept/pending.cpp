@@ -7,14 +7,6 @@
 #include "present/api/rzinput.h"
 #include "windows.h"
 
-// PENDING: edit
-extern "C" void rzEditSetText(RZ_INSTANCE* in, const char* text) {
-  if (!in->edit_window) return;
-  in->state1 |= RZ_SF1_EDIT_SETTING;
-  SetWindowTextA(in->edit_window, text ? text : "");
-  in->state1 &= ~RZ_SF1_EDIT_SETTING;
-}
-
 // PENDING: lookup
 extern "C" char* rzCodeTableTextToValue(RZ_INSTANCE*, char* text, int16_t) { return text; }
 

@@ -11,10 +11,6 @@
 extern "C" {
 #endif
 
-// PENDING: edit
-/* Writes a text (null: none) into the current edit. */
-void rzEditSetText(RZ_INSTANCE* instance, const char* text);
-
 // PENDING: lookup
 /* The data value of a display text of the table column's code table (a
  * pool text), or null for the null value; takes ownership of the text. */

@@ -5,7 +5,7 @@
 #include "cellmove_local.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzgeometry.h"
-#include "pending.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzinput.h"
 #include "present/api/rznotify.h"

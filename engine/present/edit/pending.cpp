@@ -7,15 +7,6 @@
 
 extern "C" {
 
-// PENDING: accept
-char* rzCurrentCellText(RZ_INSTANCE* in) {
-  RZ_ROW_STORE* s = in->row_store;
-  if (!s || s->currentRow < 0 || s->currentRow >= s->primaryCount || !s->tabOrder || s->currentColumn < 0 ||
-      s->currentColumn >= s->tabOrderCount)
-    return nullptr;
-  return rzItemFormatForDisplay(in, s->currentRow, s->tabOrder[s->currentColumn]);
-}
-
 // PENDING: lookup
 RZ_CODETABLE* rzColumnCodeTable(RZ_INSTANCE*, int16_t) { return nullptr; }
 // PENDING: lookup

@@ -1,4 +1,4 @@
-// Functions of the accept and lookup slices that the in-place edit calls,
+// Functions of the lookup slice that the in-place edit calls,
 // until they land.
 #ifndef KV_EDIT_PENDING_H
 #define KV_EDIT_PENDING_H
@@ -10,9 +10,6 @@
 #include "windows.h"
 
 extern "C" {
-
-// PENDING: accept
-char* rzCurrentCellText(RZ_INSTANCE* instance);
 
 // PENDING: lookup
 typedef struct RZ_CODETABLE_ENTRY {

@@ -11,7 +11,7 @@
 #include "core/api/rzobjects.h"
 #include "gridsel_local.h"
 #include "kvstg.h"
-#include "pending.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzlayout.h"
 #include "rows/api/rzrowstore.h"
 

@@ -4,7 +4,7 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
 #include "hittest_local.h"
-#include "pending.h"
+#include "present/api/rzgrid.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzrowstore.h"

@@ -144,20 +144,23 @@ TEST_F(DeleteRow, TheViewKeepsItsRows) {
   EXPECT_EQ(s->primaryRows[s->firstVisible], shown);
 }
 
-// In pixel mode the last row's deletion steps the view back one band; the
-// only row's does not.
+// In pixel mode the last row's deletion steps the view back one band.
 TEST_F(DeleteRow, PixelModeStepsBackABandForTheLastRow) {
-  rows(5, 100);
-  in_->state1 |= RZ_SF1_PIXEL_MODE;
+  // Rows taller than the window: the view scrolls by pixels.
+  rows(5, 20);
+  rzScrollBarsUpdate(in_);
+  ASSERT_TRUE(in_->state1 & RZ_SF1_PIXEL_MODE);
   in_->vscroll[0] = 3 * kBand;
   ASSERT_EQ(remove(5), 1);
   EXPECT_EQ(in_->vscroll[0], 2 * kBand);
   ASSERT_EQ(remove(2), 1);
   EXPECT_EQ(in_->vscroll[0], 2 * kBand) << "not the last row";
+  // The only row's deletion leaves nothing to scroll: the view is at the
+  // top, not a band above it.
   for (int32_t n = in_->row_store->primaryCount; n > 1; --n) remove(1);
-  in_->vscroll[0] = 7;
+  in_->vscroll[0] = 3;
   ASSERT_EQ(remove(1), 1);
-  EXPECT_EQ(in_->vscroll[0], 7) << "the only row";
+  EXPECT_EQ(in_->vscroll[0], 0) << "the only row";
 }
 
 }  // namespace
