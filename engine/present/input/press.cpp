@@ -1,9 +1,12 @@
 // The left button's press: the lbuttonclk notification, a pressed button,
 // the row change a click on a row asks for, and the drag it starts.
+#include "core/api/rzattrs.h"
 #include "core/api/rzhittest.h"
 #include "core/api/rzwindow.h"
 #include "input_local.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzgrid.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rznotify.h"
 #include "rows/api/rzrowstore.h"
@@ -21,6 +24,42 @@ bool change_row(RZ_INSTANCE* in, int32_t row) {
   const int32_t refused = rzNotifyRowChanging(in, old, row);
   if (rzInstanceFromWindow(window) != in) return false;
   if (!refused) rzCurrentRowChange(in, row, old);
+  return rzInstanceFromWindow(window) == in;
+}
+
+// A press on a cell that takes the in-place edit: unless it is the current
+// cell of the active pane, the pending text is accepted and the cell made
+// current (a cell whose visible attribute is 0 stays as it is); then the
+// focus goes to the edit. False when the control went meanwhile.
+bool press_edit_cell(RZ_INSTANCE* in, int32_t x, int32_t y, int32_t row, int32_t column) {
+  HWND window = in->window;
+  RZ_ROW_STORE* s = in->row_store;
+  const bool right = in->split_position > 0 && x > in->split_position;
+  const bool active_right = (in->state1 & RZ_SF1_RIGHT_PANE) != 0;
+  if (row != s->currentRow || column != s->currentColumn || right != active_right) {
+    auto* target = reinterpret_cast<RZ_COLUMN_OBJ*>(s->tabOrder[column]);
+    in->eval_row = row + target->row_in_detail;
+    const bool hidden = target->header.visible && rzEvalAttrLong(in, target->header.visible) == 0;
+    if (!hidden) {
+      const int accepted = rzAcceptText(in, nullptr);
+      if (rzInstanceFromWindow(window) != in) return false;
+      if (accepted) {
+        if (right != active_right) {
+          RECT old;
+          if (rzCellEditRect(in, &old, s->currentRow, s->currentColumn)) {
+            InflateRect(&old, 1, 1);
+            InvalidateRect(window, &old, TRUE);
+          }
+          in->state1 ^= RZ_SF1_RIGHT_PANE;
+        }
+        rzCurrentCellRedraw(in, row, column);
+        if (rzInstanceFromWindow(window) != in) return false;
+      }
+    }
+  }
+  SetFocus(in->edit_window ? in->edit_window : window);
+  // UNFINISHED: the current column's edit style acts on the point (check
+  // box, radio buttons, drop-down button) once those styles are built.
   return rzInstanceFromWindow(window) == in;
 }
 
@@ -89,19 +128,18 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
       in->drag_object = clicked_object;
       if (!clicked_object && clicked >= 1 && in->mouse_mode != RZ_MOUSE_ROW_HEIGHT) return 1;
     }
-    // UNFINISHED: the edit cell under the point (rzPointInEditCell) with
-    // the move of the current cell and the activation of its edit style
-    // come with the in-place edit; a click on a row only changes the
-    // current row.
     const RZ_COLUMN_OBJ* current_column = input_current_column(in);
     const bool dropdown_child = (in->style & RZ_WS_DROPDOWN_CHILD) != 0;
     const int32_t row = clicked - 1;
     const bool on_column = clicked_object && clicked_object->kind == RZ_OBJ_COLUMN &&
                            rzObjectColumn(clicked_object) < kRealColumnLimit && clicked >= 0 &&
                            !(in->state1 & RZ_SF1_PRINT_PREVIEW);
+    int32_t cell_row = -1, cell_column = -1;
     if (on_column) {
       input_clicked_reset(in);
-      if ((row != input_current_row(in) && !current_column) || dropdown_child) {
+      if (rzPointInEditCell(in, x, y, &cell_row, &cell_column)) {
+        if (!press_edit_cell(in, x, y, cell_row, cell_column)) return 0;
+      } else if ((row != input_current_row(in) && !current_column) || dropdown_child) {
         if (!change_row(in, row)) return 0;
       }
       // UNFINISHED: a current drop-down column's list is not closed
