@@ -1,6 +1,5 @@
-// The display texts of a column cell: the item in the column's display
-// format, and through the column's code table. Drop-down children are not
-// built yet: their display text is the formatted item.
+// The display text of a column cell: the item in the column's display
+// format.
 #include <stdlib.h>
 #include <string.h>
 
@@ -80,59 +79,9 @@ char* format_cell(RZ_INSTANCE* in, int32_t row, RZ_OBJECT* object, const Cell& c
   return pool_copy(in, out.c_str());
 }
 
-// Whether a data value of the code table is the cell's value: texts
-// compare as they stand, numbers by value.
-bool same_value(const Cell& cell, const std::string& data) {
-  if (cell.type == RZ_TYPE_CHAR || cell.type == RZ_TYPE_TIMESTAMP) return data == static_cast<const char*>(cell.value);
-  if (!is_number(cell.type) && cell.type != RZ_TYPE_DECIMAL) return false;
-  char* end = nullptr;
-  const double n = strtod(data.c_str(), &end);
-  return end != data.c_str() && *end == 0 && n == rzItemToNumber(cell.value, cell.type);
-}
-
-// The display value of the code table's entry for the cell's value, in
-// the values text's form: entries "display<tab>data" separated by "/",
-// "//" standing for one "/". False when no entry has the value.
-bool code_table_lookup(const char* values, const Cell& cell, std::string* display) {
-  std::string shown, data;
-  bool in_data = false;
-  for (const char* p = values;; ++p) {
-    if (*p == '/' && p[1] == '/') {
-      (in_data ? data : shown) += '/';
-      ++p;
-    } else if (*p == '/' || *p == 0) {
-      if (in_data && same_value(cell, data)) {
-        *display = shown;
-        return true;
-      }
-      if (*p == 0) return false;
-      shown.clear(), data.clear(), in_data = false;
-    } else if (*p == '\t' && !in_data) {
-      in_data = true;
-    } else {
-      (in_data ? data : shown) += *p;
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" char* rzItemFormatForDisplay(RZ_INSTANCE* in, int32_t row, RZ_OBJECT* column) {
   Cell cell(in, row, column);
   return format_cell(in, row, column, cell);
-}
-
-// Number, text and timestamp values are looked up; a value of another type
-// or one the table does not hold is shown in the display format.
-extern "C" char* rzCodeTableDisplayText(RZ_INSTANCE* in, int32_t row, RZ_OBJECT* column) {
-  Cell cell(in, row, column);
-  if (!cell.value) return nullptr;
-  const char* values = cell.store->column[cell.column].values;
-  std::string display;
-  if (values && code_table_lookup(values, cell, &display)) return pool_copy(in, display.c_str());
-  return format_cell(in, row, column, cell);
-}
-
-extern "C" char* rzDropChildDisplayText(RZ_INSTANCE* in, int32_t row, RZ_OBJECT* column, int) {
-  return rzItemFormatForDisplay(in, row, column);
 }

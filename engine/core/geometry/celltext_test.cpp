@@ -1,5 +1,4 @@
-// The display texts of column cells: in the column's display format,
-// through the column's code table, through a drop-down child.
+// The display texts of column cells in the column's display format.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,8 +21,6 @@ const char kColumns[] =
 
 using Reader = char* (*)(RZ_INSTANCE*, int32_t, RZ_OBJECT*);
 
-char* drop_child(RZ_INSTANCE* in, int32_t row, RZ_OBJECT* column) { return rzDropChildDisplayText(in, row, column, 1); }
-
 // The text the reader gives, "<null>" for none; the pool text is freed.
 std::string text_of(RZ_INSTANCE* in, Reader reader, const char* name, int32_t row, const Compiled& c) {
   char* text = reader(in, row, c.named(name));
@@ -33,12 +30,12 @@ std::string text_of(RZ_INSTANCE* in, Reader reader, const char* name, int32_t ro
   return out;
 }
 
-TEST(CellText, FormattedCodeTableAndDropChildTexts) {
+TEST(CellText, FormattedTexts) {
   Compiled c(Source(kColumns));
   ASSERT_NE(c.in(), nullptr) << c.error();
   RZ_INSTANCE* in = c.in();
   ASSERT_EQ(rzItemSet(in->row_store, in->pool, in->sub, RZ_PRIMARY, 2, 1, nullptr), 1);  // n of row 2 null
-  const Reader formatted = rzItemFormatForDisplay, coded = rzCodeTableDisplayText;
+  const Reader formatted = rzItemFormatForDisplay;
   const struct {
     Reader reader;
     const char* name;
@@ -47,10 +44,7 @@ TEST(CellText, FormattedCodeTableAndDropChildTexts) {
   } cases[] = {
       {formatted, "n", 0, "1.00"},    {formatted, "n", 1, "2.00"},   {formatted, "n", 2, "<null>"},
       {formatted, "s", 0, "sh-ort"},  {formatted, "code", 1, "3"},   {formatted, "n", 3, "<null>"},
-      {formatted, "n", -1, "<null>"}, {formatted, "t", 0, "<null>"}, {coded, "code", 0, "one"},
-      {coded, "code", 1, "a/b"},      {coded, "code", 2, "4"},       {coded, "s", 0, "Short one"},
-      {coded, "s", 2, "a -rat"},      {coded, "n", 0, "1.00"},       {coded, "n", 2, "<null>"},
-      {coded, "code", 3, "<null>"},   {drop_child, "n", 1, "2.00"},  {drop_child, "code", 0, "1"},
+      {formatted, "n", -1, "<null>"}, {formatted, "t", 0, "<null>"},
   };
   for (const auto& k : cases)
     EXPECT_EQ(text_of(in, k.reader, k.name, k.row, c), k.expected) << k.name << " row " << k.row;

@@ -3,11 +3,14 @@
 // the text.
 #include <string.h>
 
+#include <vector>
+
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
 #include "core/api/rzservices.h"
 #include "kvstg.h"
 #include "painters_local.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzitem.h"
@@ -60,12 +63,16 @@ uint32_t format_value(RZ_INSTANCE* in, RZ_COLUMN_OBJ* col, int32_t row, char* ou
   return static_cast<uint32_t>(color);
 }
 
-void copy_text(char* out, int size, char* text, RZ_INSTANCE* in) {
-  out[0] = 0;
-  if (!text) return;
-  strncpy(out, text, size);
+// The display text of a cell through its code table or drop-down child
+// into out (size bytes and the terminator).
+void looked_up_text(RZ_INSTANCE* in, RZ_OBJECT* o, int32_t row, bool drop_child, char* out, int size) {
+  std::vector<char> shown(static_cast<size_t>(rzTextScratchSize(in)));
+  if (drop_child)
+    rzDropChildDisplayText(in, shown.data(), row, o, 0);
+  else
+    rzCodeTableDisplayText(in, shown.data(), row, o);
+  strncpy(out, shown.data(), size);
   out[size] = 0;
-  kvstg_fee(in->pool, text);
 }
 
 // A criteria cell's item is its text whatever the column's type. In the
@@ -124,9 +131,9 @@ extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
     criteria_text(in, col, row, text, size);
   else if ((kind == RZ_STYLE_EDIT && (style & kEditCodeTable)) || kind == RZ_STYLE_DDLB || kind == RZ_STYLE_CHECKBOX ||
       kind == RZ_STYLE_RADIOBUTTONS)
-    copy_text(text, size, rzCodeTableDisplayText(in, row, o), in);
+    looked_up_text(in, o, row, false, text, size);
   else if (kind == RZ_STYLE_DDRZ)
-    copy_text(text, size, rzDropChildDisplayText(in, row, o, 0), in);
+    looked_up_text(in, o, row, true, text, size);
   else
     // UNFINISHED: an edit mask formats through the mask control once the
     // masked edit reaches the engine; its cells use the display format.
