@@ -237,6 +237,8 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF2_QUERY_SORT 0x40000000u
 #define RZ_SF2_VSCROLL_STATE 0x80000000u /* the presentation's vertical scroll state; gone with WS_VSCROLL */
 /* State flags 3. */
+#define RZ_SF3_READ_ONLY 0x00000001u     /* the control's readonly property is set */
+#define RZ_SF3_DROPDOWN_HELD 0x00000002u /* the user opened the drop-down; it stays open once */
 #define RZ_SF3_HTMLRZ 0x04000000u
 #define RZ_SF3_PRINT_PREVIEW_BUTTONS 0x40000000u
 #define RZ_SF3_PRINT_BUTTONS 0x80000000u

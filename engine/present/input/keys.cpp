@@ -3,6 +3,7 @@
 // Enter's processenter notification and Escape dropping the typing.
 #include "input_local.h"
 #include "kvstg.h"
+#include "present/api/rzlookup.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
     }
     input_clicked_reset(in);
   }
-  // UNFINISHED: the space bar on a current check-box column does not
-  // toggle it yet (the check-box edit style comes with the in-place edit).
+  if (column && (column->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_CHECKBOX) rzCheckboxToggle(in, -1, -1);
   return 0;
 }
 
