@@ -15,8 +15,13 @@ namespace {
 // The expression language's escape character.
 constexpr char kEscape = '~';
 
-// Bytes of the character at p: a lead byte with its trail byte, else one.
-size_t char_bytes(const char* p) { return IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] ? 2 : 1; }
+// Bytes of the character at p: a lead byte with the byte after it, else
+// one; 0 for a lead byte that ends the text, which is no character (the
+// tokenizer would take the closing quote for its second byte).
+size_t char_bytes(const char* p) {
+  if (!IsDBCSLeadByte(static_cast<BYTE>(*p))) return 1;
+  return p[1] ? 2 : 0;
+}
 
 }  // namespace
 
@@ -55,6 +60,7 @@ std::string quoted_literal(const char* text) {
   std::string out = "'";
   for (const char* p = text; *p;) {
     const size_t n = char_bytes(p);
+    if (!n) break;
     if (n == 1 && (*p == '\'' || *p == '"' || *p == kEscape)) out += kEscape;
     out.append(p, n);
     p += n;
@@ -66,6 +72,7 @@ std::string literal_pattern(const char* text) {
   std::string out;
   for (const char* p = text; *p;) {
     const size_t n = char_bytes(p);
+    if (!n) break;
     if (n == 1 && strchr(".^$[]\\*+?", *p)) out += '\\';
     out.append(p, n);
     p += n;

@@ -79,6 +79,7 @@ TEST(DropChild, TypedPrefixesMatchOnlyThemselves) {
       {"~", 9, "the escape character"},
       {"\x82\x81", 10, "a full-width letter"},
       {"x", 0, "no row begins with it"},
+      {"a\x83", 4, "a lead byte without its trail byte is left out"},
   };
   for (const auto& k : cases) {
     child.in()->row_store->currentRow = 0;
