@@ -24,10 +24,12 @@ inline std::string Source(const std::string& table, const std::string& objects) 
 
 class Control {
  public:
-  explicit Control(const std::string& source) : compiled_(source.c_str()) {
+  // A popup of its own, or a child of the parent given.
+  explicit Control(const std::string& source, HWND parent = nullptr) : compiled_(source.c_str()) {
     RZ_INSTANCE* in = compiled_.instance;
     if (!in) return;
-    window_ = rzCreateWindow(nullptr, "lookup", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, in);
+    window_ = rzCreateWindow(nullptr, "lookup", parent ? WS_CHILD : WS_POPUP, 0, 0, 400, 300, parent, nullptr, nullptr,
+                             in);
     in->state2 |= RZ_SF2_NO_USER_INTERFACE;
   }
   ~Control() {
