@@ -26,19 +26,20 @@ void fill_opaque(RZ_PAINT_CONTEXT* c, const RECT& r) {
   DeleteObject(brush);
 }
 
-// The font of the check mark for a box of the size: kept in the
-// instance's font cache.
-HFONT mark_font(RZ_INSTANCE* in, HDC dc, int32_t size) {
+// The logical font of the check mark for a box of the size.
+LOGFONTA mark_font(int32_t size) {
   LOGFONTA font = {};
   font.lfHeight = size;
   font.lfWeight = 700;
   font.lfCharSet = SYMBOL_CHARSET;
   strcpy(font.lfFaceName, kMarkFace);
-  return rzFontFromLogical(in, &font, dc);
+  return font;
 }
 
-// The mark of a checked square: the symbol face's check, centred.
-void draw_mark(RZ_INSTANCE* in, HDC dc, const RECT& box, int32_t size) {
+// The mark of a checked square: the symbol face's check, centred; its font
+// kept in the instance's font cache unless the column's font is made anew
+// for every row.
+void draw_mark(RZ_INSTANCE* in, HDC dc, const RECT& box, int32_t size, bool uncached) {
   if (!(in->state2 & RZ_SF2_WINDOWS4)) {
     MoveToEx(dc, box.left, box.top, nullptr);
     LineTo(dc, box.right, box.bottom);
@@ -46,7 +47,8 @@ void draw_mark(RZ_INSTANCE* in, HDC dc, const RECT& box, int32_t size) {
     LineTo(dc, box.left - 1, box.bottom);
     return;
   }
-  HFONT font = mark_font(in, dc, size);
+  const LOGFONTA logical = mark_font(size);
+  HFONT font = uncached ? CreateFontIndirectA(&logical) : rzFontFromLogical(in, &logical, dc);
   if (!font) return;
   HFONT before = static_cast<HFONT>(SelectObject(dc, font));
   const int mode = SetBkMode(dc, TRANSPARENT);
@@ -61,14 +63,15 @@ void draw_mark(RZ_INSTANCE* in, HDC dc, const RECT& box, int32_t size) {
   SetTextAlign(dc, align);
   SetBkMode(dc, mode);
   SelectObject(dc, before);
+  if (uncached) DeleteObject(font);
 }
 
 // Whether a box is drawn as the system's bitmap: on screen, unless scale
 // is asked for without the 3D look.
 bool as_bitmap(const RZ_INSTANCE* in, bool scale, bool three_d) { return checkbox::on_screen(in) && (!scale || three_d); }
 
-void draw_shape(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, int32_t x, int32_t y, int32_t size, HBRUSH fill, bool round,
-                bool marked) {
+void draw_shape(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* column, int32_t x, int32_t y, int32_t size,
+                HBRUSH fill, bool round, bool marked) {
   HDC dc = c->dc;
   HPEN pen = CreatePen(PS_SOLID, 1, GetTextColor(dc));
   HGDIOBJ old_pen = SelectObject(dc, pen);
@@ -85,7 +88,8 @@ void draw_shape(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, int32_t x, int32_t y, int3
     }
   } else {
     Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    if (marked) draw_mark(in, dc, box, size);
+    const RZ_FONT* font = reinterpret_cast<RZ_COLUMN_OBJ*>(column)->font;
+    if (marked) draw_mark(in, dc, box, size, font && font->recreate);
   }
   SelectObject(dc, old_brush);
   SelectObject(dc, old_pen);
@@ -110,7 +114,7 @@ extern "C" void rzCheckboxDraw(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* 
     return;
   }
   HBRUSH fill = state == 2 ? static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)) : CreateSolidBrush(GetBkColor(c->dc));
-  draw_shape(in, c, x, y, size, fill, false, state == 1);
+  draw_shape(in, c, column, x, y, size, fill, false, state == 1);
   if (state != 2) DeleteObject(fill);
 }
 
@@ -123,7 +127,7 @@ extern "C" void rzRadioDraw(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* col
     return;
   }
   HBRUSH fill = CreateSolidBrush(GetBkColor(c->dc));
-  draw_shape(in, c, x + 3, y, size, fill, true, selected != 0);
+  draw_shape(in, c, column, x + 3, y, size, fill, true, selected != 0);
   DeleteObject(fill);
 }
 
