@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kvc3d.h"
+#include "oscheckbox.h"
 #include "paint_fixture.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzlookup.h"
@@ -131,6 +132,41 @@ TEST(DropdownPaint, TheButtonFaceAndItsArrow) {
   EXPECT_EQ(arrow.right - arrow.left + 1, (std::min(b.inner_width * 2 / 3, b.inner_height * 2 - 1) & ~1) - 1)
       << "its top line";
   EXPECT_EQ(arrow.bottom - arrow.top + 1, (arrow.right - arrow.left + 2) / 2) << "lines shorter by one at each end";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CheckboxFocus, TheTextRectanglesOfTheBoxAndTheSelectedButton) {
+  Painted p(source("checkbox.text=\"Check\" checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.scale=no"), 200, 100);
+  ASSERT_NE(p.in(), nullptr) << p.error();
+  const RECT cell = cell_of(p, 0);
+  // Unscaled on screen: the system check bitmap's size.
+  int16_t box = 0;
+  osLoadCheckBoxBitmapSize(&box, nullptr);
+  ASSERT_GT(box, 0);
+  RECT r{};
+  ASSERT_EQ(rzCheckboxTextRect(p.in(), 0, p.detail_object(), &r), 1);
+  EXPECT_EQ(r.left, cell.left + box * 3 / 2) << "one and a half boxes right of the cell's left";
+  EXPECT_EQ(r.top, cell.top);
+  EXPECT_GT(r.bottom, r.top);
+  EXPECT_LT(r.bottom, cell.bottom) << "one line high";
+  EXPECT_GT(r.right, r.left);
+  EXPECT_LT(r.right, cell.right) << "no wider than the text";
+
+  Painted none(source("checkbox.text=\"\" checkbox.on=\"Y\" checkbox.off=\"N\""), 200, 100);
+  EXPECT_EQ(rzCheckboxTextRect(none.in(), 0, none.detail_object(), &r), 0) << "a box without text has none";
+
+  Painted radio(source("radiobuttons.columns=2 radiobuttons.scale=no", " values=\"yes\tY/no\tN/\""), 200, 100);
+  RECT first{}, second{};
+  ASSERT_EQ(rzRadioFocusRect(radio.in(), 0, radio.detail_object(), &first), 1);
+  ASSERT_EQ(rzRadioFocusRect(radio.in(), 1, radio.detail_object(), &second), 1);
+  EXPECT_EQ(second.left - first.left, 60)
+      << "row 1 selects the second button, one column width on";
+  RECT last{};
+  ASSERT_EQ(rzRadioFocusRect(radio.in(), 2, radio.detail_object(), &last), 1);
+  EXPECT_EQ(last.left, cell_of(radio, 2).left + 60 + box * 3 / 2) << "no button matches: the last one";
 }
 
 }  // namespace
