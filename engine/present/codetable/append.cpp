@@ -14,12 +14,21 @@ DWORD table_size(int32_t entries) {
   return static_cast<DWORD>(sizeof(RZ_CODETABLE) + static_cast<size_t>(entries) * sizeof(RZ_CODE_ENTRY));
 }
 
+void drop_hashes(RZ_CODETABLE* table) {
+  if (table->byDisplay) shhash_delete(table->byDisplay);
+  if (table->byValue) shhash_delete(table->byValue);
+  table->byDisplay = table->byValue = nullptr;
+}
+
 }  // namespace
 
 extern "C" RZ_CODETABLE* rzCodeTableAppend(RZ_INSTANCE* in, RZ_CODETABLE* table, int32_t index, const char* text,
                                            int isValue) {
   if (index < 0 || index + kGrowth > 0xFFFF) return nullptr;
   if (!table || index >= table->capacity) {
+    // The hashes hold the entries' addresses: a table that grows after it
+    // was built is looked up again only once it is built again.
+    if (table) drop_hashes(table);
     const int32_t capacity = index + kGrowth;
     const int32_t old = table ? table->capacity : 0;
     auto* grown = static_cast<RZ_CODETABLE*>(table ? kvstg_realc(in->pool, table, table_size(capacity), in->sub)
@@ -43,8 +52,7 @@ extern "C" RZ_CODETABLE* rzCodeTableAppend(RZ_INSTANCE* in, RZ_CODETABLE* table,
 
 extern "C" void rzCodeTableFree(RZ_INSTANCE* in, RZ_CODETABLE* table) {
   if (!table) return;
-  if (table->byDisplay) shhash_delete(table->byDisplay);
-  if (table->byValue) shhash_delete(table->byValue);
+  drop_hashes(table);
   for (uint16_t i = 0; i < table->count; ++i) {
     if (table->entries[i].display) kvstg_fee(in->pool, table->entries[i].display);
     if (table->entries[i].value) kvstg_fee(in->pool, table->entries[i].value);

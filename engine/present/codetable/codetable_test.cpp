@@ -58,6 +58,34 @@ TEST(CodeTable, ValuesListsGiveTheirEntries) {
   }
 }
 
+TEST(CodeTable, EntriesGrowTheTableByFiftyOneBeyondTheIndex) {
+  Control c(Source("table(column=(type=char(10) name=c dbname=\"c\"))\r\n", ""));
+  RZ_INSTANCE* in = c.in();
+  ASSERT_NE(in, nullptr) << c.error();
+  RZ_CODETABLE* t = rzCodeTableAppend(in, nullptr, 0, "first", 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->capacity, 51);
+  EXPECT_EQ(t->count, 1);
+  EXPECT_EQ(t->byDisplay, nullptr) << "a new table has no hashes";
+  t = rzCodeTableAppend(in, t, 0, "1", 1);
+  t = rzCodeTableAppend(in, t, 50, "last", 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->capacity, 51) << "the last entry of the room";
+  t = rzCodeTableAppend(in, t, 60, "far", 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->capacity, 111);
+  EXPECT_EQ(t->count, 61);
+  t = rzCodeTableAppend(in, t, 3, "near", 1);
+  EXPECT_EQ(t->count, 61) << "an index below the count leaves it";
+  EXPECT_STREQ(t->entries[0].display, "first");
+  EXPECT_STREQ(t->entries[0].value, "1");
+  EXPECT_STREQ(t->entries[3].value, "near");
+  EXPECT_STREQ(t->entries[50].display, "last");
+  EXPECT_STREQ(t->entries[60].display, "far");
+  EXPECT_EQ(t->entries[59].display, nullptr) << "the new entries are cleared";
+  rzCodeTableFree(in, t);
+}
+
 TEST(CodeTable, AMidnightDateTimeIsFoundInBothSpellings) {
   Control c(Source("table(column=(type=datetime name=d dbname=\"d\" "
                    "values=\"New Year\t2024-01-01 00:00:00/Noon\t2024-01-01 12:00:00/\"))\r\n",

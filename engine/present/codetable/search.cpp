@@ -81,7 +81,7 @@ extern "C" int rzDropChildIncrementalSearch(HWND child, RZ_INSTANCE* owner, cons
   if (!found) return 0;
   rzSelectRow(child, 0, 0, 0);
   rzSelectRow(child, found, 1, 1);
-  rzSendMessage(child, kScrollToRow, static_cast<WPARAM>(found), 0);
+  rzSendMessage(child, kScrollToRow, 0, static_cast<LPARAM>(found));
   char text[kDisplayRoom];
   if (rzGetItemString(child, found, codetable::child_column(child, record, true), text, kDisplayRoom, 0, 0) != 0)
     text[0] = 0;
