@@ -68,12 +68,12 @@ char* rzCodeTableTextToValue(RZ_INSTANCE* instance, char* text, int16_t column);
  * replaced by the display text of the code table's entry for it. The
  * formatter's result (a colour of the format, else 0). */
 int32_t rzCodeTableDisplayText(RZ_INSTANCE* instance, char* buffer, int32_t row, RZ_OBJECT* column);
-/* Formats the item of (row 0-based, column object) of the instance with the
- * column object's display format by the column's type, a null item as
- * null, into buffer of size bytes. Nonzero when a format was applied; the
- * formatter's colour in *color when given. */
+/* Formats the item of (row 0-based, column 1 to the column count) of the
+ * instance with the column object's display format by the type, a null
+ * item as null, into buffer of size bytes. Nonzero when a format was
+ * applied; without a column object the item's text. */
 int rzItemFormatWithObject(RZ_INSTANCE* instance, int32_t row, int16_t column, uint8_t type, RZ_OBJECT* object,
-                           char* buffer, int32_t size, int32_t* color);
+                           char* buffer, int32_t size);
 /* Bytes of a buffer for a cell's display text: the row store's text
  * scratch size (its largest item, at least 512) and the terminator. */
 int32_t rzTextScratchSize(const RZ_INSTANCE* instance);

@@ -66,6 +66,11 @@ int32_t find_in_child(HWND child, RZ_DDRZ* record, const char* text, bool by_dis
 // condition holds; 0 for none.
 int32_t find_condition(HWND child, const std::string& condition, int32_t first, int32_t last);
 
+// rzItemFormatWithObject with the colour the format's section names (0
+// for none) in *color.
+int format_item(RZ_INSTANCE* in, int32_t row, int16_t column, uint8_t type, RZ_OBJECT* object, char* buffer,
+                int32_t size, int32_t* color);
+
 // The display text of the item of (row 0-based, column object) whose
 // plain text is given (null: not readable) through the rows of the child
 // window, formatted with the column's display format when use_format

@@ -87,9 +87,11 @@ const char* null_display(const RZ_CODETABLE* table) {
 
 }  // namespace
 
-extern "C" int rzItemFormatWithObject(RZ_INSTANCE* in, int32_t row, int16_t column, uint8_t type, RZ_OBJECT* object,
-                                      char* buffer, int32_t size, int32_t* color) {
-  if (color) *color = 0;
+namespace codetable {
+
+int format_item(RZ_INSTANCE* in, int32_t row, int16_t column, uint8_t type, RZ_OBJECT* object, char* buffer,
+                int32_t size, int32_t* color) {
+  *color = 0;
   if (size < 1) return 0;
   buffer[0] = 0;
   RZ_ROW_STORE* s = in->row_store;
@@ -107,8 +109,16 @@ extern "C" int rzItemFormatWithObject(RZ_INSTANCE* in, int32_t row, int16_t colu
   }
   const long result = format_value(format, type, item.value, buffer, size);
   if (result < 0) return 0;
-  if (color) *color = static_cast<int32_t>(result);
+  *color = static_cast<int32_t>(result);
   return 1;
+}
+
+}  // namespace codetable
+
+extern "C" int rzItemFormatWithObject(RZ_INSTANCE* in, int32_t row, int16_t column, uint8_t type, RZ_OBJECT* object,
+                                      char* buffer, int32_t size) {
+  int32_t color;
+  return codetable::format_item(in, row, column, type, object, buffer, size, &color);
 }
 
 extern "C" int32_t rzCodeTableDisplayText(RZ_INSTANCE* in, char* buffer, int32_t row, RZ_OBJECT* object) {
@@ -124,7 +134,7 @@ extern "C" int32_t rzCodeTableDisplayText(RZ_INSTANCE* in, char* buffer, int32_t
   }
   const uint8_t type = s->column[column].type;
   int32_t color = 0;
-  if (!rzItemFormatWithObject(in, row, column, type, object, buffer, size, &color)) return color;
+  if (!codetable::format_item(in, row, column, type, object, buffer, size, &color)) return color;
   const RZ_CODETABLE* table = rzColumnCodeTable(in, column);
   if (!s->primaryRows[row][column]) {
     if (!buffer[0])

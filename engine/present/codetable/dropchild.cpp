@@ -64,12 +64,12 @@ void child_display_text(RZ_INSTANCE* in, HWND child, RZ_OBJECT* object, int32_t 
   if (found && display) {
     if (formatted)
       rzItemFormatWithObject(other, found - 1, display, static_cast<uint8_t>(display_type), object, text.data(),
-                             static_cast<int32_t>(text.size()), nullptr);
+                             static_cast<int32_t>(text.size()));
     else if (rzGetItemString(child, found, display, text.data(), item_room(text.size()), 0, 0) != 0)
       text[0] = 0;
   } else if (formatted) {
     rzItemFormatWithObject(in, row, column, static_cast<uint8_t>(own_type), object, text.data(),
-                           static_cast<int32_t>(text.size()), nullptr);
+                           static_cast<int32_t>(text.size()));
   } else if (plain) {
     copy_cut(text.data(), text.size(), plain);
   }
