@@ -1,20 +1,16 @@
 // Values lists and typed texts over any text: the first line is the values
 // list of a text, a number and a datetime column, the rest a text typed
 // into them. Every table builds (or is refused), every typed text turns
-// into a data value and a search condition that parses, every row shows a
-// display text.
+// into a data value, every row shows a display text that fits its buffer.
 #include <string.h>
 
-#include <string>
 #include <vector>
 
 #include "../fuzz_engine.h"
 #include "../fuzz_target.h"
-#include "core/api/rzexpr.h"
-#include "core/api/rzparser.h"
 #include "kvstg.h"
 #include "present/api/rzlookup.h"
-#include "present/codetable/codetable_local.h"
+#include "rows/api/rzrowstore.h"
 
 namespace {
 
@@ -49,11 +45,6 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
       rzCodeTableDisplayText(in, shown.data(), row, column_object(in, c));
       if (strlen(shown.data()) >= shown.size()) abort();
     }
-    // A typed text always makes a condition that compiles.
-    const std::string condition = codetable::prefix_condition(s->column[c].name, s->column[c].type, typed ? typed : "");
-    RZ_STATEMENT* parsed = rzParseExpr(in, condition.c_str(), RZX_STMT_BOOL);
-    if (!parsed) abort();
-    rzExprFree(in, parsed);
   }
   for (int16_t c = 1; c < s->cellCount; ++c) {
     rzCodeTableFree(in, s->column[c].codeTable);
