@@ -11,6 +11,8 @@ extern "C" int16_t KVAPI rzGetItemType(HWND window, int32_t, int16_t column) {
   return s->column[column].type;
 }
 
+// UNFINISHED: a computed field's name answers its number (1001 and up)
+// once the computed-field table is numbered.
 extern "C" int32_t KVAPI rzGetColumnNumber(HWND window, const char* name) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !in->row_store) return kNoInstance;

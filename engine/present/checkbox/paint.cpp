@@ -68,6 +68,8 @@ void draw_mark(RZ_INSTANCE* in, HDC dc, const RECT& box, int32_t size, bool unca
 
 // Whether a box is drawn as the system's bitmap: on screen, unless scale
 // is asked for without the 3D look.
+// UNFINISHED: rendering to a metafile draws the square too, once metafile
+// output keeps its state bit.
 bool as_bitmap(const RZ_INSTANCE* in, bool scale, bool three_d) { return checkbox::on_screen(in) && (!scale || three_d); }
 
 void draw_shape(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* column, int32_t x, int32_t y, int32_t size,
