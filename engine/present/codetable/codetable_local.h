@@ -15,8 +15,6 @@
 
 namespace codetable {
 
-// Room of a search expression at the least.
-constexpr size_t kExpressionRoom = 255;
 // Room of a number in the default number format.
 constexpr int kNumberRoom = 40;
 

@@ -88,10 +88,7 @@ std::string prefix_condition(const char* column_name, uint8_t type, const char* 
     shown = std::string("string(") + column_name + ")";
   else
     return std::string();
-  std::string condition;
-  condition.reserve(kExpressionRoom);
-  condition = "match(upper(" + shown + "), " + quoted_literal(("^" + literal_pattern(text)).c_str()) + ")";
-  return condition;
+  return "match(upper(" + shown + "), " + quoted_literal(("^" + literal_pattern(text)).c_str()) + ")";
 }
 
 int32_t find_condition(HWND child, const std::string& condition, int32_t first, int32_t last) {
