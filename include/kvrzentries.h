@@ -132,6 +132,17 @@ KVEXPORT int32_t KVAPI rzSetItemStatus(HWND window, int32_t row, uint16_t column
 /* Drops rows first to last without recording them as deleted: 0, or -5. */
 KVEXPORT int16_t KVAPI rzRowsDiscard(HWND window, int32_t first, int32_t last, int16_t buffer);
 KVEXPORT int32_t KVAPI rzSetCurrentRowCol(HWND window, int32_t row, int16_t column);
+/* The first row (from 1) from first to last for which the boolean
+ * expression holds: 0 for none, -1 for an expression that does not compile
+ * (the parser shows why unless the control shows no user interface), -5
+ * when the window holds no instance. */
+KVEXPORT int32_t KVAPI rzFind(HWND window, const char* expression, int32_t first, int32_t last);
+/* The type code of a column (1 to the column count), whatever the row; -2
+ * for a column outside the table, -5 without an instance. */
+KVEXPORT int16_t KVAPI rzGetItemType(HWND window, int32_t row, int16_t column);
+/* The number of the table column of the name (any case), -1 when the
+ * table has none, -5 without an instance. */
+KVEXPORT int32_t KVAPI rzGetColumnNumber(HWND window, const char* name);
 
 /* The host's side of notifications and the pointer. */
 

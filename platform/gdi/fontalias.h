@@ -1,9 +1,17 @@
 // The alias table of font faces (generated from fontalias.table): the names
 // the system asks for and the installed families that stand in for them.
 #pragma once
+#include <stdint.h>
+
 #include "wingdi.h"
 
 namespace kvgdi {
+
+// A code of a symbol face and the character it draws.
+struct FontSymbol {
+  BYTE code;
+  uint32_t cp;
+};
 
 struct FontAlias {
   const char* face;    // code page 932; "" for a font that names none
@@ -11,7 +19,14 @@ struct FontAlias {
   BYTE charset;
   BYTE pitch_and_family;
   bool listed;  // enumerated; false for a second spelling
+  // A symbol face's codes (SYMBOL_CHARSET), sorted; none for others.
+  const FontSymbol* symbols;
+  int symbol_count;
 };
+
+// The character a byte of a symbol face draws: its row's, else U+F000
+// plus the byte.
+uint32_t symbol_char(const FontAlias& alias, BYTE code);
 
 extern const FontAlias kFontAliases[];
 extern const int kFontAliasCount;

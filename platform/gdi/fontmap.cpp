@@ -31,6 +31,12 @@ const FontAlias* find_alias(const char* face) {
   return nullptr;
 }
 
+uint32_t symbol_char(const FontAlias& alias, BYTE code) {
+  for (int i = 0; i < alias.symbol_count; ++i)
+    if (alias.symbols[i].code == code) return alias.symbols[i].cp;
+  return 0xF000u + code;
+}
+
 const FontAlias* japanese_stand_in(BYTE pitch_and_family) {
   const FontAlias* same_pitch = nullptr;
   const FontAlias* unnamed = nullptr;

@@ -11,6 +11,7 @@
 
 #include "canvas.h"
 #include "errhandlingapi.h"
+#include "fontalias.h"
 #include "fontface.h"
 #include "winerror.h"
 #include "winnls.h"
@@ -24,9 +25,19 @@ bool lay_out(Dc* dc, const char* s, int n, std::vector<TextChar>& out) {
   out.clear();
   FontFace* f = dc_face(dc);
   if (!f) return false;
+  // A symbol face's bytes are characters of their own, not code page 932.
+  const FontAlias* alias = dc->st.font ? find_alias(dc->st.font->lf.lfFaceName) : nullptr;
+  const FontAlias* symbols = alias && alias->charset == SYMBOL_CHARSET ? alias : nullptr;
   for (int i = 0; i < n;) {
     TextChar ch;
     ch.offset = i;
+    if (symbols) {
+      ch.cp = symbol_char(*symbols, (BYTE)s[i]);
+      ch.advance = f->glyph(ch.cp).advance + dc->st.char_extra;
+      out.push_back(ch);
+      ++i;
+      continue;
+    }
     ch.bytes = i + 1 < n && IsDBCSLeadByteEx(932, (BYTE)s[i]) ? 2 : 1;
     WCHAR w[2] = {0, 0};
     int got = MultiByteToWideChar(932, 0, s + i, ch.bytes, w, 2);

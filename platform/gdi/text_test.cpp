@@ -296,3 +296,33 @@ TEST(GdiText, ExtTextOutFillsAndClipsToItsRectangle) {
   EXPECT_GT(g.c.count(RECT{50, 0, 58, 40}, kWhite, false), 0) << "the 'i' at 40 + 10";
   EXPECT_EQ(g.c.count(RECT{20, 0, 50, 40}, kWhite, false), 0);
 }
+
+namespace {
+
+// The advance fontTools reads from the file for a code point at the em,
+// rounded half up as the metrics script does; -1 when the file lacks it.
+int file_advance(const char* family, unsigned code_point, int em) {
+  std::string cmd = "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); "
+                    "c = f.getBestCmap(); u = f['head'].unitsPerEm; e = int(sys.argv[3]); p = int(sys.argv[2]); "
+                    "print((2 * f['hmtx'][c[p]][0] * e + u) // (2 * u) if p in c else -1)\" '" +
+                    matched_file(family) + "' " + std::to_string(code_point) + " " + std::to_string(em);
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[64] = {};
+  const bool read = p && fgets(buf, sizeof buf, p);
+  if (p) pclose(p);
+  return read ? atoi(buf) : -2;
+}
+
+}  // namespace
+
+TEST(GdiFont, TheSymbolFaceDrawsTheCharactersOfItsCodes) {
+  const int advance = file_advance("DejaVu Sans", 0x2714, 20);
+  ASSERT_GT(advance, 0) << "the check mark of the file";
+  FontCanvas symbol(-20, "Wingdings");
+  EXPECT_EQ(symbol.width("\xFC"), advance) << "0xFC is the heavy check mark";
+  EXPECT_EQ(symbol.width("\xFC\xFC"), 2 * advance) << "each byte a character, never a lead byte";
+  FontCanvas plain(-20, "MS Sans Serif");
+  EXPECT_NE(plain.width("\xFC"), advance) << "the same family without the symbol face's codes";
+  ASSERT_TRUE(TextOutA(symbol.c.dc, 10, 10, "\xFC", 1));
+  EXPECT_GT(symbol.c.count(RECT{0, 0, symbol.c.w, symbol.c.h}, kWhite, false), 0) << "the mark is drawn";
+}

@@ -124,6 +124,7 @@ typedef struct tagLOGFONTA {
 #define FW_BOLD 700
 #define ANSI_CHARSET 0
 #define DEFAULT_CHARSET 1
+#define SYMBOL_CHARSET 2
 #define SHIFTJIS_CHARSET 128
 #define OEM_CHARSET 255
 #define OUT_DEFAULT_PRECIS 0

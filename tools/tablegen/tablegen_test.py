@@ -144,9 +144,14 @@ class Generator(unittest.TestCase):
         aliases = generated["fontalias"]["fontalias_rows.cpp"]
         # Faces in code page 932, in octal so that no escape runs into the next byte.
         self.assertIn('{"\\202l\\202r \\203S\\203V\\203b\\203N", "IPAGothic", SHIFTJIS_CHARSET, '
-                      'FIXED_PITCH | FF_MODERN, true},', aliases)
-        self.assertIn('{"Times New Roman", "Liberation Serif", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN, true},', aliases)
-        self.assertIn('{"", "IPAPGothic", SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS, false},', aliases)
+                      'FIXED_PITCH | FF_MODERN, true, nullptr, 0},', aliases)
+        self.assertIn('{"Times New Roman", "Liberation Serif", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN, true, nullptr, 0},',
+                      aliases)
+        self.assertIn('{"", "IPAPGothic", SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS, false, nullptr, 0},', aliases)
+        # A symbol face with the characters its codes draw.
+        self.assertRegex(aliases, r'static const FontSymbol (kSymbols\d+)\[\] = \{\{0xFC, 0x2714\}\};')
+        self.assertRegex(aliases, r'\{"Wingdings", "DejaVu Sans", SYMBOL_CHARSET, VARIABLE_PITCH \| FF_DONTCARE, false, '
+                                  r'kSymbols\d+, 1\},')
         pictures = generated["stockpics"]["stockpics_rows.cpp"]
         self.assertIn('kFnStockBitmaps[] = {\n    {"NotFound!", 2568},', pictures)
         self.assertIn("kFnStockBitmapsCount = 431;", pictures)
@@ -343,6 +348,13 @@ class Generator(unittest.TestCase):
             ("fontalias", alias_rows + "A Face Name Much Longer Than A LOGFONT -> X charset=0 pitch=fixed class=modern\n",
              3, "31 bytes"),
             ("fontalias", alias_rows + "\uff2d -> \u00c9cole charset=128 pitch=fixed class=modern\n", 3, "ASCII"),
+            ("fontalias", alias_rows + "Face -> Other charset=0 pitch=fixed class=modern symbols=FC:2714\n", 3,
+             "charset=2"),
+            ("fontalias", alias_rows + "Face -> Other charset=2 pitch=fixed class=modern symbols=FC\n", 3, "pairs"),
+            ("fontalias", alias_rows + "Face -> Other charset=2 pitch=fixed class=modern symbols=10:41\n", 3,
+             "from 20 to FF"),
+            ("fontalias", alias_rows + "Face -> Other charset=2 pitch=fixed class=modern symbols=FC:1,FC:2\n", 3,
+             "twice"),
         ]
         for kind, text, line, words in cases:
             out = self.out("faulty")

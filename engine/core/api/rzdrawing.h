@@ -119,6 +119,10 @@ int rzCreateObjectFont(RZ_INSTANCE* instance, struct RZ_FONT* font, LOGFONTA* lo
  * selected before, or null when nothing was selected. */
 HFONT rzFontSelect(RZ_INSTANCE* instance, struct RZ_FONT* font, RZ_DRAW_CONTEXT* context, int measure);
 
+/* The font of a logical font from the instance's font cache (made on
+ * first use) for the device, not selected; null when it cannot be made. */
+HFONT rzFontFromLogical(RZ_INSTANCE* instance, const LOGFONTA* logical, HDC dc);
+
 /* The brush and pen of an object's brush or pen record, found or made in
  * the instance's caches and selected into the context's device. */
 struct RZ_BRUSH;

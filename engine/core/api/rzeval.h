@@ -110,4 +110,19 @@ double rzItemToNumber(const void* value, uint8_t type);
 }
 #endif
 
+#ifdef __cplusplus
+// The instance's evaluation row set to a row while the scope lasts.
+class RzEvalRow {
+ public:
+  RzEvalRow(RZ_INSTANCE* in, int32_t row) : in_(in), saved_(in->eval_row) { in->eval_row = row; }
+  ~RzEvalRow() { in_->eval_row = saved_; }
+  RzEvalRow(const RzEvalRow&) = delete;
+  RzEvalRow& operator=(const RzEvalRow&) = delete;
+
+ private:
+  RZ_INSTANCE* in_;
+  int32_t saved_;
+};
+#endif
+
 #endif

@@ -124,3 +124,12 @@ extern "C" HFONT rzFontSelect(RZ_INSTANCE* in, RZ_FONT* font, RZ_DRAW_CONTEXT* c
   }
   return before;
 }
+
+extern "C" HFONT rzFontFromLogical(RZ_INSTANCE* in, const LOGFONTA* logical, HDC dc) {
+  RZ_FONT_CACHE* entry = find_or_add(in, *logical);
+  if (!entry) return nullptr;
+  const bool printer = is_printer(dc);
+  HFONT* slot = printer ? &entry->printer : &entry->screen;
+  if (!*slot) *slot = make_font(in, entry, dc, printer);
+  return *slot;
+}

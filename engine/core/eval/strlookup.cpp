@@ -2,8 +2,10 @@
 // drop-down child's rows or its code table and display format.
 #include <string.h>
 
+#include <vector>
+
 #include "core/api/rzobjects.h"
-#include "present/api/rzpresent.h"
+#include "present/api/rzlookup.h"
 #include "eval_local.h"
 #include "rows/api/rzrowstore.h"
 
@@ -17,11 +19,15 @@ RZ_COUNTED_TEXT* rzEvalLookupDisplay(const void* node, const RZ_EVAL_CONTEXT* co
   RZ_INSTANCE* in = context->instance;
   RZ_OBJECT* shown = store->column[ref->column].displayObject;
   if (!shown) return nullptr;
-  const bool drop_child = shown->kind == RZ_OBJ_COLUMN &&
-                          (reinterpret_cast<const RZ_COLUMN_OBJ*>(shown)->edit_style & RZ_STYLE_DDRZ);
-  char* text = drop_child ? rzDropChildDisplayText(in, row, shown, 1) : rzCodeTableDisplayText(in, row, shown);
-  if (!text) return nullptr;
-  RZ_COUNTED_TEXT* out = rzCountedTextNew(in, text, static_cast<uint32_t>(strlen(text)));
-  kvstg_fee(in->pool, text);
-  return out;
+  const bool drop_child =
+      shown->kind == RZ_OBJ_COLUMN &&
+      (reinterpret_cast<const RZ_COLUMN_OBJ*>(shown)->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ;
+  std::vector<char> text(static_cast<size_t>(rzTextScratchSize(in)));
+  if (drop_child)
+    rzDropChildDisplayText(in, text.data(), row, shown, 1);
+  else
+    rzCodeTableDisplayText(in, text.data(), row, shown);
+  // A null item that shows nothing is null.
+  if (!text[0] && !store->primaryRows[row][ref->column]) return nullptr;
+  return rzCountedTextNew(in, text.data(), static_cast<uint32_t>(strlen(text.data())));
 }

@@ -4,6 +4,7 @@
 #ifndef KV_GEOMETRY_LOCAL_H
 #define KV_GEOMETRY_LOCAL_H
 
+#include "core/api/rzeval.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzstatement.h"
@@ -46,17 +47,5 @@ int32_t rz_geom_nested_top(RZ_INSTANCE* in, RZ_OBJECT* report, RZ_DRAW_CONTEXT* 
 int32_t rz_geom_nested_height(RZ_INSTANCE* in, RZ_OBJECT* report, RZ_DRAW_CONTEXT* context, int32_t row);
 bool rz_geom_nested_width(RZ_INSTANCE* in, RZ_OBJECT* report, RZ_DRAW_CONTEXT* context, int32_t row, int32_t* width);
 
-// The instance's evaluation row set to a row while the scope lasts.
-class RzEvalRow {
- public:
-  RzEvalRow(RZ_INSTANCE* in, int32_t row) : in_(in), saved_(in->eval_row) { in->eval_row = row; }
-  ~RzEvalRow() { in_->eval_row = saved_; }
-  RzEvalRow(const RzEvalRow&) = delete;
-  RzEvalRow& operator=(const RzEvalRow&) = delete;
-
- private:
-  RZ_INSTANCE* in_;
-  int32_t saved_;
-};
 
 #endif

@@ -2,8 +2,11 @@
 // width, a left-aligned one needs its measured extent.
 #include <stdlib.h>
 
+#include <vector>
+
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzpresent.h"
 #include "core/api/rzshapes.h"
 #include "geometry_local.h"
@@ -45,14 +48,16 @@ int32_t column_width(RZ_INSTANCE* in, RZ_OBJECT* object, const RZ_OBJECT_SLOTS& 
   if (row < 0 || row >= rz_geom_row_count(in)) return rz_geom_value(in, *s.position[2]);
   const uint32_t style = column->edit_style & RZ_STYLE_CODE_MASK;
   if (style == RZ_STYLE_CHECKBOX || style == RZ_STYLE_RADIOBUTTONS) return rzAttrPixels(in, *s.position[2]);
-  char* text;
-  if ((style == RZ_STYLE_EDIT && (column->edit_style & kEditCodeTable)) || style == RZ_STYLE_DDLB)
-    text = rzCodeTableDisplayText(in, row, object);
-  else if (style == RZ_STYLE_DDRZ)
-    text = rzDropChildDisplayText(in, row, object, 1);
-  else
-    text = rzItemFormatForDisplay(in, row, object);
-  return measured(in, s, context, text, true, 0);
+  const bool coded = (style == RZ_STYLE_EDIT && (column->edit_style & kEditCodeTable)) || style == RZ_STYLE_DDLB;
+  if (coded || style == RZ_STYLE_DDRZ) {
+    std::vector<char> shown(static_cast<size_t>(rzTextScratchSize(in)));
+    if (coded)
+      rzCodeTableDisplayText(in, shown.data(), row, object);
+    else
+      rzDropChildDisplayText(in, shown.data(), row, object, 1);
+    return measured(in, s, context, shown.data(), false, 0);
+  }
+  return measured(in, s, context, rzItemFormatForDisplay(in, row, object), true, 0);
 }
 
 int32_t content_width(RZ_INSTANCE* in, RZ_OBJECT* object, const RZ_OBJECT_SLOTS& s, RZ_DRAW_CONTEXT* context,

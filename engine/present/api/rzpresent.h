@@ -23,13 +23,6 @@
 extern "C" {
 #endif
 
-/* The display text of a column cell (row 0-based): through its code
- * table; through its drop-down child. A new pool text the caller frees
- * (kvstg_fee), or null for a null item, a blob, a row outside the primary
- * buffer or an object that is no column. The text the edit shows for an
- * item is rzItemFormatForDisplay (rzaccept.h). */
-char* rzCodeTableDisplayText(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* column);
-char* rzDropChildDisplayText(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* column, int flags);
 
 /* The MM_TEXT mapping mode on the device. */
 void rzSetMapModeText(RZ_INSTANCE* instance, HDC dc);

@@ -5,6 +5,7 @@
 #include "core/api/rzshapes.h"
 #include "input_local.h"
 #include "kvstg.h"
+#include "present/api/rzlookup.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ struct Match {
   int character;  // lower-cased
 };
 
-int column_matches(RZ_INSTANCE*, RZ_OBJECT* object, void* argument) {
+int column_matches(RZ_INSTANCE* in, RZ_OBJECT* object, void* argument) {
   const int character = static_cast<Match*>(argument)->character;
   const auto* column = reinterpret_cast<const RZ_COLUMN_OBJ*>(object);
   if (column->accelerator && kvstg_ansitolower(column->accelerator) == character) return 1;
@@ -20,8 +21,12 @@ int column_matches(RZ_INSTANCE*, RZ_OBJECT* object, void* argument) {
     const auto* box = static_cast<const RZ_CHECKBOX*>(column->style_record);
     if (rzTextAccelMatch(box->text, character)) return 1;
   }
-  // UNFINISHED: radio-button columns do not match by their value texts
-  // until the code tables of the edit styles are built.
+  if ((column->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_RADIOBUTTONS) {
+    // A radio-button column answers to the accelerator of any button.
+    if (const RZ_CODETABLE* table = rzColumnCodeTable(in, static_cast<int16_t>(column->column)))
+      for (uint16_t i = 0; i < table->count; ++i)
+        if (rzTextAccelMatch(table->entries[i].display, character)) return 1;
+  }
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "input_local.h"
 #include "kvstg.h"
 #include "present/api/rzscroll.h"
+#include "present/api/rzlookup.h"
 
 namespace {
 
@@ -70,8 +71,7 @@ extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
     }
     input_clicked_reset(in);
   }
-  // UNFINISHED: the space bar on a current check-box column does not
-  // toggle it yet (the check-box edit style comes with the in-place edit).
+  if (column && (column->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_CHECKBOX) rzCheckboxToggle(in, -1, -1);
   return 0;
 }
 

@@ -3,12 +3,15 @@
 // the text.
 #include <string.h>
 
+#include <vector>
+
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
 #include "core/api/rzservices.h"
 #include "kvstg.h"
 #include "painters_local.h"
 #include "present/api/rzgrid.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzitem.h"
@@ -61,12 +64,13 @@ uint32_t format_value(RZ_INSTANCE* in, RZ_COLUMN_OBJ* col, int32_t row, char* ou
   return static_cast<uint32_t>(color);
 }
 
-void copy_text(char* out, int size, char* text, RZ_INSTANCE* in) {
-  out[0] = 0;
-  if (!text) return;
-  strncpy(out, text, size);
+// The display text of a cell through its code table into out (size
+// bytes and the terminator).
+void looked_up_text(RZ_INSTANCE* in, RZ_OBJECT* o, int32_t row, char* out, int size) {
+  std::vector<char> shown(static_cast<size_t>(rzTextScratchSize(in)));
+  rzCodeTableDisplayText(in, shown.data(), row, o);
+  strncpy(out, shown.data(), size);
   out[size] = 0;
-  kvstg_fee(in->pool, text);
 }
 
 // A criteria cell's item is its text whatever the column's type. In the
@@ -108,14 +112,23 @@ extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
   }
   rzFontSelect(in, col->font, c, 0);
   rzDrawBorder(in, c, o, &r, border, nullptr);
+  // Check boxes, radio buttons and drop-down cells draw themselves.
+  if (!query && (kind == RZ_STYLE_CHECKBOX || kind == RZ_STYLE_RADIOBUTTONS || kind == RZ_STYLE_DDLB ||
+                 kind == RZ_STYLE_DDRZ)) {
+    if (kind == RZ_STYLE_CHECKBOX)
+      rzCheckboxPaint(in, c, row, o, &r);
+    else if (kind == RZ_STYLE_RADIOBUTTONS)
+      rzRadioPaint(in, c, row, o, &r);
+    else
+      rzDropdownCellPaint(in, c, row, o, &r);
+    in->eval_row = saved;
+    return;
+  }
   UINT flags = DT_NOPREFIX;
   const bool auto_scroll = (kind == RZ_STYLE_EDIT && (style & kEditAutoScroll)) ||
                            (kind == RZ_STYLE_DDLB && (style & kListAutoScroll)) ||
                            (kind == RZ_STYLE_DDRZ && (style & kChildAutoScroll));
   if (!auto_scroll || (o->flags & RZ_OBJF_RIGHT_TO_LEFT)) flags |= DT_WORDBREAK;
-  // UNFINISHED: check boxes, radio buttons and the drop-down cells of
-  // lists and children are drawn by their own painters when those land;
-  // until then their cells show their display text.
   char* text = c->scratch;
   char local[512];
   int size = c->scratch ? static_cast<int>(c->scratch_size) - 1 : static_cast<int>(sizeof local) - 1;
@@ -123,11 +136,8 @@ extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
   uint32_t format_color = 0;
   if (query)
     criteria_text(in, col, row, text, size);
-  else if ((kind == RZ_STYLE_EDIT && (style & kEditCodeTable)) || kind == RZ_STYLE_DDLB || kind == RZ_STYLE_CHECKBOX ||
-      kind == RZ_STYLE_RADIOBUTTONS)
-    copy_text(text, size, rzCodeTableDisplayText(in, row, o), in);
-  else if (kind == RZ_STYLE_DDRZ)
-    copy_text(text, size, rzDropChildDisplayText(in, row, o, 0), in);
+  else if (kind == RZ_STYLE_EDIT && (style & kEditCodeTable))
+    looked_up_text(in, o, row, text, size);
   else
     // UNFINISHED: an edit mask formats through the mask control once the
     // masked edit reaches the engine; its cells use the display format.

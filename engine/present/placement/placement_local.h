@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "core/api/rzeval.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzinstance.h"
 #include "shlist.h"
@@ -40,17 +41,7 @@ SH_LIST* new_list(RZ_INSTANCE* in);
 void drop_list(void** list);
 
 // The instance's evaluation row set for the scope.
-class EvalRow {
- public:
-  EvalRow(RZ_INSTANCE* in, int32_t row) : in_(in), saved_(in->eval_row) { in->eval_row = row; }
-  ~EvalRow() { in_->eval_row = saved_; }
-  EvalRow(const EvalRow&) = delete;
-  EvalRow& operator=(const EvalRow&) = delete;
-
- private:
-  RZ_INSTANCE* in_;
-  int32_t saved_;
-};
+using EvalRow = RzEvalRow;
 
 // The memo of one computed position: the memoised value when the object's
 // pass is active and the value is kept; after the computation, the pass

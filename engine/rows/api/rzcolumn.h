@@ -59,7 +59,7 @@ typedef struct RZ_COLUMN {
   RZ_TEXT_OR_STATEMENT compute; /* text; a statement after the deferred compile */
   char* initial;
   char* values; /* the code table text */
-  uint32_t runtime2;
+  struct RZ_CODETABLE* codeTable; /* built from values by the presentation */
   RZ_TEXT_OR_STATEMENT validation;    /* text; a boolean statement after the entry */
   RZ_TEXT_OR_STATEMENT validationMsg; /* text; a string statement, null for "" */
   uint32_t runtime3;
@@ -75,7 +75,7 @@ typedef struct RZ_COLUMN {
 static_assert(offsetof(RZ_COLUMN, displayObject) == 8 && offsetof(RZ_COLUMN, name) == 12 &&
                   offsetof(RZ_COLUMN, dbName) == 16 && offsetof(RZ_COLUMN, compute) == 20 &&
                   offsetof(RZ_COLUMN, initial) == 24 && offsetof(RZ_COLUMN, values) == 28 &&
-                  offsetof(RZ_COLUMN, runtime2) == 32 && offsetof(RZ_COLUMN, validation) == 36 &&
+                  offsetof(RZ_COLUMN, codeTable) == 32 && offsetof(RZ_COLUMN, validation) == 36 &&
                   offsetof(RZ_COLUMN, validationMsg) == 40 && offsetof(RZ_COLUMN, runtime3) == 44 &&
                   offsetof(RZ_COLUMN, number) == 48 && offsetof(RZ_COLUMN, length) == 52 &&
                   offsetof(RZ_COLUMN, runtime4) == 56 && offsetof(RZ_COLUMN, type) == 58 &&

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "kvstg.h"
+#include "oscheckbox.h"
 #include "oscursor.h"
 #include "windows.h"
 
@@ -150,13 +151,11 @@ KVEXPORT int32_t KVAPI osPictureDraw(HDC dc, HBITMAP bitmap, int32_t x, int32_t 
 KVEXPORT int32_t KVAPI osPicturePrint(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height,
                                       const void* bits, const BITMAPINFOHEADER* header);
 KVEXPORT HBITMAP KVAPI osPictureSize(HDC dc, HBITMAP bitmap, int32_t width, int32_t height);
-KVEXPORT int32_t KVAPI osDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int32_t x, int32_t y, COLORREF colour);
 /* Inside the library: osPictureSize for the screen. */
 HBITMAP KVAPI osStretchedBitmap(HBITMAP bitmap, int32_t width, int32_t height);
 
 /* Check-box cells: cell is the column in the high 16 bits, the row in the low. */
 KVEXPORT HBITMAP KVAPI osLoadCheckBoxBitmap(uint32_t cell, COLORREF background, int32_t own_style);
-KVEXPORT void KVAPI osLoadCheckBoxBitmapSize(int16_t* height, int16_t* width);
 
 /* Metafile records. */
 KVEXPORT int32_t KVAPI osImageMetaEnumProc(HDC dc, HANDLETABLE* table, METARECORD* record, int32_t objects,
