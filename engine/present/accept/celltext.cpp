@@ -4,7 +4,9 @@
 #include <string>
 
 #include "accept_local.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzinput.h"
 

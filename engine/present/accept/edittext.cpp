@@ -3,7 +3,9 @@
 // into their data values.
 #include "accept_local.h"
 #include "kvedit.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzinput.h"
 #include "shdt.h"
 #include "windows.h"
@@ -71,10 +73,6 @@ extern "C" char* rzEditGetText(RZ_INSTANCE* in) {
     }
     return text;
   }
-  if (kind == RZ_STYLE_DDRZ) {
-    char* value = rzDropChildDataValue(in, &object->header, text);
-    rzaccept::drop(in, text);
-    return value;
-  }
+  if (kind == RZ_STYLE_DDRZ) return rzDropChildDataValue(in, &object->header, text);
   return text;
 }

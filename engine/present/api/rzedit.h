@@ -71,6 +71,9 @@ typedef struct RZ_EDIT_LINK {
 RZ_EDIT_TABLE* rzEditTable(RZ_INSTANCE* instance);
 int16_t rzEditRecordIndex(RZ_INSTANCE* instance, RZ_OBJECT* column);
 RZ_EDITCTL* rzEditRecord(RZ_INSTANCE* instance, int16_t index);
+/* The drop-down of the current edit (the sort-row list on the query-mode
+ * sort row), or null. */
+HWND rzEditCurrentDropdown(RZ_INSTANCE* instance);
 
 /* Creates or shares the record and windows of one column object; release
  * first gives up the column's record. */

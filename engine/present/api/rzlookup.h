@@ -174,6 +174,9 @@ int32_t rzDropdownShow(RZ_INSTANCE* instance, HWND dropdown, HWND edit, int mode
  * coordinates; an editable drop-down's raised to the minimum height) and
  * the drop-down's height. */
 void rzDropdownPlace(RZ_INSTANCE* instance, int32_t record, const RECT* editRect, int32_t height, int32_t minHeight);
+/* Places the current drop-down again over the in-place edit's cached
+ * rectangle, at its present height. */
+void rzDropdownReplace(RZ_INSTANCE* instance, int32_t minHeight);
 /* The edit rectangle of a drop-down cell: the cell less its button. */
 void rzDropdownEditRect(RZ_INSTANCE* instance, int32_t row, RZ_OBJECT* column, RECT* rect, int32_t minHeight);
 /* rzInvalidate with erasing. */

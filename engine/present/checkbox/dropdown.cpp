@@ -3,7 +3,9 @@
 // open.
 #include "checkbox_local.h"
 #include "core/api/rzattrs.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
 
@@ -110,15 +112,13 @@ extern "C" void rzDropdownEditRect(RZ_INSTANCE* in, int32_t row, RZ_OBJECT* colu
   rect->right -= b.width + (editable ? b.edge / 2 : 0);
 }
 
-// UNFINISHED: the query-mode sort row's list is placed in the sort row
-// (row 0 with query sort), and rzDropdownReplace places the current
-// drop-down again over the current edit's cached rectangle, once the
-// in-place edit keeps its query-mode windows and that rectangle.
+// The query-mode sort row's list is placed by the in-place edit itself.
 extern "C" void rzDropdownPlace(RZ_INSTANCE* in, int32_t record, const RECT* edit, int32_t height, int32_t min_height) {
-  HWND dropdown = nullptr;
-  uint16_t percent = 0;
-  uint32_t style = 0;
-  if (!rzEditRecordDropdown(in, record, &dropdown, &percent, &style) || !dropdown) return;
+  const RZ_EDITCTL* rec = rzEditRecord(in, static_cast<int16_t>(record));
+  HWND dropdown = rec ? rec->dropdown : nullptr;
+  if (!dropdown) return;
+  const uint16_t percent = rec->width_percent;
+  const uint32_t style = rec->edit_style;
   RECT screen = *edit;
   MapWindowPoints(in->window, nullptr, reinterpret_cast<POINT*>(&screen), 2);
   const bool editable = (style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ ? (style & kChildAllowEdit) != 0
@@ -127,4 +127,14 @@ extern "C" void rzDropdownPlace(RZ_INSTANCE* in, int32_t record, const RECT* edi
   const RECT r = checkbox::dropdown_place_rect(screen, height, percent, GetSystemMetrics(SM_CXSCREEN),
                                                GetSystemMetrics(SM_CYSCREEN));
   SetWindowPos(dropdown, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+extern "C" void rzDropdownReplace(RZ_INSTANCE* in, int32_t min_height) {
+  if (in->edit_rect.left == -1) return;
+  const RZ_EDITCTL* rec = rzEditRecord(in, in->edit_current);
+  const uint32_t kind = rec ? rec->edit_style & RZ_STYLE_CODE_MASK : 0;
+  if (!rec || !rec->dropdown || (kind != RZ_STYLE_DDLB && kind != RZ_STYLE_DDRZ)) return;
+  RECT shown;
+  GetWindowRect(rec->dropdown, &shown);
+  rzDropdownPlace(in, in->edit_current, &in->edit_rect, shown.bottom - shown.top - 1, min_height);
 }

@@ -2,7 +2,9 @@
 // data value is accepted like a typed text.
 #include "checkbox_local.h"
 #include "kvstg.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
 

@@ -36,6 +36,8 @@ int16_t table_column(RZ_INSTANCE* in, RZ_OBJECT* column);
 
 // The drop-down child record of a drop-down child column object, or null.
 RZ_DDRZ* child_record(RZ_OBJECT* column);
+// The drop-down child control of a drop-down child column, or null.
+HWND child_window(RZ_INSTANCE* in, RZ_OBJECT* column);
 
 // The column number in the child of the record's display column (display
 // 1) or data column, looked up once and kept in the record; 0 for none.

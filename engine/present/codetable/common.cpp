@@ -5,6 +5,7 @@
 
 #include "kvrzentries.h"
 #include "codetable_local.h"
+#include "present/api/rzedit.h"
 #include "kvcrt.h"
 #include "windows.h"
 
@@ -35,6 +36,11 @@ int16_t table_column(RZ_INSTANCE* in, RZ_OBJECT* column) {
   if (!s || !column || column->kind != RZ_OBJ_COLUMN) return 0;
   const uint16_t c = reinterpret_cast<RZ_COLUMN_OBJ*>(column)->column;
   return c >= 1 && c < s->cellCount ? static_cast<int16_t>(c) : 0;
+}
+
+HWND child_window(RZ_INSTANCE* in, RZ_OBJECT* column) {
+  const RZ_EDITCTL* record = rzEditRecord(in, rzEditRecordIndex(in, column));
+  return record ? record->dropdown : nullptr;
 }
 
 RZ_DDRZ* child_record(RZ_OBJECT* column) {

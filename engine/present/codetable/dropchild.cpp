@@ -8,7 +8,9 @@
 #include "kvrzentries.h"
 #include "codetable_local.h"
 #include "kvstg.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ extern "C" char* rzDropChildDataValue(RZ_INSTANCE* in, RZ_OBJECT* column, char* 
   RZ_DDRZ* record = codetable::child_record(column);
   const int32_t row = rzDropChildFindRow(in, text, column, 1);
   if (!row) return text;
-  HWND child = rzEditDropdownWindow(in, column);
+  HWND child = codetable::child_window(in, column);
   const int16_t data = codetable::child_column(child, record, false);
   if (!data) return text;
   char value[kValueRoom];
@@ -81,8 +83,8 @@ void child_display_text(RZ_INSTANCE* in, HWND child, RZ_OBJECT* object, int32_t 
 extern "C" int32_t rzDropChildDisplayText(RZ_INSTANCE* in, char* buffer, int32_t row, RZ_OBJECT* column,
                                           int useFormat) {
   buffer[0] = 0;
-  char* plain = rzDropChildCellText(in, row, column);
-  codetable::child_display_text(in, rzEditDropdownWindow(in, column), column, row, plain, useFormat != 0, buffer);
+  char* plain = rzDropChildCellText(in, row, static_cast<int16_t>(rzObjectColumn(column)));
+  codetable::child_display_text(in, codetable::child_window(in, column), column, row, plain, useFormat != 0, buffer);
   if (plain) kvstg_fee(in->pool, plain);
   return 0;
 }

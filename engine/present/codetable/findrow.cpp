@@ -10,7 +10,9 @@
 #include "kvrzentries.h"
 #include "codetable_local.h"
 #include "core/api/rzeval.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "rows/api/rzitem.h"
 #include "shdec.h"
 #include "shdt.h"
@@ -145,5 +147,5 @@ int32_t find_in_child(HWND child, RZ_DDRZ* record, const char* text, bool by_dis
 extern "C" int32_t rzDropChildFindRow(RZ_INSTANCE* in, const char* text, RZ_OBJECT* column, int byDisplay) {
   RZ_DDRZ* record = codetable::child_record(column);
   if (!record || !text) return 0;
-  return codetable::find_in_child(rzEditDropdownWindow(in, column), record, text, byDisplay != 0);
+  return codetable::find_in_child(codetable::child_window(in, column), record, text, byDisplay != 0);
 }

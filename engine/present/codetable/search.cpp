@@ -10,7 +10,9 @@
 #include "codetable_local.h"
 #include "fjstr.h"
 #include "kvrzentries.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "rows/api/rzrow.h"
 
 namespace {
@@ -26,7 +28,7 @@ RZ_OBJECT* owner_column(RZ_INSTANCE* owner, HWND child) {
   RZ_ROW_STORE* s = owner ? owner->row_store : nullptr;
   if (!s || !s->tabOrder || s->currentColumn < 0 || s->currentColumn >= s->tabOrderCount) return nullptr;
   RZ_OBJECT* column = s->tabOrder[s->currentColumn];
-  if (!codetable::child_record(column) || rzEditDropdownWindow(owner, column) != child) return nullptr;
+  if (!codetable::child_record(column) || codetable::child_window(owner, column) != child) return nullptr;
   return column;
 }
 

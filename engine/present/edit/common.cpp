@@ -3,7 +3,9 @@
 #include <string.h>
 
 #include "edit_local.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzinput.h"
 
 namespace rzedit {
@@ -156,6 +158,8 @@ HWND current_dropdown(RZ_INSTANCE* in) {
 }
 
 }  // namespace rzedit
+
+extern "C" HWND rzEditCurrentDropdown(RZ_INSTANCE* in) { return rzedit::current_dropdown(in); }
 
 #include "core/api/rzdrawing.h"
 

@@ -4,7 +4,9 @@
 #include <string.h>
 
 #include "edit_local.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 
 using namespace rzedit;
 
@@ -35,10 +37,10 @@ extern "C" void rzDdlbFill(RZ_INSTANCE* in, RZ_CODETABLE* table, HWND list, int3
   if (first == 0) SendMessageA(list, kListReset, 0, 0);
   if (table)
     for (int32_t i = first < 0 ? 0 : first; i < table->count; ++i) {
-      const RZ_CODETABLE_ENTRY& e = table->entries[i];
+      const RZ_CODE_ENTRY& e = table->entries[i];
       bool unique = true;
       for (int32_t j = 0; j < i && unique; ++j) {
-        const RZ_CODETABLE_ENTRY& o = table->entries[j];
+        const RZ_CODE_ENTRY& o = table->entries[j];
         if (same(o.display, e.display)) unique = false;
         if (!null_value(e.value) && same(o.value, e.value)) unique = false;
       }

@@ -2,7 +2,9 @@
 // around the current one while the control has the focus on screen.
 #include "core/api/rzdrawing.h"
 #include "edit_local.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
 
@@ -61,7 +63,7 @@ extern "C" void rzCurrentCellFocusDraw(RZ_INSTANCE* in, HDC dc) {
   } else if (dropdown_kind(style)) {
     if (!rzCellEditRect(in, &r, current_row(in), in->row_store->currentColumn)) return;
     const int32_t line = column_font(in, c).line_height;
-    rzDropdownEditRect(in, current_row(in), in->row_store->currentColumn, &r, line + 2);
+    rzDropdownEditRect(in, current_row(in), &c->header, &r, line + 2);
   } else if (!frame_of(in, current_row(in), in->row_store->currentColumn, &r)) {
     return;
   }

@@ -4,7 +4,9 @@
 #include "core/api/rzunits.h"
 #include "edit_local.h"
 #include "kvedit.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
@@ -108,7 +110,7 @@ extern "C" void rzEditPlace(RZ_INSTANCE* in) {
   } else if (r && dropdown_kind(style)) {
     dropdown = r->dropdown;
     rzDropdownPlace(in, in->edit_current, &rect, dropdown_height(in, r, c, font.line_height), font.line_height + 2);
-    rzDropdownEditRect(in, s->currentRow, s->currentColumn, &rect, font.line_height + 2);
+    rzDropdownEditRect(in, s->currentRow, &c->header, &rect, font.line_height + 2);
     InflateRect(&rect, -1, -1);
   }
   HWND edit = in->edit_window;

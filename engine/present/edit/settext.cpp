@@ -9,7 +9,9 @@
 #include "edit_local.h"
 #include "kvedit.h"
 #include "kvrzentries.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
 #include "rows/api/rzcolumn.h"
@@ -32,7 +34,7 @@ const char* display_of(RZ_CODETABLE* table, const char* text) {
   if (!table) return text;
   const char* wanted = text ? text : "null!";
   for (uint16_t i = 0; i < table->count; ++i) {
-    const RZ_CODETABLE_ENTRY& e = table->entries[i];
+    const RZ_CODE_ENTRY& e = table->entries[i];
     const bool null_value = e.value && strcasecmp(e.value, "null!") == 0;
     if (e.value && (text ? (!null_value && strcmp(e.value, wanted) == 0) : null_value))
       return e.display ? e.display : "";

@@ -4,7 +4,9 @@
 #include <string.h>
 
 #include "kvcrt.h"
-#include "pending.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "static_local.h"
 
 namespace st {
