@@ -3,6 +3,7 @@
 #include "core/api/rzhittest.h"
 #include "input_local.h"
 #include "present/api/rzgrid.h"
+#include "present/api/rzscroll.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ extern "C" int32_t rzOnMouseMove(RZ_INSTANCE* in, POINT point, UINT key_flags) {
   if (grid && grid->dragging) {
     rzGridDragFeedback(in, point.x, 0);
   } else if (in->state1 & RZ_SF1_SPLIT_DRAG) {
-    // UNFINISHED: the split bar is not tracked until the split view is
-    // built.
+    rzSplitBarTrack(in, point.x, 0);
   } else if (in->state1 & RZ_SF1_RUBBER_BAND) {
     rzGridSelectExtend(in, point.x, point.y);
   } else if ((in->style & RZ_WS_ROW_SELECT) && captured) {

@@ -2,11 +2,13 @@
 // the row change a click on a row asks for, and the drag it starts.
 #include "core/api/rzattrs.h"
 #include "core/api/rzhittest.h"
+#include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
 #include "input_local.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzlayout.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rznotify.h"
 #include "rows/api/rzrowstore.h"
@@ -58,9 +60,31 @@ bool press_edit_cell(RZ_INSTANCE* in, int32_t x, int32_t y, int32_t row, int32_t
     }
   }
   SetFocus(in->edit_window ? in->edit_window : window);
-  // UNFINISHED: the current column's edit style acts on the point (check
-  // box, radio buttons, drop-down button) once those styles are built.
+  if (rzInstanceFromWindow(window) != in) return false;
+  // The current column's edit style acts on the point.
+  uint32_t kind = 0;
+  if (in->state1 & RZ_SF1_QUERY_MODE) {
+    if (s->currentColumn >= 0 && s->currentColumn < s->tabOrderCount)
+      kind = rzObjectEditKind(in, s->tabOrder[s->currentColumn]);
+  } else if (const RZ_EDITCTL* record = rzEditRecord(in, in->edit_current)) {
+    kind = record->edit_style;
+  }
+  switch (kind & RZ_STYLE_CODE_MASK) {
+    case RZ_STYLE_CHECKBOX: rzCheckboxToggle(in, x, y); break;
+    case RZ_STYLE_RADIOBUTTONS: rzRadioClick(in, x, y); break;
+    case RZ_STYLE_DDLB:
+    case RZ_STYLE_DDRZ: rzDropdownButtonClick(in, x, y); break;
+    default: break;
+  }
   return rzInstanceFromWindow(window) == in;
+}
+
+// A click elsewhere than on the current drop-down cell closes its
+// drop-down.
+void close_dropdown(RZ_INSTANCE* in) {
+  const RZ_EDITCTL* record = rzEditRecord(in, in->edit_current);
+  const uint32_t kind = record ? record->edit_style & RZ_STYLE_CODE_MASK : 0;
+  if (kind == RZ_STYLE_DDLB || kind == RZ_STYLE_DDRZ) rzDropdownButtonClick(in, -1, -1);
 }
 
 // A drag that starts: the mouse captured and, unless its placement is
@@ -141,14 +165,15 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
         if (!press_edit_cell(in, x, y, cell_row, cell_column)) return 0;
       } else if ((row != input_current_row(in) && !current_column) || dropdown_child) {
         if (!change_row(in, row)) return 0;
+      } else if (current_column) {
+        close_dropdown(in);
       }
-      // UNFINISHED: a current drop-down column's list is not closed
-      // (rzDropdownButtonClick comes with the drop-down edit styles).
     } else {
-      // UNFINISHED: nor is it closed here.
       if (!current_column && clicked >= 1 && clicked <= count &&
           (row != input_current_row(in) || dropdown_child)) {
         if (!change_row(in, row)) return 0;
+      } else if (current_column) {
+        close_dropdown(in);
       }
       input_clicked_reset(in);
       rzSetMouseCursor(in, x, y);
@@ -157,8 +182,11 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
         grid->dragging = 1;
         grid->feedback_x = -1;
         rzGridDragFeedback(in, x, 0);
-        // UNFINISHED: the split bar drag (on the split box) is tried here,
-        // before the rubber band, once the split view is built.
+      } else if (rzHSplitHitTest(in, x, y)) {
+        start_drag(in);
+        in->state1 |= RZ_SF1_SPLIT_DRAG;
+        in->split_track_x = -1;
+        rzSplitBarTrack(in, x, 0);
       } else if (!hit_button && (in->state1 & RZ_SF1_SELECTED_MOUSE) && !in->mouse_mode &&
                  rzGridSelectStart(in, x, y)) {
         start_drag(in);

@@ -3,6 +3,7 @@
 #include "core/api/rzhittest.h"
 #include "input_local.h"
 #include "present/api/rzgrid.h"
+#include "present/api/rzscroll.h"
 
 extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
   RZ_INPUT_STATE* state = rzInputState(in);
@@ -56,9 +57,10 @@ extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
     rzGridDragEnd(in);
     if (rzInstanceFromWindow(window) != in) return 0;
   } else if (in->state1 & RZ_SF1_SPLIT_DRAG) {
-    // UNFINISHED: the split bar is not placed until the split view is
-    // built.
     in->state1 &= ~RZ_SF1_SPLIT_DRAG;
+    rzSplitBarTrack(in, x, 1);
+    rzHSplitSet(in, x);
+    if (rzInstanceFromWindow(window) != in) return 0;
     split_ended = true;
   } else if (in->state1 & RZ_SF1_RUBBER_BAND) {
     in->state1 &= ~RZ_SF1_RUBBER_BAND;

@@ -7,6 +7,8 @@
 
 #include "core/api/rzlayoutops.h"
 #include "core/api/rzservices.h"
+#include "kvplat_input.h"
+#include "present/api/rzinput.h"
 #include "scroll_fixture.h"
 
 namespace {
@@ -295,6 +297,33 @@ TEST_F(Split, TheSplitBoxIsHitOnlyWithSplitScrolling) {
   rzHSplitSet(in_, 0);
   EXPECT_EQ(0, in_->split_position);
   EXPECT_EQ(0, in_->hscroll[1]);
+}
+
+// The split box dragged with the mouse places the split where the button
+// is released.
+TEST_F(Split, TheSplitBoxDraggedPlacesTheSplit) {
+  make(source(30, 20, "", 24, 500), 360, 224, WS_VSCROLL | RZ_WS_HSCROLL_ASKED);
+  rzHSplitSet(in_, 150);
+  UpdateWindow(window_);
+  RECT box{};
+  GetWindowRect(in_->own_bars[3], &box);
+  const int y = (box.top + box.bottom) / 2;
+  const auto pump = [] {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  };
+  kvplat_input_mouse_move((box.left + box.right) / 2, y);
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+  pump();
+  EXPECT_TRUE(in_->state1 & RZ_SF1_SPLIT_DRAG);
+  kvplat_input_mouse_move(box.left - 50, y);
+  pump();
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
+  pump();
+  EXPECT_FALSE(in_->state1 & RZ_SF1_SPLIT_DRAG);
+  POINT released{box.left - 50, y};
+  ScreenToClient(window_, &released);
+  EXPECT_EQ(released.x - 1, in_->split_position);
 }
 
 class Attributes : public Control {};
