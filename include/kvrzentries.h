@@ -143,6 +143,11 @@ KVEXPORT int16_t KVAPI rzGetItemType(HWND window, int32_t row, int16_t column);
 /* The number of the table column of the name (any case), -1 when the
  * table has none, -5 without an instance. */
 KVEXPORT int32_t KVAPI rzGetColumnNumber(HWND window, const char* name);
+/* Attaches the host's transaction to the control (the control neither
+ * connects nor disconnects it); detaches it, ending a retrieval by need
+ * first: 0, or -5. */
+KVEXPORT int32_t KVAPI rzSetTrans(HWND window, struct DBI_TRANSACTION* transaction);
+KVEXPORT int32_t KVAPI rzResetTrans(HWND window);
 
 /* The host's side of notifications and the pointer. */
 

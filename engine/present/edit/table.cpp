@@ -217,9 +217,7 @@ void hand_over(HWND old_child, HWND new_child) {
   RZ_ROW_STORE* a = from ? from->row_store : nullptr;
   RZ_ROW_STORE* b = to ? to->row_store : nullptr;
   if (a && b) {
-    // UNFINISHED: the transaction is attached through rzSetTrans once the
-    // programming interface has it; the store takes it over directly.
-    b->transaction = a->transaction;
+    rzSetTrans(new_child, a->transaction);
     if (a->primaryCount > 0 && b->primaryCount == 0) {
       if (a->shareOwner && a->shareOwner != old_child) {
         rzShareData(a->shareOwner, new_child);
