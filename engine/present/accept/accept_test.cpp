@@ -174,7 +174,7 @@ TEST_F(Typed, TheChangingTextEndsOnACharacter) {
   };
   for (const auto& k : cases) {
     host_.notices.clear();
-    SetWindowTextA(edit_, k.typed.c_str());
+    type(k.typed);
     const accepttest::Notice* changing = host_.last(0x90C);
     ASSERT_NE(changing, nullptr);
     EXPECT_EQ(changing->text, k.carried) << k.typed.size();
@@ -548,7 +548,7 @@ TEST_F(Shown, RefreshingTheEditDropsTheTyping) {
   type("77");
   SendMessageA(control_, 1302, 0, 0);
   char shown[32] = {};
-  GetWindowTextA(edit_, shown, sizeof shown);
+  GetWindowTextA(edit(), shown, sizeof shown);
   EXPECT_STREQ(shown, "1.50");
   EXPECT_FALSE(in_->state1 & RZ_SF1_EDIT_CHANGED);
   EXPECT_EQ(rzAcceptText(in_, nullptr), 1);
