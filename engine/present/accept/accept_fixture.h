@@ -1,8 +1,7 @@
 // A control over a source with inline rows, as the child of a host window
 // that records every notification (its words and the text of word 2) and
-// answers through rzSetRC; an "edit" child stands for the in-place edit of
-// the current cell, and the tab order holds the column objects in their
-// tab sequence.
+// answers through rzSetRC. Cells are made current and typed into through
+// the control's own in-place edit.
 #ifndef KV_ACCEPT_FIXTURE_H
 #define KV_ACCEPT_FIXTURE_H
 
@@ -22,6 +21,7 @@
 #include "kvrzentries.h"
 #include "kvrznotify.h"
 #include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzinput.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrow.h"
@@ -78,8 +78,8 @@ inline LRESULT CALLBACK host_proc(HWND window, UINT message, WPARAM wparam, LPAR
 
 class Control : public ::testing::Test {
  public:
-  // The control over the source; column objects with a tab sequence form
-  // the tab order, the first of them current in row 0.
+  // The control over the source; its column objects with a tab sequence
+  // form the tab order, the first of them current in row 0.
   void make(const std::string& source) {
     static const bool registered = [] {
       WNDCLASSA wc = {};
@@ -98,50 +98,41 @@ class Control : public ::testing::Test {
     control_ = rzCreateWindow(nullptr, "control", WS_CHILD | WS_VISIBLE, 0, 0, 400, 200, window_,
                               reinterpret_cast<HMENU>(21), nullptr, in_);
     ASSERT_TRUE(window_ && control_);
-    edit_ = CreateWindowExA(0, "edit", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 100, 20, control_,
-                            reinterpret_cast<HMENU>(10), nullptr, nullptr);
-    in_->edit_window = edit_;
-    RZ_ROW_STORE* s = in_->row_store;
-    std::vector<RZ_OBJECT*> tabbed;
-    struct Collect {
-      static int add(RZ_INSTANCE*, RZ_OBJECT* o, void* list) {
-        auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(o);
-        if (o->kind == RZ_OBJ_COLUMN && c->tab_sequence != RZ_TAB_NONE)
-          static_cast<std::vector<RZ_OBJECT*>*>(list)->push_back(o);
-        return 0;
-      }
-    };
-    rzForEachObject(in_, &tabbed, &Collect::add, 0);
-    std::sort(tabbed.begin(), tabbed.end(), [](RZ_OBJECT* a, RZ_OBJECT* b) {
-      return reinterpret_cast<RZ_COLUMN_OBJ*>(a)->tab_sequence < reinterpret_cast<RZ_COLUMN_OBJ*>(b)->tab_sequence;
-    });
-    s->tabOrder = static_cast<RZ_OBJECT**>(kvstg_alc(in_->pool, sizeof(RZ_OBJECT*) * (tabbed.size() + 1), in_->sub));
-    for (size_t i = 0; i < tabbed.size(); ++i) s->tabOrder[i] = tabbed[i];
-    s->tabOrderCount = static_cast<int16_t>(tabbed.size());
-    s->currentRow = 0;
-    s->currentColumn = 0;
+    ASSERT_GT(in_->row_store->tabOrderCount, 0);
+    rzEditShow(in_, 0, 0, 0);
+    host_.notices.clear();
   }
   void TearDown() override {
     if (control_ && IsWindow(control_)) DestroyWindow(control_);
     if (window_) DestroyWindow(window_);
     g_host = nullptr;
   }
-  // Makes the column with the name current (row 0-based).
+  // Makes the column with the name current (row 0-based) as the control
+  // does: its edit becomes the current one and shows the cell's text.
   void at(const char* name, int32_t row = 0) {
     RZ_ROW_STORE* s = in_->row_store;
-    s->currentRow = row;
     for (int16_t i = 0; i < s->tabOrderCount; ++i)
       if (!strcmp(s->tabOrder[i]->name, name)) {
-        s->currentColumn = i;
+        rzEditShow(in_, row, i, 0);
+        EXPECT_EQ(s->currentRow, row) << name;
+        EXPECT_EQ(s->currentColumn, i) << name;
+        EXPECT_NE(in_->edit_window, nullptr) << name;
         return;
       }
     ADD_FAILURE() << "no tabbed column " << name;
   }
-  // Types the text into the edit as the user would (the change marks the
-  // edit text changed).
+  // The current cell's edit window.
+  HWND edit() const { return in_->edit_window; }
+  // Types the text into the edit as the user would: the text replaces the
+  // edit's, and the edit tells the control of the change as it does for
+  // what the user types (for a text set by the program the multi-line
+  // edit tells nothing). The change marks the edit text changed.
   void type(const std::string& text) {
-    SetWindowTextA(edit_, text.c_str());
-    in_->state1 |= RZ_SF1_EDIT_CHANGED;
+    HWND e = edit();
+    ASSERT_NE(e, nullptr);
+    SetWindowTextA(e, text.c_str());
+    SendMessageA(control_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(e), EN_CHANGE), reinterpret_cast<LPARAM>(e));
+    EXPECT_TRUE(in_->state1 & RZ_SF1_EDIT_CHANGED) << "typing \"" << text << "\" marks the edit changed";
   }
   // The item (row 0-based, table column) as text: "-" for null.
   std::string item(int32_t row, int16_t column) {
@@ -164,7 +155,7 @@ class Control : public ::testing::Test {
 
   Host host_;
   RZ_INSTANCE* in_ = nullptr;
-  HWND window_ = nullptr, control_ = nullptr, edit_ = nullptr;
+  HWND window_ = nullptr, control_ = nullptr;
 };
 
 // A column object of the detail band for table column id, in the tab order

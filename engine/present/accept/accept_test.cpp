@@ -174,7 +174,7 @@ TEST_F(Typed, TheChangingTextEndsOnACharacter) {
   };
   for (const auto& k : cases) {
     host_.notices.clear();
-    SetWindowTextA(edit_, k.typed.c_str());
+    type(k.typed);
     const accepttest::Notice* changing = host_.last(0x90C);
     ASSERT_NE(changing, nullptr);
     EXPECT_EQ(changing->text, k.carried) << k.typed.size();
@@ -465,15 +465,17 @@ TEST(QueryMode, AnUnreadableCriterionGoesThroughTheValidationError) {
 }
 
 // Columns for the texts the edit shows: f with an edit format, m with an
-// edit mask, d a datetime, k a code table whose "none" stands for null.
+// edit mask that shows the time, d a datetime, k a code table whose "none"
+// stands for null.
 std::string shown_source() {
   return rowstest::Source(
       "column=(type=number name=f dbname=\"f\") column=(type=datetime name=m dbname=\"m\") "
       "column=(type=datetime name=d dbname=\"d\") column=(type=char(5) name=k dbname=\"k\" "
       "values=\"none\tnull!/yes\ty/\")",
       "1.5, null, null, null",
-      column_object(1, "f", 10, "edit.format=\"0.00\"") + column_object(2, "m", 20, "editmask.mask=\"yyyy-mm-dd\"") +
-          column_object(3, "d", 30) + column_object(4, "k", 40));
+      column_object(1, "f", 10, "edit.format=\"0.00\"") +
+          column_object(2, "m", 20, "editmask.mask=\"yyyy-mm-dd hh:mm:ss\"") + column_object(3, "d", 30) +
+          column_object(4, "k", 40));
 }
 
 class Shown : public Control {
@@ -548,24 +550,22 @@ TEST_F(Shown, RefreshingTheEditDropsTheTyping) {
   type("77");
   SendMessageA(control_, 1302, 0, 0);
   char shown[32] = {};
-  GetWindowTextA(edit_, shown, sizeof shown);
+  GetWindowTextA(edit(), shown, sizeof shown);
   EXPECT_STREQ(shown, "1.50");
   EXPECT_FALSE(in_->state1 & RZ_SF1_EDIT_CHANGED);
   EXPECT_EQ(rzAcceptText(in_, nullptr), 1);
   EXPECT_EQ(host_.count(kItemChange), 0);
 }
 
-// A masked edit over a datetime column: its data is read back in the fixed
-// form and accepted as the column's value; its own modification flag
-// counts as typing.
+// The masked edit the control made for a datetime column: its data is read
+// back in the fixed form and accepted as the column's value; its own
+// modification flag counts as typing.
 TEST_F(Shown, AMaskedEditIsReadThroughItsData) {
   at("m");
-  const char mask[] = "yyyy-mm-dd hh:mm:ss";
-  KVE_CREATE create = {in_->pool, in_->sub, 0, mask, KVE_DATETIME, nullptr, nullptr, 0, nullptr, 0};
-  HWND masked = CreateWindowExA(0, "KVEDIT70", "", WS_CHILD | 0xC4, 0, 0, 100, 20, control_,
-                                reinterpret_cast<HMENU>(11), nullptr, &create);
-  ASSERT_NE(masked, nullptr) << "the masked edit's class";
-  in_->edit_window = masked;
+  HWND masked = edit();
+  char kind[16] = {};
+  GetClassNameA(masked, kind, sizeof kind);
+  ASSERT_STREQ(kind, "KVEDIT70") << "the column's edit is a masked edit";
   const SH_TIME t = moment(9, 8, 7, 0);
   KVE_FmtSetData(masked, &t);
   SendMessageA(masked, EM_SETMODIFY, TRUE, 0);
@@ -578,7 +578,6 @@ TEST_F(Shown, AMaskedEditIsReadThroughItsData) {
   EXPECT_EQ(stored.year + 1900, 2026);
   EXPECT_EQ(stored.hour, 9);
   EXPECT_EQ(stored.second, 7);
-  DestroyWindow(masked);
 }
 
 }  // namespace
