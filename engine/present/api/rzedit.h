@@ -74,6 +74,9 @@ RZ_EDITCTL* rzEditRecord(RZ_INSTANCE* instance, int16_t index);
 /* The drop-down of the current edit (the sort-row list on the query-mode
  * sort row), or null. */
 HWND rzEditCurrentDropdown(RZ_INSTANCE* instance);
+/* The line height of the current column's font, 0 without a current
+ * column. */
+int32_t rzEditLineHeight(RZ_INSTANCE* instance);
 
 /* Creates or shares the record and windows of one column object; release
  * first gives up the column's record. */

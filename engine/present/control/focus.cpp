@@ -1,6 +1,7 @@
 // Focus arrival and departure, enabling, redraw switching and moving.
 #include "core/api/rzhittest.h"
 #include "present/api/rzinput.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
@@ -83,8 +84,8 @@ extern "C" LRESULT rzOnSetRedraw(RZ_INSTANCE* in, WPARAM flag) {
     return answer;
   }
   in->state1 &= ~RZ_SF1_REDRAW_OFF;
-  // UNFINISHED: the five scroll-bar windows are invalidated when the
-  // scroll bars are made.
+  for (HWND bar : in->own_bars)
+    if (bar) InvalidateRect(bar, nullptr, TRUE);
   if (in->state1 & RZ_SF1_AGGR_PENDING) {
     in->state1 &= ~RZ_SF1_AGGR_PENDING;
     rzRecalcAfterItemChange(in);
@@ -100,7 +101,6 @@ extern "C" LRESULT rzOnSetRedraw(RZ_INSTANCE* in, WPARAM flag) {
 
 extern "C" LRESULT rzOnMove(RZ_INSTANCE* in) {
   rzDropdownHide(in);
-  // UNFINISHED: the drop-down is placed again (rzDropdownReplace) when
-  // drop-down cells come.
+  rzDropdownReplace(in, rzEditLineHeight(in) + 2);
   return rzNotifyHost(in, 0x911);
 }

@@ -161,6 +161,11 @@ HWND current_dropdown(RZ_INSTANCE* in) {
 
 extern "C" HWND rzEditCurrentDropdown(RZ_INSTANCE* in) { return rzedit::current_dropdown(in); }
 
+extern "C" int32_t rzEditLineHeight(RZ_INSTANCE* in) {
+  RZ_COLUMN_OBJ* column = rzedit::current_column(in);
+  return column ? rzedit::column_font(in, column).line_height : 0;
+}
+
 #include "core/api/rzdrawing.h"
 
 namespace rzedit {

@@ -6,11 +6,13 @@
 #include "input_local.h"
 #include "kvstg.h"
 #include "present/api/rzlookup.h"
+#include "present/api/rzscroll.h"
 
 namespace {
 
 struct Match {
   int character;  // lower-cased
+  int32_t radio = -1;  // the first radio button whose text matched
 };
 
 int column_matches(RZ_INSTANCE* in, RZ_OBJECT* object, void* argument) {
@@ -25,7 +27,10 @@ int column_matches(RZ_INSTANCE* in, RZ_OBJECT* object, void* argument) {
     // A radio-button column answers to the accelerator of any button.
     if (const RZ_CODETABLE* table = rzColumnCodeTable(in, static_cast<int16_t>(column->column)))
       for (uint16_t i = 0; i < table->count; ++i)
-        if (rzTextAccelMatch(table->entries[i].display, character)) return 1;
+        if (rzTextAccelMatch(table->entries[i].display, character)) {
+          static_cast<Match*>(argument)->radio = i;
+          return 1;
+        }
   }
   return 0;
 }
@@ -59,11 +64,19 @@ extern "C" int rzTextAccelMatch(const char* text, int character) {
 extern "C" int32_t rzColumnAccelerator(RZ_INSTANCE* in, UINT character) {
   if (!input_row_count(in) || !character) return 0;
   Match match{kvstg_ansitolower(static_cast<int>(character))};
-  if (rzForEachObject(in, &match, column_matches, RZ_OBJ_COLUMN)) {
-    // UNFINISHED: the column is not made current yet (rzScrollToCell with
-    // move code 12 comes with the cell moves), so neither does a check box
-    // toggle nor a radio button select its value.
+  if (RZ_OBJECT* found = rzForEachObject(in, &match, column_matches, RZ_OBJ_COLUMN)) {
+    // The column becomes current in the current row; a check box then
+    // toggles and radio buttons select the button named.
+    auto* column = reinterpret_cast<RZ_COLUMN_OBJ*>(found);
+    HWND window = in->window;
+    rzScrollToCell(in, RZ_MOVE_COLUMN, column->column);
+    if (rzInstanceFromWindow(window) != in) return 1;
     in->state1 |= RZ_SF1_SWALLOW_SYSCOMMAND;
+    if (input_current_column(in) == column) {
+      const uint32_t kind = column->edit_style & RZ_STYLE_CODE_MASK;
+      if (kind == RZ_STYLE_CHECKBOX) rzCheckboxToggle(in, -1, -1);
+      else if (kind == RZ_STYLE_RADIOBUTTONS && match.radio >= 0) rzRadioClick(in, -3, match.radio);
+    }
     return 1;
   }
   RZ_OBJECT* button = rzForEachObject(in, &match, button_matches, RZ_OBJ_BUTTON);

@@ -1,11 +1,20 @@
 // The commands and colour requests of the control's own child windows: the
-// in-place edit's text changes raise changing, the corner box is painted in
-// the scroll-bar colour.
+// in-place edit's text changes raise changing and move its drop-down, a
+// choice in a drop-down is taken into the edit, Tab out of a drop-down
+// child moves the cell, the corner box is painted in the scroll-bar
+// colour.
 #include <string.h>
 
+#include "api/api/rzitems.h"
 #include "input_local.h"
-#include "present/api/rzedit.h"
+#include "kvrzentries.h"
 #include "kvstg.h"
+#include "present/api/rzchildwin.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
+#include "present/api/rznotify.h"
+#include "present/api/rzpresent.h"
+#include "present/api/rzscroll.h"
 
 namespace {
 
@@ -18,6 +27,87 @@ bool is_edit_class(HWND child) {
   char name[16] = {};
   GetClassNameA(child, name, sizeof name);
   return lstrcmpiA(name, "edit") == 0 || lstrcmpiA(name, "KVEDIT70") == 0;
+}
+
+// The kind of the current edit: a drop-down list on the query-mode sort
+// row, else its record's.
+uint32_t current_kind(RZ_INSTANCE* in) {
+  if (in->edit_window && in->edit_window == in->query_static) return RZ_STYLE_DDLB;
+  const RZ_EDITCTL* record = rzEditRecord(in, in->edit_current);
+  return record ? record->edit_style & RZ_STYLE_CODE_MASK : 0;
+}
+
+// The current drop-down follows the typed text: a list selects the item
+// equal to it or shows, unselected, the first that begins with it; a
+// drop-down child selects the row whose display value it is, or shows the
+// first row beginning with it. The text is upper-cased on the way.
+void follow_text(RZ_INSTANCE* in, char* text) {
+  HWND list = rzEditCurrentDropdown(in);
+  if (!list) return;
+  const LPARAM typed = reinterpret_cast<LPARAM>(text);
+  switch (current_kind(in)) {
+    case RZ_STYLE_DDLB: {
+      const LRESULT equal = SendMessageA(list, RZ_LB_FINDEXACT, 0, typed);
+      if (equal >= 0) {
+        SendMessageA(list, RZ_LB_SELECT, static_cast<WPARAM>(equal), 0);
+        return;
+      }
+      const LRESULT first = SendMessageA(list, RZ_LB_FINDPREFIX, 0, typed);
+      SendMessageA(list, RZ_LB_SHOWITEM, static_cast<WPARAM>(first >= 0 ? first : 0), 0);
+      return;
+    }
+    case RZ_STYLE_DDRZ: {
+      RZ_COLUMN_OBJ* column = input_current_column(in);
+      if (!column) return;
+      const int32_t row = rzDropChildFindRow(in, text, &column->header, 1);
+      rzSelectRow(list, 0, 0, 1);
+      if (row > 0) {
+        rzSelectRow(list, row, 1, 1);
+        SendMessageA(list, RZ_PM_SCROLLTOROW, 0, row);
+        return;
+      }
+      const int32_t near = *text ? rzDropChildMatchRow(list, in, text) : 0;
+      SendMessageA(list, RZ_PM_SCROLLTOROW, 0, near > 0 ? near : 1);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// A choice made in a drop-down goes into the edit as typed text and is
+// accepted once the command is done.
+void take_choice(RZ_INSTANCE* in, const char* text) {
+  if (!in->edit_window) return;
+  in->state1 |= RZ_SF1_EDIT_CHANGED | RZ_SF1_EDIT_SETTING;
+  SetWindowTextA(in->edit_window, text);
+  in->state1 &= ~RZ_SF1_EDIT_SETTING;
+  PostMessageA(in->window, RZ_PM_ACCEPTTEXT, 0, 0);
+}
+
+// The row chosen in a drop-down child: its display column's item.
+void take_child_row(RZ_INSTANCE* in, HWND child, char* buffer) {
+  RZ_COLUMN_OBJ* column = input_current_column(in);
+  if (!column || (column->edit_style & RZ_STYLE_CODE_MASK) != RZ_STYLE_DDRZ) return;
+  const auto row = static_cast<int32_t>(SendMessageA(child, RZ_PM_GETROW, 0, 0));
+  if (row < 1) return;
+  const auto* record = static_cast<const RZ_DDRZ*>(column->style_record);
+  const int32_t display = record && record->display_column ? rzGetColumnNumber(child, record->display_column) : -1;
+  buffer[0] = 0;
+  if (display < 1 || rzGetItemString(child, row, static_cast<int16_t>(display), buffer, kWorkBuffer, 0, 0) != 0)
+    buffer[0] = 0;
+  take_choice(in, buffer);
+}
+
+// Tab out of a drop-down child or a criteria row moves to the next or prior
+// column; at an edge of the data the host hears tabout.
+int32_t tab_out(RZ_INSTANCE* in, int32_t move) {
+  HWND window = in->window;
+  const int32_t moved = input_row_count(in) ? rzScrollToCell(in, move, 0) : 1;
+  if (rzInstanceFromWindow(window) != in) return 0;
+  if (!moved) return 0;
+  if (rzNotifyWanted(in, 0x900)) rzNotifyHost(in, 0x900);
+  return 1;
 }
 
 // The text changed: the host hears changing with the row, the column and
@@ -39,8 +129,8 @@ int32_t edit_changed(RZ_INSTANCE* in, HWND child, char* buffer) {
     if (copy && alive) kvstg_fee(pool, copy);
     if (!alive) return answer;
   }
-  // UNFINISHED: the drop-down list and drop-down child of the current
-  // column do not follow the typed text until those edit styles are built.
+  GetWindowTextA(child, buffer, static_cast<int>(kWorkBuffer));
+  follow_text(in, buffer);
   return answer;
 }
 
@@ -57,9 +147,22 @@ extern "C" int32_t rzOnCommand(RZ_INSTANCE* in, HWND child, int16_t id, int16_t 
   int32_t answer = 0;
   if (static_cast<uint16_t>(code) == EN_CHANGE && is_edit_class(child) && !(in->state1 & RZ_SF1_EDIT_SETTING))
     answer = edit_changed(in, child, buffer);
-  // UNFINISHED: Tab out of a drop-down child or criteria row (0x902,
-  // 0x903), a list child's choice (1) and a drop-down child's row (0x801)
-  // wait for the cell moves and the list and drop-down children.
+  switch (static_cast<uint16_t>(code)) {
+    case 0x903:
+      answer = tab_out(in, RZ_MOVE_NEXT_COLUMN);
+      break;
+    case 0x902:
+      answer = tab_out(in, RZ_MOVE_PRIOR_COLUMN);
+      break;
+    case RZ_CHILD_ITEM_CHOSEN:
+      if (SendMessageA(child, RZ_LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer)) >= 0) take_choice(in, buffer);
+      break;
+    case RZ_CHILD_ROW_CHOSEN:
+      take_child_row(in, child, buffer);
+      break;
+    default:
+      break;
+  }
   if (rzInstanceFromWindow(window) == in) kvstg_fee(pool, buffer);
   return answer;
 }

@@ -2,6 +2,9 @@
 // of what was hit, raising a notification, capture and repainting.
 #include "core/api/rzwindow.h"
 #include "input_local.h"
+#include "core/api/rzservices.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzrecovery.h"
 #include "rows/api/rzrowstore.h"
@@ -34,6 +37,31 @@ bool input_raise(RZ_INSTANCE* in, int16_t code, void* object, int32_t* answer) {
   if (!rzRecoveryCheck(window, in, armed)) return false;
   if (answer) *answer = result;
   return true;
+}
+
+void input_activate_edit_style(RZ_INSTANCE* in, int32_t x, int32_t y) {
+  RZ_ROW_STORE* s = in->row_store;
+  uint32_t kind = 0;
+  if (in->state1 & RZ_SF1_QUERY_MODE) {
+    if (s && s->currentColumn >= 0 && s->currentColumn < s->tabOrderCount)
+      kind = rzObjectEditKind(in, s->tabOrder[s->currentColumn]);
+  } else if (const RZ_EDITCTL* record = rzEditRecord(in, in->edit_current)) {
+    kind = record->edit_style;
+  }
+  switch (kind & RZ_STYLE_CODE_MASK) {
+    case RZ_STYLE_CHECKBOX:
+      rzCheckboxToggle(in, x, y);
+      break;
+    case RZ_STYLE_RADIOBUTTONS:
+      rzRadioClick(in, x, y);
+      break;
+    case RZ_STYLE_DDLB:
+    case RZ_STYLE_DDRZ:
+      rzDropdownButtonClick(in, x, y);
+      break;
+    default:
+      break;
+  }
 }
 
 void input_clicked_reset(RZ_INSTANCE* in) {

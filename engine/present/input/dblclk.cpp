@@ -2,6 +2,7 @@
 // received.
 #include "core/api/rzhittest.h"
 #include "input_local.h"
+#include "present/api/rzedit.h"
 
 extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
   HWND window = in->window;
@@ -19,13 +20,19 @@ extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) 
   words[2] = clicked;
   RZ_OBJECT* target = clicked_object;
   if (!target) rzHitTest(in, x, y, &target, nullptr, nullptr, nullptr);
+  int32_t answer = 0;
   if (in->event_flags[0] & RZ_EVENT_A_LBUTTONDBLCLK) {
     void* object = input_script_object(in, target);
     words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
-    if (!input_raise(in, 0x500, object, nullptr)) return 0;
+    if (!input_raise(in, 0x500, object, &answer)) return 0;
   }
-  // UNFINISHED: a double click on the current column does not activate its
-  // edit style until the in-place edit's styles are built.
+  // A double click on the current column's cell acts on its edit style as
+  // a press does.
+  RZ_COLUMN_OBJ* current = input_current_column(in);
+  if (!answer && !(in->state1 & RZ_SF1_PRINT_PREVIEW) && clicked >= 1 && current &&
+      clicked_object == &current->header && rzEditRecord(in, in->edit_current))
+    input_activate_edit_style(in, x, y);
+  if (rzInstanceFromWindow(window) != in) return 0;
   input_clicked_reset(in);
   return 0;
 }

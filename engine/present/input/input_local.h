@@ -26,6 +26,9 @@ void* input_script_object(RZ_INSTANCE* in, RZ_OBJECT* object);
 bool input_raise(RZ_INSTANCE* in, int16_t code, void* object, int32_t* answer);
 // The clicked row and object are forgotten.
 void input_clicked_reset(RZ_INSTANCE* in);
+// The current column's edit style acts on a client point: a check box
+// toggles, radio buttons select, a drop-down opens or closes.
+void input_activate_edit_style(RZ_INSTANCE* in, int32_t x, int32_t y);
 // Invalidates the whole client area without erasing and paints it at once.
 void input_repaint(RZ_INSTANCE* in);
 // Captures the mouse for a drag.

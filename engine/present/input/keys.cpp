@@ -75,6 +75,16 @@ extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
   return 0;
 }
 
+namespace {
+
+// The current column shows radio buttons.
+bool on_radio_buttons(const RZ_INSTANCE* in) {
+  const RZ_COLUMN_OBJ* column = input_current_column(in);
+  return column && (column->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_RADIOBUTTONS;
+}
+
+}  // namespace
+
 extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM key_data, UINT key) {
   switch (key) {
     case VK_RETURN:
@@ -87,21 +97,25 @@ extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM key_data, UINT key) {
     case VK_ESCAPE:
       SendMessageA(in->window, kMsgRefreshEditText, 0, 0);
       return 0;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (on_radio_buttons(in)) return rzRadioClick(in, key == VK_LEFT ? -1 : -2, key == VK_LEFT ? -1 : -2) ? 1 : 0;
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      // With one row the vertical arrows step through the buttons too.
+      if (input_row_count(in) == 1 && on_radio_buttons(in))
+        return rzRadioClick(in, key == VK_UP ? -1 : -2, key == VK_UP ? -1 : -2) ? 1 : 0;
+      break;
     case VK_TAB:
     case VK_PRIOR:
     case VK_NEXT:
     case VK_END:
     case VK_HOME:
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
       break;
     default:
       return 0;
   }
-  // UNFINISHED: the arrows that move between radio buttons come with the
-  // edit styles.
   return rzKeyNavigate(in, key, key_data, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
                        GetKeyState(VK_MENU) < 0);
 }

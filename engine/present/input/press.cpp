@@ -2,7 +2,6 @@
 // the row change a click on a row asks for, and the drag it starts.
 #include "core/api/rzattrs.h"
 #include "core/api/rzhittest.h"
-#include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
 #include "input_local.h"
 #include "present/api/rzedit.h"
@@ -61,21 +60,7 @@ bool press_edit_cell(RZ_INSTANCE* in, int32_t x, int32_t y, int32_t row, int32_t
   }
   SetFocus(in->edit_window ? in->edit_window : window);
   if (rzInstanceFromWindow(window) != in) return false;
-  // The current column's edit style acts on the point.
-  uint32_t kind = 0;
-  if (in->state1 & RZ_SF1_QUERY_MODE) {
-    if (s->currentColumn >= 0 && s->currentColumn < s->tabOrderCount)
-      kind = rzObjectEditKind(in, s->tabOrder[s->currentColumn]);
-  } else if (const RZ_EDITCTL* record = rzEditRecord(in, in->edit_current)) {
-    kind = record->edit_style;
-  }
-  switch (kind & RZ_STYLE_CODE_MASK) {
-    case RZ_STYLE_CHECKBOX: rzCheckboxToggle(in, x, y); break;
-    case RZ_STYLE_RADIOBUTTONS: rzRadioClick(in, x, y); break;
-    case RZ_STYLE_DDLB:
-    case RZ_STYLE_DDRZ: rzDropdownButtonClick(in, x, y); break;
-    default: break;
-  }
+  input_activate_edit_style(in, x, y);
   return rzInstanceFromWindow(window) == in;
 }
 
