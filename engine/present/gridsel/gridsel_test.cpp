@@ -174,22 +174,32 @@ TEST_F(Selection, AHeaderClickSelectsItsColumn) {
 }
 
 TEST_F(Selection, SelectedCellsArePaintedWhiteOnBlack) {
-  ASSERT_TRUE(set("2/2/b"));
+  ASSERT_TRUE(set("2/2/b/twice"));
   canvastest::Canvas canvas(400, 300);
   RZ_PAINT_CONTEXT c{};
   c.dc = c.screen_dc = canvas.dc();
   const RECT all = {0, 0, 400, 300};
   c.paint_rect = &all;
   rzPaintControl(in_, &c);
-  // The start of each cell's text in row 1: b's on black, a's on the
-  // detail's white.
+  // The start of each cell's text in row 1: b's and the computed field's
+  // on black, a's on the detail's white.
   auto black_share = [&](int left) {
     int black = 0, all_pixels = 0;
     for (int y = 44; y < 54; ++y)
       for (int x = left; x < left + 12; ++x, ++all_pixels) black += canvas.at(x, y) == 0;
     return static_cast<double>(black) / all_pixels;
   };
+  // The text on black is white.
+  auto white_pixels = [&](int left) {
+    int white = 0;
+    for (int y = 44; y < 54; ++y)
+      for (int x = left; x < left + 12; ++x) white += canvas.at(x, y) == 0xFFFFFF;
+    return white;
+  };
   EXPECT_GT(black_share(64), 0.5) << "b";
+  EXPECT_GT(white_pixels(64), 0) << "b";
+  EXPECT_GT(black_share(188), 0.5) << "the computed field";
+  EXPECT_GT(white_pixels(188), 0) << "the computed field";
   EXPECT_LT(black_share(2), 0.5) << "a";
 }
 

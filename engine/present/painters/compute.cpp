@@ -4,6 +4,7 @@
 #include "core/api/rzshapes.h"
 #include "kvstg.h"
 #include "painters_local.h"
+#include "present/api/rzgrid.h"
 #include "present/api/rzpaint.h"
 
 extern "C" void rzPaintCompute(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
@@ -18,6 +19,7 @@ extern "C" void rzPaintCompute(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* 
   // pictures of picture expressions come with the computed field's display
   // text giving them; the colour attribute is used.
   rz_paint_text_color(in, c, f->color, rz_paint_selected_row(in, c), 0);
+  rzGridSelectionColors(in, c, o);
   int32_t length = 0;
   char* text = rzComputeDisplayText(in, o, &length);
   UINT flags = rz_paint_text_flags(in, c, r, rzEvalAttrLong(in, f->alignment));
