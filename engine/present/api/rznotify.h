@@ -24,6 +24,14 @@ extern "C" {
  * the arguments; the operation itself runs either way. */
 int rzNotifyWanted(const RZ_INSTANCE* instance, int16_t code);
 
+/* Raises the notification with the script object already in the argument
+ * words; the notifier holds the object while the host runs and releases it
+ * after, so that a script letting go of its argument cannot free it under
+ * us. 1 with the host's answer in *answer (when given), 0 when the host
+ * destroyed the control meanwhile (the instance must not be touched
+ * again). */
+int rzNotifyRaise(RZ_INSTANCE* instance, int16_t code, void* object, int32_t* answer);
+
 /* Message 1363: the callback (window, message, wParam, lParam) called with
  * the notifications besides a target window, or instead of one with the
  * no-display style; null removes it. */

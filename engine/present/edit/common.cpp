@@ -114,16 +114,6 @@ void* script_object(RZ_INSTANCE* in, RZ_OBJECT* object) {
   return rzCreateObjectInstance(in, object, rzObjectColumn(object));
 }
 
-bool raise(RZ_INSTANCE* in, int16_t code, void* object, int32_t* answer) {
-  HWND window = in->window;
-  const int32_t armed = in->recovery_armed;
-  in->notify_object = static_cast<OB_OBJECT*>(object);
-  const int32_t result = rzNotifyHost(in, code);
-  if (!rzRecoveryCheck(window, in, armed)) return false;
-  if (answer) *answer = result;
-  return true;
-}
-
 HWND query_window(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* column, int32_t row) {
   if (!query_cell(in, column, row) || !in->window) return nullptr;
   auto make = [in](const char* cls, DWORD style, int id, HWND parent) {

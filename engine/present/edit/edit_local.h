@@ -79,9 +79,6 @@ int32_t row_count(const RZ_INSTANCE* in);
 #endif
 
 namespace rzedit {
-// Raises a notification with the script object in the argument words
-// (released afterwards); false when the host destroyed the control.
-bool raise(RZ_INSTANCE* in, int16_t code, void* object, int32_t* answer);
 // The script object that stands for a column object.
 void* script_object(RZ_INSTANCE* in, RZ_OBJECT* object);
 // The query-mode window of a cell (criteria edit, or the sort static in the

@@ -136,7 +136,7 @@ extern "C" int rzEditEnterAllowed(RZ_INSTANCE* in) {
   }
   if (in->event_flags[0] & RZ_EVA_PROCESSENTER) {
     int32_t answer = 0;
-    if (!raise(in, RZ_NOTIFY_PROCESSENTER, nullptr, &answer)) return 0;
+    if (!rzNotifyRaise(in, RZ_NOTIFY_PROCESSENTER, nullptr, &answer)) return 0;
     if (answer) return 0;
   }
   return 1;

@@ -202,7 +202,7 @@ extern "C" void rzEditShow(RZ_INSTANCE* in, int32_t row, int32_t column, int not
     void* object = script_object(in, &c->header);
     in->notify_args.words[0] = new_absolute + 1;
     in->notify_args.words[1] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
-    raise(in, RZ_NOTIFY_ITEMCHANGEFOCUS, object, nullptr);
+    rzNotifyRaise(in, RZ_NOTIFY_ITEMCHANGEFOCUS, object, nullptr);
   }
 }
 

@@ -52,7 +52,7 @@ bool key_notify(RZ_INSTANCE* in, WPARAM key) {
   if (!rzNotifyWanted(in, RZ_NOTIFY_KEY)) return true;
   in->notify_args.words[0] = static_cast<int32_t>(key);
   in->notify_args.words[1] = (down(VK_SHIFT) ? 1 : 0) | (down(VK_CONTROL) ? 2 : 0);
-  return raise(in, RZ_NOTIFY_KEY, nullptr, nullptr);
+  return rzNotifyRaise(in, RZ_NOTIFY_KEY, nullptr, nullptr);
 }
 
 LPARAM to_control(RZ_INSTANCE* in, HWND w, LPARAM lp) {
@@ -186,7 +186,7 @@ LRESULT on_syschar(RZ_INSTANCE* in, HWND w, WPARAM wp, LPARAM lp) {
   in->pending_syskey = static_cast<int16_t>(wp);
   if (rzNotifyWanted(in, RZ_NOTIFY_SYSKEY)) {
     int32_t answer = 0;
-    if (!raise(in, RZ_NOTIFY_SYSKEY, nullptr, &answer)) return 0;
+    if (!rzNotifyRaise(in, RZ_NOTIFY_SYSKEY, nullptr, &answer)) return 0;
     if (answer) {
       in->state1 |= RZ_SF1_SWALLOW_SYSCOMMAND;
       return 0;

@@ -125,7 +125,7 @@ int32_t edit_changed(RZ_INSTANCE* in, HWND child, char* buffer) {
     words[1] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
     words[2] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(copy ? copy : ""));
     KVSTG_POOL* pool = in->pool;
-    const bool alive = input_raise(in, 0x90C, object, &answer);
+    const bool alive = rzNotifyRaise(in, 0x90C, object, &answer);
     if (copy && alive) kvstg_fee(pool, copy);
     if (!alive) return answer;
   }

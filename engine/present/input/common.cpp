@@ -25,20 +25,6 @@ void* input_script_object(RZ_INSTANCE* in, RZ_OBJECT* object) {
   return rzCreateObjectInstance(in, object, rzObjectColumn(object));
 }
 
-bool input_raise(RZ_INSTANCE* in, int16_t code, void* object, int32_t* answer) {
-  // The window is read before the host runs: the instance may be gone when
-  // it returns.
-  HWND window = in->window;
-  const int32_t armed = in->recovery_armed;
-  // The notifier holds the object while the host runs and releases it
-  // after: a script that lets go of its argument must not free it under us.
-  in->notify_object = static_cast<OB_OBJECT*>(object);
-  const int32_t result = rzNotifyHost(in, code);
-  if (!rzRecoveryCheck(window, in, armed)) return false;
-  if (answer) *answer = result;
-  return true;
-}
-
 void input_activate_edit_style(RZ_INSTANCE* in, int32_t x, int32_t y) {
   RZ_ROW_STORE* s = in->row_store;
   uint32_t kind = 0;

@@ -2,6 +2,7 @@
 // received.
 #include "core/api/rzhittest.h"
 #include "input_local.h"
+#include "present/api/rznotify.h"
 #include "present/api/rzedit.h"
 
 extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
@@ -24,7 +25,7 @@ extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) 
   if (in->event_flags[0] & RZ_EVENT_A_LBUTTONDBLCLK) {
     void* object = input_script_object(in, target);
     words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
-    if (!input_raise(in, 0x500, object, &answer)) return 0;
+    if (!rzNotifyRaise(in, 0x500, object, &answer)) return 0;
   }
   // A double click on the current column's cell acts on its edit style as
   // a press does.

@@ -20,10 +20,6 @@ RZ_COLUMN_OBJ* input_current_column(const RZ_INSTANCE* in);
 // The script object that stands for the object (with its column number
 // for a column object), or for the whole control when there is none.
 void* input_script_object(RZ_INSTANCE* in, RZ_OBJECT* object);
-// Raises the notification with the script object already in the argument
-// words, which is released afterwards. False when the host destroyed the
-// control meanwhile (the instance must not be touched again).
-bool input_raise(RZ_INSTANCE* in, int16_t code, void* object, int32_t* answer);
 // The clicked row and object are forgotten.
 void input_clicked_reset(RZ_INSTANCE* in);
 // The current column's edit style acts on a client point: a check box

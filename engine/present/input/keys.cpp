@@ -2,6 +2,7 @@
 // whose edit waits to be placed, accelerators, the space bar as a click,
 // Enter's processenter notification and Escape dropping the typing.
 #include "input_local.h"
+#include "present/api/rznotify.h"
 #include "kvstg.h"
 #include "present/api/rzscroll.h"
 #include "present/api/rzlookup.h"
@@ -67,7 +68,7 @@ extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
       words[1] = 0;
       words[2] = current + 1 > input_row_count(in) ? 0 : current + 1;
       words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
-      if (!input_raise(in, 0x501, object, nullptr)) return 0;
+      if (!rzNotifyRaise(in, 0x501, object, nullptr)) return 0;
     }
     input_clicked_reset(in);
   }
@@ -90,7 +91,7 @@ extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM key_data, UINT key) {
     case VK_RETURN:
       if (in->event_flags[0] & RZ_EVA_PROCESSENTER) {
         int32_t answer = 0;
-        if (!input_raise(in, 0x904, nullptr, &answer)) return 1;
+        if (!rzNotifyRaise(in, 0x904, nullptr, &answer)) return 1;
         if (answer) return 1;
       }
       break;

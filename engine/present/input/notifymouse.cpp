@@ -1,6 +1,7 @@
 // A mouse notification: the point, the row and the object under it.
 #include "core/api/rzwindow.h"
 #include "input_local.h"
+#include "present/api/rznotify.h"
 #include "present/api/rzscroll.h"
 
 extern "C" int32_t rzNotifyMouse(RZ_INSTANCE* in, int16_t code, int16_t x, int16_t y) {
@@ -14,7 +15,7 @@ extern "C" int32_t rzNotifyMouse(RZ_INSTANCE* in, int16_t code, int16_t x, int16
   words[2] = row;
   words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
   int32_t answer = -1;
-  if (!input_raise(in, code, object, &answer)) return -1;
+  if (!rzNotifyRaise(in, code, object, &answer)) return -1;
   input_clicked_reset(in);
   return answer;
 }

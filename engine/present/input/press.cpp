@@ -127,7 +127,7 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
   int32_t answer = 0;
   if (wanted) {
     words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
-    if (!input_raise(in, 0x501, object, &answer)) return 0;
+    if (!rzNotifyRaise(in, 0x501, object, &answer)) return 0;
   }
   auto* grid = static_cast<RZ_GRID_COLUMNS*>(in->grid_columns);
   if (!answer) {

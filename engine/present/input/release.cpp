@@ -2,6 +2,7 @@
 // lbuttonup, and the drag that ran ends.
 #include "core/api/rzhittest.h"
 #include "input_local.h"
+#include "present/api/rznotify.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzscroll.h"
 
@@ -37,7 +38,7 @@ extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
     words[2] = on_row ? row + 1 : 0;
     void* object = input_script_object(in, on_row ? hit : nullptr);
     words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
-    if (!input_raise(in, 0x909, object, &answer)) return 0;
+    if (!rzNotifyRaise(in, 0x909, object, &answer)) return 0;
   }
   if (answer) {
     input_release_capture(in);
@@ -78,7 +79,7 @@ extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
     state->drag_timer = 0;
   }
   if (in->style & RZ_WS_ROW_SELECT) {
-    if (!input_raise(in, 0x801, nullptr, nullptr)) return 0;
+    if (!rzNotifyRaise(in, 0x801, nullptr, nullptr)) return 0;
   }
   if (!split_ended && (in->style & RZ_WS_DROPDOWN_CHILD) && !(in->style & RZ_WS_DROPDOWN_STAYS))
     ShowWindow(window, SW_HIDE);
