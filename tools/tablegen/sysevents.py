@@ -9,7 +9,7 @@ import deftable
 RESERVED = "-"
 EVENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 CATCH_ALL = "kvm_other"
-FLAGS = ("kind", "msg", "user", "cmd", "notify", "rzbit")
+FLAGS = ("kind", "msg", "user", "cmd", "notify", "rzbit", "rzalways")
 # The Rowscriber control's kind among the control kinds and its two event-flag
 # words.
 RZ_KIND = 2
@@ -87,7 +87,7 @@ def load_full(path):
         table.append(("" if name == RESERVED else name, args))
     maps = {"events": table, "kinds": [], "msg": {}, "user": {m: {} for m in USER_MAPS},
             "cmd": {k: {} for k in range(1, CONTROL_KINDS)}, "notify": {k: {} for k in range(1, CONTROL_KINDS)},
-            "rzbits": {}, "rzcodes": [], "rzalways": [rzalways.get(w, 0) for w in RZ_WORDS]}
+            "rzbits": {}, "rzalwaysbits": {}, "rzcodes": [], "rzalways": [rzalways.get(w, 0) for w in RZ_WORDS]}
 
     def put(row, table_, key, what, event):
         if key in table_:
@@ -115,15 +115,20 @@ def load_full(path):
                 if not lo <= code <= hi:
                     row.fail(f"{flag} code {code} out of range")
                 put(row, maps[flag][int(kind_text)], code, f"{flag} code {code} of kind {kind_text}", event)
-        if row.flag("rzbit"):
-            word, sep, bit_text = row.flag("rzbit").partition(":")
-            bit = _number(row, bit_text, "rzbit") if sep else 0
+        for flag, target in (("rzbit", "rzbits"), ("rzalways", "rzalwaysbits")):
+            if not row.flag(flag):
+                continue
+            word, sep, bit_text = row.flag(flag).partition(":")
+            bit = _number(row, bit_text, flag) if sep else 0
             if word not in RZ_WORDS or bit == 0 or bit & (bit - 1) or bit > 0xFFFFFFFF:
-                row.fail(f"rzbit={row.flag('rzbit')}: <A|B>:<one bit> expected")
+                row.fail(f"{flag}={row.flag(flag)}: <A|B>:<one bit> expected")
             if event not in maps["cmd"][RZ_KIND].values():
-                row.fail(f"rzbit without a cmd={RZ_KIND} code")
-            maps["rzbits"][event] = (RZ_WORDS.index(word), bit)
-    seen_bits = {}
+                row.fail(f"{flag} without a cmd={RZ_KIND} code")
+            maps[target][event] = (RZ_WORDS.index(word), bit)
+    for event, (word, bit) in maps["rzalwaysbits"].items():
+        if not bit & maps["rzalways"][word] or event in maps["rzbits"]:
+            events[event].fail(f"rzalways {RZ_WORDS[word]}:{bit:#010x} is no bit of the rzalways line, or the event has an rzbit")
+    seen_bits = {(word, bit): event for event, (word, bit) in maps["rzalwaysbits"].items()}
     for event, (word, bit) in maps["rzbits"].items():
         if bit & maps["rzalways"][word] or (word, bit) in seen_bits:
             events[event].fail(f"rzbit {RZ_WORDS[word]}:{bit:#010x} is set always or by event {seen_bits.get((word, bit))}")
@@ -246,6 +251,9 @@ def rznotify_h(maps, definition):
     out += ["", "/* The bits set whatever events the class implements. */"]
     out += [f"#define RZ_EVENT_{w}_ALWAYS 0x{bits:08X}u" for w, bits in zip(RZ_WORDS, maps["rzalways"])]
     bits = sorted(maps["rzbits"].items(), key=lambda b: (b[1][0], -b[1][1]))
+    always = sorted(maps["rzalwaysbits"].items(), key=lambda b: (b[1][0], -b[1][1]))
+    out += ["/* The events whose bits are among them. */"]
+    out += [f"#define RZ_EVENT_{RZ_WORDS[w]}_{rz_name(table[e][0])} 0x{bit:08X}u" for e, (w, bit) in always]
     out += [""] + [f"#define RZ_EVENT_{RZ_WORDS[w]}_{rz_name(table[e][0])} 0x{bit:08X}u" for e, (w, bit) in bits]
     out += ["", "/* X(event id, word 0 or 1, bit): each event that has a bit. */", "#define RZ_EVENT_BITS(X) \\"]
     out += [f"  X({e}, {w}, 0x{bit:08X}u) /* {table[e][0]} */ \\" for e, (w, bit) in bits]
@@ -253,7 +261,7 @@ def rznotify_h(maps, definition):
             " * raised whatever the flags say. */",
             "static inline int rzNotifyGate(int code, uint32_t* bit) {", "  switch (code) {"]
     by_event = {e: c for c, e in maps["cmd"][RZ_KIND].items()}
-    for e, (w, bit) in sorted(bits, key=lambda b: by_event[b[0]]):
+    for e, (w, bit) in sorted(bits + always, key=lambda b: by_event[b[0]]):
         out.append(f"    case 0x{by_event[e]:04X}: *bit = 0x{bit:08X}u; return {w};")
     out += ["    default: *bit = 0; return -1;", "  }", "}", "", "#endif", ""]
     return "\n".join(out)

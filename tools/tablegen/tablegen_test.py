@@ -211,6 +211,10 @@ class Generator(unittest.TestCase):
         self.assertIn("#define RZ_EVENT_A_ALWAYS 0x80000080u\n", notify)
         self.assertIn("    case 0x0501: *bit = 0x00010000u; return 0;\n", notify)
         self.assertNotIn("case 0x0900:", notify)  # tabout has no bit: never gated
+        # processenter's bit is set always, and gates its code all the same.
+        self.assertIn("#define RZ_EVENT_A_PROCESSENTER 0x00000080u\n", notify)
+        self.assertIn("    case 0x0904: *bit = 0x00000080u; return 0;\n", notify)
+        self.assertNotIn("/* kvm_rznprocessenter */", notify)
 
     def test_a_changed_definition_changes_every_output(self):
         changes = {
@@ -304,6 +308,7 @@ class Generator(unittest.TestCase):
             ("sysevents", event_rows + "2 kvm_rznc rzbit=A:0x10\n", 4, "without a cmd=2 code"),
             ("sysevents", event_rows + "2 kvm_rznc cmd=2:0x300 rzbit=A:0x30\n", 4, "one bit"),
             ("sysevents", "rzalways A 0x80\n" + event_rows + "2 kvm_rznc cmd=2:0x300 rzbit=A:0x80\n", 5, "set always"),
+            ("sysevents", "rzalways A 0x80\n" + event_rows + "2 kvm_rznc cmd=2:0x300 rzalways=A:0x40\n", 5, "no bit of"),
             ("sysevents", event_rows + "2 kvm_rznc cmd=2:0x300\nrzcode other 0x300\n", 5, "again"),
             ("sysevents", event_rows + "2 kvm_c y:long:out\n", 4, "expected"),
             ("sysevents", event_rows + "3 kvm_c\n", 4, "out of order"),

@@ -28,10 +28,6 @@ extern "C" {
 /* Third word. */
 #define RZ_SF3_BUTTON_PRESSED 0x08000000u /* the pressed button is drawn pressed */
 
-/* The processenter notification's bit in event word A, one of the bits
- * every class sets (RZ_EVENT_A_ALWAYS), which a host may still clear. */
-#define RZ_EVA_PROCESSENTER 0x00000080u
-
 /* Timer ids of the control: the object timer and the row-selection drag. */
 #define RZ_TIMER_OBJECTS 1
 #define RZ_TIMER_DRAG 2

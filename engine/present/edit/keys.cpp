@@ -134,7 +134,7 @@ extern "C" int rzEditEnterAllowed(RZ_INSTANCE* in) {
     if (in->state1 & RZ_SF1_PRINTER_DC) height = static_cast<int32_t>(height / rzPrintScaleY(in));
     if (height <= 2 * column_font(in, c).line_height) return 0;
   }
-  if (in->event_flags[0] & RZ_EVA_PROCESSENTER) {
+  if (in->event_flags[0] & RZ_EVENT_A_PROCESSENTER) {
     int32_t answer = 0;
     if (!rzNotifyRaise(in, RZ_NOTIFY_PROCESSENTER, nullptr, &answer)) return 0;
     if (answer) return 0;

@@ -270,9 +270,9 @@ TEST_F(Input, EscapeDropsTheTypingAndEnterAsksTheHost) {
     rec_.notices.clear();
     rec_.answers[0x904] = c.answer;
     if (c.wanted)
-      in_->event_flags[0] |= RZ_EVA_PROCESSENTER;
+      in_->event_flags[0] |= RZ_EVENT_A_PROCESSENTER;
     else
-      in_->event_flags[0] &= ~RZ_EVA_PROCESSENTER;
+      in_->event_flags[0] &= ~RZ_EVENT_A_PROCESSENTER;
     EXPECT_EQ(rzOnKeyDown(in_, 0, VK_RETURN), c.result);
     EXPECT_EQ(rec_.last(0x904) != nullptr, c.wanted);
   }

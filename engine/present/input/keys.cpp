@@ -89,7 +89,7 @@ bool on_radio_buttons(const RZ_INSTANCE* in) {
 extern "C" int32_t rzOnKeyDown(RZ_INSTANCE* in, LPARAM key_data, UINT key) {
   switch (key) {
     case VK_RETURN:
-      if (in->event_flags[0] & RZ_EVA_PROCESSENTER) {
+      if (in->event_flags[0] & RZ_EVENT_A_PROCESSENTER) {
         int32_t answer = 0;
         if (!rzNotifyRaise(in, 0x904, nullptr, &answer)) return 1;
         if (answer) return 1;
