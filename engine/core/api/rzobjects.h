@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include "core/api/rzcompile.h"
+#include "core/api/rzeditstyle.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzkeyword.h"
 #include "core/api/rzstatement.h"
@@ -245,15 +246,6 @@ void rzWriteEntryEnd(RZ_SYNTAX_WRITER* w);
 
 /* ---- The column object ---- */
 
-/* Edit style codes (the low six bits of the style word). */
-#define RZ_STYLE_EDIT 1u
-#define RZ_STYLE_DDLB 2u
-#define RZ_STYLE_CHECKBOX 4u
-#define RZ_STYLE_RADIOBUTTONS 8u
-#define RZ_STYLE_DDRZ 16u
-#define RZ_STYLE_EDITMASK 32u
-#define RZ_STYLE_CODE_MASK 0x3Fu
-
 /* Column flags of a column object. */
 #define RZ_COLF_CRITERIA_REQUIRED 0x80u
 #define RZ_COLF_CRITERIA_OVERRIDE_EDIT 0x40u
@@ -317,7 +309,7 @@ typedef struct RZ_COLUMN_OBJ {
   int32_t row_in_detail; /* 0-based */
   uint16_t column;       /* 1 to the table's column count */
   uint16_t tab_sequence; /* RZ_TAB_NONE outside the tab order */
-  uint32_t edit_style;   /* RZ_STYLE_* and the style's option bits */
+  uint32_t edit_style;   /* RZ_STYLE_* and the style's option bits (rzeditstyle.h) */
   RZ_HTML_LINK* html_link;
   RZ_STATEMENT* value_is_html; /* kind 34 */
   char* edit_name;

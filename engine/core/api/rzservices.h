@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "core/api/rzeditstyle.h"
 #include "core/api/rzinstance.h"
 #include "kvapi.h"
 #include "shformat.h"
@@ -73,7 +74,7 @@ void rzNotifyResourceText(RZ_INSTANCE* instance, int16_t id);
 /* The edit style words produced beyond a column's own: a plain edit that
  * takes a column's place while query criteria are entered, and no edit
  * control at all. */
-#define RZ_EDIT_KIND_QUERY_EDIT 0x8000001u
+#define RZ_EDIT_KIND_QUERY_EDIT (RZ_STYLE_EDIT | RZ_EDIT_AUTOHSCROLL)
 #define RZ_EDIT_KIND_NONE 0x200000u
 /* The edit style word of a cell (row 0-based, the table column number and
  * its column object) in normal and in query mode. */

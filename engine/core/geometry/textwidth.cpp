@@ -14,9 +14,6 @@
 
 namespace {
 
-// The option bit of the edit style: the edit shows its code table's values.
-constexpr uint32_t kEditCodeTable = 0x00800000u;
-
 // Right, centre and justify alignments.
 bool aligned(RZ_INSTANCE* in, const RZ_OBJECT_SLOTS& s) {
   const int32_t a = rz_geom_value(in, *s.alignment);
@@ -48,7 +45,7 @@ int32_t column_width(RZ_INSTANCE* in, RZ_OBJECT* object, const RZ_OBJECT_SLOTS& 
   if (row < 0 || row >= rz_geom_row_count(in)) return rz_geom_value(in, *s.position[2]);
   const uint32_t style = column->edit_style & RZ_STYLE_CODE_MASK;
   if (style == RZ_STYLE_CHECKBOX || style == RZ_STYLE_RADIOBUTTONS) return rzAttrPixels(in, *s.position[2]);
-  const bool coded = (style == RZ_STYLE_EDIT && (column->edit_style & kEditCodeTable)) || style == RZ_STYLE_DDLB;
+  const bool coded = (style == RZ_STYLE_EDIT && (column->edit_style & RZ_EDIT_CODETABLE)) || style == RZ_STYLE_DDLB;
   if (coded || style == RZ_STYLE_DDRZ) {
     std::vector<char> shown(static_cast<size_t>(rzTextScratchSize(in)));
     if (coded)

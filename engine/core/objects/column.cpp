@@ -74,81 +74,77 @@ constexpr uint8_t kCheckC = kR | kE | kL | kD | kM, kCheckD = kR | kE | kC | kL 
 constexpr uint8_t kCheckE = kR | kL | kC | kD | kM, kCheckR = kE | kL | kC | kD | kM, kCheckM = kE | kL | kC | kD | kR;
 constexpr uint8_t kCheckIme = kR | kC;
 constexpr StyleAttr kStyleAttrs[] = {
-    {RZ_KW_COLUMN_CHECKBOX_LEFTTEXT, kC, kCheckC, kYesNoBit, 0x80000000u, 0, 0},
+    {RZ_KW_COLUMN_CHECKBOX_LEFTTEXT, kC, kCheckC, kYesNoBit, RZ_CHECKBOX_LEFTTEXT, 0, 0},
     {RZ_KW_COLUMN_CHECKBOX_OFF, kC, kCheckC, kText, 0, 0, F(cb_off)},
     {RZ_KW_COLUMN_CHECKBOX_ON, kC, kCheckC, kText, 0, 0, F(cb_on)},
-    {RZ_KW_COLUMN_CHECKBOX_OTHER, kC, kCheckC, kText, 0x40000000u, 0, F(cb_other)},
+    {RZ_KW_COLUMN_CHECKBOX_OTHER, kC, kCheckC, kText, RZ_CHECKBOX_OTHER, 0, F(cb_other)},
     {RZ_KW_COLUMN_CHECKBOX_TEXT, kC, kCheckC, kText, 0, 0, F(cb_text)},
-    {RZ_KW_COLUMN_CHECKBOX_3D, kC, kCheckC, kYesNoBit, 0x20000000u, 0, 0},
-    {RZ_KW_COLUMN_CHECKBOX_THREED, kC, kCheckC, kYesNoBit, 0x20000000u, 0, 0},
-    {RZ_KW_COLUMN_CHECKBOX_SCALE, kC, kCheckC, kYesNoBit, 0x10000000u, 0, 0},
-    {RZ_KW_COLUMN_DDRZ_ALLOWEDIT, kD, kCheckD, kYesNoBit, 0x80000000u, 0, 0},
-    {RZ_KW_COLUMN_DDRZ_AUTOHSCROLL, kD, kCheckD, kYesNoBit, 0x40000000u, 0, 0},
-    {RZ_KW_COLUMN_DDRZ_CASE, kD, kCheckD, kCase, 0x08000000u, 0x04000000u, 0},
+    {RZ_KW_COLUMN_CHECKBOX_3D, kC, kCheckC, kYesNoBit, RZ_CHECKBOX_3D, 0, 0},
+    {RZ_KW_COLUMN_CHECKBOX_THREED, kC, kCheckC, kYesNoBit, RZ_CHECKBOX_3D, 0, 0},
+    {RZ_KW_COLUMN_CHECKBOX_SCALE, kC, kCheckC, kYesNoBit, RZ_CHECKBOX_SCALE, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_ALLOWEDIT, kD, kCheckD, kYesNoBit, RZ_DDRZ_ALLOWEDIT, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_AUTOHSCROLL, kD, kCheckD, kYesNoBit, RZ_DDRZ_AUTOHSCROLL, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_CASE, kD, kCheckD, kCase, RZ_DDRZ_CASE_UPPER, RZ_DDRZ_CASE_LOWER, 0},
     {RZ_KW_COLUMN_DDRZ_DATACOLUMN, kD, kCheckD, kWord, 0, 0, F(ddrz_data)},
     {RZ_KW_COLUMN_DDRZ_DISPLAYCOLUMN, kD, kCheckD, kWord, 0, 0, F(ddrz_display)},
-    {RZ_KW_COLUMN_DDRZ_HSCROLLBAR, kD, kCheckD, kYesNoBit, 0x02000000u, 0, 0},
-    {RZ_KW_COLUMN_DDRZ_HSPLITSCROLL, kD, kCheckD, kYesNoBit, 0x01000000u, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_HSCROLLBAR, kD, kCheckD, kYesNoBit, RZ_DDRZ_HSCROLLBAR, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_HSPLITSCROLL, kD, kCheckD, kYesNoBit, RZ_DDRZ_HSPLITSCROLL, 0, 0},
     {RZ_KW_COLUMN_DDRZ_IMEMODE, kD, kCheckIme, kInteger, 0, 0, F(ddrz_imemode)},
     {RZ_KW_COLUMN_DDRZ_LIMIT, kD, kCheckD, kInteger, 0, 0, F(ddrz_limit)},
     {RZ_KW_COLUMN_DDRZ_LINES, kD, kCheckD, kInteger, 0, 0, F(ddrz_lines)},
     {RZ_KW_COLUMN_DDRZ_NAME, kD, kCheckD, kWord, 0, 0, F(ddrz_name)},
-    {RZ_KW_COLUMN_DDRZ_NILISNULL, kD, kCheckD, kYesNoBit, 0x00800000u, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_NILISNULL, kD, kCheckD, kYesNoBit, RZ_DDRZ_NILISNULL, 0, 0},
     {RZ_KW_COLUMN_DDRZ_PERCENTWIDTH, kD, kCheckD, kInteger, 0, 0, F(ddrz_percent)},
-    {RZ_KW_COLUMN_DDRZ_REQUIRED, kD, kCheckD, kYesNoBit, 0x00400000u, 0, 0},
-    {RZ_KW_COLUMN_DDRZ_SHOWLIST, kD, kCheckD, kYesNoBit, 0x10000000u, 0, 0},
-    {RZ_KW_COLUMN_DDRZ_USEASBORDER, kD, kCheckD, kYesNoBit, 0x00200000u, 0, 0},
-    {RZ_KW_COLUMN_DDRZ_VSCROLLBAR, kD, kCheckD, kYesNoBit, 0x20000000u, 0, 0},
-    {RZ_KW_COLUMN_DDLB_ALLOWEDIT, kL, kCheckL, kYesNoBit, 0x40000000u, 0, 0},
-    {RZ_KW_COLUMN_DDLB_CASE, kL, kCheckL, kCase, 0x02000000u, 0x01000000u, 0},
-    {RZ_KW_COLUMN_DDLB_NILISNULL, kL, kCheckL, kYesNoBit, 0x00800000u, 0, 0},
-    {RZ_KW_COLUMN_DDLB_SHOWLIST, kL, kCheckL, kYesNoBit, 0x08000000u, 0, 0},
-    {RZ_KW_COLUMN_DDLB_AUTOHSCROLL, kL, kCheckL, kYesNoBit, 0x20000000u, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_REQUIRED, kD, kCheckD, kYesNoBit, RZ_DDRZ_REQUIRED, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_SHOWLIST, kD, kCheckD, kYesNoBit, RZ_DDRZ_SHOWLIST, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_USEASBORDER, kD, kCheckD, kYesNoBit, RZ_DDRZ_USEASBORDER, 0, 0},
+    {RZ_KW_COLUMN_DDRZ_VSCROLLBAR, kD, kCheckD, kYesNoBit, RZ_DDRZ_VSCROLLBAR, 0, 0},
+    {RZ_KW_COLUMN_DDLB_ALLOWEDIT, kL, kCheckL, kYesNoBit, RZ_DDLB_ALLOWEDIT, 0, 0},
+    {RZ_KW_COLUMN_DDLB_CASE, kL, kCheckL, kCase, RZ_DDLB_CASE_UPPER, RZ_DDLB_CASE_LOWER, 0},
+    {RZ_KW_COLUMN_DDLB_NILISNULL, kL, kCheckL, kYesNoBit, RZ_DDLB_NILISNULL, 0, 0},
+    {RZ_KW_COLUMN_DDLB_SHOWLIST, kL, kCheckL, kYesNoBit, RZ_DDLB_SHOWLIST, 0, 0},
+    {RZ_KW_COLUMN_DDLB_AUTOHSCROLL, kL, kCheckL, kYesNoBit, RZ_DDLB_AUTOHSCROLL, 0, 0},
     {RZ_KW_COLUMN_DDLB_IMEMODE, kL, kCheckIme, kInteger, 0, 0, F(ddlb_imemode)},
     {RZ_KW_COLUMN_DDLB_LIMIT, kL, kCheckL, kInteger, 0, 0, F(ddlb_limit)},
-    {RZ_KW_COLUMN_DDLB_REQUIRED, kL, kCheckL, kYesNoBit, 0x00400000u, 0, 0},
-    {RZ_KW_COLUMN_DDLB_SORTED, kL, kCheckL, kYesNoBit, 0x80000000u, 0, 0},
-    {RZ_KW_COLUMN_DDLB_VSCROLLBAR, kL, kCheckL, kYesNoBit, 0x10000000u, 0, 0},
-    {RZ_KW_COLUMN_DDLB_USEASBORDER, kL, kCheckL, kYesNoBit, 0x04000000u, 0, 0},
-    {RZ_KW_COLUMN_EDIT_AUTOSELECT, kE, kCheckE, kYesNoBit, 0x20000000u, 0, 0},
-    {RZ_KW_COLUMN_EDIT_AUTOHSCROLL, kE, kCheckE, kYesNoBit, 0x08000000u, 0, 0},
-    {RZ_KW_COLUMN_EDIT_AUTOVSCROLL, kE, kCheckE, kYesNoBit, 0x04000000u, 0, 0},
-    {RZ_KW_COLUMN_EDIT_CASE, kE, kCheckE, kCase, 0x80000000u, 0x40000000u, 0},
-    {RZ_KW_COLUMN_EDIT_CODETABLE, kE, kCheckE, kYesNoBit, 0x00800000u, 0, 0},
-    {RZ_KW_COLUMN_EDIT_DISPLAYONLY, kE, kCheckE, kYesNoBit, 0x00200000u, 0, 0},
+    {RZ_KW_COLUMN_DDLB_REQUIRED, kL, kCheckL, kYesNoBit, RZ_DDLB_REQUIRED, 0, 0},
+    {RZ_KW_COLUMN_DDLB_SORTED, kL, kCheckL, kYesNoBit, RZ_DDLB_SORTED, 0, 0},
+    {RZ_KW_COLUMN_DDLB_VSCROLLBAR, kL, kCheckL, kYesNoBit, RZ_DDLB_VSCROLLBAR, 0, 0},
+    {RZ_KW_COLUMN_DDLB_USEASBORDER, kL, kCheckL, kYesNoBit, RZ_DDLB_USEASBORDER, 0, 0},
+    {RZ_KW_COLUMN_EDIT_AUTOSELECT, kE, kCheckE, kYesNoBit, RZ_EDIT_AUTOSELECT, 0, 0},
+    {RZ_KW_COLUMN_EDIT_AUTOHSCROLL, kE, kCheckE, kYesNoBit, RZ_EDIT_AUTOHSCROLL, 0, 0},
+    {RZ_KW_COLUMN_EDIT_AUTOVSCROLL, kE, kCheckE, kYesNoBit, RZ_EDIT_AUTOVSCROLL, 0, 0},
+    {RZ_KW_COLUMN_EDIT_CASE, kE, kCheckE, kCase, RZ_EDIT_CASE_UPPER, RZ_EDIT_CASE_LOWER, 0},
+    {RZ_KW_COLUMN_EDIT_CODETABLE, kE, kCheckE, kYesNoBit, RZ_EDIT_CODETABLE, 0, 0},
+    {RZ_KW_COLUMN_EDIT_DISPLAYONLY, kE, kCheckE, kYesNoBit, RZ_EDIT_DISPLAYONLY, 0, 0},
     {RZ_KW_COLUMN_EDIT_FORMAT, kE, kCheckE, kFormatSlot, 0, 0, F(edit_format)},
     {RZ_KW_COLUMN_EDIT_FOCUSRECTANGLE, kE, kCheckE, kYesNoInt, 0, 0, F(edit_focus)},
     {RZ_KW_COLUMN_EDIT_IMEMODE, kE, kCheckIme, kInteger, 0, 0, F(edit_imemode)},
     {RZ_KW_COLUMN_EDIT_LIMIT, kE, kCheckE, kInteger, 0, 0, F(edit_limit)},
-    {RZ_KW_COLUMN_EDIT_NILISNULL, kE, kCheckE, kYesNoBit, 0x00100000u, 0, 0},
-    {RZ_KW_COLUMN_EDIT_PASSWORD, kE, kCheckE, kYesNoBit, 0x10000000u, 0, 0},
-    {RZ_KW_COLUMN_EDIT_REQUIRED, kE, kCheckE, kYesNoBit, 0x00080000u, 0, 0},
-    {RZ_KW_COLUMN_EDIT_HSCROLLBAR, kE, kCheckE, kYesNoBit, 0x02000000u, 0, 0},
+    {RZ_KW_COLUMN_EDIT_NILISNULL, kE, kCheckE, kYesNoBit, RZ_EDIT_NILISNULL, 0, 0},
+    {RZ_KW_COLUMN_EDIT_PASSWORD, kE, kCheckE, kYesNoBit, RZ_EDIT_PASSWORD, 0, 0},
+    {RZ_KW_COLUMN_EDIT_REQUIRED, kE, kCheckE, kYesNoBit, RZ_EDIT_REQUIRED, 0, 0},
+    {RZ_KW_COLUMN_EDIT_HSCROLLBAR, kE, kCheckE, kYesNoBit, RZ_EDIT_HSCROLLBAR, 0, 0},
     // Yes sets the code-table bit as well; no clears the validation bit only.
-    {RZ_KW_COLUMN_EDIT_VALIDATECODE, kE, kCheckE, kYesNoBit, 0x00400000u, 0x00800000u, 0},
-    {RZ_KW_COLUMN_EDIT_VSCROLLBAR, kE, kCheckE, kYesNoBit, 0x01000000u, 0, 0},
+    {RZ_KW_COLUMN_EDIT_VALIDATECODE, kE, kCheckE, kYesNoBit, RZ_EDIT_VALIDATECODE, RZ_EDIT_CODETABLE, 0},
+    {RZ_KW_COLUMN_EDIT_VSCROLLBAR, kE, kCheckE, kYesNoBit, RZ_EDIT_VSCROLLBAR, 0, 0},
     {RZ_KW_COLUMN_EDIT_NAME, kNoFamily, 0, kText, 0, 0, F(edit_name)},
     {RZ_KW_COLUMN_RADIOBUTTONS_COLUMNS, kR, kCheckR, kInteger, 0, 0, F(rb_columns)},
-    {RZ_KW_COLUMN_RADIOBUTTONS_LEFTTEXT, kR, kCheckR, kYesNoBit, 0x80000000u, 0, 0},
-    {RZ_KW_COLUMN_RADIOBUTTONS_3D, kR, kCheckR, kYesNoBit, 0x40000000u, 0, 0},
-    {RZ_KW_COLUMN_RADIOBUTTONS_THREED, kR, kCheckR, kYesNoBit, 0x40000000u, 0, 0},
-    {RZ_KW_COLUMN_RADIOBUTTONS_SCALE, kR, kCheckR, kYesNoBit, 0x20000000u, 0, 0},
+    {RZ_KW_COLUMN_RADIOBUTTONS_LEFTTEXT, kR, kCheckR, kYesNoBit, RZ_RADIO_LEFTTEXT, 0, 0},
+    {RZ_KW_COLUMN_RADIOBUTTONS_3D, kR, kCheckR, kYesNoBit, RZ_RADIO_3D, 0, 0},
+    {RZ_KW_COLUMN_RADIOBUTTONS_THREED, kR, kCheckR, kYesNoBit, RZ_RADIO_3D, 0, 0},
+    {RZ_KW_COLUMN_RADIOBUTTONS_SCALE, kR, kCheckR, kYesNoBit, RZ_RADIO_SCALE, 0, 0},
     {RZ_KW_COLUMN_EDITMASK_MASK, kM, kCheckM, kMaskSlot, 0, 0, F(mask)},
     {RZ_KW_COLUMN_EDITMASK_IMEMODE, kM, kCheckIme, kInteger, 0, 0, F(em_imemode)},
     {RZ_KW_COLUMN_EDITMASK_FOCUSRECTANGLE, kM, kCheckM, kYesNoInt, 0, 0, F(em_focus)},
-    {RZ_KW_COLUMN_EDITMASK_AUTOSKIP, kM, kCheckM, kYesNoBit, 0x40000000u, 0, 0},
-    {RZ_KW_COLUMN_EDITMASK_REQUIRED, kM, kCheckM, kYesNoBit, 0x80000000u, 0, 0},
-    {RZ_KW_COLUMN_EDITMASK_READONLY, kM, kCheckM, kYesNoBit, 0x10000000u, 0, 0},
-    {RZ_KW_COLUMN_EDITMASK_CODETABLE, kM, kCheckM, kYesNoBit, 0x08000000u, 0, 0},
-    {RZ_KW_COLUMN_EDITMASK_SPIN, kM, kCheckM, kYesNoBit, 0x20000000u, 0, 0},
+    {RZ_KW_COLUMN_EDITMASK_AUTOSKIP, kM, kCheckM, kYesNoBit, RZ_EDITMASK_AUTOSKIP, 0, 0},
+    {RZ_KW_COLUMN_EDITMASK_REQUIRED, kM, kCheckM, kYesNoBit, RZ_EDITMASK_REQUIRED, 0, 0},
+    {RZ_KW_COLUMN_EDITMASK_READONLY, kM, kCheckM, kYesNoBit, RZ_EDITMASK_READONLY, 0, 0},
+    {RZ_KW_COLUMN_EDITMASK_CODETABLE, kM, kCheckM, kYesNoBit, RZ_EDITMASK_CODETABLE, 0, 0},
+    {RZ_KW_COLUMN_EDITMASK_SPIN, kM, kCheckM, kYesNoBit, RZ_EDITMASK_SPIN, 0, 0},
     {RZ_KW_COLUMN_EDITMASK_SPININCR, kM, 0, kInteger, 0, 0, F(em_spinincr)},
     {RZ_KW_COLUMN_EDITMASK_SPINRANGE, kM, 0, kText, 0, 0, F(spin_range)},
 };
 #undef F
-
-// The edit mask's use-format bit: no family, no check, kept for the edit
-// mask style only.
-constexpr uint32_t kUseFormatBit = 0x04000000u;
 
 constexpr uint16_t kHeaderFlags = offsetof(RZ_OBJECT, flags);
 constexpr uint16_t kColumnFlags = offsetof(RZ_COLUMN_OBJ, column_flags);
@@ -329,13 +325,14 @@ uint16_t read_other(RZ_OBJECT_READ* read, uint16_t id, void* context) {
       return 0;
     }
     case RZ_KW_COLUMN_EDITMASK_USEFORMAT: {
+      // No family and no check: the bit is kept for the edit mask style only.
       uint16_t on = rzCompileYesNo(cs, &error);
       if (error) return 1;
       int m = family_index(kM);
       if (on)
-        c->bits[m] |= kUseFormatBit;
+        c->bits[m] |= RZ_EDITMASK_USEFORMAT;
       else
-        c->bits[m] &= ~kUseFormatBit;
+        c->bits[m] &= ~RZ_EDITMASK_USEFORMAT;
       return 0;
     }
     default: break;
@@ -510,10 +507,11 @@ extern "C" uint16_t rzCompileColumn(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) {
   c.ddrz_percent = 100;
   c.edit_focus = 1;
   c.em_focus = 1;
-  c.bits[family_index(kC)] = 0x10000000u; // checkbox.scale
-  c.bits[family_index(kD)] = 0x00200000u; // ddrz.useasborder
-  c.bits[family_index(kE)] = 0x20000000u; // edit.autoselect
-  c.bits[family_index(kR)] = 0x20000000u; // radiobuttons.scale
+  // The options that are on unless the entry says no.
+  c.bits[family_index(kC)] = RZ_CHECKBOX_SCALE;
+  c.bits[family_index(kD)] = RZ_DDRZ_USEASBORDER;
+  c.bits[family_index(kE)] = RZ_EDIT_AUTOSELECT;
+  c.bits[family_index(kR)] = RZ_RADIO_SCALE;
   if (rzObjectReadAttrs(&read, read_other, &c)) return rzObjectReadFail(&read, place);
 
   bool rich = in->presentation_style == RZ_STYLE_RICHTEXT;

@@ -33,45 +33,45 @@ void write_edit(RZ_SYNTAX_WRITER* w, const RZ_COLUMN_OBJ* o) {
     rzWriteAttr(w, ef->format, "edit.format");
     if (ef->focus_rectangle == 0) rzWriterAppend(w, "edit.focusrectangle=no ");
   }
-  write_switches(w, s, {{0x08000000u, "edit.autohscroll"}, {0x20000000u, "edit.autoselect"},
-                        {0x04000000u, "edit.autovscroll"}});
-  rzWriterAppend(w, s & 0x80000000u ? "edit.case=upper " : s & 0x40000000u ? "edit.case=lower " : "edit.case=any ");
-  write_switches(w, s, {{0x00800000u, "edit.codetable"}, {0x00200000u, "edit.displayonly"},
-                        {0x02000000u, "edit.hscrollbar"}});
+  write_switches(w, s, {{RZ_EDIT_AUTOHSCROLL, "edit.autohscroll"}, {RZ_EDIT_AUTOSELECT, "edit.autoselect"},
+                        {RZ_EDIT_AUTOVSCROLL, "edit.autovscroll"}});
+  rzWriterAppend(w, s & RZ_EDIT_CASE_UPPER ? "edit.case=upper " : s & RZ_EDIT_CASE_LOWER ? "edit.case=lower " : "edit.case=any ");
+  write_switches(w, s, {{RZ_EDIT_CODETABLE, "edit.codetable"}, {RZ_EDIT_DISPLAYONLY, "edit.displayonly"},
+                        {RZ_EDIT_HSCROLLBAR, "edit.hscrollbar"}});
   rzWriteNumberAttr(w, "edit.imemode", o->ime_mode);
   rzWriteNumberAttr(w, "edit.limit", o->limit);
-  write_switches(w, s, {{0x10000000u, "edit.password"}, {0x01000000u, "edit.vscrollbar"},
-                        {0x00400000u, "edit.validatecode"}, {0x00100000u, "edit.nilisnull"},
-                        {0x00080000u, "edit.required"}});
+  write_switches(w, s, {{RZ_EDIT_PASSWORD, "edit.password"}, {RZ_EDIT_VSCROLLBAR, "edit.vscrollbar"},
+                        {RZ_EDIT_VALIDATECODE, "edit.validatecode"}, {RZ_EDIT_NILISNULL, "edit.nilisnull"},
+                        {RZ_EDIT_REQUIRED, "edit.required"}});
 }
 
 void write_ddlb(RZ_SYNTAX_WRITER* w, const RZ_COLUMN_OBJ* o) {
   uint32_t s = o->edit_style;
-  write_switches(w, s, {{0x40000000u, "ddlb.allowedit"}, {0x20000000u, "ddlb.autohscroll"}});
+  write_switches(w, s, {{RZ_DDLB_ALLOWEDIT, "ddlb.allowedit"}, {RZ_DDLB_AUTOHSCROLL, "ddlb.autohscroll"}});
   rzWriteNumberAttr(w, "ddlb.imemode", o->ime_mode);
   rzWriteNumberAttr(w, "ddlb.limit", o->limit);
-  write_switches(w, s, {{0x08000000u, "ddlb.showlist"}, {0x80000000u, "ddlb.sorted"},
-                        {0x04000000u, "ddlb.useasborder"}, {0x10000000u, "ddlb.vscrollbar"}});
-  if (s & 0x02000000u) rzWriterAppend(w, "ddlb.case=upper ");
-  if (s & 0x01000000u) rzWriterAppend(w, "ddlb.case=lower ");
-  write_switches(w, s, {{0x00800000u, "ddlb.nilisnull"}, {0x00400000u, "ddlb.required"}});
+  write_switches(w, s, {{RZ_DDLB_SHOWLIST, "ddlb.showlist"}, {RZ_DDLB_SORTED, "ddlb.sorted"},
+                        {RZ_DDLB_USEASBORDER, "ddlb.useasborder"}, {RZ_DDLB_VSCROLLBAR, "ddlb.vscrollbar"}});
+  if (s & RZ_DDLB_CASE_UPPER) rzWriterAppend(w, "ddlb.case=upper ");
+  if (s & RZ_DDLB_CASE_LOWER) rzWriterAppend(w, "ddlb.case=lower ");
+  write_switches(w, s, {{RZ_DDLB_NILISNULL, "ddlb.nilisnull"}, {RZ_DDLB_REQUIRED, "ddlb.required"}});
 }
 
 void write_checkbox(RZ_SYNTAX_WRITER* w, const RZ_COLUMN_OBJ* o) {
   const RZ_CHECKBOX* box = static_cast<const RZ_CHECKBOX*>(o->style_record);
   uint32_t s = o->edit_style;
-  write_switches(w, s, {{0x80000000u, "checkbox.lefttext"}, {0x10000000u, "checkbox.scale"},
-                        {0x20000000u, "checkbox.threed"}});
+  write_switches(w, s, {{RZ_CHECKBOX_LEFTTEXT, "checkbox.lefttext"}, {RZ_CHECKBOX_SCALE, "checkbox.scale"},
+                        {RZ_CHECKBOX_3D, "checkbox.threed"}});
   rzWriteTextAttr(w, "checkbox.text", box->text);
   rzWriteTextAttr(w, "checkbox.on", box->on);
   rzWriteTextAttr(w, "checkbox.off", box->off);
-  if (s & 0x40000000u) rzWriteTextAttr(w, "checkbox.other", box->other);
+  if (s & RZ_CHECKBOX_OTHER) rzWriteTextAttr(w, "checkbox.other", box->other);
 }
 
 void write_radiobuttons(RZ_SYNTAX_WRITER* w, const RZ_COLUMN_OBJ* o) {
   rzWriteNumberAttr(w, "radiobuttons.columns", o->limit);
-  write_switches(w, o->edit_style, {{0x80000000u, "radiobuttons.lefttext"}, {0x20000000u, "radiobuttons.scale"},
-                                    {0x40000000u, "radiobuttons.threed"}});
+  write_switches(w, o->edit_style, {{RZ_RADIO_LEFTTEXT, "radiobuttons.lefttext"}, {RZ_RADIO_SCALE, "radiobuttons.scale"},
+                                    {RZ_RADIO_3D, "radiobuttons.threed"}});
 }
 
 void write_word(RZ_SYNTAX_WRITER* w, const char* name, const char* word) {
@@ -84,31 +84,31 @@ void write_word(RZ_SYNTAX_WRITER* w, const char* name, const char* word) {
 void write_ddrz(RZ_SYNTAX_WRITER* w, const RZ_COLUMN_OBJ* o) {
   const RZ_DDRZ* dd = static_cast<const RZ_DDRZ*>(o->style_record);
   uint32_t s = o->edit_style;
-  write_switches(w, s, {{0x80000000u, "ddrz.allowedit"}, {0x40000000u, "ddrz.autohscroll"},
-                        {0x00200000u, "ddrz.useasborder"}});
-  if (s & 0x08000000u) rzWriterAppend(w, "ddrz.case=upper ");
-  if (s & 0x04000000u) rzWriterAppend(w, "ddrz.case=lower ");
+  write_switches(w, s, {{RZ_DDRZ_ALLOWEDIT, "ddrz.allowedit"}, {RZ_DDRZ_AUTOHSCROLL, "ddrz.autohscroll"},
+                        {RZ_DDRZ_USEASBORDER, "ddrz.useasborder"}});
+  if (s & RZ_DDRZ_CASE_UPPER) rzWriterAppend(w, "ddrz.case=upper ");
+  if (s & RZ_DDRZ_CASE_LOWER) rzWriterAppend(w, "ddrz.case=lower ");
   write_word(w, "ddrz.datacolumn=", dd ? dd->data_column : nullptr);
   write_word(w, "ddrz.displaycolumn=", dd ? dd->display_column : nullptr);
-  write_switches(w, s, {{0x02000000u, "ddrz.hscrollbar"}, {0x01000000u, "ddrz.hsplitscroll"}});
+  write_switches(w, s, {{RZ_DDRZ_HSCROLLBAR, "ddrz.hscrollbar"}, {RZ_DDRZ_HSPLITSCROLL, "ddrz.hsplitscroll"}});
   rzWriteNumberAttr(w, "ddrz.imemode", o->ime_mode);
   rzWriteNumberAttr(w, "ddrz.limit", o->limit);
   write_word(w, "ddrz.name=", dd ? dd->name : nullptr);
-  write_switches(w, s, {{0x00800000u, "ddrz.nilisnull"}});
+  write_switches(w, s, {{RZ_DDRZ_NILISNULL, "ddrz.nilisnull"}});
   if (dd) rzWriteNumberAttr(w, "ddrz.percentwidth", dd->percent_width);
   if (dd && dd->lines != 0) rzWriteNumberAttr(w, "ddrz.lines", dd->lines);
-  write_switches(w, s, {{0x00400000u, "ddrz.required"}, {0x10000000u, "ddrz.showlist"},
-                        {0x20000000u, "ddrz.vscrollbar"}});
+  write_switches(w, s, {{RZ_DDRZ_REQUIRED, "ddrz.required"}, {RZ_DDRZ_SHOWLIST, "ddrz.showlist"},
+                        {RZ_DDRZ_VSCROLLBAR, "ddrz.vscrollbar"}});
 }
 
 void write_editmask(RZ_SYNTAX_WRITER* w, const RZ_COLUMN_OBJ* o) {
   const RZ_EDITMASK* em = static_cast<const RZ_EDITMASK*>(o->style_record);
   uint32_t s = o->edit_style;
   if (em) rzWriteYesNo(w, "editmask.focusrectangle", em->focus_rectangle);
-  write_switches(w, s, {{0x40000000u, "editmask.autoskip"}, {0x80000000u, "editmask.required"},
-                        {0x10000000u, "editmask.readonly"}, {0x08000000u, "editmask.codetable"},
-                        {0x20000000u, "editmask.spin"}});
-  if ((s & 0x20000000u) && em) {
+  write_switches(w, s, {{RZ_EDITMASK_AUTOSKIP, "editmask.autoskip"}, {RZ_EDITMASK_REQUIRED, "editmask.required"},
+                        {RZ_EDITMASK_READONLY, "editmask.readonly"}, {RZ_EDITMASK_CODETABLE, "editmask.codetable"},
+                        {RZ_EDITMASK_SPIN, "editmask.spin"}});
+  if ((s & RZ_EDITMASK_SPIN) && em) {
     rzWriteNumberAttr(w, "editmask.spinincr", em->spin_increment);
     rzWriteTextAttr(w, "editmask.spinrange", em->spin_range);
   }
@@ -174,7 +174,7 @@ extern "C" void rzWriteColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object) {
   if (o->column_flags & RZ_COLF_LINEREMOVE) rzWriterAppend(w, "lineremove=yes ");
   if (o->column_flags & RZ_COLF_MULTILINE) rzWriterAppend(w, "multiline=yes ");
   rzWriteAttr(w, o->value_is_html, "html.valueishtml");
-  if ((o->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_EDITMASK && (o->edit_style & 0x04000000u))
+  if ((o->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_EDITMASK && (o->edit_style & RZ_EDITMASK_USEFORMAT))
     rzWriterAppend(w, "editmask.useformat=yes ");
   rzWriteEntryEnd(w);
 }

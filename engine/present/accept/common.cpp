@@ -50,8 +50,8 @@ uint32_t style_kind(uint32_t word) {
 bool is_required(uint32_t word) {
   switch (word & RZ_STYLE_CODE_MASK) {
     case RZ_STYLE_EDIT: return (word & RZ_EDIT_REQUIRED) != 0;
-    case RZ_STYLE_DDLB:
-    case RZ_STYLE_DDRZ: return (word & RZ_DDLB_REQUIRED) != 0;
+    case RZ_STYLE_DDLB: return (word & RZ_DDLB_REQUIRED) != 0;
+    case RZ_STYLE_DDRZ: return (word & RZ_DDRZ_REQUIRED) != 0;
     case RZ_STYLE_EDITMASK: return (word & RZ_EDITMASK_REQUIRED) != 0;
     default: return false;
   }
@@ -60,8 +60,8 @@ bool is_required(uint32_t word) {
 bool is_nil_is_null(uint32_t word) {
   switch (word & RZ_STYLE_CODE_MASK) {
     case RZ_STYLE_EDIT: return (word & RZ_EDIT_NILISNULL) != 0;
-    case RZ_STYLE_DDLB:
-    case RZ_STYLE_DDRZ: return (word & RZ_DDLB_NILISNULL) != 0;
+    case RZ_STYLE_DDLB: return (word & RZ_DDLB_NILISNULL) != 0;
+    case RZ_STYLE_DDRZ: return (word & RZ_DDRZ_NILISNULL) != 0;
     default: return false;
   }
 }

@@ -18,16 +18,6 @@ extern "C" {
  * text accepted meanwhile is stored without a second one. */
 #define RZ_SF2_ITEMCHANGE_NOTIFYING 0x00000002u
 
-/* Option bits of the edit-style word that acceptance reads. */
-#define RZ_EDIT_REQUIRED 0x00080000u         /* edit */
-#define RZ_EDIT_NILISNULL 0x00100000u        /* edit */
-#define RZ_EDIT_VALIDATECODE 0x00400000u     /* edit */
-#define RZ_EDIT_CODETABLE 0x00800000u        /* edit */
-#define RZ_DDLB_REQUIRED 0x00400000u         /* drop-down list and drop-down child */
-#define RZ_DDLB_NILISNULL 0x00800000u        /* drop-down list and drop-down child */
-#define RZ_EDITMASK_REQUIRED 0x80000000u     /* edit mask */
-#define RZ_EDITMASK_CODETABLE 0x08000000u    /* edit mask */
-
 /* Accepts a text into the current cell: 1 when the cell may be left (the
  * text was stored, was unchanged, or the host accepted its refusal), 0
  * when it was refused and the cell keeps the focus. A null text means the

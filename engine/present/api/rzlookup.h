@@ -108,20 +108,6 @@ int32_t rzDropChildMatchRow(HWND child, RZ_INSTANCE* owner, char* text);
 
 /* ---- Check boxes, radio buttons, drop-down cells ---- */
 
-/* Style bits of the check-box and radio-button edit-style words. */
-#define RZ_CHECKBOX_LEFTTEXT 0x80000000u
-#define RZ_CHECKBOX_OTHER 0x40000000u
-#define RZ_CHECKBOX_3D 0x20000000u
-#define RZ_CHECKBOX_SCALE 0x10000000u
-#define RZ_RADIO_LEFTTEXT 0x80000000u
-#define RZ_RADIO_3D 0x40000000u
-#define RZ_RADIO_SCALE 0x20000000u
-/* The drop-down list options the drop-down cell painter reads (a child's
- * options are read as these). */
-#define RZ_DDLB_ALLOWEDIT 0x40000000u
-#define RZ_DDLB_SHOWLIST 0x08000000u
-#define RZ_DDLB_USEASBORDER 0x04000000u
-
 /* Toggles the current check-box cell: (x, y) a client point, (-1, -1) the
  * keyboard. 0. */
 int32_t rzCheckboxToggle(RZ_INSTANCE* instance, int32_t x, int32_t y);

@@ -11,18 +11,15 @@
 
 namespace {
 
-// A drop-down child's options read as a drop-down list's.
-constexpr uint32_t kChildAllowEdit = 0x80000000u;
-constexpr uint32_t kChildShowList = 0x10000000u;
-constexpr uint32_t kChildUseAsBorder = 0x00200000u;
 // The border style of a cell whose border is 0.
 constexpr int32_t kBoxBorder = 2;
 
+// A drop-down child's options read as a drop-down list's.
 uint32_t list_style(const RZ_COLUMN_OBJ* column) {
   const uint32_t style = column->edit_style;
   if ((style & RZ_STYLE_CODE_MASK) != RZ_STYLE_DDRZ) return style;
-  return (style & kChildAllowEdit ? RZ_DDLB_ALLOWEDIT : 0) | (style & kChildShowList ? RZ_DDLB_SHOWLIST : 0) |
-         (style & kChildUseAsBorder ? RZ_DDLB_USEASBORDER : 0);
+  return (style & RZ_DDRZ_ALLOWEDIT ? RZ_DDLB_ALLOWEDIT : 0) | (style & RZ_DDRZ_SHOWLIST ? RZ_DDLB_SHOWLIST : 0) |
+         (style & RZ_DDRZ_USEASBORDER ? RZ_DDLB_USEASBORDER : 0);
 }
 
 void fill(HDC dc, const RECT& r, COLORREF color) {

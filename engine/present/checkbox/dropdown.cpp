@@ -14,9 +14,6 @@ namespace {
 // Modes of rzDropdownShow.
 constexpr int kShow = 64;
 constexpr int kHide = 128;
-// A drop-down child's options that the button reads.
-constexpr uint32_t kChildAllowEdit = 0x80000000u;
-constexpr uint32_t kChildShowList = 0x10000000u;
 
 bool drop_down_kind(const RZ_COLUMN_OBJ* column) {
   const uint32_t kind = column->edit_style & RZ_STYLE_CODE_MASK;
@@ -25,13 +22,13 @@ bool drop_down_kind(const RZ_COLUMN_OBJ* column) {
 
 bool allows_edit(const RZ_COLUMN_OBJ* column) {
   const uint32_t style = column->edit_style;
-  return (style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ ? (style & kChildAllowEdit) != 0
+  return (style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ ? (style & RZ_DDRZ_ALLOWEDIT) != 0
                                                        : (style & RZ_DDLB_ALLOWEDIT) != 0;
 }
 
 bool shows_list(const RZ_COLUMN_OBJ* column) {
   const uint32_t style = column->edit_style;
-  return (style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ ? (style & kChildShowList) != 0
+  return (style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ ? (style & RZ_DDRZ_SHOWLIST) != 0
                                                        : (style & RZ_DDLB_SHOWLIST) != 0;
 }
 
@@ -121,7 +118,7 @@ extern "C" void rzDropdownPlace(RZ_INSTANCE* in, int32_t record, const RECT* edi
   const uint32_t style = rec->edit_style;
   RECT screen = *edit;
   MapWindowPoints(in->window, nullptr, reinterpret_cast<POINT*>(&screen), 2);
-  const bool editable = (style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ ? (style & kChildAllowEdit) != 0
+  const bool editable = (style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ ? (style & RZ_DDRZ_ALLOWEDIT) != 0
                                                                       : (style & RZ_DDLB_ALLOWEDIT) != 0;
   if (editable && screen.bottom - screen.top < min_height) screen.bottom = screen.top + min_height;
   const RECT r = checkbox::dropdown_place_rect(screen, height, percent, GetSystemMetrics(SM_CXSCREEN),

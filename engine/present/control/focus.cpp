@@ -40,8 +40,8 @@ extern "C" void rzFocusRepaint(RZ_INSTANCE* in) {
   if (in->has_focus && o && o->kind == RZ_OBJ_COLUMN && row >= 0) {
     const auto* c = reinterpret_cast<const RZ_COLUMN_OBJ*>(o);
     const uint32_t kind = c->edit_style & RZ_STYLE_CODE_MASK;
-    if ((kind == RZ_STYLE_DDLB && !(c->edit_style & 0x04000000u)) ||
-        (kind == RZ_STYLE_DDRZ && !(c->edit_style & 0x00200000u)))
+    if ((kind == RZ_STYLE_DDLB && !(c->edit_style & RZ_DDLB_USEASBORDER)) ||
+        (kind == RZ_STYLE_DDRZ && !(c->edit_style & RZ_DDRZ_USEASBORDER)))
       rzInvalidateObject(in, const_cast<RZ_OBJECT*>(o), row + c->row_in_detail, 0);
   }
   UpdateWindow(in->window);

@@ -13,25 +13,25 @@ namespace rzedit {
 uint32_t style_of(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* column) {
   if (!column) return 0;
   if (column->edit_style) return column->edit_style;
-  return rzColumnCodeTable(in, static_cast<int16_t>(column->column)) ? (kDdlbAllowEdit | RZ_STYLE_DDLB)
+  return rzColumnCodeTable(in, static_cast<int16_t>(column->column)) ? (RZ_DDLB_ALLOWEDIT | RZ_STYLE_DDLB)
                                                                       : RZ_STYLE_EDIT;
 }
 
 bool show_list(uint32_t style) {
-  if (kind_of(style) == RZ_STYLE_DDLB) return (style & kDdlbShowList) != 0;
-  if (kind_of(style) == RZ_STYLE_DDRZ) return (style & kDdrzShowList) != 0;
+  if (kind_of(style) == RZ_STYLE_DDLB) return (style & RZ_DDLB_SHOWLIST) != 0;
+  if (kind_of(style) == RZ_STYLE_DDRZ) return (style & RZ_DDRZ_SHOWLIST) != 0;
   return false;
 }
 
 bool use_as_border(uint32_t style) {
-  if (kind_of(style) == RZ_STYLE_DDLB) return (style & kDdlbUseAsBorder) != 0;
-  if (kind_of(style) == RZ_STYLE_DDRZ) return (style & kDdrzUseAsBorder) != 0;
+  if (kind_of(style) == RZ_STYLE_DDLB) return (style & RZ_DDLB_USEASBORDER) != 0;
+  if (kind_of(style) == RZ_STYLE_DDRZ) return (style & RZ_DDRZ_USEASBORDER) != 0;
   return false;
 }
 
 bool allow_edit(uint32_t style) {
-  if (kind_of(style) == RZ_STYLE_DDLB) return (style & kDdlbAllowEdit) != 0;
-  if (kind_of(style) == RZ_STYLE_DDRZ) return (style & kDdrzAllowEdit) != 0;
+  if (kind_of(style) == RZ_STYLE_DDLB) return (style & RZ_DDLB_ALLOWEDIT) != 0;
+  if (kind_of(style) == RZ_STYLE_DDRZ) return (style & RZ_DDRZ_ALLOWEDIT) != 0;
   return false;
 }
 

@@ -1,5 +1,5 @@
-// What the in-place edit's files share: the option bits of the edit
-// styles, the current column and its record, and the small helpers over
+// What the in-place edit's files share: the window styles of the
+// children, the current column and its record, and the small helpers over
 // the tab list.
 #ifndef KV_EDIT_LOCAL_H
 #define KV_EDIT_LOCAL_H
@@ -13,19 +13,6 @@
 #include "windows.h"
 
 namespace rzedit {
-
-// Option bits of the edit-style word by kind.
-constexpr uint32_t kEditUpper = 0x80000000u, kEditLower = 0x40000000u, kEditAutoSelect = 0x20000000u,
-                   kEditPassword = 0x10000000u, kEditAutoHScroll = 0x8000000u, kEditAutoVScroll = 0x4000000u,
-                   kEditHScrollBar = 0x2000000u, kEditVScrollBar = 0x1000000u, kEditCodeTable = 0x800000u,
-                   kEditDisplayOnly = 0x200000u;
-constexpr uint32_t kDdlbSorted = 0x80000000u, kDdlbAllowEdit = 0x40000000u, kDdlbAutoHScroll = 0x20000000u,
-                   kDdlbVScrollBar = 0x10000000u, kDdlbShowList = 0x8000000u, kDdlbUseAsBorder = 0x4000000u,
-                   kDdlbUpper = 0x2000000u, kDdlbLower = 0x1000000u;
-constexpr uint32_t kDdrzAllowEdit = 0x80000000u, kDdrzAutoHScroll = 0x40000000u, kDdrzVScrollBar = 0x20000000u,
-                   kDdrzShowList = 0x10000000u, kDdrzUpper = 0x8000000u, kDdrzLower = 0x4000000u,
-                   kDdrzHScrollBar = 0x2000000u, kDdrzHSplitScroll = 0x1000000u, kDdrzUseAsBorder = 0x200000u;
-constexpr uint32_t kMaskSpin = 0x20000000u;
 
 // Window styles of the children.
 constexpr uint32_t kChildBase = 0x46000000u;  // child, clips siblings and children

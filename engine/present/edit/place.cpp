@@ -125,7 +125,7 @@ extern "C" void rzEditPlace(RZ_INSTANCE* in) {
     in->state1 &= ~RZ_SF1_EDIT_PLACEMENT;
     if (dropdown && show_list(style)) rzDropdownShow(in, dropdown, edit, kDropShow);
     if (in->has_focus && GetFocus() != edit) SetFocus(edit);
-    if (kind == RZ_STYLE_EDITMASK && (style & kMaskSpin)) KVE_UtilSetFormatRect(edit);
+    if (kind == RZ_STYLE_EDITMASK && (style & RZ_EDITMASK_SPIN)) KVE_UtilSetFormatRect(edit);
   } else if (in->state1 & RZ_SF1_EDIT_PLACEMENT) {
     forget_rect(in);
   }
@@ -166,7 +166,7 @@ extern "C" void rzEditSelectOnEntry(RZ_INSTANCE* in) {
   if (!edit || edit == in->query_static) return;
   RZ_EDITCTL* r = current_record(in);
   const uint32_t style = r ? r->edit_style : 0;
-  if ((kind_of(style) == RZ_STYLE_EDIT && (style & kEditAutoSelect)) || (dropdown_kind(style) && allow_edit(style)))
+  if ((kind_of(style) == RZ_STYLE_EDIT && (style & RZ_EDIT_AUTOSELECT)) || (dropdown_kind(style) && allow_edit(style)))
     SendMessageA(edit, EM_SETSEL, 0, -1);
   else if (kind_of(style) == RZ_STYLE_EDIT)
     SendMessageA(edit, EM_SETSEL, 0, 0);

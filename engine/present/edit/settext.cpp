@@ -175,7 +175,7 @@ extern "C" void rzEditSetText(RZ_INSTANCE* in, const char* text) {
   RZ_EDITCTL* r = current_record(in);
   const uint32_t style = r ? r->edit_style : style_of(in, c);
   const uint32_t kind = kind_of(style);
-  if ((kind == RZ_STYLE_EDIT && (style & kEditCodeTable)) || kind == RZ_STYLE_DDLB)
+  if ((kind == RZ_STYLE_EDIT && (style & RZ_EDIT_CODETABLE)) || kind == RZ_STYLE_DDLB)
     text = display_of(rzColumnCodeTable(in, static_cast<int16_t>(c->column)), text);
   switch (kind) {
     case RZ_STYLE_EDITMASK:

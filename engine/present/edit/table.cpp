@@ -100,17 +100,17 @@ const char* child_class(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, uint32_t style, uint3
   const uint32_t kind = kind_of(style);
   if (kind == RZ_STYLE_EDIT) {
     uint32_t ws = kChildBase | 0x4;
-    if (style & kEditUpper) ws |= kCaseUpper;
-    if (style & kEditLower) ws |= kCaseLower;
-    if (style & kEditAutoHScroll) ws |= 0x80;
-    if (style & kEditAutoVScroll) ws |= 0x40;
-    if (style & kEditDisplayOnly) ws |= 0x800;
-    if (style & kEditHScrollBar) ws |= WS_HSCROLL;
-    if (style & kEditVScrollBar) ws |= WS_VSCROLL;
+    if (style & RZ_EDIT_CASE_UPPER) ws |= kCaseUpper;
+    if (style & RZ_EDIT_CASE_LOWER) ws |= kCaseLower;
+    if (style & RZ_EDIT_AUTOHSCROLL) ws |= 0x80;
+    if (style & RZ_EDIT_AUTOVSCROLL) ws |= 0x40;
+    if (style & RZ_EDIT_DISPLAYONLY) ws |= 0x800;
+    if (style & RZ_EDIT_HSCROLLBAR) ws |= WS_HSCROLL;
+    if (style & RZ_EDIT_VSCROLLBAR) ws |= WS_VSCROLL;
     const int32_t a = alignment(in, c);
     if (a == 1) ws |= 0x2;
     else if (a == 2) ws |= 0x1;
-    if (style & kEditPassword) ws = (ws & ~0x7u) | 0x20;
+    if (style & RZ_EDIT_PASSWORD) ws = (ws & ~0x7u) | 0x20;
     *window_style = ws;
     return "edit";
   }
@@ -121,9 +121,9 @@ const char* child_class(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, uint32_t style, uint3
       return "kvrzst70";
     }
     uint32_t ws = kChildBase | 0x4;
-    if (style & (ddlb ? kDdlbUpper : kDdrzUpper)) ws |= kCaseUpper;
-    if (style & (ddlb ? kDdlbLower : kDdrzLower)) ws |= kCaseLower;
-    if (style & (ddlb ? kDdlbAutoHScroll : kDdrzAutoHScroll)) ws |= 0x80;
+    if (style & (ddlb ? RZ_DDLB_CASE_UPPER : RZ_DDRZ_CASE_UPPER)) ws |= kCaseUpper;
+    if (style & (ddlb ? RZ_DDLB_CASE_LOWER : RZ_DDRZ_CASE_LOWER)) ws |= kCaseLower;
+    if (style & (ddlb ? RZ_DDLB_AUTOHSCROLL : RZ_DDRZ_AUTOHSCROLL)) ws |= 0x80;
     *window_style = ws;
     return "edit";
   }
@@ -352,9 +352,10 @@ extern "C" void rzEditCreateControls(RZ_INSTANCE* in, RZ_OBJECT* object, int rel
       mask.code_table = in->row_store && c->column < in->row_store->cellCount
                             ? in->row_store->column[c->column].values
                             : nullptr;
-      mask.flags = ((style & 0x40000000u) ? KVE_CREATE_AUTOSKIP : 0) | ((style & kMaskSpin) ? KVE_CREATE_SPIN : 0) |
-                   ((style & 0x10000000u) ? KVE_CREATE_LIST_ONLY : 0) |
-                   ((style & 0x8000000u) ? KVE_CREATE_CODE_TABLE : 0);
+      mask.flags = ((style & RZ_EDITMASK_AUTOSKIP) ? KVE_CREATE_AUTOSKIP : 0) |
+                   ((style & RZ_EDITMASK_SPIN) ? KVE_CREATE_SPIN : 0) |
+                   ((style & RZ_EDITMASK_READONLY) ? KVE_CREATE_LIST_ONLY : 0) |
+                   ((style & RZ_EDITMASK_CODETABLE) ? KVE_CREATE_CODE_TABLE : 0);
       param = &mask;
     } else if (strcmp(cls, "kvrzst70") == 0) {
       param = in;
@@ -372,9 +373,9 @@ extern "C" void rzEditCreateControls(RZ_INSTANCE* in, RZ_OBJECT* object, int rel
   // 6. and 7. The drop-down window.
   if (r->main && kind == RZ_STYLE_DDLB) {
     uint32_t ls = 0x80800000u;
-    if (style & kDdlbSorted) ls |= 0x1;
-    if (style & kDdlbShowList) ls |= 0x2;
-    if (style & kDdlbVScrollBar) ls |= WS_VSCROLL;
+    if (style & RZ_DDLB_SORTED) ls |= 0x1;
+    if (style & RZ_DDLB_SHOWLIST) ls |= 0x2;
+    if (style & RZ_DDLB_VSCROLLBAR) ls |= WS_VSCROLL;
     r->dropdown = CreateWindowExA(0, "kvrzlb70", "", ls, 0, 0, 0, 0, in->window, nullptr, nullptr, in);
     if (r->dropdown) {
       SetPropA(r->dropdown, "rzprop", reinterpret_cast<HANDLE>(static_cast<intptr_t>(index)));
@@ -384,10 +385,10 @@ extern "C" void rzEditCreateControls(RZ_INSTANCE* in, RZ_OBJECT* object, int rel
   } else if (r->main && kind == RZ_STYLE_DDRZ) {
     auto* d = static_cast<RZ_DDRZ*>(c->style_record);
     uint32_t cs = 0x80800000u | RZ_WS_DROPDOWN_CHILD | 0x2;
-    if (style & kDdrzShowList) cs |= RZ_WS_DROPDOWN_STAYS;
-    if (style & kDdrzVScrollBar) cs |= WS_VSCROLL;
-    if (style & kDdrzHScrollBar) cs |= WS_HSCROLL;
-    if (style & kDdrzHSplitScroll) cs |= 0x100001u;
+    if (style & RZ_DDRZ_SHOWLIST) cs |= RZ_WS_DROPDOWN_STAYS;
+    if (style & RZ_DDRZ_VSCROLLBAR) cs |= WS_VSCROLL;
+    if (style & RZ_DDRZ_HSCROLLBAR) cs |= WS_HSCROLL;
+    if (style & RZ_DDRZ_HSPLITSCROLL) cs |= 0x100001u;
     RZ_INSTANCE* child = load_child_definition(in, d ? d->name : nullptr);
     r->dropdown = rzCreateWindow(nullptr, "", cs, 0, 0, 0, 0, in->window, nullptr, nullptr, child);
     r->width_percent = d ? d->percent_width : 0;
@@ -440,7 +441,7 @@ extern "C" HBRUSH rzEditCtlColor(RZ_INSTANCE* in, HDC dc, int kind) {
   in->eval_row = saved;
   SetTextColor(dc, text);
   SetBkColor(dc, back);
-  if (kind_of(r->edit_style) == RZ_STYLE_EDITMASK && (r->edit_style & kMaskSpin) && r->main)
+  if (kind_of(r->edit_style) == RZ_STYLE_EDITMASK && (r->edit_style & RZ_EDITMASK_SPIN) && r->main)
     KVE_SetSpinBkColor(r->main, back);
   return r->brush;
 }

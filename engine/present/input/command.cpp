@@ -186,7 +186,8 @@ extern "C" int32_t rzDropdownHide(RZ_INSTANCE* in) {
   if (!column || !record) return 0;
   const uint32_t style = record->edit_style;
   const uint32_t kind = style & RZ_STYLE_CODE_MASK;
-  const bool may_hide = (kind == RZ_STYLE_DDLB && !(style & 0x08000000u)) || (kind == RZ_STYLE_DDRZ && !(style & 0x10000000u));
+  const bool may_hide =
+      (kind == RZ_STYLE_DDLB && !(style & RZ_DDLB_SHOWLIST)) || (kind == RZ_STYLE_DDRZ && !(style & RZ_DDRZ_SHOWLIST));
   if (!may_hide) return 0;
   const bool sort_row = (in->state1 & RZ_SF1_QUERY_MODE) && (in->state2 & RZ_SF2_QUERY_SORT) && input_current_row(in) == 0;
   HWND list = sort_row ? in->query_list : record->dropdown;

@@ -11,9 +11,6 @@ namespace {
 
 constexpr UINT kMsgRefreshEditText = 1302;
 
-constexpr uint32_t kDdlbAllowEdit = 0x40000000u;
-constexpr uint32_t kDdrzAllowEdit = 0x80000000u;
-
 // The character as a typed key reaches the edit: its key, the character,
 // the key's release.
 void deliver(HWND edit, LPARAM key_data, UINT character) {
@@ -35,8 +32,8 @@ extern "C" int32_t rzOnChar(RZ_INSTANCE* in, LPARAM key_data, UINT character) {
     const uint32_t style = column->edit_style;
     const uint32_t kind = style & RZ_STYLE_CODE_MASK;
     HWND edit = in->edit_window;
-    const bool fixed_list = (kind == RZ_STYLE_DDLB && !(style & kDdlbAllowEdit)) ||
-                            (kind == RZ_STYLE_DDRZ && !(style & kDdrzAllowEdit));
+    const bool fixed_list = (kind == RZ_STYLE_DDLB && !(style & RZ_DDLB_ALLOWEDIT)) ||
+                            (kind == RZ_STYLE_DDRZ && !(style & RZ_DDRZ_ALLOWEDIT));
     const bool typing = kind == RZ_STYLE_EDIT || kind == RZ_STYLE_EDITMASK || kind == RZ_STYLE_DDLB ||
                         kind == RZ_STYLE_DDRZ;
     if (edit && fixed_list) {

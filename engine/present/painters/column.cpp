@@ -21,14 +21,6 @@
 
 namespace {
 
-// The edit styles' use-as-border and automatic horizontal scrolling bits.
-constexpr uint32_t kEditAutoScroll = 0x08000000u;
-constexpr uint32_t kEditCodeTable = 0x00800000u;
-constexpr uint32_t kListAutoScroll = 0x20000000u;
-constexpr uint32_t kListAsBorder = 0x04000000u;
-constexpr uint32_t kChildAutoScroll = 0x40000000u;
-constexpr uint32_t kChildAsBorder = 0x00200000u;
-
 bool is_number(uint8_t type) {
   return type == RZ_TYPE_NUMBER || type == RZ_TYPE_REAL || type == RZ_TYPE_LONG || type == RZ_TYPE_ULONG;
 }
@@ -105,7 +97,7 @@ extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
   const uint32_t kind = style & RZ_STYLE_CODE_MASK;
   const int32_t border = rzEvalAttrLong(in, col->border);
   const bool as_border =
-      (kind == RZ_STYLE_DDLB && (style & kListAsBorder)) || (kind == RZ_STYLE_DDRZ && (style & kChildAsBorder));
+      (kind == RZ_STYLE_DDLB && (style & RZ_DDLB_USEASBORDER)) || (kind == RZ_STYLE_DDRZ && (style & RZ_DDRZ_USEASBORDER));
   if (!rz_paint_meets(in, c, r, as_border ? 2 : border)) {
     in->eval_row = saved;
     return;
@@ -125,9 +117,9 @@ extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
     return;
   }
   UINT flags = DT_NOPREFIX;
-  const bool auto_scroll = (kind == RZ_STYLE_EDIT && (style & kEditAutoScroll)) ||
-                           (kind == RZ_STYLE_DDLB && (style & kListAutoScroll)) ||
-                           (kind == RZ_STYLE_DDRZ && (style & kChildAutoScroll));
+  const bool auto_scroll = (kind == RZ_STYLE_EDIT && (style & RZ_EDIT_AUTOHSCROLL)) ||
+                           (kind == RZ_STYLE_DDLB && (style & RZ_DDLB_AUTOHSCROLL)) ||
+                           (kind == RZ_STYLE_DDRZ && (style & RZ_DDRZ_AUTOHSCROLL));
   if (!auto_scroll || (o->flags & RZ_OBJF_RIGHT_TO_LEFT)) flags |= DT_WORDBREAK;
   char* text = c->scratch;
   char local[512];
@@ -136,7 +128,7 @@ extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
   uint32_t format_color = 0;
   if (query)
     criteria_text(in, col, row, text, size);
-  else if (kind == RZ_STYLE_EDIT && (style & kEditCodeTable))
+  else if (kind == RZ_STYLE_EDIT && (style & RZ_EDIT_CODETABLE))
     looked_up_text(in, o, row, text, size);
   else
     // UNFINISHED: an edit mask formats through the mask control once the

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Edit style option bits the grid's lists and children copy.
-constexpr uint32_t kDdlbSorted = 0x80000000u;
-constexpr uint32_t kDdlbVScroll = 0x10000000u;
-constexpr uint32_t kDdrzHScroll = 0x02000000u;
-constexpr uint32_t kDdrzHSplit = 0x01000000u;
-constexpr uint32_t kDdrzVScroll = 0x20000000u;
 // A check box offers at most its three values.
 constexpr int kCheckboxValues = 3;
 constexpr int32_t kLeastWidth = 1000;
@@ -93,13 +87,13 @@ void ddrzText(Text& t, int i, const RZ_COLUMN_OBJ* object) {
   };
   named("#%d.ddrz.datacolumn=", ddrz ? ddrz->data_column : nullptr);
   named("#%d.ddrz.displaycolumn=", ddrz ? ddrz->display_column : nullptr);
-  t.column(style & kDdrzHScroll ? "#%d.ddrz.hscrollbar=yes " : "#%d.ddrz.hscrollbar=no ", i);
-  t.column(style & kDdrzHSplit ? "#%d.ddrz.hsplitscroll=yes " : "#%d.ddrz.hsplitscroll=no ", i);
+  t.column(style & RZ_DDRZ_HSCROLLBAR ? "#%d.ddrz.hscrollbar=yes " : "#%d.ddrz.hscrollbar=no ", i);
+  t.column(style & RZ_DDRZ_HSPLITSCROLL ? "#%d.ddrz.hsplitscroll=yes " : "#%d.ddrz.hsplitscroll=no ", i);
   named("#%d.ddrz.name=", ddrz ? ddrz->name : nullptr);
   char width[48];
   snprintf(width, sizeof width, "#%d.ddrz.percentwidth=%d ", i, ddrz ? ddrz->percent_width : 0);
   t.add(width);
-  t.column(style & kDdrzVScroll ? "#%d.ddrz.vscrollbar=yes " : "#%d.ddrz.vscrollbar=no ", i);
+  t.column(style & RZ_DDRZ_VSCROLLBAR ? "#%d.ddrz.vscrollbar=yes " : "#%d.ddrz.vscrollbar=no ", i);
 }
 
 void ddlbText(Text& t, int i, const RZ_COLUMN_OBJ* object, const char* values) {
@@ -107,9 +101,9 @@ void ddlbText(Text& t, int i, const RZ_COLUMN_OBJ* object, const char* values) {
   const uint32_t code = style & RZ_STYLE_CODE_MASK;
   t.column("#%d.ddlb.limit=0 #%d.ddlb.allowedit=yes #%d.ddlb.case=any ", i);
   t.column("#%d.ddlb.autohscroll=yes #%d.ddlb.useasborder=no ", i);
-  if (code == RZ_STYLE_DDLB && (style & kDdlbSorted))
+  if (code == RZ_STYLE_DDLB && (style & RZ_DDLB_SORTED))
     t.column("#%d.ddlb.sorted=yes ", i);
-  t.column(style & kDdlbVScroll ? "#%d.ddlb.vscrollbar=yes " : "#%d.ddlb.vscrollbar=no ", i);
+  t.column(style & RZ_DDLB_VSCROLLBAR ? "#%d.ddlb.vscrollbar=yes " : "#%d.ddlb.vscrollbar=no ", i);
   if (!values)
     return;
   t.column("#%d.values=\"", i);

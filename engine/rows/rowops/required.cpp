@@ -7,11 +7,6 @@
 
 namespace {
 
-// The required switches in the style word of each edit style.
-constexpr uint32_t kEditRequired = 0x00080000u;
-constexpr uint32_t kDdlbRequired = 0x00400000u;
-constexpr uint32_t kDdrzRequired = 0x00400000u;
-constexpr uint32_t kEditMaskRequired = 0x80000000u;
 // The longest name handed back, in bytes; the caller's buffer holds it and
 // a terminator.
 constexpr size_t kNameRoom = 255;
@@ -45,13 +40,13 @@ bool requiresValue(const RZ_COLUMN& column) {
   uint32_t style = object->edit_style;
   switch (style & RZ_STYLE_CODE_MASK) {
     case RZ_STYLE_EDIT:
-      return style & kEditRequired;
+      return style & RZ_EDIT_REQUIRED;
     case RZ_STYLE_EDITMASK:
-      return style & kEditMaskRequired;
+      return style & RZ_EDITMASK_REQUIRED;
     case RZ_STYLE_DDLB:
-      return style & kDdlbRequired;
+      return style & RZ_DDLB_REQUIRED;
     case RZ_STYLE_DDRZ:
-      return style & kDdrzRequired;
+      return style & RZ_DDRZ_REQUIRED;
     case RZ_STYLE_CHECKBOX: {
       auto* box = static_cast<const RZ_CHECKBOX*>(object->style_record);
       return !box || !(isNullValue(box->on) || isNullValue(box->off) || isNullValue(box->other));
