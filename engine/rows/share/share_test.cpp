@@ -3,6 +3,8 @@
 // and row operations carried out through a sharing control.
 #include <gtest/gtest.h>
 
+#include "present/api/rzedit.h"
+#include "present/api/rzinput.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
@@ -213,6 +215,36 @@ TEST(ShareItemChanged, TheOtherControlsDrawTheColumnsObjectsAgain) {
   ValidateRect(alone.window, nullptr);
   rzShareItemChanged(alone.window, alone.window, 0, 1);
   EXPECT_FALSE(Pending(alone.window));
+}
+
+// A sharing control editing the changed item shows its new text; an edit
+// on another row or column keeps what was typed.
+TEST(ShareItemChanged, TheCellBeingEditedShowsTheNewText) {
+  const std::string tabbed =
+      "column(band=detail id=1 name=a tabsequence=10 x=\"1\" y=\"1\" height=\"10\" width=\"40\")\r\n"
+      "column(band=detail id=2 name=n tabsequence=20 x=\"50\" y=\"1\" height=\"10\" width=\"40\")\r\n";
+  struct Case {
+    int32_t row;
+    int16_t tab;
+    const char* shown;
+    bool changed;
+  } cases[] = {{1, 0, "new", false}, {2, 0, "typed", true}, {1, 1, "typed", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.row) + "/" + std::to_string(k.tab));
+    Control owner(Source(rowstest::kTextNumber, rowstest::Numbered(3), tabbed)),
+        b(Source(rowstest::kTextNumber, "", tabbed));
+    ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+    rzEditShow(b.in(), k.row, k.tab, 0);
+    ASSERT_NE(b.in()->edit_window, nullptr);
+    SetWindowTextA(b.in()->edit_window, "typed");
+    b.in()->state1 |= RZ_SF1_EDIT_CHANGED;  // as typing leaves it
+    rzSetItemValue(owner.in(), 1, 1, kvstg_strdup(owner.in()->pool, "new", nullptr));
+    rzShareItemChanged(owner.window, owner.window, 1, 1);
+    char text[32] = {};
+    GetWindowTextA(b.in()->edit_window, text, sizeof text);
+    EXPECT_STREQ(text, k.shown);
+    EXPECT_EQ((b.in()->state1 & RZ_SF1_EDIT_CHANGED) != 0, k.changed);
+  }
 }
 
 TEST(ShareAcceptText, EverySharingControlAcceptsAndIsPaintedAtOnce) {
