@@ -61,6 +61,10 @@ RZROWS void rzShareSyncBuffers(RZ_INSTANCE* owner);
  * window may be a control that shares nothing. Callers that store an
  * item of shared rows call it after the store. */
 RZROWS void rzShareItemChanged(HWND owner, HWND changer, int32_t row, int16_t column);
+/* A drop-down child's values show in its parent's column: the parent's
+ * column objects whose edit holds the child window are drawn again for all
+ * rows. */
+RZROWS void rzShareDropChildRedraw(HWND child);
 /* When the control's current cell is the item (row 0-based, table
  * column), its in-place edit shows the item's text again and counts as
  * unchanged. */

@@ -39,9 +39,9 @@ void redrawColumn(RZ_INSTANCE* in, int32_t row, int16_t column) {
   }
 }
 
-// A drop-down child's values show in its parent's column: the parent's
-// column objects whose edit holds the child are drawn again for all rows.
-void redrawParentColumns(HWND child) {
+}  // namespace
+
+void rzShareDropChildRedraw(HWND child) {
   RZ_INSTANCE* parent = rzInstanceFromWindow(static_cast<HWND>(GetPropA(child, "rzprop")));
   RZ_EDIT_TABLE* table = parent ? rzEditTable(parent) : nullptr;
   if (!table) return;
@@ -51,8 +51,6 @@ void redrawParentColumns(HWND child) {
     if (record && record->dropdown == child) rzInvalidateObject(parent, link.column, -1, 0);
   }
 }
-
-}  // namespace
 
 void rzShareCurrentCellReload(RZ_INSTANCE* in, int32_t row, int16_t column) {
   RZ_ROW_STORE* store = in->row_store;
@@ -76,7 +74,7 @@ void rzShareItemChanged(HWND ownerWindow, HWND changer, int32_t row, int16_t col
     if (w == changer) continue;
     RZ_INSTANCE* in = rzInstanceFromWindow(w);
     if (!in || !in->row_store) continue;
-    if (in->style & RZ_WS_DROPDOWN_CHILD) redrawParentColumns(w);
+    if (in->style & RZ_WS_DROPDOWN_CHILD) rzShareDropChildRedraw(w);
     rzShareCurrentCellReload(in, row, column);
     redrawColumn(in, row, column);
   }

@@ -9,7 +9,9 @@
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rzshare.h"
+#include "library_file.h"
 #include "rows_fixture.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -245,6 +247,38 @@ TEST(ShareItemChanged, TheCellBeingEditedShowsTheNewText) {
     EXPECT_STREQ(text, k.shown);
     EXPECT_EQ((b.in()->state1 & RZ_SF1_EDIT_CHANGED) != 0, k.changed);
   }
+}
+
+// A drop-down child shows its values in its parent's column: its changed
+// item has the parent draw that column again.
+TEST(ShareItemChanged, ADropDownChildRedrawsItsParentsColumn) {
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string library = dir + "/children.kvl";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(
+      library, {{"d_child.rzo", Source("column=(type=char(10) name=code dbname=\"code\")", "\"c1\"")}}));
+  const char* list[] = {library.c_str(), nullptr};
+  rztest::Compiled parent(Source(rowstest::kTextNumber, rowstest::Numbered(2),
+                                 "column(band=detail id=1 name=a tabsequence=10 x=\"1\" y=\"1\" height=\"18\" "
+                                 "width=\"60\" ddrz.name=d_child ddrz.displaycolumn=code ddrz.datacolumn=code)\r\n")
+                              .c_str());
+  ASSERT_NE(parent.instance, nullptr);
+  parent.instance->library_list = const_cast<char**>(list);
+  parent.instance->library_count = 1;
+  HWND window = rzCreateWindow(nullptr, "control", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                               parent.instance);
+  ASSERT_NE(window, nullptr);
+  RZ_OBJECT* a = parent.instance->detail_band->first_object;
+  const RZ_EDITCTL* record = rzEditRecord(parent.instance, rzEditRecordIndex(parent.instance, a));
+  ASSERT_TRUE(record && record->dropdown);
+  Pending(window);
+  rzShareItemChanged(record->dropdown, nullptr, 0, 1);
+  EXPECT_TRUE(Pending(window));
+  // A control that is no drop-down child leaves the parent alone.
+  Control other(kThree);
+  rzShareItemChanged(other.window, nullptr, 0, 1);
+  EXPECT_FALSE(Pending(window));
+  DestroyWindow(window);
 }
 
 TEST(ShareAcceptText, EverySharingControlAcceptsAndIsPaintedAtOnce) {
