@@ -249,6 +249,27 @@ TEST(ShareItemChanged, TheCellBeingEditedShowsTheNewText) {
   }
 }
 
+// A control that comes to share rows has its edit on the first cell of
+// them, or none when there are none; a refresh asked to show no edit puts
+// it away.
+TEST(ShareRefresh, TheEditGoesToTheFirstCell) {
+  const std::string tabbed =
+      "column(band=detail id=1 name=a tabsequence=10 x=\"1\" y=\"1\" height=\"10\" width=\"40\")\r\n";
+  Control owner(Source(rowstest::kTextNumber, rowstest::Numbered(3), tabbed)),
+      b(Source(rowstest::kTextNumber, "", tabbed)), empty(Source(rowstest::kTextNumber, "", tabbed)),
+      c(Source(rowstest::kTextNumber, "", tabbed));
+  ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+  EXPECT_EQ(b.store()->currentRow, 0);
+  ASSERT_NE(b.in()->edit_window, nullptr);
+  char text[32] = {};
+  GetWindowTextA(b.in()->edit_window, text, sizeof text);
+  EXPECT_STREQ(text, "r1");
+  ASSERT_EQ(rzShareData(empty.window, c.window), 0);
+  EXPECT_EQ(c.store()->currentRow, -1);
+  rzShareRefreshOne(b.window, owner.store(), 0);
+  EXPECT_EQ(b.store()->currentRow, -1);
+}
+
 // A drop-down child shows its values in its parent's column: its changed
 // item has the parent draw that column again.
 TEST(ShareItemChanged, ADropDownChildRedrawsItsParentsColumn) {
