@@ -17,6 +17,7 @@
 #include "kvplat_base.h"
 #include "pg_server.h"
 #include "present/api/rzedit.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzinput.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzreselect.h"
@@ -221,6 +222,35 @@ TEST_F(ReselectRow, TheEditOfTheRowShowsTheNewValue) {
     EXPECT_STREQ(text, k.shown);
     EXPECT_EQ((in_->state1 & RZ_SF1_EDIT_CHANGED) != 0, k.changed);
   }
+}
+
+// The control's paints and the rectangles they were asked for.
+std::vector<RECT>* g_painted = nullptr;
+WNDPROC g_control_proc = nullptr;
+LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  RECT update;
+  if (message == WM_PAINT && g_painted && GetUpdateRect(window, &update, FALSE)) g_painted->push_back(update);
+  return CallWindowProcA(g_control_proc, window, message, wparam, lparam);
+}
+
+// A reselected row on screen is painted again at once, and only it.
+TEST_F(ReselectRow, OnlyTheRowOnScreenIsPaintedAgain) {
+  python("c.execute(\"update emp set name = 'Bobby' where id = 2\")");
+  ShowWindow(parent_, SW_SHOWNA);
+  ShowWindow(control_, SW_SHOWNA);
+  MoveWindow(control_, 0, 0, 200, 100, TRUE);
+  UpdateWindow(control_);
+  RECT row{};
+  ASSERT_TRUE(rzRowRect(in_, &row, 1));
+  std::vector<RECT> painted;
+  g_painted = &painted;
+  g_control_proc = reinterpret_cast<WNDPROC>(SetWindowLongA(control_, GWL_WNDPROC, reinterpret_cast<LONG>(&recording_proc)));
+  EXPECT_EQ(reselect(2), 1);
+  SetWindowLongA(control_, GWL_WNDPROC, reinterpret_cast<LONG>(g_control_proc));
+  g_painted = nullptr;
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].top, row.top);
+  EXPECT_EQ(painted[0].bottom, row.bottom);
 }
 
 TEST_F(ReselectRow, AnEditedKeyFindsTheRowByItsOriginalValue) {
