@@ -42,6 +42,9 @@ int32_t rzInsertRow(RZ_INSTANCE* shown, int32_t before) {
   if (!in)
     return -1;
   RZ_ROW_STORE* store = in->row_store;
+  // A row put before another moves the rows after it.
+  if (before != 0)
+    ++in->rows_generation;
   // The text being typed lands in its row before the rows move.
   if (in->presentation_style != RZ_STYLE_RICHTEXT)
     rzAcceptText(in, nullptr);

@@ -114,6 +114,9 @@ int16_t rzRowsMove(HWND source, int32_t first, int32_t last, int16_t sourceBuffe
   int32_t dstShift = dst.buffer == RZ_PRIMARY && dstStore->currentRow >= at ? n : 0;
   if (!makeRoom(dst, n))
     return -5;
+  ++src.in->rows_generation;
+  if (!sameControl)
+    ++dst.in->rows_generation;
   std::vector<RZ_ROW*> rows;
   if (pointerMove) {
     rows.assign(*src.f.rows + lo, *src.f.rows + lo + n);
@@ -145,8 +148,6 @@ int16_t rzRowsMove(HWND source, int32_t first, int32_t last, int16_t sourceBuffe
   if (!pointerMove && dst.buffer == RZ_PRIMARY)
     for (int32_t i = 0; i < n; ++i)
       rzShareRowInserted(dst.in, at + i);
-  // UNFINISHED: both controls' data generation counters count the change,
-  // once retrieval keeps one.
   rzShareSyncCounts(dst.in);
   rzShareSyncCounts(src.in);
   if (dst.buffer == RZ_PRIMARY)

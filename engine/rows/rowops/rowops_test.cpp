@@ -373,6 +373,32 @@ TEST(PendingText, TheEditFollowsTheCurrentRow) {
   }
 }
 
+// Code waiting on a notification tells from the counter that rows changed
+// under it: every discard and move, and an insertion before a row.
+TEST(RowsGeneration, CountsTheChangesOfTheRows) {
+  struct Case {
+    const char* what;
+    std::function<void(const Control&, const Control&)> change;
+    uint32_t own, other;
+  } cases[] = {
+      {"discard", [](const Control& c, const Control&) { rzRowsDiscard(c.window, 1, 1, 0); }, 1, 0},
+      {"refused discard", [](const Control& c, const Control&) { rzRowsDiscard(c.window, 5, 1, 0); }, 0, 0},
+      {"move", [](const Control& c, const Control&) { rzRowsMove(c.window, 1, 1, 0, c.window, 3, 0, 1); }, 1, 0},
+      {"move across", [](const Control& c, const Control& o) { rzRowsMove(c.window, 1, 1, 0, o.window, 1, 0, 1); },
+       1, 1},
+      {"insert before", [](const Control& c, const Control&) { rzInsertRow(c.in(), 1); }, 1, 0},
+      {"append", [](const Control& c, const Control&) { rzInsertRow(c.in(), 0); }, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Control c(kTen), other(kTen);
+    const uint32_t own = c.in()->rows_generation, others = other.in()->rows_generation;
+    k.change(c, other);
+    EXPECT_EQ(c.in()->rows_generation - own, k.own);
+    EXPECT_EQ(other.in()->rows_generation - others, k.other);
+  }
+}
+
 TEST(FreeBlob, FreesFromTheControlsPool) {
   Control c(Source(rowstest::kTextNumber, ""));
   EXPECT_EQ(rzFreeBlob(c.window, kvstg_alc(c.in()->pool, 16, nullptr)), 0);
