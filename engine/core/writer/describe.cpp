@@ -1,8 +1,11 @@
 // The texts the table entry takes from the Describe language: a column's
 // code table and a method's argument list, each in the form the table
 // entry reads.
+#include <string>
+
 #include "core/api/rztext.h"
 #include "core/api/rzwriter.h"
+#include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -14,6 +17,12 @@ struct TempText {
   int32_t capacity = 0, length = 0;
 
   void add(const char* s) { rzTextAppend(w->temp_pool, w->temp_sub, &text, &capacity, &length, s); }
+  // A code table text: every "/" in it written twice.
+  void doubledSlashes(const char* s) {
+    std::string doubled;
+    for (const char* p = s ? s : ""; *p; ++p) doubled += *p == '/' ? "//" : std::string(1, *p);
+    add(doubled.c_str());
+  }
   // A quoted text with its escapes.
   void quoted(const char* s) {
     char* q = rzSyntaxQuote(w->temp_pool, w->temp_sub, s);
@@ -55,9 +64,20 @@ void methodArg(TempText& t, const RZ_METHOD_ARG& a) {
 extern "C" {
 
 char* rzDescribeCodeTable(RZ_SYNTAX_WRITER* w, const RZ_COLUMN* column) {
-  // The code table is kept as the values text it was read from.
-  // UNFINISHED: built from the column's code table once Describe keeps one.
-  return column->values ? kvstg_strdup(w->temp_pool, column->values, w->temp_sub) : nullptr;
+  RZ_INSTANCE* in = w->instance;
+  RZ_ROW_STORE* s = in ? in->row_store : nullptr;
+  if (!s || column < s->column || column >= s->column + s->cellCount) return nullptr;
+  const RZ_CODETABLE* table = rzColumnCodeTable(in, static_cast<int16_t>(column - s->column));
+  if (!table || table->count == 0) return nullptr;
+  TempText t{w};
+  for (uint16_t i = 0; i < table->count; ++i) {
+    const RZ_CODE_ENTRY& e = table->entries[i];
+    if (i) t.add("/");
+    t.doubledSlashes(e.display);
+    t.add("\t");
+    t.doubledSlashes(e.value ? e.value : e.display);
+  }
+  return t.text;
 }
 
 char* rzDescribeUpdateArgs(RZ_SYNTAX_WRITER* w, const RZ_METHOD_ARG_LIST* args) {

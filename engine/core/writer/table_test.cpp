@@ -116,8 +116,17 @@ TEST_F(TableTest, ComputeValidationInitialAndValues) {
             "column=(compute=\"c2 + ~\"~~~\"\" updatewhereclause=yes name=c1  )\r\n"
             "column=(type=char(10) updatewhereclause=yes validation=\"len(c2) > 0\" "
             "validationmsg=\"'Required ~\\ ~~'\" initial=\"a~\"b\" name=c2 dbname=\"emp.~\"Name~\"\" \r\n"
-            " values=\"Yes\tY/No\tN/\"  )\r\n"
+            " values=\"Yes\tY/No\tN\"  )\r\n"
             ")\r\n");
+}
+
+// The values are written from the column's code table: an entry without a
+// data value gives its display text as the value, and a "/" inside a text
+// is doubled.
+TEST_F(TableTest, ValuesComeFromTheCodeTable) {
+  RZ_ROW_STORE* rs = store(1);
+  rs->column[1].values = text("A\t1/B/x//y\tz/");
+  EXPECT_NE(table().find(" values=\"A\t1/B\tB/x//y\tz\" "), std::string::npos) << table();
 }
 
 TEST_F(TableTest, RetrieveWithReferencesPutBack) {

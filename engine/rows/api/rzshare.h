@@ -61,6 +61,14 @@ RZROWS void rzShareSyncBuffers(RZ_INSTANCE* owner);
  * window may be a control that shares nothing. Callers that store an
  * item of shared rows call it after the store. */
 RZROWS void rzShareItemChanged(HWND owner, HWND changer, int32_t row, int16_t column);
+/* A drop-down child's values show in its parent's column: the parent's
+ * column objects whose edit holds the child window are drawn again for all
+ * rows. */
+RZROWS void rzShareDropChildRedraw(HWND child);
+/* When the control's current cell is the item (row 0-based, table
+ * column), its in-place edit shows the item's text again and counts as
+ * unchanged. */
+RZROWS void rzShareCurrentCellReload(RZ_INSTANCE* instance, int32_t row, int16_t column);
 /* Accepts the pending edit text of every sharing control of the owner and
  * repaints it: 1, or 0 at the first control that refuses its text. */
 RZROWS int32_t rzShareAcceptText(RZ_INSTANCE* owner);

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/api/rzmessage.h"
+#include "core/api/rzobjects.h"
 #include "kvdbisql.h"
+#include "present/api/rzlayout.h"
 #include "rows/api/rzcriteria.h"
 #include "rows/api/rzselect.h"
 #include "shdt.h"
@@ -297,8 +299,14 @@ extern "C" char* rzQueryOrderBuild(RZ_INSTANCE* in) {
   Work w(in);
   const std::string none = resource(in, RZ_QUERY_NO_SORT), ascending = resource(in, RZ_QUERY_ASCENDING);
   bool first = true;
-  // UNFINISHED: the columns follow the grid's displayed order once the
-  // presentation keeps it.
+  // A grid sorts by its columns as they are shown, left to right.
+  if (const auto* grid = static_cast<const RZ_GRID_COLUMNS*>(in->grid_columns); grid && grid->entries) {
+    for (int16_t i = 0; i < grid->column_count; ++i)
+      if (const RZ_OBJECT* o = grid->entries[i].object; o && o->kind == RZ_OBJ_COLUMN)
+        orderColumn(w, static_cast<int16_t>(reinterpret_cast<const RZ_COLUMN_OBJ*>(o)->column), &first, none,
+                    ascending);
+    return w.result();
+  }
   for (int16_t c = 1; c < store->cellCount; ++c)
     orderColumn(w, c, &first, none, ascending);
   return w.result();

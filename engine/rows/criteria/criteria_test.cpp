@@ -11,6 +11,7 @@
 
 #include "core/api/rzwriter.h"
 #include "kvplat_base.h"
+#include "present/api/rzlayout.h"
 #include "query_fixture.h"
 #include "rows/api/rzcriteria.h"
 #include "rows/api/rzqrydlg.h"
@@ -198,6 +199,23 @@ TEST(CriteriaTexts, OrderByTheSortRow) {
   QueryControl off(Source());
   ASSERT_EQ(rzQueryModeSet(off.in(), 0), 1);
   EXPECT_EQ(off.Take(rzQueryOrderBuild(off.in())), "<null>") << "the sort row is off";
+}
+
+// A grid orders by its columns as they are shown: a column moved to the
+// front comes first.
+TEST(CriteriaTexts, AGridOrdersByItsShownColumns) {
+  std::string text = Source();
+  text.replace(text.find("processing=0"), strlen("processing=0"), "processing=1");
+  QueryControl c(text);
+  ASSERT_NE(c.in(), nullptr);
+  auto* grid = static_cast<RZ_GRID_COLUMNS*>(c.in()->grid_columns);
+  ASSERT_TRUE(grid && grid->column_count >= 2);
+  std::swap(grid->entries[0], grid->entries[1]);
+  c.in()->state2 |= RZ_SF2_QUERY_SORT;
+  ASSERT_EQ(rzQueryModeSet(c.in(), 0), 1);
+  ASSERT_EQ(rzQueryCritSetText(c.in(), Cp932("降順").c_str(), 1, 0), 0);
+  ASSERT_EQ(rzQueryCritSetText(c.in(), Cp932("昇順").c_str(), 2, 0), 0);
+  EXPECT_EQ(c.Take(rzQueryOrderBuild(c.in())), " 2 asc , 1 desc ");
 }
 
 // The rows SQLite selects with a statement, or with the statement and one

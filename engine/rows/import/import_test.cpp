@@ -98,6 +98,19 @@ TEST(ImportRun, ColumnsThatTakeNoItemAndInitialValues) {
   EXPECT_EQ(c.Texts(RZ_PRIMARY, 3), (Texts{"zz", "-"}));
 }
 
+// A column with a code table takes the data value of a display text; a
+// text the table does not hold is converted as it stands, and the table's
+// "null!" entry replaces the initial value with null.
+TEST(ImportRun, ACodeTableMapsDisplayTextsToDataValues) {
+  Control c(Source("column=(type=char(10) name=a dbname=\"a\") "
+                   "column=(type=number name=n dbname=\"n\" initial=\"5\" values=\"one\t1/two\t2/nothing\tnull!/\")",
+                   ""));
+  ASSERT_NE(c.in(), nullptr);
+  RZ_IMPORT_REQUEST r = Text("x\tone\ny\ttwo\nz\t7\nw\tnothing");
+  EXPECT_EQ(rzImportRun(c.in(), &r), 4);
+  EXPECT_EQ(Numbers(c), (Texts{"1", "2", "7", "-"}));
+}
+
 // Answers the message boxes with a fixed button and keeps the last text.
 struct Answer {
   int button;

@@ -7,6 +7,7 @@
 #include "core/api/rzmessage.h"
 #include "core/api/rzobjects.h"
 #include "import_local.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzinitial.h"
@@ -71,17 +72,20 @@ int32_t target_row(RZ_INSTANCE* in, const RZ_IMPORT_CONTEXT& context, int32_t im
 // import.
 int32_t store_item(RZ_INSTANCE* in, int32_t row, int16_t column, const char* text, bool query) {
   RZ_ROW_STORE* store = in->row_store;
-  // UNFINISHED: a column with a code table maps the display text to its
-  // data value (rzCodeTableTextToValue) once code tables are built; the
-  // text is converted as it stands meanwhile.
+  // Both take over a copy of the text; a column with a code table takes the
+  // data value of the display text (none for its "null!" entry).
+  char* copy = kvstg_strdup(in->pool, text, in->sub);
+  const bool mapped = rzColumnCodeTable(in, column) != nullptr;
+  if (mapped)
+    copy = rzCodeTableTextToValue(in, copy, column);
   CurrentCell current(store, row, column);
   int32_t accepted = 0;
-  // Both take over a copy of the text.
   if (query) {
-    accepted = rzAcceptTextQueryMode(in, kvstg_strdup(in->pool, text, in->sub), column, row);
+    // A null text would read the edit's own: a criterion of no value is empty.
+    accepted = rzAcceptTextQueryMode(in, copy ? copy : kvstg_strdup(in->pool, "", in->sub), column, row);
   } else {
-    void* value = rzTextToValue(in, kvstg_strdup(in->pool, text, in->sub), row, column, 0, &accepted);
-    if (accepted && value)
+    void* value = rzTextToValue(in, copy, row, column, 0, &accepted);
+    if (accepted && (value || (mapped && !copy)))
       rzSetItemValue(in, row, column, value);
     else if (value)
       kvstg_fee(in->pool, value);

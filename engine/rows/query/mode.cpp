@@ -9,12 +9,14 @@
 #include "core/api/rzmessage.h"
 #include "core/api/rzservices.h"
 #include "kvdbisql.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzinitial.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rztrans.h"
+#include "rows/query/query_local.h"
 
 namespace {
 
@@ -191,8 +193,8 @@ extern "C" int rzQueryModeSet(RZ_INSTANCE* in, int redisplayAsked) {
     store->primaryCapacity = 0;
     store->currentRow = -1;
     appendCriteriaRows(in, RZ_QUERY_ROWS);
-    // UNFINISHED: the criteria edit, static and list windows are created
-    // here once the presentation's in-place edit exists.
+    if (!nestedChild(in))
+      rzQueryWindowsCreate(in);
     if (in->state2 & RZ_SF2_QUERY_SORT)
       rzQuerySortRowAdd(in);
     table->savedRows = rows;
@@ -204,12 +206,18 @@ extern "C" int rzQueryModeSet(RZ_INSTANCE* in, int redisplayAsked) {
     swapRows(in, table);
   }
   in->state1 &= ~RZ_SF1_QUERY_SWITCHING;
-  // UNFINISHED: leaving query mode gives the edited column its own edit
-  // style back once the presentation's in-place edit exists.
+  // A column edited in the criteria window gets its own edit back.
+  const bool overridden = !(in->state1 & RZ_SF1_QUERY_MODE) && redisplayAsked && !nestedChild(in) &&
+                          store->currentColumn >= 0 && in->edit_window &&
+                          (in->edit_window == in->query_edit || in->edit_window == in->query_static);
+  if (overridden)
+    rzEditHide(in);
   if (redisplayAsked && !nestedChild(in)) {
     redisplay(in);
     store->currentRow = store->primaryCount > 0 ? 0 : -1;
     store->currentColumn = store->tabOrderCount > 0 ? 0 : -1;
+    if (overridden)
+      rzEditShow(in, store->currentRow, store->currentColumn, 0);
   }
   return 1;
 }

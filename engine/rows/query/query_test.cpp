@@ -5,6 +5,8 @@
 #include <string>
 
 #include "kvplat_base.h"
+#include "present/api/rzchildwin.h"
+#include "present/api/rzedit.h"
 #include "query_fixture.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowops.h"
@@ -222,6 +224,49 @@ TEST(QueryMode, SharingSeesTheDataRowsOfAnOwnerShowingCriteria) {
   EXPECT_EQ(owner.store()->primaryCount, RZ_QUERY_ROWS);
   ASSERT_EQ(rzQueryModeSet(owner.in(), 1), 1);
   EXPECT_EQ(owner.Texts(), (Texts{"r1", "r2", "r3"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The first entry into query mode makes the criteria windows: the edit and
+// the sort row's static through the engine's edit procedure, and the sort
+// orders' list shown from the static; a column edited in the criteria edit
+// gets its own edit back when query mode ends.
+TEST(QueryMode, TheCriteriaWindowsAndTheEditBack) {
+  QueryControl c(Source("SELECT a, n, d FROM t", "tabsequence=10 criteria.override_edit=yes", "tabsequence=20"));
+  ASSERT_NE(c.in(), nullptr);
+  RZ_INSTANCE* in = c.in();
+  ASSERT_EQ(rzQueryModeSet(in, 1), 1);
+  ASSERT_TRUE(in->query_edit && in->query_static && in->query_list);
+  EXPECT_EQ(GetDlgCtrlID(in->query_edit), RZ_EDIT_CRITERIA_ID);
+  EXPECT_EQ(GetDlgCtrlID(in->query_static), RZ_EDIT_SORT_ROW_ID);
+  for (HWND w : {in->query_edit, in->query_static})
+    EXPECT_EQ(GetWindowLongA(w, GWL_WNDPROC), static_cast<LONG>(reinterpret_cast<uintptr_t>(&rzWinProcEdit)));
+  ASSERT_EQ(SendMessageA(in->query_list, RZ_LB_COUNT, 0, 0), 3);
+  const std::string orders[] = {Cp932("昇順"), Cp932("降順"), Cp932("(なし)")};
+  for (int i = 0; i < 3; ++i) {
+    char text[64] = {};
+    SendMessageA(in->query_list, RZ_LB_SELECT, i, 0);
+    SendMessageA(in->query_list, RZ_LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(text, orders[i]) << i;
+  }
+  char shown[64] = {};
+  GetWindowTextA(in->query_static, shown, sizeof shown);
+  EXPECT_EQ(shown, orders[2]);
+
+  rzEditShow(in, 0, 0, 0);
+  ASSERT_EQ(in->edit_window, in->query_edit);
+  const HWND edit = in->query_edit;
+  ASSERT_EQ(rzQueryModeSet(in, 1), 1);  // back to the data rows
+  const RZ_EDITCTL* own = rzEditRecord(in, rzEditRecordIndex(in, in->row_store->tabOrder[0]));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(in->edit_window, own->main);
+  EXPECT_FALSE(IsWindowVisible(edit));
+  // Entering again keeps the windows.
+  ASSERT_EQ(rzQueryModeSet(in, 1), 1);
+  EXPECT_EQ(in->query_edit, edit);
 }
 
 }  // namespace

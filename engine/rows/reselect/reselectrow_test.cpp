@@ -16,6 +16,9 @@
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
 #include "pg_server.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzlayout.h"
+#include "present/api/rzinput.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzreselect.h"
 #include "rows/api/rzrowstore.h"
@@ -35,7 +38,8 @@ const char kSource[] =
     " column=(type=number update=yes name=n dbname=\"emp.n\")\r\n"
     " column=(type=char(10) name=note dbname=\"emp.note\")\r\n"
     " retrieve=\"SELECT id, code, name, n, note FROM emp\" update=\"emp\")\r\n"
-    "data(1, \"a\", \"Ann\", 1.5, \"x\", 2, \"b\", \"Bob\", 2, \"y\", 3, \"c\", \"Cy\", 3, \"z\")\r\n";
+    "data(1, \"a\", \"Ann\", 1.5, \"x\", 2, \"b\", \"Bob\", 2, \"y\", 3, \"c\", \"Cy\", 3, \"z\")\r\n"
+    "column(band=detail id=3 name=name tabsequence=10 x=\"1\" y=\"1\" height=\"18\" width=\"60\")\r\n";
 
 constexpr UINT kReselectRow = 1342;
 constexpr int16_t kId = 1, kCode = 2, kName = 3, kN = 4, kNote = 5;
@@ -195,6 +199,58 @@ TEST_F(ReselectRow, AChangedRowTakesTheNewValuesAndReadsAsNotModified) {
   EXPECT_EQ(boxes.count, 0);
   EXPECT_TRUE(host_.dberrors.empty());
   EXPECT_EQ(in_->sql_preview, nullptr);
+}
+
+// The cell being edited shows the value brought back, no longer changed;
+// an edit on another row keeps its text.
+TEST_F(ReselectRow, TheEditOfTheRowShowsTheNewValue) {
+  python("c.execute(\"update emp set name = 'Bobby' where id = 2\")");
+  struct Case {
+    int32_t editRow;
+    const char* shown;
+    bool changed;
+  } cases[] = {{0, "typed", true}, {1, "Bobby", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.editRow);
+    rzEditShow(in_, k.editRow, 0, 0);
+    ASSERT_NE(in_->edit_window, nullptr);
+    SetWindowTextA(in_->edit_window, "typed");
+    in_->state1 |= RZ_SF1_EDIT_CHANGED;  // as typing leaves it
+    EXPECT_EQ(reselect(2), 1);
+    char text[32] = {};
+    GetWindowTextA(in_->edit_window, text, sizeof text);
+    EXPECT_STREQ(text, k.shown);
+    EXPECT_EQ((in_->state1 & RZ_SF1_EDIT_CHANGED) != 0, k.changed);
+  }
+}
+
+// The control's paints and the rectangles they were asked for.
+std::vector<RECT>* g_painted = nullptr;
+WNDPROC g_control_proc = nullptr;
+LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  RECT update;
+  if (message == WM_PAINT && g_painted && GetUpdateRect(window, &update, FALSE)) g_painted->push_back(update);
+  return CallWindowProcA(g_control_proc, window, message, wparam, lparam);
+}
+
+// A reselected row on screen is painted again at once, and only it.
+TEST_F(ReselectRow, OnlyTheRowOnScreenIsPaintedAgain) {
+  python("c.execute(\"update emp set name = 'Bobby' where id = 2\")");
+  ShowWindow(parent_, SW_SHOWNA);
+  ShowWindow(control_, SW_SHOWNA);
+  MoveWindow(control_, 0, 0, 200, 100, TRUE);
+  UpdateWindow(control_);
+  RECT row{};
+  ASSERT_TRUE(rzRowRect(in_, &row, 1));
+  std::vector<RECT> painted;
+  g_painted = &painted;
+  g_control_proc = reinterpret_cast<WNDPROC>(SetWindowLongA(control_, GWL_WNDPROC, reinterpret_cast<LONG>(&recording_proc)));
+  EXPECT_EQ(reselect(2), 1);
+  SetWindowLongA(control_, GWL_WNDPROC, reinterpret_cast<LONG>(g_control_proc));
+  g_painted = nullptr;
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].top, row.top);
+  EXPECT_EQ(painted[0].bottom, row.bottom);
 }
 
 TEST_F(ReselectRow, AnEditedKeyFindsTheRowByItsOriginalValue) {

@@ -5,6 +5,7 @@
 
 #include "core/api/rzdrawing.h"
 #include "core/api/rzmessage.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzrecovery.h"
 #include "rows/api/rzfetch.h"
 #include "rows/api/rzreselect.h"
@@ -75,11 +76,10 @@ int run(RZ_INSTANCE* in, RZ_DB_CURSOR* cursor, int32_t row) {
   }
   if (t->error != 0) return rzReselectErrorReport(cursor, RZ_MSG_SELECT_ERROR);
   rzReselectStore(in, cursor, row - 1);
-  // UNFINISHED: only the row's rectangle (rzRowRect) is repainted once the
-  // layout gives rows their rectangles; until then a shown row repaints
-  // the control.
-  if (in->window && row - 1 >= s->firstVisible && row - 1 <= s->lastVisible) {
-    rzInvalidate(in, nullptr, 1);
+  // A row on screen is drawn again at once.
+  RECT rect;
+  if (in->window && rzRowRect(in, &rect, row - 1)) {
+    rzInvalidate(in, &rect, 1);
     UpdateWindow(in->window);
   }
   return 1;

@@ -5,6 +5,7 @@
 #include "rows/api/rzitem.h"
 #include "rows/api/rzreselect.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzshare.h"
 #include "rows/reselect/reselect_local.h"
 
 namespace {
@@ -28,9 +29,6 @@ extern "C" int rzReselectStore(RZ_INSTANCE* in, RZ_DB_CURSOR* cursor, int32_t ro
   RZ_ROW** rows = s->primaryRows;
   RZ_ROW_TRAILER* trailer = rzRowTrailer(rows[row]);
   SH_LIST* columns = cursor->transaction->columns;
-  // UNFINISHED: a column of the current row shown in the in-place edit gets
-  // the edit's new text (rzCurrentCellText, rzEditSetText), once the
-  // presentation's in-place edit exists.
   int16_t c = 1;
   for (SH_LIST_NODE* n = columns ? columns->first : nullptr; n; n = n == columns->last ? nullptr : n->next) {
     while (c < s->cellCount && !reselect::reads(s->column[c])) ++c;
@@ -40,6 +38,8 @@ extern "C" int rzReselectStore(RZ_INSTANCE* in, RZ_DB_CURSOR* cursor, int32_t ro
     rzItemFreeStored(s, in->pool, c, s->storageMode, rows[row][c]);
     rows[row][c] = 0;
     rzItemStore(s, in->pool, s->storageMode, rows, row, c, value);
+    // The cell being edited shows what the database holds now.
+    rzShareCurrentCellReload(in, row, c);
     // UNFINISHED: the row's entry of the control's change-state table counts
     // the change too, once that table exists.
     ++trailer->changes;

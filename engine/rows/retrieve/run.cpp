@@ -5,6 +5,7 @@
 #include "core/api/rzgeometry.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
+#include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
 #include "retrieve_local.h"
 #include "rows/api/rzargdialog.h"
@@ -82,7 +83,8 @@ int32_t retrieve_rows(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args
   }
   // UNFINISHED: the graphs' built data are discarded and the OLE objects' controls released, once graphs
   // (rzDiscardAllGraphs) and OLE objects (rzOleReset) exist.
-  // UNFINISHED: a drop-down child's parent redraws the column showing it, once controls have child windows.
+  // A drop-down child's new rows show in its parent's column.
+  if (in->style & RZ_WS_DROPDOWN_CHILD) rzShareDropChildRedraw(in->window);
   if (!query && in->presentation_style != RZ_STYLE_RICHTEXT) show_from_top(in);
   if (store->shareList) rzShareRefreshAll(in, 1);
   end_notify(in);

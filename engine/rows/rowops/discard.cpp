@@ -14,6 +14,7 @@ int16_t rzRowsDiscard(HWND window, int32_t first, int32_t last, int16_t buffer) 
     last = *f.count;
   if (first < 1 || last < 1 || first > last)
     return -5;
+  ++in->rows_generation;
   const int32_t lo = first - 1, hi = last - 1, n = last - first + 1;
   RZ_ROW_STORE* store = in->row_store;
   bool primary = buffer == RZ_PRIMARY;

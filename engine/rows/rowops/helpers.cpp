@@ -1,5 +1,7 @@
 // What the row operations share: finding the rows' control, the current
 // row's shifts and the redisplay after a change of the primary buffer.
+#include "present/api/rzedit.h"
+#include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzgroups.h"
@@ -26,9 +28,16 @@ void rzRowopsShiftCurrent(RZ_INSTANCE* in, int32_t shift) {
     row = store->primaryCount - 1;
   if (row < 0)
     row = store->primaryCount > 0 ? 0 : -1;
+  const int32_t old = store->currentRow;
   store->currentRow = row;
-  // UNFINISHED: the in-place edit follows the current row and the
-  // current-row change is raised, once the presentation has them.
+  // The edit moves to the current cell's column in the new row; a row where
+  // no cell takes it leaves the row before the old one current.
+  if (row >= 0 && store->currentColumn >= 0 && in->presentation_style != RZ_STYLE_RICHTEXT) {
+    rzEditShow(in, row, store->currentColumn, 0);
+    if (store->currentRow < 0)
+      store->currentRow = old > 0 ? old - 1 : -1;
+  }
+  rzCurrentRowChange(in, store->currentRow, old);
 }
 
 void rzRowopsRedisplay(RZ_INSTANCE* in) {

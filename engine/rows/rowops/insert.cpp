@@ -1,6 +1,9 @@
 // Inserting a new row into the primary buffer.
 #include <string.h>
 
+#include "present/api/rzaccept.h"
+#include "present/api/rzedit.h"
+#include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzinitial.h"
@@ -39,8 +42,12 @@ int32_t rzInsertRow(RZ_INSTANCE* shown, int32_t before) {
   if (!in)
     return -1;
   RZ_ROW_STORE* store = in->row_store;
-  // UNFINISHED: the pending edit text is accepted first once the in-place
-  // edit exists.
+  // A row put before another moves the rows after it.
+  if (before != 0)
+    ++in->rows_generation;
+  // The text being typed lands in its row before the rows move.
+  if (in->presentation_style != RZ_STYLE_RICHTEXT)
+    rzAcceptText(in, nullptr);
   const int32_t count = store->primaryCount;
   rzRowAppendInitial(in);
   // A table of computed columns only makes no row.
@@ -62,10 +69,17 @@ int32_t rzInsertRow(RZ_INSTANCE* shown, int32_t before) {
   rzVisibleRowsCompute(in);
   if (in->window)
     InvalidateRect(in->window, nullptr, TRUE);
-  // The first row of an empty control needs its drop-down lists.
-  if (store->primaryCount == 1)
+  // The first row of an empty control needs its drop-down lists and takes
+  // the edit.
+  if (store->primaryCount == 1) {
     rzDropdownRetrieveChildren(in, nullptr);
-  if (moved && (in->event_flags[0] & kItemChangeFocusFlag)) {
+    const int32_t old = store->currentRow;
+    const uint32_t telling = in->state2 & RZ_SF2_ROW_CHANGE_NOTIFYING;
+    in->state2 |= RZ_SF2_ROW_CHANGE_NOTIFYING;
+    rzEditShow(in, index, 0, 0);
+    in->state2 = (in->state2 & ~RZ_SF2_ROW_CHANGE_NOTIFYING) | telling;
+    rzCurrentRowChange(in, store->currentRow, old);
+  } else if (moved && (in->event_flags[0] & kItemChangeFocusFlag)) {
     in->notify_args.words[0] = store->currentRow + 1;
     in->notify_args.words[1] = 0;
     if (rzNotifyHost(in, kItemChangeFocus) == -1)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "present/api/rzaccept.h"
 #include "rows/api/rzshare.h"
 #include "rows/rowops/rowops_local.h"
 
@@ -94,8 +95,10 @@ int16_t rzRowsMove(HWND source, int32_t first, int32_t last, int16_t sourceBuffe
     before = *dst.f.count + 1;
   if (first < 1 || last < 1 || before < 1 || first > last)
     return -5;
-  // UNFINISHED: both controls accept their pending edit text first, and a
-  // refusal refuses the move, once the in-place edit exists.
+  // A text being typed in either control is stored first; one refused
+  // refuses the move.
+  if (!rzAcceptText(src.in, nullptr) || (!sameControl && !rzAcceptText(dst.in, nullptr)))
+    return -5;
   const bool samePlace = sameControl && src.buffer == dst.buffer;
   const bool pointerMove = sameControl && (mode & RZ_ROWS_MOVE);
   // Rows moved to where they already stand stay as they are.
@@ -111,6 +114,9 @@ int16_t rzRowsMove(HWND source, int32_t first, int32_t last, int16_t sourceBuffe
   int32_t dstShift = dst.buffer == RZ_PRIMARY && dstStore->currentRow >= at ? n : 0;
   if (!makeRoom(dst, n))
     return -5;
+  ++src.in->rows_generation;
+  if (!sameControl)
+    ++dst.in->rows_generation;
   std::vector<RZ_ROW*> rows;
   if (pointerMove) {
     rows.assign(*src.f.rows + lo, *src.f.rows + lo + n);
@@ -142,8 +148,6 @@ int16_t rzRowsMove(HWND source, int32_t first, int32_t last, int16_t sourceBuffe
   if (!pointerMove && dst.buffer == RZ_PRIMARY)
     for (int32_t i = 0; i < n; ++i)
       rzShareRowInserted(dst.in, at + i);
-  // UNFINISHED: both controls' data generation counters count the change,
-  // once retrieval keeps one.
   rzShareSyncCounts(dst.in);
   rzShareSyncCounts(src.in);
   if (dst.buffer == RZ_PRIMARY)

@@ -5,6 +5,11 @@
 
 #include <string.h>
 
+#include <functional>
+
+#include "box_watch.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzinput.h"
 #include "rows/api/rzrowops.h"
 #include "rows_fixture.h"
 
@@ -274,6 +279,123 @@ TEST(RowsMove, RefusesBadArguments) {
   for (const Case& k : cases) {
     EXPECT_EQ(rzRowsMove(k.from, k.first, k.last, k.buffer, c.window, k.before, 0, 1), -5);
     EXPECT_EQ(c.Texts(), Named({1, 2, 3}));
+  }
+}
+
+// Controls whose columns have objects in the tab order, so that a cell
+// takes the in-place edit.
+const char kEditedColumns[] =
+    "column(band=detail id=1 name=a tabsequence=10 x=\"10\" y=\"2\" height=\"18\" width=\"60\")\r\n"
+    "column(band=detail id=2 name=n tabsequence=20 x=\"80\" y=\"2\" height=\"18\" width=\"60\")\r\n";
+
+std::string Edited(int rows) { return Source(rowstest::kTextNumber, rows ? rowstest::Numbered(rows) : "", kEditedColumns); }
+
+// Makes the cell current (row 0-based, tab column) and types into its edit.
+void Type(const Control& c, int32_t row, int32_t column, const char* text) {
+  rzEditShow(c.in(), row, column, 0);
+  ASSERT_EQ(c.store()->currentRow, row);
+  ASSERT_NE(c.in()->edit_window, nullptr);
+  // Text the program sets tells no change: the flag stands for the typing.
+  SetWindowTextA(c.in()->edit_window, text);
+  c.in()->state1 |= RZ_SF1_EDIT_CHANGED;
+}
+
+std::string EditText(const Control& c) {
+  char text[64] = {};
+  GetWindowTextA(c.in()->edit_window, text, sizeof text);
+  return text;
+}
+
+TEST(PendingText, IsStoredBeforeRowsAreInsertedOrMoved) {
+  struct Case {
+    const char* what;
+    std::function<int32_t(const Control&)> change;
+    int32_t result;
+    Texts after;
+  } cases[] = {
+      {"insert", [](const Control& c) { return rzInsertRow(c.in(), 1); }, 1, {"-", "r1", "typed", "r3"}},
+      {"move", [](const Control& c) { return int32_t{rzRowsMove(c.window, 2, 2, 0, c.window, 1, 0, 1)}; }, 0,
+       {"typed", "r1", "r3"}},
+      {"copy", [](const Control& c) { return int32_t{rzRowsMove(c.window, 2, 2, 0, c.window, 4, 0, 2)}; }, 0,
+       {"r1", "typed", "r3", "typed"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Control c(Edited(3));
+    Type(c, 1, 0, "typed");
+    EXPECT_EQ(k.change(c), k.result);
+    EXPECT_EQ(c.Texts(), k.after);
+  }
+}
+
+TEST(PendingText, ARefusedTextInEitherControlRefusesTheMove) {
+  for (bool inSource : {true, false}) {
+    SCOPED_TRACE(inSource ? "source" : "destination");
+    rztest::BoxWatch boxes;
+    Control a(Edited(3)), b(Edited(2));
+    Type(inSource ? a : b, 0, 1, "abc");  // not a number
+    EXPECT_EQ(rzRowsMove(a.window, 1, 2, 0, b.window, 1, 0, 1), -5);
+    EXPECT_EQ(boxes.count, 1);
+    EXPECT_EQ(a.Texts(), Named({1, 2, 3}));
+    EXPECT_EQ(b.Texts(), Named({1, 2}));
+  }
+}
+
+TEST(PendingText, TheFirstRowOfAnEmptyControlTakesTheEdit) {
+  Control c(Edited(0));
+  ASSERT_EQ(c.store()->currentRow, -1);
+  EXPECT_EQ(rzInsertRow(c.in(), 0), 1);
+  EXPECT_EQ(c.store()->currentRow, 0);
+  EXPECT_EQ(c.store()->currentColumn, 0);
+  EXPECT_NE(c.in()->edit_current, -1);
+}
+
+// The edit shows the cell of the row that becomes current when rows around
+// the current one go.
+TEST(PendingText, TheEditFollowsTheCurrentRow) {
+  struct Case {
+    const char* what;
+    std::function<void(const Control&)> change;
+    int32_t current;
+    const char* shown;
+  } cases[] = {
+      {"discard around it", [](const Control& c) { rzRowsDiscard(c.window, 3, 5, 0); }, 1, "r2"},
+      {"moved away", [](const Control& c) { rzRowsMove(c.window, 4, 4, 0, c.window, 1, 1, 1); }, 2, "r3"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Control c(Edited(6));
+    rzEditShow(c.in(), 3, 0, 0);
+    ASSERT_EQ(EditText(c), "r4");
+    k.change(c);
+    EXPECT_EQ(c.store()->currentRow, k.current);
+    EXPECT_EQ(EditText(c), k.shown);
+  }
+}
+
+// Code waiting on a notification tells from the counter that rows changed
+// under it: every discard and move, and an insertion before a row.
+TEST(RowsGeneration, CountsTheChangesOfTheRows) {
+  struct Case {
+    const char* what;
+    std::function<void(const Control&, const Control&)> change;
+    uint32_t own, other;
+  } cases[] = {
+      {"discard", [](const Control& c, const Control&) { rzRowsDiscard(c.window, 1, 1, 0); }, 1, 0},
+      {"refused discard", [](const Control& c, const Control&) { rzRowsDiscard(c.window, 5, 1, 0); }, 0, 0},
+      {"move", [](const Control& c, const Control&) { rzRowsMove(c.window, 1, 1, 0, c.window, 3, 0, 1); }, 1, 0},
+      {"move across", [](const Control& c, const Control& o) { rzRowsMove(c.window, 1, 1, 0, o.window, 1, 0, 1); },
+       1, 1},
+      {"insert before", [](const Control& c, const Control&) { rzInsertRow(c.in(), 1); }, 1, 0},
+      {"append", [](const Control& c, const Control&) { rzInsertRow(c.in(), 0); }, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Control c(kTen), other(kTen);
+    const uint32_t own = c.in()->rows_generation, others = other.in()->rows_generation;
+    k.change(c, other);
+    EXPECT_EQ(c.in()->rows_generation - own, k.own);
+    EXPECT_EQ(other.in()->rows_generation - others, k.other);
   }
 }
 

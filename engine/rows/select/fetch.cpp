@@ -4,9 +4,11 @@
 
 #include "present/api/rzpresent.h"
 #include "present/api/rzrecovery.h"
+#include "present/api/rzscroll.h"
 #include "rows/api/rzfetch.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzshare.h"
 #include "shdec.h"
 
 namespace {
@@ -107,11 +109,14 @@ extern "C" void rzFetchRows(RZ_INSTANCE* in, DBI_TRANSACTION* t, int32_t limit, 
     if (t->error != 0) break;
     store_row(in, s, t->columns);
     if (!rowEvent) continue;
-    if (redraw) rzVisibleRowsCompute(in);
-    // UNFINISHED: the scroll bars and the rows shared with other controls
-    // follow each row, and waiting messages are pumped between rows, once
-    // the presentation's scroll bars, data sharing and the retrieval's
-    // message pump exist.
+    if (redraw) {
+      rzVisibleRowsCompute(in);
+      rzScrollBarsUpdate(in);
+      if (s->shareList) rzShareSyncBuffers(in);
+    }
+    // UNFINISHED: waiting messages are dispatched between rows (a WM_QUIT
+    // or a cancel stopping the fetch) once the retrieval has its message
+    // pump.
     const RowEvent event = row_event(in, target, s);
     // The control and what its pool held are gone: nothing is touched.
     if (event == kGone) return;

@@ -21,6 +21,7 @@
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzselect.h"
+#include "rows/api/rzshare.h"
 #include "rzcompile_fixture.h"
 #include "scripted_driver.h"
 #include "sqlite_file.h"
@@ -50,6 +51,8 @@ struct Host {
   HWND dberror_from = nullptr;
   LRESULT dberror_answer = 0;
   RZ_INSTANCE* instance = nullptr;
+  RZ_INSTANCE* sharing = nullptr;  // its scroll maximum is kept at each RetrieveRow
+  std::vector<int32_t> own_max, shared_max;
 };
 Host* g_host = nullptr;
 
@@ -60,6 +63,8 @@ LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   const RZ_NOTIFY_ARGS& a = g_host->instance->notify_args;
   if (HIWORD(wparam) == RZ_NOTIFY_RETRIEVEROW) {
     g_host->rows_seen = a.words[0];
+    g_host->own_max.push_back(g_host->instance->vscroll_max);
+    if (g_host->sharing) g_host->shared_max.push_back(g_host->sharing->vscroll_max);
     if (g_host->destroy) {
       DestroyWindow(reinterpret_cast<HWND>(lparam));
       return 0;
@@ -203,6 +208,29 @@ TEST_F(Fetch, RetrieveRowAnsweredOneAfterTheThirdRowStopsTheFetch) {
   rzFetchRows(in_, t_, 0x7FFFFFFF, 1, 1);
   EXPECT_EQ(host_.rows_seen, 0);
   EXPECT_EQ(in_->row_store->primaryCount, 28);
+}
+
+// Rows shown as they arrive move the scroll bars of the control and of
+// the controls sharing its rows with each row.
+TEST_F(Fetch, TheScrollBarsFollowEachRowShown) {
+  rztest::Compiled other(kSource);
+  ASSERT_NE(other.instance, nullptr);
+  HWND sharing = rzCreateWindow(nullptr, "control", WS_CHILD, 0, 0, 100, 50, parent_, reinterpret_cast<HMENU>(8),
+                                nullptr, other.instance);
+  ASSERT_NE(sharing, nullptr);
+  ASSERT_EQ(rzShareData(control_, sharing), 0);
+  host_.sharing = other.instance;
+  in_->event_flags[0] |= RZ_EVENT_A_RETRIEVEROW;
+  start("SELECT a, n, dt, l FROM t ORDER BY l");
+  rzFetchRows(in_, t_, 0x7FFFFFFF, 1, 1);
+  ASSERT_EQ(host_.own_max.size(), 25u);
+  ASSERT_EQ(host_.shared_max.size(), 25u);
+  EXPECT_LT(host_.own_max.front(), host_.own_max.back());
+  EXPECT_LT(host_.shared_max.front(), host_.shared_max.back());
+  EXPECT_EQ(other.instance->row_store->primaryCount, 25);
+  host_.sharing = nullptr;
+  rzShareDataOff(sharing);
+  DestroyWindow(sharing);
 }
 
 TEST_F(Fetch, AHandlerDestroyingTheControlEndsTheFetchThroughTheRecoveryPoint) {

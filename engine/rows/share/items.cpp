@@ -3,6 +3,11 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzobjects.h"
+#include "kvstg.h"
+#include "present/api/rzaccept.h"
+#include "present/api/rzcontrol.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzinput.h"
 #include "present/api/rzpresent.h"
 #include "rows/share/share_local.h"
 
@@ -36,6 +41,30 @@ void redrawColumn(RZ_INSTANCE* in, int32_t row, int16_t column) {
 
 }  // namespace
 
+void rzShareDropChildRedraw(HWND child) {
+  RZ_INSTANCE* parent = rzInstanceFromWindow(static_cast<HWND>(GetPropA(child, "rzprop")));
+  RZ_EDIT_TABLE* table = parent ? rzEditTable(parent) : nullptr;
+  if (!table) return;
+  for (uint32_t i = 0; i < table->link_count; ++i) {
+    const RZ_EDIT_LINK& link = table->links[i];
+    const RZ_EDITCTL* record = rzEditRecord(parent, link.index);
+    if (record && record->dropdown == child) rzInvalidateObject(parent, link.column, -1, 0);
+  }
+}
+
+void rzShareCurrentCellReload(RZ_INSTANCE* in, int32_t row, int16_t column) {
+  RZ_ROW_STORE* store = in->row_store;
+  if (!store || store->currentRow < 0 || store->currentColumn < 0 || store->currentColumn >= store->tabOrderCount ||
+      !store->tabOrder)
+    return;
+  const auto* current = reinterpret_cast<const RZ_COLUMN_OBJ*>(store->tabOrder[store->currentColumn]);
+  if (!current || current->column != column || store->currentRow + current->row_in_detail != row) return;
+  char* text = rzCurrentCellText(in);
+  rzEditSetText(in, text);
+  if (text) kvstg_fee(in->pool, text);
+  in->state1 &= ~RZ_SF1_EDIT_CHANGED;
+}
+
 void rzShareItemChanged(HWND ownerWindow, HWND changer, int32_t row, int16_t column) {
   RZ_INSTANCE* owner = rzInstanceFromWindow(ownerWindow);
   if (!owner || !owner->row_store) return;
@@ -45,11 +74,8 @@ void rzShareItemChanged(HWND ownerWindow, HWND changer, int32_t row, int16_t col
     if (w == changer) continue;
     RZ_INSTANCE* in = rzInstanceFromWindow(w);
     if (!in || !in->row_store) continue;
-    // UNFINISHED: a drop-down child redraws its parent's column for all
-    // rows, and a current cell on the item shows its new text in the
-    // in-place edit (rzCurrentCellText, rzEditSetText) with the edit's
-    // changed flag cleared, once the presentation makes child windows and
-    // an in-place edit.
+    if (in->style & RZ_WS_DROPDOWN_CHILD) rzShareDropChildRedraw(w);
+    rzShareCurrentCellReload(in, row, column);
     redrawColumn(in, row, column);
   }
 }

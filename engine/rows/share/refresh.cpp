@@ -1,4 +1,5 @@
 // Bringing the sharing controls up to date with their owner's buffers.
+#include "present/api/rzedit.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzgroups.h"
@@ -14,13 +15,14 @@ void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit) 
   in->row_store->currentRow = -1;
   rzAggrRecalc(in);
   rzGroupsRecalc(in);
-  // UNFINISHED: the control's in-place edit is placed (showEdit), its
-  // graphs' built data discarded and its OLE objects' controls released,
-  // once the presentation, graphs and OLE cells exist.
-  (void)showEdit;
   rzLayout(in, 0);
   rzVisibleRowsCompute(in);
   rzScrollBarsUpdate(in);
+  // The edit goes to the first cell of the rows, or away when there are
+  // none or none is asked for.
+  rzEditShow(in, showEdit && ownerStore->primaryCount > 0 ? 0 : -1, 0, 0);
+  // UNFINISHED: the control's graphs' built data are discarded and its OLE
+  // objects' controls released, once graphs and OLE cells exist.
   SendMessageA(window, WM_VSCROLL, SB_TOP, 0);
   InvalidateRect(window, nullptr, TRUE);
 }

@@ -3,11 +3,15 @@
 // and row operations carried out through a sharing control.
 #include <gtest/gtest.h>
 
+#include "present/api/rzedit.h"
+#include "present/api/rzinput.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rzshare.h"
+#include "library_file.h"
 #include "rows_fixture.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -213,6 +217,89 @@ TEST(ShareItemChanged, TheOtherControlsDrawTheColumnsObjectsAgain) {
   ValidateRect(alone.window, nullptr);
   rzShareItemChanged(alone.window, alone.window, 0, 1);
   EXPECT_FALSE(Pending(alone.window));
+}
+
+// A sharing control editing the changed item shows its new text; an edit
+// on another row or column keeps what was typed.
+TEST(ShareItemChanged, TheCellBeingEditedShowsTheNewText) {
+  const std::string tabbed =
+      "column(band=detail id=1 name=a tabsequence=10 x=\"1\" y=\"1\" height=\"10\" width=\"40\")\r\n"
+      "column(band=detail id=2 name=n tabsequence=20 x=\"50\" y=\"1\" height=\"10\" width=\"40\")\r\n";
+  struct Case {
+    int32_t row;
+    int16_t tab;
+    const char* shown;
+    bool changed;
+  } cases[] = {{1, 0, "new", false}, {2, 0, "typed", true}, {1, 1, "typed", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.row) + "/" + std::to_string(k.tab));
+    Control owner(Source(rowstest::kTextNumber, rowstest::Numbered(3), tabbed)),
+        b(Source(rowstest::kTextNumber, "", tabbed));
+    ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+    rzEditShow(b.in(), k.row, k.tab, 0);
+    ASSERT_NE(b.in()->edit_window, nullptr);
+    SetWindowTextA(b.in()->edit_window, "typed");
+    b.in()->state1 |= RZ_SF1_EDIT_CHANGED;  // as typing leaves it
+    rzSetItemValue(owner.in(), 1, 1, kvstg_strdup(owner.in()->pool, "new", nullptr));
+    rzShareItemChanged(owner.window, owner.window, 1, 1);
+    char text[32] = {};
+    GetWindowTextA(b.in()->edit_window, text, sizeof text);
+    EXPECT_STREQ(text, k.shown);
+    EXPECT_EQ((b.in()->state1 & RZ_SF1_EDIT_CHANGED) != 0, k.changed);
+  }
+}
+
+// A control that comes to share rows has its edit on the first cell of
+// them, or none when there are none; a refresh asked to show no edit puts
+// it away.
+TEST(ShareRefresh, TheEditGoesToTheFirstCell) {
+  const std::string tabbed =
+      "column(band=detail id=1 name=a tabsequence=10 x=\"1\" y=\"1\" height=\"10\" width=\"40\")\r\n";
+  Control owner(Source(rowstest::kTextNumber, rowstest::Numbered(3), tabbed)),
+      b(Source(rowstest::kTextNumber, "", tabbed)), empty(Source(rowstest::kTextNumber, "", tabbed)),
+      c(Source(rowstest::kTextNumber, "", tabbed));
+  ASSERT_EQ(rzShareData(owner.window, b.window), 0);
+  EXPECT_EQ(b.store()->currentRow, 0);
+  ASSERT_NE(b.in()->edit_window, nullptr);
+  char text[32] = {};
+  GetWindowTextA(b.in()->edit_window, text, sizeof text);
+  EXPECT_STREQ(text, "r1");
+  ASSERT_EQ(rzShareData(empty.window, c.window), 0);
+  EXPECT_EQ(c.store()->currentRow, -1);
+  rzShareRefreshOne(b.window, owner.store(), 0);
+  EXPECT_EQ(b.store()->currentRow, -1);
+}
+
+// A drop-down child shows its values in its parent's column: its changed
+// item has the parent draw that column again.
+TEST(ShareItemChanged, ADropDownChildRedrawsItsParentsColumn) {
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string library = dir + "/children.kvl";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(
+      library, {{"d_child.rzo", Source("column=(type=char(10) name=code dbname=\"code\")", "\"c1\"")}}));
+  const char* list[] = {library.c_str(), nullptr};
+  rztest::Compiled parent(Source(rowstest::kTextNumber, rowstest::Numbered(2),
+                                 "column(band=detail id=1 name=a tabsequence=10 x=\"1\" y=\"1\" height=\"18\" "
+                                 "width=\"60\" ddrz.name=d_child ddrz.displaycolumn=code ddrz.datacolumn=code)\r\n")
+                              .c_str());
+  ASSERT_NE(parent.instance, nullptr);
+  parent.instance->library_list = const_cast<char**>(list);
+  parent.instance->library_count = 1;
+  HWND window = rzCreateWindow(nullptr, "control", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                               parent.instance);
+  ASSERT_NE(window, nullptr);
+  RZ_OBJECT* a = parent.instance->detail_band->first_object;
+  const RZ_EDITCTL* record = rzEditRecord(parent.instance, rzEditRecordIndex(parent.instance, a));
+  ASSERT_TRUE(record && record->dropdown);
+  Pending(window);
+  rzShareItemChanged(record->dropdown, nullptr, 0, 1);
+  EXPECT_TRUE(Pending(window));
+  // A control that is no drop-down child leaves the parent alone.
+  Control other(kThree);
+  rzShareItemChanged(other.window, nullptr, 0, 1);
+  EXPECT_FALSE(Pending(window));
+  DestroyWindow(window);
 }
 
 TEST(ShareAcceptText, EverySharingControlAcceptsAndIsPaintedAtOnce) {

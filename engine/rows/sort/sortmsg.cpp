@@ -33,8 +33,8 @@ void show_from_top(RZ_INSTANCE* in) {
 extern "C" int rzSort(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in->row_store;
   if (!store || !store->sortKeys || store->sortKeys->count == 0 || store->primaryCount == 0) return 0;
-  // UNFINISHED: the control's rows generation counter counts the reorder,
-  // once the in-place edit's acceptance keeps one in the instance.
+  // Code waiting on a notification can tell that the rows were reordered.
+  ++in->rows_generation;
   Hourglass hourglass;
   const bool rich = in->presentation_style == RZ_STYLE_RICHTEXT;
   if (!rich) {

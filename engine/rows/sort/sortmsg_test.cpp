@@ -90,14 +90,20 @@ TEST(SortMessagesComputed, AComputedFieldNamedAfterTheCompileIsFound) {
   DestroyWindow(control);
 }
 
+// A sort counts in the rows generation; nothing to sort does not.
 TEST_F(SortMessages, NothingToSortAnswers0) {
+  const uint32_t generation = in_->rows_generation;
   ASSERT_EQ(set_sort("   "), 1);
   EXPECT_EQ(in_->row_store->sortKeys, nullptr);
   EXPECT_EQ(sort(), 0);
   EXPECT_EQ(sorttest::Ids(in_), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(in_->rows_generation, generation);
   ASSERT_EQ(set_sort("id D"), 1);
+  EXPECT_EQ(sort(), 1);
+  EXPECT_EQ(in_->rows_generation, generation + 1);
   ASSERT_EQ(rzBufferEmpty(in_->row_store, in_->pool, RZ_PRIMARY), 1);
   EXPECT_EQ(sort(), 0);
+  EXPECT_EQ(in_->rows_generation, generation + 1);
 }
 
 TEST_F(SortMessages, SortShowsTheRowsAgainFromTheFirst) {

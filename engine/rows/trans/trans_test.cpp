@@ -18,13 +18,16 @@
 #include "core/api/rzmessage.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
+#include "library_file.h"
 #include "pg_server.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzrecovery.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rztrans.h"
 #include "rzcompile_fixture.h"
 #include "scripted_driver.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -323,3 +326,95 @@ TEST(TransDescribe, TheTableDescribesTheColumnsWhenTheDriverLetsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Pending(HWND window) {
+  RECT update;
+  const bool pending = GetUpdateRect(window, &update, FALSE) != 0;
+  ValidateRect(window, nullptr);
+  return pending;
+}
+
+}  // namespace
+
+// A control's empty drop-down children are retrieved once with the
+// transaction it lends them, which they give back; one that retrieves by
+// need connects with a copy of its connection instead. The parent's column
+// shows their rows.
+TEST(DropdownChildren, AreRetrievedOnceWithTheLentTransaction) {
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  kvtest::SqliteFile db("codes.db");
+  ASSERT_EQ(db.python("c.execute('create table codes (code text)')\n"
+                      "c.executemany('insert into codes values (?)', [('c1',), ('c2',)])\nc.commit()"),
+            "");
+  const std::string library = dir + "/children.kvl";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(
+      library, {{"d_child.rzo", "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\n"
+                                "table(column=(type=char(10) name=code dbname=\"code\") "
+                                "retrieve=\"SELECT code FROM codes\")\r\n"}}));
+  const char* list[] = {library.c_str(), nullptr};
+  for (bool byNeed : {false, true}) {
+    SCOPED_TRACE(byNeed ? "by need" : "at once");
+    ASSERT_EQ(db.python("c.execute(\"delete from codes where code = 'c3'\")\nc.commit()"), "");
+    rztest::Compiled parent(
+        "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\n"
+        "table(column=(type=char(10) name=a dbname=\"a\"))\r\ndata(\"c1\")\r\n"
+        "column(band=detail id=1 name=a tabsequence=10 x=\"1\" y=\"1\" height=\"18\" width=\"60\" "
+        "ddrz.name=d_child ddrz.displaycolumn=code ddrz.datacolumn=code)\r\n");
+    ASSERT_NE(parent.instance, nullptr);
+    parent.instance->library_list = const_cast<char**>(list);
+    parent.instance->library_count = 1;
+    HWND window =
+        rzCreateWindow(nullptr, "control", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, parent.instance);
+    ASSERT_NE(window, nullptr);
+    RZ_OBJECT* column = parent.instance->detail_band->first_object;
+    const RZ_EDITCTL* record = rzEditRecord(parent.instance, rzEditRecordIndex(parent.instance, column));
+    ASSERT_TRUE(record && record->dropdown);
+    RZ_INSTANCE* child = rzInstanceFromWindow(record->dropdown);
+    ASSERT_NE(child, nullptr);
+    if (byNeed) child->row_store->flags |= RZ_STORE_RETRIEVE_AS_NEEDED;
+
+    // Nothing to lend: nothing is retrieved.
+    rzDropdownRetrieveChildren(parent.instance, nullptr);
+    EXPECT_EQ(child->row_store->primaryCount, 0);
+
+    KVSTG_POOL* pool = kvstg_begin(0);
+    DBI_TRANSACTION* t = nullptr;
+    DBI_LogIn(pool, "SQLite", "", "", "", "", &t);
+    DBI_Connect(t, db.path().c_str(), "", "", nullptr);
+    ASSERT_EQ(+t->error, 0) << t->message;
+    parent.instance->row_store->transaction = t;
+    Pending(window);
+    rzDropdownRetrieveChildren(parent.instance, column);
+    // By need, the rows the child shows arrive first.
+    const int32_t retrieved = child->row_store->primaryCount;
+    if (byNeed)
+      EXPECT_GE(retrieved, 1);
+    else
+      EXPECT_EQ(retrieved, 2);
+    EXPECT_EQ(child->row_store->transaction, nullptr);
+    EXPECT_EQ(+t->error, 0);
+    EXPECT_TRUE(Pending(window)) << "the parent's column shows the child's rows";
+    if (byNeed) {
+      ASSERT_NE(child->row_store->dbVendor, nullptr);
+      EXPECT_STREQ(child->row_store->dbVendor, "SQLite");
+      EXPECT_STREQ(child->row_store->dbDatabase, db.path().c_str());
+    } else {
+      EXPECT_EQ(child->row_store->dbVendor, nullptr);
+    }
+    // A child holding rows keeps them (one retrieving by need holds the
+    // database meanwhile).
+    if (!byNeed) {
+      ASSERT_EQ(db.python("c.execute(\"insert into codes values ('c3')\")\nc.commit()"), "");
+    }
+    rzDropdownRetrieveChildren(parent.instance, nullptr);
+    EXPECT_EQ(child->row_store->primaryCount, retrieved);
+
+    parent.instance->row_store->transaction = nullptr;
+    DestroyWindow(window);
+    DBI_Disconnect(t);
+    kvstg_end(pool);
+  }
+}

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "core/api/rzdrawing.h"
+#include "present/api/rzlayout.h"
 #include "rows/api/rzrowids.h"
 #include "rows/api/rzshare.h"
 #include "update_local.h"
@@ -25,9 +26,13 @@ void store_value(RZ_UPDATE_CONTEXT* c, RZ_ROW** rows, int32_t row, int16_t colum
   RZ_INSTANCE* in = c->instance;
   RZ_INSTANCE* owner = rzShareOwnerInstance(in);
   rzRowIdsNoteChange(owner ? owner : in, rows[row]);
-  // UNFINISHED: only the item's rectangle (rzItemRect, panes 0 and 1) is
-  // invalidated once the presentation gives item rectangles.
-  if (s->column[column].displayObject && in->window) rzInvalidate(in, nullptr, 1);
+  // The item is drawn again where it shows, in both panes of a split view.
+  if (RZ_OBJECT* shown = s->column[column].displayObject; shown && in->window) {
+    RECT rect;
+    const int panes = in->split_position > 0 ? 2 : 1;
+    for (int pane = 0; pane < panes; ++pane)
+      if (rzItemRect(in, &rect, row, shown, pane)) rzInvalidate(in, &rect, 1);
+  }
   if ((s->shareOwner || s->shareList) && owner && rows == s->primaryRows)
     rzShareItemChanged(owner->window, in->window, row, column);
 }

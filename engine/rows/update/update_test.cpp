@@ -5,6 +5,8 @@
 // statement rolled back with the rows' flags kept, and the host skipping or
 // stopping statements through SQLPreview.
 #include <gtest/gtest.h>
+
+#include "present/api/rzlayout.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -600,6 +602,29 @@ TEST_F(Update, AnInsertedRowReadsItsTimestampBack) {
   const RZ_ITEM_CELL stamp = in_->row_store->primaryRows[3][5];
   ASSERT_NE(stamp, 0u);
   EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(stamp)), "ts-7");
+}
+
+// The value read back is drawn again where it shows, and nothing else.
+TEST_F(Update, AValueReadBackRepaintsItsItemOnly) {
+  ASSERT_EQ(python("c.execute(\"alter table emp add column timestamp text default 'ts-7'\")\nc.commit()"), "");
+  const std::string text = std::string("release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\ntable(") +
+                           kColumns + " column=(type=timestamp name=ts dbname=\"timestamp\" update=yes)"
+                           " retrieve=\"SELECT id, name, qty, note, timestamp FROM emp\" update=\"emp\")\r\n"
+                           "column(band=detail id=5 name=ts x=\"30\" y=\"2\" height=\"14\" width=\"40\")\r\n";
+  ASSERT_NO_FATAL_FAILURE(make(text));
+  append({4, "d", 1, nullptr});
+  ShowWindow(parent_, SW_SHOWNA);
+  ShowWindow(control_, SW_SHOWNA);
+  MoveWindow(control_, 0, 0, 200, 150, TRUE);
+  UpdateWindow(control_);
+  RECT item{};
+  ASSERT_TRUE(rzItemRect(in_, &item, 3, in_->row_store->column[5].displayObject, 0));
+  ValidateRect(control_, nullptr);
+  EXPECT_EQ(update(), 0) << (host_.dberrors.empty() ? "" : host_.dberrors[0]);
+  RECT pending{};
+  ASSERT_TRUE(GetUpdateRect(control_, &pending, FALSE));
+  EXPECT_TRUE(EqualRect(&pending, &item)) << pending.left << "," << pending.top << " " << pending.right << ","
+                                          << pending.bottom;
 }
 
 TEST_F(Update, KeptFlagsSendTheSameStatementsAgain) {
