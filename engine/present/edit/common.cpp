@@ -115,30 +115,8 @@ void* script_object(RZ_INSTANCE* in, RZ_OBJECT* object) {
 }
 
 HWND query_window(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* column, int32_t row) {
-  if (!query_cell(in, column, row) || !in->window) return nullptr;
-  auto make = [in](const char* cls, DWORD style, int id, HWND parent) {
-    return CreateWindowExA(0, cls, "", style, 0, 0, 0, 0, parent,
-                           id ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)) : nullptr, nullptr, in);
-  };
-  if (on_sort_row(in, row)) {
-    if (!in->query_static) {
-      in->query_static = make("kvrzst70", kChildBase, RZ_EDIT_SORT_ROW_ID, in->window);
-      if (in->query_static)
-        SetWindowLongA(in->query_static, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(&rzWinProcEdit)));
-    }
-    if (!in->query_list) {
-      in->query_list = make("kvrzlb70", 0x80800000u | WS_VSCROLL, 0, in->window);
-      if (in->query_static && in->query_list)
-        SendMessageA(in->query_static, 0x401, 0, reinterpret_cast<LPARAM>(in->query_list));
-    }
-    return in->query_static;
-  }
-  if (!in->query_edit) {
-    in->query_edit = make("edit", kChildBase | 0x4 | 0x80, RZ_EDIT_CRITERIA_ID, in->window);
-    if (in->query_edit)
-      SetWindowLongA(in->query_edit, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(&rzWinProcEdit)));
-  }
-  return in->query_edit;
+  if (!query_cell(in, column, row)) return nullptr;
+  return on_sort_row(in, row) ? in->query_static : in->query_edit;
 }
 
 HWND current_dropdown(RZ_INSTANCE* in) {

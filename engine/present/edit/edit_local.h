@@ -69,7 +69,7 @@ namespace rzedit {
 // The script object that stands for a column object.
 void* script_object(RZ_INSTANCE* in, RZ_OBJECT* object);
 // The query-mode window of a cell (criteria edit, or the sort static in the
-// sort row), made on first use; null outside a query-mode cell.
+// sort row), made when query mode starts; null outside a query-mode cell.
 HWND query_window(RZ_INSTANCE* in, const RZ_COLUMN_OBJ* column, int32_t row);
 // The drop-down window of the current edit (the sort list in the sort row).
 HWND current_dropdown(RZ_INSTANCE* in);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "edit_fixture.h"
+#include "rows/api/rzquery.h"
 #include "kvedit.h"
 #include "library_file.h"
 #include "state_dir.h"
@@ -189,6 +190,8 @@ TEST_F(Edit, QueryModeCellsUseTheQueryModeWindows) {
   make(source(), 3);
   auto* d = reinterpret_cast<RZ_COLUMN_OBJ*>(named("d"));
   d->column_flags |= RZ_COLF_CRITERIA_OVERRIDE_EDIT;
+  // Query mode's cells as query mode makes them, without its rows.
+  rzQueryWindowsCreate(in_);
   in_->state1 |= RZ_SF1_QUERY_MODE;
   struct Case {
     bool sort_row;

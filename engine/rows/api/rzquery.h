@@ -64,6 +64,11 @@ typedef struct RZ_QUERY_CRITERIA {
 KVEXPORT int KVAPI rzCanChangeQryMode(HWND window);
 RZROWS int rzQueryCanChange(RZ_INSTANCE* instance);
 
+/* Creates the criteria windows of a control's first entry into query mode:
+ * the criteria edit and the sort row's static, both edited through the
+ * engine's edit procedure, and a new sort-order list shown from the static
+ * with its three orders, the static showing the last ("none"). */
+RZROWS void rzQueryWindowsCreate(RZ_INSTANCE* instance);
 /* Toggles query mode; 1 done, 0 refused (nothing changed). With redisplay 0
  * and an existing table only the rows are swapped. */
 RZROWS int rzQueryModeSet(RZ_INSTANCE* instance, int redisplay);

@@ -16,7 +16,6 @@
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rztrans.h"
-#include "rows/query/query_local.h"
 
 namespace {
 

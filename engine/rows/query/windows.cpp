@@ -2,7 +2,7 @@
 #include "core/api/rzlibrary.h"
 #include "present/api/rzchildwin.h"
 #include "present/api/rzedit.h"
-#include "rows/query/query_local.h"
+#include "rows/api/rzquery.h"
 #include "windows.h"
 
 namespace {
