@@ -63,10 +63,8 @@ extern "C" void rzCodeTableFree(RZ_INSTANCE* in, RZ_CODETABLE* table) {
 extern "C" void* KVAPI rzCodeEntryDisplayKey(void* entry) { return static_cast<RZ_CODE_ENTRY*>(entry)->display; }
 extern "C" void* KVAPI rzCodeEntryValueKey(void* entry) { return static_cast<RZ_CODE_ENTRY*>(entry)->value; }
 
-// A column's table is built when first asked for.
-// UNFINISHED: the object index build (rzObjectIndexBuild) builds every
-// column's table again after a compile, a Modify or a load once it lands;
-// until then a table, once built, stays as its values list first was.
+// The object index build makes every column's table; a control that has
+// had none (a data store) gets a column's table when it is first asked for.
 extern "C" RZ_CODETABLE* rzColumnCodeTable(RZ_INSTANCE* in, int16_t column) {
   RZ_ROW_STORE* s = in ? in->row_store : nullptr;
   if (!s || column < 1 || column >= s->cellCount) return nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "edit_fixture.h"
+#include "kvstg.h"
 #include "present/api/rzchildwin.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzitem.h"
@@ -61,6 +62,27 @@ TEST_F(Choice, TheListFollowsTheTypingAndAChosenItemIsStoredAsItsValue) {
   EXPECT_EQ(item(1), "-") << "accepted only after the command";
   pump();
   EXPECT_EQ(item(1), "C");
+}
+
+// A changed values list gives the column a new code table and its list the
+// new items when the object index is built again.
+TEST_F(Choice, TheObjectIndexBuildMakesTheCodeTablesAgain) {
+  make(source(), 1);
+  RZ_ROW_STORE* s = in_->row_store;
+  const RZ_CODETABLE* before = rzColumnCodeTable(in_, 1);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->count, 3);
+  s->column[1].values = kvstg_strdup(in_->pool, "apple\tA/date\tD/", in_->sub);
+  SendMessageA(control_, WM_USER + 1, 0, 0);
+  const RZ_CODETABLE* after = rzColumnCodeTable(in_, 1);
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after->count, 2);
+  EXPECT_STREQ(after->entries[1].display, "date");
+  go(0, tab_index("c"));
+  HWND list = rzEditCurrentDropdown(in_);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(SendMessageA(list, RZ_LB_COUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(list, RZ_LB_FINDEXACT, 0, reinterpret_cast<LPARAM>("date")), 1);
 }
 
 TEST_F(Choice, ArrowsStepThroughRadioButtonsAndAnAcceleratorSelectsOne) {

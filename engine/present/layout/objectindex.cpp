@@ -1,9 +1,8 @@
-// The object index: the list of column objects in tab order with the tab
-// stops counted and each column's in-place edit controls made, built after
-// the description is created or changed.
+// The object index: every column's code table, the list of column objects
+// in tab order with the tab stops counted and each column's in-place edit
+// controls made, built after the description is created or changed.
 // UNFINISHED: the object-name hash is the compiler's and is not rebuilt
-// here, each column's code table is not built here until code tables
-// exist, and the message box caption does not yet come from the
+// here, and the message box caption does not yet come from the
 // application object.
 #include <string.h>
 
@@ -13,6 +12,7 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
+#include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -70,6 +70,8 @@ extern "C" void rzObjectIndexBuild(RZ_INSTANCE* in) {
   s->largestItem = kTextScratch;
   for (int16_t c = 1; c < s->cellCount; ++c)
     if (s->column[c].length > s->largestItem) s->largestItem = s->column[c].length;
+  // The tables first: the drop-down lists are filled from them.
+  for (int16_t c = 1; c < s->cellCount; ++c) rzCodeTableBuild(in, c);
   int16_t stops = 0, next = 0;
   const bool tabs = tabbing(in);
   each_column_object(in, [&](RZ_COLUMN_OBJ* c) {
