@@ -56,10 +56,9 @@ extern "C" void rzEditPlace(RZ_INSTANCE* in) {
   if (!c || !s || s->currentRow < 0) return;
   // 1. The cell's rectangle while the edit may show.
   RECT rect{};
-  const bool may_show = (in->has_focus || (in->state1 & RZ_SF1_EDIT_CHANGED)) &&
+  // A grid cell selection keeps it hidden.
+  const bool may_show = (in->has_focus || (in->state1 & RZ_SF1_EDIT_CHANGED)) && !in->grid_selection &&
                         !(in->state1 & RZ_SF1_PRINT_PREVIEW) && !(in->state3 & RZ_SF3_READ_ONLY);
-  // UNFINISHED: a grid cell selection keeps the edit hidden once the grid's
-  // selection exists.
   if (!may_show || !rzCellEditRect(in, &rect, s->currentRow, s->currentColumn)) SetRectEmpty(&rect);
   if (in->state3 & RZ_SF3_DRAWING_SUSPENDED) return;
   // 2. Outside the detail area the edit hides.

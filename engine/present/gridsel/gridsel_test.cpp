@@ -27,9 +27,9 @@ const char kSource[] =
     "text(name=a_t band=header x=\"2\" y=\"2\" height=\"16\" width=\"60\" text=\"A\")\n"
     "text(name=b_t band=header x=\"64\" y=\"2\" height=\"16\" width=\"60\" text=\"B\")\n"
     "text(name=n_t band=header x=\"126\" y=\"2\" height=\"16\" width=\"60\" text=\"N\")\n"
-    "column(name=a band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" background.mode=\"1\")\n"
-    "column(name=b band=detail id=2 x=\"64\" y=\"2\" height=\"16\" width=\"60\" background.mode=\"1\")\n"
-    "column(name=n band=detail id=3 x=\"126\" y=\"2\" height=\"16\" width=\"60\")\n"
+    "column(name=a tabsequence=10 band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" background.mode=\"1\")\n"
+    "column(name=b tabsequence=20 band=detail id=2 x=\"64\" y=\"2\" height=\"16\" width=\"60\" background.mode=\"1\")\n"
+    "column(name=n tabsequence=30 band=detail id=3 x=\"126\" y=\"2\" height=\"16\" width=\"60\")\n"
     "compute(name=twice band=detail expression=\"n * 2\" x=\"188\" y=\"2\" height=\"16\" width=\"60\")\n"
     "data(\"a1\", \"b1\", 1, \"a2\", \"b2\", 2, \"a3\", \"b3\", 3, \"a4\", \"b4\", 4, "
     "\"a5\", \"b5\", 5, \"a6\", \"b6\", 6, \"a7\", \"b7\", 7, \"a8\", \"b8\", 8)\n";
@@ -122,8 +122,13 @@ TEST_F(Selection, TheDataOfTheSelectedCells) {
 TEST_F(Selection, TheRubberBandSelectsWholeCells) {
   ASSERT_EQ("yes", describe("rowscriber.selected.mouse"));
   // A press on a column's cell edits it; the band starts on the computed
-  // field. From row 1 to just inside b's cell in row 2: b, n and twice
-  // in both rows.
+  // field, and hides the edit while cells are selected.
+  click(cell(1, 3).x, cell(1, 3).y);
+  UpdateWindow(control_);
+  ASSERT_NE(in_->edit_window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(in_->edit_window));
+  // From row 1 to just inside b's cell in row 2: b, n and twice in both
+  // rows.
   const POINT end = {64 + 2, 21 + 20 * 2 + 5};
   drag(cell(3, 1), end);
   EXPECT_EQ("2/3/b/n/twice", selected());
@@ -140,9 +145,14 @@ TEST_F(Selection, TheRubberBandSelectsWholeCells) {
   // A plain press starts again.
   click(cell(3, 0).x, cell(3, 0).y);
   EXPECT_EQ("1/1/twice", selected());
-  // A click on a column's cell clears the selection.
+  UpdateWindow(control_);
+  EXPECT_FALSE(IsWindowVisible(in_->edit_window));
+  // A click on a column's cell clears the selection and edits the cell.
   click(cell(1, 3).x, cell(1, 3).y);
   EXPECT_EQ("", selected());
+  UpdateWindow(control_);
+  ASSERT_NE(in_->edit_window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(in_->edit_window));
   // So does a press on the field without the mouse's selection.
   ASSERT_TRUE(set("1/1/a"));
   EXPECT_EQ("", modify("rowscriber.selected.mouse=no"));
