@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "checkbox_local.h"
+#include "present/api/rzgrid.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "kvcrt.h"
@@ -105,8 +106,6 @@ void cell_colors(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_COLUMN_OBJ* column) {
     const RZ_ROW_LEVEL* level = rzRowTrailer(s->primaryRows[row])->levels[s->levelIndex];
     selected = (rzLevelFlags(level) & RZ_LEVEL_SELECTED) != 0;
   }
-  // UNFINISHED: a cell inside the grid's cell selection is painted as
-  // selected once the grid's cell selection gives its colours.
   if (selected) {
     rzTextColorSet(in, 0x08000000u | COLOR_HIGHLIGHTTEXT, c);
     SetBkMode(c->dc, TRANSPARENT);
@@ -116,6 +115,8 @@ void cell_colors(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_COLUMN_OBJ* column) {
   }
   rzTextBackSet(in, &column->background, c);
   rzTextColorSet(in, static_cast<uint32_t>(rzEvalAttrLong(in, column->color)), c);
+  // A cell inside the grid's cell selection is white on black.
+  rzGridSelectionColors(in, c, &column->header);
 }
 
 }  // namespace checkbox

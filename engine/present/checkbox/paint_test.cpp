@@ -11,6 +11,7 @@
 #include "kvc3d.h"
 #include "oscheckbox.h"
 #include "paint_fixture.h"
+#include "present/api/rzgrid.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzlookup.h"
 
@@ -109,6 +110,23 @@ TEST(CheckboxPaint, RadioButtonsMarkTheSelectedValue) {
   // alike, so the selected button has more of the mark's colour.
   EXPECT_GT(count_of(p, first, mark), count_of(p, first1, mark));
   EXPECT_GT(count_of(p, second1, mark), count_of(p, second, mark));
+}
+
+// In a grid, radio buttons inside the cell selection draw their texts
+// white on black, those outside it as before.
+TEST(CheckboxPaint, SelectedRadioCellsOfAGridAreWhiteOnBlack) {
+  std::string text = source("radiobuttons.columns=2", " values=\"yes\tY/no\tN/\"");
+  text.replace(text.find("processing=0"), 12, "processing=1");
+  Painted p(text, 200, 100);
+  ASSERT_NE(p.in(), nullptr) << p.error();
+  ASSERT_EQ(rzGridSelectionSet(p.in(), "2/2/c"), 1);
+  p.paint();
+  const uint32_t white = 0xFFFFFF;
+  const RECT row0 = cell_of(p, 0), row1 = cell_of(p, 1);
+  const int area = (row1.right - row1.left) * (row1.bottom - row1.top);
+  EXPECT_GT(count_of(p, row1, 0), area / 2) << "the selected cell";
+  EXPECT_GT(count_of(p, row1, white), 0) << "its texts";
+  EXPECT_LT(count_of(p, row0, 0), area / 2) << "a cell outside the selection";
 }
 
 TEST(DropdownPaint, TheButtonFaceAndItsArrow) {
