@@ -69,11 +69,11 @@ bool survived(const RZ_INSTANCE* in, HWND window, int32_t armed);
 bool notify_item(RZ_INSTANCE* in, int16_t code, int32_t row, RZ_OBJECT* object, int16_t column, const char* text,
                  int32_t* answer);
 
-// Entries of a column's values list: "display<tab>data" separated by "/",
-// "//" standing for one "/", an entry without tab having its display text
-// as data value. True when an entry's data value is the text (compared as
-// written, "null!" in any case); its display text in *display when given.
-bool values_data_entry(const char* values, const char* data, std::string* display);
+// Whether an entry of the column's code table (an entry without a data
+// value standing for its display text) has the text as data value,
+// compared as written, "null!" in any case; its display text in *display
+// when given.
+bool values_data_entry(RZ_INSTANCE* in, int16_t column, const char* data, std::string* display);
 
 }  // namespace rzaccept
 

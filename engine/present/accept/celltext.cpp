@@ -51,7 +51,7 @@ extern "C" char* rzCurrentCellText(RZ_INSTANCE* in) {
   const bool null_item = rzaccept::Item(in, row, column).value() == nullptr;
   std::string display;
   if (null_item && column < store->cellCount &&
-      rzaccept::values_data_entry(store->column[column].values, "null!", &display)) {
+      rzaccept::values_data_entry(in, column, "null!", &display)) {
     rzaccept::drop(in, text);
     text = rzaccept::copy(in, display.c_str());
   }

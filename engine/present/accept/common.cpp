@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "accept_local.h"
+#include "present/api/rzlookup.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
 #include "kvcrt.h"
@@ -122,34 +123,20 @@ bool notify_item(RZ_INSTANCE* in, int16_t code, int32_t row, RZ_OBJECT* object, 
   return true;
 }
 
-bool values_data_entry(const char* values, const char* data, std::string* display) {
-  // UNFINISHED: the column's code table (its hash by data value) answers
-  // this once code tables are built; until then the values list is read
-  // entry by entry.
-  if (!values || !data) return false;
-  std::string shown, value;
-  bool in_data = false;
-  const char* p = values;
-  if (*p == '/' && p[1] != '/') ++p;  // one leading "/" is no entry
-  for (;; ++p) {
-    if (*p == '/' && p[1] == '/') {
-      (in_data ? value : shown) += '/';
-      ++p;
-    } else if (*p == '/' || *p == 0) {
-      const std::string& key = in_data ? value : shown;
-      const bool hit = is_null_text(data) ? is_null_text(key.c_str()) : key == data;
-      if ((in_data || !shown.empty()) && hit) {
-        if (display) *display = shown;
-        return true;
-      }
-      if (*p == 0) return false;
-      shown.clear(), value.clear(), in_data = false;
-    } else if (*p == '\t' && !in_data) {
-      in_data = true;
-    } else {
-      (in_data ? value : shown) += *p;
+bool values_data_entry(RZ_INSTANCE* in, int16_t column, const char* data, std::string* display) {
+  const RZ_CODETABLE* table = data ? rzColumnCodeTable(in, column) : nullptr;
+  if (!table) return false;
+  for (uint16_t i = 0; i < table->count; ++i) {
+    const RZ_CODE_ENTRY& e = table->entries[i];
+    // An entry without a data value stands for its display text.
+    const char* key = e.value ? e.value : e.display;
+    if (!key || !(e.value || *key)) continue;
+    if (is_null_text(data) ? is_null_text(key) : strcmp(key, data) == 0) {
+      if (display) *display = e.display ? e.display : "";
+      return true;
     }
   }
+  return false;
 }
 
 }  // namespace rzaccept

@@ -67,7 +67,7 @@ extern "C" char* rzEditGetText(RZ_INSTANCE* in) {
     return rzCodeTableTextToValue(in, text, column);
   if (kind == RZ_STYLE_EDITMASK && (word & RZ_EDITMASK_CODETABLE)) {
     const bool null_text = !text || rzaccept::is_null_text(text);
-    if (null_text && rzaccept::values_data_entry(store->column[column].values, "null!", nullptr)) {
+    if (null_text && rzaccept::values_data_entry(in, column, "null!", nullptr)) {
       rzaccept::drop(in, text);
       return nullptr;
     }

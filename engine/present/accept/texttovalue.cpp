@@ -8,6 +8,7 @@
 #include <string>
 
 #include "accept_local.h"
+#include "present/api/rzlookup.h"
 #include "core/api/rzattrs.h"
 #include "shdec.h"
 #include "shdt.h"
@@ -115,8 +116,8 @@ Failure check(RZ_INSTANCE* in, const char* text, int32_t row, int16_t column, in
   if (text && !type_accepts(c, text)) f.failed = true;
   if (!f.failed && edit_index >= 0 && in->presentation_style != RZ_STYLE_RICHTEXT) {
     const uint32_t word = rzaccept::style_of(in, rzaccept::column_object(in, column));
-    if (text && rzaccept::style_kind(word) == RZ_STYLE_EDIT && (word & RZ_EDIT_VALIDATECODE) && c.values &&
-        !rzaccept::values_data_entry(c.values, text, nullptr))
+    if (text && rzaccept::style_kind(word) == RZ_STYLE_EDIT && (word & RZ_EDIT_VALIDATECODE) &&
+        rzColumnCodeTable(in, column) && !rzaccept::values_data_entry(in, column, text, nullptr))
       f.failed = true;
     if (!text && rzaccept::is_required(word)) f.failed = f.required = true;
   }
