@@ -464,6 +464,36 @@ TEST(QueryMode, AnUnreadableCriterionGoesThroughTheValidationError) {
   }
 }
 
+// An edit that validates by its code table takes only the table's data
+// values (a display text typed stands for its value), "null!" for null.
+class CodeTableEdit : public Control {
+ protected:
+  void SetUp() override {
+    make(rowstest::Source("column=(type=char(5) name=v dbname=\"v\" values=\"apple\tA/none\tnull!/\")", "\"A\"",
+                          column_object(1, "v", 10, "edit.validatecode=yes")));
+  }
+};
+
+TEST_F(CodeTableEdit, TakesOnlyTheTablesDataValues) {
+  host_.answers[kValidation] = 1;
+  const struct {
+    const char* typed;
+    int accepted;
+    const char* stored;
+  } cases[] = {
+      {"x", 0, "A"},       // no value of the table
+      {"null!", 1, "-"},   //
+      {"apple", 1, "A"},   // a display text stands for its data value
+      {"A", 1, "A"},       //
+  };
+  for (const auto& k : cases) {
+    at("v");
+    type(k.typed);
+    EXPECT_EQ(rzAcceptText(in_, nullptr), k.accepted) << k.typed;
+    EXPECT_EQ(item(0, 1), k.stored) << k.typed;
+  }
+}
+
 // Columns for the texts the edit shows: f with an edit format, m with an
 // edit mask that shows the time, d a datetime, k a code table whose "none"
 // stands for null.
