@@ -385,6 +385,37 @@ TEST(EnhMetafile, IndependentReaderAcceptsTheRecordedScene) {
   DeleteEnhMetaFile(mf);
 }
 
+TEST(EnhMetafile, WindowsMetafileBitsPlayAsTheEnhancedPicture) {
+  TempDir tmp;
+  HENHMETAFILE mf = record(scene);
+  ASSERT_TRUE(mf);
+  const UINT size = GetWinMetaFileBits(mf, 0, nullptr, MM_ANISOTROPIC, nullptr);
+  ASSERT_GT(size, 18u);
+  std::vector<uint8_t> bits(size, 0);
+  std::vector<uint8_t> small(size - 1, 0xCC);
+  EXPECT_EQ(GetWinMetaFileBits(mf, (UINT)small.size(), small.data(), MM_ANISOTROPIC, nullptr), 0u);
+  EXPECT_EQ(small, std::vector<uint8_t>(size - 1, 0xCC));
+  EXPECT_EQ(GetWinMetaFileBits(mf, size, bits.data(), MM_ANISOTROPIC, nullptr), size);
+  EXPECT_EQ(GetWinMetaFileBits(mf, size, bits.data(), 99, nullptr), 0u);
+  HMETAFILE wmf = SetMetaFileBitsEx(size, bits.data());
+  ASSERT_TRUE(wmf);
+  // Played at the size of the bounds, where the enhanced picture plays.
+  RECT at = bounds_rect(mf);
+  Canvas32 direct(80, 160), played(80, 160);
+  PlayEnhMetaFile(direct.dc, mf, &at);
+  SetMapMode(played.dc, MM_ANISOTROPIC);
+  SetViewportOrgEx(played.dc, at.left, at.top, nullptr);
+  SetViewportExtEx(played.dc, at.right - at.left, at.bottom - at.top, nullptr);
+  EXPECT_TRUE(PlayMetaFile(played.dc, wmf));
+  SetMapMode(played.dc, MM_TEXT);
+  SetViewportOrgEx(played.dc, 0, 0, nullptr);
+  EXPECT_TRUE(same_pixels(direct, played));
+  std::string out;
+  EXPECT_EQ(check_with_reader("wmfcheck/wmfcheck.py", tmp.path() + "/scene.wmf", bits, out), 0) << out;
+  DeleteMetaFile(wmf);
+  DeleteEnhMetaFile(mf);
+}
+
 // Metafiles another writer made (the fuzz corpus, built field by field
 // from the record layout) play whole, the wide-character text and the
 // records this recorder does not write included.

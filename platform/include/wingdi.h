@@ -1125,6 +1125,10 @@ WINBASEAPI HENHMETAFILE WINAPI CopyEnhMetaFileA(HENHMETAFILE hEnh, LPCSTR lpFile
 WINBASEAPI HENHMETAFILE WINAPI GetEnhMetaFileA(LPCSTR lpName);
 WINBASEAPI UINT WINAPI GetEnhMetaFileBits(HENHMETAFILE hEMF, UINT nSize, LPBYTE lpData);
 WINBASEAPI HENHMETAFILE WINAPI SetEnhMetaFileBits(UINT nSize, const BYTE* pb);
+/* The picture as Windows-metafile bits in the mapping mode, its window
+ * extent the picture's bounds; the size alone without a buffer, 0 when the
+ * buffer is too small. */
+WINBASEAPI UINT WINAPI GetWinMetaFileBits(HENHMETAFILE hemf, UINT cbData16, LPBYTE pData16, INT iMapMode, HDC hdcRef);
 WINBASEAPI UINT WINAPI GetEnhMetaFileHeader(HENHMETAFILE hemf, UINT nSize, LPENHMETAHEADER lpEnhMetaHeader);
 /* Characters (NULs included) without a buffer; else those copied, at most cchBuffer. */
 WINBASEAPI UINT WINAPI GetEnhMetaFileDescriptionA(HENHMETAFILE hemf, UINT cchBuffer, LPSTR lpDescription);

@@ -37,15 +37,17 @@ inline RZ_PAINT_CONTEXT context_on(HDC dc) {
 }
 
 // The compiled source with a canvas of the client size; laid out and its
-// rows shown from the top.
+// rows shown from the top. The window is a popup with the style's further
+// bits.
 class Painted {
  public:
-  Painted(const std::string& source, int width, int height) : compiled_(source.c_str()), canvas_(width, height) {
+  Painted(const std::string& source, int width, int height, DWORD style = 0)
+      : compiled_(source.c_str()), canvas_(width, height) {
     RZ_INSTANCE* in = compiled_.instance;
     if (!in) return;
     // A window of its own: inline data enters the rows when the control
     // is made.
-    window_ = rzCreateWindow(nullptr, "paint", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, in);
+    window_ = rzCreateWindow(nullptr, "paint", WS_POPUP | style, 0, 0, width, height, nullptr, nullptr, nullptr, in);
     in->screen_dpi_x = in->screen_dpi_y = in->device_dpi_x = in->device_dpi_y = 96;
     rzSetExtent(in, static_cast<int16_t>(width), static_cast<int16_t>(height));
     rzLayout(in, 0);

@@ -24,9 +24,12 @@ BYTE pitch_bits(int32_t pitch) {
 // A negative height is in points, at the screen's resolution while text is
 // measured on the screen and at the device's otherwise, then zoomed; any
 // other height is in the instance's units, whose conversion zooms itself.
+// A device without a resolution of its own (a Windows metafile) draws at
+// the screen's.
 LONG height_pixels(RZ_INSTANCE* in, int16_t height, HDC dc) {
   if (height >= 0) return rzUnitsToPixelsY(in, height);
   int resolution = (in->state2 & RZ_SF2_SCREEN_TEXT_METRICS) ? in->screen_dpi_y : GetDeviceCaps(dc, LOGPIXELSY);
+  if (resolution <= 0) resolution = in->screen_dpi_y;
   LONG pixels = -MulDiv(-height, resolution, 72);
   if (in->zoom) pixels = pixels * in->zoom / 100;
   if ((in->state1 & RZ_SF1_PRINT_PREVIEW) && in->preview_zoom) pixels = pixels * in->preview_zoom / 100;

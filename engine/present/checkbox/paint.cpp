@@ -8,6 +8,7 @@
 #include "core/api/rzdrawing.h"
 #include "kvc3d.h"
 #include "oscheckbox.h"
+#include "present/api/rzmetafile.h"
 #include "present/api/rzpaint.h"
 
 namespace {
@@ -67,10 +68,11 @@ void draw_mark(RZ_INSTANCE* in, HDC dc, const RECT& box, int32_t size, bool unca
 }
 
 // Whether a box is drawn as the system's bitmap: on screen, unless scale
-// is asked for without the 3D look.
-// UNFINISHED: rendering to a metafile draws the square too, once metafile
-// output keeps its state bit.
-bool as_bitmap(const RZ_INSTANCE* in, bool scale, bool three_d) { return checkbox::on_screen(in) && (!scale || three_d); }
+// is asked for without the 3D look; a metafile takes the square, which any
+// reader draws at any size.
+bool as_bitmap(const RZ_INSTANCE* in, bool scale, bool three_d) {
+  return checkbox::on_screen(in) && !(in->state3 & RZ_SF3_METAFILE) && (!scale || three_d);
+}
 
 void draw_shape(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* column, int32_t x, int32_t y, int32_t size,
                 HBRUSH fill, bool round, bool marked) {

@@ -10,6 +10,7 @@
 
 #include "kvc3d.h"
 #include "oscheckbox.h"
+#include "present/api/rzmetafile.h"
 #include "paint_fixture.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzlayout.h"
@@ -96,6 +97,25 @@ TEST(CheckboxPaint, ScaledTheSquareHoldsTheSymbolMark) {
   const RECT checked = inked(p.canvas(), cell_of(p, 0), black);
   const RECT inner0 = {checked.left + 1, checked.top + 1, checked.right, checked.bottom};
   EXPECT_GT(count_of(p, inner0, black), size) << "the mark inside the checked square";
+}
+
+TEST(CheckboxPaint, RenderingAMetafileDrawsTheSquareInsteadOfTheBitmap) {
+  Painted p(source("checkbox.text=\"\" checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.3d=yes"), 200, 100);
+  ASSERT_NE(p.in(), nullptr) << p.error();
+  p.in()->state3 |= RZ_SF3_METAFILE;
+  p.paint();
+  p.in()->state3 &= ~RZ_SF3_METAFILE;
+  const RECT outline = inked(p.canvas(), cell_of(p, 1), 0x000000);
+  ASSERT_LE(outline.left, outline.right) << "the unchecked square is drawn in the text colour";
+  EXPECT_EQ(outline.bottom - outline.top, outline.right - outline.left) << "a square";
+  const RECT inner = {outline.left + 1, outline.top + 1, outline.right, outline.bottom};
+  EXPECT_EQ(count_of(p, inner, 0x000000), 0) << "nothing inside the unchecked square";
+  // No 3D edges around it: all that is drawn is the square.
+  const RECT box = drawn(p, cell_of(p, 1));
+  EXPECT_EQ(box.left, outline.left);
+  EXPECT_EQ(box.top, outline.top);
+  EXPECT_EQ(box.right, outline.right);
+  EXPECT_EQ(box.bottom, outline.bottom);
 }
 
 TEST(CheckboxPaint, RadioButtonsMarkTheSelectedValue) {

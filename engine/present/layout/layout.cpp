@@ -3,13 +3,14 @@
 // that end at it below; rows that do not fit on the rest of a page start
 // the next one. While drawing for a printer (or previewing) the pages are
 // recorded in the page table.
-// UNFINISHED: rendering to a metafile lays out without page breaks (page
-// height 2147483647) once metafile output keeps its state bit; the row's
-// absolute page is not kept (its layout record has no field for it yet).
+// Rendering to a metafile lays out without page breaks.
+// UNFINISHED: the row's absolute page is not kept (its layout record has
+// no field for it yet).
 #include "core/api/rzgeometry.h"
 #include "core/api/rzunits.h"
 #include "kvstg.h"
 #include "layout_local.h"
+#include "present/api/rzmetafile.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
@@ -150,7 +151,7 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   const bool autosize = detail->height_autosize != 0;
   const int32_t band_h = band_height(in, detail);
   const int32_t g = rzUnitsToPixelsY(in, in->group_header_height);
-  const int32_t p = in->page_height;
+  const int32_t p = (in->state3 & RZ_SF3_METAFILE) ? INT32_MAX : in->page_height;
   int32_t h0 = band_h;
   if (print && p >= 1 && h0 > p) h0 = p;
   if (in->presentation_style == RZ_STYLE_LABEL && !print && !preview && p >= 1 && h0 > p) h0 = p;

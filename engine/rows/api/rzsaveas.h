@@ -45,6 +45,9 @@ RZROWS int32_t rzSaveAs(RZ_INSTANCE* instance, const char* file, int32_t format)
  * control's outermost window (disabled meanwhile): nonzero when the user
  * chose a file, which is in the request with its format and flags. */
 RZROWS int rzSaveAsPrompt(RZ_INSTANCE* instance, RZ_SAVEAS_REQUEST* request);
+/* The report as a Windows metafile in the request's file: the number of
+ * rows, or -1 when the picture cannot be made or the file not written. */
+RZROWS int32_t rzSaveAsMetafile(RZ_INSTANCE* instance, const RZ_SAVEAS_REQUEST* request);
 /* The common save dialog over the request: its result. */
 RZROWS int rzSaveAsDialog(RZ_INSTANCE* instance, HWND owner, RZ_SAVEAS_REQUEST* request);
 

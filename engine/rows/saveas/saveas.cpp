@@ -202,9 +202,11 @@ extern "C" int32_t rzSaveAs(RZ_INSTANCE* in, const char* file, int32_t format) {
   HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   int32_t result;
   switch (request.format) {
-    // UNFINISHED: the report file (12), the metafile (13) and the HTML table and page (14, 16) are written once their writers land.
-    case RZ_SAVEAS_REPORT_FILE:
     case RZ_SAVEAS_METAFILE:
+      result = rzSaveAsMetafile(in, &request);
+      break;
+    // UNFINISHED: the report file (12) and the HTML table and page (14, 16) are written once their writers land.
+    case RZ_SAVEAS_REPORT_FILE:
     case RZ_SAVEAS_HTML_TABLE:
     case RZ_SAVEAS_HTML_PAGE:
       result = -1;

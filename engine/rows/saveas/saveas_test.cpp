@@ -13,7 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "canvas_fixture.h"
 #include "commdlg.h"
+#include "present/api/rzmetafile.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzsaveas.h"
 #include "rows_fixture.h"
@@ -225,7 +227,7 @@ TEST_F(SaveAs, FileNamesAndFormatsThatAreRefused) {
   } cases[] = {
       {0, "x.txt", -2},   // asks for a file: no user interface
       {3, nullptr, -2},   {3, "", -2},
-      {12, "x.txr", -1},  {13, "x.wmf", -1}, {14, "x.htm", -1}, {16, "x.htm", -1}, {-14, "x.htm", -1},
+      {12, "x.txr", -1},  {13, "/nonexistent-dir/x.wmf", -1}, {14, "x.htm", -1}, {16, "x.htm", -1}, {-14, "x.htm", -1},
       {2, "/nonexistent-dir/x.txt", -1},  // the writer does not start
   };
   for (const Case& k : cases) {
@@ -237,6 +239,44 @@ TEST_F(SaveAs, FileNamesAndFormatsThatAreRefused) {
   // The clipboard never asks for a file.
   EXPECT_EQ(rzSaveAs(c.in(), nullptr, 11), 3);
   EXPECT_EQ(rzSaveAs(c.in(), nullptr, -11), 3);
+}
+
+TEST_F(SaveAs, TheMetafileIsTheReportPictureAsWindowsMetafileBits) {
+  Control c(Source(rowstest::kTextNumber, rowstest::Numbered(4),
+                   "column(band=detail id=1 x=\"10\" y=\"2\" width=\"80\" height=\"16\" color=\"0\" "
+                   "font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\")\r\n"));
+  std::string file = path("rows.wmf");
+  ASSERT_EQ(rzSaveAs(c.in(), file.c_str(), 13), 4);
+  std::string bits = read_file(file);
+  ASSERT_GT(bits.size(), 18u);
+  std::string out = run("/usr/bin/python3 " KV_TOOLS_DIR "/wmfcheck/wmfcheck.py '" + file + "'; echo status $?");
+  EXPECT_NE(out.find("status 0"), std::string::npos) << out;
+  EXPECT_NE(run("file -b '" + file + "'").find("etafile"), std::string::npos);
+  // Played at the picture's size the file shows what the report's
+  // enhanced picture shows.
+  HENHMETAFILE picture = rzMetafileRender(c.window, 1, 0, 0);
+  ASSERT_TRUE(picture);
+  ENHMETAHEADER header{};
+  GetEnhMetaFileHeader(picture, sizeof header, &header);
+  RECT at = {header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1, header.rclBounds.bottom + 1};
+  HMETAFILE written = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), reinterpret_cast<const BYTE*>(bits.data()));
+  ASSERT_TRUE(written);
+  canvastest::Canvas want(at.right, at.bottom), got(at.right, at.bottom);
+  PlayEnhMetaFile(want.dc(), picture, &at);
+  SetMapMode(got.dc(), MM_ANISOTROPIC);
+  SetViewportOrgEx(got.dc(), at.left, at.top, nullptr);
+  SetViewportExtEx(got.dc(), at.right - at.left, at.bottom - at.top, nullptr);
+  PlayMetaFile(got.dc(), written);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < at.bottom; ++y)
+    for (int x = 0; x < at.right; ++x) {
+      differing += want.at(x, y) != got.at(x, y);
+      inked += want.at(x, y) != 0xFFFFFF;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 0) << "the rows' texts";
+  DeleteMetaFile(written);
+  DeleteEnhMetaFile(picture);
 }
 
 TEST_F(SaveAs, TheRequestOfTheControlWindowSaves) {
