@@ -3,6 +3,7 @@
 #include <string>
 
 #include "accept_local.h"
+#include "rows/api/rzrowsmessage.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzmessage.h"
 #include "kvrznotify.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr uint16_t kBadCriteria = 101;
 constexpr uint16_t kValueRequired = 34;
 constexpr uint16_t kBreaksRule = 62;
-constexpr uint16_t kCaption = 144;
 // The refused text quoted in the message, at most this many bytes.
 constexpr size_t kQuotedBytes = 80;
 
@@ -41,21 +41,6 @@ char* box_text(RZ_INSTANCE* in, const char* text, int16_t column, int32_t row, i
   return rzFormatMessage(in->pool, in->sub, kBreaksRule, quoted.c_str());
 }
 
-// The box, captioned with the object's title or message 144. Text and
-// caption are copied out of the pool before the box opens: the host may
-// destroy the control, and its pool, while the box is open.
-void show_box(RZ_INSTANCE* in, const char* shown) {
-  const std::string text = shown ? shown : "";
-  std::string caption;
-  if (in->message_title) {
-    caption = in->message_title;
-  } else if (char* standard = rzFormatMessage(in->pool, in->sub, kCaption)) {
-    caption = standard;
-    kvstg_fee(in->pool, standard);
-  }
-  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONEXCLAMATION | MB_TASKMODAL);
-}
-
 }  // namespace
 
 extern "C" int32_t rzItemValidationError(RZ_INSTANCE* in, const char* text, RZ_OBJECT* object, int32_t row,
@@ -69,7 +54,7 @@ extern "C" int32_t rzItemValidationError(RZ_INSTANCE* in, const char* text, RZ_O
   }
   if (in->state2 & RZ_SF2_NO_USER_INTERFACE) return 0;
   char* message = box_text(in, text, column, row, required);
-  show_box(in, message);
+  rzRowsMessageBox(in, message);
   // A control destroyed while the box was open took its pool, and the
   // message with it.
   if (!rzaccept::survived(in, window, armed)) return -1;
