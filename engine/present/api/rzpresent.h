@@ -1,10 +1,10 @@
-/* The presentation's services that the engine core calls: positions of
- * objects for a row, display texts of cells, the row layout and the rows
- * shown, and the hooks of the scroll bars, the in-place edit, the grid,
- * print preview, the split bar and nested reports. Until the control
- * window's presentation is built these are their least forms: design
- * positions without slide caches, row positions without pages, and hooks
- * that find nothing. */
+/* The presentation's services that the engine core calls: the rows
+ * shown, the scroll bars' windows, the band clip regions of print preview,
+ * the grid's horizontal placement, nested reports and the notifier, with
+ * the headers of text acceptance, the in-place edit, the layout and
+ * scrolling. The clip regions and nested reports keep least forms until
+ * print preview and nested reports are built: no regions, and no child
+ * reports. */
 #ifndef KV_RZPRESENT_H
 #define KV_RZPRESENT_H
 
