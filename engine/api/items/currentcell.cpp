@@ -3,6 +3,7 @@
 #include "core/api/rzobjects.h"
 #include "items_local.h"
 #include "kvrzentries.h"
+#include "kvrzrte.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzrecovery.h"
@@ -46,9 +47,15 @@ extern "C" int32_t KVAPI rzSetCurrentRowCol(HWND window, int32_t row, int16_t co
   if (!in) return kNoInstance;
   if ((in->state2 & RZ_SF2_NESTED) || in->presentation_style == RZ_STYLE_CROSSTAB) return kNotPossible;
   if (row < 1 || row > items_row_count(in)) return kBadRow;
-  // UNFINISHED: a rich-text presentation passes the cell on to its
-  // rich-text control (message 3122) once that control exists.
   RZ_ROW_STORE* store = in->row_store;
+  // The rich-text control moves its own cell; column 0 goes as the
+  // negated column count.
+  if (in->presentation_style == RZ_STYLE_RICHTEXT) {
+    const int16_t count = static_cast<int16_t>(store->cellCount - 1);
+    if (column < 0 || column > count) return kBadColumn;
+    const WPARAM wanted = static_cast<WPARAM>(static_cast<int32_t>(column == 0 ? -count : column));
+    return SendMessageA(window, RZRTE_MSG_CURRENT_CELL, wanted, row) < 0 ? kBadColumn : 0;
+  }
   const bool row_only = column == 0 || store->tabOrderCount < 1 || !store->tabOrder || !in_tab_order(store->tabOrder[0]);
   int16_t entry = -1;
   if (!row_only) {

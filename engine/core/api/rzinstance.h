@@ -240,6 +240,9 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 /* State flags 3. */
 #define RZ_SF3_THUMB_TRACKING 0x00000001u /* a scroll thumb is being dragged */
 #define RZ_SF3_SCROLLBARS_UPDATING 0x00000002u /* guards the scroll-bar update against re-entry */
+/* The rich-text presentation: the print job handed the printer context to
+ * the rich-text library, which prints and clears the flag when done. */
+#define RZ_SF3_RICHTEXT_PRINTING 0x00000004u
 #define RZ_SF3_HTMLRZ 0x04000000u
 #define RZ_SF3_PRINT_PREVIEW_BUTTONS 0x40000000u
 #define RZ_SF3_PRINT_BUTTONS 0x80000000u
@@ -589,6 +592,9 @@ typedef struct RZ_INSTANCE {
   HWND query_static;
   HWND query_list;
   HCURSOR margin_cursors[2];
+  /* The rich-text presentation: the last error-exit area the rich-text
+   * library armed (each keeps the one armed before it), null for none. */
+  void* richtext_exit;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

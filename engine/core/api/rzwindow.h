@@ -8,6 +8,7 @@
 
 #include "kvapi.h"
 #include "kvrzentries.h"
+#include "kvrzrte.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -33,6 +34,15 @@ struct obThis;
  * groups, and the name hash. */
 void rzInstanceAttach(struct RZ_INSTANCE* instance, HWND window);
 
+/* The rich-text presentation: links the column fields of the rich-text
+ * definition through their headers (the first, or null), and attaches the
+ * instance to its host window (the window's long 0 then holds it): screen
+ * metrics, default formats, rows, the name hash of the fields, each
+ * computed field told to the window, and the messages that the fields and
+ * the document are ready (and rows loaded). */
+struct RZ_OBJECT* rzRichTextChainColumns(struct RZ_INSTANCE* instance);
+void rzInstanceAttachRichText(struct RZ_INSTANCE* instance, HWND window, struct RZ_OBJECT* first_column);
+
 /* The teardown of a control's instance (the control window's code). */
 void rzInstanceRelease(struct RZ_INSTANCE* instance);
 /* The end of an instance, its tag read or not: what it holds, its place in
@@ -43,7 +53,7 @@ void rzInstanceEnd(struct RZ_INSTANCE* instance);
 KVEXPORT LRESULT CALLBACK rzWinProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 KVEXPORT LRESULT CALLBACK rzWinProcListbox(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 KVEXPORT LRESULT CALLBACK rzWinProcStatic(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-LRESULT CALLBACK rzrte_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* rzrte_WndProc, the rich-text host window's, is declared in kvrzrte.h. */
 
 /* The script-side object (an rzobject node) that stands for the object of
  * the instance, for the table column of that number with a null object, or

@@ -5,6 +5,8 @@
 
 #include "core/api/rzattrs.h"
 #include "core/api/rzinstance.h"
+#include "core/api/rzshapes.h"
+#include "core/api/rzstatement.h"
 #include "core/api/rztext.h"
 #include "core/api/rzunits.h"
 #include "core/api/rzwindow.h"
@@ -55,10 +57,11 @@ void make_name_hash(RZ_INSTANCE* in) {
 
 // The row store's part: the spill file of disk storage, the rows the data
 // entry kept, loaded with the shape of the control's rows, and the room of
-// the largest item.
-void attach_rows(RZ_INSTANCE* in, HWND window) {
+// the largest item. Whether kept rows were loaded.
+bool attach_rows(RZ_INSTANCE* in, HWND window) {
   RZ_ROW_STORE* store = in->row_store;
-  if (!store) return;
+  if (!store) return false;
+  const bool kept = store->keptRowCount != 0;
   if (store->storageMode == RZ_STORAGE_DISK) rzSpillFileOpen(store, in->pool, in->sub);
   store->rowShape.window = window;
   store->rowShape.height = rzUnitsToPixelsY(in, in->detail_band ? in->detail_band->height : 0);
@@ -71,9 +74,63 @@ void attach_rows(RZ_INSTANCE* in, HWND window) {
   for (int32_t c = 1; c < store->cellCount; ++c)
     if (store->column[c].length > largest) largest = store->column[c].length;
   store->largestItem = largest;
+  return kept;
+}
+
+void insert_field(RZ_INSTANCE* in, RZ_OBJECT* o) {
+  if (!o->name || !in->name_hash) return;
+  fjstrlwr(o->name);
+  shhash_insert(in->name_hash, o);
+}
+
+// The column fields of the rich-text definition, linked through their
+// headers in the list's order, as the rich-text library walks them: the
+// first, or null.
+RZ_OBJECT* chain_columns(RZ_RICHTEXT_SETTINGS* rt) {
+  SH_LIST* list = static_cast<SH_LIST*>(rt->column_list);
+  RZ_OBJECT* first = nullptr;
+  RZ_OBJECT* last = nullptr;
+  for (SH_LIST_NODE* n = list ? list->first : nullptr; n; n = n == list->last ? nullptr : n->next) {
+    auto* o = static_cast<RZ_OBJECT*>(n->item);
+    o->previous = last;
+    o->next = nullptr;
+    (last ? last->next : first) = o;
+    last = o;
+  }
+  return first;
+}
+
+// The fields by their lower-cased names; each computed field is also told
+// to the host window: its name, expression and format texts.
+void hash_fields(RZ_INSTANCE* in, HWND window, RZ_OBJECT* first_column) {
+  const int32_t n = in->named_objects;
+  in->name_hash = shhash_new(rzHashSize(n + n / 5), object_name, 1, SHHASH_KEY_TEXT, in->pool, in->sub);
+  for (RZ_OBJECT* o = first_column; o; o = o->next) insert_field(in, o);
+  for (auto* o = static_cast<RZ_OBJECT*>(in->richtext->compute_list); o; o = o->next) {
+    insert_field(in, o);
+    const auto* c = reinterpret_cast<const RZ_COMPUTE_OBJ*>(o);
+    const char* block[5] = {o->name, c->expression ? c->expression->source : nullptr, nullptr, nullptr,
+                            c->format ? c->format->source : nullptr};
+    SendMessageA(window, RZRTE_MSG_COMPUTE_DEFINED, 0, reinterpret_cast<LPARAM>(block));
+  }
 }
 
 }  // namespace
+
+extern "C" RZ_OBJECT* rzRichTextChainColumns(RZ_INSTANCE* in) {
+  return in->richtext ? chain_columns(in->richtext) : nullptr;
+}
+
+extern "C" void rzInstanceAttachRichText(RZ_INSTANCE* in, HWND window, RZ_OBJECT* first_column) {
+  rzScreenMetrics(in);
+  compile_default_formats(in);
+  SetWindowLongA(window, 0, static_cast<LONG>(reinterpret_cast<uintptr_t>(in)));
+  const bool loaded = attach_rows(in, window);
+  hash_fields(in, window, first_column);
+  SendMessageA(window, RZRTE_MSG_FIELDS_READY, 0, 0);
+  SendMessageA(window, RZRTE_MSG_DOCUMENT_READY, 0, 0);
+  if (loaded) SendMessageA(window, RZRTE_MSG_ROWS_LOADED, 0, 0);
+}
 
 extern "C" void rzInstanceAttach(RZ_INSTANCE* in, HWND window) {
   in->window = window;

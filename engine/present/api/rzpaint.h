@@ -15,6 +15,7 @@
 #include "core/api/rzdrawing.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzobjects.h"
+#include "shformat.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -80,6 +81,15 @@ void rzDrawTextFont(RZ_INSTANCE* instance, RZ_PAINT_CONTEXT* context, const char
  * open in the frame, and the outer and inner frames. */
 void rzGroupBoxLayout(RZ_INSTANCE* instance, RZ_PAINT_CONTEXT* context, RZ_OBJECT* object, RECT* rect,
                       RECT* caption, RECT* gap, RECT* outer, RECT* inner);
+
+/* An item (row 0-based, table column) in a display format (null: none)
+ * into out, at most size - 1 characters, a null item as the format's null
+ * text: the formatter's answer (for a numeric format the colour of the
+ * section chosen). *formatted is 0 for a type that is not formatted
+ * (blobs, OLE cells), out then empty. Items kept on disk are loaded and
+ * released again. */
+long rzItemFormat(RZ_INSTANCE* instance, const SH_FORMAT* format, int32_t row, int16_t column, char* out,
+                  int size, int* formatted);
 
 #ifdef __cplusplus
 }

@@ -30,30 +30,11 @@ bool is_number(uint8_t type) {
 // section chosen (0 for none). Blobs show nothing.
 uint32_t format_value(RZ_INSTANCE* in, RZ_COLUMN_OBJ* col, int32_t row, char* out, int size) {
   out[0] = 0;
-  RZ_ROW_STORE* s = in->row_store;
   const int16_t c = static_cast<int16_t>(col->column);
-  if (c < 1 || c >= s->cellCount) return 0;
-  const uint8_t type = s->column[c].type;
-  if (type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) return 0;
+  if (c < 1 || c >= in->row_store->cellCount) return 0;
   const auto* format = reinterpret_cast<const SH_FORMAT*>(rzEvalAttrFormat(in, col->format));
-  void* value = s->primaryRows[row][c]
-                    ? rzItemLoad(s, in->pool, in->sub, c, s->storageMode, s->primaryRows[row][c])
-                    : nullptr;
-  const int kind = value ? SHFMT_VALUE : SHFMT_NULL;
-  long color = 0;
-  if (type == RZ_TYPE_CHAR || type == RZ_TYPE_TIMESTAMP) {
-    color = shformatString(out, size, format, value ? static_cast<const char*>(value) : "", kind);
-  } else if (is_number(type)) {
-    color = shformatDouble(out, size, format, value ? rzItemToNumber(value, type) : 0.0, kind);
-  } else if (type == RZ_TYPE_DECIMAL) {
-    SH_DEC zero{};
-    color = shformatDecimal(out, size, format, value ? static_cast<const SH_DEC*>(value) : &zero, kind);
-  } else if (type == RZ_TYPE_DATE || type == RZ_TYPE_DATETIME || type == RZ_TYPE_TIME) {
-    SH_TIME none{};
-    color = shformatDateTime(out, size, format, value ? static_cast<const SH_TIME*>(value) : &none, kind);
-  }
-  if (value) rzItemRelease(s, in->pool, c, s->storageMode, value);
-  return static_cast<uint32_t>(color);
+  int formatted = 0;
+  return static_cast<uint32_t>(rzItemFormat(in, format, row, c, out, size, &formatted));
 }
 
 // The display text of a cell through its code table into out (size
@@ -82,6 +63,36 @@ void criteria_text(RZ_INSTANCE* in, RZ_COLUMN_OBJ* col, int32_t row, char* out, 
 }
 
 }  // namespace
+
+extern "C" long rzItemFormat(RZ_INSTANCE* in, const SH_FORMAT* format, int32_t row, int16_t c, char* out,
+                             int size, int* formatted) {
+  out[0] = 0;
+  *formatted = 0;
+  RZ_ROW_STORE* s = in->row_store;
+  const uint8_t type = s->column[c].type;
+  if (type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) return 0;
+  void* value = s->primaryRows[row][c]
+                    ? rzItemLoad(s, in->pool, in->sub, c, s->storageMode, s->primaryRows[row][c])
+                    : nullptr;
+  const int kind = value ? SHFMT_VALUE : SHFMT_NULL;
+  long result = 0;
+  *formatted = 1;
+  if (type == RZ_TYPE_CHAR || type == RZ_TYPE_TIMESTAMP) {
+    result = shformatString(out, size, format, value ? static_cast<const char*>(value) : "", kind);
+  } else if (is_number(type)) {
+    result = shformatDouble(out, size, format, value ? rzItemToNumber(value, type) : 0.0, kind);
+  } else if (type == RZ_TYPE_DECIMAL) {
+    SH_DEC zero{};
+    result = shformatDecimal(out, size, format, value ? static_cast<const SH_DEC*>(value) : &zero, kind);
+  } else if (type == RZ_TYPE_DATE || type == RZ_TYPE_DATETIME || type == RZ_TYPE_TIME) {
+    SH_TIME none{};
+    result = shformatDateTime(out, size, format, value ? static_cast<const SH_TIME*>(value) : &none, kind);
+  } else {
+    *formatted = 0;
+  }
+  if (value) rzItemRelease(s, in->pool, c, s->storageMode, value);
+  return result;
+}
 
 extern "C" void rzPaintColumn(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
   auto* col = reinterpret_cast<RZ_COLUMN_OBJ*>(o);

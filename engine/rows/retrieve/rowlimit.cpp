@@ -1,6 +1,7 @@
 // How many rows a retrieval by need fetches at once: what fills the data
 // area, plus one, unless something needs every row.
 #include "core/api/rzunits.h"
+#include "kvrzrte.h"
 #include "retrieve_local.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzretrieve.h"
@@ -34,8 +35,11 @@ extern "C" int32_t rzRetrieveRowLimit(RZ_INSTANCE* in) {
   if ((store->sortKeys && store->sortKeys->count > 0) || store->filter || has_graphs(in) || rzAggrAnyPresent(in) ||
       (height < 1 && !richtext) || sharing_needs_all(store))
     return RZ_RETRIEVE_ALL_ROWS;
-  // UNFINISHED: a rich-text presentation fetches the rows its control shows (3114), once there is one
-  if (richtext) return RZ_RETRIEVE_ALL_ROWS;
+  // The rich-text control tells how many rows it shows.
+  if (richtext) {
+    const LRESULT shown = in->window ? SendMessageA(in->window, RZRTE_MSG_ROWS_SHOWN, 0, 0) : 0;
+    return shown < 1 ? 1 : static_cast<int32_t>(shown);
+  }
   const int32_t area = (in->state1 & RZ_SF1_PRINT_PREVIEW) ? in->page_height : in->detail_area_height;
   const int32_t across = store->rowShape.across > 1 ? store->rowShape.across : 1;
   return area / height * across + 1;
