@@ -199,8 +199,10 @@ LRESULT print(Control* c, HDC dc) {
     return -1;
   }
   const int dpi_x = GetDeviceCaps(dc, LOGPIXELSX), dpi_y = GetDeviceCaps(dc, LOGPIXELSY);
-  const int left = to_device(settings.margin_left, scale, dpi_x);
-  const int top = to_device(settings.margin_top, scale, dpi_y);
+  // The margins are from the paper's edges; the device's origin lies at
+  // its unprintable border.
+  const int left = to_device(settings.margin_left, scale, dpi_x) - GetDeviceCaps(dc, PHYSICALOFFSETX);
+  const int top = to_device(settings.margin_top, scale, dpi_y) - GetDeviceCaps(dc, PHYSICALOFFSETY);
   int32_t pages = 0;
   for (int32_t row = 1;; ++row) {
     std::string text;
