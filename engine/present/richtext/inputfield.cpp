@@ -28,7 +28,7 @@ int32_t offer(RZ_INSTANCE* in, RZ_OBJECT* object, int32_t row, int32_t column, c
   words[0] = row;
   words[1] = words[6] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(script));
   words[2] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(text));
-  in->notify_object = static_cast<OB_OBJECT*>(script);
+  rzrte::hold_argument_object(in, script);
   return rzNotifyHost(in, RZ_NOTIFY_ITEMCHANGE);
 }
 
@@ -39,7 +39,8 @@ int32_t update(RZ_INSTANCE* in, HWND window, int32_t row, int32_t column, const 
   void* value = rzTextToValue(in, text ? kvstg_strdup(in->pool, text, in->sub) : nullptr, row - 1,
                               static_cast<int16_t>(column), -1, &ok);
   if (rzInstanceFromWindow(window) != in) return 0;
-  const int32_t converted = ok ? kConverted : kRefused;
+  // A refused text is not offered: the item stays as it was.
+  if (!ok) return kRefused;
   RZ_OBJECT* object = notify ? rzrte::field_for_column(first, column) : nullptr;
   if (object && rzNotifyWanted(in, RZ_NOTIFY_ITEMCHANGE)) {
     // The host reads the text while it runs: a copy in the pool, which
@@ -55,7 +56,7 @@ int32_t update(RZ_INSTANCE* in, HWND window, int32_t row, int32_t column, const 
     }
   }
   if (value) rzSetItemValue(in, row - 1, static_cast<int16_t>(column), value);
-  return converted;
+  return kConverted;
 }
 
 }  // namespace

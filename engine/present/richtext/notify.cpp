@@ -23,6 +23,15 @@ RZ_INSTANCE* tagged(HWND window) {
 
 }  // namespace
 
+namespace rzrte {
+
+void hold_argument_object(RZ_INSTANCE* in, void* script) {
+  if (in->notify_object && in->notify_object != script) rzReleaseObjectInstance(in->runtime_context, in->notify_object);
+  in->notify_object = static_cast<OB_OBJECT*>(script);
+}
+
+}  // namespace rzrte
+
 extern "C" {
 
 int32_t KVAPI rzrte_notify(HWND window, int32_t code) {
@@ -47,10 +56,7 @@ int32_t KVAPI rzrte_set_notifyarg_rzo(HWND window, int32_t index, RZ_OBJECT* fir
   const auto word = static_cast<int32_t>(reinterpret_cast<uintptr_t>(script));
   in->notify_args.words[index] = word;
   in->notify_args.words[kEventObject] = word;
-  // The notifier holds the object while the host runs and releases it; one
-  // set before and not raised yet is let go.
-  if (in->notify_object && in->notify_object != script) rzReleaseObjectInstance(in->runtime_context, in->notify_object);
-  in->notify_object = static_cast<OB_OBJECT*>(script);
+  rzrte::hold_argument_object(in, script);
   return 1;
 }
 

@@ -28,6 +28,11 @@ int32_t guarded(RZ_INSTANCE* in, HWND window, int32_t gone, Serve serve) {
 // is marked, so that its next check answers 1.
 void exit_areas_close(RZ_INSTANCE* in);
 
+// The script object of the next notification's arguments: the notifier
+// holds it while the host runs and releases it after; one given before and
+// not raised yet is let go.
+void hold_argument_object(RZ_INSTANCE* in, void* script);
+
 // The object of the list (linked through the header's next) that shows
 // the table column, or null.
 RZ_OBJECT* field_for_column(RZ_OBJECT* first, int32_t column);

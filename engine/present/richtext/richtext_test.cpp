@@ -305,6 +305,7 @@ TEST_F(RichText, TypedInputIsCheckedOfferedAndStored) {
       {"plain text", 1, 1, "Cy", 0, 0, 0, 1, "Cy", 0},
       {"a number", 2, 2, "4.25", 0, 0, 0, 1, "4.25", 0},
       {"not a number: refused, unchanged", 2, 2, "four", 0, 0, 0, -1, "4.25", 0},
+      {"not a number is not offered", 2, 2, "four", 1, 0, 0, -1, "4.25", 0},
       {"offered and taken", 1, 1, "Dee", 1, 0, 0, 1, "Dee", 1},
       {"offered and rejected", 1, 1, "Eve", 1, 0, 1, 0, "Dee", 1},
       {"offered, rejected, accepted", 1, 1, "Flo", 1, 0, 2, 1, "Dee", 1},
@@ -486,6 +487,15 @@ TEST_F(RichText, DestroyingTheControlMidStepIsSafe) {
   EXPECT_EQ(SendMessageA(control_, RTCSA_STEP, kCode, 0), 1);
   EXPECT_FALSE(IsWindow(control_));
   EXPECT_EQ(rzInstanceFromWindow(control_), nullptr);
+  control_ = nullptr;
+}
+
+TEST_F(RichText, DestroyingTheControlDuringItemChangedIsSafe) {
+  host_.on_notice = [&](uint16_t code) {
+    if (code == RZ_NOTIFY_ITEMCHANGE) DestroyWindow(control_);
+  };
+  EXPECT_EQ(type(1, 1, "Hal", 1), 0);
+  EXPECT_FALSE(IsWindow(control_));
   control_ = nullptr;
 }
 
