@@ -23,6 +23,7 @@
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzrow.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzshare.h"
 #include "rtcstandin.h"
 #include "rzcompile_fixture.h"
 #include "shhash.h"
@@ -344,6 +345,30 @@ TEST_F(RichText, RowsAreInsertedAndDeletedForTheLibrary) {
   EXPECT_EQ(item(1, 1), "Ann");
 }
 
+// Showing another control's rows, the library's row changes go to the
+// owner of those rows.
+TEST_F(RichText, RowsOfASharedControlChangeAtTheirOwner) {
+  const char kGrid[] =
+      "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\n"
+      "table(column=(type=char(10) update=yes name=a dbname=\"a\") column=(type=number update=yes name=n dbname=\"n\")"
+      " column=(type=date update=yes name=d dbname=\"d\"))\r\n"
+      "data(\"Zed\", 1, 2026-01-01)\r\n";
+  char error[RZ_COMPILE_ERROR_SIZE] = {};
+  auto* grid = static_cast<RZ_INSTANCE*>(rzCompile(kGrid, error, nullptr, 0));
+  ASSERT_NE(grid, nullptr) << error;
+  HWND owner = rzCreateWindow(nullptr, "owner", WS_CHILD, 0, 0, 200, 100, parent_, nullptr, nullptr, grid);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_EQ(rzShareData(owner, control_), 0);
+  EXPECT_EQ(rzrte_insert_row(control_, 0), 2);
+  EXPECT_EQ(grid->row_store->primaryCount, 2);
+  EXPECT_EQ(in_->row_store->primaryCount, 2);
+  EXPECT_EQ(rzrte_delete_row(control_, 1), 1);
+  EXPECT_EQ(grid->row_store->primaryCount, 1);
+  EXPECT_EQ(in_->row_store->primaryCount, 1);
+  EXPECT_EQ(shown(1), "a=\nn=\nd=\ntotal=\n");
+  DestroyWindow(owner);
+}
+
 TEST_F(RichText, TheCurrentCellAndTheRowsShownAreTheControls) {
   const struct {
     int32_t row;
@@ -481,6 +506,8 @@ TEST_F(RichText, DestroyingTheControlMidStepIsSafe) {
   const uint16_t kCode = 0x0B00;
   EXPECT_EQ(SendMessageA(control_, RTCSA_STEP, kCode, 0), 0);
   EXPECT_TRUE(IsWindow(control_));
+  ASSERT_EQ(host_.notices.size(), 1u);
+  EXPECT_EQ(host_.notices[0].code, kCode);
   host_.on_notice = [&](uint16_t code) {
     if (code == kCode) DestroyWindow(control_);
   };
