@@ -42,16 +42,18 @@ PageNumber page_number(const RZ_INSTANCE* in, const RZ_INSTANCE* ref) {
   const bool newspaper = n > 1;
   const int32_t c = first_page_of_rows(in);
   if (in->state1 & RZ_SF1_PRINTER_DC) {
-    int32_t h = rz_hit_band_height(in, in->detail_band);
-    if (newspaper) h /= n;
-    // A detail band without height counts as one pixel high.
+    // The print job steps down the document a page's detail height at a
+    // time (each newspaper column one page further), so the position
+    // counts pages of that height.
+    int32_t h = ref->page_height;
+    // A page without height counts as one pixel high.
     if (h < 1) h = 1;
     const int32_t page = (in->vscroll[0] + in->vscroll[2]) / h;
     if (newspaper && nested) {
       if (page < c - 1) return {true, 0};
       if (page == c - 1) return {false, c};
     }
-    return {false, (in->vscroll[2] * n + in->vscroll[0]) / h + 1};
+    return {false, page + 1};
   }
   const int32_t p = ref->print_page;
   if (!newspaper) return {false, p + ref->print_column + 1};
