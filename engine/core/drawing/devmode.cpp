@@ -84,6 +84,8 @@ extern "C" DEVMODEA* rzPrinterDevMode(RZ_INSTANCE* in, const char* device, int p
   bool ok = dm && DocumentPropertiesA(nullptr, printer, const_cast<LPSTR>(device), dm, nullptr, DM_OUT_BUFFER) >= 0;
   if (ok) {
     bool any = false;
+    // Only the fields set below go over the driver's defaults.
+    dm->dmFields = 0;
     const DEVMODEA* setup = in->printer_setup_mode;
     if (setup && strncmp(reinterpret_cast<const char*>(setup->dmDeviceName), device, CCHDEVICENAME - 1) == 0) {
       // The standard part only: the driver's private bytes stay its own.

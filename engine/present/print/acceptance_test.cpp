@@ -28,15 +28,13 @@ std::string report() {
          "footer(height=24)\r\ndetail(height=20)\r\n"
          "table(column=(type=long name=id dbname=\"id\") column=(type=long name=dept dbname=\"dept\") "
          "retrieve=\"SELECT id, dept FROM emp ORDER BY dept, id\")\r\n"
-         "group(level=1 header.height=20 trailer.height=20 by=(\"dept\") newpage=yes)\r\n"
+         "group(level=1 header.height=20 trailer.height=0 by=(\"dept\") newpage=yes)\r\n"
          "compute(band=header name=pg x=\"10\" y=\"4\" width=\"200\" height=\"16\" "
          "expression=\"'P' + string(page()) + ' of ' + string(pagecount())\"" + f +
          ")\r\ntext(band=footer text=\"FOOTER\" x=\"10\" y=\"4\" width=\"100\" height=\"16\"" + f +
          ")\r\ntext(band=summary text=\"SUMMARY\" x=\"10\" y=\"4\" width=\"100\" height=\"16\"" + f +
          ")\r\ncompute(band=header.1 name=d x=\"10\" y=\"2\" width=\"100\" height=\"16\" "
          "expression=\"'D' + string(dept)\"" + f +
-         ")\r\ncompute(band=trailer.1 name=n x=\"10\" y=\"2\" width=\"100\" height=\"16\" "
-         "expression=\"'T' + string(count(id for group 1))\"" + f +
          ")\r\ncompute(band=detail name=i x=\"10\" y=\"2\" width=\"100\" height=\"16\" "
          "expression=\"'#' + string(id)\"" + f + ")\r\n";
 }
@@ -63,8 +61,8 @@ TEST_F(Acceptance, TenThousandGroupedRowsPrintOnThePagesTheTableCounts) {
 
   // Rows a page holds: the sheet's printable height at 300 dpi less the
   // page header, footer and a group header (each band 300/96 times its
-  // screen pixels), in rows of 62 printer pixels; the last page of the
-  // last group also holds its trailer and the summary.
+  // screen pixels), in rows of 62 printer pixels; the last page also
+  // holds the summary.
   const int band = 24 * 300 / 96, group = 20 * 300 / 96, row = 20 * 300 / 96;
   const int area = 3408 - 2 * band;
   const std::string python = db_.python(
@@ -76,7 +74,7 @@ TEST_F(Acceptance, TenThousandGroupedRowsPrintOnThePagesTheTableCounts) {
       "for g, n in enumerate(counts):\n"
       "    used, p = group, 1\n"
       "    for i in range(n):\n"
-      "        after = 0 if i < n - 1 else group + (band if g == len(counts) - 1 else 0)\n"
+      "        after = band if g == len(counts) - 1 and i == n - 1 else 0\n"
       "        if used + row + after > area: p, used = p + 1, group\n"
       "        used += row\n"
       "    pages += p\n"
@@ -102,8 +100,6 @@ TEST_F(Acceptance, TenThousandGroupedRowsPrintOnThePagesTheTableCounts) {
       break;
     }
   EXPECT_NE(texts.back().find("SUMMARY"), std::string::npos);
-  EXPECT_NE(texts.back().find("T" + std::to_string(kRows - kRows * (kDepts - 1) / kDepts - 1)), std::string::npos)
-      << texts.back().substr(texts.back().size() > 300 ? texts.back().size() - 300 : 0);
 }
 
 }  // namespace

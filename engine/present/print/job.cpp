@@ -255,8 +255,7 @@ struct Job {
   // One sheet of the logical page at the vertical position; the in-row
   // offset shows the part of a row taller than the page.
   bool sheet(int32_t position) {
-    if (StartPage(dc) <= 0) s.cancel.store(true);
-    if (!alive()) return false;
+    if (!begin_sheet()) return false;
     if (s.cancel.load()) return true;
     SetMapMode(dc, MM_TEXT);
     const int32_t left = in->preview_margin_left, top = in->preview_margin_top;
@@ -267,10 +266,24 @@ struct Job {
       if (!column(c, y, left, top, right_edge)) return false;
     }
     in->print_column = 0;
-    if (EndPage(dc) < 0) s.cancel.store(true);
-    if (!alive()) return false;
     ++sheets;
-    return true;
+    if (!s.own) return true;
+    if (EndPage(dc) < 0) s.cancel.store(true);
+    return alive();
+  }
+
+  // A new sheet. The runtime's job keeps a page open between its calls:
+  // the first sheet is drawn on it, each further one ends the sheet before
+  // it, and the last stays open for the job's own output after it.
+  bool begin_sheet() {
+    if (!s.own) {
+      if (sheets == 0) return true;
+      if (EndPage(dc) < 0) s.cancel.store(true);
+      if (!alive()) return false;
+      if (s.cancel.load()) return true;
+    }
+    if (StartPage(dc) <= 0) s.cancel.store(true);
+    return alive();
   }
 
   // Every sheet of the logical page: slice by slice across, and within a
@@ -530,6 +543,7 @@ extern "C" int32_t rzPrint(RZ_INSTANCE* in, uint32_t job, HDC given) {
   if (in->row_store) in->row_store->firstVisible = -1;
   j.total = rzLayout(in, dc);
   if (in->grid_columns) rzGridColsStorePositions(in, 2);
+  rzVisibleRowsCompute(in);
   j.measure();
 
   if (s.own) start_document(in, s);

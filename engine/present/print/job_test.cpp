@@ -202,9 +202,10 @@ TEST_F(Job, TheFirstRowsInkSitsAtTheMarginsLessTheBorder) {
   const std::string mark =
       "rectangle(band=detail x=\"0\" y=\"0\" width=\"10\" height=\"10\" brush.hatch=\"6\" brush.color=\"0\" "
       "pen.style=\"5\" pen.width=\"1\" pen.color=\"0\" background.mode=\"1\")\r\n";
-  // No header or footer text: the rectangle is the first ink.
+  // No header, footer or column text: the rectangle is the only ink.
   std::string source = printtest::report(1, "", mark, 0, 0);
-  const std::string noise[] = {"text(band=header text=\"HEAD\"", "text(band=footer text=\"FOOT\""};
+  const std::string noise[] = {"text(band=header text=\"HEAD\"", "text(band=footer text=\"FOOT\"",
+                               "column(band=detail"};
   for (const std::string& n : noise) {
     const size_t at = source.find(n);
     ASSERT_NE(at, std::string::npos);
@@ -249,7 +250,7 @@ TEST_F(Job, AScriptsJobTakesThePagesIntoItsDocument) {
   EXPECT_EQ(GetMapMode(dc), MM_LOENGLISH) << "the context's state is the caller's again";
   SetMapMode(dc, mode);
   EXPECT_TRUE(rzprint::job_state().dialog.load() == nullptr);
-  EXPECT_EQ(PRP_EndPrint(job), 1);
+  EXPECT_EQ(PRP_EndPrint(job), 0);
   EXPECT_FALSE(printtest::exists(path_)) << "the job's document, not the print file";
   glob_t g{};
   ASSERT_EQ(glob((dir_ + "/spool/scriptjob*.pdf").c_str(), 0, nullptr, &g), 0);

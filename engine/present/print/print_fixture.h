@@ -101,6 +101,9 @@ class PrintTest : public ::testing::Test {
   // The control of the source, printing into name.pdf of the state
   // directory, its notifications recorded and answered by on_notify.
   void open(const std::string& source, const std::string& name = "out") {
+    // The control before goes first: its window's handle is not taken again
+    // by the new one while the old one still names it.
+    control_.reset();
     control_ = std::make_unique<painttest::Painted>(source, 600, 400);
     ASSERT_TRUE(control_->in()) << control_->error();
     path_ = dir_ + "/" + name + ".pdf";

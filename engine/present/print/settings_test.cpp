@@ -136,7 +136,9 @@ TEST_F(Settings, TheDeviceModeCarriesTheSettings) {
       {"rowscriber.print.duplex=3", DM_DUPLEX, DMDUP_VERTICAL, &DEVMODEA::dmDuplex},
       {"rowscriber.print.paper.size=11", DM_PAPERSIZE, DMPAPER_A5, &DEVMODEA::dmPaperSize},
       {"rowscriber.print.color=2", DM_COLOR, DMCOLOR_MONOCHROME, &DEVMODEA::dmColor},
-      {"rowscriber.print.quality=4", DM_PRINTQUALITY, DMRES_DRAFT, &DEVMODEA::dmPrintQuality},
+      // The driver answers the resolution of the quality asked for.
+      {"rowscriber.print.quality=4", DM_PRINTQUALITY, 150, &DEVMODEA::dmPrintQuality},
+      {"rowscriber.print.quality=1", DM_PRINTQUALITY, 600, &DEVMODEA::dmPrintQuality},
       {"rowscriber.print.scale=50", DM_SCALE, 50, &DEVMODEA::dmScale},
       {"rowscriber.print.copies=3 rowscriber.print.collate=no", DM_COPIES, 3, &DEVMODEA::dmCopies},
   };
