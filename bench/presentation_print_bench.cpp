@@ -6,21 +6,18 @@
 // face. Goal: at most twice the cairo peer (the ratio is printed at the
 // end).
 #include <benchmark/benchmark.h>
-#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <ft2build.h>
 #include <stdlib.h>
-#include FT_FREETYPE_H
 
 #include <filesystem>
 #include <string>
 
+#include "cairo_gothic.h"
 #include "core/api/rzcompile.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
 #include "engine_bench.h"
-#include "gothic_file.h"
 #include "kvrzentries.h"
 #include "present/api/rzprint.h"
 #include "windows.h"
@@ -84,13 +81,12 @@ void BM_PrintReportToPdf(benchmark::State& state) {
 BENCHMARK(BM_PrintReportToPdf)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_CairoSamePages(benchmark::State& state) {
-  FT_Library lib = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&lib) || FT_New_Face(lib, gothic_file().c_str(), 0, &face)) {
+  CairoGothic gothic;
+  if (!gothic.font) {
     state.SkipWithError("no face");
     return;
   }
-  cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
+  cairo_font_face_t* ff = gothic.font;
   const std::string out = g_dir + "/cairo.pdf";
   const int header = static_cast<int>(kHeader * kScale), footer = static_cast<int>(kFooter * kScale);
   const int row = static_cast<int>(kRow * kScale);
@@ -127,9 +123,6 @@ void BM_CairoSamePages(benchmark::State& state) {
     cairo_surface_finish(pdf);
     cairo_surface_destroy(pdf);
   }
-  cairo_font_face_destroy(ff);
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 }
 BENCHMARK(BM_CairoSamePages)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -53,6 +53,9 @@ extern "C" HDC rzPrinterInfo(RZ_INSTANCE* in, int prompt) {
       return dc;
     }
   }
+  // UNFINISHED: the host attaches its printer-setup record's device mode
+  // (printer_setup_mode) once the runtime's control binding hands it to
+  // the engine; until then none is attached and the settings alone count.
   const DEVMODEA* setup = in->printer_setup_mode;
   if (setup && strncmp(reinterpret_cast<const char*>(setup->dmDeviceName), device, CCHDEVICENAME - 1) != 0)
     setup = nullptr;

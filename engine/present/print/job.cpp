@@ -242,6 +242,10 @@ struct Job {
     rzVisibleRowsCompute(in);
     RECT page = {x, top, width, vert - in->preview_margin_bottom};
     HRGN update = CreateRectRgnIndirect(&page);
+    // UNFINISHED: the paint record's flag that the printer draws pattern
+    // rectangles (asked with QUERYESCSUPPORT when the object has no
+    // foreground layer) waits for a field of the paint record; the grid
+    // lines take the printer's pattern rectangles whenever they print.
     RZ_PAINT_CONTEXT context{};
     context.dc = context.screen_dc = dc;
     context.update_region = update;

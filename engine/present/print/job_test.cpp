@@ -269,8 +269,8 @@ TEST_F(Job, PrintCancelOnAControlThatIsNotPrintingAnswersMinusOne) {
 // job so that the next print runs, and the control (when it lives) shows
 // the screen again.
 TEST_F(Job, EarlyEndsLeaveNoFileAndTheNextJobRuns) {
-  enum Way { kCancel, kSecondPrint, kDestroy, kQuit };
-  for (Way way : {kCancel, kSecondPrint, kDestroy, kQuit}) {
+  enum Way { kCancel, kSecondPrint, kDestroy, kQuit, kDialogButton };
+  for (Way way : {kCancel, kSecondPrint, kDestroy, kQuit, kDialogButton}) {
     SCOPED_TRACE(way);
     seen_.clear();
     ASSERT_NO_FATAL_FAILURE(open(printtest::report(120), "early" + std::to_string(way)));
@@ -293,6 +293,14 @@ TEST_F(Job, EarlyEndsLeaveNoFileAndTheNextJobRuns) {
         case kQuit:
           PostQuitMessage(7);
           break;
+        case kDialogButton: {
+          // The cancel dialog's one button, pressed.
+          HWND dialog = rzprint::job_state().dialog.load();
+          EXPECT_TRUE(dialog);
+          if (dialog) SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+          EXPECT_FALSE(IsWindow(dialog));
+          break;
+        }
       }
       return 0;
     };
