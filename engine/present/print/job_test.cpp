@@ -337,3 +337,33 @@ TEST_F(Job, EarlyEndsLeaveNoFileAndTheNextJobRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rich-text presentation prints through its own library: the job
+// only hands it the printer's context and, for a context given, marks that
+// the library prints on it.
+TEST_F(Job, TheRichTextPresentationIsHandedThePrintersContext) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(3)));
+  in()->presentation_style = RZ_STYLE_RICHTEXT;
+  const int32_t own = rzPrint(in(), 0, nullptr);
+  ASSERT_NE(own, -1);
+  HDC dc = reinterpret_cast<HDC>(static_cast<uintptr_t>(static_cast<uint32_t>(own)));
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER) << "the engine's own printer context";
+  EXPECT_FALSE(in()->print_richtext);
+  DeleteDC(dc);
+  HGLOBAL job = PRP_StartPrint(nullptr, "richtext", nullptr);
+  ASSERT_TRUE(job);
+  HDC given = PRP_GetDC(job);
+  EXPECT_EQ(rzPrint(in(), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(job)), given),
+            static_cast<int32_t>(reinterpret_cast<uintptr_t>(given)));
+  EXPECT_TRUE(in()->print_richtext);
+  EXPECT_EQ(rzPrint(in(), 0, nullptr), -1) << "while the library prints, a call without a context";
+  EXPECT_FALSE(rzprint::job_state().running.load());
+  in()->print_richtext = 0;
+  in()->presentation_style = 0;
+  PRP_CancelPrint(job);
+  EXPECT_TRUE(seen(kStart).empty());
+}
+
+}  // namespace

@@ -157,6 +157,21 @@ TEST_F(Settings, TheDeviceModeCarriesTheSettings) {
     EXPECT_STREQ(reinterpret_cast<const char*>(dm->dmDeviceName), "KV PDF");
     free(dm);
   }
+  // Labels without a label sheet: the paper is as long as the label rows
+  // with their spacing and the top and bottom margins.
+  modify(plain + " rowscriber.print.margin.top=10 rowscriber.print.margin.bottom=10");
+  in()->presentation_style = RZ_STYLE_LABEL;
+  in()->label.height = 100;
+  in()->label.rows_spacing = 10;
+  in()->label.rows = 3;
+  in()->label.sheet = 0;
+  DEVMODEA* labels = rzPrinterDevMode(in(), "KV PDF", 0);
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(labels->dmPaperLength, (110 * 3 + 20) * 254 / 96) << "tenths of a millimetre";
+  free(labels);
+  in()->label.sheet = 1;
+  EXPECT_EQ(rzPrinterDevMode(in(), "KV PDF", 0), nullptr) << "a label sheet keeps its paper";
+  in()->presentation_style = 0;
   modify(plain + " rowscriber.print.copies=3 rowscriber.print.collate=yes");
   EXPECT_EQ(rzPrinterDevMode(in(), "KV PDF", 0), nullptr) << "collated copies are printed by the job";
   EXPECT_EQ(rzPrinterDevMode(in(), "KV Nowhere", 0), nullptr) << "no such printer";
