@@ -367,3 +367,27 @@ TEST_F(Job, TheRichTextPresentationIsHandedThePrintersContext) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row taller than the page goes on over further sheets of the same
+// logical page.
+TEST_F(Job, ARowTallerThanThePageGoesOnOverMoreSheets) {
+  std::string source = printtest::report(2, "",
+                                         "text(band=detail text=\"LOW\" x=\"10\" y=\"1150\" width=\"60\" height=\"16\" "
+                                         "font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\")\r\n");
+  const size_t at = source.find("detail(height=20)");
+  ASSERT_NE(at, std::string::npos);
+  source.replace(at, 17, "detail(height=1200)");
+  ASSERT_NO_FATAL_FAILURE(open(source));
+  EXPECT_EQ(print(), 0);
+  EXPECT_EQ(seen(kStart)[0].a, 2) << "a logical page a row";
+  ASSERT_EQ(printtest::pdf_pages(path_), 4);
+  const std::vector<std::string> texts = printtest::pdf_page_texts(path_);
+  EXPECT_NE(texts[0].find("row0"), std::string::npos);
+  EXPECT_NE(texts[1].find("LOW"), std::string::npos) << "the row's lower part on the next sheet";
+  EXPECT_NE(texts[2].find("row1"), std::string::npos);
+  EXPECT_EQ(seen(kEnd)[0].a, 4);
+}
+
+}  // namespace
