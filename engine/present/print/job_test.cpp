@@ -199,32 +199,43 @@ TEST_F(Job, AReportWiderThanThePagePrintsEachPageAcrossSheets) {
 }
 
 TEST_F(Job, TheFirstRowsInkSitsAtTheMarginsLessTheBorder) {
-  const std::string mark =
-      "rectangle(band=detail x=\"0\" y=\"0\" width=\"10\" height=\"10\" brush.hatch=\"6\" brush.color=\"0\" "
-      "pen.style=\"5\" pen.width=\"1\" pen.color=\"0\" background.mode=\"1\")\r\n";
-  // No header, footer or column text: the rectangle is the only ink.
-  std::string source = printtest::report(1, "", mark, 0, 0);
-  const std::string noise[] = {"text(band=header text=\"HEAD\"", "text(band=footer text=\"FOOT\"",
-                               "column(band=detail"};
-  for (const std::string& n : noise) {
-    const size_t at = source.find(n);
-    ASSERT_NE(at, std::string::npos);
-    source.erase(at, source.find("\r\n", at) + 2 - at);
+  const struct {
+    int width;             // of the rectangle, screen pixels
+    const char* margins;   // in screen pixels
+    int left, top, inked;  // the sheet's pixels at 300 dpi
+  } cases[] = {
+      // One inch left, half an inch top: the border is inside the margin.
+      {10, "rowscriber.print.margin.left=96 rowscriber.print.margin.top=48", 300, 150, 31},
+      // A negative right margin: a 5-inch wide area from the left margin.
+      {1000, "rowscriber.print.margin.left=96 rowscriber.print.margin.right=-480", 300, 50, 1500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.margins);
+    const std::string mark = "rectangle(band=detail x=\"0\" y=\"0\" width=\"" + std::to_string(c.width) +
+                             "\" height=\"10\" brush.hatch=\"6\" brush.color=\"0\" pen.style=\"5\" pen.width=\"1\" "
+                             "pen.color=\"0\" background.mode=\"1\")\r\n";
+    // No header, footer or column text: the rectangle is the only ink.
+    std::string source = printtest::report(1, "", mark, 0, 0);
+    const std::string noise[] = {"text(band=header text=\"HEAD\"", "text(band=footer text=\"FOOT\"",
+                                 "column(band=detail"};
+    for (const std::string& n : noise) {
+      const size_t at = source.find(n);
+      ASSERT_NE(at, std::string::npos);
+      source.erase(at, source.find("\r\n", at) + 2 - at);
+    }
+    ASSERT_NO_FATAL_FAILURE(open(source));
+    modify(c.margins);
+    EXPECT_EQ(print(), 0);
+    const std::string png = dir_ + "/ink";
+    kvtest::CommandOutput("pdftoppm -r 300 -f 1 -l 1 -png -singlefile '" + path_ + "' '" + png + "'");
+    const std::string box = kvtest::CommandOutput("/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/ink_box.py '" +
+                                                  png + ".png'");
+    int left = -1, top = -1, right = -1, bottom = -1;
+    ASSERT_EQ(sscanf(box.c_str(), "%d %d %d %d", &left, &top, &right, &bottom), 4) << box;
+    EXPECT_NEAR(left, c.left, 1);
+    EXPECT_NEAR(top, c.top, 1);
+    EXPECT_NEAR(right - left + 1, c.inked, 1);
   }
-  ASSERT_NO_FATAL_FAILURE(open(source));
-  // One inch left, half an inch top, in screen pixels.
-  modify("rowscriber.print.margin.left=96 rowscriber.print.margin.top=48");
-  EXPECT_EQ(print(), 0);
-  const std::string png = dir_ + "/ink";
-  kvtest::CommandOutput("pdftoppm -r 300 -f 1 -l 1 -png -singlefile '" + path_ + "' '" + png + "'");
-  const std::string box = kvtest::CommandOutput("/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/ink_box.py '" +
-                                                png + ".png'");
-  int left = -1, top = -1, right = -1, bottom = -1;
-  ASSERT_EQ(sscanf(box.c_str(), "%d %d %d %d", &left, &top, &right, &bottom), 4) << box;
-  // The sheet's pixels: the margin itself (the border is inside it).
-  EXPECT_NEAR(left, 300, 1);
-  EXPECT_NEAR(top, 150, 1);
-  EXPECT_NEAR(right - left + 1, 31, 1) << "10 screen pixels";
 }
 
 TEST_F(Job, AScriptsJobTakesThePagesIntoItsDocument) {
