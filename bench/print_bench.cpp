@@ -5,18 +5,15 @@
 // recorded into an enhanced metafile and played onto a DIB, against the
 // same calls drawn on that DIB directly.
 #include <benchmark/benchmark.h>
-#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <ft2build.h>
 #include <stdlib.h>
-#include FT_FREETYPE_H
 
 #include <filesystem>
 #include <string>
 
+#include "cairo_gothic.h"
 #include "dib_canvas.h"
-#include "gothic_file.h"
 #include "ratio_reporter.h"
 #include "windows.h"
 #include "winspool.h"
@@ -75,13 +72,12 @@ void BM_PrintPdfThroughTheLayer(benchmark::State& state) {
 BENCHMARK(BM_PrintPdfThroughTheLayer)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_PrintPdfWithCairo(benchmark::State& state) {
-  FT_Library lib = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&lib) || FT_New_Face(lib, gothic_file().c_str(), 0, &face)) {
+  CairoGothic gothic;
+  if (!gothic.font) {
     state.SkipWithError("no face");
     return;
   }
-  cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
+  cairo_font_face_t* ff = gothic.font;
   std::string out = g_dir + "/cairo.pdf";
   for (auto _ : state) {
     cairo_surface_t* pdf = cairo_pdf_surface_create(out.c_str(), 595.28, 841.89);
@@ -108,9 +104,6 @@ void BM_PrintPdfWithCairo(benchmark::State& state) {
     cairo_surface_finish(pdf);
     cairo_surface_destroy(pdf);
   }
-  cairo_font_face_destroy(ff);
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 }
 BENCHMARK(BM_PrintPdfWithCairo)->Unit(benchmark::kMillisecond)->MinTime(2);
 

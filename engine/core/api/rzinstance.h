@@ -595,6 +595,22 @@ typedef struct RZ_INSTANCE {
   /* The rich-text presentation: the last error-exit area the rich-text
    * library armed (each keeps the one armed before it), null for none. */
   void* richtext_exit;
+  /* Printing: the copies of the printer's driver, device and port names
+   * (pool texts, kept while printing), the device mode of the printer-setup
+   * record the host attached (null: none), the right and bottom margins in
+   * printer pixels beside preview_margin_left and _top, the window's
+   * snapshot shown while printing, the job's cancelled flag, and the
+   * NOUSERPROMPT and PRINT.CLIPTEXT settings. */
+  char* printer_driver;
+  char* printer_device;
+  char* printer_port;
+  const struct _devicemodeA* printer_setup_mode;
+  int16_t preview_margin_right, preview_margin_bottom;
+  HBITMAP print_snapshot;
+  uint8_t print_cancelled;
+  uint8_t print_no_user_prompt;
+  uint8_t print_clip_text;
+  uint8_t print_richtext;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -2,7 +2,7 @@
 // Modify sets here (zoom, print.preview.zoom, querymode, querysort,
 // syntax.modified, table.updatetable) and the grid's (grid.columnmove,
 // grid.lines, selected.mouse, selected, selected.data), which the grid
-// answers itself; "?" for an update table not set; a
+// answers itself, and the print settings, which printing answers; "?" for an update table not set; a
 // path it cannot answer ends the text with "!".
 #include <stdio.h>
 #include <string.h>
@@ -11,6 +11,7 @@
 #include "kvrzentries.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
+#include "present/api/rzprint.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzrowstore.h"
 #include "shtoken.h"
@@ -63,6 +64,7 @@ const char* answer_of(RZ_INSTANCE* in, const char* path, char* number, size_t si
   if (!strcmp(path, "querymode")) return yes_no(in->state1 & RZ_SF1_QUERY_MODE);
   if (!strcmp(path, "querysort")) return yes_no(in->state2 & RZ_SF2_QUERY_SORT);
   if (!strcmp(path, "syntax.modified")) return yes_no(in->state1 & RZ_SF1_CHANGED);
+  if (const char* print = rzPrintDescribeAttribute(in, path, number, size)) return print;
   if (!strcmp(path, "table.updatetable")) {
     const char* table = in->row_store ? in->row_store->updateTable : nullptr;
     return table && *table ? table : "?";

@@ -2,7 +2,7 @@
 // zoom, the preview zoom, query mode, its sort row and criteria, the
 // definition-modified flag and the update table, and the grid's paths
 // (grid.columnmove, grid.lines, selected.mouse, selected), which the grid
-// reads itself. Every other command, and every value a path refuses, ends
+// reads itself, and the print settings, which printing reads. Every other command, and every value a path refuses, ends
 // the text with the syntax message (93) at the tokenizer's line and
 // column.
 #include <stdio.h>
@@ -19,6 +19,7 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzprint.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
@@ -99,6 +100,13 @@ bool set_attribute(Run& r, const char* path) {
   RZ_INSTANCE* in = r.in;
   const int grid = rzGridModifyAttribute(in, path, r.tokens);
   if (grid >= 0) return grid != 0;
+  // The print settings; a change of the preview's page geometry lays out
+  // again.
+  const int print = rzPrintModifyAttribute(in, path, r.tokens);
+  if (print >= 0) {
+    if (print == 2) r.relayout = true;
+    return print != 0;
+  }
   if (!strcmp(path, "zoom")) {
     int32_t zoom;
     if (!read_integer(r, &zoom)) return false;
