@@ -1,6 +1,7 @@
 // Modify in its least form: commands "rowscriber.<path>=<value>" for the
-// zoom, the preview zoom, query mode, its sort row and criteria, the
-// definition-modified flag and the update table, and the grid's paths
+// zoom, print preview (on, rulers, zoom), the print settings, query mode,
+// its sort row and criteria, the definition-modified flag and the update
+// table, and the grid's paths
 // (grid.columnmove, grid.lines, selected.mouse, selected), which the grid
 // reads itself. Every other command, and every value a path refuses, ends
 // the text with the syntax message (93) at the tokenizer's line and
@@ -19,6 +20,8 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzpreview.h"
+#include "present/api/rzprint.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
@@ -76,6 +79,16 @@ bool read_integer(Run& r, int32_t* value) {
   return true;
 }
 
+// A value as text: a name, a quoted text (unquoted), or an integer with
+// an optional "-".
+bool read_value(Run& r, char* out, size_t size) {
+  if (read_word(r, out, size)) return true;
+  int32_t n;
+  if (!read_integer(r, &n)) return false;
+  snprintf(out, size, "%ld", static_cast<long>(n));
+  return true;
+}
+
 // "yes"/"true" 1, "no"/"false" 0, any case; -1 for anything else.
 int read_boolean(Run& r) {
   char word[16];
@@ -111,18 +124,32 @@ bool set_attribute(Run& r, const char* path) {
     r.relayout = true;
     return true;
   }
-  if (!strcmp(path, "print.preview.zoom")) {
-    int32_t zoom;
-    if (!read_integer(r, &zoom)) return false;
-    if (zoom > kMaxZoom) return true;
-    in->preview_zoom = static_cast<int16_t>(zoom);
-    if (zoom < 0) in->state1 |= RZ_SF1_PREVIEW_FITS;
-    else in->state1 &= ~RZ_SF1_PREVIEW_FITS;
-    if (in->state1 & RZ_SF1_PRINT_PREVIEW) {
-      rzGdiCacheFree(in, 0);
+  if (!strncmp(path, "print.preview", 13)) {
+    const char* rest = path + 13;
+    if (!*rest || !strcmp(rest, ".rulers")) {
+      const int on = read_boolean(r);
+      if (on < 0) return false;
+      if (*rest) rzPreviewRulersSet(in, on);
+      else rzPreviewSet(in, on);
       r.relayout = true;
+      return true;
     }
-    return true;
+    if (!strcmp(rest, ".zoom")) {
+      int32_t zoom;
+      if (!read_integer(r, &zoom)) return false;
+      if (zoom > kMaxZoom) return true;
+      rzPreviewZoomSet(in, zoom);
+      r.relayout = r.relayout || (in->state1 & RZ_SF1_PRINT_PREVIEW) != 0;
+      return true;
+    }
+  }
+  if (!strncmp(path, "print.", 6)) {
+    char value[256];
+    if (!read_value(r, value, sizeof value)) return false;
+    const int done = rzPrintModifyAttribute(in, path, value);
+    if (done < 0) return false;
+    r.relayout = r.relayout || (in->state1 & RZ_SF1_PRINT_PREVIEW) != 0;
+    return done != 0;
   }
   if (!strcmp(path, "querymode")) {
     if (query_refused(in, true)) return false;
