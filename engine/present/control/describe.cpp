@@ -156,17 +156,13 @@ extern "C" KVEXPORT char* KVAPI rzDescribe(HWND window, const char* request) {
       if (!added) break;
       continue;
     }
-    // Answers made in the pool: evaluate(), the printer and the print
-    // settings.
-    char* made = nullptr;
-    bool has_made = true;
-    if (!strcmp(name, "evaluate")) made = evaluate(in, tokens);
-    else if (!strcmp(name, "rowscriber.printer")) made = printer_text(in);
-    else if (!strncmp(name, "rowscriber.print.", 17) && strncmp(name, "rowscriber.print.preview", 24))
-      made = rzPrintDescribeAttribute(in, name + 11);
-    else has_made = false;
-    if (has_made) {
-      const bool printer = !strcmp(name, "rowscriber.printer");
+    // Answers made in the pool: evaluate(), the printer ("?" without
+    // one) and the print settings.
+    const bool printer = !strcmp(name, "rowscriber.printer");
+    const bool evaluating = !strcmp(name, "evaluate");
+    const bool setting = !strncmp(name, "rowscriber.print.", 17) && strncmp(name, "rowscriber.print.preview", 24);
+    if (printer || evaluating || setting) {
+      char* made = printer ? printer_text(in) : evaluating ? evaluate(in, tokens) : rzPrintDescribeAttribute(in, name + 11);
       if (!made && !printer) {
         out.append("!", false);
         break;

@@ -39,7 +39,7 @@ std::string source(int rows = 60) {
   for (int r = 0; r < rows; ++r) data += (r ? ", \"" : "\"") + std::to_string(r) + "\"";
   return "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=20)\r\nsummary(height=0)\r\n"
          "footer(height=0)\r\ndetail(height=20)\r\ntable(column=(type=char(10) name=t dbname=\"t\"))\r\n"
-         "column(band=detail id=1 x=\"10\" y=\"2\" width=\"200\" height=\"16\" color=\"0\" font.face=\"Arial\" "
+         "column(band=detail id=1 name=t x=\"10\" y=\"2\" width=\"200\" height=\"16\" color=\"0\" font.face=\"Arial\" "
          "font.height=\"-10\" font.weight=\"400\" background.mode=\"1\")\r\ndata(" +
          data + ")\r\n";
 }
@@ -269,6 +269,20 @@ TEST_F(Preview, ThePagesOfTheSheetPageOnAndTheTipNamesThem) {
   GetWindowTextA(in_->page_tip, tip, sizeof tip);
   EXPECT_STREQ("Page: 1", tip);
   SendMessageA(window_, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Preview, AChildControlIsAnsweredOnlyForAReportObject) {
+  make(300, 200);
+  constexpr UINT kGetChild = 1355;
+  // The detail column is no report object; an unknown name is none.
+  EXPECT_EQ(0, SendMessageA(window_, kGetChild, 0, reinterpret_cast<LPARAM>("T")));
+  EXPECT_EQ(0, SendMessageA(window_, kGetChild, 0, reinterpret_cast<LPARAM>("nothing")));
+  EXPECT_EQ(0, SendMessageA(window_, kGetChild, 0, 0));
+  EXPECT_EQ(60, in_->row_store->primaryCount) << "no row is added for what is no report";
 }
 
 }  // namespace
