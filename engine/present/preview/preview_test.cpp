@@ -221,27 +221,53 @@ TEST_F(Preview, TheNoMarginsStyleDrawsNoFrameAndNoRulers) {
   for (int i = 0; i < 300 * 200; ++i) ASSERT_NE(kBlue, canvas.bits[i] & 0xFFFFFF) << i % 300 << "," << i / 300;
 }
 
-TEST_F(Preview, DraggingTheLeftMarginMarkSetsTheMarginAndTellsTheHost) {
+TEST_F(Preview, DraggingAMarginMarkSetsTheMarginAndTellsTheHost) {
   make(420, 320);
-  EXPECT_EQ("", modify("rowscriber.print.margin.left=48 rowscriber.print.preview.rulers=yes "
+  EXPECT_EQ("", modify("rowscriber.print.margin.left=48 rowscriber.print.margin.right=48 "
+                       "rowscriber.print.margin.top=48 rowscriber.print.margin.bottom=48 "
+                       "rowscriber.print.preview.rulers=yes rowscriber.print.preview.zoom=-1 "
                        "rowscriber.print.preview=yes"));
-  const int x = in_->preview_margin_left;  // no scrolling: where the frame's left edge is
-  POINT at{x, 5};
-  ClientToScreen(window_, &at);
-  kvplat_input_mouse_move(at.x, at.y);
-  kvplat_input_mouse_button(0, TRUE);
-  kvplat_input_mouse_move(at.x + 15, at.y);
-  kvplat_input_mouse_move(at.x + 30, at.y);
-  kvplat_input_mouse_button(0, FALSE);
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  // From the sheet's edge (inside the ruler), one pixel on as the guide
-  // line's position counts it.
-  EXPECT_EQ(std::to_string(x + 30 - 18 + 1), describe("rowscriber.print.margin.left"));
-  EXPECT_EQ(1, std::count(notices().begin(), notices().end(), kPrintMarginChange));
-  EXPECT_FALSE(in_->state2 & 0x00200000u) << "the drag ended";
-  // The page was set up again: the frame moved with the margin.
-  EXPECT_NEAR(x + 30, in_->preview_margin_left, 2);
+  const int32_t zoom = in_->preview_zoom;
+  ASSERT_GT(zoom, 0);
+  // Each mark is dragged 20 pixels into the sheet. The new margin is
+  // measured from the sheet's edge inside the 18-pixel ruler, without the
+  // zoom; the left and top ones count the guide line's pixel too.
+  struct Case {
+    const char* side;
+    bool across;
+    int32_t (*mark)(const RZ_INSTANCE*);
+    int32_t (*margin)(const RZ_INSTANCE*, int32_t at);
+  } cases[] = {
+      {"left", true, [](const RZ_INSTANCE* in) { return int32_t{in->preview_margin_left}; },
+       [](const RZ_INSTANCE*, int32_t x) { return x - 18 + 1; }},
+      {"right", true, [](const RZ_INSTANCE* in) { return in->page_width - in->preview_margin_right; },
+       [](const RZ_INSTANCE* in, int32_t x) { return in->page_width - x - 18; }},
+      {"top", false, [](const RZ_INSTANCE* in) { return int32_t{in->preview_margin_top}; },
+       [](const RZ_INSTANCE*, int32_t y) { return y - 18 + 1; }},
+      {"bottom", false, [](const RZ_INSTANCE* in) { return in->page_height - in->preview_margin_bottom; },
+       [](const RZ_INSTANCE* in, int32_t y) { return in->page_height - y - 18; }},
+  };
+  for (const Case& c : cases) {
+    notices().clear();
+    const int32_t at = c.mark(in_);
+    const int32_t inward = c.side[0] == 'l' || c.side[0] == 't' ? 20 : -20;
+    const int32_t end = at + inward;
+    const int32_t want = c.margin(in_, end) * 100 / zoom;
+    POINT from = c.across ? POINT{at, 5} : POINT{5, at};
+    ClientToScreen(window_, &from);
+    kvplat_input_mouse_move(from.x, from.y);
+    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+    kvplat_input_mouse_move(from.x + (c.across ? inward / 2 : 0), from.y + (c.across ? 0 : inward / 2));
+    kvplat_input_mouse_move(from.x + (c.across ? inward : 0), from.y + (c.across ? 0 : inward));
+    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_EQ(std::to_string(want), describe(std::string("rowscriber.print.margin.") + c.side)) << c.side;
+    EXPECT_EQ(1, std::count(notices().begin(), notices().end(), kPrintMarginChange)) << c.side;
+    EXPECT_FALSE(in_->state2 & 0x00200000u) << c.side << ": the drag ended";
+    // The page was set up again: the mark moved with the margin.
+    EXPECT_NEAR(end, c.mark(in_), 2) << c.side;
+  }
 }
 
 TEST_F(Preview, ThePagesOfTheSheetPageOnAndTheTipNamesThem) {
