@@ -161,9 +161,15 @@ void rzDrawFocusRect(RZ_INSTANCE* instance, HDC dc, const RECT* rect);
  * the outer control's window for a nested instance. */
 void rzInvalidate(RZ_INSTANCE* instance, const RECT* rect, int erase);
 
-/* A device context for the current printer, which the caller deletes;
- * null when there is no printer. */
-HDC rzPrinterInfo(RZ_INSTANCE* instance, int flags);
+/* A device context of the runtime's current printer with the control's
+ * print settings (the print file replacing the port), which the caller
+ * deletes; null when there is no printer. prompt nonzero lets the driver's
+ * dialog ask. Keeps copies of driver, device and port in the instance. */
+HDC rzPrinterInfo(RZ_INSTANCE* instance, int prompt);
+/* The device mode the print settings ask for over the printer's defaults
+ * (malloc'd, the caller frees it), or null when none is needed or the
+ * printer or its driver refuses. */
+struct _devicemodeA* rzPrinterDevMode(RZ_INSTANCE* instance, const char* device, int prompt);
 
 #ifdef __cplusplus
 }

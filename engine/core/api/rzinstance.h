@@ -590,14 +590,28 @@ typedef struct RZ_INSTANCE {
   HWND query_static;
   HWND query_list;
   HCURSOR margin_cursors[2];
-  /* Print preview's sheet beside the left and top margins above: the right
-   * and bottom margins (preview pixels from the sheet's edge), the
-   * printable page height (printer pixels, less the header list, footer
-   * and vertical margins) that pages the layout, the whole sheet in
-   * unzoomed screen pixels, the rulers' font (made once), and the margin
-   * drag: where its guide line is drawn, where it began, and whether its
-   * first draw is pending. */
+  /* Printing: the copies of the printer's driver, device and port names
+   * (pool texts, kept while printing), the device mode of the printer-setup
+   * record the host attached (null: none), the right and bottom margins in
+   * printer pixels beside preview_margin_left and _top, the window's
+   * snapshot shown while printing, the job's cancelled flag, and the
+   * NOUSERPROMPT and PRINT.CLIPTEXT settings. */
+  char* printer_driver;
+  char* printer_device;
+  char* printer_port;
+  const struct _devicemodeA* printer_setup_mode;
   int16_t preview_margin_right, preview_margin_bottom;
+  HBITMAP print_snapshot;
+  uint8_t print_cancelled;
+  uint8_t print_no_user_prompt;
+  uint8_t print_clip_text;
+  uint8_t print_richtext;
+  /* Print preview's sheet (its right and bottom margins are printing's,
+   * above): the printable page height (printer pixels, less the header
+   * list, footer and vertical margins) that pages the layout, the whole
+   * sheet in unzoomed screen pixels, the rulers' font (made once), and the
+   * margin drag: where its guide line is drawn, where it began, and
+   * whether its first draw is pending. */
   int32_t printable_page_height;
   int16_t physical_page_width, physical_page_height;
   HFONT ruler_font;

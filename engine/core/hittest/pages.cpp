@@ -42,8 +42,12 @@ PageNumber page_number(const RZ_INSTANCE* in, const RZ_INSTANCE* ref) {
   const bool newspaper = n > 1;
   const int32_t c = first_page_of_rows(in);
   if (in->state1 & RZ_SF1_PRINTER_DC) {
-    int32_t h = rz_hit_band_height(in, in->detail_band);
-    if (newspaper) h /= n;
+    // The print job steps down the document by its page's detail height
+    // (each newspaper column one page further): the position counts pages
+    // of that height. Without it, pages of the detail band's height.
+    const bool by_page = ref->page_height > 0;
+    int32_t h = by_page ? ref->page_height : rz_hit_band_height(in, in->detail_band);
+    if (newspaper && !by_page) h /= n;
     // A detail band without height counts as one pixel high.
     if (h < 1) h = 1;
     const int32_t page = (in->vscroll[0] + in->vscroll[2]) / h;
@@ -51,6 +55,7 @@ PageNumber page_number(const RZ_INSTANCE* in, const RZ_INSTANCE* ref) {
       if (page < c - 1) return {true, 0};
       if (page == c - 1) return {false, c};
     }
+    if (by_page) return {false, page + 1};
     return {false, (in->vscroll[2] * n + in->vscroll[0]) / h + 1};
   }
   const int32_t p = ref->print_page;
@@ -99,7 +104,9 @@ extern "C" RZ_PAGE_RECORD* rzCurrentPageNumber(RZ_INSTANCE* in) {
   if (number.first_record) return &in->pages[0];
   RZ_PAGE_RECORD* rec = find_page(in, number.number);
   if (!rec) return nullptr;
-  in->page_value = rec->page_base;
+  // The page's number within its numbering run: the record's base and
+  // the page's place among the record's pages.
+  in->page_value = rec->page_base + (number.number - rec->absolute_base);
   if (in->row_store) {
     in->row_store->firstVisible = rec->first_row;
     in->row_store->lastVisible = rec->last_row;

@@ -99,23 +99,25 @@ TEST(CurrentPageNumber, FindsTheRecordOfThePageBeingDrawn) {
     int32_t page;    // the print page
     int32_t scroll;  // the vertical scroll position, printing
     int record;      // -1 none
+    int32_t value;   // the page's number kept in the instance: the record's base and the page's place in it
   } cases[] = {
-      {"the first page", false, 0, 0, 0, 0, 0},
-      {"the first page of a record of two", false, 0, 0, 1, 0, 1},
-      {"the second page of that record", false, 0, 0, 2, 0, 1},
-      {"the last record", false, 0, 0, 3, 0, 2},
-      {"beyond the last page", false, 0, 0, 4, 0, -1},
-      {"the print column counts", false, 0, 1, 0, 0, 1},
-      {"newspaper columns: pages of two columns", false, 2, 0, 1, 0, 1},
-      {"newspaper columns: the second column", false, 2, 1, 1, 0, 2},
-      {"printing: the scroll position over the detail height", true, 1, 0, 0, 250, 1},
-      {"printing: the start of a page", true, 1, 0, 0, 300, 2},
-      {"printing: before the first page", true, 1, 0, 0, -200, -1},
+      {"the first page", false, 0, 0, 0, 0, 0, 12},
+      {"the first page of a record of two", false, 0, 0, 1, 0, 1, 13},
+      {"the second page of that record", false, 0, 0, 2, 0, 1, 14},
+      {"the last record", false, 0, 0, 3, 0, 2, 14},
+      {"beyond the last page", false, 0, 0, 4, 0, -1, 0},
+      {"the print column counts", false, 0, 1, 0, 0, 1, 13},
+      {"newspaper columns: pages of two columns", false, 2, 0, 1, 0, 1, 14},
+      {"newspaper columns: the second column", false, 2, 1, 1, 0, 2, 14},
+      // Printing steps down a page's detail height (100 pixels here) a page.
+      {"printing: the scroll position within the third page", true, 1, 0, 0, 250, 1, 14},
+      {"printing: the start of a page", true, 1, 0, 0, 300, 2, 14},
+      {"printing: before the first page", true, 1, 0, 0, -200, -1, 0},
   };
   for (const Case& k : cases) {
     Paged c;
     RZ_INSTANCE* in = c.in;
-    if (k.printing) in->state1 |= RZ_SF1_PRINTER_DC;
+    if (k.printing) in->state1 |= RZ_SF1_PRINTER_DC, in->page_height = 100;
     in->print_columns = k.columns;
     in->print_column = k.column;
     in->print_page = k.page;
@@ -123,7 +125,7 @@ TEST(CurrentPageNumber, FindsTheRecordOfThePageBeingDrawn) {
     RZ_PAGE_RECORD* rec = rzCurrentPageNumber(in);
     EXPECT_EQ(k.record < 0 ? nullptr : &in->pages[k.record], rec) << k.what;
     if (!rec) continue;
-    EXPECT_EQ(rec->page_base, in->page_value) << k.what;
+    EXPECT_EQ(k.value, in->page_value) << k.what;
     EXPECT_EQ(rec->first_row, in->row_store->firstVisible) << k.what;
     EXPECT_EQ(rec->last_row, in->row_store->lastVisible) << k.what;
     EXPECT_EQ(rec->first_row * 100, in->vscroll[0]) << k.what;
@@ -148,7 +150,7 @@ TEST(CurrentPageNumber, TablesPendingLayoutsAndGroups) {
     c.in->print_columns = 1;
     c.in->vscroll[0] = 350;
     EXPECT_EQ(&c.in->pages[2], rzCurrentPageNumber(c.in));
-    EXPECT_EQ(13, c.in->page_value);
+    EXPECT_EQ(14, c.in->page_value);
   }
   {
     // With groups the scroll position comes from the page's top in device
@@ -182,14 +184,15 @@ TEST(CurrentPageNumber, ANestedInstanceFollowsItsOuterPrintState) {
     int32_t scroll;  // the child's scroll position, printing
     int record;      // -1 none
     bool first_as_it_stands;
+    int32_t value;  // the page's number kept, when not as it stands
   } cases[] = {
-      {"before the child's first page", false, 1, 0, 0, true},
-      {"the page before its first page", false, 2, 0, 1, false},
-      {"later pages by columns", false, 3, 0, -1, false},
-      {"the first print page", false, 0, 0, 0, false},
-      {"printing before its first page", true, 0, 60, 0, true},
-      {"printing the page before its first page", true, 0, 100, 1, false},
-      {"printing later", true, 0, 175, 2, false},
+      {"before the child's first page", false, 1, 0, 0, true, 0},
+      {"the page before its first page", false, 2, 0, 1, false, 14},
+      {"later pages by columns", false, 3, 0, -1, false, 0},
+      {"the first print page", false, 0, 0, 0, false, 12},
+      {"printing before its first page", true, 0, 60, 0, true, 0},
+      {"printing the page before its first page", true, 0, 100, 1, false, 14},
+      {"printing later", true, 0, 175, 2, false, 14},
   };
   for (const Case& k : cases) {
     Paged c;
@@ -203,7 +206,7 @@ TEST(CurrentPageNumber, ANestedInstanceFollowsItsOuterPrintState) {
     RZ_PAGE_RECORD* rec = rzCurrentPageNumber(c.in);
     EXPECT_EQ(k.record < 0 ? nullptr : &c.in->pages[k.record], rec) << k.what;
     if (!rec) continue;
-    EXPECT_EQ(k.first_as_it_stands ? -7 : rec->page_base, c.in->page_value) << k.what;
+    EXPECT_EQ(k.first_as_it_stands ? -7 : k.value, c.in->page_value) << k.what;
     // A nested instance's scroll position is its outer control's to set.
     EXPECT_EQ(k.scroll, c.in->vscroll[0]) << k.what;
   }

@@ -23,8 +23,8 @@ void each_band(RZ_INSTANCE* in, Each each) {
 }  // namespace
 
 extern "C" void rzBandClipBuild(RZ_INSTANCE* in, RZ_BAND* band) {
-  // UNFINISHED: a running print job's y origin comes with printing.
-  const int32_t offset = 0;
+  // A print job's bands lie below its top margin.
+  const int32_t offset = (in->state1 & RZ_SF1_PRINTER_DC) ? in->preview_margin_top : 0;
   const RECT& a = band->area;
   const int32_t split = in->split_position;
   if (band->clip[0]) DeleteObject(band->clip[0]);

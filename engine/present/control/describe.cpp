@@ -17,7 +17,6 @@
 #include "core/api/rzparser.h"
 #include "kvcrt.h"
 #include "kvrzentries.h"
-#include "prprint.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzprint.h"
@@ -85,6 +84,7 @@ const char* answer_of(RZ_INSTANCE* in, const char* path, char* number, size_t si
   if (!strcmp(path, "querymode")) return yes_no(in->state1 & RZ_SF1_QUERY_MODE);
   if (!strcmp(path, "querysort")) return yes_no(in->state2 & RZ_SF2_QUERY_SORT);
   if (!strcmp(path, "syntax.modified")) return yes_no(in->state1 & RZ_SF1_CHANGED);
+  if (const char* print = rzPrintDescribeAttribute(in, path, number, size)) return print;
   if (!strcmp(path, "table.updatetable")) {
     const char* table = in->row_store ? in->row_store->updateTable : nullptr;
     return table && *table ? table : "?";
@@ -92,17 +92,15 @@ const char* answer_of(RZ_INSTANCE* in, const char* path, char* number, size_t si
   return rzScrollAttrDescribe(in, path, number, static_cast<uint32_t>(size));
 }
 
-// The printer as "device の port" (message 149), the print file in place
-// of the port; null without a printer.
+// The printer as "device の port" (message 149) with the names the
+// printer's context left in the instance (the print file in place of the
+// port); null without a printer.
 char* printer_text(RZ_INSTANCE* in) {
   HDC printer = rzPrinterInfo(in, 0);
   if (!printer) return nullptr;
   DeleteDC(printer);
-  char buffer[PRP_PRINTER_TEXT];
-  char *driver = nullptr, *device = nullptr, *port = nullptr;
-  if (!PRP_GetPrinterInfo(&driver, &device, &port, buffer)) return nullptr;
-  const char* file = in->print.file_name;
-  return rzFormatMessage(in->pool, in->sub, kPrinterMessage, device, file && *file ? file : port);
+  return rzFormatMessage(in->pool, in->sub, kPrinterMessage, in->printer_device ? in->printer_device : "",
+                         in->printer_port ? in->printer_port : "");
 }
 
 // Takes the next token when it is of the type (and, given a text, has
@@ -156,13 +154,12 @@ extern "C" KVEXPORT char* KVAPI rzDescribe(HWND window, const char* request) {
       if (!added) break;
       continue;
     }
-    // Answers made in the pool: evaluate(), the printer ("?" without
-    // one) and the print settings.
+    // Answers made in the pool: evaluate() and the printer ("?" without
+    // one).
     const bool printer = !strcmp(name, "rowscriber.printer");
     const bool evaluating = !strcmp(name, "evaluate");
-    const bool setting = !strncmp(name, "rowscriber.print.", 17) && strncmp(name, "rowscriber.print.preview", 24);
-    if (printer || evaluating || setting) {
-      char* made = printer ? printer_text(in) : evaluating ? evaluate(in, tokens) : rzPrintDescribeAttribute(in, name + 11);
+    if (printer || evaluating) {
+      char* made = printer ? printer_text(in) : evaluate(in, tokens);
       if (!made && !printer) {
         out.append("!", false);
         break;

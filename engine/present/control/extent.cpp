@@ -24,9 +24,8 @@ extern "C" void rzSetExtent(RZ_INSTANCE* in, int16_t width, int16_t height) {
   in->client_width = width;
   in->client_height = height;
   in->hline_step = width / 8 > 10 ? width / 8 : 10;
-  // UNFINISHED: a running print job's x origin comes with printing; the
-  // screen's is 0.
-  const int32_t x0 = 0;
+  // A print job draws from its left margin; the screen from 0.
+  const int32_t x0 = (in->state1 & RZ_SF1_PRINTER_DC) ? in->preview_margin_left : 0;
   int32_t y = 0;
   for (RZ_BAND* b = in->header_bands; b; b = b->next) {
     const int32_t bottom = y + band_pixels(in, b);

@@ -1,11 +1,10 @@
 // Modify in its least form: commands "rowscriber.<path>=<value>" for the
-// zoom, print preview (on, rulers, zoom), the print settings, query mode,
-// its sort row and criteria, the definition-modified flag and the update
-// table, and the grid's paths
-// (grid.columnmove, grid.lines, selected.mouse, selected), which the grid
-// reads itself. Every other command, and every value a path refuses, ends
-// the text with the syntax message (93) at the tokenizer's line and
-// column.
+// zoom, print preview (on, rulers, zoom), query mode, its sort row and
+// criteria, the definition-modified flag and the update table, the grid's
+// paths (grid.columnmove, grid.lines, selected.mouse, selected), which the
+// grid reads itself, and the print settings, which printing reads. Every
+// other command, and every value a path refuses, ends the text with the
+// syntax message (93) at the tokenizer's line and column.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -79,16 +78,6 @@ bool read_integer(Run& r, int32_t* value) {
   return true;
 }
 
-// A value as text: a name, a quoted text (unquoted), or an integer with
-// an optional "-".
-bool read_value(Run& r, char* out, size_t size) {
-  if (read_word(r, out, size)) return true;
-  int32_t n;
-  if (!read_integer(r, &n)) return false;
-  snprintf(out, size, "%ld", static_cast<long>(n));
-  return true;
-}
-
 // "yes"/"true" 1, "no"/"false" 0, any case; -1 for anything else.
 int read_boolean(Run& r) {
   char word[16];
@@ -112,6 +101,13 @@ bool set_attribute(Run& r, const char* path) {
   RZ_INSTANCE* in = r.in;
   const int grid = rzGridModifyAttribute(in, path, r.tokens);
   if (grid >= 0) return grid != 0;
+  // The print settings; a change of the preview's page geometry lays out
+  // again.
+  const int print = rzPrintModifyAttribute(in, path, r.tokens);
+  if (print >= 0) {
+    if (print == 2) r.relayout = true;
+    return print != 0;
+  }
   if (!strcmp(path, "zoom")) {
     int32_t zoom;
     if (!read_integer(r, &zoom)) return false;
@@ -142,14 +138,6 @@ bool set_attribute(Run& r, const char* path) {
       r.relayout = r.relayout || (in->state1 & RZ_SF1_PRINT_PREVIEW) != 0;
       return true;
     }
-  }
-  if (!strncmp(path, "print.", 6)) {
-    char value[256];
-    if (!read_value(r, value, sizeof value)) return false;
-    const int done = rzPrintModifyAttribute(in, path, value);
-    if (done < 0) return false;
-    r.relayout = r.relayout || (in->state1 & RZ_SF1_PRINT_PREVIEW) != 0;
-    return done != 0;
   }
   if (!strcmp(path, "querymode")) {
     if (query_refused(in, true)) return false;

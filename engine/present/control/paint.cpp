@@ -25,6 +25,18 @@ void paint_pane(RZ_INSTANCE* in, HDC dc, HRGN clip, int32_t pane, const RECT* pa
   DeleteObject(part);
 }
 
+// The window's copy taken when the print job began.
+void show_snapshot(HDC dc, HBITMAP snapshot) {
+  BITMAP b{};
+  if (!GetObjectA(snapshot, sizeof b, &b)) return;
+  HDC memory = CreateCompatibleDC(dc);
+  if (!memory) return;
+  HGDIOBJ old = SelectObject(memory, snapshot);
+  BitBlt(dc, 0, 0, b.bmWidth, b.bmHeight, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+}
+
 }  // namespace
 
 extern "C" LRESULT rzOnPaint(RZ_INSTANCE* in, HDC given) {
@@ -52,10 +64,11 @@ extern "C" LRESULT rzOnPaint(RZ_INSTANCE* in, HDC given) {
     DrawIcon(dc, 0, 0, in->icon);
     return finish();
   }
-  // UNFINISHED: the crosstab's and the print job's snapshots are shown
-  // when they are made.
+  // UNFINISHED: the crosstab's snapshot is shown when it is made.
   if ((in->state1 & RZ_SF1_PRINTER_DC) || width < 1 || height < 1) {
     rzFillBackground(in, dc, &box);
+    // While printing, the window shows what it showed when the job began.
+    if ((in->state1 & RZ_SF1_PRINTER_DC) && in->print_snapshot) show_snapshot(dc, in->print_snapshot);
     return finish();
   }
   const DWORD oldLimit = GdiSetBatchLimit(100);

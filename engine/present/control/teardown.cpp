@@ -42,8 +42,10 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   destroy_cursor(&in->split_cursor);
   if (in->ruler_font) DeleteObject(in->ruler_font);
   in->ruler_font = nullptr;
-  // UNFINISHED: the row indicator's own bitmap, the printing GDI object,
-  // the crosstab's temporary file and working copy go when those are made.
+  // UNFINISHED: the row indicator's own bitmap, the crosstab's temporary
+  // file and working copy go when those are made.
+  if (in->print_snapshot) DeleteObject(in->print_snapshot);
+  in->print_snapshot = nullptr;
   rzEditControlsFree(in);
   if (window && GetWindowLongA(window, 0) == static_cast<LONG>(reinterpret_cast<uintptr_t>(in)))
     SetWindowLongA(window, 0, 0);

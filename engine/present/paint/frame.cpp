@@ -9,6 +9,7 @@
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzpreview.h"
+#include "present/api/rzprint.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -52,14 +53,12 @@ void area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_BAND* band, int32_t row, int 
 
 }  // namespace
 
-bool rz_paint_print_cancelled() {
-  // UNFINISHED: the print job's cancel flag comes with printing; no job
-  // can be cancelled before it.
-  return false;
+bool rz_paint_print_cancelled(const RZ_INSTANCE* in) {
+  return rz_paint_printing(in) && (in->print_cancelled || rzPrintCancelFlag());
 }
 
 extern "C" void rzPaintControl(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
-  if (rz_paint_print_cancelled()) return;
+  if (rz_paint_print_cancelled(in)) return;
   if (in->presentation_style == RZ_STYLE_CROSSTAB && !has_rows(in) && !crosstab_in_foreground(in)) return;
   const bool top_level = rz_paint_top_level(in);
   if (top_level && rz_paint_on_screen(in)) rzBandClipBuildAll(in);
@@ -69,7 +68,7 @@ extern "C" void rzPaintControl(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
   // The preview's sheet lies under the first newspaper column only.
   if (previewing(in) && in->print_column <= 1) rzPreviewPaperPaint(in, c);
   const int32_t saved = in->eval_row;
-  auto cancelled = [&]() { return rz_paint_print_cancelled(); };
+  auto cancelled = [&]() { return rz_paint_print_cancelled(in); };
   bool stopped = false;
   area(in, c, in->background_band, last_shown(in), RZ_AREA_BACKGROUND);
   stopped = cancelled();

@@ -33,7 +33,8 @@ inline bool rz_paint_on_screen(const RZ_INSTANCE* in) {
 inline bool rz_paint_printing(const RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_PRINTER_DC) != 0; }
 inline bool rz_paint_top_level(const RZ_INSTANCE* in) { return !(in->state2 & RZ_SF2_NESTED); }
 
-// The print-cancel flag of the process's print job.
-bool rz_paint_print_cancelled();
+// Whether the running print job of the instance was cancelled (its own
+// flag or the process's); never outside a print job.
+bool rz_paint_print_cancelled(const RZ_INSTANCE* in);
 
 #endif

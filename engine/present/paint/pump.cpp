@@ -6,7 +6,7 @@
 #include "present/api/rzrecovery.h"
 
 extern "C" int rzPumpMessages(RZ_INSTANCE* in) {
-  if (rz_paint_print_cancelled()) return 1;
+  if (rz_paint_print_cancelled(in)) return 1;
   HWND window = in->window;
   const int32_t row = in->eval_row;
   const int32_t armed = in->recovery_armed;
@@ -31,5 +31,5 @@ extern "C" int rzPumpMessages(RZ_INSTANCE* in) {
   in->eval_row = row;
   in->recovery_armed = armed;
   if (quit) return 1;
-  return rz_paint_print_cancelled() ? 1 : 0;
+  return rz_paint_print_cancelled(in) ? 1 : 0;
 }

@@ -180,7 +180,7 @@ extern "C" void rzPaintRows(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
     RECT rect = {};
     const bool shown = rzRowRect(in, &rect, r) != 0;
     if (shown && rect.bottom > rect.top &&
-        (!c->update_region || RectInRegion(c->update_region, &rect)) && !rz_paint_print_cancelled()) {
+        (!c->update_region || RectInRegion(c->update_region, &rect)) && !rz_paint_print_cancelled(in)) {
       const bool selected = on_screen && (rzLevelFlags(level) & RZ_LEVEL_SELECTED);
       p.row(r, rect, selected, across);
     }

@@ -23,9 +23,7 @@ extern "C" void rzPaintCompute(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* 
   int32_t length = 0;
   char* text = rzComputeDisplayText(in, o, &length);
   UINT flags = rz_paint_text_flags(in, c, r, rzEvalAttrLong(in, f->alignment));
-  if ((in->state1 & RZ_SF1_PRINTER_DC) && !border && in->presentation_style != RZ_STYLE_GRID &&
-      in->presentation_style != RZ_STYLE_CROSSTAB)
-    flags |= DT_NOCLIP;
+  flags |= rz_paint_print_noclip(in, border);
   rz_paint_draw_text(in, c, text ? text : "", r, flags, (o->flags & RZ_OBJF_HEIGHT_AUTOSIZE) != 0);
   kvstg_fee(in->pool, text);
   rzDrawBorder(in, c, o, &r, border, nullptr);

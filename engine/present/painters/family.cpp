@@ -55,6 +55,11 @@ UINT rz_paint_text_flags(RZ_INSTANCE* in, const RZ_PAINT_CONTEXT* c, const RECT&
   return flags;
 }
 
+UINT rz_paint_print_noclip(const RZ_INSTANCE* in, int32_t border) {
+  if (!(in->state1 & RZ_SF1_PRINTER_DC) || in->print_clip_text || border) return 0;
+  return in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB ? 0 : DT_NOCLIP;
+}
+
 void rz_paint_text_color(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_STATEMENT* color, bool selected,
                          uint32_t format_color) {
   if (selected) {

@@ -28,6 +28,10 @@ bool rz_paint_selected_row(RZ_INSTANCE* in, const RZ_PAINT_CONTEXT* c);
 // rectangle in the font the context holds.
 UINT rz_paint_text_flags(RZ_INSTANCE* in, const RZ_PAINT_CONTEXT* c, const RECT& r, int32_t alignment);
 
+// Printed text reaches beyond its rectangle unless PRINT.CLIPTEXT is set,
+// it is framed or it sits in a grid or crosstab: DT_NOCLIP then, else 0.
+UINT rz_paint_print_noclip(const RZ_INSTANCE* in, int32_t border);
+
 // The family's text drawing into the rectangle with the flags, over the
 // background the context's mode asks for; justified or autosizing text
 // through the runtime's line layout. The font's logical font serves

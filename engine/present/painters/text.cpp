@@ -16,12 +16,7 @@ extern "C" void rzPaintText(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) 
   rz_paint_text_color(in, c, t->color, rz_paint_selected_row(in, c), 0);
   const char* text = rzEvalAttrString(in, t->text);
   UINT flags = rz_paint_text_flags(in, c, r, rzEvalAttrLong(in, t->alignment));
-  // Printed text reaches beyond its rectangle unless it is framed or sits
-  // in a grid.
-  // UNFINISHED: PRINT.CLIPTEXT is read once the print settings keep it.
-  if ((in->state1 & RZ_SF1_PRINTER_DC) && !border && in->presentation_style != RZ_STYLE_GRID &&
-      in->presentation_style != RZ_STYLE_CROSSTAB)
-    flags |= DT_NOCLIP;
+  flags |= rz_paint_print_noclip(in, border);
   rz_paint_draw_text(in, c, text ? text : "", r, flags, (o->flags & RZ_OBJF_HEIGHT_AUTOSIZE) != 0);
   rzDrawBorder(in, c, o, &r, border, nullptr);
 }

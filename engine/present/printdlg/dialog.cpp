@@ -180,6 +180,6 @@ extern "C" int rzPrintDialogRun(RZ_INSTANCE* in, HWND window) {
 
 extern "C" LRESULT rzPmPrintPrompt(RZ_INSTANCE* in, HWND window, WPARAM wparam, LPARAM lparam) {
   if (!rzPrintDialogRun(in, window)) return 0;
-  const LRESULT printed = rzPrint(in, reinterpret_cast<HGLOBAL>(wparam), reinterpret_cast<HDC>(lparam));
+  const int32_t printed = rzPrint(in, static_cast<uint32_t>(wparam), reinterpret_cast<HDC>(lparam));
   return in->presentation_style == RZ_STYLE_RICHTEXT ? printed : 0;
 }

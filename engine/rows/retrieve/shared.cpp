@@ -27,7 +27,9 @@ void regroup(RZ_INSTANCE* in, bool sorted) {
   const bool keys = sorted && store->sortKeys && store->sortKeys->count > 0;
   const bool aggregates = store->aggrList || in->page_aggr_list;
   const bool auto_height = in->detail_band && in->detail_band->height_autosize;
-  if (keys || store->filter || aggregates || auto_height || (in->state1 & RZ_SF1_PRINT_PREVIEW) ||
+  // Groups need their breaks for the headers, trailers and page breaks
+  // to lay out at all.
+  if (keys || store->filter || aggregates || auto_height || in->groups || (in->state1 & RZ_SF1_PRINT_PREVIEW) ||
       (in->state2 & RZ_SF2_HAS_NESTED) || in->rows_per_detail > 1) {
     rzGroupsRecalc(in);
     if (!nested_child(in)) rzLayout(in, 0);

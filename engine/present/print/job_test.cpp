@@ -1,0 +1,331 @@
+// The print job read back from the PDF it writes: every row once and in
+// order, headers and footers on each sheet, ranges, parity, skipped pages,
+// copies, newspaper columns, pages across, the runtime's own job, the ink
+// at the margins, and the ways a job ends early.
+#include <gtest/gtest.h>
+#include <glob.h>
+
+#include <string>
+#include <vector>
+
+#include "print_fixture.h"
+#include "print_local.h"
+#include "prprint.h"
+
+namespace {
+
+using printtest::PrintTest;
+using printtest::Seen;
+
+constexpr int16_t kStart = 0x913, kPage = 0x914, kEnd = 0x915;
+
+// The rows each page text shows, by their numbers, in order.
+std::vector<int> rows_in(const std::string& text) {
+  std::vector<int> rows;
+  for (size_t at = 0; (at = text.find("row", at)) != std::string::npos; at += 3) rows.push_back(atoi(text.c_str() + at + 3));
+  return rows;
+}
+
+std::vector<int> pages_seen(const std::vector<Seen>& seen) {
+  std::vector<int> pages;
+  for (const Seen& s : seen) pages.push_back(s.a);
+  return pages;
+}
+
+class Job : public PrintTest {};
+
+TEST_F(Job, EveryRowOnceInOrderUnderTheHeaderAndOverTheFooterOfEachSheet) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(120)));
+  EXPECT_EQ(print(), 0);
+  const int pages = printtest::pdf_pages(path_);
+  ASSERT_GE(pages, 2);
+  const std::vector<std::string> texts = printtest::pdf_page_texts(path_);
+  ASSERT_EQ(static_cast<int>(texts.size()), pages);
+  std::vector<int> all;
+  for (const std::string& t : texts) {
+    EXPECT_NE(t.find("HEAD"), std::string::npos);
+    EXPECT_NE(t.find("FOOT"), std::string::npos);
+    for (int r : rows_in(t)) all.push_back(r);
+  }
+  std::vector<int> want;
+  for (int r = 0; r < 120; ++r) want.push_back(r);
+  EXPECT_EQ(all, want);
+  // A page holds what fits between header and footer: 62 printer pixels a
+  // row at 300 dpi.
+  const int per_page = static_cast<int>(rows_in(texts[0]).size());
+  EXPECT_EQ(per_page, (3408 - 2 * 62) / 62);
+  ASSERT_EQ(seen(kStart).size(), 1u);
+  EXPECT_EQ(seen(kStart)[0].a, pages);
+  std::vector<int> order;
+  for (int p = 1; p <= pages; ++p) order.push_back(p);
+  EXPECT_EQ(pages_seen(seen(kPage)), order);
+  ASSERT_EQ(seen(kEnd).size(), 1u);
+  EXPECT_EQ(seen(kEnd)[0].a, pages) << "sheets printed";
+  // The control is back on the screen.
+  EXPECT_FALSE(in()->state1 & RZ_SF1_PRINTER_DC);
+  EXPECT_EQ(in()->client_width, 600);
+  EXPECT_EQ(in()->device_dpi_y, 96);
+  EXPECT_TRUE(IsWindowEnabled(window()));
+  EXPECT_EQ(in()->print_snapshot, nullptr);
+}
+
+TEST_F(Job, RangesWithEvenPagesOnly) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(600)));
+  modify("rowscriber.print.page.range='2,5,8-10' rowscriber.print.page.rangeinclude=1");
+  EXPECT_EQ(print(), 0);
+  EXPECT_EQ(pages_seen(seen(kPage)), (std::vector<int>{2, 8, 10}));
+  ASSERT_EQ(printtest::pdf_pages(path_), 3);
+  const std::vector<std::string> texts = printtest::pdf_page_texts(path_);
+  const int per_page = (3408 - 2 * 62) / 62;
+  const int firsts[] = {per_page * 1, per_page * 7, per_page * 9};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_FALSE(rows_in(texts[i]).empty());
+    EXPECT_EQ(rows_in(texts[i])[0], firsts[i]);
+  }
+  EXPECT_EQ(seen(kEnd)[0].a, 3);
+}
+
+TEST_F(Job, ARangeTextWithAnErrorPrintsThePagesReadBeforeIt) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(200)));
+  modify("rowscriber.print.page.range='3,x' rowscriber.print.page.rangeinclude=2");
+  EXPECT_EQ(print(), 0);
+  EXPECT_EQ(pages_seen(seen(kPage)), (std::vector<int>{3}));
+  EXPECT_EQ(printtest::pdf_pages(path_), 1);
+}
+
+TEST_F(Job, APageTheHostSkipsIsLeftOutAndNotCounted) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(120)));
+  on_notify = [](const Seen& s) -> uint32_t { return s.code == kPage && s.a == 2 ? 1 : 0; };
+  EXPECT_EQ(print(), 0);
+  const int pages = seen(kStart)[0].a;
+  ASSERT_EQ(pages, 3);
+  EXPECT_EQ(printtest::pdf_pages(path_), 2);
+  EXPECT_EQ(seen(kEnd)[0].a, 2);
+  const std::vector<std::string> texts = printtest::pdf_page_texts(path_);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(rows_in(texts[0])[0], 0);
+  EXPECT_EQ(rows_in(texts[1])[0], 2 * ((3408 - 2 * 62) / 62));
+}
+
+TEST_F(Job, CollatedCopiesPrintTheDocumentOverAndTellTheCopyInTheCancelDialog) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(120)));
+  modify("rowscriber.print.copies=3 rowscriber.print.collate=yes");
+  std::vector<std::string> dialog_texts;
+  on_notify = [&](const Seen& s) -> uint32_t {
+    if (s.code != kPage) return 0;
+    HWND dialog = rzprint::job_state().dialog.load();
+    char text[128] = "";
+    if (dialog) GetDlgItemTextA(dialog, 132, text, sizeof text);
+    dialog_texts.push_back(text);
+    return 0;
+  };
+  EXPECT_EQ(print(), 0);
+  std::vector<Seen> pages = seen(kPage);
+  ASSERT_EQ(pages.size(), 9u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(pages[i].a, static_cast<int>(i % 3) + 1);
+    EXPECT_EQ(pages[i].b, static_cast<int>(i / 3) + 1) << "the copy number";
+  }
+  EXPECT_EQ(printtest::pdf_pages(path_), 9);
+  // At each page the dialog still tells the page before it.
+  EXPECT_EQ(dialog_texts[4], printtest::cp932("1 / 3 ページを準備中。 2 をコピー。"));
+  EXPECT_EQ(rzprint::job_state().dialog.load(), nullptr) << "the dialog goes with the job";
+}
+
+TEST_F(Job, UncollatedCopiesAreTheDriversAndThePagesPrintOnce) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(120)));
+  modify("rowscriber.print.copies=3 rowscriber.print.collate=no");
+  std::string dialog_text;
+  on_notify = [&](const Seen& s) -> uint32_t {
+    HWND dialog = rzprint::job_state().dialog.load();
+    char text[128] = "";
+    if (dialog && s.code == kPage && s.a == 2) GetDlgItemTextA(dialog, 132, text, sizeof text), dialog_text = text;
+    return 0;
+  };
+  EXPECT_EQ(print(), 0);
+  EXPECT_EQ(pages_seen(seen(kPage)), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(dialog_text, printtest::cp932("1 / 3 ページを準備中"));
+}
+
+TEST_F(Job, NoUserPromptPrintsWithoutTheCancelDialog) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(30)));
+  modify("rowscriber.nouserprompt=yes");
+  bool dialog = false;
+  on_notify = [&](const Seen&) -> uint32_t {
+    dialog = dialog || rzprint::job_state().dialog.load() != nullptr;
+    return 0;
+  };
+  EXPECT_EQ(print(), 0);
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(printtest::pdf_pages(path_), 1);
+}
+
+TEST_F(Job, NewspaperColumnsPutTwoPagesSideBySideOnASheet) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(120)));
+  modify("rowscriber.print.columns=2 rowscriber.print.columns.width=350");
+  EXPECT_EQ(print(), 0);
+  EXPECT_EQ(seen(kStart)[0].a, 2) << "three pages in two sheets";
+  ASSERT_EQ(printtest::pdf_pages(path_), 2);
+  const int per_page = (3408 - 2 * 62) / 62;
+  // Side by side: the first rows of both columns share a line.
+  const std::string layout = printtest::pdf_text(path_, "-layout");
+  bool shared = false;
+  size_t from = 0;
+  for (size_t at; (at = layout.find('\n', from)) != std::string::npos; from = at + 1) {
+    const std::string line = layout.substr(from, at - from);
+    if (line.find("row0 ") != std::string::npos || line.find("row0\t") != std::string::npos)
+      shared = line.find("row" + std::to_string(per_page)) != std::string::npos;
+  }
+  EXPECT_TRUE(shared) << layout.substr(0, 400);
+  std::vector<int> all;
+  for (const std::string& t : printtest::pdf_page_texts(path_))
+    for (int r : rows_in(t)) all.push_back(r);
+  EXPECT_EQ(all.size(), 120u);
+}
+
+TEST_F(Job, AReportWiderThanThePagePrintsEachPageAcrossSheets) {
+  const std::string far =
+      "text(band=detail text=\"FAR\" x=\"900\" y=\"2\" width=\"60\" height=\"16\" font.face=\"Arial\" "
+      "font.height=\"-10\" background.mode=\"1\" color=\"0\")\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(30, "", far)));
+  EXPECT_EQ(print(), 0);
+  ASSERT_EQ(printtest::pdf_pages(path_), 2);
+  const std::vector<std::string> texts = printtest::pdf_page_texts(path_);
+  EXPECT_NE(texts[0].find("row0"), std::string::npos);
+  EXPECT_EQ(texts[0].find("FAR"), std::string::npos);
+  EXPECT_NE(texts[1].find("FAR"), std::string::npos) << "the right part on the second sheet";
+  EXPECT_EQ(texts[1].find("row0"), std::string::npos);
+  EXPECT_EQ(seen(kEnd)[0].a, 2);
+}
+
+TEST_F(Job, TheFirstRowsInkSitsAtTheMarginsLessTheBorder) {
+  const std::string mark =
+      "rectangle(band=detail x=\"0\" y=\"0\" width=\"10\" height=\"10\" brush.hatch=\"6\" brush.color=\"0\" "
+      "pen.style=\"5\" pen.width=\"1\" pen.color=\"0\" background.mode=\"1\")\r\n";
+  // No header, footer or column text: the rectangle is the only ink.
+  std::string source = printtest::report(1, "", mark, 0, 0);
+  const std::string noise[] = {"text(band=header text=\"HEAD\"", "text(band=footer text=\"FOOT\"",
+                               "column(band=detail"};
+  for (const std::string& n : noise) {
+    const size_t at = source.find(n);
+    ASSERT_NE(at, std::string::npos);
+    source.erase(at, source.find("\r\n", at) + 2 - at);
+  }
+  ASSERT_NO_FATAL_FAILURE(open(source));
+  // One inch left, half an inch top, in screen pixels.
+  modify("rowscriber.print.margin.left=96 rowscriber.print.margin.top=48");
+  EXPECT_EQ(print(), 0);
+  const std::string png = dir_ + "/ink";
+  kvtest::CommandOutput("pdftoppm -r 300 -f 1 -l 1 -png -singlefile '" + path_ + "' '" + png + "'");
+  const std::string box = kvtest::CommandOutput("/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/ink_box.py '" +
+                                                png + ".png'");
+  int left = -1, top = -1, right = -1, bottom = -1;
+  ASSERT_EQ(sscanf(box.c_str(), "%d %d %d %d", &left, &top, &right, &bottom), 4) << box;
+  // The sheet's pixels: the margin itself (the border is inside it).
+  EXPECT_NEAR(left, 300, 1);
+  EXPECT_NEAR(top, 150, 1);
+  EXPECT_NEAR(right - left + 1, 31, 1) << "10 screen pixels";
+}
+
+TEST_F(Job, AScriptsJobTakesThePagesIntoItsDocument) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(30)));
+  HGLOBAL job = PRP_StartPrint(nullptr, "scriptjob", nullptr);
+  ASSERT_TRUE(job);
+  HDC dc = PRP_GetDC(job);
+  ASSERT_TRUE(dc);
+  HDC other = CreateDCA("kvpdf", "KV PDF", nullptr, nullptr);
+  const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(job));
+  EXPECT_EQ(print(handle, other), -1) << "a context not of the job";
+  DeleteDC(other);
+  EXPECT_TRUE(seen(kStart).empty());
+  const int mode = SetMapMode(dc, MM_LOENGLISH);
+  on_notify = [&](const Seen& s) -> uint32_t {
+    // The host finds its own context as it left it.
+    if (s.code == kPage) {
+      EXPECT_EQ(GetMapMode(dc), MM_LOENGLISH);
+    }
+    return 0;
+  };
+  EXPECT_EQ(print(handle, dc), 0);
+  EXPECT_EQ(GetMapMode(dc), MM_LOENGLISH) << "the context's state is the caller's again";
+  SetMapMode(dc, mode);
+  EXPECT_TRUE(rzprint::job_state().dialog.load() == nullptr);
+  EXPECT_EQ(PRP_EndPrint(job), 0);
+  EXPECT_FALSE(printtest::exists(path_)) << "the job's document, not the print file";
+  glob_t g{};
+  ASSERT_EQ(glob((dir_ + "/spool/scriptjob*.pdf").c_str(), 0, nullptr, &g), 0);
+  const std::string spooled = g.gl_pathv[0];
+  globfree(&g);
+  EXPECT_NE(printtest::pdf_text(spooled).find("row29"), std::string::npos);
+  EXPECT_EQ(seen(kPage).size(), 1u);
+}
+
+TEST_F(Job, PrintCancelOnAControlThatIsNotPrintingAnswersMinusOne) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(3)));
+  EXPECT_EQ(rzSendMessage(window(), RZ_PM_PRINTCANCEL, 0, 0), -1);
+}
+
+// Ways out of a running job: each answers -1, leaves no file, releases the
+// job so that the next print runs, and the control (when it lives) shows
+// the screen again.
+TEST_F(Job, EarlyEndsLeaveNoFileAndTheNextJobRuns) {
+  enum Way { kCancel, kSecondPrint, kDestroy, kQuit };
+  for (Way way : {kCancel, kSecondPrint, kDestroy, kQuit}) {
+    SCOPED_TRACE(way);
+    seen_.clear();
+    ASSERT_NO_FATAL_FAILURE(open(printtest::report(120), "early" + std::to_string(way)));
+    LRESULT second = 0;
+    on_notify = [&](const Seen& s) -> uint32_t {
+      if (s.code != kPage || s.a != 2) return 0;
+      switch (way) {
+        case kCancel:
+          EXPECT_EQ(rzSendMessage(window(), RZ_PM_PRINTCANCEL, 0, 0), 1);
+          break;
+        case kSecondPrint: {
+          second = print();
+          painttest::Painted other(printtest::report(2), 200, 100);
+          second += 10 * rzPrint(other.in(), 0, nullptr);
+          break;
+        }
+        case kDestroy:
+          DestroyWindow(window());
+          break;
+        case kQuit:
+          PostQuitMessage(7);
+          break;
+      }
+      return 0;
+    };
+    const bool destroyed = way == kDestroy;
+    HWND w = window();
+    const LRESULT answer = print();
+    if (way == kSecondPrint) {
+      EXPECT_EQ(answer, 0) << "the running job goes on";
+      EXPECT_EQ(second, -11) << "both refused while it runs";
+      EXPECT_TRUE(printtest::exists(path_));
+    } else {
+      EXPECT_EQ(answer, -1);
+      EXPECT_FALSE(printtest::exists(path_)) << "no document";
+      EXPECT_LE(seen(kPage).size(), 2u);
+    }
+    if (way == kQuit) {
+      MSG m;
+      EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is posted again";
+    }
+    EXPECT_FALSE(rzprint::job_state().running.load());
+    EXPECT_EQ(rzprint::job_state().dialog.load(), nullptr);
+    if (destroyed) {
+      EXPECT_FALSE(IsWindow(w));
+    } else {
+      EXPECT_FALSE(in()->state1 & RZ_SF1_PRINTER_DC);
+      EXPECT_TRUE(IsWindowEnabled(window()));
+    }
+    // The next job runs and paints again.
+    on_notify = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open(printtest::report(5), "after" + std::to_string(way)));
+    EXPECT_EQ(print(), 0);
+    EXPECT_EQ(printtest::pdf_pages(path_), 1);
+  }
+}
+
+}  // namespace
