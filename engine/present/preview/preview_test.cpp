@@ -3,10 +3,12 @@
 // window, its margins dragged with the mouse, and the page moves of the
 // preview over the sheet it sets up.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_input.h"
 #include "kvrzentries.h"
@@ -309,6 +311,37 @@ TEST_F(Preview, AChildControlIsAnsweredOnlyForAReportObject) {
   EXPECT_EQ(0, SendMessageA(window_, kGetChild, 0, reinterpret_cast<LPARAM>("nothing")));
   EXPECT_EQ(0, SendMessageA(window_, kGetChild, 0, 0));
   EXPECT_EQ(60, in_->row_store->primaryCount) << "no row is added for what is no report";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Preview, PrintingFromPreviewPrintsItsPagesAndShowsTheSameSheetAgain) {
+  make(420, 320);
+  const std::string path = ::testing::TempDir() + "preview_print.pdf";
+  unlink(path.c_str());
+  EXPECT_EQ("", modify("rowscriber.print.margin.left=48 rowscriber.print.margin.top=48 "
+                       "rowscriber.print.margin.bottom=48 rowscriber.print.preview.rulers=yes "
+                       "rowscriber.print.preview.zoom=50 rowscriber.print.preview=yes "
+                       "rowscriber.print.filename=\"" + path + "\""));
+  const int32_t pages = in_->page_last + 1;
+  ASSERT_GT(pages, 1);
+  const int16_t left = in_->preview_margin_left, zoom = in_->preview_zoom;
+  const int32_t width = in_->page_width, printable = in_->printable_page_height;
+  EXPECT_EQ(path, describe("rowscriber.print.filename"));
+  EXPECT_EQ(0, SendMessageA(window_, 1303, 0, 0));
+  // The printed document has the pages the preview showed.
+  const std::string info = kvtest::CommandOutput("pdfinfo '" + path + "'");
+  const size_t at = info.find("Pages:");
+  ASSERT_NE(std::string::npos, at) << info;
+  EXPECT_EQ(pages, atoi(info.c_str() + at + 6)) << info;
+  EXPECT_TRUE(in_->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_EQ(left, in_->preview_margin_left);
+  EXPECT_EQ(zoom, in_->preview_zoom);
+  EXPECT_EQ(width, in_->page_width);
+  EXPECT_EQ(printable, in_->printable_page_height);
+  unlink(path.c_str());
 }
 
 }  // namespace
