@@ -345,3 +345,36 @@ TEST_F(Preview, PrintingFromPreviewPrintsItsPagesAndShowsTheSameSheetAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Preview, NewspaperColumnsShowTheNextPageOneColumnWidthFurtherRight) {
+  make(620, 320, 0, 150);
+  constexpr UINT kScrollPriorPage = 1319;
+  EXPECT_EQ("", modify("rowscriber.print.preview=yes"));
+  ASSERT_GT(in_->page_last, 1);
+  const int left = in_->preview_margin_left, top = in_->preview_margin_top;
+  // The second page alone, in the sheet's only column.
+  SendMessageA(window_, kScrollNextPage, 0, 0);
+  ASSERT_EQ(1, in_->preview_record);
+  DibCanvas second(620, 320);
+  paint(second);
+  SendMessageA(window_, kScrollPriorPage, 0, 0);
+  ASSERT_EQ(0, in_->preview_record);
+  // Two columns of 250 pixels: the first page, then the second beside it.
+  EXPECT_EQ("", modify("rowscriber.print.columns=2 rowscriber.print.columns.width=250"));
+  DibCanvas both(620, 320);
+  paint(both);
+  int inked = 0;
+  for (int y = top + 1; y < 320; ++y)
+    for (int x = 5; x < 200; ++x) {
+      const uint32_t want = second.bits[y * 620 + left + x] & 0xFFFFFF;
+      ASSERT_EQ(want, both.bits[y * 620 + left + 250 + x] & 0xFFFFFF) << x << "," << y;
+      inked += want == kBlack;
+    }
+  EXPECT_GT(inked, 100) << "the second page's rows are there";
+  EXPECT_EQ(0, in_->preview_record) << "the view is put back";
+  EXPECT_EQ(0, in_->print_column);
+}
+
+}  // namespace
