@@ -392,7 +392,7 @@ class Generator(unittest.TestCase):
             good = f.read()
         cases = [
             (good.replace("1303 PRINT ", "1304 PRINT "), "PRINT", "out of order: 1303 expected"),
-            (good.replace("1366 PRINTPROMPT       nestedfail\n", ""), None, "end at 1365"),
+            ("".join(line for line in good.splitlines(True) if not line.startswith("1366 ")), None, "end at 1365"),
             (good + "1367 EXTRA\n", "EXTRA", "beyond the last"),
             (good.replace("1329 RESET             owner nested", "1329 RESET owner forward"), "RESET",
              "unknown framing word 'forward'"),

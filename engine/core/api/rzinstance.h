@@ -203,6 +203,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 /* State flags 1. */
 #define RZ_SF1_QUERY_SWITCHING 0x00000001u
 #define RZ_SF1_QUERY_MODE 0x00000002u
+#define RZ_SF1_PREVIEW_RULERS 0x00000004u /* print preview shows its rulers */
 #define RZ_SF1_PREVIEW_FITS 0x00000008u /* the preview zoom fits the page */
 #define RZ_SF1_NO_FOCUS_RECT 0x00000010u
 #define RZ_SF1_HAS_EXPRESSIONS 0x00000080u
@@ -611,6 +612,17 @@ typedef struct RZ_INSTANCE {
   uint8_t print_no_user_prompt;
   uint8_t print_clip_text;
   uint8_t print_richtext;
+  /* Print preview's sheet (its right and bottom margins are printing's,
+   * above): the printable page height (printer pixels, less the header
+   * list, footer and vertical margins) that pages the layout, the whole
+   * sheet in unzoomed screen pixels, the rulers' font (made once), and the
+   * margin drag: where its guide line is drawn, where it began, and
+   * whether its first draw is pending. */
+  int32_t printable_page_height;
+  int16_t physical_page_width, physical_page_height;
+  HFONT ruler_font;
+  int16_t margin_guide, margin_start;
+  uint8_t margin_first_draw;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -19,10 +19,9 @@ extern "C" {
 #endif
 
 /* State flags (third word) of the in-place edit: the control is
- * read-only; the preview shows its rulers; placing the edit is skipped.
- * (A drop-down held open is RZ_SF1_DROPDOWN_HELD.) */
+ * read-only; placing the edit is skipped. (A drop-down held open is
+ * RZ_SF1_DROPDOWN_HELD; the preview's rulers are RZ_SF1_PREVIEW_RULERS.) */
 #define RZ_SF3_READ_ONLY 0x00000004u
-#define RZ_SF3_PREVIEW_RULERS 0x00000008u
 #define RZ_SF3_DRAWING_SUSPENDED 0x00000010u
 
 /* Control ids of the children: the first edit record's main child (record

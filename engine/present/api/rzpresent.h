@@ -2,9 +2,8 @@
  * shown, the scroll bars' windows, the band clip regions of print preview,
  * the grid's horizontal placement, nested reports and the notifier, with
  * the headers of text acceptance, the in-place edit, the layout and
- * scrolling. The clip regions and nested reports keep least forms until
- * print preview and nested reports are built: no regions, and no child
- * reports. */
+ * scrolling. Nested reports keep least forms until they are built: no
+ * child reports. */
 #ifndef KV_RZPRESENT_H
 #define KV_RZPRESENT_H
 
@@ -33,8 +32,12 @@ void rzVisibleRowsCompute(RZ_INSTANCE* instance);
 /* Scroll bars: re-created after a style change. */
 void rzScrollBarsCreate(RZ_INSTANCE* instance);
 
-/* Rebuilds the clipping region of an area (1 headers, 2 footer, 3
- * detail, 4 foreground, 5 background). */
+/* Rebuilds the clipping region of an area on the preview's page. */
+#define RZ_AREA_HEADER 1
+#define RZ_AREA_FOOTER 2
+#define RZ_AREA_DETAIL 3
+#define RZ_AREA_FOREGROUND 4
+#define RZ_AREA_BACKGROUND 5
 void rzClipRegionCreate(RZ_INSTANCE* instance, int area, RZ_BAND* band);
 /* Places the objects of a grid presentation horizontally. */
 void rzGridObjectPlace(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context);

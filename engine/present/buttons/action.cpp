@@ -35,7 +35,6 @@ constexpr UINT kMsgScrollFirstColumn = 1325;
 constexpr UINT kMsgAcceptText = 1338;
 
 constexpr int32_t kLastRow = 99999999;
-constexpr uint32_t kRulersShown = 0x00000004u;
 
 // The action numbers of the "action" attribute.
 enum Action : int16_t {
@@ -191,7 +190,7 @@ int32_t perform(RZ_INSTANCE* in, RZ_OBJECT* button, int16_t action, int32_t pres
       return 0;
     case kPreviewRulers:
       if (shIsThereAPrinter() && preview)
-        rzModifyKeepModified(in, in->state1 & kRulersShown ? "rowscriber.print.preview.rulers=no"
+        rzModifyKeepModified(in, in->state1 & RZ_SF1_PREVIEW_RULERS ? "rowscriber.print.preview.rulers=no"
                                                             : "rowscriber.print.preview.rulers=yes");
       return 0;
     case kQueryMode:

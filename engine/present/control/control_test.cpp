@@ -576,11 +576,15 @@ TEST_F(Control, SizingNotifiesAndMinimizesOnlyWithAnIcon) {
   EXPECT_TRUE(control->state1 & RZ_SF1_MINIMIZED);
   EXPECT_EQ(control->client_width, 30);
   control->icon = nullptr;
-  // In print preview with the zoom that fits the page the zoom fits again.
+  // In print preview with the zoom that fits the page the zoom fits again:
+  // the sheet shrinks into the smaller window.
   control->state1 |= RZ_SF1_PRINT_PREVIEW | RZ_SF1_PREVIEW_FITS;
   control->preview_zoom = 50;
   SendMessageA(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(60, 60));
-  EXPECT_EQ(control->preview_zoom, -1);
+  EXPECT_GT(control->preview_zoom, 0);
+  EXPECT_LT(control->preview_zoom, 50);
+  EXPECT_LE(control->page_height, 60);
+  EXPECT_TRUE(control->state1 & RZ_SF1_PREVIEW_FITS);
   control->state1 &= ~RZ_SF1_PREVIEW_FITS;
   control->preview_zoom = 50;
   SendMessageA(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(70, 70));

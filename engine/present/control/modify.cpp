@@ -1,10 +1,10 @@
 // Modify in its least form: commands "rowscriber.<path>=<value>" for the
-// zoom, the preview zoom, query mode, its sort row and criteria, the
-// definition-modified flag and the update table, and the grid's paths
-// (grid.columnmove, grid.lines, selected.mouse, selected), which the grid
-// reads itself, and the print settings, which printing reads. Every other command, and every value a path refuses, ends
-// the text with the syntax message (93) at the tokenizer's line and
-// column.
+// zoom, print preview (on, rulers, zoom), query mode, its sort row and
+// criteria, the definition-modified flag and the update table, the grid's
+// paths (grid.columnmove, grid.lines, selected.mouse, selected), which the
+// grid reads itself, and the print settings, which printing reads. Every
+// other command, and every value a path refuses, ends the text with the
+// syntax message (93) at the tokenizer's line and column.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +19,7 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzpreview.h"
 #include "present/api/rzprint.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzquery.h"
@@ -119,18 +120,24 @@ bool set_attribute(Run& r, const char* path) {
     r.relayout = true;
     return true;
   }
-  if (!strcmp(path, "print.preview.zoom")) {
-    int32_t zoom;
-    if (!read_integer(r, &zoom)) return false;
-    if (zoom > kMaxZoom) return true;
-    in->preview_zoom = static_cast<int16_t>(zoom);
-    if (zoom < 0) in->state1 |= RZ_SF1_PREVIEW_FITS;
-    else in->state1 &= ~RZ_SF1_PREVIEW_FITS;
-    if (in->state1 & RZ_SF1_PRINT_PREVIEW) {
-      rzGdiCacheFree(in, 0);
+  if (!strncmp(path, "print.preview", 13)) {
+    const char* rest = path + 13;
+    if (!*rest || !strcmp(rest, ".rulers")) {
+      const int on = read_boolean(r);
+      if (on < 0) return false;
+      if (*rest) rzPreviewRulersSet(in, on);
+      else rzPreviewSet(in, on);
       r.relayout = true;
+      return true;
     }
-    return true;
+    if (!strcmp(rest, ".zoom")) {
+      int32_t zoom;
+      if (!read_integer(r, &zoom)) return false;
+      if (zoom > kMaxZoom) return true;
+      rzPreviewZoomSet(in, zoom);
+      r.relayout = r.relayout || (in->state1 & RZ_SF1_PRINT_PREVIEW) != 0;
+      return true;
+    }
   }
   if (!strcmp(path, "querymode")) {
     if (query_refused(in, true)) return false;

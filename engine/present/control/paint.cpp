@@ -7,6 +7,7 @@
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzpreview.h"
 #include "present/api/rzscroll.h"
 
 namespace {
@@ -101,10 +102,22 @@ extern "C" LRESULT rzOnPaint(RZ_INSTANCE* in, HDC given) {
   DeleteObject(again);
   SelectClipRgn(target, update);
   rzFillBackground(in, target, &box);
-  // UNFINISHED: print preview's newspaper columns are painted one by one
-  // when print preview comes.
   const int32_t split = in->split_position;
-  if (split > 0) {
+  if (in->state1 & RZ_SF1_PRINT_PREVIEW) {
+    // The preview's newspaper columns are painted one by one.
+    struct Whole {
+      RZ_INSTANCE* in;
+      HDC target;
+      HRGN update;
+      RECT all;
+    } whole{in, target, update, {0, 0, width, height}};
+    rzPreviewColumnsPaint(
+        in, [](void* p) {
+          auto* w = static_cast<Whole*>(p);
+          paint_pane(w->in, w->target, w->update, 0, &w->all);
+        },
+        &whole);
+  } else if (split > 0) {
     const RECT left{0, 0, split, height};
     paint_pane(in, target, update, 0, &left);
     const RECT right{split, 0, width, height};

@@ -40,6 +40,8 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   destroy_cursor(&in->cursor);
   destroy_cursor(&in->row_resize_cursor);
   destroy_cursor(&in->split_cursor);
+  if (in->ruler_font) DeleteObject(in->ruler_font);
+  in->ruler_font = nullptr;
   // UNFINISHED: the row indicator's own bitmap, the crosstab's temporary
   // file and working copy go when those are made.
   if (in->print_snapshot) DeleteObject(in->print_snapshot);

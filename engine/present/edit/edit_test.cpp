@@ -516,17 +516,20 @@ TEST_F(Edit, TheFocusFrameIsDrawnAroundTheCurrentCell) {
 
 TEST_F(Edit, TheMarginBandsOfThePreviewGiveTheMarginPointers) {
   make(source(), 1, 600, 500);
-  // A preview set up by hand: rulers on, the page area from (60, 50) 400
-  // wide and 300 high, scrolled by (10, 20); bands of 18 pixels at 96 dpi.
+  // A preview set up by hand: rulers on, a sheet of 500 x 400 with the
+  // page area inside its margins from (60, 50) to (460, 350), scrolled by
+  // (10, 20) within the page; bands of 18 pixels at 96 dpi.
   in_->state1 |= RZ_SF1_PRINT_PREVIEW;
-  in_->state3 |= RZ_SF3_PREVIEW_RULERS;
+  in_->state1 |= RZ_SF1_PREVIEW_RULERS;
   in_->screen_dpi_x = in_->screen_dpi_y = 96;
   in_->preview_margin_left = 60;
   in_->preview_margin_top = 50;
-  in_->page_width = 400;
-  in_->page_height = 300;
+  in_->preview_margin_right = 40;
+  in_->preview_margin_bottom = 50;
+  in_->page_width = 500;
+  in_->page_height = 400;
   in_->hscroll[0] = 10;
-  in_->vscroll[0] = 20;
+  in_->vscroll[2] = 20;
   in_->client_width = 600;
   in_->client_height = 500;
   const int32_t left = 50, top = 30, right = 450, bottom = 330;
@@ -553,7 +556,7 @@ TEST_F(Edit, TheMarginBandsOfThePreviewGiveTheMarginPointers) {
     EXPECT_EQ(c.mode, in_->mouse_mode) << c.x << "," << c.y;
   }
   // Without rulers no point is in a band.
-  in_->state3 &= ~RZ_SF3_PREVIEW_RULERS;
+  in_->state1 &= ~RZ_SF1_PREVIEW_RULERS;
   EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongA(control_, GCL_HCURSOR)), rzPreviewMarginCursor(in_, left, 5));
 }
 

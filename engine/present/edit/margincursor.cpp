@@ -4,6 +4,7 @@
 #include "core/api/rzlibrary.h"
 #include "edit_local.h"
 #include "present/api/rzinput.h"
+#include "present/api/rzpreview.h"
 
 using namespace rzedit;
 
@@ -12,10 +13,6 @@ namespace {
 constexpr WORD kHorizontalMargin = 3, kVerticalMargin = 5;
 constexpr uint16_t kDragLeft = 11, kDragRight = 12, kDragTop = 13, kDragBottom = 14;
 constexpr int32_t kNear = 2;
-constexpr uint32_t kNoRulers = 0x100;
-
-// The depth of a marker band: 3/16 inch.
-int32_t band_depth(int32_t dpi) { return (dpi / 4) * 12 / 16; }
 
 HCURSOR load(RZ_INSTANCE* in, int slot, WORD id) {
   if (!in->margin_cursors[slot]) {
@@ -29,16 +26,16 @@ bool near(int32_t a, int32_t b) { return a - b <= kNear && b - a <= kNear; }
 }  // namespace
 
 extern "C" HCURSOR rzPreviewMarginCursor(RZ_INSTANCE* in, int32_t x, int32_t y) {
-  const bool rulers = (in->state3 & RZ_SF3_PREVIEW_RULERS) && !(in->style & kNoRulers);
-  const int32_t across = rulers ? band_depth(in->screen_dpi_x) : 0;
-  const int32_t down = rulers ? band_depth(in->screen_dpi_y) : 0;
+  // The marker bands are the rulers, 3/16 inch deep.
+  const int32_t across = rzRulerThickness(in, 1), down = rzRulerThickness(in, 0);
   const bool right_pane = in->split_position > 0 && x > in->split_position;
-  const int32_t offset_x = in->hscroll[right_pane ? 1 : 0], offset_y = in->vscroll[0];
-  // The page area inside the margins, where the client window shows it.
+  const int32_t offset_x = in->hscroll[right_pane ? 1 : 0], offset_y = in->vscroll[2];
+  // The page area inside the margins (measured from the sheet's edges),
+  // where the client window shows it.
   const int32_t left = in->preview_margin_left - offset_x;
   const int32_t top = in->preview_margin_top - offset_y;
-  const int32_t right = left + in->page_width;
-  const int32_t bottom = top + in->page_height;
+  const int32_t right = in->page_width - in->preview_margin_right - offset_x;
+  const int32_t bottom = in->page_height - in->preview_margin_bottom - offset_y;
   if (x >= left && x < right && y >= top && y < bottom) return nullptr;
   const bool top_band = y < down, bottom_band = y >= in->client_height - down;
   const bool left_band = x < across, right_band = x >= in->client_width - across;

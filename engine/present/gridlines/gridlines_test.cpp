@@ -58,7 +58,9 @@ TEST(GridLines, WhereEachModeDrawsThem) {
   Painted p(grid(), 300, 150);
   ASSERT_NE(p.in(), nullptr) << p.error();
   RZ_INSTANCE* in = p.in();
+  // A preview sheet as large as the window, without margins.
   in->page_width = 300;
+  in->page_height = 150;
   struct Case {
     int16_t mode;
     bool preview;
@@ -138,6 +140,7 @@ TEST(GridLines, ColumnLinesStopBetweenTwoPages) {
   // In preview, rows 2 and 3 on a second page 30 pixels further down.
   in->state1 |= RZ_SF1_PRINT_PREVIEW;
   in->page_width = 300;
+  in->page_height = 200;
   for (int r = 2; r < 4; ++r) {
     p.level(r)->page = p.level(0)->page + 1;
     p.level(r)->top += 30;

@@ -8,6 +8,7 @@
 #include "core/api/rzunits.h"
 #include "gridlines_local.h"
 #include "present/api/rzpaint.h"
+#include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -88,10 +89,15 @@ extern "C" void rzGridLinesPaint(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
   rzlines::Pass p{in, c, t, rzlines::line_color(in), (in->state1 & RZ_SF1_PRINTER_DC) != 0,
                   (in->state1 & RZ_SF1_PRINT_PREVIEW) != 0,
                   (in->state2 & RZ_SF2_NESTED) != 0 && in->nested_child != nullptr};
-  // UNFINISHED: print preview's own clip regions of the bands
-  // (rzClipRegionCreate) and the nested child lying outside the page come
-  // with print preview and nested reports; the regions the paint made are
-  // used.
+  if (p.preview && !p.nested) {
+    for (RZ_BAND* b = in->header_bands; b; b = b->next) rzClipRegionCreate(in, RZ_AREA_HEADER, b);
+    rzClipRegionCreate(in, RZ_AREA_FOOTER, in->footer_band);
+    rzClipRegionCreate(in, RZ_AREA_DETAIL, in->detail_band);
+    rzClipRegionCreate(in, RZ_AREA_FOREGROUND, in->foreground_band);
+    rzClipRegionCreate(in, RZ_AREA_BACKGROUND, in->background_band);
+  }
+  // UNFINISHED: a nested child lying outside the page draws nothing once
+  // nested reports are built.
   if (!extent_across(p)) return;
   p.lead = rzGridLineLead(in);
   p.header_top = header_top(p);

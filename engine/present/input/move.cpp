@@ -2,6 +2,7 @@
 // the pressed button follows the pointer, and the running drag is driven.
 #include "core/api/rzhittest.h"
 #include "input_local.h"
+#include "present/api/rzpreview.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzscroll.h"
 
@@ -65,7 +66,7 @@ extern "C" int32_t rzOnMouseMove(RZ_INSTANCE* in, POINT point, UINT key_flags) {
       in->drag_object = nullptr;
     }
   } else if (in->state2 & RZ_SF2_MARGIN_DRAG) {
-    // UNFINISHED: the margins are not tracked until print preview is built.
+    rzMarginDragTrack(in, point.x, point.y);
   } else if (in->mouse_mode == RZ_MOUSE_ROW_HEIGHT && captured) {
     rzRowResizeTrack(in, point.x, point.y);
   } else if (in->mouse_mode && in->mouse_object && captured) {

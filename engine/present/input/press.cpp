@@ -4,6 +4,7 @@
 #include "core/api/rzhittest.h"
 #include "core/api/rzwindow.h"
 #include "input_local.h"
+#include "present/api/rzpreview.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzlayout.h"
@@ -193,8 +194,9 @@ extern "C" int32_t rzOnLButtonDown(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
       input_edit_hide(in);
       rzRowResizeBegin(in, x, y, clicked - 1);
     } else if (mode >= RZ_MOUSE_MARGIN_LEFT && mode <= RZ_MOUSE_MARGIN_BOTTOM) {
-      // UNFINISHED: the print preview's margin drag comes with print
-      // preview.
+      input_capture(in);
+      in->state2 |= RZ_SF2_MARGIN_DRAG;
+      rzMarginDragStart(in, x, y);
     } else if (mode && in->mouse_object) {
       input_capture(in);
       input_edit_hide(in);

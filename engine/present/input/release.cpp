@@ -2,6 +2,7 @@
 // lbuttonup, and the drag that ran ends.
 #include "core/api/rzhittest.h"
 #include "input_local.h"
+#include "present/api/rzpreview.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzscroll.h"
@@ -68,6 +69,8 @@ extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
     rzGridSelectEnd(in);
   } else if (in->state2 & RZ_SF2_MARGIN_DRAG) {
     in->state2 &= ~RZ_SF2_MARGIN_DRAG;
+    rzMarginDragEnd(in, x, y);
+    if (rzInstanceFromWindow(window) != in) return 0;
   } else if (in->mouse_mode == RZ_MOUSE_ROW_HEIGHT) {
     rzRowResizeEnd(in, x, y);
   } else if (in->mouse_mode && in->mouse_object) {

@@ -151,6 +151,9 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   const bool autosize = detail->height_autosize != 0;
   const int32_t band_h = band_height(in, detail);
   const int32_t g = rzUnitsToPixelsY(in, in->group_header_height);
+  // Print preview pages by the printable page height, the page height
+  // for the layout's run (restored afterwards).
+  if (preview) in->page_height = in->printable_page_height;
   const int32_t p = (in->state3 & RZ_SF3_METAFILE) ? INT32_MAX : in->page_height;
   int32_t h0 = band_h;
   if (print && p >= 1 && h0 > p) h0 = p;

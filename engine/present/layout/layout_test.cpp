@@ -134,6 +134,8 @@ TEST(PagedLayout, PreviewStoresRowsAtScreenScaleAndBreaksAtPrinterScale) {
   Control c(layouttest::inches(), 25);
   c.at_printer();
   c.in->state1 = (c.in->state1 & ~RZ_SF1_PRINTER_DC) | RZ_SF1_PRINT_PREVIEW;
+  // Preview pages by the printable height of the printer's page.
+  c.in->printable_page_height = c.in->page_height;
   c.in->screen_dpi_y = 96;
   c.in->preview_zoom = 50;
   c.lay_out();

@@ -11,6 +11,7 @@
 
 #include "command_output.h"
 #include "core/api/rzwindow.h"
+#include "kvrzentries.h"
 #include "paint_fixture.h"
 #include "present/api/rzmetafile.h"
 #include "present/api/rzscroll.h"
@@ -301,12 +302,16 @@ TEST(MetafileRender, APreviewingControlIsPicturedPlainAndPreviewsAgainAfterwards
   const std::string source = report(10);
   Painted c(source, 300, 100);
   ASSERT_NE(c.in(), nullptr) << c.error();
-  // UNFINISHED: print preview's page setup is not built; the preview flag
-  // alone stands for it here.
-  c.in()->state1 |= RZ_SF1_PRINT_PREVIEW;
+  rzStgFree(c.window(), rzModify(c.window(), "rowscriber.print.margin.left=40 rowscriber.print.preview=yes"));
+  ASSERT_TRUE(c.in()->state1 & RZ_SF1_PRINT_PREVIEW);
+  const int16_t margin = c.in()->preview_margin_left;
+  const int32_t sheet = c.in()->page_width;
+  ASSERT_GT(margin, 0);
   HENHMETAFILE emf = rzMetafileRender(c.window(), 1, 0, 0);
   ASSERT_TRUE(emf);
   EXPECT_TRUE(c.in()->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_EQ(margin, c.in()->preview_margin_left) << "the sheet is set up again";
+  EXPECT_EQ(sheet, c.in()->page_width);
   ENHMETAHEADER header{};
   GetEnhMetaFileHeader(emf, sizeof header, &header);
   RECT bounds = {header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1, header.rclBounds.bottom + 1};

@@ -12,6 +12,7 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzmetafile.h"
+#include "present/api/rzpreview.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
@@ -80,6 +81,8 @@ void set_full_view(RZ_INSTANCE* in) {
   in->split_position = 0;
   for (int i = 0; i < 3; ++i) in->vscroll[i] = 0;
   in->state1 &= ~RZ_SF1_PRINT_PREVIEW;
+  // The preview's sheet is set up again afterwards.
+  in->preview_margin_left = in->preview_margin_top = 0;
   in->vline_step = in->detail_band ? rzUnitsToPixelsY(in, in->detail_band->height) : 0;
   if (RZ_ROW_STORE* s = in->row_store) {
     s->firstVisible = s->primaryCount > 0 ? 0 : -1;
@@ -116,8 +119,7 @@ void finish(RZ_INSTANCE* in, const SavedView& saved, bool preview) {
   in->preview_margin_left = in->preview_margin_top = 0;
   if (preview) in->state1 |= RZ_SF1_PRINT_PREVIEW;
   else in->state1 &= ~RZ_SF1_PRINT_PREVIEW;
-  // UNFINISHED: the page setup of print preview is run again here when
-  // preview was on, once print preview is built.
+  rzPageSetup(in);
   rzSetExtent(in, saved.client_width, saved.client_height);
   in->detail_area_height = saved.detail_area_height;
   // UNFINISHED: the nested reports are put back in screen mode here once

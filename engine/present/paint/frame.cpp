@@ -7,6 +7,8 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzpaint.h"
+#include "present/api/rzpresent.h"
+#include "present/api/rzpreview.h"
 #include "present/api/rzprint.h"
 #include "rows/api/rzrowstore.h"
 
@@ -32,9 +34,19 @@ bool crosstab_in_foreground(const RZ_INSTANCE* in) {
   return false;
 }
 
-void area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_BAND* band, int32_t row) {
-  if (!band) return;
+bool previewing(const RZ_INSTANCE* in) {
+  return (in->state1 & RZ_SF1_PRINT_PREVIEW) && rz_paint_top_level(in);
+}
+
+// The band's region, made again for the preview's page first.
+void clip_to(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_BAND* band, int code) {
+  if (previewing(in)) rzClipRegionCreate(in, code, band);
   rz_paint_clip(c, rz_paint_band_region(band, c->pane));
+}
+
+void area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_BAND* band, int32_t row, int code) {
+  if (!band) return;
+  clip_to(in, c, band, code);
   in->eval_row = row;
   rzPaintBand(in, c, band);
 }
@@ -53,26 +65,26 @@ extern "C" void rzPaintControl(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
   if (c->paint_rect) c->paint_extent = *c->paint_rect;
   c->scratch = static_cast<char*>(kvstg_alc(in->pool, kScratchSize, nullptr));
   c->scratch_size = c->scratch ? kScratchSize : 0;
-  // UNFINISHED: print preview's paper, margins and rulers come with print
-  // preview.
+  // The preview's sheet lies under the first newspaper column only.
+  if (previewing(in) && in->print_column <= 1) rzPreviewPaperPaint(in, c);
   const int32_t saved = in->eval_row;
   auto cancelled = [&]() { return rz_paint_print_cancelled(in); };
   bool stopped = false;
-  area(in, c, in->background_band, last_shown(in));
+  area(in, c, in->background_band, last_shown(in), RZ_AREA_BACKGROUND);
   stopped = cancelled();
-  for (RZ_BAND* b = in->header_bands; b && !stopped; b = b->next) area(in, c, b, first_shown(in));
+  for (RZ_BAND* b = in->header_bands; b && !stopped; b = b->next) area(in, c, b, first_shown(in), RZ_AREA_HEADER);
   stopped = stopped || cancelled();
   if (!stopped) {
-    rz_paint_clip(c, rz_paint_band_region(in->detail_band, c->pane));
+    clip_to(in, c, in->detail_band, RZ_AREA_DETAIL);
     rzPaintRows(in, c);
     stopped = cancelled();
   }
   if (!stopped) {
-    area(in, c, in->footer_band, last_shown(in));
+    area(in, c, in->footer_band, last_shown(in), RZ_AREA_FOOTER);
     stopped = cancelled();
   }
   if (!stopped) rzGridLinesPaint(in, c);
-  if (!stopped) area(in, c, in->foreground_band, last_shown(in));
+  if (!stopped) area(in, c, in->foreground_band, last_shown(in), RZ_AREA_FOREGROUND);
   in->eval_row = saved;
   SelectClipRgn(c->dc, nullptr);
   c->clip_region = nullptr;

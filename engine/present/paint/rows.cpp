@@ -4,7 +4,9 @@
 // last row.
 #include "core/api/rzattrs.h"
 #include "core/api/rzunits.h"
+#include "core/api/rznup.h"
 #include "paint_local.h"
+#include "present/api/rzpresent.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
@@ -123,8 +125,7 @@ struct RowsPass {
     if (own_window && in->row_indicator.kind && r == in->row_store->currentRow &&
         (in->row_indicator.kind != RZ_ROW_INDICATOR_FOCUS || !rzGridLinesShown(in)))
       rzPaintRowIndicator(in, c);
-    // UNFINISHED: the label outlines of print preview come with print
-    // preview.
+    if (in->presentation_style == RZ_STYLE_LABEL && (in->state1 & RZ_SF1_PRINT_PREVIEW)) rzDrawLabelOutlines(in, r, c);
   }
 };
 
@@ -148,8 +149,9 @@ extern "C" void rzPaintRows(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
     const int32_t next_top = rzToClientY(in, in->detail_band, rzRowTop(in, last + 1, nullptr), 1);
     if (same_page || (on_screen && next_top < in->client_height)) ++last;
   }
+  if ((in->state1 & RZ_SF1_PRINT_PREVIEW) && rz_paint_top_level(in))
+    rzClipRegionCreate(in, RZ_AREA_DETAIL, in->detail_band);
   RowsPass p{in, c, rz_paint_band_region(in->detail_band, c->pane), {}, 0, on_screen};
-  // UNFINISHED: print preview re-creates the detail region for the page.
   if (on_screen && c->update_region) {
     RECT area = {0, in->detail_band->top, in->client_width, in->detail_band->top + in->detail_area_height};
     if (!RectInRegion(c->update_region, &area)) return;

@@ -9,6 +9,7 @@
 
 #include "box_watch.h"
 #include "commctrl.h"
+#include "dialog_driver.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzobjects.h"
 #include "kvplat_responder.h"
@@ -111,23 +112,10 @@ TEST(QueryDialogTexts, ColumnDescriptionAndModifyTextFollowTheControl) {
   EXPECT_NE(all.find("#4.dbname=\"h\" #4.alignment=0"), std::string::npos) << all;
 }
 
-// Drives the query dialog: calls the test's step for each turn of its
-// loop; the loops of other windows (message boxes) take their own course.
-struct DialogDriver {
-  std::function<int(HWND, LONG_PTR*)> step;
-  int turns = 0;
-  explicit DialogDriver(std::function<int(HWND, LONG_PTR*)> s) : step(std::move(s)) {
-    kvplat_set_modal_responder(&DialogDriver::modal, this);
-  }
-  ~DialogDriver() { kvplat_set_modal_responder(nullptr, nullptr); }
-  static int CALLBACK modal(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
-    auto* d = static_cast<DialogDriver*>(ctx);
-    if (loop->kind != KVPLAT_MODAL_DIALOG || !GetDlgItem(loop->hwnd, RZ_QUERY_DIALOG_FRAME))
-      return KVPLAT_MODAL_PASS;
-    if (++d->turns > 10)
-      return KVPLAT_MODAL_CANCEL;
-    return d->step(loop->hwnd, value);
-  }
+// Drives the query dialog, known by its grid's frame.
+struct DialogDriver : kvtest::DialogDriver {
+  explicit DialogDriver(std::function<int(HWND, LONG_PTR*)> s)
+      : kvtest::DialogDriver(RZ_QUERY_DIALOG_FRAME, std::move(s)) {}
 };
 
 TEST(QueryDialog, RefusedAndSuppressedGiveNothing) {
