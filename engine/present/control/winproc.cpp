@@ -52,7 +52,7 @@ LRESULT frame(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       if (rzNestedEnter(in) != 0) return 0;
       const LRESULT answer = row->serve(in, window, wparam, lparam);
       if (!rzInstanceIsLive(in)) return answer;
-      if (f & RZ_PMF_NESTED) rzNestedStoreBack(in);
+      if (f & (RZ_PMF_NESTED | RZ_PMF_PARENT)) rzNestedStoreBack(in);
       rzNestedLeave(in, 0);
       return answer;
     }

@@ -12,6 +12,7 @@
 
 #include "box_watch.h"
 #include "dib_canvas.h"
+#include "kvrzmsgs.h"
 #include "nested_fixture.h"
 #include "paint_fixture.h"
 #include "png_golden.h"
@@ -252,6 +253,24 @@ TEST_F(Nested, AChildEnteredForOneRowRefusesAnother) {
   EXPECT_EQ(rzNestedEnter(child), 0);
   EXPECT_EQ(child->row_store->primaryCount, lines_of(1));
   rzNestedLeave(child, 0);
+}
+
+TEST_F(Nested, MessagesToTheChildsWindowWorkOnParentRowZeroAndStoreItBack) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_INSTANCE* child = record(0)->head.child;
+  ASSERT_NE(child, nullptr);
+  const int32_t first_height = level(0)->height, second_top = level(1)->top;
+  // Row count (framed by leaving only), then a row inserted (stored back
+  // into row 0, the top laid out again).
+  EXPECT_EQ(SendMessageA(child->window, RZ_PM_ROWCOUNT, 0, 0), lines_of(1));
+  EXPECT_EQ(SendMessageA(child->window, RZ_PM_INSERTROW, 0, 0), lines_of(1) + 1);
+  EXPECT_EQ(child->nested_child->enter_count, 0);
+  EXPECT_EQ(child->row_store->primaryCount, 0);
+  EXPECT_EQ(record(0)->primary_count, lines_of(1) + 1) << "row 0's record took the new row";
+  EXPECT_EQ(record(1)->primary_count, lines_of(2)) << "other rows keep theirs";
+  EXPECT_EQ(level(0)->height, first_height + kLine) << "the top was laid out again";
+  EXPECT_EQ(level(1)->top, second_top + kLine);
+  EXPECT_EQ(SendMessageA(child->window, RZ_PM_ROWCOUNT, 0, 0), lines_of(1) + 1);
 }
 
 TEST_F(Nested, NoChildWithoutAUsableParentRow) {
