@@ -162,6 +162,10 @@ int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* start);
  * the parent's device): 1 when it was painted. */
 int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row, const RECT* rect, RZ_PAINT_CONTEXT* context);
 
+/* The parent's content width (units) grown to hold the children of its
+ * detail band's report objects; 1 when it grew. */
+int rzNestedWidthGrow(RZ_INSTANCE* parent);
+
 /* The nested records of one of the parent's row level records released:
  * the children's buffers for that row freed, the records and slot arrays
  * too. */

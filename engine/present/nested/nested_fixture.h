@@ -58,9 +58,9 @@ inline std::string lines_source(const std::string& head = "", bool narrow = fals
 }
 
 // The orders with a report object of the lines in the detail band; the
-// report object's own attributes (its height, autosizing) follow.
+// report object's own attributes (its size, autosizing, border) follow.
 inline std::string orders_source(const std::string& dataobject = "d_lines",
-                                 const std::string& report = "height=\"14\" height.autosize=yes",
+                                 const std::string& report = "width=\"150\" height=\"14\" height.autosize=yes",
                                  const std::string& detail = "detail(height=20 height.autosize=yes)") {
   return "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=16)\r\nsummary(height=0)\r\n"
          "footer(height=0)\r\n" + detail + "\r\n"
@@ -68,7 +68,7 @@ inline std::string orders_source(const std::string& dataobject = "d_lines",
          "retrieve=\"SELECT id, customer FROM orders ORDER BY id\")\r\n"
          "column(band=detail id=1 x=\"2\" y=\"2\" width=\"24\" height=\"14\" format=\"0\"" + std::string(kFont) + ")\r\n"
          "column(band=detail id=2 x=\"30\" y=\"2\" width=\"100\" height=\"14\" format=\"[general]\"" + kFont + ")\r\n"
-         "report(band=detail name=lines x=\"140\" y=\"2\" width=\"150\" " + report + " dataobject=\"" + dataobject +
+         "report(band=detail name=lines x=\"140\" y=\"2\" " + report + " dataobject=\"" + dataobject +
          "\" nest_arguments=((\"id\")))\r\n";
 }
 

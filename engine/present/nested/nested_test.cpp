@@ -11,6 +11,7 @@
 #include <string>
 
 #include "box_watch.h"
+#include "core/api/rzgeometry.h"
 #include "dib_canvas.h"
 #include "kvrzmsgs.h"
 #include "nested_fixture.h"
@@ -36,6 +37,20 @@ constexpr int kReportX = 140, kReportY = 2, kLine = 14;
                                                       : ::testing::AssertionFailure() << "cannot write " << golden;
   }
   return compare_png(c, golden, "/tmp/" + name);
+}
+
+// Print preview of 300-dpi pages at 32 %, page width and height in
+// printer pixels.
+void preview(RZ_INSTANCE* in, int32_t page_width, int32_t page_height) {
+  in->device_dpi_x = in->device_dpi_y = 300;
+  in->page_height = page_height;
+  in->page_width = page_width;
+  in->preview_zoom = 32;
+  in->state1 |= RZ_SF1_PRINT_PREVIEW;
+  rzNestedPreviewMode(in, 1);
+  rzLayout(in, nullptr);
+  in->row_store->firstVisible = in->pages[0].first_row;
+  in->row_store->lastVisible = in->pages[0].last_row;
 }
 
 class Nested : public NestedTest {
@@ -116,14 +131,7 @@ TEST_F(Nested, EveryOrderShowsItsOwnLinesOnScreen) {
 TEST_F(Nested, PreviewLaysTheChildrenOutAtPrinterResolution) {
   ASSERT_NO_FATAL_FAILURE(open(orders_source()));
   ASSERT_EQ(retrieved_, kOrders);
-  // Print preview of 300-dpi pages, 1100 printer pixels high, at 32 %.
-  in_->device_dpi_x = in_->device_dpi_y = 300;
-  in_->page_height = 1100;
-  in_->page_width = 1000;
-  in_->preview_zoom = 32;
-  in_->state1 |= RZ_SF1_PRINT_PREVIEW;
-  rzNestedPreviewMode(in_, 1);
-  rzLayout(in_, nullptr);
+  preview(in_, 1000, 1100);
   RZ_INSTANCE* child = record(0)->head.child;
   ASSERT_NE(child, nullptr);
   EXPECT_TRUE(child->state1 & RZ_SF1_PRINT_PREVIEW) << "the child follows its parent into preview";
@@ -144,8 +152,6 @@ TEST_F(Nested, PreviewLaysTheChildrenOutAtPrinterResolution) {
   EXPECT_EQ(rzNestedAvailHeight(child, 1), kLine * 300 / 96) << "the child's own detail height, in printer pixels";
   // The first page painted as preview shows it.
   DibCanvas canvas(320, 400);
-  in_->row_store->firstVisible = in_->pages[0].first_row;
-  in_->row_store->lastVisible = in_->pages[0].last_row;
   paint(canvas);
   EXPECT_TRUE(matches(canvas, "orders_preview"));
   const RECT lines = {static_cast<LONG>(kReportX * scale * 300 / 96), 0, 320, 400};
@@ -155,10 +161,43 @@ TEST_F(Nested, PreviewLaysTheChildrenOutAtPrinterResolution) {
   EXPECT_FALSE(child->state1 & RZ_SF1_PRINT_PREVIEW);
 }
 
+TEST_F(Nested, ABorderAddsItsAllowanceOnEveryPageOfTheChild) {
+  // Previewed, the report object's 29 pixels hold two of the child's
+  // lines a page: order 5's six lines take three pages.
+  int32_t heights[2] = {};
+  const char* borders[] = {"0", "1"};
+  for (int b = 0; b < 2; ++b) {
+    ASSERT_NO_FATAL_FAILURE(open(orders_source("d_lines", std::string("width=\"150\" height=\"29\" border=\"") +
+                                                               borders[b] + "\"", "detail(height=36)")));
+    ASSERT_NE(record(4), nullptr);
+    // The allowance accumulates with every layout of the child.
+    const int32_t extra = record(4)->extra_height;
+    preview(in_, 1000, 4000);
+    RZ_NESTED_CHILD_RECORD* rec = record(4);
+    ASSERT_EQ(rec->page_last, 2) << "border " << borders[b];
+    heights[b] = rec->height;
+    EXPECT_EQ(rec->extra_height, extra + (b ? 48 : 0));
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+  EXPECT_EQ(heights[1] - heights[0], 3 * 16) << "style 1 allows 16 pixels on each of three pages";
+}
+
+TEST_F(Nested, AChildBeyondThePreviewedPagesWidthIsNotPainted) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  preview(in_, 100, 1100);
+  DibCanvas canvas(320, 400);
+  paint(canvas);
+  const double scale = 96.0 / 300 * 0.32;
+  const LONG x = static_cast<LONG>(kReportX * scale * 300 / 96);
+  EXPECT_EQ(ink(canvas, RECT{x, 0, 320, 400}), 0) << "no child's line on the page";
+  EXPECT_GT(ink(canvas, RECT{0, 0, x, 400}), 10) << "the orders are painted";
+}
+
 TEST_F(Nested, AChildFillsItsNewspaperColumnsSideBySide) {
   // Two lines fit in the report object's 29 pixels (one for the header
   // list): order 5's six lines take three columns of 50 pixels.
-  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_columns", "height=\"29\" border=\"1\"", "detail(height=36)")));
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_columns", "width=\"150\" height=\"29\" border=\"1\"", "detail(height=36)")));
   ASSERT_EQ(retrieved_, kOrders);
   const int32_t row = 4;
   RZ_NESTED_CHILD_RECORD* rec = record(row);
@@ -187,6 +226,17 @@ TEST_F(Nested, AChildFillsItsNewspaperColumnsSideBySide) {
     }
   const RECT fourth = {kReportX + 150 + 4, top, kReportX + 200, top + 2 * kLine};
   EXPECT_EQ(ink(canvas, fourth), 0) << "no fourth column";
+}
+
+TEST_F(Nested, AChildWiderThanItsObjectWidensTheParent) {
+  // The lines need 138 pixels; the report object is 50 wide at x 140.
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_lines", "width=\"50\" height=\"14\" height.autosize=yes")));
+  const int32_t own = rzComputeContentWidth(in_);
+  in_->widest_right_edge = own;
+  ASSERT_LT(own, kReportX + 138);
+  EXPECT_EQ(rzNestedWidthGrow(in_), 1);
+  EXPECT_EQ(in_->widest_right_edge, std::max(own, kReportX + 138));
+  EXPECT_EQ(rzNestedWidthGrow(in_), 0) << "grown once";
 }
 
 TEST_F(Nested, ARecursionIsReportedOnceAndStopsEveryFurtherChild) {
