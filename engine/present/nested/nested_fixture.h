@@ -82,6 +82,17 @@ inline std::string recursive_source(const std::string& shows) {
          shows + "\")\r\n";
 }
 
+// Lines of its own: two rows in the definition, no select.
+inline std::string inline_source() {
+  return "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=0)\r\nsummary(height=0)\r\n"
+         "footer(height=0)\r\ndetail(height=14)\r\n"
+         "table(column=(type=long name=line_no dbname=\"line_no\") column=(type=char(20) name=item dbname=\"item\") "
+         "column=(type=long name=qty dbname=\"qty\"))\r\n"
+         "data(1, \"own one\", 5, 2, \"own two\", 6)\r\n"
+         "column(band=detail id=2 x=\"0\" y=\"0\" width=\"80\" height=\"14\" format=\"[general]\"" +
+         std::string(kFont) + ")\r\n";
+}
+
 inline std::string rich_text_source() {
   return "release 7;\r\nrowscriber(units=1 processing=7)\r\n detail(text=\"Dear\")\r\n header(text=\"\")\r\n"
          " footer(text=\"\")\r\ntable(column=(type=long name=id dbname=\"id\") retrieve=\"SELECT id FROM orders\")\r\n"
@@ -102,7 +113,8 @@ class NestedTest : public RetrievalTest {
                    {"d_self.rzo", recursive_source("d_self")},
                    {"d_ping.rzo", recursive_source("d_pong")},
                    {"d_pong.rzo", recursive_source("d_ping")},
-                   {"d_rich.rzo", rich_text_source()}}));
+                   {"d_rich.rzo", rich_text_source()},
+                   {"d_inline.rzo", inline_source()}}));
     MoveWindow(parent_, 0, 0, 640, 1400, FALSE);
   }
   void TearDown() override {

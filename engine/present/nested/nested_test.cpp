@@ -285,6 +285,22 @@ TEST_F(Nested, ARichTextDefinitionIsRefusedOnceAndTheLayoutGoesOn) {
   EXPECT_EQ(boxes.count, 1) << "no second box";
 }
 
+TEST_F(Nested, RowsOfTheDefinitionItselfAreCopiedForEveryOtherParentRow) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_inline")));
+  ASSERT_EQ(retrieved_, kOrders);
+  EXPECT_EQ(report()->template_row, 0);
+  const void* template_rows = record(0)->primary_rows;
+  for (int32_t r = 0; r < kOrders; ++r) {
+    RZ_NESTED_CHILD_RECORD* rec = record(r);
+    ASSERT_NE(rec, nullptr) << "row " << r;
+    EXPECT_TRUE(rec->head.state & RZ_NESTED_ROW_OWN_DATA) << "row " << r;
+    EXPECT_EQ(child_rows(r), "1|own one|5\n2|own two|6\n") << "row " << r;
+    if (r > 0) {
+      EXPECT_NE(rec->primary_rows, template_rows) << "row " << r << " has a copy of its own";
+    }
+  }
+}
+
 TEST_F(Nested, AChildEnteredForOneRowRefusesAnother) {
   ASSERT_NO_FATAL_FAILURE(open(orders_source()));
   RZ_OBJECT* o = &report()->h;
