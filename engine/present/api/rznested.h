@@ -162,6 +162,16 @@ int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* start);
  * the parent's device): 1 when it was painted. */
 int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row, const RECT* rect, RZ_PAINT_CONTEXT* context);
 
+/* Where the child of a parent row sits in the parent: its x, its y (display
+ * pixels in preview, else the output's device pixels) and its row count;
+ * 0 when the row has no child. */
+typedef struct RZ_NESTED_PLACE {
+  int32_t x;
+  int32_t y;
+  int32_t rows;
+} RZ_NESTED_PLACE;
+int rzNestedChildPlace(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row, RZ_NESTED_PLACE* place);
+
 /* The parent's content width (units) grown to hold the children of its
  * detail band's report objects; 1 when it grew. */
 int rzNestedWidthGrow(RZ_INSTANCE* parent);

@@ -155,6 +155,16 @@ extern "C" void rzNestedStoreBackRow(RZ_INSTANCE* child, int32_t row) {
   store_back(child, row);
 }
 
+extern "C" int rzNestedChildPlace(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row, RZ_NESTED_PLACE* place) {
+  if (!report || report->kind != RZ_OBJ_REPORT) return 0;
+  RZ_NESTED_CHILD_RECORD* rec = record_at(parent, report_of(report)->report_number - 1, row, report->band);
+  if (!rec || !rec->head.child) return 0;
+  place->x = rec->x;
+  place->y = (parent->state1 & RZ_SF1_PRINT_PREVIEW) ? rec->y_display : rec->y_device;
+  place->rows = rec->primary_count;
+  return 1;
+}
+
 extern "C" void rzNestedChildClear(RZ_INSTANCE* child) {
   RZ_NESTED_CHILD* ctx = child ? child->nested_child : nullptr;
   if (!ctx || !ctx->parent || !ctx->report) return;

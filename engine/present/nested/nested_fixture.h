@@ -58,10 +58,12 @@ inline std::string lines_source(const std::string& head = "", bool narrow = fals
 }
 
 // The orders with a report object of the lines in the detail band; the
-// report object's own attributes (its size, autosizing, border) follow.
+// report object's own attributes (its size, autosizing, border) follow,
+// then the detail band, the argument it hands the child and more objects.
 inline std::string orders_source(const std::string& dataobject = "d_lines",
                                  const std::string& report = "width=\"150\" height=\"14\" height.autosize=yes",
-                                 const std::string& detail = "detail(height=20 height.autosize=yes)") {
+                                 const std::string& detail = "detail(height=20 height.autosize=yes)",
+                                 const std::string& argument = "id", const std::string& more = "") {
   return "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=16)\r\nsummary(height=0)\r\n"
          "footer(height=0)\r\n" + detail + "\r\n"
          "table(column=(type=long name=id dbname=\"id\") column=(type=char(20) name=customer dbname=\"customer\") "
@@ -69,7 +71,7 @@ inline std::string orders_source(const std::string& dataobject = "d_lines",
          "column(band=detail id=1 x=\"2\" y=\"2\" width=\"24\" height=\"14\" format=\"0\"" + std::string(kFont) + ")\r\n"
          "column(band=detail id=2 x=\"30\" y=\"2\" width=\"100\" height=\"14\" format=\"[general]\"" + kFont + ")\r\n"
          "report(band=detail name=lines x=\"140\" y=\"2\" " + report + " dataobject=\"" + dataobject +
-         "\" nest_arguments=((\"id\")))\r\n";
+         "\" nest_arguments=((\"" + argument + "\")))\r\n" + more;
 }
 
 // A definition that shows itself again (directly, or through another).

@@ -12,6 +12,7 @@
 
 #include "box_watch.h"
 #include "core/api/rzgeometry.h"
+#include "core/api/rzobjects.h"
 #include "dib_canvas.h"
 #include "kvrzmsgs.h"
 #include "nested_fixture.h"
@@ -237,6 +238,29 @@ TEST_F(Nested, AChildWiderThanItsObjectWidensTheParent) {
   EXPECT_EQ(rzNestedWidthGrow(in_), 1);
   EXPECT_EQ(in_->widest_right_edge, std::max(own, kReportX + 138));
   EXPECT_EQ(rzNestedWidthGrow(in_), 0) << "grown once";
+}
+
+TEST_F(Nested, AnObjectSlidingLeftStopsAtAnEmptyChildsPlace) {
+  // Orders above 100 have no lines: every child is empty.
+  const std::string sliding = "column(band=detail id=2 name=slid x=\"300\" y=\"2\" width=\"100\" height=\"14\" "
+                              "format=\"[general]\" slideleft=yes" + std::string(kFont) + ")\r\n";
+  for (const char* argument : {"id + 100", "id"}) {
+    SCOPED_TRACE(argument);
+    ASSERT_NO_FATAL_FAILURE(open(orders_source("d_lines", "width=\"150\" height=\"14\" height.autosize=yes",
+                                               "detail(height=20 height.autosize=yes)", argument, sliding)));
+    RZ_OBJECT* slid = in_->detail_band->last_object;
+    ASSERT_EQ(slid->kind, RZ_OBJ_COLUMN);
+    const bool empty = std::string(argument) != "id";
+    EXPECT_EQ(record(3)->primary_count, empty ? 0 : lines_of(4));
+    const int32_t left = rzObjectRowLeft(in_, slid, nullptr, 3);
+    if (empty) {
+      EXPECT_EQ(left, kReportX) << "the empty child's x";
+    } else {
+      EXPECT_NE(left, kReportX);
+    }
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
 }
 
 TEST_F(Nested, ARecursionIsReportedOnceAndStopsEveryFurtherChild) {
