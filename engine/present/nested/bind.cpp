@@ -5,12 +5,11 @@
 
 #include "core/api/rzdrawing.h"
 #include "core/api/rzgeometry.h"
+#include "core/api/rzservices.h"
 #include "kvstg.h"
 #include "nested_local.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzscroll.h"
-#include "rows/api/rzretrieveargs.h"
-#include "core/api/rzservices.h"
 
 namespace rznested {
 
@@ -53,11 +52,10 @@ void child_to_record(RZ_INSTANCE* child, RZ_NESTED_CHILD_RECORD* rec) {
   rec->delete_count = s->deleted.count;
   rec->delete_capacity = s->deleted.capacity;
   rec->delete_rows = s->deleted.rows;
-  // The record owns the arguments: the store forgets them.
-  if (s->retrieveArgs && s->retrieveArgs != rec->retrieve_args) {
-    if (rec->retrieve_args) rzRetrieveArgsFree(child, static_cast<RZ_RETRIEVE_ARGS*>(rec->retrieve_args));
-    rec->retrieve_args = s->retrieveArgs;
-  }
+  // The record owns the arguments (the store forgets them when the child
+  // is left). Arguments the store replaced while it held the record's
+  // were freed by the replacement.
+  if (s->retrieveArgs) rec->retrieve_args = s->retrieveArgs;
 }
 
 void child_empty(RZ_INSTANCE* child) {

@@ -3,9 +3,9 @@
 // moves to the filter buffer, and what shows the rows is redone.
 #include <string.h>
 
-#include "present/api/rznested.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzfilter.h"

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "present/api/rznested.h"
 #include "core/api/rzeval.h"
+#include "present/api/rznested.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"

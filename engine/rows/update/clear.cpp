@@ -1,8 +1,8 @@
 // After a written update, or on the script's request: the delete buffer is
 // emptied and rows lose their original values and their new, modified and
 // key-changed flags.
-#include "present/api/rznested.h"
 #include "core/api/rzinstance.h"
+#include "present/api/rznested.h"
 #include "rows/api/rzshare.h"
 #include "update_local.h"
 

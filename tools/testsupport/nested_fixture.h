@@ -125,6 +125,9 @@ class NestedTest : public RetrievalTest {
   }
   // The control of the source, its client area width x height, retrieved.
   void open(const std::string& source, int width = 320, int height = 1300) {
+    // A case that opens a second control ends the first one's connection.
+    if (t_) DBI_Disconnect(t_);
+    t_ = nullptr;
     in_ = static_cast<RZ_INSTANCE*>(rzCompile(source.c_str(), nullptr, nullptr, 0));
     ASSERT_NE(in_, nullptr);
     const char* list[] = {library_.c_str()};
