@@ -195,6 +195,16 @@ TEST_F(Nested, AChildBeyondThePreviewedPagesWidthIsNotPainted) {
   EXPECT_GT(ink(canvas, RECT{0, 0, x, 400}), 10) << "the orders are painted";
 }
 
+TEST_F(Nested, TheZoomReachesEveryChild) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  char* error = rzModify(control_, "rowscriber.zoom=200");
+  EXPECT_EQ(error, nullptr) << error;
+  RZ_INSTANCE* child = record(0)->head.child;
+  EXPECT_EQ(child->zoom, 200);
+  for (int32_t r = 0; r < kOrders; ++r)
+    EXPECT_EQ(record(r)->height, 1 + 2 * kLine * lines_of(r + 1)) << "row " << r << " measured again at 200 %";
+}
+
 TEST_F(Nested, AChildFillsItsNewspaperColumnsSideBySide) {
   // Two lines fit in the report object's 29 pixels (one for the header
   // list): order 5's six lines take three columns of 50 pixels.
