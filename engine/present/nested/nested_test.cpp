@@ -205,6 +205,57 @@ TEST_F(Nested, TheZoomReachesEveryChild) {
     EXPECT_EQ(record(r)->height, 1 + 2 * kLine * lines_of(r + 1)) << "row " << r << " measured again at 200 %";
 }
 
+TEST_F(Nested, AFooterReportShowsTheLastRowsChild) {
+  // The footer holds a second report of the lines: laid out for the last
+  // row at the layout's last step, painted at the control's bottom.
+  std::string source = orders_source();
+  const std::string footer = "footer(height=0)";
+  source.replace(source.find(footer), footer.size(), "footer(height=60)");
+  source += "report(band=footer name=last x=\"140\" y=\"2\" width=\"150\" height=\"56\" dataobject=\"d_lines\" "
+            "nest_arguments=((\"id\")))\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
+  ASSERT_EQ(retrieved_, kOrders);
+  RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+  ASSERT_EQ(rzRowBandSlotGet(in_, in_->footer_band, kOrders - 1, &slot, 0), 1);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(slot->count, 1u) << "the footer's report is the first of its band kind";
+  EXPECT_EQ(slot->records[0]->band_kind, RZ_NBK_FOOTER);
+  EXPECT_EQ(slot->records[0]->primary_count, lines_of(kOrders));
+  EXPECT_EQ(rzRowBandSlotGet(in_, in_->footer_band, 3, &slot, 0) ? slot : nullptr, nullptr)
+      << "no footer child for a row that does not end the rows";
+  // Shown rows end at the last: the footer paints the last order's lines.
+  in_->row_store->firstVisible = kOrders - 3;
+  in_->row_store->lastVisible = kOrders - 1;
+  DibCanvas canvas(320, 400);
+  paint(canvas);
+  const int32_t top = in_->footer_band->top + kReportY + 1;
+  for (int k = 0; k < lines_of(kOrders); ++k)
+    EXPECT_GT(ink(canvas, RECT{kReportX + 24, top + k * kLine, kReportX + 104, top + (k + 1) * kLine}), 20)
+        << "line " << k + 1;
+}
+
+TEST_F(Nested, PrintModeReachesEveryChildAndLeavesAgain) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_INSTANCE* child = record(0)->head.child;
+  in_->device_dpi_x = in_->device_dpi_y = 600;
+  in_->page_height = 6000;
+  in_->state1 |= RZ_SF1_PRINTER_DC;
+  rzNestedPrintMode(in_, 1);
+  EXPECT_TRUE(in_->nested_child->flags & RZ_NCX_PRINTING);
+  EXPECT_TRUE(child->nested_child->flags & RZ_NCX_PRINTING);
+  EXPECT_TRUE(child->state1 & RZ_SF1_PRINTER_DC) << "the child draws for the printer";
+  EXPECT_EQ(child->device_dpi_y, 600);
+  EXPECT_EQ(child->page_height, 6000);
+  for (int32_t r = 0; r < kOrders; ++r) EXPECT_TRUE(record(r)->head.state & RZ_NESTED_ROW_LAYOUT) << "row " << r;
+  in_->state1 &= ~RZ_SF1_PRINTER_DC;
+  in_->device_dpi_x = in_->device_dpi_y = 96;
+  rzNestedPrintMode(in_, 0);
+  EXPECT_FALSE(in_->nested_child->flags & RZ_NCX_PRINTING);
+  EXPECT_FALSE(child->nested_child->flags & RZ_NCX_PRINTING);
+  EXPECT_FALSE(child->state1 & RZ_SF1_PRINTER_DC);
+  EXPECT_EQ(child->device_dpi_y, 96);
+}
+
 TEST_F(Nested, AChildFillsItsNewspaperColumnsSideBySide) {
   // Two lines fit in the report object's 29 pixels (one for the header
   // list): order 5's six lines take three columns of 50 pixels.
