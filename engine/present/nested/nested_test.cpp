@@ -444,6 +444,56 @@ TEST_F(Nested, NoChildWithoutAUsableParentRow) {
   EXPECT_EQ(rzNestedCreate(in_, o, 0, 1, nullptr), 0) << "a parent without rows";
 }
 
+TEST_F(Nested, WithoutATransactionTheTopAsksItsHostAndTheChildStaysEmpty) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  rztest::BoxWatch boxes;
+  // The rows' children are made again while the top has no transaction.
+  in_->row_store->transaction = nullptr;
+  host_.heard.clear();
+  rzNestedRowsRelease(in_);
+  rzLayout(in_, nullptr);
+  EXPECT_EQ(host_.count(0x925), kOrders) << "asked once for every child";
+  for (int32_t r = 0; r < kOrders; ++r) {
+    ASSERT_NE(record(r), nullptr);
+    EXPECT_EQ(record(r)->primary_count, 0) << "row " << r;
+  }
+  EXPECT_EQ(boxes.count, 0);
+  in_->row_store->transaction = t_;
+}
+
+// The names of a second-level child's stored data: the child of the third
+// detail report of a first-level child, which is the first detail report
+// of the top control and bound to its row 7.
+TEST(NestedNames, TheIndexPathAndTheParentRowPathRunOutward) {
+  KVSTG_POOL* pool = kvstg_begin(0);
+  RZ_INSTANCE top{}, first{}, second{};
+  top.pool = first.pool = second.pool = pool;
+  RZ_NESTED_CHILD first_ctx{}, second_ctx{};
+  RZ_REPORT_OBJ first_report{}, second_report{};
+  first_report.report_number = 1;
+  second_report.report_number = 3;
+  first.style = second.style = 0x80800040u;
+  first.nested_child = &first_ctx;
+  second.nested_child = &second_ctx;
+  first_ctx.parent = &top;
+  first_ctx.report = &first_report.h;
+  first_ctx.parent_row = 7;
+  second_ctx.parent = &first;
+  second_ctx.report = &second_report.h;
+  second_ctx.parent_row = 11;
+  char* index_path = rzNestedPathName(&second, nullptr, &top);
+  char* row_path = rzNestedPathNameL(&first, nullptr, &top);
+  EXPECT_STREQ(index_path, "3_1");
+  EXPECT_STREQ(row_path, "8");
+  EXPECT_EQ(rzNestedDepth(&second, 0), 2);
+  char name[] = "datanest_12_1_3_1_8";
+  rzNameStripUnderscores(name);
+  EXPECT_STREQ(name, "datanest121318");
+  char* plain = kvstg_strdup(pool, "x", nullptr);
+  EXPECT_EQ(rzNestedPathName(&top, plain, &top), plain) << "a control that is no child keeps the name";
+  kvstg_end(pool);
+}
+
 TEST_F(Nested, ReportIndexesArePerBandKindAndNamePathsRunOutward) {
   ASSERT_NO_FATAL_FAILURE(open(orders_source()));
   RZ_INSTANCE* child = record(6)->head.child;
