@@ -86,7 +86,12 @@ extern "C" RZ_INSTANCE* rzNestedSwitchTo(RZ_INSTANCE* parent, int32_t index, int
   RZ_INSTANCE* child = rec->head.child;
   RZ_NESTED_CHILD* ctx = child->nested_child;
   if (!ctx || !child->row_store) return nullptr;
-  if (fetching(child)) return child;
+  // A child still fetching is used as it is; the count keeps its leave
+  // from emptying the buffers the fetch fills.
+  if (fetching(child)) {
+    ++ctx->enter_count;
+    return child;
+  }
   if (ctx->enter_count > 0) {
     if (ctx->parent_row != row || ctx->report != rec->report) return nullptr;
     ++ctx->enter_count;

@@ -234,6 +234,26 @@ TEST_F(Nested, AFooterReportShowsTheLastRowsChild) {
         << "line " << k + 1;
 }
 
+TEST_F(Nested, TwoDetailReportsTakeTwoEntriesOfTheRowsSlot) {
+  // The second report shows the next order's lines.
+  const std::string second = "report(band=detail name=next x=\"300\" y=\"2\" width=\"150\" height=\"14\" "
+                             "height.autosize=yes dataobject=\"d_lines\" nest_arguments=((\"id + 1\")))\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_lines", "width=\"150\" height=\"14\" height.autosize=yes",
+                                             "detail(height=20 height.autosize=yes)", "id", second)));
+  for (int32_t r = 0; r < kOrders; ++r) {
+    RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+    ASSERT_EQ(rzRowBandSlotGet(in_, in_->detail_band, r, &slot, 0), 1);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->count, 2u) << "row " << r;
+    EXPECT_EQ(slot->records[0]->primary_count, lines_of(r + 1)) << "row " << r;
+    EXPECT_EQ(slot->records[1]->primary_count, r + 1 < kOrders ? lines_of(r + 2) : 0) << "row " << r;
+    EXPECT_NE(slot->records[0]->head.child, slot->records[1]->head.child) << "a child control per report";
+    // The row holds the taller of the two.
+    const int32_t taller = std::max(slot->records[0]->height, slot->records[1]->height);
+    EXPECT_EQ(level(r)->height, std::max(20, kReportY + taller + 4)) << "row " << r;
+  }
+}
+
 TEST_F(Nested, PrintModeReachesEveryChildAndLeavesAgain) {
   ASSERT_NO_FATAL_FAILURE(open(orders_source()));
   RZ_INSTANCE* child = record(0)->head.child;
