@@ -15,6 +15,8 @@ constexpr int32_t kBadExpression = -1;
 extern "C" int32_t KVAPI rzFind(HWND window, const char* expression, int32_t first, int32_t last) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !in->row_store) return kNoInstance;
+  ItemsNested nested(in);
+  if (!nested.ok()) return kNoInstance;
   if (!expression || !*expression) return kBadExpression;
   RZ_STATEMENT* condition = rzParseExpr(in, expression, RZX_STMT_BOOL);
   if (!condition) return kBadExpression;

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "core/api/rzinstance.h"
+#include "present/api/rznested.h"
 #include "rows/api/rzrowstore.h"
 
 // The entries' answers.
@@ -16,9 +17,28 @@ constexpr int32_t kBadType = -4;
 constexpr int32_t kNoInstance = -5;
 constexpr int32_t kNullItem = -6;
 
-// UNFINISHED: the entries enter a nested child's context before their
-// work and leave it after (rzNestedEnter, rzNestedLeave) once nested
-// reports exist.
+// An entry's time in a nested child's context: entered when the entry
+// starts (bound to parent row 0), left when it returns; ok is false when
+// the child cannot be entered, and the entry answers kNoInstance.
+class ItemsNested {
+ public:
+  explicit ItemsNested(RZ_INSTANCE* in) : in_(in && (in->state2 & RZ_SF2_NESTED) ? in : nullptr) {
+    if (in_ && rzNestedEnter(in_) != 0) {
+      in_ = nullptr;
+      ok_ = false;
+    }
+  }
+  ~ItemsNested() {
+    if (in_ && rzInstanceIsLive(in_)) rzNestedLeave(in_, 0);
+  }
+  bool ok() const { return ok_; }
+  ItemsNested(const ItemsNested&) = delete;
+  ItemsNested& operator=(const ItemsNested&) = delete;
+
+ private:
+  RZ_INSTANCE* in_;
+  bool ok_ = true;
+};
 
 // The primary row count of the control, 0 without a row store.
 inline int32_t items_row_count(const RZ_INSTANCE* in) { return in->row_store ? in->row_store->primaryCount : 0; }

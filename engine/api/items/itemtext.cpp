@@ -84,6 +84,8 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
                                          int16_t buffer, int32_t original) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !text || size <= 0) return kNoInstance;
+  ItemsNested nested(in);
+  if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* store = in->row_store;
   RZ_BUFFER_FIELDS f;
   if (!store || !rzBufferFields(store, static_cast<RZ_BUFFER>(buffer), &f)) return kNoInstance;

@@ -139,6 +139,32 @@ typedef struct RZ_NESTED_CHILD {
   /* The names ":" references in query criteria may use (the query
    * dialog's grid), or null. */
   struct RZ_ARG_NAMES* arg_names;
+  /* Nested reports: the instance's nested context. A child's place in
+   * its parent (y in display pixels and in the current output's device
+   * pixels), the parent row it is bound to, the parent layout's running
+   * position while children are laid out, its parent control and the
+   * parent's report object, the border allowance added on every page,
+   * and how often it is entered. A parent's own children (one per report
+   * object, RZ_NESTED_REPORT list), the device context its layout hands
+   * them, the part of the parent a child may paint in, the top control's
+   * definition names (RZ_NESTED_NAME_ENTRY by name), the band kind of the
+   * report object and the RZ_NCX_* flags; the page bottom a child's
+   * newspaper columns reached. */
+  int32_t y_display;
+  int32_t y_device;
+  int32_t parent_row;
+  int32_t running[2];
+  struct RZ_INSTANCE* parent;
+  int32_t extra_height;
+  struct RZ_OBJECT* report;
+  struct RZ_NESTED_REPORT* reports;
+  HDC layout_dc;
+  RECT visible;
+  SH_HASH* names;
+  int16_t enter_count;
+  uint16_t band_kind;
+  uint16_t flags;
+  int32_t column_bottom;
 } RZ_NESTED_CHILD;
 
 /* The state word of a nested child, for the nested reports inside it:

@@ -99,11 +99,13 @@ typedef struct RZ_NESTED_CHILD_RECORD {
   int32_t extra_height;
   int32_t x;
   int32_t y_display;
+  int32_t y_device;
   int32_t last_page;
   int32_t running_total;
   void* retrieve_args;
   uint16_t band_kind;
   uint16_t pad;
+  int32_t height; /* the child's laid-out height in this row, pixels */
 } RZ_NESTED_CHILD_RECORD;
 /* A state word bit beside RZ_NESTED_ROW_LAYOUT: a placeholder, made again
  * without retrieving. */

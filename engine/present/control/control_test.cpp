@@ -188,7 +188,8 @@ TEST_F(Control, TheFramingWordsOfTheMessageTable) {
       {"grid delete", RZ_STYLE_GRID, 0, RZ_PM_DELETEROW, 2, 1, 1},
       {"nested print", 0, RZ_SF2_NESTED, RZ_PM_PRINT, 0, -1, 1},
       {"nested print prompt", 0, RZ_SF2_NESTED, RZ_PM_PRINTPROMPT, 0, -1, 1},
-      {"nested row count", 0, RZ_SF2_NESTED, RZ_PM_ROWCOUNT, 0, 1, 1},
+      // A child without a parent row to enter answers 0 without work.
+      {"nested row count", 0, RZ_SF2_NESTED, RZ_PM_ROWCOUNT, 0, 0, 1},
       {"1331", 0, 0, RZ_PM_UNUSED_1331, 5, 0, 1},
       {"1332", 0, 0, RZ_PM_UNUSED_1332, 5, 0, 1},
   };
@@ -204,8 +205,8 @@ TEST_F(Control, TheFramingWordsOfTheMessageTable) {
   control->presentation_style = 0;
 }
 
-// UNFINISHED: a nested child's row-data framing (enter, store back, leave;
-// leave only; with a parent context) is shown with nested reports.
+// A nested child's framing on a real parent row: the nested module's
+// tests.
 
 // The answers the control gives from its own state.
 TEST_F(Control, MessageAnswers) {

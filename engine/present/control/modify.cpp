@@ -11,10 +11,12 @@
 
 #include <initializer_list>
 
+#include "core/api/rzattrs.h"
 #include "core/api/rzmessage.h"
 #include "kvcrt.h"
 #include "kvrzentries.h"
 #include "present/api/rzinput.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
@@ -113,6 +115,9 @@ bool set_attribute(Run& r, const char* path) {
     if (!read_integer(r, &zoom)) return false;
     if (zoom < 1 || zoom > kMaxZoom || in->presentation_style == 3 || in->presentation_style == 6) return true;
     in->zoom = static_cast<int16_t>(zoom);
+    // Nested reports: every child takes the zoom.
+    if (in->state2 & RZ_SF2_HAS_NESTED)
+      rzForEachObject(in, reinterpret_cast<void*>(static_cast<intptr_t>(zoom)), rzNestedSetZoom, RZ_OBJ_REPORT);
     in->hscroll[0] = in->hscroll[1] = 0;
     in->vscroll[0] = in->vscroll[1] = in->vscroll[2] = 0;
     in->preview_offset_x = in->preview_offset_y = 0;
@@ -127,6 +132,18 @@ bool set_attribute(Run& r, const char* path) {
       if (on < 0) return false;
       if (*rest) rzPreviewRulersSet(in, on);
       else rzPreviewSet(in, on);
+  if (!strcmp(path, "print.preview.zoom")) {
+    int32_t zoom;
+    if (!read_integer(r, &zoom)) return false;
+    if (zoom > kMaxZoom) return true;
+    in->preview_zoom = static_cast<int16_t>(zoom);
+    if (zoom < 0) in->state1 |= RZ_SF1_PREVIEW_FITS;
+    else in->state1 &= ~RZ_SF1_PREVIEW_FITS;
+    // Nested reports: every child takes the preview zoom.
+    if (in->state2 & RZ_SF2_HAS_NESTED)
+      rzForEachObject(in, reinterpret_cast<void*>(static_cast<intptr_t>(zoom)), rzNestedSetPreviewZoom, RZ_OBJ_REPORT);
+    if (in->state1 & RZ_SF1_PRINT_PREVIEW) {
+      rzGdiCacheFree(in, 0);
       r.relayout = true;
       return true;
     }

@@ -3,6 +3,7 @@
 // flags, rows, layout, timer and the auxiliary records.
 #include <string.h>
 
+#include "core/api/rzattrs.h"
 #include "core/api/rznup.h"
 #include "core/api/rzwindow.h"
 #include "kvcrt.h"
@@ -13,6 +14,8 @@
 #include "rows/api/rzrowstore.h"
 
 namespace {
+
+int any_object(RZ_INSTANCE*, RZ_OBJECT*, void*) { return 1; }
 
 void* zeroed(RZ_INSTANCE* in, DWORD size) {
   void* block = kvstg_alc(in->pool, size, in->sub);
@@ -127,6 +130,9 @@ extern "C" LRESULT rzOnCreate(HWND window, CREATESTRUCTA* create) {
   // aggregates, groups and the name index.
   rzInstanceAttach(in, window);
   rzObjectIndexBuild(in);
+  // A definition with report objects nests reports: its children are made
+  // as its rows need them.
+  if (rzForEachObject(in, nullptr, any_object, RZ_OBJ_REPORT)) in->state2 |= RZ_SF2_HAS_NESTED;
   style_bits(in);
   if (!(in->state2 & RZ_SF2_NESTED)) {
     if (!no_display(in)) rzScrollBarsUpdate(in);

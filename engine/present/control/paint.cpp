@@ -6,6 +6,7 @@
 #include "present/api/rzinput.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzpreview.h"
 #include "present/api/rzscroll.h"
@@ -81,8 +82,10 @@ extern "C" LRESULT rzOnPaint(RZ_INSTANCE* in, HDC given) {
     target = memory;
   }
   SetMapMode(target, MM_TEXT);
-  // UNFINISHED: the nested reports' widths are grown before the paint when
-  // nested reports come.
+  // The nested reports' children may be wider than their objects: the
+  // content width and the scroll ranges follow them.
+  if ((in->state2 & RZ_SF2_HAS_NESTED) && !(in->state2 & RZ_SF2_NESTED) && rzNestedWidthGrow(in))
+    rzScrollBarsUpdate(in);
   // The in-place edit waiting for its place takes it now; moving it may add
   // to the update region.
   if (in->state1 & RZ_SF1_EDIT_PLACEMENT) rzEditPlace(in);

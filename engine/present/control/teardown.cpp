@@ -7,6 +7,7 @@
 #include "present/api/rzinput.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzretrieveargs.h"
@@ -27,8 +28,10 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in->row_store;
   if (store && (store->shareList || (store->shareOwner && store->shareOwner != window)))
     rzShareDataDetach(store->shareOwner && store->shareOwner != window ? store->shareOwner : window, window, 1);
-  // UNFINISHED: composite nesting releases its rows' nested data, and an
-  // in-place OLE object is deactivated, when nested reports and OLE come.
+  // The children of the report objects end with their parent.
+  rzNestedTeardown(in);
+  // UNFINISHED: an in-place OLE object is deactivated when OLE objects
+  // come.
   if (window) KillTimer(window, 1);
   rzRetrieveCancel(in);
   if (store && store->retrieveArgs) {

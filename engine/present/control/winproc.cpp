@@ -10,6 +10,7 @@
 #include "present/api/rzinput.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzrecovery.h"
 #include "present/api/rzscroll.h"
@@ -43,9 +44,18 @@ LRESULT frame(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
   if (nested_child(in)) {
     if (f & RZ_PMF_NESTEDFAIL) return -1;
     if (f & RZ_PMF_OUTER) in = rzOuterInstance(in);
-    // UNFINISHED: a nested child's row-data messages (nested, leave,
-    // parent) enter its context, store its buffers back and leave when the
-    // nested reports come; until then they are served on the child itself.
+    const bool framed = (f & (RZ_PMF_NESTED | RZ_PMF_LEAVE)) ||
+                        ((f & RZ_PMF_PARENT) && in->nested_child && in->nested_child->parent);
+    if (framed && row->serve) {
+      // The child works on its buffers of parent row 0; what changed them
+      // stores them back into that row before the child is left.
+      if (rzNestedEnter(in) != 0) return 0;
+      const LRESULT answer = row->serve(in, window, wparam, lparam);
+      if (!rzInstanceIsLive(in)) return answer;
+      if (f & (RZ_PMF_NESTED | RZ_PMF_PARENT)) rzNestedStoreBack(in);
+      rzNestedLeave(in, 0);
+      return answer;
+    }
   }
   if (!row->serve) return DefWindowProcA(window, message, wparam, lparam);
   return row->serve(in, window, wparam, lparam);

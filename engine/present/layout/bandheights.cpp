@@ -1,8 +1,5 @@
 // The heights the page breaks add up: the header or trailer bands of the
 // groups that break at a row, and whether a page can hold one row at all.
-// UNFINISHED: a nested report's available height inside its parent's band
-// (rzNestedAvailHeight) and the widening of the parent's content by its
-// nested reports (rzNestedWidthGrow) come with nested reports.
 #include "core/api/rzgeometry.h"
 #include "core/api/rzunits.h"
 #include "layout_local.h"

@@ -10,7 +10,9 @@
 #include "core/api/rzunits.h"
 #include "kvstg.h"
 #include "layout_local.h"
+#include "core/api/rzattrs.h"
 #include "present/api/rzmetafile.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
@@ -155,14 +157,25 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   // for the layout's run (restored afterwards).
   if (preview) in->page_height = in->printable_page_height;
   const int32_t p = (in->state3 & RZ_SF3_METAFILE) ? INT32_MAX : in->page_height;
+  // A nested report fills the page its report object gives it, its
+  // newspaper columns side by side on that page.
+  RZ_NESTED_LAYOUT_START nested{0, 1};
+  const bool is_nested = (in->state2 & RZ_SF2_NESTED) && rzNestedLayoutStart(in, &nested);
+  int32_t p = (in->state3 & RZ_SF3_METAFILE) ? INT32_MAX : in->page_height;
+  if (is_nested && !(in->state3 & RZ_SF3_METAFILE)) p = nested.page_height;
   int32_t h0 = band_h;
   if (print && p >= 1 && h0 > p) h0 = p;
   if (in->presentation_style == RZ_STYLE_LABEL && !print && !preview && p >= 1 && h0 > p) h0 = p;
-  const bool paginate = (in->groups || print) && p >= 1;
-  // UNFINISHED: a nested report's start values (page offsets, header and
-  // footer heights of its parents, newspaper columns inside the parent's
-  // page) come from its parent with nested reports; here a report lays out
-  // as a top-level control.
+  const int32_t columns = is_nested ? nested.columns : 1;
+  const bool paginate = (in->groups || print || columns > 1) && p >= 1;
+  int32_t column = 0, column_bottom = 0;
+  // UNFINISHED: a nested report's page offsets within its parent's page
+  // and the header and footer heights of its parents come from the
+  // parents once nested reports are printed across parent pages; a child
+  // lays its rows out from its own top.
+  const bool with_children = (in->state2 & RZ_SF2_HAS_NESTED) != 0;
+  RZ_NESTED_CHILD* own = with_children ? rzNestedContext(in) : nullptr;
+  if (own) own->layout_dc = dc;
   const RZ_BAND* summary = in->summary_band;
   const int32_t summary_h = summary && summary->first_object ? band_height(in, summary) : 0;
   const int32_t across = in->rows_per_detail > 1 ? in->rows_per_detail : 1;
@@ -223,7 +236,15 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
     }
     bool opened = false;
     if (breaks) {
-      run.y += p - run.t;
+      if (columns > 1 && column < columns - 1 && current) {
+        // The next newspaper column starts at the top of the same page.
+        ++column;
+        if (run.y > column_bottom) column_bottom = run.y;
+        run.y = current->top;
+      } else {
+        column = 0;
+        run.y += p - run.t;
+      }
       if (r == 0) {
         if (current) {
           current->top = run.y;
@@ -258,8 +279,14 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
     lv->height = scale(h);
     lv->page = static_cast<uint32_t>(run.number);
     lv->line = line;
-    // UNFINISHED: composite nesting lays each report object of the detail
-    // band out for the row here (the nested report callback).
+    if (with_children) {
+      // The report objects' children that belong at this row are laid out.
+      RZ_NESTED_STEP step{r, static_cast<uint16_t>(breaks), 0};
+      const int32_t eval = in->eval_row;
+      in->eval_row = r;
+      rzForEachObject(in, &step, rzNestedLayoutBreak, RZ_OBJ_REPORT);
+      in->eval_row = eval;
+    }
 
     if (across <= 1 || (r + 1) % across == 0 || r == count - 1 || b) {
       run.y += h;
@@ -283,6 +310,8 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
     }
   }
 
+  if (column_bottom > run.y) run.y = column_bottom;
+  if (own) own->layout_dc = nullptr;
   if (table.last >= 0) {
     RZ_PAGE_RECORD* last = &table.records[table.last];
     last->page_count = run.index - last->page_count + 1;

@@ -1,4 +1,4 @@
-// The page table a printer layout builds: one record for each run of
+// The page table a printer layout (and a nested report's) builds: one record for each run of
 // pages a page break opens. The array grows geometrically, so a document
 // of many pages costs a constant time per page.
 #include <string.h>
@@ -8,7 +8,10 @@
 
 namespace {
 
-bool builds_pages(const RZ_INSTANCE* in) { return (in->state1 & (RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW)) != 0; }
+// A nested report always keeps its pages: its parent paints them.
+bool builds_pages(const RZ_INSTANCE* in) {
+  return (in->state1 & (RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW)) != 0 || (in->state2 & RZ_SF2_NESTED) != 0;
+}
 
 // Room for one more record; false when the pool has none.
 bool make_room(RZ_INSTANCE* in, RZ_PAGE_TABLE* t) {

@@ -4,6 +4,7 @@
 
 #include "core/api/rzwindow.h"
 #include "kvrzentries.h"
+#include "present/api/rznested.h"
 #include "present/api/rznotify.h"
 
 extern "C" KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window) {
@@ -11,12 +12,15 @@ extern "C" KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window) {
   return in ? reinterpret_cast<uint32_t*>(in->notify_args.words) : nullptr;
 }
 
-// UNFINISHED: a nested report's child enters its own context before the
-// answer is stored; nested children come with the nested reports.
+// A nested report's child enters its own context before the answer is
+// stored, and leaves it after.
 extern "C" KVEXPORT int16_t KVAPI rzSetRC(HWND window, uint32_t answer) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return -5;
+  const bool nested = (in->state2 & RZ_SF2_NESTED) != 0;
+  if (nested && rzNestedEnter(in) != 0) return -5;
   in->host_answer = static_cast<int32_t>(answer);
+  if (nested) rzNestedLeave(in, 0);
   return 0;
 }
 

@@ -3,12 +3,14 @@
 // design width; slide-up by what the object above that ends lowest is
 // shorter than its design height.
 // UNFINISHED: the slid-up top of a report object in the composite layout
-// (rzNestedSlideTop) comes with nested reports.
+// (rzNestedSlideTop) waits for composite nesting's layout of each report
+// object per row.
 #include "core/api/rzattrs.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzobjects.h"
 #include "placement_local.h"
 #include "present/api/rzlayout.h"
+#include "present/api/rznested.h"
 
 namespace {
 
@@ -35,15 +37,26 @@ int32_t slid_x(RZ_INSTANCE* in, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context, RZ_
   SH_LIST* list = list_of(object, &RZ_LAYOUT_CACHE::slide_left);
   if (!list) return rzEvalAttrLong(in, slot);
   // UNFINISHED: a report object is placed by the nested grid placement
-  // (rzGridObjectPlace) here and after sliding, and a neighbouring report
-  // whose child holds no rows ends at its child's x; both come with nested
-  // reports.
+  // (rzGridObjectPlace) here and after sliding once a nested grid child's
+  // columns are laid out across the parent's pages.
   if (!shlist_get_count(list)) return rzEvalAttrLong(in, slot);
   RZ_OBJECT* winner = nullptr;
   int32_t best = 0;
+  bool empty_report = false;
   for (void* item = shlist_get_first(list); item; item = shlist_get_next(list)) {
     RZ_OBJECT* l = static_cast<RZ_OBJECT*>(item);
     if (rzplace::past_rows(in, l, row)) break;
+    // A neighbouring report whose child holds no rows for the row ends at
+    // its child's x.
+    RZ_NESTED_PLACE place;
+    if (l->kind == RZ_OBJ_REPORT && rzNestedChildPlace(in, l, row, &place) && place.rows == 0) {
+      if (place.x > 0 && place.x > best) {
+        best = place.x;
+        winner = l;
+        empty_report = true;
+      }
+      continue;
+    }
     const int32_t left = rzObjectRowLeft(in, l, context, row);
     int32_t needed = rzObjectTextWidth(in, l, context, row, left);
     if (is_cell(l)) {
@@ -54,9 +67,11 @@ int32_t slid_x(RZ_INSTANCE* in, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context, RZ_
     if (candidate > 0 && candidate > best) {
       best = candidate;
       winner = l;
+      empty_report = false;
     }
   }
   if (!winner) return base;
+  if (empty_report) return best;
   return base + best - rzObjectLeft(in, winner) - rzObjectWidth(in, winner);
 }
 
@@ -65,14 +80,15 @@ int32_t slid_y(RZ_INSTANCE* in, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context, int
   if (!list || !shlist_get_count(list)) return y;
   RZ_OBJECT* winner = nullptr;
   int32_t best = 0, winner_height = 0;
-  // UNFINISHED: a report object above whose child is measured 0 high ends
-  // at its child's position in the nested context; comes with nested
-  // reports.
   for (void* item = shlist_get_first(list); item; item = shlist_get_next(list)) {
     RZ_OBJECT* a = static_cast<RZ_OBJECT*>(item);
     if (rzplace::past_rows(in, a, row)) break;
     const int32_t h = rzObjectRowHeight(in, a, context, row, 1);
-    const int32_t bottom = rzObjectRowTop(in, a, context, row) + h;
+    int32_t bottom = rzObjectRowTop(in, a, context, row) + h;
+    // A report object above whose child is measured 0 high ends at its
+    // child's place in the parent.
+    RZ_NESTED_PLACE place;
+    if (h == 0 && bottom == 0 && a->kind == RZ_OBJ_REPORT && rzNestedChildPlace(in, a, row, &place)) bottom = place.y;
     if (!winner || bottom > best) {
       best = bottom;
       winner = a;

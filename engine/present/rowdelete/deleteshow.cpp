@@ -13,6 +13,7 @@
 #include "core/api/rzunits.h"
 #include "present/api/rzchildwin.h"
 #include "present/api/rzlayout.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzgroups.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int32_t kNone = -1;
+constexpr uint16_t kStyleComposite = 5;
 
 RZ_ROW_LEVEL* level(RZ_INSTANCE* in, int32_t row) {
   RZ_ROW_STORE* s = in->row_store;
@@ -120,9 +122,9 @@ extern "C" int32_t rzDeleteRowShow(RZ_INSTANCE* in, int32_t row) {
   const int32_t current = current_absolute(s);
   if (target < 0 || target >= count) return kNone;
 
-  // UNFINISHED: a composite control (not itself nested) releases the
-  // nested report data of all its rows first, once nested reports keep
-  // rows' data.
+  // A composite control (not itself nested) releases the nested report
+  // data of all its rows first: its children are made again.
+  if (in->presentation_style == kStyleComposite && !(in->state2 & RZ_SF2_NESTED)) rzNestedRowsRelease(in);
   rzRowTrailer(s->primaryRows[target])->status |= RZ_ROW_DELETED;
   rzAggrRecalcOnRowChange(in);
 

@@ -10,6 +10,7 @@
 
 struct RZ_GROUP_BREAK;
 struct RZ_AGGR_RESULTS;
+struct RZ_NESTED_SLOTS;
 
 /* An item cell: 0 is a null value. Cell 0 holds the address of the row's
  * trailer; a blob or OLE cell the address of its cell record; any other cell
@@ -51,6 +52,7 @@ typedef struct RZ_ROW_LEVEL {
   struct RZ_GROUP_BREAK* groupBreak;
   HWND window;
   uint8_t layout[6]; /* the presentation's; RZ_LEVEL_FIXED_HEIGHT in the last byte */
+  struct RZ_NESTED_SLOTS* nested; /* the row's nested-report records, null until first used */
   struct RZ_AGGR_RESULTS* aggregates[];
 } RZ_ROW_LEVEL;
 #pragma pack(pop)
@@ -97,9 +99,9 @@ inline uint32_t rzLevelPageCount(const RZ_ROW_LEVEL* level) {
 static_assert(offsetof(RZ_ROW_LEVEL, height) == 4 && offsetof(RZ_ROW_LEVEL, fixedHeight) == 8 &&
                   offsetof(RZ_ROW_LEVEL, line) == 12 && offsetof(RZ_ROW_LEVEL, page) == 16 &&
                   offsetof(RZ_ROW_LEVEL, groupBreak) == 20 && offsetof(RZ_ROW_LEVEL, window) == 24 &&
-                  offsetof(RZ_ROW_LEVEL, layout) == 28 && offsetof(RZ_ROW_LEVEL, aggregates) == 34 &&
-                  sizeof(RZ_ROW_LEVEL) == 34,
-              "RZ_ROW_LEVEL: packed fixed fields, then the aggregate pointers");
+                  offsetof(RZ_ROW_LEVEL, layout) == 28 && offsetof(RZ_ROW_LEVEL, nested) == 34 &&
+                  offsetof(RZ_ROW_LEVEL, aggregates) == 38 && sizeof(RZ_ROW_LEVEL) == 38,
+              "RZ_ROW_LEVEL: packed fixed fields, the nested slots, then the aggregate pointers");
 #endif
 
 /* The trailer behind a row's cells, packed: its 32-bit fields after the

@@ -5,6 +5,7 @@
 
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzfilter.h"
@@ -124,7 +125,9 @@ extern "C" int32_t rzFilterApply(RZ_INSTANCE* in, int32_t accept_edit, int32_t r
   }
   HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   ShowCursor(TRUE);
-  // UNFINISHED: a control with nested reports releases its rows' nested data here (rzNestedDataRelease) once rows keep it.
+  // The children bound to rows by their place are made again for the
+  // rows that stay.
+  if (in->state2 & RZ_SF2_HAS_NESTED) rzNestedRowsRelease(in);
   bool resort = false;
   if (store->filterState == RZ_FILTER_CHANGED && store->filtered.count > 0) {
     resort = store->sortKeys != nullptr;

@@ -3,6 +3,7 @@
 // leaves its cursor open after the first screen.
 #include <string.h>
 
+#include "present/api/rznested.h"
 #include "retrieve_local.h"
 #include "rows/api/rzfetch.h"
 #include "rows/api/rzitem.h"
@@ -173,7 +174,10 @@ extern "C" int16_t rzRetrieveCore(RZ_INSTANCE* in, RZ_RETRIEVE_ARGS* args, int32
   DBI_ReleaseInputParms(r.cursor.transaction, &r.params);
   kvstg_fee(in->pool, r.cursor.sql);
   r.cursor.sql = nullptr;
-  // UNFINISHED: a cancelled retrieval marks the nested-report context (nested reports' retrieval)
+  // A cancelled retrieval of a nested child stops further children of
+  // its top control's layout.
+  if ((store->flags & RZ_STORE_CANCEL) && r.nested)
+    if (RZ_NESTED_CHILD* top = rzOuterInstance(in)->nested_child) top->flags |= RZ_NCX_CANCELLED;
   store->flags &= static_cast<uint16_t>(~(RZ_STORE_CANCEL | RZ_STORE_NEED_PENDING));
   // A retrieval that stopped early still leaves no cursor connection open.
   drop_cursor_connection(store);

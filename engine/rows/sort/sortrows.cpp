@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/api/rzeval.h"
+#include "present/api/rznested.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsort.h"
@@ -140,8 +141,9 @@ extern "C" void rzSortPointers(void* param, void** items, int32_t count, int32_t
 extern "C" int rzSortRows(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in ? in->row_store : nullptr;
   if (!store || !store->sortKeys || store->sortKeys->count == 0 || store->primaryCount == 0) return 0;
-  // UNFINISHED: a control with nested reports releases its rows' nested
-  // data before they move, once rows keep nested data.
+  // The children bound to rows by their place are made again for the
+  // rows' new places.
+  if (in->state2 & RZ_SF2_HAS_NESTED) rzNestedRowsRelease(in);
   rzSortKeysFastPath(store, store->sortKeys);
   if (!sort_by_entries(in, store)) {
     RZ_EVAL_CONTEXT context{in, 0, store};

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "core/api/rzinstance.h"
+#include "present/api/rznested.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowrelease.h"
 #include "rows/store/store_local.h"
@@ -76,6 +77,8 @@ void rzRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t row
           continue;
         if (owner->group_count > 0)
           rzRowAggrCacheFree(owner, level, row);
+        if (level->nested)
+          rzNestedDataRelease(owner, level);
       }
       kvstg_fee(pool, level);
     }

@@ -2,6 +2,7 @@
 // emptied and rows lose their original values and their new, modified and
 // key-changed flags.
 #include "core/api/rzinstance.h"
+#include "present/api/rznested.h"
 #include "rows/api/rzshare.h"
 #include "update_local.h"
 
@@ -30,12 +31,9 @@ extern "C" void rzClearRowOriginals(RZ_INSTANCE* in, RZ_ROW** rows, int32_t row)
   trailer->original = nullptr;
 }
 
-extern "C" int32_t KVAPI rzClearOriginalValues(HWND window) {
-  RZ_INSTANCE* in = rzInstanceFromWindow(window);
-  if (!in || !in->row_store) return -5;
-  // UNFINISHED: a nested report enters its child context first and stores
-  // its buffers back into the parent row afterwards, once nested reports
-  // keep child contexts.
+namespace {
+
+int32_t clear_originals(RZ_INSTANCE* in) {
   if (in->row_store->shareOwner && in->row_store->shareOwner != in->window) {
     in = rzInstanceFromWindow(in->row_store->shareOwner);
     if (!in || !in->row_store) return -5;
@@ -56,4 +54,19 @@ extern "C" int32_t KVAPI rzClearOriginalValues(HWND window) {
   clear_buffer(in, s->filtered.rows, s->filtered.count);
   if (s->shareList) rzShareSyncCounts(in);
   return 0;
+}
+
+}  // namespace
+
+// A nested report's child works on its buffers of parent row 0 and
+// stores them back into that row afterwards.
+extern "C" int32_t KVAPI rzClearOriginalValues(HWND window) {
+  RZ_INSTANCE* in = rzInstanceFromWindow(window);
+  if (!in || !in->row_store) return -5;
+  if (!(in->state2 & RZ_SF2_NESTED)) return clear_originals(in);
+  if (rzNestedEnter(in) != 0) return -5;
+  const int32_t answer = clear_originals(in);
+  rzNestedStoreBack(in);
+  rzNestedLeave(in, 0);
+  return answer;
 }

@@ -1,0 +1,536 @@
+// Nested reports on the orders and their lines of a SQLite database that
+// Python made: each order's child retrieved with its id and bound to its
+// row, measured by the parent's layout and painted into the report object
+// on screen (a reference picture, and every line's ink where Python's rows
+// put it), in print preview and in newspaper columns; the recursion guard,
+// the rich-text refusal and the binding rules.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+
+#include "box_watch.h"
+#include "core/api/rzgeometry.h"
+#include "core/api/rzobjects.h"
+#include "dib_canvas.h"
+#include "kvrzmsgs.h"
+#include "nested_fixture.h"
+#include "paint_fixture.h"
+#include "png_golden.h"
+#include "present/api/rzpaint.h"
+
+namespace {
+
+using namespace nestedtest;
+using retrievetest::row_text;
+
+constexpr int kReportX = 140, kReportY = 2, kLine = 14;
+
+// The canvas compared with the module's reference picture (written anew
+// with KV_GDI_GOLDEN_WRITE set).
+::testing::AssertionResult matches(const DibCanvas& c, const std::string& name) {
+  const std::string golden = std::string(KV_SOURCE_DIR) + "/testdata/" + name + ".png";
+  if (getenv("KV_GDI_GOLDEN_WRITE")) {
+    std::vector<uint32_t> px(c.bits, c.bits + c.w * c.h);
+    for (uint32_t& p : px) p &= 0xFFFFFF;
+    return save_png(golden, px.data(), c.w, c.h, c.w) ? ::testing::AssertionSuccess()
+                                                      : ::testing::AssertionFailure() << "cannot write " << golden;
+  }
+  return compare_png(c, golden, "/tmp/" + name);
+}
+
+// Print preview of 300-dpi pages at 32 %, page width and height in
+// printer pixels.
+void preview(RZ_INSTANCE* in, int32_t page_width, int32_t page_height) {
+  in->device_dpi_x = in->device_dpi_y = 300;
+  in->page_height = page_height;
+  in->page_width = page_width;
+  in->preview_zoom = 32;
+  in->state1 |= RZ_SF1_PRINT_PREVIEW;
+  rzNestedPreviewMode(in, 1);
+  rzLayout(in, nullptr);
+  in->row_store->firstVisible = in->pages[0].first_row;
+  in->row_store->lastVisible = in->pages[0].last_row;
+}
+
+class Nested : public NestedTest {
+ protected:
+  // The whole control painted on the canvas.
+  void paint(DibCanvas& canvas) {
+    RZ_PAINT_CONTEXT c = painttest::context_on(canvas.dc);
+    RECT all = {0, 0, canvas.w, canvas.h};
+    c.paint_rect = &all;
+    rzPaintControl(in_, &c);
+  }
+  // Python's lines of the order, as the child's rows print.
+  std::string python_lines(int order) {
+    return db_.python(retrievetest::python_printer(
+        "SELECT line_no, item, qty FROM lines WHERE order_id = ? ORDER BY line_no", "(" + std::to_string(order) + ",)"));
+  }
+  // The child's rows for the parent row, as text.
+  std::string child_rows(int32_t row) {
+    RZ_INSTANCE* child = rzNestedSwitchTo(in_, 0, row, in_->detail_band, &report()->h);
+    if (!child) return "no child";
+    std::string out = retrievetest::rows_text(child);
+    rzNestedLeave(child, row);
+    return out;
+  }
+  // Black pixels in the rectangle.
+  static int ink(const DibCanvas& c, RECT r) {
+    r.right = std::min<LONG>(r.right, c.w);
+    r.bottom = std::min<LONG>(r.bottom, c.h);
+    return c.count(r, RGB(0, 0, 0));
+  }
+};
+
+TEST_F(Nested, EveryOrderShowsItsOwnLinesOnScreen) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  ASSERT_EQ(retrieved_, kOrders);
+  ASSERT_NE(report(), nullptr);
+  ASSERT_TRUE(in_->state2 & RZ_SF2_HAS_NESTED);
+  RZ_INSTANCE* child = nullptr;
+  for (int32_t r = 0; r < kOrders; ++r) {
+    const int order = r + 1;
+    RZ_NESTED_CHILD_RECORD* rec = record(r);
+    ASSERT_NE(rec, nullptr) << "row " << r;
+    ASSERT_NE(rec->head.child, nullptr) << "row " << r;
+    if (!child) child = rec->head.child;
+    EXPECT_EQ(rec->head.child, child) << "one child control serves every row";
+    EXPECT_EQ(rec->primary_count, lines_of(order)) << "row " << r;
+    EXPECT_EQ(child_rows(r), python_lines(order)) << "row " << r;
+    // The row is as high as the report object's top, its child's rows
+    // and the band's margin below its objects.
+    const int32_t child_height = 1 + kLine * lines_of(order);
+    EXPECT_EQ(rec->height, child_height) << "row " << r;
+    EXPECT_EQ(level(r)->height, std::max(20, kReportY + child_height + 4)) << "row " << r;
+  }
+  ASSERT_TRUE(child->state2 & RZ_SF2_NESTED);
+  EXPECT_EQ(child->nested_child->enter_count, 0) << "left after every use";
+  EXPECT_EQ(child->row_store->primaryCount, 0) << "no row's buffer stays in the child";
+  EXPECT_FALSE(IsWindowVisible(child->window));
+
+  DibCanvas canvas(320, 1300);
+  paint(canvas);
+  EXPECT_TRUE(matches(canvas, "orders_screen"));
+  const int32_t detail_top = in_->detail_band->top;
+  for (int32_t r = 0; r < kOrders; ++r) {
+    const int32_t top = detail_top + level(r)->top + kReportY + 1;
+    for (int k = 0; k < lines_of(r + 1); ++k) {
+      const RECT line_no = {kReportX, top + k * kLine, kReportX + 20, top + (k + 1) * kLine};
+      const RECT item = {kReportX + 24, top + k * kLine, kReportX + 104, top + (k + 1) * kLine};
+      EXPECT_GT(ink(canvas, line_no), 5) << "order " << r + 1 << " line " << k + 1;
+      EXPECT_GT(ink(canvas, item), 20) << "order " << r + 1 << " line " << k + 1;
+    }
+    // Nothing below the last line within the row.
+    const RECT below = {kReportX, top + lines_of(r + 1) * kLine, kReportX + 150,
+                        detail_top + level(r)->top + level(r)->height};
+    EXPECT_EQ(ink(canvas, below), 0) << "order " << r + 1;
+  }
+}
+
+TEST_F(Nested, PreviewLaysTheChildrenOutAtPrinterResolution) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  ASSERT_EQ(retrieved_, kOrders);
+  preview(in_, 1000, 1100);
+  RZ_INSTANCE* child = record(0)->head.child;
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->state1 & RZ_SF1_PRINT_PREVIEW) << "the child follows its parent into preview";
+  EXPECT_EQ(child->device_dpi_y, 300);
+  EXPECT_EQ(child->page_height, 1100);
+  ASSERT_GE(in_->page_last, 1) << "the orders fill more than one page";
+  const double scale = 96.0 / 300 * 0.32;
+  for (int32_t r = 0; r < kOrders; ++r) {
+    RZ_NESTED_CHILD_RECORD* rec = record(r);
+    ASSERT_NE(rec, nullptr);
+    // At printer resolution the lines are 300/96 times as high.
+    const int32_t line = kLine * 300 / 96;
+    EXPECT_EQ(rec->height, 1 + line * lines_of(r + 1)) << "row " << r;
+    EXPECT_EQ(rec->page_last, 0) << "a child fits on its parent's page";
+    EXPECT_NEAR(level(r)->height, static_cast<int>((kReportY * 300 / 96 + rec->height + 4 * 300 / 96) * scale), 2)
+        << "row " << r;
+  }
+  EXPECT_EQ(rzNestedAvailHeight(child, 1), kLine * 300 / 96) << "the child's own detail height, in printer pixels";
+  // The first page painted as preview shows it.
+  DibCanvas canvas(320, 400);
+  paint(canvas);
+  EXPECT_TRUE(matches(canvas, "orders_preview"));
+  const RECT lines = {static_cast<LONG>(kReportX * scale * 300 / 96), 0, 320, 400};
+  EXPECT_GT(ink(canvas, lines), 50) << "the children's lines are painted";
+  rzNestedPreviewMode(in_, 0);
+  in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
+  EXPECT_FALSE(child->state1 & RZ_SF1_PRINT_PREVIEW);
+}
+
+TEST_F(Nested, ABorderAddsItsAllowanceOnEveryPageOfTheChild) {
+  // Previewed, the report object's 29 pixels hold two of the child's
+  // lines a page: order 5's six lines take three pages.
+  int32_t heights[2] = {};
+  const char* borders[] = {"0", "1"};
+  for (int b = 0; b < 2; ++b) {
+    ASSERT_NO_FATAL_FAILURE(open(orders_source("d_lines", std::string("width=\"150\" height=\"29\" border=\"") +
+                                                               borders[b] + "\"", "detail(height=36)")));
+    ASSERT_NE(record(4), nullptr);
+    // The allowance accumulates with every layout of the child.
+    const int32_t extra = record(4)->extra_height;
+    preview(in_, 1000, 4000);
+    RZ_NESTED_CHILD_RECORD* rec = record(4);
+    ASSERT_EQ(rec->page_last, 2) << "border " << borders[b];
+    heights[b] = rec->height;
+    EXPECT_EQ(rec->extra_height, extra + (b ? 48 : 0));
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+  EXPECT_EQ(heights[1] - heights[0], 3 * 16) << "style 1 allows 16 pixels on each of three pages";
+}
+
+TEST_F(Nested, AChildBeyondThePreviewedPagesWidthIsNotPainted) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  preview(in_, 100, 1100);
+  DibCanvas canvas(320, 400);
+  paint(canvas);
+  const double scale = 96.0 / 300 * 0.32;
+  const LONG x = static_cast<LONG>(kReportX * scale * 300 / 96);
+  EXPECT_EQ(ink(canvas, RECT{x, 0, 320, 400}), 0) << "no child's line on the page";
+  EXPECT_GT(ink(canvas, RECT{0, 0, x, 400}), 10) << "the orders are painted";
+}
+
+TEST_F(Nested, TheZoomReachesEveryChild) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  char* error = rzModify(control_, "rowscriber.zoom=200");
+  EXPECT_EQ(error, nullptr) << error;
+  RZ_INSTANCE* child = record(0)->head.child;
+  EXPECT_EQ(child->zoom, 200);
+  for (int32_t r = 0; r < kOrders; ++r)
+    EXPECT_EQ(record(r)->height, 1 + 2 * kLine * lines_of(r + 1)) << "row " << r << " measured again at 200 %";
+}
+
+TEST_F(Nested, AFooterReportShowsTheLastRowsChild) {
+  // The footer holds a second report of the lines: laid out for the last
+  // row at the layout's last step, painted at the control's bottom.
+  std::string source = orders_source();
+  const std::string footer = "footer(height=0)";
+  source.replace(source.find(footer), footer.size(), "footer(height=60)");
+  source += "report(band=footer name=last x=\"140\" y=\"2\" width=\"150\" height=\"56\" dataobject=\"d_lines\" "
+            "nest_arguments=((\"id\")))\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
+  ASSERT_EQ(retrieved_, kOrders);
+  RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+  ASSERT_EQ(rzRowBandSlotGet(in_, in_->footer_band, kOrders - 1, &slot, 0), 1);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(slot->count, 1u) << "the footer's report is the first of its band kind";
+  EXPECT_EQ(slot->records[0]->band_kind, RZ_NBK_FOOTER);
+  EXPECT_EQ(slot->records[0]->primary_count, lines_of(kOrders));
+  EXPECT_EQ(rzRowBandSlotGet(in_, in_->footer_band, 3, &slot, 0) ? slot : nullptr, nullptr)
+      << "no footer child for a row that does not end the rows";
+  // Shown rows end at the last: the footer paints the last order's lines.
+  in_->row_store->firstVisible = kOrders - 3;
+  in_->row_store->lastVisible = kOrders - 1;
+  DibCanvas canvas(320, 400);
+  paint(canvas);
+  const int32_t top = in_->footer_band->top + kReportY + 1;
+  for (int k = 0; k < lines_of(kOrders); ++k)
+    EXPECT_GT(ink(canvas, RECT{kReportX + 24, top + k * kLine, kReportX + 104, top + (k + 1) * kLine}), 20)
+        << "line " << k + 1;
+}
+
+TEST_F(Nested, TwoDetailReportsTakeTwoEntriesOfTheRowsSlot) {
+  // The second report shows the next order's lines.
+  const std::string second = "report(band=detail name=next x=\"300\" y=\"2\" width=\"150\" height=\"14\" "
+                             "height.autosize=yes dataobject=\"d_lines\" nest_arguments=((\"id + 1\")))\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_lines", "width=\"150\" height=\"14\" height.autosize=yes",
+                                             "detail(height=20 height.autosize=yes)", "id", second)));
+  for (int32_t r = 0; r < kOrders; ++r) {
+    RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+    ASSERT_EQ(rzRowBandSlotGet(in_, in_->detail_band, r, &slot, 0), 1);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->count, 2u) << "row " << r;
+    EXPECT_EQ(slot->records[0]->primary_count, lines_of(r + 1)) << "row " << r;
+    EXPECT_EQ(slot->records[1]->primary_count, r + 1 < kOrders ? lines_of(r + 2) : 0) << "row " << r;
+    EXPECT_NE(slot->records[0]->head.child, slot->records[1]->head.child) << "a child control per report";
+    // The row holds the taller of the two.
+    const int32_t taller = std::max(slot->records[0]->height, slot->records[1]->height);
+    EXPECT_EQ(level(r)->height, std::max(20, kReportY + taller + 4)) << "row " << r;
+  }
+}
+
+TEST_F(Nested, PrintModeReachesEveryChildAndLeavesAgain) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_INSTANCE* child = record(0)->head.child;
+  in_->device_dpi_x = in_->device_dpi_y = 600;
+  in_->page_height = 6000;
+  in_->state1 |= RZ_SF1_PRINTER_DC;
+  rzNestedPrintMode(in_, 1);
+  EXPECT_TRUE(in_->nested_child->flags & RZ_NCX_PRINTING);
+  EXPECT_TRUE(child->nested_child->flags & RZ_NCX_PRINTING);
+  EXPECT_TRUE(child->state1 & RZ_SF1_PRINTER_DC) << "the child draws for the printer";
+  EXPECT_EQ(child->device_dpi_y, 600);
+  EXPECT_EQ(child->page_height, 6000);
+  for (int32_t r = 0; r < kOrders; ++r) EXPECT_TRUE(record(r)->head.state & RZ_NESTED_ROW_LAYOUT) << "row " << r;
+  in_->state1 &= ~RZ_SF1_PRINTER_DC;
+  in_->device_dpi_x = in_->device_dpi_y = 96;
+  rzNestedPrintMode(in_, 0);
+  EXPECT_FALSE(in_->nested_child->flags & RZ_NCX_PRINTING);
+  EXPECT_FALSE(child->nested_child->flags & RZ_NCX_PRINTING);
+  EXPECT_FALSE(child->state1 & RZ_SF1_PRINTER_DC);
+  EXPECT_EQ(child->device_dpi_y, 96);
+}
+
+TEST_F(Nested, AChildFillsItsNewspaperColumnsSideBySide) {
+  // Two lines fit in the report object's 29 pixels (one for the header
+  // list): order 5's six lines take three columns of 50 pixels.
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_columns", "width=\"150\" height=\"29\" border=\"1\"", "detail(height=36)")));
+  ASSERT_EQ(retrieved_, kOrders);
+  const int32_t row = 4;
+  RZ_NESTED_CHILD_RECORD* rec = record(row);
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(rec->primary_count, 6);
+  ASSERT_EQ(rec->page_last, 2);
+  auto* pages = static_cast<RZ_PAGE_RECORD*>(rec->pages);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pages[i].first_row, 2 * i) << "column " << i;
+    EXPECT_EQ(pages[i].last_row, 2 * i + 1) << "column " << i;
+    EXPECT_EQ(pages[i].top, pages[0].top) << "every column starts at the page's top";
+  }
+  EXPECT_EQ(rec->height, 1 + 2 * kLine) << "newspaper columns keep the height of one column";
+  EXPECT_EQ(rec->extra_height, 3 * 16) << "the border's allowance still counts every page";
+  // Order 1 has two lines: one column.
+  EXPECT_EQ(record(0)->page_last, 0);
+
+  DibCanvas canvas(320, 800);
+  paint(canvas);
+  EXPECT_TRUE(matches(canvas, "orders_columns"));
+  const int32_t top = in_->detail_band->top + level(row)->top + kReportY + 1;
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const RECT number = {kReportX + 50 * i, top + k * kLine, kReportX + 50 * i + 20, top + (k + 1) * kLine};
+      EXPECT_GT(ink(canvas, number), 3) << "column " << i << " line " << k;
+    }
+  const RECT fourth = {kReportX + 150 + 4, top, kReportX + 200, top + 2 * kLine};
+  EXPECT_EQ(ink(canvas, fourth), 0) << "no fourth column";
+}
+
+TEST_F(Nested, AChildWiderThanItsObjectWidensTheParent) {
+  // The lines need 138 pixels; the report object is 50 wide at x 140.
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_lines", "width=\"50\" height=\"14\" height.autosize=yes")));
+  const int32_t own = rzComputeContentWidth(in_);
+  in_->widest_right_edge = own;
+  ASSERT_LT(own, kReportX + 138);
+  EXPECT_EQ(rzNestedWidthGrow(in_), 1);
+  EXPECT_EQ(in_->widest_right_edge, std::max(own, kReportX + 138));
+  EXPECT_EQ(rzNestedWidthGrow(in_), 0) << "grown once";
+}
+
+TEST_F(Nested, AnObjectSlidingLeftStopsAtAnEmptyChildsPlace) {
+  // Orders above 100 have no lines: every child is empty.
+  const std::string sliding = "column(band=detail id=2 name=slid x=\"300\" y=\"2\" width=\"100\" height=\"14\" "
+                              "format=\"[general]\" slideleft=yes" + std::string(kFont) + ")\r\n";
+  for (const char* argument : {"id + 100", "id"}) {
+    SCOPED_TRACE(argument);
+    ASSERT_NO_FATAL_FAILURE(open(orders_source("d_lines", "width=\"150\" height=\"14\" height.autosize=yes",
+                                               "detail(height=20 height.autosize=yes)", argument, sliding)));
+    RZ_OBJECT* slid = in_->detail_band->last_object;
+    ASSERT_EQ(slid->kind, RZ_OBJ_COLUMN);
+    const bool empty = std::string(argument) != "id";
+    EXPECT_EQ(record(3)->primary_count, empty ? 0 : lines_of(4));
+    const int32_t left = rzObjectRowLeft(in_, slid, nullptr, 3);
+    if (empty) {
+      EXPECT_EQ(left, kReportX) << "the empty child's x";
+    } else {
+      EXPECT_NE(left, kReportX);
+    }
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+}
+
+TEST_F(Nested, ARecursionIsReportedOnceAndStopsEveryFurtherChild) {
+  const struct {
+    const char* name;
+    int levels;  // the levels made before the recursion is found
+  } cases[] = {{"d_self", 1}, {"d_ping", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rztest::BoxWatch boxes;
+    ASSERT_NO_FATAL_FAILURE(open(orders_source(c.name)));
+    ASSERT_EQ(retrieved_, kOrders);
+    EXPECT_EQ(boxes.count, 1);
+    EXPECT_EQ(boxes.text, retrievetest::cp932(std::string("ネスティッド レポート ") +
+                                              (c.levels == 1 ? "d_self" : "d_ping") + " の反復が見つかりました。"));
+    EXPECT_EQ(boxes.caption, retrievetest::cp932("ロウスクライバ エラー"));
+    EXPECT_TRUE(in_->nested_child->flags & RZ_NCX_NO_CREATE);
+    // Count the levels under the first order, each entered for its first
+    // row while the next is looked at.
+    std::vector<RZ_INSTANCE*> chain;
+    RZ_INSTANCE* at = in_;
+    while (chain.size() < 5) {
+      RZ_INSTANCE* child = rzNestedSwitchTo(at, 0, 0, at->detail_band, nullptr);
+      if (!child) break;
+      chain.push_back(child);
+      at = child;
+    }
+    EXPECT_EQ(static_cast<int>(chain.size()), c.levels);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) rzNestedLeave(*it, 0);
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+}
+
+TEST_F(Nested, ARichTextDefinitionIsRefusedOnceAndTheLayoutGoesOn) {
+  rztest::BoxWatch boxes;
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_rich")));
+  ASSERT_EQ(retrieved_, kOrders);
+  EXPECT_EQ(boxes.count, 1);
+  EXPECT_EQ(boxes.text, retrievetest::cp932("RTF レポート d_rich は、ネスティッド レポートとして使用することはできません。"));
+  for (int32_t r = 0; r < kOrders; ++r) {
+    EXPECT_EQ(record(r) ? record(r)->head.child : nullptr, nullptr) << "row " << r;
+    EXPECT_EQ(level(r)->height, 20) << "row " << r;
+  }
+  EXPECT_EQ(rzNestedCreate(in_, &report()->h, 3, 1, nullptr), 0);
+  EXPECT_EQ(boxes.count, 1) << "no second box";
+}
+
+TEST_F(Nested, RowsOfTheDefinitionItselfAreCopiedForEveryOtherParentRow) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_inline")));
+  ASSERT_EQ(retrieved_, kOrders);
+  EXPECT_EQ(report()->template_row, 0);
+  const void* template_rows = record(0)->primary_rows;
+  for (int32_t r = 0; r < kOrders; ++r) {
+    RZ_NESTED_CHILD_RECORD* rec = record(r);
+    ASSERT_NE(rec, nullptr) << "row " << r;
+    EXPECT_TRUE(rec->head.state & RZ_NESTED_ROW_OWN_DATA) << "row " << r;
+    EXPECT_EQ(child_rows(r), "1|own one|5\n2|own two|6\n") << "row " << r;
+    if (r > 0) {
+      EXPECT_NE(rec->primary_rows, template_rows) << "row " << r << " has a copy of its own";
+    }
+  }
+}
+
+TEST_F(Nested, AChildEnteredForOneRowRefusesAnother) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_OBJECT* o = &report()->h;
+  RZ_INSTANCE* child = rzNestedSwitchTo(in_, 0, 2, in_->detail_band, o);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->row_store->primaryCount, lines_of(3));
+  EXPECT_EQ(rzNestedSwitchTo(in_, 0, 3, in_->detail_band, o), nullptr) << "entered for row 2";
+  EXPECT_EQ(rzNestedSwitchTo(in_, 0, 2, in_->detail_band, o), child) << "the same row enters again";
+  EXPECT_EQ(child->nested_child->enter_count, 2);
+  rzNestedLeave(child, 2);
+  EXPECT_EQ(child->row_store->primaryCount, lines_of(3)) << "still entered once";
+  rzNestedLeave(child, 2);
+  EXPECT_EQ(child->row_store->primaryCount, 0);
+  EXPECT_EQ(child->row_store->primaryRows, nullptr);
+  // An engine call on the child's own window works on parent row 0.
+  EXPECT_EQ(rzNestedEnter(child), 0);
+  EXPECT_EQ(child->row_store->primaryCount, lines_of(1));
+  rzNestedLeave(child, 0);
+}
+
+TEST_F(Nested, MessagesToTheChildsWindowWorkOnParentRowZeroAndStoreItBack) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_INSTANCE* child = record(0)->head.child;
+  ASSERT_NE(child, nullptr);
+  const int32_t first_height = level(0)->height, second_top = level(1)->top;
+  // Row count (framed by leaving only), then a row inserted (stored back
+  // into row 0, the top laid out again).
+  EXPECT_EQ(SendMessageA(child->window, RZ_PM_ROWCOUNT, 0, 0), lines_of(1));
+  EXPECT_EQ(SendMessageA(child->window, RZ_PM_INSERTROW, 0, 0), lines_of(1) + 1);
+  EXPECT_EQ(child->nested_child->enter_count, 0);
+  EXPECT_EQ(child->row_store->primaryCount, 0);
+  EXPECT_EQ(record(0)->primary_count, lines_of(1) + 1) << "row 0's record took the new row";
+  EXPECT_EQ(record(1)->primary_count, lines_of(2)) << "other rows keep theirs";
+  EXPECT_EQ(level(0)->height, first_height + kLine) << "the top was laid out again";
+  EXPECT_EQ(level(1)->top, second_top + kLine);
+  EXPECT_EQ(SendMessageA(child->window, RZ_PM_ROWCOUNT, 0, 0), lines_of(1) + 1);
+}
+
+TEST_F(Nested, NoChildWithoutAUsableParentRow) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_OBJECT* o = &report()->h;
+  const struct {
+    const char* why;
+    int32_t row;
+    bool fetching;
+  } cases[] = {{"a negative row", -1, false}, {"rows still being fetched", 0, true}};
+  rztest::BoxWatch boxes;
+  for (const auto& c : cases) {
+    if (c.fetching) in_->row_store->flags |= RZ_STORE_FETCHING;
+    EXPECT_EQ(rzNestedCreate(in_, o, c.row, 1, nullptr), 0) << c.why;
+    in_->row_store->flags &= static_cast<uint16_t>(~RZ_STORE_FETCHING);
+  }
+  EXPECT_EQ(boxes.count, 0);
+  // The rows reset: none is left to nest into, and the records went.
+  rzResetAll(in_, 0);
+  EXPECT_EQ(rzNestedCreate(in_, o, 0, 1, nullptr), 0) << "a parent without rows";
+}
+
+TEST_F(Nested, WithoutATransactionTheTopAsksItsHostAndTheChildStaysEmpty) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  rztest::BoxWatch boxes;
+  // The rows' children are made again while the top has no transaction.
+  in_->row_store->transaction = nullptr;
+  host_.heard.clear();
+  rzNestedRowsRelease(in_);
+  rzLayout(in_, nullptr);
+  EXPECT_EQ(host_.count(0x925), kOrders) << "asked once for every child";
+  for (int32_t r = 0; r < kOrders; ++r) {
+    ASSERT_NE(record(r), nullptr);
+    EXPECT_EQ(record(r)->primary_count, 0) << "row " << r;
+  }
+  EXPECT_EQ(boxes.count, 0);
+  in_->row_store->transaction = t_;
+}
+
+// The names of a second-level child's stored data: the child of the third
+// detail report of a first-level child, which is the first detail report
+// of the top control and bound to its row 7.
+TEST(NestedNames, TheIndexPathAndTheParentRowPathRunOutward) {
+  KVSTG_POOL* pool = kvstg_begin(0);
+  RZ_INSTANCE top{}, first{}, second{};
+  top.pool = first.pool = second.pool = pool;
+  RZ_NESTED_CHILD first_ctx{}, second_ctx{};
+  RZ_REPORT_OBJ first_report{}, second_report{};
+  first_report.report_number = 1;
+  second_report.report_number = 3;
+  first.style = second.style = 0x80800040u;
+  first.nested_child = &first_ctx;
+  second.nested_child = &second_ctx;
+  first_ctx.parent = &top;
+  first_ctx.report = &first_report.h;
+  first_ctx.parent_row = 7;
+  second_ctx.parent = &first;
+  second_ctx.report = &second_report.h;
+  second_ctx.parent_row = 11;
+  char* index_path = rzNestedPathName(&second, nullptr, &top);
+  char* row_path = rzNestedPathNameL(&first, nullptr, &top);
+  EXPECT_STREQ(index_path, "3_1");
+  EXPECT_STREQ(row_path, "8");
+  EXPECT_EQ(rzNestedDepth(&second, 0), 2);
+  char name[] = "datanest_12_1_3_1_8";
+  rzNameStripUnderscores(name);
+  EXPECT_STREQ(name, "datanest121318");
+  char* plain = kvstg_strdup(pool, "x", nullptr);
+  EXPECT_EQ(rzNestedPathName(&top, plain, &top), plain) << "a control that is no child keeps the name";
+  kvstg_end(pool);
+}
+
+TEST_F(Nested, ReportIndexesArePerBandKindAndNamePathsRunOutward) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_INSTANCE* child = record(6)->head.child;
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(rzNestedSwitchTo(in_, 0, 6, in_->detail_band, &report()->h), nullptr);
+  char* index_path = rzNestedPathName(child, nullptr, in_);
+  char* row_path = rzNestedPathNameL(child, nullptr, in_);
+  EXPECT_STREQ(index_path, "1");
+  EXPECT_STREQ(row_path, "7") << "the 1-based parent row";
+  char name[] = "datanest_12_1_3_1";
+  rzNameStripUnderscores(name);
+  EXPECT_STREQ(name, "datanest12131");
+  EXPECT_EQ(rzNestedDepth(child, 0), 1);
+  EXPECT_EQ(rzNestedDepth(in_, 0), 0);
+  rzNestedLeave(child, 6);
+  kvstg_fee(in_->pool, index_path);
+  kvstg_fee(in_->pool, row_path);
+}
+
+}  // namespace
