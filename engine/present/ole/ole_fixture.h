@@ -59,6 +59,7 @@ inline LRESULT CALLBACK watch_proc(HWND window, UINT message, WPARAM wparam, LPA
 
 class OleTest : public ::testing::Test {
  protected:
+  virtual const char* source() const { return kSource; }
   static void SetUpTestSuite() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = host_proc;
@@ -70,7 +71,7 @@ class OleTest : public ::testing::Test {
     host_ = CreateWindowExA(0, "ole_test_host", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
                             nullptr, nullptr, nullptr);
     ASSERT_TRUE(host_);
-    in_ = rzCompile(kSource, nullptr, nullptr, 0);
+    in_ = rzCompile(source(), nullptr, nullptr, 0);
     ASSERT_NE(nullptr, in_);
     control_ = rzCreateWindow(nullptr, "control", WS_CHILD | WS_VISIBLE, 10, 20, 200, 100, host_,
                               reinterpret_cast<HMENU>(5), nullptr, in_);
