@@ -72,8 +72,8 @@ TEST_F(TransferTest, TheTextTableQuotesTextsDoublesQuotesAndBlanksTabsAndLineEnd
             "\"A\"\t2\t\"b{c}\\d\"\r\n"
             "\"B\"\t3\t\"\"\r\n",
             text_of(rzole::text_table(transfer("doc"), rzole::Heading::none)));
-  EXPECT_EQ("\"dept\"\t\"amount\"\t\"nm\"\r\n\"A\"\t1.5\t",
-            text_of(rzole::text_table(transfer("doc"), rzole::Heading::expressions)).substr(0, 31));
+  EXPECT_EQ(0u, text_of(rzole::text_table(transfer("doc"), rzole::Heading::expressions))
+                    .find("\"dept\"\t\"amount\"\t\"nm\"\r\n\"A\"\t1.5\t\"say"));
 }
 
 TEST_F(TransferTest, AMicrosoftGraphServerWithGroupingGetsAnEmptyLineThenOneLinePerGroup) {
