@@ -100,10 +100,10 @@ HWND rzOleFrameWindow(RZ_INSTANCE* instance, HWND window);
 int32_t rzOleObjectRelease(RZ_INSTANCE* instance, struct RZ_OLE_OBJ* object, int32_t release);
 void rzOleResetInstance(RZ_INSTANCE* instance, int32_t release);
 KVEXPORT void KVAPI rzOleReset(HWND window, int32_t release);
-/* Makes the object's OLE control (with its site and settings) from the
- * runtime value (its third word is the owner value; null for none); null
- * when no control could be made. */
-void* rzOleControlCreate(RZ_INSTANCE* instance, struct RZ_OLE_OBJ* object, const void* runtime_value);
+/* Makes the object's OLE control (with its site and settings) for the
+ * session that owns it (null for none); null when no control could be
+ * made. */
+void* rzOleControlCreate(RZ_INSTANCE* instance, struct RZ_OLE_OBJ* object, struct obThis* session);
 /* The OLE control to paint for the object in the rectangle (client
  * coordinates), fed with its range's data first when it has a target;
  * null when there is none to paint. */
