@@ -23,7 +23,7 @@ inline const char kSource[] =
     "rowscriber(units=1 processing=0)\r\n"
     "header(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=60)\r\n"
     "table(column=(type=number name=id dbname=\"id\") column=(type=char(20) name=nm dbname=\"nm\"))\r\n"
-    "ole(name=doc band=detail x=\"10\" y=\"5\" height=\"40\" width=\"80\" range=0 activation=1)\r\n";
+    "ole(name=doc band=foreground x=\"10\" y=\"5\" height=\"40\" width=\"80\" range=0 activation=1)\r\n";
 
 struct Recorder {
   std::vector<uint16_t> codes;                  // notifications the host heard
