@@ -649,6 +649,9 @@ typedef struct RZ_INSTANCE {
   HFONT ruler_font;
   int16_t margin_guide, margin_start;
   uint8_t margin_first_draw;
+  /* OLE objects: the control's OLE state (RZ_OLE_INFO, made in the pool
+   * with the first OLE control; null before). */
+  struct RZ_OLE_INFO* ole_info;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -3,6 +3,7 @@
 // the retrieval arguments, icon and cursors, child windows, then the window
 // lets go of the record (whose tag is spoilt so that nothing takes it for an
 // instance any more), the GDI caches and clip regions, and the pool.
+#include "present/api/rzole.h"
 #include "core/api/rzwindow.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzpaint.h"
@@ -32,6 +33,11 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   rzNestedTeardown(in);
   // UNFINISHED: an in-place OLE object is deactivated when OLE objects
   // come.
+  // UNFINISHED: composite nesting releases its rows' nested data when
+  // nested reports come.
+  // The in-place OLE object ends, and the OLE objects' controls go.
+  if (window && (in->state2 & RZ_SF2_OLE_INPLACE)) rzOleDeactivate(window, 1, 0);
+  rzOleResetInstance(in, 1);
   if (window) KillTimer(window, 1);
   rzRetrieveCancel(in);
   if (store && store->retrieveArgs) {

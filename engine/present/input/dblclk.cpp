@@ -4,15 +4,19 @@
 #include "input_local.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzedit.h"
+#include "present/api/rzole.h"
+#include "present/api/rzscroll.h"
+#include "core/api/rzentries.h"
 
 extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
   HWND window = in->window;
   const int32_t x = x16;
   int32_t y = y16;
-  // UNFINISHED: OLE objects under the point are not looked for, opened or
-  // activated until OLE objects are built.
   const int32_t clicked = input_row_col(in, x, y);
   RZ_OBJECT* clicked_object = in->drag_object;
+  in->ole_hit = nullptr;
+  if (!clicked_object && !(in->state1 & RZ_SF1_PRINT_PREVIEW) && (in->state2 & RZ_SF2_HAS_OLE))
+    rzOleObjectAtPoint(in, x, y);
   y += input_scroll_into_view(in, clicked, x, true);
   if (rzInstanceFromWindow(window) != in) return 0;
   int32_t* words = in->notify_args.words;
@@ -30,10 +34,17 @@ extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) 
   // A double click on the current column's cell acts on its edit style as
   // a press does.
   RZ_COLUMN_OBJ* current = input_current_column(in);
-  if (!answer && !(in->state1 & RZ_SF1_PRINT_PREVIEW) && clicked >= 1 && current &&
-      clicked_object == &current->header && rzEditRecord(in, in->edit_current))
+  auto* ole = reinterpret_cast<RZ_OLE_OBJ*>(in->ole_hit);
+  if (!answer && !(in->state1 & RZ_SF1_PRINT_PREVIEW) && ole && ole->activation == 1) {
+    rzOleActivate(in, ole);
+  } else if (!answer && !(in->state1 & RZ_SF1_PRINT_PREVIEW) && clicked >= 1 && current &&
+             clicked_object == &current->header && rzEditRecord(in, in->edit_current)) {
+    // UNFINISHED: a clicked tableblob object in a row opens its cell
+    // (rzOleActivateCell) before this once blob columns land.
     input_activate_edit_style(in, x, y);
+  }
   if (rzInstanceFromWindow(window) != in) return 0;
+  in->ole_hit = nullptr;
   input_clicked_reset(in);
   return 0;
 }

@@ -1,6 +1,8 @@
 // The kinds whose drawing comes with other parts of the control: the
 // crosstab (its cells are the objects of its own report), the nested
 // report (its child paints itself), OLE objects and blob cells.
+// report and blob cells, and graphs, which draw nothing until
+// graphs are built for rows.
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzentries.h"
@@ -33,10 +35,6 @@ extern "C" void rzPaintReport(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
   rzDrawBorder(in, c, o, &rect, style, nullptr);
   SelectClipRgn(c->dc, saved);
 }
-
-// UNFINISHED: the OLE control of the object drawing itself comes with OLE
-// objects in the control.
-extern "C" void rzPaintOle(RZ_INSTANCE*, RZ_PAINT_CONTEXT*, RZ_OBJECT*) {}
 
 // UNFINISHED: the blob cell's object or picture for the row comes with
 // blob columns.
