@@ -4,6 +4,7 @@
 // lets go of the record (whose tag is spoilt so that nothing takes it for an
 // instance any more), the GDI caches and clip regions, and the pool.
 #include "core/api/rzwindow.h"
+#include "present/api/rzblob.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
@@ -31,6 +32,8 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   // in-place OLE object is deactivated, when nested reports and OLE come.
   if (window) KillTimer(window, 1);
   rzRetrieveCancel(in);
+  // The OLE controls of blob and OLE cells go while the window is there.
+  rzOleCellsRelease(in);
   if (store && store->retrieveArgs) {
     rzRetrieveArgsFree(in, store->retrieveArgs);
     store->retrieveArgs = nullptr;

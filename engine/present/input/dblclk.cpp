@@ -2,6 +2,8 @@
 // received.
 #include "core/api/rzhittest.h"
 #include "input_local.h"
+#include "core/api/rzentries.h"
+#include "present/api/rzblob.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzedit.h"
 
@@ -27,11 +29,14 @@ extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) 
     words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
     if (!rzNotifyRaise(in, 0x500, object, &answer)) return 0;
   }
-  // A double click on the current column's cell acts on its edit style as
-  // a press does.
+  // A double click on a blob cell opens its object; on the current
+  // column's cell it acts on the edit style as a press does.
   RZ_COLUMN_OBJ* current = input_current_column(in);
-  if (!answer && !(in->state1 & RZ_SF1_PRINT_PREVIEW) && clicked >= 1 && current &&
-      clicked_object == &current->header && rzEditRecord(in, in->edit_current))
+  const bool acts = !answer && !(in->state1 & RZ_SF1_PRINT_PREVIEW) && clicked >= 1;
+  if (acts && clicked_object && clicked_object->kind == RZ_OBJ_TABLEBLOB)
+    rzOleActivateCell(in, clicked_object, clicked - 1,
+                      static_cast<int16_t>(reinterpret_cast<RZ_TABLEBLOB_OBJ*>(clicked_object)->column), 0);
+  else if (acts && current && clicked_object == &current->header && rzEditRecord(in, in->edit_current))
     input_activate_edit_style(in, x, y);
   if (rzInstanceFromWindow(window) != in) return 0;
   input_clicked_reset(in);
