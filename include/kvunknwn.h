@@ -26,13 +26,8 @@
   ULONG(STDMETHODCALLTYPE* AddRef)(T * self);                                      \
   ULONG(STDMETHODCALLTYPE* Release)(T * self)
 
-typedef struct IUnknown IUnknown;
-typedef struct IUnknownVtbl {
-  KV_UNKNOWN_SLOTS(IUnknown);
-} IUnknownVtbl;
-struct IUnknown {
-  const IUnknownVtbl* lpVtbl;
-};
+/* IUnknown itself is the platform's. */
+#include "unknwn.h"
 
 /* Enumerator over interface pointers. Next copies up to wanted items (each
  * with a new reference; a null item stays null) and answers S_FALSE when

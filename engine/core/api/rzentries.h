@@ -127,6 +127,10 @@ typedef struct RZ_REPORT_OBJ {
   int32_t template_row;   /* the parent row whose record made the child */
 } RZ_REPORT_OBJ;
 
+/* The OLE object's state word (ole_flags). */
+#define RZ_OLE_DESTROYING 0x0100u /* its controls are being destroyed */
+#define RZ_OLE_CHANGED 0x1000u    /* its data changed: rebuild its control before the next paint */
+#define RZ_OLE_PAINTING 0x2000u   /* being painted: repaint requests of its control are dropped */
 #define RZ_OLE_BINARY_INDEX 0x4000u
 #define RZ_OLE_DRAG_TARGET 0x8000u
 
@@ -153,6 +157,12 @@ typedef struct RZ_OLE_OBJ {
   char* client_name;
   uint16_t type;
   uint16_t pad;
+  /* The presentation's OLE state: the stored binary of the embedded
+   * document (a counted block: u32 length and the bytes; null for none),
+   * and the item array (RZ_OLE_ITEM pointers, at most one) with its count. */
+  void* binary;
+  uint16_t item_count;
+  struct RZ_OLE_ITEM** items;
 } RZ_OLE_OBJ;
 
 typedef struct RZ_TABLEBLOB_OBJ {
@@ -247,7 +257,7 @@ RZ_ENT_ASSERT(offsetof(RZ_OLE_OBJ, group_by) == 56 && offsetof(RZ_OLE_OBJ, self)
                   offsetof(RZ_OLE_OBJ, activation) == 72 && offsetof(RZ_OLE_OBJ, binary_index) == 88 &&
                   offsetof(RZ_OLE_OBJ, range) == 100 && offsetof(RZ_OLE_OBJ, ole_flags) == 102 &&
                   offsetof(RZ_OLE_OBJ, client_name) == 104 && offsetof(RZ_OLE_OBJ, type) == 108 &&
-                  sizeof(RZ_OLE_OBJ) == 112,
+                  sizeof(RZ_OLE_OBJ) == 124,
               "OLE record");
 RZ_ENT_ASSERT(offsetof(RZ_TABLEBLOB_OBJ, table) == 52 && offsetof(RZ_TABLEBLOB_OBJ, client_name) == 68 &&
                   offsetof(RZ_TABLEBLOB_OBJ, border) == RZ_BORDER_OFFSET_TABLEBLOB &&

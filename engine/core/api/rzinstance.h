@@ -589,6 +589,9 @@ typedef struct RZ_INSTANCE {
   HWND query_static;
   HWND query_list;
   HCURSOR margin_cursors[2];
+  /* OLE objects: the control's OLE state (RZ_OLE_INFO, made in the pool
+   * with the first OLE control; null before). */
+  struct RZ_OLE_INFO* ole_info;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

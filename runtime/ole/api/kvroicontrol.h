@@ -1,52 +1,25 @@
-/* The OLE layer's control objects as the window code uses them: made from a
- * creation record, drawn into a control's item rectangle, handed object
- * data kept in a library, destroyed; and the requests about an object's
- * embedded control, each answering 0 or the failure code of a request the
- * control could not take. */
+/* The OLE layer's control objects as the window code uses them (kvroi.h:
+ * creation, settings, contents, drawing, activation, destruction), and the
+ * further requests about an object's embedded control that only the
+ * window layer makes. */
 #ifndef KV_KVROICONTROL_H
 #define KV_KVROICONTROL_H
 
 #include <stdint.h>
 
 #include "kvapi.h"
+#include "kvroi.h"
 #include "windows.h"
 
 struct obThis;
 struct OB_OBJECT;
 
-/* The answer of every request while the process has no embedded controls. */
+/* The answer of a request that no control of this process serves. */
 #define KVROI_E_NOTIMPL ((int32_t)0x80004001u)
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* What an OLE control object is made from (fields in this order). */
-typedef struct KVROI_CONTROLCREATE {
-  uint32_t zero;
-  char display_name[128];
-  char container_name[128];
-  uint32_t zero2[2];
-  struct obThis* context;
-  struct OB_OBJECT** object; /* the control record's object field */
-  void* site_callbacks;
-} KVROI_CONTROLCREATE;
-
-/* Where an OLE control object draws itself. */
-typedef struct KVROI_CONTROLSHOW {
-  HDC dc;
-  RECT rect;
-  HWND parent;
-  HWND window;
-} KVROI_CONTROLSHOW;
-
-/* The new object, or null. */
-void* KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE* record);
-int32_t KVAPI KVROI_ControlDestroy(void* control);
-/* 1 when drawn. */
-int32_t KVAPI KVROI_ControlShow(void* control, const KVROI_CONTROLSHOW* show);
-/* The block is a 32-bit length followed by that many bytes; 1 when taken. */
-int32_t KVAPI KVROI_ControlSetBinary(void* control, const void* block);
 
 /* Whether the control declares itself invisible at run time (0 when it
  * cannot tell). */
@@ -55,10 +28,6 @@ KVEXPORT int32_t KVAPI KVROI_ControlGetInvisibleAtRuntime(void* control, int32_t
 KVEXPORT int32_t KVAPI KVROI_ControlDoVerb(void* control, int32_t verb);
 /* An ambient attribute of the host changed: the object field's index. */
 KVEXPORT int32_t KVAPI KVROI_ControlAttributeChanged(void* control, uint32_t field);
-KVEXPORT int32_t KVAPI KVROI_ControlSetDisplayName(void* control, const char* name);
-KVEXPORT int32_t KVAPI KVROI_ControlSetDisplayType(void* control, int32_t value);
-KVEXPORT int32_t KVAPI KVROI_ControlSetContentsAllowed(void* control, int32_t value);
-KVEXPORT int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void* control, int32_t value);
 KVEXPORT int32_t KVAPI KVROI_ControlSetSizeMode(void* control, int32_t value);
 /* The control lays itself out again at its next extent check. */
 KVEXPORT int32_t KVAPI KVROI_ControlSetResized(void* control, int32_t resized);

@@ -7,6 +7,7 @@
 #include <winuser.h>
 
 #include "kvapi.h"
+#include "kvroi.h" /* KVROI_Init, KVROI_Term */
 #include "txncontext.h"
 
 /* The transaction server the runtime runs under. */
@@ -38,13 +39,6 @@ KVEXPORT int KVAPI KVROI_TxnServerSetComplete(void);
 KVEXPORT int KVAPI KVROI_TxnServerSetAbort(void);
 KVEXPORT int KVAPI KVROI_TxnServerEnableCommit(void);
 KVEXPORT int KVAPI KVROI_TxnServerDisableCommit(void);
-/* Makes the calling thread's OLE state the first time a thread calls it;
- * 0, or the negative failure of the OLE initialisation (then a later call
- * tries again). */
-KVEXPORT int KVAPI KVROI_Init(void);
-/* Drops the calling thread's OLE state made by KVROI_Init (nothing when it
- * has none); answers 0. */
-KVEXPORT int KVAPI KVROI_Term(void);
 /* Nonzero when an OLE object took the queued message, which is then neither
  * translated nor dispatched. */
 KVEXPORT int KVAPI FN_OlePreTranslateMessage(const MSG* msg);

@@ -38,7 +38,8 @@ void put_name(char (&out)[128], const char* name) {
   out[piece.length] = 0;
 }
 
-int32_t hand_to_control(void* control, const void* block) { return KVROI_ControlSetBinary(control, block); }
+// 1 when the control took the block.
+int32_t hand_to_control(void* control, const void* block) { return KVROI_ControlSetBinary(control, block) == 0; }
 
 }  // namespace
 
@@ -100,7 +101,8 @@ void fn_owner_ole_create(obThis* C, FN_CTLDATA* rec) {
   }
   record.context = C;
   record.object = &rec->object;
-  void* control = KVROI_ControlCreate(&record);
+  void* control = nullptr;
+  KVROI_ControlCreate(&record, &control);
   *fn_owner_slot(rec) = control;
   if (!control || rec->object) return;
   // A control without an object takes the data its class's group keeps.

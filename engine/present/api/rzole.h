@@ -1,0 +1,95 @@
+/* OLE objects and OLE cells inside the control: the control's OLE state
+ * that the runtime reads and partly writes, the item of an OLE object, the
+ * cell of a blob or OLE column, and the two site objects through which the
+ * runtime's OLE controls call back into the control. */
+#ifndef KV_RZOLE_H
+#define KV_RZOLE_H
+
+#include <stdint.h>
+
+#include "core/api/rzinstance.h"
+#include "kvapi.h"
+#include "kvroi.h"
+#include "kvrzentries.h"
+#include "windows.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct RZ_OLE_OBJ;
+
+/* The control's OLE state: zeroed in the instance's pool the first time an
+ * OLE control is made, kept in the instance (ole_info) and handed to the
+ * runtime by rzOleGetControlInfo. Fields in order. */
+typedef struct RZ_OLE_INFO {
+  RZ_INSTANCE* instance;
+  HWND control_window;
+  HWND inplace_window;             /* runtime: the object's window while active in place */
+  struct RZ_OLE_OBJ* active_object; /* the OLE object active in place, or null */
+  void* active_control;            /* its OLE control */
+  int32_t menu_count;              /* runtime: the host's answer to 0x928 */
+  uint32_t menu_handle;            /* the value passed with 0x929 */
+  uint16_t top_level_frame;        /* runtime: the in-place frame is the control window's parent */
+} RZ_OLE_INFO;
+
+/* The one item of an OLE object: its control and its rectangle in the
+ * control window's client coordinates, refreshed on every paint (all zero
+ * before the first). */
+typedef struct RZ_OLE_ITEM {
+  uint32_t zero;
+  void* control;
+  RECT rect;
+} RZ_OLE_ITEM;
+
+/* The cell of a blob or OLE column in one row (zeroed in the instance's
+ * pool; the row's item points at it). */
+typedef struct RZ_OLE_CELL {
+  RZ_INSTANCE* instance;
+  void* control;        /* null until made */
+  int32_t row;          /* 0-based in its buffer */
+  char* temp_file;      /* null once deleted */
+  uint16_t column;
+  uint16_t buffer;      /* 0 primary, 1 delete, 2 filter */
+  HWND window;          /* the control window */
+  RECT rect;            /* the cell's last painted rectangle */
+  uint16_t flags;       /* RZ_OLECELL_* */
+} RZ_OLE_CELL;
+
+#define RZ_OLECELL_KEEP 0x08u      /* contents kept loaded in the control */
+#define RZ_OLECELL_PAINTING 0x10u  /* being painted or loaded */
+#define RZ_OLECELL_IN_FILE 0x20u   /* the contents are in the temporary file */
+#define RZ_OLECELL_CHANGED 0x80u   /* to be written by the update */
+
+/* The creation record of an OLE control (kvroi.h). */
+typedef KVROI_CONTROLCREATE RZ_OLE_CREATE;
+
+/* A site object (both classes): its table of the 60 operations, the
+ * reference count (changed only by interlocked operations, 0 at first), the
+ * target (the OLE cell, or the OLE object) and the instance whose window
+ * shows the target. Allocated by the creator with the general-purpose
+ * allocator; it frees itself when its last reference goes. */
+typedef struct RZ_OLE_SITE {
+  const KvOleSiteCallbacksVtbl* vtbl;
+  volatile int32_t refs;
+  void* target;
+  RZ_INSTANCE* instance;
+} RZ_OLE_SITE;
+
+/* Builds the site of an OLE cell / an OLE object in the memory given,
+ * hands it to the control (KVROI_ControlSetIROIClientSite) and answers it. */
+RZ_OLE_SITE* rzOleCellSiteCreate(void* memory, RZ_OLE_CELL* cell, void* control);
+RZ_OLE_SITE* rzOleObjectSiteCreate(void* memory, struct RZ_OLE_OBJ* object, void* control);
+
+/* The in-place frame window of the control window: its first ancestor that
+ * is no child window (the window itself when it is none). */
+HWND rzOleFrameWindow(RZ_INSTANCE* instance, HWND window);
+
+/* The exports rzOleGetControlInfo, rzOleDeactivate, rzOleIPactivate and
+ * rzOleIPResize are declared with the engine's entries (kvrzentries.h). */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,193 @@
+/* The runtime's OLE controls as the window layer and the engine drive them:
+ * a control is made from a creation record, handed a site-callback object,
+ * given settings and contents, drawn, activated and in-place deactivated,
+ * asked for its data object, and destroyed. Every request answers 0 or a
+ * packed failure (the code in the high 16 bits, 0xFFF7 in the low word);
+ * callers test only for a negative answer. Without a control a request
+ * answers KVROI_E_NOCONTROL, without a needed argument KVROI_E_NOARGUMENT.
+ *
+ * A control object's first word is its table of operations
+ * (KVROI_CONTROL_OPS); the requests are answered by that table. */
+#ifndef KV_KVROI_H
+#define KV_KVROI_H
+
+#include <stdint.h>
+
+#include "kvapi.h"
+#include "kvolesite.h"
+#include "windows.h"
+
+struct obThis;
+struct OB_OBJECT;
+struct IDataObject;
+
+#define KVROI_E_NOCONTROL ((int32_t)-4008)
+#define KVROI_E_NOARGUMENT ((int32_t)-4074)
+/* The high word of an in-place deactivation that must be tried again later. */
+#define KVROI_E_DEACTIVATE_LATER ((int16_t)-4149)
+/* A packed failure of code c. */
+#define KVROI_PACKED(c) ((int32_t)(((uint32_t)(uint16_t)(int16_t)(c) << 16) | 0xFFF7u))
+/* No OLE server can be started in this process: what creation answers. */
+#define KVROI_E_NOSERVER KVROI_PACKED(-4004)
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A notice of a control: its code, a word, and from the third word on a
+ * value, a window or a rectangle (four border widths for code 71) that the
+ * callback reads or fills. */
+typedef struct KVROI_NOTIFY {
+  uint32_t code;
+  uint32_t word;
+  union {
+    int32_t value;
+    HWND window;
+    RECT rect;
+  };
+} KVROI_NOTIFY;
+
+/* The notification callback of a creation record: the record's value and
+ * the notice. */
+typedef int32_t(KVAPI* KVROI_NOTIFYPROC)(void* value, KVROI_NOTIFY* notice);
+
+/* What an OLE control is made from (280 bytes, zeroed by the maker). */
+typedef struct KVROI_CONTROLCREATE {
+  uint32_t zero;
+  char display_name[128];   /* the container object's name */
+  char container_name[128]; /* the container application's name */
+  KVROI_NOTIFYPROC notify;
+  void* notify_value;
+  struct obThis* context;     /* the owner value */
+  struct OB_OBJECT** object;  /* the variable of the script object, or null */
+  KvOleSiteCallbacks* site_callbacks;
+} KVROI_CONTROLCREATE;
+
+/* Where a control draws itself. */
+typedef struct KVROI_CONTROLSHOW {
+  HDC dc;
+  RECT rect;
+  HWND parent;
+  HWND window;
+} KVROI_CONTROLSHOW;
+
+/* An activation request (30 bytes, zeroed by the maker): the window and
+ * rectangle the object opens in. */
+#pragma pack(push, 1)
+typedef struct KVROI_ACTIVATE {
+  uint32_t zero;
+  uint16_t mode;
+  HWND window;
+  RECT rect;
+  uint32_t reserved;
+} KVROI_ACTIVATE;
+#pragma pack(pop)
+
+/* The contents of a control, given by GetBinary and released by FreeBinary. */
+typedef struct KVROI_BINARY {
+  void* data;
+  uint32_t size;
+} KVROI_BINARY;
+
+/* Insertion requests: from a file, or a new object of a class. */
+typedef struct KVROI_INSERT {
+  uint8_t head[8];
+  char file_name[403];
+} KVROI_INSERT;
+typedef struct KVROI_INSERTCLASS {
+  char class_name[262];
+} KVROI_INSERTCLASS;
+
+#ifdef __cplusplus
+static_assert(sizeof(KVROI_CONTROLCREATE) == 280, "creation record");
+static_assert(__builtin_offsetof(KVROI_CONTROLCREATE, notify) == 260, "creation record callback");
+static_assert(__builtin_offsetof(KVROI_CONTROLCREATE, context) == 268, "creation record owner");
+static_assert(sizeof(KVROI_CONTROLSHOW) == 28, "draw request");
+static_assert(sizeof(KVROI_ACTIVATE) == 30, "activation request");
+static_assert(__builtin_offsetof(KVROI_ACTIVATE, window) == 6, "activation window");
+static_assert(sizeof(KVROI_INSERT) == 411 && sizeof(KVROI_INSERTCLASS) == 262, "insert records");
+static_assert(__builtin_offsetof(KVROI_NOTIFY, rect) == 8, "notice value");
+#endif
+
+/* The operations of a control object, one per request below (a null entry
+ * answers 0x80004001). */
+typedef struct KVROI_CONTROL_OPS {
+  int32_t(KVAPI* Destroy)(void* control);
+  int32_t(KVAPI* SetIROIClientSite)(void* control, KvOleSiteCallbacks* site);
+  int32_t(KVAPI* SetDisplayType)(void* control, int32_t value);
+  int32_t(KVAPI* SetContentsAllowed)(void* control, int32_t value);
+  int32_t(KVAPI* SetLinkUpdateOptions)(void* control, int32_t value);
+  int32_t(KVAPI* SetIsDropTarget)(void* control, int32_t flag);
+  int32_t(KVAPI* SetDisplayName)(void* control, const char* name);
+  int32_t(KVAPI* Insert)(void* control, const KVROI_INSERT* request);
+  int32_t(KVAPI* InsertClass)(void* control, const KVROI_INSERTCLASS* request);
+  int32_t(KVAPI* SetBinary)(void* control, const void* block);
+  int32_t(KVAPI* GetBinary)(void* control, KVROI_BINARY* out);
+  int32_t(KVAPI* FreeBinary)(void* control, KVROI_BINARY* binary);
+  int32_t(KVAPI* HasBinary)(void* control, int32_t* flag);
+  int32_t(KVAPI* Clear)(void* control);
+  int32_t(KVAPI* SaveSameStorage)(void* control, int32_t zero);
+  int32_t(KVAPI* Show)(void* control, const KVROI_CONTROLSHOW* show);
+  int32_t(KVAPI* Activate)(void* control, const KVROI_ACTIVATE* request);
+  int32_t(KVAPI* InPlaceDeactivate)(void* control);
+  int32_t(KVAPI* InPlaceResizeBorder)(void* control, int32_t top_level_frame, const RECT* border);
+  int32_t(KVAPI* InPlaceWindowActivated)(void* control, int32_t kind, int32_t activated);
+  int32_t(KVAPI* PointInIPWindow)(void* control, int32_t x, int32_t y);
+  int32_t(KVAPI* GetIsOCX)(void* control, int32_t* flag);
+  int32_t(KVAPI* GetOleIDataObject)(void* control, struct IDataObject** out);
+} KVROI_CONTROL_OPS;
+
+/* Makes the calling thread's OLE state the first time a thread calls it;
+ * 0, or the negative failure of the OLE initialisation (then a later call
+ * tries again). */
+KVEXPORT int KVAPI KVROI_Init(void);
+/* Drops the calling thread's OLE state made by KVROI_Init (nothing when it
+ * has none); answers 0. */
+KVEXPORT int KVAPI KVROI_Term(void);
+
+/* 0 with the new control in *control, or a packed failure with it null. */
+KVEXPORT int32_t KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE* record, void** control);
+KVEXPORT int32_t KVAPI KVROI_ControlDestroy(void* control);
+/* The control keeps the site and manages its references. */
+KVEXPORT int32_t KVAPI KVROI_ControlSetIROIClientSite(void* control, KvOleSiteCallbacks* site);
+KVEXPORT int32_t KVAPI KVROI_ControlSetDisplayType(void* control, int32_t value);
+KVEXPORT int32_t KVAPI KVROI_ControlSetContentsAllowed(void* control, int32_t value);
+KVEXPORT int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void* control, int32_t value);
+KVEXPORT int32_t KVAPI KVROI_ControlSetIsDropTarget(void* control, int32_t flag);
+KVEXPORT int32_t KVAPI KVROI_ControlSetDisplayName(void* control, const char* name);
+KVEXPORT int32_t KVAPI KVROI_ControlInsert(void* control, const KVROI_INSERT* request);
+KVEXPORT int32_t KVAPI KVROI_ControlInsertClass(void* control, const KVROI_INSERTCLASS* request);
+/* The block is a 32-bit length followed by that many bytes; 0 when taken,
+ * KVROI_E_NOARGUMENT without a block. */
+KVEXPORT int32_t KVAPI KVROI_ControlSetBinary(void* control, const void* block);
+KVEXPORT int32_t KVAPI KVROI_ControlGetBinary(void* control, KVROI_BINARY* out);
+KVEXPORT int32_t KVAPI KVROI_ControlFreeBinary(void* control, KVROI_BINARY* binary);
+KVEXPORT int32_t KVAPI KVROI_ControlHasBinary(void* control, int32_t* flag);
+KVEXPORT int32_t KVAPI KVROI_ControlClear(void* control);
+KVEXPORT int32_t KVAPI KVROI_ControlSaveSameStorage(void* control, int32_t zero);
+KVEXPORT int32_t KVAPI KVROI_ControlShow(void* control, const KVROI_CONTROLSHOW* show);
+KVEXPORT int32_t KVAPI KVROI_ControlActivate(void* control, const KVROI_ACTIVATE* request);
+/* 0 when deactivated; KVROI_E_DEACTIVATE_LATER in the high word when the
+ * container must try again later. */
+KVEXPORT int32_t KVAPI KVROI_ControlInPlaceDeactivate(void* control);
+KVEXPORT int32_t KVAPI KVROI_ControlInPlaceResizeBorder(void* control, int32_t top_level_frame, const RECT* border);
+KVEXPORT int32_t KVAPI KVROI_ControlInPlaceWindowActivated(void* control, int32_t kind, int32_t activated);
+/* Nonzero when the point lies in the object's in-place window; 0 without a
+ * control. */
+KVEXPORT int32_t KVAPI KVROI_ControlPointInIPWindow(void* control, int32_t x, int32_t y);
+KVEXPORT int32_t KVAPI KVROI_ControlGetIsOCX(void* control, int32_t* flag);
+/* The embedded object's data object, a reference the caller releases. */
+KVEXPORT int32_t KVAPI KVROI_ControlsysGetOleIDataObject(void* control, struct IDataObject** out);
+
+/* The maker of controls. No OLE server runs in this process, so by default
+ * none is installed and creation answers KVROI_E_NOSERVER. A test installs
+ * an in-process control maker here; the previous one is answered, and
+ * installing null removes it. */
+typedef int32_t(KVAPI* KVROI_CONTROL_FACTORY)(const KVROI_CONTROLCREATE* record, void** control);
+KVEXPORT KVROI_CONTROL_FACTORY KVAPI KVROI_TestInstallControlFactory(KVROI_CONTROL_FACTORY factory);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
