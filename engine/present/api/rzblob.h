@@ -4,7 +4,8 @@
  * cells are created, painted, activated, saved and freed here; the blobs of
  * a row are read while rows are fetched and written back after the row's
  * statement during an update, by statements built from the tableblob
- * object's TABLE and KEYCLAUSE. */
+ * object's TABLE and KEYCLAUSE. The cell record (RZ_OLE_CELL) is shared
+ * with the cell's OLE site. */
 #ifndef KV_RZBLOB_H
 #define KV_RZBLOB_H
 
@@ -14,6 +15,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rztext.h"
 #include "kvdbi.h"
+#include "present/api/rzole.h"
 #include "rows/api/rzrow.h"
 #include "rows/api/rzrowstore.h"
 #include "windows.h"
@@ -21,12 +23,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Cell flags. */
-#define RZ_OLECELL_KEEP 0x08u    /* the contents stay loaded in the control (read or activated) */
-#define RZ_OLECELL_PAINTING 0x10u    /* being painted or loaded */
-#define RZ_OLECELL_IN_FILE 0x20u /* the contents are in the temporary file */
-#define RZ_OLECELL_CHANGED 0x80u /* changed since retrieval: the update writes it */
 
 /* The longest table and column names of a blob statement, delimited or
  * plain; a longer name fails the statement rather than being cut to
@@ -36,20 +32,6 @@ extern "C" {
 
 /* Message 32: a blob written into no row. */
 #define RZ_MSG_BLOB_NO_ROW 32
-
-/* One cell, zeroed in the instance's pool; the row's item holds its
- * address. */
-typedef struct RZ_OLE_CELL {
-  RZ_INSTANCE* instance;
-  void* control;   /* the OLE control, null until made */
-  int32_t row;     /* 0-based, in its buffer */
-  char* temp_file; /* null once the file is deleted */
-  uint16_t column;
-  uint16_t buffer; /* RZ_BUFFER */
-  HWND window;     /* the control window */
-  RECT rect;       /* where the cell was last painted */
-  uint16_t flags;  /* RZ_OLECELL_* */
-} RZ_OLE_CELL;
 
 /* The cell of the item, or null. */
 RZ_OLE_CELL* rzOleCellOf(RZ_ITEM_CELL item);

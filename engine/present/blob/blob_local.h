@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/api/rzentries.h"
-#include "kvolesite.h"
 #include "present/api/rzblob.h"
 
 // The tableblob object that shows the column, or null.
@@ -28,10 +27,5 @@ bool blob_load_file(RZ_OLE_CELL* cell);
 
 // Whether the control holds contents.
 bool blob_has_contents(RZ_OLE_CELL* cell);
-
-// PENDING: ole — the client site of an OLE cell comes with the site
-// classes; the memory holds its four words.
-constexpr size_t kBlobSiteSize = 4 * sizeof(void*);
-extern "C" KvOleSiteCallbacks* rzOleCellSiteCreate(void* memory, RZ_OLE_CELL* cell, void* control);
 
 #endif

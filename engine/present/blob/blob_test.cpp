@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "answering_host.h"
+#include "fake_olecontrol.h"
 #include "core/api/rztext.h"
 #include "kvrzentries.h"
 #include "kvrznotify.h"
@@ -456,6 +457,101 @@ TEST(BlobPaint, WithoutAnOleServerACellShowsItsBorderOnly) {
     EXPECT_GT(ink_around, 4 * 40) << "the border";
     EXPECT_EQ(ink_inside, 0);
   }
+}
+
+// With an OLE control at hand (the tests' in-process fake): each row's blob
+// is loaded into its cell's control and its temporary file; the object's
+// change notice saves the new contents into the file and marks the row, and
+// the update writes them; the cell paints through its control.
+class BlobWithControls : public BlobOnBoth {
+ protected:
+  fakeole::Installer fake_;
+  // The control of the row's cell, found among those the fake made.
+  fakeole::Control* control_of(int32_t r) {
+    RZ_OLE_CELL* cell = rzOleCellOf(in_->row_store->primaryRows[r][3]);
+    return cell ? static_cast<fakeole::Control*>(cell->control) : nullptr;
+  }
+  std::string file_of(int32_t r) {
+    RZ_OLE_CELL* cell = rzOleCellOf(in_->row_store->primaryRows[r][3]);
+    uint32_t* block = cell && cell->temp_file ? rzReadWholeFile(in_->pool, in_->sub, cell->temp_file) : nullptr;
+    std::string bytes = block ? std::string(reinterpret_cast<const char*>(block + 1), block[0]) : "";
+    kvstg_fee(in_->pool, block);
+    return bytes;
+  }
+};
+
+TEST_P(BlobWithControls, RetrievedBlobsLoadTheirCellsAndAChangeNoticeReachesTheUpdate) {
+  Database d = emp_doc(*this, *db_, postgres(),
+                       postgres() ? "INSERT INTO emp_doc VALUES (7, 'a', '\\x0001ff'), (8, 'b', NULL)"
+                                  : "insert into emp_doc values (7, 'a', x'0001ff'), (8, 'b', null);");
+  ASSERT_EQ(d.made, "");
+  ASSERT_NO_FATAL_FAILURE(make(source(), d.pg.get()));
+  ASSERT_EQ(rzSendMessage(control_, kRetrieve, 0, 0), 2);
+  EXPECT_EQ(traced(120), (std::vector<std::string>{" FROM emp_doc WHERE id = 7", " FROM emp_doc WHERE id = 8"}));
+  fakeole::Control* c = control_of(0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(std::string(c->binary.begin(), c->binary.end()), std::string("\x00\x01\xff", 3));
+  EXPECT_EQ(file_of(0), std::string("\x00\x01\xff", 3));
+  EXPECT_STREQ(c->record.container_name, "Rowscriber");
+  EXPECT_STREQ(c->record.display_name, "Picture a");
+  EXPECT_EQ(c->display_type, 1);
+  EXPECT_EQ(c->contents_allowed, 2);
+  EXPECT_EQ(c->link_update_options, 0);
+  EXPECT_EQ(c->drop_target, 0);
+  EXPECT_EQ(control_of(1), nullptr) << "a null blob makes no cell";
+  EXPECT_EQ(update(), 0);
+  EXPECT_TRUE(traced(121).empty()) << "nothing changed";
+  // The server changed the object: the site's data-changed notice.
+  const std::string changed = all_bytes();
+  c->binary.assign(changed.begin(), changed.end());
+  ASSERT_NE(c->site, nullptr);
+  c->site_notice(10);
+  EXPECT_EQ(file_of(0), changed);
+  EXPECT_TRUE(rzRowTrailer(in_->row_store->primaryRows[0])->status & RZ_ROW_MODIFIED);
+  EXPECT_EQ(update(), 0) << (host_.dberror_texts.empty() ? "" : host_.dberror_texts[0]);
+  EXPECT_EQ(traced(121), std::vector<std::string>{" FROM emp_doc WHERE id = 7"});
+  EXPECT_EQ(pictures(d), "7|" + hex(changed) + "\n8|\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, BlobWithControls, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "PostgreSQL" : "SQLite"; });
+
+// A cell whose control holds the contents shows them inside its border;
+// a cell painted from its file alone drops the loaded copy afterwards.
+TEST(BlobPaint, ACellsControlShowsTheObjectInsideTheBorder) {
+  fakeole::Installer fake;
+  painttest::Painted p(source(), 200, 150);
+  RZ_INSTANCE* in = p.in();
+  ASSERT_NE(in, nullptr) << p.error();
+  RZ_ROW_STORE* s = in->row_store;
+  auto* id = static_cast<double*>(kvstg_alc(in->pool, sizeof(double), in->sub));
+  *id = 7;
+  ASSERT_EQ(rzLoadItem(s, in->pool, in->sub, 0, 1, id), 1);
+  auto* blob = static_cast<DBI_BLOB*>(kvstg_alc(in->pool, 8, in->sub));
+  blob->length = 3;
+  memcpy(blob->data, "abc", 3);
+  RZ_OLE_CELL* cell = rzOleCellLoad(in, RZ_PRIMARY, 0, 3, blob);
+  kvstg_fee(in->pool, blob);
+  ASSERT_NE(cell, nullptr);
+  s->primaryRows[0][3] = static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(cell));
+  cell->flags &= static_cast<uint16_t>(~RZ_OLECELL_KEEP);
+  rzLayout(in, 0);
+  rzVisibleRowsCompute(in);
+  p.paint();
+  const RECT box = painttest::inked(p.canvas(), {0, 0, 200, 60}, canvastest::pixel_of(fakeole::kShowColour));
+  // The object's rectangle in the row, x 10 and 80 by 40, kept by the cell.
+  const RECT r = cell->rect;
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.right - r.left, 80);
+  EXPECT_EQ(r.bottom - r.top, 40);
+  EXPECT_LE(r.top, 4);
+  EXPECT_EQ(box.left, r.left);
+  EXPECT_EQ(box.top, r.top);
+  EXPECT_EQ(box.right, r.right - 1);
+  EXPECT_EQ(box.bottom, r.bottom - 1);
+  auto* c = static_cast<fakeole::Control*>(cell->control);
+  EXPECT_EQ(c->shows, 1);
+  EXPECT_FALSE(c->has_binary) << "the file keeps the contents, not the control";
 }
 
 }  // namespace

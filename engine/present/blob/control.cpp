@@ -1,6 +1,7 @@
 // A cell's OLE control: made with its site and display settings, given its
 // display name, loaded with a blob or with the temporary file, saved back to
 // the file when the object reports a change, and the control's notices.
+#include <stdlib.h>
 #include <string.h>
 
 #include "blob_local.h"
@@ -74,7 +75,7 @@ extern "C" void rzOleCellControlCreate(RZ_INSTANCE* in, RZ_OLE_CELL* cell, void*
   cell->control = control;
   if (!control) return;
   // Without memory for the site the control goes without one.
-  if (void* memory = malloc(kBlobSiteSize)) rzOleCellSiteCreate(memory, cell, control);
+  if (void* memory = malloc(sizeof(RZ_OLE_SITE))) rzOleCellSiteCreate(memory, cell, control);
   KVROI_ControlSetIsDropTarget(control, 0);
   KVROI_ControlSetDisplayType(control, 1);
   KVROI_ControlSetContentsAllowed(control, 2);
