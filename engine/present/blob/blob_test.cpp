@@ -74,7 +74,7 @@ std::string source(const std::string& keyclause = "id = :id", const std::string&
          "column=(type=blob name=picture dbname=\"emp_doc." + picture + "\") "
          "retrieve=\"SELECT id, name FROM emp_doc ORDER BY id\" update=\"emp_doc\" updatewhere=0)\r\n"
          "tableblob(band=detail id=3 x=\"10\" y=\"2\" height=\"40\" width=\"80\" table=\"" + table + "\" keyclause=\"" +
-         keyclause + "\" oleclass=\"'Paint.Picture'\" clientname=\"'Picture ' + name\" border=\"0\")\r\n";
+         keyclause + "\" oleclass=\"Paint.Picture\" clientname=\"'Picture ' + name\" border=\"0\")\r\n";
 }
 
 class Blob : public ::testing::Test {
@@ -352,6 +352,84 @@ TEST_F(Blob, NamesBeyondWhatABlobStatementTakesFailUncut) {
 }
 
 // Through the platform's file names.
+// Opening a row without a cell makes one with a new object: from TEMPLATE,
+// or from OLECLASS when the template gives an empty text; the object opens
+// in the cell's rectangle in the control window. A CLIENTNAME that gives
+// null names the object by its expression text.
+TEST_F(Blob, OpeningARowWithoutACellMakesTheObjectFromTemplateOrClass) {
+  fakeole::Installer fake;
+  struct Case {
+    const char* tmpl;
+    const char* clientname;
+    const char* row_name;
+    const char* file;
+    const char* ole_class;
+    const char* name;
+  } cases[] = {
+      {"t.doc", "'Picture ' + name", "a", "t.doc", "", "Picture a"},
+      {"", "'Picture ' + name", "a", "", "Paint.Picture", "Picture a"},
+      {"", "name", nullptr, "", "Paint.Picture", "name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clientname);
+    std::string text = source();
+    const std::string ole = "oleclass=";
+    text.insert(text.find(ole), std::string("template=\"") + c.tmpl + "\" ");
+    const std::string client = "clientname=\"'Picture ' + name\"";
+    text.replace(text.find(client), client.size(), std::string("clientname=\"") + c.clientname + "\"");
+    ASSERT_NO_FATAL_FAILURE(make(text));
+    ASSERT_NO_FATAL_FAILURE(row(0, 7, c.row_name));
+    RZ_OBJECT* display = in_->row_store->column[3].displayObject;
+    rzOleActivateCell(in_, display, 0, 3, 0);
+    RZ_OLE_CELL* cell = rzOleCellOf(in_->row_store->primaryRows[0][3]);
+    ASSERT_NE(cell, nullptr);
+    auto* made = static_cast<fakeole::Control*>(cell->control);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->inserted_file, c.file);
+    EXPECT_EQ(made->inserted_class, c.ole_class);
+    EXPECT_STREQ(made->record.display_name, c.name);
+    EXPECT_EQ(made->activated.window, control_);
+    EXPECT_EQ(made->activated.rect.right - made->activated.rect.left, 80);
+    EXPECT_EQ(made->activated.rect.bottom - made->activated.rect.top, 40);
+    EXPECT_TRUE(cell->flags & RZ_OLECELL_KEEP);
+    EXPECT_FALSE(cell->flags & RZ_OLECELL_CHANGED) << "the object's first data change marks it";
+    DestroyWindow(control_);
+    control_ = nullptr;
+    DBI_Disconnect(app_);
+    app_ = nullptr;
+  }
+}
+
+// The change blob carries a cell's bytes to a partner control, whose row
+// gets a cell of its own holding them, to be written by its update.
+TEST_F(Blob, APartnersChangedCellArrivesAsACellOfItsOwn) {
+  fakeole::Installer fake;
+  ASSERT_NO_FATAL_FAILURE(make(source()));
+  ASSERT_NO_FATAL_FAILURE(row(0, 7, "a"));
+  changed_cell(0, all_bytes());
+  void* blob = nullptr;
+  int32_t count = 0;
+  const int32_t length = rzGetChanges(control_, &blob, &count);
+  ASSERT_GT(length, 0);
+  std::vector<char> block(4 + length);
+  memcpy(block.data(), &length, 4);
+  memcpy(block.data() + 4, blob, length);
+  rzFreeBlob(control_, blob);
+  RZ_INSTANCE* partner = static_cast<RZ_INSTANCE*>(rzCompile(source().c_str(), nullptr, nullptr, 0));
+  ASSERT_NE(partner, nullptr);
+  HWND window = rzCreateWindow(nullptr, "partner", WS_CHILD, 0, 0, 200, 150, parent_, nullptr, nullptr, partner);
+  ASSERT_EQ(rzSetChanges(window, block.data()), 0);
+  ASSERT_EQ(partner->row_store->primaryCount, 1);
+  RZ_OLE_CELL* cell = rzOleCellOf(partner->row_store->primaryRows[0][3]);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->instance, partner);
+  EXPECT_TRUE(cell->flags & RZ_OLECELL_CHANGED);
+  auto* c = static_cast<fakeole::Control*>(cell->control);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(std::string(c->binary.begin(), c->binary.end()), all_bytes());
+  DestroyWindow(window);
+}
+
 // A changed cell travels in the change blob as its file's bytes, as an
 // independent reading of the blob finds them.
 TEST_F(Blob, AChangedCellTravelsInTheChangeBlobAsItsBytes) {
