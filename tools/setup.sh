@@ -43,6 +43,7 @@ PACKAGES=(
   xvfb
   xdotool
   poppler-utils
+  unrtf
 )
 
 # Office suite used by the export tests to convert written files back to CSV.

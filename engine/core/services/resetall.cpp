@@ -2,6 +2,7 @@
 // buffers and their arrays are freed, row identities start again, the
 // spill file is cut back and, when asked, the control is redisplayed;
 // sharing and the in-place edit wait for the row data's reset.
+#include "present/api/rzole.h"
 #include "core/api/rzservices.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
@@ -10,7 +11,9 @@ extern "C" void rzResetAll(RZ_INSTANCE* in, int display) {
   RZ_ROW_STORE* store = in->row_store;
   if (!store) return;
   rzBuffersRelease(store, in->pool);
-  if (!display || in->presentation_style == RZ_STYLE_RICHTEXT) return;
+  if (in->presentation_style == RZ_STYLE_RICHTEXT) return;
+  rzOleResetInstance(in, 1);
+  if (!display) return;
   rzVisibleRowsCompute(in);
   if (in->window) InvalidateRect(in->window, nullptr, TRUE);
 }

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "core/api/rzinstance.h"
+#include "rows/api/rzrow.h"
 #include "kvapi.h"
 #include "kvroi.h"
 #include "kvrzentries.h"
@@ -18,6 +19,7 @@ extern "C" {
 #endif
 
 struct RZ_OLE_OBJ;
+struct IDataObject;
 
 /* The control's OLE state: zeroed in the instance's pool the first time an
  * OLE control is made, kept in the instance (ole_info) and handed to the
@@ -85,8 +87,59 @@ RZ_OLE_SITE* rzOleObjectSiteCreate(void* memory, struct RZ_OLE_OBJ* object, void
  * is no child window (the window itself when it is none). */
 HWND rzOleFrameWindow(RZ_INSTANCE* instance, HWND window);
 
-/* The exports rzOleGetControlInfo, rzOleDeactivate, rzOleIPactivate and
- * rzOleIPResize are declared with the engine's entries (kvrzentries.h). */
+/* OLE objects. The exports rzOleGetControlInfo, rzOleDeactivate,
+ * rzOleIPactivate and rzOleIPResize are declared with the engine's entries
+ * (kvrzentries.h). rzOleReset (window, release) is rzOleResetInstance for
+ * the window's instance; the engine's own code calls the latter.
+ *
+ * rzOleObjectRelease: with release 0 marks the object changed (its next
+ * paint rebuilds its data); otherwise destroys its control and frees its
+ * item. Always 0. rzOleResetInstance: that for every OLE object when the
+ * control has OLE controls; with release the has-OLE-controls flag is
+ * cleared after. */
+int32_t rzOleObjectRelease(RZ_INSTANCE* instance, struct RZ_OLE_OBJ* object, int32_t release);
+void rzOleResetInstance(RZ_INSTANCE* instance, int32_t release);
+KVEXPORT void KVAPI rzOleReset(HWND window, int32_t release);
+/* Makes the object's OLE control (with its site and settings) for the
+ * session that owns it (null for none); null when no control could be
+ * made. */
+void* rzOleControlCreate(RZ_INSTANCE* instance, struct RZ_OLE_OBJ* object, struct obThis* session);
+/* The OLE control to paint for the object in the rectangle (client
+ * coordinates), fed with its range's data first when it has a target;
+ * null when there is none to paint. */
+void* rzOlePrepare(RZ_INSTANCE* instance, RZ_OBJECT* object, int32_t row, const RECT* rect);
+/* Opens the object in its rectangle in the current row (double click). */
+void rzOleActivate(RZ_INSTANCE* instance, struct RZ_OLE_OBJ* object);
+/* 1 when the point (client coordinates) lies outside the in-place window
+ * of the active object, which is then to be deactivated. */
+int32_t rzOleClickOutside(RZ_INSTANCE* instance, int32_t x, int32_t y);
+/* Sends the target values of rows[0..count) to the object's server through
+ * its data object, in the form the server takes: 0, or -8 when a step
+ * failed. */
+int32_t rzOleSendData(RZ_INSTANCE* instance, void* control, struct RZ_OLE_OBJ* object, RZ_ROW** rows,
+                      int32_t count, struct IDataObject* data);
+/* A chart server's data-receiving interface: a server whose data object
+ * answers it is sent the text table; WantsHeadings (its fourth operation)
+ * answers nonzero for a first line of the target expressions' texts.
+ * {6F1C2A41-7E3B-4D52-9A61-3C0D5E8B7A19}. */
+typedef struct IRzChartData IRzChartData;
+typedef struct IRzChartDataVtbl {
+  KV_UNKNOWN_SLOTS(IRzChartData);
+  BOOL(STDMETHODCALLTYPE* WantsHeadings)(IRzChartData* self);
+} IRzChartDataVtbl;
+struct IRzChartData {
+  const IRzChartDataVtbl* lpVtbl;
+};
+static const IID IID_IRzChartData = {0x6F1C2A41, 0x7E3B, 0x4D52, {0x9A, 0x61, 0x3C, 0x0D, 0x5E, 0x8B, 0x7A, 0x19}};
+/* The class of the spreadsheet whose cells are filled by automation. */
+static const CLSID CLSID_RzSheetFilledByCells = {0x00020820, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+/* The group-by comparison of two rows (context: the object and the
+ * instance): -1, 0 or 1. */
+KVEXPORT int KVAPI rzOleSortCmp(void* context, void* a, void* b);
+/* The notification callback of an OLE object's controls (context: the
+ * object). */
+KVEXPORT int32_t KVAPI RZ_ole_control_notify(void* context, KVROI_NOTIFY* notice);
 
 #ifdef __cplusplus
 }

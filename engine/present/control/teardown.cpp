@@ -3,6 +3,7 @@
 // the retrieval arguments, icon and cursors, child windows, then the window
 // lets go of the record (whose tag is spoilt so that nothing takes it for an
 // instance any more), the GDI caches and clip regions, and the pool.
+#include "present/api/rzole.h"
 #include "core/api/rzwindow.h"
 #include "present/api/rzblob.h"
 #include "present/api/rzinput.h"
@@ -28,8 +29,11 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in->row_store;
   if (store && (store->shareList || (store->shareOwner && store->shareOwner != window)))
     rzShareDataDetach(store->shareOwner && store->shareOwner != window ? store->shareOwner : window, window, 1);
-  // UNFINISHED: composite nesting releases its rows' nested data, and an
-  // in-place OLE object is deactivated, when nested reports and OLE come.
+  // UNFINISHED: composite nesting releases its rows' nested data when
+  // nested reports come.
+  // The in-place OLE object ends, and the OLE objects' controls go.
+  if (window && (in->state2 & RZ_SF2_OLE_INPLACE)) rzOleDeactivate(window, 1, 0);
+  rzOleResetInstance(in, 1);
   if (window) KillTimer(window, 1);
   rzRetrieveCancel(in);
   // The OLE controls of blob and OLE cells go while the window is there.

@@ -3,6 +3,7 @@
 // message table (passed on to the owner of shared rows, answered 0 in a
 // crosstab, served on the outer control for a nested child) and served by
 // the function it names; the standard messages go to their handlers.
+#include "present/api/rzole.h"
 #include "core/api/rzhittest.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzunits.h"
@@ -141,8 +142,11 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       return rzOnSize(in, lparam, wparam);
     case WM_ACTIVATE:
       if (activation_off) return 3;
-      // UNFINISHED: an in-place active OLE object is told of the frame's
-      // activation (0x932, 0x931) when OLE objects come.
+      if (in->state2 & RZ_SF2_OLE_INPLACE) {
+        const bool activated = wparam != 0 && HIWORD(lparam) == 0;
+        rzOleIPactivate(window, activated ? 1 : 0);
+        if (rzNotifyHost(in, activated ? 0x932 : 0x931) == -1 && rzInstanceFromWindow(window) != in) return 0;
+      }
       return DefWindowProcA(window, message, wparam, lparam);
     case WM_MOUSEACTIVATE:
       if (activation_off) return 3;
@@ -165,11 +169,17 @@ LRESULT serve(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
       if (in->presentation_style == RZ_STYLE_RICHTEXT) return DefWindowProcA(window, message, wparam, lparam);
       return rzOnPaint(in, reinterpret_cast<HDC>(wparam));
     case WM_CLOSE:
-      // The control never destroys itself on WM_CLOSE.
-      // UNFINISHED: an in-place active OLE object is deactivated first.
-      return print_job(in) ? 1 : 0;
+      // The control never destroys itself on WM_CLOSE; an in-place active
+      // OLE object is deactivated first (the close is refused meanwhile).
+      if (print_job(in)) return 1;
+      if (in->state2 & RZ_SF2_OLE_INPLACE)
+        return rzOleDeactivate(window, 0, reinterpret_cast<LPARAM>(window)) ? 0 : 1;
+      return 0;
     case WM_QUERYENDSESSION:
-      return print_job(in) ? 0 : 1;
+      if (print_job(in)) return 0;
+      if (in->state2 & RZ_SF2_OLE_INPLACE)
+        return rzOleDeactivate(window, 0, reinterpret_cast<LPARAM>(window)) ? 0 : 1;
+      return 1;
     case WM_ERASEBKGND:
       return 1;
     case WM_SHOWWINDOW:

@@ -2,6 +2,7 @@
 // host's say on a row change, the switch of the current edit and the
 // loading of the cell's text; and going to a cell with the pending text
 // accepted and the cells repainted.
+#include "present/api/rzole.h"
 #include "core/api/rzattrs.h"
 #include "edit_local.h"
 #include "kvstg.h"
@@ -148,8 +149,15 @@ extern "C" void rzEditShow(RZ_INSTANCE* in, int32_t row, int32_t column, int not
     return;
   }
   if ((in->state2 & RZ_SF2_NESTED) || in->presentation_style == RZ_STYLE_RICHTEXT || in->notify_callback) return;
-  // UNFINISHED: an OLE object active in place that refuses deactivation
-  // keeps the cell current once OLE objects are built.
+  // 2. An OLE object active in place that refuses to deactivate keeps the
+  // cell current: the edit's caret goes to its start and the edit hides.
+  if ((in->state2 & RZ_SF2_OLE_INPLACE) && !rzOleDeactivate(in->window, 0, 0)) {
+    if (in->edit_window) {
+      SendMessageA(in->edit_window, EM_SETSEL, 0, 0);
+      ShowWindow(in->edit_window, SW_HIDE);
+    }
+    return;
+  }
   // 3. Closing the old cell's drop-down.
   if (column == -1 || s->tabOrderCount < 1) row = -1;
   close_dropdown(in);

@@ -1,5 +1,6 @@
 // The left button's release: the pressed button acts, the host hears
 // lbuttonup, and the drag that ran ends.
+#include "present/api/rzole.h"
 #include "core/api/rzhittest.h"
 #include "input_local.h"
 #include "present/api/rznotify.h"
@@ -45,8 +46,8 @@ extern "C" int32_t rzOnLButtonUp(RZ_INSTANCE* in, int16_t x16, int16_t y16) {
     return answer;
   }
   if (!(in->state1 & RZ_SF1_DRAGGING)) {
-    // UNFINISHED: an in-place OLE object is not deactivated by a click
-    // outside it until OLE objects are built.
+    // A click outside the in-place object's window ends its activation.
+    if ((in->state2 & RZ_SF2_OLE_INPLACE) && rzOleClickOutside(in, x, y)) rzOleDeactivate(window, 0, 0);
     return 0;
   }
   input_release_capture(in);

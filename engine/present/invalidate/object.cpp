@@ -1,6 +1,7 @@
 // Invalidating an object: its rectangle in one row or in every row shown,
 // in each pane of a split view; the whole control where an object has no
 // simple place (summary, group bands, rotated text).
+#include "present/api/rzole.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzexprtree.h"
@@ -134,9 +135,9 @@ void one_row(RZ_INSTANCE* in, RZ_OBJECT* o, const RZ_OBJECT_SLOTS& s, int32_t ro
 
 extern "C" void rzInvalidateObject(RZ_INSTANCE* in, RZ_OBJECT* o, int32_t row, int32_t with_border) {
   if (!o || in->presentation_style == RZ_STYLE_RICHTEXT) return;
-  // UNFINISHED: a graph object discards its built graphs and an OLE object
-  // marks its controls for release here, once graphs and OLE objects keep
-  // what they drew.
+  // UNFINISHED: a graph object discards its built graphs here once graphs
+  // keep what they drew.
+  if (o->kind == RZ_OBJ_OLE) rzOleObjectRelease(in, reinterpret_cast<RZ_OLE_OBJ*>(o), 0);
   RZ_BAND* band = o->band;
   if (band == in->summary_band || is_group_band(in, band)) {
     whole_control(in);

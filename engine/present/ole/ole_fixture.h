@@ -23,7 +23,7 @@ inline const char kSource[] =
     "rowscriber(units=1 processing=0)\r\n"
     "header(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=60)\r\n"
     "table(column=(type=number name=id dbname=\"id\") column=(type=char(20) name=nm dbname=\"nm\"))\r\n"
-    "ole(name=doc band=detail x=\"10\" y=\"5\" height=\"40\" width=\"80\" range=0 activation=1)\r\n";
+    "ole(name=doc band=foreground x=\"10\" y=\"5\" height=\"40\" width=\"80\" range=0 activation=1)\r\n";
 
 struct Recorder {
   std::vector<uint16_t> codes;                  // notifications the host heard
@@ -59,6 +59,7 @@ inline LRESULT CALLBACK watch_proc(HWND window, UINT message, WPARAM wparam, LPA
 
 class OleTest : public ::testing::Test {
  protected:
+  virtual const char* source() const { return kSource; }
   static void SetUpTestSuite() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = host_proc;
@@ -70,7 +71,7 @@ class OleTest : public ::testing::Test {
     host_ = CreateWindowExA(0, "ole_test_host", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
                             nullptr, nullptr, nullptr);
     ASSERT_TRUE(host_);
-    in_ = rzCompile(kSource, nullptr, nullptr, 0);
+    in_ = rzCompile(source(), nullptr, nullptr, 0);
     ASSERT_NE(nullptr, in_);
     control_ = rzCreateWindow(nullptr, "control", WS_CHILD | WS_VISIBLE, 10, 20, 200, 100, host_,
                               reinterpret_cast<HMENU>(5), nullptr, in_);

@@ -5,6 +5,7 @@
 #define KV_PRESENT_OLE_LOCAL_H
 
 #include "core/api/rzentries.h"
+#include "oleidl.h"
 #include "present/api/rzole.h"
 
 namespace rzole {
@@ -55,6 +56,69 @@ void object_menu_handle(RZ_OLE_OBJ* object, uint32_t handle);
 // The first item's control, or null.
 void* object_control(const RZ_OLE_OBJ* object);
 
+// What a transfer to a server sends: the object's target values over rows
+// 0 to count - 1 of the primary buffer (the range put in place of it), one
+// line per row or, with grouping, per run of rows that compare equal by
+// the group-by expressions.
+struct Transfer {
+  RZ_INSTANCE* in;
+  RZ_OLE_OBJ* object;
+  int32_t count;
+  bool grouping;
+};
+// The target expressions (a list; null without a target).
+const RZ_STMT_LIST_T* targets(const RZ_OLE_OBJ* object);
+// Calls line(first, end) for every line: with grouping the group's
+// aggregates are evaluated first; the evaluation row is the line's first
+// row. Stops early when line answers false.
+template <class Line>
+bool for_each_line(const Transfer& t, Line line);
+// One target value as text (a pool copy the caller frees; null for null).
+char* value_text(RZ_INSTANCE* in, RZ_STATEMENT* element);
+// Whether the element's values are numbers (written without quotes).
+bool numeric(const RZ_STATEMENT* element);
+
+// A growing global memory block (moveable, zeroed, shared), 2000 bytes at
+// first, grown by 1000 until the next piece fits with its margin.
+class TextBlock {
+ public:
+  TextBlock();
+  ~TextBlock();
+  bool ok() const { return handle_ != nullptr; }
+  // Room for n more bytes and the margin (rzOleTextReserve).
+  bool reserve(size_t n, size_t margin);
+  bool add(const char* text, size_t n, size_t margin);
+  bool add(const char* text);
+  // The block with its closing NUL; the caller owns it (GlobalFree).
+  HGLOBAL release();
+  const char* text() const { return base_; }
+  size_t length() const { return used_; }
+
+ private:
+  HGLOBAL handle_ = nullptr;
+  char* base_ = nullptr;
+  size_t size_ = 0, used_ = 0;
+};
+
+// First line of a text table.
+enum class Heading { none, empty_line, expressions };
+// The tab-separated text table; the RTF table. Null when memory runs out.
+HGLOBAL text_table(const Transfer& t, Heading heading);
+HGLOBAL rtf_table(const Transfer& t);
+
+// Spreadsheet automation by member names: the far corner of the rows
+// marked with 99.0 (Cells of the server), or every row's target texts
+// filled into the active sheet's cells after the corner is set to 137.
+// False when a call failed.
+bool rzOleSheetMark(RZ_INSTANCE* in, IOleObject* server, RZ_OLE_OBJ* object, int32_t row_count);
+bool rzOleSheetFill(IOleObject* server, const Transfer& t, int32_t start);
+// Whether the class's programmatic identifier begins with "Excel.Sheet" /
+// "Word.Document".
+bool rzOleIsSheetClass(const CLSID* clsid);
+bool rzOleIsWordClass(const CLSID* clsid);
+
 }  // namespace rzole
+
+#include "lines_impl.h"
 
 #endif

@@ -45,11 +45,11 @@ struct ObjectSiteTest : OleTest {
     OleTest::SetUp();
     control = make_control();
     ASSERT_NE(nullptr, control);
+    UpdateWindow(control_);  // before the item: a paint would move it
     item = give_item(control, RECT{20, 30, 120, 70});
     ASSERT_NE(nullptr, rzole_info());
     site = as_site(rzOleObjectSiteCreate(malloc(sizeof(RZ_OLE_SITE)), object_, control));
     ASSERT_EQ(site, control->site);
-    UpdateWindow(control_);
     rec_.codes.clear();  // what creating and showing the control raised
   }
   RZ_OLE_INFO* rzole_info() {

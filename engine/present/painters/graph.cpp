@@ -6,20 +6,23 @@
 #include "painters_local.h"
 #include "present/api/rzpaint.h"
 
+RECT rz_paint_area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, const RZ_OBJECT_SLOTS& s, int32_t* border) {
+  *border = 0;
+  if (o->flags & RZ_OBJF_SIZE_TO_DISPLAY) {
+    RECT r = {0, 0, in->client_width, in->client_height};
+    if (c->pane) r.left = in->split_position + 5 * GetSystemMetrics(SM_CXFRAME) / 4;
+    else if (in->split_position) r.right = in->split_position;
+    return r;
+  }
+  *border = s.border ? rzEvalAttrLong(in, *s.border) : 0;
+  return rz_paint_object_rect(in, c, o, *s.position[0], *s.position[1], *s.position[2], *s.position[3], false);
+}
+
 extern "C" void rzPaintGraph(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
   RZ_OBJECT_SLOTS s;
   if (!rzObjectSlots(o, &s)) return;
-  const bool display = (o->flags & RZ_OBJF_SIZE_TO_DISPLAY) != 0;
-  RECT r;
   int32_t border = 0;
-  if (display) {
-    r = {0, 0, in->client_width, in->client_height};
-    if (c->pane) r.left = in->split_position + 5 * GetSystemMetrics(SM_CXFRAME) / 4;
-    else if (in->split_position) r.right = in->split_position;
-  } else {
-    r = rz_paint_object_rect(in, c, o, *s.position[0], *s.position[1], *s.position[2], *s.position[3], false);
-    border = s.border ? rzEvalAttrLong(in, *s.border) : 0;
-  }
+  const RECT r = rz_paint_area(in, c, o, s, &border);
   if (!rz_paint_meets(in, c, r, border)) return;
   rzDrawBorder(in, c, o, &r, border, nullptr);
   // UNFINISHED: the graph of the row is built and shown once business

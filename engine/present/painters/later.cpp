@@ -1,7 +1,7 @@
 // The kinds whose drawing comes with other parts of the control: the
 // crosstab (its cells are the objects of its own report), the nested
-// report, OLE objects and blob cells, and graphs, which draw nothing until
-// graphs are built for rows.
+// report, blob cells (drawn by their OLE controls), and graphs, which draw
+// nothing until graphs are built for rows.
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzentries.h"
@@ -16,10 +16,6 @@ extern "C" void rzPaintCrosstab(RZ_INSTANCE*, RZ_PAINT_CONTEXT*, RZ_OBJECT*) {}
 // UNFINISHED: the nested report painted into its area, with its border,
 // comes with nested reports.
 extern "C" void rzPaintReport(RZ_INSTANCE*, RZ_PAINT_CONTEXT*, RZ_OBJECT*) {}
-
-// UNFINISHED: the OLE control of the object drawing itself comes with OLE
-// objects in the control.
-extern "C" void rzPaintOle(RZ_INSTANCE*, RZ_PAINT_CONTEXT*, RZ_OBJECT*) {}
 
 // The border, then the row's cell, its OLE control showing the object.
 extern "C" void rzPaintTableBlob(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {

@@ -17,6 +17,12 @@
 RECT rz_paint_object_rect(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, RZ_STATEMENT* x, RZ_STATEMENT* y,
                           RZ_STATEMENT* width, RZ_STATEMENT* height, bool autosize);
 
+// The area of a graph or OLE object: the pane's client area for one sized
+// to the display (no border), else its object rectangle with its border
+// style in *border.
+RECT rz_paint_area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, const struct RZ_OBJECT_SLOTS& s,
+                   int32_t* border);
+
 // Whether the rectangle grown by the border style meets the update region
 // (always without one).
 bool rz_paint_meets(RZ_INSTANCE* in, const RZ_PAINT_CONTEXT* c, const RECT& r, int32_t border);

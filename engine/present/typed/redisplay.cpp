@@ -1,4 +1,5 @@
 // The display brought up to date after rows came in.
+#include "present/api/rzole.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
@@ -8,10 +9,11 @@
 #include "rows/api/rzshare.h"
 #include "rows/api/rzsort.h"
 
-// UNFINISHED: built graphs are discarded and the OLE state reset after the
-// load once graphs and OLE cells exist.
+// UNFINISHED: built graphs are discarded after the load once graphs are
+// built.
 extern "C" void rzRowsRedisplay(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in->row_store;
+  rzOleResetInstance(in, 1);
   rzSortRows(in);
   if (store->filter) rzFilterApply(in, 0, 0);
   rzAggrRecalc(in);

@@ -3,6 +3,7 @@
 // moves to the filter buffer, and what shows the rows is redone.
 #include <string.h>
 
+#include "present/api/rzole.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
 #include "present/api/rzblob.h"
@@ -146,7 +147,8 @@ extern "C" int32_t rzFilterApply(RZ_INSTANCE* in, int32_t accept_edit, int32_t r
     rzVisibleRowsCompute(in);
     rzScrollBarsUpdate(in);
   }
-  // UNFINISHED: built graphs are discarded (rzDiscardAllGraphs) and OLE objects reset (rzOleReset) once graphs and OLE objects land.
+  // UNFINISHED: built graphs are discarded (rzDiscardAllGraphs) once graphs are built.
+  rzOleResetInstance(in, 1);
   store->filterState = 0;
   ShowCursor(FALSE);
   SetCursor(previous);

@@ -4,6 +4,7 @@
 // to go on.
 #include <cstring>
 
+#include "present/api/rzole.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rzobjects.h"
 #include "import_local.h"
@@ -146,8 +147,8 @@ void redisplay(RZ_INSTANCE* in, bool query, bool wasEmpty) {
   if (!query) {
     rzAggrRecalc(in);
     // UNFINISHED: the built graphs are discarded (state flags 1
-    // RZ_SF1_HAS_GRAPHS) and the OLE controls reset (state flags 2
-    // RZ_SF2_HAS_OLE) once graphs and OLE cells exist.
+    // RZ_SF1_HAS_GRAPHS) once graphs are built.
+    rzOleResetInstance(in, 1);
     if (in->groups || (in->detail_band && in->detail_band->height_autosize) || (in->state1 & RZ_SF1_PRINT_PREVIEW) ||
         (in->state2 & RZ_SF2_HAS_NESTED))
       rzLayout(in, 0);

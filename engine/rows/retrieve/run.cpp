@@ -1,6 +1,7 @@
 // A control's retrieval as the host asks for it (message 1306): the
 // arguments, the host's consent, the emptied or kept buffers, the rows, the
 // redisplay and the end notification.
+#include "present/api/rzole.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzservices.h"
@@ -81,8 +82,8 @@ int32_t retrieve_rows(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args
     rzScrollBarsUpdate(in);
     rzVisibleRowsCompute(in);
   }
-  // UNFINISHED: the graphs' built data are discarded and the OLE objects' controls released, once graphs
-  // (rzDiscardAllGraphs) and OLE objects (rzOleReset) exist.
+  // UNFINISHED: the graphs' built data are discarded (rzDiscardAllGraphs) once graphs are built.
+  rzOleResetInstance(in, 1);
   // A drop-down child's new rows show in its parent's column.
   if (in->style & RZ_WS_DROPDOWN_CHILD) rzShareDropChildRedraw(in->window);
   if (!query && in->presentation_style != RZ_STYLE_RICHTEXT) show_from_top(in);

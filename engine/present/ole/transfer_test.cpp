@@ -1,0 +1,209 @@
+// The data sent to OLE servers: the text table (quotes doubled, tabs and
+// line ends as blanks, groups in one line each), the rich-text table read
+// back by an independent reader, the server forms (chart, spreadsheet by
+// automation, word processor), the group-by comparison, and the failure of
+// a transfer.
+#include <stdio.h>
+
+#include <string>
+
+#include "command_output.h"
+#include "fake_servers.h"
+#include "ole_fixture.h"
+#include "ole_local.h"
+#include "rows/api/rzrowstore.h"
+
+namespace {
+
+const char kRows[] =
+    "release 7;\r\n"
+    "rowscriber(units=1 processing=0)\r\n"
+    "header(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=60)\r\n"
+    "table(column=(type=char(10) name=dept dbname=\"dept\") column=(type=number name=amount dbname=\"amount\") "
+    "column=(type=char(40) name=nm dbname=\"nm\") column=(type=datetime name=at dbname=\"at\"))\r\n"
+    "ole(name=doc band=detail x=\"10\" y=\"5\" height=\"40\" width=\"80\" target=\"dept, amount, nm\" "
+    "groupby=\"dept\" range=0)\r\n"
+    "ole(name=chart band=detail x=\"100\" y=\"5\" height=\"40\" width=\"80\" "
+    "target=\"dept, sum(amount for graph)\" groupby=\"dept\" range=0)\r\n"
+    "ole(name=times band=detail x=\"200\" y=\"5\" height=\"40\" width=\"80\" target=\"at\" groupby=\"at, dept\" "
+    "range=0)\r\n";
+
+struct TransferTest : oletest::OleTest {
+  const char* source() const override { return kRows; }
+  void SetUp() override {
+    OleTest::SetUp();
+    // dept, amount, name, at
+    const struct {
+      const char *dept, *amount, *name, *at;
+    } rows[] = {
+        {"A", "1.5", "say \"hi\"\tnow\r\nthen", "2024-01-05 10:00:00"},
+        {"A", "2", "b{c}\\d", "2024-01-05 10:00:00"},
+        {"B", "3", nullptr, nullptr},
+    };
+    for (const auto& r : rows) {
+      rzBufferRowAppend(in_->row_store, in_->pool, nullptr, RZ_PRIMARY);
+      const int32_t n = in_->row_store->primaryCount;
+      rzSetItemString(control_, n, 1, r.dept);
+      rzSetItemString(control_, n, 2, r.amount);
+      if (r.name) rzSetItemString(control_, n, 3, r.name);
+      if (r.at) rzSetItemString(control_, n, 4, r.at);
+    }
+  }
+  RZ_OLE_OBJ* named(const char* name) { return reinterpret_cast<RZ_OLE_OBJ*>(rztest::Named(in_, name)); }
+  rzole::Transfer transfer(const char* object, bool grouping = false) {
+    return rzole::Transfer{in_, named(object), in_->row_store->primaryCount, grouping};
+  }
+  static std::string text_of(HGLOBAL block) {
+    EXPECT_NE(nullptr, block);
+    if (!block) return "";
+    std::string text = static_cast<const char*>(GlobalLock(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return text;
+  }
+  int32_t send(const char* object, oletest::Server& server) {
+    return rzOleSendData(in_, nullptr, named(object), in_->row_store->primaryRows, in_->row_store->primaryCount,
+                         server.as_data());
+  }
+};
+
+TEST_F(TransferTest, TheTextTableQuotesTextsDoublesQuotesAndBlanksTabsAndLineEnds) {
+  EXPECT_EQ("\"A\"\t1.5\t\"say \"\"hi\"\" now  then\"\r\n"
+            "\"A\"\t2\t\"b{c}\\d\"\r\n"
+            "\"B\"\t3\t\"\"\r\n",
+            text_of(rzole::text_table(transfer("doc"), rzole::Heading::none)));
+  EXPECT_EQ(0u, text_of(rzole::text_table(transfer("doc"), rzole::Heading::expressions))
+                    .find("\"dept\"\t\"amount\"\t\"nm\"\r\n\"A\"\t1.5\t\"say"));
+}
+
+TEST_F(TransferTest, AMicrosoftGraphServerWithGroupingGetsAnEmptyLineThenOneLinePerGroup) {
+  oletest::Server server;
+  server.user_type = u"Microsoft Graph 97 Chart";
+  EXPECT_EQ(0, send("chart", server));
+  EXPECT_EQ("\r\n\"A\"\t3.5\r\n\"B\"\t3\r\n", server.received);
+  EXPECT_EQ((UINT)CF_TEXT, server.format);
+  EXPECT_EQ(1, server.updates);
+  EXPECT_EQ(1, server.refs);  // every reference the transfer took is given back
+}
+
+TEST_F(TransferTest, AChartInterfaceAsksForTheHeadingLine) {
+  oletest::Server server;
+  server.offers_chart = true;
+  server.chart_headings = true;
+  EXPECT_EQ(0, send("chart", server));
+  EXPECT_EQ("\"dept\"\t\"sum(amount for graph)\"\r\n\"A\"\t3.5\r\n\"B\"\t3\r\n", server.received);
+}
+
+TEST_F(TransferTest, TheRichTextTableEscapesItsValuesAndAReaderGetsTheCellsBack) {
+  const std::string rtf = text_of(rzole::rtf_table(transfer("doc")));
+  ASSERT_GT(rtf.size(), 1274u);
+  EXPECT_EQ(0u, rtf.find("{\\rtf1\\ansi \\deff4\\deflang1033{\\fonttbl{\\f4\\froman\\fcharset0\\fprq2 Times New Roman;}}"));
+  EXPECT_EQ("\\trowd \\trgaph108\\trleft-108  \\cellx1157 \\cellx2657 \\cellx4157 \\pard\\plain \\intbl \\f4\\fs20 "
+            "A\\cell 1.5\\cell say \"hi\"\tnow\r\nthen\\cell \\pard \\intbl \\row "
+            "\\trowd \\trgaph108\\trleft-108  \\cellx1157 \\cellx2657 \\cellx4157 \\pard \\intbl "
+            "A\\cell 2\\cell b\\{c\\}\\\\d\\cell \\pard \\intbl \\row "
+            "\\trowd \\trgaph108\\trleft-108  \\cellx1157 \\cellx2657 \\cellx4157 \\pard \\intbl "
+            "B\\cell 3\\cell \\cell \\pard \\intbl \\row \\pard \\par }",
+            rtf.substr(1274));
+  const std::string path = testing::TempDir() + "ole_table.rtf";
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  fwrite(rtf.data(), 1, rtf.size(), f);
+  fclose(f);
+  const std::string read = kvtest::CommandOutput("unrtf --text " + path + " 2>/dev/null");
+  for (const char* cell : {"b{c}\\d", "say \"hi\"", "1.5", "A", "B"})
+    EXPECT_NE(std::string::npos, read.find(cell)) << cell << " in:\n" << read;
+}
+
+TEST_F(TransferTest, AWordServerGetsTheRichTextAndTheControlSavesItsStorage) {
+  oletest::Server server;
+  server.user_type = u"Microsoft Word Document";
+  fakeole::Control* control = make_control();
+  EXPECT_EQ(0, rzOleSendData(in_, control, named("doc"), in_->row_store->primaryRows, 3, server.as_data()));
+  EXPECT_EQ(RegisterClipboardFormatA("Rich Text Format"), server.format);
+  EXPECT_NE(std::string::npos, server.received.find("b\\{c\\}\\\\d\\cell"));
+  EXPECT_EQ(1, control->saves);
+}
+
+TEST_F(TransferTest, TheWorksheetClassIsFilledCellByCellAfterItsCornerIsSetTo137) {
+  // 5 rows and 3 targets: cell (5, 3) first, then the 15 texts.
+  for (int i = 0; i < 2; ++i) {
+    rzBufferRowAppend(in_->row_store, in_->pool, nullptr, RZ_PRIMARY);
+    rzSetItemString(control_, in_->row_store->primaryCount, 1, "C");
+  }
+  oletest::Server server;
+  server.offers_dispatch = true;
+  server.user_type = u"Microsoft Excel Worksheet";
+  server.clsid = CLSID_RzSheetFilledByCells;
+  EXPECT_EQ(0, send("doc", server));
+  ASSERT_EQ(16u, server.puts.size());
+  EXPECT_EQ("5,3=i4:137", server.puts[0]);
+  EXPECT_EQ("1,1=A", server.puts[1]);
+  EXPECT_EQ("2,3=b{c}\\d", server.puts[6]);
+  EXPECT_EQ("5,1=C", server.puts[13]);
+  EXPECT_TRUE(server.received.empty());  // no table as well
+}
+
+TEST_F(TransferTest, AnotherWorksheetGetsItsCornerMarkedThenTheTextTable) {
+  oletest::Server server;
+  server.offers_dispatch = true;
+  server.user_type = u"Microsoft Excel 5.0 Worksheet";
+  EXPECT_EQ(0, send("doc", server));
+  EXPECT_EQ(std::vector<std::string>{"3,3=r8:99"}, server.puts);
+  EXPECT_EQ(0u, server.received.find("\"A\"\t1.5"));
+  // A failing mark sends nothing.
+  oletest::Server refusing;
+  refusing.offers_dispatch = true;
+  refusing.user_type = u"Microsoft Excel 5.0 Worksheet";
+  refusing.failing_put = 0;
+  EXPECT_EQ(-8, send("doc", refusing));
+  EXPECT_TRUE(refusing.received.empty());
+}
+
+TEST_F(TransferTest, AServerThatIsNotRunningIsStartedAndClosedAgain) {
+  oletest::Server server;
+  server.running = false;
+  EXPECT_EQ(0, send("doc", server));
+  EXPECT_EQ(1, server.runs);
+  EXPECT_EQ(1, server.closes);
+  oletest::Server running;
+  EXPECT_EQ(0, send("doc", running));
+  EXPECT_EQ(0, running.closes);
+}
+
+TEST_F(TransferTest, AFailingSetDataGivesMinus8AndClosesTheStartedServer) {
+  oletest::Server server;
+  server.running = false;
+  server.set_data_answer = E_FAIL;
+  EXPECT_EQ(-8, send("doc", server));
+  EXPECT_EQ(1, server.closes);
+  EXPECT_EQ(0, server.updates);
+  EXPECT_EQ(1, server.refs);
+}
+
+TEST_F(TransferTest, TheGroupByComparisonOrdersDateTimesAsRecordsWithNullFirst) {
+  RZ_ROW** rows = in_->row_store->primaryRows;
+  rzole::SortContext times{named("times"), in_};
+  rzole::SortContext by_dept{named("doc"), in_};
+  const struct {
+    rzole::SortContext* context;
+    int a, b, answer;
+  } cases[] = {
+      {&times, 0, 1, 0},   // equal date-times and departments group together
+      {&times, 2, 0, -1},  // null first
+      {&times, 0, 2, 1},
+      {&by_dept, 0, 1, 0},
+      {&by_dept, 1, 2, -1},
+      {&by_dept, 2, 1, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.answer, rzOleSortCmp(c.context, rows[c.a], rows[c.b])) << c.a << "," << c.b;
+  // Rows differing in the first expression and agreeing in the second are
+  // in different groups.
+  rzSetItemString(control_, 2, 4, "2024-01-06 10:00:00");
+  EXPECT_EQ(-1, rzOleSortCmp(&times, rows[0], rows[1]));
+  rzSetItemString(control_, 2, 4, "2024-01-05 09:59:59");
+  EXPECT_EQ(1, rzOleSortCmp(&times, rows[0], rows[1]));
+  EXPECT_EQ(rows, in_->row_store->primaryRows);  // put back after each evaluation
+}
+
+}  // namespace
