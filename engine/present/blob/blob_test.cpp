@@ -90,13 +90,17 @@ class Blob : public ::testing::Test {
   }
   void TearDown() override {
     g_host = nullptr;
+    drop();
+    DestroyWindow(parent_);
+    kvstg_end(pool_);
+    db_.reset();
+  }
+  // The control and its connection gone, for the next case of a table.
+  void drop() {
     if (control_) DestroyWindow(control_);
     control_ = nullptr;
     if (app_) DBI_Disconnect(app_);
     app_ = nullptr;
-    DestroyWindow(parent_);
-    kvstg_end(pool_);
-    db_.reset();
   }
   // The control on the SQLite file, or on the PostgreSQL database, over the
   // application's transaction.
@@ -300,10 +304,7 @@ TEST_F(Blob, KeyClauseCases) {
     ASSERT_NO_FATAL_FAILURE(make(source(c.keyclause)));
     ASSERT_NO_FATAL_FAILURE(row(0, c.id, c.name));
     EXPECT_EQ(clause(0), c.expected);
-    DestroyWindow(control_);
-    control_ = nullptr;
-    DBI_Disconnect(app_);
-    app_ = nullptr;
+    drop();
   }
 }
 
@@ -333,7 +334,7 @@ TEST_F(Blob, NamesBeyondWhatABlobStatementTakesFailUncut) {
       EXPECT_EQ(traced(120).back(), from);
     } else {
       EXPECT_EQ(read, 0);
-      EXPECT_EQ(app_->error, -4);
+      EXPECT_EQ(+app_->error, -4);
       EXPECT_EQ(traced(120).size(), reads);
     }
     changed_cell(0, "x");
@@ -344,10 +345,7 @@ TEST_F(Blob, NamesBeyondWhatABlobStatementTakesFailUncut) {
     EXPECT_EQ(std::string(text), "UPDATEBLOB " + c.picture + from);
     EXPECT_EQ(traced(121).size(), writes + (c.fits ? 1 : 0));
     kvstg_fee(in_->pool, text);
-    DestroyWindow(control_);
-    control_ = nullptr;
-    DBI_Disconnect(app_);
-    app_ = nullptr;
+    drop();
   }
 }
 
@@ -393,10 +391,7 @@ TEST_F(Blob, OpeningARowWithoutACellMakesTheObjectFromTemplateOrClass) {
     EXPECT_EQ(made->activated.rect.bottom - made->activated.rect.top, 40);
     EXPECT_TRUE(cell->flags & RZ_OLECELL_KEEP);
     EXPECT_FALSE(cell->flags & RZ_OLECELL_CHANGED) << "the object's first data change marks it";
-    DestroyWindow(control_);
-    control_ = nullptr;
-    DBI_Disconnect(app_);
-    app_ = nullptr;
+    drop();
   }
 }
 
