@@ -466,7 +466,11 @@ void write_blob(DBI_TRANSACTION* t, Block* b) {
   if (!r) return;
   b->rows = (DWORD)atol(PQcmdTuples(r));
   PQclear(r);
-  ok(t);
+  // A condition that finds no row wrote nothing: no data.
+  if (b->rows == 0)
+    no_more_rows(t);
+  else
+    ok(t);
 }
 
 // A command of the transaction requests on the block's session.

@@ -280,7 +280,11 @@ void write_blob(DBI_TRANSACTION* t, Block* b) {
   const sqlite3_int64 before = sqlite3_total_changes64(b->conn->db);
   if (sqlite3_step(st) == SQLITE_DONE) {
     b->rows = (DWORD)(sqlite3_total_changes64(b->conn->db) - before);
-    ok(t);
+    // A condition that finds no row wrote nothing: no data.
+    if (b->rows == 0)
+      no_more_rows(t);
+    else
+      ok(t);
   } else {
     sql_failed(t, b->conn->db);
   }

@@ -364,7 +364,7 @@ TEST_P(DbmsDriver, ValueBuffersAreFilledRowByRow) {
 }
 
 // Blobs of every byte value go in and come back whole; a NULL blob is no
-// blob, a missing row no more rows.
+// blob, a missing row no more rows, for reading and writing.
 TEST_P(DbmsDriver, BlobsAreWrittenAndReadByTheirRow) {
   DBI_TRANSACTION* t = connect();
   run(t, postgres() ? "create table b(id integer, pic bytea)" : "create table b(id integer, pic blob)");
@@ -383,6 +383,9 @@ TEST_P(DbmsDriver, BlobsAreWrittenAndReadByTheirRow) {
   expect_outcome(t, 0, 0, "");
   DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 3", nullptr);
   expect_outcome(t, 0, 0, "");
+  // A condition that finds no row writes nothing: no data.
+  DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 4", blob);
+  expect_outcome(t, 1, 100, "");
   EXPECT_EQ(rows("select id, lower(hex(pic)) from b order by id", "select id, encode(pic, 'hex') from b order by id"),
             "1|" + hex + "\n2|\n3|\n");
   struct Case {

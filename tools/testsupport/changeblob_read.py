@@ -3,8 +3,9 @@
 layout, and prints what it holds: the header texts, the column count and
 types, the row-identity table, and each record of the three sections as
 "<section> <status in hex> <identity> <origin> <owner> [(value, original), ...]"
-(original "-" for none, None for a null original). Text and number columns
-only; the last line gives the bytes left over."""
+(original "-" for none, None for a null original). Text and number columns,
+and blob columns as the hex of their bytes; the last line gives the bytes
+left over."""
 import struct
 import sys
 
@@ -30,6 +31,12 @@ def text():
 
 
 def value(t):
+    global at
+    if t == 7:
+        n, = take("I")
+        v = b[at:at + n].hex()
+        at += n
+        return v
     return text() if t == 1 else take("d")[0]
 
 

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "windows.h"
 
@@ -43,6 +44,33 @@ class SqliteFile {
     WriteProfileStringA("DBTrace", "LogFile", log_.c_str());
     tracing_ = true;
     return log_;
+  }
+
+  // The text argument (field 419) of each request of the code in the
+  // trace driver's log, "" for a request without one.
+  std::vector<std::string> traced(int code) const {
+    std::vector<std::string> out;
+    std::ifstream in(log_);
+    const std::string head = " " + std::to_string(code) + " ";
+    for (std::string line; std::getline(in, line);) {
+      const size_t time_end = line.find(' ', line.find(' ') + 1);
+      if (time_end == std::string::npos || line.compare(time_end, head.size(), head) != 0) continue;
+      const size_t start = line.find("419='", time_end);
+      if (start == std::string::npos) {
+        out.push_back("");
+        continue;
+      }
+      // The text ends at the quote before the next field, the result or the
+      // end of the line.
+      size_t end = start + 5;
+      for (; end < line.size(); ++end) {
+        if (line[end] != '\'') continue;
+        const char after = end + 2 < line.size() ? line[end + 2] : 0;
+        if (end + 1 == line.size() || (line[end + 1] == ' ' && ((after >= '0' && after <= '9') || after == '|'))) break;
+      }
+      out.push_back(line.substr(start + 5, end - start - 5));
+    }
+    return out;
   }
 
   // Runs the Python program with `c` connected to the database and

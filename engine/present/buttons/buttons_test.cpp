@@ -78,21 +78,7 @@ class Buttons : public inputtest::Control {
     lay_out();
   }
   // The statement texts of the requests of that code in the trace log.
-  std::vector<std::string> traced(int code) {
-    std::vector<std::string> out;
-    std::ifstream in(log_);
-    const std::string head = " " + std::to_string(code) + " ";
-    for (std::string line; std::getline(in, line);) {
-      const size_t time_end = line.find(' ', line.find(' ') + 1);
-      if (time_end == std::string::npos || line.compare(time_end, head.size(), head) != 0) continue;
-      const size_t start = line.find("419='", time_end);
-      const size_t end = line.find("' 443=", time_end);
-      out.push_back(start != std::string::npos && end != std::string::npos && start < end
-                        ? line.substr(start + 5, end - start - 5)
-                        : "");
-    }
-    return out;
-  }
+  std::vector<std::string> traced(int code) { return db_->traced(code); }
   // Presses and releases the button in the row (its middle), or the
   // header's with row -1.
   void press_button(int32_t row) {

@@ -5,6 +5,7 @@
 // instance any more), the GDI caches and clip regions, and the pool.
 #include "present/api/rzole.h"
 #include "core/api/rzwindow.h"
+#include "present/api/rzblob.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
@@ -40,6 +41,8 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   rzOleResetInstance(in, 1);
   if (window) KillTimer(window, 1);
   rzRetrieveCancel(in);
+  // The OLE controls of blob and OLE cells go while the window is there.
+  rzOleCellsRelease(in);
   if (store && store->retrieveArgs) {
     rzRetrieveArgsFree(in, store->retrieveArgs);
     store->retrieveArgs = nullptr;

@@ -2,6 +2,7 @@
 // received.
 #include "core/api/rzhittest.h"
 #include "input_local.h"
+#include "present/api/rzblob.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzole.h"
@@ -31,16 +32,19 @@ extern "C" int32_t rzOnLButtonDblClk(RZ_INSTANCE* in, int16_t x16, int16_t y16) 
     words[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(object));
     if (!rzNotifyRaise(in, 0x500, object, &answer)) return 0;
   }
-  // A double click on the current column's cell acts on its edit style as
+  // A double click on an OLE object that opens so, or on a blob cell, opens
+  // the object; on the current column's cell it acts on the edit style as
   // a press does.
   RZ_COLUMN_OBJ* current = input_current_column(in);
+  const bool acts = !answer && !(in->state1 & RZ_SF1_PRINT_PREVIEW);
   auto* ole = reinterpret_cast<RZ_OLE_OBJ*>(in->ole_hit);
-  if (!answer && !(in->state1 & RZ_SF1_PRINT_PREVIEW) && ole && ole->activation == 1) {
+  if (acts && ole && ole->activation == 1) {
     rzOleActivate(in, ole);
-  } else if (!answer && !(in->state1 & RZ_SF1_PRINT_PREVIEW) && clicked >= 1 && current &&
-             clicked_object == &current->header && rzEditRecord(in, in->edit_current)) {
-    // UNFINISHED: a clicked tableblob object in a row opens its cell
-    // (rzOleActivateCell) before this once blob columns land.
+  } else if (acts && clicked >= 1 && clicked_object && clicked_object->kind == RZ_OBJ_TABLEBLOB) {
+    rzOleActivateCell(in, clicked_object, clicked - 1,
+                      static_cast<int16_t>(reinterpret_cast<RZ_TABLEBLOB_OBJ*>(clicked_object)->column), 0);
+  } else if (acts && clicked >= 1 && current && clicked_object == &current->header &&
+             rzEditRecord(in, in->edit_current)) {
     input_activate_edit_style(in, x, y);
   }
   if (rzInstanceFromWindow(window) != in) return 0;

@@ -9,6 +9,7 @@
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
 #include "core/api/rzunits.h"
+#include "present/api/rzblob.h"
 #include "present/api/rzlayout.h"
 #include "rows/api/rzrowstore.h"
 
@@ -122,8 +123,8 @@ void one_row(RZ_INSTANCE* in, RZ_OBJECT* o, const RZ_OBJECT_SLOTS& s, int32_t ro
                        pen);
     return;
   }
-  // UNFINISHED: a tableblob object refreshes the display names of its OLE
-  // objects for the row here (OLE and blob columns).
+  // A blob cell's control shows the row's current display name.
+  if (o->kind == RZ_OBJ_TABLEBLOB) rzOleSetDisplayName(in, row, o);
   const int32_t border = with_border ? border_of(in, o) : 0;
   for (int pane = 0; pane < panes; ++pane)
     rzInvalidateRect(in, *s.position[0], *s.position[1], *s.position[2], *s.position[3], o->band, band_top, border,
@@ -167,7 +168,8 @@ extern "C" void rzInvalidateObject(RZ_INSTANCE* in, RZ_OBJECT* o, int32_t row, i
 extern "C" void rzInvalidateObjectList(RZ_INSTANCE* in, RZ_EXPR_LIST_NODE* list, int32_t row) {
   if (in->state1 & RZ_SF1_REDRAW_OFF) {
     // While redraw is off only cached drawings need bringing up to date.
-    const bool caches = (in->state1 & RZ_SF1_HAS_GRAPHS) || (in->state2 & RZ_SF2_HAS_OLE);
+    const bool caches = (in->state1 & RZ_SF1_HAS_GRAPHS) || (in->state2 & RZ_SF2_HAS_OLE) ||
+                        (in->row_store && in->row_store->blobColumns > 0);
     if (!caches) return;
   }
   for (RZ_EXPR_LIST_NODE* n = list; n; n = n->next) {

@@ -3,12 +3,15 @@
 // report (its child paints itself), OLE objects and blob cells.
 // report and blob cells, and graphs, which draw nothing until
 // graphs are built for rows.
+// report, blob cells (drawn by their OLE controls), and graphs, which draw
+// nothing until graphs are built for rows.
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzentries.h"
 #include "painters_local.h"
 #include "present/api/rzmetafile.h"
 #include "present/api/rznested.h"
+#include "present/api/rzblob.h"
 #include "present/api/rzpaint.h"
 #include "rows/api/rzrowstore.h"
 
@@ -36,6 +39,19 @@ extern "C" void rzPaintReport(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o
   SelectClipRgn(c->dc, saved);
 }
 
-// UNFINISHED: the blob cell's object or picture for the row comes with
-// blob columns.
-extern "C" void rzPaintTableBlob(RZ_INSTANCE*, RZ_PAINT_CONTEXT*, RZ_OBJECT*) {}
+// The border, then the row's cell, its OLE control showing the object.
+extern "C" void rzPaintTableBlob(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
+  auto* t = reinterpret_cast<RZ_TABLEBLOB_OBJ*>(o);
+  const int32_t saved = in->eval_row;
+  const int32_t row = saved + t->index;
+  RZ_ROW_STORE* s = in->row_store;
+  if (!s || row < 0 || row >= s->primaryCount) return;
+  in->eval_row = row;
+  const RECT r = rz_paint_object_rect(in, c, o, t->x, t->y, t->width, t->height, false);
+  const int32_t border = rzEvalAttrLong(in, t->border);
+  if (rz_paint_meets(in, c, r, border)) {
+    rzDrawBorder(in, c, o, &r, border, nullptr);
+    rzOlePaintCell(in, c, row, o);
+  }
+  in->eval_row = saved;
+}

@@ -34,6 +34,8 @@ RZROWS char* rzRetrieveSQLBuild(RZ_INSTANCE* instance, const char* stored, RZ_RE
 /* The shortest text of the double that reads back as the same value
  * ("7", "-2.5", "0.3333333333333333"), in room of at least 32 bytes. */
 RZROWS void rzNumberLiteral(double value, char* room);
+/* The same for a real: the shortest text that reads back as the same float. */
+RZROWS void rzRealLiteral(float value, char* room);
 
 /* Prepares a stored-procedure retrieval: up to five leading digits are the
  * procedure's number (1 without), the blanks after them are skipped. The

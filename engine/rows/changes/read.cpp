@@ -9,6 +9,7 @@
 
 #include "changes_local.h"
 #include "kvcrt.h"
+#include "present/api/rzblob.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
@@ -131,15 +132,16 @@ bool read_column(RZ_INSTANCE* in, DataIter* s, uint8_t type, bool older, Item& i
   if (type == RZ_TYPE_TIMESTAMP) return !older || shmi_DataIter_GetByte(s, &marker) == SHMI_OK;
   if (shmi_DataIter_GetByte(s, &marker) != SHMI_OK) return false;
   const bool blob = type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE;
-  // A blob or OLE value: a Long length and its bytes.
+  // A blob or OLE value: a Long length and its bytes (an original is read
+  // over: cells keep none).
   auto skip_bytes = [s]() {
     uint32_t n;
     return shmi_DataIter_GetULong(s, &n) == SHMI_OK && shmi_DataIter_Advance(s, n) == SHMI_OK;
   };
   if (marker == kValue) {
-    // UNFINISHED: a blob or OLE value is read over and not stored until the
-    // presentation keeps blob cells.
-    if (blob ? !skip_bytes() : !rzChangesReadValue(in, s, type, &item.value)) return false;
+    if (blob ? shmi_DataIter_GetShBlob(s, in->pool, in->sub, &item.value) != SHMI_OK
+             : !rzChangesReadValue(in, s, type, &item.value))
+      return false;
   } else if (!older && marker != kNullValue) {
     return false;
   }
@@ -176,6 +178,30 @@ bool read_record(RZ_INSTANCE* in, RZ_ROW_STORE* store, DataIter* s, bool older, 
   for (int16_t c = 1; c < store->cellCount; ++c)
     if (!read_column(in, s, store->column[c].type, older, r.items[c])) return false;
   return true;
+}
+
+bool is_blob(const RZ_ROW_STORE* store, int16_t c) {
+  return store->column[c].type == RZ_TYPE_BLOB || store->column[c].type == RZ_TYPE_OLE;
+}
+
+// A blob or OLE item of the partner replaces the row's cell: a new cell
+// holding the bytes (to be written by the update when the row changed), or
+// none.
+void apply_blob(RZ_INSTANCE* in, RZ_BUFFER buffer, int32_t index, int16_t c, void* bytes, uint16_t status) {
+  RZ_BUFFER_FIELDS f;
+  rzBufferFields(in->row_store, buffer, &f);
+  RZ_ITEM_CELL& item = (*f.rows)[index][c];
+  if (RZ_OLE_CELL* old = rzOleCellOf(item)) {
+    rzOleCellFree(in, old);
+    kvstg_fee(in->pool, old);
+  }
+  item = 0;
+  if (!bytes) return;
+  RZ_OLE_CELL* cell = rzOleCellLoad(in, buffer, index, c, static_cast<const DBI_BLOB*>(bytes));
+  kvstg_fee(in->pool, bytes);
+  if (!cell) return;
+  if (status & RZ_ROW_MODIFIED) cell->flags |= RZ_OLECELL_CHANGED;
+  item = static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(cell));
 }
 
 struct Apply {
@@ -223,6 +249,11 @@ bool apply_section(Apply& a, RZ_BUFFER section, int32_t count) {
     if (made || at == section) {
       for (size_t c = 1; c < r.items.size(); ++c) {
         Item& item = r.items[c];
+        if (is_blob(a.store, static_cast<int16_t>(c))) {
+          apply_blob(in, at, a.index.index(row), static_cast<int16_t>(c), item.value, r.status);
+          item.value = nullptr;
+          continue;
+        }
         rzSetItemWithOriginal(in, at, a.index.index(row), static_cast<int16_t>(c), item.value, item.originalKind,
                               item.original);
         item.value = item.original = nullptr;

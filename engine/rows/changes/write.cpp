@@ -1,6 +1,8 @@
 // Writing the change blob: the column layout, the row-identity table, then
 // the changed rows of the primary, delete and filter buffers.
 #include "changes_local.h"
+#include "core/api/rztext.h"
+#include "present/api/rzblob.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowids.h"
 
@@ -20,9 +22,13 @@ void write_column(RZ_INSTANCE* in, RZ_ROW_STORE* store, DataBlob* s, const RZ_RO
   const uint8_t type = store->column[c].type;
   if (type == RZ_TYPE_TIMESTAMP) return;
   if (type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) {
-    // UNFINISHED: a blob or OLE cell travels as a Long length and its bytes
-    // once the presentation keeps blob cells; until then it goes as null.
-    shmi_DataBlob_addByte(s, kNullValue);
+    // A blob or OLE cell travels as a Long length and the bytes of its
+    // temporary file; a cell without contents goes as null.
+    const RZ_OLE_CELL* cell = rzOleCellOf(row[c]);
+    uint32_t* block = cell && cell->temp_file ? rzReadWholeFile(in->pool, in->sub, cell->temp_file) : nullptr;
+    shmi_DataBlob_addByte(s, block ? kValue : kNullValue);
+    if (block) shmi_DataBlob_addShBlob(s, block);
+    kvstg_fee(in->pool, block);
     shmi_DataBlob_addByte(s, kNoOriginal);
     return;
   }

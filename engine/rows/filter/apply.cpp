@@ -7,6 +7,7 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
 #include "present/api/rznested.h"
+#include "present/api/rzblob.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzfilter.h"
@@ -142,7 +143,7 @@ extern "C" int32_t rzFilterApply(RZ_INSTANCE* in, int32_t accept_edit, int32_t r
   }
   redisplay_rows(in, store, resort, redisplay);
   rzAggrRecalc(in);
-  // UNFINISHED: blob and OLE cells are renumbered after the moves (rzOleCellsRenumber) once the presentation has OLE cells.
+  rzOleCellsRenumber(in, 1);
   rzReevalComputes(in);
   if (!query_mode && !rich_text) {
     in->vscroll[0] = in->vscroll[1] = 0;

@@ -1,6 +1,7 @@
 // Deleting a row of the primary buffer.
 #include <string.h>
 
+#include "present/api/rzblob.h"
 #include "rows/api/rzitem.h"
 #include "rows/rowops/rowops_local.h"
 
@@ -43,9 +44,9 @@ void rzDeleteRow(RZ_INSTANCE* in, int32_t row, int32_t keepSlot) {
     store->primaryRows[row] = nullptr;
     return;
   }
-  // UNFINISHED: blob and OLE cells of the moved rows learn their new row
-  // number, once the presentation's OLE cells exist.
   memmove(store->primaryRows + row, store->primaryRows + row + 1,
           (store->primaryCount - row - 1) * sizeof(RZ_ROW*));
   store->primaryRows[--store->primaryCount] = nullptr;
+  // The cells of the moved rows learn their new row numbers.
+  rzOleCellsRenumber(in, 0);
 }

@@ -1,5 +1,6 @@
 // What the row operations share: finding the rows' control, the current
 // row's shifts and the redisplay after a change of the primary buffer.
+#include "present/api/rzblob.h"
 #include "present/api/rzedit.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
@@ -56,8 +57,7 @@ void rzRowopsFreeBlobCells(RZ_INSTANCE* in, RZ_ROW* row) {
     uint8_t type = store->column[c].type;
     if ((type != RZ_TYPE_BLOB && type != RZ_TYPE_OLE) || !row[c])
       continue;
-    // UNFINISHED: an OLE cell's control and temporary file go first, once
-    // the presentation's OLE cells exist.
+    rzOleCellFree(in, rzOleCellOf(row[c]));
     rzItemFreeStored(store, in->pool, c, store->storageMode, row[c]);
     row[c] = 0;
   }

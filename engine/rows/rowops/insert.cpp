@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "present/api/rzaccept.h"
+#include "present/api/rzblob.h"
 #include "present/api/rzedit.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
@@ -58,6 +59,8 @@ int32_t rzInsertRow(RZ_INSTANCE* shown, int32_t before) {
   if (before >= 1 && before <= store->primaryCount && store->primaryCount != 1) {
     index = before - 1;
     placeRow(store, index);
+    // The cells of the rows after it learn their new row numbers.
+    rzOleCellsRenumber(in, 0);
   }
   if (in->presentation_style == RZ_STYLE_RICHTEXT)
     return index + 1;

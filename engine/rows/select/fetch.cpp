@@ -2,6 +2,7 @@
 // values of their table columns at the end of the primary buffer.
 #include <string.h>
 
+#include "present/api/rzblob.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzrecovery.h"
 #include "present/api/rzscroll.h"
@@ -9,6 +10,7 @@
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzshare.h"
+#include "rows/api/rztrans.h"
 #include "shdec.h"
 
 namespace {
@@ -71,6 +73,26 @@ void store_row(RZ_INSTANCE* in, RZ_ROW_STORE* s, SH_LIST* columns) {
   }
 }
 
+// The fetch state word while rows are fetched.
+constexpr DWORD kFetching = 3;
+
+// The blobs of the row just stored, over the blob connection when the
+// driver asks for one (opened for the first row of a call): false when a
+// read failed, its error then in the block.
+bool read_blobs(RZ_INSTANCE* in, DBI_TRANSACTION* t, bool first) {
+  t->cursorstate = 0;
+  if (first && !t->blobconnection && rzDbAttribute(t, RZ_DBATTR_BLOB_CONNECTION))
+    DBI_GetBlobConnect(t, &t->blobconnection);
+  DBI_TRANSACTION* reader = t->blobconnection ? t->blobconnection : t;
+  const bool ok = rzBlobRead(in, reader, in->row_store->primaryCount - 1, 0) != 0;
+  if (!ok && reader != t) {
+    t->error = reader->error;
+    memcpy(t->message, reader->message, sizeof t->message);
+  }
+  t->cursorstate = kFetching;
+  return ok;
+}
+
 enum RowEvent { kGoOn, kStop, kGone };
 
 // Raises RetrieveRow on the target with the row count: whether the fetch
@@ -103,11 +125,17 @@ extern "C" void rzFetchRows(RZ_INSTANCE* in, DBI_TRANSACTION* t, int32_t limit, 
   RZ_INSTANCE* target = rzOuterInstance(in);
   s->flags |= RZ_STORE_FETCHING;
   t->error = 0;
+  t->cursorstate = kFetching;
+  bool first = true;
   while (limit-- > 0 && t->error == 0) {
     DWORD answer = 0;
     DBI_FetchNext(t, &answer);
     if (t->error != 0) break;
     store_row(in, s, t->columns);
+    if (s->blobColumns > 0) {
+      if (!read_blobs(in, t, first)) break;
+      first = false;
+    }
     if (!rowEvent) continue;
     if (redraw) {
       rzVisibleRowsCompute(in);
@@ -126,11 +154,16 @@ extern "C" void rzFetchRows(RZ_INSTANCE* in, DBI_TRANSACTION* t, int32_t limit, 
     }
   }
   if (t->error != 0) {
+    t->cursorstate = 0;
     rzFetchBuffersFree(in, t);
     if (t->error == DBI_ERROR_NO_MORE_ROWS && s->sourceKind == RZ_SOURCE_PROCEDURE) {
       DBI_Cancel(t);
       t->error = DBI_ERROR_NO_MORE_ROWS;
     }
+  }
+  if (t->blobconnection) {
+    DBI_Disconnect(t->blobconnection);
+    t->blobconnection = nullptr;
   }
   s->flags &= static_cast<uint16_t>(~RZ_STORE_FETCHING);
 }

@@ -17,3 +17,10 @@ extern "C" void rzNumberLiteral(double value, char* room) {
     if (strtod(room, nullptr) == value) return;
   }
 }
+
+extern "C" void rzRealLiteral(float value, char* room) {
+  for (int digits = 1; digits <= 9; ++digits) {
+    snprintf(room, 32, "%.*g", digits, static_cast<double>(value));
+    if (strtof(room, nullptr) == value) return;
+  }
+}

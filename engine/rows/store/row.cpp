@@ -3,6 +3,7 @@
 
 #include "core/api/rzinstance.h"
 #include "present/api/rznested.h"
+#include "present/api/rzblob.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowrelease.h"
 #include "rows/store/store_local.h"
@@ -99,10 +100,16 @@ void rzRowsFreeRange(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32
     if (!rows[r])
       continue;
     rzRowFree(store, pool, rows, r);
-    // UNFINISHED: blob and OLE cells give up their OLE control and temporary
-    // file first, once the presentation's OLE cells exist.
-    for (int16_t c = 1; c < store->cellCount; ++c)
+    for (int16_t c = 1; c < store->cellCount; ++c) {
+      // A blob or OLE cell gives up its OLE control and temporary file
+      // before its record goes.
+      const uint8_t type = store->column[c].type;
+      if ((type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) && rows[r][c]) {
+        RZ_OLE_CELL* cell = rzOleCellOf(rows[r][c]);
+        rzOleCellFree(cell->instance, cell);
+      }
       rzItemFreeStored(store, pool, c, store->storageMode, rows[r][c]);
+    }
     kvstg_fee(pool, rows[r]);
     rows[r] = nullptr;
   }

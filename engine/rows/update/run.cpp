@@ -9,6 +9,7 @@
 #include "core/api/rzmessage.h"
 #include "core/api/rzservices.h"
 #include "kvdbisql.h"
+#include "present/api/rzblob.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzshare.h"
 #include "update_local.h"
@@ -113,9 +114,10 @@ bool write_pass(RZ_UPDATE_CONTEXT* c, RZ_BUFFER buffer, Counts* counts) {
     if (!ok) return false;
     if (c->store->blobColumns > 0) {
       if (c->batchPending) rzUpdateBatchEnd(c);
-      // UNFINISHED: the row's changed blob and OLE cells are written here
-      // (rzBlobWrite), once the presentation's blob cells exist.
+      // The row's changed blob and OLE cells follow its statement.
       previous = 'B';
+      if (!rzBlobWrite(c->instance, c->cursor.transaction, *f.rows, r, 0, &c->text, &c->capacity, &c->length))
+        return false;
     }
     trailer->status |= kWritten;
   }

@@ -233,28 +233,7 @@ class Update : public ::testing::Test {
     return result;
   }
   // The statement texts of the requests of that code in the trace log.
-  std::vector<std::string> traced(int code) {
-    std::vector<std::string> out;
-    std::ifstream in(log_);
-    // A line: the date, the time, the request code, its name, its arguments.
-    const std::string head = " " + std::to_string(code) + " ";
-    for (std::string line; std::getline(in, line);) {
-      const size_t time_end = line.find(' ', line.find(' ') + 1);
-      if (time_end == std::string::npos || line.compare(time_end, head.size(), head) != 0) continue;
-      const size_t at = time_end;
-      const size_t start = line.find("419='", at);
-      const size_t end = line.find(" | 259=", at);
-      if (start == std::string::npos || end == std::string::npos || start > end) {
-        out.push_back("");
-        continue;
-      }
-      std::string text = line.substr(start + 5, end - start - 5);
-      const size_t close = text.rfind("' 443=");
-      text = close != std::string::npos ? text.substr(0, close) : text.substr(0, text.size() - 1);
-      out.push_back(text);
-    }
-    return out;
-  }
+  std::vector<std::string> traced(int code) { return db_->traced(code); }
   size_t traced_count(int code) { return traced(code).size(); }
   std::vector<uint16_t> flags(RZ_BUFFER buffer = RZ_PRIMARY) {
     RZ_BUFFER_FIELDS f;

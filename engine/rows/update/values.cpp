@@ -125,11 +125,7 @@ DWORD bind_type(uint8_t type) {
 namespace rzupdate {
 
 void real_text(RZ_UPDATE_CONTEXT* c, float value, char* room) {
-  // The shortest text that reads back as the same float.
-  for (int digits = 1; digits <= 9; ++digits) {
-    snprintf(room, 32, "%.*g", digits, static_cast<double>(value));
-    if (strtof(room, nullptr) == value) break;
-  }
+  rzRealLiteral(value, room);
   rewritten(c, room);
 }
 
