@@ -73,7 +73,7 @@ class Preview : public ::testing::Test {
     ASSERT_TRUE(WriteProfileStringA("windows", "device", "KV PDF,kvpdf,FILE:"));
     ASSERT_EQ(1, PRP_SetPrinter(const_cast<char*>("KV PDF")));
   }
-  void make(int width, int height, DWORD style = 0, int rows = 60) {
+  void make(int width, int height, DWORD style = 0, int rows = 60, const std::string& text = "") {
     static const bool registered = [] {
       WNDCLASSA wc = {};
       wc.lpfnWndProc = host_proc;
@@ -83,7 +83,7 @@ class Preview : public ::testing::Test {
     }();
     (void)registered;
     char error[RZ_COMPILE_ERROR_SIZE] = {};
-    in_ = static_cast<RZ_INSTANCE*>(rzCompile(source(rows).c_str(), error, nullptr, 0));
+    in_ = static_cast<RZ_INSTANCE*>(rzCompile((text.empty() ? source(rows) : text).c_str(), error, nullptr, 0));
     ASSERT_NE(in_, nullptr) << error;
     host_ = CreateWindowExA(0, "preview_test_host", "host", WS_POPUP | WS_VISIBLE, 0, 0, width + 40, height + 40,
                             nullptr, nullptr, nullptr, nullptr);
@@ -375,6 +375,27 @@ TEST_F(Preview, NewspaperColumnsShowTheNextPageOneColumnWidthFurtherRight) {
   EXPECT_GT(inked, 100) << "the second page's rows are there";
   EXPECT_EQ(0, in_->preview_record) << "the view is put back";
   EXPECT_EQ(0, in_->print_column);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Preview, MetricObjectsGetRulersInCentimetres) {
+  // Thousandths of a centimetre: a 5 mm header over rows of 5 mm.
+  make(420, 320, 0, 0,
+       "release 7;\r\nrowscriber(units=3 processing=0)\r\nheader(height=500)\r\nsummary(height=0)\r\n"
+       "footer(height=0)\r\ndetail(height=500)\r\ntable(column=(type=char(10) name=t dbname=\"t\"))\r\n"
+       "column(band=detail id=1 name=t x=\"200\" y=\"50\" width=\"5000\" height=\"400\" color=\"0\" "
+       "font.face=\"Arial\" font.height=\"-10\" font.weight=\"400\" background.mode=\"1\")\r\n"
+       "data(\"a\", \"b\", \"c\")\r\n");
+  EXPECT_EQ("", modify("rowscriber.print.margin.left=2000 rowscriber.print.margin.top=1500 "
+                       "rowscriber.print.preview.rulers=yes rowscriber.print.preview.zoom=60 "
+                       "rowscriber.print.preview=yes"));
+  EXPECT_EQ(60, in_->preview_zoom);
+  DibCanvas canvas(420, 320);
+  paint(canvas);
+  EXPECT_TRUE(compare_png(canvas, golden("metric.png"), out("metric")));
 }
 
 }  // namespace
