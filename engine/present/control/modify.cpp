@@ -132,18 +132,6 @@ bool set_attribute(Run& r, const char* path) {
       if (on < 0) return false;
       if (*rest) rzPreviewRulersSet(in, on);
       else rzPreviewSet(in, on);
-  if (!strcmp(path, "print.preview.zoom")) {
-    int32_t zoom;
-    if (!read_integer(r, &zoom)) return false;
-    if (zoom > kMaxZoom) return true;
-    in->preview_zoom = static_cast<int16_t>(zoom);
-    if (zoom < 0) in->state1 |= RZ_SF1_PREVIEW_FITS;
-    else in->state1 &= ~RZ_SF1_PREVIEW_FITS;
-    // Nested reports: every child takes the preview zoom.
-    if (in->state2 & RZ_SF2_HAS_NESTED)
-      rzForEachObject(in, reinterpret_cast<void*>(static_cast<intptr_t>(zoom)), rzNestedSetPreviewZoom, RZ_OBJ_REPORT);
-    if (in->state1 & RZ_SF1_PRINT_PREVIEW) {
-      rzGdiCacheFree(in, 0);
       r.relayout = true;
       return true;
     }
@@ -152,6 +140,9 @@ bool set_attribute(Run& r, const char* path) {
       if (!read_integer(r, &zoom)) return false;
       if (zoom > kMaxZoom) return true;
       rzPreviewZoomSet(in, zoom);
+      // Nested reports: every child takes the preview zoom.
+      if (in->state2 & RZ_SF2_HAS_NESTED)
+        rzForEachObject(in, reinterpret_cast<void*>(static_cast<intptr_t>(zoom)), rzNestedSetPreviewZoom, RZ_OBJ_REPORT);
       r.relayout = r.relayout || (in->state1 & RZ_SF1_PRINT_PREVIEW) != 0;
       return true;
     }

@@ -156,7 +156,6 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   // Print preview pages by the printable page height, the page height
   // for the layout's run (restored afterwards).
   if (preview) in->page_height = in->printable_page_height;
-  const int32_t p = (in->state3 & RZ_SF3_METAFILE) ? INT32_MAX : in->page_height;
   // A nested report fills the page its report object gives it, its
   // newspaper columns side by side on that page.
   RZ_NESTED_LAYOUT_START nested{0, 1};
