@@ -128,7 +128,8 @@ int32_t KVAPI activate(void* control, const KVROI_ACTIVATE* r) {
   c->calls.push_back("Activate");
   c->activated = *r;
   if (!c->child) {
-    const RECT& q = r->rect;
+    RECT q;  // the request is packed: its rectangle lies unaligned
+    memcpy(&q, &r->rect, sizeof q);
     c->child = CreateWindowExA(0, "STATIC", "fake ole", WS_CHILD | WS_VISIBLE, q.left, q.top, q.right - q.left,
                                q.bottom - q.top, r->window, nullptr, nullptr, nullptr);
   }
