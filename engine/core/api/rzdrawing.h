@@ -166,6 +166,8 @@ void rzInvalidate(RZ_INSTANCE* instance, const RECT* rect, int erase);
  * deletes; null when there is no printer. prompt nonzero lets the driver's
  * dialog ask. Keeps copies of driver, device and port in the instance. */
 HDC rzPrinterInfo(RZ_INSTANCE* instance, int prompt);
+/* Frees the driver, device and port copies rzPrinterInfo kept. */
+void rzPrinterNamesFree(RZ_INSTANCE* instance);
 /* The device mode the print settings ask for over the printer's defaults
  * (malloc'd, the caller frees it), or null when none is needed or the
  * printer or its driver refuses. */

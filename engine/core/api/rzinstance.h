@@ -637,7 +637,6 @@ typedef struct RZ_INSTANCE {
   uint8_t print_cancelled;
   uint8_t print_no_user_prompt;
   uint8_t print_clip_text;
-  uint8_t print_richtext;
   /* Print preview's sheet (its right and bottom margins are printing's,
    * above): the printable page height (printer pixels, less the header
    * list, footer and vertical margins) that pages the layout, the whole

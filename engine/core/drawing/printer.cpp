@@ -1,6 +1,7 @@
 // A device context of the runtime's current printer, made with the
 // control's print settings: the print file in place of the port, and a
 // device mode when a setting asks for one.
+#include <initializer_list>
 #include <stdlib.h>
 #include <string.h>
 
@@ -37,6 +38,13 @@ bool wants_device_mode(const RZ_INSTANCE* in, int prompt) {
 }
 
 }  // namespace
+
+extern "C" void rzPrinterNamesFree(RZ_INSTANCE* in) {
+  for (char** slot : {&in->printer_driver, &in->printer_device, &in->printer_port}) {
+    if (*slot && in->pool) kvstg_fee(in->pool, *slot);
+    *slot = nullptr;
+  }
+}
 
 extern "C" HDC rzPrinterInfo(RZ_INSTANCE* in, int prompt) {
   char buffer[PRP_PRINTER_TEXT];

@@ -119,11 +119,6 @@ void put_back_view(RZ_INSTANCE* in, const ScreenView& v) {
   if (in->detail_band) in->detail_band->height = v.detail_height;
 }
 
-void free_text(RZ_INSTANCE* in, char** slot) {
-  if (*slot && in->pool) kvstg_fee(in->pool, *slot);
-  *slot = nullptr;
-}
-
 void set_nested_print_mode(RZ_INSTANCE* in, int on) {
   if (in->state2 & RZ_SF2_HAS_NESTED) rzForEachObject(in, &on, rzNestedSetPrintMode, RZ_OBJ_REPORT);
 }
@@ -386,7 +381,7 @@ struct Job {
 // job's, or the engine's own from the current printer.
 HDC job_dc(RZ_INSTANCE* in, uint32_t job, HDC given, bool* refused) {
   *refused = false;
-  if (in->print_richtext) {
+  if (in->state3 & RZ_SF3_RICHTEXT_PRINTING) {
     if (!given) *refused = true;
     return given;
   }
@@ -395,9 +390,7 @@ HDC job_dc(RZ_INSTANCE* in, uint32_t job, HDC given, bool* refused) {
       *refused = true;
       return nullptr;
     }
-    free_text(in, &in->printer_driver);
-    free_text(in, &in->printer_device);
-    free_text(in, &in->printer_port);
+    rzPrinterNamesFree(in);
     return given;
   }
   return rzPrinterInfo(in, 1);
@@ -434,14 +427,12 @@ void restore_screen(RZ_INSTANCE* in, const ScreenView& view, uint32_t preview, b
   rzBandsFreeGdi(in);
   if (ranges->pairs) kvstg_fee(in->pool, ranges->pairs);
   ranges->pairs = nullptr;
-  free_text(in, &in->printer_driver);
-  free_text(in, &in->printer_device);
-  free_text(in, &in->printer_port);
+  rzPrinterNamesFree(in);
   put_back_view(in, view);
   in->device_dpi_x = in->screen_dpi_x;
   in->device_dpi_y = in->screen_dpi_y;
   in->state1 = (in->state1 & ~(RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW)) | preview;
-  in->print_richtext = 0;
+  in->state3 &= ~RZ_SF3_RICHTEXT_PRINTING;
   in->split_position = view.split_position;
   in->print_cancelled = 0;
   in->print_columns = 0;
@@ -475,7 +466,7 @@ void restore_screen(RZ_INSTANCE* in, const ScreenView& view, uint32_t preview, b
 
 extern "C" int32_t rzPrint(RZ_INSTANCE* in, uint32_t job, HDC given) {
   JobState& s = rzprint::job_state();
-  const bool richtext_printing = in->print_richtext != 0;
+  const bool richtext_printing = (in->state3 & RZ_SF3_RICHTEXT_PRINTING) != 0;
   if (!richtext_printing) {
     if ((in->state1 & RZ_SF1_PRINTER_DC) || s.dialog.load()) return -1;
     bool idle = false;
@@ -495,7 +486,7 @@ extern "C" int32_t rzPrint(RZ_INSTANCE* in, uint32_t job, HDC given) {
   if (refused || !dc) return -1;
   if (in->presentation_style == RZ_STYLE_RICHTEXT) {
     // The rich-text library prints on the context (Part of its callbacks).
-    if (given) in->print_richtext = 1;
+    if (given) in->state3 |= RZ_SF3_RICHTEXT_PRINTING;
     return static_cast<int32_t>(reinterpret_cast<uintptr_t>(dc));
   }
   unclaim.on = false;

@@ -361,17 +361,17 @@ TEST_F(Job, TheRichTextPresentationIsHandedThePrintersContext) {
   ASSERT_NE(own, -1);
   HDC dc = reinterpret_cast<HDC>(static_cast<uintptr_t>(static_cast<uint32_t>(own)));
   EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER) << "the engine's own printer context";
-  EXPECT_FALSE(in()->print_richtext);
+  EXPECT_FALSE(in()->state3 & RZ_SF3_RICHTEXT_PRINTING);
   DeleteDC(dc);
   HGLOBAL job = PRP_StartPrint(nullptr, "richtext", nullptr);
   ASSERT_TRUE(job);
   HDC given = PRP_GetDC(job);
   EXPECT_EQ(rzPrint(in(), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(job)), given),
             static_cast<int32_t>(reinterpret_cast<uintptr_t>(given)));
-  EXPECT_TRUE(in()->print_richtext);
+  EXPECT_TRUE(in()->state3 & RZ_SF3_RICHTEXT_PRINTING);
   EXPECT_EQ(rzPrint(in(), 0, nullptr), -1) << "while the library prints, a call without a context";
   EXPECT_FALSE(rzprint::job_state().running.load());
-  in()->print_richtext = 0;
+  in()->state3 &= ~RZ_SF3_RICHTEXT_PRINTING;
   in()->presentation_style = 0;
   PRP_CancelPrint(job);
   EXPECT_TRUE(seen(kStart).empty());

@@ -4,7 +4,6 @@
 #include "core/api/rzdrawing.h"
 #include "core/api/rzunits.h"
 #include "kvstg.h"
-#include "present/api/rzprinter.h"
 #include "richtext_local.h"
 
 namespace {
@@ -21,8 +20,8 @@ void KVAPI rzrte_print_info(HWND window, RZRTE_PRINT* out) {
   RZ_INSTANCE* in = rzrte::instance(window);
   if (!in || !out) return;
   const RZ_PRINT_SETTINGS& p = in->print;
-  const char* driver = nullptr;
-  rzPrinterNames(in, &driver, &out->device_name, &out->port);
+  out->device_name = in->printer_device;
+  out->port = in->printer_port;
   out->page_range = p.page_range;
   out->document_name = p.document_name;
   out->margin_left = p.margin_left;
