@@ -1,7 +1,3 @@
-/* Nested reports as the other presentation parts use them. */
-#ifndef KV_RZNESTED_H
-#define KV_RZNESTED_H
-#include "core/api/rzinstance.h"
 /* Nested reports: the report objects of a control each show another
  * definition inside a band of their parent, one child control per report
  * object whose row buffers are switched in for each parent row. The
@@ -11,10 +7,13 @@
  * Creating, binding, entering and leaving a child, measuring it for the
  * parent's layout, painting it into its report object, handing preview,
  * zoom and print state on, and releasing it all live here. */
+#ifndef KV_RZNESTED_H
+#define KV_RZNESTED_H
 
 #include <stdint.h>
 
 #include "core/api/rzdrawing.h"
+#include "core/api/rzinstance.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrow.h"
 #include "windows.h"
@@ -23,10 +22,6 @@
 extern "C" {
 #endif
 
-/* Object callback over the report objects (rzForEachObject, kind 11): the
- * argument points to an int, nonzero switching the object's nested reports
- * to print mode, 0 back to screen mode. */
-int rzNestedSetPrintMode(RZ_INSTANCE* parent, RZ_OBJECT* report_object, void* argument);
 /* A row's records by band kind: each word null or a counted array of
  * records addressed by the report object's number within its band kind. */
 #define RZ_NESTED_SLOT_COUNT 9

@@ -32,10 +32,6 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
     rzShareDataDetach(store->shareOwner && store->shareOwner != window ? store->shareOwner : window, window, 1);
   // The children of the report objects end with their parent.
   rzNestedTeardown(in);
-  // UNFINISHED: an in-place OLE object is deactivated when OLE objects
-  // come.
-  // UNFINISHED: composite nesting releases its rows' nested data when
-  // nested reports come.
   // The in-place OLE object ends, and the OLE objects' controls go.
   if (window && (in->state2 & RZ_SF2_OLE_INPLACE)) rzOleDeactivate(window, 1, 0);
   rzOleResetInstance(in, 1);

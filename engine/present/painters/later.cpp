@@ -1,10 +1,7 @@
 // The kinds whose drawing comes with other parts of the control: the
 // crosstab (its cells are the objects of its own report), the nested
-// report (its child paints itself), OLE objects and blob cells.
-// report and blob cells, and graphs, which draw nothing until
-// graphs are built for rows.
-// report, blob cells (drawn by their OLE controls), and graphs, which draw
-// nothing until graphs are built for rows.
+// report (its child paints itself) and blob cells (drawn by their OLE
+// controls).
 #include "core/api/rzattrs.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzentries.h"
