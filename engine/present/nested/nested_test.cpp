@@ -19,6 +19,7 @@
 #include "paint_fixture.h"
 #include "png_golden.h"
 #include "present/api/rzpaint.h"
+#include "rows/api/rzgroups.h"
 
 namespace {
 
@@ -251,6 +252,43 @@ TEST_F(Nested, TwoDetailReportsTakeTwoEntriesOfTheRowsSlot) {
     // The row holds the taller of the two.
     const int32_t taller = std::max(slot->records[0]->height, slot->records[1]->height);
     EXPECT_EQ(level(r)->height, std::max(20, kReportY + taller + 4)) << "row " << r;
+  }
+}
+
+TEST_F(Nested, GroupReportsAreLaidOutWhereTheirGroupsStartAndEnd) {
+  // Groups of five orders; the group header and trailer each show the
+  // lines of the order where the group starts or ends.
+  const std::string source =
+      "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=16)\r\nsummary(height=0)\r\n"
+      "footer(height=0)\r\ndetail(height=20)\r\n"
+      "table(column=(type=long name=id dbname=\"id\") column=(type=long name=grp dbname=\"grp\") "
+      "retrieve=\"SELECT id, grp FROM orders ORDER BY id\")\r\n"
+      "group(level=1 header.height=80 trailer.height=80 by=(\"grp\"))\r\n"
+      "column(band=detail id=1 x=\"2\" y=\"2\" width=\"24\" height=\"14\" format=\"0\"" + std::string(kFont) + ")\r\n"
+      "report(band=header.1 name=opening x=\"140\" y=\"2\" width=\"150\" height=\"76\" dataobject=\"d_lines\" "
+      "nest_arguments=((\"id\")))\r\n"
+      "report(band=trailer.1 name=closing x=\"140\" y=\"2\" width=\"150\" height=\"76\" dataobject=\"d_lines\" "
+      "nest_arguments=((\"id\")))\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(source));
+  ASSERT_EQ(retrieved_, kOrders);
+  rzGroupsRecalc(in_);
+  rzLayout(in_, nullptr);
+  RZ_BAND* header = in_->groups->header;
+  RZ_BAND* trailer = in_->groups->trailer;
+  for (int32_t r = 0; r < kOrders; ++r) {
+    RZ_NESTED_SLOT_ARRAY* opening = nullptr;
+    RZ_NESTED_SLOT_ARRAY* closing = nullptr;
+    rzRowBandSlotGet(in_, header, r, &opening, 0);
+    rzRowBandSlotGet(in_, trailer, r, &closing, 0);
+    const bool starts = r % 5 == 0, ends = r % 5 == 4;
+    EXPECT_EQ(opening != nullptr, starts) << "row " << r;
+    EXPECT_EQ(closing != nullptr, ends) << "row " << r;
+    if (starts && opening) {
+      EXPECT_EQ(opening->records[0]->primary_count, lines_of(r + 1)) << "row " << r;
+    }
+    if (ends && closing) {
+      EXPECT_EQ(closing->records[0]->primary_count, lines_of(r + 1)) << "row " << r;
+    }
   }
 }
 
