@@ -292,6 +292,32 @@ TEST_F(Nested, GroupReportsAreLaidOutWhereTheirGroupsStartAndEnd) {
   }
 }
 
+TEST_F(Nested, ACompositesReportsAreItsOneRowsParts) {
+  // A composite of two reports: order 5's lines above order 3's.
+  const std::string source =
+      "release 7;\r\nrowscriber(units=1 processing=5)\r\nheader(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      "detail(height=300)\r\ntable(column=(type=char(10) name=a dbname=\"a\") unbound=\"yes\")\r\n"
+      "report(band=detail name=first x=\"10\" y=\"10\" width=\"150\" height=\"100\" dataobject=\"d_lines\" "
+      "nest_arguments=((\"5\")))\r\n"
+      "report(band=detail name=second x=\"10\" y=\"120\" width=\"150\" height=\"100\" dataobject=\"d_lines\" "
+      "nest_arguments=((\"3\")))\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
+  ASSERT_EQ(retrieved_, 1) << "a composite has one row";
+  RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+  ASSERT_EQ(rzRowBandSlotGet(in_, in_->detail_band, 0, &slot, 0), 1);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(slot->count, 2u);
+  EXPECT_EQ(slot->records[0]->primary_count, lines_of(5));
+  EXPECT_EQ(slot->records[1]->primary_count, lines_of(3));
+  DibCanvas canvas(320, 400);
+  paint(canvas);
+  const int32_t top = in_->detail_band->top + level(0)->top;
+  for (int k = 0; k < lines_of(5); ++k)
+    EXPECT_GT(ink(canvas, RECT{10 + 24, top + 11 + k * kLine, 10 + 104, top + 11 + (k + 1) * kLine}), 20) << k;
+  for (int k = 0; k < lines_of(3); ++k)
+    EXPECT_GT(ink(canvas, RECT{10 + 24, top + 121 + k * kLine, 10 + 104, top + 121 + (k + 1) * kLine}), 20) << k;
+}
+
 TEST_F(Nested, PrintModeReachesEveryChildAndLeavesAgain) {
   ASSERT_NO_FATAL_FAILURE(open(orders_source()));
   RZ_INSTANCE* child = record(0)->head.child;
