@@ -3,6 +3,7 @@
 // spill file is cut back and, when asked, the control is redisplayed;
 // sharing and the in-place edit wait for the row data's reset.
 #include "core/api/rzservices.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 
@@ -10,6 +11,9 @@ extern "C" void rzResetAll(RZ_INSTANCE* in, int display) {
   RZ_ROW_STORE* store = in->row_store;
   if (!store) return;
   rzBuffersRelease(store, in->pool);
+  // A nested child's record of its parent row forgets the pages of the
+  // rows that went.
+  if (in->state2 & RZ_SF2_NESTED) rzNestedChildClear(in);
   if (!display || in->presentation_style == RZ_STYLE_RICHTEXT) return;
   rzVisibleRowsCompute(in);
   if (in->window) InvalidateRect(in->window, nullptr, TRUE);

@@ -506,6 +506,13 @@ TEST_F(Nested, MessagesToTheChildsWindowWorkOnParentRowZeroAndStoreItBack) {
   EXPECT_EQ(level(0)->height, first_height + kLine) << "the top was laid out again";
   EXPECT_EQ(level(1)->top, second_top + kLine);
   EXPECT_EQ(SendMessageA(child->window, RZ_PM_ROWCOUNT, 0, 0), lines_of(1) + 1);
+  // Reset: row 0's child is empty, its pages measured again, the row back
+  // at the band's height.
+  SendMessageA(child->window, RZ_PM_RESET, 0, 0);
+  EXPECT_EQ(record(0)->primary_count, 0);
+  EXPECT_EQ(record(0)->height, 1) << "the header list's pixel alone";
+  EXPECT_EQ(level(0)->height, 20);
+  EXPECT_EQ(record(1)->primary_count, lines_of(2));
 }
 
 TEST_F(Nested, NoChildWithoutAUsableParentRow) {
