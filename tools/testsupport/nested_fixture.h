@@ -25,14 +25,15 @@ namespace nestedtest {
 using retrievetest::RetrievalTest;
 
 constexpr int kOrders = 20;
-// Order i has (i % 6) + 1 lines.
+// Order i has (i % 6) + 1 lines; orders 1 to 5, 6 to 10 ... share a group
+// number.
 inline int lines_of(int order) { return order % 6 + 1; }
 
 inline std::string orders_and_lines() {
-  return "c.execute('create table orders (id integer, customer varchar(20))')\n"
+  return "c.execute('create table orders (id integer, customer varchar(20), grp integer)')\n"
          "c.execute('create table lines (order_id integer, line_no integer, item varchar(20), qty integer)')\n"
          "for i in range(1, " + std::to_string(kOrders + 1) + "):\n"
-         "    c.execute('insert into orders values (?, ?)', (i, 'customer %02d' % i))\n"
+         "    c.execute('insert into orders values (?, ?, ?)', (i, 'customer %02d' % i, (i - 1) // 5))\n"
          "    for k in range(1, i % 6 + 2):\n"
          "        c.execute('insert into lines values (?, ?, ?, ?)', (i, k, 'item %d-%d' % (i, k), i * 10 + k))\n"
          "c.commit()\n";

@@ -4,6 +4,7 @@
 // sharing and the in-place edit wait for the row data's reset.
 #include "present/api/rzole.h"
 #include "core/api/rzservices.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 
@@ -11,6 +12,9 @@ extern "C" void rzResetAll(RZ_INSTANCE* in, int display) {
   RZ_ROW_STORE* store = in->row_store;
   if (!store) return;
   rzBuffersRelease(store, in->pool);
+  // A nested child's record of its parent row forgets the pages of the
+  // rows that went.
+  if (in->state2 & RZ_SF2_NESTED) rzNestedChildClear(in);
   if (in->presentation_style == RZ_STYLE_RICHTEXT) return;
   rzOleResetInstance(in, 1);
   if (!display) return;

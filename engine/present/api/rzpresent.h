@@ -2,8 +2,8 @@
  * shown, the scroll bars' windows, the band clip regions of print preview,
  * the grid's horizontal placement, nested reports and the notifier, with
  * the headers of text acceptance, the in-place edit, the layout and
- * scrolling. Nested reports keep least forms until they are built: no
- * child reports. */
+ * scrolling. Nested reports are served by the nested module
+ * (rznested.h). */
 #ifndef KV_RZPRESENT_H
 #define KV_RZPRESENT_H
 
@@ -44,7 +44,7 @@ void rzGridObjectPlace(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT
 
 /* Nested reports: the child instance of a row's report (switching the
  * engine's context to it) and back; the child's record; its layout.
- * Null, null and a negative result while there is none. */
+ * Null, null and -1 when the row has no child and none can be made. */
 /* The start of a row's child record: the child instance, its state word
  * (RZ_NESTED_ROW_LAYOUT: the child is to be laid out) and its vertical
  * offset in pixels. */
@@ -119,9 +119,8 @@ typedef struct RZ_NESTED_SLOT_ARRAY {
 
 /* The row's slot array for the band (through slot, possibly null): 1 when
  * the band has a slot, 0 when not or when the row has no slot block and
- * create is 0. Stores a row's slot array: the band kind code, 1 when the
- * band has no slot. Their least form: rows keep no slot blocks yet, so no
- * band has a slot and nothing is stored. */
+ * create is 0 (with create 1 the block is made). Stores a row's slot
+ * array: the band kind code, 1 when the band has no slot. */
 int rzRowBandSlotGet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY** slot, int create);
 uint16_t rzRowBandSlotSet(RZ_INSTANCE* instance, RZ_BAND* band, int32_t row, RZ_NESTED_SLOT_ARRAY* slot);
 

@@ -86,12 +86,9 @@ extern "C" RZ_INSTANCE* rzNestedSwitchTo(RZ_INSTANCE* parent, int32_t index, int
   RZ_INSTANCE* child = rec->head.child;
   RZ_NESTED_CHILD* ctx = child->nested_child;
   if (!ctx || !child->row_store) return nullptr;
-  // A child still fetching is used as it is; the count keeps its leave
-  // from emptying the buffers the fetch fills.
-  if (fetching(child)) {
-    ++ctx->enter_count;
-    return child;
-  }
+  // A child still fetching is used as it is; leaving it changes nothing
+  // (rzNestedLeave), so the buffers the fetch fills stay.
+  if (fetching(child)) return child;
   if (ctx->enter_count > 0) {
     if (ctx->parent_row != row || ctx->report != rec->report) return nullptr;
     ++ctx->enter_count;
@@ -113,7 +110,7 @@ extern "C" RZ_NESTED_ROW* rzNestedChildGet(RZ_INSTANCE* parent, int32_t index, i
 extern "C" void rzNestedLeave(RZ_INSTANCE* child, int32_t) {
   if (!child || !child->nested_child) return;
   RZ_NESTED_CHILD* ctx = child->nested_child;
-  if (ctx->enter_count <= 0 || --ctx->enter_count > 0) return;
+  if (fetching(child) || ctx->enter_count <= 0 || --ctx->enter_count > 0) return;
   child_empty(child);
 }
 

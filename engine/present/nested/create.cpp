@@ -303,9 +303,11 @@ extern "C" int rzNestedCreate(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t ro
     return 0;
   }
   // UNFINISHED: the report object's criteria are applied to the child
-  // through query mode (rowscriber.querymode and the criteria imported
-  // as text) once import of a text source reaches query mode; a child
-  // with criteria retrieves without them until then.
+  // through query mode (rowscriber.querymode=yes, the criteria imported as
+  // text, rowscriber.querymode=no; message 37 when refused) once query
+  // mode lets a child being made switch (it refuses every child bound
+  // into a top control) and the imported criteria rows reach its select;
+  // a child with criteria retrieves without them until then.
   entry->child = child;
   if (!named) add_name(top, top_ctx, r->data_object, depth, rec, child);
 

@@ -19,6 +19,7 @@
 #include "paint_fixture.h"
 #include "png_golden.h"
 #include "present/api/rzpaint.h"
+#include "rows/api/rzgroups.h"
 
 namespace {
 
@@ -254,6 +255,69 @@ TEST_F(Nested, TwoDetailReportsTakeTwoEntriesOfTheRowsSlot) {
   }
 }
 
+TEST_F(Nested, GroupReportsAreLaidOutWhereTheirGroupsStartAndEnd) {
+  // Groups of five orders; the group header and trailer each show the
+  // lines of the order where the group starts or ends.
+  const std::string source =
+      "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=16)\r\nsummary(height=0)\r\n"
+      "footer(height=0)\r\ndetail(height=20)\r\n"
+      "table(column=(type=long name=id dbname=\"id\") column=(type=long name=grp dbname=\"grp\") "
+      "retrieve=\"SELECT id, grp FROM orders ORDER BY id\")\r\n"
+      "group(level=1 header.height=80 trailer.height=80 by=(\"grp\"))\r\n"
+      "column(band=detail id=1 x=\"2\" y=\"2\" width=\"24\" height=\"14\" format=\"0\"" + std::string(kFont) + ")\r\n"
+      "report(band=header.1 name=opening x=\"140\" y=\"2\" width=\"150\" height=\"76\" dataobject=\"d_lines\" "
+      "nest_arguments=((\"id\")))\r\n"
+      "report(band=trailer.1 name=closing x=\"140\" y=\"2\" width=\"150\" height=\"76\" dataobject=\"d_lines\" "
+      "nest_arguments=((\"id\")))\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(source));
+  ASSERT_EQ(retrieved_, kOrders);
+  rzGroupsRecalc(in_);
+  rzLayout(in_, nullptr);
+  RZ_BAND* header = in_->groups->header;
+  RZ_BAND* trailer = in_->groups->trailer;
+  for (int32_t r = 0; r < kOrders; ++r) {
+    RZ_NESTED_SLOT_ARRAY* opening = nullptr;
+    RZ_NESTED_SLOT_ARRAY* closing = nullptr;
+    rzRowBandSlotGet(in_, header, r, &opening, 0);
+    rzRowBandSlotGet(in_, trailer, r, &closing, 0);
+    const bool starts = r % 5 == 0, ends = r % 5 == 4;
+    EXPECT_EQ(opening != nullptr, starts) << "row " << r;
+    EXPECT_EQ(closing != nullptr, ends) << "row " << r;
+    if (starts && opening) {
+      EXPECT_EQ(opening->records[0]->primary_count, lines_of(r + 1)) << "row " << r;
+    }
+    if (ends && closing) {
+      EXPECT_EQ(closing->records[0]->primary_count, lines_of(r + 1)) << "row " << r;
+    }
+  }
+}
+
+TEST_F(Nested, ACompositesReportsAreItsOneRowsParts) {
+  // A composite of two reports: order 5's lines above order 3's.
+  const std::string source =
+      "release 7;\r\nrowscriber(units=1 processing=5)\r\nheader(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      "detail(height=300)\r\ntable(column=(type=char(10) name=a dbname=\"a\") unbound=\"yes\")\r\n"
+      "report(band=detail name=first x=\"10\" y=\"10\" width=\"150\" height=\"100\" dataobject=\"d_lines\" "
+      "nest_arguments=((\"5\")))\r\n"
+      "report(band=detail name=second x=\"10\" y=\"120\" width=\"150\" height=\"100\" dataobject=\"d_lines\" "
+      "nest_arguments=((\"3\")))\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
+  ASSERT_EQ(retrieved_, 1) << "a composite has one row";
+  RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+  ASSERT_EQ(rzRowBandSlotGet(in_, in_->detail_band, 0, &slot, 0), 1);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(slot->count, 2u);
+  EXPECT_EQ(slot->records[0]->primary_count, lines_of(5));
+  EXPECT_EQ(slot->records[1]->primary_count, lines_of(3));
+  DibCanvas canvas(320, 400);
+  paint(canvas);
+  const int32_t top = in_->detail_band->top + level(0)->top;
+  for (int k = 0; k < lines_of(5); ++k)
+    EXPECT_GT(ink(canvas, RECT{10 + 24, top + 11 + k * kLine, 10 + 104, top + 11 + (k + 1) * kLine}), 20) << k;
+  for (int k = 0; k < lines_of(3); ++k)
+    EXPECT_GT(ink(canvas, RECT{10 + 24, top + 121 + k * kLine, 10 + 104, top + 121 + (k + 1) * kLine}), 20) << k;
+}
+
 TEST_F(Nested, PrintModeReachesEveryChildAndLeavesAgain) {
   ASSERT_NO_FATAL_FAILURE(open(orders_source()));
   RZ_INSTANCE* child = record(0)->head.child;
@@ -442,6 +506,13 @@ TEST_F(Nested, MessagesToTheChildsWindowWorkOnParentRowZeroAndStoreItBack) {
   EXPECT_EQ(level(0)->height, first_height + kLine) << "the top was laid out again";
   EXPECT_EQ(level(1)->top, second_top + kLine);
   EXPECT_EQ(SendMessageA(child->window, RZ_PM_ROWCOUNT, 0, 0), lines_of(1) + 1);
+  // Reset: row 0's child is empty, its pages measured again, the row back
+  // at the band's height.
+  SendMessageA(child->window, RZ_PM_RESET, 0, 0);
+  EXPECT_EQ(record(0)->primary_count, 0);
+  EXPECT_EQ(record(0)->height, 1) << "the header list's pixel alone";
+  EXPECT_EQ(level(0)->height, 20);
+  EXPECT_EQ(record(1)->primary_count, lines_of(2));
 }
 
 TEST_F(Nested, NoChildWithoutAUsableParentRow) {

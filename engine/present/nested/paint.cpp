@@ -191,6 +191,10 @@ extern "C" int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row
   copy.band = nullptr;
   copy.paint_rect = &visible;
   const int32_t column_width = columns ? rzUnitsToPixelsX(child, child->print.columns_width) : 0;
+  // UNFINISHED: a detail band's child that spans several of its parent's
+  // pages paints the page record of the parent's current page once
+  // children are laid out across parent pages (the layout's page offsets);
+  // every child paints from its first page record until then.
   const int32_t count = columns ? child->print.columns : 1;
   for (int32_t i = 0; i < count && i <= child->page_last; ++i) {
     child->print_column = static_cast<int16_t>(i + 1);

@@ -4,6 +4,7 @@
 #include "core/api/rzdrawing.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzpaint.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpreview.h"
 #include "preview_local.h"
 
@@ -27,12 +28,12 @@ extern "C" void rzPreviewSet(RZ_INSTANCE* in, int on) {
   if (on) {
     in->state1 |= RZ_SF1_PRINT_PREVIEW;
     rzEditHide(in);
-    // UNFINISHED: the nested reports follow the control into preview and
-    // back once nested reports are built.
+    rzNestedPreviewMode(in, 1);
     rzPageSetup(in);
     return;
   }
   in->state1 &= ~RZ_SF1_PRINT_PREVIEW;
+  rzNestedPreviewMode(in, 0);
   in->preview_margin_left = in->preview_margin_top = in->preview_margin_right = in->preview_margin_bottom = 0;
   in->device_dpi_x = in->screen_dpi_x;
   in->device_dpi_y = in->screen_dpi_y;

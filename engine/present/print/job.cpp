@@ -119,10 +119,6 @@ void put_back_view(RZ_INSTANCE* in, const ScreenView& v) {
   if (in->detail_band) in->detail_band->height = v.detail_height;
 }
 
-void set_nested_print_mode(RZ_INSTANCE* in, int on) {
-  if (in->state2 & RZ_SF2_HAS_NESTED) rzForEachObject(in, &on, rzNestedSetPrintMode, RZ_OBJ_REPORT);
-}
-
 // A copy of the window as it shows now, kept for the paints while the
 // instance draws for the printer; null without a device context.
 HBITMAP snapshot(RZ_INSTANCE* in, bool* no_dc) {
@@ -450,7 +446,7 @@ void restore_screen(RZ_INSTANCE* in, const ScreenView& view, uint32_t preview, b
     rzPageSetup(in);
   }
   rzSetExtent(in, view.client_width, view.client_height);
-  set_nested_print_mode(in, 0);
+  rzNestedPrintMode(in, 0);
   rzLayout(in, nullptr);
   if (in->grid_columns) rzGridColsStorePositions(in, 2);
   rzVisibleRowsCompute(in);
@@ -534,7 +530,7 @@ extern "C" int32_t rzPrint(RZ_INSTANCE* in, uint32_t job, HDC given) {
   in->usable_width = static_cast<int16_t>(right_edge);
   j.P = in->detail_area_height;
   in->page_height = j.P;
-  set_nested_print_mode(in, 1);
+  rzNestedPrintMode(in, 1);
   if (in->row_store) in->row_store->firstVisible = -1;
   j.total = rzLayout(in, dc);
   if (in->grid_columns) rzGridColsStorePositions(in, 2);
