@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -519,7 +520,8 @@ TEST(BlobPaint, WithoutAnOleServerACellShowsItsBorderOnly) {
   for (int32_t r = 0; r < 2; ++r) {
     SCOPED_TRACE(r);
     const RECT inside = {10 + 2, 60 * r + 2 + 2, 90 - 2, 60 * r + 42 - 2};
-    const RECT around = {10 - 3, 60 * r + 2 - 3, 90 + 3, 60 * r + 42 + 3};
+    // Within the canvas: the first row's border may reach its top edge.
+    const RECT around = {10 - 3, std::max(0, 60 * r + 2 - 3), 90 + 3, 60 * r + 42 + 3};
     int ink_inside = 0, ink_around = 0;
     for (int y = around.top; y < around.bottom; ++y)
       for (int x = around.left; x < around.right; ++x) {
