@@ -236,8 +236,8 @@ TEST_P(BlobOnBoth, RetrievalReadsEachRowsBlobByItsKey) {
   for (int32_t r = 0; r < 2; ++r) EXPECT_EQ(in_->row_store->primaryRows[r][3], 0u) << r;
 }
 
-// A changed cell is written after its row's UPDATE by the row's current
-// key; the database holds its bytes, NUL and quote included.
+// A changed cell is written after its row's UPDATE or INSERT by the row's
+// current key; the database holds its bytes, NUL and quote included.
 TEST_P(BlobOnBoth, UpdateWritesTheChangedCellsBytes) {
   Database d = emp_doc(*this, *db_, postgres(),
                        postgres() ? "INSERT INTO emp_doc VALUES (7, 'a', NULL), (8, 'b', NULL)"
@@ -246,9 +246,15 @@ TEST_P(BlobOnBoth, UpdateWritesTheChangedCellsBytes) {
   ASSERT_NO_FATAL_FAILURE(make(source(), d.pg.get()));
   ASSERT_EQ(rzSendMessage(control_, kRetrieve, 0, 0), 2);
   changed_cell(1, all_bytes());
+  // A new row's blob follows its INSERT.
+  const int32_t added = rzInsertRow(in_, 0) - 1;
+  ASSERT_EQ(added, 2);
+  rzSetItemValue(in_, added, 1, number(9));
+  rzSetItemValue(in_, added, 2, text("c"));
+  changed_cell(added, "zz");
   EXPECT_EQ(update(), 0) << (host_.dberror_texts.empty() ? "" : host_.dberror_texts[0]);
-  EXPECT_EQ(traced(121), std::vector<std::string>{" FROM emp_doc WHERE id = 8"});
-  EXPECT_EQ(pictures(d), "7|\n8|" + hex(all_bytes()) + "\n");
+  EXPECT_EQ(traced(121), (std::vector<std::string>{" FROM emp_doc WHERE id = 8", " FROM emp_doc WHERE id = 9"}));
+  EXPECT_EQ(pictures(d), "7|\n8|" + hex(all_bytes()) + "\n9|7a7a\n");
   // The cell stays changed: a later update writes it again.
   EXPECT_TRUE(rzOleCellOf(in_->row_store->primaryRows[1][3])->flags & RZ_OLECELL_CHANGED);
 }
