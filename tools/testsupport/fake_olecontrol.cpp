@@ -16,6 +16,7 @@ struct State {
   std::vector<Control*> made;
   std::vector<Control*> destroyed;
   int32_t fail = 0;
+  IDataObject* data = nullptr;
 };
 State* g_state = nullptr;
 
@@ -127,7 +128,8 @@ int32_t KVAPI activate(void* control, const KVROI_ACTIVATE* r) {
   c->calls.push_back("Activate");
   c->activated = *r;
   if (!c->child) {
-    const RECT& q = r->rect;
+    RECT q;  // the request is packed: its rectangle lies unaligned
+    memcpy(&q, &r->rect, sizeof q);
     c->child = CreateWindowExA(0, "STATIC", "fake ole", WS_CHILD | WS_VISIBLE, q.left, q.top, q.right - q.left,
                                q.bottom - q.top, r->window, nullptr, nullptr, nullptr);
   }
@@ -194,6 +196,7 @@ int32_t KVAPI make(const KVROI_CONTROLCREATE* record, void** out) {
   auto* c = new Control;
   c->ops = &kOps;
   c->record = *record;
+  if ((c->data_object = g_state->data)) c->data_object->lpVtbl->AddRef(c->data_object);
   g_state->made.push_back(c);
   *out = c;
   return 0;
@@ -236,5 +239,6 @@ const std::vector<Control*>& Installer::made() const { return g_state->made; }
 Control* Installer::last() const { return g_state->made.empty() ? nullptr : g_state->made.back(); }
 int Installer::live() const { return (int)(g_state->made.size() - g_state->destroyed.size()); }
 void Installer::fail_next(int32_t code) { g_state->fail = code; }
+void Installer::hand_out(IDataObject* data) { g_state->data = data; }
 
 }  // namespace fakeole

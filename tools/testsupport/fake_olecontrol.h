@@ -66,6 +66,9 @@ class Installer {
   int live() const;
   // The next creation fails with this packed code (0: succeeds).
   void fail_next(int32_t code);
+  // Every control made from now on holds a reference to this data object
+  // (null: none).
+  void hand_out(struct IDataObject* data);
 };
 
 }  // namespace fakeole

@@ -15,6 +15,38 @@ void put_name(char (&out)[128], const char* name) {
   out[sizeof out - 1] = 0;
 }
 
+// The break record of primary row r (null for none).
+const RZ_GROUP_BREAK* break_at(const RZ_ROW_STORE* store, int32_t r) {
+  const RZ_ROW_LEVEL* level = rzRowTrailer(store->primaryRows[r])->levels[store->levelIndex];
+  return level ? level->groupBreak : nullptr;
+}
+
+// Whether a run of the group at 0-based position `at` or an outer one
+// begins (header) or ends (trailer) at the record.
+bool breaks_at(const RZ_GROUP* outermost, int32_t at) { return outermost && outermost->level <= at; }
+
+// The rows of the run of the group at position `at` that holds the
+// evaluation row: backward to where such a run begins, forward to where it
+// ends.
+void group_rows(RZ_INSTANCE* in, int32_t at, int32_t* start, int32_t* count) {
+  const RZ_ROW_STORE* store = in->row_store;
+  if (store->primaryCount <= 0) return;
+  int32_t r = in->eval_row < 0 ? 0 : in->eval_row >= store->primaryCount ? store->primaryCount - 1 : in->eval_row;
+  int32_t first = r, last = r;
+  while (first > 0) {
+    const RZ_GROUP_BREAK* b = break_at(store, first);
+    if (b && breaks_at(b->header, at)) break;
+    --first;
+  }
+  while (last < store->primaryCount - 1) {
+    const RZ_GROUP_BREAK* b = break_at(store, last);
+    if (b && breaks_at(b->trailer, at)) break;
+    ++last;
+  }
+  *start = first;
+  *count = last - first + 1;
+}
+
 // The rows [start, start + count) the range selects for the evaluation
 // row; count 0 for none.
 void range_rows(RZ_INSTANCE* in, const RZ_OLE_OBJ* object, int32_t* start, int32_t* count) {
@@ -35,11 +67,7 @@ void range_rows(RZ_INSTANCE* in, const RZ_OLE_OBJ* object, int32_t* start, int32
       }
       return;
     case 0: *count = store->primaryCount; return;
-    default:
-      // UNFINISHED: the rows of the group of the object's level around the
-      // evaluation row come with the group-break walk of nested reports'
-      // ranges; until then such an object is sent no rows.
-      return;
+    default: group_rows(in, object->range - 1, start, count); return;
   }
 }
 

@@ -221,7 +221,8 @@ TEST_F(ObjectTest, ADoubleClickOpensTheObjectAndAClickOutsideEndsIt) {
   rzOnLButtonDblClk(in_, 30, 20);
   EXPECT_NE(rec_.codes.end(), std::find(rec_.codes.begin(), rec_.codes.end(), 0x930));
   ASSERT_NE(nullptr, c->child);
-  EXPECT_EQ(host_, c->activated.window);  // opened in the control window's parent
+  const HWND opened_in = c->activated.window;  // a packed field: read by value
+  EXPECT_EQ(host_, opened_in);                 // the control window's parent
   EXPECT_EQ(host_, GetParent(c->child));
   KVROI_NOTIFY began{18, 0, {}};
   c->notify(began);

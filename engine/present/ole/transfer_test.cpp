@@ -11,6 +11,7 @@
 #include "fake_servers.h"
 #include "ole_fixture.h"
 #include "ole_local.h"
+#include "rows/api/rzgroups.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -26,7 +27,9 @@ const char kRows[] =
     "ole(name=chart band=detail x=\"100\" y=\"5\" height=\"40\" width=\"80\" "
     "target=\"dept, sum(amount for graph)\" groupby=\"dept\" range=0)\r\n"
     "ole(name=times band=detail x=\"200\" y=\"5\" height=\"40\" width=\"80\" target=\"at\" groupby=\"at, dept\" "
-    "range=0)\r\n";
+    "range=0)\r\n"
+    "group(level=1 header.height=0 trailer.height=0 by=(\"dept\"))\r\n"
+    "ole(name=ranged band=detail x=\"300\" y=\"5\" height=\"40\" width=\"80\" target=\"dept, amount\" range=1)\r\n";
 
 struct TransferTest : oletest::OleTest {
   const char* source() const override { return kRows; }
@@ -204,6 +207,48 @@ TEST_F(TransferTest, TheGroupByComparisonOrdersDateTimesAsRecordsWithNullFirst) 
   rzSetItemString(control_, 2, 4, "2024-01-05 09:59:59");
   EXPECT_EQ(1, rzOleSortCmp(&times, rows[0], rows[1]));
   EXPECT_EQ(rows, in_->row_store->primaryRows);  // put back after each evaluation
+}
+
+TEST_F(TransferTest, ARangedObjectSendsTheRowsOfItsGroupOrNothingForAnEmptyRange) {
+  rzGroupsRecalc(in_);
+  RZ_OLE_OBJ* ranged = named("ranged");
+  static const uint8_t binary[] = {1, 0, 0, 0, 'x'};
+  ranged->binary = const_cast<uint8_t*>(binary);
+  oletest::Server server;
+  fake_.hand_out(&server.data);
+  const struct {
+    int16_t range;
+    int32_t eval_row, current_row;
+    const char* sent;
+  } cases[] = {
+      {1, 1, 0, "\"A\"\t1.5\r\n\"A\"\t2\r\n"},
+      {1, 2, 0, "\"B\"\t3\r\n"},
+      {-2, 0, 1, "\"A\"\t2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range * 10 + c.eval_row);
+    ranged->range = c.range;
+    in_->eval_row = c.eval_row;
+    in_->row_store->currentRow = c.current_row;
+    server.received.clear();
+    RECT r{300, 5, 380, 45};
+    void* control = rzOlePrepare(in_, &ranged->h, c.eval_row, &r);
+    EXPECT_NE(nullptr, control);
+    EXPECT_EQ(c.sent, server.received);
+    EXPECT_EQ(c.eval_row, in_->eval_row);
+    if (c.range == 1) rzOleObjectRelease(in_, ranged, 1);
+  }
+  // No current row any more: nothing is sent and the control is released.
+  const int live = fake_.live();
+  in_->row_store->currentRow = -1;
+  server.received.clear();
+  RECT r{300, 5, 380, 45};
+  EXPECT_EQ(nullptr, rzOlePrepare(in_, &ranged->h, 0, &r));
+  EXPECT_EQ("", server.received);
+  EXPECT_EQ(live - 1, fake_.live());
+  fake_.hand_out(nullptr);
+  ranged->binary = nullptr;
+  EXPECT_EQ(1, server.refs);
 }
 
 }  // namespace

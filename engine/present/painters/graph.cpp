@@ -6,7 +6,12 @@
 #include "painters_local.h"
 #include "present/api/rzpaint.h"
 
-RECT rz_paint_area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, const RZ_OBJECT_SLOTS& s, int32_t* border) {
+namespace {
+
+// A graph or OLE object's area: the pane's client area for one sized to the
+// display (no border), else its object rectangle with its border style.
+RECT display_or_object_area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, const RZ_OBJECT_SLOTS& s,
+                            int32_t* border) {
   *border = 0;
   if (o->flags & RZ_OBJF_SIZE_TO_DISPLAY) {
     RECT r = {0, 0, in->client_width, in->client_height};
@@ -18,13 +23,21 @@ RECT rz_paint_area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, const RZ_
   return rz_paint_object_rect(in, c, o, *s.position[0], *s.position[1], *s.position[2], *s.position[3], false);
 }
 
-extern "C" void rzPaintGraph(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
+}  // namespace
+
+bool rz_paint_framed_area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, RECT* area) {
   RZ_OBJECT_SLOTS s;
-  if (!rzObjectSlots(o, &s)) return;
+  if (!rzObjectSlots(o, &s)) return false;
   int32_t border = 0;
-  const RECT r = rz_paint_area(in, c, o, s, &border);
-  if (!rz_paint_meets(in, c, r, border)) return;
-  rzDrawBorder(in, c, o, &r, border, nullptr);
+  *area = display_or_object_area(in, c, o, s, &border);
+  if (!rz_paint_meets(in, c, *area, border)) return false;
+  rzDrawBorder(in, c, o, area, border, nullptr);
+  return true;
+}
+
+extern "C" void rzPaintGraph(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
+  RECT r;
+  if (!rz_paint_framed_area(in, c, o, &r)) return;
   // UNFINISHED: the graph of the row is built and shown once business
   // graphs are built; until then no graph exists and the area stays empty.
 }

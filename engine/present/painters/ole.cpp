@@ -3,18 +3,13 @@
 // Without a control the area keeps its background and border.
 #include "core/api/rzattrs.h"
 #include "core/api/rzentries.h"
-#include "core/api/rzgeometry.h"
 #include "painters_local.h"
 #include "present/api/rzole.h"
 #include "present/api/rzpaint.h"
 
 extern "C" void rzPaintOle(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
-  RZ_OBJECT_SLOTS s;
-  if (!rzObjectSlots(o, &s)) return;
-  int32_t border = 0;
-  const RECT r = rz_paint_area(in, c, o, s, &border);
-  if (!rz_paint_meets(in, c, r, border)) return;
-  rzDrawBorder(in, c, o, &r, border, nullptr);
+  RECT r;
+  if (!rz_paint_framed_area(in, c, o, &r)) return;
   auto* object = reinterpret_cast<RZ_OLE_OBJ*>(o);
   if (object->ole_flags & (RZ_OLE_PAINTING | RZ_OLE_DESTROYING)) return;
   // Requests to repaint that the control makes while it draws are dropped.

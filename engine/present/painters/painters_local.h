@@ -17,11 +17,10 @@
 RECT rz_paint_object_rect(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, RZ_STATEMENT* x, RZ_STATEMENT* y,
                           RZ_STATEMENT* width, RZ_STATEMENT* height, bool autosize);
 
-// The area of a graph or OLE object: the pane's client area for one sized
-// to the display (no border), else its object rectangle with its border
-// style in *border.
-RECT rz_paint_area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, const struct RZ_OBJECT_SLOTS& s,
-                   int32_t* border);
+// The area of a graph or OLE object (the pane's client area for one sized
+// to the display, without a border; else its object rectangle) into *area
+// with its border drawn; false when it does not meet the update region.
+bool rz_paint_framed_area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, RECT* area);
 
 // Whether the rectangle grown by the border style meets the update region
 // (always without one).
