@@ -393,9 +393,14 @@ TEST_F(Blob, OpeningARowWithoutACellMakesTheObjectFromTemplateOrClass) {
     EXPECT_EQ(made->inserted_file, c.file);
     EXPECT_EQ(made->inserted_class, c.ole_class);
     EXPECT_STREQ(made->record.display_name, c.name);
-    EXPECT_EQ(made->activated.window, control_);
-    EXPECT_EQ(made->activated.rect.right - made->activated.rect.left, 80);
-    EXPECT_EQ(made->activated.rect.bottom - made->activated.rect.top, 40);
+    // The request is packed: its fields are read by value.
+    HWND opened_in;
+    RECT opened_at;
+    memcpy(&opened_in, &made->activated.window, sizeof opened_in);
+    memcpy(&opened_at, &made->activated.rect, sizeof opened_at);
+    EXPECT_EQ(opened_in, control_);
+    EXPECT_EQ(opened_at.right - opened_at.left, 80);
+    EXPECT_EQ(opened_at.bottom - opened_at.top, 40);
     EXPECT_TRUE(cell->flags & RZ_OLECELL_KEEP);
     EXPECT_FALSE(cell->flags & RZ_OLECELL_CHANGED) << "the object's first data change marks it";
     drop();
