@@ -236,6 +236,19 @@ TEST_P(BlobOnBoth, RetrievalReadsEachRowsBlobByItsKey) {
   for (int32_t r = 0; r < 2; ++r) EXPECT_EQ(in_->row_store->primaryRows[r][3], 0u) << r;
 }
 
+// A key that finds no row finds no blob: the item stays null and the
+// retrieval goes on with the next rows.
+TEST_F(Blob, AKeyThatFindsNoRowLeavesTheItemNullAndTheRetrievalGoesOn) {
+  ASSERT_EQ(db_->python("c.execute('create table emp_doc (id integer primary key, name text, picture blob)')\n"
+                        "c.execute(\"insert into emp_doc values (7, 'a', x'01'), (8, 'b', x'02'), (9, 'c', x'03')\")\n"
+                        "c.commit()"),
+            "");
+  ASSERT_NO_FATAL_FAILURE(make(source("id = :id AND name = 'none'")));
+  EXPECT_EQ(rzSendMessage(control_, kRetrieve, 0, 0), 3);
+  EXPECT_EQ(traced(120).size(), 3u);
+  EXPECT_TRUE(host_.dberror_texts.empty());
+}
+
 // A changed cell is written after its row's UPDATE or INSERT by the row's
 // current key; the database holds its bytes, NUL and quote included.
 TEST_P(BlobOnBoth, UpdateWritesTheChangedCellsBytes) {
