@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -235,8 +236,21 @@ TEST_P(BlobOnBoth, RetrievalReadsEachRowsBlobByItsKey) {
   for (int32_t r = 0; r < 2; ++r) EXPECT_EQ(in_->row_store->primaryRows[r][3], 0u) << r;
 }
 
-// A changed cell is written after its row's UPDATE by the row's current
-// key; the database holds its bytes, NUL and quote included.
+// A key that finds no row finds no blob: the item stays null and the
+// retrieval goes on with the next rows.
+TEST_F(Blob, AKeyThatFindsNoRowLeavesTheItemNullAndTheRetrievalGoesOn) {
+  ASSERT_EQ(db_->python("c.execute('create table emp_doc (id integer primary key, name text, picture blob)')\n"
+                        "c.execute(\"insert into emp_doc values (7, 'a', x'01'), (8, 'b', x'02'), (9, 'c', x'03')\")\n"
+                        "c.commit()"),
+            "");
+  ASSERT_NO_FATAL_FAILURE(make(source("id = :id AND name = 'none'")));
+  EXPECT_EQ(rzSendMessage(control_, kRetrieve, 0, 0), 3);
+  EXPECT_EQ(traced(120).size(), 3u);
+  EXPECT_TRUE(host_.dberror_texts.empty());
+}
+
+// A changed cell is written after its row's UPDATE or INSERT by the row's
+// current key; the database holds its bytes, NUL and quote included.
 TEST_P(BlobOnBoth, UpdateWritesTheChangedCellsBytes) {
   Database d = emp_doc(*this, *db_, postgres(),
                        postgres() ? "INSERT INTO emp_doc VALUES (7, 'a', NULL), (8, 'b', NULL)"
@@ -245,9 +259,15 @@ TEST_P(BlobOnBoth, UpdateWritesTheChangedCellsBytes) {
   ASSERT_NO_FATAL_FAILURE(make(source(), d.pg.get()));
   ASSERT_EQ(rzSendMessage(control_, kRetrieve, 0, 0), 2);
   changed_cell(1, all_bytes());
+  // A new row's blob follows its INSERT.
+  const int32_t added = rzInsertRow(in_, 0) - 1;
+  ASSERT_EQ(added, 2);
+  rzSetItemValue(in_, added, 1, number(9));
+  rzSetItemValue(in_, added, 2, text("c"));
+  changed_cell(added, "zz");
   EXPECT_EQ(update(), 0) << (host_.dberror_texts.empty() ? "" : host_.dberror_texts[0]);
-  EXPECT_EQ(traced(121), std::vector<std::string>{" FROM emp_doc WHERE id = 8"});
-  EXPECT_EQ(pictures(d), "7|\n8|" + hex(all_bytes()) + "\n");
+  EXPECT_EQ(traced(121), (std::vector<std::string>{" FROM emp_doc WHERE id = 8", " FROM emp_doc WHERE id = 9"}));
+  EXPECT_EQ(pictures(d), "7|\n8|" + hex(all_bytes()) + "\n9|7a7a\n");
   // The cell stays changed: a later update writes it again.
   EXPECT_TRUE(rzOleCellOf(in_->row_store->primaryRows[1][3])->flags & RZ_OLECELL_CHANGED);
 }
@@ -386,9 +406,14 @@ TEST_F(Blob, OpeningARowWithoutACellMakesTheObjectFromTemplateOrClass) {
     EXPECT_EQ(made->inserted_file, c.file);
     EXPECT_EQ(made->inserted_class, c.ole_class);
     EXPECT_STREQ(made->record.display_name, c.name);
-    EXPECT_EQ(made->activated.window, control_);
-    EXPECT_EQ(made->activated.rect.right - made->activated.rect.left, 80);
-    EXPECT_EQ(made->activated.rect.bottom - made->activated.rect.top, 40);
+    // The request is packed: its fields are read by value.
+    HWND opened_in;
+    RECT opened_at;
+    memcpy(&opened_in, &made->activated.window, sizeof opened_in);
+    memcpy(&opened_at, &made->activated.rect, sizeof opened_at);
+    EXPECT_EQ(opened_in, control_);
+    EXPECT_EQ(opened_at.right - opened_at.left, 80);
+    EXPECT_EQ(opened_at.bottom - opened_at.top, 40);
     EXPECT_TRUE(cell->flags & RZ_OLECELL_KEEP);
     EXPECT_FALSE(cell->flags & RZ_OLECELL_CHANGED) << "the object's first data change marks it";
     drop();
@@ -519,7 +544,8 @@ TEST(BlobPaint, WithoutAnOleServerACellShowsItsBorderOnly) {
   for (int32_t r = 0; r < 2; ++r) {
     SCOPED_TRACE(r);
     const RECT inside = {10 + 2, 60 * r + 2 + 2, 90 - 2, 60 * r + 42 - 2};
-    const RECT around = {10 - 3, 60 * r + 2 - 3, 90 + 3, 60 * r + 42 + 3};
+    // Within the canvas: the first row's border may reach its top edge.
+    const RECT around = {10 - 3, std::max(0, 60 * r + 2 - 3), 90 + 3, 60 * r + 42 + 3};
     int ink_inside = 0, ink_around = 0;
     for (int y = around.top; y < around.bottom; ++y)
       for (int x = around.left; x < around.right; ++x) {

@@ -47,15 +47,10 @@ bool add(RZ_INSTANCE* in, RZ_TEXTBUF* t, const char* s) {
 }
 
 bool quoted(RZ_INSTANCE* in, RZ_TEXTBUF* t, const char* text) {
-  std::string out = "'";
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
-    const int bytes = lead(*p) && p[1] ? 2 : 1;
-    if (*p == '\'') out += '\'';
-    out.append(reinterpret_cast<const char*>(p), bytes);
-    p += bytes;
-  }
-  out += '\'';
-  return add(in, t, out.c_str());
+  char* literal = rzTextLiteral(in->pool, in->sub, text);
+  const bool ok = literal && add(in, t, literal);
+  kvstg_fee(in->pool, literal);
+  return ok;
 }
 
 bool date_text(RZ_INSTANCE* in, DBI_TRANSACTION* tr, RZ_TEXTBUF* t, uint8_t type, const SH_TIME* value) {

@@ -36,6 +36,9 @@ RZROWS char* rzRetrieveSQLBuild(RZ_INSTANCE* instance, const char* stored, RZ_RE
 RZROWS void rzNumberLiteral(double value, char* room);
 /* The same for a real: the shortest text that reads back as the same float. */
 RZROWS void rzRealLiteral(float value, char* room);
+/* The text between single quotes, each quote doubled (double-byte aware):
+ * a new text in the pool, or null when no memory is left. */
+RZROWS char* rzTextLiteral(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const char* text);
 
 /* Prepares a stored-procedure retrieval: up to five leading digits are the
  * procedure's number (1 without), the blanks after them are skipped. The

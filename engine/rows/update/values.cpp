@@ -5,9 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
 
-#include "kvcrt.h"
 #include "update_local.h"
 
 using namespace rzupdate;
@@ -42,15 +40,9 @@ void decimal_text(RZ_UPDATE_CONTEXT* c, const SH_DEC* value, char* room) {
 }
 
 void quoted(RZ_UPDATE_CONTEXT* c, const char* text) {
-  std::string out = "'";
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
-    const int bytes = _ismbblead(*p) && p[1] ? 2 : 1;
-    if (*p == '\'') out += '\'';
-    out.append(reinterpret_cast<const char*>(p), bytes);
-    p += bytes;
-  }
-  out += '\'';
-  append(c, out.c_str());
+  char* literal = rzTextLiteral(c->pool, c->sub, text);
+  if (literal) append(c, literal);
+  kvstg_fee(c->pool, literal);
 }
 
 // The date text the driver gives, of a copy made a date or a time alone.
