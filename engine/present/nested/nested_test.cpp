@@ -45,7 +45,7 @@ constexpr int kReportX = 140, kReportY = 2, kLine = 14;
 // printer pixels.
 void preview(RZ_INSTANCE* in, int32_t page_width, int32_t page_height) {
   in->device_dpi_x = in->device_dpi_y = 300;
-  in->page_height = page_height;
+  in->page_height = in->printable_page_height = page_height;
   in->page_width = page_width;
   in->preview_zoom = 32;
   in->state1 |= RZ_SF1_PRINT_PREVIEW;
