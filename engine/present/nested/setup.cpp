@@ -47,6 +47,18 @@ Place place(RZ_INSTANCE* parent, RZ_OBJECT* report) {
   return p;
 }
 
+// The top control's device resolution, page size and margins.
+void take_page(RZ_INSTANCE* child, const RZ_INSTANCE* top) {
+  child->device_dpi_x = top->device_dpi_x;
+  child->device_dpi_y = top->device_dpi_y;
+  child->page_height = top->page_height;
+  child->page_width = top->page_width;
+  child->print.margin_left = top->print.margin_left;
+  child->print.margin_right = top->print.margin_right;
+  child->print.margin_top = top->print.margin_top;
+  child->print.margin_bottom = top->print.margin_bottom;
+}
+
 }  // namespace
 
 namespace rznested {
@@ -54,16 +66,9 @@ namespace rznested {
 void apply_preview(RZ_INSTANCE* child) {
   RZ_INSTANCE* top = top_of(child);
   if (top == child) return;
-  child->device_dpi_x = top->device_dpi_x;
-  child->device_dpi_y = top->device_dpi_y;
+  take_page(child, top);
   child->screen_dpi_x = top->screen_dpi_x;
   child->screen_dpi_y = top->screen_dpi_y;
-  child->page_height = top->page_height;
-  child->page_width = top->page_width;
-  child->print.margin_left = top->print.margin_left;
-  child->print.margin_right = top->print.margin_right;
-  child->print.margin_top = top->print.margin_top;
-  child->print.margin_bottom = top->print.margin_bottom;
   child->state1 &= ~RZ_SF1_PRINTER_DC;
   child->state2 &= ~kScreenMetrics;
 }
@@ -74,14 +79,7 @@ void apply_print(RZ_INSTANCE* child) {
   const uint32_t first = RZ_SF1_PRINTER_DC | kFirstWordPrintBit | RZ_SF1_PREVIEW_FITS | RZ_SF1_PRINT_PREVIEW;
   child->state1 = (child->state1 & ~first) | (top->state1 & first);
   child->state2 = (child->state2 & ~kScreenMetrics) | (top->state2 & kScreenMetrics);
-  child->device_dpi_x = top->device_dpi_x;
-  child->device_dpi_y = top->device_dpi_y;
-  child->page_height = top->page_height;
-  child->page_width = top->page_width;
-  child->print.margin_left = top->print.margin_left;
-  child->print.margin_right = top->print.margin_right;
-  child->print.margin_top = top->print.margin_top;
-  child->print.margin_bottom = top->print.margin_bottom;
+  take_page(child, top);
   child->zoom = top->zoom;
   child->preview_zoom = top->preview_zoom;
 }
