@@ -47,7 +47,7 @@ void prefixed(char* out, size_t size, const char* prefix, const char* name) {
 }  // namespace
 
 extern "C" uint16_t rzCompileDispattr(RZ_COMPILE_STATE* cs, const char* rest, RZ_DISPATTR* dispattr) {
-  uint16_t id = rzKeywordLookup(rest, rzDispattrKeywords, rzDispattrKeywordsCount);
+  uint16_t id = rzKeywordLookup(rest, rzGraphDispAttrKeywords, rzGraphDispAttrKeywordsCount);
   if (id == RZ_KEYWORD_NONE || !rzCompileEquals(cs)) return 1;
   for (const DispattrSlot& s : kSlots) {
     if (s.id != id) continue;

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Ids of the head table run up to this one.
+// The head entry reads ids up to this one; the words of the table above it
+// belong to Describe and Modify.
 constexpr uint16_t kIdCount = RZ_KW_HEAD_NOUSERPROMPT + 1;
 
 enum Form : uint8_t { kInteger, kYesNo, kString, kShape, kOleText };

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,26 +83,56 @@ TEST(KeywordTables, HoldTheirDefinitionSortedForTheLookup) {
   }
 }
 
-TEST(KeywordTables, HaveTheirEntryCounts) {
-  const std::map<std::string, uint32_t> counts = {
-      {"rzEntryKeywords", 29},       {"rzBooleanKeywords", 4},     {"rzRowscriberKeywords", 71},
-      {"rzTableKeywords", 26},       {"rzTableColumnKeywords", 14}, {"rzColumnTypeKeywords", 12},
-      {"rzArgumentTypeKeywords", 10}, {"rzMethodArgKeywords", 9},   {"rzMethodTypeKeywords", 2},
-      {"rzStorageKeywords", 2},      {"rzDetailBandKeywords", 5},  {"rzFooterBandKeywords", 4},
-      {"rzHeaderBandKeywords", 4},   {"rzSummaryBandKeywords", 3}, {"rzGroupKeywords", 11},
-      {"rzSparseKeywords", 1},
-      {"rzFontKeywords", 12},        {"rzBackgroundKeywords", 2},  {"rzBrushKeywords", 2},
-      {"rzPenKeywords", 3},          {"rzColumnKeywords", 122},    {"rzSlideUpKeywords", 5},
-      {"rzCaseKeywords", 3},
-      {"rzComputeKeywords", 33},     {"rzTextKeywords", 27},       {"rzLineKeywords", 16},
-      {"rzRectangleKeywords", 16},   {"rzEllipseKeywords", 16},    {"rzRoundRectangleKeywords", 18},
-      {"rzBitmapKeywords", 26},      {"rzGroupboxKeywords", 20},   {"rzButtonKeywords", 28},
-      {"rzGraphKeywords", 105},      {"rzDispattrKeywords", 18},   {"rzReportKeywords", 23},
-      {"rzOleKeywords", 28},         {"rzTableblobKeywords", 23},  {"rzCrosstabKeywords", 6},
-      {"rzHtmlGenKeywords", 13},     {"rzHtmlTableKeywords", 7}};
+// Per table: its entries and how many of them are listed.
+TEST(KeywordTables, HaveTheirEntryAndListedCounts) {
+  struct Count {
+    uint32_t entries, listed;
+  };
+  const std::map<std::string, Count> counts = {
+      {"rzEntryKeywords", {29, 29}},          {"rzModifyCommandKeywords", {3, 3}},
+      {"rzBooleanKeywords", {4, 4}},          {"rzRowscriberKeywords", {196, 191}},
+      {"rzTableKeywords", {26, 26}},          {"rzTableColumnKeywords", {14, 14}},
+      {"rzColumnTypeKeywords", {12, 12}},     {"rzArgumentTypeKeywords", {10, 10}},
+      {"rzMethodArgKeywords", {9, 9}},        {"rzMethodTypeKeywords", {2, 2}},
+      {"rzStorageKeywords", {2, 2}},          {"rzDetailBandKeywords", {5, 5}},
+      {"rzFooterBandKeywords", {4, 4}},       {"rzHeaderBandKeywords", {4, 4}},
+      {"rzSummaryBandKeywords", {3, 3}},      {"rzGroupKeywords", {11, 11}},
+      {"rzSparseKeywords", {1, 0}},           {"rzFontKeywords", {12, 12}},
+      {"rzBackgroundKeywords", {2, 2}},       {"rzBrushKeywords", {2, 2}},
+      {"rzPenKeywords", {3, 3}},              {"rzColumnKeywords", {139, 119}},
+      {"rzSlideUpKeywords", {5, 5}},          {"rzCaseKeywords", {3, 3}},
+      {"rzComputeKeywords", {33, 30}},        {"rzTextKeywords", {27, 25}},
+      {"rzLineKeywords", {16, 15}},           {"rzRectangleKeywords", {16, 15}},
+      {"rzEllipseKeywords", {16, 15}},        {"rzRoundRectangleKeywords", {18, 17}},
+      {"rzBitmapKeywords", {26, 24}},         {"rzGroupboxKeywords", {20, 19}},
+      {"rzButtonKeywords", {28, 27}},         {"rzGraphKeywords", {105, 104}},
+      {"rzGraphDispAttrKeywords", {18, 18}},  {"rzReportKeywords", {23, 22}},
+      {"rzOleKeywords", {28, 25}},            {"rzTableblobKeywords", {23, 22}},
+      {"rzCrosstabKeywords", {6, 3}},         {"rzHtmlGenKeywords", {13, 13}},
+      {"rzHtmlTableKeywords", {7, 7}},        {"rzHtmlActionKeywords", {13, 13}}};
   ASSERT_EQ(counts.size(), tables().size());
-  for (const Table& t : tables()) EXPECT_EQ(t.count, counts.at(t.name)) << t.name;
+  for (const Table& t : tables()) {
+    uint32_t listed = 0;
+    for (uint32_t i = 0; i < t.count; ++i) listed += t.entries[i].listed;
+    EXPECT_EQ(t.count, counts.at(t.name).entries) << t.name;
+    EXPECT_EQ(listed, counts.at(t.name).listed) << t.name;
+  }
   EXPECT_EQ(rzEntryKeywordsCount, sizeof rzEntryKeywords / sizeof rzEntryKeywords[0]);
+}
+
+// The readers dispatch on ids that run from 0 without a hole (the groupbox
+// has no 14); synonyms share one.
+TEST(KeywordTables, NumberTheirWordsFromZeroWithoutHoles) {
+  for (const Table& t : tables()) {
+    SCOPED_TRACE(t.name);
+    std::set<uint16_t> ids;
+    for (uint32_t i = 0; i < t.count; ++i) ids.insert(t.entries[i].id);
+    std::set<uint16_t> missing;
+    for (uint16_t id = 0; id <= *ids.rbegin(); ++id)
+      if (!ids.count(id)) missing.insert(id);
+    EXPECT_EQ(missing, t.name == "rzGroupboxKeywords" ? std::set<uint16_t>{14} : std::set<uint16_t>{});
+  }
+  EXPECT_EQ(RZ_KW_HEAD_HIDEGRAYLINE, 195);
 }
 
 TEST(KeywordLookup, FindsEveryWordInAnyCaseAndNoWordNearIt) {
@@ -143,9 +174,28 @@ TEST(KeywordLookup, AnswersTheNamedIds) {
       {"Yes", rzBooleanKeywords, rzBooleanKeywordsCount, RZ_KW_BOOL_TRUE},
       {"rows_per_detail", rzRowscriberKeywords, rzRowscriberKeywordsCount, RZ_KW_HEAD_ROWS_PER_DETAIL},
       {"label.ellipse_height", rzRowscriberKeywords, rzRowscriberKeywordsCount, RZ_KW_HEAD_LABEL_ELLIPSE_HEIGHT},
-      // Words of the property table that only Describe and Modify know.
-      {"print.cliptext", rzRowscriberKeywords, rzRowscriberKeywordsCount, RZ_KEYWORD_NONE},
-      {"zoom", rzRowscriberKeywords, rzRowscriberKeywordsCount, RZ_KEYWORD_NONE},
+      {"print.cliptext", rzRowscriberKeywords, rzRowscriberKeywordsCount, 12},
+      {"Zoom", rzRowscriberKeywords, rzRowscriberKeywordsCount, 164},
+      {"table.crosstabdata", rzRowscriberKeywords, rzRowscriberKeywordsCount, 143},
+      {"Timer_Interval", rzRowscriberKeywords, rzRowscriberKeywordsCount, 35},
+      {"STORAGEFULL", rzRowscriberKeywords, rzRowscriberKeywordsCount, 193},
+      {"rowscriber.zoom", rzRowscriberKeywords, rzRowscriberKeywordsCount, RZ_KEYWORD_NONE},
+      {"font.face", rzFontKeywords, rzFontKeywordsCount, 11},
+      {"FONT.FACEX", rzFontKeywords, rzFontKeywordsCount, RZ_KEYWORD_NONE},
+      {"font.", rzFontKeywords, rzFontKeywordsCount, RZ_KEYWORD_NONE},
+      // Both spellings of the drop-down child options read one attribute.
+      {"dddw.DataColumn", rzColumnKeywords, rzColumnKeywordsCount, RZ_KW_COLUMN_DDRZ_DATACOLUMN},
+      {"ddrz.datacolumn", rzColumnKeywords, rzColumnKeywordsCount, 30},
+      {"DDDW.VSCROLLBAR", rzColumnKeywords, rzColumnKeywordsCount, 43},
+      {"accent", rzColumnKeywords, rzColumnKeywordsCount, RZ_KW_COLUMN_BORDER},
+      {"accent", rzComputeKeywords, rzComputeKeywordsCount, RZ_KW_COMPUTE_BORDER},
+      {"accent", rzTextKeywords, rzTextKeywordsCount, RZ_KW_TEXT_BORDER},
+      {"Destroy", rzModifyCommandKeywords, rzModifyCommandKeywordsCount, 2},
+      {"table", rzModifyCommandKeywords, rzModifyCommandKeywordsCount, 1},
+      {"createx", rzModifyCommandKeywords, rzModifyCommandKeywordsCount, RZ_KEYWORD_NONE},
+      {"SortString", rzHtmlActionKeywords, rzHtmlActionKeywordsCount, 11},
+      {"pageprior", rzHtmlActionKeywords, rzHtmlActionKeywordsCount, 7},
+      {"textcolor", rzGraphDispAttrKeywords, rzGraphDispAttrKeywordsCount, 17},
       {"unsignedlong", rzColumnTypeKeywords, rzColumnTypeKeywordsCount, RZ_KW_COLTYPE_ULONG},
       {"sp", rzMethodTypeKeywords, rzMethodTypeKeywordsCount, RZ_KW_METHODTYPE_SP},
       {"Disk", rzStorageKeywords, rzStorageKeywordsCount, RZ_KW_STORAGE_DISK},

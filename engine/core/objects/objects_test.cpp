@@ -260,6 +260,34 @@ TEST(ColumnEntry, DropDownChildLinesAbove32000AreDropped) {
   }
 }
 
+// The drop-down child options read alike under "dddw." and "ddrz.", in any
+// mix; the writer gives them as "ddrz.".
+TEST(ColumnEntry, DropDownChildOptionsReadUnderEitherSpelling) {
+  const char* const kOptions = "id=1 %s.name=Dd %s.displaycolumn=Name %s.datacolumn=id %s.lines=12 "
+                               "%s.percentwidth=150 %s.allowedit=yes %s.vscrollbar=yes";
+  std::string written[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* a = i ? "DDDW" : "ddrz";
+    const char* b = i ? "dddw" : "ddrz";
+    char text[512];
+    snprintf(text, sizeof text, kOptions, a, b, a, b, a, b, a);
+    rztest::Compiled c(source(column(text)).c_str());
+    ASSERT_NE(c.instance, nullptr) << c.error;
+    const RZ_COLUMN_OBJ* o = first_column(c.instance);
+    const RZ_DDRZ* dd = static_cast<const RZ_DDRZ*>(o->style_record);
+    ASSERT_NE(dd, nullptr);
+    EXPECT_STREQ(dd->name, "Dd");
+    EXPECT_EQ(dd->lines, 12);
+    EXPECT_EQ(dd->percent_width, 150);
+    EXPECT_TRUE(o->edit_style & RZ_DDRZ_ALLOWEDIT);
+    EXPECT_TRUE(o->edit_style & RZ_DDRZ_VSCROLLBAR);
+    written[i] = write(c.instance);
+    EXPECT_EQ(written[i].find("dddw."), std::string::npos) << written[i];
+    EXPECT_NE(written[i].find("ddrz.name=Dd "), std::string::npos) << written[i];
+  }
+  EXPECT_EQ(written[0], written[1]);
+}
+
 TEST(ColumnEntry, WritesTabSequenceRowInDetailAndTheSettingsItKeeps) {
   rztest::Compiled c(source(column("id=2 tabsequence=0 row_in_detail=2 width.autosize=yes lineremove=yes "
                                    "multiline=yes html.valueishtml=\"1\" editmask.mask=\"###\" "
