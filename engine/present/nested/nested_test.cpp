@@ -314,6 +314,20 @@ TEST_F(Nested, ACompositesReportsAreItsOneRowsParts) {
       "nest_arguments=((\"3\")))\r\n";
   ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
   ASSERT_EQ(retrieved_, 1) << "a composite has one row";
+  // It starts on its sheet, in print preview with the page set up.
+  EXPECT_TRUE(in_->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_NE(in_->nested_child, nullptr);
+  EXPECT_GT(in_->page_width, 0);
+  EXPECT_GT(in_->printable_page_height, 0);
+  ASSERT_NE(record(0), nullptr);
+  RZ_INSTANCE* child = record(0)->head.child;
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->state1 & RZ_SF1_PRINT_PREVIEW) << "its reports follow it";
+  // On screen.
+  char* error = rzModify(control_, "rowscriber.print.preview=no");
+  EXPECT_EQ(error, nullptr);
+  if (error) rzStgFree(control_, error);
+  EXPECT_FALSE(child->state1 & RZ_SF1_PRINT_PREVIEW);
   RZ_NESTED_SLOT_ARRAY* slot = nullptr;
   ASSERT_EQ(rzRowBandSlotGet(in_, in_->detail_band, 0, &slot, 0), 1);
   ASSERT_NE(slot, nullptr);
