@@ -197,7 +197,9 @@ extern "C" int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row
   // UNFINISHED: a detail band's child that spans several of its parent's
   // pages paints the page record of the parent's current page once
   // children are laid out across parent pages (the layout's page offsets);
-  // every child paints from its first page record until then.
+  // every child paints from its first page record until then, so a
+  // printed order whose lines fill more than a sheet shows its first
+  // sheet's lines (and the order's own row) again on each further sheet.
   const int32_t count = columns ? child->print.columns : 1;
   for (int32_t i = 0; i < count && i <= child->page_last; ++i) {
     child->print_column = static_cast<int16_t>(i + 1);
