@@ -4,6 +4,9 @@
 // sheet of their order.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
+#include <array>
 #include <regex>
 #include <string>
 #include <vector>
@@ -58,6 +61,35 @@ class NestedPrint : public NestedTest {
     EXPECT_EQ(rzPrint(in_, 0, nullptr), 0);
     return path;
   }
+  // The ink box of the region of the first sheet at 300 dpi.
+  std::array<int, 4> ink(const std::string& png, const std::string& region = "") {
+    const std::string box = kvtest::CommandOutput("/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/ink_box.py '" +
+                                                  png + "' " + region);
+    std::array<int, 4> b{-1, -1, -1, -1};
+    EXPECT_EQ(sscanf(box.c_str(), "%d %d %d %d", &b[0], &b[1], &b[2], &b[3]), 4) << box;
+    return b;
+  }
+  // The first order's id "1" is the sheet's first ink; its first line's
+  // number "1" stands where the report object puts it beside the order:
+  // 138 pixels to the right and 1 pixel lower (3.125 printer pixels a
+  // pixel), the same glyph in the same font. Without the printer's scale
+  // it would stand 138 printer pixels away.
+  void expect_first_line_beside_its_order(const std::string& pdf) {
+    const std::string png = dir_ + "/nested_ink";
+    kvtest::CommandOutput("pdftoppm -r 300 -f 1 -l 1 -png -singlefile '" + pdf + "' '" + png + "'");
+    const std::array<int, 4> all = ink(png + ".png");
+    ASSERT_GE(all[0], 0);
+    const int dx = 138 * 300 / 96, dy = 300 / 96;
+    // The line numbers' column, from just before the first line's number
+    // to before its item, in the first order's row.
+    const std::array<int, 4> line = ink(png + ".png", std::to_string(all[0] + dx - 20) + " " + std::to_string(all[1]) +
+                                                          " " + std::to_string(all[0] + dx + 20 * 300 / 96) + " " +
+                                                          std::to_string(all[1] + 14 * 300 / 96));
+    // Within a screen pixel: the object's place is rounded at the
+    // printer's resolution.
+    EXPECT_NEAR(line[0] - all[0], 138 * 300.0 / 96, 300.0 / 96);
+    EXPECT_NEAR(line[1] - all[1], dy, 300.0 / 96);
+  }
   void print_and_read() {
     ASSERT_EQ(retrieved_, kOrders);
     std::vector<int32_t> screen_heights;
@@ -88,6 +120,7 @@ class NestedPrint : public NestedTest {
     for (int order = 1; order <= kOrders; ++order) want_customers.push_back(order);
     EXPECT_EQ(customers, want_customers);
     EXPECT_EQ(items, want_items);
+    expect_first_line_beside_its_order(pdf);
     // The control and its child are back on the screen.
     RZ_INSTANCE* child = record(0)->head.child;
     EXPECT_FALSE(in_->state1 & RZ_SF1_PRINTER_DC);
