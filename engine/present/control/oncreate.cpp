@@ -10,10 +10,15 @@
 #include "kvrzentries.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzinput.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzpreview.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
+
+// The composite presentation: its report objects are the parts of its one row.
+constexpr uint16_t kStyleComposite = 5;
 
 int any_object(RZ_INSTANCE*, RZ_OBJECT*, void*) { return 1; }
 
@@ -120,8 +125,6 @@ extern "C" LRESULT rzOnCreate(HWND window, CREATESTRUCTA* create) {
   GetProfileStringA("intl", "sDecimal", ".", decimal, sizeof decimal);
   in->decimal_separator = decimal[0] ? decimal[0] : '.';
   if (in->presentation_style == RZ_STYLE_LABEL) rzBuildLabelLayout(in);
-  // UNFINISHED: composite nesting without a nested record starts in print
-  // preview with its page set up when the nested reports come.
   in->state2 &= ~RZ_SF2_VSCROLL_STATE;
   SetScrollRange(window, SB_VERT, 0, 0, FALSE);
   SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
@@ -133,6 +136,14 @@ extern "C" LRESULT rzOnCreate(HWND window, CREATESTRUCTA* create) {
   // A definition with report objects nests reports: its children are made
   // as its rows need them.
   if (rzForEachObject(in, nullptr, any_object, RZ_OBJ_REPORT)) in->state2 |= RZ_SF2_HAS_NESTED;
+  // A composite shows its reports on their sheet: one that is no nested
+  // child (it has no nested context yet) starts in print preview with its
+  // page set up.
+  if (in->presentation_style == kStyleComposite && !in->nested_child) {
+    rzNestedContext(in);
+    in->state1 |= RZ_SF1_PRINT_PREVIEW;
+    rzPageSetup(in);
+  }
   style_bits(in);
   if (!(in->state2 & RZ_SF2_NESTED)) {
     if (!no_display(in)) rzScrollBarsUpdate(in);

@@ -12,6 +12,7 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzmetafile.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpreview.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
@@ -122,8 +123,8 @@ void finish(RZ_INSTANCE* in, const SavedView& saved, bool preview) {
   rzPageSetup(in);
   rzSetExtent(in, saved.client_width, saved.client_height);
   in->detail_area_height = saved.detail_area_height;
-  // UNFINISHED: the nested reports are put back in screen mode here once
-  // nested reports are built.
+  in->state1 &= ~RZ_SF1_PRINTER_DC;
+  rzNestedPrintMode(in, 0);
   rzLayout(in, nullptr);
   rzVisibleRowsCompute(in);
   if (in->window) {
@@ -168,9 +169,12 @@ bool rz_metafile_render(HWND window, bool enhanced, int32_t width, int32_t heigh
   in->print_page_across = 0;
   in->print_column = 0;
   HRGN clip = CreateRectRgn(0, 0, INT_MAX, INT_MAX);
-  // UNFINISHED: with nested reports the instance switches to printer mode
-  // and the nested reports to print mode here, once nested reports are
-  // built.
+  // A control with nested reports draws as for a printer, its children in
+  // print mode: each paints its laid-out page, not the screen's scroll.
+  if (in->state2 & RZ_SF2_HAS_NESTED) {
+    in->state1 |= RZ_SF1_PRINTER_DC;
+    rzNestedPrintMode(in, 1);
+  }
   RZ_PAINT_CONTEXT context{};
   context.dc = dc;
   context.screen_dc = screen;

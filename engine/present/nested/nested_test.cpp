@@ -18,6 +18,7 @@
 #include "nested_fixture.h"
 #include "paint_fixture.h"
 #include "png_golden.h"
+#include "present/api/rzmetafile.h"
 #include "present/api/rzpaint.h"
 #include "rows/api/rzgroups.h"
 
@@ -76,6 +77,16 @@ class Nested : public NestedTest {
     std::string out = retrievetest::rows_text(child);
     rzNestedLeave(child, row);
     return out;
+  }
+  // Every line's item inked in its order's row.
+  void expect_every_item(const DibCanvas& c) {
+    const int32_t detail_top = in_->detail_band->top;
+    for (int32_t r = 0; r < kOrders; ++r) {
+      const int32_t top = detail_top + level(r)->top + kReportY + 1;
+      for (int k = 0; k < lines_of(r + 1); ++k)
+        EXPECT_GT(ink(c, RECT{kReportX + 24, top + k * kLine, kReportX + 104, top + (k + 1) * kLine}), 20)
+            << "order " << r + 1 << " line " << k + 1;
+    }
   }
   // Black pixels in the rectangle.
   static int ink(const DibCanvas& c, RECT r) {
@@ -303,6 +314,20 @@ TEST_F(Nested, ACompositesReportsAreItsOneRowsParts) {
       "nest_arguments=((\"3\")))\r\n";
   ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
   ASSERT_EQ(retrieved_, 1) << "a composite has one row";
+  // It starts on its sheet, in print preview with the page set up.
+  EXPECT_TRUE(in_->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_NE(in_->nested_child, nullptr);
+  EXPECT_GT(in_->page_width, 0);
+  EXPECT_GT(in_->printable_page_height, 0);
+  ASSERT_NE(record(0), nullptr);
+  RZ_INSTANCE* child = record(0)->head.child;
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->state1 & RZ_SF1_PRINT_PREVIEW) << "its reports follow it";
+  // On screen.
+  char* error = rzModify(control_, "rowscriber.print.preview=no");
+  EXPECT_EQ(error, nullptr);
+  if (error) rzStgFree(control_, error);
+  EXPECT_FALSE(child->state1 & RZ_SF1_PRINT_PREVIEW);
   RZ_NESTED_SLOT_ARRAY* slot = nullptr;
   ASSERT_EQ(rzRowBandSlotGet(in_, in_->detail_band, 0, &slot, 0), 1);
   ASSERT_NE(slot, nullptr);
@@ -338,6 +363,53 @@ TEST_F(Nested, PrintModeReachesEveryChildAndLeavesAgain) {
   EXPECT_FALSE(child->nested_child->flags & RZ_NCX_PRINTING);
   EXPECT_FALSE(child->state1 & RZ_SF1_PRINTER_DC);
   EXPECT_EQ(child->device_dpi_y, 96);
+}
+
+TEST_F(Nested, TheEnhancedPictureShowsEveryOrdersLinesAsTheScreenDoes) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  ASSERT_EQ(retrieved_, kOrders);
+  std::vector<int32_t> heights;
+  for (int32_t r = 0; r < kOrders; ++r) heights.push_back(level(r)->height);
+  HENHMETAFILE emf = rzMetafileRender(control_, 1, 0, 0);
+  ASSERT_TRUE(emf);
+  ENHMETAHEADER header{};
+  ASSERT_TRUE(GetEnhMetaFileHeader(emf, sizeof header, &header));
+  const int32_t width = header.rclBounds.right + 1, height = header.rclBounds.bottom + 1;
+  ASSERT_GT(height, level(kOrders - 1)->top + in_->detail_band->top) << "the picture holds every order";
+  DibCanvas played(width, height), screen(width, height);
+  // Played where its ink lies.
+  RECT bounds = {header.rclBounds.left, header.rclBounds.top, width, height};
+  ASSERT_TRUE(PlayEnhMetaFile(played.dc, emf, &bounds));
+  DeleteEnhMetaFile(emf);
+  paint(screen);
+  int differing = 0;
+  for (int i = 0; i < width * height; ++i) differing += (played.bits[i] & 0xFFFFFF) != (screen.bits[i] & 0xFFFFFF);
+  EXPECT_EQ(differing, 0) << "the picture is the screen's paint of all rows";
+  expect_every_item(played);
+  // The control and its child are on the screen again, laid out as before.
+  RZ_INSTANCE* child = record(0)->head.child;
+  EXPECT_FALSE(in_->state1 & RZ_SF1_PRINTER_DC);
+  EXPECT_FALSE(child->state1 & RZ_SF1_PRINTER_DC);
+  EXPECT_FALSE(child->nested_child->flags & RZ_NCX_PRINTING);
+  EXPECT_EQ(child->nested_child->enter_count, 0);
+  for (int32_t r = 0; r < kOrders; ++r) EXPECT_EQ(level(r)->height, heights[r]) << "row " << r;
+}
+
+TEST_F(Nested, ThePictureOfANarrowControlShowsTheChildrenBeyondItsWindow) {
+  // The window ends within the report object; the picture does not.
+  ASSERT_NO_FATAL_FAILURE(open(orders_source(), 180));
+  ASSERT_EQ(retrieved_, kOrders);
+  HENHMETAFILE emf = rzMetafileRender(control_, 1, 0, 0);
+  ASSERT_TRUE(emf);
+  ENHMETAHEADER header{};
+  ASSERT_TRUE(GetEnhMetaFileHeader(emf, sizeof header, &header));
+  const int32_t width = header.rclBounds.right + 1, height = header.rclBounds.bottom + 1;
+  ASSERT_GE(width, kReportX + 104);
+  DibCanvas played(width, height);
+  RECT bounds = {header.rclBounds.left, header.rclBounds.top, width, height};
+  ASSERT_TRUE(PlayEnhMetaFile(played.dc, emf, &bounds));
+  DeleteEnhMetaFile(emf);
+  expect_every_item(played);
 }
 
 TEST_F(Nested, AChildFillsItsNewspaperColumnsSideBySide) {

@@ -141,9 +141,12 @@ extern "C" int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row
   // The page's extent across, in preview and printing; on screen the
   // child is painted wherever its object lies.
   if (previewing(top) || printing(top)) {
+    // Previewed, the sheet's width less its margins from the horizontal
+    // scroll position; printed, the printable width between the margins
+    // (the job's extent ends at the right margin) from the slice across.
     const int32_t margins = rzUnitsToPixelsX(top, top->print.margin_left) + rzUnitsToPixelsX(top, top->print.margin_right);
-    const int32_t start = previewing(top) ? top->preview_offset_x : 0;
-    const int32_t extent = top->page_width - margins;
+    const int32_t start = previewing(top) ? top->preview_offset_x : top->hscroll[0];
+    const int32_t extent = previewing(top) ? top->page_width - margins : top->usable_width - top->preview_margin_left;
     if (ctx->x >= start + extent || ctx->x + width < start) {
       rzNestedLeave(child, row);
       return 0;
@@ -194,7 +197,9 @@ extern "C" int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row
   // UNFINISHED: a detail band's child that spans several of its parent's
   // pages paints the page record of the parent's current page once
   // children are laid out across parent pages (the layout's page offsets);
-  // every child paints from its first page record until then.
+  // every child paints from its first page record until then, so a
+  // printed order whose lines fill more than a sheet shows its first
+  // sheet's lines (and the order's own row) again on each further sheet.
   const int32_t count = columns ? child->print.columns : 1;
   for (int32_t i = 0; i < count && i <= child->page_last; ++i) {
     child->print_column = static_cast<int16_t>(i + 1);

@@ -99,7 +99,11 @@ void setup(RZ_INSTANCE* parent, RZ_INSTANCE* child, RZ_OBJECT* report, RZ_NESTED
     child->state1 = (child->state1 & ~RZ_SF1_PREVIEW_FITS) | (top->state1 & RZ_SF1_PREVIEW_FITS);
     child->zoom = top->zoom;
     const uint32_t modes = RZ_SF1_PRINT_PREVIEW | RZ_SF1_PRINTER_DC;
-    child->state1 = (child->state1 & ~modes) | (parent->state1 & modes);
+    uint32_t parent_modes = parent->state1 & modes;
+    // A previewing parent lays its rows out as for a printer without
+    // printing: the child made meanwhile previews with it.
+    if ((parent_modes & RZ_SF1_PRINTER_DC) && !printing(parent)) parent_modes = RZ_SF1_PRINT_PREVIEW;
+    child->state1 = (child->state1 & ~modes) | parent_modes;
     child->state2 = (child->state2 & ~kScreenMetrics) | (parent->state2 & kScreenMetrics);
     if (child->state1 & RZ_SF1_PRINT_PREVIEW) apply_preview(child);
     if (printing(parent)) {

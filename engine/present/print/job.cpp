@@ -339,7 +339,10 @@ struct Job {
     if (rows <= 0 || P <= 0) {
       total = 0;
     } else if (nested) {
-      pages = in->page_counter + 1;
+      // Rows with children do not straddle pages: the layout's page table
+      // counts the sheets.
+      const RZ_PAGE_RECORD* last = in->pages && in->page_last >= 0 ? &in->pages[in->page_last] : nullptr;
+      pages = last ? last->absolute_base + (last->page_count > 0 ? last->page_count : 1) : 1;
       total = pages * P - (in->groups ? 0 : band_h);
     } else {
       pages = ceil_div(total, P);

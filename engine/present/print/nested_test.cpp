@@ -1,0 +1,146 @@
+// Printing nested reports: the orders of a SQLite database with each
+// order's lines retrieved into a report object, printed into the PDF and
+// read back by poppler's tools: every order's lines once, in order, on the
+// sheet of their order.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <array>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "nested_fixture.h"
+#include "print_fixture.h"
+
+namespace {
+
+using namespace nestedtest;
+
+// What a sheet shows: its orders' customers and their lines' items, in
+// the order they stand (pdftotext's layout keeps the rows top to bottom).
+struct Sheet {
+  std::vector<int> customers;
+  std::vector<std::string> items;
+};
+
+std::vector<Sheet> sheets_of(const std::string& pdf) {
+  const std::string all = printtest::pdf_text(pdf, "-layout");
+  std::vector<Sheet> sheets;
+  size_t from = 0;
+  for (size_t at; (at = all.find('\f', from)) != std::string::npos; from = at + 1) {
+    const std::string page = all.substr(from, at - from);
+    Sheet s;
+    static const std::regex word("customer ([0-9]+)|item ([0-9]+-[0-9]+)");
+    for (std::sregex_iterator m(page.begin(), page.end(), word), end; m != end; ++m) {
+      if ((*m)[1].matched) s.customers.push_back(std::stoi((*m)[1]));
+      else s.items.push_back((*m)[2]);
+    }
+    sheets.push_back(s);
+  }
+  return sheets;
+}
+
+class NestedPrint : public NestedTest {
+ protected:
+  void SetUp() override {
+    NestedTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir_));
+    printtest::use_pdf_printer();
+  }
+  // Prints the control into name.pdf of the state directory.
+  std::string print(const std::string& name) {
+    const std::string path = dir_ + "/" + name + ".pdf";
+    unlink(path.c_str());
+    const std::string command = "rowscriber.print.filename='" + path + "' rowscriber.print.margin.top=40 "
+                                "rowscriber.print.margin.bottom=40";
+    char* error = rzModify(control_, command.c_str());
+    EXPECT_EQ(error, nullptr) << (error ? error : "");
+    if (error) rzStgFree(control_, error);
+    EXPECT_EQ(rzPrint(in_, 0, nullptr), 0);
+    return path;
+  }
+  // The ink box of the region of the first sheet at 300 dpi.
+  std::array<int, 4> ink(const std::string& png, const std::string& region = "") {
+    const std::string box = kvtest::CommandOutput("/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/ink_box.py '" +
+                                                  png + "' " + region);
+    std::array<int, 4> b{-1, -1, -1, -1};
+    EXPECT_EQ(sscanf(box.c_str(), "%d %d %d %d", &b[0], &b[1], &b[2], &b[3]), 4) << box;
+    return b;
+  }
+  // The first order's id "1" is the sheet's first ink; its first line's
+  // number "1" stands where the report object puts it beside the order:
+  // 138 pixels to the right and 1 pixel lower (3.125 printer pixels a
+  // pixel), the same glyph in the same font. Without the printer's scale
+  // it would stand 138 printer pixels away.
+  void expect_first_line_beside_its_order(const std::string& pdf) {
+    const std::string png = dir_ + "/nested_ink";
+    kvtest::CommandOutput("pdftoppm -r 300 -f 1 -l 1 -png -singlefile '" + pdf + "' '" + png + "'");
+    const std::array<int, 4> all = ink(png + ".png");
+    ASSERT_GE(all[0], 0);
+    const int dx = 138 * 300 / 96, dy = 300 / 96;
+    // The line numbers' column, from just before the first line's number
+    // to before its item, in the first order's row.
+    const std::array<int, 4> line = ink(png + ".png", std::to_string(all[0] + dx - 20) + " " + std::to_string(all[1]) +
+                                                          " " + std::to_string(all[0] + dx + 20 * 300 / 96) + " " +
+                                                          std::to_string(all[1] + 14 * 300 / 96));
+    // Within a screen pixel: the object's place is rounded at the
+    // printer's resolution.
+    EXPECT_NEAR(line[0] - all[0], 138 * 300.0 / 96, 300.0 / 96);
+    EXPECT_NEAR(line[1] - all[1], dy, 300.0 / 96);
+  }
+  void print_and_read() {
+    ASSERT_EQ(retrieved_, kOrders);
+    std::vector<int32_t> screen_heights;
+    for (int32_t r = 0; r < kOrders; ++r) screen_heights.push_back(level(r)->height);
+    const std::string pdf = print("orders");
+    const int pages = printtest::pdf_pages(pdf);
+    ASSERT_GE(pages, 2) << "the orders fill more than one sheet";
+    const std::vector<Sheet> sheets = sheets_of(pdf);
+    ASSERT_EQ(static_cast<int>(sheets.size()), pages);
+
+    std::vector<int> customers;
+    std::vector<std::string> items, want_items;
+    for (int order = 1; order <= kOrders; ++order)
+      for (int k = 1; k <= lines_of(order); ++k) want_items.push_back(std::to_string(order) + "-" + std::to_string(k));
+    for (int p = 0; p < pages; ++p) {
+      const Sheet& s = sheets[p];
+      EXPECT_FALSE(s.customers.empty()) << "sheet " << p + 1;
+      // Every line on the sheet belongs to an order on the sheet, and every
+      // order on it shows all its lines there.
+      std::vector<std::string> want_here;
+      for (int order : s.customers)
+        for (int k = 1; k <= lines_of(order); ++k) want_here.push_back(std::to_string(order) + "-" + std::to_string(k));
+      EXPECT_EQ(s.items, want_here) << "sheet " << p + 1;
+      customers.insert(customers.end(), s.customers.begin(), s.customers.end());
+      items.insert(items.end(), s.items.begin(), s.items.end());
+    }
+    std::vector<int> want_customers;
+    for (int order = 1; order <= kOrders; ++order) want_customers.push_back(order);
+    EXPECT_EQ(customers, want_customers);
+    EXPECT_EQ(items, want_items);
+    expect_first_line_beside_its_order(pdf);
+    // The control and its child are back on the screen.
+    RZ_INSTANCE* child = record(0)->head.child;
+    EXPECT_FALSE(in_->state1 & RZ_SF1_PRINTER_DC);
+    EXPECT_FALSE(child->state1 & RZ_SF1_PRINTER_DC);
+    EXPECT_EQ(child->device_dpi_y, 96);
+    EXPECT_EQ(child->nested_child->enter_count, 0);
+    for (int32_t r = 0; r < kOrders; ++r) EXPECT_EQ(level(r)->height, screen_heights[r]) << "row " << r;
+  }
+  std::string dir_;
+};
+
+TEST_F(NestedPrint, EveryOrderPrintsItsOwnLinesOnceInOrderOnItsSheet) {
+  // Rows as high as their lines need, and rows of at least 100 pixels:
+  // either way the orders take more than one sheet.
+  const char* details[] = {"detail(height=20 height.autosize=yes)", "detail(height=100 height.autosize=yes)"};
+  for (const char* detail : details) {
+    SCOPED_TRACE(detail);
+    ASSERT_NO_FATAL_FAILURE(open(orders_source("d_lines", "width=\"150\" height=\"14\" height.autosize=yes", detail)));
+    print_and_read();
+  }
+}
+
+}  // namespace
