@@ -438,6 +438,9 @@ void restore_screen(RZ_INSTANCE* in, const ScreenView& view, uint32_t preview, b
   in->print_start_recorded = 0;
   if (in->print_snapshot) DeleteObject(in->print_snapshot);
   in->print_snapshot = nullptr;
+  // The screen extent comes back before the page setup: a preview that
+  // fits the sheet into the window fits it against the window's size.
+  rzSetExtent(in, view.client_width, view.client_height);
   if (preview) {
     in->preview_margin_left = view.margins[0];
     in->preview_margin_top = view.margins[1];
@@ -445,7 +448,6 @@ void restore_screen(RZ_INSTANCE* in, const ScreenView& view, uint32_t preview, b
     in->preview_margin_bottom = view.margins[3];
     rzPageSetup(in);
   }
-  rzSetExtent(in, view.client_width, view.client_height);
   rzNestedPrintMode(in, 0);
   rzLayout(in, nullptr);
   if (in->grid_columns) rzGridColsStorePositions(in, 2);

@@ -402,3 +402,25 @@ TEST_F(Job, ARowTallerThanThePageGoesOnOverMoreSheets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Printing from a preview that fits the sheet into the window leaves the
+// preview at the zoom it had: the fit is taken against the window again,
+// not against the printer's page.
+TEST_F(Job, APreviewThatFitsTheWindowKeepsItsZoomAfterPrinting) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(120)));
+  modify("rowscriber.print.preview=yes rowscriber.print.preview.zoom=-1");
+  const int16_t zoom = in()->preview_zoom;
+  const int32_t page_height = in()->page_height;
+  ASSERT_GT(zoom, 0);
+  ASSERT_LT(zoom, 100) << "a Letter sheet fits a 600 x 400 window below 100 %";
+  EXPECT_EQ(print(), 0);
+  EXPECT_TRUE(in()->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_EQ(in()->preview_zoom, zoom);
+  EXPECT_EQ(in()->page_height, page_height);
+  EXPECT_EQ(in()->client_height, 400);
+  EXPECT_TRUE(in()->state1 & RZ_SF1_PREVIEW_FITS) << "still fitting";
+}
+
+}  // namespace
