@@ -424,3 +424,45 @@ TEST_F(Job, APreviewThatFitsTheWindowKeepsItsZoomAfterPrinting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Groups of seven rows, each closed by a trailer that counts its rows:
+// every trailer prints once, after its group's last row, on that row's
+// sheet, also where a group runs over the foot of a sheet.
+TEST_F(Job, EachGroupsTrailerPrintsAfterItsLastRow) {
+  const std::string font = " font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\"";
+  std::string data;
+  const int rows = 300, size = 7;
+  for (int r = 0; r < rows; ++r) data += (r ? ", " : "") + std::string("\"row") + std::to_string(r) + "\", " + std::to_string(r / size);
+  const std::string source =
+      painttest::head() + "header(height=20)\r\nsummary(height=0)\r\nfooter(height=20)\r\ndetail(height=20)\r\n"
+      "table(column=(type=char(10) name=t dbname=\"t\") column=(type=long name=g dbname=\"g\"))\r\n"
+      "group(level=1 header.height=0 trailer.height=20 by=(\"g\"))\r\n"
+      "column(band=detail id=1 x=\"10\" y=\"2\" width=\"200\" height=\"16\"" + font + ")\r\n"
+      "compute(band=trailer.1 name=n x=\"10\" y=\"2\" width=\"200\" height=\"16\" "
+      "expression=\"'end' + string(g) + ':' + string(count(t for group 1))\"" + font + ")\r\n"
+      "data(" + data + ")\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(source));
+  EXPECT_EQ(print(), 0);
+  const std::vector<std::string> texts = printtest::pdf_page_texts(path_);
+  ASSERT_GE(texts.size(), 2u);
+  // The document's words in order: "rowN" and "endG:C".
+  std::vector<std::string> got, want;
+  for (const std::string& t : texts)
+    for (size_t at = 0; at < t.size();) {
+      const size_t end = t.find_first_of(" \n", at);
+      const std::string word = t.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (word.rfind("row", 0) == 0 || word.rfind("end", 0) == 0) got.push_back(word);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  for (int r = 0; r < rows; ++r) {
+    want.push_back("row" + std::to_string(r));
+    if (r % size == size - 1 || r == rows - 1)
+      want.push_back("end" + std::to_string(r / size) + ":" + std::to_string(r % size + 1));
+  }
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace
