@@ -164,6 +164,7 @@ struct Job {
   int32_t slice_width = 0, content_width = 0;
   int32_t sheet_step = 0;
   int32_t sheets = 0;
+  bool pattern_rects = false;  // grid lines as the printer's pattern rectangles
   RZ_PAGE_RANGES ranges{0, nullptr};
 
   // False when the control was destroyed by what ran meanwhile; an armed
@@ -233,12 +234,9 @@ struct Job {
     rzVisibleRowsCompute(in);
     RECT page = {x, top, width, vert - in->preview_margin_bottom};
     HRGN update = CreateRectRgnIndirect(&page);
-    // UNFINISHED: the paint record's flag that the printer draws pattern
-    // rectangles (asked with QUERYESCSUPPORT when the object has no
-    // foreground layer) waits for a field of the paint record; the grid
-    // lines take the printer's pattern rectangles whenever they print.
     RZ_PAINT_CONTEXT context{};
     context.dc = context.screen_dc = dc;
+    context.pattern_rects = pattern_rects;
     context.update_region = update;
     context.paint_rect = &page;
     rzPaintControl(in, &context);
@@ -519,6 +517,7 @@ extern "C" int32_t rzPrint(RZ_INSTANCE* in, uint32_t job, HDC given) {
   Job j{in, window, in->recovery_armed, s, dc};
   j.horz = GetDeviceCaps(dc, HORZRES);
   j.vert = GetDeviceCaps(dc, VERTRES);
+  j.pattern_rects = rzprint::pattern_rects(in, dc);
   in->hscroll[0] = in->hscroll[1] = 0;
   in->vscroll[0] = in->vscroll[1] = in->vscroll[2] = 0;
   in->preview_offset_x = in->preview_offset_y = 0;

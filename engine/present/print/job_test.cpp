@@ -466,3 +466,68 @@ TEST_F(Job, EachGroupsTrailerPrintsAfterItsLastRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid lines go to the printer as pattern rectangles when it draws
+// them and no foreground layer is to lie over them.
+TEST_F(Job, GridLinesAreThePrintersPatternRectanglesWithoutAForegroundLayer) {
+  const std::string foreground =
+      "text(band=foreground text=\"OVER\" x=\"10\" y=\"2\" width=\"60\" height=\"16\")\r\n";
+  const struct {
+    const char* what;
+    bool foreground, printer, want;
+  } cases[] = {
+      {"the PDF printer", false, true, true},
+      {"under a foreground layer", true, true, false},
+      {"a device without the escape", false, false, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(open(printtest::report(3, "", c.foreground ? foreground : "")));
+    HDC dc = c.printer ? rzPrinterInfo(in(), 0) : CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr) << c.what;
+    EXPECT_EQ(rzprint::pattern_rects(in(), dc), c.want) << c.what;
+    DeleteDC(dc);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A grid's lines are the only ink of its sheet: drawn as the printer's
+// pattern rectangles, or with the pen under a foreground layer, they cover
+// the same pixels (to the pixel the pen's line may darken beside).
+TEST_F(Job, PrintedGridLinesCoverTheSamePixelsEitherWay) {
+  std::string boxes[2];
+  for (int over = 0; over < 2; ++over) {
+    std::string data;
+    for (int r = 0; r < 6; ++r) data += r ? ", \"\", \"\"" : "\"\", \"\"";
+    const std::string source =
+        "release 7;\r\nrowscriber(units=1 processing=1 grid.lines=0)\r\nheader(height=20)\r\nsummary(height=0)\r\n"
+        "footer(height=0)\r\ndetail(height=20)\r\n"
+        "table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\"))\r\n"
+        "text(name=a_t band=header x=\"2\" y=\"2\" height=\"16\" width=\"60\" text=\"\")\r\n"
+        "text(name=b_t band=header x=\"64\" y=\"2\" height=\"16\" width=\"60\" text=\"\")\r\n"
+        "column(name=a band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" background.mode=\"1\")\r\n"
+        "column(name=b band=detail id=2 x=\"64\" y=\"2\" height=\"16\" width=\"60\" background.mode=\"1\")\r\n" +
+        std::string(over ? "text(band=foreground x=\"200\" y=\"2\" height=\"16\" width=\"60\" text=\"\" "
+                           "background.mode=\"1\")\r\n"
+                         : "") +
+        "data(" + data + ")\r\n";
+    ASSERT_NO_FATAL_FAILURE(open(source, over ? "over" : "plain"));
+    EXPECT_EQ(print(), 0);
+    const std::string png = dir_ + "/grid" + std::to_string(over);
+    kvtest::CommandOutput("pdftoppm -r 300 -f 1 -l 1 -png -singlefile '" + path_ + "' '" + png + "'");
+    boxes[over] = kvtest::CommandOutput("/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/ink_box.py '" + png +
+                                        ".png'");
+  }
+  int box[2][4] = {};
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(sscanf(boxes[i].c_str(), "%d %d %d %d", &box[i][0], &box[i][1], &box[i][2], &box[i][3]), 4) << boxes[i];
+  EXPECT_GT(box[0][2] - box[0][0], 100) << "the lines across both columns";
+  // A pen's line may darken one more pixel than the rectangle.
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(box[0][k], box[1][k], 1) << boxes[0] << " / " << boxes[1];
+}
+
+}  // namespace
