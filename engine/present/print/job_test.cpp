@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "print_fixture.h"
+#include "present/api/rzpaint.h"
 #include "print_local.h"
 #include "prprint.h"
 
@@ -528,6 +529,44 @@ TEST_F(Job, PrintedGridLinesCoverTheSamePixelsEitherWay) {
   EXPECT_GT(box[0][2] - box[0][0], 100) << "the lines across both columns";
   // A pen's line may darken one more pixel than the rectangle.
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(box[0][k], box[1][k], 1) << boxes[0] << " / " << boxes[1];
+}
+
+}  // namespace
+
+namespace {
+
+// The pump of the painting, while a page prints, takes messages as the
+// job does: a WM_QUIT cancels the job and stays for the application's
+// loop with its exit code; a key meant for the cancel dialog reaches it as
+// a dialog key, and Esc cancels.
+TEST_F(Job, ThePaintersPumpCancelsOnQuitAndGivesTheCancelDialogItsKeys) {
+  for (const bool quit : {true, false}) {
+    SCOPED_TRACE(quit ? "WM_QUIT" : "Esc in the cancel dialog");
+    ASSERT_NO_FATAL_FAILURE(open(printtest::report(120)));
+    int pumped = -1, flag = -1;
+    HWND dialog = nullptr;
+    on_notify = [&](const Seen& s) -> uint32_t {
+      if (s.code != kPage || pumped >= 0) return 0;
+      dialog = rzprint::job_state().dialog.load();
+      if (quit) PostQuitMessage(7);
+      else if (dialog) PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+      pumped = rzPumpMessages(in());
+      flag = rzPrintCancelFlag();
+      return 0;
+    };
+    ASSERT_EQ(print(), -1);
+    EXPECT_EQ(pumped, 1);
+    EXPECT_EQ(flag, 1) << "the job's cancel flag";
+    EXPECT_FALSE(printtest::exists(path_));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsWindow(dialog));
+    MSG m;
+    if (quit) {
+      ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+      EXPECT_EQ(m.wParam, 7u);
+    }
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "one WM_QUIT";
+  }
 }
 
 }  // namespace
