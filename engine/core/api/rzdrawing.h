@@ -50,6 +50,7 @@ typedef struct RZ_DRAW_CONTEXT {
   int32_t back_mode; /* 1 transparent, 0 opaque */
   HDC reference_dc;  /* the printer information context in print preview */
   uint32_t known;    /* RZ_PC_* */
+  int32_t pattern_rects; /* the printer draws pattern rectangles (grid lines) */
 } RZ_DRAW_CONTEXT;
 typedef RZ_DRAW_CONTEXT RZ_PAINT_CONTEXT;
 
@@ -145,10 +146,10 @@ int32_t rzTextLineHeight(RZ_INSTANCE* instance, HDC dc);
  * one "&"). (0, 0) for a null text. */
 void rzMeasureText(RZ_INSTANCE* instance, HDC dc, const char* text, SIZE* extent, int prefix);
 
-/* One grid line in the colour; printing sends it to the printer as a
- * pattern rectangle. */
+/* One grid line in the colour; with pattern_rects set it goes to the
+ * printer as a pattern rectangle, else it is drawn with a pen. */
 void rzDrawGridLine(RZ_INSTANCE* instance, HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF color,
-                    int printing);
+                    int pattern_rects);
 
 /* The dotted line of a split view (solid on a printer). */
 void rzDrawSplitLine(RZ_INSTANCE* instance, HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -1,10 +1,11 @@
-// One grid line: a solid one-pixel pen on the screen; on a printer a black
-// pattern rectangle at least one device pixel across, sent as an escape.
+// One grid line: a solid one-pixel pen; on a printer that draws pattern
+// rectangles a black one at least one device pixel across, sent as an
+// escape.
 #include "core/api/rzdrawing.h"
 
 extern "C" void rzDrawGridLine(RZ_INSTANCE*, HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF color,
-                               int printing) {
-  if (printing) {
+                               int pattern_rects) {
+  if (pattern_rects) {
     DRAWPATRECT r = {{x1, y1}, {x2 - x1, y2 - y1}, 0, 0};
     if (x1 == x2 && y1 != y2)
       r.ptSize.x = 1;

@@ -45,6 +45,11 @@ int rzPrintModifyAttribute(RZ_INSTANCE* instance, const char* path, struct SH_TO
 const char* rzPrintDescribeAttribute(RZ_INSTANCE* instance, const char* path, char* number, size_t size);
 /* Whether the process-wide cancel flag of the running job is set. */
 int rzPrintCancelFlag(void);
+/* One message taken from the queue while printing: WM_QUIT sets the
+ * running job's cancel flag and is posted again, answering 1 (take no
+ * more); the cancel dialog gets its messages first; the others are
+ * translated and dispatched (0). */
+int rzPrintTakeMessage(MSG* message);
 
 /* The abort procedure of the engine's own jobs (nonzero: go on) and the
  * cancel dialog's procedure. */

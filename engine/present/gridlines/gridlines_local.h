@@ -30,7 +30,7 @@ struct Pass {
   Extent pages[2] = {};                       // the first two pages of rows painted
 
   void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
-    rzDrawGridLine(in, c->dc, x1, y1, x2, y2, color, printing);
+    rzDrawGridLine(in, c->dc, x1, y1, x2, y2, color, c->pattern_rects);
   }
   void across(int32_t y) const { line(xmin, y, right, y); }
   int32_t column_left(int16_t i) const;

@@ -210,4 +210,24 @@ TEST(GridLines, UnderTwoHeaderBands) {
   });
 }
 
+// For a printer the lines are black; a printer that draws no pattern
+// rectangles (the canvas is such a device) gets them drawn with a pen,
+// one that does gets the escape and nothing is drawn on the canvas.
+TEST(GridLines, ForAPrinterWithoutPatternRectanglesThePenDrawsThem) {
+  Painted p(grid(), 300, 150);
+  ASSERT_NE(p.in(), nullptr) << p.error();
+  RZ_INSTANCE* in = p.in();
+  in->state1 |= RZ_SF1_PRINTER_DC;
+  for (const int pattern_rects : {0, 1}) {
+    PatBlt(p.canvas().dc(), 0, 0, in->client_width, in->client_height, WHITENESS);
+    RZ_PAINT_CONTEXT c = context_on(p.canvas().dc());
+    c.pattern_rects = pattern_rects;
+    rzGridLinesPaint(in, &c);
+    const uint32_t line = pattern_rects ? kWhite : 0u;
+    EXPECT_EQ(line, p.at(62, 30)) << "a's right edge, pattern rectangles " << pattern_rects;
+    EXPECT_EQ(line, p.at(100, 40)) << "under row 0, pattern rectangles " << pattern_rects;
+  }
+  in->state1 &= ~RZ_SF1_PRINTER_DC;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "paint_local.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
+#include "present/api/rzprint.h"
 #include "present/api/rzrecovery.h"
 
 extern "C" int rzPumpMessages(RZ_INSTANCE* in) {
@@ -12,18 +13,11 @@ extern "C" int rzPumpMessages(RZ_INSTANCE* in) {
   const int32_t armed = in->recovery_armed;
   bool quit = false;
   MSG m;
+  // Taken as the print job takes them: a WM_QUIT cancels the job and is
+  // posted again, the cancel dialog gets its keys.
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) {
-      // The application's own loop must still see it.
-      // UNFINISHED: lParam is the third word of the runtime's control
-      // record of the control once the runtime hands it to the engine; 0
-      // until then.
-      PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 0, 0);
-      quit = true;
-      break;
-    }
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
+    quit = m.message == WM_QUIT;
+    if (rzPrintTakeMessage(&m)) break;
   }
   // A destroyed control abandons an armed operation here; an unarmed one
   // stops without touching the instance again.

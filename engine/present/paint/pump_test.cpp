@@ -1,5 +1,5 @@
-// The message pump of long drawing: a WM_QUIT it meets is posted again and
-// stops the drawing; a control destroyed by a message it dispatched
+// The message pump of long drawing: a WM_QUIT it meets is posted again,
+// exit code and all, and stops the drawing; a control destroyed by a message it dispatched
 // abandons the armed operation without touching the instance again.
 #include <gtest/gtest.h>
 
@@ -35,6 +35,7 @@ TEST(PumpMessages, AQuitIsPostedAgainAndStops) {
   MSG m;
   ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "posted again for the application's loop";
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(m.wParam, 3u) << "with the application's exit code";
 }
 
 TEST(PumpMessages, AControlDestroyedMeanwhileAbandonsTheOperation) {

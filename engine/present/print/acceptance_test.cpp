@@ -2,7 +2,8 @@
 // for each department, a header "page() of pagecount()", a footer and a
 // summary, printed to PDF: the page count pdfinfo reads is the page
 // table's and the one Python computes from the data; pdftotext finds the
-// headers and every id once, in order.
+// headers, every id once, in order, and each group's trailer after its
+// last row.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -28,13 +29,15 @@ std::string report() {
          "footer(height=24)\r\ndetail(height=20)\r\n"
          "table(column=(type=long name=id dbname=\"id\") column=(type=long name=dept dbname=\"dept\") "
          "retrieve=\"SELECT id, dept FROM emp ORDER BY dept, id\")\r\n"
-         "group(level=1 header.height=20 trailer.height=0 by=(\"dept\") newpage=yes)\r\n"
+         "group(level=1 header.height=20 trailer.height=20 by=(\"dept\") newpage=yes)\r\n"
          "compute(band=header name=pg x=\"10\" y=\"4\" width=\"200\" height=\"16\" "
          "expression=\"'P' + string(page()) + ' of ' + string(pagecount())\"" + f +
          ")\r\ntext(band=footer text=\"FOOTER\" x=\"10\" y=\"4\" width=\"100\" height=\"16\"" + f +
          ")\r\ntext(band=summary text=\"SUMMARY\" x=\"10\" y=\"4\" width=\"100\" height=\"16\"" + f +
          ")\r\ncompute(band=header.1 name=d x=\"10\" y=\"2\" width=\"100\" height=\"16\" "
          "expression=\"'D' + string(dept)\"" + f +
+         ")\r\ncompute(band=trailer.1 name=n x=\"10\" y=\"2\" width=\"100\" height=\"16\" "
+         "expression=\"'T' + string(count(id for group 1))\"" + f +
          ")\r\ncompute(band=detail name=i x=\"10\" y=\"2\" width=\"100\" height=\"16\" "
          "expression=\"'#' + string(id)\"" + f + ")\r\n";
 }
@@ -61,8 +64,8 @@ TEST_F(Acceptance, TenThousandGroupedRowsPrintOnThePagesTheTableCounts) {
 
   // Rows a page holds: the sheet's printable height at 300 dpi less the
   // page header, footer and a group header (each band 300/96 times its
-  // screen pixels), in rows of 62 printer pixels; the last page also
-  // holds the summary.
+  // screen pixels), in rows of 62 printer pixels; the last page of the
+  // last group also holds its trailer and the summary.
   const int band = 24 * 300 / 96, group = 20 * 300 / 96, row = 20 * 300 / 96;
   const int area = 3408 - 2 * band;
   const std::string python = db_.python(
@@ -74,7 +77,7 @@ TEST_F(Acceptance, TenThousandGroupedRowsPrintOnThePagesTheTableCounts) {
       "for g, n in enumerate(counts):\n"
       "    used, p = group, 1\n"
       "    for i in range(n):\n"
-      "        after = band if g == len(counts) - 1 and i == n - 1 else 0\n"
+      "        after = 0 if i < n - 1 else group + (band if g == len(counts) - 1 else 0)\n"
       "        if used + row + after > area: p, used = p + 1, group\n"
       "        used += row\n"
       "    pages += p\n"
@@ -100,6 +103,35 @@ TEST_F(Acceptance, TenThousandGroupedRowsPrintOnThePagesTheTableCounts) {
       break;
     }
   EXPECT_NE(texts.back().find("SUMMARY"), std::string::npos);
+
+  // Each department's trailer once, with its count, right after the
+  // department's last id and on that id's page.
+  std::vector<std::string> got, want;
+  for (int p = 0; p < pages; ++p) {
+    const std::string& t = texts[p];
+    for (size_t at = 0; at < t.size();) {
+      const size_t end = t.find('\n', at);
+      const std::string line = t.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (!line.empty() && (line[0] == '#' || line[0] == 'T')) got.push_back(line + "@" + std::to_string(p + 1));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+  // The wanted sequence, with the pages taken from the ids as printed.
+  size_t k = 0;
+  int count = 0;
+  for (int i = 0; i < kRows && k < got.size(); ++i, ++k) {
+    want.push_back(got[k]);
+    ++count;
+    const bool last_of_dept = i == kRows - 1 || (i + 1) * kDepts / kRows != i * kDepts / kRows;
+    if (last_of_dept) {
+      const std::string& id = got[k];
+      want.push_back("T" + std::to_string(count) + id.substr(id.find('@')));
+      ++k;
+      count = 0;
+    }
+  }
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

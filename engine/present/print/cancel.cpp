@@ -15,21 +15,29 @@ JobState& job_state() {
 void pump() {
   JobState& s = job_state();
   MSG m;
-  while (!s.cancel.load() && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) {
-      // The application's own loop must still see it.
-      s.cancel.store(true);
-      PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, m.wParam, 0);
-      break;
-    }
-    HWND dialog = s.dialog.load();
-    if (dialog && IsDialogMessageA(dialog, &m)) continue;
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
+  while (!s.cancel.load() && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    if (rzPrintTakeMessage(&m)) break;
 }
 
 }  // namespace rzprint
+
+extern "C" int rzPrintTakeMessage(MSG* m) {
+  rzprint::JobState& s = rzprint::job_state();
+  if (m->message == WM_QUIT) {
+    // The application's own loop must still see it, with its exit code.
+    // UNFINISHED: lParam is the third word of the runtime's control
+    // record of the control once the runtime hands it to the engine; 0
+    // until then.
+    if (s.running.load()) s.cancel.store(true);
+    PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, m->wParam, 0);
+    return 1;
+  }
+  HWND dialog = s.dialog.load();
+  if (dialog && IsDialogMessageA(dialog, m)) return 0;
+  TranslateMessage(m);
+  DispatchMessageA(m);
+  return 0;
+}
 
 extern "C" int rzPrintCancelFlag(void) { return rzprint::job_state().cancel.load() ? 1 : 0; }
 

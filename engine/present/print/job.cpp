@@ -164,6 +164,7 @@ struct Job {
   int32_t slice_width = 0, content_width = 0;
   int32_t sheet_step = 0;
   int32_t sheets = 0;
+  bool pattern_rects = false;  // grid lines as the printer's pattern rectangles
   RZ_PAGE_RANGES ranges{0, nullptr};
 
   // False when the control was destroyed by what ran meanwhile; an armed
@@ -233,12 +234,9 @@ struct Job {
     rzVisibleRowsCompute(in);
     RECT page = {x, top, width, vert - in->preview_margin_bottom};
     HRGN update = CreateRectRgnIndirect(&page);
-    // UNFINISHED: the paint record's flag that the printer draws pattern
-    // rectangles (asked with QUERYESCSUPPORT when the object has no
-    // foreground layer) waits for a field of the paint record; the grid
-    // lines take the printer's pattern rectangles whenever they print.
     RZ_PAINT_CONTEXT context{};
     context.dc = context.screen_dc = dc;
+    context.pattern_rects = pattern_rects;
     context.update_region = update;
     context.paint_rect = &page;
     rzPaintControl(in, &context);
@@ -441,6 +439,9 @@ void restore_screen(RZ_INSTANCE* in, const ScreenView& view, uint32_t preview, b
   in->print_start_recorded = 0;
   if (in->print_snapshot) DeleteObject(in->print_snapshot);
   in->print_snapshot = nullptr;
+  // The screen extent comes back before the page setup: a preview that
+  // fits the sheet into the window fits it against the window's size.
+  rzSetExtent(in, view.client_width, view.client_height);
   if (preview) {
     in->preview_margin_left = view.margins[0];
     in->preview_margin_top = view.margins[1];
@@ -448,7 +449,6 @@ void restore_screen(RZ_INSTANCE* in, const ScreenView& view, uint32_t preview, b
     in->preview_margin_bottom = view.margins[3];
     rzPageSetup(in);
   }
-  rzSetExtent(in, view.client_width, view.client_height);
   rzNestedPrintMode(in, 0);
   rzLayout(in, nullptr);
   if (in->grid_columns) rzGridColsStorePositions(in, 2);
@@ -520,6 +520,7 @@ extern "C" int32_t rzPrint(RZ_INSTANCE* in, uint32_t job, HDC given) {
   Job j{in, window, in->recovery_armed, s, dc};
   j.horz = GetDeviceCaps(dc, HORZRES);
   j.vert = GetDeviceCaps(dc, VERTRES);
+  j.pattern_rects = rzprint::pattern_rects(in, dc);
   in->hscroll[0] = in->hscroll[1] = 0;
   in->vscroll[0] = in->vscroll[1] = in->vscroll[2] = 0;
   in->preview_offset_x = in->preview_offset_y = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "print_fixture.h"
+#include "present/api/rzpaint.h"
 #include "print_local.h"
 #include "prprint.h"
 
@@ -399,6 +400,173 @@ TEST_F(Job, ARowTallerThanThePageGoesOnOverMoreSheets) {
   EXPECT_NE(texts[1].find("LOW"), std::string::npos) << "the row's lower part on the next sheet";
   EXPECT_NE(texts[2].find("row1"), std::string::npos);
   EXPECT_EQ(seen(kEnd)[0].a, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Printing from a preview that fits the sheet into the window leaves the
+// preview at the zoom it had: the fit is taken against the window again,
+// not against the printer's page.
+TEST_F(Job, APreviewThatFitsTheWindowKeepsItsZoomAfterPrinting) {
+  ASSERT_NO_FATAL_FAILURE(open(printtest::report(120)));
+  modify("rowscriber.print.preview=yes rowscriber.print.preview.zoom=-1");
+  const int16_t zoom = in()->preview_zoom;
+  const int32_t page_height = in()->page_height;
+  ASSERT_GT(zoom, 0);
+  ASSERT_LT(zoom, 100) << "a Letter sheet fits a 600 x 400 window below 100 %";
+  EXPECT_EQ(print(), 0);
+  EXPECT_TRUE(in()->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_EQ(in()->preview_zoom, zoom);
+  EXPECT_EQ(in()->page_height, page_height);
+  EXPECT_EQ(in()->client_height, 400);
+  EXPECT_TRUE(in()->state1 & RZ_SF1_PREVIEW_FITS) << "still fitting";
+}
+
+}  // namespace
+
+namespace {
+
+// Groups of seven rows, each closed by a trailer that counts its rows:
+// every trailer prints once, after its group's last row, on that row's
+// sheet, also where a group runs over the foot of a sheet.
+TEST_F(Job, EachGroupsTrailerPrintsAfterItsLastRow) {
+  const std::string font = " font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\"";
+  std::string data;
+  const int rows = 300, size = 7;
+  for (int r = 0; r < rows; ++r) data += (r ? ", " : "") + std::string("\"row") + std::to_string(r) + "\", " + std::to_string(r / size);
+  const std::string source =
+      painttest::head() + "header(height=20)\r\nsummary(height=0)\r\nfooter(height=20)\r\ndetail(height=20)\r\n"
+      "table(column=(type=char(10) name=t dbname=\"t\") column=(type=long name=g dbname=\"g\"))\r\n"
+      "group(level=1 header.height=0 trailer.height=20 by=(\"g\"))\r\n"
+      "column(band=detail id=1 x=\"10\" y=\"2\" width=\"200\" height=\"16\"" + font + ")\r\n"
+      "compute(band=trailer.1 name=n x=\"10\" y=\"2\" width=\"200\" height=\"16\" "
+      "expression=\"'end' + string(g) + ':' + string(count(t for group 1))\"" + font + ")\r\n"
+      "data(" + data + ")\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(source));
+  EXPECT_EQ(print(), 0);
+  const std::vector<std::string> texts = printtest::pdf_page_texts(path_);
+  ASSERT_GE(texts.size(), 2u);
+  // The document's words in order: "rowN" and "endG:C".
+  std::vector<std::string> got, want;
+  for (const std::string& t : texts)
+    for (size_t at = 0; at < t.size();) {
+      const size_t end = t.find_first_of(" \n", at);
+      const std::string word = t.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (word.rfind("row", 0) == 0 || word.rfind("end", 0) == 0) got.push_back(word);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  for (int r = 0; r < rows; ++r) {
+    want.push_back("row" + std::to_string(r));
+    if (r % size == size - 1 || r == rows - 1)
+      want.push_back("end" + std::to_string(r / size) + ":" + std::to_string(r % size + 1));
+  }
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid lines go to the printer as pattern rectangles when it draws
+// them and no foreground layer is to lie over them.
+TEST_F(Job, GridLinesAreThePrintersPatternRectanglesWithoutAForegroundLayer) {
+  const std::string foreground =
+      "text(band=foreground text=\"OVER\" x=\"10\" y=\"2\" width=\"60\" height=\"16\")\r\n";
+  const struct {
+    const char* what;
+    bool foreground, printer, want;
+  } cases[] = {
+      {"the PDF printer", false, true, true},
+      {"under a foreground layer", true, true, false},
+      {"a device without the escape", false, false, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(open(printtest::report(3, "", c.foreground ? foreground : "")));
+    HDC dc = c.printer ? rzPrinterInfo(in(), 0) : CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr) << c.what;
+    EXPECT_EQ(rzprint::pattern_rects(in(), dc), c.want) << c.what;
+    DeleteDC(dc);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A grid's lines are the only ink of its sheet: drawn as the printer's
+// pattern rectangles, or with the pen under a foreground layer, they cover
+// the same pixels (to the pixel the pen's line may darken beside).
+TEST_F(Job, PrintedGridLinesCoverTheSamePixelsEitherWay) {
+  std::string boxes[2];
+  for (int over = 0; over < 2; ++over) {
+    std::string data;
+    for (int r = 0; r < 6; ++r) data += r ? ", \"\", \"\"" : "\"\", \"\"";
+    const std::string source =
+        "release 7;\r\nrowscriber(units=1 processing=1 grid.lines=0)\r\nheader(height=20)\r\nsummary(height=0)\r\n"
+        "footer(height=0)\r\ndetail(height=20)\r\n"
+        "table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\"))\r\n"
+        "text(name=a_t band=header x=\"2\" y=\"2\" height=\"16\" width=\"60\" text=\"\")\r\n"
+        "text(name=b_t band=header x=\"64\" y=\"2\" height=\"16\" width=\"60\" text=\"\")\r\n"
+        "column(name=a band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" background.mode=\"1\")\r\n"
+        "column(name=b band=detail id=2 x=\"64\" y=\"2\" height=\"16\" width=\"60\" background.mode=\"1\")\r\n" +
+        std::string(over ? "text(band=foreground x=\"200\" y=\"2\" height=\"16\" width=\"60\" text=\"\" "
+                           "background.mode=\"1\")\r\n"
+                         : "") +
+        "data(" + data + ")\r\n";
+    ASSERT_NO_FATAL_FAILURE(open(source, over ? "over" : "plain"));
+    EXPECT_EQ(print(), 0);
+    const std::string png = dir_ + "/grid" + std::to_string(over);
+    kvtest::CommandOutput("pdftoppm -r 300 -f 1 -l 1 -png -singlefile '" + path_ + "' '" + png + "'");
+    boxes[over] = kvtest::CommandOutput("/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/ink_box.py '" + png +
+                                        ".png'");
+  }
+  int box[2][4] = {};
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(sscanf(boxes[i].c_str(), "%d %d %d %d", &box[i][0], &box[i][1], &box[i][2], &box[i][3]), 4) << boxes[i];
+  EXPECT_GT(box[0][2] - box[0][0], 100) << "the lines across both columns";
+  // A pen's line may darken one more pixel than the rectangle.
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(box[0][k], box[1][k], 1) << boxes[0] << " / " << boxes[1];
+}
+
+}  // namespace
+
+namespace {
+
+// The pump of the painting, while a page prints, takes messages as the
+// job does: a WM_QUIT cancels the job and stays for the application's
+// loop with its exit code; a key meant for the cancel dialog reaches it as
+// a dialog key, and Esc cancels.
+TEST_F(Job, ThePaintersPumpCancelsOnQuitAndGivesTheCancelDialogItsKeys) {
+  for (const bool quit : {true, false}) {
+    SCOPED_TRACE(quit ? "WM_QUIT" : "Esc in the cancel dialog");
+    ASSERT_NO_FATAL_FAILURE(open(printtest::report(120)));
+    int pumped = -1, flag = -1;
+    HWND dialog = nullptr;
+    on_notify = [&](const Seen& s) -> uint32_t {
+      if (s.code != kPage || pumped >= 0) return 0;
+      dialog = rzprint::job_state().dialog.load();
+      if (quit) PostQuitMessage(7);
+      else if (dialog) PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+      pumped = rzPumpMessages(in());
+      flag = rzPrintCancelFlag();
+      return 0;
+    };
+    ASSERT_EQ(print(), -1);
+    EXPECT_EQ(pumped, 1);
+    EXPECT_EQ(flag, 1) << "the job's cancel flag";
+    EXPECT_FALSE(printtest::exists(path_));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsWindow(dialog));
+    MSG m;
+    if (quit) {
+      ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+      EXPECT_EQ(m.wParam, 7u);
+    }
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "one WM_QUIT";
+  }
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ struct JobState {
 };
 JobState& job_state();
 
+// Whether the grid lines go to the printer as its pattern rectangles:
+// when it draws them and the object has no foreground layer, whose
+// objects are to lie over the lines (the printer places its rectangles on
+// its own, not in the order of the drawing).
+bool pattern_rects(const RZ_INSTANCE* in, HDC printer);
+
 // Takes messages until the queue is empty or the cancel flag is set:
 // WM_QUIT sets the flag and is posted again, the cancel dialog gets its
 // own messages first.

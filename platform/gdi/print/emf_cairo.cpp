@@ -163,9 +163,29 @@ class CairoPlay {
     return state(r);
   }
 
-  // A record that changes the state: played on the state DC.
+  // A record that changes the state: played on the state DC. The clip
+  // taken from the state DC stays good across the records known to leave
+  // it as it is; any other record may change it.
   bool state(const ENHMETARECORD* r) {
     PlayEnhMetaFileRecord(state_, reinterpret_cast<LPHANDLETABLE>(table_.data()), r, (UINT)table_.size());
+    switch (r->iType) {
+      case EMR_SETBKMODE:
+      case EMR_SETPOLYFILLMODE:
+      case EMR_SETROP2:
+      case EMR_SETSTRETCHBLTMODE:
+      case EMR_SETTEXTALIGN:
+      case EMR_SETTEXTCOLOR:
+      case EMR_SETBKCOLOR:
+      case EMR_MOVETOEX:
+      case EMR_SAVEDC:
+      case EMR_SELECTOBJECT:
+      case EMR_CREATEPEN:
+      case EMR_CREATEBRUSHINDIRECT:
+      case EMR_DELETEOBJECT:
+      case EMR_LINETO:
+      case EMR_EXTCREATEFONTINDIRECTW: break;
+      default: clip_known_ = false;
+    }
     return true;
   }
 
@@ -182,8 +202,18 @@ class CairoPlay {
   }
 
   void clip() {
-    // The state DC keeps the clip in device units without a surface of the
-    // page's size: cut to the page here.
+    if (!clip_known_) clip_from_state();
+    if (!clipped_) return;
+    for (const RECT& rc : clip_rects_) cairo_rectangle(cr_, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    cairo_clip(cr_);
+  }
+  // The state DC's clip as rectangles, kept until a record may change it.
+  // The state DC keeps the clip in device units without a surface of the
+  // page's size: cut to the page here.
+  void clip_from_state() {
+    clip_known_ = true;
+    clipped_ = false;
+    clip_rects_.clear();
     HRGN rgn = CreateRectRgn(0, 0, 0, 0), page = CreateRectRgn(0, 0, w_, h_);
     if (GetClipRgn(state_, rgn) == 1 && CombineRgn(rgn, rgn, page, RGN_AND) != ERROR) {
       DWORD size = GetRegionData(rgn, 0, nullptr);
@@ -191,9 +221,8 @@ class CairoPlay {
       if (size && GetRegionData(rgn, size, reinterpret_cast<RGNDATA*>(data.data()))) {
         const RGNDATA* d = reinterpret_cast<const RGNDATA*>(data.data());
         const RECT* rc = reinterpret_cast<const RECT*>(d->Buffer);
-        for (DWORD i = 0; i < d->rdh.nCount; ++i)
-          cairo_rectangle(cr_, rc[i].left, rc[i].top, rc[i].right - rc[i].left, rc[i].bottom - rc[i].top);
-        cairo_clip(cr_);
+        clip_rects_.assign(rc, rc + d->rdh.nCount);
+        clipped_ = true;
       }
     }
     DeleteObject(rgn);
@@ -462,13 +491,26 @@ class CairoPlay {
     int em = 0, em_x = 0, ascent = 0, descent = 0;
     bool bold = false, italic = false;
   };
-  bool realised(Realised& f) {
+  // The state DC's font as the core realises it; null for a font cairo is
+  // not to show (turned, underlined or struck out).
+  const Realised* realised() {
     LOGFONTA lf{};
-    if (!GetObjectA(GetCurrentObject(state_, OBJ_FONT), sizeof lf, &lf)) return false;
-    if (lf.lfEscapement || lf.lfUnderline || lf.lfStrikeOut) return false;
-    POINT o = device(0, 0), e = device(lf.lfWidth, lf.lfHeight);
-    lf.lfHeight = lf.lfHeight < 0 ? -labs(e.y - o.y) : (LONG)labs(e.y - o.y);
-    lf.lfWidth = labs(e.x - o.x);
+    if (!GetObjectA(GetCurrentObject(state_, OBJ_FONT), sizeof lf, &lf)) return nullptr;
+    if (lf.lfEscapement || lf.lfUnderline || lf.lfStrikeOut) return nullptr;
+    POINT oe[2] = {{0, 0}, {lf.lfWidth, lf.lfHeight}};
+    LPtoDP(state_, oe, 2);
+    lf.lfHeight = lf.lfHeight < 0 ? -labs(oe[1].y - oe[0].y) : (LONG)labs(oe[1].y - oe[0].y);
+    lf.lfWidth = labs(oe[1].x - oe[0].x);
+    // Text records mostly repeat the font of the one before.
+    if (last_font_known_ && !memcmp(&lf, &last_font_, sizeof lf)) return &last_realised_;
+    last_font_known_ = false;
+    last_face_ = nullptr;
+    if (!realised_for(lf, last_realised_)) return nullptr;
+    last_font_ = lf;
+    last_font_known_ = true;
+    return &last_realised_;
+  }
+  bool realised_for(const LOGFONTA& lf, Realised& f) {
     // What the core realises for a font depends on the font alone: each is
     // asked once for the process (a document shows a few fonts on every
     // page), the table emptied should it grow past kMostFonts.
@@ -503,35 +545,52 @@ class CairoPlay {
   bool text(const ENHMETARECORD* r) {
     UINT options = u32(r, 52), align = GetTextAlign(state_);
     if ((align & TA_UPDATECP) || (options & ~(ETO_OPAQUE | ETO_CLIPPED))) return false;
-    std::vector<uint32_t> cps;
-    std::vector<int> dx;
-    Realised f;
-    if (!characters(r, cps, dx) || !realised(f)) return false;
-    unsigned synthesize = (f.bold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (f.italic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
-    FT_Face ft = nullptr;
-    cairo_font_face_t* face = font_face(f.path, f.index, synthesize, ft);
-    if (!face) return false;
-    // The pen point of each character, its left side on the baseline, in device pixels.
+    std::vector<uint32_t>& cps = cps_;
+    std::vector<int>& dx = dx_;
+    cps.clear();
+    dx.clear();
+    const Realised* font = characters(r, cps, dx) ? realised() : nullptr;
+    if (!font) return false;
+    const Realised& f = *font;
+    if (!last_face_) {
+      unsigned synthesize = (f.bold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (f.italic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
+      last_face_ = font_face(f.path, f.index, synthesize, last_ft_);
+      if (!last_face_) return false;
+    }
+    cairo_font_face_t* face = last_face_;
+    FT_Face ft = last_ft_;
+    // The pen point of each character, its left side on the baseline, in
+    // device pixels: the start, each character's and the end's, mapped at
+    // once.
     int x = s32(r, 36), y = s32(r, 40), total = 0;
     for (int d : dx) total += d;
     if ((align & TA_CENTER) == TA_CENTER) x -= total / 2;
     else if (align & TA_RIGHT) x -= total;
-    POINT start = device(x, y);
-    double baseline = start.y + ((align & TA_BASELINE) == TA_BASELINE ? 0 : align & TA_BOTTOM ? -f.descent : f.ascent);
-    std::vector<cairo_glyph_t> glyphs;
-    std::vector<cairo_text_cluster_t> clusters;
-    std::string utf8;
+    std::vector<POINT>& pens = pens_;
+    pens.resize(cps.size() + 1);
     int along = x;
     for (size_t i = 0; i < cps.size(); ++i) {
-      POINT p = device(along, y);
+      pens[i] = POINT{along, y};
+      along += dx[i];
+    }
+    pens[cps.size()] = POINT{along, y};
+    LPtoDP(state_, pens.data(), (int)pens.size());
+    const POINT start = pens[0], end = pens[cps.size()];
+    double baseline = start.y + ((align & TA_BASELINE) == TA_BASELINE ? 0 : align & TA_BOTTOM ? -f.descent : f.ascent);
+    std::vector<cairo_glyph_t>& glyphs = glyphs_;
+    std::vector<cairo_text_cluster_t>& clusters = clusters_;
+    std::string& utf8 = utf8_;
+    glyphs.clear();
+    clusters.clear();
+    utf8.clear();
+    for (size_t i = 0; i < cps.size(); ++i) {
       // A character the file lacks the core takes from a stand-in face.
       FT_UInt glyph = FT_Get_Char_Index(ft, cps[i]);
       if (!glyph) return false;
-      glyphs.push_back(cairo_glyph_t{glyph, (double)p.x, baseline});
+      glyphs.push_back(cairo_glyph_t{glyph, (double)pens[i].x, baseline});
       size_t before = utf8.size();
       append_utf8(utf8, cps[i]);
       clusters.push_back(cairo_text_cluster_t{(int)(utf8.size() - before), 1});
-      along += dx[i];
     }
     RECT rc{s32(r, 56), s32(r, 60), s32(r, 64), s32(r, 68)};
     POINT ra = device(rc.left, rc.top), rb = device(rc.right, rc.bottom);
@@ -543,7 +602,6 @@ class CairoPlay {
     if (options & ETO_CLIPPED) cairo_clip(cr_);
     cairo_new_path(cr_);
     if (GetBkMode(state_) == OPAQUE && !glyphs.empty()) {
-      POINT end = device(along, y);
       set_colour(cr_, GetBkColor(state_));
       cairo_rectangle(cr_, std::min(start.x, end.x), baseline - f.ascent, labs(end.x - start.x), f.ascent + f.descent);
       cairo_fill(cr_);
@@ -606,6 +664,23 @@ class CairoPlay {
   HENHMETAFILE emf_ = nullptr;
   POINT pos_{};
   COLORREF pen_colour_ = 0, brush_colour_ = 0;
+  // The clip of the state DC as last taken.
+  bool clip_known_ = false, clipped_ = false;
+  std::vector<RECT> clip_rects_;
+  // The font of the last text record, what it was realised as and its
+  // cairo face.
+  bool last_font_known_ = false;
+  LOGFONTA last_font_{};
+  Realised last_realised_;
+  cairo_font_face_t* last_face_ = nullptr;
+  FT_Face last_ft_ = nullptr;
+  // A text record's characters, advances, pen points, glyphs and text.
+  std::vector<uint32_t> cps_;
+  std::vector<int> dx_;
+  std::vector<POINT> pens_;
+  std::vector<cairo_glyph_t> glyphs_;
+  std::vector<cairo_text_cluster_t> clusters_;
+  std::string utf8_;
 };
 
 }  // namespace

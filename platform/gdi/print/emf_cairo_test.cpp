@@ -1,7 +1,8 @@
 // A page recorded as an enhanced metafile and written into a PDF as
 // vectors: poppler finds its text and its two images (the DIB and the
 // pixels of a raster operation), and its picture matches the page the PNG
-// printer rasters from the same records.
+// printer rasters from the same records, also where the clip changes
+// between texts.
 #include <sstream>
 
 #include "print.h"
@@ -110,6 +111,26 @@ void draw_mapped(HDC dc) {
   DeleteObject(hatch);
 }
 
+// Texts under a clip that changes between them: the first whole, the
+// second cut by a clip rectangle, the third whole again once the clip is
+// restored.
+void draw_clips(HDC dc) {
+  LOGFONTA lf{};
+  lf.lfHeight = -120;
+  strcpy(lf.lfFaceName, "Arial");
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  TextOutA(dc, 200, 200, "Whole before", 12);
+  SaveDC(dc);
+  IntersectClipRect(dc, 200, 400, 600, 460);
+  TextOutA(dc, 200, 400, "Cut in half", 11);
+  RestoreDC(dc, -1);
+  TextOutA(dc, 200, 700, "Whole after", 11);
+  SelectObject(dc, old_font);
+  DeleteObject(font);
+}
+
 TEST(PrintVectors, APdfPageOfRecordsHoldsItsTextAndMatchesThePngPage) {
   const struct {
     const char* what;
@@ -120,6 +141,7 @@ TEST(PrintVectors, APdfPageOfRecordsHoldsItsTextAndMatchesThePngPage) {
       // "Printing" in Japanese as the second text.
       {"shapes", draw_shapes, {"Vector page 42", "\xe5\x8d\xb0\xe5\x88\xb7"}, 3},
       {"mapped", draw_mapped, {"Centred 7"}, 2},
+      {"clips", draw_clips, {"Whole before", "Whole after"}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
