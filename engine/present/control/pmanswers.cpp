@@ -1,5 +1,5 @@
 // The private messages that answer from the control's own state: counts,
-// the current and clicked row, the pressed button, the pending system key,
+// the clicked row, the pressed button, the pending system key,
 // the notification callback, the base-unit font and the drop-down child's
 // name queries.
 #include <string.h>
@@ -13,10 +13,6 @@
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzshare.h"
 #include "rzmsg_framing.h"
-
-extern "C" LRESULT rzPmGetRow(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) {
-  return in->row_store ? in->row_store->currentRow + 1 : 0;
-}
 
 extern "C" LRESULT rzPmRowCount(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) {
   return in->row_store ? in->row_store->primaryCount : 0;
@@ -55,10 +51,6 @@ extern "C" LRESULT rzPmDropdownHide(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) {
 }
 
 extern "C" LRESULT rzPmPendingSysKey(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) { return in->pending_syskey; }
-
-extern "C" LRESULT rzPmEditWindow(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) {
-  return reinterpret_cast<LRESULT>(in->edit_window);
-}
 
 extern "C" LRESULT rzNameQuery(RZ_INSTANCE* in, const char* name) {
   if (!name || !(in->style & RZ_WS_DROPDOWN_CHILD) || !in->own_name) return 0;
