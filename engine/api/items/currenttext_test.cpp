@@ -126,3 +126,48 @@ TEST(CurrentCell, OleActivationChecksItsCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// A nested child whose context cannot be entered (no parent record): each
+// entry refuses as it says, touching nothing.
+TEST(CurrentCell, ANestedChildThatCannotBeEnteredRefuses) {
+  Control c(kSource);
+  ASSERT_NE(c.in(), nullptr) << c.error();
+  HWND w = c.window();
+  ASSERT_EQ(rzSetCurrentRowCol(w, 2, 1), 0);
+  RZ_INSTANCE* in = c.in();
+  in->state2 |= RZ_SF2_NESTED;
+  int32_t row = 0;
+  uint16_t column = 0;
+  char text[256] = "untouched";
+  const struct {
+    const char* what;
+    int32_t answer, expected;
+  } cases[] = {
+      {"find", rzFind(w, "a = 'two'", 1, 3), -5},
+      {"group change", rzFindGroupChange(w, 1, 1), -5},
+      {"group calc", rzGroupCalc(w), -5},
+      {"position", rzPosition(w, "a", "footer", 1), -5},
+      {"current row and column", rzGetCurrentRowCol(w, &row, &column), -3},
+      {"current text", rzGetCurrentText(w, text, 8), -3},
+      {"current text length", rzGetCurrentTextLength(w), -3},
+      {"set current text", rzSetCurrentText(w, "x"), -3},
+      {"set current cell", rzSetCurrentRowCol(w, 1, 1), -3},
+      {"ole", rzOleActivateItem(w, 1, 1, 0), -5},
+      {"current row message", static_cast<int32_t>(SendMessageA(w, 1313, 0, 0)), 0},
+      {"current column message", static_cast<int32_t>(SendMessageA(w, 1314, 0, 0)), 0},
+      {"tab order message", static_cast<int32_t>(SendMessageA(w, 1330, 1, 5)), -5},
+      {"indicator message", static_cast<int32_t>(SendMessageA(w, 1345, 1, 0)), -5},
+      {"border style message", static_cast<int16_t>(SendMessageA(w, 1344, 1, 2)), -5},
+      {"band under the mouse", rzGetBandUnderMouse(w, text), 1},
+  };
+  for (const auto& k : cases) EXPECT_EQ(k.answer, k.expected) << k.what;
+  EXPECT_STREQ(text, "") << "nothing under the mouse is answered";
+  in->state2 &= ~RZ_SF2_NESTED;
+  EXPECT_EQ(in->recovery_armed, 0);
+  EXPECT_EQ(in->row_store->currentRow, 1) << "the current cell is as it was";
+  EXPECT_EQ(c.named("a")->band, in->detail_band);
+}
+
+}  // namespace

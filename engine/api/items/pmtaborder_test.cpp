@@ -55,7 +55,10 @@ TEST(TabOrder, AnswersAndRefusals) {
       {0, 5, -2},
   };
   int n = 0;
-  for (const auto& s : steps) EXPECT_EQ(SetTab(c, s.column, s.value), s.answer) << "step " << n++;
+  for (const auto& s : steps) {
+    EXPECT_EQ(SetTab(c, s.column, s.value), s.answer) << "step " << n++;
+    EXPECT_EQ(c.in()->recovery_armed, 0) << "the recovery point is left as it was found";
+  }
   EXPECT_EQ(c.in()->row_store->tabOrderCount, 2);
   EXPECT_EQ(SetTab(c, 1, 0), 30);
   EXPECT_EQ(c.in()->row_store->tabOrderCount, 1);

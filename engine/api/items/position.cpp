@@ -105,9 +105,7 @@ extern "C" int32_t KVAPI rzPosition(HWND window, const char* object_name, const 
   rzInvalidateObject(in, object, -1, 1);
   RZ_BAND* own = object->band;
   unlink(object);
-  RZ_BAND* band = target_band(in, band_name, own);
-  if (!band) band = own;
-  if (band) link(band, object, front != 0);
+  if (RZ_BAND* band = target_band(in, band_name, own)) link(band, object, front != 0);
   rzInvalidateObject(in, object, -1, 1);
   if (summary_empty != (!in->summary_band || !in->summary_band->first_object)) {
     rzSetExtent(in, in->client_width, in->client_height);
