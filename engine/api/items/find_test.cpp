@@ -1,6 +1,10 @@
 // Finding rows by an expression, columns by name and their types.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <string>
+
 #include "kvrzentries.h"
 #include "rows/api/rzrowstore.h"
 #include "present/codetable/lookup_fixture.h"
@@ -15,39 +19,50 @@ const char kTable[] =
     "column=(type=date name=d dbname=\"d\"))\r\n"
     "data(1, \"a\", 2024-01-01, 2, \"b\", 2024-01-02, 3, \"c\", 2024-01-03, 4, \"b\", 2024-01-04)\r\n";
 
+// The table with its rows kept in memory or on disk.
+std::string Stored(const char* storage) {
+  std::string table = kTable;
+  const size_t end = table.find(")\r\ndata(");
+  return table.insert(end, std::string(" data.storage=") + storage);
+}
+
 TEST(ItemFind, TheFirstRowOfTheRangeWhereTheExpressionHolds) {
-  Control c(Source(kTable, ""));
-  ASSERT_NE(c.in(), nullptr) << c.error();
-  const struct {
-    const char* expression;
-    int32_t first, last;
-    int32_t row;
-  } cases[] = {
-      // Forwards, backwards (the last match), and the range kept inside
-      // the rows at either end.
-      {"n > 1", 1, 4, 2},
-      {"n > 1", 3, 4, 3},
-      {"label = 'b'", 3, 4, 4},
-      {"n > 1", 4, 1, 4},
-      {"n < 4", 4, 1, 3},
-      {"label = 'b'", 3, 1, 2},
-      {"n > 9", 1, 4, 0},
-      {"n > 1", 0, 2147483647, 2},
-      {"n > 1", -2147483647 - 1, 1, 0},
-      {"n = 4", 9, 9, 4},
-      {"n = 1", 9, -5, 1},
-      {"n = 4", 1, 3, 0},
-      {"n = 2", 2, 2, 2},
-      {"isNull(label)", 1, 4, 0},
-      // A text that does not compile answers as a bad window does.
-      {"n >", 1, 4, -5},
-      {"", 1, 4, -5},
-  };
-  for (const auto& k : cases)
-    EXPECT_EQ(rzFind(c.window(), k.expression, k.first, k.last), k.row)
-        << k.expression << " " << k.first << ".." << k.last;
-  EXPECT_EQ(rzFind(nullptr, "n > 1", 1, 4), -5);
-  EXPECT_EQ(rzFind(c.window(), nullptr, 1, 4), -5);
+  for (const char* storage : {"memory", "disk"}) {
+    SCOPED_TRACE(storage);
+    Control c(Source(Stored(storage), ""));
+    ASSERT_NE(c.in(), nullptr) << c.error();
+    ASSERT_EQ(c.in()->row_store->storageMode, strcmp(storage, "disk") == 0 ? RZ_STORAGE_DISK : RZ_STORAGE_MEMORY);
+    const struct {
+      const char* expression;
+      int32_t first, last;
+      int32_t row;
+    } cases[] = {
+        // Forwards, backwards (the last match), and the range kept inside
+        // the rows at either end.
+        {"n > 1", 1, 4, 2},
+        {"n > 1", 3, 4, 3},
+        {"label = 'b'", 3, 4, 4},
+        {"n > 1", 4, 1, 4},
+        {"n < 4", 4, 1, 3},
+        {"label = 'b'", 3, 1, 2},
+        {"n > 9", 1, 4, 0},
+        {"n > 1", 0, 2147483647, 2},
+        {"n > 1", -2147483647 - 1, 1, 0},
+        {"n = 4", 9, 9, 4},
+        {"n = 1", 9, -5, 1},
+        {"n = 4", 1, 3, 0},
+        {"n = 2", 2, 2, 2},
+        {"isNull(label)", 1, 4, 0},
+        // A text that does not compile answers as a bad window does.
+        {"n >", 1, 4, -5},
+        {"", 1, 4, -5},
+    };
+    for (const auto& k : cases)
+      EXPECT_EQ(rzFind(c.window(), k.expression, k.first, k.last), k.row)
+          << k.expression << " " << k.first << ".." << k.last;
+    EXPECT_EQ(rzFind(nullptr, "n > 1", 1, 4), -5);
+    EXPECT_EQ(rzFind(c.window(), nullptr, 1, 4), -5);
+  }
 }
 
 TEST(ItemFind, TheSameTextIsCompiledOnce) {

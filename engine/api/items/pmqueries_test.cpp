@@ -2,6 +2,8 @@
 // the row selection, a column's border style and the windows it holds.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "kvrzentries.h"
@@ -64,19 +66,25 @@ TEST(PrivateQueries, TheCurrentRowAndColumn) {
 }
 
 TEST(PrivateQueries, ModifiedRowsOfThePrimaryAndFilterBuffers) {
-  Control c(kSource);
-  ASSERT_NE(c.in(), nullptr) << c.error();
-  EXPECT_EQ(Send(c, kModifiedCount), 0);
-  ASSERT_EQ(rzSetItemString(c.window(), 2, 1, "new"), 0);
-  ASSERT_EQ(rzSetItemString(c.window(), 4, 2, "v"), 0);
-  ASSERT_EQ(rzSetItemString(c.window(), 4, 1, "again"), 0);
-  EXPECT_EQ(Send(c, kModifiedCount), 2);
-  // Rows filtered out still count.
-  RZ_ROW_STORE* store = c.in()->row_store;
-  ASSERT_GE(rzSendMessage(c.window(), 1311, 0, reinterpret_cast<LPARAM>("a <> 'new'")), 0);
-  ASSERT_GE(rzSendMessage(c.window(), 1310, 0, 0), 0);
-  ASSERT_EQ(store->filtered.count, 1);
-  EXPECT_EQ(Send(c, kModifiedCount), 2);
+  for (const char* storage : {"memory", "disk"}) {
+    SCOPED_TRACE(storage);
+    std::string source = kSource;
+    source.insert(source.find(")\r\ndata("), std::string(" data.storage=") + storage);
+    Control c(source);
+    ASSERT_NE(c.in(), nullptr) << c.error();
+    ASSERT_EQ(c.in()->row_store->storageMode, strcmp(storage, "disk") == 0 ? RZ_STORAGE_DISK : RZ_STORAGE_MEMORY);
+    EXPECT_EQ(Send(c, kModifiedCount), 0);
+    ASSERT_EQ(rzSetItemString(c.window(), 2, 1, "new"), 0);
+    ASSERT_EQ(rzSetItemString(c.window(), 4, 2, "v"), 0);
+    ASSERT_EQ(rzSetItemString(c.window(), 4, 1, "again"), 0);
+    EXPECT_EQ(Send(c, kModifiedCount), 2);
+    // Rows filtered out still count.
+    RZ_ROW_STORE* store = c.in()->row_store;
+    ASSERT_GE(rzSendMessage(c.window(), 1311, 0, reinterpret_cast<LPARAM>("a <> 'new'")), 0);
+    ASSERT_GE(rzSendMessage(c.window(), 1310, 0, 0), 0);
+    ASSERT_EQ(store->filtered.count, 1);
+    EXPECT_EQ(Send(c, kModifiedCount), 2);
+  }
 }
 
 TEST(PrivateQueries, RowSelection) {
