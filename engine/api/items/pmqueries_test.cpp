@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/api/rzobjects.h"
 #include "kvrzentries.h"
 #include "present/codetable/lookup_fixture.h"
 #include "rows/api/rzrow.h"
@@ -63,6 +64,30 @@ TEST(PrivateQueries, TheCurrentRowAndColumn) {
   EXPECT_EQ(Send(empty, kGetRow), 0);
   EXPECT_EQ(Send(empty, kGetColumn, 0), 0);
   EXPECT_EQ(Send(empty, kEditWindow), 0);
+}
+
+// With several rows in a detail line the current row is the line's first
+// row plus the current column's place in the line.
+TEST(PrivateQueries, TheCurrentRowOfALineOfSeveralRows) {
+  Control c(kSource);
+  ASSERT_NE(c.in(), nullptr) << c.error();
+  ASSERT_EQ(rzSetCurrentRowCol(c.window(), 3, 2), 0);
+  RZ_ROW_STORE* store = c.in()->row_store;
+  auto* b = reinterpret_cast<RZ_COLUMN_OBJ*>(store->tabOrder[store->currentColumn]);
+  ASSERT_EQ(b->column, 2);
+  b->row_in_detail = 1;
+  const struct {
+    int32_t rows_per_detail;
+    int16_t current_column;
+    LRESULT row;
+  } cases[] = {{1, store->currentColumn, 3}, {2, store->currentColumn, 4}, {3, -1, 3}};
+  for (const auto& k : cases) {
+    c.in()->rows_per_detail = k.rows_per_detail;
+    store->currentColumn = k.current_column;
+    EXPECT_EQ(Send(c, kGetRow), k.row) << k.rows_per_detail;
+  }
+  c.in()->rows_per_detail = 1;
+  b->row_in_detail = 0;
 }
 
 TEST(PrivateQueries, ModifiedRowsOfThePrimaryAndFilterBuffers) {
