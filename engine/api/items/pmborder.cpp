@@ -7,7 +7,6 @@
 #include "core/api/rzobjects.h"
 #include "core/api/rzparser.h"
 #include "items_local.h"
-#include "kvrzentries.h"
 
 namespace {
 
@@ -58,15 +57,4 @@ extern "C" LRESULT rzPmGetBorderStyle(RZ_INSTANCE*, HWND window, WPARAM column, 
 
 extern "C" LRESULT rzPmSetBorderStyle(RZ_INSTANCE*, HWND window, WPARAM column, LPARAM style) {
   return rzSetColumnBorderStyle(window, static_cast<int32_t>(style), static_cast<int32_t>(column));
-}
-
-// A transaction the host releases: the control detaches it when it is the
-// one attached.
-// UNFINISHED: the nested report children of a composite control that hold
-// the transaction are reset too once the nested children can be walked
-// per parent row from here.
-extern "C" LRESULT rzPmTransReleased(RZ_INSTANCE* in, HWND window, WPARAM, LPARAM transaction) {
-  if (in->row_store && transaction && reinterpret_cast<LPARAM>(in->row_store->transaction) == transaction)
-    rzResetTrans(window);
-  return 0;
 }
