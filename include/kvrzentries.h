@@ -132,11 +132,45 @@ KVEXPORT int32_t KVAPI rzSetItemStatus(HWND window, int32_t row, uint16_t column
 /* Drops rows first to last without recording them as deleted: 0, or -5. */
 KVEXPORT int16_t KVAPI rzRowsDiscard(HWND window, int32_t first, int32_t last, int16_t buffer);
 KVEXPORT int32_t KVAPI rzSetCurrentRowCol(HWND window, int32_t row, int16_t column);
-/* The first row (from 1) from first to last for which the boolean
- * expression holds: 0 for none, -1 for an expression that does not compile
- * (the parser shows why unless the control shows no user interface), -5
- * when the window holds no instance. */
+/* The current row (from 1) and column (0 for none): 0; -3 for a nested
+ * child, no rows or no column in the tab order; -5. */
+KVEXPORT int32_t KVAPI rzGetCurrentRowCol(HWND window, int32_t* row, uint16_t* column);
+/* The current cell's text (the text being validated, else the in-place
+ * edit's) into length bytes, zero-padded, without a zero when it fills
+ * them: 0; -3 nested child or no current cell; -5; -6 no text. The length
+ * twin answers its length (16 bits). */
+KVEXPORT int32_t KVAPI rzGetCurrentText(HWND window, char* buffer, int16_t length);
+KVEXPORT int32_t KVAPI rzGetCurrentTextLength(HWND window);
+/* Puts the text into the current cell's edit as if typed: 0; -3; -5. */
+KVEXPORT int32_t KVAPI rzSetCurrentText(HWND window, const char* text);
+/* 1 with the row (from 1) and, when a column object is hit, its column
+ * under the client point; 0 with the row 0 otherwise. */
+KVEXPORT uint8_t KVAPI rzGetRowColUnderPoint(HWND window, int32_t x, int32_t y, int32_t* row, uint16_t* column);
+/* 0 when the client point lies on a cell that can take the in-place edit,
+ * else 1. */
+KVEXPORT int32_t KVAPI rzIsPointOutsideEditCol(HWND window, int32_t x, int32_t y);
+/* Opens the OLE object of the cell with the action: 0; -1; -2 column
+ * outside the table or not shown as OLE; -5 nested child or no display. */
+KVEXPORT int32_t KVAPI rzOleActivateItem(HWND window, int32_t row, int16_t column, int32_t action);
+/* The first row (from 1) from first towards last (backwards when last is
+ * before first; both kept inside the rows) for which the boolean
+ * expression holds: 0 for none or no rows, -5 when the window holds no
+ * instance or the expression does not compile (the parser shows why
+ * unless the control shows no user interface). The compiled expression is
+ * kept for the next find with the same text. */
 KVEXPORT int32_t KVAPI rzFind(HWND window, const char* expression, int32_t first, int32_t last);
+/* The first primary row at or after row where a group of the level
+ * (from 1) or an outer one begins: 0 for none, -5. */
+KVEXPORT int32_t KVAPI rzFindGroupChange(HWND window, int32_t row, int16_t level);
+/* Computes the aggregates and group breaks again, lays the control out
+ * again and shows it from the top: 0; -5 for the rich-text presentation or
+ * a nested child that cannot be entered. */
+KVEXPORT int32_t KVAPI rzGroupCalc(HWND window);
+/* Moves the named object into the named band ("detail", "header",
+ * "header[n]", "header.n", "trailer.n", "footer", "summary", "background",
+ * "foreground"; any other keeps its band), in front of (front set) or
+ * behind the band's other objects: 0, or -5. */
+KVEXPORT int32_t KVAPI rzPosition(HWND window, const char* object, const char* band, int32_t front);
 /* The type code of a column (1 to the column count), whatever the row; -2
  * for a column outside the table, -5 without an instance. */
 KVEXPORT int16_t KVAPI rzGetItemType(HWND window, int32_t row, int16_t column);
@@ -158,7 +192,9 @@ KVEXPORT int16_t KVAPI rzSetRC(HWND window, uint32_t code);
 /* The 32-bit argument words of the notification being handled, or null. */
 KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window);
 /* The band, or the object, under the mouse pointer and its row as "name",
- * a tab and the row, into 256 bytes: 1, or -5. */
+ * a tab and the row, into 256 bytes (at most 255 and a zero, never cut
+ * inside a double-byte character; empty when nothing named lies there):
+ * 1, or -5. */
 KVEXPORT int32_t KVAPI rzGetBandUnderMouse(HWND window, char* text);
 KVEXPORT int32_t KVAPI rzGetObjectUnderMouse(HWND window, char* text);
 /* The script object of what lies under the client point (null object and

@@ -41,6 +41,17 @@ struct RZ_OBJECT;
 #define RZRTE_MSG_ROWS_LOADED 0x0BEB
 #define RZRTE_MSG_ROWS_SHOWN 3114   /* answer: how many rows the control shows */
 #define RZRTE_MSG_CURRENT_CELL 3122 /* wParam column (0: -column count), lParam row; negative: refused */
+/* What lies under the mouse pointer: the row (from 1), the band (1 detail,
+ * 2 header, 3 footer) and the object's name (wParam the buffer's size
+ * without the zero, lParam the buffer). */
+#define RZRTE_MSG_POINTER_ROW 3096
+#define RZRTE_MSG_POINTER_OBJECT 3098
+#define RZRTE_MSG_POINTER_BAND 3113
+/* The current field's text (answer: the control's text, or null), its
+ * length (negative: none), and a new text for it (lParam the text). */
+#define RZRTE_MSG_CURRENT_TEXT 3100
+#define RZRTE_MSG_CURRENT_TEXT_LENGTH 3101
+#define RZRTE_MSG_SET_TEXT 3004
 
 #pragma pack(push, 1)
 

@@ -354,6 +354,7 @@ typedef struct RZ_ROW_INDICATOR {
   uint32_t kind;
   uint16_t x, y;
   uint16_t width, height;
+  HBITMAP bitmap; /* the picture drawn: the engine's for the hand, else the caller's */
 } RZ_ROW_INDICATOR;
 #define RZ_ROW_INDICATOR_NONE 0u
 #define RZ_ROW_INDICATOR_FOCUS 1u /* a focus rectangle around the row */

@@ -6,6 +6,7 @@
 #ifndef KV_RZSERVICES_H
 #define KV_RZSERVICES_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "core/api/rzeditstyle.h"
@@ -25,6 +26,11 @@ extern "C" {
  * joins the instance's name hash) when an object is given; the counter
  * receives the number after the one used. Null without memory. */
 char* rzGenObjectName(RZ_INSTANCE* instance, RZ_OBJECT* object, uint32_t* counter);
+
+/* The named object of the instance, the name compared lower-cased
+ * (double-byte aware) and whole: a name longer than max bytes names
+ * nothing, never the object of a cut prefix. Null for a null name. */
+RZ_OBJECT* rzObjectByName(const RZ_INSTANCE* instance, const char* name, size_t max);
 
 /* The outermost parent of the window; with the switch set the first window
  * on the way (the window itself included) that has the popup style. */

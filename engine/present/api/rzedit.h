@@ -133,9 +133,13 @@ KVEXPORT LRESULT KVAPI rzWinProcEdit(HWND window, UINT message, WPARAM wparam, L
 /* The tab list sorted by tab order; its comparison (empty entries last). */
 void rzTabOrderSort(RZ_INSTANCE* instance);
 KVEXPORT int KVAPI rzTabSortCmp(void* a, void* b);
-/* Message 1330: the column's (1 to the column count) tab order set and the
- * tab list sorted again; the old value, -1 for a bad column. */
-int32_t rzSetTabOrder(RZ_INSTANCE* instance, int32_t column, int32_t order);
+/* Message 1330: the column's (1 to the column count) tab value set (0
+ * takes it out of the tab order), by its display object or the object
+ * given, and the tab list sorted again; the current cell stays on a column
+ * in the tab order. The old value (0 when it was out of the tab order);
+ * -5 no instance, a negative value or a nested child; -2 a crosstab or a
+ * column outside the table; -1 unwound. */
+int32_t rzSetTabOrder(HWND window, int32_t column, int32_t value, struct RZ_OBJECT* object);
 
 /* The pointer for a point of the print preview: a margin's pointer (the
  * margin's drag mode then in the instance's mouse mode), the control's

@@ -116,10 +116,8 @@ void rzButtonAction(RZ_INSTANCE* instance, RZ_OBJECT* button);
 /* Applies the modify text without marking the definition modified. */
 void rzModifyKeepModified(RZ_INSTANCE* instance, const char* text);
 
-/* Least entries of the programming interface the actions call: the groups
- * recomputed and the control repainted (1); a pending retrieval cancelled
- * (0). -5 for a window without an engine instance. */
-int32_t KVAPI rzGroupCalc(HWND window);
+/* An entry of the programming interface the actions call: a pending
+ * retrieval cancelled (0). -5 for a window without an engine instance. */
 int32_t KVAPI rzDBCancel(HWND window);
 
 #ifdef __cplusplus

@@ -52,6 +52,12 @@ int32_t rzNotifyRowChanging(RZ_INSTANCE* instance, int32_t current_row, int32_t 
 void rzCurrentRowChange(RZ_INSTANCE* instance, int32_t new_row, int32_t old_row);
 /* Invalidates the row indicator's area of the row (0-based). */
 void rzInvalidateRowIndicator(RZ_INSTANCE* instance, int32_t row);
+/* Message 1345: the indicator's kind (RZ_ROW_INDICATOR_* or the caller's
+ * bitmap) and position (x in the low, y in the high 16 bits; -1 for 0): 1;
+ * -1 for a handle that is not a bitmap; -5 for a nested child. */
+LRESULT rzSetRowFocusIndicator(RZ_INSTANCE* instance, LPARAM position, uint32_t kind);
+/* Deletes the hand picture the engine loaded for the indicator. */
+void rzRowIndicatorRelease(RZ_INSTANCE* instance);
 
 /* The value rows of message 1359, as the runtime builds them. */
 #pragma pack(push, 1)

@@ -245,9 +245,11 @@ TEST_F(Control, MessageAnswers) {
   EXPECT_EQ(SendMessageA(plain, RZ_PM_ISDROPDOWNCHILD, 0, 0), 0);
 }
 
-// 1345 sets the current row's indicator: its kind, its x offset (-1 reads
-// 0) and, for a bitmap of the caller's, the bitmap's size; a handle that is
-// no bitmap changes nothing.
+// 1345 sets the current row's indicator: its kind, its offsets (x in the
+// low, y in the high word; -1 reads 0) and, for the engine's hand and a
+// bitmap of the caller's, the bitmap's size; a handle that is no bitmap
+// changes nothing. The hand's picture is the engine's, deleted when the
+// kind changes; the caller's stays the caller's.
 TEST_F(Control, TheRowFocusIndicator) {
   HWND w = make_control("indicator");
   RZ_INSTANCE* control = in(w);
@@ -256,24 +258,40 @@ TEST_F(Control, TheRowFocusIndicator) {
   const uint32_t bitmap = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(picture));
   const struct {
     uint32_t kind;
-    LPARAM x;
+    LPARAM at;
     LRESULT answer;
     RZ_ROW_INDICATOR after;
   } cases[] = {
-      {RZ_ROW_INDICATOR_FOCUS, -1, 1, {RZ_ROW_INDICATOR_FOCUS, 0, 0, 0, 0}},
-      {RZ_ROW_INDICATOR_HAND, 4, 1, {RZ_ROW_INDICATOR_HAND, 4, 0, 0, 0}},
-      {bitmap, 2, 1, {bitmap, 2, 0, 7, 5}},
-      {0x12345678u, 3, -1, {bitmap, 2, 0, 7, 5}},
-      {RZ_ROW_INDICATOR_NONE, 0, 1, {RZ_ROW_INDICATOR_NONE, 0, 0, 0, 0}},
+      {RZ_ROW_INDICATOR_FOCUS, -1, 1, {RZ_ROW_INDICATOR_FOCUS, 0, 0, 0, 0, nullptr}},
+      {RZ_ROW_INDICATOR_HAND, 4 | 3 << 16, 1, {RZ_ROW_INDICATOR_HAND, 4, 3, 8, 9, nullptr}},
+      {bitmap, 2, 1, {bitmap, 2, 0, 7, 5, picture}},
+      {0x12345678u, 3, -1, {bitmap, 2, 0, 7, 5, picture}},
+      {RZ_ROW_INDICATOR_HAND, -1, 1, {RZ_ROW_INDICATOR_HAND, 0, 0, 8, 9, nullptr}},
+      {RZ_ROW_INDICATOR_NONE, 0, 1, {RZ_ROW_INDICATOR_NONE, 0, 0, 0, 0, nullptr}},
   };
+  HBITMAP hand = nullptr;
   for (const auto& c : cases) {
-    EXPECT_EQ(SendMessageA(w, RZ_PM_ROWFOCUSINDICATOR, c.kind, c.x), c.answer) << c.kind;
+    EXPECT_EQ(SendMessageA(w, RZ_PM_ROWFOCUSINDICATOR, c.kind, c.at), c.answer) << c.kind;
     const RZ_ROW_INDICATOR& r = control->row_indicator;
     EXPECT_EQ(r.kind, c.after.kind);
     EXPECT_EQ(r.x, c.after.x);
+    EXPECT_EQ(r.y, c.after.y);
     EXPECT_EQ(r.width, c.after.width);
     EXPECT_EQ(r.height, c.after.height);
+    BITMAP bm{};
+    if (hand && c.answer == 1) {
+      EXPECT_EQ(GetObjectA(hand, sizeof bm, &bm), 0) << "the engine's hand picture is deleted";
+    }
+    hand = nullptr;
+    if (c.kind == RZ_ROW_INDICATOR_HAND) {
+      hand = r.bitmap;
+      ASSERT_NE(hand, nullptr);
+    } else {
+      EXPECT_EQ(r.bitmap, c.after.bitmap);
+    }
   }
+  BITMAP bm{};
+  EXPECT_NE(GetObjectA(picture, sizeof bm, &bm), 0) << "the caller's bitmap stays";
   DeleteObject(picture);
 }
 

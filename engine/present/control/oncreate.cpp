@@ -53,7 +53,7 @@ void style_bits(RZ_INSTANCE* in) {
   if (in->style & RZ_WS_NESTED_WINDOW) in->state1 &= ~RZ_SF1_SELECTED_MOUSE;
   if (in->style & RZ_WS_ROW_SELECT) {
     in->state1 &= ~RZ_SF1_SELECTED_MOUSE;
-    in->row_indicator = RZ_ROW_INDICATOR{RZ_ROW_INDICATOR_FOCUS, 0, 0, 0, 0};
+    in->row_indicator = RZ_ROW_INDICATOR{RZ_ROW_INDICATOR_FOCUS, 0, 0, 0, 0, nullptr};
   }
   if (in->style & RZ_WS_HSCROLL_ASKED) rzScrollBarsCreate(in);
 }

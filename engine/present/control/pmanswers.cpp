@@ -1,9 +1,11 @@
 // The private messages that answer from the control's own state: counts,
-// the current and clicked row, the pressed button, the pending system key,
+// the clicked row, the pressed button, the pending system key,
 // the notification callback, the base-unit font and the drop-down child's
 // name queries.
 #include <string.h>
 
+#include "core/api/rzdrawing.h"
+#include "core/api/rzlibrary.h"
 #include "core/api/rzobjects.h"
 #include "kvcrt.h"
 #include "present/api/rzinput.h"
@@ -13,10 +15,16 @@
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzshare.h"
 #include "rzmsg_framing.h"
+#include "shwinui.h"
 
-extern "C" LRESULT rzPmGetRow(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) {
-  return in->row_store ? in->row_store->currentRow + 1 : 0;
-}
+namespace {
+
+// The engine's hand picture and the palette entry that takes the
+// background colour.
+constexpr int kHandBitmap = 10;
+constexpr int kHandBackgroundIndex = 13;
+
+}  // namespace
 
 extern "C" LRESULT rzPmRowCount(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) {
   return in->row_store ? in->row_store->primaryCount : 0;
@@ -56,10 +64,6 @@ extern "C" LRESULT rzPmDropdownHide(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) {
 
 extern "C" LRESULT rzPmPendingSysKey(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) { return in->pending_syskey; }
 
-extern "C" LRESULT rzPmEditWindow(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) {
-  return reinterpret_cast<LRESULT>(in->edit_window);
-}
-
 extern "C" LRESULT rzNameQuery(RZ_INSTANCE* in, const char* name) {
   if (!name || !(in->style & RZ_WS_DROPDOWN_CHILD) || !in->own_name) return 0;
   if (_mbsicmp(reinterpret_cast<const unsigned char*>(name), reinterpret_cast<const unsigned char*>(in->own_name)) == 0) return 1;
@@ -96,23 +100,50 @@ extern "C" LRESULT rzPmSetNotify(RZ_INSTANCE* in, HWND, WPARAM, LPARAM lparam) {
 }
 
 // The current row's indicator: none, the focus rectangle, the engine's
-// hand or a bitmap of the caller's, drawn at the x offset (-1: 0); the row
-// is repainted where the old and the new indicator lie.
-extern "C" LRESULT rzPmRowFocusIndicator(RZ_INSTANCE* in, HWND, WPARAM wparam, LPARAM lparam) {
-  const int32_t row = in->row_store ? in->row_store->currentRow : -1;
-  if (row >= 0) rzInvalidateRowIndicator(in, row);
+// hand (its picture recoloured to the control's background) or a bitmap
+// of the caller's, drawn at the offsets of the position (-1: 0); the row
+// is repainted where the old and the new indicator lie. A handle that is
+// not a bitmap answers -1 and keeps the indicator as it was.
+extern "C" LRESULT rzSetRowFocusIndicator(RZ_INSTANCE* in, LPARAM position, uint32_t kind) {
+  if (in->state2 & RZ_SF2_NESTED) return -5;
   RZ_ROW_INDICATOR indicator{};
-  indicator.kind = static_cast<uint32_t>(wparam);
-  indicator.x = static_cast<uint16_t>(lparam == -1 ? 0 : lparam);
-  if (indicator.kind > RZ_ROW_INDICATOR_HAND) {
+  indicator.kind = kind;
+  const uint32_t at = position == -1 ? 0 : static_cast<uint32_t>(position);
+  indicator.x = LOWORD(at);
+  indicator.y = HIWORD(at);
+  const bool hand = kind == RZ_ROW_INDICATOR_HAND;
+  if (hand) {
+    indicator.bitmap = LoadBitmapA(rzLibrary()->module, MAKEINTRESOURCEA(kHandBitmap));
+    if (indicator.bitmap)
+      shBitmapColorSet(in->pool, in->sub, indicator.bitmap, kHandBackgroundIndex, rzResolveColor(in->background_color));
+  } else if (kind != RZ_ROW_INDICATOR_NONE && kind != RZ_ROW_INDICATOR_FOCUS) {
+    indicator.bitmap = reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(kind));
+  }
+  if (indicator.bitmap) {
     BITMAP bm{};
-    if (!GetObjectA(reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(indicator.kind)), sizeof bm, &bm)) return -1;
+    if (!GetObjectA(indicator.bitmap, sizeof bm, &bm)) {
+      if (hand) DeleteObject(indicator.bitmap);
+      return -1;
+    }
     indicator.width = static_cast<uint16_t>(bm.bmWidth);
     indicator.height = static_cast<uint16_t>(bm.bmHeight);
   }
-  in->row_indicator = indicator;
+  const int32_t row = in->row_store ? in->row_store->currentRow : -1;
   if (row >= 0) rzInvalidateRowIndicator(in, row);
+  rzRowIndicatorRelease(in);
+  in->row_indicator = indicator;
+  if (in->window) InvalidateRect(in->window, nullptr, TRUE);
   return 1;
+}
+
+extern "C" void rzRowIndicatorRelease(RZ_INSTANCE* in) {
+  if (in->row_indicator.kind == RZ_ROW_INDICATOR_HAND && in->row_indicator.bitmap)
+    DeleteObject(in->row_indicator.bitmap);
+  in->row_indicator.bitmap = nullptr;
+}
+
+extern "C" LRESULT rzPmRowFocusIndicator(RZ_INSTANCE* in, HWND, WPARAM kind, LPARAM position) {
+  return rzSetRowFocusIndicator(in, position, static_cast<uint32_t>(kind));
 }
 
 extern "C" LRESULT rzPmTestRequest(RZ_INSTANCE* in, HWND, WPARAM wparam, LPARAM) {

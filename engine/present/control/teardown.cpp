@@ -10,6 +10,7 @@
 #include "present/api/rzpaint.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rznested.h"
+#include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzretrieveargs.h"
@@ -50,8 +51,9 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   destroy_cursor(&in->split_cursor);
   if (in->ruler_font) DeleteObject(in->ruler_font);
   in->ruler_font = nullptr;
-  // UNFINISHED: the row indicator's own bitmap, the crosstab's temporary
-  // file and working copy go when those are made.
+  rzRowIndicatorRelease(in);
+  // UNFINISHED: the crosstab's temporary file and working copy go when
+  // those are made.
   if (in->print_snapshot) DeleteObject(in->print_snapshot);
   in->print_snapshot = nullptr;
   rzEditControlsFree(in);

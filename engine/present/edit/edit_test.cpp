@@ -259,7 +259,7 @@ TEST_F(Edit, TabListSortsByTabOrderWithEmptyEntriesLast) {
   EXPECT_STREQ("d", s->tabOrder[3]->name);
   EXPECT_STREQ("a", s->tabOrder[4]->name);
   EXPECT_EQ(nullptr, s->tabOrder[expected.size()]);
-  EXPECT_EQ(-1, SendMessageA(control_, 1330, 99, 5)) << "no such column";
+  EXPECT_EQ(-2, SendMessageA(control_, 1330, 99, 5)) << "no such column";
 }
 
 TEST_F(Edit, TheCurrentCellSkipsCellsThatTakeNoFocus) {

@@ -1,5 +1,5 @@
 // The tab order: the tab list sorted by the columns' tab sequences, empty
-// entries last, and a column's tab sequence set by message 1330.
+// entries last.
 #include "edit_local.h"
 #include "kvstg.h"
 #include "shgrwblk.h"
@@ -33,24 +33,4 @@ extern "C" void rzTabOrderSort(RZ_INSTANCE* in) {
   RZ_ROW_STORE* s = in->row_store;
   if (!s || !s->tabOrder) return;
   sh_heapsort(reinterpret_cast<void**>(s->tabOrder), tab_entries(in, s), rzTabSortCmp);
-}
-
-extern "C" int32_t rzSetTabOrder(RZ_INSTANCE* in, int32_t column, int32_t order) {
-  RZ_ROW_STORE* s = in->row_store;
-  if (!s || column < 1 || column >= s->cellCount || !s->tabOrder) return -1;
-  RZ_COLUMN_OBJ* found = nullptr;
-  const LONG entries = tab_entries(in, s);
-  for (LONG i = 0; i < entries && !found; ++i) {
-    RZ_COLUMN_OBJ* c = column_obj(s->tabOrder[i]);
-    if (c && c->column == column) found = c;
-  }
-  if (!found) return -1;
-  const int32_t old = found->tab_sequence;
-  found->tab_sequence = static_cast<uint16_t>(order);
-  rzTabOrderSort(in);
-  return old;
-}
-
-extern "C" LRESULT rzPmSetTabOrder(RZ_INSTANCE* in, HWND, WPARAM column, LPARAM order) {
-  return rzSetTabOrder(in, static_cast<int32_t>(column), static_cast<int32_t>(order));
 }

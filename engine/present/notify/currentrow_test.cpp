@@ -128,9 +128,9 @@ TEST_F(CurrentRow, DestroyingTheControlInRowchangingAbandonsTheMove) {
 TEST(RowIndicator, TheAreasOfAFocusRectangleAndOfABitmap) {
   const RECT row{0, 40, 200, 60};
   RECT areas[kRowIndicatorAreas];
-  RZ_ROW_INDICATOR none{RZ_ROW_INDICATOR_NONE, 0, 0, 0, 0};
+  RZ_ROW_INDICATOR none{RZ_ROW_INDICATOR_NONE, 0, 0, 0, 0, nullptr};
   EXPECT_EQ(rzRowIndicatorAreas(&none, row, 0, areas), 0);
-  RZ_ROW_INDICATOR focus{RZ_ROW_INDICATOR_FOCUS, 0, 0, 0, 0};
+  RZ_ROW_INDICATOR focus{RZ_ROW_INDICATOR_FOCUS, 0, 0, 0, 0, nullptr};
   ASSERT_EQ(rzRowIndicatorAreas(&focus, row, 30, areas), 4);
   const RECT strips[] = {{-1, 40, 1, 60}, {199, 40, 201, 60}, {0, 39, 200, 41}, {0, 59, 200, 61}};
   for (int i = 0; i < 4; ++i) {
@@ -140,7 +140,7 @@ TEST(RowIndicator, TheAreasOfAFocusRectangleAndOfABitmap) {
     EXPECT_EQ(areas[i].bottom, strips[i].bottom) << i;
   }
   // A bitmap at its offsets, moved with the horizontal scroll.
-  RZ_ROW_INDICATOR hand{RZ_ROW_INDICATOR_HAND, 5, 3, 16, 12};
+  RZ_ROW_INDICATOR hand{RZ_ROW_INDICATOR_HAND, 5, 3, 16, 12, nullptr};
   ASSERT_EQ(rzRowIndicatorAreas(&hand, row, 30, areas), 1);
   EXPECT_EQ(areas[0].left, -25);
   EXPECT_EQ(areas[0].top, 43);

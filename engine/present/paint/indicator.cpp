@@ -11,12 +11,10 @@ extern "C" void rzPaintRowIndicator(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
   if (!rz_paint_on_screen(in) || !in->row_store) return;
   RECT row;
   if (!rzRowRect(in, &row, in->row_store->currentRow)) return;
-  // UNFINISHED: the engine's hand picture (kind 2) is drawn once the
-  // control carries it; until then that kind shows nothing.
   const uint32_t kind = in->row_indicator.kind;
-  if (kind == RZ_ROW_INDICATOR_HAND) return;
   if (kind != RZ_ROW_INDICATOR_FOCUS) {
-    HBITMAP picture = reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(kind));
+    HBITMAP picture = in->row_indicator.bitmap;
+    if (!picture) return;
     BITMAP bm{};
     GetObjectA(picture, sizeof bm, &bm);
     const int32_t x = row.left + in->row_indicator.x - in->hscroll[0];

@@ -1,30 +1,36 @@
-// The window of a report object's child for the first parent row (message
-// 1355): made, without retrieving, when it is missing; an empty parent
-// gets a first row for it.
-#include <stdio.h>
-
+// The window of a named object's child control (message 1355): a
+// drop-down child column's child, or a report object's child for the
+// first parent row, made without retrieving when it is missing (an empty
+// parent gets a first row for it).
+#include "core/api/rzeditstyle.h"
 #include "core/api/rzentries.h"
-#include "fjstr.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzservices.h"
 #include "kvrzentries.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzpreview.h"
 #include "rows/api/rzrowstore.h"
-#include "shhash.h"
 
 namespace {
 
 constexpr UINT kInsertRow = 1312;
-constexpr int kNameMax = 256;
+// Object names are compared whole, up to this many bytes.
+constexpr size_t kNameMax = 49;
 
 }  // namespace
 
 extern "C" HWND rzGetChildControl(RZ_INSTANCE* in, const char* name) {
-  if (!name || !in->name_hash) return nullptr;
-  char key[kNameMax + 1];
-  snprintf(key, sizeof key, "%s", name);
-  fjstrlwr(key);
-  auto* object = static_cast<RZ_OBJECT*>(shhash_search(in->name_hash, key));
-  if (!object || object->kind != RZ_OBJ_REPORT) return nullptr;
+  RZ_OBJECT* object = rzObjectByName(in, name, kNameMax);
+  if (!object) return nullptr;
+  // A drop-down child column: the child control of its edit.
+  if (object->kind == RZ_OBJ_COLUMN) {
+    const auto* column = reinterpret_cast<const RZ_COLUMN_OBJ*>(object);
+    if ((column->edit_style & RZ_STYLE_CODE_MASK) != RZ_STYLE_DDRZ) return nullptr;
+    const RZ_EDITCTL* record = rzEditRecord(in, rzEditRecordIndex(in, object));
+    return record ? record->dropdown : nullptr;
+  }
+  if (object->kind != RZ_OBJ_REPORT) return nullptr;
   if (in->row_store && in->row_store->primaryCount == 0) {
     rzSendMessage(in->window, kInsertRow, 0, 0);
     if (!in->row_store || in->row_store->primaryCount == 0) return nullptr;

@@ -120,6 +120,10 @@ typedef struct RZ_ROW_STORE {
   char* oleClientClass;
   char* oleClientName;
   RZ_ROW_SHAPE rowShape;
+  /* The find cache: the compiled expression of the last find and its
+   * source text, reused while the text is the same (instance pool). */
+  struct RZ_STATEMENT* findExpression;
+  char* findText;
   RZ_COLUMN column[]; /* cellCount descriptors; 0 is the trailer's */
 } RZ_ROW_STORE;
 
