@@ -56,14 +56,6 @@ void format_value(const RZ_INSTANCE* in, uint8_t type, const void* value, char* 
   }
 }
 
-// The cell of the item: the original the row keeps for it when asked for
-// and there is one, else the current value.
-RZ_ITEM_CELL item_cell(const RZ_ROW* row, int16_t column, bool original) {
-  const RZ_ITEM_CELL* kept = rzRowTrailer(row)->original;
-  if (original && kept && kept[column] != RZ_ORIGINAL_UNCHANGED) return kept[column];
-  return row[column];
-}
-
 // Copies at most size - 1 bytes and the terminator, never half of a
 // double-byte character.
 void copy_cut(char* text, int16_t size, const char* from) {
@@ -87,15 +79,14 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
   ItemsNested nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* store = in->row_store;
-  RZ_BUFFER_FIELDS f;
-  if (!store || !rzBufferFields(store, static_cast<RZ_BUFFER>(buffer), &f)) return kNoInstance;
-  if (row < 1 || row > *f.count) return kBadRow;
+  RZ_ROW* at = nullptr;
+  if (const int32_t refused = items_buffer_row(store, buffer, row, &at)) return refused;
   // UNFINISHED: a column of 1001 or more names a computed field, read as
   // its display text, once the computed-field table is numbered.
   if (column < 1 || column >= store->cellCount) return kBadColumn;
   const uint8_t type = store->column[column].type;
   if (type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) return kBadType;
-  const RZ_ITEM_CELL cell = item_cell((*f.rows)[row - 1], column, original != 0);
+  const RZ_ITEM_CELL cell = items_cell(at, column, original != 0);
   // The rows of query mode hold each column's criterion as a text, kept
   // in memory.
   if (in->state1 & RZ_SF1_QUERY_MODE) {

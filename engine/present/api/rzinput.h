@@ -116,9 +116,10 @@ void rzButtonAction(RZ_INSTANCE* instance, RZ_OBJECT* button);
 /* Applies the modify text without marking the definition modified. */
 void rzModifyKeepModified(RZ_INSTANCE* instance, const char* text);
 
-/* Least entries of the programming interface the actions call: the groups
- * recomputed and the control repainted (1); a pending retrieval cancelled
- * (0). -5 for a window without an engine instance. */
+/* Entries of the programming interface the actions call: the groups
+ * recomputed and the control repainted (1); the database request in
+ * progress cancelled (1, -3 for none, -7 when the cancel failed). -5 for a
+ * window without an engine instance. */
 int32_t KVAPI rzGroupCalc(HWND window);
 int32_t KVAPI rzDBCancel(HWND window);
 

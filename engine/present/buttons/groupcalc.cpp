@@ -1,9 +1,8 @@
-// Least programming-interface entries the button actions call: the groups
-// recomputed and the control repainted, a pending retrieval cancelled.
+// A least programming-interface entry the button actions call: the groups
+// recomputed and the control repainted.
 #include "core/api/rzinstance.h"
 #include "present/api/rzinput.h"
 #include "rows/api/rzgroups.h"
-#include "rows/api/rzretrieve.h"
 
 extern "C" int32_t KVAPI rzGroupCalc(HWND window) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
@@ -12,11 +11,4 @@ extern "C" int32_t KVAPI rzGroupCalc(HWND window) {
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
   return 1;
-}
-
-extern "C" int32_t KVAPI rzDBCancel(HWND window) {
-  RZ_INSTANCE* in = rzInstanceFromWindow(window);
-  if (!in) return -5;
-  rzRetrieveCancel(in);
-  return 0;
 }
