@@ -167,6 +167,15 @@ KVEXPORT int16_t KVAPI rzGetItemType(HWND window, int16_t column);
  * compute object's number (1001 and up) addresses it as a computed field
  * from then on. 0 for none, -5 without an instance or name. */
 KVEXPORT int16_t KVAPI rzGetColumnNumber(HWND window, const char* name);
+/* The value list of a column: entry index (from 1) as its display text, a
+ * tab and its data value (empty past the end) into the buffer of 1 to 256
+ * bytes, and its length; setting entry index from such a text (appended
+ * beyond the end); emptying the list. 0; -2 for a column outside the
+ * table (or without a list to empty); -5. */
+KVEXPORT int16_t KVAPI rzGetColumnValue(HWND window, int16_t column, char* buffer, int16_t size, int16_t index);
+KVEXPORT int32_t KVAPI rzGetColumnValueLength(HWND window, int16_t column, int16_t index);
+KVEXPORT int16_t KVAPI rzSetColumnValue(HWND window, int16_t column, const char* text, int16_t index);
+KVEXPORT int16_t KVAPI rzResetColumnValues(HWND window, int16_t column);
 /* Attaches the host's transaction to the control (the control neither
  * connects nor disconnects it); detaches it, cancelling a fetch or a
  * retrieval by need first: 0, or -5. */

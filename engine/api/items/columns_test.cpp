@@ -9,6 +9,8 @@
 
 #include "kvrzentries.h"
 #include "kvrznotify.h"
+#include "present/api/rzlookup.h"
+#include "shhash.h"
 #include "rows/retrieve/retrieve_fixture.h"
 
 namespace {
@@ -74,6 +76,63 @@ TEST_F(Columns, TimestampsReadAsTextsAndBlobsAreRefused) {
   EXPECT_EQ(rzGetItemType(control_, 1), 6);
   EXPECT_EQ(rzGetColumnType(control_, 2), -5);
   EXPECT_EQ(rzGetItemType(control_, 2), 7);
+}
+
+std::string entry(HWND window, int16_t column, int16_t index, int16_t size = 64, int16_t* answer = nullptr) {
+  char buffer[256];
+  memset(buffer, 'x', sizeof buffer);
+  const int16_t a = rzGetColumnValue(window, column, buffer, size, index);
+  if (answer) *answer = a;
+  return a == 0 ? std::string(buffer, strnlen(buffer, static_cast<size_t>(size))) : "answer " + std::to_string(a);
+}
+
+TEST_F(Columns, ValueListEntriesAreReadSetAppendedAndEmptied) {
+  make_control(source("column=(type=char(10) name=c dbname=\"t\" values=\"apple\tA/banana\tB/cherry\tC/\") "
+                      "column=(type=long name=n dbname=\"id\")") +
+               "column(band=detail id=1 name=c x=\"1\" y=\"1\" height=\"16\" width=\"60\")\r\n");
+  ASSERT_NE(rzColumnCodeTable(in_, 1), nullptr);
+  EXPECT_EQ(entry(control_, 1, 2), "banana\tB");
+  EXPECT_EQ(rzGetColumnValueLength(control_, 1, 2), 8);
+  EXPECT_EQ(entry(control_, 1, 4), "") << "past the end";
+  EXPECT_EQ(rzGetColumnValueLength(control_, 1, 4), 0);
+  // Index 10 of three entries appends entry 4.
+  EXPECT_EQ(rzSetColumnValue(control_, 1, "date\tD", 10), 0);
+  EXPECT_EQ(entry(control_, 1, 4), "date\tD");
+  EXPECT_EQ(entry(control_, 1, 5), "");
+  // Without a tab the text is both; a replaced entry is found by its new
+  // texts only.
+  EXPECT_EQ(rzSetColumnValue(control_, 1, "fig", 2), 0);
+  EXPECT_EQ(entry(control_, 1, 2), "fig\tfig");
+  EXPECT_EQ(rzGetColumnValueLength(control_, 1, 2), 2 * 3 + 1);
+  RZ_CODETABLE* t = rzColumnCodeTable(in_, 1);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->count, 4);
+  EXPECT_EQ(shhash_search(t->byValue, "B"), nullptr);
+  EXPECT_EQ(static_cast<RZ_CODE_ENTRY*>(shhash_search(t->byValue, "D")), &t->entries[3]);
+  EXPECT_EQ(static_cast<RZ_CODE_ENTRY*>(shhash_search(t->byDisplay, "fig")), &t->entries[1]);
+  // Cut to the buffer without a terminator.
+  EXPECT_EQ(entry(control_, 1, 1, 3), "app");
+  // A column without a list gets one by appending.
+  EXPECT_EQ(rzSetColumnValue(control_, 2, "one\t1", 3), 0);
+  EXPECT_EQ(entry(control_, 2, 1), "one\t1");
+  EXPECT_EQ(rzResetColumnValues(control_, 2), 0);
+  EXPECT_EQ(entry(control_, 2, 1), "");
+  EXPECT_EQ(rzResetColumnValues(control_, 2), -2) << "no list left";
+  // Refusals.
+  int16_t answer = 0;
+  const struct {
+    int16_t column, index, size, answer;
+  } refused[] = {{0, 1, 64, -2}, {3, 1, 64, -2}, {1, 0, 64, -5}, {1, 1, 0, -5}, {1, 1, 257, -5}};
+  for (const auto& k : refused) {
+    entry(control_, k.column, k.index, k.size, &answer);
+    EXPECT_EQ(answer, k.answer) << k.column << " " << k.index << " " << k.size;
+  }
+  EXPECT_EQ(rzSetColumnValue(control_, 1, nullptr, 1), -5);
+  EXPECT_EQ(rzSetColumnValue(control_, 1, "x", 0), -5);
+  EXPECT_EQ(rzSetColumnValue(control_, 9, "x", 1), -2);
+  EXPECT_EQ(rzSetColumnValue(nullptr, 1, "x", 1), -5);
+  EXPECT_EQ(rzResetColumnValues(nullptr, 1), -5);
+  EXPECT_EQ(entry(control_, 1, 4), "date\tD") << "the refusals changed nothing";
 }
 
 // Each field through its getter, length getter and setter.
