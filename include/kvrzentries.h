@@ -150,6 +150,7 @@ KVEXPORT int32_t KVAPI rzSetItemULong(HWND window, int32_t row, int16_t column, 
 /* A date-time fitted to a datetime, date or time column. */
 KVEXPORT int32_t KVAPI rzSetItemDateTime(HWND window, int32_t row, int16_t column, const struct SH_TIME* value);
 /* The status of an item, or of the row for column 0. */
+KVEXPORT int32_t KVAPI rzGetItemStatus(HWND window, int32_t row, int16_t column, int16_t buffer);
 KVEXPORT int32_t KVAPI rzSetItemStatus(HWND window, int32_t row, uint16_t column, int16_t buffer, uint16_t status);
 /* Drops rows first to last without recording them as deleted: 0, or -5. */
 KVEXPORT int16_t KVAPI rzRowsDiscard(HWND window, int32_t first, int32_t last, int16_t buffer);

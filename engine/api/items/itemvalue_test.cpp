@@ -327,6 +327,44 @@ TEST_P(ItemValues, TheModifiedRowsWalkAndRowIdentities) {
   EXPECT_EQ(rzRowFromRowId(nullptr, 1, 0), -5);
 }
 
+TEST_P(ItemValues, ItemAndRowStatusReadAndSet) {
+  const double v = 8;
+  ASSERT_EQ(rzSetItemDouble(control_, 3, kN, &v), 0);
+  const struct {
+    int32_t row;
+    int16_t column, buffer, status;
+  } read[] = {{3, 0, 0, 1}, {3, kN, 0, 1}, {3, kD, 0, 0}, {1, 0, 0, 0}, {3, -1, 0, -2}, {3, 10, 0, -2},
+              {4, 0, 0, -1}, {3, 0, 3, -5}};
+  for (const auto& k : read) EXPECT_EQ(rzGetItemStatus(control_, k.row, k.column, k.buffer), k.status) << k.column;
+  // Marking an unchanged item modified keeps its value as the original.
+  ASSERT_EQ(rzSetItemStatus(control_, 1, kD, 0, 1), 0);
+  EXPECT_EQ(rzGetItemStatus(control_, 1, kD, 0), 1);
+  EXPECT_EQ(rzGetItemStatus(control_, 1, 0, 0), 1);
+  int32_t answer = 0;
+  EXPECT_EQ(decimal(1, kD, &answer, 1), "1.5");
+  EXPECT_EQ(decimal(1, kD, &answer, 0), "1.5");
+  // Not modified again: the original goes, and with the last one the
+  // row's modified flag.
+  ASSERT_EQ(rzSetItemStatus(control_, 1, kD, 0, 0), 0);
+  EXPECT_EQ(rzGetItemStatus(control_, 1, 0, 0), 0);
+  EXPECT_EQ(rzRowTrailer(in_->row_store->primaryRows[0])->original, nullptr);
+  // Row statuses: new and modified, then not modified keeps it new.
+  ASSERT_EQ(rzSetItemStatus(control_, 3, 0, 0, 3), 0);
+  EXPECT_EQ(rzGetItemStatus(control_, 3, 0, 0), 3);
+  ASSERT_EQ(rzSetItemStatus(control_, 3, 0, 0, 0), 0);
+  EXPECT_EQ(rzGetItemStatus(control_, 3, 0, 0), 2);
+  EXPECT_EQ(number(3, kN, &answer, 0, 1), 8) << "no original is left";
+  ASSERT_EQ(rzSetItemStatus(control_, 3, 0, 0, 1), 0);
+  EXPECT_EQ(rzGetItemStatus(control_, 3, 0, 0), 1);
+  // Refusals.
+  EXPECT_EQ(rzSetItemStatus(control_, 3, kN, 0, 2), -5);
+  EXPECT_EQ(rzSetItemStatus(control_, 3, 0, 0, 4), -5);
+  EXPECT_EQ(rzSetItemStatus(control_, 9, 0, 0, 0), -1);
+  EXPECT_EQ(rzSetItemStatus(control_, 3, 10, 0, 0), -2);
+  EXPECT_EQ(rzSetItemStatus(control_, 3, 0, 3, 0), -5);
+  EXPECT_EQ(rzSetItemStatus(nullptr, 3, 0, 0, 0), -5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, ItemValues, ::testing::Values(RZ_STORAGE_MEMORY, RZ_STORAGE_DISK),
                          [](const auto& info) { return info.param == RZ_STORAGE_MEMORY ? "Memory" : "Disk"; });
 
