@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <optional>
+
 #include "core/api/rzinstance.h"
 #include "present/api/rznested.h"
 #include "rows/api/rzquery.h"
@@ -88,6 +90,31 @@ void items_copy_padded(char* buffer, int32_t size, const char* text);
 // Row (from 1) of the buffer into *out: 0; -5 without a store or for a
 // buffer other than 0 to 2, -1 for a row outside the buffer.
 int32_t items_buffer_row(RZ_ROW_STORE* store, int16_t buffer, int32_t row, RZ_ROW** out);
+
+// The frame of an entry that reads an item: the control's nested context
+// entered and query mode off while the frame lives, and the buffer's row
+// (from 1). refused is 0, or the entry's answer: -5 without an instance
+// or store, for a failed enter or a bad buffer; -1 for a row outside the
+// buffer.
+class ItemsReadFrame {
+ public:
+  ItemsReadFrame(HWND window, int32_t row, int16_t buffer) : in(rzInstanceFromWindow(window)) {
+    if (!in) return;
+    nested_.emplace(in);
+    if (!nested_->ok()) return;
+    query_.emplace(in, false);
+    store = in->row_store;
+    refused = items_buffer_row(store, buffer, row, &at);
+  }
+  RZ_INSTANCE* in;
+  RZ_ROW_STORE* store = nullptr;
+  RZ_ROW* at = nullptr;
+  int32_t refused = kNoInstance;
+
+ private:
+  std::optional<ItemsNested> nested_;
+  std::optional<ItemsQueryOff> query_;
+};
 
 // Stores the new value block (null: a null item) into primary row (from
 // 1) as an edit would, recomputes what depends on it, repaints the item

@@ -75,16 +75,10 @@ int32_t keep_original(RZ_ROW_STORE* store, RZ_INSTANCE* in, int16_t buffer, int3
 }  // namespace
 
 extern "C" int32_t KVAPI rzGetItemStatus(HWND window, int32_t row, int16_t column, int16_t buffer) {
-  RZ_INSTANCE* in = rzInstanceFromWindow(window);
-  if (!in) return kNoInstance;
-  ItemsNested nested(in);
-  if (!nested.ok()) return kNoInstance;
-  ItemsQueryOff query(in, false);
-  RZ_ROW_STORE* store = in->row_store;
-  RZ_ROW* r = nullptr;
-  if (const int32_t refused = items_buffer_row(store, buffer, row, &r)) return refused;
-  if (column < 0 || column >= store->cellCount) return kBadColumn;
-  return rzRowStatus(store, r, column);
+  ItemsReadFrame frame(window, row, buffer);
+  if (frame.refused) return frame.refused;
+  if (column < 0 || column >= frame.store->cellCount) return kBadColumn;
+  return rzRowStatus(frame.store, frame.at, column);
 }
 
 extern "C" int32_t KVAPI rzSetItemStatus(HWND window, int32_t row, uint16_t column, int16_t buffer, uint16_t status) {

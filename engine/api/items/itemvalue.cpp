@@ -79,19 +79,16 @@ int32_t computed(RZ_INSTANCE* in, int32_t number, int32_t row, Want want, void* 
 }
 
 int32_t get_value(HWND window, int32_t row, int16_t column, void* out, int16_t buffer, int32_t original, Want want) {
-  RZ_INSTANCE* in = rzInstanceFromWindow(window);
-  if (!in || !out) return kNoInstance;
-  ItemsNested nested(in);
-  if (!nested.ok()) return kNoInstance;
-  ItemsQueryOff query(in, false);
-  RZ_ROW_STORE* store = in->row_store;
-  RZ_ROW* at = nullptr;
-  if (const int32_t refused = items_buffer_row(store, buffer, row, &at)) return refused;
+  if (!out) return kNoInstance;
+  ItemsReadFrame frame(window, row, buffer);
+  if (frame.refused) return frame.refused;
+  RZ_INSTANCE* in = frame.in;
+  RZ_ROW_STORE* store = frame.store;
   if (column > 1000) return computed(in, column, row - 1, want, out);
   if (column < 1 || column >= store->cellCount) return kBadColumn;
   const uint8_t type = store->column[column].type;
   if (want == Want::kDateTime ? !temporal(type) : !numeric(type)) return kBadType;
-  const RZ_ITEM_CELL cell = items_cell(at, column, original != 0);
+  const RZ_ITEM_CELL cell = items_cell(frame.at, column, original != 0);
   void* value = cell ? rzItemLoad(store, in->pool, in->sub, column, store->storageMode, cell) : nullptr;
   if (!value) return kNullItem;
   const bool converted = convert(want, type, value, out);

@@ -26,14 +26,10 @@ RZ_ROW_STORE* identity_store(HWND window) {
 // can make, waits on the parser's node walk (rzParseExprNodes); until then
 // a computed field answers -2.
 extern "C" int32_t KVAPI rzGetItemLength(HWND window, int32_t row, int16_t column, int16_t buffer, int32_t original) {
-  RZ_INSTANCE* in = rzInstanceFromWindow(window);
-  if (!in) return kNoInstance;
-  ItemsNested nested(in);
-  if (!nested.ok()) return kNoInstance;
-  ItemsQueryOff query(in, false);
-  RZ_ROW_STORE* store = in->row_store;
-  RZ_ROW* at = nullptr;
-  if (const int32_t refused = items_buffer_row(store, buffer, row, &at)) return refused;
+  ItemsReadFrame frame(window, row, buffer);
+  if (frame.refused) return frame.refused;
+  RZ_INSTANCE* in = frame.in;
+  RZ_ROW_STORE* store = frame.store;
   if (column < 1 || column >= store->cellCount) return kBadColumn;
   switch (store->column[column].type) {
     case RZ_TYPE_NUMBER:
@@ -54,7 +50,7 @@ extern "C" int32_t KVAPI rzGetItemLength(HWND window, int32_t row, int16_t colum
     default:
       return kBadColumn;
   }
-  const RZ_ITEM_CELL cell = items_cell(at, column, original != 0);
+  const RZ_ITEM_CELL cell = items_cell(frame.at, column, original != 0);
   void* value = cell ? rzItemLoad(store, in->pool, in->sub, column, store->storageMode, cell) : nullptr;
   if (!value) return kNullItem;
   const int32_t length = static_cast<int32_t>(strlen(static_cast<const char*>(value)));
