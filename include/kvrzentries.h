@@ -168,6 +168,17 @@ KVEXPORT int16_t KVAPI rzGetItemType(HWND window, int16_t column);
  * compute object's number (1001 and up) addresses it as a computed field
  * from then on. 0 for none, -5 without an instance or name. */
 KVEXPORT int16_t KVAPI rzGetColumnNumber(HWND window, const char* name);
+/* A column's display format (of the column object showing it; -2 without
+ * one) and its validation rule as source texts into the buffer (padded
+ * with zeros), their lengths, and replacing them: 0; -7 for a text that
+ * does not compile (the old one stays); an empty validation text removes
+ * the rule; -2, -5. */
+KVEXPORT int16_t KVAPI rzGetColumnFormat(HWND window, int16_t column, char* buffer, int16_t size);
+KVEXPORT int32_t KVAPI rzGetColumnFormatLength(HWND window, int16_t column);
+KVEXPORT int16_t KVAPI rzSetColumnFormat(HWND window, int16_t column, const char* text);
+KVEXPORT int16_t KVAPI rzGetColumnValidation(HWND window, int16_t column, char* buffer, int16_t size);
+KVEXPORT int32_t KVAPI rzGetColumnValidationLength(HWND window, int16_t column);
+KVEXPORT int16_t KVAPI rzSetColumnValidation(HWND window, int16_t column, const char* text);
 /* The value list of a column: entry index (from 1) as its display text, a
  * tab and its data value (empty past the end) into the buffer of 1 to 256
  * bytes, and its length; setting entry index from such a text (appended

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "kvrzentries.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzstatement.h"
 #include "kvrznotify.h"
 #include "present/api/rzlookup.h"
 #include "shhash.h"
@@ -133,6 +135,57 @@ TEST_F(Columns, ValueListEntriesAreReadSetAppendedAndEmptied) {
   EXPECT_EQ(rzSetColumnValue(nullptr, 1, "x", 1), -5);
   EXPECT_EQ(rzResetColumnValues(nullptr, 1), -5);
   EXPECT_EQ(entry(control_, 1, 4), "date\tD") << "the refusals changed nothing";
+}
+
+TEST_F(Columns, FormatsAndValidationRulesAreReadAndReplaced) {
+  make_control(source("column=(type=number name=n dbname=\"n\" validation=\"n > 0\") "
+                      "column=(type=char(10) name=t dbname=\"t\")") +
+               "column(band=detail id=1 name=n x=\"1\" y=\"1\" height=\"16\" width=\"60\" format=\"0.00\")\r\n");
+  auto format = [&](int16_t column, int16_t size, int16_t* answer) {
+    char buffer[32];
+    memset(buffer, 'x', sizeof buffer);
+    *answer = rzGetColumnFormat(control_, column, buffer, size);
+    return std::string(buffer, static_cast<size_t>(size > 0 ? size : 0));
+  };
+  auto validation = [&](int16_t column, int16_t size, int16_t* answer) {
+    char buffer[32];
+    memset(buffer, 'x', sizeof buffer);
+    *answer = rzGetColumnValidation(control_, column, buffer, size);
+    return std::string(buffer, static_cast<size_t>(size > 0 ? size : 0));
+  };
+  int16_t answer = 0;
+  EXPECT_EQ(format(1, 6, &answer), std::string("0.00\0\0", 6));
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(format(1, 2, &answer), "0.");
+  EXPECT_EQ(rzGetColumnFormatLength(control_, 1), 4);
+  format(2, 6, &answer);
+  EXPECT_EQ(answer, -2) << "no column object shows it";
+  EXPECT_EQ(rzGetColumnFormatLength(control_, 3), -2);
+  format(1, 0, &answer);
+  EXPECT_EQ(answer, -5);
+  EXPECT_EQ(rzSetColumnFormat(control_, 1, "#,##0.000"), 0);
+  EXPECT_EQ(rzGetColumnFormatLength(control_, 1), 9);
+  EXPECT_EQ(reinterpret_cast<RZ_STMT_FORMAT_T*>(
+                reinterpret_cast<RZ_COLUMN_OBJ*>(in_->row_store->column[1].displayObject)->format)
+                ->value_type,
+            RZ_TYPE_NUMBER);
+  EXPECT_EQ(rzSetColumnFormat(control_, 2, "0"), -2);
+  EXPECT_EQ(rzSetColumnFormat(control_, 1, nullptr), -5);
+
+  EXPECT_EQ(validation(1, 8, &answer), std::string("n > 0\0\0\0", 8));
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(rzGetColumnValidationLength(control_, 2), 0) << "no rule";
+  EXPECT_EQ(rzSetColumnValidation(control_, 1, "n >"), -7);
+  EXPECT_EQ(rzGetColumnValidationLength(control_, 1), 5) << "the old rule stays";
+  EXPECT_EQ(rzSetColumnValidation(control_, 2, "len(t) < 5"), 0);
+  EXPECT_EQ(validation(2, 12, &answer), std::string("len(t) < 5\0\0", 12));
+  EXPECT_EQ(rzSetColumnValidation(control_, 1, ""), 0);
+  EXPECT_EQ(rzGetColumnValidationLength(control_, 1), 0);
+  EXPECT_EQ(in_->row_store->column[1].validation.statement, nullptr);
+  EXPECT_EQ(rzSetColumnValidation(control_, 3, "1 = 1"), -2);
+  EXPECT_EQ(rzSetColumnValidation(control_, 1, nullptr), -5);
+  EXPECT_EQ(rzSetColumnValidation(nullptr, 1, ""), -5);
+  EXPECT_EQ(rzGetColumnValidationLength(nullptr, 1), -5);
 }
 
 // Each field through its getter, length getter and setter.
