@@ -4,6 +4,8 @@
 
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
+#include "core/api/rzshapes.h"
+#include "kvstg.h"
 #include "items_local.h"
 #include "kvrzentries.h"
 #include "rows/api/rzitem.h"
@@ -70,6 +72,25 @@ void copy_cut(char* text, int16_t size, const char* from) {
   text[n] = 0;
 }
 
+// A computed field's display text for primary row index row, cut to the
+// buffer and always terminated.
+int32_t computed_text(RZ_INSTANCE* in, int32_t row, int32_t number, char* text, int16_t size) {
+  RZ_COMPUTE_OBJ* compute = items_computed_field(in, number);
+  if (!compute) return kBadColumn;
+  const int32_t saved = in->eval_row;
+  in->eval_row = row;
+  int32_t length = 0;
+  char* shown = rzComputeDisplayText(in, &compute->h, &length);
+  in->eval_row = saved;
+  if (!shown) {
+    text[0] = 0;
+    return kNullItem;
+  }
+  copy_cut(text, size, shown);
+  kvstg_fee(in->pool, shown);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t column, char* text, int16_t size,
@@ -81,8 +102,7 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
   RZ_ROW_STORE* store = in->row_store;
   RZ_ROW* at = nullptr;
   if (const int32_t refused = items_buffer_row(store, buffer, row, &at)) return refused;
-  // UNFINISHED: a column of 1001 or more names a computed field, read as
-  // its display text, once the computed-field table is numbered.
+  if (column > 1000) return computed_text(in, row - 1, column, text, size);
   if (column < 1 || column >= store->cellCount) return kBadColumn;
   const uint8_t type = store->column[column].type;
   if (type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) return kBadType;

@@ -260,6 +260,11 @@ TEST_P(ItemValues, AComputedFieldIsEvaluatedForThePrimaryRowOfItsNumber) {
   EXPECT_EQ(answer, -1);
   EXPECT_EQ(number(1, 1002, &answer), -999);
   EXPECT_EQ(answer, -2);
+  char text[8];
+  EXPECT_EQ(rzGetItemString(control_, 2, 1001, text, 3, 1, 0), -1);
+  EXPECT_EQ(rzGetItemString(control_, 2, 1001, text, 3, 0, 0), 0);
+  EXPECT_STREQ(text, "19") << "the display text, cut and terminated";
+  EXPECT_EQ(rzGetItemString(control_, 2, 1002, text, 3, 0, 0), -2);
 }
 
 TEST_P(ItemValues, InQueryModeTheRetrievedRowsAreReadAndWritten) {
