@@ -2,10 +2,13 @@
 // control's default display formats.
 #include <string.h>
 
+#include <vector>
+
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
 #include "core/api/rzshapes.h"
 #include "kvstg.h"
+#include "present/api/rzlookup.h"
 #include "items_local.h"
 #include "kvrzentries.h"
 #include "rows/api/rzitem.h"
@@ -132,5 +135,34 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
     copy_cut(text, size, formatted);
   }
   rzItemRelease(store, in->pool, column, store->storageMode, value);
+  return 0;
+}
+
+// The engine's own text getter: into the caller's buffer of length bytes,
+// or, with length 0, as a new text in the caller's pool whose size (with
+// the terminator) goes to *out_length; a computed field's *out_length is
+// its text's length. A null item sets *text to null.
+extern "C" int32_t KVAPI rzGetItemText(HWND window, int32_t row, int16_t column, char** text, int32_t length,
+                                       int16_t buffer, int32_t original, int32_t* out_length, KVSTG_POOL* pool,
+                                       KVSTG_SUBPOOL* sub) {
+  RZ_INSTANCE* in = rzInstanceFromWindow(window);
+  if (!in || !text || length < 0 || (length > 0 && !*text)) return kNoInstance;
+  const int32_t room = length > 0 ? length : rzTextScratchSize(in);
+  std::vector<char> scratch(length > 0 ? 0 : static_cast<size_t>(room));
+  char* into = length > 0 ? *text : scratch.data();
+  const auto size = static_cast<int16_t>(room < 0x7FFF ? room : 0x7FFF);
+  const int32_t answer = rzGetItemString(window, row, column, into, size, buffer, original);
+  if (answer == kNullItem) *text = nullptr;
+  if (answer != 0) return answer;
+  const auto chars = static_cast<int32_t>(strlen(into));
+  if (length == 0) {
+    if (!pool) return 0;
+    char* copy = static_cast<char*>(kvstg_alc(pool, static_cast<DWORD>(chars + 1), sub));
+    if (!copy) return kNoInstance;
+    memcpy(copy, into, static_cast<size_t>(chars) + 1);
+    *text = copy;
+    if (out_length) *out_length = chars + 1;
+  }
+  if (column > 1000 && out_length) *out_length = chars;
   return 0;
 }

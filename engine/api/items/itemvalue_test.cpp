@@ -370,6 +370,31 @@ TEST_P(ItemValues, ItemAndRowStatusReadAndSet) {
   EXPECT_EQ(rzSetItemStatus(nullptr, 3, 0, 0, 0), -5);
 }
 
+TEST_P(ItemValues, TheEnginesTextGetterCopiesOrAllocatesInTheCallersPool) {
+  KVSTG_POOL* pool = kvstg_begin(0);
+  char* text = nullptr;
+  int32_t size = -1;
+  ASSERT_EQ(rzGetItemText(control_, 1, kN, &text, 0, 0, 0, &size, pool, nullptr), 0);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "2.25");
+  EXPECT_EQ(size, 5) << "the text and its terminator";
+  EXPECT_GE(kvstg_sz(pool, text), 5u);
+  char room[4];
+  text = room;
+  size = -1;
+  ASSERT_EQ(rzGetItemText(control_, 1, kT, &text, sizeof room, 0, 0, &size, nullptr, nullptr), 0);
+  EXPECT_EQ(text, room);
+  EXPECT_STREQ(room, "abc");
+  EXPECT_EQ(size, -1) << "a copy into the buffer leaves the length";
+  EXPECT_EQ(rzGetItemText(control_, 2, kN, &text, 0, 0, 0, &size, pool, nullptr), -6);
+  EXPECT_EQ(text, nullptr);
+  text = nullptr;
+  EXPECT_EQ(rzGetItemText(control_, 1, kN, &text, 4, 0, 0, &size, pool, nullptr), -5) << "a length without a buffer";
+  EXPECT_EQ(rzGetItemText(control_, 1, kN, &text, -1, 0, 0, &size, pool, nullptr), -5);
+  EXPECT_EQ(rzGetItemText(control_, 9, kN, &text, 0, 0, 0, &size, pool, nullptr), -1);
+  kvstg_end(pool);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, ItemValues, ::testing::Values(RZ_STORAGE_MEMORY, RZ_STORAGE_DISK),
                          [](const auto& info) { return info.param == RZ_STORAGE_MEMORY ? "Memory" : "Disk"; });
 
