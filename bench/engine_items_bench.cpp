@@ -1,6 +1,6 @@
 // The item functions over rows of four columns (number, long, decimal,
 // text) of a control in memory storage, each against a peer in the same
-// run: every item read (rzGetItemDouble for the numbers, rzGetItemString
+// run: every item read (rzGetItemDouble for the numbers, rzGetItemText
 // for the text) against SQLite stepping a SELECT of an in-memory table of
 // the same rows, and every item written by the typed setters against a
 // prepared UPDATE ... WHERE rowid = ? stepped for every row in one
@@ -95,7 +95,8 @@ void engine_read(benchmark::State& state) {
         rzGetItemDouble(w, r, c, &v, 0, 0);
         sum += v;
       }
-      rzGetItemString(w, r, 4, text, sizeof text, 0, 0);
+      char* into = text;
+      rzGetItemText(w, r, 4, &into, sizeof text, 0, 0, nullptr, nullptr, nullptr);
       sum += text[5];
     }
   }
