@@ -27,6 +27,7 @@ struct KVSTG_POOL;    /* a memory pool */
 struct KVSTG_SUBPOOL; /* a sub-pool of one */
 struct SH_LIST;       /* a list of the foundation library */
 struct SH_TIME;       /* a 12-byte date-time */
+struct SH_DEC;        /* a 16-byte decimal */
 struct DBI_TRANSACTION;
 struct RZ_INSTANCE; /* the compiled object description of one control */
 struct RZ_COLDESC;  /* a column description: u32 0, u16 count, 64-byte entries */
@@ -115,19 +116,48 @@ KVEXPORT int32_t KVAPI rzStgFree(HWND window, char* text);
 KVEXPORT int16_t KVAPI rzGetColumnType(HWND window, int16_t column);
 KVEXPORT int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t column, char* text, int16_t size,
                                        int16_t buffer, int32_t original);
-/* The item's text length. */
+/* The item as text into the buffer *text points at (length bytes), or
+ * with length 0 as a new text in the pool and sub-pool (its size with the
+ * terminator to *out_length): 0; -6 for a null item (*text set to null);
+ * -1, -2, -4, -5. */
+KVEXPORT int32_t KVAPI rzGetItemText(HWND window, int32_t row, int16_t column, char** text, int32_t length,
+                                     int16_t buffer, int32_t original, int32_t* out_length,
+                                     struct KVSTG_POOL* pool, struct KVSTG_SUBPOOL* sub);
+/* The item's length: a text's bytes (-6 when null), the width of any
+ * other type; -1, -2, -5. */
 KVEXPORT int32_t KVAPI rzGetItemLength(HWND window, int32_t row, int16_t column, int16_t buffer, int32_t original);
+KVEXPORT int32_t KVAPI rzGetItemLengthLong(HWND window, int32_t row, int16_t column, int16_t buffer,
+                                           int32_t original);
+/* The identity of a row (from 1) of the buffer, and the row carrying an
+ * identity (0 for none); -1 for a row or an identity out of range, -5. */
+KVEXPORT int32_t KVAPI rzRowIdFromRow(HWND window, int32_t row, int16_t buffer);
+KVEXPORT int32_t KVAPI rzRowFromRowId(HWND window, int32_t identity, int16_t buffer);
 KVEXPORT int32_t KVAPI rzGetItemDouble(HWND window, int32_t row, int16_t column, double* value, int16_t buffer,
                                        int32_t original);
 KVEXPORT int32_t KVAPI rzGetItemDateTime(HWND window, int32_t row, int16_t column, struct SH_TIME* value,
                                          int16_t buffer, int32_t original);
+/* The item as a decimal (number, decimal, real, long and ulong columns):
+ * 0, -6 for a null item (nothing written), -1, -2, -4, -5. */
+KVEXPORT int32_t KVAPI rzGetItemDecimal(HWND window, int32_t row, int16_t column, struct SH_DEC* value,
+                                        int16_t buffer, int32_t original);
 /* The first row after row whose data is modified, 0 when none. */
 KVEXPORT int32_t KVAPI rzGetNextModifiedRow(HWND window, int32_t row, int16_t buffer);
 /* The setters work on the primary buffer; a null value makes the item
  * null. */
 KVEXPORT int32_t KVAPI rzSetItemString(HWND window, int32_t row, int16_t column, const char* text);
 KVEXPORT int32_t KVAPI rzSetItemDouble(HWND window, int32_t row, int16_t column, const double* value);
+/* Numbers into number, decimal, real, long and ulong columns, converted;
+ * -4 for another type or a value the decimal cannot hold (nothing
+ * stored). A number without a 64-bit integer stores 0 into a long or
+ * ulong column. */
+KVEXPORT int32_t KVAPI rzSetItemDecimal(HWND window, int32_t row, int16_t column, const struct SH_DEC* value);
+KVEXPORT int32_t KVAPI rzSetItemLong(HWND window, int32_t row, int16_t column, const int32_t* value);
+KVEXPORT int32_t KVAPI rzSetItemReal(HWND window, int32_t row, int16_t column, const float* value);
+KVEXPORT int32_t KVAPI rzSetItemULong(HWND window, int32_t row, int16_t column, const uint32_t* value);
+/* A date-time fitted to a datetime, date or time column. */
+KVEXPORT int32_t KVAPI rzSetItemDateTime(HWND window, int32_t row, int16_t column, const struct SH_TIME* value);
 /* The status of an item, or of the row for column 0. */
+KVEXPORT int32_t KVAPI rzGetItemStatus(HWND window, int32_t row, int16_t column, int16_t buffer);
 KVEXPORT int32_t KVAPI rzSetItemStatus(HWND window, int32_t row, uint16_t column, int16_t buffer, uint16_t status);
 /* Drops rows first to last without recording them as deleted: 0, or -5. */
 KVEXPORT int16_t KVAPI rzRowsDiscard(HWND window, int32_t first, int32_t last, int16_t buffer);
@@ -171,17 +201,72 @@ KVEXPORT int32_t KVAPI rzGroupCalc(HWND window);
  * "foreground"; any other keeps its band), in front of (front set) or
  * behind the band's other objects: 0, or -5. */
 KVEXPORT int32_t KVAPI rzPosition(HWND window, const char* object, const char* band, int32_t front);
-/* The type code of a column (1 to the column count), whatever the row; -2
- * for a column outside the table, -5 without an instance. */
-KVEXPORT int16_t KVAPI rzGetItemType(HWND window, int32_t row, int16_t column);
-/* The number of the table column of the name (any case), -1 when the
- * table has none, -5 without an instance. */
-KVEXPORT int32_t KVAPI rzGetColumnNumber(HWND window, const char* name);
+/* The type code of a column as stored (1 to 13), or a computed field's by
+ * its expression; -2 for neither, -5 without an instance. */
+KVEXPORT int16_t KVAPI rzGetItemType(HWND window, int16_t column);
+/* The number of the table column, column object or compute object of the
+ * name (any case, at most 49 bytes, a tab and what follows ignored); a
+ * compute object's number (1001 and up) addresses it as a computed field
+ * from then on. 0 for none, -5 without an instance or name. */
+KVEXPORT int16_t KVAPI rzGetColumnNumber(HWND window, const char* name);
+/* A column's display format (of the column object showing it; -2 without
+ * one) and its validation rule as source texts into the buffer (padded
+ * with zeros), their lengths, and replacing them: 0; -7 for a text that
+ * does not compile (the old one stays); an empty validation text removes
+ * the rule; -2, -5. */
+KVEXPORT int16_t KVAPI rzGetColumnFormat(HWND window, int16_t column, char* buffer, int16_t size);
+KVEXPORT int32_t KVAPI rzGetColumnFormatLength(HWND window, int16_t column);
+KVEXPORT int16_t KVAPI rzSetColumnFormat(HWND window, int16_t column, const char* text);
+KVEXPORT int16_t KVAPI rzGetColumnValidation(HWND window, int16_t column, char* buffer, int16_t size);
+KVEXPORT int32_t KVAPI rzGetColumnValidationLength(HWND window, int16_t column);
+KVEXPORT int16_t KVAPI rzSetColumnValidation(HWND window, int16_t column, const char* text);
+/* The value list of a column: entry index (from 1) as its display text, a
+ * tab and its data value (empty past the end) into the buffer of 1 to 256
+ * bytes, and its length; setting entry index from such a text (appended
+ * beyond the end); emptying the list. 0; -2 for a column outside the
+ * table (or without a list to empty); -5. */
+KVEXPORT int16_t KVAPI rzGetColumnValue(HWND window, int16_t column, char* buffer, int16_t size, int16_t index);
+KVEXPORT int32_t KVAPI rzGetColumnValueLength(HWND window, int16_t column, int16_t index);
+KVEXPORT int16_t KVAPI rzSetColumnValue(HWND window, int16_t column, const char* text, int16_t index);
+KVEXPORT int16_t KVAPI rzResetColumnValues(HWND window, int16_t column);
 /* Attaches the host's transaction to the control (the control neither
- * connects nor disconnects it); detaches it, ending a retrieval by need
- * first: 0, or -5. */
+ * connects nor disconnects it); detaches it, cancelling a fetch or a
+ * retrieval by need first: 0, or -5. */
 KVEXPORT int32_t KVAPI rzSetTrans(HWND window, struct DBI_TRANSACTION* transaction);
 KVEXPORT int32_t KVAPI rzResetTrans(HWND window);
+/* Cancels the database request in progress: 1 cancelled, -3 none, -7 the
+ * cancel failed, -5. */
+KVEXPORT int32_t KVAPI rzDBCancel(HWND window);
+/* The error text of the last failed statement into the buffer (padded
+ * with zeros), answering its code; its length; -5. */
+KVEXPORT int32_t KVAPI rzGetDBError(HWND window, char* buffer, uint16_t size);
+KVEXPORT int32_t KVAPI rzGetDBErrorLength(HWND window);
+
+/* The control's own connection fields, for a select or a procedure
+ * source: each getter copies into the buffer (padded with zeros), its
+ * Length twin answers the length, its setter replaces the text; -5 for
+ * any other source. A set password reads as "********". */
+#define KV_RZ_LOGON_FIELD(suffix)                                                      \
+  KVEXPORT int16_t KVAPI rzGetDB##suffix(HWND window, char* buffer, int16_t size); \
+  KVEXPORT int32_t KVAPI rzGetDB##suffix##Length(HWND window);                     \
+  KVEXPORT int16_t KVAPI rzSetDB##suffix(HWND window, const char* text);
+KV_RZ_LOGON_FIELD(vendor)
+KV_RZ_LOGON_FIELD(logid)
+KV_RZ_LOGON_FIELD(logpass)
+KV_RZ_LOGON_FIELD(server)
+KV_RZ_LOGON_FIELD(database)
+KV_RZ_LOGON_FIELD(userid)
+KV_RZ_LOGON_FIELD(databasepass)
+KV_RZ_LOGON_FIELD(parm)
+#undef KV_RZ_LOGON_FIELD
+
+/* The statement the control is about to run while its host previews it
+ * (null outside the preview), replacing it (0, -5); the 1-based row and
+ * the buffer of the update statement previewed (-5 outside an update). */
+KVEXPORT const char* KVAPI rzSQLGetSyntax(HWND window);
+KVEXPORT int16_t KVAPI rzSQLSetSyntax(HWND window, const char* text);
+KVEXPORT int32_t KVAPI rzUpdateSQLGetRow(HWND window);
+KVEXPORT int16_t KVAPI rzUpdateSQLGetQ(HWND window);
 
 /* The host's side of notifications and the pointer. */
 

@@ -120,14 +120,14 @@ TEST(ItemFind, ColumnsByNameAndTheirTypes) {
   const struct {
     const char* name;
     int32_t number;
-  } names[] = {{"n", 1}, {"label", 2}, {"LABEL", 2}, {"d", 3}, {"x", -1}, {"", -1}};
+  } names[] = {{"n", 1}, {"label", 2}, {"LABEL", 2}, {"d", 3}, {"x", 0}, {"", 0}};
   for (const auto& k : names) EXPECT_EQ(rzGetColumnNumber(c.window(), k.name), k.number) << k.name;
   EXPECT_EQ(rzGetColumnNumber(nullptr, "n"), -5);
-  EXPECT_EQ(rzGetItemType(c.window(), 1, 1), RZ_TYPE_LONG);
-  EXPECT_EQ(rzGetItemType(c.window(), 3, 2), RZ_TYPE_CHAR);
-  EXPECT_EQ(rzGetItemType(c.window(), 1, 3), RZ_TYPE_DATE);
-  EXPECT_EQ(rzGetItemType(c.window(), 1, 4), -2);
-  EXPECT_EQ(rzGetItemType(nullptr, 1, 1), -5);
+  EXPECT_EQ(rzGetItemType(c.window(), 1), RZ_TYPE_LONG);
+  EXPECT_EQ(rzGetItemType(c.window(), 2), RZ_TYPE_CHAR);
+  EXPECT_EQ(rzGetItemType(c.window(), 3), RZ_TYPE_DATE);
+  EXPECT_EQ(rzGetItemType(c.window(), 4), -2);
+  EXPECT_EQ(rzGetItemType(nullptr, 1), -5);
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 // control's default display formats.
 #include <string.h>
 
+#include <vector>
+
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
+#include "core/api/rzshapes.h"
+#include "kvstg.h"
+#include "present/api/rzlookup.h"
 #include "items_local.h"
 #include "kvrzentries.h"
 #include "rows/api/rzitem.h"
@@ -56,14 +61,6 @@ void format_value(const RZ_INSTANCE* in, uint8_t type, const void* value, char* 
   }
 }
 
-// The cell of the item: the original the row keeps for it when asked for
-// and there is one, else the current value.
-RZ_ITEM_CELL item_cell(const RZ_ROW* row, int16_t column, bool original) {
-  const RZ_ITEM_CELL* kept = rzRowTrailer(row)->original;
-  if (original && kept && kept[column] != RZ_ORIGINAL_UNCHANGED) return kept[column];
-  return row[column];
-}
-
 // Copies at most size - 1 bytes and the terminator, never half of a
 // double-byte character.
 void copy_cut(char* text, int16_t size, const char* from) {
@@ -78,6 +75,25 @@ void copy_cut(char* text, int16_t size, const char* from) {
   text[n] = 0;
 }
 
+// A computed field's display text for primary row index row, cut to the
+// buffer and always terminated.
+int32_t computed_text(RZ_INSTANCE* in, int32_t row, int32_t number, char* text, int16_t size) {
+  RZ_COMPUTE_OBJ* compute = items_computed_field(in, number);
+  if (!compute) return kBadColumn;
+  const int32_t saved = in->eval_row;
+  in->eval_row = row;
+  int32_t length = 0;
+  char* shown = rzComputeDisplayText(in, &compute->h, &length);
+  in->eval_row = saved;
+  if (!shown) {
+    text[0] = 0;
+    return kNullItem;
+  }
+  copy_cut(text, size, shown);
+  kvstg_fee(in->pool, shown);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t column, char* text, int16_t size,
@@ -87,15 +103,13 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
   ItemsNested nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* store = in->row_store;
-  RZ_BUFFER_FIELDS f;
-  if (!store || !rzBufferFields(store, static_cast<RZ_BUFFER>(buffer), &f)) return kNoInstance;
-  if (row < 1 || row > *f.count) return kBadRow;
-  // UNFINISHED: a column of 1001 or more names a computed field, read as
-  // its display text, once the computed-field table is numbered.
+  RZ_ROW* at = nullptr;
+  if (const int32_t refused = items_buffer_row(store, buffer, row, &at)) return refused;
+  if (column > 1000) return computed_text(in, row - 1, column, text, size);
   if (column < 1 || column >= store->cellCount) return kBadColumn;
   const uint8_t type = store->column[column].type;
   if (type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) return kBadType;
-  const RZ_ITEM_CELL cell = item_cell((*f.rows)[row - 1], column, original != 0);
+  const RZ_ITEM_CELL cell = items_cell(at, column, original != 0);
   // The rows of query mode hold each column's criterion as a text, kept
   // in memory.
   if (in->state1 & RZ_SF1_QUERY_MODE) {
@@ -121,5 +135,34 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
     copy_cut(text, size, formatted);
   }
   rzItemRelease(store, in->pool, column, store->storageMode, value);
+  return 0;
+}
+
+// The engine's own text getter: into the caller's buffer of length bytes,
+// or, with length 0, as a new text in the caller's pool whose size (with
+// the terminator) goes to *out_length; a computed field's *out_length is
+// its text's length. A null item sets *text to null.
+extern "C" int32_t KVAPI rzGetItemText(HWND window, int32_t row, int16_t column, char** text, int32_t length,
+                                       int16_t buffer, int32_t original, int32_t* out_length, KVSTG_POOL* pool,
+                                       KVSTG_SUBPOOL* sub) {
+  RZ_INSTANCE* in = rzInstanceFromWindow(window);
+  if (!in || !text || length < 0 || (length > 0 && !*text)) return kNoInstance;
+  const int32_t room = length > 0 ? length : rzTextScratchSize(in);
+  std::vector<char> scratch(length > 0 ? 0 : static_cast<size_t>(room));
+  char* into = length > 0 ? *text : scratch.data();
+  const auto size = static_cast<int16_t>(room < 0x7FFF ? room : 0x7FFF);
+  const int32_t answer = rzGetItemString(window, row, column, into, size, buffer, original);
+  if (answer == kNullItem) *text = nullptr;
+  if (answer != 0) return answer;
+  const auto chars = static_cast<int32_t>(strlen(into));
+  if (length == 0) {
+    if (!pool) return 0;
+    char* copy = static_cast<char*>(kvstg_alc(pool, static_cast<DWORD>(chars + 1), sub));
+    if (!copy) return kNoInstance;
+    memcpy(copy, into, static_cast<size_t>(chars) + 1);
+    *text = copy;
+    if (out_length) *out_length = chars + 1;
+  }
+  if (column > 1000 && out_length) *out_length = chars;
   return 0;
 }

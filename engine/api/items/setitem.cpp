@@ -4,7 +4,6 @@
 #include "items_local.h"
 #include "kvstg.h"
 #include "kvrzentries.h"
-#include "rows/api/rzaggr.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzsetitem.h"
 
@@ -26,11 +25,11 @@ extern "C" int32_t KVAPI rzSetItemString(HWND window, int32_t row, int16_t colum
                                              : rzItemValueFromText(in->pool, in->sub, &c, text);
     if (!value) return kBadType;
   }
-  rzSetItemValue(in, row - 1, column, value);
-  if (!(in->state1 & RZ_SF1_QUERY_MODE)) rzRecalcAfterItemChange(in);
-  // UNFINISHED: the column's objects and those depending on it are
-  // repainted with the item refresh of the programming interface; until
-  // then the whole row is.
-  items_row_invalidate(in, row - 1);
+  if (in->state1 & RZ_SF1_QUERY_MODE) {
+    rzSetItemValue(in, row - 1, column, value);
+    items_row_invalidate(in, row - 1);
+    return 0;
+  }
+  items_store(in, row, column, value, true);
   return 0;
 }

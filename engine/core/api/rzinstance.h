@@ -652,6 +652,12 @@ typedef struct RZ_INSTANCE {
   /* OLE objects: the control's OLE state (RZ_OLE_INFO, made in the pool
    * with the first OLE control; null before). */
   struct RZ_OLE_INFO* ole_info;
+  /* Computed fields addressed by number from outside: slot n - 1001 holds
+   * the compute object numbered n once its name was looked up (null
+   * until then); the table grows in the pool to the largest number
+   * asked. */
+  struct RZ_COMPUTE_OBJ** computed_fields;
+  int16_t computed_field_count;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

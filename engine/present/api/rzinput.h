@@ -116,10 +116,6 @@ void rzButtonAction(RZ_INSTANCE* instance, RZ_OBJECT* button);
 /* Applies the modify text without marking the definition modified. */
 void rzModifyKeepModified(RZ_INSTANCE* instance, const char* text);
 
-/* An entry of the programming interface the actions call: a pending
- * retrieval cancelled (0). -5 for a window without an engine instance. */
-int32_t KVAPI rzDBCancel(HWND window);
-
 #ifdef __cplusplus
 }
 #endif

@@ -53,6 +53,9 @@ RZ_CODETABLE* rzCodeTableAppend(RZ_INSTANCE* instance, RZ_CODETABLE* table, int3
  * or edit-mask column without a values list and for a column that no
  * column object shows. */
 RZ_CODETABLE* rzCodeTableBuild(RZ_INSTANCE* instance, int16_t column);
+/* Makes both hashes of the table anew over its entries (an entry missing
+ * one text takes the other for it): 1, or 0 when no memory is left. */
+int rzCodeTableHash(RZ_INSTANCE* instance, RZ_CODETABLE* table);
 /* Frees a code table with its texts and hashes. */
 void rzCodeTableFree(RZ_INSTANCE* instance, RZ_CODETABLE* table);
 /* The hash keys: an entry's display text and its data value. */

@@ -94,8 +94,13 @@ void add_midnight_spellings(Filler& f) {
   }
 }
 
+}  // namespace
+
 // Every entry gets both texts and enters both hashes.
-bool make_hashes(RZ_INSTANCE* in, RZ_CODETABLE* t) {
+extern "C" int rzCodeTableHash(RZ_INSTANCE* in, RZ_CODETABLE* t) {
+  if (t->byDisplay) shhash_delete(t->byDisplay);
+  if (t->byValue) shhash_delete(t->byValue);
+  t->byDisplay = t->byValue = nullptr;
   const int32_t size = rzHashSize(t->count + t->count / 4);
   t->byValue = shhash_new(size, rzCodeEntryValueKey, 1, SHHASH_KEY_TEXT, in->pool, in->sub);
   t->byDisplay = shhash_new(size, rzCodeEntryDisplayKey, 1, SHHASH_KEY_TEXT, in->pool, in->sub);
@@ -108,8 +113,6 @@ bool make_hashes(RZ_INSTANCE* in, RZ_CODETABLE* t) {
   }
   return true;
 }
-
-}  // namespace
 
 extern "C" RZ_CODETABLE* rzCodeTableBuild(RZ_INSTANCE* in, int16_t column) {
   RZ_ROW_STORE* s = in->row_store;
@@ -129,7 +132,7 @@ extern "C" RZ_CODETABLE* rzCodeTableBuild(RZ_INSTANCE* in, int16_t column) {
     f.table = rzCodeTableAppend(in, nullptr, 0, nullptr, 0);
     if (f.table) f.table->count = 0;
   }
-  if (f.failed || !f.table || !make_hashes(in, f.table)) {
+  if (f.failed || !f.table || !rzCodeTableHash(in, f.table)) {
     rzCodeTableFree(in, f.table);
     return nullptr;
   }

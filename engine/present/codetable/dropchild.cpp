@@ -59,7 +59,7 @@ void child_display_text(RZ_INSTANCE* in, HWND child, RZ_OBJECT* object, int32_t 
   const int16_t column = table_column(in, object);
   const int16_t own_type = column ? in->row_store->column[column].type : -1;
   const int16_t display = record && other ? child_column(child, record, true) : 0;
-  const int16_t display_type = display ? rzGetItemType(child, 1, display) : -1;
+  const int16_t display_type = display ? rzGetItemType(child, display) : -1;
   const bool formatted = use_format && own_type >= 0 && display > 0 && display <= kLastTableColumn &&
                          display_type == own_type;
   const int32_t found = plain && record && other ? find_in_child(child, record, plain, false) : 0;

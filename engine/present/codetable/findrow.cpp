@@ -131,7 +131,7 @@ int32_t find_in_child(HWND child, RZ_DDRZ* record, const char* text, bool by_dis
   if (!child || !record || !text) return 0;
   const int16_t column = child_column(child, record, by_display);
   if (!column) return 0;
-  const int16_t type = rzGetItemType(child, 1, column);
+  const int16_t type = rzGetItemType(child, column);
   if (type < 0) return 0;
   const auto t = static_cast<uint8_t>(type);
   Wanted w;

@@ -37,7 +37,7 @@ RZ_OBJECT* owner_column(RZ_INSTANCE* owner, HWND child) {
 std::string condition_for(HWND child, RZ_DDRZ* record, const char* text) {
   const int16_t display = codetable::child_column(child, record, true);
   if (!display) return std::string();
-  const int16_t type = rzGetItemType(child, 1, display);
+  const int16_t type = rzGetItemType(child, display);
   if (type < 0) return std::string();
   std::string upper = text;
   fjstrupr(&upper[0]);

@@ -32,6 +32,10 @@ typedef struct RZ_DB_CURSOR {
 #define RZ_DBATTR_NUMBER_AS_TEXT 292  /* number parameters are bound as texts */
 #define RZ_DBATTR_SCIENTIFIC 295      /* large numbers take the scientific mask */
 
+/* Replaces a connection text of the store (a copy of text, or null): the
+ * old text is zeroed, then freed into the instance's pool. */
+RZROWS void rzStoreTextReplace(RZ_INSTANCE* instance, char** field, const char* text);
+
 /* The driver's answer to the attribute request; the block's error code
  * stays as it was. */
 RZROWS uint32_t rzDbAttribute(DBI_TRANSACTION* transaction, int32_t code);

@@ -160,6 +160,7 @@ struct Reaction {
   bool destroy = false;
   std::string replace_sql;  // SQLPreview: put this statement in the slot
   int32_t at_row = 0;       // RetrieveRow: react only at this row count (0: every row)
+  std::function<void()> during;  // called while the notification is handled
 };
 inline Reaction answering(int32_t answer, int32_t at_row = 0) {
   Reaction r;
@@ -228,6 +229,7 @@ inline LRESULT host_answer_of(HWND window, UINT message, WPARAM wparam, LPARAM l
     in->sql_preview = kvstg_strdup(in->pool, r->second.replace_sql.c_str(), in->sub);
     in->sql_preview_length = static_cast<uint32_t>(r->second.replace_sql.size() + 1);
   }
+  if (r->second.during) r->second.during();
   if (r->second.destroy) DestroyWindow(host->control);
   return r->second.answer;
 }

@@ -12,8 +12,7 @@ namespace {
 
 // A copy of a connection text in the child's pool in place of its own.
 void replace(RZ_INSTANCE* child, char** field, const char* text) {
-  if (*field) kvstg_fee(child->pool, *field);
-  *field = kvstg_strdup(child->pool, text ? text : "", child->sub);
+  rzStoreTextReplace(child, field, text ? text : "");
 }
 
 // A child that retrieves by need keeps its cursor open: it connects by
