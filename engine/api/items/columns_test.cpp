@@ -15,6 +15,15 @@
 #include "shhash.h"
 #include "rows/retrieve/retrieve_fixture.h"
 
+
+// Reads of a block the pool has taken back: a sanitized build poisons it.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+inline void kvtest_unpoison(const void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+inline void kvtest_unpoison(const void*, size_t) {}
+#endif
+
 namespace {
 
 using namespace retrievetest;
@@ -251,8 +260,11 @@ TEST_F(Columns, AReplacedPasswordIsZeroedBeforeItIsFreed) {
     const char* old = s->*field;
     ASSERT_EQ(field == &RZ_ROW_STORE::dbLogpass ? rzSetDBlogpass(control_, "new") : rzSetDBdatabasepass(control_, "new"), 0);
     // The pool may link the freed block through its first bytes; the rest
-    // of the old text must be gone.
+    // of the old text must be gone. The block stays in the pool's chunk
+    // (it may even hold the new text); a sanitized pool poisons it, so it
+    // is opened for this look.
     const size_t kept = 16;
+    kvtest_unpoison(old, sizeof secret);
     EXPECT_EQ(std::string(old + kept, sizeof secret - 1 - kept), std::string(sizeof secret - 1 - kept, '\0'));
   }
 }
