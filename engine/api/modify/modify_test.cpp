@@ -140,6 +140,22 @@ TEST_F(Modify, CommandTextsAndTheSyntaxMessage) {
   }
 }
 
+// "*." runs the rest of the text once per named object, as that object's
+// command: an object named like the control turns it into a control
+// command, so the control shows that the rest arrived whole; the other
+// objects' failures are ignored.
+TEST(ModifyEveryObject, RunsTheRestOncePerNamedObject) {
+  Control control(rowstest::Source(rowstest::kTextNumber, rowstest::Numbered(1),
+                                   "text(band=detail text=\"A\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=label)\r\n"
+                                   "text(band=detail text=\"B\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=rowscriber)\r\n"));
+  ASSERT_TRUE(control.window);
+  EXPECT_EQ(Answer(control.window, rzModify(control.window, "*.zoom=175\r\n  rowscriber.syntax.modified=no")), "(null)");
+  EXPECT_EQ(Describe(control.window, "rowscriber.zoom rowscriber.syntax.modified"), "175\nno");
+  EXPECT_EQ(Answer(control.window, rzModify(control.window, "* .zoom=180")), SyntaxMessage(1, 2));
+  EXPECT_EQ(Answer(control.window, rzModify(control.window, "*.")), "(null)");
+  EXPECT_EQ(Describe(control.window, "rowscriber.zoom"), "175");
+}
+
 // A text always marks the definition modified; a window without a control
 // is left alone.
 TEST_F(Modify, MarksTheDefinitionModified) {

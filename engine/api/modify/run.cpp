@@ -85,22 +85,18 @@ int every_named_object(RZ_INSTANCE* in, RZ_OBJECT* object, void* rest) {
 }
 
 // "*.rest": the rest of the text, run on every named object as its own
-// Modify; their errors are ignored and the text ends here.
+// Modify; their errors are ignored and the text ends here. The dot must
+// follow the asterisk at once.
 int every_object(RZ_MODIFY_CONTEXT* c, SH_TOKEN_VALUE* star) {
-  const bool dotted = !strcmp(star->text, "*.");
-  const bool alone = !strcmp(star->text, "*");
+  const bool asterisk = !strcmp(star->text, "*");
   release(c, star);
-  if (!dotted && !(alone && shtokenCheck(c->tokens, SH_TOKEN_DOT))) return kError;
+  if (!asterisk || c->tokens->current != '.' || !shtokenCheck(c->tokens, SH_TOKEN_DOT)) return kError;
+  // The rest comes after the text of the last token read, the dot.
   SH_TOKEN_VALUE* rest = shtoken(c->tokens, SH_TOKEN_REST);
   if (!rest) return kError;
-  // The rest comes after the text of the last token read (the asterisk and
-  // the dot).
-  const char* text = rest->text;
-  if (*text == '*') ++text;
-  if (*text == '.') ++text;
-  const std::string copy = text;
+  const std::string text = rest->text + (rest->text[0] == '.');
   release(c, rest);
-  rzForEachObject(c->target, const_cast<char*>(copy.c_str()), every_named_object, 0);
+  rzForEachObject(c->target, const_cast<char*>(text.c_str()), every_named_object, 0);
   c->stop = 1;
   return -1;
 }
