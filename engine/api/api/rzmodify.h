@@ -56,6 +56,11 @@ int rzModifyReadBoolean(RZ_MODIFY_CONTEXT* context);
  * 1, or 0 (the token stays) for another token. */
 int rzModifyReadWord(RZ_MODIFY_CONTEXT* context, char* out, size_t size);
 
+/* UNFINISHED: the services only object setters use (the attribute-value
+ * reader, the release of replaced statements, the slide readers, the
+ * extent notes, the edit-object list and the edit-style services) wait
+ * for the object and column setters of Modify. */
+
 /* The command loop over the context's tokens, until the end token or the
  * first failing command: 0 (or negative) success, else an error code above 0. */
 int rzModifyRun(RZ_MODIFY_CONTEXT* context);

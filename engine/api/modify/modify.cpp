@@ -54,6 +54,14 @@ extern "C" KVEXPORT char* KVAPI rzModify(HWND window, const char* text) {
     rzScrollBarsUpdate(in);
   }
   kvstg_free_pool(in->pool, c.work);
+  // A preview whose pages shrank below the page shown goes back to the
+  // first page.
+  // UNFINISHED: a dynamic crosstab (bit 16 of the second flag word) is
+  // left alone here too; it waits for the crosstab generator.
+  if (!(in->state2 & RZ_SF2_NESTED) && (in->state1 & RZ_SF1_PRINT_PREVIEW) && in->preview_record > in->page_last) {
+    in->preview_record = in->preview_sub_page = in->preview_sheet_base = 0;
+    rzVisibleRowsCompute(in);
+  }
   UpdateWindow(window);
   return c.error;
 }

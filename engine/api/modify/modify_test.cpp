@@ -156,6 +156,24 @@ TEST(ModifyEveryObject, RunsTheRestOncePerNamedObject) {
   EXPECT_EQ(Describe(control.window, "rowscriber.zoom"), "175");
 }
 
+// A preview showing a page beyond its last goes back to the first page.
+TEST_F(Modify, PreviewBeyondItsLastPageReturnsToTheFirst) {
+  ASSERT_TRUE(w());
+  ASSERT_EQ(rzModify(w(), "rowscriber.print.preview=yes"), nullptr);
+  RZ_INSTANCE* in = control_.in();
+  ASSERT_GE(in->page_last, 0);
+  in->preview_record = in->page_last;
+  ASSERT_EQ(rzModify(w(), ""), nullptr);
+  EXPECT_EQ(in->preview_record, in->page_last);
+  in->preview_record = in->page_last + 3;
+  in->preview_sub_page = 1;
+  in->preview_sheet_base = 2;
+  ASSERT_EQ(rzModify(w(), ""), nullptr);
+  EXPECT_EQ(in->preview_record, 0);
+  EXPECT_EQ(in->preview_sub_page, 0);
+  EXPECT_EQ(in->preview_sheet_base, 0);
+}
+
 // A text always marks the definition modified; a window without a control
 // is left alone.
 TEST_F(Modify, MarksTheDefinitionModified) {
