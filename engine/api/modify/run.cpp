@@ -9,12 +9,9 @@
 
 #include "api/api/rzmodify.h"
 #include "core/api/rzattrs.h"
-#include "core/api/rzkeyword.h"
-#include "core/api/rzservices.h"
 #include "kvcrt.h"
 #include "kvrzentries.h"
 #include "rows/api/rzrowstore.h"
-#include "rzkeyword_tables.h"
 
 namespace {
 
@@ -37,25 +34,16 @@ bool lowered_name(const char* text, char (&out)[kNameMax + 1]) {
 // "name.path = value": the control, an object, or a table column by name.
 int named(RZ_MODIFY_CONTEXT* c, char* name) {
   char* dot = strchr(name, '.');
-  if (!dot) {
-    switch (rzKeywordLookup(name, rzModifyCommandKeywords, rzModifyCommandKeywordsCount)) {
-      // UNFINISHED: CREATE, TABLE and DESTROY wait for their commands; until
-      // then each is a syntax error.
-      case RZ_KW_MODIFYCMD_CREATE:
-      case RZ_KW_MODIFYCMD_TABLE:
-      case RZ_KW_MODIFYCMD_DESTROY:
-      default:
-        return kError;
-    }
-  }
+  // UNFINISHED: a word without a dot is looked up in
+  // rzModifyCommandKeywords for CREATE, TABLE and DESTROY, which wait for
+  // their commands; until then it is a syntax error.
+  if (!dot) return kError;
   *dot = 0;
   const char* path = dot + 1;
   if (!strcmp(name, "rowscriber")) return rzModifyRowscriber(c, path);
-  RZ_OBJECT* object = rzObjectByName(c->target, name, kNameMax);
-  (void)object;
-  // UNFINISHED: the setters of the object kinds and of table columns named
-  // without an object wait for the object and column setters of Modify;
-  // until then a command on an object is a syntax error.
+  // UNFINISHED: an object found by name (rzObjectByName) or a table column
+  // named without an object goes to its kind's setter, which waits for the
+  // object and column setters of Modify; until then it is a syntax error.
   return kError;
 }
 
