@@ -1,4 +1,5 @@
 // The value grammar of Modify: what follows "=" in a command.
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -61,11 +62,12 @@ extern "C" int rzModifyReadInteger(RZ_MODIFY_CONTEXT* c, int32_t* value) {
   } else {
     return 0;
   }
-  // Digits beyond 32 bits keep the low 32 bits, as the 32-bit reader did;
-  // the conversion itself never overflows.
-  const long long n = strtoll(text, nullptr, 10);
-  const uint32_t bits = static_cast<uint32_t>(static_cast<unsigned long long>(n));
-  *value = static_cast<int32_t>(negative ? 0u - bits : bits);
+  // A number beyond 32 bits is held at the nearest 32-bit end, as the
+  // 32-bit conversion does; no step overflows.
+  const long long held = strtoll(text, nullptr, 10);
+  long long n = held < INT32_MIN ? INT32_MIN : held > INT32_MAX ? INT32_MAX : held;
+  if (negative) n = -n;
+  *value = static_cast<int32_t>(n > INT32_MAX ? INT32_MAX : n);
   return 1;
 }
 
