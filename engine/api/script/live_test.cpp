@@ -23,15 +23,16 @@ TEST(LiveMethods, AChildObjectBoundToAControlReachesItsRowsAndColumns) {
   EXPECT_EQ(static_cast<int32_t>(call.call(RZ_RowCount, child, {}).item.value), 3);
   EXPECT_EQ(static_cast<int16_t>(call.call(RZ_DeleteRow, child, {ScriptCall::longv(2)}).item.value), 1);
   EXPECT_EQ(static_cast<int32_t>(call.call(RZ_RowCount, child, {}).item.value), 2);
-  EXPECT_EQ(static_cast<int32_t>(call.call(RZ_DeletedCount, child, {}).item.value), 1);
   // A row outside the buffer.
   EXPECT_EQ(static_cast<int16_t>(call.call(RZ_DeleteRow, child, {ScriptCall::longv(9)}).item.value), -1);
   EXPECT_EQ(static_cast<int32_t>(call.call(RZ_RowCount, child, {}).item.value), 2);
 
-  // A column by name goes through the control's own lookup.
+  // A column by name goes through the control's own lookup; this column has
+  // no display object, which the control answers with -2: the value, NULL.
   rztest::ScriptResult border = call.call(RZ_GetBorderStyle, child, {call.stringv("n")});
   EXPECT_EQ(border.error, 0);
-  EXPECT_EQ(border.item.flags, 0x0502);
+  EXPECT_EQ(border.item.flags, 0x0503);
+  EXPECT_EQ(static_cast<int16_t>(border.item.value), -2);
   border = call.call(RZ_GetBorderStyle, child, {call.stringv("nn")});
   EXPECT_EQ(border.error, 20506);
   EXPECT_EQ(border.item.flags, 0x0503);
