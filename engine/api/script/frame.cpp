@@ -73,6 +73,9 @@ int16_t rzScriptColumnArg(obThis* ctx, HWND window, bool* null, const RzScriptWa
     return 0;
   }
   if (arg->type != OT_STRING) return ot_convert_to_int(ctx, arg);
+  // UNFINISHED: the import range reader gives a name's text back to the
+  // session's pool after the lookup; that waits on the import methods and on
+  // the runtime offering the engine the session's pool.
   const char* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(arg->value));
   const int16_t column = ways.column_number(window, name ? name : "");
   if (column <= 0) {
