@@ -11,6 +11,7 @@
 #include "obtypes.h"
 #include "shdbg.h"
 #include "shlist.h"
+#include "kvscriptargs.h" /* the engine's view of these, held to them here */
 
 /* Debug-trace categories of the object manager. */
 #define OB_TRACE_ALLOC 3          /* allocations and reallocations */

@@ -16,6 +16,7 @@
 #include "obthis.h"
 #include "obtypes.h"
 #include "otvalue.h"
+#include "kvscriptargs.h" /* the engine's view of these, held to them here */
 
 struct SH_DEC;
 

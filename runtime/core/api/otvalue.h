@@ -11,6 +11,7 @@
 #include "kvfunccall.h"
 #include "obthis.h"
 #include "obtypes.h"
+#include "kvscriptargs.h" /* the engine's view of these, held to them here */
 
 /* Passing forms of flags bits 6-7. */
 #define OT_PASS_OWN 0x0000u

@@ -11,6 +11,7 @@
 
 #include "obthis.h"
 #include "obtypes.h"
+#include "kvscriptargs.h" /* the engine's view of these, held to them here */
 
 /* Runtime errors (20501-20596, shown as R0001-R0096). */
 #define RT_ERR_DIVIDE_BY_ZERO 20501     /* division by zero */

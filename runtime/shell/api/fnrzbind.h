@@ -11,6 +11,7 @@
 #include "core/api/obthis.h"
 #include "core/api/obtypes.h"
 #include "kvrzentries.h"
+#include "kvrzhandle.h" /* the engine's view of FN_RZGetHandle, held to it here */
 #include "windows.h"
 
 struct OB_OBJECT;

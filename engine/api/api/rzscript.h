@@ -1,0 +1,57 @@
+// The script methods of the control, the data store and the child object:
+// the runtime's late-binding functions call each by its export name with
+// the session's context and the call's argument count. Each answers 1 when
+// it set its result, 0 when it refused in a protected session.
+#ifndef KV_ENGINE_RZSCRIPT_H
+#define KV_ENGINE_RZSCRIPT_H
+
+#include <stdint.h>
+
+#include "kvapi.h"
+
+struct obThis;
+
+#define RZ_SCRIPT_METHOD(name) KVEXPORT int32_t KVAPI RZ_##name(struct obThis* ctx, uint32_t argc)
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The methods that forward one private message to their control.
+RZ_SCRIPT_METHOD(AcceptText);
+RZ_SCRIPT_METHOD(DeleteRow);
+RZ_SCRIPT_METHOD(DeletedCount);
+RZ_SCRIPT_METHOD(Filter);
+RZ_SCRIPT_METHOD(FilteredCount);
+RZ_SCRIPT_METHOD(GetBorderStyle);
+RZ_SCRIPT_METHOD(GetClickedColumn);
+RZ_SCRIPT_METHOD(GetClickedRow);
+RZ_SCRIPT_METHOD(GetColumn);
+RZ_SCRIPT_METHOD(GetColumnName);
+RZ_SCRIPT_METHOD(GetRow);
+RZ_SCRIPT_METHOD(GetSelectedRow);
+RZ_SCRIPT_METHOD(GetSQLSelect);
+RZ_SCRIPT_METHOD(InsertRow);
+RZ_SCRIPT_METHOD(IsSelected);
+RZ_SCRIPT_METHOD(ModifiedCount);
+RZ_SCRIPT_METHOD(Reset);
+RZ_SCRIPT_METHOD(ReselectRow);
+RZ_SCRIPT_METHOD(RowCount);
+RZ_SCRIPT_METHOD(ScrollNextPage);
+RZ_SCRIPT_METHOD(ScrollNextRow);
+RZ_SCRIPT_METHOD(ScrollPriorPage);
+RZ_SCRIPT_METHOD(ScrollPriorRow);
+RZ_SCRIPT_METHOD(ScrollToRow);
+RZ_SCRIPT_METHOD(SelectRow);
+RZ_SCRIPT_METHOD(SetBorderStyle);
+RZ_SCRIPT_METHOD(SetFilter);
+RZ_SCRIPT_METHOD(SetSort);
+RZ_SCRIPT_METHOD(SetSQLSelect);
+RZ_SCRIPT_METHOD(SetTabOrder);
+RZ_SCRIPT_METHOD(Sort);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,86 @@
+// The steps every script method shares: refusal, object and window, the
+// column argument and the result value.
+#include <string.h>
+
+#include "kvrzentries.h"
+#include "kvrzhandle.h"
+#include "script_local.h"
+
+namespace {
+
+// Runtime errors of the methods.
+constexpr int kColumnNotFound = 20506, kRefusedInProtectedSession = 20569;
+
+// Restriction bits a method tests: the database bit, the printing bit, any.
+constexpr uint32_t kBitDatabase = 0x4, kBitPrinting = 0x40, kAnyBit = 0xFFFFFFFFu;
+
+struct Refusal {
+  const char* name;
+  uint32_t bits;
+};
+constexpr Refusal kRefusals[] = {
+    {"Retrieve", kBitDatabase},       {"Update", kBitDatabase},         {"Print", kBitDatabase},
+    {"PrintCancel", kBitPrinting},    {"SaveAs", kAnyBit},              {"ImportFile", kAnyBit},
+    {"SaveAsAscii", kAnyBit},         {"SetTrans", kBitDatabase},       {"SetTransObject", kBitDatabase},
+    {"ResetTransObject", kBitDatabase},
+};
+
+struct KindWords {
+  uint16_t type, flags;
+};
+// By RzResultKind.
+constexpr KindWords kKindWords[] = {{1, 0x0500}, {2, 0x1D00}, {7, 0x0500}, {6, 0x0D00}, {0x4004, 0x0502}};
+
+}  // namespace
+
+void rzScriptResult(obThis* ctx, RzResultKind kind, int32_t value, bool null, const char* text) {
+  const KindWords& words = kKindWords[static_cast<int>(kind)];
+  OT_DATA_NODE item{};
+  item.type = words.type;
+  item.flags = static_cast<uint16_t>(words.flags | (null ? OT_FLAG_NULL : 0));
+  if (kind == RzResultKind::String)
+    item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string_in_pool(ctx, text ? text : "", nullptr)));
+  else if (kind == RzResultKind::Long)
+    item.value = static_cast<uint32_t>(value);
+  else
+    item.value = static_cast<uint16_t>(value);
+  ot_set_return_val(ctx, &item);
+}
+
+bool rzScriptRefuse(obThis* ctx, const char* name) {
+  for (const Refusal& r : kRefusals) {
+    if (strcmp(r.name, name) != 0) continue;
+    if ((static_cast<uint32_t>(ob_get_protection(ctx)) & r.bits) == 0) return false;
+    _rt_formatted_error(ctx, kRefusedInProtectedSession, name);
+    return true;
+  }
+  return false;
+}
+
+HWND rzScriptWindow(obThis* ctx, bool* null) {
+  OT_DATA_NODE item{};
+  int32_t object_null = 0;
+  ot_get_curr_obinst_expr(ctx, &item, &object_null);
+  *null = object_null != 0;
+  return FN_RZGetHandle(ctx, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value)));
+}
+
+int16_t rzScriptColumnArg(obThis* ctx, HWND window, bool* null, const RzScriptWays& ways) {
+  OT_DATA_NODE* arg = ot_get_next_evaled_arg(ctx);
+  *null = !arg || (arg->flags & OT_FLAG_NULL) != 0;
+  if (!window || *null) {
+    *null = true;
+    return 0;
+  }
+  if (arg->type != OT_STRING) return ot_convert_to_int(ctx, arg);
+  // UNFINISHED: the import range reader gives a name's text back to the
+  // session's pool after the lookup; that waits on the import methods and on
+  // the runtime offering the engine the session's pool.
+  const char* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(arg->value));
+  const int16_t column = ways.column_number(window, name ? name : "");
+  if (column <= 0) {
+    *null = true;
+    rt_error(ctx, kColumnNotFound);
+  }
+  return column;
+}

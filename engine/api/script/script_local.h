@@ -1,0 +1,87 @@
+// The frame every script method of a control runs in: its refusal in a
+// protected session, its object's window, the column argument, the result
+// kinds, and the one forwarder of the methods that send one private message.
+#ifndef KV_ENGINE_SCRIPT_LOCAL_H
+#define KV_ENGINE_SCRIPT_LOCAL_H
+
+#include <stdint.h>
+
+#include "kvscriptargs.h"
+#include "windows.h"
+
+// The ways a method reaches its control: the message it sends, the number
+// of a named column and the release of a text the control handed out. Methods use rzScriptLive; a test hands in its
+// own to see what a method sends and to choose the control's answer.
+struct RzScriptWays {
+  LRESULT(KVAPI* send)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  int16_t(KVAPI* column_number)(HWND window, const char* name);
+  int32_t(KVAPI* free_text)(HWND window, char* text);
+};
+extern const RzScriptWays rzScriptLive;
+
+// The result kinds of the methods, with their type and flag words.
+enum class RzResultKind : uint8_t { Integer, Long, Boolean, String, Border };
+
+// Sets the call's result of the kind; a string result is a copy of text
+// (null: "") in the session's pool. A 16-bit kind keeps the low half.
+void rzScriptResult(obThis* ctx, RzResultKind kind, int32_t value, bool null, const char* text = nullptr);
+
+// When the session is protected against the method (its script name): raises
+// error 20569 naming it and answers true; the method then reads no argument,
+// sets no result and returns 0. A name outside the protected methods is
+// never refused.
+bool rzScriptRefuse(obThis* ctx, const char* name);
+
+// The object the method was called on: its window (0 for none) and the
+// object's NULL flag.
+HWND rzScriptWindow(obThis* ctx, bool* null);
+
+// The next argument as a column: a number, or a name looked up in the window.
+// *null is set with no window, a NULL argument or a name that names no column
+// (which also raises error 20506). The argument's text stays the call's.
+int16_t rzScriptColumnArg(obThis* ctx, HWND window, bool* null, const RzScriptWays& ways);
+
+// What a forwarding method fetches, in order.
+enum class RzForwardArgs : uint8_t {
+  None,
+  Row,          // row: long, in lParam
+  RowSelect,    // row: long in lParam; select: raw 16 bits in wParam
+  Column,       // column in wParam
+  ColumnStyle,  // column in wParam; style: raw 16 bits in lParam
+  ColumnOrder,  // column in wParam; order: integer in lParam
+  Text,         // a text in lParam
+  TextOrNone,   // a text in lParam, 0 for a NULL text, which keeps the result
+};
+
+// How the control's answer becomes the result value.
+enum class RzForwardMap : uint8_t {
+  AsIs,
+  NegToMinus1,
+  OkIfNonNegative,
+  OkIfPositive,
+  Constant1,     // 1 whatever the answer, with a window or without
+  TrueIfPositive,
+  NullIfNegative,  // the answer; a negative one also sets the NULL flag
+  ColumnName,      // the answer is the control's text, or 0 for none
+  SelectText,      // lParam addresses a text pointer the control may fill
+};
+
+// One forwarding method: its script name, its message and fixed wParam, its
+// arguments, its result kind and default (no window, NULL), its mapping.
+struct RzForwardRow {
+  const char* name;
+  uint16_t message;
+  int32_t wparam;
+  RzForwardArgs args;
+  RzResultKind kind;
+  int32_t fallback;
+  RzForwardMap map;
+};
+
+// The forwarding methods, by script name; null for another name.
+const RzForwardRow* rzForwardRow(const char* name);
+
+// Runs the forwarding method of the row in the frame; answers 1.
+int32_t rzScriptForward(obThis* ctx, uint32_t argc, const RzForwardRow& row, const RzScriptWays& ways);
+
+#endif

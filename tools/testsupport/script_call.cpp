@@ -1,0 +1,69 @@
+// Calls of native script methods in a session.
+#include "script_call.h"
+
+#include "core/api/obfield.h"
+#include "core/api/obref.h"
+#include "core/api/obthis.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtvmstate.h"
+#include "kvplat_base.h"
+#include "kvsysclass.h"
+
+namespace rztest {
+
+ScriptCall::ScriptCall(obThis* ctx) : ctx_(ctx) {
+  rt_vm_state(ctx_)->error_no_box = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
+}
+
+OB_OBJECT* ScriptCall::child(HWND window) {
+  OB_OBJECT* object = nullptr;
+  ob_instantiate_system_object(ctx_, KV_SYSCLASS_ROWSCRIBERCHILD, &object);
+  if (object) ob_set_long_field(ctx_, object, 0, (int32_t)(uintptr_t)window);
+  return object;
+}
+
+OT_DATA_NODE ScriptCall::longv(int32_t value, bool null) {
+  return OT_DATA_NODE{(uint32_t)value, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_U32) | (null ? OT_FLAG_NULL : 0)),
+                      OT_LONG};
+}
+
+OT_DATA_NODE ScriptCall::intv(int16_t value, bool null) {
+  return OT_DATA_NODE{(uint16_t)value, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_U16) | (null ? OT_FLAG_NULL : 0)),
+                      OT_INTEGER};
+}
+
+OT_DATA_NODE ScriptCall::stringv(const char* text, bool null) {
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)ob_dup_string_in_pool(ctx_, text, nullptr),
+                      (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? OT_FLAG_NULL : 0)), OT_STRING};
+}
+
+ScriptResult ScriptCall::call(int32_t(KVAPI* method)(obThis*, uint32_t), OB_OBJECT* object,
+                              std::vector<OT_DATA_NODE> args) {
+  ScriptResult out;
+  ctx_->rt_error_id = 0;
+  ctx_->stop = 0;
+  ot_set_arglist(ctx_, args.empty() ? nullptr : args.data(), nullptr);
+  ob_set_curr_rtinst_and_return(ctx_, object);
+  rt_vm_state(ctx_)->return_set = 0;
+  out.code = method(ctx_, (uint32_t)args.size());
+  out.set = rt_vm_state(ctx_)->return_set != 0;
+  ob_unset_curr_rtinst_and_return(ctx_);
+  uint16_t group = 0;
+  if (OT_STACK_NODE* last = ot_get_return_value(ctx_, &group)) {
+    out.item = last->item;
+    if (out.item.type == OT_STRING && out.item.value) out.text = (const char*)(uintptr_t)out.item.value;
+  }
+  out.error = ctx_->rt_error_id;
+  if (out.error) {
+    const char* text = rt_vm_state(ctx_)->rt_error_text;
+    char utf8[2048] = "";
+    if (text) kvplat_cp932_to_utf8(text, -1, utf8, sizeof utf8);
+    out.error_text = utf8;
+  }
+  ctx_->rt_error_id = 0;
+  ctx_->stop = 0;
+  return out;
+}
+
+}  // namespace rztest

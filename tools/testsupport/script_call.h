@@ -1,0 +1,51 @@
+// Test support: calls of native script methods in a session, as the
+// runtime's late-binding functions make them: the object the method runs
+// on, its arguments, then its result and the runtime error it raised. The
+// header names no runtime type, so that the engine's tests can use it.
+#ifndef KV_TESTSUPPORT_SCRIPT_CALL_H
+#define KV_TESTSUPPORT_SCRIPT_CALL_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "kvobinst.h"
+#include "windows.h"
+
+namespace rztest {
+
+// What a method left: its return code, its result item (the string result's
+// text copied out), and the runtime error it raised (0 for none) with the
+// error's text in UTF-8.
+struct ScriptResult {
+  int32_t code = 0;
+  bool set = false;
+  OT_DATA_NODE item{};
+  std::string text;
+  int error = 0;
+  std::string error_text;
+};
+
+class ScriptCall {
+ public:
+  explicit ScriptCall(struct obThis* ctx);
+  // A new child object of a control, bound to the window as a bound child
+  // object is (0: never bound).
+  OB_OBJECT* child(HWND window);
+  // Argument items of the call: a long, a 16-bit value, a string copied into
+  // the session's pool; NULL ones of each.
+  static OT_DATA_NODE longv(int32_t value, bool null = false);
+  static OT_DATA_NODE intv(int16_t value, bool null = false);
+  OT_DATA_NODE stringv(const char* text, bool null = false);
+  // Calls the method on the object with the arguments.
+  ScriptResult call(int32_t(KVAPI* method)(struct obThis*, uint32_t), OB_OBJECT* object,
+                    std::vector<OT_DATA_NODE> args);
+
+ private:
+  struct obThis* ctx_;
+};
+
+}  // namespace rztest
+
+#endif
