@@ -163,8 +163,8 @@ TEST_F(ForwardTest, EachMethodSendsItsMessageAndMapsTheAnswer) {
     EXPECT_EQ(heard[0].message, c.message);
     EXPECT_EQ(heard[0].wparam, c.wparam);
     EXPECT_EQ(heard[0].lparam, c.lparam);
-    EXPECT_EQ(r.item.type, c.type);
-    EXPECT_EQ(r.item.flags, c.flags);
+    EXPECT_EQ(uint16_t(r.item.type), c.type);
+    EXPECT_EQ(uint16_t(r.item.flags), c.flags);
     EXPECT_EQ(static_cast<int32_t>(r.item.value), c.value);
   }
 }
@@ -195,7 +195,7 @@ TEST_F(ForwardTest, TextMethodsPassTheTextAndCopyWhatTheControlHandsOut) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].lparam == 0, c.sent_none);
     EXPECT_EQ(heard[0].text, c.sent);
-    EXPECT_EQ(r.item.flags, c.flags);
+    EXPECT_EQ(uint16_t(r.item.flags), c.flags);
     EXPECT_EQ(static_cast<int32_t>(r.item.value), c.value);
   }
   lparam_is_text = false;
@@ -213,8 +213,8 @@ TEST_F(ForwardTest, TextMethodsPassTheTextAndCopyWhatTheControlHandsOut) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].message, 1314u);
     EXPECT_EQ(heard[0].wparam, 1u);
-    EXPECT_EQ(r.item.type, kString);
-    EXPECT_EQ(r.item.flags, 0x0D00);
+    EXPECT_EQ(uint16_t(r.item.type), kString);
+    EXPECT_EQ(uint16_t(r.item.flags), 0x0D00);
     EXPECT_EQ(r.text, n.text);
     EXPECT_NE(reinterpret_cast<const char*>(static_cast<uintptr_t>(r.item.value)), name);
   }
@@ -236,7 +236,7 @@ TEST_F(ForwardTest, TextMethodsPassTheTextAndCopyWhatTheControlHandsOut) {
     EXPECT_EQ(heard[0].message, 1339u);
     EXPECT_NE(heard[0].lparam, 0);
     EXPECT_EQ(r.text, s.result);
-    EXPECT_EQ(r.item.flags, 0x0D00);
+    EXPECT_EQ(uint16_t(r.item.flags), 0x0D00);
     EXPECT_EQ(freed, s.stored ? std::vector<std::string>{s.stored} : std::vector<std::string>{});
   }
 }
@@ -276,8 +276,8 @@ TEST_F(ForwardTest, WithoutAWindowOrWithANullArgumentTheControlIsNotTouched) {
     EXPECT_TRUE(r.set);
     EXPECT_EQ(r.error, 0);
     EXPECT_TRUE(heard.empty());
-    EXPECT_EQ(r.item.type, c.type);
-    EXPECT_EQ(r.item.flags, c.flags);
+    EXPECT_EQ(uint16_t(r.item.type), c.type);
+    EXPECT_EQ(uint16_t(r.item.flags), c.flags);
     if (c.type == kString) {
       EXPECT_EQ(r.text, "");
     } else {
@@ -291,7 +291,7 @@ TEST_F(ForwardTest, AColumnByNameIsLookedUpAndAnUnknownNameIsARuntimeError) {
   ScriptResult r = forward("GetBorderStyle", {call_->stringv("price")});
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].wparam, 3u);
-  EXPECT_EQ(r.item.flags, 0x0502);
+  EXPECT_EQ(uint16_t(r.item.flags), 0x0502);
   EXPECT_EQ(r.error, 0);
 
   heard.clear();
@@ -308,8 +308,8 @@ TEST_F(ForwardTest, AColumnByNameIsLookedUpAndAnUnknownNameIsARuntimeError) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.error, 20506);
     EXPECT_EQ(r.error_text, "不適切なロウスクライバの行/カラムが指定されました");
-    EXPECT_EQ(r.item.type, kBorder);
-    EXPECT_EQ(r.item.flags, 0x0503);
+    EXPECT_EQ(uint16_t(r.item.type), kBorder);
+    EXPECT_EQ(uint16_t(r.item.flags), 0x0503);
   }
 }
 

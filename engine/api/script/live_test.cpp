@@ -31,11 +31,11 @@ TEST(LiveMethods, AChildObjectBoundToAControlReachesItsRowsAndColumns) {
   // no display object, which the control answers with -2: the value, NULL.
   rztest::ScriptResult border = call.call(RZ_GetBorderStyle, child, {call.stringv("n")});
   EXPECT_EQ(border.error, 0);
-  EXPECT_EQ(border.item.flags, 0x0503);
+  EXPECT_EQ(uint16_t(border.item.flags), 0x0503);
   EXPECT_EQ(static_cast<int16_t>(border.item.value), -2);
   border = call.call(RZ_GetBorderStyle, child, {call.stringv("nn")});
   EXPECT_EQ(border.error, 20506);
-  EXPECT_EQ(border.item.flags, 0x0503);
+  EXPECT_EQ(uint16_t(border.item.flags), 0x0503);
 }
 
 }  // namespace
