@@ -26,6 +26,7 @@ PACKAGES=(
   fonts-dejavu-core
   python3
   lua5.4
+  valgrind
   liblua5.4-dev:i386
   sqlite3
   file

@@ -543,7 +543,15 @@ TEST_F(LoopCallTest, CalleesRunInTheCallersLoopEndAsTheWholeWayEnds) {
     return words(std::vector<uint16_t>{SM_PUSH_LOCAL_VAR_LV, local}, push_long(v),
                  std::vector<uint16_t>{SM_ASSIGN_LONG, 0});
   };
-  enum class Shape { kFallsOffItsEnd, kCallEndsTheCaller, kGrowsTheStack, kRecursion, kFailsAfterACall };
+  enum class Shape {
+    kFallsOffItsEnd,
+    kCallEndsTheCaller,
+    kGrowsTheStack,
+    kRecursion,
+    kFailsAfterACall,
+    kFailsTwoCallsDeep,
+    kFailsBelowTheLevels,
+  };
   const struct {
     const char* name;
     Shape shape;
@@ -564,6 +572,12 @@ TEST_F(LoopCallTest, CalleesRunInTheCallersLoopEndAsTheWholeWayEnds) {
       // outer calls middle, which calls inner (which returns) and then
       // fails: outer does not go on.
       {"an error after a call returned", Shape::kFailsAfterACall, true, 0},
+      // outer calls middle, which calls inner, which fails: neither middle
+      // nor outer goes on past its call.
+      {"an error two calls deep", Shape::kFailsTwoCallsDeep, true, 0},
+      // a count-down recursion 100 calls deep, more than one run of the loop
+      // holds open, fails at its bottom: no level above goes on.
+      {"an error below a recursion deeper than the levels", Shape::kFailsBelowTheLevels, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -608,6 +622,24 @@ TEST_F(LoopCallTest, CalleesRunInTheCallersLoopEndAsTheWholeWayEnds) {
         set_code(middle, words(push_long(2), call_op(inner, 1), pop1, fail_op()));
         set_code(inner, words(probe_op(), push_local(0), return_top()));
         break;
+      case Shape::kFailsTwoCallsDeep:
+        set_code(outer, words(call_op(middle), probe_op(), push_long(1), return_top()));
+        set_code(middle, words(push_long(2), call_op(inner, 1), pop1, probe_op(), push_long(7), return_top()));
+        set_code(inner, words(probe_op(), fail_op()));
+        break;
+      case Shape::kFailsBelowTheLevels: {
+        // inner(k): k < 1 ? (the probe, a failure) : inner(k - 1), and the
+        // probe once more after each call, which no level reaches.
+        set_code(outer, words(push_long(100), call_op(inner, 1), pop1, probe_op(), return_top()));
+        const std::vector<uint16_t> test = words(push_local(0), push_long(1), std::vector<uint16_t>{SM_LT_LONG},
+                                                 std::vector<uint16_t>{SM_JUMPTRUE, 0});
+        const std::vector<uint16_t> recurse = words(push_local(0), push_long(1), std::vector<uint16_t>{SM_SUB_LONG},
+                                                    call_op(inner, 1), pop1, probe_op(), return_top());
+        std::vector<uint16_t> code = words(test, recurse, probe_op(), fail_op());
+        code[test.size() - 1] = static_cast<uint16_t>((test.size() + recurse.size()) * 2);  // the bottom's offset
+        set_code(inner, code);
+        break;
+      }
     }
     struct Seen {
       int32_t answer;
@@ -655,9 +687,9 @@ TEST_F(LoopCallTest, CalleesRunInTheCallersLoopEndAsTheWholeWayEnds) {
       EXPECT_EQ(seen[i].probes, seen[0].probes) << i;
     }
     // The probe runs inside the call in the caller's loop, in the outer
-    // call's one level, except in the recursion, where it runs before the
-    // first call.
-    if (c.shape != Shape::kRecursion) {
+    // call's one level, except in the recursions: in the one it runs before
+    // the first call, in the other below the levels one run holds open.
+    if (c.shape != Shape::kRecursion && c.shape != Shape::kFailsBelowTheLevels) {
       EXPECT_EQ(seen[1].guards, 1u) << "the callee has a loop level of its own";
       EXPECT_EQ(seen[2].guards, seen[0].guards);
     }
