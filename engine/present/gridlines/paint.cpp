@@ -96,8 +96,9 @@ extern "C" void rzGridLinesPaint(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c) {
     rzClipRegionCreate(in, RZ_AREA_FOREGROUND, in->foreground_band);
     rzClipRegionCreate(in, RZ_AREA_BACKGROUND, in->background_band);
   }
-  // UNFINISHED: a nested child lying outside the page draws nothing once
-  // nested reports are built.
+  // A nested child lying outside the page or the printed width is not
+  // painted at all (its parent's nested paint leaves it out), so none of
+  // its lines are drawn.
   if (!extent_across(p)) return;
   p.lead = rzGridLineLead(in);
   p.header_top = header_top(p);
