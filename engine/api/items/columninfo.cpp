@@ -71,7 +71,7 @@ int16_t items_computed_type(const RZ_INSTANCE* in, int32_t number) {
 extern "C" int16_t KVAPI rzGetColumnNumber(HWND window, const char* name) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !name) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   const char* tab = strchr(name, '\t');
   const size_t length = tab ? static_cast<size_t>(tab - name) : strlen(name);
@@ -103,7 +103,7 @@ namespace {
 int16_t column_type(HWND window, int16_t column, bool as_stored) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   if (column > 1000) return items_computed_type(in, column);
   const RZ_ROW_STORE* s = in->row_store;

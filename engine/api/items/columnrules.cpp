@@ -59,7 +59,7 @@ int32_t validation_source(RZ_INSTANCE* in, int16_t column, const char** text) {
 int32_t rule_text(HWND window, int16_t column, RuleSource read, const char** text) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   return read(in, column, text);
 }
@@ -103,7 +103,7 @@ extern "C" int32_t KVAPI rzGetColumnValidationLength(HWND window, int16_t column
 extern "C" int16_t KVAPI rzSetColumnFormat(HWND window, int16_t column, const char* text) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !text) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_COLUMN_OBJ* o = display_object(in, column);
   if (!o) return kBadColumn;

@@ -42,7 +42,7 @@ int32_t clamp_index(int32_t row, int32_t count) {
 extern "C" int32_t KVAPI rzFind(HWND window, const char* expression, int32_t first, int32_t last) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !in->row_store || !expression) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_STATEMENT* condition = find_expression(in, expression);
   if (!condition) return kNoInstance;
@@ -62,7 +62,7 @@ extern "C" int32_t KVAPI rzFind(HWND window, const char* expression, int32_t fir
 extern "C" int32_t KVAPI rzFindGroupChange(HWND window, int32_t row, int16_t level) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !in->row_store) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   const RZ_ROW_STORE* store = in->row_store;
   const int32_t wanted = level > 1 ? level - 1 : 0;

@@ -12,7 +12,7 @@
 extern "C" int32_t KVAPI rzGroupCalc(HWND window) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || in->presentation_style == RZ_STYLE_RICHTEXT) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   if (!in->groups) return 0;
   rzAggrRecalc(in);

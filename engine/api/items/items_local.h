@@ -20,50 +20,6 @@ constexpr int32_t kBadType = -4;
 constexpr int32_t kNoInstance = -5;
 constexpr int32_t kNullItem = -6;
 
-// An entry's time in a nested child's context: entered when the entry
-// starts (bound to parent row 0), left when it returns; ok is false when
-// the child cannot be entered, and the entry answers kNoInstance.
-class ItemsNested {
- public:
-  explicit ItemsNested(RZ_INSTANCE* in) : in_(in && (in->state2 & RZ_SF2_NESTED) ? in : nullptr) {
-    if (in_ && rzNestedEnter(in_) != 0) {
-      in_ = nullptr;
-      ok_ = false;
-    }
-  }
-  ~ItemsNested() {
-    if (in_ && rzInstanceIsLive(in_)) rzNestedLeave(in_, 0);
-  }
-  bool ok() const { return ok_; }
-  ItemsNested(const ItemsNested&) = delete;
-  ItemsNested& operator=(const ItemsNested&) = delete;
-
- private:
-  RZ_INSTANCE* in_;
-  bool ok_ = true;
-};
-
-// An entry's time with query mode off: when the control is in query mode
-// its retrieved rows are swapped back in for the entry and the criteria
-// rows again when it returns, the control redisplayed when asked.
-class ItemsQueryOff {
- public:
-  ItemsQueryOff(RZ_INSTANCE* in, bool redisplay)
-      : in_(in->state1 & RZ_SF1_QUERY_MODE ? in : nullptr), redisplay_(redisplay) {
-    if (in_ && !rzQueryModeSet(in_, 0)) in_ = nullptr;
-  }
-  ~ItemsQueryOff() {
-    if (in_ && rzInstanceIsLive(in_)) rzQueryModeSet(in_, redisplay_ ? 1 : 0);
-  }
-  bool toggled() const { return in_ != nullptr; }
-  ItemsQueryOff(const ItemsQueryOff&) = delete;
-  ItemsQueryOff& operator=(const ItemsQueryOff&) = delete;
-
- private:
-  RZ_INSTANCE* in_;
-  bool redisplay_;
-};
-
 // The cell of the item: the original the row keeps for it when asked for
 // and there is one, else the current value.
 inline RZ_ITEM_CELL items_cell(const RZ_ROW* row, int16_t column, bool original) {
@@ -112,8 +68,8 @@ class ItemsReadFrame {
   int32_t refused = kNoInstance;
 
  private:
-  std::optional<ItemsNested> nested_;
-  std::optional<ItemsQueryOff> query_;
+  std::optional<RzNestedScope> nested_;
+  std::optional<RzQueryModeOff> query_;
 };
 
 // Stores the new value block (null: a null item) into primary row (from

@@ -86,7 +86,7 @@ extern "C" int32_t KVAPI rzSetItemStatus(HWND window, int32_t row, uint16_t colu
   if (!in) return kNoInstance;
   if (in->row_store && in->row_store->shareOwner && in->row_store->shareOwner != window)
     return rzSetItemStatus(in->row_store->shareOwner, row, column, buffer, status);
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* store = in->row_store;
   RZ_ROW* r = nullptr;

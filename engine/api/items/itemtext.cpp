@@ -100,7 +100,7 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
                                          int16_t buffer, int32_t original) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !text || size <= 0) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* store = in->row_store;
   RZ_ROW* at = nullptr;

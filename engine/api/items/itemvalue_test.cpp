@@ -7,6 +7,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -277,6 +278,48 @@ TEST_P(ItemValues, InQueryModeTheRetrievedRowsAreReadAndWritten) {
   EXPECT_TRUE(in_->state1 & RZ_SF1_QUERY_MODE) << "the control is left in query mode";
   ASSERT_EQ(rzQueryModeSet(in_, 0), 1);
   EXPECT_EQ(number(3, kN, &answer), 5);
+}
+
+// Every way out of an item entry that switched query mode off for its work,
+// refusals included, switches it on again: the criteria rows are shown
+// with what they held, and the data rows are the same.
+TEST_P(ItemValues, RefusedEntriesLeaveQueryModeAndItsCriteriaAsFound) {
+  ASSERT_EQ(rzQueryModeSet(in_, 1), 1);
+  ASSERT_EQ(rzSetItemString(control_, 1, kN, "> 2"), 0);
+  double v = 0;
+  SH_DEC d{};
+  SH_TIME t{};
+  const struct {
+    const char* what;
+    std::function<int32_t()> call;
+    int32_t answer;
+  } cases[] = {
+      {"double, buffer 3", [&] { return rzGetItemDouble(control_, 1, kN, &v, 3, 0); }, -5},
+      {"double, row 9", [&] { return rzGetItemDouble(control_, 9, kN, &v, 0, 0); }, -1},
+      {"double, row 0", [&] { return rzGetItemDouble(control_, 0, kN, &v, 0, 0); }, -1},
+      {"double, column 99", [&] { return rzGetItemDouble(control_, 1, 99, &v, 0, 0); }, -2},
+      {"double of a text", [&] { return rzGetItemDouble(control_, 1, kT, &v, 0, 0); }, -4},
+      {"decimal, null item", [&] { return rzGetItemDecimal(control_, 2, kD, &d, 0, 0); }, -6},
+      {"date-time of a number", [&] { return rzGetItemDateTime(control_, 1, kN, &t, 0, 0); }, -4},
+      {"set double, row 9", [&] { return rzSetItemDouble(control_, 9, kN, &v); }, -1},
+      {"set date-time, a number", [&] { return rzSetItemDateTime(control_, 1, kN, &t); }, -4},
+      {"status, buffer 3", [&] { return rzGetItemStatus(control_, 1, kN, 3); }, -5},
+      {"status, row 9", [&] { return rzGetItemStatus(control_, 9, kN, 0); }, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.call(), c.answer) << c.what;
+    EXPECT_TRUE(in_->state1 & RZ_SF1_QUERY_MODE) << c.what;
+    // The criteria texts are read back from memory storage only.
+    if (GetParam() != RZ_STORAGE_MEMORY) continue;
+    char text[8] = {};
+    EXPECT_EQ(rzGetItemString(control_, 1, kN, text, sizeof text, 0, 0), 0) << c.what;
+    EXPECT_STREQ(text, "> 2") << c.what << ": the criteria rows are shown again";
+  }
+  ASSERT_EQ(rzQueryModeSet(in_, 0), 1);
+  EXPECT_EQ(in_->row_store->primaryCount, 3);
+  int32_t answer = 0;
+  EXPECT_EQ(number(1, kN, &answer), 2.25);
+  EXPECT_EQ(number(3, kN, &answer), 7);
 }
 
 TEST_P(ItemValues, LengthsByTypeAndTheTextsBytes) {

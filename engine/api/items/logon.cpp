@@ -44,7 +44,7 @@ const char* shown(const RZ_ROW_STORE* s, const LogonField& f) {
 int16_t get(HWND window, char* buffer, int16_t size, const LogonField& f) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || size <= 0 || !buffer) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   const RZ_ROW_STORE* s = logon_store(in);
   if (!s) return kNoInstance;
@@ -55,7 +55,7 @@ int16_t get(HWND window, char* buffer, int16_t size, const LogonField& f) {
 int32_t length(HWND window, const LogonField& f) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   const RZ_ROW_STORE* s = logon_store(in);
   if (!s) return kNoInstance;
@@ -65,7 +65,7 @@ int32_t length(HWND window, const LogonField& f) {
 int16_t set(HWND window, const char* text, const LogonField& f) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !text) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* s = logon_store(in);
   if (!s) return kNoInstance;

@@ -2,8 +2,12 @@
 // rows its parent row keeps; a failed write leaves the child as found.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kvrzentries.h"
+#include "kvrzmsgs.h"
 #include "nested_fixture.h"
+#include "rows/api/rzupdate.h"
 
 namespace {
 
@@ -41,6 +45,39 @@ TEST_F(NestedItems, AChildsItemWriteLandsInItsParentRow) {
   EXPECT_EQ(rzSetItemLong(window, 1, 9, &written), -2);
   EXPECT_EQ(child->nested_child->enter_count, 0);
   EXPECT_EQ(child->row_store->primaryCount, 0);
+}
+
+// Every way out of an entry on a child's window leaves the child's context
+// as it was found, the refusals too: not entered, its views empty.
+TEST_F(NestedItems, RefusedEntriesLeaveTheChildsContextAsFound) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_INSTANCE* child = record(0)->head.child;
+  ASSERT_NE(child, nullptr);
+  const HWND window = child->window;
+  double v = 0;
+  char text[8];
+  const struct {
+    const char* what;
+    std::function<int32_t()> call;
+    int32_t answer;
+  } cases[] = {
+      {"double, buffer 3", [&] { return rzGetItemDouble(window, 1, 3, &v, 3, 0); }, -5},
+      {"double, row 99", [&] { return rzGetItemDouble(window, 99, 3, &v, 0, 0); }, -1},
+      {"double, column 99", [&] { return rzGetItemDouble(window, 1, 99, &v, 0, 0); }, -2},
+      {"double of a text", [&] { return rzGetItemDouble(window, 1, 2, &v, 0, 0); }, -4},
+      {"string, buffer 3", [&] { return rzGetItemString(window, 1, 2, text, sizeof text, 3, 0); }, -5},
+      {"set double, column 99", [&] { return rzSetItemDouble(window, 1, 99, &v); }, -2},
+      {"set status, buffer 3", [&] { return rzSetItemStatus(window, 1, 0, 3, 0); }, -5},
+      {"no such column", [&] { return static_cast<int32_t>(rzGetColumnNumber(window, "nothing")); }, 0},
+      {"host answer", [&] { return static_cast<int32_t>(rzSetRC(window, 7)); }, 0},
+      {"originals cleared", [&] { return rzClearOriginalValues(window); }, 0},
+      {"row count message", [&] { return static_cast<int32_t>(SendMessageA(window, RZ_PM_ROWCOUNT, 0, 0)); }, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.call(), c.answer) << c.what;
+    EXPECT_EQ(child->nested_child->enter_count, 0) << c.what;
+    EXPECT_EQ(child->row_store->primaryCount, 0) << c.what << ": the child's views are empty again";
+  }
 }
 
 }  // namespace

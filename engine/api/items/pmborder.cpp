@@ -34,7 +34,7 @@ extern "C" int16_t rzGetColumnBorderStyle(HWND window, int32_t column) {
 extern "C" int16_t rzSetColumnBorderStyle(HWND window, int32_t style, int32_t column) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || style < 0 || style > kLastStyle) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_COLUMN_OBJ* c = display_of(in, column);
   if (!c) return kBadColumn;

@@ -61,7 +61,7 @@ extern "C" int32_t KVAPI rzGetItemLength(HWND window, int32_t row, int16_t colum
 extern "C" int32_t KVAPI rzGetNextModifiedRow(HWND window, int32_t row, int16_t buffer) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || row < 0 || (in->state1 & RZ_SF1_QUERY_MODE)) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   RZ_ROW_STORE* store = in->row_store;
   RZ_BUFFER_FIELDS f;
   if (!nested.ok() || !store || !rzBufferFields(store, static_cast<RZ_BUFFER>(buffer), &f)) return kNoInstance;

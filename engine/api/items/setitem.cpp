@@ -10,7 +10,7 @@
 extern "C" int32_t KVAPI rzSetItemString(HWND window, int32_t row, int16_t column, const char* text) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* store = in->row_store;
   if (!store || row < 1 || row > store->primaryCount || column < 1 || column >= store->cellCount) return kBadRow;

@@ -166,13 +166,13 @@ int32_t set_value(HWND window, int32_t row, int16_t column, const void* value, G
   // A control showing another's rows changes them through their owner.
   if (in->row_store && in->row_store->shareOwner && in->row_store->shareOwner != window)
     return set_value(in->row_store->shareOwner, row, column, value, given);
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* store = in->row_store;
   if (!store || column < 1 || column >= store->cellCount) return kBadColumn;
   const RZ_COLUMN& c = store->column[column];
   if (given == Given::kDateTime ? !temporal(c.type) : !numeric(c.type)) return kBadType;
-  ItemsQueryOff query(in, true);
+  RzQueryModeOff query(in, true);
   if (row < 1 || row > store->primaryCount) return kBadRow;
   void* block = nullptr;
   if (value) {

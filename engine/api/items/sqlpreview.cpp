@@ -9,7 +9,7 @@
 extern "C" const char* KVAPI rzSQLGetSyntax(HWND window) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return nullptr;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return nullptr;
   return in->sql_preview;
 }

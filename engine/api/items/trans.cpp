@@ -29,7 +29,7 @@ bool retrieval_pending(const RZ_ROW_STORE* s) { return (s->flags & RZ_STORE_NEED
 extern "C" int32_t KVAPI rzSetTrans(HWND window, DBI_TRANSACTION* transaction) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok() || !in->row_store) return kNoInstance;
   in->row_store->transaction = transaction;
   return 0;
@@ -40,7 +40,7 @@ extern "C" int32_t KVAPI rzDBCancel(HWND window) {
   if (!in) return kNoInstance;
   DBI_TRANSACTION* active = nullptr;
   {
-    ItemsNested nested(in);
+    RzNestedScope nested(in);
     RZ_ROW_STORE* s = in->row_store;
     if (!nested.ok() || !s) return kNoInstance;
     active = active_transaction(s);
@@ -64,7 +64,7 @@ extern "C" int32_t KVAPI rzDBCancel(HWND window) {
 extern "C" int32_t KVAPI rzResetTrans(HWND window) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   RZ_ROW_STORE* s = in->row_store;
   if (!nested.ok() || !s) return kNoInstance;
   if (s->flags & (RZ_STORE_FETCHING | RZ_STORE_NEED_PENDING)) rzDBCancel(window);
@@ -76,7 +76,7 @@ extern "C" int32_t KVAPI rzResetTrans(HWND window) {
 extern "C" int32_t KVAPI rzGetDBError(HWND window, char* buffer, uint16_t size) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || size == 0 || !buffer) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   const RZ_ROW_STORE* s = in->row_store;
   if (!nested.ok() || !s) return kNoInstance;
   items_copy_padded(buffer, size, s->dbErrorText ? s->dbErrorText : "");
@@ -86,7 +86,7 @@ extern "C" int32_t KVAPI rzGetDBError(HWND window, char* buffer, uint16_t size) 
 extern "C" int32_t KVAPI rzGetDBErrorLength(HWND window) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   const RZ_ROW_STORE* s = in->row_store;
   if (!nested.ok() || !s) return kNoInstance;
   return s->dbErrorText ? static_cast<int32_t>(strlen(s->dbErrorText)) : 0;

@@ -81,7 +81,7 @@ extern "C" int32_t KVAPI rzGetBandUnderMouse(HWND window, char* buffer) {
     answer(buffer, text);
     return 1;
   }
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return 1;
   const POINT p = pointer_in_client(window);
   RZ_BAND* band = nullptr;
@@ -106,7 +106,7 @@ extern "C" int32_t KVAPI rzGetObjectUnderMouse(HWND window, char* buffer) {
     answer(buffer, text);
     return 1;
   }
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return 1;
   const POINT p = pointer_in_client(window);
   RZ_OBJECT* object = nullptr;

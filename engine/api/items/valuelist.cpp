@@ -9,6 +9,7 @@
 #include "kvrzentries.h"
 #include "kvstg.h"
 #include "present/api/rzlookup.h"
+#include "present/api/rzrecovery.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string entry_text(const RZ_CODETABLE* t, int16_t index) {
 int32_t entry_of(HWND window, int16_t column, int16_t index, std::string* text) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || index < 1 || in->presentation_style == RZ_STYLE_RICHTEXT) return kNoInstance;
-  ItemsNested nested(in);
+  RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   const RZ_ROW_STORE* s = in->row_store;
   if (!s || column < 1 || column >= s->cellCount) return kBadColumn;
@@ -96,15 +97,19 @@ extern "C" int16_t KVAPI rzSetColumnValue(HWND window, int16_t column, const cha
   return 0;
 }
 
+// Runs under the control's recovery point: -1 when the control went away
+// meanwhile.
 extern "C" int16_t KVAPI rzResetColumnValues(HWND window, int16_t column) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
   if (in->presentation_style == RZ_STYLE_CROSSTAB) return kNoInstance;
-  RZ_COLUMN* c = nullptr;
-  if (const int16_t refused = changeable(in, column, &c)) return refused;
-  if (!c->codeTable) return kBadColumn;
-  rzCodeTableFree(in, c->codeTable);
-  c->codeTable = nullptr;
-  column_repaint(in, *c);
-  return 0;
+  return static_cast<int16_t>(rzRecoveryRun(in, window, [&]() -> LRESULT {
+    RZ_COLUMN* c = nullptr;
+    if (const int16_t refused = changeable(in, column, &c)) return refused;
+    if (!c->codeTable) return kBadColumn;
+    rzCodeTableFree(in, c->codeTable);
+    c->codeTable = nullptr;
+    column_repaint(in, *c);
+    return 0;
+  }));
 }

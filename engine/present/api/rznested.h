@@ -189,6 +189,36 @@ void rzNestedTeardown(RZ_INSTANCE* parent);
 
 #ifdef __cplusplus
 }
+
+/* One engine entry's time in a nested child's context. A nested child is
+ * entered (bound to parent row 0 of its report object) when the scope
+ * starts and left on every way out while its instance lives; ok() is false
+ * when it could not be entered, and the entry then answers its refusal
+ * without touching the child. Any other instance passes through. */
+class RzNestedScope {
+ public:
+  explicit RzNestedScope(RZ_INSTANCE* in) : in_(in && (in->state2 & RZ_SF2_NESTED) ? in : nullptr) {
+    if (in_ && rzNestedEnter(in_) != 0) {
+      in_ = nullptr;
+      ok_ = false;
+    }
+  }
+  ~RzNestedScope() {
+    if (in_ && rzInstanceIsLive(in_)) rzNestedLeave(in_, 0);
+  }
+  bool ok() const { return ok_; }
+  /* What the entry changed in the child's buffers goes back into the
+   * parent row now (before the scope leaves the child). */
+  void storeBack() {
+    if (in_ && rzInstanceIsLive(in_)) rzNestedStoreBack(in_);
+  }
+  RzNestedScope(const RzNestedScope&) = delete;
+  RzNestedScope& operator=(const RzNestedScope&) = delete;
+
+ private:
+  RZ_INSTANCE* in_;
+  bool ok_ = true;
+};
 #endif
 
 #endif

@@ -24,18 +24,36 @@
  * is abandoned; unarmed, the answer is false. */
 bool rzRecoveryCheck(HWND window, const RZ_INSTANCE* instance, int32_t armed);
 
+/* One operation's time under the control's recovery point: armed when the
+ * scope starts; on every way out the previous arming comes back while the
+ * window still holds the instance, so that an outer operation of the same
+ * control (a message sent during a notification) keeps its own point, and
+ * a control destroyed meanwhile is not touched. */
+class RzRecoveryScope {
+ public:
+  RzRecoveryScope(RZ_INSTANCE* instance, HWND window)
+      : in_(instance), window_(window), outer_(instance->recovery_armed) {
+    instance->recovery_armed = 1;
+  }
+  ~RzRecoveryScope() {
+    if (rzInstanceFromWindow(window_) == in_) in_->recovery_armed = outer_;
+  }
+  RzRecoveryScope(const RzRecoveryScope&) = delete;
+  RzRecoveryScope& operator=(const RzRecoveryScope&) = delete;
+
+ private:
+  RZ_INSTANCE* in_;
+  HWND window_;
+  int32_t outer_;
+};
+
 /* Runs one operation of the control under its recovery point: -1 when it
- * was abandoned, else its answer. The previous arming is restored when the
- * control outlives the operation, so that an outer operation of the same
- * control (a message sent during a notification) keeps its own point. */
+ * was abandoned, else its answer. */
 template <class Serve>
 LRESULT rzRecoveryRun(RZ_INSTANCE* instance, HWND window, Serve serve) {
-  const int32_t outer = instance->recovery_armed;
-  instance->recovery_armed = 1;
   try {
-    const LRESULT answer = serve();
-    if (rzInstanceFromWindow(window) == instance) instance->recovery_armed = outer;
-    return answer;
+    RzRecoveryScope point(instance, window);
+    return serve();
   } catch (const RZ_RECOVERY_EXIT&) {
     return -1;
   }

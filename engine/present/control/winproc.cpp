@@ -50,11 +50,10 @@ LRESULT frame(RZ_INSTANCE* in, HWND window, UINT message, WPARAM wparam, LPARAM 
     if (framed && row->serve) {
       // The child works on its buffers of parent row 0; what changed them
       // stores them back into that row before the child is left.
-      if (rzNestedEnter(in) != 0) return 0;
+      RzNestedScope nested(in);
+      if (!nested.ok()) return 0;
       const LRESULT answer = row->serve(in, window, wparam, lparam);
-      if (!rzInstanceIsLive(in)) return answer;
-      if (f & (RZ_PMF_NESTED | RZ_PMF_PARENT)) rzNestedStoreBack(in);
-      rzNestedLeave(in, 0);
+      if (f & (RZ_PMF_NESTED | RZ_PMF_PARENT)) nested.storeBack();
       return answer;
     }
   }

@@ -17,10 +17,9 @@ extern "C" KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window) {
 extern "C" KVEXPORT int16_t KVAPI rzSetRC(HWND window, uint32_t answer) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return -5;
-  const bool nested = (in->state2 & RZ_SF2_NESTED) != 0;
-  if (nested && rzNestedEnter(in) != 0) return -5;
+  RzNestedScope nested(in);
+  if (!nested.ok()) return -5;
   in->host_answer = static_cast<int32_t>(answer);
-  if (nested) rzNestedLeave(in, 0);
   return 0;
 }
 

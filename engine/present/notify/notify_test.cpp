@@ -3,6 +3,8 @@
 // the control while it handles the notification.
 #include "notify_fixture.h"
 
+#include <new>
+
 #include "core/api/rzlibrary.h"
 #include "kvobinst.h"
 #include "present/api/rzrecovery.h"
@@ -204,6 +206,26 @@ TEST_F(NotifyTest, AMessageSentDuringTheNotificationKeepsTheOuterArming) {
             }),
             -1);
   EXPECT_FALSE(went_on);
+}
+
+// A failure that is not the control's going away passes out of the
+// operation, which still puts the arming it found back, at every depth.
+TEST_F(NotifyTest, AnOperationLeftByAnotherFailureRestoresTheArmingItFound) {
+  in_->recovery_armed = 0;
+  int32_t inner_armed = -1, outer_after_inner = -1;
+  EXPECT_THROW(rzRecoveryRun(in_, control_, [&]() -> LRESULT {
+                 EXPECT_THROW(rzRecoveryRun(in_, control_, [&]() -> LRESULT {
+                                inner_armed = in_->recovery_armed;
+                                throw std::bad_alloc();
+                              }),
+                              std::bad_alloc);
+                 outer_after_inner = in_->recovery_armed;
+                 throw std::bad_alloc();
+               }),
+               std::bad_alloc);
+  EXPECT_EQ(inner_armed, 1);
+  EXPECT_EQ(outer_after_inner, 1) << "the outer operation keeps its point";
+  EXPECT_EQ(in_->recovery_armed, 0) << "the control is left unarmed, as found";
 }
 
 // A script object made for a notification's arguments is held while the

@@ -132,4 +132,34 @@ RZROWS int32_t rzQueryRowCount(const RZ_INSTANCE* instance);
  * attribute holds. */
 RZROWS int rzQueryColumnVisible(RZ_INSTANCE* instance, int16_t column);
 
+#ifdef __cplusplus
+/* One engine entry's time with query mode off. A control in query mode has
+ * its retrieved rows swapped back in when the scope starts and its criteria
+ * rows again on every way out while its instance lives, redisplayed when
+ * asked; restore() ends the time early. Another control passes through. */
+class RzQueryModeOff {
+ public:
+  explicit RzQueryModeOff(RZ_INSTANCE* in, bool redisplay = false)
+      : in_(in && (in->state1 & RZ_SF1_QUERY_MODE) ? in : nullptr), redisplay_(redisplay) {
+    if (in_ && !rzQueryModeSet(in_, 0)) in_ = nullptr;
+  }
+  ~RzQueryModeOff() { restore(); }
+  /* Whether query mode was switched off for the entry. */
+  bool toggled() const { return in_ != nullptr; }
+  /* Query mode on again now: true when it was off for the entry and the
+   * control took it back. */
+  bool restore() {
+    RZ_INSTANCE* in = in_;
+    in_ = nullptr;
+    return in && rzInstanceIsLive(in) && rzQueryModeSet(in, redisplay_ ? 1 : 0);
+  }
+  RzQueryModeOff(const RzQueryModeOff&) = delete;
+  RzQueryModeOff& operator=(const RzQueryModeOff&) = delete;
+
+ private:
+  RZ_INSTANCE* in_;
+  bool redisplay_;
+};
+#endif
+
 #endif

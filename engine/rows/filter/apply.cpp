@@ -116,7 +116,8 @@ extern "C" int32_t rzFilterApply(RZ_INSTANCE* in, int32_t accept_edit, int32_t r
   if (!store) return -1;
   // Query mode is left for the filter (it works on the data rows) and
   // entered again at the end.
-  const bool query_mode = (in->state1 & RZ_SF1_QUERY_MODE) && rzQueryModeSet(in, 0);
+  RzQueryModeOff query(in);
+  const bool query_mode = query.toggled();
   if (query_mode) accept_edit = 0;
   ++in->rows_generation;
   const bool rich_text = in->presentation_style == RZ_STYLE_RICHTEXT;
@@ -155,7 +156,5 @@ extern "C" int32_t rzFilterApply(RZ_INSTANCE* in, int32_t accept_edit, int32_t r
   store->filterState = 0;
   ShowCursor(FALSE);
   SetCursor(previous);
-  const int32_t filtered = store->filtered.count;
-  if (query_mode) rzQueryModeSet(in, 0);
-  return filtered;
+  return store->filtered.count;
 }

@@ -96,11 +96,11 @@ int32_t retrieve_rows(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args
 // Query mode is left for the retrieval and entered again at its end; then
 // the answer is the count of the data rows it keeps aside.
 int32_t retrieve(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args) {
-  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) && rzQueryModeSet(in, 0);
+  RzQueryModeOff query(in);
   RZ_RETRIEVE_ARGS* prompted = nullptr;
-  int32_t result = retrieve_rows(in, rowEvent, args, query, &prompted);
+  int32_t result = retrieve_rows(in, rowEvent, args, query.toggled(), &prompted);
   if (prompted) rzRetrieveArgsPromptFree(in, prompted);
-  if (query && rzQueryModeSet(in, 0) && result >= 0) {
+  if (query.restore() && result >= 0) {
     const RZ_QUERY_CRITERIA* criteria = in->row_store->criteria;
     result = criteria ? criteria->savedCount : 0;
   }

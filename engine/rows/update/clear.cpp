@@ -63,10 +63,9 @@ int32_t clear_originals(RZ_INSTANCE* in) {
 extern "C" int32_t KVAPI rzClearOriginalValues(HWND window) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !in->row_store) return -5;
-  if (!(in->state2 & RZ_SF2_NESTED)) return clear_originals(in);
-  if (rzNestedEnter(in) != 0) return -5;
+  RzNestedScope nested(in);
+  if (!nested.ok()) return -5;
   const int32_t answer = clear_originals(in);
-  rzNestedStoreBack(in);
-  rzNestedLeave(in, 0);
+  nested.storeBack();
   return answer;
 }
