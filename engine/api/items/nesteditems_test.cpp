@@ -80,4 +80,22 @@ TEST_F(NestedItems, RefusedEntriesLeaveTheChildsContextAsFound) {
   }
 }
 
+// A transaction the host releases is let go of by the control and by every
+// nested child holding it; another one's release changes nothing.
+TEST_F(NestedItems, AReleasedTransactionIsLetGoOfByTheChildrenHoldingIt) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_INSTANCE* child = record(0)->head.child;
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(rzSetTrans(child->window, t_), 0);
+  ASSERT_EQ(child->row_store->transaction, t_);
+  DBI_TRANSACTION other{};
+  EXPECT_EQ(SendMessageA(control_, RZ_PM_TRANSRELEASED, 0, reinterpret_cast<LPARAM>(&other)), 0);
+  EXPECT_EQ(in_->row_store->transaction, t_);
+  EXPECT_EQ(child->row_store->transaction, t_);
+  EXPECT_EQ(SendMessageA(control_, RZ_PM_TRANSRELEASED, 0, reinterpret_cast<LPARAM>(t_)), 0);
+  EXPECT_EQ(in_->row_store->transaction, nullptr);
+  EXPECT_EQ(child->row_store->transaction, nullptr) << "the child holds no released transaction";
+  EXPECT_EQ(child->nested_child->enter_count, 0);
+}
+
 }  // namespace
