@@ -18,8 +18,11 @@ namespace {
 
 constexpr double kTwo63 = 9223372036854775808.0;
 
-const double kPow10d[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+// The powers of ten a double holds exactly.
+constexpr int kExactPowers = 22;
+const double kExactPow10d[kExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // y * 10^places rounded half up, computed exactly from the mantissa and the
 // binary exponent of the finite, positive y; false when it reaches 2^63.
@@ -97,6 +100,17 @@ SH_DEC* store_zero2(SH_DEC* result) {
 }  // namespace
 
 KVEXPORT double* KVAPI ConvDecToDouble(double* out, const SH_DEC* a) {
+  // A magnitude below 2^53 with at most 22 places: the magnitude and the
+  // power of ten are both doubles exactly, so their quotient, rounded once,
+  // is the nearest double, as reading the digits gives it.
+  if (out && a && a->scale >= 0 && a->scale <= kExactPowers && a->mag[4] == 0 && a->mag[3] < 0x20) {
+    const uint64_t mag = static_cast<uint64_t>(a->mag[0]) | static_cast<uint64_t>(a->mag[1]) << 16 |
+                         static_cast<uint64_t>(a->mag[2]) << 32 | static_cast<uint64_t>(a->mag[3]) << 48;
+    const double q = static_cast<double>(mag) / kExactPow10d[a->scale];
+    // A negative zero reads as zero.
+    *out = (a->flags & SHDEC_NEGATIVE) && mag ? -q : q;
+    return out;
+  }
   return to_binary(out, a, [](const char* t) { return strtod(t, nullptr); });
 }
 
@@ -117,7 +131,7 @@ KVEXPORT SH_DEC* KVAPI ConvDoubleToDecimal(SH_DEC* result, const double* x) {
   // The most places (at most 18) with y * 10^s not above 2^63.
   const double room = kTwo63 / y;
   int s = 18;
-  while (s > 0 && kPow10d[s] > room) --s;
+  while (s > 0 && kExactPow10d[s] > room) --s;
   uint64_t m = 0;
   // Rounding may carry the magnitude to 2^63 (never with no places left).
   if (!scaled_exact(y, s, &m)) scaled_exact(y, --s, &m);

@@ -1,9 +1,12 @@
 // The exported decimal operations: their edge cases, argument checks, the
 // sign and scale of zero results and the bounds of every buffer.
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "dectest_support.h"
 
@@ -361,6 +364,33 @@ TEST(DecimalNumbers, ToBinary) {
   EXPECT_EQ(rec.last(), SHDEC_BAD_SCALE);
   EXPECT_EQ(ConvDecToDouble(nullptr, &big), nullptr);
   EXPECT_EQ(rec.last(), SHDEC_NULL_ARGUMENT);
+}
+
+// Every decimal becomes the double nearest its value, on both sides of the
+// 2^53 magnitude and the 22 places up to which one division is exact: the
+// answer is the C library's reading of the digits with their exponent.
+TEST(DecimalNumbers, ToBinaryIsTheNearestDouble) {
+  constexpr uint64_t kTwo53 = 1ull << 53;
+  std::vector<uint64_t> mags = {0, 1, 9, 10, 12345, 999999999999999ull, kTwo53 - 1, kTwo53, kTwo53 + 1,
+                                kTwo53 * 3 + 7, ~0ull};
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 400; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    mags.push_back(x >> (i % 12 * 4));
+  }
+  for (uint64_t m : mags)
+    for (int scale = 0; scale <= SHDEC_MAX_SCALE; ++scale)
+      for (bool neg : {false, true}) {
+        char digits[48];
+        snprintf(digits, sizeof digits, "%s%llue-%d", neg && m ? "-" : "", static_cast<unsigned long long>(m), scale);
+        const SH_DEC d = make(m, scale, neg);
+        const double expected = strtod(digits, nullptr);
+        double v = -1;
+        ASSERT_EQ(ConvDecToDouble(&v, &d), &v) << digits;
+        ASSERT_EQ(memcmp(&v, &expected, sizeof v), 0) << digits << " gave " << v;
+      }
 }
 
 // A double converts as the binary value it holds: 0.1 shows its binary
