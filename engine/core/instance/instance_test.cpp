@@ -342,6 +342,27 @@ TEST(LiveInstances, TwoThreadsRegisterAndUnregisterTheirOwn) {
   EXPECT_EQ(0, faults_b);
 }
 
+// The check a thread made last is not trusted once an instance left the
+// set, on any thread; the tag is read at every check.
+TEST(LiveInstances, AnInstanceTakenOutElsewhereOrUntaggedIsRefusedAtOnce) {
+  RZ_INSTANCE r;
+  memset(&r, 0, sizeof r);
+  memcpy(r.tag, RZ_INSTANCE_TAG, 4);
+  rzInstanceRegister(&r);
+  ASSERT_TRUE(rzInstanceIsLive(&r));
+  ASSERT_TRUE(rzInstanceIsLive(&r));
+  r.tag[0] = 'x';
+  EXPECT_FALSE(rzInstanceIsLive(&r)) << "a record whose tag is gone";
+  memcpy(r.tag, RZ_INSTANCE_TAG, 4);
+  ASSERT_TRUE(rzInstanceIsLive(&r));
+  std::thread([&r] { rzInstanceUnregister(&r); }).join();
+  EXPECT_FALSE(rzInstanceIsLive(&r)) << "taken out on another thread";
+  rzInstanceRegister(&r);
+  EXPECT_TRUE(rzInstanceIsLive(&r)) << "registered again";
+  rzInstanceUnregister(&r);
+  EXPECT_FALSE(rzInstanceIsLive(&r));
+}
+
 // Every export that takes a window, given one without a live instance.
 void expect_no_instance(HWND w) {
   void* object = reinterpret_cast<void*>(1);
