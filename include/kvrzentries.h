@@ -116,6 +116,9 @@ KVEXPORT int32_t KVAPI rzStgFree(HWND window, char* text);
 KVEXPORT int16_t KVAPI rzGetColumnType(HWND window, int16_t column);
 KVEXPORT int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t column, char* text, int16_t size,
                                        int16_t buffer, int32_t original);
+/* The same as rzGetItemString, under the name the runtime binds. */
+KVEXPORT int32_t KVAPI rzGetItemStringLong(HWND window, int32_t row, int16_t column, char* text, int16_t size,
+                                           int16_t buffer, int32_t original);
 /* The item as text into the buffer *text points at (length bytes), or
  * with length 0 as a new text in the pool and sub-pool (its size with the
  * terminator to *out_length): 0; -6 for a null item (*text set to null);

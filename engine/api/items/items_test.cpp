@@ -94,9 +94,12 @@ class Items : public RetrievalTest {
     for (int16_t c : columns) s->tabOrder[s->tabOrderCount++] = s->column[c].displayObject;
   }
   // The item's text (UTF-8) and the answer.
+  // Read under both names of the getter, which answer alike.
   std::string text(int32_t row, int16_t column, int32_t* answer, int16_t size = 64, int32_t original = 0) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, 'x');
-    *answer = rzGetItemString(control_, row, column, buffer.data(), size, RZ_PRIMARY, original);
+    std::vector<char> buffer(static_cast<size_t>(size) + 1, 'x'), twin(buffer);
+    *answer = rzGetItemStringLong(control_, row, column, buffer.data(), size, RZ_PRIMARY, original);
+    EXPECT_EQ(rzGetItemString(control_, row, column, twin.data(), size, RZ_PRIMARY, original), *answer);
+    EXPECT_EQ(twin, buffer) << row << "," << column;
     buffer[size] = 0;
     return utf8(buffer.data());
   }

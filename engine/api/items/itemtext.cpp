@@ -96,8 +96,8 @@ int32_t computed_text(RZ_INSTANCE* in, int32_t row, int32_t number, char* text, 
 
 }  // namespace
 
-extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t column, char* text, int16_t size,
-                                         int16_t buffer, int32_t original) {
+extern "C" int32_t KVAPI rzGetItemStringLong(HWND window, int32_t row, int16_t column, char* text, int16_t size,
+                                             int16_t buffer, int32_t original) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !text || size <= 0) return kNoInstance;
   RzNestedScope nested(in);
@@ -136,6 +136,11 @@ extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t colum
   }
   rzItemRelease(store, in->pool, column, store->storageMode, value);
   return 0;
+}
+
+extern "C" int32_t KVAPI rzGetItemString(HWND window, int32_t row, int16_t column, char* text, int16_t size,
+                                         int16_t buffer, int32_t original) {
+  return rzGetItemStringLong(window, row, column, text, size, buffer, original);
 }
 
 // The engine's own text getter: into the caller's buffer of length bytes,
