@@ -279,6 +279,10 @@ KVEXPORT int32_t KVAPI rzSetEventFlags(HWND window, uint32_t first, uint32_t sec
 KVEXPORT int16_t KVAPI rzSetRC(HWND window, uint32_t code);
 /* The 32-bit argument words of the notification being handled, or null. */
 KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window);
+/* The text of the message notification being handled, owned by the
+ * control: an empty text when none is pending; null for a window without
+ * an instance. */
+KVEXPORT const char* KVAPI rzGetMessageText(HWND window);
 /* The band, or the object, under the mouse pointer and its row as "name",
  * a tab and the row, into 256 bytes (at most 255 and a zero, never cut
  * inside a double-byte character; empty when nothing named lies there):

@@ -9,6 +9,7 @@
 #include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
+#include "kvrzentries.h"
 #include "services_fixture.h"
 
 namespace {
@@ -19,6 +20,7 @@ struct Seen {
   HWND from;
   std::string text;      // the first notification argument, as a text
   std::string message;   // the instance's message field meanwhile
+  std::string exported;  // what rzGetMessageText answers meanwhile
 };
 
 struct Host {
@@ -34,7 +36,9 @@ LRESULT CALLBACK parent_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
   const uint32_t* args = rzGetNotifyArgs(control);
   const char* text = args ? reinterpret_cast<const char*>(static_cast<uintptr_t>(args[0])) : nullptr;
   const char* field = g_host->instance ? g_host->instance->message_text : nullptr;
-  g_host->seen.push_back({HIWORD(wparam), LOWORD(wparam), control, text ? text : "", field ? field : ""});
+  const char* exported = rzGetMessageText(control);
+  g_host->seen.push_back({HIWORD(wparam), LOWORD(wparam), control, text ? text : "", field ? field : "",
+                          exported ? exported : "(null)"});
   if (g_host->destroy) DestroyWindow(control);
   return 0;
 }
@@ -97,6 +101,7 @@ TEST_F(Notify, ProgressTextsReachTheHostWhenItAsksForThem) {
     EXPECT_EQ(host_.seen[0].code, RZ_NOTIFY_MESSAGETEXT);
     EXPECT_EQ(host_.seen[0].text, cp932(c.text)) << c.id;
     EXPECT_EQ(host_.seen[0].message, cp932(c.text)) << c.id;
+    EXPECT_EQ(host_.seen[0].exported, cp932(c.text)) << c.id;
     // Afterwards the text is gone from the instance.
     EXPECT_EQ(in_->message_text, nullptr);
     EXPECT_EQ(in_->notify_args.words[0], 0);
@@ -105,6 +110,26 @@ TEST_F(Notify, ProgressTextsReachTheHostWhenItAsksForThem) {
   host_.seen.clear();
   rzNotifyResourceText(in_, 32000);
   EXPECT_TRUE(host_.seen.empty());
+}
+
+// With no message pending the control's message text is empty, not null,
+// and the same text each time; a window without a live instance has none.
+// The next message replaces the empty text.
+TEST_F(Notify, TheMessageTextWithoutAMessageIsEmpty) {
+  const char* empty = rzGetMessageText(control_);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_STREQ(empty, "");
+  EXPECT_EQ(rzGetMessageText(control_), empty);
+  EXPECT_EQ(rzGetMessageText(parent_), nullptr) << "a window of another class";
+  EXPECT_EQ(rzGetMessageText(nullptr), nullptr);
+  in_->event_flags[0] = RZ_EVENT_A_MESSAGETEXT;
+  rzNotifyResourceText(in_, 156);
+  ASSERT_EQ(host_.seen.size(), 1u);
+  EXPECT_EQ(host_.seen[0].exported, cp932("クロスタブを構築します"));
+  EXPECT_STREQ(rzGetMessageText(control_), "");
+  const HWND gone = control_;
+  DestroyWindow(control_);
+  EXPECT_EQ(rzGetMessageText(gone), nullptr) << "a destroyed control";
 }
 
 TEST_F(Notify, AProgressTextWhoseHostEndsTheControl) {
