@@ -50,6 +50,25 @@ RZ_SCRIPT_METHOD(SetSQLSelect);
 RZ_SCRIPT_METHOD(SetTabOrder);
 RZ_SCRIPT_METHOD(Sort);
 
+// The methods on the in-place edit of the cell being edited.
+RZ_SCRIPT_METHOD(CanUndo);
+RZ_SCRIPT_METHOD(Clear);
+RZ_SCRIPT_METHOD(Copy);
+RZ_SCRIPT_METHOD(Cut);
+RZ_SCRIPT_METHOD(LineCount);
+RZ_SCRIPT_METHOD(Paste);
+RZ_SCRIPT_METHOD(Position);
+RZ_SCRIPT_METHOD(ReplaceText);
+RZ_SCRIPT_METHOD(Scroll);
+RZ_SCRIPT_METHOD(SelectText);
+RZ_SCRIPT_METHOD(SelectedLength);
+RZ_SCRIPT_METHOD(SelectedLine);
+RZ_SCRIPT_METHOD(SelectedStart);
+RZ_SCRIPT_METHOD(SelectedText);
+RZ_SCRIPT_METHOD(TextLine);
+RZ_SCRIPT_METHOD(Undo);
+
+
 #ifdef __cplusplus
 }
 #endif

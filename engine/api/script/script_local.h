@@ -84,4 +84,28 @@ const RzForwardRow* rzForwardRow(const char* name);
 // Runs the forwarding method of the row in the frame; answers 1.
 int32_t rzScriptForward(obThis* ctx, uint32_t argc, const RzForwardRow& row, const RzScriptWays& ways);
 
+// The methods on the in-place edit of the cell being edited.
+enum class RzEditMethod : uint8_t {
+  Clear,
+  Copy,
+  Cut,
+  Paste,
+  ReplaceText,
+  Scroll,
+  SelectText,
+  Undo,
+  CanUndo,
+  LineCount,
+  Position,
+  SelectedStart,
+  SelectedLength,
+  SelectedLine,
+  SelectedText,
+  TextLine,
+};
+
+// Runs the edit method in the frame: the control's edit control (asked of
+// the control through the ways) gets the method's messages; answers 1.
+int32_t rzScriptEdit(obThis* ctx, RzEditMethod method, const RzScriptWays& ways);
+
 #endif
