@@ -68,6 +68,22 @@ RZ_SCRIPT_METHOD(SelectedText);
 RZ_SCRIPT_METHOD(TextLine);
 RZ_SCRIPT_METHOD(Undo);
 
+// The methods that ask a control about itself or change its design, and
+// the transaction's syntax from a select.
+RZ_SCRIPT_METHOD(CrosstabDialog);
+RZ_SCRIPT_METHOD(Find);
+RZ_SCRIPT_METHOD(FindGroupChange);
+RZ_SCRIPT_METHOD(FindRequired);
+RZ_SCRIPT_METHOD(GetBandAtPointer);
+RZ_SCRIPT_METHOD(GetChild);
+RZ_SCRIPT_METHOD(GetMessageText);
+RZ_SCRIPT_METHOD(GetObjectAtPointer);
+RZ_SCRIPT_METHOD(GroupCalc);
+RZ_SCRIPT_METHOD(Modify);
+RZ_SCRIPT_METHOD(OleActivate);
+RZ_SCRIPT_METHOD(SetDetailHeight);
+RZ_SCRIPT_METHOD(SetPosition);
+RZ_SCRIPT_METHOD(SyntaxFromSQL);
 
 #ifdef __cplusplus
 }
