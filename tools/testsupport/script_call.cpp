@@ -59,6 +59,8 @@ OB_OBJECT* ScriptCall::transaction(DBI_TRANSACTION* block) {
   return object;
 }
 
+void ScriptCall::detach(OB_OBJECT* transaction) { rtdb_set_transaction(ctx_, transaction, nullptr, 0); }
+
 ScriptResult ScriptCall::call(int32_t(KVAPI* method)(obThis*, uint32_t), OB_OBJECT* object,
                               std::vector<OT_DATA_NODE> args) {
   ScriptResult out;

@@ -48,6 +48,8 @@ class ScriptCall {
   // A new transaction object; with a block, connected to it as a
   // connection handed in from outside (the caller disconnects the block).
   OB_OBJECT* transaction(DBI_TRANSACTION* block);
+  // Takes the connection of such a transaction object back.
+  void detach(OB_OBJECT* transaction);
   // Calls the method on the object with the arguments.
   ScriptResult call(int32_t(KVAPI* method)(struct obThis*, uint32_t), OB_OBJECT* object,
                     std::vector<OT_DATA_NODE> args);
