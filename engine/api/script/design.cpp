@@ -40,9 +40,7 @@ HWND window_or_default(obThis* ctx, K kind, int32_t fallback) {
 int32_t KVAPI RZ_Modify(obThis* ctx, uint32_t) {
   bool null = false;
   const HWND window = rzScriptWindow(ctx, &null);
-  int32_t n = 0;
-  const char* command = static_cast<const char*>(ot_get_valptr_arg(ctx, &n));
-  null = null || n;
+  const char* command = rzScriptTextArg(ctx, &null);
   char* error = window && !null ? rzModify(window, command ? command : "") : nullptr;
   rzScriptResult(ctx, K::String, 0, null, error);
   if (error) rzStgFree(window, error);
@@ -58,13 +56,11 @@ int32_t KVAPI RZ_GroupCalc(obThis* ctx, uint32_t) {
 int32_t KVAPI RZ_OleActivate(obThis* ctx, uint32_t) {
   bool null = false;
   const HWND window = rzScriptWindow(ctx, &null);
-  int32_t n = 0;
-  const int32_t row = ot_get_longarg(ctx, &n);
-  null = null || n;
+  const int32_t row = rzScriptLongArg(ctx, &null);
   bool column_null = false;
   const int16_t column = rzScriptColumnArg(ctx, window, &column_null, rzScriptLive);
-  const int16_t verb = ot_get_intarg(ctx, &n);
-  null = null || n || column_null;
+  const int16_t verb = rzScriptIntArg(ctx, &null);
+  null = null || column_null;
   const bool work = window && !null;
   rzScriptResult(ctx, K::Integer, work ? ok_if_not_negative(rzOleActivateItem(window, row, column, verb)) : -1, null);
   return 1;
@@ -74,13 +70,9 @@ int32_t KVAPI RZ_OleActivate(obThis* ctx, uint32_t) {
 int32_t KVAPI RZ_SetPosition(obThis* ctx, uint32_t) {
   bool null = false;
   const HWND window = rzScriptWindow(ctx, &null);
-  int32_t n = 0;
-  const char* object = static_cast<const char*>(ot_get_valptr_arg(ctx, &n));
-  null = null || n;
-  const char* band = static_cast<const char*>(ot_get_valptr_arg(ctx, &n));
-  null = null || n;
-  const int32_t front = ot_get_simple_intarg(ctx, &n);
-  null = null || n;
+  const char* object = rzScriptTextArg(ctx, &null);
+  const char* band = rzScriptTextArg(ctx, &null);
+  const int32_t front = rzScriptRawArg(ctx, &null);
   const bool work = window && !null;
   const int16_t answer = work ? static_cast<int16_t>(rzPosition(window, object, band, front)) : -1;
   rzScriptResult(ctx, K::Integer, answer == 0 ? 1 : -1, null);
@@ -91,11 +83,7 @@ int32_t KVAPI RZ_SetDetailHeight(obThis* ctx, uint32_t) {
   bool null = false;
   const HWND window = rzScriptWindow(ctx, &null);
   int32_t words[3] = {};
-  for (int32_t& w : words) {
-    int32_t n = 0;
-    w = ot_get_longarg(ctx, &n);
-    null = null || n;
-  }
+  for (int32_t& w : words) w = rzScriptLongArg(ctx, &null);
   const bool work = window && !null;
   rzScriptResult(ctx, K::Integer, work ? ok_if_not_negative(rzSetDetailHeight(window, words[0], words[1], words[2])) : -1,
                  null);
@@ -117,11 +105,8 @@ int32_t KVAPI RZ_SyntaxFromSQL(obThis* ctx, uint32_t) {
   int32_t object_null = 0;
   ot_get_curr_obinst_expr(ctx, &object, &object_null);
   bool null = object_null != 0;
-  int32_t n = 0;
-  const char* select = static_cast<const char*>(ot_get_valptr_arg(ctx, &n));
-  null = null || n;
-  const char* style = static_cast<const char*>(ot_get_valptr_arg(ctx, &n));
-  null = null || n;
+  const char* select = rzScriptTextArg(ctx, &null);
+  const char* style = rzScriptTextArg(ctx, &null);
   OT_REFPAK* error_ref = rzScriptRefArg(ctx, &null);
   if (null) {
     rzScriptResult(ctx, K::String, 0, true);

@@ -132,22 +132,13 @@ int32_t rzScriptEdit(obThis* ctx, Edit method, const RzScriptWays& ways) {
   const HWND window = rzScriptWindow(ctx, &null);
   int16_t first = 0, second = 0;
   const char* text = nullptr;
-  int32_t n = 0;
   switch (method) {
-    case Edit::Scroll:
-      first = ot_get_intarg(ctx, &n);
-      null = null || n;
-      break;
+    case Edit::Scroll: first = rzScriptIntArg(ctx, &null); break;
     case Edit::SelectText:
-      first = ot_get_intarg(ctx, &n);
-      null = null || n;
-      second = ot_get_intarg(ctx, &n);
-      null = null || n;
+      first = rzScriptIntArg(ctx, &null);
+      second = rzScriptIntArg(ctx, &null);
       break;
-    case Edit::ReplaceText:
-      text = static_cast<const char*>(ot_get_valptr_arg(ctx, &n));
-      null = null || n;
-      break;
+    case Edit::ReplaceText: text = rzScriptTextArg(ctx, &null); break;
     default: break;
   }
   const K kind = kind_of(method);

@@ -20,49 +20,13 @@ constexpr size_t kRequiredNameRoom = 256;
 // The room of the text under the mouse pointer.
 constexpr size_t kPointerTextRoom = 256;
 
-// A long or 16-bit fetch and its NULL flag joined into *null.
-int32_t long_arg(obThis* ctx, bool* null) {
-  int32_t n = 0;
-  const int32_t value = ot_get_longarg(ctx, &n);
-  *null = *null || n;
-  return value;
-}
-int16_t int_arg(obThis* ctx, bool* null) {
-  int32_t n = 0;
-  const int16_t value = ot_get_intarg(ctx, &n);
-  *null = *null || n;
-  return value;
-}
-int32_t raw_arg(obThis* ctx, bool* null) {
-  int32_t n = 0;
-  const int32_t value = ot_get_simple_intarg(ctx, &n);
-  *null = *null || n;
-  return value;
-}
-const char* text_arg(obThis* ctx, bool* null) {
-  int32_t n = 0;
-  const char* text = static_cast<const char*>(ot_get_valptr_arg(ctx, &n));
-  *null = *null || n;
-  return text;
-}
-
 }  // namespace
-
-OT_REFPAK* rzScriptRefArg(obThis* ctx, bool* null) {
-  OT_DATA_NODE* item = ot_get_next_lvalue_arg(ctx, nullptr);
-  const bool is_ref = item && (item->flags & OT_FLAG_REFMASK) == OT_FLAG_BYREF && item->value;
-  if (!is_ref || (item->flags & OT_FLAG_NULL)) {
-    *null = true;
-    return nullptr;
-  }
-  return reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(item->value));
-}
 
 int32_t KVAPI RZ_Find(obThis* ctx, uint32_t) {
   bool null = false;
   const HWND window = rzScriptWindow(ctx, &null);
-  const char* expression = text_arg(ctx, &null);
-  const int32_t first = long_arg(ctx, &null), last = long_arg(ctx, &null);
+  const char* expression = rzScriptTextArg(ctx, &null);
+  const int32_t first = rzScriptLongArg(ctx, &null), last = rzScriptLongArg(ctx, &null);
   const bool work = window && !null;
   rzScriptResult(ctx, K::Long, work ? rzFind(window, expression ? expression : "", first, last) : -1, null);
   return 1;
@@ -71,8 +35,8 @@ int32_t KVAPI RZ_Find(obThis* ctx, uint32_t) {
 int32_t KVAPI RZ_FindGroupChange(obThis* ctx, uint32_t) {
   bool null = false;
   const HWND window = rzScriptWindow(ctx, &null);
-  const int32_t row = long_arg(ctx, &null);
-  const int16_t level = int_arg(ctx, &null);
+  const int32_t row = rzScriptLongArg(ctx, &null);
+  const int16_t level = rzScriptIntArg(ctx, &null);
   rzScriptResult(ctx, K::Long, window && !null ? rzFindGroupChange(window, row, level) : -1, null);
   return 1;
 }
@@ -82,11 +46,11 @@ int32_t KVAPI RZ_FindGroupChange(obThis* ctx, uint32_t) {
 int32_t KVAPI RZ_FindRequired(obThis* ctx, uint32_t) {
   bool null = false;
   const HWND window = rzScriptWindow(ctx, &null);
-  const int16_t buffer = static_cast<int16_t>(raw_arg(ctx, &null));
+  const int16_t buffer = static_cast<int16_t>(rzScriptRawArg(ctx, &null));
   OT_REFPAK* row_ref = rzScriptRefArg(ctx, &null);
   OT_REFPAK* column_ref = rzScriptRefArg(ctx, &null);
   OT_REFPAK* name_ref = rzScriptRefArg(ctx, &null);
-  const int32_t update_only = raw_arg(ctx, &null);
+  const int32_t update_only = rzScriptRawArg(ctx, &null);
   if (!window || null) {
     rzScriptResult(ctx, K::Integer, -1, null);
     return 1;
@@ -134,7 +98,7 @@ int32_t KVAPI RZ_GetMessageText(obThis* ctx, uint32_t) {
 int32_t KVAPI RZ_GetChild(obThis* ctx, uint32_t) {
   bool null = false;
   const HWND window = rzScriptWindow(ctx, &null);
-  const char* name = text_arg(ctx, &null);
+  const char* name = rzScriptTextArg(ctx, &null);
   OT_REFPAK* child_ref = rzScriptRefArg(ctx, &null);
   if (!window || null || !name) {
     rzScriptResult(ctx, K::Integer, -1, null);
