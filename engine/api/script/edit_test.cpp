@@ -236,6 +236,47 @@ TEST_F(EditMethods, ClipboardUndoAndReplace) {
   EXPECT_NE(SendMessageA(single_, EM_GETMODIFY, 0, 0), 0);
 }
 
+// An edit control that answers beyond what it holds: a selection past its
+// text, and a line longer than 16 bits count.
+LRESULT CALLBACK overstating_edit(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  static const char kText[] = "abc";
+  switch (message) {
+    case WM_GETTEXTLENGTH: return 3;
+    case WM_GETTEXT: {
+      const size_t n = wparam > sizeof kText ? sizeof kText : static_cast<size_t>(wparam);
+      memcpy(reinterpret_cast<char*>(lparam), kText, n);
+      if (n) reinterpret_cast<char*>(lparam)[n - 1] = 0;
+      return static_cast<LRESULT>(n ? n - 1 : 0);
+    }
+    case EM_GETSEL:
+      if (wparam) *reinterpret_cast<DWORD*>(wparam) = 2;
+      if (lparam) *reinterpret_cast<DWORD*>(lparam) = 900;
+      return MAKELONG(2, 900);
+    case EM_LINELENGTH: return 70000;
+    case EM_GETLINE: {
+      // Fills the room its size word gives, without a terminator.
+      WORD room = 0;
+      memcpy(&room, reinterpret_cast<void*>(lparam), sizeof room);
+      memset(reinterpret_cast<void*>(lparam), 'x', room);
+      return room;
+    }
+    default: return DefWindowProcA(window, message, wparam, lparam);
+  }
+}
+
+TEST_F(EditMethods, AnswersBeyondTheTextAreClampedAndTheLineCopyKeepsItsTerminator) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = overstating_edit;
+  wc.lpszClassName = "overstating_edit";
+  RegisterClassA(&wc);
+  g_edit = CreateWindowExA(0, "overstating_edit", "", WS_CHILD, 0, 0, 10, 10, control_, nullptr, nullptr, nullptr);
+  ASSERT_NE(g_edit, nullptr);
+  EXPECT_EQ(run(M::SelectedText).text, "c") << "the selection ends with the text";
+  const std::string line = run(M::TextLine).text;
+  EXPECT_EQ(line.size(), 0xFFFFu) << "the size word's room, and no byte beyond it";
+  EXPECT_EQ(line.find_first_not_of('x'), std::string::npos);
+}
+
 // A control whose cell is opened for editing by a click and typed into:
 // the methods reach its in-place edit through the exports.
 TEST(EditMethodsLive, OnAnOpenedCellOfAControl) {
