@@ -234,6 +234,12 @@ TEST_F(EditMethods, ClipboardUndoAndReplace) {
   EXPECT_EQ(integer(M::ReplaceText, {call_->stringv(wide.c_str())}), 4);
   EXPECT_EQ(window_text(single_), "f" + wide + "h");
   EXPECT_NE(SendMessageA(single_, EM_GETMODIFY, 0, 0), 0);
+  // An argument that carries no text replaces nothing.
+  const OT_DATA_NODE no_text{0, OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING};
+  ScriptResult r = run(M::ReplaceText, {no_text});
+  EXPECT_EQ(static_cast<int16_t>(r.item.value), -1);
+  EXPECT_EQ(uint16_t(r.item.flags), 0x0500);
+  EXPECT_EQ(window_text(single_), "f" + wide + "h");
 }
 
 // An edit control that answers beyond what it holds: a selection past its
