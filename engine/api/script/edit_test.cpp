@@ -213,13 +213,13 @@ TEST_F(EditMethods, ClipboardUndoAndReplace) {
   put_clipboard("12345");
   EXPECT_EQ(integer(M::Paste), 5) << "five pasted over a selection of three";
   EXPECT_EQ(window_text(single_), "a12345efgh");
-  EXPECT_EQ(run(M::CanUndo).item.value, 1u);
+  EXPECT_EQ(uint32_t{run(M::CanUndo).item.value}, 1u);
   EXPECT_EQ(integer(M::Undo), 1);
   EXPECT_EQ(window_text(single_), "abcdefgh");
 
   set(single_, "abcdefgh", 0, 2);
   SendMessageA(single_, EM_EMPTYUNDOBUFFER, 0, 0);
-  EXPECT_EQ(run(M::CanUndo).item.value, 0u);
+  EXPECT_EQ(uint32_t{run(M::CanUndo).item.value}, 0u);
   EXPECT_EQ(integer(M::Undo), -1) << "nothing to undo";
   EXPECT_EQ(integer(M::Cut), 2);
   EXPECT_EQ(window_text(single_), "cdefgh");

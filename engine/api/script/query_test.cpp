@@ -86,7 +86,7 @@ TEST(QueryMethods, FindRequiredStartsWhereTheVariablesPointAndLeavesWhatItFound)
     ScriptResult r = call.call(RZ_FindRequired, which == 4 ? call.child(nullptr) : object, args);
     EXPECT_EQ(value_of(r), -1);
     EXPECT_EQ(uint16_t(r.item.flags), which == 4 ? 0x0500 : 0x0501);
-    EXPECT_EQ(row.value, 1u);
+    EXPECT_EQ(uint32_t{row.value}, 1u);
     EXPECT_EQ(static_cast<int16_t>(column.value), 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name.value)), "stale");
   }
@@ -209,7 +209,7 @@ TEST_F(ChildAndSyntax, GetChildBindsTheChildObjectToTheNestedReport) {
   r = call.call(RZ_GetChild, control, {call.stringv("lines"), call.refv(&empty)});
   EXPECT_EQ(value_of(r), -1);
   EXPECT_EQ(uint16_t(r.item.flags), 0x0500);
-  EXPECT_EQ(empty.value, 0u);
+  EXPECT_EQ(uint32_t{empty.value}, 0u);
   r = call.call(RZ_GetChild, control, {call.stringv("lines", true), call.refv(&other_variable)});
   EXPECT_EQ(value_of(r), -1);
   EXPECT_EQ(uint16_t(r.item.flags), 0x0501);
