@@ -91,8 +91,20 @@ KVEXPORT struct SH_LIST* KVAPI rzInfoResourceNames(struct KVSTG_POOL* pool, stru
 KVEXPORT char* KVAPI rzSyntaxFromDesc(struct KVSTG_POOL* pool, struct KVSTG_SUBPOOL* sub,
                                       const struct RZ_COLDESC* columns, const char* source, const void* arguments,
                                       const char* style, char* errors);
-/* Frees a text of rzSyntaxFromDesc: what the pool answers. */
+/* The source syntax of a new object whose columns are those the
+ * connected transaction's database describes for the select, with the
+ * select as its retrieve text, in the presentation of the style text: a
+ * text of the pool and sub-pool, or null with the error text in errors
+ * (256 bytes, emptied first; an empty select gives message 103). */
+KVEXPORT char* KVAPI rzSyntaxFromSQL(struct KVSTG_POOL* pool, struct KVSTG_SUBPOOL* sub, struct DBI_TRANSACTION* t,
+                                     const char* select, const void* arguments, const char* style, char* errors);
+/* Frees a text of rzSyntaxFromDesc or rzSyntaxFromSQL: what the pool
+ * answers. */
 KVEXPORT int32_t KVAPI rzSyntaxFree(struct KVSTG_POOL* pool, char* syntax);
+/* Runs the crosstab definition dialog of a crosstab control: nonzero when
+ * it was completed, 0 when the control is no crosstab or the dialog was
+ * left. */
+KVEXPORT int32_t KVAPI rzCrosstabDLG(HWND window);
 /* A new text of the statement in the pool with every retrieval-argument
  * reference replaced by a default value of its declared type, or null;
  * *unused the declaration the text does not use (-1 none, -2 an
@@ -279,9 +291,9 @@ KVEXPORT int32_t KVAPI rzSetEventFlags(HWND window, uint32_t first, uint32_t sec
 KVEXPORT int16_t KVAPI rzSetRC(HWND window, uint32_t code);
 /* The 32-bit argument words of the notification being handled, or null. */
 KVEXPORT uint32_t* KVAPI rzGetNotifyArgs(HWND window);
-/* The text of the message notification being handled, owned by the
- * control: an empty text when none is pending; null for a window without
- * an instance. */
+/* The text of the message the control is telling its host about, owned
+ * by the control; "" when there is none; null when the window holds no
+ * control. */
 KVEXPORT const char* KVAPI rzGetMessageText(HWND window);
 /* The band, or the object, under the mouse pointer and its row as "name",
  * a tab and the row, into 256 bytes (at most 255 and a zero, never cut

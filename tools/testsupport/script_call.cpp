@@ -5,7 +5,9 @@
 #include "core/api/obref.h"
 #include "core/api/obthis.h"
 #include "core/api/otarglist.h"
+#include "core/api/rtsql.h"
 #include "core/api/rtvmstate.h"
+#include "core/api/otvalue.h"
 #include "kvplat_base.h"
 #include "kvsysclass.h"
 
@@ -37,6 +39,27 @@ OT_DATA_NODE ScriptCall::stringv(const char* text, bool null) {
   return OT_DATA_NODE{(uint32_t)(uintptr_t)ob_dup_string_in_pool(ctx_, text, nullptr),
                       (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? OT_FLAG_NULL : 0)), OT_STRING};
 }
+
+OT_DATA_NODE ScriptCall::refv(OT_DATA_NODE* variable, bool null) {
+  OT_REFPAK* packet = ot_build_simple_refpak(ctx_, variable, OB_NO_GROUP);
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)packet,
+                      (uint16_t)((variable->flags & ~OT_FLAG_NULL) | OT_PASS_REFPAK | (null ? OT_FLAG_NULL : 0)),
+                      variable->type};
+}
+
+OT_DATA_NODE ScriptCall::objectv(OB_OBJECT* object) {
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)object, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (object ? 0 : OT_FLAG_NULL)),
+                      (uint16_t)KV_SYSCLASS_ROWSCRIBERCHILD};
+}
+
+OB_OBJECT* ScriptCall::transaction(DBI_TRANSACTION* block) {
+  OB_OBJECT* object = nullptr;
+  ob_instantiate_system_object(ctx_, KV_SYSCLASS_TRANSACTION, &object);
+  if (object && block) rtdb_set_transaction(ctx_, object, block, 1);
+  return object;
+}
+
+void ScriptCall::detach(OB_OBJECT* transaction) { rtdb_set_transaction(ctx_, transaction, nullptr, 0); }
 
 ScriptResult ScriptCall::call(int32_t(KVAPI* method)(obThis*, uint32_t), OB_OBJECT* object,
                               std::vector<OT_DATA_NODE> args) {

@@ -13,6 +13,8 @@
 #include "kvobinst.h"
 #include "windows.h"
 
+struct DBI_TRANSACTION;
+
 namespace rztest {
 
 // What a method left: its return code, its result item (the string result's
@@ -38,6 +40,16 @@ class ScriptCall {
   static OT_DATA_NODE longv(int32_t value, bool null = false);
   static OT_DATA_NODE intv(int16_t value, bool null = false);
   OT_DATA_NODE stringv(const char* text, bool null = false);
+  // A by-reference argument that leads to the variable (a NULL one when
+  // null is set); the method writes through it into the variable.
+  OT_DATA_NODE refv(OT_DATA_NODE* variable, bool null = false);
+  // A variable holding the object (null: holding none).
+  static OT_DATA_NODE objectv(OB_OBJECT* object);
+  // A new transaction object; with a block, connected to it as a
+  // connection handed in from outside (the caller disconnects the block).
+  OB_OBJECT* transaction(DBI_TRANSACTION* block);
+  // Takes the connection of such a transaction object back.
+  void detach(OB_OBJECT* transaction);
   // Calls the method on the object with the arguments.
   ScriptResult call(int32_t(KVAPI* method)(struct obThis*, uint32_t), OB_OBJECT* object,
                     std::vector<OT_DATA_NODE> args);

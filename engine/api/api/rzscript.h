@@ -50,6 +50,41 @@ RZ_SCRIPT_METHOD(SetSQLSelect);
 RZ_SCRIPT_METHOD(SetTabOrder);
 RZ_SCRIPT_METHOD(Sort);
 
+// The methods on the in-place edit of the cell being edited.
+RZ_SCRIPT_METHOD(CanUndo);
+RZ_SCRIPT_METHOD(Clear);
+RZ_SCRIPT_METHOD(Copy);
+RZ_SCRIPT_METHOD(Cut);
+RZ_SCRIPT_METHOD(LineCount);
+RZ_SCRIPT_METHOD(Paste);
+RZ_SCRIPT_METHOD(Position);
+RZ_SCRIPT_METHOD(ReplaceText);
+RZ_SCRIPT_METHOD(Scroll);
+RZ_SCRIPT_METHOD(SelectText);
+RZ_SCRIPT_METHOD(SelectedLength);
+RZ_SCRIPT_METHOD(SelectedLine);
+RZ_SCRIPT_METHOD(SelectedStart);
+RZ_SCRIPT_METHOD(SelectedText);
+RZ_SCRIPT_METHOD(TextLine);
+RZ_SCRIPT_METHOD(Undo);
+
+// The methods that ask a control about itself or change its design, and
+// the transaction's syntax from a select.
+RZ_SCRIPT_METHOD(CrosstabDialog);
+RZ_SCRIPT_METHOD(Find);
+RZ_SCRIPT_METHOD(FindGroupChange);
+RZ_SCRIPT_METHOD(FindRequired);
+RZ_SCRIPT_METHOD(GetBandAtPointer);
+RZ_SCRIPT_METHOD(GetChild);
+RZ_SCRIPT_METHOD(GetMessageText);
+RZ_SCRIPT_METHOD(GetObjectAtPointer);
+RZ_SCRIPT_METHOD(GroupCalc);
+RZ_SCRIPT_METHOD(Modify);
+RZ_SCRIPT_METHOD(OleActivate);
+RZ_SCRIPT_METHOD(SetDetailHeight);
+RZ_SCRIPT_METHOD(SetPosition);
+RZ_SCRIPT_METHOD(SyntaxFromSQL);
+
 #ifdef __cplusplus
 }
 #endif

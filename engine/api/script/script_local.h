@@ -84,4 +84,44 @@ const RzForwardRow* rzForwardRow(const char* name);
 // Runs the forwarding method of the row in the frame; answers 1.
 int32_t rzScriptForward(obThis* ctx, uint32_t argc, const RzForwardRow& row, const RzScriptWays& ways);
 
+// The methods on the in-place edit of the cell being edited.
+enum class RzEditMethod : uint8_t {
+  Clear,
+  Copy,
+  Cut,
+  Paste,
+  ReplaceText,
+  Scroll,
+  SelectText,
+  Undo,
+  CanUndo,
+  LineCount,
+  Position,
+  SelectedStart,
+  SelectedLength,
+  SelectedLine,
+  SelectedText,
+  TextLine,
+};
+
+// Runs the edit method in the frame: the control's edit control (asked of
+// the control through the ways) gets the method's messages; answers 1.
+int32_t rzScriptEdit(obThis* ctx, RzEditMethod method, const RzScriptWays& ways);
+
+// The next argument fetched as a long, a 16-bit integer, the raw 16 bits or
+// a text; its NULL flag is or-ed into *null.
+int32_t rzScriptLongArg(obThis* ctx, bool* null);
+int16_t rzScriptIntArg(obThis* ctx, bool* null);
+int32_t rzScriptRawArg(obThis* ctx, bool* null);
+const char* rzScriptTextArg(obThis* ctx, bool* null);
+// The next argument as a by-reference argument: its packet; *null is set
+// for a NULL argument or one that carries no packet.
+struct OT_REFPAK;
+OT_REFPAK* rzScriptRefArg(obThis* ctx, bool* null);
+
+// The methods that ask a control about itself or change its design.
+// The text under the mouse pointer: the band (which 1) or the object
+// (which 0) and its row; answers 1.
+int32_t rzScriptPointerText(obThis* ctx, uint32_t argc, int32_t which);
+
 #endif

@@ -30,3 +30,11 @@ extern "C" KVEXPORT int32_t KVAPI rzSetEventFlags(HWND window, uint32_t a, uint3
   in->event_flags[1] = b;
   return 0;
 }
+
+// The text of the message being told, or "" between messages; the control
+// keeps whichever it answers.
+extern "C" KVEXPORT const char* KVAPI rzGetMessageText(HWND window) {
+  RZ_INSTANCE* in = rzInstanceFromWindow(window);
+  if (!in) return nullptr;
+  return in->message_text ? in->message_text : "";
+}

@@ -75,6 +75,8 @@ RZROWS int rzRetrieveBindColumns(RZ_INSTANCE* instance, DBI_TRANSACTION* transac
  * and kept unique; the display store's transactions, arguments and select
  * text are shared. Null when no memory is left. */
 RZROWS RZ_ROW_STORE* rzXtabSourceColumns(RZ_INSTANCE* instance, DBI_TRANSACTION* transaction, int32_t tableCount);
+/* The column type (RZ_TYPE_*) a described result column is kept as. */
+RZROWS uint8_t rzDbColumnType(const DBI_COLUMN* described);
 
 /* Empties the buffers (message 1329) and redisplays the control. 1. */
 RZROWS int32_t rzReset(RZ_INSTANCE* instance);

@@ -10,23 +10,6 @@ namespace {
 
 constexpr LONG kNameBuckets = 61;
 
-uint8_t source_type(const DBI_COLUMN& d) {
-  if (d.colflags & DBI_COLFLAG_BLOB) return RZ_TYPE_BLOB;
-  switch (d.type) {
-    case DBI_TYPE_CHAR: case DBI_TYPE_VARCHAR: case DBI_TYPE_STRING: return RZ_TYPE_CHAR;
-    case DBI_TYPE_DOUBLE: case DBI_TYPE_BIT: return RZ_TYPE_NUMBER;
-    case DBI_TYPE_REAL: return RZ_TYPE_REAL;
-    case DBI_TYPE_LONG: case DBI_TYPE_INT: case DBI_TYPE_SMALLINT: case DBI_TYPE_LONG4: return RZ_TYPE_LONG;
-    case DBI_TYPE_UINT: case DBI_TYPE_ULONG: return RZ_TYPE_ULONG;
-    case DBI_TYPE_DECIMAL: case DBI_TYPE_MONEY: return RZ_TYPE_DECIMAL;
-    case DBI_TYPE_DATE: return RZ_TYPE_DATE;
-    case DBI_TYPE_TIME: return RZ_TYPE_TIME;
-    case DBI_TYPE_DATETIME: return RZ_TYPE_DATETIME;
-    case DBI_TYPE_TIMESTAMP: return RZ_TYPE_TIMESTAMP;
-    default: return RZ_TYPE_BLOB;
-  }
-}
-
 void* KVAPI column_name(void* item) { return static_cast<RZ_COLUMN*>(item)->name; }
 
 // The column's name from its description, kept unique among those given.
@@ -40,6 +23,23 @@ char* unique_name(RZ_INSTANCE* in, SH_HASH* names, const DBI_COLUMN& d, int32_t 
 }
 
 }  // namespace
+
+extern "C" uint8_t rzDbColumnType(const DBI_COLUMN* d) {
+  if (d->colflags & DBI_COLFLAG_BLOB) return RZ_TYPE_BLOB;
+  switch (d->type) {
+    case DBI_TYPE_CHAR: case DBI_TYPE_VARCHAR: case DBI_TYPE_STRING: return RZ_TYPE_CHAR;
+    case DBI_TYPE_DOUBLE: case DBI_TYPE_BIT: return RZ_TYPE_NUMBER;
+    case DBI_TYPE_REAL: return RZ_TYPE_REAL;
+    case DBI_TYPE_LONG: case DBI_TYPE_INT: case DBI_TYPE_SMALLINT: case DBI_TYPE_LONG4: return RZ_TYPE_LONG;
+    case DBI_TYPE_UINT: case DBI_TYPE_ULONG: return RZ_TYPE_ULONG;
+    case DBI_TYPE_DECIMAL: case DBI_TYPE_MONEY: return RZ_TYPE_DECIMAL;
+    case DBI_TYPE_DATE: return RZ_TYPE_DATE;
+    case DBI_TYPE_TIME: return RZ_TYPE_TIME;
+    case DBI_TYPE_DATETIME: return RZ_TYPE_DATETIME;
+    case DBI_TYPE_TIMESTAMP: return RZ_TYPE_TIMESTAMP;
+    default: return RZ_TYPE_BLOB;
+  }
+}
 
 extern "C" RZ_ROW_STORE* rzXtabSourceColumns(RZ_INSTANCE* in, DBI_TRANSACTION* t, int32_t tables) {
   const RZ_ROW_STORE* display = in->row_store;
@@ -66,7 +66,7 @@ extern "C" RZ_ROW_STORE* rzXtabSourceColumns(RZ_INSTANCE* in, DBI_TRANSACTION* t
     const auto& d = *static_cast<const DBI_COLUMN*>(n->item);
     RZ_COLUMN c{};
     c.number = i;
-    c.type = source_type(d);
+    c.type = rzDbColumnType(&d);
     if (c.type == RZ_TYPE_DECIMAL) c.precision = static_cast<uint8_t>(d.scale);
     c.length = d.length > 0 ? static_cast<int32_t>(d.length) - 1 : 0;
     c.dbName = d.name ? kvstg_strdup(in->pool, d.name, in->sub) : nullptr;

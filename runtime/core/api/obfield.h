@@ -10,6 +10,7 @@
 #include "obnarray.h"
 #include "obthis.h"
 #include "obtypes.h"
+#include "kvscriptrefs.h" /* the engine's view of these, held to them here */
 
 /* Flag words of the items the setters build. */
 #define OB_FLD_FLAGS_INT 0x0500u    /* 16-bit value inline */

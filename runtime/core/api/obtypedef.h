@@ -335,6 +335,10 @@ OBEXPORT struct OB_ROUTINE* OBAPI ob_fetch_routine(struct obThis* ctx, OB_CLASS_
 /* --- ancestry --- */
 OBEXPORT uint16_t OBAPI ob_get_ancestor_system_class(struct obThis* ctx, struct OB_GROUP** group,
                                                      uint16_t class_id);
+/* The id of the nearest system class among the class's ancestors (the
+ * class itself when it is one) in the low 16 bits; OB_NO_CLASS for a handle
+ * that names no class. */
+OBEXPORT uint32_t OBAPI ob_get_system_class(struct obThis* ctx, OB_CLASS_HNDL cls);
 OBEXPORT int OBAPI ob_is_an_ancestor(struct obThis* ctx, struct OB_GROUP* group, uint16_t class_id,
                                      struct OB_GROUP* cand_group, uint16_t candidate, int* status);
 OBEXPORT int OBAPI ob_is_an_ancestor_excl(struct obThis* ctx, struct OB_GROUP* group, uint16_t class_id,

@@ -17,6 +17,7 @@
 #include "obtypes.h"
 #include "otvalue.h"
 #include "kvscriptargs.h" /* the engine's view of these, held to them here */
+#include "kvscriptrefs.h" /* the engine's view of these, held to them here */
 
 struct SH_DEC;
 

@@ -23,6 +23,7 @@
 #include "obthis.h"
 #include "obtypes.h"
 #include "otvalue.h"
+#include "kvscriptrefs.h" /* the engine's view of these, held to them here */
 
 struct SH_DEC;
 struct OB_NARRAY;

@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 #include "obtypes.h"
+#include "kvscriptrefs.h" /* the engine's view of the connection record, held to it here */
 
 #ifdef __cplusplus
 extern "C" {

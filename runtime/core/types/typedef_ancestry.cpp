@@ -132,6 +132,14 @@ OBEXPORT const char* OBAPI ob_get_obinst_class_name(obThis* ctx, OB_OBJECT* inst
   return OB_HNDL_CLASS(cls) != OB_NO_CLASS ? ob_class_name(ctx, cls) : nullptr;
 }
 
+OBEXPORT uint32_t OBAPI ob_get_system_class(obThis* ctx, OB_CLASS_HNDL cls) {
+  const uint16_t id = OB_HNDL_CLASS(cls);
+  if (id == OB_NO_CLASS) return OB_NO_CLASS;
+  OB_GROUP* group =
+      OB_CLASS_KIND(id) == OB_KIND_SYSTEM ? ctx->system_group : ob_group_data_srch(ctx, OB_HNDL_GROUP(cls));
+  return group ? ob_get_ancestor_system_class(ctx, &group, id) : (uint32_t)OB_NO_CLASS;
+}
+
 OBEXPORT uint32_t OBAPI ob_get_obinst_system_class(obThis* ctx, OB_OBJECT* inst) {
   OB_GROUP* group = nullptr;
   const uint16_t id = inst ? ob_get_obinst_class_id(ctx, inst, &group) : (uint16_t)OB_NO_CLASS;

@@ -147,6 +147,24 @@ TEST_F(Ancestry, SystemAncestorAndSecondaryClassSearch) {
   EXPECT_EQ(ob_match_sec_class_ancestry(ctx_, &g, w_, a_, w_), OB_NO_CLASS);
 }
 
+// By class handle: the nearest system class among the ancestors, the
+// class itself when it is one, none for a chain without one or a handle
+// that names nothing.
+TEST_F(Ancestry, SystemClassOfAClassHandle) {
+  const struct {
+    OB_CLASS_HNDL cls;
+    uint32_t expected;
+  } cases[] = {
+      {OB_HNDL(a_->group_id, w_), sys_win_},
+      {OB_HNDL(sys_->group_id, sys_win_), sys_win_},
+      {OB_HNDL(a_->group_id, leaf_), OB_NO_CLASS},
+      {OB_HNDL(b_->group_id, u_b_), OB_NO_CLASS},
+      {OB_HNDL(a_->group_id, OB_NO_CLASS), OB_NO_CLASS},
+      {OB_HNDL(0x7FF0, w_), OB_NO_CLASS},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ob_get_system_class(ctx_, c.cls), c.expected) << std::hex << c.cls;
+}
+
 TEST_F(Ancestry, OutdatedAncestry) {
   a_->mod_time = 1000;
   b_->build_time = 2000;

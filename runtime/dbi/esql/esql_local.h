@@ -53,15 +53,14 @@ struct Cursor {
   Cursor* next;
 };
 
-// A connected transaction object.
-struct Connection {
+// A connected transaction object; its object and block come first, where
+// the layers beside the runtime read them.
+struct Connection : RTDB_CONNECTION {
   int32_t autocommit;
   int32_t positioned;          // answer to 95: WHERE CURRENT OF supported
   int32_t info86;              // answer to 86
   int32_t positioned_conn;     // answer to 112: positioned statements on the cursor's block
   char blank[2];               // " ": the text of a PREPARE given none
-  OB_OBJECT* trans;            // the key
-  DBI_TRANSACTION* block;
   Cursor* cursors;
   int32_t late_describe;       // answer to 157
   int32_t describe_after_prepare;  // answer to 175
