@@ -38,6 +38,20 @@ class ScriptCall {
   static OT_DATA_NODE longv(int32_t value, bool null = false);
   static OT_DATA_NODE intv(int16_t value, bool null = false);
   OT_DATA_NODE stringv(const char* text, bool null = false);
+  // A double, and a date, time or datetime (type OT_DATE, OT_TIME,
+  // OT_DATETIME) of the 12-byte record, copied into the session's pool.
+  OT_DATA_NODE doublev(double value, bool null = false);
+  OT_DATA_NODE timev(uint16_t type, const void* record, bool null = false);
+  // An array argument of the element type holding copies of the elements'
+  // values (OT_ANY: each element keeps its own type): bounded from 1, or
+  // unbounded. The method that takes it frees it.
+  OT_DATA_NODE arrayv(uint16_t type, const std::vector<OT_DATA_NODE>& elements, bool bounded = true,
+                      bool null = false);
+  // A new data store object, which has no window; an object argument.
+  OB_OBJECT* datastore();
+  static OT_DATA_NODE objectv(OB_OBJECT* object, uint16_t class_id, bool null = false);
+  // The bytes in use in the session's pool.
+  uint32_t pool_bytes() const;
   // Calls the method on the object with the arguments.
   ScriptResult call(int32_t(KVAPI* method)(struct obThis*, uint32_t), OB_OBJECT* object,
                     std::vector<OT_DATA_NODE> args);
