@@ -1,6 +1,8 @@
-// Import and SaveAs through the exported methods on a control with rows:
-// a script's text lands in the control's rows, within its range, and the
-// saved file holds them (read back by Python's csv reader).
+// Retrieve, Import and SaveAs through the exported methods on a control
+// with rows: retrieval arguments, a list among them, select the rows Python
+// finds in the database; a script's text lands in the control's rows,
+// within its range, and the saved file holds them (read back by Python's
+// csv reader).
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -9,9 +11,12 @@
 
 #include "api/api/rzscript.h"
 #include "command_output.h"
+#include "kvdbi.h"
+#include "kvstg.h"
 #include "rows_fixture.h"
 #include "script_call.h"
 #include "script_functions.h"
+#include "sqlite_file.h"
 #include "state_dir.h"
 
 namespace {
@@ -57,6 +62,52 @@ TEST(RowsLiveMethods, AnImportedTextIsSavedAsTheControlsRows) {
   r = call.call(RZ_ImportString, child, {call.stringv("q\t1\r\n"), ScriptCall::longv(5)});
   EXPECT_LE(static_cast<int32_t>(r.item.value), 0);
   EXPECT_EQ(control.Texts().size(), 3u);
+}
+
+TEST(RowsLiveMethods, RetrievalArgumentsAndAListSelectTheRows) {
+  kvtest::SqliteFile db("retrieve.db");
+  ASSERT_EQ(db.python("c.execute('create table emp (id integer primary key, name text)')\n"
+                      "c.executemany('insert into emp values (?, ?)', [(1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')])\n"
+                      "c.commit()"),
+            "");
+  const std::string query = "SELECT id, name FROM emp WHERE id >= :lo AND name IN (:names) ORDER BY id";
+  rowstest::Control control(
+      rowstest::Source("column=(type=number name=id dbname=\"id\") column=(type=char(10) name=name dbname=\"name\")",
+                       "", "", "retrieve=\"" + query + "\" arguments=((\"lo\", number), (\"names\", stringlist))"));
+  ASSERT_NE(control.window, nullptr);
+  KVSTG_POOL* pool = kvstg_begin(0);
+  DBI_TRANSACTION* transaction = nullptr;
+  DBI_LogIn(pool, "SQLite", "", "", "", "", &transaction);
+  ASSERT_NE(transaction, nullptr);
+  DBI_Connect(transaction, db.path().c_str(), "", "", nullptr);
+  ASSERT_EQ(+transaction->error, 0) << transaction->message;
+  control.in()->row_store->transaction = transaction;
+
+  rztest::ScriptFunctions session(KV_SCRIPT_FUNCTIONS);
+  ASSERT_NE(session.ctx(), nullptr);
+  ScriptCall call(session.ctx());
+  OB_OBJECT* child = call.child(control.window);
+  ASSERT_NE(child, nullptr);
+  rztest::ScriptResult r = call.call(
+      RZ_Retrieve, child,
+      {ScriptCall::longv(2), call.arrayv(OT_STRING, {call.stringv("a"), call.stringv("c"), call.stringv("d")})});
+  EXPECT_EQ(r.error, 0);
+  EXPECT_EQ(static_cast<int32_t>(r.item.value), 2);
+  EXPECT_EQ(control.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"c", "d"}));
+  EXPECT_EQ(db.python("print([r[1] for r in c.execute(\"select id, name from emp where id >= 2 and name in "
+                      "('a', 'c', 'd') order by id\")])"),
+            "['c', 'd']\n");
+
+  // A list of mixed kinds ends the call before the control sees it: the
+  // rows stay.
+  r = call.call(RZ_Retrieve, child,
+                {ScriptCall::longv(1), call.arrayv(OT_ANY, {call.stringv("a"), ScriptCall::longv(3)})});
+  EXPECT_EQ(static_cast<int32_t>(r.item.value), -1);
+  EXPECT_EQ(control.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"c", "d"}));
+
+  control.in()->row_store->transaction = nullptr;
+  DBI_Disconnect(transaction);
+  kvstg_end(pool);
 }
 
 }  // namespace
