@@ -238,14 +238,14 @@ TEST_F(ParametersTest, TheImportRecordCarriesTheSourceAndTheRange) {
     EXPECT_EQ(heard[0].wparam, 0u);
     ASSERT_TRUE(heard[0].has_request);
     const RZ_IMPORT_REQUEST& q = heard[0].request;
-    EXPECT_EQ(q.kind, c.kind);
+    EXPECT_EQ(+q.kind, c.kind);
     EXPECT_EQ(q.source == nullptr, c.kind == 1);
     EXPECT_EQ(heard[0].source, c.source);
-    EXPECT_EQ(q.firstRow, c.first_row);
-    EXPECT_EQ(q.lastRow, c.last_row);
-    EXPECT_EQ(q.firstColumn, c.first_column);
-    EXPECT_EQ(q.lastColumn, c.last_column);
-    EXPECT_EQ(q.firstTarget, c.first_target);
+    EXPECT_EQ(+q.firstRow, c.first_row);
+    EXPECT_EQ(+q.lastRow, c.last_row);
+    EXPECT_EQ(+q.firstColumn, c.first_column);
+    EXPECT_EQ(+q.lastColumn, c.last_column);
+    EXPECT_EQ(+q.firstTarget, c.first_target);
     EXPECT_EQ(uint16_t(r.item.type), kLong);
     EXPECT_EQ(uint16_t(r.item.flags), 0x1D00);
     EXPECT_EQ(static_cast<int32_t>(r.item.value), 12);
@@ -274,7 +274,7 @@ TEST_F(ParametersTest, TheRangesColumnNameGoesBackAndAnUnknownOneIsARuntimeError
   const uint32_t before = call_->pool_bytes();
   ScriptResult r = run(import_string, args);
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_EQ(heard[0].request.firstColumn, 3);
+  EXPECT_EQ(+heard[0].request.firstColumn, 3);
   EXPECT_LT(call_->pool_bytes(), before);
 
   r = run(import_string, {call_->stringv("a"), ScriptCall::longv(1), ScriptCall::longv(2), call_->stringv("pric")});

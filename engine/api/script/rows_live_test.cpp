@@ -75,13 +75,24 @@ TEST(RowsLiveMethods, RetrievalArgumentsAndAListSelectTheRows) {
       rowstest::Source("column=(type=number name=id dbname=\"id\") column=(type=char(10) name=name dbname=\"name\")",
                        "", "", "retrieve=\"" + query + "\" arguments=((\"lo\", number), (\"names\", stringlist))"));
   ASSERT_NE(control.window, nullptr);
-  KVSTG_POOL* pool = kvstg_begin(0);
-  DBI_TRANSACTION* transaction = nullptr;
-  DBI_LogIn(pool, "SQLite", "", "", "", "", &transaction);
+  // The connection, given up on every way out of the test.
+  struct Connection {
+    KVSTG_POOL* pool = kvstg_begin(0);
+    DBI_TRANSACTION* transaction = nullptr;
+    RZ_ROW_STORE* store = nullptr;
+    ~Connection() {
+      if (store) store->transaction = nullptr;
+      if (transaction) DBI_Disconnect(transaction);
+      kvstg_end(pool);
+    }
+  } connection;
+  DBI_LogIn(connection.pool, "SQLite", "", "", "", "", &connection.transaction);
+  DBI_TRANSACTION* transaction = connection.transaction;
   ASSERT_NE(transaction, nullptr);
   DBI_Connect(transaction, db.path().c_str(), "", "", nullptr);
   ASSERT_EQ(+transaction->error, 0) << transaction->message;
-  control.in()->row_store->transaction = transaction;
+  connection.store = control.store();
+  connection.store->transaction = transaction;
 
   rztest::ScriptFunctions session(KV_SCRIPT_FUNCTIONS);
   ASSERT_NE(session.ctx(), nullptr);
@@ -105,9 +116,6 @@ TEST(RowsLiveMethods, RetrievalArgumentsAndAListSelectTheRows) {
   EXPECT_EQ(static_cast<int32_t>(r.item.value), -1);
   EXPECT_EQ(control.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"c", "d"}));
 
-  control.in()->row_store->transaction = nullptr;
-  DBI_Disconnect(transaction);
-  kvstg_end(pool);
 }
 
 }  // namespace
