@@ -17,10 +17,9 @@ namespace {
 
 // The kinds of an entry: the column types a retrieval argument can have.
 constexpr uint8_t kNoValue = 0, kString = 1, kNumber = 2, kDateTime = 3, kDate = 4, kTime = 5;
-// The list count of an entry holding one value. The control's readers take
-// the count as signed 16 bits, so a list holds at most 32,767 elements.
+// The list count of an entry holding one value; a list holds fewer.
 constexpr uint16_t kSingleValue = 0xFFFF;
-constexpr int64_t kMostElements = 0x7FFF;
+constexpr int64_t kMostElements = kSingleValue - 1;
 // The type of an array whose elements carry their own types.
 constexpr uint16_t kAnyType = OT_ANY;
 // The virtual-table ids of the retrieverow event: a data store's, every
@@ -130,7 +129,8 @@ void free_args(obThis* ctx, RZ_RETRIEVE_ARGS* args, int16_t entries) {
     RZ_RETRIEVE_ARG& e = args->entry[i];
     if (e.listCount != static_cast<int16_t>(kSingleValue) && e.value) {
       void** list = static_cast<void**>(e.value);
-      for (int16_t k = 0; k < e.listCount; ++k) ob_free_memory(ctx, list[k]);
+      const uint16_t count = static_cast<uint16_t>(e.listCount);
+      for (uint16_t k = 0; k < count; ++k) ob_free_memory(ctx, list[k]);
     }
     ob_free_memory(ctx, e.value);
   }

@@ -230,8 +230,7 @@ TEST_F(RetrieveTest, ArraysTheRecordCannotHoldEndTheCallWithoutAMessage) {
   const Case cases[] = {
       {"any of a number and a string", call_->arrayv(OT_ANY, {ScriptCall::longv(1), call_->stringv("x")}), false},
       {"any of a string and a number", call_->arrayv(OT_ANY, {call_->stringv("x"), ScriptCall::longv(2)}), false},
-      {"the most elements a list holds", call_->arrayv(OT_LONG, longs(0, 32767)), true},
-      {"one element more", call_->arrayv(OT_LONG, longs(0, 32768)), false},
+      {"the most elements a list holds", call_->arrayv(OT_LONG, longs(0, 65534)), true},
       {"65,535 elements", call_->arrayv(OT_LONG, longs(0, 65535)), false},
       {"70,000 elements, unbounded", call_->arrayv(OT_LONG, longs(0, 70000), false), false},
   };
@@ -245,8 +244,9 @@ TEST_F(RetrieveTest, ArraysTheRecordCannotHoldEndTheCallWithoutAMessage) {
     EXPECT_EQ(uint16_t(r.item.flags), 0x1D00);
     if (c.sent) {
       ASSERT_EQ(heard[0].entries.size(), 2u);
-      EXPECT_EQ(heard[0].entries[0].list, 32767);
-      EXPECT_EQ(heard[0].entries[0].values.back(), "n:32766.000000");
+      EXPECT_EQ(heard[0].entries[0].list, 65534);
+      EXPECT_EQ(heard[0].entries[0].values.size(), 65534u);
+      EXPECT_EQ(heard[0].entries[0].values.back(), "n:65533.000000");
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "api/api/rzscript.h"
 #include "command_output.h"
@@ -109,13 +110,21 @@ TEST(RowsLiveMethods, RetrievalArgumentsAndAListSelectTheRows) {
                       "('a', 'c', 'd') order by id\")])"),
             "['c', 'd']\n");
 
+  // A list beyond the signed 16-bit range: 40,000 names, two of them in
+  // the table.
+  std::vector<OT_DATA_NODE> names;
+  for (int i = 0; i < 40000; ++i)
+    names.push_back(call.stringv(i == 17 ? "b" : i == 39999 ? "d" : ("n" + std::to_string(i)).c_str()));
+  r = call.call(RZ_Retrieve, child, {ScriptCall::longv(1), call.arrayv(OT_STRING, names)});
+  EXPECT_EQ(static_cast<int32_t>(r.item.value), 2);
+  EXPECT_EQ(control.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"b", "d"}));
+
   // A list of mixed kinds ends the call before the control sees it: the
   // rows stay.
   r = call.call(RZ_Retrieve, child,
                 {ScriptCall::longv(1), call.arrayv(OT_ANY, {call.stringv("a"), ScriptCall::longv(3)})});
   EXPECT_EQ(static_cast<int32_t>(r.item.value), -1);
-  EXPECT_EQ(control.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"c", "d"}));
-
+  EXPECT_EQ(control.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"b", "d"}));
 }
 
 }  // namespace
