@@ -54,7 +54,9 @@ int32_t KVAPI save_as(obThis* ctx, uint32_t argc) { return rzScriptSaveAs(ctx, a
 int32_t KVAPI import_clipboard(obThis* ctx, uint32_t argc) {
   return rzScriptImport(ctx, argc, RzImportFrom::Clipboard, kRecording);
 }
-int32_t KVAPI import_file(obThis* ctx, uint32_t argc) { return rzScriptImport(ctx, argc, RzImportFrom::File, kRecording); }
+int32_t KVAPI import_file(obThis* ctx, uint32_t argc) {
+  return rzScriptImport(ctx, argc, RzImportFrom::File, kRecording);
+}
 int32_t KVAPI import_string(obThis* ctx, uint32_t argc) {
   return rzScriptImport(ctx, argc, RzImportFrom::String, kRecording);
 }
