@@ -25,6 +25,40 @@ KVEXPORT void* KVAPI ot_get_valptr_arg(struct obThis* ctx, int32_t* null);
 /* The item converted to a 16-bit integer. */
 KVEXPORT int16_t KVAPI ot_convert_to_int(struct obThis* ctx, OT_DATA_NODE* item);
 
+/* Values beyond the plain arguments: array arguments, the class of an
+ * object argument, blocks of the session's pool. */
+/* The item converted to a double; the item's data is freed after. */
+KVEXPORT double KVAPI ot_convert_to_double(struct obThis* ctx, OT_DATA_NODE* item);
+/* The description of an array value item: the array, its dimension count and
+ * per dimension its bounds (an unbounded array: one dimension from 1 to its
+ * element count). A block of the session's pool, freed with ob_free_memory;
+ * 0 for an item that holds no array. */
+struct OB_NARRAY;
+typedef struct OB_ARRAY_INFO_DIM {
+  int32_t upper;
+  int32_t lower;
+} OB_ARRAY_INFO_DIM;
+typedef struct OB_ARRAY_INFO {
+  struct OB_NARRAY* array;
+  uint32_t dim_count;
+  OB_ARRAY_INFO_DIM dims[1];
+} OB_ARRAY_INFO;
+KVEXPORT OB_ARRAY_INFO* KVAPI ob_get_array_info(struct obThis* ctx, const OT_DATA_NODE* item);
+/* The element of that one-based linear index; null for 0. */
+KVEXPORT OT_DATA_NODE* KVAPI ob_array_item(struct obThis* ctx, struct OB_NARRAY* array, uint32_t index);
+/* Frees the array the value word holds with its elements' data and clears
+ * the word; 1. */
+KVEXPORT int KVAPI ot_free_array(struct obThis* ctx, uint32_t* value_word);
+/* The id of the system class the instance's class descends from in the low
+ * 16 bits; the instance's class handle; the routine of a virtual-table slot
+ * of a class, 0xFFFF for none. */
+KVEXPORT uint32_t KVAPI ob_get_obinst_system_class(struct obThis* ctx, OB_OBJECT* inst);
+KVEXPORT uint32_t KVAPI ob_get_obinst_class_hndl(struct obThis* ctx, OB_OBJECT* inst);
+KVEXPORT uint16_t KVAPI ob_get_routid_from_vtable_id(struct obThis* ctx, uint32_t cls, uint16_t slot);
+/* A block of the session's pool (a null block: a new one), and its release. */
+KVEXPORT void* KVAPI ob_realloc_in_pool(struct obThis* ctx, void* block, uint32_t length, struct KVSTG_SUBPOOL* sub);
+KVEXPORT void KVAPI ob_free_memory(struct obThis* ctx, void* block);
+
 /* Copies the item into the call's result; heap data becomes the result's. */
 KVEXPORT void KVAPI ot_set_return_val(struct obThis* ctx, const OT_DATA_NODE* item);
 

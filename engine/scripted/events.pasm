@@ -3,9 +3,11 @@
 ; (kv_rz_clicked), and rowfocuschanging, which reports its rows
 ; (kv_rz_rowfocuschanging) and answers 1 so that the row stays; dw_2
 ; implements only retrieverow. Both show the library entry "d_emp.rzo".
-; The window's open event has the test retrieve the rows and plan the
-; clicks (kv_rz_begin); its close event has it report the current rows and
-; the notifications the window received (kv_rz_end).
+; The window's open event has the test attach the connections and plan
+; the clicks (kv_rz_begin), then retrieves each control's rows through its
+; retrieve method and reports the answers (kv_rz_retrieved); its close event
+; has the test report the current rows and the notifications the window
+; received (kv_rz_end).
 group "rzevents.kvl" "a_events.apl"
 global message message
 global error error
@@ -63,8 +65,27 @@ class w_main : window
   control dw_1, dw_2
   external function long lf_begin() library "kv_rzprobe.dll" alias "kv_rz_begin"
   external function long lf_end() library "kv_rzprobe.dll" alias "kv_rz_end"
+  external function long lf_retrieved(long al_control, long al_answer) library "kv_rzprobe.dll" alias "kv_rz_retrieved"
   event long open()
     eventcall w_main.lf_begin, 0, 0, 0
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    dotfunccall dw_1.retrieve@305, 0, 0
+    pop
+    push_const_long 1
+    push_result
+    eventcall w_main.lf_retrieved, 2, 0, 0
+    pop_pop
+    push_this
+    push_const_ref member w_main.dw_2
+    dot 0
+    dotfunccall dw_2.retrieve@305, 0, 0
+    pop
+    push_const_long 2
+    push_result
+    eventcall w_main.lf_retrieved, 2, 0, 0
+    pop_pop
     push_const_long 0
     return 1, 0
   end

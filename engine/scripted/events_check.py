@@ -7,6 +7,7 @@ the row and the object ("#3", "name"), its rowfocuschanging answers 1, so
 the current row (none after the retrieval) stays and no rowfocuschanged
 (0x800) follows. The second control's class
 has retrieverow and the first's has not: only the second is sent 0x302.
+The scripts retrieve the rows through the controls' retrieve method.
 
 usage: events_check.py <program>"""
 import os
@@ -53,7 +54,7 @@ def main():
         return [l[1:] for l in out if l and l[0] == word]
 
     expect = [
-        ("each control retrieves the three rows", lines("retrieve"), [["1", "3"], ["2", "3"]]),
+        ("each control's retrieve method retrieves the three rows", lines("retrieve"), [["1", "3"], ["2", "3"]]),
         ("retrieverow runs in the second control only, once a row", lines("retrieverow"),
          [["1"], ["2"], ["3"]]),
         ("clicked reads the row and the object", lines("clicked"), [["2", "#3"], ["3", "name"]]),

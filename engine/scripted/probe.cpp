@@ -5,8 +5,9 @@
 // the process then has; kv_rz_library writes the library the test names,
 // with one entry, and kv_rz_windows reports the engine windows alone.
 // The events test's window hands its controls to kv_rz_begin, which
-// retrieves their rows from the test's database and plans the clicks, and
-// to kv_rz_end, which reports what the window heard from them; its
+// attaches connections to the test's database and plans the clicks, has
+// its script's retrievals reported by kv_rz_retrieved, and hands the
+// controls to kv_rz_end, which reports what the window heard from them; its
 // controls' events report through kv_rz_clicked, kv_rz_rowfocuschanging
 // and kv_rz_retrieverow.
 #include <stdint.h>
@@ -107,7 +108,7 @@ LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wparam, LPARAM
 }
 
 // The control's own message numbers the events test sends.
-constexpr UINT kRetrieve = 1306, kGetRow = 1313;
+constexpr UINT kGetRow = 1313;
 
 }  // namespace
 
@@ -158,8 +159,7 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_windows() {
 
 // Attaches to each engine control, left to right, a connection to the
 // SQLite database KV_RZ_DB (the script methods that would do so are not
-// there yet) and retrieves its rows: one line "retrieve <control> <answer>"
-// each. The host window's notifications from then on are recorded. Then
+// there yet). The host window's notifications from then on are recorded. Then
 // the input script becomes one that clicks the first control at the client
 // points KV_RZ_CLICKS gives ("x,y x,y ...") and closes the window.
 extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_begin() {
@@ -186,10 +186,7 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_begin() {
       in->row_store->transaction = t;
     }
     g_heard.push_back(Heard{controls[i], {}, t});
-    const LRESULT answer = SendMessageA(controls[i], kRetrieve, 1, 0);
-    printf("retrieve %zu %d\n", i + 1, static_cast<int32_t>(answer));
   }
-  fflush(stdout);
   const char* clicks = getenv("KV_RZ_CLICKS");
   const char* root = getenv("KVROOT");
   if (!clicks || !root) return 0;
@@ -205,6 +202,13 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_begin() {
   fprintf(f, "close\n");
   fclose(f);
   setenv("KVPLAT_INPUT", path.c_str(), 1);
+  return 0;
+}
+
+// "retrieve <control> <the retrieve method's answer>".
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_retrieved(int32_t control, int32_t answer) {
+  printf("retrieve %d %d\n", control, answer);
+  fflush(stdout);
   return 0;
 }
 

@@ -2,6 +2,8 @@
 #include "script_call.h"
 
 #include "core/api/obfield.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 #include "core/api/obref.h"
 #include "core/api/obthis.h"
 #include "core/api/otarglist.h"
@@ -9,6 +11,7 @@
 #include "core/api/rtvmstate.h"
 #include "core/api/otvalue.h"
 #include "kvplat_base.h"
+#include "kvstg.h"
 #include "kvsysclass.h"
 
 namespace rztest {
@@ -47,11 +50,6 @@ OT_DATA_NODE ScriptCall::refv(OT_DATA_NODE* variable, bool null) {
                       variable->type};
 }
 
-OT_DATA_NODE ScriptCall::objectv(OB_OBJECT* object) {
-  return OT_DATA_NODE{(uint32_t)(uintptr_t)object, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (object ? 0 : OT_FLAG_NULL)),
-                      (uint16_t)KV_SYSCLASS_ROWSCRIBERCHILD};
-}
-
 OB_OBJECT* ScriptCall::transaction(DBI_TRANSACTION* block) {
   OB_OBJECT* object = nullptr;
   ob_instantiate_system_object(ctx_, KV_SYSCLASS_TRANSACTION, &object);
@@ -60,6 +58,55 @@ OB_OBJECT* ScriptCall::transaction(DBI_TRANSACTION* block) {
 }
 
 void ScriptCall::detach(OB_OBJECT* transaction) { rtdb_set_transaction(ctx_, transaction, nullptr, 0); }
+OT_DATA_NODE ScriptCall::doublev(double value, bool null) {
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)ob_dup_double(ctx_, &value),
+                      (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? OT_FLAG_NULL : 0)), OT_DOUBLE};
+}
+
+OT_DATA_NODE ScriptCall::timev(uint16_t type, const void* record, bool null) {
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)ob_dup_time(ctx_, record),
+                      (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? OT_FLAG_NULL : 0)), type};
+}
+
+OT_DATA_NODE ScriptCall::arrayv(uint16_t type, const std::vector<OT_DATA_NODE>& elements, bool bounded, bool null) {
+  const OB_CLASS_HNDL element = OB_HNDL(OB_NO_GROUP, type);
+  const uint32_t count = (uint32_t)elements.size();
+  OB_NARRAY* array = nullptr;
+  if (bounded) {
+    const OB_ARRAY_DIM dim{1, (int32_t)count};
+    array = ot_array_create_bounded(ctx_, count, element, 0, 1, &dim);
+  } else {
+    array = ot_array_create_unbounded(ctx_, element, 0);
+  }
+  if (!array) return OT_DATA_NODE{0, OT_FLAG_NULL, type};
+  for (uint32_t i = 0; i < count; ++i) {
+    OT_DATA_NODE* e = ot_array_index(ctx_, array, i);
+    if (!e) break;
+    ot_free_val_ptr(ctx_, e);
+    e->value = elements[i].value;
+    e->flags = elements[i].flags;
+    if (type == OT_ANY) e->type = elements[i].type;
+  }
+  const uint16_t flags = (uint16_t)((array->item_flags & ~0x1000u) | 0x2C00u | (null ? OT_FLAG_NULL : 0));
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)array, flags, type};
+}
+
+OB_OBJECT* ScriptCall::datastore() {
+  OB_OBJECT* object = nullptr;
+  ob_instantiate_system_object(ctx_, KV_SYSCLASS_DATASTORE, &object);
+  return object;
+}
+
+OT_DATA_NODE ScriptCall::objectv(OB_OBJECT* object, uint16_t class_id, bool null) {
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)object,
+                      (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null || !object ? OT_FLAG_NULL : 0)), class_id};
+}
+
+uint32_t ScriptCall::pool_bytes() const {
+  KVSTG_STAT stat{};
+  kvstg_stat(ctx_->pool, &stat);
+  return stat.bytes_in_use;
+}
 
 ScriptResult ScriptCall::call(int32_t(KVAPI* method)(obThis*, uint32_t), OB_OBJECT* object,
                               std::vector<OT_DATA_NODE> args) {

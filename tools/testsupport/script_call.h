@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kvobinst.h"
+#include "kvsysclass.h"
 #include "windows.h"
 
 struct DBI_TRANSACTION;
@@ -43,13 +44,28 @@ class ScriptCall {
   // A by-reference argument that leads to the variable (a NULL one when
   // null is set); the method writes through it into the variable.
   OT_DATA_NODE refv(OT_DATA_NODE* variable, bool null = false);
-  // A variable holding the object (null: holding none).
-  static OT_DATA_NODE objectv(OB_OBJECT* object);
   // A new transaction object; with a block, connected to it as a
   // connection handed in from outside (the caller disconnects the block).
   OB_OBJECT* transaction(DBI_TRANSACTION* block);
   // Takes the connection of such a transaction object back.
   void detach(OB_OBJECT* transaction);
+  // A double, and a date, time or datetime (type OT_DATE, OT_TIME,
+  // OT_DATETIME) of the 12-byte record, copied into the session's pool.
+  OT_DATA_NODE doublev(double value, bool null = false);
+  OT_DATA_NODE timev(uint16_t type, const void* record, bool null = false);
+  // An array argument of the element type holding copies of the elements'
+  // values (OT_ANY: each element keeps its own type): bounded from 1, or
+  // unbounded. The method that takes it frees it.
+  OT_DATA_NODE arrayv(uint16_t type, const std::vector<OT_DATA_NODE>& elements, bool bounded = true,
+                      bool null = false);
+  // A new data store object, which has no window; an object argument.
+  OB_OBJECT* datastore();
+  // A variable of the class holding the object (NULL when it holds none,
+  // or when null is set).
+  static OT_DATA_NODE objectv(OB_OBJECT* object, uint16_t class_id = KV_SYSCLASS_ROWSCRIBERCHILD,
+                              bool null = false);
+  // The bytes in use in the session's pool.
+  uint32_t pool_bytes() const;
   // Calls the method on the object with the arguments.
   ScriptResult call(int32_t(KVAPI* method)(struct obThis*, uint32_t), OB_OBJECT* object,
                     std::vector<OT_DATA_NODE> args);

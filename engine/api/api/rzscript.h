@@ -84,6 +84,16 @@ RZ_SCRIPT_METHOD(OleActivate);
 RZ_SCRIPT_METHOD(SetDetailHeight);
 RZ_SCRIPT_METHOD(SetPosition);
 RZ_SCRIPT_METHOD(SyntaxFromSQL);
+// The methods that start the control's long work: retrieval, update,
+// printing and its cancel, saving in an export format, the imports.
+RZ_SCRIPT_METHOD(ImportClipboard);
+RZ_SCRIPT_METHOD(ImportFile);
+RZ_SCRIPT_METHOD(ImportString);
+RZ_SCRIPT_METHOD(Print);
+RZ_SCRIPT_METHOD(PrintCancel);
+RZ_SCRIPT_METHOD(Retrieve);
+RZ_SCRIPT_METHOD(SaveAs);
+RZ_SCRIPT_METHOD(Update);
 
 #ifdef __cplusplus
 }

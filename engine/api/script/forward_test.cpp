@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "api/api/rzscript.h"
+#include "method_fixture.h"
 #include "script_call.h"
-#include "script_functions.h"
 #include "script_local.h"
 
 namespace {
@@ -65,26 +65,15 @@ int32_t KVAPI refusing(obThis* ctx, uint32_t) {
 
 constexpr uint16_t kInteger = 1, kLong = 2, kBoolean = 7, kString = 6, kBorder = 0x4004;
 
-class ForwardTest : public ::testing::Test {
+class ForwardTest : public rztest::MethodTest {
  protected:
-  static void SetUpTestSuite() { session_ = new rztest::ScriptFunctions(KV_SCRIPT_FUNCTIONS); }
-  static void TearDownTestSuite() { delete session_; }
   void SetUp() override {
-    ASSERT_NE(session_->ctx(), nullptr);
-    call_ = std::make_unique<ScriptCall>(session_->ctx());
-    window_ = CreateWindowExA(0, "static", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    bound_ = call_->child(window_);
-    unbound_ = call_->child(nullptr);
-    ASSERT_TRUE(bound_ && unbound_);
+    MethodTest::SetUp();
     heard.clear();
     freed.clear();
     answer = 0;
     stored_text = nullptr;
     lparam_is_text = false;
-  }
-  void TearDown() override {
-    session_->protect(0);
-    DestroyWindow(window_);
   }
   ScriptResult forward(const char* name, std::vector<OT_DATA_NODE> args, OB_OBJECT* object = nullptr) {
     current_row = rzForwardRow(name);
@@ -92,14 +81,7 @@ class ForwardTest : public ::testing::Test {
     if (!current_row) return {};
     return call_->call(recorded, object ? object : bound_, std::move(args));
   }
-
-  static rztest::ScriptFunctions* session_;
-  std::unique_ptr<ScriptCall> call_;
-  HWND window_ = nullptr;
-  OB_OBJECT* bound_ = nullptr;
-  OB_OBJECT* unbound_ = nullptr;
 };
-rztest::ScriptFunctions* ForwardTest::session_ = nullptr;
 
 TEST_F(ForwardTest, EachMethodSendsItsMessageAndMapsTheAnswer) {
   const OT_DATA_NODE row7 = ScriptCall::longv(7);

@@ -2,6 +2,7 @@
 // column argument and the result value.
 #include <string.h>
 
+#include "kvfunccall.h"
 #include "kvrzentries.h"
 #include "kvrzhandle.h"
 #include "script_local.h"
@@ -65,7 +66,7 @@ HWND rzScriptWindow(obThis* ctx, bool* null) {
   return FN_RZGetHandle(ctx, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value)));
 }
 
-int16_t rzScriptColumnArg(obThis* ctx, HWND window, bool* null, const RzScriptWays& ways) {
+int16_t rzScriptColumnArg(obThis* ctx, HWND window, bool* null, const RzScriptWays& ways, bool keep_text) {
   OT_DATA_NODE* arg = ot_get_next_evaled_arg(ctx);
   *null = !arg || (arg->flags & OT_FLAG_NULL) != 0;
   if (!window || *null) {
@@ -73,11 +74,9 @@ int16_t rzScriptColumnArg(obThis* ctx, HWND window, bool* null, const RzScriptWa
     return 0;
   }
   if (arg->type != OT_STRING) return ot_convert_to_int(ctx, arg);
-  // UNFINISHED: the import range reader gives a name's text back to the
-  // session's pool after the lookup; that waits on the import methods and on
-  // the runtime offering the engine the session's pool.
   const char* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(arg->value));
   const int16_t column = ways.column_number(window, name ? name : "");
+  if (!keep_text) ot_free_val_ptr(ctx, arg);
   if (column <= 0) {
     *null = true;
     rt_error(ctx, kColumnNotFound);

@@ -38,8 +38,9 @@ HWND rzScriptWindow(obThis* ctx, bool* null);
 
 // The next argument as a column: a number, or a name looked up in the window.
 // *null is set with no window, a NULL argument or a name that names no column
-// (which also raises error 20506). The argument's text stays the call's.
-int16_t rzScriptColumnArg(obThis* ctx, HWND window, bool* null, const RzScriptWays& ways);
+// (which also raises error 20506). The argument's text stays the call's, or
+// without keep_text goes back to the session's pool after the lookup.
+int16_t rzScriptColumnArg(obThis* ctx, HWND window, bool* null, const RzScriptWays& ways, bool keep_text = true);
 
 // What a forwarding method fetches, in order.
 enum class RzForwardArgs : uint8_t {
@@ -123,5 +124,15 @@ OT_REFPAK* rzScriptRefArg(obThis* ctx, bool* null);
 // The text under the mouse pointer: the band (which 1) or the object
 // (which 0) and its row; answers 1.
 int32_t rzScriptPointerText(obThis* ctx, uint32_t argc, int32_t which);
+// The methods that start the control's long work, each on the given ways:
+// retrieval with its arguments, update, printing and its cancel, saving in
+// an export format, and the three imports (what they import from).
+int32_t rzScriptRetrieve(obThis* ctx, uint32_t argc, const RzScriptWays& ways);
+int32_t rzScriptUpdate(obThis* ctx, uint32_t argc, const RzScriptWays& ways);
+int32_t rzScriptPrintMethod(obThis* ctx, uint32_t argc, const RzScriptWays& ways);
+int32_t rzScriptPrintCancelMethod(obThis* ctx, uint32_t argc, const RzScriptWays& ways);
+int32_t rzScriptSaveAs(obThis* ctx, uint32_t argc, const RzScriptWays& ways);
+enum class RzImportFrom : uint8_t { Clipboard = 1, String = 2, File = 3 };
+int32_t rzScriptImport(obThis* ctx, uint32_t argc, RzImportFrom from, const RzScriptWays& ways);
 
 #endif

@@ -32,8 +32,9 @@ typedef struct RZ_CUMSUM_ARRAY {
 /* A retrieval argument's type is one of the RZ_ARG_* codes of a
  * definition (rzcolumn.h). */
 /* One retrieval argument: its type, -1 for a single value or the number of
- * values of a list, and the value (text, double or SH_TIME; for a list an
- * array of list-count value pointers). */
+ * values of a list (read as unsigned 16 bits: up to 65,534), and the value
+ * (text, double or SH_TIME; for a list an array of list-count value
+ * pointers). */
 #pragma pack(push, 1)
 typedef struct RZ_RETRIEVE_ARG {
   uint8_t type;

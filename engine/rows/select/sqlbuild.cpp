@@ -19,6 +19,9 @@ namespace {
 constexpr char kReference = 0x01;
 constexpr int kParamNameRoom = 40;
 constexpr size_t kNumberRoom = 256;
+// The list count of an argument holding one value; a list's count is read
+// as unsigned 16 bits.
+constexpr int16_t kSingleValue = -1;
 
 // Whether the text (behind leading digits and blanks) calls a procedure.
 bool is_procedure_call(const char* text) {
@@ -86,9 +89,10 @@ struct Builder {
   }
 
   bool literal(const RZ_RETRIEVE_ARG& a) {
-    if (a.listCount < 0) return value_literal(a.type, a.value);
+    if (a.listCount == kSingleValue) return value_literal(a.type, a.value);
     void** values = static_cast<void**>(a.value);
-    for (int16_t i = 0; i < a.listCount; ++i) {
+    const uint16_t count = static_cast<uint16_t>(a.listCount);
+    for (uint16_t i = 0; i < count; ++i) {
       if (i) out += ',';
       if (!value_literal(a.type, values ? values[i] : nullptr)) return false;
     }
@@ -138,7 +142,7 @@ size_t from_offset(DBI_TRANSACTION* t, const char* text) {
 
 bool any_list(const RZ_RETRIEVE_ARGS* args) {
   for (int16_t i = 0; i < args->count; ++i)
-    if (args->entry[i].listCount >= 0) return true;
+    if (args->entry[i].listCount != kSingleValue) return true;
   return false;
 }
 
@@ -180,7 +184,7 @@ char* build_with_args(RZ_INSTANCE* in, const char* stored, const RZ_ARG_REF_LIST
     }
     const RZ_RETRIEVE_ARG& a = args->entry[def];
     const char* name = defs && def < defs->count ? defs->arg[def].name : nullptr;
-    if (list && i >= from && a.listCount < 0 && a.value) built = b.parameter(a, name, bindStyle, list);
+    if (list && i >= from && a.listCount == kSingleValue && a.value) built = b.parameter(a, name, bindStyle, list);
     else built = b.literal(a);
   }
   if (list && (!built || shlist_get_count(list) == 0)) {

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "kvscriptargs.h" /* the engine's view of these, held to them here */
 #include "kvstg.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -127,19 +128,7 @@ OBEXPORT OB_NARRAY* OBAPI ob_narray_duplicate(obThis* ctx, KVSTG_SUBPOOL* sub, O
 /* The product of the extents of a bounded array; 1 without dimensions. */
 OBEXPORT uint32_t OBAPI ob_narray_element_count(obThis* ctx, OB_NARRAY* array);
 
-/* The description of an array value item: the array, its dimension count and
- * per dimension its bounds (an unbounded array: one dimension from 1 to its
- * element count). A block of the session's pool, freed with ob_free_memory;
- * 0 for an item that holds no array. */
-typedef struct OB_ARRAY_INFO_DIM {
-  int32_t upper;
-  int32_t lower;
-} OB_ARRAY_INFO_DIM;
-typedef struct OB_ARRAY_INFO {
-  OB_NARRAY* array;
-  uint32_t dim_count;
-  OB_ARRAY_INFO_DIM dims[1];
-} OB_ARRAY_INFO;
+/* The description of an array value item: OB_ARRAY_INFO (kvscriptargs.h). */
 OBEXPORT OB_ARRAY_INFO* OBAPI ob_get_array_info(obThis* ctx, const OT_DATA_NODE* item);
 /* Store callback: calls the owning array's item callback for the item. */
 OBEXPORT int OBAPI ob_narray_item_init(obThis* ctx, OB_DYNARRAY* store, void* item);
