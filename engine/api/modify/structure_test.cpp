@@ -1,0 +1,237 @@
+// The structure commands of Modify on a live control: CREATE of objects and
+// table columns, DESTROY of objects and table columns, and the release of
+// what an object owns (shared fonts and statements stay for the others).
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "api/api/rzmodify.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzservices.h"
+#include "core/api/rzshapes.h"
+#include "kvrzentries.h"
+#include "rows_fixture.h"
+
+namespace {
+
+using rowstest::Control;
+
+const char kThreeColumns[] =
+    "column=(type=char(10) update=yes name=a dbname=\"a\") column=(type=number update=yes name=n dbname=\"n\") "
+    "column=(type=char(10) update=yes name=z dbname=\"z\")";
+
+std::string ThreeRows() { return "\"r1\", 1, \"z1\", \"r2\", 2, \"z2\", \"r3\", 3, \"z3\""; }
+
+// Two texts with one font (the compiler shares the set and its statements)
+// and two number columns with the default format (shared too).
+std::string Objects() {
+  return "text(band=detail text=\"A\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" font.face=\"Arial\" "
+         "font.height=\"-9\" name=t1)\r\n"
+         "text(band=detail text=\"B\" x=\"1\" y=\"12\" height=\"10\" width=\"20\" font.face=\"Arial\" "
+         "font.height=\"-9\" name=t2)\r\n"
+         "column(band=detail id=1 x=\"30\" y=\"1\" height=\"10\" width=\"20\" tabsequence=10 name=a)\r\n"
+         "column(band=detail id=2 x=\"60\" y=\"1\" height=\"10\" width=\"20\" tabsequence=20 name=n)\r\n"
+         "column(band=detail id=2 x=\"90\" y=\"1\" height=\"10\" width=\"20\" name=n_again)\r\n"
+         "column(band=detail id=3 x=\"120\" y=\"1\" height=\"10\" width=\"20\" tabsequence=30 name=z)\r\n";
+}
+
+std::string SyntaxMessage(int line, int column) {
+  return std::to_string(line) + rowstest::Cp932(" 行 カラム ") + std::to_string(column) +
+         rowstest::Cp932(": 不適切な構文です。");
+}
+
+class Structure : public ::testing::Test {
+ protected:
+  Control control_{rowstest::Source(kThreeColumns, ThreeRows(), Objects())};
+  HWND w() const { return control_.window; }
+  RZ_INSTANCE* in() const { return control_.in(); }
+  RZ_ROW_STORE* store() const { return control_.store(); }
+
+  // null, or the text rzModify answered.
+  std::string Run(const std::string& text) {
+    char* answer = rzModify(w(), text.c_str());
+    if (!answer) return "(null)";
+    std::string out = answer;
+    rzStgFree(w(), answer);
+    return out;
+  }
+  RZ_OBJECT* Named(const char* name) const { return rzObjectByName(in(), name, 127); }
+  // The names of the detail band's objects in band order, checked both ways.
+  std::vector<std::string> Detail() const {
+    std::vector<std::string> out;
+    const RZ_OBJECT* previous = nullptr;
+    for (const RZ_OBJECT* o = in()->detail_band->first_object; o; o = o->next) {
+      EXPECT_EQ(o->previous, previous);
+      previous = o;
+      out.push_back(o->name ? o->name : "-");
+    }
+    EXPECT_EQ(in()->detail_band->last_object, previous);
+    return out;
+  }
+  bool Depends(int32_t column, const RZ_OBJECT* object) {
+    for (const RZ_EXPR_LIST_NODE* n = *rzColumnDependents(in(), column); n; n = n->next)
+      if (n->object == object) return true;
+    return false;
+  }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(Structure, CreateThenDestroyLeavesNoObjectAndNoName) {
+  ASSERT_TRUE(w());
+  const int32_t named = in()->named_objects;
+  ASSERT_EQ(Run("create text(band=detail text=\"New\" x=\"5\" y=\"5\" height=\"10\" width=\"30\" "
+                "color=\"0~tif(n > 1, 255, 0)\" name=Added)"),
+            "(null)");
+  RZ_OBJECT* added = Named("added");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->kind, RZ_OBJ_TEXT);
+  EXPECT_EQ(added->band, in()->detail_band);
+  EXPECT_EQ(in()->named_objects, named + 1);
+  EXPECT_TRUE(Depends(2, added));
+  EXPECT_EQ(Detail(), (Names{"t1", "t2", "a", "n", "n_again", "z", "added"}));
+  ASSERT_EQ(Run("DESTROY Added"), "(null)");
+  EXPECT_EQ(Named("added"), nullptr);
+  EXPECT_EQ(shhash_search(in()->name_hash, "added"), nullptr);
+  EXPECT_FALSE(Depends(2, added));
+  EXPECT_EQ(in()->named_objects, named);
+  EXPECT_EQ(Detail(), (Names{"t1", "t2", "a", "n", "n_again", "z"}));
+  // Gone, the name names nothing: a second destroy fails where it stopped.
+  EXPECT_EQ(Run("destroy added"), SyntaxMessage(1, 13));
+}
+
+// A CREATE that lacks its closing bracket fails and keeps its object; a
+// word that is no entry kind, or no command, fails with nothing made.
+TEST_F(Structure, CreateFailures) {
+  ASSERT_TRUE(w());
+  const struct {
+    const char* text;
+    const char* kept;  // the object named "x" stays
+  } cases[] = {
+      {"create text(band=detail text=\"x\" x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=x", "x"},
+      {"create nothing(band=detail name=y)", nullptr},
+      {"create table(band=detail name=y)", nullptr},
+      {"create text band=detail name=y", nullptr},
+      {"create text(band=nowhere name=y)", nullptr},
+      {"build text(band=detail name=y)", nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    EXPECT_NE(Run(k.text).find(rowstest::Cp932("不適切な構文です")), std::string::npos);
+    EXPECT_EQ(Named("y"), nullptr);
+  }
+  ASSERT_NE(Named("x"), nullptr);
+  EXPECT_EQ(Named("x")->band, in()->detail_band);
+}
+
+// The only object of a band leaves it empty both ways; an object of
+// another band is unlinked from its neighbours.
+TEST_F(Structure, ReleaseUnlinksFromTheBand) {
+  ASSERT_TRUE(w());
+  ASSERT_EQ(Run("create rectangle(band=summary x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=box) "
+                "create line(band=detail x1=\"1\" y1=\"1\" x2=\"50\" y2=\"1\" name=rule)"),
+            "(null)");
+  ASSERT_EQ(in()->summary_band->first_object, Named("box"));
+  ASSERT_EQ(Run("destroy box destroy t2 destroy rule"), "(null)");
+  EXPECT_EQ(in()->summary_band->first_object, nullptr);
+  EXPECT_EQ(in()->summary_band->last_object, nullptr);
+  EXPECT_EQ(Detail(), (Names{"t1", "a", "n", "n_again", "z"}));
+}
+
+// The two texts share one font set, the two columns of n their default
+// format: releasing one leaves the other's whole (the sanitizer build reads
+// them after the release).
+TEST_F(Structure, SharedFontsAndFormatsSurviveDestroy) {
+  ASSERT_TRUE(w());
+  auto* t1 = reinterpret_cast<RZ_TEXT_OBJ*>(Named("t1"));
+  auto* t2 = reinterpret_cast<RZ_TEXT_OBJ*>(Named("t2"));
+  ASSERT_TRUE(t1 && t2);
+  ASSERT_EQ(t1->font, t2->font);
+  ASSERT_NE(t1->font->shared, 0);
+  auto* n1 = reinterpret_cast<RZ_COLUMN_OBJ*>(Named("n"));
+  auto* n2 = reinterpret_cast<RZ_COLUMN_OBJ*>(Named("n_again"));
+  ASSERT_TRUE(n1 && n2 && n1->format);
+  ASSERT_EQ(n1->format, n2->format);
+  ASSERT_EQ(Run("destroy t1 destroy n"), "(null)");
+  ASSERT_TRUE(t2->font->face && t2->font->face->source);
+  EXPECT_STREQ(t2->font->face->source, "Arial");
+  EXPECT_EQ(t2->font->face->kind, RZX_STMT_STR);
+  EXPECT_EQ(n2->format->kind, RZX_STMT_FORMAT);
+  EXPECT_NE(n2->format->source, nullptr);
+  // The descriptor forgets its own object; one whose object is another
+  // keeps it.
+  EXPECT_EQ(store()->column[2].displayObject, nullptr);
+  ASSERT_EQ(Run("create column(band=detail id=3 x=\"150\" y=\"1\" height=\"10\" width=\"20\" name=z_again)"),
+            "(null)");
+  ASSERT_EQ(Run("destroy z_again"), "(null)");
+  EXPECT_EQ(store()->column[3].displayObject, Named("z"));
+  // The other column of the table left the tab order with its object.
+  EXPECT_EQ(store()->tabOrderCount, 2);
+}
+
+// destroy column #2 twice: the second finds a destroyed column and does
+// nothing; column 3 keeps its number; a new table column takes slot 2.
+TEST_F(Structure, DestroyedColumnSlotIsReused) {
+  ASSERT_TRUE(w());
+  const int16_t cells = store()->cellCount;
+  ASSERT_EQ(Run("destroy column #2"), "(null)");
+  EXPECT_EQ(store()->column[2].name, nullptr);
+  EXPECT_EQ(Named("n"), nullptr);
+  EXPECT_EQ(Run("destroy column #2  destroy column #9  destroy column nothing"), "(null)");
+  EXPECT_EQ(store()->cellCount, cells);
+  EXPECT_STREQ(store()->column[3].name, "z");
+  EXPECT_EQ(rzGetColumnNumber(w(), "z"), 3);
+  EXPECT_EQ(control_.Texts(RZ_PRIMARY, 3), (rowstest::Texts{"z1", "z2", "z3"}));
+  EXPECT_EQ(control_.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"-", "-", "-"}));
+  ASSERT_EQ(Run("create tablecolumn(type=char(8) name=q dbname=\"q\")"), "(null)");
+  EXPECT_EQ(store()->cellCount, cells);
+  EXPECT_STREQ(store()->column[2].name, "q");
+  EXPECT_EQ(rzGetColumnNumber(w(), "q"), 2);
+  EXPECT_EQ(control_.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"-", "-", "-"}));
+  EXPECT_EQ(rzSetItemString(w(), 2, 2, "new"), 0);
+  EXPECT_EQ(control_.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"-", "new", "-"}));
+}
+
+// Without a destroyed slot the table grows by a column and every row by a
+// null item; a name already in the table adds nothing.
+TEST_F(Structure, NewTableColumnsGrowTheTable) {
+  ASSERT_TRUE(w());
+  const int16_t cells = store()->cellCount;
+  ASSERT_EQ(rzSetItemString(w(), 1, 1, "changed"), 0);
+  ASSERT_EQ(Run("create tablecolumn(type=number name=extra dbname=\"extra\" validation=\"extra > 0\")"), "(null)");
+  ASSERT_EQ(store()->cellCount, cells + 1);
+  EXPECT_STREQ(store()->column[cells].name, "extra");
+  EXPECT_NE(store()->column[cells].validation.statement, nullptr);
+  EXPECT_EQ(control_.Texts(RZ_PRIMARY, cells), (rowstest::Texts{"-", "-", "-"}));
+  EXPECT_EQ(control_.Texts(RZ_PRIMARY, 1), (rowstest::Texts{"changed", "r2", "r3"}));
+  EXPECT_EQ(control_.Texts(RZ_PRIMARY, 3), (rowstest::Texts{"z1", "z2", "z3"}));
+  const double value = 7.5;
+  EXPECT_EQ(rzSetItemDouble(w(), 3, cells, &value), 0);
+  double read = 0;
+  EXPECT_EQ(rzGetItemDouble(w(), 3, cells, &read, 0, 0), 0);
+  EXPECT_EQ(read, 7.5);
+  for (const char* bad : {"create tablecolumn(type=char(3) name=a dbname=\"a2\")",
+                          "create tablecolumn(type=char(3) dbname=\"noname\")", "create tablecolumn(type=char(3)",
+                          "create tablecolumn(name=untyped dbname=\"u\")"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_NE(Run(bad).find(rowstest::Cp932("不適切な構文です")), std::string::npos);
+    EXPECT_EQ(store()->cellCount, cells + 1);
+  }
+}
+
+// A table column destroyed by name takes its column object with it; the
+// object of a column left standing keeps its place in the descriptor.
+TEST_F(Structure, DestroyColumnByNameReleasesItsObject) {
+  ASSERT_TRUE(w());
+  ASSERT_EQ(Run("destroy column A"), "(null)");
+  EXPECT_EQ(Named("a"), nullptr);
+  EXPECT_EQ(store()->column[1].displayObject, nullptr);
+  EXPECT_EQ(store()->column[1].name, nullptr);
+  EXPECT_EQ(Detail(), (Names{"t1", "t2", "n", "n_again", "z"}));
+  EXPECT_EQ(store()->column[3].displayObject, Named("z"));
+  EXPECT_EQ(rzGetColumnNumber(w(), "a"), 0);
+}
+
+}  // namespace
