@@ -89,6 +89,14 @@ void rzObjectFree(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
  * rich-text presentation. */
 void rzModifyInvalidateObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
 
+struct RZ_HTML_LINK;
+/* The link record (made when null, else its pairs released first) with the
+ * argument pairs of the text, name='expression' separated by "|"; it may
+ * move. The error is set for a malformed text or a value that does not
+ * compile; the pairs read before stay. */
+struct RZ_HTML_LINK* rzModifyParseLinkArgs(RZ_MODIFY_CONTEXT* context, uint16_t* error, const char* text,
+                                           struct RZ_HTML_LINK* link);
+
 /* The structure commands, after their command word: CREATE kind(...),
  * DESTROY name, DESTROY column name or #n, TABLE(...); 0 done, else an
  * error code above 0. */
