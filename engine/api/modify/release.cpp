@@ -114,6 +114,9 @@ void free_by_kind(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_BAND* band) {
     }
     case RZ_OBJ_COLUMN: return free_column(c, reinterpret_cast<RZ_COLUMN_OBJ*>(object));
     case RZ_OBJ_COMPUTE: {
+      // UNFINISHED: the aggregate lists keep the entries of an aggregate in
+      // a released compute's (or graph's) expression until they are built
+      // again; that waits for the aggregate refresh after a Modify text.
       auto* o = reinterpret_cast<RZ_COMPUTE_OBJ*>(object);
       rzFreeFontExprs(c, o->font);
       rzFreeBackgroundExprs(c, &o->background);
