@@ -12,6 +12,8 @@
 #include "core/api/rzservices.h"
 #include "core/api/rzshapes.h"
 #include "kvrzentries.h"
+#include "rows/api/rzrowops.h"
+#include "rows/api/rztrans.h"
 #include "rows_fixture.h"
 
 namespace {
@@ -232,6 +234,67 @@ TEST_F(Structure, DestroyColumnByNameReleasesItsObject) {
   EXPECT_EQ(Detail(), (Names{"t1", "t2", "n", "n_again", "z"}));
   EXPECT_EQ(store()->column[3].displayObject, Named("z"));
   EXPECT_EQ(rzGetColumnNumber(w(), "a"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// TABLE: the columns of the same name keep their objects (with the new
+// numbers), the objects of columns that went are released, the rows are
+// emptied, the connection moves, the expressions read the new columns.
+TEST_F(Structure, TableKeepsTheObjectsOfSameNamedColumns) {
+  ASSERT_TRUE(w());
+  ASSERT_EQ(Run("create text(band=detail text=\"c\" x=\"5\" y=\"5\" height=\"10\" width=\"30\" "
+                "color=\"0~tif(z = 'z1', 255, 0)\" name=painted)"),
+            "(null)");
+  RZ_OBJECT* painted = Named("painted");
+  ASSERT_TRUE(Depends(3, painted));
+  rzStoreTextReplace(in(), &store()->dbLogpass, "secret");
+  RZ_OBJECT* a = Named("a");
+  RZ_OBJECT* z = Named("z");
+  ASSERT_EQ(Run("table(column=(type=char(10) name=Z dbname=\"z\") column=(type=char(20) name=a dbname=\"a\") "
+                "column=(type=long name=extra dbname=\"extra\"))"),
+            "(null)");
+  EXPECT_EQ(store()->cellCount, 4);
+  EXPECT_EQ(store()->primaryCount, 0);
+  EXPECT_STREQ(store()->dbLogpass, "secret");
+  EXPECT_EQ(Named("a"), a);
+  EXPECT_EQ(Named("z"), z);
+  EXPECT_EQ(reinterpret_cast<RZ_COLUMN_OBJ*>(a)->column, 2);
+  EXPECT_EQ(reinterpret_cast<RZ_COLUMN_OBJ*>(z)->column, 1);
+  EXPECT_EQ(store()->column[2].displayObject, a);
+  EXPECT_EQ(store()->column[3].displayObject, nullptr);
+  EXPECT_EQ(Named("n"), nullptr);
+  EXPECT_EQ(Named("n_again"), nullptr);
+  EXPECT_EQ(Detail(), (Names{"t1", "t2", "a", "z", "painted"}));
+  EXPECT_TRUE(Depends(1, painted));
+  EXPECT_FALSE(Depends(3, painted));
+  EXPECT_EQ(rzGetColumnNumber(w(), "extra"), 3);
+  EXPECT_EQ(rzGetColumnNumber(w(), "n"), 0);
+  // The new table takes rows.
+  EXPECT_EQ(rzInsertRow(in(), 0), 1);
+  EXPECT_EQ(rzSetItemString(w(), 1, 2, "in a"), 0);
+  EXPECT_EQ(control_.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"in a"}));
+}
+
+// A definition that does not read, lacks its ")" or holds a computed
+// column fails and the table stays as it was, rows and all.
+TEST_F(Structure, TableThatFailsKeepsTheOldTable) {
+  ASSERT_TRUE(w());
+  const RZ_ROW_STORE* before = store();
+  for (const char* bad : {"table(column=(type=char(10) name=q dbname=\"q\")",
+                          "table(column=(name=q dbname=\"q\"))",
+                          "table(column=(type=char(10) name=q dbname=\"q\") column=(type=long name=c compute=\"1\"))",
+                          "table column=(type=char(10) name=q dbname=\"q\")"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_NE(Run(bad).find(rowstest::Cp932("不適切な構文です")), std::string::npos);
+    EXPECT_EQ(store(), before);
+    EXPECT_EQ(store()->cellCount, 4);
+    EXPECT_EQ(control_.Texts(RZ_PRIMARY, 3), (rowstest::Texts{"z1", "z2", "z3"}));
+    EXPECT_NE(Named("n"), nullptr);
+    EXPECT_EQ(rzGetColumnNumber(w(), "q"), 0);
+  }
 }
 
 }  // namespace
