@@ -11,6 +11,8 @@
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
 #include "fjstr.h"
+#include "core/api/rznup.h"
+#include "present/api/rzchildwin.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
@@ -114,6 +116,12 @@ extern "C" int rzModifyCreate(RZ_MODIFY_CONTEXT* c) {
   if (const uint16_t code = read(cs, &object)) return code;
   if (!object || cs->error[0]) return kError;
   after_install(c, object);
+  // The label copies are made again, the new object's among them.
+  if (in->presentation_style == RZ_STYLE_LABEL) {
+    rzBandTempObjectFree(in);
+    rzBuildLabelLayout(in);
+    c->relayout = 1;
+  }
   if (object->name) {
     fjstrlwr(object->name);
     if (in->name_hash) shhash_insert(in->name_hash, object);

@@ -15,6 +15,8 @@
 #include "fjstr.h"
 #include "kvcrt.h"
 #include "kvrzentries.h"
+#include "core/api/rznup.h"
+#include "present/api/rzchildwin.h"
 #include "present/api/rzcontrol.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
@@ -120,6 +122,10 @@ extern "C" int rzModifyDestroy(RZ_MODIFY_CONTEXT* c) {
   if (!fits) return kError;
   RZ_INSTANCE* in = c->target;
   const bool summary = holds_objects(in->summary_band);
+  // The label copies of the detail band's objects share their statements:
+  // they go first and are made again from what is left.
+  const bool labels = in->presentation_style == RZ_STYLE_LABEL;
+  if (labels) rzBandTempObjectFree(in);
   int code = 0;
   if (!strcmp(name, "column")) {
     code = rzModifyDestroyTableColumn(c);
@@ -127,6 +133,10 @@ extern "C" int rzModifyDestroy(RZ_MODIFY_CONTEXT* c) {
     release_named(c, object);
   } else {
     code = kError;
+  }
+  if (labels) {
+    rzBuildLabelLayout(in);
+    c->relayout = 1;
   }
   rzResolveColumnList(in);
   if (!code && in->grid_columns) c->grid_rebuild = 1;

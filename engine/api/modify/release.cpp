@@ -244,6 +244,7 @@ extern "C" void rzObjectFree(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
   if (object->next) object->next->previous = object->previous;
   rzModifyInvalidateObject(c, object);
   if (in->mouse_object == object) in->mouse_object = nullptr;
+  if (in->drag_object == object) in->drag_object = nullptr;
   if (object->name) in->named_objects -= 1;
   free_all(c, {object->visible, object->tag, object->pointer});
   free_block(c, object->name);

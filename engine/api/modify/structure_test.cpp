@@ -298,3 +298,38 @@ TEST_F(Structure, TableThatFailsKeepsTheOldTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the label presentation each design object of the detail band has a
+// copy per label cell sharing its statements: a destroyed object's copies
+// go with it, a created object gets copies; the sanitizer build checks
+// that no copy keeps a released statement.
+TEST(ModifyLabels, CopiesFollowCreateAndDestroy) {
+  Control control("release 7;\r\nrowscriber(units=1 processing=2 label.width=100 label.height=50 label.rows=1 "
+                  "label.columns=2 )\r\ntable(column=(type=char(10) name=a dbname=\"a\"))\r\n"
+                  "data(\"x\", \"y\", \"z\")\r\n"
+                  "text(band=detail text=\"A\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" "
+                  "color=\"0~tif(a = 'x', 255, 0)\" name=t1)\r\n"
+                  "column(band=detail id=1 x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=a)\r\n");
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  auto copies = [&]() {
+    int n = 0;
+    for (const RZ_OBJECT* o = in->detail_band->first_object; o; o = o->next) n += (o->flags & RZ_OBJF_GENERATED) != 0;
+    return n;
+  };
+  const int before = copies();
+  ASSERT_GT(before, 0);
+  EXPECT_EQ(rzModify(control.window, "destroy t1"), nullptr);
+  EXPECT_EQ(copies(), before / 2);
+  EXPECT_EQ(rzModify(control.window, "create text(band=detail text=\"B\" x=\"1\" y=\"20\" height=\"10\" width=\"20\" "
+                                     "name=t2)"),
+            nullptr);
+  EXPECT_EQ(copies(), before);
+  UpdateWindow(control.window);
+  EXPECT_EQ(rzModify(control.window, "destroy column a  destroy t2"), nullptr);
+  EXPECT_EQ(copies(), 0);
+}
+
+}  // namespace
