@@ -91,6 +91,11 @@ extern "C" int rzModifyDestroyTableColumn(RZ_MODIFY_CONTEXT* c) {
   if (k < 0) return kError;
   if (k == 0 || in->presentation_style == RZ_STYLE_CROSSTAB) return 0;
   RZ_ROW_STORE* s = in->row_store;
+  // UNFINISHED: the query criteria of the column (in query mode the primary
+  // buffer holds the criteria rows, the retrieved rows wait beside them)
+  // wait for a criteria table that can lose a column; until then the
+  // column stays while the control has criteria.
+  if (s->criteria || (in->state1 & RZ_SF1_QUERY_MODE)) return kError;
   RZ_COLUMN* column = &s->column[k];
   if (RZ_OBJECT* object = column->displayObject) release_named(c, object);
   if (in->window) rzResetColumnValues(in->window, k);

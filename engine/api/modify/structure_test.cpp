@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/api/rzmodify.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzshapes.h"
@@ -330,6 +331,76 @@ TEST(ModifyLabels, CopiesFollowCreateAndDestroy) {
   UpdateWindow(control.window);
   EXPECT_EQ(rzModify(control.window, "destroy column a  destroy t2"), nullptr);
   EXPECT_EQ(copies(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Report objects: a new one turns print preview on and is numbered in its
+// band; releasing one of two renumbers the other as 1 and keeps the nested
+// reports; releasing the last clears them.
+TEST_F(Structure, ReportObjectsAreNumberedAndTheLastClearsNesting) {
+  ASSERT_TRUE(w());
+  ASSERT_FALSE(in()->state1 & RZ_SF1_PRINT_PREVIEW);
+  ASSERT_EQ(Run("create report(band=summary dataobject=\"child\" x=\"1\" y=\"1\" height=\"20\" width=\"50\" "
+                "name=first) create report(band=summary dataobject=\"child\" x=\"1\" y=\"30\" height=\"20\" "
+                "width=\"50\" name=second)"),
+            "(null)");
+  EXPECT_TRUE(in()->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_TRUE(in()->state2 & RZ_SF2_HAS_NESTED);
+  auto* second = reinterpret_cast<RZ_REPORT_OBJ*>(Named("second"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->report_number, 2);
+  ASSERT_EQ(Run("destroy first"), "(null)");
+  EXPECT_EQ(second->report_number, 1);
+  EXPECT_TRUE(in()->state2 & RZ_SF2_HAS_NESTED);
+  ASSERT_EQ(Run("destroy second"), "(null)");
+  EXPECT_FALSE(in()->state2 & RZ_SF2_HAS_NESTED);
+  EXPECT_EQ(in()->summary_band->first_object, nullptr);
+}
+
+// A crosstab's generated presentation takes no column, report or table
+// blob object; a text it takes.
+TEST_F(Structure, CrosstabRefusesColumnsReportsAndTableBlobs) {
+  ASSERT_TRUE(w());
+  in()->presentation_style = RZ_STYLE_CROSSTAB;
+  for (const char* refused : {"create column(band=detail id=1 x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=c2)",
+                              "create report(band=detail dataobject=\"d\" x=\"1\" y=\"1\" height=\"5\" width=\"5\" "
+                              "name=c2)",
+                              "create tableblob(band=detail id=1 x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=c2)"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_NE(Run(refused).find(rowstest::Cp932("不適切な構文です")), std::string::npos);
+    EXPECT_EQ(Named("c2"), nullptr);
+  }
+  EXPECT_EQ(Run("create text(band=detail text=\"T\" x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=c2)"), "(null)");
+  EXPECT_NE(Named("c2"), nullptr);
+  in()->presentation_style = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// While the control has query criteria its table keeps its columns.
+TEST(ModifyQueryMode, TableColumnsStayWhileCriteriaExist) {
+  Control control(rowstest::Source(kThreeColumns, ThreeRows(), Objects(), "retrieve=\"select a, n, z from t\""));
+  ASSERT_TRUE(control.window);
+  ASSERT_EQ(rzModify(control.window, "rowscriber.querymode=yes"), nullptr);
+  ASSERT_TRUE(control.in()->state1 & RZ_SF1_QUERY_MODE);
+  for (const char* refused :
+       {"destroy column #2", "destroy column z", "create tablecolumn(type=char(3) name=q dbname=\"q\")",
+        "table(column=(type=char(10) name=a dbname=\"a\"))"}) {
+    SCOPED_TRACE(refused);
+    char* answer = rzModify(control.window, refused);
+    ASSERT_NE(answer, nullptr);
+    rzStgFree(control.window, answer);
+    EXPECT_EQ(control.store()->cellCount, 4);
+    EXPECT_STREQ(control.store()->column[2].name, "n");
+    EXPECT_STREQ(control.store()->column[3].name, "z");
+  }
+  ASSERT_EQ(rzModify(control.window, "rowscriber.querymode=no"), nullptr);
+  EXPECT_EQ(control.Texts(RZ_PRIMARY, 3), (rowstest::Texts{"z1", "z2", "z3"}));
 }
 
 }  // namespace

@@ -88,8 +88,14 @@ int16_t append_column(RZ_INSTANCE* in) {
 
 extern "C" int rzModifyCreateTableColumn(RZ_MODIFY_CONTEXT* c) {
   RZ_INSTANCE* in = c->target;
-  // A store whose rows other controls show keeps its shape.
-  if (!in->row_store || in->row_store->shareList || in->row_store->shareOwner) return kError;
+  // A store whose rows other controls show keeps its shape, and so does one
+  // with query criteria: their table has one entry per column.
+  // UNFINISHED: a criteria table that grows with the table waits for the
+  // query criteria's rebuild; until then a control with criteria takes no
+  // new column.
+  RZ_ROW_STORE* store = in->row_store;
+  if (!store || store->shareList || store->shareOwner || store->criteria || (in->state1 & RZ_SF1_QUERY_MODE))
+    return kError;
   RZ_COMPILE_STATE* cs = rzModifyCompileState(c);
   RZ_COLUMN* column = cs ? rzCompileTableColumn(cs, 0) : nullptr;
   if (!column) return kError;
