@@ -404,3 +404,61 @@ TEST(ModifyQueryMode, TableColumnsStayWhileCriteriaExist) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object of the header that shows currentrow() is repainted when the
+// current row changes, and no longer once it was destroyed. The control
+// paints at once: the areas it was asked to paint are gathered as it does.
+WNDPROC g_control_proc = nullptr;
+RECT g_painted{};
+
+LRESULT CALLBACK GatherPaint(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    RECT update{};
+    if (GetUpdateRect(window, &update, FALSE)) UnionRect(&g_painted, &g_painted, &update);
+  }
+  return CallWindowProcA(g_control_proc, window, message, wparam, lparam);
+}
+
+TEST(ModifyCurrentRow, DestroyedObjectLeavesTheCurrentRowRepaint) {
+  Control control(rowstest::Source(kThreeColumns, ThreeRows(),
+                                   "header(height=40)\r\n"
+                                   "text(band=header text=\"0~tstring(currentrow())\" x=\"100\" y=\"2\" height=\"20\" "
+                                   "width=\"60\" name=where)\r\n"
+                                   "column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"20\" tabsequence=1 "
+                                   "name=a)\r\n"));
+  ASSERT_TRUE(control.window);
+  HWND w = control.window;
+  ShowWindow(w, SW_SHOWNORMAL);
+  UpdateWindow(w);
+  RZ_OBJECT* where = rzObjectByName(control.in(), "where", 127);
+  ASSERT_NE(where, nullptr);
+  ASSERT_EQ(where->band, control.in()->header_bands);
+  auto listed = [&]() {
+    for (const RZ_EXPR_LIST_NODE* n = *rzExprList(control.in(), RZ_EXPR_LIST_CURRENT_ROW); n; n = n->next)
+      if (n->object == where) return true;
+    return false;
+  };
+  g_control_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(w, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(GatherPaint))));
+  // Whether moving the current row to the row repaints where the object
+  // stands in the header (the rows and their column lie below and left).
+  auto header_repainted = [&](int32_t row) {
+    g_painted = {};
+    EXPECT_EQ(rzSetCurrentRowCol(w, row, 1), 0);
+    UpdateWindow(w);
+    RECT strip = {100, 2, 160, 22};
+    RECT both{};
+    return IntersectRect(&both, &g_painted, &strip) != 0;
+  };
+  ASSERT_TRUE(listed());
+  EXPECT_TRUE(header_repainted(2));
+  ASSERT_EQ(rzModify(w, "destroy where"), nullptr);
+  UpdateWindow(w);
+  EXPECT_FALSE(listed());
+  EXPECT_FALSE(header_repainted(3));
+  SetWindowLongA(w, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(g_control_proc)));
+}
+
+}  // namespace
