@@ -228,7 +228,11 @@ TEST_F(Structure, NewTableColumnsGrowTheTable) {
 // object of a column left standing keeps its place in the descriptor.
 TEST_F(Structure, DestroyColumnByNameReleasesItsObject) {
   ASSERT_TRUE(w());
+  // The cell being edited is the column's: the next tab stop takes over.
+  ASSERT_EQ(rzSetCurrentRowCol(w(), 1, 1), 0);
   ASSERT_EQ(Run("destroy column A"), "(null)");
+  ASSERT_GE(store()->currentColumn, 0);
+  EXPECT_NE(store()->tabOrder[store()->currentColumn], Named("a"));
   EXPECT_EQ(Named("a"), nullptr);
   EXPECT_EQ(store()->column[1].displayObject, nullptr);
   EXPECT_EQ(store()->column[1].name, nullptr);
@@ -254,6 +258,8 @@ TEST_F(Structure, TableKeepsTheObjectsOfSameNamedColumns) {
   rzStoreTextReplace(in(), &store()->dbLogpass, "secret");
   RZ_OBJECT* a = Named("a");
   RZ_OBJECT* z = Named("z");
+  // The cell being edited is of a column that goes.
+  ASSERT_EQ(rzSetCurrentRowCol(w(), 2, 2), 0);
   ASSERT_EQ(Run("table(column=(type=char(10) name=Z dbname=\"z\") column=(type=char(20) name=a dbname=\"a\") "
                 "column=(type=long name=extra dbname=\"extra\"))"),
             "(null)");
@@ -273,6 +279,7 @@ TEST_F(Structure, TableKeepsTheObjectsOfSameNamedColumns) {
   EXPECT_FALSE(Depends(3, painted));
   EXPECT_EQ(rzGetColumnNumber(w(), "extra"), 3);
   EXPECT_EQ(rzGetColumnNumber(w(), "n"), 0);
+  EXPECT_EQ(store()->currentColumn, -1);
   // The new table takes rows.
   EXPECT_EQ(rzInsertRow(in(), 0), 1);
   EXPECT_EQ(rzSetItemString(w(), 1, 2, "in a"), 0);

@@ -298,9 +298,11 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
     in->parse_context = cs->parse_context = c->parse_context = old_context;
     return kError;
   }
-  // The table the new one replaces: no rows, no connection, no objects of
-  // its columns but those a new column of the same name takes over.
+  // The table the new one replaces: no current cell, no rows, no
+  // connection, no objects of its columns but those a new column of the
+  // same name takes over.
   in->row_store = old;
+  if (old->currentRow >= 0) rzEditShow(in, old->currentRow, -1, 0);
   rzResetAll(in, 0);
   if (old->storageMode == RZ_STORAGE_DISK) rzSpillFileClose(old, in->pool);
   in->row_store = fresh;
