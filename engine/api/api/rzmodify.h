@@ -57,9 +57,66 @@ int rzModifyReadBoolean(RZ_MODIFY_CONTEXT* context);
 int rzModifyReadWord(RZ_MODIFY_CONTEXT* context, char* out, size_t size);
 
 /* UNFINISHED: the services only object setters use (the attribute-value
- * reader, the release of replaced statements, the slide readers, the
- * extent notes, the edit-object list and the edit-style services) wait
- * for the object and column setters of Modify. */
+ * reader, the slide readers, the extent notes, the edit-object list and
+ * the edit-style services) wait for the object and column setters of
+ * Modify. */
+
+struct RZ_BACKGROUND;
+struct RZ_BRUSH;
+struct RZ_DISPATTR;
+struct RZ_FONT;
+struct RZ_PEN;
+struct RZ_OBJECT;
+struct RZ_STATEMENT;
+
+/* Releases one attribute statement a change or a release gives up, into
+ * the target's pool: null and statements marked shared are left alone. */
+void rzFreeAttrExpr(RZ_MODIFY_CONTEXT* context, struct RZ_STATEMENT* statement);
+/* The statements of an attribute set (the set itself lies in the object). */
+void rzFreeBackgroundExprs(RZ_MODIFY_CONTEXT* context, struct RZ_BACKGROUND* set);
+void rzFreeBrushExprs(RZ_MODIFY_CONTEXT* context, struct RZ_BRUSH* set);
+void rzFreePenExprs(RZ_MODIFY_CONTEXT* context, struct RZ_PEN* set);
+/* A font set that is not shared: its twelve statements and the record; a
+ * shared one (or null) is left alone. */
+void rzFreeFontExprs(RZ_MODIFY_CONTEXT* context, struct RZ_FONT* set);
+/* The statements of a graph's display-attribute group. */
+void rzFreeDispAttrExprs(RZ_MODIFY_CONTEXT* context, struct RZ_DISPATTR* group);
+/* Takes the object out of the re-evaluation lists and its band, repaints
+ * where it was and frees it with what it owns; a column object leaves the
+ * tab order and its column descriptor. The caller keeps the name hash. */
+void rzObjectFree(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+/* Invalidates the object's area for all rows; nothing for null or in the
+ * rich-text presentation. */
+void rzModifyInvalidateObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+
+struct RZ_HTML_LINK;
+/* The link record (made when null, else its pairs released first) with the
+ * argument pairs of the text, name='expression' separated by "|"; it may
+ * move. The error is set for a malformed text or a value that does not
+ * compile; the pairs read before stay. */
+struct RZ_HTML_LINK* rzModifyParseLinkArgs(RZ_MODIFY_CONTEXT* context, uint16_t* error, const char* text,
+                                           struct RZ_HTML_LINK* link);
+
+/* The structure commands, after their command word: CREATE kind(...),
+ * DESTROY name, DESTROY column name or #n, TABLE(...); 0 done, else an
+ * error code above 0. */
+int rzModifyCreate(RZ_MODIFY_CONTEXT* context);
+int rzModifyDestroy(RZ_MODIFY_CONTEXT* context);
+int rzModifyTable(RZ_MODIFY_CONTEXT* context);
+/* The word after CREATE was "tablecolumn", "(" read: one column definition
+ * added to the table; 0, or an error code above 0. */
+int rzModifyCreateTableColumn(RZ_MODIFY_CONTEXT* context);
+/* DESTROY column: the column named next or given as #n; 0 (an unknown
+ * column is no error), or an error code above 0. */
+int rzModifyDestroyTableColumn(RZ_MODIFY_CONTEXT* context);
+/* The command word (a name without a dot, lower case) and its command: 0,
+ * or an error code above 0 for a word that is no command. */
+int rzModifyCommand(RZ_MODIFY_CONTEXT* context, const char* word);
+
+/* The source compiler's state over the context's tokens and target, made
+ * in the work pool at first use (the context's compile context) and its
+ * error cleared at each use; null without memory. */
+struct RZ_COMPILE_STATE* rzModifyCompileState(RZ_MODIFY_CONTEXT* context);
 
 /* The command loop over the context's tokens, until the end token or the
  * first failing command: 0 (or negative) success, else an error code above 0. */

@@ -34,10 +34,7 @@ bool lowered_name(const char* text, char (&out)[kNameMax + 1]) {
 // "name.path = value": the control, an object, or a table column by name.
 int named(RZ_MODIFY_CONTEXT* c, char* name) {
   char* dot = strchr(name, '.');
-  // UNFINISHED: a word without a dot is looked up in
-  // rzModifyCommandKeywords for CREATE, TABLE and DESTROY, which wait for
-  // their commands; until then it is a syntax error.
-  if (!dot) return kError;
+  if (!dot) return rzModifyCommand(c, name);
   *dot = 0;
   const char* path = dot + 1;
   if (!strcmp(name, "rowscriber")) return rzModifyRowscriber(c, path);

@@ -544,9 +544,6 @@ typedef struct RZ_INSTANCE {
   struct OB_OBJECT* notify_object;
   /* The indicator of the current row (message 1345). */
   RZ_ROW_INDICATOR row_indicator;
-  /* The objects whose attributes depend on the current row, repainted when
-   * it changes (null: none). */
-  struct RZ_EXPR_LIST_NODE* row_dependents;
   /* Page separators are hidden (the HIDEGRAYLINE setting). */
   uint16_t hide_gray_line;
   /* The control window's own state. The character of the WM_SYSCHAR being

@@ -32,6 +32,12 @@ extern "C" {
  * the layout is deferred or there are no rows. */
 int32_t rzLayout(RZ_INSTANCE* instance, HDC dc);
 
+/* The list of column objects in tab order alone: made again from the
+ * bands, every column object outside tabbing (not in the detail band, a
+ * tab value of 0, a control that does not tab) marked RZ_TAB_NONE, the
+ * tab stops counted and sorted; the current column follows its object
+ * (-1 when it is no tab stop any more). */
+void rzTabListBuild(RZ_INSTANCE* instance);
 /* The object index after the description is made or changed: the tab list
  * of every column object (the tab stops first, in tab order), each
  * column's in-place edit controls, no current cell, and the grid columns. */

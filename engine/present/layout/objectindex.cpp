@@ -50,12 +50,11 @@ bool tabbing(const RZ_INSTANCE* in) {
 
 }  // namespace
 
-extern "C" void rzObjectIndexBuild(RZ_INSTANCE* in) {
+extern "C" void rzTabListBuild(RZ_INSTANCE* in) {
   RZ_ROW_STORE* s = in->row_store;
   if (!s) return;
-  rzResolveColumnList(in);
-  s->currentColumn = -1;
-  s->currentRow = -1;
+  RZ_OBJECT* current =
+      s->tabOrder && s->currentColumn >= 0 && s->currentColumn < s->tabOrderCount ? s->tabOrder[s->currentColumn] : nullptr;
   int32_t objects = 0;
   each_column_object(in, [&](RZ_COLUMN_OBJ*) { ++objects; });
   const int32_t across = in->rows_per_detail > 1 ? in->rows_per_detail : 1;
@@ -67,21 +66,37 @@ extern "C" void rzObjectIndexBuild(RZ_INSTANCE* in) {
   memset(list, 0, sizeof(RZ_OBJECT*) * room);
   kvstg_fee(in->pool, s->tabOrder);
   s->tabOrder = list;
-  s->largestItem = kTextScratch;
-  for (int16_t c = 1; c < s->cellCount; ++c)
-    if (s->column[c].length > s->largestItem) s->largestItem = s->column[c].length;
-  // The tables first: the drop-down lists are filled from them.
-  for (int16_t c = 1; c < s->cellCount; ++c) rzCodeTableBuild(in, c);
   int16_t stops = 0, next = 0;
   const bool tabs = tabbing(in);
   each_column_object(in, [&](RZ_COLUMN_OBJ* c) {
     list[next++] = &c->header;
     if (!tabs || c->header.band != in->detail_band || c->tab_sequence == 0) c->tab_sequence = RZ_TAB_NONE;
     if (c->tab_sequence != RZ_TAB_NONE) ++stops;
-    rzEditCreateControls(in, &c->header, rzEditRecordIndex(in, &c->header) >= 0);
   });
   s->tabOrderCount = stops;
   rzTabOrderSort(in);
+  // The current column stays on its object while that is a tab stop.
+  s->currentColumn = -1;
+  for (int16_t i = 0; current && i < stops; ++i)
+    if (list[i] == current) s->currentColumn = i;
+}
+
+extern "C" void rzObjectIndexBuild(RZ_INSTANCE* in) {
+  RZ_ROW_STORE* s = in->row_store;
+  if (!s) return;
+  rzResolveColumnList(in);
+  s->currentColumn = -1;
+  s->currentRow = -1;
+  s->largestItem = kTextScratch;
+  for (int16_t c = 1; c < s->cellCount; ++c)
+    if (s->column[c].length > s->largestItem) s->largestItem = s->column[c].length;
+  // The tables first: the drop-down lists are filled from them.
+  for (int16_t c = 1; c < s->cellCount; ++c) rzCodeTableBuild(in, c);
+  rzTabListBuild(in);
+  if (!s->tabOrder) return;
+  each_column_object(in, [&](RZ_COLUMN_OBJ* c) {
+    rzEditCreateControls(in, &c->header, rzEditRecordIndex(in, &c->header) >= 0);
+  });
   s->firstVisible = s->lastVisible = -1;
   rzGridColsBuild(in);
 }

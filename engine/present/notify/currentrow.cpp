@@ -2,6 +2,7 @@
 // rowchanging, told with rowchange, and the repaint of what shows which
 // row is current.
 #include "api/api/rzitems.h"
+#include "core/api/rzobjects.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
@@ -42,14 +43,16 @@ extern "C" void rzCurrentRowChange(RZ_INSTANCE* in, int32_t new_row, int32_t old
   }
   // The row-dependent objects are repainted as they look with the old row
   // current, then with the new one.
+  // They are the objects registered as reading currentrow().
+  RZ_EXPR_LIST_NODE* row_dependents = *rzExprList(in, RZ_EXPR_LIST_CURRENT_ROW);
   repaint_for_row(in, old_row);
-  if (in->row_dependents) {
+  if (row_dependents) {
     store->currentRow = old_row;
-    rzInvalidateObjectList(in, in->row_dependents, -1);
+    rzInvalidateObjectList(in, row_dependents, -1);
   }
   store->currentRow = new_row;
   repaint_for_row(in, new_row);
-  if (in->row_dependents) rzInvalidateObjectList(in, in->row_dependents, -1);
+  if (row_dependents) rzInvalidateObjectList(in, row_dependents, -1);
   // A row change the host makes inside its own rowchange event is not told
   // again.
   if ((in->event_flags[1] & RZ_EVENT_B_ROWCHANGE) && !(in->state2 & RZ_SF2_ROW_CHANGE_NOTIFYING)) {

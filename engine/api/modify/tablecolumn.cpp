@@ -1,0 +1,133 @@
+// CREATE tablecolumn(definition): one column added to the table of a live
+// control, in the first destroyed column's slot or behind the last column,
+// every row then holding a null item for it.
+#include <string.h>
+
+#include <initializer_list>
+
+#include "api/api/rzmodify.h"
+#include "core/api/rzcompile.h"
+#include "core/api/rzparser.h"
+#include "core/api/rztable.h"
+#include "rows/api/rzrowstore.h"
+
+namespace {
+
+constexpr int kError = 1;
+
+void free_texts(KVSTG_POOL* pool, RZ_COLUMN* column) {
+  for (char* text : {column->name, column->dbName, column->compute.text, column->initial, column->values,
+                     column->validation.text, column->validationMsg.text})
+    if (text) kvstg_fee(pool, text);
+}
+
+bool destroyed(const RZ_COLUMN& column) { return (column.flags & RZ_COL_NOT_WRITTEN) && !column.name; }
+
+bool name_taken(const RZ_ROW_STORE* s, const char* name) {
+  for (int16_t k = 1; k < s->cellCount; ++k)
+    if (s->column[k].name && !strcmp(s->column[k].name, name)) return true;
+  return false;
+}
+
+int16_t destroyed_slot(const RZ_ROW_STORE* s) {
+  for (int16_t k = 1; k < s->cellCount; ++k)
+    if (destroyed(s->column[k])) return k;
+  return 0;
+}
+
+// Each row of the buffer one cell longer: the new cell null, the trailer
+// behind it, an original-values array one entry longer ("unchanged").
+bool widen_rows(RZ_INSTANCE* in, RZ_ROW_STORE* s, RZ_BUFFER buffer) {
+  RZ_BUFFER_FIELDS f;
+  if (!rzBufferFields(s, buffer, &f) || !*f.rows) return true;
+  const int16_t cells = s->cellCount;
+  for (int32_t r = 0; r < *f.count; ++r) {
+    RZ_ROW* row = (*f.rows)[r];
+    if (!row) continue;
+    RZ_ROW_TRAILER* t = rzRowTrailer(row);
+    auto* wider = static_cast<RZ_ROW*>(
+        kvstg_alc(in->pool, static_cast<DWORD>((cells + 1) * sizeof(RZ_ITEM_CELL) + RZ_TRAILER_SIZE), in->sub));
+    if (!wider) return false;
+    memcpy(wider, row, cells * sizeof(RZ_ITEM_CELL));
+    wider[cells] = 0;
+    auto* moved = reinterpret_cast<RZ_ROW_TRAILER*>(wider + cells + 1);
+    memcpy(moved, t, RZ_TRAILER_SIZE);
+    wider[0] = static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(moved));
+    if (moved->original) {
+      auto* original = static_cast<RZ_ITEM_CELL*>(
+          kvstg_realc(in->pool, moved->original, static_cast<DWORD>((cells + 1) * sizeof(RZ_ITEM_CELL)), in->sub));
+      if (!original) {
+        kvstg_fee(in->pool, wider);
+        return false;
+      }
+      original[cells] = RZ_ORIGINAL_UNCHANGED;
+      moved->original = original;
+    }
+    kvstg_fee(in->pool, row);
+    (*f.rows)[r] = wider;
+  }
+  return true;
+}
+
+// The store grown by one column descriptor and its rows by one cell: the
+// new column's number, or 0 without memory (the store as it was, or with
+// some rows already wider, which the count keeps from being read).
+int16_t append_column(RZ_INSTANCE* in) {
+  RZ_ROW_STORE* s = in->row_store;
+  const DWORD size = static_cast<DWORD>(offsetof(RZ_ROW_STORE, column) + (s->cellCount + 1) * sizeof(RZ_COLUMN));
+  auto* grown = static_cast<RZ_ROW_STORE*>(kvstg_realc(in->pool, s, size, in->sub));
+  if (!grown) return 0;
+  s = in->row_store = grown;
+  memset(&s->column[s->cellCount], 0, sizeof(RZ_COLUMN));
+  for (RZ_BUFFER buffer : {RZ_PRIMARY, RZ_DELETE, RZ_FILTER})
+    if (!widen_rows(in, s, buffer)) return 0;
+  return s->cellCount++;
+}
+
+}  // namespace
+
+extern "C" int rzModifyCreateTableColumn(RZ_MODIFY_CONTEXT* c) {
+  RZ_INSTANCE* in = c->target;
+  // A store whose rows other controls show keeps its shape, and so does one
+  // with query criteria: their table has one entry per column.
+  // UNFINISHED: a criteria table that grows with the table waits for the
+  // query criteria's rebuild; until then a control with criteria takes no
+  // new column.
+  RZ_ROW_STORE* store = in->row_store;
+  if (!store || store->shareList || store->shareOwner || store->criteria || (in->state1 & RZ_SF1_QUERY_MODE))
+    return kError;
+  RZ_COMPILE_STATE* cs = rzModifyCompileState(c);
+  RZ_COLUMN* column = cs ? rzCompileTableColumn(cs, 0) : nullptr;
+  if (!column) return kError;
+  // UNFINISHED: a computed table column (compute=) waits for the deferred
+  // compile of its expression outside a whole compile; it is refused.
+  const bool refused = !column->name || name_taken(in->row_store, column->name) || column->compute.text;
+  int16_t k = refused ? 0 : destroyed_slot(in->row_store);
+  if (!refused && !k) k = append_column(in);
+  if (!k) {
+    free_texts(in->pool, column);
+    kvstg_fee(in->pool, column);
+    return kError;
+  }
+  RZ_ROW_STORE* s = in->row_store;
+  s->column[k] = *column;
+  s->column[k].number = k;
+  kvstg_fee(in->pool, column);
+  if (s->column[k].type == RZ_TYPE_BLOB || s->column[k].type == RZ_TYPE_OLE) ++s->blobColumns;
+  if (s->column[k].length > s->largestItem) s->largestItem = s->column[k].length;
+  rzInitParseContext(in);
+  c->parse_context = in->parse_context;
+  // The rule and its message compile against the table that holds the
+  // column now.
+  cs->parse_context = in->parse_context;
+  RZ_COLUMN& added = s->column[k];
+  if (char* text = added.validation.text) {
+    added.validation.statement = rzCompileStatementText(cs, text, RZX_STMT_BOOL);
+    kvstg_fee(in->pool, text);
+  }
+  if (char* text = added.validationMsg.text) {
+    added.validationMsg.statement = *text ? rzCompileStatementText(cs, text, RZX_STMT_STR) : nullptr;
+    kvstg_fee(in->pool, text);
+  }
+  return 0;
+}
