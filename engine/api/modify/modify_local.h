@@ -35,6 +35,11 @@ RZ_BAND* rzModifyFixedBand(RZ_INSTANCE* instance, uint16_t id);
 int rzModifyBandAttribute(RZ_MODIFY_CONTEXT* context, RZ_BAND* band, const char* attribute, bool height_ignored,
                           int* relayout);
 
+// table.select / table.procedure: the store's retrieve text of the type
+// (RZ_SOURCE_SELECT, RZ_SOURCE_PROCEDURE), its ":name" references each an
+// argument of the table; else the old text and references stay.
+int rzModifyRetrieve(RZ_MODIFY_CONTEXT* context, uint8_t type);
+
 // table.crosstabdata(index)='text': one text of the store's crosstab data.
 int rzModifyCrosstabData(RZ_MODIFY_CONTEXT* context, int32_t index, int* relayout);
 

@@ -32,6 +32,8 @@ namespace {
 constexpr int kError = 1;
 constexpr int16_t kMaxZoom = 32000;
 constexpr int32_t kMaxTimer = 60000;
+// The rich-text component's print preview switch.
+constexpr UINT kRtfPreview = 3013;
 
 // The presentation an attribute acts on: the crosstab's own instance when
 // the commands go to its definition.
@@ -51,7 +53,8 @@ void relayout_now(RZ_MODIFY_CONTEXT* c) {
     if (in->window) UpdateWindow(in->window);
     return;
   }
-  rzSetExtent(in, in->client_width, in->client_height);
+  // The bands' places on screen; print preview places them by its page.
+  if (!(in->state1 & RZ_SF1_PRINT_PREVIEW)) rzSetExtent(in, in->client_width, in->client_height);
   rzLayout(in, nullptr);
   rzVisibleRowsCompute(in);
   rzScrollBarsUpdate(in);
@@ -115,12 +118,26 @@ int print_preview(RZ_MODIFY_CONTEXT* c, uint16_t id, int* relayout) {
   }
   const int on = rzModifyReadBoolean(c);
   if (on < 0) return kError;
+  if (id == RZ_KW_HEAD_PRINT_PREVIEW && in->presentation_style == RZ_STYLE_RICHTEXT) {
+    // The rich-text component previews on its own.
+    if (in->window) SendMessageA(in->window, kRtfPreview, static_cast<WPARAM>(on), 0);
+    return 0;
+  }
   if (id == RZ_KW_HEAD_PRINT_PREVIEW_RULERS) {
     rzPreviewRulersSet(in, on);
   } else {
-    // Leaving preview is refused where the layout needs the pages.
-    if (!on && ((in->state2 & RZ_SF2_HAS_NESTED) || in->presentation_style == RZ_STYLE_LABEL)) return kError;
+    // A label presentation lays its labels out on the preview's sheets
+    // only. (A control with nested reports leaves preview too: its
+    // children follow it back to the screen.)
+    if (!on && in->presentation_style == RZ_STYLE_LABEL) return kError;
     rzPreviewSet(in, on);
+    if (on) {
+      // The edit's next placement moves it; a control with the focus keeps
+      // it on its own window.
+      in->edit_rect.left = in->edit_rect.top = -1;
+      if (in->has_focus && in->window) SetFocus(in->window);
+    }
+    if (in->grid_columns) c->grid_positions = 1;
   }
   *relayout = 1;
   return 0;

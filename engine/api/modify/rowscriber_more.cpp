@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "core/api/rzcompile.h"
 #include "core/api/rzkeyword.h"
 #include "core/api/rztable.h"
 #include "kvcrt.h"
@@ -239,9 +240,10 @@ int method(RZ_MODIFY_CONTEXT* c, uint16_t id) {
   }
   RZ_METHOD** slot = method_slot(c, id, false);
   if (part == 2) {
-    // UNFINISHED: a method's argument list waits for the procedure
-    // argument reader over Modify's tokens (the compiler's reads a
-    // compile state); until then it fails.
+    // UNFINISHED: a method's argument list waits for Modify's compile
+    // context (the one CREATE and TABLE run the compiler's readers in,
+    // whose finishing pass resolves expression arguments); until then it
+    // fails.
     return kError;
   }
   char* name = rzModifyReadText(c);
@@ -313,11 +315,15 @@ int table(RZ_MODIFY_CONTEXT* c, uint16_t id) {
       break;
   }
   if (id >= RZ_KW_HEAD_TABLE_DELETE_TYPE && id <= RZ_KW_HEAD_TABLE_UPDATE_ARGUMENTS) return method(c, id);
-  // UNFINISHED: a new select or procedure text (its argument references
-  // checked against the table's arguments) waits for the reference scan
-  // over Modify's own text (the compiler's reads a compile state); until
-  // then it fails.
+  if (id == RZ_KW_HEAD_TABLE_SELECT || id == RZ_KW_HEAD_TABLE_PROCEDURE)
+    return rzModifyRetrieve(c, id == RZ_KW_HEAD_TABLE_SELECT ? RZ_SOURCE_SELECT : RZ_SOURCE_PROCEDURE);
   return kError;
+}
+
+void free_references(RZ_INSTANCE* in, RZ_ARG_REF_LIST* refs) {
+  if (!refs) return;
+  for (uint16_t k = 0; k < refs->count; ++k) kvstg_fee(in->pool, refs->ref[k].name);
+  kvstg_fee(in->pool, refs);
 }
 
 // ----- query mode ---------------------------------------------------------
@@ -389,6 +395,40 @@ int ole_client(RZ_MODIFY_CONTEXT* c, uint16_t id) {
 }
 
 }  // namespace
+
+extern "C" int rzModifyRetrieve(RZ_MODIFY_CONTEXT* c, uint8_t type) {
+  RZ_INSTANCE* in = c->target;
+  RZ_ROW_STORE* s = in->row_store;
+  char* text = rzModifyReadText(c);
+  if (!text || !s) {
+    kvstg_fee(in->pool, text);
+    return kError;
+  }
+  // The reference scan and check of the compiler need only its pool and
+  // instance.
+  RZ_COMPILE_STATE cs;
+  memset(&cs, 0, sizeof cs);
+  cs.pool = in->pool;
+  cs.sub = in->sub;
+  cs.instance = in;
+  RZ_ARG_REF_LIST* old_refs = s->argRefs;
+  s->argRefs = nullptr;
+  char* scanned = rzCollectRetrieveArgRefs(&cs, s, text);
+  kvstg_fee(in->pool, text);
+  if (!scanned || !rzCheckRetrieveArgs(&cs, s)) {
+    // Every reference must name an argument of the table: the old text and
+    // references stay.
+    kvstg_fee(in->pool, scanned);
+    free_references(in, s->argRefs);
+    s->argRefs = old_refs;
+    return kError;
+  }
+  free_references(in, old_refs);
+  if (s->sourceKind == RZ_SOURCE_SELECT || s->sourceKind == RZ_SOURCE_PROCEDURE) kvstg_fee(in->pool, s->select);
+  s->select = scanned;
+  s->sourceKind = type;
+  return 0;
+}
 
 extern "C" int rzModifyCrosstabData(RZ_MODIFY_CONTEXT* c, int32_t index, int* relayout) {
   RZ_INSTANCE* in = c->target;

@@ -263,6 +263,34 @@ TEST(ModifyRowscriber, QueryModeNeedsASelect) {
   }
 }
 
+// A new select text gives the control a select to query; a text whose
+// references name no argument of the table, or a procedure, does not.
+TEST(ModifyRowscriber, TheRetrieveTextAndQueryMode) {
+  Control control(Styled(0));
+  ASSERT_TRUE(control.window);
+  RunCases(control.window, control.in(), {
+      {"rowscriber.table.select='SELECT a, n FROM t'", true,
+       [](RZ_INSTANCE* in) {
+         return in->row_store->sourceKind == RZ_SOURCE_SELECT && !strcmp(in->row_store->select, "SELECT a, n FROM t");
+       }},
+      {"rowscriber.table.select='SELECT a FROM t WHERE n = :x'", false,
+       [](RZ_INSTANCE* in) { return !strcmp(in->row_store->select, "SELECT a, n FROM t") && !in->row_store->argRefs; }},
+      {"rowscriber.table.select=", false, nullptr},
+      {"rowscriber.querymode=yes", true, [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) != 0; }},
+      {"rowscriber.querymode=yes", true, [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) != 0; }},
+      {"rowscriber.querymode=no", true, [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) == 0; }},
+      {"rowscriber.querysort=name", true,
+       [](RZ_INSTANCE* in) { return (in->state2 & RZ_SF2_QUERY_SORT) && (in->state2 & RZ_SF2_QUERY_SORT_BY_NAME); }},
+      {"rowscriber.querysort=no", true,
+       [](RZ_INSTANCE* in) { return !(in->state2 & RZ_SF2_QUERY_SORT) && !(in->state2 & RZ_SF2_QUERY_SORT_BY_NAME); }},
+      {"rowscriber.querysort=maybe", false, nullptr},
+      {"rowscriber.querymode=no", true, [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) == 0; }},
+      {"rowscriber.table.procedure='orders_p'", true,
+       [](RZ_INSTANCE* in) { return in->row_store->sourceKind == RZ_SOURCE_PROCEDURE; }},
+      {"rowscriber.querymode=yes", false, [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) == 0; }},
+  });
+}
+
 // After a leading visible command in a grid the grid column table is
 // rebuilt when the column's object changed its visibility; an object over
 // a hidden column is kept hidden.
