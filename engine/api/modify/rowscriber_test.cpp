@@ -79,6 +79,10 @@ TEST(ModifyRowscriber, ControlScrollingAndZoom) {
       {"rowscriber.pointer=1", false, [](RZ_INSTANCE* in) { return !strcmp(Source(in->pointer), "Cross!"); }},
       {"rowscriber.processing=9", true, [](RZ_INSTANCE* in) { return in->presentation_style == 0; }},
       {"rowscriber.processing=x", false, nullptr},
+      // Painted in each style it is given.
+      {"rowscriber.processing=1", true, [](RZ_INSTANCE* in) { return in->presentation_style == 1; }},
+      {"rowscriber.processing=2", true, [](RZ_INSTANCE* in) { return in->presentation_style == 2; }},
+      {"rowscriber.processing=0", true, [](RZ_INSTANCE* in) { return in->presentation_style == 0; }},
       {"rowscriber.timer_interval=0", true, [](RZ_INSTANCE* in) { return in->timer_interval == 60000; }},
       {"rowscriber.timer_interval=250", true, [](RZ_INSTANCE* in) { return in->timer_interval == 250; }},
       {"rowscriber.font.bias=65537", true, [](RZ_INSTANCE* in) { return in->font_bias == 1; }},
