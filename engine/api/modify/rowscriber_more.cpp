@@ -9,6 +9,7 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzkeyword.h"
+#include "core/api/rzobjects.h"
 #include "core/api/rztable.h"
 #include "kvcrt.h"
 #include "modify_local.h"
@@ -183,6 +184,16 @@ RZ_STATEMENT** html_slot(RZ_INSTANCE* in, uint16_t id, uint16_t* kind) {
   *kind = RZX_STMT_INT;
   if (id == RZ_KW_HEAD_HTMLGEN_PAGESIZE) return &g->page_size;
   *kind = RZX_STMT_STR;
+  if (id == RZ_KW_HEAD_HTMLGEN_SELFLINK) {
+    // The self-link record, made with room for one argument as the
+    // compiler makes it.
+    if (!g->self_link) {
+      g->self_link = static_cast<RZ_HTML_LINK*>(kvstg_alc(in->pool, RZ_HTML_LINK_SIZE(1), in->sub));
+      if (!g->self_link) return nullptr;
+      memset(g->self_link, 0, RZ_HTML_LINK_SIZE(1));
+    }
+    return &g->self_link->link;
+  }
   switch (id) {
     case RZ_KW_HEAD_HTMLGEN_OBJECTNAME: return &g->object_name;
     case RZ_KW_HEAD_HTMLGEN_BROWSER: return &g->browser;
@@ -202,8 +213,9 @@ int html(RZ_MODIFY_CONTEXT* c, uint16_t id) {
   uint16_t kind;
   RZ_STATEMENT** slot = html_slot(in, id, &kind);
   // UNFINISHED: the JavaScript files, the resource base, the tab index
-  // base, the layers setting and the self link with its arguments wait for
-  // the HTML generator's records that hold them; until then they fail.
+  // base and the layers setting wait for the HTML generator's records that
+  // hold them, the self link's arguments for the link-argument parser of
+  // Modify's attribute sets; until then they fail.
   if (!slot) return kError;
   uint16_t error;
   RZ_STATEMENT* s = rzModifyReadAttrValue(c, kind, &error);

@@ -9,6 +9,7 @@
 
 #include "api/api/rzmodify.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzobjects.h"
 #include "core/api/rzparser.h"
 #include "core/api/rzservices.h"
 #include "kvrzentries.h"
@@ -205,6 +206,11 @@ TEST(ModifyRowscriber, LabelAndHtmlSettings) {
          return g && !strcmp(Source(g->browser), "IE") && IntConstant(g->page_size) == 1;
        }},
       {"rowscriber.htmlgen.pagesize=maybe", false, nullptr},
+      {"rowscriber.htmlgen.selflink='orders.html'", true,
+       [](RZ_INSTANCE* in) {
+         auto* g = static_cast<RZ_HTMLGEN*>(in->html_gen);
+         return g->self_link && !strcmp(Source(g->self_link->link), "orders.html") && g->self_link->arg_count == 0;
+       }},
       {"rowscriber.htmlgen.clientevents='1\tn > 1'", true,
        [](RZ_INSTANCE* in) {
          auto* g = static_cast<RZ_HTMLGEN*>(in->html_gen);
