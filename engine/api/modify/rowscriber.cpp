@@ -220,7 +220,11 @@ int storage_page_size(RZ_MODIFY_CONTEXT* c) {
 int delegated(RZ_MODIFY_CONTEXT* c, uint16_t id, const char* path, int* relayout) {
   RZ_INSTANCE* in = c->target;
   const int grid = rzGridModifyAttribute(in, path, c->tokens);
-  if (grid >= 0) return grid ? 0 : kError;
+  if (grid >= 0) {
+    // The pointer over a column's border depends on the grid lines.
+    if (grid && id == RZ_KW_HEAD_GRID_LINES) rzModifyRefreshCursor(c);
+    return grid ? 0 : kError;
+  }
   const int print = rzPrintModifyAttribute(in, path, c->tokens);
   if (print >= 0) {
     if (!print) return kError;

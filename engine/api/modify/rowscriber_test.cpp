@@ -262,6 +262,42 @@ TEST(ModifyRowscriber, BandsAndGroupBands) {
   EXPECT_EQ(in->group_header_height, 70);
 }
 
+// A label presentation keeps its print preview; a failed attribute gives
+// the syntax message where the tokenizer stopped, the commands before it
+// applied.
+TEST(ModifyRowscriber, LabelsStayInPreviewAndFailuresTellWhere) {
+  Control labels(Styled(RZ_STYLE_LABEL));
+  ASSERT_TRUE(labels.window);
+  ASSERT_TRUE(labels.in()->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_FALSE(Succeeds(labels.window, "rowscriber.print.preview=no"));
+  EXPECT_TRUE(labels.in()->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_TRUE(Succeeds(labels.window, "rowscriber.print.preview=yes"));
+
+  Control control(Styled(0));
+  ASSERT_TRUE(control.window);
+  // Where the tokenizer stopped: after the value read, at the "=" not yet
+  // read, at the value not read.
+  const struct {
+    const char* command;
+    int line, column;
+  } cases[] = {
+      {"rowscriber.detail.height=-1", 1, 27},
+      {"rowscriber.detail.height=30\r\n rowscriber.header[3].height=5", 2, 29},
+      {"rowscriber.table.crosstabdata(32767)='z'", 1, 38},
+      {"rowscriber.crosstab.rows='a'", 1, 26},
+      {"rowscriber.units=1", 1, 18},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.command);
+    char* error = rzModify(control.window, k.command);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(std::string(error), std::to_string(k.line) + rowstest::Cp932(" 行 カラム ") + std::to_string(k.column) +
+                                      rowstest::Cp932(": 不適切な構文です。"));
+    rzStgFree(control.window, error);
+  }
+  EXPECT_EQ(control.in()->detail_band->height, 30);
+}
+
 // The query attributes need a select; the inline data has none.
 TEST(ModifyRowscriber, QueryModeNeedsASelect) {
   Control control(Styled(0));
