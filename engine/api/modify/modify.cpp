@@ -61,7 +61,7 @@ void content_width_changed(RZ_MODIFY_CONTEXT* c, RZ_INSTANCE* in) {
   c->scroll_bars = 0;
 }
 
-void refresh(RZ_MODIFY_CONTEXT* c, HWND window, bool bound) {
+void refresh(RZ_MODIFY_CONTEXT* c, HWND window, bool bound, int32_t current_row) {
   RZ_INSTANCE* in = c->target;
   // UNFINISHED: the crosstab rebuild and presentation, the rebuild of
   // listed edit controls and the recomputed aggregates wait for the
@@ -95,9 +95,9 @@ void refresh(RZ_MODIFY_CONTEXT* c, HWND window, bool bound) {
     rzScrollBarsUpdate(in);
     rzVisibleRowsCompute(in);
     InvalidateRect(window, nullptr, TRUE);
-    // UNFINISHED: making the remembered current row current again (and
-    // scrolling to it) waits for the object setters whose changes move
-    // it; the row store keeps its current row meanwhile.
+    // The row that was current is current again, scrolled into view.
+    if (current_row >= 0 && in->row_store && current_row < in->row_store->primaryCount)
+      rzScrollToCell(in, RZ_MOVE_ROW, current_row + 1);
   } else if (c->scroll_bars) {
     rzScrollBarsUpdate(in);
   }
@@ -157,6 +157,7 @@ extern "C" KVEXPORT char* KVAPI rzModify(HWND window, const char* text) {
   // UNFINISHED: a crosstab's commands going to its definition instance
   // (and the crosstab generator's own commands) wait for the crosstab
   // generator.
+  const int32_t current_row = in->row_store ? in->row_store->currentRow : -1;
   in->state1 |= RZ_SF1_CHANGED;
   RZ_MODIFY_CONTEXT c{};
   c.pool = in->pool;
@@ -181,7 +182,7 @@ extern "C" KVEXPORT char* KVAPI rzModify(HWND window, const char* text) {
   if (!c.error && (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB) &&
       leading_visible(in, text, name))
     rzModifyCheckGridVisible(&c, name);
-  refresh(&c, window, bound);
+  refresh(&c, window, bound, current_row);
   kvstg_free_pool(in->pool, c.work);
   if (bound) rzNestedLeave(in, 0);
   if (in->state2 & RZ_SF2_NESTED) return c.error;

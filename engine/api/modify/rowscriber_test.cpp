@@ -13,6 +13,7 @@
 #include "core/api/rzparser.h"
 #include "core/api/rzservices.h"
 #include "kvrzentries.h"
+#include "kvrzmsgs.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "rows/api/rzcolumn.h"
@@ -382,6 +383,24 @@ TEST(ModifyRowscriber, GridVisibilityCheck) {
   EXPECT_EQ(reinterpret_cast<RZ_STMT_BOOL_T*>(label->visible)->constant, 0);
   rzModifyCheckGridVisible(&c, "nothing");
   EXPECT_EQ(c.grid_rebuild, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A command that lays the control out again keeps its current row, in
+// view.
+TEST(ModifyRowscriberRows, TheCurrentRowStaysInView) {
+  Control control(rowstest::Source(rowstest::kTextNumber, rowstest::Numbered(40), Objects()));
+  ASSERT_TRUE(control.window);
+  RZ_ROW_STORE* s = control.store();
+  SendMessageA(control.window, RZ_PM_SCROLLTOROW, 0, 30);
+  ASSERT_EQ(s->currentRow, 29);
+  ASSERT_TRUE(Succeeds(control.window, "rowscriber.detail.height=60 rowscriber.detail.height.autosize=yes"));
+  EXPECT_EQ(s->currentRow, 29);
+  EXPECT_LE(s->firstVisible, 29);
+  EXPECT_GE(s->lastVisible, 29);
 }
 
 }  // namespace
