@@ -40,6 +40,11 @@ int rzModifyBandAttribute(RZ_MODIFY_CONTEXT* context, RZ_BAND* band, const char*
 // argument of the table; else the old text and references stay.
 int rzModifyRetrieve(RZ_MODIFY_CONTEXT* context, uint8_t type);
 
+// The argument list of an update method, "((name, column=(...)), ...)",
+// its column names resolved to the table's columns; the old list freed.
+struct RZ_METHOD_ARG_LIST;
+int rzModifyMethodArgs(RZ_MODIFY_CONTEXT* context, struct RZ_METHOD_ARG_LIST** list);
+
 // table.crosstabdata(index)='text': one text of the store's crosstab data.
 int rzModifyCrosstabData(RZ_MODIFY_CONTEXT* context, int32_t index, int* relayout);
 

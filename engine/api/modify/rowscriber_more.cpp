@@ -213,9 +213,10 @@ int html(RZ_MODIFY_CONTEXT* c, uint16_t id) {
   uint16_t kind;
   RZ_STATEMENT** slot = html_slot(in, id, &kind);
   // UNFINISHED: the JavaScript files, the resource base, the tab index
-  // base and the layers setting wait for the HTML generator's records that
-  // hold them, the self link's arguments for the link-argument parser of
-  // Modify's attribute sets; until then they fail.
+  // base and the layers setting wait for a record of the HTML generator
+  // that holds them (the htmlgen entry's record is of fixed size, without
+  // room for them), the self link's arguments for the link-argument parser
+  // of Modify's attribute sets; until then they fail.
   if (!slot) return kError;
   uint16_t error;
   RZ_STATEMENT* s = rzModifyReadAttrValue(c, kind, &error);
@@ -251,13 +252,7 @@ int method(RZ_MODIFY_CONTEXT* c, uint16_t id) {
     return 0;
   }
   RZ_METHOD** slot = method_slot(c, id, false);
-  if (part == 2) {
-    // UNFINISHED: a method's argument list waits for Modify's compile
-    // context (the one CREATE and TABLE run the compiler's readers in,
-    // whose finishing pass resolves expression arguments); until then it
-    // fails.
-    return kError;
-  }
+  if (part == 2) return slot && *slot ? rzModifyMethodArgs(c, &(*slot)->arguments) : kError;
   char* name = rzModifyReadText(c);
   if (!name || !slot || !*slot) {
     kvstg_fee(c->target->pool, name);
@@ -330,6 +325,16 @@ int table(RZ_MODIFY_CONTEXT* c, uint16_t id) {
   if (id == RZ_KW_HEAD_TABLE_SELECT || id == RZ_KW_HEAD_TABLE_PROCEDURE)
     return rzModifyRetrieve(c, id == RZ_KW_HEAD_TABLE_SELECT ? RZ_SOURCE_SELECT : RZ_SOURCE_PROCEDURE);
   return kError;
+}
+
+void free_method_args(RZ_MODIFY_CONTEXT* c, RZ_METHOD_ARG_LIST* list) {
+  if (!list) return;
+  for (uint16_t k = 0; k < list->count; ++k) {
+    kvstg_fee(c->target->pool, list->arg[k].name);
+    kvstg_fee(c->target->pool, list->arg[k].argName);
+    rzFreeAttrExpr(c, list->arg[k].expression);
+  }
+  kvstg_fee(c->target->pool, list);
 }
 
 void free_references(RZ_INSTANCE* in, RZ_ARG_REF_LIST* refs) {
@@ -439,6 +444,25 @@ extern "C" int rzModifyRetrieve(RZ_MODIFY_CONTEXT* c, uint8_t type) {
   if (s->sourceKind == RZ_SOURCE_SELECT || s->sourceKind == RZ_SOURCE_PROCEDURE) kvstg_fee(in->pool, s->select);
   s->select = scanned;
   s->sourceKind = type;
+  return 0;
+}
+
+extern "C" int rzModifyMethodArgs(RZ_MODIFY_CONTEXT* c, RZ_METHOD_ARG_LIST** list) {
+  RZ_INSTANCE* in = c->target;
+  // The compiler's argument reader over the command's own tokens; its
+  // expressions compile against the control's columns.
+  RZ_COMPILE_STATE cs;
+  memset(&cs, 0, sizeof cs);
+  cs.pool = in->pool;
+  cs.sub = in->sub;
+  cs.tokens = c->tokens;
+  cs.instance = in;
+  cs.parse_context = c->parse_context;
+  RZ_METHOD_ARG_LIST* read = c->parse_context ? rzCompileProcedureArgs(&cs) : nullptr;
+  if (!read) return kError;
+  rzResolveArgColumns(in->row_store, read);
+  free_method_args(c, *list);
+  *list = read;
   return 0;
 }
 

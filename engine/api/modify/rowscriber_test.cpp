@@ -177,6 +177,21 @@ TEST(ModifyRowscriber, TableStorageAndUpdate) {
          return m && m->type == 1 && !strcmp(m->name, "purge") && !in->row_store->methods->updateMethod;
        }},
       {"rowscriber.table.update.type='cobol'", false, nullptr},
+      {"rowscriber.table.insert.arguments=((\"x\", column=(\"a\", new, in)))", false, nullptr},
+      {"rowscriber.table.delete.arguments=((\"key\", column=(\"n\", orig, in)), (\"why\", expression=(\"n * 2\")))",
+       true,
+       [](RZ_INSTANCE* in) {
+         const RZ_METHOD_ARG_LIST* a = in->row_store->methods->deleteMethod->arguments;
+         return a && a->count == 2 && !strcmp(a->arg[0].argName, "key") && a->arg[0].column == 2 &&
+                a->arg[1].expression && a->arg[1].expression->tree;
+       }},
+      {"rowscriber.table.delete.arguments=((\"only\", unused))", true,
+       [](RZ_INSTANCE* in) {
+         const RZ_METHOD_ARG_LIST* a = in->row_store->methods->deleteMethod->arguments;
+         return a && a->count == 1 && !strcmp(a->arg[0].argName, "only");
+       }},
+      {"rowscriber.table.delete.arguments=((\"bad\", column=(\"n\")))", false,
+       [](RZ_INSTANCE* in) { return in->row_store->methods->deleteMethod->arguments->count == 1; }},
   });
   // The rows themselves stay as they were.
   EXPECT_EQ(control.Texts(), (std::vector<std::string>{"r1", "r2", "r3"}));
