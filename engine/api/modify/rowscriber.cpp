@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kError = 1;
 constexpr int16_t kMaxZoom = 32000;
-constexpr int32_t kMaxTimer = 60000;
 // The rich-text component's print preview switch.
 constexpr UINT kRtfPreview = 3013;
 
@@ -43,7 +42,7 @@ void redraw(RZ_INSTANCE* in, BOOL erase = TRUE) {
   if (in->window) InvalidateRect(in->window, nullptr, erase);
 }
 
-// The layout again at once, from the top: the extent, the layout, the
+// The layout again at once: the extent, the layout, the
 // rows shown and the scroll bars, the edit control over its cell.
 void relayout_now(RZ_MODIFY_CONTEXT* c) {
   RZ_INSTANCE* in = shown(c);
@@ -171,7 +170,7 @@ int timer_interval(RZ_MODIFY_CONTEXT* c) {
   int32_t value;
   if (!rzModifyReadInteger(c, &value)) return kError;
   RZ_INSTANCE* in = c->target;
-  in->timer_interval = value ? value : kMaxTimer;
+  in->timer_interval = value ? value : RZ_TIMER_MAX_MS;
   if (!in->window) return 0;
   KillTimer(in->window, 1);
   if (in->timer_wanted) SetTimer(in->window, 1, rzTimerInterval(in->timer_interval), nullptr);
