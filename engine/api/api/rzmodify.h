@@ -56,10 +56,26 @@ int rzModifyReadBoolean(RZ_MODIFY_CONTEXT* context);
  * 1, or 0 (the token stays) for another token. */
 int rzModifyReadWord(RZ_MODIFY_CONTEXT* context, char* out, size_t size);
 
-/* UNFINISHED: the services only object setters use (the attribute-value
- * reader, the slide readers, the extent notes, the edit-object list and
- * the edit-style services) wait for the object and column setters of
- * Modify. */
+/* An attribute value of the statement kind: for integers (36) and numbers
+ * (35) an optional "-" joined to the digits or a bare yes/no (1/0), else a
+ * quoted string; a text with a tab is a default, the tab and a per-row
+ * expression, without one a constant of the kind (RZX_NOT_BUILTIN: the
+ * whole text an expression of any result). The new statement, the target
+ * marked as having attribute expressions when it holds one; null with
+ * *error 1 when the value cannot be read or does not compile. */
+struct RZ_STATEMENT* rzModifyReadAttrValue(RZ_MODIFY_CONTEXT* context, uint16_t kind, uint16_t* error);
+
+/* Releases a statement a change replaces into the target's pool; a null
+ * or shared statement is left alone. */
+void rzFreeAttrExpr(RZ_MODIFY_CONTEXT* context, struct RZ_STATEMENT* statement);
+
+/* Sets the mouse pointer again for where the cursor is over the control
+ * (the crosstab's window when there is one), after a pointer changed. */
+void rzModifyRefreshCursor(RZ_MODIFY_CONTEXT* context);
+
+/* UNFINISHED: the services only object setters use (the slide readers,
+ * the extent notes, the edit-object list and the edit-style services)
+ * wait for the object and column setters of Modify. */
 
 struct RZ_BACKGROUND;
 struct RZ_BRUSH;
@@ -69,9 +85,6 @@ struct RZ_PEN;
 struct RZ_OBJECT;
 struct RZ_STATEMENT;
 
-/* Releases one attribute statement a change or a release gives up, into
- * the target's pool: null and statements marked shared are left alone. */
-void rzFreeAttrExpr(RZ_MODIFY_CONTEXT* context, struct RZ_STATEMENT* statement);
 /* The statements of an attribute set (the set itself lies in the object). */
 void rzFreeBackgroundExprs(RZ_MODIFY_CONTEXT* context, struct RZ_BACKGROUND* set);
 void rzFreeBrushExprs(RZ_MODIFY_CONTEXT* context, struct RZ_BRUSH* set);
@@ -123,8 +136,22 @@ struct RZ_COMPILE_STATE* rzModifyCompileState(RZ_MODIFY_CONTEXT* context);
 int rzModifyRun(RZ_MODIFY_CONTEXT* context);
 
 /* The control-level setter: the attribute path after "rowscriber." (lower
- * case), "=" still to read; 0 done, or an error code above 0. */
+ * case), "=" still to read; 0 done, or an error code above 0. The ids the
+ * first half leaves go to rzModifyRowscriberMore, which sets *relayout
+ * when the attribute asks for an immediate relayout. */
 int rzModifyRowscriber(RZ_MODIFY_CONTEXT* context, const char* path);
+int rzModifyRowscriberMore(RZ_MODIFY_CONTEXT* context, uint16_t id, int* relayout);
+
+/* The group band forms header.N.<height|color|pointer> and
+ * trailer.N.<...>: the level text "N.attribute", band word 0 header, 1
+ * trailer; 0 or an error code. */
+int rzModifyGroupBand(RZ_MODIFY_CONTEXT* context, int band_word, const char* level, uint16_t id, int* relayout);
+
+/* The grid visibility check after a leading "name.visible" command in a
+ * grid or crosstab presentation: the grid column table is rebuilt when
+ * the defining object's visibility changed; an object over a hidden
+ * column stays hidden. */
+void rzModifyCheckGridVisible(RZ_MODIFY_CONTEXT* context, const char* name);
 
 #ifdef __cplusplus
 }

@@ -4,11 +4,17 @@
 #include <string.h>
 
 #include "api/api/rzmodify.h"
+#include "core/api/rzgeometry.h"
 #include "core/api/rzmessage.h"
+#include "core/api/rznup.h"
 #include "core/api/rzparser.h"
+#include "core/api/rzservices.h"
+#include "kvcrt.h"
 #include "kvrzentries.h"
+#include "present/api/rzchildwin.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzlayout.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzscroll.h"
@@ -17,21 +23,150 @@
 namespace {
 
 constexpr uint16_t kSyntaxError = 93;
+constexpr size_t kNameMax = 127;
+
+// A nested child bound to its parent's row: Modify works on the rows of
+// that row and stores them back afterwards.
+bool bound_child(const RZ_INSTANCE* in) {
+  const RZ_NESTED_CHILD* ctx = in->nested_child;
+  return (in->state2 & RZ_SF2_NESTED) && ctx && ctx->parent && ctx->report;
+}
+
+// The name of the leading command when its attribute is exactly
+// "visible" (name.visible), lower-cased, else false.
+bool leading_visible(RZ_INSTANCE* in, const char* text, char (&name)[128]) {
+  SH_TOKEN_STATE* tokens = shtokenInit(in->pool, in->sub, text);
+  if (!tokens) return false;
+  bool found = false;
+  if (SH_TOKEN_VALUE* v = shtoken(tokens, SH_TOKEN_NAME)) {
+    const char* dot = strchr(v->text, '.');
+    if (dot && !_stricmp(dot + 1, "visible") && static_cast<size_t>(dot - v->text) < sizeof name) {
+      memcpy(name, v->text, static_cast<size_t>(dot - v->text));
+      name[dot - v->text] = 0;
+      _strlwr(name);
+      found = true;
+    }
+    if (--v->refs == 0) kvstg_fee(in->pool, v);
+  }
+  shtokenEnd(tokens);
+  return found;
+}
+
+// The content width again; the scroll bars follow unless the layout is
+// done again anyway.
+void content_width_changed(RZ_MODIFY_CONTEXT* c, RZ_INSTANCE* in) {
+  rzComputeContentWidth(in);
+  if (c->relayout) return;
+  rzScrollBarsUpdate(in);
+  c->scroll_bars = 0;
+}
+
+void refresh(RZ_MODIFY_CONTEXT* c, HWND window, bool bound, int32_t current_row) {
+  RZ_INSTANCE* in = c->target;
+  // UNFINISHED: the crosstab rebuild and presentation, the rebuild of
+  // listed edit controls and the recomputed aggregates wait for the
+  // crosstab generator and the object setters that ask for them.
+  // Only a label presentation has label copies to build.
+  if (c->label_rebuild && in->presentation_style == RZ_STYLE_LABEL) {
+    c->relayout = 1;
+    rzBandTempObjectFree(in);
+    rzBuildLabelLayout(in);
+  }
+  if (c->grid_resort && in->grid_columns) {
+    rzGridColsResort(in);
+    InvalidateRect(window, nullptr, TRUE);
+    content_width_changed(c, in);
+  }
+  if ((c->grid_rebuild || c->grid_positions) && in->grid_columns) {
+    if (c->grid_rebuild) {
+      rzGridColsRebuild(in);
+    } else {
+      rzGridColsStorePositions(in, 2);
+      InvalidateRect(window, nullptr, TRUE);
+    }
+    content_width_changed(c, in);
+  }
+  if (bound) {
+    rzNestedStoreBack(in);
+    return;
+  }
+  if (c->relayout) {
+    rzLayout(in, nullptr);
+    rzScrollBarsUpdate(in);
+    rzVisibleRowsCompute(in);
+    InvalidateRect(window, nullptr, TRUE);
+    // The row that was current is current again, scrolled into view.
+    if (current_row >= 0 && in->row_store && current_row < in->row_store->primaryCount)
+      rzScrollToCell(in, RZ_MOVE_ROW, current_row + 1);
+  } else if (c->scroll_bars) {
+    rzScrollBarsUpdate(in);
+  }
+}
+
+// The visibility of a statement: an expression counts as visible, a
+// constant by its value.
+bool shows(const RZ_STATEMENT* visible) {
+  if (!visible || visible->tree) return true;
+  return reinterpret_cast<const RZ_STMT_BOOL_T*>(visible)->constant != 0;
+}
+
+// Whether the object is over the hidden column of a grid entry.
+bool over_hidden_column(const RZ_GRID_COLUMNS* table, const RZ_OBJECT* object) {
+  for (int16_t k = 0; k < table->column_count; ++k) {
+    const RZ_GRID_COLUMN& entry = table->entries[k];
+    if (entry.visible || !entry.objects) continue;
+    for (void* o = shlist_get_first(entry.objects); o; o = shlist_get_next(entry.objects))
+      if (o == object) return true;
+  }
+  return false;
+}
 
 }  // namespace
+
+extern "C" void rzModifyCheckGridVisible(RZ_MODIFY_CONTEXT* c, const char* name) {
+  RZ_INSTANCE* in = c->target;
+  auto* table = static_cast<RZ_GRID_COLUMNS*>(in->grid_columns);
+  RZ_OBJECT* object = rzObjectByName(in, name, kNameMax);
+  if (!table || !object) return;
+  for (int16_t k = 0; k < table->column_count; ++k) {
+    const RZ_GRID_COLUMN& entry = table->entries[k];
+    if (entry.object != object) continue;
+    if (shows(object->visible) != (entry.visible != 0)) c->grid_rebuild = 1;
+    return;
+  }
+  c->grid_rebuild = 0;
+  // An object over a hidden column stays hidden: its visible attribute
+  // becomes the constant 0.
+  if (!over_hidden_column(table, object) || (object->visible && !shows(object->visible))) return;
+  RZ_PARSE_CONTEXT* pc = c->parse_context;
+  if (!pc) return;
+  pc->text = "0";
+  RZ_STATEMENT* hidden = rzParseStatement(pc, RZX_STMT_BOOL, 1, nullptr);
+  pc->text = nullptr;
+  if (!hidden) return;
+  rzFreeAttrExpr(c, object->visible);
+  object->visible = hidden;
+}
 
 extern "C" KVEXPORT char* KVAPI rzModify(HWND window, const char* text) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !text) return nullptr;
-  // UNFINISHED: a nested child switching to the child of its outer's
-  // current row, and a crosstab's commands going to its definition
-  // instance, wait for the nested context and the crosstab generator.
+  // A nested child bound to a parent row works on that row's rows.
+  const bool bound = bound_child(in);
+  if (bound && rzNestedEnter(in) != 0) return nullptr;
+  // UNFINISHED: a crosstab's commands going to its definition instance
+  // (and the crosstab generator's own commands) wait for the crosstab
+  // generator.
+  const int32_t current_row = in->row_store ? in->row_store->currentRow : -1;
   in->state1 |= RZ_SF1_CHANGED;
   RZ_MODIFY_CONTEXT c{};
   c.pool = in->pool;
   c.target = c.caller = in;
   c.work = kvstg_new_pool(in->pool);
-  if (!c.work) return nullptr;
+  if (!c.work) {
+    if (bound) rzNestedLeave(in, 0);
+    return nullptr;
+  }
   kvstg_set_pool_name(in->pool, c.work, "rzModify");
   if (!in->parse_context) rzInitParseContext(in);
   c.parse_context = in->parse_context;
@@ -42,23 +177,20 @@ extern "C" KVEXPORT char* KVAPI rzModify(HWND window, const char* text) {
                                 shtokenColumn(c.tokens));
     shtokenEnd(c.tokens);
   }
-  // UNFINISHED: the grid visibility check of a leading "visible" command and
-  // the refresh of edit controls, aggregates, the label layout and the grid
-  // column table wait for the object setters that ask for them.
-  if (c.relayout) {
-    rzLayout(in, 0);
-    rzScrollBarsUpdate(in);
-    rzVisibleRowsCompute(in);
-    InvalidateRect(window, nullptr, TRUE);
-  } else if (c.scroll_bars) {
-    rzScrollBarsUpdate(in);
-  }
+  // A leading visible command in a grid or crosstab checks the grid.
+  char name[128];
+  if (!c.error && (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB) &&
+      leading_visible(in, text, name))
+    rzModifyCheckGridVisible(&c, name);
+  refresh(&c, window, bound, current_row);
   kvstg_free_pool(in->pool, c.work);
+  if (bound) rzNestedLeave(in, 0);
+  if (in->state2 & RZ_SF2_NESTED) return c.error;
   // A preview whose pages shrank below the page shown goes back to the
   // first page.
   // UNFINISHED: a dynamic crosstab (bit 16 of the second flag word) is
   // left alone here too; it waits for the crosstab generator.
-  if (!(in->state2 & RZ_SF2_NESTED) && (in->state1 & RZ_SF1_PRINT_PREVIEW) && in->preview_record > in->page_last) {
+  if ((in->state1 & RZ_SF1_PRINT_PREVIEW) && in->preview_record > in->page_last) {
     in->preview_record = in->preview_sub_page = in->preview_sheet_base = 0;
     rzVisibleRowsCompute(in);
   }

@@ -197,11 +197,6 @@ void free_by_kind(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_BAND* band) {
 
 }  // namespace
 
-extern "C" void rzFreeAttrExpr(RZ_MODIFY_CONTEXT* c, RZ_STATEMENT* statement) {
-  // rzExprFree leaves a statement whose shared marker is set.
-  rzExprFree(c->target, statement);
-}
-
 extern "C" void rzFreeBackgroundExprs(RZ_MODIFY_CONTEXT* c, RZ_BACKGROUND* set) {
   free_all(c, {set->mode, set->color});
   set->mode = set->color = nullptr;

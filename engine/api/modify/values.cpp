@@ -1,4 +1,6 @@
-// The value grammar of Modify: what follows "=" in a command.
+// The value grammar of Modify: what follows "=" in a command, the release
+// of a statement a command replaces, and the pointer shown again after a
+// pointer attribute changed.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -7,16 +9,40 @@
 #include <initializer_list>
 
 #include "api/api/rzmodify.h"
+#include "core/api/rzexpr.h"
+#include "core/api/rzhittest.h"
 #include "core/api/rzkeyword.h"
+#include "core/api/rzparse.h"
+#include "modify_local.h"
 #include "rzkeyword_tables.h"
 
-namespace {
-
-void release(RZ_MODIFY_CONTEXT* c, SH_TOKEN_VALUE* v) {
+extern "C" void rzModifyRelease(RZ_MODIFY_CONTEXT* c, SH_TOKEN_VALUE* v) {
   if (v && --v->refs == 0) kvstg_fee(c->pool, v);
 }
 
+namespace {
+
+void release(RZ_MODIFY_CONTEXT* c, SH_TOKEN_VALUE* v) { rzModifyRelease(c, v); }
+
 }  // namespace
+
+extern "C" char* rzModifyCopy(RZ_INSTANCE* in, const char* text) {
+  return text ? kvstg_strdup(in->pool, text, in->sub) : nullptr;
+}
+
+extern "C" void rzModifyReplaceText(RZ_INSTANCE* in, char** slot, char* text) {
+  if (!text) return;
+  kvstg_fee(in->pool, *slot);
+  *slot = text;
+}
+
+extern "C" char* rzModifyReadText(RZ_MODIFY_CONTEXT* c) {
+  SH_TOKEN_VALUE* v = shtoken(c->tokens, SH_TOKEN_STRING);
+  if (!v) return nullptr;
+  char* copy = rzModifyCopy(c->target, v->text);
+  release(c, v);
+  return copy;
+}
 
 extern "C" int rzModifyExpectSymbol(RZ_MODIFY_CONTEXT* c, const char* symbol) {
   SH_TOKEN_VALUE* v = shtoken(c->tokens, SH_TOKEN_OTHER);
@@ -76,4 +102,80 @@ extern "C" int rzModifyReadBoolean(RZ_MODIFY_CONTEXT* c) {
   if (!rzModifyReadWord(c, word, sizeof word)) return -1;
   const uint16_t id = rzKeywordLookup(word, rzBooleanKeywords, rzBooleanKeywordsCount);
   return id == RZ_KEYWORD_NONE ? -1 : id;
+}
+
+extern "C" void rzFreeAttrExpr(RZ_MODIFY_CONTEXT* c, RZ_STATEMENT* statement) {
+  // rzExprFree leaves a shared statement (a shared integer or text, a
+  // shared default format) to its owner.
+  if (statement) rzExprFree(c->target, statement);
+}
+
+namespace {
+
+// The text of a number after an optional "-" symbol, the sign joined to
+// the digits: 1 with the text, 0 when no number came (nothing consumed but
+// a sign that no number follows: -1).
+int number_text(RZ_MODIFY_CONTEXT* c, bool real, char* out, size_t size) {
+  bool negative = false;
+  if (SH_TOKEN_VALUE* v = shtoken(c->tokens, SH_TOKEN_OTHER)) {
+    if (strcmp(v->text, "-") != 0) {
+      shtokenReject(c->tokens, v, SH_TOKEN_OTHER);
+      return 0;
+    }
+    release(c, v);
+    negative = true;
+  }
+  SH_TOKEN_VALUE* v = shtoken(c->tokens, SH_TOKEN_INTEGER);
+  if (!v && real) v = shtoken(c->tokens, SH_TOKEN_REAL);
+  if (!v) return negative ? -1 : 0;
+  snprintf(out, size, "%s%s", negative ? "-" : "", v->text);
+  release(c, v);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" RZ_STATEMENT* rzModifyReadAttrValue(RZ_MODIFY_CONTEXT* c, uint16_t kind, uint16_t* error) {
+  *error = 1;
+  const bool numeric = kind == RZX_STMT_INT || kind == RZX_STMT_NUM;
+  char number[64];
+  const int got = numeric ? number_text(c, kind == RZX_STMT_NUM, number, sizeof number) : 0;
+  if (got < 0) return nullptr;
+  SH_TOKEN_VALUE* quoted = got ? nullptr : shtoken(c->tokens, SH_TOKEN_STRING);
+  const char* text = got ? number : quoted ? quoted->text : nullptr;
+  if (!text && numeric) {
+    // A bare yes or no stands for 1 or 0.
+    if (SH_TOKEN_VALUE* word = shtoken(c->tokens, SH_TOKEN_NAME)) {
+      const uint16_t id = rzKeywordLookup(word->text, rzBooleanKeywords, rzBooleanKeywordsCount);
+      release(c, word);
+      if (id != RZ_KEYWORD_NONE) text = id ? "1" : "0";
+    }
+  }
+  RZ_STATEMENT* statement = nullptr;
+  RZ_PARSE_CONTEXT* pc = c->parse_context;
+  if (text && pc) {
+    pc->object_hash = c->target->name_hash;
+    pc->text = text;
+    char message[256];
+    // A text with a tab is a default, the tab and a per-row expression;
+    // without one it is a constant of the kind. Any result of an untyped
+    // expression fits.
+    statement = rzParseStatement(pc, kind, kind != RZX_NOT_BUILTIN, message);
+    pc->text = nullptr;
+  }
+  release(c, quoted);
+  if (!statement) return nullptr;
+  if (statement->tree) c->target->state1 |= RZ_SF1_HAS_EXPRESSIONS;
+  *error = 0;
+  return statement;
+}
+
+extern "C" void rzModifyRefreshCursor(RZ_MODIFY_CONTEXT* c) {
+  RZ_INSTANCE* in = c->crosstab ? c->crosstab : c->target;
+  if (!in->window) return;
+  POINT p;
+  if (!GetCursorPos(&p) || !ScreenToClient(in->window, &p)) return;
+  RECT client;
+  GetClientRect(in->window, &client);
+  if (PtInRect(&client, p)) rzSetMouseCursor(in, p.x, p.y);
 }

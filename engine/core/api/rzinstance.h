@@ -232,6 +232,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF1_PREVIEW_RULERS 0x00000004u /* print preview shows its rulers */
 #define RZ_SF1_PREVIEW_FITS 0x00000008u /* the preview zoom fits the page */
 #define RZ_SF1_NO_FOCUS_RECT 0x00000010u
+#define RZ_SF1_SHOW_DEFINITION 0x00000020u /* the control shows its definition */
 #define RZ_SF1_HAS_EXPRESSIONS 0x00000080u
 #define RZ_SF1_SELECTED_MOUSE 0x00000100u
 #define RZ_SF1_LAYOUT_PENDING 0x00000200u /* the layout waits for redraw */
@@ -262,6 +263,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF2_HAS_NESTED 0x02000000u
 #define RZ_SF2_HPANE_BARS 0x08000000u
 #define RZ_SF2_PRINT_PROMPT 0x10000000u
+#define RZ_SF2_QUERY_SORT_BY_NAME 0x20000000u /* the query's sort row lists the columns by name */
 #define RZ_SF2_QUERY_SORT 0x40000000u
 #define RZ_SF2_VSCROLL_STATE 0x80000000u /* the presentation's vertical scroll state; gone with WS_VSCROLL */
 /* State flags 3. */
@@ -655,6 +657,13 @@ typedef struct RZ_INSTANCE {
    * asked. */
   struct RZ_COMPUTE_OBJ** computed_fields;
   int16_t computed_field_count;
+  /* Help of the control's dialogs, set by Modify: the help file, the help
+   * command and the topic ids (RZ_HELP_* order: the control's own, import
+   * file, retrieval arguments, retrieval criteria, save as, crosstab,
+   * filter, sort, sort expressions); pool texts, null when not set. */
+  char* help_file;
+  int32_t help_command;
+  char* help_topic[9];
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -32,6 +32,12 @@ RZ_METHOD_ARG_LIST* rzCompileProcedureArgs(RZ_COMPILE_STATE* cs);
  * array (made or grown to index + 1 texts, new slots null), or null when
  * there is no string or the index is outside 0 to 65534. */
 RZ_CROSSTAB_DATA* rzCompileCrosstabData(RZ_COMPILE_STATE* cs, int32_t index, RZ_CROSSTAB_DATA* data);
+/* Text index of the crosstab data becomes the pool text (the old one
+ * freed): the array made or grown to index + 1 texts, new slots null; null
+ * (nothing changed, the text still the caller's) for a missing text, an
+ * index outside 0 to 65534 or no memory. */
+RZ_CROSSTAB_DATA* rzCrosstabDataSet(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_CROSSTAB_DATA* data, int32_t index,
+                                    char* text);
 
 /* The filter text as a boolean statement, or its placeholder. */
 RZ_STATEMENT* rzCompileFilter(RZ_COMPILE_STATE* cs, const char* text);
