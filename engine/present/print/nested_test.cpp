@@ -143,4 +143,82 @@ TEST_F(NestedPrint, EveryOrderPrintsItsOwnLinesOnceInOrderOnItsSheet) {
   }
 }
 
+// A word pdftotext found, its box in points from the sheet's top left.
+struct Word {
+  int sheet;
+  double top, bottom;
+  std::string text;
+};
+
+// Every word of the document with its sheet and box; the sheets' height
+// in points.
+std::vector<Word> words_of(const std::string& pdf, double* sheet_height) {
+  const std::string html = printtest::pdf_text(pdf, "-bbox");
+  std::vector<Word> words;
+  static const std::regex page("<page width=\"[0-9.]+\" height=\"([0-9.]+)\">");
+  static const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  int sheet = 0;
+  size_t from = 0;
+  for (size_t at; (at = html.find("<page ", from)) != std::string::npos; from = at + 1) {
+    const size_t end = html.find("</page>", at);
+    const std::string body = html.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::smatch m;
+    if (std::regex_search(body, m, page)) *sheet_height = std::stod(m[1]);
+    ++sheet;
+    for (std::sregex_iterator w(body.begin(), body.end(), word), stop; w != stop; ++w)
+      words.push_back({sheet, std::stod((*w)[1]), std::stod((*w)[2]), (*w)[3]});
+  }
+  return words;
+}
+
+TEST_F(NestedPrint, AChildTallerThanASheetGoesOnOverTheSheetsAfterIt) {
+  // Order 2 gets 120 lines, more than a sheet holds.
+  ASSERT_EQ(db_.python("c.execute('delete from lines where order_id = 2')\n"
+                       "for k in range(1, 121):\n"
+                       "    c.execute('insert into lines values (2, ?, ?, ?)', (k, 'item 2-%d' % k, 20 + k))\n"
+                       "c.commit()\n"),
+            "");
+  const std::string want_items = db_.python(
+      "for o, k in c.execute('SELECT order_id, line_no FROM lines ORDER BY order_id, line_no'): print('%d-%d' % (o, k))");
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  ASSERT_EQ(retrieved_, kOrders);
+  const std::string pdf = print("tall");
+  const int pages = printtest::pdf_pages(pdf);
+  ASSERT_GE(pages, 3);
+
+  double height = 0;
+  const std::vector<Word> words = words_of(pdf, &height);
+  ASSERT_GT(height, 0);
+  std::string items;
+  std::vector<int> customers, sheets_of_order_2;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const Word& w = words[i];
+    // Every word lies between the margins (40 pixels: 30 points): a line
+    // at a sheet's foot is not cut by it, it goes to the next sheet.
+    EXPECT_GE(w.top, 30 - 0.5) << w.text << " on sheet " << w.sheet;
+    EXPECT_LE(w.bottom, height - 30 + 0.5) << w.text << " on sheet " << w.sheet;
+    if (w.text == "item" && i + 1 < words.size()) {
+      items += words[i + 1].text + "\n";
+      if (words[i + 1].text.rfind("2-", 0) == 0 &&
+          (sheets_of_order_2.empty() || sheets_of_order_2.back() != words[i + 1].sheet))
+        sheets_of_order_2.push_back(words[i + 1].sheet);
+    }
+    if (w.text == "customer" && i + 1 < words.size()) customers.push_back(std::stoi(words[i + 1].text));
+  }
+  // Every line once and in order, each order's customer once: a sheet that
+  // goes on with order 2's lines shows neither the order again nor the
+  // lines of the sheet before.
+  EXPECT_EQ(items, want_items);
+  std::vector<int> want_customers;
+  for (int order = 1; order <= kOrders; ++order) want_customers.push_back(order);
+  EXPECT_EQ(customers, want_customers);
+  EXPECT_GE(sheets_of_order_2.size(), 2u);
+  // The next order follows the last of order 2's lines on its sheet.
+  for (const Word& w : words) {
+    if (w.text == "03") {
+      EXPECT_EQ(w.sheet, sheets_of_order_2.back());
+    }
+  }
+}
+
 }  // namespace
