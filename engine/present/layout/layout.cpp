@@ -190,6 +190,11 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   if (own) own->layout_dc = dc;
   // A printing top control of one page column measures its detail
   // children at their rows' places in its pages.
+  // UNFINISHED: in print preview, under a control of newspaper columns,
+  // outside the detail band and below a child, children still lay their
+  // rows out from their own tops, not in the parent's pages; a child
+  // taller than a sheet there waits for the preview's and the columns'
+  // page positions to reach the children's layout.
   const bool paged_children = own && print && autosize && !is_nested && (own->flags & RZ_NCX_PRINTING) &&
                               in->print.columns <= 1 && p >= 1 && p != INT32_MAX;
   const RZ_BAND* summary = in->summary_band;
