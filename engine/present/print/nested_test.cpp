@@ -172,52 +172,71 @@ std::vector<Word> words_of(const std::string& pdf, double* sheet_height) {
 }
 
 TEST_F(NestedPrint, AChildTallerThanASheetGoesOnOverTheSheetsAfterIt) {
-  // Order 2 gets 120 lines, more than a sheet holds.
-  ASSERT_EQ(db_.python("c.execute('delete from lines where order_id = 2')\n"
-                       "for k in range(1, 121):\n"
-                       "    c.execute('insert into lines values (2, ?, ?, ?)', (k, 'item 2-%d' % k, 20 + k))\n"
-                       "c.commit()\n"),
-            "");
-  const std::string want_items = db_.python(
-      "for o, k in c.execute('SELECT order_id, line_no FROM lines ORDER BY order_id, line_no'): print('%d-%d' % (o, k))");
-  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
-  ASSERT_EQ(retrieved_, kOrders);
-  const std::string pdf = print("tall");
-  const int pages = printtest::pdf_pages(pdf);
-  ASSERT_GE(pages, 3);
+  // In turn the first, the second and the last order get 120 lines each,
+  // more than a sheet holds (the earlier ones keep theirs).
+  for (const int tall : {1, 2, kOrders}) {
+    SCOPED_TRACE("order " + std::to_string(tall));
+    ASSERT_EQ(db_.python("c.execute('delete from lines where order_id = ?', (" + std::to_string(tall) + ",))\n"
+                         "for k in range(1, 121):\n"
+                         "    c.execute('insert into lines values (?, ?, ?, ?)', (" + std::to_string(tall) +
+                         ", k, 'item " + std::to_string(tall) + "-%d' % k, k))\n"
+                         "c.commit()\n"),
+              "");
+    const std::string want_items = db_.python(
+        "for o, k in c.execute('SELECT order_id, line_no FROM lines ORDER BY order_id, line_no'): print('%d-%d' % (o, "
+        "k))");
+    ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+    ASSERT_EQ(retrieved_, kOrders);
+    const std::string pdf = print("tall");
+    ASSERT_GE(printtest::pdf_pages(pdf), 3);
 
-  double height = 0;
-  const std::vector<Word> words = words_of(pdf, &height);
-  ASSERT_GT(height, 0);
-  std::string items;
-  std::vector<int> customers, sheets_of_order_2;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const Word& w = words[i];
-    // Every word lies between the margins (40 pixels: 30 points): a line
-    // at a sheet's foot is not cut by it, it goes to the next sheet.
-    EXPECT_GE(w.top, 30 - 0.5) << w.text << " on sheet " << w.sheet;
-    EXPECT_LE(w.bottom, height - 30 + 0.5) << w.text << " on sheet " << w.sheet;
-    if (w.text == "item" && i + 1 < words.size()) {
-      items += words[i + 1].text + "\n";
-      if (words[i + 1].text.rfind("2-", 0) == 0 &&
-          (sheets_of_order_2.empty() || sheets_of_order_2.back() != words[i + 1].sheet))
-        sheets_of_order_2.push_back(words[i + 1].sheet);
+    double height = 0;
+    const std::vector<Word> words = words_of(pdf, &height);
+    ASSERT_GT(height, 0);
+    std::string items;
+    std::vector<int> customers, customer_sheet(kOrders + 1, 0);
+    std::vector<std::vector<int>> item_sheets(kOrders + 1);
+    for (size_t i = 0; i < words.size(); ++i) {
+      const Word& w = words[i];
+      // Every word lies between the margins (40 pixels: 30 points): a line
+      // at a sheet's foot is not cut by it, it goes to the next sheet.
+      EXPECT_GE(w.top, 30 - 0.5) << w.text << " on sheet " << w.sheet;
+      EXPECT_LE(w.bottom, height - 30 + 0.5) << w.text << " on sheet " << w.sheet;
+      if (i + 1 >= words.size()) continue;
+      const std::string& next = words[i + 1].text;
+      if (w.text == "item") {
+        items += next + "\n";
+        std::vector<int>& sheets = item_sheets[std::stoi(next)];
+        if (sheets.empty() || sheets.back() != w.sheet) sheets.push_back(w.sheet);
+      }
+      if (w.text == "customer") {
+        customers.push_back(std::stoi(next));
+        if (customers.back() >= 1 && customers.back() <= kOrders) customer_sheet[customers.back()] = w.sheet;
+      }
     }
-    if (w.text == "customer" && i + 1 < words.size()) customers.push_back(std::stoi(words[i + 1].text));
-  }
-  // Every line once and in order, each order's customer once: a sheet that
-  // goes on with order 2's lines shows neither the order again nor the
-  // lines of the sheet before.
-  EXPECT_EQ(items, want_items);
-  std::vector<int> want_customers;
-  for (int order = 1; order <= kOrders; ++order) want_customers.push_back(order);
-  EXPECT_EQ(customers, want_customers);
-  EXPECT_GE(sheets_of_order_2.size(), 2u);
-  // The next order follows the last of order 2's lines on its sheet.
-  for (const Word& w : words) {
-    if (w.text == "03") {
-      EXPECT_EQ(w.sheet, sheets_of_order_2.back());
+    // Every line once and in order, each order's customer once: a sheet
+    // that goes on with a tall order's lines shows neither the order again
+    // nor the lines of the sheet before.
+    EXPECT_EQ(items, want_items);
+    std::vector<int> want_customers;
+    for (int order = 1; order <= kOrders; ++order) want_customers.push_back(order);
+    EXPECT_EQ(customers, want_customers);
+    const auto is_tall = [tall](int order) { return order <= tall && (order == 1 || order == 2 || order == kOrders); };
+    for (int order = 1; order <= tall; ++order) {
+      if (!is_tall(order)) continue;
+      // The tall order's lines run over sheets one after another, from
+      // the order's own sheet; a short order after it follows its last
+      // line (a tall one starts a sheet of its own).
+      const std::vector<int>& sheets = item_sheets[order];
+      ASSERT_GE(sheets.size(), 2u) << "order " << order;
+      EXPECT_EQ(sheets.front(), customer_sheet[order]) << "order " << order;
+      for (size_t k = 1; k < sheets.size(); ++k) EXPECT_EQ(sheets[k], sheets[k - 1] + 1) << "order " << order;
+      if (order < kOrders) {
+        EXPECT_EQ(customer_sheet[order + 1], sheets.back() + (is_tall(order + 1) ? 1 : 0)) << "order " << order;
+      }
     }
+    DestroyWindow(control_);
+    control_ = nullptr;
   }
 }
 
