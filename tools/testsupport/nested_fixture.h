@@ -58,6 +58,15 @@ inline std::string lines_source(const std::string& head = "", bool narrow = fals
                                "width=\"30\" height=\"14\" format=\"0\"" + kFont + ")\r\n");
 }
 
+// The lines of an order by a union of two selects (the second finds
+// nothing): a select that cannot take criteria.
+inline std::string union_source() {
+  std::string s = lines_source();
+  const std::string order = " ORDER BY line_no\"";
+  return s.replace(s.find(order), order.size(),
+                   " UNION SELECT line_no, item, qty FROM lines WHERE order_id = -1 ORDER BY line_no\"");
+}
+
 // The orders with a report object of the lines in the detail band; the
 // report object's own attributes (its size, autosizing, border) follow,
 // then the detail band, the argument it hands the child and more objects.
@@ -117,7 +126,8 @@ class NestedTest : public RetrievalTest {
                    {"d_ping.rzo", recursive_source("d_pong")},
                    {"d_pong.rzo", recursive_source("d_ping")},
                    {"d_rich.rzo", rich_text_source()},
-                   {"d_inline.rzo", inline_source()}}));
+                   {"d_inline.rzo", inline_source()},
+                   {"d_union.rzo", union_source()}}));
     MoveWindow(parent_, 0, 0, 640, 1400, FALSE);
   }
   void TearDown() override {

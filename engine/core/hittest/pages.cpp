@@ -83,11 +83,19 @@ RZ_PAGE_RECORD* find_page(RZ_INSTANCE* in, int32_t number) {
   return nullptr;
 }
 
-// The scroll position that shows the record's page.
-int32_t page_scroll(const RZ_INSTANCE* in, const RZ_PAGE_RECORD* rec) {
+// The scroll position that shows the record's page of the number.
+int32_t page_scroll(const RZ_INSTANCE* in, const RZ_PAGE_RECORD* rec, int32_t number) {
   int32_t y = rec->first_row >= 0 && rec->first_row < rz_hit_row_count(in) ? rz_hit_level(in, rec->first_row)->top : 0;
+  if (in->state1 & RZ_SF1_PRINTER_DC) {
+    if (in->groups) y -= rzUnitsToPixelsY(in, in->group_header_height);
+    // A later page of a record whose row runs over several pages (a row
+    // taller than a page) shows its own part of that row: the layout's
+    // pages are a page's height apart.
+    if (in->print_columns <= 1 && in->page_height > 0 && number > rec->absolute_base + 1)
+      y += (number - rec->absolute_base - 1) * in->page_height;
+    return y;
+  }
   if (!in->groups) return y;
-  if (in->state1 & RZ_SF1_PRINTER_DC) return y - rzUnitsToPixelsY(in, in->group_header_height);
   // The page's top in device pixels, at screen resolution and preview zoom.
   double top = static_cast<double>(rec->top) * in->screen_dpi_y / (in->device_dpi_y ? in->device_dpi_y : 1);
   if (in->preview_zoom) top *= in->preview_zoom * 0.01;
@@ -112,6 +120,6 @@ extern "C" RZ_PAGE_RECORD* rzCurrentPageNumber(RZ_INSTANCE* in) {
     in->row_store->lastVisible = rec->last_row;
   }
   if (ref != in) return rec;
-  in->vscroll[0] = page_scroll(in, rec);
+  in->vscroll[0] = page_scroll(in, rec, number.number);
   return rec;
 }

@@ -100,19 +100,22 @@ TEST(CurrentPageNumber, FindsTheRecordOfThePageBeingDrawn) {
     int32_t scroll;  // the vertical scroll position, printing
     int record;      // -1 none
     int32_t value;   // the page's number kept in the instance: the record's base and the page's place in it
+    int32_t down;    // printing: pages the shown page lies below the record's first
   } cases[] = {
-      {"the first page", false, 0, 0, 0, 0, 0, 12},
-      {"the first page of a record of two", false, 0, 0, 1, 0, 1, 13},
-      {"the second page of that record", false, 0, 0, 2, 0, 1, 14},
-      {"the last record", false, 0, 0, 3, 0, 2, 14},
-      {"beyond the last page", false, 0, 0, 4, 0, -1, 0},
-      {"the print column counts", false, 0, 1, 0, 0, 1, 13},
-      {"newspaper columns: pages of two columns", false, 2, 0, 1, 0, 1, 14},
-      {"newspaper columns: the second column", false, 2, 1, 1, 0, 2, 14},
-      // Printing steps down a page's detail height (100 pixels here) a page.
-      {"printing: the scroll position within the third page", true, 1, 0, 0, 250, 1, 14},
-      {"printing: the start of a page", true, 1, 0, 0, 300, 2, 14},
-      {"printing: before the first page", true, 1, 0, 0, -200, -1, 0},
+      {"the first page", false, 0, 0, 0, 0, 0, 12, 0},
+      {"the first page of a record of two", false, 0, 0, 1, 0, 1, 13, 0},
+      {"the second page of that record", false, 0, 0, 2, 0, 1, 14, 0},
+      {"the last record", false, 0, 0, 3, 0, 2, 14, 0},
+      {"beyond the last page", false, 0, 0, 4, 0, -1, 0, 0},
+      {"the print column counts", false, 0, 1, 0, 0, 1, 13, 0},
+      {"newspaper columns: pages of two columns", false, 2, 0, 1, 0, 1, 14, 0},
+      {"newspaper columns: the second column", false, 2, 1, 1, 0, 2, 14, 0},
+      // Printing steps down a page's detail height (100 pixels here) a page;
+      // the record's second page shows what lies a page below its first
+      // row (a row running over both), not its first row again.
+      {"printing: the scroll position within the third page", true, 1, 0, 0, 250, 1, 14, 1},
+      {"printing: the start of a page", true, 1, 0, 0, 300, 2, 14, 0},
+      {"printing: before the first page", true, 1, 0, 0, -200, -1, 0, 0},
   };
   for (const Case& k : cases) {
     Paged c;
@@ -128,7 +131,7 @@ TEST(CurrentPageNumber, FindsTheRecordOfThePageBeingDrawn) {
     EXPECT_EQ(k.value, in->page_value) << k.what;
     EXPECT_EQ(rec->first_row, in->row_store->firstVisible) << k.what;
     EXPECT_EQ(rec->last_row, in->row_store->lastVisible) << k.what;
-    EXPECT_EQ(rec->first_row * 100, in->vscroll[0]) << k.what;
+    EXPECT_EQ(rec->first_row * 100 + k.down * 100, in->vscroll[0]) << k.what;
   }
 }
 

@@ -3,7 +3,10 @@
 // that end at it below; rows that do not fit on the rest of a page start
 // the next one. While drawing for a printer (or previewing) the pages are
 // recorded in the page table.
-// Rendering to a metafile lays out without page breaks.
+// Rendering to a metafile lays out without page breaks. Printing, the
+// children of the detail band are laid out in the parent's own pages: a
+// child starts where its row stands and breaks where the parent's page
+// does, so a child taller than a sheet goes on over the sheets after it.
 // UNFINISHED: the row's absolute page is not kept (its layout record has
 // no field for it yet).
 #include "core/api/rzgeometry.h"
@@ -134,6 +137,20 @@ void graph_width(RZ_INSTANCE* in) {
 
 constexpr uint16_t kStyleGraph = 3;
 
+// The height of a row of a printing control whose detail children are
+// laid out in its pages, the row standing at the document y and the
+// offset within its page: its children measured afresh there.
+int32_t measure_in_page(RZ_INSTANCE* in, RZ_NESTED_CHILD* own, int32_t row, int32_t y, int32_t offset,
+                        RZ_DRAW_CONTEXT* context) {
+  own->running[0] = y;
+  own->running[1] = offset;
+  own->flags |= RZ_NCX_PAGED;
+  own->state |= RZ_NCS_REMEASURE;
+  const int32_t h = rzAutoSizeRowHeight(in, row, context);
+  own->flags &= static_cast<uint16_t>(~RZ_NCX_PAGED);
+  return h;
+}
+
 // The running state of the row loop.
 struct Run {
   int32_t y = 0;       // document y
@@ -158,7 +175,7 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   if (preview) in->page_height = in->printable_page_height;
   // A nested report fills the page its report object gives it, its
   // newspaper columns side by side on that page.
-  RZ_NESTED_LAYOUT_START nested{0, 1};
+  RZ_NESTED_LAYOUT_START nested{0, 1, 0, -1};
   const bool is_nested = (in->state2 & RZ_SF2_NESTED) && rzNestedLayoutStart(in, &nested);
   int32_t p = (in->state3 & RZ_SF3_METAFILE) ? INT32_MAX : in->page_height;
   if (is_nested && !(in->state3 & RZ_SF3_METAFILE)) p = nested.page_height;
@@ -168,13 +185,18 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   const int32_t columns = is_nested ? nested.columns : 1;
   const bool paginate = (in->groups || print || columns > 1) && p >= 1;
   int32_t column = 0, column_bottom = 0;
-  // UNFINISHED: a nested report's page offsets within its parent's page
-  // and the header and footer heights of its parents come from the
-  // parents once nested reports are printed across parent pages; a child
-  // lays its rows out from its own top.
   const bool with_children = (in->state2 & RZ_SF2_HAS_NESTED) != 0;
   RZ_NESTED_CHILD* own = with_children ? rzNestedContext(in) : nullptr;
   if (own) own->layout_dc = dc;
+  // A printing top control of one page column measures its detail
+  // children at their rows' places in its pages.
+  // UNFINISHED: in print preview, under a control of newspaper columns,
+  // outside the detail band and below a child, children still lay their
+  // rows out from their own tops, not in the parent's pages; a child
+  // taller than a sheet there waits for the preview's and the columns'
+  // page positions to reach the children's layout.
+  const bool paged_children = own && print && autosize && !is_nested && (own->flags & RZ_NCX_PRINTING) &&
+                              in->print.columns <= 1 && p >= 1 && p != INT32_MAX;
   const RZ_BAND* summary = in->summary_band;
   const int32_t summary_h = summary && summary->first_object ? band_height(in, summary) : 0;
   const int32_t across = in->rows_per_detail > 1 ? in->rows_per_detail : 1;
@@ -184,8 +206,16 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   context.band = detail;
 
   RZ_PAGE_TABLE table{nullptr, 0, -1};
-  RZ_PAGE_RECORD* current = rzPageAdd(in, &table, 0, 0, 0);
   Run run;
+  // A child in its parent's pages starts on the parent's page, below the
+  // rest of it.
+  const bool in_parent_pages = is_nested && nested.page_index >= 0 && !(in->state3 & RZ_SF3_METAFILE);
+  if (in_parent_pages) {
+    run.t = run.t0 = nested.offset;
+    run.index = nested.page_index;
+  }
+  RZ_PAGE_RECORD* current = rzPageAdd(in, &table, 0, run.index, 0);
+  if (current) current->absolute_base = run.index;
   uint32_t line = 0;
   const bool fit_check = print && !(in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED));
   int32_t checked_height = -1;
@@ -195,9 +225,18 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
     int32_t a = run.t <= run.t0 ? g : 0;
     lv->top = scale(run.y);
 
+    int32_t u = r == count - 1 ? summary_h : 0;
+    if (b) {
+      refresh_sliding(in, b->header, true);
+      refresh_sliding(in, b->trailer, false);
+      if (!a) a = rzGroupBandsHeight(in, b->header, 1);
+      u += rzGroupBandsHeight(in, b->trailer, 0);
+    }
+
     int32_t h = h0;
     if (autosize) {
-      h = rzAutoSizeRowHeight(in, r, &context);
+      h = paged_children ? measure_in_page(in, own, r, run.y + a, run.t + a, &context)
+                         : rzAutoSizeRowHeight(in, r, &context);
       // A row taller than the screen's page moves the scroll ranges.
       if (p >= 1 && h > p && !print && !pixel_mode) run.scroll_update = true;
     } else if (own_heights) {
@@ -208,14 +247,6 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
     if (fit_check && h != checked_height) {
       rzPageFitCheck(in, p, h);
       checked_height = h;
-    }
-
-    int32_t u = r == count - 1 ? summary_h : 0;
-    if (b) {
-      refresh_sliding(in, b->header, true);
-      refresh_sliding(in, b->trailer, false);
-      if (!a) a = rzGroupBandsHeight(in, b->header, 1);
-      u += rzGroupBandsHeight(in, b->trailer, 0);
     }
 
     bool breaks = false;
@@ -273,6 +304,8 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
     if (b) b->header_y = scale(run.y);
     run.y += a;
     run.t += a;
+    // A row moved to a new page has its children measured there.
+    if (paged_children && breaks) h = measure_in_page(in, own, r, run.y, run.t, &context);
     if (current && !opened) current->last_row = r;
     lv->top = scale(run.y);
     lv->height = scale(h);

@@ -12,6 +12,8 @@
 #include "kvstg.h"
 #include "nested_local.h"
 #include "present/api/rzpresent.h"
+#include "rows/api/rzimport.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzretrieveargs.h"
@@ -20,6 +22,7 @@ namespace {
 
 using namespace rznested;
 
+constexpr uint16_t kMsgNoCriteria = 37;
 constexpr uint16_t kMsgCrosstab = 105;
 constexpr uint16_t kMsgRichText = 106;
 constexpr uint16_t kMsgRecursion = 107;
@@ -196,6 +199,36 @@ bool make_child(RZ_INSTANCE* parent, RZ_INSTANCE* top, RZ_INSTANCE* child, RZ_OB
 
 int has_report(RZ_INSTANCE*, RZ_OBJECT*, void*) { return 1; }
 
+// A Modify command on the child's window; false when it answers an error.
+bool modify(RZ_INSTANCE* child, const char* command) {
+  char* error = rzModify(child->window, command);
+  if (!error) return true;
+  rzStgFree(child->window, error);
+  return false;
+}
+
+// The report object's criteria put into the new child: query mode on, the
+// criteria text imported into its criteria rows, query mode off; its
+// retrievals then select by them. False when the child's select cannot
+// take criteria or query mode refuses.
+bool apply_criteria(RZ_INSTANCE* child, const char* criteria) {
+  // The child is bound to no parent row yet: query mode may switch while
+  // its context names no top control.
+  RZ_NESTED_CHILD* ctx = child->nested_child;
+  RZ_INSTANCE* const top = ctx->outer;
+  ctx->outer = nullptr;
+  bool applied = rzQueryCanChange(child) && modify(child, "rowscriber.querymode=yes");
+  if (applied) {
+    RZ_IMPORT_REQUEST request{};
+    request.source = const_cast<char*>(criteria);
+    request.kind = RZ_IMPORT_TEXT;
+    rzImportRun(child, &request);
+    applied = modify(child, "rowscriber.querymode=no");
+  }
+  if (rzInstanceIsLive(child)) child->nested_child->outer = top;
+  return applied;
+}
+
 }  // namespace
 
 namespace rznested {
@@ -302,17 +335,22 @@ extern "C" int rzNestedCreate(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t ro
     show_message(parent, report, message);
     return 0;
   }
-  // UNFINISHED: the report object's criteria are applied to the child
-  // through query mode (rowscriber.querymode=yes, the criteria imported as
-  // text, rowscriber.querymode=no; message 37 when refused) once query
-  // mode lets a child being made switch (it refuses every child bound
-  // into a top control) and the imported criteria rows reach its select;
-  // a child with criteria retrieves without them until then.
+  // The report's criteria select the child's rows; a child that cannot
+  // take them stays without rows.
+  bool criteria_refused = false;
+  if (retrieve_rows && r->criteria && *r->criteria && primary_count(child) == 0 &&
+      !apply_criteria(child, r->criteria)) {
+    if (!rzInstanceIsLive(child)) return 0;
+    rec->head.state |= RZ_NESTED_ROW_NO_CRITERIA;
+    entry->flags |= RZ_NESTED_ROW_NO_CRITERIA;
+    message = kMsgNoCriteria;
+    criteria_refused = true;
+  }
   entry->child = child;
   if (!named) add_name(top, top_ctx, r->data_object, depth, rec, child);
 
   bool created = true;
-  if (retrieve_rows) {
+  if (retrieve_rows && !criteria_refused) {
     if (primary_count(child) > 0) {
       rec->head.state |= RZ_NESTED_ROW_OWN_DATA;
       entry->flags |= RZ_NESTED_ROW_OWN_DATA;

@@ -43,6 +43,9 @@ int32_t measure(RZ_INSTANCE* parent, RZ_INSTANCE* child, RZ_OBJECT* report, RZ_N
   child->page_last = -1;
   ctx->column_bottom = 0;
   const int32_t rows = rzLayout(child, dc);
+  RZ_NESTED_LAYOUT_START start;
+  if (rzNestedLayoutStart(child, &start) && start.page_index >= 0) rec->head.state |= RZ_NESTED_ROW_IN_PAGES;
+  else rec->head.state &= static_cast<uint16_t>(~RZ_NESTED_ROW_IN_PAGES);
   int32_t height = rzBandListHeight(child, child->header_bands) + rows + band_pixels(child, child->footer_band);
   RZ_REPORT_OBJ* r = report_of(report);
   const int32_t style = r->border ? rzEvalAttrLong(parent, r->border) : 0;
@@ -194,11 +197,25 @@ extern "C" int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* s
   RZ_REPORT_OBJ* r = report_of(child->nested_child->report);
   RZ_INSTANCE* parent = child->nested_child->parent;
   start->columns = child->print.columns > 1 ? child->print.columns : 1;
+  start->offset = 0;
+  start->page_index = -1;
   // The page a child's rows fill: a report object of fixed height holds
   // one page (its newspaper columns side by side), one that autosizes
   // takes the output's page.
   if (r->h.flags & RZ_OBJF_HEIGHT_AUTOSIZE) {
     start->page_height = (child->state1 & (RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW)) ? child->page_height : 0;
+    // In the pages of a printing parent the child's rows start below its
+    // row's place and its headers, on the parent's page, and break with
+    // the parent's pages.
+    const RZ_NESTED_CHILD* pctx = parent->nested_child;
+    if (pctx && (pctx->flags & RZ_NCX_PAGED) && start->columns == 1 && parent->page_height > 0 &&
+        band_kind(parent, child->nested_child->report->band).code == RZ_NBK_DETAIL) {
+      int32_t headers = 0;
+      for (RZ_BAND* b = child->header_bands; b; b = b->next) headers += band_pixels(child, b) + 1;
+      start->page_height = parent->page_height;
+      start->offset = pctx->running[1] + child->nested_child->y_device + headers;
+      start->page_index = (pctx->running[0] - pctx->running[1]) / parent->page_height;
+    }
   } else {
     start->page_height = rzEvalAttrLong(parent, r->height) - rzBandListHeight(child, child->header_bands) -
                          band_pixels(child, child->footer_band);

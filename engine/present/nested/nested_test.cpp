@@ -526,6 +526,70 @@ TEST_F(Nested, ARichTextDefinitionIsRefusedOnceAndTheLayoutGoesOn) {
   EXPECT_EQ(boxes.count, 1) << "no second box";
 }
 
+TEST_F(Nested, TheReportsCriteriaSelectEveryChildsRows) {
+  // The criteria text holds a criteria row, its columns' criteria apart by
+  // tabs: lines after the first; lines of a quantity below the order's
+  // third line's.
+  const struct {
+    const char* criteria;
+    const char* condition;
+  } cases[] = {{"> 1", "line_no > 1"}, {"~t~t< 33", "qty < 33"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.criteria);
+    rztest::BoxWatch boxes;
+    ASSERT_NO_FATAL_FAILURE(open(orders_source(
+        "d_lines", std::string("width=\"150\" height=\"14\" height.autosize=yes criteria=\"") + c.criteria + "\"")));
+    ASSERT_EQ(retrieved_, kOrders);
+    EXPECT_EQ(boxes.count, 0);
+    // Python's lines of every order, each order's after a "#" line.
+    const std::string all = db_.python(
+        std::string("for o in range(1, ") + std::to_string(kOrders + 1) + "):\n    print('#')\n"
+        "    for r in c.execute('SELECT line_no, item, qty FROM lines WHERE order_id = ? AND " + c.condition +
+        " ORDER BY line_no', (o,)): print('|'.join(map(str, r)))\n");
+    int lines = 0;
+    size_t at = 0;
+    for (int32_t r = 0; r < kOrders; ++r) {
+      ASSERT_EQ(all.compare(at, 2, "#\n"), 0) << all;
+      const size_t next = all.find("#\n", at + 2);
+      const std::string want = all.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+      at = next;
+      EXPECT_EQ(child_rows(r), want) << "order " << r + 1;
+      lines += static_cast<int>(std::count(want.begin(), want.end(), '\n'));
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(lines, 70) << "fewer lines than all orders have";
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+}
+
+TEST_F(Nested, CriteriaTheChildsSelectCannotTakeAreReportedOnce) {
+  // Without criteria the union's child retrieves its lines.
+  ASSERT_NO_FATAL_FAILURE(open(orders_source("d_union")));
+  EXPECT_EQ(child_rows(2), python_lines(3));
+  DestroyWindow(control_);
+  control_ = nullptr;
+
+  rztest::BoxWatch boxes;
+  ASSERT_NO_FATAL_FAILURE(
+      open(orders_source("d_union", "width=\"150\" height=\"14\" height.autosize=yes criteria=\"> 1\"")));
+  ASSERT_EQ(retrieved_, kOrders);
+  EXPECT_EQ(boxes.count, 1);
+  EXPECT_EQ(boxes.text, retrievetest::cp932("UNION、ネストの Select 文、ネストのレポートを持つ Select 文には検索条件は適用できません。"));
+  EXPECT_EQ(boxes.caption, retrievetest::cp932("ロウスクライバ エラー"));
+  // The first order's child is bound without rows; no other order gets
+  // one, and none asks again.
+  ASSERT_NE(record(0), nullptr);
+  EXPECT_TRUE(record(0)->head.state & RZ_NESTED_ROW_NO_CRITERIA);
+  EXPECT_EQ(child_rows(0), "");
+  for (int32_t r = 1; r < kOrders; ++r) {
+    EXPECT_EQ(record(r) ? record(r)->head.child : nullptr, nullptr) << "row " << r;
+    EXPECT_EQ(level(r)->height, 20) << "row " << r;
+  }
+  EXPECT_EQ(rzNestedCreate(in_, &report()->h, 3, 1, nullptr), 0);
+  EXPECT_EQ(boxes.count, 1) << "no second box";
+}
+
 TEST_F(Nested, RowsOfTheDefinitionItselfAreCopiedForEveryOtherParentRow) {
   ASSERT_NO_FATAL_FAILURE(open(orders_source("d_inline")));
   ASSERT_EQ(retrieved_, kOrders);

@@ -1,7 +1,9 @@
 // Painting a child inside its report object: the child bound to the
 // parent row, its bands placed inside the object's rectangle and clipped
 // to the parent's region, its first page of rows (each newspaper column
-// with its own page) painted with a copy of the parent's paint context.
+// with its own page), or when printed in its parent's pages the page of
+// the sheet being printed, painted with a copy of the parent's paint
+// context.
 #include <string.h>
 
 #include "core/api/rzgeometry.h"
@@ -86,13 +88,25 @@ int32_t page_origin(RZ_INSTANCE* child, const RZ_PAGE_RECORD& page) {
   return lv->groupBreak && lv->groupBreak->header ? lv->groupBreak->header_y : lv->top;
 }
 
-// The child's rows of the page shown from the detail band's top.
-void show_page(RZ_INSTANCE* child, const RZ_PAGE_RECORD& page, int32_t detail_top) {
+// The child's rows of the page shown from the detail band's top; laid
+// out in its parent's pages, the rows keep their place below that top.
+void show_page(RZ_INSTANCE* child, const RZ_PAGE_RECORD& page, int32_t detail_top, bool in_pages) {
   RZ_ROW_STORE* s = child->row_store;
   s->firstVisible = page.first_row;
   s->lastVisible = page.last_row < s->primaryCount ? page.last_row : s->primaryCount - 1;
-  child->nested_child->y = detail_top - page_origin(child, page);
+  child->nested_child->y = in_pages ? detail_top : detail_top - page_origin(child, page);
   rzAggrRecalcPage(child);
+}
+
+// The child's page record of the parent's page (1-based), -1 when none of
+// the child's rows stand on it.
+int32_t page_of_parent_page(const RZ_INSTANCE* child, int32_t number) {
+  for (int32_t i = 0; i <= child->page_last; ++i) {
+    const RZ_PAGE_RECORD& rec = child->pages[i];
+    const int32_t count = rec.page_count > 0 ? rec.page_count : 1;
+    if (rec.absolute_base < number && number <= rec.absolute_base + count) return i;
+  }
+  return -1;
 }
 
 // The bands of the child inside the visible rectangle: the headers
@@ -133,6 +147,15 @@ extern "C" int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row
   }
   RZ_NESTED_CHILD* ctx = child->nested_child;
   RZ_INSTANCE* top = top_of(parent);
+  // A child laid out in the printed parent's pages shows the rows of the
+  // sheet being printed.
+  const RZ_NESTED_CHILD_RECORD* rec = record_at(parent, index, row, report->band);
+  const bool in_pages = rec && (rec->head.state & RZ_NESTED_ROW_IN_PAGES) && printing(top);
+  const int32_t first_page = in_pages ? page_of_parent_page(child, top->print_page) : 0;
+  if (first_page < 0) {
+    rzNestedLeave(child, row);
+    return 0;
+  }
   int32_t width = rect->right - rect->left;
   const bool any_width = child->presentation_style == kStyleGraph || child->presentation_style == kStyleSix;
   const int32_t full = rzUnitsToPixelsX(child, child->widest_right_edge);
@@ -194,17 +217,11 @@ extern "C" int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row
   copy.band = nullptr;
   copy.paint_rect = &visible;
   const int32_t column_width = columns ? rzUnitsToPixelsX(child, child->print.columns_width) : 0;
-  // UNFINISHED: a detail band's child that spans several of its parent's
-  // pages paints the page record of the parent's current page once
-  // children are laid out across parent pages (the layout's page offsets);
-  // every child paints from its first page record until then, so a
-  // printed order whose lines fill more than a sheet shows its first
-  // sheet's lines (and the order's own row) again on each further sheet.
   const int32_t count = columns ? child->print.columns : 1;
-  for (int32_t i = 0; i < count && i <= child->page_last; ++i) {
+  for (int32_t i = 0; i < count && first_page + i <= child->page_last; ++i) {
     child->print_column = static_cast<int16_t>(i + 1);
     ctx->x = visible.left + i * column_width;
-    show_page(child, child->pages[i], detail_top);
+    show_page(child, child->pages[first_page + i], detail_top, in_pages);
     rzPaintControl(child, &copy);
     copy.font = nullptr;
     copy.pen = nullptr;

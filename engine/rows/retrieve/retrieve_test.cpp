@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "present/api/rzcontrol.h"
+#include "rows/api/rzimport.h"
 #include "pg_server.h"
 #include "retrieve_fixture.h"
 
@@ -36,6 +37,23 @@ TEST_F(Retrieve, EveryItemIsWhatPythonReads) {
   EXPECT_EQ(host_.codes(),
             (std::vector<int16_t>{RZ_NOTIFY_RETRIEVESTART, RZ_NOTIFY_SQL, RZ_NOTIFY_RETRIEVEEND}));
   EXPECT_EQ(host_.heard.back().first, kRows);
+}
+
+// Criteria given in query mode select the rows of the retrievals after it:
+// the criteria row's text for the id column, taken in by import, and the
+// rows Python finds by the same condition.
+TEST_F(Retrieve, CriteriaOfQueryModeSelectTheRows) {
+  make_control(source(std::string(kColumns) + " retrieve=\"" + kQuery + "\"") +
+               "column(band=detail id=1 x=\"0\" y=\"0\" width=\"40\" height=\"16\" format=\"0\")\r\n");
+  attach();
+  ASSERT_EQ(rzModify(control_, "rowscriber.querymode=yes"), nullptr);
+  RZ_IMPORT_REQUEST request{};
+  request.source = const_cast<char*>("< 5");
+  request.kind = RZ_IMPORT_TEXT;
+  ASSERT_EQ(rzImportRun(in_, &request), 1);
+  ASSERT_EQ(rzModify(control_, "rowscriber.querymode=no"), nullptr);
+  EXPECT_EQ(retrieve(), 5);
+  EXPECT_EQ(rows_text(in_), python_query("SELECT id, t, n, d, dt, tm, ts FROM t WHERE id < 5 ORDER BY id"));
 }
 
 // One retrieval with string, number and date arguments after FROM (bound

@@ -10,6 +10,7 @@
 #include "core/api/rzlibrary.h"
 #include "kvdbisql.h"
 #include "rows/api/rzargdialog.h"
+#include "rows/api/rzcriteria.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzselect.h"
 #include "rows/api/rztrans.h"
@@ -32,6 +33,17 @@ bool is_procedure_call(const char* text) {
 }
 
 char* pool_copy(RZ_INSTANCE* in, const std::string& text) { return kvstg_strdup(in->pool, text.c_str(), in->sub); }
+
+// The stored text with the criteria of query mode and their order placed,
+// in the pool; null when the store holds no criteria.
+char* with_criteria(RZ_INSTANCE* in, const char* stored) {
+  if (!in->row_store || !in->row_store->criteria) return nullptr;
+  char* where = rzQueryAddWhere(in, stored);
+  if (!where) return nullptr;
+  char* ordered = rzQueryAddOrderBy(in, where);
+  kvstg_fee(in->pool, where);
+  return ordered;
+}
 
 struct Builder {
   RZ_INSTANCE* in;
@@ -210,13 +222,23 @@ extern "C" char* rzRetrieveSQLBuild(RZ_INSTANCE* in, const char* stored, RZ_RETR
   // does not offer that conversion yet: the text cannot be built.
   if (strncasecmp(stored, "KVSELECT", 8) == 0) return nullptr;
   RZ_ROW_STORE* store = in->row_store;
+  // Criteria given in query mode go into the text first: their condition,
+  // then the order chosen with them.
+  char* working = with_criteria(in, stored);
+  const char* source = working ? working : stored;
   const RZ_ARG_REF_LIST* refs = store ? store->argRefs : nullptr;
-  if (!refs || refs->count == 0) return pool_copy(in, blanks_for_line_ends(stored));
-  if (args) return build_with_args(in, stored, refs, args, t, bindStyle, params);
-  // Missing arguments are asked of the user; none given declines the text.
-  RZ_RETRIEVE_ARGS* prompted = rzRetrieveArgsPrompt(in);
-  if (!prompted) return RZ_SQL_DECLINED;
-  char* text = build_with_args(in, stored, refs, prompted, t, bindStyle, params);
-  rzRetrieveArgsPromptFree(in, prompted);
+  char* text;
+  if (!refs || refs->count == 0) {
+    text = pool_copy(in, blanks_for_line_ends(source));
+  } else if (args) {
+    text = build_with_args(in, source, refs, args, t, bindStyle, params);
+  } else if (RZ_RETRIEVE_ARGS* prompted = rzRetrieveArgsPrompt(in)) {
+    text = build_with_args(in, source, refs, prompted, t, bindStyle, params);
+    rzRetrieveArgsPromptFree(in, prompted);
+  } else {
+    // Missing arguments are asked of the user; none given declines the text.
+    text = RZ_SQL_DECLINED;
+  }
+  if (working) kvstg_fee(in->pool, working);
   return text;
 }
