@@ -213,10 +213,13 @@ bool modify(RZ_INSTANCE* child, const char* command) {
 // take criteria or query mode refuses.
 bool apply_criteria(RZ_INSTANCE* child, const char* criteria) {
   // The child is bound to no parent row yet: query mode may switch while
-  // its context names no top control.
+  // its context names no top control, and its Modify works on its own rows
+  // while it names no parent (a bound child's would enter a parent row's).
   RZ_NESTED_CHILD* ctx = child->nested_child;
   RZ_INSTANCE* const top = ctx->outer;
+  RZ_INSTANCE* const parent = ctx->parent;
   ctx->outer = nullptr;
+  ctx->parent = nullptr;
   bool applied = rzQueryCanChange(child) && modify(child, "rowscriber.querymode=yes");
   if (applied) {
     RZ_IMPORT_REQUEST request{};
@@ -225,7 +228,10 @@ bool apply_criteria(RZ_INSTANCE* child, const char* criteria) {
     rzImportRun(child, &request);
     applied = modify(child, "rowscriber.querymode=no");
   }
-  if (rzInstanceIsLive(child)) child->nested_child->outer = top;
+  if (rzInstanceIsLive(child)) {
+    child->nested_child->outer = top;
+    child->nested_child->parent = parent;
+  }
   return applied;
 }
 
