@@ -202,6 +202,24 @@ RZ_STATEMENT** html_slot(RZ_INSTANCE* in, uint16_t id, uint16_t* kind) {
   }
 }
 
+// The self link's argument pairs read from a new text, which the link
+// keeps as written; the link is made when there is none yet.
+int self_link_args(RZ_MODIFY_CONTEXT* c) {
+  RZ_INSTANCE* in = c->target;
+  RZ_HTMLGEN* g = record<RZ_HTMLGEN>(in, &in->html_gen);
+  char* text = g ? rzModifyReadText(c) : nullptr;
+  if (!text) return kError;
+  uint16_t error = 0;
+  RZ_HTML_LINK* link = rzModifyParseLinkArgs(c, &error, text, g->self_link);
+  if (!link) {
+    kvstg_fee(in->pool, text);
+    return kError;
+  }
+  g->self_link = link;
+  rzModifyReplaceText(in, &link->args_text, text);
+  return error ? kError : 0;
+}
+
 int html(RZ_MODIFY_CONTEXT* c, uint16_t id) {
   RZ_INSTANCE* in = c->target;
   if (id == RZ_KW_HEAD_HTMLRZ) {
@@ -212,11 +230,11 @@ int html(RZ_MODIFY_CONTEXT* c, uint16_t id) {
   }
   uint16_t kind;
   RZ_STATEMENT** slot = html_slot(in, id, &kind);
+  if (id == RZ_KW_HEAD_HTMLGEN_SELFLINKARGS) return self_link_args(c);
   // UNFINISHED: the JavaScript files, the resource base, the tab index
   // base and the layers setting wait for a record of the HTML generator
   // that holds them (the htmlgen entry's record is of fixed size, without
-  // room for them), the self link's arguments for the link-argument parser
-  // of Modify's attribute sets; until then they fail.
+  // room for them); until then they fail.
   if (!slot) return kError;
   uint16_t error;
   RZ_STATEMENT* s = rzModifyReadAttrValue(c, kind, &error);

@@ -227,6 +227,16 @@ TEST(ModifyRowscriber, LabelAndHtmlSettings) {
          auto* g = static_cast<RZ_HTMLGEN*>(in->html_gen);
          return g->self_link && !strcmp(Source(g->self_link->link), "orders.html") && g->self_link->arg_count == 0;
        }},
+      // The arguments keep the link and their text as written; a text that
+      // does not read fails the command.
+      {"rowscriber.htmlgen.selflinkargs=\"id='1'|next='n + 1'\"", true,
+       [](RZ_INSTANCE* in) {
+         const RZ_HTML_LINK* l = static_cast<RZ_HTMLGEN*>(in->html_gen)->self_link;
+         return !strcmp(Source(l->link), "orders.html") && l->arg_count == 2 && !strcmp(l->args[0].name, "id") &&
+                !strcmp(l->args[1].name, "next") && l->args[1].value && l->args_text &&
+                !strcmp(l->args_text, "id='1'|next='n + 1'");
+       }},
+      {"rowscriber.htmlgen.selflinkargs=\"id='1' next='2'\"", false, nullptr},
       {"rowscriber.htmlgen.clientevents='1\tn > 1'", true,
        [](RZ_INSTANCE* in) {
          auto* g = static_cast<RZ_HTMLGEN*>(in->html_gen);
