@@ -59,6 +59,17 @@ KVEXPORT int32_t KVAPI rzFree(struct RZ_INSTANCE* instance);
 /* The library files the instance loads nested definitions from: 0, or -5
  * for no instance or a nested child. */
 KVEXPORT int32_t KVAPI rzSetLibrary(struct RZ_INSTANCE* instance, const char* const* libraries, uint16_t count);
+/* The host's settings kept in the instance beside the library list. The
+ * instance itself as an opaque reference for the program that holds the
+ * control; 0 for no control or a nested child. */
+KVEXPORT uint32_t KVAPI rzGetProgram(HWND window);
+/* When the last layout found that the page cannot hold the fixed bands
+ * with one row: the text telling so, allocated in the caller's pool and
+ * sub-pool (the caller frees it); else null. */
+KVEXPORT char* KVAPI rzGetExceedPageMessage(HWND window, struct KVSTG_POOL* pool, struct KVSTG_SUBPOOL* sub);
+/* Keeps the value the painters hand the picture loading with every
+ * picture request: 0, or -5. */
+KVEXPORT int32_t KVAPI rzSetWebLoadCallback(HWND window, uint32_t value);
 /* The control's storage record for property access, the script object
  * kept as owner of its error event; null when the window holds no
  * instance. */

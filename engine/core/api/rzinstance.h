@@ -664,6 +664,9 @@ typedef struct RZ_INSTANCE {
   char* help_file;
   int32_t help_command;
   char* help_topic[9];
+  /* The host's value handed to the picture loading with every picture
+   * request (rzSetWebLoadCallback); 0 until the host sets one. */
+  uint32_t web_load_callback;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

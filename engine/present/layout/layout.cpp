@@ -368,6 +368,9 @@ extern "C" int32_t rzLayout(RZ_INSTANCE* in, HDC dc) {
     }
     in->state1 &= ~RZ_SF1_LAYOUT_PENDING;
   }
+  // Each layout of pages finds anew whether a page can hold a row; the
+  // screen's layouts after a print job keep what the job found.
+  if (in->state1 & (RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW)) in->state2 &= ~RZ_SF2_PAGE_TOO_SMALL;
   if (in->row_store) in->row_store->rowShape.height = band_height(in, in->detail_band);
   if (rzlayout::row_count(in) <= 0 || !in->detail_band) {
     if (!(in->state2 & RZ_SF2_NESTED)) in->document_height = 0;
