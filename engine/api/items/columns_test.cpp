@@ -13,6 +13,7 @@
 #include "kvrznotify.h"
 #include "present/api/rzlookup.h"
 #include "shhash.h"
+#include "rows/api/rztrans.h"
 #include "rows/retrieve/retrieve_fixture.h"
 
 
@@ -267,6 +268,29 @@ TEST_F(Columns, AReplacedPasswordIsZeroedBeforeItIsFreed) {
     kvtest_unpoison(old, sizeof secret);
     EXPECT_EQ(std::string(old + kept, sizeof secret - 1 - kept), std::string(sizeof secret - 1 - kept, '\0'));
   }
+}
+
+TEST_F(Columns, ThePasswordsAreZeroedBeforeTheInstancesPoolEnds) {
+  make_control(columns_source());
+  RZ_ROW_STORE* s = in_->row_store;
+  const char secret[] = "correct horse battery staple";
+  ASSERT_EQ(rzSetDBlogpass(control_, secret), 0);
+  ASSERT_EQ(rzSetDBdatabasepass(control_, secret), 0);
+  ASSERT_EQ(rzSetDBlogid(control_, "scott"), 0);
+  const char* const old[] = {s->dbLogpass, s->dbDatabasepass};
+  // The step the instance's end takes before its pool goes.
+  rzStoreSecretsErase(in_);
+  EXPECT_EQ(s->dbLogpass, nullptr);
+  EXPECT_EQ(s->dbDatabasepass, nullptr);
+  EXPECT_STREQ(s->dbLogid, "scott");
+  const size_t kept = 16;
+  for (const char* text : old) {
+    kvtest_unpoison(text, sizeof secret);
+    EXPECT_EQ(std::string(text + kept, sizeof secret - 1 - kept), std::string(sizeof secret - 1 - kept, '\0'));
+  }
+  // Nothing left to erase: nothing happens.
+  rzStoreSecretsErase(in_);
+  EXPECT_EQ(s->dbLogpass, nullptr);
 }
 
 TEST_F(Columns, OnlyASelectOrAProcedureHasConnectionFields) {

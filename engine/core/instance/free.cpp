@@ -5,6 +5,7 @@
 #include "core/api/rzwindow.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzspill.h"
+#include "rows/api/rztrans.h"
 
 // The end of an instance whatever its tag reads: its cursor, pointer
 // records, fonts and spill file, out of the live set, and its pool.
@@ -15,6 +16,9 @@ extern "C" void rzInstanceEnd(RZ_INSTANCE* instance) {
   }
   rzPointerRecordsRelease(instance);
   rzGdiCacheFree(instance, 0);
+  // The pool's memory goes back without being cleared: no password the
+  // control kept may stay readable there.
+  rzStoreSecretsErase(instance);
   if (instance->row_store && instance->row_store->storageMode == RZ_STORAGE_DISK)
     rzSpillFileClose(instance->row_store, instance->pool);
   // Out of the live set before the memory goes: a window that still holds

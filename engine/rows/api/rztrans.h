@@ -35,6 +35,9 @@ typedef struct RZ_DB_CURSOR {
 /* Replaces a connection text of the store (a copy of text, or null): the
  * old text is zeroed, then freed into the instance's pool. */
 RZROWS void rzStoreTextReplace(RZ_INSTANCE* instance, char** field, const char* text);
+/* The two passwords of the store zeroed and freed (the instance's end
+ * calls it before its pool goes). */
+RZROWS void rzStoreSecretsErase(RZ_INSTANCE* instance);
 
 /* The driver's answer to the attribute request; the block's error code
  * stays as it was. */
