@@ -270,6 +270,39 @@ TEST_F(Items, OnlyTheRowsWhoseSelectionChangedAreRepainted) {
   EXPECT_EQ(selection(), "000");
 }
 
+TEST_F(Items, WhatReadsTheSelectionFollowsIt) {
+  // Without an expression reading the selection nothing is marked so.
+  EXPECT_EQ(in_->row_store->selectionUse & RZ_SELECTION_READ, 0);
+  EXPECT_EQ(in_->row_store->flags & RZ_STORE_SELECTION_MADE, 0);
+  ASSERT_EQ(rzSelectRow(control_, 0, 0, 0), 0);
+  EXPECT_EQ(in_->row_store->flags & RZ_STORE_SELECTION_MADE, 0) << "deselecting makes no selection";
+  ASSERT_EQ(rzSelectRow(control_, 1, 1, 0), 0);
+  EXPECT_NE(in_->row_store->flags & RZ_STORE_SELECTION_MADE, 0);
+  // A control whose computed field sums the selected salaries.
+  DestroyWindow(control_);
+  DBI_Disconnect(t_);
+  make_control(items_source() +
+               "compute(band=detail name=chosen expression=\"sum(if(isselected(), salary, 0) for all)\" "
+               "x=\"200\" y=\"1\" height=\"16\" width=\"60\")\r\n");
+  attach();
+  open_rows();
+  EXPECT_NE(in_->row_store->selectionUse & RZ_SELECTION_READ, 0);
+  const int16_t chosen = rzGetColumnNumber(control_, "chosen");
+  ASSERT_EQ(chosen, 1001);
+  const struct {
+    int32_t row, select;
+    double sum;
+  } steps[] = {{1, 1, 1250.5}, {3, 1, 1257.5}, {1, 0, 7}, {0, 1, 1257.5}, {-1, 0, 0}};
+  for (const auto& k : steps) {
+    ASSERT_EQ(rzSelectRow(control_, k.row, k.select, 0), 0);
+    for (int32_t r = 1; r <= 3; ++r) {
+      double sum = -1;
+      ASSERT_EQ(rzGetItemDouble(control_, r, chosen, &sum, RZ_PRIMARY, 0), 0) << k.row << " " << r;
+      EXPECT_EQ(sum, k.sum) << k.row << "," << k.select << " row " << r;
+    }
+  }
+}
+
 TEST_F(Items, TheCurrentCellMovesWithTheHostAsked) {
   const struct {
     int32_t row;

@@ -1,7 +1,9 @@
 // The row selection: the selected bit of each row's level record, which
 // the painters and isSelected() read.
 #include "api/api/rzitems.h"
+#include "core/api/rzattrs.h"
 #include "items_local.h"
+#include "rows/api/rzaggr.h"
 
 namespace {
 
@@ -28,15 +30,19 @@ extern "C" int16_t KVAPI rzSelectRow(HWND window, int32_t row, int32_t select, i
   const int32_t count = items_row_count(in);
   if (row > count) return kBadRow;
   RZ_ROW_STORE* store = in->row_store;
+  if (select && store) store->flags |= RZ_STORE_SELECTION_MADE;
   const int32_t first = row > 0 ? row - 1 : 0;
   const int32_t last = row > 0 ? row - 1 : count - 1;
   for (int32_t r = first; r <= last; ++r) {
     RZ_ROW_LEVEL* level = shown_level(store, r);
     if (level && mark(level, select != 0)) items_row_invalidate(in, r);
   }
-  // UNFINISHED: the row store's selection-made flag, and the aggregates
-  // and computed values that depend on the selection recomputed after it,
-  // come with the store's selection flags.
+  // What reads the selection follows it: the aggregates, then the
+  // computed values.
+  if (store && (store->selectionUse & RZ_SELECTION_READ)) {
+    rzAggrRecalcOnInsert(in);
+    rzReevalComputes(in);
+  }
   if (repaint && !(in->state1 & RZ_SF1_REDRAW_OFF)) UpdateWindow(window);
   return 0;
 }

@@ -191,6 +191,8 @@ void walk(Walk& w, void* node) {
     case RZ_EXPR_FAMILY_CREF: return walk_compute_ref(w, *field<const char*>(node, info->operands[0].offset));
     case RZ_EXPR_FAMILY_FUNCTION:
       if (opcode == RZX_ISROWMODIFIED) return add_to_every_column(w);
+      // What reads the selection is recomputed when it changes.
+      if (opcode == RZX_ISSELECTED && w.in->row_store) w.in->row_store->selectionUse |= RZ_SELECTION_READ;
       if (opcode == RZX_DESCRIBE) {
         add_to(w, RZ_EXPR_LIST_ROW_COUNT);
         add_to(w, RZ_EXPR_LIST_DATA_CHANGE);

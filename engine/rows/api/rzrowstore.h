@@ -46,6 +46,10 @@ struct SH_LIST;
 #define RZ_STORE_RETRIEVE_AS_NEEDED 0x0800
 #define RZ_STORE_CANCEL 0x1000
 #define RZ_STORE_UPDATE_KEY_IN_PLACE 0x4000
+/* A row selection was made (message 1333 selecting). */
+#define RZ_STORE_SELECTION_MADE 0x0001
+/* The selection-use byte: an expression reads the selection state. */
+#define RZ_SELECTION_READ 0x80
 
 /* What a new row's level records are made from; the instance keeps it
  * current when it is attached to its window and when its layout changes. */
@@ -124,6 +128,9 @@ typedef struct RZ_ROW_STORE {
    * source text, reused while the text is the same (instance pool). */
   struct RZ_STATEMENT* findExpression;
   char* findText;
+  /* RZ_SELECTION_READ when an expression of the control reads whether a
+   * row is selected: a change of the selection recomputes then. */
+  uint8_t selectionUse;
   RZ_COLUMN column[]; /* cellCount descriptors; 0 is the trailer's */
 } RZ_ROW_STORE;
 
