@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "core/api/rzobjects.h"
+#include "core/api/rzservices.h"
 #include "items_local.h"
 #include "kvrzentries.h"
 #include "kvrzrte.h"
@@ -12,12 +13,6 @@
 #include "present/api/rzinput.h"
 
 namespace {
-
-const RZ_COLUMN_OBJ* current_object(const RZ_ROW_STORE* store) {
-  if (store->currentColumn < 0 || store->currentColumn >= store->tabOrderCount || !store->tabOrder) return nullptr;
-  const RZ_OBJECT* o = store->tabOrder[store->currentColumn];
-  return o && o->kind == RZ_OBJ_COLUMN ? reinterpret_cast<const RZ_COLUMN_OBJ*>(o) : nullptr;
-}
 
 bool has_current_cell(const RZ_INSTANCE* in) {
   const RZ_ROW_STORE* store = in->row_store;
@@ -72,7 +67,7 @@ extern "C" int32_t KVAPI rzGetCurrentRowCol(HWND window, int32_t* row, uint16_t*
   const RZ_ROW_STORE* store = in->row_store;
   if ((in->state2 & RZ_SF2_NESTED) || !store || store->primaryCount < 1 || store->tabOrderCount < 1)
     return kNotPossible;
-  const RZ_COLUMN_OBJ* c = current_object(store);
+  const RZ_COLUMN_OBJ* c = rzCurrentTabColumn(in);
   *row = store->currentRow + (c ? c->row_in_detail : 0) + 1;
   *column = c ? c->column : 0;
   return 0;

@@ -4,6 +4,7 @@
 #include "api/api/rzitems.h"
 #include "core/api/rzeditstyle.h"
 #include "core/api/rzobjects.h"
+#include "core/api/rzservices.h"
 #include "items_local.h"
 #include "present/api/rzedit.h"
 #include "rows/api/rzrow.h"
@@ -11,15 +12,6 @@
 namespace {
 
 bool nested_child(const RZ_INSTANCE* in) { return (in->state2 & RZ_SF2_NESTED) != 0; }
-
-// The current column's tab-order entry, null for none.
-RZ_COLUMN_OBJ* current_entry(const RZ_INSTANCE* in) {
-  const RZ_ROW_STORE* store = in->row_store;
-  if (!store || store->currentColumn < 0 || store->currentColumn >= store->tabOrderCount || !store->tabOrder)
-    return nullptr;
-  RZ_OBJECT* o = store->tabOrder[store->currentColumn];
-  return o && o->kind == RZ_OBJ_COLUMN ? reinterpret_cast<RZ_COLUMN_OBJ*>(o) : nullptr;
-}
 
 bool row_selected(const RZ_ROW_STORE* store, int32_t index) {
   RZ_ROW_LEVEL** levels = rzRowTrailer(store->primaryRows[index])->levels;
@@ -50,13 +42,6 @@ bool typing_style(uint32_t style) {
 
 }  // namespace
 
-extern "C" int32_t rzGetCurrentRow(const RZ_INSTANCE* in) {
-  const RZ_ROW_STORE* store = in->row_store;
-  if (nested_child(in) || !store || store->primaryCount < 1) return 0;
-  const RZ_COLUMN_OBJ* c = in->rows_per_detail >= 2 ? current_entry(in) : nullptr;
-  return store->currentRow + (c ? c->row_in_detail : 0) + 1;
-}
-
 extern "C" LRESULT rzPmGetRow(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) { return rzGetCurrentRow(in); }
 
 // With flag 0 the number of the current column, else its name (the
@@ -64,7 +49,7 @@ extern "C" LRESULT rzPmGetRow(RZ_INSTANCE* in, HWND, WPARAM, LPARAM) { return rz
 extern "C" LRESULT rzGetCurrentColumn(RZ_INSTANCE* in, int32_t flag) {
   const RZ_ROW_STORE* store = in->row_store;
   if (nested_child(in) || !store || store->primaryCount < 1) return 0;
-  const RZ_COLUMN_OBJ* c = current_entry(in);
+  const RZ_COLUMN_OBJ* c = rzCurrentTabColumn(in);
   if (!c) return 0;
   if (!flag) return c->column;
   const char* name = c->header.name;
@@ -115,7 +100,7 @@ extern "C" LRESULT rzPmIsSelected(RZ_INSTANCE* in, HWND, WPARAM, LPARAM row) {
 extern "C" HWND rzGetEditControl(RZ_INSTANCE* in) {
   const RZ_ROW_STORE* store = in->row_store;
   if (nested_child(in) || !store || store->primaryCount < 1) return nullptr;
-  RZ_COLUMN_OBJ* c = current_entry(in);
+  RZ_COLUMN_OBJ* c = rzCurrentTabColumn(in);
   if (!c) return nullptr;
   if (in->state1 & RZ_SF1_QUERY_MODE) return in->edit_window;
   if (!typing_style(c->edit_style)) return nullptr;

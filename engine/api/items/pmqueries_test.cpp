@@ -6,7 +6,12 @@
 
 #include <string>
 
+#include "core/api/rzattrs.h"
+#include "core/api/rzeval.h"
+#include "core/api/rzexpr.h"
 #include "core/api/rzobjects.h"
+#include "core/api/rzparser.h"
+#include "core/api/rzservices.h"
 #include "kvrzentries.h"
 #include "present/codetable/lookup_fixture.h"
 #include "rows/api/rzrow.h"
@@ -81,11 +86,23 @@ TEST(PrivateQueries, TheCurrentRowOfALineOfSeveralRows) {
     int16_t current_column;
     LRESULT row;
   } cases[] = {{1, store->currentColumn, 3}, {2, store->currentColumn, 4}, {3, -1, 3}};
+  // CURRENTROW() answers the same row.
+  RZ_STATEMENT* current_row = rzParseExpr(c.in(), "currentrow()", RZX_STMT_NUM);
+  ASSERT_NE(current_row, nullptr);
   for (const auto& k : cases) {
     c.in()->rows_per_detail = k.rows_per_detail;
     store->currentColumn = k.current_column;
     EXPECT_EQ(Send(c, kGetRow), k.row) << k.rows_per_detail;
+    EXPECT_EQ(rzEvalAttrDouble(c.in(), current_row), static_cast<double>(k.row)) << k.rows_per_detail;
   }
+  // A nested child shows no current row: 1313 answers 0, CURRENTROW() is
+  // null.
+  c.in()->state2 |= RZ_SF2_NESTED;
+  EXPECT_EQ(rzGetCurrentRow(c.in()), 0);
+  RZ_EVAL_CONTEXT context{c.in(), 0, store};
+  EXPECT_EQ(rzEvalNumber(current_row, &context), RZ_NULL_NUMBER);
+  c.in()->state2 &= ~RZ_SF2_NESTED;
+  rzExprFree(c.in(), current_row);
   c.in()->rows_per_detail = 1;
   b->row_in_detail = 0;
 }

@@ -36,6 +36,15 @@ RZ_OBJECT* rzObjectByName(const RZ_INSTANCE* instance, const char* name, size_t 
  * on the way (the window itself included) that has the popup style. */
 HWND rzOuterWindow(HWND window, int stop_at_popup);
 
+/* The current cell: the column object at the current position of the tab
+ * order (null for none), and the current row counted from 1 as message
+ * 1313 and CURRENTROW() answer it (the row of the current column within a
+ * detail line of several rows); 0 for a nested child, no rows or no
+ * current row. */
+struct RZ_COLUMN_OBJ;
+struct RZ_COLUMN_OBJ* rzCurrentTabColumn(const RZ_INSTANCE* instance);
+int32_t rzGetCurrentRow(const RZ_INSTANCE* instance);
+
 /* The engine's message dialog: its template, controls and what it is
  * started with. */
 #define RZ_MESSAGE_DIALOG_TEMPLATE 11

@@ -1,6 +1,7 @@
 // The row count, the row number of the evaluated row, the control's current
 // row and the height of the evaluated row in the detail band's units.
 #include "core/api/rzinstance.h"
+#include "core/api/rzservices.h"
 #include "core/api/rzunits.h"
 #include "eval_local.h"
 #include "numfamilies.h"
@@ -41,8 +42,9 @@ double rzNumRows(const void* node, const RZ_EVAL_CONTEXT* context) {
     case RZX_GETROW:
       return static_cast<double>(context->row) + static_cast<const RZ_ROW_NODE*>(node)->row_offset + 1;
     case RZX_CURRENTROW: {
-      const RZ_ROW_STORE* own = context->instance->row_store;
-      return own && own->currentRow >= 0 ? own->currentRow + 1 : RZ_NULL_NUMBER;
+      // The row the control answers its host (message 1313); none is null.
+      const int32_t row = rzGetCurrentRow(context->instance);
+      return row > 0 ? row : RZ_NULL_NUMBER;
     }
     case RZX_ROWHEIGHT:
       return row_height(context);
