@@ -40,7 +40,10 @@ std::string values_source() {
                 " column=(type=datetime name=ts dbname=\"ts\") column=(type=time name=tm dbname=\"tm\")"
                 " column=(type=char(10) name=t dbname=\"t\")"
                 " retrieve=\"SELECT n, d, r, l, u, dt, ts, tm, t FROM v\"") +
-         "compute(band=detail name=total expression=\"n + l\" x=\"1\" y=\"1\" height=\"16\" width=\"60\")\r\n";
+         "compute(band=detail name=total expression=\"n + l\" x=\"1\" y=\"1\" height=\"16\" width=\"60\")\r\n"
+         "compute(band=detail name=tag expression=\"left(t, 3) + 'x'\" x=\"1\" y=\"1\" height=\"16\" width=\"60\")\r\n"
+         "compute(band=detail name=twice expression=\"t + t\" x=\"1\" y=\"1\" height=\"16\" width=\"60\")\r\n"
+         "compute(band=detail name=day expression=\"dayname(dt)\" x=\"1\" y=\"1\" height=\"16\" width=\"60\")\r\n";
 }
 
 constexpr int16_t kN = 1, kD = 2, kR = 3, kL = 4, kU = 5, kDt = 6, kTs = 7, kTm = 8, kT = 9;
@@ -336,6 +339,26 @@ TEST_P(ItemValues, LengthsByTypeAndTheTextsBytes) {
   EXPECT_EQ(rzGetItemLength(control_, 1, kT, 3, 0), -5);
   ASSERT_EQ(rzSetItemString(control_, 1, kT, "longer"), 0);
   EXPECT_EQ(rzGetItemLength(control_, 1, kT, 0, 1), 3) << "the original's length";
+}
+
+// A computed field's length is the widest text its expression can make,
+// whatever the row holds; a char(10) column counts the 11 bytes it keeps.
+TEST_P(ItemValues, AComputedFieldsLengthIsItsExpressionsWidestText) {
+  const struct {
+    const char* name;
+    int16_t number;
+    int32_t length;
+  } fields[] = {{"total", 1001, 8}, {"tag", 1002, 4}, {"twice", 1003, 22}, {"day", 1004, 10}};
+  for (const auto& f : fields) {
+    ASSERT_EQ(rzGetColumnNumber(control_, f.name), f.number) << f.name;
+    for (int32_t row : {1, 2, 3}) {
+      EXPECT_EQ(rzGetItemLength(control_, row, f.number, 0, 0), f.length) << f.name << " row " << row;
+      EXPECT_EQ(rzGetItemLengthLong(control_, row, f.number, 0, 1), f.length) << f.name << " row " << row;
+    }
+  }
+  EXPECT_EQ(rzGetItemLength(control_, 0, 1001, 0, 0), -1) << "the row is checked first";
+  EXPECT_EQ(rzGetItemLength(control_, 1, 1005, 0, 0), -2) << "no computed field of that number";
+  EXPECT_EQ(rzGetItemLength(control_, 1, 1001, 3, 0), -5);
 }
 
 TEST_P(ItemValues, TheModifiedRowsWalkAndRowIdentities) {

@@ -2,6 +2,9 @@
 // translation between row numbers and the identities rows keep.
 #include <string.h>
 
+#include "core/api/rzexprtree.h"
+#include "core/api/rzparser.h"
+#include "core/api/rzshapes.h"
 #include "items_local.h"
 #include "kvrzentries.h"
 #include "rows/api/rzitem.h"
@@ -20,16 +23,27 @@ RZ_ROW_STORE* identity_store(HWND window) {
   return in->row_store;
 }
 
+// The widest text of the computed field's expression, columns measured
+// by the parse context's lengths: -2 without such a field.
+int32_t computed_length(RZ_INSTANCE* in, int16_t column) {
+  const RZ_COMPUTE_OBJ* compute = items_computed_field(in, column);
+  if (!compute || !compute->expression) return kBadColumn;
+  if (!in->parse_context) rzInitParseContext(in);
+  RZ_PARSE_STATE state{};
+  state.context = in->parse_context;
+  return rzExprDisplayWidth(&state, compute->expression);
+}
+
 }  // namespace
 
-// UNFINISHED: a computed field's length, the widest text its expression
-// can make, waits on the parser's node walk (rzParseExprNodes); until then
-// a computed field answers -2.
+// A computed field's length is the widest text its expression can make,
+// the same for every row.
 extern "C" int32_t KVAPI rzGetItemLength(HWND window, int32_t row, int16_t column, int16_t buffer, int32_t original) {
   ItemsReadFrame frame(window, row, buffer);
   if (frame.refused) return frame.refused;
   RZ_INSTANCE* in = frame.in;
   RZ_ROW_STORE* store = frame.store;
+  if (column > 1000) return computed_length(in, column);
   if (column < 1 || column >= store->cellCount) return kBadColumn;
   switch (store->column[column].type) {
     case RZ_TYPE_NUMBER:
