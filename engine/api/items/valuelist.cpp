@@ -8,6 +8,8 @@
 #include "items_local.h"
 #include "kvrzentries.h"
 #include "kvstg.h"
+#include "core/api/rzeditstyle.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlookup.h"
 #include "present/api/rzrecovery.h"
 
@@ -33,6 +35,14 @@ void column_repaint(RZ_INSTANCE* in, const RZ_COLUMN& c) {
   UpdateWindow(in->window);
 }
 
+// The list window of the column's drop-down list edit, or null when the
+// column edits otherwise or has no edit yet.
+HWND dropdown_list(RZ_INSTANCE* in, const RZ_COLUMN& c) {
+  if (!c.displayObject) return nullptr;
+  const RZ_EDITCTL* r = rzEditRecord(in, rzEditRecordIndex(in, c.displayObject));
+  return r && (r->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDLB ? r->dropdown : nullptr;
+}
+
 // The entry's text: display text, a tab and the data value, or the
 // display text alone; empty past the end.
 std::string entry_text(const RZ_CODETABLE* t, int16_t index) {
@@ -51,7 +61,7 @@ int32_t entry_of(HWND window, int16_t column, int16_t index, std::string* text) 
   if (!nested.ok()) return kNoInstance;
   const RZ_ROW_STORE* s = in->row_store;
   if (!s || column < 1 || column >= s->cellCount) return kBadColumn;
-  *text = entry_text(s->column[column].codeTable, index);
+  *text = entry_text(rzColumnCodeTable(in, column), index);
   return 0;
 }
 
@@ -73,18 +83,20 @@ extern "C" int32_t KVAPI rzGetColumnValueLength(HWND window, int16_t column, int
 
 // The text is split at its first tab into display text and data value;
 // without a tab it is both. An index beyond the list, or a column without
-// one, appends.
-// UNFINISHED: a drop-down list column's open list window is filled again
-// from the entry once the edit control records are reachable from here
-// (issue 74); until then it shows the new entry when next opened.
+// one, appends. A drop-down list edit of the column takes the change at
+// once: an appended entry is added to its list window, a replaced one
+// fills the list anew.
 extern "C" int16_t KVAPI rzSetColumnValue(HWND window, int16_t column, const char* text, int16_t index) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !text || index < 1) return kNoInstance;
   RZ_COLUMN* c = nullptr;
   if (const int16_t refused = changeable(in, column, &c)) return refused;
-  RZ_CODETABLE* t = c->codeTable;
+  // The list of the column's value-list text is made first, so that an
+  // entry set before the list was first needed keeps the text's entries.
+  RZ_CODETABLE* t = rzColumnCodeTable(in, column);
   int32_t at = index - 1;
   if (!t || at > t->count) at = t ? t->count : 0;
+  const bool appended = !t || at == t->count;
   const char* tab = strchr(text, '\t');
   const std::string display = tab ? std::string(text, static_cast<size_t>(tab - text)) : std::string(text);
   const char* value = tab ? tab + 1 : text;
@@ -93,6 +105,7 @@ extern "C" int16_t KVAPI rzSetColumnValue(HWND window, int16_t column, const cha
   if (!grown) return kNoInstance;
   c->codeTable = grown;
   if (!rzCodeTableHash(in, grown)) return kNoInstance;
+  if (HWND list = dropdown_list(in, *c)) rzDdlbFill(in, grown, list, appended ? at : 0);
   column_repaint(in, *c);
   return 0;
 }
@@ -106,9 +119,14 @@ extern "C" int16_t KVAPI rzResetColumnValues(HWND window, int16_t column) {
   return static_cast<int16_t>(rzRecoveryRun(in, window, [&]() -> LRESULT {
     RZ_COLUMN* c = nullptr;
     if (const int16_t refused = changeable(in, column, &c)) return refused;
-    if (!c->codeTable) return kBadColumn;
+    if (!rzColumnCodeTable(in, column)) return kBadColumn;
     rzCodeTableFree(in, c->codeTable);
     c->codeTable = nullptr;
+    // The list is made from the value-list text when it is needed: the
+    // text goes with it, or the emptied list would come back.
+    if (c->values) kvstg_fee(in->pool, c->values);
+    c->values = nullptr;
+    if (HWND list = dropdown_list(in, *c)) rzDdlbFill(in, nullptr, list, 0);
     column_repaint(in, *c);
     return 0;
   }));
