@@ -52,6 +52,11 @@ struct RZ_OBJECT;
 #define RZRTE_MSG_CURRENT_TEXT 3100
 #define RZRTE_MSG_CURRENT_TEXT_LENGTH 3101
 #define RZRTE_MSG_SET_TEXT 3004
+/* An item set from outside (wParam the column, lParam the row from 1),
+ * and a column's definition changed (both 0): the control shows its
+ * fields again. */
+#define RZRTE_MSG_ITEM_CHANGED 3102
+#define RZRTE_MSG_REDISPLAY 3106
 
 #pragma pack(push, 1)
 

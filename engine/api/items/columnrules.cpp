@@ -10,6 +10,7 @@
 #include "core/api/rzstatement.h"
 #include "items_local.h"
 #include "kvrzentries.h"
+#include "kvrzrte.h"
 
 namespace {
 
@@ -96,10 +97,9 @@ extern "C" int32_t KVAPI rzGetColumnValidationLength(HWND window, int16_t column
   return rule_length(window, column, validation_source);
 }
 
-// UNFINISHED: a rich-text presentation is asked to redisplay its fields
-// instead of the repaint once its component's window is reachable (issue
-// 74), and the new format's column references are registered with the
-// expression lists (issue 74).
+// The object's registrations are made again for the new format's
+// references. The rich-text control shows its fields itself: it is asked
+// to show them again instead of the repaint.
 extern "C" int16_t KVAPI rzSetColumnFormat(HWND window, int16_t column, const char* text) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || !text) return kNoInstance;
@@ -112,7 +112,11 @@ extern "C" int16_t KVAPI rzSetColumnFormat(HWND window, int16_t column, const ch
   reinterpret_cast<RZ_STMT_FORMAT_T*>(format)->value_type = in->row_store->column[column].type;
   release(in, o->format);
   o->format = format;
-  if (in->window && !(in->state1 & RZ_SF1_REDRAW_OFF)) {
+  rzObjectUnregisterExprs(in, &o->header);
+  rzObjectRegisterExprs(in, &o->header);
+  if (in->presentation_style == RZ_STYLE_RICHTEXT) {
+    SendMessageA(window, RZRTE_MSG_REDISPLAY, 0, 0);
+  } else if (in->window && !(in->state1 & RZ_SF1_REDRAW_OFF)) {
     rzInvalidateObject(in, &o->header, -1, 1);
     UpdateWindow(in->window);
   }

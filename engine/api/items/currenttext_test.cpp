@@ -52,6 +52,26 @@ TEST(CurrentCell, RowColumnAndText) {
   c.in()->pending_edit_text = nullptr;
 }
 
+// An item set from outside reloads the edit when it is the current cell's:
+// what was typed there gives way to it.
+TEST(CurrentCell, TheEditShowsAnItemSetFromOutside) {
+  Control c(kSource);
+  ASSERT_NE(c.in(), nullptr) << c.error();
+  ASSERT_EQ(rzSetCurrentRowCol(c.window(), 2, 2), 0);
+  ASSERT_EQ(rzSetCurrentText(c.window(), "typed"), 0);
+  char text[8] = {};
+  // Another row's item, and another column's, leave the edit alone.
+  ASSERT_EQ(rzSetItemString(c.window(), 1, 2, "other"), 0);
+  ASSERT_EQ(rzSetItemString(c.window(), 2, 1, "other"), 0);
+  EXPECT_EQ(rzGetCurrentText(c.window(), text, sizeof text), 0);
+  EXPECT_STREQ(text, "typed");
+  EXPECT_NE(c.in()->state1 & RZ_SF1_EDIT_CHANGED, 0u);
+  ASSERT_EQ(rzSetItemString(c.window(), 2, 2, "new"), 0);
+  EXPECT_EQ(rzGetCurrentText(c.window(), text, sizeof text), 0);
+  EXPECT_STREQ(text, "new");
+  EXPECT_EQ(c.in()->state1 & RZ_SF1_EDIT_CHANGED, 0u) << "nothing typed is left to accept";
+}
+
 TEST(CurrentCell, Refusals) {
   Control c(kSource);
   ASSERT_NE(c.in(), nullptr) << c.error();

@@ -77,6 +77,12 @@ class ItemsReadFrame {
 // when asked, and writes a nested child's rows back into its parent row.
 void items_store(RZ_INSTANCE* in, int32_t row, int16_t column, void* value, bool repaint);
 
+// Paints again what shows the item (row 0-based) after it was set: its
+// column's object and the objects depending on the column at the row, the
+// edit when it is the current cell (reloaded), the whole control when the
+// row's height follows the item; the sharing controls are told.
+void items_item_refresh(RZ_INSTANCE* in, int32_t row, int16_t column);
+
 // Invalidates the row (0-based) when it is among the rows shown and has a
 // rectangle on screen, one pixel more upwards (not above the client area)
 // so that a line drawn on the row's top edge goes too.

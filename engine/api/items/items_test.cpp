@@ -12,12 +12,14 @@
 #include "core/api/rzobjects.h"
 #include "kvrzentries.h"
 #include "kvrznotify.h"
+#include "kvrzrte.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzquery.h"
 #include "rows/retrieve/retrieve_fixture.h"
+#include "shdec.h"
 
 namespace {
 
@@ -301,6 +303,68 @@ TEST_F(Items, WhatReadsTheSelectionFollowsIt) {
       EXPECT_EQ(sum, k.sum) << k.row << "," << k.select << " row " << r;
     }
   }
+}
+
+TEST_F(Items, AnItemSetFromOutsideRepaintsWhatShowsIt) {
+  UpdateWindow(control_);
+  RECT update;
+  ASSERT_FALSE(GetUpdateRect(control_, &update, FALSE));
+  RECT second;
+  ASSERT_TRUE(rzRowRect(in_, &second, 1));
+  const double v = 99;
+  ASSERT_EQ(rzSetItemDouble(control_, 2, kSalary, &v), 0);
+  ASSERT_TRUE(GetUpdateRect(control_, &update, FALSE));
+  // The salary object of row 2 (x 110 to 170) with its border, not the row.
+  EXPECT_GE(update.left, 100);
+  EXPECT_LE(update.right, 180);
+  EXPECT_GE(update.top, second.top - 2);
+  EXPECT_LE(update.bottom, second.bottom + 2);
+  ValidateRect(control_, nullptr);
+  // The bonus shows nowhere: nothing to paint.
+  SH_DEC bonus;
+  ASSERT_NE(ConvAsciiToDecimal(&bonus, "1.25"), nullptr);
+  ASSERT_EQ(rzSetItemDecimal(control_, 2, kBonus, &bonus), 0);
+  EXPECT_FALSE(GetUpdateRect(control_, &update, FALSE));
+}
+
+// What the control window was sent of the rich-text control's messages.
+std::vector<std::vector<LPARAM>> g_rich_text_told;
+WNDPROC g_control_proc = nullptr;
+LRESULT CALLBACK rich_text_recorder(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == RZRTE_MSG_ITEM_CHANGED || message == RZRTE_MSG_REDISPLAY) {
+    g_rich_text_told.push_back({static_cast<LPARAM>(message), static_cast<LPARAM>(wparam), lparam});
+    return 0;
+  }
+  return CallWindowProcA(g_control_proc, window, message, wparam, lparam);
+}
+
+// The rich-text control shows its fields itself: a text set into an item
+// and a new format are told to it, nothing is repainted.
+TEST_F(Items, ARichTextControlIsToldOfATextSetAndOfANewFormat) {
+  using Told = std::vector<std::vector<LPARAM>>;
+  g_rich_text_told.clear();
+  in_->presentation_style = RZ_STYLE_RICHTEXT;
+  g_control_proc = reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(
+      SetWindowLongA(control_, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(&rich_text_recorder)))));
+  UpdateWindow(control_);
+  RECT update;
+  ASSERT_EQ(rzSetItemString(control_, 3, kName, "x"), 0);
+  EXPECT_EQ(g_rich_text_told, (Told{{RZRTE_MSG_ITEM_CHANGED, kName, 3}}));
+  EXPECT_FALSE(GetUpdateRect(control_, &update, FALSE));
+  EXPECT_EQ(text(3, kName), "x");
+  // The typed setters repaint as in any presentation.
+  const double v = 5;
+  ASSERT_EQ(rzSetItemDouble(control_, 3, kSalary, &v), 0);
+  EXPECT_EQ(g_rich_text_told.size(), 1u);
+  ValidateRect(control_, nullptr);
+  ASSERT_EQ(rzSetColumnFormat(control_, kSalary, "0.00"), 0);
+  EXPECT_EQ(g_rich_text_told, (Told{{RZRTE_MSG_ITEM_CHANGED, kName, 3}, {RZRTE_MSG_REDISPLAY, 0, 0}}));
+  EXPECT_FALSE(GetUpdateRect(control_, &update, FALSE));
+  // A refused set tells nothing.
+  EXPECT_EQ(rzSetItemString(control_, 9, kName, "x"), -1);
+  EXPECT_EQ(g_rich_text_told.size(), 2u);
+  SetWindowLongA(control_, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(g_control_proc)));
+  in_->presentation_style = 0;
 }
 
 TEST_F(Items, TheCurrentCellMovesWithTheHostAsked) {

@@ -4,12 +4,16 @@
 #include "items_local.h"
 #include "kvstg.h"
 #include "kvrzentries.h"
+#include "kvrzrte.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzsetitem.h"
 
 extern "C" int32_t KVAPI rzSetItemString(HWND window, int32_t row, int16_t column, const char* text) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
+  // A control showing another's rows changes them through their owner.
+  if (in->row_store && in->row_store->shareOwner && in->row_store->shareOwner != window)
+    return rzSetItemString(in->row_store->shareOwner, row, column, text);
   RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* store = in->row_store;
@@ -30,6 +34,10 @@ extern "C" int32_t KVAPI rzSetItemString(HWND window, int32_t row, int16_t colum
     items_row_invalidate(in, row - 1);
     return 0;
   }
-  items_store(in, row, column, value, true);
+  // The rich-text control shows its fields itself: it is told which
+  // item changed instead of a repaint.
+  const bool rich_text = in->presentation_style == RZ_STYLE_RICHTEXT;
+  items_store(in, row, column, value, !rich_text);
+  if (rich_text) SendMessageA(window, RZRTE_MSG_ITEM_CHANGED, static_cast<WPARAM>(column), row);
   return 0;
 }

@@ -189,10 +189,7 @@ int32_t set_value(HWND window, int32_t row, int16_t column, const void* value, G
 void items_store(RZ_INSTANCE* in, int32_t row, int16_t column, void* value, bool repaint) {
   rzSetItemValue(in, row - 1, column, value);
   rzRecalcAfterItemChange(in);
-  // UNFINISHED: the column's objects and those depending on it are
-  // repainted with the item refresh once the expression registrations
-  // tie objects to their columns (issue 74); until then the whole row is.
-  if (repaint) items_row_invalidate(in, row - 1);
+  if (repaint) items_item_refresh(in, row - 1, column);
   if (in->state2 & RZ_SF2_NESTED) rzNestedStoreBack(in);
 }
 
