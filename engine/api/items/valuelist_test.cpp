@@ -9,20 +9,19 @@
 #include "kvrzentries.h"
 #include "present/api/rzchildwin.h"
 #include "present/api/rzedit.h"
+#include "present/codetable/lookup_fixture.h"
 #include "present/edit/edit_fixture.h"
 
 namespace {
 
 // The list column c, editable, and a plain column e.
 std::string source() {
-  return "release 7;\n"
-         "rowscriber(units=1 processing=0)\n"
-         "header(height=20)\nsummary(height=0)\nfooter(height=0)\ndetail(height=40)\n"
-         "table(column=(type=char(10) name=c dbname=\"c\" values=\"apple\tA/banana\tB/cherry\tC/\") "
-         "column=(type=char(10) name=e dbname=\"e\"))\n"
-         "column(band=detail id=1 name=c tabsequence=10 x=\"10\" y=\"2\" height=\"18\" width=\"100\" "
-         "ddlb.allowedit=yes ddlb.limit=10)\n"
-         "column(band=detail id=2 name=e tabsequence=20 x=\"120\" y=\"2\" height=\"18\" width=\"100\")\n";
+  return lookuptest::Source(
+      "table(column=(type=char(10) name=c dbname=\"c\" values=\"apple\tA/banana\tB/cherry\tC/\") "
+      "column=(type=char(10) name=e dbname=\"e\"))\n",
+      "column(band=detail id=1 name=c tabsequence=10 x=\"10\" y=\"2\" height=\"18\" width=\"100\" "
+      "ddlb.allowedit=yes)\n"
+      "column(band=detail id=2 name=e tabsequence=20 x=\"120\" y=\"2\" height=\"18\" width=\"100\")\n");
 }
 
 class ValueListEdit : public edittest::Control {
