@@ -196,8 +196,9 @@ TEST_F(Items, SettingFromTextConvertsToTheColumnAndMarksTheRow) {
       {2, kHired, "2024-13-01", -4, "answer -6", RZ_DATA_MODIFIED},
       {4, kId, "1", -1, "answer -1", RZ_NOT_MODIFIED},
       {0, kId, "1", -1, "answer -1", RZ_NOT_MODIFIED},
-      {1, 0, "1", -1, "answer -2", RZ_DATA_MODIFIED},
-      {1, 6, "1", -1, "answer -2", RZ_DATA_MODIFIED},
+      {1, 0, "1", -2, "answer -2", RZ_DATA_MODIFIED},
+      {1, 6, "1", -2, "answer -2", RZ_DATA_MODIFIED},
+      {4, 6, "1", -2, "answer -1", RZ_NOT_MODIFIED},  // the column is checked before the row
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rzSetItemString(control_, c.row, c.column, c.value), c.answer) << c.row << "," << c.column;

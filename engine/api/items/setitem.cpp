@@ -17,9 +17,11 @@ extern "C" int32_t KVAPI rzSetItemString(HWND window, int32_t row, int16_t colum
   RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   RZ_ROW_STORE* store = in->row_store;
-  if (!store || row < 1 || row > store->primaryCount || column < 1 || column >= store->cellCount) return kBadRow;
+  // The column, its type, then the row decide, in that order.
+  if (!store || column < 1 || column >= store->cellCount) return kBadColumn;
   const RZ_COLUMN& c = store->column[column];
   if (c.type == RZ_TYPE_BLOB || c.type == RZ_TYPE_OLE) return kBadType;
+  if (row < 1 || row > store->primaryCount) return kBadRow;
   // A null text makes the item null; a text that is no value of the type
   // changes nothing. The rows of query mode take each column's criterion
   // as a text.
