@@ -100,6 +100,15 @@ TEST(ModifyRowscriber, ControlScrollingAndZoom) {
       {"rowscriber.storagepagesize='huge'", false, [](RZ_INSTANCE* in) { return in->pool->pagesize == 65535; }},
       {"rowscriber.zoom=150", true, [](RZ_INSTANCE* in) { return in->zoom == 150; }},
       {"rowscriber.zoom=40000", true, [](RZ_INSTANCE* in) { return in->zoom == 150; }},
+      {"rowscriber.zoom=0", true, [](RZ_INSTANCE* in) { return in->zoom == 150; }},
+      // Ignored values that were read let the next command run.
+      {"rowscriber.zoom='x' rowscriber.row.resize='y' rowscriber.processing='z' rowscriber.color=7", true,
+       [](RZ_INSTANCE* in) { return in->zoom == 150 && in->row_resize == 1 && in->background_color == 7; }},
+      {"rowscriber.verticalscrollposition='x' rowscriber.horizontalscrollposition='x' rowscriber.color=8", true,
+       [](RZ_INSTANCE* in) { return in->background_color == 8; }},
+      {"rowscriber.print.preview.zoom='x' rowscriber.print.preview.zoom=40000 rowscriber.color=9", true,
+       [](RZ_INSTANCE* in) { return in->preview_zoom == 0 && in->background_color == 9; }},
+      {"rowscriber.selected= rowscriber.color=10", true, [](RZ_INSTANCE* in) { return in->background_color == 10; }},
       {"rowscriber.help.file='orders.hlp' rowscriber.help.command=3 rowscriber.help.typeid.saveas='12'", true,
        [](RZ_INSTANCE* in) {
          return !strcmp(in->help_file, "orders.hlp") && in->help_command == 3 && !strcmp(in->help_topic[4], "12");
@@ -426,6 +435,99 @@ TEST(ModifyRowscriberRows, TheCurrentRowStaysInView) {
   EXPECT_EQ(s->currentRow, 29);
   EXPECT_LE(s->firstVisible, 29);
   EXPECT_GE(s->lastVisible, 29);
+}
+
+}  // namespace
+
+namespace {
+
+// A print setting of the page geometry lays the view out at once (the
+// evaluation row back at 0); an ignored value or another setting does
+// not. A new margin starts the view at the top; in preview the page is
+// set up again.
+TEST(ModifyRowscriberRows, PrintSettingsLayTheViewOutAgain) {
+  Control control(rowstest::Source(rowstest::kTextNumber, rowstest::Numbered(40), Objects()));
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  const struct {
+    const char* command;
+    bool laid_out;
+  } cases[] = {
+      {"rowscriber.print.copies=3", false},      {"rowscriber.print.paper.size=9", true},
+      {"rowscriber.print.paper.size=40000", false}, {"rowscriber.print.columns=2", true},
+      {"rowscriber.print.collate=yes", false},   {"rowscriber.print.preview.buttons=yes", true},
+      {"rowscriber.print.orientation=1", true},  {"rowscriber.print.documentname='x'", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.command);
+    in->eval_row = 5;
+    EXPECT_TRUE(Succeeds(control.window, k.command));
+    EXPECT_EQ(in->eval_row, k.laid_out ? 0 : 5);
+  }
+  SendMessageA(control.window, RZ_PM_SCROLLTOROW, 0, 30);
+  ASSERT_GT(in->vscroll[0], 0);
+  ASSERT_GT(control.store()->firstVisible, 0);
+  EXPECT_TRUE(Succeeds(control.window, "rowscriber.print.margin.top=200"));
+  EXPECT_EQ(in->vscroll[0], 0);
+  EXPECT_EQ(control.store()->firstVisible, 0);
+  EXPECT_EQ(in->print.margin_top, 200);
+
+  ASSERT_TRUE(Succeeds(control.window, "rowscriber.print.preview=yes"));
+  const int16_t left = in->preview_margin_left;
+  EXPECT_TRUE(Succeeds(control.window, "rowscriber.print.margin.left=100"));
+  EXPECT_GT(in->preview_margin_left, left);
+  // The rulers change the sheet only in preview.
+  const int32_t width = in->page_width;
+  EXPECT_TRUE(Succeeds(control.window, "rowscriber.print.preview.rulers=yes"));
+  EXPECT_GT(in->page_width, width);
+}
+
+// Commands that go to a crosstab's definition: the settings the two share
+// reach both, the crosstab's own only the crosstab, the definition's own
+// only the definition.
+TEST(ModifyRowscriberRows, ACrosstabAndItsDefinition) {
+  Control definition(Styled(0)), crosstab(Styled(0));
+  ASSERT_TRUE(definition.window && crosstab.window);
+  RZ_INSTANCE* in = definition.in();
+  RZ_INSTANCE* x = crosstab.in();
+  const auto run = [&](const char* path, const char* value) {
+    RZ_MODIFY_CONTEXT c{};
+    c.pool = in->pool;
+    c.target = c.caller = in;
+    c.crosstab = x;
+    c.parse_context = in->parse_context;
+    c.work = kvstg_new_pool(in->pool);
+    const std::string text = std::string("=") + value;
+    c.tokens = shtokenInit(in->pool, c.work, text.c_str());
+    const int code = rzModifyRowscriber(&c, path);
+    shtokenEnd(c.tokens);
+    kvstg_free_pool(in->pool, c.work);
+    return code;
+  };
+  ASSERT_NE(in->parse_context, nullptr);
+  EXPECT_EQ(run("print.copies", "3"), 0);
+  EXPECT_EQ(run("print.documentname", "'Book'"), 0);
+  EXPECT_EQ(run("print.buttons", "yes"), 0);
+  EXPECT_EQ(run("color", "77"), 0);
+  EXPECT_EQ(run("zoom", "120"), 0);
+  EXPECT_EQ(run("print.preview.rulers", "yes"), 0);
+  EXPECT_EQ(run("processing", "1"), 1) << "no presentation style in a crosstab";
+  EXPECT_EQ(run("footer.height", "9"), 0);
+  EXPECT_EQ(in->footer_band->height, 9);
+  EXPECT_NE(x->footer_band->height, 9);
+  EXPECT_EQ(x->print.copies, 3);
+  EXPECT_EQ(in->print.copies, 3);
+  ASSERT_TRUE(x->print.document_name && in->print.document_name);
+  EXPECT_STREQ(x->print.document_name, "Book");
+  EXPECT_NE(x->print.document_name, in->print.document_name) << "each in its own pool";
+  EXPECT_TRUE(in->state3 & RZ_SF3_PRINT_BUTTONS);
+  EXPECT_FALSE(x->state3 & RZ_SF3_PRINT_BUTTONS);
+  EXPECT_EQ(x->background_color, 77);
+  EXPECT_NE(in->background_color, 77);
+  EXPECT_EQ(x->zoom, 120);
+  EXPECT_EQ(in->zoom, 120);
+  EXPECT_TRUE(x->state1 & RZ_SF1_PREVIEW_RULERS);
+  EXPECT_TRUE(in->state1 & RZ_SF1_PREVIEW_RULERS);
 }
 
 }  // namespace
