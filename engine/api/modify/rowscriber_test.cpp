@@ -252,6 +252,32 @@ TEST(ModifyRowscriber, LabelAndHtmlSettings) {
          return g->client_events && g->client_events->tree && (in->state1 & RZ_SF1_HAS_EXPRESSIONS);
        }},
       {"rowscriber.htmlrz=yes", true, [](RZ_INSTANCE* in) { return (in->state3 & RZ_SF3_HTMLRZ) != 0; }},
+      // The script files, the layers and the tab index base are the
+      // instance's run-time settings.
+      {"rowscriber.htmlgen.commonjsfile='common.js' rowscriber.htmlgen.resourcebase='/scripts'", true,
+       [](RZ_INSTANCE* in) {
+         const RZ_HTML_SCRIPT_FILES* f = in->html_script_files;
+         return f && !strcmp(Source(f->common), "common.js") && !strcmp(Source(f->resource_base), "/scripts") &&
+                !f->date && !f->number && !f->string && !f->user;
+       }},
+      {"rowscriber.htmlgen.datejsfile='d.js' rowscriber.htmlgen.numberjsfile='n.js' "
+       "rowscriber.htmlgen.stringjsfile='s.js' rowscriber.htmlgen.userjsfile='u.js'",
+       true,
+       [](RZ_INSTANCE* in) {
+         const RZ_HTML_SCRIPT_FILES* f = in->html_script_files;
+         return !strcmp(Source(f->date), "d.js") && !strcmp(Source(f->number), "n.js") &&
+                !strcmp(Source(f->string), "s.js") && !strcmp(Source(f->user), "u.js") &&
+                !strcmp(Source(f->common), "common.js");
+       }},
+      {"rowscriber.htmlgen.userjsfile=5", false, [](RZ_INSTANCE* in) { return !strcmp(Source(in->html_script_files->user), "u.js"); }},
+      {"rowscriber.htmlgen.netscapelayers='1' rowscriber.htmlgen.tabindexbase='10'", true,
+       [](RZ_INSTANCE* in) {
+         return in->html_netscape_layers &&
+                reinterpret_cast<const RZ_STMT_BOOL_T*>(in->html_netscape_layers)->constant == 1 &&
+                IntConstant(in->html_tab_index_base) == 10;
+       }},
+      {"rowscriber.htmlgen.netscapelayers=maybe", false, nullptr},
+      {"rowscriber.htmlgen.tabindexbase='x'", false, [](RZ_INSTANCE* in) { return IntConstant(in->html_tab_index_base) == 10; }},
   });
   // A freeform control is no label presentation: it keeps its layout.
   EXPECT_EQ(control.in()->presentation_style, 0);
