@@ -430,6 +430,11 @@ int query(RZ_MODIFY_CONTEXT* c, uint16_t id, int* relayout) {
   const int on = by_name || !_stricmp(word, "yes") ? 1 : !_stricmp(word, "no") ? 0 : -1;
   if (on < 0) return kError;
   const bool sorting = (in->state2 & RZ_SF2_QUERY_SORT) != 0;
+  // The sort row kept from before: on enters query mode with it.
+  if (on && sorting && !in_query_mode(in)) {
+    if (!rzQueryModeSet(in, 1)) return kError;
+    *relayout = again;
+  }
   if (on != sorting) {
     // Turning the sort row on outside query mode enters query mode.
     rzQuerySortSet(in);

@@ -392,6 +392,14 @@ TEST(ModifyRowscriber, TheRetrieveTextAndQueryMode) {
        [](RZ_INSTANCE* in) { return !(in->state2 & RZ_SF2_QUERY_SORT) && !(in->state2 & RZ_SF2_QUERY_SORT_BY_NAME); }},
       {"rowscriber.querysort=maybe", false, nullptr},
       {"rowscriber.querymode=no", true, [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) == 0; }},
+      // The sort row kept after query mode was left: asking for it again
+      // enters query mode with it.
+      {"rowscriber.querysort=yes rowscriber.querymode=no", true,
+       [](RZ_INSTANCE* in) { return !(in->state1 & RZ_SF1_QUERY_MODE) && (in->state2 & RZ_SF2_QUERY_SORT); }},
+      {"rowscriber.querysort=yes", true,
+       [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) && (in->state2 & RZ_SF2_QUERY_SORT); }},
+      {"rowscriber.querysort=no rowscriber.querymode=no", true,
+       [](RZ_INSTANCE* in) { return !(in->state1 & RZ_SF1_QUERY_MODE) && !(in->state2 & RZ_SF2_QUERY_SORT); }},
       {"rowscriber.table.procedure='orders_p'", true,
        [](RZ_INSTANCE* in) { return in->row_store->sourceKind == RZ_SOURCE_PROCEDURE; }},
       {"rowscriber.querymode=yes", false, [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) == 0; }},
