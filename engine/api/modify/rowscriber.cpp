@@ -297,8 +297,11 @@ int delegated(RZ_MODIFY_CONTEXT* c, uint16_t id, const char* path, int* relayout
   if (id == RZ_KW_HEAD_SELECTED) return selected(c);
   const int grid = rzGridModifyAttribute(in, path, c->tokens);
   if (grid >= 0) {
-    // The pointer over a column's border depends on the grid lines.
+    // The pointer over a column's border depends on the grid lines; a
+    // crosstab's definition selects by mouse as the crosstab does.
     if (grid && id == RZ_KW_HEAD_GRID_LINES) rzModifyRefreshCursor(c);
+    if (grid && id == RZ_KW_HEAD_SELECTED_MOUSE && c->crosstab)
+      c->crosstab->state1 = (c->crosstab->state1 & ~RZ_SF1_SELECTED_MOUSE) | (in->state1 & RZ_SF1_SELECTED_MOUSE);
     return grid ? 0 : kError;
   }
   // A position that cannot be read is ignored; the main pane's positions

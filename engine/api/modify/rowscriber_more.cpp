@@ -83,9 +83,9 @@ int label(RZ_MODIFY_CONTEXT* c, uint16_t id) {
     default:
       break;
   }
+  // A number that cannot be read or lies outside the range is ignored.
   int32_t value;
-  if (!rzModifyReadInteger(c, &value)) return kError;
-  if (value < 0 || value > kLabelMax) return 0;
+  if (!rzModifyReadInteger(c, &value) || value < 0 || value > kLabelMax) return 0;
   const int16_t v = static_cast<int16_t>(value);
   switch (id) {
     case RZ_KW_HEAD_LABEL_WIDTH: l->width = v; break;
@@ -339,9 +339,10 @@ int table(RZ_MODIFY_CONTEXT* c, uint16_t id) {
     }
     case RZ_KW_HEAD_TABLE_DATA_STORAGE: return storage(c);
     case RZ_KW_HEAD_TABLE_UPDATEWHERE: {
+      // A mode that cannot be read or lies outside 0 to 2 is ignored.
       int32_t value;
-      if (!s || !rzModifyReadInteger(c, &value)) return kError;
-      if (value >= 0 && value <= 2) s->updateWhere = static_cast<uint16_t>(value);
+      if (!s) return kError;
+      if (rzModifyReadInteger(c, &value) && value >= 0 && value <= 2) s->updateWhere = static_cast<uint16_t>(value);
       return 0;
     }
     case RZ_KW_HEAD_TABLE_UPDATEKEYINPLACE: {

@@ -162,6 +162,8 @@ TEST(ModifyRowscriber, TableStorageAndUpdate) {
       {"rowscriber.table.crosstabdata(1)=", false, nullptr},
       {"rowscriber.table.updatewhere=2", true, [](RZ_INSTANCE* in) { return in->row_store->updateWhere == 2; }},
       {"rowscriber.table.updatewhere=3", true, [](RZ_INSTANCE* in) { return in->row_store->updateWhere == 2; }},
+      {"rowscriber.table.updatewhere='x' rowscriber.table.updatewhere=1", true,
+       [](RZ_INSTANCE* in) { return in->row_store->updateWhere == 1; }},
       {"rowscriber.table.updatekeyinplace=yes", true,
        [](RZ_INSTANCE* in) { return (in->row_store->flags & RZ_STORE_UPDATE_KEY_IN_PLACE) != 0; }},
       {"rowscriber.retrieve.asneeded=yes", true,
@@ -213,6 +215,7 @@ TEST(ModifyRowscriber, LabelAndHtmlSettings) {
       {"rowscriber.label.width=100 rowscriber.label.rows.spacing=5", true,
        [](RZ_INSTANCE* in) { return in->label.width == 100 && in->label.rows_spacing == 5; }},
       {"rowscriber.label.width=40000", true, [](RZ_INSTANCE* in) { return in->label.width == 100; }},
+      {"rowscriber.label.height='x' rowscriber.label.height=60", true, [](RZ_INSTANCE* in) { return in->label.height == 60; }},
       {"rowscriber.label.name='Avery'", true, [](RZ_INSTANCE* in) { return !strcmp(in->label.name, "Avery"); }},
       {"rowscriber.label.shape=oval", true, [](RZ_INSTANCE* in) { return in->label.shape == RZ_OBJ_ELLIPSE; }},
       {"rowscriber.label.shape='RoundRectangle'", true,
@@ -546,6 +549,9 @@ TEST(ModifyRowscriberRows, ACrosstabAndItsDefinition) {
   EXPECT_EQ(run("zoom", "120"), 0);
   EXPECT_EQ(run("print.preview.rulers", "yes"), 0);
   EXPECT_EQ(run("processing", "1"), 1) << "no presentation style in a crosstab";
+  EXPECT_EQ(run("selected.mouse", "yes"), 0);
+  EXPECT_TRUE(x->state1 & RZ_SF1_SELECTED_MOUSE);
+  EXPECT_TRUE(in->state1 & RZ_SF1_SELECTED_MOUSE);
   EXPECT_EQ(run("footer.height", "9"), 0);
   EXPECT_EQ(in->footer_band->height, 9);
   EXPECT_NE(x->footer_band->height, 9);
