@@ -2,8 +2,9 @@
 // (header[N].attribute, header.N. and trailer.N. with a level), the lookup
 // of its id, the optional parenthesis and "=", the first half of the
 // dispatch (the control, scrolling and zoom, print and preview, bands)
-// and the immediate relayout an attribute asks for. The grid's paths and
-// the print settings are read by the grid and printing themselves.
+// and the immediate relayout an attribute asks for. The grid's paths are
+// read by the grid itself; the print settings' values are read here by
+// the kind and range printing gives for each.
 #include <ctype.h>
 #include <string.h>
 
