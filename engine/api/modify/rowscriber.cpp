@@ -50,8 +50,9 @@ void redraw(RZ_INSTANCE* in, BOOL erase = TRUE) {
 // wherever they are measured, so no row height is kept to reset), then the
 // extent, the layout, the rows shown and the scroll bars, the edit control
 // over its cell.
-// UNFINISHED: an instance being generated as a crosstab is left alone; it
-// waits for the crosstab generator, which no instance runs yet.
+// UNFINISHED: an instance being generated as a crosstab is to be skipped
+// here; that waits for the crosstab generator, which marks such an
+// instance (none is generated yet).
 void relayout_now(RZ_MODIFY_CONTEXT* c) {
   RZ_INSTANCE* in = shown(c);
   if (in->row_store) in->row_store->firstVisible = 0;
