@@ -113,7 +113,7 @@ TEST_F(Modify, CommandTextsAndTheSyntaxMessage) {
       {"rowscriber.zoom=150", 0, 0, "rowscriber.zoom", "150"},
       {"ROWSCRIBER.ZOOM=120  Rowscriber.Zoom = '130'", 0, 0, "rowscriber.zoom", "130"},
       {"rowscriber.zoom=140\r\nrowscriber.zoomx=1", 2, 17, "rowscriber.zoom", "140"},
-      {"rowscriber.zoom=-", 1, 17, "rowscriber.zoom", "140"},
+      {"rowscriber.color=-", 1, 18, "rowscriber.zoom", "140"},
       {"rowscriber.zoom 150", 1, 19, "rowscriber.zoom", "140"},
       {"rowscriber", 1, 10, "rowscriber.zoom", "140"},
       {"#0.visible=0", 1, 4, "rowscriber.zoom", "140"},

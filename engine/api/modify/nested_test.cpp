@@ -50,4 +50,19 @@ TEST_F(ModifyNested, AChildThatCannotBeEnteredChangesNothing) {
   EXPECT_EQ(child->nested_child->enter_count, 0);
 }
 
+// A new print margin of the parent hands every child the parent's preview
+// state again.
+TEST_F(ModifyNested, ANewMarginHandsTheChildrenTheParentsPreview) {
+  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  RZ_INSTANCE* child = record(0)->head.child;
+  ASSERT_NE(child, nullptr);
+  ASSERT_FALSE(in_->state1 & RZ_SF1_PRINT_PREVIEW);
+  child->state1 |= RZ_SF1_PRINT_PREVIEW;
+  EXPECT_EQ(rzModify(control_, "rowscriber.print.copies=2"), nullptr);
+  EXPECT_TRUE(child->state1 & RZ_SF1_PRINT_PREVIEW) << "another print setting leaves the children";
+  EXPECT_EQ(rzModify(control_, "rowscriber.print.margin.left=20"), nullptr);
+  EXPECT_FALSE(child->state1 & RZ_SF1_PRINT_PREVIEW);
+  EXPECT_EQ(child->nested_child->enter_count, 0);
+}
+
 }  // namespace

@@ -2,10 +2,13 @@
 // (header[N].attribute, header.N. and trailer.N. with a level), the lookup
 // of its id, the optional parenthesis and "=", the first half of the
 // dispatch (the control, scrolling and zoom, print and preview, bands)
-// and the immediate relayout an attribute asks for. The grid's paths and
-// the print settings are read by the grid and printing themselves.
+// and the immediate relayout an attribute asks for. The grid's paths are
+// read by the grid itself; the print settings' values are read here by
+// the kind and range printing gives for each.
 #include <ctype.h>
 #include <string.h>
+
+#include <initializer_list>
 
 #include "api/api/rzmodify.h"
 #include "core/api/rzattrs.h"
@@ -42,10 +45,17 @@ void redraw(RZ_INSTANCE* in, BOOL erase = TRUE) {
   if (in->window) InvalidateRect(in->window, nullptr, erase);
 }
 
-// The layout again at once: the extent, the layout, the
-// rows shown and the scroll bars, the edit control over its cell.
+// The layout again at once: the rows shown from the first again and the
+// evaluation row 0 (rows of fixed height take the detail band's height
+// wherever they are measured, so no row height is kept to reset), then the
+// extent, the layout, the rows shown and the scroll bars, the edit control
+// over its cell.
+// UNFINISHED: an instance being generated as a crosstab is to be skipped
+// here; that waits for the crosstab generator, which marks such an
+// instance (none is generated yet).
 void relayout_now(RZ_MODIFY_CONTEXT* c) {
   RZ_INSTANCE* in = shown(c);
+  if (in->row_store) in->row_store->firstVisible = 0;
   in->eval_row = 0;
   if (in->presentation_style == RZ_STYLE_RICHTEXT) {
     redraw(in);
@@ -75,68 +85,89 @@ int set_flag(RZ_MODIFY_CONTEXT* c, uint32_t* word, uint32_t bit) {
   return 0;
 }
 
-// A number attribute: 0 with the value; a value that cannot be read is an
-// error (a value not taken would fail as the next command), one outside
-// the range an error too, or for the "ignored" forms -1: the attribute
-// keeps its value and the command succeeds.
+// A number attribute: 0 with the value; a value that cannot be read or
+// lies outside the range is an error, or for the "ignored" forms -1: the
+// attribute keeps its value and the command succeeds (a value token not
+// taken then fails as the next command).
 int read_number(RZ_MODIFY_CONTEXT* c, int32_t low, int32_t high, bool ignored, int32_t* value) {
-  if (!rzModifyReadInteger(c, value)) return kError;
-  if (*value >= low && *value <= high) return 0;
+  if (rzModifyReadInteger(c, value) && *value >= low && *value <= high) return 0;
   return ignored ? -1 : kError;
 }
 
+// The zoom of the crosstab when there is one, and of its definition.
 int zoom(RZ_MODIFY_CONTEXT* c, int* relayout) {
-  RZ_INSTANCE* in = c->target;
   int32_t value;
   const int read = read_number(c, 1, kMaxZoom, true, &value);
   if (read) return read > 0 ? read : 0;
-  if (in->presentation_style == 3 || in->presentation_style == 6) return 0;
-  in->zoom = static_cast<int16_t>(value);
-  // Nested reports: every child takes the zoom.
-  if (in->state2 & RZ_SF2_HAS_NESTED)
-    rzForEachObject(in, reinterpret_cast<void*>(static_cast<intptr_t>(value)), rzNestedSetZoom, RZ_OBJ_REPORT);
-  view_to_start(in);
-  rzGdiCacheFree(in, 0);
+  if (c->target->presentation_style == 3 || c->target->presentation_style == 6) return 0;
+  for (RZ_INSTANCE* in : {shown(c), c->crosstab ? c->target : nullptr}) {
+    if (!in) continue;
+    in->zoom = static_cast<int16_t>(value);
+    // Nested reports: every child takes the zoom.
+    if (in->state2 & RZ_SF2_HAS_NESTED)
+      rzForEachObject(in, reinterpret_cast<void*>(static_cast<intptr_t>(value)), rzNestedSetZoom, RZ_OBJ_REPORT);
+    view_to_start(in);
+    rzGdiCacheFree(in, 0);
+  }
   *relayout = 1;
   return 0;
 }
 
-int print_preview(RZ_MODIFY_CONTEXT* c, uint16_t id, int* relayout) {
-  RZ_INSTANCE* in = c->target;
-  if (id == RZ_KW_HEAD_PRINT_PREVIEW_ZOOM) {
-    int32_t value;
-    if (!rzModifyReadInteger(c, &value)) return kError;
-    if (value > kMaxZoom) return 0;
+// The preview's zoom and rulers go to the crosstab when there is one,
+// and its definition takes the same value.
+int preview_zoom(RZ_MODIFY_CONTEXT* c, int* relayout) {
+  int32_t value;
+  if (!rzModifyReadInteger(c, &value) || value > kMaxZoom) return 0;
+  for (RZ_INSTANCE* in : {shown(c), c->crosstab ? c->target : nullptr}) {
+    if (!in) continue;
     if (in->state2 & RZ_SF2_HAS_NESTED) view_to_start(in);
     rzPreviewZoomSet(in, value);
     // Nested reports: every child takes the preview zoom.
     if (in->state2 & RZ_SF2_HAS_NESTED)
       rzForEachObject(in, reinterpret_cast<void*>(static_cast<intptr_t>(value)), rzNestedSetPreviewZoom, RZ_OBJ_REPORT);
-    if (in->state1 & RZ_SF1_PRINT_PREVIEW) *relayout = 1;
-    return 0;
   }
+  if (shown(c)->state1 & RZ_SF1_PRINT_PREVIEW) *relayout = 1;
+  return 0;
+}
+
+int preview_rulers(RZ_MODIFY_CONTEXT* c, int* relayout) {
   const int on = rzModifyReadBoolean(c);
   if (on < 0) return kError;
-  if (id == RZ_KW_HEAD_PRINT_PREVIEW && in->presentation_style == RZ_STYLE_RICHTEXT) {
+  for (RZ_INSTANCE* in : {shown(c), c->crosstab ? c->target : nullptr}) {
+    if (!in) continue;
+    rzPreviewRulersSet(in, on);
+    if (in->state1 & RZ_SF1_PRINT_PREVIEW) rzGdiCacheFree(in, 0);
+  }
+  if (shown(c)->state1 & RZ_SF1_PRINT_PREVIEW) *relayout = 1;
+  return 0;
+}
+
+int print_preview(RZ_MODIFY_CONTEXT* c, int* relayout) {
+  RZ_INSTANCE* in = c->target;
+  const int on = rzModifyReadBoolean(c);
+  if (on < 0) return kError;
+  if (in->presentation_style == RZ_STYLE_RICHTEXT) {
     // The rich-text component previews on its own.
     if (in->window) SendMessageA(in->window, kRtfPreview, static_cast<WPARAM>(on), 0);
     return 0;
   }
-  if (id == RZ_KW_HEAD_PRINT_PREVIEW_RULERS) {
-    rzPreviewRulersSet(in, on);
-  } else {
-    // A label presentation lays its labels out on the preview's sheets
-    // only. (A control with nested reports leaves preview too: its
-    // children follow it back to the screen.)
-    if (!on && in->presentation_style == RZ_STYLE_LABEL) return kError;
-    rzPreviewSet(in, on);
-    if (on) {
-      // The edit's next placement moves it; a control with the focus keeps
-      // it on its own window.
-      in->edit_rect.left = in->edit_rect.top = -1;
-      if (in->has_focus && in->window) SetFocus(in->window);
-    }
-    if (in->grid_columns) c->grid_positions = 1;
+  // A label presentation lays its labels out on the preview's sheets
+  // only. (A control with nested reports leaves preview too: its
+  // children follow it back to the screen.)
+  RZ_INSTANCE* x = shown(c);
+  if (!on && x->presentation_style == RZ_STYLE_LABEL) return kError;
+  rzPreviewSet(x, on);
+  if (on) {
+    // The edit's next placement moves it; a control with the focus keeps
+    // it on its own window.
+    x->edit_rect.left = x->edit_rect.top = -1;
+    if (x->has_focus && x->window) SetFocus(x->window);
+  }
+  if (x->grid_columns) c->grid_positions = 1;
+  // A crosstab's definition follows its preview.
+  if (c->crosstab) {
+    in->state1 = on ? in->state1 | RZ_SF1_PRINT_PREVIEW : in->state1 & ~RZ_SF1_PRINT_PREVIEW;
+    c->crosstab_handled = 1;
   }
   *relayout = 1;
   return 0;
@@ -214,28 +245,73 @@ int storage_page_size(RZ_MODIFY_CONTEXT* c) {
   return 0;
 }
 
-// The grid's paths, the print settings and the scroll positions, by their
+bool margin(uint16_t id) { return id >= RZ_KW_HEAD_PRINT_MARGIN_LEFT && id <= RZ_KW_HEAD_PRINT_MARGIN_BOTTOM; }
+
+// A print setting, its value read by its kind: a number outside its range
+// (or one that cannot be read) is an error, or for the settings that
+// ignore it leaves the setting and succeeds. A crosstab's definition takes
+// the settings it shares. The page geometry's settings lay the view out at
+// once; a new margin also starts the view at the top and every nested
+// report follows the preview state.
+int print_setting(RZ_MODIFY_CONTEXT* c, uint16_t id, const char* path, const RZ_PRINT_ATTRIBUTE& rule,
+                  int* relayout) {
+  RZ_INSTANCE* in = c->target;
+  int32_t value = 0;
+  char* text = nullptr;
+  if (rule.kind == RZ_PRINT_ATTR_TEXT) {
+    if (!(text = rzModifyReadText(c))) return kError;
+  } else if (rule.kind == RZ_PRINT_ATTR_FLAG) {
+    if ((value = rzModifyReadBoolean(c)) < 0) return kError;
+  } else if (!rzModifyReadInteger(c, &value) || value < rule.low || value > rule.high) {
+    return rule.ignored ? 0 : kError;
+  }
+  if (rule.copied && c->crosstab) rzPrintAttributeSet(c->crosstab, path, value, rzModifyCopy(c->crosstab, text));
+  rzPrintAttributeSet(in, path, value, text);
+  if (rule.geometry || id == RZ_KW_HEAD_PRINT_PREVIEW_BUTTONS) *relayout = 1;
+  if (!margin(id)) return 0;
+  view_to_start(in);
+  if (in->state2 & RZ_SF2_HAS_NESTED) {
+    const intptr_t previewing = (in->state1 & RZ_SF1_PRINT_PREVIEW) != 0;
+    rzForEachObject(in, reinterpret_cast<void*>(previewing), rzNestedSetPreview, RZ_OBJ_REPORT);
+  }
+  // A new left or right margin places the grid's columns again.
+  if ((id == RZ_KW_HEAD_PRINT_MARGIN_LEFT || id == RZ_KW_HEAD_PRINT_MARGIN_RIGHT) && in->grid_columns)
+    c->grid_rebuild = 1;
+  return 0;
+}
+
+// The grid's cell selection as text; no text leaves it.
+int selected(RZ_MODIFY_CONTEXT* c) {
+  RZ_INSTANCE* in = c->target;
+  char* text = rzModifyReadText(c);
+  if (!text) return 0;
+  const int taken = rzGridSelectionSet(in, text);
+  kvstg_fee(in->pool, text);
+  return taken ? 0 : kError;
+}
+
+// The print settings, the grid's paths and the scroll positions, by their
 // path text.
 int delegated(RZ_MODIFY_CONTEXT* c, uint16_t id, const char* path, int* relayout) {
   RZ_INSTANCE* in = c->target;
+  RZ_PRINT_ATTRIBUTE rule;
+  if (rzPrintAttributeFind(path, &rule)) return print_setting(c, id, path, rule, relayout);
+  if (id == RZ_KW_HEAD_SELECTED) return selected(c);
   const int grid = rzGridModifyAttribute(in, path, c->tokens);
   if (grid >= 0) {
-    // The pointer over a column's border depends on the grid lines.
+    // The pointer over a column's border depends on the grid lines; a
+    // crosstab's definition selects by mouse as the crosstab does.
     if (grid && id == RZ_KW_HEAD_GRID_LINES) rzModifyRefreshCursor(c);
+    if (grid && id == RZ_KW_HEAD_SELECTED_MOUSE && c->crosstab)
+      c->crosstab->state1 = (c->crosstab->state1 & ~RZ_SF1_SELECTED_MOUSE) | (in->state1 & RZ_SF1_SELECTED_MOUSE);
     return grid ? 0 : kError;
   }
-  const int print = rzPrintModifyAttribute(in, path, c->tokens);
-  if (print >= 0) {
-    if (!print) return kError;
-    if (print == 2 || id == RZ_KW_HEAD_PRINT_PREVIEW_BUTTONS) *relayout = 1;
-    // A new left or right margin places the grid's columns again.
-    if ((id == RZ_KW_HEAD_PRINT_MARGIN_LEFT || id == RZ_KW_HEAD_PRINT_MARGIN_RIGHT) && in->grid_columns)
-      c->grid_rebuild = 1;
-    return 0;
-  }
+  // A position that cannot be read is ignored; the main pane's positions
+  // are the crosstab's.
   int32_t value;
-  if (!rzModifyReadInteger(c, &value)) return kError;
-  rzScrollAttrModify(in, path, value);
+  if (!rzModifyReadInteger(c, &value)) return 0;
+  const bool main_pane = id == RZ_KW_HEAD_HORIZONTALSCROLLPOSITION || id == RZ_KW_HEAD_VERTICALSCROLLPOSITION;
+  rzScrollAttrModify(main_pane ? shown(c) : in, path, value);
   return 0;
 }
 
@@ -286,10 +362,9 @@ int dispatch(RZ_MODIFY_CONTEXT* c, uint16_t id, const char* path, int* relayout)
       c->crosstab_handled = 1;
       return set_flag(c, &in->state1, RZ_SF1_CHANGED);
     case RZ_KW_HEAD_ZOOM: return zoom(c, relayout);
-    case RZ_KW_HEAD_PRINT_PREVIEW:
-    case RZ_KW_HEAD_PRINT_PREVIEW_RULERS:
-    case RZ_KW_HEAD_PRINT_PREVIEW_ZOOM:
-      return print_preview(c, id, relayout);
+    case RZ_KW_HEAD_PRINT_PREVIEW: return print_preview(c, relayout);
+    case RZ_KW_HEAD_PRINT_PREVIEW_RULERS: return preview_rulers(c, relayout);
+    case RZ_KW_HEAD_PRINT_PREVIEW_ZOOM: return preview_zoom(c, relayout);
     case RZ_KW_HEAD_GRID_COLUMNMOVE:
     case RZ_KW_HEAD_GRID_LINES:
     case RZ_KW_HEAD_SELECTED_MOUSE:

@@ -83,9 +83,9 @@ int label(RZ_MODIFY_CONTEXT* c, uint16_t id) {
     default:
       break;
   }
+  // A number that cannot be read or lies outside the range is ignored.
   int32_t value;
-  if (!rzModifyReadInteger(c, &value)) return kError;
-  if (value < 0 || value > kLabelMax) return 0;
+  if (!rzModifyReadInteger(c, &value) || value < 0 || value > kLabelMax) return 0;
   const int16_t v = static_cast<int16_t>(value);
   switch (id) {
     case RZ_KW_HEAD_LABEL_WIDTH: l->width = v; break;
@@ -149,6 +149,20 @@ T* record(RZ_INSTANCE* in, void** slot) {
   return static_cast<T*>(*slot);
 }
 
+bool script_file(uint16_t id) {
+  switch (id) {
+    case RZ_KW_HEAD_HTMLGEN_RESOURCEBASE:
+    case RZ_KW_HEAD_HTMLGEN_COMMONJSFILE:
+    case RZ_KW_HEAD_HTMLGEN_DATEJSFILE:
+    case RZ_KW_HEAD_HTMLGEN_NUMBERJSFILE:
+    case RZ_KW_HEAD_HTMLGEN_STRINGJSFILE:
+    case RZ_KW_HEAD_HTMLGEN_USERJSFILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The statement slot of an HTML attribute and its kind, or null.
 RZ_STATEMENT** html_slot(RZ_INSTANCE* in, uint16_t id, uint16_t* kind) {
   *kind = RZX_STMT_BOOL;
@@ -183,7 +197,23 @@ RZ_STATEMENT** html_slot(RZ_INSTANCE* in, uint16_t id, uint16_t* kind) {
   }
   *kind = RZX_STMT_INT;
   if (id == RZ_KW_HEAD_HTMLGEN_PAGESIZE) return &g->page_size;
+  if (id == RZ_KW_HEAD_HTMLGEN_TABINDEXBASE) return &in->html_tab_index_base;
+  *kind = RZX_STMT_BOOL;
+  if (id == RZ_KW_HEAD_HTMLGEN_NETSCAPELAYERS) return &in->html_netscape_layers;
   *kind = RZX_STMT_STR;
+  // The script files' record is made with the first of them.
+  if (script_file(id)) {
+    auto* f = record<RZ_HTML_SCRIPT_FILES>(in, reinterpret_cast<void**>(&in->html_script_files));
+    if (!f) return nullptr;
+    switch (id) {
+      case RZ_KW_HEAD_HTMLGEN_RESOURCEBASE: return &f->resource_base;
+      case RZ_KW_HEAD_HTMLGEN_COMMONJSFILE: return &f->common;
+      case RZ_KW_HEAD_HTMLGEN_DATEJSFILE: return &f->date;
+      case RZ_KW_HEAD_HTMLGEN_NUMBERJSFILE: return &f->number;
+      case RZ_KW_HEAD_HTMLGEN_STRINGJSFILE: return &f->string;
+      default: return &f->user;
+    }
+  }
   if (id == RZ_KW_HEAD_HTMLGEN_SELFLINK) {
     // The self-link record, made with room for one argument as the
     // compiler makes it.
@@ -231,10 +261,6 @@ int html(RZ_MODIFY_CONTEXT* c, uint16_t id) {
   uint16_t kind;
   RZ_STATEMENT** slot = html_slot(in, id, &kind);
   if (id == RZ_KW_HEAD_HTMLGEN_SELFLINKARGS) return self_link_args(c);
-  // UNFINISHED: the JavaScript files, the resource base, the tab index
-  // base and the layers setting wait for a record of the HTML generator
-  // that holds them (the htmlgen entry's record is of fixed size, without
-  // room for them); until then they fail.
   if (!slot) return kError;
   uint16_t error;
   RZ_STATEMENT* s = rzModifyReadAttrValue(c, kind, &error);
@@ -313,9 +339,10 @@ int table(RZ_MODIFY_CONTEXT* c, uint16_t id) {
     }
     case RZ_KW_HEAD_TABLE_DATA_STORAGE: return storage(c);
     case RZ_KW_HEAD_TABLE_UPDATEWHERE: {
+      // A mode that cannot be read or lies outside 0 to 2 is ignored.
       int32_t value;
-      if (!s || !rzModifyReadInteger(c, &value)) return kError;
-      if (value >= 0 && value <= 2) s->updateWhere = static_cast<uint16_t>(value);
+      if (!s) return kError;
+      if (rzModifyReadInteger(c, &value) && value >= 0 && value <= 2) s->updateWhere = static_cast<uint16_t>(value);
       return 0;
     }
     case RZ_KW_HEAD_TABLE_UPDATEKEYINPLACE: {
@@ -404,6 +431,11 @@ int query(RZ_MODIFY_CONTEXT* c, uint16_t id, int* relayout) {
   const int on = by_name || !_stricmp(word, "yes") ? 1 : !_stricmp(word, "no") ? 0 : -1;
   if (on < 0) return kError;
   const bool sorting = (in->state2 & RZ_SF2_QUERY_SORT) != 0;
+  // The sort row kept from before: on enters query mode with it.
+  if (on && sorting && !in_query_mode(in)) {
+    if (!rzQueryModeSet(in, 1)) return kError;
+    *relayout = again;
+  }
   if (on != sorting) {
     // Turning the sort row on outside query mode enters query mode.
     rzQuerySortSet(in);

@@ -100,6 +100,15 @@ TEST(ModifyRowscriber, ControlScrollingAndZoom) {
       {"rowscriber.storagepagesize='huge'", false, [](RZ_INSTANCE* in) { return in->pool->pagesize == 65535; }},
       {"rowscriber.zoom=150", true, [](RZ_INSTANCE* in) { return in->zoom == 150; }},
       {"rowscriber.zoom=40000", true, [](RZ_INSTANCE* in) { return in->zoom == 150; }},
+      {"rowscriber.zoom=0", true, [](RZ_INSTANCE* in) { return in->zoom == 150; }},
+      // Ignored values that were read let the next command run.
+      {"rowscriber.zoom='x' rowscriber.row.resize='y' rowscriber.processing='z' rowscriber.color=7", true,
+       [](RZ_INSTANCE* in) { return in->zoom == 150 && in->row_resize == 1 && in->background_color == 7; }},
+      {"rowscriber.verticalscrollposition='x' rowscriber.horizontalscrollposition='x' rowscriber.color=8", true,
+       [](RZ_INSTANCE* in) { return in->background_color == 8; }},
+      {"rowscriber.print.preview.zoom='x' rowscriber.print.preview.zoom=40000 rowscriber.color=9", true,
+       [](RZ_INSTANCE* in) { return in->preview_zoom == 0 && in->background_color == 9; }},
+      {"rowscriber.selected= rowscriber.color=10", true, [](RZ_INSTANCE* in) { return in->background_color == 10; }},
       {"rowscriber.help.file='orders.hlp' rowscriber.help.command=3 rowscriber.help.typeid.saveas='12'", true,
        [](RZ_INSTANCE* in) {
          return !strcmp(in->help_file, "orders.hlp") && in->help_command == 3 && !strcmp(in->help_topic[4], "12");
@@ -153,6 +162,8 @@ TEST(ModifyRowscriber, TableStorageAndUpdate) {
       {"rowscriber.table.crosstabdata(1)=", false, nullptr},
       {"rowscriber.table.updatewhere=2", true, [](RZ_INSTANCE* in) { return in->row_store->updateWhere == 2; }},
       {"rowscriber.table.updatewhere=3", true, [](RZ_INSTANCE* in) { return in->row_store->updateWhere == 2; }},
+      {"rowscriber.table.updatewhere='x' rowscriber.table.updatewhere=1", true,
+       [](RZ_INSTANCE* in) { return in->row_store->updateWhere == 1; }},
       {"rowscriber.table.updatekeyinplace=yes", true,
        [](RZ_INSTANCE* in) { return (in->row_store->flags & RZ_STORE_UPDATE_KEY_IN_PLACE) != 0; }},
       {"rowscriber.retrieve.asneeded=yes", true,
@@ -204,6 +215,7 @@ TEST(ModifyRowscriber, LabelAndHtmlSettings) {
       {"rowscriber.label.width=100 rowscriber.label.rows.spacing=5", true,
        [](RZ_INSTANCE* in) { return in->label.width == 100 && in->label.rows_spacing == 5; }},
       {"rowscriber.label.width=40000", true, [](RZ_INSTANCE* in) { return in->label.width == 100; }},
+      {"rowscriber.label.height='x' rowscriber.label.height=60", true, [](RZ_INSTANCE* in) { return in->label.height == 60; }},
       {"rowscriber.label.name='Avery'", true, [](RZ_INSTANCE* in) { return !strcmp(in->label.name, "Avery"); }},
       {"rowscriber.label.shape=oval", true, [](RZ_INSTANCE* in) { return in->label.shape == RZ_OBJ_ELLIPSE; }},
       {"rowscriber.label.shape='RoundRectangle'", true,
@@ -243,6 +255,32 @@ TEST(ModifyRowscriber, LabelAndHtmlSettings) {
          return g->client_events && g->client_events->tree && (in->state1 & RZ_SF1_HAS_EXPRESSIONS);
        }},
       {"rowscriber.htmlrz=yes", true, [](RZ_INSTANCE* in) { return (in->state3 & RZ_SF3_HTMLRZ) != 0; }},
+      // The script files, the layers and the tab index base are the
+      // instance's run-time settings.
+      {"rowscriber.htmlgen.commonjsfile='common.js' rowscriber.htmlgen.resourcebase='/scripts'", true,
+       [](RZ_INSTANCE* in) {
+         const RZ_HTML_SCRIPT_FILES* f = in->html_script_files;
+         return f && !strcmp(Source(f->common), "common.js") && !strcmp(Source(f->resource_base), "/scripts") &&
+                !f->date && !f->number && !f->string && !f->user;
+       }},
+      {"rowscriber.htmlgen.datejsfile='d.js' rowscriber.htmlgen.numberjsfile='n.js' "
+       "rowscriber.htmlgen.stringjsfile='s.js' rowscriber.htmlgen.userjsfile='u.js'",
+       true,
+       [](RZ_INSTANCE* in) {
+         const RZ_HTML_SCRIPT_FILES* f = in->html_script_files;
+         return !strcmp(Source(f->date), "d.js") && !strcmp(Source(f->number), "n.js") &&
+                !strcmp(Source(f->string), "s.js") && !strcmp(Source(f->user), "u.js") &&
+                !strcmp(Source(f->common), "common.js");
+       }},
+      {"rowscriber.htmlgen.userjsfile=5", false, [](RZ_INSTANCE* in) { return !strcmp(Source(in->html_script_files->user), "u.js"); }},
+      {"rowscriber.htmlgen.netscapelayers='1' rowscriber.htmlgen.tabindexbase='10'", true,
+       [](RZ_INSTANCE* in) {
+         return in->html_netscape_layers &&
+                reinterpret_cast<const RZ_STMT_BOOL_T*>(in->html_netscape_layers)->constant == 1 &&
+                IntConstant(in->html_tab_index_base) == 10;
+       }},
+      {"rowscriber.htmlgen.netscapelayers=maybe", false, nullptr},
+      {"rowscriber.htmlgen.tabindexbase='x'", false, [](RZ_INSTANCE* in) { return IntConstant(in->html_tab_index_base) == 10; }},
   });
   // A freeform control is no label presentation: it keeps its layout.
   EXPECT_EQ(control.in()->presentation_style, 0);
@@ -357,6 +395,14 @@ TEST(ModifyRowscriber, TheRetrieveTextAndQueryMode) {
        [](RZ_INSTANCE* in) { return !(in->state2 & RZ_SF2_QUERY_SORT) && !(in->state2 & RZ_SF2_QUERY_SORT_BY_NAME); }},
       {"rowscriber.querysort=maybe", false, nullptr},
       {"rowscriber.querymode=no", true, [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) == 0; }},
+      // The sort row kept after query mode was left: asking for it again
+      // enters query mode with it.
+      {"rowscriber.querysort=yes rowscriber.querymode=no", true,
+       [](RZ_INSTANCE* in) { return !(in->state1 & RZ_SF1_QUERY_MODE) && (in->state2 & RZ_SF2_QUERY_SORT); }},
+      {"rowscriber.querysort=yes", true,
+       [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) && (in->state2 & RZ_SF2_QUERY_SORT); }},
+      {"rowscriber.querysort=no rowscriber.querymode=no", true,
+       [](RZ_INSTANCE* in) { return !(in->state1 & RZ_SF1_QUERY_MODE) && !(in->state2 & RZ_SF2_QUERY_SORT); }},
       {"rowscriber.table.procedure='orders_p'", true,
        [](RZ_INSTANCE* in) { return in->row_store->sourceKind == RZ_SOURCE_PROCEDURE; }},
       {"rowscriber.querymode=yes", false, [](RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_QUERY_MODE) == 0; }},
@@ -426,6 +472,102 @@ TEST(ModifyRowscriberRows, TheCurrentRowStaysInView) {
   EXPECT_EQ(s->currentRow, 29);
   EXPECT_LE(s->firstVisible, 29);
   EXPECT_GE(s->lastVisible, 29);
+}
+
+}  // namespace
+
+namespace {
+
+// A print setting of the page geometry lays the view out at once (the
+// evaluation row back at 0); an ignored value or another setting does
+// not. A new margin starts the view at the top; in preview the page is
+// set up again.
+TEST(ModifyRowscriberRows, PrintSettingsLayTheViewOutAgain) {
+  Control control(rowstest::Source(rowstest::kTextNumber, rowstest::Numbered(40), Objects()));
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  const struct {
+    const char* command;
+    bool laid_out;
+  } cases[] = {
+      {"rowscriber.print.copies=3", false},      {"rowscriber.print.paper.size=9", true},
+      {"rowscriber.print.paper.size=40000", false}, {"rowscriber.print.columns=2", true},
+      {"rowscriber.print.collate=yes", false},   {"rowscriber.print.preview.buttons=yes", true},
+      {"rowscriber.print.orientation=1", true},  {"rowscriber.print.documentname='x'", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.command);
+    in->eval_row = 5;
+    EXPECT_TRUE(Succeeds(control.window, k.command));
+    EXPECT_EQ(in->eval_row, k.laid_out ? 0 : 5);
+  }
+  SendMessageA(control.window, RZ_PM_SCROLLTOROW, 0, 30);
+  ASSERT_GT(in->vscroll[0], 0);
+  ASSERT_GT(control.store()->firstVisible, 0);
+  EXPECT_TRUE(Succeeds(control.window, "rowscriber.print.margin.top=200"));
+  EXPECT_EQ(in->vscroll[0], 0);
+  EXPECT_EQ(control.store()->firstVisible, 0);
+  EXPECT_EQ(in->print.margin_top, 200);
+
+  ASSERT_TRUE(Succeeds(control.window, "rowscriber.print.preview=yes"));
+  const int16_t left = in->preview_margin_left;
+  EXPECT_TRUE(Succeeds(control.window, "rowscriber.print.margin.left=100"));
+  EXPECT_GT(in->preview_margin_left, left);
+  // The rulers change the sheet only in preview.
+  const int32_t width = in->page_width;
+  EXPECT_TRUE(Succeeds(control.window, "rowscriber.print.preview.rulers=yes"));
+  EXPECT_GT(in->page_width, width);
+}
+
+// Commands that go to a crosstab's definition: the settings the two share
+// reach both, the crosstab's own only the crosstab, the definition's own
+// only the definition.
+TEST(ModifyRowscriberRows, ACrosstabAndItsDefinition) {
+  Control definition(Styled(0)), crosstab(Styled(0));
+  ASSERT_TRUE(definition.window && crosstab.window);
+  RZ_INSTANCE* in = definition.in();
+  RZ_INSTANCE* x = crosstab.in();
+  const auto run = [&](const char* path, const char* value) {
+    RZ_MODIFY_CONTEXT c{};
+    c.pool = in->pool;
+    c.target = c.caller = in;
+    c.crosstab = x;
+    c.parse_context = in->parse_context;
+    c.work = kvstg_new_pool(in->pool);
+    const std::string text = std::string("=") + value;
+    c.tokens = shtokenInit(in->pool, c.work, text.c_str());
+    const int code = rzModifyRowscriber(&c, path);
+    shtokenEnd(c.tokens);
+    kvstg_free_pool(in->pool, c.work);
+    return code;
+  };
+  ASSERT_NE(in->parse_context, nullptr);
+  EXPECT_EQ(run("print.copies", "3"), 0);
+  EXPECT_EQ(run("print.documentname", "'Book'"), 0);
+  EXPECT_EQ(run("print.buttons", "yes"), 0);
+  EXPECT_EQ(run("color", "77"), 0);
+  EXPECT_EQ(run("zoom", "120"), 0);
+  EXPECT_EQ(run("print.preview.rulers", "yes"), 0);
+  EXPECT_EQ(run("processing", "1"), 1) << "no presentation style in a crosstab";
+  EXPECT_EQ(run("selected.mouse", "yes"), 0);
+  EXPECT_TRUE(x->state1 & RZ_SF1_SELECTED_MOUSE);
+  EXPECT_TRUE(in->state1 & RZ_SF1_SELECTED_MOUSE);
+  EXPECT_EQ(run("footer.height", "9"), 0);
+  EXPECT_EQ(in->footer_band->height, 9);
+  EXPECT_NE(x->footer_band->height, 9);
+  EXPECT_EQ(x->print.copies, 3);
+  EXPECT_EQ(in->print.copies, 3);
+  ASSERT_TRUE(x->print.document_name && in->print.document_name);
+  EXPECT_STREQ(x->print.document_name, "Book");
+  EXPECT_NE(x->print.document_name, in->print.document_name) << "each in its own pool";
+  EXPECT_TRUE(in->state3 & RZ_SF3_PRINT_BUTTONS);
+  EXPECT_FALSE(x->state3 & RZ_SF3_PRINT_BUTTONS);
+  EXPECT_EQ(x->background_color, 77);
+  EXPECT_NE(in->background_color, 77);
+  EXPECT_EQ(x->zoom, 120);
+  EXPECT_EQ(in->zoom, 120);
+  EXPECT_TRUE(x->state1 & RZ_SF1_PREVIEW_RULERS);
+  EXPECT_TRUE(in->state1 & RZ_SF1_PREVIEW_RULERS);
 }
 
 }  // namespace

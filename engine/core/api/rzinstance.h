@@ -329,6 +329,18 @@ typedef struct RZ_HTMLGEN {
   int32_t rows_per_page;
 } RZ_HTMLGEN;
 
+/* HTML generation's script files, which no source entry holds: the
+ * resource base and the common, date, number, string and user script
+ * files, each a string statement, null until set. */
+typedef struct RZ_HTML_SCRIPT_FILES {
+  struct RZ_STATEMENT* resource_base;
+  struct RZ_STATEMENT* common;
+  struct RZ_STATEMENT* date;
+  struct RZ_STATEMENT* number;
+  struct RZ_STATEMENT* string;
+  struct RZ_STATEMENT* user;
+} RZ_HTML_SCRIPT_FILES;
+
 /* One record of the page table that printing and print preview keep: the
  * rows its pages hold, how many pages it spans (while it is the last
  * record of a table being built: the index of its first page), where it
@@ -667,6 +679,13 @@ typedef struct RZ_INSTANCE {
   /* The host's value handed to the picture loading with every picture
    * request (rzSetWebLoadCallback); 0 until the host sets one. */
   uint32_t web_load_callback;
+  /* HTML generation's run-time settings, set by Modify only: the script
+   * files (made zeroed with the first one set, null before), the Netscape
+   * layers switch (a boolean statement) and the tab index base (an integer
+   * statement), null until set. */
+  RZ_HTML_SCRIPT_FILES* html_script_files;
+  struct RZ_STATEMENT* html_netscape_layers;
+  struct RZ_STATEMENT* html_tab_index_base;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

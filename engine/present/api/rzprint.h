@@ -35,13 +35,27 @@ void rzPrintMargins(RZ_INSTANCE* instance, HDC printer, int32_t vertres, int32_t
  * pairs read before it kept). The caller frees out->pairs (pool). */
 int rzPageRangeParse(RZ_INSTANCE* instance, RZ_PAGE_RANGES* out);
 /* The print settings as control attributes ("print.margin.left",
- * "nouserprompt", ...): Modify's setter answers -1 for another path, 0
- * when the value is refused (bad or out of range), 1 when set, 2 when set
- * and the preview's page geometry changed (the layout is to run again);
- * Describe's answer is the value's text (numbers in the buffer), null for
- * another path. */
-struct SH_TOKEN_STATE;
-int rzPrintModifyAttribute(RZ_INSTANCE* instance, const char* path, struct SH_TOKEN_STATE* tokens);
+ * "nouserprompt", ...). rzPrintAttributeFind describes the setting at the
+ * path (1, or 0 for another path): its value's kind, for numbers the range
+ * and whether a value outside it (or one that cannot be read) is ignored
+ * rather than refused, whether the page geometry depends on it and whether
+ * a crosstab's definition takes it too. rzPrintAttributeSet stores a value
+ * the caller read and checked (a flag 0 or 1; a text in the instance's
+ * pool, which the setting takes) and, for a geometry setting, sets the
+ * preview's page up again. Describe's answer is the value's text (numbers
+ * in the buffer), null for another path. */
+#define RZ_PRINT_ATTR_TEXT 1
+#define RZ_PRINT_ATTR_NUMBER 2
+#define RZ_PRINT_ATTR_FLAG 3
+typedef struct RZ_PRINT_ATTRIBUTE {
+  uint16_t kind; /* RZ_PRINT_ATTR_* */
+  uint8_t ignored;
+  uint8_t geometry;
+  uint8_t copied;
+  int32_t low, high;
+} RZ_PRINT_ATTRIBUTE;
+int rzPrintAttributeFind(const char* path, RZ_PRINT_ATTRIBUTE* out);
+void rzPrintAttributeSet(RZ_INSTANCE* instance, const char* path, int32_t value, char* text);
 const char* rzPrintDescribeAttribute(RZ_INSTANCE* instance, const char* path, char* number, size_t size);
 /* Whether the process-wide cancel flag of the running job is set. */
 int rzPrintCancelFlag(void);

@@ -814,7 +814,8 @@ TEST_F(Control, ModifySetsTheControlPathsDescribeReads) {
       {"rowscriber.zoom=0", false, 0, "rowscriber.zoom", "120"},
       {"rowscriber.zoom=40000", false, 0, "rowscriber.zoom", "120"},
       {"rowscriber.zoom='130'", false, 0, "rowscriber.zoom", "130"},
-      {"rowscriber.zoom='13x'", true, 1, "rowscriber.zoom", "130"},
+      {"rowscriber.zoom='13x'", false, 0, "rowscriber.zoom", "130"},  // ignored, as 0 is
+      {"rowscriber.color='13x'", true, 1, "rowscriber.zoom", "130"},
       {"rowscriber.print.preview.zoom=-1", false, 0, "rowscriber.print.preview.zoom", "-1"},
       {"rowscriber.syntax.modified=no", false, 0, "rowscriber.syntax.modified", "no"},
       {"rowscriber.zoom=110", false, 0, "rowscriber.syntax.modified", "yes"},

@@ -14,41 +14,56 @@ using printtest::PrintTest;
 
 class Settings : public PrintTest {};
 
+// Out of its range a setting either refuses the command or, for the
+// settings that ignore such a value, keeps its value and the command
+// succeeds.
 TEST_F(Settings, ModifySetsWithinTheRangesAndDescribeReadsBack) {
   ASSERT_NO_FATAL_FAILURE(open(printtest::report(1)));
+  enum Outcome { kSet, kIgnored, kRefused };
   const struct {
     const char* path;
     const char* value;
-    const char* answer;  // null: refused, the old value stays
+    Outcome outcome;
+    const char* answer;  // when set
   } cases[] = {
-      {"print.orientation", "3", "3"},         {"print.orientation", "4", nullptr},
-      {"print.paper.size", "32000", "32000"},  {"print.paper.size", "32001", nullptr},
-      {"print.paper.source", "7", "7"},        {"print.copies", "2", "2"},
-      {"print.copies", "-1", nullptr},         {"print.quality", "4", "4"},
-      {"print.quality", "5", nullptr},         {"print.color", "2", "2"},
-      {"print.color", "3", nullptr},           {"print.duplex", "3", "3"},
-      {"print.duplex", "4", nullptr},          {"print.scale", "75", "75"},
-      {"print.columns", "0", nullptr},         {"print.columns", "2", "2"},
-      {"print.columns.width", "-1", nullptr},  {"print.columns.width", "250", "250"},
-      {"print.page.rangeinclude", "2", "2"},   {"print.page.rangeinclude", "3", nullptr},
-      {"print.margin.right", "-5000", "-5000"}, {"print.margin.left", "'12'", "12"},
-      {"print.collate", "yes", "yes"},         {"print.prompt", "true", "yes"},
-      {"print.cliptext", "yes", "yes"},        {"print.buttons", "no", "no"},
-      {"print.preview.buttons", "yes", "yes"}, {"nouserprompt", "yes", "yes"},
-      {"print.collate", "maybe", nullptr},     {"print.documentname", "'Monthly \"A\"'", "Monthly \"A\""},
-      {"print.page.range", "'2,5,8-10'", "2,5,8-10"},
+      {"print.orientation", "3", kSet, "3"},          {"print.orientation", "4", kRefused, nullptr},
+      {"print.orientation", "'x'", kRefused, nullptr}, {"print.paper.size", "32000", kSet, "32000"},
+      {"print.paper.size", "32001", kIgnored, nullptr}, {"print.paper.size", "'x'", kIgnored, nullptr},
+      {"print.paper.source", "7", kSet, "7"},          {"print.paper.source", "-1", kIgnored, nullptr},
+      {"print.copies", "2", kSet, "2"},                {"print.copies", "-1", kIgnored, nullptr},
+      {"print.copies", "65536", kIgnored, nullptr},    {"print.quality", "4", kSet, "4"},
+      {"print.quality", "5", kIgnored, nullptr},       {"print.color", "2", kSet, "2"},
+      {"print.color", "3", kIgnored, nullptr},         {"print.duplex", "3", kSet, "3"},
+      {"print.duplex", "4", kIgnored, nullptr},        {"print.scale", "75", kSet, "75"},
+      {"print.scale", "-2", kIgnored, nullptr},        {"print.columns", "0", kIgnored, nullptr},
+      {"print.columns", "2", kSet, "2"},               {"print.columns", "32001", kIgnored, nullptr},
+      {"print.columns.width", "-1", kIgnored, nullptr}, {"print.columns.width", "250", kSet, "250"},
+      {"print.page.rangeinclude", "2", kSet, "2"},     {"print.page.rangeinclude", "3", kRefused, nullptr},
+      {"print.margin.right", "-5000", kSet, "-5000"},  {"print.margin.left", "'12'", kSet, "12"},
+      {"print.margin.top", "'1x'", kRefused, nullptr}, {"print.collate", "yes", kSet, "yes"},
+      {"print.prompt", "true", kSet, "yes"},           {"print.cliptext", "yes", kSet, "yes"},
+      {"print.buttons", "no", kSet, "no"},             {"print.preview.buttons", "yes", kSet, "yes"},
+      {"nouserprompt", "yes", kSet, "yes"},            {"print.collate", "maybe", kRefused, nullptr},
+      {"print.documentname", "'Monthly \"A\"'", kSet, "Monthly \"A\""},
+      {"print.documentname", "5", kRefused, nullptr},  {"print.page.range", "'2,5,8-10'", kSet, "2,5,8-10"},
   };
   for (const auto& c : cases) {
     const std::string before = describe(std::string("rowscriber.") + c.path);
     const std::string command = std::string("rowscriber.") + c.path + "=" + c.value;
     char* error = rzModify(window(), command.c_str());
-    EXPECT_EQ(error != nullptr, c.answer == nullptr) << command;
+    EXPECT_EQ(error != nullptr, c.outcome == kRefused) << command;
     if (error) rzStgFree(window(), error);
-    EXPECT_EQ(describe(std::string("rowscriber.") + c.path), c.answer ? c.answer : before) << command;
+    EXPECT_EQ(describe(std::string("rowscriber.") + c.path), c.outcome == kSet ? c.answer : before) << command;
   }
   EXPECT_EQ(in()->print.copies, 2);
   EXPECT_TRUE(in()->print_no_user_prompt);
   EXPECT_TRUE(in()->state2 & RZ_SF2_PRINT_COLLATE);
+  // An ignored value goes on to the next command.
+  char* error = rzModify(window(), "rowscriber.print.quality=9 rowscriber.print.copies=4");
+  EXPECT_EQ(error, nullptr);
+  if (error) rzStgFree(window(), error);
+  EXPECT_EQ(in()->print.quality, 4);
+  EXPECT_EQ(in()->print.copies, 4);
 }
 
 TEST_F(Settings, PageRangesByTheirText) {
