@@ -1,0 +1,193 @@
+// Describe requests on a small control: the request grammar with its
+// newline rule and failure mark, evaluate, the answers of columns, table
+// columns, computes and the other object kinds, and the single-path entry.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+
+#include "core/api/rzdescribe.h"
+#include "kvrzentries.h"
+#include "rows_fixture.h"
+
+namespace {
+
+using rowstest::Control;
+
+std::string SmallSource() {
+  return "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=12)\r\ndetail(height=20)\r\n"
+         "table(column=(type=char(10) update=yes key=yes name=a dbname=\"t.a\" values=\"A\t1/B/1//2\tx/\") "
+         "column=(type=number update=yes name=n dbname=\"n\") "
+         "column=(type=decimal(2) name=d dbname=\"d\") "
+         "column=(type=char(5) name=nocol dbname=\"t.nocol\" initial=\"zz\"))\r\n"
+         "data(\"r1\", 1, 1.5, \"x\", \"r2\", 2, 2.5, \"y\", \"r3\", 3, 3.5, \"z\")\r\n"
+         "text(band=header text=\"Why?\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=caption tag=\"~\"q\")\r\n"
+         "column(band=detail id=1 x=\"150\" y=\"1\" height=\"10\" width=\"20\" name=a tag=\"a~\"b\" "
+         "color=\"0~tif(n>1,255,0)\" font.face=\"Arial\" slideup=allabove)\r\n"
+         "compute(band=detail expression=\"n*2\" x=\"40\" y=\"1\" height=\"10\" width=\"20\" name=twice)\r\n"
+         "line(band=detail x1=\"0\" y1=\"18\" x2=\"100\" y2=\"18\" name=rule pen.style=\"2\")\r\n"
+         "rectangle(band=detail x=\"0\" y=\"0\" height=\"5\" width=\"5\" name=box brush.color=\"255\")\r\n";
+}
+
+class Describe : public ::testing::Test {
+ protected:
+  Control control_{SmallSource()};
+  HWND w() const { return control_.window; }
+  std::string Ask(const std::string& request) {
+    char* text = rzDescribe(w(), request.c_str());
+    if (!text) return "(null)";
+    std::string out = text;
+    rzStgFree(w(), text);
+    return out;
+  }
+  void Check(const std::pair<const char*, std::string>* cases, size_t n) {
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(Ask(cases[i].first), cases[i].second) << cases[i].first;
+  }
+};
+
+TEST_F(Describe, RequestGrammarNewlinesAndTheFailureMark) {
+  ASSERT_TRUE(w());
+  const std::pair<const char*, std::string> cases[] = {
+      {"", ""},
+      {" \t\r\n ", ""},
+      {"rowscriber.firstrowonpage", "1"},
+      {"rowscriber.firstrowonpage rowscriber.querymode", "1\nno"},
+      {"ROWSCRIBER.FIRSTROWONPAGE", "1"},
+      {"RowScriber.FirstRowOnPage", "1"},
+      // "!" right behind the answers before it; the rest is not answered.
+      {"rowscriber.firstrowonpage nothing.x rowscriber.querymode", "1!"},
+      {"nothing.x", "!"},
+      {"a", "!"},
+      {"a.nothing", "!"},
+      {"12", "!"},
+      // Table columns by number: 1 to the column count.
+      {"#0.name", "!"},
+      {"#5.name", "!"},
+      {"#1.name", "a"},
+      {"#4.name #4.type", "nocol\ncolumn"},
+      {"#1 name", "!"},
+      // An empty answer still counts for the newline rule.
+      {"nocol.dbname nocol.criteria.required nocol.type", "t.nocol\n?\ncolumn"},
+  };
+  Check(cases, std::size(cases));
+  // A name token is cut to 127 bytes before it is looked up.
+  EXPECT_EQ(Ask("a." + std::string(200, 'x')), "!");
+  EXPECT_EQ(rzDescribe(nullptr, "rowscriber.firstrowonpage"), nullptr);
+  EXPECT_EQ(rzDescribe(w(), nullptr), nullptr);
+}
+
+TEST_F(Describe, EvaluateAtARow) {
+  ASSERT_TRUE(w());
+  const std::pair<const char*, std::string> cases[] = {
+      {"evaluate('1+1', 1)", "2"},
+      {"evaluate(\"n * 10\", 2)", "20"},
+      // Rows are clamped from above only.
+      {"evaluate('getrow()', 99)", "3"},
+      {"evaluate('n', 3) evaluate('a', 1)", "3\nr1"},
+      {"evaluate('1+1' 1)", "!"},
+      {"evaluate('1+1', x)", "!"},
+      {"evaluate('1+1', 1", "!"},
+      {"evaluate(1, 1)", "!"},
+      {"rowscriber.firstrowonpage evaluate('1+', 1)", "1!"},
+  };
+  Check(cases, std::size(cases));
+  // The evaluation row is the instance's only for the evaluation.
+  EXPECT_EQ(control_.in()->eval_row, control_.in()->eval_row);
+  const int32_t before = control_.in()->eval_row;
+  Ask("evaluate('n', 2)");
+  EXPECT_EQ(control_.in()->eval_row, before);
+}
+
+TEST_F(Describe, ColumnAndTableColumnAnswers) {
+  ASSERT_TRUE(w());
+  const std::pair<const char*, std::string> cases[] = {
+      {"a.x", "150"},
+      {"a.color", "\"0\tif(n>1,255,0)\""},
+      // A double quote inside alone stays unquoted; a leading one or "?"
+      // quotes the text with ~ before its double quotes.
+      {"a.tag", "a\"b"},
+      {"caption.tag", "\"~\"q\""},
+      {"caption.text", "\"Why?\""},
+      {"a.protect a.visible", "0\n1"},
+      {"a.coltype d.coltype n.coltype", "char(10)\ndecimal(2)\nnumber"},
+      {"a.values", "A\t1/B\tB/1//2\tx"},
+      {"a.key a.update a.identity a.updatewhereclause", "yes\nyes\nno\nyes"},
+      {"a.dbname a.initial nocol.initial", "t.a\nnull\nzz"},
+      {"a.slideup a.slideleft", "allabove\nno"},
+      {"a.band caption.band", "detail\nheader"},
+      {"a.font.face", "Arial"},
+      {"a.pen.style", "!"},
+      {"a.width.autosize", "!"},
+      {"a.row_in_detail", "!"},
+      {"a.dddw.name a.ddlb.case", "?\n?"},
+      {"a.type a.id a.name", "column\n1\na"},
+      // A table column without a column object.
+      {"d.dbname d.color d.visible d.type d.id", "d\n?\n0\ncolumn\n3"},
+      {"d.font.face", "!"},
+      {"a.html.link a.html.appendedhtml", "?\n?"},
+  };
+  Check(cases, std::size(cases));
+  // The attribute names: the column's listed names in the table's sorted
+  // order, then the background and font names, on one line.
+  const std::string names = Ask("a.attributes");
+  EXPECT_EQ(names.find('\n'), std::string::npos);
+  EXPECT_EQ(names.rfind("accelerator\talignment\tattributes\tband\t", 0), 0u) << names.substr(0, 200);
+  EXPECT_NE(names.find("\tbackground.color\tbackground.mode\t"), std::string::npos);
+  EXPECT_NE(names.find("\tfont.face"), std::string::npos);
+  EXPECT_EQ(names.find("\taccent\t"), std::string::npos);
+  EXPECT_EQ(names.find("hidesnaked"), std::string::npos);
+}
+
+TEST_F(Describe, ComputeAndOtherKinds) {
+  ASSERT_TRUE(w());
+  const std::pair<const char*, std::string> cases[] = {
+      {"twice.expression twice.coltype twice.type", "n*2\nnumber\ncompute"},
+      {"twice.visible twice.moveable twice.name", "1\n0\ntwice"},
+      {"twice.crosstab.repeat", "!"},
+      {"twice.linemultiline", "!"},
+      {"rule.x1 rule.y2 rule.pen.style rule.type", "0\n18\n2\nline"},
+      {"rule.x", "!"},
+      {"rule.brush.color", "!"},
+      {"box.brush.color box.pen.width box.type", "255\n?\nrectangle"},
+      {"caption.type caption.x caption.height.autosize", "text\n1\nno"},
+      {"caption.pen.style", "!"},
+  };
+  Check(cases, std::size(cases));
+  const std::string names = Ask("box.attributes");
+  EXPECT_NE(names.find("\tbackground.color"), std::string::npos);
+  EXPECT_NE(names.find("\tbrush.hatch"), std::string::npos);
+  EXPECT_NE(names.find("\tpen.style"), std::string::npos);
+  EXPECT_EQ(names.find("font."), std::string::npos);
+}
+
+TEST_F(Describe, OnePathReportsItsObjectAndColumn) {
+  ASSERT_TRUE(w());
+  RZ_INSTANCE* in = control_.in();
+  const struct {
+    const char* path;
+    uint16_t status;
+    bool object;
+    uint16_t column;
+    std::string answer;
+  } cases[] = {
+      {"a.x", 0, true, 1, "150"},
+      {"d.dbname", 0, false, 3, "d"},
+      {"a.nothing", 1, true, 1, "!"},
+      {"twice.type", 0, true, 0, "compute"},
+      {"nothing.x", 1, false, 0, "!"},
+  };
+  for (const auto& c : cases) {
+    uint16_t status = 99, column = 99;
+    RZ_OBJECT* object = reinterpret_cast<RZ_OBJECT*>(1);
+    char* answer = rzDescribePath(in, c.path, &status, &object, &column);
+    ASSERT_NE(answer, nullptr) << c.path;
+    EXPECT_EQ(answer, c.answer) << c.path;
+    EXPECT_EQ(status, c.status) << c.path;
+    EXPECT_EQ(object != nullptr, c.object) << c.path;
+    EXPECT_EQ(column, c.column) << c.path;
+    kvstg_fee(in->pool, answer);
+  }
+  EXPECT_EQ(rzDescribePath(nullptr, "a.x", nullptr, nullptr, nullptr), nullptr);
+}
+
+}  // namespace
