@@ -6,6 +6,7 @@
 
 #include "describe_local.h"
 #include "fjstr.h"
+#include "rzkeyword_tables.h"
 #include "windows.h"
 
 namespace {
@@ -79,4 +80,12 @@ void rzDescribeAttributeList(RZ_DESCRIBE_REQUEST* r, const RZ_KEYWORD* table, ui
     if (!(first && i == 0)) add_char(r, '\t');
     add(r, name);
   }
+}
+
+void rzDescribeAttributeLine(RZ_DESCRIBE_REQUEST* r, const RZ_KEYWORD* table, uint32_t count, unsigned sets) {
+  rzDescribeAttributeList(r, table, count, 1);
+  if (sets & kSetBackground) rzDescribeAttributeList(r, rzBackgroundKeywords, rzBackgroundKeywordsCount, 0);
+  if (sets & kSetBrush) rzDescribeAttributeList(r, rzBrushKeywords, rzBrushKeywordsCount, 0);
+  if (sets & kSetPen) rzDescribeAttributeList(r, rzPenKeywords, rzPenKeywordsCount, 0);
+  if (sets & kSetFont) rzDescribeAttributeList(r, rzFontKeywords, rzFontKeywordsCount, 0);
 }

@@ -170,23 +170,14 @@ bool style_answer(RZ_DESCRIBE_REQUEST* r, const RZ_COLUMN_OBJ* c, uint16_t id) {
 
 // The column's type as the table definition writes it.
 void column_type(RZ_DESCRIBE_REQUEST* r, const RZ_COLUMN& column) {
+  const char* word = rzColumnTypeWord(column.type);
   char text[32];
-  switch (column.type) {
-    case RZ_TYPE_CHAR:
-      snprintf(text, sizeof text, "char(%ld)", static_cast<long>(column.length > 0 ? column.length - 1 : 0));
-      break;
-    case RZ_TYPE_NUMBER: strcpy(text, "number"); break;
-    case RZ_TYPE_DATETIME: strcpy(text, "datetime"); break;
-    case RZ_TYPE_DATE: strcpy(text, "date"); break;
-    case RZ_TYPE_TIME: strcpy(text, "time"); break;
-    case RZ_TYPE_TIMESTAMP: strcpy(text, "timestamp"); break;
-    case RZ_TYPE_BLOB: strcpy(text, "blob"); break;
-    case RZ_TYPE_DECIMAL: snprintf(text, sizeof text, "decimal(%d)", column.precision); break;
-    case RZ_TYPE_REAL: strcpy(text, "real"); break;
-    case RZ_TYPE_LONG: strcpy(text, "long"); break;
-    case RZ_TYPE_ULONG: strcpy(text, "ulong"); break;
-    default: strcpy(text, "?"); break;
-  }
+  if (column.type == RZ_TYPE_CHAR)
+    snprintf(text, sizeof text, "char(%ld)", static_cast<long>(column.length > 0 ? column.length - 1 : 0));
+  else if (column.type == RZ_TYPE_DECIMAL)
+    snprintf(text, sizeof text, "decimal(%d)", column.precision);
+  else
+    snprintf(text, sizeof text, "%s", word ? word : "?");
   rzDescribeAppend(r, text);
 }
 
@@ -247,9 +238,7 @@ int rzDescribeColumn(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path
   auto expr = [&](RZ_STATEMENT* const* slot) { rzDescribeAttrExpr(r, c ? *slot : nullptr); };
   switch (id) {
     case RZ_KW_COLUMN_ATTRIBUTES:
-      rzDescribeAttributeList(r, rzColumnKeywords, rzColumnKeywordsCount, 1);
-      rzDescribeAttributeList(r, rzBackgroundKeywords, rzBackgroundKeywordsCount, 0);
-      rzDescribeAttributeList(r, rzFontKeywords, rzFontKeywordsCount, 0);
+      rzDescribeAttributeLine(r, rzColumnKeywords, rzColumnKeywordsCount, kSetBackground | kSetFont);
       return 0;
     case RZ_KW_COLUMN_COLOR: expr(c ? &c->color : nullptr); return 0;
     case RZ_KW_COLUMN_X: expr(c ? &c->x : nullptr); return 0;

@@ -29,9 +29,7 @@ int rzDescribeCompute(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* pat
   const bool rich_text = r->answered->presentation_style == RZ_STYLE_RICHTEXT;
   switch (id) {
     case RZ_KW_COMPUTE_ATTRIBUTES:
-      rzDescribeAttributeList(r, rzComputeKeywords, rzComputeKeywordsCount, 1);
-      rzDescribeAttributeList(r, rzBackgroundKeywords, rzBackgroundKeywordsCount, 0);
-      rzDescribeAttributeList(r, rzFontKeywords, rzFontKeywordsCount, 0);
+      rzDescribeAttributeLine(r, rzComputeKeywords, rzComputeKeywordsCount, kSetBackground | kSetFont);
       return 0;
     case RZ_KW_COMPUTE_EXPRESSION: rzDescribeAttrExpr(r, c->expression); return 0;
     case RZ_KW_COMPUTE_COLOR: rzDescribeAttrExpr(r, c->color); return 0;

@@ -57,6 +57,11 @@ int rzDescribeQuoted(RZ_DESCRIBE_REQUEST* r, const char* text);
 // The listable names of the table, lower-cased and tab-separated; with
 // first set a new answer line starts, else the names continue the line.
 void rzDescribeAttributeList(RZ_DESCRIBE_REQUEST* r, const RZ_KEYWORD* table, uint32_t count, int first);
+// The "attributes" answer of an object: the names of its own table, then
+// those of the sets it has (kSet* bits), in the order background, brush,
+// pen, font.
+constexpr unsigned kSetBackground = 1, kSetBrush = 2, kSetPen = 4, kSetFont = 8;
+void rzDescribeAttributeLine(RZ_DESCRIBE_REQUEST* r, const RZ_KEYWORD* table, uint32_t count, unsigned sets);
 
 // The shared attribute sets of objects. -1: the path is no name of the
 // set; 1 answered; 0 a name of the set that was not answered.

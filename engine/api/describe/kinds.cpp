@@ -134,11 +134,9 @@ struct Matcher {
 bool common_answer(RZ_DESCRIBE_REQUEST* r, const Kind& k, RZ_OBJECT* object, const Matcher& m, int* result) {
   *result = 0;
   if (m.is("ATTRIBUTES")) {
-    rzDescribeAttributeList(r, k.table, *k.count, 1);
-    if (k.background != kNone) rzDescribeAttributeList(r, rzBackgroundKeywords, rzBackgroundKeywordsCount, 0);
-    if (k.brush != kNone) rzDescribeAttributeList(r, rzBrushKeywords, rzBrushKeywordsCount, 0);
-    if (k.pen != kNone) rzDescribeAttributeList(r, rzPenKeywords, rzPenKeywordsCount, 0);
-    if (k.font != kNone) rzDescribeAttributeList(r, rzFontKeywords, rzFontKeywordsCount, 0);
+    rzDescribeAttributeLine(r, k.table, *k.count,
+                            (k.background != kNone ? kSetBackground : 0) | (k.brush != kNone ? kSetBrush : 0) |
+                                (k.pen != kNone ? kSetPen : 0) | (k.font != kNone ? kSetFont : 0));
   } else if (m.is("NAME")) {
     rzDescribeAppend(r, object->name ? object->name : "?");
   } else if (m.is("POINTER")) {

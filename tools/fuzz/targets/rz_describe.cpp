@@ -10,7 +10,6 @@
 #include "../fuzz_target.h"
 #include "core/api/rzdescribe.h"
 #include "core/api/rzwindow.h"
-#include "core/api/rzwriter.h"
 #include "kvrzentries.h"
 #include "kvstg.h"
 
@@ -26,24 +25,12 @@ const char kSyntax[] = FUZZ_SOURCE_HEAD
     "line(band=detail x1=\"0\" y1=\"18\" x2=\"100\" y2=\"18\" name=rule)\r\n"
     "rectangle(band=detail x=\"0\" y=\"0\" height=\"5\" width=\"5\" name=box)\r\n";
 
-std::string Written(RZ_INSTANCE* in) {
-  RZ_SYNTAX_WRITER w{};
-  w.temp_pool = w.out_pool = in->pool;
-  w.temp_sub = w.out_sub = in->sub;
-  w.instance = in;
-  rzWriteSyntax(&w);
-  if (!w.text) abort();
-  std::string text = w.text;
-  kvstg_fee(in->pool, w.text);
-  return text;
-}
-
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   RZ_INSTANCE* in = FuzzInstance(kSyntax);
   HWND window = rzCreateWindow(nullptr, "fuzz", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, in);
-  const std::string before = Written(in);
+  const std::string before = FuzzWrittenSyntax(in);
   FuzzText text(data, size);
   char* answer = rzDescribe(window, text.get());
   if (!answer) {
@@ -59,7 +46,7 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
     abort();
   }
   kvstg_fee(in->pool, path);
-  if (Written(in) != before) {
+  if (FuzzWrittenSyntax(in) != before) {
     fprintf(stderr, "the request changed the control\n");
     abort();
   }
