@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/api/rzdescribe.h"
+#include "core/api/rzobjects.h"
+#include "shhash.h"
 #include "kvrzentries.h"
 #include "rows_fixture.h"
 
@@ -188,6 +190,60 @@ TEST_F(Describe, OnePathReportsItsObjectAndColumn) {
     kvstg_fee(in->pool, answer);
   }
   EXPECT_EQ(rzDescribePath(nullptr, "a.x", nullptr, nullptr, nullptr), nullptr);
+}
+
+// Edit styles, HTML values, group and numbered header bands.
+std::string StyledSource() {
+  return "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader[1](height=12)\r\nheader[2](height=12)\r\n"
+         "detail(height=20)\r\n"
+         "table(column=(type=char(10) name=a dbname=\"a\") column=(type=number name=n dbname=\"n\") "
+         "column=(type=char(1) name=c dbname=\"c\") column=(type=char(10) name=m dbname=\"m\"))\r\n"
+         "data(\"r1\", 1, \"Y\", \"x\")\r\n"
+         "group(level=1 header.height=10 trailer.height=10 by=(\"n\"))\r\n"
+         "column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=a ddlb.limit=5 "
+         "ddlb.allowedit=yes ddlb.case=lower html.valueishtml=\"1\")\r\n"
+         "column(band=header.1 id=2 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=n edit.limit=7 "
+         "edit.autoselect=yes edit.case=upper)\r\n"
+
+         "column(band=trailer.1 id=3 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=c checkbox.text=\"Paid\" "
+         "checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.scale=yes)\r\n"
+         "column(band=header id=4 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=m editmask.mask=\"###\" "
+         "editmask.spinincr=2)\r\n";
+}
+
+TEST(DescribeStyles, EditStylesHtmlAndBands) {
+  Control control(StyledSource());
+  ASSERT_TRUE(control.window) << control.compiled.error;
+  const std::pair<const char*, std::string> cases[] = {
+      {"a.edit.style a.ddlb.limit a.ddlb.allowedit a.ddlb.case a.ddlb.sorted", "ddlb\n5\nyes\nlower\nno"},
+      // A drop-down list answers no drop-down child or edit settings.
+      {"a.dddw.name a.edit.case a.checkbox.text", "?\n?\n?"},
+      // The limits answer whatever the style.
+      {"n.ddlb.limit n.edit.limit n.edit.style n.edit.autoselect n.edit.case", "7\n7\nedit\nyes\nupper"},
+      {"c.edit.style c.checkbox.text c.checkbox.on c.checkbox.off c.checkbox.other c.checkbox.scale",
+       "checkbox\nPaid\nY\nN\n?\nyes"},
+      {"m.edit.style m.editmask.mask m.editmask.spinincr m.editmask.spinrange", "editmask\n###\n2\n?"},
+      // A value-is-HTML statement is no appended HTML; an appended-HTML
+      // string answers both.
+      {"a.html.valueishtml a.html.appendedhtml", "1\n?"},
+      {"a.band n.band c.band m.band", "detail\nheader.1\ntrailer.1\nheader[1]"},
+  };
+  for (const auto& c : cases) {
+    char* text = rzDescribe(control.window, c.first);
+    ASSERT_NE(text, nullptr) << c.first;
+    EXPECT_EQ(text, c.second) << c.first;
+    rzStgFree(control.window, text);
+  }
+  // The slot holding an appended-HTML string (the statement carries the
+  // marker): both paths answer its source.
+  auto* a = static_cast<RZ_COLUMN_OBJ*>(shhash_search(control.in()->name_hash, "a"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->value_is_html, nullptr);
+  a->value_is_html->flags |= 0x4000;
+  char* text = rzDescribe(control.window, "a.html.valueishtml a.html.appendedhtml");
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "1\n1");
+  rzStgFree(control.window, text);
 }
 
 }  // namespace
