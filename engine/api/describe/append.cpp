@@ -47,6 +47,8 @@ int rzDescribeOneZero(RZ_DESCRIBE_REQUEST* r, int flag) { return rzDescribeAppen
 
 void rzDescribeFailureMark(RZ_DESCRIBE_REQUEST* r) { add_char(r, '!'); }
 
+int rzDescribeAppendRaw(RZ_DESCRIBE_REQUEST* r, const char* text) { return add(r, text); }
+
 int rzDescribeAttrExpr(RZ_DESCRIBE_REQUEST* r, const RZ_STATEMENT* statement) {
   if (!newline(r)) return 0;
   if (!statement || !shown_kind(statement->kind) || !statement->source) return add(r, "?");

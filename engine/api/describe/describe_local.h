@@ -46,6 +46,9 @@ int rzDescribeNumber(RZ_DESCRIBE_REQUEST* r, int32_t number);
 int rzDescribeYesNo(RZ_DESCRIBE_REQUEST* r, int flag);
 // "1" or "0".
 int rzDescribeOneZero(RZ_DESCRIBE_REQUEST* r, int flag);
+// The text straight behind the answer text, without the newline rule:
+// for answers built from several pieces.
+int rzDescribeAppendRaw(RZ_DESCRIBE_REQUEST* r, const char* text);
 // The failure mark: "!" straight behind the text, without a newline.
 void rzDescribeFailureMark(RZ_DESCRIBE_REQUEST* r);
 // The statement's source text, quoted when it holds "?", "!", a tab or a
@@ -87,6 +90,10 @@ bool rzDescribeHtmlValue(RZ_DESCRIBE_REQUEST* r, const RZ_STATEMENT* value, bool
 int rzDescribeControl(RZ_DESCRIBE_REQUEST* r, const char* path);
 int rzDescribeColumn(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path, uint16_t column);
 int rzDescribeCompute(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path);
+// A graph's own answers for the path of the id in its table (none: a
+// display-attribute path): 0 answered, 1 failed, -1 a name the graph
+// shares with the other kinds.
+int rzDescribeGraph(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path, uint16_t id);
 // The answer of the object's own kind (columns and computes excluded).
 int rzDescribeOtherKind(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path);
 

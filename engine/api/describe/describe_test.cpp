@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/api/rzdescribe.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzobjects.h"
 #include "shhash.h"
 #include "kvrzentries.h"
@@ -244,6 +245,65 @@ TEST(DescribeStyles, EditStylesHtmlAndBands) {
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text, "1\n1");
   rzStgFree(control.window, text);
+}
+
+// The kinds with sets and tables of their own: graphs with their axes and
+// display attributes, buttons, groupboxes, ellipses and table blobs.
+TEST(DescribeKinds, GraphsButtonsGroupboxesShapesAndBlobs) {
+  Control control(rowstest::Source(
+      "column=(type=char(10) name=a dbname=\"a\") column=(type=blob name=b dbname=\"b\")", "",
+      "graph(band=detail x=\"1\" y=\"2\" height=\"30\" width=\"40\" name=g title=\"T\" "
+      "title.dispattr.font.face=\"Arial\" category.maximumvalue=\"100\")\r\n"
+      "button(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=btn action=\"1\" defaultpicture=yes "
+      "text=\"B\")\r\n"
+      "groupbox(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=gb text=\"G\")\r\n"
+      "ellipse(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=el pen.width=\"3\")\r\n"
+      "tableblob(band=detail id=2 x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=tb table=\"t\" "
+      "keyclause='a = \"x\"' oleclass=\"Paint.Picture\" clientname=\"'x'\")\r\n"
+      "tableblob(band=detail id=2 x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=bare table=\"t\" keyclause=\"a\" "
+      "oleclass=\"Paint.Picture\" clientname=\"'x'\")\r\n"));
+  ASSERT_TRUE(control.window) << control.compiled.error;
+  // A blob whose key clause is gone answers an empty line.
+  auto* bare = static_cast<RZ_TABLEBLOB_OBJ*>(shhash_search(control.in()->name_hash, "bare"));
+  ASSERT_NE(bare, nullptr);
+  bare->key_clause = nullptr;
+  const std::pair<const char*, std::string> cases[] = {
+      {"g.x g.title g.type g.range", "1\nT\ngraph\n0"},
+      {"g.title.dispattr.font.face G.TITLE.DISPATTR.FONT.FACE", "Arial\nArial"},
+      {"g.title.dispattr.colour", "!"},
+      {"g.category.maximumvalue", "100"},
+      {"g.values.sort", "!"},
+      {"g.background.color", "!"},
+      {"btn.defaultpicture btn.suppresseventprocessing btn.text btn.type", "1\n0\nB\nbutton"},
+      {"btn.border", "!"},
+      {"gb.text gb.type", "G\ngroupbox"},
+      {"gb.righttoleft", "!"},
+      {"el.pen.width el.brush.hatch el.type", "3\n?\nellipse"},
+      {"el.font.face", "!"},
+      {"tb.id tb.table tb.keyclause tb.type", "2\nt\na = ~\"x~\"\ntableblob"},
+      {"bare.keyclause bare.type", "\ntableblob"},
+      {"tb.hidesnaked", "!"},
+  };
+  for (const auto& c : cases) {
+    char* text = rzDescribe(control.window, c.first);
+    ASSERT_NE(text, nullptr) << c.first;
+    EXPECT_EQ(text, c.second) << c.first;
+    rzStgFree(control.window, text);
+  }
+  // The graph lists its table whole, then the nine display-attribute
+  // groups behind their prefixes, on one line.
+  char* text = rzDescribe(control.window, "g.attributes");
+  ASSERT_NE(text, nullptr);
+  const std::string names = text;
+  rzStgFree(control.window, text);
+  EXPECT_EQ(names.find('\n'), std::string::npos);
+  EXPECT_NE(names.find("\thidesnaked"), std::string::npos);
+  size_t prefixed = 0;
+  for (size_t at = names.find(".dispattr."); at != std::string::npos; at = names.find(".dispattr.", at + 1)) ++prefixed;
+  for (size_t at = names.find("labeldispattr."); at != std::string::npos; at = names.find("labeldispattr.", at + 1))
+    ++prefixed;
+  EXPECT_EQ(prefixed, 162u);
+  EXPECT_NE(names.find("\tpie.dispattr.textcolor"), std::string::npos);
 }
 
 }  // namespace

@@ -78,8 +78,6 @@ constexpr Slot kOleSlots[] = {SLOT(RZ_OLE_OBJ, x, "X"),          SLOT(RZ_OLE_OBJ
 constexpr Slot kReportSlots[] = {SLOT(RZ_REPORT_OBJ, x, "X"), SLOT(RZ_REPORT_OBJ, y, "Y"),
                                  SLOT(RZ_REPORT_OBJ, height, "HEIGHT"), SLOT(RZ_REPORT_OBJ, width, "WIDTH"),
                                  SLOT(RZ_REPORT_OBJ, border, "BORDER")};
-constexpr Slot kGraphSlots[] = {SLOT(RZ_GRAPH_OBJ, x, "X"), SLOT(RZ_GRAPH_OBJ, y, "Y"),
-                                SLOT(RZ_GRAPH_OBJ, height, "HEIGHT"), SLOT(RZ_GRAPH_OBJ, width, "WIDTH")};
 
 constexpr const char* kBitmapFailures[] = {"STRETCH", nullptr};
 constexpr const char* kButtonFailures[] = {"BORDER", nullptr};
@@ -114,7 +112,8 @@ const Kind kKinds[] = {
     {RZ_OBJ_OLE, "ole", rzOleKeywords, &rzOleKeywordsCount, kNone, kNone, kNone, kNone, SLOTS(kOleSlots), kOleFailures},
     {RZ_OBJ_REPORT, "report", rzReportKeywords, &rzReportKeywordsCount, kNone, kNone, kNone, kNone,
      SLOTS(kReportSlots), kHideSnakedFailure},
-    {RZ_OBJ_GRAPH, "graph", rzGraphKeywords, &rzGraphKeywordsCount, kNone, kNone, kNone, kNone, SLOTS(kGraphSlots),
+    // The graph answers its own names itself.
+    {RZ_OBJ_GRAPH, "graph", rzGraphKeywords, &rzGraphKeywordsCount, kNone, kNone, kNone, kNone, nullptr, 0,
      kNoFailures},
 };
 
@@ -260,10 +259,8 @@ int rzDescribeOtherKind(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* p
   if (set == -1 && k->font != kNone) set = rzDescribeFont(r, object, *field<RZ_FONT*>(object, k->font), path);
   if (set != -1) return set == 1 ? 0 : 1;
   const uint16_t id = rzKeywordLookup(path, k->table, *k->count);
-  // UNFINISHED: the graph's own attributes (its axes, display-attribute
-  // groups and the whole prefixed listing) wait on the graph's Modify
-  // setters; until then a graph answers its position, size and the
-  // shared names.
+  if (k->kind == RZ_OBJ_GRAPH)
+    if (const int graph = rzDescribeGraph(r, object, path, id); graph != -1) return graph;
   if (id == RZ_KEYWORD_NONE) return 1;
   const Matcher m{*k, id};
   for (const char* const* f = k->failures; *f; ++f)
