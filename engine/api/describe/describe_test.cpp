@@ -32,20 +32,25 @@ std::string SmallSource() {
          "rectangle(band=detail x=\"0\" y=\"0\" height=\"5\" width=\"5\" name=box brush.color=\"255\")\r\n";
 }
 
+// The answer to the request (freed), "(null)" for none.
+std::string AnswerOf(HWND window, const std::string& request) {
+  char* text = rzDescribe(window, request.c_str());
+  if (!text) return "(null)";
+  std::string out = text;
+  rzStgFree(window, text);
+  return out;
+}
+
+void ExpectAnswers(HWND window, const std::pair<const char*, std::string>* cases, size_t n) {
+  for (size_t i = 0; i < n; ++i) EXPECT_EQ(AnswerOf(window, cases[i].first), cases[i].second) << cases[i].first;
+}
+
 class Describe : public ::testing::Test {
  protected:
   Control control_{SmallSource()};
   HWND w() const { return control_.window; }
-  std::string Ask(const std::string& request) {
-    char* text = rzDescribe(w(), request.c_str());
-    if (!text) return "(null)";
-    std::string out = text;
-    rzStgFree(w(), text);
-    return out;
-  }
-  void Check(const std::pair<const char*, std::string>* cases, size_t n) {
-    for (size_t i = 0; i < n; ++i) EXPECT_EQ(Ask(cases[i].first), cases[i].second) << cases[i].first;
-  }
+  std::string Ask(const std::string& request) { return AnswerOf(w(), request); }
+  void Check(const std::pair<const char*, std::string>* cases, size_t n) { ExpectAnswers(w(), cases, n); }
 };
 
 TEST_F(Describe, RequestGrammarNewlinesAndTheFailureMark) {
@@ -229,22 +234,14 @@ TEST(DescribeStyles, EditStylesHtmlAndBands) {
       {"a.html.valueishtml a.html.appendedhtml", "1\n?"},
       {"a.band n.band c.band m.band", "detail\nheader.1\ntrailer.1\nheader[1]"},
   };
-  for (const auto& c : cases) {
-    char* text = rzDescribe(control.window, c.first);
-    ASSERT_NE(text, nullptr) << c.first;
-    EXPECT_EQ(text, c.second) << c.first;
-    rzStgFree(control.window, text);
-  }
+  ExpectAnswers(control.window, cases, std::size(cases));
   // The slot holding an appended-HTML string (the statement carries the
   // marker): both paths answer its source.
   auto* a = static_cast<RZ_COLUMN_OBJ*>(shhash_search(control.in()->name_hash, "a"));
   ASSERT_NE(a, nullptr);
   ASSERT_NE(a->value_is_html, nullptr);
   a->value_is_html->flags |= 0x4000;
-  char* text = rzDescribe(control.window, "a.html.valueishtml a.html.appendedhtml");
-  ASSERT_NE(text, nullptr);
-  EXPECT_STREQ(text, "1\n1");
-  rzStgFree(control.window, text);
+  EXPECT_EQ(AnswerOf(control.window, "a.html.valueishtml a.html.appendedhtml"), "1\n1");
 }
 
 // The kinds with sets and tables of their own: graphs with their axes and
@@ -284,18 +281,10 @@ TEST(DescribeKinds, GraphsButtonsGroupboxesShapesAndBlobs) {
       {"bare.keyclause bare.type", "\ntableblob"},
       {"tb.hidesnaked", "!"},
   };
-  for (const auto& c : cases) {
-    char* text = rzDescribe(control.window, c.first);
-    ASSERT_NE(text, nullptr) << c.first;
-    EXPECT_EQ(text, c.second) << c.first;
-    rzStgFree(control.window, text);
-  }
+  ExpectAnswers(control.window, cases, std::size(cases));
   // The graph lists its table whole, then the nine display-attribute
   // groups behind their prefixes, on one line.
-  char* text = rzDescribe(control.window, "g.attributes");
-  ASSERT_NE(text, nullptr);
-  const std::string names = text;
-  rzStgFree(control.window, text);
+  const std::string names = AnswerOf(control.window, "g.attributes");
   EXPECT_EQ(names.find('\n'), std::string::npos);
   EXPECT_NE(names.find("\thidesnaked"), std::string::npos);
   size_t prefixed = 0;
