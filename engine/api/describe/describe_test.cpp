@@ -97,10 +97,13 @@ TEST_F(Describe, EvaluateAtARow) {
       {"evaluate('1+1', 1", "!"},
       {"evaluate(1, 1)", "!"},
       {"rowscriber.firstrowonpage evaluate('1+', 1)", "1!"},
+      // Aggregates are computed for the evaluation.
+      {"evaluate('sum(n for all)', 2)", "6"},
+      // Rows below 1 are not clamped: row 0 evaluates before the first row.
+      {"evaluate('getrow()', 0)", "0"},
   };
   Check(cases, std::size(cases));
   // The evaluation row is the instance's only for the evaluation.
-  EXPECT_EQ(control_.in()->eval_row, control_.in()->eval_row);
   const int32_t before = control_.in()->eval_row;
   Ask("evaluate('n', 2)");
   EXPECT_EQ(control_.in()->eval_row, before);
@@ -144,6 +147,20 @@ TEST_F(Describe, ColumnAndTableColumnAnswers) {
   EXPECT_NE(names.find("\tfont.face"), std::string::npos);
   EXPECT_EQ(names.find("\taccent\t"), std::string::npos);
   EXPECT_EQ(names.find("hidesnaked"), std::string::npos);
+}
+
+// The rich-text presentation's own entries answer there and fail
+// elsewhere.
+TEST_F(Describe, RichTextEntries) {
+  ASSERT_TRUE(w());
+  EXPECT_EQ(Ask("a.width.autosize"), "!");
+  EXPECT_EQ(Ask("twice.multiline"), "!");
+  RZ_INSTANCE* in = control_.in();
+  const uint16_t style = in->presentation_style;
+  in->presentation_style = RZ_STYLE_RICHTEXT;
+  EXPECT_EQ(Ask("a.width.autosize a.lineremove a.multiline twice.width.autosize twice.multiline"),
+            "0\nno\nno\n0\nno");
+  in->presentation_style = style;
 }
 
 TEST_F(Describe, ComputeAndOtherKinds) {
