@@ -274,6 +274,9 @@ TEST(DescribeKinds, GraphsButtonsGroupboxesShapesAndBlobs) {
       "ellipse(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=el pen.width=\"3\")\r\n"
       "tableblob(band=detail id=2 x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=tb table=\"t\" "
       "keyclause='a = \"x\"' oleclass=\"Paint.Picture\" clientname=\"'x'\")\r\n"
+      "report(band=detail name=rep x=\"1\" y=\"1\" height=\"5\" width=\"5\" dataobject=\"d_x\" "
+      "nest_arguments=((\"a\"),(\"1+1\")) newpage=yes)\r\n"
+      "report(band=detail name=plain x=\"1\" y=\"1\" height=\"5\" width=\"5\" dataobject=\"d_x\")\r\n"
       "tableblob(band=detail id=2 x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=bare table=\"t\" keyclause=\"a\" "
       "oleclass=\"Paint.Picture\" clientname=\"'x'\")\r\n"));
   ASSERT_TRUE(control.window) << control.compiled.error;
@@ -297,6 +300,9 @@ TEST(DescribeKinds, GraphsButtonsGroupboxesShapesAndBlobs) {
       {"tb.id tb.table tb.keyclause tb.type", "2\nt\na = ~\"x~\"\ntableblob"},
       {"bare.keyclause bare.type", "\ntableblob"},
       {"tb.hidesnaked", "!"},
+      {"rep.nest_arguments rep.dataobject rep.criteria", "((\"a\"),(\"1+1\"))\nd_x\n?"},
+      {"rep.newpage plain.newpage rep.type plain.nest_arguments", "yes\nno\nreport\n?"},
+      {"rep.hidesnaked", "!"},
   };
   ExpectAnswers(control.window, cases, std::size(cases));
   // The graph lists its table whole, then the nine display-attribute
