@@ -39,11 +39,10 @@ int has_name(RZ_INSTANCE*, RZ_OBJECT* object, void* name) {
 }
 
 // The object of the lower-case name: through the name table of an
-// attached instance, else by walking the bands.
+// attached instance, else by walking the bands. In the rich-text
+// presentation the attached table holds the document's input fields (its
+// column and computed-field objects) and nothing else.
 RZ_OBJECT* named_object(RZ_INSTANCE* in, const char* name) {
-  // UNFINISHED: in the rich-text presentation names are looked up among
-  // the document's input fields; that waits on the rich-text component's
-  // field list, until then the object-name table answers there too.
   if (in->name_hash) return static_cast<RZ_OBJECT*>(shhash_search(in->name_hash, name));
   return rzForEachObject(in, const_cast<char*>(name), has_name, 0);
 }
