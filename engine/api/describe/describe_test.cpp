@@ -131,6 +131,7 @@ TEST_F(Describe, ColumnAndTableColumnAnswers) {
       {"a.width.autosize", "!"},
       {"a.row_in_detail", "!"},
       {"a.dddw.name a.ddlb.case", "?\n?"},
+      {"a.edit.style", "edit"},
       {"a.type a.id a.name", "column\n1\na"},
       // A table column without a column object.
       {"d.dbname d.color d.visible d.type d.id", "d\n?\n0\ncolumn\n3"},
@@ -138,6 +139,13 @@ TEST_F(Describe, ColumnAndTableColumnAnswers) {
       {"a.html.link a.html.appendedhtml", "?\n?"},
   };
   Check(cases, std::size(cases));
+  // A style word without a style code answers no style.
+  auto* a = static_cast<RZ_COLUMN_OBJ*>(shhash_search(control_.in()->name_hash, "a"));
+  ASSERT_NE(a, nullptr);
+  const uint32_t style = a->edit_style;
+  a->edit_style = 0;
+  EXPECT_EQ(Ask("a.edit.style a.edit.limit"), "?\n0");
+  a->edit_style = style;
   // The attribute names: the column's listed names in the table's sorted
   // order, then the background and font names, on one line.
   const std::string names = Ask("a.attributes");
@@ -229,7 +237,7 @@ std::string StyledSource() {
          "edit.autoselect=yes edit.case=upper)\r\n"
 
          "column(band=trailer.1 id=3 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=c checkbox.text=\"Paid\" "
-         "checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.scale=yes)\r\n"
+         "checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.scale=yes html.link=\"x.htm\" html.linktarget=\"_top\")\r\n"
          "column(band=header id=4 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=m editmask.mask=\"###\" "
          "editmask.spinincr=2)\r\n";
 }
@@ -250,6 +258,7 @@ TEST(DescribeStyles, EditStylesHtmlAndBands) {
       // string answers both.
       {"a.html.valueishtml a.html.appendedhtml", "1\n?"},
       {"a.band n.band c.band m.band", "detail\nheader.1\ntrailer.1\nheader[1]"},
+      {"c.html.link c.html.linktarget c.html.linkargs", "x.htm\n_top\n?"},
   };
   ExpectAnswers(control.window, cases, std::size(cases));
   // The slot holding an appended-HTML string (the statement carries the
