@@ -286,6 +286,8 @@ TEST(DescribeKinds, GraphsButtonsGroupboxesShapesAndBlobs) {
       "report(band=detail name=rep x=\"1\" y=\"1\" height=\"5\" width=\"5\" dataobject=\"d_x\" "
       "nest_arguments=((\"a\"),(\"1+1\")) newpage=yes)\r\n"
       "report(band=detail name=plain x=\"1\" y=\"1\" height=\"5\" width=\"5\" dataobject=\"d_x\")\r\n"
+      "bitmap(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=pic filename=\"logo.bmp\" "
+      "stretch=\"1\")\r\n"
       "tableblob(band=detail id=2 x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=bare table=\"t\" keyclause=\"a\" "
       "oleclass=\"Paint.Picture\" clientname=\"'x'\")\r\n"));
   ASSERT_TRUE(control.window) << control.compiled.error;
@@ -312,6 +314,9 @@ TEST(DescribeKinds, GraphsButtonsGroupboxesShapesAndBlobs) {
       {"rep.nest_arguments rep.dataobject rep.criteria", "((\"a\"),(\"1+1\"))\nd_x\n?"},
       {"rep.newpage plain.newpage rep.type plain.nest_arguments", "yes\nno\nreport\n?"},
       {"rep.hidesnaked", "!"},
+      {"pic.filename pic.type pic.html.link pic.visible", "logo.bmp\nbitmap\n?\n1"},
+      {"pic.stretch", "!"},
+      {"pic.background.color", "!"},
   };
   ExpectAnswers(control.window, cases, std::size(cases));
   // The graph lists its table whole, then the nine display-attribute
