@@ -8,9 +8,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
+
 #include "core/api/rzcompile.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzlibrary.h"
+#include "core/api/rzwriter.h"
 #include "windows.h"
 
 inline void FuzzEngineStart() {
@@ -34,6 +37,19 @@ inline RZ_INSTANCE* FuzzInstance(const char* syntax) {
   }
   made->state2 |= RZ_SF2_NO_USER_INTERFACE;
   return made;
+}
+
+/* The instance written as source syntax. */
+inline std::string FuzzWrittenSyntax(RZ_INSTANCE* in) {
+  RZ_SYNTAX_WRITER w{};
+  w.temp_pool = w.out_pool = in->pool;
+  w.temp_sub = w.out_sub = in->sub;
+  w.instance = in;
+  rzWriteSyntax(&w);
+  if (!w.text) abort();
+  std::string text = w.text;
+  kvstg_fee(in->pool, w.text);
+  return text;
 }
 
 #endif

@@ -71,6 +71,7 @@ RZ_SCRIPT_METHOD(Undo);
 // The methods that ask a control about itself or change its design, and
 // the transaction's syntax from a select.
 RZ_SCRIPT_METHOD(CrosstabDialog);
+RZ_SCRIPT_METHOD(Describe);
 RZ_SCRIPT_METHOD(Find);
 RZ_SCRIPT_METHOD(FindGroupChange);
 RZ_SCRIPT_METHOD(FindRequired);

@@ -36,6 +36,19 @@ HWND window_or_default(obThis* ctx, K kind, int32_t fallback) {
 
 }  // namespace
 
+// The control's answers to the request, copied; "" without a window.
+int32_t KVAPI RZ_Describe(obThis* ctx, uint32_t) {
+  bool null = false;
+  const HWND window = rzScriptWindow(ctx, &null);
+  const char* request = rzScriptTextArg(ctx, &null);
+  if (null || !window) {
+    rzScriptResult(ctx, K::String, 0, null);
+    return 1;
+  }
+  rzScriptAnswerResult(ctx, window, rzDescribe(window, request ? request : ""));
+  return 1;
+}
+
 // The control's error text of the command, copied; "" when it was applied.
 int32_t KVAPI RZ_Modify(obThis* ctx, uint32_t) {
   bool null = false;

@@ -5,6 +5,7 @@
 #include "kvfunccall.h"
 #include "kvrzentries.h"
 #include "kvrzhandle.h"
+#include "kvstg.h"
 #include "script_local.h"
 
 namespace {
@@ -32,6 +33,9 @@ struct KindWords {
 // By RzResultKind.
 constexpr KindWords kKindWords[] = {{1, 0x0500}, {2, 0x1D00}, {7, 0x0500}, {6, 0x0D00}, {0x4004, 0x0502}};
 
+// From this size on an answer text is copied with the copy for large texts.
+constexpr DWORD kLargeText = 64000;
+
 }  // namespace
 
 void rzScriptResult(obThis* ctx, RzResultKind kind, int32_t value, bool null, const char* text) {
@@ -45,6 +49,30 @@ void rzScriptResult(obThis* ctx, RzResultKind kind, int32_t value, bool null, co
     item.value = static_cast<uint32_t>(value);
   else
     item.value = static_cast<uint16_t>(value);
+  ot_set_return_val(ctx, &item);
+}
+
+void rzScriptAnswerResult(obThis* ctx, HWND window, char* answer) {
+  if (!answer) {
+    rzScriptResult(ctx, RzResultKind::String, 0, false, "");
+    return;
+  }
+  // The whole block of the engine's answer, copied into the session's pool;
+  // texts from 64000 bytes on take the copy for large texts.
+  const DWORD size = kvstg_sz(nullptr, answer);
+  auto* copy = static_cast<char*>(ob_realloc_in_pool(ctx, nullptr, size, nullptr));
+  if (copy) {
+    if (size < kLargeText)
+      strcpy(copy, answer);
+    else
+      kvstg_huge_strcpy(copy, answer);
+  }
+  rzStgFree(window, answer);
+  const KindWords& words = kKindWords[static_cast<int>(RzResultKind::String)];
+  OT_DATA_NODE item{};
+  item.type = words.type;
+  item.flags = words.flags;
+  item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy));
   ot_set_return_val(ctx, &item);
 }
 

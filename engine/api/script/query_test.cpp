@@ -92,6 +92,32 @@ TEST(QueryMethods, FindRequiredStartsWhereTheVariablesPointAndLeavesWhatItFound)
   }
 }
 
+// Describe: the control's answers as a string, copied whole however long;
+// "" without a window, NULL with a NULL request.
+TEST(QueryMethods, DescribeCopiesTheWholeAnswer) {
+  ScriptCall call(session().ctx());
+  rowstest::Control control(required_source());
+  ASSERT_TRUE(control.window);
+  OB_OBJECT* object = call.child(control.window);
+  ScriptResult r = call.call(RZ_Describe, object, {call.stringv("obj_a.id label.text obj_b.nothing")});
+  EXPECT_EQ(uint16_t(r.item.type), kString);
+  EXPECT_EQ(r.text, "1\nt!");
+  // An answer beyond 64000 bytes takes the copy for large texts.
+  std::string request;
+  for (int i = 0; i < 80; ++i) request += "obj_a.attributes ";
+  r = call.call(RZ_Describe, object, {call.stringv(request.c_str())});
+  EXPECT_GT(r.text.size(), 70000u);
+  char* direct = rzDescribe(control.window, request.c_str());
+  ASSERT_NE(direct, nullptr);
+  EXPECT_EQ(r.text, direct);
+  rzStgFree(control.window, direct);
+  r = call.call(RZ_Describe, call.child(nullptr), {call.stringv("obj_a.id")});
+  EXPECT_EQ(r.text, "");
+  EXPECT_EQ(uint16_t(r.item.flags), 0x0D00);
+  r = call.call(RZ_Describe, object, {call.stringv("obj_a.id", true)});
+  EXPECT_EQ(uint16_t(r.item.flags), 0x0D01);
+}
+
 TEST(QueryMethods, FindPositionModifyAndTheTexts) {
   ASSERT_NE(session().ctx(), nullptr);
   ScriptCall call(session().ctx());

@@ -26,6 +26,10 @@ enum class RzResultKind : uint8_t { Integer, Long, Boolean, String, Border };
 // (null: "") in the session's pool. A 16-bit kind keeps the low half.
 void rzScriptResult(obThis* ctx, RzResultKind kind, int32_t value, bool null, const char* text = nullptr);
 
+// Sets the call's string result to a session copy of the control's answer
+// text (null: "") and gives the answer back to the control.
+void rzScriptAnswerResult(obThis* ctx, HWND window, char* answer);
+
 // When the session is protected against the method (its script name): raises
 // error 20569 naming it and answers true; the method then reads no argument,
 // sets no result and returns 0. A name outside the protected methods is

@@ -15,6 +15,14 @@ extern "C" {
  * null instance. */
 char* rzDescribeRun(RZ_INSTANCE* instance, const char* request);
 
+/* One path of dotted access: its answer as rzDescribeRun gives it, the
+ * status (0 answered, nonzero failed), the object the path's first name
+ * designated (a table column's display object, or null) and the table
+ * column number it resolved (0 for none); each out-place may be null.
+ * Null for a null instance. */
+char* rzDescribePath(RZ_INSTANCE* instance, const char* path, uint16_t* status, struct RZ_OBJECT** object,
+                     uint16_t* column);
+
 #ifdef __cplusplus
 }
 #endif

@@ -79,6 +79,10 @@ int rzWriterDynamicCrosstab(const RZ_INSTANCE* instance);
  * it. */
 char* rzRetrieveText(RZ_SYNTAX_WRITER* w, int query);
 char* rzDescribeCodeTable(RZ_SYNTAX_WRITER* w, const struct RZ_COLUMN* column);
+/* The type word of a column type code ("char", "decimal", ...) as the
+ * table definition writes it, without a length; null for a code that has
+ * none. */
+const char* rzColumnTypeWord(uint8_t type);
 char* rzDescribeUpdateArgs(RZ_SYNTAX_WRITER* w, const struct RZ_METHOD_ARG_LIST* args);
 
 #ifdef __cplusplus

@@ -43,7 +43,8 @@ TEST(DescribeEval, PositionsAndVisibilityOfObjects) {
       {"", ""},
       // What cannot be answered ends the answer with "!".
       {"s.x nothing.x s.y", "10!"},
-      {"s.color", "!"},
+      {"s.color", "?"},
+      {"s.nothing", "!"},
       {"rule.x", "!"},
       {"s", "!"},
   };
@@ -66,14 +67,16 @@ TEST(DescribeEval, TheFunctionCopiesTheAnswer) {
                              "compute(name=d3 band=detail x=\"0\" y=\"0\" height=\"1\" width=\"1\" "
                              "expression=\"describe('total.tag')\" )\r\n"
                              "compute(name=d4 band=detail x=\"0\" y=\"0\" height=\"1\" width=\"1\" "
-                             "expression=\"describe(s)\" )\r\n";
+                             "expression=\"describe(s)\" )\r\n"
+                             "compute(name=d5 band=detail x=\"0\" y=\"0\" height=\"1\" width=\"1\" "
+                             "expression=\"describe('total.nothing')\" )\r\n";
   rztest::Compiled c(source.c_str());
   ASSERT_NE(c.instance, nullptr) << c.error;
   RZ_INSTANCE* in = c.instance;
   ASSERT_NE(rzBufferRowAppend(in->row_store, in->pool, nullptr, RZ_PRIMARY), nullptr);
   const RZ_EVAL_CONTEXT context{in, 0, in->row_store};
-  const char* const answers[] = {"5", "8\n0", "!", "<null>"};
-  for (int i = 0; i < 4; ++i) {
+  const char* const answers[] = {"5", "8\n0", "?", "<null>", "!"};
+  for (int i = 0; i < 5; ++i) {
     const RZ_STATEMENT* field = evaltest::compute_expression(in, "d" + std::to_string(i + 1));
     ASSERT_NE(field, nullptr) << i;
     EXPECT_EQ(evaltest::text_of(field, &context), answers[i]) << i;

@@ -14,28 +14,16 @@ void quotedTemp(RZ_SYNTAX_WRITER* w, const char* name, char* text) {
 }
 
 void columnType(RZ_SYNTAX_WRITER* w, const RZ_COLUMN& c) {
-  switch (c.type) {
-    case RZ_TYPE_CHAR:
-      rzWriterAppend(w, "type=char(");
-      rzWriterAppendNumber(w, c.length - 1);
-      rzWriterAppend(w, ") ");
-      break;
-    case RZ_TYPE_DECIMAL:
-      rzWriterAppend(w, "type=decimal(");
-      rzWriterAppendNumber(w, c.precision);
-      rzWriterAppend(w, ") ");
-      break;
-    case RZ_TYPE_NUMBER: rzWriterAppend(w, "type=number "); break;
-    case RZ_TYPE_DATETIME: rzWriterAppend(w, "type=datetime "); break;
-    case RZ_TYPE_DATE: rzWriterAppend(w, "type=date "); break;
-    case RZ_TYPE_TIME: rzWriterAppend(w, "type=time "); break;
-    case RZ_TYPE_TIMESTAMP: rzWriterAppend(w, "type=timestamp "); break;
-    case RZ_TYPE_BLOB: rzWriterAppend(w, "type=blob "); break;
-    case RZ_TYPE_REAL: rzWriterAppend(w, "type=real "); break;
-    case RZ_TYPE_LONG: rzWriterAppend(w, "type=long "); break;
-    case RZ_TYPE_ULONG: rzWriterAppend(w, "type=ulong "); break;
-    default: break;
+  const char* word = rzColumnTypeWord(c.type);
+  if (!word) return;
+  rzWriterAppend(w, "type=");
+  rzWriterAppend(w, word);
+  if (c.type == RZ_TYPE_CHAR || c.type == RZ_TYPE_DECIMAL) {
+    rzWriterAppend(w, "(");
+    rzWriterAppendNumber(w, c.type == RZ_TYPE_CHAR ? c.length - 1 : c.precision);
+    rzWriterAppend(w, ")");
   }
+  rzWriterAppend(w, " ");
 }
 
 bool shownByCheckbox(const RZ_COLUMN& c) {
@@ -171,4 +159,21 @@ extern "C" void rzWriteTable(RZ_SYNTAX_WRITER* w) {
     rzWriterAppend(w, "\r\n ");
   }
   rzWriterAppend(w, ")\r\n");
+}
+
+extern "C" const char* rzColumnTypeWord(uint8_t type) {
+  switch (type) {
+    case RZ_TYPE_CHAR: return "char";
+    case RZ_TYPE_NUMBER: return "number";
+    case RZ_TYPE_DATETIME: return "datetime";
+    case RZ_TYPE_DATE: return "date";
+    case RZ_TYPE_TIME: return "time";
+    case RZ_TYPE_TIMESTAMP: return "timestamp";
+    case RZ_TYPE_BLOB: return "blob";
+    case RZ_TYPE_DECIMAL: return "decimal";
+    case RZ_TYPE_REAL: return "real";
+    case RZ_TYPE_LONG: return "long";
+    case RZ_TYPE_ULONG: return "ulong";
+  }
+  return nullptr;
 }

@@ -41,20 +41,14 @@ bool IsSyntaxMessage(const char* text, const std::string& tail) {
 }
 
 void CheckCompiles(RZ_INSTANCE* in) {
-  RZ_SYNTAX_WRITER w{};
-  w.temp_pool = w.out_pool = in->pool;
-  w.temp_sub = w.out_sub = in->sub;
-  w.instance = in;
-  rzWriteSyntax(&w);
-  if (!w.text) abort();
+  const std::string text = FuzzWrittenSyntax(in);
   char error[RZ_COMPILE_ERROR_SIZE];
-  void* again = rzCompile(w.text, error, nullptr, 0);
+  void* again = rzCompile(text.c_str(), error, nullptr, 0);
   if (!again) {
-    fprintf(stderr, "the modified control does not compile: %s\n%s\n", error, w.text);
+    fprintf(stderr, "the modified control does not compile: %s\n%s\n", error, text.c_str());
     abort();
   }
   rzFree(static_cast<RZ_INSTANCE*>(again));
-  kvstg_fee(in->pool, w.text);
 }
 
 }  // namespace
