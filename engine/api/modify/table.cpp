@@ -12,6 +12,7 @@
 #include "core/api/rzattrs.h"
 #include "core/api/rzcompile.h"
 #include "core/api/rzentries.h"
+#include "core/api/rzexpr.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzparser.h"
 #include "core/api/rzservices.h"
@@ -24,6 +25,7 @@
 #include "present/api/rzscroll.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzgroups.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzsort.h"
 #include "rows/api/rzspill.h"
 #include "rows/api/rztrans.h"
@@ -36,23 +38,43 @@ int has_kind(RZ_INSTANCE*, RZ_OBJECT* o, void*) {
   return o->kind == RZ_OBJ_GRAPH || o->kind == RZ_OBJ_OLE || o->kind == RZ_OBJ_CROSSTAB || o->kind == RZ_OBJ_REPORT;
 }
 
-bool holds_entries(const RZ_AGGR_LIST* list) { return list && list->count > 0; }
-
 // UNFINISHED: a table redefinition of a control whose rows other controls
 // show, of a nested report or a control with nested reports, of a graph,
 // OLE object or crosstab (their list statements and bound aggregate
-// ranges), with groups (their by-expressions, sort keys and cached
-// blocks), with page or object-range aggregates, with query criteria or in
-// query mode, in the label, crosstab and rich-text presentations, or with
-// computed table columns waits for the rebuilds those need; such a TABLE
-// fails and the table stays as it was.
+// ranges: the crosstab and graph rebuilds), in the label, crosstab and
+// rich-text presentations, or with computed table columns (their turn into
+// computes outside a whole compile) waits for the rebuilds those need; such
+// a TABLE fails and the table stays as it was.
 bool refused(RZ_INSTANCE* in) {
   const RZ_ROW_STORE* s = in->row_store;
   const uint16_t style = in->presentation_style;
-  return !s || s->shareList || s->shareOwner || s->criteria || (in->state1 & RZ_SF1_QUERY_MODE) ||
-         (in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED)) || in->groups || holds_entries(in->page_aggr_list) ||
-         holds_entries(in->object_aggr_list) || style == RZ_STYLE_LABEL || style == RZ_STYLE_CROSSTAB ||
-         style == RZ_STYLE_RICHTEXT || rzForEachObject(in, nullptr, has_kind, 0);
+  // Query mode is left for the change and entered again: it must be free
+  // to switch.
+  const bool query_stuck = (in->state1 & RZ_SF1_QUERY_MODE) && !rzQueryCanChange(in);
+  return !s || query_stuck || s->shareList || s->shareOwner || (in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED)) ||
+         style == RZ_STYLE_LABEL || style == RZ_STYLE_CROSSTAB || style == RZ_STYLE_RICHTEXT ||
+         rzForEachObject(in, nullptr, has_kind, 0);
+}
+
+// One aggregate list given up with its results: each entry by the
+// aggregate it was computed for, then the aggregates and the list.
+void free_aggregates(RZ_INSTANCE* in, RZ_AGGR_LIST** list, RZ_AGGR_RESULTS** results) {
+  if (results && *results) rzAggrResultsFree(in, *list, *results);
+  if (results) *results = nullptr;
+  if (!*list) return;
+  for (int16_t i = 0; i < (*list)->count; ++i) rzExprFree(in, (*list)->entries[i]);
+  kvstg_fee(in->pool, *list);
+  *list = nullptr;
+}
+
+// Every aggregate list of the control (the table's, the page's, the object
+// ranges', each group's): their aggregates read the old columns. The rows
+// are gone, and with them the groups' results they cached.
+void free_all_aggregates(RZ_INSTANCE* in, RZ_ROW_STORE* old) {
+  free_aggregates(in, &old->aggrList, &old->aggrResults);
+  free_aggregates(in, &in->page_aggr_list, &in->page_aggr_results);
+  free_aggregates(in, &in->object_aggr_list, &in->object_aggr_results);
+  for (RZ_GROUP* g = in->groups; g; g = g->next) free_aggregates(in, &g->aggr_list, nullptr);
 }
 
 bool has_computed(const RZ_ROW_STORE* s) {
@@ -277,6 +299,44 @@ int reparse_object(RZ_INSTANCE* in, RZ_OBJECT* o, void* argument) {
   return 0;
 }
 
+// Each group's by-expressions (of any result) and sort keys parsed again
+// against the new columns and bound: their aggregates go into the group
+// lists afresh.
+void reparse_groups(Reparse& r) {
+  RZ_INSTANCE* in = r.c->target;
+  const auto bind = [in](RZ_STATEMENT* s) { return static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, s)); };
+  for (RZ_GROUP* g = in->groups; g; g = g->next) {
+    for (uint16_t i = 0; i < g->by_count; ++i) {
+      reparse(r.c, r.cs, &g->by[i], RZX_NOT_BUILTIN);
+      g->by[i] = bind(g->by[i]);
+    }
+    if (RZ_SORT_KEYS* keys = g->sort_keys)
+      for (uint16_t i = 0; i < keys->count; ++i) {
+        RZ_STATEMENT** slot = &keys->keys[i].statement;
+        if (*slot) reparse(r.c, r.cs, slot, (*slot)->kind);
+        *slot = bind(*slot);
+      }
+  }
+}
+
+// The criteria of the old columns handed to the new columns of the same
+// name in a table of the new shape; the old table (with the criteria rows
+// it keeps) freed while the old store is the instance's. Null when the old
+// store had none.
+RZ_QUERY_CRITERIA* move_criteria(RZ_INSTANCE* in, RZ_ROW_STORE* old, RZ_ROW_STORE* fresh,
+                                 const std::vector<int16_t>& moved) {
+  RZ_QUERY_CRITERIA* from = old->criteria;
+  if (!from) return nullptr;
+  RZ_QUERY_CRITERIA* to = rzQueryCritAlloc(in, fresh);
+  for (int16_t k = 1; to && k < old->cellCount; ++k)
+    if (moved[k]) rzQueryCritMoveColumn(in, from, to, k, moved[k]);
+  RZ_ROW_STORE* kept = in->row_store;
+  in->row_store = old;
+  rzQueryCritFree(in, from, old->cellCount);
+  in->row_store = kept;
+  return to;
+}
+
 }  // namespace
 
 extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
@@ -302,8 +362,13 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   // connection, no objects of its columns but those a new column of the
   // same name takes over.
   in->row_store = old;
+  // Out of query mode while the table changes (the data rows in the
+  // buffers), in it again at the end.
+  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
+  if (query) rzQueryModeSet(in, 0);
   if (old->currentRow >= 0) rzEditShow(in, old->currentRow, -1, 0);
   rzResetAll(in, 0);
+  free_all_aggregates(in, old);
   if (old->storageMode == RZ_STORAGE_DISK) rzSpillFileClose(old, in->pool);
   in->row_store = fresh;
   const std::vector<int16_t> moved = match_columns(old, fresh);
@@ -312,6 +377,7 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   in->row_store = old;
   for (RZ_OBJECT* o : walk.dropped) release(c, o);
   in->row_store = fresh;
+  RZ_QUERY_CRITERIA* criteria = move_criteria(in, old, fresh, moved);
   move_connection(in, old, fresh);
   fresh->rowShape = old->rowShape;
   fresh->largestItem = 512;
@@ -328,11 +394,14 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   // Every expression again against the new columns; the computes that no
   // longer parse go.
   Reparse again_all{c, cs, {}};
+  reparse_groups(again_all);
   rzForEachObject(in, &again_all, reparse_object, 0);
   for (RZ_OBJECT* o : again_all.dropped) release(c, o);
   rzObjectIndexBuild(in);
-  rzAggrRecalc(in);
-  if (in->groups) rzGroupsRecalc(in);
+  // The criteria rows made again in the new shape; query mode as it was.
+  if (criteria) rzQueryCritRebuild(in, criteria);
+  if (query) rzQueryModeSet(in, 1);
+  c->aggregates = 1;
   c->relayout = 1;
   rzVisibleRowsCompute(in);
   rzScrollBarsUpdate(in);
