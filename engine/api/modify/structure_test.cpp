@@ -361,14 +361,43 @@ TEST(ModifyTable, GroupsAndAggregatesReadTheNewColumns) {
   EXPECT_EQ(value(3, 1002), 4);
 }
 
+// A computed column of a new table becomes a compute as a whole compile
+// makes it: the column objects that showed the column of its name show its
+// expression, the table holds the other columns.
+TEST_F(Structure, TableTurnsComputedColumnsIntoComputes) {
+  ASSERT_TRUE(w());
+  RZ_OBJECT* n = Named("n");
+  RZ_OBJECT* n_again = Named("n_again");
+  ASSERT_EQ(Run("table(column=(type=char(10) name=a dbname=\"a\") column=(type=number name=n compute=\"len(a) * 2\") "
+                "column=(type=char(10) name=z dbname=\"z\"))"),
+            "(null)");
+  EXPECT_EQ(store()->cellCount, 3);
+  EXPECT_EQ(store()->computedColumns, 0);
+  EXPECT_EQ(rzGetColumnNumber(w(), "z"), 2);
+  EXPECT_EQ(reinterpret_cast<RZ_COLUMN_OBJ*>(Named("z"))->column, 2);
+  ASSERT_EQ(Named("n"), n);
+  ASSERT_EQ(Named("n_again"), n_again);
+  EXPECT_EQ(n->kind, RZ_OBJ_COMPUTE);
+  EXPECT_EQ(n_again->kind, RZ_OBJ_COMPUTE);
+  EXPECT_NE(reinterpret_cast<RZ_COMPUTE_OBJ*>(n)->expression, reinterpret_cast<RZ_COMPUTE_OBJ*>(n_again)->expression);
+  EXPECT_EQ(Detail(), (Names{"t1", "t2", "a", "n", "n_again", "z"}));
+  ASSERT_EQ(rzInsertRow(in(), 0), 1);
+  ASSERT_EQ(rzSetItemString(w(), 1, 1, "abc"), 0);
+  const int16_t computed = static_cast<int16_t>(rzGetColumnNumber(w(), "n"));
+  ASSERT_GT(computed, 1000);
+  double v = 0;
+  ASSERT_EQ(rzGetItemDouble(w(), 1, computed, &v, RZ_PRIMARY, 0), 0);
+  EXPECT_EQ(v, 6);
+}
+
 // A definition that does not read, lacks its ")" or holds a computed
-// column fails and the table stays as it was, rows and all.
+// column whose expression does not compile fails and the table stays as it was, rows and all.
 TEST_F(Structure, TableThatFailsKeepsTheOldTable) {
   ASSERT_TRUE(w());
   const RZ_ROW_STORE* before = store();
   for (const char* bad : {"table(column=(type=char(10) name=q dbname=\"q\")",
                           "table(column=(name=q dbname=\"q\"))",
-                          "table(column=(type=char(10) name=q dbname=\"q\") column=(type=long name=c compute=\"1\"))",
+                          "table(column=(type=char(10) name=q dbname=\"q\") column=(type=long name=c compute=\"nosuch + 1\"))",
                           "table column=(type=char(10) name=q dbname=\"q\")"}) {
     SCOPED_TRACE(bad);
     EXPECT_NE(Run(bad).find(rowstest::Cp932("不適切な構文です")), std::string::npos);

@@ -77,12 +77,6 @@ void free_all_aggregates(RZ_INSTANCE* in, RZ_ROW_STORE* old) {
   for (RZ_GROUP* g = in->groups; g; g = g->next) free_aggregates(in, &g->aggr_list, nullptr);
 }
 
-bool has_computed(const RZ_ROW_STORE* s) {
-  for (int16_t k = 1; k < s->cellCount; ++k)
-    if (s->column[k].compute.text) return true;
-  return false;
-}
-
 // A store given up: its column texts and statements (a store just read
 // still holds its compute texts as texts), its code tables, texts and the
 // record; the lists the reader built stay in the pool until it ends.
@@ -125,6 +119,17 @@ void move_connection(RZ_INSTANCE* in, RZ_ROW_STORE* from, RZ_ROW_STORE* to) {
     *target[i] = *source[i];
     *source[i] = nullptr;
   }
+}
+
+// The computed columns of the store; compiled, only those whose
+// expression resolved.
+int16_t count_computed(const RZ_ROW_STORE* s, bool compiled) {
+  int16_t n = 0;
+  for (int16_t k = 1; k < s->cellCount; ++k) {
+    const RZ_STATEMENT* e = s->column[k].compute.statement;
+    n += e && !(compiled && (e->flags & RZ_STMTF_UNRESOLVED));
+  }
+  return n;
 }
 
 // The new number of each old column: the new column of the same name, or 0.
@@ -337,6 +342,44 @@ RZ_QUERY_CRITERIA* move_criteria(RZ_INSTANCE* in, RZ_ROW_STORE* old, RZ_ROW_STOR
   return to;
 }
 
+// A column object that turns into the compute of its computed column
+// keeps what a compute has; its protect and HTML attributes go.
+int drop_column_only_parts(RZ_INSTANCE* in, RZ_OBJECT* o, void* argument) {
+  auto* c = static_cast<RZ_MODIFY_CONTEXT*>(argument);
+  auto* k = reinterpret_cast<RZ_COLUMN_OBJ*>(o);
+  const RZ_ROW_STORE* s = in->row_store;
+  if (k->column < 1 || k->column >= s->cellCount || !s->column[k->column].compute.statement) return 0;
+  for (RZ_STATEMENT** slot : {&k->protect, &k->value_is_html}) {
+    rzFreeAttrExpr(c, *slot);
+    *slot = nullptr;
+  }
+  rzFreeHtmlLink(c, k->html_link);
+  k->html_link = nullptr;
+  return 0;
+}
+
+int holds_expression(RZ_INSTANCE*, RZ_OBJECT* o, void* expression) {
+  return reinterpret_cast<RZ_COMPUTE_OBJ*>(o)->expression == expression;
+}
+
+// The computed columns of the new table become computes as a whole compile
+// of the definition makes them: each column object showing one becomes a
+// compute of its expression and the columns leave the table, the others
+// moving up. An expression no object took is freed.
+void computed_to_computes(RZ_MODIFY_CONTEXT* c, RZ_COMPILE_STATE* cs) {
+  RZ_INSTANCE* in = c->target;
+  RZ_ROW_STORE* s = in->row_store;
+  std::vector<RZ_STATEMENT*> expressions;
+  for (int16_t k = 1; k < s->cellCount; ++k)
+    if (s->column[k].compute.statement) expressions.push_back(s->column[k].compute.statement);
+  if (expressions.empty()) return;
+  rzForEachObject(in, c, drop_column_only_parts, RZ_OBJ_COLUMN);
+  rzComputedColumnsToComputes(cs);
+  for (RZ_STATEMENT* e : expressions)
+    if (!rzForEachObject(in, e, holds_expression, RZ_OBJ_COMPUTE)) rzFreeAttrExpr(c, e);
+  rzTabListBuild(in);
+}
+
 }  // namespace
 
 extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
@@ -350,10 +393,19 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   cs->parse_context = nullptr;
   const uint16_t code = rzCompileTable(cs);
   RZ_ROW_STORE* fresh = in->row_store;
-  const bool read = !code && fresh && !has_computed(fresh) && shtokenCheck(c->tokens, SH_TOKEN_RPAREN);
+  bool read = !code && fresh && shtokenCheck(c->tokens, SH_TOKEN_RPAREN);
+  // The compute expressions of the new columns compile against the new
+  // table, or the definition fails.
+  bool as_text = true;
+  if (read && count_computed(fresh, false)) {
+    const int16_t computed = count_computed(fresh, false);
+    rzCompileColumnComputes(cs);
+    as_text = false;
+    read = count_computed(fresh, true) == computed;
+  }
   if (!read) {
     // A reader that failed leaves what it read to the pool.
-    if (fresh && !code) free_store(c, fresh, true);
+    if (fresh && !code) free_store(c, fresh, as_text);
     in->row_store = old;
     in->parse_context = cs->parse_context = c->parse_context = old_context;
     return kError;
@@ -371,12 +423,18 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   free_all_aggregates(in, old);
   if (old->storageMode == RZ_STORAGE_DISK) rzSpillFileClose(old, in->pool);
   in->row_store = fresh;
-  const std::vector<int16_t> moved = match_columns(old, fresh);
+  std::vector<int16_t> moved = match_columns(old, fresh);
   Walk walk{&moved, {}};
   rzForEachObject(in, &walk, renumber, 0);
   in->row_store = old;
   for (RZ_OBJECT* o : walk.dropped) release(c, o);
   in->row_store = fresh;
+  if (!as_text) {
+    // The computed columns leave the table: the others' numbers again.
+    computed_to_computes(c, cs);
+    fresh = in->row_store;
+    moved = match_columns(old, fresh);
+  }
   RZ_QUERY_CRITERIA* criteria = move_criteria(in, old, fresh, moved);
   move_connection(in, old, fresh);
   fresh->rowShape = old->rowShape;

@@ -60,7 +60,11 @@ extern "C" void rzCompileDeferred(RZ_COMPILE_STATE* cs) {
   rzCompileBandSlots(cs, in->footer_band);
   rzCompileBandSlots(cs, in->detail_band);
   rzCompileBandSlots(cs, in->summary_band);
-  RZ_ROW_STORE* store = in->row_store;
+  rzCompileColumnComputes(cs);
+}
+
+extern "C" void rzCompileColumnComputes(RZ_COMPILE_STATE* cs) {
+  RZ_ROW_STORE* store = cs->instance->row_store;
   RZ_PARSE_CONTEXT* pc = store ? rzCompileParseContext(cs) : nullptr;
   if (!pc) return;
   for (int16_t c = 1; c < store->cellCount; ++c) compile_column_compute(cs, pc, &store->column[c]);
