@@ -119,8 +119,13 @@ void free_by_kind(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_BAND* band) {
     case RZ_OBJ_COLUMN: return free_column(c, reinterpret_cast<RZ_COLUMN_OBJ*>(object));
     case RZ_OBJ_COMPUTE: {
       // UNFINISHED: the aggregate lists keep the entries of an aggregate in
-      // a released compute's (or graph's) expression until they are built
-      // again; that waits for the aggregate refresh after a Modify text.
+      // a released compute's expression (still computed, read by no one)
+      // until a TABLE makes every list again: an entry is shared by the
+      // objects whose aggregates merged into it and the others hold theirs
+      // by index, so freeing one waits for the lists' entries to count
+      // their references (and the groups' cached results in the rows to be
+      // released by entry). A graph's object-range entries wait for the
+      // graph rebuild (issue 80).
       auto* o = reinterpret_cast<RZ_COMPUTE_OBJ*>(object);
       rzFreeFontExprs(c, o->font);
       rzFreeBackgroundExprs(c, &o->background);
@@ -228,6 +233,16 @@ extern "C" void rzFreeDispAttrExprs(RZ_MODIFY_CONTEXT* c, RZ_DISPATTR* group) {
   free_all(c, {f.charset, f.face, f.family, f.height, f.italic, f.pitch, f.strikethrough, f.weight, f.width,
                f.underline, f.orientation, f.escapement, group->back_color, group->text_color, group->alignment,
                group->format, group->autosize, group->display_expression});
+}
+
+extern "C" void rzColumnObjectFreeOwnParts(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
+  auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+  for (RZ_STATEMENT** slot : {&o->protect, &o->value_is_html}) {
+    rzFreeAttrExpr(c, *slot);
+    *slot = nullptr;
+  }
+  rzFreeHtmlLink(c, o->html_link);
+  o->html_link = nullptr;
 }
 
 extern "C" void rzObjectFree(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {

@@ -361,6 +361,37 @@ TEST(ModifyTable, GroupsAndAggregatesReadTheNewColumns) {
   EXPECT_EQ(value(3, 1002), 4);
 }
 
+// A new computed table column: its expression reads the table, it is
+// counted among the computed columns, and a column object made for it
+// shows its expression as a compute does; an expression that does not
+// compile adds nothing.
+TEST_F(Structure, NewComputedTableColumn) {
+  ASSERT_TRUE(w());
+  EXPECT_NE(Run("create tablecolumn(type=number name=bad compute=\"nosuch * 2\")").find(
+                rowstest::Cp932("不適切な構文です")),
+            std::string::npos);
+  EXPECT_EQ(store()->cellCount, 4);
+  ASSERT_EQ(Run("create tablecolumn(type=number name=twice compute=\"n * 2\")"), "(null)");
+  ASSERT_EQ(store()->cellCount, 5);
+  EXPECT_EQ(store()->computedColumns, 1);
+  ASSERT_NE(store()->column[4].compute.statement, nullptr);
+  EXPECT_EQ(store()->column[4].type, RZ_TYPE_NUMBER);
+  ASSERT_EQ(Run("create column(band=detail id=4 x=\"150\" y=\"1\" height=\"10\" width=\"20\" name=shown)"),
+            "(null)");
+  RZ_OBJECT* shown = Named("shown");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->kind, RZ_OBJ_COMPUTE);
+  EXPECT_EQ(store()->column[4].displayObject, nullptr);
+  const int16_t computed = static_cast<int16_t>(rzGetColumnNumber(w(), "shown"));
+  ASSERT_GT(computed, 1000);
+  double v = 0;
+  ASSERT_EQ(rzGetItemDouble(w(), 2, computed, &v, RZ_PRIMARY, 0), 0);
+  EXPECT_EQ(v, 4);
+  ASSERT_EQ(Run("destroy column twice"), "(null)");
+  EXPECT_EQ(store()->computedColumns, 0);
+  EXPECT_EQ(Named("shown"), shown) << "a compute is no column object of the column";
+}
+
 // A computed column of a new table becomes a compute as a whole compile
 // makes it: the column objects that showed the column of its name show its
 // expression, the table holds the other columns.

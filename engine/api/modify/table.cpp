@@ -11,6 +11,7 @@
 #include "api/api/rzmodify.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzcompile.h"
+#include "core/api/rztable.h"
 #include "core/api/rzentries.h"
 #include "core/api/rzexpr.h"
 #include "core/api/rzobjects.h"
@@ -343,18 +344,12 @@ RZ_QUERY_CRITERIA* move_criteria(RZ_INSTANCE* in, RZ_ROW_STORE* old, RZ_ROW_STOR
 }
 
 // A column object that turns into the compute of its computed column
-// keeps what a compute has; its protect and HTML attributes go.
+// keeps what a compute has.
 int drop_column_only_parts(RZ_INSTANCE* in, RZ_OBJECT* o, void* argument) {
-  auto* c = static_cast<RZ_MODIFY_CONTEXT*>(argument);
-  auto* k = reinterpret_cast<RZ_COLUMN_OBJ*>(o);
   const RZ_ROW_STORE* s = in->row_store;
-  if (k->column < 1 || k->column >= s->cellCount || !s->column[k->column].compute.statement) return 0;
-  for (RZ_STATEMENT** slot : {&k->protect, &k->value_is_html}) {
-    rzFreeAttrExpr(c, *slot);
-    *slot = nullptr;
-  }
-  rzFreeHtmlLink(c, k->html_link);
-  k->html_link = nullptr;
+  const uint16_t k = reinterpret_cast<RZ_COLUMN_OBJ*>(o)->column;
+  if (k >= 1 && k < s->cellCount && s->column[k].compute.statement)
+    rzColumnObjectFreeOwnParts(static_cast<RZ_MODIFY_CONTEXT*>(argument), o);
   return 0;
 }
 
@@ -399,7 +394,7 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   bool as_text = true;
   if (read && count_computed(fresh, false)) {
     const int16_t computed = count_computed(fresh, false);
-    rzCompileColumnComputes(cs);
+    for (int16_t k = 1; k < fresh->cellCount; ++k) rzCompileColumnCompute(cs, &fresh->column[k]);
     as_text = false;
     read = count_computed(fresh, true) == computed;
   }

@@ -7,6 +7,7 @@
 
 #include "api/api/rzmodify.h"
 #include "core/api/rzcompile.h"
+#include "core/api/rzexprtree.h"
 #include "core/api/rzparser.h"
 #include "core/api/rztable.h"
 #include "rows/api/rzquery.h"
@@ -114,12 +115,22 @@ extern "C" int rzModifyCreateTableColumn(RZ_MODIFY_CONTEXT* c) {
   RZ_COMPILE_STATE* cs = rzModifyCompileState(c);
   RZ_COLUMN* column = cs ? rzCompileTableColumn(cs, 0) : nullptr;
   if (!column) return kError;
-  // UNFINISHED: a computed table column (compute=) waits for the deferred
-  // compile of its expression outside a whole compile; it is refused.
-  const bool refused = !column->name || name_taken(in->row_store, column->name) || column->compute.text;
+  bool refused = !column->name || name_taken(in->row_store, column->name);
+  // A computed column's expression reads the table as it is (it cannot
+  // name the column itself); one that does not compile is refused.
+  RZ_STATEMENT* computed = nullptr;
+  if (!refused && column->compute.text) {
+    rzCompileColumnCompute(cs, column);
+    computed = column->compute.statement;
+    refused = !computed || (computed->flags & RZ_STMTF_UNRESOLVED);
+  }
   int16_t k = refused ? 0 : destroyed_slot(in->row_store);
   if (!refused && !k) k = append_column(in);
   if (!k) {
+    if (computed) {
+      rzFreeAttrExpr(c, computed);
+      column->compute.statement = nullptr;
+    }
     free_texts(in->pool, column);
     kvstg_fee(in->pool, column);
     return kError;
@@ -129,6 +140,12 @@ extern "C" int rzModifyCreateTableColumn(RZ_MODIFY_CONTEXT* c) {
   s->column[k].number = k;
   kvstg_fee(in->pool, column);
   if (s->column[k].type == RZ_TYPE_BLOB || s->column[k].type == RZ_TYPE_OLE) ++s->blobColumns;
+  // A computed column is counted, its aggregates bound and computed.
+  if (computed) {
+    ++s->computedColumns;
+    if (rzExprHasAggregate(computed)) c->aggregates = 1;
+    s->column[k].compute.statement = static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, computed));
+  }
   if (s->column[k].length > s->largestItem) s->largestItem = s->column[k].length;
   rzInitParseContext(in);
   c->parse_context = in->parse_context;

@@ -107,9 +107,6 @@ void rzInstallObject(RZ_COMPILE_STATE* cs, RZ_BAND* band, RZ_OBJECT* object, int
 /* The deferred compile of the texts the head and band entries kept. */
 void rzCompileDeferred(RZ_COMPILE_STATE* cs);
 void rzCompileBandSlots(RZ_COMPILE_STATE* cs, RZ_BAND* band);
-/* The compute texts of the store's columns compiled, each column typed by
- * its expression's result. */
-void rzCompileColumnComputes(RZ_COMPILE_STATE* cs);
 /* The finishing pass after the last entry. */
 uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs);
 
