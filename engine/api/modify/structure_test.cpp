@@ -13,6 +13,7 @@
 #include "core/api/rzservices.h"
 #include "core/api/rzshapes.h"
 #include "kvrzentries.h"
+#include "present/api/rzlayout.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowops.h"
@@ -390,6 +391,38 @@ TEST_F(Structure, NewComputedTableColumn) {
   ASSERT_EQ(Run("destroy column twice"), "(null)");
   EXPECT_EQ(store()->computedColumns, 0);
   EXPECT_EQ(Named("shown"), shown) << "a compute is no column object of the column";
+}
+
+// In the grid presentation a TABLE that drops a column releases the other
+// objects of its grid column too, and the grid columns are made again.
+TEST(ModifyTable, GridColumnObjectsGoWithTheirColumn) {
+  std::string source = rowstest::Source(
+      kThreeColumns, ThreeRows(),
+      "text(band=header text=\"A\" x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=a_t)\r\n"
+      "text(band=header text=\"N\" x=\"60\" y=\"1\" height=\"10\" width=\"20\" name=n_t)\r\n"
+      "column(band=detail id=1 x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=a)\r\n"
+      "column(band=detail id=2 x=\"60\" y=\"1\" height=\"10\" width=\"20\" name=n)\r\n"
+      "column(band=detail id=3 x=\"90\" y=\"1\" height=\"10\" width=\"20\" name=z)\r\n");
+  source.replace(source.find("processing=0"), 12, "processing=1");
+  Control control(source);
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  ASSERT_EQ(in->presentation_style, RZ_STYLE_GRID);
+  auto grid_names = [&]() {
+    std::vector<std::string> out;
+    const auto* table = static_cast<const RZ_GRID_COLUMNS*>(in->grid_columns);
+    for (int16_t k = 0; table && k < table->column_count; ++k) out.push_back(table->entries[k].object->name);
+    return out;
+  };
+  ASSERT_EQ(grid_names(), (std::vector<std::string>{"a", "n", "z"}));
+  ASSERT_NE(rzObjectByName(in, "n_t", 127), nullptr);
+  ASSERT_EQ(rzModify(control.window, "table(column=(type=char(10) name=a dbname=\"a\") "
+                                     "column=(type=char(10) name=z dbname=\"z\"))"),
+            nullptr);
+  EXPECT_EQ(rzObjectByName(in, "n", 127), nullptr);
+  EXPECT_EQ(rzObjectByName(in, "n_t", 127), nullptr);
+  EXPECT_NE(rzObjectByName(in, "a_t", 127), nullptr);
+  EXPECT_EQ(grid_names(), (std::vector<std::string>{"a", "z"}));
 }
 
 // A computed column of a new table becomes a compute as a whole compile

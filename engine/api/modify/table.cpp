@@ -5,6 +5,7 @@
 // every expression of every object is parsed again against the new columns.
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -166,6 +167,25 @@ int renumber(RZ_INSTANCE*, RZ_OBJECT* o, void* argument) {
   if (n) *column = static_cast<uint16_t>(n);
   else walk->dropped.push_back(o);
   return 0;
+}
+
+// In the grid presentation a dropped object takes the other objects of
+// its grid column along: each object once.
+void add_grid_column_objects(RZ_INSTANCE* in, std::vector<RZ_OBJECT*>& dropped) {
+  const auto* table = static_cast<const RZ_GRID_COLUMNS*>(in->grid_columns);
+  if (!table) return;
+  const auto add = [&dropped](RZ_OBJECT* o) {
+    if (o && std::find(dropped.begin(), dropped.end(), o) == dropped.end()) dropped.push_back(o);
+  };
+  const size_t columns_dropped = dropped.size();
+  for (int16_t k = 0; k < table->column_count; ++k) {
+    const RZ_GRID_COLUMN& entry = table->entries[k];
+    if (std::find(dropped.begin(), dropped.begin() + columns_dropped, entry.object) ==
+        dropped.begin() + columns_dropped)
+      continue;
+    for (void* o = entry.objects ? shlist_get_first(entry.objects) : nullptr; o; o = shlist_get_next(entry.objects))
+      add(static_cast<RZ_OBJECT*>(o));
+  }
 }
 
 void release(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
@@ -421,8 +441,11 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   std::vector<int16_t> moved = match_columns(old, fresh);
   Walk walk{&moved, {}};
   rzForEachObject(in, &walk, renumber, 0);
+  add_grid_column_objects(in, walk.dropped);
   in->row_store = old;
   for (RZ_OBJECT* o : walk.dropped) release(c, o);
+  // The grid column table names objects that went: it is made again.
+  if (in->grid_columns) c->grid_rebuild = 1;
   in->row_store = fresh;
   if (!as_text) {
     // The computed columns leave the table: the others' numbers again.
