@@ -504,6 +504,15 @@ TEST(ModifyLabels, CopiesFollowCreateAndDestroy) {
             nullptr);
   EXPECT_EQ(copies(), before);
   UpdateWindow(control.window);
+  // A new table: the copies are made again from the objects with their
+  // statements parsed again (the sanitizer build sees no copy keep an old
+  // one), and the column object shows its column's new number.
+  EXPECT_EQ(rzModify(control.window, "table(column=(type=long name=k dbname=\"k\") column=(type=char(10) name=a "
+                                     "dbname=\"a\"))"),
+            nullptr);
+  EXPECT_EQ(copies(), before);
+  EXPECT_EQ(reinterpret_cast<RZ_COLUMN_OBJ*>(rzObjectByName(in, "a", 127))->column, 2);
+  UpdateWindow(control.window);
   EXPECT_EQ(rzModify(control.window, "destroy column a  destroy t2"), nullptr);
   EXPECT_EQ(copies(), 0);
 }

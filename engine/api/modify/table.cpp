@@ -16,10 +16,12 @@
 #include "core/api/rzentries.h"
 #include "core/api/rzexpr.h"
 #include "core/api/rzobjects.h"
+#include "core/api/rznup.h"
 #include "core/api/rzparser.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzshapes.h"
 #include "kvcrt.h"
+#include "present/api/rzchildwin.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzlookup.h"
@@ -41,12 +43,13 @@ int has_kind(RZ_INSTANCE*, RZ_OBJECT* o, void*) {
 }
 
 // UNFINISHED: a table redefinition of a control whose rows other controls
-// show, of a nested report or a control with nested reports, of a graph,
-// OLE object or crosstab (their list statements and bound aggregate
-// ranges: the crosstab and graph rebuilds), in the label, crosstab and
-// rich-text presentations, or with computed table columns (their turn into
-// computes outside a whole compile) waits for the rebuilds those need; such
-// a TABLE fails and the table stays as it was.
+// show (the sharing controls' row shapes), of a nested report or a control
+// with nested reports (the children's rows and arguments), of a graph, OLE
+// object or crosstab (their list statements and bound aggregate ranges:
+// the crosstab and graph rebuilds, issues 78 and 80), or in the crosstab
+// and rich-text presentations (the generated objects; the rich-text
+// document's fields) waits for the rebuilds those need; such a TABLE fails
+// and the table stays as it was.
 bool refused(RZ_INSTANCE* in) {
   const RZ_ROW_STORE* s = in->row_store;
   const uint16_t style = in->presentation_style;
@@ -54,8 +57,7 @@ bool refused(RZ_INSTANCE* in) {
   // to switch.
   const bool query_stuck = (in->state1 & RZ_SF1_QUERY_MODE) && !rzQueryCanChange(in);
   return !s || query_stuck || s->shareList || s->shareOwner || (in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED)) ||
-         style == RZ_STYLE_LABEL || style == RZ_STYLE_CROSSTAB || style == RZ_STYLE_RICHTEXT ||
-         rzForEachObject(in, nullptr, has_kind, 0);
+         style == RZ_STYLE_CROSSTAB || style == RZ_STYLE_RICHTEXT || rzForEachObject(in, nullptr, has_kind, 0);
 }
 
 // One aggregate list given up with its results: each entry by the
@@ -429,6 +431,10 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   // connection, no objects of its columns but those a new column of the
   // same name takes over.
   in->row_store = old;
+  // The label copies share the statements of the detail band's objects:
+  // they go now and are made again from the new objects.
+  const bool labels = in->presentation_style == RZ_STYLE_LABEL;
+  if (labels) rzBandTempObjectFree(in);
   // Out of query mode while the table changes (the data rows in the
   // buffers), in it again at the end.
   const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
@@ -477,6 +483,7 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   // The criteria rows made again in the new shape; query mode as it was.
   if (criteria) rzQueryCritRebuild(in, criteria);
   if (query) rzQueryModeSet(in, 1);
+  if (labels) rzBuildLabelLayout(in);
   c->aggregates = 1;
   c->relayout = 1;
   rzVisibleRowsCompute(in);
