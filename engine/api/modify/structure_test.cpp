@@ -17,6 +17,7 @@
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzrowops.h"
+#include "rows/api/rzspill.h"
 #include "rows/api/rztrans.h"
 #include "rows_fixture.h"
 
@@ -580,10 +581,12 @@ std::string Criteria(const RZ_ROW_STORE* store, int16_t column, int32_t row) {
 // destroyed column takes its criteria along, a new column has none and
 // takes some, TABLE hands each column's criteria to the new column of its
 // name and the control stays in query mode; the data rows follow.
-TEST(ModifyQueryMode, TableColumnsChangeWithTheirCriteria) {
+void CriteriaFollowTheirColumns(uint16_t storage) {
   Control control(rowstest::Source(kThreeColumns, ThreeRows(), Objects(), "retrieve=\"select a, n, z from t\""));
   ASSERT_TRUE(control.window);
   RZ_INSTANCE* in = control.in();
+  rzStorageModeSet(in->row_store, in->pool, in->sub, storage);
+  ASSERT_EQ(in->row_store->storageMode, storage);
   auto run = [&](const char* text) {
     char* answer = rzModify(control.window, text);
     std::string out = answer ? answer : "(null)";
@@ -631,6 +634,13 @@ TEST(ModifyQueryMode, TableColumnsChangeWithTheirCriteria) {
   EXPECT_EQ(control.store()->primaryCount, RZ_QUERY_ROWS);
   ASSERT_EQ(run("rowscriber.querymode=no"), "(null)");
   EXPECT_EQ(control.store()->primaryCount, 0);
+}
+
+TEST(ModifyQueryMode, TableColumnsChangeWithTheirCriteria) {
+  for (uint16_t storage : {RZ_STORAGE_MEMORY, RZ_STORAGE_DISK}) {
+    SCOPED_TRACE(storage);
+    CriteriaFollowTheirColumns(storage);
+  }
 }
 
 }  // namespace
