@@ -92,6 +92,12 @@ void rzFreePenExprs(RZ_MODIFY_CONTEXT* context, struct RZ_PEN* set);
 /* A font set that is not shared: its twelve statements and the record; a
  * shared one (or null) is left alone. */
 void rzFreeFontExprs(RZ_MODIFY_CONTEXT* context, struct RZ_FONT* set);
+/* An HTML link: its statements, argument names and values, its text and
+ * the record. */
+void rzFreeHtmlLink(RZ_MODIFY_CONTEXT* context, struct RZ_HTML_LINK* link);
+/* What a column object has beyond a compute (its protect and HTML value
+ * statements, its HTML link) freed, before it turns into a compute. */
+void rzColumnObjectFreeOwnParts(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
 /* The statements of a graph's display-attribute group. */
 void rzFreeDispAttrExprs(RZ_MODIFY_CONTEXT* context, struct RZ_DISPATTR* group);
 /* Takes the object out of the re-evaluation lists and its band, repaints

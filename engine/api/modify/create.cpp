@@ -61,8 +61,29 @@ void number_reports(RZ_BAND* band) {
 }
 
 // What a new object of a kind asks of the control beyond its install.
-void after_install(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
+// A column object of a computed table column becomes a compute of the
+// column's expression, as a whole compile makes it; false when the column
+// is not computed or its expression does not compile again.
+bool to_compute(RZ_MODIFY_CONTEXT* c, RZ_COMPILE_STATE* cs, RZ_OBJECT* object) {
   RZ_INSTANCE* in = c->target;
+  RZ_ROW_STORE* s = in->row_store;
+  const uint16_t k = reinterpret_cast<RZ_COLUMN_OBJ*>(object)->column;
+  const RZ_STATEMENT* computed = s && k >= 1 && k < s->cellCount ? s->column[k].compute.statement : nullptr;
+  RZ_STATEMENT* expression =
+      computed && computed->source ? rzCompileStatementText(cs, computed->source, RZX_NOT_BUILTIN) : nullptr;
+  if (!expression) return false;
+  rzObjectUnregisterExprs(in, object);
+  if (s->column[k].displayObject == object) s->column[k].displayObject = nullptr;
+  rzColumnObjectFreeOwnParts(c, object);
+  rzColumnObjectToCompute(cs, object, expression);
+  rzBindObjectExprs(in, object);
+  rzObjectRegisterExprs(in, object);
+  return true;
+}
+
+void after_install(RZ_MODIFY_CONTEXT* c, RZ_COMPILE_STATE* cs, RZ_OBJECT* object) {
+  RZ_INSTANCE* in = c->target;
+  if (object->kind == RZ_OBJ_COLUMN && to_compute(c, cs, object)) rzTabListBuild(in);
   switch (object->kind) {
     case RZ_OBJ_COLUMN: {
       // In the tab order and with its edit controls made.
@@ -115,7 +136,7 @@ extern "C" int rzModifyCreate(RZ_MODIFY_CONTEXT* c) {
   RZ_OBJECT* object = nullptr;
   if (const uint16_t code = read(cs, &object)) return code;
   if (!object || cs->error[0]) return kError;
-  after_install(c, object);
+  after_install(c, cs, object);
   // The label copies are made again, the new object's among them.
   if (in->presentation_style == RZ_STYLE_LABEL) {
     rzBandTempObjectFree(in);

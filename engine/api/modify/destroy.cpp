@@ -19,6 +19,7 @@
 #include "present/api/rzchildwin.h"
 #include "present/api/rzcontrol.h"
 #include "rows/api/rzitem.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -58,24 +59,34 @@ int16_t column_to_destroy(RZ_MODIFY_CONTEXT* c) {
   return found;
 }
 
-// Column k's cell of every row of every buffer freed and null; an original
-// value the row kept for it too.
+// Column k's cell of each of the rows freed and null; an original value
+// the row kept for it too.
+void free_row_cells(RZ_INSTANCE* in, int16_t k, RZ_ROW** rows, int32_t count) {
+  RZ_ROW_STORE* s = in->row_store;
+  for (int32_t r = 0; rows && r < count; ++r) {
+    RZ_ROW* row = rows[r];
+    if (!row) continue;
+    if (row[k]) rzItemFreeStored(s, in->pool, k, s->storageMode, row[k]);
+    row[k] = 0;
+    RZ_ROW_TRAILER* t = rzRowTrailer(row);
+    if (t && t->original && t->original[k] != RZ_ORIGINAL_UNCHANGED) {
+      if (t->original[k]) rzItemFreeStored(s, in->pool, k, s->storageMode, t->original[k]);
+      t->original[k] = RZ_ORIGINAL_UNCHANGED;
+    }
+  }
+}
+
+// Column k's cell in every buffer and in the rows the criteria keep aside
+// (the criteria rows, or in query mode the data rows), and its criteria.
 void free_cells(RZ_INSTANCE* in, int16_t k) {
   RZ_ROW_STORE* s = in->row_store;
   for (RZ_BUFFER buffer : {RZ_DELETE, RZ_FILTER, RZ_PRIMARY}) {
     RZ_BUFFER_FIELDS f;
-    if (!rzBufferFields(s, buffer, &f) || !*f.rows) continue;
-    for (int32_t r = 0; r < *f.count; ++r) {
-      RZ_ROW* row = (*f.rows)[r];
-      if (!row) continue;
-      if (row[k]) rzItemFreeStored(s, in->pool, k, s->storageMode, row[k]);
-      row[k] = 0;
-      RZ_ROW_TRAILER* t = rzRowTrailer(row);
-      if (t && t->original && t->original[k] != RZ_ORIGINAL_UNCHANGED) {
-        if (t->original[k]) rzItemFreeStored(s, in->pool, k, s->storageMode, t->original[k]);
-        t->original[k] = RZ_ORIGINAL_UNCHANGED;
-      }
-    }
+    if (rzBufferFields(s, buffer, &f)) free_row_cells(in, k, *f.rows, *f.count);
+  }
+  if (RZ_QUERY_CRITERIA* table = s->criteria) {
+    free_row_cells(in, k, table->savedRows, table->savedCount);
+    rzQueryCritFreeColumn(in, table, k);
   }
 }
 
@@ -91,11 +102,6 @@ extern "C" int rzModifyDestroyTableColumn(RZ_MODIFY_CONTEXT* c) {
   if (k < 0) return kError;
   if (k == 0 || in->presentation_style == RZ_STYLE_CROSSTAB) return 0;
   RZ_ROW_STORE* s = in->row_store;
-  // UNFINISHED: the query criteria of the column (in query mode the primary
-  // buffer holds the criteria rows, the retrieved rows wait beside them)
-  // wait for a criteria table that can lose a column; until then the
-  // column stays while the control has criteria.
-  if (s->criteria || (in->state1 & RZ_SF1_QUERY_MODE)) return kError;
   RZ_COLUMN* column = &s->column[k];
   if (RZ_OBJECT* object = column->displayObject) release_named(c, object);
   if (in->window) rzResetColumnValues(in->window, k);

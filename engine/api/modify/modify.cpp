@@ -18,6 +18,7 @@
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzscroll.h"
+#include "rows/api/rzaggr.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -63,9 +64,12 @@ void content_width_changed(RZ_MODIFY_CONTEXT* c, RZ_INSTANCE* in) {
 
 void refresh(RZ_MODIFY_CONTEXT* c, HWND window, bool bound, int32_t current_row) {
   RZ_INSTANCE* in = c->target;
-  // UNFINISHED: the crosstab rebuild and presentation, the rebuild of
-  // listed edit controls and the recomputed aggregates wait for the
-  // crosstab generator and the object setters that ask for them.
+  // UNFINISHED: the crosstab rebuild and presentation and the rebuild of
+  // listed edit controls wait for the crosstab generator and the object
+  // setters that ask for them.
+  // A new aggregate or a new table: the aggregates and the group breaks
+  // over the rows again.
+  if (c->aggregates) rzAggrRecalcAfterModify(in);
   // Only a label presentation has label copies to build.
   if (c->label_rebuild && in->presentation_style == RZ_STYLE_LABEL) {
     c->relayout = 1;

@@ -29,7 +29,9 @@ void free_block(RZ_MODIFY_CONTEXT* c, void* block) {
   if (block) kvstg_fee(c->target->pool, block);
 }
 
-void free_link(RZ_MODIFY_CONTEXT* c, RZ_HTML_LINK* link) {
+}  // namespace
+
+extern "C" void rzFreeHtmlLink(RZ_MODIFY_CONTEXT* c, RZ_HTML_LINK* link) {
   if (!link) return;
   free_all(c, {link->link, link->target});
   for (int16_t i = 0; i < link->arg_count; ++i) {
@@ -39,6 +41,8 @@ void free_link(RZ_MODIFY_CONTEXT* c, RZ_HTML_LINK* link) {
   free_block(c, link->args_text);
   free_block(c, link);
 }
+
+namespace {
 
 void free_axis(RZ_MODIFY_CONTEXT* c, RZ_GRAPH_AXIS* axis) {
   for (RZ_STATEMENT* s : axis->slots) rzFreeAttrExpr(c, s);
@@ -60,7 +64,7 @@ void free_column(RZ_MODIFY_CONTEXT* c, RZ_COLUMN_OBJ* o) {
   rzFreeBackgroundExprs(c, &o->background);
   free_all(c, {o->color, o->x, o->y, o->height, o->width, o->alignment, o->border, o->format, o->protect,
                o->value_is_html});
-  free_link(c, o->html_link);
+  rzFreeHtmlLink(c, o->html_link);
   free_block(c, o->edit_name);
 }
 
@@ -109,20 +113,25 @@ void free_by_kind(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_BAND* band) {
       auto* o = reinterpret_cast<RZ_BITMAP_OBJ*>(object);
       free_all(c, {o->file_name, o->x, o->y, o->height, o->width, o->stretch, o->invert, o->border,
                    o->transparent_color, o->rotation, o->page});
-      free_link(c, o->html_link);
+      rzFreeHtmlLink(c, o->html_link);
       return;
     }
     case RZ_OBJ_COLUMN: return free_column(c, reinterpret_cast<RZ_COLUMN_OBJ*>(object));
     case RZ_OBJ_COMPUTE: {
       // UNFINISHED: the aggregate lists keep the entries of an aggregate in
-      // a released compute's (or graph's) expression until they are built
-      // again; that waits for the aggregate refresh after a Modify text.
+      // a released compute's expression (still computed, read by no one)
+      // until a TABLE makes every list again: an entry is shared by the
+      // objects whose aggregates merged into it and the others hold theirs
+      // by index, so freeing one waits for the lists' entries to count
+      // their references (and the groups' cached results in the rows to be
+      // released by entry). A graph's object-range entries wait for the
+      // graph rebuild (issue 80).
       auto* o = reinterpret_cast<RZ_COMPUTE_OBJ*>(object);
       rzFreeFontExprs(c, o->font);
       rzFreeBackgroundExprs(c, &o->background);
       free_all(c, {o->color, o->x, o->y, o->height, o->width, o->format, o->expression, o->alignment, o->border,
                    o->value_is_html});
-      free_link(c, o->html_link);
+      rzFreeHtmlLink(c, o->html_link);
       return;
     }
     case RZ_OBJ_ELLIPSE:
@@ -147,7 +156,7 @@ void free_by_kind(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_BAND* band) {
       rzFreeFontExprs(c, o->font);
       rzFreeBackgroundExprs(c, &o->background);
       free_all(c, {o->color, o->alignment, o->border, o->x, o->y, o->height, o->width, o->text, o->value_is_html});
-      free_link(c, o->html_link);
+      rzFreeHtmlLink(c, o->html_link);
       return;
     }
     case RZ_OBJ_TABLEBLOB: {
@@ -224,6 +233,16 @@ extern "C" void rzFreeDispAttrExprs(RZ_MODIFY_CONTEXT* c, RZ_DISPATTR* group) {
   free_all(c, {f.charset, f.face, f.family, f.height, f.italic, f.pitch, f.strikethrough, f.weight, f.width,
                f.underline, f.orientation, f.escapement, group->back_color, group->text_color, group->alignment,
                group->format, group->autosize, group->display_expression});
+}
+
+extern "C" void rzColumnObjectFreeOwnParts(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
+  auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+  for (RZ_STATEMENT** slot : {&o->protect, &o->value_is_html}) {
+    rzFreeAttrExpr(c, *slot);
+    *slot = nullptr;
+  }
+  rzFreeHtmlLink(c, o->html_link);
+  o->html_link = nullptr;
 }
 
 extern "C" void rzObjectFree(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {

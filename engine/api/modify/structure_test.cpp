@@ -13,7 +13,11 @@
 #include "core/api/rzservices.h"
 #include "core/api/rzshapes.h"
 #include "kvrzentries.h"
+#include "present/api/rzlayout.h"
+#include "rows/api/rzaggr.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzrowops.h"
+#include "rows/api/rzspill.h"
 #include "rows/api/rztrans.h"
 #include "rows_fixture.h"
 
@@ -286,14 +290,179 @@ TEST_F(Structure, TableKeepsTheObjectsOfSameNamedColumns) {
   EXPECT_EQ(control_.Texts(RZ_PRIMARY, 2), (rowstest::Texts{"in a"}));
 }
 
+// A new compute with a group aggregate has its value at once: the refresh
+// computes the aggregates and the group breaks over the rows again.
+TEST(ModifyCreate, ANewGroupAggregateIsComputedByTheRefresh) {
+  Control control(rowstest::Source(kThreeColumns, "\"x\", 1, \"z1\", \"x\", 2, \"z2\", \"y\", 4, \"z3\"",
+                                   "group(level=1 header.height=20 trailer.height=20 by=(\"a\"))\r\n"));
+  ASSERT_TRUE(control.window);
+  HWND w = control.window;
+  ASSERT_EQ(rzModify(w, "create compute(band=trailer.1 expression=\"sum(n for group 1)\" x=\"1\" y=\"1\" "
+                        "height=\"10\" width=\"20\" name=gsum)"),
+            nullptr);
+  ASSERT_EQ(rzGetColumnNumber(w, "gsum"), 1001);
+  const double want[] = {3, 3, 4};
+  for (int32_t r = 1; r <= 3; ++r) {
+    double v = -1;
+    ASSERT_EQ(rzGetItemDouble(w, r, 1001, &v, RZ_PRIMARY, 0), 0);
+    EXPECT_EQ(v, want[r - 1]) << r;
+  }
+}
+
+// TABLE of a control with groups and aggregates: every aggregate list is
+// made again from the new columns (the old entries go), the group's
+// by-expression reads the new column of its name, and the sums follow the
+// rows the new table takes.
+TEST(ModifyTable, GroupsAndAggregatesReadTheNewColumns) {
+  Control control(rowstest::Source(
+      kThreeColumns, ThreeRows(),
+      "group(level=1 header.height=20 trailer.height=20 by=(\"a\"))\r\n"
+      "column(band=detail id=2 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=n)\r\n"
+      "column(band=detail id=3 x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=z)\r\n"
+      "compute(band=summary expression=\"sum(n for all)\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" "
+      "name=total)\r\n"
+      "compute(band=trailer.1 expression=\"sum(n for group 1)\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" "
+      "name=gsum)\r\n"
+      "compute(band=footer expression=\"sum(n for page)\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" "
+      "name=psum)\r\n"));
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  HWND w = control.window;
+  ASSERT_EQ(rzGetColumnNumber(w, "total"), 1001);
+  ASSERT_EQ(rzGetColumnNumber(w, "gsum"), 1002);
+  auto value = [&](int32_t row, int16_t column) {
+    double v = -1;
+    return rzGetItemDouble(w, row, column, &v, RZ_PRIMARY, 0) == 0 ? v : -999.0;
+  };
+  ASSERT_EQ(value(1, 1001), 6);
+  ASSERT_TRUE(in->page_aggr_list && in->groups->aggr_list);
+  char* answer = rzModify(w, "table(column=(type=number name=n dbname=\"n\") column=(type=char(10) name=a "
+                             "dbname=\"a\"))");
+  ASSERT_EQ(answer, nullptr) << answer;
+  EXPECT_EQ(rzObjectByName(in, "z", 127), nullptr);
+  // One entry per list, each made again.
+  ASSERT_TRUE(control.store()->aggrList && in->page_aggr_list && in->groups->aggr_list);
+  EXPECT_EQ(control.store()->aggrList->count, 1);
+  EXPECT_EQ(in->page_aggr_list->count, 1);
+  EXPECT_EQ(in->groups->aggr_list->count, 1);
+  EXPECT_EQ(in->object_aggr_list, nullptr);
+  // Rows of two groups by a (now column 2): 1 + 2 in "x", 4 in "y".
+  const struct {
+    const char* a;
+    double n;
+  } rows[] = {{"x", 1}, {"x", 2}, {"y", 4}};
+  for (int32_t r = 0; r < 3; ++r) {
+    ASSERT_EQ(rzInsertRow(in, 0), r + 1);
+    ASSERT_EQ(rzSetItemString(w, r + 1, 2, rows[r].a), 0);
+    ASSERT_EQ(rzSetItemDouble(w, r + 1, 1, &rows[r].n), 0);
+  }
+  rzAggrRecalcAfterModify(in);
+  EXPECT_EQ(value(1, 1001), 7);
+  EXPECT_EQ(value(1, 1002), 3);
+  EXPECT_EQ(value(2, 1002), 3);
+  EXPECT_EQ(value(3, 1002), 4);
+}
+
+// A new computed table column: its expression reads the table, it is
+// counted among the computed columns, and a column object made for it
+// shows its expression as a compute does; an expression that does not
+// compile adds nothing.
+TEST_F(Structure, NewComputedTableColumn) {
+  ASSERT_TRUE(w());
+  EXPECT_NE(Run("create tablecolumn(type=number name=bad compute=\"nosuch * 2\")").find(
+                rowstest::Cp932("不適切な構文です")),
+            std::string::npos);
+  EXPECT_EQ(store()->cellCount, 4);
+  ASSERT_EQ(Run("create tablecolumn(type=number name=twice compute=\"n * 2\")"), "(null)");
+  ASSERT_EQ(store()->cellCount, 5);
+  EXPECT_EQ(store()->computedColumns, 1);
+  ASSERT_NE(store()->column[4].compute.statement, nullptr);
+  EXPECT_EQ(store()->column[4].type, RZ_TYPE_NUMBER);
+  ASSERT_EQ(Run("create column(band=detail id=4 x=\"150\" y=\"1\" height=\"10\" width=\"20\" name=shown)"),
+            "(null)");
+  RZ_OBJECT* shown = Named("shown");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->kind, RZ_OBJ_COMPUTE);
+  EXPECT_EQ(store()->column[4].displayObject, nullptr);
+  const int16_t computed = static_cast<int16_t>(rzGetColumnNumber(w(), "shown"));
+  ASSERT_GT(computed, 1000);
+  double v = 0;
+  ASSERT_EQ(rzGetItemDouble(w(), 2, computed, &v, RZ_PRIMARY, 0), 0);
+  EXPECT_EQ(v, 4);
+  ASSERT_EQ(Run("destroy column twice"), "(null)");
+  EXPECT_EQ(store()->computedColumns, 0);
+  EXPECT_EQ(Named("shown"), shown) << "a compute is no column object of the column";
+}
+
+// In the grid presentation a TABLE that drops a column releases the other
+// objects of its grid column too, and the grid columns are made again.
+TEST(ModifyTable, GridColumnObjectsGoWithTheirColumn) {
+  std::string source = rowstest::Source(
+      kThreeColumns, ThreeRows(),
+      "text(band=header text=\"A\" x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=a_t)\r\n"
+      "text(band=header text=\"N\" x=\"60\" y=\"1\" height=\"10\" width=\"20\" name=n_t)\r\n"
+      "column(band=detail id=1 x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=a)\r\n"
+      "column(band=detail id=2 x=\"60\" y=\"1\" height=\"10\" width=\"20\" name=n)\r\n"
+      "column(band=detail id=3 x=\"90\" y=\"1\" height=\"10\" width=\"20\" name=z)\r\n");
+  source.replace(source.find("processing=0"), 12, "processing=1");
+  Control control(source);
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  ASSERT_EQ(in->presentation_style, RZ_STYLE_GRID);
+  auto grid_names = [&]() {
+    std::vector<std::string> out;
+    const auto* table = static_cast<const RZ_GRID_COLUMNS*>(in->grid_columns);
+    for (int16_t k = 0; table && k < table->column_count; ++k) out.push_back(table->entries[k].object->name);
+    return out;
+  };
+  ASSERT_EQ(grid_names(), (std::vector<std::string>{"a", "n", "z"}));
+  ASSERT_NE(rzObjectByName(in, "n_t", 127), nullptr);
+  ASSERT_EQ(rzModify(control.window, "table(column=(type=char(10) name=a dbname=\"a\") "
+                                     "column=(type=char(10) name=z dbname=\"z\"))"),
+            nullptr);
+  EXPECT_EQ(rzObjectByName(in, "n", 127), nullptr);
+  EXPECT_EQ(rzObjectByName(in, "n_t", 127), nullptr);
+  EXPECT_NE(rzObjectByName(in, "a_t", 127), nullptr);
+  EXPECT_EQ(grid_names(), (std::vector<std::string>{"a", "z"}));
+}
+
+// A computed column of a new table becomes a compute as a whole compile
+// makes it: the column objects that showed the column of its name show its
+// expression, the table holds the other columns.
+TEST_F(Structure, TableTurnsComputedColumnsIntoComputes) {
+  ASSERT_TRUE(w());
+  RZ_OBJECT* n = Named("n");
+  RZ_OBJECT* n_again = Named("n_again");
+  ASSERT_EQ(Run("table(column=(type=char(10) name=a dbname=\"a\") column=(type=number name=n compute=\"len(a) * 2\") "
+                "column=(type=char(10) name=z dbname=\"z\"))"),
+            "(null)");
+  EXPECT_EQ(store()->cellCount, 3);
+  EXPECT_EQ(store()->computedColumns, 0);
+  EXPECT_EQ(rzGetColumnNumber(w(), "z"), 2);
+  EXPECT_EQ(reinterpret_cast<RZ_COLUMN_OBJ*>(Named("z"))->column, 2);
+  ASSERT_EQ(Named("n"), n);
+  ASSERT_EQ(Named("n_again"), n_again);
+  EXPECT_EQ(n->kind, RZ_OBJ_COMPUTE);
+  EXPECT_EQ(n_again->kind, RZ_OBJ_COMPUTE);
+  EXPECT_NE(reinterpret_cast<RZ_COMPUTE_OBJ*>(n)->expression, reinterpret_cast<RZ_COMPUTE_OBJ*>(n_again)->expression);
+  EXPECT_EQ(Detail(), (Names{"t1", "t2", "a", "n", "n_again", "z"}));
+  ASSERT_EQ(rzInsertRow(in(), 0), 1);
+  ASSERT_EQ(rzSetItemString(w(), 1, 1, "abc"), 0);
+  const int16_t computed = static_cast<int16_t>(rzGetColumnNumber(w(), "n"));
+  ASSERT_GT(computed, 1000);
+  double v = 0;
+  ASSERT_EQ(rzGetItemDouble(w(), 1, computed, &v, RZ_PRIMARY, 0), 0);
+  EXPECT_EQ(v, 6);
+}
+
 // A definition that does not read, lacks its ")" or holds a computed
-// column fails and the table stays as it was, rows and all.
+// column whose expression does not compile fails and the table stays as it was, rows and all.
 TEST_F(Structure, TableThatFailsKeepsTheOldTable) {
   ASSERT_TRUE(w());
   const RZ_ROW_STORE* before = store();
   for (const char* bad : {"table(column=(type=char(10) name=q dbname=\"q\")",
                           "table(column=(name=q dbname=\"q\"))",
-                          "table(column=(type=char(10) name=q dbname=\"q\") column=(type=long name=c compute=\"1\"))",
+                          "table(column=(type=char(10) name=q dbname=\"q\") column=(type=long name=c compute=\"nosuch + 1\"))",
                           "table column=(type=char(10) name=q dbname=\"q\")"}) {
     SCOPED_TRACE(bad);
     EXPECT_NE(Run(bad).find(rowstest::Cp932("不適切な構文です")), std::string::npos);
@@ -335,6 +504,15 @@ TEST(ModifyLabels, CopiesFollowCreateAndDestroy) {
                                      "name=t2)"),
             nullptr);
   EXPECT_EQ(copies(), before);
+  UpdateWindow(control.window);
+  // A new table: the copies are made again from the objects with their
+  // statements parsed again (the sanitizer build sees no copy keep an old
+  // one), and the column object shows its column's new number.
+  EXPECT_EQ(rzModify(control.window, "table(column=(type=long name=k dbname=\"k\") column=(type=char(10) name=a "
+                                     "dbname=\"a\"))"),
+            nullptr);
+  EXPECT_EQ(copies(), before);
+  EXPECT_EQ(reinterpret_cast<RZ_COLUMN_OBJ*>(rzObjectByName(in, "a", 127))->column, 2);
   UpdateWindow(control.window);
   EXPECT_EQ(rzModify(control.window, "destroy column a  destroy t2"), nullptr);
   EXPECT_EQ(copies(), 0);
@@ -389,25 +567,80 @@ TEST_F(Structure, CrosstabRefusesColumnsReportsAndTableBlobs) {
 
 namespace {
 
-// While the control has query criteria its table keeps its columns.
-TEST(ModifyQueryMode, TableColumnsStayWhileCriteriaExist) {
+// The criteria of one cell as its entries' texts, "-" without a cell.
+std::string Criteria(const RZ_ROW_STORE* store, int16_t column, int32_t row) {
+  const RZ_QUERY_CRITERIA* table = store->criteria;
+  if (!table || !table->rows[column] || !table->rows[column][row]) return "-";
+  std::string out;
+  const RZ_QUERY_CELL* cell = table->rows[column][row];
+  for (int16_t e = 0; e < cell->count; ++e) out += std::string(out.empty() ? "" : " ") + cell->entries[e].text;
+  return out;
+}
+
+// In query mode the table's columns change with their criteria: a
+// destroyed column takes its criteria along, a new column has none and
+// takes some, TABLE hands each column's criteria to the new column of its
+// name and the control stays in query mode; the data rows follow.
+void CriteriaFollowTheirColumns(uint16_t storage) {
   Control control(rowstest::Source(kThreeColumns, ThreeRows(), Objects(), "retrieve=\"select a, n, z from t\""));
   ASSERT_TRUE(control.window);
-  ASSERT_EQ(rzModify(control.window, "rowscriber.querymode=yes"), nullptr);
-  ASSERT_TRUE(control.in()->state1 & RZ_SF1_QUERY_MODE);
-  for (const char* refused :
-       {"destroy column #2", "destroy column z", "create tablecolumn(type=char(3) name=q dbname=\"q\")",
-        "table(column=(type=char(10) name=a dbname=\"a\"))"}) {
-    SCOPED_TRACE(refused);
-    char* answer = rzModify(control.window, refused);
-    ASSERT_NE(answer, nullptr);
-    rzStgFree(control.window, answer);
-    EXPECT_EQ(control.store()->cellCount, 4);
-    EXPECT_STREQ(control.store()->column[2].name, "n");
-    EXPECT_STREQ(control.store()->column[3].name, "z");
-  }
-  ASSERT_EQ(rzModify(control.window, "rowscriber.querymode=no"), nullptr);
+  RZ_INSTANCE* in = control.in();
+  rzStorageModeSet(in->row_store, in->pool, in->sub, storage);
+  ASSERT_EQ(in->row_store->storageMode, storage);
+  auto run = [&](const char* text) {
+    char* answer = rzModify(control.window, text);
+    std::string out = answer ? answer : "(null)";
+    if (answer) rzStgFree(control.window, answer);
+    return out;
+  };
+  ASSERT_EQ(run("rowscriber.querymode=yes"), "(null)");
+  ASSERT_TRUE(in->state1 & RZ_SF1_QUERY_MODE);
+  ASSERT_EQ(rzQueryCritSetText(in, "5", 2, 0), 0);
+  ASSERT_EQ(rzQueryCritSetText(in, "x", 3, 1), 0);
+  const std::string z_criteria = Criteria(control.store(), 3, 1);
+  ASSERT_NE(z_criteria, "-");
+
+  ASSERT_EQ(run("destroy column #2"), "(null)");
+  EXPECT_TRUE(in->state1 & RZ_SF1_QUERY_MODE);
+  EXPECT_EQ(control.store()->column[2].name, nullptr);
+  EXPECT_EQ(Criteria(control.store(), 2, 0), "-");
+  EXPECT_EQ(Criteria(control.store(), 3, 1), z_criteria);
+  // The slot comes back without criteria; a column behind the last grows
+  // the criteria table and the rows kept aside.
+  ASSERT_EQ(run("create tablecolumn(type=char(3) name=q dbname=\"q\")"), "(null)");
+  EXPECT_STREQ(control.store()->column[2].name, "q");
+  EXPECT_EQ(Criteria(control.store(), 2, 0), "-");
+  ASSERT_EQ(run("create tablecolumn(type=char(3) name=w dbname=\"w\")"), "(null)");
+  ASSERT_EQ(control.store()->cellCount, 5);
+  EXPECT_EQ(Criteria(control.store(), 4, 0), "-");
+  ASSERT_EQ(rzQueryCritSetText(in, "y", 4, 0), 0);
+  EXPECT_NE(Criteria(control.store(), 4, 0), "-");
+  ASSERT_EQ(run("rowscriber.querymode=no"), "(null)");
   EXPECT_EQ(control.Texts(RZ_PRIMARY, 3), (rowstest::Texts{"z1", "z2", "z3"}));
+  EXPECT_EQ(control.Texts(RZ_PRIMARY, 4), (rowstest::Texts{"-", "-", "-"}));
+  EXPECT_EQ(rzSetItemString(control.window, 2, 4, "w2"), 0);
+  EXPECT_EQ(control.Texts(RZ_PRIMARY, 4), (rowstest::Texts{"-", "w2", "-"}));
+
+  // TABLE in query mode: z's criteria go to the new column 1, w's go with
+  // w, the control is in query mode again over an empty table.
+  ASSERT_EQ(run("rowscriber.querymode=yes"), "(null)");
+  ASSERT_EQ(run("table(column=(type=char(10) name=Z dbname=\"z\") column=(type=char(10) name=a dbname=\"a\") "
+                "retrieve=\"select z, a from t\")"),
+            "(null)");
+  EXPECT_TRUE(in->state1 & RZ_SF1_QUERY_MODE);
+  ASSERT_EQ(control.store()->cellCount, 3);
+  EXPECT_EQ(Criteria(control.store(), 1, 1), z_criteria);
+  EXPECT_EQ(Criteria(control.store(), 2, 0), "-");
+  EXPECT_EQ(control.store()->primaryCount, RZ_QUERY_ROWS);
+  ASSERT_EQ(run("rowscriber.querymode=no"), "(null)");
+  EXPECT_EQ(control.store()->primaryCount, 0);
+}
+
+TEST(ModifyQueryMode, TableColumnsChangeWithTheirCriteria) {
+  for (uint16_t storage : {RZ_STORAGE_MEMORY, RZ_STORAGE_DISK}) {
+    SCOPED_TRACE(storage);
+    CriteriaFollowTheirColumns(storage);
+  }
 }
 
 }  // namespace

@@ -5,18 +5,23 @@
 // every expression of every object is parsed again against the new columns.
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
 #include "api/api/rzmodify.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzcompile.h"
+#include "core/api/rztable.h"
 #include "core/api/rzentries.h"
+#include "core/api/rzexpr.h"
 #include "core/api/rzobjects.h"
+#include "core/api/rznup.h"
 #include "core/api/rzparser.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzshapes.h"
 #include "kvcrt.h"
+#include "present/api/rzchildwin.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzlookup.h"
@@ -24,6 +29,7 @@
 #include "present/api/rzscroll.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzgroups.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzsort.h"
 #include "rows/api/rzspill.h"
 #include "rows/api/rztrans.h"
@@ -36,29 +42,43 @@ int has_kind(RZ_INSTANCE*, RZ_OBJECT* o, void*) {
   return o->kind == RZ_OBJ_GRAPH || o->kind == RZ_OBJ_OLE || o->kind == RZ_OBJ_CROSSTAB || o->kind == RZ_OBJ_REPORT;
 }
 
-bool holds_entries(const RZ_AGGR_LIST* list) { return list && list->count > 0; }
-
 // UNFINISHED: a table redefinition of a control whose rows other controls
-// show, of a nested report or a control with nested reports, of a graph,
-// OLE object or crosstab (their list statements and bound aggregate
-// ranges), with groups (their by-expressions, sort keys and cached
-// blocks), with page or object-range aggregates, with query criteria or in
-// query mode, in the label, crosstab and rich-text presentations, or with
-// computed table columns waits for the rebuilds those need; such a TABLE
-// fails and the table stays as it was.
+// show (the sharing controls' row shapes), of a nested report or a control
+// with nested reports (the children's rows and arguments), of a graph, OLE
+// object or crosstab (their list statements and bound aggregate ranges:
+// the crosstab and graph rebuilds, issues 78 and 80), or in the crosstab
+// and rich-text presentations (the generated objects; the rich-text
+// document's fields) waits for the rebuilds those need; such a TABLE fails
+// and the table stays as it was.
 bool refused(RZ_INSTANCE* in) {
   const RZ_ROW_STORE* s = in->row_store;
   const uint16_t style = in->presentation_style;
-  return !s || s->shareList || s->shareOwner || s->criteria || (in->state1 & RZ_SF1_QUERY_MODE) ||
-         (in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED)) || in->groups || holds_entries(in->page_aggr_list) ||
-         holds_entries(in->object_aggr_list) || style == RZ_STYLE_LABEL || style == RZ_STYLE_CROSSTAB ||
-         style == RZ_STYLE_RICHTEXT || rzForEachObject(in, nullptr, has_kind, 0);
+  // Query mode is left for the change and entered again: it must be free
+  // to switch.
+  const bool query_stuck = (in->state1 & RZ_SF1_QUERY_MODE) && !rzQueryCanChange(in);
+  return !s || query_stuck || s->shareList || s->shareOwner || (in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED)) ||
+         style == RZ_STYLE_CROSSTAB || style == RZ_STYLE_RICHTEXT || rzForEachObject(in, nullptr, has_kind, 0);
 }
 
-bool has_computed(const RZ_ROW_STORE* s) {
-  for (int16_t k = 1; k < s->cellCount; ++k)
-    if (s->column[k].compute.text) return true;
-  return false;
+// One aggregate list given up with its results: each entry by the
+// aggregate it was computed for, then the aggregates and the list.
+void free_aggregates(RZ_INSTANCE* in, RZ_AGGR_LIST** list, RZ_AGGR_RESULTS** results) {
+  if (results && *results) rzAggrResultsFree(in, *list, *results);
+  if (results) *results = nullptr;
+  if (!*list) return;
+  for (int16_t i = 0; i < (*list)->count; ++i) rzExprFree(in, (*list)->entries[i]);
+  kvstg_fee(in->pool, *list);
+  *list = nullptr;
+}
+
+// Every aggregate list of the control (the table's, the page's, the object
+// ranges', each group's): their aggregates read the old columns. The rows
+// are gone, and with them the groups' results they cached.
+void free_all_aggregates(RZ_INSTANCE* in, RZ_ROW_STORE* old) {
+  free_aggregates(in, &old->aggrList, &old->aggrResults);
+  free_aggregates(in, &in->page_aggr_list, &in->page_aggr_results);
+  free_aggregates(in, &in->object_aggr_list, &in->object_aggr_results);
+  for (RZ_GROUP* g = in->groups; g; g = g->next) free_aggregates(in, &g->aggr_list, nullptr);
 }
 
 // A store given up: its column texts and statements (a store just read
@@ -105,6 +125,17 @@ void move_connection(RZ_INSTANCE* in, RZ_ROW_STORE* from, RZ_ROW_STORE* to) {
   }
 }
 
+// The computed columns of the store; compiled, only those whose
+// expression resolved.
+int16_t count_computed(const RZ_ROW_STORE* s, bool compiled) {
+  int16_t n = 0;
+  for (int16_t k = 1; k < s->cellCount; ++k) {
+    const RZ_STATEMENT* e = s->column[k].compute.statement;
+    n += e && !(compiled && (e->flags & RZ_STMTF_UNRESOLVED));
+  }
+  return n;
+}
+
 // The new number of each old column: the new column of the same name, or 0.
 std::vector<int16_t> match_columns(const RZ_ROW_STORE* from, RZ_ROW_STORE* to) {
   std::vector<int16_t> moved(from->cellCount, 0);
@@ -138,6 +169,25 @@ int renumber(RZ_INSTANCE*, RZ_OBJECT* o, void* argument) {
   if (n) *column = static_cast<uint16_t>(n);
   else walk->dropped.push_back(o);
   return 0;
+}
+
+// In the grid presentation a dropped object takes the other objects of
+// its grid column along: each object once.
+void add_grid_column_objects(RZ_INSTANCE* in, std::vector<RZ_OBJECT*>& dropped) {
+  const auto* table = static_cast<const RZ_GRID_COLUMNS*>(in->grid_columns);
+  if (!table) return;
+  const auto add = [&dropped](RZ_OBJECT* o) {
+    if (o && std::find(dropped.begin(), dropped.end(), o) == dropped.end()) dropped.push_back(o);
+  };
+  const size_t columns_dropped = dropped.size();
+  for (int16_t k = 0; k < table->column_count; ++k) {
+    const RZ_GRID_COLUMN& entry = table->entries[k];
+    if (std::find(dropped.begin(), dropped.begin() + columns_dropped, entry.object) ==
+        dropped.begin() + columns_dropped)
+      continue;
+    for (void* o = entry.objects ? shlist_get_first(entry.objects) : nullptr; o; o = shlist_get_next(entry.objects))
+      add(static_cast<RZ_OBJECT*>(o));
+  }
 }
 
 void release(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
@@ -277,6 +327,76 @@ int reparse_object(RZ_INSTANCE* in, RZ_OBJECT* o, void* argument) {
   return 0;
 }
 
+// Each group's by-expressions (of any result) and sort keys parsed again
+// against the new columns and bound: their aggregates go into the group
+// lists afresh.
+void reparse_groups(Reparse& r) {
+  RZ_INSTANCE* in = r.c->target;
+  const auto bind = [in](RZ_STATEMENT* s) { return static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, s)); };
+  for (RZ_GROUP* g = in->groups; g; g = g->next) {
+    for (uint16_t i = 0; i < g->by_count; ++i) {
+      reparse(r.c, r.cs, &g->by[i], RZX_NOT_BUILTIN);
+      g->by[i] = bind(g->by[i]);
+    }
+    if (RZ_SORT_KEYS* keys = g->sort_keys)
+      for (uint16_t i = 0; i < keys->count; ++i) {
+        RZ_STATEMENT** slot = &keys->keys[i].statement;
+        if (*slot) reparse(r.c, r.cs, slot, (*slot)->kind);
+        *slot = bind(*slot);
+      }
+  }
+}
+
+// The criteria of the old columns handed to the new columns of the same
+// name in a table of the new shape; the old table (with the criteria rows
+// it keeps) freed while the old store is the instance's. Null when the old
+// store had none.
+RZ_QUERY_CRITERIA* move_criteria(RZ_INSTANCE* in, RZ_ROW_STORE* old, RZ_ROW_STORE* fresh,
+                                 const std::vector<int16_t>& moved) {
+  RZ_QUERY_CRITERIA* from = old->criteria;
+  if (!from) return nullptr;
+  RZ_QUERY_CRITERIA* to = rzQueryCritAlloc(in, fresh);
+  for (int16_t k = 1; to && k < old->cellCount; ++k)
+    if (moved[k]) rzQueryCritMoveColumn(in, from, to, k, moved[k]);
+  RZ_ROW_STORE* kept = in->row_store;
+  in->row_store = old;
+  rzQueryCritFree(in, from, old->cellCount);
+  in->row_store = kept;
+  return to;
+}
+
+// A column object that turns into the compute of its computed column
+// keeps what a compute has.
+int drop_column_only_parts(RZ_INSTANCE* in, RZ_OBJECT* o, void* argument) {
+  const RZ_ROW_STORE* s = in->row_store;
+  const uint16_t k = reinterpret_cast<RZ_COLUMN_OBJ*>(o)->column;
+  if (k >= 1 && k < s->cellCount && s->column[k].compute.statement)
+    rzColumnObjectFreeOwnParts(static_cast<RZ_MODIFY_CONTEXT*>(argument), o);
+  return 0;
+}
+
+int holds_expression(RZ_INSTANCE*, RZ_OBJECT* o, void* expression) {
+  return reinterpret_cast<RZ_COMPUTE_OBJ*>(o)->expression == expression;
+}
+
+// The computed columns of the new table become computes as a whole compile
+// of the definition makes them: each column object showing one becomes a
+// compute of its expression and the columns leave the table, the others
+// moving up. An expression no object took is freed.
+void computed_to_computes(RZ_MODIFY_CONTEXT* c, RZ_COMPILE_STATE* cs) {
+  RZ_INSTANCE* in = c->target;
+  RZ_ROW_STORE* s = in->row_store;
+  std::vector<RZ_STATEMENT*> expressions;
+  for (int16_t k = 1; k < s->cellCount; ++k)
+    if (s->column[k].compute.statement) expressions.push_back(s->column[k].compute.statement);
+  if (expressions.empty()) return;
+  rzForEachObject(in, c, drop_column_only_parts, RZ_OBJ_COLUMN);
+  rzComputedColumnsToComputes(cs);
+  for (RZ_STATEMENT* e : expressions)
+    if (!rzForEachObject(in, e, holds_expression, RZ_OBJ_COMPUTE)) rzFreeAttrExpr(c, e);
+  rzTabListBuild(in);
+}
+
 }  // namespace
 
 extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
@@ -290,10 +410,19 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   cs->parse_context = nullptr;
   const uint16_t code = rzCompileTable(cs);
   RZ_ROW_STORE* fresh = in->row_store;
-  const bool read = !code && fresh && !has_computed(fresh) && shtokenCheck(c->tokens, SH_TOKEN_RPAREN);
+  bool read = !code && fresh && shtokenCheck(c->tokens, SH_TOKEN_RPAREN);
+  // The compute expressions of the new columns compile against the new
+  // table, or the definition fails.
+  bool as_text = true;
+  if (read && count_computed(fresh, false)) {
+    const int16_t computed = count_computed(fresh, false);
+    for (int16_t k = 1; k < fresh->cellCount; ++k) rzCompileColumnCompute(cs, &fresh->column[k]);
+    as_text = false;
+    read = count_computed(fresh, true) == computed;
+  }
   if (!read) {
     // A reader that failed leaves what it read to the pool.
-    if (fresh && !code) free_store(c, fresh, true);
+    if (fresh && !code) free_store(c, fresh, as_text);
     in->row_store = old;
     in->parse_context = cs->parse_context = c->parse_context = old_context;
     return kError;
@@ -302,16 +431,35 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   // connection, no objects of its columns but those a new column of the
   // same name takes over.
   in->row_store = old;
+  // The label copies share the statements of the detail band's objects:
+  // they go now and are made again from the new objects.
+  const bool labels = in->presentation_style == RZ_STYLE_LABEL;
+  if (labels) rzBandTempObjectFree(in);
+  // Out of query mode while the table changes (the data rows in the
+  // buffers), in it again at the end.
+  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
+  if (query) rzQueryModeSet(in, 0);
   if (old->currentRow >= 0) rzEditShow(in, old->currentRow, -1, 0);
   rzResetAll(in, 0);
+  free_all_aggregates(in, old);
   if (old->storageMode == RZ_STORAGE_DISK) rzSpillFileClose(old, in->pool);
   in->row_store = fresh;
-  const std::vector<int16_t> moved = match_columns(old, fresh);
+  std::vector<int16_t> moved = match_columns(old, fresh);
   Walk walk{&moved, {}};
   rzForEachObject(in, &walk, renumber, 0);
+  add_grid_column_objects(in, walk.dropped);
   in->row_store = old;
   for (RZ_OBJECT* o : walk.dropped) release(c, o);
+  // The grid column table names objects that went: it is made again.
+  if (in->grid_columns) c->grid_rebuild = 1;
   in->row_store = fresh;
+  if (!as_text) {
+    // The computed columns leave the table: the others' numbers again.
+    computed_to_computes(c, cs);
+    fresh = in->row_store;
+    moved = match_columns(old, fresh);
+  }
+  RZ_QUERY_CRITERIA* criteria = move_criteria(in, old, fresh, moved);
   move_connection(in, old, fresh);
   fresh->rowShape = old->rowShape;
   fresh->largestItem = 512;
@@ -328,11 +476,15 @@ extern "C" int rzModifyTable(RZ_MODIFY_CONTEXT* c) {
   // Every expression again against the new columns; the computes that no
   // longer parse go.
   Reparse again_all{c, cs, {}};
+  reparse_groups(again_all);
   rzForEachObject(in, &again_all, reparse_object, 0);
   for (RZ_OBJECT* o : again_all.dropped) release(c, o);
   rzObjectIndexBuild(in);
-  rzAggrRecalc(in);
-  if (in->groups) rzGroupsRecalc(in);
+  // The criteria rows made again in the new shape; query mode as it was.
+  if (criteria) rzQueryCritRebuild(in, criteria);
+  if (query) rzQueryModeSet(in, 1);
+  if (labels) rzBuildLabelLayout(in);
+  c->aggregates = 1;
   c->relayout = 1;
   rzVisibleRowsCompute(in);
   rzScrollBarsUpdate(in);

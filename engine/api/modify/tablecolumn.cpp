@@ -7,8 +7,10 @@
 
 #include "api/api/rzmodify.h"
 #include "core/api/rzcompile.h"
+#include "core/api/rzexprtree.h"
 #include "core/api/rzparser.h"
 #include "core/api/rztable.h"
+#include "rows/api/rzquery.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -35,14 +37,13 @@ int16_t destroyed_slot(const RZ_ROW_STORE* s) {
   return 0;
 }
 
-// Each row of the buffer one cell longer: the new cell null, the trailer
-// behind it, an original-values array one entry longer ("unchanged").
-bool widen_rows(RZ_INSTANCE* in, RZ_ROW_STORE* s, RZ_BUFFER buffer) {
-  RZ_BUFFER_FIELDS f;
-  if (!rzBufferFields(s, buffer, &f) || !*f.rows) return true;
+// Each of the rows one cell longer: the new cell null, the trailer behind
+// it, an original-values array one entry longer ("unchanged").
+bool widen_rows(RZ_INSTANCE* in, RZ_ROW_STORE* s, RZ_ROW** rows, int32_t count) {
+  if (!rows) return true;
   const int16_t cells = s->cellCount;
-  for (int32_t r = 0; r < *f.count; ++r) {
-    RZ_ROW* row = (*f.rows)[r];
+  for (int32_t r = 0; r < count; ++r) {
+    RZ_ROW* row = rows[r];
     if (!row) continue;
     RZ_ROW_TRAILER* t = rzRowTrailer(row);
     auto* wider = static_cast<RZ_ROW*>(
@@ -64,9 +65,28 @@ bool widen_rows(RZ_INSTANCE* in, RZ_ROW_STORE* s, RZ_BUFFER buffer) {
       moved->original = original;
     }
     kvstg_fee(in->pool, row);
-    (*f.rows)[r] = wider;
+    rows[r] = wider;
   }
   return true;
+}
+
+bool widen_buffer(RZ_INSTANCE* in, RZ_ROW_STORE* s, RZ_BUFFER buffer) {
+  RZ_BUFFER_FIELDS f;
+  return !rzBufferFields(s, buffer, &f) || widen_rows(in, s, *f.rows, *f.count);
+}
+
+// The criteria table one column slot longer (no criteria for the new
+// column) and the rows it keeps aside (the criteria rows, or in query mode
+// the data rows) one cell longer.
+bool widen_criteria(RZ_INSTANCE* in, RZ_ROW_STORE* s) {
+  RZ_QUERY_CRITERIA* table = s->criteria;
+  if (!table) return true;
+  const DWORD size = static_cast<DWORD>(sizeof(RZ_QUERY_CRITERIA) + (s->cellCount + 1) * sizeof(RZ_QUERY_CELL**));
+  auto* grown = static_cast<RZ_QUERY_CRITERIA*>(kvstg_realc(in->pool, table, size, in->sub));
+  if (!grown) return false;
+  grown->rows[s->cellCount] = nullptr;
+  s->criteria = grown;
+  return widen_rows(in, s, grown->savedRows, grown->savedCount);
 }
 
 // The store grown by one column descriptor and its rows by one cell: the
@@ -79,8 +99,9 @@ int16_t append_column(RZ_INSTANCE* in) {
   if (!grown) return 0;
   s = in->row_store = grown;
   memset(&s->column[s->cellCount], 0, sizeof(RZ_COLUMN));
+  if (!widen_criteria(in, s)) return 0;
   for (RZ_BUFFER buffer : {RZ_PRIMARY, RZ_DELETE, RZ_FILTER})
-    if (!widen_rows(in, s, buffer)) return 0;
+    if (!widen_buffer(in, s, buffer)) return 0;
   return s->cellCount++;
 }
 
@@ -88,23 +109,28 @@ int16_t append_column(RZ_INSTANCE* in) {
 
 extern "C" int rzModifyCreateTableColumn(RZ_MODIFY_CONTEXT* c) {
   RZ_INSTANCE* in = c->target;
-  // A store whose rows other controls show keeps its shape, and so does one
-  // with query criteria: their table has one entry per column.
-  // UNFINISHED: a criteria table that grows with the table waits for the
-  // query criteria's rebuild; until then a control with criteria takes no
-  // new column.
+  // A store whose rows other controls show keeps its shape.
   RZ_ROW_STORE* store = in->row_store;
-  if (!store || store->shareList || store->shareOwner || store->criteria || (in->state1 & RZ_SF1_QUERY_MODE))
-    return kError;
+  if (!store || store->shareList || store->shareOwner) return kError;
   RZ_COMPILE_STATE* cs = rzModifyCompileState(c);
   RZ_COLUMN* column = cs ? rzCompileTableColumn(cs, 0) : nullptr;
   if (!column) return kError;
-  // UNFINISHED: a computed table column (compute=) waits for the deferred
-  // compile of its expression outside a whole compile; it is refused.
-  const bool refused = !column->name || name_taken(in->row_store, column->name) || column->compute.text;
+  bool refused = !column->name || name_taken(in->row_store, column->name);
+  // A computed column's expression reads the table as it is (it cannot
+  // name the column itself); one that does not compile is refused.
+  RZ_STATEMENT* computed = nullptr;
+  if (!refused && column->compute.text) {
+    rzCompileColumnCompute(cs, column);
+    computed = column->compute.statement;
+    refused = !computed || (computed->flags & RZ_STMTF_UNRESOLVED);
+  }
   int16_t k = refused ? 0 : destroyed_slot(in->row_store);
   if (!refused && !k) k = append_column(in);
   if (!k) {
+    if (computed) {
+      rzFreeAttrExpr(c, computed);
+      column->compute.statement = nullptr;
+    }
     free_texts(in->pool, column);
     kvstg_fee(in->pool, column);
     return kError;
@@ -114,6 +140,12 @@ extern "C" int rzModifyCreateTableColumn(RZ_MODIFY_CONTEXT* c) {
   s->column[k].number = k;
   kvstg_fee(in->pool, column);
   if (s->column[k].type == RZ_TYPE_BLOB || s->column[k].type == RZ_TYPE_OLE) ++s->blobColumns;
+  // A computed column is counted, its aggregates bound and computed.
+  if (computed) {
+    ++s->computedColumns;
+    if (rzExprHasAggregate(computed)) c->aggregates = 1;
+    s->column[k].compute.statement = static_cast<RZ_STATEMENT*>(rzBindExprIfAny(in, computed));
+  }
   if (s->column[k].length > s->largestItem) s->largestItem = s->column[k].length;
   rzInitParseContext(in);
   c->parse_context = in->parse_context;

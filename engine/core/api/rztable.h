@@ -20,6 +20,10 @@ extern "C" {
 /* A column definition "(attributes)" into a new zeroed column record of the
  * instance pool, or null when the definition fails. The flag is not used. */
 RZ_COLUMN* rzCompileTableColumn(RZ_COMPILE_STATE* cs, uint16_t flag);
+/* A table column's compute text compiled against the compile's table into
+ * its statement (none when it does not compile), the column typed by the
+ * expression's result; the text is freed. */
+void rzCompileColumnCompute(RZ_COMPILE_STATE* cs, RZ_COLUMN* column);
 
 /* "((name, type), ...)": the retrieval-argument definitions, or null. */
 RZ_ARG_DEF_LIST* rzCompileArguments(RZ_COMPILE_STATE* cs);

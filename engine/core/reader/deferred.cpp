@@ -2,6 +2,7 @@
 // read become statements once, when the first column object is read or
 // at the finishing pass.
 #include "core/api/rzcompile.h"
+#include "core/api/rztable.h"
 #include "core/api/rzexpr.h"
 #include "rows/api/rzrowstore.h"
 #include "kvstg.h"
@@ -25,14 +26,14 @@ extern "C" void rzCompileBandSlots(RZ_COMPILE_STATE* cs, RZ_BAND* band) {
   band->pointer = compile_kept(cs, band->pointer, RZX_STMT_POINTER);
 }
 
-namespace {
-
 // A table column's compute text becomes its statement of any result; the
 // column takes the result's value class as its type and the parser's
-// display width as its length.
-void compile_column_compute(RZ_COMPILE_STATE* cs, RZ_PARSE_CONTEXT* pc, RZ_COLUMN* column) {
+// display width as its length. The text is freed; a text that does not
+// compile leaves no statement.
+extern "C" void rzCompileColumnCompute(RZ_COMPILE_STATE* cs, RZ_COLUMN* column) {
   char* text = column->compute.text;
-  if (!text) return;
+  RZ_PARSE_CONTEXT* pc = text ? rzCompileParseContext(cs) : nullptr;
+  if (!pc) return;
   pc->value_class = RZ_TYPE_CHAR;
   pc->display_width = 0;
   RZ_STATEMENT* s = rzCompileStatementText(cs, text, RZX_NOT_BUILTIN);
@@ -42,8 +43,6 @@ void compile_column_compute(RZ_COMPILE_STATE* cs, RZ_PARSE_CONTEXT* pc, RZ_COLUM
   column->type = pc->value_class;
   if (pc->display_width > 0) column->length = pc->display_width;
 }
-
-}  // namespace
 
 extern "C" void rzCompileDeferred(RZ_COMPILE_STATE* cs) {
   if (!cs->deferred_step) return;
@@ -61,7 +60,6 @@ extern "C" void rzCompileDeferred(RZ_COMPILE_STATE* cs) {
   rzCompileBandSlots(cs, in->detail_band);
   rzCompileBandSlots(cs, in->summary_band);
   RZ_ROW_STORE* store = in->row_store;
-  RZ_PARSE_CONTEXT* pc = store ? rzCompileParseContext(cs) : nullptr;
-  if (!pc) return;
-  for (int16_t c = 1; c < store->cellCount; ++c) compile_column_compute(cs, pc, &store->column[c]);
+  if (!store || !rzCompileParseContext(cs)) return;
+  for (int16_t c = 1; c < store->cellCount; ++c) rzCompileColumnCompute(cs, &store->column[c]);
 }

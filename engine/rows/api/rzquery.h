@@ -94,6 +94,8 @@ RZROWS void rzQueryCritMoveColumn(RZ_INSTANCE* instance, RZ_QUERY_CRITERIA* from
 /* Makes the criteria rows again from the new table after a redefinition
  * (query mode off) and keeps them in the table's saved rows. */
 RZROWS void rzQueryCritRebuild(RZ_INSTANCE* instance, RZ_QUERY_CRITERIA* table);
+/* Frees the cells and the row array of one column; its slot null. */
+RZROWS void rzQueryCritFreeColumn(RZ_INSTANCE* instance, RZ_QUERY_CRITERIA* table, int16_t column);
 /* Frees every cell, row array, the saved rows and the table. */
 RZROWS void rzQueryCritFree(RZ_INSTANCE* instance, RZ_QUERY_CRITERIA* table, int16_t columns);
 

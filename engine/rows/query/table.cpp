@@ -107,20 +107,24 @@ extern "C" void rzQueryCritMoveColumn(RZ_INSTANCE*, RZ_QUERY_CRITERIA* from, RZ_
   from->rows[oldColumn] = nullptr;
 }
 
+extern "C" void rzQueryCritFreeColumn(RZ_INSTANCE* in, RZ_QUERY_CRITERIA* table, int16_t column) {
+  RZ_QUERY_CELL** cells = table ? table->rows[column] : nullptr;
+  if (!cells)
+    return;
+  for (int32_t r = 0; r < RZ_QUERY_SLOTS; ++r)
+    if (cells[r]) {
+      rzQueryCritClear(in, cells[r]);
+      kvstg_fee(in->pool, cells[r]);
+    }
+  kvstg_fee(in->pool, cells);
+  table->rows[column] = nullptr;
+}
+
 extern "C" void rzQueryCritFree(RZ_INSTANCE* in, RZ_QUERY_CRITERIA* table, int16_t columns) {
   if (!table)
     return;
-  for (int16_t c = 1; c < columns; ++c) {
-    RZ_QUERY_CELL** cells = table->rows[c];
-    if (!cells)
-      continue;
-    for (int32_t r = 0; r < RZ_QUERY_SLOTS; ++r)
-      if (cells[r]) {
-        rzQueryCritClear(in, cells[r]);
-        kvstg_fee(in->pool, cells[r]);
-      }
-    kvstg_fee(in->pool, cells);
-  }
+  for (int16_t c = 1; c < columns; ++c)
+    rzQueryCritFreeColumn(in, table, c);
   if (table->savedRows) {
     if (table->savedCount > 0)
       rzRowsFreeRange(in->row_store, in->pool, table->savedRows, 0, table->savedCount - 1);
