@@ -39,6 +39,15 @@ inline std::string orders_and_lines() {
          "c.commit()\n";
 }
 
+// Python that gives the order 120 lines, more than a printed page holds.
+inline std::string tall_order(int order) {
+  const std::string o = std::to_string(order);
+  return "c.execute('delete from lines where order_id = " + o + "')\n"
+         "for k in range(1, 121):\n"
+         "    c.execute('insert into lines values (" + o + ", ?, ?, ?)', (k, 'item " + o + "-%d' % k, 20 + k))\n"
+         "c.commit()\n";
+}
+
 inline const char kFont[] = " font.face=\"MS Gothic\" font.height=\"-9\" background.mode=\"1\" color=\"0\"";
 
 // The lines of an order: line number, item and quantity, 14 pixels a
