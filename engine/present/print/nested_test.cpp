@@ -181,22 +181,24 @@ TEST_F(NestedPrint, AChildTallerThanASheetGoesOnOverTheSheetsAfterIt) {
       "for o, k in c.execute('SELECT order_id, line_no FROM lines ORDER BY order_id, line_no'): print('%d-%d' % (o, k))");
   const struct Case {
     const char* what;
-    const char* setting;  // more print settings
+    const char* dataobject;  // the report object's
+    const char* setting;     // more print settings
     int columns;
   } cases[] = {
-      {"one column", "", 1},
-      {"two newspaper columns", "rowscriber.print.columns=2 rowscriber.print.columns.width=330", 2},
+      {"one column", "d_lines", "", 1},
+      {"two newspaper columns", "d_lines", "rowscriber.print.columns=2 rowscriber.print.columns.width=330", 2},
+      {"the lines a child of a child", "d_middle", "", 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+    ASSERT_NO_FATAL_FAILURE(open(orders_source(k.dataobject)));
     ASSERT_EQ(retrieved_, kOrders);
     if (*k.setting) {
       char* error = rzModify(control_, k.setting);
       EXPECT_EQ(error, nullptr) << (error ? error : "");
       if (error) rzStgFree(control_, error);
     }
-    const std::string pdf = print(k.columns > 1 ? "tall_columns" : "tall");
+    const std::string pdf = print(std::string("tall_") + k.dataobject + std::to_string(k.columns));
     const int pages = printtest::pdf_pages(pdf);
     ASSERT_GE(pages * k.columns, 3);
 
