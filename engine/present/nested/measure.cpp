@@ -216,8 +216,10 @@ extern "C" int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* s
     // start below its row's place and its headers, on the parent's page,
     // and break with the parent's pages.
     // UNFINISHED: a child of a header, footer, group or summary band lays
-    // its rows out from its own top; it waits for the parent's layout to
-    // hand those bands' places within its pages to their report objects.
+    // its rows out from its own top and shows its first page within the
+    // band's fixed height; it waits on those bands growing with their
+    // objects (only the detail band autosizes) before the parent's layout
+    // hands their places within its pages to their report objects.
     const RZ_NESTED_CHILD* pctx = parent->nested_child;
     const int32_t page = pctx && (pctx->flags & RZ_NCX_PAGED) ? paged_height(parent) : 0;
     if (page > 0 && start->columns == 1 && band_kind(parent, child->nested_child->report->band).code == RZ_NBK_DETAIL) {
