@@ -70,7 +70,8 @@ bool next_page(RZ_INSTANCE* in) {
 // the layout's pages being a printable page height apart.
 void paint_shown(RZ_INSTANCE* in, void (*paint)(void* context), void* context) {
   const int32_t position = in->vscroll[0];
-  if (in->preview_sub_page > 0 && in->pages && in->preview_record >= 0 && in->preview_record <= in->page_last)
+  if ((in->state1 & RZ_SF1_PRINT_PREVIEW) && in->preview_sub_page > 0 && in->pages && in->preview_record >= 0 &&
+      in->preview_record <= in->page_last)
     in->vscroll[0] =
         preview_y(in, in->pages[in->preview_record].top + in->preview_sub_page * in->printable_page_height);
   paint(context);
