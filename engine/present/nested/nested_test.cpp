@@ -57,6 +57,25 @@ void preview(RZ_INSTANCE* in, int32_t page_width, int32_t page_height, int16_t z
   in->row_store->lastVisible = in->pages[0].last_row;
 }
 
+// The control painted on the canvas as print preview paints its sheet,
+// newspaper column by column.
+void preview_paint(RZ_INSTANCE* in, DibCanvas& canvas) {
+  struct Target {
+    RZ_INSTANCE* in;
+    DibCanvas* canvas;
+  } target{in, &canvas};
+  rzPreviewColumnsPaint(
+      in,
+      [](void* p) {
+        auto* t = static_cast<Target*>(p);
+        RZ_PAINT_CONTEXT c = painttest::context_on(t->canvas->dc);
+        RECT all = {0, 0, t->canvas->w, t->canvas->h};
+        c.paint_rect = &all;
+        rzPaintControl(t->in, &c);
+      },
+      &target);
+}
+
 class Nested : public NestedTest {
  protected:
   // The whole control painted on the canvas.
@@ -179,7 +198,7 @@ TEST_F(Nested, APreviewedChildTallerThanAPageGoesOnOverThePagesAfterIt) {
   // Order 2 gets 120 lines of 43 printer pixels: more than four pages of
   // 1100.
   ASSERT_EQ(db_.python(tall_order(2)), "");
-  ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  ASSERT_NO_FATAL_FAILURE(open(orders_source(), 640));
   ASSERT_EQ(retrieved_, kOrders);
   constexpr int32_t kPage = 1100, kPrinterLine = kLine * 300 / 96;
   preview(in_, 1000, kPage, 100);
@@ -224,20 +243,7 @@ TEST_F(Nested, APreviewedChildTallerThanAPageGoesOnOverThePagesAfterIt) {
     in_->row_store->firstVisible = parent_page.first_row;
     in_->row_store->lastVisible = parent_page.last_row;
     DibCanvas canvas(320, 400);
-    struct Target {
-      RZ_INSTANCE* in;
-      DibCanvas* canvas;
-    } target{in_, &canvas};
-    rzPreviewColumnsPaint(
-        in_,
-        [](void* p) {
-          auto* t = static_cast<Target*>(p);
-          RZ_PAINT_CONTEXT c = painttest::context_on(t->canvas->dc);
-          RECT all = {0, 0, t->canvas->w, t->canvas->h};
-          c.paint_rect = &all;
-          rzPaintControl(t->in, &c);
-        },
-        &target);
+    preview_paint(in_, canvas);
     if (sub == 1) {
       EXPECT_TRUE(matches(canvas, "orders_preview_continued"));
     }
@@ -251,6 +257,22 @@ TEST_F(Nested, APreviewedChildTallerThanAPageGoesOnOverThePagesAfterIt) {
     EXPECT_GT(ink(canvas, RECT{kReportX + 24, bottom - kLine, kReportX + 104, bottom}), 20) << "its last line";
     EXPECT_EQ(ink(canvas, RECT{kReportX, bottom + 2, 320, detail_top + kPage * 96 / 300}), 0) << "below its last line";
   }
+  // In two newspaper columns of 300 pixels the sheet shows the record's
+  // second and third pages side by side, each with its own lines from the
+  // top.
+  in_->print.columns = 2;
+  in_->print.columns_width = 300;
+  in_->preview_sub_page = 1;
+  DibCanvas sheet(640, 400);
+  preview_paint(in_, sheet);
+  for (int c = 0; c < 2; ++c) {
+    const LONG x = 300 * c;
+    EXPECT_EQ(ink(sheet, RECT{x + 2, detail_top, x + kReportX - 2, 400}), 0) << "column " << c;
+    EXPECT_GT(ink(sheet, RECT{x + kReportX + 24, detail_top, x + kReportX + 104, detail_top + kLine + 2}), 20)
+        << "column " << c;
+  }
+  EXPECT_EQ(in_->preview_sub_page, 1) << "the sheet shown is kept";
+  in_->print.columns = 0;
   in_->preview_sub_page = 0;
   rzNestedPreviewMode(in_, 0);
   in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
