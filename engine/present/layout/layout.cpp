@@ -3,10 +3,12 @@
 // that end at it below; rows that do not fit on the rest of a page start
 // the next one. While drawing for a printer (or previewing) the pages are
 // recorded in the page table.
-// Rendering to a metafile lays out without page breaks. Printing, the
-// children of the detail band are laid out in the parent's own pages: a
-// child starts where its row stands and breaks where the parent's page
-// does, so a child taller than a sheet goes on over the sheets after it.
+// Rendering to a metafile lays out without page breaks. Printing and
+// previewing, the children of the detail band are laid out in the
+// parent's own pages (newspaper columns being pages in a row, and a
+// child's children in the same pages): a child starts where its row
+// stands and breaks where the parent's page does, so a child taller than
+// a sheet goes on over the pages after it.
 // UNFINISHED: the row's absolute page is not kept (its layout record has
 // no field for it yet).
 #include "core/api/rzgeometry.h"
