@@ -39,6 +39,15 @@ inline std::string orders_and_lines() {
          "c.commit()\n";
 }
 
+// Python that gives the order 120 lines, more than a printed page holds.
+inline std::string tall_order(int order) {
+  const std::string o = std::to_string(order);
+  return "c.execute('delete from lines where order_id = " + o + "')\n"
+         "for k in range(1, 121):\n"
+         "    c.execute('insert into lines values (" + o + ", ?, ?, ?)', (k, 'item " + o + "-%d' % k, 20 + k))\n"
+         "c.commit()\n";
+}
+
 inline const char kFont[] = " font.face=\"MS Gothic\" font.height=\"-9\" background.mode=\"1\" color=\"0\"";
 
 // The lines of an order: line number, item and quantity, 14 pixels a
@@ -94,6 +103,17 @@ inline std::string recursive_source(const std::string& shows) {
          shows + "\")\r\n";
 }
 
+// The order again, one row showing its lines through a report object of
+// its own: the lines are a child of a child.
+inline std::string middle_source() {
+  return "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+         "detail(height=14 height.autosize=yes)\r\n"
+         "table(column=(type=long name=id dbname=\"id\") retrieve=\"SELECT id FROM orders WHERE id = :oid\" "
+         "arguments=((\"oid\", number)))\r\n"
+         "report(band=detail name=inner x=\"0\" y=\"0\" width=\"150\" height=\"14\" height.autosize=yes "
+         "dataobject=\"d_lines\" nest_arguments=((\"id\")))\r\n";
+}
+
 // Lines of its own: two rows in the definition, no select.
 inline std::string inline_source() {
   return "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=0)\r\nsummary(height=0)\r\n"
@@ -127,6 +147,7 @@ class NestedTest : public RetrievalTest {
                    {"d_pong.rzo", recursive_source("d_ping")},
                    {"d_rich.rzo", rich_text_source()},
                    {"d_inline.rzo", inline_source()},
+                   {"d_middle.rzo", middle_source()},
                    {"d_union.rzo", union_source()}}));
     MoveWindow(parent_, 0, 0, 640, 1400, FALSE);
   }

@@ -89,9 +89,10 @@ int32_t page_scroll(const RZ_INSTANCE* in, const RZ_PAGE_RECORD* rec, int32_t nu
   if (in->state1 & RZ_SF1_PRINTER_DC) {
     if (in->groups) y -= rzUnitsToPixelsY(in, in->group_header_height);
     // A later page of a record whose row runs over several pages (a row
-    // taller than a page) shows its own part of that row: the layout's
-    // pages are a page's height apart.
-    if (in->print_columns <= 1 && in->page_height > 0 && number > rec->absolute_base + 1)
+    // taller than a page) shows its own part of that row, in a newspaper
+    // column as on a page of its own: the layout's pages are a page's
+    // height apart.
+    if (in->page_height > 0 && number > rec->absolute_base + 1)
       y += (number - rec->absolute_base - 1) * in->page_height;
     return y;
   }

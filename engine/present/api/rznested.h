@@ -59,9 +59,10 @@ typedef struct RZ_NESTED_SLOTS {
 #define RZ_NCX_AT_LEFT 0x2000u
 #define RZ_NCX_LAYING_OUT 0x4000u
 #define RZ_NCX_PRINTING 0x8000u
-/* A printing parent's layout measures the children of its detail band in
- * its own pages: the running position holds the row's place (document y
- * and offset within its page) while the row is measured. */
+/* A printed or previewed parent's layout measures the children of its
+ * detail band in its own pages: the running position holds the row's
+ * place (the 0-based page and the offset within it) while the row is
+ * measured. */
 #define RZ_NCX_PAGED 0x0100u
 
 /* The child control of one report object of a parent, with what is known
@@ -155,7 +156,7 @@ int rzNestedFollowsFirst(RZ_INSTANCE* child);
 int32_t rzNestedAvailHeight(RZ_INSTANCE* child, int preview);
 /* The start values of a child's layout: its page height, whether it
  * paginates (newspaper columns) and its column count. 0 for an instance
- * that is no child. A child laid out in its printing parent's pages also
+ * that is no child. A child laid out in its parent's output pages also
  * gets where its rows start within the parent's page (offset, device
  * pixels) and that page's 0-based index (-1 for any other child). */
 typedef struct RZ_NESTED_LAYOUT_START {

@@ -110,7 +110,7 @@ typedef struct RZ_NESTED_CHILD_RECORD {
 /* A state word bit beside RZ_NESTED_ROW_LAYOUT: a placeholder, made again
  * without retrieving. */
 #define RZ_NESTED_ROW_PLACEHOLDER 0x0800u
-/* A state word bit: the child was laid out in its printing parent's pages
+/* A state word bit: the child was laid out in its parent's output pages
  * (its page records hold the parent's page indexes). */
 #define RZ_NESTED_ROW_IN_PAGES 0x0100u
 

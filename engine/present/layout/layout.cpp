@@ -3,10 +3,12 @@
 // that end at it below; rows that do not fit on the rest of a page start
 // the next one. While drawing for a printer (or previewing) the pages are
 // recorded in the page table.
-// Rendering to a metafile lays out without page breaks. Printing, the
-// children of the detail band are laid out in the parent's own pages: a
-// child starts where its row stands and breaks where the parent's page
-// does, so a child taller than a sheet goes on over the sheets after it.
+// Rendering to a metafile lays out without page breaks. Printing and
+// previewing, the children of the detail band are laid out in the
+// parent's own pages (newspaper columns being pages in a row, and a
+// child's children in the same pages): a child starts where its row
+// stands and breaks where the parent's page does, so a child taller than
+// a sheet goes on over the pages after it.
 // UNFINISHED: the row's absolute page is not kept (its layout record has
 // no field for it yet).
 #include "core/api/rzgeometry.h"
@@ -137,12 +139,12 @@ void graph_width(RZ_INSTANCE* in) {
 
 constexpr uint16_t kStyleGraph = 3;
 
-// The height of a row of a printing control whose detail children are
-// laid out in its pages, the row standing at the document y and the
-// offset within its page: its children measured afresh there.
-int32_t measure_in_page(RZ_INSTANCE* in, RZ_NESTED_CHILD* own, int32_t row, int32_t y, int32_t offset,
+// The height of a row of a control whose detail children are laid out
+// in its pages, the row standing on the 0-based page at the offset
+// within it: its children measured afresh there.
+int32_t measure_in_page(RZ_INSTANCE* in, RZ_NESTED_CHILD* own, int32_t row, int32_t page, int32_t offset,
                         RZ_DRAW_CONTEXT* context) {
-  own->running[0] = y;
+  own->running[0] = page;
   own->running[1] = offset;
   own->flags |= RZ_NCX_PAGED;
   own->state |= RZ_NCS_REMEASURE;
@@ -188,15 +190,15 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   const bool with_children = (in->state2 & RZ_SF2_HAS_NESTED) != 0;
   RZ_NESTED_CHILD* own = with_children ? rzNestedContext(in) : nullptr;
   if (own) own->layout_dc = dc;
-  // A printing top control of one page column measures its detail
-  // children at their rows' places in its pages.
-  // UNFINISHED: in print preview, under a control of newspaper columns,
-  // outside the detail band and below a child, children still lay their
-  // rows out from their own tops, not in the parent's pages; a child
-  // taller than a sheet there waits for the preview's and the columns'
-  // page positions to reach the children's layout.
-  const bool paged_children = own && print && autosize && !is_nested && (own->flags & RZ_NCX_PRINTING) &&
-                              in->print.columns <= 1 && p >= 1 && p != INT32_MAX;
+  // A child in its parent's pages starts on the parent's page, below the
+  // rest of it.
+  const bool in_parent_pages = is_nested && nested.page_index >= 0 && !(in->state3 & RZ_SF3_METAFILE);
+  // Printed or previewed, a top control measures the children of its
+  // detail band at their rows' places in its pages (its newspaper columns
+  // are pages in a row); a child laid out in those pages measures its own
+  // children there in turn.
+  const bool output = is_nested ? in_parent_pages : (own && ((own->flags & RZ_NCX_PRINTING) || preview));
+  const bool paged_children = own && print && autosize && output && p >= 1 && p != INT32_MAX;
   const RZ_BAND* summary = in->summary_band;
   const int32_t summary_h = summary && summary->first_object ? band_height(in, summary) : 0;
   const int32_t across = in->rows_per_detail > 1 ? in->rows_per_detail : 1;
@@ -207,9 +209,6 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
 
   RZ_PAGE_TABLE table{nullptr, 0, -1};
   Run run;
-  // A child in its parent's pages starts on the parent's page, below the
-  // rest of it.
-  const bool in_parent_pages = is_nested && nested.page_index >= 0 && !(in->state3 & RZ_SF3_METAFILE);
   if (in_parent_pages) {
     run.t = run.t0 = nested.offset;
     run.index = nested.page_index;
@@ -235,7 +234,7 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
 
     int32_t h = h0;
     if (autosize) {
-      h = paged_children ? measure_in_page(in, own, r, run.y + a, run.t + a, &context)
+      h = paged_children ? measure_in_page(in, own, r, run.index, run.t + a, &context)
                          : rzAutoSizeRowHeight(in, r, &context);
       // A row taller than the screen's page moves the scroll ranges.
       if (p >= 1 && h > p && !print && !pixel_mode) run.scroll_update = true;
@@ -280,6 +279,12 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
           current->top = run.y;
           ++current->sequence;
         }
+        // A child whose first row does not fit on the rest of its parent's
+        // page starts on the parent's next page.
+        if (in_parent_pages && columns <= 1) {
+          ++run.index;
+          if (current) current->absolute_base = current->page_count = run.index;
+        }
       } else {
         RZ_PAGE_RECORD* rec = rzPageAdd(in, &table, r, run.index, run.y);
         if (rec) {
@@ -305,7 +310,7 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
     run.y += a;
     run.t += a;
     // A row moved to a new page has its children measured there.
-    if (paged_children && breaks) h = measure_in_page(in, own, r, run.y, run.t, &context);
+    if (paged_children && breaks) h = measure_in_page(in, own, r, run.index, run.t, &context);
     if (current && !opened) current->last_row = r;
     lv->top = scale(run.y);
     lv->height = scale(h);

@@ -29,6 +29,14 @@ int32_t border_allowance(int32_t style) {
   }
 }
 
+// The height of the pages a parent measuring its children in its pages
+// lays its rows out in: a top control's page, a child's parent's pages.
+int32_t paged_height(RZ_INSTANCE* parent) {
+  if (!is_child(parent)) return parent->page_height;
+  RZ_NESTED_LAYOUT_START start;
+  return rzNestedLayoutStart(parent, &start) && start.page_index >= 0 ? start.page_height : 0;
+}
+
 int32_t page_count(const RZ_INSTANCE* child) {
   int32_t n = 0;
   for (int32_t i = 0; child->pages && i <= child->page_last; ++i) n += child->pages[i].page_count;
@@ -204,17 +212,22 @@ extern "C" int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* s
   // takes the output's page.
   if (r->h.flags & RZ_OBJF_HEIGHT_AUTOSIZE) {
     start->page_height = (child->state1 & (RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW)) ? child->page_height : 0;
-    // In the pages of a printing parent the child's rows start below its
-    // row's place and its headers, on the parent's page, and break with
-    // the parent's pages.
+    // In the pages of a printed or previewed parent the child's rows
+    // start below its row's place and its headers, on the parent's page,
+    // and break with the parent's pages.
+    // UNFINISHED: a child of a header, footer, group or summary band lays
+    // its rows out from its own top and shows its first page within the
+    // band's fixed height; it waits on those bands growing with their
+    // objects (only the detail band autosizes) before the parent's layout
+    // hands their places within its pages to their report objects.
     const RZ_NESTED_CHILD* pctx = parent->nested_child;
-    if (pctx && (pctx->flags & RZ_NCX_PAGED) && start->columns == 1 && parent->page_height > 0 &&
-        band_kind(parent, child->nested_child->report->band).code == RZ_NBK_DETAIL) {
+    const int32_t page = pctx && (pctx->flags & RZ_NCX_PAGED) ? paged_height(parent) : 0;
+    if (page > 0 && start->columns == 1 && band_kind(parent, child->nested_child->report->band).code == RZ_NBK_DETAIL) {
       int32_t headers = 0;
       for (RZ_BAND* b = child->header_bands; b; b = b->next) headers += band_pixels(child, b) + 1;
-      start->page_height = parent->page_height;
+      start->page_height = page;
       start->offset = pctx->running[1] + child->nested_child->y_device + headers;
-      start->page_index = (pctx->running[0] - pctx->running[1]) / parent->page_height;
+      start->page_index = pctx->running[0];
     }
   } else {
     start->page_height = rzEvalAttrLong(parent, r->height) - rzBandListHeight(child, child->header_bands) -

@@ -20,6 +20,7 @@
 #include "png_golden.h"
 #include "present/api/rzmetafile.h"
 #include "present/api/rzpaint.h"
+#include "present/api/rzpreview.h"
 #include "rows/api/rzgroups.h"
 
 namespace {
@@ -42,18 +43,37 @@ constexpr int kReportX = 140, kReportY = 2, kLine = 14;
   return compare_png(c, golden, "/tmp/" + name);
 }
 
-// Print preview of 300-dpi pages at 32 %, page width and height in
-// printer pixels.
-void preview(RZ_INSTANCE* in, int32_t page_width, int32_t page_height) {
+// Print preview of 300-dpi pages at 32 % (or the zoom), page width and
+// height in printer pixels.
+void preview(RZ_INSTANCE* in, int32_t page_width, int32_t page_height, int16_t zoom = 32) {
   in->device_dpi_x = in->device_dpi_y = 300;
   in->page_height = in->printable_page_height = page_height;
   in->page_width = page_width;
-  in->preview_zoom = 32;
+  in->preview_zoom = zoom;
   in->state1 |= RZ_SF1_PRINT_PREVIEW;
   rzNestedPreviewMode(in, 1);
   rzLayout(in, nullptr);
   in->row_store->firstVisible = in->pages[0].first_row;
   in->row_store->lastVisible = in->pages[0].last_row;
+}
+
+// The control painted on the canvas as print preview paints its sheet,
+// newspaper column by column.
+void preview_paint(RZ_INSTANCE* in, DibCanvas& canvas) {
+  struct Target {
+    RZ_INSTANCE* in;
+    DibCanvas* canvas;
+  } target{in, &canvas};
+  rzPreviewColumnsPaint(
+      in,
+      [](void* p) {
+        auto* t = static_cast<Target*>(p);
+        RZ_PAINT_CONTEXT c = painttest::context_on(t->canvas->dc);
+        RECT all = {0, 0, t->canvas->w, t->canvas->h};
+        c.paint_rect = &all;
+        rzPaintControl(t->in, &c);
+      },
+      &target);
 }
 
 class Nested : public NestedTest {
@@ -172,6 +192,90 @@ TEST_F(Nested, PreviewLaysTheChildrenOutAtPrinterResolution) {
   rzNestedPreviewMode(in_, 0);
   in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
   EXPECT_FALSE(child->state1 & RZ_SF1_PRINT_PREVIEW);
+}
+
+TEST_F(Nested, APreviewedChildTallerThanAPageGoesOnOverThePagesAfterIt) {
+  // Order 2 gets 120 lines of 43 printer pixels: more than four pages of
+  // 1100.
+  ASSERT_EQ(db_.python(tall_order(2)), "");
+  ASSERT_NO_FATAL_FAILURE(open(orders_source(), 640));
+  ASSERT_EQ(retrieved_, kOrders);
+  constexpr int32_t kPage = 1100, kPrinterLine = kLine * 300 / 96;
+  preview(in_, 1000, kPage, 100);
+  RZ_NESTED_CHILD_RECORD* rec = record(1);
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(rec->primary_count, 120);
+  EXPECT_TRUE(rec->head.state & RZ_NESTED_ROW_IN_PAGES) << "laid out in the parent's pages";
+  ASSERT_GE(rec->page_last, 4);
+  // The parent's page record holding order 2 spans the child's pages.
+  int32_t own = -1;
+  for (int32_t i = 0; i <= in_->page_last && own < 0; ++i)
+    if (in_->pages[i].first_row <= 1 && 1 <= in_->pages[i].last_row) own = i;
+  ASSERT_GE(own, 0);
+  const RZ_PAGE_RECORD& parent_page = in_->pages[own];
+  ASSERT_GE(parent_page.page_count, rec->page_last + 1);
+  // The child's pages are the parent's: one after another from the page
+  // its row starts on, a page apart, every line on one of them once, and
+  // a full page holds as many lines as fit.
+  const auto* pages = static_cast<const RZ_PAGE_RECORD*>(rec->pages);
+  EXPECT_EQ(pages[0].absolute_base, parent_page.absolute_base);
+  EXPECT_EQ(pages[0].first_row, 0);
+  EXPECT_EQ(pages[rec->page_last].last_row, 119);
+  EXPECT_GT(pages[1].top, 0);
+  EXPECT_LE(pages[1].top, kPage);
+  for (int32_t j = 1; j <= rec->page_last; ++j) {
+    EXPECT_EQ(pages[j].absolute_base, pages[0].absolute_base + j) << "page " << j;
+    EXPECT_EQ(pages[j].first_row, pages[j - 1].last_row + 1) << "page " << j;
+    EXPECT_EQ(pages[j].top, pages[1].top + (j - 1) * kPage) << "page " << j;
+    if (j < rec->page_last) {
+      EXPECT_EQ(pages[j].last_row - pages[j].first_row + 1, kPage / kPrinterLine) << "page " << j;
+    }
+  }
+  // Every later page of the record shows its own lines from the detail
+  // area's top, and the order's own row no more; the second is the
+  // reference picture.
+  const int32_t detail_top = in_->detail_band->top;
+  for (int32_t sub = 1; sub <= rec->page_last; ++sub) {
+    SCOPED_TRACE("page " + std::to_string(sub + 1) + " of the record");
+    in_->preview_record = own;
+    in_->preview_sub_page = sub;
+    in_->vscroll[0] = static_cast<int32_t>(parent_page.top * 96.0 / 300);
+    in_->row_store->firstVisible = parent_page.first_row;
+    in_->row_store->lastVisible = parent_page.last_row;
+    DibCanvas canvas(320, 400);
+    preview_paint(in_, canvas);
+    if (sub == 1) {
+      EXPECT_TRUE(matches(canvas, "orders_preview_continued"));
+    }
+    EXPECT_GT(ink(canvas, RECT{kReportX + 24, detail_top, kReportX + 104, detail_top + kLine + 2}), 20)
+        << "its first line at the top";
+    // The last page goes on with the next orders below the lines.
+    if (sub == rec->page_last) continue;
+    EXPECT_EQ(ink(canvas, RECT{2, detail_top, kReportX - 2, 400}), 0) << "no order is repeated";
+    const int32_t lines = pages[sub].last_row - pages[sub].first_row + 1;
+    const int32_t bottom = detail_top + (lines * kPrinterLine) * 96 / 300;
+    EXPECT_GT(ink(canvas, RECT{kReportX + 24, bottom - kLine, kReportX + 104, bottom}), 20) << "its last line";
+    EXPECT_EQ(ink(canvas, RECT{kReportX, bottom + 2, 320, detail_top + kPage * 96 / 300}), 0) << "below its last line";
+  }
+  // In two newspaper columns of 300 pixels the sheet shows the record's
+  // second and third pages side by side, each with its own lines from the
+  // top.
+  in_->print.columns = 2;
+  in_->print.columns_width = 300;
+  in_->preview_sub_page = 1;
+  DibCanvas sheet(640, 400);
+  preview_paint(in_, sheet);
+  for (int c = 0; c < 2; ++c) {
+    const LONG x = 300 * c;
+    EXPECT_EQ(ink(sheet, RECT{x + 2, detail_top, x + kReportX - 2, 400}), 0) << "column " << c;
+    EXPECT_GT(ink(sheet, RECT{x + kReportX + 24, detail_top, x + kReportX + 104, detail_top + kLine + 2}), 20)
+        << "column " << c;
+  }
+  EXPECT_EQ(in_->preview_sub_page, 1) << "the sheet shown is kept";
+  in_->print.columns = 0;
+  in_->preview_sub_page = 0;
+  rzNestedPreviewMode(in_, 0);
+  in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
 }
 
 TEST_F(Nested, ABorderAddsItsAllowanceOnEveryPageOfTheChild) {

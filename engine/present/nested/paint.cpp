@@ -1,8 +1,8 @@
 // Painting a child inside its report object: the child bound to the
 // parent row, its bands placed inside the object's rectangle and clipped
 // to the parent's region, its first page of rows (each newspaper column
-// with its own page), or when printed in its parent's pages the page of
-// the sheet being printed, painted with a copy of the parent's paint
+// with its own page), or when laid out in its parent's pages the page
+// being printed or previewed, painted with a copy of the parent's paint
 // context.
 #include <string.h>
 
@@ -134,6 +134,19 @@ int32_t place_bands(RZ_INSTANCE* child, const RECT& visible, HRGN clip) {
 bool previewing(const RZ_INSTANCE* in) { return (in->state1 & RZ_SF1_PRINT_PREVIEW) != 0; }
 bool printing(const RZ_INSTANCE* in) { return in->nested_child && (in->nested_child->flags & RZ_NCX_PRINTING); }
 
+// The 1-based page of the top control being drawn: printed, the sheet's
+// page and its newspaper column; previewed, the page record shown and its
+// part.
+int32_t page_drawn(const RZ_INSTANCE* top) {
+  if (printing(top)) {
+    const int32_t columns = top->print_columns > 1 ? top->print_columns : 1;
+    const int32_t column = top->print_column > 0 ? top->print_column : 1;
+    return (top->print_page - 1) * columns + column;
+  }
+  if (!top->pages || top->preview_record < 0 || top->preview_record > top->page_last) return 1;
+  return top->pages[top->preview_record].absolute_base + top->preview_sub_page + 1;
+}
+
 }  // namespace
 
 extern "C" int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row, const RECT* rect,
@@ -147,11 +160,11 @@ extern "C" int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row
   }
   RZ_NESTED_CHILD* ctx = child->nested_child;
   RZ_INSTANCE* top = top_of(parent);
-  // A child laid out in the printed parent's pages shows the rows of the
-  // sheet being printed.
+  // A child laid out in the printed or previewed parent's pages shows the
+  // rows of the page being drawn.
   const RZ_NESTED_CHILD_RECORD* rec = record_at(parent, index, row, report->band);
-  const bool in_pages = rec && (rec->head.state & RZ_NESTED_ROW_IN_PAGES) && printing(top);
-  const int32_t first_page = in_pages ? page_of_parent_page(child, top->print_page) : 0;
+  const bool in_pages = rec && (rec->head.state & RZ_NESTED_ROW_IN_PAGES) && (printing(top) || previewing(top));
+  const int32_t first_page = in_pages ? page_of_parent_page(child, page_drawn(top)) : 0;
   if (first_page < 0) {
     rzNestedLeave(child, row);
     return 0;

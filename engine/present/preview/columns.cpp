@@ -1,6 +1,7 @@
 // The preview's newspaper columns: each column of the sheet shows the
 // next page (or the next part of a page taller than the sheet) beside the
-// one before, one column width to the right.
+// one before, one column width to the right; every page shown, with or
+// without columns, its own part of a record running over several pages.
 #include "core/api/rzunits.h"
 #include "present/api/rzpreview.h"
 #include "preview_local.h"
@@ -64,12 +65,25 @@ bool next_page(RZ_INSTANCE* in) {
   return next.top <= in->document_height;
 }
 
+// The page shown painted: a later page of a record whose rows run over
+// several pages (a row taller than the page) shows its own part of them,
+// the layout's pages being a printable page height apart.
+void paint_shown(RZ_INSTANCE* in, void (*paint)(void* context), void* context) {
+  const int32_t position = in->vscroll[0];
+  if ((in->state1 & RZ_SF1_PRINT_PREVIEW) && in->preview_sub_page > 0 && in->pages && in->preview_record >= 0 &&
+      in->preview_record <= in->page_last)
+    in->vscroll[0] =
+        preview_y(in, in->pages[in->preview_record].top + in->preview_sub_page * in->printable_page_height);
+  paint(context);
+  in->vscroll[0] = position;
+}
+
 }  // namespace
 
 extern "C" void rzPreviewColumnsPaint(RZ_INSTANCE* in, void (*paint)(void* context), void* context) {
   const int32_t columns = in->print.columns;
   if (!(in->state1 & RZ_SF1_PRINT_PREVIEW) || columns < 2) {
-    paint(context);
+    paint_shown(in, paint, context);
     return;
   }
   const View saved = save(in);
@@ -78,7 +92,7 @@ extern "C" void rzPreviewColumnsPaint(RZ_INSTANCE* in, void (*paint)(void* conte
     if (c > 0 && !next_page(in)) break;
     in->print_column = static_cast<int16_t>(c + 1);
     in->preview_margin_left = static_cast<int16_t>(saved.origin + c * width);
-    paint(context);
+    paint_shown(in, paint, context);
   }
   restore(in, saved);
 }

@@ -135,7 +135,8 @@ HBITMAP snapshot(RZ_INSTANCE* in, bool* no_dc) {
     bitmap = memory ? CreateCompatibleBitmap(window_dc, w, h) : nullptr;
     if (bitmap) {
       HGDIOBJ old = SelectObject(memory, bitmap);
-      StretchBlt(memory, 0, 0, w, h, window_dc, 0, 0, w, h, SRCCOPY);
+      // A copy at the same size: a plain block transfer, no resampling.
+      BitBlt(memory, 0, 0, w, h, window_dc, 0, 0, SRCCOPY);
       SelectObject(memory, old);
     }
     if (memory) DeleteDC(memory);

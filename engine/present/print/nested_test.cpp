@@ -8,6 +8,7 @@
 
 #include <array>
 #include <regex>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,7 @@ TEST_F(NestedPrint, EveryOrderPrintsItsOwnLinesOnceInOrderOnItsSheet) {
 // A word pdftotext found, its box in points from the sheet's top left.
 struct Word {
   int sheet;
-  double top, bottom;
+  double left, top, bottom;
   std::string text;
 };
 
@@ -156,7 +157,7 @@ std::vector<Word> words_of(const std::string& pdf, double* sheet_height) {
   const std::string html = printtest::pdf_text(pdf, "-bbox");
   std::vector<Word> words;
   static const std::regex page("<page width=\"[0-9.]+\" height=\"([0-9.]+)\">");
-  static const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  static const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
   int sheet = 0;
   size_t from = 0;
   for (size_t at; (at = html.find("<page ", from)) != std::string::npos; from = at + 1) {
@@ -166,73 +167,91 @@ std::vector<Word> words_of(const std::string& pdf, double* sheet_height) {
     if (std::regex_search(body, m, page)) *sheet_height = std::stod(m[1]);
     ++sheet;
     for (std::sregex_iterator w(body.begin(), body.end(), word), stop; w != stop; ++w)
-      words.push_back({sheet, std::stod((*w)[1]), std::stod((*w)[2]), (*w)[3]});
+      words.push_back({sheet, std::stod((*w)[1]), std::stod((*w)[2]), std::stod((*w)[3]), (*w)[4]});
   }
   return words;
 }
 
 TEST_F(NestedPrint, AChildTallerThanASheetGoesOnOverTheSheetsAfterIt) {
-  // In turn the first, the second and the last order get 120 lines each,
-  // more than a sheet holds (the earlier ones keep theirs).
-  for (const int tall : {1, 2, kOrders}) {
-    SCOPED_TRACE("order " + std::to_string(tall));
-    ASSERT_EQ(db_.python("c.execute('delete from lines where order_id = ?', (" + std::to_string(tall) + ",))\n"
-                         "for k in range(1, 121):\n"
-                         "    c.execute('insert into lines values (?, ?, ?, ?)', (" + std::to_string(tall) +
-                         ", k, 'item " + std::to_string(tall) + "-%d' % k, k))\n"
-                         "c.commit()\n"),
-              "");
-    const std::string want_items = db_.python(
-        "for o, k in c.execute('SELECT order_id, line_no FROM lines ORDER BY order_id, line_no'): print('%d-%d' % (o, "
-        "k))");
-    ASSERT_NO_FATAL_FAILURE(open(orders_source()));
+  // Order 2 gets 120 lines, more than a sheet holds; printed on sheets of
+  // one column, and of two newspaper columns where the child goes on from
+  // column to column.
+  ASSERT_EQ(db_.python(tall_order(2)), "");
+  const std::string want_items = db_.python(
+      "for o, k in c.execute('SELECT order_id, line_no FROM lines ORDER BY order_id, line_no'): print('%d-%d' % (o, k))");
+  const struct Case {
+    const char* what;
+    const char* dataobject;  // the report object's
+    const char* setting;     // more print settings
+    int columns;
+  } cases[] = {
+      {"one column", "d_lines", "", 1},
+      {"two newspaper columns", "d_lines", "rowscriber.print.columns=2 rowscriber.print.columns.width=330", 2},
+      {"the lines a child of a child", "d_middle", "", 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_NO_FATAL_FAILURE(open(orders_source(k.dataobject)));
     ASSERT_EQ(retrieved_, kOrders);
-    const std::string pdf = print("tall");
-    ASSERT_GE(printtest::pdf_pages(pdf), 3);
+    if (*k.setting) {
+      char* error = rzModify(control_, k.setting);
+      EXPECT_EQ(error, nullptr) << (error ? error : "");
+      if (error) rzStgFree(control_, error);
+    }
+    const std::string pdf = print(std::string("tall_") + k.dataobject + std::to_string(k.columns));
+    const int pages = printtest::pdf_pages(pdf);
+    ASSERT_GE(pages * k.columns, 3);
 
     double height = 0;
     const std::vector<Word> words = words_of(pdf, &height);
     ASSERT_GT(height, 0);
     std::string items;
-    std::vector<int> customers, customer_sheet(kOrders + 1, 0);
-    std::vector<std::vector<int>> item_sheets(kOrders + 1);
+    std::vector<int> customers;
+    // The sheets and columns (a column's left edge in points) order 2's
+    // lines stand in, in the order they were read.
+    std::vector<std::pair<int, int>> places_of_order_2;
     for (size_t i = 0; i < words.size(); ++i) {
       const Word& w = words[i];
       // Every word lies between the margins (40 pixels: 30 points): a line
-      // at a sheet's foot is not cut by it, it goes to the next sheet.
+      // at a sheet's foot is not cut by it, it goes to the next page.
       EXPECT_GE(w.top, 30 - 0.5) << w.text << " on sheet " << w.sheet;
       EXPECT_LE(w.bottom, height - 30 + 0.5) << w.text << " on sheet " << w.sheet;
-      if (i + 1 >= words.size()) continue;
-      const std::string& next = words[i + 1].text;
-      if (w.text == "item") {
-        items += next + "\n";
-        std::vector<int>& sheets = item_sheets[std::stoi(next)];
-        if (sheets.empty() || sheets.back() != w.sheet) sheets.push_back(w.sheet);
+      if (w.text == "item" && i + 1 < words.size()) {
+        items += words[i + 1].text + "\n";
+        // A column is 330 pixels wide: 247.5 points.
+        const std::pair<int, int> place{w.sheet, static_cast<int>(w.left / 247.5)};
+        if (words[i + 1].text.rfind("2-", 0) == 0 &&
+            (places_of_order_2.empty() || places_of_order_2.back() != place))
+          places_of_order_2.push_back(place);
       }
-      if (w.text == "customer") {
-        customers.push_back(std::stoi(next));
-        if (customers.back() >= 1 && customers.back() <= kOrders) customer_sheet[customers.back()] = w.sheet;
-      }
+      if (w.text == "customer" && i + 1 < words.size()) customers.push_back(std::stoi(words[i + 1].text));
     }
-    // Every line once and in order, each order's customer once: a sheet
-    // that goes on with a tall order's lines shows neither the order again
-    // nor the lines of the sheet before.
+    // Every line once and in order, each order's customer once: a page
+    // that goes on with order 2's lines shows neither the order again nor
+    // the lines of the page before.
     EXPECT_EQ(items, want_items);
     std::vector<int> want_customers;
     for (int order = 1; order <= kOrders; ++order) want_customers.push_back(order);
     EXPECT_EQ(customers, want_customers);
-    const auto is_tall = [tall](int order) { return order <= tall && (order == 1 || order == 2 || order == kOrders); };
-    for (int order = 1; order <= tall; ++order) {
-      if (!is_tall(order)) continue;
-      // The tall order's lines run over sheets one after another, from
-      // the order's own sheet; a short order after it follows its last
-      // line (a tall one starts a sheet of its own).
-      const std::vector<int>& sheets = item_sheets[order];
-      ASSERT_GE(sheets.size(), 2u) << "order " << order;
-      EXPECT_EQ(sheets.front(), customer_sheet[order]) << "order " << order;
-      for (size_t k = 1; k < sheets.size(); ++k) EXPECT_EQ(sheets[k], sheets[k - 1] + 1) << "order " << order;
-      if (order < kOrders) {
-        EXPECT_EQ(customer_sheet[order + 1], sheets.back() + (is_tall(order + 1) ? 1 : 0)) << "order " << order;
+    // Order 2's lines go on from page to page: on a sheet of newspaper
+    // columns from a column to the next, from the last to the next
+    // sheet's first.
+    ASSERT_GE(places_of_order_2.size(), 2u);
+    bool second_column = false;
+    for (size_t i = 0; i < places_of_order_2.size(); ++i) {
+      const auto& place = places_of_order_2[i];
+      second_column = second_column || place.second == 1;
+      EXPECT_LT(place.second, k.columns) << "place " << i;
+      if (i == 0) continue;
+      const auto& before = places_of_order_2[i - 1];
+      EXPECT_EQ((place.first - 1) * k.columns + place.second, (before.first - 1) * k.columns + before.second + 1)
+          << "place " << i;
+    }
+    EXPECT_EQ(second_column, k.columns > 1);
+    // The next order follows the last of order 2's lines on its page.
+    for (const Word& w : words) {
+      if (w.text == "03") {
+        EXPECT_EQ(w.sheet, places_of_order_2.back().first);
       }
     }
     DestroyWindow(control_);
