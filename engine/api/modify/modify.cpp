@@ -13,12 +13,16 @@
 #include "kvrzentries.h"
 #include "present/api/rzchildwin.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rznested.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rztrans.h"
+#include "core/api/rzobjects.h"
+#include "shlist.h"
 
 namespace {
 
@@ -61,11 +65,29 @@ void content_width_changed(RZ_MODIFY_CONTEXT* c, RZ_INSTANCE* in) {
   c->scroll_bars = 0;
 }
 
+// The edit controls of the column objects an edit-style change listed,
+// made again; a drop-down child's rows retrieved again. Only a control
+// that has made its edit controls has any to make again.
+void rebuild_edit_objects(RZ_MODIFY_CONTEXT* c) {
+  auto* list = static_cast<SH_LIST*>(c->edit_objects);
+  RZ_INSTANCE* in = c->target;
+  if (!list || !in->edit_table) return;
+  for (void* o = shlist_get_first(list); o; o = shlist_get_next(list)) {
+    auto* column = static_cast<RZ_OBJECT*>(o);
+    // UNFINISHED: an edit mask's value kept across the rebuild waits for
+    // the masked edit's data services; the rebuilt edit loads the cell.
+    rzEditCreateControls(in, column, 1);
+    if ((reinterpret_cast<RZ_COLUMN_OBJ*>(column)->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ)
+      rzDropdownRetrieveChildren(in, column);
+  }
+}
+
 void refresh(RZ_MODIFY_CONTEXT* c, HWND window, bool bound, int32_t current_row) {
   RZ_INSTANCE* in = c->target;
-  // UNFINISHED: the crosstab rebuild and presentation, the rebuild of
-  // listed edit controls and the recomputed aggregates wait for the
-  // crosstab generator and the object setters that ask for them.
+  // UNFINISHED: the crosstab rebuild and presentation and the recomputed
+  // aggregates wait for the crosstab generator and the setters that ask
+  // for them.
+  rebuild_edit_objects(c);
   // Only a label presentation has label copies to build.
   if (c->label_rebuild && in->presentation_style == RZ_STYLE_LABEL) {
     c->relayout = 1;

@@ -1,0 +1,266 @@
+// The edit-style attributes of a column object as Modify changes them:
+// option bits, the case words, limits and IME modes, the drop-down child's
+// names, the check box's texts, the edit's format and the edit mask's
+// settings. An attribute of another style than the column's switches the
+// column to its style first (the old style's settings are gone).
+#include <string.h>
+
+#include "api/api/rzmodify.h"
+#include "core/api/rzobjects.h"
+#include "kvcrt.h"
+#include "modify_local.h"
+#include "rows/api/rzrowstore.h"
+#include "rzkeyword_tables.h"
+
+namespace {
+
+constexpr int kFail = 1;
+
+// One option bit and its style.
+struct OptionBit {
+  uint16_t id;
+  uint32_t style;
+  uint32_t bit;
+};
+
+constexpr OptionBit kOptions[] = {
+    {RZ_KW_COLUMN_CHECKBOX_LEFTTEXT, RZ_STYLE_CHECKBOX, RZ_CHECKBOX_LEFTTEXT},
+    {RZ_KW_COLUMN_CHECKBOX_3D, RZ_STYLE_CHECKBOX, RZ_CHECKBOX_3D},
+    {RZ_KW_COLUMN_CHECKBOX_THREED, RZ_STYLE_CHECKBOX, RZ_CHECKBOX_3D},
+    {RZ_KW_COLUMN_CHECKBOX_SCALE, RZ_STYLE_CHECKBOX, RZ_CHECKBOX_SCALE},
+    {RZ_KW_COLUMN_DDRZ_ALLOWEDIT, RZ_STYLE_DDRZ, RZ_DDRZ_ALLOWEDIT},
+    {RZ_KW_COLUMN_DDRZ_AUTOHSCROLL, RZ_STYLE_DDRZ, RZ_DDRZ_AUTOHSCROLL},
+    {RZ_KW_COLUMN_DDRZ_HSCROLLBAR, RZ_STYLE_DDRZ, RZ_DDRZ_HSCROLLBAR},
+    {RZ_KW_COLUMN_DDRZ_HSPLITSCROLL, RZ_STYLE_DDRZ, RZ_DDRZ_HSPLITSCROLL},
+    {RZ_KW_COLUMN_DDRZ_NILISNULL, RZ_STYLE_DDRZ, RZ_DDRZ_NILISNULL},
+    {RZ_KW_COLUMN_DDRZ_REQUIRED, RZ_STYLE_DDRZ, RZ_DDRZ_REQUIRED},
+    {RZ_KW_COLUMN_DDRZ_SHOWLIST, RZ_STYLE_DDRZ, RZ_DDRZ_SHOWLIST},
+    {RZ_KW_COLUMN_DDRZ_USEASBORDER, RZ_STYLE_DDRZ, RZ_DDRZ_USEASBORDER},
+    {RZ_KW_COLUMN_DDRZ_VSCROLLBAR, RZ_STYLE_DDRZ, RZ_DDRZ_VSCROLLBAR},
+    {RZ_KW_COLUMN_DDLB_ALLOWEDIT, RZ_STYLE_DDLB, RZ_DDLB_ALLOWEDIT},
+    {RZ_KW_COLUMN_DDLB_NILISNULL, RZ_STYLE_DDLB, RZ_DDLB_NILISNULL},
+    {RZ_KW_COLUMN_DDLB_SHOWLIST, RZ_STYLE_DDLB, RZ_DDLB_SHOWLIST},
+    {RZ_KW_COLUMN_DDLB_AUTOHSCROLL, RZ_STYLE_DDLB, RZ_DDLB_AUTOHSCROLL},
+    {RZ_KW_COLUMN_DDLB_REQUIRED, RZ_STYLE_DDLB, RZ_DDLB_REQUIRED},
+    {RZ_KW_COLUMN_DDLB_SORTED, RZ_STYLE_DDLB, RZ_DDLB_SORTED},
+    {RZ_KW_COLUMN_DDLB_VSCROLLBAR, RZ_STYLE_DDLB, RZ_DDLB_VSCROLLBAR},
+    {RZ_KW_COLUMN_DDLB_USEASBORDER, RZ_STYLE_DDLB, RZ_DDLB_USEASBORDER},
+    {RZ_KW_COLUMN_EDIT_AUTOSELECT, RZ_STYLE_EDIT, RZ_EDIT_AUTOSELECT},
+    {RZ_KW_COLUMN_EDIT_AUTOHSCROLL, RZ_STYLE_EDIT, RZ_EDIT_AUTOHSCROLL},
+    {RZ_KW_COLUMN_EDIT_AUTOVSCROLL, RZ_STYLE_EDIT, RZ_EDIT_AUTOVSCROLL},
+    {RZ_KW_COLUMN_EDIT_CODETABLE, RZ_STYLE_EDIT, RZ_EDIT_CODETABLE},
+    {RZ_KW_COLUMN_EDIT_DISPLAYONLY, RZ_STYLE_EDIT, RZ_EDIT_DISPLAYONLY},
+    {RZ_KW_COLUMN_EDIT_NILISNULL, RZ_STYLE_EDIT, RZ_EDIT_NILISNULL},
+    {RZ_KW_COLUMN_EDIT_PASSWORD, RZ_STYLE_EDIT, RZ_EDIT_PASSWORD},
+    {RZ_KW_COLUMN_EDIT_REQUIRED, RZ_STYLE_EDIT, RZ_EDIT_REQUIRED},
+    {RZ_KW_COLUMN_EDIT_HSCROLLBAR, RZ_STYLE_EDIT, RZ_EDIT_HSCROLLBAR},
+    {RZ_KW_COLUMN_EDIT_VALIDATECODE, RZ_STYLE_EDIT, RZ_EDIT_VALIDATECODE},
+    {RZ_KW_COLUMN_EDIT_VSCROLLBAR, RZ_STYLE_EDIT, RZ_EDIT_VSCROLLBAR},
+    {RZ_KW_COLUMN_RADIOBUTTONS_LEFTTEXT, RZ_STYLE_RADIOBUTTONS, RZ_RADIO_LEFTTEXT},
+    {RZ_KW_COLUMN_RADIOBUTTONS_3D, RZ_STYLE_RADIOBUTTONS, RZ_RADIO_3D},
+    {RZ_KW_COLUMN_RADIOBUTTONS_THREED, RZ_STYLE_RADIOBUTTONS, RZ_RADIO_3D},
+    {RZ_KW_COLUMN_RADIOBUTTONS_SCALE, RZ_STYLE_RADIOBUTTONS, RZ_RADIO_SCALE},
+    {RZ_KW_COLUMN_EDITMASK_REQUIRED, RZ_STYLE_EDITMASK, RZ_EDITMASK_REQUIRED},
+    {RZ_KW_COLUMN_EDITMASK_AUTOSKIP, RZ_STYLE_EDITMASK, RZ_EDITMASK_AUTOSKIP},
+    {RZ_KW_COLUMN_EDITMASK_SPIN, RZ_STYLE_EDITMASK, RZ_EDITMASK_SPIN},
+    {RZ_KW_COLUMN_EDITMASK_READONLY, RZ_STYLE_EDITMASK, RZ_EDITMASK_READONLY},
+    {RZ_KW_COLUMN_EDITMASK_CODETABLE, RZ_STYLE_EDITMASK, RZ_EDITMASK_CODETABLE},
+    {RZ_KW_COLUMN_EDITMASK_USEFORMAT, RZ_STYLE_EDITMASK, RZ_EDITMASK_USEFORMAT},
+};
+
+// The case words of a style: the style, its upper and its lower bit.
+struct CaseBits {
+  uint16_t id;
+  uint32_t style, upper, lower;
+};
+constexpr CaseBits kCases[] = {
+    {RZ_KW_COLUMN_EDIT_CASE, RZ_STYLE_EDIT, RZ_EDIT_CASE_UPPER, RZ_EDIT_CASE_LOWER},
+    {RZ_KW_COLUMN_DDLB_CASE, RZ_STYLE_DDLB, RZ_DDLB_CASE_UPPER, RZ_DDLB_CASE_LOWER},
+    {RZ_KW_COLUMN_DDRZ_CASE, RZ_STYLE_DDRZ, RZ_DDRZ_CASE_UPPER, RZ_DDRZ_CASE_LOWER},
+};
+
+// Switches to the style when the column has another; the switched
+// column's edit controls are made again.
+void ensure(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint32_t style, bool note) {
+  if (rzModifySwitchEditStyle(c, object, style) && note) rzModifyNoteEditObject(c, object);
+}
+
+int case_word(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, const CaseBits& k) {
+  char word[16];
+  if (!rzModifyReadWord(c, word, sizeof word)) return kFail;
+  ensure(c, object, k.style, false);
+  rzModifyNoteEditObject(c, object);
+  auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+  uint32_t bits = o->edit_style & ~(k.upper | k.lower);
+  if (!_stricmp(word, "upper")) bits |= k.upper;
+  else if (!_stricmp(word, "lower")) bits |= k.lower;
+  else if (_stricmp(word, "any")) return kFail;
+  o->edit_style = bits;
+  return 0;
+}
+
+int ime_mode(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint32_t style) {
+  int32_t value = 0;
+  if (!rzModifyReadInteger(c, &value)) return kFail;
+  ensure(c, object, style, false);
+  reinterpret_cast<RZ_COLUMN_OBJ*>(object)->ime_mode = static_cast<uint16_t>(value);
+  rzModifyNoteEditObject(c, object);
+  return 0;
+}
+
+template <typename Record>
+Record* record_of(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint32_t style, bool note) {
+  ensure(c, object, style, note);
+  return static_cast<Record*>(reinterpret_cast<RZ_COLUMN_OBJ*>(object)->style_record);
+}
+
+// A word of the drop-down child (the name as written, the two column
+// names lower-cased).
+int ddrz_word(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
+  char word[256];
+  if (!rzModifyReadWord(c, word, sizeof word)) return kFail;
+  auto* d = record_of<RZ_DDRZ>(c, object, RZ_STYLE_DDRZ, false);
+  if (!d) return kFail;
+  if (id != RZ_KW_COLUMN_DDRZ_NAME) _strlwr(word);
+  char** slot = id == RZ_KW_COLUMN_DDRZ_NAME ? &d->name
+                : id == RZ_KW_COLUMN_DDRZ_DISPLAYCOLUMN ? &d->display_column
+                                                         : &d->data_column;
+  rzModifyReplaceText(c->target, slot, rzModifyCopy(c->target, word));
+  rzModifyNoteEditObject(c, object);
+  return 0;
+}
+
+int ddrz_number(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
+  int32_t value = 0;
+  if (!rzModifyReadInteger(c, &value)) return kFail;
+  const bool lines = id == RZ_KW_COLUMN_DDRZ_LINES;
+  auto* d = record_of<RZ_DDRZ>(c, object, RZ_STYLE_DDRZ, !lines);
+  if (!d) return kFail;
+  if (lines) {
+    d->lines = static_cast<uint16_t>(value);
+    rzModifyNoteEditObject(c, object);
+  } else {
+    // UNFINISHED: the live edit-control record of a column not listed for
+    // a rebuild taking the new percent width at once waits for the edit
+    // control table's drop-down width field; it takes it at the rebuild.
+    d->percent_width = static_cast<uint16_t>(value);
+  }
+  return 0;
+}
+
+int checkbox_text(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
+  char* text = rzModifyReadText(c);
+  if (!text) return kFail;
+  auto* b = record_of<RZ_CHECKBOX>(c, object, RZ_STYLE_CHECKBOX, true);
+  if (!b) {
+    kvstg_fee(c->target->pool, text);
+    return kFail;
+  }
+  char** slot = id == RZ_KW_COLUMN_CHECKBOX_TEXT ? &b->text
+                : id == RZ_KW_COLUMN_CHECKBOX_ON ? &b->on
+                : id == RZ_KW_COLUMN_CHECKBOX_OFF ? &b->off
+                                                  : &b->other;
+  rzModifyReplaceText(c->target, slot, text);
+  if (id == RZ_KW_COLUMN_CHECKBOX_OTHER) reinterpret_cast<RZ_COLUMN_OBJ*>(object)->edit_style |= RZ_CHECKBOX_OTHER;
+  return 0;
+}
+
+// A statement of a style record, stored (the object's expressions
+// registered again) once read.
+int record_statement(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_STATEMENT** slot, uint16_t kind) {
+  uint16_t error = 0;
+  RZ_STATEMENT* s = rzModifyReadAttrValue(c, kind, &error);
+  if (error) return kFail;
+  if (kind == RZX_STMT_FORMAT && s && s->kind == RZX_STMT_FORMAT) {
+    const RZ_ROW_STORE* store = c->target->row_store;
+    const uint16_t column = reinterpret_cast<RZ_COLUMN_OBJ*>(object)->column;
+    if (store && column < store->cellCount)
+      reinterpret_cast<RZ_STMT_FORMAT_T*>(s)->value_type = store->column[column].type;
+  }
+  rzModifyStoreStatement(c, object, slot, s, 1);
+  return 0;
+}
+
+int yesno_word(RZ_MODIFY_CONTEXT* c, uint16_t* field) {
+  const int yes = rzModifyReadBoolean(c);
+  if (yes < 0) return kFail;
+  *field = static_cast<uint16_t>(yes);
+  return 0;
+}
+
+int edit_mask(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
+  // Every edit-mask attribute but the focus rectangle switches first.
+  auto* m = record_of<RZ_EDITMASK>(c, object, RZ_STYLE_EDITMASK, id != RZ_KW_COLUMN_EDITMASK_FOCUSRECTANGLE);
+  if (!m) return kFail;
+  // UNFINISHED: the live masked edit taking a new mask, spin range, spin
+  // increment or spin state at once (its spin buttons made or destroyed
+  // and the edit shown again) waits for the masked edit's spin and mask
+  // services in the edit controls; the settings take effect when the
+  // column's edit controls are made again.
+  switch (id) {
+    case RZ_KW_COLUMN_EDITMASK_MASK: return record_statement(c, object, &m->mask, RZX_STMT_STR);
+    case RZ_KW_COLUMN_EDITMASK_FOCUSRECTANGLE: return yesno_word(c, &m->focus_rectangle);
+    case RZ_KW_COLUMN_EDITMASK_SPINRANGE: {
+      char* text = rzModifyReadText(c);
+      if (!text) return kFail;
+      rzModifyReplaceText(c->target, &m->spin_range, text);
+      return 0;
+    }
+    case RZ_KW_COLUMN_EDITMASK_SPININCR: {
+      // A value that is no integer changes nothing and is no failure.
+      int32_t value = 0;
+      if (rzModifyReadInteger(c, &value)) m->spin_increment = static_cast<uint16_t>(value);
+      else rzModifySkipValue(c);
+      return 0;
+    }
+    default: return kFail;
+  }
+}
+
+}  // namespace
+
+extern "C" int rzModifyColumnEditStyle(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
+  for (const OptionBit& k : kOptions)
+    if (k.id == id) return rzModifyEditStyleFlag(c, object, k.style, k.bit);
+  for (const CaseBits& k : kCases)
+    if (k.id == id) return case_word(c, object, k);
+  auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+  switch (id) {
+    case RZ_KW_COLUMN_EDIT_IMEMODE: return ime_mode(c, object, RZ_STYLE_EDIT);
+    case RZ_KW_COLUMN_DDLB_IMEMODE: return ime_mode(c, object, RZ_STYLE_DDLB);
+    case RZ_KW_COLUMN_DDRZ_IMEMODE: return ime_mode(c, object, RZ_STYLE_DDRZ);
+    case RZ_KW_COLUMN_EDITMASK_IMEMODE: return ime_mode(c, object, RZ_STYLE_EDITMASK);
+    case RZ_KW_COLUMN_EDIT_LIMIT:
+    case RZ_KW_COLUMN_DDLB_LIMIT:
+    case RZ_KW_COLUMN_DDRZ_LIMIT:
+    case RZ_KW_COLUMN_RADIOBUTTONS_COLUMNS: return rzModifyEditLimit(c, object);
+    case RZ_KW_COLUMN_DDRZ_NAME:
+    case RZ_KW_COLUMN_DDRZ_DISPLAYCOLUMN:
+    case RZ_KW_COLUMN_DDRZ_DATACOLUMN: return ddrz_word(c, object, id);
+    case RZ_KW_COLUMN_DDRZ_LINES:
+    case RZ_KW_COLUMN_DDRZ_PERCENTWIDTH: return ddrz_number(c, object, id);
+    case RZ_KW_COLUMN_CHECKBOX_TEXT:
+    case RZ_KW_COLUMN_CHECKBOX_ON:
+    case RZ_KW_COLUMN_CHECKBOX_OFF:
+    case RZ_KW_COLUMN_CHECKBOX_OTHER: return checkbox_text(c, object, id);
+    case RZ_KW_COLUMN_EDIT_NAME: {
+      char* text = rzModifyReadText(c);
+      if (!text) return kFail;
+      rzModifyReplaceText(c->target, &o->edit_name, text);
+      return 0;
+    }
+    case RZ_KW_COLUMN_EDIT_FORMAT: {
+      auto* e = record_of<RZ_EDITFIELD>(c, object, RZ_STYLE_EDIT, true);
+      return e ? record_statement(c, object, &e->format, RZX_STMT_FORMAT) : kFail;
+    }
+    case RZ_KW_COLUMN_EDIT_FOCUSRECTANGLE: {
+      auto* e = record_of<RZ_EDITFIELD>(c, object, RZ_STYLE_EDIT, true);
+      return e ? yesno_word(c, &e->focus_rectangle) : kFail;
+    }
+    case RZ_KW_COLUMN_EDITMASK_MASK:
+    case RZ_KW_COLUMN_EDITMASK_FOCUSRECTANGLE:
+    case RZ_KW_COLUMN_EDITMASK_SPINRANGE:
+    case RZ_KW_COLUMN_EDITMASK_SPININCR: return edit_mask(c, object, id);
+    default: return -1;
+  }
+}
