@@ -5,10 +5,19 @@
 extern "C" int rzModifyObject(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, const char* path) {
   switch (object->kind) {
     case RZ_OBJ_COLUMN: return rzModifyColumn(c, object, path, reinterpret_cast<RZ_COLUMN_OBJ*>(object)->column);
+    case RZ_OBJ_BITMAP:
+    case RZ_OBJ_COMPUTE:
+    case RZ_OBJ_ELLIPSE:
+    case RZ_OBJ_LINE:
+    case RZ_OBJ_RECTANGLE:
+    case RZ_OBJ_ROUNDRECTANGLE:
+    case RZ_OBJ_TEXT:
+    case RZ_OBJ_BUTTON:
+    case RZ_OBJ_GROUPBOX: return rzModifyShape(c, object, path);
     default:
-      // UNFINISHED: the setters of the other kinds (compute, text, button,
-      // bitmap, group box, the shapes, graph, report, OLE and table-blob
-      // objects) are still to be built; their commands are refused.
+      // UNFINISHED: the setters of graph, report, OLE and table-blob
+      // objects are still to be built; their commands are refused, as are
+      // those of a crosstab object.
       return 1;
   }
 }

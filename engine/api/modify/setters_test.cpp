@@ -6,17 +6,14 @@
 
 #include <string>
 
-#include "api/api/rzmodify.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzobjects.h"
-#include "core/api/rzservices.h"
 #include "present/api/rzedit.h"
-#include "kvrzentries.h"
-#include "rows_fixture.h"
+#include "setters_fixture.h"
 
 namespace {
 
-using rowstest::Control;
+using namespace modifytest;
 
 // Table columns a, n and k; a and n shown by column objects of the same
 // font, k by none.
@@ -31,30 +28,13 @@ std::string Source() {
       "font.face=\"Arial\" font.height=\"-10\" font.weight=\"400\")\r\n");
 }
 
-int32_t Int(const RZ_STATEMENT* s) {
-  return s && s->kind == RZX_STMT_INT ? reinterpret_cast<const RZ_STMT_INT_T*>(s)->constant : -999;
-}
-std::string Str(const RZ_STATEMENT* s) {
-  const char* t = s && s->kind == RZX_STMT_STR ? reinterpret_cast<const RZ_STMT_STR_T*>(s)->constant : nullptr;
-  return t ? t : "(none)";
-}
 std::string Text(const char* t) { return t ? t : "(none)"; }
 
-class ColumnModify : public ::testing::Test {
+class ColumnModify : public SetterTest {
  protected:
-  Control control_{Source()};
-  HWND w() const { return control_.window; }
-  RZ_INSTANCE* in() const { return control_.in(); }
-  RZ_COLUMN_OBJ* column(const char* name) const {
-    return reinterpret_cast<RZ_COLUMN_OBJ*>(rzObjectByName(in(), name, 127));
-  }
+  ColumnModify() : SetterTest(Source()) {}
+  RZ_COLUMN_OBJ* column(const char* name) const { return object<RZ_COLUMN_OBJ>(name); }
   RZ_COLUMN& table(int k) const { return in()->row_store->column[k]; }
-  // True when the text succeeds; the syntax message's text is given back.
-  bool Run(const std::string& text) {
-    char* error = rzModify(w(), text.c_str());
-    if (error) rzStgFree(w(), error);
-    return error == nullptr;
-  }
 };
 
 // The font set both columns share is copied for the one that changes: the
