@@ -118,6 +118,8 @@ void rzModifyNoteLineExtent(RZ_MODIFY_CONTEXT* context, struct RZ_STATEMENT* x1,
 /* The column object's edit controls are made again after the text (not
  * while the commands go to a crosstab's definition). */
 void rzModifyNoteEditObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+/* 1 when the object is listed for that already. */
+int rzModifyIsEditObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
 
 /* Edit styles of a column object: the style replaced (the old record and
  * its texts and statements freed, a zeroed record of the new style, every

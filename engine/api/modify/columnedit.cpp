@@ -9,6 +9,7 @@
 #include "core/api/rzobjects.h"
 #include "kvcrt.h"
 #include "modify_local.h"
+#include "present/api/rzedit.h"
 #include "rows/api/rzrowstore.h"
 #include "rzkeyword_tables.h"
 
@@ -140,10 +141,12 @@ int ddrz_number(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
     d->lines = static_cast<uint16_t>(value);
     rzModifyNoteEditObject(c, object);
   } else {
-    // UNFINISHED: the live edit-control record of a column not listed for
-    // a rebuild taking the new percent width at once waits for the edit
-    // control table's drop-down width field; it takes it at the rebuild.
     d->percent_width = static_cast<uint16_t>(value);
+    // A column whose edit controls are not made again takes the width in
+    // its live record at once.
+    RZ_INSTANCE* in = c->target;
+    if (!rzModifyIsEditObject(c, object) && in->edit_table)
+      if (RZ_EDITCTL* live = rzEditRecord(in, rzEditRecordIndex(in, object))) live->width_percent = d->percent_width;
   }
   return 0;
 }

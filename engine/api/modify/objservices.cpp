@@ -40,17 +40,17 @@ extern "C" void rzModifyNoteLineExtent(RZ_MODIFY_CONTEXT* c, RZ_STATEMENT* x1, R
   note_edge(c, a > b ? a : b);
 }
 
-extern "C" void rzModifyNoteEditObject(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
-  if (!object || c->crosstab) return;
+extern "C" int rzModifyIsEditObject(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
   auto* list = static_cast<SH_LIST*>(c->edit_objects);
-  if (!list) {
-    list = shlist_new(c->pool, c->work);
-    if (!list) return;
-    c->edit_objects = list;
-  }
-  for (void* o = shlist_get_first(list); o; o = shlist_get_next(list))
-    if (o == object) return;
-  shlist_insert(list, object);
+  for (void* o = list ? shlist_get_first(list) : nullptr; o; o = shlist_get_next(list))
+    if (o == object) return 1;
+  return 0;
+}
+
+extern "C" void rzModifyNoteEditObject(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
+  if (!object || c->crosstab || rzModifyIsEditObject(c, object)) return;
+  if (!c->edit_objects && !(c->edit_objects = shlist_new(c->pool, c->work))) return;
+  shlist_insert(static_cast<SH_LIST*>(c->edit_objects), object);
 }
 
 extern "C" int rzModifyReadSlideUp(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {

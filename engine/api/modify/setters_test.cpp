@@ -357,3 +357,28 @@ TEST_F(ColumnModify, HiddenColumnGivesUpTheEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the edit controls made, a style change makes the column's controls
+// again after the text; the drop-down child's width reaches the live record
+// at once when nothing else changes that column's style.
+TEST_F(ColumnModify, LiveEditControlsFollowTheStyle) {
+  ASSERT_TRUE(w());
+  ASSERT_TRUE(Run("a.dddw.name=d_none a.dddw.percentwidth=120"));
+  rzEditShow(in(), 0, 0, 0);
+  ASSERT_TRUE(in()->edit_table);
+  RZ_OBJECT* a = &column("a")->header;
+  auto record = [&] { return rzEditRecord(in(), rzEditRecordIndex(in(), a)); };
+  ASSERT_TRUE(record());
+  ASSERT_TRUE(Run("a.dddw.percentwidth=180"));
+  EXPECT_EQ(record()->width_percent, 180);
+  ASSERT_TRUE(Run("a.edit.case=upper"));
+  ASSERT_TRUE(record());
+  EXPECT_EQ(record()->edit_style, RZ_STYLE_EDIT | RZ_EDIT_CASE_UPPER);
+  ASSERT_TRUE(Run("a.checkbox.on='Y' a.checkbox.off='N' a.checkbox.text='T'"));
+  ASSERT_TRUE(record());
+  EXPECT_EQ(record()->edit_style & RZ_STYLE_CODE_MASK, RZ_STYLE_CHECKBOX);
+}
+
+}  // namespace
