@@ -115,11 +115,23 @@ Record* record_of(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint32_t style, bool 
   return static_cast<Record*>(reinterpret_cast<RZ_COLUMN_OBJ*>(object)->style_record);
 }
 
+// True when the text is one name token: the definition keeps the
+// drop-down child's names as bare words.
+bool one_name(RZ_MODIFY_CONTEXT* c, const char* text) {
+  SH_TOKEN_STATE* tokens = shtokenInit(c->pool, c->work, text);
+  if (!tokens) return false;
+  SH_TOKEN_VALUE* name = shtoken(tokens, SH_TOKEN_NAME);
+  const bool one = name && !strcmp(name->text, text) && shtokenCheck(tokens, SH_TOKEN_END);
+  rzModifyRelease(c, name);
+  shtokenEnd(tokens);
+  return one;
+}
+
 // A word of the drop-down child (the name as written, the two column
-// names lower-cased).
+// names lower-cased); a quoted word must be one name.
 int ddrz_word(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
   char word[256];
-  if (!rzModifyReadWord(c, word, sizeof word)) return kFail;
+  if (!rzModifyReadWord(c, word, sizeof word) || !one_name(c, word)) return kFail;
   auto* d = record_of<RZ_DDRZ>(c, object, RZ_STYLE_DDRZ, false);
   if (!d) return kFail;
   if (id != RZ_KW_COLUMN_DDRZ_NAME) _strlwr(word);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "api/api/rzmodify.h"
+#include "modify_local.h"
 #include "core/api/rzobjects.h"
 #include "present/api/rzedit.h"
 #include "rows/api/rzrowstore.h"
@@ -71,6 +72,14 @@ extern "C" void rzModifySetEditStyle(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, ui
     if (o->style_record) memset(o->style_record, 0, size);
   }
   if (style == RZ_STYLE_RADIOBUTTONS && o->limit < 1) o->limit = 1;
+  // A check box always has its texts (the painter, the writer and the
+  // compiler read them): they start empty.
+  if (style == RZ_STYLE_CHECKBOX && o->style_record) {
+    auto* b = static_cast<RZ_CHECKBOX*>(o->style_record);
+    b->text = rzModifyCopy(c->target, "");
+    b->on = rzModifyCopy(c->target, "");
+    b->off = rzModifyCopy(c->target, "");
+  }
 }
 
 extern "C" int rzModifyEditStyleFlag(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint32_t style, uint32_t bit) {

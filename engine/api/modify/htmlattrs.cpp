@@ -22,6 +22,16 @@ RZ_HTML_LINK* link_record(RZ_MODIFY_CONTEXT* c, RZ_HTML_LINK** link) {
   return made;
 }
 
+// A link record made only to check a text, with its pairs.
+void free_link(RZ_MODIFY_CONTEXT* c, RZ_HTML_LINK* link) {
+  if (!link) return;
+  for (int16_t k = 0; k < link->arg_count; ++k) {
+    if (link->args[k].name) kvstg_fee(c->target->pool, link->args[k].name);
+    rzFreeAttrExpr(c, link->args[k].value);
+  }
+  kvstg_fee(c->target->pool, link);
+}
+
 int statement(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_STATEMENT** slot, uint16_t kind, uint16_t marker) {
   uint16_t error = 0;
   RZ_STATEMENT* s = rzModifyReadAttrValue(c, kind, &error);
@@ -47,13 +57,17 @@ extern "C" int rzModifyHtmlAttr(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, int att
     case RZ_MODIFY_HTML_LINKARGS: {
       char* text = rzModifyReadText(c);
       if (!text) return kFail;
-      RZ_HTML_LINK* record = link_record(c, link);
+      // A text that does not read whole is refused before anything
+      // changes: stored, it would make a definition that cannot be read
+      // back.
+      uint16_t error = 0;
+      free_link(c, rzModifyParseLinkArgs(c, &error, text, nullptr));
+      RZ_HTML_LINK* record = error ? nullptr : link_record(c, link);
       if (!record) {
         kvstg_fee(c->target->pool, text);
         return kFail;
       }
       rzModifyReplaceText(c->target, &record->args_text, text);
-      uint16_t error = 0;
       *link = rzModifyParseLinkArgs(c, &error, record->args_text, record);
       rzObjectUnregisterExprs(c->target, object);
       rzObjectRegisterExprs(c->target, object);

@@ -315,8 +315,9 @@ TEST_F(ColumnModify, HtmlLinkAndValue) {
     int pairs;
   } args[] = {
       {"a.html.linkargs=\"x='1'|y='n + 1'\"", true, 2},
+      // A text that does not read whole changes nothing.
+      {"a.html.linkargs=\"x='1'|y 'n'\"", false, 2},
       {"a.html.linkargs=\"x='1'|\"", true, 1},
-      {"a.html.linkargs=\"x='1'|y 'n'\"", false, 1},
       {"a.html.linkargs=\"\"", true, 0},
   };
   for (const auto& k : args) {
@@ -325,6 +326,7 @@ TEST_F(ColumnModify, HtmlLinkAndValue) {
     EXPECT_EQ(a->html_link->arg_count, k.pairs) << k.command;
   }
   EXPECT_EQ(Str(a->html_link->link), "page.html");
+  EXPECT_EQ(Text(a->html_link->args_text), "");
   ASSERT_TRUE(Run("a.html.valueishtml='1'"));
   ASSERT_TRUE(a->value_is_html);
   EXPECT_EQ(a->value_is_html->kind, RZX_STMT_BOOL);
@@ -379,6 +381,25 @@ TEST_F(ColumnModify, LiveEditControlsFollowTheStyle) {
   ASSERT_TRUE(Run("a.checkbox.on='Y' a.checkbox.off='N' a.checkbox.text='T'"));
   ASSERT_TRUE(record());
   EXPECT_EQ(record()->edit_style & RZ_STYLE_CODE_MASK, RZ_STYLE_CHECKBOX);
+}
+
+}  // namespace
+
+namespace {
+
+// What a switched style starts with stays readable: a check box's texts
+// are empty, never missing; a drop-down child's names are single words.
+TEST_F(ColumnModify, SwitchedStylesStayReadable) {
+  ASSERT_TRUE(w());
+  RZ_COLUMN_OBJ* a = column("a");
+  ASSERT_TRUE(Run("a.checkbox.scale=yes"));
+  auto* b = static_cast<RZ_CHECKBOX*>(a->style_record);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(Text(b->text) + "|" + Text(b->on) + "|" + Text(b->off) + "|" + Text(b->other), "|||(none)");
+  EXPECT_FALSE(Run("a.dddw.name='two words'"));
+  EXPECT_FALSE(Run("a.dddw.datacolumn='x\"y'"));
+  ASSERT_TRUE(Run("a.dddw.name='d_emp'"));
+  EXPECT_EQ(Text(static_cast<RZ_DDRZ*>(a->style_record)->name), "d_emp");
 }
 
 }  // namespace
