@@ -5,9 +5,13 @@
 // column to its style first (the old style's settings are gone).
 #include <string.h>
 
+#include <string>
+
 #include "api/api/rzmodify.h"
 #include "core/api/rzobjects.h"
+#include "core/api/rzattrs.h"
 #include "kvcrt.h"
+#include "kvedit.h"
 #include "modify_local.h"
 #include "present/api/rzedit.h"
 #include "rows/api/rzrowstore.h"
@@ -203,40 +207,152 @@ int yesno_word(RZ_MODIFY_CONTEXT* c, uint16_t* field) {
   return 0;
 }
 
+// The column's live masked edit, when the control has made its edit
+// records and the column's record is a masked edit.
+HWND live_mask(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
+  RZ_INSTANCE* in = c->target;
+  if (!in->edit_table) return nullptr;
+  const RZ_EDITCTL* r = rzEditRecord(in, rzEditRecordIndex(in, object));
+  return r && (r->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_EDITMASK ? r->main : nullptr;
+}
+
+const char* values_of(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
+  const RZ_ROW_STORE* store = c->target->row_store;
+  const uint16_t column = reinterpret_cast<RZ_COLUMN_OBJ*>(object)->column;
+  return store && column < store->cellCount ? store->column[column].values : nullptr;
+}
+
+void show_again(RZ_MODIFY_CONTEXT* c) {
+  const RZ_ROW_STORE* store = c->target->row_store;
+  if (store && store->currentRow >= 0) rzEditShow(c->target, store->currentRow, 0, 1);
+}
+
+// The live masked edit takes the spin settings and gets its spin when it
+// has none.
+void spin_update(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, const RZ_EDITMASK* m) {
+  HWND live = live_mask(c, object);
+  if (!live) return;
+  auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+  KVE_SetSpin(live, m->spin_increment, m->spin_range, values_of(c, object), o->edit_style);
+  if (o->edit_style & RZ_EDITMASK_SPIN) return;
+  o->edit_style |= RZ_EDITMASK_SPIN;
+  KVE_CreateSpin(live);
+  show_again(c);
+}
+
+// The masked edit's kind of mask by the column's type.
+int mask_kind(uint8_t type) {
+  switch (type) {
+    case RZ_TYPE_NUMBER:
+    case RZ_TYPE_REAL:
+    case RZ_TYPE_LONG:
+    case RZ_TYPE_ULONG: return 2;
+    case RZ_TYPE_DATE: return 3;
+    case RZ_TYPE_TIME: return 4;
+    case RZ_TYPE_DATETIME: return 5;
+    case RZ_TYPE_DECIMAL: return 6;
+    default: return 1;
+  }
+}
+
+// "EDITMASK.MASK": the live masked edit takes the new mask at once, its
+// typed text kept; a mask it refuses fails the command.
+int mask(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_EDITMASK* m, bool switched) {
+  uint16_t error = 0;
+  RZ_STATEMENT* s = rzModifyReadAttrValue(c, RZX_STMT_STR, &error);
+  if (error) return kFail;
+  HWND live = switched ? nullptr : live_mask(c, object);
+  if (live) {
+    const RZ_ROW_STORE* store = c->target->row_store;
+    const uint16_t column = reinterpret_cast<RZ_COLUMN_OBJ*>(object)->column;
+    const int kind = mask_kind(store && column < store->cellCount ? store->column[column].type : static_cast<uint8_t>(RZ_TYPE_CHAR));
+    // The data of a text or number field is its text; the date and time
+    // kinds keep a time record, which the new mask shows afresh.
+    std::string saved;
+    const bool keep = kind <= 2;
+    if (keep)
+      if (const char* data = static_cast<const char*>(KVE_FmtGetData(live))) saved = data;
+    const char* text = rzEvalAttrString(c->target, s);
+    if (!KVE_FmtSetMask(live, text, kind)) {
+      rzFreeAttrExpr(c, s);
+      return kFail;
+    }
+    if (keep && !saved.empty()) KVE_FmtSetDataString(live, saved.c_str());
+  }
+  rzModifyStoreStatement(c, object, &m->mask, s, 1);
+  return 0;
+}
+
 int edit_mask(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
   // Every edit-mask attribute but the focus rectangle switches first.
-  auto* m = record_of<RZ_EDITMASK>(c, object, RZ_STYLE_EDITMASK, id != RZ_KW_COLUMN_EDITMASK_FOCUSRECTANGLE);
+  const bool note = id != RZ_KW_COLUMN_EDITMASK_FOCUSRECTANGLE;
+  const bool switched = rzModifySwitchEditStyle(c, object, RZ_STYLE_EDITMASK) != 0;
+  if (switched && note) rzModifyNoteEditObject(c, object);
+  auto* m = static_cast<RZ_EDITMASK*>(reinterpret_cast<RZ_COLUMN_OBJ*>(object)->style_record);
   if (!m) return kFail;
-  // UNFINISHED: the live masked edit taking a new mask, spin range, spin
-  // increment or spin state at once (its spin buttons made or destroyed
-  // and the edit shown again) waits for the masked edit's spin and mask
-  // services in the edit controls; the settings take effect when the
-  // column's edit controls are made again.
   switch (id) {
-    case RZ_KW_COLUMN_EDITMASK_MASK: return record_statement(c, object, &m->mask, RZX_STMT_STR);
+    case RZ_KW_COLUMN_EDITMASK_MASK: return mask(c, object, m, switched);
     case RZ_KW_COLUMN_EDITMASK_FOCUSRECTANGLE: return yesno_word(c, &m->focus_rectangle);
     case RZ_KW_COLUMN_EDITMASK_SPINRANGE: {
       char* text = rzModifyReadText(c);
       if (!text) return kFail;
       rzModifyReplaceText(c->target, &m->spin_range, text);
+      spin_update(c, object, m);
       return 0;
     }
     case RZ_KW_COLUMN_EDITMASK_SPININCR: {
       // A value that is no integer changes nothing and is no failure.
       int32_t value = 0;
-      if (rzModifyReadInteger(c, &value)) m->spin_increment = static_cast<uint16_t>(value);
-      else rzModifySkipValue(c);
+      if (!rzModifyReadInteger(c, &value)) {
+        rzModifySkipValue(c);
+        return 0;
+      }
+      m->spin_increment = static_cast<uint16_t>(value);
+      spin_update(c, object, m);
       return 0;
     }
     default: return kFail;
   }
 }
 
+// The option bits of the edit mask with a live effect: the spin settings
+// again after read-only and code table, the spin made or taken away, the
+// autoskip.
+int edit_mask_option(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id, uint32_t bit) {
+  auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+  const bool spin_before = (o->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_EDITMASK && (o->edit_style & RZ_EDITMASK_SPIN);
+  if (rzModifyEditStyleFlag(c, object, RZ_STYLE_EDITMASK, bit)) return kFail;
+  auto* m = static_cast<RZ_EDITMASK*>(o->style_record);
+  HWND live = live_mask(c, object);
+  if (!m || !live) return 0;
+  if (id == RZ_KW_COLUMN_EDITMASK_SPIN) {
+    const bool spin_now = (o->edit_style & RZ_EDITMASK_SPIN) != 0;
+    if (spin_now == spin_before) return 0;
+    if (spin_now) {
+      KVE_SetSpin(live, 1, nullptr, values_of(c, object), o->edit_style);
+      KVE_CreateSpin(live);
+    } else {
+      KVE_DestroySpin(live);
+    }
+    show_again(c);
+  } else if (id == RZ_KW_COLUMN_EDITMASK_AUTOSKIP) {
+    KVE_SetAutoskip(live, 0);
+    show_again(c);
+  } else {
+    spin_update(c, object, m);
+  }
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int rzModifyColumnEditStyle(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
-  for (const OptionBit& k : kOptions)
-    if (k.id == id) return rzModifyEditStyleFlag(c, object, k.style, k.bit);
+  for (const OptionBit& k : kOptions) {
+    if (k.id != id) continue;
+    const bool live_effect = id == RZ_KW_COLUMN_EDITMASK_SPIN || id == RZ_KW_COLUMN_EDITMASK_AUTOSKIP ||
+                             id == RZ_KW_COLUMN_EDITMASK_READONLY || id == RZ_KW_COLUMN_EDITMASK_CODETABLE;
+    return live_effect ? edit_mask_option(c, object, id, k.bit) : rzModifyEditStyleFlag(c, object, k.style, k.bit);
+  }
   for (const CaseBits& k : kCases)
     if (k.id == id) return case_word(c, object, k);
   auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);

@@ -7,6 +7,9 @@
 #include "core/api/rzexprtree.h"
 #include "core/api/rzobjects.h"
 #include "modify_local.h"
+#include "kvedit.h"
+#include "kvrzentries.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 #include "rzkeyword_tables.h"
@@ -92,15 +95,33 @@ int criteria_dialog(RZ_MODIFY_CONTEXT* c, RZ_ROW_STORE* store, RZ_COLUMN* column
   return 0;
 }
 
-// "VALUES": the new values text and its code table.
+// "VALUES": the new values text, what the control derived from the old
+// one discarded, the new code table, and the column's live drop-down list
+// or masked edit taking the new list at once.
 int values(RZ_MODIFY_CONTEXT* c, RZ_COLUMN* column, uint16_t number, RZ_OBJECT* object) {
   if (text(c, &column->values)) return kFail;
-  // UNFINISHED: what the control derived from the old values (the reset
-  // of 1336) and the live drop-down list or masked edit taking the new
-  // list at once wait for the column-values reset of the column functions
-  // and the masked edit's spin services; the new code table is built and
-  // shows at the next paint and the next edit.
-  rzCodeTableBuild(c->target, static_cast<int16_t>(number));
+  RZ_INSTANCE* in = c->target;
+  if (in->window) rzResetColumnValues(in->window, static_cast<int16_t>(number));
+  RZ_CODETABLE* table = rzCodeTableBuild(in, static_cast<int16_t>(number));
+  const int16_t index = object && in->edit_table ? rzEditRecordIndex(in, object) : -1;
+  if (RZ_EDITCTL* live = index >= 0 ? rzEditRecord(in, index) : nullptr) {
+    const uint32_t style = live->edit_style & RZ_STYLE_CODE_MASK;
+    if (style == RZ_STYLE_DDLB && live->dropdown) {
+      rzDdlbFill(in, table, live->dropdown, 0);
+      // The edit on that list is forgotten, so that the next edit starts
+      // afresh with the new list (the current row and column stay).
+      if (in->edit_current == index) in->edit_current = -1;
+    } else if (style == RZ_STYLE_EDITMASK && live->main) {
+      auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+      const auto* m = static_cast<const RZ_EDITMASK*>(o->style_record);
+      KVE_SetSpin(live->main, m ? m->spin_increment : 0, m ? m->spin_range : nullptr, column->values, o->edit_style);
+      if (!(o->edit_style & RZ_EDITMASK_SPIN)) {
+        o->edit_style |= RZ_EDITMASK_SPIN;
+        KVE_CreateSpin(live->main);
+        if (in->row_store && in->row_store->currentRow >= 0) rzEditShow(in, in->row_store->currentRow, 0, 1);
+      }
+    }
+  }
   rzModifyInvalidateObject(c, object);
   return 0;
 }

@@ -403,3 +403,50 @@ TEST_F(ColumnModify, SwitchedStylesStayReadable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A masked edit and a drop-down list made live take their new settings at
+// once: the spin turns on with a spin increment and off again, a new
+// values text fills the list (which is otherwise filled when it opens).
+class LiveModify : public SetterTest {
+ protected:
+  LiveModify()
+      : SetterTest(rowstest::Source(
+            "column=(type=char(10) update=yes name=a dbname=\"a\" values=\"one~ta/two~tb\") "
+            "column=(type=number update=yes name=n dbname=\"n\")",
+            "\"a\", 1, \"b\", 2",
+            "column(band=detail id=1 x=\"30\" y=\"1\" height=\"10\" width=\"20\" tabsequence=10 name=a "
+            "ddlb.limit=0)\r\n"
+            "column(band=detail id=2 x=\"60\" y=\"1\" height=\"10\" width=\"20\" tabsequence=20 name=n "
+            "editmask.mask=\"###\")\r\n")) {}
+  RZ_EDITCTL* record(const char* name) {
+    return rzEditRecord(in(), rzEditRecordIndex(in(), rzObjectByName(in(), name, 127)));
+  }
+};
+
+TEST_F(LiveModify, MaskedEditAndListTakeTheirSettingsAtOnce) {
+  ASSERT_TRUE(w());
+  rzEditShow(in(), 0, 1, 0);
+  auto* n = object<RZ_COLUMN_OBJ>("n");
+  ASSERT_EQ(n->edit_style & RZ_STYLE_CODE_MASK, RZ_STYLE_EDITMASK);
+  ASSERT_TRUE(record("n") && record("n")->main);
+  ASSERT_FALSE(n->edit_style & RZ_EDITMASK_SPIN);
+  ASSERT_TRUE(Run("n.editmask.spinincr=5"));
+  EXPECT_TRUE(n->edit_style & RZ_EDITMASK_SPIN);
+  EXPECT_EQ(static_cast<RZ_EDITMASK*>(n->style_record)->spin_increment, 5);
+  ASSERT_TRUE(Run("n.editmask.spin=no"));
+  EXPECT_FALSE(n->edit_style & RZ_EDITMASK_SPIN);
+  ASSERT_TRUE(Run("n.editmask.mask='##0.00'"));
+  EXPECT_EQ(Str(static_cast<RZ_EDITMASK*>(n->style_record)->mask), "##0.00");
+
+  rzEditShow(in(), 0, 0, 0);
+  RZ_EDITCTL* a = record("a");
+  ASSERT_TRUE(a && a->dropdown);
+  ASSERT_TRUE(Run("a.values='one~ta/two~tb/three~tc'"));
+  // The drop-down list's own count request (its class answers 0x403).
+  EXPECT_EQ(SendMessageA(a->dropdown, 0x403, 0, 0), 3);
+  EXPECT_EQ(in()->edit_current, -1);
+}
+
+}  // namespace
