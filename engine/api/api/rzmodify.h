@@ -154,8 +154,8 @@ int rzModifyColumnHtml(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, uin
 #define RZ_MODIFY_HTML_APPENDEDHTML 4
 int rzModifyHtmlAttr(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, int attribute, struct RZ_HTML_LINK** link,
                      struct RZ_STATEMENT** value);
-/* The setter of a compute, text, button, bitmap, group box or shape
- * object: 0 done, 1 refused. */
+/* The setter of a compute, text, button, bitmap, group box, shape or
+ * tableblob object: 0 done, 1 refused. */
 int rzModifyShape(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* path);
 /* The setter of an object found by name, by its kind: 0 done, 1 refused. */
 int rzModifyObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* path);

@@ -13,11 +13,13 @@ extern "C" int rzModifyObject(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, const cha
     case RZ_OBJ_ROUNDRECTANGLE:
     case RZ_OBJ_TEXT:
     case RZ_OBJ_BUTTON:
-    case RZ_OBJ_GROUPBOX: return rzModifyShape(c, object, path);
+    case RZ_OBJ_GROUPBOX:
+    case RZ_OBJ_TABLEBLOB: return rzModifyShape(c, object, path);
     default:
-      // UNFINISHED: the setters of graph, report, OLE and table-blob
-      // objects are still to be built; their commands are refused, as are
-      // those of a crosstab object.
+      // UNFINISHED: the setters of graph, report and OLE objects are still
+      // to be built (their axes and text parts, the nested report's
+      // description and arguments, the live OLE control); their commands
+      // are refused, as are those of a crosstab object.
       return 1;
   }
 }

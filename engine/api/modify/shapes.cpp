@@ -12,7 +12,9 @@
 #include "core/api/rzexprtree.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzkeyword.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzshapes.h"
+#include "modify_local.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ const RZ_ATTR_ROW* row_of(const RZ_OBJECT_KIND_DESC* d, uint16_t id) {
 bool unchangeable(uint16_t kind, const char* name) {
   if (named(name, {"attributes", "name", "band", "type"})) return true;
   if (kind == RZ_OBJ_BUTTON && !strcmp(name, "border")) return true;
+  if (kind == RZ_OBJ_TABLEBLOB && named(name, {"id", "hidesnaked"})) return true;
   return kind == RZ_OBJ_COMPUTE && named(name, {"coltype", "crosstab.repeat"});
 }
 
@@ -149,6 +152,24 @@ int compute_attr(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name, Change& c
   return -1;
 }
 
+// The tableblob's table and key clause texts and its client name; -1 for
+// another name.
+int tableblob_attr(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name, Change& ch) {
+  auto* t = reinterpret_cast<RZ_TABLEBLOB_OBJ*>(o);
+  if (named(name, {"table", "keyclause"})) {
+    char* text = rzModifyReadText(c);
+    if (!text) return kFail;
+    rzModifyReplaceText(c->target, name[0] == 't' ? &t->table : &t->key_clause, text);
+    return 0;
+  }
+  if (!strcmp(name, "clientname")) {
+    const RZ_ATTR_ROW row = {0, RZ_FORM_SLOT, RZX_STMT_STR, static_cast<uint16_t>(offsetof(RZ_TABLEBLOB_OBJ, client_name)),
+                             0};
+    return read_statement(c, o, &row, ch);
+  }
+  return -1;
+}
+
 int html_attr(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const RZ_OBJECT_KIND_DESC* d, const char* name) {
   static const char* const kNames[] = {"html.link", "html.linktarget", "html.linkargs", "html.valueishtml",
                                        "html.appendedhtml"};
@@ -222,7 +243,7 @@ void after(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name, const Change& c
   }
   if (!strcmp(name, "height.autosize")) c->relayout = 1;
   if (!strcmp(name, "pointer")) c->target->state1 |= RZ_SF1_TAKES_MOUSE;
-  const bool copies = o->kind != RZ_OBJ_BUTTON && o->kind != RZ_OBJ_BITMAP;
+  const bool copies = o->kind != RZ_OBJ_BUTTON && o->kind != RZ_OBJ_BITMAP && o->kind != RZ_OBJ_TABLEBLOB;
   if (c->crosstab && copies && named(name, {"pointer", "color", "alignment", "border", "accent", "format"}))
     c->crosstab_handled = 1;
 }
@@ -230,16 +251,18 @@ void after(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name, const Change& c
 }  // namespace
 
 extern "C" int rzModifyShape(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name) {
-  const RZ_OBJECT_KIND_DESC* d = rzShapeKindDesc(o->kind);
+  const RZ_OBJECT_KIND_DESC* d = o->kind == RZ_OBJ_TABLEBLOB ? rzTableblobKindDesc() : rzShapeKindDesc(o->kind);
   if (!d) return kFail;
   if (const int r = offer_sets(c, o, d, name); r >= 0) return r;
   const uint16_t id = rzKeywordLookup(name, d->keywords, d->keyword_count);
   if (id == RZ_KEYWORD_NONE || unchangeable(o->kind, name)) return kFail;
   Change ch;
-  int error = o->kind == RZ_OBJ_COMPUTE ? compute_attr(c, o, name, ch) : -1;
+  int error = o->kind == RZ_OBJ_COMPUTE     ? compute_attr(c, o, name, ch)
+              : o->kind == RZ_OBJ_TABLEBLOB ? tableblob_attr(c, o, name, ch)
+                                            : -1;
   if (error < 0) error = html_attr(c, o, d, name);
   if (error >= 0) {
-    // The link attributes complete themselves.
+    // The link attributes and the texts complete themselves.
     if (!error && !ch.slot) {
       if (repaints_always(o->kind)) rzModifyInvalidateObject(c, o);
       return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/api/rzdrawing.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzshapes.h"
 #include "core/api/rzunits.h"
 #include "setters_fixture.h"
@@ -209,6 +210,45 @@ TEST_F(ShapeModify, HtmlValueFieldHoldsOneOfTheTwo) {
   auto* c1 = object<RZ_COMPUTE_OBJ>("c1");
   ASSERT_TRUE(c1->html_link);
   EXPECT_EQ(c1->html_link->arg_count, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class TableblobModify : public SetterTest {
+ protected:
+  TableblobModify()
+      : SetterTest(rowstest::Source(
+            "column=(type=char(10) name=a dbname=\"a\") column=(type=blob name=doc dbname=\"doc\")", "",
+            "tableblob(band=detail id=2 x=\"1\" y=\"2\" height=\"30\" width=\"40\" table=\"emp_doc\" "
+            "keyclause=\"id = :a\" template=\"t.doc\" oleclass=\"Word.Document\" clientname=\"'c'\" name=tb)\r\n")) {}
+};
+
+TEST_F(TableblobModify, TextsStatementsAndRefusals) {
+  ASSERT_TRUE(w());
+  auto* tb = object<RZ_TABLEBLOB_OBJ>("tb");
+  ASSERT_TRUE(tb);
+  const struct {
+    const char* command;
+    bool ok;
+  } cases[] = {
+      {"tb.table='doc2' tb.keyclause='id = 7' tb.template='u.doc' tb.oleclass='Excel.Sheet' tb.clientname='x'", true},
+      {"tb.id=3", false},
+      {"tb.hidesnaked=1", false},
+      {"tb.background.color=1", false},
+      {"tb.table=doc3", false},
+      {"tb.moveable=1 tb.x=600", true},
+  };
+  for (const auto& k : cases) EXPECT_EQ(Run(k.command), k.ok) << k.command;
+  EXPECT_STREQ(tb->table, "doc2");
+  EXPECT_STREQ(tb->key_clause, "id = 7");
+  EXPECT_EQ(Str(tb->template_name), "u.doc");
+  EXPECT_EQ(Str(tb->ole_class), "Excel.Sheet");
+  EXPECT_EQ(Str(tb->client_name), "x");
+  EXPECT_EQ(tb->column, 2);
+  EXPECT_TRUE(tb->h.flags & RZ_OBJF_MOVEABLE);
+  EXPECT_GE(in()->widest_right_edge, 640);
 }
 
 }  // namespace
