@@ -131,6 +131,11 @@ void rzModifySetEditStyle(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, 
 int rzModifySwitchEditStyle(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, uint32_t style);
 int rzModifyEditStyleFlag(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, uint32_t style, uint32_t bit);
 int rzModifyEditLimit(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+/* The typed text of the column's live masked edit (a text or number
+ * field; the date and time kinds hold a time record), a copy in the work
+ * pool or null; and that text given back to the live masked edit (freed). */
+char* rzModifyMaskedEditData(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+void rzModifyRestoreMaskedEditData(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, char* saved);
 /* The row store's key list again: the key columns without a compute. */
 void rzRebuildKeyColumnList(RZ_INSTANCE* instance);
 

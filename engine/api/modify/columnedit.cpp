@@ -255,6 +255,12 @@ int mask_kind(uint8_t type) {
   }
 }
 
+int column_mask_kind(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
+  const RZ_ROW_STORE* store = c->target->row_store;
+  const uint16_t column = reinterpret_cast<RZ_COLUMN_OBJ*>(object)->column;
+  return mask_kind(store && column < store->cellCount ? store->column[column].type : static_cast<uint8_t>(RZ_TYPE_CHAR));
+}
+
 // "EDITMASK.MASK": the live masked edit takes the new mask at once, its
 // typed text kept; a mask it refuses fails the command.
 int mask(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_EDITMASK* m, bool switched) {
@@ -263,21 +269,13 @@ int mask(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, RZ_EDITMASK* m, bool switched)
   if (error) return kFail;
   HWND live = switched ? nullptr : live_mask(c, object);
   if (live) {
-    const RZ_ROW_STORE* store = c->target->row_store;
-    const uint16_t column = reinterpret_cast<RZ_COLUMN_OBJ*>(object)->column;
-    const int kind = mask_kind(store && column < store->cellCount ? store->column[column].type : static_cast<uint8_t>(RZ_TYPE_CHAR));
-    // The data of a text or number field is its text; the date and time
-    // kinds keep a time record, which the new mask shows afresh.
-    std::string saved;
-    const bool keep = kind <= 2;
-    if (keep)
-      if (const char* data = static_cast<const char*>(KVE_FmtGetData(live))) saved = data;
-    const char* text = rzEvalAttrString(c->target, s);
-    if (!KVE_FmtSetMask(live, text, kind)) {
+    char* saved = rzModifyMaskedEditData(c, object);
+    if (!KVE_FmtSetMask(live, rzEvalAttrString(c->target, s), column_mask_kind(c, object))) {
+      if (saved) kvstg_fee(c->pool, saved);
       rzFreeAttrExpr(c, s);
       return kFail;
     }
-    if (keep && !saved.empty()) KVE_FmtSetDataString(live, saved.c_str());
+    rzModifyRestoreMaskedEditData(c, object, saved);
   }
   rzModifyStoreStatement(c, object, &m->mask, s, 1);
   return 0;
@@ -345,6 +343,21 @@ int edit_mask_option(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id, uint3
 }
 
 }  // namespace
+
+extern "C" char* rzModifyMaskedEditData(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
+  HWND live = live_mask(c, object);
+  // The data of a text or number field is its text; the date and time
+  // kinds keep a time record, which the field shows afresh.
+  if (!live || column_mask_kind(c, object) > 2) return nullptr;
+  const char* data = static_cast<const char*>(KVE_FmtGetData(live));
+  return data && *data ? kvstg_strdup(c->pool, data, c->work) : nullptr;
+}
+
+extern "C" void rzModifyRestoreMaskedEditData(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, char* saved) {
+  if (!saved) return;
+  if (HWND live = live_mask(c, object)) KVE_FmtSetDataString(live, saved);
+  kvstg_fee(c->pool, saved);
+}
 
 extern "C" int rzModifyColumnEditStyle(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint16_t id) {
   for (const OptionBit& k : kOptions) {

@@ -66,7 +66,8 @@ void content_width_changed(RZ_MODIFY_CONTEXT* c, RZ_INSTANCE* in) {
 }
 
 // The edit controls of the column objects an edit-style change listed,
-// made again; a drop-down child's rows retrieved again. Only a control
+// made again (a masked edit's typed text kept); a drop-down child's rows
+// retrieved again. Only a control
 // that has made its edit controls has any to make again.
 void rebuild_edit_objects(RZ_MODIFY_CONTEXT* c) {
   auto* list = static_cast<SH_LIST*>(c->edit_objects);
@@ -74,11 +75,15 @@ void rebuild_edit_objects(RZ_MODIFY_CONTEXT* c) {
   if (!list || !in->edit_table) return;
   for (void* o = shlist_get_first(list); o; o = shlist_get_next(list)) {
     auto* column = static_cast<RZ_OBJECT*>(o);
-    // UNFINISHED: an edit mask's value kept across the rebuild waits for
-    // the masked edit's data services; the rebuilt edit loads the cell.
+    // A masked edit keeps what was typed into it across the rebuild.
+    char* typed = rzModifyMaskedEditData(c, column);
     rzEditCreateControls(in, column, 1);
-    if ((reinterpret_cast<RZ_COLUMN_OBJ*>(column)->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ)
+    if ((reinterpret_cast<RZ_COLUMN_OBJ*>(column)->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ) {
+      if (typed) kvstg_fee(c->pool, typed);
       rzDropdownRetrieveChildren(in, column);
+    } else {
+      rzModifyRestoreMaskedEditData(c, column, typed);
+    }
   }
 }
 

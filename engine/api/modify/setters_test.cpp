@@ -8,6 +8,7 @@
 
 #include "core/api/rzdrawing.h"
 #include "core/api/rzobjects.h"
+#include "kvedit.h"
 #include "present/api/rzedit.h"
 #include "setters_fixture.h"
 
@@ -439,6 +440,13 @@ TEST_F(LiveModify, MaskedEditAndListTakeTheirSettingsAtOnce) {
   EXPECT_FALSE(n->edit_style & RZ_EDITMASK_SPIN);
   ASSERT_TRUE(Run("n.editmask.mask='##0.00'"));
   EXPECT_EQ(Str(static_cast<RZ_EDITMASK*>(n->style_record)->mask), "##0.00");
+  // What was typed stays across the edit's rebuild.
+  ASSERT_TRUE(record("n")->main);
+  KVE_FmtSetDataString(record("n")->main, "42");
+  ASSERT_TRUE(Run("n.editmask.required=yes"));
+  ASSERT_TRUE(record("n") && record("n")->main);
+  const char* typed = static_cast<const char*>(KVE_FmtGetData(record("n")->main));
+  EXPECT_STREQ(typed ? typed : "", "42.00");
 
   rzEditShow(in(), 0, 0, 0);
   RZ_EDITCTL* a = record("a");
