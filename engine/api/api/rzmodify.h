@@ -73,10 +73,6 @@ void rzFreeAttrExpr(RZ_MODIFY_CONTEXT* context, struct RZ_STATEMENT* statement);
  * (the crosstab's window when there is one), after a pointer changed. */
 void rzModifyRefreshCursor(RZ_MODIFY_CONTEXT* context);
 
-/* UNFINISHED: the services only object setters use (the slide readers,
- * the extent notes, the edit-object list and the edit-style services)
- * wait for the object and column setters of Modify. */
-
 struct RZ_BACKGROUND;
 struct RZ_BRUSH;
 struct RZ_DISPATTR;
@@ -84,6 +80,92 @@ struct RZ_FONT;
 struct RZ_PEN;
 struct RZ_OBJECT;
 struct RZ_STATEMENT;
+struct RZ_HTML_LINK;
+
+/* ---- Object setters and what they share ---- */
+
+/* rzModifyReadAttrValue with the unit kind (RZ_UNIT_*) an integer
+ * statement measures in. */
+struct RZ_STATEMENT* rzModifyReadSlot(RZ_MODIFY_CONTEXT* context, uint16_t kind, uint16_t unit_kind, uint16_t* error);
+/* The end of every statement change of an object: (with repaint) the
+ * object invalidated, the old statement released (a shared one stays),
+ * the new one stored, the object invalidated again, and its expressions
+ * taken out of the re-evaluation lists and registered again. */
+void rzModifyStoreStatement(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, struct RZ_STATEMENT** slot,
+                            struct RZ_STATEMENT* statement, int repaint);
+
+/* The shared attribute sets: -1 the name is not the set's, 0 its value
+ * was refused, 1 applied. The font setter answers the set the object keeps
+ * from now on: a shared set is copied for the object on its first change
+ * (the copy shares the statements, marked shared, with the others). */
+int rzModifyBackground(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, struct RZ_BACKGROUND* set,
+                       const char* name);
+struct RZ_FONT* rzModifyFont(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, struct RZ_FONT* set,
+                             const char* name, int* result);
+int rzModifyBrush(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, struct RZ_BRUSH* set, const char* name);
+int rzModifyPen(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, struct RZ_PEN* set, const char* name);
+
+/* The slide attributes after "=": "allabove", "directlyabove" or a word
+ * switching sliding up off; a yes/no for sliding left. 0, or 1 refused
+ * (no object, no word, another word). */
+int rzModifyReadSlideUp(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+int rzModifyReadSlideLeft(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+/* The content width grows to the object's right edge (x plus width plus
+ * the border's width; a line's larger x), the scroll bars then updated. */
+void rzModifyNoteExtent(RZ_MODIFY_CONTEXT* context, struct RZ_STATEMENT* x, struct RZ_STATEMENT* width,
+                        struct RZ_STATEMENT* border);
+void rzModifyNoteLineExtent(RZ_MODIFY_CONTEXT* context, struct RZ_STATEMENT* x1, struct RZ_STATEMENT* x2);
+/* The column object's edit controls are made again after the text (not
+ * while the commands go to a crosstab's definition). */
+void rzModifyNoteEditObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+/* 1 when the object is listed for that already. */
+int rzModifyIsEditObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+
+/* Edit styles of a column object: the style replaced (the old record and
+ * its texts and statements freed, a zeroed record of the new style, every
+ * option bit cleared); switched only when the column lacks the style or
+ * its record (1 switched); one option bit from a yes/no (the style
+ * switched first, the object noted); the text limit from an integer,
+ * applied to the open edit of this column. 0, or 1 refused. */
+void rzModifySetEditStyle(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, uint32_t style);
+int rzModifySwitchEditStyle(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, uint32_t style);
+int rzModifyEditStyleFlag(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, uint32_t style, uint32_t bit);
+int rzModifyEditLimit(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+/* The typed text of the column's live masked edit (a text or number
+ * field; the date and time kinds hold a time record), a copy in the work
+ * pool or null; and that text given back to the live masked edit (freed). */
+char* rzModifyMaskedEditData(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
+void rzModifyRestoreMaskedEditData(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, char* saved);
+/* The row store's key list again: the key columns without a compute. */
+void rzRebuildKeyColumnList(RZ_INSTANCE* instance);
+
+/* The column setter: a column object (or null for a table column without
+ * one), the attribute name in lower case and the table column's number;
+ * 0 done, 1 refused. Its parts: the table column's attributes and the
+ * object's edit-style and HTML attributes by keyword id, each -1 for an id
+ * that is not theirs. */
+int rzModifyColumn(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* name, uint16_t column);
+int rzModifyTableColumnAttr(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, uint16_t id, uint16_t column);
+int rzModifyColumnEditStyle(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, uint16_t id);
+int rzModifyColumnHtml(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, uint16_t id);
+
+/* The HTML attributes of an object: the link, the target, the link
+ * arguments (the record made when missing), "value is HTML" and the
+ * appended HTML (one field); 0 or 1 refused. */
+#define RZ_MODIFY_HTML_LINK 0
+#define RZ_MODIFY_HTML_LINKTARGET 1
+#define RZ_MODIFY_HTML_LINKARGS 2
+#define RZ_MODIFY_HTML_VALUEISHTML 3
+#define RZ_MODIFY_HTML_APPENDEDHTML 4
+int rzModifyHtmlAttr(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, int attribute, struct RZ_HTML_LINK** link,
+                     struct RZ_STATEMENT** value);
+/* The setter of a compute, text, button, bitmap, group box, shape or
+ * tableblob object: 0 done, 1 refused. */
+int rzModifyShape(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* path);
+/* The setter of an object found by name, by its kind: 0 done, 1 refused. */
+int rzModifyObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* path);
+
+/* ---- The object setters end here ---- */
 
 /* The statements of an attribute set (the set itself lies in the object). */
 void rzFreeBackgroundExprs(RZ_MODIFY_CONTEXT* context, struct RZ_BACKGROUND* set);
@@ -108,7 +190,6 @@ void rzObjectFree(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
  * rich-text presentation. */
 void rzModifyInvalidateObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
 
-struct RZ_HTML_LINK;
 /* The link record (made when null, else its pairs released first) with the
  * argument pairs of the text, name='expression' separated by "|"; it may
  * move. The error is set for a malformed text or a value that does not

@@ -13,6 +13,7 @@
 #include "kvrzentries.h"
 #include "present/api/rzchildwin.h"
 #include "present/api/rzcontrol.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rznested.h"
 #include "present/api/rzpaint.h"
@@ -20,6 +21,9 @@
 #include "present/api/rzscroll.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rztrans.h"
+#include "core/api/rzobjects.h"
+#include "shlist.h"
 
 namespace {
 
@@ -62,11 +66,33 @@ void content_width_changed(RZ_MODIFY_CONTEXT* c, RZ_INSTANCE* in) {
   c->scroll_bars = 0;
 }
 
+// The edit controls of the column objects an edit-style change listed,
+// made again (a masked edit's typed text kept); a drop-down child's rows
+// retrieved again. Only a control
+// that has made its edit controls has any to make again.
+void rebuild_edit_objects(RZ_MODIFY_CONTEXT* c) {
+  auto* list = static_cast<SH_LIST*>(c->edit_objects);
+  RZ_INSTANCE* in = c->target;
+  if (!list || !in->edit_table) return;
+  for (void* o = shlist_get_first(list); o; o = shlist_get_next(list)) {
+    auto* column = static_cast<RZ_OBJECT*>(o);
+    // A masked edit keeps what was typed into it across the rebuild.
+    char* typed = rzModifyMaskedEditData(c, column);
+    rzEditCreateControls(in, column, 1);
+    if ((reinterpret_cast<RZ_COLUMN_OBJ*>(column)->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ) {
+      if (typed) kvstg_fee(c->pool, typed);
+      rzDropdownRetrieveChildren(in, column);
+    } else {
+      rzModifyRestoreMaskedEditData(c, column, typed);
+    }
+  }
+}
+
 void refresh(RZ_MODIFY_CONTEXT* c, HWND window, bool bound, int32_t current_row) {
   RZ_INSTANCE* in = c->target;
-  // UNFINISHED: the crosstab rebuild and presentation and the rebuild of
-  // listed edit controls wait for the crosstab generator and the object
-  // setters that ask for them.
+  // UNFINISHED: the crosstab rebuild and presentation wait for the
+  // crosstab generator.
+  rebuild_edit_objects(c);
   // A new aggregate or a new table: the aggregates and the group breaks
   // over the rows again.
   if (c->aggregates) rzAggrRecalcAfterModify(in);

@@ -17,6 +17,10 @@ void rzModifyRelease(RZ_MODIFY_CONTEXT* context, SH_TOKEN_VALUE* value);
 // (nothing taken) for another token.
 char* rzModifyReadText(RZ_MODIFY_CONTEXT* context);
 
+// Takes a name or quoted value that no reader took, for the attributes
+// that ignore a value of the wrong form.
+void rzModifySkipValue(RZ_MODIFY_CONTEXT* context);
+
 // A copy of the text in the instance's pool, or null.
 char* rzModifyCopy(RZ_INSTANCE* instance, const char* text);
 

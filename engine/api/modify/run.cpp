@@ -9,6 +9,7 @@
 
 #include "api/api/rzmodify.h"
 #include "core/api/rzattrs.h"
+#include "core/api/rzservices.h"
 #include "kvcrt.h"
 #include "kvrzentries.h"
 #include "rows/api/rzrowstore.h"
@@ -31,6 +32,35 @@ bool lowered_name(const char* text, char (&out)[kNameMax + 1]) {
   return true;
 }
 
+// The table column of that name (lower case), 0 for none.
+uint16_t table_column_named(const RZ_INSTANCE* in, const char* name) {
+  const RZ_ROW_STORE* store = in->row_store;
+  for (int16_t k = 1; store && k < store->cellCount; ++k)
+    if (store->column[k].name && !strcmp(store->column[k].name, name)) return static_cast<uint16_t>(k);
+  return 0;
+}
+
+// The column object table column n is shown by, or null.
+RZ_OBJECT* column_object(const RZ_INSTANCE* in, uint16_t n) {
+  RZ_OBJECT* o = in->row_store->column[n].displayObject;
+  return o && o->kind == RZ_OBJ_COLUMN ? o : nullptr;
+}
+
+// An object's command: "=" then its kind's setter; a change that was not
+// applied to a crosstab's generated objects rebuilds the crosstab.
+int object_command(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, const char* path) {
+  if (!rzModifyExpectEquals(c)) return kError;
+  if (c->target->presentation_style == RZ_STYLE_LABEL) c->label_rebuild = 1;
+  const int code = rzModifyObject(c, object, path);
+  // UNFINISHED: a change the setter marked as handled for a crosstab goes
+  // to each of the object's generated crosstab objects, which waits for
+  // the crosstab generator's copies (rzModifyCrosstabGob); until then every
+  // change of a crosstab's definition rebuilds the crosstab.
+  if (!code && c->crosstab) c->crosstab_rebuild = 1;
+  c->crosstab_handled = 0;
+  return code;
+}
+
 // "name.path = value": the control, an object, or a table column by name.
 int named(RZ_MODIFY_CONTEXT* c, char* name) {
   char* dot = strchr(name, '.');
@@ -38,10 +68,10 @@ int named(RZ_MODIFY_CONTEXT* c, char* name) {
   *dot = 0;
   const char* path = dot + 1;
   if (!strcmp(name, "rowscriber")) return rzModifyRowscriber(c, path);
-  // UNFINISHED: an object found by name (rzObjectByName) or a table column
-  // named without an object goes to its kind's setter, which waits for the
-  // object and column setters of Modify; until then it is a syntax error.
-  return kError;
+  if (RZ_OBJECT* object = rzObjectByName(c->target, name, kNameMax)) return object_command(c, object, path);
+  const uint16_t column = table_column_named(c->target, name);
+  if (!column || !rzModifyExpectEquals(c)) return kError;
+  return rzModifyColumn(c, nullptr, path, column);
 }
 
 // "#n.attribute = value": table column n.
@@ -58,8 +88,8 @@ int column_number(RZ_MODIFY_CONTEXT* c, SH_TOKEN_VALUE* digits) {
   const bool fits = lowered_name(attribute->text, path);
   release(c, attribute);
   if (!fits || !rzModifyExpectEquals(c)) return kError;
-  // UNFINISHED: the column setter waits for the column setters of Modify.
-  return kError;
+  const uint16_t number = static_cast<uint16_t>(n);
+  return rzModifyColumn(c, column_object(c->target, number), path, number);
 }
 
 int every_named_object(RZ_INSTANCE* in, RZ_OBJECT* object, void* rest) {

@@ -68,6 +68,11 @@ extern "C" int rzModifyReadWord(RZ_MODIFY_CONTEXT* c, char* out, size_t size) {
   return 0;
 }
 
+extern "C" void rzModifySkipValue(RZ_MODIFY_CONTEXT* c) {
+  char word[8];
+  rzModifyReadWord(c, word, sizeof word);
+}
+
 extern "C" int rzModifyReadInteger(RZ_MODIFY_CONTEXT* c, int32_t* value) {
   bool negative = false;
   if (SH_TOKEN_VALUE* v = shtoken(c->tokens, SH_TOKEN_OTHER)) {

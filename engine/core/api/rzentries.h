@@ -198,6 +198,9 @@ uint16_t rzCompileGraph(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
 uint16_t rzCompileReport(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
 uint16_t rzCompileOle(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
 uint16_t rzCompileTableblob(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
+/* How the tableblob entry reads the attributes of its rows (the table,
+ * key clause, client name and id have none). */
+const RZ_OBJECT_KIND_DESC* rzTableblobKindDesc(void);
 uint16_t rzCompileCrosstab(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
 
 /* The word's rest after a display-attribute prefix, "=" and its value into

@@ -215,6 +215,18 @@ int rzCompileFont(RZ_COMPILE_STATE* cs, RZ_FONT* font);
 RZ_STATEMENT* rzCompileSlot(RZ_COMPILE_STATE* cs, uint16_t* error, uint16_t kind, uint16_t unit_kind);
 /* The slideup value into the two slide-up flags; 0 when read. */
 uint16_t rzCompileSlideUp(RZ_COMPILE_STATE* cs, uint16_t* flags);
+/* Where one attribute of a set goes: its offset in the set, the statement
+ * kind and the unit kind of an integer slot. */
+typedef struct RZ_SET_SLOT {
+  uint16_t offset;
+  uint8_t kind;
+  uint8_t unit;
+} RZ_SET_SLOT;
+/* The slot of a set's attribute name (set RZ_SUB_FONT, _BACKGROUND, _BRUSH
+ * or _PEN; any case), null for a name that is not the set's. */
+const RZ_SET_SLOT* rzSetSlot(uint8_t set, const char* name);
+/* The pixels a border adds beside an object, by its border style. */
+int32_t rzBorderPixels(int32_t style);
 /* The shared font record equal to the filled one. */
 RZ_FONT* rzInternFont(RZ_COMPILE_STATE* cs, const RZ_FONT* font);
 /* The link arguments of the text into the link record (made when null),

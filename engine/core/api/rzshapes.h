@@ -147,6 +147,12 @@ typedef struct RZ_BUTTON_OBJ {
   uint16_t button_flags; /* RZ_BUTTONF_* */
 } RZ_BUTTON_OBJ;
 
+/* How a compute, text or drawing kind (line, rectangle, ellipse,
+ * roundrectangle, bitmap, groupbox, button) reads its attributes: its
+ * keyword table, the rows with each attribute's form and slot, its sets.
+ * Null for another kind. */
+const RZ_OBJECT_KIND_DESC* rzShapeKindDesc(uint16_t kind);
+
 #ifdef __cplusplus
 #define RZ_SHAPES_ASSERT(c, m) static_assert(c, m)
 #else

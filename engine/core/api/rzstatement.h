@@ -22,6 +22,9 @@ extern "C" {
 /* Statement flags: made without parsing (a default or unresolved
  * placeholder; shared with nothing, compiled again by the finishing pass). */
 #define RZ_STMTF_UNRESOLVED 0x8000u
+/* The string statement of an object's HTML value field is its appended
+ * HTML (without the flag the field holds "value is HTML"). */
+#define RZ_STMTF_APPENDED_HTML 0x4000u
 
 /* Unit kinds of an integer statement. */
 #define RZ_UNIT_NONE 0

@@ -88,6 +88,8 @@ RZ_COLUMN* blob_column(RZ_INSTANCE* in, uint16_t number) {
 
 }  // namespace
 
+extern "C" const RZ_OBJECT_KIND_DESC* rzTableblobKindDesc(void) { return &kTableblob; }
+
 extern "C" uint16_t rzCompileTableblob(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) {
   RZ_OBJECT_READ read;
   if (!rzObjectReadBegin(&read, cs, &kTableblob)) {

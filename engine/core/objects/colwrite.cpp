@@ -116,6 +116,13 @@ void write_editmask(RZ_SYNTAX_WRITER* w, const RZ_COLUMN_OBJ* o) {
   rzWriteNumberAttr(w, "editmask.imemode", o->ime_mode);
 }
 
+// A drop-down child is read only with its child's name and both column
+// names; one that a change left without them is written as no style.
+bool ddrz_complete(const RZ_COLUMN_OBJ* o) {
+  const RZ_DDRZ* dd = static_cast<const RZ_DDRZ*>(o->style_record);
+  return dd && dd->name && dd->display_column && dd->data_column;
+}
+
 // The style block of the first style bit that is set.
 void write_style(RZ_SYNTAX_WRITER* w, const RZ_COLUMN_OBJ* o) {
   uint32_t s = o->edit_style;
@@ -127,7 +134,7 @@ void write_style(RZ_SYNTAX_WRITER* w, const RZ_COLUMN_OBJ* o) {
     write_checkbox(w, o);
   else if (s & RZ_STYLE_RADIOBUTTONS)
     write_radiobuttons(w, o);
-  else if (s & RZ_STYLE_DDRZ)
+  else if ((s & RZ_STYLE_DDRZ) && ddrz_complete(o))
     write_ddrz(w, o);
   else if (s & RZ_STYLE_EDITMASK)
     write_editmask(w, o);

@@ -5,22 +5,16 @@
 
 #include "core/api/rzobjects.h"
 #include "kvstg.h"
+#include "windows.h"
 #include "rzkeyword_tables.h"
 
 namespace {
 
-// Where the value of one keyword id of a sub-record goes.
-struct SubSlot {
-  uint16_t offset;
-  uint8_t kind;
-  uint8_t unit;
-};
-
+// The slots of each set by keyword id, in the order of its keyword table.
 constexpr uint8_t kInt = RZX_STMT_INT, kStr = RZX_STMT_STR;
 constexpr uint8_t kNone = RZ_UNIT_NONE, kX = RZ_UNIT_HORIZONTAL;
 
-// By font keyword id.
-constexpr SubSlot kFontSlots[] = {
+constexpr RZ_SET_SLOT kFontSlots[] = {
     {offsetof(RZ_FONT, height), kInt, kNone},        {offsetof(RZ_FONT, width), kInt, kX},
     {offsetof(RZ_FONT, weight), kInt, kNone},        {offsetof(RZ_FONT, italic), kInt, kNone},
     {offsetof(RZ_FONT, underline), kInt, kNone},     {offsetof(RZ_FONT, strikethrough), kInt, kNone},
@@ -28,58 +22,82 @@ constexpr SubSlot kFontSlots[] = {
     {offsetof(RZ_FONT, family), kInt, kNone},        {offsetof(RZ_FONT, escapement), kInt, kNone},
     {offsetof(RZ_FONT, orientation), kInt, kNone},   {offsetof(RZ_FONT, face), kStr, kNone},
 };
-constexpr SubSlot kBackgroundSlots[] = {
+constexpr RZ_SET_SLOT kBackgroundSlots[] = {
     {offsetof(RZ_BACKGROUND, color), kInt, kNone},
     {offsetof(RZ_BACKGROUND, mode), kInt, kNone},
 };
-constexpr SubSlot kBrushSlots[] = {
+constexpr RZ_SET_SLOT kBrushSlots[] = {
     {offsetof(RZ_BRUSH, color), kInt, kNone},
     {offsetof(RZ_BRUSH, hatch), kInt, kNone},
 };
-constexpr SubSlot kPenSlots[] = {
+constexpr RZ_SET_SLOT kPenSlots[] = {
     {offsetof(RZ_PEN, style), kInt, kNone},
     {offsetof(RZ_PEN, width), kInt, kX},
     {offsetof(RZ_PEN, color), kInt, kNone},
 };
 
-// The next word when the table holds it, with "=" and its value into the
-// record: 1 read, 0 failed, -1 not the table's word (pushed back).
-int read_sub(RZ_COMPILE_STATE* cs, void* record, const RZ_KEYWORD* table, uint32_t count, const SubSlot* slots,
-             uint32_t slot_count) {
+template <size_t N>
+const RZ_SET_SLOT* slot_of(const char* name, const RZ_KEYWORD* table, uint32_t count, const RZ_SET_SLOT (&slots)[N]) {
+  const uint16_t id = rzKeywordLookup(name, table, count);
+  return id < N ? &slots[id] : nullptr;
+}
+
+// The next word when the set holds it, with "=" and its value into the
+// record: 1 read, 0 failed, -1 not the set's word (pushed back).
+int read_sub(RZ_COMPILE_STATE* cs, void* record, uint8_t set) {
   SH_TOKEN_VALUE* word = shtoken(cs->tokens, SH_TOKEN_NAME);
   if (!word) return -1;
-  uint16_t id = rzKeywordLookup(word->text, table, count);
-  if (id == RZ_KEYWORD_NONE || id >= slot_count) {
+  const RZ_SET_SLOT* slot = rzSetSlot(set, word->text);
+  if (!slot) {
     shtokenReject(cs->tokens, word, SH_TOKEN_NAME);
     return -1;
   }
   rzTokenRelease(word);
   if (!rzCompileEquals(cs)) return 0;
   uint16_t error = 0;
-  RZ_STATEMENT* s = rzCompileSlot(cs, &error, slots[id].kind, slots[id].unit);
+  RZ_STATEMENT* s = rzCompileSlot(cs, &error, slot->kind, slot->unit);
   if (error) return 0;
-  memcpy(static_cast<char*>(record) + slots[id].offset, &s, sizeof s);
+  memcpy(static_cast<char*>(record) + slot->offset, &s, sizeof s);
   return 1;
 }
 
 }  // namespace
 
+extern "C" const RZ_SET_SLOT* rzSetSlot(uint8_t set, const char* name) {
+  switch (set) {
+    case RZ_SUB_FONT: return slot_of(name, rzFontKeywords, rzFontKeywordsCount, kFontSlots);
+    case RZ_SUB_BACKGROUND: return slot_of(name, rzBackgroundKeywords, rzBackgroundKeywordsCount, kBackgroundSlots);
+    case RZ_SUB_BRUSH: return slot_of(name, rzBrushKeywords, rzBrushKeywordsCount, kBrushSlots);
+    case RZ_SUB_PEN: return slot_of(name, rzPenKeywords, rzPenKeywordsCount, kPenSlots);
+    default: return nullptr;
+  }
+}
+
+extern "C" int32_t rzBorderPixels(int32_t style) {
+  switch (style) {
+    case 1: return 4;
+    case 2: return 1;
+    case 3: return GetSystemMetrics(SM_CXFRAME);
+    case 5:
+    case 6: return 2;
+    default: return 0;
+  }
+}
+
 extern "C" int rzCompileFont(RZ_COMPILE_STATE* cs, RZ_FONT* font) {
-  return read_sub(cs, font, rzFontKeywords, rzFontKeywordsCount, kFontSlots, sizeof kFontSlots / sizeof kFontSlots[0]);
+  return read_sub(cs, font, RZ_SUB_FONT);
 }
 
 extern "C" int rzCompileBackground(RZ_COMPILE_STATE* cs, RZ_BACKGROUND* background) {
-  return read_sub(cs, background, rzBackgroundKeywords, rzBackgroundKeywordsCount, kBackgroundSlots,
-                  sizeof kBackgroundSlots / sizeof kBackgroundSlots[0]);
+  return read_sub(cs, background, RZ_SUB_BACKGROUND);
 }
 
 extern "C" int rzCompileBrush(RZ_COMPILE_STATE* cs, RZ_BRUSH* brush) {
-  return read_sub(cs, brush, rzBrushKeywords, rzBrushKeywordsCount, kBrushSlots,
-                  sizeof kBrushSlots / sizeof kBrushSlots[0]);
+  return read_sub(cs, brush, RZ_SUB_BRUSH);
 }
 
 extern "C" int rzCompilePen(RZ_COMPILE_STATE* cs, RZ_PEN* pen) {
-  return read_sub(cs, pen, rzPenKeywords, rzPenKeywordsCount, kPenSlots, sizeof kPenSlots / sizeof kPenSlots[0]);
+  return read_sub(cs, pen, RZ_SUB_PEN);
 }
 
 extern "C" RZ_FONT* rzInternFont(RZ_COMPILE_STATE* cs, const RZ_FONT* font) {

@@ -43,15 +43,7 @@ bool is_group_word(const char* word, const char* prefix) {
 // The pixels a border adds to the right of an object, by the border code
 // in the border slot of the kinds that have one.
 int32_t border_pixels(const RZ_OBJECT* object) {
-  const RZ_STATEMENT* border = rzObjectBorder(object);
-  switch (rzSlotConstant(border)) {
-    case 1: return 4;
-    case 2: return 1;
-    case 3: return GetSystemMetrics(SM_CXFRAME);
-    case 5:
-    case 6: return 2;
-    default: return 0;
-  }
+  return rzBorderPixels(rzSlotConstant(rzObjectBorder(object)));
 }
 
 }  // namespace

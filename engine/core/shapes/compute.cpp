@@ -222,3 +222,5 @@ void rzRetypeComputes(RZ_COMPILE_STATE* cs) {
 }
 
 }  // extern "C"
+
+const RZ_OBJECT_KIND_DESC* rzshapes::ComputeKind() { return &kCompute.desc; }

@@ -128,3 +128,16 @@ uint16_t rzCompileGroupbox(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) { return Rea
 uint16_t rzCompileButton(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) { return ReadShape(cs, kButton, place); }
 
 }  // extern "C"
+
+const RZ_OBJECT_KIND_DESC* rzshapes::DrawingKind(uint16_t kind) {
+  switch (kind) {
+    case RZ_OBJ_LINE: return &kLine.desc;
+    case RZ_OBJ_RECTANGLE: return &kRectangle.desc;
+    case RZ_OBJ_ELLIPSE: return &kEllipse.desc;
+    case RZ_OBJ_ROUNDRECTANGLE: return &kRoundRectangle.desc;
+    case RZ_OBJ_BITMAP: return &kBitmap.desc;
+    case RZ_OBJ_GROUPBOX: return &kGroupbox.desc;
+    case RZ_OBJ_BUTTON: return &kButton.desc;
+    default: return nullptr;
+  }
+}

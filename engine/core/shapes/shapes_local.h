@@ -38,6 +38,12 @@ int32_t RightEdge(const ShapeKind& kind, const RZ_OBJECT* record);
 // attributes, required slots, record installed into its band.
 uint16_t ReadShape(RZ_COMPILE_STATE* cs, const ShapeKind& kind, RZ_OBJECT** place);
 
+// The reading descriptions of the kinds of each file: a drawing kind's
+// (null for another kind), the compute's and the text's.
+const RZ_OBJECT_KIND_DESC* DrawingKind(uint16_t kind);
+const RZ_OBJECT_KIND_DESC* ComputeKind();
+const RZ_OBJECT_KIND_DESC* TextKind();
+
 template <typename T>
 const T* As(const RZ_OBJECT* o) {
   return reinterpret_cast<const T*>(o);

@@ -33,3 +33,5 @@ const ShapeKind kText = {
 }  // namespace
 
 extern "C" uint16_t rzCompileText(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) { return ReadShape(cs, kText, place); }
+
+const RZ_OBJECT_KIND_DESC* rzshapes::TextKind() { return &kText.desc; }

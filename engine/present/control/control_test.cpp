@@ -797,8 +797,8 @@ std::string cp932(const char* utf8) {
   return n > 0 ? std::string(out) : std::string();
 }
 
-// Modify's control paths of its least form, read back by Describe; any
-// other command is the syntax message with its line.
+// Modify's control paths of its least form, read back by Describe; an
+// unknown attribute is the syntax message with its line.
 TEST_F(Control, ModifySetsTheControlPathsDescribeReads) {
   HWND w = make_control("modify");
   const std::string syntax = cp932(": 不適切な構文です。");
@@ -823,7 +823,8 @@ TEST_F(Control, ModifySetsTheControlPathsDescribeReads) {
       {"rowscriber.table.updatetable='emp'", false, 0, "rowscriber.table.updatetable", "emp"},
       {"rowscriber.querymode=yes", true, 1, "rowscriber.querymode", "no"},
       {"rowscriber.zoom=140\r\nrowscriber.nothing=1", true, 2, "rowscriber.zoom", "140"},
-      {"id.visible=0", true, 1, "rowscriber.zoom rowscriber.querysort", "140\nno"},
+      {"id.nothing=0", true, 1, "rowscriber.zoom rowscriber.querysort", "140\nno"},
+      {"id.visible=0", false, 0, "rowscriber.zoom", "140"},
       {"", false, 0, "rowscriber.zoom rowscriber.nothing rowscriber.zoom", "140!"},
       {"rowscriber.zoom 150", true, 1, "", ""},
   };

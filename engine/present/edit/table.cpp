@@ -363,7 +363,8 @@ extern "C" void rzEditCreateControls(RZ_INSTANCE* in, RZ_OBJECT* object, int rel
     r->main = CreateWindowExA(0, cls, kept ? kept : "", window_style & ~(kCaseUpper | kCaseLower), 0, 0, 0, 0,
                               in->window, reinterpret_cast<HMENU>(static_cast<uintptr_t>(index + RZ_EDIT_FIRST_ID)),
                               nullptr, param);
-    if (mask_text) kvstg_fee(in->pool, mask_text);
+    // The mask text belongs to its statement (its evaluated text), which
+    // frees it at the next evaluation.
     if (r->main) {
       SetPropA(r->main, "rzprop", reinterpret_cast<HANDLE>(static_cast<intptr_t>(index)));
       r->original = reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(GetWindowLongA(r->main, GWL_WNDPROC)));

@@ -1,0 +1,25 @@
+// The setter of an object found by name, chosen by the object's kind.
+#include "api/api/rzmodify.h"
+#include "core/api/rzobjects.h"
+
+extern "C" int rzModifyObject(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, const char* path) {
+  switch (object->kind) {
+    case RZ_OBJ_COLUMN: return rzModifyColumn(c, object, path, reinterpret_cast<RZ_COLUMN_OBJ*>(object)->column);
+    case RZ_OBJ_BITMAP:
+    case RZ_OBJ_COMPUTE:
+    case RZ_OBJ_ELLIPSE:
+    case RZ_OBJ_LINE:
+    case RZ_OBJ_RECTANGLE:
+    case RZ_OBJ_ROUNDRECTANGLE:
+    case RZ_OBJ_TEXT:
+    case RZ_OBJ_BUTTON:
+    case RZ_OBJ_GROUPBOX:
+    case RZ_OBJ_TABLEBLOB: return rzModifyShape(c, object, path);
+    default:
+      // UNFINISHED: the setters of graph, report and OLE objects are still
+      // to be built (their axes and text parts, the nested report's
+      // description and arguments, the live OLE control); their commands
+      // are refused, as are those of a crosstab object.
+      return 1;
+  }
+}
