@@ -99,9 +99,13 @@ int criteria_dialog(RZ_MODIFY_CONTEXT* c, RZ_ROW_STORE* store, RZ_COLUMN* column
 // one discarded, the new code table, and the column's live drop-down list
 // or masked edit taking the new list at once.
 int values(RZ_MODIFY_CONTEXT* c, RZ_COLUMN* column, uint16_t number, RZ_OBJECT* object) {
-  if (text(c, &column->values)) return kFail;
+  char* fresh = rzModifyReadText(c);
+  if (!fresh) return kFail;
   RZ_INSTANCE* in = c->target;
+  // The reset gives up the old text with the list made from it; the new
+  // text goes in after it.
   if (in->window) rzResetColumnValues(in->window, static_cast<int16_t>(number));
+  rzModifyReplaceText(in, &column->values, fresh);
   RZ_CODETABLE* table = rzCodeTableBuild(in, static_cast<int16_t>(number));
   const int16_t index = object && in->edit_table ? rzEditRecordIndex(in, object) : -1;
   if (RZ_EDITCTL* live = index >= 0 ? rzEditRecord(in, index) : nullptr) {
