@@ -162,6 +162,14 @@ int rzModifyHtmlAttr(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, int a
 /* The setter of a compute, text, button, bitmap, group box, shape or
  * tableblob object: 0 done, 1 refused. */
 int rzModifyShape(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* path);
+/* The setters of a graph, a nested report and an OLE object: 0 done, 1
+ * refused. The graph's display attributes: the name after the prefix of
+ * the group, the graph's statement completion after it. */
+int rzModifyGraph(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* path);
+int rzModifyGraphDispAttr(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* graph, const char* name,
+                          struct RZ_DISPATTR* group);
+int rzModifyReport(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* path);
+int rzModifyOle(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* path);
 /* The setter of an object found by name, by its kind: 0 done, 1 refused. */
 int rzModifyObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object, const char* path);
 

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "api/api/rzmodify.h"
+#include "core/api/rzobjects.h"
 
 extern "C" {
 
@@ -51,6 +52,24 @@ int rzModifyMethodArgs(RZ_MODIFY_CONTEXT* context, struct RZ_METHOD_ARG_LIST** l
 
 // table.crosstabdata(index)='text': one text of the store's crosstab data.
 int rzModifyCrosstabData(RZ_MODIFY_CONTEXT* context, int32_t index, int* relayout);
+
+// One attribute by the row of the keyword id in the kind's reader rows:
+// the value read into the record, the content width, grid, crosstab and
+// relayout notes after it, a new statement stored (invalidated before and
+// after, the expressions registered again) and the cursor set again after
+// a pointer; 0, or 1 refused (no row, a value that cannot be read).
+int rzModifyObjectRow(RZ_MODIFY_CONTEXT* context, RZ_OBJECT* object, const RZ_OBJECT_KIND_DESC* desc, uint16_t id,
+                      const char* name);
+
+// The keyword id of an attribute a setter may change: RZ_KEYWORD_NONE for
+// a name the kind's table lacks, for the names no setter changes
+// ("attributes", "name", "band", "type") and for the kind's own list of
+// unchangeable names (count of them).
+uint16_t rzModifyChangeableId(const RZ_OBJECT_KIND_DESC* desc, const char* name, const char* const* unchangeable,
+                              int count);
+
+// The statements and the block of a nested report's argument list.
+void rzModifyFreeNestArgs(RZ_MODIFY_CONTEXT* context, struct RZ_NEST_ARGS* args);
 
 }  // extern "C"
 

@@ -15,11 +15,11 @@ extern "C" int rzModifyObject(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, const cha
     case RZ_OBJ_BUTTON:
     case RZ_OBJ_GROUPBOX:
     case RZ_OBJ_TABLEBLOB: return rzModifyShape(c, object, path);
+    case RZ_OBJ_GRAPH: return rzModifyGraph(c, object, path);
+    case RZ_OBJ_REPORT: return rzModifyReport(c, object, path);
+    case RZ_OBJ_OLE: return rzModifyOle(c, object, path);
     default:
-      // UNFINISHED: the setters of graph, report and OLE objects are still
-      // to be built (their axes and text parts, the nested report's
-      // description and arguments, the live OLE control); their commands
-      // are refused, as are those of a crosstab object.
+      // A crosstab object has no attributes of its own to change.
       return 1;
   }
 }

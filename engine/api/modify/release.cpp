@@ -18,6 +18,7 @@
 #include "present/api/rznested.h"
 #include "present/api/rzole.h"
 #include "rows/api/rzrowstore.h"
+#include "modify_local.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ void free_block(RZ_MODIFY_CONTEXT* c, void* block) {
 }
 
 }  // namespace
+
+extern "C" void rzModifyFreeNestArgs(RZ_MODIFY_CONTEXT* c, RZ_NEST_ARGS* args) {
+  if (!args) return;
+  for (uint16_t i = 0; i < args->count; ++i) rzFreeAttrExpr(c, args->args[i]);
+  free_block(c, args);
+}
 
 extern "C" void rzFreeHtmlLink(RZ_MODIFY_CONTEXT* c, RZ_HTML_LINK* link) {
   if (!link) return;
@@ -89,10 +96,7 @@ void free_report(RZ_MODIFY_CONTEXT* c, RZ_REPORT_OBJ* o, RZ_BAND* band) {
     }
   }
   free_all(c, {o->x, o->y, o->height, o->width, o->border});
-  if (RZ_NEST_ARGS* args = o->nest_args) {
-    for (uint16_t i = 0; i < args->count; ++i) rzFreeAttrExpr(c, args->args[i]);
-    free_block(c, args);
-  }
+  rzModifyFreeNestArgs(c, o->nest_args);
   free_block(c, o->criteria);
   free_block(c, o->data_object);
   uint16_t number = 0;

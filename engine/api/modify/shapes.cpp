@@ -218,8 +218,9 @@ int read_row(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const RZ_ATTR_ROW* row, Change&
   }
 }
 
-// The content width after a change of the extent, the grid after one of a
-// compute, the cursor after a pointer.
+// The content width after a change of the extent (a nested report is laid
+// out again instead), the grid after one of a compute, the cursor after a
+// pointer.
 void after(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name, const Change& ch) {
   auto now = [&](RZ_STATEMENT** slot) { return slot == ch.slot ? ch.statement : slot ? *slot : nullptr; };
   if (o->kind == RZ_OBJ_LINE) {
@@ -227,6 +228,12 @@ void after(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name, const Change& c
       auto* l = reinterpret_cast<RZ_LINE_OBJ*>(o);
       rzModifyNoteLineExtent(c, now(&l->x1), now(&l->x2));
     }
+  } else if (o->kind == RZ_OBJ_REPORT) {
+    if (named(name, {"x", "y", "width", "border", "slideleft"})) c->relayout = 1;
+  } else if (o->kind == RZ_OBJ_OLE) {
+    // The OLE object's border does not widen the content.
+    auto* ole = reinterpret_cast<RZ_OLE_OBJ*>(o);
+    if (named(name, {"x", "width"})) rzModifyNoteExtent(c, now(&ole->x), now(&ole->width), nullptr);
   } else if (named(name, {"x", "width", "border", "accent"})) {
     RZ_OBJECT_SLOTS slots{};
     if (rzObjectSlots(o, &slots)) rzModifyNoteExtent(c, now(slots.position[0]), now(slots.position[2]), now(slots.border));
@@ -243,35 +250,27 @@ void after(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name, const Change& c
   }
   if (!strcmp(name, "height.autosize")) c->relayout = 1;
   if (!strcmp(name, "pointer")) c->target->state1 |= RZ_SF1_TAKES_MOUSE;
-  const bool copies = o->kind != RZ_OBJ_BUTTON && o->kind != RZ_OBJ_BITMAP && o->kind != RZ_OBJ_TABLEBLOB;
-  if (c->crosstab && copies && named(name, {"pointer", "color", "alignment", "border", "accent", "format"}))
-    c->crosstab_handled = 1;
+  if (!c->crosstab) return;
+  // The crosstab's copies take these changes of the drawn kinds; of the
+  // embedding kinds only an OLE object's pointer.
+  switch (o->kind) {
+    case RZ_OBJ_BUTTON:
+    case RZ_OBJ_BITMAP:
+    case RZ_OBJ_TABLEBLOB:
+    case RZ_OBJ_REPORT:
+    case RZ_OBJ_GRAPH: return;
+    case RZ_OBJ_OLE:
+      if (!strcmp(name, "pointer")) c->crosstab_handled = 1;
+      return;
+    default:
+      if (named(name, {"pointer", "color", "alignment", "border", "accent", "format"})) c->crosstab_handled = 1;
+  }
 }
 
-}  // namespace
-
-extern "C" int rzModifyShape(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name) {
-  const RZ_OBJECT_KIND_DESC* d = o->kind == RZ_OBJ_TABLEBLOB ? rzTableblobKindDesc() : rzShapeKindDesc(o->kind);
-  if (!d) return kFail;
-  if (const int r = offer_sets(c, o, d, name); r >= 0) return r;
-  const uint16_t id = rzKeywordLookup(name, d->keywords, d->keyword_count);
-  if (id == RZ_KEYWORD_NONE || unchangeable(o->kind, name)) return kFail;
-  Change ch;
-  int error = o->kind == RZ_OBJ_COMPUTE     ? compute_attr(c, o, name, ch)
-              : o->kind == RZ_OBJ_TABLEBLOB ? tableblob_attr(c, o, name, ch)
-                                            : -1;
-  if (error < 0) error = html_attr(c, o, d, name);
-  if (error >= 0) {
-    // The link attributes and the texts complete themselves.
-    if (!error && !ch.slot) {
-      if (repaints_always(o->kind)) rzModifyInvalidateObject(c, o);
-      return 0;
-    }
-  } else {
-    const RZ_ATTR_ROW* row = row_of(d, id);
-    error = row ? read_row(c, o, row, ch) : kFail;
-  }
-  if (error) return kFail;
+// The end of a change: the notes after it, the new statement stored (the
+// kinds that repaint on every change re-register a flag change too) and
+// the cursor after a pointer.
+int complete(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name, const Change& ch) {
   after(c, o, name, ch);
   // UNFINISHED: a bitmap's or button's picture attribute releasing the
   // loaded picture waits for pictures painted from files: the records keep
@@ -285,4 +284,43 @@ extern "C" int rzModifyShape(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* nam
   }
   if (!strcmp(name, "pointer")) rzModifyRefreshCursor(c);
   return 0;
+}
+
+}  // namespace
+
+extern "C" uint16_t rzModifyChangeableId(const RZ_OBJECT_KIND_DESC* d, const char* name,
+                                         const char* const* unchangeable, int count) {
+  if (named(name, {"attributes", "name", "band", "type"})) return RZ_KEYWORD_NONE;
+  for (int k = 0; k < count; ++k)
+    if (!strcmp(name, unchangeable[k])) return RZ_KEYWORD_NONE;
+  return rzKeywordLookup(name, d->keywords, d->keyword_count);
+}
+
+extern "C" int rzModifyObjectRow(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const RZ_OBJECT_KIND_DESC* d, uint16_t id,
+                                 const char* name) {
+  const RZ_ATTR_ROW* row = row_of(d, id);
+  Change ch;
+  if (!row || read_row(c, o, row, ch)) return kFail;
+  return complete(c, o, name, ch);
+}
+
+extern "C" int rzModifyShape(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* o, const char* name) {
+  const RZ_OBJECT_KIND_DESC* d = o->kind == RZ_OBJ_TABLEBLOB ? rzTableblobKindDesc() : rzShapeKindDesc(o->kind);
+  if (!d) return kFail;
+  if (const int r = offer_sets(c, o, d, name); r >= 0) return r;
+  const uint16_t id = rzKeywordLookup(name, d->keywords, d->keyword_count);
+  if (id == RZ_KEYWORD_NONE || unchangeable(o->kind, name)) return kFail;
+  Change ch;
+  int error = o->kind == RZ_OBJ_COMPUTE     ? compute_attr(c, o, name, ch)
+              : o->kind == RZ_OBJ_TABLEBLOB ? tableblob_attr(c, o, name, ch)
+                                            : -1;
+  if (error < 0) error = html_attr(c, o, d, name);
+  if (error < 0) return rzModifyObjectRow(c, o, d, id, name);
+  if (error) return kFail;
+  // The link attributes and the texts complete themselves.
+  if (!ch.slot) {
+    if (repaints_always(o->kind)) rzModifyInvalidateObject(c, o);
+    return 0;
+  }
+  return complete(c, o, name, ch);
 }

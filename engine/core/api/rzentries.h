@@ -197,6 +197,10 @@ typedef struct RZ_CROSSTAB_OBJ {
 uint16_t rzCompileGraph(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
 uint16_t rzCompileReport(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
 uint16_t rzCompileOle(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
+/* How the report and OLE entries read the attributes of their rows (the
+ * texts, the argument list, the range and the type have none). */
+const RZ_OBJECT_KIND_DESC* rzReportKindDesc(void);
+const RZ_OBJECT_KIND_DESC* rzOleKindDesc(void);
 uint16_t rzCompileTableblob(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
 /* How the tableblob entry reads the attributes of its rows (the table,
  * key clause, client name and id have none). */
@@ -207,6 +211,16 @@ uint16_t rzCompileCrosstab(RZ_COMPILE_STATE* cs, RZ_OBJECT** place);
  * the display attributes: 0 when read, 1 when the rest is no display
  * attribute or the value fails. */
 uint16_t rzCompileDispattr(RZ_COMPILE_STATE* cs, const char* rest, RZ_DISPATTR* dispattr);
+/* The slot of the display attribute the rest names, with its statement
+ * and unit kinds; null for a rest that is no display attribute. */
+RZ_STATEMENT** rzDispattrSlot(RZ_DISPATTR* dispattr, const char* rest, uint16_t* kind, uint16_t* unit_kind);
+/* The display attributes a prefixed word names ("title.dispattr.", any
+ * case; the nine prefixes in a fixed order), with the rest of the word
+ * after the prefix; null when the word has none of the prefixes. */
+RZ_DISPATTR* rzGraphDispattrOf(RZ_GRAPH_OBJ* graph, const char* word, const char** rest);
+/* How the graph entry reads the attributes of its rows, its axes' too (the
+ * range and the display attributes have none). */
+const RZ_OBJECT_KIND_DESC* rzGraphKindDesc(void);
 /* A nest-argument list "((\"expr\"), ...)": the arguments, or null for an
  * empty list and on failure (the error then set). */
 RZ_NEST_ARGS* rzCompileReportArgs(RZ_COMPILE_STATE* cs, uint16_t* error);

@@ -46,18 +46,28 @@ void prefixed(char* out, size_t size, const char* prefix, const char* name) {
 
 }  // namespace
 
-extern "C" uint16_t rzCompileDispattr(RZ_COMPILE_STATE* cs, const char* rest, RZ_DISPATTR* dispattr) {
+extern "C" RZ_STATEMENT** rzDispattrSlot(RZ_DISPATTR* dispattr, const char* rest, uint16_t* kind,
+                                          uint16_t* unit_kind) {
   uint16_t id = rzKeywordLookup(rest, rzGraphDispAttrKeywords, rzGraphDispAttrKeywordsCount);
-  if (id == RZ_KEYWORD_NONE || !rzCompileEquals(cs)) return 1;
+  if (id == RZ_KEYWORD_NONE) return nullptr;
   for (const DispattrSlot& s : kSlots) {
     if (s.id != id) continue;
-    uint16_t error = 0;
-    RZ_STATEMENT* slot = rzCompileSlot(cs, &error, s.kind, s.unit_kind);
-    if (error) return 1;
-    *reinterpret_cast<RZ_STATEMENT**>(reinterpret_cast<char*>(dispattr) + s.offset) = slot;
-    return 0;
+    *kind = s.kind;
+    *unit_kind = s.unit_kind;
+    return reinterpret_cast<RZ_STATEMENT**>(reinterpret_cast<char*>(dispattr) + s.offset);
   }
-  return 1;
+  return nullptr;
+}
+
+extern "C" uint16_t rzCompileDispattr(RZ_COMPILE_STATE* cs, const char* rest, RZ_DISPATTR* dispattr) {
+  uint16_t kind = 0, unit_kind = 0;
+  RZ_STATEMENT** place = rzDispattrSlot(dispattr, rest, &kind, &unit_kind);
+  if (!place || !rzCompileEquals(cs)) return 1;
+  uint16_t error = 0;
+  RZ_STATEMENT* slot = rzCompileSlot(cs, &error, kind, unit_kind);
+  if (error) return 1;
+  *place = slot;
+  return 0;
 }
 
 extern "C" void rzWriteDispattr(RZ_SYNTAX_WRITER* w, const RZ_DISPATTR* d, const char* prefix) {

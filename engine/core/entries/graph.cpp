@@ -110,9 +110,29 @@ const RZ_ATTR_ROW* find_row(uint16_t id) {
   return nullptr;
 }
 
-// The display attributes a prefixed word names, with the rest of the word
-// after the prefix; null when the word has none of the prefixes.
-RZ_DISPATTR* dispattr_of(RZ_GRAPH_OBJ* g, const char* word, const char** rest) {
+// One attribute whose word was taken; 0 when read.
+uint16_t read_word(RZ_OBJECT_READ* read, RZ_GRAPH_OBJ* g, const char* word) {
+  RZ_COMPILE_STATE* cs = read->cs;
+  const char* rest = nullptr;
+  if (RZ_DISPATTR* d = rzGraphDispattrOf(g, word, &rest)) return rzCompileDispattr(cs, rest, d);
+  uint16_t id = rzKeywordLookup(word, rzGraphKeywords, rzGraphKeywordsCount);
+  if (id == RZ_KEYWORD_NONE || !rzCompileEquals(cs)) return 1;
+  if (id == RZ_KW_GRAPH_RANGE) {
+    int32_t range = 0;
+    uint16_t error = 0;
+    rzCompileInteger(cs, &range, &error);
+    g->range = static_cast<int16_t>(range);
+    return error;
+  }
+  const RZ_ATTR_ROW* r = find_row(id);
+  return r ? rzObjectReadValue(read, r) : 1;
+}
+
+}  // namespace
+
+extern "C" const RZ_OBJECT_KIND_DESC* rzGraphKindDesc(void) { return &kGraph; }
+
+extern "C" RZ_DISPATTR* rzGraphDispattrOf(RZ_GRAPH_OBJ* g, const char* word, const char** rest) {
   const struct {
     const char* prefix;
     RZ_DISPATTR* dispattr;
@@ -136,26 +156,6 @@ RZ_DISPATTR* dispattr_of(RZ_GRAPH_OBJ* g, const char* word, const char** rest) {
   }
   return nullptr;
 }
-
-// One attribute whose word was taken; 0 when read.
-uint16_t read_word(RZ_OBJECT_READ* read, RZ_GRAPH_OBJ* g, const char* word) {
-  RZ_COMPILE_STATE* cs = read->cs;
-  const char* rest = nullptr;
-  if (RZ_DISPATTR* d = dispattr_of(g, word, &rest)) return rzCompileDispattr(cs, rest, d);
-  uint16_t id = rzKeywordLookup(word, rzGraphKeywords, rzGraphKeywordsCount);
-  if (id == RZ_KEYWORD_NONE || !rzCompileEquals(cs)) return 1;
-  if (id == RZ_KW_GRAPH_RANGE) {
-    int32_t range = 0;
-    uint16_t error = 0;
-    rzCompileInteger(cs, &range, &error);
-    g->range = static_cast<int16_t>(range);
-    return error;
-  }
-  const RZ_ATTR_ROW* r = find_row(id);
-  return r ? rzObjectReadValue(read, r) : 1;
-}
-
-}  // namespace
 
 extern "C" uint16_t rzCompileGraph(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) {
   RZ_OBJECT_READ read;

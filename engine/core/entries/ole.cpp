@@ -62,6 +62,8 @@ uint16_t read_other(RZ_OBJECT_READ* read, uint16_t id, void*) {
 
 }  // namespace
 
+extern "C" const RZ_OBJECT_KIND_DESC* rzOleKindDesc(void) { return &kOle; }
+
 extern "C" uint16_t rzCompileOle(RZ_COMPILE_STATE* cs, RZ_OBJECT** place) {
   RZ_OBJECT_READ read;
   if (!rzObjectReadBegin(&read, cs, &kOle)) {

@@ -94,6 +94,8 @@ uint16_t* report_counter(RZ_COMPILE_STATE* cs, const RZ_BAND* band) {
 
 }  // namespace
 
+extern "C" const RZ_OBJECT_KIND_DESC* rzReportKindDesc(void) { return &kReport; }
+
 extern "C" RZ_NEST_ARGS* rzCompileReportArgs(RZ_COMPILE_STATE* cs, uint16_t* error) {
   if (!shtokenCheck(cs->tokens, SH_TOKEN_LPAREN)) {
     *error = 1;
