@@ -640,7 +640,8 @@ TEST_F(Nested, AGridChildsColumnsGoOnOverTheParentsPages) {
     int32_t x;
     bool moves;      // the first column does not fit: the child starts the next page
     int breaks_at;   // the first column on the next page, 3 for none
-  } cases[] = {{10, false, 3}, {250, false, 1}, {310, true, 3}};
+    bool printing;   // margins of 10 on each side, added at each page break
+  } cases[] = {{10, false, 3, false}, {250, false, 1, false}, {310, true, 3, false}, {250, false, 1, true}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.x);
     ASSERT_NO_FATAL_FAILURE(open(orders_source("d_grid", "x=\"" + std::to_string(k.x) +
@@ -653,10 +654,16 @@ TEST_F(Nested, AGridChildsColumnsGoOnOverTheParentsPages) {
     RZ_INSTANCE* child = record(3)->head.child;
     ASSERT_NE(child, nullptr);
     ASSERT_EQ(child->presentation_style, RZ_STYLE_GRID);
+    if (k.printing) {
+      in_->print.margin_left = in_->print.margin_right = 10;
+      in_->state1 |= RZ_SF1_PRINTER_DC;
+    }
     const int32_t page = in_->client_width - rzUnitsToPixelsX(in_, in_->print.margin_left);
+    const int32_t margins = k.printing ? 20 : 0;
     ASSERT_GT(page, 320 - 20);
     in_->eval_row = 3;
     const int32_t placed = rzGridObjectPlace(in_, report, 0);
+    in_->state1 &= ~RZ_SF1_PRINTER_DC;
     EXPECT_EQ(placed, k.moves ? page : k.x);
     EXPECT_EQ(record(3)->x, placed);
     const int32_t rem = placed % page;
@@ -665,10 +672,11 @@ TEST_F(Nested, AGridChildsColumnsGoOnOverTheParentsPages) {
     int i = 0;
     for (RZ_OBJECT* o = child->detail_band->first_object; o; o = o->next, ++i) {
       ASSERT_LT(i, 3);
-      const int32_t on_page = i < k.breaks_at ? design[i] : page + design[i] - design[k.breaks_at] + 2 - rem;
+      const int32_t on_page =
+          i < k.breaks_at ? design[i] : page + margins + design[i] - design[k.breaks_at] + 2 - rem;
       EXPECT_EQ(rzObjectLeft(child, o), on_page) << "column " << i;
       if (i >= k.breaks_at) {
-        EXPECT_EQ((placed + rzObjectLeft(child, o)) % page, 2 + design[i] - design[k.breaks_at]);
+        EXPECT_EQ((placed + rzObjectLeft(child, o)) % (page + margins), 2 + design[i] - design[k.breaks_at]);
       }
     }
     EXPECT_EQ(i, 3);
