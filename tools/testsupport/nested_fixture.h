@@ -67,6 +67,13 @@ inline std::string lines_source(const std::string& head = "", bool narrow = fals
                                "width=\"30\" height=\"14\" format=\"0\"" + kFont + ")\r\n");
 }
 
+// The lines of an order as a grid.
+inline std::string grid_source() {
+  std::string s = lines_source();
+  const std::string style = "processing=0";
+  return s.replace(s.find(style), style.size(), "processing=1");
+}
+
 // The lines of an order by a union of two selects (the second finds
 // nothing): a select that cannot take criteria.
 inline std::string union_source() {
@@ -148,7 +155,8 @@ class NestedTest : public RetrievalTest {
                    {"d_rich.rzo", rich_text_source()},
                    {"d_inline.rzo", inline_source()},
                    {"d_middle.rzo", middle_source()},
-                   {"d_union.rzo", union_source()}}));
+                   {"d_union.rzo", union_source()},
+                   {"d_grid.rzo", grid_source()}}));
     MoveWindow(parent_, 0, 0, 640, 1400, FALSE);
   }
   void TearDown() override {

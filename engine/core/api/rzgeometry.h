@@ -30,11 +30,13 @@ typedef struct RZ_LAYOUT_CACHE {
   int32_t height;
   int32_t x;
   int32_t y;
+  int32_t composite_top; /* a report object's slid-up top in a composite */
   void* slide_up;   /* the objects above that push this one up */
   void* slide_left; /* the objects left of it that push it left */
 } RZ_LAYOUT_CACHE;
 
 #define RZ_LC_ENABLED 0x8000u
+#define RZ_LC_TOP_VALID 0x1000u
 #define RZ_LC_WIDTH_VALID 0x0800u
 #define RZ_LC_HEIGHT_VALID 0x0400u
 #define RZ_LC_X_VALID 0x0200u

@@ -1,6 +1,7 @@
 // Nested reports: the top, the height and the width of a row's child,
 // reached through the presentation's nested-report services.
 #include "core/api/rzentries.h"
+#include "core/api/rzeval.h"
 #include "present/api/rzpresent.h"
 #include "core/api/rzunits.h"
 #include "geometry_local.h"
@@ -84,14 +85,14 @@ int32_t rz_geom_nested_height(RZ_INSTANCE* in, RZ_OBJECT* report, RZ_DRAW_CONTEX
   return height;
 }
 
-bool rz_geom_nested_width(RZ_INSTANCE* in, RZ_OBJECT* report, RZ_DRAW_CONTEXT* context, int32_t row, int32_t* width) {
+bool rz_geom_nested_width(RZ_INSTANCE* in, RZ_OBJECT* report, RZ_DRAW_CONTEXT*, int32_t row, int32_t* width) {
   RZ_INSTANCE* child = rzNestedSwitchTo(in, band_slot(report), row, report->band, report);
   if (!child) return false;
   const bool grid = child->presentation_style == RZ_STYLE_GRID || child->presentation_style == RZ_STYLE_CROSSTAB;
-  if (grid) {
-    rzGridObjectPlace(in, report, context);
-    *width = rzUnitsToPixelsX(child, child->widest_right_edge);
-  }
   rzNestedLeave(child, row);
-  return grid;
+  if (!grid) return false;
+  RzEvalRow at(in, row);
+  rzGridObjectPlace(in, report, 0);
+  *width = rzUnitsToPixelsX(child, child->widest_right_edge);
+  return true;
 }

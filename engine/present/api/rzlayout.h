@@ -101,6 +101,10 @@ int32_t rzObjectXForRow(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEX
                         int32_t row);
 int32_t rzObjectYForRow(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context, RZ_STATEMENT* slot,
                         int32_t row);
+/* The slid-up top of a report object in a composite presentation for the
+ * row: 0 when it does not slide up, its y when nothing above can shrink,
+ * the bottom of the lowest report object above it. */
+int32_t rzNestedSlideTop(RZ_INSTANCE* instance, RZ_OBJECT* report, RZ_DRAW_CONTEXT* context, int32_t row);
 
 /* The grid column table of the grid and crosstab presentations: the
  * columns in grid order (left to right), each with the objects placed over
@@ -132,6 +136,13 @@ void rzGridColsResort(RZ_INSTANCE* instance);
  * units and text), flowing columns over pages when printing or
  * previewing. */
 void rzGridColsStorePositions(RZ_INSTANCE* instance, int16_t gap);
+/* The same for a nested child's grid on its parent's pages, page_width
+ * pixels wide (both margins added at each break when printing), the
+ * first of them begun rem pixels left of the child; the gap is 2 and the
+ * content width counts every written object but the defining ones. The
+ * pixels the whole child moves right when its first column does not fit
+ * on what is left of the first page, else 0. */
+int32_t rzGridColsStoreNested(RZ_INSTANCE* child, int32_t page_width, int32_t margins, int printing, int32_t rem);
 void rzGridColsAlloc(RZ_INSTANCE* instance, int16_t count);
 void rzGridColAdd(RZ_INSTANCE* instance, RZ_OBJECT* object);
 void rzGridColAddObject(RZ_INSTANCE* instance, int16_t column, RZ_OBJECT* object);

@@ -39,8 +39,11 @@ void rzScrollBarsCreate(RZ_INSTANCE* instance);
 #define RZ_AREA_FOREGROUND 4
 #define RZ_AREA_BACKGROUND 5
 void rzClipRegionCreate(RZ_INSTANCE* instance, int area, RZ_BAND* band);
-/* Places the objects of a grid presentation horizontally. */
-void rzGridObjectPlace(RZ_INSTANCE* instance, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context);
+/* Places the child of a report object for the evaluation row at x or
+ * its own x, whichever is further right, across the top control's pages
+ * (a grid or crosstab child lays its columns out there); the child's x in
+ * pixels, or 0 when the row has no child. */
+int32_t rzGridObjectPlace(RZ_INSTANCE* instance, RZ_OBJECT* report, int32_t x);
 
 /* Nested reports: the child instance of a row's report (switching the
  * engine's context to it) and back; the child's record; its layout.

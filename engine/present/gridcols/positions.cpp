@@ -50,24 +50,82 @@ Pages pages_of(const RZ_INSTANCE* in) {
   return p;
 }
 
-}  // namespace
+// How a nested child's grid lies on its parent's pages: rem pixels of
+// the first page lie left of it; shift, the pixels the whole report moves
+// right to the next page when its first column does not fit there.
+struct Nest {
+  bool on = false;
+  int32_t rem = 0;
+  int32_t shift = 0;
+};
 
-extern "C" void rzGridColsStorePositions(RZ_INSTANCE* in, int16_t gap) {
+// Writes the column's objects at x; the content width grows by what they
+// reach (a nested child's counts every object but the defining one).
+void write_column(RZ_INSTANCE* in, RZ_GRID_COLUMN& c, int32_t x, int32_t w, int32_t page_count,
+                  int32_t margins_units, bool nested, int32_t* content) {
+  for (void* item = shlist_get_first(c.objects); item; item = shlist_get_next(c.objects)) {
+    RZ_OBJECT* o = static_cast<RZ_OBJECT*>(item);
+    if (!written(o)) continue;
+    RZ_STATEMENT** xs = rzgrid::x_slot(o);
+    if (RZ_STMT_INT_T* n = xs ? int_of(*xs) : nullptr) {
+      n->cached = x;
+      n->constant = rzPixelsToUnitsX(in, x);
+      rzgrid::set_text(in, *xs, n->constant, false);
+    }
+    RZ_STMT_INT_T* wn = rzgrid::width_slot(o) ? int_of(*rzgrid::width_slot(o)) : nullptr;
+    if (keeps_width(in, o)) continue;
+    if (wn) {
+      wn->cached = w;
+      if (o == c.object) {
+        // The defining object keeps a width expression behind its tab.
+        const int32_t u = rzPixelsToUnitsX(in, w);
+        RZ_STATEMENT* slot = &wn->h;
+        if (slot->source && strchr(slot->source, '\t')) {
+          wn->constant = u;
+          rzgrid::set_text(in, slot, u, true);
+        }
+      } else {
+        wn->constant = rzPixelsToUnitsX(in, w);
+        rzgrid::set_text(in, &wn->h, wn->constant, false);
+      }
+    }
+    const bool counts = nested ? o != c.object : rzgrid::shown(in, o);
+    if (counts && xs && *xs) {
+      const int32_t right =
+          rzgrid::units(in, *xs) - page_count * margins_units + (wn ? rzgrid::units(in, &wn->h) : 0);
+      if (right > *content) *content = right;
+    }
+  }
+}
+
+bool writes_any(RZ_GRID_COLUMN& c) {
+  for (void* item = shlist_get_first(c.objects); item; item = shlist_get_next(c.objects))
+    if (written(static_cast<RZ_OBJECT*>(item))) return true;
+  return false;
+}
+
+void store(RZ_INSTANCE* in, int16_t gap, const Pages& pg, Nest* nest) {
   RZ_GRID_COLUMNS* t = table(in);
   if (!t) return;
   int32_t content = 0;
-  const Pages pg = pages_of(in);
   const int32_t margins_units = rzPixelsToUnitsX(in, pg.margins);
+  const bool nested = nest && nest->on;
   int32_t limit = pg.width, page_count = 0, x = gap;
+  // While the first page lasts a nested grid starts rem into it; after a
+  // break its columns are written back by rem to land on the new page.
+  bool first_page = true;
   for (int32_t i = 0; i < t->visible_count; ++i) {
     RZ_GRID_COLUMN& c = t->entries[i];
     RZ_STATEMENT** ws = rzgrid::width_slot(c.object);
     const int32_t w = ws ? rzgrid::pixels(in, *ws) : 0;
-    bool placed = false;
-    for (void* item = shlist_get_first(c.objects); item; item = shlist_get_next(c.objects)) {
-      RZ_OBJECT* o = static_cast<RZ_OBJECT*>(item);
-      if (!written(o)) continue;
-      if (pg.on && x + w > limit && i > 0 && !placed) {
+    const int32_t rem = nested && first_page ? nest->rem : 0;
+    if (pg.on && writes_any(c) && x + rem + w > limit) {
+      if (i == 0 && nested && nest->rem > 0) {
+        // The first column does not fit: the whole report moves on.
+        nest->shift = pg.width - nest->rem;
+        nest->rem = 0;
+        x = gap;
+      } else if (i > 0) {
         // The column starts the next page.
         if (pg.printing) {
           limit += pg.margins;
@@ -75,37 +133,11 @@ extern "C" void rzGridColsStorePositions(RZ_INSTANCE* in, int16_t gap) {
         }
         x = gap + limit;
         limit += pg.width;
+        first_page = false;
       }
-      RZ_STATEMENT** xs = rzgrid::x_slot(o);
-      if (RZ_STMT_INT_T* n = xs ? int_of(*xs) : nullptr) {
-        n->cached = x;
-        n->constant = rzPixelsToUnitsX(in, x);
-        rzgrid::set_text(in, *xs, n->constant, false);
-      }
-      RZ_STMT_INT_T* wn = rzgrid::width_slot(o) ? int_of(*rzgrid::width_slot(o)) : nullptr;
-      if (keeps_width(in, o)) continue;
-      if (wn) {
-        wn->cached = w;
-        if (o == c.object) {
-          // The defining object keeps a width expression behind its tab.
-          const int32_t u = rzPixelsToUnitsX(in, w);
-          RZ_STATEMENT* slot = &wn->h;
-          if (slot->source && strchr(slot->source, '\t')) {
-            wn->constant = u;
-            rzgrid::set_text(in, slot, u, true);
-          }
-        } else {
-          wn->constant = rzPixelsToUnitsX(in, w);
-          rzgrid::set_text(in, &wn->h, wn->constant, false);
-        }
-      }
-      if (rzgrid::shown(in, o) && xs && *xs) {
-        const int32_t right = rzgrid::units(in, *xs) - page_count * margins_units +
-                              (wn ? rzgrid::units(in, &wn->h) : 0);
-        if (right > content) content = right;
-      }
-      placed = true;
     }
+    const int32_t shown_at = nested && !first_page ? x - nest->rem : x;
+    write_column(in, c, shown_at, w, page_count, margins_units, nested, &content);
     // Advance past the column, page by page when pages apply.
     if (w <= 0) continue;
     if (!pg.on) {
@@ -118,9 +150,28 @@ extern "C" void rzGridColsStorePositions(RZ_INSTANCE* in, int16_t gap) {
       x += step;
       limit += step;
       rest -= pg.width;
+      first_page = false;
     }
     x += rest + gap;
   }
   in->widest_right_edge = content;
   rzgrid::renumber_tab_order(in);
+}
+
+}  // namespace
+
+extern "C" void rzGridColsStorePositions(RZ_INSTANCE* in, int16_t gap) { store(in, gap, pages_of(in), nullptr); }
+
+extern "C" int32_t rzGridColsStoreNested(RZ_INSTANCE* child, int32_t page_width, int32_t margins, int printing,
+                                         int32_t rem) {
+  Pages pg;
+  pg.width = page_width;
+  pg.margins = margins;
+  pg.printing = printing != 0;
+  pg.on = page_width > 0;
+  Nest nest;
+  nest.on = true;
+  nest.rem = rem;
+  store(child, 2, pg, &nest);
+  return nest.shift;
 }

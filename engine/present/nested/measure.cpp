@@ -204,6 +204,11 @@ extern "C" int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* s
   if (!is_child(child) || !child->nested_child->report || !child->nested_child->parent) return 0;
   RZ_REPORT_OBJ* r = report_of(child->nested_child->report);
   RZ_INSTANCE* parent = child->nested_child->parent;
+  // UNFINISHED: in a composite parent that is not nested itself, a child
+  // that follows the first one of its definition and whose report object
+  // slides up restarts at its slid-up top (rzNestedSlideTop) rounded up to
+  // a whole page; waits on the composite's start values of each child
+  // (page offsets and the top of its page) being kept per child.
   start->columns = child->print.columns > 1 ? child->print.columns : 1;
   start->offset = 0;
   start->page_index = -1;

@@ -13,11 +13,13 @@
 #include "box_watch.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzobjects.h"
+#include "core/api/rzunits.h"
 #include "dib_canvas.h"
 #include "kvrzmsgs.h"
 #include "nested_fixture.h"
 #include "paint_fixture.h"
 #include "png_golden.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzmetafile.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpreview.h"
@@ -447,6 +449,53 @@ TEST_F(Nested, ACompositesReportsAreItsOneRowsParts) {
     EXPECT_GT(ink(canvas, RECT{10 + 24, top + 121 + k * kLine, 10 + 104, top + 121 + (k + 1) * kLine}), 20) << k;
 }
 
+TEST_F(Nested, ACompositesReportSlidesUpToTheBottomOfTheReportAboveIt) {
+  // The upper report autosizes; the lower one slides up under it: to the
+  // upper one's top when its child holds no lines, else to its bottom.
+  const struct {
+    const char* order;
+    int lines;
+  } cases[] = {{"105", 0}, {"5", lines_of(5)}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.order);
+    const std::string source =
+        "release 7;\r\nrowscriber(units=1 processing=5)\r\nheader(height=0)\r\nsummary(height=0)\r\n"
+        "footer(height=0)\r\ndetail(height=300)\r\n"
+        "table(column=(type=char(10) name=a dbname=\"a\") unbound=\"yes\")\r\n"
+        "report(band=detail name=upper x=\"10\" y=\"10\" width=\"150\" height=\"100\" dataobject=\"d_lines\" "
+        "height.autosize=yes nest_arguments=((\"" + std::string(k.order) + "\")))\r\n"
+        "report(band=detail name=lower x=\"10\" y=\"120\" width=\"150\" height=\"100\" dataobject=\"d_lines\" "
+        "slideup=allabove nest_arguments=((\"3\")))\r\n"
+        "report(band=detail name=fixed x=\"200\" y=\"120\" width=\"100\" height=\"100\" dataobject=\"d_lines\" "
+        "nest_arguments=((\"3\")))\r\n";
+    ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
+    char* error = rzModify(control_, "rowscriber.print.preview=no");
+    EXPECT_EQ(error, nullptr);
+    if (error) rzStgFree(control_, error);
+    RZ_OBJECT* upper = in_->detail_band->first_object;
+    RZ_OBJECT* lower = upper->next;
+    ASSERT_EQ(lower->kind, RZ_OBJ_REPORT);
+    ASSERT_EQ(record(0)->primary_count, k.lines);
+    const int32_t upper_height = rzObjectRowHeight(in_, upper, nullptr, 0, 1);
+    if (k.lines) {
+      EXPECT_GT(upper_height, 0);
+    }
+    EXPECT_EQ(rzNestedSlideTop(in_, lower, nullptr, 0), 10 + upper_height);
+    EXPECT_EQ(rzNestedSlideTop(in_, lower->next, nullptr, 0), 0) << "a report that does not slide";
+    // Within a pass of the band the top is kept; after it, computed again.
+    ASSERT_EQ(rzBandHasSliding(in_, in_->detail_band, 1), 1);
+    const int32_t top = rzNestedSlideTop(in_, lower, nullptr, 0);
+    auto* cache = static_cast<RZ_LAYOUT_CACHE*>(lower->layout_cache);
+    ASSERT_TRUE(cache->state & RZ_LC_TOP_VALID);
+    cache->composite_top = 999;
+    EXPECT_EQ(rzNestedSlideTop(in_, lower, nullptr, 0), 999);
+    rzBandHasSliding(in_, in_->detail_band, 0);
+    EXPECT_EQ(rzNestedSlideTop(in_, lower, nullptr, 0), top);
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+}
+
 TEST_F(Nested, PrintModeReachesEveryChildAndLeavesAgain) {
   ASSERT_NO_FATAL_FAILURE(open(orders_source()));
   RZ_INSTANCE* child = record(0)->head.child;
@@ -579,6 +628,58 @@ TEST_F(Nested, AnObjectSlidingLeftStopsAtAnEmptyChildsPlace) {
     } else {
       EXPECT_NE(left, kReportX);
     }
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+}
+
+TEST_F(Nested, AGridChildsColumnsGoOnOverTheParentsPages) {
+  // The lines as a grid: columns 20, 80 and 30 wide, 2 apart. The page is
+  // the control's client width; the child starts at the report's x.
+  const struct {
+    int32_t x;
+    bool moves;      // the first column does not fit: the child starts the next page
+    int breaks_at;   // the first column on the next page, 3 for none
+    bool printing;   // margins of 10 on each side, added at each page break
+  } cases[] = {{10, false, 3, false}, {250, false, 1, false}, {310, true, 3, false}, {250, false, 1, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.x);
+    ASSERT_NO_FATAL_FAILURE(open(orders_source("d_grid", "x=\"" + std::to_string(k.x) +
+                                                             "\" width=\"150\" height=\"14\" height.autosize=yes "
+                                                             "border=\"2\"")));
+    RZ_OBJECT* report = in_->detail_band->last_object;
+    ASSERT_EQ(report->kind, RZ_OBJ_REPORT);
+    ASSERT_NE(record(3), nullptr);
+    ASSERT_GT(record(3)->extra_height, 0) << "the border's allowance";
+    RZ_INSTANCE* child = record(3)->head.child;
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->presentation_style, RZ_STYLE_GRID);
+    if (k.printing) {
+      in_->print.margin_left = in_->print.margin_right = 10;
+      in_->state1 |= RZ_SF1_PRINTER_DC;
+    }
+    const int32_t page = in_->client_width - rzUnitsToPixelsX(in_, in_->print.margin_left);
+    const int32_t margins = k.printing ? 20 : 0;
+    ASSERT_GT(page, 320 - 20);
+    in_->eval_row = 3;
+    const int32_t placed = rzGridObjectPlace(in_, report, 0);
+    in_->state1 &= ~RZ_SF1_PRINTER_DC;
+    EXPECT_EQ(placed, k.moves ? page : k.x);
+    EXPECT_EQ(record(3)->x, placed);
+    const int32_t rem = placed % page;
+    // Each column where it lands on the parent's pages, against the child.
+    const int32_t design[] = {2, 24, 106};
+    int i = 0;
+    for (RZ_OBJECT* o = child->detail_band->first_object; o; o = o->next, ++i) {
+      ASSERT_LT(i, 3);
+      const int32_t on_page =
+          i < k.breaks_at ? design[i] : page + margins + design[i] - design[k.breaks_at] + 2 - rem;
+      EXPECT_EQ(rzObjectLeft(child, o), on_page) << "column " << i;
+      if (i >= k.breaks_at) {
+        EXPECT_EQ((placed + rzObjectLeft(child, o)) % (page + margins), 2 + design[i] - design[k.breaks_at]);
+      }
+    }
+    EXPECT_EQ(i, 3);
     DestroyWindow(control_);
     control_ = nullptr;
   }

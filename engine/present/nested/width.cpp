@@ -30,6 +30,9 @@ extern "C" int rzNestedWidthGrow(RZ_INSTANCE* in) {
     if (child->state2 & RZ_SF2_HAS_OLE) continue;
     const uint32_t modes = RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW;
     child->state1 = (child->state1 & ~modes) | (in->state1 & modes);
+    // UNFINISHED: a grid or crosstab child is to be placed over the pages
+    // (rzGridObjectPlace) for the row it is bound to before its width is
+    // taken; waits on the growth walking each parent row's child.
     const int32_t x = rzEvalAttrLong(in, report_of(e->report)->x);
     const int32_t width = rzUnitsToPixelsX(child, rzComputeContentWidth(child));
     const int32_t right = rzPixelsToUnitsX(in, x + width);
