@@ -333,3 +333,29 @@ TEST(Registration, EveryKindListsTheColumnsItsPlaceReads) {
     EXPECT_EQ(registration(compiled.instance, object), c.listed) << c.kind;
   }
 }
+
+// Computes of a compiled definition: a text reading a compute that reads
+// another is listed with the columns of both; computes naming each other
+// in a circle stay unresolved texts, and the compile and their
+// registration end.
+TEST(Registration, CompiledComputesFollowTheComputesTheyName) {
+  std::string text = source(
+      "compute(band=detail name=c1 x=\"1\" y=\"2\" height=\"16\" width=\"60\" expression=\"a + 1\")\r\n"
+      "compute(band=detail name=c2 x=\"70\" y=\"2\" height=\"16\" width=\"60\" expression=\"c1 + b\")\r\n"
+      "text(band=detail name=t x=\"140\" y=\"2\" height=\"16\" width=\"60\" color=\"0\tif(c2 > 0, 255, 0)\" "
+      "text=\"t\")\r\n"
+      "compute(band=detail name=p x=\"1\" y=\"20\" height=\"16\" width=\"60\" expression=\"q + a\")\r\n"
+      "compute(band=detail name=q x=\"70\" y=\"20\" height=\"16\" width=\"60\" expression=\"p + b\")\r\n");
+  rztest::Compiled compiled(text.c_str());
+  ASSERT_NE(compiled.instance, nullptr) << compiled.error;
+  RZ_INSTANCE* in = compiled.instance;
+  const struct {
+    const char* name;
+    const char* listed;
+  } cases[] = {{"c1", "a |"}, {"c2", "a b |"}, {"t", "a b |"}, {"p", "|"}, {"q", "|"}};
+  for (const auto& c : cases) {
+    RZ_OBJECT* o = rztest::Named(in, c.name);
+    ASSERT_NE(o, nullptr) << c.name;
+    EXPECT_EQ(registration(in, o), c.listed) << c.name;
+  }
+}
