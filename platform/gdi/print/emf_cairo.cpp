@@ -117,11 +117,13 @@ class CairoPlay {
   bool run() {
     if (!state_) return false;
     size_t index = 0;
-    return kvgdi::emf_walk(bits_, [&](const ENHMETARECORD* r) {
+    bool ok = kvgdi::emf_walk(bits_, [&](const ENHMETARECORD* r) {
       bool ok = record(r, index);
       ++index;
       return ok;
     }) != 0;
+    end_clip();
+    return ok;
   }
 
  private:
@@ -146,11 +148,8 @@ class CairoPlay {
       case EMR_BITBLT:
       case EMR_STRETCHBLT:
       case EMR_STRETCHDIBITS: {
-        cairo_save(cr_);
         clip();
-        bool drawn = vector(r);
-        cairo_restore(cr_);
-        if (!drawn && !raster(index)) return false;
+        if (!vector(r) && !raster(index)) return false;
         if (r->iType == EMR_LINETO) pos_ = device(s32(r, 8), s32(r, 12));
         return r->iType == EMR_LINETO ? state(r) : true;
       }
@@ -201,11 +200,33 @@ class CairoPlay {
     return fabs((double)(p[1].x - p[0].x));
   }
 
+  // Records are drawn inside one saved cairo state holding the state DC's
+  // clip, kept across the records drawn while that clip stays the same:
+  // saving, clipping and restoring around each record costs more than
+  // drawing most of them. What a record sets on the cairo state (pen,
+  // font, colour) it sets in full before it draws.
   void clip() {
-    if (!clip_known_) clip_from_state();
+    if (held_ && clip_known_) return;
+    bool was_clipped = clipped_;
+    held_rects_.swap(clip_rects_);
+    clip_from_state();
+    if (held_ && was_clipped == clipped_ && held_rects_.size() == clip_rects_.size() &&
+        std::equal(clip_rects_.begin(), clip_rects_.end(), held_rects_.begin(), [](const RECT& a, const RECT& b) {
+          return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        }))
+      return;
+    end_clip();
+    cairo_save(cr_);
+    held_ = true;
     if (!clipped_) return;
     for (const RECT& rc : clip_rects_) cairo_rectangle(cr_, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
     cairo_clip(cr_);
+  }
+  // Back to the cairo state of the page, without the records' clip.
+  void end_clip() {
+    if (!held_) return;
+    cairo_restore(cr_);
+    held_ = false;
   }
   // The state DC's clip as rectangles, kept until a record may change it.
   // The state DC keeps the clip in device units without a surface of the
@@ -248,7 +269,7 @@ class CairoPlay {
       case PS_DASHDOT: cairo_set_dash(cr_, dash_dot, 4, 0); break;
       case PS_DASHDOTDOT: cairo_set_dash(cr_, dash_dot_dot, 6, 0); break;
       case PS_SOLID:
-      case PS_INSIDEFRAME: break;
+      case PS_INSIDEFRAME: cairo_set_dash(cr_, nullptr, 0, 0); break;
       default: return false;
     }
     pen_colour_ = lp.lopnColor;
@@ -438,12 +459,14 @@ class CairoPlay {
     for (int row = 0; row < hs; ++row)
       memcpy(to + (size_t)row * cairo_image_surface_get_stride(s), source.px + (size_t)row * ws, ws * 4);
     cairo_surface_mark_dirty(s);
+    cairo_save(cr_);
     cairo_translate(cr_, a.x, a.y);
     cairo_scale(cr_, (double)(c.x - a.x) / ws, (double)(c.y - a.y) / hs);
     cairo_set_source_surface(cr_, s, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     cairo_rectangle(cr_, 0, 0, ws, hs);
     cairo_fill(cr_);
+    cairo_restore(cr_);
     cairo_surface_destroy(s);
     return true;
   }
@@ -599,7 +622,12 @@ class CairoPlay {
       set_colour(cr_, GetBkColor(state_));
       cairo_fill_preserve(cr_);
     }
-    if (options & ETO_CLIPPED) cairo_clip(cr_);
+    // The record's own clip holds for this record alone.
+    const bool own_clip = options & ETO_CLIPPED;
+    if (own_clip) {
+      cairo_save(cr_);
+      cairo_clip(cr_);
+    }
     cairo_new_path(cr_);
     if (GetBkMode(state_) == OPAQUE && !glyphs.empty()) {
       set_colour(cr_, GetBkColor(state_));
@@ -614,12 +642,13 @@ class CairoPlay {
     if (!glyphs.empty())
       cairo_show_text_glyphs(cr_, utf8.data(), (int)utf8.size(), glyphs.data(), (int)glyphs.size(), clusters.data(),
                              (int)clusters.size(), (cairo_text_cluster_flags_t)0);
-    cairo_set_font_face(cr_, nullptr);
+    if (own_clip) cairo_restore(cr_);
     return true;
   }
 
   // Places the pixels the record at index changes, as the core draws them.
   bool raster(size_t index) {
+    end_clip();
     if (!emf_) emf_ = SetEnhMetaFileBits((UINT)bits_.size(), bits_.data());
     if (!emf_) return false;
     Picture before(w_, h_, 0xFFFFFF), after(w_, h_, 0xFFFFFF);
@@ -664,9 +693,10 @@ class CairoPlay {
   HENHMETAFILE emf_ = nullptr;
   POINT pos_{};
   COLORREF pen_colour_ = 0, brush_colour_ = 0;
-  // The clip of the state DC as last taken.
-  bool clip_known_ = false, clipped_ = false;
-  std::vector<RECT> clip_rects_;
+  // The clip of the state DC as last taken; whether the cairo state is saved
+  // with it (held), and the rectangles it held before the last take.
+  bool clip_known_ = false, clipped_ = false, held_ = false;
+  std::vector<RECT> clip_rects_, held_rects_;
   // The font of the last text record, what it was realised as and its
   // cairo face.
   bool last_font_known_ = false;

@@ -2,7 +2,7 @@
 // vectors: poppler finds its text and its two images (the DIB and the
 // pixels of a raster operation), and its picture matches the page the PNG
 // printer rasters from the same records, also where the clip changes
-// between texts.
+// between texts and where it stays the same across records.
 #include <sstream>
 
 #include "print.h"
@@ -111,16 +111,24 @@ void draw_mapped(HDC dc) {
   DeleteObject(hatch);
 }
 
-// Texts under a clip that changes between them: the first whole, the
-// second cut by a clip rectangle, the third whole again once the clip is
-// restored.
-void draw_clips(HDC dc) {
+// A 120-pixel Arial selected into dc for transparent text; the font it
+// replaced in old.
+HFONT select_arial(HDC dc, HGDIOBJ& old) {
   LOGFONTA lf{};
   lf.lfHeight = -120;
   strcpy(lf.lfFaceName, "Arial");
   HFONT font = CreateFontIndirectA(&lf);
-  HGDIOBJ old_font = SelectObject(dc, font);
+  old = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
+  return font;
+}
+
+// Texts under a clip that changes between them: the first whole, the
+// second cut by a clip rectangle, the third whole again once the clip is
+// restored.
+void draw_clips(HDC dc) {
+  HGDIOBJ old_font = nullptr;
+  HFONT font = select_arial(dc, old_font);
   TextOutA(dc, 200, 200, "Whole before", 12);
   SaveDC(dc);
   IntersectClipRect(dc, 200, 400, 600, 460);
@@ -129,6 +137,57 @@ void draw_clips(HDC dc) {
   TextOutA(dc, 200, 700, "Whole after", 11);
   SelectObject(dc, old_font);
   DeleteObject(font);
+}
+
+// Records drawn one after another under one clip, each leaving the cairo
+// state as the next must not find it: a dashed line before solid ones, a
+// text cut by its own rectangle before a text beside it, a DIB before a
+// box, an inverted area (drawn by the core) before more lines, a saved and
+// restored state that leaves the clip as it was, then a smaller clip.
+void draw_held(HDC dc) {
+  IntersectClipRect(dc, 100, 100, 2200, 3000);
+  HPEN dashes = CreatePen(PS_DASH, 1, 0), solid = CreatePen(PS_SOLID, 3, 0);
+  HGDIOBJ old_pen = SelectObject(dc, dashes);
+  MoveToEx(dc, 200, 200, nullptr);
+  LineTo(dc, 2000, 200);
+  SelectObject(dc, solid);
+  for (int y = 240; y <= 560; y += 40) {
+    MoveToEx(dc, 200, y, nullptr);
+    LineTo(dc, 2000, y);
+  }
+  HGDIOBJ old_font = nullptr;
+  HFONT font = select_arial(dc, old_font);
+  RECT cell{200, 650, 600, 710};
+  ExtTextOutA(dc, 200, 650, ETO_CLIPPED, &cell, "Cut by its cell", 15, nullptr);
+  TextOutA(dc, 1000, 650, "Beside the cell", 15);
+  struct {
+    BITMAPINFOHEADER h;
+    uint32_t px[4];
+  } dib{{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, {0, 0xFFFFFF, 0xFFFFFF, 0}};
+  StretchDIBits(dc, 200, 900, 400, 400, 0, 0, 2, 2, dib.px, (const BITMAPINFO*)&dib, DIB_RGB_COLORS, SRCCOPY);
+  // Light enough not to count as dark, so that the lines' pixels weigh.
+  HBRUSH brush = CreateSolidBrush(RGB(0x80, 0xFF, 0x80));
+  HGDIOBJ old_brush = SelectObject(dc, brush);
+  Rectangle(dc, 800, 900, 1400, 1300);
+  PatBlt(dc, 1600, 900, 400, 400, DSTINVERT);
+  for (int y = 1400; y <= 1600; y += 50) {
+    MoveToEx(dc, 200, y, nullptr);
+    LineTo(dc, 2000, y);
+  }
+  SaveDC(dc);
+  SetBkColor(dc, RGB(0xC0, 0xC0, 0xC0));
+  RestoreDC(dc, -1);
+  Rectangle(dc, 200, 1700, 2000, 1900);
+  IntersectClipRect(dc, 100, 100, 1000, 3000);
+  Rectangle(dc, 200, 2000, 2000, 2200);
+  TextOutA(dc, 200, 2300, "Left of the cut", 15);
+  SelectObject(dc, old_font);
+  SelectObject(dc, old_brush);
+  SelectObject(dc, old_pen);
+  DeleteObject(font);
+  DeleteObject(brush);
+  DeleteObject(dashes);
+  DeleteObject(solid);
 }
 
 TEST(PrintVectors, APdfPageOfRecordsHoldsItsTextAndMatchesThePngPage) {
@@ -142,6 +201,7 @@ TEST(PrintVectors, APdfPageOfRecordsHoldsItsTextAndMatchesThePngPage) {
       {"shapes", draw_shapes, {"Vector page 42", "\xe5\x8d\xb0\xe5\x88\xb7"}, 3},
       {"mapped", draw_mapped, {"Centred 7"}, 2},
       {"clips", draw_clips, {"Whole before", "Whole after"}, 0},
+      {"held", draw_held, {"Beside the cell", "Left of the"}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
