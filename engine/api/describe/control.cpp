@@ -30,6 +30,10 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr uint16_t kPrinterMessage = 149;
+// The rich-text component's messages: the length and the text of the area
+// being edited, and the header, footer and body as that area.
+constexpr UINT kRtfTextLength = 3049, kRtfText = 3048;
+constexpr UINT kRtfEditHeader = 3057, kRtfEditFooter = 3058, kRtfEditBody = 3059;
 // The longest text after a group band's dot that is read.
 constexpr size_t kGroupPathMax = 40;
 
@@ -184,6 +188,28 @@ int storage(RZ_DESCRIBE_REQUEST* r, uint16_t id) {
   return 0;
 }
 
+// The text of the area the rich-text window edits, escaped; nothing when
+// the window reports no text. The header and footer areas are made the
+// edited one first, and the body again after.
+int area_text(RZ_DESCRIBE_REQUEST* r, uint16_t id) {
+  HWND window = r->answered->window;
+  const UINT area = id == RZ_KW_HEAD_HEADER_TEXT ? kRtfEditHeader : id == RZ_KW_HEAD_FOOTER_TEXT ? kRtfEditFooter : 0;
+  if (area) SendMessageA(window, area, 0, 0);
+  const LRESULT length = SendMessageA(window, kRtfTextLength, 0, 0);
+  if (length >= 1) {
+    auto* text = static_cast<char*>(kvstg_alc(r->pool, static_cast<DWORD>(length) + 1, r->sub));
+    if (text) {
+      text[0] = 0;
+      SendMessageA(window, kRtfText, 0, reinterpret_cast<LPARAM>(text));
+      text[length] = 0;
+      rzDescribeQuoted(r, text);
+      kvstg_fee(r->pool, text);
+    }
+  }
+  if (area) SendMessageA(window, kRtfEditBody, 0, 0);
+  return 0;
+}
+
 // The whole source syntax of the answered instance as one answer.
 int syntax(RZ_DESCRIBE_REQUEST* r) {
   RZ_INSTANCE* in = r->answered;
@@ -278,6 +304,9 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
     case RZ_KW_HEAD_STORAGEFULL:
     case RZ_KW_HEAD_STORAGEPAGESIZE: return storage(r, id);
     case RZ_KW_HEAD_SYNTAX: return syntax(r);
+    case RZ_KW_HEAD_DETAIL_TEXT:
+    case RZ_KW_HEAD_HEADER_TEXT:
+    case RZ_KW_HEAD_FOOTER_TEXT: return area_text(r, id);
     case RZ_KW_HEAD_PRINT_DOCUMENTNAME:
       if (!in->print.document_name) return rzDescribeAppend(r, "?"), 0;
       rzDescribeQuoted(r, in->print.document_name);
@@ -310,11 +339,11 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
   const char* text = by_path(in, path, number, sizeof number);
   if (!text) {
     // UNFINISHED: the object list, the data, the syntax data entry, the
-    // HTML table and its style sheet, the select, procedure, sort and
-    // grid-column texts of the table, the crosstab definition's names and
-    // the rich-text settings and texts are not answered yet; they wait for
-    // the object-name generator, the row texts of the HTML generator and
-    // the crosstab generator.
+    // HTML table and its style sheet, the grid-column list of the table,
+    // the crosstab definition's names and static mode and the rich-text
+    // settings are not answered yet; they wait for the object-name
+    // generator, the row texts of the HTML generator and the crosstab
+    // generator.
     return kFailed;
   }
   rzDescribeAppend(r, text);

@@ -159,6 +159,15 @@ int html(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, uint16_t id) {
   return kNotMine;
 }
 
+// A writer whose texts come from the request's pool.
+RZ_SYNTAX_WRITER request_writer(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in) {
+  RZ_SYNTAX_WRITER w{};
+  w.temp_pool = w.out_pool = r->pool;
+  w.temp_sub = w.out_sub = r->sub;
+  w.instance = in;
+  return w;
+}
+
 // The method of a TABLE.<DELETE|INSERT|UPDATE>.<TYPE|METHOD|ARGUMENTS> id.
 const RZ_METHOD* method_of(const RZ_ROW_STORE* s, uint16_t id) {
   if (!s || !s->methods) return nullptr;
@@ -185,19 +194,42 @@ int method(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, uint16_t id) {
     }
     default: {
       if (!m || !m->arguments) return plain(r, "!");
-      RZ_SYNTAX_WRITER w{};
-      w.temp_pool = r->pool;
-      w.temp_sub = r->sub;
-      w.instance = in;
-      w.out_pool = in->pool;
-      w.out_sub = in->sub;
+      RZ_SYNTAX_WRITER w = request_writer(r, in);
       char* args = rzDescribeUpdateArgs(&w, m->arguments);
       if (!args) return kFailed;
       rzDescribeAppend(r, args);
-      kvstg_fee(in->pool, args);
+      kvstg_fee(r->pool, args);
       return 0;
     }
   }
+}
+
+// The select or procedure text with its argument references named, as
+// one answer (escaped or plain); "!" when the table's data source is of
+// another kind or has no text, "?" for an unbound table's select
+// attribute.
+int retrieve(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, uint8_t kind, bool escaped) {
+  const RZ_ROW_STORE* s = in->row_store;
+  if (!escaped && s && s->sourceKind == RZ_SOURCE_UNBOUND) return plain(r, "?");
+  if (!s || s->sourceKind != kind) return plain(r, "!");
+  RZ_SYNTAX_WRITER w = request_writer(r, in);
+  char* text = rzRetrieveText(&w, 0);
+  if (!text) return plain(r, "!");
+  if (escaped) rzDescribeQuoted(r, text);
+  else rzDescribeAppendAt(r, text);
+  kvstg_fee(r->pool, text);
+  return 0;
+}
+
+// The sort keys as "name A, expression D"; "?" without keys.
+int sort(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in) {
+  const RZ_SORT_KEYS* keys = in->row_store ? in->row_store->sortKeys : nullptr;
+  if (!keys || !keys->count) return plain(r, "?");
+  RZ_SYNTAX_WRITER w = request_writer(r, in);
+  rzWriterAppendSortKeys(&w, keys, "");
+  rzDescribeAppend(r, w.text ? w.text : "");
+  if (w.text) kvstg_fee(r->pool, w.text);
+  return 0;
 }
 
 int table(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, uint16_t id, int32_t index) {
@@ -210,6 +242,11 @@ int table(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, uint16_t id, int32_t index) {
       const char* text = d && index >= 0 && index < d->count ? d->text[index] : nullptr;
       return plain(r, text ? text : "?");
     }
+    case RZ_KW_HEAD_TABLE_SELECT:
+    case RZ_KW_HEAD_TABLE_SQLSELECT: return retrieve(r, in, RZ_SOURCE_SELECT, true);
+    case RZ_KW_HEAD_TABLE_SELECT_ATTRIBUTE: return retrieve(r, in, RZ_SOURCE_SELECT, false);
+    case RZ_KW_HEAD_TABLE_PROCEDURE: return retrieve(r, in, RZ_SOURCE_PROCEDURE, true);
+    case RZ_KW_HEAD_TABLE_SORT: return sort(r, in);
     case RZ_KW_HEAD_TABLE_DATA_STORAGE:
       return plain(r, s && s->storageMode == RZ_STORAGE_DISK ? "disk" : "memory");
     case RZ_KW_HEAD_TABLE_FILTER: return quoted_or(r, s && s->filter ? s->filter->source : nullptr, "?");

@@ -166,6 +166,24 @@ TEST(DescribeControl, SettingsReadBackAfterModify) {
   Check(control.window, cases, std::size(cases));
 }
 
+TEST(DescribeControl, DataSourceSortAndAreaTexts) {
+  Control control(Source("header(height=12)\r\n"));
+  ASSERT_TRUE(control.window);
+  const Case cases[] = {
+      {"", "rowscriber.table.select rowscriber.table.sqlselect", "select a, n from t\nselect a, n from t"},
+      {"", "rowscriber.table.select.attribute", "select a, n from t"},
+      // Another data source kind answers "!" and the request goes on.
+      {"", "rowscriber.table.procedure rowscriber.units", "!\n1"},
+      {"", "rowscriber.table.sort", "?"},
+      {"rowscriber.table.sort='a D, n A'", "rowscriber.table.sort", "a D, n A"},
+      // Without a rich-text window that reports a text nothing is appended.
+      {"", "rowscriber.detail.text rowscriber.header.text rowscriber.footer.text rowscriber.units", "1"},
+      {"rowscriber.table.procedure='exec \"p1\"'", "rowscriber.table.procedure rowscriber.table.select",
+       "exec ~\"p1~\"\n!"},
+  };
+  Check(control.window, cases, std::size(cases));
+}
+
 TEST(DescribeControl, AttributesStorageAndSyntax) {
   Control control(Source("header(height=12)\r\n"));
   ASSERT_TRUE(control.window);
