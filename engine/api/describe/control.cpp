@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 
+#include "core/api/rzentries.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzmessage.h"
@@ -210,6 +211,20 @@ int area_text(RZ_DESCRIBE_REQUEST* r, uint16_t id) {
   return 0;
 }
 
+// The crosstab definition's columns, rows, values and source names; the
+// path fails without a definition object.
+int crosstab(RZ_DESCRIBE_REQUEST* r, uint16_t id) {
+  const auto* x = reinterpret_cast<const RZ_CROSSTAB_OBJ*>(rzFindCrosstabObject(r->answered));
+  if (!x) return kFailed;
+  switch (id) {
+    case RZ_KW_HEAD_CROSSTAB_COLUMNS: rzDescribeAttrExpr(r, x->columns); break;
+    case RZ_KW_HEAD_CROSSTAB_ROWS: rzDescribeAttrExpr(r, x->rows); break;
+    case RZ_KW_HEAD_CROSSTAB_VALUES: rzDescribeAttrExpr(r, x->values); break;
+    default: rzDescribeAppend(r, x->source_names ? x->source_names : ""); break;
+  }
+  return 0;
+}
+
 // The whole source syntax of the answered instance as one answer.
 int syntax(RZ_DESCRIBE_REQUEST* r) {
   RZ_INSTANCE* in = r->answered;
@@ -304,6 +319,10 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
     case RZ_KW_HEAD_STORAGEFULL:
     case RZ_KW_HEAD_STORAGEPAGESIZE: return storage(r, id);
     case RZ_KW_HEAD_SYNTAX: return syntax(r);
+    case RZ_KW_HEAD_CROSSTAB_COLUMNS:
+    case RZ_KW_HEAD_CROSSTAB_ROWS:
+    case RZ_KW_HEAD_CROSSTAB_VALUES:
+    case RZ_KW_HEAD_CROSSTAB_SOURCENAMES: return crosstab(r, id);
     case RZ_KW_HEAD_DETAIL_TEXT:
     case RZ_KW_HEAD_HEADER_TEXT:
     case RZ_KW_HEAD_FOOTER_TEXT: return area_text(r, id);
@@ -340,7 +359,7 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
   if (!text) {
     // UNFINISHED: the object list, the data, the syntax data entry, the
     // HTML table and its style sheet, the grid-column list of the table,
-    // the crosstab definition's names and static mode and the rich-text
+    // the crosstab's static mode and the rich-text
     // settings are not answered yet; they wait for the object-name
     // generator, the row texts of the HTML generator and the crosstab
     // generator.

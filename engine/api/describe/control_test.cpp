@@ -184,6 +184,25 @@ TEST(DescribeControl, DataSourceSortAndAreaTexts) {
   Check(control.window, cases, std::size(cases));
 }
 
+TEST(DescribeControl, CrosstabDefinition) {
+  std::string source = Source("header(height=12)\r\n");
+  source.replace(source.find("processing=0"), 12, "processing=4");
+  source +=
+      "crosstab(band=foreground columns=\"a\" rows=\"n\" values=\"sum(n for crosstab)\" sourcenames=\"a, n\" "
+      "crosstabonly=yes)\r\n";
+  Control control(source);
+  ASSERT_TRUE(control.window);
+  const Case cases[] = {
+      {"", "rowscriber.crosstab.columns rowscriber.crosstab.rows", "a\nn"},
+      {"", "rowscriber.crosstab.values rowscriber.crosstab.sourcenames", "sum(n for crosstab)\na, n"},
+  };
+  Check(control.window, cases, std::size(cases));
+  // Without a definition object the crosstab's names fail.
+  Control plain(Source("header(height=12)\r\n"));
+  EXPECT_EQ(AnswerOf(plain.window, "rowscriber.crosstab.rows"), "!");
+  EXPECT_EQ(AnswerOf(plain.window, "rowscriber.crosstab.staticmode"), "!");
+}
+
 TEST(DescribeControl, AttributesStorageAndSyntax) {
   Control control(Source("header(height=12)\r\n"));
   ASSERT_TRUE(control.window);
