@@ -16,11 +16,13 @@
 #include "core/api/rzgeometry.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzmessage.h"
+#include "core/api/rzshapes.h"
 #include "core/api/rzwriter.h"
 #include "describe_local.h"
 #include "kvcrt.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzprint.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzcolumn.h"
@@ -225,6 +227,25 @@ int crosstab(RZ_DESCRIBE_REQUEST* r, uint16_t id) {
   return 0;
 }
 
+// The grid's columns in grid order: the table column number of a column
+// object, the compute number of another; "?" without a grid column list.
+int grid_columns(RZ_DESCRIBE_REQUEST* r) {
+  const auto* list = static_cast<const RZ_GRID_COLUMNS*>(r->answered->grid_columns);
+  if (!list) return rzDescribeAppend(r, "?"), 0;
+  rzDescribeAppend(r, "");
+  char text[16];
+  for (int16_t k = 0; k < list->column_count; ++k) {
+    const RZ_OBJECT* o = list->entries[k].object;
+    const long n = !o ? 0
+                   : o->kind == RZ_OBJ_COLUMN ? rzObjectColumn(o)
+                   : o->kind == RZ_OBJ_COMPUTE ? reinterpret_cast<const RZ_COMPUTE_OBJ*>(o)->compute_number
+                                              : 0;
+    snprintf(text, sizeof text, k ? "\t%ld" : "%ld", n);
+    rzDescribeAppendRaw(r, text);
+  }
+  return 0;
+}
+
 // The whole source syntax of the answered instance as one answer.
 int syntax(RZ_DESCRIBE_REQUEST* r) {
   RZ_INSTANCE* in = r->answered;
@@ -323,6 +344,7 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
     case RZ_KW_HEAD_CROSSTAB_ROWS:
     case RZ_KW_HEAD_CROSSTAB_VALUES:
     case RZ_KW_HEAD_CROSSTAB_SOURCENAMES: return crosstab(r, id);
+    case RZ_KW_HEAD_TABLE_GRIDCOLUMNS: return grid_columns(r);
     case RZ_KW_HEAD_DETAIL_TEXT:
     case RZ_KW_HEAD_HEADER_TEXT:
     case RZ_KW_HEAD_FOOTER_TEXT: return area_text(r, id);
@@ -358,8 +380,7 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
   const char* text = by_path(in, path, number, sizeof number);
   if (!text) {
     // UNFINISHED: the object list, the data, the syntax data entry, the
-    // HTML table and its style sheet, the grid-column list of the table,
-    // the crosstab's static mode and the rich-text
+    // HTML table and its style sheet, the crosstab's static mode and the rich-text
     // settings are not answered yet; they wait for the object-name
     // generator, the row texts of the HTML generator and the crosstab
     // generator.

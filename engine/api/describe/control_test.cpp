@@ -184,6 +184,18 @@ TEST(DescribeControl, DataSourceSortAndAreaTexts) {
   Check(control.window, cases, std::size(cases));
 }
 
+TEST(DescribeControl, GridColumns) {
+  std::string source = Source("header(height=12)\r\n");
+  source.replace(source.find("processing=0"), 12, "processing=1");
+  source += "column(band=detail id=2 x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=n)\r\n"
+            "compute(band=detail expression=\"n*2\" x=\"60\" y=\"1\" height=\"10\" width=\"20\" name=twice)\r\n";
+  Control grid(source);
+  ASSERT_TRUE(grid.window);
+  EXPECT_EQ(AnswerOf(grid.window, "rowscriber.table.gridcolumns"), "1\t2\t1001");
+  Control free_form(Source("header(height=12)\r\n"));
+  EXPECT_EQ(AnswerOf(free_form.window, "rowscriber.table.gridcolumns"), "?");
+}
+
 TEST(DescribeControl, CrosstabDefinition) {
   std::string source = Source("header(height=12)\r\n");
   source.replace(source.find("processing=0"), 12, "processing=4");
