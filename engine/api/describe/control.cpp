@@ -345,6 +345,7 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
     case RZ_KW_HEAD_CROSSTAB_VALUES:
     case RZ_KW_HEAD_CROSSTAB_SOURCENAMES: return crosstab(r, id);
     case RZ_KW_HEAD_TABLE_GRIDCOLUMNS: return grid_columns(r);
+    case RZ_KW_HEAD_DATA: return rzDescribeData(r);
     case RZ_KW_HEAD_DETAIL_TEXT:
     case RZ_KW_HEAD_HEADER_TEXT:
     case RZ_KW_HEAD_FOOTER_TEXT: return area_text(r, id);
@@ -379,7 +380,7 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
   char number[16];
   const char* text = by_path(in, path, number, sizeof number);
   if (!text) {
-    // UNFINISHED: the object list, the data, the syntax data entry, the
+    // UNFINISHED: the object list, the syntax data entry, the
     // HTML table and its style sheet, the crosstab's static mode and the rich-text
     // settings are not answered yet; they wait for the object-name
     // generator, the row texts of the HTML generator and the crosstab

@@ -184,6 +184,19 @@ TEST(DescribeControl, DataSourceSortAndAreaTexts) {
   Check(control.window, cases, std::size(cases));
 }
 
+TEST(DescribeControl, DataAsText) {
+  std::string source = Source("header(height=12)\r\n");
+  Control empty(source);
+  ASSERT_TRUE(empty.window);
+  // No rows: nothing is appended, not even the separating newline.
+  EXPECT_EQ(AnswerOf(empty.window, "rowscriber.data rowscriber.units"), "1");
+  const std::string table_end = "updatewhere=2)\r\n";
+  source.insert(source.find(table_end) + table_end.size(), "data(\"r1\", 1, \"r2\", null)\r\n");
+  Control rows(source);
+  ASSERT_TRUE(rows.window);
+  EXPECT_EQ(AnswerOf(rows.window, "rowscriber.units rowscriber.data"), "1\nr1\t1\r\nr2\t");
+}
+
 TEST(DescribeControl, GridColumns) {
   std::string source = Source("header(height=12)\r\n");
   source.replace(source.find("processing=0"), 12, "processing=1");

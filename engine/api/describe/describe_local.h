@@ -103,6 +103,9 @@ int rzDescribeControl(RZ_DESCRIBE_REQUEST* r, const char* path);
 // the keyword id, index the crosstab data's entry: 0 answered, 1 failed,
 // -1 a name of none of them.
 int rzDescribeControlSetting(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, uint16_t id, int32_t index);
+// The primary rows as text (nothing for a table without rows): 0
+// answered, 1 failed.
+int rzDescribeData(RZ_DESCRIBE_REQUEST* r);
 int rzDescribeColumn(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path, uint16_t column);
 int rzDescribeCompute(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path);
 // A graph's own answers for the path of the id in its table (none: a
