@@ -37,6 +37,8 @@ constexpr uint16_t kPrinterMessage = 149;
 // being edited, and the header, footer and body as that area.
 constexpr UINT kRtfTextLength = 3049, kRtfText = 3048;
 constexpr UINT kRtfEditHeader = 3057, kRtfEditFooter = 3058, kRtfEditBody = 3059;
+// The row the rich-text window's page shows.
+constexpr UINT kRtfPageRow = 3096;
 // The longest text after a group band's dot that is read.
 constexpr size_t kGroupPathMax = 40;
 
@@ -275,6 +277,11 @@ const char* by_path(RZ_INSTANCE* in, const char* path, char* number, size_t size
   if (!strcmp(path, "print.preview")) return yes_no(in->state1 & RZ_SF1_PRINT_PREVIEW);
   if (!strcmp(path, "print.preview.rulers")) return yes_no(in->state1 & RZ_SF1_PREVIEW_RULERS);
   if (!strcmp(path, "firstrowonpage") || !strcmp(path, "lastrowonpage")) {
+    // The rich-text window knows the row its page shows.
+    if (in->presentation_style == RZ_STYLE_RICHTEXT && in->window) {
+      snprintf(number, size, "%ld", static_cast<long>(SendMessageA(in->window, kRtfPageRow, 0, 0)));
+      return number;
+    }
     const RZ_ROW_STORE* s = in->row_store;
     const int32_t shown = !s ? -1 : path[0] == 'f' ? s->firstVisible : s->lastVisible;
     int32_t row = shown >= 0 ? shown + 1 : 1;
@@ -380,11 +387,13 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
   char number[16];
   const char* text = by_path(in, path, number, sizeof number);
   if (!text) {
-    // UNFINISHED: the object list, the syntax data entry, the
-    // HTML table and its style sheet, the crosstab's static mode and the rich-text
-    // settings are not answered yet; they wait for the object-name
-    // generator, the row texts of the HTML generator and the crosstab
-    // generator.
+    // UNFINISHED: the object list (OBJECTS), the syntax data entry
+    // (SYNTAX.DATA), the HTML table and its style sheet (DATA.HTML,
+    // DATA.HTMLTABLE, HTMLTABLE.STYLESHEET), the crosstab's static mode and
+    // the rich-text settings (message 3071) are not answered yet and fail;
+    // they wait for the object-name generator, the row texts of the HTML
+    // generator, the crosstab generator and one shared table of the
+    // rich-text setting codes.
     return kFailed;
   }
   rzDescribeAppend(r, text);
