@@ -195,6 +195,15 @@ TEST(DescribeControl, DataAsText) {
   Control rows(source);
   ASSERT_TRUE(rows.window);
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.units rowscriber.data"), "1\nr1\t1\r\nr2\t");
+  // The data entry: a null item "null ", every other item a comma.
+  EXPECT_EQ(AnswerOf(rows.window, "rowscriber.syntax.data"), "data(\"r1\", 1,\"r2\",null ) ");
+  EXPECT_EQ(AnswerOf(empty.window, "rowscriber.syntax.data"), "data() ");
+  // Texts escaped for the syntax, numbers without display formats.
+  std::string escaped = Source("header(height=12)\r\n");
+  escaped.insert(escaped.find(table_end) + table_end.size(), "data(\"q~\"~~\", 1234.5)\r\n");
+  Control quoted(escaped);
+  ASSERT_TRUE(quoted.window);
+  EXPECT_EQ(AnswerOf(quoted.window, "rowscriber.syntax.data"), "data(\"q~\"~~\", 1234.5,) ");
 }
 
 TEST(DescribeControl, GridColumns) {
