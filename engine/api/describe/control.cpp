@@ -353,6 +353,7 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
     case RZ_KW_HEAD_CROSSTAB_SOURCENAMES: return crosstab(r, id);
     case RZ_KW_HEAD_TABLE_GRIDCOLUMNS: return grid_columns(r);
     case RZ_KW_HEAD_DATA: return rzDescribeData(r);
+    case RZ_KW_HEAD_OBJECTS: return rzDescribeObjectList(r);
     case RZ_KW_HEAD_SYNTAX_DATA: return rzDescribeSyntaxData(r);
     case RZ_KW_HEAD_DETAIL_TEXT:
     case RZ_KW_HEAD_HEADER_TEXT:
@@ -388,12 +389,11 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
   char number[16];
   const char* text = by_path(in, path, number, sizeof number);
   if (!text) {
-    // UNFINISHED: the object list (OBJECTS), the HTML table and its style sheet (DATA.HTML,
+    // UNFINISHED: the HTML table and its style sheet (DATA.HTML,
     // DATA.HTMLTABLE, HTMLTABLE.STYLESHEET), the crosstab's static mode and
     // the rich-text settings (message 3071) are not answered yet and fail;
-    // they wait for the object-name generator, the row texts of the HTML
-    // generator, the crosstab generator and one shared table of the
-    // rich-text setting codes.
+    // they wait for the row texts of the HTML generator, the crosstab
+    // generator and one shared table of the rich-text setting codes.
     return kFailed;
   }
   rzDescribeAppend(r, text);

@@ -206,6 +206,24 @@ TEST(DescribeControl, DataAsText) {
   EXPECT_EQ(AnswerOf(quoted.window, "rowscriber.syntax.data"), "data(\"q~\"~~\", 1234.5,) ");
 }
 
+TEST(DescribeControl, ObjectsAreNamedOnce) {
+  std::string source = Source("header(height=12)\r\n");
+  source += "text(band=header text=\"T\" x=\"1\" y=\"1\" height=\"10\" width=\"20\")\r\n"
+            "line(band=summary x1=\"0\" y1=\"1\" x2=\"9\" y2=\"1\" name=rule)\r\n";
+  Control control(source);
+  ASSERT_TRUE(control.window);
+  // The column n has no object, a has its own; the text gets a name.
+  const std::string objects = AnswerOf(control.window, "rowscriber.objects");
+  ASSERT_EQ(objects.rfind("n\tobj_", 0), 0u) << objects;
+  const size_t tab = objects.find('\t', 2);
+  ASSERT_NE(tab, std::string::npos) << objects;
+  const std::string generated = objects.substr(2, tab - 2);
+  EXPECT_EQ(objects.substr(tab), "\ta\trule") << objects;
+  // The name stays: the same list again, and the object answers to it.
+  EXPECT_EQ(AnswerOf(control.window, "rowscriber.objects"), objects);
+  EXPECT_EQ(AnswerOf(control.window, generated + ".type"), "text");
+}
+
 TEST(DescribeControl, GridColumns) {
   std::string source = Source("header(height=12)\r\n");
   source.replace(source.find("processing=0"), 12, "processing=1");

@@ -106,6 +106,8 @@ int rzDescribeControlSetting(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, uint16_t i
 // The primary rows as text (nothing for a table without rows): 0
 // answered, 1 failed.
 int rzDescribeData(RZ_DESCRIBE_REQUEST* r);
+// The names of the columns and objects, tab-separated, as one answer.
+int rzDescribeObjectList(RZ_DESCRIBE_REQUEST* r);
 // The primary rows as the source syntax's data entry, one answer.
 int rzDescribeSyntaxData(RZ_DESCRIBE_REQUEST* r);
 int rzDescribeColumn(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path, uint16_t column);
