@@ -86,8 +86,30 @@ bool rzDescribeHtmlLink(RZ_DESCRIBE_REQUEST* r, const RZ_HTML_LINK* link, uint16
 // statement, and for the appended form without its marker.
 bool rzDescribeHtmlValue(RZ_DESCRIBE_REQUEST* r, const RZ_STATEMENT* value, bool has_object, bool appended);
 
+// Token readers of evaluate and of the control's paths: the next integer
+// token (0 taken, 1 none), and the other-token "," (1 taken; another
+// other-token goes back).
+int rzDescribeTakeInteger(RZ_DESCRIBE_REQUEST* r, int32_t* number);
+int rzDescribeTakeComma(RZ_DESCRIBE_REQUEST* r);
+// The same for an other-token of the given text.
+int rzDescribeTakeSymbol(RZ_DESCRIBE_REQUEST* r, const char* symbol);
+// The next token's text when it is of the type, cut to the name limit and
+// lower-cased; false when another token is pending.
+bool rzDescribeTakeName(RZ_DESCRIBE_REQUEST* r, SH_TOKEN_TYPE type, char (&name)[kDescribeNameMax + 1]);
+
 // The answer functions: 0 answered, 1 failed.
 int rzDescribeControl(RZ_DESCRIBE_REQUEST* r, const char* path);
+// The control's stored settings (display, help, label, HTML, table) of
+// the keyword id, index the crosstab data's entry: 0 answered, 1 failed,
+// -1 a name of none of them.
+int rzDescribeControlSetting(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, uint16_t id, int32_t index);
+// The primary rows as text (nothing for a table without rows): 0
+// answered, 1 failed.
+int rzDescribeData(RZ_DESCRIBE_REQUEST* r);
+// The names of the columns and objects, tab-separated, as one answer.
+int rzDescribeObjectList(RZ_DESCRIBE_REQUEST* r);
+// The primary rows as the source syntax's data entry, one answer.
+int rzDescribeSyntaxData(RZ_DESCRIBE_REQUEST* r);
 int rzDescribeColumn(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path, uint16_t column);
 int rzDescribeCompute(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path);
 // A graph's own answers for the path of the id in its table (none: a

@@ -22,18 +22,6 @@ void release(RZ_DESCRIBE_REQUEST* r, SH_TOKEN_VALUE* v) {
   if (v && --v->refs == 0) kvstg_fee(r->pool, v);
 }
 
-// The next token's text when it is of the type, cut to the name limit and
-// lower-cased; false when another token is pending.
-bool take_name(RZ_DESCRIBE_REQUEST* r, SH_TOKEN_TYPE type, char (&name)[kDescribeNameMax + 1]) {
-  SH_TOKEN_VALUE* v = shtoken(r->tokens, type);
-  if (!v) return false;
-  strncpy(name, v->text, kDescribeNameMax);
-  name[kDescribeNameMax] = 0;
-  release(r, v);
-  fjstrlwr(name);
-  return true;
-}
-
 int has_name(RZ_INSTANCE*, RZ_OBJECT* object, void* name) {
   return object->name && strcmp(object->name, static_cast<const char*>(name)) == 0;
 }
@@ -65,37 +53,16 @@ RZ_OBJECT* display_object(RZ_INSTANCE* in, uint16_t column) {
 // #n.path: 1 when there is no "#" item, or it cannot be answered.
 int column_number_item(RZ_DESCRIBE_REQUEST* r) {
   char digits[kDescribeNameMax + 1];
-  if (!take_name(r, SH_TOKEN_NUMBER_SIGN, digits)) return 1;
+  if (!rzDescribeTakeName(r, SH_TOKEN_NUMBER_SIGN, digits)) return 1;
   if (!shtokenCheck(r->tokens, SH_TOKEN_DOT)) return 1;
   const int16_t n = static_cast<int16_t>(atoi(digits));
   const RZ_ROW_STORE* s = r->answered->row_store;
   if (!s || n < 1 || n >= s->cellCount) return 1;
   char path[kDescribeNameMax + 1];
-  if (!take_name(r, SH_TOKEN_NAME, path)) return 1;
+  if (!rzDescribeTakeName(r, SH_TOKEN_NAME, path)) return 1;
   r->current_object = display_object(r->answered, static_cast<uint16_t>(n));
   r->current_column = static_cast<uint16_t>(n);
   return rzDescribeColumn(r, r->current_object, path, r->current_column);
-}
-
-int take_integer(RZ_DESCRIBE_REQUEST* r, int32_t* number) {
-  SH_TOKEN_VALUE* v = shtoken(r->tokens, SH_TOKEN_INTEGER);
-  if (!v) return 1;
-  *number = atol(v->text);
-  release(r, v);
-  return 0;
-}
-
-// 1 when the next token is the other-token "," (taken); another
-// other-token goes back.
-int take_comma(RZ_DESCRIBE_REQUEST* r) {
-  SH_TOKEN_VALUE* v = shtoken(r->tokens, SH_TOKEN_OTHER);
-  if (!v) return 0;
-  if (strcmp(v->text, ",") == 0) {
-    release(r, v);
-    return 1;
-  }
-  shtokenReject(r->tokens, v, SH_TOKEN_OTHER);
-  return 0;
 }
 
 // The value of the expression at the row (from 1), appended as one answer.
@@ -128,7 +95,7 @@ int evaluate_item(RZ_DESCRIBE_REQUEST* r) {
   if (!text) return 1;
   int32_t row = 0;
   int result = 1;
-  if (take_comma(r) && take_integer(r, &row) == 0 && shtokenCheck(r->tokens, SH_TOKEN_RPAREN))
+  if (rzDescribeTakeComma(r) && rzDescribeTakeInteger(r, &row) == 0 && shtokenCheck(r->tokens, SH_TOKEN_RPAREN))
     result = evaluate_with(r, r->crosstab ? r->crosstab : r->answered, text->text, row);
   release(r, text);
   return result;
@@ -147,7 +114,7 @@ int answer_object(RZ_DESCRIBE_REQUEST* r, RZ_OBJECT* object, const char* path) {
 // One item: 0 answered.
 int item(RZ_DESCRIBE_REQUEST* r) {
   char name[kDescribeNameMax + 1];
-  if (!take_name(r, SH_TOKEN_NAME, name)) return column_number_item(r);
+  if (!rzDescribeTakeName(r, SH_TOKEN_NAME, name)) return column_number_item(r);
   char* dot = strchr(name, '.');
   if (!dot) return strcmp(name, "evaluate") == 0 ? evaluate_item(r) : 1;
   *dot = 0;
@@ -167,6 +134,37 @@ int item(RZ_DESCRIBE_REQUEST* r) {
 }
 
 }  // namespace
+
+int rzDescribeTakeInteger(RZ_DESCRIBE_REQUEST* r, int32_t* number) {
+  SH_TOKEN_VALUE* v = shtoken(r->tokens, SH_TOKEN_INTEGER);
+  if (!v) return 1;
+  *number = atol(v->text);
+  release(r, v);
+  return 0;
+}
+
+int rzDescribeTakeSymbol(RZ_DESCRIBE_REQUEST* r, const char* symbol) {
+  SH_TOKEN_VALUE* v = shtoken(r->tokens, SH_TOKEN_OTHER);
+  if (!v) return 0;
+  if (strcmp(v->text, symbol) == 0) {
+    release(r, v);
+    return 1;
+  }
+  shtokenReject(r->tokens, v, SH_TOKEN_OTHER);
+  return 0;
+}
+
+int rzDescribeTakeComma(RZ_DESCRIBE_REQUEST* r) { return rzDescribeTakeSymbol(r, ","); }
+
+bool rzDescribeTakeName(RZ_DESCRIBE_REQUEST* r, SH_TOKEN_TYPE type, char (&name)[kDescribeNameMax + 1]) {
+  SH_TOKEN_VALUE* v = shtoken(r->tokens, type);
+  if (!v) return false;
+  strncpy(name, v->text, kDescribeNameMax);
+  name[kDescribeNameMax] = 0;
+  release(r, v);
+  fjstrlwr(name);
+  return true;
+}
 
 int rzDescribeDispatch(RZ_DESCRIBE_REQUEST* r) {
   while (!shtokenCheck(r->tokens, SH_TOKEN_END)) {

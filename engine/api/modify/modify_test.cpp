@@ -109,7 +109,7 @@ TEST_F(Modify, CommandTextsAndTheSyntaxMessage) {
     const char* request;
     const char* answer;
   } cases[] = {
-      {"", 0, 0, "rowscriber.zoom", "0"},
+      {"", 0, 0, "rowscriber.zoom", "100"},  // a stored 0 answers 100
       {"rowscriber.zoom=150", 0, 0, "rowscriber.zoom", "150"},
       {"ROWSCRIBER.ZOOM=120  Rowscriber.Zoom = '130'", 0, 0, "rowscriber.zoom", "130"},
       {"rowscriber.zoom=140\r\nrowscriber.zoomx=1", 2, 17, "rowscriber.zoom", "140"},

@@ -44,7 +44,7 @@ TEST_F(Settings, ModifySetsWithinTheRangesAndDescribeReadsBack) {
       {"print.prompt", "true", kSet, "yes"},           {"print.cliptext", "yes", kSet, "yes"},
       {"print.buttons", "no", kSet, "no"},             {"print.preview.buttons", "yes", kSet, "yes"},
       {"nouserprompt", "yes", kSet, "yes"},            {"print.collate", "maybe", kRefused, nullptr},
-      {"print.documentname", "'Monthly \"A\"'", kSet, "Monthly \"A\""},
+      {"print.documentname", "'Monthly \"A\"'", kSet, "Monthly ~\"A~\""},
       {"print.documentname", "5", kRefused, nullptr},  {"print.page.range", "'2,5,8-10'", kSet, "2,5,8-10"},
   };
   for (const auto& c : cases) {

@@ -114,7 +114,10 @@ TEST_F(PrintDialog, TheChoicesBecomeThePrintSettingsAndTheFileNameIsKeptExactly)
     EXPECT_TRUE(given_checked);
     EXPECT_TRUE(chooser.hooked);
     EXPECT_EQ(0x883Eu, chooser.flags & 0x883Eu);
-    EXPECT_EQ(kName, describe("rowscriber.print.filename"));
+    // Kept exactly; Describe answers it escaped.
+    ASSERT_TRUE(in_->print.file_name);
+    EXPECT_STREQ(kName, in_->print.file_name);
+    EXPECT_EQ("C:~\\tmp~\\a'b ~\"c~~=.prn", describe("rowscriber.print.filename"));
     EXPECT_EQ("2", describe("rowscriber.print.copies"));
     EXPECT_EQ("2,5", describe("rowscriber.print.page.range"));
     EXPECT_EQ("1", describe("rowscriber.print.page.rangeinclude")) << "even pages only";
