@@ -26,10 +26,11 @@ int criteria(RZ_MODIFY_CONTEXT* c, RZ_REPORT_OBJ* r) {
     return 0;
   }
   const char* rest = text + strspn(text, "\t\r\n");
+  const bool empty = !*rest;
   RZ_INSTANCE* in = c->target;
-  char* kept = *rest ? rzModifyCopy(in, rest) : nullptr;
+  char* kept = empty ? nullptr : rzModifyCopy(in, rest);
   kvstg_fee(in->pool, text);
-  if (*rest && !kept) return kFail;
+  if (!empty && !kept) return kFail;
   if (r->criteria) kvstg_fee(in->pool, r->criteria);
   r->criteria = kept;
   return 0;
