@@ -271,7 +271,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_SF3_SCROLLBARS_UPDATING 0x00000002u /* guards the scroll-bar update against re-entry */
 /* The rich-text presentation: the print job handed the printer context to
  * the rich-text library, which prints and clears the flag when done. */
-#define RZ_SF3_RICHTEXT_PRINTING 0x00000004u
+#define RZ_SF3_RICHTEXT_PRINTING 0x00000008u
 #define RZ_SF3_HTMLRZ 0x04000000u
 #define RZ_SF3_PRINT_PREVIEW_BUTTONS 0x40000000u
 #define RZ_SF3_PRINT_BUTTONS 0x80000000u

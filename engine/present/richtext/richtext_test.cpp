@@ -19,6 +19,7 @@
 #include "kvrznotify.h"
 #include "kvrzrte.h"
 #include "kvstg.h"
+#include "present/api/rzedit.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzrow.h"
@@ -425,6 +426,11 @@ TEST_F(RichText, PrintSettingsGoBothWays) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
   rzrte_printingmore_off(control_);
   EXPECT_EQ(in_->state3 & RZ_SF3_RICHTEXT_PRINTING, 0u);
+  // Read-only is a flag of its own: the end of printing leaves it.
+  in_->state3 |= RZ_SF3_READ_ONLY | RZ_SF3_RICHTEXT_PRINTING;
+  rzrte_printingmore_off(control_);
+  EXPECT_NE(in_->state3 & RZ_SF3_READ_ONLY, 0u);
+  in_->state3 &= ~RZ_SF3_READ_ONLY;
   rzrte_print_preview_set(control_, 1);
   EXPECT_NE(in_->state1 & RZ_SF1_PRINT_PREVIEW, 0u);
   rzrte_print_preview_set(control_, 0);
