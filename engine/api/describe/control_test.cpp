@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "answer_fixture.h"
 #include "api/api/rzmodify.h"
 #include "core/api/rzdescribe.h"
 #include "kvrzentries.h"
@@ -26,14 +27,6 @@ std::string Source(const std::string& bands) {
          "group(level=1 header.height=7 trailer.height=8 by=(\"a\"))\r\n"
          "group(level=2 header.height=9 trailer.height=10 by=(\"n\"))\r\n"
          "column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=a)\r\n";
-}
-
-std::string AnswerOf(HWND window, const std::string& request) {
-  char* text = rzDescribe(window, request.c_str());
-  if (!text) return "(null)";
-  std::string out = text;
-  rzStgFree(window, text);
-  return out;
 }
 
 bool Modifies(HWND window, const std::string& command) {

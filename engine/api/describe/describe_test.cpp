@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "answer_fixture.h"
 #include "core/api/rzdescribe.h"
 #include "core/api/rzentries.h"
 #include "core/api/rzobjects.h"
@@ -30,15 +31,6 @@ std::string SmallSource() {
          "compute(band=detail expression=\"n*2\" x=\"40\" y=\"1\" height=\"10\" width=\"20\" name=twice)\r\n"
          "line(band=detail x1=\"0\" y1=\"18\" x2=\"100\" y2=\"18\" name=rule pen.style=\"2\")\r\n"
          "rectangle(band=detail x=\"0\" y=\"0\" height=\"5\" width=\"5\" name=box brush.color=\"255\")\r\n";
-}
-
-// The answer to the request (freed), "(null)" for none.
-std::string AnswerOf(HWND window, const std::string& request) {
-  char* text = rzDescribe(window, request.c_str());
-  if (!text) return "(null)";
-  std::string out = text;
-  rzStgFree(window, text);
-  return out;
 }
 
 void ExpectAnswers(HWND window, const std::pair<const char*, std::string>* cases, size_t n) {
