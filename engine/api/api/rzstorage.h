@@ -32,10 +32,23 @@ typedef struct RzObjectStorage {
   uint16_t flags;     /* node kind and buffer bits */
 } RzObjectStorage;
 
-/* Node kinds in flags: the node stands for a compute object, a column (of
- * the report or of the table) or an OLE object. */
+/* Buffer words applied to a node, in flags. */
+#define RZ_NODE_PRIMARY 0x0010u
+#define RZ_NODE_CURRENT 0x0020u
+#define RZ_NODE_WHOLE 0x0040u /* an assignment without subscripts */
+#define RZ_NODE_SELECTED 0x0080u
+#define RZ_NODE_ORIGINAL 0x0100u
+#define RZ_NODE_FILTER 0x0200u
+#define RZ_NODE_DELETE 0x0400u
+
+/* Node kinds in flags: a row of a nested report (nestedRow is valid), a
+ * compute object, a column (of the report or of the table), the whole row
+ * store, an OLE object. A node with no path and none of the row, column and
+ * data bits is a root node. */
+#define RZ_NODE_NESTED_ROW 0x0800u
 #define RZ_NODE_COMPUTE 0x1000u
 #define RZ_NODE_COLUMN 0x2000u
+#define RZ_NODE_DATA 0x4000u
 #define RZ_NODE_OLE 0x8000u
 
 /* Script method of the rzobject class, run when such an object is
