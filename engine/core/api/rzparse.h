@@ -40,6 +40,9 @@ typedef struct RZ_PARSE_CONTEXT {
   struct RZ_ARG_DEF_LIST* arguments;
   void* alternative_arguments;
   RZ_PARSE_COLUMN* columns; /* columns 1 .. count-1 at [0] .. [count-2] */
+  /* The message of the last failed check of a design tool's expression
+   * (at most 255 bytes and its NUL). */
+  char error_text[256];
 } RZ_PARSE_CONTEXT;
 
 #ifdef __cplusplus

@@ -49,6 +49,10 @@ typedef struct RZ_PARSE_STATE {
  * lower-cased in its column record. */
 void rzInitParseContext(RZ_INSTANCE* instance);
 
+/* The key of a column entry (RZ_PARSE_COLUMN) in the column-name hash:
+ * its name. */
+void* KVAPI rzHashKeyOfEntry(void* entry);
+
 /* Compiles the text as a statement of the kind (the constant option for
  * kinds 36 and 38) with the instance's parse context, made when missing.
  * A failure is shown in a message box unless the instance shows no user

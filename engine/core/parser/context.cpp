@@ -16,8 +16,6 @@ constexpr UINT kParseErrorBoxStyle = MB_ICONEXCLAMATION | MB_TASKMODAL;
 // The instance's style bit that keeps parse errors to itself.
 constexpr uint32_t kStyleQuietParse = 0x10;
 
-void* KVAPI column_key(void* entry) { return static_cast<RZ_PARSE_COLUMN*>(entry)->name; }
-
 void release(RZ_INSTANCE* in, RZ_PARSE_CONTEXT* pc) {
   if (!pc) return;
   if (pc->column_hash) shhash_delete(pc->column_hash);
@@ -26,6 +24,8 @@ void release(RZ_INSTANCE* in, RZ_PARSE_CONTEXT* pc) {
 }
 
 }  // namespace
+
+extern "C" void* KVAPI rzHashKeyOfEntry(void* entry) { return static_cast<RZ_PARSE_COLUMN*>(entry)->name; }
 
 extern "C" void rzInitParseContext(RZ_INSTANCE* in) {
   release(in, in->parse_context);
@@ -44,7 +44,7 @@ extern "C" void rzInitParseContext(RZ_INSTANCE* in) {
   in->parse_context = pc;
   if (!store) return;
   pc->arguments = store->argDefs;
-  pc->column_hash = shhash_new(rzHashSize(cells + cells / 4), column_key, 1, SHHASH_KEY_TEXT, in->pool, in->sub);
+  pc->column_hash = shhash_new(rzHashSize(cells + cells / 4), rzHashKeyOfEntry, 1, SHHASH_KEY_TEXT, in->pool, in->sub);
   if (cells > 1)
     pc->columns = static_cast<RZ_PARSE_COLUMN*>(kvstg_alc(in->pool, (cells - 1) * sizeof(RZ_PARSE_COLUMN), in->sub));
   if (!pc->column_hash || (cells > 1 && !pc->columns)) {

@@ -31,7 +31,6 @@ std::string cp932(const char* utf8) {
   return std::string(out, n > 0 && out[n - 1] == 0 ? n - 1 : n);
 }
 
-void* KVAPI column_key(void* entry) { return static_cast<RZ_PARSE_COLUMN*>(entry)->name; }
 void* KVAPI object_key(void* object) { return static_cast<RZ_OBJECT*>(object)->name; }
 
 // A compute object as the parser reads it: the header, then the slots up
@@ -62,7 +61,7 @@ class Parser : public ::testing::Test {
     } columns[] = {{"emp_id", RZ_TYPE_NUMBER, 8}, {"name", RZ_TYPE_CHAR, 21},  {"salary", RZ_TYPE_NUMBER, 8},
                    {"hired", RZ_TYPE_DATE, 12},   {"start", RZ_TYPE_TIME, 12}, {"stamp", RZ_TYPE_DATETIME, 12},
                    {"dept", RZ_TYPE_CHAR, 11},    {"photo", RZ_TYPE_BLOB, 4}};
-    pc_.column_hash = shhash_new(31, column_key, 1, SHHASH_KEY_TEXT, pool_, nullptr);
+    pc_.column_hash = shhash_new(31, rzHashKeyOfEntry, 1, SHHASH_KEY_TEXT, pool_, nullptr);
     uint32_t n = 0;
     for (const auto& c : columns) {
       names_[n] = c.name;

@@ -1,19 +1,14 @@
 // The columns of the parse context that the table entry makes.
+#include "core/api/rzparser.h"
 #include "core/api/rztext.h"
 #include "table_local.h"
 
 namespace rztable {
 
-namespace {
-
-void* KVAPI column_key(void* entry) { return static_cast<RZ_PARSE_COLUMN*>(entry)->name; }
-
-}  // namespace
-
 bool fill_parse_columns(RZ_COMPILE_STATE* cs, RZ_PARSE_CONTEXT* pc, RZ_ROW_STORE* store) {
   int32_t cells = store->cellCount;
   if (!pc->column_hash) {
-    pc->column_hash = shhash_new(rzHashSize(cells + cells / 4), column_key, 1, SHHASH_KEY_TEXT, cs->pool,
+    pc->column_hash = shhash_new(rzHashSize(cells + cells / 4), rzHashKeyOfEntry, 1, SHHASH_KEY_TEXT, cs->pool,
                                  cs->instance->sub);
     if (!pc->column_hash) return false;
   } else {
