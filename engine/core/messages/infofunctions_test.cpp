@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/api/rzexprdialog.h"
+#include "core/api/rztext.h"
+#include "rzopcode_table.h"
 #include "listbox_items.h"
 #include "windows.h"
 
@@ -61,6 +63,21 @@ TEST_F(InfoFunctions, AListGetsThePrototypesAsTheyStand) {
   count = 7;
   rzInfoFunctions(pool_, nullptr, 0, &count, nullptr);
   EXPECT_EQ(count, 7);
+}
+
+// Every prototype offers a function the parser knows: the name before its
+// "(" is one of the parser's built-in functions.
+TEST_F(InfoFunctions, EveryPrototypeNamesABuiltInFunction) {
+  SH_LIST* list = shlist_new(pool_, nullptr);
+  int32_t count = 0;
+  rzInfoFunctions(pool_, nullptr, 0, &count, list);
+  ASSERT_EQ(list->count, static_cast<DWORD>(RZ_FUNCTION_PROTOTYPES));
+  for (void* item = shlist_get_first(list); item; item = shlist_get_next(list)) {
+    std::string prototype = static_cast<const char*>(item);
+    std::string name = prototype.substr(0, prototype.find('('));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    EXPECT_GE(rzLookupWord(name.c_str(), rzFunctionNames, rzFunctionNamesCount), 0) << prototype;
+  }
 }
 
 }  // namespace
