@@ -8,31 +8,16 @@
 #include "kvcrt.h"
 #include "kvdbi.h"
 #include "kvrzentries.h"
+#include "kvrzinfo.h"
 #include "shdt.h"
 #include "windows.h"
 
 namespace {
 
-// The declarations block: a count, the count again, then per argument its
-// name (at most 40 characters, NUL-terminated in 41 bytes) and type byte.
-constexpr size_t kNameBytes = 41;
-constexpr size_t kEntryBytes = kNameBytes + 1;
-constexpr size_t kHeadBytes = 4;
 // A reference longer than a declared name can be matches none.
-constexpr size_t kNameMax = kNameBytes - 1;
+constexpr size_t kNameMax = sizeof(rzInfoArgument::name) - 1;
 // The room the result starts with for each ":"; it grows past it.
 constexpr size_t kRoomPerColon = 100;
-
-struct Declarations {
-  const uint8_t* block;
-  uint16_t count;
-  // The i-th name, ended within its 41 bytes whatever the block holds.
-  void name(uint16_t i, char* out) const {
-    memcpy(out, block + kHeadBytes + kEntryBytes * i, kNameBytes);
-    out[kNameBytes] = 0;
-  }
-  uint8_t type(uint16_t i) const { return block[kHeadBytes + kEntryBytes * i + kNameBytes]; }
-};
 
 bool trail_byte(uint8_t c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
@@ -64,21 +49,23 @@ bool add_date(Output* out, DBI_TRANSACTION* transaction, bool date, bool time) {
 // The default value of a declared type.
 bool add_default(Output* out, DBI_TRANSACTION* transaction, uint8_t type) {
   switch (type) {
-    case 1: case 2: return out->add("0");
-    case 3: case 4: return out->add("'0'");
-    case 5: case 6: return add_date(out, transaction, true, true);
-    case 7: case 8: return add_date(out, transaction, true, false);
-    case 9: case 10: return add_date(out, transaction, false, true);
+    case RZ_INFO_ARG_NUMBER: case RZ_INFO_ARG_NUMBER_LIST: return out->add("0");
+    case RZ_INFO_ARG_STRING: case RZ_INFO_ARG_STRING_LIST: return out->add("'0'");
+    case RZ_INFO_ARG_DATETIME: case RZ_INFO_ARG_DATETIME_LIST: return add_date(out, transaction, true, true);
+    case RZ_INFO_ARG_DATE: case RZ_INFO_ARG_DATE_LIST: return add_date(out, transaction, true, false);
+    case RZ_INFO_ARG_TIME: case RZ_INFO_ARG_TIME_LIST: return add_date(out, transaction, false, true);
     default: return true;
   }
 }
 
 // The declaration the name gives, compared without regard to case, in
-// declaration order; -1 for none.
-int32_t find(const Declarations& d, const char* name) {
-  char declared[kNameBytes + 1];
-  for (uint16_t i = 0; i < d.count; ++i) {
-    d.name(i, declared);
+// declaration order; -1 for none. A declared name is read within its
+// field whatever the block holds there.
+int32_t find(const rzInfoArgumentList* d, const char* name) {
+  char declared[sizeof(rzInfoArgument::name) + 1];
+  for (uint16_t i = 0; i < d->count; ++i) {
+    memcpy(declared, d->args[i].name, sizeof d->args[i].name);
+    declared[sizeof d->args[i].name] = 0;
     if (lstrcmpiA(declared, name) == 0) return i;
   }
   return -1;
@@ -86,7 +73,8 @@ int32_t find(const Declarations& d, const char* name) {
 
 // The text with its references replaced; false when a reference names no
 // declaration (or there are none) or no memory is left.
-bool substitute(Output* out, const uint8_t* p, const Declarations* d, uint16_t* used, DBI_TRANSACTION* transaction) {
+bool substitute(Output* out, const uint8_t* p, const rzInfoArgumentList* d, uint16_t* used,
+                DBI_TRANSACTION* transaction) {
   while (*p) {
     if (*p == ':' && (p[1] >= 0x80 || _ismbcalpha(p[1]))) {
       if (!d) return false;
@@ -101,10 +89,10 @@ bool substitute(Output* out, const uint8_t* p, const Declarations* d, uint16_t* 
         p += take;
       }
       name[length] = 0;
-      int32_t match = find(*d, name);
+      int32_t match = find(d, name);
       if (match < 0) return false;
-      if (used) used[match] = 1;
-      if (!add_default(out, transaction, d->type(static_cast<uint16_t>(match)))) return false;
+      used[match] = 1;
+      if (!add_default(out, transaction, d->args[match].type)) return false;
       continue;
     }
     if (*p == '\'') {
@@ -130,14 +118,12 @@ extern "C" KVEXPORT char* KVAPI rzDefaultArgs(KVSTG_POOL* pool, const char* stat
                                               const void* declarations, int16_t* unused) {
   if (unused) *unused = -2;
   if (!pool || !statement) return nullptr;
-  Declarations d = {static_cast<const uint8_t*>(declarations), 0};
-  if (d.block) memcpy(&d.count, d.block, sizeof d.count);
-  uint16_t* used = nullptr;
-  if (d.count) {
-    used = static_cast<uint16_t*>(kvstg_alc(pool, 2u * d.count, nullptr));
-    if (!used) return nullptr;
-    memset(used, 0, 2u * d.count);
-  }
+  const rzInfoArgumentList* d = static_cast<const rzInfoArgumentList*>(declarations);
+  const uint16_t count = d ? d->count : 0;
+  // One used mark per declaration; at least one, so that it is never null.
+  uint16_t* used = static_cast<uint16_t*>(kvstg_alc(pool, 2u * (count + 1u), nullptr));
+  if (!used) return nullptr;
+  memset(used, 0, 2u * (count + 1u));
   Output out{pool};
   size_t room = strlen(statement) + 1;
   for (const char* c = statement; *c; ++c)
@@ -147,7 +133,7 @@ extern "C" KVEXPORT char* KVAPI rzDefaultArgs(KVSTG_POOL* pool, const char* stat
   if (done) {
     out.buf.text[0] = 0;
     out.buf.capacity = static_cast<int32_t>(room);
-    done = substitute(&out, reinterpret_cast<const uint8_t*>(statement), d.block ? &d : nullptr, used, transaction);
+    done = substitute(&out, reinterpret_cast<const uint8_t*>(statement), d, used, transaction);
   }
   if (!done) {
     kvstg_fee(pool, out.buf.text);
@@ -156,7 +142,7 @@ extern "C" KVEXPORT char* KVAPI rzDefaultArgs(KVSTG_POOL* pool, const char* stat
   }
   if (unused) {
     *unused = -1;
-    for (uint16_t i = 0; i < d.count; ++i)
+    for (uint16_t i = 0; i < count; ++i)
       if (!used[i]) {
         *unused = static_cast<int16_t>(i);
         break;
