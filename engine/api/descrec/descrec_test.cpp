@@ -1,0 +1,476 @@
+// The description interface over compiled definitions: the region order
+// with groups, the object walk past generated objects, the column walk
+// ending at a blob, the object records, the control and table records, and
+// every record decoded again by the reader in tools/ from a dump.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/api/rzshapes.h"
+#include "kvrzinfo.h"
+#include "rows_fixture.h"
+#include "rzcompile_fixture.h"
+
+namespace {
+
+using rowstest::Cp932;
+using rztest::Compiled;
+
+std::string Source(const std::string& head, const std::string& bands, const std::string& table,
+                   const std::string& rest) {
+  return "release 7;\r\nrowscriber(units=1 " + head + ")\r\n" + bands + "detail(height=20)\r\nsummary(height=5)\r\n" +
+         "footer(height=6)\r\ntable(" + table + ")\r\n" + rest;
+}
+
+const char kTwoColumns[] =
+    "column=(type=char(10) update=yes key=yes name=a dbname=\"t.a\") "
+    "column=(type=number update=yes name=n dbname=\"t.n\") retrieve=\"select a, n from t\"";
+
+// A cursor opened over the instance and closed at the end.
+struct Cursor {
+  rzInfoCursor c;
+  explicit Cursor(RZ_INSTANCE* in) { rzInfoBegin(in, &c); }
+  ~Cursor() { rzInfoEnd(&c); }
+};
+
+std::string Str(const char* text) { return text ? text : "(null)"; }
+
+// The regions as "kind:number" in walk order.
+std::vector<std::string> Regions(rzInfoCursor* c, std::vector<rzInfoRegionRecord>* records = nullptr) {
+  std::vector<std::string> out;
+  rzInfoRegionRecord r;
+  for (int32_t more = rzInfoRegionFirst(c, &r); more; more = rzInfoRegionNext(c, &r)) {
+    out.push_back(std::to_string(r.kind) + ":" + std::to_string(r.number));
+    if (records) records->push_back(r);
+  }
+  return out;
+}
+
+TEST(DescRec, RegionsFollowTheLayoutWithGroupTrailersReversed) {
+  Compiled compiled(Source("", "header(height=12)\r\n", kTwoColumns,
+                           "group(level=1 header.height=7 trailer.height=8 by=(\"a\") sort=\"a D\" newpage=yes)\r\n"
+                           "group(level=2 header.height=9 trailer.height=10 by=(\"n\", \"a\"))\r\n")
+                        .c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  Cursor cursor(compiled.instance);
+  EXPECT_EQ(cursor.c.column_position, 0xFFFF);
+  std::vector<rzInfoRegionRecord> r;
+  const std::vector<std::string> expected = {"1:0", "5:1", "5:2", "2:0", "6:1", "6:2", "3:0", "4:0"};
+  EXPECT_EQ(Regions(&cursor.c, &r), expected);
+  ASSERT_EQ(r.size(), expected.size());
+  EXPECT_EQ(r[0].height, 12);
+  // Header A: its by-expression, its sort block and page setting.
+  EXPECT_EQ(r[1].height, 7);
+  ASSERT_EQ(r[1].by_count, 1);
+  EXPECT_EQ(Str(r[1].by_expressions[0]), "a");
+  ASSERT_TRUE(r[1].sort);
+  ASSERT_EQ(r[1].sort->count, 1);
+  EXPECT_EQ(Str(r[1].sort->keys[0].text), "a");
+  EXPECT_EQ(r[1].sort->keys[0].direction, 'd');
+  EXPECT_EQ(r[1].new_page, 1);
+  EXPECT_EQ(r[2].height, 9);
+  EXPECT_EQ(r[2].by_count, 2);
+  EXPECT_FALSE(r[2].sort);
+  // Next to the detail the last group's trailer: numbered 1, B's by-list,
+  // no sort block or page settings.
+  EXPECT_EQ(r[4].height, 10);
+  ASSERT_EQ(r[4].by_count, 2);
+  EXPECT_EQ(Str(r[4].by_expressions[1]), "a");
+  EXPECT_EQ(r[5].height, 8);
+  EXPECT_FALSE(r[5].sort);
+  EXPECT_EQ(r[5].new_page, 0);
+  // After the last region there is none, and the walk can start over.
+  rzInfoRegionRecord after;
+  memset(&after, 0x5A, sizeof after);
+  EXPECT_EQ(rzInfoRegionNext(&cursor.c, &after), 0);
+  EXPECT_EQ(after.kind, 0x5A5A) << "the record stays as it was";
+  EXPECT_EQ(rzInfoGetFirstObject(&cursor.c), nullptr);
+  EXPECT_EQ(Regions(&cursor.c), expected);
+}
+
+TEST(DescRec, WithoutGroupsOrOptionalBandsTheFixedRegionsRemain) {
+  Compiled compiled(Source("", "", kTwoColumns, "").c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  Cursor cursor(compiled.instance);
+  const std::vector<std::string> expected = {"1:0", "2:0", "3:0", "4:0"};
+  EXPECT_EQ(Regions(&cursor.c), expected);
+}
+
+TEST(DescRec, ObjectWalkPassesGeneratedObjectsAndNamesKinds) {
+  Compiled compiled(Source("", "", kTwoColumns,
+                           "text(band=detail text=\"first\" x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=t1)\r\n"
+                           "column(band=detail id=2 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=n)\r\n"
+                           "text(band=detail text=\"last\" x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=t2)\r\n")
+                        .c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  RZ_OBJECT* t1 = rztest::Named(compiled.instance, "t1");
+  RZ_OBJECT* t2 = rztest::Named(compiled.instance, "t2");
+  ASSERT_TRUE(t1 && t2);
+  t1->flags |= RZ_OBJF_GENERATED;  // first in the band, as an n-up copy would be
+  t2->flags |= RZ_OBJF_GENERATED;
+  Cursor cursor(compiled.instance);
+  rzInfoRegionRecord r;
+  ASSERT_EQ(rzInfoRegionFirst(&cursor.c, &r), 1);
+  ASSERT_EQ(rzInfoRegionNext(&cursor.c, &r), 1);
+  ASSERT_EQ(r.kind, RZ_INFO_REGION_DETAIL);
+  RZ_OBJECT* o = rzInfoGetFirstObject(&cursor.c);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(Str(o->name), "n");
+  EXPECT_EQ(rzInfoGetObjectType(&cursor.c, o), RZ_OBJ_COLUMN);
+  EXPECT_EQ(rzInfoGetNextObject(&cursor.c), nullptr);
+  EXPECT_EQ(rzInfoGetNextObject(&cursor.c), nullptr);
+  const uint16_t kind = o->kind;
+  o->kind = 15;
+  EXPECT_EQ(rzInfoGetObjectType(&cursor.c, o), -1);
+  o->kind = kind;
+  t1->flags &= ~RZ_OBJF_GENERATED;
+  t2->flags &= ~RZ_OBJF_GENERATED;
+}
+
+TEST(DescRec, ColumnWalkEndsAtTheFirstBlob) {
+  Compiled compiled(Source("", "",
+                           "column=(type=char(20) name=c dbname=\"t.c\" key=yes updatewhereclause=no "
+                           "validation=\"len(c) > 0\" values=\"A\tB/\") "
+                           "column=(type=number name=n dbname=\"t.n\" update=yes identity=yes) "
+                           "column=(type=blob name=b dbname=\"t.b\") column=(type=date name=d dbname=\"t.d\")",
+                           "")
+                        .c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  Cursor cursor(compiled.instance);
+  rzInfoTableColumnRecord r;
+  EXPECT_EQ(rzInfoGetNextColumn(&cursor.c, &r), 0) << "no walk before the first column";
+  ASSERT_EQ(rzInfoGetFirstColumn(&cursor.c, &r), 1);
+  EXPECT_EQ(r.number, 1);
+  EXPECT_EQ(r.type, 1);
+  EXPECT_EQ(r.length, 20);
+  EXPECT_EQ(Str(r.name), "c");
+  EXPECT_EQ(Str(r.db_name), "t.c");
+  EXPECT_EQ(Str(r.validation), "len(c) > 0");
+  EXPECT_EQ(Str(r.values), "A\tB/");
+  EXPECT_EQ(r.key, 1);
+  EXPECT_EQ(r.update, 0);
+  EXPECT_EQ(r.update_where_clause, 0);
+  ASSERT_EQ(rzInfoGetNextColumn(&cursor.c, &r), 1);
+  EXPECT_EQ(r.number, 2);
+  EXPECT_EQ(r.type, 2);
+  EXPECT_EQ(r.update, 1);
+  EXPECT_EQ(r.identity, 1);
+  EXPECT_EQ(r.update_where_clause, 1);
+  memset(&r, 0x5A, sizeof r);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rzInfoGetNextColumn(&cursor.c, &r), 0);
+  EXPECT_EQ(r.number, 0x5A5A) << "the record stays as it was";
+  EXPECT_EQ(cursor.c.column_position, 3);
+}
+
+const char kObjects[] =
+    "column(band=detail id=3 x=\"1\" y=\"2\" height=\"10\" width=\"20\" name=d format=\"[general]\" tabsequence=0 "
+    "edit.limit=4 edit.focusrectangle=no resizeable=1 slideleft=yes)\r\n"
+    "compute(band=detail expression=\"n * 2\" x=\"3\" y=\"4\" height=\"10\" width=\"20\" name=twice)\r\n"
+    "roundrectangle(band=detail x=\"5\" y=\"6\" height=\"7\" width=\"8\" ellipseheight=\"9\" ellipsewidth=\"10\" "
+    "name=rr moveable=1 pen.color=\"255\" brush.hatch=\"6\" brush.color=\"65280\")\r\n"
+    "button(band=detail x=\"1\" y=\"1\" height=\"5\" width=\"5\" text=\"Go\" action=\"3\" name=b)\r\n";
+
+TEST(DescRec, ObjectRecordsCarryTheWrittenTexts) {
+  Compiled compiled(
+      Source("", "", std::string(kTwoColumns) + " column=(type=date name=d dbname=\"t.d\")", kObjects).c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  RZ_INSTANCE* in = compiled.instance;
+  Cursor cursor(in);
+  rzInfoColumnRecord col;
+  rzInfoColumn(&cursor.c, rztest::Named(in, "d"), &col);
+  EXPECT_EQ(Str(col.name), "d");
+  EXPECT_EQ(Str(col.x), "1");
+  EXPECT_EQ(Str(col.y), "2");
+  EXPECT_EQ(Str(col.format), "[general]");
+  EXPECT_EQ(col.column, 3);
+  EXPECT_EQ(col.tab_sequence, 30) << "tab value 0: ten times the column";
+  EXPECT_EQ(col.row_in_detail, 1);
+  EXPECT_EQ(col.limit, 4);
+  EXPECT_EQ(col.edit_style & 0x3Fu, 1u);
+  EXPECT_EQ(col.layout.resizeable, 1);
+  EXPECT_EQ(col.layout.slide_left, 1);
+  EXPECT_EQ(col.layout.moveable, 0);
+  rzInfoComputeRecord comp;
+  rzInfoCompute(&cursor.c, rztest::Named(in, "twice"), &comp);
+  EXPECT_EQ(Str(comp.expression), "n * 2");
+  EXPECT_EQ(comp.result_type, 2);
+  rzInfoRoundRectRecord rr;
+  rzInfoRoundRect(&cursor.c, rztest::Named(in, "rr"), &rr);
+  EXPECT_EQ(Str(rr.ellipse_width), "10");
+  EXPECT_EQ(Str(rr.ellipse_height), "9");
+  EXPECT_EQ(Str(rr.pen.color), "255");
+  EXPECT_EQ(Str(rr.brush.color), "65280");
+  EXPECT_EQ(Str(rr.brush.hatch), "6");
+  EXPECT_EQ(rr.moveable, 1);
+  EXPECT_EQ(rr.zero, 0);
+  // A filler handed an object of another kind gives a zeroed record.
+  std::vector<unsigned char> bytes(sizeof(rzInfoTextRecord), 0x5A);
+  auto* text = reinterpret_cast<rzInfoTextRecord*>(bytes.data());
+  rzInfoText(&cursor.c, rztest::Named(in, "b"), text);
+  EXPECT_EQ(std::vector<unsigned char>(bytes.size(), 0), bytes);
+  rzInfoText(&cursor.c, nullptr, text);
+  EXPECT_EQ(std::vector<unsigned char>(bytes.size(), 0), bytes);
+  rzInfoButtonRecord button;
+  rzInfoButton(&cursor.c, rztest::Named(in, "b"), &button);
+  EXPECT_EQ(Str(button.text), "Go");
+  EXPECT_EQ(Str(button.action), "3");
+}
+
+TEST(DescRec, ControlRecordCutsTheDocumentNameAtACharacter) {
+  const std::string forty(40, 'x');
+  // 30 single bytes, then a double-byte character across the 31st byte.
+  const std::string split = std::string(30, 'y') + Cp932("日本");
+  struct Case {
+    std::string name;
+    std::string reported;
+  } cases[] = {{forty, forty.substr(0, 31)}, {split, split.substr(0, 30)}, {"Doc", "Doc"}};
+  for (const Case& c : cases) {
+    Compiled compiled(
+        Source("processing=1 print.documentname=\"" + c.name + "\" print.margin.left=7 timer_interval=5", "",
+               kTwoColumns, "")
+            .c_str());
+    ASSERT_TRUE(compiled.instance) << compiled.error;
+    Cursor cursor(compiled.instance);
+    rzInfoRowscriberRecord r;
+    rzInfoRowscriber(&cursor.c, &r);
+    EXPECT_EQ(std::string(r.document_name, strnlen(r.document_name, 32)), c.reported);
+    EXPECT_EQ(std::string(32 - c.reported.size(), '\0'), std::string(r.document_name + c.reported.size(), 32 - c.reported.size()));
+    EXPECT_EQ(r.style, 1);
+    EXPECT_EQ(r.timer_interval, 5);
+    EXPECT_EQ(r.print_margin_left, 7);
+    // A grid: no label or rich-text fields.
+    EXPECT_EQ(r.label_rows, 0);
+    EXPECT_EQ(r.label_shape, 0);
+    EXPECT_EQ(r.richtext_units_per_inch, 0);
+    EXPECT_EQ(r.richtext_back_color, 0);
+  }
+}
+
+TEST(DescRec, RichTextControlReportsItsSettingsOrMakesTheDefaults) {
+  Compiled compiled(
+      "release 7;\r\nrowscriber(units=2 processing=7)\r\n detail(text=\"Dear\")\r\n header(text=\"\")\r\n"
+      " footer(text=\"\")\r\ntable(column=(type=char(10) update=yes name=a dbname=\"a\"))\r\n");
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  RZ_INSTANCE* in = compiled.instance;
+  Cursor cursor(in);
+  rzInfoRowscriberRecord r;
+  rzInfoRowscriber(&cursor.c, &r);
+  EXPECT_EQ(r.style, 7);
+  EXPECT_EQ(Str(r.richtext_detail_text), "Dear");
+  EXPECT_EQ(r.richtext_units_per_inch, 1000);
+  // A definition without rich-text settings gets the defaults, kept by the
+  // instance.
+  RZ_RICHTEXT_SETTINGS* compiled_settings = in->richtext;
+  in->richtext = nullptr;
+  rzInfoRowscriber(&cursor.c, &r);
+  ASSERT_TRUE(in->richtext);
+  EXPECT_EQ(r.richtext_detail_text, nullptr);
+  EXPECT_EQ(r.richtext_back_color, 0xFFFFFF);
+  EXPECT_EQ(r.richtext_input_field_back_color, 0x20000000);
+  EXPECT_EQ(r.richtext_units_per_inch, 1000);
+  const int32_t flags[13] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+  EXPECT_EQ(0, memcmp(flags, r.richtext_flags, sizeof flags));
+  RZ_RICHTEXT_SETTINGS* made = in->richtext;
+  rzInfoRowscriber(&cursor.c, &r);
+  EXPECT_EQ(in->richtext, made);
+  kvstg_fee(in->pool, made);
+  in->richtext = compiled_settings;
+}
+
+TEST(DescRec, TableRecordOfAProcedureWithArguments) {
+  Compiled compiled(Source("", "",
+                           "column=(type=char(10) name=a dbname=\"a\" key=yes) "
+                           "column=(type=char(10) name=b dbname=\"b\") "
+                           "procedure=\"exec p :s, :nl, :d\" "
+                           "arguments=((\"s\", string), (\"nl\", numberlist), (\"d\", date)) sort=\"a A b D\"",
+                           "data(null, \"ab\")\r\n")
+                        .c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  Cursor cursor(compiled.instance);
+  rzInfoTableColumnRecord col;
+  ASSERT_EQ(rzInfoGetFirstColumn(&cursor.c, &col), 1);
+  rzInfoTableRecord t;
+  rzInfoTable(&cursor.c, &t);
+  EXPECT_EQ(cursor.c.column_position, 0);
+  EXPECT_EQ(t.source_kind, 3);
+  EXPECT_EQ(t.column_count, 2);
+  EXPECT_EQ(Str(t.retrieve), "exec p :s, :nl, :d");
+  ASSERT_TRUE(t.arguments);
+  ASSERT_EQ(t.arguments->count, 3);
+  EXPECT_EQ(t.arguments->count_again, 3);
+  EXPECT_EQ(std::string(t.arguments->args[1].name), "nl");
+  const uint8_t types[] = {t.arguments->args[0].type, t.arguments->args[1].type, t.arguments->args[2].type};
+  EXPECT_EQ(std::vector<uint8_t>(types, types + 3), (std::vector<uint8_t>{3, 2, 7}));
+  EXPECT_EQ(t.updatable, 0) << "key columns without an update table";
+  EXPECT_EQ(t.memory_storage, 1);
+  ASSERT_TRUE(t.sort);
+  ASSERT_EQ(t.sort->count, 2);
+  EXPECT_EQ(t.sort->keys[1].direction, 'd');
+  EXPECT_EQ(Str(t.data), "data(null \"ab\", ) ");
+}
+
+TEST(DescRec, ReportDocumentFileNameIsKeptOnce) {
+  Compiled compiled(Source("", "", kTwoColumns, "").c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  const WCHAR first[] = {'a', '.', 't', 'x', 'r', 0};
+  const WCHAR second[] = {'b', 0};
+  rzInfoSetTXRFileName(compiled.instance, first, 0);
+  rzInfoSetTXRFileName(compiled.instance, second, 0);
+  rzInfoSetTXRFileName(nullptr, second, 0);
+  ASSERT_TRUE(compiled.instance->report_document);
+  ASSERT_TRUE(compiled.instance->report_document->file_name);
+  EXPECT_EQ(0, memcmp(compiled.instance->report_document->file_name, first, sizeof first));
+  EXPECT_EQ(rzInfoProcessType(nullptr), 0);
+  EXPECT_EQ(rzInfoProcessType(compiled.instance), 0);
+}
+
+// ---- Dumps for the reader in tools/ ----
+
+// Whether the bytes can be read: writing them to a pipe fails with EFAULT
+// when they cannot.
+bool Readable(const void* p, size_t n) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const bool ok = write(fds[1], p, n) == static_cast<ssize_t>(n);
+  close(fds[0]);
+  close(fds[1]);
+  return ok;
+}
+
+// An image of the records and of the memory their words point to, two
+// levels deep: the reader finds texts and blocks in it by address, knowing
+// nothing but the record layouts. The memory is taken once every record is
+// in, so that no block is seen before a later call filled it.
+struct Image {
+  struct Record {
+    std::string kind;
+    uint32_t address;
+    std::string bytes;
+  };
+  std::vector<Record> records;
+  std::string bytes = "DESCDUMP";
+  std::set<uint32_t> seen;
+  void record(const std::string& kind, const void* p, size_t n) {
+    records.push_back({kind, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)),
+                       std::string(static_cast<const char*>(p), n)});
+  }
+  const std::string& finish() {
+    for (const Record& r : records) {
+      bytes += 'R';
+      bytes += static_cast<char>(r.kind.size());
+      bytes += r.kind;
+      u32(r.address);
+      u32(static_cast<uint32_t>(r.bytes.size()));
+      bytes += r.bytes;
+    }
+    for (const Record& r : records) pointees(reinterpret_cast<const unsigned char*>(r.bytes.data()), r.bytes.size(), 1);
+    return bytes;
+  }
+
+ private:
+  void u32(uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); }
+  void memory(uint32_t address, int depth) {
+    if (address < 0x10000 || seen.count(address)) return;
+    size_t n = 256;
+    while (n && !Readable(reinterpret_cast<const void*>(address), n)) n /= 2;
+    if (!n) return;
+    seen.insert(address);
+    const std::string copy(reinterpret_cast<const char*>(address), n);
+    bytes += 'M';
+    u32(address);
+    u32(static_cast<uint32_t>(n));
+    bytes += copy;
+    if (depth > 0) pointees(reinterpret_cast<const unsigned char*>(copy.data()), n, depth - 1);
+  }
+  void pointees(const unsigned char* p, size_t n, int depth) {
+    for (size_t i = 0; i + 4 <= n; ++i) {
+      uint32_t v;
+      memcpy(&v, p + i, 4);
+      memory(v, depth);
+    }
+  }
+};
+
+// The reader's lines for the image.
+std::vector<std::string> Decoded(Image& image) {
+  const std::string& bytes = image.finish();
+  char path[] = "/tmp/descrec_XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  const std::string command = std::string("/usr/bin/python3 ") + KV_TOOLS_DIR + "/descrec_reader.py " + path;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::vector<std::string> lines;
+  char line[4096];
+  while (pipe && fgets(line, sizeof line, pipe)) {
+    std::string s = line;
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    lines.push_back(s);
+  }
+  EXPECT_EQ(pipe ? pclose(pipe) : -1, 0);
+  unlink(path);
+  return lines;
+}
+
+TEST(DescRec, ReaderDecodesDumpedRecords) {
+  Compiled compiled(Source("", "", "column=(type=char(20) name=a dbname=\"t.a\" key=yes) "
+                           "column=(type=number name=n dbname=\"t.n\") column=(type=number name=c dbname=\"t.c\") "
+                           "column=(type=blob name=b dbname=\"t.b\") update=\"t\" "
+                           "procedure=\"exec p :x\" arguments=((\"x\", number)) "
+                           "insert.method=\"ins\" insert.method.arguments=((\"pa\", column=(\"a\", new, in)))",
+                           "group(level=1 header.height=7 trailer.height=8 by=(\"a\"))\r\n"
+                           "group(level=2 header.height=9 trailer.height=10 by=(\"n\"))\r\n"
+                           "column(band=detail id=3 x=\"1\" y=\"2\" height=\"10\" width=\"20\" name=c tabsequence=0)\r\n")
+                        .c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  Cursor cursor(compiled.instance);
+  Image image;
+  rzInfoRegionRecord region;
+  for (int32_t more = rzInfoRegionFirst(&cursor.c, &region); more; more = rzInfoRegionNext(&cursor.c, &region)) {
+    image.record("region", &region, sizeof region);
+    for (RZ_OBJECT* o = rzInfoGetFirstObject(&cursor.c); o; o = rzInfoGetNextObject(&cursor.c))
+      if (rzInfoGetObjectType(&cursor.c, o) == RZ_OBJ_COLUMN) {
+        rzInfoColumnRecord col;
+        rzInfoColumn(&cursor.c, o, &col);
+        image.record("column", &col, sizeof col);
+      }
+  }
+  rzInfoTableColumnRecord tc;
+  for (int32_t more = rzInfoGetFirstColumn(&cursor.c, &tc); more; more = rzInfoGetNextColumn(&cursor.c, &tc))
+    image.record("tablecolumn", &tc, sizeof tc);
+  rzInfoTableRecord table;
+  rzInfoTable(&cursor.c, &table);
+  image.record("table", &table, sizeof table);
+  rzInfoRowscriberRecord control;
+  rzInfoRowscriber(&cursor.c, &control);
+  image.record("rowscriber", &control, sizeof control);
+
+  const std::vector<std::string> lines = Decoded(image);
+  const std::vector<std::string> expected = {
+      "region header 0 height=0",
+      "region groupheader 1 height=7 by=a",
+      "region groupheader 2 height=9 by=n",
+      "region detail 0 height=20",
+      "column c column=3 tab=30 x=1 y=2 width=20 height=10",
+      "region grouptrailer 1 height=10 by=n",
+      "region grouptrailer 2 height=8 by=a",
+      "region summary 0 height=5",
+      "region footer 0 height=6",
+      "tablecolumn 1 a char length=20 key=1",
+      "tablecolumn 2 n number length=8 key=0",
+      "tablecolumn 3 c number length=8 key=0",
+      "table kind=3 columns=4 updatable=1 retrieve=exec p :x arguments=x:1",
+      "method insert ins pa:a:in:new",
+      "rowscriber style=0 units=1 document=",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
