@@ -222,6 +222,64 @@ TEST(DescRec, ObjectRecordsCarryTheWrittenTexts) {
   EXPECT_EQ(Str(button.action), "3");
 }
 
+TEST(DescRec, EntryRecordsOfReportBlobAndCrosstab) {
+  Compiled compiled(
+      Source("", "",
+             "column=(type=char(10) name=dept dbname=\"dept\") column=(type=blob name=photo dbname=\"emp.photo\") "
+             "retrieve=\"SELECT dept FROM emp\"",
+             "report(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" dataobject=\"d_nested\" name=r "
+             "nest_arguments=((\"1\"), (\"'x'\")))\r\n"
+             "tableblob(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" table=\"emp\" keyclause=\"id = :id\" "
+             "id=2 template=\"t.doc\" clientname=\"'c'\" name=blob1)\r\n"
+             "crosstab(band=foreground columns=\"dept\" rows=\"year\" crosstabonly=yes sourcenames=\"dept\")\r\n")
+          .c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  RZ_INSTANCE* in = compiled.instance;
+  Cursor cursor(in);
+  const std::vector<std::string> expected = {"1:0", "2:0", "3:0", "4:0", "8:0"};
+  EXPECT_EQ(Regions(&cursor.c), expected);
+  rzInfoReportRecord report;
+  rzInfoReport(&cursor.c, rztest::Named(in, "r"), &report);
+  EXPECT_EQ(Str(report.data_object), "d_nested");
+  ASSERT_TRUE(report.nest_args);
+  ASSERT_EQ(report.nest_args->count, 2);
+  EXPECT_EQ(Str(report.nest_args->args[0]), "1");
+  EXPECT_EQ(Str(report.nest_args->args[1]), "'x'");
+  rzInfoBlobRecord blob;
+  rzInfoBlob(&cursor.c, rztest::Named(in, "blob1"), &blob);
+  EXPECT_EQ(Str(blob.table), "emp");
+  EXPECT_EQ(Str(blob.key_clause), "id = :id");
+  EXPECT_EQ(Str(blob.db_name), "emp.photo") << "the database name of the object's column";
+  EXPECT_EQ(Str(blob.template_name), "t.doc");
+  // The crosstab keeps what the caller's record held where it has no
+  // statement, and bits 0 to 5 of the flag byte.
+  rzInfoRegionRecord region;
+  RZ_OBJECT* x = nullptr;
+  for (int32_t more = rzInfoRegionFirst(&cursor.c, &region); more; more = rzInfoRegionNext(&cursor.c, &region))
+    if (region.kind == RZ_INFO_REGION_FOREGROUND) x = rzInfoGetFirstObject(&cursor.c);
+  ASSERT_TRUE(x);
+  ASSERT_EQ(rzInfoGetObjectType(&cursor.c, x), RZ_OBJ_CROSSTAB);
+  rzInfoCrosstabRecord cross;
+  static const char kept[] = "kept";
+  cross.columns = nullptr;
+  cross.rows = nullptr;
+  cross.values = kept;
+  cross.not_written = 0x12345678u;
+  cross.flags = 0x45;
+  EXPECT_EQ(rzInfoCrosstab(&cursor.c, x, &cross), 0x85);
+  EXPECT_EQ(Str(cross.columns), "dept");
+  EXPECT_EQ(Str(cross.rows), "year");
+  EXPECT_EQ(cross.values, kept);
+  EXPECT_EQ(cross.not_written, 0x12345678u);
+  EXPECT_EQ(cross.flags, 0x85);
+  // Handed an object of another kind, every filler's record is zeroed.
+  EXPECT_EQ(rzInfoCrosstab(&cursor.c, rztest::Named(in, "r"), &cross), 0);
+  EXPECT_EQ(cross.columns, nullptr);
+  rzInfoReport(&cursor.c, x, &report);
+  EXPECT_EQ(report.nest_args, nullptr);
+  EXPECT_EQ(report.data_object, nullptr);
+}
+
 TEST(DescRec, ControlRecordCutsTheDocumentNameAtACharacter) {
   const std::string forty(40, 'x');
   // 30 single bytes, then a double-byte character across the 31st byte.
@@ -420,7 +478,11 @@ std::vector<std::string> Decoded(Image& image) {
 }
 
 TEST(DescRec, ReaderDecodesDumpedRecords) {
-  Compiled compiled(Source("", "", "column=(type=char(20) name=a dbname=\"t.a\" key=yes) "
+  // A document name whose double-byte character the 31-byte field would
+  // split.
+  const std::string document = std::string(30, 'y') + Cp932("日本");
+  Compiled compiled(Source("print.documentname=\"" + document + "\"", "",
+                           "column=(type=char(20) name=a dbname=\"t.a\" key=yes) "
                            "column=(type=number name=n dbname=\"t.n\") column=(type=number name=c dbname=\"t.c\") "
                            "column=(type=blob name=b dbname=\"t.b\") update=\"t\" "
                            "procedure=\"exec p :x\" arguments=((\"x\", number)) "
@@ -468,7 +530,7 @@ TEST(DescRec, ReaderDecodesDumpedRecords) {
       "tablecolumn 3 c number length=8 key=0",
       "table kind=3 columns=4 updatable=1 retrieve=exec p :x arguments=x:1",
       "method insert ins pa:a:in:new",
-      "rowscriber style=0 units=1 document=",
+      "rowscriber style=0 units=1 document=" + std::string(30, 'y'),
   };
   EXPECT_EQ(lines, expected);
 }
