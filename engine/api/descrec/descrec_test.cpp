@@ -280,6 +280,65 @@ TEST(DescRec, EntryRecordsOfReportBlobAndCrosstab) {
   EXPECT_EQ(report.data_object, nullptr);
 }
 
+TEST(DescRec, RecordsOfTheDrawingKindsGraphAndOle) {
+  Compiled compiled(
+      Source("", "", kTwoColumns,
+             "bitmap(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" filename=\"logo.bmp\" name=bm)\r\n"
+             "ellipse(band=detail x=\"5\" y=\"2\" height=\"3\" width=\"4\" moveable=1 name=el)\r\n"
+             "rectangle(band=detail x=\"6\" y=\"2\" height=\"3\" width=\"4\" slideup=allabove name=re)\r\n"
+             "line(band=detail x1=\"1\" y1=\"2\" x2=\"30\" y2=\"4\" hidesnaked=1 name=li)\r\n"
+             "groupbox(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" text=\"Box\" righttoleft=1 name=gb)\r\n"
+             "text(band=detail x=\"7\" y=\"2\" height=\"3\" width=\"4\" text=\"Hi\" font.face=\"Arial\" "
+             "font.height=\"-9\" name=te)\r\n"
+             "graph(band=detail x=\"10\" y=\"20\" height=\"30\" width=\"40\" name=g values=\"sum(1 for graph)\" "
+             "title=\"T\" series.label=\"S\" category.dispattr.backcolor=\"255\" range=2)\r\n"
+             "ole(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" activation=0 displaytype=2 name=ol)\r\n")
+          .c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  RZ_INSTANCE* in = compiled.instance;
+  Cursor cursor(in);
+  rzInfoBitmapRecord bm;
+  rzInfoBitmap(&cursor.c, rztest::Named(in, "bm"), &bm);
+  EXPECT_EQ(Str(bm.file_name), "logo.bmp");
+  rzInfoShapeRecord sh;
+  rzInfoOval(&cursor.c, rztest::Named(in, "el"), &sh);
+  EXPECT_EQ(Str(sh.x), "5");
+  EXPECT_EQ(sh.layout.moveable, 1);
+  rzInfoRect(&cursor.c, rztest::Named(in, "el"), &sh);
+  EXPECT_EQ(sh.name, nullptr) << "an ellipse is no rectangle";
+  rzInfoRect(&cursor.c, rztest::Named(in, "re"), &sh);
+  EXPECT_EQ(Str(sh.x), "6");
+  EXPECT_EQ(sh.layout.slide_up_all_above, 1);
+  rzInfoLineRecord li;
+  rzInfoLine(&cursor.c, rztest::Named(in, "li"), &li);
+  EXPECT_EQ(Str(li.x2), "30");
+  EXPECT_EQ(li.layout.hide_snaked, 1);
+  rzInfoGroupBoxRecord gb;
+  rzInfoGroupBox(&cursor.c, rztest::Named(in, "gb"), &gb);
+  EXPECT_EQ(Str(gb.text), "Box");
+  EXPECT_EQ(gb.right_to_left, 1);
+  rzInfoTextRecord te;
+  rzInfoText(&cursor.c, rztest::Named(in, "te"), &te);
+  EXPECT_EQ(Str(te.text), "Hi");
+  EXPECT_EQ(Str(te.font.face), "Arial");
+  EXPECT_EQ(Str(te.font.height), "-9");
+  rzInfoGraphRecord g;
+  rzInfoGraph(&cursor.c, rztest::Named(in, "g"), &g);
+  EXPECT_EQ(Str(g.title), "T");
+  EXPECT_EQ(Str(g.values), "sum(1 for graph)");
+  EXPECT_EQ(Str(g.series_axis.texts[4]), "S") << "the label, fifth of the axis texts";
+  EXPECT_EQ(Str(g.category_axis.dispattr.back_color), "255");
+  EXPECT_EQ(g.range, 2);
+  EXPECT_EQ(g.values_type, 2);
+  EXPECT_EQ(g.series_type, 0) << "no series list";
+  rzInfoOleRecord ol;
+  rzInfoOle(&cursor.c, rztest::Named(in, "ol"), &ol);
+  EXPECT_EQ(Str(ol.x), "1");
+  EXPECT_EQ(ol.activation, 0);
+  EXPECT_EQ(ol.display_type, 2);
+  EXPECT_EQ(ol.contents_allowed, 2);
+}
+
 TEST(DescRec, ControlRecordCutsTheDocumentNameAtACharacter) {
   const std::string forty(40, 'x');
   // 30 single bytes, then a double-byte character across the 31st byte.
