@@ -369,6 +369,37 @@ TEST(DescRec, ControlRecordCutsTheDocumentNameAtACharacter) {
   }
 }
 
+TEST(DescRec, LabelControlReportsOneRowPerDetailAndItsShape) {
+  Compiled compiled(Source("processing=2 rows_per_detail=3 label.rows=5 label.columns.spacing=4 label.shape=oval "
+                           "label.topdown=yes",
+                           "", kTwoColumns, "")
+                        .c_str());
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  Cursor cursor(compiled.instance);
+  rzInfoRowscriberRecord r;
+  rzInfoRowscriber(&cursor.c, &r);
+  EXPECT_EQ(r.rows_per_detail, 1);
+  EXPECT_EQ(r.label_rows, 5);
+  EXPECT_EQ(r.label_columns_spacing, 4);
+  EXPECT_EQ(r.label_topdown, 1);
+  EXPECT_EQ(r.label_shape, 3);
+  compiled.instance->label.shape = 9;  // no shape of its own: a roundrectangle
+  rzInfoRowscriber(&cursor.c, &r);
+  EXPECT_EQ(r.label_shape, 6);
+}
+
+TEST(DescRec, ReportWidthInPixelsCountsThePrintColumns) {
+  rowstest::Control plain(Source("", "", kTwoColumns,
+                                 "text(band=detail text=\"x\" x=\"10\" y=\"1\" height=\"5\" width=\"90\" name=t)\r\n"));
+  ASSERT_TRUE(plain.window);
+  EXPECT_EQ(rzInfoGetRZWidth(plain.window), 100) << "the rightmost extent, pixel units";
+  rowstest::Control columns(Source("print.columns=2 print.columns.width=300", "", kTwoColumns,
+                                   "text(band=detail text=\"x\" x=\"10\" y=\"1\" height=\"5\" width=\"90\" name=t)\r\n"));
+  ASSERT_TRUE(columns.window);
+  EXPECT_EQ(rzInfoGetRZWidth(columns.window), 600);
+  EXPECT_EQ(rzInfoGetRZWidth(nullptr), 0);
+}
+
 TEST(DescRec, RichTextControlReportsItsSettingsOrMakesTheDefaults) {
   Compiled compiled(
       "release 7;\r\nrowscriber(units=2 processing=7)\r\n detail(text=\"Dear\")\r\n header(text=\"\")\r\n"
