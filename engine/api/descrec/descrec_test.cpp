@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <map>
@@ -40,6 +42,12 @@ struct Cursor {
 };
 
 std::string Str(const char* text) { return text ? text : "(null)"; }
+// A field of a packed record by value: the test macros bind references,
+// which a field at an odd offset cannot take.
+template <class T>
+T V(T value) {
+  return value;
+}
 
 // The regions as "kind:number" in walk order.
 std::vector<std::string> Regions(rzInfoCursor* c, std::vector<rzInfoRegionRecord>* records = nullptr) {
@@ -59,37 +67,37 @@ TEST(DescRec, RegionsFollowTheLayoutWithGroupTrailersReversed) {
                         .c_str());
   ASSERT_TRUE(compiled.instance) << compiled.error;
   Cursor cursor(compiled.instance);
-  EXPECT_EQ(cursor.c.column_position, 0xFFFF);
+  EXPECT_EQ(V(cursor.c.column_position), 0xFFFF);
   std::vector<rzInfoRegionRecord> r;
   const std::vector<std::string> expected = {"1:0", "5:1", "5:2", "2:0", "6:1", "6:2", "3:0", "4:0"};
   EXPECT_EQ(Regions(&cursor.c, &r), expected);
   ASSERT_EQ(r.size(), expected.size());
-  EXPECT_EQ(r[0].height, 12);
+  EXPECT_EQ(V(r[0].height), 12);
   // Header A: its by-expression, its sort block and page setting.
-  EXPECT_EQ(r[1].height, 7);
-  ASSERT_EQ(r[1].by_count, 1);
+  EXPECT_EQ(V(r[1].height), 7);
+  ASSERT_EQ(V(r[1].by_count), 1);
   EXPECT_EQ(Str(r[1].by_expressions[0]), "a");
-  ASSERT_TRUE(r[1].sort);
-  ASSERT_EQ(r[1].sort->count, 1);
+  ASSERT_TRUE(V(r[1].sort));
+  ASSERT_EQ(V(r[1].sort->count), 1);
   EXPECT_EQ(Str(r[1].sort->keys[0].text), "a");
-  EXPECT_EQ(r[1].sort->keys[0].direction, 'd');
-  EXPECT_EQ(r[1].new_page, 1);
-  EXPECT_EQ(r[2].height, 9);
-  EXPECT_EQ(r[2].by_count, 2);
-  EXPECT_FALSE(r[2].sort);
+  EXPECT_EQ(V(r[1].sort->keys[0].direction), 'd');
+  EXPECT_EQ(V(r[1].new_page), 1);
+  EXPECT_EQ(V(r[2].height), 9);
+  EXPECT_EQ(V(r[2].by_count), 2);
+  EXPECT_FALSE(V(r[2].sort));
   // Next to the detail the last group's trailer: numbered 1, B's by-list,
   // no sort block or page settings.
-  EXPECT_EQ(r[4].height, 10);
-  ASSERT_EQ(r[4].by_count, 2);
+  EXPECT_EQ(V(r[4].height), 10);
+  ASSERT_EQ(V(r[4].by_count), 2);
   EXPECT_EQ(Str(r[4].by_expressions[1]), "a");
-  EXPECT_EQ(r[5].height, 8);
-  EXPECT_FALSE(r[5].sort);
-  EXPECT_EQ(r[5].new_page, 0);
+  EXPECT_EQ(V(r[5].height), 8);
+  EXPECT_FALSE(V(r[5].sort));
+  EXPECT_EQ(V(r[5].new_page), 0);
   // After the last region there is none, and the walk can start over.
   rzInfoRegionRecord after;
   memset(&after, 0x5A, sizeof after);
   EXPECT_EQ(rzInfoRegionNext(&cursor.c, &after), 0);
-  EXPECT_EQ(after.kind, 0x5A5A) << "the record stays as it was";
+  EXPECT_EQ(V(after.kind), 0x5A5A) << "the record stays as it was";
   EXPECT_EQ(rzInfoGetFirstObject(&cursor.c), nullptr);
   EXPECT_EQ(Regions(&cursor.c), expected);
 }
@@ -118,7 +126,7 @@ TEST(DescRec, ObjectWalkPassesGeneratedObjectsAndNamesKinds) {
   rzInfoRegionRecord r;
   ASSERT_EQ(rzInfoRegionFirst(&cursor.c, &r), 1);
   ASSERT_EQ(rzInfoRegionNext(&cursor.c, &r), 1);
-  ASSERT_EQ(r.kind, RZ_INFO_REGION_DETAIL);
+  ASSERT_EQ(V(r.kind), RZ_INFO_REGION_DETAIL);
   RZ_OBJECT* o = rzInfoGetFirstObject(&cursor.c);
   ASSERT_TRUE(o);
   EXPECT_EQ(Str(o->name), "n");
@@ -146,26 +154,26 @@ TEST(DescRec, ColumnWalkEndsAtTheFirstBlob) {
   rzInfoTableColumnRecord r;
   EXPECT_EQ(rzInfoGetNextColumn(&cursor.c, &r), 0) << "no walk before the first column";
   ASSERT_EQ(rzInfoGetFirstColumn(&cursor.c, &r), 1);
-  EXPECT_EQ(r.number, 1);
-  EXPECT_EQ(r.type, 1);
-  EXPECT_EQ(r.length, 20);
+  EXPECT_EQ(V(r.number), 1);
+  EXPECT_EQ(V(r.type), 1);
+  EXPECT_EQ(V(r.length), 20);
   EXPECT_EQ(Str(r.name), "c");
   EXPECT_EQ(Str(r.db_name), "t.c");
   EXPECT_EQ(Str(r.validation), "len(c) > 0");
   EXPECT_EQ(Str(r.values), "A\tB/");
-  EXPECT_EQ(r.key, 1);
-  EXPECT_EQ(r.update, 0);
-  EXPECT_EQ(r.update_where_clause, 0);
+  EXPECT_EQ(V(r.key), 1);
+  EXPECT_EQ(V(r.update), 0);
+  EXPECT_EQ(V(r.update_where_clause), 0);
   ASSERT_EQ(rzInfoGetNextColumn(&cursor.c, &r), 1);
-  EXPECT_EQ(r.number, 2);
-  EXPECT_EQ(r.type, 2);
-  EXPECT_EQ(r.update, 1);
-  EXPECT_EQ(r.identity, 1);
-  EXPECT_EQ(r.update_where_clause, 1);
+  EXPECT_EQ(V(r.number), 2);
+  EXPECT_EQ(V(r.type), 2);
+  EXPECT_EQ(V(r.update), 1);
+  EXPECT_EQ(V(r.identity), 1);
+  EXPECT_EQ(V(r.update_where_clause), 1);
   memset(&r, 0x5A, sizeof r);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(rzInfoGetNextColumn(&cursor.c, &r), 0);
-  EXPECT_EQ(r.number, 0x5A5A) << "the record stays as it was";
-  EXPECT_EQ(cursor.c.column_position, 3);
+  EXPECT_EQ(V(r.number), 0x5A5A) << "the record stays as it was";
+  EXPECT_EQ(V(cursor.c.column_position), 3);
 }
 
 const char kObjects[] =
@@ -188,18 +196,18 @@ TEST(DescRec, ObjectRecordsCarryTheWrittenTexts) {
   EXPECT_EQ(Str(col.x), "1");
   EXPECT_EQ(Str(col.y), "2");
   EXPECT_EQ(Str(col.format), "[general]");
-  EXPECT_EQ(col.column, 3);
-  EXPECT_EQ(col.tab_sequence, 30) << "tab value 0: ten times the column";
-  EXPECT_EQ(col.row_in_detail, 1);
-  EXPECT_EQ(col.limit, 4);
+  EXPECT_EQ(V(col.column), 3);
+  EXPECT_EQ(V(col.tab_sequence), 30) << "tab value 0: ten times the column";
+  EXPECT_EQ(V(col.row_in_detail), 1);
+  EXPECT_EQ(V(col.limit), 4);
   EXPECT_EQ(col.edit_style & 0x3Fu, 1u);
-  EXPECT_EQ(col.layout.resizeable, 1);
-  EXPECT_EQ(col.layout.slide_left, 1);
-  EXPECT_EQ(col.layout.moveable, 0);
+  EXPECT_EQ(V(col.layout.resizeable), 1);
+  EXPECT_EQ(V(col.layout.slide_left), 1);
+  EXPECT_EQ(V(col.layout.moveable), 0);
   rzInfoComputeRecord comp;
   rzInfoCompute(&cursor.c, rztest::Named(in, "twice"), &comp);
   EXPECT_EQ(Str(comp.expression), "n * 2");
-  EXPECT_EQ(comp.result_type, 2);
+  EXPECT_EQ(V(comp.result_type), 2);
   rzInfoRoundRectRecord rr;
   rzInfoRoundRect(&cursor.c, rztest::Named(in, "rr"), &rr);
   EXPECT_EQ(Str(rr.ellipse_width), "10");
@@ -207,8 +215,8 @@ TEST(DescRec, ObjectRecordsCarryTheWrittenTexts) {
   EXPECT_EQ(Str(rr.pen.color), "255");
   EXPECT_EQ(Str(rr.brush.color), "65280");
   EXPECT_EQ(Str(rr.brush.hatch), "6");
-  EXPECT_EQ(rr.moveable, 1);
-  EXPECT_EQ(rr.zero, 0);
+  EXPECT_EQ(V(rr.moveable), 1);
+  EXPECT_EQ(V(rr.zero), 0);
   // A filler handed an object of another kind gives a zeroed record.
   std::vector<unsigned char> bytes(sizeof(rzInfoTextRecord), 0x5A);
   auto* text = reinterpret_cast<rzInfoTextRecord*>(bytes.data());
@@ -241,8 +249,8 @@ TEST(DescRec, EntryRecordsOfReportBlobAndCrosstab) {
   rzInfoReportRecord report;
   rzInfoReport(&cursor.c, rztest::Named(in, "r"), &report);
   EXPECT_EQ(Str(report.data_object), "d_nested");
-  ASSERT_TRUE(report.nest_args);
-  ASSERT_EQ(report.nest_args->count, 2);
+  ASSERT_TRUE(V(report.nest_args));
+  ASSERT_EQ(V(report.nest_args->count), 2);
   EXPECT_EQ(Str(report.nest_args->args[0]), "1");
   EXPECT_EQ(Str(report.nest_args->args[1]), "'x'");
   rzInfoBlobRecord blob;
@@ -269,15 +277,15 @@ TEST(DescRec, EntryRecordsOfReportBlobAndCrosstab) {
   EXPECT_EQ(rzInfoCrosstab(&cursor.c, x, &cross), 0x85);
   EXPECT_EQ(Str(cross.columns), "dept");
   EXPECT_EQ(Str(cross.rows), "year");
-  EXPECT_EQ(cross.values, kept);
-  EXPECT_EQ(cross.not_written, 0x12345678u);
-  EXPECT_EQ(cross.flags, 0x85);
+  EXPECT_EQ(V(cross.values), kept);
+  EXPECT_EQ(V(cross.not_written), 0x12345678u);
+  EXPECT_EQ(V(cross.flags), 0x85);
   // Handed an object of another kind, every filler's record is zeroed.
   EXPECT_EQ(rzInfoCrosstab(&cursor.c, rztest::Named(in, "r"), &cross), 0);
-  EXPECT_EQ(cross.columns, nullptr);
+  EXPECT_EQ(V(cross.columns), nullptr);
   rzInfoReport(&cursor.c, x, &report);
-  EXPECT_EQ(report.nest_args, nullptr);
-  EXPECT_EQ(report.data_object, nullptr);
+  EXPECT_EQ(V(report.nest_args), nullptr);
+  EXPECT_EQ(V(report.data_object), nullptr);
 }
 
 TEST(DescRec, RecordsOfTheDrawingKindsGraphAndOle) {
@@ -303,20 +311,20 @@ TEST(DescRec, RecordsOfTheDrawingKindsGraphAndOle) {
   rzInfoShapeRecord sh;
   rzInfoOval(&cursor.c, rztest::Named(in, "el"), &sh);
   EXPECT_EQ(Str(sh.x), "5");
-  EXPECT_EQ(sh.layout.moveable, 1);
+  EXPECT_EQ(V(sh.layout.moveable), 1);
   rzInfoRect(&cursor.c, rztest::Named(in, "el"), &sh);
-  EXPECT_EQ(sh.name, nullptr) << "an ellipse is no rectangle";
+  EXPECT_EQ(V(sh.name), nullptr) << "an ellipse is no rectangle";
   rzInfoRect(&cursor.c, rztest::Named(in, "re"), &sh);
   EXPECT_EQ(Str(sh.x), "6");
-  EXPECT_EQ(sh.layout.slide_up_all_above, 1);
+  EXPECT_EQ(V(sh.layout.slide_up_all_above), 1);
   rzInfoLineRecord li;
   rzInfoLine(&cursor.c, rztest::Named(in, "li"), &li);
   EXPECT_EQ(Str(li.x2), "30");
-  EXPECT_EQ(li.layout.hide_snaked, 1);
+  EXPECT_EQ(V(li.layout.hide_snaked), 1);
   rzInfoGroupBoxRecord gb;
   rzInfoGroupBox(&cursor.c, rztest::Named(in, "gb"), &gb);
   EXPECT_EQ(Str(gb.text), "Box");
-  EXPECT_EQ(gb.right_to_left, 1);
+  EXPECT_EQ(V(gb.right_to_left), 1);
   rzInfoTextRecord te;
   rzInfoText(&cursor.c, rztest::Named(in, "te"), &te);
   EXPECT_EQ(Str(te.text), "Hi");
@@ -328,15 +336,15 @@ TEST(DescRec, RecordsOfTheDrawingKindsGraphAndOle) {
   EXPECT_EQ(Str(g.values), "sum(1 for graph)");
   EXPECT_EQ(Str(g.series_axis.texts[4]), "S") << "the label, fifth of the axis texts";
   EXPECT_EQ(Str(g.category_axis.dispattr.back_color), "255");
-  EXPECT_EQ(g.range, 2);
-  EXPECT_EQ(g.values_type, 2);
-  EXPECT_EQ(g.series_type, 0) << "no series list";
+  EXPECT_EQ(V(g.range), 2);
+  EXPECT_EQ(V(g.values_type), 2);
+  EXPECT_EQ(V(g.series_type), 0) << "no series list";
   rzInfoOleRecord ol;
   rzInfoOle(&cursor.c, rztest::Named(in, "ol"), &ol);
   EXPECT_EQ(Str(ol.x), "1");
-  EXPECT_EQ(ol.activation, 0);
-  EXPECT_EQ(ol.display_type, 2);
-  EXPECT_EQ(ol.contents_allowed, 2);
+  EXPECT_EQ(V(ol.activation), 0);
+  EXPECT_EQ(V(ol.display_type), 2);
+  EXPECT_EQ(V(ol.contents_allowed), 2);
 }
 
 TEST(DescRec, ControlRecordCutsTheDocumentNameAtACharacter) {
@@ -358,14 +366,14 @@ TEST(DescRec, ControlRecordCutsTheDocumentNameAtACharacter) {
     rzInfoRowscriber(&cursor.c, &r);
     EXPECT_EQ(std::string(r.document_name, strnlen(r.document_name, 32)), c.reported);
     EXPECT_EQ(std::string(32 - c.reported.size(), '\0'), std::string(r.document_name + c.reported.size(), 32 - c.reported.size()));
-    EXPECT_EQ(r.style, 1);
-    EXPECT_EQ(r.timer_interval, 5);
-    EXPECT_EQ(r.print_margin_left, 7);
+    EXPECT_EQ(V(r.style), 1);
+    EXPECT_EQ(V(r.timer_interval), 5);
+    EXPECT_EQ(V(r.print_margin_left), 7);
     // A grid: no label or rich-text fields.
-    EXPECT_EQ(r.label_rows, 0);
-    EXPECT_EQ(r.label_shape, 0);
-    EXPECT_EQ(r.richtext_units_per_inch, 0);
-    EXPECT_EQ(r.richtext_back_color, 0);
+    EXPECT_EQ(V(r.label_rows), 0);
+    EXPECT_EQ(V(r.label_shape), 0);
+    EXPECT_EQ(V(r.richtext_units_per_inch), 0);
+    EXPECT_EQ(V(r.richtext_back_color), 0);
   }
 }
 
@@ -378,14 +386,14 @@ TEST(DescRec, LabelControlReportsOneRowPerDetailAndItsShape) {
   Cursor cursor(compiled.instance);
   rzInfoRowscriberRecord r;
   rzInfoRowscriber(&cursor.c, &r);
-  EXPECT_EQ(r.rows_per_detail, 1);
-  EXPECT_EQ(r.label_rows, 5);
-  EXPECT_EQ(r.label_columns_spacing, 4);
-  EXPECT_EQ(r.label_topdown, 1);
-  EXPECT_EQ(r.label_shape, 3);
+  EXPECT_EQ(V(r.rows_per_detail), 1);
+  EXPECT_EQ(V(r.label_rows), 5);
+  EXPECT_EQ(V(r.label_columns_spacing), 4);
+  EXPECT_EQ(V(r.label_topdown), 1);
+  EXPECT_EQ(V(r.label_shape), 3);
   compiled.instance->label.shape = 9;  // no shape of its own: a roundrectangle
   rzInfoRowscriber(&cursor.c, &r);
-  EXPECT_EQ(r.label_shape, 6);
+  EXPECT_EQ(V(r.label_shape), 6);
 }
 
 TEST(DescRec, ReportWidthInPixelsCountsThePrintColumns) {
@@ -409,24 +417,24 @@ TEST(DescRec, RichTextControlReportsItsSettingsOrMakesTheDefaults) {
   Cursor cursor(in);
   rzInfoRowscriberRecord r;
   rzInfoRowscriber(&cursor.c, &r);
-  EXPECT_EQ(r.style, 7);
+  EXPECT_EQ(V(r.style), 7);
   EXPECT_EQ(Str(r.richtext_detail_text), "Dear");
-  EXPECT_EQ(r.richtext_units_per_inch, 1000);
+  EXPECT_EQ(V(r.richtext_units_per_inch), 1000);
   // A definition without rich-text settings gets the defaults, kept by the
   // instance.
   RZ_RICHTEXT_SETTINGS* compiled_settings = in->richtext;
   in->richtext = nullptr;
   rzInfoRowscriber(&cursor.c, &r);
-  ASSERT_TRUE(in->richtext);
-  EXPECT_EQ(r.richtext_detail_text, nullptr);
-  EXPECT_EQ(r.richtext_back_color, 0xFFFFFF);
-  EXPECT_EQ(r.richtext_input_field_back_color, 0x20000000);
-  EXPECT_EQ(r.richtext_units_per_inch, 1000);
+  ASSERT_TRUE(V(in->richtext));
+  EXPECT_EQ(V(r.richtext_detail_text), nullptr);
+  EXPECT_EQ(V(r.richtext_back_color), 0xFFFFFF);
+  EXPECT_EQ(V(r.richtext_input_field_back_color), 0x20000000);
+  EXPECT_EQ(V(r.richtext_units_per_inch), 1000);
   const int32_t flags[13] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
   EXPECT_EQ(0, memcmp(flags, r.richtext_flags, sizeof flags));
   RZ_RICHTEXT_SETTINGS* made = in->richtext;
   rzInfoRowscriber(&cursor.c, &r);
-  EXPECT_EQ(in->richtext, made);
+  EXPECT_EQ(V(in->richtext), made);
   kvstg_fee(in->pool, made);
   in->richtext = compiled_settings;
 }
@@ -445,21 +453,21 @@ TEST(DescRec, TableRecordOfAProcedureWithArguments) {
   ASSERT_EQ(rzInfoGetFirstColumn(&cursor.c, &col), 1);
   rzInfoTableRecord t;
   rzInfoTable(&cursor.c, &t);
-  EXPECT_EQ(cursor.c.column_position, 0);
-  EXPECT_EQ(t.source_kind, 3);
-  EXPECT_EQ(t.column_count, 2);
+  EXPECT_EQ(V(cursor.c.column_position), 0);
+  EXPECT_EQ(V(t.source_kind), 3);
+  EXPECT_EQ(V(t.column_count), 2);
   EXPECT_EQ(Str(t.retrieve), "exec p :s, :nl, :d");
-  ASSERT_TRUE(t.arguments);
-  ASSERT_EQ(t.arguments->count, 3);
-  EXPECT_EQ(t.arguments->count_again, 3);
+  ASSERT_TRUE(V(t.arguments));
+  ASSERT_EQ(V(t.arguments->count), 3);
+  EXPECT_EQ(V(t.arguments->count_again), 3);
   EXPECT_EQ(std::string(t.arguments->args[1].name), "nl");
   const uint8_t types[] = {t.arguments->args[0].type, t.arguments->args[1].type, t.arguments->args[2].type};
   EXPECT_EQ(std::vector<uint8_t>(types, types + 3), (std::vector<uint8_t>{3, 2, 7}));
-  EXPECT_EQ(t.updatable, 0) << "key columns without an update table";
-  EXPECT_EQ(t.memory_storage, 1);
-  ASSERT_TRUE(t.sort);
-  ASSERT_EQ(t.sort->count, 2);
-  EXPECT_EQ(t.sort->keys[1].direction, 'd');
+  EXPECT_EQ(V(t.updatable), 0) << "key columns without an update table";
+  EXPECT_EQ(V(t.memory_storage), 1);
+  ASSERT_TRUE(V(t.sort));
+  ASSERT_EQ(V(t.sort->count), 2);
+  EXPECT_EQ(V(t.sort->keys[1].direction), 'd');
   EXPECT_EQ(Str(t.data), "data(null \"ab\", ) ");
 }
 
@@ -471,8 +479,8 @@ TEST(DescRec, ReportDocumentFileNameIsKeptOnce) {
   rzInfoSetTXRFileName(compiled.instance, first, 0);
   rzInfoSetTXRFileName(compiled.instance, second, 0);
   rzInfoSetTXRFileName(nullptr, second, 0);
-  ASSERT_TRUE(compiled.instance->report_document);
-  ASSERT_TRUE(compiled.instance->report_document->file_name);
+  ASSERT_TRUE(V(compiled.instance->report_document));
+  ASSERT_TRUE(V(compiled.instance->report_document->file_name));
   EXPECT_EQ(0, memcmp(compiled.instance->report_document->file_name, first, sizeof first));
   EXPECT_EQ(rzInfoProcessType(nullptr), 0);
   EXPECT_EQ(rzInfoProcessType(compiled.instance), 0);
@@ -480,15 +488,15 @@ TEST(DescRec, ReportDocumentFileNameIsKeptOnce) {
 
 // ---- Dumps for the reader in tools/ ----
 
-// Whether the bytes can be read: writing them to a pipe fails with EFAULT
-// when they cannot.
-bool Readable(const void* p, size_t n) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const bool ok = write(fds[1], p, n) == static_cast<ssize_t>(n);
-  close(fds[0]);
-  close(fds[1]);
-  return ok;
+// Up to n bytes at the address copied into out, as many as can be read
+// (the kernel's copy stops at the first page that cannot).
+size_t ReadMemory(uint32_t address, size_t n, std::string* out) {
+  out->assign(n, '\0');
+  struct iovec local = {&(*out)[0], n};
+  struct iovec remote = {reinterpret_cast<void*>(address), n};
+  const long got = syscall(SYS_process_vm_readv, getpid(), &local, 1, &remote, 1, 0);
+  out->resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return out->size();
 }
 
 // An image of the records and of the memory their words point to, two
@@ -525,16 +533,14 @@ struct Image {
   void u32(uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); }
   void memory(uint32_t address, int depth) {
     if (address < 0x10000 || seen.count(address)) return;
-    size_t n = 256;
-    while (n && !Readable(reinterpret_cast<const void*>(address), n)) n /= 2;
-    if (!n) return;
+    std::string copy;
+    if (!ReadMemory(address, 256, &copy)) return;
     seen.insert(address);
-    const std::string copy(reinterpret_cast<const char*>(address), n);
     bytes += 'M';
     u32(address);
-    u32(static_cast<uint32_t>(n));
+    u32(static_cast<uint32_t>(copy.size()));
     bytes += copy;
-    if (depth > 0) pointees(reinterpret_cast<const unsigned char*>(copy.data()), n, depth - 1);
+    if (depth > 0) pointees(reinterpret_cast<const unsigned char*>(copy.data()), copy.size(), depth - 1);
   }
   void pointees(const unsigned char* p, size_t n, int depth) {
     for (size_t i = 0; i + 4 <= n; ++i) {
