@@ -73,7 +73,7 @@ RZ_RICHTEXT_SETTINGS* richtext_settings(RZ_INSTANCE* in) {
   return rt;
 }
 
-void richtext_fields(rzInfoRowscriberRecord* r, RZ_INSTANCE* in) {
+void richtext_fields(rzInfoCursor* cursor, rzInfoRowscriberRecord* r, RZ_INSTANCE* in) {
   const RZ_RICHTEXT_SETTINGS* rt = richtext_settings(in);
   if (!rt) return;
   static const uint32_t kFlags[13] = {
@@ -84,14 +84,12 @@ void richtext_fields(rzInfoRowscriberRecord* r, RZ_INSTANCE* in) {
   r->richtext_detail_text = rt->detail_text;
   r->richtext_header_text = rt->header_text;
   r->richtext_footer_text = rt->footer_text;
-  // UNFINISHED: the input-field and computed-field entry lists wait for the
-  // rich-text presentation's input-field objects (their markers and
-  // evaluated attributes); both fields stay 0 until it lands.
   for (int i = 0; i < 13; ++i) r->richtext_flags[i] = flag(rt->flags & kFlags[i]);
   r->richtext_units_per_inch = rt->units_scale;
   r->richtext_input_field_back_color = rt->input_field_back_color;
   r->richtext_back_color = rt->back_color;
   r->richtext_initial_file = rt->initial_file;
+  richtext_entries(cursor, in, r);
 }
 
 }  // namespace
@@ -132,7 +130,7 @@ KVEXPORT void KVAPI rzInfoRowscriber(rzInfoCursor* cursor, rzInfoRowscriberRecor
   r->htmlrz = flag(in->state3 & RZ_SF3_HTMLRZ);
   if (in->presentation_style == RZ_STYLE_LABEL) label_fields(r, in);
   html_fields(r, in);
-  if (in->presentation_style == RZ_STYLE_RICHTEXT) richtext_fields(r, in);
+  if (in->presentation_style == RZ_STYLE_RICHTEXT) richtext_fields(cursor, r, in);
 }
 
 KVEXPORT RZ_ROW_STORE* KVAPI rzInfoTableExtract(rzInfoCursor* cursor) {

@@ -44,6 +44,10 @@ void layout_flags6(rzInfoLayoutFlags6* out, uint16_t object_flags);
 // date-time, 5 time, 1 any other.
 uint16_t result_column_type(const RZ_STATEMENT* statement);
 
+// The input-field and computed-field entry lists of a rich-text control
+// into its record.
+void richtext_entries(rzInfoCursor* cursor, RZ_INSTANCE* in, rzInfoRowscriberRecord* record);
+
 // The object when it is of the kind, else null; with null the filler
 // leaves the caller's record zeroed.
 inline const RZ_OBJECT* of_kind(const RZ_OBJECT* object, uint16_t kind) {

@@ -439,6 +439,43 @@ TEST(DescRec, RichTextControlReportsItsSettingsOrMakesTheDefaults) {
   in->richtext = compiled_settings;
 }
 
+TEST(DescRec, RichTextEntriesListTheFirstFieldThenTheOthersFromTheLast) {
+  Compiled compiled(
+      "release 7;\r\nrowscriber(units=2 processing=7)\r\n detail(text=\"Dear\")\r\n header(text=\"\")\r\n"
+      " footer(text=\"\")\r\ntable(column=(type=char(10) update=yes name=a dbname=\"a\")"
+      " column=(type=number update=yes name=n dbname=\"n\") column=(type=date update=yes name=d dbname=\"d\"))\r\n"
+      "column(id=1 tabsequence=10 alignment=\"1\")\r\n"
+      "column(id=2 format=\"#,##0.00\" tabsequence=20 lineremove=yes multiline=yes)\r\n"
+      "column(id=3 format=\"yyyy/mm/dd\" tabsequence=0 width.autosize=yes visible=\"1\")\r\n"
+      "compute(name=total expression=\"n * 2\" format=\"0.0\")\r\n");
+  ASSERT_TRUE(compiled.instance) << compiled.error;
+  Cursor cursor(compiled.instance);
+  rzInfoRowscriberRecord r;
+  rzInfoRowscriber(&cursor.c, &r);
+  struct Seen {
+    std::string format;
+    unsigned flags, marker, value, type;
+    bool operator==(const Seen& o) const {
+      return format == o.format && flags == o.flags && marker == o.marker && value == o.value && type == o.type;
+    }
+  };
+  std::vector<Seen> inputs;
+  for (auto* e = static_cast<rzInfoInputFieldEntry*>(V(r.richtext_input_fields)); e; e = V(e->next))
+    inputs.push_back({Str(V(e->text_a)), V(e->flags), V(e->marker), V(e->value), V(e->type)});
+  ASSERT_EQ(inputs.size(), 3u);
+  // a first, then d and n: each later entry is linked in after the first.
+  EXPECT_EQ(inputs[1].format, "yyyy/mm/dd");
+  EXPECT_TRUE((inputs[1] == Seen{"yyyy/mm/dd", 0x21, 0, 1, 3})) << std::hex << inputs[1].flags;
+  EXPECT_TRUE((inputs[2] == Seen{"#,##0.00", 0xE0, 1, 0, 2})) << std::hex << inputs[2].flags;
+  EXPECT_EQ(inputs[0].flags, 0xA0u);
+  auto* compute = static_cast<rzInfoComputedFieldEntry*>(V(r.richtext_computed_fields));
+  ASSERT_TRUE(compute);
+  EXPECT_EQ(Str(V(compute->name)), "total");
+  EXPECT_EQ(Str(V(compute->expression)), "n * 2");
+  EXPECT_EQ(V(compute->flags), 0xA0);
+  EXPECT_EQ(V(compute->next), nullptr);
+}
+
 TEST(DescRec, TableRecordOfAProcedureWithArguments) {
   Compiled compiled(Source("", "",
                            "column=(type=char(10) name=a dbname=\"a\" key=yes) "
