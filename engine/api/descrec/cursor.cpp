@@ -3,6 +3,7 @@
 // walks, the object's kind, and closing it with every block made for it.
 #include <string.h>
 
+#include "core/api/rzwriter.h"
 #include "descrec_local.h"
 #include "shlist.h"
 
@@ -132,10 +133,8 @@ extern "C" {
 KVEXPORT void KVAPI rzInfoBegin(RZ_INSTANCE* instance, rzInfoCursor* cursor) {
   memset(cursor, 0, sizeof *cursor);
   if (!instance) return;
-  // UNFINISHED: a crosstab presentation whose crosstab object carries the
-  // dynamic mark is described through its crosstab definition instance;
-  // the instance keeps none until the dynamic crosstab build lands, so the
-  // instance itself is described.
+  // A dynamic crosstab is described by the definition it generated.
+  if (instance->crosstab_definition && rzWriterDynamicCrosstab(instance)) instance = instance->crosstab_definition;
   cursor->instance = instance;
   cursor->pool = instance->pool;
   cursor->sub = instance->sub;

@@ -110,6 +110,25 @@ TEST(DescRec, WithoutGroupsOrOptionalBandsTheFixedRegionsRemain) {
   EXPECT_EQ(Regions(&cursor.c), expected);
 }
 
+TEST(DescRec, ADynamicCrosstabIsDescribedByItsDefinition) {
+  Compiled definition(Source("", "header(height=33)\r\n", kTwoColumns, "").c_str());
+  ASSERT_TRUE(definition.instance) << definition.error;
+  for (const char* dynamic : {"yes", "no"}) {
+    Compiled crosstab(Source(std::string("processing=4 crosstab.dynamic=") + dynamic, "", kTwoColumns,
+                             "crosstab(band=foreground columns=\"a\" rows=\"n\" values=\"count(n for crosstab)\")\r\n")
+                          .c_str());
+    ASSERT_TRUE(crosstab.instance) << crosstab.error;
+    crosstab.instance->crosstab_definition = definition.instance;
+    Cursor cursor(crosstab.instance);
+    EXPECT_EQ(V(cursor.c.instance), *dynamic == 'y' ? definition.instance : crosstab.instance) << dynamic;
+    EXPECT_EQ(V(cursor.c.pool), V(cursor.c.instance)->pool);
+    rzInfoRegionRecord r;
+    ASSERT_EQ(rzInfoRegionFirst(&cursor.c, &r), 1);
+    EXPECT_EQ(V(r.height), *dynamic == 'y' ? 33 : 0);
+    crosstab.instance->crosstab_definition = nullptr;
+  }
+}
+
 TEST(DescRec, ObjectWalkPassesGeneratedObjectsAndNamesKinds) {
   Compiled compiled(Source("", "", kTwoColumns,
                            "text(band=detail text=\"first\" x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=t1)\r\n"

@@ -697,6 +697,9 @@ typedef struct RZ_INSTANCE {
   /* The report document the instance belongs to (made zeroed in the pool
    * when first needed; null before). */
   struct RZ_REPORT_DOCUMENT* report_document;
+  /* A dynamic crosstab: the instance that holds its generated definition,
+   * which design tools are shown in its place (null for none). */
+  struct RZ_INSTANCE* crosstab_definition;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes
