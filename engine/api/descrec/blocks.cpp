@@ -60,23 +60,24 @@ void link_block(rzInfoHtmlLink* out, const RZ_HTML_LINK* link) {
   out->arguments = link->args_text;
 }
 
+void flag_words(void* out, uint16_t object_flags, const uint16_t* bits, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t word = flag(bits[i] && (object_flags & bits[i]));
+    memcpy(static_cast<char*>(out) + 4 * i, &word, 4);
+  }
+}
+
 void layout_flags(rzInfoLayoutFlags* out, uint16_t f) {
-  out->resizeable = flag(f & RZ_OBJF_RESIZEABLE);
-  out->moveable = flag(f & RZ_OBJF_MOVEABLE);
-  out->height_autosize = flag(f & RZ_OBJF_HEIGHT_AUTOSIZE);
-  out->slide_left = flag(f & RZ_OBJF_SLIDE_LEFT);
-  out->slide_up_all_above = flag(f & RZ_OBJF_SLIDE_UP_ALL);
-  out->slide_up_directly_above = flag(f & RZ_OBJF_SLIDE_UP_DIRECTLY);
-  out->hide_snaked = flag(f & RZ_OBJF_HIDE_SNAKED);
+  static const uint16_t kSeven[] = {RZ_OBJF_RESIZEABLE,   RZ_OBJF_MOVEABLE,          RZ_OBJF_HEIGHT_AUTOSIZE,
+                                    RZ_OBJF_SLIDE_LEFT,   RZ_OBJF_SLIDE_UP_ALL,      RZ_OBJF_SLIDE_UP_DIRECTLY,
+                                    RZ_OBJF_HIDE_SNAKED};
+  flag_words(out, f, kSeven, 7);
 }
 
 void layout_flags6(rzInfoLayoutFlags6* out, uint16_t f) {
-  out->resizeable = flag(f & RZ_OBJF_RESIZEABLE);
-  out->moveable = flag(f & RZ_OBJF_MOVEABLE);
-  out->slide_left = flag(f & RZ_OBJF_SLIDE_LEFT);
-  out->slide_up_all_above = flag(f & RZ_OBJF_SLIDE_UP_ALL);
-  out->slide_up_directly_above = flag(f & RZ_OBJF_SLIDE_UP_DIRECTLY);
-  out->hide_snaked = flag(f & RZ_OBJF_HIDE_SNAKED);
+  static const uint16_t kSix[] = {RZ_OBJF_RESIZEABLE,   RZ_OBJF_MOVEABLE,          RZ_OBJF_SLIDE_LEFT,
+                                  RZ_OBJF_SLIDE_UP_ALL, RZ_OBJF_SLIDE_UP_DIRECTLY, RZ_OBJF_HIDE_SNAKED};
+  flag_words(out, f, kSix, 6);
 }
 
 uint16_t result_column_type(const RZ_STATEMENT* s) {

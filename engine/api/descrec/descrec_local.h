@@ -37,6 +37,9 @@ void background_block(rzInfoBackgroundBlock* out, const RZ_BACKGROUND& backgroun
 void pen_block(rzInfoPenBlock* out, const RZ_PEN& pen);
 void brush_block(rzInfoBrushBlock* out, const RZ_BRUSH& brush);
 void link_block(rzInfoHtmlLink* out, const RZ_HTML_LINK* link);
+// One 32-bit flag word per bit of the table, in its order, from the object
+// flags (a bit of 0 gives a word that is always 0).
+void flag_words(void* out, uint16_t object_flags, const uint16_t* bits, size_t count);
 void layout_flags(rzInfoLayoutFlags* out, uint16_t object_flags);
 void layout_flags6(rzInfoLayoutFlags6* out, uint16_t object_flags);
 

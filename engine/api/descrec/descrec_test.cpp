@@ -255,7 +255,7 @@ TEST(DescRec, EntryRecordsOfReportBlobAndCrosstab) {
              "column=(type=char(10) name=dept dbname=\"dept\") column=(type=blob name=photo dbname=\"emp.photo\") "
              "retrieve=\"SELECT dept FROM emp\"",
              "report(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" dataobject=\"d_nested\" name=r "
-             "nest_arguments=((\"1\"), (\"'x'\")))\r\n"
+             "nest_arguments=((\"1\"), (\"'x'\")) height.autosize=yes slideleft=yes)\r\n"
              "tableblob(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" table=\"emp\" keyclause=\"id = :id\" "
              "id=2 template=\"t.doc\" clientname=\"'c'\" name=blob1)\r\n"
              "crosstab(band=foreground columns=\"dept\" rows=\"year\" crosstabonly=yes sourcenames=\"dept\")\r\n")
@@ -272,6 +272,9 @@ TEST(DescRec, EntryRecordsOfReportBlobAndCrosstab) {
   ASSERT_EQ(V(report.nest_args->count), 2);
   EXPECT_EQ(Str(report.nest_args->args[0]), "1");
   EXPECT_EQ(Str(report.nest_args->args[1]), "'x'");
+  EXPECT_EQ(V(report.height_autosize), 1);
+  EXPECT_EQ(V(report.slide_left), 1);
+  EXPECT_EQ(V(report.hide_snaked), 0);
   rzInfoBlobRecord blob;
   rzInfoBlob(&cursor.c, rztest::Named(in, "blob1"), &blob);
   EXPECT_EQ(Str(blob.table), "emp");
@@ -318,7 +321,7 @@ TEST(DescRec, RecordsOfTheDrawingKindsGraphAndOle) {
              "text(band=detail x=\"7\" y=\"2\" height=\"3\" width=\"4\" text=\"Hi\" font.face=\"Arial\" "
              "font.height=\"-9\" name=te)\r\n"
              "graph(band=detail x=\"10\" y=\"20\" height=\"30\" width=\"40\" name=g values=\"sum(1 for graph)\" "
-             "title=\"T\" series.label=\"S\" category.dispattr.backcolor=\"255\" range=2)\r\n"
+             "title=\"T\" series.label=\"S\" category.dispattr.backcolor=\"255\" range=2 sizetodisplay=1 hidesnaked=1)\r\n"
              "ole(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" activation=0 displaytype=2 name=ol)\r\n")
           .c_str());
   ASSERT_TRUE(compiled.instance) << compiled.error;
@@ -356,6 +359,9 @@ TEST(DescRec, RecordsOfTheDrawingKindsGraphAndOle) {
   EXPECT_EQ(Str(g.series_axis.texts[4]), "S") << "the label, fifth of the axis texts";
   EXPECT_EQ(Str(g.category_axis.dispattr.back_color), "255");
   EXPECT_EQ(V(g.range), 2);
+  EXPECT_EQ(V(g.size_to_display), 1);
+  EXPECT_EQ(V(g.hide_snaked), 1);
+  EXPECT_EQ(V(g.moveable), 0);
   EXPECT_EQ(V(g.values_type), 2);
   EXPECT_EQ(V(g.series_type), 0) << "no series list";
   rzInfoOleRecord ol;

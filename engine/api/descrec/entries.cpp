@@ -72,14 +72,10 @@ KVEXPORT void KVAPI rzInfoGraph(rzInfoCursor*, RZ_OBJECT* object, rzInfoGraphRec
   r->legend = text(o->legend);
   dispattr_block(&r->legend_dispattr, o->legend_dispattr);
   r->range = static_cast<uint16_t>(o->range);
-  const uint16_t f = o->h.flags;
-  r->resizeable = flag(f & RZ_OBJF_RESIZEABLE);
-  r->moveable = flag(f & RZ_OBJF_MOVEABLE);
-  r->size_to_display = flag(f & RZ_OBJF_SIZE_TO_DISPLAY);
-  r->slide_left = flag(f & RZ_OBJF_SLIDE_LEFT);
-  r->slide_up_all_above = flag(f & RZ_OBJF_SLIDE_UP_ALL);
-  r->slide_up_directly_above = flag(f & RZ_OBJF_SLIDE_UP_DIRECTLY);
-  r->hide_snaked = flag(f & RZ_OBJF_HIDE_SNAKED);
+  static const uint16_t kGraphFlags[] = {RZ_OBJF_RESIZEABLE,   RZ_OBJF_MOVEABLE,          RZ_OBJF_SIZE_TO_DISPLAY,
+                                         RZ_OBJF_SLIDE_LEFT,   RZ_OBJF_SLIDE_UP_ALL,      RZ_OBJF_SLIDE_UP_DIRECTLY,
+                                         RZ_OBJF_HIDE_SNAKED};
+  flag_words(&r->resizeable, o->h.flags, kGraphFlags, 7);
   r->series_type = list_type(o->series);
   r->category_type = list_type(o->category);
   r->values_type = list_type(o->values);
@@ -108,14 +104,10 @@ KVEXPORT void KVAPI rzInfoReport(rzInfoCursor* cursor, RZ_OBJECT* object, rzInfo
       r->nest_args = args;
     }
   }
-  const uint16_t f = o->h.flags;
-  r->resizeable = flag(f & RZ_OBJF_RESIZEABLE);
-  r->moveable = flag(f & RZ_OBJF_MOVEABLE);
-  r->slide_left = flag(f & RZ_OBJF_SLIDE_LEFT);
-  r->slide_up_all_above = flag(f & RZ_OBJF_SLIDE_UP_ALL);
-  r->slide_up_directly_above = flag(f & RZ_OBJF_SLIDE_UP_DIRECTLY);
-  r->height_autosize = flag(f & RZ_OBJF_HEIGHT_AUTOSIZE);
-  r->hide_snaked = flag(f & RZ_OBJF_HIDE_SNAKED);
+  static const uint16_t kReportFlags[] = {RZ_OBJF_RESIZEABLE,        RZ_OBJF_MOVEABLE,        RZ_OBJF_SLIDE_LEFT,
+                                          RZ_OBJF_SLIDE_UP_ALL,      RZ_OBJF_SLIDE_UP_DIRECTLY,
+                                          RZ_OBJF_HEIGHT_AUTOSIZE,   RZ_OBJF_HIDE_SNAKED};
+  flag_words(&r->resizeable, o->h.flags, kReportFlags, 7);
   r->new_page = flag(o->report_flags & RZ_REPORT_NEW_PAGE);
   r->trail_footer = flag(o->report_flags & RZ_REPORT_TRAIL_FOOTER);
 }

@@ -61,7 +61,7 @@ KVEXPORT void KVAPI rzInfoRect(rzInfoCursor*, RZ_OBJECT* object, rzInfoShapeReco
 
 KVEXPORT void KVAPI rzInfoRoundRect(rzInfoCursor*, RZ_OBJECT* object, rzInfoRoundRectRecord* r) {
   // Up to the height the record is a shape record's; then come the two
-  // ellipse sizes and the flags one by one.
+  // ellipse sizes and the flags.
   rzInfoShapeRecord s;
   shape(object, RZ_OBJ_ROUNDRECTANGLE, &s);
   memset(r, 0, sizeof *r);
@@ -72,12 +72,10 @@ KVEXPORT void KVAPI rzInfoRoundRect(rzInfoCursor*, RZ_OBJECT* object, rzInfoRoun
   r->ellipse_height = text(o->ellipse_height);
   r->tag = s.tag;
   r->pointer = s.pointer;
-  r->resizeable = s.layout.resizeable;
-  r->moveable = s.layout.moveable;
-  r->slide_left = s.layout.slide_left;
-  r->slide_up_all_above = s.layout.slide_up_all_above;
-  r->slide_up_directly_above = s.layout.slide_up_directly_above;
-  r->hide_snaked = s.layout.hide_snaked;
+  // The six flags with a word that is always 0 before hide when snaked.
+  static const uint16_t kFlags[] = {RZ_OBJF_RESIZEABLE,        RZ_OBJF_MOVEABLE, RZ_OBJF_SLIDE_LEFT, RZ_OBJF_SLIDE_UP_ALL,
+                                    RZ_OBJF_SLIDE_UP_DIRECTLY, 0,                RZ_OBJF_HIDE_SNAKED};
+  flag_words(&r->resizeable, o->h.flags, kFlags, 7);
 }
 
 KVEXPORT void KVAPI rzInfoLine(rzInfoCursor*, RZ_OBJECT* object, rzInfoLineRecord* r) {
