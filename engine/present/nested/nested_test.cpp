@@ -610,6 +610,37 @@ TEST_F(Nested, AChildWiderThanItsObjectWidensTheParent) {
   EXPECT_EQ(rzNestedWidthGrow(in_), 0) << "grown once";
 }
 
+TEST_F(Nested, AGridChildWidensTheParentAsFarAsItsColumnsLand) {
+  // The lines as a grid (columns 20, 80 and 30 wide at 2, 24 and 106) on
+  // the control's 320-pixel page: from x 250 the second column goes on to
+  // the next page; from x 310 not even the first fits and the whole child
+  // starts there. The parent reaches the last column where it lands.
+  const struct {
+    int32_t x;
+    int32_t reach;  // the parent's content width grown by the child
+  } cases[] = {{250, 250 + 320 + (106 - 24 + 2 - 250) + 30}, {310, 320 + 106 + 30}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.x);
+    ASSERT_NO_FATAL_FAILURE(open(orders_source("d_grid", "x=\"" + std::to_string(k.x) +
+                                                             "\" width=\"50\" height=\"14\" height.autosize=yes "
+                                                             "border=\"2\"")));
+    ASSERT_EQ(in_->client_width, 320);
+    ASSERT_NE(record(0), nullptr);
+    RZ_INSTANCE* child = record(0)->head.child;
+    ASSERT_NE(child, nullptr);
+    in_->widest_right_edge = rzComputeContentWidth(in_);
+    ASSERT_LT(in_->widest_right_edge, k.reach);
+    EXPECT_EQ(rzNestedWidthGrow(in_), 1);
+    EXPECT_EQ(in_->widest_right_edge, k.reach);
+    int32_t last = 0;
+    for (RZ_OBJECT* o = child->detail_band->first_object; o; o = o->next)
+      last = std::max(last, rzObjectLeft(child, o) + rzObjectWidth(child, o));
+    EXPECT_EQ(record(0)->x + last, k.reach) << "the child's last column as placed";
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+}
+
 TEST_F(Nested, AnObjectSlidingLeftStopsAtAnEmptyChildsPlace) {
   // Orders above 100 have no lines: every child is empty.
   const std::string sliding = "column(band=detail id=2 name=slid x=\"300\" y=\"2\" width=\"100\" height=\"14\" "
