@@ -12,6 +12,7 @@
 
 #include "box_watch.h"
 #include "core/api/rzgeometry.h"
+#include "core/api/rzhittest.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzunits.h"
 #include "dib_canvas.h"
@@ -275,6 +276,52 @@ TEST_F(Nested, APreviewedChildTallerThanAPageGoesOnOverThePagesAfterIt) {
   }
   EXPECT_EQ(in_->preview_sub_page, 1) << "the sheet shown is kept";
   in_->print.columns = 0;
+  in_->preview_sub_page = 0;
+  rzNestedPreviewMode(in_, 0);
+  in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
+}
+
+TEST_F(Nested, APointOnALaterPreviewPageOfATallOrderFindsWhatThePageShows) {
+  // Order 2's 120 lines run over the pages after its own. A point on one
+  // of its later pages lies in order 2's row and its report object; on
+  // the last of them, below its lines, in the next order's row.
+  ASSERT_EQ(db_.python(tall_order(2)), "");
+  ASSERT_NO_FATAL_FAILURE(open(orders_source(), 640));
+  ASSERT_EQ(retrieved_, kOrders);
+  preview(in_, 1000, 1100, 100);
+  RZ_NESTED_CHILD_RECORD* rec = record(1);
+  ASSERT_NE(rec, nullptr);
+  ASSERT_GE(rec->page_last, 2);
+  int32_t own = -1;
+  for (int32_t i = 0; i <= in_->page_last && own < 0; ++i)
+    if (in_->pages[i].first_row <= 1 && 1 <= in_->pages[i].last_row) own = i;
+  ASSERT_GE(own, 0);
+  const RZ_PAGE_RECORD& page = in_->pages[own];
+  ASSERT_GE(page.last_row, 2) << "the next order follows order 2's lines";
+  in_->preview_record = own;
+  in_->vscroll[0] = static_cast<int32_t>(page.top * 96.0 / 300);
+  in_->row_store->firstVisible = page.first_row;
+  in_->row_store->lastVisible = page.last_row;
+  const int32_t detail_top = in_->detail_band->top;
+  const auto* pages = static_cast<const RZ_PAGE_RECORD*>(rec->pages);
+  for (int32_t sub = 1; sub <= rec->page_last; ++sub) {
+    SCOPED_TRACE("page " + std::to_string(sub + 1) + " of the record");
+    in_->preview_sub_page = sub;
+    const int32_t position = in_->vscroll[0];
+    RZ_OBJECT* object = nullptr;
+    int32_t row = -1;
+    rzHitTest(in_, kReportX + 30, detail_top + 5, &object, &row, nullptr, nullptr);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(object, &report()->h);
+    EXPECT_EQ(rzRowAtY(in_, detail_top + 5), 1);
+    EXPECT_EQ(in_->vscroll[0], position) << "the position is kept";
+    if (sub < rec->page_last) continue;
+    // Below the last lines the next order stands.
+    const int32_t lines = pages[sub].last_row - pages[sub].first_row + 1;
+    const int32_t below = detail_top + lines * (kLine * 300 / 96) * 96 / 300 + 30;
+    rzHitTest(in_, 10, below, &object, &row, nullptr, nullptr);
+    EXPECT_EQ(row, 2);
+  }
   in_->preview_sub_page = 0;
   rzNestedPreviewMode(in_, 0);
   in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
