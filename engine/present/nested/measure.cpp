@@ -214,25 +214,27 @@ extern "C" int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* s
   start->page_index = -1;
   // The page a child's rows fill: a report object of fixed height holds
   // one page (its newspaper columns side by side), one that autosizes
-  // takes the output's page.
-  if (r->h.flags & RZ_OBJF_HEIGHT_AUTOSIZE) {
+  // takes the output's page; outside the detail band, whose height alone
+  // grows with its objects, the rest of the band below the report
+  // object's top (the child shows its first page there).
+  const uint16_t kind = band_kind(parent, child->nested_child->report->band).code;
+  if ((r->h.flags & RZ_OBJF_HEIGHT_AUTOSIZE) && kind != RZ_NBK_DETAIL) {
+    const int preview = (parent->state1 & RZ_SF1_PRINT_PREVIEW) != 0;
+    const int32_t rest = rzNestedAvailHeight(child, preview) - child->nested_child->y_device;
+    start->page_height = rest > 1 ? rest : 1;
+  } else if (r->h.flags & RZ_OBJF_HEIGHT_AUTOSIZE) {
     start->page_height = (child->state1 & (RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW)) ? child->page_height : 0;
     // In the pages of a printed or previewed parent the child's rows
     // start below its row's place and its headers, on the parent's page,
     // and break with the parent's pages.
-    // UNFINISHED: a child of a header, footer, group or summary band lays
-    // its rows out from its own top and shows its first page within the
-    // band's fixed height; it waits on those bands growing with their
-    // objects (only the detail band autosizes) before the parent's layout
-    // hands their places within its pages to their report objects.
     const RZ_NESTED_CHILD* pctx = parent->nested_child;
     const int32_t page = pctx && (pctx->flags & RZ_NCX_PAGED) ? paged_height(parent) : 0;
-    if (page > 0 && start->columns == 1 && band_kind(parent, child->nested_child->report->band).code == RZ_NBK_DETAIL) {
+    if (page > 0 && start->columns == 1) {
       int32_t headers = 0;
       for (RZ_BAND* b = child->header_bands; b; b = b->next) headers += band_pixels(child, b) + 1;
       start->page_height = page;
-      start->offset = pctx->running[1] + child->nested_child->y_device + headers;
       start->page_index = pctx->running[0];
+      start->offset = pctx->running[1] + child->nested_child->y_device + headers;
     }
   } else {
     start->page_height = rzEvalAttrLong(parent, r->height) - rzBandListHeight(child, child->header_bands) -

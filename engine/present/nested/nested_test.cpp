@@ -456,6 +456,52 @@ TEST_F(Nested, GroupReportsAreLaidOutWhereTheirGroupsStartAndEnd) {
   }
 }
 
+TEST_F(Nested, AGroupHeadersGrowingReportShowsWhatFitsItsBand) {
+  // The group header is 40 pixels high, its report grows from y 2: only
+  // the detail band grows with its objects, so the child's page is the
+  // rest of the band. Previewed at 300 dpi (125 printer pixels, the
+  // report at 6, lines of 43) two lines fit a page: order 11's six lines
+  // take three pages, of which the band shows the first. On screen the
+  // child does not paginate.
+  const std::string source =
+      "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=16)\r\nsummary(height=0)\r\n"
+      "footer(height=0)\r\ndetail(height=20)\r\n"
+      "table(column=(type=long name=id dbname=\"id\") column=(type=long name=grp dbname=\"grp\") "
+      "retrieve=\"SELECT id, grp FROM orders ORDER BY id\")\r\n"
+      "group(level=1 header.height=40 trailer.height=0 by=(\"grp\"))\r\n"
+      "column(band=detail id=1 x=\"2\" y=\"2\" width=\"24\" height=\"14\" format=\"0\"" + std::string(kFont) + ")\r\n"
+      "report(band=header.1 name=opening x=\"140\" y=\"2\" width=\"150\" height=\"14\" height.autosize=yes "
+      "dataobject=\"d_lines\" nest_arguments=((\"id\")))\r\n";
+  const struct {
+    bool preview;
+    int32_t page_last, first_last_row;
+  } cases[] = {{false, 0, 5}, {true, 2, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.preview ? "preview" : "screen");
+    ASSERT_NO_FATAL_FAILURE(open(source));
+    ASSERT_EQ(retrieved_, kOrders);
+    rzGroupsRecalc(in_);
+    if (k.preview) preview(in_, 1000, 4000);
+    else rzLayout(in_, nullptr);
+    RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+    ASSERT_EQ(rzRowBandSlotGet(in_, in_->groups->header, 10, &slot, 0), 1);
+    ASSERT_NE(slot, nullptr);
+    const RZ_NESTED_CHILD_RECORD* rec = slot->records[0];
+    ASSERT_EQ(rec->primary_count, lines_of(11));
+    EXPECT_EQ(rec->page_last, k.page_last);
+    const auto* pages = static_cast<const RZ_PAGE_RECORD*>(rec->pages);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages[0].first_row, 0);
+    EXPECT_EQ(pages[0].last_row, k.first_last_row);
+    if (k.preview) {
+      rzNestedPreviewMode(in_, 0);
+      in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
+    }
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+}
+
 TEST_F(Nested, ACompositesReportsAreItsOneRowsParts) {
   // A composite of two reports: order 5's lines above order 3's.
   const std::string source =
