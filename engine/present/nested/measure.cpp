@@ -204,14 +204,10 @@ extern "C" int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* s
   if (!is_child(child) || !child->nested_child->report || !child->nested_child->parent) return 0;
   RZ_REPORT_OBJ* r = report_of(child->nested_child->report);
   RZ_INSTANCE* parent = child->nested_child->parent;
-  // UNFINISHED: in a composite parent that is not nested itself, a child
-  // that follows the first one of its definition and whose report object
-  // slides up restarts at its slid-up top (rzNestedSlideTop) rounded up to
-  // a whole page; waits on the composite's start values of each child
-  // (page offsets and the top of its page) being kept per child.
   start->columns = child->print.columns > 1 ? child->print.columns : 1;
   start->offset = 0;
   start->page_index = -1;
+  start->lead = 0;
   // The page a child's rows fill: a report object of fixed height holds
   // one page (its newspaper columns side by side), one that autosizes
   // takes the output's page; outside the detail band, whose height alone
@@ -234,7 +230,26 @@ extern "C" int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* s
       for (RZ_BAND* b = child->header_bands; b; b = b->next) headers += band_pixels(child, b) + 1;
       start->page_height = page;
       start->page_index = pctx->running[0];
-      start->offset = pctx->running[1] + child->nested_child->y_device + headers;
+      // Where the report object stands below its row's place: a
+      // composite's report that slides up stands at its slid-up top.
+      RZ_OBJECT* report = child->nested_child->report;
+      const bool slides = parent->presentation_style == RZ_STYLE_COMPOSITE &&
+                          (report->flags & (RZ_OBJF_SLIDE_UP_DIRECTLY | RZ_OBJF_SLIDE_UP_ALL));
+      const int32_t from = pctx->running[1] + (slides ? rzNestedSlideTop(parent, report, nullptr,
+                                                                         child->nested_child->parent_row)
+                                                      : child->nested_child->y_device);
+      if (slides && !is_child(parent) && rzNestedFollowsFirst(child)) {
+        // In a composite that is no child itself, a report that follows
+        // the first of its definition starts on the page after its
+        // slid-up top (on it when the top starts a page), below its
+        // headers.
+        const int32_t pages = (from + page - 1) / page;
+        start->page_index += pages;
+        start->offset = headers;
+        start->lead = pages * page - from;
+      } else {
+        start->offset = from + headers;
+      }
     }
   } else {
     start->page_height = rzEvalAttrLong(parent, r->height) - rzBandListHeight(child, child->header_bands) -
