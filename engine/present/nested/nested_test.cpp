@@ -111,6 +111,12 @@ class Nested : public NestedTest {
             << "order " << r + 1 << " line " << k + 1;
     }
   }
+  // The index of the parent's page record holding the row, -1 for none.
+  int32_t page_record_of(int32_t row) const {
+    for (int32_t i = 0; i <= in_->page_last; ++i)
+      if (in_->pages[i].first_row <= row && row <= in_->pages[i].last_row) return i;
+    return -1;
+  }
   // Black pixels in the rectangle.
   static int ink(const DibCanvas& c, RECT r) {
     r.right = std::min<LONG>(r.right, c.w);
@@ -211,9 +217,7 @@ TEST_F(Nested, APreviewedChildTallerThanAPageGoesOnOverThePagesAfterIt) {
   EXPECT_TRUE(rec->head.state & RZ_NESTED_ROW_IN_PAGES) << "laid out in the parent's pages";
   ASSERT_GE(rec->page_last, 4);
   // The parent's page record holding order 2 spans the child's pages.
-  int32_t own = -1;
-  for (int32_t i = 0; i <= in_->page_last && own < 0; ++i)
-    if (in_->pages[i].first_row <= 1 && 1 <= in_->pages[i].last_row) own = i;
+  const int32_t own = page_record_of(1);
   ASSERT_GE(own, 0);
   const RZ_PAGE_RECORD& parent_page = in_->pages[own];
   ASSERT_GE(parent_page.page_count, rec->page_last + 1);
@@ -292,9 +296,7 @@ TEST_F(Nested, APointOnALaterPreviewPageOfATallOrderFindsWhatThePageShows) {
   RZ_NESTED_CHILD_RECORD* rec = record(1);
   ASSERT_NE(rec, nullptr);
   ASSERT_GE(rec->page_last, 2);
-  int32_t own = -1;
-  for (int32_t i = 0; i <= in_->page_last && own < 0; ++i)
-    if (in_->pages[i].first_row <= 1 && 1 <= in_->pages[i].last_row) own = i;
+  const int32_t own = page_record_of(1);
   ASSERT_GE(own, 0);
   const RZ_PAGE_RECORD& page = in_->pages[own];
   ASSERT_GE(page.last_row, 2) << "the next order follows order 2's lines";
