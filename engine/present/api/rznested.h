@@ -159,9 +159,9 @@ int32_t rzNestedAvailHeight(RZ_INSTANCE* child, int preview);
  * that is no child. A child laid out in its parent's output pages also
  * gets where its rows start within the parent's page (offset, device
  * pixels) and that page's 0-based index (-1 for any other child), and
- * how far below its report object's top its rows start (lead: a
- * composite's report that follows another of its definition starts on a
- * page of its own). */
+ * how far below its report object's top its rows start (lead: in a
+ * composite, a sliding report's child that follows an earlier child
+ * starts on a page of its own). */
 typedef struct RZ_NESTED_LAYOUT_START {
   int32_t page_height;
   int32_t columns;

@@ -239,9 +239,9 @@ extern "C" int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* s
                                                                          child->nested_child->parent_row)
                                                       : child->nested_child->y_device);
       if (slides && !is_child(parent) && rzNestedFollowsFirst(child)) {
-        // In a composite that is no child itself, a report that follows
-        // the first of its definition starts on the page after its
-        // slid-up top (on it when the top starts a page), below its
+        // In a composite that is no child itself, a report whose child
+        // follows one made earlier at its depth starts on the page after
+        // its slid-up top (on it when the top starts a page), below its
         // headers.
         const int32_t pages = (from + page - 1) / page;
         start->page_index += pages;
