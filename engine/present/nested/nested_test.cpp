@@ -591,6 +591,42 @@ TEST_F(Nested, ACompositesReportSlidesUpToTheBottomOfTheReportAboveIt) {
   }
 }
 
+TEST_F(Nested, APreviewedCompositesFollowingReportStartsOnThePageAfterTheOneAbove) {
+  // Order 2's 120 lines fill more than a previewed page; order 3's lines
+  // slide up under them and start on the page after their last one.
+  ASSERT_EQ(db_.python(tall_order(2)), "");
+  const std::string source =
+      "release 7;\r\nrowscriber(units=1 processing=5)\r\nheader(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      "detail(height=300 height.autosize=yes)\r\n"
+      "table(column=(type=char(10) name=a dbname=\"a\") unbound=\"yes\")\r\n"
+      "report(band=detail name=upper x=\"10\" y=\"10\" width=\"150\" height=\"14\" height.autosize=yes "
+      "dataobject=\"d_lines\" nest_arguments=((\"2\")))\r\n"
+      "report(band=detail name=lower x=\"10\" y=\"40\" width=\"150\" height=\"14\" height.autosize=yes "
+      "slideup=allabove dataobject=\"d_lines\" nest_arguments=((\"3\")))\r\n";
+  ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
+  ASSERT_TRUE(in_->state1 & RZ_SF1_PRINT_PREVIEW);
+  RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+  ASSERT_EQ(rzRowBandSlotGet(in_, in_->detail_band, 0, &slot, 0), 1);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(slot->count, 2u);
+  const RZ_NESTED_CHILD_RECORD* upper = slot->records[0];
+  const RZ_NESTED_CHILD_RECORD* lower = slot->records[1];
+  ASSERT_EQ(upper->primary_count, 120);
+  ASSERT_EQ(lower->primary_count, lines_of(3));
+  ASSERT_TRUE(upper->head.state & RZ_NESTED_ROW_IN_PAGES);
+  ASSERT_TRUE(lower->head.state & RZ_NESTED_ROW_IN_PAGES);
+  ASSERT_GE(upper->page_last, 1) << "order 2 runs over more than a page";
+  const auto* up = static_cast<const RZ_PAGE_RECORD*>(upper->pages);
+  const auto* low = static_cast<const RZ_PAGE_RECORD*>(lower->pages);
+  const RZ_PAGE_RECORD& last = up[upper->page_last];
+  EXPECT_EQ(lower->page_last, 0) << "four lines fit a page";
+  EXPECT_EQ(low[0].absolute_base, last.absolute_base + (last.page_count > 0 ? last.page_count : 1));
+  EXPECT_GT(low[0].top, 0) << "its rows start below its report object's slid-up top";
+  // The composite's one row reaches the end of order 3's lines.
+  const int32_t pages = in_->pages[in_->page_last].absolute_base + in_->pages[in_->page_last].page_count;
+  EXPECT_EQ(pages, low[0].absolute_base + 1);
+}
+
 TEST_F(Nested, PrintModeReachesEveryChildAndLeavesAgain) {
   ASSERT_NO_FATAL_FAILURE(open(orders_source()));
   RZ_INSTANCE* child = record(0)->head.child;
