@@ -595,15 +595,7 @@ TEST_F(Nested, APreviewedCompositesFollowingReportStartsOnThePageAfterTheOneAbov
   // Order 2's 120 lines fill more than a previewed page; order 3's lines
   // slide up under them and start on the page after their last one.
   ASSERT_EQ(db_.python(tall_order(2)), "");
-  const std::string source =
-      "release 7;\r\nrowscriber(units=1 processing=5)\r\nheader(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-      "detail(height=300 height.autosize=yes)\r\n"
-      "table(column=(type=char(10) name=a dbname=\"a\") unbound=\"yes\")\r\n"
-      "report(band=detail name=upper x=\"10\" y=\"10\" width=\"150\" height=\"14\" height.autosize=yes "
-      "dataobject=\"d_lines\" nest_arguments=((\"2\")))\r\n"
-      "report(band=detail name=lower x=\"10\" y=\"40\" width=\"150\" height=\"14\" height.autosize=yes "
-      "slideup=allabove dataobject=\"d_lines\" nest_arguments=((\"3\")))\r\n";
-  ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
+  ASSERT_NO_FATAL_FAILURE(open(composite_source(), 320, 400));
   ASSERT_TRUE(in_->state1 & RZ_SF1_PRINT_PREVIEW);
   RZ_NESTED_SLOT_ARRAY* slot = nullptr;
   ASSERT_EQ(rzRowBandSlotGet(in_, in_->detail_band, 0, &slot, 0), 1);

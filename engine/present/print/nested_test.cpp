@@ -270,16 +270,9 @@ TEST_F(NestedPrint, ACompositesReportFollowingAnotherOfItsDefinitionStartsASheet
   // sliding up under order 3's (order 4's lines through a child of their
   // own) follows a report made before it too, and starts the next sheet.
   ASSERT_EQ(db_.python(tall_order(2)), "");
-  const std::string source =
-      "release 7;\r\nrowscriber(units=1 processing=5)\r\nheader(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-      "detail(height=300 height.autosize=yes)\r\n"
-      "table(column=(type=char(10) name=a dbname=\"a\") unbound=\"yes\")\r\n"
-      "report(band=detail name=upper x=\"10\" y=\"10\" width=\"150\" height=\"14\" height.autosize=yes "
-      "dataobject=\"d_lines\" nest_arguments=((\"2\")))\r\n"
-      "report(band=detail name=lower x=\"10\" y=\"40\" width=\"150\" height=\"14\" height.autosize=yes "
-      "slideup=allabove dataobject=\"d_lines\" nest_arguments=((\"3\")))\r\n"
+  const std::string source = composite_source(
       "report(band=detail name=last x=\"10\" y=\"70\" width=\"150\" height=\"14\" height.autosize=yes "
-      "slideup=allabove dataobject=\"d_middle\" nest_arguments=((\"4\")))\r\n";
+      "slideup=allabove dataobject=\"d_middle\" nest_arguments=((\"4\")))\r\n");
   ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
   ASSERT_EQ(retrieved_, 1);
   const std::string pdf = print("composite");
