@@ -100,6 +100,18 @@ inline std::string orders_source(const std::string& dataobject = "d_lines",
          "\" nest_arguments=((\"" + argument + "\")))\r\n" + more;
 }
 
+// A composite of order 2's lines and, sliding up under them, order 3's by
+// the same definition; more reports follow.
+inline std::string composite_source(const std::string& more = "") {
+  return "release 7;\r\nrowscriber(units=1 processing=5)\r\nheader(height=0)\r\nsummary(height=0)\r\n"
+         "footer(height=0)\r\ndetail(height=300 height.autosize=yes)\r\n"
+         "table(column=(type=char(10) name=a dbname=\"a\") unbound=\"yes\")\r\n"
+         "report(band=detail name=upper x=\"10\" y=\"10\" width=\"150\" height=\"14\" height.autosize=yes "
+         "dataobject=\"d_lines\" nest_arguments=((\"2\")))\r\n"
+         "report(band=detail name=lower x=\"10\" y=\"40\" width=\"150\" height=\"14\" height.autosize=yes "
+         "slideup=allabove dataobject=\"d_lines\" nest_arguments=((\"3\")))\r\n" + more;
+}
+
 // A definition that shows itself again (directly, or through another).
 inline std::string recursive_source(const std::string& shows) {
   return "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"

@@ -70,6 +70,12 @@ void rzPagesAcross(RZ_INSTANCE* instance, int32_t* full_width, int32_t* availabl
  * that page. */
 RZ_PAGE_RECORD* rzCurrentPageNumber(RZ_INSTANCE* instance);
 
+/* The vertical scroll position of the preview page shown: a later page of
+ * a record whose rows run over several pages shows its own part of them,
+ * the layout's pages being a printable page height apart; otherwise the
+ * position itself. */
+int32_t rzPreviewShownPosition(const RZ_INSTANCE* instance);
+
 #ifdef __cplusplus
 }
 #endif

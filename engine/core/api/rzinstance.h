@@ -224,6 +224,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 #define RZ_STYLE_GRID 1
 #define RZ_STYLE_LABEL 2
 #define RZ_STYLE_CROSSTAB 4
+#define RZ_STYLE_COMPOSITE 5
 #define RZ_STYLE_RICHTEXT 7
 
 /* State flags 1. */

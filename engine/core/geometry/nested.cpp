@@ -2,6 +2,7 @@
 // reached through the presentation's nested-report services.
 #include "core/api/rzentries.h"
 #include "core/api/rzeval.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzpresent.h"
 #include "core/api/rzunits.h"
 #include "geometry_local.h"
@@ -68,6 +69,10 @@ int32_t rz_geom_nested_top(RZ_INSTANCE* in, RZ_OBJECT* report, RZ_DRAW_CONTEXT* 
     top = previewed(in, child, child->pages[0].top - start - offset);
   }
   done(c, row);
+  // A composite's report that slides up stands at its slid-up top.
+  if (child && in->presentation_style == RZ_STYLE_COMPOSITE &&
+      (report->flags & (RZ_OBJF_SLIDE_UP_DIRECTLY | RZ_OBJF_SLIDE_UP_ALL)))
+    return rzNestedSlideTop(in, report, context, row);
   return top;
 }
 

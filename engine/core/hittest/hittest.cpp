@@ -1,7 +1,9 @@
 // The band, row and object under a client point: the header bands from the
 // top of the header area, the footer below its line, the rows shown and the
 // group and summary bands stacked between them, then the objects of the
-// foreground, of the band found and of the background.
+// foreground, of the band found and of the background. In preview the
+// point lies on the page shown, a later page of a record running over
+// several pages included.
 #include "core/api/rzgeometry.h"
 #include "core/api/rzhittest.h"
 #include "core/api/rzobjects.h"
@@ -126,6 +128,7 @@ int32_t nup_row(const RZ_INSTANCE* in, const RZ_OBJECT* object, int32_t row) {
 extern "C" int rzHitTest(RZ_INSTANCE* in, int32_t x, int32_t y, RZ_OBJECT** object_out, int32_t* row_out,
                          RZ_BAND** band_out, int16_t* top_out) {
   const int pane = rz_hit_pane(in, x);
+  RzShownPage shown(in);
   Found f = find_band(in, x, y);
   in->eval_row = f.row;
   RZ_OBJECT* hit = layer(in, in->foreground_band, x, y, pane, f.row);

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "core/api/rzhittest.h"
 #include "core/api/rzinstance.h"
 #include "rows/api/rzrow.h"
 
@@ -33,6 +34,22 @@ int32_t rz_hit_groups_height(const RZ_INSTANCE* in, const RZ_GROUP* first, bool 
 int rz_hit_pane(const RZ_INSTANCE* in, int32_t x);
 // Whether the client point lies inside the client area, edges included.
 bool rz_hit_in_client(const RZ_INSTANCE* in, int32_t x, int32_t y);
+
+// For its lifetime the instance's vertical position is that of the
+// preview page shown: a point on a later page of a record whose rows run
+// over several pages is read against that page's part of the rows, as it
+// was painted.
+class RzShownPage {
+ public:
+  explicit RzShownPage(RZ_INSTANCE* in) : in_(in), saved_(in->vscroll[0]) { in->vscroll[0] = rzPreviewShownPosition(in); }
+  ~RzShownPage() { in_->vscroll[0] = saved_; }
+  RzShownPage(const RzShownPage&) = delete;
+  RzShownPage& operator=(const RzShownPage&) = delete;
+
+ private:
+  RZ_INSTANCE* in_;
+  int32_t saved_;
+};
 
 // Where a client y falls below the first row shown.
 enum class RzRowPlace {

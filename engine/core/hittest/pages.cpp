@@ -1,6 +1,7 @@
 // Pagination answers for printing and preview: the pages across that the
-// widest right edge needs, and the page record of the position being drawn,
-// found by its page number in the page table.
+// widest right edge needs, the page record of the position being drawn,
+// found by its page number in the page table, and the position of the
+// preview page shown.
 #include "core/api/rzhittest.h"
 #include "core/api/rzunits.h"
 #include "hittest_local.h"
@@ -123,4 +124,17 @@ extern "C" RZ_PAGE_RECORD* rzCurrentPageNumber(RZ_INSTANCE* in) {
   if (ref != in) return rec;
   in->vscroll[0] = page_scroll(in, rec, number.number);
   return rec;
+}
+
+extern "C" int32_t rzPreviewShownPosition(const RZ_INSTANCE* in) {
+  if (!(in->state1 & RZ_SF1_PRINT_PREVIEW) || in->preview_sub_page <= 0 || !in->pages || in->preview_record < 0 ||
+      in->preview_record > in->page_last)
+    return in->vscroll[0];
+  const int32_t screen = in->screen_dpi_y > 0 ? in->screen_dpi_y : 96;
+  const int32_t printer = in->device_dpi_y > 0 ? in->device_dpi_y : screen;
+  const int64_t y =
+      static_cast<int64_t>(in->pages[in->preview_record].top) + int64_t{in->preview_sub_page} * in->printable_page_height;
+  int64_t v = y * screen / printer;
+  if (in->preview_zoom > 0) v = v * in->preview_zoom / 100;
+  return static_cast<int32_t>(v);
 }

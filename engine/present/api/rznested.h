@@ -158,12 +158,16 @@ int32_t rzNestedAvailHeight(RZ_INSTANCE* child, int preview);
  * paginates (newspaper columns) and its column count. 0 for an instance
  * that is no child. A child laid out in its parent's output pages also
  * gets where its rows start within the parent's page (offset, device
- * pixels) and that page's 0-based index (-1 for any other child). */
+ * pixels) and that page's 0-based index (-1 for any other child), and
+ * how far below its report object's top its rows start (lead: in a
+ * composite, a sliding report's child that follows an earlier child
+ * starts on a page of its own). */
 typedef struct RZ_NESTED_LAYOUT_START {
   int32_t page_height;
   int32_t columns;
   int32_t offset;
   int32_t page_index;
+  int32_t lead;
 } RZ_NESTED_LAYOUT_START;
 int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* start);
 

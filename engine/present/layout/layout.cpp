@@ -177,7 +177,7 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   if (preview) in->page_height = in->printable_page_height;
   // A nested report fills the page its report object gives it, its
   // newspaper columns side by side on that page.
-  RZ_NESTED_LAYOUT_START nested{0, 1, 0, -1};
+  RZ_NESTED_LAYOUT_START nested{0, 1, 0, -1, 0};
   const bool is_nested = (in->state2 & RZ_SF2_NESTED) && rzNestedLayoutStart(in, &nested);
   int32_t p = (in->state3 & RZ_SF3_METAFILE) ? INT32_MAX : in->page_height;
   if (is_nested && !(in->state3 & RZ_SF3_METAFILE)) p = nested.page_height;
@@ -212,8 +212,9 @@ Run lay_out_rows(RZ_INSTANCE* in, HDC dc, bool preview) {
   if (in_parent_pages) {
     run.t = run.t0 = nested.offset;
     run.index = nested.page_index;
+    run.y = nested.lead;
   }
-  RZ_PAGE_RECORD* current = rzPageAdd(in, &table, 0, run.index, 0);
+  RZ_PAGE_RECORD* current = rzPageAdd(in, &table, 0, run.index, run.y);
   if (current) current->absolute_base = run.index;
   uint32_t line = 0;
   const bool fit_check = print && !(in->state2 & (RZ_SF2_NESTED | RZ_SF2_HAS_NESTED));

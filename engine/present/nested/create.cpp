@@ -28,7 +28,6 @@ constexpr uint16_t kMsgRichText = 106;
 constexpr uint16_t kMsgRecursion = 107;
 constexpr uint16_t kMsgLoadFailed = 108;
 constexpr uint16_t kMsgCaption = 144;
-constexpr uint16_t kStyleComposite = 5;
 // What the top control asks its host when a child has no transaction.
 constexpr int16_t kNotifyNeedTransaction = 0x925;
 // A hidden, parentless popup that only carries the child instance.
@@ -361,7 +360,7 @@ extern "C" int rzNestedCreate(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t ro
       rec->head.state |= RZ_NESTED_ROW_OWN_DATA;
       entry->flags |= RZ_NESTED_ROW_OWN_DATA;
     } else if (r->nest_args && child_declares_args(child) && child->presentation_style == RZ_STYLE_CROSSTAB &&
-               parent->presentation_style != kStyleComposite) {
+               parent->presentation_style != RZ_STYLE_COMPOSITE) {
       rec->head.state |= RZ_NESTED_ROW_UNUSABLE;
       entry->flags |= RZ_NESTED_ROW_UNUSABLE;
       message = kMsgCrosstab;

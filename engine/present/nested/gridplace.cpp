@@ -13,7 +13,6 @@ namespace {
 using namespace rznested;
 
 constexpr uint16_t kStyleGraph = 3;
-constexpr uint16_t kStyleComposite = 5;
 constexpr uint16_t kStyleOle = 6;
 
 int32_t margin_pixels(RZ_INSTANCE* in, int32_t units) { return rzUnitsToPixelsX(in, units); }
@@ -51,7 +50,7 @@ void propagate(RZ_INSTANCE* child, bool skip_first) {
       skip_first = false;
       continue;
     }
-    if (p->presentation_style != kStyleComposite) continue;
+    if (p->presentation_style != RZ_STYLE_COMPOSITE) continue;
     const int32_t offset = c->nested_child->x - (is_child(p) ? p->nested_child->x : 0);
     const int32_t own = p->units == c->units ? c->widest_right_edge
                                              : rzPixelsToUnitsX(p, rzUnitsToPixelsX(c, c->widest_right_edge));

@@ -204,35 +204,52 @@ extern "C" int rzNestedLayoutStart(RZ_INSTANCE* child, RZ_NESTED_LAYOUT_START* s
   if (!is_child(child) || !child->nested_child->report || !child->nested_child->parent) return 0;
   RZ_REPORT_OBJ* r = report_of(child->nested_child->report);
   RZ_INSTANCE* parent = child->nested_child->parent;
-  // UNFINISHED: in a composite parent that is not nested itself, a child
-  // that follows the first one of its definition and whose report object
-  // slides up restarts at its slid-up top (rzNestedSlideTop) rounded up to
-  // a whole page; waits on the composite's start values of each child
-  // (page offsets and the top of its page) being kept per child.
   start->columns = child->print.columns > 1 ? child->print.columns : 1;
   start->offset = 0;
   start->page_index = -1;
+  start->lead = 0;
   // The page a child's rows fill: a report object of fixed height holds
   // one page (its newspaper columns side by side), one that autosizes
-  // takes the output's page.
-  if (r->h.flags & RZ_OBJF_HEIGHT_AUTOSIZE) {
+  // takes the output's page; outside the detail band, whose height alone
+  // grows with its objects, the rest of the band below the report
+  // object's top (the child shows its first page there).
+  const uint16_t kind = band_kind(parent, child->nested_child->report->band).code;
+  if ((r->h.flags & RZ_OBJF_HEIGHT_AUTOSIZE) && kind != RZ_NBK_DETAIL) {
+    const int preview = (parent->state1 & RZ_SF1_PRINT_PREVIEW) != 0;
+    const int32_t rest = rzNestedAvailHeight(child, preview) - child->nested_child->y_device;
+    start->page_height = rest > 1 ? rest : 1;
+  } else if (r->h.flags & RZ_OBJF_HEIGHT_AUTOSIZE) {
     start->page_height = (child->state1 & (RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW)) ? child->page_height : 0;
     // In the pages of a printed or previewed parent the child's rows
     // start below its row's place and its headers, on the parent's page,
     // and break with the parent's pages.
-    // UNFINISHED: a child of a header, footer, group or summary band lays
-    // its rows out from its own top and shows its first page within the
-    // band's fixed height; it waits on those bands growing with their
-    // objects (only the detail band autosizes) before the parent's layout
-    // hands their places within its pages to their report objects.
     const RZ_NESTED_CHILD* pctx = parent->nested_child;
     const int32_t page = pctx && (pctx->flags & RZ_NCX_PAGED) ? paged_height(parent) : 0;
-    if (page > 0 && start->columns == 1 && band_kind(parent, child->nested_child->report->band).code == RZ_NBK_DETAIL) {
+    if (page > 0 && start->columns == 1) {
       int32_t headers = 0;
       for (RZ_BAND* b = child->header_bands; b; b = b->next) headers += band_pixels(child, b) + 1;
       start->page_height = page;
-      start->offset = pctx->running[1] + child->nested_child->y_device + headers;
       start->page_index = pctx->running[0];
+      // Where the report object stands below its row's place: a
+      // composite's report that slides up stands at its slid-up top.
+      RZ_OBJECT* report = child->nested_child->report;
+      const bool slides = parent->presentation_style == RZ_STYLE_COMPOSITE &&
+                          (report->flags & (RZ_OBJF_SLIDE_UP_DIRECTLY | RZ_OBJF_SLIDE_UP_ALL));
+      const int32_t from = pctx->running[1] + (slides ? rzNestedSlideTop(parent, report, nullptr,
+                                                                         child->nested_child->parent_row)
+                                                      : child->nested_child->y_device);
+      if (slides && !is_child(parent) && rzNestedFollowsFirst(child)) {
+        // In a composite that is no child itself, a report whose child
+        // follows one made earlier at its depth starts on the page after
+        // its slid-up top (on it when the top starts a page), below its
+        // headers.
+        const int32_t pages = (from + page - 1) / page;
+        start->page_index += pages;
+        start->offset = headers;
+        start->lead = pages * page - from;
+      } else {
+        start->offset = from + headers;
+      }
     }
   } else {
     start->page_height = rzEvalAttrLong(parent, r->height) - rzBandListHeight(child, child->header_bands) -

@@ -12,6 +12,7 @@
 
 #include "box_watch.h"
 #include "core/api/rzgeometry.h"
+#include "core/api/rzhittest.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzunits.h"
 #include "dib_canvas.h"
@@ -109,6 +110,12 @@ class Nested : public NestedTest {
         EXPECT_GT(ink(c, RECT{kReportX + 24, top + k * kLine, kReportX + 104, top + (k + 1) * kLine}), 20)
             << "order " << r + 1 << " line " << k + 1;
     }
+  }
+  // The index of the parent's page record holding the row, -1 for none.
+  int32_t page_record_of(int32_t row) const {
+    for (int32_t i = 0; i <= in_->page_last; ++i)
+      if (in_->pages[i].first_row <= row && row <= in_->pages[i].last_row) return i;
+    return -1;
   }
   // Black pixels in the rectangle.
   static int ink(const DibCanvas& c, RECT r) {
@@ -210,9 +217,7 @@ TEST_F(Nested, APreviewedChildTallerThanAPageGoesOnOverThePagesAfterIt) {
   EXPECT_TRUE(rec->head.state & RZ_NESTED_ROW_IN_PAGES) << "laid out in the parent's pages";
   ASSERT_GE(rec->page_last, 4);
   // The parent's page record holding order 2 spans the child's pages.
-  int32_t own = -1;
-  for (int32_t i = 0; i <= in_->page_last && own < 0; ++i)
-    if (in_->pages[i].first_row <= 1 && 1 <= in_->pages[i].last_row) own = i;
+  const int32_t own = page_record_of(1);
   ASSERT_GE(own, 0);
   const RZ_PAGE_RECORD& parent_page = in_->pages[own];
   ASSERT_GE(parent_page.page_count, rec->page_last + 1);
@@ -275,6 +280,50 @@ TEST_F(Nested, APreviewedChildTallerThanAPageGoesOnOverThePagesAfterIt) {
   }
   EXPECT_EQ(in_->preview_sub_page, 1) << "the sheet shown is kept";
   in_->print.columns = 0;
+  in_->preview_sub_page = 0;
+  rzNestedPreviewMode(in_, 0);
+  in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
+}
+
+TEST_F(Nested, APointOnALaterPreviewPageOfATallOrderFindsWhatThePageShows) {
+  // Order 2's 120 lines run over the pages after its own. A point on one
+  // of its later pages lies in order 2's row and its report object; on
+  // the last of them, below its lines, in the next order's row.
+  ASSERT_EQ(db_.python(tall_order(2)), "");
+  ASSERT_NO_FATAL_FAILURE(open(orders_source(), 640));
+  ASSERT_EQ(retrieved_, kOrders);
+  preview(in_, 1000, 1100, 100);
+  RZ_NESTED_CHILD_RECORD* rec = record(1);
+  ASSERT_NE(rec, nullptr);
+  ASSERT_GE(rec->page_last, 2);
+  const int32_t own = page_record_of(1);
+  ASSERT_GE(own, 0);
+  const RZ_PAGE_RECORD& page = in_->pages[own];
+  ASSERT_GE(page.last_row, 2) << "the next order follows order 2's lines";
+  in_->preview_record = own;
+  in_->vscroll[0] = static_cast<int32_t>(page.top * 96.0 / 300);
+  in_->row_store->firstVisible = page.first_row;
+  in_->row_store->lastVisible = page.last_row;
+  const int32_t detail_top = in_->detail_band->top;
+  const auto* pages = static_cast<const RZ_PAGE_RECORD*>(rec->pages);
+  for (int32_t sub = 1; sub <= rec->page_last; ++sub) {
+    SCOPED_TRACE("page " + std::to_string(sub + 1) + " of the record");
+    in_->preview_sub_page = sub;
+    const int32_t position = in_->vscroll[0];
+    RZ_OBJECT* object = nullptr;
+    int32_t row = -1;
+    rzHitTest(in_, kReportX + 30, detail_top + 5, &object, &row, nullptr, nullptr);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(object, &report()->h);
+    EXPECT_EQ(rzRowAtY(in_, detail_top + 5), 1);
+    EXPECT_EQ(in_->vscroll[0], position) << "the position is kept";
+    if (sub < rec->page_last) continue;
+    // Below the last lines the next order stands.
+    const int32_t lines = pages[sub].last_row - pages[sub].first_row + 1;
+    const int32_t below = detail_top + lines * (kLine * 300 / 96) * 96 / 300 + 30;
+    rzHitTest(in_, 10, below, &object, &row, nullptr, nullptr);
+    EXPECT_EQ(row, 2);
+  }
   in_->preview_sub_page = 0;
   rzNestedPreviewMode(in_, 0);
   in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
@@ -409,6 +458,52 @@ TEST_F(Nested, GroupReportsAreLaidOutWhereTheirGroupsStartAndEnd) {
   }
 }
 
+TEST_F(Nested, AGroupHeadersGrowingReportShowsWhatFitsItsBand) {
+  // The group header is 40 pixels high, its report grows from y 2: only
+  // the detail band grows with its objects, so the child's page is the
+  // rest of the band. Previewed at 300 dpi (125 printer pixels, the
+  // report at 6, lines of 43) two lines fit a page: order 11's six lines
+  // take three pages, of which the band shows the first. On screen the
+  // child does not paginate.
+  const std::string source =
+      "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=16)\r\nsummary(height=0)\r\n"
+      "footer(height=0)\r\ndetail(height=20)\r\n"
+      "table(column=(type=long name=id dbname=\"id\") column=(type=long name=grp dbname=\"grp\") "
+      "retrieve=\"SELECT id, grp FROM orders ORDER BY id\")\r\n"
+      "group(level=1 header.height=40 trailer.height=0 by=(\"grp\"))\r\n"
+      "column(band=detail id=1 x=\"2\" y=\"2\" width=\"24\" height=\"14\" format=\"0\"" + std::string(kFont) + ")\r\n"
+      "report(band=header.1 name=opening x=\"140\" y=\"2\" width=\"150\" height=\"14\" height.autosize=yes "
+      "dataobject=\"d_lines\" nest_arguments=((\"id\")))\r\n";
+  const struct {
+    bool preview;
+    int32_t page_last, first_last_row;
+  } cases[] = {{false, 0, 5}, {true, 2, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.preview ? "preview" : "screen");
+    ASSERT_NO_FATAL_FAILURE(open(source));
+    ASSERT_EQ(retrieved_, kOrders);
+    rzGroupsRecalc(in_);
+    if (k.preview) preview(in_, 1000, 4000);
+    else rzLayout(in_, nullptr);
+    RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+    ASSERT_EQ(rzRowBandSlotGet(in_, in_->groups->header, 10, &slot, 0), 1);
+    ASSERT_NE(slot, nullptr);
+    const RZ_NESTED_CHILD_RECORD* rec = slot->records[0];
+    ASSERT_EQ(rec->primary_count, lines_of(11));
+    EXPECT_EQ(rec->page_last, k.page_last);
+    const auto* pages = static_cast<const RZ_PAGE_RECORD*>(rec->pages);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages[0].first_row, 0);
+    EXPECT_EQ(pages[0].last_row, k.first_last_row);
+    if (k.preview) {
+      rzNestedPreviewMode(in_, 0);
+      in_->state1 &= ~RZ_SF1_PRINT_PREVIEW;
+    }
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+}
+
 TEST_F(Nested, ACompositesReportsAreItsOneRowsParts) {
   // A composite of two reports: order 5's lines above order 3's.
   const std::string source =
@@ -494,6 +589,34 @@ TEST_F(Nested, ACompositesReportSlidesUpToTheBottomOfTheReportAboveIt) {
     DestroyWindow(control_);
     control_ = nullptr;
   }
+}
+
+TEST_F(Nested, APreviewedCompositesFollowingReportStartsOnThePageAfterTheOneAbove) {
+  // Order 2's 120 lines fill more than a previewed page; order 3's lines
+  // slide up under them and start on the page after their last one.
+  ASSERT_EQ(db_.python(tall_order(2)), "");
+  ASSERT_NO_FATAL_FAILURE(open(composite_source(), 320, 400));
+  ASSERT_TRUE(in_->state1 & RZ_SF1_PRINT_PREVIEW);
+  RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+  ASSERT_EQ(rzRowBandSlotGet(in_, in_->detail_band, 0, &slot, 0), 1);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(slot->count, 2u);
+  const RZ_NESTED_CHILD_RECORD* upper = slot->records[0];
+  const RZ_NESTED_CHILD_RECORD* lower = slot->records[1];
+  ASSERT_EQ(upper->primary_count, 120);
+  ASSERT_EQ(lower->primary_count, lines_of(3));
+  ASSERT_TRUE(upper->head.state & RZ_NESTED_ROW_IN_PAGES);
+  ASSERT_TRUE(lower->head.state & RZ_NESTED_ROW_IN_PAGES);
+  ASSERT_GE(upper->page_last, 1) << "order 2 runs over more than a page";
+  const auto* up = static_cast<const RZ_PAGE_RECORD*>(upper->pages);
+  const auto* low = static_cast<const RZ_PAGE_RECORD*>(lower->pages);
+  const RZ_PAGE_RECORD& last = up[upper->page_last];
+  EXPECT_EQ(lower->page_last, 0) << "four lines fit a page";
+  EXPECT_EQ(low[0].absolute_base, last.absolute_base + (last.page_count > 0 ? last.page_count : 1));
+  EXPECT_GT(low[0].top, 0) << "its rows start below its report object's slid-up top";
+  // The composite's one row reaches the end of order 3's lines.
+  const int32_t pages = in_->pages[in_->page_last].absolute_base + in_->pages[in_->page_last].page_count;
+  EXPECT_EQ(pages, low[0].absolute_base + 1);
 }
 
 TEST_F(Nested, PrintModeReachesEveryChildAndLeavesAgain) {
@@ -608,6 +731,37 @@ TEST_F(Nested, AChildWiderThanItsObjectWidensTheParent) {
   EXPECT_EQ(rzNestedWidthGrow(in_), 1);
   EXPECT_EQ(in_->widest_right_edge, std::max(own, kReportX + 138));
   EXPECT_EQ(rzNestedWidthGrow(in_), 0) << "grown once";
+}
+
+TEST_F(Nested, AGridChildWidensTheParentAsFarAsItsColumnsLand) {
+  // The lines as a grid (columns 20, 80 and 30 wide at 2, 24 and 106) on
+  // the control's 320-pixel page: from x 250 the second column goes on to
+  // the next page; from x 310 not even the first fits and the whole child
+  // starts there. The parent reaches the last column where it lands.
+  const struct {
+    int32_t x;
+    int32_t reach;  // the parent's content width grown by the child
+  } cases[] = {{250, 250 + 320 + (106 - 24 + 2 - 250) + 30}, {310, 320 + 106 + 30}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.x);
+    ASSERT_NO_FATAL_FAILURE(open(orders_source("d_grid", "x=\"" + std::to_string(k.x) +
+                                                             "\" width=\"50\" height=\"14\" height.autosize=yes "
+                                                             "border=\"2\"")));
+    ASSERT_EQ(in_->client_width, 320);
+    ASSERT_NE(record(0), nullptr);
+    RZ_INSTANCE* child = record(0)->head.child;
+    ASSERT_NE(child, nullptr);
+    in_->widest_right_edge = rzComputeContentWidth(in_);
+    ASSERT_LT(in_->widest_right_edge, k.reach);
+    EXPECT_EQ(rzNestedWidthGrow(in_), 1);
+    EXPECT_EQ(in_->widest_right_edge, k.reach);
+    int32_t last = 0;
+    for (RZ_OBJECT* o = child->detail_band->first_object; o; o = o->next)
+      last = std::max(last, rzObjectLeft(child, o) + rzObjectWidth(child, o));
+    EXPECT_EQ(record(0)->x + last, k.reach) << "the child's last column as placed";
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
 }
 
 TEST_F(Nested, AnObjectSlidingLeftStopsAtAnEmptyChildsPlace) {

@@ -3,7 +3,7 @@
 // design width; slide-up by what the object above that ends lowest is
 // shorter than its design height.
 // A report object of a composite slides up to the bottom of the lowest
-// report above it.
+// report above it: that is its top wherever the composite places it.
 #include "core/api/rzattrs.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzobjects.h"
@@ -117,10 +117,8 @@ int32_t slid_by(RZ_INSTANCE* in, RZ_DRAW_CONTEXT* context, int32_t row, int32_t 
   return y + low.bottom - rzObjectTop(in, low.winner) - rzObjectRowHeight(in, low.winner, context, row, 0);
 }
 
-int32_t slid_y(RZ_INSTANCE* in, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context, int32_t row, int32_t y) {
-  SH_LIST* list = list_of(object, &RZ_LAYOUT_CACHE::slide_up);
-  if (!list || !shlist_get_count(list)) return y;
-  return slid_by(in, context, row, y, lowest_above(in, list, context, row));
+bool in_composite(const RZ_INSTANCE* in, const RZ_OBJECT* object) {
+  return object->kind == RZ_OBJ_REPORT && in->presentation_style == RZ_STYLE_COMPOSITE;
 }
 
 // A report object takes the bottom of the lowest report object above it;
@@ -132,6 +130,14 @@ int32_t composite_top(RZ_INSTANCE* in, RZ_OBJECT* object, RZ_DRAW_CONTEXT* conte
   const Lowest low = lowest_above(in, list, context, row);
   if (low.winner && low.winner->kind == RZ_OBJ_REPORT) return low.bottom;
   return slid_by(in, context, row, y, low);
+}
+
+// The slid-up y; a composite's report object stands at its composite top.
+int32_t slid_y(RZ_INSTANCE* in, RZ_OBJECT* object, RZ_DRAW_CONTEXT* context, int32_t row, int32_t y) {
+  SH_LIST* list = list_of(object, &RZ_LAYOUT_CACHE::slide_up);
+  if (!list || !shlist_get_count(list)) return y;
+  if (in_composite(in, object)) return composite_top(in, object, context, row, y);
+  return slid_by(in, context, row, y, lowest_above(in, list, context, row));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // next page (or the next part of a page taller than the sheet) beside the
 // one before, one column width to the right; every page shown, with or
 // without columns, its own part of a record running over several pages.
+#include "core/api/rzhittest.h"
 #include "core/api/rzunits.h"
 #include "present/api/rzpreview.h"
 #include "preview_local.h"
@@ -70,10 +71,7 @@ bool next_page(RZ_INSTANCE* in) {
 // the layout's pages being a printable page height apart.
 void paint_shown(RZ_INSTANCE* in, void (*paint)(void* context), void* context) {
   const int32_t position = in->vscroll[0];
-  if ((in->state1 & RZ_SF1_PRINT_PREVIEW) && in->preview_sub_page > 0 && in->pages && in->preview_record >= 0 &&
-      in->preview_record <= in->page_last)
-    in->vscroll[0] =
-        preview_y(in, in->pages[in->preview_record].top + in->preview_sub_page * in->printable_page_height);
+  in->vscroll[0] = rzPreviewShownPosition(in);
   paint(context);
   in->vscroll[0] = position;
 }

@@ -260,3 +260,61 @@ TEST_F(NestedPrint, AChildTallerThanASheetGoesOnOverTheSheetsAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NestedPrint, ACompositesReportFollowingAnotherOfItsDefinitionStartsASheetOfItsOwn) {
+  // A composite of order 2's 120 lines (more than a sheet holds) and,
+  // sliding up under them, order 3's lines by the same definition: those
+  // start at the top of the sheet after order 2's last line. The report
+  // sliding up under order 3's (order 4's lines through a child of their
+  // own) follows a report made before it too, and starts the next sheet.
+  ASSERT_EQ(db_.python(tall_order(2)), "");
+  const std::string source = composite_source(
+      "report(band=detail name=last x=\"10\" y=\"70\" width=\"150\" height=\"14\" height.autosize=yes "
+      "slideup=allabove dataobject=\"d_middle\" nest_arguments=((\"4\")))\r\n");
+  ASSERT_NO_FATAL_FAILURE(open(source, 320, 400));
+  ASSERT_EQ(retrieved_, 1);
+  const std::string pdf = print("composite");
+  double height = 0;
+  const std::vector<Word> words = words_of(pdf, &height);
+  ASSERT_GT(height, 0);
+  std::string items;
+  int last_of_2 = 0, first_of_3 = 0, first_of_4 = 0;
+  double top_of_3 = 0, bottom_of_3 = 0, top_of_4 = 0, lowest_on_first_sheet_of_3 = 0;
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i].text != "item") continue;
+    const Word& w = words[i];
+    const std::string& id = words[i + 1].text;
+    items += id + "\n";
+    if (id == "2-120") last_of_2 = w.sheet;
+    if (id == "3-1") {
+      first_of_3 = w.sheet;
+      top_of_3 = w.top;
+    }
+    if (id.rfind("3-", 0) == 0) bottom_of_3 = w.bottom;
+    if (id == "4-1") {
+      first_of_4 = w.sheet;
+      top_of_4 = w.top;
+    }
+  }
+  for (const Word& w : words)
+    if (w.sheet == first_of_3 && w.text.rfind("2-", 0) == 0) lowest_on_first_sheet_of_3 = w.bottom;
+  std::string want;
+  for (int order : {2, 3, 4})
+    for (int k = 1; k <= (order == 2 ? 120 : lines_of(order)); ++k)
+      want += std::to_string(order) + "-" + std::to_string(k) + "\n";
+  EXPECT_EQ(items, want) << "every line once, in order";
+  ASSERT_GT(last_of_2, 1) << "order 2's lines run over more than a sheet";
+  EXPECT_EQ(first_of_3, last_of_2 + 1) << "order 3 starts the sheet after order 2's last line";
+  EXPECT_EQ(lowest_on_first_sheet_of_3, 0) << "no line of order 2 on that sheet";
+  // At the sheet's top: the top margin (40 pixels, 30 points) and the
+  // line's own top within its 14-pixel row.
+  EXPECT_LT(top_of_3, 30 + 14 * 0.75);
+  EXPECT_EQ(first_of_4, first_of_3 + 1);
+  EXPECT_LT(top_of_4, 30 + 14 * 0.75);
+  EXPECT_LT(bottom_of_3, height / 2) << "order 3's four lines alone on their sheet";
+  EXPECT_EQ(printtest::pdf_pages(pdf), first_of_4) << "the composite's sheets end with order 4's";
+}
+
+}  // namespace
