@@ -99,7 +99,7 @@ int zoom(RZ_MODIFY_CONTEXT* c, int* relayout) {
   int32_t value;
   const int read = read_number(c, 1, kMaxZoom, true, &value);
   if (read) return read > 0 ? read : 0;
-  if (c->target->presentation_style == 3 || c->target->presentation_style == 6) return 0;
+  if (c->target->presentation_style == RZ_STYLE_GRAPH || c->target->presentation_style == 6) return 0;
   for (RZ_INSTANCE* in : {shown(c), c->crosstab ? c->target : nullptr}) {
     if (!in) continue;
     in->zoom = static_cast<int16_t>(value);

@@ -223,6 +223,7 @@ typedef struct RZ_RICHTEXT_SETTINGS {
 /* Presentation styles the engine tests by name (the head's processing). */
 #define RZ_STYLE_GRID 1
 #define RZ_STYLE_LABEL 2
+#define RZ_STYLE_GRAPH 3
 #define RZ_STYLE_CROSSTAB 4
 #define RZ_STYLE_COMPOSITE 5
 #define RZ_STYLE_RICHTEXT 7

@@ -23,7 +23,7 @@ BOOL CALLBACK enable_child(HWND child, LPARAM enable) {
 }  // namespace
 
 extern "C" void rzFocusRepaint(RZ_INSTANCE* in) {
-  if (in->presentation_style == RZ_STYLE_RICHTEXT || in->presentation_style == 3) {
+  if (in->presentation_style == RZ_STYLE_RICHTEXT || in->presentation_style == RZ_STYLE_GRAPH) {
     InvalidateRect(in->window, nullptr, TRUE);
     UpdateWindow(in->window);
     return;

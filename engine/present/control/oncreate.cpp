@@ -18,7 +18,6 @@
 namespace {
 
 // The composite presentation: its report objects are the parts of its one row.
-constexpr uint16_t kStyleComposite = 5;
 
 int any_object(RZ_INSTANCE*, RZ_OBJECT*, void*) { return 1; }
 
@@ -139,7 +138,7 @@ extern "C" LRESULT rzOnCreate(HWND window, CREATESTRUCTA* create) {
   // A composite shows its reports on their sheet: one that is no nested
   // child (it has no nested context yet) starts in print preview with its
   // page set up.
-  if (in->presentation_style == kStyleComposite && !in->nested_child) {
+  if (in->presentation_style == RZ_STYLE_COMPOSITE && !in->nested_child) {
     rzNestedContext(in);
     in->state1 |= RZ_SF1_PRINT_PREVIEW;
     rzPageSetup(in);

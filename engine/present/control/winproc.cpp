@@ -112,7 +112,7 @@ LRESULT on_right_button(RZ_INSTANCE* in, UINT message, LPARAM lparam) {
 }
 
 LRESULT on_wheel(RZ_INSTANCE* in, HWND window, WPARAM wparam, LPARAM lparam) {
-  if (in->presentation_style == 3 || in->presentation_style == 6) return 0;
+  if (in->presentation_style == RZ_STYLE_GRAPH || in->presentation_style == 6) return 0;
   const int32_t h = in->detail_band ? rzUnitsToPixelsY(in, in->detail_band->height) : 0;
   int32_t rows = 0;
   if (h > 0) {

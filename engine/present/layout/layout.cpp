@@ -137,7 +137,6 @@ void graph_width(RZ_INSTANCE* in) {
   in->widest_right_edge = rzPixelsToUnitsX(in, width);
 }
 
-constexpr uint16_t kStyleGraph = 3;
 
 // The height of a row of a control whose detail children are laid out
 // in its pages, the row standing on the 0-based page at the offset
@@ -397,7 +396,7 @@ extern "C" int32_t rzLayout(RZ_INSTANCE* in, HDC dc) {
     }
   }
   in->page_height = saved_page_height;
-  if (in->presentation_style == kStyleGraph) graph_width(in);
+  if (in->presentation_style == RZ_STYLE_GRAPH) graph_width(in);
   if (!(in->state2 & RZ_SF2_NESTED)) in->document_height = run.y;
   if (run.scroll_update) rzScrollBarsUpdate(in);
   return run.y;

@@ -12,7 +12,6 @@ namespace {
 
 using namespace rznested;
 
-constexpr uint16_t kStyleGraph = 3;
 constexpr uint16_t kStyleOle = 6;
 
 int32_t margin_pixels(RZ_INSTANCE* in, int32_t units) { return rzUnitsToPixelsX(in, units); }
@@ -80,7 +79,7 @@ extern "C" int32_t rzGridObjectPlace(RZ_INSTANCE* parent, RZ_OBJECT* report, int
   if (!grid || rec->extra_height == 0) {
     child->widest_right_edge = rzComputeContentWidth(child) + border;
     ctx->x = rec->x = child_x;
-    propagate(child, style == kStyleGraph || style == kStyleOle);
+    propagate(child, style == RZ_STYLE_GRAPH || style == kStyleOle);
   } else {
     const int32_t width = page_width(rzOuterInstance(parent));
     const int32_t rem = width > 0 ? child_x % width : 0;

@@ -17,7 +17,6 @@ namespace {
 
 using namespace rznested;
 
-constexpr uint16_t kStyleGraph = 3;
 constexpr uint16_t kStyleSix = 6;
 constexpr int32_t kClientLimit = 32767;
 
@@ -170,7 +169,7 @@ extern "C" int rzNestedPaint(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t row
     return 0;
   }
   int32_t width = rect->right - rect->left;
-  const bool any_width = child->presentation_style == kStyleGraph || child->presentation_style == kStyleSix;
+  const bool any_width = child->presentation_style == RZ_STYLE_GRAPH || child->presentation_style == kStyleSix;
   const int32_t full = rzUnitsToPixelsX(child, child->widest_right_edge);
   if (child->presentation_style == RZ_STYLE_CROSSTAB || (!any_width && full > 0 && full < width)) width = full;
   ctx->flags &= static_cast<uint16_t>(~RZ_NCX_AT_LEFT);

@@ -14,7 +14,6 @@ namespace {
 
 using namespace rznested;
 
-constexpr uint16_t kStyleGraph = 3;
 
 bool right_of_origin(RZ_INSTANCE* in) {
   for (RZ_OBJECT* o = in->detail_band ? in->detail_band->first_object : nullptr; o; o = o->next)
@@ -49,7 +48,7 @@ extern "C" int rzNestedWidthGrow(RZ_INSTANCE* in) {
   const int32_t rows = primary_count(in);
   for (RZ_NESTED_REPORT* e = ctx->reports; e; e = e->next) {
     RZ_INSTANCE* child = e->child;
-    if (!child || e->report->band != in->detail_band || child->presentation_style == kStyleGraph) continue;
+    if (!child || e->report->band != in->detail_band || child->presentation_style == RZ_STYLE_GRAPH) continue;
     if (child->state2 & RZ_SF2_HAS_OLE) continue;
     const uint32_t modes = RZ_SF1_PRINTER_DC | RZ_SF1_PRINT_PREVIEW;
     child->state1 = (child->state1 & ~modes) | (in->state1 & modes);

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int32_t kNone = -1;
-constexpr uint16_t kStyleComposite = 5;
 
 RZ_ROW_LEVEL* level(RZ_INSTANCE* in, int32_t row) {
   RZ_ROW_STORE* s = in->row_store;
@@ -124,7 +123,7 @@ extern "C" int32_t rzDeleteRowShow(RZ_INSTANCE* in, int32_t row) {
 
   // A composite control (not itself nested) releases the nested report
   // data of all its rows first: its children are made again.
-  if (in->presentation_style == kStyleComposite && !(in->state2 & RZ_SF2_NESTED)) rzNestedRowsRelease(in);
+  if (in->presentation_style == RZ_STYLE_COMPOSITE && !(in->state2 & RZ_SF2_NESTED)) rzNestedRowsRelease(in);
   rzRowTrailer(s->primaryRows[target])->status |= RZ_ROW_DELETED;
   rzAggrRecalcOnRowChange(in);
 

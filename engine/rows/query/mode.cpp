@@ -170,7 +170,7 @@ extern "C" int rzQueryModeSet(RZ_INSTANCE* in, int redisplayAsked) {
   const int32_t capacity = store->primaryCapacity;
   const int32_t firstVisible = store->firstVisible;
   const int32_t lastVisible = store->lastVisible;
-  if (!rzQueryCanChange(in) || in->presentation_style == 2 || in->presentation_style == 3)
+  if (!rzQueryCanChange(in) || in->presentation_style == 2 || in->presentation_style == RZ_STYLE_GRAPH)
     return 0;
   // UNFINISHED: a retrieval paused with rows pending is cancelled here once
   // retrieval by need can be cancelled.
