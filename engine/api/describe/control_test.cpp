@@ -12,6 +12,8 @@
 #include "api/api/rzmodify.h"
 #include "core/api/rzdescribe.h"
 #include "kvrzentries.h"
+#include "rows/api/rzquery.h"
+#include "rows/api/rzsetitem.h"
 #include "rows_fixture.h"
 
 namespace {
@@ -197,6 +199,36 @@ TEST(DescribeControl, DataAsText) {
   Control quoted(escaped);
   ASSERT_TRUE(quoted.window);
   EXPECT_EQ(AnswerOf(quoted.window, "rowscriber.syntax.data"), "data(\"q~\"~~\", 1234.5,) ");
+}
+
+// In query mode the rows are the criteria rows: their texts as stored, an
+// empty text for none; a blob column has no criteria and no place in the
+// rows' text.
+TEST(DescribeControl, DataInQueryModeIsTheCriteria) {
+  std::string source = Source("header(height=12)\r\n");
+  source.replace(source.find("column=(type=number"), 0, "column=(type=blob name=pic dbname=\"t.pic\") ");
+  Control control(source);
+  ASSERT_TRUE(control.window) << control.compiled.error;
+  ASSERT_TRUE(Modifies(control.window, "rowscriber.querymode=yes"));
+  RZ_INSTANCE* in = control.in();
+  char* criterion = static_cast<char*>(kvstg_alc(in->pool, 16, in->sub));
+  ASSERT_NE(criterion, nullptr);
+  memset(criterion, 0, 16);
+  strcpy(criterion, "> 1");
+  rzSetItemValue(in, 1, 3, criterion);
+  std::string rows;
+  for (int i = 0; i < RZ_QUERY_ROWS; ++i) rows += std::string(i ? "\r\n" : "") + (i == 1 ? "\t> 1" : "\t");
+  EXPECT_EQ(AnswerOf(control.window, "rowscriber.data"), rows);
+  // With query sort a sort row comes first; its texts stay out of the
+  // blob column, so the control also ends cleanly.
+  ASSERT_TRUE(Modifies(control.window, "rowscriber.querysort=yes"));
+  const std::string sorted = AnswerOf(control.window, "rowscriber.data");
+  const std::string first = sorted.substr(0, sorted.find("\r\n"));
+  ASSERT_NE(first.find('\t'), std::string::npos) << sorted;
+  EXPECT_EQ(first.substr(0, first.find('\t')), first.substr(first.find('\t') + 1)) << first;
+  EXPECT_FALSE(first.substr(0, first.find('\t')).empty());
+  ASSERT_TRUE(Modifies(control.window, "rowscriber.querymode=no"));
+  EXPECT_EQ(AnswerOf(control.window, "rowscriber.data"), "");
 }
 
 TEST(DescribeControl, ObjectsAreNamedOnce) {
