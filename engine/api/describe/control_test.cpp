@@ -231,6 +231,20 @@ TEST(DescribeControl, DataInQueryModeIsTheCriteria) {
   EXPECT_EQ(AnswerOf(control.window, "rowscriber.data"), "");
 }
 
+// The scroll maxima, kept in pixels, answer in the control's units.
+TEST(DescribeControl, ScrollMaxima) {
+  Control control(Source("header(height=12)\r\n"));
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  in->hscroll_max[0] = 120;
+  in->hscroll_max[1] = 30;
+  in->vscroll_max = 75;
+  EXPECT_EQ(AnswerOf(control.window,
+                     "rowscriber.horizontalscrollmaximum rowscriber.horizontalscrollmaximum2 "
+                     "rowscriber.verticalscrollmaximum"),
+            "120\n30\n75");
+}
+
 TEST(DescribeControl, ObjectsAreNamedOnce) {
   std::string source = Source("header(height=12)\r\n");
   source += "text(band=header text=\"T\" x=\"1\" y=\"1\" height=\"10\" width=\"20\")\r\n"
