@@ -6,12 +6,14 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "answer_fixture.h"
 #include "api/api/rzmodify.h"
 #include "core/api/rzdescribe.h"
 #include "kvrzentries.h"
+#include "kvrzrte.h"
 #include "rows/api/rzquery.h"
 #include "rows/api/rzsetitem.h"
 #include "rows_fixture.h"
@@ -292,6 +294,49 @@ TEST(DescribeControl, CrosstabDefinition) {
   Control plain(Source("header(height=12)\r\n"));
   EXPECT_EQ(AnswerOf(plain.window, "rowscriber.crosstab.rows"), "!");
   EXPECT_EQ(AnswerOf(plain.window, "rowscriber.crosstab.staticmode"), "!");
+}
+
+// The rich-text document's settings by code, as the component keeps them:
+// set by the option message, read back by the reading one.
+std::map<WPARAM, LPARAM> g_document_settings;
+WNDPROC g_control_proc = nullptr;
+
+LRESULT CALLBACK DocumentProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+  if (message == RZRTE_MSG_SET_OPTION) return g_document_settings[wp] = lp, 0;
+  if (message == RZRTE_MSG_GET_OPTION) return g_document_settings.count(wp) ? g_document_settings[wp] : 0;
+  return CallWindowProcA(g_control_proc, w, message, wp, lp);
+}
+
+TEST(DescribeControl, RichTextSettingsReadFromTheDocument) {
+  Control control(Source("header(height=12)\r\n"));
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  const uint16_t style = in->presentation_style;
+  in->presentation_style = RZ_STYLE_RICHTEXT;
+  g_document_settings.clear();
+  g_control_proc = reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(
+      SetWindowLongA(control.window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(DocumentProc)))));
+  const Case cases[] = {
+      {"", "rowscriber.richtext.wordwrap rowscriber.richtext.backcolor", "no\n0"},
+      {"rowscriber.richtext.wordwrap=yes rowscriber.richtext.backcolor=16711680",
+       "rowscriber.richtext.wordwrap rowscriber.richtext.backcolor", "yes\n16711680"},
+      {"rowscriber.richtext.inputfieldbackcolor=255 rowscriber.richtext.toolbar=yes",
+       "rowscriber.richtext.inputfieldbackcolor rowscriber.richtext.toolbar rowscriber.richtext.tabbar", "255\nyes\nno"},
+      // Read-only and display-only are one setting of the document.
+      {"rowscriber.richtext.displayonly=yes", "rowscriber.richtext.readonly", "yes"},
+      // The header/footer switch is read but cannot be set; the initial
+      // file is taken and has no answer.
+      {"", "rowscriber.richtext.headerfooter rowscriber.richtext.initialfile", "no!"},
+  };
+  Check(control.window, cases, std::size(cases));
+  EXPECT_FALSE(Modifies(control.window, "rowscriber.richtext.headerfooter=yes"));
+  EXPECT_EQ(g_document_settings[3072], 1);
+  EXPECT_EQ(g_document_settings[3087], 1);
+  EXPECT_EQ(g_document_settings.count(3076), 0u);
+  SetWindowLongA(control.window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(g_control_proc)));
+  in->presentation_style = style;
+  // Outside the rich-text presentation the settings fail.
+  EXPECT_EQ(AnswerOf(control.window, "rowscriber.richtext.wordwrap"), "!");
 }
 
 TEST(DescribeControl, AttributesStorageAndSyntax) {
