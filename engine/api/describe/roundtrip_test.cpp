@@ -1,7 +1,8 @@
 // Every attribute name of the keyword tables, of the control and of each
 // object kind, set by Modify to a sample of its form and read back by
-// Describe; the names without a setter or an answer fail as listed; and
-// the control's syntax, compiled again, answers what the control answered.
+// Describe; the names without a setter or an answer fail as listed; the
+// attribute lists name the tables in order; and the control's syntax,
+// compiled again, answers what the control answered.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -399,6 +400,66 @@ TEST(RoundTrip, SyntaxCompiledAgainAnswersTheSame) {
     for (const auto& [kind, path] : paths)
       EXPECT_EQ(AnswerOf(again.window, path), AnswerOf(control.window, path)) << path;
   }
+}
+
+// The listed names of a table in its stored order, lower-cased, a tab
+// between two.
+std::string Listed(const RZ_KEYWORD* table, uint32_t count) {
+  std::string names;
+  for (uint32_t i = 0; i < count; ++i)
+    if (table[i].listed) names += (names.empty() ? "" : "\t") + Lower(table[i].text);
+  return names;
+}
+
+// "attributes" answers the kind's listed names in order, then those of
+// the sets the kind has: background, brush, pen, font.
+TEST(RoundTrip, AttributesListTheTablesInOrder) {
+  const std::string background = Listed(rzBackgroundKeywords, rzBackgroundKeywordsCount);
+  const std::string brush = Listed(rzBrushKeywords, rzBrushKeywordsCount);
+  const std::string pen = Listed(rzPenKeywords, rzPenKeywordsCount);
+  const std::string font = Listed(rzFontKeywords, rzFontKeywordsCount);
+  const struct {
+    const char* object;
+    std::string names;
+  } cases[] = {
+      {"tx", Listed(rzTextKeywords, rzTextKeywordsCount) + "\t" + background + "\t" + font},
+      {"a", Listed(rzColumnKeywords, rzColumnKeywordsCount) + "\t" + background + "\t" + font},
+      {"cp", Listed(rzComputeKeywords, rzComputeKeywordsCount) + "\t" + background + "\t" + font},
+      {"ln", Listed(rzLineKeywords, rzLineKeywordsCount) + "\t" + background + "\t" + pen},
+      {"rc", Listed(rzRectangleKeywords, rzRectangleKeywordsCount) + "\t" + background + "\t" + brush + "\t" + pen},
+      {"el", Listed(rzEllipseKeywords, rzEllipseKeywordsCount) + "\t" + background + "\t" + brush + "\t" + pen},
+      {"rr", Listed(rzRoundRectangleKeywords, rzRoundRectangleKeywordsCount) + "\t" + background + "\t" + brush +
+                 "\t" + pen},
+      {"bm", Listed(rzBitmapKeywords, rzBitmapKeywordsCount)},
+      {"gb", Listed(rzGroupboxKeywords, rzGroupboxKeywordsCount) + "\t" + background + "\t" + font},
+      {"bt", Listed(rzButtonKeywords, rzButtonKeywordsCount) + "\t" + background + "\t" + font},
+      {"ol", Listed(rzOleKeywords, rzOleKeywordsCount)},
+      {"tb", Listed(rzTableblobKeywords, rzTableblobKeywordsCount)},
+  };
+  Control control(Source("tx"));
+  ASSERT_TRUE(control.window);
+  for (const auto& c : cases) EXPECT_EQ(AnswerOf(control.window, std::string(c.object) + ".attributes"), c.names) << c.object;
+  Control report(Source("rp"));
+  EXPECT_EQ(AnswerOf(report.window, "rp.attributes"), Listed(rzReportKeywords, rzReportKeywordsCount));
+  Control head(Source("rowscriber"));
+  EXPECT_EQ(AnswerOf(head.window, "rowscriber.attributes"), Listed(rzRowscriberKeywords, rzRowscriberKeywordsCount));
+  // The graph's line holds its own table with "hidesnaked" (not listed),
+  // then the display attributes behind each of the nine prefixes.
+  std::string graph;
+  for (uint32_t i = 0; i < rzGraphKeywordsCount; ++i)
+    if (rzGraphKeywords[i].listed || !strcmp(rzGraphKeywords[i].text, "HIDESNAKED"))
+      graph += (graph.empty() ? "" : "\t") + Lower(rzGraphKeywords[i].text);
+  size_t prefixed = 0;
+  for (const char* prefix : {"category.dispattr.", "category.labeldispattr.", "values.dispattr.",
+                             "values.labeldispattr.", "series.dispattr.", "series.labeldispattr.", "title.dispattr.",
+                             "legend.dispattr.", "pie.dispattr."})
+    for (uint32_t i = 0; i < rzGraphDispAttrKeywordsCount; ++i)
+      if (rzGraphDispAttrKeywords[i].listed) {
+        graph += "\t" + std::string(prefix) + Lower(rzGraphDispAttrKeywords[i].text);
+        ++prefixed;
+      }
+  EXPECT_EQ(prefixed, 162u);
+  EXPECT_EQ(AnswerOf(control.window, "gr.attributes"), graph);
 }
 
 }  // namespace
