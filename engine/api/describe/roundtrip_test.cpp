@@ -2,10 +2,14 @@
 // object kind, set by Modify to a sample of its form and read back by
 // Describe; the names without a setter or an answer fail as listed; the
 // attribute lists name the tables in order; and the control's syntax,
-// compiled again, answers what the control answered.
+// compiled again, answers what the control answered and reads the same to
+// the independent syntax reader.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +18,7 @@
 #include "answer_fixture.h"
 #include "core/api/rzkeyword.h"
 #include "kvrzentries.h"
+#include "mail_folders.h"  // output_of: a command's output and exit status
 #include "rows_fixture.h"
 #include "rzkeyword_tables.h"
 
@@ -399,6 +404,18 @@ TEST(RoundTrip, SyntaxCompiledAgainAnswersTheSame) {
     ASSERT_TRUE(again.window) << syntax;
     for (const auto& [kind, path] : paths)
       EXPECT_EQ(AnswerOf(again.window, path), AnswerOf(control.window, path)) << path;
+    // The independent reader sees one object in both texts.
+    char dir[] = "/tmp/rt_syntaxXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string first = std::string(dir) + "/first.srz", second = std::string(dir) + "/second.srz";
+    std::ofstream(first, std::ios::binary) << syntax;
+    std::ofstream(second, std::ios::binary) << AnswerOf(again.window, "rowscriber.syntax");
+    const std::string reader = "/usr/bin/python3 " KV_TOOLS_DIR "/rzsyntax/rzsyntax.py '";
+    const std::string form = mailtest::output_of(reader + first + "'");
+    EXPECT_EQ(form.find("<exit"), std::string::npos) << form;
+    EXPECT_NE(form.find("rowscriber/units=1"), std::string::npos) << form;
+    EXPECT_EQ(mailtest::output_of(reader + second + "'"), form);
+    std::filesystem::remove_all(dir);
   }
 }
 
