@@ -33,12 +33,6 @@ std::string Source(const std::string& bands) {
          "column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=a)\r\n";
 }
 
-bool Modifies(HWND window, const std::string& command) {
-  char* error = rzModify(window, command.c_str());
-  if (error) rzStgFree(window, error);
-  return error == nullptr;
-}
-
 struct Case {
   const char* modify;  // "" for none
   const char* request;

@@ -33,12 +33,6 @@ std::string Lower(const char* text) {
   return out;
 }
 
-bool Modifies(HWND window, const std::string& command) {
-  char* error = rzModify(window, command.c_str());
-  if (error) rzStgFree(window, error);
-  return error == nullptr;
-}
-
 bool Integer(const std::string& text) {
   if (text.empty()) return false;
   size_t i = text[0] == '-' ? 1 : 0;
