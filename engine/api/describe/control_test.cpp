@@ -307,6 +307,12 @@ TEST(DescribeControl, RichTextSettingsReadFromTheDocument) {
   RZ_INSTANCE* in = control.in();
   const uint16_t style = in->presentation_style;
   in->presentation_style = RZ_STYLE_RICHTEXT;
+  // The settings record a rich-text source compiles to.
+  if (!in->richtext) {
+    in->richtext = static_cast<RZ_RICHTEXT_SETTINGS*>(kvstg_alc(in->pool, sizeof(RZ_RICHTEXT_SETTINGS), in->sub));
+    ASSERT_NE(in->richtext, nullptr);
+    memset(in->richtext, 0, sizeof *in->richtext);
+  }
   g_document_settings.clear();
   g_control_proc = reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(
       SetWindowLongA(control.window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(DocumentProc)))));
@@ -327,6 +333,15 @@ TEST(DescribeControl, RichTextSettingsReadFromTheDocument) {
   EXPECT_EQ(g_document_settings[3072], 1);
   EXPECT_EQ(g_document_settings[3087], 1);
   EXPECT_EQ(g_document_settings.count(3076), 0u);
+  // The record follows, so the written syntax keeps the settings.
+  EXPECT_EQ(in->richtext->flags, RZ_RTF_WORDWRAP | RZ_RTF_TOOLBAR | RZ_RTF_DISPLAYONLY);
+  const std::string syntax = AnswerOf(control.window, "rowscriber.syntax");
+  EXPECT_NE(syntax.find(" richtext.inputfieldbackcolor=255 richtext.backcolor=16711680 "), std::string::npos) << syntax;
+  EXPECT_NE(syntax.find(" richtext.toolbar=yes"), std::string::npos) << syntax;
+  EXPECT_NE(syntax.find(" richtext.displayonly=yes"), std::string::npos) << syntax;
+  EXPECT_EQ(syntax.find(" richtext.wordwrap=no"), std::string::npos) << syntax;
+  EXPECT_TRUE(Modifies(control.window, "rowscriber.richtext.toolbar=no"));
+  EXPECT_EQ(in->richtext->flags & RZ_RTF_TOOLBAR, 0u);
   SetWindowLongA(control.window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(g_control_proc)));
   in->presentation_style = style;
   // Outside the rich-text presentation the settings fail.

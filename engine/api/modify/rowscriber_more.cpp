@@ -117,6 +117,18 @@ int richtext(RZ_MODIFY_CONTEXT* c, uint16_t id, int* relayout) {
     return kError;
   }
   if (in->window) SendMessageA(in->window, RZRTE_MSG_SET_OPTION, setting->code, value);
+  // The settings record follows: the syntax writer writes it and a new
+  // editor starts from it.
+  if (RZ_RICHTEXT_SETTINGS* rt = in->richtext) {
+    if (id == RZ_KW_HEAD_RICHTEXT_BACKCOLOR)
+      rt->back_color = value;
+    else if (id == RZ_KW_HEAD_RICHTEXT_INPUTFIELDBACKCOLOR)
+      rt->input_field_back_color = value;
+    else if (value)
+      rt->flags |= setting->flag;
+    else
+      rt->flags &= ~setting->flag;
+  }
   *relayout = 1;
   return 0;
 }
