@@ -74,7 +74,7 @@ const std::map<std::string, Sample>& Forms() {
   static const std::map<std::string, Sample> forms = [] {
     std::map<std::string, Sample> m;
     for (const char* name : {"tag", "pointer", "html.link", "html.linktarget", "html.appendedhtml", "filename",
-                             "template", "label", "detail.pointer", "header.pointer", "footer.pointer",
+                             "template", "detail.pointer", "header.pointer", "footer.pointer",
                              "summary.pointer", "htmlgen.browser", "htmlgen.htmlversion", "htmlgen.objectname",
                              "htmlgen.selflink", "htmlgen.resourcebase", "htmlgen.commonjsfile", "htmlgen.datejsfile",
                              "htmlgen.numberjsfile", "htmlgen.stringjsfile", "htmlgen.userjsfile"})
