@@ -57,6 +57,11 @@ struct RZ_OBJECT;
  * fields again. */
 #define RZRTE_MSG_ITEM_CHANGED 3102
 #define RZRTE_MSG_REDISPLAY 3106
+/* A document setting (wParam its code, lParam the value) and the reading
+ * of one (wParam its code, lParam 0; answer: the setting). The codes run
+ * from 3072 to 3087. */
+#define RZRTE_MSG_SET_OPTION 3070
+#define RZRTE_MSG_GET_OPTION 3071
 
 #pragma pack(push, 1)
 

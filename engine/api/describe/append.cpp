@@ -74,12 +74,16 @@ int rzDescribeQuoted(RZ_DESCRIBE_REQUEST* r, const char* text) {
 
 void rzDescribeAttributeList(RZ_DESCRIBE_REQUEST* r, const RZ_KEYWORD* table, uint32_t count, int first) {
   if (first) newline(r);
+  // The line's first listed name has no tab before it, also when the
+  // table's first entries are not listed.
+  bool lead = first != 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (!table[i].listed) continue;
     char name[kDescribeNameMax + 1];
     snprintf(name, sizeof name, "%s", table[i].text);
     fjstrlwr(name);
-    if (!(first && i == 0)) add_char(r, '\t');
+    if (!lead) add_char(r, '\t');
+    lead = false;
     add(r, name);
   }
 }

@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 
+#include "api/api/rzrichtext.h"
 #include "core/api/rzentries.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzinstance.h"
@@ -20,6 +21,7 @@
 #include "core/api/rzwriter.h"
 #include "describe_local.h"
 #include "kvcrt.h"
+#include "kvrzrte.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzgrid.h"
 #include "present/api/rzlayout.h"
@@ -372,10 +374,17 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
     }
     default: break;
   }
-  // Rich-text settings answer only in the rich-text presentation.
-  if (id >= RZ_KW_HEAD_RICHTEXT_HEADERFOOTER && id <= RZ_KW_HEAD_RICHTEXT_TOOLBAR &&
-      in->presentation_style != RZ_STYLE_RICHTEXT)
-    return kFailed;
+  // Rich-text settings answer only in the rich-text presentation, read
+  // from its document.
+  if (const RZ_RICHTEXT_SETTING* setting = rzRichTextSetting(id)) {
+    if (in->presentation_style != RZ_STYLE_RICHTEXT || !in->window) return kFailed;
+    const LRESULT value = SendMessageA(in->window, RZRTE_MSG_GET_OPTION, setting->code, 0);
+    if (setting->number)
+      rzDescribeNumber(r, static_cast<int32_t>(value));
+    else
+      rzDescribeYesNo(r, value != 0);
+    return 0;
+  }
   const RZ_BAND* band;
   const char* attribute;
   if (fixed_band(in, id, &band, &attribute)) return band_answer(r, band, attribute);
@@ -390,10 +399,9 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
   const char* text = by_path(in, path, number, sizeof number);
   if (!text) {
     // UNFINISHED: the HTML table and its style sheet (DATA.HTML,
-    // DATA.HTMLTABLE, HTMLTABLE.STYLESHEET), the crosstab's static mode and
-    // the rich-text settings (message 3071) are not answered yet and fail;
-    // they wait for the row texts of the HTML generator, the crosstab
-    // generator and one shared table of the rich-text setting codes.
+    // DATA.HTMLTABLE, HTMLTABLE.STYLESHEET) and the crosstab's static mode
+    // are not answered yet and fail; they wait for the row texts of the
+    // HTML generator and the crosstab generator.
     return kFailed;
   }
   rzDescribeAppend(r, text);

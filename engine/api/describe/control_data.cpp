@@ -1,6 +1,6 @@
 // The control's primary rows as Describe answers them: DATA as
-// tab-separated display texts, rows separated by CR LF, and SYNTAX.DATA as
-// the source syntax's data entry.
+// tab-separated display texts (in query mode the criteria texts), rows
+// separated by CR LF, and SYNTAX.DATA as the source syntax's data entry.
 #include <stdio.h>
 #include <string.h>
 
@@ -14,15 +14,20 @@
 
 namespace {
 
-// The display text of one item, appended behind the answer.
+// The display text of one item, appended behind the answer; in query mode
+// the rows are the criteria rows, whose items are their criteria texts.
 void append_item(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, int32_t row, int16_t c) {
   RZ_ROW_STORE* s = in->row_store;
   const RZ_COLUMN& column = s->column[c];
   void* value = rzItemLoad(s, in->pool, in->sub, c, s->storageMode, s->primaryRows[row][c]);
-  char* text = rzValueToText(in, value, column.type, column.displayObject);
+  if (in->state1 & RZ_SF1_QUERY_MODE) {
+    rzDescribeAppendRaw(r, value ? static_cast<const char*>(value) : "");
+  } else {
+    char* text = rzValueToText(in, value, column.type, column.displayObject);
+    rzDescribeAppendRaw(r, text ? text : "");
+    if (text) kvstg_fee(in->pool, text);
+  }
   if (value) rzItemRelease(s, in->pool, c, s->storageMode, value);
-  rzDescribeAppendRaw(r, text ? text : "");
-  if (text) kvstg_fee(in->pool, text);
 }
 
 // One stored value in the data entry's form, followed by ",".
@@ -102,10 +107,6 @@ int rzDescribeData(RZ_DESCRIBE_REQUEST* r) {
   RZ_INSTANCE* in = r->answered;
   RZ_ROW_STORE* s = in->row_store;
   if (!s || s->primaryCount <= 0) return 0;
-  // UNFINISHED: in query mode the rows hold the criteria, whose stored
-  // texts are the answer; that waits for a reader of a criteria cell's
-  // text, and the path fails until then.
-  if (in->state1 & RZ_SF1_QUERY_MODE) return 1;
   rzDescribeAppend(r, "");
   for (int32_t row = 0; row < s->primaryCount; ++row) {
     if (row) rzDescribeAppendRaw(r, "\r\n");

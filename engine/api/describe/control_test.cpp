@@ -6,12 +6,16 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "answer_fixture.h"
 #include "api/api/rzmodify.h"
 #include "core/api/rzdescribe.h"
 #include "kvrzentries.h"
+#include "kvrzrte.h"
+#include "rows/api/rzquery.h"
+#include "rows/api/rzsetitem.h"
 #include "rows_fixture.h"
 
 namespace {
@@ -27,12 +31,6 @@ std::string Source(const std::string& bands) {
          "group(level=1 header.height=7 trailer.height=8 by=(\"a\"))\r\n"
          "group(level=2 header.height=9 trailer.height=10 by=(\"n\"))\r\n"
          "column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=a)\r\n";
-}
-
-bool Modifies(HWND window, const std::string& command) {
-  char* error = rzModify(window, command.c_str());
-  if (error) rzStgFree(window, error);
-  return error == nullptr;
 }
 
 struct Case {
@@ -199,6 +197,50 @@ TEST(DescribeControl, DataAsText) {
   EXPECT_EQ(AnswerOf(quoted.window, "rowscriber.syntax.data"), "data(\"q~\"~~\", 1234.5,) ");
 }
 
+// In query mode the rows are the criteria rows: their texts as stored, an
+// empty text for none; a blob column has no criteria and no place in the
+// rows' text.
+TEST(DescribeControl, DataInQueryModeIsTheCriteria) {
+  std::string source = Source("header(height=12)\r\n");
+  source.replace(source.find("column=(type=number"), 0, "column=(type=blob name=pic dbname=\"t.pic\") ");
+  Control control(source);
+  ASSERT_TRUE(control.window) << control.compiled.error;
+  ASSERT_TRUE(Modifies(control.window, "rowscriber.querymode=yes"));
+  RZ_INSTANCE* in = control.in();
+  char* criterion = static_cast<char*>(kvstg_alc(in->pool, 16, in->sub));
+  ASSERT_NE(criterion, nullptr);
+  memset(criterion, 0, 16);
+  strcpy(criterion, "> 1");
+  rzSetItemValue(in, 1, 3, criterion);
+  std::string rows;
+  for (int i = 0; i < RZ_QUERY_ROWS; ++i) rows += std::string(i ? "\r\n" : "") + (i == 1 ? "\t> 1" : "\t");
+  EXPECT_EQ(AnswerOf(control.window, "rowscriber.data"), rows);
+  // With query sort a sort row comes first; its texts stay out of the
+  // blob column, so the control also ends cleanly.
+  ASSERT_TRUE(Modifies(control.window, "rowscriber.querysort=yes"));
+  const std::string sorted = AnswerOf(control.window, "rowscriber.data");
+  const std::string first = sorted.substr(0, sorted.find("\r\n"));
+  ASSERT_NE(first.find('\t'), std::string::npos) << sorted;
+  EXPECT_EQ(first.substr(0, first.find('\t')), first.substr(first.find('\t') + 1)) << first;
+  EXPECT_FALSE(first.substr(0, first.find('\t')).empty());
+  ASSERT_TRUE(Modifies(control.window, "rowscriber.querymode=no"));
+  EXPECT_EQ(AnswerOf(control.window, "rowscriber.data"), "");
+}
+
+// The scroll maxima, kept in pixels, answer in the control's units.
+TEST(DescribeControl, ScrollMaxima) {
+  Control control(Source("header(height=12)\r\n"));
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  in->hscroll_max[0] = 120;
+  in->hscroll_max[1] = 30;
+  in->vscroll_max = 75;
+  EXPECT_EQ(AnswerOf(control.window,
+                     "rowscriber.horizontalscrollmaximum rowscriber.horizontalscrollmaximum2 "
+                     "rowscriber.verticalscrollmaximum"),
+            "120\n30\n75");
+}
+
 TEST(DescribeControl, ObjectsAreNamedOnce) {
   std::string source = Source("header(height=12)\r\n");
   source += "text(band=header text=\"T\" x=\"1\" y=\"1\" height=\"10\" width=\"20\")\r\n"
@@ -246,6 +288,64 @@ TEST(DescribeControl, CrosstabDefinition) {
   Control plain(Source("header(height=12)\r\n"));
   EXPECT_EQ(AnswerOf(plain.window, "rowscriber.crosstab.rows"), "!");
   EXPECT_EQ(AnswerOf(plain.window, "rowscriber.crosstab.staticmode"), "!");
+}
+
+// The rich-text document's settings by code, as the component keeps them:
+// set by the option message, read back by the reading one.
+std::map<WPARAM, LPARAM> g_document_settings;
+WNDPROC g_control_proc = nullptr;
+
+LRESULT CALLBACK DocumentProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+  if (message == RZRTE_MSG_SET_OPTION) return g_document_settings[wp] = lp, 0;
+  if (message == RZRTE_MSG_GET_OPTION) return g_document_settings.count(wp) ? g_document_settings[wp] : 0;
+  return CallWindowProcA(g_control_proc, w, message, wp, lp);
+}
+
+TEST(DescribeControl, RichTextSettingsReadFromTheDocument) {
+  Control control(Source("header(height=12)\r\n"));
+  ASSERT_TRUE(control.window);
+  RZ_INSTANCE* in = control.in();
+  const uint16_t style = in->presentation_style;
+  in->presentation_style = RZ_STYLE_RICHTEXT;
+  // The settings record a rich-text source compiles to.
+  if (!in->richtext) {
+    in->richtext = static_cast<RZ_RICHTEXT_SETTINGS*>(kvstg_alc(in->pool, sizeof(RZ_RICHTEXT_SETTINGS), in->sub));
+    ASSERT_NE(in->richtext, nullptr);
+    memset(in->richtext, 0, sizeof *in->richtext);
+  }
+  g_document_settings.clear();
+  g_control_proc = reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(
+      SetWindowLongA(control.window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(DocumentProc)))));
+  const Case cases[] = {
+      {"", "rowscriber.richtext.wordwrap rowscriber.richtext.backcolor", "no\n0"},
+      {"rowscriber.richtext.wordwrap=yes rowscriber.richtext.backcolor=16711680",
+       "rowscriber.richtext.wordwrap rowscriber.richtext.backcolor", "yes\n16711680"},
+      {"rowscriber.richtext.inputfieldbackcolor=255 rowscriber.richtext.toolbar=yes",
+       "rowscriber.richtext.inputfieldbackcolor rowscriber.richtext.toolbar rowscriber.richtext.tabbar", "255\nyes\nno"},
+      // Read-only and display-only are one setting of the document.
+      {"rowscriber.richtext.displayonly=yes", "rowscriber.richtext.readonly", "yes"},
+      // The header/footer switch is read but cannot be set; the initial
+      // file is taken and has no answer.
+      {"", "rowscriber.richtext.headerfooter rowscriber.richtext.initialfile", "no!"},
+  };
+  Check(control.window, cases, std::size(cases));
+  EXPECT_FALSE(Modifies(control.window, "rowscriber.richtext.headerfooter=yes"));
+  EXPECT_EQ(g_document_settings[3072], 1);
+  EXPECT_EQ(g_document_settings[3087], 1);
+  EXPECT_EQ(g_document_settings.count(3076), 0u);
+  // The record follows, so the written syntax keeps the settings.
+  EXPECT_EQ(in->richtext->flags, RZ_RTF_WORDWRAP | RZ_RTF_TOOLBAR | RZ_RTF_DISPLAYONLY);
+  const std::string syntax = AnswerOf(control.window, "rowscriber.syntax");
+  EXPECT_NE(syntax.find(" richtext.inputfieldbackcolor=255 richtext.backcolor=16711680 "), std::string::npos) << syntax;
+  EXPECT_NE(syntax.find(" richtext.toolbar=yes"), std::string::npos) << syntax;
+  EXPECT_NE(syntax.find(" richtext.displayonly=yes"), std::string::npos) << syntax;
+  EXPECT_EQ(syntax.find(" richtext.wordwrap=no"), std::string::npos) << syntax;
+  EXPECT_TRUE(Modifies(control.window, "rowscriber.richtext.toolbar=no"));
+  EXPECT_EQ(in->richtext->flags & RZ_RTF_TOOLBAR, 0u);
+  SetWindowLongA(control.window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<uintptr_t>(g_control_proc)));
+  in->presentation_style = style;
+  // Outside the rich-text presentation the settings fail.
+  EXPECT_EQ(AnswerOf(control.window, "rowscriber.richtext.wordwrap"), "!");
 }
 
 TEST(DescribeControl, AttributesStorageAndSyntax) {

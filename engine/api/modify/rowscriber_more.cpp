@@ -7,11 +7,13 @@
 
 #include <initializer_list>
 
+#include "api/api/rzrichtext.h"
 #include "core/api/rzcompile.h"
 #include "core/api/rzkeyword.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rztable.h"
 #include "kvcrt.h"
+#include "kvrzrte.h"
 #include "modify_local.h"
 #include "rows/api/rzcolumn.h"
 #include "rows/api/rzfilter.h"
@@ -28,8 +30,6 @@ constexpr int kError = 1;
 constexpr int32_t kLabelMax = 32000;
 // The crosstab data table counts its texts in 16 bits.
 constexpr int32_t kCrosstabDataMax = 32766;
-// The rich-text component's option message.
-constexpr UINT kRtfOption = 3070;
 
 bool nested_child(const RZ_INSTANCE* in) { return (in->state2 & RZ_SF2_NESTED) != 0; }
 
@@ -102,38 +102,33 @@ int label(RZ_MODIFY_CONTEXT* c, uint16_t id) {
 
 // ----- rich text ----------------------------------------------------------
 
-struct RichTextOption {
-  uint16_t id;
-  UINT code;
-};
-
-constexpr RichTextOption kRichTextOptions[] = {
-    {RZ_KW_HEAD_RICHTEXT_BACKCOLOR, 3082},          {RZ_KW_HEAD_RICHTEXT_INPUTFIELDBACKCOLOR, 3083},
-    {RZ_KW_HEAD_RICHTEXT_INPUTFIELDSVISIBLE, 3077}, {RZ_KW_HEAD_RICHTEXT_INPUTFIELDNAMESVISIBLE, 3079},
-    {RZ_KW_HEAD_RICHTEXT_WORDWRAP, 3072},           {RZ_KW_HEAD_RICHTEXT_POPMENU, 3080},
-    {RZ_KW_HEAD_RICHTEXT_PICTUREFRAME, 3078},       {RZ_KW_HEAD_RICHTEXT_READONLY, 3087},
-    {RZ_KW_HEAD_RICHTEXT_DISPLAYONLY, 3087},        {RZ_KW_HEAD_RICHTEXT_RETURNSVISIBLE, 3073},
-    {RZ_KW_HEAD_RICHTEXT_RULERBAR, 3085},           {RZ_KW_HEAD_RICHTEXT_SPACESVISIBLE, 3074},
-    {RZ_KW_HEAD_RICHTEXT_TABBAR, 3084},             {RZ_KW_HEAD_RICHTEXT_TABSVISIBLE, 3075},
-    {RZ_KW_HEAD_RICHTEXT_TOOLBAR, 3086},
-};
-
 // Outside a rich-text presentation the option is skipped without reading
 // its value.
 int richtext(RZ_MODIFY_CONTEXT* c, uint16_t id, int* relayout) {
   RZ_INSTANCE* in = c->target;
   if (id == RZ_KW_HEAD_RICHTEXT_HEADERFOOTER) return kError;
   if (in->presentation_style != RZ_STYLE_RICHTEXT || id == RZ_KW_HEAD_RICHTEXT_INITIALFILE) return 0;
-  const RichTextOption* option = nullptr;
-  for (const RichTextOption& o : kRichTextOptions)
-    if (o.id == id) option = &o;
+  const RZ_RICHTEXT_SETTING* setting = rzRichTextSetting(id);
+  if (!setting) return kError;
   int32_t value;
-  if (id == RZ_KW_HEAD_RICHTEXT_BACKCOLOR || id == RZ_KW_HEAD_RICHTEXT_INPUTFIELDBACKCOLOR) {
+  if (setting->number) {
     if (!rzModifyReadInteger(c, &value)) return 0;
   } else if ((value = rzModifyReadBoolean(c)) < 0) {
     return kError;
   }
-  if (in->window) SendMessageA(in->window, kRtfOption, option->code, value);
+  if (in->window) SendMessageA(in->window, RZRTE_MSG_SET_OPTION, setting->code, value);
+  // The settings record follows: the syntax writer writes it and a new
+  // editor starts from it.
+  if (RZ_RICHTEXT_SETTINGS* rt = in->richtext) {
+    if (id == RZ_KW_HEAD_RICHTEXT_BACKCOLOR)
+      rt->back_color = value;
+    else if (id == RZ_KW_HEAD_RICHTEXT_INPUTFIELDBACKCOLOR)
+      rt->input_field_back_color = value;
+    else if (value)
+      rt->flags |= setting->flag;
+    else
+      rt->flags &= ~setting->flag;
+  }
   *relayout = 1;
   return 0;
 }

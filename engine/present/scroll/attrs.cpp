@@ -1,6 +1,6 @@
 // The scroll positions and the split as attributes of the control: set in
 // the object's units through the scroll handlers (a negative position
-// scrolls to 0), and read back in the same units.
+// scrolls to 0), and read back in the same units with the maxima.
 #include <stdio.h>
 #include <string.h>
 
@@ -63,8 +63,14 @@ extern "C" const char* rzScrollAttrDescribe(RZ_INSTANCE* in, const char* attribu
     value = rzPixelsToUnitsX(in, in->hscroll[1]);
   else if (!strcmp(attribute, "horizontalscrollsplit"))
     value = rzPixelsToUnitsX(in, in->split_position);
+  else if (!strcmp(attribute, "horizontalscrollmaximum"))
+    value = rzPixelsToUnitsX(in, in->hscroll_max[0]);
+  else if (!strcmp(attribute, "horizontalscrollmaximum2"))
+    value = rzPixelsToUnitsX(in, in->hscroll_max[1]);
   else if (!strcmp(attribute, "verticalscrollposition"))
     value = rzVScrollPosInUnits(in);
+  else if (!strcmp(attribute, "verticalscrollmaximum"))
+    value = rzPixelsToUnitsY(in, in->vscroll_max);
   else
     return nullptr;
   snprintf(buffer, size, "%ld", value);

@@ -62,6 +62,12 @@ void* criteriaItem(RZ_INSTANCE* in, const char* text) {
   return block;
 }
 
+// A blob or OLE column's items are OLE cell records, freed as such with
+// the row: a criteria text never goes there.
+bool holdsCells(const RZ_ROW_STORE* store, int16_t c) {
+  return store->column[c].type == RZ_TYPE_BLOB || store->column[c].type == RZ_TYPE_OLE;
+}
+
 // Appends the empty criteria rows; in query mode they carry no values.
 void appendCriteriaRows(RZ_INSTANCE* in, int32_t count) {
   for (int32_t i = 0; i < count; ++i)
@@ -255,6 +261,8 @@ extern "C" void rzQuerySortRowAdd(RZ_INSTANCE* in) {
   if (!none)
     return;
   for (int16_t c = 1; c < store->cellCount; ++c) {
+    if (holdsCells(store, c))
+      continue;
     rzSetItemValue(in, 0, c, criteriaItem(in, none));
     RZ_QUERY_CELL** cells = rzQueryCellSlots(in, table, c);
     if (!cells)
@@ -329,7 +337,7 @@ extern "C" void rzQueryCritRebuild(RZ_INSTANCE* in, RZ_QUERY_CRITERIA* table) {
     rzRowAppendInitial(in);
   for (int16_t c = 1; c < store->cellCount; ++c) {
     RZ_QUERY_CELL** cells = table->rows[c];
-    if (!cells)
+    if (!cells || holdsCells(store, c))
       continue;
     for (int32_t r = 0; r < rowCount && r < store->primaryCount; ++r) {
       const RZ_QUERY_CELL* cell = cells[r];
