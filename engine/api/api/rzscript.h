@@ -123,6 +123,19 @@ RZ_SCRIPT_METHOD(SetRow);
 RZ_SCRIPT_METHOD(SetText);
 RZ_SCRIPT_METHOD(SetValidate);
 RZ_SCRIPT_METHOD(SetValue);
+// The methods on the control's connection and its database traffic.
+RZ_SCRIPT_METHOD(DBCancel);
+RZ_SCRIPT_METHOD(DBErrorCode);
+RZ_SCRIPT_METHOD(DBErrorMessage);
+RZ_SCRIPT_METHOD(GetSQLPreview);
+RZ_SCRIPT_METHOD(GetTrans);
+RZ_SCRIPT_METHOD(GetUpdateStatus);
+RZ_SCRIPT_METHOD(ResetTransObject);
+RZ_SCRIPT_METHOD(ResetUpdate);
+RZ_SCRIPT_METHOD(SetSQLPreview);
+RZ_SCRIPT_METHOD(SetTrans);
+RZ_SCRIPT_METHOD(SetTransObject);
+
 #ifdef __cplusplus
 }
 #endif
