@@ -14,6 +14,7 @@
 #include "control_methods_fixture.h"
 #include "rows/retrieve/retrieve_fixture.h"
 #include "kvrzentries.h"
+#include "kvscriptargs.h"
 #include "rows_fixture.h"
 #include "shdec.h"
 #include "shdt.h"
@@ -171,6 +172,30 @@ TEST_F(ItemMethods, MismatchesBadRowsUnknownNamesAndNullArguments) {
     EXPECT_EQ(r.error, 0);
     EXPECT_TRUE(is_null(r));
   }
+}
+
+// Each getter's block (text, record, decimal) becomes the result or goes
+// back to the session's pool: repeated reads, NULL items and failed reads
+// among them, leave the pool as it was.
+TEST_F(ItemMethods, RepeatedReadsKeepTheSessionsPoolAsItWas) {
+  auto reads = [&] {
+    for (int32_t row : {1, 3, 4, 5, 6, 0}) {
+      for (int c = 2; c <= 7; ++c) {
+        static int32_t(KVAPI* const getters[])(obThis*, uint32_t) = {
+            nullptr, nullptr, RZ_GetItemString, RZ_GetItemNumber, RZ_GetItemDecimal, RZ_GetItemDate,
+            RZ_GetItemTime, RZ_GetItemDateTime};
+        const ScriptResult r = run(getters[c], {ScriptCall::longv(row), ScriptCall::intv(static_cast<int16_t>(c))});
+        // The caller owns a text or a date-time record it was handed.
+        const uint16_t type = r.item.type;
+        if ((type == kString || type == OT_DATE || type == OT_TIME || type == OT_DATETIME) && r.item.value)
+          ob_free_memory(session_->ctx(), reinterpret_cast<void*>(static_cast<uintptr_t>(r.item.value)));
+      }
+    }
+  };
+  reads();
+  const uint32_t before = call_->pool_bytes();
+  for (int i = 0; i < 20; ++i) reads();
+  EXPECT_EQ(call_->pool_bytes(), before);
 }
 
 TEST_F(ItemMethods, TheOtherBuffersAndOriginalValuesAreRead) {
