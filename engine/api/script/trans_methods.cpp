@@ -5,6 +5,7 @@
 #include "api/api/rzscript.h"
 #include "kvrzentries.h"
 #include "kvscriptrefs.h"
+#include "kvsysslots.h"
 #include "script_local.h"
 
 namespace {
@@ -14,40 +15,38 @@ using K = RzResultKind;
 // Runtime error of a transaction argument that holds no object.
 constexpr int kNullObject = 20502;
 
-// Fields of the transaction object, by field index.
-enum TransField : uint32_t {
-  kDbms = 1,
-  kDatabase = 2,
-  kUserid = 3,
-  kDbpass = 4,
-  kLogid = 5,
-  kLogpass = 6,
-  kServername = 7,
-  kDbparm = 14
-};
-
 // The control's field behind each transaction field, in the order the copy
 // into the transaction object writes them.
 struct FieldPair {
-  TransField field;
+  uint32_t field;
   RzLogonField logon;
 };
 constexpr FieldPair kToTransaction[] = {
-    {kDbms, RZ_LOGON_VENDOR},      {kLogid, RZ_LOGON_LOGID},   {kLogpass, RZ_LOGON_LOGPASS},
-    {kServername, RZ_LOGON_SERVER}, {kDatabase, RZ_LOGON_DATABASE}, {kUserid, RZ_LOGON_USERID},
-    {kDbpass, RZ_LOGON_DATABASEPASS}, {kDbparm, RZ_LOGON_PARM},
+    {KV_SYSFIELD_TRANSACTION_DBMS, RZ_LOGON_VENDOR},
+    {KV_SYSFIELD_TRANSACTION_LOGID, RZ_LOGON_LOGID},
+    {KV_SYSFIELD_TRANSACTION_LOGPASS, RZ_LOGON_LOGPASS},
+    {KV_SYSFIELD_TRANSACTION_SERVERNAME, RZ_LOGON_SERVER},
+    {KV_SYSFIELD_TRANSACTION_DATABASE, RZ_LOGON_DATABASE},
+    {KV_SYSFIELD_TRANSACTION_USERID, RZ_LOGON_USERID},
+    {KV_SYSFIELD_TRANSACTION_DBPASS, RZ_LOGON_DATABASEPASS},
+    {KV_SYSFIELD_TRANSACTION_DBPARM, RZ_LOGON_PARM},
 };
 
 // The order the copy into the control reads them, with the control's
 // setters.
 struct FieldSetter {
-  TransField field;
+  uint32_t field;
   int16_t(KVAPI* set)(HWND, const char*);
 };
 constexpr FieldSetter kToControl[] = {
-    {kDatabase, rzSetDBdatabase}, {kDbms, rzSetDBvendor},   {kDbpass, rzSetDBdatabasepass},
-    {kLogid, rzSetDBlogid},       {kLogpass, rzSetDBlogpass}, {kServername, rzSetDBserver},
-    {kUserid, rzSetDBuserid},     {kDbparm, rzSetDBparm},
+    {KV_SYSFIELD_TRANSACTION_DATABASE, rzSetDBdatabase},
+    {KV_SYSFIELD_TRANSACTION_DBMS, rzSetDBvendor},
+    {KV_SYSFIELD_TRANSACTION_DBPASS, rzSetDBdatabasepass},
+    {KV_SYSFIELD_TRANSACTION_LOGID, rzSetDBlogid},
+    {KV_SYSFIELD_TRANSACTION_LOGPASS, rzSetDBlogpass},
+    {KV_SYSFIELD_TRANSACTION_SERVERNAME, rzSetDBserver},
+    {KV_SYSFIELD_TRANSACTION_USERID, rzSetDBuserid},
+    {KV_SYSFIELD_TRANSACTION_DBPARM, rzSetDBparm},
 };
 
 // The call's object with its window, and the transaction argument.

@@ -13,6 +13,7 @@
 #include "rows/retrieve/retrieve_fixture.h"
 #include "kvobinst.h"
 #include "kvscriptargs.h"
+#include "kvsysslots.h"
 #include "kvrzentries.h"
 #include "kvrznotify.h"
 #include "rows/api/rzrowstore.h"
@@ -24,11 +25,14 @@ using rztest::ScriptCall;
 using rztest::ScriptResult;
 using namespace retrievetest;
 
-// The fields of a transaction object the methods copy, by field index,
-// and two they leave alone.
-constexpr uint32_t kDbms = 1, kDatabase = 2, kUserid = 3, kDbpass = 4, kLogid = 5, kLogpass = 6, kServername = 7,
-                   kSqlcode = 8, kSqlerrtext = 11, kLock = 12, kDbparm = 14;
-constexpr uint32_t kCopied[] = {kDbms, kDatabase, kUserid, kDbpass, kLogid, kLogpass, kServername, kDbparm};
+// The fields of a transaction object the methods copy, and three they
+// leave alone.
+constexpr uint32_t kDbms = KV_SYSFIELD_TRANSACTION_DBMS, kSqlcode = KV_SYSFIELD_TRANSACTION_SQLCODE,
+                   kSqlerrtext = KV_SYSFIELD_TRANSACTION_SQLERRTEXT, kLock = KV_SYSFIELD_TRANSACTION_LOCK;
+constexpr uint32_t kCopied[] = {KV_SYSFIELD_TRANSACTION_DBMS,     KV_SYSFIELD_TRANSACTION_DATABASE,
+                                KV_SYSFIELD_TRANSACTION_USERID,   KV_SYSFIELD_TRANSACTION_DBPASS,
+                                KV_SYSFIELD_TRANSACTION_LOGID,    KV_SYSFIELD_TRANSACTION_LOGPASS,
+                                KV_SYSFIELD_TRANSACTION_SERVERNAME, KV_SYSFIELD_TRANSACTION_DBPARM};
 
 std::string trans_source() {
   return source("column=(type=long name=id dbname=\"id\" key=yes update=yes) "
