@@ -136,6 +136,10 @@ TEST_F(ItemMethods, MismatchesBadRowsUnknownNamesAndNullArguments) {
     const ScriptResult r = run(c.method, {ScriptCall::longv(c.row), column(c.column)});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.error, c.error);
+    const char* message = c.error == 20512 ? "ロウスクライバ カラムのデータ型が GetItem 関数のデータ型と一致していません"
+                          : c.error == 20506 ? "不適切なロウスクライバの行/カラムが指定されました"
+                                             : "";
+    EXPECT_EQ(r.error_text, message);
     EXPECT_EQ(is_null(r), c.null);
     if (c.null) continue;
     const void* data = reinterpret_cast<const void*>(static_cast<uintptr_t>(r.item.value));
