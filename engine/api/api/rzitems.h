@@ -1,7 +1,7 @@
 /* Items, rows and the current cell of a control, as the engine's own code
- * calls them: the row selection, and the connection fields unmasked. The item getters and setters and the
- * current-cell move that the runtime binds by name are declared with the
- * engine's other entries in kvrzentries.h. */
+ * calls them: the row selection, and the connection fields unmasked. The
+ * item getters and setters and the current-cell move that the runtime binds
+ * by name are declared with the engine's other entries in kvrzentries.h. */
 #ifndef KV_RZITEMS_H
 #define KV_RZITEMS_H
 

@@ -8,8 +8,8 @@
 
 #include "api/api/rzscript.h"
 #include "control_methods_fixture.h"
-#include "rows/retrieve/retrieve_fixture.h"
 #include "kvrzentries.h"
+#include "rows/retrieve/retrieve_fixture.h"
 
 namespace {
 
@@ -22,10 +22,11 @@ constexpr uint16_t kString = 6;
 // t has a value list, n a rule and a column object with a format, id no
 // column object; t and n are in the tab order.
 std::string columns_source() {
-  return source("column=(type=long name=id dbname=\"id\") "
-                "column=(type=char(40) name=t dbname=\"t\" values=\"apple\tA/banana\tB/\") "
-                "column=(type=number name=n dbname=\"n\" validation=\"n > -1000\") retrieve=\"SELECT id, t, n FROM "
-                "t ORDER BY id\"") +
+  return source(
+             "column=(type=long name=id dbname=\"id\") "
+             "column=(type=char(40) name=t dbname=\"t\" values=\"apple\tA/banana\tB/\") "
+             "column=(type=number name=n dbname=\"n\" validation=\"n > -1000\") retrieve=\"SELECT id, t, n FROM "
+             "t ORDER BY id\"") +
          "column(band=detail id=2 name=t x=\"1\" y=\"1\" height=\"16\" width=\"60\" tabsequence=10)\r\n"
          "column(band=detail id=3 name=n x=\"70\" y=\"1\" height=\"16\" width=\"60\" format=\"0.00\" "
          "tabsequence=20)\r\n";

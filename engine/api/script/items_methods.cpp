@@ -121,8 +121,8 @@ void read_string(obThis* ctx, const ItemAt& at) {
   if (length == kNullItem) return null_result(ctx, Getter::String, true);
   int32_t answer = length;
   char* text = rzScriptSizedText(ctx, length, [&](char* buffer, int32_t size) {
-    answer = rzGetItemText(at.window, at.row, at.column, &buffer, size, at.buffer, at.original, nullptr, nullptr,
-                           nullptr);
+    answer =
+        rzGetItemText(at.window, at.row, at.column, &buffer, size, at.buffer, at.original, nullptr, nullptr, nullptr);
     return answer;
   });
   if (answer == kNullItem) {

@@ -4,7 +4,6 @@
 // a NULL item; setting items from values of any type; item and row status,
 // the walk of modified rows and row identifiers.
 #include <gtest/gtest.h>
-
 #include <stdio.h>
 #include <string.h>
 
@@ -12,9 +11,9 @@
 
 #include "api/api/rzscript.h"
 #include "control_methods_fixture.h"
-#include "rows/retrieve/retrieve_fixture.h"
 #include "kvrzentries.h"
 #include "kvscriptargs.h"
+#include "rows/retrieve/retrieve_fixture.h"
 #include "rows_fixture.h"
 #include "shdec.h"
 #include "shdt.h"
@@ -28,9 +27,7 @@ using namespace retrievetest;
 constexpr uint16_t kString = 6, kDouble = 4, kDecimal = 5;
 
 // With an update table, so that deleted rows are kept in the delete buffer.
-std::string table_source() {
-  return source(std::string(kColumns) + " retrieve=\"" + kPythonQuery + "\" update=\"t\"");
-}
+std::string table_source() { return source(std::string(kColumns) + " retrieve=\"" + kPythonQuery + "\" update=\"t\""); }
 
 class ItemMethods : public rztest::ControlMethodsTest<retrievetest::PythonRowsTest<8>, 8> {
  protected:
@@ -42,9 +39,9 @@ class ItemMethods : public rztest::ControlMethodsTest<retrievetest::PythonRowsTe
   // The item of the column by its getter, as the retrieval tests' row text
   // writes it; "None" for a NULL result.
   std::string item(int32_t row, int c, std::vector<OT_DATA_NODE> tail = {}) {
-    static int32_t(KVAPI* const getters[])(obThis*, uint32_t) = {
-        nullptr,        RZ_GetItemNumber, RZ_GetItemString, RZ_GetItemNumber,
-        RZ_GetItemDecimal, RZ_GetItemDate, RZ_GetItemTime,  RZ_GetItemDateTime};
+    static int32_t(KVAPI* const getters[])(obThis*, uint32_t) = {nullptr,          RZ_GetItemNumber,  RZ_GetItemString,
+                                                                 RZ_GetItemNumber, RZ_GetItemDecimal, RZ_GetItemDate,
+                                                                 RZ_GetItemTime,   RZ_GetItemDateTime};
     std::vector<OT_DATA_NODE> args = {ScriptCall::longv(row), ScriptCall::intv(static_cast<int16_t>(c))};
     args.insert(args.end(), tail.begin(), tail.end());
     const ScriptResult r = run(getters[c], args);
@@ -75,7 +72,9 @@ class ItemMethods : public rztest::ControlMethodsTest<retrievetest::PythonRowsTe
     for (int c = 1; c <= 7; ++c) line += (c > 1 ? "|" : "") + item(row, c, tail);
     return line;
   }
-  double number(const ScriptResult& r) { return *reinterpret_cast<const double*>(static_cast<uintptr_t>(r.item.value)); }
+  double number(const ScriptResult& r) {
+    return *reinterpret_cast<const double*>(static_cast<uintptr_t>(r.item.value));
+  }
 };
 
 TEST_F(ItemMethods, TheTypedGettersReadWhatTheRowsHoldNullItemsIncluded) {
@@ -136,7 +135,8 @@ TEST_F(ItemMethods, MismatchesBadRowsUnknownNamesAndNullArguments) {
     const ScriptResult r = run(c.method, {ScriptCall::longv(c.row), column(c.column)});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.error, c.error);
-    const char* message = c.error == 20512 ? "ロウスクライバ カラムのデータ型が GetItem 関数のデータ型と一致していません"
+    const char* message = c.error == 20512
+                              ? "ロウスクライバ カラムのデータ型が GetItem 関数のデータ型と一致していません"
                           : c.error == 20506 ? "不適切なロウスクライバの行/カラムが指定されました"
                                              : "";
     EXPECT_EQ(r.error_text, message);
@@ -186,8 +186,8 @@ TEST_F(ItemMethods, RepeatedReadsKeepTheSessionsPoolAsItWas) {
     for (int32_t row : {1, 3, 4, 5, 6, 0}) {
       for (int c = 2; c <= 7; ++c) {
         static int32_t(KVAPI* const getters[])(obThis*, uint32_t) = {
-            nullptr, nullptr, RZ_GetItemString, RZ_GetItemNumber, RZ_GetItemDecimal, RZ_GetItemDate,
-            RZ_GetItemTime, RZ_GetItemDateTime};
+            nullptr,           nullptr,        RZ_GetItemString, RZ_GetItemNumber,
+            RZ_GetItemDecimal, RZ_GetItemDate, RZ_GetItemTime,   RZ_GetItemDateTime};
         const ScriptResult r = run(getters[c], {ScriptCall::longv(row), ScriptCall::intv(static_cast<int16_t>(c))});
         // The caller owns a text or a date-time record it was handed.
         const uint16_t type = r.item.type;
@@ -278,7 +278,8 @@ TEST_F(ItemMethods, ItemStatusModifiedRowsAndRowIdentifiers) {
   ASSERT_EQ(integer(RZ_SetItem, {ScriptCall::longv(6), column("t"), text("x")}), 1);
   EXPECT_EQ(uint16_t(run(RZ_GetItemStatus, {ScriptCall::longv(3), column("n"), ScriptCall::intv(0)}).item.value), 1);
   EXPECT_EQ(uint16_t(run(RZ_GetItemStatus, {ScriptCall::longv(3), column("t"), ScriptCall::intv(0)}).item.value), 0);
-  EXPECT_EQ(uint16_t(run(RZ_GetItemStatus, {ScriptCall::longv(3), ScriptCall::intv(0), ScriptCall::intv(0)}).item.value), 1);
+  EXPECT_EQ(
+      uint16_t(run(RZ_GetItemStatus, {ScriptCall::longv(3), ScriptCall::intv(0), ScriptCall::intv(0)}).item.value), 1);
   // The walk: row 0 starts before the first row; after the last, 0.
   EXPECT_EQ(whole(RZ_GetNextModified, {ScriptCall::longv(0), ScriptCall::intv(0)}), 3);
   EXPECT_EQ(whole(RZ_GetNextModified, {ScriptCall::longv(3), ScriptCall::intv(0)}), 6);
@@ -292,7 +293,9 @@ TEST_F(ItemMethods, ItemStatusModifiedRowsAndRowIdentifiers) {
   r = run(RZ_SetItemStatus, {ScriptCall::longv(3), ScriptCall::intv(0), ScriptCall::intv(0), ScriptCall::intv(0)});
   EXPECT_EQ(static_cast<int16_t>(r.item.value), 1);
   EXPECT_EQ(whole(RZ_GetNextModified, {ScriptCall::longv(0), ScriptCall::intv(0)}), 6);
-  EXPECT_EQ(integer(RZ_SetItemStatus, {ScriptCall::longv(99), ScriptCall::intv(0), ScriptCall::intv(0), ScriptCall::intv(0)}), -1);
+  EXPECT_EQ(
+      integer(RZ_SetItemStatus, {ScriptCall::longv(99), ScriptCall::intv(0), ScriptCall::intv(0), ScriptCall::intv(0)}),
+      -1);
   r = run(RZ_SetItemStatus, {ScriptCall::longv(3), column("nosuch"), ScriptCall::intv(0), ScriptCall::intv(0)});
   EXPECT_EQ(static_cast<int16_t>(r.item.value), -1);
   EXPECT_TRUE(is_null(r));
@@ -304,8 +307,8 @@ TEST_F(ItemMethods, ItemStatusModifiedRowsAndRowIdentifiers) {
   r = run(RZ_GetItemStatus, {ScriptCall::longv(1), ScriptCall::intv(0), ScriptCall::intv(0, true)});
   EXPECT_TRUE(is_null(r));
   EXPECT_EQ(uint16_t(r.item.value), 0);
-  EXPECT_TRUE(is_null(run(RZ_GetItemStatus, {ScriptCall::longv(1), ScriptCall::intv(0), ScriptCall::intv(0)},
-                          call_->datastore())));
+  EXPECT_TRUE(is_null(
+      run(RZ_GetItemStatus, {ScriptCall::longv(1), ScriptCall::intv(0), ScriptCall::intv(0)}, call_->datastore())));
 
   // Row identifiers: each row's back to its row; one that no row of the
   // buffer carries any more gives 0.
@@ -333,10 +336,10 @@ TEST(ItemMethodsWithoutSetters, ATimestampTakesTextsAndABlobNoValue) {
   rztest::ScriptFunctions session(KV_SCRIPT_FUNCTIONS);
   ASSERT_NE(session.ctx(), nullptr);
   ScriptCall call(session.ctx());
-  rowstest::Control control(rowstest::Source(
-      "column=(type=char(10) name=a dbname=\"a\") column=(type=timestamp name=s dbname=\"s\") "
-      "column=(type=blob name=b dbname=\"b\")",
-      ""));
+  rowstest::Control control(
+      rowstest::Source("column=(type=char(10) name=a dbname=\"a\") column=(type=timestamp name=s dbname=\"s\") "
+                       "column=(type=blob name=b dbname=\"b\")",
+                       ""));
   ASSERT_NE(control.window, nullptr);
   OB_OBJECT* child = call.child(control.window);
   ASSERT_EQ(static_cast<int32_t>(call.call(RZ_InsertRow, child, {ScriptCall::longv(0)}).item.value), 1);

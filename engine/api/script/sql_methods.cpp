@@ -40,8 +40,8 @@ int32_t KVAPI RZ_DBErrorMessage(obThis* ctx, uint32_t) {
   const HWND window = rzScriptWindow(ctx, &null);
   char* text = window && !null ? rzScriptSizedText(ctx, rzGetDBErrorLength(window),
                                                    [&](char* buffer, int32_t size) {
-                                                     rzGetDBError(window, buffer, static_cast<uint16_t>(
-                                                                                      size < 0xFFFF ? size : 0xFFFF));
+                                                     rzGetDBError(window, buffer,
+                                                                  static_cast<uint16_t>(size < 0xFFFF ? size : 0xFFFF));
                                                      return 0;
                                                    })
                                : nullptr;

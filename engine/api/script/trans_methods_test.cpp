@@ -10,14 +10,14 @@
 
 #include "api/api/rzscript.h"
 #include "control_methods_fixture.h"
-#include "rows/retrieve/retrieve_fixture.h"
 #include "kvobinst.h"
-#include "kvscriptargs.h"
-#include "kvsysslots.h"
 #include "kvrzentries.h"
 #include "kvrznotify.h"
+#include "kvscriptargs.h"
+#include "kvsysslots.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzupdate.h"
+#include "rows/retrieve/retrieve_fixture.h"
 
 namespace {
 
@@ -29,15 +29,16 @@ using namespace retrievetest;
 // leave alone.
 constexpr uint32_t kDbms = KV_SYSFIELD_TRANSACTION_DBMS, kSqlcode = KV_SYSFIELD_TRANSACTION_SQLCODE,
                    kSqlerrtext = KV_SYSFIELD_TRANSACTION_SQLERRTEXT, kLock = KV_SYSFIELD_TRANSACTION_LOCK;
-constexpr uint32_t kCopied[] = {KV_SYSFIELD_TRANSACTION_DBMS,     KV_SYSFIELD_TRANSACTION_DATABASE,
-                                KV_SYSFIELD_TRANSACTION_USERID,   KV_SYSFIELD_TRANSACTION_DBPASS,
-                                KV_SYSFIELD_TRANSACTION_LOGID,    KV_SYSFIELD_TRANSACTION_LOGPASS,
+constexpr uint32_t kCopied[] = {KV_SYSFIELD_TRANSACTION_DBMS,       KV_SYSFIELD_TRANSACTION_DATABASE,
+                                KV_SYSFIELD_TRANSACTION_USERID,     KV_SYSFIELD_TRANSACTION_DBPASS,
+                                KV_SYSFIELD_TRANSACTION_LOGID,      KV_SYSFIELD_TRANSACTION_LOGPASS,
                                 KV_SYSFIELD_TRANSACTION_SERVERNAME, KV_SYSFIELD_TRANSACTION_DBPARM};
 
 std::string trans_source() {
-  return source("column=(type=long name=id dbname=\"id\" key=yes update=yes) "
-                "column=(type=char(40) name=t dbname=\"t\" update=yes) "
-                "retrieve=\"SELECT id, t FROM t ORDER BY id\" update=\"t\" updatewhere=0");
+  return source(
+      "column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+      "column=(type=char(40) name=t dbname=\"t\" update=yes) "
+      "retrieve=\"SELECT id, t FROM t ORDER BY id\" update=\"t\" updatewhere=0");
 }
 
 class TransMethods : public rztest::ControlMethodsTest<retrievetest::PythonRowsTest<3>, 3> {
@@ -60,8 +61,8 @@ TEST_F(TransMethods, SetTransThenGetTransGivesTheEightFieldsBackAndNoOtherField)
   OB_OBJECT* from = call_->transaction(nullptr);
   OB_OBJECT* to = call_->transaction(nullptr);
   ASSERT_TRUE(from && to);
-  const char* values[] = {"SQLite", "orders.db", "scott", "db secret", "logger", "log secret", "server1",
-                          "DisableBind=1"};
+  const char* values[] = {"SQLite", "orders.db",  "scott",   "db secret",
+                          "logger", "log secret", "server1", "DisableBind=1"};
   for (size_t i = 0; i < 8; ++i) set_field(from, kCopied[i], values[i]);
   set_field(to, kLock, "RU");
   EXPECT_EQ(integer(RZ_SetTrans, {object(from)}), 1);
@@ -130,8 +131,8 @@ TEST_F(TransMethods, AttachingAConnectedTransactionAndRefusals) {
   const struct {
     int32_t(KVAPI* method)(obThis*, uint32_t);
     const char* name;
-  } refused[] = {{RZ_SetTrans, "SetTrans"}, {RZ_SetTransObject, "SetTransObject"},
-                 {RZ_ResetTransObject, "ResetTransObject"}};
+  } refused[] = {
+      {RZ_SetTrans, "SetTrans"}, {RZ_SetTransObject, "SetTransObject"}, {RZ_ResetTransObject, "ResetTransObject"}};
   for (const auto& m : refused) {
     const ScriptResult r = run(m.method, {object(connected)});
     EXPECT_EQ(r.code, 0) << m.name;
