@@ -61,6 +61,26 @@ KVEXPORT void KVAPI ob_free_memory(struct obThis* ctx, void* block);
 
 /* Copies the item into the call's result; heap data becomes the result's. */
 KVEXPORT void KVAPI ot_set_return_val(struct obThis* ctx, const OT_DATA_NODE* item);
+/* A double result (copied from the address; NULL with a null address or
+ * null set), and a decimal result: a decimal of the session's pool, which
+ * the result takes over and frees; NULL without one. */
+struct SH_DEC;
+KVEXPORT void KVAPI ot_set_return_double(struct obThis* ctx, const double* value, int32_t null);
+KVEXPORT void KVAPI ot_set_return_dec(struct obThis* ctx, struct SH_DEC* value, int32_t null);
+
+/* The next argument as an object: its instance word and NULL flag. */
+KVEXPORT void KVAPI ot_get_obinstarg(struct obThis* ctx, uint32_t* inst, int32_t* null);
+
+/* The attribute of a type code: OT_ATTR_NUMERIC for integer, long, real,
+ * double, decimal and the unsigned kinds. */
+#define OT_ATTR_NUMERIC 1
+KVEXPORT int KVAPI ot_type_attr(uint16_t type);
+/* The item converted; its data is freed after. The decimal is a new block
+ * of the session's pool, the caller's (null when it cannot be made). */
+KVEXPORT int32_t KVAPI ot_convert_to_long(struct obThis* ctx, OT_DATA_NODE* item);
+KVEXPORT uint32_t KVAPI ot_convert_to_ulong(struct obThis* ctx, OT_DATA_NODE* item);
+KVEXPORT float KVAPI ot_convert_to_float(struct obThis* ctx, OT_DATA_NODE* item);
+KVEXPORT struct SH_DEC* KVAPI ot_convert_to_dec(struct obThis* ctx, OT_DATA_NODE* item);
 
 /* A copy of the text in the session's pool, terminator included. */
 KVEXPORT char* KVAPI ob_dup_string_in_pool(struct obThis* ctx, const char* text, struct KVSTG_SUBPOOL* sub);

@@ -96,6 +96,46 @@ RZ_SCRIPT_METHOD(Retrieve);
 RZ_SCRIPT_METHOD(SaveAs);
 RZ_SCRIPT_METHOD(Update);
 
+// The methods on single items, item and row status, modified rows and row
+// identifiers.
+RZ_SCRIPT_METHOD(GetItemDate);
+RZ_SCRIPT_METHOD(GetItemDateTime);
+RZ_SCRIPT_METHOD(GetItemDecimal);
+RZ_SCRIPT_METHOD(GetItemNumber);
+RZ_SCRIPT_METHOD(GetItemStatus);
+RZ_SCRIPT_METHOD(GetItemString);
+RZ_SCRIPT_METHOD(GetItemTime);
+RZ_SCRIPT_METHOD(GetNextModified);
+RZ_SCRIPT_METHOD(GetRowFromId);
+RZ_SCRIPT_METHOD(GetRowId);
+RZ_SCRIPT_METHOD(SetItem);
+RZ_SCRIPT_METHOD(SetItemStatus);
+// The methods on a column's format, rule and value list, the edit's text
+// and the current row or column.
+RZ_SCRIPT_METHOD(ClearValues);
+RZ_SCRIPT_METHOD(GetFormat);
+RZ_SCRIPT_METHOD(GetText);
+RZ_SCRIPT_METHOD(GetValidate);
+RZ_SCRIPT_METHOD(GetValue);
+RZ_SCRIPT_METHOD(SetColumn);
+RZ_SCRIPT_METHOD(SetFormat);
+RZ_SCRIPT_METHOD(SetRow);
+RZ_SCRIPT_METHOD(SetText);
+RZ_SCRIPT_METHOD(SetValidate);
+RZ_SCRIPT_METHOD(SetValue);
+// The methods on the control's connection and its database traffic.
+RZ_SCRIPT_METHOD(DBCancel);
+RZ_SCRIPT_METHOD(DBErrorCode);
+RZ_SCRIPT_METHOD(DBErrorMessage);
+RZ_SCRIPT_METHOD(GetSQLPreview);
+RZ_SCRIPT_METHOD(GetTrans);
+RZ_SCRIPT_METHOD(GetUpdateStatus);
+RZ_SCRIPT_METHOD(ResetTransObject);
+RZ_SCRIPT_METHOD(ResetUpdate);
+RZ_SCRIPT_METHOD(SetSQLPreview);
+RZ_SCRIPT_METHOD(SetTrans);
+RZ_SCRIPT_METHOD(SetTransObject);
+
 #ifdef __cplusplus
 }
 #endif

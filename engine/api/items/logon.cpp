@@ -1,8 +1,10 @@
 // The eight connection fields a control keeps for its own log-on, read and
 // set by the host. The two passwords are never handed out: their getters
-// answer a mask while one is set.
+// answer a mask while one is set. Only the engine's own copy into a
+// transaction object reads them as they are.
 #include <string.h>
 
+#include "api/api/rzitems.h"
 #include "items_local.h"
 #include "kvrzentries.h"
 #include "rows/api/rztrans.h"
@@ -34,32 +36,32 @@ RZ_ROW_STORE* logon_store(RZ_INSTANCE* in) {
   return s;
 }
 
-// The field's text as the host may see it.
-const char* shown(const RZ_ROW_STORE* s, const LogonField& f) {
+// The field's text as the host may see it, or unmasked as it is kept.
+const char* shown(const RZ_ROW_STORE* s, const LogonField& f, bool unmasked) {
   const char* text = s->*f.field;
   if (!text || !*text) return "";
-  return f.secret ? kPasswordMask : text;
+  return f.secret && !unmasked ? kPasswordMask : text;
 }
 
-int16_t get(HWND window, char* buffer, int16_t size, const LogonField& f) {
+int32_t get(HWND window, char* buffer, int32_t size, const LogonField& f, bool unmasked = false) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in || size <= 0 || !buffer) return kNoInstance;
   RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   const RZ_ROW_STORE* s = logon_store(in);
   if (!s) return kNoInstance;
-  items_copy_padded(buffer, size, shown(s, f));
+  items_copy_padded(buffer, size, shown(s, f, unmasked));
   return 0;
 }
 
-int32_t length(HWND window, const LogonField& f) {
+int32_t length(HWND window, const LogonField& f, bool unmasked = false) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
   if (!in) return kNoInstance;
   RzNestedScope nested(in);
   if (!nested.ok()) return kNoInstance;
   const RZ_ROW_STORE* s = logon_store(in);
   if (!s) return kNoInstance;
-  return static_cast<int32_t>(strlen(shown(s, f)));
+  return static_cast<int32_t>(strlen(shown(s, f, unmasked)));
 }
 
 int16_t set(HWND window, const char* text, const LogonField& f) {
@@ -77,7 +79,7 @@ int16_t set(HWND window, const char* text, const LogonField& f) {
 
 #define KV_LOGON_FIELD(suffix, record)                                                                \
   extern "C" int16_t KVAPI rzGetDB##suffix(HWND window, char* buffer, int16_t size) {                 \
-    return get(window, buffer, size, record);                                                         \
+    return static_cast<int16_t>(get(window, buffer, size, record));                                   \
   }                                                                                                   \
   extern "C" int32_t KVAPI rzGetDB##suffix##Length(HWND window) { return length(window, record); }    \
   extern "C" int16_t KVAPI rzSetDB##suffix(HWND window, const char* text) { return set(window, text, record); }
@@ -90,3 +92,17 @@ KV_LOGON_FIELD(database, kDatabase)
 KV_LOGON_FIELD(userid, kUserid)
 KV_LOGON_FIELD(databasepass, kDatabasepass)
 KV_LOGON_FIELD(parm, kParm)
+
+namespace {
+
+// By RzLogonField.
+constexpr const LogonField* kFields[] = {&kVendor, &kLogid,  &kLogpass,      &kServer,
+                                         &kDatabase, &kUserid, &kDatabasepass, &kParm};
+
+}  // namespace
+
+int32_t rzLogonFieldLength(HWND window, RzLogonField field) { return length(window, *kFields[field], true); }
+
+int32_t rzLogonFieldCopy(HWND window, RzLogonField field, char* buffer, int32_t size) {
+  return get(window, buffer, size, *kFields[field], true);
+}

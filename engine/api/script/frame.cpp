@@ -31,7 +31,10 @@ struct KindWords {
   uint16_t type, flags;
 };
 // By RzResultKind.
-constexpr KindWords kKindWords[] = {{1, 0x0500}, {2, 0x1D00}, {7, 0x0500}, {6, 0x0D00}, {0x4004, 0x0502}};
+constexpr KindWords kKindWords[] = {{1, 0x0500}, {2, 0x1D00}, {7, 0x0500}, {6, 0x0D00}, {0x4004, 0x0502},
+                                    {0x4010, 0x0502}};
+// The flag word of a result held by pointer: a text, a date-time record.
+constexpr uint16_t kHeldFlags = 0x0D00;
 
 // From this size on an answer text is copied with the copy for large texts.
 constexpr DWORD kLargeText = 64000;
@@ -68,11 +71,27 @@ void rzScriptAnswerResult(obThis* ctx, HWND window, char* answer) {
       kvstg_huge_strcpy(copy, answer);
   }
   rzStgFree(window, answer);
+  rzScriptPoolTextResult(ctx, copy);
+}
+
+void rzScriptPoolTextResult(obThis* ctx, char* text) {
+  if (!text) {
+    rzScriptResult(ctx, RzResultKind::String, 0, false, "");
+    return;
+  }
   const KindWords& words = kKindWords[static_cast<int>(RzResultKind::String)];
   OT_DATA_NODE item{};
   item.type = words.type;
   item.flags = words.flags;
-  item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy));
+  item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
+  ot_set_return_val(ctx, &item);
+}
+
+void rzScriptTimeResult(obThis* ctx, uint16_t type, SH_TIME* record, bool null) {
+  OT_DATA_NODE item{};
+  item.type = type;
+  item.flags = static_cast<uint16_t>(kHeldFlags | (null || !record ? OT_FLAG_NULL : 0));
+  item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
   ot_set_return_val(ctx, &item);
 }
 

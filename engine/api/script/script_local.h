@@ -5,6 +5,7 @@
 #define KV_ENGINE_SCRIPT_LOCAL_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include "kvscriptargs.h"
 #include "windows.h"
@@ -20,11 +21,39 @@ struct RzScriptWays {
 extern const RzScriptWays rzScriptLive;
 
 // The result kinds of the methods, with their type and flag words.
-enum class RzResultKind : uint8_t { Integer, Long, Boolean, String, Border };
+enum class RzResultKind : uint8_t { Integer, Long, Boolean, String, Border, ItemStatus };
 
 // Sets the call's result of the kind; a string result is a copy of text
 // (null: "") in the session's pool. A 16-bit kind keeps the low half.
 void rzScriptResult(obThis* ctx, RzResultKind kind, int32_t value, bool null, const char* text = nullptr);
+
+// Sets the call's string result to a text already in the session's pool,
+// which the result takes over (null: "").
+void rzScriptPoolTextResult(obThis* ctx, char* text);
+
+// Sets the call's date (OT_DATE), time or datetime result to a record in
+// the session's pool, which the result takes over (null: a NULL result).
+struct SH_TIME;
+void rzScriptTimeResult(obThis* ctx, uint16_t type, SH_TIME* record, bool null);
+
+// The integer result of an engine answer: 1 for success (>= 0), else -1.
+inline int32_t rzScriptOk(int32_t answer) { return answer >= 0 ? 1 : -1; }
+
+// A text the control hands out by length and copy: length + 1 bytes of the
+// session's pool, zeroed, then filled by copy (buffer, size); a negative
+// copy answer leaves it empty. Null for a negative length.
+template <class Copy>
+char* rzScriptSizedText(obThis* ctx, int32_t length, Copy copy) {
+  if (length < 0) return nullptr;
+  auto* text = static_cast<char*>(ob_realloc_in_pool(ctx, nullptr, static_cast<uint32_t>(length) + 1, nullptr));
+  if (!text) return nullptr;
+  memset(text, 0, static_cast<size_t>(length) + 1);
+  if (copy(text, length + 1) < 0) text[0] = 0;
+  return text;
+}
+
+// A copy size for the engine's getters that count in 16 bits.
+inline int16_t rzScriptSize16(int32_t size) { return static_cast<int16_t>(size < 0x7FFF ? size : 0x7FFF); }
 
 // Sets the call's string result to a session copy of the control's answer
 // text (null: "") and gives the answer back to the control.
@@ -37,7 +66,7 @@ void rzScriptAnswerResult(obThis* ctx, HWND window, char* answer);
 bool rzScriptRefuse(obThis* ctx, const char* name);
 
 // The object the method was called on: its window (0 for none) and the
-// object's NULL flag.
+// object's NULL flag, which *null is set to.
 HWND rzScriptWindow(obThis* ctx, bool* null);
 
 // The next argument as a column: a number, or a name looked up in the window.
@@ -138,5 +167,19 @@ int32_t rzScriptPrintCancelMethod(obThis* ctx, uint32_t argc, const RzScriptWays
 int32_t rzScriptSaveAs(obThis* ctx, uint32_t argc, const RzScriptWays& ways);
 enum class RzImportFrom : uint8_t { Clipboard = 1, String = 2, File = 3 };
 int32_t rzScriptImport(obThis* ctx, uint32_t argc, RzImportFrom from, const RzScriptWays& ways);
+
+// A method whose one text argument comes before the object and its window:
+// the success result of set (window, text); -1 without a text or a window,
+// with the NULL flag for a NULL object or text.
+template <class Set>
+int32_t rzScriptTextSetter(obThis* ctx, Set set) {
+  bool null = false, object_null = false;
+  const char* text = rzScriptTextArg(ctx, &null);
+  const HWND window = rzScriptWindow(ctx, &object_null);
+  null = null || object_null;
+  const bool work = !null && text && window;
+  rzScriptResult(ctx, RzResultKind::Integer, work ? rzScriptOk(set(window, text)) : -1, null);
+  return 1;
+}
 
 #endif
