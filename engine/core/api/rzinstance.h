@@ -374,6 +374,14 @@ typedef struct RZ_ROW_INDICATOR {
 #define RZ_ROW_INDICATOR_FOCUS 1u /* a focus rectangle around the row */
 #define RZ_ROW_INDICATOR_HAND 2u  /* the engine's hand bitmap */
 
+/* The record of the report document an instance belongs to: three words
+ * of the document's own and the wide name of its file (a pool copy, null
+ * until a file is named). */
+typedef struct RZ_REPORT_DOCUMENT {
+  uint32_t reserved[3];
+  WCHAR* file_name;
+} RZ_REPORT_DOCUMENT;
+
 typedef struct RZ_INSTANCE {
   char tag[4]; /* RZ_INSTANCE_TAG */
   KVSTG_POOL* pool;
@@ -686,6 +694,12 @@ typedef struct RZ_INSTANCE {
   RZ_HTML_SCRIPT_FILES* html_script_files;
   struct RZ_STATEMENT* html_netscape_layers;
   struct RZ_STATEMENT* html_tab_index_base;
+  /* The report document the instance belongs to (made zeroed in the pool
+   * when first needed; null before). */
+  struct RZ_REPORT_DOCUMENT* report_document;
+  /* A dynamic crosstab: the instance that holds its generated definition,
+   * which design tools are shown in its place (null for none). */
+  struct RZ_INSTANCE* crosstab_definition;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes
