@@ -104,6 +104,9 @@ extern "C" KVEXPORT SH_LIST* KVAPI rzInfoResourceNames(KVSTG_POOL* pool, KVSTG_S
   if (!list || !library || !entry) return list;
   WCHAR name[MAX_PATH];
   if (MultiByteToWideChar(CP_ACP, 0, entry, -1, name, MAX_PATH) <= 0) return list;
+  // UNFINISHED: the definition loads without a session, so an expression
+  // that calls a script function stays unparsed and the function is not
+  // listed; waits on the interface being given the design tool's session.
   RZ_INSTANCE* in = rzLoadLibrary(&library, 1, name, nullptr);
   if (!in) return list;
   rzdescchecks::collect_resources(in, pool, sub, list);

@@ -10,6 +10,7 @@
 #include "core/api/rzinstance.h"
 #include "kvrzentries.h"
 #include "library_file.h"
+#include "list_texts.h"
 #include "resources_local.h"
 #include "rzcompile_fixture.h"
 #include "script_functions.h"
@@ -35,13 +36,6 @@ const char kDefinition[] =
     "report(band=footer name=rep x=\"1\" y=\"2\" width=\"150\" height=\"56\" dataobject=\"d_lines\")\r\n"
     "compute(band=summary name=total x=\"1\" y=\"1\" height=\"16\" width=\"40\" expression=\"sum(id for all)\")\r\n";
 
-std::vector<std::string> texts(SH_LIST* list) {
-  std::vector<std::string> out;
-  for (void* cell = shlist_get_first(list); cell; cell = shlist_get_next(list))
-    out.emplace_back(static_cast<const char*>(cell));
-  return out;
-}
-
 class ResourceNames : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +60,7 @@ TEST_F(ResourceNames, TheStoredDefinitionsNamesInBandOrder) {
   }
   SH_LIST* list = rzInfoResourceNames(pool_, sub_, library_.c_str(), "d_main");
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(texts(list), (std::vector<std::string>{"logo.bmp", "logo.bmp", "d_lines.rzo", "d_child.rzo"}));
+  EXPECT_EQ(list_texts(list), (std::vector<std::string>{"logo.bmp", "logo.bmp", "d_lines.rzo", "d_child.rzo"}));
   EXPECT_EQ(list->sub, sub_);
 }
 
@@ -111,7 +105,7 @@ TEST_F(ResourceNames, CalledScriptFunctionsFollowTheBands) {
   ASSERT_NE(in, nullptr) << errors;
   SH_LIST* list = shlist_new(pool_, sub_);
   rzdescchecks::collect_resources(in, pool_, sub_, list);
-  EXPECT_EQ(texts(list), (std::vector<std::string>{"f_one.fun", "f_one.fun", "f_seven.fun", "f_greet.fun",
+  EXPECT_EQ(list_texts(list), (std::vector<std::string>{"f_one.fun", "f_one.fun", "f_seven.fun", "f_greet.fun",
                                                    "f_twice.fun", "f_one.fun", "f_seven.fun", "f_positive.fun",
                                                    "f_greet.fun", "f_positive.fun", "f_twice.fun"}));
   rzFree(in);

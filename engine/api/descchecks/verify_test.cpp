@@ -11,6 +11,7 @@
 #include "api/api/rzinfochecks.h"
 #include "core/api/rzexpr.h"
 #include "core/api/rzlibrary.h"
+#include "list_texts.h"
 #include "rows/api/rzcolumn.h"
 #include "rows_fixture.h"
 #include "windows.h"
@@ -106,10 +107,7 @@ TEST_F(Verify, AListGivesCopiesOfItsMemberTextsInTheContextsSubPool) {
   pc_.text = "salary, name + 'x' ,  id * 2";
   SH_LIST* list = rzInfoVerifyStmt(&pc_);
   ASSERT_NE(list, nullptr) << error();
-  std::vector<std::string> texts;
-  for (void* cell = shlist_get_first(list); cell; cell = shlist_get_next(list))
-    texts.emplace_back(static_cast<const char*>(cell));
-  EXPECT_EQ(texts, (std::vector<std::string>{"salary", "name + 'x'", "id * 2"}));
+  EXPECT_EQ(list_texts(list), (std::vector<std::string>{"salary", "name + 'x'", "id * 2"}));
   EXPECT_EQ(pc_.sub, sub_);
   // The list and its texts outlive the check: they are the caller's, in
   // the sub-pool the context had; freeing that sub-pool frees them.
