@@ -95,6 +95,12 @@ RZ_SCRIPT_METHOD(PrintCancel);
 RZ_SCRIPT_METHOD(Retrieve);
 RZ_SCRIPT_METHOD(SaveAs);
 RZ_SCRIPT_METHOD(Update);
+// The methods that carry rows or the whole control as blobs.
+RZ_SCRIPT_METHOD(GetChanges);
+RZ_SCRIPT_METHOD(GetFullState);
+RZ_SCRIPT_METHOD(GetStateStatus);
+RZ_SCRIPT_METHOD(SetChanges);
+RZ_SCRIPT_METHOD(SetFullState);
 
 #ifdef __cplusplus
 }
