@@ -61,6 +61,12 @@ OT_DATA_NODE ScriptCall::refv(OT_DATA_NODE* variable, bool null) {
                       variable->type};
 }
 
+OT_DATA_NODE ScriptCall::system_refv(OT_DATA_NODE* variable) {
+  OT_REFPAK* packet = ot_build_simple_refpak(ctx_, variable, ctx_->system_group_id);
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)packet, (uint16_t)((variable->flags & ~OT_FLAG_NULL) | OT_PASS_REFPAK),
+                      variable->type};
+}
+
 OB_OBJECT* ScriptCall::transaction(DBI_TRANSACTION* block) {
   OB_OBJECT* object = nullptr;
   ob_instantiate_system_object(ctx_, KV_SYSCLASS_TRANSACTION, &object);

@@ -47,6 +47,9 @@ class ScriptCall {
   // A by-reference argument that leads to the variable (a NULL one when
   // null is set); the method writes through it into the variable.
   OT_DATA_NODE refv(OT_DATA_NODE* variable, bool null = false);
+  // The same for a variable declared in the system classes' group, where a
+  // method creates an instance of a system class by its name.
+  OT_DATA_NODE system_refv(OT_DATA_NODE* variable);
   // A new transaction object; with a block, connected to it as a
   // connection handed in from outside (the caller disconnects the block).
   OB_OBJECT* transaction(DBI_TRANSACTION* block);

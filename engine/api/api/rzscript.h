@@ -101,6 +101,19 @@ RZ_SCRIPT_METHOD(GetFullState);
 RZ_SCRIPT_METHOD(GetStateStatus);
 RZ_SCRIPT_METHOD(SetChanges);
 RZ_SCRIPT_METHOD(SetFullState);
+// The methods that move rows, share them, write them as text, exchange them
+// with result sets and as HTML.
+RZ_SCRIPT_METHOD(CreateFrom_RS);
+RZ_SCRIPT_METHOD(GenerateHTMLForm);
+RZ_SCRIPT_METHOD(GenerateResultSet);
+RZ_SCRIPT_METHOD(GenerateResultSet_RS);
+RZ_SCRIPT_METHOD(RowsCopy);
+RZ_SCRIPT_METHOD(RowsDiscard);
+RZ_SCRIPT_METHOD(RowsMove);
+RZ_SCRIPT_METHOD(SaveAsAscii);
+RZ_SCRIPT_METHOD(SetHTMLAction);
+RZ_SCRIPT_METHOD(ShareData);
+RZ_SCRIPT_METHOD(ShareDataOff);
 
 #ifdef __cplusplus
 }
