@@ -124,7 +124,7 @@ TEST_F(BlobMethods, ChangesInAStringApplyOnASecondControlAsTheBlobDoes) {
   OT_DATA_NODE text = call_->stringv("");
   ScriptResult r = call_->call(RZ_GetChanges, server_object_, {call_->refv(&text)});
   EXPECT_EQ(r.error, 0);
-  EXPECT_EQ(r.item.type, OT_LONG);
+  EXPECT_EQ(uint16_t(r.item.type), OT_LONG);
   EXPECT_EQ(static_cast<int32_t>(r.item.value), 3);
   ASSERT_NE(Text(text), nullptr);
   EXPECT_EQ(strncmp(Text(text), "KVBLOB", 6), 0);
@@ -181,7 +181,7 @@ TEST_F(BlobMethods, WithoutChangesTheVariableKeepsItsValue) {
   OT_DATA_NODE number = ScriptCall::longv(7);
   r = call_->call(RZ_GetChanges, server_object_, {call_->refv(&number)});
   EXPECT_EQ(static_cast<int32_t>(r.item.value), 3);
-  EXPECT_EQ(number.value, 7u);
+  EXPECT_EQ(uint32_t(number.value), 7u);
 }
 
 TEST_F(BlobMethods, SetChangesRefusesWhatIsNoChangeBlobOfItsColumns) {

@@ -43,7 +43,7 @@ class TransferMethods : public rztest::SessionTest {
                   uint16_t flags = 0x0500) {
     ScriptResult r = call_->call(method, object, std::move(args));
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.item.type, OT_INTEGER);
+    EXPECT_EQ(uint16_t(r.item.type), OT_INTEGER);
     EXPECT_EQ(uint16_t(r.item.flags), flags);
     return static_cast<int16_t>(r.item.value);
   }
@@ -184,12 +184,25 @@ TEST_F(TransferMethods, ResultSetsAnswerTheEnginesCodes) {
   ULONG rows = 0;
   EXPECT_EQ(rs->lpVtbl->RowCount(rs, &rows), S_OK);
   EXPECT_EQ(rows, 3u);
+  // A control that shows another's rows hands out the owner's rows.
+  ASSERT_EQ(Integer(RZ_ShareData, a_object_, {Object(b_object_)}), 1);
+  OT_DATA_NODE shared{0, OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_HEAP), uint16_t(KV_SYSCLASS_RESULTSET)};
+  EXPECT_EQ(Integer(RZ_GenerateResultSet_RS, b_object_, {call_->system_refv(&shared)}), 1);
+  ASSERT_NE(uint32_t(shared.value), 0u);
+  auto* owners = reinterpret_cast<IResultSet*>(static_cast<uintptr_t>(
+      ob_get_ulong_field(session_->ctx(), reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(shared.value)), 1)));
+  ASSERT_NE(owners, nullptr);
+  rows = 0;
+  EXPECT_EQ(owners->lpVtbl->RowCount(owners, &rows), S_OK);
+  EXPECT_EQ(rows, 3u);
+  ASSERT_EQ(Integer(RZ_ShareDataOff, b_object_, {}), 1);
+
   // Where no result-set object can be made, the result set goes again and
   // the call fails.
   OT_DATA_NODE elsewhere{0, OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_HEAP), uint16_t(KV_SYSCLASS_RESULTSET)};
   ScriptResult r = call_->call(RZ_GenerateResultSet_RS, a_object_, {call_->refv(&elsewhere)});
   EXPECT_EQ(static_cast<int16_t>(r.item.value), -1);
-  EXPECT_EQ(elsewhere.value, 0u);
+  EXPECT_EQ(uint32_t(elsewhere.value), 0u);
   EXPECT_EQ(Integer(RZ_GenerateResultSet_RS, a_object_, {call_->refv(&variable), ScriptCall::intv(0, true)}, 0x0501),
             -1);
   EXPECT_EQ(Integer(RZ_GenerateResultSet_RS, call_->child(nullptr), {call_->refv(&variable)}), -1);
