@@ -12,11 +12,13 @@
 #include "api/api/rzscript.h"
 #include "blob_local.h"
 #include "kvobinst.h"
+#include "kvrzentries.h"
 #include "kvscriptargs.h"
 #include "rows/api/rzchanges.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
+#include "rows/api/rzshare.h"
 #include "rows_fixture.h"
 #include "method_fixture.h"
 #include "script_call.h"
@@ -279,6 +281,54 @@ TEST_F(BlobMethods, AFullStateThatCannotBeReadLeavesTheControl) {
     EXPECT_TRUE(IsWindow(window)) << c.what;
     EXPECT_EQ(server_.Texts(), rows) << c.what;
   }
+}
+
+// The rebuild of a control from its full state: the new window takes the
+// old one's styles, id, parent, place and z-order place, and the control
+// that shared the old one's rows shares the new one's; a data store's new
+// window has no place of its own.
+TEST_F(BlobMethods, ARebuiltControlTakesTheOldWindowsPlaceAndSharing) {
+  HWND parent = CreateWindowExA(0, "static", "", 0, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  rztest::Compiled old_definition(Definition(rowstest::Numbered(2)).c_str()), made_definition(Definition("").c_str()),
+      store_definition(Definition("").c_str());
+  ASSERT_TRUE(old_definition.instance && made_definition.instance && store_definition.instance);
+  HWND above = CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+  HWND old = rzCreateWindowEx(WS_EX_CLIENTEDGE, "kvrz70", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 15, 25, 120, 60, parent,
+                              reinterpret_cast<HMENU>(77), nullptr, old_definition.instance);
+  HWND below = CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(above && old && below);
+  ASSERT_EQ(GetWindow(old, GW_HWNDPREV), above);
+  ASSERT_EQ(rzShareData(old, client_.window), 0);
+  ASSERT_EQ(client_.Texts(), (Texts{"r1", "r2"}));
+  // A style bit the stored definition carries beyond the window's.
+  const uint32_t stored_style = WS_VSCROLL;
+  made_definition.instance->style |= stored_style;
+
+  HWND made = rzScriptStateRebuild(ctx(), call_->child(old), old, made_definition.instance, false);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(GetParent(made), parent);
+  EXPECT_EQ(GetWindowLongA(made, GWL_ID), 77);
+  EXPECT_EQ(GetWindowLongA(made, GWL_STYLE), GetWindowLongA(old, GWL_STYLE));
+  EXPECT_EQ(GetWindowLongA(made, GWL_EXSTYLE), GetWindowLongA(old, GWL_EXSTYLE));
+  EXPECT_EQ(made_definition.instance->style & stored_style, stored_style);
+  RECT a{}, b{};
+  GetWindowRect(old, &a);
+  GetWindowRect(made, &b);
+  EXPECT_TRUE(EqualRect(&a, &b));
+  EXPECT_EQ(GetWindow(made, GW_HWNDPREV), above);
+  // The client now shows the new control's rows, which are none yet.
+  EXPECT_EQ(made_definition.instance->row_store->shareList != nullptr, true);
+  EXPECT_TRUE(client_.Texts().empty());
+  EXPECT_EQ(rzShareDataOff(made), 0);
+
+  HWND store = rzScriptStateRebuild(ctx(), call_->datastore(), old, store_definition.instance, true);
+  ASSERT_NE(store, nullptr);
+  GetWindowRect(store, &b);
+  EXPECT_EQ(b.right - b.left, 0);
+  EXPECT_EQ(b.bottom - b.top, 0);
+  EXPECT_EQ(GetParent(store), parent);
+  for (HWND w : {store, made, old, above, below, parent}) DestroyWindow(w);
 }
 
 }  // namespace

@@ -71,10 +71,10 @@ void restore_sharing(HWND old, HWND made) {
   shlist_delete(secondaries);
 }
 
-// The new control window for the new instance in the old one's place; the
-// script object moves to it and the old window goes. False when no window
-// could be made: the old control stays.
-bool rebuild(obThis* ctx, OB_OBJECT* object, HWND old, RZ_INSTANCE* made_instance, bool datastore) {
+
+}  // namespace
+
+HWND rzScriptStateRebuild(obThis* ctx, OB_OBJECT* object, HWND old, RZ_INSTANCE* made_instance, bool datastore) {
   const DWORD style = static_cast<DWORD>(GetWindowLongA(old, GWL_STYLE));
   const DWORD ex_style = static_cast<DWORD>(GetWindowLongA(old, GWL_EXSTYLE));
   auto* module = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(GetWindowLongA(old, GWL_HINSTANCE)));
@@ -83,7 +83,7 @@ bool rebuild(obThis* ctx, OB_OBJECT* object, HWND old, RZ_INSTANCE* made_instanc
   const Place p = place_of(old, datastore);
   const HWND made = rzCreateWindowEx(ex_style, kControlClass, "", style, p.x, p.y, p.width, p.height, p.parent,
                                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), module, made_instance);
-  if (!made) return false;
+  if (!made) return nullptr;
   // Creation set the style word from the window; the stored bits stay.
   made_instance->style |= kept_style;
   restore_sharing(old, made);
@@ -92,10 +92,8 @@ bool rebuild(obThis* ctx, OB_OBJECT* object, HWND old, RZ_INSTANCE* made_instanc
   // the new window (rzLoadDataStorage) once the full state's storage
   // exists; until then the full state opens no storage.
   if (!datastore) SetWindowPos(made, p.before, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
-  return true;
+  return made;
 }
-
-}  // namespace
 
 extern "C" int32_t KVAPI RZ_GetFullState(obThis* ctx, uint32_t) {
   bool null = false;
@@ -132,7 +130,7 @@ extern "C" int32_t KVAPI RZ_SetFullState(obThis* ctx, uint32_t) {
                                           static_cast<int32_t>(length), &storage, &made);
     if (made && answer >= 1 && answer <= 3) {
       result = answer;
-      if (!rebuild(ctx, object, window, made, datastore)) rzFree(made);
+      if (!rzScriptStateRebuild(ctx, object, window, made, datastore)) rzFree(made);
     } else if (made) {
       rzFree(made);
     }
