@@ -41,9 +41,8 @@ extern "C" int32_t KVAPI RZ_SetChanges(obThis* ctx, uint32_t argc) {
     return 1;
   }
   // UNFINISHED: the conflict resolution (fail on any conflict, allow
-  // partial changes) is fetched but not passed on: the change blob's
-  // reader applies all of a blob or none of it until it learns partial
-  // changes.
+  // partial changes) is fetched but not passed on: it waits for the change
+  // blob's reader to take one, which applies every blob the same way.
   if (argc > 1) {
     bool unused = false;
     rzScriptRawArg(ctx, &unused);
