@@ -81,6 +81,10 @@ extern "C" {
 /* A new instance of the system class (KV_SYSCLASS_<name>) into *out (null
  * when none could be made); 1. */
 KVEXPORT int KVAPI ob_instantiate_system_object(struct obThis* ctx, uint16_t class_id, OB_OBJECT** out);
+/* A new child instance of the system class made into the parent's field
+ * of that index (*out: the child, null when none could be made); 1. */
+KVEXPORT int KVAPI ob_instantiate_child_object(struct obThis* ctx, OB_OBJECT* parent, uint16_t class_id,
+                                               uint32_t field_index, OB_OBJECT** out);
 /* Destruction: destroy (0, 0); 1 when it did not fail. */
 KVEXPORT int KVAPI ob_destroy_obinst(struct obThis* ctx, OB_OBJECT* inst);
 /* The number of references that hold the instance; 0 for none. */

@@ -134,6 +134,16 @@ KVEXPORT char* KVAPI rzModify(HWND window, const char* command);
 /* Gives back a text the engine handed out: 0. */
 KVEXPORT int32_t KVAPI rzStgFree(HWND window, char* text);
 
+/* The control as an HTML form: both texts cleared, then the form with its
+ * client script and its style sheet as texts of the control's pool (given
+ * back with rzStgFree), for the rows, columns (-1: all) and buffer: 0, or
+ * -5 (no control, no HTML form). */
+KVEXPORT int32_t KVAPI rzGenerateHTMLForm(HWND window, char** syntax, char** style, const char* action,
+                                          int32_t first_row, int32_t last_row, int16_t first_column,
+                                          int16_t last_column, int16_t buffer);
+/* Applies an action posted back by a generated form: a 16-bit code. */
+KVEXPORT int16_t KVAPI rzSetHTMLAction(HWND window, const char* action, const char* context);
+
 /* Items and rows. */
 
 KVEXPORT int16_t KVAPI rzGetColumnType(HWND window, int16_t column);

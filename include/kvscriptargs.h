@@ -22,6 +22,8 @@ KVEXPORT int16_t KVAPI ot_get_intarg(struct obThis* ctx, int32_t* null);
 KVEXPORT int32_t KVAPI ot_get_longarg(struct obThis* ctx, int32_t* null);
 KVEXPORT void* KVAPI ot_get_valptr_arg(struct obThis* ctx, int32_t* null);
 
+/* The next argument as an object instance, with its NULL flag. */
+KVEXPORT void KVAPI ot_get_obinstarg(struct obThis* ctx, uint32_t* inst, int32_t* null);
 /* The item converted to a 16-bit integer. */
 KVEXPORT int16_t KVAPI ot_convert_to_int(struct obThis* ctx, OT_DATA_NODE* item);
 

@@ -37,6 +37,19 @@ KVEXPORT int KVAPI ot_assign_ref_int(struct obThis* ctx, struct OT_REFPAK* packe
 KVEXPORT int KVAPI ot_assign_ref_long(struct obThis* ctx, struct OT_REFPAK* packet, int32_t value, int null);
 KVEXPORT int KVAPI ot_assign_ref_string(struct obThis* ctx, struct OT_REFPAK* packet, char* value, int null);
 
+/* Stores the blob body {u32 length; bytes} of the session's pool through
+ * the packet; the target takes it over. 1, or 0 when the write failed. */
+KVEXPORT int KVAPI ot_assign_ref_blob(struct obThis* ctx, struct OT_REFPAK* packet, void* value, int null);
+/* A new instance of the class of that name (found among the classes of
+ * the packet's group; runtime error 20522 for an unknown name) stored
+ * through the packet; the instance, or null. */
+KVEXPORT OB_OBJECT* KVAPI ot_create_obinst_with_name(struct obThis* ctx, struct OT_REFPAK** packet, uint32_t unused,
+                                                     const char* name, uint32_t creation);
+/* The unsigned 32-bit field of that index, and its setter; the object
+ * field's setter (a counted reference). */
+KVEXPORT uint32_t KVAPI ob_get_ulong_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
+KVEXPORT int32_t KVAPI ob_set_ulong_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, uint32_t value);
+KVEXPORT int KVAPI ob_set_obinst_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, OB_OBJECT* value);
 /* Stores the long into the object's field of that index. */
 KVEXPORT int32_t KVAPI ob_set_long_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, int32_t value);
 

@@ -1,6 +1,8 @@
 // Calls of native script methods in a session.
 #include "script_call.h"
 
+#include <string.h>
+
 #include "core/api/obfield.h"
 #include "core/api/obnarray.h"
 #include "core/api/otvalue.h"
@@ -43,10 +45,25 @@ OT_DATA_NODE ScriptCall::stringv(const char* text, bool null) {
                       (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? OT_FLAG_NULL : 0)), OT_STRING};
 }
 
+OT_DATA_NODE ScriptCall::blobv(const std::string& bytes, bool null) {
+  const uint32_t n = static_cast<uint32_t>(bytes.size());
+  auto* body = static_cast<uint8_t*>(ob_realloc_in_pool(ctx_, nullptr, n + 4, nullptr));
+  memcpy(body, &n, 4);
+  memcpy(body + 4, bytes.data(), n);
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)body,
+                      (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? OT_FLAG_NULL : 0)), OT_BLOB};
+}
+
 OT_DATA_NODE ScriptCall::refv(OT_DATA_NODE* variable, bool null) {
   OT_REFPAK* packet = ot_build_simple_refpak(ctx_, variable, OB_NO_GROUP);
   return OT_DATA_NODE{(uint32_t)(uintptr_t)packet,
                       (uint16_t)((variable->flags & ~OT_FLAG_NULL) | OT_PASS_REFPAK | (null ? OT_FLAG_NULL : 0)),
+                      variable->type};
+}
+
+OT_DATA_NODE ScriptCall::system_refv(OT_DATA_NODE* variable) {
+  OT_REFPAK* packet = ot_build_simple_refpak(ctx_, variable, ctx_->system_group_id);
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)packet, (uint16_t)((variable->flags & ~OT_FLAG_NULL) | OT_PASS_REFPAK),
                       variable->type};
 }
 

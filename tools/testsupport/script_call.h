@@ -41,9 +41,15 @@ class ScriptCall {
   static OT_DATA_NODE longv(int32_t value, bool null = false);
   static OT_DATA_NODE intv(int16_t value, bool null = false);
   OT_DATA_NODE stringv(const char* text, bool null = false);
+  // A blob of the bytes: its body {u32 length; bytes} in the session's
+  // pool.
+  OT_DATA_NODE blobv(const std::string& bytes, bool null = false);
   // A by-reference argument that leads to the variable (a NULL one when
   // null is set); the method writes through it into the variable.
   OT_DATA_NODE refv(OT_DATA_NODE* variable, bool null = false);
+  // The same for a variable declared in the system classes' group, where a
+  // method creates an instance of a system class by its name.
+  OT_DATA_NODE system_refv(OT_DATA_NODE* variable);
   // A new transaction object; with a block, connected to it as a
   // connection handed in from outside (the caller disconnects the block).
   OB_OBJECT* transaction(DBI_TRANSACTION* block);

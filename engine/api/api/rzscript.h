@@ -95,6 +95,25 @@ RZ_SCRIPT_METHOD(PrintCancel);
 RZ_SCRIPT_METHOD(Retrieve);
 RZ_SCRIPT_METHOD(SaveAs);
 RZ_SCRIPT_METHOD(Update);
+// The methods that carry rows or the whole control as blobs.
+RZ_SCRIPT_METHOD(GetChanges);
+RZ_SCRIPT_METHOD(GetFullState);
+RZ_SCRIPT_METHOD(GetStateStatus);
+RZ_SCRIPT_METHOD(SetChanges);
+RZ_SCRIPT_METHOD(SetFullState);
+// The methods that move rows, share them, write them as text, exchange them
+// with result sets and as HTML.
+RZ_SCRIPT_METHOD(CreateFrom_RS);
+RZ_SCRIPT_METHOD(GenerateHTMLForm);
+RZ_SCRIPT_METHOD(GenerateResultSet);
+RZ_SCRIPT_METHOD(GenerateResultSet_RS);
+RZ_SCRIPT_METHOD(RowsCopy);
+RZ_SCRIPT_METHOD(RowsDiscard);
+RZ_SCRIPT_METHOD(RowsMove);
+RZ_SCRIPT_METHOD(SaveAsAscii);
+RZ_SCRIPT_METHOD(SetHTMLAction);
+RZ_SCRIPT_METHOD(ShareData);
+RZ_SCRIPT_METHOD(ShareDataOff);
 
 // The methods on single items, item and row status, modified rows and row
 // identifiers.

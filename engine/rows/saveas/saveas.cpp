@@ -205,10 +205,12 @@ extern "C" int32_t rzSaveAs(RZ_INSTANCE* in, const char* file, int32_t format) {
     case RZ_SAVEAS_METAFILE:
       result = rzSaveAsMetafile(in, &request);
       break;
-    // UNFINISHED: the report file (12) and the HTML table and page (14, 16) are written once their writers land.
-    case RZ_SAVEAS_REPORT_FILE:
     case RZ_SAVEAS_HTML_TABLE:
     case RZ_SAVEAS_HTML_PAGE:
+      result = rzSaveAsHtml(in, request.file, request.format == RZ_SAVEAS_HTML_PAGE);
+      break;
+    // UNFINISHED: the report file (12) is written once its writer lands.
+    case RZ_SAVEAS_REPORT_FILE:
       result = -1;
       break;
     default:

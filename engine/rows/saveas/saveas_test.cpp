@@ -227,7 +227,8 @@ TEST_F(SaveAs, FileNamesAndFormatsThatAreRefused) {
   } cases[] = {
       {0, "x.txt", -2},   // asks for a file: no user interface
       {3, nullptr, -2},   {3, "", -2},
-      {12, "x.txr", -1},  {13, "/nonexistent-dir/x.wmf", -1}, {14, "x.htm", -1}, {16, "x.htm", -1}, {-14, "x.htm", -1},
+      {12, "x.txr", -1},  {13, "/nonexistent-dir/x.wmf", -1}, {14, "/nonexistent-dir/x.htm", -1},
+      {16, "/nonexistent-dir/x.htm", -1},
       {2, "/nonexistent-dir/x.txt", -1},  // the writer does not start
   };
   for (const Case& k : cases) {
@@ -239,6 +240,39 @@ TEST_F(SaveAs, FileNamesAndFormatsThatAreRefused) {
   // The clipboard never asks for a file.
   EXPECT_EQ(rzSaveAs(c.in(), nullptr, 11), 3);
   EXPECT_EQ(rzSaveAs(c.in(), nullptr, -11), 3);
+}
+
+// The HTML formats: the table alone and wrapped as a page, read by Python's
+// HTML parser: the title, one row of display texts per primary row, the
+// characters HTML gives a meaning escaped.
+TEST_F(SaveAs, TheHtmlTableHoldsTheDisplayTextsPythonReads) {
+  const std::string objects =
+      "column(band=detail id=1 name=a x=\"10\" y=\"2\" height=\"18\" width=\"60\")\r\n"
+      "column(band=detail id=2 name=n x=\"80\" y=\"2\" height=\"18\" width=\"60\" format=\"0.00\")\r\n";
+  Control c(Source(rowstest::kTextNumber, "\"<b>&~\"x~\"\", 1, \"plain\", 2.5", objects,
+                   ""));
+  ASSERT_NE(c.window, nullptr);
+  c.in()->message_title = kvstg_strdup(c.in()->pool, "Rows & more", c.in()->sub);
+  const std::string table = path("t.htm"), page = path("p.htm");
+  EXPECT_EQ(rzSaveAs(c.in(), table.c_str(), RZ_SAVEAS_HTML_TABLE), 2);
+  EXPECT_EQ(rzSaveAs(c.in(), page.c_str(), RZ_SAVEAS_HTML_PAGE), 2);
+  EXPECT_EQ(c.in()->output_flags & RZ_OUT_HTML, 0);
+  const std::string parse =
+      "python3 -c \"\nimport sys, html.parser\n"
+      "class P(html.parser.HTMLParser):\n"
+      "  def __init__(s):\n    super().__init__(); s.out = []; s.tags = []\n"
+      "  def handle_starttag(s, t, a): s.tags.append(t); s.out.append('|' if t == 'tr' else '')\n"
+      "  def handle_data(s, d): s.out.append(d.strip() and (s.tags[-1] + ':' + d) or '')\n"
+      "p = P(); p.feed(open(sys.argv[1], encoding='cp932').read())\n"
+      "print(' '.join(x for x in p.out if x), p.tags[:3])\n\" ";
+  EXPECT_EQ(run(parse + table),
+            "title:Rows & more | td:<b>&\"x\" td:1.00 | td:plain td:2.50 ['title', 'table', 'tr']\n");
+  EXPECT_EQ(run(parse + page),
+            "title:Rows & more | td:<b>&\"x\" td:1.00 | td:plain td:2.50 ['html', 'body', 'title']\n");
+  const std::string text = read_file(page);
+  EXPECT_EQ(text.substr(0, 14), "<HTML>\n<BODY>\n");
+  EXPECT_EQ(text.substr(text.size() - 17), "\n</BODY>\n</HTML>\n");
+  EXPECT_NE(read_file(table).find("<td>&lt;b&gt;&amp;&quot;x&quot;</td>"), std::string::npos);
 }
 
 TEST_F(SaveAs, TheMetafileIsTheReportPictureAsWindowsMetafileBits) {
