@@ -27,6 +27,15 @@ struct OT_DATA_NODE;
 #define RZ_DOT_COLUMN_RANGE (-5)   /* 20559 */
 #define RZ_DOT_ROW_RANGE (-6)      /* 20560 */
 
+/* Script methods of the rzobject class, run on the node of a path: assign
+ * node.name = value (name, value), evaluate node.name (name, and nonzero
+ * when its value is wanted rather than a further node), call
+ * node.name(arguments) on an OLE object (name, argument count, arguments).
+ * 1 on success, else the answer of rzPropertyError. */
+KVEXPORT int32_t KVAPI rzSetProperty(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI rzGetProperty(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI rzInvokeMethod(struct obThis* C, uint32_t argc);
+
 /* The property-error procedure every dotted access ends a failure in: fires
  * the control's "error" event when its script has one. 1 when the event
  * handled the failure (the result is set when a value is wanted), 0 after
