@@ -51,6 +51,9 @@ bool rzDotNameToken(const char* name);
 // without memory.
 char* rzDotValueText(KVSTG_POOL* pool, const OT_DATA_NODE* value, int32_t* code);
 
+// The live control of an OLE node's object, or null.
+void* rzDotOleControl(const RzObjectStorage* record);
+
 // The whole of a data node's primary buffer as its range: rows 0 to the
 // row count - 1, and for a column node its own column, else the columns
 // 1 to the last.
