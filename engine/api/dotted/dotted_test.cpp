@@ -13,7 +13,6 @@
 #include "api/api/rzdotted.h"
 #include "core/api/rzentries.h"
 #include "core/api/rzinstance.h"
-#include "core/api/rzlibrary.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
@@ -25,7 +24,7 @@
 #include "present/api/rzole.h"
 #include "rows_fixture.h"
 #include "script_call.h"
-#include "script_functions.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -51,17 +50,10 @@ constexpr int kBadName = 20536, kTypeMismatch = 20537, kAccess = 20539;
 
 class Dotted : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    rzLibraryStart(GetModuleHandleA(nullptr));
-    session_ = new rztest::ScriptFunctions(KV_SCRIPT_FUNCTIONS);
-  }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-    rzLibraryStop();
-  }
+  static void SetUpTestSuite() { dottedtest::SuiteSession::Start(); }
+  static void TearDownTestSuite() { dottedtest::SuiteSession::Stop(); }
   void SetUp() override {
-    C = session_->ctx();
+    C = dottedtest::SuiteSession::ctx();
     ASSERT_NE(C, nullptr);
     call_ = std::make_unique<ScriptCall>(C);
     ASSERT_NE(control_.in(), nullptr) << control_.compiled.error;
@@ -91,7 +83,7 @@ class Dotted : public ::testing::Test {
   }
 
   static RzObjectStorage* RecordOf(OB_OBJECT* node) {
-    return rzNodeRecord(session_->ctx(), node);
+    return rzNodeRecord(dottedtest::SuiteSession::ctx(), node);
   }
   // A node holding the record, kept alive by the test as a script
   // variable (or the control, for its root node) would keep it.
@@ -179,7 +171,6 @@ class Dotted : public ::testing::Test {
     return object;
   }
 
-  static inline rztest::ScriptFunctions* session_ = nullptr;
   obThis* C = nullptr;
   std::unique_ptr<ScriptCall> call_;
   rowstest::Control control_{Source()};
