@@ -57,6 +57,16 @@ void rzReleaseNode(struct obThis* C, struct OB_OBJECT* object);
  * instance; nothing when the record has none. */
 void rzNestedLeaveChain(RzObjectStorage* record);
 
+/* The Modify text of the assignment path.name = value, in the pool: the
+ * name must be one name token (else null with *code RZ_DOT_BAD_NAME); an
+ * integer or long is written in decimal, a boolean as TRUE or FALSE, a
+ * string as one quoted token (yes and no in any case, and a text that is
+ * one whole quoted token, as they are; a null string as two quotes);
+ * another type gives null with *code RZ_DOT_TYPE. Null with RZ_DOT_FAILED
+ * for no path or without memory; *code 0 with the text. */
+char* rzDottedModifyText(KVSTG_POOL* pool, const char* path, const char* name, const struct OT_DATA_NODE* value,
+                         int32_t* code);
+
 /* Readers: subscripts (count of them, 0 for none) select the rows and
  * columns within the record's range and buffer. */
 int32_t rzReadData(struct RZ_INSTANCE* in, struct obThis* C, const uint32_t* subscripts, uint32_t count,
