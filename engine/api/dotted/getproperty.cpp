@@ -5,14 +5,14 @@
 #include <string.h>
 
 #include "core/api/rzdescribe.h"
+#include "core/api/rzeditstyle.h"
 #include "core/api/rzentries.h"
+#include "core/api/rzobjects.h"
 #include "dotted_local.h"
 #include "kvcrt.h"
 #include "kvroi.h"
 #include "kvscriptargs.h"
 #include "kvsysclass.h"
-#include "core/api/rzeditstyle.h"
-#include "core/api/rzobjects.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpresent.h"
@@ -35,10 +35,12 @@ int32_t giveNode(RzDotStep* s) {
 // The whole range of the node read as its value.
 int32_t readWhole(RzDotStep* s) {
   rzDotWholeRange(s->in, s->record);
-  // UNFINISHED: the readers of rows, columns and ranges of data (rzReadData
-  // and the others of rzdotted.h) are built in a module of their own; until
-  // that module is in, reading a data, buffer, column or compute node's
-  // value fails as an access error.
+  // UNFINISHED: the readers of rows, columns and ranges of data are built
+  // in a module of their own (rzdotted.h); until it is in, reading a data,
+  // buffer, column or compute node's value fails as an access error. With
+  // it, without subscripts: the selected bit reads with rzReadSelected, a
+  // column node with rzReadColumn, a compute node with rzReadCompute, any
+  // other with rzReadData; the reader's code is the answer.
   return RZ_DOT_FAILED;
 }
 

@@ -14,10 +14,12 @@ constexpr int32_t kTypeError = 20537, kAccessError = 20539;
 // The value written into the node's whole range.
 int32_t writeWhole(RzDotStep* s, OT_DATA_NODE*) {
   rzDotWholeRange(s->in, s->record);
-  // UNFINISHED: the writers of rows, columns and ranges of data (rzWriteData
-  // and the others of rzdotted.h) are built in a module of their own; until
-  // that module is in, assigning to a data, buffer or column node fails as
-  // an access error, and nothing is written.
+  // UNFINISHED: the writers of rows, columns and ranges of data are built
+  // in a module of their own (rzdotted.h); until it is in, assigning to a
+  // data, buffer or column node fails as an access error and nothing is
+  // written. With it, without subscripts: the selected bit writes with
+  // rzWriteSelected, a column node with rzWriteColumn, any other with
+  // rzWriteData; the writer's code is the answer.
   return RZ_DOT_FAILED;
 }
 
