@@ -18,13 +18,16 @@
 #include "core/api/rzwindow.h"
 #include "fake_olecontrol.h"
 #include "kvobinst.h"
+#include "library_file.h"
 #include "kvrzentries.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzole.h"
 #include "rows_fixture.h"
 #include "script_call.h"
 #include "session_fixture.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -573,6 +576,45 @@ TEST_F(Dotted, AnOleObjectsAutomationObjectPropertiesAndMethods) {
   }();
   rzOleObjectRelease(in(), ole, 1);
   EXPECT_EQ(fake.live(), 0);
+}
+
+// "object" of a column shown as a drop-down child is the root of the
+// child control: its own columns and attributes follow.
+// The drop-down child's definition: one column of codes.
+const char kChild[] =
+    "release 7;\r\nrowscriber(units=1)\r\ndetail(height=20)\r\ntable(column=(type=char(4) name=code dbname=\"code\"))\r\n";
+
+TEST_F(Dotted, ObjectOfADropDownChildColumnIsTheChildControl) {
+  std::string library;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&library));
+  library += "/dotted_children.kvl";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChild}}));
+  const char* list[] = {library.c_str(), nullptr};
+  in()->library_list = const_cast<char**>(list);
+  in()->library_count = 1;
+  [&] {
+    char* error = rzModify(w(), "a.ddrz.name=d_child a.ddrz.displaycolumn=code a.ddrz.datacolumn=code");
+    EXPECT_EQ(error, nullptr);
+    if (error) rzStgFree(w(), error);
+    RZ_OBJECT* a = rzObjectByName(in(), "a", 127);
+    ASSERT_NE(a, nullptr);
+    rzEditCreateControls(in(), a, 1);
+    RZ_EDITCTL* edit = rzEditRecord(in(), rzEditRecordIndex(in(), a));
+    ASSERT_TRUE(edit && edit->dropdown);
+    RZ_INSTANCE* child = rzInstanceFromWindow(edit->dropdown);
+    ASSERT_NE(child, nullptr);
+    RzObjectStorage* record = RecordOf(Keep(NodeAt({"a", "object"})));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->instance, child);
+    EXPECT_EQ(record->flags, 0);
+    EXPECT_EQ(record->path, nullptr);
+    ScriptResult code = Path({"a", "object", "code", "dbname"});
+    EXPECT_EQ(code.error, 0) << code.error_text;
+    EXPECT_EQ(code.text, "code");
+    EXPECT_EQ(Path({"a", "object", "a"}).error, kBadName) << "the control's own names are not the child's";
+  }();
+  in()->library_list = nullptr;
+  in()->library_count = 0;
 }
 
 }  // namespace
