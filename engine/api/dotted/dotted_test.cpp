@@ -437,6 +437,21 @@ TEST_F(Dotted, TheErrorEventDecidesOnAFailure) {
   }
 }
 
+// The event is told the error's number as scripts number errors.
+TEST_F(Dotted, TheErrorEventIsToldTheErrorNumber) {
+  ScriptObject("u_echo");
+  const struct {
+    std::vector<const char*> names;
+    uint32_t number;
+  } cases[] = {{{"nothing"}, 36}, {{"a", "nothing"}, 39}};
+  for (const auto& c : cases) {
+    ScriptResult r = Path(c.names);
+    EXPECT_EQ(r.error, 0) << r.error_text;
+    EXPECT_EQ(TypeOf(r), static_cast<uint32_t>(OT_UINT));
+    EXPECT_EQ(r.item.value & 0xFFFFu, c.number);
+  }
+}
+
 TEST_F(Dotted, DestroyingANodeFreesItsRecordAndClearsItsField) {
   const uint32_t before = PoolBytes();
   auto* record = static_cast<RzObjectStorage*>(rzCreateObjectStorage(w(), nullptr, C));
