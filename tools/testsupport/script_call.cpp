@@ -3,7 +3,10 @@
 
 #include <string.h>
 
+#include "core/api/obclassref.h"
 #include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
 #include "core/api/obnarray.h"
 #include "core/api/otvalue.h"
 #include "core/api/obref.h"
@@ -117,6 +120,15 @@ OB_OBJECT* ScriptCall::datastore() {
 OT_DATA_NODE ScriptCall::objectv(OB_OBJECT* object, uint16_t class_id, bool null) {
   return OT_DATA_NODE{(uint32_t)(uintptr_t)object,
                       (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null || !object ? OT_FLAG_NULL : 0)), class_id};
+}
+
+OB_OBJECT* ScriptCall::instance(const char* library, const char* entry, const char* class_name) {
+  OB_GROUP* group = ob_load_group_by_name(ctx_, library, entry, OB_LOCK_UNLOCKED, 0);
+  if (!group) return nullptr;
+  int status = 0;
+  const uint16_t id = ob_get_local_class(ctx_, group, class_name, 0, &status);
+  if (OB_CLASS_KIND(id) != OB_KIND_APPL) return nullptr;
+  return ob_create_obinst(ctx_, OB_HNDL(group->group_id, id));
 }
 
 uint32_t ScriptCall::pool_bytes() const {

@@ -27,6 +27,15 @@ struct OT_DATA_NODE;
 #define RZ_DOT_COLUMN_RANGE (-5)   /* 20559 */
 #define RZ_DOT_ROW_RANGE (-6)      /* 20560 */
 
+/* Script methods of the rzobject class, run on the node of a path: assign
+ * node.name = value (name, value), evaluate node.name (name, and nonzero
+ * when its value is wanted rather than a further node), call
+ * node.name(arguments) on an OLE object (name, argument count, arguments).
+ * 1 on success, else the answer of rzPropertyError. */
+KVEXPORT int32_t KVAPI rzSetProperty(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI rzGetProperty(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI rzInvokeMethod(struct obThis* C, uint32_t argc);
+
 /* The property-error procedure every dotted access ends a failure in: fires
  * the control's "error" event when its script has one. 1 when the event
  * handled the failure (the result is set when a value is wanted), 0 after
@@ -47,6 +56,16 @@ void rzReleaseNode(struct obThis* C, struct OB_OBJECT* object);
 /* Leaves every nested-report level entered on the way to the record's own
  * instance; nothing when the record has none. */
 void rzNestedLeaveChain(RzObjectStorage* record);
+
+/* The Modify text of the assignment path.name = value, in the pool: the
+ * name must be one name token (else null with *code RZ_DOT_BAD_NAME); an
+ * integer or long is written in decimal, a boolean as TRUE or FALSE, a
+ * string as one quoted token (yes and no in any case, and a text that is
+ * one whole quoted token, as they are; a null string as two quotes);
+ * another type gives null with *code RZ_DOT_TYPE. Null with RZ_DOT_FAILED
+ * for no path or without memory; *code 0 with the text. */
+char* rzDottedModifyText(KVSTG_POOL* pool, const char* path, const char* name, const struct OT_DATA_NODE* value,
+                         int32_t* code);
 
 /* Readers: subscripts (count of them, 0 for none) select the rows and
  * columns within the record's range and buffer. */
