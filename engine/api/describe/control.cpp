@@ -355,6 +355,9 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
     case RZ_KW_HEAD_CROSSTAB_SOURCENAMES: return crosstab(r, id);
     case RZ_KW_HEAD_TABLE_GRIDCOLUMNS: return grid_columns(r);
     case RZ_KW_HEAD_DATA: return rzDescribeData(r);
+    case RZ_KW_HEAD_DATA_HTML:
+    case RZ_KW_HEAD_DATA_HTMLTABLE:
+    case RZ_KW_HEAD_HTMLTABLE_STYLESHEET: return rzDescribeHtml(r, id);
     case RZ_KW_HEAD_OBJECTS: return rzDescribeObjectList(r);
     case RZ_KW_HEAD_SYNTAX_DATA: return rzDescribeSyntaxData(r);
     case RZ_KW_HEAD_DETAIL_TEXT:
@@ -398,10 +401,8 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
   char number[16];
   const char* text = by_path(in, path, number, sizeof number);
   if (!text) {
-    // UNFINISHED: the HTML table and its style sheet (DATA.HTML,
-    // DATA.HTMLTABLE, HTMLTABLE.STYLESHEET) and the crosstab's static mode
-    // are not answered yet and fail; they wait for the row texts of the
-    // HTML generator and the crosstab generator.
+    // UNFINISHED: the crosstab's static mode is not answered yet and
+    // fails; it waits for the crosstab generator.
     return kFailed;
   }
   rzDescribeAppend(r, text);

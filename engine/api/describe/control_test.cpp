@@ -197,6 +197,25 @@ TEST(DescribeControl, DataAsText) {
   EXPECT_EQ(AnswerOf(quoted.window, "rowscriber.syntax.data"), "data(\"q~\"~~\", 1234.5,) ");
 }
 
+// The rows as HTML: one table cell per column object (the hidden column
+// has none), texts escaped; the style sheet is the title part beside it.
+TEST(DescribeControl, DataAsHtml) {
+  std::string source = Source("header(height=12)\r\n");
+  const std::string table_end = "updatewhere=2)\r\n";
+  source.insert(source.find(table_end) + table_end.size(), "data(\"a<b\", 1, \"r&2\", null)\r\n");
+  Control rows(source);
+  ASSERT_TRUE(rows.window);
+  ASSERT_TRUE(Modifies(rows.window, "rowscriber.message.title='T \"1\"'"));
+  const std::string table = "<table>\r\n<tr><td>a&lt;b</td></tr>\r\n<tr><td>r&amp;2</td></tr>\r\n</table>\r\n";
+  EXPECT_EQ(AnswerOf(rows.window, "rowscriber.data.html"), table);
+  EXPECT_EQ(AnswerOf(rows.window, "rowscriber.units rowscriber.data.htmltable"), "1\n" + table);
+  EXPECT_EQ(AnswerOf(rows.window, "rowscriber.htmltable.stylesheet"), "<title>T &quot;1&quot;</title>\r\n");
+  Control empty(Source(""));
+  ASSERT_TRUE(empty.window);
+  EXPECT_EQ(AnswerOf(empty.window, "rowscriber.data.html"), "<table>\r\n</table>\r\n");
+  EXPECT_EQ(AnswerOf(empty.window, "rowscriber.htmltable.stylesheet"), "<title></title>\r\n");
+}
+
 // In query mode the rows are the criteria rows: their texts as stored, an
 // empty text for none; a blob column has no criteria and no place in the
 // rows' text.

@@ -106,6 +106,9 @@ int rzDescribeControlSetting(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, uint16_t i
 // The primary rows as text (nothing for a table without rows): 0
 // answered, 1 failed.
 int rzDescribeData(RZ_DESCRIBE_REQUEST* r);
+// DATA.HTML, DATA.HTMLTABLE (without input-form fields) and the head part
+// beside the latter, HTMLTABLE.STYLESHEET: 0 answered, 1 failed.
+int rzDescribeHtml(RZ_DESCRIBE_REQUEST* r, uint16_t id);
 // The names of the columns and objects, tab-separated, as one answer.
 int rzDescribeObjectList(RZ_DESCRIBE_REQUEST* r);
 // The primary rows as the source syntax's data entry, one answer.

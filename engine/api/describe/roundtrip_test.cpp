@@ -250,9 +250,7 @@ std::vector<Kind> Kinds() {
       "crosstab.columns", "crosstab.rows", "crosstab.values", "crosstab.sourcenames", "crosstab.staticmode",
       // Not applying to a table without update methods.
       "table.delete.method", "table.delete.arguments", "table.insert.method", "table.insert.arguments",
-      "table.update.method", "table.update.arguments",
-      // The generated HTML table and its style sheet.
-      "data.html", "data.htmltable", "htmltable.stylesheet"};
+      "table.update.method", "table.update.arguments"};
   for (uint32_t i = 0; i < rzRowscriberKeywordsCount; ++i)
     if (!strncmp(rzRowscriberKeywords[i].text, "RICHTEXT.", 9)) control_failures.insert(Lower(rzRowscriberKeywords[i].text));
   const std::set<std::string> control_read_only = {
@@ -260,6 +258,8 @@ std::vector<Kind> Kinds() {
       "lastrowonpage", "nested", "objects", "printer", "bands", "storage", "selected.data", "verticalscrollmaximum",
       "horizontalscrollmaximum", "horizontalscrollmaximum2", "type", "name", "table.gridcolumns", "syntax",
       "syntax.data", "table.select.attribute", "table.sqlselect", "storagefull",
+      // The generated HTML table and its style sheet.
+      "data.html", "data.htmltable", "htmltable.stylesheet",
       // The rich-text document's area texts, outside that presentation.
       "detail.text", "header.text", "footer.text",
       // A grid selection on a free-form control selects nothing.
@@ -346,7 +346,7 @@ const std::set<std::string> kRuntime = {
     // The grid's column list, made when a grid is compiled.
     "table.gridcolumns",
     // The rows: the syntax holds the definition only.
-    "data", "syntax.data"};
+    "data", "syntax.data", "data.html", "data.htmltable"};
 
 // The control's settings the head entry does not write (the grid settings
 // only for a grid, the label layout only for a label presentation, the
