@@ -1,6 +1,5 @@
 // The record of the table definition: its sort list, retrieval arguments,
 // update settings, retrieve text, stored rows and update methods.
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -11,8 +10,6 @@
 #include "present/api/rzaccept.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
-#include "shdt.h"
-#include "shintl.h"
 #include "shlist.h"
 
 using namespace descrec;
@@ -67,47 +64,11 @@ rzInfoMethodRecord* method_record(rzInfoCursor* cursor, const RZ_METHOD* m) {
 
 // One stored value as the data list writes it, followed by ", ".
 void append_value(std::string& out, RZ_INSTANCE* in, const void* value, uint8_t type) {
-  char buffer[64];
-  const auto* t = static_cast<const SH_TIME*>(value);
-  switch (type) {
-    case RZ_TYPE_CHAR:
-    case RZ_TYPE_TIMESTAMP: {
-      char* quoted = rzSyntaxQuote(in->pool, in->sub, static_cast<const char*>(value));
-      out += '"';
-      out += quoted ? quoted : "";
-      out += '"';
-      if (quoted) kvstg_fee(in->pool, quoted);
-      break;
-    }
-    case RZ_TYPE_NUMBER:
-    case RZ_TYPE_DECIMAL:
-    case RZ_TYPE_REAL:
-    case RZ_TYPE_LONG:
-    case RZ_TYPE_ULONG: {
-      char* shown = rzValueToText(in, value, type, nullptr);
-      std::string plain(shown ? strlen(shown) + 1 : 1, '\0');
-      if (shown) shNormalizeReal(&plain[0], shown);
-      out += plain.c_str();
-      if (shown) kvstg_fee(in->pool, shown);
-      break;
-    }
-    case RZ_TYPE_DATETIME:
-      snprintf(buffer, sizeof buffer, "%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6ld", t->year + 1900, t->month + 1,
-               t->day, t->hour, t->minute, t->second, static_cast<long>(t->microsecond));
-      out += buffer;
-      break;
-    case RZ_TYPE_DATE:
-      snprintf(buffer, sizeof buffer, "%4.4d-%2.2d-%2.2d", t->year + 1900, t->month + 1, t->day);
-      out += buffer;
-      break;
-    case RZ_TYPE_TIME:
-      snprintf(buffer, sizeof buffer, "%2.2d:%2.2d:%2.2d:%6.6ld", t->hour, t->minute, t->second,
-               static_cast<long>(t->microsecond));
-      out += buffer;
-      break;
-    default: return;
-  }
+  char* text = rzValueToDataText(in, value, type);
+  if (!text) return;
+  out += text;
   out += ", ";
+  kvstg_fee(in->pool, text);
 }
 
 // The rows the definition stores (its inline rows while the instance has

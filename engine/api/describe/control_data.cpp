@@ -1,12 +1,9 @@
 // The control's primary rows as Describe answers them: DATA as
 // tab-separated display texts (in query mode the criteria texts), rows
 // separated by CR LF, and SYNTAX.DATA as the source syntax's data entry.
-#include <stdio.h>
 #include <string.h>
 
 #include "describe_local.h"
-#include "shdt.h"
-#include "shintl.h"
 #include "present/api/rzaccept.h"
 #include "rows/api/rzcolumn.h"
 #include "rows/api/rzitem.h"
@@ -30,53 +27,15 @@ void append_item(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, int32_t row, int16_t c
   if (value) rzItemRelease(s, in->pool, c, s->storageMode, value);
 }
 
-// One stored value in the data entry's form, followed by ",".
+// One stored value in the data entry's form, followed by ",": numbers
+// stand behind a blank.
 void append_syntax_value(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in, const void* value, uint8_t type) {
-  char text[64];
-  const auto* t = static_cast<const SH_TIME*>(value);
-  switch (type) {
-    case RZ_TYPE_CHAR:
-    case RZ_TYPE_TIMESTAMP: {
-      char* quoted = rzSyntaxQuote(r->pool, r->sub, static_cast<const char*>(value));
-      rzDescribeAppendRaw(r, "\"");
-      rzDescribeAppendRaw(r, quoted ? quoted : "");
-      rzDescribeAppendRaw(r, "\"");
-      if (quoted) kvstg_fee(r->pool, quoted);
-      break;
-    }
-    case RZ_TYPE_NUMBER:
-    case RZ_TYPE_DECIMAL:
-    case RZ_TYPE_REAL:
-    case RZ_TYPE_LONG:
-    case RZ_TYPE_ULONG: {
-      char* shown = rzValueToText(in, value, type, nullptr);
-      const size_t size = shown ? strlen(shown) + 1 : 1;
-      auto* plain = static_cast<char*>(kvstg_alc(r->pool, static_cast<DWORD>(size), r->sub));
-      if (plain) {
-        plain[0] = 0;
-        if (shown) shNormalizeReal(plain, shown);
-        rzDescribeAppendRaw(r, " ");
-        rzDescribeAppendRaw(r, plain);
-        kvstg_fee(r->pool, plain);
-      }
-      if (shown) kvstg_fee(in->pool, shown);
-      break;
-    }
-    case RZ_TYPE_DATETIME:
-      snprintf(text, sizeof text, "%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6ld", t->year + 1900, t->month + 1, t->day,
-               t->hour, t->minute, t->second, static_cast<long>(t->microsecond));
-      rzDescribeAppendRaw(r, text);
-      break;
-    case RZ_TYPE_DATE:
-      snprintf(text, sizeof text, "%4.4d-%2.2d-%2.2d", t->year + 1900, t->month + 1, t->day);
-      rzDescribeAppendRaw(r, text);
-      break;
-    case RZ_TYPE_TIME:
-      snprintf(text, sizeof text, "%2.2d:%2.2d:%2.2d:%6.6ld", t->hour, t->minute, t->second,
-               static_cast<long>(t->microsecond));
-      rzDescribeAppendRaw(r, text);
-      break;
-    default: break;
+  if (char* text = rzValueToDataText(in, value, type)) {
+    const bool number = type == RZ_TYPE_NUMBER || type == RZ_TYPE_DECIMAL || type == RZ_TYPE_REAL ||
+                        type == RZ_TYPE_LONG || type == RZ_TYPE_ULONG;
+    if (number) rzDescribeAppendRaw(r, " ");
+    rzDescribeAppendRaw(r, text);
+    kvstg_fee(in->pool, text);
   }
   rzDescribeAppendRaw(r, ",");
 }

@@ -9,9 +9,11 @@
 #include "accept_local.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
+#include "core/api/rztext.h"
 #include "shdec.h"
 #include "shdt.h"
 #include "shformat.h"
+#include "shintl.h"
 #include "windows.h"
 
 namespace {
@@ -142,5 +144,36 @@ extern "C" char* rzValueToEditText(RZ_INSTANCE* in, const void* value, uint8_t t
     text = number_text(value, type, as_format(in->default_formats[0]));
   else if (is_date_or_time(type))
     text = mask_form(static_cast<const SH_TIME*>(value), type);
+  return rzaccept::copy(in, text.c_str());
+}
+
+extern "C" char* rzValueToDataText(RZ_INSTANCE* in, const void* value, uint8_t type) {
+  if (!value) return nullptr;
+  std::string text;
+  switch (type) {
+    case RZ_TYPE_CHAR:
+    case RZ_TYPE_TIMESTAMP: {
+      char* quoted = rzSyntaxQuote(in->pool, in->sub, static_cast<const char*>(value));
+      text = std::string("\"") + (quoted ? quoted : "") + "\"";
+      if (quoted) kvstg_fee(in->pool, quoted);
+      break;
+    }
+    case RZ_TYPE_NUMBER:
+    case RZ_TYPE_DECIMAL:
+    case RZ_TYPE_REAL:
+    case RZ_TYPE_LONG:
+    case RZ_TYPE_ULONG: {
+      char* shown = rzValueToText(in, value, type, nullptr);
+      std::string plain(shown ? strlen(shown) + 1 : 1, '\0');
+      if (shown) shNormalizeReal(&plain[0], shown);
+      text = plain.c_str();
+      if (shown) kvstg_fee(in->pool, shown);
+      break;
+    }
+    case RZ_TYPE_DATETIME:
+    case RZ_TYPE_DATE:
+    case RZ_TYPE_TIME: text = mask_form(static_cast<const SH_TIME*>(value), type); break;
+    default: return nullptr;
+  }
   return rzaccept::copy(in, text.c_str());
 }

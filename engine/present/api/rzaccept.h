@@ -59,6 +59,11 @@ void rzEditRefreshText(RZ_INSTANCE* instance);
 char* rzValueToText(RZ_INSTANCE* instance, const void* value, uint8_t type, RZ_OBJECT* column_object);
 /* The same in the plain form, without formats of the column. */
 char* rzValueToEditText(RZ_INSTANCE* instance, const void* value, uint8_t type);
+/* A value as the source syntax's data entry writes it: a text quoted in
+ * double quotes, a number without display format, a date, time or date-time
+ * in its fixed form. A new pool text; null for a null value, a blob or an
+ * unknown type. */
+char* rzValueToDataText(RZ_INSTANCE* instance, const void* value, uint8_t type);
 /* The item of a column object's cell (row 0-based) as the edit shows it: a
  * new pool text, the empty text for a row outside the primary buffer or an
  * item without text; never null. */
