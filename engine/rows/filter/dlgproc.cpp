@@ -112,7 +112,10 @@ bool blank(const char* text) {
 // Checks the edit's text without the parser's own box: true when it is a
 // boolean expression of the control or blank, *accepted then the text (a
 // pool text, empty for blanks). A failure shows the parser's error.
-// UNFINISHED: the text is checked against the fetched columns' types (rzInfoVerifyFilter) once the programming interface offers it.
+// UNFINISHED: the text is checked against the fetched columns' types
+// (rzInfoVerifyFilter) once its request numbers the columns as the table
+// does: it numbers them by place without the computed and blob columns, so
+// a "#n" in the text would name another column than the filter reads.
 bool check(HWND dialog, RZ_FILTER_DIALOG* context, char** accepted) {
   RZ_INSTANCE* in = context->instance;
   HWND edit = GetDlgItem(dialog, RZ_FILTER_EDIT);
