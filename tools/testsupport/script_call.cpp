@@ -13,6 +13,9 @@
 #include "kvplat_base.h"
 #include "kvstg.h"
 #include "kvsysclass.h"
+#include "core/api/obinst.h"
+#include "core/api/obclass.h"
+#include "core/api/obgroup.h"
 
 namespace rztest {
 
@@ -100,6 +103,13 @@ OB_OBJECT* ScriptCall::datastore() {
 OT_DATA_NODE ScriptCall::objectv(OB_OBJECT* object, uint16_t class_id, bool null) {
   return OT_DATA_NODE{(uint32_t)(uintptr_t)object,
                       (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null || !object ? OT_FLAG_NULL : 0)), class_id};
+}
+
+OB_OBJECT* ScriptCall::structure(const char* library, const char* name) {
+  const int group = ob_group_declare(ctx_, library, name, KV_SYSCLASS_STRUCTURE);
+  if (group < 0) return nullptr;
+  const OB_CLASS_HNDL cls = ob_class_reference(ctx_, static_cast<uint16_t>(group), name);
+  return OB_HNDL_GROUP(cls) == OB_NO_GROUP ? nullptr : ob_create_obinst(ctx_, cls);
 }
 
 uint32_t ScriptCall::pool_bytes() const {
