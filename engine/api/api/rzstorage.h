@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "kvapi.h"
+#include "kvstg.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -58,6 +59,16 @@ KVEXPORT int32_t KVAPI rzDestroyObjectStorage(struct obThis* C, uint32_t argc);
 
 /* Frees the record's path, then the record; a null record: nothing. */
 void rzObjectStorageFree(struct obThis* C, RzObjectStorage* storage);
+
+/* The pool the session's property-access records and their paths are made
+ * in. */
+KVSTG_POOL* rzSessionPool(struct obThis* C);
+
+/* The object the current script method runs on (null for none) and the
+ * record in its field 1 (null when there is no object or its field holds
+ * none). */
+struct OB_OBJECT* rzCurrentNodeObject(struct obThis* C);
+RzObjectStorage* rzCurrentObjectStorage(struct obThis* C);
 
 #ifdef __cplusplus
 }

@@ -2,9 +2,11 @@
 // runtime attaches the control's object, freed when that object goes.
 #include <string.h>
 
+#include "api/api/rzstorage.h"
 #include "core/api/rzinstance.h"
+#include "kvobinst.h"
 #include "kvrzentries.h"
-#include "session.h"
+#include "kvsysslots.h"
 
 KVEXPORT void* KVAPI rzCreateObjectStorage(HWND window, struct OB_OBJECT* object, struct obThis* C) {
   RZ_INSTANCE* in = rzInstanceFromWindow(window);
@@ -24,7 +26,14 @@ void rzObjectStorageFree(struct obThis* C, RzObjectStorage* storage) {
   kvstg_fee(pool, storage);
 }
 
+// The object's field no longer names the freed record afterwards, so that
+// nothing that reads the field later reaches freed memory.
 KVEXPORT int32_t KVAPI rzDestroyObjectStorage(struct obThis* C, uint32_t) {
-  rzObjectStorageFree(C, rzCurrentObjectStorage(C));
+  OB_OBJECT* object = rzCurrentNodeObject(C);
+  if (!object) return 1;
+  auto* storage = static_cast<RzObjectStorage*>(ob_get_ptr_field(C, object, KV_SYSFIELD_EXTOBJECT_HANDLE));
+  if (!storage) return 1;
+  rzObjectStorageFree(C, storage);
+  ob_set_ptr_field(C, object, KV_SYSFIELD_EXTOBJECT_HANDLE, nullptr);
   return 1;
 }

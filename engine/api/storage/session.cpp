@@ -2,10 +2,9 @@
 // UNFINISHED: the runtime offers the engine no way to take a session's
 // memory pool. Until it does, the records live in one pool of the
 // engine's own, which outlives every control as the session's pool does.
-#include "session.h"
-
 #include <stdint.h>
 
+#include "api/api/rzstorage.h"
 #include "kvobinst.h"
 #include "kvsysslots.h"
 
@@ -24,12 +23,16 @@ KVSTG_POOL* rzSessionPool(struct obThis*) {
   return records.pool;
 }
 
-RzObjectStorage* rzCurrentObjectStorage(struct obThis* C) {
+OB_OBJECT* rzCurrentNodeObject(struct obThis* C) {
   if (!C) return nullptr;
   OT_DATA_NODE item{};
   int32_t null = 0;
   ot_get_curr_obinst_expr(C, &item, &null);
-  auto* object = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value));
+  return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value));
+}
+
+RzObjectStorage* rzCurrentObjectStorage(struct obThis* C) {
+  OB_OBJECT* object = rzCurrentNodeObject(C);
   if (!object) return nullptr;
   return static_cast<RzObjectStorage*>(ob_get_ptr_field(C, object, KV_SYSFIELD_EXTOBJECT_HANDLE));
 }

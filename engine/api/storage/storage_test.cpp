@@ -12,7 +12,6 @@
 #include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
 #include "kvrzentries.h"
-#include "session.h"
 #include "windows.h"
 
 namespace {

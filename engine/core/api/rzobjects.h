@@ -349,7 +349,7 @@ char* rzBuildCheckboxValues(RZ_COMPILE_STATE* cs, const char* text, const char* 
  * column list of the rich-text settings and counted among the named
  * objects. */
 void rzAddRichTextColumn(RZ_COMPILE_STATE* cs, RZ_OBJECT* record);
-void rzWriteColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
+void rzWriteColumnObject(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 void rzWriteRichTextColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object);
 
 

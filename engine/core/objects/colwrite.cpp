@@ -144,7 +144,7 @@ int32_t written_tab(uint16_t tab) { return tab == RZ_TAB_NONE ? 0 : tab; }
 
 }  // namespace
 
-extern "C" void rzWriteColumn(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object) {
+extern "C" void rzWriteColumnObject(RZ_SYNTAX_WRITER* w, const RZ_OBJECT* object) {
   const RZ_COLUMN_OBJ* o = reinterpret_cast<const RZ_COLUMN_OBJ*>(object);
   const RZ_COLUMN* column = table_column(w, o);
   if (!column || column->number < 1) return;

@@ -17,7 +17,7 @@ ObjectWriter writer_of(uint16_t kind) {
     case RZ_OBJ_CROSSTAB: return rzWriteCrosstab;
     case RZ_OBJ_REPORT: return rzWriteReport;
     case RZ_OBJ_OLE: return rzWriteOle;
-    case RZ_OBJ_COLUMN: return rzWriteColumn;
+    case RZ_OBJ_COLUMN: return rzWriteColumnObject;
     case RZ_OBJ_BITMAP: return rzWriteBitmap;
     case RZ_OBJ_BUTTON: return rzWriteButton;
     case RZ_OBJ_COMPUTE: return rzWriteCompute;

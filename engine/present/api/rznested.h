@@ -95,7 +95,7 @@ RZ_NESTED_CHILD* rzNestedContext(RZ_INSTANCE* instance);
  * report object. 0, or -5 when no record can be reached. */
 int16_t rzNestedEnter(RZ_INSTANCE* child);
 /* Leaves the child and each nested ancestor once when it is entered. */
-void rzNestedLeaveChain(RZ_INSTANCE* child);
+void rzNestedLeaveOutward(RZ_INSTANCE* child);
 
 /* Creates (or finds) the child of the report object for the parent row:
  * 1 when it exists or was made, 0 otherwise (a message shown once for an

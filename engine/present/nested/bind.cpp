@@ -114,7 +114,7 @@ extern "C" void rzNestedLeave(RZ_INSTANCE* child, int32_t) {
   child_empty(child);
 }
 
-extern "C" void rzNestedLeaveChain(RZ_INSTANCE* child) {
+extern "C" void rzNestedLeaveOutward(RZ_INSTANCE* child) {
   for (RZ_INSTANCE* in = child; in && is_child(in); in = in->nested_child->parent)
     if (in->nested_child->enter_count != 0) rzNestedLeave(in, in->nested_child->parent_row);
 }
@@ -151,7 +151,7 @@ void store_back(RZ_INSTANCE* child, int32_t row) {
 extern "C" void rzNestedStoreBack(RZ_INSTANCE* child) { store_back(child, 0); }
 
 extern "C" void rzNestedStoreBackRow(RZ_INSTANCE* child, int32_t row) {
-  rzNestedLeaveChain(child);
+  rzNestedLeaveOutward(child);
   store_back(child, row);
 }
 

@@ -12,6 +12,7 @@
 #include "obthis.h"
 #include "obtypes.h"
 #include "kvscriptargs.h" /* the engine's view of these, held to them here */
+#include "kvscriptevent.h" /* the error record, and the engine's view of its calls */
 
 /* Runtime errors (20501-20596, shown as R0001-R0096). */
 #define RT_ERR_DIVIDE_BY_ZERO 20501     /* division by zero */
@@ -99,24 +100,6 @@
 #define RT_ERROR_TEXT_MAX 999
 
 typedef uint16_t RT_ERROR_ID;
-
-#pragma pack(push, 1)
-/* The error record. A record built on the heap owns its four texts, all in
- * the session pool. */
-typedef struct RT_ERROR_STRUCT {
-  struct obThis* context;  /* the session */
-  char* text;              /* message text */
-  RT_ERROR_ID id;          /* message id */
-  uint16_t line;           /* script line, 0 when unknown */
-  char* group;             /* name of the group holding the running class */
-  char* class_name;        /* name of the running class */
-  char* routine;           /* name of the running event or function */
-} RT_ERROR_STRUCT;
-#pragma pack(pop)
-
-static_assert(sizeof(RT_ERROR_STRUCT) == 24 && offsetof(RT_ERROR_STRUCT, id) == 8 &&
-                  offsetof(RT_ERROR_STRUCT, line) == 10 && offsetof(RT_ERROR_STRUCT, routine) == 20,
-              "packed error record");
 
 /* The host's error hook: gets the record and two result words, both 0
  * beforehand: show (1: the message is to be shown) and action (1 continue,

@@ -11,24 +11,19 @@
 #include "obthis.h"
 #include "obtypes.h"
 #include "otvalue.h"
+#include "kvscriptevent.h" /* the engine's view of these, held to them here */
 
-/* Answers of rtRoutineExec and rtRoutineExecByName. */
-#define RT_EXEC_RAN 0        /* the routine ran */
+/* Answers of rtRoutineExec and rtRoutineExecByName beside RT_EXEC_RAN. */
 #define RT_EXEC_NO_SCRIPT 1  /* no script, no frame, or a native function not bound */
 #define RT_EXEC_FAILED 2     /* the routine failed */
 #define RT_EXEC_BAD_ARGS 4   /* the arguments do not fit the parameters */
 
-/* How the class and the object of a call are given. */
-#define RT_MODE_OBJECT 0u       /* the object gives class and group */
+/* How the class and the object of a call are given, beside RT_MODE_OBJECT. */
 #define RT_MODE_CLASS 1u        /* the class handle, no object */
 #define RT_MODE_CLASS_OBJECT 2u /* the class handle, and the object */
 
-/* Kind of a call. */
+/* Kind of a call, beside RT_KIND_EVENT. */
 #define RT_KIND_FUNCTION 0u
-#define RT_KIND_EVENT 1u
-
-/* Routine id answered when no routine fits. */
-#define RT_NO_ROUTINE 0xFFFFu
 
 /* Result of a posted call whose routine failed. */
 #define RT_POSTED_FAILED ((int32_t)0x80004005)
