@@ -61,10 +61,8 @@ int32_t rzReadSelected(struct RZ_INSTANCE* in, struct obThis* C, RzObjectStorage
 /* Writers: value is the script's value item. */
 int32_t rzWriteData(struct RZ_INSTANCE* in, struct obThis* C, const uint32_t* subscripts, uint32_t count,
                     struct OT_DATA_NODE* value, RzObjectStorage* record);
-/* The writer of a column node (the syntax writer of a column object has
- * the shorter name). */
-int32_t rzWriteColumnValues(struct RZ_INSTANCE* in, struct obThis* C, const uint32_t* subscripts,
-                            uint32_t count, struct OT_DATA_NODE* value, RzObjectStorage* record);
+int32_t rzWriteColumn(struct RZ_INSTANCE* in, struct obThis* C, const uint32_t* subscripts, uint32_t count,
+                      struct OT_DATA_NODE* value, RzObjectStorage* record);
 int32_t rzWriteSelected(struct RZ_INSTANCE* in, struct obThis* C, struct OT_DATA_NODE* value,
                         RzObjectStorage* record);
 

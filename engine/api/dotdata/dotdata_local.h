@@ -31,6 +31,7 @@ class Frame {
  public:
   // selectedReader: the selected-rows reader switches into a nested child
   // whatever the node's own instance is.
+  // The record is the caller's and outlives the frame.
   Frame(RZ_INSTANCE* in, const RzObjectStorage* record, bool selectedReader = false);
   ~Frame();
   Frame(const Frame&) = delete;
@@ -45,6 +46,7 @@ class Frame {
   void storeBack(const RzObjectStorage& record) const;
 
  private:
+  const RzObjectStorage* record_;
   RZ_INSTANCE* work_ = nullptr;
   RZ_INSTANCE* entered_ = nullptr; // switched into here, left at the end
   uint32_t nestedBits_ = 0;

@@ -80,7 +80,7 @@ class DotDataTest : public ::testing::Test {
     const bool column = node.flags & RZ_NODE_COLUMN;
     Run(
         [&] {
-          return column ? rzWriteColumnValues(in(), C_, subs.data(), static_cast<uint32_t>(subs.size()), &value, &node)
+          return column ? rzWriteColumn(in(), C_, subs.data(), static_cast<uint32_t>(subs.size()), &value, &node)
                         : rzWriteData(in(), C_, subs.data(), static_cast<uint32_t>(subs.size()), &value, &node);
         },
         &code);

@@ -2,6 +2,8 @@
 // and what a node's flags say of the rows it addresses.
 #include "dotdata_local.h"
 
+#include "api/api/rzdotted.h"
+
 #include "core/api/rzobjects.h"
 #include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
@@ -9,7 +11,7 @@
 
 namespace rzdot {
 
-Frame::Frame(RZ_INSTANCE* in, const RzObjectStorage* record, bool selectedReader) {
+Frame::Frame(RZ_INSTANCE* in, const RzObjectStorage* record, bool selectedReader) : record_(record) {
   if (!in || !in->row_store) return;
   RZ_INSTANCE* own = record ? record->instance : nullptr;
   ownNested_ = own && (own->state2 & RZ_SF2_NESTED);
@@ -43,7 +45,8 @@ Frame::~Frame() {
   if (entered_) {
     rzNestedLeave(entered_, 0);
   } else if (nestedBits_ && ownNested_) {
-    rzNestedLeaveChain(work_);
+    RzObjectStorage node = *record_;
+    rzNestedLeaveChain(&node);
   }
 }
 

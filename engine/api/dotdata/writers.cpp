@@ -211,8 +211,8 @@ int32_t rzWriteData(RZ_INSTANCE* in, obThis* C, const uint32_t* subscripts, uint
   return code;
 }
 
-int32_t rzWriteColumnValues(RZ_INSTANCE* in, obThis* C, const uint32_t* subscripts, uint32_t count,
-                            OT_DATA_NODE* value, RzObjectStorage* record) {
+int32_t rzWriteColumn(RZ_INSTANCE* in, obThis* C, const uint32_t* subscripts, uint32_t count, OT_DATA_NODE* value,
+                      RzObjectStorage* record) {
   if (count > 2) return RZ_DOT_SUBSCRIPTS;
   if (!record || !value) return RZ_DOT_FAILED;
   RzObjectStorage node = *record;

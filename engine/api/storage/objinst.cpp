@@ -11,7 +11,6 @@
 #include "kvobinst.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
-#include "session.h"
 
 namespace {
 
