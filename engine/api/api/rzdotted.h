@@ -48,6 +48,13 @@ void rzReleaseNode(struct obThis* C, struct OB_OBJECT* object);
  * instance; nothing when the record has none. */
 void rzNestedLeaveChain(RzObjectStorage* record);
 
+/* Methods of the rzobject class that take subscripts: the evaluation of
+ * node.name[subscripts] (arguments: the name, the number of subscripts,
+ * the array of them, want-value) and the assignment to it (the name, the
+ * number, the array, the value). 1, or what rzPropertyError answers. */
+KVEXPORT int32_t KVAPI rzGetPropertyItem(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI rzSetPropertyItem(struct obThis* C, uint32_t argc);
+
 /* Readers: subscripts (count of them, 0 for none) select the rows and
  * columns within the record's range and buffer. */
 int32_t rzReadData(struct RZ_INSTANCE* in, struct obThis* C, const uint32_t* subscripts, uint32_t count,
