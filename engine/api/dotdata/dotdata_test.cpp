@@ -11,14 +11,10 @@
 #include "kvscriptargs.h"
 #include "kvscriptdata.h"
 #include "kvsysclass.h"
-#include "rows_fixture.h"
-#include "script_call.h"
-#include "script_functions.h"
+#include "dotdata_fixture.h"
 
 namespace {
 
-using rowstest::Control;
-using rowstest::Source;
 using rztest::ScriptCall;
 using rztest::ScriptResult;
 
@@ -31,22 +27,10 @@ const char kRows[] = "\"r1\", 1, 10, 1.5, \"r2\", 2, 20, 2.5, \"r3\", 3, 30, 3.5
 std::function<int32_t()> g_work;
 int32_t KVAPI Trampoline(obThis*, uint32_t) { return g_work(); }
 
-class DotDataTest : public ::testing::Test {
+class DotDataTest : public rztest::DataSessionTest {
  protected:
-  static void SetUpTestSuite() { session_ = new rztest::ScriptFunctions(KV_SCRIPT_LIBRARY); }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
-  void SetUp() override {
-    C_ = session_->ctx();
-    ASSERT_NE(C_, nullptr);
-    call_ = std::make_unique<ScriptCall>(C_);
-  }
   void Make(const std::string& columns = kColumns, const std::string& rows = kRows) {
-    control_ = std::make_unique<Control>(Source(columns, rows));
-    ASSERT_NE(control_->in(), nullptr) << control_->compiled.error;
-    ASSERT_NE(control_->window, nullptr);
+    DataSessionTest::Make(columns, rows);
   }
   RZ_INSTANCE* in() const { return control_->in(); }
   RzObjectStorage Node(uint16_t flags, uint16_t column = 0) const {
@@ -125,10 +109,6 @@ class DotDataTest : public ::testing::Test {
   OT_DATA_NODE Dbl(double value) { return call_->doublev(value); }
   int32_t PrimaryCount() const { return control_->store()->primaryCount; }
 
-  static inline rztest::ScriptFunctions* session_ = nullptr;
-  obThis* C_ = nullptr;
-  std::unique_ptr<ScriptCall> call_;
-  std::unique_ptr<Control> control_;
 };
 
 TEST_F(DotDataTest, ReadsRangesOfRowsAndColumns) {

@@ -12,14 +12,10 @@
 #include "kvscriptargs.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
-#include "rows_fixture.h"
-#include "script_call.h"
-#include "script_functions.h"
+#include "dotdata_fixture.h"
 
 namespace {
 
-using rowstest::Control;
-using rowstest::Source;
 using rztest::ScriptCall;
 using rztest::ScriptResult;
 
@@ -28,19 +24,11 @@ const char kColumns[] =
     "column=(type=long name=l dbname=\"l\") column=(type=char(10) name=b dbname=\"b\")";
 const char kRows[] = "\"r1\", 1, 10, \"b1\", \"r2\", 2, 20, \"b2\", \"r3\", 3, 30, \"b3\"";
 
-class SubscriptedTest : public ::testing::Test {
+class SubscriptedTest : public rztest::DataSessionTest {
  protected:
-  static void SetUpTestSuite() { session_ = new rztest::ScriptFunctions(KV_SCRIPT_LIBRARY); }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
   void SetUp() override {
-    C_ = session_->ctx();
-    ASSERT_NE(C_, nullptr);
-    call_ = std::make_unique<ScriptCall>(C_);
-    control_ = std::make_unique<Control>(Source(kColumns, kRows));
-    ASSERT_NE(control_->window, nullptr) << control_->compiled.error;
+    DataSessionTest::SetUp();
+    Make(kColumns, kRows);
   }
   // A fresh root node of the control, as the window layer makes it.
   OB_OBJECT* Root() {
@@ -66,10 +54,6 @@ class SubscriptedTest : public ::testing::Test {
                         value});
   }
 
-  static inline rztest::ScriptFunctions* session_ = nullptr;
-  obThis* C_ = nullptr;
-  std::unique_ptr<ScriptCall> call_;
-  std::unique_ptr<Control> control_;
 };
 
 TEST_F(SubscriptedTest, ReadsItemsOfDataAndColumns) {
