@@ -236,66 +236,60 @@ int32_t rowArrayAssign(obThis* C, const Target& t, const RzObjectStorage& record
   return 0;
 }
 
-// Every row of the buffer replaced by n empty ones, marked as the buffer's
-// new rows are.
-int32_t replaceBuffer(const Target& t, int64_t n) {
+// The rows a whole-buffer assignment took out of the buffer: freed only
+// after the write, since the values written may be the store's own (an
+// array read from the same buffer in memory storage).
+struct Retired {
+  const Target* t = nullptr;
+  RZ_ROW** rows = nullptr;
+  int32_t count = 0;
+  ~Retired() {
+    if (!t || !rows) return;
+    for (int32_t r = 0; r < count; ++r) {
+      RZ_ROW* row = rows[r];
+      if (!row) continue;
+      for (uint16_t c = 1; c <= lastColumn(t->store); ++c) {
+        const uint8_t type = t->store->column[c].type;
+        // The cell's OLE control goes with the row (the cell record with
+        // its items).
+        if ((type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) && row[c])
+          rzOleCellFree(t->in, reinterpret_cast<RZ_OLE_CELL*>(static_cast<uintptr_t>(row[c])));
+      }
+    }
+    if (count > 0) rzRowsFreeRange(t->store, t->in->pool, rows, 0, count - 1);
+    kvstg_fee(t->in->pool, rows);
+  }
+};
+
+// The buffer's rows replaced by n empty ones, marked as the buffer's new
+// rows are; the old ones go to retired. -6 (the buffer unchanged) when the
+// new rows cannot all be made.
+int32_t replaceBuffer(const Target& t, int64_t n, Retired* retired) {
   RZ_BUFFER_FIELDS f;
   if (!rzBufferFields(t.store, t.buffer, &f)) return RZ_DOT_FAILED;
   if (n + 1 > INT32_MAX || (n + 1) > static_cast<int64_t>(0xFFFFFFFFu / sizeof(RZ_ROW*))) return RZ_DOT_ROW_RANGE;
-  RZ_ROW** array = *f.rows;
-  const int64_t capacity = *f.capacity;
-  if (!array || capacity < n + 1) {
-    // The new array first: a buffer that cannot get its rows keeps its own.
-    array = static_cast<RZ_ROW**>(
-        kvstg_alc(t.in->pool, static_cast<DWORD>((n + 1) * sizeof(RZ_ROW*)), t.in->sub));
-    if (!array) return RZ_DOT_ROW_RANGE;
-  }
-  RZ_ROW** fresh = array == *f.rows ? nullptr : array;
-  if (fresh) {
-    memset(fresh, 0, static_cast<size_t>(n + 1) * sizeof(RZ_ROW*));
-    for (int64_t r = 0; r < n; ++r) {
-      rzRowAlloc(t.store, t.in->pool, t.in->sub, fresh, static_cast<int32_t>(r));
-      if (!fresh[r]) {
-        if (r > 0) rzRowsFreeRange(t.store, t.in->pool, fresh, 0, static_cast<int32_t>(r - 1));
-        kvstg_fee(t.in->pool, fresh);
-        return RZ_DOT_ROW_RANGE;
-      }
+  auto* fresh =
+      static_cast<RZ_ROW**>(kvstg_alc(t.in->pool, static_cast<DWORD>((n + 1) * sizeof(RZ_ROW*)), t.in->sub));
+  if (!fresh) return RZ_DOT_ROW_RANGE;
+  memset(fresh, 0, static_cast<size_t>(n + 1) * sizeof(RZ_ROW*));
+  for (int64_t r = 0; r < n; ++r) {
+    rzRowAlloc(t.store, t.in->pool, t.in->sub, fresh, static_cast<int32_t>(r));
+    if (!fresh[r]) {
+      if (r > 0) rzRowsFreeRange(t.store, t.in->pool, fresh, 0, static_cast<int32_t>(r - 1));
+      kvstg_fee(t.in->pool, fresh);
+      return RZ_DOT_ROW_RANGE;
     }
   }
-  for (int32_t r = 0; r < *f.count; ++r) {
-    RZ_ROW* row = (*f.rows)[r];
-    if (!row) continue;
-    for (uint16_t c = 1; c <= lastColumn(t.store); ++c) {
-      const uint8_t type = t.store->column[c].type;
-      if ((type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) && row[c]) {
-        // The cell's OLE control goes with the row (the cell record with
-        // its items).
-        rzOleCellFree(t.in, reinterpret_cast<RZ_OLE_CELL*>(static_cast<uintptr_t>(row[c])));
-      }
-    }
-  }
-  if (*f.count > 0) rzRowsFreeRange(t.store, t.in->pool, *f.rows, 0, *f.count - 1);
-  if (fresh) {
-    kvstg_fee(t.in->pool, *f.rows);
-    *f.rows = fresh;
-    *f.capacity = static_cast<int32_t>(n + 1);
-  } else {
-    memset(array, 0, static_cast<size_t>(capacity) * sizeof(RZ_ROW*));
-    for (int64_t r = 0; r < n; ++r) {
-      rzRowAlloc(t.store, t.in->pool, t.in->sub, array, static_cast<int32_t>(r));
-      if (!array[r]) {
-        // Nothing of the old rows is left to keep: the buffer holds what
-        // could be made.
-        *f.count = static_cast<int32_t>(r);
-        return RZ_DOT_ROW_RANGE;
-      }
-    }
-  }
-  *f.count = static_cast<int32_t>(n);
   const uint16_t marks = t.buffer == RZ_PRIMARY  ? RZ_ROW_NEW
                          : t.buffer == RZ_FILTER ? RZ_ROW_NEW | RZ_ROW_MODIFIED
                                                  : RZ_ROW_NEW | RZ_ROW_MODIFIED | RZ_ROW_DELETED;
-  for (int64_t r = 0; r < n; ++r) rzRowTrailer((*f.rows)[r])->status |= marks;
+  for (int64_t r = 0; r < n; ++r) rzRowTrailer(fresh[r])->status |= marks;
+  retired->t = &t;
+  retired->rows = *f.rows;
+  retired->count = *f.count;
+  *f.rows = fresh;
+  *f.count = static_cast<int32_t>(n);
+  *f.capacity = static_cast<int32_t>(n + 1);
   return 0;
 }
 
@@ -340,8 +334,9 @@ int32_t arrayAssign(struct obThis* C, const Target& t, RzObjectStorage& record, 
     }
     return 0;
   }
+  Retired retired;
   if (whole && !t.selected) {
-    code = replaceBuffer(t, n);
+    code = replaceBuffer(t, n, &retired);
     if (code) return code;
     record.firstRow = 0;
     record.lastRow = static_cast<uint32_t>(n - 1);

@@ -229,6 +229,13 @@ TEST_F(DotDataTest, ArraysFillRowsAndWholeBuffers) {
   ASSERT_EQ(Write(Node(RZ_NODE_DATA | RZ_NODE_PRIMARY), {}, Array(five)), 0);
   EXPECT_EQ(control_->Texts(), rowstest::Texts({"n1", "n2", "n3", "n4", "n5"}));
   for (uint16_t flags : control_->Flags()) EXPECT_TRUE(flags & RZ_ROW_NEW);
+  // The buffer read as row arrays (the store's own values) and written
+  // back whole: the values are taken before the old rows go.
+  ASSERT_EQ(Read(Node(RZ_NODE_DATA), {}, &r), 0);
+  ASSERT_EQ(Write(Node(RZ_NODE_DATA | RZ_NODE_PRIMARY), {}, r.item), 0);
+  EXPECT_EQ(control_->Texts(), rowstest::Texts({"n1", "n2", "n3", "n4", "n5"}));
+  ASSERT_EQ(Read(Node(RZ_NODE_COLUMN, 3), {}, &r), 0);
+  EXPECT_EQ(Text(r.item), "[1 2 3 4 5]");
   // Down a column, from the first row.
   ASSERT_EQ(Write(Node(RZ_NODE_COLUMN, 1), {}, Array({Str("c1"), Str("c2")})), 0);
   EXPECT_EQ(control_->Texts(), rowstest::Texts({"c1", "c2", "n3", "n4", "n5"}));
