@@ -100,7 +100,11 @@ KVEXPORT void KVAPI ob_insert_inst_ref_dbg(struct obThis* ctx, OB_OBJECT* inst, 
                                            int line);
 KVEXPORT void KVAPI ob_clear_instance_ref(struct obThis* ctx, uint32_t* holder);
 
-/* The pointer in the field; set_field's answer for the setter. */
+/* A copy of the field's item into out (a failed read: a NULL item of no
+ * type); out. */
+KVEXPORT OT_DATA_NODE* KVAPI ob_get_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, OT_DATA_NODE* out);
+/* The pointer in the field (a NULL field may still hold its last one);
+ * set_field's answer for the setter (a null pointer makes the field NULL). */
 KVEXPORT void* KVAPI ob_get_ptr_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
 KVEXPORT int32_t KVAPI ob_set_ptr_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, void* value);
 

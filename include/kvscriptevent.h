@@ -1,6 +1,6 @@
 /* What code outside the runtime reaches of a script's error handling: the
- * runtime error record, its decision and release, and the calls that look
- * up and run an event of a script object with by-reference arguments. */
+ * runtime error record and its release, and the calls that look up and run
+ * an event of a script object with by-reference arguments. */
 #ifndef KV_KVSCRIPTEVENT_H
 #define KV_KVSCRIPTEVENT_H
 
@@ -47,8 +47,6 @@ extern "C" {
  * printf-style values and the current location; free it with
  * rt_free_error_struct. */
 KVEXPORT RT_ERROR_STRUCT* _rt_build_error_struct(struct obThis* ctx, int id, ...);
-/* The error decision for a record: 1 absorbed (execution goes on), 0 not. */
-KVEXPORT int KVAPI rt_error_using_struct(struct obThis* ctx, RT_ERROR_STRUCT* record);
 /* Frees a heap record and its four texts. */
 KVEXPORT void KVAPI rt_free_error_struct(struct obThis* ctx, RT_ERROR_STRUCT* record);
 /* Displayed number of an id: id - 20500 below 25000, id - 24999 from 25000. */

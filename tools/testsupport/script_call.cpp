@@ -1,7 +1,10 @@
 // Calls of native script methods in a session.
 #include "script_call.h"
 
+#include "core/api/obclassref.h"
 #include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
 #include "core/api/obnarray.h"
 #include "core/api/otvalue.h"
 #include "core/api/obref.h"
@@ -13,9 +16,6 @@
 #include "kvplat_base.h"
 #include "kvstg.h"
 #include "kvsysclass.h"
-#include "core/api/obinst.h"
-#include "core/api/obclass.h"
-#include "core/api/obgroup.h"
 
 namespace rztest {
 
@@ -105,11 +105,13 @@ OT_DATA_NODE ScriptCall::objectv(OB_OBJECT* object, uint16_t class_id, bool null
                       (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null || !object ? OT_FLAG_NULL : 0)), class_id};
 }
 
-OB_OBJECT* ScriptCall::structure(const char* library, const char* name) {
-  const int group = ob_group_declare(ctx_, library, name, KV_SYSCLASS_STRUCTURE);
-  if (group < 0) return nullptr;
-  const OB_CLASS_HNDL cls = ob_class_reference(ctx_, static_cast<uint16_t>(group), name);
-  return OB_HNDL_GROUP(cls) == OB_NO_GROUP ? nullptr : ob_create_obinst(ctx_, cls);
+OB_OBJECT* ScriptCall::instance(const char* library, const char* entry, const char* class_name) {
+  OB_GROUP* group = ob_load_group_by_name(ctx_, library, entry, OB_LOCK_UNLOCKED, 0);
+  if (!group) return nullptr;
+  int status = 0;
+  const uint16_t id = ob_get_local_class(ctx_, group, class_name, 0, &status);
+  if (OB_CLASS_KIND(id) != OB_KIND_APPL) return nullptr;
+  return ob_create_obinst(ctx_, OB_HNDL(group->group_id, id));
 }
 
 uint32_t ScriptCall::pool_bytes() const {

@@ -64,9 +64,9 @@ class ScriptCall {
   // or when null is set).
   static OT_DATA_NODE objectv(OB_OBJECT* object, uint16_t class_id = KV_SYSCLASS_ROWSCRIBERCHILD,
                               bool null = false);
-  // A new instance of the structure class of that name, whose group the
-  // library holds; null when there is none.
-  OB_OBJECT* structure(const char* library, const char* name);
+  // A new instance of the class the library entry's group declares (the
+  // group loaded when it is not yet), or null.
+  OB_OBJECT* instance(const char* library, const char* entry, const char* class_name);
   // The bytes in use in the session's pool.
   uint32_t pool_bytes() const;
   // Calls the method on the object with the arguments.

@@ -10,6 +10,8 @@
 
 #include "api/api/rzstorage.h"
 #include "kvapi.h"
+#include "kvobinst.h"
+#include "kvstg.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -26,6 +28,15 @@ struct OT_DATA_NODE;
 #define RZ_DOT_FAILED (-4)         /* any other failure: 20539 */
 #define RZ_DOT_COLUMN_RANGE (-5)   /* 20559 */
 #define RZ_DOT_ROW_RANGE (-6)      /* 20560 */
+
+/* Script methods of the rzobject class, run on the node of a path: assign
+ * node.name = value (name, value), evaluate node.name (name, and nonzero
+ * when its value is wanted rather than a further node), call
+ * node.name(arguments) on an OLE object (name, argument count, arguments).
+ * 1 on success, else the answer of rzPropertyError. */
+KVEXPORT int32_t KVAPI rzSetProperty(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI rzGetProperty(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI rzInvokeMethod(struct obThis* C, uint32_t argc);
 
 /* The property-error procedure every dotted access ends a failure in: fires
  * the control's "error" event when its script has one. 1 when the event
@@ -75,6 +86,17 @@ int32_t rzWriteSelected(struct RZ_INSTANCE* in, struct obThis* C, struct OT_DATA
 
 #ifdef __cplusplus
 }
+
+/* What the property methods with and without subscripts share: whether a
+ * name is one name token (letters, digits, "_", "#", "$", double-byte
+ * characters), the Modify text of an assigned value (null with *code
+ * RZ_DOT_TYPE for a type that has none), and the record (a block of the
+ * session's pool with its own path) made the node of a new rzobject that
+ * becomes the method's result (0, or RZ_DOT_FAILED with the record
+ * freed). */
+bool rzDotNameToken(const char* name);
+char* rzDotValueText(KVSTG_POOL* pool, const OT_DATA_NODE* value, int32_t* code);
+int32_t rzDotReturnNode(struct obThis* C, RzObjectStorage* record);
 #endif
 
 #endif

@@ -64,6 +64,10 @@ void rzObjectStorageFree(struct obThis* C, RzObjectStorage* storage);
  * in. */
 KVSTG_POOL* rzSessionPool(struct obThis* C);
 
+/* The record in field 1 of the node; null for no node and for a field
+ * that is NULL (it was cleared when its record was freed). */
+RzObjectStorage* rzNodeRecord(struct obThis* C, struct OB_OBJECT* node);
+
 /* The object the current script method runs on (null for none) and the
  * record in its field 1 (null when there is no object or its field holds
  * none). */

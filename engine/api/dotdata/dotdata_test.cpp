@@ -251,7 +251,7 @@ TEST_F(DotDataTest, FiveStructuresMakeFiveNewRows) {
        "1, \"old\", \"old\", 1");
   std::vector<OT_DATA_NODE> items;
   for (int i = 1; i <= 5; ++i) {
-    OB_OBJECT* s = call_->structure(KV_SCRIPT_LIBRARY, "s_fileinfo");
+    OB_OBJECT* s = call_->instance(KV_SCRIPT_LIBRARY, "s_fileinfo.str", "s_fileinfo");
     ASSERT_NE(s, nullptr);
     const uint32_t first = ob_get_first_user_field(C_, s);
     ASSERT_EQ(ob_get_no_fields(C_, s) - first, 4u);

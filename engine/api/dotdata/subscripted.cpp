@@ -1,7 +1,6 @@
 // The property methods of an rzobject node that take subscripts: the
 // evaluation and the assignment of node.name[subscripts], as data of the
 // control's rows, a row of a nested report, or an attribute.
-#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
@@ -13,6 +12,7 @@
 #include "core/api/rzdescribe.h"
 #include "dotdata_local.h"
 #include "kvscriptargs.h"
+#include "kvrzentries.h"
 #include "kvscriptdata.h"
 #include "kvstg.h"
 #include "kvsysclass.h"
@@ -32,6 +32,7 @@ struct Call {
   RzObjectStorage* record = nullptr;
   RZ_INSTANCE* in = nullptr;
   std::string name;
+  bool nameToken = false;
   std::vector<uint32_t> subscripts;
 };
 
@@ -73,6 +74,9 @@ int32_t start(obThis* C, Call* call) {
   const OT_DATA_NODE* name = ot_get_next_evaled_arg(C);
   if (name && name->type == OT_STRING && !(name->flags & OT_FLAG_NULL) && name->value)
     call->name = reinterpret_cast<const char*>(static_cast<uintptr_t>(name->value));
+  // A name that is no name token would add a path step, a command or an
+  // expression to the texts it goes into.
+  call->nameToken = rzDotNameToken(call->name.c_str());
   uint32_t count = 0;
   if (!unsignedArg(ot_get_next_evaled_arg(C), &count)) return RZ_DOT_FAILED;
   const OT_DATA_NODE* array = ot_get_next_evaled_arg(C);
@@ -133,18 +137,11 @@ int32_t returnNode(Call* call, const RzObjectStorage& node) {
   if (!record) return RZ_DOT_FAILED;
   *record = node;
   record->path = node.path ? kvstg_strdup(pool, node.path, nullptr) : nullptr;
-  OB_OBJECT* object = nullptr;
-  if (!node.path || record->path) ob_instantiate_system_object(call->C, KV_SYSCLASS_RZOBJECT, &object);
-  if (!object || ob_set_ptr_field(call->C, object, KV_SYSFIELD_EXTOBJECT_HANDLE, record) < 0) {
-    if (object) ob_destroy_obinst(call->C, object);
+  if (node.path && !record->path) {
     rzObjectStorageFree(call->C, record);
     return RZ_DOT_FAILED;
   }
-  const OT_DATA_NODE value{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)),
-                           static_cast<uint16_t>(OT_WITH_STYLE(0, OT_STYLE_HEAP)),
-                           static_cast<uint16_t>(KV_SYSCLASS_RZOBJECT)};
-  ot_set_return_val(call->C, &value);
-  return 0;
+  return rzDotReturnNode(call->C, record);
 }
 
 bool dataCount(size_t n) { return n != 3 && n <= 4; }
@@ -194,6 +191,7 @@ int32_t getItem(Call* call, bool wantValue) {
   const uint32_t* subs = call->subscripts.data();
   const auto count = static_cast<uint32_t>(call->subscripts.size());
   const bool dataWord = strcasecmp(call->name.c_str(), "data") == 0;
+  if (!call->nameToken) return RZ_DOT_BAD_NAME;
   if (isRoot(consumed)) {
     if (dataWord && wantValue) {
       if (!dataCount(count)) return RZ_DOT_SUBSCRIPTS;
@@ -222,11 +220,6 @@ int32_t getItem(Call* call, bool wantValue) {
     return nestedRowNode(call, node);
   }
   if (!consumed.path) return RZ_DOT_FAILED;
-  // UNFINISHED: an attribute with subscripts (node.name[...]) waits for
-  // the dotted access's check of a name as one name token; until then only
-  // a name of letters, digits and "_" is read.
-  for (char ch : call->name)
-    if (!(isalnum(static_cast<unsigned char>(ch)) || ch == '_')) return RZ_DOT_BAD_NAME;
   const std::string path = attributePath(*call, consumed.path);
   node.path = const_cast<char*>(path.c_str());
   node.nestedRow = 0;
@@ -272,7 +265,7 @@ int32_t setItem(Call* call, OT_DATA_NODE* value) {
   RzObjectStorage node = consumed;
   const uint32_t* subs = call->subscripts.data();
   const auto count = static_cast<uint32_t>(call->subscripts.size());
-  if (!value) return RZ_DOT_FAILED;
+  if (!value || !call->nameToken) return RZ_DOT_FAILED;
   if (isRoot(consumed)) {
     if (strcasecmp(call->name.c_str(), "data") == 0) {
       if (!dataCount(count)) return RZ_DOT_SUBSCRIPTS;
@@ -297,12 +290,26 @@ int32_t setItem(Call* call, OT_DATA_NODE* value) {
     afterWrite(call->in, false);
     return code;
   }
-  if (!consumed.path) return RZ_DOT_FAILED;
-  // UNFINISHED: an attribute assignment with subscripts (node.name[...] =
-  // value) waits for the dotted access's Modify text of a name and a value
-  // (one name token, a quoted value); until then it fails as an access
-  // error.
-  return RZ_DOT_FAILED;
+  // An attribute with subscripts: one Modify command.
+  int32_t code = 0;
+  char* text = rzDotValueText(call->in->pool, value, &code);
+  if (!text) return code ? code : RZ_DOT_FAILED;
+  if (!consumed.path) {
+    kvstg_fee(call->in->pool, text);
+    return RZ_DOT_FAILED;
+  }
+  const std::string command = attributePath(*call, consumed.path) + " = " + text;
+  kvstg_fee(call->in->pool, text);
+  char* error = rzModify(call->in->window, command.c_str());
+  if (error) {
+    rzStgFree(call->in->window, error);
+    return RZ_DOT_FAILED;
+  }
+  if (consumed.instance && (consumed.instance->state2 & RZ_SF2_NESTED)) {
+    RzObjectStorage leave = consumed;
+    rzNestedLeaveChain(&leave);
+  }
+  return 0;
 }
 
 }  // namespace

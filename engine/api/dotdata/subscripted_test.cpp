@@ -11,6 +11,7 @@
 #include "kvrzentries.h"
 #include "kvscriptargs.h"
 #include "kvsysclass.h"
+#include "kvstg.h"
 #include "kvsysslots.h"
 #include "dotdata_fixture.h"
 
@@ -36,6 +37,15 @@ class SubscriptedTest : public rztest::DataSessionTest {
     ob_instantiate_system_object(C_, KV_SYSCLASS_RZOBJECT, &node);
     void* record = rzCreateObjectStorage(control_->window, nullptr, C_);
     if (node && record) ob_set_ptr_field(C_, node, KV_SYSFIELD_EXTOBJECT_HANDLE, record);
+    return node;
+  }
+  // The node of the table column a, as a step through its name makes it.
+  OB_OBJECT* ColumnNode() {
+    OB_OBJECT* node = Root();
+    auto* record = static_cast<RzObjectStorage*>(ob_get_ptr_field(C_, node, KV_SYSFIELD_EXTOBJECT_HANDLE));
+    record->flags = RZ_NODE_COLUMN;
+    record->columnId = 1;
+    record->path = kvstg_strdup(rzSessionPool(C_), "a", nullptr);
     return node;
   }
   OT_DATA_NODE Subs(const std::vector<int32_t>& subs) {
@@ -80,6 +90,8 @@ TEST_F(SubscriptedTest, FailuresRaiseTheirRuntimeErrors) {
       {"a", {1, 2, 3}, 20538},       // a column takes at most two
       {"data", {1, 7}, 20559},       // no column 7
       {"nothing", {1}, 20536},       // names no column or object
+      {"a b", {1}, 20536},           // no name token
+      {"a.width", {1}, 20536},
   };
   for (const Case& c : cases) {
     const ScriptResult r = Get(c.name, c.subs);
@@ -107,6 +119,38 @@ TEST_F(SubscriptedTest, AssignsItemsAndRows) {
   EXPECT_EQ(Set("data", {0, 1}, call_->stringv("x")).error, 20560);
   EXPECT_EQ(Set("data", {2000000000, 1}, call_->stringv("x")).error, 20560);
   EXPECT_EQ(control_->Texts(), rowstest::Texts({"r1", "new", "r3", "r4"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SubscriptedTest, AttributesWithSubscriptsGoThroughDescribeAndModify) {
+  // A column node's attribute with a subscript: a path Describe cannot
+  // answer, a command Modify refuses; both access errors.
+  OB_OBJECT* column = ColumnNode();
+  ScriptResult r = call_->call(rzGetPropertyItem, column,
+                               {call_->stringv("nosuch"), ScriptCall::longv(1), Subs({1}), ScriptCall::intv(1)});
+  EXPECT_EQ(r.error, 20539);
+  r = call_->call(rzSetPropertyItem, ColumnNode(),
+                  {call_->stringv("nosuch"), ScriptCall::longv(1), Subs({1}), ScriptCall::longv(5)});
+  EXPECT_EQ(r.error, 20539);
+  // A double has no Modify text; a name that is no name token writes
+  // nothing, whatever it holds.
+  r = call_->call(rzSetPropertyItem, ColumnNode(),
+                  {call_->stringv("width"), ScriptCall::longv(1), Subs({1}), call_->doublev(1.5)});
+  EXPECT_EQ(r.error, 20537);
+  char* before = rzDescribe(control_->window, "rowscriber.table.select");
+  const std::string select = before ? before : "";
+  rzStgFree(control_->window, before);
+  r = call_->call(rzSetPropertyItem, ColumnNode(),
+                  {call_->stringv("x\" rowscriber.table.select='delete from t'"), ScriptCall::longv(1), Subs({1}),
+                   ScriptCall::longv(1)});
+  EXPECT_EQ(r.error, 20539);
+  char* after = rzDescribe(control_->window, "rowscriber.table.select");
+  EXPECT_EQ(select, after ? after : "");
+  rzStgFree(control_->window, after);
+  EXPECT_EQ(control_->Texts(), rowstest::Texts({"r1", "r2", "r3"}));
 }
 
 }  // namespace

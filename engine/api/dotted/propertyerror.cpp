@@ -93,10 +93,10 @@ extern "C" int32_t rzPropertyError(RZ_INSTANCE* in, obThis* C, int32_t errorId, 
   RT_ERROR_STRUCT* record =
       routine != RT_NO_ROUTINE ? _rt_build_error_struct(C, errorId, text ? text : "") : nullptr;
   int32_t result = 0;
-  if (!record) {
+  // A failure the event does not take is raised as the runtime error of
+  // the id and the name, at the place the record names.
+  if (!record || !fire(C, script, routine, &args, record)) {
     _rt_formatted_error(C, errorId, text ? text : "");
-  } else if (!fire(C, script, routine, &args, record)) {
-    rt_error_using_struct(C, record);
   } else {
     const uint32_t action = args.action.value & 0xFFFFu;
     const bool substitute = action == kSubstitute && valueWanted;
@@ -111,7 +111,7 @@ extern "C" int32_t rzPropertyError(RZ_INSTANCE* in, obThis* C, int32_t errorId, 
       ot_set_return_val(C, &args.value);
       result = 1;
     } else {
-      rt_error_using_struct(C, record);
+      _rt_formatted_error(C, errorId, text ? text : "");
     }
   }
   if (record) rt_free_error_struct(C, record);

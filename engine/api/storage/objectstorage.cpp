@@ -30,8 +30,7 @@ void rzObjectStorageFree(struct obThis* C, RzObjectStorage* storage) {
 // nothing that reads the field later reaches freed memory.
 KVEXPORT int32_t KVAPI rzDestroyObjectStorage(struct obThis* C, uint32_t) {
   OB_OBJECT* object = rzCurrentNodeObject(C);
-  if (!object) return 1;
-  auto* storage = static_cast<RzObjectStorage*>(ob_get_ptr_field(C, object, KV_SYSFIELD_EXTOBJECT_HANDLE));
+  RzObjectStorage* storage = rzNodeRecord(C, object);
   if (!storage) return 1;
   rzObjectStorageFree(C, storage);
   ob_set_ptr_field(C, object, KV_SYSFIELD_EXTOBJECT_HANDLE, nullptr);

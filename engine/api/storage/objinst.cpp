@@ -7,6 +7,7 @@
 
 #include "api/api/rzstorage.h"
 #include "core/api/rzinstance.h"
+#include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
 #include "kvobinst.h"
 #include "kvsysclass.h"
@@ -28,10 +29,13 @@ uint16_t nodeKind(const RZ_OBJECT* object) {
   }
 }
 
-// The node's path in the pool: the object's name; for an unnamed object or
-// a bare table column "#" and the column number; "rowscriber" for the
-// control itself.
-char* nodePath(KVSTG_POOL* pool, const RZ_OBJECT* object, uint16_t column) {
+// The node's path in the pool: the object's name; for an unnamed object
+// with a column or a bare table column "#" and the column number;
+// "rowscriber" for the control itself. Any other unnamed object is given a
+// generated name first, which it keeps, so that later nodes of it have the
+// same path. Null without memory.
+char* nodePath(KVSTG_POOL* pool, RZ_INSTANCE* in, RZ_OBJECT* object, uint16_t column) {
+  if (object && !object->name && !column && !rzGenObjectName(in, object, nullptr)) return nullptr;
   if (object && object->name) return kvstg_strdup(pool, object->name, nullptr);
   if (!object && !column) return kvstg_strdup(pool, "rowscriber", nullptr);
   char text[16];
@@ -53,7 +57,7 @@ extern "C" void* rzCreateObjectInstance(RZ_INSTANCE* in, RZ_OBJECT* object, uint
   storage->object = object;
   storage->columnId = column;
   storage->flags = object ? nodeKind(object) : column ? RZ_NODE_COLUMN : 0;
-  storage->path = nodePath(pool, object, column);
+  storage->path = nodePath(pool, in, object, column);
   OB_OBJECT* node = nullptr;
   if (storage->path) ob_instantiate_system_object(C, KV_SYSCLASS_RZOBJECT, &node);
   if (node && ob_set_ptr_field(C, node, KV_SYSFIELD_EXTOBJECT_HANDLE, storage) >= 0) return node;

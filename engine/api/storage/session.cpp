@@ -31,8 +31,12 @@ OB_OBJECT* rzCurrentNodeObject(struct obThis* C) {
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value));
 }
 
-RzObjectStorage* rzCurrentObjectStorage(struct obThis* C) {
-  OB_OBJECT* object = rzCurrentNodeObject(C);
-  if (!object) return nullptr;
-  return static_cast<RzObjectStorage*>(ob_get_ptr_field(C, object, KV_SYSFIELD_EXTOBJECT_HANDLE));
+RzObjectStorage* rzNodeRecord(struct obThis* C, OB_OBJECT* node) {
+  if (!node) return nullptr;
+  OT_DATA_NODE item{};
+  ob_get_field(C, node, KV_SYSFIELD_EXTOBJECT_HANDLE, &item);
+  if (item.flags & OT_FLAG_NULL) return nullptr;
+  return reinterpret_cast<RzObjectStorage*>(static_cast<uintptr_t>(item.value));
 }
+
+RzObjectStorage* rzCurrentObjectStorage(struct obThis* C) { return rzNodeRecord(C, rzCurrentNodeObject(C)); }

@@ -1,0 +1,83 @@
+// Assigning node.name = value in a dotted path: the data of a buffer,
+// column or the whole row store, or an attribute through the Modify text
+// path.name = value.
+#include <string.h>
+
+#include "dotted_local.h"
+#include "kvcrt.h"
+#include "kvrzentries.h"
+#include "kvscriptargs.h"
+#include "rows/api/rzaggr.h"
+
+namespace {
+
+constexpr int32_t kTypeError = 20537, kAccessError = 20539;
+
+// The value written into the node's whole range.
+int32_t writeWhole(RzDotStep* s, OT_DATA_NODE*) {
+  rzDotWholeRange(s->in, s->record);
+  // UNFINISHED: the writers of rows, columns and ranges of data (rzWriteData
+  // and the others of rzdotted.h) are built in a module of their own; until
+  // that module is in, assigning to a data, buffer or column node fails as
+  // an access error, and nothing is written.
+  return RZ_DOT_FAILED;
+}
+
+// The Modify text path.name = value.
+char* command(KVSTG_POOL* pool, const char* path, const char* name, const char* value) {
+  const size_t a = strlen(path), b = strlen(name), c = strlen(value);
+  auto* text = static_cast<char*>(kvstg_alc(pool, static_cast<DWORD>(a + b + c + 5), nullptr));
+  if (!text) return nullptr;
+  char* at = text;
+  memcpy(at, path, a);
+  at += a;
+  *at++ = '.';
+  memcpy(at, name, b);
+  at += b;
+  memcpy(at, " = ", 3);
+  memcpy(at + 3, value, c + 1);
+  return text;
+}
+
+int32_t assign(RzDotStep* s, const char* name, OT_DATA_NODE* value) {
+  RzObjectStorage* node = s->record;
+  if ((node->flags & (RZ_NODE_DATA | RZ_NODE_COLUMN)) || _stricmp(name, "data") == 0) {
+    // A buffer word is tried on a copy: refused, the record is as it was.
+    RzObjectStorage trial = *node;
+    if (rzBufferWordApply(s->in, &trial, name)) {
+      node->flags = trial.flags;
+      const int32_t code = writeWhole(s, value);
+      rzRecalcAfterItemChange(s->in);
+      return code;
+    }
+  }
+  KVSTG_POOL* pool = s->in->pool;
+  int32_t code = 0;
+  char* text = rzDotValueText(pool, value, &code);
+  if (!text) return code ? code : RZ_DOT_FAILED;
+  char* modify = node->path ? command(pool, node->path, name, text) : nullptr;
+  kvstg_fee(pool, text);
+  if (!modify) return RZ_DOT_FAILED;
+  char* error = rzModify(s->in->window, modify);
+  kvstg_fee(pool, modify);
+  if (error) {
+    rzStgFree(s->in->window, error);
+    return RZ_DOT_FAILED;
+  }
+  if (node->instance && (node->instance->state2 & RZ_SF2_NESTED)) rzNestedLeaveChain(node);
+  return 0;
+}
+
+}  // namespace
+
+KVEXPORT int32_t KVAPI rzSetProperty(obThis* C, uint32_t argc) {
+  RzDotStep s;
+  int32_t code = rzDotTake(C, &s);
+  OT_DATA_NODE* value = argc > 1 ? ot_get_next_evaled_arg(C) : nullptr;
+  const char* name = s.name;
+  if (code == 0 && argc != 2) code = RZ_DOT_FAILED;
+  if (code == 0) code = assign(&s, name, value);
+  if (s.record) rzObjectStorageFree(C, s.record);
+  if (code == 0) return 1;
+  return rzPropertyError(s.in, C, code == RZ_DOT_TYPE ? kTypeError : kAccessError, name ? name : "", 0);
+}
