@@ -10,6 +10,7 @@
 #include "api/api/rzdotted.h"
 #include "kvrzentries.h"
 #include "kvscriptargs.h"
+#include "kvscriptdata.h"
 #include "kvsysclass.h"
 #include "kvstg.h"
 #include "kvsysslots.h"
@@ -151,6 +152,46 @@ TEST_F(SubscriptedTest, AttributesWithSubscriptsGoThroughDescribeAndModify) {
   EXPECT_EQ(select, after ? after : "");
   rzStgFree(control_->window, after);
   EXPECT_EQ(control_->Texts(), rowstest::Texts({"r1", "r2", "r3"}));
+}
+
+}  // namespace
+
+namespace {
+
+// ctl.Object.Data.Primary read and assigned through the methods without
+// subscripts.
+TEST_F(SubscriptedTest, WholeBuffersThroughNames) {
+  ScriptResult data = call_->call(rzGetProperty, Root(), {call_->stringv("data"), ScriptCall::intv(0)});
+  ASSERT_EQ(data.error, 0);
+  auto* node = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(data.item.value));
+  ASSERT_NE(node, nullptr);
+  ScriptResult rows = call_->call(rzGetProperty, node, {call_->stringv("primary"), ScriptCall::intv(1)});
+  ASSERT_EQ(rows.error, 0);
+  OB_ARRAY_INFO* info = ob_get_array_info(C_, &rows.item);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->dims[0].upper - info->dims[0].lower + 1, 3);
+  ob_free_memory(C_, info);
+
+  // Five structures assigned to the buffer leave five new rows.
+  std::vector<OT_DATA_NODE> items;
+  for (int i = 1; i <= 5; ++i) {
+    OB_OBJECT* s = call_->instance(KV_SCRIPT_LIBRARY, "s_texts.str", "s_texts");
+    ASSERT_NE(s, nullptr);
+    const uint32_t first = ob_get_first_user_field(C_, s);
+    const std::string n = std::to_string(i);
+    *ob_get_field_data(C_, s, first) = call_->stringv(("a" + n).c_str());
+    *ob_get_field_data(C_, s, first + 1) = call_->doublev(i);
+    *ob_get_field_data(C_, s, first + 2) = ScriptCall::longv(i * 10);
+    *ob_get_field_data(C_, s, first + 3) = call_->stringv(("b" + n).c_str());
+    items.push_back(ScriptCall::objectv(s, 0xC000));
+  }
+  data = call_->call(rzGetProperty, Root(), {call_->stringv("Data"), ScriptCall::intv(0)});
+  node = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(data.item.value));
+  ScriptResult r = call_->call(rzSetProperty, node, {call_->stringv("Primary"), call_->arrayv(OT_ANY, items)});
+  EXPECT_EQ(r.error, 0) << r.error_text;
+  EXPECT_EQ(control_->Texts(), rowstest::Texts({"a1", "a2", "a3", "a4", "a5"}));
+  EXPECT_EQ(control_->Texts(RZ_PRIMARY, 4), rowstest::Texts({"b1", "b2", "b3", "b4", "b5"}));
+  for (uint16_t flags : control_->Flags()) EXPECT_TRUE(flags & RZ_ROW_NEW);
 }
 
 }  // namespace

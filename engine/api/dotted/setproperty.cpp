@@ -14,13 +14,12 @@ namespace {
 constexpr int32_t kTypeError = 20537, kAccessError = 20539;
 
 // The value written into the node's whole range.
-int32_t writeWhole(RzDotStep* s, OT_DATA_NODE*) {
+int32_t writeWhole(RzDotStep* s, OT_DATA_NODE* value) {
   rzDotWholeRange(s->in, s->record);
-  // UNFINISHED: the writers of rows, columns and ranges of data (rzWriteData
-  // and the others of rzdotted.h) are built in a module of their own; until
-  // that module is in, assigning to a data, buffer or column node fails as
-  // an access error, and nothing is written.
-  return RZ_DOT_FAILED;
+  RzObjectStorage* r = s->record;
+  if (r->flags & RZ_NODE_SELECTED) return rzWriteSelected(s->in, s->C, value, r);
+  if (r->flags & RZ_NODE_COLUMN) return rzWriteColumn(s->in, s->C, nullptr, 0, value, r);
+  return rzWriteData(s->in, s->C, nullptr, 0, value, r);
 }
 
 // The Modify text path.name = value.
