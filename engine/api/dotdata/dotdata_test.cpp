@@ -11,6 +11,7 @@
 #include "kvscriptargs.h"
 #include "kvscriptdata.h"
 #include "kvsysclass.h"
+#include "rows/api/rzspill.h"
 #include "dotdata_fixture.h"
 
 namespace {
@@ -162,6 +163,22 @@ TEST_F(DotDataTest, RefusesReadsOutsideTheRows) {
   // An empty buffer has no rows to read.
   Make(kColumns, "");
   EXPECT_EQ(Read(Node(RZ_NODE_DATA), {}), RZ_DOT_ROW_RANGE);
+}
+
+TEST_F(DotDataTest, DiskStorageHandsOutCopies) {
+  Make();
+  rzStorageModeSet(control_->store(), in()->pool, in()->sub, RZ_STORAGE_DISK);
+  ASSERT_EQ(control_->store()->storageMode, RZ_STORAGE_DISK);
+  ASSERT_EQ(Write(Node(0), {2, 1}, call_->stringv("", true)), 0);
+  ScriptResult r;
+  ASSERT_EQ(Read(Node(RZ_NODE_DATA), {}, &r), 0);
+  EXPECT_EQ(Text(r.item), "[[r1 1 10 dec] [- 2 20 dec] [r3 3 30 dec]]");
+  // A copy: the item written afterwards leaves the read array as it was.
+  ASSERT_EQ(Write(Node(0), {1, 1}, Str("later")), 0);
+  EXPECT_EQ(Text(r.item), "[[r1 1 10 dec] [- 2 20 dec] [r3 3 30 dec]]");
+  ASSERT_EQ(Read(Node(RZ_NODE_COLUMN, 1), {2}, &r), 0);
+  EXPECT_TRUE(r.item.flags & OT_FLAG_NULL);
+  EXPECT_EQ(r.item.type, OT_STRING);
 }
 
 TEST_F(DotDataTest, BlobColumnsAreNeitherReadNorWritten) {
