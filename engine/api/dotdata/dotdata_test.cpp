@@ -10,6 +10,7 @@
 #include "api/api/rzitems.h"
 #include "kvscriptargs.h"
 #include "kvscriptdata.h"
+#include "core/api/rzservices.h"
 #include "kvsysclass.h"
 #include "rows/api/rzspill.h"
 #include "dotdata_fixture.h"
@@ -163,6 +164,33 @@ TEST_F(DotDataTest, RefusesReadsOutsideTheRows) {
   // An empty buffer has no rows to read.
   Make(kColumns, "");
   EXPECT_EQ(Read(Node(RZ_NODE_DATA), {}), RZ_DOT_ROW_RANGE);
+}
+
+TEST_F(DotDataTest, ComputedFieldsReadPerRow) {
+  control_ = std::make_unique<rowstest::Control>(rowstest::Source(
+      kColumns, kRows,
+      "compute(band=detail name=twice x=\"125\" y=\"4\" height=\"16\" width=\"40\" expression=\"n * 2\")\r\n"
+      "compute(band=detail name=label x=\"200\" y=\"4\" height=\"16\" width=\"40\" expression=\"a + '!'\")\r\n"));
+  ASSERT_NE(control_->window, nullptr) << control_->compiled.error;
+  RZ_OBJECT* twice = rzObjectByName(in(), "twice", 5);
+  RZ_OBJECT* label = rzObjectByName(in(), "label", 5);
+  ASSERT_TRUE(twice && label);
+  RzObjectStorage node = Node(RZ_NODE_COMPUTE);
+  node.object = twice;
+  ScriptResult r;
+  int32_t code = 0;
+  r = Run([&] { return rzReadCompute(in(), C_, nullptr, 0, &node); }, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(Text(r.item), "[2 4 6]");
+  node.object = label;
+  const uint32_t rows[] = {3, 2};
+  r = Run([&] { return rzReadCompute(in(), C_, rows, 2, &node); }, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(Text(r.item), "[r2! r3!]");
+  // One row: the computed field's value through the item functions.
+  r = Run([&] { return rzReadCompute(in(), C_, rows + 1, 1, &node); }, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(r.text, "r2!");
 }
 
 TEST_F(DotDataTest, DiskStorageHandsOutCopies) {

@@ -96,6 +96,13 @@ void afterDataWrite(RZ_INSTANCE* in, const Frame& frame, const Target& t, const 
   }
   if (in->group_count > 0) rzGroupsRecalc(in);
   rzAggrRecalc(in);
+  if (single && redrawing(in)) {
+    // One item: its objects repainted and sharing controls told; the
+    // layout waits.
+    rzInvalidate(in, nullptr, 1);
+    if (in->row_store->shareList)
+      rzShareItemChanged(in->window, in->window, static_cast<int32_t>(record.firstRow), static_cast<int16_t>(record.firstColumn));
+  }
   if (frame.nested())
     frame.storeBack(record);
   else
@@ -237,7 +244,7 @@ int32_t rzWriteSelected(RZ_INSTANCE* in, obThis* C, OT_DATA_NODE* value, RzObjec
   if (!record || !value) return RZ_DOT_FAILED;
   RzObjectStorage node = *record;
   node.flags |= RZ_NODE_SELECTED;
-  Frame frame(in, &node, true);
+  Frame frame(in, &node);
   if (!frame.in()) return RZ_DOT_FAILED;
   RZ_INSTANCE* work = frame.in();
   const Target t = targetOf(work, node);
