@@ -193,6 +193,22 @@ TEST_F(DotDataTest, ComputedFieldsReadPerRow) {
   EXPECT_EQ(r.text, "r2!");
 }
 
+TEST_F(DotDataTest, DeleteAndFilterBuffersGetRowsOfTheirOwn) {
+  Make();
+  // Rows made in the delete buffer are new and deleted; in the filter
+  // buffer new; the primary buffer's rows keep their status.
+  ASSERT_EQ(Write(Node(RZ_NODE_DELETE), {2, 1}, Str("d2")), 0);
+  EXPECT_EQ(control_->Texts(RZ_DELETE), rowstest::Texts({"-", "d2"}));
+  for (uint16_t flags : control_->Flags(RZ_DELETE)) EXPECT_EQ(flags & (RZ_ROW_NEW | RZ_ROW_DELETED), RZ_ROW_NEW | RZ_ROW_DELETED);
+  ASSERT_EQ(Write(Node(RZ_NODE_FILTER | RZ_NODE_COLUMN, 3), {}, Array({ScriptCall::longv(7)})), 0);
+  ScriptResult r;
+  ASSERT_EQ(Read(Node(RZ_NODE_FILTER), {1}, &r), 0);
+  EXPECT_EQ(Text(r.item), "[- - 7 -]");
+  EXPECT_EQ(control_->Flags(RZ_FILTER), std::vector<uint16_t>({RZ_ROW_NEW}));
+  EXPECT_EQ(control_->Flags(), std::vector<uint16_t>({0, 0, 0}));
+  EXPECT_EQ(control_->Texts(), rowstest::Texts({"r1", "r2", "r3"}));
+}
+
 TEST_F(DotDataTest, DiskStorageHandsOutCopies) {
   Make();
   rzStorageModeSet(control_->store(), in()->pool, in()->sub, RZ_STORAGE_DISK);
