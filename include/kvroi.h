@@ -135,6 +135,9 @@ typedef struct KVROI_CONTROL_OPS {
   int32_t(KVAPI* PointInIPWindow)(void* control, int32_t x, int32_t y);
   int32_t(KVAPI* GetIsOCX)(void* control, int32_t* flag);
   int32_t(KVAPI* GetOleIDataObject)(void* control, struct IDataObject** out);
+  int32_t(KVAPI* GetDispatchObInst)(void* control, struct obThis* ctx, struct OB_OBJECT** out);
+  int32_t(KVAPI* GetPropertyForRZ)(void* control, struct obThis* ctx, const char* name);
+  int32_t(KVAPI* InvokeKVMethod)(void* control, struct obThis* ctx, uint32_t argc);
 } KVROI_CONTROL_OPS;
 
 /* Makes the calling thread's OLE state the first time a thread calls it;
@@ -178,6 +181,19 @@ KVEXPORT int32_t KVAPI KVROI_ControlPointInIPWindow(void* control, int32_t x, in
 KVEXPORT int32_t KVAPI KVROI_ControlGetIsOCX(void* control, int32_t* flag);
 /* The embedded object's data object, a reference the caller releases. */
 KVEXPORT int32_t KVAPI KVROI_ControlsysGetOleIDataObject(void* control, struct IDataObject** out);
+
+/* What scripts reach of the embedded object through a control's dotted
+ * access: the script object (class oleobject) of its automation object
+ * into *out (0, or a packed failure: KVROI_PACKED(KVROI_E_NOCONTROL)
+ * without a control); one of its own properties ("ClassLongName",
+ * "ClassShortName", "LinkItem", "ObjectData") as the call's return value
+ * (1 when it set it, else 0); a method ("Activate", "Copy", "DoVerb",
+ * "UpdateLinksDialog") named by the current call's arguments (name,
+ * argument count, arguments), its result the return value (1 when run,
+ * else 0). A control without the operation fails each. */
+KVEXPORT int32_t KVAPI KVROI_ControlGetDispatchObInst(void* control, struct obThis* ctx, struct OB_OBJECT** out);
+KVEXPORT int32_t KVAPI KVROI_ControlGetPropertyForRZ(void* control, struct obThis* ctx, const char* name);
+KVEXPORT int32_t KVAPI KVROI_ControlInvokeKVMethod(void* control, struct obThis* ctx, uint32_t argc);
 
 /* The maker of controls. No OLE server runs in this process, so by default
  * none is installed and creation answers KVROI_E_NOSERVER. A test installs

@@ -125,6 +125,22 @@ int32_t KVAPI KVROI_ControlsysGetOleIDataObject(void* control, IDataObject** out
   return call(control, &KVROI_CONTROL_OPS::GetOleIDataObject, out);
 }
 
+int32_t KVAPI KVROI_ControlGetDispatchObInst(void* control, obThis* ctx, OB_OBJECT** out) {
+  if (!out) return KVROI_PACKED(KVROI_E_NOARGUMENT);
+  *out = nullptr;
+  if (!control) return KVROI_PACKED(KVROI_E_NOCONTROL);
+  return call(control, &KVROI_CONTROL_OPS::GetDispatchObInst, ctx, out);
+}
+// These two answer 1 only when the control's operation set the return value.
+int32_t KVAPI KVROI_ControlGetPropertyForRZ(void* control, obThis* ctx, const char* name) {
+  if (!control || !name || !ops_of(control)->GetPropertyForRZ) return 0;
+  return call(control, &KVROI_CONTROL_OPS::GetPropertyForRZ, ctx, name) == 1 ? 1 : 0;
+}
+int32_t KVAPI KVROI_ControlInvokeKVMethod(void* control, obThis* ctx, uint32_t argc) {
+  if (!control || !ops_of(control)->InvokeKVMethod) return 0;
+  return call(control, &KVROI_CONTROL_OPS::InvokeKVMethod, ctx, argc) == 1 ? 1 : 0;
+}
+
 int32_t KVAPI KVROI_ControlGetInvisibleAtRuntime(void*, int32_t* invisible) {
   if (invisible) *invisible = 0;
   return KVROI_E_NOTIMPL;

@@ -5,7 +5,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 
+#include "kvcrt.h"
+#include "kvscriptargs.h"
 #include "oleidl.h"
 
 namespace fakeole {
@@ -180,12 +183,44 @@ int32_t KVAPI get_data_object(void* control, IDataObject** out) {
   return 0;
 }
 
+// The automation object is the script object the test gave the control.
+int32_t KVAPI get_dispatch(void* control, obThis*, OB_OBJECT** out) {
+  of(control)->calls.push_back("GetDispatchObInst");
+  *out = of(control)->dispatch;
+  return *out ? 0 : KVROI_PACKED(-4012);
+}
+// Of the object's own properties the fake knows its short class name.
+int32_t KVAPI get_property(void* control, obThis* ctx, const char* name) {
+  of(control)->calls.push_back(std::string("GetPropertyForRZ ") + name);
+  if (_stricmp(name, "ClassShortName") != 0) return 0;
+  char* text = ob_dup_string_in_pool(ctx, kClassShortName, nullptr);
+  OT_DATA_NODE item{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text)), 0x0D00, OT_STRING};
+  ot_set_return_val(ctx, &item);
+  return 1;
+}
+// A method call: its name and argument count are noted; the four methods
+// answer 0 as their result.
+int32_t KVAPI invoke_method(void* control, obThis* ctx, uint32_t) {
+  int32_t null = 0;
+  const auto* name = static_cast<const char*>(ot_get_valptr_arg(ctx, &null));
+  const int32_t count = ot_get_simple_intarg(ctx, &null);
+  of(control)->calls.push_back(std::string("InvokeKVMethod ") + (name ? name : "") + " " + std::to_string(count));
+  for (const char* known : {"Activate", "Copy", "DoVerb", "UpdateLinksDialog"}) {
+    if (!name || _stricmp(name, known) != 0) continue;
+    OT_DATA_NODE result{0, 0x0500, OT_INTEGER};
+    ot_set_return_val(ctx, &result);
+    return 1;
+  }
+  return 0;
+}
+
 const KVROI_CONTROL_OPS kOps = {destroy,         set_site,           set_display_type, set_contents_allowed,
                                 set_link_update_options, set_drop_target, set_display_name, insert,
                                 insert_class,    set_binary,         get_binary,       free_binary,
                                 has_binary,      clear,              save_same_storage, show,
                                 activate,        inplace_deactivate, resize_border,    window_activated,
-                                point_in_window, get_is_ocx,         get_data_object};
+                                point_in_window, get_is_ocx,         get_data_object,  get_dispatch,
+                                get_property,    invoke_method};
 
 int32_t KVAPI make(const KVROI_CONTROLCREATE* record, void** out) {
   if (!g_state) return KVROI_E_NOSERVER;

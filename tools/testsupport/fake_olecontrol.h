@@ -1,8 +1,10 @@
 // An in-process OLE control for tests: installed as the runtime's maker of
 // controls, it makes controls that keep the contents they are given, fill
 // their rectangle with one colour when shown, open a child window of the
-// given window on activation, and call their site's operations and their
-// creation record's notification callback when a test asks.
+// given window on activation, hand out the script object a test gives
+// them as their automation object, answer one property of their own and the four script
+// methods, and call their site's operations and their creation record's
+// notification callback when a test asks.
 #ifndef KV_TESTSUPPORT_FAKE_OLECONTROL_H
 #define KV_TESTSUPPORT_FAKE_OLECONTROL_H
 
@@ -19,6 +21,8 @@ namespace fakeole {
 
 // The colour a control fills its rectangle with.
 constexpr COLORREF kShowColour = RGB(0x20, 0x80, 0xE0);
+// The one property of its own a control's object answers, ClassShortName.
+constexpr const char* kClassShortName = "FakeDoc";
 
 struct Control {
   const KVROI_CONTROL_OPS* ops = nullptr;  // first word: the runtime answers through it
@@ -37,6 +41,7 @@ struct Control {
   int saves = 0;
   int32_t ocx = 0;
   struct IDataObject* data_object = nullptr;  // handed out with a reference
+  OB_OBJECT* dispatch = nullptr;              // the automation object's script object, or none
   int32_t resize_top_level = -1;
   RECT resize_border{};
   int32_t window_activated = -1;

@@ -65,6 +65,15 @@ void rzNestedLeaveChain(RzObjectStorage* record);
  * number, the array, the value). 1, or what rzPropertyError answers. */
 KVEXPORT int32_t KVAPI rzGetPropertyItem(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI rzSetPropertyItem(struct obThis* C, uint32_t argc);
+/* The Modify text of the assignment path.name = value, in the pool: the
+ * name must be one name token (else null with *code RZ_DOT_BAD_NAME); an
+ * integer or long is written in decimal, a boolean as TRUE or FALSE, a
+ * string as one quoted token (yes and no in any case, and a text that is
+ * one whole quoted token, as they are; a null string as two quotes);
+ * another type gives null with *code RZ_DOT_TYPE. Null with RZ_DOT_FAILED
+ * for no path or without memory; *code 0 with the text. */
+char* rzDottedModifyText(KVSTG_POOL* pool, const char* path, const char* name, const struct OT_DATA_NODE* value,
+                         int32_t* code);
 
 /* Readers: subscripts (count of them, 0 for none) select the rows and
  * columns within the record's range and buffer. */
@@ -89,13 +98,10 @@ int32_t rzWriteSelected(struct RZ_INSTANCE* in, struct obThis* C, struct OT_DATA
 
 /* What the property methods with and without subscripts share: whether a
  * name is one name token (letters, digits, "_", "#", "$", double-byte
- * characters), the Modify text of an assigned value (null with *code
- * RZ_DOT_TYPE for a type that has none), and the record (a block of the
- * session's pool with its own path) made the node of a new rzobject that
- * becomes the method's result (0, or RZ_DOT_FAILED with the record
- * freed). */
+ * characters), and the record (a block of the session's pool with its own
+ * path) made the node of a new rzobject that becomes the method's result
+ * (0, or RZ_DOT_FAILED with the record freed). */
 bool rzDotNameToken(const char* name);
-char* rzDotValueText(KVSTG_POOL* pool, const OT_DATA_NODE* value, int32_t* code);
 int32_t rzDotReturnNode(struct obThis* C, RzObjectStorage* record);
 #endif
 

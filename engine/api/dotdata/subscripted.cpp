@@ -290,16 +290,15 @@ int32_t setItem(Call* call, OT_DATA_NODE* value) {
     afterWrite(call->in, false);
     return code;
   }
-  // An attribute with subscripts: one Modify command.
+  // An attribute with subscripts: the Modify text of path.name = value,
+  // the subscripts after the name.
   int32_t code = 0;
-  char* text = rzDotValueText(call->in->pool, value, &code);
-  if (!text) return code ? code : RZ_DOT_FAILED;
-  if (!consumed.path) {
-    kvstg_fee(call->in->pool, text);
-    return RZ_DOT_FAILED;
-  }
-  const std::string command = attributePath(*call, consumed.path) + " = " + text;
+  char* text = rzDottedModifyText(call->in->pool, consumed.path, call->name.c_str(), value, &code);
+  if (!text) return code == RZ_DOT_BAD_NAME ? RZ_DOT_FAILED : code;
+  std::string command(text);
   kvstg_fee(call->in->pool, text);
+  const std::string target = attributePath(*call, consumed.path);
+  command.replace(0, strlen(consumed.path) + 1 + call->name.size(), target);
   char* error = rzModify(call->in->window, command.c_str());
   if (error) {
     rzStgFree(call->in->window, error);

@@ -44,12 +44,8 @@ int32_t rzDotReturnNode(obThis* C, RzObjectStorage* record);
 // further path step, command or expression of the text.
 bool rzDotNameToken(const char* name);
 
-// The text of an assigned value in the pool: an integer or long in
-// decimal, a boolean as TRUE or FALSE, a string as one quoted token (yes
-// and no in any case, and a text that is one whole quoted token, as they
-// are). Another type: null with *code RZ_DOT_TYPE; null with *code 0
-// without memory.
-char* rzDotValueText(KVSTG_POOL* pool, const OT_DATA_NODE* value, int32_t* code);
+// The live control of an OLE node's object, or null.
+void* rzDotOleControl(const RzObjectStorage* record);
 
 // The whole of a data node's primary buffer as its range: rows 0 to the
 // row count - 1, and for a column node its own column, else the columns

@@ -11,15 +11,23 @@
 #include <vector>
 
 #include "api/api/rzdotted.h"
-#include "core/api/rzlibrary.h"
+#include "core/api/rzentries.h"
+#include "core/api/rzinstance.h"
+#include "core/api/rzobjects.h"
+#include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
+#include "fake_olecontrol.h"
 #include "kvobinst.h"
+#include "library_file.h"
 #include "kvrzentries.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
+#include "present/api/rzedit.h"
+#include "present/api/rzole.h"
 #include "rows_fixture.h"
 #include "script_call.h"
-#include "script_functions.h"
+#include "session_fixture.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -36,25 +44,19 @@ std::string Source() {
          "text(band=header text=\"Why?\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=caption)\r\n"
          "text(band=header text=\"Nameless\" x=\"30\" y=\"1\" height=\"10\" width=\"20\")\r\n"
          "column(band=detail id=1 x=\"150\" y=\"1\" height=\"10\" width=\"20\" name=a font.face=\"Arial\")\r\n"
-         "column(band=detail id=2 x=\"200\" y=\"1\" height=\"10\" width=\"20\")\r\n"
-         "compute(band=detail expression=\"n*2\" x=\"40\" y=\"1\" height=\"10\" width=\"20\" name=twice)\r\n";
+         "column(band=detail id=3 x=\"200\" y=\"1\" height=\"10\" width=\"20\")\r\n"
+         "compute(band=detail expression=\"n*2\" x=\"40\" y=\"1\" height=\"10\" width=\"20\" name=twice)\r\n"
+         "ole(band=detail name=doc x=\"10\" y=\"5\" height=\"40\" width=\"80\" range=0 clientname=\"Sheet\")\r\n";
 }
 
 constexpr int kBadName = 20536, kTypeMismatch = 20537, kAccess = 20539;
 
 class Dotted : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    rzLibraryStart(GetModuleHandleA(nullptr));
-    session_ = new rztest::ScriptFunctions(KV_SCRIPT_FUNCTIONS);
-  }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-    rzLibraryStop();
-  }
+  static void SetUpTestSuite() { dottedtest::SuiteSession::Start(); }
+  static void TearDownTestSuite() { dottedtest::SuiteSession::Stop(); }
   void SetUp() override {
-    C = session_->ctx();
+    C = dottedtest::SuiteSession::ctx();
     ASSERT_NE(C, nullptr);
     call_ = std::make_unique<ScriptCall>(C);
     ASSERT_NE(control_.in(), nullptr) << control_.compiled.error;
@@ -84,7 +86,7 @@ class Dotted : public ::testing::Test {
   }
 
   static RzObjectStorage* RecordOf(OB_OBJECT* node) {
-    return rzNodeRecord(session_->ctx(), node);
+    return rzNodeRecord(dottedtest::SuiteSession::ctx(), node);
   }
   // A node holding the record, kept alive by the test as a script
   // variable (or the control, for its root node) would keep it.
@@ -94,7 +96,7 @@ class Dotted : public ::testing::Test {
     EXPECT_NE(node, nullptr);
     if (!node) return nullptr;
     ob_set_ptr_field(C, node, KV_SYSFIELD_EXTOBJECT_HANDLE, record);
-    holders_.push_back(std::make_unique<uint32_t>(0));
+    holders_.push_back(std::make_unique<uint32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node))));
     ob_insert_inst_ref_dbg(C, node, holders_.back().get(), __FILE__, __LINE__);
     return node;
   }
@@ -104,6 +106,8 @@ class Dotted : public ::testing::Test {
     EXPECT_NE(record, nullptr);
     return Hold(record);
   }
+  // The type word of a call's result.
+  static uint32_t TypeOf(const ScriptResult& r) { return r.item.type; }
   // The node a call answered, or null.
   static OB_OBJECT* NodeOf(const ScriptResult& r) {
     if (r.item.type != KV_SYSCLASS_RZOBJECT || !r.item.value) return nullptr;
@@ -129,7 +133,7 @@ class Dotted : public ::testing::Test {
       r = Get(node, names[i], last);
       if (last || r.error) break;
       node = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(r.item.value));
-      EXPECT_EQ(r.item.type, KV_SYSCLASS_RZOBJECT) << names[i];
+      EXPECT_EQ(TypeOf(r), KV_SYSCLASS_RZOBJECT) << names[i];
     }
     return r;
   }
@@ -170,7 +174,6 @@ class Dotted : public ::testing::Test {
     return object;
   }
 
-  static inline rztest::ScriptFunctions* session_ = nullptr;
   obThis* C = nullptr;
   std::unique_ptr<ScriptCall> call_;
   rowstest::Control control_{Source()};
@@ -194,7 +197,8 @@ TEST_F(Dotted, FirstNamesMakeTheNodesOfTheControlItsObjectsColumnsAndData) {
       {"RowScriber", "rowscriber", 0, 0, false},
       {"a", "a", RZ_NODE_COLUMN, 1, true},
       {"A", "A", RZ_NODE_COLUMN, 1, true},
-      {"d", "d", RZ_NODE_COLUMN, 3, false},
+      {"n", "n", RZ_NODE_COLUMN, 2, false},
+      {"d", "d", RZ_NODE_COLUMN, 3, true},
       {"twice", "twice", RZ_NODE_COMPUTE, 0, true},
       {"caption", "caption", 0, 0, true},
       {"Data", nullptr, RZ_NODE_DATA, 0, false},
@@ -233,7 +237,7 @@ TEST_F(Dotted, AttributeValuesAreDescribeAnswersOfTheWholePath) {
     ScriptResult r = Path(c.names);
     EXPECT_EQ(r.error, 0) << r.error_text;
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.item.type, OT_STRING);
+    EXPECT_EQ(TypeOf(r), static_cast<uint32_t>(OT_STRING));
     EXPECT_EQ(r.text, c.answer);
   }
 }
@@ -433,6 +437,21 @@ TEST_F(Dotted, TheErrorEventDecidesOnAFailure) {
   }
 }
 
+// The event is told the error's number as scripts number errors.
+TEST_F(Dotted, TheErrorEventIsToldTheErrorNumber) {
+  ScriptObject("u_echo");
+  const struct {
+    std::vector<const char*> names;
+    uint32_t number;
+  } cases[] = {{{"nothing"}, 36}, {{"a", "nothing"}, 39}};
+  for (const auto& c : cases) {
+    ScriptResult r = Path(c.names);
+    EXPECT_EQ(r.error, 0) << r.error_text;
+    EXPECT_EQ(TypeOf(r), static_cast<uint32_t>(OT_UINT));
+    EXPECT_EQ(r.item.value & 0xFFFFu, c.number);
+  }
+}
+
 TEST_F(Dotted, DestroyingANodeFreesItsRecordAndClearsItsField) {
   const uint32_t before = PoolBytes();
   auto* record = static_cast<RzObjectStorage*>(rzCreateObjectStorage(w(), nullptr, C));
@@ -446,6 +465,171 @@ TEST_F(Dotted, DestroyingANodeFreesItsRecordAndClearsItsField) {
   // Run once more, it finds no record: nothing is freed twice.
   EXPECT_EQ(call_->call(rzDestroyObjectStorage, node, {}).code, 1);
   EXPECT_EQ(PoolBytes(), before);
+}
+
+// The script objects of event arguments: a table column's node is "#"
+// and its number, the control's own is "rowscriber", an unnamed object
+// other than a column is named once and keeps that name; dotted access
+// goes on from each.
+TEST_F(Dotted, EventObjectsAreFirstStepsOfAPath) {
+  RZ_OBJECT* column_object = nullptr;
+  RZ_OBJECT* unnamed_text = nullptr;
+  for (RZ_BAND* band : {in()->header_bands, in()->detail_band})
+    for (RZ_OBJECT* o = band ? band->first_object : nullptr; o; o = o->next) {
+      if (o->kind == RZ_OBJ_COLUMN && rzObjectColumn(o) == 3) column_object = o;
+      if (o->kind == RZ_OBJ_TEXT && !o->name) unnamed_text = o;
+    }
+  ASSERT_TRUE(column_object && unnamed_text);
+  struct Case {
+    const char* what;
+    RZ_OBJECT* object;
+    uint32_t column;
+    const char* path;  // null: the name the object was given
+    const char* attribute;
+  };
+  const Case cases[] = {
+      {"a column object, named as its column", column_object, 3, "d", "x"},
+      {"the control", nullptr, 0, "rowscriber", "color"},
+      {"a table column", nullptr, 3, "#3", "dbname"},
+      {"an unnamed text", unnamed_text, 0, nullptr, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* node = static_cast<OB_OBJECT*>(rzCreateObjectInstance(in(), c.object, c.column));
+    ASSERT_NE(node, nullptr);
+    RzObjectStorage* record = RecordOf(node);
+    ASSERT_NE(record, nullptr);
+    const std::string path = record->path;
+    const char* expected = c.path ? c.path : c.object->name;
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(path, expected);
+    ScriptResult r = Get(node, c.attribute, true);
+    EXPECT_EQ(r.error, 0) << r.error_text;
+    EXPECT_EQ(r.text, Ask(path + "." + c.attribute));
+  }
+  // The generated name stays: a later event on the text has the same path.
+  const std::string named = unnamed_text->name;
+  auto* again = static_cast<OB_OBJECT*>(rzCreateObjectInstance(in(), unnamed_text, 0));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(RecordOf(again)->path, named);
+  EXPECT_EQ(rzReleaseObjectInstance(C, again), 0);
+}
+
+// A method call reaches only an OLE object: through any other node it is
+// an access error naming the method.
+TEST_F(Dotted, AMethodOfANodeThatIsNoOleObjectFails) {
+  for (const std::vector<const char*>& names : {std::vector<const char*>{"a"}, {"rowscriber"}, {"data"}, {}}) {
+    ScriptResult r = call_->call(rzInvokeMethod, NodeAt(names),
+                                 {call_->stringv("Activate"), ScriptCall::intv(0), ScriptCall::intv(0)});
+    EXPECT_EQ(r.error, kAccess);
+    EXPECT_NE(r.error_text.find(" Activate "), std::string::npos) << r.error_text;
+  }
+}
+
+// An OLE object with a live control: "object" is its automation object,
+// the object's own properties answer where Describe does not, and its
+// methods run in the OLE layer; an object showing a range of the
+// control's rows takes no call.
+TEST_F(Dotted, AnOleObjectsAutomationObjectPropertiesAndMethods) {
+  fakeole::Installer fake;
+  auto* ole = reinterpret_cast<RZ_OLE_OBJ*>(rzObjectByName(in(), "doc", 127));
+  ASSERT_NE(ole, nullptr);
+  KVROI_CONTROLCREATE create{};
+  void* control = nullptr;
+  ASSERT_EQ(KVROI_ControlCreate(&create, &control), 0);
+  auto* items = static_cast<RZ_OLE_ITEM**>(kvstg_alc(in()->pool, sizeof(RZ_OLE_ITEM*), nullptr));
+  auto* item = static_cast<RZ_OLE_ITEM*>(kvstg_alc(in()->pool, sizeof(RZ_OLE_ITEM), nullptr));
+  ASSERT_TRUE(items && item);
+  *item = RZ_OLE_ITEM{0, control, RECT{0, 0, 10, 10}};
+  items[0] = item;
+  ole->items = items;
+  ole->item_count = 1;
+  auto* fake_control = static_cast<fakeole::Control*>(control);
+
+  // The checks run apart, so that the control ends before the fake that
+  // made it whatever they find.
+  [&] {
+    RzObjectStorage* record = RecordOf(Keep(NodeAt({"doc"})));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->flags, RZ_NODE_OLE);
+
+    EXPECT_EQ(Path({"doc", "object"}).error, kAccess) << "no automation object";
+    OB_OBJECT* automation = nullptr;
+    ob_instantiate_system_object(C, KV_SYSCLASS_NONVISUALOBJECT, &automation);
+    ASSERT_NE(automation, nullptr);
+    fake_control->dispatch = automation;
+    ScriptResult dispatch = Path({"doc", "object"});
+    fake_control->dispatch = nullptr;
+    EXPECT_EQ(dispatch.error, 0) << dispatch.error_text;
+    EXPECT_EQ(TypeOf(dispatch), KV_SYSCLASS_OLEOBJECT);
+    EXPECT_TRUE(dispatch.item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(automation)));
+    ob_destroy_obinst(C, automation);
+
+    EXPECT_EQ(Path({"doc", "x"}).text, "10") << "what Describe answers stays Describe's";
+    EXPECT_EQ(Path({"doc", "classshortname"}).text, fakeole::kClassShortName);
+    EXPECT_EQ(Path({"doc", "LinkItem"}).error, kAccess) << "a property the object does not answer";
+
+    auto invoke = [&](const char* method) {
+      return call_->call(rzInvokeMethod, NodeAt({"doc"}),
+                         {call_->stringv(method), ScriptCall::intv(0), ScriptCall::intv(0)});
+    };
+    ScriptResult run = invoke("Activate");
+    EXPECT_EQ(run.error, 0) << run.error_text;
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(fake_control->calls.back(), "InvokeKVMethod Activate 0");
+    EXPECT_EQ(invoke("Explode").error, kAccess) << "a method the OLE layer does not run";
+
+    // Showing a range of the control's rows, the object takes no call.
+    char* error = rzModify(w(), "doc.target='a' doc.range=1");
+    EXPECT_EQ(error, nullptr);
+    if (error) rzStgFree(w(), error);
+    const size_t calls = fake_control->calls.size();
+    ScriptResult refused = invoke("Activate");
+    EXPECT_EQ(refused.error, kAccess);
+    EXPECT_NE(refused.error_text.find(" Activate "), std::string::npos) << refused.error_text;
+    EXPECT_EQ(fake_control->calls.size(), calls);
+  }();
+  rzOleObjectRelease(in(), ole, 1);
+  EXPECT_EQ(fake.live(), 0);
+}
+
+// "object" of a column shown as a drop-down child is the root of the
+// child control: its own columns and attributes follow.
+// The drop-down child's definition: one column of codes.
+const char kChild[] =
+    "release 7;\r\nrowscriber(units=1)\r\ndetail(height=20)\r\ntable(column=(type=char(4) name=code dbname=\"code\"))\r\n";
+
+TEST_F(Dotted, ObjectOfADropDownChildColumnIsTheChildControl) {
+  std::string library;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&library));
+  library += "/dotted_children.kvl";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChild}}));
+  const char* list[] = {library.c_str(), nullptr};
+  in()->library_list = const_cast<char**>(list);
+  in()->library_count = 1;
+  [&] {
+    char* error = rzModify(w(), "a.ddrz.name=d_child a.ddrz.displaycolumn=code a.ddrz.datacolumn=code");
+    EXPECT_EQ(error, nullptr);
+    if (error) rzStgFree(w(), error);
+    RZ_OBJECT* a = rzObjectByName(in(), "a", 127);
+    ASSERT_NE(a, nullptr);
+    rzEditCreateControls(in(), a, 1);
+    RZ_EDITCTL* edit = rzEditRecord(in(), rzEditRecordIndex(in(), a));
+    ASSERT_TRUE(edit && edit->dropdown);
+    RZ_INSTANCE* child = rzInstanceFromWindow(edit->dropdown);
+    ASSERT_NE(child, nullptr);
+    RzObjectStorage* record = RecordOf(Keep(NodeAt({"a", "object"})));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->instance, child);
+    EXPECT_EQ(record->flags, 0);
+    EXPECT_EQ(record->path, nullptr);
+    ScriptResult code = Path({"a", "object", "code", "dbname"});
+    EXPECT_EQ(code.error, 0) << code.error_text;
+    EXPECT_EQ(code.text, "code");
+    EXPECT_EQ(Path({"a", "object", "a"}).error, kBadName) << "the control's own names are not the child's";
+  }();
+  in()->library_list = nullptr;
+  in()->library_count = 0;
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <string.h>
 
 #include "core/api/rzdescribe.h"
+#include "core/api/rzeditstyle.h"
 #include "core/api/rzentries.h"
+#include "core/api/rzobjects.h"
 #include "dotted_local.h"
 #include "kvcrt.h"
+#include "kvroi.h"
 #include "kvscriptargs.h"
-#include "core/api/rzeditstyle.h"
-#include "core/api/rzobjects.h"
+#include "kvsysclass.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rzpresent.h"
@@ -101,12 +103,22 @@ RZ_INSTANCE* dropdownInstance(RZ_INSTANCE* in, RZ_OBJECT* object) {
   return edit && edit->dropdown ? rzInstanceFromWindow(edit->dropdown) : nullptr;
 }
 
-// "object" of a node: the root node of the control a column's drop-down
-// child is, or of a report object's nested report. 1 when the node is
-// neither (the name is then an attribute).
+// "object" of a node: the automation object of an OLE object, or the root
+// node of the control a column's drop-down child is, or of a report
+// object's nested report. 1 when the node is none of them (the name is
+// then an attribute).
 int32_t objectStep(RzDotStep* s) {
   RzObjectStorage* next = s->record;
   RZ_OBJECT* object = next->object;
+  if (void* control = rzDotOleControl(next)) {
+    // The script object of the OLE object's automation object.
+    OB_OBJECT* dispatch = nullptr;
+    if (KVROI_ControlGetDispatchObInst(control, s->C, &dispatch) != 0 || !dispatch) return RZ_DOT_FAILED;
+    OT_DATA_NODE item{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dispatch)), OT_WITH_STYLE(0, OT_STYLE_HEAP),
+                      static_cast<uint16_t>(KV_SYSCLASS_OLEOBJECT)};
+    ot_set_return_val(s->C, &item);
+    return 0;
+  }
   if (next->flags & RZ_NODE_COLUMN) {
     if (!isDropdownChild(object)) return 1;
     // Without the child's instance the node would fall back on the
@@ -156,10 +168,10 @@ int32_t attributeStep(RzDotStep* s, const char* name, int32_t want) {
       answerResult(s->C, answer);
       if (next->instance && isNestedChild(next->instance)) rzNestedLeaveChain(next);
     } else {
-      // UNFINISHED: an OLE object's own properties ("ClassLongName" and the
-      // others) wait for the OLE layer's property call; until then a path
-      // Describe does not answer fails for an OLE node as for any other.
-      code = RZ_DOT_FAILED;
+      // What Describe does not answer of an OLE object may be a property of
+      // the object itself, which the OLE layer sets as the result.
+      void* control = rzDotOleControl(next);
+      code = control && KVROI_ControlGetPropertyForRZ(control, s->C, name) ? 0 : RZ_DOT_FAILED;
     }
     kvstg_fee(s->in->pool, answer);
   }
@@ -171,9 +183,6 @@ int32_t step(RzDotStep* s, const char* name, int32_t want) {
   RzObjectStorage* next = s->record;
   if (!next->path && !(next->flags & kNotRoot)) return rootStep(s, name, want);
   if (_stricmp(name, "object") == 0) {
-    // UNFINISHED: the automation object of an OLE object waits for the OLE
-    // layer's dispatch call; until then "object" of an OLE node is taken as
-    // an attribute name.
     const int32_t code = objectStep(s);
     if (code <= 0) return code;
   }

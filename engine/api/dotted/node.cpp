@@ -2,11 +2,13 @@
 // next one, and the rule names of a step follow.
 #include <string.h>
 
+#include "core/api/rzentries.h"
 #include "core/api/rzobjects.h"
 #include "dotted_local.h"
 #include "kvscriptargs.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
+#include "present/api/rzole.h"
 #include "rows/api/rzrowstore.h"
 #include "windows.h"
 
@@ -93,4 +95,11 @@ void rzDotWholeRange(RZ_INSTANCE* in, RzObjectStorage* record) {
     record->firstColumn = 1;
     record->lastColumn = static_cast<uint16_t>(store && store->cellCount > 0 ? store->cellCount - 1 : 0);
   }
+}
+
+void* rzDotOleControl(const RzObjectStorage* record) {
+  const RZ_OBJECT* object = record ? record->object : nullptr;
+  if (!(record && (record->flags & RZ_NODE_OLE)) || !object || object->kind != RZ_OBJ_OLE) return nullptr;
+  const auto* ole = reinterpret_cast<const RZ_OLE_OBJ*>(object);
+  return ole->item_count > 0 && ole->items && ole->items[0] ? ole->items[0]->control : nullptr;
 }

@@ -1,8 +1,6 @@
 // Assigning node.name = value in a dotted path: the data of a buffer,
 // column or the whole row store, or an attribute through the Modify text
 // path.name = value.
-#include <string.h>
-
 #include "dotted_local.h"
 #include "kvcrt.h"
 #include "kvrzentries.h"
@@ -22,22 +20,6 @@ int32_t writeWhole(RzDotStep* s, OT_DATA_NODE* value) {
   return rzWriteData(s->in, s->C, nullptr, 0, value, r);
 }
 
-// The Modify text path.name = value.
-char* command(KVSTG_POOL* pool, const char* path, const char* name, const char* value) {
-  const size_t a = strlen(path), b = strlen(name), c = strlen(value);
-  auto* text = static_cast<char*>(kvstg_alc(pool, static_cast<DWORD>(a + b + c + 5), nullptr));
-  if (!text) return nullptr;
-  char* at = text;
-  memcpy(at, path, a);
-  at += a;
-  *at++ = '.';
-  memcpy(at, name, b);
-  at += b;
-  memcpy(at, " = ", 3);
-  memcpy(at + 3, value, c + 1);
-  return text;
-}
-
 int32_t assign(RzDotStep* s, const char* name, OT_DATA_NODE* value) {
   RzObjectStorage* node = s->record;
   if ((node->flags & (RZ_NODE_DATA | RZ_NODE_COLUMN)) || _stricmp(name, "data") == 0) {
@@ -52,11 +34,8 @@ int32_t assign(RzDotStep* s, const char* name, OT_DATA_NODE* value) {
   }
   KVSTG_POOL* pool = s->in->pool;
   int32_t code = 0;
-  char* text = rzDotValueText(pool, value, &code);
-  if (!text) return code ? code : RZ_DOT_FAILED;
-  char* modify = node->path ? command(pool, node->path, name, text) : nullptr;
-  kvstg_fee(pool, text);
-  if (!modify) return RZ_DOT_FAILED;
+  char* modify = rzDottedModifyText(pool, node->path, name, value, &code);
+  if (!modify) return code;
   char* error = rzModify(s->in->window, modify);
   kvstg_fee(pool, modify);
   if (error) {

@@ -1,6 +1,7 @@
-// The text a dotted assignment writes for its value: numbers and booleans
-// as the syntax writes them, a string as one quoted token, so that no
-// value adds a command, a path or an expression to the Modify text.
+// The Modify text of a dotted assignment, path.name = value: the name one
+// name token, numbers and booleans as the syntax writes them, a string as
+// one quoted token, so that neither name nor value adds a command, a path
+// or an expression to the text.
 #include <stdio.h>
 #include <string.h>
 
@@ -42,9 +43,9 @@ char* quoted(KVSTG_POOL* pool, const char* text) {
   return out;
 }
 
-}  // namespace
-
-char* rzDotValueText(KVSTG_POOL* pool, const OT_DATA_NODE* value, int32_t* code) {
+// The text of the value in the pool; null with *code RZ_DOT_TYPE for a
+// type that has none, null with *code 0 without memory.
+char* valueText(KVSTG_POOL* pool, const OT_DATA_NODE* value, int32_t* code) {
   *code = 0;
   char number[24];
   switch (value ? value->type : static_cast<uint16_t>(OT_VOID)) {
@@ -67,4 +68,42 @@ char* rzDotValueText(KVSTG_POOL* pool, const OT_DATA_NODE* value, int32_t* code)
       *code = RZ_DOT_TYPE;
       return nullptr;
   }
+}
+
+// path.name = value in the pool.
+char* command(KVSTG_POOL* pool, const char* path, const char* name, const char* value) {
+  const size_t a = strlen(path), b = strlen(name), c = strlen(value);
+  auto* text = static_cast<char*>(kvstg_alc(pool, static_cast<DWORD>(a + b + c + 5), nullptr));
+  if (!text) return nullptr;
+  char* at = text;
+  memcpy(at, path, a);
+  at += a;
+  *at++ = '.';
+  memcpy(at, name, b);
+  at += b;
+  memcpy(at, " = ", 3);
+  memcpy(at + 3, value, c + 1);
+  return text;
+}
+
+}  // namespace
+
+extern "C" char* rzDottedModifyText(KVSTG_POOL* pool, const char* path, const char* name, const OT_DATA_NODE* value,
+                                    int32_t* code) {
+  *code = RZ_DOT_FAILED;
+  if (!rzDotNameToken(name)) {
+    *code = RZ_DOT_BAD_NAME;
+    return nullptr;
+  }
+  if (!path) return nullptr;
+  int32_t type = 0;
+  char* text = valueText(pool, value, &type);
+  if (!text) {
+    if (type) *code = type;
+    return nullptr;
+  }
+  char* modify = command(pool, path, name, text);
+  kvstg_fee(pool, text);
+  if (modify) *code = 0;
+  return modify;
 }
