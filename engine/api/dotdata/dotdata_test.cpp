@@ -130,7 +130,7 @@ TEST_F(DotDataTest, ReadsRangesOfRowsAndColumns) {
   EXPECT_EQ(Text(r.item), "[[2 20 dec] [3 30 dec]]");
   // A single item is a value of its column's type.
   ASSERT_EQ(Read(Node(0), {3, 2}, &r), 0);
-  EXPECT_EQ(r.item.type, OT_DOUBLE);
+  EXPECT_EQ(uint16_t{r.item.type}, OT_DOUBLE);
   EXPECT_EQ(Text(r.item), "3");
   ASSERT_EQ(Read(Node(0), {1, 1}, &r), 0);
   EXPECT_EQ(r.text, "r1");
@@ -222,7 +222,7 @@ TEST_F(DotDataTest, DiskStorageHandsOutCopies) {
   EXPECT_EQ(Text(r.item), "[[r1 1 10 dec] [- 2 20 dec] [r3 3 30 dec]]");
   ASSERT_EQ(Read(Node(RZ_NODE_COLUMN, 1), {2}, &r), 0);
   EXPECT_TRUE(r.item.flags & OT_FLAG_NULL);
-  EXPECT_EQ(r.item.type, OT_STRING);
+  EXPECT_EQ(uint16_t{r.item.type}, OT_STRING);
 }
 
 TEST_F(DotDataTest, BlobColumnsAreNeitherReadNorWritten) {
@@ -257,7 +257,7 @@ TEST_F(DotDataTest, ItemAssignmentConvertsOrRefusesByColumnType) {
   EXPECT_EQ(Write(Node(0), {1, 3}, Dbl(41.9)), 0);
   ScriptResult r;
   ASSERT_EQ(Read(Node(0), {1, 3}, &r), 0);
-  EXPECT_EQ(r.item.type, OT_LONG);
+  EXPECT_EQ(uint16_t{r.item.type}, OT_LONG);
   EXPECT_EQ(Text(r.item), "41");
   EXPECT_EQ(Write(Node(0), {1, 2}, Str("7")), RZ_DOT_TYPE);
   EXPECT_EQ(Write(Node(0), {1, 5}, Str("2002-02-02")), RZ_DOT_TYPE);
