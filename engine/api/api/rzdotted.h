@@ -1,8 +1,9 @@
 /* Dotted access from scripts: the services the property methods of the
  * rzobject class share, and the readers and writers of rows, columns and
  * ranges of data they call. Every reader and writer works on its own copy
- * of the node record (freed before it returns), sets its value through the
- * return interface and answers 0 or one of the RZ_DOT_* codes. */
+ * of the node record (the caller's record stays as it was, and the
+ * caller's), sets its value through the return interface and answers 0 or
+ * one of the RZ_DOT_* codes. */
 #ifndef KV_RZDOTTED_H
 #define KV_RZDOTTED_H
 
