@@ -13,13 +13,8 @@
 
 #include <string>
 
-#include "core/api/rzcompile.h"
-#include "core/api/rzinstance.h"
 #include "engine_bench.h"
-#include "kvrzentries.h"
-#include "rows/api/rzitem.h"
-#include "rows/api/rzrowstore.h"
-#include "shdec.h"
+#include "items_rows.h"
 
 namespace {
 
@@ -32,24 +27,7 @@ struct Items {
   HWND window;
 
   explicit Items(int32_t count) {
-    instance = rzCompile(
-        "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\n"
-        "table(column=(type=number name=n dbname=\"n\") column=(type=long name=l dbname=\"l\") "
-        "column=(type=decimal(2) name=d dbname=\"d\") column=(type=char(20) name=t dbname=\"t\"))\r\n",
-        nullptr, nullptr, 0);
-    instance->state2 |= RZ_SF2_NO_USER_INTERFACE;
-    RZ_ROW_STORE* store = instance->row_store;
-    for (int32_t i = 0; i < count; ++i) {
-      const double n = i * 0.5;
-      const int32_t l = i;
-      SH_DEC d;
-      ConvAsciiToDecimal(&d, (std::to_string(i % 1000) + ".25").c_str());
-      const std::string t = "text " + std::to_string(i);
-      const void* values[] = {&n, &l, &d, t.c_str()};
-      for (int16_t c = 1; c <= 4; ++c)
-        rzLoadItem(store, instance->pool, instance->sub, i, c,
-                   rzItemValueCopy(instance->pool, instance->sub, store->column[c].type, values[c - 1]));
-    }
+    instance = items_instance(count);
     window = rzCreateWindow(nullptr, "items", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, instance);
   }
 };
@@ -87,19 +65,7 @@ sqlite3* database() {
 void engine_read(benchmark::State& state) {
   HWND w = items(kRows).window;
   double sum = 0;
-  char text[32];
-  for (auto _ : state) {
-    for (int32_t r = 1; r <= kRows; ++r) {
-      double v = 0;
-      for (int16_t c = 1; c <= 3; ++c) {
-        rzGetItemDouble(w, r, c, &v, 0, 0);
-        sum += v;
-      }
-      char* into = text;
-      rzGetItemText(w, r, 4, &into, sizeof text, 0, 0, nullptr, nullptr, nullptr);
-      sum += text[5];
-    }
-  }
+  for (auto _ : state) sum += read_items(w, kRows);
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * kRows * 4);
 }
@@ -120,25 +86,11 @@ void sqlite_read(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows * 4);
 }
 
-// Every item of the rows written once.
-void write_rows(HWND w, int32_t count, int32_t round) {
-  for (int32_t r = 1; r <= count; ++r) {
-    const double n = r + round;
-    const int32_t l = r - round;
-    SH_DEC d;
-    ConvLongToDecimal(&d, r);
-    rzSetItemDouble(w, r, 1, &n);
-    rzSetItemLong(w, r, 2, &l);
-    rzSetItemDecimal(w, r, 3, &d);
-    rzSetItemString(w, r, 4, round % 2 ? "odd" : "even");
-  }
-}
-
 void engine_write(benchmark::State& state) {
   const auto count = static_cast<int32_t>(state.range(0));
   HWND w = items(count).window;
   int32_t round = 0;
-  for (auto _ : state) write_rows(w, count, ++round);
+  for (auto _ : state) write_items(w, count, ++round);
   state.SetItemsProcessed(state.iterations() * count * 4);
 }
 

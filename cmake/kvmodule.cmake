@@ -424,6 +424,21 @@ function(kv_engine_module sub)
   set_tests_properties(rz_${subsys}_${sub} PROPERTIES TIMEOUT 600)
 endfunction()
 
+# kv_pasm_library(<target> <library> <comment> <source>...): the library
+# the assembler writes from the p-code texts (each names the library in its
+# group statement) in the current binary directory, made by <target>.
+function(kv_pasm_library target library comment)
+  set(assemble)
+  foreach(f ${ARGN})
+    list(APPEND assemble COMMAND ${CMAKE_COMMAND} -E env KVROOT=${CMAKE_CURRENT_BINARY_DIR}/kvroot
+         $<TARGET_FILE:pasm> asm ${f})
+  endforeach()
+  add_custom_command(OUTPUT ${library} COMMAND ${CMAKE_COMMAND} -E rm -f ${library} ${assemble}
+                     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DEPENDS pasm kvvm70j ${ARGN}
+                     COMMENT "${comment}")
+  add_custom_target(${target} DEPENDS ${library})
+endfunction()
+
 # kv_pasm_program(<target> <program> <source> [<target>...]): the program
 # assembled from the p-code text over the launcher at build time, with a
 # platform state of its own beside it, made by <target> (part of the

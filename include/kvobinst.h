@@ -52,6 +52,13 @@ enum OT_TYPE_CODE {
   OT_TYPE_COUNT = 20
 };
 
+/* Whether the type code is a numeric one: integer, long, real, double,
+ * decimal and the unsigned ones. */
+static inline int ot_type_is_numeric(uint16_t type) {
+  return type == OT_INTEGER || type == OT_LONG || type == OT_REAL || type == OT_DOUBLE || type == OT_DECIMAL ||
+         type == OT_UINT || type == OT_ULONG;
+}
+
 /* Flags of a value item. */
 #define OT_FLAG_NULL 0x0001u
 #define OT_FLAG_CONST_CLASSREF 0x0002u /* class reference recorded in the pool */

@@ -1,8 +1,9 @@
 /* Dotted access from scripts: the services the property methods of the
  * rzobject class share, and the readers and writers of rows, columns and
  * ranges of data they call. Every reader and writer works on its own copy
- * of the node record (freed before it returns), sets its value through the
- * return interface and answers 0 or one of the RZ_DOT_* codes. */
+ * of the node record (the caller's record stays as it was, and the
+ * caller's), sets its value through the return interface and answers 0 or
+ * one of the RZ_DOT_* codes. */
 #ifndef KV_RZDOTTED_H
 #define KV_RZDOTTED_H
 
@@ -10,6 +11,8 @@
 
 #include "api/api/rzstorage.h"
 #include "kvapi.h"
+#include "kvobinst.h"
+#include "kvstg.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -57,6 +60,12 @@ void rzReleaseNode(struct obThis* C, struct OB_OBJECT* object);
  * instance; nothing when the record has none. */
 void rzNestedLeaveChain(RzObjectStorage* record);
 
+/* Methods of the rzobject class that take subscripts: the evaluation of
+ * node.name[subscripts] (arguments: the name, the number of subscripts,
+ * the array of them, want-value) and the assignment to it (the name, the
+ * number, the array, the value). 1, or what rzPropertyError answers. */
+KVEXPORT int32_t KVAPI rzGetPropertyItem(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI rzSetPropertyItem(struct obThis* C, uint32_t argc);
 /* The Modify text of the assignment path.name = value, in the pool: the
  * name must be one name token (else null with *code RZ_DOT_BAD_NAME); an
  * integer or long is written in decimal, a boolean as TRUE or FALSE, a
@@ -87,6 +96,14 @@ int32_t rzWriteSelected(struct RZ_INSTANCE* in, struct obThis* C, struct OT_DATA
 
 #ifdef __cplusplus
 }
+
+/* What the property methods with and without subscripts share: whether a
+ * name is one name token (letters, digits, "_", "#", "$", double-byte
+ * characters), and the record (a block of the session's pool with its own
+ * path) made the node of a new rzobject that becomes the method's result
+ * (0, or RZ_DOT_FAILED with the record freed). */
+bool rzDotNameToken(const char* name);
+int32_t rzDotReturnNode(struct obThis* C, RzObjectStorage* record);
 #endif
 
 #endif

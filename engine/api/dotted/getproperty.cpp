@@ -35,13 +35,11 @@ int32_t giveNode(RzDotStep* s) {
 // The whole range of the node read as its value.
 int32_t readWhole(RzDotStep* s) {
   rzDotWholeRange(s->in, s->record);
-  // UNFINISHED: the readers of rows, columns and ranges of data are built
-  // in a module of their own (rzdotted.h); until it is in, reading a data,
-  // buffer, column or compute node's value fails as an access error. With
-  // it, without subscripts: the selected bit reads with rzReadSelected, a
-  // column node with rzReadColumn, a compute node with rzReadCompute, any
-  // other with rzReadData; the reader's code is the answer.
-  return RZ_DOT_FAILED;
+  RzObjectStorage* r = s->record;
+  if (r->flags & RZ_NODE_SELECTED) return rzReadSelected(s->in, s->C, r);
+  if (r->flags & RZ_NODE_COLUMN) return rzReadColumn(s->in, s->C, nullptr, 0, r);
+  if (r->flags & RZ_NODE_COMPUTE) return rzReadCompute(s->in, s->C, nullptr, 0, r);
+  return rzReadData(s->in, s->C, nullptr, 0, r);
 }
 
 // A Describe answer as the method's string result.

@@ -12,15 +12,12 @@ namespace {
 constexpr int32_t kTypeError = 20537, kAccessError = 20539;
 
 // The value written into the node's whole range.
-int32_t writeWhole(RzDotStep* s, OT_DATA_NODE*) {
+int32_t writeWhole(RzDotStep* s, OT_DATA_NODE* value) {
   rzDotWholeRange(s->in, s->record);
-  // UNFINISHED: the writers of rows, columns and ranges of data are built
-  // in a module of their own (rzdotted.h); until it is in, assigning to a
-  // data, buffer or column node fails as an access error and nothing is
-  // written. With it, without subscripts: the selected bit writes with
-  // rzWriteSelected, a column node with rzWriteColumn, any other with
-  // rzWriteData; the writer's code is the answer.
-  return RZ_DOT_FAILED;
+  RzObjectStorage* r = s->record;
+  if (r->flags & RZ_NODE_SELECTED) return rzWriteSelected(s->in, s->C, value, r);
+  if (r->flags & RZ_NODE_COLUMN) return rzWriteColumn(s->in, s->C, nullptr, 0, value, r);
+  return rzWriteData(s->in, s->C, nullptr, 0, value, r);
 }
 
 int32_t assign(RzDotStep* s, const char* name, OT_DATA_NODE* value) {

@@ -16,20 +16,7 @@ namespace sf {
 inline bool is_null_item(const OT_DATA_NODE* item) { return !item || (item->flags & OT_FLAG_NULL); }
 
 // The numeric type codes: integer, long, real, double, decimal and the unsigned ones.
-inline bool is_numeric(uint16_t type) {
-  switch (type) {
-    case OT_INTEGER:
-    case OT_LONG:
-    case OT_REAL:
-    case OT_DOUBLE:
-    case OT_DECIMAL:
-    case OT_UINT:
-    case OT_ULONG:
-      return true;
-    default:
-      return false;
-  }
-}
+inline bool is_numeric(uint16_t type) { return ot_type_is_numeric(type) != 0; }
 
 // A text argument, "" for a missing text; its data is freed with the
 // object when the handler owns it.
