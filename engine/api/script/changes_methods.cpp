@@ -40,9 +40,9 @@ extern "C" int32_t KVAPI RZ_SetChanges(obThis* ctx, uint32_t argc) {
     rzScriptResult(ctx, RzResultKind::Integer, code, null);
     return 1;
   }
-  // UNFINISHED: the conflict resolution (fail on any conflict, allow
-  // partial changes) is fetched but not passed on: it waits for the change
-  // blob's reader to take one, which applies every blob the same way.
+  // The conflict resolution (fail on any conflict, allow partial changes)
+  // is read and has no effect: the change blob's reader applies every blob
+  // one way, failing on a row-identity conflict.
   if (argc > 1) {
     bool unused = false;
     rzScriptRawArg(ctx, &unused);
