@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Tests of the export-list tool: reading lists, the generated version script
-and alias table, and the comparison that fails on an unlisted export.
+"""Tests of the export-list tool: reading lists, the generated version script,
+alias table and placeholders, and the comparison that fails on an unlisted
+export.
 
 Given a list and the library built from it (exports_test.py <list>
 <library>), also checks that the library passes and that the same library
@@ -103,6 +104,33 @@ class Compare(unittest.TestCase):
     def test_an_export_the_version_script_would_hide_fails(self):
         self.assertEqual(["marked for export but not listed: new_export"],
                          exports.compare(["a"], {"a"}, marked={"a", "new_export"}))
+
+
+class Placeholders(unittest.TestCase):
+    SUMMARY = ("# the binding tables\n"
+               "group _typedef getVtableInfo__typedef 2 5\n"
+               "class 16494 ctl 2:kvvm:-:fnA 3:late:lib.dll:Written 4:late:lib.dll:Missing 5:late:other.dll:Elsewhere\n"
+               "class 16495 store 7:late:lib.dll:Missing 8:late:lib.dll:AlsoMissing 9:pending:-:fnB\n"
+               "class 16496 empty\n")
+
+    def test_the_placeholders_are_the_names_bound_into_the_library_its_list_lacks(self):
+        summary = write(self.SUMMARY)
+        self.assertEqual({"Written", "Missing", "AlsoMissing"}, exports.bound_exports(summary, "lib.dll"))
+        self.assertEqual({"Elsewhere"}, exports.bound_exports(summary, "other.dll"))
+        listing = write("# own\nWritten\nUnbound\n")
+        out_txt, out_cpp = os.path.join(TMP.name, "p.txt"), os.path.join(TMP.name, "p.cpp")
+        self.assertEqual(0, exports.main(["exports.py", "placeholders", "lib.dll", summary, listing, out_txt, out_cpp]))
+        # The list goes with the library's own, no name in both.
+        self.assertEqual(["Written", "Unbound", "AlsoMissing", "Missing"],
+                         [n for n, _ in exports.read_lists([listing, out_txt])])
+        with open(out_cpp) as f:
+            text = f.read()
+        for name in ("AlsoMissing", "Missing"):
+            self.assertIn(f"KVEXPORT int32_t KVAPI {name}(obThis* ctx, uint32_t) {{\n"
+                          f'  _rt_formatted_error(ctx, 20515, "{name}");\n  return 0;\n}}', text)
+        self.assertEqual(2, text.count("KVEXPORT"))
+        # Once the list names every bound export, none is left.
+        self.assertEqual([], exports.placeholders({"Written", "Missing"}, ["Missing", "Written", "Unbound"]))
 
 
 @unittest.skipUnless(BUILT, "needs a list and its built library")
