@@ -14,6 +14,7 @@
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "core/api/rterror.h"
 #include "fnrtlib.h"
 #include "kvime.h"
@@ -242,6 +243,7 @@ TEST_F(RichTextControl, MethodsTakeTheirArgumentsAndAnswerNeutrally) {
     EXPECT_EQ(a.item.type, (uint16_t)KV_SYSENUM_BAND);
     EXPECT_EQ(a.item.value, 0u) << "detail";
     for (size_t k = 0; k < vars.size(); ++k) EXPECT_EQ(vars[k].value, 10 + k);
+    for (OT_DATA_NODE& r : refs) ot_release_refpak(C, (OT_REFPAK*)(uintptr_t)r.value);
   }
   for (OB_OBJECT* o : {store, rowscriber, child}) ob_destroy_obinst(C, o);
 }

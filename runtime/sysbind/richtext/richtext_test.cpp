@@ -16,6 +16,8 @@
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
 #include "core/api/rterror.h"
 #include "kvsysclass.h"
 #include "latebinding_fixture.h"
@@ -44,6 +46,7 @@ class RichTextSlots : public ::testing::Test {
     std::string text;
     int error;
     std::string error_text;
+    uint32_t taken;  // the arguments the export took
   };
   Answer call(uint16_t class_id, uint16_t slot, OB_OBJECT* self, std::vector<OT_DATA_NODE> args = {}) {
     Answer a{};
@@ -60,6 +63,7 @@ class RichTextSlots : public ::testing::Test {
     ctx_->curr_rtinst = self;
     ctx_->arglist = &list;
     a.code = fn(ctx_, (uint32_t)args.size());
+    a.taken = list.cursor;
     ctx_->arglist = nullptr;
     ctx_->curr_rtinst = saved_inst;
     ctx_->return_slot = saved_slot;
@@ -157,6 +161,34 @@ TEST_F(RichTextSlots, WithoutTheLibraryEachSlotFailsOnEveryCallAndOnceFoundReach
       EXPECT_EQ(a.item.value & 0xFFFF, s.value);
     }
   }
+  // datasource through its three slots, one source class each; position
+  // with two and with four references, each taken by the export.
+  OB_OBJECT* store = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, KV_SYSCLASS_DATASTORE, &store), 1);
+  const struct {
+    uint16_t slot;
+    uint16_t source;
+  } sources[] = {{115, KV_SYSCLASS_DATASTORE}, {116, KV_SYSCLASS_ROWSCRIBER}, {117, KV_SYSCLASS_ROWSCRIBERCHILD}};
+  for (const auto& s : sources) {
+    Answer a = call(kRichText, s.slot, doc, {OT_DATA_NODE{(uint32_t)(uintptr_t)store, OT_WITH_STYLE(0, OT_STYLE_HEAP), s.source}});
+    EXPECT_EQ(a.code, 1) << s.slot;
+    EXPECT_EQ(a.error, 0) << s.slot;
+    EXPECT_EQ(a.item.type, OT_INTEGER) << s.slot;
+    EXPECT_EQ(a.taken, 1u) << s.slot;
+  }
+  ob_destroy_obinst(ctx_, store);
+  for (const uint16_t slot : {142, 143}) {
+    std::vector<OT_DATA_NODE> vars(slot == 142 ? 2 : 4, OT_DATA_NODE{5, 0x1D00, OT_LONG});
+    std::vector<OT_DATA_NODE> refs;
+    for (OT_DATA_NODE& v : vars)
+      refs.push_back(OT_DATA_NODE{(uint32_t)(uintptr_t)ot_build_simple_refpak(ctx_, &v, 0xFFFF), 0x1D80, OT_LONG});
+    Answer a = call(kRichText, slot, doc, refs);
+    EXPECT_EQ(a.code, 1) << slot;
+    EXPECT_EQ(a.item.type, KV_SYSENUM_BAND) << slot;
+    EXPECT_EQ(a.taken, vars.size()) << slot;
+    for (OT_DATA_NODE& r : refs) ot_release_refpak(ctx_, (OT_REFPAK*)(uintptr_t)r.value);
+  }
+
   // The resolved cells stay: off the path, the calls still reach the
   // loaded library; a control destroyed forgets its values.
   setenv("KVPATH", "/nonexistent", 1);
