@@ -1146,28 +1146,51 @@ def c_text(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
 
 
+def standin_pair(name):
+    """The getter's name a setter's name pairs with (rtc_attrXSet with
+    rtc_attrXGet, rtcSetX with rtcGetX), or None."""
+    if name.startswith("rtc_attr") and name.endswith("Set"):
+        return name[:-3] + "Get"
+    if name.startswith("rtcSet"):
+        return "rtcGet" + name[len("rtcSet"):]
+    return None
+
+
 def standin_inc(lib, definition):
     """The exports of the stand-in of the rich-text library: one per name
     bound into it, taking the longest argument list its slots declare (a
     letter per argument: 'r' by reference, 'v' else) and the declared
-    result type."""
+    result type. A setter whose getter takes nothing and answers the type of
+    the setter's one value argument keeps that value for the getter."""
     exports = {}
     for cls in lib.classes.values():
         for r in bound(cls):
             if r.binding.kind != "late" or r.binding.library != "kvrtc70j.dll":
                 continue
             result = 0 if r.kind == "event" or r.second == "-" else type_code(lib, r.second, r.row)
-            args = "".join("r" if a[2] == "ref" else "v" for a in r.args if a[0] != VARLIST)
+            declared = [a for a in r.args if a[0] != VARLIST]
+            args = "".join("r" if a[2] == "ref" else "v" for a in declared)
+            value = type_code(lib, declared[0][1], r.row) if len(declared) == 1 and args == "v" else None
             name = r.binding.name
             if name in exports and exports[name][0] != result:
                 r.row.fail(f"export {name!r} is bound with another result type before")
             if name not in exports or len(args) > len(exports[name][1]):
-                exports[name] = (result, args)
+                exports[name] = (result, args, value)
+    kept = {}
+    for name, (result, args, value) in exports.items():
+        getter = standin_pair(name)
+        if getter in exports and value is not None and exports[getter][1] == "" and exports[getter][0] == value:
+            kept[name], kept[getter] = getter, getter
     out = [deftable.banner(definition)]
     for name in sorted(exports):
-        result, args = exports[name]
-        out.append(f'KVEXPORT int32_t KVAPI {name}(obThis* ctx, uint32_t arg_count) '
-                   f'{{ return standin_call(ctx, arg_count, "{args}", {result}); }}')
+        result, args, value = exports[name]
+        head = f'KVEXPORT int32_t KVAPI {name}(obThis* ctx, uint32_t arg_count) '
+        if name in kept and kept[name] != name:
+            out.append(head + f'{{ return standin_set(ctx, arg_count, {value}, {result}, "{kept[name]}"); }}')
+        elif name in kept:
+            out.append(head + f'{{ return standin_get(ctx, arg_count, {result}, "{name}"); }}')
+        else:
+            out.append(head + f'{{ return standin_call(ctx, arg_count, "{args}", {result}); }}')
     return "\n".join(out) + "\n"
 
 
