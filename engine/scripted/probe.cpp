@@ -9,7 +9,8 @@
 // its script's retrievals reported by kv_rz_retrieved, and hands the
 // controls to kv_rz_end, which reports what the window heard from them; its
 // controls' events report through kv_rz_clicked, kv_rz_rowfocuschanging
-// and kv_rz_retrieverow.
+// and kv_rz_retrieverow. The object test's scripts report what they read
+// through kv_rz_said (a text) and kv_rz_number.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -216,6 +217,20 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_retrieved(int32_t contr
 extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_clicked(int32_t row, uint32_t node) {
   const auto* storage = reinterpret_cast<const RzObjectStorage*>(static_cast<uintptr_t>(node));
   printf("clicked %d %s\n", row, storage && storage->path ? storage->path : "-");
+  fflush(stdout);
+  return 0;
+}
+
+// "said <what> <the value in hex>" (- when empty or NULL).
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_said(const char* what, const char* value) {
+  printf("said %s %s\n", what ? what : "-", hex(value).c_str());
+  fflush(stdout);
+  return 0;
+}
+
+// "number <what> <the value>".
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_number(const char* what, double value) {
+  printf("number %s %.17g\n", what ? what : "-", value);
   fflush(stdout);
   return 0;
 }
