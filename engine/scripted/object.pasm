@@ -3,8 +3,9 @@
 ; expression to dw_1.object.name.color and reads it back, writes
 ; dw_1.object.data[2, 1] and reads the item back through the dotted path and
 ; the control's getitemnumber; each value goes to the test (kv_rz_said,
-; kv_rz_number). The control's clicked event reads the name of the object
-; its rzo argument stands for. The window's close event keeps
+; kv_rz_number). The control's clicked event hands the row and the path of
+; its rzo argument's node to the test and reads the name of the object it
+; stands for. The window's close event keeps
 ; dw_1.object in a variable, has Create give the control a new definition,
 ; which replaces that object, and steps through the variable.
 group "rzobject.kvl" "a_object.apl"
@@ -18,7 +19,17 @@ class dw_1 : rowscriber
   init height = 400
   init dataobject = "d_emp"
   external function long lf_said(string as_what, string as_value) library "kv_rzprobe.dll" alias "kv_rz_said"
+  external function long lf_clicked(long al_row, ulong aul_node) library "kv_rzprobe.dll" alias "kv_rz_clicked"
   event long clicked(integer xpos, integer ypos, long row, rzobject rzo)
+    ; the row and the path of the node rzo holds
+    push_local_var row
+    push_local_var rzo
+    push_const_ref member extobject.handle
+    dot 0
+    push_const_ulong 0
+    add_ulong
+    eventcall dw_1.lf_clicked, 2, 0, 0
+    pop_pop
     ; rzo.name
     push_const_string "clicked"
     copy_const_string 1

@@ -54,6 +54,8 @@ def main():
         ("getitemnumber(2, 1) reads the item written", numbers("getitemnumber"), [42.0]),
         # The unnamed column has no name of its own to answer.
         ("clicked reads the name of the object rzo stands for", said("clicked"), ["?", "name"]),
+        ("clicked has the row and the path of rzo's node", [l[1:] for l in out if l and l[0] == "clicked"],
+         [["2", "#3"], ["3", "name"]]),
         ("Create takes the same definition", said("created"), [""]),
         ("nothing is read through the object Create replaced", said("kept"), []),
     ]
