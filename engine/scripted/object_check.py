@@ -4,7 +4,11 @@ what its scripts read and wrote through dw_1.object. The control shows
 the clicks land on row 2's unnamed table column 3 and on row 3's column
 "name".
 
-usage: object_check.py <program>"""
+The screenshot taken before the clicks, read by PIL, shows the colour
+expression at work: row 1's name in red (255), rows 2 and 3 in green
+(65280).
+
+usage: object_check.py <program> <pil_pixels.py>"""
 import os
 import subprocess
 import sys
@@ -28,11 +32,16 @@ CLICKS = "230,37 130,62"
 def main():
     program = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as d:
+        shot = os.path.join(d, "shot.png")
         env = dict(os.environ, KVROOT=d, KVPLAT_INPUT=os.path.join(d, "none.txt"), KV_RZ_SYNTAX=SOURCE,
-                   KV_RZ_ENTRY="d_emp.rzo", KV_RZ_LIBRARY="objects.kvl", KV_RZ_CLICKS=CLICKS)
+                   KV_RZ_ENTRY="d_emp.rzo", KV_RZ_LIBRARY="objects.kvl", KV_RZ_CLICKS=CLICKS, KV_RZ_SHOT=shot)
         env.pop("KVPLAT_SHOW", None)
         env.pop("KV_RZ_DB", None)
         done = subprocess.run([program], env=env, capture_output=True, timeout=120, cwd=d)
+        pixels = subprocess.run(["/usr/bin/python3", sys.argv[2], shot], capture_output=True, timeout=120)
+    rows = pixels.stdout.decode().splitlines()[1:] if pixels.returncode == 0 else []
+    red = [y for y, row in enumerate(rows) if "ff0000" in row.split()]
+    green = [y for y, row in enumerate(rows) if "00ff00" in row.split()]
     out = [line.split() for line in done.stdout.decode("latin-1").splitlines()]
     err = done.stderr.decode("utf-8", "replace")
     problems = []
@@ -62,6 +71,11 @@ def main():
     for what, got, want in expect:
         if got != want:
             problems.append("%s: %s, not %s" % (what, got, want))
+    if not rows:
+        problems.append("no screenshot read: %s" % pixels.stderr.decode("utf-8", "replace"))
+    elif not red or not green or max(red) >= min(green):
+        problems.append("the colour expression does not paint row 1 red above green rows 2 and 3: red lines %s, "
+                        "green lines %s" % (red[:3] + red[-1:], green[:3] + green[-1:]))
     boxes = err.count("--- MessageBox")
     # The kept variable lost its object with the attach: the step raises
     # the null object error, which ends the script.

@@ -161,8 +161,9 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_windows() {
 // Attaches to each engine control, left to right, a connection to the
 // SQLite database KV_RZ_DB (the script methods that would do so are not
 // there yet). The host window's notifications from then on are recorded. Then
-// the input script becomes one that clicks the first control at the client
-// points KV_RZ_CLICKS gives ("x,y x,y ...") and closes the window.
+// the input script becomes one that takes a screenshot into KV_RZ_SHOT when
+// that is set, clicks the first control at the client points KV_RZ_CLICKS
+// gives ("x,y x,y ...") and closes the window.
 extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_begin() {
   std::vector<HWND> controls;
   EnumWindows(collect_top, reinterpret_cast<LPARAM>(&controls));
@@ -194,6 +195,8 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_begin() {
   const std::string path = std::string(root) + "/clicks.txt";
   FILE* f = fopen(path.c_str(), "w");
   if (!f) return -1;
+  // A screenshot first, when the test asks for one.
+  if (const char* shot = getenv("KV_RZ_SHOT")) fprintf(f, "shot %s\n", shot);
   int x = 0, y = 0, used = 0;
   for (const char* p = clicks; sscanf(p, " %d,%d%n", &x, &y, &used) == 2; p += used) {
     POINT at = {x, y};
