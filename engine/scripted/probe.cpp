@@ -9,7 +9,8 @@
 // its script's retrievals reported by kv_rz_retrieved, and hands the
 // controls to kv_rz_end, which reports what the window heard from them; its
 // controls' events report through kv_rz_clicked, kv_rz_rowfocuschanging
-// and kv_rz_retrieverow.
+// and kv_rz_retrieverow. The object test's scripts report what they read
+// through kv_rz_said (a text) and kv_rz_number.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -160,8 +161,9 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_windows() {
 // Attaches to each engine control, left to right, a connection to the
 // SQLite database KV_RZ_DB (the script methods that would do so are not
 // there yet). The host window's notifications from then on are recorded. Then
-// the input script becomes one that clicks the first control at the client
-// points KV_RZ_CLICKS gives ("x,y x,y ...") and closes the window.
+// the input script becomes one that takes a screenshot into KV_RZ_SHOT when
+// that is set, clicks the first control at the client points KV_RZ_CLICKS
+// gives ("x,y x,y ...") and closes the window.
 extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_begin() {
   std::vector<HWND> controls;
   EnumWindows(collect_top, reinterpret_cast<LPARAM>(&controls));
@@ -193,6 +195,8 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_begin() {
   const std::string path = std::string(root) + "/clicks.txt";
   FILE* f = fopen(path.c_str(), "w");
   if (!f) return -1;
+  // A screenshot first, when the test asks for one.
+  if (const char* shot = getenv("KV_RZ_SHOT")) fprintf(f, "shot %s\n", shot);
   int x = 0, y = 0, used = 0;
   for (const char* p = clicks; sscanf(p, " %d,%d%n", &x, &y, &used) == 2; p += used) {
     POINT at = {x, y};
@@ -216,6 +220,20 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_retrieved(int32_t contr
 extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_clicked(int32_t row, uint32_t node) {
   const auto* storage = reinterpret_cast<const RzObjectStorage*>(static_cast<uintptr_t>(node));
   printf("clicked %d %s\n", row, storage && storage->path ? storage->path : "-");
+  fflush(stdout);
+  return 0;
+}
+
+// "said <what> <the value in hex>" (- when empty or NULL).
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_said(const char* what, const char* value) {
+  printf("said %s %s\n", what ? what : "-", hex(value).c_str());
+  fflush(stdout);
+  return 0;
+}
+
+// "number <what> <the value>".
+extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_number(const char* what, double value) {
+  printf("number %s %.17g\n", what ? what : "-", value);
   fflush(stdout);
   return 0;
 }

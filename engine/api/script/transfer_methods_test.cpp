@@ -263,3 +263,25 @@ TEST_F(TransferMethods, HtmlFormVariablesGetTheirTextsBackWhenNothingIsMade) {
 }
 
 }  // namespace
+
+TEST_F(TransferMethods, AResultSetObjectReleasesItsResultSetOnceWhenDestroyed) {
+  OT_DATA_NODE variable{0, OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_HEAP), uint16_t(KV_SYSCLASS_RESULTSET)};
+  ASSERT_EQ(Integer(RZ_GenerateResultSet_RS, a_object_, {call_->system_refv(&variable)}), 1);
+  auto* results = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(variable.value));
+  ASSERT_NE(results, nullptr);
+  auto* rs = reinterpret_cast<IResultSet*>(static_cast<uintptr_t>(ob_get_ulong_field(session_->ctx(), results, 1)));
+  ASSERT_NE(rs, nullptr);
+  // Two references of the test's own beside the object's: after the
+  // object's destroy event one of them is the last but one.
+  rs->lpVtbl->AddRef(rs);
+  EXPECT_EQ(rs->lpVtbl->AddRef(rs), 3u);
+  EXPECT_EQ(ob_destroy_obinst(session_->ctx(), results), 1);
+  EXPECT_EQ(rs->lpVtbl->Release(rs), 1u);
+  EXPECT_EQ(rs->lpVtbl->Release(rs), 0u);
+
+  // An object without a result set releases nothing.
+  OB_OBJECT* empty = nullptr;
+  ob_instantiate_system_object(session_->ctx(), KV_SYSCLASS_RESULTSET, &empty);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(ob_destroy_obinst(session_->ctx(), empty), 1);
+}
