@@ -30,39 +30,51 @@ using Method = int32_t(KVAPI*)(obThis*, uint32_t);
 #define RZ_FORM_METHOD(name) {"RZ_" #name, RZ_##name},
 const std::map<std::string, Method> kMethods = {
     // clang-format off
+    // the methods that forward one private message: queries
     RZ_FORM_METHOD(AcceptText) RZ_FORM_METHOD(DeleteRow) RZ_FORM_METHOD(DeletedCount) RZ_FORM_METHOD(Filter)
     RZ_FORM_METHOD(FilteredCount) RZ_FORM_METHOD(GetBorderStyle) RZ_FORM_METHOD(GetClickedColumn)
     RZ_FORM_METHOD(GetClickedRow) RZ_FORM_METHOD(GetColumn) RZ_FORM_METHOD(GetColumnName) RZ_FORM_METHOD(GetRow)
     RZ_FORM_METHOD(GetSelectedRow) RZ_FORM_METHOD(GetSQLSelect) RZ_FORM_METHOD(InsertRow) RZ_FORM_METHOD(IsSelected)
-    RZ_FORM_METHOD(ModifiedCount) RZ_FORM_METHOD(Reset) RZ_FORM_METHOD(ReselectRow) RZ_FORM_METHOD(RowCount)
-    RZ_FORM_METHOD(ScrollNextPage) RZ_FORM_METHOD(ScrollNextRow) RZ_FORM_METHOD(ScrollPriorPage)
-    RZ_FORM_METHOD(ScrollPriorRow) RZ_FORM_METHOD(ScrollToRow) RZ_FORM_METHOD(SelectRow)
-    RZ_FORM_METHOD(SetBorderStyle) RZ_FORM_METHOD(SetFilter) RZ_FORM_METHOD(SetSort) RZ_FORM_METHOD(SetSQLSelect)
-    RZ_FORM_METHOD(SetTabOrder) RZ_FORM_METHOD(Sort) RZ_FORM_METHOD(CanUndo) RZ_FORM_METHOD(Clear)
-    RZ_FORM_METHOD(Copy) RZ_FORM_METHOD(Cut) RZ_FORM_METHOD(LineCount) RZ_FORM_METHOD(Paste) RZ_FORM_METHOD(Position)
-    RZ_FORM_METHOD(ReplaceText) RZ_FORM_METHOD(Scroll) RZ_FORM_METHOD(SelectText) RZ_FORM_METHOD(SelectedLength)
-    RZ_FORM_METHOD(SelectedLine) RZ_FORM_METHOD(SelectedStart) RZ_FORM_METHOD(SelectedText) RZ_FORM_METHOD(TextLine)
-    RZ_FORM_METHOD(Undo) RZ_FORM_METHOD(CrosstabDialog) RZ_FORM_METHOD(Describe) RZ_FORM_METHOD(Find)
-    RZ_FORM_METHOD(FindGroupChange) RZ_FORM_METHOD(FindRequired) RZ_FORM_METHOD(GetBandAtPointer)
-    RZ_FORM_METHOD(GetChild) RZ_FORM_METHOD(GetMessageText) RZ_FORM_METHOD(GetObjectAtPointer)
-    RZ_FORM_METHOD(GroupCalc) RZ_FORM_METHOD(Modify) RZ_FORM_METHOD(OleActivate) RZ_FORM_METHOD(SetDetailHeight)
-    RZ_FORM_METHOD(SetPosition) RZ_FORM_METHOD(SyntaxFromSQL) RZ_FORM_METHOD(ImportClipboard)
-    RZ_FORM_METHOD(ImportFile) RZ_FORM_METHOD(ImportString) RZ_FORM_METHOD(Print) RZ_FORM_METHOD(PrintCancel)
-    RZ_FORM_METHOD(Retrieve) RZ_FORM_METHOD(SaveAs) RZ_FORM_METHOD(Update) RZ_FORM_METHOD(GetChanges)
-    RZ_FORM_METHOD(GetFullState) RZ_FORM_METHOD(GetStateStatus) RZ_FORM_METHOD(SetChanges)
-    RZ_FORM_METHOD(SetFullState) RZ_FORM_METHOD(CreateFrom_RS) RZ_FORM_METHOD(GenerateHTMLForm)
-    RZ_FORM_METHOD(GenerateResultSet) RZ_FORM_METHOD(GenerateResultSet_RS) RZ_FORM_METHOD(RowsCopy)
-    RZ_FORM_METHOD(RowsDiscard) RZ_FORM_METHOD(RowsMove) RZ_FORM_METHOD(SaveAsAscii) RZ_FORM_METHOD(SetHTMLAction)
-    RZ_FORM_METHOD(ShareData) RZ_FORM_METHOD(ShareDataOff) RZ_FORM_METHOD(GetItemDate) RZ_FORM_METHOD(GetItemDateTime)
-    RZ_FORM_METHOD(GetItemDecimal) RZ_FORM_METHOD(GetItemNumber) RZ_FORM_METHOD(GetItemStatus)
-    RZ_FORM_METHOD(GetItemString) RZ_FORM_METHOD(GetItemTime) RZ_FORM_METHOD(GetNextModified)
-    RZ_FORM_METHOD(GetRowFromId) RZ_FORM_METHOD(GetRowId) RZ_FORM_METHOD(SetItem) RZ_FORM_METHOD(SetItemStatus)
+    RZ_FORM_METHOD(ModifiedCount)
+    // and actions
+    RZ_FORM_METHOD(Reset) RZ_FORM_METHOD(ReselectRow) RZ_FORM_METHOD(RowCount) RZ_FORM_METHOD(ScrollNextPage)
+    RZ_FORM_METHOD(ScrollNextRow) RZ_FORM_METHOD(ScrollPriorPage) RZ_FORM_METHOD(ScrollPriorRow)
+    RZ_FORM_METHOD(ScrollToRow) RZ_FORM_METHOD(SelectRow) RZ_FORM_METHOD(SetBorderStyle) RZ_FORM_METHOD(SetFilter)
+    RZ_FORM_METHOD(SetSort) RZ_FORM_METHOD(SetSQLSelect) RZ_FORM_METHOD(SetTabOrder) RZ_FORM_METHOD(Sort)
+    // the edit methods
+    RZ_FORM_METHOD(CanUndo) RZ_FORM_METHOD(Clear) RZ_FORM_METHOD(Copy) RZ_FORM_METHOD(Cut) RZ_FORM_METHOD(LineCount)
+    RZ_FORM_METHOD(Paste) RZ_FORM_METHOD(Position) RZ_FORM_METHOD(ReplaceText) RZ_FORM_METHOD(Scroll)
+    RZ_FORM_METHOD(SelectText) RZ_FORM_METHOD(SelectedLength) RZ_FORM_METHOD(SelectedLine)
+    RZ_FORM_METHOD(SelectedStart) RZ_FORM_METHOD(SelectedText) RZ_FORM_METHOD(TextLine) RZ_FORM_METHOD(Undo)
+    // query and design
+    RZ_FORM_METHOD(CrosstabDialog) RZ_FORM_METHOD(Describe) RZ_FORM_METHOD(Find) RZ_FORM_METHOD(FindGroupChange)
+    RZ_FORM_METHOD(FindRequired) RZ_FORM_METHOD(GetBandAtPointer) RZ_FORM_METHOD(GetChild)
+    RZ_FORM_METHOD(GetMessageText) RZ_FORM_METHOD(GetObjectAtPointer) RZ_FORM_METHOD(GroupCalc) RZ_FORM_METHOD(Modify)
+    RZ_FORM_METHOD(OleActivate) RZ_FORM_METHOD(SetDetailHeight) RZ_FORM_METHOD(SetPosition)
+    RZ_FORM_METHOD(SyntaxFromSQL)
+    // retrieve, update, print, save and import
+    RZ_FORM_METHOD(ImportClipboard) RZ_FORM_METHOD(ImportFile) RZ_FORM_METHOD(ImportString) RZ_FORM_METHOD(Print)
+    RZ_FORM_METHOD(PrintCancel) RZ_FORM_METHOD(Retrieve) RZ_FORM_METHOD(SaveAs) RZ_FORM_METHOD(Update)
+    // state and change blobs
+    RZ_FORM_METHOD(GetChanges) RZ_FORM_METHOD(GetFullState) RZ_FORM_METHOD(GetStateStatus) RZ_FORM_METHOD(SetChanges)
+    RZ_FORM_METHOD(SetFullState)
+    // row transfer, sharing, result sets and HTML
+    RZ_FORM_METHOD(CreateFrom_RS) RZ_FORM_METHOD(GenerateHTMLForm) RZ_FORM_METHOD(GenerateResultSet)
+    RZ_FORM_METHOD(GenerateResultSet_RS) RZ_FORM_METHOD(RowsCopy) RZ_FORM_METHOD(RowsDiscard) RZ_FORM_METHOD(RowsMove)
+    RZ_FORM_METHOD(SaveAsAscii) RZ_FORM_METHOD(SetHTMLAction) RZ_FORM_METHOD(ShareData) RZ_FORM_METHOD(ShareDataOff)
+    // items and row status
+    RZ_FORM_METHOD(GetItemDate) RZ_FORM_METHOD(GetItemDateTime) RZ_FORM_METHOD(GetItemDecimal)
+    RZ_FORM_METHOD(GetItemNumber) RZ_FORM_METHOD(GetItemStatus) RZ_FORM_METHOD(GetItemString)
+    RZ_FORM_METHOD(GetItemTime) RZ_FORM_METHOD(GetNextModified) RZ_FORM_METHOD(GetRowFromId) RZ_FORM_METHOD(GetRowId)
+    RZ_FORM_METHOD(SetItem) RZ_FORM_METHOD(SetItemStatus)
+    // columns and texts
     RZ_FORM_METHOD(ClearValues) RZ_FORM_METHOD(GetFormat) RZ_FORM_METHOD(GetText) RZ_FORM_METHOD(GetValidate)
     RZ_FORM_METHOD(GetValue) RZ_FORM_METHOD(SetColumn) RZ_FORM_METHOD(SetFormat) RZ_FORM_METHOD(SetRow)
-    RZ_FORM_METHOD(SetText) RZ_FORM_METHOD(SetValidate) RZ_FORM_METHOD(SetValue) RZ_FORM_METHOD(DBCancel)
-    RZ_FORM_METHOD(DBErrorCode) RZ_FORM_METHOD(DBErrorMessage) RZ_FORM_METHOD(GetSQLPreview) RZ_FORM_METHOD(GetTrans)
-    RZ_FORM_METHOD(GetUpdateStatus) RZ_FORM_METHOD(ResetTransObject) RZ_FORM_METHOD(ResetUpdate)
-    RZ_FORM_METHOD(SetSQLPreview) RZ_FORM_METHOD(SetTrans) RZ_FORM_METHOD(SetTransObject)
+    RZ_FORM_METHOD(SetText) RZ_FORM_METHOD(SetValidate) RZ_FORM_METHOD(SetValue)
+    // transaction and SQL
+    RZ_FORM_METHOD(DBCancel) RZ_FORM_METHOD(DBErrorCode) RZ_FORM_METHOD(DBErrorMessage) RZ_FORM_METHOD(GetSQLPreview)
+    RZ_FORM_METHOD(GetTrans) RZ_FORM_METHOD(GetUpdateStatus) RZ_FORM_METHOD(ResetTransObject)
+    RZ_FORM_METHOD(ResetUpdate) RZ_FORM_METHOD(SetSQLPreview) RZ_FORM_METHOD(SetTrans) RZ_FORM_METHOD(SetTransObject)
     // clang-format on
 };
 #undef RZ_FORM_METHOD
