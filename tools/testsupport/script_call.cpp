@@ -131,6 +131,8 @@ OB_OBJECT* ScriptCall::instance(const char* library, const char* entry, const ch
   return ob_create_obinst(ctx_, OB_HNDL(group->group_id, id));
 }
 
+uint32_t ScriptCall::arguments_read() const { return ctx_->arglist ? ctx_->arglist->cursor : 0; }
+
 uint32_t ScriptCall::pool_bytes() const {
   KVSTG_STAT stat{};
   kvstg_stat(ctx_->pool, &stat);

@@ -78,6 +78,8 @@ class ScriptCall {
   // Calls the method on the object with the arguments.
   ScriptResult call(int32_t(KVAPI* method)(struct obThis*, uint32_t), OB_OBJECT* object,
                     std::vector<OT_DATA_NODE> args);
+  // How many arguments of its list the last method called read.
+  uint32_t arguments_read() const;
 
  private:
   struct obThis* ctx_;
