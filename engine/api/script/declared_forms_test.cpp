@@ -163,7 +163,8 @@ TEST_F(DeclaredForms, EachSlotsArgumentsAreThoseItsMethodReads) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.error, 0) << r.error_text;
     ASSERT_TRUE(r.set);
-    EXPECT_EQ(r.item.type, type_code(row[4]));
+    const uint16_t type = r.item.type;  // by value: the value item is packed
+    EXPECT_EQ(type, type_code(row[4]));
     if (kStopEarly.count(method->first))
       EXPECT_LE(call_->arguments_read(), args.size());
     else
