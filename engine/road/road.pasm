@@ -3,18 +3,24 @@
 ; SQLite file (CONNECT), gives its control a source by create, ties the
 ; transaction to it, retrieves with one argument, sorts, filters, changes
 ; three rows, inserts and fills a row, deletes one, reads the counts and
-; the items, updates, commits and reads them again. Each answer goes to the
-; test as a line of standard output (kv_road_probe.dll).
+; the items, updates, commits and reads them again; then a data store does
+; the same over a second file, with a transaction of its own. Each answer
+; goes to the test as a line of standard output (kv_road_probe.dll).
 group "road.kvl" "a_road.apl"
 global message message
 global error error
 global transaction gt_control
+global transaction gt_store
+global ds_road gds_store
 
 class dw_1 : rowscriber
   init x = 0
   init y = 0
   init width = 800
   init height = 300
+endclass
+
+class ds_road : datastore
 endclass
 
 class w_main : window
@@ -401,8 +407,334 @@ class w_main : window
     push_const_long 0
     return 1, 0
   end
+  function long of_store()
+    local string ls_syntax
+    local string ls_database
+    ; A data store of the group's class, with its hidden window.
+    push_shared_var_lv gds_store
+    create_ext_obj class ds_road
+    assign_obinst 0
+    push_local_var_lv ls_syntax
+    push_const_string "KV_ROAD_SYNTAX"
+    copy_const_string 1
+    eventcall w_main.lf_setting, 1, 0, 0
+    pop
+    push_result
+    assign_string 0
+    push_local_var_lv ls_database
+    push_const_string "KV_ROAD_DB2"
+    copy_const_string 1
+    eventcall w_main.lf_setting, 1, 0, 0
+    pop
+    push_result
+    assign_string 0
+    push_shared_var_lv gt_store
+    push_const_string "transaction"
+    copy_const_string 1
+    create_using 0
+    assign_obinst 0
+    push_shared_var gt_store
+    push_const_ref member transaction.dbms
+    dot_lv 1
+    push_const_string "SQLite"
+    copy_const_string 1
+    assign_string 2
+    push_shared_var gt_store
+    push_const_ref member transaction.database
+    dot_lv 1
+    push_local_var ls_database
+    assign_string 2
+    push_shared_var gt_store
+    dbstart
+    push_const_string "ds.connect"
+    copy_const_string 1
+    push_shared_var gt_store
+    push_const_ref member transaction.sqlcode
+    dot 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_local_var ls_syntax
+    dotfunccall ds_road.create@90, 1, 0
+    pop_n_times 2
+    push_const_string "ds.create"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_shared_var gt_store
+    dotfunccall ds_road.settransobject@226, 1, 0
+    pop_n_times 2
+    push_const_string "ds.settransobject"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_double 1
+    dotfunccall ds_road.retrieve@182, 1, 0
+    pop_n_times 2
+    push_const_string "ds.retrieve"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_string "price D"
+    copy_const_string 1
+    dotfunccall ds_road.setsort@221, 1, 0
+    pop_n_times 2
+    push_const_string "ds.setsort"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    dotfunccall ds_road.sort@235, 0, 0
+    pop_n_times 1
+    push_const_string "ds.sort"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_string "price > 50"
+    copy_const_string 1
+    dotfunccall ds_road.setfilter@208, 1, 0
+    pop_n_times 2
+    push_const_string "ds.setfilter"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    dotfunccall ds_road.filter@97, 0, 0
+    pop_n_times 1
+    push_const_string "ds.filter"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 1
+    push_const_string "name"
+    copy_const_string 1
+    push_const_string "\x94\x92\x93\x8d"
+    copy_const_string 1
+    dotfunccall ds_road.setitem@216, 3, 0
+    pop_n_times 4
+    push_const_string "ds.setitem.1"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 2
+    push_const_string "price"
+    copy_const_string 1
+    push_const_double 130
+    dotfunccall ds_road.setitem@215, 3, 0
+    pop_n_times 4
+    push_const_string "ds.setitem.2"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 3
+    push_const_string "price"
+    copy_const_string 1
+    push_const_double 90.75
+    dotfunccall ds_road.setitem@215, 3, 0
+    pop_n_times 4
+    push_const_string "ds.setitem.3"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 0
+    dotfunccall ds_road.insertrow@170, 1, 0
+    pop_n_times 2
+    push_const_string "ds.insertrow"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 4
+    push_const_string "id"
+    copy_const_string 1
+    push_const_long 7
+    dotfunccall ds_road.setitem@215, 3, 0
+    pop_n_times 4
+    push_const_string "ds.setitem.4.id"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 4
+    push_const_string "grp"
+    copy_const_string 1
+    push_const_long 1
+    dotfunccall ds_road.setitem@215, 3, 0
+    pop_n_times 4
+    push_const_string "ds.setitem.4.grp"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 4
+    push_const_string "price"
+    copy_const_string 1
+    push_const_double 60.5
+    dotfunccall ds_road.setitem@215, 3, 0
+    pop_n_times 4
+    push_const_string "ds.setitem.4.price"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 4
+    push_const_string "name"
+    copy_const_string 1
+    push_const_string "\x8a\x60"
+    copy_const_string 1
+    dotfunccall ds_road.setitem@216, 3, 0
+    pop_n_times 4
+    push_const_string "ds.setitem.4.name"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 3
+    dotfunccall ds_road.deleterow@95, 1, 0
+    pop_n_times 2
+    push_const_string "ds.deleterow"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    dotfunccall ds_road.rowcount@184, 0, 0
+    pop_n_times 1
+    push_const_string "ds.before.rowcount"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    dotfunccall ds_road.filteredcount@98, 0, 0
+    pop_n_times 1
+    push_const_string "ds.before.filteredcount"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    dotfunccall ds_road.deletedcount@94, 0, 0
+    pop_n_times 1
+    push_const_string "ds.before.deletedcount"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 2
+    push_const_string "price"
+    copy_const_string 1
+    dotfunccall ds_road.getitemnumber@137, 2, 0
+    pop_n_times 3
+    push_const_string "ds.before.getitemnumber"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_number, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 1
+    push_const_string "name"
+    copy_const_string 1
+    dotfunccall ds_road.getitemstring@143, 2, 0
+    pop_n_times 3
+    push_const_string "ds.before.getitemstring"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_text, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    dotfunccall ds_road.update@236, 0, 0
+    pop_n_times 1
+    push_const_string "ds.update"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gt_store
+    dbcommit
+    push_const_string "ds.commit"
+    copy_const_string 1
+    push_shared_var gt_store
+    push_const_ref member transaction.sqlcode
+    dot 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    dotfunccall ds_road.rowcount@184, 0, 0
+    pop_n_times 1
+    push_const_string "ds.after.rowcount"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    dotfunccall ds_road.filteredcount@98, 0, 0
+    pop_n_times 1
+    push_const_string "ds.after.filteredcount"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    dotfunccall ds_road.deletedcount@94, 0, 0
+    pop_n_times 1
+    push_const_string "ds.after.deletedcount"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 2
+    push_const_string "price"
+    copy_const_string 1
+    dotfunccall ds_road.getitemnumber@137, 2, 0
+    pop_n_times 3
+    push_const_string "ds.after.getitemnumber"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_number, 2, 0, 0
+    pop_pop
+    push_shared_var gds_store
+    push_const_long 1
+    push_const_string "name"
+    copy_const_string 1
+    dotfunccall ds_road.getitemstring@143, 2, 0
+    pop_n_times 3
+    push_const_string "ds.after.getitemstring"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_text, 2, 0, 0
+    pop_pop
+    push_const_long 0
+    return 1, 0
+  end
   event long open()
     eventcall w_main.of_control, 0, 0, 0
+    eventcall w_main.of_store, 0, 0, 0
     ; The road done, the window closes and the application ends.
     push_this
     push_func_class systemfunctions

@@ -1,7 +1,7 @@
-"""Runs the road program over a fresh SQLite file Python makes and checks
-what its scripts saw and what they left: the answers are those Python
-expects, and the database after the update equals Python's computation of
-the same changes.
+"""Runs the road program over two fresh SQLite files Python makes, one for
+its control and one for its data store, and checks what its scripts saw
+and what they left: the answers are those Python expects, and each database
+after the update equals Python's computation of the same changes.
 
 usage: road_check.py <program>"""
 import os
@@ -76,14 +76,18 @@ def main():
     program = os.path.abspath(sys.argv[1])
     problems = []
     with tempfile.TemporaryDirectory() as d:
-        make(os.path.join(d, "road.db"))
+        for name in ("road.db", "store.db"):
+            make(os.path.join(d, name))
         env = dict(os.environ, KVROOT=os.path.join(d, "root"), KVPLAT_INPUT=os.path.join(d, "none.txt"),
-                   KV_ROAD_SYNTAX=SOURCE, KV_ROAD_DB=os.path.join(d, "road.db"))
+                   KV_ROAD_SYNTAX=SOURCE, KV_ROAD_DB=os.path.join(d, "road.db"),
+                   KV_ROAD_DB2=os.path.join(d, "store.db"))
         env.pop("KVPLAT_SHOW", None)
         done = subprocess.run([program], env=env, capture_output=True, timeout=120, cwd=d)
-        con = sqlite3.connect(os.path.join(d, "road.db"))
-        table = sorted(con.execute("select id, grp, name, price, born from items"))
-        con.close()
+        tables = {}
+        for name in ("road.db", "store.db"):
+            con = sqlite3.connect(os.path.join(d, name))
+            tables[name] = sorted(con.execute("select id, grp, name, price, born from items"))
+            con.close()
     out = done.stdout.decode("latin-1")
     err = done.stderr.decode("utf-8", "replace")
     if done.returncode != 0:
@@ -91,18 +95,21 @@ def main():
     if "--- MessageBox" in err:
         problems.append("a box was shown")
     answers = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
-    want = expected_answers()
+    # The control's answers, then the data store's with "ds." before them.
+    want = dict(expected_answers())
+    want.update({"ds." + k: v for k, v in expected_answers().items()})
     for k in sorted(set(want) | set(answers)):
         if want.get(k) != answers.get(k):
             problems.append("%s answers %s, not %s" % (k, answers.get(k), want.get(k)))
-    if table != expected_table():
-        problems.append("the table after the update: %s, not %s" % (table, expected_table()))
+    for name, table in tables.items():
+        if table != expected_table():
+            problems.append("%s after the update: %s, not %s" % (name, table, expected_table()))
     for p in problems:
         print("FAIL " + p)
     if problems:
         print("standard output:\n%s\nstandard error:\n%s" % (out, err))
         return 1
-    print("ok   the road of a Rowscriber control over its database")
+    print("ok   the road of a Rowscriber control and of a data store over their databases")
     return 0
 
 
