@@ -3,7 +3,7 @@
 ; SQLite file (CONNECT), gives its control a source by create, ties the
 ; transaction to it, retrieves with one argument, sorts, filters, changes
 ; three rows, inserts and fills a row, deletes one, reads the counts and
-; the items, updates, commits and reads them again; then a data store does
+; the items and their states, updates, commits and reads them again; then a data store does
 ; the same over a second file, with a transaction of its own. Each answer
 ; goes to the test as a line of standard output (kv_road_probe.dll).
 group "road.kvl" "a_road.apl"
@@ -35,6 +35,7 @@ class w_main : window
   function long of_control()
     local string ls_syntax
     local string ls_database
+    local rzitemstatus le_status
     push_local_var_lv ls_syntax
     push_const_string "KV_ROAD_SYNTAX"
     copy_const_string 1
@@ -332,6 +333,109 @@ class w_main : window
     push_this
     push_const_ref member w_main.dw_1
     dot 0
+    push_const_long 1
+    push_const_string "name"
+    copy_const_string 1
+    push_const_enum 0, 16398
+    dotfunccall dw_1.getitemstatus@369, 3, 0
+    pop_n_times 4
+    push_local_var_lv le_status
+    push_result
+    assign_enum 0
+    push_local_var le_status
+    push_const_enum 0, 16400
+    eq_enum
+    jumpfalse status_1
+    push_const_string "before.status.1.name"
+    copy_const_string 1
+    push_const_long 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_1:
+    push_local_var le_status
+    push_const_enum 1, 16400
+    eq_enum
+    jumpfalse status_2
+    push_const_string "before.status.1.name"
+    copy_const_string 1
+    push_const_long 1
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_2:
+    push_local_var le_status
+    push_const_enum 2, 16400
+    eq_enum
+    jumpfalse status_3
+    push_const_string "before.status.1.name"
+    copy_const_string 1
+    push_const_long 2
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_3:
+    push_local_var le_status
+    push_const_enum 3, 16400
+    eq_enum
+    jumpfalse status_4
+    push_const_string "before.status.1.name"
+    copy_const_string 1
+    push_const_long 3
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_4:
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_long 3
+    push_const_int 0
+    push_const_enum 0, 16398
+    dotfunccall dw_1.getitemstatus@368, 3, 0
+    pop_n_times 4
+    push_local_var_lv le_status
+    push_result
+    assign_enum 0
+    push_local_var le_status
+    push_const_enum 0, 16400
+    eq_enum
+    jumpfalse status_5
+    push_const_string "before.status.3.row"
+    copy_const_string 1
+    push_const_long 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_5:
+    push_local_var le_status
+    push_const_enum 1, 16400
+    eq_enum
+    jumpfalse status_6
+    push_const_string "before.status.3.row"
+    copy_const_string 1
+    push_const_long 1
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_6:
+    push_local_var le_status
+    push_const_enum 2, 16400
+    eq_enum
+    jumpfalse status_7
+    push_const_string "before.status.3.row"
+    copy_const_string 1
+    push_const_long 2
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_7:
+    push_local_var le_status
+    push_const_enum 3, 16400
+    eq_enum
+    jumpfalse status_8
+    push_const_string "before.status.3.row"
+    copy_const_string 1
+    push_const_long 3
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_8:
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
     dotfunccall dw_1.update@356, 0, 0
     pop_n_times 1
     push_const_string "update"
@@ -404,12 +508,116 @@ class w_main : window
     push_result
     eventcall w_main.lf_text, 2, 0, 0
     pop_pop
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_long 1
+    push_const_string "name"
+    copy_const_string 1
+    push_const_enum 0, 16398
+    dotfunccall dw_1.getitemstatus@369, 3, 0
+    pop_n_times 4
+    push_local_var_lv le_status
+    push_result
+    assign_enum 0
+    push_local_var le_status
+    push_const_enum 0, 16400
+    eq_enum
+    jumpfalse status_9
+    push_const_string "after.status.1.name"
+    copy_const_string 1
+    push_const_long 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_9:
+    push_local_var le_status
+    push_const_enum 1, 16400
+    eq_enum
+    jumpfalse status_10
+    push_const_string "after.status.1.name"
+    copy_const_string 1
+    push_const_long 1
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_10:
+    push_local_var le_status
+    push_const_enum 2, 16400
+    eq_enum
+    jumpfalse status_11
+    push_const_string "after.status.1.name"
+    copy_const_string 1
+    push_const_long 2
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_11:
+    push_local_var le_status
+    push_const_enum 3, 16400
+    eq_enum
+    jumpfalse status_12
+    push_const_string "after.status.1.name"
+    copy_const_string 1
+    push_const_long 3
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_12:
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_long 3
+    push_const_int 0
+    push_const_enum 0, 16398
+    dotfunccall dw_1.getitemstatus@368, 3, 0
+    pop_n_times 4
+    push_local_var_lv le_status
+    push_result
+    assign_enum 0
+    push_local_var le_status
+    push_const_enum 0, 16400
+    eq_enum
+    jumpfalse status_13
+    push_const_string "after.status.3.row"
+    copy_const_string 1
+    push_const_long 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_13:
+    push_local_var le_status
+    push_const_enum 1, 16400
+    eq_enum
+    jumpfalse status_14
+    push_const_string "after.status.3.row"
+    copy_const_string 1
+    push_const_long 1
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_14:
+    push_local_var le_status
+    push_const_enum 2, 16400
+    eq_enum
+    jumpfalse status_15
+    push_const_string "after.status.3.row"
+    copy_const_string 1
+    push_const_long 2
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_15:
+    push_local_var le_status
+    push_const_enum 3, 16400
+    eq_enum
+    jumpfalse status_16
+    push_const_string "after.status.3.row"
+    copy_const_string 1
+    push_const_long 3
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_16:
     push_const_long 0
     return 1, 0
   end
   function long of_store()
     local string ls_syntax
     local string ls_database
+    local rzitemstatus le_status
     ; A data store of the group's class, with its hidden window.
     push_shared_var_lv gds_store
     create_ext_obj class ds_road
@@ -667,6 +875,105 @@ class w_main : window
     eventcall w_main.lf_text, 2, 0, 0
     pop_pop
     push_shared_var gds_store
+    push_const_long 1
+    push_const_string "name"
+    copy_const_string 1
+    push_const_enum 0, 16398
+    dotfunccall ds_road.getitemstatus@141, 3, 0
+    pop_n_times 4
+    push_local_var_lv le_status
+    push_result
+    assign_enum 0
+    push_local_var le_status
+    push_const_enum 0, 16400
+    eq_enum
+    jumpfalse status_17
+    push_const_string "ds.before.status.1.name"
+    copy_const_string 1
+    push_const_long 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_17:
+    push_local_var le_status
+    push_const_enum 1, 16400
+    eq_enum
+    jumpfalse status_18
+    push_const_string "ds.before.status.1.name"
+    copy_const_string 1
+    push_const_long 1
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_18:
+    push_local_var le_status
+    push_const_enum 2, 16400
+    eq_enum
+    jumpfalse status_19
+    push_const_string "ds.before.status.1.name"
+    copy_const_string 1
+    push_const_long 2
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_19:
+    push_local_var le_status
+    push_const_enum 3, 16400
+    eq_enum
+    jumpfalse status_20
+    push_const_string "ds.before.status.1.name"
+    copy_const_string 1
+    push_const_long 3
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_20:
+    push_shared_var gds_store
+    push_const_long 3
+    push_const_int 0
+    push_const_enum 0, 16398
+    dotfunccall ds_road.getitemstatus@140, 3, 0
+    pop_n_times 4
+    push_local_var_lv le_status
+    push_result
+    assign_enum 0
+    push_local_var le_status
+    push_const_enum 0, 16400
+    eq_enum
+    jumpfalse status_21
+    push_const_string "ds.before.status.3.row"
+    copy_const_string 1
+    push_const_long 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_21:
+    push_local_var le_status
+    push_const_enum 1, 16400
+    eq_enum
+    jumpfalse status_22
+    push_const_string "ds.before.status.3.row"
+    copy_const_string 1
+    push_const_long 1
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_22:
+    push_local_var le_status
+    push_const_enum 2, 16400
+    eq_enum
+    jumpfalse status_23
+    push_const_string "ds.before.status.3.row"
+    copy_const_string 1
+    push_const_long 2
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_23:
+    push_local_var le_status
+    push_const_enum 3, 16400
+    eq_enum
+    jumpfalse status_24
+    push_const_string "ds.before.status.3.row"
+    copy_const_string 1
+    push_const_long 3
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_24:
+    push_shared_var gds_store
     dotfunccall ds_road.update@236, 0, 0
     pop_n_times 1
     push_const_string "ds.update"
@@ -729,6 +1036,105 @@ class w_main : window
     push_result
     eventcall w_main.lf_text, 2, 0, 0
     pop_pop
+    push_shared_var gds_store
+    push_const_long 1
+    push_const_string "name"
+    copy_const_string 1
+    push_const_enum 0, 16398
+    dotfunccall ds_road.getitemstatus@141, 3, 0
+    pop_n_times 4
+    push_local_var_lv le_status
+    push_result
+    assign_enum 0
+    push_local_var le_status
+    push_const_enum 0, 16400
+    eq_enum
+    jumpfalse status_25
+    push_const_string "ds.after.status.1.name"
+    copy_const_string 1
+    push_const_long 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_25:
+    push_local_var le_status
+    push_const_enum 1, 16400
+    eq_enum
+    jumpfalse status_26
+    push_const_string "ds.after.status.1.name"
+    copy_const_string 1
+    push_const_long 1
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_26:
+    push_local_var le_status
+    push_const_enum 2, 16400
+    eq_enum
+    jumpfalse status_27
+    push_const_string "ds.after.status.1.name"
+    copy_const_string 1
+    push_const_long 2
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_27:
+    push_local_var le_status
+    push_const_enum 3, 16400
+    eq_enum
+    jumpfalse status_28
+    push_const_string "ds.after.status.1.name"
+    copy_const_string 1
+    push_const_long 3
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_28:
+    push_shared_var gds_store
+    push_const_long 3
+    push_const_int 0
+    push_const_enum 0, 16398
+    dotfunccall ds_road.getitemstatus@140, 3, 0
+    pop_n_times 4
+    push_local_var_lv le_status
+    push_result
+    assign_enum 0
+    push_local_var le_status
+    push_const_enum 0, 16400
+    eq_enum
+    jumpfalse status_29
+    push_const_string "ds.after.status.3.row"
+    copy_const_string 1
+    push_const_long 0
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_29:
+    push_local_var le_status
+    push_const_enum 1, 16400
+    eq_enum
+    jumpfalse status_30
+    push_const_string "ds.after.status.3.row"
+    copy_const_string 1
+    push_const_long 1
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_30:
+    push_local_var le_status
+    push_const_enum 2, 16400
+    eq_enum
+    jumpfalse status_31
+    push_const_string "ds.after.status.3.row"
+    copy_const_string 1
+    push_const_long 2
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_31:
+    push_local_var le_status
+    push_const_enum 3, 16400
+    eq_enum
+    jumpfalse status_32
+    push_const_string "ds.after.status.3.row"
+    copy_const_string 1
+    push_const_long 3
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
+status_32:
     push_const_long 0
     return 1, 0
   end

@@ -64,11 +64,15 @@ def expected_answers():
         out[k] = "1"
     name = "白桃".encode("cp932").hex()
     # Before the update: three rows shown, two filtered, one deleted; row 1
-    # (id 6) has its new name, row 2 (id 1) its new price.
+    # (id 6) has its new name (its item is changed), row 2 (id 1) its new
+    # price; the new row, row 3 after the deletion, is new and changed.
+    # After it every item and row is unchanged.
     out.update({"before.rowcount": "3", "before.filteredcount": "2", "before.deletedcount": "1",
-                "before.getitemnumber": "130", "before.getitemstring": name})
+                "before.getitemnumber": "130", "before.getitemstring": name, "before.status.1.name": "1",
+                "before.status.3.row": "3"})
     out.update({"after.rowcount": "3", "after.filteredcount": "2", "after.deletedcount": "0",
-                "after.getitemnumber": "130", "after.getitemstring": name})
+                "after.getitemnumber": "130", "after.getitemstring": name, "after.status.1.name": "0",
+                "after.status.3.row": "0"})
     return out
 
 
