@@ -2,10 +2,11 @@
 ; window's open event connects a transaction of its own to the test's
 ; SQLite file (CONNECT), gives its control a source by create, ties the
 ; transaction to it, retrieves with one argument, sorts, filters, changes
-; three rows, inserts and fills a row, deletes one, reads the counts and
-; the items and their states, updates, commits and reads them again; then a data store does
-; the same over a second file, with a transaction of its own. Each answer
-; goes to the test as a line of standard output (kv_road_probe.dll).
+; three rows, inserts and fills a row, deletes one, reads the counts, the
+; items and their states, updates, commits and reads them again; then a
+; data store does the same over a second file, with a transaction of its
+; own. Each answer goes to the test as a line of standard output
+; (kv_road_probe.dll).
 group "road.kvl" "a_road.apl"
 global message message
 global error error
