@@ -644,8 +644,9 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     OB_GROUP* gg = g;
     return ob_get_class_entry(ctx_, &gg, ob_type_reference(ctx_, g, name.c_str()));
   };
-  // Whether the group can declare the routine of the row: no variable
-  // list, and every type of its result and arguments resolves in it.
+  // Whether the group can declare the routine of the row: every type of
+  // its result and arguments resolves in it (a variable list ends the
+  // arguments as a parameter of any type).
   // The type of an argument `name:type` or `name:type:mode`.
   auto arg_type = [](const std::string& arg) {
     const std::string type = arg.substr(arg.find(':') + 1);
@@ -655,8 +656,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     std::vector<std::string> types;
     if (r[0] == "function" && r[4] != "-") types.push_back(r[4]);
     for (size_t k = 5; k < r.size(); ++k) {
-      if (r[k] == "...") return false;
-      if (r[k].find('=') != std::string::npos) continue;
+      if (r[k] == "..." || r[k].find('=') != std::string::npos) continue;
       std::string type = arg_type(r[k]);
       if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0) type.resize(type.size() - 2);
       types.push_back(type);
@@ -749,16 +749,16 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["korvobject"], 19u);
   EXPECT_EQ(held["extobject"], 5u);
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
-  // A data store's routines but its five with a variable argument list
-  // (importclipboard 167, importfile, importstring, retrieve 182 and 183)
-  // and its row saveas (192, 193), whose forms its graph saveas holds.
-  EXPECT_EQ(held["datastore"], 206u);
-  // The Rowscriber control's events and methods but its five with a
-  // variable argument list (importclipboard 293, importfile, importstring,
-  // retrieve 306 and 307) and its row saveas (309, 310), whose forms its
-  // graph saveas holds; find, position and selecttext hold an edit or row
-  // form and the rich-text forms side by side.
-  EXPECT_EQ(held["rowscriber"], 373u);
+  // A data store's routines but its row saveas (192, 193), whose forms its
+  // graph saveas holds; those with a variable argument list (importclipboard
+  // 167, importfile, importstring, retrieve 182 and 183) are held.
+  EXPECT_EQ(held["datastore"], 211u);
+  // The Rowscriber control's events and methods but its row saveas (309,
+  // 310), whose forms its graph saveas holds; those with a variable
+  // argument list (importclipboard 293, importfile, importstring, retrieve
+  // 306 and 307) are held; find, position and selecttext hold an edit or
+  // row form and the rich-text forms side by side.
+  EXPECT_EQ(held["rowscriber"], 378u);
   // The distributed-object and development classes: every routine their
   // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
@@ -770,11 +770,11 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       {"scriptdefinition", 25}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
       {"variablecardinalitydefinition", 7},
       // One class of each visual family: the window (its methods 51-118
-      // but the one with a variable list, and its events), a menu, a user
+      // and its events), a menu, a user
       // object, a control with its drop-down list's methods, the list and
       // tree views, the tab, and the OLE controls' common methods, whose
       // drag at 76 is the control's drag of slot 24.
-      {"window", 89}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
+      {"window", 90}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
       {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0},
       // The OLE object, storage and stream and the pipeline: the routines
       // that make and release their native object and the compiled events.

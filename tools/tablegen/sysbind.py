@@ -31,6 +31,7 @@ NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 HEADING = re.compile(r"^## +(\S+)\s*$")
 # A variable list of further arguments, as the last argument.
 VARLIST = "..."
+VARLIST_TYPE = "any"
 BINDINGS = ("kvvm", "pending", "late", "body")
 FLAGS = {
     "type": ("flags", "object", "inf"),
@@ -1058,13 +1059,12 @@ ARRAY = "[]"
 
 
 def declarable(lib, r):
-    """Whether the group can declare the routine's prototype: no variable
-    list, no array result, and every type (of an argument, with or without
-    its array form) a value type or a system type declared."""
-    types = [a[1][:-len(ARRAY)] if a[1].endswith(ARRAY) else a[1] for a in r.args]
+    """Whether the group can declare the routine's prototype: no array
+    result, and every type (of an argument, with or without its array form)
+    a value type or a system type declared. A variable list ends the
+    arguments as a parameter passed as one."""
+    types = [a[1][:-len(ARRAY)] if a[1].endswith(ARRAY) else a[1] for a in r.args if a[0] != VARLIST]
     types += [] if r.kind == "event" or r.second == "-" else [r.second]
-    if any(a[0] == VARLIST for a in r.args):
-        return False
     return all("[" not in t and (TYPE_ALIASES.get(t, t) in VALUE_TYPES or any(t == n for _, n, _, _ in lib.types))
                for t in types)
 
@@ -1131,9 +1131,11 @@ def routine_record(lib, cls, r, slot, index):
     quoted = lambda t: f'"{t}"' if t else "nullptr"  # noqa: E731
     args = None
     if r.args:
-        modes = {"value": "OB_PASS_VALUE", "ref": "OB_PASS_REF", "readonly": "OB_PASS_READONLY"}
-        items = ", ".join(f'{{"{a[0]}", "{a[1][:-len(ARRAY)] if a[1].endswith(ARRAY) else a[1]}", {modes[a[2]]}, '
-                          f'{1 if a[1].endswith(ARRAY) else 0}}}' for a in r.args)
+        modes = {"value": "OB_PASS_VALUE", "ref": "OB_PASS_REF", "readonly": "OB_PASS_READONLY",
+                 "varlist": "OB_PASS_VARARGS"}
+        # The variable list's parameter takes values of any type.
+        items = ", ".join(f'{{"{a[0]}", "{VARLIST_TYPE if a[0] == VARLIST else a[1][:-len(ARRAY)] if a[1].endswith(ARRAY) else a[1]}", '
+                          f'{modes[a[2]]}, {1 if a[1].endswith(ARRAY) else 0}}}' for a in r.args)
         args = f"const SYSBIND_ARG sysbind_args_{index}[] = {{{items}}};"
     record = (f'    {{"{cls.name}", {r.slot}, "{r.name}", {1 if event else 0}, {quoted(system_event)}, '
               f'{quoted(result)}, {len(r.args)}, {f"sysbind_args_{index}" if args else "nullptr"}, {kind}, {access}, '

@@ -647,7 +647,7 @@ class Generator(unittest.TestCase):
             (listed(bound="string"), 7, "upper=5 (b): a bound's routine"),
             ("type 2 leaf class ?\nfunction leaf 3 f long\nattribute leaf a long get=3\n", 6,
              "does not hold the prototype of 'f' at slot 3"),
-            ("function root 3 f long ...\nattribute root a long get=3\n", 5, "does not hold the prototype"),
+            ("function root 3 f long ...\nattribute root a long get=3\n", 5, "a getter takes no argument"),
             ("group g g.udo\nreference 0 root\nclass 1 leaf root\nattribute leaf a long get=3\n", 7,
              "only a class of '_typedef'"),
         ]
@@ -765,10 +765,12 @@ class Generator(unittest.TestCase):
                 "shared 1 g_app app\n")
         types = self.sysbind_types("runs", text)
         routines = types[types.index("sysbind_routines[]"):types.index("sysbind_fields[]")]
-        # The root's run: f, stand-ins at 1 (open) and 2 (a variable list), h.
+        # The root's run: f, a stand-in at 1 (open), g with its variable list
+        # as one parameter of any type, h.
         self.assertIn('{"root", 0, "f",', routines)
         self.assertIn('{"root", 1, "$slot1",', routines)
-        self.assertIn('{"root", 2, "$slot2",', routines)
+        self.assertIn('{"root", 2, "g", 0, nullptr, "long", 1, sysbind_args_2,', routines)
+        self.assertIn('sysbind_args_2[] = {{"...", "any", OB_PASS_VARARGS, 0}};', types)
         self.assertIn('{"root", 3, "h",', routines)
         # leaf redeclares f at 0, and its own run from 4 holds a stand-in
         # before k, whose array argument is declared as one.
