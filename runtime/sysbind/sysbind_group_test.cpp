@@ -639,8 +639,8 @@ std::string proto_text(OB_GROUP* g, uint32_t offset) {
 // one the group does not hold yet: the root holds all its 19 slots, the
 // child Rowscriber, whose own slots follow them, all but the three with a
 // variable argument list, the dynamic-access routines of extobject stand
-// where rzobject redeclares them, and a data store's methods stand at their
-// slots behind stand-ins for its events.
+// where rzobject redeclares them, and a data store's events and methods
+// stand at their slots.
 TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
@@ -754,12 +754,13 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["korvobject"], 19u);
   EXPECT_EQ(held["extobject"], 5u);
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
-  // Every routine the data store declares: its compiled events, its two
-  // window routines and its 209 methods; its graph saveas (71, 72) takes
-  // the graph object's name first and so stands beside its row saveas
-  // (192, 193); those with a variable argument list (importclipboard 167,
-  // importfile, importstring, retrieve 182 and 183) are held.
-  EXPECT_EQ(held["datastore"], 213u);
+  // Every routine of the data store: its compiled events, its two window
+  // routines, its 13 events (23-35) and its 209 methods; its graph saveas
+  // (71, 72) takes the graph object's name first and so stands beside its
+  // row saveas (192, 193); those with a variable argument list
+  // (importclipboard 167, importfile, importstring, retrieve 182 and 183)
+  // are held.
+  EXPECT_EQ(held["datastore"], 226u);
   // Every event and method of the Rowscriber control (34 and 346): its
   // graph saveas (172, 173) beside its row saveas (309, 310) likewise; find,
   // position and selecttext hold an edit or row form and the rich-text
