@@ -119,7 +119,9 @@ class w_demo : window
     cnv_long_to_int 1
     push_const_int 0
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_const_long 0
     return 1, 0
   end
@@ -153,23 +155,29 @@ class w_demo : window
     push_const_string "release 7;\nrowscriber(units=1 processing=0 color=16777215 print.documentname=\"Korvanthemis demo\" print.filename=\"kvdemo.pdf\")\nheader(height=24)\nsummary(height=0)\nfooter(height=0)\ndetail(height=24)\ntable(column=(type=long name=id dbname=\"id\" key=yes update=yes)\n column=(type=char(20) name=name dbname=\"name\" update=yes)\n column=(type=number name=price dbname=\"price\" update=yes)\n column=(type=long name=stock dbname=\"stock\" update=yes)\n retrieve=\"SELECT id, name, price, stock FROM fruit ORDER BY id\" update=\"fruit\" updatewhere=0)\ntext(band=header text=\"Id\" x=\"10\" y=\"2\" height=\"20\" width=\"50\" font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\")\ntext(band=header text=\"Fruit\" x=\"70\" y=\"2\" height=\"20\" width=\"160\" font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\")\ntext(band=header text=\"Price\" x=\"240\" y=\"2\" height=\"20\" width=\"100\" font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\")\ntext(band=header text=\"Stock\" x=\"350\" y=\"2\" height=\"20\" width=\"80\" font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\")\ncolumn(band=detail id=1 name=id x=\"10\" y=\"2\" height=\"20\" width=\"50\" font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\")\ncolumn(band=detail id=2 name=name x=\"70\" y=\"2\" height=\"20\" width=\"160\" font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\")\ncolumn(band=detail id=3 name=price tabsequence=10 x=\"240\" y=\"2\" height=\"20\" width=\"100\" font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\")\ncolumn(band=detail id=4 name=stock tabsequence=20 x=\"350\" y=\"2\" height=\"20\" width=\"80\" font.face=\"Arial\" font.height=\"-10\" background.mode=\"1\" color=\"0\")\n"
     copy_const_string 1
     dotfunccall dw_rows.create@359, 1, 0
-    pop_n_times 2
+    pop
+    pop
     push_const_int 2
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_this
     push_const_ref member w_demo.dw_rows
     dot 0
     push_shared_var gt_demo
     dotfunccall dw_rows.settransobject@350, 1, 0
-    pop_n_times 2
+    pop
+    pop
     push_const_int 3
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     ; Retrieve answers the number of rows, -1 when it fails.
     push_this
     push_const_ref member w_demo.dw_rows
@@ -188,19 +196,24 @@ class w_demo : window
   retrieve_answered:
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_this
     push_const_ref member w_demo.dw_rows
     dot 0
     push_const_string "price D"
     copy_const_string 1
     dotfunccall dw_rows.setsort@344, 1, 0
-    pop_n_times 2
+    pop
+    pop
     push_const_int 5
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_this
     push_const_ref member w_demo.dw_rows
     dot 0
@@ -210,19 +223,24 @@ class w_demo : window
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_this
     push_const_ref member w_demo.dw_rows
     dot 0
     push_const_string "price > 50"
     copy_const_string 1
     dotfunccall dw_rows.setfilter@329, 1, 0
-    pop_n_times 2
+    pop
+    pop
     push_const_int 7
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_this
     push_const_ref member w_demo.dw_rows
     dot 0
@@ -232,7 +250,9 @@ class w_demo : window
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_const_long 0
     return 1, 0
   end
@@ -247,7 +267,9 @@ class w_demo : window
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_this
     push_const_ref member w_demo.dw_rows
     dot 0
@@ -257,7 +279,9 @@ class w_demo : window
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_shared_var gt_demo
     dbcommit
     push_const_int 11
@@ -277,7 +301,9 @@ class w_demo : window
     push_const_string "KV PDF,kvpdf,FILE:"
     copy_const_string 1
     eventcall w_demo.lf_write_profile, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_this
     push_const_ref member w_demo.dw_rows
     dot 0
@@ -287,7 +313,9 @@ class w_demo : window
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_const_long 0
     return 1, 0
   end
@@ -310,12 +338,18 @@ class w_demo : window
     push_const_string "\x0d\x0a"
     copy_const_string 1
     dotfunccall dw_rows.saveasascii@314, 4, 0
-    pop_n_times 5
+    pop
+    pop
+    pop
+    pop
+    pop
     push_const_int 13
     push_result
     push_const_int 1
     eventcall w_demo.of_step, 3, 0, 0
-    pop_n_times 3
+    pop
+    pop
+    pop
     push_const_long 0
     return 1, 0
   end
