@@ -17,7 +17,6 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "app_probe.h"
 #include "core/api/obgroup.h"
 #include "core/api/obinst.h"
 #include "core/api/obinvoke.h"
@@ -40,8 +40,6 @@ extern "C" {
 #include "shell/api/fnactive.h"
 #include "shell/api/fnctldata.h"
 #include "windows.h"
-
-#define EXPORT extern "C" __attribute__((visibility("default"))) __attribute__((stdcall))
 
 namespace {
 
@@ -74,12 +72,6 @@ struct Model {
 Model g_model;
 double g_pcode_best = -1;
 std::string g_syntax;
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 // One run's sum against the model's; a mismatch is reported and kept.
 bool checked(const char* way, double sum, int32_t n) {
@@ -218,7 +210,7 @@ void report(const char* way, int32_t n, double best) {
 
 // The source of a control with one number column and rows rows, item r
 // holding r.
-EXPORT const char* kv_rb_syntax(int32_t rows) {
+KV_PROBE_EXPORT const char* kv_rb_syntax(int32_t rows) {
   g_model.column.clear();
   g_syntax =
       "release 7;\nrowscriber(units=1 processing=0)\nheader(height=0)\nsummary(height=0)\nfooter(height=0)\n"
@@ -231,10 +223,10 @@ EXPORT const char* kv_rb_syntax(int32_t rows) {
   return g_syntax.c_str();
 }
 
-EXPORT int32_t kv_rb_micros() { return static_cast<int32_t>(cpu_seconds() * 1e6); }
+KV_PROBE_EXPORT int32_t kv_rb_micros() { return probe_micros(); }
 
 // One run of the script's loop: its time in microseconds and its sum.
-EXPORT int32_t kv_rb_pcode(int32_t micros, double sum, int32_t n) {
+KV_PROBE_EXPORT int32_t kv_rb_pcode(int32_t micros, double sum, int32_t n) {
   if (!checked("p-code", sum, n)) return 1;
   const double seconds = micros * 1e-6;
   if (g_pcode_best < 0 || seconds < g_pcode_best) g_pcode_best = seconds;
@@ -243,7 +235,7 @@ EXPORT int32_t kv_rb_pcode(int32_t micros, double sum, int32_t n) {
 
 // The other ways over the control's window; 0 when every run read what the
 // model says, 1 otherwise.
-EXPORT int32_t kv_rb_peers(uint32_t window_word, int32_t n) {
+KV_PROBE_EXPORT int32_t kv_rb_peers(uint32_t window_word, int32_t n) {
   HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(window_word));
   if (g_pcode_best < 0 || !g_model.ok) {
     printf("FAIL: no p-code run to compare with\n");
@@ -263,9 +255,9 @@ EXPORT int32_t kv_rb_peers(uint32_t window_word, int32_t n) {
     return 1;
   }
   for (int r = 0; r < kRuns; ++r) {
-    const double start = cpu_seconds();
+    const double start = probe_cpu_seconds();
     const double sum = native.loop(n);
-    const double seconds = cpu_seconds() - start;
+    const double seconds = probe_cpu_seconds() - start;
     if (sum < 0) {
       printf("native   FAIL: a call through the native table failed (runtime error %d)\n", +native.ctx->rt_error_id);
       native.close();
@@ -286,18 +278,18 @@ EXPORT int32_t kv_rb_peers(uint32_t window_word, int32_t n) {
     return 1;
   }
   for (int r = 0; r < kRuns; ++r) {
-    const double start = cpu_seconds();
+    const double start = probe_cpu_seconds();
     const double sum = lua_loop(L, n);
-    const double seconds = cpu_seconds() - start;
+    const double seconds = probe_cpu_seconds() - start;
     if (!checked("lua5.4", sum, n)) break;
     if (best[1] < 0 || seconds < best[1]) best[1] = seconds;
   }
   lua_close(L);
 
   for (int r = 0; r < kRuns; ++r) {
-    const double start = cpu_seconds();
+    const double start = probe_cpu_seconds();
     const double sum = bare_loop(n);
-    const double seconds = cpu_seconds() - start;
+    const double seconds = probe_cpu_seconds() - start;
     if (!checked("C++", sum, n)) break;
     if (best[2] < 0 || seconds < best[2]) best[2] = seconds;
   }
