@@ -6,7 +6,7 @@
 ; the cell, the new price typed, Tab) is written back by the button
 ; "&Update", which updates the database and commits; "&Print" prints the
 ; rows to kvdemo.pdf on the "KV PDF" printer, "Save &CSV" saves them to
-; kvdemo.csv as comma-separated values with headings. The exit code, which
+; kvdemo.csv as comma-separated values. The exit code, which
 ; the close event leaves in message.longparm, is 0 when every step answered
 ; as it should, else the number of the first step that did not.
 group "kvdemo.kvl" "kvdemo.apl"
