@@ -1,10 +1,13 @@
 ; The dotted data benchmark's script form: a window whose control imports
 ; 100,000 rows of four columns (source and rows from the benchmark's
-; library). Its open event reads dw_1.object.data.primary into a variable
-; three times and assigns the variable back three times, each run timed and
-; handed to the library, which then checks the rows and runs the item
-; functions over the same control. The exit code, which the application's
-; close event leaves in message.longparm, is 0 when the rows came through.
+; library). Once the window is open, the application's open event has it
+; read dw_1.object.data.primary into a variable three times, and three
+; times assign a fresh read of it back (the read's items are the control's
+; own values, which an assignment replaces), each read and each assignment
+; timed and handed to the library, which then checks the rows and runs the
+; item functions over the same control; then it closes the window. The exit
+; code, which the application's close event leaves in message.longparm, is
+; 0 when the rows came through.
 group "engine_dotted_script.kvl" "a_dotted.apl"
 global message message
 global error error
@@ -73,7 +76,7 @@ class w_dotted : window
     pop_n_times 3
     return 1, 0
   end
-  event long open()
+  function long of_bench()
     local any la_rows
     local long ll_run, ll_start
     push_this
@@ -182,10 +185,6 @@ class w_dotted : window
     push_result
     eventcall w_dotted.of_add, 1, 0, 0
     pop
-    push_this
-    push_func_class systemfunctions
-    class_call 12, 1, 0
-    pop
     push_const_long 0
     return 1, 0
   end
@@ -206,6 +205,13 @@ class a_dotted : application
     push_local_var_rp lw_dotted
     push_func_class systemfunctions
     class_call 136, 1, 0
+    pop
+    push_local_var lw_dotted
+    dotfunccall w_dotted.of_bench, 0, 0
+    pop
+    push_local_var lw_dotted
+    push_func_class systemfunctions
+    class_call 12, 1, 0
     pop
     push_const_long 0
     return 1, 0

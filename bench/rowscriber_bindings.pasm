@@ -1,10 +1,11 @@
 ; The Rowscriber bindings benchmark: a window whose control holds 1,000 rows
-; in memory (its source from the benchmark's library). The window's open
-; event runs the script's loop of 100,000 getitemnumber and setitem calls
-; three times, each timed and handed to the library, then has the library
-; run the same loop its other ways over the same control, and closes the
-; window. The exit code, which the application's close event leaves in
-; message.longparm, is 0 when every run read the items it should have.
+; in memory (its source from the benchmark's library). Once the window is
+; open, the application's open event has it run the script's loop of
+; 100,000 getitemnumber and setitem calls three times, each timed and
+; handed to the library, then has the library run the same loop its other
+; ways over the same control, and closes the window. The exit code, which
+; the application's close event leaves in message.longparm, is 0 when every
+; run read the items it should have.
 group "rowscriber_bindings.kvl" "a_bindings.apl"
 global message message
 global error error
@@ -120,7 +121,7 @@ class w_bench : window
     push_const_long 0
     return 1, 0
   end
-  event long open()
+  function long of_bench()
     push_this
     push_const_ref member w_bench.dw_1
     dot 0
@@ -156,10 +157,6 @@ class w_bench : window
     push_result
     add_long
     assign_long 0
-    push_this
-    push_func_class systemfunctions
-    class_call 12, 1, 0
-    pop
     push_const_long 0
     return 1, 0
   end
@@ -180,6 +177,13 @@ class a_bindings : application
     push_local_var_rp lw_bench
     push_func_class systemfunctions
     class_call 136, 1, 0
+    pop
+    push_local_var lw_bench
+    dotfunccall w_bench.of_bench, 0, 0
+    pop
+    push_local_var lw_bench
+    push_func_class systemfunctions
+    class_call 12, 1, 0
     pop
     push_const_long 0
     return 1, 0
