@@ -3,7 +3,7 @@ does: the exit code its close event sets (0 when every step of its scripts
 answered as it should), its window's title and its controls among the lines
 the platform shows; what its input did: the price typed into the first row
 shown is in the database afterwards, the saved rows read by Python's csv
-are the rows the filter leaves in the sort's order, as `sqlite3 -csv` of
+are the rows the filter leaves in the sort's order, as `sqlite3 -csv -header` of
 the same select answers them over the database afterwards, and the printed
 page (pdfinfo, pdftotext) shows the headings and those rows; the
 screenshot (a PNG of the desktop's size read by PIL) shows a line of text
@@ -238,11 +238,12 @@ def saved_and_printed(where, rows, typed):
     con.close()
     if after != expected_rows(rows, typed):
         return fail("the database holds %s, not %s" % (after, expected_rows(rows, typed)))
-    want = [[number_text(r[0]), r[1], number_text(r[2]), number_text(r[3])]
-            for r in sorted((r for r in after if r[2] > 50), key=lambda r: -r[2])]
+    want = [["id", "name", "price", "stock"]] + [
+        [number_text(r[0]), r[1], number_text(r[2]), number_text(r[3])]
+        for r in sorted((r for r in after if r[2] > 50), key=lambda r: -r[2])]
     with open(os.path.join(where, "kvdemo.csv"), newline="", encoding="ascii") as f:
         saved = list(csv.reader(f))
-    listed = subprocess.run(["sqlite3", "-csv", db, SELECT], capture_output=True, text=True)
+    listed = subprocess.run(["sqlite3", "-csv", "-header", db, SELECT], capture_output=True, text=True)
     selected = list(csv.reader(io.StringIO(listed.stdout)))
     if listed.returncode != 0 or saved != selected or saved != want:
         return fail("the saved rows are %s; sqlite3 selects %s; wanted %s" % (saved, selected, want), listed.stderr)
@@ -253,8 +254,8 @@ def saved_and_printed(where, rows, typed):
         return fail("the printed page is no one-page document titled by the demo", info.stdout + info.stderr)
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
     lines = [line.split() for line in text.splitlines() if line.split()]
-    if lines != [HEADINGS] + want:
-        return fail("the printed page shows %s, not %s" % (lines, [HEADINGS] + want))
+    if lines != [HEADINGS] + want[1:]:
+        return fail("the printed page shows %s, not %s" % (lines, [HEADINGS] + want[1:]))
     return 0
 
 
@@ -316,8 +317,8 @@ def on_x_display(copy, metrics, rows, d):
             return fail("on X: exit code %d, not 0" % demo.returncode, (seen + rest).decode("latin-1"))
         saved = os.path.join(root, "kvdemo.csv")
         want = len([r for r in rows if r[2] > 50])
-        if not os.path.exists(saved) or len(open(saved).read().splitlines()) != want:
-            return fail("the click on Save CSV from X saved no %d rows" % want)
+        if not os.path.exists(saved) or len(open(saved).read().splitlines()) != 1 + want:
+            return fail("the click on Save CSV from X saved no headings and %d rows" % want)
         return 0
     finally:
         os.close(ready_r)

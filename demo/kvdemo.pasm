@@ -319,26 +319,17 @@ class w_demo : window
     push_const_long 0
     return 1, 0
   end
-  ; Step 13: the rows shown saved as comma-separated values, texts quoted,
-  ; lines ended by CR LF.
-  ; UNFINISHED: saveas("kvdemo.csv", csv!, true), which writes the headings
-  ; too, reaches the graph's saveas bound at an earlier slot of the control
-  ; and fails; until the class table lets the control's own saveas win,
-  ; the rows are saved through saveasascii, without headings.
+  ; Step 13: the rows shown saved as comma-separated values with the
+  ; columns' names first.
   function long of_save()
     push_this
     push_const_ref member w_demo.dw_rows
     dot 0
     push_const_string "kvdemo.csv"
     copy_const_string 1
-    push_const_string ","
-    copy_const_string 1
-    push_const_string "\""
-    copy_const_string 1
-    push_const_string "\x0d\x0a"
-    copy_const_string 1
-    dotfunccall dw_rows.saveasascii@314, 4, 0
-    pop
+    push_const_enum 2, 16457
+    push_const_bool true
+    dotfunccall dw_rows.saveas@310, 3, 0
     pop
     pop
     pop
