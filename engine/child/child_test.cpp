@@ -133,7 +133,9 @@ class ChildCells : public ::testing::Test {
     ctx_ = session_.ctx();
     ASSERT_NE(ctx_, nullptr);
     ctx_->native_binding = 1;
-    library_ = dir_ + "/child.kvl";
+    // The engine loads definitions from a list that names a library file
+    // (".kvd", ".dll" or ".exe").
+    library_ = dir_ + "/child.kvd";
     const char* libraries[] = {library_.c_str()};
     ASSERT_TRUE(write_library());
     ASSERT_EQ(ob_set_liblist(ctx_, libraries, 1), 1);
@@ -220,7 +222,9 @@ class ChildCells : public ::testing::Test {
 
   // The answer in the table's terms.
   static std::string answer_of(const Cell& cell, const ScriptResult& r) {
-    if (cell.kind == "error") return r.code == 0 && r.error ? std::to_string(r.error) : "no error";
+    // The error raised; whether it also fails the call is the session's
+    // choice (an application without a SystemError script halts).
+    if (cell.kind == "error") return r.error ? std::to_string(r.error) : "no error";
     if (r.code != 1 || r.error) return "failed (" + std::to_string(r.error) + ")";
     if (r.item.flags & OT_FLAG_NULL) return "null";
     if (cell.kind == "text") return utf8(r.text.c_str());
