@@ -71,8 +71,10 @@ def pasm_string(text):
     return '"' + "".join(out) + '"'
 
 
-# The class and slot by which the p-code calls the parent's getchild.
+# The class and slot by which the p-code calls the parent's getchild and
+# create.
 PARENT_GETCHILD = "dw_1.getchild@367"
+PARENT_CREATE = "dw_1.create@359"
 # The p-code's local of each result kind, and how it is assigned.
 LOCALS = {"int": ("li_v", "assign_int 0"), "long": ("ll_v", "assign_long 0"),
           "double": ("ldb_v", "assign_double 0"), "text": ("ls_v", "assign_string 0"),
@@ -135,6 +137,13 @@ def program(cells, names):
             out += ["    push_local_var_lv ls_env", "    push_const_string " + pasm_string(env[0][4:]),
                     "    copy_const_string 1", "    eventcall w_main.lf_setting, 1, 0, 0", "    pop",
                     "    push_result", "    assign_string 0"]
+        if cell.target == "parent" and cell.slot == 0:
+            # The control's window replaced: its definition given anew.
+            out += ["    push_this", "    push_const_ref member w_main.dw_1", "    dot 0",
+                    "    push_local_var ls_syntax", "    dotfunccall " + PARENT_CREATE + ", 1, 0", "    pop_n_times 2",
+                    "    push_local_var_lv li_v", "    push_result", "    assign_int 0"]
+            report(cell.name, cell.kind, out, label)
+            continue
         if cell.target == "parent":
             out += ["    push_this", "    push_const_ref member w_main.dw_1", "    dot 0"]
             method = PARENT_GETCHILD
@@ -153,7 +162,7 @@ def program(cells, names):
         var, assign = LOCALS[cell.kind]
         out += ["    push_local_var_lv " + var, "    push_result", "    " + assign]
         report(cell.name, cell.kind, out, label)
-    return TEMPLATE.replace("@CELLS@", "\n".join(out))
+    return TEMPLATE.replace("@CELLS@", "\n".join(out)).replace("@PARENT_CREATE@", PARENT_CREATE)
 
 
 TEMPLATE = """\
@@ -244,7 +253,7 @@ class w_main : window
     push_const_ref member w_main.dw_1
     dot 0
     push_local_var ls_syntax
-    dotfunccall dw_1.create@359, 1, 0
+    dotfunccall @PARENT_CREATE@, 1, 0
     pop_n_times 2
     push_const_string "create"
     copy_const_string 1

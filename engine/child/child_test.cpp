@@ -264,6 +264,12 @@ TEST_F(ChildCells, EachCellAnswersAsTheTableSaysThroughTheBoundSlots) {
   ASSERT_NE(trans, nullptr);
   for (const Cell& cell : cells) {
     SCOPED_TRACE(cell.name);
+    if (cell.target == "parent" && cell.slot == 0) {
+      // The parent's control window goes, and the drop-down child with it.
+      EXPECT_EQ(DestroyWindow(parent) ? "1" : "0", cell.expected);
+      window_ = nullptr;
+      continue;
+    }
     const Method fn = reinterpret_cast<Method>(natives_[cell.slot]);
     ASSERT_NE(fn, nullptr) << "slot " << cell.slot << " has no function";
     OB_OBJECT* self = cell.target == "parent" ? over_parent : cell.target == "child" ? child : untied;
