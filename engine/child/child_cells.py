@@ -103,6 +103,8 @@ def pasm_push(arg, out):
         out.append("    push_local_var ls_env")
     elif kind == "ref":
         out.append("    push_shared_var_rp " + {"child": "gc_child", "other": "gc_other"}[value])
+    elif arg == "null:string":
+        out.append("    push_null 6")
     elif kind == "null":
         out.append("    push_local_var " + {"datastore": "lds_none", "rowscriber": "ldw_none"}[value])
     else:
@@ -111,7 +113,7 @@ def pasm_push(arg, out):
 
 def report(name, kind, out, label):
     """Reports the result kept in the kind's local: its value, and
-    "<name>.null 1" when it is NULL."""
+    "<name>!null 1" when it is NULL."""
     var = LOCALS[kind][0]
     if kind == "status":
         for k in range(4):
@@ -123,7 +125,7 @@ def report(name, kind, out, label):
         out += ["    push_const_string " + pasm_string(name), "    copy_const_string 1",
                 "    push_local_var " + var, "    eventcall w_main.%s, 2, 0, 0" % REPORT[kind], "    pop_pop"]
     out += ["    push_local_var " + var, "    isnull", "    jumpfalse %s_n" % label,
-            "    push_const_string " + pasm_string(name + ".null"), "    copy_const_string 1",
+            "    push_const_string " + pasm_string(name + "!null"), "    copy_const_string 1",
             "    push_const_long 1", "    eventcall w_main.lf_long, 2, 0, 0", "    pop_pop", "%s_n:" % label]
 
 
@@ -378,7 +380,7 @@ def answers(lines):
         if what == "error":
             last_error = value
             continue
-        if what.endswith(".null"):
+        if what.endswith("!null"):
             got[what[:-5]] = "null"
             continue
         got.setdefault(what, value if last_error is None else "error " + last_error)

@@ -214,6 +214,7 @@ class ChildCells : public ::testing::Test {
     }
     if (kind == "env") return call.stringv(getenv(value.c_str()));
     if (kind == "ref") return call.refv(value == "child" ? child : other);
+    if (a == "null:string") return call.stringv("", true);
     if (kind == "null")
       return ScriptCall::objectv(nullptr, value == "datastore" ? KV_SYSCLASS_DATASTORE : KV_SYSCLASS_ROWSCRIBER);
     ADD_FAILURE() << "unknown argument " << a;
