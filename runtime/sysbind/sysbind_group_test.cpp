@@ -3389,7 +3389,10 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
   ASSERT_EQ(ob_instantiate_system_object(ctx_, child_class, &child), 1);
   ASSERT_EQ(ob_instantiate_system_object(ctx_, child_class, &windowless), 1);
   ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_PICTURE, &picture), 1);
-  const OT_DATA_NODE handle{0x4321, 0x0900, OT_LONG};
+  // The child's window: a live one, as getchild stores.
+  HWND child_window = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(child_window, nullptr);
+  const OT_DATA_NODE handle{(uint32_t)(uintptr_t)child_window, 0x0900, OT_LONG};
   ASSERT_GE(ob_set_field(ctx_, child, 0, &handle), 0);
   const uint16_t rowfocusind = (uint16_t)ob_type_reference(ctx_, g_, "rowfocusind");
   auto code = [&](uint16_t v) { return OT_DATA_NODE{v, 0x0502, rowfocusind}; };
@@ -3467,6 +3470,7 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
   shlist_delete(rt_.active_objects);
   rt_.active_objects = nullptr;
   DestroyWindow(picture_window);
+  DestroyWindow(child_window);
   DeleteObject(image.bitmap);
   FN_RZUnbindEngine();
   unsetenv("KVPATH");

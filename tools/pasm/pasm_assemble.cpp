@@ -161,8 +161,11 @@ class Builder {
         OB_NO_INDEX)
       return fail(v.line, "'" + v.name + "' declared twice");
     int status = 0;
-    const uint16_t index =
-        ob_global_var_declare(ctx_, group_, v.name.c_str(), type, 0, local_flags(type, 0, v.places), &status);
+    // A global of an auto-instantiated class is marked so, as the compiler
+    // marks it: its group's objects are made for it.
+    uint16_t flags = local_flags(type, 0, v.places);
+    if (obIsClassAutoinstantiate(ctx_, OB_HNDL(group_->group_id, type))) flags |= OT_FLAG_AUTOINST;
+    const uint16_t index = ob_global_var_declare(ctx_, group_, v.name.c_str(), type, 0, flags, &status);
     if (index == OB_NO_INDEX || ob_add_glbsym_var(ctx_, group_, v.name.c_str(), OB_GLB_DECL, type, index) == OB_NO_INDEX)
       return fail(v.line, "global '" + v.name + "' cannot be declared");
     return true;
@@ -321,7 +324,11 @@ bool declare_local(obThis* ctx, OB_GROUP* group, const VarDecl& v, int mode, std
     return false;
   }
   int status = 0;
-  if (ob_local_var_declare(ctx, group, v.name.c_str(), type, 0, local_flags(type, mode, v.places), &status) ==
+  // An enumeration's value is a 16-bit word held in the item, never an
+  // object or data the frame frees.
+  uint16_t flags = local_flags(type, mode, v.places);
+  if (ob_is_class_enum(ctx, OB_HNDL(group->group_id, type))) flags = OT_WITH_STYLE(flags, OT_STYLE_U16);
+  if (ob_local_var_declare(ctx, group, v.name.c_str(), type, 0, flags, &status) ==
       OB_NO_INDEX) {
     *message = "local '" + v.name + "' cannot be declared";
     return false;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,14 +111,23 @@ TEST_F(EngineBinding, AMissingExportRaisesItsNameAndTheOthersStayBound) {
 }
 
 TEST_F(EngineBinding, TheHandleOfAnObjectByItsClass) {
-  OB_OBJECT *store = nullptr, *rowscriber = nullptr, *child = nullptr, *bare = nullptr, *window = nullptr;
+  OB_OBJECT *store = nullptr, *rowscriber = nullptr, *bare = nullptr, *window = nullptr;
   const FN_CTLDATA* store_rec = record(FN_CLASS_DATASTORE, &store);
   const FN_CTLDATA* rowscriber_rec = record(FN_CLASS_ROWSCRIBER, &rowscriber);
   record(FN_CLASS_WINDOW, &window);
-  ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_ROWSCRIBERCHILD, &child), 1);
   ASSERT_EQ(ob_instantiate_system_object(C, FN_CLASS_ROWSCRIBER, &bare), 1);
-  OT_DATA_NODE handle{0x12345, 0x0900, OT_LONG};
-  ASSERT_GE(ob_set_field(C, child, 0, &handle), 0);
+  // Children holding in field 0 a live window, one that is gone, a value
+  // that was never a window, and none.
+  HWND live = make_window(), gone = make_window();
+  ASSERT_TRUE(live && gone);
+  DestroyWindow(gone);
+  OB_OBJECT *tied = nullptr, *stale = nullptr, *bogus = nullptr, *untied = nullptr;
+  for (auto [object, value] : {std::pair{&tied, (uint32_t)(uintptr_t)live}, {&stale, (uint32_t)(uintptr_t)gone},
+                               {&bogus, 0x12345u}, {&untied, 0u}}) {
+    ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_ROWSCRIBERCHILD, object), 1);
+    OT_DATA_NODE handle{value, 0x0900, OT_LONG};
+    ASSERT_GE(ob_set_field(C, *object, 0, &handle), 0);
+  }
   const struct {
     const char* what;
     OB_OBJECT* object;
@@ -125,7 +135,10 @@ TEST_F(EngineBinding, TheHandleOfAnObjectByItsClass) {
   } cases[] = {
       {"data store: its hidden window", store, store_rec->window},
       {"rowscriber: its control's window", rowscriber, rowscriber_rec->window},
-      {"rowscriberchild: its field 0", child, (HWND)0x12345},
+      {"rowscriberchild: the live window of its field 0", tied, live},
+      {"rowscriberchild whose window is gone: none", stale, nullptr},
+      {"rowscriberchild holding no window: none", bogus, nullptr},
+      {"rowscriberchild never tied: none", untied, nullptr},
       {"rowscriber without record", bare, nullptr},
       {"another class", window, nullptr},
       {"no object", nullptr, nullptr},

@@ -15,8 +15,13 @@ HWND OBAPI FN_RZGetHandle(obThis* C, OB_OBJECT* object) {
       const FN_CTLDATA* rec = FN_CtlFromObj(C, object);
       return rec ? rec->window : nullptr;
     }
-    case KV_SYSCLASS_ROWSCRIBERCHILD:
-      return (HWND)(uintptr_t)ob_get_long_field(C, object, 0);
+    case KV_SYSCLASS_ROWSCRIBERCHILD: {
+      // The window getchild stored. Once that window is gone the child
+      // answers as one without a control: a stale handle reaches nothing,
+      // and the handles of live windows differ from those of gone ones.
+      const HWND window = (HWND)(uintptr_t)ob_get_long_field(C, object, 0);
+      return window && IsWindow(window) ? window : nullptr;
+    }
     default:
       return nullptr;
   }
