@@ -1,0 +1,51 @@
+// What the DBMS drivers answer the data pipeline alike: the DBMS type list
+// (request 252) from a driver's table of types, and the DDL of a
+// destination table (requests 139, 148, 140, 45 and 60) written from the
+// records the pipeline hands over, every table, index and column name
+// written by the driver's delimiting rule (that of request 172).
+#ifndef KV_DRVPIPE_H
+#define KV_DRVPIPE_H
+
+#include <stddef.h>
+
+#include <string>
+
+#include "kvdbi.h"
+
+namespace kvdrv {
+
+// A DBMS type: its name, identifier and pipeline type code, and whether a
+// width and a scale follow the name in parentheses.
+struct PipeType {
+  const char* name;
+  DWORD native;
+  DWORD code;
+  bool width, scale;
+};
+
+struct PipeDialect {
+  const PipeType* types;
+  size_t count;
+  // A name part as the DBMS reads it: delimited when request 172 would
+  // delimit it, else unchanged.
+  std::string (*name)(const char* part);
+  // Whether the DBMS names tables with an owner (a schema).
+  bool owners;
+};
+
+// Request 252: the list of the dialect's types (DBI_DBMS_TYPE) in the
+// block's pool, in the result word.
+void type_list(DBI_TRANSACTION* t, const PipeDialect& d);
+
+// The DDL requests: the statements of the table records of the list at
+// argument C appended to the block's statement list; a record the DBMS
+// cannot take fails the request.
+bool is_ddl(int request);
+void ddl(DBI_TRANSACTION* t, const PipeDialect& d);
+
+// Answers the request when it is 252 or a DDL request; false otherwise.
+bool pipe_request(DBI_TRANSACTION* t, const PipeDialect& d);
+
+}  // namespace kvdrv
+
+#endif
