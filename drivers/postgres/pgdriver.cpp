@@ -52,7 +52,10 @@ using pgdrv::Param;
 using pgdrv::ParamArrays;
 
 constexpr DWORD kTextBufferLength = 256;
-// The placeholder style of the pipeline's prepared statements: "?".
+// The placeholder style of the pipeline's prepared statements: "?". The
+// other placeholder request (242) answers 0: the engine's update reads it as
+// its bind mode and writes its statements as literals, and the pipeline
+// asks it only when this one answers 0.
 constexpr DWORD kPlaceholderQuestionMark = 2;
 // The bytes of a delimited name with its terminator that a caller's buffer
 // is known to hold.
@@ -585,7 +588,7 @@ DWORD capability(DBI_TRANSACTION* t, Block* b) {
     // request takes the design tools' key record, not the pipeline's.
     case DBI_REQ_SELECT_SYNTAX_207: case DBI_REQ_DDL_APPLY:
       return 1;
-    case DBI_REQ_PIPE_242: case DBI_REQ_NATIVE_TYPE_IDS:
+    case DBI_REQ_NATIVE_TYPE_IDS:
       return kPlaceholderQuestionMark;
     // A cursor of the engine needs a session of its own where autocommit
     // gives it no transaction.

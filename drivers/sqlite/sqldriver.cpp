@@ -41,7 +41,10 @@ using kvdrv::to_cp932;
 using kvdrv::to_utf8;
 
 constexpr DWORD kTextBufferLength = 256;
-// The placeholder style of the pipeline's prepared statements: "?".
+// The placeholder style of the pipeline's prepared statements: "?". The
+// other placeholder request (242) answers 0: the engine's update reads it as
+// its bind mode and writes its statements as literals, and the pipeline
+// asks it only when this one answers 0.
 constexpr DWORD kPlaceholderQuestionMark = 2;
 
 struct Conn;
@@ -362,7 +365,7 @@ DWORD capability(int code) {
     // primary key cannot be added to a table.
     case DBI_REQ_SELECT_SYNTAX_207: case DBI_REQ_OWNER_IN_NAMES: case DBI_REQ_DDL_APPLY:
       return 1;
-    case DBI_REQ_PIPE_242: case DBI_REQ_NATIVE_TYPE_IDS:
+    case DBI_REQ_NATIVE_TYPE_IDS:
       return kPlaceholderQuestionMark;
     default:
       return 0;

@@ -106,13 +106,14 @@ class PipelineDriver : public ::testing::TestWithParam<const char*> {
 INSTANTIATE_TEST_SUITE_P(Drivers, PipelineDriver, ::testing::Values("SQLite", "PostgreSQL"));
 
 // The run's questions: outer joins in the standard form, "?" placeholders
-// whichever of the two placeholder requests is asked, no literal rewriting,
+// (request 253; 242, the engine's bind mode, stays at literals), no literal
+// rewriting,
 // no second connection for blobs, DDL inside the transaction, keys as
 // unique indexes; only SQLite names its tables without owner.
 TEST_P(PipelineDriver, AnswersTheRunsQuestions) {
   const std::map<int, DWORD> answers = {
       {DBI_REQ_SELECT_SYNTAX_207, 1}, {DBI_REQ_SELECT_SYNTAX_239, 0},    {DBI_REQ_SELECT_SYNTAX_272, 0},
-      {DBI_REQ_PIPE_240, 0},          {DBI_REQ_PIPE_242, 2},             {DBI_REQ_NATIVE_TYPE_IDS, 2},
+      {DBI_REQ_PIPE_240, 0},          {DBI_REQ_PIPE_242, 0},             {DBI_REQ_NATIVE_TYPE_IDS, 2},
       {DBI_REQ_DECIMAL_LITERALS, 0},  {DBI_REQ_NUMERIC_LITERALS, 0},     {DBI_REQ_OWNER_IN_NAMES, postgres() ? 0u : 1u},
       {DBI_REQ_SOURCE_BLOB_CONNECTION, 0}, {DBI_REQ_DEST_BLOB_CONNECTION, 0}, {DBI_REQ_CATALOGUE_INSERT, 0},
       {DBI_REQ_DDL_APPLY, 1},         {DBI_REQ_KEY_TYPE_CHECK, 0},       {DBI_REQ_KEY_TYPE_269, 0},

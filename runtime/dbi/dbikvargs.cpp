@@ -90,8 +90,13 @@ int KVAPI DBI_KVToArgs(const char* text, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, v
   while (list && reader.entry(name, type)) {
     if (list->count == list->capacity) {
       const WORD capacity = (WORD)(list->count + kFirstCapacity);
-      list = (DBI_KV_ARGS*)kvstg_realc(pool, list, (DWORD)list_bytes(capacity), sub);
-      if (!list) break;
+      auto* grown = (DBI_KV_ARGS*)kvstg_realc(pool, list, (DWORD)list_bytes(capacity), sub);
+      if (!grown) {
+        kvstg_fee(pool, list);
+        list = nullptr;
+        break;
+      }
+      list = grown;
       list->capacity = capacity;
     }
     DBI_KV_ARG& arg = list->args[list->count++];

@@ -34,6 +34,9 @@ constexpr int kPoint = 141, kComma = 142, kNineBlanks = 143, kGroupBy = 144, kAl
 constexpr int kConversionError = 140;
 // Room of the table list entry's name and alias, terminator included.
 constexpr size_t kTableRoom = 258, kAliasRoom = 129;
+// Nested selects and unions one inside another: deeper is refused, so
+// that no text can exhaust the stack.
+constexpr int kMaxDepth = 32;
 
 struct Fault {};
 
@@ -54,6 +57,7 @@ struct Shared {
   DBI_TRANSACTION* t;
   SH_TOKEN_STATE* tok;
   bool ansi;  // request 207, asked once
+  int depth = 0;  // statements open, nested ones included
 };
 
 bool same_nocase(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
@@ -62,11 +66,13 @@ bool same_nocase(const std::string& a, const std::string& b) { return _stricmp(a
 class Statement {
  public:
   Statement(Shared& sh, bool nested) : sh_(sh), t_(sh.t) {
+    if (++sh_.depth > kMaxDepth) throw Fault{};
     outer_keyword_ = !nested && ask(DBI_REQ_SELECT_SYNTAX_272);
     owners_ = ask(DBI_REQ_SELECT_SYNTAX_239);
   }
   ~Statement() {
     for (DBI_OUTER_JOIN* j : joins_) free_join(j);
+    --sh_.depth;
   }
 
   // KVSELECT, its clauses and its tail entries; false when an ARG entry
@@ -76,16 +82,14 @@ class Statement {
     if (!name_is(kv::kHeads, kv::kHeadSelect)) throw Fault{};
     const bool parens = shtokenCheck(sh_.tok, SH_TOKEN_LPAREN);
     put(piece(kSelect));
-    while (true) {
-      SH_TOKEN_VALUE* v = shtoken(sh_.tok, SH_TOKEN_NAME);
-      if (!v) break;
-      std::string keyword = taken(v);
-      const int clause = kv::lookup(kv::kClauses, keyword.c_str());
-      if (clause < 0) {
-        if (parens) throw Fault{};
-        push_name(keyword);
+    while (SH_TOKEN_VALUE* v = shtoken(sh_.tok, SH_TOKEN_NAME)) {
+      const int clause = kv::lookup(kv::kClauses, v->text);
+      if (clause < 0 && !parens) {
+        shtokenReject(sh_.tok, v, SH_TOKEN_NAME);  // a tail entry, or the enclosing reader's
         break;
       }
+      taken(v);
+      if (clause < 0) throw Fault{};
       this->clause(clause);
     }
     if (parens && !shtokenCheck(sh_.tok, SH_TOKEN_RPAREN)) throw Fault{};
@@ -110,12 +114,6 @@ class Statement {
   bool name_is(const kv::Table& table, int code) {
     SH_TOKEN_VALUE* v = shtoken(sh_.tok, SH_TOKEN_NAME);
     return v && kv::lookup(table, taken(v).c_str()) == code;
-  }
-  void push_name(const std::string& text) {
-    auto* v = (SH_TOKEN_VALUE*)kvstg_alc(sh_.tok->pool, (DWORD)(sizeof(DWORD) + text.size() + 1), sh_.tok->sub);
-    v->refs = 1;
-    memcpy(v->text, text.c_str(), text.size() + 1);
-    shtokenReject(sh_.tok, v, SH_TOKEN_NAME);
   }
 
   // Output: a text, blanks, and with a separator one blank and the
@@ -173,8 +171,16 @@ class Statement {
     if (!shtokenCheck(sh_.tok, SH_TOKEN_LPAREN)) throw Fault{};
     switch (clause) {
       case kv::kVersion: version(); break;
-      case kv::kDistinct: put(piece(kDistinct)); break;
-      case kv::kTable: table(); break;
+      // The FROM text the tables write is cut out when the first column
+      // comes: DISTINCT must stand before it, the tables before the columns.
+      case kv::kDistinct:
+        if (!first_from_) throw Fault{};
+        put(piece(kDistinct));
+        break;
+      case kv::kTable:
+        if (!first_column_) throw Fault{};
+        table();
+        break;
       case kv::kColumn: case kv::kCompute: column(); break;
       case kv::kWhere: where(); break;
       case kv::kGroup: group(); break;
@@ -569,12 +575,12 @@ class Statement {
   // statement (false). Another word is left to the enclosing reader.
   bool tail() {
     while (SH_TOKEN_VALUE* v = shtoken(sh_.tok, SH_TOKEN_NAME)) {
-      std::string keyword = taken(v);
-      const int entry = kv::lookup(kv::kTails, keyword.c_str());
+      const int entry = kv::lookup(kv::kTails, v->text);
       if (entry < 0) {
-        push_name(keyword);
+        shtokenReject(sh_.tok, v, SH_TOKEN_NAME);
         return true;
       }
+      taken(v);
       if (entry == kv::kTailArg) return false;
       if (!shtokenCheck(sh_.tok, SH_TOKEN_LPAREN)) throw Fault{};
       if (entry == kv::kTailOrder) {
@@ -647,7 +653,7 @@ int KVAPI DBI_KVToSQL(const char* text, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, DB
   std::string sql;
   bool converted = false;
   if (!plain_select(text)) {
-    Shared sh{t, shtokenInit(pool, sub, text), false};
+    Shared sh{t, shtokenInit(pool, sub, text), false, 0};
     if (sh.tok) {
       DWORD ansi = 0;
       sh.ansi = dbi::ask_quietly(t, DBI_REQ_SELECT_SYNTAX_207, &ansi) == 0 && ansi != 0;

@@ -122,6 +122,8 @@ TEST_F(KVSelect, FaultsHandBackTheInput) {
       "KVSELECT(TABLE(NAME=t1))",
       "KVSELECT(TABLE(NAME=\"t1\") COLUMN(NAME=\"t1.a\") WHERE(EXP1=\"a\" OP=\"in\" NEST=KVSELECT(TABLE(NAME=\"t2\") "
       "COLUMN(NAME=\"t2.a\")) ARG(NAME=\"n\" TYPE=number)))",
+      "KVSELECT(TABLE(NAME=\"t1\") COLUMN(NAME=\"t1.a\") TABLE(NAME=\"t2\"))",
+      "KVSELECT(TABLE(NAME=\"t1\") DISTINCT() COLUMN(NAME=\"t1.a\"))",
       "selection(TABLE(NAME=\"t1\"))",
       "",
   };
@@ -137,6 +139,17 @@ TEST_F(KVSelect, FaultsHandBackTheInput) {
   EXPECT_EQ(+t->error, 0);
   const std::string kv = "KVSELECT(TABLE(NAME=\"" + fits + "n\") COLUMN(NAME=\"a\"))";
   EXPECT_EQ(converted(t, pool_, kv), kv);
+  EXPECT_EQ(+t->error, 140);
+  // Nested selects within a bound: ten convert, forty do not.
+  const auto nested = [](int depth) {
+    std::string kv = "KVSELECT(TABLE(NAME=\"t\") COLUMN(NAME=\"t.a\"))";
+    for (int i = 0; i < depth; ++i)
+      kv = "KVSELECT(TABLE(NAME=\"t\") COLUMN(NAME=\"t.a\") WHERE(EXP1=\"t.a\" OP=\"in\" NEST=" + kv + "))";
+    return kv;
+  };
+  converted(t, pool_, nested(10));
+  EXPECT_EQ(+t->error, 0);
+  EXPECT_EQ(converted(t, pool_, nested(40)), nested(40));
   EXPECT_EQ(+t->error, 140);
   // SQL is copied unchanged, the block untouched.
   for (const char* sql : {"select a from t1", "SELECT\ta from t1", "select,", "select"}) {

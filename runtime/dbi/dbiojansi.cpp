@@ -72,12 +72,17 @@ bool same(const Side& a, const Side& b) {
 
 bool left_kept(const DBI_OUTER_JOIN* j) { return j->outer && j->left && strcmp(j->outer, j->left) == 0; }
 
+// The report leaves the block's outcome as it was, its message too: a
+// driver that takes no reports must not leave a failure text behind.
 void report(DBI_TRANSACTION* t, const char* message) {
   const int32_t request = t->request, error = t->error;
   const DWORD result = t->result, argc = t->argc;
+  char text[sizeof t->message];
+  memcpy(text, t->message, sizeof text);
   t->argc = word(message);
   send(t, DBI_REQ_ASSERTION);
   t->request = request, t->error = error, t->result = result, t->argc = argc;
+  memcpy(t->message, text, sizeof text);
 }
 
 std::string table_text(const DBI_TRANSACTION* t, const Side& s) {
