@@ -68,6 +68,10 @@ TEST_F(KVSelect, ClausesConvertToSql) {
        "SELECT t1.a FROM t1 UNION SELECT t2.a FROM t2"},
       {"KVSELECT(TABLE(NAME=\"t1\" HOLDLOCK=true) COLUMN(NAME=\"t1.a\") GROUP(ALL=yes NAME=\"t1.a\"))",
        "SELECT t1.a FROM t1 HOLDLOCK GROUP BY ALL t1.a"},
+      // A condition whose parentheses do not balance gets none of its own.
+      {"KVSELECT(TABLE(NAME=\"t1\") COLUMN(NAME=\"t1.x\") WHERE(EXP1=\"(t1.a\" OP=\"=\" EXP2=\"1\" LOGIC=\"or\") "
+       "WHERE(EXP1=\"t1.a\" OP=\"=\" EXP2=\"2)\"))",
+       "SELECT t1.x FROM t1 WHERE (t1.a = 1 or ( t1.a = 2) )"},
       // Without the statement's own parentheses; an owner written with the
       // table.
       {"KVSELECT TABLE(NAME=\"o.t1\") COLUMN(NAME=\"o.t1.a\")", "SELECT o.t1.a FROM o.t1"},
@@ -77,6 +81,12 @@ TEST_F(KVSelect, ClausesConvertToSql) {
     EXPECT_EQ(squeezed(converted(t, pool_, c.kv)), c.sql) << c.kv;
     EXPECT_EQ(+t->error, 0) << c.kv << t->message;
   }
+  // A connection that delimits nothing takes a condition's delimiters out.
+  t->nodelimit = 1;
+  EXPECT_EQ(squeezed(converted(t, pool_, "KVSELECT(TABLE(NAME=\"t1\") COLUMN(NAME=\"t1.x\") "
+                                         "WHERE(EXP1=' \"t1\".\"a\"' OP=\"=\" EXP2=\"1\"))")),
+            "SELECT t1.x FROM t1 WHERE ( t1.a = 1 )");
+  t->nodelimit = 0;
   // The pieces are apart by a blank and end with two.
   EXPECT_EQ(converted(t, pool_, cases[1].kv),
             "  SELECT t1.a      FROM t1   ORDER BY t1.a          DESC,           t1.x          ASC  ");
