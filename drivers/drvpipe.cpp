@@ -103,8 +103,7 @@ void type_list(DBI_TRANSACTION* t, const PipeDialect& d) {
 
 bool is_ddl(int request) {
   switch (request) {
-    case DBI_REQ_DDL_CREATE_TABLE: case DBI_REQ_DDL_DROP_TABLE: case DBI_REQ_DDL_INDEX:
-    case DBI_REQ_DDL_ATTRIBUTES: case DBI_REQ_DDL_BEFORE_DROP:
+    case DBI_REQ_DDL_CREATE_TABLE: case DBI_REQ_DDL_DROP_TABLE: case DBI_REQ_DDL_INDEX: case DBI_REQ_DDL_ATTRIBUTES:
       return true;
     default:
       return false;
@@ -122,9 +121,8 @@ void ddl(DBI_TRANSACTION* t, const PipeDialect& d) {
       case DBI_REQ_DDL_DROP_TABLE: add_statement(t, "DROP TABLE " + table_name(t, d, table)); break;
       case DBI_REQ_DDL_INDEX: done = create_index(t, d, table); break;
       // UNFINISHED: the column attributes of a created table (request 45)
-      // and their removal before a table is dropped (request 60) wait for
-      // the pipeline's attribute blocks (DP_MatchAttributes); until then
-      // both requests add no statement.
+      // wait for the pipeline's attribute blocks (DP_MatchAttributes);
+      // until then the request adds no statement.
       default: break;
     }
   });
@@ -134,6 +132,20 @@ bool pipe_request(DBI_TRANSACTION* t, const PipeDialect& d) {
   if (t->request == DBI_REQ_TYPE_LIST) return type_list(t, d), true;
   if (!is_ddl(t->request)) return false;
   ddl(t, d);
+  return true;
+}
+
+bool attribute_deletes(DBI_TRANSACTION* t, const std::function<bool(const char* table, bool& has)>& exists,
+                       const std::function<std::string(const DBI_DDL_TABLE* table)>& rows) {
+  t->result = 0;
+  for (const char* attributes : {"kvcatcol", "kvcattbl"}) {
+    bool has = false;
+    if (!exists(attributes, has)) return false;
+    if (!has) continue;
+    each<DBI_DDL_TABLE>(ptr<SH_LIST>(t->argc), [&](const DBI_DDL_TABLE* table) {
+      add_statement(t, std::string("DELETE FROM ") + attributes + " WHERE " + rows(table));
+    });
+  }
   return true;
 }
 

@@ -2,15 +2,18 @@
 // (request 252) from a driver's table of types, and the DDL of a
 // destination table (requests 139, 148, 140, 45 and 60) written from the
 // records the pipeline hands over, every table, index and column name
-// written by the driver's delimiting rule (that of request 172).
+// written by the driver's delimiting rule (that of request 172), and the
+// removal of a dropped table's extended attributes (request 60).
 #ifndef KV_DRVPIPE_H
 #define KV_DRVPIPE_H
 
 #include <stddef.h>
 
+#include <functional>
 #include <string>
 
 #include "kvdbi.h"
+#include "kvdbiddl.h"
 
 namespace kvdrv {
 
@@ -45,6 +48,15 @@ void ddl(DBI_TRANSACTION* t, const PipeDialect& d);
 
 // Answers the request when it is 252 or a DDL request; false otherwise.
 bool pipe_request(DBI_TRANSACTION* t, const PipeDialect& d);
+
+// Request 60, before a destination table is dropped: for each table record
+// of the list at argument C, a DELETE of the table's rows from each
+// attribute table (column attributes, table comments) the database has.
+// exists answers whether the database has the table (false when it cannot
+// tell: the request then fails with the DBMS's message); rows writes the
+// condition that picks a table's rows.
+bool attribute_deletes(DBI_TRANSACTION* t, const std::function<bool(const char* table, bool& has)>& exists,
+                       const std::function<std::string(const DBI_DDL_TABLE* table)>& rows);
 
 }  // namespace kvdrv
 

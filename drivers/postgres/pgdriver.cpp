@@ -780,7 +780,7 @@ void dispatch(DBI_TRANSACTION* t) {
     case DBI_REQ_NUMERIC_STRING: return literal(t, b, ptr<const char>(t->argc));
     case DBI_REQ_DELIMIT_WORD: return delimit(t);
     case DBI_REQ_TYPE_LIST: case DBI_REQ_DDL_CREATE_TABLE: case DBI_REQ_DDL_DROP_TABLE: case DBI_REQ_DDL_INDEX:
-    case DBI_REQ_DDL_ATTRIBUTES: case DBI_REQ_DDL_BEFORE_DROP:
+    case DBI_REQ_DDL_ATTRIBUTES:
       pgdrv::pipe_request(t);
       return;
     case DBI_REQ_RPC_CALL: return rpc_call(t, b);

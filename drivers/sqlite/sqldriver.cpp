@@ -407,7 +407,7 @@ void dispatch(DBI_TRANSACTION* t) {
       sqldrv::delimit_word(t);
       return ok(t);
     case DBI_REQ_TYPE_LIST: case DBI_REQ_DDL_CREATE_TABLE: case DBI_REQ_DDL_DROP_TABLE: case DBI_REQ_DDL_INDEX:
-    case DBI_REQ_DDL_ATTRIBUTES: case DBI_REQ_DDL_BEFORE_DROP:
+    case DBI_REQ_DDL_ATTRIBUTES:
       sqldrv::pipe_request(t);
       return;
     case DBI_REQ_OUTER_JOIN_SYNTAX: case DBI_REQ_FOREIGN_KEY_OPTIONS: case DBI_REQ_PRIMARY_KEY_SYNTAX:

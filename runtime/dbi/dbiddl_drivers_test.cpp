@@ -3,7 +3,8 @@
 // each type one the DBMS creates a column of, PostgreSQL's by its type id),
 // and the DDL of a destination table from its records, run on the DBMS and
 // read back by sqlite3 and psql: names to delimit keep their spelling, the
-// key index is unique, the drop removes the table.
+// key index is unique, the drop removes the table and first its extended
+// attributes.
 #include <map>
 #include <memory>
 #include <set>
@@ -191,9 +192,26 @@ TEST_P(PipelineDriver, DestinationTableDdlRunsAsWritten) {
   EXPECT_NE(target_->peek("insert into \"Order Items\" (\"Order Id\", price) values (1, 3)"), "");
   EXPECT_EQ(target_->peek("select \"Order Id\", \"select\", price from \"Order Items\""),
             postgres() ? "1|none|2.0000\n" : "1|none|2\n");
-  // The attribute requests add nothing yet; the drop removes the table.
+  // The attribute request adds nothing yet. Before the drop the table's
+  // extended attributes go, those of other tables stay; a database without
+  // attribute tables has none to remove.
   EXPECT_TRUE(ddl(DBI_REQ_DDL_ATTRIBUTES, list_of(tb)).empty());
   EXPECT_TRUE(ddl(DBI_REQ_DDL_BEFORE_DROP, list_of(tb)).empty());
+  EXPECT_EQ(+t_->error, 0);
+  EXPECT_EQ(target_->peek("create table kvcatcol(tabname varchar(129), tabowner varchar(129), colname varchar(129), "
+                          "collabel varchar(254), colhead varchar(254), colfmt varchar(31), colvld varchar(31), "
+                          "coledit varchar(31), colinit varchar(254), colcmnt varchar(254)); "
+                          "create table kvcattbl(tabname varchar(129), tabowner varchar(129), tabcmnt varchar(254)); "
+                          "insert into kvcatcol(tabname, colname, colfmt) values ('order items', 'Order Id', '0000'); "
+                          "insert into kvcatcol(tabname, colname, colfmt) values ('other', 'a', '#'); "
+                          "insert into kvcattbl(tabname, tabcmnt) values ('Order Items', 'orders'); "
+                          "insert into kvcattbl(tabname, tabcmnt) values ('other', 'kept');"),
+            "");
+  const std::vector<std::string> before = ddl(DBI_REQ_DDL_BEFORE_DROP, list_of(tb));
+  EXPECT_EQ(before.size(), 2u);
+  apply(before);
+  EXPECT_EQ(target_->peek("select tabname, colname from kvcatcol; select tabname, tabcmnt from kvcattbl"),
+            "other|a\nother|kept\n");
   apply(ddl(DBI_REQ_DDL_DROP_TABLE, list_of(tb)));
   EXPECT_EQ(target_->peek(postgres() ? "select count(*) from pg_tables where tablename = 'Order Items'"
                                      : "select count(*) from sqlite_schema where name = 'Order Items'"),
