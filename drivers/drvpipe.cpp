@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "dbi_request_codes.h"
 #include "drvoutcome.h"
 #include "drvvalues.h"
@@ -25,8 +27,7 @@ std::string text_of(const char* s) { return s ? s : ""; }
 // is not the connection's own user.
 std::string table_name(const DBI_TRANSACTION* t, const PipeDialect& d, const DBI_DDL_TABLE* table) {
   const std::string owner = table->owner ? table->owner : text_of(ptr<const char>(t->owner));
-  const bool own = owner == text_of(t->logid) || owner == text_of(t->userid);
-  return (d.owners && !owner.empty() && !own ? d.name(owner.c_str()) + "." : std::string()) + d.name(table->name);
+  return (d.owners && !own_owner(t, owner.c_str()) ? d.name(owner.c_str()) + "." : std::string()) + d.name(table->name);
 }
 
 // The DBMS type of a column: the entry of its identifier, else the first
@@ -83,7 +84,39 @@ bool create_index(DBI_TRANSACTION* t, const PipeDialect& d, const DBI_DDL_TABLE*
   return true;
 }
 
+std::string literal_or_null(const char* text) {
+  return text && *text ? enclosed(text, '\'') : std::string("NULL");
+}
+
+// The rows of the column attribute table for the columns that name an
+// attribute, after the table's old rows are gone.
+// UNFINISHED: labels, headings, initial values and comments (collabel,
+// colhead, colinit, colcmnt) wait for the pipeline's attribute copy
+// (DP_MatchAttributes) to say which texts of the column record carry them.
+void column_attributes(DBI_TRANSACTION* t, const PipeDialect& d, const DBI_DDL_TABLE* table) {
+  const std::string owner = d.stored_owner(t, table), name = enclosed(table->name, '\'');
+  std::vector<std::string> rows;
+  each<DBI_DDL_COLUMN>(table->columns, [&](const DBI_DDL_COLUMN* c) {
+    const auto given = [](const char* s) { return s && *s; };
+    if (!c->name || !(given(c->displayformat) || given(c->validation) || given(c->editstyle))) return;
+    rows.push_back("INSERT INTO kvcatcol (tabname, tabowner, colname, colfmt, colvld, coledit) VALUES (" + name +
+                   ", " + owner + ", " + enclosed(c->name, '\'') + ", " + literal_or_null(c->displayformat) + ", " +
+                   literal_or_null(c->validation) + ", " + literal_or_null(c->editstyle) + ")");
+  });
+  if (rows.empty()) return;
+  add_statement(t, "CREATE TABLE IF NOT EXISTS kvcatcol (tabname varchar(129), tabowner varchar(129), "
+                   "colname varchar(129), collabel varchar(254), colhead varchar(254), colfmt varchar(31), "
+                   "colvld varchar(31), coledit varchar(31), colinit varchar(254), colcmnt varchar(254))");
+  add_statement(t, "DELETE FROM kvcatcol WHERE tabname = " + name + " AND tabowner " +
+                       (owner == "NULL" ? std::string("IS NULL") : "= " + owner));
+  for (const std::string& row : rows) add_statement(t, row);
+}
+
 }  // namespace
+
+bool own_owner(const DBI_TRANSACTION* t, const char* owner) {
+  return !owner || !*owner || (t->logid && strcmp(owner, t->logid) == 0) || (t->userid && strcmp(owner, t->userid) == 0);
+}
 
 void type_list(DBI_TRANSACTION* t, const PipeDialect& d) {
   SH_LIST* list = shlist_new(t->pool, nullptr);
@@ -120,9 +153,7 @@ void ddl(DBI_TRANSACTION* t, const PipeDialect& d) {
       case DBI_REQ_DDL_CREATE_TABLE: done = create_table(t, d, table); break;
       case DBI_REQ_DDL_DROP_TABLE: add_statement(t, "DROP TABLE " + table_name(t, d, table)); break;
       case DBI_REQ_DDL_INDEX: done = create_index(t, d, table); break;
-      // UNFINISHED: the column attributes of a created table (request 45)
-      // wait for the pipeline's attribute blocks (DP_MatchAttributes);
-      // until then the request adds no statement.
+      case DBI_REQ_DDL_ATTRIBUTES: column_attributes(t, d, table); break;
       default: break;
     }
   });

@@ -34,7 +34,14 @@ struct PipeDialect {
   std::string (*name)(const char* part);
   // Whether the DBMS names tables with an owner (a schema).
   bool owners;
+  // The owner of a table as the attribute tables keep it: a quoted text,
+  // or NULL for the connection's own.
+  std::string (*stored_owner)(const DBI_TRANSACTION* t, const DBI_DDL_TABLE* table);
 };
+
+// Whether a table of the owner is the connection's own: no owner, or the
+// log-in user's name.
+bool own_owner(const DBI_TRANSACTION* t, const char* owner);
 
 // Request 252: the list of the dialect's types (DBI_DBMS_TYPE) in the
 // block's pool, in the result word.
@@ -42,7 +49,9 @@ void type_list(DBI_TRANSACTION* t, const PipeDialect& d);
 
 // The DDL requests: the statements of the table records of the list at
 // argument C appended to the block's statement list; a record the DBMS
-// cannot take fails the request.
+// cannot take fails the request. Request 45 writes the columns' extended
+// attributes (display format, validation rule, edit style) into the
+// column attribute table, made when the database has none.
 bool is_ddl(int request);
 void ddl(DBI_TRANSACTION* t, const PipeDialect& d);
 

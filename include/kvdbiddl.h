@@ -36,9 +36,15 @@ typedef struct DBI_DDL_COLUMN {
   DWORD scale;           /* 32 */
   DWORD reserved36;      /* 36 */
   DWORD nulls;           /* 40: DBI_NULLS_ALLOWED or DBI_NULLS_NOT_ALLOWED */
-  BYTE reserved44[48];   /* 44 */
+  BYTE reserved44[20];   /* 44 */
+  char* displayformat;   /* 64: extended attributes: the display format's name */
+  BYTE reserved68[12];   /* 68 */
+  char* validation;      /* 80: the validation rule's name */
+  BYTE reserved84[8];    /* 84 */
   DWORD widthgiven;      /* 92 */
-  BYTE reserved96[207];  /* 96 */
+  BYTE reserved96[175];  /* 96 */
+  char* editstyle;       /* 271: the edit style's name */
+  BYTE reserved275[28];  /* 275 */
   char* defaultvalue;    /* 303 */
   BYTE reserved307[54];  /* 307 */
 } DBI_DDL_COLUMN;
@@ -91,7 +97,10 @@ KVDBI_OFFSET(DBI_DDL_COLUMN, nativetype, 20);
 KVDBI_OFFSET(DBI_DDL_COLUMN, type, 24);
 KVDBI_OFFSET(DBI_DDL_COLUMN, scale, 32);
 KVDBI_OFFSET(DBI_DDL_COLUMN, nulls, 40);
+KVDBI_OFFSET(DBI_DDL_COLUMN, displayformat, 64);
+KVDBI_OFFSET(DBI_DDL_COLUMN, validation, 80);
 KVDBI_OFFSET(DBI_DDL_COLUMN, widthgiven, 92);
+KVDBI_OFFSET(DBI_DDL_COLUMN, editstyle, 271);
 KVDBI_OFFSET(DBI_DDL_COLUMN, defaultvalue, 303);
 KVDBI_SIZE(DBI_DDL_INDEX, 475);
 KVDBI_OFFSET(DBI_DDL_INDEX, columncount, 129);

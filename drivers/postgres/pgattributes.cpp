@@ -174,10 +174,10 @@ bool attributes(DBI_TRANSACTION* t, const Query& query) {
       return kvdrv::attribute_deletes(
           t, [&](const char* table, bool& has) { return table_exists(query, table, &has); },
           [t](const DBI_DDL_TABLE* table) {
-            const std::string owner = table->owner ? table->owner : "";
-            const bool own = owner.empty() || (t->logid && owner == t->logid) || (t->userid && owner == t->userid);
-            return "lower(tabname) = lower(" + kvdrv::enclosed(table->name, '\'') + ") AND coalesce(tabowner, current_schema()) = " +
-                   (own ? std::string("current_schema()") : kvdrv::enclosed(owner.c_str(), '\''));
+            return "lower(tabname) = lower(" + kvdrv::enclosed(table->name, '\'') +
+                   ") AND coalesce(tabowner, current_schema()) = " +
+                   (kvdrv::own_owner(t, table->owner) ? std::string("current_schema()")
+                                                      : kvdrv::enclosed(table->owner, '\''));
           });
     // The runtime merges the attributes into the described columns.
     default: return true;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "drvpipe.h"
+#include "drvvalues.h"
+#include "kvdbiddl.h"
 #include "pgliterals.h"
 #include "pgvalues.h"
 
@@ -43,7 +45,13 @@ std::string name(const char* part) {
   return d.empty() ? std::string(part) : d;
 }
 
-const kvdrv::PipeDialect kDialect{kTypes, std::size(kTypes), name, true};
+// A table's owner in the attribute tables: NULL for the current schema,
+// where the tables of the connection's own user are made.
+std::string stored_owner(const DBI_TRANSACTION* t, const DBI_DDL_TABLE* table) {
+  return kvdrv::own_owner(t, table->owner) ? std::string("NULL") : kvdrv::enclosed(table->owner, '\'');
+}
+
+const kvdrv::PipeDialect kDialect{kTypes, std::size(kTypes), name, true, stored_owner};
 
 }  // namespace
 

@@ -5,11 +5,14 @@
 #include "sqlpipe.h"
 
 #include <string.h>
+#include <strings.h>
 
 #include <iterator>
 #include <string>
 
 #include "drvpipe.h"
+#include "drvvalues.h"
+#include "kvdbiddl.h"
 #include "sqlliterals.h"
 
 namespace sqldrv {
@@ -45,7 +48,13 @@ std::string name(const char* part) {
   return room[0] ? std::string(room.c_str()) : std::string(part);
 }
 
-const kvdrv::PipeDialect kDialect{kTypes, std::size(kTypes), name, false};
+// A table's owner in the attribute tables: NULL for the main database.
+std::string stored_owner(const DBI_TRANSACTION* t, const DBI_DDL_TABLE* table) {
+  const bool main = kvdrv::own_owner(t, table->owner) || strcasecmp(table->owner, "main") == 0;
+  return main ? std::string("NULL") : kvdrv::enclosed(table->owner, '\'');
+}
+
+const kvdrv::PipeDialect kDialect{kTypes, std::size(kTypes), name, false, stored_owner};
 
 }  // namespace
 

@@ -151,11 +151,11 @@ TEST_P(PipelineDriver, TypeListCoversEveryPipelineType) {
 
 TEST_P(PipelineDriver, DestinationTableDdlRunsAsWritten) {
   DBI_DDL_TABLE* tb = table("Order Items", target_->own_owner().c_str());
-  column(tb, "Order Id", 5, DBI_NULLS_NOT_ALLOWED);
+  DBI_DDL_COLUMN* id = column(tb, "Order Id", 5, DBI_NULLS_NOT_ALLOWED);
   column(tb, "select", 2, DBI_NULLS_ALLOWED, 10, 0, "'none'");
   column(tb, "MixedCase", 4, DBI_NULLS_ALLOWED, 10, 2);
   column(tb, "when", 9);
-  column(tb, "price", 17, DBI_NULLS_NOT_ALLOWED, 12, 4, "0");
+  DBI_DDL_COLUMN* price = column(tb, "price", 17, DBI_NULLS_NOT_ALLOWED, 12, 4, "0");
   std::vector<std::string> create = ddl(DBI_REQ_DDL_CREATE_TABLE, list_of(tb));
   ASSERT_EQ(create.size(), 1u);
   apply(create);
@@ -192,17 +192,27 @@ TEST_P(PipelineDriver, DestinationTableDdlRunsAsWritten) {
   EXPECT_NE(target_->peek("insert into \"Order Items\" (\"Order Id\", price) values (1, 3)"), "");
   EXPECT_EQ(target_->peek("select \"Order Id\", \"select\", price from \"Order Items\""),
             postgres() ? "1|none|2.0000\n" : "1|none|2\n");
-  // The attribute request adds nothing yet. Before the drop the table's
-  // extended attributes go, those of other tables stay; a database without
-  // attribute tables has none to remove.
-  EXPECT_TRUE(ddl(DBI_REQ_DDL_ATTRIBUTES, list_of(tb)).empty());
+  // A database without attribute tables has no attributes to remove; one
+  // that names none writes none.
   EXPECT_TRUE(ddl(DBI_REQ_DDL_BEFORE_DROP, list_of(tb)).empty());
   EXPECT_EQ(+t_->error, 0);
-  EXPECT_EQ(target_->peek("create table kvcatcol(tabname varchar(129), tabowner varchar(129), colname varchar(129), "
-                          "collabel varchar(254), colhead varchar(254), colfmt varchar(31), colvld varchar(31), "
-                          "coledit varchar(31), colinit varchar(254), colcmnt varchar(254)); "
-                          "create table kvcattbl(tabname varchar(129), tabowner varchar(129), tabcmnt varchar(254)); "
-                          "insert into kvcatcol(tabname, colname, colfmt) values ('order items', 'Order Id', '0000'); "
+  EXPECT_TRUE(ddl(DBI_REQ_DDL_ATTRIBUTES, list_of(tb)).empty());
+  // The columns' attributes go into the column attribute table, made when
+  // there is none, in place of the table's earlier ones.
+  id->validation = kvstg_strdup(pool_, "id's rule", nullptr);
+  price->displayformat = kvstg_strdup(pool_, "$#,##0.00", nullptr);
+  price->editstyle = kvstg_strdup(pool_, "money", nullptr);
+  for (int twice = 0; twice < 2; ++twice) {
+    const std::vector<std::string> attributes = ddl(DBI_REQ_DDL_ATTRIBUTES, list_of(tb));
+    EXPECT_EQ(attributes.size(), 4u);
+    apply(attributes);
+    EXPECT_EQ(target_->peek("select tabname, coalesce(tabowner, '-'), colname, coalesce(colfmt, '-'), "
+                            "coalesce(colvld, '-'), coalesce(coledit, '-') from kvcatcol order by colname"),
+              "Order Items|-|Order Id|-|id's rule|-\nOrder Items|-|price|$#,##0.00|-|money\n");
+  }
+  // Before the drop the table's extended attributes go, those of other
+  // tables stay.
+  EXPECT_EQ(target_->peek("create table kvcattbl(tabname varchar(129), tabowner varchar(129), tabcmnt varchar(254)); "
                           "insert into kvcatcol(tabname, colname, colfmt) values ('other', 'a', '#'); "
                           "insert into kvcattbl(tabname, tabcmnt) values ('Order Items', 'orders'); "
                           "insert into kvcattbl(tabname, tabcmnt) values ('other', 'kept');"),
