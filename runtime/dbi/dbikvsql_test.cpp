@@ -11,6 +11,7 @@
 
 #include "dbi_request_codes.h"
 #include "dbimock_testing.h"
+#include "dbisqlite_testing.h"
 #include "dbitarget_testing.h"
 #include "kvdbisql.h"
 
@@ -303,6 +304,29 @@ const char kTables[] =
     "insert into t1 values(1, 'one'); insert into t1 values(2, 'two'); insert into t1 values(3, 'three'); "
     "insert into t2 values(1, 'uno'); insert into t2 values(3, 'tres'); insert into t2 values(4, 'cuatro'); "
     "insert into t3 values(3, 'drei'); insert into \"order\" values(2, 20);";
+
+// Through a driver that writes the standard form: a table joined twice
+// without a correlation name is reported to the driver (request 241, seen
+// in the trace log) and the conversion goes on.
+using KVSelectReports = SqliteBlock;
+
+TEST_F(KVSelectReports, ATableJoinedTwiceIsReported) {
+  const std::string chain =
+      "KVSELECT(TABLE(NAME=\"t1\") TABLE(NAME=\"t2\") TABLE(NAME=\"t3\") COLUMN(NAME=\"t1.a\") "
+      "JOIN(LEFT=\"t1.a\" OP=\"=\" RIGHT=\"t2.a\" OUTER1=\"t1.a\") JOIN(LEFT=\"t2.a\" OP=\"=\" RIGHT=\"t3.a\" "
+      "OUTER1=\"t2.a\")";
+  EXPECT_EQ(squeezed(converted(t_, pool_, chain + ")")),
+            "SELECT t1.a FROM \"t1\" LEFT OUTER JOIN \"t2\" ON \"t1\".\"a\" = \"t2\".\"a\" LEFT OUTER JOIN \"t3\" ON "
+            "\"t2\".\"a\" = \"t3\".\"a\"");
+  EXPECT_EQ(logged("ASSERTION"), 0);
+  const std::string four =
+      "KVSELECT(TABLE(NAME=\"t1\") TABLE(NAME=\"t2\") TABLE(NAME=\"t3\") TABLE(NAME=\"t4\") COLUMN(NAME=\"t1.a\") "
+      "JOIN(LEFT=\"t1.a\" OP=\"=\" RIGHT=\"t2.a\" OUTER1=\"t1.a\") JOIN(LEFT=\"t2.a\" OP=\"=\" RIGHT=\"t3.a\" "
+      "OUTER1=\"t2.a\") JOIN(LEFT=\"t4.a\" OP=\"=\" RIGHT=\"t3.a\" OUTER1=\"t4.a\"))";
+  EXPECT_NE(squeezed(converted(t_, pool_, four)).find(", \"t4\" LEFT OUTER JOIN \"t3\" ON"), std::string::npos);
+  EXPECT_EQ(+t_->error, 0) << t_->message;
+  EXPECT_EQ(logged("ASSERTION"), 1);
+}
 
 class KVSelectRuns : public ::testing::TestWithParam<const char*> {
  protected:
