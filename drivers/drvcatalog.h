@@ -24,6 +24,7 @@ inline bool is_attribute(int code) {
   switch (code) {
     case DBI_REQ_FORMAT_HASH: case DBI_REQ_VALID_HASH: case DBI_REQ_EDIT_STYLE_HASH: case DBI_REQ_EDIT_UPDATE:
     case DBI_REQ_COLUMN_ATTRIBUTES: case DBI_REQ_TABLE_ATTRIBUTES: case DBI_REQ_DESCRIBE_EXTRA_SELF:
+    case DBI_REQ_DDL_BEFORE_DROP:
       return true;
     default:
       return false;

@@ -8,7 +8,7 @@
 namespace kvdrv {
 
 // The runtime library's failure texts (its string table).
-constexpr UINT kMsgNotSupported = 138, kMsgNotConnected = 139, kMsgNoStatement = 140, kMsgValueDoesNotFit = 141;
+constexpr UINT kMsgNotSupported = 138, kMsgNotConnected = 139, kMsgNoStatement = 180, kMsgValueDoesNotFit = 181;
 
 template <typename T>
 T* ptr(DWORD w) {

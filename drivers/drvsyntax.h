@@ -13,10 +13,10 @@ namespace kvdrv {
 // when there is none, see add_statement); the copy is also the result word.
 void add_result_statement(DBI_TRANSACTION* t, const std::string& sql);
 
-// Request 84: the outer joins of the list at argument A as LEFT and RIGHT
-// OUTER JOINs, conditions of the same pair of tables joined by AND, in a
-// pool text in the result word; false for an empty list or a join that
-// lacks its columns or right table.
+// Request 84: the outer joins of the list at argument A in the standard
+// form, built by the runtime (DBI_OuterJoinSyntax_ANSI), in a pool text in
+// the result word; false for an empty list or a join that lacks its columns
+// or right table.
 bool outer_joins(DBI_TRANSACTION* t);
 
 }  // namespace kvdrv

@@ -65,8 +65,23 @@ typedef struct DBI_OUTER_JOIN {
   char* righttable;      /* 24 */
   char* leftalias;       /* 28 */
   char* rightalias;      /* 32 */
-  BYTE reserved36[58];   /* 36 */
+  DWORD version;         /* 36: the graphical select's syntax version */
+  BYTE reserved40[54];   /* 40 */
 } DBI_OUTER_JOIN;
+
+/* The argument list of DBI_KVToArgs: capacity and count, then the
+ * declarations, each a name and a pipeline argument type (number 1, number
+ * array 2, string 3, string array 4, datetime 5, datetime array 6, date 7,
+ * date array 8, time 9, time array 10). */
+typedef struct DBI_KV_ARG {
+  char name[41];
+  BYTE type;
+} DBI_KV_ARG;
+typedef struct DBI_KV_ARGS {
+  WORD capacity;
+  WORD count;
+  DBI_KV_ARG args[1];
+} DBI_KV_ARGS;
 
 /* The fixed-width layout of long syntax shown in a window: 42 bytes, then
  * the text area of the record's lines of 120 characters. */
@@ -119,6 +134,9 @@ KVDBI_SIZE(DBI_OUTER_JOIN, 94);
 KVDBI_OFFSET(DBI_OUTER_JOIN, output, 16);
 KVDBI_OFFSET(DBI_OUTER_JOIN, lefttable, 20);
 KVDBI_OFFSET(DBI_OUTER_JOIN, rightalias, 32);
+KVDBI_OFFSET(DBI_OUTER_JOIN, version, 36);
+KVDBI_SIZE(DBI_KV_ARG, 42);
+KVDBI_OFFSET(DBI_KV_ARGS, args, 4);
 KVDBI_SIZE(DBI_SYNTAX_LAYOUT, 42);
 KVDBI_OFFSET(DBI_SYNTAX_LAYOUT, extentcx, 20);
 KVDBI_OFFSET(DBI_SYNTAX_LAYOUT, dc, 28);
@@ -192,6 +210,19 @@ KVEXPORT int KVAPI DBI_ParseWhere(DBI_TRANSACTION* t, const char* text, int kind
 KVEXPORT int KVAPI DBI_ParseBasicSelect(DBI_TRANSACTION* t, const char* text, const char** position);
 KVEXPORT int KVAPI DBI_ParseIdentifier(DBI_TRANSACTION* t, DBI_NAME_RECORD* record, const char** position);
 KVEXPORT int KVAPI DBI_SquishSyntax(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const char* text, char** out);
+
+/* The graphical select syntax. DBI_KVToSQL hands out a new SQL text of the
+ * pool and sub-pool for the connection (a copy of the input when the text
+ * is SQL already, or when it does not convert: then the block carries
+ * message 140 and error code 140). DBI_KVToArgs hands out the argument
+ * list of the declarations (DBI_KV_ARGS), or null when there is none or
+ * they are faulty. DBI_OuterJoinSyntax_ANSI, for drivers: the outer joins
+ * of the list at argument A in the standard form (mode 2: the escape form
+ * in braces) as a text of the block's pool in the result word. */
+KVEXPORT int KVAPI DBI_KVToSQL(const char* text, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, DBI_TRANSACTION* t,
+                               char** result);
+KVEXPORT int KVAPI DBI_KVToArgs(const char* text, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, void** result);
+KVEXPORT int KVAPI DBI_OuterJoinSyntax_ANSI(DBI_TRANSACTION* t, int mode);
 
 /* Syntax builders: key syntax and outer joins asked of the driver, the
  * statement list at 515, the line layout, stored procedures. */

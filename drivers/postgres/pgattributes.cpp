@@ -15,6 +15,7 @@
 #include <string>
 
 #include "dbi_request_codes.h"
+#include "drvpipe.h"
 #include "drvvalues.h"
 #include "kvdbiattr.h"
 #include "kvdbicat.h"
@@ -167,6 +168,17 @@ bool attributes(DBI_TRANSACTION* t, const Query& query) {
     case DBI_REQ_EDIT_UPDATE: return edit_update(t);
     case DBI_REQ_COLUMN_ATTRIBUTES: return column_attributes(t, query);
     case DBI_REQ_TABLE_ATTRIBUTES: return table_attributes(t, query);
+    // The attributes of a table about to be dropped go with it; a table of
+    // the connection's own user is the current schema's.
+    case DBI_REQ_DDL_BEFORE_DROP:
+      return kvdrv::attribute_deletes(
+          t, [&](const char* table, bool& has) { return table_exists(query, table, &has); },
+          [t](const DBI_DDL_TABLE* table) {
+            return "lower(tabname) = lower(" + kvdrv::enclosed(table->name, '\'') +
+                   ") AND coalesce(tabowner, current_schema()) = " +
+                   (kvdrv::own_owner(t, table->owner) ? std::string("current_schema()")
+                                                      : kvdrv::enclosed(table->owner, '\''));
+          });
     // The runtime merges the attributes into the described columns.
     default: return true;
   }

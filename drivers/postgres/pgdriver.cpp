@@ -31,6 +31,7 @@
 #include "pgcatalog.h"
 #include "pgliterals.h"
 #include "pgparse.h"
+#include "pgpipe.h"
 #include "pgsyntax.h"
 #include "pgmarkers.h"
 #include "pgvalues.h"
@@ -51,6 +52,11 @@ using pgdrv::Param;
 using pgdrv::ParamArrays;
 
 constexpr DWORD kTextBufferLength = 256;
+// The placeholder style of the pipeline's prepared statements: "?". The
+// other placeholder request (242) answers 0: the engine's update reads it as
+// its bind mode and writes its statements as literals, and the pipeline
+// asks it only when this one answers 0.
+constexpr DWORD kPlaceholderQuestionMark = 2;
 // The bytes of a delimited name with its terminator that a caller's buffer
 // is known to hold.
 constexpr size_t kDelimitedRoom = 256;
@@ -576,6 +582,14 @@ DWORD capability(DBI_TRANSACTION* t, Block* b) {
       return 2;
     case DBI_REQ_TEXT_BUFFER_LENGTH:
       return kTextBufferLength;
+    // The pipeline's questions: outer joins in the standard form; prepared
+    // statements with "?" markers; DDL inside the transaction. A key of a
+    // created table is a unique index (request 140): the primary-key
+    // request takes the design tools' key record, not the pipeline's.
+    case DBI_REQ_SELECT_SYNTAX_207: case DBI_REQ_DDL_APPLY:
+      return 1;
+    case DBI_REQ_NATIVE_TYPE_IDS:
+      return kPlaceholderQuestionMark;
     // A cursor of the engine needs a session of its own where autocommit
     // gives it no transaction.
     case DBI_REQ_NEEDS_CURSOR_CONNECTION:
@@ -765,10 +779,14 @@ void dispatch(DBI_TRANSACTION* t) {
     // The number's text, its separator already a point.
     case DBI_REQ_NUMERIC_STRING: return literal(t, b, ptr<const char>(t->argc));
     case DBI_REQ_DELIMIT_WORD: return delimit(t);
+    case DBI_REQ_TYPE_LIST: case DBI_REQ_DDL_CREATE_TABLE: case DBI_REQ_DDL_DROP_TABLE: case DBI_REQ_DDL_INDEX:
+    case DBI_REQ_DDL_ATTRIBUTES:
+      pgdrv::pipe_request(t);
+      return;
     case DBI_REQ_RPC_CALL: return rpc_call(t, b);
     case DBI_REQ_PROC_DESCRIBE: return proc_describe(t, b);
     case DBI_REQ_OUTER_JOIN_SYNTAX: case DBI_REQ_FOREIGN_KEY_OPTIONS: case DBI_REQ_PRIMARY_KEY_SYNTAX:
-    case DBI_REQ_ALTER_PRIMARY_KEY: case DBI_REQ_SELECT_SYNTAX_207: case DBI_REQ_FOREIGN_KEY_SYNTAX:
+    case DBI_REQ_ALTER_PRIMARY_KEY: case DBI_REQ_FOREIGN_KEY_SYNTAX:
     case DBI_REQ_ALTER_FOREIGN_KEY:
       if (pgdrv::syntax_request(t)) return ok(t);
       return own_failure(t, kMsgNotSupported);

@@ -86,7 +86,6 @@ bool syntax_request(DBI_TRANSACTION* t) {
     case DBI_REQ_FOREIGN_KEY_OPTIONS: return true;  // no options of its own: the record stays cleared
     case DBI_REQ_PRIMARY_KEY_SYNTAX: return primary_key(t, false);
     case DBI_REQ_ALTER_PRIMARY_KEY: return primary_key(t, true);
-    case DBI_REQ_SELECT_SYNTAX_207: t->result = 1; return true;  // outer joins in the standard form
     case DBI_REQ_FOREIGN_KEY_SYNTAX: return foreign_keys(t, false);
     case DBI_REQ_ALTER_FOREIGN_KEY: return foreign_keys(t, true);
     default: return false;

@@ -16,7 +16,7 @@ namespace pgdrv {
 // Type ids of the server's built-in types that the driver tells apart.
 enum : Oid {
   kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
-  kFloat4 = 700, kFloat8 = 701, kMoney = 790, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083,
+  kXid = 28, kFloat4 = 700, kFloat8 = 701, kMoney = 790, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083,
   kTimestamp = 1114, kTimestamptz = 1184, kNumeric = 1700,
 };
 

@@ -16,6 +16,7 @@
 #include "dbi_request_codes.h"
 #include "kvdbiattr.h"
 #include "kvdbicat.h"
+#include "drvpipe.h"
 #include "drvvalues.h"
 #include "kvdbitext.h"
 #include "sqlattributes.h"
@@ -179,6 +180,17 @@ Outcome attributes(DBI_TRANSACTION* t, sqlite3* db) {
     case DBI_REQ_EDIT_UPDATE: done = edit_update(t); break;
     case DBI_REQ_COLUMN_ATTRIBUTES: done = column_attributes(t, db); break;
     case DBI_REQ_TABLE_ATTRIBUTES: done = table_attributes(t, db); break;
+    // The attributes of a table about to be dropped go with it; a table of
+    // the connection's own is the main database's.
+    case DBI_REQ_DDL_BEFORE_DROP:
+      done = kvdrv::attribute_deletes(
+          t, [&](const char* table, bool& has) { return has = table_exists(db, table), true; },
+          [t](const DBI_DDL_TABLE* table) {
+            const char* owner = kvdrv::own_owner(t, table->owner) ? "main" : table->owner;
+            return "tabname = " + kvdrv::enclosed(table->name, '\'') + " COLLATE NOCASE AND coalesce(tabowner, 'main') = " +
+                   kvdrv::enclosed(owner, '\'');
+          });
+      break;
     case DBI_REQ_DESCRIBE_EXTRA_SELF:
       // The runtime merges the attributes into the described columns.
       return kAnswered;

@@ -23,6 +23,7 @@
 #include "sqlattributes.h"
 #include "sqlcatalog.h"
 #include "sqlliterals.h"
+#include "sqlpipe.h"
 #include "sqlsyntax.h"
 #include "sqlvalues.h"
 
@@ -40,6 +41,11 @@ using kvdrv::to_cp932;
 using kvdrv::to_utf8;
 
 constexpr DWORD kTextBufferLength = 256;
+// The placeholder style of the pipeline's prepared statements: "?". The
+// other placeholder request (242) answers 0: the engine's update reads it as
+// its bind mode and writes its statements as literals, and the pipeline
+// asks it only when this one answers 0.
+constexpr DWORD kPlaceholderQuestionMark = 2;
 
 struct Conn;
 
@@ -352,6 +358,15 @@ DWORD capability(int code) {
       return 1;
     case DBI_REQ_TEXT_BUFFER_LENGTH:
       return kTextBufferLength;
+    // The pipeline's questions: outer joins in the standard form; prepared
+    // statements with "?" markers; tables named without owner (SQLite's
+    // schemas are attached files, not the owners another DBMS names); DDL
+    // inside the transaction; a key added as a unique index, since a
+    // primary key cannot be added to a table.
+    case DBI_REQ_SELECT_SYNTAX_207: case DBI_REQ_OWNER_IN_NAMES: case DBI_REQ_DDL_APPLY:
+      return 1;
+    case DBI_REQ_NATIVE_TYPE_IDS:
+      return kPlaceholderQuestionMark;
     default:
       return 0;
   }
@@ -391,6 +406,10 @@ void dispatch(DBI_TRANSACTION* t) {
     case DBI_REQ_DELIMIT_WORD:
       sqldrv::delimit_word(t);
       return ok(t);
+    case DBI_REQ_TYPE_LIST: case DBI_REQ_DDL_CREATE_TABLE: case DBI_REQ_DDL_DROP_TABLE: case DBI_REQ_DDL_INDEX:
+    case DBI_REQ_DDL_ATTRIBUTES:
+      sqldrv::pipe_request(t);
+      return;
     case DBI_REQ_OUTER_JOIN_SYNTAX: case DBI_REQ_FOREIGN_KEY_OPTIONS: case DBI_REQ_PRIMARY_KEY_SYNTAX:
     case DBI_REQ_ALTER_PRIMARY_KEY: case DBI_REQ_FOREIGN_KEY_SYNTAX: case DBI_REQ_ALTER_FOREIGN_KEY:
       if (sqldrv::syntax_request(t)) return ok(t);

@@ -441,12 +441,12 @@ TEST_P(PostgresDriver, OuterJoinsRunAsPostgresReadsThem) {
   struct Case {
     const char *from, *join, *columns, *rows;
   } cases[] = {
-      {"select * from t1 p left join t2 q on p.a = q.a", "t1 p LEFT OUTER JOIN t2 q ON p.a = q.a", "x, y",
+      {"select * from t1 p left join t2 q on p.a = q.a", "\"t1\" \"p\" LEFT OUTER JOIN \"t2\" \"q\" ON \"p\".\"a\" = \"q\".\"a\"", "x, y",
        "one|uno,two|-"},
-      {"select * from t2 right outer join t1 on t2.a = t1.a", "t2 RIGHT OUTER JOIN t1 ON t2.a = t1.a", "y, x",
+      {"select * from t2 right outer join t1 on t2.a = t1.a", "\"t2\" RIGHT OUTER JOIN \"t1\" ON \"t2\".\"a\" = \"t1\".\"a\"", "y, x",
        "-|two,uno|one"},
       {"select * from t1 p left join t2 q on p.a = q.a right join t3 on q.a = t3.b",
-       "t1 p LEFT OUTER JOIN t2 q ON p.a = q.a RIGHT OUTER JOIN t3 ON q.a = t3.b", "x, z", "one|eins"},
+       "\"t1\" \"p\" LEFT OUTER JOIN \"t2\" \"q\" ON \"p\".\"a\" = \"q\".\"a\" RIGHT OUTER JOIN \"t3\" ON \"q\".\"a\" = \"t3\".\"b\"", "x, z", "one|eins"},
   };
   t->request = 207;
   DBI_AttrInfo(t);

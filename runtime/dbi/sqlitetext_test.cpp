@@ -226,12 +226,12 @@ TEST_F(SqliteText, OuterJoinsRunAsSqliteReadsThem) {
   struct Case {
     const char *from, *join, *columns, *rows;
   } cases[] = {
-      {"select * from t1 left outer join t2 on t1.a = t2.a", "t1 LEFT OUTER JOIN t2 ON t1.a = t2.a", "x, y",
+      {"select * from t1 left outer join t2 on t1.a = t2.a", "\"t1\" LEFT OUTER JOIN \"t2\" ON \"t1\".\"a\" = \"t2\".\"a\"", "x, y",
        "one|uno,two|-"},
-      {"select * from t1 right join t2 on t1.a = t2.a", "t1 RIGHT OUTER JOIN t2 ON t1.a = t2.a", "x, y",
+      {"select * from t1 right join t2 on t1.a = t2.a", "\"t1\" RIGHT OUTER JOIN \"t2\" ON \"t1\".\"a\" = \"t2\".\"a\"", "x, y",
        "-|tres,one|uno"},
       {"select * from t1 p left join t2 q on p.a = q.a left join t3 on q.a = t3.b",
-       "t1 p LEFT OUTER JOIN t2 q ON p.a = q.a LEFT OUTER JOIN t3 ON q.a = t3.b", "x, z", "one|eins,two|-"},
+       "\"t1\" \"p\" LEFT OUTER JOIN \"t2\" \"q\" ON \"p\".\"a\" = \"q\".\"a\" LEFT OUTER JOIN \"t3\" ON \"q\".\"a\" = \"t3\".\"b\"", "x, z", "one|eins,two|-"},
   };
   for (const Case& c : cases) {
     const std::string text = written_joins(t_, c.from);

@@ -4,6 +4,7 @@
 // searches, one name, the squeezed copy) through a driver that refuses a
 // word, lists table hints and answers one column per table. Every name
 // field must stay terminated within its 129 bytes.
+#include "../fuzz_dbiblock.h"
 #include "../fuzz_target.h"
 #include "kvdbisql.h"
 
@@ -53,13 +54,8 @@ void check_columns(SH_LIST* list) {
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   FuzzText in(data, size);
   const char* text = in.get();
-  KVSTG_POOL* pool = kvstg_begin(0);
   DBI_TRANSACTION t;
-  memset(&t, 0, sizeof t);
-  t.pool = pool;
-  t.module = (HMODULE)&t;  // any non-null module: the entry below answers
-  t.entry = entry;
-  t.userid = kvstg_strdup(pool, "user", nullptr);
+  KVSTG_POOL* pool = fuzz_block(t, entry);
   t.aliasdelimiter = size && data[0] == '`' ? '`' : 0;
 
   SH_LIST* tables = nullptr;
