@@ -293,16 +293,39 @@ TEST_F(StgFile, DamagedInputIsRefused) {
       {"sub-storage count beyond the bytes", set32(82, 0x10000000)},
       {"a third sub-storage that is not there", set32(82, 3)},
       {"stream name longer than the rest", set32(90, 0xFFFFFFFF)},
+      {"stream name ending in a lead byte", [&] { auto b = good; b[99] = 0xE5; return b; }()},
       {"stream data longer than the rest", set32(101, 0xFFFFFFF0)},
       {"trailing bytes", [&] { auto b = good; b.push_back(0); return b; }()},
       {"end marker changed", set32(good.size() - 4, 0)},
   };
   for (const Case& c : cases) EXPECT_TRUE(refused(c.bytes)) << c.name;
 
-  // 300 storages nested, each the only one of its parent.
-  std::vector<uint8_t> deep = {65, 0, 0, 0};
-  deep.insert(deep.end(), KVSTG_MAGIC, KVSTG_MAGIC + 65);
+  // Blocks made number by number: u32 values, and names as {length, bytes}.
+  std::vector<uint8_t> deep;
   auto u32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) deep.push_back(static_cast<uint8_t>(v >> (8 * k))); };
+  auto start = [&] {
+    deep = {65, 0, 0, 0};
+    deep.insert(deep.end(), KVSTG_MAGIC, KVSTG_MAGIC + 65);
+  };
+  auto name = [&](const char* text) {
+    u32(static_cast<uint32_t>(strlen(text)) + 1);
+    deep.insert(deep.end(), text, text + strlen(text) + 1);
+  };
+  // One name twice among a storage's streams, or among its storages; a
+  // stream and a storage of one name are allowed.
+  for (int twice : {0, 1, 2}) {
+    start();
+    u32(3), name("Temp"), u32(twice == 1 ? 2 : 1);
+    u32(2), name("a"), u32(0);
+    if (twice == 0) u32(2), name("a"), u32(0);
+    u32(1), name(twice == 2 ? "a" : "b"), u32(0);
+    if (twice == 1) u32(1), name("b"), u32(0);
+    u32(KVSTG_END_MARKER);
+    EXPECT_EQ(twice != 2, refused(deep)) << twice;
+  }
+
+  // 300 storages nested, each the only one of its parent.
+  start();
   for (int level = 0; level <= 300; ++level) {
     u32(level == 0 ? 3 : 1);
     u32(2);
@@ -364,6 +387,8 @@ TEST_F(StgFile, StreamsAndStoragesAnswerTheirCodes) {
        STG_E_INVALIDPARAMETER},
       {"CreateStream reserved", [&] { return root->lpVtbl->CreateStream(root, u"r", 0x1012, 1, 0, &no); },
        STG_E_INVALIDPARAMETER},
+      {"CreateStream of a name outside code page 932",
+       [&] { return root->lpVtbl->CreateStream(root, u"caf\u00e9", 0x1012, 0, 0, &no); }, STG_E_INVALIDNAME},
       {"CreateStorage of null", [&] { return root->lpVtbl->CreateStorage(root, nullptr, 0x1012, 0, 0, &none); },
        STG_E_INVALIDNAME},
       {"CreateStorage of an empty name", [&] { return root->lpVtbl->CreateStorage(root, u"", 0x1012, 0, 0, &none); },

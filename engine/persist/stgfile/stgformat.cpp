@@ -3,7 +3,8 @@
 // before it allocates anything.
 #include <string.h>
 
-#include <vector>
+#include <string>
+#include <unordered_set>
 
 #include "kvplat_base.h"
 #include "stgfile_local.h"
@@ -60,13 +61,14 @@ struct Reader {
 
 bool read_body(Reader& r, Storage* dir, uint32_t& pending);
 
-bool read_stream(Reader& r, Storage* dir) {
+bool read_stream(Reader& r, Storage* dir, std::unordered_set<std::u16string>& names) {
   const char* name;
   uint32_t n, length;
   if (!r.name(name, n) || !r.u32(length)) return false;
   if (length > r.left) return r.fail("a stream's data length exceeds the bytes left");
   std::u16string wide = wide_name(name, n - 1);
   if (wide.empty()) return r.fail("a stream's name is empty or not code page 932");
+  if (!names.insert(wide).second) return r.fail("two streams of one storage have one name");
   Stream* s = stream_new(dir->tree, dir, name, reinterpret_cast<const OLECHAR*>(wide.c_str()));
   if (!s) return r.fail("no memory for a stream");
   s->refs = 1;  // the tree's reference is the only one
@@ -85,8 +87,10 @@ bool read_body(Reader& r, Storage* dir, uint32_t& pending) {
   if (!r.u32(count)) return false;
   if (count > r.left / kLeastRecord) return r.fail("a sub-storage count exceeds what the bytes left can hold");
   if (!r.u32(pending)) return false;
+  // Names are unique among a storage's streams and among its storages.
+  std::unordered_set<std::u16string> streams, storages;
   while (pending == kStreamKind) {
-    if (!read_stream(r, dir) || !r.u32(pending)) return false;
+    if (!read_stream(r, dir, streams) || !r.u32(pending)) return false;
   }
   for (uint32_t i = 0; i < count; ++i) {
     if (pending != kStorageKind) return r.fail("a sub-storage record does not start with kind 1");
@@ -96,6 +100,7 @@ bool read_body(Reader& r, Storage* dir, uint32_t& pending) {
     if (!r.name(name, n)) return false;
     std::u16string wide = wide_name(name, n - 1);
     if (wide.empty()) return r.fail("a storage's name is empty or not code page 932");
+    if (!storages.insert(wide).second) return r.fail("two storages of one storage have one name");
     Storage* sub = storage_new(dir->tree, dir, name, reinterpret_cast<const OLECHAR*>(wide.c_str()));
     if (!sub) return r.fail("no memory for a storage");
     sub->refs = 1;

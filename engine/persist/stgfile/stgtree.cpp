@@ -79,21 +79,35 @@ void after_death(Tree* tree, void* block, char* name) {
 
 }  // namespace
 
+// Only names that convert both ways unchanged are taken: an element is
+// found by its wide name and written by its code page 932 one, and the two
+// must name each other.
 std::u16string wide_name(const char* ansi, uint32_t length) {
   std::u16string out;
   if (length == 0) return out;
-  const int n = MultiByteToWideChar(932, 0, ansi, static_cast<int>(length), nullptr, 0);
+  const int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, ansi, static_cast<int>(length), nullptr, 0);
   if (n <= 0) return out;
   out.resize(static_cast<size_t>(n));
-  MultiByteToWideChar(932, 0, ansi, static_cast<int>(length), reinterpret_cast<LPWSTR>(out.data()), n);
+  MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, ansi, static_cast<int>(length), reinterpret_cast<LPWSTR>(out.data()),
+                      n);
+  std::string back(static_cast<size_t>(length) * 2 + 2, '\0');
+  BOOL defaulted = FALSE;
+  const int m = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<LPCWSTR>(out.data()), n, back.data(),
+                                    static_cast<int>(back.size()), nullptr, &defaulted);
+  if (defaulted || m != static_cast<int>(length) || memcmp(back.data(), ansi, length) != 0) out.clear();
   return out;
 }
 
 char* ansi_name(Tree* tree, const OLECHAR* name) {
-  const int n = WideCharToMultiByte(932, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return nullptr;
+  BOOL defaulted = FALSE;
+  const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, name, -1, nullptr, 0, nullptr, &defaulted);
+  if (n <= 0 || defaulted) return nullptr;
   auto* out = static_cast<char*>(kvstg_alc(tree->pool, static_cast<DWORD>(n), nullptr));
-  if (out) WideCharToMultiByte(932, 0, name, -1, out, n, nullptr, nullptr);
+  if (out) WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, name, -1, out, n, nullptr, nullptr);
+  if (out && wide_name(out, static_cast<uint32_t>(n - 1)) != std::u16string(name, wide_length(name))) {
+    kvstg_fee(tree->pool, out);
+    return nullptr;
+  }
   return out;
 }
 
