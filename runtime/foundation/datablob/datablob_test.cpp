@@ -320,4 +320,24 @@ TEST(DataBlob, IteratorHoldsItsStreamThroughGrowthAndRelease) {
   shmi_DataIter_Release(it);
 }
 
+// Growth beyond the address room keeps what the stream holds, reports it,
+// and writes nothing more, as growth that finds no memory does.
+TEST(DataBlob, FailedGrowthKeepsTheStreamAndStopsWriting) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  shmi_DataBlob_addString(blob, "kept");
+  const std::vector<uint8_t> before = Bytes(blob);
+  EXPECT_EQ(shmi_DataBlob_Reserve(blob, 0xFFFFFFF0u), -1);
+  EXPECT_EQ(shmi_DataBlob_Failed(blob), 1);
+  EXPECT_EQ(shmi_DataBlob_GetBlockPointer(blob, 16), nullptr);
+  shmi_DataBlob_addULong(blob, 7);
+  EXPECT_EQ(Bytes(blob), before);
+  DataIter* it = shmi_DataBlob_GetDataIterator(blob);
+  char* text = nullptr;
+  ASSERT_EQ(shmi_DataIter_GetString(it, nullptr, nullptr, &text), SHMI_OK);
+  EXPECT_STREQ(text, "kept");
+  free(text);
+  shmi_DataIter_Release(it);
+  shmi_DataBlob_Release(blob);
+}
+
 }  // namespace
