@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "command_output.h"
+#include "datablob_local.h"
 #include "shmi.h"
+#include "winerror.h"
 
 namespace {
 
@@ -249,6 +251,13 @@ TEST(DataBlob, NewStreamHasNothingToRead) {
       shmi_DataIter_GetString(it, nullptr, nullptr, &text), shmi_DataIter_GetShBlob(it, nullptr, nullptr, &block)};
   for (size_t k = 0; k < sizeof results / sizeof results[0]; ++k) EXPECT_EQ(results[k], SHMI_E_UNDERRUN) << k;
   EXPECT_EQ(shmi_DataIter_GetCurrentPosition(it), 10u);
+  // Neither object hands out an interface.
+  void* out = blob;
+  EXPECT_EQ(blob->QueryInterface(nullptr, &out), static_cast<int32_t>(E_NOINTERFACE));
+  EXPECT_EQ(out, nullptr);
+  out = it;
+  EXPECT_EQ(it->QueryInterface(nullptr, &out), static_cast<int32_t>(E_NOINTERFACE));
+  EXPECT_EQ(out, nullptr);
   shmi_DataIter_Release(it);
   shmi_DataBlob_Release(blob);
 }
