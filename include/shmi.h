@@ -77,7 +77,10 @@ KVEXPORT void KVAPI shmi_DataBlob_addDateTime(DataBlob* blob, const SH_TIME* val
 KVEXPORT int32_t KVAPI shmi_DataBlob_Failed(DataBlob* blob);
 
 KVEXPORT uint32_t KVAPI shmi_DataIter_AddRef(DataIter* iter);
-/* Drops a reference; the last frees the iterator (never its stream). 0. */
+/* Drops a reference; the last frees the iterator and drops the reference
+ * it held on its stream. 0. An iterator reads through its stream's buffer
+ * at each step, so the stream may grow while it is in use; it sees the
+ * stream's size as it was when the iterator was made. */
 KVEXPORT uint32_t KVAPI shmi_DataIter_Release(DataIter* iter);
 /* Back to the start of the data (position 10). */
 KVEXPORT int32_t KVAPI shmi_DataIter_Reset(DataIter* iter);
@@ -91,8 +94,9 @@ KVEXPORT int32_t KVAPI shmi_DataIter_Advance(DataIter* iter, uint32_t n);
 
 /* The readers: SHMI_OK with the value stored, or an error with the target
  * unchanged. GetString and GetShBlob allocate in the pool (the general heap
- * for a null pool); a null string gives null. A byte block comes as
- * {u32 length; bytes} with one zero byte behind. */
+ * for a null pool); a null string gives null, a string without its
+ * terminator SHMI_E_UNDERRUN, a copy that finds no memory E_OUTOFMEMORY. A
+ * byte block comes as {u32 length; bytes} with one zero byte behind. */
 KVEXPORT int32_t KVAPI shmi_DataIter_GetChar(DataIter* iter, char* value);
 KVEXPORT int32_t KVAPI shmi_DataIter_GetString(DataIter* iter, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, char** text);
 KVEXPORT int32_t KVAPI shmi_DataIter_GetByte(DataIter* iter, uint8_t* value);

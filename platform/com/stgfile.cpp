@@ -2,6 +2,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <vector>
@@ -81,15 +83,34 @@ std::u16string wide(LPCOLESTR s) {
 
 void doc_add_ref(Doc* d) { ++d->refs; }
 
+// The file is written whole into a new file beside it, flushed to the disk
+// and renamed over it, so that a failed write leaves the old file as it was.
 HRESULT doc_flush(Doc* d) {
   if (!d->dirty) return S_OK;
   std::vector<uint8_t> bytes = cfb::write_file_bytes(d->tree);
-  int fd = ::open(d->host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const size_t slash = d->host_path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : d->host_path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? d->host_path : d->host_path.substr(slash + 1);
+  std::string temporary = dir + "." + base + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
   if (fd < 0) return errno_result(errno);
-  bool ok = write_all(fd, bytes.data(), bytes.size());
+  // The new file takes the old one's permissions.
+  struct stat old;
+  const mode_t mode = ::stat(d->host_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   int e = errno;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) return e == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), d->host_path.c_str()) != 0) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return e == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+  }
   d->dirty = false;
   return S_OK;
 }

@@ -198,7 +198,64 @@ HRESULT STDMETHODCALLTYPE OpenStorage(IStorage* self, LPCOLESTR name, IStorage* 
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CopyTo(IStorage*, DWORD, const IID*, SNB, IStorage*) { return STG_E_INVALIDFUNCTION; }
+bool excluded(const cfb::Node* n, DWORD ciid, const IID* iids, SNB names) {
+  for (DWORD k = 0; iids && k < ciid; ++k)
+    if (is_iid(&iids[k], n->type == cfb::kStream ? 0x0C : 0x0B)) return true;
+  for (SNB at = names; at && *at; ++at) {
+    std::u16string name;
+    for (LPCOLESTR c = *at; *c; ++c) name.push_back(*c);
+    if (cfb::compare_names(name, n->name) == 0) return true;
+  }
+  return false;
+}
+
+// Copies the elements of dir into dest through nothing but dest's own
+// interface: streams replace those of the same name, storages merge into
+// one of the same name. The first failure ends the copy.
+HRESULT copy_into(const cfb::Node* dir, IStorage* dest, DWORD ciid, const IID* iids, SNB names) {
+  const std::vector<cfb::Node*> children(dir->children);  // dest may add to dir itself
+  for (const cfb::Node* c : children) {
+    if (c->removed || excluded(c, ciid, iids, names)) continue;
+    const DWORD create = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    if (c->type == cfb::kStream) {
+      IStream* out = nullptr;
+      HRESULT hr = dest->lpVtbl->CreateStream(dest, c->name.c_str(), create, 0, 0, &out);
+      if (FAILED(hr)) return hr;
+      ULONG done = 0;
+      const std::vector<uint8_t> bytes(c->data);
+      hr = bytes.empty() ? S_OK : out->lpVtbl->Write(out, bytes.data(), static_cast<ULONG>(bytes.size()), &done);
+      out->lpVtbl->Release(out);
+      if (FAILED(hr)) return hr;
+      if (done != bytes.size()) return STG_E_WRITEFAULT;
+      continue;
+    }
+    IStorage* sub = nullptr;
+    HRESULT hr = dest->lpVtbl->OpenStorage(dest, c->name.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           nullptr, 0, &sub);
+    if (FAILED(hr)) hr = dest->lpVtbl->CreateStorage(dest, c->name.c_str(), create, 0, 0, &sub);
+    if (FAILED(hr)) return hr;
+    hr = copy_into(c, sub, 0, nullptr, nullptr);  // exclusions apply to the top level only
+    if (SUCCEEDED(hr)) hr = sub->lpVtbl->SetClass(sub, &c->clsid);
+    sub->lpVtbl->Release(sub);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+bool is_ours(IStorage* s);
+
+HRESULT STDMETHODCALLTYPE CopyTo(IStorage* self, DWORD ciid, const IID* iids, SNB names, IStorage* dest) {
+  StorageObj* s = self_of(self);
+  if (!dest) return STG_E_INVALIDPOINTER;
+  if (ciid && !iids) return STG_E_INVALIDPOINTER;
+  if (s->node->removed) return STG_E_REVERTED;
+  // A copy into this storage or one of its own descendants would never end.
+  if (is_ours(dest) && self_of(dest)->doc == s->doc)
+    for (const cfb::Node* up = self_of(dest)->node; up; up = up->parent)
+      if (up == s->node) return STG_E_ACCESSDENIED;
+  HRESULT hr = copy_into(s->node, dest, ciid, iids, names);
+  return SUCCEEDED(hr) ? dest->lpVtbl->SetClass(dest, &s->node->clsid) : hr;
+}
 HRESULT STDMETHODCALLTYPE MoveElementTo(IStorage*, LPCOLESTR, IStorage*, LPCOLESTR, DWORD) {
   return STG_E_INVALIDFUNCTION;
 }
@@ -298,6 +355,8 @@ HRESULT STDMETHODCALLTYPE Stat(IStorage* self, STATSTG* out, DWORD flag) {
 const IStorageVtbl kVtbl = {QueryInterface, AddRef,          Release,       CreateStream, OpenStream,  CreateStorage,
                             OpenStorage,    CopyTo,          MoveElementTo, Commit,       Revert,      EnumElements,
                             DestroyElement, RenameElement,   SetElementTimes, SetClass,   SetStateBits, Stat};
+
+bool is_ours(IStorage* s) { return s->lpVtbl == &kVtbl; }
 
 }  // namespace
 

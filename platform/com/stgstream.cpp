@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "stgobjects.h"
 
@@ -103,8 +104,38 @@ HRESULT STDMETHODCALLTYPE SetSize(IStream* self, ULARGE_INTEGER size) {
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CopyTo(IStream*, IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) {
-  return STG_E_INVALIDFUNCTION;
+// Copies up to cb bytes from the position through the destination's own
+// Write, going on after partial writes; both positions move on by what was
+// copied.
+HRESULT STDMETHODCALLTYPE CopyTo(IStream* self, IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                                 ULARGE_INTEGER* pcbWritten) {
+  StreamObj* s = self_of(self);
+  if (pcbRead) pcbRead->QuadPart = 0;
+  if (pcbWritten) pcbWritten->QuadPart = 0;
+  if (!dest) return STG_E_INVALIDPOINTER;
+  if (s->node->removed) return STG_E_REVERTED;
+  const auto& data = s->node->data;
+  const uint64_t left = s->pos >= data.size() ? 0 : data.size() - s->pos;
+  const uint64_t n = std::min<uint64_t>(cb.QuadPart, left);
+  // The bytes are taken first: the destination may be this very stream.
+  std::vector<uint8_t> bytes(data.begin() + static_cast<ptrdiff_t>(s->pos),
+                             data.begin() + static_cast<ptrdiff_t>(s->pos + n));
+  s->pos += n;
+  if (pcbRead) pcbRead->QuadPart = n;
+  uint64_t written = 0;
+  HRESULT hr = S_OK;
+  while (written < n) {
+    ULONG done = 0;
+    hr = dest->lpVtbl->Write(dest, bytes.data() + written, static_cast<ULONG>(n - written), &done);
+    written += done;
+    if (FAILED(hr)) break;
+    if (done == 0) {
+      hr = STG_E_WRITEFAULT;
+      break;
+    }
+  }
+  if (pcbWritten) pcbWritten->QuadPart = written;
+  return hr;
 }
 
 HRESULT STDMETHODCALLTYPE Commit(IStream* self, DWORD) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -244,10 +247,11 @@ TEST_F(Storage, ElementsAreRenamedDestroyedResizedAndTheChangesKept) {
   EXPECT_EQ(STGTY_STREAM, st.type);
   EXPECT_EQ(100u, st.cbSize.QuadPart);
   CoTaskMemFree(st.pwcsName);
-  // Slots of transacted mode and copying are not served.
+  // Slots of transacted mode and moving are not served; a copy into itself
+  // is refused.
   EXPECT_EQ(STG_E_INVALIDFUNCTION, s->lpVtbl->Revert(s));
   EXPECT_EQ(STG_E_INVALIDFUNCTION, root->lpVtbl->Revert(root));
-  EXPECT_EQ(STG_E_INVALIDFUNCTION, root->lpVtbl->CopyTo(root, 0, nullptr, nullptr, root));
+  EXPECT_EQ(STG_E_ACCESSDENIED, root->lpVtbl->CopyTo(root, 0, nullptr, nullptr, root));
   EXPECT_EQ(STG_E_INVALIDFUNCTION, root->lpVtbl->MoveElementTo(root, u"one", root, u"x", 0));
   EXPECT_EQ(S_OK, root->lpVtbl->Commit(root, STGC_DEFAULT));
   s->lpVtbl->Release(s);
@@ -276,6 +280,116 @@ TEST_F(Storage, ElementsAreRenamedDestroyedResizedAndTheChangesKept) {
   EXPECT_EQ(S_OK, root->lpVtbl->DestroyElement(root, u"one"));
   root->lpVtbl->Release(root);
   EXPECT_EQ("deux\t20\t" + crc32_hex(pattern(20, 2)) + "\n", our_listing(path));
+}
+
+// A storage copies its tree into another file's storage through that
+// storage's interface: exclusions by name and by kind at the top level,
+// streams replaced, storages merged, classes kept; never into itself or a
+// storage below it. A stream copies from its position.
+TEST_F(Storage, CopyToWritesTheTreeIntoAnotherStorage) {
+  std::string from_path = file("from.cfb"), to_path = file("to.cfb");
+  IStorage* from = nullptr;
+  IStorage* to = nullptr;
+  const DWORD rw = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+  ASSERT_EQ(S_OK, StgCreateDocfile(wide(from_path).c_str(), rw, 0, &from));
+  ASSERT_EQ(S_OK, StgCreateDocfile(wide(to_path).c_str(), rw, 0, &to));
+  write_stream(from, u"big", pattern(9000, 4));
+  write_stream(from, u"skip", pattern(10, 5));
+  IStorage* sub = nullptr;
+  ASSERT_EQ(S_OK, from->lpVtbl->CreateStorage(from, u"sub", rw, 0, 0, &sub));
+  const CLSID cls = {0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  ASSERT_EQ(S_OK, sub->lpVtbl->SetClass(sub, &cls));
+  write_stream(sub, u"inner", pattern(70, 6));
+  EXPECT_EQ(STG_E_ACCESSDENIED, from->lpVtbl->CopyTo(from, 0, nullptr, nullptr, sub));
+  // The destination already holds a stream of a copied name and one of its own.
+  write_stream(to, u"big", pattern(3, 7));
+  write_stream(to, u"own", pattern(4, 8));
+  OLECHAR skip[] = u"skip";
+  OLECHAR* names[] = {skip, nullptr};
+  ASSERT_EQ(S_OK, from->lpVtbl->CopyTo(from, 0, nullptr, names, to));
+  EXPECT_EQ(pattern(9000, 4), read_stream(to, u"big"));
+  EXPECT_EQ(pattern(4, 8), read_stream(to, u"own"));
+  EXPECT_TRUE(read_stream(to, u"skip").empty());
+  IStorage* copied = nullptr;
+  ASSERT_EQ(S_OK, to->lpVtbl->OpenStorage(to, u"sub", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                          &copied));
+  EXPECT_EQ(pattern(70, 6), read_stream(copied, u"inner"));
+  STATSTG st;
+  ASSERT_EQ(S_OK, copied->lpVtbl->Stat(copied, &st, STATFLAG_NONAME));
+  EXPECT_EQ(0, memcmp(&st.clsid, &cls, sizeof cls));
+  copied->lpVtbl->Release(copied);
+  // Streams excluded by kind: only the storage is copied again, merging.
+  const IID stream_iid = {0x0C, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  IStorage* third = nullptr;
+  ASSERT_EQ(S_OK, StgCreateDocfile(wide(file("third.cfb")).c_str(), rw, 0, &third));
+  ASSERT_EQ(S_OK, from->lpVtbl->CopyTo(from, 1, &stream_iid, nullptr, third));
+  EXPECT_TRUE(read_stream(third, u"big").empty());
+  ASSERT_EQ(S_OK, third->lpVtbl->OpenStorage(third, u"sub", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                             &copied));
+  EXPECT_EQ(pattern(70, 6), read_stream(copied, u"inner"));
+  copied->lpVtbl->Release(copied);
+  third->lpVtbl->Release(third);
+
+  // Stream to stream, from the position on, at most the count asked.
+  IStream* src = nullptr;
+  IStream* dst = nullptr;
+  ASSERT_EQ(S_OK, from->lpVtbl->OpenStream(from, u"big", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &src));
+  ASSERT_EQ(S_OK, to->lpVtbl->CreateStream(to, u"part", rw, 0, 0, &dst));
+  LARGE_INTEGER at;
+  at.QuadPart = 8000;
+  ASSERT_EQ(S_OK, src->lpVtbl->Seek(src, at, STREAM_SEEK_SET, nullptr));
+  ULARGE_INTEGER count, got, put;
+  count.QuadPart = 5000;
+  ASSERT_EQ(S_OK, src->lpVtbl->CopyTo(src, dst, count, &got, &put));
+  EXPECT_EQ(1000u, got.QuadPart);
+  EXPECT_EQ(1000u, put.QuadPart);
+  EXPECT_EQ(STG_E_INVALIDPOINTER, src->lpVtbl->CopyTo(src, nullptr, count, &got, &put));
+  src->lpVtbl->Release(src);
+  dst->lpVtbl->Release(dst);
+  std::vector<uint8_t> tail = pattern(9000, 4);
+  tail.erase(tail.begin(), tail.begin() + 8000);
+  EXPECT_EQ(tail, read_stream(to, u"part"));
+  sub->lpVtbl->Release(sub);
+  from->lpVtbl->Release(from);
+  to->lpVtbl->Release(to);
+  std::string listing = checker(to_path);
+  if (listing != "SKIP") {
+    EXPECT_NE(std::string::npos, listing.find("part\t1000\t" + crc32_hex(tail))) << listing;
+  }
+}
+
+// The file is replaced through a new file beside it: its permissions are
+// kept, nothing is left behind, and a replacement that cannot be made keeps
+// the tree in memory and reports the fault.
+TEST_F(Storage, WritingReplacesTheFileThroughASiblingTemporary) {
+  std::string path = file("kept.cfb");
+  IStorage* root = nullptr;
+  ASSERT_EQ(S_OK, StgCreateDocfile(wide(path).c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root));
+  ASSERT_EQ(0, chmod(path.c_str(), 0640));
+  struct stat before, after;
+  ASSERT_EQ(0, stat(path.c_str(), &before));
+  write_stream(root, u"s", pattern(100, 9));
+  ASSERT_EQ(S_OK, root->lpVtbl->Commit(root, STGC_DEFAULT));
+  ASSERT_EQ(0, stat(path.c_str(), &after));
+  EXPECT_NE(before.st_ino, after.st_ino);  // a new file took the name
+  EXPECT_EQ(0640u, after.st_mode & 07777);
+  // A directory in the file's place: the rename fails, the temporary goes.
+  ASSERT_EQ(0, unlink(path.c_str()));
+  ASSERT_EQ(0, mkdir(path.c_str(), 0755));
+  write_stream(root, u"t", pattern(10, 9));
+  EXPECT_EQ(STG_E_WRITEFAULT, root->lpVtbl->Commit(root, STGC_DEFAULT));
+  ASSERT_EQ(0, rmdir(path.c_str()));
+  EXPECT_EQ(S_OK, root->lpVtbl->Commit(root, STGC_DEFAULT));
+  root->lpVtbl->Release(root);
+  EXPECT_EQ("s\t100\t" + crc32_hex(pattern(100, 9)) + "\nt\t10\t" + crc32_hex(pattern(10, 9)) + "\n",
+            our_listing(path));
+  std::vector<std::string> left;
+  if (DIR* d = opendir(dir_.path().c_str())) {
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) left.push_back(e->d_name);
+    closedir(d);
+  }
+  EXPECT_EQ(std::vector<std::string>{"kept.cfb"}, left);
 }
 
 // A valid file of a directory sector, a mini stream and one large stream,

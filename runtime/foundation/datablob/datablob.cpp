@@ -6,6 +6,7 @@
 
 #include "datablob_local.h"
 #include "synchapi.h"
+#include "winerror.h"
 
 namespace {
 
@@ -88,8 +89,19 @@ DataIter* DataBlob::GetDataIterator() {
   return iter;
 }
 
-DataIter::DataIter(DataBlob* b, uint32_t start)
-    : blob(b), current(b->buffer + start), size(b->size), position(start), textLock(b->textFlag & 1u) {}
+DataIter::DataIter(DataBlob* b, uint32_t start) : blob(b), size(b->size), position(start), textLock(b->textFlag & 1u) {
+  blob->AddRef();
+}
+
+int32_t DataBlob::QueryInterface(const void*, void** out) {
+  if (out) *out = nullptr;
+  return static_cast<int32_t>(E_NOINTERFACE);
+}
+
+int32_t DataIter::QueryInterface(const void*, void** out) {
+  if (out) *out = nullptr;
+  return static_cast<int32_t>(E_NOINTERFACE);
+}
 
 uint32_t DataIter::Release() {
   if (--references == 0) delete this;
@@ -99,14 +111,12 @@ uint32_t DataIter::Release() {
 int32_t DataIter::MoveTo(uint32_t p) {
   if (p > size) return SHMI_E_UNDERRUN;
   position = p;
-  current = blob->buffer + p;
   return SHMI_OK;
 }
 
 const uint8_t* DataIter::Take(uint32_t n) {
   if (n > size - position) return nullptr;
-  const uint8_t* at = current;
-  current += n;
+  const uint8_t* at = blob->buffer + position;
   position += n;
   return at;
 }

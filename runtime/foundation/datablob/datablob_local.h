@@ -18,6 +18,7 @@ class DataIterBase {
 };
 
 struct DataBlob : DataBlobBase {
+  virtual int32_t QueryInterface(const void* iid, void** out);
   virtual uint32_t AddRef();
   virtual uint32_t Release();
   virtual uint32_t GetSize() { return size; }
@@ -50,13 +51,18 @@ struct DataBlob : DataBlobBase {
   bool failed = false;
 };
 
+// An iterator holds a reference on its blob and reads through the blob's
+// buffer at each step, so the blob may grow or be released by its other
+// holders while the iterator is in use.
 struct DataIter : DataIterBase {
   DataIter(DataBlob* b, uint32_t start);
+  ~DataIter() override { blob->Release(); }
+  virtual int32_t QueryInterface(const void* iid, void** out);
   virtual uint32_t AddRef() { return ++references; }
   virtual uint32_t Release();
   virtual uint32_t GetSize() { return size; }
   virtual int32_t Reset() { return MoveTo(SHMI_HEADER_SIZE); }
-  virtual const uint8_t* GetBlockPointer() { return current; }
+  virtual const uint8_t* GetBlockPointer() { return blob->buffer + position; }
   virtual int32_t Advance(uint32_t n) { return n > size - position ? SHMI_E_UNDERRUN : MoveTo(position + n); }
   virtual int32_t MoveTo(uint32_t p);
   virtual uint32_t GetCurrentPosition() { return position; }
@@ -65,7 +71,6 @@ struct DataIter : DataIterBase {
 
   uint32_t references = 0;
   DataBlob* blob;
-  const uint8_t* current;
   uint32_t size;
   uint32_t position;
   uint32_t textLock;

@@ -5,12 +5,15 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "command_output.h"
+#include "datablob_local.h"
 #include "shmi.h"
+#include "winerror.h"
 
 namespace {
 
@@ -220,6 +223,129 @@ TEST(DataBlob, GrowthKeepsEveryByteAndPositions) {
   EXPECT_EQ(shmi_DataBlob_GetSize(blob), 400101u);
   EXPECT_EQ(shmi_DataIter_GetSize(before), 400010u);
   shmi_DataIter_Release(before);
+  shmi_DataBlob_Release(blob);
+}
+
+// Every reader of a new stream's data iterator finds nothing to read.
+TEST(DataBlob, NewStreamHasNothingToRead) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  DataIter* it = shmi_DataBlob_GetDataIterator(blob);
+  EXPECT_EQ(shmi_DataIter_GetSize(it), 10u);
+  char c;
+  uint8_t b;
+  int32_t i32;
+  int16_t i16;
+  uint16_t u16;
+  uint32_t u32;
+  float f;
+  double d;
+  SH_DEC dec;
+  SH_TIME t;
+  char* text;
+  void* block;
+  const int32_t results[] = {
+      shmi_DataIter_GetChar(it, &c),      shmi_DataIter_GetByte(it, &b),       shmi_DataIter_GetBool(it, &i32),
+      shmi_DataIter_GetShort(it, &i16),   shmi_DataIter_GetUShort(it, &u16),   shmi_DataIter_GetLong(it, &i32),
+      shmi_DataIter_GetULong(it, &u32),   shmi_DataIter_GetFloat(it, &f),      shmi_DataIter_GetDouble(it, &d),
+      shmi_DataIter_GetDecimal(it, &dec), shmi_DataIter_GetDateTime(it, &t),
+      shmi_DataIter_GetString(it, nullptr, nullptr, &text), shmi_DataIter_GetShBlob(it, nullptr, nullptr, &block)};
+  for (size_t k = 0; k < sizeof results / sizeof results[0]; ++k) EXPECT_EQ(results[k], SHMI_E_UNDERRUN) << k;
+  EXPECT_EQ(shmi_DataIter_GetCurrentPosition(it), 10u);
+  // Neither object hands out an interface.
+  void* out = blob;
+  EXPECT_EQ(blob->QueryInterface(nullptr, &out), static_cast<int32_t>(E_NOINTERFACE));
+  EXPECT_EQ(out, nullptr);
+  out = it;
+  EXPECT_EQ(it->QueryInterface(nullptr, &out), static_cast<int32_t>(E_NOINTERFACE));
+  EXPECT_EQ(out, nullptr);
+  shmi_DataIter_Release(it);
+  shmi_DataBlob_Release(blob);
+}
+
+// Texts: null stays null, the empty text is its terminator alone.
+TEST(DataBlob, NullAndEmptyTextsRoundTrip) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  shmi_DataBlob_addString(blob, nullptr);
+  shmi_DataBlob_addString(blob, "");
+  EXPECT_EQ(Data(blob), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0}));
+  DataIter* it = shmi_DataBlob_GetDataIterator(blob);
+  char* first = reinterpret_cast<char*>(1);
+  char* second = nullptr;
+  EXPECT_EQ(shmi_DataIter_GetString(it, nullptr, nullptr, &first), SHMI_OK);
+  EXPECT_EQ(first, nullptr);
+  ASSERT_EQ(shmi_DataIter_GetString(it, nullptr, nullptr, &second), SHMI_OK);
+  EXPECT_STREQ(second, "");
+  free(second);
+  shmi_DataIter_Release(it);
+  shmi_DataBlob_Release(blob);
+}
+
+// Room made by growth reads as zeros; SetSize never lowers the size and
+// puts the write position back after the header.
+TEST(DataBlob, GrownRoomIsZeroAndSetSizeNeverShrinks) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  std::vector<uint8_t> fill(4086, 0xAA);
+  memcpy(shmi_DataBlob_GetBlockPointer(blob, 4086), fill.data(), fill.size());
+  shmi_DataBlob_Advance(blob, 4086);
+  EXPECT_EQ(shmi_DataBlob_GetSize(blob), 4096u);
+  ASSERT_EQ(shmi_DataBlob_Advance(blob, 20000), 0);
+  std::vector<uint8_t> data = Data(blob);
+  ASSERT_EQ(data.size(), 4086u + 20000u);
+  EXPECT_EQ(std::count(data.begin(), data.begin() + 4086, 0xAA), 4086);
+  EXPECT_EQ(std::count(data.begin() + 4086, data.end(), 0), 20000);
+
+  DataBlob* small = shmi_CreateDataBlob();
+  shmi_DataBlob_Advance(small, 90);
+  shmi_DataBlob_SetSize(small, 5);
+  EXPECT_EQ(shmi_DataBlob_GetSize(small), 100u);
+  shmi_DataBlob_addByte(small, 9);
+  EXPECT_EQ(Data(small)[0], 9);  // written at position 10
+  shmi_DataBlob_SetSize(small, 200);
+  EXPECT_EQ(shmi_DataBlob_GetSize(small), 210u);
+  shmi_DataBlob_Release(small);
+  shmi_DataBlob_Release(blob);
+}
+
+// An iterator keeps its stream alive and reads the stream's current buffer:
+// growth after the iterator was made moves the bytes, not what it reads.
+TEST(DataBlob, IteratorHoldsItsStreamThroughGrowthAndRelease) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  shmi_DataBlob_addULong(blob, 0xCAFEF00D);
+  shmi_DataBlob_addString(blob, "kept");
+  DataIter* it = shmi_DataBlob_GetDataIterator(blob);
+  for (uint32_t i = 0; i < 200000; ++i) shmi_DataBlob_addULong(blob, i);  // many reallocations
+  shmi_DataBlob_Release(blob);  // the iterator's reference is the last
+  uint32_t v = 0;
+  char* text = nullptr;
+  EXPECT_EQ(shmi_DataIter_GetULong(it, &v), SHMI_OK);
+  EXPECT_EQ(v, 0xCAFEF00Du);
+  ASSERT_EQ(shmi_DataIter_GetString(it, nullptr, nullptr, &text), SHMI_OK);
+  EXPECT_STREQ(text, "kept");
+  free(text);
+  EXPECT_EQ(shmi_DataIter_GetULong(it, &v), SHMI_E_UNDERRUN);  // later writes are not seen
+  EXPECT_EQ(shmi_DataIter_Reset(it), SHMI_OK);
+  EXPECT_EQ(shmi_DataIter_GetULong(it, &v), SHMI_OK);
+  EXPECT_EQ(v, 0xCAFEF00Du);
+  shmi_DataIter_Release(it);
+}
+
+// Growth beyond the address room keeps what the stream holds, reports it,
+// and writes nothing more, as growth that finds no memory does.
+TEST(DataBlob, FailedGrowthKeepsTheStreamAndStopsWriting) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  shmi_DataBlob_addString(blob, "kept");
+  const std::vector<uint8_t> before = Bytes(blob);
+  EXPECT_EQ(shmi_DataBlob_Reserve(blob, 0xFFFFFFF0u), -1);
+  EXPECT_EQ(shmi_DataBlob_Failed(blob), 1);
+  EXPECT_EQ(shmi_DataBlob_GetBlockPointer(blob, 16), nullptr);
+  shmi_DataBlob_addULong(blob, 7);
+  EXPECT_EQ(Bytes(blob), before);
+  DataIter* it = shmi_DataBlob_GetDataIterator(blob);
+  char* text = nullptr;
+  ASSERT_EQ(shmi_DataIter_GetString(it, nullptr, nullptr, &text), SHMI_OK);
+  EXPECT_STREQ(text, "kept");
+  free(text);
+  shmi_DataIter_Release(it);
   shmi_DataBlob_Release(blob);
 }
 

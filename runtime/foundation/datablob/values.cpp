@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "datablob_local.h"
+#include "winerror.h"
 
 namespace {
 
@@ -155,9 +156,9 @@ extern "C" int32_t KVAPI shmi_DataIter_GetString(DataIter* iter, KVSTG_POOL* poo
   }
   // The count includes the terminator, which must be there: a text is
   // never handed out unterminated.
-  if (n == 0 || n > iter->size - iter->position || iter->current[n - 1] != 0) return SHMI_E_UNDERRUN;
+  if (n == 0 || n > iter->size - iter->position || iter->GetBlockPointer()[n - 1] != 0) return SHMI_E_UNDERRUN;
   auto* copy = static_cast<char*>(allocate(pool, sub, n));
-  if (!copy) return SHMI_E_UNDERRUN;
+  if (!copy) return static_cast<int32_t>(E_OUTOFMEMORY);
   memcpy(copy, iter->Take(n), n);
   *text = copy;
   return SHMI_OK;
@@ -167,7 +168,7 @@ extern "C" int32_t KVAPI shmi_DataIter_GetShBlob(DataIter* iter, KVSTG_POOL* poo
   if (read_number(iter, &n, 4) != SHMI_OK) return SHMI_E_UNDERRUN;
   if (n > iter->size - iter->position || n > UINT32_MAX - 5) return SHMI_E_UNDERRUN;
   auto* copy = static_cast<uint8_t*>(allocate(pool, sub, n + 5));
-  if (!copy) return SHMI_E_UNDERRUN;
+  if (!copy) return static_cast<int32_t>(E_OUTOFMEMORY);
   memcpy(copy, &n, 4);
   memcpy(copy + 4, iter->Take(n), n);
   copy[4 + n] = 0;

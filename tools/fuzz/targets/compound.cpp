@@ -1,6 +1,7 @@
 // Compound files: the input opened as a compound file, every storage and
-// stream listed and read, and one change written back through a read-write
-// open (create, rename, destroy), which the next open must read again.
+// stream listed and read, its tree copied into a new file that must open
+// again, and one change written back through a read-write open (create,
+// rename, destroy), which the next open must read again.
 #include <string>
 
 #include "../fuzz_target.h"
@@ -44,7 +45,16 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   IStorage* root = nullptr;
   if (StgOpenStorage(name.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root) != S_OK) return 0;
   walk(root, 0);
+  static const FuzzScratchFile copy_scratch("copy.cfb");
+  const std::u16string copy_name(copy_scratch.path(), copy_scratch.path() + strlen(copy_scratch.path()));
+  IStorage* copy = nullptr;
+  if (StgCreateDocfile(copy_name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &copy) != S_OK) abort();
+  root->lpVtbl->CopyTo(root, 0, nullptr, nullptr, copy);
+  copy->lpVtbl->Release(copy);
   root->lpVtbl->Release(root);
+  if (StgOpenStorage(copy_name.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &copy) != S_OK) abort();
+  walk(copy, 0);
+  copy->lpVtbl->Release(copy);
   if (StgOpenStorage(name.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root) != S_OK) abort();
   IStream* s = nullptr;
   if (root->lpVtbl->CreateStream(root, u"fuzz", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s) == S_OK) {
