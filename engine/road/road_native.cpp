@@ -1,0 +1,428 @@
+// The road application compiled to machine code. This program is its
+// executable: the application's library lies behind its image, as behind
+// the launcher, and the program starts the runtime in machine-code mode.
+// The object manager then binds the application's group to the table this
+// program exports under the name it derives from the group's entry
+// ("a_road.apl"), and runs every routine of the application's classes as
+// the native function the table puts at the routine's slot. Each function
+// does what the routine's script does, through the runtime's exports, as
+// compiled code does: calls by slot, the objects' fields, the group's
+// variables, CONNECT and COMMIT. The system classes' own slots come from
+// the system class group's binding (the ancestors' tables are copied).
+#include <stdint.h>
+#include <string.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obsearch.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/api/otvalue.h"
+#include "core/api/otvars.h"
+#include "core/api/rtsql.h"
+#include "fnctl_fields.h"
+#include "shell/api/fnstartup.h"
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
+
+// The report channel of the road's scripts (kv_road_probe.dll), which the
+// compiled external-function calls reach directly.
+extern "C" {
+__attribute__((stdcall)) const char* kv_road_setting(const char* name);
+__attribute__((stdcall)) int32_t kv_road_long(const char* what, int32_t value);
+__attribute__((stdcall)) int32_t kv_road_number(const char* what, double value);
+__attribute__((stdcall)) int32_t kv_road_text(const char* what, const char* value);
+}
+
+namespace {
+
+// The group's classes in the order of its class table, and the slots of
+// their routines, as the compiler lays them out from the source: a class's
+// own routines follow its ancestor's slots, an event it scripts keeps the
+// ancestor's slot.
+constexpr uint16_t kDw1Class = 0x8000;
+constexpr uint16_t kDsRoadClass = 0x8001;
+constexpr uint16_t kWMainClass = 0x8002;
+constexpr uint16_t kARoadClass = 0x8003;
+constexpr uint16_t kWindowCreateSlot = 0;  // w_main's create event
+constexpr uint16_t kWindowOpenSlot = 37;   // w_main's open event
+constexpr uint16_t kOfControlSlot = 123;   // w_main.of_control
+constexpr uint16_t kOfStoreSlot = 124;     // w_main.of_store
+constexpr uint16_t kAppCreateSlot = 0;     // a_road's create event
+constexpr uint16_t kAppOpenSlot = 21;      // a_road's open event
+// The group's variables, by index: message, error, gt_control, gt_store,
+// gds_store.
+constexpr uint16_t kMessageVar = 0;
+constexpr uint16_t kErrorVar = 1;
+constexpr uint16_t kControlTransVar = 2;
+constexpr uint16_t kStoreTransVar = 3;
+constexpr uint16_t kStoreVar = 4;
+
+// System classes and their slots that the scripts call.
+constexpr uint16_t kTransactionClass = 16497;
+constexpr uint16_t kBufferEnum = 16398;     // rzbuffer
+constexpr uint16_t kOpenSlot = 136;         // open(ref window)
+constexpr uint16_t kCloseSlot = 12;         // close(window)
+
+// The group's id, handed over when the object manager binds the group.
+uint16_t g_group_id = 0xFFFF;
+
+OB_CLASS_HNDL class_of(uint16_t class_id) { return OB_HNDL(g_group_id, class_id); }
+
+// Values as the compiled code hands them to a call: inline words, or data
+// of the caller's marked shared so that the callee keeps nothing of it.
+OT_DATA_NODE long_value(int32_t n) {
+  return OT_DATA_NODE{static_cast<uint32_t>(n), OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
+}
+OT_DATA_NODE int_value(int16_t n) {
+  return OT_DATA_NODE{static_cast<uint16_t>(n), OT_WITH_STYLE(0, OT_STYLE_U16), OT_INTEGER};
+}
+OT_DATA_NODE enum_value(uint16_t n, uint16_t type) {
+  return OT_DATA_NODE{n, OT_WITH_STYLE(0, OT_STYLE_U16), type};
+}
+OT_DATA_NODE shared_value(const void* data, uint16_t type) {
+  return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)),
+                      static_cast<uint16_t>(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_PASS_SHARED), type};
+}
+
+OB_OBJECT* object_in(const OT_DATA_NODE* item) {
+  if (!item || (item->flags & OT_FLAG_NULL)) return nullptr;
+  return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value));
+}
+
+// The instance the running routine was called on.
+OB_OBJECT* self(obThis* ctx) {
+  OT_DATA_NODE item{};
+  int32_t null = 0;
+  ot_get_curr_obinst_expr(ctx, &item, &null);
+  return null ? nullptr : object_in(&item);
+}
+
+// A call by slot on an object of its class; the answer in *answer (the
+// caller releases it with ot_free_out_node). False when the call failed.
+bool call(obThis* ctx, OB_OBJECT* target, uint16_t slot, std::vector<OT_DATA_NODE> args, OT_DATA_NODE* answer) {
+  OB_RUNTIME_CLASS* rc = target ? ob_get_obinst_runtime_class(target) : nullptr;
+  *answer = OT_DATA_NODE{};
+  return rc && ob_invoke_runtime_class(rc, ctx, target, slot, static_cast<uint16_t>(args.size()),
+                                       args.empty() ? nullptr : args.data(), answer) >= 0;
+}
+
+// A global function of the system classes (systemfunctions) by slot.
+bool call_system(obThis* ctx, uint16_t slot, OT_DATA_NODE arg) {
+  uint16_t group_id = 0xFFFF;
+  const uint16_t cls = ob_global_class_search(ctx, "systemfunctions", &group_id);
+  OB_GROUP* group = ob_group_find(ctx, group_id);
+  OB_RUNTIME_CLASS* rc = group ? ob_get_runtime_class(ctx, group, cls) : nullptr;
+  OT_DATA_NODE answer{};
+  int32_t code = rc ? ob_invoke_runtime_class(rc, ctx, nullptr, slot, 1, &arg, &answer) : -99;
+  fprintf(stderr, "system %u cls %x group %u rc %p code %x err %d\n", slot, cls, group_id, (void*)rc, code, (int)ctx->rt_error_id);
+  const bool ok = code >= 0;
+  ot_free_out_node(ctx, &answer);
+  return ok;
+}
+
+// An answer as the long, double or text the report functions take.
+int32_t as_long(obThis* ctx, const OT_DATA_NODE& item) {
+  if (item.flags & OT_FLAG_NULL) return 0;
+  switch (item.type) {
+    case OT_DOUBLE: {
+      double d = 0;
+      memcpy(&d, ot_get_valptr(ctx, const_cast<OT_DATA_NODE*>(&item)), sizeof d);
+      return static_cast<int32_t>(d);
+    }
+    case OT_LONG:
+    case OT_ULONG:
+      return static_cast<int32_t>(item.value);
+    default:  // integer, boolean, enumerations: 16-bit values
+      return static_cast<int16_t>(item.value & 0xFFFFu);
+  }
+}
+double as_double(obThis* ctx, const OT_DATA_NODE& item) {
+  if (item.flags & OT_FLAG_NULL) return 0;
+  if (item.type != OT_DOUBLE) return as_long(ctx, item);
+  double d = 0;
+  memcpy(&d, ot_get_valptr(ctx, const_cast<OT_DATA_NODE*>(&item)), sizeof d);
+  return d;
+}
+std::string as_text(obThis* ctx, const OT_DATA_NODE& item) {
+  if ((item.flags & OT_FLAG_NULL) || item.type != OT_STRING) return std::string();
+  const char* text = static_cast<const char*>(ot_get_valptr(ctx, const_cast<OT_DATA_NODE*>(&item)));
+  return text ? text : "";
+}
+
+// The group variable's item.
+OT_DATA_NODE* variable(obThis* ctx, uint16_t index) { return ot_get_shared_var(ctx, class_of(kWMainClass), index); }
+
+// The object created by name (CREATE USING) into the group variable.
+bool create_into(obThis* ctx, const char* class_name, uint16_t index) {
+  OT_DATA_NODE created{};
+  if (ob_create_object_using(ctx, &created, self(ctx), class_name) < 0) return false;
+  OT_DATA_NODE* target = variable(ctx, index);
+  return target && ot_assign_lvalue_obinst(ctx, target, object_in(&created), 0);
+}
+
+// One argument of a road step.
+struct Arg {
+  enum Kind : uint8_t { Long, Int, Double, Text, Buffer } kind;
+  double number;
+  const char* text;
+};
+
+// What a step reports of its answer.
+enum class Report : uint8_t { Long, Number, Text };
+
+// One method call of the road: the report's key, the slot in the
+// control's class and in the data store's, the arguments.
+struct Step {
+  const char* key;
+  uint16_t slot[2];
+  Report report;
+  std::vector<Arg> args;
+};
+
+Arg lng(int32_t n) { return Arg{Arg::Long, static_cast<double>(n), nullptr}; }
+Arg num(double d) { return Arg{Arg::Double, d, nullptr}; }
+Arg txt(const char* s) { return Arg{Arg::Text, 0, s}; }
+Arg integer(int16_t n) { return Arg{Arg::Int, static_cast<double>(n), nullptr}; }
+Arg primary() { return Arg{Arg::Buffer, 0, nullptr}; }
+
+// The changes of the road, after the retrieval: sort by price descending,
+// filter, change three rows, insert and fill a row, delete one.
+const std::vector<Step>& changes() {
+  static const std::vector<Step> steps = {
+      {"setsort", {344, 221}, Report::Long, {txt("price D")}},
+      {"sort", {355, 235}, Report::Long, {}},
+      {"setfilter", {329, 208}, Report::Long, {txt("price > 50")}},
+      {"filter", {233, 97}, Report::Long, {}},
+      {"setitem.1", {336, 216}, Report::Long, {lng(1), txt("name"), txt("\x94\x92\x93\x8d")}},
+      {"setitem.2", {335, 215}, Report::Long, {lng(2), txt("price"), num(130)}},
+      {"setitem.3", {335, 215}, Report::Long, {lng(3), txt("price"), num(90.75)}},
+      {"insertrow", {296, 170}, Report::Long, {lng(0)}},
+      {"setitem.4.id", {335, 215}, Report::Long, {lng(4), txt("id"), lng(7)}},
+      {"setitem.4.grp", {335, 215}, Report::Long, {lng(4), txt("grp"), lng(1)}},
+      {"setitem.4.price", {335, 215}, Report::Long, {lng(4), txt("price"), num(60.5)}},
+      {"setitem.4.name", {336, 216}, Report::Long, {lng(4), txt("name"), txt("\x8a\x60")}},
+      {"deleterow", {232, 95}, Report::Long, {lng(3)}},
+  };
+  return steps;
+}
+
+// The reads before and after the update: counts, items and their states.
+const std::vector<Step>& reads() {
+  static const std::vector<Step> steps = {
+      {"rowcount", {308, 184}, Report::Long, {}},
+      {"filteredcount", {234, 98}, Report::Long, {}},
+      {"deletedcount", {231, 94}, Report::Long, {}},
+      {"getitemnumber", {267, 137}, Report::Number, {lng(2), txt("price")}},
+      {"getitemstring", {271, 143}, Report::Text, {lng(1), txt("name")}},
+      {"status.1.name", {369, 141}, Report::Long, {lng(1), txt("name"), primary()}},
+      {"status.3.row", {368, 140}, Report::Long, {lng(3), integer(0), primary()}},
+  };
+  return steps;
+}
+
+// Runs one step on the target (which: 0 the control, 1 the data store) and
+// reports its answer under the prefix and key.
+bool run_step(obThis* ctx, OB_OBJECT* target, int which, const std::string& prefix, const Step& step) {
+  std::vector<double> numbers;
+  numbers.reserve(step.args.size());
+  std::vector<OT_DATA_NODE> args;
+  for (const Arg& a : step.args) {
+    switch (a.kind) {
+      case Arg::Long:
+        args.push_back(long_value(static_cast<int32_t>(a.number)));
+        break;
+      case Arg::Int:
+        args.push_back(int_value(static_cast<int16_t>(a.number)));
+        break;
+      case Arg::Double:
+        numbers.push_back(a.number);
+        args.push_back(shared_value(&numbers.back(), OT_DOUBLE));
+        break;
+      case Arg::Text:
+        args.push_back(shared_value(a.text, OT_STRING));
+        break;
+      case Arg::Buffer:
+        args.push_back(enum_value(0, kBufferEnum));
+        break;
+    }
+  }
+  OT_DATA_NODE answer{};
+  const bool ok = call(ctx, target, step.slot[which], args, &answer);
+  const std::string key = prefix + step.key;
+  switch (step.report) {
+    case Report::Long:
+      kv_road_long(key.c_str(), as_long(ctx, answer));
+      break;
+    case Report::Number:
+      kv_road_number(key.c_str(), as_double(ctx, answer));
+      break;
+    case Report::Text:
+      kv_road_text(key.c_str(), as_text(ctx, answer).c_str());
+      break;
+  }
+  ot_free_out_node(ctx, &answer);
+  return ok;
+}
+
+// The road on a control or data store (which: 0 or 1) over a transaction
+// of its own in the group variable, connected to the database the setting
+// names; every answer reported with the prefix.
+int32_t road(obThis* ctx, OB_OBJECT* target, int which, uint16_t trans_var, const char* database,
+             const std::string& prefix) {
+  const std::string syntax = kv_road_setting("KV_ROAD_SYNTAX");
+  const std::string file = kv_road_setting(database);
+  if (!create_into(ctx, "transaction", trans_var)) return 0;
+  OB_OBJECT* trans = object_in(variable(ctx, trans_var));
+  OT_DATA_NODE dbms = shared_value("SQLite", OT_STRING);
+  OT_DATA_NODE path = shared_value(file.c_str(), OT_STRING);
+  if (!ot_set_obinst_var(ctx, trans, RT_TRANS_DBMS, &dbms) || !ot_set_obinst_var(ctx, trans, RT_TRANS_DATABASE, &path))
+    return 0;
+  rtdb_start(ctx, trans);
+  kv_road_long((prefix + "connect").c_str(), ob_get_long_field(ctx, trans, RT_TRANS_SQLCODE));
+
+  static const uint16_t kCreate[2] = {359, 90}, kSetTrans[2] = {350, 226}, kRetrieve[2] = {306, 182},
+                        kUpdate[2] = {356, 236};
+  double one = 1;
+  const Step opening[] = {
+      {"create", {kCreate[0], kCreate[1]}, Report::Long, {}},
+      {"settransobject", {kSetTrans[0], kSetTrans[1]}, Report::Long, {}},
+      {"retrieve", {kRetrieve[0], kRetrieve[1]}, Report::Long, {}},
+  };
+  const OT_DATA_NODE opening_args[] = {shared_value(syntax.c_str(), OT_STRING),
+                                       shared_value(trans, kTransactionClass), shared_value(&one, OT_DOUBLE)};
+  for (int i = 0; i < 3; ++i) {
+    OT_DATA_NODE answer{};
+    call(ctx, target, opening[i].slot[which], {opening_args[i]}, &answer);
+    kv_road_long((prefix + opening[i].key).c_str(), as_long(ctx, answer));
+    ot_free_out_node(ctx, &answer);
+  }
+  for (const Step& s : changes()) run_step(ctx, target, which, prefix, s);
+  for (const Step& s : reads()) run_step(ctx, target, which, prefix + "before.", s);
+  run_step(ctx, target, which, prefix, Step{"update", {kUpdate[0], kUpdate[1]}, Report::Long, {}});
+  rtdb_commit(ctx, trans);
+  kv_road_long((prefix + "commit").c_str(), ob_get_long_field(ctx, trans, RT_TRANS_SQLCODE));
+  for (const Step& s : reads()) run_step(ctx, target, which, prefix + "after.", s);
+  return 1;
+}
+
+// The return of a routine declared long: 0.
+int32_t return_zero(obThis* ctx) {
+  OT_DATA_NODE zero = long_value(0);
+  ot_set_return_val(ctx, &zero);
+  return 1;
+}
+
+// w_main.of_control: the road on the window's control.
+int32_t OBAPI w_main_of_control(obThis* ctx, uint32_t) {
+  OB_OBJECT* window = self(ctx);
+  OB_OBJECT* control = ob_get_inst_field(ctx, window, ob_get_first_user_field(ctx, window));
+  return road(ctx, control, 0, kControlTransVar, "KV_ROAD_DB", "") && return_zero(ctx);
+}
+
+// w_main.of_store: the road on a data store of the group's class, with its
+// hidden window.
+int32_t OBAPI w_main_of_store(obThis* ctx, uint32_t) {
+  OT_DATA_NODE created{};
+  if (ob_create_object(ctx, &created, ob_group_find(ctx, g_group_id), kDsRoadClass) != 1) return 0;
+  OT_DATA_NODE* store = variable(ctx, kStoreVar);
+  if (!store || !ot_assign_lvalue_obinst(ctx, store, object_in(&created), 0)) return 0;
+  return road(ctx, object_in(store), 1, kStoreTransVar, "KV_ROAD_DB2", "ds.") && return_zero(ctx);
+}
+
+// w_main's create event: its control, an instance of dw_1, in its first
+// field of its own (dw_1) and as the first element of the window's
+// control array.
+int32_t OBAPI w_main_create(obThis* ctx, uint32_t) {
+  fprintf(stderr, "w_main_create\n");
+  OB_OBJECT* window = self(ctx);
+  OT_DATA_NODE created{};
+  if (ob_create_object(ctx, &created, ob_group_find(ctx, g_group_id), kDw1Class) != 1) return 0;
+  OT_DATA_NODE* field = ob_instance_lv(ctx, window, ob_get_first_user_field(ctx, window));
+  if (!field || !ot_assign_lvalue_obinst(ctx, field, object_in(&created), 0)) return 0;
+  uint32_t count = 0;
+  OB_NARRAY* controls = ob_get_array_field(ctx, window, FNF_WINDOW_CONTROL, &count);
+  OT_DATA_NODE* first = controls ? ot_array_index(ctx, controls, 0) : nullptr;
+  if (!first || !ot_assign_lvalue_obinst(ctx, first, object_in(field), 0)) return 0;
+  return return_zero(ctx);
+}
+
+// w_main's open event: both roads, then the window closes itself and the
+// application ends.
+int32_t OBAPI w_main_open(obThis* ctx, uint32_t) {
+  fprintf(stderr, "w_main_open\n");
+  OB_OBJECT* window = self(ctx);
+  OT_DATA_NODE answer{};
+  call(ctx, window, kOfControlSlot, {}, &answer);
+  ot_free_out_node(ctx, &answer);
+  call(ctx, window, kOfStoreSlot, {}, &answer);
+  ot_free_out_node(ctx, &answer);
+  OT_DATA_NODE me{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)),
+                  static_cast<uint16_t>(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_PASS_SHARED), kWMainClass};
+  call_system(ctx, kCloseSlot, me);
+  return return_zero(ctx);
+}
+
+// a_road's create event: the global message and error objects.
+int32_t OBAPI a_road_create(obThis* ctx, uint32_t) {
+  fprintf(stderr, "a_road_create\n");
+  if (!create_into(ctx, "message", kMessageVar) || !create_into(ctx, "error", kErrorVar)) return 0;
+  return return_zero(ctx);
+}
+
+// a_road's open event: open(lw_main) on a local variable of the window's
+// class, which the call fills with the open window.
+int32_t OBAPI a_road_open(obThis* ctx, uint32_t) {
+  fprintf(stderr, "a_road_open\n");
+  OT_DATA_NODE window{0, OT_WITH_STYLE(0, OT_STYLE_HEAP), kWMainClass};
+  OT_REFPAK* packet = ot_build_simple_refpak(ctx, &window, g_group_id);
+  if (!packet) return 0;
+  OT_DATA_NODE arg{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet)),
+                   static_cast<uint16_t>((packet->flags & ~0x0040u) | OT_PASS_REFPAK), packet->type};
+  call_system(ctx, kOpenSlot, arg);
+  ot_release_refpak(ctx, packet);
+  ot_free_out_node(ctx, &window);
+  return return_zero(ctx);
+}
+
+// The group's function table and its class ranges, one per class of the
+// group in the order of its class table; a class without routines of its
+// own takes its ancestor's table.
+const OB_NATIVE_BINDING kFunctions[] = {
+    {0, 0},  // reserved
+    {kWindowCreateSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&w_main_create))},
+    {kWindowOpenSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&w_main_open))},
+    {kOfControlSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&w_main_of_control))},
+    {kOfStoreSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&w_main_of_store))},
+    {kAppCreateSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&a_road_create))},
+    {kAppOpenSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&a_road_open))},
+};
+const OB_NATIVE_CLASS_RANGE kRanges[] = {
+    {kDw1Class, 0, 1, 1, 0},
+    {kDsRoadClass, 0, 1, 1, 0},
+    {kWMainClass, 4, 1, 5, 0},
+    {kARoadClass, 2, 5, 7, 0},
+};
+const OB_NATIVE_DESCRIPTOR kDescriptor = {kFunctions, kRanges};
+
+}  // namespace
+
+// The registration of the group "a_road": the object manager's binder
+// looks it up by the name it derives from the group's entry.
+EXPORT __attribute__((stdcall)) void getVtableInfo_aX5Froad(obThis*, uint32_t group_id, uint32_t* out) {
+  g_group_id = static_cast<uint16_t>(group_id);
+  *out = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&kDescriptor));
+}
+
+// The program's entry: the runtime runs the application behind the image,
+// compiled to machine code (the machine-code flag is 1).
+int main() {
+  return FN_RunExecutable(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL, 1000, 1) & 0xFF;
+}
