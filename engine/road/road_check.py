@@ -1,9 +1,11 @@
-"""Runs the road program over two fresh SQLite files Python makes, one for
+"""Runs each road program over two fresh SQLite files Python makes, one for
 its control and one for its data store, and checks what its scripts saw
-and what they left: the answers are those Python expects, and each database
-after the update equals Python's computation of the same changes.
+and what they left: the answers are those Python expects, each database
+after the update equals Python's computation of the same changes, and the
+programs (the application in p-code and compiled to machine code) answer
+alike.
 
-usage: road_check.py <program>"""
+usage: road_check.py <program> [<program>...]"""
 import os
 import sqlite3
 import subprocess
@@ -76,8 +78,8 @@ def expected_answers():
     return out
 
 
-def main():
-    program = os.path.abspath(sys.argv[1])
+def run(program):
+    """The program's answers, and the faults found in its run."""
     problems = []
     with tempfile.TemporaryDirectory() as d:
         for name in ("road.db", "store.db"):
@@ -108,10 +110,24 @@ def main():
     for name, table in tables.items():
         if table != expected_table():
             problems.append("%s after the update: %s, not %s" % (name, table, expected_table()))
+    if problems:
+        problems.append("standard output:\n%s\nstandard error:\n%s" % (out, err))
+    return answers, problems
+
+
+def main():
+    problems = []
+    runs = []
+    for program in sys.argv[1:]:
+        answers, faults = run(os.path.abspath(program))
+        problems += ["%s: %s" % (os.path.basename(program), f) for f in faults]
+        runs.append((program, answers))
+    for program, answers in runs[1:]:
+        if answers != runs[0][1]:
+            problems.append("%s answers otherwise than %s" % (os.path.basename(program), os.path.basename(runs[0][0])))
     for p in problems:
         print("FAIL " + p)
-    if problems:
-        print("standard output:\n%s\nstandard error:\n%s" % (out, err))
+    if problems or not runs:
         return 1
     print("ok   the road of a Rowscriber control and of a data store over their databases")
     return 0

@@ -11,7 +11,6 @@
 // the system class group's binding (the ancestors' tables are copied).
 #include <stdint.h>
 #include <string.h>
-#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -92,6 +91,12 @@ OT_DATA_NODE shared_value(const void* data, uint16_t type) {
                       static_cast<uint16_t>(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_PASS_SHARED), type};
 }
 
+// A text of its own, for a store that takes its data over.
+OT_DATA_NODE owned_text(obThis* ctx, const char* text) {
+  return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx, text))),
+                      OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING};
+}
+
 OB_OBJECT* object_in(const OT_DATA_NODE* item) {
   if (!item || (item->flags & OT_FLAG_NULL)) return nullptr;
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value));
@@ -121,9 +126,7 @@ bool call_system(obThis* ctx, uint16_t slot, OT_DATA_NODE arg) {
   OB_GROUP* group = ob_group_find(ctx, group_id);
   OB_RUNTIME_CLASS* rc = group ? ob_get_runtime_class(ctx, group, cls) : nullptr;
   OT_DATA_NODE answer{};
-  int32_t code = rc ? ob_invoke_runtime_class(rc, ctx, nullptr, slot, 1, &arg, &answer) : -99;
-  fprintf(stderr, "system %u cls %x group %u rc %p code %x err %d\n", slot, cls, group_id, (void*)rc, code, (int)ctx->rt_error_id);
-  const bool ok = code >= 0;
+  const bool ok = rc && ob_invoke_runtime_class(rc, ctx, nullptr, slot, 1, &arg, &answer) >= 0;
   ot_free_out_node(ctx, &answer);
   return ok;
 }
@@ -281,8 +284,8 @@ int32_t road(obThis* ctx, OB_OBJECT* target, int which, uint16_t trans_var, cons
   const std::string file = kv_road_setting(database);
   if (!create_into(ctx, "transaction", trans_var)) return 0;
   OB_OBJECT* trans = object_in(variable(ctx, trans_var));
-  OT_DATA_NODE dbms = shared_value("SQLite", OT_STRING);
-  OT_DATA_NODE path = shared_value(file.c_str(), OT_STRING);
+  OT_DATA_NODE dbms = owned_text(ctx, "SQLite");
+  OT_DATA_NODE path = owned_text(ctx, file.c_str());
   if (!ot_set_obinst_var(ctx, trans, RT_TRANS_DBMS, &dbms) || !ot_set_obinst_var(ctx, trans, RT_TRANS_DATABASE, &path))
     return 0;
   rtdb_start(ctx, trans);
@@ -341,7 +344,6 @@ int32_t OBAPI w_main_of_store(obThis* ctx, uint32_t) {
 // field of its own (dw_1) and as the first element of the window's
 // control array.
 int32_t OBAPI w_main_create(obThis* ctx, uint32_t) {
-  fprintf(stderr, "w_main_create\n");
   OB_OBJECT* window = self(ctx);
   OT_DATA_NODE created{};
   if (ob_create_object(ctx, &created, ob_group_find(ctx, g_group_id), kDw1Class) != 1) return 0;
@@ -357,7 +359,6 @@ int32_t OBAPI w_main_create(obThis* ctx, uint32_t) {
 // w_main's open event: both roads, then the window closes itself and the
 // application ends.
 int32_t OBAPI w_main_open(obThis* ctx, uint32_t) {
-  fprintf(stderr, "w_main_open\n");
   OB_OBJECT* window = self(ctx);
   OT_DATA_NODE answer{};
   call(ctx, window, kOfControlSlot, {}, &answer);
@@ -372,7 +373,6 @@ int32_t OBAPI w_main_open(obThis* ctx, uint32_t) {
 
 // a_road's create event: the global message and error objects.
 int32_t OBAPI a_road_create(obThis* ctx, uint32_t) {
-  fprintf(stderr, "a_road_create\n");
   if (!create_into(ctx, "message", kMessageVar) || !create_into(ctx, "error", kErrorVar)) return 0;
   return return_zero(ctx);
 }
@@ -380,7 +380,6 @@ int32_t OBAPI a_road_create(obThis* ctx, uint32_t) {
 // a_road's open event: open(lw_main) on a local variable of the window's
 // class, which the call fills with the open window.
 int32_t OBAPI a_road_open(obThis* ctx, uint32_t) {
-  fprintf(stderr, "a_road_open\n");
   OT_DATA_NODE window{0, OT_WITH_STYLE(0, OT_STYLE_HEAP), kWMainClass};
   OT_REFPAK* packet = ot_build_simple_refpak(ctx, &window, g_group_id);
   if (!packet) return 0;
