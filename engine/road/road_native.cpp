@@ -171,11 +171,11 @@ bool create_into(obThis* ctx, const char* class_name, uint16_t index) {
   return target && ot_assign_lvalue_obinst(ctx, target, object_in(&created), 0);
 }
 
-// One argument of a road step.
+// One argument of a road step: a number, or the caller's text or object.
 struct Arg {
-  enum Kind : uint8_t { Long, Int, Double, Text, Buffer } kind;
+  enum Kind : uint8_t { Long, Int, Double, Text, Object, Buffer } kind;
   double number;
-  const char* text;
+  const void* data;
 };
 
 // What a step reports of its answer.
@@ -193,6 +193,7 @@ struct Step {
 Arg lng(int32_t n) { return Arg{Arg::Long, static_cast<double>(n), nullptr}; }
 Arg num(double d) { return Arg{Arg::Double, d, nullptr}; }
 Arg txt(const char* s) { return Arg{Arg::Text, 0, s}; }
+Arg transaction(OB_OBJECT* o) { return Arg{Arg::Object, 0, o}; }
 Arg integer(int16_t n) { return Arg{Arg::Int, static_cast<double>(n), nullptr}; }
 Arg primary() { return Arg{Arg::Buffer, 0, nullptr}; }
 
@@ -250,7 +251,10 @@ bool run_step(obThis* ctx, OB_OBJECT* target, int which, const std::string& pref
         args.push_back(shared_value(&numbers.back(), OT_DOUBLE));
         break;
       case Arg::Text:
-        args.push_back(shared_value(a.text, OT_STRING));
+        args.push_back(shared_value(a.data, OT_STRING));
+        break;
+      case Arg::Object:
+        args.push_back(shared_value(a.data, kTransactionClass));
         break;
       case Arg::Buffer:
         args.push_back(enum_value(0, kBufferEnum));
@@ -291,25 +295,16 @@ int32_t road(obThis* ctx, OB_OBJECT* target, int which, uint16_t trans_var, cons
   rtdb_start(ctx, trans);
   kv_road_long((prefix + "connect").c_str(), ob_get_long_field(ctx, trans, RT_TRANS_SQLCODE));
 
-  static const uint16_t kCreate[2] = {359, 90}, kSetTrans[2] = {350, 226}, kRetrieve[2] = {306, 182},
-                        kUpdate[2] = {356, 236};
-  double one = 1;
+  // The source by create, the transaction tied to it, the rows of group 1.
   const Step opening[] = {
-      {"create", {kCreate[0], kCreate[1]}, Report::Long, {}},
-      {"settransobject", {kSetTrans[0], kSetTrans[1]}, Report::Long, {}},
-      {"retrieve", {kRetrieve[0], kRetrieve[1]}, Report::Long, {}},
+      {"create", {359, 90}, Report::Long, {txt(syntax.c_str())}},
+      {"settransobject", {350, 226}, Report::Long, {transaction(trans)}},
+      {"retrieve", {306, 182}, Report::Long, {num(1)}},
   };
-  const OT_DATA_NODE opening_args[] = {shared_value(syntax.c_str(), OT_STRING),
-                                       shared_value(trans, kTransactionClass), shared_value(&one, OT_DOUBLE)};
-  for (int i = 0; i < 3; ++i) {
-    OT_DATA_NODE answer{};
-    call(ctx, target, opening[i].slot[which], {opening_args[i]}, &answer);
-    kv_road_long((prefix + opening[i].key).c_str(), as_long(ctx, answer));
-    ot_free_out_node(ctx, &answer);
-  }
+  for (const Step& s : opening) run_step(ctx, target, which, prefix, s);
   for (const Step& s : changes()) run_step(ctx, target, which, prefix, s);
   for (const Step& s : reads()) run_step(ctx, target, which, prefix + "before.", s);
-  run_step(ctx, target, which, prefix, Step{"update", {kUpdate[0], kUpdate[1]}, Report::Long, {}});
+  run_step(ctx, target, which, prefix, Step{"update", {356, 236}, Report::Long, {}});
   rtdb_commit(ctx, trans);
   kv_road_long((prefix + "commit").c_str(), ob_get_long_field(ctx, trans, RT_TRANS_SQLCODE));
   for (const Step& s : reads()) run_step(ctx, target, which, prefix + "after.", s);
@@ -365,9 +360,7 @@ int32_t OBAPI w_main_open(obThis* ctx, uint32_t) {
   ot_free_out_node(ctx, &answer);
   call(ctx, window, kOfStoreSlot, {}, &answer);
   ot_free_out_node(ctx, &answer);
-  OT_DATA_NODE me{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)),
-                  static_cast<uint16_t>(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_PASS_SHARED), kWMainClass};
-  call_system(ctx, kCloseSlot, me);
+  call_system(ctx, kCloseSlot, shared_value(window, kWMainClass));
   return return_zero(ctx);
 }
 
@@ -414,7 +407,9 @@ const OB_NATIVE_DESCRIPTOR kDescriptor = {kFunctions, kRanges};
 }  // namespace
 
 // The registration of the group "a_road": the object manager's binder
-// looks it up by the name it derives from the group's entry.
+// looks up "_getVtableInfo_aX5Froad@12" (the entry name made an identifier,
+// decorated as a stdcall name of three arguments), which the loader finds
+// undecorated.
 EXPORT __attribute__((stdcall)) void getVtableInfo_aX5Froad(obThis*, uint32_t group_id, uint32_t* out) {
   g_group_id = static_cast<uint16_t>(group_id);
   *out = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&kDescriptor));

@@ -165,8 +165,8 @@ TEST_F(ExecTest, MachineCodeSessionRunsTheSlotsNativeFunction) {
     g_compiled_seen = 0;
     ctx_->stop = 0;
     const DWORD before = bytes_in_use();
-    const int32_t answer =
-        c.name ? by_name(c.name, {longv(21), stringv("handed over")}) : exec(c.slot, {longv(21), stringv("handed over")}, c.kind);
+    const std::vector<OT_DATA_NODE> args = {longv(21), stringv("handed over")};
+    const int32_t answer = c.name ? by_name(c.name, args) : exec(c.slot, args, c.kind);
     EXPECT_EQ(answer, c.expect);
     EXPECT_EQ(g_compiled_seen, c.slot == unbound ? 0 : 21);
     EXPECT_EQ(bytes_in_use(), before) << "the string is consumed";
