@@ -66,6 +66,7 @@ class w_main : window
     push_const_ref member transaction.database
     dot_lv 1
     push_local_var ls_database
+    copy_lvalue_string 1
     assign_string 2
     push_shared_var gt_control
     dbstart
@@ -652,6 +653,7 @@ status_16:
     push_const_ref member transaction.database
     dot_lv 1
     push_local_var ls_database
+    copy_lvalue_string 1
     assign_string 2
     push_shared_var gt_store
     dbstart

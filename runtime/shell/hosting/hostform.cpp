@@ -34,9 +34,11 @@ int32_t OBAPI FN_RunForm(obThis* C, const FN_RUNFORM* form) {
   rt->frame_window = form->frame;
   rt->mdi_client = form->mdi_client;
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
-  OB_OBJECT* object = rec ? ob_create_obinst(C, form->window_class) : nullptr;
+  if (!rec) return 0;
+  FnWndOpenScope scope(rec);
+  OB_OBJECT* object = ob_create_obinst(C, form->window_class);
   if (!object || !FN_FieldGetWN(C, object, rec)) {
-    if (rec) fn_wnd_free_unopened(C, rec);
+    fn_wnd_free_unopened(C, rec, scope);
     return 0;
   }
   const uint32_t scroll_bits = rec->style & (WS_HSCROLL | WS_VSCROLL);
@@ -57,8 +59,8 @@ int32_t OBAPI FN_RunForm(obThis* C, const FN_RUNFORM* form) {
                           place.right - place.left, place.bottom - place.top,
                           scroll_bits | WS_CLIPCHILDREN, (LPARAM)&packet};
   HWND sheet = (HWND)SendMessageA(form->mdi_client, WM_MDICREATE, 0, (LPARAM)&create);
-  if (!sheet) {
-    fn_wnd_free_unopened(C, rec);
+  if (!sheet || scope.released()) {
+    fn_wnd_free_unopened(C, rec, scope);
     return 0;
   }
   SetWindowLongA(sheet, kRecordLong, (LONG)(uintptr_t)rec);

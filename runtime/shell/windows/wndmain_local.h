@@ -36,9 +36,31 @@ inline bool fn_ctl_reachable(HWND window) {
   return window && IsWindow(window) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-// Frees a record whose window was not made, unless the window's destruction
-// already released it.
-void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec);
+// An open of a window on this thread (a window, a sheet, a hosted form). A
+// window can end inside its own creation (its controls cannot be made, its
+// open or activate event closes it), and its end releases the record with
+// the object; the opener then must not touch the record again. Opens nest
+// (an open event opens another window): each scope keeps the one it hides.
+class FnWndOpenScope {
+ public:
+  explicit FnWndOpenScope(const FN_CTLDATA* rec);
+  ~FnWndOpenScope();
+  FnWndOpenScope(const FnWndOpenScope&) = delete;
+  FnWndOpenScope& operator=(const FnWndOpenScope&) = delete;
+  // The window's end released the record.
+  bool released() const { return released_; }
+  // Called by a window's end for the record it releases.
+  static void note_released(const FN_CTLDATA* rec);
+
+ private:
+  const FN_CTLDATA* rec_;
+  bool released_ = false;
+  FnWndOpenScope* outer_;
+};
+
+// Frees the record of an open that did not leave a window, unless the
+// window's end released it already.
+void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec, const FnWndOpenScope& scope);
 // WM_HELP of a window: the help event of the control's or menu item's
 // object the record names; true when it ran.
 bool fn_wnd_help(HWND window, LPARAM lparam);

@@ -51,9 +51,8 @@ HWND default_parent(obThis* C, uint32_t type, bool* refused) {
   return rt->helper_window;
 }
 
-// The record whose window this thread's last failed creation destroyed:
-// the destruction released it (and its object) already.
-thread_local const FN_CTLDATA* released_by_destroy = nullptr;
+// The innermost open running on this thread.
+thread_local FnWndOpenScope* t_open_scope = nullptr;
 
 // The window's kind from its type: main to response keep their number,
 // every frame type makes an MDI frame.
@@ -61,12 +60,17 @@ uint16_t kind_of_type(uint32_t type) { return fn_wnd_type_frame(type) ? (uint16_
 
 }  // namespace
 
-void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec) {
-  if (released_by_destroy == rec) {
-    released_by_destroy = nullptr;
-    return;
-  }
-  if (FN_CtlIsActive(C, rec)) return;
+FnWndOpenScope::FnWndOpenScope(const FN_CTLDATA* rec) : rec_(rec), outer_(t_open_scope) { t_open_scope = this; }
+
+FnWndOpenScope::~FnWndOpenScope() { t_open_scope = outer_; }
+
+void FnWndOpenScope::note_released(const FN_CTLDATA* rec) {
+  for (FnWndOpenScope* scope = t_open_scope; scope; scope = scope->outer_)
+    if (scope->rec_ == rec) scope->released_ = true;
+}
+
+void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec, const FnWndOpenScope& scope) {
+  if (scope.released() || FN_CtlIsActive(C, rec)) return;
   FN_CtlFree(C, rec);
   kvstg_fee(ob_pool(C), rec);
 }
@@ -75,8 +79,9 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
   if (!rec) return -1;
+  FnWndOpenScope scope(rec);
   if (!FN_FieldGetWN(C, object, rec)) {
-    fn_wnd_free_unopened(C, rec);
+    fn_wnd_free_unopened(C, rec, scope);
     return -1;
   }
   const uint32_t type = class_data(rec)->window_type;
@@ -84,7 +89,7 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
   // loses its caption and thick frame.
   if (fn_plugin_session(C)) {
     if (type != FN_WND_CHILD && type != FN_WND_POPUP && type != FN_WND_RESPONSE) {
-      fn_wnd_free_unopened(C, rec);
+      fn_wnd_free_unopened(C, rec, scope);
       return -1;
     }
     if (type == FN_WND_CHILD) rec->style &= ~(uint32_t)(WS_CAPTION | WS_THICKFRAME);
@@ -93,7 +98,7 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
     bool refused = false;
     parent = default_parent(C, type, &refused);
     if (refused) {
-      fn_wnd_free_unopened(C, rec);
+      fn_wnd_free_unopened(C, rec, scope);
       return -1;
     }
   }
@@ -105,11 +110,13 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
     rt->response_windows++;
   }
   int32_t result = -1;
-  if (FN_CtlCreate(C, rec, parent) && IsWindow(rec->window)) {
+  if (FN_CtlCreate(C, rec, parent) && !scope.released() && IsWindow(rec->window)) {
+    HWND window = rec->window;
     FN_WndShowOpened(C, rec);  // a response window's loop ends with it
-    result = 1;
+    // An event run by the showing may have closed the window already.
+    result = type == FN_WND_RESPONSE || IsWindow(window) ? 1 : -1;
   } else {
-    fn_wnd_free_unopened(C, rec);
+    fn_wnd_free_unopened(C, rec, scope);
   }
   if (type == FN_WND_RESPONSE) {
     if (!rt->frame_window) rt->frame_window = remembered_frame;
@@ -194,7 +201,6 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   FN_CTLDATA* children = FN_CtlCreateAll(C, rec->object, window);
   if (children == (FN_CTLDATA*)(intptr_t)-1) {
     rec->first_child = nullptr;
-    released_by_destroy = rec;
     if (IsWindow(window)) DestroyWindow(window);
     return 0;
   }
@@ -259,6 +265,7 @@ void OBAPI FN_WndShowOpened(obThis* C, FN_CTLDATA* rec) {
   FN_WNDDATA* data = window_data(rec);
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   FN_WndShow(C, window);
+  if (!IsWindow(window)) return;  // its activate event closed it: the record went with it
   if (data->kind == FN_WND_RESPONSE) {
     data->opened = 1;
     LMI_StopRuntimeWorkUnit(C, 0);
@@ -362,6 +369,7 @@ int32_t OBAPI FN_WndNcDestroy(HWND window) {
   const uint16_t kind = data->kind;
   const bool opened = data->opened != 0;
   if (!rt->restart_requested && rec->object) ob_destroy_obinst(C, rec->object);
+  if (FN_ActiveFindWnd(C, window) == rec) FnWndOpenScope::note_released(rec);
   const int32_t none_left = FN_WndDeactivate(C, window);
   if (rt->loop_nesting > 0 && opened) {
     if (!none_left && kind != FN_WND_RESPONSE) return 0;

@@ -67,6 +67,11 @@ std::string group_text(const std::string& library) {
          "    push_const_ref member w_guard.ii_answer\n    dot 0\n    assign_int 0\n"
          "    push_const_long 0\n    return 1, 0\n  end\n"
          "endclass\n"
+         // Windows that close themselves while they are being opened.
+         "class w_shut : window\n  event long open()\n    push_this\n" + call(kClose, 1) +
+         "    pop\n    push_const_long 0\n    return 1, 0\n  end\nendclass\n"
+         "class w_shut_active : window\n  event long activate()\n    push_this\n" + call(kClose, 1) +
+         "    pop\n    push_const_long 0\n    return 1, 0\n  end\nendclass\n"
          "class w_resp : window\n  init windowtype = 3\nendclass\n"
          "class mdi_client : mdiclient\nendclass\n"
          "class w_frame : window\n  init windowtype = 4\n  init width = 1600\n  init height = 1200\n"
@@ -359,6 +364,24 @@ TEST_F(ScriptOpen, SheetsOpenInTheFrameOfTheWindowTheyAreGiven) {
   EXPECT_EQ(run(kSheetSlot), -1);
   EXPECT_EQ(held(kSheetField), nullptr);
   EXPECT_EQ(windows().size(), open_windows);
+}
+
+// A window whose open or activate event closes it ends inside its own
+// opening: Open answers -1, the record and the object went with the
+// window once, and no window is left.
+TEST_F(ScriptOpen, AWindowClosingItselfWhileOpeningLeavesNothingBehind) {
+  for (const char* name : {"w_shut", "w_shut_active"}) {
+    SCOPED_TRACE(name);
+    empty(kAnyField);
+    const size_t open_windows = windows().size();
+    EXPECT_EQ(run(kOpenNamedSlot, {string_arg(name)}), -1);
+    EXPECT_EQ(held(kAnyField), nullptr);
+    EXPECT_EQ(windows().size(), open_windows);
+  }
+  // The session goes on opening windows.
+  empty(kAnyField);
+  EXPECT_EQ(run(kOpenNamedSlot, {string_arg("w_main")}), 1);
+  EXPECT_NE(window_of(kAnyField), nullptr);
 }
 
 }  // namespace

@@ -187,7 +187,8 @@ bool runtime_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LR
 // Activation: the session's frame and accelerators follow the window, then
 // its activate event, the focus back to the control that had it and the
 // response window's hold on the others; deactivation remembers the focused
-// control and ends a drag in progress.
+// control and ends a drag in progress. The activate event can close the
+// window.
 // UNFINISHED: objects active in place take part once they come.
 void activated(HWND window, FN_WNDDATA* data, bool active) {
   if (!active) {
@@ -199,6 +200,7 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
   }
   FN_WndActivated(window);
   FN_EvtFireWnd(window, 0, 0, kActivate);
+  if (!IsWindow(window)) return;  // the event closed it: the data went with it
   FN_WndRestoreFocus(window);
   if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(FN_WndRt(window), window, 0);
   FN_WndPaletteCheck(window);

@@ -34,8 +34,9 @@ int32_t OBAPI FN_WndOpenSheet(obThis* C, OB_OBJECT* object, HWND window, int32_t
   if (!frame_data || frame_data->kind != FN_WND_MDI || !client) return -1;
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
   if (!rec) return -1;
+  FnWndOpenScope scope(rec);
   if (!FN_FieldGetWN(C, object, rec) || fn_wnd_type_frame(((const FN_WNDCLASSDATA*)rec->class_data)->window_type)) {
-    fn_wnd_free_unopened(C, rec);
+    fn_wnd_free_unopened(C, rec, scope);
     return -1;
   }
   const auto* attrs = (const FN_WNDCLASSDATA*)rec->class_data;
@@ -65,8 +66,8 @@ int32_t OBAPI FN_WndOpenSheet(obThis* C, OB_OBJECT* object, HWND window, int32_t
   }
   create.style = style | WS_VISIBLE | WS_CLIPCHILDREN;
   HWND sheet = (HWND)SendMessageA(client, WM_MDICREATE, 0, (LPARAM)&create);
-  if (!sheet || !FN_CtlIsActive(C, rec)) {
-    fn_wnd_free_unopened(C, rec);
+  if (!sheet || scope.released() || !FN_CtlIsActive(C, rec)) {
+    fn_wnd_free_unopened(C, rec, scope);
     return -1;
   }
   fn_wnd_data(rec)->opened = 1;
