@@ -157,6 +157,7 @@ TEST_F(ExecTest, MachineCodeSessionRunsTheSlotsNativeFunction) {
       {"the function raises an error", nullptr, bound, RT_KIND_EVENT, 1, 1, RT_EXEC_FAILED, false},
       {"an event without function", nullptr, unbound, RT_KIND_EVENT, 1, 0, RT_EXEC_NO_SCRIPT, false},
       {"a function without function", nullptr, unbound, RT_KIND_FUNCTION, 1, 0, RT_EXEC_FAILED, false},
+      {"by name, no such routine", "ue_missing", unbound, RT_KIND_EVENT, 1, 0, RT_EXEC_BAD_ARGS, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,7 +170,12 @@ TEST_F(ExecTest, MachineCodeSessionRunsTheSlotsNativeFunction) {
     const int32_t answer = c.name ? by_name(c.name, args) : exec(c.slot, args, c.kind);
     EXPECT_EQ(answer, c.expect);
     EXPECT_EQ(g_compiled_seen, c.slot == unbound ? 0 : 21);
-    EXPECT_EQ(bytes_in_use(), before) << "the string is consumed";
+    // (A raised error's text takes room of its own.)
+    if (c.expect != RT_EXEC_BAD_ARGS) {
+      EXPECT_EQ(bytes_in_use(), before) << "the string is consumed";
+    }
+    EXPECT_EQ(ctx_->rt_error_id, c.expect == RT_EXEC_BAD_ARGS ? 20551 : 0);
+    ctx_->rt_error_id = 0;
     if (c.returns_twice) {
       EXPECT_EQ(returned().item.type, OT_LONG);
       EXPECT_EQ(returned().item.value, 42u);

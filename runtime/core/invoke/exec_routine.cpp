@@ -188,15 +188,34 @@ uint16_t slot_return_type(obThis* ctx, OB_RUNTIME_CLASS* rc, uint16_t slot) {
   return proto.record ? proto.record->ret_type : 0;
 }
 
-// A call in a machine-code session: the routine is the function that the
-// class's native table holds at its slot (a call by name finds the slot
-// from its arguments first), called with the caller's arguments as they
-// are; nothing runs the routine's p-code. A slot without function is an
-// event without script (a NULL return of its declared type) or a failed
-// function call.
+// The outcome of a call through the native table of a machine-code
+// session (code: ob_invoke_runtime_class's). A slot without function is an
+// event without script, with a NULL return of its declared type, or a
+// failed function call; otherwise the return is kept as in run.
+int32_t native_outcome(obThis* ctx, const ExecTarget& target, uint16_t slot, bool event, int32_t code,
+                       const OT_DATA_NODE& result) {
+  if (code == OB_S_NO_SCRIPT) {
+    set_null_return(ctx, slot_return_type(ctx, target.rc, slot));
+    return event ? RT_EXEC_NO_SCRIPT : RT_EXEC_FAILED;
+  }
+  ot_keep_call_return(ctx, ctx->last_return_slot, &result);
+  return code < 0 || ctx->stop ? RT_EXEC_FAILED : RT_EXEC_RAN;
+}
+
+// Runs the prepared routine of a machine-code session: the function of
+// its slot, with the prepared arguments; nothing runs the routine's p-code.
+int32_t run_native(obThis* ctx, const ExecTarget& target, Prepared& p) {
+  OT_DATA_NODE result{};
+  const int32_t code = ob_invoke_runtime_class(target.rc, ctx, target.inst, p.slot, p.count, p.args, &result);
+  if (code == OB_S_NO_SCRIPT) p.free_unrun();
+  return native_outcome(ctx, target, p.slot, p.call_mode == OB_CALL_EVENT, code, result);
+}
+
+// A call by slot in a machine-code session: the slot's function, called
+// with the caller's arguments as they are (nothing is converted for it).
 __attribute__((noinline)) int32_t exec_native(obThis* ctx, const ExecTarget& target, uint16_t slot,
-                                              const char* name, uint32_t call_mode, uint32_t external,
-                                              OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
+                                              uint32_t call_mode, uint32_t external, OT_DATA_NODE* args,
+                                              uint32_t nargs, uint32_t match) {
   CallerArgs caller(ctx, args, nargs, match != 0);
   ExternalEntry entry(ctx, external);
   if (!ob_set_curr_rtinst_and_return(ctx, target.inst)) {
@@ -204,19 +223,9 @@ __attribute__((noinline)) int32_t exec_native(obThis* ctx, const ExecTarget& tar
     return RT_EXEC_FAILED;
   }
   OT_DATA_NODE result{};
-  const uint16_t count = static_cast<uint16_t>(nargs);
   const int32_t code =
-      name ? ob_invoke_runtime_class_by_name(target.rc, ctx, target.inst, call_mode, name, count, caller.data(),
-                                             &result)
-           : ob_invoke_runtime_class(target.rc, ctx, target.inst, slot, count, caller.data(), &result);
-  int32_t answer;
-  if (code == OB_S_NO_SCRIPT) {
-    set_null_return(ctx, slot_return_type(ctx, target.rc, slot));
-    answer = call_mode == OB_CALL_EVENT ? RT_EXEC_NO_SCRIPT : RT_EXEC_FAILED;
-  } else {
-    ot_keep_call_return(ctx, ctx->last_return_slot, &result);
-    answer = code < 0 || ctx->stop ? RT_EXEC_FAILED : RT_EXEC_RAN;
-  }
+      ob_invoke_runtime_class(target.rc, ctx, target.inst, slot, static_cast<uint16_t>(nargs), caller.data(), &result);
+  const int32_t answer = native_outcome(ctx, target, slot, call_mode == OB_CALL_EVENT, code, result);
   ob_unset_curr_rtinst_and_return(ctx);
   return answer;
 }
@@ -229,7 +238,7 @@ __attribute__((noinline)) int32_t exec_native(obThis* ctx, const ExecTarget& tar
 __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& target, uint16_t slot,
                                                 const char* name, uint32_t call_mode, uint32_t external,
                                                 OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
-  if (ctx->native_binding) return exec_native(ctx, target, slot, name, call_mode, external, args, nargs, match);
+  if (ctx->native_binding && !name) return exec_native(ctx, target, slot, call_mode, external, args, nargs, match);
   const bool by_name = name != nullptr;
   const bool event = call_mode == OB_CALL_EVENT;
   CallerArgs caller(ctx, args, nargs, match != 0);
@@ -251,7 +260,7 @@ __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& t
                                 &p.group_ids);
   int32_t answer;
   if (code == OB_S_OK) {
-    answer = run(ctx, target, p);
+    answer = ctx->native_binding ? run_native(ctx, target, p) : run(ctx, target, p);
   } else if (!by_name && no_routine(code)) {
     set_null_return(ctx, return_type_of(p));
     answer = RT_EXEC_NO_SCRIPT;
