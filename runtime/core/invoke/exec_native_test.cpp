@@ -174,7 +174,7 @@ TEST_F(ExecTest, MachineCodeSessionRunsTheSlotsNativeFunction) {
     if (c.expect != RT_EXEC_BAD_ARGS) {
       EXPECT_EQ(bytes_in_use(), before) << "the string is consumed";
     }
-    EXPECT_EQ(ctx_->rt_error_id, c.expect == RT_EXEC_BAD_ARGS ? 20551 : 0);
+    EXPECT_EQ(+ctx_->rt_error_id, c.expect == RT_EXEC_BAD_ARGS ? 20551 : 0);
     ctx_->rt_error_id = 0;
     if (c.returns_twice) {
       EXPECT_EQ(returned().item.type, OT_LONG);
