@@ -122,9 +122,12 @@ def main():
         answers, faults = run(os.path.abspath(program))
         problems += ["%s: %s" % (os.path.basename(program), f) for f in faults]
         runs.append((program, answers))
+    first, first_answers = runs[0] if runs else (None, {})
     for program, answers in runs[1:]:
-        if answers != runs[0][1]:
-            problems.append("%s answers otherwise than %s" % (os.path.basename(program), os.path.basename(runs[0][0])))
+        for k in sorted(set(answers) | set(first_answers)):
+            if answers.get(k) != first_answers.get(k):
+                problems.append("%s answers %s for %s, %s %s" % (os.path.basename(program), answers.get(k), k,
+                                                                 os.path.basename(first), first_answers.get(k)))
     for p in problems:
         print("FAIL " + p)
     if problems or not runs:
