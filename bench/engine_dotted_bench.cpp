@@ -7,11 +7,10 @@
 // item (goal: at most 1.5 times each). The read hands out the store's
 // values without copying them. The ratios are printed at the end.
 //
-// UNFINISHED: the same read and assignment as a p-code script
-// (ctl.object.data.primary read, assigned back) waits for a session that
-// binds rzobject's property slots to the engine this benchmark links: the
-// script functions session binds none, and the late-binding functions load
-// kvrze70j.dll, a second engine that does not know this benchmark's control.
+// The same read and assignment as a p-code script runs in an application's
+// session, whose late binding loads the engine library that made the
+// control: engine_dotted_script.pasm with its library
+// engine_dotted_script_probe.cpp (build/bench/engine_dotted_script.exe).
 #include <benchmark/benchmark.h>
 
 #include <functional>

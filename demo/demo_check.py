@@ -1,37 +1,58 @@
 """Runs the demo program as tools/run-demo.sh runs it and checks what it
-does: the exit code its close event sets, its window's title and its
-controls among the lines the platform shows, the screenshot its input takes (a PNG of the
-desktop's size read by PIL, its line of text in the window-text colour on
-the window colour), and, traced with "/DEBUG=30", the order of the
-events its scripts run, and with "/DEBUG=25" the objects it makes and ends
-(its create event makes the message and error objects, which end with the
-application); clicks on its button add to the exit code; and a second instance started while a first one waits with
-its window open runs and ends on its own. Shown on an X display (an Xvfb
-of its own), a click on its button counts and a click on its close box ends
-it.
+does: the exit code its close event sets (0 when every step of its scripts
+answered as it should), its window's title and its controls among the lines
+the platform shows; what its input did: the price typed into the first row
+shown is in the database afterwards, the saved rows read by Python's csv
+are the rows the filter leaves in the sort's order, as `sqlite3 -csv` of
+the same select answers them over the database afterwards, and the printed
+page (pdfinfo, pdftotext) shows the headings and those rows; the
+screenshot (a PNG of the desktop's size read by PIL) shows a line of text
+for the header and for each row in the control and nothing below them, and
+its line of text in the window-text colour on the window colour. Without its
+database a box shows the database's message and the demo ends with the
+number of the retrieve's step. Traced with
+"/DEBUG=30", the events its scripts run come in order, and with
+"/DEBUG=25" the objects it makes and ends (its create event makes the
+message and error objects, which end with the application); a second
+instance started while a first one waits with its window open runs and
+ends on its own. Shown on an X display (an Xvfb of its own), a click on
+its button "Save CSV" saves the rows and a click on its close box ends it.
 
 usage: demo_check.py <program> <kvdemo.pasm> <run-demo.sh> <pil_pixels.py>
-                     <metrics.table> <syscolors.table>"""
+                     <metrics.table> <syscolors.table> <make_demo_db.py>"""
+import csv
+import importlib.util
+import io
 import os
 import re
 import select
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 
-EXIT_CODE = 7
-# The window's first control, the button whose clicks add to the exit code.
-BUTTON_ID = 1000
 DESKTOP = "1024 768"
-# The events the demo scripts, in the order a run fires them.
+# The buttons, by control id: the first control of the window and those
+# after it.
+UPDATE_ID, PRINT_ID, SAVE_ID = 1000, 1001, 1002
+# The events the demo scripts, in the order a run of run-demo.sh's input
+# fires them.
 EVENTS = [("create", "KVDEMO"), ("open", "KVDEMO"), ("create", "W_DEMO"), ("open", "W_DEMO"),
+          ("clicked", "CB_UPDATE"), ("clicked", "CB_PRINT"), ("clicked", "CB_SAVE"),
           ("closequery", "W_DEMO"), ("close", "W_DEMO"), ("destroy", "W_DEMO"), ("close", "KVDEMO"),
           ("destroy", "KVDEMO")]
 # The objects the application's create event makes, in order, after the
 # application object itself.
 OBJECTS = ["message", "error"]
+# The step of the demo's scripts that retrieves the rows.
+RETRIEVE_STEP = 4
+# The demo's select, its filter and its sort, as SQL.
+SELECT = "SELECT id, name, price, stock FROM fruit WHERE price > 50 ORDER BY price DESC"
+HEADINGS = ["Id", "Fruit", "Price", "Stock"]
+# The control's header and rows are this many pixels high.
+BAND_HEIGHT = 24
 
 
 def table(path, kind_column):
@@ -54,13 +75,22 @@ def fail(what, detail=""):
 
 def run(script, program, runs, *args):
     """Runs the program through the script; the exit code, the output, and
-    the screenshot's path (its directory, the run's own, added to runs)."""
+    the directory of the run (its own, added to runs)."""
     done = subprocess.run(["bash", script, "--run", program] + list(args), capture_output=True)
     out = done.stdout.decode("latin-1")
     found = re.search(r"^== screenshot: (.*)$", out, re.M)
-    if found:
-        runs.append(os.path.dirname(found.group(1)))
-    return done.returncode, out + done.stderr.decode("latin-1"), found.group(1) if found else ""
+    where = os.path.dirname(found.group(1)) if found else ""
+    if where:
+        runs.append(where)
+    return done.returncode, out + done.stderr.decode("latin-1"), where
+
+
+def demo_root(copy, d):
+    """A fresh platform state directory with a copy of the shipped database,
+    the current directory of a run without the script."""
+    root = tempfile.mkdtemp(dir=d)
+    shutil.copy2(os.path.join(os.path.dirname(copy), "kvdemo.db"), root)
+    return root
 
 
 def second_instance(copy, title, script, d, runs):
@@ -69,7 +99,7 @@ def second_instance(copy, title, script, d, runs):
     wait = os.path.join(d, "wait.txt")
     with open(wait, "w") as f:
         f.write("# no step: the window stays open\n")
-    root = tempfile.mkdtemp(dir=d)
+    root = demo_root(copy, d)
     env = dict(os.environ, KVROOT=root, KVPLAT_SHOW="text", KVPLAT_INPUT=wait)
     first = subprocess.Popen([copy], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=root)
     try:
@@ -83,8 +113,8 @@ def second_instance(copy, title, script, d, runs):
         if not shown:
             return fail("the first instance showed no window", seen.decode("latin-1"))
         code, out, _ = run(script, copy, runs)
-        if code != EXIT_CODE:
-            return fail("second instance: exit code %d, not %d" % (code, EXIT_CODE), out)
+        if code != 0:
+            return fail("second instance: exit code %d, not 0" % code, out)
         if first.poll() is not None:
             return fail("the first instance ended with the second (%d)" % first.returncode)
         return 0
@@ -93,19 +123,21 @@ def second_instance(copy, title, script, d, runs):
         first.wait()
 
 
-def clicks(copy, d):
-    """Each click at the button's centre runs its clicked event once, which
-    counts it: the exit code is 7 plus the clicks."""
-    for count in (1, 3):
-        steps = os.path.join(d, "clicks%d.txt" % count)
-        with open(steps, "w") as f:
-            f.write(("click %d\n" % BUTTON_ID) * count + "close\n")
-        root = tempfile.mkdtemp(dir=d)
-        env = dict(os.environ, KVROOT=root, KVPLAT_SHOW="text", KVPLAT_INPUT=steps)
-        done = subprocess.run([copy], env=env, capture_output=True, cwd=root, timeout=60)
-        if done.returncode != EXIT_CODE + count:
-            return fail("%d clicks: exit code %d, not %d" % (count, done.returncode, EXIT_CODE + count),
-                        (done.stdout + done.stderr).decode("latin-1"))
+def without_database(copy, d):
+    """Without its database the retrieve finds no table: the control shows
+    the database's message in a box (the demo scripts no dberror event),
+    and the demo ends with the retrieve's step as its exit code."""
+    root = tempfile.mkdtemp(dir=d)
+    steps = os.path.join(d, "close.txt")
+    with open(steps, "w") as f:
+        f.write("close\n")
+    env = dict(os.environ, KVROOT=root, KVPLAT_SHOW="text", KVPLAT_INPUT=steps)
+    done = subprocess.run([copy], env=env, capture_output=True, cwd=root, timeout=60)
+    out = (done.stdout + done.stderr).decode("utf-8", "replace")
+    box = re.search(r"^--- MessageBox: .*\n(.*)\n--- answer", out, re.M)
+    if done.returncode != RETRIEVE_STEP or not box or "no such table: fruit" not in box.group(1):
+        return fail("without a database: exit code %d, not %d after a box naming the missing table" %
+                    (done.returncode, RETRIEVE_STEP), out)
     return 0
 
 
@@ -114,7 +146,7 @@ def objects(script, copy, d, runs):
     global objects right after the application object, and each of them is
     ended when the application ends."""
     code, out, _ = run(script, copy, runs, "/DEBUG=25")
-    if code != EXIT_CODE:
+    if code != 0:
         return fail("run traced with /DEBUG=25: exit code %d" % code, out)
     with open(os.path.join(d, "kvdemo.dbg"), "rb") as f:
         trace = f.read().decode("latin-1")
@@ -132,19 +164,28 @@ def shown_rect(out, pattern):
     return tuple(int(v) for v in found.groups()) if found else None
 
 
-def edit_colours(out, shot, pil, metrics, colours):
+def client_origin(window, metrics):
+    """The screen point of a window's client area, below its caption."""
+    return (window[0] + int(metrics["SM_CXFRAME"][0]),
+            window[1] + int(metrics["SM_CYFRAME"][0]) + int(metrics["SM_CYCAPTION"][0]))
+
+
+def pixel_rows(pil, shot):
+    return subprocess.run(["/usr/bin/python3", pil, shot], capture_output=True, text=True).stdout.split("\n")[1:]
+
+
+def edit_colours(out, rows, metrics, colours):
     """Inside its lowered edge the line of text shows the window colour
     with text in the window-text colour, as its colours name them."""
     window = shown_rect(out, r'^show FNWND370 0x[0-9a-f]{8} "[^"]*"')
     edit = shown_rect(out, r'^  show Edit 0 "[^"]*"')
     if not window or not edit:
         return fail("the window or its line of text was not shown", out)
-    left = window[0] + int(metrics["SM_CXFRAME"][0]) + edit[0] + int(metrics["SM_CXEDGE"][0])
-    top = window[1] + int(metrics["SM_CYFRAME"][0]) + int(metrics["SM_CYCAPTION"][0]) + edit[1] + \
-        int(metrics["SM_CYEDGE"][0])
+    origin = client_origin(window, metrics)
+    left = origin[0] + edit[0] + int(metrics["SM_CXEDGE"][0])
+    top = origin[1] + edit[1] + int(metrics["SM_CYEDGE"][0])
     right = left + edit[2] - edit[0] - 2 * int(metrics["SM_CXEDGE"][0])
     bottom = top + edit[3] - edit[1] - 2 * int(metrics["SM_CYEDGE"][0])
-    rows = subprocess.run(["/usr/bin/python3", pil, shot], capture_output=True, text=True).stdout.split("\n")[1:]
     seen = {}
     for y in range(top, bottom):
         for px in rows[y].split()[left:right]:
@@ -158,9 +199,68 @@ def edit_colours(out, shot, pil, metrics, colours):
     return 0
 
 
-def on_x_display(copy, metrics, d):
-    """Shown with KVDISPLAY=x11 on an Xvfb: a click on the button from X
-    counts, and one on the close box ends the demo with 7 plus one."""
+def shown_rows(out, rows, metrics, want):
+    """The control shows a line of text in each of its bands, the header's
+    and one for each of the wanted rows, and nothing below them."""
+    window = shown_rect(out, r'^show FNWND370 0x[0-9a-f]{8} "[^"]*"')
+    control = shown_rect(out, r'^  show kvrz70 1004 "[^"]*"')
+    if not window or not control:
+        return fail("the window or its Rowscriber control was not shown", out)
+    origin = client_origin(window, metrics)
+    left, top = origin[0] + control[0], origin[1] + control[1]
+    right, bottom = origin[0] + control[2], origin[1] + control[3]
+    background = rows[top + 1].split()[left + 1]
+    inked = [y - top for y in range(top, bottom) if any(px != background for px in rows[y].split()[left:right])]
+    bands = sorted({y // BAND_HEIGHT for y in inked})
+    if bands != list(range(1 + want)):
+        return fail("the control shows text in its bands %s, not in the header's and %d rows'" % (bands, want))
+    return 0
+
+
+def expected_rows(rows, typed):
+    """The database's rows after the run: the first row the sort and the
+    filter leave (the highest price above 50) has the typed price."""
+    rows = [list(r) for r in rows]
+    first = max((r for r in rows if r[2] > 50), key=lambda r: r[2])
+    first[2] = typed
+    return sorted(tuple(r) for r in rows)
+
+
+def number_text(v):
+    return str(int(v)) if float(v).is_integer() else repr(float(v))
+
+
+def saved_and_printed(where, rows, typed):
+    """The database afterwards, the saved rows and the printed page."""
+    db = os.path.join(where, "kvdemo.db")
+    con = sqlite3.connect(db)
+    after = sorted(con.execute("SELECT id, name, price, stock FROM fruit"))
+    con.close()
+    if after != expected_rows(rows, typed):
+        return fail("the database holds %s, not %s" % (after, expected_rows(rows, typed)))
+    want = [[number_text(r[0]), r[1], number_text(r[2]), number_text(r[3])]
+            for r in sorted((r for r in after if r[2] > 50), key=lambda r: -r[2])]
+    with open(os.path.join(where, "kvdemo.csv"), newline="", encoding="ascii") as f:
+        saved = list(csv.reader(f))
+    listed = subprocess.run(["sqlite3", "-csv", db, SELECT], capture_output=True, text=True)
+    selected = list(csv.reader(io.StringIO(listed.stdout)))
+    if listed.returncode != 0 or saved != selected or saved != want:
+        return fail("the saved rows are %s; sqlite3 selects %s; wanted %s" % (saved, selected, want), listed.stderr)
+    pdf = os.path.join(where, "kvdemo.pdf")
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True)
+    if info.returncode != 0 or not re.search(r"^Pages:\s+1$", info.stdout, re.M) or \
+            not re.search(r"^Title:\s+Korvanthemis demo$", info.stdout, re.M):
+        return fail("the printed page is no one-page document titled by the demo", info.stdout + info.stderr)
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+    lines = [line.split() for line in text.splitlines() if line.split()]
+    if lines != [HEADINGS] + want:
+        return fail("the printed page shows %s, not %s" % (lines, [HEADINGS] + want))
+    return 0
+
+
+def on_x_display(copy, metrics, rows, d):
+    """Shown with KVDISPLAY=x11 on an Xvfb: a click on the button "Save CSV"
+    from X saves the rows, and one on the close box ends the demo with 0."""
     missing = [p for p in ("Xvfb", "xdotool") if not shutil.which(p)]
     if missing:
         print("skipped: the demo on an X display: %s not installed (tools/setup.sh installs them)" %
@@ -184,7 +284,7 @@ def on_x_display(copy, metrics, d):
         wait = os.path.join(d, "x11-wait.txt")
         with open(wait, "w") as f:
             f.write("# no step: the window stays open for X's input\n")
-        root = tempfile.mkdtemp(dir=d)
+        root = demo_root(copy, d)
         env = dict(os.environ, KVROOT=root, KVPLAT_SHOW="text", KVPLAT_INPUT=wait, KVDISPLAY="x11", DISPLAY=display)
         # Unbuffered, so that a line read leaves no other behind the select.
         demo = subprocess.Popen([copy], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=root, bufsize=0)
@@ -195,12 +295,11 @@ def on_x_display(copy, metrics, d):
                 break
             seen += line
             text = seen.decode("latin-1")
-            button = button or shown_rect(text, r'^  show button 0 "[^"]*"')
+            button = button or shown_rect(text, r'^  show button 0 "Save &CSV"')
             window = shown_rect(text, r'^show FNWND370 0x[0-9a-f]{8} "[^"]*"')
         if not window or not button:
             return fail("the demo showed no window on the X display", seen.decode("latin-1"))
-        client = (window[0] + int(metrics["SM_CXFRAME"][0]),
-                  window[1] + int(metrics["SM_CYFRAME"][0]) + int(metrics["SM_CYCAPTION"][0]))
+        client = client_origin(window, metrics)
         button_at = (client[0] + (button[0] + button[2]) // 2, client[1] + (button[1] + button[3]) // 2)
         # The close box: the last button of the caption, inside the frame.
         close_at = (window[2] - int(metrics["SM_CXFRAME"][0]) - int(metrics["SM_CXSIZE"][0]) // 2,
@@ -213,9 +312,12 @@ def on_x_display(copy, metrics, d):
             rest, _ = demo.communicate(timeout=30)
         except subprocess.TimeoutExpired:
             return fail("a click on the close box at %d,%d left the demo running on X" % close_at)
-        if demo.returncode != EXIT_CODE + 1:
-            return fail("on X: exit code %d, not %d" % (demo.returncode, EXIT_CODE + 1),
-                        (seen + rest).decode("latin-1"))
+        if demo.returncode != 0:
+            return fail("on X: exit code %d, not 0" % demo.returncode, (seen + rest).decode("latin-1"))
+        saved = os.path.join(root, "kvdemo.csv")
+        want = len([r for r in rows if r[2] > 50])
+        if not os.path.exists(saved) or len(open(saved).read().splitlines()) != want:
+            return fail("the click on Save CSV from X saved no %d rows" % want)
         return 0
     finally:
         os.close(ready_r)
@@ -226,41 +328,51 @@ def on_x_display(copy, metrics, d):
         xvfb.wait()
 
 
-def check(program, title, controls, script, pil, metrics, colours, d, runs):
+def check(program, title, controls, script, pil, metrics, colours, rows, d, runs):
     copy = os.path.join(d, "kvdemo.exe")
     shutil.copy2(program, copy)
-    code, out, shot = run(script, copy, runs)
-    if code != EXIT_CODE:
-        return fail("exit code %d, not %d" % (code, EXIT_CODE), out)
+    shutil.copy2(os.path.join(os.path.dirname(program), "kvdemo.db"), d)
+    with open(script, encoding="utf-8") as f:
+        typed = float(re.search(r"^key (\d+(?:\.\d+)?)$", f.read(), re.M).group(1))
+    code, out, where = run(script, copy, runs)
+    if code != 0:
+        return fail("exit code %d, not 0" % code, out)
     if not re.search(r'^create FNWND370 0x[0-9a-f]{8} "%s"' % re.escape(title), out, re.M):
         return fail("no window titled %r was shown" % title, out)
     for cls, text in controls:
         if not re.search(r'^  create %s 0 "%s"' % (cls, re.escape(text)), out, re.M | re.I):
             return fail("the window has no %s %r" % (cls, text), out)
+    if saved_and_printed(where, rows, typed):
+        return 1
     # PIL is the system Python's package.
+    shot = os.path.join(where, "kvdemo.png")
     size = subprocess.run(["/usr/bin/python3", pil, shot], capture_output=True, text=True)
     with open(shot, "rb") as f:
         magic = f.read(8)
     if magic != b"\x89PNG\r\n\x1a\n" or size.returncode != 0 or size.stdout.split("\n")[0] != DESKTOP:
         return fail("the screenshot is not a PNG of %s" % DESKTOP, size.stderr)
-    if edit_colours(out, shot, pil, metrics, colours):
+    pixels = pixel_rows(pil, shot)
+    if edit_colours(out, pixels, metrics, colours) or \
+            shown_rows(out, pixels, metrics, len([r for r in rows if r[2] > 50])):
+        return 1
+    if without_database(copy, d):
         return 1
 
     code, out, _ = run(script, copy, runs, "/DEBUG=30")
-    if code != EXIT_CODE:
+    if code != 0:
         return fail("traced run: exit code %d" % code, out)
     with open(os.path.join(d, "kvdemo.dbg"), "rb") as f:
         trace = f.read().decode("latin-1")
     ran = [(m.group(1).lower(), m.group(2)) for m in
-           re.finditer(r"^\s*Executing event (\S+) for class (\S+), lib entry", trace, re.M)]
+           re.finditer(r"^\s*Executing event (\S+) for class (\S+), lib entry KVDEMO\.APL", trace, re.M)]
     if ran != EVENTS:
         return fail("events in the order %s, not %s" % (ran, EVENTS), trace[:2000])
-    return (objects(script, copy, d, runs) or clicks(copy, d) or
-            second_instance(copy, title, script, d, runs) or on_x_display(copy, metrics, d))
+    return (objects(script, copy, d, runs) or second_instance(copy, title, script, d, runs) or
+            on_x_display(copy, metrics, rows, d))
 
 
 # The window classes of the system classes the demo's controls derive from.
-CONTROL_WINDOW_CLASSES = {"commandbutton": "button", "singlelineedit": "edit"}
+CONTROL_WINDOW_CLASSES = {"commandbutton": "button", "singlelineedit": "edit", "rowscriber": "kvrz70"}
 
 
 def controls(source):
@@ -274,16 +386,25 @@ def controls(source):
     return out
 
 
+def sample_rows(path):
+    """The rows the database maker writes."""
+    spec = importlib.util.spec_from_file_location("make_demo_db", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.ROWS
+
+
 def main(argv):
     program, source, script, pil = argv[1:5]
     metrics, colours = table(argv[5], 2), table(argv[6], 1)
+    rows = sample_rows(argv[7])
     with open(source, encoding="utf-8") as f:
         source_text = f.read()
     title = re.search(r'init title = "([^"]*)"', source_text).group(1)
     runs = []
     try:
         with tempfile.TemporaryDirectory() as d:
-            return check(program, title, controls(source_text), script, pil, metrics, colours, d, runs)
+            return check(program, title, controls(source_text), script, pil, metrics, colours, rows, d, runs)
     finally:
         for r in runs:
             shutil.rmtree(r, ignore_errors=True)

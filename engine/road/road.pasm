@@ -3,10 +3,10 @@
 ; SQLite file (CONNECT), gives its control a source by create, ties the
 ; transaction to it, retrieves with one argument, sorts, filters, changes
 ; three rows, inserts and fills a row, deletes one, reads the counts, the
-; items and their states, updates, commits and reads them again; then a
-; data store does the same over a second file, with a transaction of its
-; own. Each answer goes to the test as a line of standard output
-; (kv_road_probe.dll).
+; items and their states, updates, commits, reads them again and saves
+; the rows as CSV with headings; then a data store does the same over a
+; second file, with a transaction of its own. Each answer goes to the test
+; as a line of standard output (kv_road_probe.dll).
 group "road.kvl" "a_road.apl"
 global message message
 global error error
@@ -19,9 +19,70 @@ class dw_1 : rowscriber
   init y = 0
   init width = 800
   init height = 300
+  ; The rows' events: the count a retrieve ends with, the counts an update
+  ; ends with.
+  external function long lf_event(string as_what, long al_value) library "kv_road_probe.dll" alias "kv_road_long"
+  event long retrieveend(long rowcount)
+    push_const_string "retrieveend"
+    copy_const_string 1
+    push_local_var rowcount
+    eventcall dw_1.lf_event, 2, 0, 0
+    pop_pop
+    push_const_long 0
+    return 1, 0
+  end
+  event long updateend(long rowsinserted, long rowsupdated, long rowsdeleted)
+    push_const_string "updateend.rowsinserted"
+    copy_const_string 1
+    push_local_var rowsinserted
+    eventcall dw_1.lf_event, 2, 0, 0
+    pop_pop
+    push_const_string "updateend.rowsupdated"
+    copy_const_string 1
+    push_local_var rowsupdated
+    eventcall dw_1.lf_event, 2, 0, 0
+    pop_pop
+    push_const_string "updateend.rowsdeleted"
+    copy_const_string 1
+    push_local_var rowsdeleted
+    eventcall dw_1.lf_event, 2, 0, 0
+    pop_pop
+    push_const_long 0
+    return 1, 0
+  end
 endclass
 
 class ds_road : datastore
+  ; The same events of the rows behind the data store's hidden window.
+  external function long lf_event(string as_what, long al_value) library "kv_road_probe.dll" alias "kv_road_long"
+  event long retrieveend(long rowcount)
+    push_const_string "ds.retrieveend"
+    copy_const_string 1
+    push_local_var rowcount
+    eventcall ds_road.lf_event, 2, 0, 0
+    pop_pop
+    push_const_long 0
+    return 1, 0
+  end
+  event long updateend(long rowsinserted, long rowsupdated, long rowsdeleted)
+    push_const_string "ds.updateend.rowsinserted"
+    copy_const_string 1
+    push_local_var rowsinserted
+    eventcall ds_road.lf_event, 2, 0, 0
+    pop_pop
+    push_const_string "ds.updateend.rowsupdated"
+    copy_const_string 1
+    push_local_var rowsupdated
+    eventcall ds_road.lf_event, 2, 0, 0
+    pop_pop
+    push_const_string "ds.updateend.rowsdeleted"
+    copy_const_string 1
+    push_local_var rowsdeleted
+    eventcall ds_road.lf_event, 2, 0, 0
+    pop_pop
+    push_const_long 0
+    return 1, 0
+  end
 endclass
 
 class w_main : window
@@ -613,6 +674,25 @@ status_15:
     eventcall w_main.lf_long, 2, 0, 0
     pop_pop
 status_16:
+    ; The rows as they stand, saved as CSV with headings into the file the
+    ; test names.
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_string "KV_ROAD_CSV"
+    copy_const_string 1
+    eventcall w_main.lf_setting, 1, 0, 0
+    pop
+    push_result
+    push_const_enum 2, 16457
+    push_const_bool true
+    dotfunccall dw_1.saveas@310, 3, 0
+    pop_n_times 4
+    push_const_string "saveas"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
     push_const_long 0
     return 1, 0
   end
@@ -1138,6 +1218,21 @@ status_31:
     eventcall w_main.lf_long, 2, 0, 0
     pop_pop
 status_32:
+    push_shared_var gds_store
+    push_const_string "KV_ROAD_CSV2"
+    copy_const_string 1
+    eventcall w_main.lf_setting, 1, 0, 0
+    pop
+    push_result
+    push_const_enum 2, 16457
+    push_const_bool true
+    dotfunccall ds_road.saveas@193, 3, 0
+    pop_n_times 4
+    push_const_string "ds.saveas"
+    copy_const_string 1
+    push_result
+    eventcall w_main.lf_long, 2, 0, 0
+    pop_pop
     push_const_long 0
     return 1, 0
   end

@@ -2,6 +2,8 @@
 its control and one for its data store, and checks what its scripts saw
 and what they left: the answers are those Python expects, each database
 after the update equals Python's computation of the same changes, and the
+CSV each saved, read by Python's csv, equals what the sqlite3 shell writes
+as CSV with headings for the select of the rows left on show, and the
 programs (the application in p-code and compiled to machine code) answer
 alike.
 
@@ -11,6 +13,17 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+
+# The reader that compares a saved CSV file with the sqlite3 shell's CSV of
+# a select, field by field.
+SAVEAS_CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "rows", "saveas", "saveas_check.py")
+# The rows on show after the update: the retrieved group, the filter, in
+# the order of the sort (the inserted row's price sorts it last). The
+# export writers write a date in the short-date form, "m/d/yy" when the
+# session's profile gives none.
+SHOWN = ("SELECT id, grp, name, price, CAST(strftime('%m', born) AS INTEGER) || '/' || "
+         "CAST(strftime('%d', born) AS INTEGER) || '/' || substr(strftime('%Y', born), 3) AS born "
+         "FROM items WHERE grp = 1 AND price > 50 ORDER BY price DESC")
 
 SOURCE = ('release 7;\r\n'
           'rowscriber(units=1 processing=0)\r\n'
@@ -60,7 +73,9 @@ def expected_table():
 
 def expected_answers():
     out = {"connect": "0", "create": "1", "settransobject": "1", "retrieve": "5", "setsort": "1", "sort": "1",
-           "setfilter": "1", "filter": "1", "insertrow": "4", "deleterow": "1", "update": "1", "commit": "0"}
+           "setfilter": "1", "filter": "1", "insertrow": "4", "deleterow": "1", "update": "1", "commit": "0",
+           "saveas": "1", "retrieveend": "5", "updateend.rowsinserted": "1", "updateend.rowsupdated": "2",
+           "updateend.rowsdeleted": "1"}
     for k in ("setitem.1", "setitem.2", "setitem.3", "setitem.4.id", "setitem.4.grp", "setitem.4.price",
               "setitem.4.name"):
         out[k] = "1"
@@ -86,14 +101,24 @@ def run(program):
             make(os.path.join(d, name))
         env = dict(os.environ, KVROOT=os.path.join(d, "root"), KVPLAT_INPUT=os.path.join(d, "none.txt"),
                    KV_ROAD_SYNTAX=SOURCE, KV_ROAD_DB=os.path.join(d, "road.db"),
-                   KV_ROAD_DB2=os.path.join(d, "store.db"))
+                   KV_ROAD_DB2=os.path.join(d, "store.db"), KV_ROAD_CSV=os.path.join(d, "road.csv"),
+                   KV_ROAD_CSV2=os.path.join(d, "store.csv"))
         env.pop("KVPLAT_SHOW", None)
         done = subprocess.run([program], env=env, capture_output=True, timeout=120, cwd=d)
         tables = {}
-        for name in ("road.db", "store.db"):
+        saved = []
+        for name, csv_name in (("road.db", "road.csv"), ("store.db", "store.csv")):
             con = sqlite3.connect(os.path.join(d, name))
             tables[name] = sorted(con.execute("select id, grp, name, price, born from items"))
             con.close()
+            csv_path = os.path.join(d, csv_name)
+            if not os.path.exists(csv_path):
+                saved.append("%s was not saved" % csv_name)
+                continue
+            check = subprocess.run([sys.executable, SAVEAS_CHECK, csv_path, os.path.join(d, name), SHOWN],
+                                   capture_output=True, text=True)
+            if check.returncode != 0:
+                saved.append("%s against the shell's CSV: %s%s" % (csv_name, check.stdout, check.stderr))
     out = done.stdout.decode("latin-1")
     err = done.stderr.decode("utf-8", "replace")
     if done.returncode != 0:
@@ -110,6 +135,7 @@ def run(program):
     for name, table in tables.items():
         if table != expected_table():
             problems.append("%s after the update: %s, not %s" % (name, table, expected_table()))
+    problems += saved
     if problems:
         problems.append("standard output:\n%s\nstandard error:\n%s" % (out, err))
     return answers, problems
@@ -132,7 +158,7 @@ def main():
         print("FAIL " + p)
     if problems or not runs:
         return 1
-    print("ok   the road of a Rowscriber control and of a data store over their databases")
+    print("ok   the road of a Rowscriber control and of a data store over their databases, saved as CSV")
     return 0
 
 

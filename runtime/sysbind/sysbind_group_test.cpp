@@ -466,6 +466,20 @@ TEST_F(SystemGroup, TheStoredGroupHoldsImagesFieldCountsAndArrayDefinitions) {
 // unbounded string array, not a bounded one. The candidates are the
 // prototypes of the name at their slots of systemfunctions, as a call by
 // name weighs those of a class's routines.
+// Weighs the prototype of a routine of the system group at a slot as a
+// candidate of the call being matched.
+void weigh_slot(obThis* ctx, OB_MATCH* m, OB_GROUP* g, const OB_PROTOTYPE* rec, uint16_t slot) {
+  OB_MATCH_CANDIDATE candidate{};
+  candidate.name = ob_const_text(g->type_table->proto_names, rec->name);
+  candidate.access_level = OB_PROTO_ACCESS(rec->flags);
+  candidate.system_group = 1;
+  candidate.group = g;
+  candidate.params = ob_proto_params(g, rec);
+  candidate.param_count = candidate.params ? OB_PROTO_PARMS(rec->flags) : 0;
+  candidate.slot = slot;
+  ob_match_candidate(ctx, m, &candidate);
+}
+
 TEST_F(SystemGroup, AnArrayArgumentIsWeighedByItsParametersDefinition) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
@@ -506,16 +520,7 @@ TEST_F(SystemGroup, AnArrayArgumentIsWeighedByItsParametersDefinition) {
     for (uint16_t slot = 0; slot < functions->header->vtable_size; ++slot) {
       const OB_VTABLE_ENTRY& e = functions->vtable[slot];
       if (e.proto == OB_NO_INDEX || e.class_id != functions->record->class_id) continue;
-      const OB_PROTOTYPE* rec = functions->proto_list[e.proto].record;
-      OB_MATCH_CANDIDATE candidate{};
-      candidate.name = ob_const_text(g->type_table->proto_names, rec->name);
-      candidate.access_level = OB_PROTO_ACCESS(rec->flags);
-      candidate.system_group = 1;
-      candidate.group = g;
-      candidate.params = ob_proto_params(g, rec);
-      candidate.param_count = candidate.params ? OB_PROTO_PARMS(rec->flags) : 0;
-      candidate.slot = slot;
-      ob_match_candidate(ctx_, &m, &candidate);
+      weigh_slot(ctx_, &m, g, functions->proto_list[e.proto].record, slot);
     }
     EXPECT_EQ(ob_match_end(&m), c.slot) << "reason " << +m.reason;
     if (c.slot == OB_SLOT_NONE) {
@@ -634,8 +639,8 @@ std::string proto_text(OB_GROUP* g, uint32_t offset) {
 // one the group does not hold yet: the root holds all its 19 slots, the
 // child Rowscriber, whose own slots follow them, all but the three with a
 // variable argument list, the dynamic-access routines of extobject stand
-// where rzobject redeclares them, and a data store's methods stand at their
-// slots behind stand-ins for its events.
+// where rzobject redeclares them, and a data store's events and methods
+// stand at their slots.
 TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
@@ -749,16 +754,18 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["korvobject"], 19u);
   EXPECT_EQ(held["extobject"], 5u);
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
-  // A data store's routines but its row saveas (192, 193), whose forms its
-  // graph saveas holds; those with a variable argument list (importclipboard
-  // 167, importfile, importstring, retrieve 182 and 183) are held.
-  EXPECT_EQ(held["datastore"], 211u);
-  // The Rowscriber control's events and methods but its row saveas (309,
-  // 310), whose forms its graph saveas holds; those with a variable
-  // argument list (importclipboard 293, importfile, importstring, retrieve
-  // 306 and 307) are held; find, position and selecttext hold an edit or
-  // row form and the rich-text forms side by side.
-  EXPECT_EQ(held["rowscriber"], 378u);
+  // Every routine of the data store: its compiled events, its two window
+  // routines, its 13 events (23-35) and its 209 methods; its graph saveas
+  // (71, 72) takes the graph object's name first and so stands beside its
+  // row saveas (192, 193); those with a variable argument list
+  // (importclipboard 167, importfile, importstring, retrieve 182 and 183)
+  // are held.
+  EXPECT_EQ(held["datastore"], 226u);
+  // Every event and method of the Rowscriber control (34 and 346): its
+  // graph saveas (172, 173) beside its row saveas (309, 310) likewise; find,
+  // position and selecttext hold an edit or row form and the rich-text
+  // forms side by side.
+  EXPECT_EQ(held["rowscriber"], 380u);
   // The distributed-object and development classes: every routine their
   // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
@@ -797,6 +804,86 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
         EXPECT_EQ(def->vtable[k].class_id, ancestor->vtable[k].class_id) << k;
       }
     }
+  }
+}
+
+// A call by name and argument types, as the compiler binds a script's
+// call, weighed over every slot of a class that holds a prototype: the
+// slot chosen (OB_SLOT_NONE when none fits) and the export its prototype
+// names.
+int32_t chosen_slot(obThis* ctx, OB_GROUP* g, const char* cls, const char* name, const std::vector<OB_ARG_TYPE>& args,
+                    std::string* alias) {
+  OB_GROUP* cg = g;
+  const OB_CLASS_DEF* def = ob_get_class_entry(ctx, &cg, ob_type_reference(ctx, g, cls));
+  if (!def || !def->vtable) return OB_SLOT_NONE;
+  const uint32_t n = (uint32_t)args.size();
+  OB_ARG_DESC* descs = n ? ob_describe_args(ctx, args.data(), n) : nullptr;
+  if (n && !descs) return OB_SLOT_NONE;
+  std::vector<uint16_t> best(n + 1), scores(n + 1);
+  std::vector<const OB_PROTOTYPE*> protos(def->header->vtable_size);
+  std::vector<OB_GROUP*> owners(def->header->vtable_size);
+  OB_MATCH m;
+  ob_match_begin(&m, name, 0, OB_ACCESS_NONE, descs, n, best.data(), scores.data());
+  for (uint16_t slot = 0; slot < def->header->vtable_size; ++slot) {
+    const OB_VTABLE_ENTRY& e = def->vtable[slot];
+    if (e.proto == OB_NO_INDEX) continue;
+    OB_GROUP* ig = ob_group_find(ctx, e.group_id);
+    const OB_CLASS_DEF* impl = ig ? ob_get_class_entry(ctx, &ig, e.class_id) : nullptr;
+    if (!impl || e.proto >= impl->header->protos) continue;
+    const OB_PROTOTYPE* rec = impl->proto_list[e.proto].record;
+    protos[slot] = rec;
+    owners[slot] = ig;
+    weigh_slot(ctx, &m, ig, rec, slot);
+  }
+  const int32_t slot = ob_match_end(&m);
+  if (descs) ob_free_arg_descs(ctx, descs, n);
+  if (slot >= 0) *alias = proto_text(owners[slot], protos[slot]->alias);
+  return slot;
+}
+
+// A call chooses among the slots of a Rowscriber control and a data store
+// that the rows' save and the graphs' save share a name on by its
+// arguments: the graph methods take the graph object's name first, so the
+// control's own saveas() and saveas(f, t, i) reach the rows' export and
+// the forms with a graph name the graph's; the graph control's saveas(f, t,
+// i) stays its own, without a name.
+TEST_F(SystemGroup, ACallChoosesTheRowsOrTheGraphsSaveByItsArguments) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  const uint16_t saveastype = ob_type_reference(ctx_, g, "saveastype");
+  ASSERT_NE(saveastype, OB_NO_CLASS);
+  const OB_ARG_TYPE text = {OT_STRING, OB_NO_GROUP, 0, 0, nullptr};
+  const OB_ARG_TYPE kind = {saveastype, OB_NO_GROUP, 0, 0, nullptr};
+  const OB_ARG_TYPE flag = {OT_BOOLEAN, OB_NO_GROUP, 0, 0, nullptr};
+  const OB_ARG_TYPE number = {OT_INTEGER, OB_NO_GROUP, 0, 0, nullptr};
+  const struct {
+    const char* cls;
+    const char* name;
+    std::vector<OB_ARG_TYPE> args;
+    int32_t slot;       // OB_SLOT_NONE: none fits
+    const char* alias;  // the export the chosen prototype names
+  } cases[] = {
+      {"rowscriber", "saveas", {}, 309, "RZ_SaveAs"},
+      {"rowscriber", "saveas", {text, kind, flag}, 310, "RZ_SaveAs"},
+      {"rowscriber", "saveas", {text}, 172, "fngrSaveAs"},
+      {"rowscriber", "saveas", {text, text, kind, flag}, 173, "fngrSaveAs"},
+      {"rowscriber", "grsaveas", {text, text, kind, flag}, 115, "fngrSaveAs"},
+      {"rowscriber", "grsaveas", {text, kind, flag}, OB_SLOT_NONE, ""},
+      {"rowscriber", "categoryname", {text, number}, 137, "fngrCategoryName"},
+      {"rowscriber", "categoryname", {number}, OB_SLOT_NONE, ""},
+      {"datastore", "saveas", {}, 192, "RZ_SaveAs"},
+      {"datastore", "saveas", {text, kind, flag}, 193, "RZ_SaveAs"},
+      {"datastore", "saveas", {text}, 71, "fngrSaveAs"},
+      {"datastore", "saveas", {text, text, kind, flag}, 72, "fngrSaveAs"},
+      {"datastore", "seriescount", {text}, 73, "fngrSeriesCount"},
+      {"graph", "saveas", {text, kind, flag}, 363, "fngrSaveAs"},
+      {"graph", "saveas", {text, text, kind, flag}, OB_SLOT_NONE, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + "." + c.name + " with " + std::to_string(c.args.size()) + " arguments");
+    std::string alias;
+    EXPECT_EQ(chosen_slot(ctx_, g, c.cls, c.name, c.args, &alias), c.slot);
+    EXPECT_EQ(alias, c.alias);
   }
 }
 

@@ -46,7 +46,7 @@ FLAGS = {
     "reference": ("inf",),
     "shared": ("inf",),
     "pcode": (),
-    "copy": ("name", "rebind", "flags", "attr", "inf"),
+    "copy": ("name", "lead", "rebind", "flags", "attr", "inf"),
 }
 
 
@@ -289,8 +289,10 @@ class Copy:
     """A copy row: the class takes, from its first slot on, the function
     rows of a run of slots of another class (or of its own), each as the
     source gives it but for what the row's flags say differs: the names'
-    prefix (name=), a rewritten beginning of the bindings
-    (rebind=<from>-><to>), and no flags or attribute word (flags=-, attr=-).
+    prefix (name=), an argument each copy takes before the run's own
+    (lead=<name>:<type>[:ref|:readonly]), a rewritten beginning of the
+    bindings (rebind=<from>-><to>), and no flags or attribute word (flags=-,
+    attr=-).
     The copies stand where the row stands among the class's rows, so that
     the function table keeps its order. They are made once every row is
     read, in the order of the copy rows, so a run's rows may stand further
@@ -313,6 +315,9 @@ class Copy:
         if last > 0xFFFE:
             row.fail(f"the copies would take slots {self.first}..{last} of {self.owner.name!r}: above 65534")
         self.prefix = row.flag("name") or ""
+        self.lead = row.flag("lead")
+        if self.lead is not None and argument(row, self.lead)[0] == VARLIST:
+            row.fail(f"lead={self.lead}: a variable list stands only last, not before the run's arguments")
         self.rebind = None
         text = row.flag("rebind")
         if text is not None:
@@ -373,7 +378,8 @@ class Copy:
             bind = new + bind[len(old):]
         if bind:
             flags["bind"] = bind
-        fields = ["function", self.owner.name, str(target), self.prefix + r.name] + r.row.fields[4:]
+        fields = ["function", self.owner.name, str(target), self.prefix + r.name, r.row.fields[4]]
+        fields += ([self.lead] if self.lead else []) + r.row.fields[5:]
         return deftable.Row(row.path, row.line, fields, flags, row.note)
 
 
@@ -1087,9 +1093,8 @@ def written_routines(lib):
     be declared, every other slot of the run as a stand-in; a class whose
     ancestry is not declared whole gets none yet. A routine with the name
     and argument types of one before it in the class's run (two exports
-    serving one form, as the data store's graph and row `saveas`) is a
-    stand-in too: a class holds each prototype once, and a script naming
-    the form reaches the first."""
+    serving one form) is a stand-in too: a class holds each prototype once,
+    and a script naming the form reaches the first."""
     size = {}
     out = []
     for cls in lib.system.classes:

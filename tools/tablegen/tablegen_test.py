@@ -685,6 +685,9 @@ class Generator(unittest.TestCase):
             ("copy leaf 20 root 3 3 flags=0\n", 8, "flags=- (the copies carry no flags word of the run) or nothing"),
             ("copy leaf 20 root 3 4 flags=-\n", 8, "flags=-: the run carries no flags word to leave out"),
             ("copy leaf 20 root 7 7 attr=-\n", 8, "attr=-: the run carries no attribute word to leave out"),
+            ("copy leaf 20 root 3 3 lead=g\n", 8, "argument 'g': <name>:<type>[:ref|:readonly] expected"),
+            ("copy leaf 20 root 3 3 lead=g:long:out\n", 8, "passing form 'out' is neither ref nor readonly"),
+            ("copy leaf 20 root 3 3 lead=...\n", 8, "lead=...: a variable list stands only last"),
             ("copy leaf 20 root 3 3 bind=kvvm:G\n", 8, "a copy row takes no flag 'bind'"),
             ("copy leaf 20 root 3 3 inf=guess\n", 8, "not recorded in INFERRED.md"),
             # The copies' bindings are checked like every other.
@@ -712,6 +715,7 @@ class Generator(unittest.TestCase):
                   "copy grid 5 edit 5 6 rebind=kvvm:fnEDIT->late:kvrze70j.dll:RZ_ flags=- attr=-\n"
                   "function grid 7 sort integer bind=late:kvrze70j.dll:RZ_Sort\n"
                   "copy grid 8 grid 3 5 name=rz\n"
+                  "copy grid 11 edit 5 6 lead=g:string rebind=kvvm:fnEDIT->late:kvrze70j.dll:RZ_ flags=- attr=-\n"
                   "copy root 1 edit 5 6 attr=-\n")
         rows = ("function grid 3 reset integer bind=late:kvrze70j.dll:RZ_Reset\n"
                 "function grid 4 canundo boolean bind=late:kvrze70j.dll:RZ_CanUndo\n"
@@ -721,6 +725,8 @@ class Generator(unittest.TestCase):
                 "function grid 8 rzreset integer bind=late:kvrze70j.dll:RZ_Reset\n"
                 "function grid 9 rzcanundo boolean bind=late:kvrze70j.dll:RZ_CanUndo\n"
                 "function grid 10 rzpaste long x:string:readonly bind=late:kvrze70j.dll:RZ_Paste\n"
+                "function grid 11 paste long g:string x:string:readonly bind=late:kvrze70j.dll:RZ_Paste\n"
+                "function grid 12 undo integer g:string bind=late:kvrze70j.dll:RZ_Undo\n"
                 "function root 1 paste long x:string:readonly flags=0x1A01 bind=kvvm:fnEDITPaste\n"
                 "function root 2 undo integer bind=kvvm:fnEDITUndo\n")
         written = {}
@@ -742,7 +748,8 @@ class Generator(unittest.TestCase):
         summary = written["copies"]["sysbind_tables.txt"]
         self.assertIn("class 16386 grid 3:late:kvrze70j.dll:RZ_Reset 4:late:kvrze70j.dll:RZ_CanUndo "
                       "5:late:kvrze70j.dll:RZ_Paste 6:late:kvrze70j.dll:RZ_Undo 7:late:kvrze70j.dll:RZ_Sort "
-                      "8:late:kvrze70j.dll:RZ_Reset 9:late:kvrze70j.dll:RZ_CanUndo 10:late:kvrze70j.dll:RZ_Paste\n",
+                      "8:late:kvrze70j.dll:RZ_Reset 9:late:kvrze70j.dll:RZ_CanUndo 10:late:kvrze70j.dll:RZ_Paste "
+                      "11:late:kvrze70j.dll:RZ_Paste 12:late:kvrze70j.dll:RZ_Undo\n",
                       summary)
         self.assertIn("class 16384 root 1:kvvm:-:fnEDITPaste 2:kvvm:-:fnEDITUndo\n", summary)
         self.assertIn("class 32769 side_grid 30:kvvm:-:fnEDITPaste", summary)
@@ -751,6 +758,12 @@ class Generator(unittest.TestCase):
         self.assertIn('{"root", 1, "paste", 0, nullptr, "long", 1, sysbind_args_1, 5, 1, "kvvm70j.dll", '
                       '"fnEDITPaste", nullptr},', types)
         self.assertIn('{"grid", 10, "rzpaste", 0, nullptr, "long", 1,', types)
+        # A leading argument stands before the run's own: paste and undo
+        # with it are forms of their own beside those without it.
+        self.assertRegex(types, r'sysbind_args_\d+\[\] = \{\{"g", "string", OB_PASS_VALUE, 0\}, '
+                                r'\{"x", "string", OB_PASS_READONLY, 0\}\};')
+        self.assertIn('{"grid", 11, "paste", 0, nullptr, "long", 2,', types)
+        self.assertIn('{"grid", 12, "undo", 0, nullptr, "integer", 1,', types)
 
     def test_open_slots_of_a_run_hold_stand_ins_and_overrides_keep_their_slots(self):
         text = ("group _typedef _typedef.grp\n"

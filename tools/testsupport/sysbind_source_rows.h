@@ -23,12 +23,13 @@ struct SourceRow {
 
 // The function rows a copy row stands for, made from the rows read so far
 // (those given and those of the copy rows before it): the run's rows at the
-// copy's slots, with the names' prefix, the bindings' new beginning and
-// without the words the copy row names.
+// copy's slots, with the names' prefix, the leading argument before the
+// run's own, the bindings' new beginning and without the words the copy
+// row names.
 inline std::vector<SourceRow> copied_rows(const std::vector<std::vector<SourceRow>>& places, const SourceRow& copy) {
   const std::vector<std::string>& c = copy.fields;
   const int first = std::stoi(c[2]), from_first = std::stoi(c[4]), from_last = std::stoi(c[5]);
-  const std::string prefix = flag_of(c, "name"), rebind = flag_of(c, "rebind");
+  const std::string prefix = flag_of(c, "name"), rebind = flag_of(c, "rebind"), lead = flag_of(c, "lead");
   const size_t arrow = rebind.find("->");
   std::vector<SourceRow> made;
   for (int slot = from_first; slot <= from_last; ++slot)
@@ -46,6 +47,8 @@ inline std::vector<SourceRow> copied_rows(const std::vector<std::vector<SourceRo
             row.push_back("bind=" + rebind.substr(arrow + 2) + w.substr(5 + arrow));
           else
             row.push_back(w);
+          // The result stands at 4, the arguments after it.
+          if (k == 4 && !lead.empty()) row.push_back(lead);
         }
         made.push_back({copy.group, row});
       }
