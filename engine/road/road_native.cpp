@@ -9,16 +9,22 @@
 // compiled code does: calls by slot, the objects' fields, the group's
 // variables, CONNECT and COMMIT. The system classes' own slots come from
 // the system class group's binding (the ancestors' tables are copied).
+// Where the application's own routines, classes and variables lie in its
+// group is read from the group when it is bound, by their names, so the
+// table follows the assembled group's layout.
 #include <stdint.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "core/api/obclassref.h"
 #include "core/api/obfield.h"
 #include "core/api/obgroup.h"
 #include "core/api/obinst.h"
 #include "core/api/obinvoke.h"
+#include "core/api/oboverload.h"
+#include "core/api/obroutine.h"
 #include "core/api/obsearch.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otarglist.h"
@@ -42,38 +48,28 @@ __attribute__((stdcall)) int32_t kv_road_text(const char* what, const char* valu
 
 namespace {
 
-// The group's classes in the order of its class table, and the slots of
-// their routines, as the compiler lays them out from the source: a class's
-// own routines follow its ancestor's slots, an event it scripts keeps the
-// ancestor's slot.
-constexpr uint16_t kDw1Class = 0x8000;
-constexpr uint16_t kDsRoadClass = 0x8001;
-constexpr uint16_t kWMainClass = 0x8002;
-constexpr uint16_t kARoadClass = 0x8003;
-constexpr uint16_t kWindowCreateSlot = 0;  // w_main's create event
-constexpr uint16_t kWindowOpenSlot = 37;   // w_main's open event
-constexpr uint16_t kOfControlSlot = 123;   // w_main.of_control
-constexpr uint16_t kOfStoreSlot = 124;     // w_main.of_store
-constexpr uint16_t kAppCreateSlot = 0;     // a_road's create event
-constexpr uint16_t kAppOpenSlot = 21;      // a_road's open event
-// The group's variables, by index: message, error, gt_control, gt_store,
-// gds_store.
-constexpr uint16_t kMessageVar = 0;
-constexpr uint16_t kErrorVar = 1;
-constexpr uint16_t kControlTransVar = 2;
-constexpr uint16_t kStoreTransVar = 3;
-constexpr uint16_t kStoreVar = 4;
-
 // System classes and their slots that the scripts call.
 constexpr uint16_t kTransactionClass = 16497;
-constexpr uint16_t kBufferEnum = 16398;     // rzbuffer
-constexpr uint16_t kOpenSlot = 136;         // open(ref window)
-constexpr uint16_t kCloseSlot = 12;         // close(window)
+constexpr uint16_t kBufferEnum = 16398;      // rzbuffer
+constexpr uint16_t kSaveAsTypeEnum = 16457;  // saveastype
+constexpr uint16_t kCsvSaveAs = 2;           // saveastype's CSV!
+constexpr uint16_t kOpenSlot = 136;          // open(ref window)
+constexpr uint16_t kCloseSlot = 12;          // close(window)
 
-// The group's id, handed over when the object manager binds the group.
-uint16_t g_group_id = 0xFFFF;
+// Where the application's group holds what the functions below use: its
+// id (handed over when the object manager binds the group), its classes,
+// the slots of w_main's functions and its variables. Read by name from the
+// group at its binding.
+struct Layout {
+  uint16_t group_id = 0xFFFF;
+  uint16_t dw_1 = OB_NO_INDEX, ds_road = OB_NO_INDEX, w_main = OB_NO_INDEX;
+  uint16_t of_control = OB_NO_INDEX, of_store = OB_NO_INDEX;
+  uint16_t message = OB_NO_INDEX, error = OB_NO_INDEX, gt_control = OB_NO_INDEX, gt_store = OB_NO_INDEX,
+           gds_store = OB_NO_INDEX;
+};
+Layout g_layout;
 
-OB_CLASS_HNDL class_of(uint16_t class_id) { return OB_HNDL(g_group_id, class_id); }
+OB_CLASS_HNDL class_of(uint16_t class_id) { return OB_HNDL(g_layout.group_id, class_id); }
 
 // Values as the compiled code hands them to a call: inline words, or data
 // of the caller's marked shared so that the callee keeps nothing of it.
@@ -161,7 +157,9 @@ std::string as_text(obThis* ctx, const OT_DATA_NODE& item) {
 }
 
 // The group variable's item.
-OT_DATA_NODE* variable(obThis* ctx, uint16_t index) { return ot_get_shared_var(ctx, class_of(kWMainClass), index); }
+OT_DATA_NODE* variable(obThis* ctx, uint16_t index) {
+  return index == OB_NO_INDEX ? nullptr : ot_get_shared_var(ctx, class_of(g_layout.w_main), index);
+}
 
 // The object created by name (CREATE USING) into the group variable.
 bool create_into(obThis* ctx, const char* class_name, uint16_t index) {
@@ -171,11 +169,13 @@ bool create_into(obThis* ctx, const char* class_name, uint16_t index) {
   return target && ot_assign_lvalue_obinst(ctx, target, object_in(&created), 0);
 }
 
-// One argument of a road step: a number, or the caller's text or object.
+// One argument of a road step: a number, a value of an enumeration (its
+// type in enumeration), or the caller's text or object.
 struct Arg {
-  enum Kind : uint8_t { Long, Int, Double, Text, Object, Buffer } kind;
+  enum Kind : uint8_t { Long, Int, Bool, Double, Text, Object, Enum } kind;
   double number;
   const void* data;
+  uint16_t enumeration;
 };
 
 // What a step reports of its answer.
@@ -190,12 +190,14 @@ struct Step {
   std::vector<Arg> args;
 };
 
-Arg lng(int32_t n) { return Arg{Arg::Long, static_cast<double>(n), nullptr}; }
-Arg num(double d) { return Arg{Arg::Double, d, nullptr}; }
-Arg txt(const char* s) { return Arg{Arg::Text, 0, s}; }
-Arg transaction(OB_OBJECT* o) { return Arg{Arg::Object, 0, o}; }
-Arg integer(int16_t n) { return Arg{Arg::Int, static_cast<double>(n), nullptr}; }
-Arg primary() { return Arg{Arg::Buffer, 0, nullptr}; }
+Arg lng(int32_t n) { return Arg{Arg::Long, static_cast<double>(n), nullptr, 0}; }
+Arg num(double d) { return Arg{Arg::Double, d, nullptr, 0}; }
+Arg txt(const char* s) { return Arg{Arg::Text, 0, s, 0}; }
+Arg transaction(OB_OBJECT* o) { return Arg{Arg::Object, 0, o, 0}; }
+Arg integer(int16_t n) { return Arg{Arg::Int, static_cast<double>(n), nullptr, 0}; }
+Arg boolean(bool b) { return Arg{Arg::Bool, b ? 1.0 : 0.0, nullptr, 0}; }
+Arg primary() { return Arg{Arg::Enum, 0, nullptr, kBufferEnum}; }
+Arg csv() { return Arg{Arg::Enum, kCsvSaveAs, nullptr, kSaveAsTypeEnum}; }
 
 // The changes of the road, after the retrieval: sort by price descending,
 // filter, change three rows, insert and fill a row, delete one.
@@ -246,6 +248,9 @@ bool run_step(obThis* ctx, OB_OBJECT* target, int which, const std::string& pref
       case Arg::Int:
         args.push_back(int_value(static_cast<int16_t>(a.number)));
         break;
+      case Arg::Bool:
+        args.push_back(enum_value(a.number != 0 ? 1 : 0, OT_BOOLEAN));
+        break;
       case Arg::Double:
         numbers.push_back(a.number);
         args.push_back(shared_value(&numbers.back(), OT_DOUBLE));
@@ -256,8 +261,8 @@ bool run_step(obThis* ctx, OB_OBJECT* target, int which, const std::string& pref
       case Arg::Object:
         args.push_back(shared_value(a.data, kTransactionClass));
         break;
-      case Arg::Buffer:
-        args.push_back(enum_value(0, kBufferEnum));
+      case Arg::Enum:
+        args.push_back(enum_value(static_cast<uint16_t>(a.number), a.enumeration));
         break;
     }
   }
@@ -281,11 +286,13 @@ bool run_step(obThis* ctx, OB_OBJECT* target, int which, const std::string& pref
 
 // The road on a control or data store (which: 0 or 1) over a transaction
 // of its own in the group variable, connected to the database the setting
-// names; every answer reported with the prefix.
+// names, its rows saved as CSV with headings into the file the other
+// setting names; every answer reported with the prefix.
 int32_t road(obThis* ctx, OB_OBJECT* target, int which, uint16_t trans_var, const char* database,
-             const std::string& prefix) {
+             const char* saved, const std::string& prefix) {
   const std::string syntax = kv_road_setting("KV_ROAD_SYNTAX");
   const std::string file = kv_road_setting(database);
+  const std::string csv_file = kv_road_setting(saved);
   if (!create_into(ctx, "transaction", trans_var)) return 0;
   OB_OBJECT* trans = object_in(variable(ctx, trans_var));
   OT_DATA_NODE dbms = owned_text(ctx, "SQLite");
@@ -308,6 +315,8 @@ int32_t road(obThis* ctx, OB_OBJECT* target, int which, uint16_t trans_var, cons
   rtdb_commit(ctx, trans);
   kv_road_long((prefix + "commit").c_str(), ob_get_long_field(ctx, trans, RT_TRANS_SQLCODE));
   for (const Step& s : reads()) run_step(ctx, target, which, prefix + "after.", s);
+  run_step(ctx, target, which, prefix,
+           Step{"saveas", {310, 193}, Report::Long, {txt(csv_file.c_str()), csv(), boolean(true)}});
   return 1;
 }
 
@@ -318,21 +327,44 @@ int32_t return_zero(obThis* ctx) {
   return 1;
 }
 
+// The rows' events of dw_1 and ds_road: a retrieve's end reports the count
+// of rows retrieved, an update's end the counts of rows inserted, updated
+// and deleted, each under the prefix.
+int32_t retrieveend(obThis* ctx, const std::string& prefix) {
+  int32_t null = 0;
+  const int32_t rows = ot_get_longarg(ctx, &null);
+  kv_road_long((prefix + "retrieveend").c_str(), rows);
+  return return_zero(ctx);
+}
+int32_t updateend(obThis* ctx, const std::string& prefix) {
+  for (const char* what : {"updateend.rowsinserted", "updateend.rowsupdated", "updateend.rowsdeleted"}) {
+    int32_t null = 0;
+    const int32_t rows = ot_get_longarg(ctx, &null);
+    kv_road_long((prefix + what).c_str(), rows);
+  }
+  return return_zero(ctx);
+}
+int32_t OBAPI dw_1_retrieveend(obThis* ctx, uint32_t) { return retrieveend(ctx, ""); }
+int32_t OBAPI dw_1_updateend(obThis* ctx, uint32_t) { return updateend(ctx, ""); }
+int32_t OBAPI ds_road_retrieveend(obThis* ctx, uint32_t) { return retrieveend(ctx, "ds."); }
+int32_t OBAPI ds_road_updateend(obThis* ctx, uint32_t) { return updateend(ctx, "ds."); }
+
 // w_main.of_control: the road on the window's control.
 int32_t OBAPI w_main_of_control(obThis* ctx, uint32_t) {
   OB_OBJECT* window = self(ctx);
   OB_OBJECT* control = ob_get_inst_field(ctx, window, ob_get_first_user_field(ctx, window));
-  return road(ctx, control, 0, kControlTransVar, "KV_ROAD_DB", "") && return_zero(ctx);
+  return road(ctx, control, 0, g_layout.gt_control, "KV_ROAD_DB", "KV_ROAD_CSV", "") && return_zero(ctx);
 }
 
 // w_main.of_store: the road on a data store of the group's class, with its
 // hidden window.
 int32_t OBAPI w_main_of_store(obThis* ctx, uint32_t) {
   OT_DATA_NODE created{};
-  if (ob_create_object(ctx, &created, ob_group_find(ctx, g_group_id), kDsRoadClass) != 1) return 0;
-  OT_DATA_NODE* store = variable(ctx, kStoreVar);
+  if (ob_create_object(ctx, &created, ob_group_find(ctx, g_layout.group_id), g_layout.ds_road) != 1) return 0;
+  OT_DATA_NODE* store = variable(ctx, g_layout.gds_store);
   if (!store || !ot_assign_lvalue_obinst(ctx, store, object_in(&created), 0)) return 0;
-  return road(ctx, object_in(store), 1, kStoreTransVar, "KV_ROAD_DB2", "ds.") && return_zero(ctx);
+  return road(ctx, object_in(store), 1, g_layout.gt_store, "KV_ROAD_DB2", "KV_ROAD_CSV2", "ds.") &&
+         return_zero(ctx);
 }
 
 // w_main's create event: its control, an instance of dw_1, in its first
@@ -341,7 +373,7 @@ int32_t OBAPI w_main_of_store(obThis* ctx, uint32_t) {
 int32_t OBAPI w_main_create(obThis* ctx, uint32_t) {
   OB_OBJECT* window = self(ctx);
   OT_DATA_NODE created{};
-  if (ob_create_object(ctx, &created, ob_group_find(ctx, g_group_id), kDw1Class) != 1) return 0;
+  if (ob_create_object(ctx, &created, ob_group_find(ctx, g_layout.group_id), g_layout.dw_1) != 1) return 0;
   OT_DATA_NODE* field = ob_instance_lv(ctx, window, ob_get_first_user_field(ctx, window));
   if (!field || !ot_assign_lvalue_obinst(ctx, field, object_in(&created), 0)) return 0;
   uint32_t count = 0;
@@ -356,25 +388,25 @@ int32_t OBAPI w_main_create(obThis* ctx, uint32_t) {
 int32_t OBAPI w_main_open(obThis* ctx, uint32_t) {
   OB_OBJECT* window = self(ctx);
   OT_DATA_NODE answer{};
-  call(ctx, window, kOfControlSlot, {}, &answer);
+  call(ctx, window, g_layout.of_control, {}, &answer);
   ot_free_out_node(ctx, &answer);
-  call(ctx, window, kOfStoreSlot, {}, &answer);
+  call(ctx, window, g_layout.of_store, {}, &answer);
   ot_free_out_node(ctx, &answer);
-  call_system(ctx, kCloseSlot, shared_value(window, kWMainClass));
+  call_system(ctx, kCloseSlot, shared_value(window, g_layout.w_main));
   return return_zero(ctx);
 }
 
 // a_road's create event: the global message and error objects.
 int32_t OBAPI a_road_create(obThis* ctx, uint32_t) {
-  if (!create_into(ctx, "message", kMessageVar) || !create_into(ctx, "error", kErrorVar)) return 0;
+  if (!create_into(ctx, "message", g_layout.message) || !create_into(ctx, "error", g_layout.error)) return 0;
   return return_zero(ctx);
 }
 
 // a_road's open event: open(lw_main) on a local variable of the window's
 // class, which the call fills with the open window.
 int32_t OBAPI a_road_open(obThis* ctx, uint32_t) {
-  OT_DATA_NODE window{0, OT_WITH_STYLE(0, OT_STYLE_HEAP), kWMainClass};
-  OT_REFPAK* packet = ot_build_simple_refpak(ctx, &window, g_group_id);
+  OT_DATA_NODE window{0, OT_WITH_STYLE(0, OT_STYLE_HEAP), g_layout.w_main};
+  OT_REFPAK* packet = ot_build_simple_refpak(ctx, &window, g_layout.group_id);
   if (!packet) return 0;
   OT_DATA_NODE arg{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet)),
                    static_cast<uint16_t>((packet->flags & ~0x0040u) | OT_PASS_REFPAK), packet->type};
@@ -384,25 +416,103 @@ int32_t OBAPI a_road_open(obThis* ctx, uint32_t) {
   return return_zero(ctx);
 }
 
-// The group's function table and its class ranges, one per class of the
-// group in the order of its class table; a class without routines of its
-// own takes its ancestor's table.
-const OB_NATIVE_BINDING kFunctions[] = {
-    {0, 0},  // reserved
-    {kWindowCreateSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&w_main_create))},
-    {kWindowOpenSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&w_main_open))},
-    {kOfControlSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&w_main_of_control))},
-    {kOfStoreSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&w_main_of_store))},
-    {kAppCreateSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&a_road_create))},
-    {kAppOpenSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&a_road_open))},
+// The application's routines, each by its class, its name and whether it
+// is an event: an event a class scripts keeps the slot of the ancestor that
+// declares it, a function takes the slot the group gives it.
+struct Routine {
+  const char* class_name;
+  const char* name;
+  bool event;
+  OB_NATIVE_FUNC function;
 };
-const OB_NATIVE_CLASS_RANGE kRanges[] = {
-    {kDw1Class, 0, 1, 1, 0},
-    {kDsRoadClass, 0, 1, 1, 0},
-    {kWMainClass, 4, 1, 5, 0},
-    {kARoadClass, 2, 5, 7, 0},
+constexpr Routine kRoutines[] = {
+    {"dw_1", "retrieveend", true, &dw_1_retrieveend},
+    {"dw_1", "updateend", true, &dw_1_updateend},
+    {"ds_road", "retrieveend", true, &ds_road_retrieveend},
+    {"ds_road", "updateend", true, &ds_road_updateend},
+    {"w_main", "create", true, &w_main_create},
+    {"w_main", "open", true, &w_main_open},
+    {"w_main", "of_control", false, &w_main_of_control},
+    {"w_main", "of_store", false, &w_main_of_store},
+    {"a_road", "create", true, &a_road_create},
+    {"a_road", "open", true, &a_road_open},
 };
-const OB_NATIVE_DESCRIPTOR kDescriptor = {kFunctions, kRanges};
+
+// The slot of the routine in the group's class, OB_NO_INDEX when the class
+// holds none of that name.
+uint16_t slot_of(obThis* ctx, OB_GROUP* group, uint16_t class_id, const char* name, bool event) {
+  if (event) {
+    OB_CLASS_HNDL cls = OB_HNDL(group->group_id, class_id);
+    return ob_find_first_event(ctx, &cls, name);
+  }
+  OB_GROUP* g = group;
+  uint16_t cls = class_id;
+  uint32_t reason = 0;
+  uint16_t proto = OB_NO_INDEX, slot = OB_NO_INDEX;
+  ob_type_proto_search(ctx, &g, &cls, name, 0, OB_ACCESS_SAME, nullptr, 0, &reason, &proto, &slot);
+  return slot;
+}
+
+// The index of the group's variable, OB_NO_INDEX when it has none of that
+// name.
+uint16_t variable_of(obThis* ctx, OB_GROUP* group, const char* name) {
+  uint16_t type = 0, flags = 0, attributes = 0;
+  OT_DATA_NODE* item = nullptr;
+  const char* text = nullptr;
+  return ob_shared_var_reference(ctx, group, name, &type, &flags, &attributes, &item, &text);
+}
+
+// The group's function table and its class ranges, one range per class of
+// the group in the order of its class table (entry 0 is reserved; the
+// group's list of types holds only classes, as an application's group
+// declares no enumerations), made when the group is bound; null when the
+// group does not hold what the functions use.
+std::vector<OB_NATIVE_BINDING> g_functions;
+std::vector<OB_NATIVE_CLASS_RANGE> g_ranges;
+OB_NATIVE_DESCRIPTOR g_descriptor;
+
+const OB_NATIVE_DESCRIPTOR* bind(obThis* ctx, uint16_t group_id) {
+  g_layout = Layout{};
+  g_layout.group_id = group_id;
+  g_functions.assign(1, OB_NATIVE_BINDING{0, 0});
+  g_ranges.clear();
+  OB_GROUP* group = ob_group_find(ctx, group_id);
+  uint32_t count = 0;
+  OB_GROUP_CLASS* classes = group ? ob_list_group_classes(ctx, group, &count) : nullptr;
+  bool complete = classes != nullptr;
+  for (uint32_t k = 0; k < count; ++k) {
+    const char* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(classes[k].name));
+    const uint16_t id = classes[k].class_id;
+    const std::string class_name = name ? name : "";
+    if (class_name == "dw_1") g_layout.dw_1 = id;
+    if (class_name == "ds_road") g_layout.ds_road = id;
+    if (class_name == "w_main") g_layout.w_main = id;
+    const uint32_t first = static_cast<uint32_t>(g_functions.size());
+    for (const Routine& r : kRoutines) {
+      if (class_name != r.class_name) continue;
+      const uint16_t slot = slot_of(ctx, group, id, r.name, r.event);
+      complete = complete && slot != OB_NO_INDEX;
+      g_functions.push_back(OB_NATIVE_BINDING{slot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r.function))});
+      if (r.function == &w_main_of_control) g_layout.of_control = slot;
+      if (r.function == &w_main_of_store) g_layout.of_store = slot;
+    }
+    const uint32_t end = static_cast<uint32_t>(g_functions.size());
+    g_ranges.push_back(OB_NATIVE_CLASS_RANGE{id, end - first, first, end, 0});
+  }
+  if (classes) kvstg_fee(ob_pool(ctx), classes);
+  g_layout.message = variable_of(ctx, group, "message");
+  g_layout.error = variable_of(ctx, group, "error");
+  g_layout.gt_control = variable_of(ctx, group, "gt_control");
+  g_layout.gt_store = variable_of(ctx, group, "gt_store");
+  g_layout.gds_store = variable_of(ctx, group, "gds_store");
+  const Layout& l = g_layout;
+  for (uint16_t found : {l.dw_1, l.ds_road, l.w_main, l.of_control, l.of_store, l.message, l.error, l.gt_control,
+                         l.gt_store, l.gds_store})
+    complete = complete && found != OB_NO_INDEX;
+  if (!complete) return nullptr;
+  g_descriptor = OB_NATIVE_DESCRIPTOR{g_functions.data(), g_ranges.data()};
+  return &g_descriptor;
+}
 
 }  // namespace
 
@@ -410,9 +520,8 @@ const OB_NATIVE_DESCRIPTOR kDescriptor = {kFunctions, kRanges};
 // looks up "_getVtableInfo_aX5Froad@12" (the entry name made an identifier,
 // decorated as a stdcall name of three arguments), which the loader finds
 // undecorated.
-EXPORT __attribute__((stdcall)) void getVtableInfo_aX5Froad(obThis*, uint32_t group_id, uint32_t* out) {
-  g_group_id = static_cast<uint16_t>(group_id);
-  *out = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&kDescriptor));
+EXPORT __attribute__((stdcall)) void getVtableInfo_aX5Froad(obThis* ctx, uint32_t group_id, uint32_t* out) {
+  *out = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bind(ctx, static_cast<uint16_t>(group_id))));
 }
 
 // The program's entry: the runtime runs the application behind the image,
