@@ -1,11 +1,13 @@
-"""Runs the road program over two fresh SQLite files Python makes, one for
+"""Runs each road program over two fresh SQLite files Python makes, one for
 its control and one for its data store, and checks what its scripts saw
 and what they left: the answers are those Python expects, each database
 after the update equals Python's computation of the same changes, and the
 CSV each saved, read by Python's csv, equals what the sqlite3 shell writes
-as CSV with headings for the select of the rows left on show.
+as CSV with headings for the select of the rows left on show, and the
+programs (the application in p-code and compiled to machine code) answer
+alike.
 
-usage: road_check.py <program>"""
+usage: road_check.py <program> [<program>...]"""
 import os
 import sqlite3
 import subprocess
@@ -91,8 +93,8 @@ def expected_answers():
     return out
 
 
-def main():
-    program = os.path.abspath(sys.argv[1])
+def run(program):
+    """The program's answers, and the faults found in its run."""
     problems = []
     with tempfile.TemporaryDirectory() as d:
         for name in ("road.db", "store.db"):
@@ -134,10 +136,27 @@ def main():
         if table != expected_table():
             problems.append("%s after the update: %s, not %s" % (name, table, expected_table()))
     problems += saved
+    if problems:
+        problems.append("standard output:\n%s\nstandard error:\n%s" % (out, err))
+    return answers, problems
+
+
+def main():
+    problems = []
+    runs = []
+    for program in sys.argv[1:]:
+        answers, faults = run(os.path.abspath(program))
+        problems += ["%s: %s" % (os.path.basename(program), f) for f in faults]
+        runs.append((program, answers))
+    first, first_answers = runs[0] if runs else (None, {})
+    for program, answers in runs[1:]:
+        for k in sorted(set(answers) | set(first_answers)):
+            if answers.get(k) != first_answers.get(k):
+                problems.append("%s answers %s for %s, %s %s" % (os.path.basename(program), answers.get(k), k,
+                                                                 os.path.basename(first), first_answers.get(k)))
     for p in problems:
         print("FAIL " + p)
-    if problems:
-        print("standard output:\n%s\nstandard error:\n%s" % (out, err))
+    if problems or not runs:
         return 1
     print("ok   the road of a Rowscriber control and of a data store over their databases, saved as CSV")
     return 0

@@ -238,6 +238,13 @@ OBEXPORT int32_t OBAPI rtdb_reset_autocommit(struct obThis* ctx, void* record, i
 /* A connection handed in from outside (block) or taken back (null). */
 OBEXPORT int32_t OBAPI rtdb_set_transaction(struct obThis* ctx, void* trans, struct DBI_TRANSACTION* block,
                                             int32_t autocommit);
+/* CONNECT, DISCONNECT, COMMIT and ROLLBACK of a transaction object, as the
+ * SQL instructions run them, for code compiled to machine code; 1 to go
+ * on, 0 when a runtime error ends the routine. */
+OBEXPORT int32_t OBAPI rtdb_start(struct obThis* ctx, void* trans);
+OBEXPORT int32_t OBAPI rtdb_stop(struct obThis* ctx, void* trans);
+OBEXPORT int32_t OBAPI rtdb_commit(struct obThis* ctx, void* trans);
+OBEXPORT int32_t OBAPI rtdb_rollback(struct obThis* ctx, void* trans);
 /* The end of a run: every connection of the session ended, the pool of an
  * outermost context emptied and closed. */
 OBEXPORT int32_t OBAPI rtdb_shutdown_transactions(struct obThis* ctx);

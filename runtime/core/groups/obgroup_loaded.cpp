@@ -1,5 +1,5 @@
 // What a session does with a group the loader has just read: checks of its
-// classes, native binding, and the rebuild of out-of-date type tables.
+// classes, the rebuild of out-of-date type tables, and native binding.
 #include "group_local.h"
 #include "core/api/obclass.h"
 #include "core/api/obloader.h"
@@ -98,11 +98,14 @@ OBEXPORT int OBAPI ob_group_loaded(obThis* ctx, OB_GROUP* group, const char* ent
                   ctx->run_mode != OB_MODE_COMPILE_LIST;
   bool sound = !validate || placeholders_resolve(ctx, group);
   if (sound && !(entry && lstrcmpiA(entry, OB_SYSTEM_TYPE_ENTRY) == 0)) sound = main_class_sound(ctx, group);
-  if (sound && ctx->native_binding == 1) ob_group_bind_natives(ctx, group, entry, library);
   if (sound) sound = tables_current(ctx, group, validate);
   if (!sound) {
     unload(ctx, group);
     return 0;
   }
+  // Bound once the classes' virtual tables are current: the tables' sizes
+  // are final, and the group's registration can look up its routines'
+  // slots by name.
+  if (ctx->native_binding == 1) ob_group_bind_natives(ctx, group, entry, library);
   return 1;
 }

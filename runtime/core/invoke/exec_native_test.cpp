@@ -109,4 +109,84 @@ TEST_F(ExecTest, NativeRoutineReadsItsArgumentsAndSetsEachKindOfReturn) {
   }
 }
 
+// What the compiled routine of a machine-code session saw and does.
+int32_t g_compiled_answer = 1;
+int32_t g_compiled_stop = 0;
+int32_t g_compiled_seen = 0;
+int32_t OBAPI compiled(obThis* ctx, uint32_t) {
+  int32_t null = 0;
+  g_compiled_seen = ot_get_longarg(ctx, &null);
+  ot_free_out_node(ctx, ot_get_next_evaled_arg(ctx));  // what it reads is its own
+  OT_DATA_NODE twice{static_cast<uint32_t>(g_compiled_seen * 2), OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
+  ot_set_return_val(ctx, &twice);
+  ctx->stop = g_compiled_stop;
+  return g_compiled_answer;
+}
+
+// In a machine-code session a call from outside runs the function that
+// the class's native table holds at the slot, never the routine's script;
+// a slot without function is an event without script (a NULL return of
+// the declared type) or a failed function call. The caller's values are
+// consumed in every outcome.
+TEST_F(ExecTest, MachineCodeSessionRunsTheSlotsNativeFunction) {
+  const uint16_t bound = event("ue_compiled", "long", {{"long", "n", OB_PASS_VALUE}, {"string", "s", OB_PASS_VALUE}});
+  const uint16_t unbound = event("ue_unbound", "long", {{"long", "n", OB_PASS_VALUE}, {"string", "s", OB_PASS_VALUE}});
+  for (uint16_t slot : {bound, unbound}) {
+    script(slot, {OT_LONG, OT_STRING});
+    set_code(slot, words(probe_op(), push_long(5), return_top()));
+  }
+  OB_RUNTIME_CLASS* rc = runtime();
+  ASSERT_NE(rc, nullptr);
+  std::vector<void*> table(calc()->header->vtable_size, nullptr);
+  table[bound] = reinterpret_cast<void*>(&compiled);
+  rc->natives = table.data();
+  ctx_->native_binding = 1;
+  const struct {
+    const char* what;
+    const char* name;  // a call by name, else by slot
+    uint16_t slot;
+    uint32_t kind;
+    int32_t answer, stop;
+    int32_t expect;
+    bool returns_twice;  // else a NULL long when it ran as no script
+  } cases[] = {
+      {"event by slot", nullptr, bound, RT_KIND_EVENT, 1, 0, RT_EXEC_RAN, true},
+      {"function by slot", nullptr, bound, RT_KIND_FUNCTION, 1, 0, RT_EXEC_RAN, true},
+      {"by name", "ue_compiled", 0, RT_KIND_EVENT, 1, 0, RT_EXEC_RAN, true},
+      {"the function answers 0", nullptr, bound, RT_KIND_EVENT, 0, 0, RT_EXEC_FAILED, false},
+      {"the function raises an error", nullptr, bound, RT_KIND_EVENT, 1, 1, RT_EXEC_FAILED, false},
+      {"an event without function", nullptr, unbound, RT_KIND_EVENT, 1, 0, RT_EXEC_NO_SCRIPT, false},
+      {"a function without function", nullptr, unbound, RT_KIND_FUNCTION, 1, 0, RT_EXEC_FAILED, false},
+      {"by name, no such routine", "ue_missing", unbound, RT_KIND_EVENT, 1, 0, RT_EXEC_BAD_ARGS, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_compiled_answer = c.answer;
+    g_compiled_stop = c.stop;
+    g_compiled_seen = 0;
+    ctx_->stop = 0;
+    const DWORD before = bytes_in_use();
+    const std::vector<OT_DATA_NODE> args = {longv(21), stringv("handed over")};
+    const int32_t answer = c.name ? by_name(c.name, args) : exec(c.slot, args, c.kind);
+    EXPECT_EQ(answer, c.expect);
+    EXPECT_EQ(g_compiled_seen, c.slot == unbound ? 0 : 21);
+    // (A raised error's text takes room of its own.)
+    if (c.expect != RT_EXEC_BAD_ARGS) {
+      EXPECT_EQ(bytes_in_use(), before) << "the string is consumed";
+    }
+    EXPECT_EQ(+ctx_->rt_error_id, c.expect == RT_EXEC_BAD_ARGS ? 20551 : 0);
+    ctx_->rt_error_id = 0;
+    if (c.returns_twice) {
+      EXPECT_EQ(returned().item.type, OT_LONG);
+      EXPECT_EQ(returned().item.value, 42u);
+    } else if (c.expect == RT_EXEC_NO_SCRIPT) {
+      EXPECT_TRUE(is_null_of(returned().item, OT_LONG));
+    }
+  }
+  ctx_->stop = 0;
+  rc->natives = nullptr;
+  ctx_->native_binding = 0;
+  EXPECT_TRUE(probes_.empty()) << "no script ran";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/api/obgroup.h"
 #include "core/api/obinvoke.h"
 #include "core/api/obmgr.h"
+#include "core/api/obproto.h"
 #include "core/api/obref.h"
 #include "core/api/otarglist.h"
 #include "core/api/rterror.h"
@@ -174,6 +175,61 @@ bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode
 
 namespace {
 
+// The declared return type of the routine at the class's slot, 0 for none.
+uint16_t slot_return_type(obThis* ctx, OB_RUNTIME_CLASS* rc, uint16_t slot) {
+  OB_GROUP* group = rc->group;
+  const OB_CLASS_DEF* def = ob_get_class_entry(ctx, &group, rc->class_id);
+  if (!def || !def->header || !def->vtable || slot >= def->header->vtable_size) return 0;
+  const OB_VTABLE_ENTRY& entry = def->vtable[slot];
+  OB_GROUP* implementing = ob_group_find(ctx, entry.group_id);
+  const OB_CLASS_DEF* owner = implementing ? ob_get_class_entry(ctx, &implementing, entry.class_id) : nullptr;
+  if (!owner || !owner->header || !owner->proto_list || entry.proto >= owner->header->protos) return 0;
+  const OB_PROTO_ENTRY& proto = owner->proto_list[entry.proto];
+  return proto.record ? proto.record->ret_type : 0;
+}
+
+// The outcome of a call through the native table of a machine-code
+// session (code: ob_invoke_runtime_class's). A slot without function is an
+// event without script, with a NULL return of its declared type, or a
+// failed function call; otherwise the return is kept as in run.
+int32_t native_outcome(obThis* ctx, const ExecTarget& target, uint16_t slot, bool event, int32_t code,
+                       const OT_DATA_NODE& result) {
+  if (code == OB_S_NO_SCRIPT) {
+    set_null_return(ctx, slot_return_type(ctx, target.rc, slot));
+    return event ? RT_EXEC_NO_SCRIPT : RT_EXEC_FAILED;
+  }
+  ot_keep_call_return(ctx, ctx->last_return_slot, &result);
+  return code < 0 || ctx->stop ? RT_EXEC_FAILED : RT_EXEC_RAN;
+}
+
+// Runs the prepared routine of a machine-code session: the function of
+// its slot, with the prepared arguments; nothing runs the routine's p-code.
+int32_t run_native(obThis* ctx, const ExecTarget& target, Prepared& p) {
+  OT_DATA_NODE result{};
+  const int32_t code = ob_invoke_runtime_class(target.rc, ctx, target.inst, p.slot, p.count, p.args, &result);
+  if (code == OB_S_NO_SCRIPT) p.free_unrun();
+  return native_outcome(ctx, target, p.slot, p.call_mode == OB_CALL_EVENT, code, result);
+}
+
+// A call by slot in a machine-code session: the slot's function, called
+// with the caller's arguments as they are (nothing is converted for it).
+__attribute__((noinline)) int32_t exec_native(obThis* ctx, const ExecTarget& target, uint16_t slot,
+                                              uint32_t call_mode, uint32_t external, OT_DATA_NODE* args,
+                                              uint32_t nargs, uint32_t match) {
+  CallerArgs caller(ctx, args, nargs, match != 0);
+  ExternalEntry entry(ctx, external);
+  if (!ob_set_curr_rtinst_and_return(ctx, target.inst)) {
+    ctx->last_return_slot = nullptr;
+    return RT_EXEC_FAILED;
+  }
+  OT_DATA_NODE result{};
+  const int32_t code =
+      ob_invoke_runtime_class(target.rc, ctx, target.inst, slot, static_cast<uint16_t>(nargs), caller.data(), &result);
+  const int32_t answer = native_outcome(ctx, target, slot, call_mode == OB_CALL_EVENT, code, result);
+  ob_unset_curr_rtinst_and_return(ctx);
+  return answer;
+}
+
 // A call of a routine given by name (slot OB_VTABLE_BY_NAME) or, without
 // name, by slot, its arguments prepared: a call by name, and one by slot
 // that its route does not take; RT_EXEC_*. A host's slot that is the
@@ -182,6 +238,7 @@ namespace {
 __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& target, uint16_t slot,
                                                 const char* name, uint32_t call_mode, uint32_t external,
                                                 OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
+  if (ctx->native_binding && !name) return exec_native(ctx, target, slot, call_mode, external, args, nargs, match);
   const bool by_name = name != nullptr;
   const bool event = call_mode == OB_CALL_EVENT;
   CallerArgs caller(ctx, args, nargs, match != 0);
@@ -203,7 +260,7 @@ __attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& t
                                 &p.group_ids);
   int32_t answer;
   if (code == OB_S_OK) {
-    answer = run(ctx, target, p);
+    answer = ctx->native_binding ? run_native(ctx, target, p) : run(ctx, target, p);
   } else if (!by_name && no_routine(code)) {
     set_null_return(ctx, return_type_of(p));
     answer = RT_EXEC_NO_SCRIPT;

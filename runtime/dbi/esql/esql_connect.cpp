@@ -4,6 +4,7 @@
 
 #include "dbi_request_codes.h"
 #include "esql_local.h"
+#include "esql_ops.h"
 #include "esql_pool.h"
 #include "shell/api/fnrtstate.h"
 #include "kvsysclass.h"
@@ -151,6 +152,11 @@ int32_t OBAPI rollback(obThis* ctx, void* object) { return finish(ctx, object, f
 using namespace esql;
 
 extern "C" {
+
+OBEXPORT int32_t OBAPI rtdb_start(obThis* ctx, void* trans) { return esql::start(ctx, trans); }
+OBEXPORT int32_t OBAPI rtdb_stop(obThis* ctx, void* trans) { return esql::stop(ctx, trans); }
+OBEXPORT int32_t OBAPI rtdb_commit(obThis* ctx, void* trans) { return esql::commit(ctx, trans); }
+OBEXPORT int32_t OBAPI rtdb_rollback(obThis* ctx, void* trans) { return esql::rollback(ctx, trans); }
 
 OBEXPORT void* OBAPI rtdb_transaction_resolve(obThis* ctx, void* trans, int32_t must_exist) {
   return resolve(ctx, static_cast<OB_OBJECT*>(trans), must_exist != 0);
