@@ -1,0 +1,168 @@
+// The column objects and computed fields of a regenerated crosstab, written
+// from the cell records of the crosstab they were made from.
+#include <string.h>
+
+#include "kvrzinfo.h"
+#include "syntaxgen_local.h"
+
+namespace {
+
+const char* text(const char* t) { return t ? t : ""; }
+
+// The extent of the text in the heading font, in units; 0 without one.
+int32_t headingExtent(RZ_SYNTAXGEN* ctx, const char* t) {
+  return ctx->headingFontHandle ? rzSynPixelsToUnitsX(ctx, rzSynFontExtent(ctx->headingFontHandle, t)) : 0;
+}
+
+// The font, border, alignment and colours of a cell, and its name.
+void fontAndColours(RZ_SYNTAXGEN* ctx, const RZ_FONTDESC& f, const char* weight, const char* border,
+                    const char* alignment, const char* color, const RZ_BACKDESC& back, const char* name) {
+  rzSynAppend(ctx, "font.face=\"");
+  rzSynAppendEscaped(ctx, text(f.face));
+  rzSynAppendf(ctx, "\" font.height=\"%s\" font.weight=\"%s\" font.charset=\"%s\" font.pitch=\"%s\" font.family=\"%s\" ",
+               text(f.height), text(weight), text(f.charset), text(f.pitch), text(f.family));
+  if (rzSynDescFlag(f.underline)) rzSynAppend(ctx, "font.underline=\"1\"");
+  if (rzSynDescFlag(f.italic)) rzSynAppend(ctx, "font.italic=\"1\"");
+  rzSynAppendf(ctx, "border=\"%s\" alignment=\"%s\" color=\"%s\" background.mode=\"%s\" background.color=\"%s\" ",
+               text(border), text(alignment), text(color), text(back.mode), text(back.color));
+  rzSynAppendf(ctx, " name=%s )", name);
+}
+
+void quotedCopy(RZ_SYNTAXGEN* ctx, const char* words, const char* value) {
+  char* q = rzSynQuoteCopy(ctx, value);
+  rzSynAppend(ctx, words);
+  rzSynAppend(ctx, q ? q : "");
+  rzSynAppend(ctx, "\" ");
+  if (q) kvstg_fee(ctx->pool, q);
+}
+
+// The edit style attributes of the record's flag word.
+void editStyle(RZ_SYNTAXGEN* ctx, const rzInfoColumnRecord& r) {
+  const uint32_t f = r.edit_style;
+  auto bit = [f](int b) { return (f >> b) & 1u; };
+  auto flag = [&](int b, const char* yes) {
+    if (bit(b)) rzSynAppend(ctx, yes);
+  };
+  if (bit(0)) {
+    rzSynAppendf(ctx, "edit.limit=%d ", r.limit);
+    rzSynAppend(ctx, bit(31) ? "edit.case=upper " : bit(30) ? "edit.case=lower " : "edit.case=any ");
+    if (r.edit_format_or_mask) quotedCopy(ctx, "edit.format=\"", r.edit_format_or_mask);
+    rzSynAppend(ctx, "edit.focusrectangle=no edit.autoselect=no ");
+    static const struct {
+      int b;
+      const char* t;
+    } kEdit[] = {{28, "edit.password=yes "},    {19, "edit.required=yes "},   {20, "edit.nilisnull=yes "},
+                 {27, "edit.autohscroll=yes "}, {26, "edit.autovscroll=yes "}, {25, "edit.hscrollbar=yes "},
+                 {24, "edit.vscrollbar=yes "},  {21, "edit.displayonly=yes "}, {23, "edit.codetable=yes "},
+                 {22, "edit.validatecode=yes "}};
+    for (const auto& k : kEdit) flag(k.b, k.t);
+  } else if (bit(1)) {
+    rzSynAppendf(ctx, "ddlb.limit=%d ", r.limit);
+    flag(31, "ddlb.sorted=yes ");
+    rzSynAppend(ctx, bit(30) ? "ddlb.allowedit=yes " : "ddlb.allowedit=no ");
+    rzSynAppend(ctx, bit(25) ? "ddlb.case=upper " : bit(24) ? "ddlb.case=lower " : "ddlb.case=any ");
+    static const struct {
+      int b;
+      const char* t;
+    } kDdlb[] = {{22, "ddlb.required=yes "}, {23, "ddlb.nilisnull=yes "}, {29, "ddlb.autohscroll=yes "},
+                 {28, "ddlb.vscrollbar=yes "}, {27, "ddlb.showlist=yes "}, {26, "ddlb.useasborder=yes "}};
+    for (const auto& k : kDdlb) flag(k.b, k.t);
+  } else if (!bit(2) && bit(4)) {
+    if (r.dd_name) rzSynAppendf(ctx, "ddrz.name=%s ", r.dd_name);
+    if (r.dd_display_or_spin) rzSynAppendf(ctx, "ddrz.displaycolumn=%s ", r.dd_display_or_spin);
+    if (r.dd_data_column) rzSynAppendf(ctx, "ddrz.datacolumn=%s ", r.dd_data_column);
+    rzSynAppendf(ctx, "ddrz.percentwidth=%d ddrz.limit=%d ", static_cast<int16_t>(r.dd_percent_width),
+                 static_cast<int16_t>(r.limit));
+    rzSynAppend(ctx, bit(31) ? "ddrz.allowedit=yes " : "ddrz.allowedit=no ");
+    rzSynAppend(ctx, bit(21) ? "ddrz.useasborder=yes " : "ddrz.useasborder=no ");
+    rzSynAppend(ctx, bit(27) ? "ddrz.case=upper " : bit(26) ? "ddrz.case=lower " : "ddrz.case=any ");
+    static const struct {
+      int b;
+      const char* t;
+    } kDdrz[] = {{22, "ddrz.required=yes "},   {23, "ddrz.nilisnull=yes "}, {30, "ddrz.autohscroll=yes "},
+                 {24, "ddrz.hsplitscroll=yes "}, {25, "ddrz.hscrollbar=yes "}, {29, "ddrz.vscrollbar=yes "},
+                 {28, "ddrz.showlist=yes "}};
+    for (const auto& k : kDdrz) flag(k.b, k.t);
+  } else if (!bit(2) && bit(3)) {
+    rzSynAppendf(ctx, "radiobuttons.columns=%d ", r.limit);
+    flag(31, "radiobuttons.lefttext=yes ");
+    rzSynAppend(ctx, bit(29) ? "radiobuttons.scale=yes " : "radiobuttons.scale=no ");
+    rzSynAppend(ctx, bit(30) ? "radiobuttons.3d=yes " : "radiobuttons.3d=no ");
+  } else if (!bit(2) && bit(5)) {
+    static const struct {
+      int b;
+      const char* t;
+    } kMask[] = {{31, "editmask.required=yes "}, {30, "editmask.autoskip=yes "}, {28, "editmask.readonly=yes "},
+                 {27, "editmask.codetable=yes "}, {29, "editmask.spin=yes "},    {26, "editmask.useformat=yes "}};
+    for (const auto& k : kMask) flag(k.b, k.t);
+    if (r.edit_format_or_mask) quotedCopy(ctx, "editmask.mask=\"", r.edit_format_or_mask);
+    else rzSynAppend(ctx, "editmask.mask=\" \" ");
+    if (r.dd_display_or_spin) quotedCopy(ctx, "editmask.spinrange=\"", r.dd_display_or_spin);
+    if (bit(29)) rzSynAppendf(ctx, "editmask.spinincr=%d ", r.limit);
+    rzSynAppend(ctx, "editmask.focusrectangle=no ");
+  }
+}
+
+}  // namespace
+
+char* rzSynQuoteCopy(RZ_SYNTAXGEN* ctx, const char* t) {
+  const size_t n = strlen(text(t));
+  char* out = static_cast<char*>(kvstg_alc(ctx->pool, static_cast<DWORD>(2 * n + 1), ctx->subpool));
+  if (!out) return nullptr;
+  char* o = out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text(t)); *p; ++p) {
+    if (IsDBCSLeadByte(*p) && p[1]) {
+      *o++ = static_cast<char>(*p++);
+      *o++ = static_cast<char>(*p);
+      continue;
+    }
+    if (*p == '"' || *p == '~') *o++ = '~';
+    *o++ = static_cast<char>(*p);
+  }
+  *o = 0;
+  return out;
+}
+
+int32_t rzSynWriteCellColumn(RZ_SYNTAXGEN* ctx, int column, int id, int32_t x) {
+  const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, column);
+  const auto& r = *static_cast<const rzInfoColumnRecord*>(*e.cellInfo);
+  char name[41];
+  rzSynColumnName(e, name);
+  int32_t width = rzSynDescNumber(r.width);
+  const int32_t heading = headingExtent(ctx, rzSynHeading(ctx, e));
+  if (heading > width) width = heading;
+  if (column == 0) {
+    const int32_t grand = headingExtent(ctx, "GrandWWWTotal");
+    if (grand > width) width = grand;
+  }
+  rzSynAppendf(ctx, "id=%d x=\"%ld\" y=\"%s\" height=\"%s\" width=\"%i\" ", id + 1, static_cast<long>(x), text(r.y),
+               text(r.height), static_cast<int>(width));
+  rzSynWriteFormat(ctx, r.format);
+  editStyle(ctx, r);
+  const RZ_FONTDESC font = {r.font.height,        r.font.width,   r.font.weight, r.font.italic, r.font.underline,
+                            r.font.strikethrough, r.font.charset, r.font.pitch,  r.font.family, r.font.face};
+  const RZ_BACKDESC back = {r.background.mode, r.background.color};
+  fontAndColours(ctx, font, r.font.weight, r.border, r.alignment, r.color, back, name);
+  return width;
+}
+
+int32_t rzSynWriteCellCompute(RZ_SYNTAXGEN* ctx, int column, int32_t x, int32_t given, int bold) {
+  const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, column);
+  const auto& d = *static_cast<const RZ_CELLDESC*>(*e.cellInfo);
+  char name[41];
+  rzSynColumnName(e, name);
+  int32_t width = rzSynDescNumber(d.width);
+  if (given > width) width = given;
+  const int32_t heading = headingExtent(ctx, rzSynHeading(ctx, e));
+  if (heading > width) width = heading;
+  if (column == ctx->desc->count - 1) {
+    const int32_t grand = headingExtent(ctx, "GrandWWWTotal");
+    if (grand > width) width = grand;
+  }
+  rzSynAppendf(ctx, "x=\"%ld\" y=\"%s\" height=\"%s\" ", static_cast<long>(x), text(d.y), text(d.height));
+  rzSynAppendf(ctx, " width= \"%i\" ", static_cast<int>(width));
+  rzSynWriteFormat(ctx, d.format);
+  fontAndColours(ctx, d.font, bold || d.bold ? "700" : d.font.weight, d.border, d.alignment, d.color, d.background,
+                 name);
+  return width;
+}
