@@ -1,5 +1,7 @@
-// The syntax made from a column description compiles into the described
-// table, with a header text per column, in the style's presentation.
+// Syntax made from a column description: every layout compiles, and the
+// compiled object writes a syntax that compiles to itself; headings with
+// quotes, tildes, line ends and double-byte characters come back as given;
+// what cannot be generated gives no text and a message.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -8,80 +10,267 @@
 #include <vector>
 
 #include "core/api/rzobjects.h"
+#include "core/api/rzshapes.h"
 #include "kvrzcoldesc.h"
 #include "kvrzentries.h"
 #include "rows/api/rzrowstore.h"
+#include "rows_fixture.h"
 #include "rzcompile_fixture.h"
+#include "syntaxgen_fixture.h"
 
 namespace {
 
-struct Description {
-  std::vector<uint8_t> bytes;
-  explicit Description(const std::vector<RZ_COLDESC_ENTRY>& entries)
-      : bytes(sizeof(RZ_COLDESC) + entries.size() * sizeof(RZ_COLDESC_ENTRY)) {
-    auto* d = reinterpret_cast<RZ_COLDESC*>(bytes.data());
-    d->count = static_cast<uint16_t>(entries.size());
-    if (!entries.empty())
-      memcpy(d->entries, entries.data(), entries.size() * sizeof(RZ_COLDESC_ENTRY));
+using syntest::Description;
+using syntest::Entry;
+
+struct Generated {
+  KVSTG_POOL* pool = kvstg_begin(0);
+  char errors[256];
+  char* syntax = nullptr;
+  Generated(const RZ_COLDESC* desc, const char* style, const char* source = "SELECT a, b FROM t",
+            const void* arguments = nullptr) {
+    memset(errors, 'x', sizeof errors);
+    syntax = rzSyntaxFromDesc(pool, nullptr, desc, source, arguments, style, errors);
   }
-  const RZ_COLDESC* get() const { return reinterpret_cast<const RZ_COLDESC*>(bytes.data()); }
+  ~Generated() { kvstg_end(pool); }
+  std::string text() const { return syntax ? syntax : ""; }
 };
 
-RZ_COLDESC_ENTRY Entry(const char* name, uint8_t type, uint32_t length, const char* dbName, uint16_t precision = 0) {
-  RZ_COLDESC_ENTRY e = {};
-  strncpy(e.name, name, sizeof e.name - 1);
-  e.type = type;
-  e.length = length;
-  e.dbName = dbName;
-  e.precision = precision;
-  return e;
+// The text of a text object, as compiled.
+std::string TextOf(RZ_INSTANCE* in, const char* name) {
+  auto* o = reinterpret_cast<RZ_TEXT_OBJ*>(rztest::Named(in, name));
+  if (!o || o->h.kind != RZ_OBJ_TEXT || !o->text || !o->text->source) return "<none>";
+  return o->text->source;
 }
 
-TEST(SyntaxFromDesc, DescribedColumnsCompileWithHeadersInTheStyle) {
-  const Description desc({Entry("column_1", RZ_TYPE_CHAR, 12, "t.name"), Entry("column_2", RZ_TYPE_NUMBER, 8, "qty"),
-                          Entry("column_3", RZ_TYPE_DECIMAL, 16, "say \"x\"", 2), Entry("column_4", RZ_TYPE_DATE, 0, nullptr)});
-  KVSTG_POOL* pool = kvstg_begin(0);
-  char errors[256] = "";
-  const char* style =
-      "rowscriber(color= 12632256 units=2) text(font.height=-9 font.weight=400 font.face=\"Gothic\" color=0 ) "
-      "column(font.height=-9 font.face=\"Gothic\" color=0 Background.Color=16777215 Background.Mode=2)  "
-      "style(type=grid)";
-  char* syntax = rzSyntaxFromDesc(pool, nullptr, desc.get(), "SELECT name, qty FROM t", nullptr, style, errors);
-  ASSERT_NE(syntax, nullptr) << errors;
-  rztest::Compiled c(syntax);
-  ASSERT_NE(c.instance, nullptr) << c.error << "\n" << syntax;
-  EXPECT_EQ(c.instance->presentation_style, RZ_STYLE_GRID);
-  const RZ_ROW_STORE* store = c.instance->row_store;
-  ASSERT_EQ(store->cellCount, 5);
-  const struct {
-    const char* name;
-    uint8_t type;
-    const char* dbName;
-  } want[] = {{"column_1", RZ_TYPE_CHAR, "t.name"}, {"column_2", RZ_TYPE_NUMBER, "qty"},
-              {"column_3", RZ_TYPE_DECIMAL, "say \"x\""}, {"column_4", RZ_TYPE_DATE, "column_4"}};
-  for (int16_t i = 1; i <= 4; ++i) {
-    const RZ_COLUMN& col = store->column[i];
-    EXPECT_STREQ(col.name, want[i - 1].name);
-    EXPECT_EQ(col.type, want[i - 1].type);
-    EXPECT_STREQ(col.dbName, want[i - 1].dbName);
-    ASSERT_NE(col.displayObject, nullptr) << i;
-    const std::string header = std::string(want[i - 1].name) + "_t";
-    bool found = false;
-    for (const RZ_OBJECT* o = c.instance->header_bands->first_object; o; o = o->next)
-      found = found || (o->name && header == o->name);
-    EXPECT_TRUE(found) << header;
-  }
-  EXPECT_EQ(store->column[1].length, 13);  // the stored length holds the terminator
-  EXPECT_STREQ(store->select, "SELECT name, qty FROM t");
-  EXPECT_EQ(rzSyntaxFree(pool, syntax), 1);
+// Compiles the syntax and the syntax its object writes: the second writes
+// the first's text again.
+void ExpectFixedPoint(const std::string& syntax) {
+  rztest::Compiled first(syntax.c_str());
+  ASSERT_NE(first.instance, nullptr) << first.error << "\n" << syntax;
+  const std::string a = rztest::Written(first.instance);
+  rztest::Compiled second(a.c_str());
+  ASSERT_NE(second.instance, nullptr) << second.error << "\n" << a;
+  EXPECT_EQ(rztest::Written(second.instance), a);
+}
 
-  // A description without columns, or with a type no column takes, makes none.
-  const Description empty({});
-  EXPECT_EQ(rzSyntaxFromDesc(pool, nullptr, empty.get(), nullptr, nullptr, style, errors), nullptr);
-  EXPECT_STRNE(errors, "");
-  const Description blob({Entry("column_1", 99, 0, "b")});
-  EXPECT_EQ(rzSyntaxFromDesc(pool, nullptr, blob.get(), nullptr, nullptr, style, errors), nullptr);
-  kvstg_end(pool);
+Description Sample() {
+  return Description({Entry("name", RZ_TYPE_CHAR, 12, "Customer\nName"), Entry("qty", RZ_TYPE_NUMBER, 8),
+                      Entry("price", RZ_TYPE_DECIMAL, 10), Entry("due", RZ_TYPE_DATE, 0),
+                      Entry("total", RZ_TYPE_NUMBER, 10, "Total", "qty * price")});
+}
+
+TEST(SyntaxFromDesc, EveryLayoutCompilesToAFixedPoint) {
+  const Description desc = Sample();
+  const struct {
+    const char* style;
+    uint16_t processing;
+    const char* present;  // an object the layout makes, or null
+  } layouts[] = {
+      {nullptr, 0, "qty_t"},
+      {"style(type=grid)", 1, "name_t"},
+      {"style(type=query)", 1, "price_t"},
+      {"style(type=tabular) rowscriber(rows_per_detail=2)", 0, "qty_t_2"},
+      {"style(type=form vertical_size=40)", 0, "due_t"},
+      {"style(type=label) rowscriber(label.name=\"Avery ~\"5160~\"\" label.rows=3 units=2)", 2, "due"},
+      {"style(type=graph)", 3, "gr_1"},
+      {"style(type=ole)", 6, nullptr},
+      {"style(type=nested)", 5, nullptr},
+      {"style(type=group) group(1) title(\"Sales\r\nby name\")", 0, "qty_t"},
+      {"style(type=crosstab) crosstab(numrows=2 numvalues=2 computations=\"sum\" \"median\")", 4, "qty_t"},
+      {"style(type=tabular) column(border=2) text(font.face=\"Arial\" font.height=-9) htmltable(nowrap=yes)", 0,
+       "qty_t"},
+  };
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.style ? l.style : "(null)");
+    Generated g(desc.get(), l.style);
+    ASSERT_NE(g.syntax, nullptr) << g.errors;
+    EXPECT_STREQ(g.errors, "");
+    ExpectFixedPoint(g.text());
+    rztest::Compiled c(g.syntax);
+    ASSERT_NE(c.instance, nullptr) << c.error;
+    EXPECT_EQ(c.instance->presentation_style, l.processing);
+    ASSERT_EQ(c.instance->row_store->cellCount, 5) << "four columns: the computed field is no column";
+    EXPECT_STREQ(c.instance->row_store->column[3].name, "price");
+    EXPECT_EQ(c.instance->row_store->column[3].type, RZ_TYPE_DECIMAL);
+    if (l.present) {
+      EXPECT_NE(rztest::Named(c.instance, l.present), nullptr) << g.text();
+    }
+  }
+}
+
+TEST(SyntaxFromDesc, HeadingsComeBackAsGiven) {
+  const std::string heading = std::string("say \"x\" ~ 50%\r\n") + rowstest::Cp932("ソ 表 ×");
+  const Description desc({Entry("c1", RZ_TYPE_CHAR, 5, heading.c_str()), Entry("c2", RZ_TYPE_LONG, 4)});
+  for (const char* style : {"style(type=tabular)", "style(type=grid)", "style(type=group) group(2)"}) {
+    SCOPED_TRACE(style);
+    const std::string source = "SELECT c1, c2 FROM t WHERE c1 = \"~x\"";
+    Generated g(desc.get(), style, source.c_str());
+    ASSERT_NE(g.syntax, nullptr) << g.errors;
+    rztest::Compiled c(g.syntax);
+    ASSERT_NE(c.instance, nullptr) << c.error << "\n" << g.text();
+    EXPECT_EQ(TextOf(c.instance, "c1_t"), heading);
+    EXPECT_EQ(TextOf(c.instance, "c2_t"), "C2") << "the name capitalised";
+    EXPECT_STREQ(c.instance->row_store->select, source.c_str());
+    ExpectFixedPoint(g.text());
+  }
+}
+
+TEST(SyntaxFromDesc, TabularPlacesRowsAndComputedFields) {
+  const Description desc = Sample();
+  Generated two(desc.get(), "rowscriber(rows_per_detail=2)");
+  ASSERT_NE(two.syntax, nullptr) << two.errors;
+  const std::string t = two.text();
+  for (const char* name : {"name=name_1 ", "name=name_2 ", "name=qty_t_1)", "name=qty_t_2)", " rows_per_detail=2)",
+                           "row_in_detail=2 "})
+    EXPECT_NE(t.find(name), std::string::npos) << name << "\n" << t;
+  rztest::Compiled c(two.syntax);
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  EXPECT_EQ(c.instance->rows_per_detail, 2);
+
+  Generated one(desc.get(), nullptr);
+  const std::string s = one.text();
+  const size_t compute = s.find("compute(band=detail expression = \"qty * price\" ");
+  ASSERT_NE(compute, std::string::npos) << s;
+  const std::string field = s.substr(compute, s.find(')', s.find("name=total", compute)) - compute);
+  EXPECT_EQ(field.find("id="), std::string::npos) << field;
+  EXPECT_EQ(field.find("tabsequence"), std::string::npos) << field;
+  EXPECT_NE(field.find("font.weight=\"700\""), std::string::npos) << field;
+  // The head of the defaults.
+  EXPECT_EQ(s.substr(0, s.find("\r\ntable(")),
+            "release 7;\r\nrowscriber(units=0 timer_interval=0 color=1073741824 processing=0 print.margin.bottom=0 "
+            "print.margin.left=0 print.margin.right=0 print.margin.top=0 print.preview.buttons=no )");
+  EXPECT_NE(s.find("\r\nhtmltable(border=\"0\" cellpadding=\"1\" cellspacing=\"1\" generatecss=\"no\" nowrap=\"no\")"),
+            std::string::npos);
+}
+
+TEST(SyntaxFromDesc, FormRunsAndGroupSums) {
+  const Description desc = Sample();
+  // A vertical size of room for two columns: runs of two, side by side.
+  Generated form(desc.get(), "style(type=form vertical_size=1 vertical_spread=0)");
+  ASSERT_NE(form.syntax, nullptr) << form.errors;
+  rztest::Compiled f(form.syntax);
+  ASSERT_NE(f.instance, nullptr) << f.error;
+  const std::string s = form.text();
+  EXPECT_NE(s.find("text=\"Qty:\""), std::string::npos) << s;
+
+  Generated group(desc.get(), "style(type=group) group(1 3 newpage)");
+  ASSERT_NE(group.syntax, nullptr) << group.errors;
+  const std::string g = group.text();
+  for (const char* piece : {"by=( \"name\" \"price\"))", "expression=\"sum(qty for group 1)\"",
+                            "expression=\"sum(qty for all)\"", "newpage=yes resetpagecount=no", "\r\nsummary(height=",
+                            "expression=\"today()\""})
+    EXPECT_NE(g.find(piece), std::string::npos) << piece << "\n" << g;
+  EXPECT_EQ(g.find("sum(price"), std::string::npos) << "a group column has no sums";
+  rztest::Compiled c(group.syntax);
+  ASSERT_NE(c.instance, nullptr) << c.error << "\n" << g;
+  EXPECT_EQ(c.instance->group_count, 1);
+
+  // Its only numeric column a group column: no sums and no summary.
+  const Description plain({Entry("region", RZ_TYPE_CHAR, 8), Entry("n", RZ_TYPE_LONG, 4)});
+  Generated none(plain.get(), "style(type=group) group(2 9)");
+  ASSERT_NE(none.syntax, nullptr);
+  const std::string n = none.text();
+  EXPECT_EQ(n.find("summary("), std::string::npos) << n;
+  EXPECT_NE(n.find("trailer.height=0"), std::string::npos);
+  EXPECT_NE(n.find("by=( \"n\" \"\"))"), std::string::npos) << "a number beyond the columns: an empty name";
+}
+
+TEST(SyntaxFromDesc, CrosstabTotalsPerComputation) {
+  const Description desc({Entry("region", RZ_TYPE_CHAR, 8), Entry("year", RZ_TYPE_LONG, 4),
+                          Entry("sales", RZ_TYPE_NUMBER, 10), Entry("cost", RZ_TYPE_NUMBER, 10)});
+  Generated g(desc.get(), "style(type=crosstab) crosstab(numrows=2 numvalues=2 computations=\"sum\" \"avg\")");
+  ASSERT_NE(g.syntax, nullptr) << g.errors;
+  const std::string s = g.text();
+  for (const char* piece :
+       {"group(level=1 header.height=1 trailer.height=", "by=( \"region\"))", "expression=\"region + ~\" Total~\"\" ",
+        "expression=\"~\"Grand Total~\"\"", "expression=\"sum(sales for group 1)\" ",
+        "expression=\"avg(cost for group 1)\" ", "expression=\"sum(sales for all )\" ",
+        "expression=\"avg(cost for all )\" "})
+    EXPECT_NE(s.find(piece), std::string::npos) << piece << "\n" << s;
+  EXPECT_EQ(s.find("tabsequence"), std::string::npos);
+  ExpectFixedPoint(s);
+
+  Generated one(desc.get(), "style(type=crosstab) crosstab(numrows=1 numvalues=1 computations=\"median\")");
+  ASSERT_NE(one.syntax, nullptr);
+  EXPECT_EQ(one.text().find("group("), std::string::npos) << "one row expression: no group level";
+  EXPECT_EQ(one.text().find("median("), std::string::npos) << "no aggregate of that word";
+}
+
+TEST(SyntaxFromDesc, ATableWithArgumentsAndAProcedure) {
+  std::vector<uint8_t> bytes(4 + 2 * 42, 0);
+  bytes[2] = 2;
+  strcpy(reinterpret_cast<char*>(&bytes[4]), "low");
+  bytes[4 + 41] = 1;
+  strcpy(reinterpret_cast<char*>(&bytes[46]), "names");
+  bytes[46 + 41] = 4;
+  const Description desc({Entry("a", RZ_TYPE_LONG, 4)});
+  Generated g(desc.get(), nullptr, "  (exec pick", bytes.data());
+  ASSERT_NE(g.syntax, nullptr) << g.errors;
+  EXPECT_NE(g.text().find("\r\n\tprocedure=\"  (exec pick\"\r\narguments=((\"low\", number), (\"names\", stringlist)))"),
+            std::string::npos)
+      << g.text();
+  Generated nested(desc.get(), "style(type=nested)", nullptr);
+  ASSERT_NE(nested.syntax, nullptr);
+  EXPECT_NE(nested.text().find("\r\n\tunbound=\"yes\")"), std::string::npos) << nested.text();
+}
+
+TEST(SyntaxFromDesc, WhatCannotBeGeneratedGivesNoText) {
+  std::vector<RZ_COLDESC_ENTRY> many;
+  for (int i = 0; i < 1001; ++i) many.push_back(Entry(("c" + std::to_string(i)).c_str(), RZ_TYPE_LONG, 4));
+  const Description tooMany(many);
+  const Description badName({Entry("2nd column", RZ_TYPE_LONG, 4)});
+  const Description fine({Entry("a", RZ_TYPE_LONG, 4)});
+  const struct {
+    const RZ_COLDESC* desc;
+    const char* style;
+    std::string message;
+  } cases[] = {
+      {tooMany.get(), nullptr, rowstest::Cp932("1000 カラム以上のロウスクライバは生成できません。")},
+      {badName.get(), nullptr, rowstest::Cp932(" 2nd column は不適切なカラムです。")},
+      {fine.get(), "style(type=pie)", rowstest::Cp932("スタイル文字列 'style(type=pie)' は不適切です。")},
+  };
+  for (const auto& t : cases) {
+    Generated g(t.desc, t.style);
+    EXPECT_EQ(g.syntax, nullptr);
+    EXPECT_EQ(std::string(g.errors), t.message);
+  }
+  // A 1000-column description is generated.
+  many.pop_back();
+  const Description thousand(many);
+  Generated g(thousand.get(), "style(type=grid)");
+  EXPECT_NE(g.syntax, nullptr) << g.errors;
+}
+
+TEST(SyntaxFromDesc, RichTextWithoutItsLibraryGivesNoTextAndNoMessage) {
+  unsetenv("KVPATH");
+  const Description desc({Entry("a", RZ_TYPE_LONG, 4)});
+  Generated g(desc.get(), "style(type=richtext)");
+  EXPECT_EQ(g.syntax, nullptr);
+  EXPECT_STREQ(g.errors, "");
+}
+
+TEST(SyntaxFromDesc, ASourceControlLendsBandHeightsAndColour) {
+  rztest::Compiled source(
+      "release 7;\r\nrowscriber(units=1 color=255 processing=0)\r\nheader(height=33)\r\ndetail(height=21)\r\n"
+      "table(column=(type=long name=a dbname=\"a\"))");
+  ASSERT_NE(source.instance, nullptr) << source.error;
+  const RZ_FONTDESC font = {"-12", nullptr, "400", nullptr, nullptr, nullptr, "0", "2", "2", "Arial"};
+  const RZ_BACKDESC back = {"0", "65535"};
+  RZ_DESCSOURCE record = {};
+  record.control = source.instance;
+  record.headingFont = &font;
+  record.headingBackground = &back;
+  record.columnColor = "128";
+  const Description desc({Entry("a", RZ_TYPE_LONG, 4)}, &record);
+  Generated g(desc.get(), nullptr);
+  ASSERT_NE(g.syntax, nullptr) << g.errors;
+  const std::string s = g.text();
+  for (const char* piece : {"rowscriber(units=1 ", "color=255 ", "\r\nheader(height=33)", "\r\ndetail(height=21)",
+                            "font.face=\"Arial\" font.height=\"-12\"", "background.color=\"65535\" ",
+                            "color =\"128\" "})
+    EXPECT_NE(s.find(piece), std::string::npos) << piece << "\n" << s;
+  ExpectFixedPoint(s);
 }
 
 }  // namespace
