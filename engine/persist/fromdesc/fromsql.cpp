@@ -2,6 +2,11 @@
 // describes the select's result columns on a connected transaction, and
 // the syntax is made from that description with the select as the
 // object's retrieve text.
+// UNFINISHED: the select road's own table section (update table and key
+// columns, validation rules, catalogue edit styles, unique generated names,
+// column widths from the described lengths) and its layouts wait for the
+// select-road generator; until then the described columns go through the
+// description generator.
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>

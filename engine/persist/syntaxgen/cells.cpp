@@ -1,5 +1,6 @@
 // The column objects and computed fields of a regenerated crosstab, written
 // from the cell records of the crosstab they were made from.
+#include <stddef.h>
 #include <string.h>
 
 #include "kvrzinfo.h"
@@ -123,6 +124,18 @@ char* rzSynQuoteCopy(RZ_SYNTAXGEN* ctx, const char* t) {
   return out;
 }
 
+const RZ_FONTDESC* rzSynRecordFont(const rzInfoColumnRecord& r) {
+  static_assert(offsetof(rzInfoFontBlock, face) == offsetof(RZ_FONTDESC, face) &&
+                    offsetof(rzInfoFontBlock, strikethrough) == offsetof(RZ_FONTDESC, strikethrough),
+                "a column record's font begins with the texts of a font description");
+  return reinterpret_cast<const RZ_FONTDESC*>(&r.font);
+}
+
+const RZ_BACKDESC* rzSynRecordBackground(const rzInfoColumnRecord& r) {
+  static_assert(sizeof(rzInfoBackgroundBlock) == sizeof(RZ_BACKDESC), "mode and colour texts");
+  return reinterpret_cast<const RZ_BACKDESC*>(&r.background);
+}
+
 int32_t rzSynWriteCellColumn(RZ_SYNTAXGEN* ctx, int column, int id, int32_t x) {
   const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, column);
   const auto& r = *static_cast<const rzInfoColumnRecord*>(*e.cellInfo);
@@ -139,10 +152,8 @@ int32_t rzSynWriteCellColumn(RZ_SYNTAXGEN* ctx, int column, int id, int32_t x) {
                text(r.height), static_cast<int>(width));
   rzSynWriteFormat(ctx, r.format);
   editStyle(ctx, r);
-  const RZ_FONTDESC font = {r.font.height,        r.font.width,   r.font.weight, r.font.italic, r.font.underline,
-                            r.font.strikethrough, r.font.charset, r.font.pitch,  r.font.family, r.font.face};
-  const RZ_BACKDESC back = {r.background.mode, r.background.color};
-  fontAndColours(ctx, font, r.font.weight, r.border, r.alignment, r.color, back, name);
+  fontAndColours(ctx, *rzSynRecordFont(r), r.font.weight, r.border, r.alignment, r.color, *rzSynRecordBackground(r),
+                 name);
   return width;
 }
 

@@ -42,11 +42,8 @@ void valueAttrs(RZ_SYNTAXGEN* ctx, const RZ_COLDESC_ENTRY& e, bool withBorder) {
   }
   if (cell) {
     const auto* r = static_cast<const rzInfoColumnRecord*>(cell);
-    const RZ_FONTDESC font = {r->font.height,    r->font.width,   r->font.weight, r->font.italic, r->font.underline,
-                              r->font.strikethrough, r->font.charset, r->font.pitch,  r->font.family, r->font.face};
-    const RZ_BACKDESC back = {r->background.mode, r->background.color};
-    rzSynWriteFontDesc(ctx, &font, 1);
-    rzSynWriteBackgroundDesc(ctx, &back);
+    rzSynWriteFontDesc(ctx, rzSynRecordFont(*r), 1);
+    rzSynWriteBackgroundDesc(ctx, rzSynRecordBackground(*r));
     rzSynWriteFormat(ctx, r->format);
     rzSynWriteAlignmentDesc(ctx, r->alignment);
     rzSynWriteColorDesc(ctx, r->color);

@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/api/rzshapes.h"
 #include "kvrzcoldesc.h"
 #include "kvrzentries.h"
+#include "kvrzinfo.h"
 #include "rows/api/rzrowstore.h"
 #include "rows_fixture.h"
 #include "rzcompile_fixture.h"
@@ -146,13 +148,38 @@ TEST(SyntaxFromDesc, TabularPlacesRowsAndComputedFields) {
 
 TEST(SyntaxFromDesc, FormRunsAndGroupSums) {
   const Description desc = Sample();
-  // A vertical size of room for two columns: runs of two, side by side.
-  Generated form(desc.get(), "style(type=form vertical_size=1 vertical_spread=0)");
-  ASSERT_NE(form.syntax, nullptr) << form.errors;
-  rztest::Compiled f(form.syntax);
-  ASSERT_NE(f.instance, nullptr) << f.error;
-  const std::string s = form.text();
-  EXPECT_NE(s.find("text=\"Qty:\""), std::string::npos) << s;
+  // The columns' places: one run down the page, runs of two side by side,
+  // and runs of one.
+  const struct {
+    const char* style;
+    std::vector<int> runOf;  // the run each of the four columns is in
+  } forms[] = {{"style(type=form)", {0, 0, 0, 0}},
+               {"style(type=form vertical_size=20 vertical_spread=0 detail_top_margin=0) rowscriber(units=1)", {0, 0, 1, 1}},
+               {"style(type=form vertical_size=1)", {0, 1, 2, 3}}};
+  for (const auto& t : forms) {
+    SCOPED_TRACE(t.style);
+    Generated form(desc.get(), t.style);
+    ASSERT_NE(form.syntax, nullptr) << form.errors;
+    const std::string s = form.text();
+    EXPECT_NE(s.find("text=\"Qty:\""), std::string::npos) << s;
+    ExpectFixedPoint(s);
+    const std::regex place("column\\(band=detail id=(\\d) x=\"(\\d+)\" y=\"(\\d+)\"");
+    std::vector<long> xs, ys;
+    for (auto m = std::sregex_iterator(s.begin(), s.end(), place); m != std::sregex_iterator(); ++m) {
+      xs.push_back(std::stol((*m)[2]));
+      ys.push_back(std::stol((*m)[3]));
+    }
+    ASSERT_EQ(xs.size(), 4u) << s;
+    for (size_t i = 1; i < 4; ++i) {
+      if (t.runOf[i] == t.runOf[i - 1]) {
+        EXPECT_EQ(xs[i], xs[i - 1]) << i;
+        EXPECT_GT(ys[i], ys[i - 1]) << i;
+      } else {
+        EXPECT_GT(xs[i], xs[i - 1]) << i;
+        EXPECT_EQ(ys[i], ys[0]) << i;
+      }
+    }
+  }
 
   Generated group(desc.get(), "style(type=group) group(1 3 newpage)");
   ASSERT_NE(group.syntax, nullptr) << group.errors;
@@ -248,6 +275,82 @@ TEST(SyntaxFromDesc, RichTextWithoutItsLibraryGivesNoTextAndNoMessage) {
   Generated g(desc.get(), "style(type=richtext)");
   EXPECT_EQ(g.syntax, nullptr);
   EXPECT_STREQ(g.errors, "");
+}
+
+TEST(SyntaxFromDesc, RichTextDocumentHoldsALabelAndAFieldPerColumn) {
+  setenv("KVPATH", KV_STANDIN_DIR, 1);
+  const Description desc({Entry("unit_price", RZ_TYPE_NUMBER, 8), Entry("twice", RZ_TYPE_NUMBER, 8, nullptr, "2"),
+                          Entry("note", RZ_TYPE_CHAR, 20)});
+  Generated g(desc.get(), "style(type=richtext) rowscriber(richtext.toolbar=yes units=2)");
+  unsetenv("KVPATH");
+  ASSERT_NE(g.syntax, nullptr) << g.errors;
+  const std::string s = g.text();
+  for (const char* piece :
+       {" richtext.headerfooter=no ", " richtext.toolbar=yes ", "\r\ndetail(text=\"Unit Price: {UNIT_PRICE}~r~n",
+        "Note: {NOTE}~r~n\" )",
+        "\r\ncolumn(name=note id=2 visible=\"1\" lineremove=no multiline=no width.autosize=yes width=\"0\" "
+        "alignment=\"0\" tabsequence=1 format=\"[general]\" )"})
+    EXPECT_NE(s.find(piece), std::string::npos) << piece << "\n" << s;
+  EXPECT_EQ(s.find("column(name=twice"), std::string::npos) << "a computed field is no column";
+}
+
+TEST(SyntaxFromDesc, CrosstabCellsKeepTheirEarlierAttributes) {
+  const RZ_FONTDESC heading = {"-20", nullptr, "700", nullptr, nullptr, nullptr, "0", "2", "2", "Arial"};
+  RZ_DESCSOURCE source = {};
+  source.headingFont = &heading;
+  rzInfoColumnRecord plain = {};
+  plain.width = "10";
+  plain.y = "2";
+  plain.height = "18";
+  plain.format = "#,##0";
+  plain.edit_style = 1u | (1u << 31) | (1u << 19);
+  plain.limit = 5;
+  plain.edit_format_or_mask = "a\"b";
+  plain.font = {"-9", "0", "400", "0", "1", nullptr, "0", "2", "2", "Arial", nullptr, nullptr};
+  plain.border = "0";
+  plain.alignment = "0";
+  plain.color = "0";
+  plain.background = {"1", "536870912"};
+  RZ_CELLDESC total = {};
+  total.font = {"-9", nullptr, "400", "1", nullptr, nullptr, "0", "2", "2", "Arial"};
+  total.y = "2";
+  total.width = "12";
+  total.height = "18";
+  total.border = "0";
+  total.alignment = "1";
+  total.color = "255";
+  total.background = {"1", "536870912"};
+  void* plainCell = &plain;
+  void* totalCell = &total;
+  RZ_COLDESC_ENTRY region = Entry("region", RZ_TYPE_CHAR, 8);
+  region.cellInfo = &plainCell;
+  RZ_COLDESC_ENTRY sum = Entry("grand", RZ_TYPE_NUMBER, 8, nullptr, "sales * 2");
+  sum.cellInfo = &totalCell;
+  const Description desc({region, Entry("sales", RZ_TYPE_NUMBER, 8), sum}, &source);
+  Generated g(desc.get(), "style(type=crosstab) rowscriber(units=1) crosstab(numrows=1 numvalues=1 computations=\"sum\")");
+  ASSERT_NE(g.syntax, nullptr) << g.errors;
+  const std::string s = g.text();
+  for (const char* piece : {"column(band=detail id=1 x=\"", "y=\"2\" height=\"18\" ", "format=\"#,##0\" ",
+                            "edit.limit=5 edit.case=upper edit.format=\"a~\"b\" ", "edit.required=yes ",
+                            "font.underline=\"1\"border=\"0\" ", " name=region )",
+                            "compute(band=detail expression = \"sales * 2\" x=\"", "font.italic=\"1\"",
+                            "color=\"255\" ", " name=grand )"})
+    EXPECT_NE(s.find(piece), std::string::npos) << piece << "\n" << s;
+  // The first column and the last computed field are as wide as the grand
+  // total's text in the heading font.
+  HFONT font = CreateFontA(-27, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0x22, "Arial");
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ before = SelectObject(dc, font);
+  SIZE grand = {};
+  GetTextExtentPoint32A(dc, "GrandWWWTotal", 13, &grand);
+  SelectObject(dc, before);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  ASSERT_GT(grand.cx, 12);
+  const std::string width = "width=\"" + std::to_string(grand.cx) + "\" ";
+  EXPECT_NE(s.find(width), std::string::npos) << width << "\n" << s;
+  EXPECT_NE(s.find(" width= \"" + std::to_string(grand.cx) + "\" "), std::string::npos) << s;
+  ExpectFixedPoint(s);
 }
 
 TEST(SyntaxFromDesc, ASourceControlLendsBandHeightsAndColour) {

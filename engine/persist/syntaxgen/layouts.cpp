@@ -319,32 +319,32 @@ char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx) {
       if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
     }
     CloseClipboard();
-    SendMessageA(window, 0xBC3, 0, 0);
+    SendMessageA(window, RZRTE_MSG_PASTE, 0, 0);
   };
   for (int k = 0; k < ctx->desc->count; ++k) {
     char name[41];
     rzSynColumnName(rzSynColumn(ctx, k), name);
-    SendMessageA(window, 0xBF0, 0, k + 1);
+    SendMessageA(window, RZRTE_MSG_SELECT, 0, k + 1);
     char label[48];
     rzSynCopyCut(label, name, sizeof label - 2);
     kvstg_str_wordcap(label);
     strcat(label, ": ");
     paste(label);
-    SendMessageA(window, 0xBF0, strlen(name) + 14, k + 2);
+    SendMessageA(window, RZRTE_MSG_SELECT, strlen(name) + 14, k + 2);
     char upper[41];
     memcpy(upper, name, sizeof upper);
     CharUpperA(upper);
-    SendMessageA(window, 0xBBE, 32, reinterpret_cast<LPARAM>(upper));
-    SendMessageA(window, 0xBF0, 256, k + 2);
+    SendMessageA(window, RZRTE_MSG_INSERT_FIELD, 32, reinterpret_cast<LPARAM>(upper));
+    SendMessageA(window, RZRTE_MSG_SELECT, 256, k + 2);
     paste("\r\n");
   }
-  const LRESULT length = SendMessageA(window, 0xBE9, 0, 0);
+  const LRESULT length = SendMessageA(window, RZRTE_MSG_TEXT_LENGTH, 0, 0);
   char* text = nullptr;
   if (length > 0 && length + 1 >= 2) {
     text = static_cast<char*>(kvstg_alc(ctx->pool, static_cast<DWORD>(length + 1), ctx->subpool));
     if (text) {
       memset(text, 0, static_cast<size_t>(length + 1));
-      SendMessageA(window, 0xBE8, 0, reinterpret_cast<LPARAM>(text));
+      SendMessageA(window, RZRTE_MSG_GET_TEXT, 0, reinterpret_cast<LPARAM>(text));
       text[length] = 0;
     }
   }

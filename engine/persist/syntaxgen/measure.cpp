@@ -70,44 +70,48 @@ void chooseFont(RZ_SYNTAXGEN* ctx, HDC dc, LOGFONTA* font) {
 
 }  // namespace
 
-int32_t rzSynPixelsToUnitsX(const RZ_SYNTAXGEN* ctx, int32_t v) {
-  const int64_t d = ctx->dpiX ? ctx->dpiX : 96;
-  switch (ctx->units) {
+namespace {
+
+int64_t dpiOr96(int32_t dpi) { return dpi ? dpi : 96; }
+
+// Pixels to units; base units scale by num / den with the bias.
+int32_t toUnits(int units, int32_t v, int64_t d, int64_t num, int64_t bias, int64_t den) {
+  switch (units) {
     case 1: return v;
     case 2: return static_cast<int32_t>(1000LL * v / d);
     case 3: return static_cast<int32_t>(2540LL * v / d);
-    default: return signedRound(768LL * v, d, 2 * d, v);
+    default: return signedRound(num * v, bias, den, v);
   }
+}
+
+// Units to pixels, the same way back.
+int32_t toPixels(int units, int32_t v, int64_t d, int64_t num, int64_t bias, int64_t den) {
+  switch (units) {
+    case 1: return v;
+    case 2: return static_cast<int32_t>((d * v + 499) / 1000);
+    case 3: return static_cast<int32_t>((d * v + 1269) / 2540);
+    default: return signedRound(num * v, bias, den, v);
+  }
+}
+
+}  // namespace
+
+int32_t rzSynPixelsToUnitsX(const RZ_SYNTAXGEN* ctx, int32_t v) {
+  const int64_t d = dpiOr96(ctx->dpiX);
+  return toUnits(ctx->units, v, d, 768, d, 2 * d);
 }
 
 int32_t rzSynPixelsToUnitsY(const RZ_SYNTAXGEN* ctx, int32_t v) {
-  const int64_t d = ctx->dpiY ? ctx->dpiY : 96;
-  switch (ctx->units) {
-    case 1: return v;
-    case 2: return static_cast<int32_t>(1000LL * v / d);
-    case 3: return static_cast<int32_t>(2540LL * v / d);
-    default: return signedRound(2048LL * v, 3 * d, 6 * d, v);
-  }
+  const int64_t d = dpiOr96(ctx->dpiY);
+  return toUnits(ctx->units, v, d, 2048, 3 * d, 6 * d);
 }
 
 int32_t rzSynUnitsToPixelsX(const RZ_SYNTAXGEN* ctx, int32_t v) {
-  const int64_t d = ctx->dpiX ? ctx->dpiX : 96;
-  switch (ctx->units) {
-    case 1: return v;
-    case 2: return static_cast<int32_t>((d * v + 499) / 1000);
-    case 3: return static_cast<int32_t>((d * v + 1269) / 2540);
-    default: return signedRound(8 * d * v, 1536, 3072, v);
-  }
+  return toPixels(ctx->units, v, dpiOr96(ctx->dpiX), 8 * dpiOr96(ctx->dpiX), 1536, 3072);
 }
 
 int32_t rzSynUnitsToPixelsY(const RZ_SYNTAXGEN* ctx, int32_t v) {
-  const int64_t d = ctx->dpiY ? ctx->dpiY : 96;
-  switch (ctx->units) {
-    case 1: return v;
-    case 2: return static_cast<int32_t>((d * v + 499) / 1000);
-    case 3: return static_cast<int32_t>((d * v + 1269) / 2540);
-    default: return signedRound(3 * d * v, 512, 1024, v);
-  }
+  return toPixels(ctx->units, v, dpiOr96(ctx->dpiY), 3 * dpiOr96(ctx->dpiY), 512, 1024);
 }
 
 void rzSynComputePageWidth(RZ_SYNTAXGEN* ctx) {

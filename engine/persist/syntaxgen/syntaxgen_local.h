@@ -224,6 +224,9 @@ char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx);
 int32_t rzSynWriteCellColumn(RZ_SYNTAXGEN* ctx, int column, int id, int32_t x);
 int32_t rzSynWriteCellCompute(RZ_SYNTAXGEN* ctx, int column, int32_t x, int32_t width, int bold);
 char* rzSynQuoteCopy(RZ_SYNTAXGEN* ctx, const char* text);
+// The font and background texts of a column record as a description's.
+const RZ_FONTDESC* rzSynRecordFont(const struct rzInfoColumnRecord& r);
+const RZ_BACKDESC* rzSynRecordBackground(const struct rzInfoColumnRecord& r);
 int rzSynCountChar(const char* text, char c);
 
 // Shared pieces of the description layouts.
