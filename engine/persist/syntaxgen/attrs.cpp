@@ -37,14 +37,13 @@ char* appendKept(RZ_SYNTAXGEN* ctx, Write write) {
   return ctx->result ? kvstg_strdup(ctx->pool, ctx->result + start, ctx->subpool) : nullptr;
 }
 
-// A description text written as given in double quotes after the words.
-void quotedDesc(RZ_SYNTAXGEN* ctx, const char* words, const char* text) {
+}  // namespace
+
+void rzSynWriteQuoted(RZ_SYNTAXGEN* ctx, const char* words, const char* text) {
   rzSynAppend(ctx, words);
   rzSynAppendEscaped(ctx, text);
   rzSynAppend(ctx, "\" ");
 }
-
-}  // namespace
 
 int rzSynDescFlag(const char* text) { return text && *text && *text != '0'; }
 
@@ -56,28 +55,28 @@ int32_t rzSynDescNumber(const char* text) {
 }
 
 void rzSynWriteFontDesc(RZ_SYNTAXGEN* ctx, const RZ_FONTDESC* font, int bold) {
-  quotedDesc(ctx, "font.face=\"", font->face);
-  quotedDesc(ctx, "font.height=\"", font->height);
-  quotedDesc(ctx, "font.weight=\"", bold ? "700" : font->weight);
-  quotedDesc(ctx, "font.charset=\"", font->charset);
-  quotedDesc(ctx, "font.pitch=\"", font->pitch);
-  quotedDesc(ctx, "font.family=\"", font->family);
+  rzSynWriteQuoted(ctx, "font.face=\"", font->face);
+  rzSynWriteQuoted(ctx, "font.height=\"", font->height);
+  rzSynWriteQuoted(ctx, "font.weight=\"", bold ? "700" : font->weight);
+  rzSynWriteQuoted(ctx, "font.charset=\"", font->charset);
+  rzSynWriteQuoted(ctx, "font.pitch=\"", font->pitch);
+  rzSynWriteQuoted(ctx, "font.family=\"", font->family);
   if (rzSynDescFlag(font->underline)) rzSynAppend(ctx, "font.underline=\"1\"");
   if (rzSynDescFlag(font->italic)) rzSynAppend(ctx, "font.italic=\"1\"");
 }
 
 void rzSynWriteFormat(RZ_SYNTAXGEN* ctx, const char* text) {
-  if (text) quotedDesc(ctx, "format=\"", text);
+  if (text) rzSynWriteQuoted(ctx, "format=\"", text);
 }
 
 void rzSynWriteBackgroundDesc(RZ_SYNTAXGEN* ctx, const RZ_BACKDESC* background) {
-  quotedDesc(ctx, " background.mode=\"", background->mode);
-  quotedDesc(ctx, "background.color=\"", background->color);
+  rzSynWriteQuoted(ctx, " background.mode=\"", background->mode);
+  rzSynWriteQuoted(ctx, "background.color=\"", background->color);
 }
 
-void rzSynWriteAlignmentDesc(RZ_SYNTAXGEN* ctx, const char* text) { quotedDesc(ctx, "alignment=\"", text); }
-void rzSynWriteColorDesc(RZ_SYNTAXGEN* ctx, const char* text) { quotedDesc(ctx, "color =\"", text); }
-void rzSynWriteBorderDesc(RZ_SYNTAXGEN* ctx, const char* text) { quotedDesc(ctx, "border =\"", text); }
+void rzSynWriteAlignmentDesc(RZ_SYNTAXGEN* ctx, const char* text) { rzSynWriteQuoted(ctx, "alignment=\"", text); }
+void rzSynWriteColorDesc(RZ_SYNTAXGEN* ctx, const char* text) { rzSynWriteQuoted(ctx, "color =\"", text); }
+void rzSynWriteBorderDesc(RZ_SYNTAXGEN* ctx, const char* text) { rzSynWriteQuoted(ctx, "border =\"", text); }
 
 void rzSynWriteColumnAttrs(RZ_SYNTAXGEN* ctx) {
   const bool cached = ctx->columnAttrCache != nullptr;

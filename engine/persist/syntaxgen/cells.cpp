@@ -15,26 +15,23 @@ int32_t headingExtent(RZ_SYNTAXGEN* ctx, const char* t) {
   return ctx->headingFontHandle ? rzSynPixelsToUnitsX(ctx, rzSynFontExtent(ctx->headingFontHandle, t)) : 0;
 }
 
-// The font, border, alignment and colours of a cell, and its name.
+// The font, border, alignment and colours of a cell, and its name; every
+// text of the record escaped.
 void fontAndColours(RZ_SYNTAXGEN* ctx, const RZ_FONTDESC& f, const char* weight, const char* border,
                     const char* alignment, const char* color, const RZ_BACKDESC& back, const char* name) {
-  rzSynAppend(ctx, "font.face=\"");
-  rzSynAppendEscaped(ctx, text(f.face));
-  rzSynAppendf(ctx, "\" font.height=\"%s\" font.weight=\"%s\" font.charset=\"%s\" font.pitch=\"%s\" font.family=\"%s\" ",
-               text(f.height), text(weight), text(f.charset), text(f.pitch), text(f.family));
-  if (rzSynDescFlag(f.underline)) rzSynAppend(ctx, "font.underline=\"1\"");
-  if (rzSynDescFlag(f.italic)) rzSynAppend(ctx, "font.italic=\"1\"");
-  rzSynAppendf(ctx, "border=\"%s\" alignment=\"%s\" color=\"%s\" background.mode=\"%s\" background.color=\"%s\" ",
-               text(border), text(alignment), text(color), text(back.mode), text(back.color));
+  const RZ_FONTDESC written = {f.height, f.width, weight, f.italic, f.underline, f.strikethrough, f.charset, f.pitch,
+                               f.family, f.face};
+  rzSynWriteFontDesc(ctx, &written, 0);
+  const struct {
+    const char* words;
+    const char* text;
+  } texts[] = {{"border=\"", border},
+               {"alignment=\"", alignment},
+               {"color=\"", color},
+               {"background.mode=\"", back.mode},
+               {"background.color=\"", back.color}};
+  for (const auto& t : texts) rzSynWriteQuoted(ctx, t.words, text(t.text));
   rzSynAppendf(ctx, " name=%s )", name);
-}
-
-void quotedCopy(RZ_SYNTAXGEN* ctx, const char* words, const char* value) {
-  char* q = rzSynQuoteCopy(ctx, value);
-  rzSynAppend(ctx, words);
-  rzSynAppend(ctx, q ? q : "");
-  rzSynAppend(ctx, "\" ");
-  if (q) kvstg_fee(ctx->pool, q);
 }
 
 // The edit style attributes of the record's flag word.
@@ -47,7 +44,7 @@ void editStyle(RZ_SYNTAXGEN* ctx, const rzInfoColumnRecord& r) {
   if (bit(0)) {
     rzSynAppendf(ctx, "edit.limit=%d ", r.limit);
     rzSynAppend(ctx, bit(31) ? "edit.case=upper " : bit(30) ? "edit.case=lower " : "edit.case=any ");
-    if (r.edit_format_or_mask) quotedCopy(ctx, "edit.format=\"", r.edit_format_or_mask);
+    if (r.edit_format_or_mask) rzSynWriteQuoted(ctx, "edit.format=\"", r.edit_format_or_mask);
     rzSynAppend(ctx, "edit.focusrectangle=no edit.autoselect=no ");
     static const struct {
       int b;
@@ -96,33 +93,15 @@ void editStyle(RZ_SYNTAXGEN* ctx, const rzInfoColumnRecord& r) {
     } kMask[] = {{31, "editmask.required=yes "}, {30, "editmask.autoskip=yes "}, {28, "editmask.readonly=yes "},
                  {27, "editmask.codetable=yes "}, {29, "editmask.spin=yes "},    {26, "editmask.useformat=yes "}};
     for (const auto& k : kMask) flag(k.b, k.t);
-    if (r.edit_format_or_mask) quotedCopy(ctx, "editmask.mask=\"", r.edit_format_or_mask);
+    if (r.edit_format_or_mask) rzSynWriteQuoted(ctx, "editmask.mask=\"", r.edit_format_or_mask);
     else rzSynAppend(ctx, "editmask.mask=\" \" ");
-    if (r.dd_display_or_spin) quotedCopy(ctx, "editmask.spinrange=\"", r.dd_display_or_spin);
+    if (r.dd_display_or_spin) rzSynWriteQuoted(ctx, "editmask.spinrange=\"", r.dd_display_or_spin);
     if (bit(29)) rzSynAppendf(ctx, "editmask.spinincr=%d ", r.limit);
     rzSynAppend(ctx, "editmask.focusrectangle=no ");
   }
 }
 
 }  // namespace
-
-char* rzSynQuoteCopy(RZ_SYNTAXGEN* ctx, const char* t) {
-  const size_t n = strlen(text(t));
-  char* out = static_cast<char*>(kvstg_alc(ctx->pool, static_cast<DWORD>(2 * n + 1), ctx->subpool));
-  if (!out) return nullptr;
-  char* o = out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text(t)); *p; ++p) {
-    if (IsDBCSLeadByte(*p) && p[1]) {
-      *o++ = static_cast<char>(*p++);
-      *o++ = static_cast<char>(*p);
-      continue;
-    }
-    if (*p == '"' || *p == '~') *o++ = '~';
-    *o++ = static_cast<char>(*p);
-  }
-  *o = 0;
-  return out;
-}
 
 const RZ_FONTDESC* rzSynRecordFont(const rzInfoColumnRecord& r) {
   static_assert(offsetof(rzInfoFontBlock, face) == offsetof(RZ_FONTDESC, face) &&
@@ -148,8 +127,10 @@ int32_t rzSynWriteCellColumn(RZ_SYNTAXGEN* ctx, int column, int id, int32_t x) {
     const int32_t grand = headingExtent(ctx, "GrandWWWTotal");
     if (grand > width) width = grand;
   }
-  rzSynAppendf(ctx, "id=%d x=\"%ld\" y=\"%s\" height=\"%s\" width=\"%i\" ", id + 1, static_cast<long>(x), text(r.y),
-               text(r.height), static_cast<int>(width));
+  rzSynAppendf(ctx, "id=%d x=\"%ld\" ", id + 1, static_cast<long>(x));
+  rzSynWriteQuoted(ctx, "y=\"", text(r.y));
+  rzSynWriteQuoted(ctx, "height=\"", text(r.height));
+  rzSynAppendf(ctx, "width=\"%i\" ", static_cast<int>(width));
   rzSynWriteFormat(ctx, r.format);
   editStyle(ctx, r);
   fontAndColours(ctx, *rzSynRecordFont(r), r.font.weight, r.border, r.alignment, r.color, *rzSynRecordBackground(r),
@@ -170,7 +151,9 @@ int32_t rzSynWriteCellCompute(RZ_SYNTAXGEN* ctx, int column, int32_t x, int32_t 
     const int32_t grand = headingExtent(ctx, "GrandWWWTotal");
     if (grand > width) width = grand;
   }
-  rzSynAppendf(ctx, "x=\"%ld\" y=\"%s\" height=\"%s\" ", static_cast<long>(x), text(d.y), text(d.height));
+  rzSynAppendf(ctx, "x=\"%ld\" ", static_cast<long>(x));
+  rzSynWriteQuoted(ctx, "y=\"", text(d.y));
+  rzSynWriteQuoted(ctx, "height=\"", text(d.height));
   rzSynAppendf(ctx, " width= \"%i\" ", static_cast<int>(width));
   rzSynWriteFormat(ctx, d.format);
   fontAndColours(ctx, d.font, bold || d.bold ? "700" : d.font.weight, d.border, d.alignment, d.color, d.background,

@@ -353,6 +353,56 @@ TEST(SyntaxFromDesc, CrosstabCellsKeepTheirEarlierAttributes) {
   ExpectFixedPoint(s);
 }
 
+// A column's edit style from its earlier record's flag word: each kind
+// with its flags, and the texts of its record escaped.
+TEST(SyntaxFromDesc, CellColumnsWriteTheirEditStyle) {
+  const struct {
+    uint32_t flags;
+    const char* mask;
+    std::vector<const char*> pieces;
+  } cases[] = {
+      {1u | (1u << 30) | (1u << 28), nullptr, {"edit.limit=4 edit.case=lower ", "edit.password=yes "}},
+      {2u | (1u << 31) | (1u << 25), nullptr,
+       {"ddlb.limit=4 ddlb.sorted=yes ddlb.allowedit=no ddlb.case=upper "}},
+      {16u | (1u << 31) | (1u << 21), nullptr,
+       {"ddrz.name=d_list ", "ddrz.percentwidth=150 ddrz.limit=4 ddrz.allowedit=yes ddrz.useasborder=yes "
+                             "ddrz.case=any "}},
+      {8u | (1u << 30), nullptr, {"radiobuttons.columns=4 radiobuttons.scale=no radiobuttons.3d=yes "}},
+      {32u | (1u << 29), "##\"~#", {"editmask.spin=yes editmask.mask=\"##~\"~~#\" ", "editmask.spinincr=4 "}},
+      {32u, nullptr, {"editmask.mask=\" \" editmask.focusrectangle=no "}},
+      {4u | 16u, nullptr, {}},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.flags);
+    rzInfoColumnRecord r = {};
+    r.width = "80";
+    r.y = "1\"";
+    r.height = "20";
+    r.edit_style = t.flags;
+    r.limit = 4;
+    r.dd_name = "d_list";
+    r.dd_percent_width = 150;
+    r.edit_format_or_mask = t.mask;
+    r.font = {"-9", "0", "400", "0", "0", nullptr, "0", "2", "2", "Arial", nullptr, nullptr};
+    r.color = "a\r\nb";
+    void* cell = &r;
+    RZ_COLDESC_ENTRY e = Entry("code", RZ_TYPE_CHAR, 4);
+    e.cellInfo = &cell;
+    const Description desc({e});
+    Generated g(desc.get(), "rowscriber(units=1)");
+    ASSERT_NE(g.syntax, nullptr) << g.errors;
+    const std::string s = g.text();
+    // The left margin stays as the defaults made it, in base units.
+    EXPECT_NE(s.find("column(band=detail id=1 x=\"4\" y=\"1~\"\" height=\"20\" width=\"80\" "), std::string::npos)
+        << s;
+    EXPECT_NE(s.find("color=\"a~r~nb\" "), std::string::npos) << s;
+    for (const char* piece : t.pieces) EXPECT_NE(s.find(piece), std::string::npos) << piece << "\n" << s;
+    if (t.pieces.empty()) {
+      EXPECT_EQ(s.find("ddrz."), std::string::npos) << "a check box writes no edit style";
+    }
+  }
+}
+
 TEST(SyntaxFromDesc, ASourceControlLendsBandHeightsAndColour) {
   rztest::Compiled source(
       "release 7;\r\nrowscriber(units=1 color=255 processing=0)\r\nheader(height=33)\r\ndetail(height=21)\r\n"

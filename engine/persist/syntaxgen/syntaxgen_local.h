@@ -192,6 +192,8 @@ int32_t rzSynFontExtent(HFONT font, const char* text);
 void rzSynWriteColumnAttrs(RZ_SYNTAXGEN* ctx);
 void rzSynWriteBoldFont(RZ_SYNTAXGEN* ctx);
 void rzSynWriteTextAttrs(RZ_SYNTAXGEN* ctx);
+// The words, the text escaped, a double quote and a blank.
+void rzSynWriteQuoted(RZ_SYNTAXGEN* ctx, const char* words, const char* text);
 void rzSynWriteFontDesc(RZ_SYNTAXGEN* ctx, const RZ_FONTDESC* font, int bold);
 void rzSynWriteFormat(RZ_SYNTAXGEN* ctx, const char* text);
 void rzSynWriteBackgroundDesc(RZ_SYNTAXGEN* ctx, const RZ_BACKDESC* background);
@@ -223,7 +225,6 @@ int rzSynLayoutCrosstabDesc(RZ_SYNTAXGEN* ctx);
 char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx);
 int32_t rzSynWriteCellColumn(RZ_SYNTAXGEN* ctx, int column, int id, int32_t x);
 int32_t rzSynWriteCellCompute(RZ_SYNTAXGEN* ctx, int column, int32_t x, int32_t width, int bold);
-char* rzSynQuoteCopy(RZ_SYNTAXGEN* ctx, const char* text);
 // The font and background texts of a column record as a description's.
 const RZ_FONTDESC* rzSynRecordFont(const struct rzInfoColumnRecord& r);
 const RZ_BACKDESC* rzSynRecordBackground(const struct rzInfoColumnRecord& r);
