@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "kvrzinfo.h"
 #include "syntaxgen_local.h"
@@ -79,8 +80,19 @@ int rzSynLayoutCrosstabDesc(RZ_SYNTAXGEN* ctx) {
                static_cast<long>(sourceSummary > 1 ? sourceSummary : H ? H * 3 / 2 : textH * 3 / 2));
   const int n = ctx->desc->count;
   const int32_t fieldH = H ? H : lineH;
-  for (int r = 0; r < ctx->numRows; ++r) {
-    const bool level = r < ctx->numRows - 1;
+  // Each column's width, the heading's measure included, once for every
+  // level.
+  std::vector<int32_t> widths(static_cast<size_t>(n > 0 ? n : 0));
+  for (int c = 0; c < n; ++c) {
+    const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, c);
+    int32_t th = 0, tw = 0;
+    rzSynTextWidth(ctx, rzSynHeading(ctx, e), 0, &th, &tw);
+    widths[static_cast<size_t>(c)] = tw > rzSynDescWidth(ctx, e) ? tw : rzSynDescWidth(ctx, e);
+  }
+  // A row expression is a column: more row levels than columns name none.
+  const int numRows = ctx->numRows < n ? ctx->numRows : n;
+  for (int r = 0; r < numRows; ++r) {
+    const bool level = r < numRows - 1;
     if (level) {
       char name[41] = "";
       if (r < n) rzSynColumnName(rzSynColumn(ctx, r), name);
@@ -94,9 +106,7 @@ int rzSynLayoutCrosstabDesc(RZ_SYNTAXGEN* ctx) {
       const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, c);
       char name[41];
       rzSynColumnName(e, name);
-      int32_t W = rzSynDescWidth(ctx, e), th = 0, tw = 0;
-      rzSynTextWidth(ctx, rzSynHeading(ctx, e), 0, &th, &tw);
-      if (tw > W) W = tw;
+      const int32_t W = widths[static_cast<size_t>(c)];
       auto place = [&](const char* band, long bandNumber) {
         if (bandNumber) rzSynAppendf(ctx, "\r\ncompute(band=%s.%ld ", band, bandNumber);
         else rzSynAppendf(ctx, "\r\ncompute(band=%s ", band);
@@ -121,7 +131,7 @@ int rzSynLayoutCrosstabDesc(RZ_SYNTAXGEN* ctx) {
         if (color) rzSynWriteColorDesc(ctx, color);
         rzSynAppend(ctx, ")");
       }
-      if (c < ctx->numRows) {
+      if (c < numRows) {
         x += ctx->horizontalSpread + W;
         continue;
       }

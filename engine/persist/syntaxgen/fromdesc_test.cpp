@@ -262,6 +262,16 @@ TEST(SyntaxFromDesc, WhatCannotBeGeneratedGivesNoText) {
     EXPECT_EQ(g.syntax, nullptr);
     EXPECT_EQ(std::string(g.errors), t.message);
   }
+  // Detail rows repeat the columns: 250 rows of four are more than 1000.
+  const Description four({Entry("a", RZ_TYPE_LONG, 4), Entry("b", RZ_TYPE_LONG, 4), Entry("c", RZ_TYPE_LONG, 4),
+                          Entry("d", RZ_TYPE_LONG, 4)});
+  for (const char* style : {"rowscriber(rows_per_detail=251)", "style(type=form) rowscriber(rows_per_detail=251)"}) {
+    Generated rows(four.get(), style);
+    EXPECT_EQ(rows.syntax, nullptr) << style;
+    EXPECT_EQ(std::string(rows.errors), rowstest::Cp932("1000 カラム以上のロウスクライバは生成できません。"));
+  }
+  Generated rows(four.get(), "rowscriber(rows_per_detail=250)");
+  EXPECT_NE(rows.syntax, nullptr) << rows.errors;
   // A 1000-column description is generated.
   many.pop_back();
   const Description thousand(many);

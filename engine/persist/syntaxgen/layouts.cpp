@@ -2,6 +2,8 @@
 // grid and query), form, label, graph, OLE and rich text.
 #include <string.h>
 
+#include <vector>
+
 #include "core/api/rzlibrary.h"
 #include "kvrzrte.h"
 #include "osfile.h"
@@ -26,12 +28,18 @@ struct Heading {
   int32_t h, w;
 };
 
-Heading measureHeading(RZ_SYNTAXGEN* ctx, const RZ_COLDESC_ENTRY& e, int inColumnFont) {
-  Heading m;
-  rzSynColumnName(e, m.name);
-  m.text = rzSynHeading(ctx, e);
-  rzSynTextWidth(ctx, m.text, inColumnFont, &m.h, &m.w);
-  return m;
+// Every column's heading measured once: the measures do not change from
+// one detail row or run to the next.
+std::vector<Heading> measureHeadings(RZ_SYNTAXGEN* ctx, int inColumnFont) {
+  std::vector<Heading> all(static_cast<size_t>(ctx->desc->count > 0 ? ctx->desc->count : 0));
+  for (size_t i = 0; i < all.size(); ++i) {
+    Heading& m = all[i];
+    const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, static_cast<int>(i));
+    rzSynColumnName(e, m.name);
+    m.text = rzSynHeading(ctx, e);
+    rzSynTextWidth(ctx, m.text, inColumnFont, &m.h, &m.w);
+  }
+  return all;
 }
 
 }  // namespace
@@ -63,8 +71,14 @@ int32_t rzSynDescWidth(const RZ_SYNTAXGEN* ctx, const RZ_COLDESC_ENTRY& e) {
 
 int rzSynIsNumeric(uint8_t type) { return type == 2 || type == 10 || type == 11 || type == 12 || type == 13; }
 
+int rzSynCheckObjectCount(RZ_SYNTAXGEN* ctx) {
+  if (static_cast<int64_t>(ctx->rowsPerDetail) * ctx->desc->count <= kSynMaxColumns) return 1;
+  rzSynFail(ctx, kSynMsgTooManyColumns, "1000");
+  return 0;
+}
+
 int rzSynLayoutTabularDesc(RZ_SYNTAXGEN* ctx) {
-  if (!rzSynWriteTableDesc(ctx)) return 0;
+  if (!rzSynWriteTableDesc(ctx) || !rzSynCheckObjectCount(ctx)) return 0;
   rzSynMeasureFonts(ctx, 0);
   const int32_t lineH = lineHeight(ctx);
   const int n = ctx->desc->count;
@@ -96,6 +110,7 @@ int rzSynLayoutTabularDesc(RZ_SYNTAXGEN* ctx) {
   int32_t x = ctx->leftMargin, tab = 10;
   const int32_t detailY = ctx->detailTopMargin, headingY = ctx->headerTopMargin;
   const bool several = ctx->rowsPerDetail != 1;
+  const std::vector<Heading> headings = measureHeadings(ctx, 0);
   for (int r = 0; r < ctx->rowsPerDetail; ++r) {
     int id = 0;
     for (int i = 0; i < n; ++i) {
@@ -109,7 +124,7 @@ int rzSynLayoutTabularDesc(RZ_SYNTAXGEN* ctx) {
         ++id;
         rzSynAppend(ctx, "\r\ncolumn(band=detail ");
       }
-      Heading m = measureHeading(ctx, e, 0);
+      const Heading& m = headings[static_cast<size_t>(i)];
       int32_t W = rzSynDescWidth(ctx, e);
       if ((ctx->processing == 1 || ctx->processing == 4) && m.w > W) W = m.w;
       if (e.cellInfo && *e.cellInfo) {
@@ -166,12 +181,14 @@ int rzSynLayoutFormDesc(RZ_SYNTAXGEN* ctx) {
   if (!rzSynWriteTableDesc(ctx)) return 0;
   rzSynMeasureFonts(ctx, 1);
   if (ctx->style == RZ_SYN_NESTED) return 1;
+  if (!rzSynCheckObjectCount(ctx)) return 0;
   int32_t colonH = 0, colonW = 0;
   rzSynTextWidth(ctx, ": ", 1, &colonH, &colonW);
   const int32_t lineH = lineHeight(ctx);
   const int n = ctx->desc->count;
   const bool several = ctx->rowsPerDetail != 1;
   int32_t x = ctx->leftMargin, tab = 10, maxY = 0;
+  const std::vector<Heading> labels = measureHeadings(ctx, 1);
   for (int r = 0; r < ctx->rowsPerDetail; ++r) {
     int next = 0;
     // Computed fields have no column in the table: a form shows columns.
@@ -184,7 +201,7 @@ int rzSynLayoutFormDesc(RZ_SYNTAXGEN* ctx) {
       for (int i = next; i < n; ++i) {
         const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, i);
         if (e.expression) continue;
-        const Heading m = measureHeading(ctx, e, 1);
+        const Heading& m = labels[static_cast<size_t>(i)];
         const int32_t W = rzSynDescWidth(ctx, e);
         if (W > CW) CW = W;
         if (m.w > LW) LW = m.w;
@@ -195,7 +212,7 @@ int rzSynLayoutFormDesc(RZ_SYNTAXGEN* ctx) {
       while (next < n && (first || y < ctx->verticalSize)) {
         first = false;
         const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, next);
-        const Heading m = measureHeading(ctx, e, 1);
+        const Heading& m = labels[static_cast<size_t>(next)];
         rzSynAppend(ctx, "\r\ntext(band=detail text=\"");
         if (e.heading) {
           rzSynAppendEscaped(ctx, e.heading);

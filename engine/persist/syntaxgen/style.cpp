@@ -325,9 +325,10 @@ int parseCrosstab(Reader& r) {
       case kXtSourceNames: c->crosstabSourceNames = r.string(); return true;
       case kXtOnly: c->crosstabOnly = r.boolean(&failed); return !failed;
       case kXtComputations: return computations(r);
-      case kXtNumRows: return r.number(&c->numRows);
-      case kXtNumValues: return r.number(&c->numValues);
-      case kXtNumColumns: return r.number(&c->numColumns);
+      // Counts of a crosstab's columns: no more than an object holds.
+      case kXtNumRows: return r.number(&c->numRows) && c->numRows >= 0 && c->numRows <= kSynMaxColumns;
+      case kXtNumValues: return r.number(&c->numValues) && c->numValues >= 0 && c->numValues <= kSynMaxColumns;
+      case kXtNumColumns: return r.number(&c->numColumns) && c->numColumns >= 0 && c->numColumns <= kSynMaxColumns;
     }
     return false;
   });
@@ -365,7 +366,7 @@ int parseStyle(Reader& r) {
         if (c->report) c->editAutoHScroll = 0;
         return !failed;
       case kStQualify: c->qualifyNames = r.boolean(&failed); return !failed;
-      case kStHeaders: return r.number(&c->headers);
+      case kStHeaders: return r.number(&c->headers) && c->headers <= kSynMaxColumns;
     }
     struct Target {
       int id;
@@ -449,8 +450,16 @@ int parseRowscriber(Reader& r) {
     if (!r.number(&n)) return false;
     switch (id) {
       case kRzColor: w.color = n; break;
-      case kRzProcessing: w.processing = n; break;
-      case kRzRowsPerDetail: w.rowsPerDetail = n; break;
+      // A processing code or a row count the head of the generated syntax
+      // cannot take would give a text that does not compile: refused.
+      case kRzProcessing:
+        if (n < 0 || n > 7) return false;
+        w.processing = n;
+        break;
+      case kRzRowsPerDetail:
+        if (n < 1 || n > kSynMaxColumns) return false;
+        w.rowsPerDetail = n;
+        break;
       case kRzTimerInterval: w.timer = n; break;
       case kRzRowResize: w.rowResize = n; break;
       case kRzUnits:

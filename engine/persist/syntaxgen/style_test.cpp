@@ -196,6 +196,11 @@ TEST(StyleText, RefusedTextsQuoteTheWholeText) {
       "column(edit.autoselect=maybe)",       // no boolean
       "style(type=pie)",                     // no style word
       "rowscriber(units=4)",                 // units out of range
+      "rowscriber(processing=8)",            // no processing code of the head
+      "rowscriber(rows_per_detail=0)",       // no row of a detail
+      "rowscriber(rows_per_detail=1001)",    // more rows than an object holds columns
+      "crosstab(numvalues=2000)",            // more values than an object holds columns
+      "style(headers=1001)",                 // more header bands
       "rowscriber(label.name=5)",            // no string
       "group(1 sideways)",                   // a word of no group
       "title(5)",                            // a title without its text

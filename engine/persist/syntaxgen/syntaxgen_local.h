@@ -241,6 +241,9 @@ const char* rzSynHeading(RZ_SYNTAXGEN* ctx, const RZ_COLDESC_ENTRY& e);
 // length is 0), at most the page width.
 int32_t rzSynDescWidth(const RZ_SYNTAXGEN* ctx, const RZ_COLDESC_ENTRY& e);
 int rzSynIsNumeric(uint8_t type);
+// Every detail row repeats the columns: more than 1000 column objects fail
+// as more than 1000 columns do (message 92).
+int rzSynCheckObjectCount(RZ_SYNTAXGEN* ctx);
 // 1 when the name is a word the syntax takes for a name.
 int rzSynIsSyntaxWord(const char* name);
 
