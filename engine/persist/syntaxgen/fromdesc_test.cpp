@@ -203,6 +203,31 @@ TEST(SyntaxFromDesc, FormRunsAndGroupSums) {
   EXPECT_NE(n.find("by=( \"n\" \"\"))"), std::string::npos) << "a number beyond the columns: an empty name";
 }
 
+// The group report's page header in pixels: the date under the title's
+// lines, the headings a line and a sixteenth of an inch (6 pixels) below
+// it and the header's top margin (4 pixels).
+TEST(SyntaxFromDesc, GroupHeaderPlacesTitleDateAndHeadings) {
+  const Description desc({Entry("region", RZ_TYPE_CHAR, 8), Entry("n", RZ_TYPE_LONG, 4)});
+  auto y_of = [](const std::string& s, const std::string& opening) {
+    const size_t at = s.find(opening);
+    if (at == std::string::npos) return -1L;
+    const size_t y = s.find("y=\"", at);
+    return std::stol(s.substr(y + 3));
+  };
+  Generated plain(desc.get(), "style(type=group) group(1) rowscriber(units=1)");
+  ASSERT_NE(plain.syntax, nullptr) << plain.errors;
+  const std::string p = plain.text();
+  const long line = y_of(p, "text(band=header text=\"Region\"") - 6 - 4;
+  ASSERT_GT(line, 5) << p;
+  EXPECT_EQ(y_of(p, "compute(band=header "), 1) << "no title: the date at the top";
+  Generated titled(desc.get(), "style(type=group) group(1) rowscriber(units=1) title(\"Sales\")");
+  ASSERT_NE(titled.syntax, nullptr) << titled.errors;
+  const std::string t = titled.text();
+  EXPECT_EQ(y_of(t, "compute(band=header "), line + 1);
+  EXPECT_EQ(y_of(t, "text(band=header text=\"Region\""), 2 * line + 10);
+  EXPECT_EQ(y_of(t, "text(band=header text=\"Sales\""), 1);
+}
+
 TEST(SyntaxFromDesc, CrosstabTotalsPerComputation) {
   const Description desc({Entry("region", RZ_TYPE_CHAR, 8), Entry("year", RZ_TYPE_LONG, 4),
                           Entry("sales", RZ_TYPE_NUMBER, 10), Entry("cost", RZ_TYPE_NUMBER, 10)});
