@@ -30,7 +30,7 @@ struct SH_TIME;       /* a 12-byte date-time */
 struct SH_DEC;        /* a 16-byte decimal */
 struct DBI_TRANSACTION;
 struct RZ_INSTANCE; /* the compiled object description of one control */
-struct RZ_COLDESC;  /* a column description: u32 0, u16 count, 64-byte entries */
+struct RZ_COLDESC;  /* a column description: source record, i16 count, 64-byte entries */
 struct RZ_OLE_INFO; /* the OLE information of a control's in-place object */
 struct BgrGraph;    /* a business graph */
 

@@ -62,6 +62,16 @@ struct RZ_OBJECT;
  * from 3072 to 3087. */
 #define RZRTE_MSG_SET_OPTION 3070
 #define RZRTE_MSG_GET_OPTION 3071
+/* Building a document: the place of what is inserted next (wParam a
+ * length, lParam a field number), the clipboard's text pasted there, an
+ * input field inserted there (wParam 0x20, lParam its name), and the
+ * document's text: its length in bytes (0 or -1: none), and a copy of it
+ * (lParam a buffer of the length and one byte more). */
+#define RZRTE_MSG_SELECT 0x0BF0
+#define RZRTE_MSG_PASTE 0x0BC3
+#define RZRTE_MSG_INSERT_FIELD 0x0BBE
+#define RZRTE_MSG_TEXT_LENGTH 0x0BE9
+#define RZRTE_MSG_GET_TEXT 0x0BE8
 
 #pragma pack(push, 1)
 

@@ -13,7 +13,9 @@
 #include "core/api/rzcompile.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzlibrary.h"
+#include "core/api/rzwindow.h"
 #include "core/api/rzwriter.h"
+#include "kvstg.h"
 #include "windows.h"
 
 inline void FuzzEngineStart() {
@@ -22,6 +24,37 @@ inline void FuzzEngineStart() {
     return true;
   }();
   (void)started;
+}
+
+/* The syntax the instance writes, in the pool. */
+inline std::string FuzzWritten(RZ_INSTANCE* instance, KVSTG_POOL* out) {
+  RZ_SYNTAX_WRITER w = {};
+  w.temp_pool = instance->pool;
+  w.instance = instance;
+  w.out_pool = out;
+  rzWriteSyntax(&w);
+  return std::string(w.text ? w.text : "", w.length);
+}
+
+/* The syntax a compiled instance writes compiles again and is written the
+ * same; aborts otherwise. The instance is freed. */
+inline void FuzzCheckFixedPoint(RZ_INSTANCE* first) {
+  char error[RZ_COMPILE_ERROR_SIZE];
+  KVSTG_POOL* out = kvstg_begin(0);
+  const std::string text = FuzzWritten(first, out);
+  rzFree(first);
+  RZ_INSTANCE* second = static_cast<RZ_INSTANCE*>(rzCompile(text.c_str(), error, nullptr, 0));
+  if (!second) {
+    fprintf(stderr, "written syntax does not compile: %s\n%s\n", error, text.c_str());
+    abort();
+  }
+  const std::string again = FuzzWritten(second, out);
+  rzFree(second);
+  kvstg_end(out);
+  if (again != text) {
+    fprintf(stderr, "written syntax changes when compiled again:\n%s\n---\n%s\n", text.c_str(), again.c_str());
+    abort();
+  }
 }
 
 /* The head of a fuzz control's source text, before its table. */

@@ -2,6 +2,11 @@
 // describes the select's result columns on a connected transaction, and
 // the syntax is made from that description with the select as the
 // object's retrieve text.
+// UNFINISHED: the select road's own table section (update table and key
+// columns, validation rules, catalogue edit styles, unique generated names,
+// column widths from the described lengths) and its layouts wait for the
+// select-road generator; until then the described columns go through the
+// description generator.
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
@@ -47,7 +52,7 @@ std::vector<uint8_t> description_of(SH_LIST* columns) {
   const uint16_t count = columns ? static_cast<uint16_t>(shlist_get_count(columns)) : 0;
   std::vector<uint8_t> bytes(sizeof(RZ_COLDESC) + count * sizeof(RZ_COLDESC_ENTRY), 0);
   auto* desc = reinterpret_cast<RZ_COLDESC*>(bytes.data());
-  desc->count = count;
+  desc->count = static_cast<int16_t>(count);
   std::set<std::string> taken;
   uint16_t i = 0;
   for (SH_LIST_NODE* n = count ? columns->first : nullptr; n && i < count;
@@ -62,8 +67,8 @@ std::vector<uint8_t> description_of(SH_LIST* columns) {
     memcpy(e.name, name.c_str(), name.size());
     e.type = rzDbColumnType(&d);
     e.length = d.length > 0 ? d.length - 1 : 0;
-    e.dbName = d.name;
-    e.precision = static_cast<uint16_t>(d.scale);
+    e.heading = d.name;
+    e.decimals = static_cast<int16_t>(d.scale);
   }
   return bytes;
 }

@@ -67,15 +67,15 @@ extern "C" RZ_COLDESC* rzQryColumnDesc(RZ_INSTANCE* in) {
   if (!desc)
     return nullptr;
   memset(desc, 0, size);
-  desc->count = count;
+  desc->count = static_cast<int16_t>(count);
   for (uint16_t i = 0; i < count; ++i) {
     const RZ_COLUMN& column = store->column[i + 1];
     RZ_COLDESC_ENTRY& e = desc->entries[i];
     snprintf(e.name, sizeof e.name, "column_%d", i + 1);
     e.type = column.type;
     e.length = column.length;
-    e.dbName = column.name ? column.name : column.dbName;
-    e.precision = column.precision;
+    e.heading = column.name ? column.name : column.dbName;
+    e.decimals = static_cast<int16_t>(column.precision);
   }
   return desc;
 }
@@ -106,7 +106,7 @@ extern "C" int rzQryDlgInit(HWND dialog, RZ_QUERY_DIALOG* record) {
   char style[kStyleSize];
   rzQryStyleText(&font, style, sizeof style);
   char errors[RZ_COMPILE_ERROR_SIZE] = "";
-  char* syntax = rzSyntaxFromDesc(in->pool, in->sub, desc, record->select, record->passThrough, style, errors);
+  char* syntax = rzSyntaxFromDesc(in->pool, in->sub, desc, record->select, nullptr, style, errors);
   kvstg_fee(in->pool, desc);
   if (!syntax)
     return 0;

@@ -81,7 +81,7 @@ TEST(QueryDialogTexts, ColumnDescriptionAndModifyTextFollowTheControl) {
   EXPECT_STREQ(desc->entries[0].name, "column_1");
   EXPECT_EQ(desc->entries[0].type, RZ_TYPE_CHAR);
   EXPECT_EQ(desc->entries[0].length, 11u);
-  EXPECT_STREQ(desc->entries[0].dbName, "a") << "the column's name when it has one";
+  EXPECT_STREQ(desc->entries[0].heading, "a") << "the column's name when it has one";
   EXPECT_STREQ(desc->entries[3].name, "column_4");
   EXPECT_EQ(desc->entries[2].type, RZ_TYPE_DATE);
   kvstg_fee(c.in()->pool, desc);

@@ -12,16 +12,34 @@
 
 #include "core/api/obfield.h"
 #include "core/api/obthis.h"
+#include "kvrzrte.h"
 #include "standin_local.h"
 
 namespace {
 
 std::mutex g_lock;
 std::map<HWND, std::map<std::string, RtcStored>> g_values;
+// The plain text of a document built through the window's messages.
+std::map<HWND, std::string> g_documents;
 
 void forget(HWND window) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_values.erase(window);
+  g_documents.erase(window);
+}
+
+// The clipboard's text pasted at the end of the document: the stand-in
+// keeps no places, so text and fields follow each other as inserted.
+void paste(HWND window) {
+  if (!OpenClipboard(window)) return;
+  HANDLE data = GetClipboardData(CF_TEXT);
+  const char* text = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+  if (text) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_documents[window] += text;
+  }
+  if (text) GlobalUnlock(data);
+  CloseClipboard();
 }
 
 HWND editor_of(HWND window) { return FindWindowExA(window, nullptr, RTC_EDITOR_CLASS, nullptr); }
@@ -49,6 +67,29 @@ LRESULT CALLBACK control_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_DESTROY:
       forget(window);
       return 0;
+    case RZRTE_MSG_SELECT:
+      return 0;
+    case RZRTE_MSG_PASTE:
+      paste(window);
+      return 0;
+    case RZRTE_MSG_INSERT_FIELD: {
+      // An input field shows as its name in braces.
+      std::lock_guard<std::mutex> guard(g_lock);
+      g_documents[window] += std::string("{") + (lparam ? reinterpret_cast<const char*>(lparam) : "") + "}";
+      return 0;
+    }
+    case RZRTE_MSG_TEXT_LENGTH: {
+      std::lock_guard<std::mutex> guard(g_lock);
+      const auto d = g_documents.find(window);
+      return d == g_documents.end() ? 0 : static_cast<LRESULT>(d->second.size());
+    }
+    case RZRTE_MSG_GET_TEXT: {
+      std::lock_guard<std::mutex> guard(g_lock);
+      const auto d = g_documents.find(window);
+      if (!lparam || d == g_documents.end()) return 0;
+      memcpy(reinterpret_cast<char*>(lparam), d->second.c_str(), d->second.size() + 1);
+      return static_cast<LRESULT>(d->second.size());
+    }
     default:
       return DefWindowProcA(window, message, wparam, lparam);
   }
