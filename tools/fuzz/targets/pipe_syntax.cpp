@@ -1,0 +1,93 @@
+// Pipeline syntax texts: what the reader takes is adjusted to a connection
+// as a run adjusts it and written; the written text must read again, and
+// writing reaches a fixed point by the second writing.
+#include "../fuzz_target.h"
+#include "pipeint.h"
+
+#include <string>
+
+namespace {
+
+int KVAPI entry(DBI_TRANSACTION* t) {
+  t->error = 0;
+  t->result = 0;  // request 267: owners are not put into names by the driver
+  return 0;
+}
+
+// A type list with every pipeline type code.
+SH_LIST* type_list(KVSTG_POOL* pool) {
+  static const struct {
+    const char* name;
+    int32_t type;
+    int16_t width, scale;
+  } rows[] = {{"char", 1, 1, 0},  {"varchar", 2, 1, 0}, {"double", 3, 0, 0},  {"decimal", 4, 1, 1},
+              {"long", 5, 0, 0},  {"int", 6, 0, 0},     {"date", 7, 0, 0},    {"time", 8, 0, 0},
+              {"datetime", 9, 0, 0}, {"small", 11, 0, 0}, {"string", 14, 0, 0}, {"blob", 15, 0, 0},
+              {"bit", 16, 0, 0},  {"money", 17, 1, 1},  {"stamp", 18, 0, 0},  {"uint", 19, 0, 0},
+              {"ulong", 20, 0, 0}, {"real", 21, 0, 0},  {"long4", 22, 0, 0}};
+  SH_LIST* list = shlist_new(pool, nullptr);
+  int32_t native = 1;
+  for (const auto& r : rows) {
+    auto* e = (DBI_TYPE_ENTRY*)kvstg_alc(pool, sizeof(DBI_TYPE_ENTRY), nullptr);
+    memset(e, 0, sizeof *e);
+    strcpy(e->name, r.name);
+    e->nativetype = native++, e->type = r.type, e->takeswidth = r.width, e->takesscale = r.scale;
+    shlist_insert(list, e);
+  }
+  return list;
+}
+
+void clear(DP_PIPE* pipe) {
+  DP_DestroyDPtable(pipe, pipe->sourcetable);
+  DP_DestroyDPtable(pipe, pipe->desttable);
+  DP_DestroyDPBlobList(pipe, pipe->blobs);
+  pipe->sourcetable = pipe->desttable = nullptr;
+  pipe->blobs = nullptr;
+}
+
+// Reads the text into the pipeline; the text written from it, or none.
+bool read_and_write(DP_PIPE* pipe, DBI_TRANSACTION* t, SH_LIST* types, const char* text, std::string* out) {
+  clear(pipe);
+  DP_TextToBlocks(pipe, text, 0);
+  if (pipe->result != 0) return false;
+  PDP_Adjustnames(pipe, t, pipe->sourcetable);
+  PDP_Adjustnames(pipe, t, pipe->desttable);
+  PDP_Adjusttypes(pipe, types, pipe->desttable, 0);
+  PDP_AdjustBlobnames(pipe, t, pipe->blobs, 1);
+  PDP_AdjustBlobnames(pipe, t, pipe->blobs, 0);
+  PDP_AdjustBlobtypes(pipe, types, pipe->blobs, 0, 0);
+  char* written = DP_BlocksToText(pipe);
+  if (!written) return true;
+  *out = written;
+  kvstg_fee(pipe->pool, written);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
+  FuzzText in(data, size);
+  KVSTG_POOL* pool = kvstg_begin(0);
+  DBI_TRANSACTION t;
+  memset(&t, 0, sizeof t);
+  t.pool = pool;
+  t.module = (HMODULE)&t;  // any non-null module: the entry below answers
+  t.entry = entry;
+  t.userid = kvstg_strdup(pool, "me", nullptr);
+  SH_LIST* types = type_list(pool);
+  DP_PIPE pipe;
+  memset(&pipe, 0, sizeof pipe);
+  pipe.pool = pool;
+  pipe.sub = kvstg_new_pool(pool);
+  pipe.name = kvstg_strdup(pool, "p", pipe.sub);
+
+  std::string first, second, third;
+  if (read_and_write(&pipe, &t, types, in.get(), &first) && !first.empty()) {
+    if (!read_and_write(&pipe, &t, types, first.c_str(), &second) || second.empty()) abort();
+    if (!read_and_write(&pipe, &t, types, second.c_str(), &third) || third != second) abort();
+  }
+  clear(&pipe);
+  kvstg_free_pool(pool, pipe.sub);
+  kvstg_end(pool);
+  return 0;
+}
