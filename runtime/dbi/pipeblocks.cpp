@@ -82,8 +82,18 @@ std::string delimited(DBI_TRANSACTION* t, const char* part) {
   return buffer.empty() ? std::string(part) : buffer;
 }
 
+std::string name_part(const char* text, char delim) {
+  const std::string part = text ? text : "";
+  const bool plain = part.find('.') == std::string::npos && part.find(delim) == std::string::npos &&
+                     (part.empty() || (part.front() != ' ' && part.back() != ' '));
+  if (plain) return part;
+  std::string out(1, delim);
+  for (char c : part) out += c == delim ? std::string(2, delim) : std::string(1, c);
+  return out + delim;
+}
+
 std::string table_name(DBI_TRANSACTION* t, const char* qualifier, const char* owner, const char* name, bool delimit) {
-  auto part = [&](const char* text) { return delimit ? delimited(t, text) : std::string(text ? text : ""); };
+  auto part = [&](const char* text) { return delimit ? delimited(t, text) : name_part(text, delimiter(t)); };
   std::string out;
   const bool qualified = qualifier && *qualifier;
   if (qualified) out += part(qualifier) + ".";
@@ -114,7 +124,8 @@ void width_from_type(DP_COLUMN* c) {
     c->width = c->buflen - 1;
     return;
   }
-  // Each number is read from at most 39 characters.
+  // Each number is read from at most 39 characters, as the writer writes
+  // it: unsigned, so that any 32-bit value reads back as written.
   auto number = [](const char* from, const char* stops, const char** end) {
     char digits[40];
     size_t n = 0;
@@ -122,14 +133,14 @@ void width_from_type(DP_COLUMN* c) {
     memcpy(digits, from, n);
     digits[n] = 0;
     *end = from + n;
-    return digits[0] ? (long)kvstg_atol_imp(digits) : 0L;
+    return (int32_t)kvstg_strtoul_imp(digits, nullptr, 10);
   };
   const char* end = nullptr;
-  c->width = (int32_t)number(open + 1, ",)", &end);
+  c->width = number(open + 1, ",)", &end);
   c->buflen = c->width + 1;
   c->widthgiven = 1;
   c->scalegiven = *end == ',';
-  if (c->scalegiven) c->scale = (int32_t)number(end + 1, ")", &end);
+  if (c->scalegiven) c->scale = number(end + 1, ")", &end);
 }
 
 }  // namespace dp

@@ -60,12 +60,16 @@ char delimiter(const DBI_TRANSACTION* t);
 // A name part as the connection delimits it (request 172); unchanged when the
 // driver returns nothing.
 std::string delimited(DBI_TRANSACTION* t, const char* part);
+// A name part as the syntax writes it: in the delimiter (doubled inside)
+// when it holds a point or the delimiter or starts or ends with a blank, so
+// that it reads back as one part, whole.
+std::string name_part(const char* text, char delim);
 // Qualifier, owner and name joined for a statement or the syntax: the
 // qualifier and a point when there is one; the owner and a point when it
 // differs from the log-in user and the driver does not put owners into names
 // itself (request 267 answering 0), or when it equals the log-in user and a
-// qualifier is written; then the name. With delimit, each part as the
-// connection delimits it.
+// qualifier is written; then the name. Each part as the connection delimits
+// it with delimit, else as the syntax writes it.
 std::string table_name(DBI_TRANSACTION* t, const char* qualifier, const char* owner, const char* name, bool delimit);
 
 // The parts of a table name, split at its first two points outside

@@ -164,7 +164,12 @@ bool Reader::pipeline_section() {
       }
       case kCommit:
       case kErrors: {
-        const int32_t n = value.size() < 40 ? (int32_t)kvstg_atol_imp(value.c_str()) : 100;
+        // Each read as the writer writes it: the commit count signed, the
+        // error limit unsigned.
+        const char* digits = value.c_str();
+        const int32_t n = value.size() >= 40  ? 100
+                          : index == kCommit ? (int32_t)kvstg_atol_imp(digits)
+                                             : (int32_t)kvstg_strtoul_imp(digits, nullptr, 10);
         (index == kCommit ? pipe->commitread : pipe->errorlimitread) = n;
         break;
       }

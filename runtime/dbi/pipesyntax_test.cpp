@@ -340,8 +340,9 @@ TEST_F(PipeSyntax, TableNames) {
       {"dbo.orders", nullptr, "dbo", "orders", 0, "dbo.orders"},
       {"dbo.orders", nullptr, "dbo", "orders", 1, "orders"},  // the driver adds owners itself
       {"sales.user.orders", "sales", "user", "orders", 0, "sales.user.orders"},
-      {"a.b.c.d", "a", "b", "c.d", 0, "a.b.c.d"},
-      {"\"x\"\"y\".\"a.b\"", nullptr, "x\"y", "a.b", 0, "x\"y.a.b"},
+      {"a.b.c.d", "a", "b", "c.d", 0, "a.b.\"c.d\""},
+      {"\"x\"\"y\".\"a.b\"", nullptr, "x\"y", "a.b", 0, "\"x\"\"y\".\"a.b\""},
+      {"x.\"\"", nullptr, "x", "", 0, "x."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);

@@ -33,7 +33,9 @@ std::string escaped(const char* text, const char* special, bool cut) {
       ++i;
       continue;
     }
-    if (strchr(special, c)) out += '~';
+    // A lead byte without its second byte is marked too: the reader would
+    // otherwise take it together with the byte that follows it.
+    if (strchr(special, c) || kvdbi_lead_byte(c)) out += '~';
     out += (char)c;
   }
   return out;
@@ -60,7 +62,10 @@ struct Writer {
       ok = false;
       return std::string();
     }
-    std::string name = c.name;
+    // A name with a point is written in the delimiter, so that it does not
+    // read back as a qualifier and a name.
+    const char delim = delimiter(pipe->dest);
+    std::string name = c.name[0] == delim ? std::string(c.name) : name_part(c.name, delim);
     if (qualified && c.qualifier && *c.qualifier) name = std::string(c.qualifier) + "." + name;
     std::string dbtype = c.dbtype;
     if (width) {
@@ -82,13 +87,21 @@ struct Writer {
     return out + ")";
   }
 
+  // A connection name, unquoted: a blank or line break it starts with is
+  // marked, else the reader would skip it.
+  static std::string connect(const char* name) {
+    std::string out = escaped(name, kInConnects, false);
+    if (!out.empty() && strchr(" \r\n", out[0])) out.insert(0, 1, '~');
+    return out;
+  }
+
   void pipeline() {
     char numbers[64];
     snprintf(numbers, sizeof numbers, ",commit=%ld,errors=%u", (long)pipe->commit, (unsigned)pipe->errorlimit);
     const char* kind = name_of(kKinds, pipe->kind);
     if (!kind) ok = false;
-    std::string line = "PIPELINE(source_connect=" + escaped(pipe->sourceconnect, kInConnects, false) +
-                       ",destination_connect=" + escaped(pipe->destconnect, kInConnects, false) + ",type=" +
+    std::string line = "PIPELINE(source_connect=" + connect(pipe->sourceconnect) +
+                       ",destination_connect=" + connect(pipe->destconnect) + ",type=" +
                        (kind ? kind : "") + numbers;
     const DP_TABLE* dest = pipe->desttable;
     if (dest->keyname[0]) line += ",keyname=" + quoted(dest->keyname);
@@ -131,7 +144,11 @@ struct Writer {
       ok = false;
       return;
     }
-    const std::string table = b->owner && *b->owner ? std::string(b->owner) + "." + b->table : std::string(b->table);
+    const char delim = delimiter(pipe->dest);
+    std::string table = name_part(b->table, delim);
+    // An owner, even an empty one, is written: the reader gives a name
+    // without owner the log-in user's.
+    if (b->owner) table = name_part(b->owner, delim) + "." + table;
     add("BLOB(source_table=" + quoted(table.c_str()) + ",keylist=" + quoted(b->keylist) + "," +
         column("SOURCE_COLUMN", b->source, false, false, true) + "\r\n");
     add(" " + column("DESTINATION_COLUMN", b->dest, true, false, true) + ")\r\n");
@@ -155,7 +172,7 @@ char* KVAPI DP_BlocksToText(DP_PIPE* pipe) {
   std::string destname;
   if (dest->quoted && dest->givenname) {
     destname = dest->givenname;
-  } else if (dest->name && !dest->quoted) {
+  } else if (dest->name && *dest->name && !dest->quoted) {
     char* built = DP_BuildTablename(pipe, pipe->dest, dest);
     destname = built;
     drop(pipe, built);
@@ -163,7 +180,7 @@ char* KVAPI DP_BlocksToText(DP_PIPE* pipe) {
     w.ok = false;
   }
   w.pipeline();
-  w.table("SOURCE", source, source->name ? source->name : "", false);
+  w.table("SOURCE", source, name_part(source->name, delimiter(pipe->dest)), false);
   w.retrieve(source);
   w.table("DESTINATION", dest, destname, true);
   walk<const DP_BLOB>(pipe->blobs, [&](const DP_BLOB* b) {

@@ -1,6 +1,6 @@
 // Pipeline syntax texts: what the reader takes is adjusted to a connection
-// as a run adjusts it and written; the written text must read again, and
-// writing reaches a fixed point by the second writing.
+// as a run adjusts it and written; the written text must read again and be
+// written the same (writer, reader and writer reach a fixed point).
 #include "../fuzz_target.h"
 #include "pipeint.h"
 
@@ -80,12 +80,11 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   pipe.pool = pool;
   pipe.sub = kvstg_new_pool(pool);
   pipe.name = kvstg_strdup(pool, "p", pipe.sub);
+  pipe.dest = &t;
 
-  std::string first, second, third;
-  if (read_and_write(&pipe, &t, types, in.get(), &first) && !first.empty()) {
-    if (!read_and_write(&pipe, &t, types, first.c_str(), &second) || second.empty()) abort();
-    if (!read_and_write(&pipe, &t, types, second.c_str(), &third) || third != second) abort();
-  }
+  std::string first, second;
+  if (read_and_write(&pipe, &t, types, in.get(), &first) && !first.empty())
+    if (!read_and_write(&pipe, &t, types, first.c_str(), &second) || second != first) abort();
   clear(&pipe);
   kvstg_free_pool(pool, pipe.sub);
   kvstg_end(pool);
