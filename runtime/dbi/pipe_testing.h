@@ -13,6 +13,7 @@
 #include "dbi_request_codes.h"
 #include "dbimock_testing.h"
 #include "kvdbipipe.h"
+#include "pipe_written_testing.h"
 #include "pipeint.h"
 
 struct TypeRow {
@@ -57,11 +58,7 @@ class PipeFixture : public MockDriver {
   }
   // Reads a definition in place of the one read before.
   void read_definition(const std::string& text) {
-    DP_DestroyDPtable(pipe_, pipe_->sourcetable);
-    DP_DestroyDPtable(pipe_, pipe_->desttable);
-    DP_DestroyDPBlobList(pipe_, pipe_->blobs);
-    pipe_->sourcetable = pipe_->desttable = nullptr;
-    pipe_->blobs = nullptr;
+    drop_definition(pipe_);
     DP_TextToBlocks(pipe_, text.c_str(), 0);
   }
   // A DBMS type list of the rows, as request 252 answers it.

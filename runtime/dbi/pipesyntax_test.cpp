@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pipe_testing.h"
+#include "pipe_written_testing.h"
 
 namespace {
 
@@ -24,16 +25,8 @@ class PipeSyntax : public PipeFixture {
   void read(const std::string& text) { read_definition(text); }
   // The definition adjusted as a run adjusts it, then written.
   std::string written(SH_LIST* types) {
-    PDP_Adjustnames(pipe_, dest_, pipe_->sourcetable);
-    PDP_Adjustnames(pipe_, dest_, pipe_->desttable);
-    PDP_Adjusttypes(pipe_, types, pipe_->desttable, 0);
-    PDP_AdjustBlobnames(pipe_, dest_, pipe_->blobs, 1);
-    PDP_AdjustBlobnames(pipe_, dest_, pipe_->blobs, 0);
-    PDP_AdjustBlobtypes(pipe_, types, pipe_->blobs, 0, 0);
-    char* text = DP_BlocksToText(pipe_);
-    std::string out = text ? text : "(failed)";
-    if (text) kvstg_fee(pool_, text);
-    return out;
+    const std::string out = written_definition(pipe_, dest_, types);
+    return out.empty() ? "(failed)" : out;
   }
   const DP_COLUMN& source(int i) const { return pipe_->sourcetable->columns[i]; }
   const DP_COLUMN& dest(int i) const { return pipe_->desttable->columns[i]; }
@@ -312,6 +305,60 @@ TEST_F(PipeSyntax, WriterReaderWriterReachAFixedPoint) {
   EXPECT_EQ(text(pipe_->desttable->name), "Order Id");
   EXPECT_EQ(text(dest(0).initialvalue), "\"i\"");
   EXPECT_EQ(text(dest(0).defaultvalue), "d,)");
+}
+
+// Texts the reader would take otherwise are written so that they read back
+// whole: each definition's second writing equals its first.
+TEST_F(PipeSyntax, WrittenTextsReadBackWhole) {
+  SH_LIST* list = types({{"char", 1, 1, 1, 0}, {"integer", 4, 5, 0, 0}, {"blob", 9, 15, 0, 0}});
+  const std::string col = "COLUMN(type=long,name=\"id\",dbtype=\"integer\")";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void(PipeSyntax*)> check;
+  } const cases[] = {
+      {"a connection name starting with a blank",
+       definition("PIPELINE(source_connect=~ x,destination_connect=\" y\",type=create)"),
+       [](PipeSyntax* f) { EXPECT_EQ(f->text(f->pipe_->sourceconnect), " x"); EXPECT_EQ(f->text(f->pipe_->destconnect), " y"); }},
+      {"a lead byte without its second byte",
+       definition(kHead, kSource, kRetrieve, "DESTINATION(name=\"t\",COLUMN(type=long,name=\"a\x81\",dbtype=\"integer\"))"),
+       [](PipeSyntax* f) { EXPECT_EQ(f->text(f->dest(0).name), "a\x81"); }},
+      {"a column name with a point",
+       definition(kHead, kSource, kRetrieve, "DESTINATION(name=\"t\",COLUMN(type=long,name=\"q.a.b\",dbtype=\"integer\"))"),
+       [](PipeSyntax* f) { EXPECT_EQ(f->text(f->dest(0).name), "\"a.b\""); }},
+      {"a table name part with a point or a blank",
+       definition(kHead, kSource, kRetrieve, "DESTINATION(name=\"~\"x ~\".~\"a.b~\"\"," + col + ")"),
+       [](PipeSyntax* f) {
+         EXPECT_EQ(f->text(f->pipe_->desttable->owner), "x ");
+         EXPECT_EQ(f->text(f->pipe_->desttable->name), "a.b");
+       }},
+      {"negative widths and limits",
+       definition("PIPELINE(source_connect=s,destination_connect=d,type=create,commit=-2,errors=-7)", kSource, kRetrieve,
+                  "DESTINATION(name=\"t\",COLUMN(type=char,name=\"c\",dbtype=\"char(-5)\"))"),
+       [](PipeSyntax* f) {
+         EXPECT_EQ(f->pipe_->commit, -2);
+         EXPECT_EQ(f->pipe_->errorlimit, -7);
+         EXPECT_EQ(f->dest(0).width, -5);
+       }},
+      {"a blob table with an empty owner",
+       definition() + "BLOB(source_table=\".t\",keylist=\"id\",SOURCE_COLUMN(type=blob,name=\"b\",dbtype=\"image\")"
+                      "DESTINATION_COLUMN(type=blob,name=\"b\",dbtype=\"blob\"))",
+       [](PipeSyntax* f) { EXPECT_EQ(f->text(((DP_BLOB*)shlist_get_first(f->pipe_->blobs))->owner), ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    read(c.text);
+    ASSERT_EQ(pipe_->result, 0) << text(pipe_->errortext);
+    const std::string first = written(list);
+    read(first);
+    ASSERT_EQ(pipe_->result, 0) << first;
+    PDP_Adjustnames(pipe_, dest_, pipe_->sourcetable);
+    PDP_Adjustnames(pipe_, dest_, pipe_->desttable);
+    PDP_AdjustBlobnames(pipe_, dest_, pipe_->blobs, 1);
+    c.check(this);
+    read(first);
+    EXPECT_EQ(written(list), first);
+  }
 }
 
 TEST_F(PipeSyntax, WriterFailures) {

@@ -2,7 +2,7 @@
 // as a run adjusts it and written; the written text must read again and be
 // written the same (writer, reader and writer reach a fixed point).
 #include "../fuzz_target.h"
-#include "pipeint.h"
+#include "pipe_written_testing.h"
 
 #include <string>
 
@@ -37,29 +37,12 @@ SH_LIST* type_list(KVSTG_POOL* pool) {
   return list;
 }
 
-void clear(DP_PIPE* pipe) {
-  DP_DestroyDPtable(pipe, pipe->sourcetable);
-  DP_DestroyDPtable(pipe, pipe->desttable);
-  DP_DestroyDPBlobList(pipe, pipe->blobs);
-  pipe->sourcetable = pipe->desttable = nullptr;
-  pipe->blobs = nullptr;
-}
-
 // Reads the text into the pipeline; the text written from it, or none.
 bool read_and_write(DP_PIPE* pipe, DBI_TRANSACTION* t, SH_LIST* types, const char* text, std::string* out) {
-  clear(pipe);
+  drop_definition(pipe);
   DP_TextToBlocks(pipe, text, 0);
   if (pipe->result != 0) return false;
-  PDP_Adjustnames(pipe, t, pipe->sourcetable);
-  PDP_Adjustnames(pipe, t, pipe->desttable);
-  PDP_Adjusttypes(pipe, types, pipe->desttable, 0);
-  PDP_AdjustBlobnames(pipe, t, pipe->blobs, 1);
-  PDP_AdjustBlobnames(pipe, t, pipe->blobs, 0);
-  PDP_AdjustBlobtypes(pipe, types, pipe->blobs, 0, 0);
-  char* written = DP_BlocksToText(pipe);
-  if (!written) return true;
-  *out = written;
-  kvstg_fee(pipe->pool, written);
+  *out = written_definition(pipe, t, types);
   return true;
 }
 
@@ -85,7 +68,7 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   std::string first, second;
   if (read_and_write(&pipe, &t, types, in.get(), &first) && !first.empty())
     if (!read_and_write(&pipe, &t, types, first.c_str(), &second) || second != first) abort();
-  clear(&pipe);
+  drop_definition(&pipe);
   kvstg_free_pool(pool, pipe.sub);
   kvstg_end(pool);
   return 0;
