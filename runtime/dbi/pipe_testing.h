@@ -53,7 +53,6 @@ class PipeFixture : public MockDriver {
     DP_DestroyDPinfo(pipe_);
     kvstg_free_pool(pool_, pipe_->sub);
     DBI_Disconnect(dest_);
-    DBI_TerminateSQL(dest_);
     MockDriver::TearDown();
   }
   // Reads a definition in place of the one read before.

@@ -30,11 +30,18 @@ void drop(DP_PIPE* pipe, void* block) {
 
 DP_TABLE* new_table(DP_PIPE* pipe, int n) { return (DP_TABLE*)alloc(pipe, table_size(n)); }
 
+char* dropped(DP_PIPE* pipe, void* block) {
+  drop(pipe, block);
+  return nullptr;
+}
+
 void free_column_texts(DP_PIPE* pipe, DP_COLUMN* c) {
-  for (char** text : {&c->rawname, &c->name, &c->qualifier, &c->dbtype, &c->initialvalue, &c->defaultvalue}) {
-    drop(pipe, *text);
-    *text = nullptr;
-  }
+  c->rawname = dropped(pipe, c->rawname);
+  c->name = dropped(pipe, c->name);
+  c->qualifier = dropped(pipe, c->qualifier);
+  c->dbtype = dropped(pipe, c->dbtype);
+  c->initialvalue = dropped(pipe, c->initialvalue);
+  c->defaultvalue = dropped(pipe, c->defaultvalue);
 }
 
 namespace {
@@ -166,11 +173,11 @@ void KVAPI DP_DestroyDPtable(DP_PIPE* pipe, DP_TABLE* table) {
   // A column owns its default bind value as well as its texts.
   for (int i = 0; i < table->ncolumns; ++i) {
     free_column_texts(pipe, &table->columns[i]);
-    drop(pipe, table->columns[i].defaultbind);
+    table->columns[i].defaultbind = dropped(pipe, table->columns[i].defaultbind);
   }
   for (char* text : {table->name, table->givenname, table->owner, table->qualifier, table->statement})
     drop(pipe, text);
-  for (char* text : table->texts) drop(pipe, text);
+  for (int i = 0; i < 4; ++i) drop(pipe, table->texts[i]);
   drop(pipe, table->args);
   drop(pipe, table);
 }

@@ -23,7 +23,7 @@ class PipeDDL : public PipeFixture {
   // to the connection.
   void define(const std::string& columns, const std::string& blobs = "", const char* head = kHead) {
     read_definition(std::string(head) + kSource + "DESTINATION(name=\"sales.t\"," + columns + ")" + blobs);
-    ASSERT_EQ(pipe_->result, 0) << text(pipe_->errortext);
+    ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
     PDP_Adjustnames(pipe_, dest_, pipe_->desttable);
     PDP_AdjustBlobnames(pipe_, dest_, pipe_->blobs, 0);
   }
@@ -52,27 +52,27 @@ TEST_F(PipeDDL, CreateBlocksDescribeColumnsAndBlobs) {
   auto* e = (DBI_TABLE*)shlist_get_first(blocks);
   EXPECT_EQ(std::string(e->name), "t");
   EXPECT_EQ(text(e->owner), "sales");
-  EXPECT_EQ(e->word145, 5u);  // three columns and two blobs
+  EXPECT_EQ(+e->word145, 5u);  // three columns and two blobs
   EXPECT_EQ(names(e), (std::vector<std::string>{"a", "b", "c", "p", "q"}));
   auto column = [&](int i) {
     SH_LIST_NODE* n = e->described->first;
     while (i--) n = n->next;
     return (const DBI_DDL_COLUMN*)n->item;
   };
-  EXPECT_EQ(column(0)->type, 5);
-  EXPECT_EQ(column(0)->nulls, 21);
+  EXPECT_EQ(+column(0)->type, 5);
+  EXPECT_EQ(+column(0)->nulls, 21);
   EXPECT_EQ(text(column(0)->defaultvalue), "0");
-  EXPECT_EQ(column(1)->width, 8);
-  EXPECT_EQ(column(1)->widthgiven, 1);
-  EXPECT_EQ(column(1)->nulls, 20);
-  EXPECT_EQ(column(2)->width, 9);
-  EXPECT_EQ(column(2)->scale, 2);
-  EXPECT_EQ(column(2)->defaultvalue, nullptr);
+  EXPECT_EQ(+column(1)->width, 8);
+  EXPECT_EQ(+column(1)->widthgiven, 1);
+  EXPECT_EQ(+column(1)->nulls, 20);
+  EXPECT_EQ(+column(2)->width, 9);
+  EXPECT_EQ(+column(2)->scale, 2);
+  EXPECT_EQ(+column(2)->defaultvalue, nullptr);
   // A blob is a column that takes nulls, without its width flag.
-  EXPECT_EQ(column(3)->type, 15);
-  EXPECT_EQ(column(3)->width, 100);
-  EXPECT_EQ(column(3)->widthgiven, 0);
-  EXPECT_EQ(column(3)->nulls, 20);
+  EXPECT_EQ(+column(3)->type, 15);
+  EXPECT_EQ(+column(3)->width, 100);
+  EXPECT_EQ(+column(3)->widthgiven, 0);
+  EXPECT_EQ(+column(3)->nulls, 20);
   DP_DestroyCreateBlks(pipe_, blocks);
 }
 
@@ -91,12 +91,12 @@ TEST_F(PipeDDL, KeyBlocks) {
   ASSERT_NE(index, nullptr);
   auto* e = (DBI_TABLE*)shlist_get_first(index);
   EXPECT_EQ(names(e), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(e->word145, 2u);
+  EXPECT_EQ(+e->word145, 2u);
   auto* ix = (DBI_DDL_INDEX*)shlist_get_first(e->columns);
   EXPECT_EQ(std::string(ix->name), "pk_t");
-  EXPECT_EQ(ix->ncolumns, 2);
-  EXPECT_EQ(ix->one261, 1);
-  EXPECT_EQ(ix->one265, 1);
+  EXPECT_EQ(+ix->ncolumns, 2);
+  EXPECT_EQ(+ix->one261, 1);
+  EXPECT_EQ(+ix->one265, 1);
   EXPECT_EQ(std::string(ix->owner), "sales");
   DP_DestroyCreateBlks(pipe_, index);
 
@@ -110,10 +110,10 @@ TEST_F(PipeDDL, KeyBlocks) {
   auto* pk = (DBI_DDL_PRIMARY_KEY*)e->primarykey;
   ASSERT_NE(pk, nullptr);
   EXPECT_EQ(std::string(pk->name), "pk_t");
-  EXPECT_EQ(pk->ncolumns, 2);
-  EXPECT_EQ(pk->ordinals[0], 1);
-  EXPECT_EQ(pk->ordinals[1], 2);
-  EXPECT_EQ(pk->table, e);
+  EXPECT_EQ(+pk->ncolumns, 2);
+  EXPECT_EQ(+pk->ordinals[0], 1);
+  EXPECT_EQ(+pk->ordinals[1], 2);
+  EXPECT_EQ(+pk->table, e);
   EXPECT_EQ(std::string(pk->owner), "sales");
   DP_DestroyCreateBlks(pipe_, primary);
 }
@@ -159,16 +159,16 @@ TEST_F(PipeDDL, StatementRequestsCarryTheBlocks) {
     EXPECT_EQ(c.build(pipe_, blocks, window, 60), 0);
     ASSERT_EQ(codes(), std::vector<int>{c.code});
     const MOCK_CALL& call = state_.calls[0];
-    EXPECT_EQ(call.argc, (DWORD)(uintptr_t)blocks);
-    EXPECT_EQ(call.argb, (DWORD)(uintptr_t)window);
-    EXPECT_EQ(call.argf, 60u);
-    EXPECT_EQ(seen[0].owner, (DWORD)(uintptr_t)pipe_->desttable->owner);
-    EXPECT_EQ(seen[0].syntaxonly, 1);
+    EXPECT_EQ(+call.argc, (DWORD)(uintptr_t)blocks);
+    EXPECT_EQ(+call.argb, (DWORD)(uintptr_t)window);
+    EXPECT_EQ(+call.argf, 60u);
+    EXPECT_EQ(+seen[0].owner, (DWORD)(uintptr_t)pipe_->desttable->owner);
+    EXPECT_EQ(+seen[0].syntaxonly, 1);
     if (c.code == 45) {
-      EXPECT_EQ(seen[0].argg, 0u);
+      EXPECT_EQ(+seen[0].argg, 0u);
     }
-    EXPECT_EQ(dest_->owner, 0u);
-    EXPECT_EQ(dest_->syntaxonly, 0);
+    EXPECT_EQ(+dest_->owner, 0u);
+    EXPECT_EQ(+dest_->syntaxonly, 0);
   }
   // A failing request reports it.
   answer(139, 5, -1, 0, "no");
@@ -181,10 +181,10 @@ TEST_F(PipeDDL, StatementRequestsCarryTheBlocks) {
   seen.clear();
   EXPECT_EQ(DP_BuildPrimaryKeySyntax(pipe_, primary, window, 2), 0);
   ASSERT_EQ(codes(), std::vector<int>{DBI_REQ_PRIMARY_KEY_SYNTAX});
-  EXPECT_EQ(state_.calls[0].argc, (DWORD)(uintptr_t)((DBI_TABLE*)shlist_get_first(primary))->primarykey);
-  EXPECT_EQ(state_.calls[0].argf, 2u);
-  EXPECT_EQ(seen[0].owner, (DWORD)(uintptr_t)pipe_->desttable->owner);
-  EXPECT_EQ(dest_->owner, 0u);
+  EXPECT_EQ(+state_.calls[0].argc, (DWORD)(uintptr_t)((DBI_TABLE*)shlist_get_first(primary))->primarykey);
+  EXPECT_EQ(+state_.calls[0].argf, 2u);
+  EXPECT_EQ(+seen[0].owner, (DWORD)(uintptr_t)pipe_->desttable->owner);
+  EXPECT_EQ(+dest_->owner, 0u);
   DP_DestroyCreateBlks(pipe_, primary);
 }
 
@@ -209,7 +209,7 @@ TEST_F(PipeDDL, StatementListRunsUntilARealError) {
   answer(DBI_REQ_EXECUTE_PREPARED, 100, 100, 0, nullptr, 1);
   EXPECT_EQ(DP_ApplyDDLSyntax(dest_, nullptr), 0);
   EXPECT_EQ(executed(), all);
-  EXPECT_EQ(dest_->error, 0);
+  EXPECT_EQ(+dest_->error, 0);
 
   // Any other error stops the list and stays.
   statements();
@@ -219,10 +219,10 @@ TEST_F(PipeDDL, StatementListRunsUntilARealError) {
   answer(DBI_REQ_EXECUTE_PREPARED, 5, -7, 0, "duplicate", 1);
   EXPECT_EQ(DP_ApplyDDLSyntax(dest_, nullptr), 5);
   EXPECT_EQ(executed(), std::vector<std::string>(all.begin(), all.begin() + 2));
-  EXPECT_EQ(dest_->error, 5);
-  EXPECT_EQ(dest_->dbcode, -7);
+  EXPECT_EQ(+dest_->error, 5);
+  EXPECT_EQ(+dest_->dbcode, -7);
   DP_DestroySyntax(dest_);
-  EXPECT_EQ(dest_->syntax, nullptr);
+  EXPECT_EQ(+dest_->syntax, nullptr);
 }
 
 TEST_F(PipeDDL, KeyKind) {

@@ -35,6 +35,7 @@ void* alloc(DP_PIPE* pipe, DWORD size);  // zero-filled
 char* copy(DP_PIPE* pipe, const char* text);  // null stays null
 char* copy(DP_PIPE* pipe, const std::string& text);
 void drop(DP_PIPE* pipe, void* block);  // null is skipped
+char* dropped(DP_PIPE* pipe, void* block);  // drop(), then null for the field
 // A table block with room for n columns (and the spare one), zero-filled.
 DP_TABLE* new_table(DP_PIPE* pipe, int n);
 // The block size of a table of n columns, and whether it stays within the

@@ -31,9 +31,11 @@ std::vector<std::string> dp::split_name(const char* text, char delim) {
 
 namespace {
 
-void replace(DP_PIPE* pipe, char*& field, const char* text) {
-  drop(pipe, field);
-  field = copy(pipe, text);
+// A copy of text in place of the field's old text (fields of column records
+// lie at odd offsets: they are passed and assigned by value).
+char* replaced(DP_PIPE* pipe, char* old, const char* text) {
+  drop(pipe, old);
+  return copy(pipe, text);
 }
 
 // Splits a table name into the fields of a table or blob record; the
@@ -42,12 +44,12 @@ int split_table(DP_PIPE* pipe, DBI_TRANSACTION* t, const char* name, char delim,
                 char*& owner, char** qualifier, int16_t& quoted) {
   if (!name || !*name) return 0;
   quoted = name[0] == delim;
-  replace(pipe, given, quoted ? name : nullptr);
+  given = replaced(pipe, given, quoted ? name : nullptr);
   const std::vector<std::string> parts = split_name(name, delim);
   const size_t n = parts.size();
-  if (qualifier) replace(pipe, *qualifier, n == 3 ? parts[0].c_str() : nullptr);
-  replace(pipe, owner, n >= 2 ? parts[n - 2].c_str() : t ? t->userid : nullptr);
-  replace(pipe, table, parts[n - 1].c_str());
+  if (qualifier) *qualifier = replaced(pipe, *qualifier, n == 3 ? parts[0].c_str() : nullptr);
+  owner = replaced(pipe, owner, n >= 2 ? parts[n - 2].c_str() : t ? t->userid : nullptr);
+  table = replaced(pipe, table, parts[n - 1].c_str());
   return 1;
 }
 
@@ -61,13 +63,13 @@ int KVAPI DP_Parsetname(DP_PIPE* pipe, DP_TABLE* table, DBI_TRANSACTION* t, cons
 int KVAPI DP_Parsecname(DP_PIPE* pipe, DP_COLUMN* c, const char* name, char delim) {
   if (!name || !*name) return 0;
   if (name[0] == delim) {
-    replace(pipe, c->name, name);
+    c->name = replaced(pipe, c->name, name);
     return 1;
   }
   const char* point = strchr(name, '.');
-  replace(pipe, c->qualifier, point ? std::string(name, (size_t)(point - name)).c_str() : nullptr);
+  c->qualifier = replaced(pipe, c->qualifier, point ? std::string(name, (size_t)(point - name)).c_str() : nullptr);
   const char* rest = point ? point + 1 : name;
-  replace(pipe, c->name, *rest ? rest : nullptr);
+  c->name = replaced(pipe, c->name, *rest ? rest : nullptr);
   return c->name != nullptr;
 }
 
@@ -122,7 +124,7 @@ void KVAPI PDP_AdjustBlobtypes(DP_PIPE* pipe, SH_LIST* types, SH_LIST* blobs, in
       DP_MatchKVtype(pipe->pool, pipe->sub, types, c, c->type, side);
       return false;
     }
-    replace(pipe, c->dbtype, same->dbtype);
+    c->dbtype = replaced(pipe, c->dbtype, same->dbtype);
     c->nativetype = same->nativetype;
     c->type = same->type;
     c->widthgiven = same->widthgiven;

@@ -128,12 +128,13 @@ struct Reader {
     trim_trailing(value);
     return true;
   }
-  // A text of the value for a field, replacing what the field held; an empty
-  // value is ignored.
-  void keep(char*& field) {
-    if (value.empty()) return;
+  // A text of the value for a field in place of what the field held (which
+  // is freed); an empty value leaves the field as it was. (Column fields lie
+  // at odd offsets: they are passed and assigned by value.)
+  char* kept(char* field) {
+    if (value.empty()) return field;
     drop(pipe, field);
-    field = copy(pipe, value);
+    return copy(pipe, value);
   }
 
   bool pipeline_section();
@@ -151,8 +152,8 @@ bool Reader::pipeline_section() {
   while (entry(kPipelineKeys, index, list)) {
     if (list || !read_value()) return false;
     switch (index) {
-      case kSourceConnect: keep(pipe->sourceconnect); break;
-      case kDestConnect: keep(pipe->destconnect); break;
+      case kSourceConnect: pipe->sourceconnect = kept(pipe->sourceconnect); break;
+      case kDestConnect: pipe->destconnect = kept(pipe->destconnect); break;
       case kKeyname:
         if (!value.empty()) keyname = value;
         break;
@@ -192,12 +193,12 @@ bool Reader::column_list(DP_COLUMN& c, bool blob) {
         c.type = code_of(kColumnTypes, value.c_str());
         if (c.type < 0) return false;
         break;
-      case kColDbtype: keep(c.dbtype); break;
-      case kColName: keep(c.rawname); break;
+      case kColDbtype: c.dbtype = kept(c.dbtype); break;
+      case kColName: c.rawname = kept(c.rawname); break;
       case kColKey: c.key = yes(value); break;
       case kColNulls: c.nulls = yes(value) ? DBI_NULLS_ALLOWED : DBI_NULLS_NOT_ALLOWED; break;
-      case kColInitial: keep(c.initialvalue); break;
-      case kColDefault: keep(c.defaultvalue); break;
+      case kColInitial: c.initialvalue = kept(c.initialvalue); break;
+      case kColDefault: c.defaultvalue = kept(c.defaultvalue); break;
     }
   }
   if (index != -1) return false;
@@ -289,7 +290,7 @@ bool Reader::retrieve_section(DP_TABLE* source) {
   while (entry(kRetrieveKeys, index, list)) {
     if (index == kStatement) {
       if (list || !read_value() || value.size() > DP_MAX_BLOCK) return false;
-      keep(source->statement);
+      source->statement = kept(source->statement);
     } else if (!list || !arguments(args)) {
       return false;
     }
@@ -312,7 +313,10 @@ bool Reader::blob_section(DP_BLOB** out) {
   while (entry(kBlobKeys, index, list)) {
     if (index == kBlobTable || index == kBlobKeylist) {
       if (list || !read_value() || value.empty()) return false;
-      keep(index == kBlobTable ? blob->giventable : blob->keylist);
+      if (index == kBlobTable)
+        blob->giventable = kept(blob->giventable);
+      else
+        blob->keylist = kept(blob->keylist);
     } else if (!list || !column_list(index == kBlobSource ? blob->source : blob->dest, true)) {
       return false;
     }

@@ -47,67 +47,67 @@ TEST_F(PipeSyntax, ReadsEverySectionIntoTheBlocks) {
        " COLUMN(type=string,name=\"note\",dbtype=\"text\",nulls_allowed=no,initial_value=\"exclude\"))\r\n"
        "BLOB(source_table=\"dbo.orders\",keylist=\"code\",SOURCE_COLUMN(type=blob,name=\"pic\",dbtype=\"image\")\r\n"
        " DESTINATION_COLUMN(type=blob,name=\"pic\",dbtype=\"bytea\"))\r\n");
-  ASSERT_EQ(pipe_->result, 0) << text(pipe_->errortext);
+  ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
   EXPECT_EQ(text(pipe_->sourceconnect), "a(b)");
   EXPECT_EQ(text(pipe_->destconnect), "dst");
-  EXPECT_EQ(pipe_->kind, DP_KIND_UPDATE);
-  EXPECT_EQ(pipe_->commit, 25);
-  EXPECT_EQ(pipe_->errorlimit, 3);
-  EXPECT_EQ(pipe_->attributes, 1);
+  EXPECT_EQ(+pipe_->kind, DP_KIND_UPDATE);
+  EXPECT_EQ(+pipe_->commit, 25);
+  EXPECT_EQ(+pipe_->errorlimit, 3);
+  EXPECT_EQ(+pipe_->attributes, 1);
 
   const DP_TABLE* s = pipe_->sourcetable;
   EXPECT_EQ(text(s->givenname), "dbo.orders");
   EXPECT_EQ(std::string(s->keyname), "pk_orders");
-  ASSERT_EQ(s->ncolumns, 3);
-  EXPECT_EQ(s->nkeys, 1);
+  ASSERT_EQ(+s->ncolumns, 3);
+  EXPECT_EQ(+s->nkeys, 1);
   EXPECT_EQ(text(source(0).rawname), "o.code");
-  EXPECT_EQ(source(0).type, 1);
-  EXPECT_EQ(source(0).bindtype, 1);
-  EXPECT_EQ(source(0).nulls, 21);
-  EXPECT_EQ(source(0).key, 1);
+  EXPECT_EQ(+source(0).type, 1);
+  EXPECT_EQ(+source(0).bindtype, 1);
+  EXPECT_EQ(+source(0).nulls, 21);
+  EXPECT_EQ(+source(0).key, 1);
   EXPECT_EQ(text(source(0).initialvalue), "x");
   EXPECT_EQ(text(source(0).defaultvalue), "'d'");
-  EXPECT_EQ(source(0).width, 10);
-  EXPECT_EQ(source(0).buflen, 11);
-  EXPECT_EQ(source(1).nulls, 20);
-  EXPECT_EQ(source(1).width, 12);
-  EXPECT_EQ(source(1).scale, 2);
-  EXPECT_EQ(source(1).scalegiven, 1);
-  EXPECT_EQ(source(1).bindtype, 4);
+  EXPECT_EQ(+source(0).width, 10);
+  EXPECT_EQ(+source(0).buflen, 11);
+  EXPECT_EQ(+source(1).nulls, 20);
+  EXPECT_EQ(+source(1).width, 12);
+  EXPECT_EQ(+source(1).scale, 2);
+  EXPECT_EQ(+source(1).scalegiven, 1);
+  EXPECT_EQ(+source(1).bindtype, 4);
   // Without a width: the default widths, the long one for strings.
-  EXPECT_EQ(source(2).width, 32766);
-  EXPECT_EQ(source(2).buflen, 32767);
-  EXPECT_EQ(source(2).widthgiven, 0);
-  EXPECT_EQ(source(2).nulls, 0);
+  EXPECT_EQ(+source(2).width, 32766);
+  EXPECT_EQ(+source(2).buflen, 32767);
+  EXPECT_EQ(+source(2).widthgiven, 0);
+  EXPECT_EQ(+source(2).nulls, 0);
   EXPECT_EQ(text(s->statement), "select code, amount, note from orders where code = :c and amount > :a");
-  ASSERT_NE(s->args, nullptr);
-  ASSERT_EQ(s->args->count, 2);
+  ASSERT_NE(+s->args, nullptr);
+  ASSERT_EQ(+s->args->count, 2);
   EXPECT_EQ(std::string(s->args->args[0].name), "c");
-  EXPECT_EQ(s->args->args[0].type, DP_ARG_STRING);
-  EXPECT_EQ(s->args->args[1].type, DP_ARG_NUMBER);
+  EXPECT_EQ(+s->args->args[0].type, DP_ARG_STRING);
+  EXPECT_EQ(+s->args->args[1].type, DP_ARG_NUMBER);
 
   // Not-null destination columns get their null value in the source
   // column's bind form; an excluded one gets none.
   const DP_TABLE* d = pipe_->desttable;
-  ASSERT_EQ(d->ncolumns, 3);
-  ASSERT_NE(dest(0).defaultbind, nullptr);
+  ASSERT_EQ(+d->ncolumns, 3);
+  ASSERT_NE(+dest(0).defaultbind, nullptr);
   EXPECT_EQ(std::string((const char*)dest(0).defaultbind), " ");
-  ASSERT_NE(dest(1).defaultbind, nullptr);
+  ASSERT_NE(+dest(1).defaultbind, nullptr);
   char digits[SHDEC_TEXT_SIZE];
   EXPECT_EQ(std::string(ConvDecimalToAscii(digits, (const SH_DEC*)dest(1).defaultbind)), "1.5");
-  EXPECT_EQ(dest(2).exclude, 1);
-  EXPECT_EQ(dest(2).defaultbind, nullptr);
+  EXPECT_EQ(+dest(2).exclude, 1);
+  EXPECT_EQ(+dest(2).defaultbind, nullptr);
 
-  ASSERT_NE(pipe_->blobs, nullptr);
+  ASSERT_NE(+pipe_->blobs, nullptr);
   ASSERT_EQ(shlist_get_count(pipe_->blobs), 1u);
   auto* b = (DP_BLOB*)shlist_get_first(pipe_->blobs);
   EXPECT_EQ(text(b->giventable), "dbo.orders");
   EXPECT_EQ(text(b->keylist), "code");
   EXPECT_EQ(text(b->source.rawname), "pic");
   EXPECT_EQ(text(b->dest.dbtype), "bytea");
-  EXPECT_EQ(b->source.nulls, 20);
-  EXPECT_EQ(b->active, 1);
-  EXPECT_EQ(b->create, 0);  // kind update
+  EXPECT_EQ(+b->source.nulls, 20);
+  EXPECT_EQ(+b->active, 1);
+  EXPECT_EQ(+b->create, 0);  // kind update
 }
 
 // What a definition that reads gives, case by case.
@@ -121,27 +121,27 @@ TEST_F(PipeSyntax, EdgeCasesOfReading) {
   const Case cases[] = {
       {"commit and errors default to 100",
        definition("PIPELINE(source_connect=a,destination_connect=b,type=create)\r\n"),
-       [](PipeSyntax* f) { EXPECT_EQ(f->pipe_->commit, 100); EXPECT_EQ(f->pipe_->errorlimit, 100); }},
+       [](PipeSyntax* f) { EXPECT_EQ(+f->pipe_->commit, 100); EXPECT_EQ(+f->pipe_->errorlimit, 100); }},
       {"letters commit as 0",
        definition("PIPELINE(source_connect=a,destination_connect=b,type=create,commit=abc,errors=12x)"),
-       [](PipeSyntax* f) { EXPECT_EQ(f->pipe_->commit, 0); EXPECT_EQ(f->pipe_->errorlimit, 12); }},
+       [](PipeSyntax* f) { EXPECT_EQ(+f->pipe_->commit, 0); EXPECT_EQ(+f->pipe_->errorlimit, 12); }},
       {"a commit of 40 characters is 100",
        definition("PIPELINE(source_connect=a,destination_connect=b,type=create,commit=" + std::string(40, '7') +
                   ",errors=" + std::string(38, '0') + "9)"),
-       [](PipeSyntax* f) { EXPECT_EQ(f->pipe_->commit, 100); EXPECT_EQ(f->pipe_->errorlimit, 9); }},
+       [](PipeSyntax* f) { EXPECT_EQ(+f->pipe_->commit, 100); EXPECT_EQ(+f->pipe_->errorlimit, 9); }},
       {"a quoted width reads whole",
        definition(kHead, "SOURCE(name=\"t\",COLUMN(type=char,name=\"c\",dbtype=\"char(10)\"))"),
        [](PipeSyntax* f) {
          EXPECT_EQ(f->text(f->source(0).dbtype), "char(10)");
-         EXPECT_EQ(f->source(0).width, 10); EXPECT_EQ(f->source(0).buflen, 11);
-         EXPECT_EQ(f->source(0).widthgiven, 1); EXPECT_EQ(f->source(0).scalegiven, 0);
+         EXPECT_EQ(+f->source(0).width, 10); EXPECT_EQ(+f->source(0).buflen, 11);
+         EXPECT_EQ(+f->source(0).widthgiven, 1); EXPECT_EQ(+f->source(0).scalegiven, 0);
        }},
       {"a tilde takes the quote after it literally",
        definition(kHead, "SOURCE(name=\"t\",COLUMN(type=char,name=\"a~\"b\",dbtype=\"char\"))"),
        [](PipeSyntax* f) { EXPECT_EQ(f->text(f->source(0).rawname), "a\"b"); }},
       {"blanks and line breaks between columns",
        definition(kHead, "SOURCE(name=\"t\",\r\n  " + col + " \r\n\r\n " + col + "  )"),
-       [](PipeSyntax* f) { EXPECT_EQ(f->pipe_->sourcetable->ncolumns, 2); }},
+       [](PipeSyntax* f) { EXPECT_EQ(+f->pipe_->sourcetable->ncolumns, 2); }},
       {"a destination without name takes the source's",
        definition(kHead, kSource, kRetrieve, "DESTINATION(" + col + ")"),
        [](PipeSyntax* f) { EXPECT_EQ(f->text(f->pipe_->desttable->givenname), "orders"); }},
@@ -150,24 +150,24 @@ TEST_F(PipeSyntax, EdgeCasesOfReading) {
                   "DESTINATION(name=\"t\",COLUMN(type=char,name=\"c\",dbtype=\"char\",nulls_allowed=no,"
                   "initial_value=\"Exclude\"))"),
        [](PipeSyntax* f) {
-         EXPECT_EQ(f->dest(0).exclude, 0);
-         ASSERT_NE(f->dest(0).defaultbind, nullptr);
+         EXPECT_EQ(+f->dest(0).exclude, 0);
+         ASSERT_NE(+f->dest(0).defaultbind, nullptr);
          // The bind form is the source column's (long).
-         EXPECT_EQ(*(int32_t*)f->dest(0).defaultbind, 0);
+         EXPECT_EQ(+*(int32_t*)f->dest(0).defaultbind, 0);
        }},
       {"keywords in any case",
        definition("PIPELINE(Source_Connect=a,DESTINATION_CONNECT=b,Type=Append)", 
                   "SOURCE(NAME=\"t\",column(TYPE=DateTime,Name=\"c\",DbType=\"timestamp\",Key=Yes))"),
        [](PipeSyntax* f) {
-         EXPECT_EQ(f->pipe_->kind, DP_KIND_APPEND);
-         EXPECT_EQ(f->source(0).type, 9); EXPECT_EQ(f->source(0).key, 1);
+         EXPECT_EQ(+f->pipe_->kind, DP_KIND_APPEND);
+         EXPECT_EQ(+f->source(0).type, 9); EXPECT_EQ(+f->source(0).key, 1);
        }},
       {"text after the destination is ignored",
        definition() + "whatever (it = says, BLOB",
-       [](PipeSyntax* f) { EXPECT_EQ(f->pipe_->blobs, nullptr); }},
+       [](PipeSyntax* f) { EXPECT_EQ(+f->pipe_->blobs, nullptr); }},
       {"a second int reads as the first",
        definition(kHead, "SOURCE(name=\"t\",COLUMN(type=INT,name=\"c\",dbtype=\"smallint\"))"),
-       [](PipeSyntax* f) { EXPECT_EQ(f->source(0).type, 6); EXPECT_EQ(f->source(0).bindtype, 22); }},
+       [](PipeSyntax* f) { EXPECT_EQ(+f->source(0).type, 6); EXPECT_EQ(+f->source(0).bindtype, 22); }},
       {"a double-byte character whose second byte is a tilde",
        definition(kHead, "SOURCE(name=\"t\",COLUMN(type=char,name=\"\x81\x7E" "c\",dbtype=\"char\"))"),
        [](PipeSyntax* f) { EXPECT_EQ(f->text(f->source(0).rawname), "\x81\x7E" "c"); }},
@@ -175,7 +175,7 @@ TEST_F(PipeSyntax, EdgeCasesOfReading) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     read(c.text);
-    ASSERT_EQ(pipe_->result, 0) << text(pipe_->errortext);
+    ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
     c.check(this);
   }
 }
@@ -213,20 +213,21 @@ TEST_F(PipeSyntax, SyntaxErrorsLeaveNoBlocks) {
   const std::string message = cp932("パイプ ライン 'p1' がオープンできません。");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    pipe_->dest = nullptr;  // the connection stays the fixture's
     DP_DestroyDPinfo(pipe_);
     pipe_->name = kvstg_strdup(pool_, "p1", pipe_->sub);
     pipe_->dest = dest_;
     read(c.text);
-    EXPECT_EQ(pipe_->result, -1);
-    EXPECT_EQ(pipe_->phase, 'P');
+    EXPECT_EQ(+pipe_->result, -1);
+    EXPECT_EQ(+pipe_->phase, 'P');
     EXPECT_EQ(text(pipe_->errortext), message);
-    EXPECT_EQ(pipe_->sourcetable, nullptr);
-    EXPECT_EQ(pipe_->desttable, nullptr);
-    EXPECT_EQ(pipe_->blobs, nullptr);
+    EXPECT_EQ(+pipe_->sourcetable, nullptr);
+    EXPECT_EQ(+pipe_->desttable, nullptr);
+    EXPECT_EQ(+pipe_->blobs, nullptr);
   }
   // What the PIPELINE section set stays.
   EXPECT_EQ(text(pipe_->sourceconnect), "src");
-  EXPECT_EQ(pipe_->kind, DP_KIND_REPLACE);
+  EXPECT_EQ(+pipe_->kind, DP_KIND_REPLACE);
 }
 
 TEST_F(PipeSyntax, TooManyColumns) {
@@ -236,10 +237,10 @@ TEST_F(PipeSyntax, TooManyColumns) {
     return out;
   };
   read(definition(kHead, "SOURCE(name=\"t\"," + columns(678) + ")"));
-  ASSERT_EQ(pipe_->result, 0);
-  EXPECT_EQ(pipe_->sourcetable->ncolumns, 678);
+  ASSERT_EQ(+pipe_->result, 0);
+  EXPECT_EQ(+pipe_->sourcetable->ncolumns, 678);
   read(definition(kHead, kSource, kRetrieve, "DESTINATION(name=\"t\"," + columns(679) + ")"));
-  EXPECT_EQ(pipe_->result, -2);
+  EXPECT_EQ(+pipe_->result, -2);
   EXPECT_EQ(text(pipe_->errortext), cp932("679 カラムが 678 カラムの 最大を越えています。"));
 }
 
@@ -257,7 +258,7 @@ TEST_F(PipeSyntax, WritesTheExactForm) {
        "COLUMN(type=real,name=\"r\",dbtype=\"real\",nulls_allowed=yes))"
        "BLOB(source_table=\"dbo.t\",keylist=\"c\",SOURCE_COLUMN(type=blob,name=\"b\",dbtype=\"image\")"
        "DESTINATION_COLUMN(type=blob,name=\"b\",dbtype=\"bytea\"))");
-  ASSERT_EQ(pipe_->result, 0) << text(pipe_->errortext);
+  ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
   SH_LIST* list = types({{"character", 1, 1, 1, 0}, {"real", 700, 21, 0, 0}, {"bytea", 17, 15, 0, 0}});
   EXPECT_EQ(written(list),
             "PIPELINE(source_connect=a~,b,destination_connect=dst,type=create,commit=-1,errors=0,keyname=\"k~\"1\","
@@ -290,11 +291,11 @@ TEST_F(PipeSyntax, WriterReaderWriterReachAFixedPoint) {
        "DESTINATION(name=\"~\"Order Id~\"\"," + cols + ")" +
        "BLOB(source_table=\"o.t\",keylist=\"c_int\",SOURCE_COLUMN(type=blob,name=\"p\",dbtype=\"image\")"
        "DESTINATION_COLUMN(type=blob,name=\"~\"P q~\"\",dbtype=\"blob\"))");
-  ASSERT_EQ(pipe_->result, 0) << text(pipe_->errortext);
+  ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
   const std::string first = written(list);
   ASSERT_NE(first, "(failed)");
   read(first);
-  ASSERT_EQ(pipe_->result, 0) << text(pipe_->errortext);
+  ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
   EXPECT_EQ(written(list), first);
   // What reads back is what was read: the marks survive, the quoted
   // destination keeps its form.
@@ -336,9 +337,9 @@ TEST_F(PipeSyntax, WrittenTextsReadBackWhole) {
        definition("PIPELINE(source_connect=s,destination_connect=d,type=create,commit=-2,errors=-7)", kSource, kRetrieve,
                   "DESTINATION(name=\"t\",COLUMN(type=char,name=\"c\",dbtype=\"char(-5)\"))"),
        [](PipeSyntax* f) {
-         EXPECT_EQ(f->pipe_->commit, -2);
-         EXPECT_EQ(f->pipe_->errorlimit, -7);
-         EXPECT_EQ(f->dest(0).width, -5);
+         EXPECT_EQ(+f->pipe_->commit, -2);
+         EXPECT_EQ(+f->pipe_->errorlimit, -7);
+         EXPECT_EQ(+f->dest(0).width, -5);
        }},
       {"a blob table with an empty owner",
        definition() + "BLOB(source_table=\".t\",keylist=\"id\",SOURCE_COLUMN(type=blob,name=\"b\",dbtype=\"image\")"
@@ -348,10 +349,10 @@ TEST_F(PipeSyntax, WrittenTextsReadBackWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     read(c.text);
-    ASSERT_EQ(pipe_->result, 0) << text(pipe_->errortext);
+    ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
     const std::string first = written(list);
     read(first);
-    ASSERT_EQ(pipe_->result, 0) << first;
+    ASSERT_EQ(+pipe_->result, 0) << first;
     PDP_Adjustnames(pipe_, dest_, pipe_->sourcetable);
     PDP_Adjustnames(pipe_, dest_, pipe_->desttable);
     PDP_AdjustBlobnames(pipe_, dest_, pipe_->blobs, 1);
@@ -364,16 +365,16 @@ TEST_F(PipeSyntax, WrittenTextsReadBackWhole) {
 TEST_F(PipeSyntax, WriterFailures) {
   // A destination not yet adjusted has no table name to write.
   read(definition());
-  ASSERT_EQ(pipe_->result, 0);
+  ASSERT_EQ(+pipe_->result, 0);
   EXPECT_EQ(DP_BlocksToText(pipe_), nullptr);
-  EXPECT_EQ(pipe_->result, -1);
+  EXPECT_EQ(+pipe_->result, -1);
   // A destination column without type text.
   read(definition(kHead, kSource, kRetrieve, "DESTINATION(name=\"t\",COLUMN(type=long,name=\"id\"))"));
-  ASSERT_EQ(pipe_->result, 0);
+  ASSERT_EQ(+pipe_->result, 0);
   PDP_Adjustnames(pipe_, dest_, pipe_->sourcetable);
   PDP_Adjustnames(pipe_, dest_, pipe_->desttable);
   EXPECT_EQ(DP_BlocksToText(pipe_), nullptr);
-  EXPECT_EQ(pipe_->result, -1);
+  EXPECT_EQ(+pipe_->result, -1);
 }
 
 TEST_F(PipeSyntax, TableNames) {
@@ -400,7 +401,7 @@ TEST_F(PipeSyntax, TableNames) {
     EXPECT_EQ(text(table.qualifier), text(c.qualifier));
     EXPECT_EQ(text(table.owner), text(c.owner));
     EXPECT_EQ(text(table.name), text(c.table));
-    EXPECT_EQ(table.quoted, c.given[0] == '"');
+    EXPECT_EQ(+table.quoted, c.given[0] == '"');
     char* built = DP_BuildTablename(pipe_, dest_, &table);
     EXPECT_EQ(text(built), c.built);
     for (void* p : {(void*)built, (void*)table.qualifier, (void*)table.owner, (void*)table.name, (void*)table.givenname})

@@ -9,6 +9,8 @@
 #include "kvdbisql.h"
 #include "pipe_testing.h"
 
+using dp::new_table;
+
 namespace {
 
 class PipeTable : public PipeFixture {
@@ -57,7 +59,7 @@ class PipeTable : public PipeFixture {
                                  "RETRIEVE(statement=\"select a, b from t\")DESTINATION(name=\"") +
                      dest + "\",COLUMN(type=long,name=\"a\",dbtype=\"integer\",key=yes,nulls_allowed=no)" +
                      "COLUMN(type=char,name=\"b\",dbtype=\"char(8)\"))");
-    ASSERT_EQ(pipe_->result, 0) << text(pipe_->errortext);
+    ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
     PDP_Adjustnames(pipe_, dest_, pipe_->desttable);
   }
   const DP_COLUMN& col(const DP_TABLE* t, int i) { return t->columns[i]; }
@@ -83,33 +85,33 @@ TEST_F(PipeTable, DefinitionFromTheCatalogue) {
   EXPECT_EQ(asked, "orders/dbo");
   EXPECT_EQ(text(t->name), "orders");
   EXPECT_EQ(text(t->owner), "dbo");
-  EXPECT_EQ(t->quoted, 0);
-  ASSERT_EQ(t->ncolumns, 3);
+  EXPECT_EQ(+t->quoted, 0);
+  ASSERT_EQ(+t->ncolumns, 3);
   EXPECT_EQ(text(col(t, 0).name), "ID");
-  EXPECT_EQ(col(t, 0).type, 5);
-  EXPECT_EQ(col(t, 0).bindtype, 22);
-  EXPECT_EQ(col(t, 0).nulls, 21);
+  EXPECT_EQ(+col(t, 0).type, 5);
+  EXPECT_EQ(+col(t, 0).bindtype, 22);
+  EXPECT_EQ(+col(t, 0).nulls, 21);
   EXPECT_EQ(text(col(t, 0).initialvalue), "0");  // the type's default text
-  EXPECT_EQ(col(t, 0).defaultvalue, nullptr);
-  ASSERT_NE(col(t, 0).defaultbind, nullptr);
-  EXPECT_EQ(*(int32_t*)col(t, 0).defaultbind, 0);
-  EXPECT_EQ(col(t, 1).buflen, 11);  // a text's terminator
-  EXPECT_EQ(col(t, 1).width, 10);
+  EXPECT_EQ(+col(t, 0).defaultvalue, nullptr);
+  ASSERT_NE(+col(t, 0).defaultbind, nullptr);
+  EXPECT_EQ(+*(int32_t*)col(t, 0).defaultbind, 0);
+  EXPECT_EQ(+col(t, 1).buflen, 11);  // a text's terminator
+  EXPECT_EQ(+col(t, 1).width, 10);
   EXPECT_EQ(text(col(t, 1).initialvalue), "'x'");
   EXPECT_EQ(text(col(t, 1).defaultvalue), "'x'");
   EXPECT_EQ(text(col(t, 1).dbtype), "bpchar");
-  EXPECT_EQ(col(t, 2).width, 9);  // the display width first
-  EXPECT_EQ(col(t, 2).buflen, 12);
-  EXPECT_EQ(col(t, 2).nulls, 20);
-  EXPECT_EQ(col(t, 2).defaultbind, nullptr);
+  EXPECT_EQ(+col(t, 2).width, 9);  // the display width first
+  EXPECT_EQ(+col(t, 2).buflen, 12);
+  EXPECT_EQ(+col(t, 2).nulls, 20);
+  EXPECT_EQ(+col(t, 2).defaultbind, nullptr);
   // The unique key, matched without regard to case among the source's
   // columns, named after the table.
   EXPECT_EQ(std::string(t->keyname), "orders");
-  EXPECT_EQ(t->nkeys, 2);
-  EXPECT_EQ(col(t, 0).keypos, 1);
-  EXPECT_EQ(col(t, 1).keypos, 2);
-  EXPECT_EQ(col(t, 2).key, 0);
-  EXPECT_EQ(dest_->owner, 0u);
+  EXPECT_EQ(+t->nkeys, 2);
+  EXPECT_EQ(+col(t, 0).keypos, 1);
+  EXPECT_EQ(+col(t, 1).keypos, 2);
+  EXPECT_EQ(+col(t, 2).key, 0);
+  EXPECT_EQ(+dest_->owner, 0u);
   DP_DestroyDPtable(pipe_, t);
 }
 
@@ -124,9 +126,9 @@ TEST_F(PipeTable, DefinitionEdgeCases) {
   answer(DBI_REQ_TABLE_LOAD, 0, 0, tables({}), nullptr, 1);
   DP_TABLE* t = DP_getTblDef(pipe_, "\"My \"\"T\"\"\"");
   EXPECT_EQ(asked, "My \"T\"");
-  EXPECT_EQ(t->quoted, 1);
+  EXPECT_EQ(+t->quoted, 1);
   EXPECT_EQ(text(t->givenname), "\"My \"\"T\"\"\"");
-  EXPECT_EQ(t->ncolumns, 0);
+  EXPECT_EQ(+t->ncolumns, 0);
   DP_DestroyDPtable(pipe_, t);
 
   // A key naming a column the table lacks leaves no key at all; a long
@@ -136,13 +138,13 @@ TEST_F(PipeTable, DefinitionEdgeCases) {
   answer(DBI_REQ_TABLE_EXPLODE, 0, 0, columns({{"a", 5, 4, 0, 0, 20, 23, "integer", nullptr}}), nullptr, 1);
   answer(DBI_REQ_UNIQUE_KEY, 0, 0, key(std::string("a\0zz", 4)), nullptr, 1);
   t = DP_getTblDef(pipe_, longname.c_str());
-  EXPECT_EQ(t->nkeys, 0);
-  EXPECT_EQ(col(t, 0).key, 0);
+  EXPECT_EQ(+t->nkeys, 0);
+  EXPECT_EQ(+col(t, 0).key, 0);
   EXPECT_EQ(std::string(t->keyname), "");
   answer(DBI_REQ_UNIQUE_KEY, 0, 0, key(std::string("a", 1)), nullptr, 1);
   DP_getKeyDef(pipe_, dest_, t, nullptr);
   EXPECT_EQ(std::string(t->keyname), std::string(29, 'x'));
-  EXPECT_EQ(t->nkeys, 1);
+  EXPECT_EQ(+t->nkeys, 1);
   DP_DestroyDPtable(pipe_, t);
 
   // Too many columns: -2 and a block without columns.
@@ -150,10 +152,10 @@ TEST_F(PipeTable, DefinitionEdgeCases) {
   answer(DBI_REQ_TABLE_LOAD, 0, 0, tables({{"wide", "me"}}), nullptr, 1);
   answer(DBI_REQ_TABLE_EXPLODE, 0, 0, columns(many), nullptr, 1);
   t = DP_getTblDef(pipe_, "wide");
-  EXPECT_EQ(pipe_->result, -2);
-  EXPECT_EQ(pipe_->phase, 'P');
+  EXPECT_EQ(+pipe_->result, -2);
+  EXPECT_EQ(+pipe_->phase, 'P');
   EXPECT_EQ(text(pipe_->errortext), cp932("679 カラムが 678 カラムの 最大を越えています。"));
-  EXPECT_EQ(t->ncolumns, 0);
+  EXPECT_EQ(+t->ncolumns, 0);
   DP_DestroyDPtable(pipe_, t);
 }
 
@@ -166,8 +168,8 @@ TEST_F(PipeTable, TableStatus) {
   answer(DBI_REQ_TABLE_LOAD, 0, 0, tables({{"orders", "sales"}}), nullptr, 1);
   EXPECT_EQ(DP_TableStatus(pipe_, dest_, pipe_->desttable), 1);
   EXPECT_EQ(std::string((const char*)(uintptr_t)owner_seen), "sales");
-  EXPECT_EQ(dest_->owner, 0u);
-  EXPECT_EQ(dest_->result, 0u);
+  EXPECT_EQ(+dest_->owner, 0u);
+  EXPECT_EQ(+dest_->result, 0u);
   answer(DBI_REQ_TABLE_LOAD, 0, 0, tables({}), nullptr, 1);
   EXPECT_EQ(DP_TableStatus(pipe_, dest_, pipe_->desttable), 0);
   answer(DBI_REQ_TABLE_LOAD, 5, -1, 0, "gone", 1);
@@ -193,6 +195,46 @@ TEST_F(PipeTable, SQLNamesDelimitEveryPart) {
   define("orders");
   DP_PrepareSQLNames(pipe_, dest_, pipe_->desttable);
   EXPECT_EQ(text(pipe_->desttable->givenname), "\"orders\"");
+}
+
+TEST_F(PipeTable, BlobColumnsTakeTheExistingTablesTypes) {
+  read_definition(
+      "PIPELINE(source_connect=s,destination_connect=d,type=append)"
+      "SOURCE(name=\"t\",COLUMN(type=long,name=\"a\",dbtype=\"integer\"))RETRIEVE(statement=\"select a from t\")"
+      "DESTINATION(name=\"t\",COLUMN(type=long,name=\"a\",dbtype=\"integer\"))"
+      "BLOB(source_table=\"dbo.t\",keylist=\"a\",SOURCE_COLUMN(type=blob,name=\"t.p\",dbtype=\"image\")"
+      "DESTINATION_COLUMN(type=blob,name=\"p\",dbtype=\"blob\"))"
+      "BLOB(source_table=\"t\",keylist=\"a\",SOURCE_COLUMN(type=blob,name=\"q\",dbtype=\"image\")"
+      "DESTINATION_COLUMN(type=blob,name=\"q\",dbtype=\"blob\"))");
+  ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
+  PDP_AdjustBlobnames(pipe_, dest_, pipe_->blobs, 1);
+  PDP_AdjustBlobnames(pipe_, dest_, pipe_->blobs, 0);
+  auto* p = (DP_BLOB*)shlist_get_first(pipe_->blobs);
+  auto* q = (DP_BLOB*)shlist_get_next(pipe_->blobs);
+  EXPECT_EQ(text(p->table), "t");
+  EXPECT_EQ(text(p->owner), "dbo");
+  EXPECT_EQ(text(p->source.name), "p");
+  EXPECT_EQ(text(p->source.qualifier), "t");
+  EXPECT_EQ(text(q->owner), "user");  // the log-in user's
+  // The existing table's column of the same name gives its type; another
+  // blob column is matched against the type list.
+  DP_TABLE* existing = new_table(pipe_, 1);
+  existing->ncolumns = 1;
+  existing->columns[0].name = kvstg_strdup(pool_, "p", pipe_->sub);
+  existing->columns[0].dbtype = kvstg_strdup(pool_, "oid", pipe_->sub);
+  existing->columns[0].nativetype = 26;
+  existing->columns[0].type = 15;
+  existing->columns[0].width = 7;
+  existing->columns[0].buflen = 8;
+  existing->columns[0].widthgiven = 1;
+  pipe_->existing = existing;
+  PDP_AdjustBlobtypes(pipe_, types({{"bytea", 17, 15, 0, 0}}), pipe_->blobs, 0, 0);
+  EXPECT_EQ(text(p->dest.dbtype), "oid");
+  EXPECT_EQ(+p->dest.nativetype, 26);
+  EXPECT_EQ(+p->dest.width, 7);
+  EXPECT_EQ(+p->dest.widthgiven, 1);
+  EXPECT_EQ(text(q->dest.dbtype), "bytea");
+  EXPECT_EQ(+q->dest.nativetype, 17);
 }
 
 TEST_F(PipeTable, CreateTable) {
@@ -246,12 +288,12 @@ TEST_F(PipeTable, CreateTable) {
     forget();
     EXPECT_EQ(DP_CreateTable(pipe_, dest_, nullptr, nullptr, nullptr, 60, c.controls, c.exists), c.result);
     EXPECT_EQ(steps(), c.steps);
-    EXPECT_EQ(pipe_->keykind, c.primary ? DP_KEY_PRIMARY : DP_KEY_UNIQUE_INDEX);
+    EXPECT_EQ(+pipe_->keykind, c.primary ? DP_KEY_PRIMARY : DP_KEY_UNIQUE_INDEX);
     if (c.result) {
-      EXPECT_EQ(pipe_->phase, 'D');
+      EXPECT_EQ(+pipe_->phase, 'D');
       EXPECT_EQ(text(pipe_->errortext), "no room");
     }
-    EXPECT_EQ(dest_->syntax, nullptr);
+    EXPECT_EQ(+dest_->syntax, nullptr);
   }
   dest_->nocatalogue = 0;
   // Nothing to build, or no statement from the driver: -12.
@@ -259,7 +301,7 @@ TEST_F(PipeTable, CreateTable) {
   kvstg_fee(pool_, pipe_->desttable->name);
   pipe_->desttable->name = nullptr;
   EXPECT_EQ(DP_CreateTable(pipe_, dest_, nullptr, nullptr, nullptr, 60, 1, 0), -12);
-  EXPECT_EQ(pipe_->phase, 'P');
+  EXPECT_EQ(+pipe_->phase, 'P');
   define("t");
   g_pipe_hook = nullptr;
   forget();

@@ -29,7 +29,7 @@ TEST_F(PipeTypes, BindTypeOfEachTypeCode) {
   for (const auto& e : expected) {
     DP_COLUMN c{};
     DP_SetBindType(&c, e[0]);
-    EXPECT_EQ(c.bindtype, e[1]) << "type " << e[0];
+    EXPECT_EQ(+c.bindtype, e[1]) << "type " << e[0];
   }
 }
 
@@ -75,13 +75,13 @@ TEST_F(PipeTypes, SubstitutesMissingTypes) {
     SCOPED_TRACE(c.what);
     DP_COLUMN col = column(c.type);
     EXPECT_EQ(DP_MatchKVtype(pool_, nullptr, c.list, &col, c.type, 1), 1);
-    EXPECT_EQ(col.type, c.chosen);
+    EXPECT_EQ(+col.type, c.chosen);
     EXPECT_EQ(text(col.dbtype), c.dbtype);
     DP_COLUMN bind{};
     DP_SetBindType(&bind, c.chosen);
-    EXPECT_EQ(col.bindtype, bind.bindtype);
+    EXPECT_EQ(+col.bindtype, bind.bindtype);
     if (c.type == 18) {
-      EXPECT_EQ(col.buflen, 32);
+      EXPECT_EQ(+col.buflen, 32);
     }
     kvstg_fee(pool_, col.dbtype);
   }
@@ -93,15 +93,15 @@ TEST_F(PipeTypes, MatchesTypeNames) {
   // unless it is kept.
   DP_COLUMN c = column(1, "varchar(20)");
   EXPECT_EQ(DP_MatchTypeName(list, &c, 0, 0), 1);
-  EXPECT_EQ(c.type, 2);
-  EXPECT_EQ(c.nativetype, 12);
-  EXPECT_EQ(c.bindtype, 1);
-  EXPECT_EQ(c.widthgiven, 1);
+  EXPECT_EQ(+c.type, 2);
+  EXPECT_EQ(+c.nativetype, 12);
+  EXPECT_EQ(+c.bindtype, 1);
+  EXPECT_EQ(+c.widthgiven, 1);
   EXPECT_EQ(text(c.dbtype), "varchar");
   DP_COLUMN k = column(1, "numeric(9,2)");
   EXPECT_EQ(DP_MatchTypeName(list, &k, 0, 1), 1);
   EXPECT_EQ(text(k.dbtype), "numeric(9,2)");
-  EXPECT_EQ(k.scalegiven, 1);
+  EXPECT_EQ(+k.scalegiven, 1);
   // An entry that takes no width compares with the whole text; mode 1 too.
   DP_COLUMN w = column(6, "int(5)");
   EXPECT_EQ(DP_MatchTypeName(list, &w, 0, 0), 0);
@@ -114,14 +114,14 @@ TEST_F(PipeTypes, MatchesTypeNames) {
   // picks among entries of that code.
   DP_COLUMN again = column(6, "integer", 5);
   EXPECT_EQ(DP_MatchKVtype(pool_, nullptr, list, &again, 6, 0), 1);
-  EXPECT_EQ(again.nativetype, 5);
+  EXPECT_EQ(+again.nativetype, 5);
   EXPECT_EQ(text(again.dbtype), "int");
   DP_COLUMN fresh = column(6);
   EXPECT_EQ(DP_MatchKVtype(pool_, nullptr, list, &fresh, 6, 0), 1);
-  EXPECT_EQ(fresh.nativetype, 4);
+  EXPECT_EQ(+fresh.nativetype, 4);
   DP_COLUMN byname = column(1, "numeric(9,2)");
   EXPECT_EQ(DP_MatchKVtype(pool_, nullptr, list, &byname, 1, 0), 1);
-  EXPECT_EQ(byname.type, 4);
+  EXPECT_EQ(+byname.type, 4);
   EXPECT_EQ(text(byname.dbtype), "numeric");
 }
 
@@ -183,8 +183,8 @@ TEST_F(PipeTypes, DefaultBindValues) {
   ASSERT_NE(today, nullptr);
   SH_TIME now{};
   shdtNow(&now);
-  EXPECT_EQ(today->year, now.year);
-  EXPECT_EQ(today->hour, SH_NO_TIME);
+  EXPECT_EQ(+today->year, now.year);
+  EXPECT_EQ(+today->hour, SH_NO_TIME);
   kvstg_fee(pool_, today);
 }
 
