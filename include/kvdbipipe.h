@@ -1,14 +1,15 @@
 /* The data pipeline of the database interface: the blocks that hold a read
  * pipeline definition (tables, columns, blobs, retrieval arguments), the
- * pipeline object with its status record, the DBMS type list the drivers
- * answer, the catalogue directory records a pipeline hands to the driver for
- * its DDL, and the DP_ operations. The blocks keep their byte layout: the
- * development tools and the drivers read them in place. */
+ * pipeline object with its status record, and the DP_ operations (the DBMS
+ * type list and the records of the DDL requests are those of kvdbiddl.h).
+ * The blocks keep their byte layout: the development tools read them in
+ * place. */
 #ifndef KV_KVDBIPIPE_H
 #define KV_KVDBIPIPE_H
 
 #include "kvdbi.h"
 #include "kvdbicat.h"
+#include "kvdbiddl.h"
 
 #pragma pack(push, 1)
 
@@ -113,56 +114,6 @@ typedef struct DP_STATUS {
   WORD repair;         /* 66: 1 during a repair */
 } DP_STATUS;
 
-/* One entry of the DBMS type list (answer of request 252). */
-typedef struct DBI_TYPE_ENTRY {
-  char name[129];      /* 0: the type name */
-  int32_t nativetype;  /* 129 */
-  int32_t type;        /* 133: the pipeline type code */
-  int16_t takeswidth;  /* 137 */
-  int16_t takesscale;  /* 139 */
-} DBI_TYPE_ENTRY;
-
-/* The catalogue directory records of a pipeline's DDL requests. The table
- * entry is a DBI_TABLE: its word at 145 holds the number of columns, its list
- * at 333 the column entries, at 337 the index entries, at 349 the
- * primary-key entry. */
-typedef struct DBI_DDL_COLUMN {
-  char* name;          /* 0 */
-  BYTE reserved4[12];  /* 4 */
-  int32_t width;       /* 16 */
-  int32_t nativetype;  /* 20 */
-  int32_t type;        /* 24: the pipeline type code */
-  BYTE reserved28[4];  /* 28 */
-  int32_t scale;       /* 32 */
-  BYTE reserved36[4];  /* 36 */
-  int32_t nulls;       /* 40: 20 nulls allowed, 21 not null */
-  BYTE reserved44[48]; /* 44 */
-  int32_t widthgiven;  /* 92 */
-  BYTE reserved96[207]; /* 96 */
-  char* defaultvalue;  /* 303 */
-  BYTE reserved307[54]; /* 307 */
-} DBI_DDL_COLUMN;
-
-typedef struct DBI_DDL_INDEX {
-  char name[129];      /* 0: the key name */
-  int32_t ncolumns;    /* 129 */
-  BYTE reserved133[128]; /* 133 */
-  int32_t one261;      /* 261: 1 */
-  int32_t one265;      /* 265: 1 */
-  BYTE reserved269[12]; /* 269 */
-  char owner[129];     /* 281 */
-  BYTE reserved410[65]; /* 410 */
-} DBI_DDL_INDEX;
-
-typedef struct DBI_DDL_PRIMARY_KEY {
-  char name[129];      /* 0: the key name */
-  int32_t ncolumns;    /* 129 */
-  int32_t ordinals[32]; /* 133: 1, 2, ... */
-  DBI_TABLE* table;    /* 261: the table entry */
-  char owner[129];     /* 265 */
-  BYTE reserved394[32]; /* 394 */
-} DBI_DDL_PRIMARY_KEY;
-
 #pragma pack(pop)
 
 /* The pipeline object: an in-memory record from the caller's pool,
@@ -260,22 +211,6 @@ KVDBI_OFFSET(DP_STATUS, gridwindow, 32);
 KVDBI_OFFSET(DP_STATUS, dbtext, 44);
 KVDBI_OFFSET(DP_STATUS, kind, 56);
 KVDBI_OFFSET(DP_STATUS, repair, 66);
-KVDBI_SIZE(DBI_TYPE_ENTRY, 141);
-KVDBI_SIZE(DBI_DDL_COLUMN, 361);
-KVDBI_OFFSET(DBI_DDL_COLUMN, width, 16);
-KVDBI_OFFSET(DBI_DDL_COLUMN, type, 24);
-KVDBI_OFFSET(DBI_DDL_COLUMN, scale, 32);
-KVDBI_OFFSET(DBI_DDL_COLUMN, nulls, 40);
-KVDBI_OFFSET(DBI_DDL_COLUMN, widthgiven, 92);
-KVDBI_OFFSET(DBI_DDL_COLUMN, defaultvalue, 303);
-KVDBI_SIZE(DBI_DDL_INDEX, 475);
-KVDBI_OFFSET(DBI_DDL_INDEX, ncolumns, 129);
-KVDBI_OFFSET(DBI_DDL_INDEX, one261, 261);
-KVDBI_OFFSET(DBI_DDL_INDEX, owner, 281);
-KVDBI_SIZE(DBI_DDL_PRIMARY_KEY, 426);
-KVDBI_OFFSET(DBI_DDL_PRIMARY_KEY, ordinals, 133);
-KVDBI_OFFSET(DBI_DDL_PRIMARY_KEY, table, 261);
-KVDBI_OFFSET(DBI_DDL_PRIMARY_KEY, owner, 265);
 #endif
 
 KV_BEGIN_C

@@ -64,7 +64,7 @@ class PipeFixture : public MockDriver {
   SH_LIST* types(std::initializer_list<TypeRow> rows) {
     SH_LIST* list = shlist_new(pool_, nullptr);
     for (const TypeRow& r : rows) {
-      auto* e = (DBI_TYPE_ENTRY*)kvstg_alc(pool_, sizeof(DBI_TYPE_ENTRY), nullptr);
+      auto* e = (DBI_DBMS_TYPE*)kvstg_alc(pool_, sizeof(DBI_DBMS_TYPE), nullptr);
       memset(e, 0, sizeof *e);
       strcpy(e->name, r.name);
       e->nativetype = r.native, e->type = r.type, e->takeswidth = r.width, e->takesscale = r.scale;

@@ -24,12 +24,12 @@ bool fits_name(const char* text) { return !text || strlen(text) < 129; }
 
 // A table entry of the destination table's name and owner, with an empty
 // column list; null when a name does not fit its field.
-DBI_TABLE* table_entry(DP_PIPE* pipe, const DP_TABLE* dest) {
+DBI_DDL_TABLE* table_entry(DP_PIPE* pipe, const DP_TABLE* dest) {
   if (!dest->name || !fits_name(dest->name) || !fits_name(dest->owner)) return nullptr;
-  auto* e = (DBI_TABLE*)alloc(pipe, sizeof(DBI_TABLE));
+  auto* e = (DBI_DDL_TABLE*)alloc(pipe, sizeof(DBI_DDL_TABLE));
   memcpy(e->name, dest->name, strlen(dest->name) + 1);
   e->owner = copy(pipe, dest->owner);
-  e->described = shlist_new(pipe->pool, pipe->sub);
+  e->columns = shlist_new(pipe->pool, pipe->sub);
   return e;
 }
 
@@ -39,7 +39,7 @@ DBI_DDL_COLUMN* column_entry(DP_PIPE* pipe, const char* name) {
   return c;
 }
 
-SH_LIST* one_table(DP_PIPE* pipe, DBI_TABLE* e) {
+SH_LIST* one_table(DP_PIPE* pipe, DBI_DDL_TABLE* e) {
   SH_LIST* list = shlist_new(pipe->pool, pipe->sub);
   shlist_insert(list, e);
   return list;
@@ -48,16 +48,16 @@ SH_LIST* one_table(DP_PIPE* pipe, DBI_TABLE* e) {
 // The key columns of the destination table in ascending key position
 // (columns of one position in table order) into the entry's column list;
 // their number.
-int32_t key_columns(DP_PIPE* pipe, const DP_TABLE* dest, DBI_TABLE* e) {
+int32_t key_columns(DP_PIPE* pipe, const DP_TABLE* dest, DBI_DDL_TABLE* e) {
   int32_t taken = 0;
   for (int pos = 0; pos <= dest->nkeys && taken < dest->nkeys; ++pos)
     for (int i = 0; i < dest->ncolumns && taken < dest->nkeys; ++i) {
       const DP_COLUMN& c = dest->columns[i];
       if (!c.key || c.keypos != pos) continue;
-      shlist_insert(e->described, column_entry(pipe, c.name));
+      shlist_insert(e->columns, column_entry(pipe, c.name));
       ++taken;
     }
-  e->word145 = (DWORD)taken;
+  e->columncount = (DWORD)taken;
   return taken;
 }
 
@@ -83,7 +83,7 @@ int syntax_request(DP_PIPE* pipe, int code, SH_LIST* blocks, HWND window, int16_
 
 SH_LIST* KVAPI DP_BuildCreateBlks(DP_PIPE* pipe) {
   const DP_TABLE* dest = pipe->desttable;
-  DBI_TABLE* e = dest ? table_entry(pipe, dest) : nullptr;
+  DBI_DDL_TABLE* e = dest ? table_entry(pipe, dest) : nullptr;
   if (!e) return nullptr;
   for (int i = 0; i < dest->ncolumns; ++i) {
     const DP_COLUMN& c = dest->columns[i];
@@ -95,7 +95,7 @@ SH_LIST* KVAPI DP_BuildCreateBlks(DP_PIPE* pipe) {
     d->nulls = c.nulls == DBI_NULLS_NOT_ALLOWED ? DBI_NULLS_NOT_ALLOWED : DBI_NULLS_ALLOWED;
     d->widthgiven = c.widthgiven;
     d->defaultvalue = copy(pipe, c.defaultvalue);
-    shlist_insert(e->described, d);
+    shlist_insert(e->columns, d);
   }
   walk<DP_BLOB>(pipe->blobs, [&](const DP_BLOB* b) {
       if (!b->active) return false;
@@ -105,25 +105,25 @@ SH_LIST* KVAPI DP_BuildCreateBlks(DP_PIPE* pipe) {
       d->nativetype = b->dest.nativetype;
       d->type = b->dest.type;
       d->nulls = DBI_NULLS_ALLOWED;
-      shlist_insert(e->described, d);
+      shlist_insert(e->columns, d);
       return false;
     });
-  e->word145 = shlist_get_count(e->described);
+  e->columncount = shlist_get_count(e->columns);
   return one_table(pipe, e);
 }
 
 SH_LIST* KVAPI DP_BuildNdxBlks(DP_PIPE* pipe) {
   const DP_TABLE* dest = pipe->desttable;
   if (!has_key(dest)) return nullptr;
-  DBI_TABLE* e = table_entry(pipe, dest);
+  DBI_DDL_TABLE* e = table_entry(pipe, dest);
   if (!e) return nullptr;
   auto* index = (DBI_DDL_INDEX*)alloc(pipe, sizeof(DBI_DDL_INDEX));
   kvdbi_copy_cut(index->name, sizeof index->name, dest->keyname);
-  index->ncolumns = key_columns(pipe, dest, e);
-  index->one261 = index->one265 = 1;
+  index->columncount = key_columns(pipe, dest, e);
+  index->unique = index->one265 = 1;
   kvdbi_copy_cut(index->owner, sizeof index->owner, dest->owner);
-  e->columns = shlist_new(pipe->pool, pipe->sub);
-  shlist_insert(e->columns, index);
+  e->indexes = shlist_new(pipe->pool, pipe->sub);
+  shlist_insert(e->indexes, index);
   return one_table(pipe, e);
 }
 
@@ -132,12 +132,12 @@ SH_LIST* KVAPI DP_BuildPrimaryKeyBlks(DP_PIPE* pipe) {
   // UNFINISHED: the primary-key record holds 32 ordinals; a key of more
   // columns gets no primary-key blocks until the record has a longer form.
   if (!has_key(dest) || dest->nkeys > 32) return nullptr;
-  DBI_TABLE* e = table_entry(pipe, dest);
+  DBI_DDL_TABLE* e = table_entry(pipe, dest);
   if (!e) return nullptr;
   auto* key = (DBI_DDL_PRIMARY_KEY*)alloc(pipe, sizeof(DBI_DDL_PRIMARY_KEY));
   kvdbi_copy_cut(key->name, sizeof key->name, dest->keyname);
-  key->ncolumns = key_columns(pipe, dest, e);
-  for (int32_t i = 0; i < key->ncolumns; ++i) key->ordinals[i] = i + 1;
+  key->columncount = key_columns(pipe, dest, e);
+  for (DWORD i = 0; i < key->columncount; ++i) key->ordinals[i] = i + 1;
   key->table = e;
   kvdbi_copy_cut(key->owner, sizeof key->owner, dest->owner);
   e->primarykey = key;
@@ -170,7 +170,7 @@ int KVAPI DP_BuildAttrSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_
 
 int KVAPI DP_BuildPrimaryKeySyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option) {
   DBI_TRANSACTION* t = pipe->dest;
-  const auto* e = blocks ? (const DBI_TABLE*)shlist_get_first(blocks) : nullptr;
+  const auto* e = blocks ? (const DBI_DDL_TABLE*)shlist_get_first(blocks) : nullptr;
   DBI_CreateNoLogPKeySyntax(t, e ? e->primarykey : nullptr, pipe->desttable->owner, window, option);
   t->owner = 0;
   return DBI_ErrorSQL(t);

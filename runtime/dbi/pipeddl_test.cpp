@@ -27,9 +27,9 @@ class PipeDDL : public PipeFixture {
     PDP_Adjustnames(pipe_, dest_, pipe_->desttable);
     PDP_AdjustBlobnames(pipe_, dest_, pipe_->blobs, 0);
   }
-  static std::vector<std::string> names(const DBI_TABLE* e) {
+  static std::vector<std::string> names(const DBI_DDL_TABLE* e) {
     std::vector<std::string> out;
-    dp::walk<DBI_DDL_COLUMN>(e->described, [&](DBI_DDL_COLUMN* c) { return out.push_back(c->name), false; });
+    dp::walk<DBI_DDL_COLUMN>(e->columns, [&](DBI_DDL_COLUMN* c) { return out.push_back(c->name), false; });
     return out;
   }
 };
@@ -49,13 +49,13 @@ TEST_F(PipeDDL, CreateBlocksDescribeColumnsAndBlobs) {
   SH_LIST* blocks = DP_BuildCreateBlks(pipe_);
   ASSERT_NE(blocks, nullptr);
   ASSERT_EQ(shlist_get_count(blocks), 1u);
-  auto* e = (DBI_TABLE*)shlist_get_first(blocks);
+  auto* e = (DBI_DDL_TABLE*)shlist_get_first(blocks);
   EXPECT_EQ(std::string(e->name), "t");
   EXPECT_EQ(text(e->owner), "sales");
-  EXPECT_EQ(+e->word145, 5u);  // three columns and two blobs
+  EXPECT_EQ(+e->columncount, 5u);  // three columns and two blobs
   EXPECT_EQ(names(e), (std::vector<std::string>{"a", "b", "c", "p", "q"}));
   auto column = [&](int i) {
-    SH_LIST_NODE* n = e->described->first;
+    SH_LIST_NODE* n = e->columns->first;
     while (i--) n = n->next;
     return (const DBI_DDL_COLUMN*)n->item;
   };
@@ -89,13 +89,13 @@ TEST_F(PipeDDL, KeyBlocks) {
   define(kColumns);
   SH_LIST* index = DP_BuildNdxBlks(pipe_);
   ASSERT_NE(index, nullptr);
-  auto* e = (DBI_TABLE*)shlist_get_first(index);
+  auto* e = (DBI_DDL_TABLE*)shlist_get_first(index);
   EXPECT_EQ(names(e), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(+e->word145, 2u);
-  auto* ix = (DBI_DDL_INDEX*)shlist_get_first(e->columns);
+  EXPECT_EQ(+e->columncount, 2u);
+  auto* ix = (DBI_DDL_INDEX*)shlist_get_first(e->indexes);
   EXPECT_EQ(std::string(ix->name), "pk_t");
-  EXPECT_EQ(+ix->ncolumns, 2);
-  EXPECT_EQ(+ix->one261, 1);
+  EXPECT_EQ(+ix->columncount, 2);
+  EXPECT_EQ(+ix->unique, 1);
   EXPECT_EQ(+ix->one265, 1);
   EXPECT_EQ(std::string(ix->owner), "sales");
   DP_DestroyCreateBlks(pipe_, index);
@@ -105,12 +105,12 @@ TEST_F(PipeDDL, KeyBlocks) {
   pipe_->desttable->columns[1].keypos = 1;
   SH_LIST* primary = DP_BuildPrimaryKeyBlks(pipe_);
   ASSERT_NE(primary, nullptr);
-  e = (DBI_TABLE*)shlist_get_first(primary);
+  e = (DBI_DDL_TABLE*)shlist_get_first(primary);
   EXPECT_EQ(names(e), (std::vector<std::string>{"b", "a"}));
   auto* pk = (DBI_DDL_PRIMARY_KEY*)e->primarykey;
   ASSERT_NE(pk, nullptr);
   EXPECT_EQ(std::string(pk->name), "pk_t");
-  EXPECT_EQ(+pk->ncolumns, 2);
+  EXPECT_EQ(+pk->columncount, 2);
   EXPECT_EQ(+pk->ordinals[0], 1);
   EXPECT_EQ(+pk->ordinals[1], 2);
   EXPECT_EQ(+pk->table, e);
@@ -128,7 +128,7 @@ TEST_F(PipeDDL, NamesTooLongForTheRecordsBuildNothing) {
   pipe_->desttable->name = kvstg_strdup(pool_, std::string(128, 'n').c_str(), pipe_->sub);
   SH_LIST* blocks = DP_BuildCreateBlks(pipe_);
   ASSERT_NE(blocks, nullptr);
-  EXPECT_EQ(strlen(((DBI_TABLE*)shlist_get_first(blocks))->name), 128u);
+  EXPECT_EQ(strlen(((DBI_DDL_TABLE*)shlist_get_first(blocks))->name), 128u);
   DP_DestroyCreateBlks(pipe_, blocks);
 }
 
@@ -181,7 +181,7 @@ TEST_F(PipeDDL, StatementRequestsCarryTheBlocks) {
   seen.clear();
   EXPECT_EQ(DP_BuildPrimaryKeySyntax(pipe_, primary, window, 2), 0);
   ASSERT_EQ(codes(), std::vector<int>{DBI_REQ_PRIMARY_KEY_SYNTAX});
-  EXPECT_EQ(+state_.calls[0].argc, (DWORD)(uintptr_t)((DBI_TABLE*)shlist_get_first(primary))->primarykey);
+  EXPECT_EQ(+state_.calls[0].argc, (DWORD)(uintptr_t)((DBI_DDL_TABLE*)shlist_get_first(primary))->primarykey);
   EXPECT_EQ(+state_.calls[0].argf, 2u);
   EXPECT_EQ(+seen[0].owner, (DWORD)(uintptr_t)pipe_->desttable->owner);
   EXPECT_EQ(+dest_->owner, 0u);

@@ -12,17 +12,17 @@ using namespace dp;
 
 namespace {
 
-const DBI_TYPE_ENTRY* first_entry(SH_LIST* types) {
-  return types ? (const DBI_TYPE_ENTRY*)shlist_get_first(types) : nullptr;
+const DBI_DBMS_TYPE* first_entry(SH_LIST* types) {
+  return types ? (const DBI_DBMS_TYPE*)shlist_get_first(types) : nullptr;
 }
 
 template <typename F>
-const DBI_TYPE_ENTRY* find_entry(SH_LIST* types, F wanted) {
-  return walk<const DBI_TYPE_ENTRY>(types, wanted);
+const DBI_DBMS_TYPE* find_entry(SH_LIST* types, F wanted) {
+  return walk<const DBI_DBMS_TYPE>(types, wanted);
 }
 
 bool has(SH_LIST* types, int32_t code) {
-  return find_entry(types, [&](const DBI_TYPE_ENTRY* e) { return e->type == code; }) != nullptr;
+  return find_entry(types, [&](const DBI_DBMS_TYPE* e) { return (int32_t)e->type == code; }) != nullptr;
 }
 
 // The first code of the list of codes the type list has, else the code of
@@ -30,8 +30,8 @@ bool has(SH_LIST* types, int32_t code) {
 int32_t first_of(SH_LIST* types, std::initializer_list<int32_t> codes) {
   for (int32_t code : codes)
     if (has(types, code)) return code;
-  const DBI_TYPE_ENTRY* e = first_entry(types);
-  return e ? e->type : 0;
+  const DBI_DBMS_TYPE* e = first_entry(types);
+  return e ? (int32_t)e->type : 0;
 }
 
 int32_t substitute_floating(SH_LIST* types) { return first_of(types, {3, 4, 21, 22, 5, 6, 11, 17, 20, 19, 16}); }
@@ -66,7 +66,7 @@ int32_t substitute(SH_LIST* types, DP_COLUMN* c, int32_t code) {
   }
 }
 
-char* type_text(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const DBI_TYPE_ENTRY* e, const DP_COLUMN* c, int withwidth) {
+char* type_text(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const DBI_DBMS_TYPE* e, const DP_COLUMN* c, int withwidth) {
   std::string text = e->name;
   if (withwidth == 1 && e->takeswidth) {
     char suffix[40];
@@ -78,9 +78,9 @@ char* type_text(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const DBI_TYPE_ENTRY* e, c
   return kvstg_strdup(pool, text.c_str(), sub);
 }
 
-void take_entry(DP_COLUMN* c, const DBI_TYPE_ENTRY* e) {
-  c->type = e->type;
-  c->nativetype = e->nativetype;
+void take_entry(DP_COLUMN* c, const DBI_DBMS_TYPE* e) {
+  c->type = (int32_t)e->type;
+  c->nativetype = (int32_t)e->nativetype;
   c->widthgiven = e->takeswidth;
   c->scalegiven = e->takesscale;
 }
@@ -110,7 +110,7 @@ int KVAPI DP_MatchTypeName(SH_LIST* types, DP_COLUMN* c, int mode, int keepwidth
   if (c->dbtype) {
     const char* open = mode == 1 ? nullptr : strchr(c->dbtype, '(');
     const std::string base(c->dbtype, open ? (size_t)(open - c->dbtype) : strlen(c->dbtype));
-    const DBI_TYPE_ENTRY* e = find_entry(types, [&](const DBI_TYPE_ENTRY* e) {
+    const DBI_DBMS_TYPE* e = find_entry(types, [&](const DBI_DBMS_TYPE* e) {
       return strcmp(e->takeswidth ? base.c_str() : c->dbtype, e->name) == 0;
     });
     if (e) {
@@ -128,12 +128,12 @@ int KVAPI DP_MatchKVtype(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, SH_LIST* types, D
   const int32_t chosen = has(types, type) ? type : substitute(types, c, type);
   if (c->dbtype && DP_MatchTypeName(types, c, 0, withwidth)) return 1;
   const int32_t earlier = c->nativetype;
-  const DBI_TYPE_ENTRY* e = find_entry(types, [&](const DBI_TYPE_ENTRY* e) { return e->type == chosen; });
+  const DBI_DBMS_TYPE* e = find_entry(types, [&](const DBI_DBMS_TYPE* e) { return (int32_t)e->type == chosen; });
   if (!e) return 0;
   // A later entry of the code with the column's earlier native type wins.
-  if (earlier != 0 && e->nativetype != earlier) {
-    const DBI_TYPE_ENTRY* same = find_entry(
-        types, [&](const DBI_TYPE_ENTRY* x) { return x->type == chosen && x->nativetype == earlier; });
+  if (earlier != 0 && (int32_t)e->nativetype != earlier) {
+    const DBI_DBMS_TYPE* same = find_entry(
+        types, [&](const DBI_DBMS_TYPE* x) { return (int32_t)x->type == chosen && (int32_t)x->nativetype == earlier; });
     if (same) e = same;
   }
   take_entry(c, e);

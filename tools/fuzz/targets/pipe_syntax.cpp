@@ -28,7 +28,7 @@ SH_LIST* type_list(KVSTG_POOL* pool) {
   SH_LIST* list = shlist_new(pool, nullptr);
   int32_t native = 1;
   for (const auto& r : rows) {
-    auto* e = (DBI_TYPE_ENTRY*)kvstg_alc(pool, sizeof(DBI_TYPE_ENTRY), nullptr);
+    auto* e = (DBI_DBMS_TYPE*)kvstg_alc(pool, sizeof(DBI_DBMS_TYPE), nullptr);
     memset(e, 0, sizeof *e);
     strcpy(e->name, r.name);
     e->nativetype = native++, e->type = r.type, e->takeswidth = r.width, e->takesscale = r.scale;

@@ -1,0 +1,117 @@
+/* The records of a destination table that the data pipeline hands to the
+ * DBMS driver with its DDL requests (create and drop table, index, primary
+ * key), and the entries of the DBMS type list that the driver answers for
+ * the pipeline's type matching. The driver reads the records in place, so
+ * every offset is fixed and checked here. */
+#ifndef KV_KVDBIDDL_H
+#define KV_KVDBIDDL_H
+
+#include "kvdbi.h"
+
+#pragma pack(push, 1)
+
+/* A table of the DDL requests: 559 bytes, zeroed. */
+typedef struct DBI_DDL_TABLE {
+  char name[129];        /* 0 */
+  BYTE reserved129[4];   /* 129 */
+  char* owner;           /* 133 */
+  BYTE reserved137[8];   /* 137 */
+  DWORD columncount;     /* 145 */
+  BYTE reserved149[184]; /* 149 */
+  SH_LIST* columns;      /* 333: DBI_DDL_COLUMN */
+  SH_LIST* indexes;      /* 337: DBI_DDL_INDEX */
+  BYTE reserved341[8];   /* 341 */
+  struct DBI_DDL_PRIMARY_KEY* primarykey; /* 349 */
+  BYTE reserved353[206]; /* 353 */
+} DBI_DDL_TABLE;
+
+/* A column of a DDL table: 361 bytes, zeroed. */
+typedef struct DBI_DDL_COLUMN {
+  char* name;            /* 0 */
+  BYTE reserved4[12];    /* 4 */
+  DWORD width;           /* 16 */
+  DWORD nativetype;      /* 20: the DBMS type's identifier (type list) */
+  DWORD type;            /* 24: pipeline column type code */
+  DWORD reserved28;      /* 28 */
+  DWORD scale;           /* 32 */
+  DWORD reserved36;      /* 36 */
+  DWORD nulls;           /* 40: DBI_NULLS_ALLOWED or DBI_NULLS_NOT_ALLOWED */
+  BYTE reserved44[20];   /* 44 */
+  char* displayformat;   /* 64: extended attributes: the display format's name */
+  BYTE reserved68[12];   /* 68 */
+  char* validation;      /* 80: the validation rule's name */
+  BYTE reserved84[8];    /* 84 */
+  DWORD widthgiven;      /* 92 */
+  BYTE reserved96[175];  /* 96 */
+  char* editstyle;       /* 271: the edit style's name */
+  BYTE reserved275[28];  /* 275 */
+  char* defaultvalue;    /* 303 */
+  BYTE reserved307[54];  /* 307 */
+} DBI_DDL_COLUMN;
+
+/* The key index of a DDL table: 475 bytes, zeroed; its columns are the
+ * table's column list. */
+typedef struct DBI_DDL_INDEX {
+  char name[129];        /* 0 */
+  DWORD columncount;     /* 129 */
+  BYTE reserved133[128]; /* 133 */
+  DWORD unique;          /* 261: 1 */
+  DWORD one265;          /* 265: 1 */
+  BYTE reserved269[12];  /* 269 */
+  char owner[129];       /* 281 */
+  BYTE reserved410[65];  /* 410 */
+} DBI_DDL_INDEX;
+
+/* The primary key of a DDL table: 426 bytes, zeroed; its columns are the
+ * table's column list, in the order of the ordinals. */
+typedef struct DBI_DDL_PRIMARY_KEY {
+  char name[129];        /* 0 */
+  DWORD columncount;     /* 129 */
+  DWORD ordinals[32];    /* 133: 1, 2, ... */
+  DBI_DDL_TABLE* table;  /* 261 */
+  char owner[129];       /* 265 */
+  BYTE reserved394[32];  /* 394 */
+} DBI_DDL_PRIMARY_KEY;
+
+/* One entry of the DBMS type list (request 252), in the list's order of
+ * preference for each pipeline type code. */
+typedef struct DBI_DBMS_TYPE {
+  char name[129];        /* 0: the type's name as DDL writes it */
+  DWORD nativetype;      /* 129 */
+  DWORD type;            /* 133: pipeline column type code */
+  WORD takeswidth;       /* 137 */
+  WORD takesscale;       /* 139 */
+} DBI_DBMS_TYPE;
+
+#pragma pack(pop)
+
+KVDBI_SIZE(DBI_DDL_TABLE, 559);
+KVDBI_OFFSET(DBI_DDL_TABLE, owner, 133);
+KVDBI_OFFSET(DBI_DDL_TABLE, columncount, 145);
+KVDBI_OFFSET(DBI_DDL_TABLE, columns, 333);
+KVDBI_OFFSET(DBI_DDL_TABLE, indexes, 337);
+KVDBI_OFFSET(DBI_DDL_TABLE, primarykey, 349);
+KVDBI_SIZE(DBI_DDL_COLUMN, 361);
+KVDBI_OFFSET(DBI_DDL_COLUMN, width, 16);
+KVDBI_OFFSET(DBI_DDL_COLUMN, nativetype, 20);
+KVDBI_OFFSET(DBI_DDL_COLUMN, type, 24);
+KVDBI_OFFSET(DBI_DDL_COLUMN, scale, 32);
+KVDBI_OFFSET(DBI_DDL_COLUMN, nulls, 40);
+KVDBI_OFFSET(DBI_DDL_COLUMN, displayformat, 64);
+KVDBI_OFFSET(DBI_DDL_COLUMN, validation, 80);
+KVDBI_OFFSET(DBI_DDL_COLUMN, widthgiven, 92);
+KVDBI_OFFSET(DBI_DDL_COLUMN, editstyle, 271);
+KVDBI_OFFSET(DBI_DDL_COLUMN, defaultvalue, 303);
+KVDBI_SIZE(DBI_DDL_INDEX, 475);
+KVDBI_OFFSET(DBI_DDL_INDEX, columncount, 129);
+KVDBI_OFFSET(DBI_DDL_INDEX, unique, 261);
+KVDBI_OFFSET(DBI_DDL_INDEX, owner, 281);
+KVDBI_SIZE(DBI_DDL_PRIMARY_KEY, 426);
+KVDBI_OFFSET(DBI_DDL_PRIMARY_KEY, ordinals, 133);
+KVDBI_OFFSET(DBI_DDL_PRIMARY_KEY, table, 261);
+KVDBI_OFFSET(DBI_DDL_PRIMARY_KEY, owner, 265);
+KVDBI_SIZE(DBI_DBMS_TYPE, 141);
+KVDBI_OFFSET(DBI_DBMS_TYPE, type, 133);
+KVDBI_OFFSET(DBI_DBMS_TYPE, takesscale, 139);
+
+#endif
