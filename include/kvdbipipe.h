@@ -1,0 +1,259 @@
+/* The data pipeline of the database interface: the blocks that hold a read
+ * pipeline definition (tables, columns, blobs, retrieval arguments), the
+ * pipeline object with its status record, and the DP_ operations (the DBMS
+ * type list and the records of the DDL requests are those of kvdbiddl.h).
+ * The blocks keep their byte layout: the development tools read them in
+ * place. */
+#ifndef KV_KVDBIPIPE_H
+#define KV_KVDBIPIPE_H
+
+#include "kvdbi.h"
+#include "kvdbicat.h"
+#include "kvdbiddl.h"
+
+#pragma pack(push, 1)
+
+/* One column of a pipeline table or blob: 94 bytes. */
+typedef struct DP_COLUMN {
+  char* rawname;       /* 0: the name as the syntax gives it */
+  char* name;          /* 4: the column name */
+  char* qualifier;     /* 8: table or correlation name */
+  char* dbtype;        /* 12: the DBMS type text */
+  void* bindbuffer;    /* 16: owned by the transfer */
+  char* defaultvalue;  /* 20: keyword default_value */
+  char* initialvalue;  /* 24: keyword initial_value */
+  void* defaultbind;   /* 28: made by DP_SetDefaultBind */
+  int32_t itemsize;    /* 32: bind item size */
+  int32_t buflen;      /* 36: width + 1 */
+  int32_t width;       /* 40: length or precision */
+  int32_t scale;       /* 44 */
+  int32_t nativetype;  /* 48: native type identifier of the DBMS type */
+  int32_t type;        /* 52: the pipeline column type code */
+  int32_t bindtype;    /* 56 */
+  int32_t nulls;       /* 60: 20 nulls allowed, 21 not null, 0 not said */
+  int16_t keypos;      /* 64: 1-based place in the key found in the database */
+  int16_t key;         /* 66: the column belongs to the key */
+  int16_t widthgiven;  /* 68 */
+  int16_t scalegiven;  /* 70 */
+  int16_t ownpointers; /* 72: the bind items own pointers */
+  int16_t keyfound;    /* 74 */
+  int16_t describe;    /* 76 */
+  int16_t exclude;     /* 78: left out of the transfer */
+  BYTE reserved80[14]; /* 80 */
+} DP_COLUMN;
+
+/* A retrieval argument: its name and DP_ARG_* type. */
+typedef struct DP_ARG {
+  char name[41];
+  BYTE type;
+} DP_ARG;
+
+/* The retrieval arguments of a source statement, allocated for count + 1
+ * entries (46 + 42 x count bytes). */
+typedef struct DP_ARGS {
+  int16_t count;
+  int16_t count2;
+  DP_ARG args[1];
+} DP_ARGS;
+
+/* A table definition: one allocation of sizeof(DP_TABLE) + 94 x n bytes for
+ * n columns (room for one spare column record). */
+typedef struct DP_TABLE {
+  char* name;          /* 0: the unqualified table name */
+  char* givenname;     /* 4: as the syntax gives it; the quoted form of a quoted name */
+  char* owner;         /* 8 */
+  char* qualifier;     /* 12: written before the owner */
+  char* statement;     /* 16: the retrieve statement (source table) */
+  DP_ARGS* args;       /* 20: its retrieval arguments */
+  char* texts[4];      /* 24: texts of the run */
+  int32_t bindrows;    /* 40: rows of each column's bind buffer */
+  int16_t quoted;      /* 44: the given name was written in the delimiter */
+  int16_t ncolumns;    /* 46 */
+  int16_t nkeys;       /* 48 */
+  char keyname[32];    /* 50 */
+  BYTE reserved82[16]; /* 82 */
+  DP_COLUMN columns[1]; /* 98 */
+} DP_TABLE;
+
+/* A blob column copied after the rows: 286 bytes. */
+typedef struct DP_BLOB {
+  char* table;         /* 0 */
+  char* giventable;    /* 4: the source_table value */
+  char* owner;         /* 8 */
+  char* keylist;       /* 12 */
+  char* texts[2];      /* 16: texts of the run */
+  DP_COLUMN source;    /* 24 */
+  DP_COLUMN dest;      /* 118 */
+  char* text212;       /* 212 */
+  int16_t active;      /* 216 */
+  int16_t create;      /* 218: the pipeline kind is create or replace */
+  BYTE reserved220[66]; /* 220 */
+} DP_BLOB;
+
+/* The status record handed to the notify callback: 68 bytes. */
+struct DP_STATUS;
+typedef void(KVAPI* DP_NOTIFY)(struct DP_STATUS* status, DWORD data);
+typedef struct DP_STATUS {
+  DWORD reserved0;     /* 0 */
+  DWORD reserved4;     /* 4 */
+  void* grid;          /* 8: the error grid record, with kind 3 */
+  DP_NOTIFY notify;    /* 12 */
+  DWORD rowsread;      /* 16 */
+  DWORD rowswritten;   /* 20 */
+  DWORD rowsinerror;   /* 24 */
+  DWORD reserved28;    /* 28 */
+  DWORD gridwindow;    /* 32 */
+  int32_t result;      /* 36 */
+  int32_t dbcode;      /* 40: with kind 5 */
+  char* dbtext;        /* 44: with kind 5 */
+  DWORD instance;      /* 48 */
+  DWORD parent;        /* 52 */
+  DWORD kind;          /* 56: DP_NOTIFY_* */
+  DWORD subcode;       /* 60 */
+  WORD zero64;         /* 64 */
+  WORD repair;         /* 66: 1 during a repair */
+} DP_STATUS;
+
+#pragma pack(pop)
+
+/* The pipeline object: an in-memory record from the caller's pool,
+ * zero-filled; everything else the pipeline allocates comes from its
+ * sub-pool. */
+typedef struct DP_PIPE {
+  KVSTG_POOL* pool;
+  KVSTG_SUBPOOL* sub;
+  char* name;                /* used in messages */
+  DWORD words[2];
+  char* sourceconnect;       /* from the PIPELINE section */
+  char* destconnect;
+  void* context;             /* the runtime context of the creator */
+  DBI_TRANSACTION* source;
+  DBI_TRANSACTION* dest;     /* also the connection DP_BuildTablename asks */
+  DP_TABLE* sourcetable;
+  DP_TABLE* desttable;
+  DP_TABLE* errorblock;      /* the one-row block of the repair */
+  DWORD words2[3];
+  DP_TABLE* existing;        /* the existing destination table, or null */
+  void* transfer;            /* exists while a transfer or repair runs */
+  DP_STATUS* status;
+  DWORD data;                /* the caller's, passed to the callback */
+  char* errortext;           /* owned, of the current result */
+  SH_LIST* argvalues;        /* retrieval argument values, or null */
+  SH_LIST* blobs;            /* DP_BLOB list, or null */
+  DWORD errorstyle;          /* window style of the caller's error control */
+  int32_t result;
+  int32_t commit;            /* effective commit interval */
+  int32_t commitread;        /* as read from the syntax */
+  int32_t errorlimit;
+  int32_t errorlimitread;
+  DWORD instance;
+  DWORD parent;
+  WORD kind;                 /* DP_KIND_* */
+  WORD keykind;              /* 1 primary key, 2 unique index */
+  BYTE phase;                /* 'S', 'D', 'P' or 0 */
+  WORD errorrows;
+  WORD repairing;
+  WORD running;
+  WORD attributes;           /* create the catalogue attributes */
+  WORD attributesread;
+  WORD sourceautocommit;
+  WORD destautocommit;
+  DWORD errorkind;           /* 1 a visual control, 2 a data store */
+} DP_PIPE;
+
+/* Pipeline kinds. */
+#define DP_KIND_CREATE 0
+#define DP_KIND_REPLACE 1
+#define DP_KIND_REFRESH 2
+#define DP_KIND_APPEND 3
+#define DP_KIND_UPDATE 4
+
+/* Retrieval argument types. */
+#define DP_ARG_NUMBER 1
+#define DP_ARG_NUMBER_ARRAY 2
+#define DP_ARG_STRING 3
+#define DP_ARG_STRING_ARRAY 4
+#define DP_ARG_DATETIME 5
+#define DP_ARG_DATETIME_ARRAY 6
+#define DP_ARG_DATE 7
+#define DP_ARG_DATE_ARRAY 8
+#define DP_ARG_TIME 9
+#define DP_ARG_TIME_ARRAY 10
+
+/* Limits of a definition. */
+#define DP_MAX_COLUMNS 678
+#define DP_MAX_BLOCK 64000u
+#define DP_MAX_ARGNAME 40
+
+/* Key kinds of DP_CheckKeytype. */
+#define DP_KEY_PRIMARY 1
+#define DP_KEY_UNIQUE_INDEX 2
+
+#ifdef __cplusplus
+KVDBI_SIZE(DP_COLUMN, 94);
+KVDBI_OFFSET(DP_COLUMN, defaultbind, 28);
+KVDBI_OFFSET(DP_COLUMN, type, 52);
+KVDBI_OFFSET(DP_COLUMN, keypos, 64);
+KVDBI_OFFSET(DP_COLUMN, exclude, 78);
+KVDBI_SIZE(DP_ARG, 42);
+KVDBI_SIZE(DP_ARGS, 46);
+KVDBI_SIZE(DP_TABLE, 192);
+KVDBI_OFFSET(DP_TABLE, bindrows, 40);
+KVDBI_OFFSET(DP_TABLE, keyname, 50);
+KVDBI_OFFSET(DP_TABLE, columns, 98);
+KVDBI_SIZE(DP_BLOB, 286);
+KVDBI_OFFSET(DP_BLOB, source, 24);
+KVDBI_OFFSET(DP_BLOB, dest, 118);
+KVDBI_OFFSET(DP_BLOB, active, 216);
+KVDBI_SIZE(DP_STATUS, 68);
+KVDBI_OFFSET(DP_STATUS, notify, 12);
+KVDBI_OFFSET(DP_STATUS, gridwindow, 32);
+KVDBI_OFFSET(DP_STATUS, dbtext, 44);
+KVDBI_OFFSET(DP_STATUS, kind, 56);
+KVDBI_OFFSET(DP_STATUS, repair, 66);
+#endif
+
+KV_BEGIN_C
+
+/* The definition and its syntax. */
+KVEXPORT void KVAPI DP_TextToBlocks(DP_PIPE* pipe, const char* text, int huge);
+KVEXPORT char* KVAPI DP_BlocksToText(DP_PIPE* pipe);
+KVEXPORT char* KVAPI DP_BuildTablename(DP_PIPE* pipe, DBI_TRANSACTION* t, const DP_TABLE* table);
+KVEXPORT int KVAPI DP_AppendText(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, char** text, DWORD* capacity, DWORD* length,
+                                 const char* add, int large);
+KVEXPORT int KVAPI DP_AppendChar(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, char** text, DWORD* capacity, DWORD* length,
+                                 int ch);
+KVEXPORT void KVAPI DP_DestroyDPtable(DP_PIPE* pipe, DP_TABLE* table);
+KVEXPORT void KVAPI DP_DestroyDPBlob(DP_PIPE* pipe, DP_BLOB* blob);
+KVEXPORT void KVAPI DP_DestroyDPBlobList(DP_PIPE* pipe, SH_LIST* list);
+KVEXPORT void KVAPI DP_DestroyDPinfo(DP_PIPE* pipe);
+KVEXPORT void KVAPI DP_DestroyBindBuffer(DP_PIPE* pipe, DP_TABLE* table);
+
+/* Column types, defaults and table definitions. */
+KVEXPORT void KVAPI DP_SetBindType(DP_COLUMN* column, int32_t type);
+KVEXPORT int KVAPI DP_MatchKVtype(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, SH_LIST* types, DP_COLUMN* column,
+                                  int32_t type, int withwidth);
+KVEXPORT int KVAPI DP_MatchTypeName(SH_LIST* types, DP_COLUMN* column, int mode, int keepwidth);
+KVEXPORT char* KVAPI DP_SetDefaultText(DP_PIPE* pipe, int32_t type);
+KVEXPORT void* KVAPI DP_SetDefaultBind(DP_PIPE* pipe, int32_t bindtype, const char* text);
+KVEXPORT DP_TABLE* KVAPI DP_getTblDef(DP_PIPE* pipe, const char* name);
+KVEXPORT void KVAPI DP_PrepareSQLNames(DP_PIPE* pipe, DBI_TRANSACTION* t, DP_TABLE* table);
+
+/* DDL of the destination table. */
+KVEXPORT SH_LIST* KVAPI DP_BuildCreateBlks(DP_PIPE* pipe);
+KVEXPORT SH_LIST* KVAPI DP_BuildNdxBlks(DP_PIPE* pipe);
+KVEXPORT SH_LIST* KVAPI DP_BuildPrimaryKeyBlks(DP_PIPE* pipe);
+KVEXPORT int KVAPI DP_BuildCreateSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option);
+KVEXPORT int KVAPI DP_BuildDropSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option);
+KVEXPORT int KVAPI DP_BuildNdxSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option);
+KVEXPORT int KVAPI DP_BuildAttrSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option);
+KVEXPORT int KVAPI DP_BuildExistingSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option);
+KVEXPORT int KVAPI DP_BuildPrimaryKeySyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option);
+KVEXPORT int KVAPI DP_ApplyDDLSyntax(DBI_TRANSACTION* t, HWND window);
+KVEXPORT void KVAPI DP_DestroySyntax(DBI_TRANSACTION* t);
+KVEXPORT void KVAPI DP_DestroyCreateBlks(DP_PIPE* pipe, SH_LIST* blocks);
+KVEXPORT int KVAPI DP_CheckKeytype(DBI_TRANSACTION* t);
+
+KV_END_C
+
+#endif
