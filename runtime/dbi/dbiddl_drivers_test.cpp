@@ -131,7 +131,7 @@ TEST_P(PipelineDriver, TypeListCoversEveryPipelineType) {
   int n = 0;
   std::vector<const DBI_DBMS_TYPE*> entries;
   for (auto* e = (DBI_DBMS_TYPE*)shlist_get_first(list); e; e = (DBI_DBMS_TYPE*)shlist_get_next(list)) {
-    codes.insert(e->type);
+    codes.insert(+e->type);  // the entry is packed: a copy, not a reference
     entries.push_back(e);
     columns += (columns.empty() ? "" : ", ") + std::string("c") + std::to_string(n++) + " " + e->name +
                (e->takesscale ? "(10,2)" : e->takeswidth ? "(10)" : "");

@@ -12,13 +12,6 @@ using namespace dp;
 
 namespace {
 
-// The statement requests of the destination driver.
-constexpr int kCreateTableRequest = DBI_REQ_DDL_CREATE_INDEX;    // 139: create table
-constexpr int kDropTableRequest = DBI_REQ_DDL_ALTER_TABLE;       // 148: drop table
-constexpr int kIndexRequest = DBI_REQ_DDL_DROP_INDEX;            // 140: unique index
-constexpr int kAttributesRequest = DBI_REQ_DDL_CREATE_TABLE;     // 45: create with extended attributes
-constexpr int kExistingRequest = DBI_REQ_DDL_DROP_TABLE;         // 60: before an existing table is dropped
-
 // A text that fits a name field of the directory records (129 bytes).
 bool fits_name(const char* text) { return !text || strlen(text) < 129; }
 
@@ -69,7 +62,7 @@ int syntax_request(DP_PIPE* pipe, int code, SH_LIST* blocks, HWND window, int16_
   t->argc = dbi::word(blocks);
   t->argb = dbi::word(window);
   t->argf = (DWORD)(int32_t)option;
-  if (code == kAttributesRequest) t->argg = 0;
+  if (code == DBI_REQ_DDL_ATTRIBUTES) t->argg = 0;
   t->owner = dbi::word(pipe->desttable->owner);
   t->syntaxonly = 1;
   t->request = code;
@@ -145,23 +138,23 @@ SH_LIST* KVAPI DP_BuildPrimaryKeyBlks(DP_PIPE* pipe) {
 }
 
 int KVAPI DP_BuildCreateSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option) {
-  return syntax_request(pipe, kCreateTableRequest, blocks, window, option);
+  return syntax_request(pipe, DBI_REQ_DDL_CREATE_TABLE, blocks, window, option);
 }
 
 int KVAPI DP_BuildDropSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option) {
-  return syntax_request(pipe, kDropTableRequest, blocks, window, option);
+  return syntax_request(pipe, DBI_REQ_DDL_DROP_TABLE, blocks, window, option);
 }
 
 int KVAPI DP_BuildNdxSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option) {
-  return syntax_request(pipe, kIndexRequest, blocks, window, option);
+  return syntax_request(pipe, DBI_REQ_DDL_INDEX, blocks, window, option);
 }
 
 int KVAPI DP_BuildExistingSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option) {
-  return syntax_request(pipe, kExistingRequest, blocks, window, option);
+  return syntax_request(pipe, DBI_REQ_DDL_BEFORE_DROP, blocks, window, option);
 }
 
 int KVAPI DP_BuildAttrSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option) {
-  const int failed = syntax_request(pipe, kAttributesRequest, blocks, window, option);
+  const int failed = syntax_request(pipe, DBI_REQ_DDL_ATTRIBUTES, blocks, window, option);
   // UNFINISHED: the catalogue inserts of the copied column attributes follow
   // the driver's statements here once the source definition's catalogue
   // inserts (DP_CatalogueInserts) are built.
