@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+import check_report
+
 SOURCE = ('release 7;\r\n'
           'rowscriber(units=1 processing=0 color=16777215)\r\n'
           'header(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=25)\r\n'
@@ -87,13 +89,9 @@ def main():
     # the null object error, which ends the script.
     if boxes != 1 or "(R0002)" not in err or "close" not in err:
         problems.append("not one box for the null object error in close: %d boxes" % boxes)
-    for p in problems:
-        print("FAIL " + p)
-    if problems:
-        print("standard output:\n" + done.stdout.decode("latin-1") + "\nstandard error:\n" + err)
-        return 1
-    print("ok   dotted reads and writes through dw_1.object, rzo in clicked, a replaced object's variable")
-    return 0
+    return check_report.finish(problems, done.stdout, err,
+                               "dotted reads and writes through dw_1.object, a kept data.primary, rzo in clicked, "
+                               "a replaced object's variable")
 
 
 if __name__ == "__main__":

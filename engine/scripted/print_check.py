@@ -9,6 +9,8 @@ import subprocess
 import sys
 import tempfile
 
+import check_report
+
 SOURCE = ('release 7;\r\n'
           'rowscriber(units=1 processing=0 color=16777215 print.filename="nodialog.pdf")\r\n'
           'header(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=25)\r\n'
@@ -58,13 +60,8 @@ def main():
             problems.append("%s printed %s, not one page of %s" % (how, got, rows))
     if "--- MessageBox" in err:
         problems.append("a box was shown")
-    for p in problems:
-        print("FAIL " + p)
-    if problems:
-        print("standard output:\n" + done.stdout.decode("latin-1") + "\nstandard error:\n" + err)
-        return 1
-    print("ok   print(false) and print() write the control's rows on KV PDF")
-    return 0
+    return check_report.finish(problems, done.stdout, err,
+                               "print(false) and print() write the control's rows on KV PDF")
 
 
 if __name__ == "__main__":
