@@ -4,8 +4,8 @@
 // array of row arrays a script gets for ctl.Object.Data.Primary, against
 // rzGetItemDouble and rzGetItemText for every item; and that array
 // assigned back as the buffer, against the typed setters writing every
-// item (goal: at most 1.5 times each). The read hands out the store's
-// values without copying them. The ratios are printed at the end.
+// item (goal: at most 1.5 times each). The read hands out copies of the
+// store's values, owned by the arrays. The ratios are printed at the end.
 //
 // The same read and assignment as a p-code script runs in an application's
 // session, whose late binding loads the engine library that made the

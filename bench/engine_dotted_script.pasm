@@ -2,8 +2,7 @@
 ; 100,000 rows of four columns (source and rows from the benchmark's
 ; library). Once the window is open, the application's open event has it
 ; read dw_1.object.data.primary into a variable three times, and three
-; times assign a fresh read of it back (the read's items are the control's
-; own values, which an assignment replaces), each read and each assignment
+; times assign that variable back, each read and each assignment
 ; timed and handed to the library, which then checks the rows and runs the
 ; item functions over the same control; then it closes the window. The exit
 ; code, which the application's close event leaves in message.longparm, is
@@ -56,8 +55,8 @@ class w_dotted : window
     push_const_long 0
     return 1, 0
   end
-  ; dw_1.object.data.primary: an array of row arrays whose items are the
-  ; control's own values, valid while the rows are not changed.
+  ; dw_1.object.data.primary: an array of row arrays holding copies of the
+  ; control's values.
   function any of_primary()
     push_this
     push_const_ref member w_dotted.dw_1
@@ -123,8 +122,8 @@ class w_dotted : window
     incr_long 0, 0
     jump read
   reads_done:
-    ; dw_1.object.data.primary = la_rows, three times, la_rows read anew
-    ; before each
+    ; dw_1.object.data.primary = la_rows, three times: the variable's
+    ; values are its own
     push_local_var_lv ll_run
     push_const_long 0
     assign_long 0
@@ -133,10 +132,6 @@ class w_dotted : window
     push_const_long 3
     lt_long
     jumpfalse writes_done
-    push_local_var_lv la_rows
-    eventcall w_dotted.of_primary, 0, 0, 0
-    push_result
-    assign_any 0, 8
     push_local_var_lv ll_start
     eventcall w_dotted.lf_micros, 0, 0, 0
     push_result

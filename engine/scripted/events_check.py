@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 
+import check_report
+
 SOURCE = ('release 7;\r\n'
           'rowscriber(units=1 processing=0 color=16777215)\r\n'
           'header(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=25)\r\n'
@@ -80,13 +82,8 @@ def main():
             problems.append("the row changed after rowfocuschanging answered 1: %s" % first)
     if "--- MessageBox" in err:
         problems.append("a box was shown")
-    for p in problems:
-        print("FAIL " + p)
-    if problems:
-        print("standard output:\n" + done.stdout.decode("latin-1") + "\nstandard error:\n" + err)
-        return 1
-    print("ok   clicked, rowfocuschanging and retrieverow as the classes implement them")
-    return 0
+    return check_report.finish(problems, done.stdout, err,
+                               "clicked, rowfocuschanging and retrieverow as the classes implement them")
 
 
 if __name__ == "__main__":

@@ -2,7 +2,9 @@
 ; window's open event reads dw_1.object.name.width, writes a colour
 ; expression to dw_1.object.name.color and reads it back, writes
 ; dw_1.object.data[2, 1] and reads the item back through the dotted path and
-; the control's getitemnumber; each value goes to the test (kv_rz_said,
+; the control's getitemnumber, keeps dw_1.object.data.primary in a
+; variable, assigns it back twice, changes an item and reads the variable's
+; values and the control's; each value goes to the test (kv_rz_said,
 ; kv_rz_number). The control's clicked event hands the row and the path of
 ; its rzo argument's node to the test and reads the name of the object it
 ; stands for. The window's close event keeps
@@ -74,6 +76,164 @@ class w_main : window
     push_const_bool true
     dotfunccall_any __get_attribute@22, 2, 0
     pop_n_times 3
+    cnv_any_to_string 1
+    eventcall w_main.lf_said, 2, 0, 0
+    pop_pop
+    push_const_int 0
+    return 1, 0
+  end
+  ; dw_1.object.data.primary read into a variable, assigned back to the
+  ; control twice and the rows changed: the variable's values are its own,
+  ; read as they were (kv_rz_said and kv_rz_number "rows").
+  function integer of_kept_rows()
+    local any la_rows
+    local long ll_run
+    push_local_var_lv la_rows
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_ref member rowscriber.object
+    dot 0
+    push_const_string "data"
+    copy_const_string 1
+    push_const_bool false
+    dotfunccall __get_attribute@22, 2, 0
+    pop_n_times 3
+    push_const_string "primary"
+    copy_const_string 1
+    push_const_bool true
+    dotfunccall_any __get_attribute@22, 2, 0
+    pop_n_times 3
+    assign_any 0, 8
+    push_local_var_lv ll_run
+    push_const_long 0
+    assign_long 0
+  assign:
+    push_local_var ll_run
+    push_const_long 2
+    lt_long
+    jumpfalse assigned
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_ref member rowscriber.object
+    dot 0
+    push_const_string "data"
+    copy_const_string 1
+    push_const_bool false
+    dotfunccall __get_attribute@22, 2, 0
+    pop_n_times 3
+    push_const_string "primary"
+    copy_const_string 1
+    push_local_var_any la_rows
+    dotfunccall __set_attribute@21, 2, 0
+    pop_n_times 3
+    pop
+    push_local_var_lv ll_run
+    incr_long 0, 0
+    jump assign
+  assigned:
+    ; dw_1.object.data[1, 2] = "changed"
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_ref member rowscriber.object
+    dot 0
+    push_const_string "data"
+    copy_const_string 1
+    push_const_uint 2
+    push_const_long 1
+    push_const_long 2
+    build_unbounded_arraylist 2, 0x1D00, 2
+    push_const_string "changed"
+    copy_const_string 1
+    dotfunccall __set_attribute_item@23, 4, 0
+    pop_n_times 5
+    pop
+    push_const_string "rows"
+    copy_const_string 1
+    push_local_var_any la_rows
+    push_const_long 1
+    calc_unbounded_array_bound
+    index_any
+    push_const_long 2
+    calc_unbounded_array_bound
+    index_any
+    cnv_any_to_string 1
+    eventcall w_main.lf_said, 2, 0, 0
+    pop_pop
+    push_const_string "rows"
+    copy_const_string 1
+    push_local_var_any la_rows
+    push_const_long 3
+    calc_unbounded_array_bound
+    index_any
+    push_const_long 2
+    calc_unbounded_array_bound
+    index_any
+    cnv_any_to_string 1
+    eventcall w_main.lf_said, 2, 0, 0
+    pop_pop
+    push_const_string "rows"
+    copy_const_string 1
+    push_local_var_any la_rows
+    push_const_long 2
+    calc_unbounded_array_bound
+    index_any
+    push_const_long 1
+    calc_unbounded_array_bound
+    index_any
+    cnv_any_to_double 1
+    eventcall w_main.lf_number, 2, 0, 0
+    pop_pop
+    push_const_string "rows"
+    copy_const_string 1
+    push_local_var_any la_rows
+    push_const_long 3
+    calc_unbounded_array_bound
+    index_any
+    push_const_long 3
+    calc_unbounded_array_bound
+    index_any
+    cnv_any_to_double 1
+    eventcall w_main.lf_number, 2, 0, 0
+    pop_pop
+    ; the control's rows: the variable's, row 1's name changed
+    push_const_string "assigned"
+    copy_const_string 1
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_ref member rowscriber.object
+    dot 0
+    push_const_string "data"
+    copy_const_string 1
+    push_const_uint 2
+    push_const_long 1
+    push_const_long 2
+    build_unbounded_arraylist 2, 0x1D00, 2
+    push_const_bool true
+    dotfunccall_any __get_attribute_item@24, 4, 0
+    pop_n_times 5
+    cnv_any_to_string 1
+    eventcall w_main.lf_said, 2, 0, 0
+    pop_pop
+    push_const_string "assigned"
+    copy_const_string 1
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_ref member rowscriber.object
+    dot 0
+    push_const_string "data"
+    copy_const_string 1
+    push_const_uint 2
+    push_const_long 3
+    push_const_long 2
+    build_unbounded_arraylist 2, 0x1D00, 2
+    push_const_bool true
+    dotfunccall_any __get_attribute_item@24, 4, 0
+    pop_n_times 5
     cnv_any_to_string 1
     eventcall w_main.lf_said, 2, 0, 0
     pop_pop
@@ -156,6 +316,8 @@ class w_main : window
     pop_n_times 3
     eventcall w_main.lf_number, 2, 0, 0
     pop_pop
+    eventcall w_main.of_kept_rows, 0, 0, 0
+    pop
     push_const_long 0
     return 1, 0
   end
@@ -186,7 +348,7 @@ class w_main : window
     eventcall w_main.lf_said, 2, 0, 0
     pop_pop
     ; lo_kept.name.width: the object is gone
-    push_const_string "kept"
+    push_const_string "rows"
     copy_const_string 1
     push_local_var lo_kept
     push_const_string "name"

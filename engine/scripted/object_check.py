@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+import check_report
+
 SOURCE = ('release 7;\r\n'
           'rowscriber(units=1 processing=0 color=16777215)\r\n'
           'header(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=25)\r\n'
@@ -49,7 +51,7 @@ def main():
         problems.append("exit code %d" % done.returncode)
 
     def said(word):
-        return [bytes.fromhex(l[2]).decode("cp932") if l[2] != "-" else "" for l in out
+        return [bytes.fromhex(l[2]).decode("cp932", "replace") if l[2] != "-" else "" for l in out
                 if len(l) == 3 and l[0] == "said" and l[1] == word]
 
     def numbers(word):
@@ -61,6 +63,12 @@ def main():
         ("the colour expression written is read back", said("color"), ['"255\tif(id > 1, 65280, 255)"']),
         ("dw_1.object.data[2, 1] reads the item written", numbers("data"), [42.0]),
         ("getitemnumber(2, 1) reads the item written", numbers("getitemnumber"), [42.0]),
+        # A variable holding data.primary keeps its values through two
+        # assignments of it to the control and a change of the rows.
+        ("a variable holding data.primary keeps the names of rows 1 and 3", said("rows"), ["a", "c"]),
+        ("a variable holding data.primary keeps row 2's id and row 3's salary", numbers("rows"), [42.0, 300.0]),
+        ("the rows assigned back are the variable's, then row 1's name changed", said("assigned"),
+         ["changed", "c"]),
         # The unnamed column has no name of its own to answer.
         ("clicked reads the name of the object rzo stands for", said("clicked"), ["?", "name"]),
         ("clicked has the row and the path of rzo's node", [l[1:] for l in out if l and l[0] == "clicked"],
@@ -81,13 +89,9 @@ def main():
     # the null object error, which ends the script.
     if boxes != 1 or "(R0002)" not in err or "close" not in err:
         problems.append("not one box for the null object error in close: %d boxes" % boxes)
-    for p in problems:
-        print("FAIL " + p)
-    if problems:
-        print("standard output:\n" + done.stdout.decode("latin-1") + "\nstandard error:\n" + err)
-        return 1
-    print("ok   dotted reads and writes through dw_1.object, rzo in clicked, a replaced object's variable")
-    return 0
+    return check_report.finish(problems, done.stdout, err,
+                               "dotted reads and writes through dw_1.object, a kept data.primary, rzo in clicked, "
+                               "a replaced object's variable")
 
 
 if __name__ == "__main__":

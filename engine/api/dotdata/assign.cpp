@@ -236,9 +236,8 @@ int32_t rowArrayAssign(obThis* C, const Target& t, const RzObjectStorage& record
   return 0;
 }
 
-// The rows a whole-buffer assignment took out of the buffer: freed only
-// after the write, since the values written may be the store's own (an
-// array read from the same buffer in memory storage).
+// The rows a whole-buffer assignment took out of the buffer, freed once
+// the write is done.
 struct Retired {
   const Target* t = nullptr;
   RZ_ROW** rows = nullptr;

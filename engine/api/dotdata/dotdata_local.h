@@ -73,18 +73,16 @@ bool rowSelected(const RZ_ROW_STORE* store, int32_t row);
 // table column.
 uint16_t nodeColumn(const RzObjectStorage& record);
 
-// The runtime value of one item (row 0-based) for a range read: in memory
-// storage pointing at the store's own value, in disk storage a copy in
-// the session's pool.
+// The runtime value of one item (row 0-based) for a range read: a copy in
+// the session's pool, whatever the storage.
 OT_DATA_NODE cellValue(struct obThis* C, const Target& t, int32_t row, uint16_t column);
 // The value of one item read through the item functions as the result of
 // the call (copied into the session's pool). 0 or a result code.
 int32_t itemRead(struct obThis* C, const Target& t, uint32_t row, uint16_t column);
 
-// A one-dimensional array of type any (lower bound 1) of count items; the
-// items' data is not the array's when borrowed is set. Null when no
-// memory is left.
-struct OB_NARRAY* newArray(struct obThis* C, uint32_t count, bool borrowed);
+// A one-dimensional array of type any (lower bound 1) of count items,
+// owning its items' data. Null when no memory is left.
+struct OB_NARRAY* newArray(struct obThis* C, uint32_t count);
 // An array value item holding the array (a null any for none).
 OT_DATA_NODE arrayValue(struct OB_NARRAY* array);
 

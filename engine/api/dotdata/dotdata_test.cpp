@@ -113,6 +113,31 @@ class DotDataTest : public rztest::DataSessionTest {
 
 };
 
+// What a range read hands out is the script's own: copies of the values,
+// which outlive a change of the items and the rows going.
+TEST_F(DotDataTest, ARangeReadKeepsItsValuesWhenTheRowsChange) {
+  Make();
+  struct Case {
+    RzObjectStorage node;
+    std::vector<uint32_t> subs;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Node(RZ_NODE_DATA), {}, "[[r1 1 10 dec] [r2 2 20 dec] [r3 3 30 dec]]"},
+      {Node(0), {2}, "[r2 2 20 dec]"},
+      {Node(RZ_NODE_COLUMN, 1), {}, "[r1 r2 r3]"},
+  };
+  std::vector<ScriptResult> reads(std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) ASSERT_EQ(Read(cases[i].node, cases[i].subs, &reads[i]), 0);
+  ASSERT_EQ(Write(Node(0), {2, 1}, Str("changed")), 0);
+  ASSERT_EQ(Write(Node(RZ_NODE_DATA | RZ_NODE_PRIMARY), {}, reads[0].item), 0);
+  ASSERT_EQ(Write(Node(RZ_NODE_DATA | RZ_NODE_PRIMARY), {},
+                  Array({Array({Str("n1"), Dbl(7), Dbl(8), Dbl(9)})})),
+            0);
+  ASSERT_EQ(PrimaryCount(), 1);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Text(reads[i].item), cases[i].text);
+}
+
 TEST_F(DotDataTest, ReadsRangesOfRowsAndColumns) {
   Make();
   ScriptResult r;

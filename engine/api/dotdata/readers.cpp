@@ -55,7 +55,7 @@ int32_t columnRange(uint32_t a, uint32_t b, uint16_t last, Range* range) {
 // An array of the row's values from the range's first to its last column.
 OT_DATA_NODE rowArray(obThis* C, const Target& t, int32_t row, const Range& range) {
   const uint32_t n = static_cast<uint32_t>(range.lastColumn - range.firstColumn + 1);
-  OB_NARRAY* array = newArray(C, n, t.store->storageMode == RZ_STORAGE_MEMORY);
+  OB_NARRAY* array = newArray(C, n);
   if (!array) return arrayValue(nullptr);
   for (uint32_t i = 0; i < n; ++i)
     *ot_array_index(C, array, i) = cellValue(C, t, row, static_cast<uint16_t>(range.firstColumn + i));
@@ -83,8 +83,7 @@ int32_t readRange(obThis* C, const Target& t, const Range& range, bool rowArrays
   if (!oneColumn && !rowArrays && span == 1 && n == 1) {
     result = rowArray(C, t, chosen[0], range);
   } else {
-    const bool borrowed = oneColumn && t.store->storageMode == RZ_STORAGE_MEMORY;
-    OB_NARRAY* array = newArray(C, n, borrowed);
+    OB_NARRAY* array = newArray(C, n);
     for (uint32_t i = 0; array && i < n; ++i)
       *ot_array_index(C, array, i) =
           oneColumn ? cellValue(C, t, chosen[i], range.firstColumn) : rowArray(C, t, chosen[i], range);
@@ -242,7 +241,7 @@ int32_t rzReadCompute(RZ_INSTANCE* in, obThis* C, const uint32_t* subscripts, ui
       count == 0 ? rowRange(1, rowsHeld, rowsHeld, &range) : rowRange(subscripts[0], subscripts[1], rowsHeld, &range);
   if (code) return code;
   const auto n = static_cast<uint32_t>(range.lastRow - range.firstRow + 1);
-  OB_NARRAY* array = newArray(C, n, false);
+  OB_NARRAY* array = newArray(C, n);
   for (uint32_t i = 0; array && i < n; ++i)
     *ot_array_index(C, array, i) = computeValue(C, work, node.object, static_cast<int32_t>(range.firstRow + i));
   const OT_DATA_NODE result = arrayValue(array);

@@ -1,7 +1,7 @@
-// Items as the runtime's values: a range read hands out the store's own
-// values in memory storage (the arrays do not own them), copies of them in
-// disk storage; a single item is read through the item functions into
-// blocks of the session's pool.
+// Items as the runtime's values: a range read hands out copies of the
+// store's values in the session's pool, owned by the arrays that hold them,
+// so that a script's variable never points into the rows; a single item is
+// read through the item functions into blocks of the session's pool.
 #include <string.h>
 
 #include "api/api/rzdotted.h"
@@ -62,8 +62,8 @@ uint16_t valueType(uint8_t columnType) {
 }
 
 // A value of the type from the block (null: the typed null); heap values
-// are copied into the session's pool when copy is set.
-OT_DATA_NODE fromBlock(struct obThis* C, uint8_t columnType, const void* block, bool copy) {
+// are copied into the session's pool.
+OT_DATA_NODE fromBlock(struct obThis* C, uint8_t columnType, const void* block) {
   const uint16_t type = valueType(columnType);
   if (!block) {
     const uint16_t style = type == OT_LONG || type == OT_ULONG ? OT_STYLE_WORD
@@ -85,7 +85,6 @@ OT_DATA_NODE fromBlock(struct obThis* C, uint8_t columnType, const void* block, 
     default:
       break;
   }
-  if (!copy) return heap(type, block);
   switch (type) {
     case OT_STRING: {
       const char* text = static_cast<const char*>(block);
@@ -114,8 +113,7 @@ OT_DATA_NODE cellValue(struct obThis* C, const Target& t, int32_t row, uint16_t 
   const uint8_t type = t.store->column[column].type;
   const uint16_t mode = t.store->storageMode;
   void* block = rzItemLoad(t.store, t.in->pool, t.in->sub, static_cast<int16_t>(column), mode, cell);
-  if (mode == RZ_STORAGE_MEMORY) return fromBlock(C, type, block, false);
-  OT_DATA_NODE value = fromBlock(C, type, block, true);
+  OT_DATA_NODE value = fromBlock(C, type, block);
   if (block) rzItemRelease(t.store, t.in->pool, static_cast<int16_t>(column), static_cast<int16_t>(mode), block);
   return value;
 }
@@ -133,7 +131,7 @@ int32_t itemRead(struct obThis* C, const Target& t, uint32_t row, uint16_t colum
     case RZ_TYPE_TIMESTAMP: {
       const int32_t length = rzGetItemLengthLong(window, r, c, buffer, original);
       if (length == -6) {
-        value = fromBlock(C, RZ_TYPE_CHAR, nullptr, true);
+        value = fromBlock(C, RZ_TYPE_CHAR, nullptr);
         break;
       }
       if (length < 0) return RZ_DOT_FAILED;
@@ -145,7 +143,7 @@ int32_t itemRead(struct obThis* C, const Target& t, uint32_t row, uint16_t colum
           rzGetItemText(window, r, c, &into, length + 2, buffer, original, &got, nullptr, nullptr);
       if (answer == -6) {
         ob_free_memory(C, text);
-        value = fromBlock(C, RZ_TYPE_CHAR, nullptr, true);
+        value = fromBlock(C, RZ_TYPE_CHAR, nullptr);
         break;
       }
       if (answer < 0) {
@@ -164,16 +162,16 @@ int32_t itemRead(struct obThis* C, const Target& t, uint32_t row, uint16_t colum
       if (answer < 0 && answer != -6) return RZ_DOT_FAILED;
       const bool null = answer == -6;
       if (type == RZ_TYPE_NUMBER) {
-        value = fromBlock(C, RZ_TYPE_NUMBER, null ? nullptr : &number, true);
+        value = fromBlock(C, RZ_TYPE_NUMBER, null ? nullptr : &number);
       } else if (type == RZ_TYPE_REAL) {
         const float real = static_cast<float>(number);
-        value = fromBlock(C, RZ_TYPE_REAL, null ? nullptr : &real, true);
+        value = fromBlock(C, RZ_TYPE_REAL, null ? nullptr : &real);
       } else if (type == RZ_TYPE_LONG) {
         const auto whole = static_cast<int32_t>(number);
-        value = fromBlock(C, RZ_TYPE_LONG, null ? nullptr : &whole, true);
+        value = fromBlock(C, RZ_TYPE_LONG, null ? nullptr : &whole);
       } else {
         const auto whole = static_cast<uint32_t>(number);
-        value = fromBlock(C, RZ_TYPE_ULONG, null ? nullptr : &whole, true);
+        value = fromBlock(C, RZ_TYPE_ULONG, null ? nullptr : &whole);
       }
       break;
     }
@@ -184,14 +182,14 @@ int32_t itemRead(struct obThis* C, const Target& t, uint32_t row, uint16_t colum
       time.year = static_cast<int16_t>(0x8001);
       const int32_t answer = rzGetItemDateTime(window, r, c, &time, buffer, original);
       if (answer < 0 && answer != -6) return RZ_DOT_FAILED;
-      value = fromBlock(C, static_cast<uint8_t>(type), answer == -6 ? nullptr : &time, true);
+      value = fromBlock(C, static_cast<uint8_t>(type), answer == -6 ? nullptr : &time);
       break;
     }
     case RZ_TYPE_DECIMAL: {
       SH_DEC decimal{};
       const int32_t answer = rzGetItemDecimal(window, r, c, &decimal, buffer, original);
       if (answer < 0 && answer != -6) return RZ_DOT_FAILED;
-      value = fromBlock(C, RZ_TYPE_DECIMAL, answer == -6 ? nullptr : &decimal, true);
+      value = fromBlock(C, RZ_TYPE_DECIMAL, answer == -6 ? nullptr : &decimal);
       break;
     }
     default:
@@ -202,12 +200,10 @@ int32_t itemRead(struct obThis* C, const Target& t, uint32_t row, uint16_t colum
   return 0;
 }
 
-OB_NARRAY* newArray(struct obThis* C, uint32_t count, bool borrowed) {
+OB_NARRAY* newArray(struct obThis* C, uint32_t count) {
   const KV_ARRAY_BOUNDS bounds{1, static_cast<int32_t>(count)};
   constexpr uint32_t kAny = (static_cast<uint32_t>(OT_ANY) << 16) | 0xFFFFu;
-  OB_NARRAY* array = ot_array_create_bounded(C, count, kAny, 0, 1, &bounds);
-  if (array && borrowed) ot_array_set_free_data(C, array, 0);
-  return array;
+  return ot_array_create_bounded(C, count, kAny, 0, 1, &bounds);
 }
 
 OT_DATA_NODE arrayValue(OB_NARRAY* array) {

@@ -272,6 +272,30 @@ TEST_F(Job, AScriptsJobTakesThePagesIntoItsDocument) {
   EXPECT_EQ(seen(kPage).size(), 1u);
 }
 
+// The print message's forms: 0 without a context prints the engine's own
+// document with the cancel dialog; 1 without one (the script's print
+// without the dialog) the same document with no dialog.
+TEST_F(Job, WithoutAContextTheFlagOnlyChoosesTheCancelDialog) {
+  struct Case {
+    uint32_t flag;
+    bool dialog;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.flag);
+    seen_.clear();
+    ASSERT_NO_FATAL_FAILURE(open(printtest::report(30), "flag" + std::to_string(c.flag)));
+    bool dialog_seen = false;
+    on_notify = [&](const Seen& s) -> uint32_t {
+      if (s.code == kPage) dialog_seen = rzprint::job_state().dialog.load() != nullptr;
+      return 0;
+    };
+    EXPECT_EQ(print(c.flag, nullptr), 0);
+    EXPECT_EQ(dialog_seen, c.dialog);
+    EXPECT_EQ(printtest::pdf_pages(path_), 1);
+    EXPECT_NE(printtest::pdf_text(path_).find("row29"), std::string::npos);
+  }
+}
+
 TEST_F(Job, PrintCancelOnAControlThatIsNotPrintingAnswersMinusOne) {
   ASSERT_NO_FATAL_FAILURE(open(printtest::report(3)));
   EXPECT_EQ(rzSendMessage(window(), RZ_PM_PRINTCANCEL, 0, 0), -1);
