@@ -190,6 +190,7 @@ OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
   if (!ctx->parent) return;
   // Destroying an instance may make records: the array is read again.
   for (uint32_t id = 0; id < ctx->own_entry_count; ++id) {
+    if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) ob_clear_table_objects(ctx, own->shared_vars);
     if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) ob_release_instlist(ctx, own);
     if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) free_shared_vars(ctx, own);
   }
