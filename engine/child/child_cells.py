@@ -180,7 +180,8 @@ group "child.kvl" "a_child.apl"
 global message message
 global error error
 global transaction gt_child
-; The child variables, each holding an object of its own.
+; The child variables, each holding an object of its own from the start
+; of the run.
 global rowscriberchild gc_child
 global rowscriberchild gc_untied
 global rowscriberchild gc_other
@@ -201,8 +202,6 @@ class w_main : window
   external function long lf_long(string as_what, long al_value) library "kv_road_probe.dll" alias "kv_road_long"
   external function long lf_number(string as_what, double adb_value) library "kv_road_probe.dll" alias "kv_road_number"
   external function long lf_text(string as_what, string as_value) library "kv_road_probe.dll" alias "kv_road_text"
-  external function long lf_instantiate() library "kv_child_probe.dll" alias "kv_child_instantiate"
-  external function long lf_release() library "kv_child_probe.dll" alias "kv_child_release"
   event long open()
     local datastore lds_none
     local dw_1 ldw_none
@@ -213,8 +212,6 @@ class w_main : window
     local double ldb_v
     local string ls_v
     local rzitemstatus le_v
-    ; The group's objects of its child variables (kv_child_probe.dll).
-    eventcall w_main.lf_instantiate, 0, 0, 0
     push_shared_var_lv gt_child
     push_const_string "transaction"
     copy_const_string 1
@@ -263,9 +260,7 @@ class w_main : window
     eventcall w_main.lf_long, 2, 0, 0
     pop_pop
 @CELLS@
-    ; The cells done, the child objects go, the window closes and the
-    ; application ends.
-    eventcall w_main.lf_release, 0, 0, 0
+    ; The cells done, the window closes and the application ends.
     push_this
     push_func_class systemfunctions
     class_call 12, 1, 0

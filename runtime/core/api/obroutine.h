@@ -163,6 +163,10 @@ OBEXPORT void* OBAPI ob_init_var_data(obThis* ctx, OT_DATA_NODE* item, struct OB
 OBEXPORT uint32_t OBAPI ob_init_group_objects(obThis* ctx, struct OB_GROUP* group);
 /* Releases them; 1 when any was released. */
 OBEXPORT int OBAPI ob_clear_group_objects(obThis* ctx, struct OB_GROUP* group);
+/* The same on a session's copy of a group's table (null: nothing), for
+ * the end of a run and before the copy is freed or replaced: no freed
+ * word stays a holder of an instance. */
+int ob_clear_table_objects(obThis* ctx, OB_LOOKSYM* table);
 /* Mode 1 removes the in-use entries with value flags bit 9 clear, mode 2
  * those with it set; other modes nothing. */
 OBEXPORT void OBAPI ob_clear_shared_vars(obThis* ctx, struct OB_GROUP* group, int mode);

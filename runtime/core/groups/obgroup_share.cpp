@@ -2,6 +2,7 @@
 // registered in this session's table under the same id, with the
 // registrations of its native binding.
 #include "group_local.h"
+#include "core/api/obroutine.h"
 
 using namespace obgroup;
 
@@ -64,6 +65,7 @@ OBEXPORT void OBAPI ob_unshare_typedef_group(obThis* ctx) {
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, ctx->system_group_id);
   OB_GROUP_ENTRY* own = ob_find_group_state(ctx, ctx->system_group_id);
   if (!entry || !own) return;
+  ob_clear_table_objects(ctx, own->shared_vars);
   ob_release_instlist(ctx, own);
   free_shared_vars(ctx, own);
   OB_GROUP_SLOT* slot = entry->slot;

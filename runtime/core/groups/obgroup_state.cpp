@@ -84,10 +84,12 @@ void release_family_instances(obThis* ctx, uint16_t id) {
   // The holding sessions are taken under the lock; the instances are
   // destroyed outside it (their destroy events run scripts, which may end a
   // session or drop its record), so each holder is found in the family and
-  // its record looked up again before its instances go.
+  // its record looked up again before its instances go. The objects its
+  // copy of the group's variables holds go first: the copy is then freed
+  // as memory only.
   std::vector<obThis*> holders;
   ob_for_each_family_state(ctx, id, [&](obThis* s, OB_GROUP_ENTRY* own) {
-    if (own->instance_count || own->instances.data) holders.push_back(s);
+    if (own->instance_count || own->instances.data || own->shared_vars) holders.push_back(s);
     return true;
   });
   for (obThis* holder : holders) {
@@ -96,7 +98,9 @@ void release_family_instances(obThis* ctx, uint16_t id) {
       if (s == holder) record = own;
       return !record;
     });
-    if (record) ob_release_instlist(holder, record);
+    if (!record) continue;
+    ob_clear_table_objects(holder, record->shared_vars);
+    ob_release_instlist(holder, record);
   }
 }
 
@@ -186,6 +190,7 @@ OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
   if (!ctx->parent) return;
   // Destroying an instance may make records: the array is read again.
   for (uint32_t id = 0; id < ctx->own_entry_count; ++id) {
+    if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) ob_clear_table_objects(ctx, own->shared_vars);
     if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) ob_release_instlist(ctx, own);
     if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) free_shared_vars(ctx, own);
   }

@@ -11,6 +11,7 @@
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/oblookup.h"
+#include "core/api/obroutine.h"
 #include "core/api/obtypedef.h"
 
 using namespace obgroup;
@@ -161,6 +162,7 @@ OBEXPORT void OBAPI ob_remove_group_from_memory(obThis* ctx, OB_GROUP* group) {
   // nothing of the group to give up.
   OB_GROUP_ENTRY* own = ob_find_group_state(ctx, group->group_id);
   if (!entry || !own) return;
+  ob_clear_table_objects(ctx, own->shared_vars);
   ob_release_instlist(ctx, own);
   // The group is its root's: a derived session gives up only what it has
   // of it, and the root keeps it while a derived session has something.

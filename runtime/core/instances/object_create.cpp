@@ -176,6 +176,12 @@ int32_t OB_OBJECT_LOCAL::initialize(obThis* ctx, OB_GROUP* group, uint16_t class
     make_image_private(ctx, g, fields, n);
   }
   ob_image_unlock();
+  // Fields of auto-instantiated classes hold objects of their own, made
+  // once the image lock is given back (making one copies another image);
+  // the creation guard refuses a class that holds itself.
+  for (uint32_t i = 0; i < field_count; ++i)
+    if (OB_CLASS_KIND(fields[i].type) != OB_KIND_TYPE && (fields[i].flags & OT_FLAG_AUTOINST))
+      ot_make_value_private(ctx, &fields[i], g);
   OB_OBJECT* p = parent_inst;
   if (!p && ob_get_nested_class(ctx, g, cid) != OB_NO_CLASS) p = ctx->curr_rtinst;
   if (p) {

@@ -1,5 +1,5 @@
 // Clearing unlocked groups from memory and resetting the groups at the end
-// of a run.
+// of a run, with the objects made for their variables.
 #include "core/groups/group_local.h"
 #include "core/api/oblocks.h"
 #include "core/api/obproto.h"
@@ -36,8 +36,10 @@ OBEXPORT void OBAPI ob_clear_unlocked_groups(obThis* ctx) {
     if (e->lock_state != OB_LOCK_UNLOCKED) continue;
     if (e->slot)
       ob_remove_group_from_memory(ctx, e->slot->group);
-    else if (OB_GROUP_ENTRY* own = ob_find_group_state(ctx, static_cast<uint16_t>(id)))
+    else if (OB_GROUP_ENTRY* own = ob_find_group_state(ctx, static_cast<uint16_t>(id))) {
+      ob_clear_table_objects(ctx, own->shared_vars);
       free_shared_vars(ctx, own);
+    }
   }
 }
 
@@ -61,6 +63,10 @@ OBEXPORT void OBAPI ob_reset_locked_groups(obThis* ctx) {
     OB_GROUP* group = e->slot ? e->slot->group : nullptr;
     OB_GROUP_ENTRY* own = ob_find_group_state(ctx, static_cast<uint16_t>(id));
     if (!group || !own) continue;
+    // The objects made for the group's variables go with the run, before
+    // the instances and before a fresh copy of the variables replaces
+    // their holders.
+    ob_clear_table_objects(ctx, own->shared_vars);
     ob_release_instlist(ctx, own);
     if (group->private_shared && ob_is_group_locked(ctx, static_cast<uint16_t>(id)))
       restore_shared_vars(ctx, own, group);

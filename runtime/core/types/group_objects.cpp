@@ -27,8 +27,7 @@ OBEXPORT uint32_t OBAPI ob_init_group_objects(obThis* ctx, OB_GROUP* group) {
   return n;
 }
 
-OBEXPORT int OBAPI ob_clear_group_objects(obThis* ctx, OB_GROUP* group) {
-  OB_LOOKSYM* table = ob_group_var_table(ctx, group);
+int ob_clear_table_objects(obThis* ctx, OB_LOOKSYM* table) {
   int released = 0;
   for (uint32_t i = 0, n = routines_entry_count(table); i < n; i++) {
     OB_LOOKUP_ENTRY& entry = table->lookup->entries[i];
@@ -38,4 +37,8 @@ OBEXPORT int OBAPI ob_clear_group_objects(obThis* ctx, OB_GROUP* group) {
     released = 1;
   }
   return released;
+}
+
+OBEXPORT int OBAPI ob_clear_group_objects(obThis* ctx, OB_GROUP* group) {
+  return ob_clear_table_objects(ctx, ob_group_var_table(ctx, group));
 }

@@ -72,7 +72,11 @@ void init_value(obThis* ctx, OB_GROUP* group, OB_LOOKSYM* table, const OB_LOOKUP
   if (!(item->flags & OT_FLAG_ARRAY)) {
     if (OT_STYLE(item->flags) == OT_STYLE_CONST)
       ot_copy_group_const_to_heap(ctx, item, group_id);
-    else if (OT_STYLE(item->flags) == OT_STYLE_HEAP && item->value && OB_CLASS_KIND(item->type) == OB_KIND_TYPE)
+    else if (OB_CLASS_KIND(item->type) != OB_KIND_TYPE)
+      // A variable of an auto-instantiated class gets an object of its
+      // own, held as a counted reference until the value is released.
+      ot_make_value_private(ctx, item, group);
+    else if (OT_STYLE(item->flags) == OT_STYLE_HEAP && item->value)
       ot_dup_heap_value(ctx, item);
   } else if (OT_STYLE(item->flags) == OT_STYLE_CONST) {
     ob_init_array_from_def(ctx, item, group_id);
