@@ -201,6 +201,15 @@ def table_h(table, definition):
             "  uint16_t count_offset;", "  uint32_t base;", "  uint32_t stride;", "  const KRZ_FIELD* fields;",
             "  uint32_t field_count;", "} KRZ_LAYOUT;", "",
             f"enum {{ KRZ_OBJECT_KINDS = {KINDS}, KRZ_EXPR_OPCODES = {OPCODES} }};", "",
+            "/* The sizes of the fixed records and of the object kinds, the base of",
+            " * the counted ones: for the engine's records to be checked against. */",
+            "enum KRZ_RECORD_SIZE {"]
+    for name, rec in table["records"].items():
+        if rec["rule"] in ("KRZ_SIZE_FIXED", "KRZ_SIZE_COUNTED"):
+            out.append(f"  KRZ_BYTES_{name.upper()} = {rec['base']},")
+        for k, kind in rec.get("kinds", {}).items():
+            out.append(f"  KRZ_BYTES_OBJECT_KIND_{k} = {kind['size']},")
+    out += ["};", "",
             "#ifdef __cplusplus", 'extern "C" {', "#endif",
             "/* By record type (the edit-style and expression entries are empty). */",
             "extern const KRZ_LAYOUT krzLayouts[KRZ_REC_COUNT];",

@@ -103,6 +103,7 @@ struct Definition {
     putp(face, 4, b.text("\"Arial\""));
     putp(font, 4, face);
     put16(font, 52, 400);
+    put32(font, 48, 0xFEEDFACE);  // the font cache entry: written 0
     putp(column + 36, 0, font);
     putp(text + 36, 0, font);
     // Flags 0x14: a drop-down Rowscriber and a check box; only the first

@@ -137,6 +137,7 @@ TEST(ImageWriter, RecordsNumbersAndWordsWrittenAsZero) {
   EXPECT_EQ(recs.at(get32(rec(stmt), 8) - 1).length, 10u) << "the node's size by its opcode";
   // The font is shared; only the drop-down Rowscriber edit style is stored.
   EXPECT_EQ(get32(rec(column), 36), get32(rec(text), 36));
+  EXPECT_EQ(get32(rec(get32(rec(column), 36)), 48), 0u) << "the font cache entry is written 0";
   const uint32_t style = get32(rec(column), 36 + 72);
   EXPECT_EQ(recs.at(style - 1).length, 20u);
   EXPECT_EQ(get32(rec(get32(in, 28)), 68), 0u) << "a run-time word of the table";
