@@ -53,6 +53,7 @@ struct Definition {
   uint8_t* band;
   uint8_t* column;
   uint8_t* text;
+  uint8_t* ole;
   uint8_t* statement;  // shared by both objects' visible attribute
   uint8_t* node;       // the statement's tree: a column reference
   uint8_t* group;
@@ -68,6 +69,7 @@ struct Definition {
     putp(table + 260 + 64, 12, b.text("name"));
     table[260 + 64 + 58] = 1;
     put32(table, 68, 0x12345678);  // run-time word: written 0
+    put32(table, 112, 0x0BADCAFE);  // kept: the byte at +248 is not 2 or 3
     putp(instance, 28, table);
     band = b.block(64);
     put32(band, 8, 81);
@@ -93,10 +95,18 @@ struct Definition {
     put32(column, 28, 0xDEADBEEF);  // the position cache: written 0
     put32(text, 28, 0xCAFEF00D);
     for (uint8_t* o : {column, text}) putp(o, 16, band);
+    // An OLE object whose text record word is no reference (+88 is not 1).
+    ole = b.block(128);
+    put16(ole, 32, 12);
+    putp(ole, 16, band);
+    putp(ole, 36 + 84, b.block(16));
+    put16(ole, 36 + 88, 2);
     putp(column, 0, text);
     putp(text, 4, column);
+    putp(text, 0, ole);
+    putp(ole, 4, text);
     putp(band, 16, column);
-    putp(band, 20, text);
+    putp(band, 20, ole);
     uint8_t* font = b.block(60);
     uint8_t* face = b.block(24);
     put16(face, 0, 37);

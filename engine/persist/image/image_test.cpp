@@ -120,7 +120,11 @@ TEST(ImageWriter, RecordsNumbersAndWordsWrittenAsZero) {
   // The title: one record of 70001 bytes.
   EXPECT_EQ(recs.at(get32(in, 372) - 1).length, 70001u);
   const uint32_t band = get32(in, 40);
-  const uint32_t column = get32(rec(band), 16), text = get32(rec(band), 20);
+  const uint32_t column = get32(rec(band), 16), ole = get32(rec(band), 20);
+  const uint32_t text = get32(rec(column), 0);
+  EXPECT_EQ(get32(rec(text), 0), ole);
+  EXPECT_EQ(get32(rec(ole), 36 + 84), 0u) << "an OLE text record word that is no reference";
+  EXPECT_EQ(get32(rec(get32(in, 28)), 112), 0x0BADCAFEu) << "a table word kept while +248 is not 2 or 3";
   ASSERT_NE(column, 0u);
   ASSERT_NE(text, 0u);
   EXPECT_EQ(get32(rec(column), 0), text);
@@ -143,9 +147,9 @@ TEST(ImageWriter, RecordsNumbersAndWordsWrittenAsZero) {
   EXPECT_EQ(get32(rec(get32(in, 28)), 68), 0u) << "a run-time word of the table";
   EXPECT_EQ(get32(rec(get32(in, 28)) + 260 + 64, 8), column);
   // Records: instance, table, 2 column names, detail band, group, header
-  // band, statement, its text, node, 2 objects, 2 names, font, face, its
+  // band, statement, its text, node, 3 objects, 2 names, font, face, its
   // text, drop-down, its text, title.
-  EXPECT_EQ(recs.size(), 20u);
+  EXPECT_EQ(recs.size(), 21u);
 }
 
 TEST(ImageWriter, InstanceAloneAndOutputFailures) {
@@ -178,7 +182,13 @@ TEST(ImageReader, LoadsWhatWasWrittenAndWritesItAgain) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(getp(in, 372))), d.title);
   uint8_t* band = getp(in, 40);
   uint8_t* column = getp(band, 16);
-  uint8_t* text = getp(band, 20);
+  uint8_t* text = getp(column, 0);
+  uint8_t* ole = getp(band, 20);
+  EXPECT_EQ(getp(text, 0), ole);
+  EXPECT_EQ(getp(ole, 36 + 32), ole + 36) << "the OLE part's own address";
+  EXPECT_EQ(getp(ole, 36 + 36), in) << "the loading instance";
+  EXPECT_EQ(get32(ole, 36 + 84), 0u);
+  EXPECT_EQ(get32(getp(in, 28), 112), 0x0BADCAFEu);
   EXPECT_EQ(getp(column, 0), text);
   EXPECT_EQ(getp(text, 4), column);
   EXPECT_EQ(getp(text, 16), band);
@@ -210,7 +220,7 @@ TEST(ImageReader, StreamAndEmptyImage) {
   rzImageReader r;
   rzImageReaderBegin(&r, p.pool, p.sub, nullptr);
   ASSERT_EQ(rzImageReadStream(&r, s.stream()), 1);
-  EXPECT_EQ(r.count, 20u);
+  EXPECT_EQ(r.count, 21u);
   EXPECT_EQ(r.swap, 0);
   ASSERT_NE(rzImageResolveInstance(&r, 1), nullptr);
   rzImageFreeTable(&r, 0);
@@ -241,28 +251,28 @@ TEST(ImageReader, RefusesDamagedImagesLeavingNothing) {
   auto data = [&](uint32_t n) { return recs.at(n - 1).offset; };
   const uint32_t band = at32(good, data(1) + 40);
   const uint32_t column = at32(good, data(band) + 16);
-  const uint32_t text = at32(good, data(band) + 20);
+  const uint32_t last = at32(good, data(band) + 20);  // the OLE object
   const uint32_t stmt = at32(good, data(column) + 12);
   const uint32_t node = at32(good, data(stmt) + 8);
   const uint32_t name = at32(good, data(column) + 8);
   const Damage cases[] = {
       {"a number beyond N", "refers to record 99", [&](std::string& i, auto&) { set32(i, data(1) + 40, 99); }},
-      {"a text used as a band", "is a band and a text|bytes, a band of 64",
+      {"a last used as a band", "is a band and a last|bytes, a band of 64",
        [&](std::string& i, auto&) { set32(i, data(1) + 44, name); }},
       {"a text without its NUL", "bytes, a text",
        [&](std::string& i, auto&) { i[data(name) + recs[name - 1].length - 1] = 'x'; }},
       {"an opcode beyond 271", "opcode 300", [&](std::string& i, auto&) { set16(i, data(node), 300); }},
-      {"an object kind beyond 14", "object kind 20", [&](std::string& i, auto&) { set16(i, data(text) + 32, 20); }},
+      {"an object kind beyond 14", "object kind 20", [&](std::string& i, auto&) { set16(i, data(last) + 32, 20); }},
       {"a node of another opcode's size", "a opcode 29 of 12",
        [&](std::string& i, auto&) { set16(i, data(node), 29); }},
       {"a group count beyond its length", "a group of 48",
        [&](std::string& i, auto&) { set16(i, data(at32(i, data(1) + 56)) + 30, 2); }},
       {"a next without its back link", "does not lead back",
-       [&](std::string& i, auto&) { set32(i, data(text) + 4, 0); }},
+       [&](std::string& i, auto&) { set32(i, data(last) + 4, 0); }},
       {"a band whose objects end elsewhere", "its objects end",
        [&](std::string& i, auto&) { set32(i, data(band) + 20, column); }},
       {"an object chain that does not end", "does not end",
-       [&](std::string& i, auto&) { set32(i, data(text), column); set32(i, data(column) + 4, text); }},
+       [&](std::string& i, auto&) { set32(i, data(last), column); set32(i, data(column) + 4, last); }},
       {"an expression inside itself", "inside itself",
        [&](std::string& i, auto&) { set32(i, data(stmt) + 8, stmt); }},
       {"a column beyond the table's", "column 3 of 2", [&](std::string& i, auto&) { set16(i, data(node) + 4, 3); }},
@@ -301,7 +311,7 @@ TEST(ImageReader, ImageOfTheOtherByteOrderLoadsAlike) {
   const std::string path = save_file("image.krz", image);
   const std::string swapped_path = path + ".swapped";
   const std::string report = python(path + " --swap " + swapped_path);
-  EXPECT_NE(report.find("records 20"), std::string::npos) << report;
+  EXPECT_NE(report.find("records 21"), std::string::npos) << report;
   const std::string swapped = read_file(swapped_path);
   ASSERT_EQ(swapped.size(), image.size());
   EXPECT_EQ(swapped[7], 1);

@@ -73,6 +73,9 @@ extern "C" int rzImageReadMemory(rzImageReader* r, const void* bytes, uint32_t l
   }, [&] { return left; });
 }
 
+// UNFINISHED: rzImageReadEntry (an entry of the application's libraries,
+// ".rzo" appended, and its ".bin" companion of OLE object data) waits on
+// the library load of compiled definitions, as rzImageWriteEntry does.
 extern "C" int rzImageReadStream(rzImageReader* r, OS_STREAM* stream) {
   if (!stream) return 0;
   HGLOBAL memory = GlobalAlloc(GMEM_FIXED, RZ_IMAGE_STREAM_BUFFER);

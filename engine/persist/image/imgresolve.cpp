@@ -47,7 +47,10 @@ void swap_record(uint16_t type, uint8_t* rec, uint32_t length) {
   bool known;
   const KRZ_LAYOUT* layout = layout_of(type, rec, length, true, &known);
   std::vector<std::pair<uint32_t, uint8_t>> places;
-  if (layout) for_each_place(layout, rec, true, [&](uint32_t off, const KRZ_FIELD& f) { places.emplace_back(off, f.form); });
+  if (layout)
+    for_each_place(layout, rec, true, [&](uint32_t off, const KRZ_FIELD& f) {
+      if (field_active(f, rec, true)) places.emplace_back(off, f.form);
+    });
   if (type == KRZ_REC_EXPR) places.emplace_back(0, KRZ_F_I16);
   for (auto& [off, form] : places) swap_place(rec + off, form);
 }
@@ -68,8 +71,8 @@ bool resolve_record(rzImageReader* r, uint32_t n) {
   e.resolved = 1;
   if (!layout) return true;
   for_each_place(layout, rec, false, [&](uint32_t off, const KRZ_FIELD& f) {
+    if (!field_active(f, rec, false)) return;
     if (is_reference(f.form)) {
-      if (!field_active(f, rec, false)) return;
       void* address = block_of(r, rd32(rec + off, false));
       memcpy(rec + off, &address, 4);
     } else if (f.has_reset) {
@@ -81,7 +84,8 @@ bool resolve_record(rzImageReader* r, uint32_t n) {
   });
   if (e.type == KRZ_REC_BAND && static_cast<int32_t>(rd32(rec + kBandHeight, false)) < 0) wr32(rec + kBandHeight, 0);
   if (e.type == KRZ_REC_OBJECT && rd16(rec + kObjectKindOffset, false) == kOleKind) {
-    // No companion data reaches a reader of a stream or memory block.
+    // UNFINISHED: the object's data block from the companion entry comes
+    // with rzImageReadEntry; a stream or memory block has none.
     void* self = rec + kObjectHeaderSize;
     memcpy(rec + kOleSelf, &self, 4);
     memcpy(rec + kOleInstance, &r->instance, 4);

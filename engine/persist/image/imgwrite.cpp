@@ -54,13 +54,15 @@ void fill(rzImageWriter* w, rzImageRecord* r, uint16_t type) {
   if (!layout) return;  // an opcode outside the table is copied as it is
   const bool is_table = type == KRZ_REC_TABLE;
   for_each_place(layout, rec, false, [&](uint32_t off, const KRZ_FIELD& f) {
-    if (f.has_reset) {
-      // Run-time state: the reader sets it, its addresses stay here.
-      memset(rec + off, 0, form_width(f.form));
+    if (!field_active(f, rec, false)) {
+      // A word that is no reference while its condition fails: a number
+      // there is kept, an address is not.
+      if (is_reference(f.form)) wr32(rec + off, 0);
       return;
     }
-    if (f.form == KRZ_F_ZERO || (f.cond != KRZ_C_NONE && !field_active(f, rec, false) && is_reference(f.form))) {
-      wr32(rec + off, 0);
+    if (f.has_reset || f.form == KRZ_F_ZERO) {
+      // Run-time state: the reader sets it, its addresses stay here.
+      memset(rec + off, 0, form_width(f.form));
       return;
     }
     if (!is_reference(f.form)) return;
@@ -129,6 +131,9 @@ extern "C" uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance)
   return w->failed ? 0 : number;
 }
 
+// UNFINISHED: rzImageWriteEntry (the image as a library entry through the
+// library interface) waits on the library save of compiled definitions,
+// which in turn waits on the engine's records taking the image's layouts.
 extern "C" int rzImageWriteStream(rzImageWriter* w, OS_STREAM* stream) {
   if (!stream || w->failed) return 0;
   OS_STGFILE out = {};
