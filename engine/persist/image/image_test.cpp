@@ -167,6 +167,33 @@ TEST(ImageWriter, InstanceAloneAndOutputFailures) {
   EXPECT_EQ(rzImageWriteInstance(&w, nullptr), 0u);
 }
 
+TEST(ImageWriter, UnknownKindAndNegativeBandHeight) {
+  // An object of an unknown kind is stored as 1176 bytes, and refused when
+  // read; a band stored with a negative height loads with height 0.
+  Blocks b;
+  uint8_t* in = b.block(914);
+  uint8_t* band = b.block(64);
+  put32(band, 8, static_cast<uint32_t>(-5));
+  putp(in, 40, band);
+  const std::string plain = write_image(in);
+  uint8_t* object = b.block(1176);
+  put16(object, 32, 20);
+  putp(object, 16, band);
+  putp(band, 16, object);
+  putp(band, 20, object);
+  const std::string unknown = write_image(in);
+  const std::vector<Record> recs = split(unknown);
+  ASSERT_EQ(recs.size(), 3u);
+  EXPECT_EQ(recs[2].length, 1176u);
+  Pool p;
+  Trace trace;
+  EXPECT_EQ(load(p, unknown), nullptr);
+  EXPECT_NE(trace.text.find("object kind 20"), std::string::npos) << trace.text;
+  uint8_t* loaded = load(p, plain);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(get32(getp(loaded, 40), 8), 0u);
+}
+
 TEST(ImageReader, LoadsWhatWasWrittenAndWritesItAgain) {
   Definition d;
   const std::string image = write_image(d.instance);

@@ -130,7 +130,7 @@ extern "C" void* rzImageResolveInstance(rzImageReader* r, uint32_t number) {
   if (number == 0) return nullptr;
   char message[200];
   bool ok = number == 1 && r->table;
-  if (!ok) snprintf(message, sizeof message, "image: no record %u", number);
+  if (!ok) snprintf(message, sizeof message, "image: no record %u\n", number);
   char why[160];
   if (ok && !check_image(r, why, sizeof why)) {
     snprintf(message, sizeof message, "image: %s\n", why);
