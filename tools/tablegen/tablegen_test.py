@@ -29,6 +29,7 @@ import rzkeywords  # noqa: E402
 import rzopcodes  # noqa: E402
 import rzimports  # noqa: E402
 import rzmsgs  # noqa: E402
+import imglayouts  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
@@ -47,11 +48,12 @@ DEFINITIONS = {
     "rzopcodes": os.path.join(ROOT, "engine", "core", "exprtree", "opcodes.table"),
     "rzimports": os.path.join(ROOT, "engine", "kvrze70j.exports"),
     "rzmsgs": os.path.join(ROOT, "engine", "present", "control", "messages.table"),
+    "imglayouts": os.path.join(ROOT, "engine", "persist", "image", "layouts.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
            "toolbarpics": toolbarpics, "rzkeywords": rzkeywords, "rzopcodes": rzopcodes,
-           "rzimports": rzimports, "rzmsgs": rzmsgs}
+           "rzimports": rzimports, "rzmsgs": rzmsgs, "imglayouts": imglayouts}
 
 
 def run(kind, definition, outdir, names=None):
@@ -113,6 +115,10 @@ class Generator(unittest.TestCase):
             self.assertEqual(code, 0, err)
             self.assertEqual(sorted(texts), sorted(MODULES[kind].OUTPUTS))
             generated[kind] = texts
+        images = generated["imglayouts"]["imglayout_rows.cpp"]
+        self.assertIn('{"instance", KRZ_SIZE_FIXED, 0, 0, 914, 0, k_instance,', images)
+        self.assertIn('{"group", KRZ_SIZE_COUNTED, 1, 30, 40, 4, k_group,', images)
+        self.assertIn('{"object 9", KRZ_SIZE_FIXED, 0, 0, 1176, 0, k_object_9,', images)
         opcode = generated["opcodes"]
         self.assertTrue("SM_MAX_ANY = 484," in opcode["smopcode_enum.h"])
         self.assertTrue('{0, -1, "SM_DBSTART", sm_dbstart},' in opcode["opcode_rows.cpp"])
@@ -250,7 +256,17 @@ class Generator(unittest.TestCase):
         keyword_rows = "table rzOneKeywords ONE\nA 0\nB.C 1\n"
         expr_rows = "0 A compare 12 3 N4,N8\n1 - unassigned - 8 -\noperator + A\nfunction F A\n"
         import_rows = "rzA\nab_import_begin\nab_import_end\nab_import_get_item\nab_import_next_row\n"
+        image_rows = "record instance 16\n  R.band@0 i16@4\nrecord band 8\n  i32@0\n"
         cases = [
+            ("imglayouts", image_rows.replace("R.band@0", "R.nope@0"), 2, "no such record"),
+            ("imglayouts", image_rows + "record list 4+4n\n  E@4*n\n", 5, "field marked :n"),
+            ("imglayouts", image_rows.replace("i16@4", "i16@3..6"), 2, "does not step"),
+            ("imglayouts", image_rows.replace("i16@4", "i32@2"), 2, "overlaps"),
+            ("imglayouts", image_rows.replace("i32@0", "i32@6"), 4, "leaves the record"),
+            ("imglayouts", image_rows + "record band 4\n", 5, "again"),
+            ("imglayouts", image_rows + "op 300 E@4\n", 5, "outside 0 to 271"),
+            ("imglayouts", image_rows + "  40@nope\n", 5, "no block"),
+            ("imglayouts", image_rows + "  E@8 when=4\n", 5, "<offset>:<value>"),
             ("rzimports", import_rows.replace("ab_import_end\n", ""), 2, "lacks ab_import_end"),
             ("rzimports", import_rows + "Ab_import_end\n", 6, "a-z and 0-9"),
             ("rzimports", import_rows + "ab_import_close\n", 6, "expected"),

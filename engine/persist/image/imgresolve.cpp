@@ -1,0 +1,157 @@
+// Rebuilding the structures from a checked image: numbers swapped to this
+// machine's order, record numbers replaced by the blocks' addresses, the
+// run-time fields reset. The record blocks become the structures.
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include "image_check.h"
+#include "image_local.h"
+#include "kvrzimage.h"
+#include "windows.h"
+
+using namespace rzimage;
+
+namespace {
+
+constexpr uint32_t kInstancePool = 4, kInstanceSub = 8;
+constexpr uint32_t kInstanceScratch = 304, kScratchSize = 64;
+constexpr uint32_t kInstanceTitle = 372, kInstanceTitleState = 376, kTitleStateSize = 6;
+constexpr uint32_t kInstanceBlock824 = 824, kBlock824Size = 28;
+constexpr uint32_t kInstanceBlock836 = 836, kBlock836Size = 56;
+constexpr uint32_t kBandHeight = 8;
+constexpr uint32_t kOleData = 36 + 28, kOleSelf = 36 + 32, kOleInstance = 36 + 36;
+constexpr uint16_t kOleKind = 12;
+
+void swap_place(uint8_t* p, uint8_t form) {
+  switch (form) {
+    case KRZ_F_I16:
+    case KRZ_F_KEEP16:
+      wr16(p, rd16(p, true));
+      break;
+    case KRZ_F_F64: {
+      uint8_t b[8];
+      for (int i = 0; i < 8; ++i) b[i] = p[7 - i];
+      memcpy(p, b, 8);
+      break;
+    }
+    default:
+      wr32(p, rd32(p, true));
+  }
+}
+
+// Swaps every listed number of a record (its places are taken before any
+// of them changes: counts, kinds and opcodes are among them).
+void swap_record(uint16_t type, uint8_t* rec, uint32_t length) {
+  bool known;
+  const KRZ_LAYOUT* layout = layout_of(type, rec, length, true, &known);
+  std::vector<std::pair<uint32_t, uint8_t>> places;
+  if (layout)
+    for_each_place(layout, rec, true, [&](uint32_t off, const KRZ_FIELD& f) {
+      if (field_active(f, rec, true)) places.emplace_back(off, f.form);
+    });
+  if (type == KRZ_REC_EXPR) places.emplace_back(0, KRZ_F_I16);
+  for (auto& [off, form] : places) swap_place(rec + off, form);
+}
+
+void* block_of(rzImageReader* r, uint32_t number) { return number ? r->table[number - 1].block : nullptr; }
+
+void* zeroed(rzImageReader* r, uint32_t size) {
+  void* p = kvstg_alc(r->pool, size, r->sub);
+  if (p) memset(p, 0, size);
+  return p;
+}
+
+bool resolve_record(rzImageReader* r, uint32_t n) {
+  rzImageEntry& e = r->table[n - 1];
+  uint8_t* rec = static_cast<uint8_t*>(e.block);
+  bool known;
+  const KRZ_LAYOUT* layout = layout_of(e.type, rec, e.length, false, &known);
+  e.resolved = 1;
+  if (!layout) return true;
+  for_each_place(layout, rec, false, [&](uint32_t off, const KRZ_FIELD& f) {
+    if (!field_active(f, rec, false)) return;
+    if (is_reference(f.form)) {
+      void* address = block_of(r, rd32(rec + off, false));
+      memcpy(rec + off, &address, 4);
+    } else if (f.has_reset) {
+      if (form_width(f.form) == 2)
+        wr16(rec + off, static_cast<uint16_t>(f.reset));
+      else
+        wr32(rec + off, static_cast<uint32_t>(f.reset));
+    }
+  });
+  if (e.type == KRZ_REC_BAND && static_cast<int32_t>(rd32(rec + kBandHeight, false)) < 0) wr32(rec + kBandHeight, 0);
+  if (e.type == KRZ_REC_OBJECT && rd16(rec + kObjectKindOffset, false) == kOleKind) {
+    // UNFINISHED: the object's data block from the companion entry comes
+    // with rzImageReadEntry; a stream or memory block has none.
+    void* self = rec + kObjectHeaderSize;
+    memcpy(rec + kOleSelf, &self, 4);
+    memcpy(rec + kOleInstance, &r->instance, 4);
+    wr32(rec + kOleData, 0);
+  }
+  return true;
+}
+
+bool finish_instance(rzImageReader* r, uint8_t* in) {
+  memcpy(in + kInstancePool, &r->pool, 4);
+  memcpy(in + kInstanceSub, &r->sub, 4);
+  void* scratch = zeroed(r, kScratchSize);
+  if (!scratch) return false;
+  memcpy(in + kInstanceScratch, &scratch, 4);
+  if (rd32(in + kInstanceTitle, false)) memset(in + kInstanceTitleState, 0, kTitleStateSize);
+  if (!rd32(in + kInstanceBlock824, false)) {
+    void* b = zeroed(r, kBlock824Size);
+    if (!b) return false;
+    memcpy(in + kInstanceBlock824, &b, 4);
+  }
+  if (!rd32(in + kInstanceBlock836, false)) {
+    uint8_t* b = static_cast<uint8_t*>(zeroed(r, kBlock836Size));
+    if (!b) return false;
+    wr32(b + 48, UINT32_MAX);
+    wr32(b + 52, UINT32_MAX);
+    memcpy(in + kInstanceBlock836, &b, 4);
+  }
+  return true;
+}
+
+void release_all(rzImageReader* r) {
+  for (uint32_t i = 0; i < r->count; ++i)
+    if (r->table[i].block) {
+      kvstg_fee(r->pool, r->table[i].block);
+      r->table[i].block = nullptr;
+    }
+}
+
+}  // namespace
+
+extern "C" void* rzImageResolveInstance(rzImageReader* r, uint32_t number) {
+  if (number == 0) return nullptr;
+  char message[200];
+  bool ok = number == 1 && r->table;
+  if (!ok) snprintf(message, sizeof message, "image: no record %u\n", number);
+  char why[160];
+  if (ok && !check_image(r, why, sizeof why)) {
+    snprintf(message, sizeof message, "image: %s\n", why);
+    ok = false;
+  }
+  if (!ok) {
+    OutputDebugStringA(message);
+    if (r->table) release_all(r);
+    return nullptr;
+  }
+  r->instance = r->table[0].block;
+  for (uint32_t n = 1; n <= r->count; ++n)
+    if (r->table[n - 1].type != 0xFFFF && r->swap)
+      swap_record(r->table[n - 1].type, static_cast<uint8_t*>(r->table[n - 1].block), r->table[n - 1].length);
+  for (uint32_t n = 1; n <= r->count; ++n)
+    if (r->table[n - 1].type != 0xFFFF) resolve_record(r, n);
+  void* scratch_ok = finish_instance(r, static_cast<uint8_t*>(r->instance)) ? r->instance : nullptr;
+  if (!scratch_ok) {
+    OutputDebugStringA("image: no memory for the instance's blocks\n");
+    release_all(r);
+    r->instance = nullptr;
+  }
+  return scratch_ok;
+}

@@ -1,0 +1,163 @@
+// The image writer: every structure reachable from the instance becomes one
+// record, each pointer the number of its target's record.
+#include <string.h>
+
+#include "image_local.h"
+#include "kvrzimage.h"
+#include "core/api/rzexpr.h"
+#include "windows.h"
+
+using namespace rzimage;
+
+namespace {
+
+constexpr uint32_t kMaxBuckets = 16000;
+// The text a stored-procedure table without a text of its own is saved with.
+const char kStoredProcedure[] = "Stored Procedure";
+constexpr uint32_t kTableTextOffset = 20;
+constexpr uint32_t kTableProcedureOffset = 24;
+
+uint8_t* data_of(rzImageRecord* r) { return reinterpret_cast<uint8_t*>(r + 1); }
+
+uint32_t bucket_of(const rzImageWriter* w, const void* address) {
+  return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(address) >> 2) % w->bucket_count);
+}
+
+// The size of a structure in memory (native order), 0 when it has none.
+uint32_t structure_size(uint16_t type, const uint8_t* p) {
+  if (type == KRZ_REC_EXPR) return rzExprNodeSize(p);
+  if (type == KRZ_REC_TEXT) return static_cast<uint32_t>(strlen(reinterpret_cast<const char*>(p))) + 1;
+  if (type == KRZ_REC_LITERAL) return 4 + static_cast<uint32_t>(strlen(reinterpret_cast<const char*>(p) + 4)) + 1;
+  bool known;
+  const KRZ_LAYOUT* layout = layout_of(type, p, UINT32_MAX, false, &known);
+  uint32_t size = 0;
+  if (layout && !record_size(type, layout, p, UINT32_MAX, false, &size)) return 0;
+  return size;
+}
+
+uint32_t reference(rzImageWriter* w, uint16_t type, const void* address) {
+  if (!address || type >= KRZ_REC_COUNT) return 0;
+  void* data;
+  int existed;
+  const uint32_t number =
+      rzImageRecordFor(w, address, structure_size(type, static_cast<const uint8_t*>(address)), &data, &existed);
+  if (number && !existed) (reinterpret_cast<rzImageRecord*>(data) - 1)->type = type;
+  return number;
+}
+
+// Fills a new record: its references become numbers; words stored as 0,
+// words the reader resets and references whose condition fails are 0.
+void fill(rzImageWriter* w, rzImageRecord* r, uint16_t type) {
+  uint8_t* rec = data_of(r);
+  bool known;
+  const KRZ_LAYOUT* layout = layout_of(type, rec, r->length, false, &known);
+  if (!layout) return;  // an opcode outside the table is copied as it is
+  const bool is_table = type == KRZ_REC_TABLE;
+  for_each_place(layout, rec, false, [&](uint32_t off, const KRZ_FIELD& f) {
+    if (!field_active(f, rec, false)) {
+      // A word that is no reference while its condition fails: a number
+      // there is kept, an address is not.
+      if (is_reference(f.form)) wr32(rec + off, 0);
+      return;
+    }
+    if (f.has_reset || f.form == KRZ_F_ZERO) {
+      // Run-time state: the reader sets it, its addresses stay here.
+      memset(rec + off, 0, form_width(f.form));
+      return;
+    }
+    if (!is_reference(f.form)) return;
+    const void* target;
+    memcpy(&target, rec + off, sizeof target);
+    if (is_table && off == kTableTextOffset && !target && rd32(rec + kTableProcedureOffset, false))
+      target = kStoredProcedure;
+    wr32(rec + off, reference(w, target_type(f, rec, false), target));
+  });
+}
+
+}  // namespace
+
+extern "C" int rzImageWriterBegin(rzImageWriter* w, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, uint32_t expected) {
+  memset(w, 0, sizeof *w);
+  w->pool = pool;
+  w->sub = sub;
+  w->bucket_count = expected < 7 ? 7 : expected > kMaxBuckets ? kMaxBuckets : expected;
+  w->buckets = static_cast<rzImageRecord**>(kvstg_alc(pool, w->bucket_count * sizeof(rzImageRecord*), sub));
+  if (!w->buckets) return 0;
+  memset(w->buckets, 0, w->bucket_count * sizeof(rzImageRecord*));
+  w->next_number = 1;
+  return 1;
+}
+
+extern "C" uint32_t rzImageRecordFor(rzImageWriter* w, const void* address, uint32_t size, void** data,
+                                     int* existed) {
+  *data = nullptr;
+  *existed = 1;
+  if (!address) return 0;
+  const uint32_t b = bucket_of(w, address);
+  for (rzImageRecord* r = w->buckets[b]; r; r = r->hash_next)
+    if (r->address == address) {
+      *data = data_of(r);
+      return r->number;
+    }
+  rzImageRecord* r = static_cast<rzImageRecord*>(kvstg_alc(w->pool, sizeof *r + size, w->sub));
+  if (!r) {
+    w->failed = 1;
+    return 0;
+  }
+  r->next = nullptr;
+  r->number = w->next_number++;
+  r->length = size;
+  r->address = address;
+  r->hash_next = w->buckets[b];
+  w->buckets[b] = r;
+  memcpy(data_of(r), address, size);
+  if (w->last)
+    w->last->next = r;
+  else
+    w->first = r;
+  w->last = r;
+  *data = data_of(r);
+  *existed = 0;
+  return r->number;
+}
+
+extern "C" uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance) {
+  if (!instance || w->next_number != 1) return 0;
+  const uint32_t number = reference(w, KRZ_REC_INSTANCE, instance);
+  // Every record is filled once, in the order it was registered; filling
+  // registers the records it refers to, so no structure is walked twice
+  // and long chains take no stack.
+  for (rzImageRecord* r = w->first; r && !w->failed; r = r->next) fill(w, r, r->type);
+  return w->failed ? 0 : number;
+}
+
+// UNFINISHED: rzImageWriteEntry (the image as a library entry through the
+// library interface) waits on the library save of compiled definitions,
+// which in turn waits on the engine's records taking the image's layouts.
+extern "C" int rzImageWriteStream(rzImageWriter* w, OS_STREAM* stream) {
+  if (!stream || w->failed) return 0;
+  OS_STGFILE out = {};
+  HGLOBAL memory = GlobalAlloc(GMEM_FIXED, RZ_IMAGE_STREAM_BUFFER);
+  if (!memory) return 0;
+  out.buffer = static_cast<BYTE*>(memory);
+  out.stream = stream;
+  out.bufsize = out.count = RZ_IMAGE_STREAM_BUFFER;
+  uint8_t header[RZ_IMAGE_HEADER_SIZE];
+  memcpy(header, RZ_IMAGE_MARK, 7);
+  header[7] = RZ_IMAGE_OWN_ORDER;
+  wr32(header + 8, w->next_number - 1);
+  bool ok = osStgFileWrite(&out, header, sizeof header) == sizeof header;
+  while (ok && w->first) {
+    rzImageRecord* r = w->first;
+    uint8_t length[4];
+    wr32(length, r->length);
+    ok = osStgFileWrite(&out, length, 4) == 4 && osStgFileWrite(&out, data_of(r), r->length) == r->length;
+    w->first = r->next;
+    if (!w->first) w->last = nullptr;
+    kvstg_fee(w->pool, r);
+  }
+  memset(w->buckets, 0, w->bucket_count * sizeof(rzImageRecord*));
+  ok = ok && osStgFileWrite(&out, nullptr, 0) != 0;
+  GlobalFree(memory);
+  return ok ? 1 : 0;
+}
