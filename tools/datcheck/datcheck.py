@@ -148,7 +148,10 @@ def parse(data, status=False, rows_only=False, kinds=None):
         rows.append(row)
     args = []
     if with_args and not rows_only:
-        for _ in range(c.num("h")):
+        nargs = c.num("h")
+        if nargs < 0:
+            raise Damaged("a negative argument count")
+        for _ in range(nargs):
             kind, values, n = c.num("B"), c.num("H"), c.num("I")
             text = None
             if n != NULL:

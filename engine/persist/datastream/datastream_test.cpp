@@ -41,7 +41,7 @@ std::string run(const std::string& command, int* status = nullptr) {
 }
 
 std::string datcheck(const std::string& args, int* status = nullptr) {
-  return run("python3 " KV_TOOLS_DIR "/datcheck/datcheck.py " + args + " 2>&1", status);
+  return run("/usr/bin/python3 " KV_TOOLS_DIR "/datcheck/datcheck.py " + args + " 2>&1", status);
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
@@ -91,11 +91,11 @@ struct Memory {
 };
 
 // A control's stream function over a stream of the storage.
-int16_t write_rows(Memory* m, const char16_t* name, RZ_INSTANCE* in, int16_t buffer = RZ_PRIMARY) {
-  RZ_BUFFER_FIELDS f;
-  rzBufferFields(in->row_store, static_cast<RZ_BUFFER>(buffer), &f);
+// The primary rows, rows alone for another buffer's number.
+int16_t write_rows(Memory* m, const char16_t* name, RZ_INSTANCE* in, int16_t rowsOnly = 0) {
+  RZ_ROW_STORE* st = in->row_store;
   IStream* s = m->create(name);
-  const int16_t r = rzWriteDataStream(s, m->root, in, *f.rows, *f.count, nullptr, buffer);
+  const int16_t r = rzWriteDataStream(s, m->root, in, st->primaryRows, st->primaryCount, nullptr, rowsOnly);
   s->lpVtbl->Release(s);
   return r;
 }
@@ -152,19 +152,13 @@ TEST_F(DataStream, ReportFileHoldsTheRowsSqliteHolds) {
   IStorage* made = nullptr;
   ASSERT_EQ(S_OK, StgCreateDocfile(reinterpret_cast<const OLECHAR*>(wide(file).c_str()), 0x1012, 0, &made));
   made->lpVtbl->Release(made);
-  // The two changed items are put back as the database holds them.
-  rzSetItemValue(in_, 0, 2, nullptr);
-  double n = 0;
-  std::istringstream(db_.python("print('%.17g' % c.execute('select n from t where id = 0').fetchone()[0])")) >> n;
-  auto* number = static_cast<double*>(kvstg_alc(in_->pool, sizeof(double), in_->sub));
-  *number = n;
-  rzSetItemValue(in_, 0, 3, number);
-  const std::string t0 = db_.python("print(c.execute('select t from t where id = 0').fetchone()[0])");
-  rzSetItemValue(in_, 0, 2, kvstg_strdup(in_->pool, cp932(t0.substr(0, t0.size() - 1)).c_str(), in_->sub));
+  // The rows as the database holds them, none changed.
+  ASSERT_EQ(retrieve(), kRows);
   ASSERT_EQ(rzSaveData(reinterpret_cast<const WCHAR*>(wide(file).c_str()), control_), 0);
 
-  EXPECT_EQ(datcheck("rows " + file), python_query(kPythonQuery));
-  EXPECT_EQ(run("python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
+  const std::string sqlite = python_query(kPythonQuery), read = datcheck("rows " + file);
+  EXPECT_TRUE(read == sqlite) << read.substr(0, 400) << "\n---\n" << sqlite.substr(0, 400);
+  EXPECT_EQ(run("/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
                 "print(sorted('/'.join(e) for e in o.listdir(storages=True)))\" " + file),
             "['data', 'neststg']\n");
   EXPECT_EQ(datcheck("columns " + file), " 16 26 0\nid 12 4 0\nt 1 41 0\nn 2 8 0\nd 10 16 2\ndt 4 12 0\ntm 5 12 0\nts 3 12 0\n");
@@ -212,7 +206,7 @@ TEST_F(DataStream, ReportFileEntriesRefuseWhatTheyCannotUse) {
   EXPECT_EQ(in_->row_store->primaryCount, kRows) << "a file without data changes no row";
 
   ASSERT_EQ(rzSaveData(w, nullptr), 0);
-  EXPECT_EQ(run("python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
+  EXPECT_EQ(run("/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
                 "print(sorted('/'.join(e) for e in o.listdir(storages=True)), o.openstream('data').read().hex())\" " +
                 file),
             "['data', 'neststg', 'olestg'] 00000000\n");
@@ -250,9 +244,10 @@ TEST_F(DataStream, ItemsAreLaidOutByType) {
 
 // A timestamp item is the 32 bytes of its text.
 TEST(DataStreamTypes, TimestampIsItsThirtyTwoBytes) {
-  rowstest::Control c(rowstest::Source("column=(type=timestamp name=s dbname=\"s\")", "\"2001-02-03 04:05:06\""));
+  rowstest::Control c(rowstest::Source("column=(type=timestamp name=s dbname=\"s\")", ""));
   ASSERT_NE(c.in(), nullptr) << c.compiled.error;
-  ASSERT_EQ(c.store()->primaryCount, 1);
+  ASSERT_NE(rzBufferRowAppend(c.store(), c.in()->pool, c.in()->sub, RZ_PRIMARY), nullptr);
+  ASSERT_EQ(rzItemSet(c.store(), c.in()->pool, c.in()->sub, RZ_PRIMARY, 0, 1, "2001-02-03 04:05:06"), 1);
   Memory m;
   ASSERT_EQ(write_rows(&m, u"s", c.in()), 0);
   const std::string b = m.bytes(u"s");
@@ -355,7 +350,7 @@ TEST_F(DataStream, OtherByteOrderAndOlderRecordsReadAlike) {
   ASSERT_EQ(write_rows(&m, u"s", in_), 0);
   const std::string b = m.bytes(u"s");
   const std::string path = raw_file(b);
-  const std::string swapped = run("python3 " KV_TOOLS_DIR "/datcheck/datcheck.py swap < " + path);
+  const std::string swapped = run("/usr/bin/python3 " KV_TOOLS_DIR "/datcheck/datcheck.py swap < " + path);
   ASSERT_EQ(swapped.size(), b.size());
   EXPECT_EQ(swapped[6], 1);
   EXPECT_NE(swapped, b);
@@ -388,7 +383,8 @@ TEST_F(DataStream, DeleteBufferStreamCarriesRowsOnly) {
   ASSERT_EQ(write_rows(&m, u"s", in_, RZ_DELETE), 0);
   ASSERT_EQ(write_rows(&m, u"full", in_), 0);
   EXPECT_EQ(m.bytes(u"s").size(), m.bytes(u"full").size() - 8 * 268);
-  EXPECT_EQ(datcheck("rows --raw --rows-only --kinds=16,12,1,2,10,4,5,3 " + raw_file(m.bytes(u"s"))), expected_);
+  EXPECT_TRUE(datcheck("rows --raw --rows-only --kinds=16,12,1,2,10,4,5,3 " + raw_file(m.bytes(u"s"))) ==
+              expected_);
   RZ_INSTANCE* again = second();
   ASSERT_EQ(read_rows(&m, u"s", again, RZ_DELETE), 0);
   EXPECT_EQ(again->row_store->primaryCount, 0);
@@ -413,9 +409,12 @@ TEST_F(DataStream, DamagedStreamsChangeNoRow) {
   ASSERT_EQ(write_rows(&m, u"s", in_), 0);
   const std::string good = m.bytes(u"s");
   const size_t end = good.size(), first_arg = end - 7 - 10;
+  // Whether the damage is in the stream itself, which datcheck refuses
+  // as well, or in what the stream says of the control's columns.
   struct Case {
     const char* what;
     std::string bytes;
+    bool damaged = true;
   };
   auto with = [&](auto change) {
     std::string b = good;
@@ -423,9 +422,9 @@ TEST_F(DataStream, DamagedStreamsChangeNoRow) {
     return b;
   };
   const Case cases[] = {
-      {"another column count", with([](std::string* b) { put_u32(b, 8, 9); })},
-      {"a column of another type", with([](std::string* b) { (*b)[12 + 2 * 268 + 266] = 2; })},
-      {"a column of another length", with([](std::string* b) { put_u32(b, 12 + 2 * 268 + 262, 40); })},
+      {"another column count", with([](std::string* b) { put_u32(b, 8, 9); }), false},
+      {"a column of another type", with([](std::string* b) { (*b)[12 + 2 * 268 + 266] = 2; }), false},
+      {"a column of another length", with([](std::string* b) { put_u32(b, 12 + 2 * 268 + 262, 40); }), false},
       {"more rows than the stream holds", with([](std::string* b) { put_u32(b, kRowsAt - 4, 0x7FFFFFFF); })},
       {"column 0 with a value", with([](std::string* b) { put_u32(b, kRowsAt, 0); })},
       {"a long of eight bytes", with([](std::string* b) { put_u32(b, kRowsAt + 4, 8); })},
@@ -452,9 +451,10 @@ TEST_F(DataStream, DamagedStreamsChangeNoRow) {
     EXPECT_EQ(read_rows(&m, name.c_str(), again), -8) << c.what;
     EXPECT_EQ(again->row_store->primaryCount, kRows) << c.what;
     EXPECT_TRUE(rows_text(again) == before) << c.what;
+    if (!c.damaged) continue;
     int status = 0;
     datcheck("rows --raw " + raw_file(c.bytes), &status);
-    EXPECT_NE(c.bytes == good, status != 0) << "datcheck refuses it too: " << c.what;
+    EXPECT_NE(status, 0) << "datcheck refuses it too: " << c.what;
   }
   EXPECT_STREQ(static_cast<const char*>(again->row_store->retrieveArgs->entry[0].value), "ab");
 }
@@ -574,7 +574,7 @@ TEST_F(DataStream, NamedStreamsOfAnOpenStorage) {
   EXPECT_EQ(rzSaveDataStream(m.root, parent_, "x"), -5);
   ASSERT_EQ(rzSaveDataStream(m.root, control_, "datanest12childrows"), 0);
   EXPECT_NE(in_->state3 & RZ_SF3_ROW_STATUS_IN_STREAM, 0u);
-  EXPECT_EQ(datcheck("rows --raw " + raw_file(m.bytes(u"datanest12childrows"))), expected_);
+  EXPECT_TRUE(datcheck("rows --raw " + raw_file(m.bytes(u"datanest12childrows"))) == expected_);
 
   RZ_INSTANCE* again = second();
   again->state3 |= RZ_SF3_ROW_STATUS_IN_STREAM;
