@@ -17,6 +17,7 @@
 #include "rows/api/rzsetitem.h"
 #include "rows/retrieve/retrieve_fixture.h"
 #include "rows_fixture.h"
+#include "stg_stream.h"
 
 namespace {
 
@@ -72,26 +73,12 @@ struct Memory {
     IStream* s = nullptr;
     return root->lpVtbl->OpenStream(root, name, nullptr, 0x10, 0, &s) == S_OK ? s : nullptr;
   }
-  std::string bytes(const char16_t* name) {
-    IStream* s = open(name);
-    if (!s) return "";
-    std::string out;
-    char buf[4096];
-    ULONG n = 0;
-    while (s->lpVtbl->Read(s, buf, sizeof buf, &n) == S_OK && n > 0) out.append(buf, n);
-    s->lpVtbl->Release(s);
-    return out;
-  }
-  void put(const char16_t* name, const std::string& bytes) {
-    IStream* s = create(name);
-    ULONG n = 0;
-    s->lpVtbl->Write(s, bytes.data(), static_cast<ULONG>(bytes.size()), &n);
-    s->lpVtbl->Release(s);
-  }
+  std::string bytes(const char16_t* name) { return kvtest::StreamBytes(root, name); }
+  void put(const char16_t* name, const std::string& bytes) { kvtest::PutStream(root, name, bytes); }
 };
 
-// A control's stream function over a stream of the storage.
-// The primary rows, rows alone for another buffer's number.
+// The control's primary rows into a stream of the storage: rows alone
+// for another buffer's number.
 int16_t write_rows(Memory* m, const char16_t* name, RZ_INSTANCE* in, int16_t rowsOnly = 0) {
   RZ_ROW_STORE* st = in->row_store;
   IStream* s = m->create(name);
