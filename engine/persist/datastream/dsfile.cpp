@@ -10,6 +10,7 @@
 #include "persist/api/rzdatastream.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
+#include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
 #include "present/api/rzscroll.h"
 #include "rows/api/rzaggr.h"
@@ -142,15 +143,6 @@ void refresh(RZ_INSTANCE* in) {
   UpdateWindow(in->window);
 }
 
-// The name without the underscores after its first eight characters.
-void strip_underscores(char* name) {
-  if (strlen(name) <= kKeptPrefix) return;
-  char* to = name + kKeptPrefix;
-  for (const char* from = to; *from; ++from)
-    if (*from != '_') *to++ = *from;
-  *to = 0;
-}
-
 }  // namespace
 
 extern "C" KVEXPORT int16_t KVAPI rzSaveData(const WCHAR* file, HWND window) {
@@ -224,7 +216,7 @@ extern "C" int16_t rzLoadDataStream(IStorage* storage, HWND window, char* name) 
   if (!storage || !in || !in->row_store || !name) return RZ_DS_NO_CONTROL;
   IStream* stream = open_stream(storage, name, kOpenRead);
   if (!stream) {
-    strip_underscores(name);
+    if (strlen(name) > kKeptPrefix) rzNameStripUnderscores(name + kKeptPrefix);
     stream = open_stream(storage, name, kOpenRead);
   }
   if (!stream) return RZ_DS_FAILED;
