@@ -78,6 +78,19 @@ int16_t rzSaveDataStream(IStorage* storage, HWND window, const char* name);
  * first eight characters; the name is changed in place then): 0, -5, -8. */
 int16_t rzLoadDataStream(IStorage* storage, HWND window, char* name);
 
+/* Writes the rows of each nested-report child of the slot array's
+ * records (a parent row's children of one band kind) into its stream
+ * "datanest_<row + 1>_<report number>" of the storage, named further by
+ * the child's report chain and, in a nested parent, by the parent rows of
+ * its chain. 0, or -8 when a stream cannot be made or written. */
+int16_t rzSaveNestedData(IStorage* storage, struct RZ_NESTED_SLOT_ARRAY* list, int32_t row);
+
+/* The rows of the child of report number for parent row row, from its
+ * stream of the storage, into the child's primary buffer (emptied first):
+ * 0, or -8 when the stream is missing (the name is tried once more without
+ * the underscores of its qualified part) or cannot be read. */
+int16_t rzLoadNestedData(IStorage* storage, struct RZ_INSTANCE* child, uint16_t number, int32_t row);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,7 @@
 #include "kvrzentries.h"
 #include "kvstgfile.h"
 #include "persist/api/rzdatastream.h"
+#include "present/api/rzcontrol.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
 #include "present/api/rznested.h"
@@ -124,7 +125,7 @@ void refresh(RZ_INSTANCE* in) {
   if (s->filter) rzFilterApply(in, 0, 0);
   rzAggrRecalc(in);
   if (s->sortKeys || s->filter || in->groups || (in->detail_band && in->detail_band->height_autosize) ||
-      (in->state1 & RZ_SF1_PRINT_PREVIEW)) {
+      (in->state1 & RZ_SF1_PRINT_PREVIEW) || (in->state2 & RZ_SF2_HAS_NESTED)) {
     rzGroupsRecalc(in);
     rzLayout(in, 0);
   }
@@ -181,18 +182,24 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window) {
   // A file that cannot be opened loads nothing, and says so.
   if (KVStgOpenStorage(file, nullptr, kOpenFileRead, nullptr, 0, &root) != S_OK || !root) return RZ_DS_FAILED;
   int16_t result = RZ_DS_FAILED;
+  IStorage* nested = nullptr;
   if (IStream* data = open_stream(root, "data", kOpenRead)) {
-    IStorage* nested = open_storage(root, "neststg", kOpenRead);
+    nested = open_storage(root, "neststg", kOpenRead);
     // UNFINISHED: child definitions from "rzstg" and OLE objects from
     // "olestg" are loaded beside the rows once report files keep them;
     // the rows load without them.
     result = rzds::load_rows(data, in, RZ_PRIMARY, reset_rows);
-    release(nested);
     release(data);
   }
-  // UNFINISHED: "neststg" becomes the control's current nested-data
-  // storage for the refresh once nested reports load their rows from it.
+  // The nested-report children made while the display is brought up to
+  // date read their rows from "neststg".
+  RZ_NESTED_CHILD* context = nested && (in->state2 & RZ_SF2_HAS_NESTED) && !(in->style & RZ_WS_NESTED_WINDOW)
+                                 ? rzNestedContext(in)
+                                 : nullptr;
+  if (context) context->data_storage = nested;
   refresh(in);
+  if (context) context->data_storage = nullptr;
+  release(nested);
   release(root);
   return result;
 }

@@ -6,6 +6,7 @@
 #include "datastream_local.h"
 #include "persist/api/rzdatastream.h"
 #include "present/api/rzblob.h"
+#include "present/api/rznested.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzresults.h"
 
@@ -96,6 +97,17 @@ void write_arguments(Writer* out, const RZ_RETRIEVE_ARGS* args) {
   }
 }
 
+// The rows of the row's nested-report children, each band kind's in
+// turn, into the nested-data storage.
+bool write_nested(IStorage* nested, const RZ_ROW_STORE* s, RZ_ROW* row, int32_t r) {
+  RZ_ROW_LEVEL** levels = rzRowTrailer(row)->levels;
+  const RZ_ROW_LEVEL* level = levels && s->levelIndex >= 0 && s->levelIndex < s->levelCount ? levels[s->levelIndex] : nullptr;
+  if (!level || !level->nested) return true;
+  for (int k = 0; k < RZ_NESTED_SLOT_COUNT; ++k)
+    if (rzSaveNestedData(nested, level->nested->slot[k], r) != RZ_DS_OK) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int16_t rzWriteDataStream(IStream* stream, IStorage* nested, RZ_INSTANCE* in, RZ_ROW** rows,
@@ -119,8 +131,7 @@ extern "C" int16_t rzWriteDataStream(IStream* stream, IStorage* nested, RZ_INSTA
   for (int32_t r = 0; r < count && out.ok(); ++r) {
     RZ_ROW* row = rows[r];
     if (status) write_status(&out, rzRowTrailer(row));
-    // UNFINISHED: the rows of the row's nested-report children go into the
-    // nested-data storage once nested reports keep their child records.
+    if (nested && !write_nested(nested, s, row, r)) return RZ_DS_FAILED;
     out.u32(kNull);
     for (int16_t c = 1; c < s->cellCount && out.ok(); ++c) write_item(&out, in, row, c);
   }
