@@ -24,15 +24,28 @@ std::string run(const std::string& command) {
   return out;
 }
 
-// The child rows of the report in a parent row of the control: each
-// row's items joined by "|".
-std::string child_rows(RZ_INSTANCE* in, int32_t row) {
+// The record of the report in a parent row of the control.
+const RZ_NESTED_CHILD_RECORD* record_of(RZ_INSTANCE* in, int32_t row) {
   RZ_NESTED_SLOT_ARRAY* slot = nullptr;
-  if (!rzRowBandSlotGet(in, in->detail_band, row, &slot, 0) || !slot || slot->count < 1 || !slot->records[0])
-    return "no record";
-  const RZ_NESTED_CHILD_RECORD* rec = slot->records[0];
-  RZ_INSTANCE* child = rec->head.child;
-  if (!child) return "no child";
+  if (!rzRowBandSlotGet(in, in->detail_band, row, &slot, 0) || !slot || slot->count < 1) return nullptr;
+  return slot->records[0];
+}
+
+// The record of the first report in the first row a record holds: a
+// child's own child.
+const RZ_NESTED_CHILD_RECORD* inner_record(const RZ_NESTED_CHILD_RECORD* outer) {
+  if (!outer || !outer->head.child || outer->primary_count < 1) return nullptr;
+  const RZ_ROW_STORE* s = outer->head.child->row_store;
+  const RZ_ROW_LEVEL* level = rzRowTrailer(static_cast<RZ_ROW**>(outer->primary_rows)[0])->levels[s->levelIndex];
+  if (!level || !level->nested) return nullptr;
+  for (const RZ_NESTED_SLOT_ARRAY* slot : level->nested->slot)
+    if (slot && slot->count > 0 && slot->records[0]) return slot->records[0];
+  return nullptr;
+}
+
+// A record's child rows of lines: each row's items joined by "|".
+std::string lines_of_record(const RZ_NESTED_CHILD_RECORD* rec) {
+  if (!rec || !rec->head.child) return "no child";
   auto** rows = static_cast<RZ_ROW**>(rec->primary_rows);
   std::string out;
   for (int32_t r = 0; r < rec->primary_count; ++r) {
@@ -44,50 +57,79 @@ std::string child_rows(RZ_INSTANCE* in, int32_t row) {
   return out;
 }
 
-using NestedData = NestedTest;
+std::string child_rows(RZ_INSTANCE* in, int32_t row) { return lines_of_record(record_of(in, row)); }
+
+class NestedData : public NestedTest {
+ protected:
+  // The control's rows saved in a new report file.
+  void save() {
+    file_ = db_.dir() + "/orders.txr";
+    name_ = wide(file_);
+    IStorage* made = nullptr;
+    ASSERT_EQ(S_OK, StgCreateDocfile(reinterpret_cast<const OLECHAR*>(name_.c_str()), 0x1012, 0, &made));
+    made->lpVtbl->Release(made);
+    ASSERT_EQ(rzSaveData(reinterpret_cast<const WCHAR*>(name_.c_str()), control_), 0);
+  }
+  // A control of the source without a transaction, the file's rows loaded.
+  RZ_INSTANCE* reopen(const std::string& source) {
+    RZ_INSTANCE* in = static_cast<RZ_INSTANCE*>(rzCompile(source.c_str(), nullptr, nullptr, 0));
+    const char* list[] = {library_.c_str()};
+    rzSetLibrary(in, list, 1);
+    second_ = rzCreateWindow(nullptr, "orders", WS_CHILD | WS_VISIBLE, 0, 0, 320, 1300, parent_,
+                             reinterpret_cast<HMENU>(8), nullptr, in);
+    host_.instance = in;
+    host_.control = second_;
+    rzSetExtent(in, 320, 1300);
+    EXPECT_EQ(rzLoadData(reinterpret_cast<const WCHAR*>(name_.c_str()), second_), 0);
+    return in;
+  }
+  void TearDown() override {
+    if (second_) DestroyWindow(second_);
+    NestedTest::TearDown();
+  }
+  std::string lines(int32_t order) {
+    return db_.rows("SELECT line_no, item, qty FROM lines WHERE order_id = " + std::to_string(order) +
+                    " ORDER BY line_no");
+  }
+  std::string stream(const std::string& path) {
+    return run("/usr/bin/python3 " KV_TOOLS_DIR "/datcheck/datcheck.py rows " + file_ + " " + path + " 2>&1");
+  }
+  std::string file_;
+  std::u16string name_;
+  HWND second_ = nullptr;
+};
+
+
 
 TEST_F(NestedData, ChildRowsTravelInTheirOwnStreams) {
   open(orders_source());
   ASSERT_EQ(retrieved_, kOrders);
-  const std::string file = db_.dir() + "/orders.txr";
-  const std::u16string name = wide(file);
-  IStorage* made = nullptr;
-  ASSERT_EQ(S_OK, StgCreateDocfile(reinterpret_cast<const OLECHAR*>(name.c_str()), 0x1012, 0, &made));
-  made->lpVtbl->Release(made);
-  for (int32_t r = 0; r < kOrders; ++r) ASSERT_NE(child_rows(in_, r), "no record") << r;
-  ASSERT_EQ(rzSaveData(reinterpret_cast<const WCHAR*>(name.c_str()), control_), 0);
+  for (int32_t r = 0; r < kOrders; ++r) ASSERT_EQ(child_rows(in_, r), lines(r + 1)) << r;
+  ASSERT_NO_FATAL_FAILURE(save());
+  for (int32_t r : {0, 1, 6, kOrders - 1})
+    EXPECT_EQ(stream("neststg/datanest_" + std::to_string(r + 1) + "_1_1"), lines(r + 1)) << r;
 
-  for (int32_t r : {0, 1, 6, kOrders - 1}) {
-    const std::string sqlite =
-        db_.rows("SELECT line_no, item, qty FROM lines WHERE order_id = " + std::to_string(r + 1) + " ORDER BY line_no");
-    const std::string stream = "neststg/datanest_" + std::to_string(r + 1) + "_1_1";
-    EXPECT_EQ(run("/usr/bin/python3 " KV_TOOLS_DIR "/datcheck/datcheck.py rows " + file + " " + stream + " 2>&1"),
-              sqlite)
-        << stream;
-    EXPECT_EQ(child_rows(in_, r), sqlite) << r;
-  }
-
-  // A control of the orders without a transaction: the file's rows, and
-  // its children's rows from their streams.
-  in_ = static_cast<RZ_INSTANCE*>(rzCompile(orders_source().c_str(), nullptr, nullptr, 0));
-  ASSERT_NE(in_, nullptr);
-  const char* list[] = {library_.c_str()};
-  ASSERT_EQ(rzSetLibrary(in_, list, 1), 0);
-  HWND second = rzCreateWindow(nullptr, "orders", WS_CHILD | WS_VISIBLE, 0, 0, 320, 1300, parent_,
-                               reinterpret_cast<HMENU>(8), nullptr, in_);
-  ASSERT_TRUE(second);
-  RZ_INSTANCE* loaded = in_;
-  host_.instance = loaded;
-  host_.control = second;
-  rzSetExtent(loaded, 320, 1300);
-  ASSERT_EQ(rzLoadData(reinterpret_cast<const WCHAR*>(name.c_str()), second), 0);
+  RZ_INSTANCE* loaded = reopen(orders_source());
   ASSERT_EQ(loaded->row_store->primaryCount, kOrders);
-  for (int32_t r = 0; r < kOrders; ++r) {
-    const std::string sqlite =
-        db_.rows("SELECT line_no, item, qty FROM lines WHERE order_id = " + std::to_string(r + 1) + " ORDER BY line_no");
-    EXPECT_EQ(child_rows(loaded, r), sqlite) << r;
+  for (int32_t r = 0; r < kOrders; ++r) EXPECT_EQ(child_rows(loaded, r), lines(r + 1)) << r;
+}
+
+// Two levels: each order's child shows the order again with its lines as
+// a child of its own, whose streams are named by the parent rows of the
+// chain as well.
+TEST_F(NestedData, ChildrenOfChildrenTravelToo) {
+  open(orders_source("d_middle"));
+  ASSERT_EQ(retrieved_, kOrders);
+  for (int32_t r = 0; r < kOrders; ++r) ASSERT_EQ(lines_of_record(inner_record(record_of(in_, r))), lines(r + 1)) << r;
+  ASSERT_NO_FATAL_FAILURE(save());
+  for (int32_t r : {0, 4, kOrders - 1}) {
+    EXPECT_EQ(stream("neststg/datanest_" + std::to_string(r + 1) + "_1_1"), std::to_string(r + 1) + "\n") << r;
+    EXPECT_EQ(stream("neststg/datanest_1_1_1_1_" + std::to_string(r + 1)), lines(r + 1)) << r;
   }
-  DestroyWindow(second);
+  RZ_INSTANCE* loaded = reopen(orders_source("d_middle"));
+  ASSERT_EQ(loaded->row_store->primaryCount, kOrders);
+  for (int32_t r = 0; r < kOrders; ++r)
+    EXPECT_EQ(lines_of_record(inner_record(record_of(loaded, r))), lines(r + 1)) << r;
 }
 
 }  // namespace
