@@ -270,7 +270,7 @@ TEST_F(DataStream, StatusBlocksBringBackRowState) {
     snprintf(head, sizeof head, "%04x %u %u %u|", t->status, t->identity, t->originIdentity, t->changes);
     EXPECT_EQ(line.substr(0, strlen(head)), head) << r;
   }
-  EXPECT_EQ(rzRowTrailer(s->primaryRows[0])->originIdentity, rzRowTrailer(s->primaryRows[0])->identity)
+  EXPECT_EQ(uint32_t{rzRowTrailer(s->primaryRows[0])->originIdentity}, uint32_t{rzRowTrailer(s->primaryRows[0])->identity})
       << "an owner without a table index is the row itself";
 
   RZ_INSTANCE* again = second();
@@ -280,11 +280,12 @@ TEST_F(DataStream, StatusBlocksBringBackRowState) {
   for (int32_t r = 0; r < kRows; ++r) {
     const RZ_ROW_TRAILER* a = rzRowTrailer(s->primaryRows[r]);
     const RZ_ROW_TRAILER* b = rzRowTrailer(again->row_store->primaryRows[r]);
-    ASSERT_EQ(b->status, a->status) << r;
-    ASSERT_EQ(b->identity, a->identity) << r;
-    ASSERT_EQ(b->originIdentity, a->originIdentity) << r;
-    ASSERT_EQ(b->changes, a->changes) << r;
-    ASSERT_EQ(b->owner, 1u) << r;
+    // Copies: the packed trailer's fields are not aligned.
+    ASSERT_EQ(uint16_t{b->status}, uint16_t{a->status}) << r;
+    ASSERT_EQ(uint32_t{b->identity}, uint32_t{a->identity}) << r;
+    ASSERT_EQ(uint32_t{b->originIdentity}, uint32_t{a->originIdentity}) << r;
+    ASSERT_EQ(uint32_t{b->changes}, uint32_t{a->changes}) << r;
+    ASSERT_EQ(uint32_t{b->owner}, 1u) << r;
   }
 }
 
@@ -317,13 +318,17 @@ TEST_F(DataStream, RetrievalArgumentsComeBack) {
   ASSERT_EQ(read_rows(&m, u"s", again), 0);
   const RZ_RETRIEVE_ARGS* got = again->row_store->retrieveArgs;
   ASSERT_NE(got, nullptr);
-  ASSERT_EQ(got->count, 4);
-  EXPECT_STREQ(static_cast<const char*>(got->entry[0].value), text.c_str());
-  EXPECT_EQ(*static_cast<const double*>(got->entry[1].value), -2.5);
-  EXPECT_EQ(memcmp(got->entry[2].value, date, sizeof(SH_TIME)), 0);
-  EXPECT_EQ(got->entry[3].listCount, 0);
-  EXPECT_EQ(got->entry[3].value, nullptr);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(got->entry[i].listCount, -1) << i;
+  ASSERT_EQ(int16_t{got->count}, 4);
+  // Copies: the packed entries' fields are not aligned.
+  const void* values[4];
+  int16_t lists[4];
+  for (int i = 0; i < 4; ++i) values[i] = got->entry[i].value, lists[i] = got->entry[i].listCount;
+  EXPECT_STREQ(static_cast<const char*>(values[0]), text.c_str());
+  EXPECT_EQ(*static_cast<const double*>(values[1]), -2.5);
+  EXPECT_EQ(memcmp(values[2], date, sizeof(SH_TIME)), 0);
+  EXPECT_EQ(lists[3], 0);
+  EXPECT_EQ(values[3], nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lists[i], -1) << i;
 
   // The arguments go with the primary rows only.
   ASSERT_EQ(write_rows(&m, u"rows", in_, RZ_DELETE), 0);
@@ -443,7 +448,8 @@ TEST_F(DataStream, DamagedStreamsChangeNoRow) {
     datcheck("rows --raw " + raw_file(c.bytes), &status);
     EXPECT_NE(status, 0) << "datcheck refuses it too: " << c.what;
   }
-  EXPECT_STREQ(static_cast<const char*>(again->row_store->retrieveArgs->entry[0].value), "ab");
+  const void* kept = again->row_store->retrieveArgs->entry[0].value;
+  EXPECT_STREQ(static_cast<const char*>(kept), "ab");
 }
 
 // Arguments the stream functions cannot use, and a crosstab, whose source
