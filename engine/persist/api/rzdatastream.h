@@ -91,6 +91,16 @@ int16_t rzSaveNestedData(IStorage* storage, struct RZ_NESTED_SLOT_ARRAY* list, i
  * the underscores of its qualified part) or cannot be read. */
 int16_t rzLoadNestedData(IStorage* storage, struct RZ_INSTANCE* child, uint16_t number, int32_t row);
 
+/* The primary rows of the drop-down child control of each column into
+ * its stream "dataddrz_<depth>_<column>_<row in detail>" of the storage
+ * (nothing without a storage): 0, or -8 when a stream cannot be made or
+ * written. */
+int16_t rzSaveDropDownRows(struct RZ_INSTANCE* instance, IStorage* storage);
+
+/* The drop-down children's rows from their streams of the storage: 0, or
+ * -8 when a child's stream is missing or cannot be read. */
+int16_t rzLoadDropDownRows(struct RZ_INSTANCE* instance, IStorage* storage);
+
 #ifdef __cplusplus
 }
 #endif

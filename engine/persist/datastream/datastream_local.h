@@ -11,9 +11,26 @@
 #include "core/api/rzinstance.h"
 #include "objidl.h"
 #include "osfile.h"
+#include "present/api/rzcontrol.h"
 #include "rows/api/rzrowstore.h"
 
 namespace rzds {
+
+// Whether the control is a nested-report child in its parent's window.
+inline bool is_nested_window(const RZ_INSTANCE* in) {
+  return in && in->nested_child && (in->style & RZ_WS_NESTED_WINDOW);
+}
+
+// An element name as the storage interfaces take it, from code page 932;
+// ok false for a name that does not convert or is too long.
+struct WideName {
+  OLECHAR text[128];
+  bool ok;
+  explicit WideName(const char* name) {
+    ok = MultiByteToWideChar(932, 0, name, -1, text, 128) > 0;
+    if (!ok) text[0] = 0;
+  }
+};
 
 constexpr char kMark[] = "DAT071";
 constexpr size_t kHeaderSize = 12;

@@ -27,21 +27,9 @@ constexpr DWORD kOpenFileRead = 0x20;
 constexpr DWORD kOpenRead = 0x10;
 constexpr DWORD kOpenUpdate = 0x12;
 constexpr DWORD kCreate = 0x1012;
-constexpr int kNameUnits = 64;
 // Underscores are kept in the first eight characters of a name tried once
 // more without them.
 constexpr size_t kKeptPrefix = 8;
-
-// An element name as the storage interfaces take it.
-struct Wide {
-  OLECHAR text[kNameUnits];
-  bool ok;
-  explicit Wide(const char* name) {
-    const int n = MultiByteToWideChar(932, 0, name, -1, text, kNameUnits);
-    ok = n > 0;
-    if (!ok) text[0] = 0;
-  }
-};
 
 template <typename T>
 void release(T*& element) {
@@ -50,28 +38,28 @@ void release(T*& element) {
 }
 
 IStream* open_stream(IStorage* storage, const char* name, DWORD mode) {
-  Wide w(name);
+  rzds::WideName w(name);
   IStream* s = nullptr;
   if (!w.ok || storage->lpVtbl->OpenStream(storage, w.text, nullptr, mode, 0, &s) != S_OK) return nullptr;
   return s;
 }
 
 IStream* create_stream(IStorage* storage, const char* name) {
-  Wide w(name);
+  rzds::WideName w(name);
   IStream* s = nullptr;
   if (!w.ok || storage->lpVtbl->CreateStream(storage, w.text, kCreate, 0, 0, &s) != S_OK) return nullptr;
   return s;
 }
 
 IStorage* open_storage(IStorage* storage, const char* name, DWORD mode) {
-  Wide w(name);
+  rzds::WideName w(name);
   IStorage* s = nullptr;
   if (!w.ok || storage->lpVtbl->OpenStorage(storage, w.text, nullptr, mode, nullptr, 0, &s) != S_OK) return nullptr;
   return s;
 }
 
 IStorage* create_storage(IStorage* storage, const char* name) {
-  Wide w(name);
+  rzds::WideName w(name);
   IStorage* s = nullptr;
   if (!w.ok || storage->lpVtbl->CreateStorage(storage, w.text, kCreate, 0, 0, &s) != S_OK) return nullptr;
   return s;
@@ -189,11 +177,12 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window) {
     // "olestg" are loaded beside the rows once report files keep them;
     // the rows load without them.
     result = rzds::load_rows(data, in, RZ_PRIMARY, reset_rows);
+    if (result == RZ_DS_OK) result = rzLoadDropDownRows(in, nested);
     release(data);
   }
   // The nested-report children made while the display is brought up to
   // date read their rows from "neststg".
-  RZ_NESTED_CHILD* context = nested && (in->state2 & RZ_SF2_HAS_NESTED) && !(in->style & RZ_WS_NESTED_WINDOW)
+  RZ_NESTED_CHILD* context = nested && (in->state2 & RZ_SF2_HAS_NESTED) && !rzds::is_nested_window(in)
                                  ? rzNestedContext(in)
                                  : nullptr;
   if (context) context->data_storage = nested;

@@ -15,13 +15,11 @@
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzsort.h"
 
+using namespace rzds;
+
 namespace {
 
 constexpr size_t kKeptPrefix = 8;
-
-bool is_nested_window(const RZ_INSTANCE* in) {
-  return in && in->nested_child && (in->style & RZ_WS_NESTED_WINDOW);
-}
 
 // "<prefix>_<row + 1>_<number>", then "_" and the child's report chain,
 // then, when its parent is a nested child itself, "_" and the parent rows
@@ -43,12 +41,6 @@ std::string stream_name(const char* prefix, RZ_INSTANCE* child, int32_t row, uin
   return name;
 }
 
-struct Wide {
-  OLECHAR text[128];
-  bool ok;
-  explicit Wide(const std::string& name) { ok = MultiByteToWideChar(932, 0, name.c_str(), -1, text, 128) > 0; }
-};
-
 }  // namespace
 
 extern "C" int16_t rzSaveNestedData(IStorage* storage, RZ_NESTED_SLOT_ARRAY* list, int32_t row) {
@@ -59,7 +51,7 @@ extern "C" int16_t rzSaveNestedData(IStorage* storage, RZ_NESTED_SLOT_ARRAY* lis
     if (!child || !child->nested_child || !child->row_store || !rec->report) continue;
     child->nested_child->parent_row = row;
     const uint16_t number = reinterpret_cast<RZ_REPORT_OBJ*>(rec->report)->report_number;
-    const Wide name(stream_name("datanest", child, row, number));
+    const WideName name(stream_name("datanest", child, row, number).c_str());
     IStream* stream = nullptr;
     if (!name.ok || storage->lpVtbl->CreateStream(storage, name.text, 0x1012, 0, 0, &stream) != S_OK)
       return RZ_DS_FAILED;
@@ -82,12 +74,12 @@ extern "C" int16_t rzLoadNestedData(IStorage* storage, RZ_INSTANCE* child, uint1
   if (!storage || !child || !child->row_store || !child->nested_child) return RZ_DS_FAILED;
   std::string name = stream_name("datanest", child, row, number);
   IStream* stream = nullptr;
-  Wide wide(name);
+  WideName wide(name.c_str());
   if (!wide.ok || storage->lpVtbl->OpenStream(storage, wide.text, nullptr, 0x10, 0, &stream) != S_OK) {
     std::vector<char> bare(name.begin(), name.end());
     bare.push_back(0);
     rzNameStripUnderscores(bare.data() + kKeptPrefix);
-    const Wide again(std::string(bare.data()));
+    const WideName again(bare.data());
     if (!again.ok || storage->lpVtbl->OpenStream(storage, again.text, nullptr, 0x10, 0, &stream) != S_OK)
       return RZ_DS_FAILED;
   }

@@ -7,6 +7,7 @@
 #include "datastream_local.h"
 #include "persist/api/rzdatastream.h"
 #include "present/api/rzblob.h"
+#include "present/api/rzcontrol.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzresults.h"
 #include "rows/api/rzretrieveargs.h"
@@ -235,8 +236,6 @@ int16_t rzds::load_rows(IStream* stream, RZ_INSTANCE* in, int16_t buffer, void (
   if (before) before(in);
   reader.seek(start);
   if (!walk_stream(&reader, in, buffer, h, true)) return RZ_DS_FAILED;
-  // UNFINISHED: the columns' drop-down child controls read their rows from
-  // the nested-data storage once drop-down children hold rows of their own.
   if (in->presentation_style == RZ_STYLE_RICHTEXT && in->window)
     SendMessageA(in->window, kRichTextRowsLoaded, 0, 0);
   return RZ_DS_OK;
@@ -244,9 +243,10 @@ int16_t rzds::load_rows(IStream* stream, RZ_INSTANCE* in, int16_t buffer, void (
 
 extern "C" int16_t rzReadDataStream(IStream* stream, RZ_INSTANCE* in, IStorage* nested, IStorage* holder,
                                     int16_t buffer) {
-  (void)nested;
-  (void)holder;
-  return load_rows(stream, in, buffer, nullptr);
+  const int16_t result = load_rows(stream, in, buffer, nullptr);
+  if (result != RZ_DS_OK) return result;
+  // The drop-down children's rows lie beside a nested child's own stream.
+  return rzLoadDropDownRows(in, is_nested_window(in) ? holder : nested);
 }
 
 namespace {

@@ -137,9 +137,7 @@ extern "C" int16_t rzWriteDataStream(IStream* stream, IStorage* nested, RZ_INSTA
   }
   if (!rowsOnly && withArguments) write_arguments(&out, s->retrieveArgs);
   if (!out.finish()) return RZ_DS_FAILED;
-  // UNFINISHED: the rows of the columns' drop-down child controls go into
-  // the nested-data storage once drop-down children hold rows of their own.
-  return RZ_DS_OK;
+  return rzSaveDropDownRows(in, nested);
 }
 
 extern "C" int16_t rzWriteOriginalValues(IStream* stream, RZ_INSTANCE* in, RZ_ROW** rows, int32_t count) {
