@@ -89,6 +89,14 @@ KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadLibrary(const char* const* libraries, i
                                                  struct obThis* C);
 /* The rows a report document file holds, into the control: 0, -5, -8. */
 KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window);
+/* The primary rows of the control as the report document file's "data"
+ * stream beside an empty "neststg"; without a control an empty data
+ * section (a zero row count, "neststg" and "olestg"): 0, -5 (no file name,
+ * a window that holds no control), -8. */
+KVEXPORT int16_t KVAPI rzSaveData(const WCHAR* file, HWND window);
+/* As rzSaveData into an open storage, whose "neststg" a control's rows
+ * need; without a control "data" and "neststg" alone: 0, -5, -8. */
+KVEXPORT int16_t KVAPI rzSaveDataStorage(struct IStorage* storage, HWND window);
 /* The compiled instance written as a library entry: 1, or 0. */
 KVEXPORT int32_t KVAPI rzSaveLibrary(struct RZ_INSTANCE* instance, const char* library, const char* entry);
 /* The names of the files and objects a stored definition refers to, a new

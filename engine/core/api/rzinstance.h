@@ -165,6 +165,10 @@ typedef struct RZ_NESTED_CHILD {
   uint16_t band_kind;
   uint16_t flags;
   int32_t column_bottom;
+  /* The top control's current nested-data storage while its report
+   * document's rows are loaded: children made meanwhile read their rows
+   * from it instead of retrieving them. */
+  struct IStorage* data_storage;
 } RZ_NESTED_CHILD;
 
 /* The state word of a nested child, for the nested reports inside it:

@@ -14,6 +14,7 @@
 #include "present/api/rzpresent.h"
 #include "rows/api/rzimport.h"
 #include "rows/api/rzquery.h"
+#include "persist/api/rzdatastream.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzretrieveargs.h"
@@ -106,16 +107,18 @@ void free_args(RZ_INSTANCE* parent, RZ_RETRIEVE_ARGS* args) {
 
 // The child's rows by retrieval over the given transaction, or the top
 // control's active one after asking its host.
-void retrieve(RZ_INSTANCE* top, RZ_INSTANCE* child, DBI_TRANSACTION* transaction, RZ_RETRIEVE_ARGS* args) {
+void retrieve(RZ_INSTANCE* top, RZ_INSTANCE* child, DBI_TRANSACTION* transaction, RZ_RETRIEVE_ARGS* args,
+              RZ_OBJECT* report, int32_t row) {
+  // While the top control loads its report document's rows, the child's
+  // rows for this parent row come from the document.
+  IStorage* stored = top->nested_child ? top->nested_child->data_storage : nullptr;
+  if (stored && rzLoadNestedData(stored, child, report_of(report)->report_number, row) == 0) return;
   if (!transaction) {
     rzNotifyHost(top, kNotifyNeedTransaction);
     transaction = top->row_store ? top->row_store->transaction : nullptr;
   }
   if (!transaction) return;
   child->row_store->transaction = transaction;
-  // UNFINISHED: a top control that keeps an open report document loads
-  // the child's stored rows from it (datanest streams) once report
-  // documents are read; every child retrieves until then.
   rzRetrieveRun(child, 0, args);
   if (rzInstanceIsLive(child) && child->row_store) child->row_store->transaction = nullptr;
 }
@@ -301,7 +304,7 @@ extern "C" int rzNestedCreate(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t ro
       } else if (!(rec->head.state & RZ_NESTED_ROW_PLACEHOLDER)) {
         bool failed = false;
         RZ_RETRIEVE_ARGS* args = build_args(parent, child, report, &failed);
-        if (!failed) retrieve(top, child, transaction, args);
+        if (!failed) retrieve(top, child, transaction, args, report, row);
         free_args(parent, args);
         if (!rzInstanceIsLive(child)) return 0;
       }
@@ -368,7 +371,7 @@ extern "C" int rzNestedCreate(RZ_INSTANCE* parent, RZ_OBJECT* report, int32_t ro
     } else {
       bool failed = false;
       RZ_RETRIEVE_ARGS* args = build_args(parent, child, report, &failed);
-      if (!failed) retrieve(top, child, transaction, args);
+      if (!failed) retrieve(top, child, transaction, args, report, row);
       free_args(parent, args);
       if (!rzInstanceIsLive(child)) return 0;
     }

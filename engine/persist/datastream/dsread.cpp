@@ -1,0 +1,312 @@
+// Reading a data stream into a row buffer, and original values onto its
+// rows. Each stream is read whole and walked twice: the first walk checks
+// every count, length and item against the control's columns, the second
+// changes the rows, so that a damaged stream changes nothing.
+#include <string.h>
+
+#include "datastream_local.h"
+#include "persist/api/rzdatastream.h"
+#include "present/api/rzblob.h"
+#include "present/api/rzcontrol.h"
+#include "rows/api/rzitem.h"
+#include "rows/api/rzresults.h"
+#include "rows/api/rzretrieveargs.h"
+#include "rows/api/rzrowids.h"
+#include "rows/api/rzspill.h"
+#include "shflip.h"
+
+using namespace rzds;
+
+namespace {
+
+// A private message of the rich-text presentation: its document is
+// rebuilt from the rows.
+constexpr UINT kRichTextRowsLoaded = 0x0BEB;
+
+bool is_cell_type(uint8_t type) { return type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE; }
+
+// The column records equal the control's columns in type, length word and
+// size from column 1 on; names are not compared.
+bool columns_match(Reader* in, const RZ_ROW_STORE* s, bool current) {
+  const size_t record = current ? kColumnRecord : kOldColumnRecord;
+  const size_t field = current ? kNameField : kOldNameField;
+  for (int16_t c = 0; c < s->cellCount; ++c) {
+    const uint8_t* p = in->take(record);
+    if (!p) return false;
+    if (c == 0) continue;
+    uint32_t length;
+    memcpy(&length, p + field, 4);
+    if (in->swapped()) shFlipLong(&length);
+    if (p[field + 4] != s->column[c].type || length != static_cast<uint32_t>(s->column[c].length) ||
+        p[field + 5] != s->column[c].precision)
+      return false;
+  }
+  return true;
+}
+
+struct StatusBlock {
+  uint16_t status;
+  uint32_t identity, owner, changes, index;
+};
+
+bool read_status(Reader* in, StatusBlock* b) {
+  return in->u16(&b->status) && in->u32(&b->identity) && in->u32(&b->owner) && in->u32(&b->changes) &&
+         in->u32(&b->index);
+}
+
+// The item of column c: its length, then bytes fitting the column's type
+// (null bytes for a null item). Column 0 carries no value.
+bool read_item(Reader* in, const RZ_ROW_STORE* s, int16_t c, const uint8_t** bytes, uint32_t* length) {
+  *bytes = nullptr;
+  if (!in->u32(length)) return false;
+  if (*length == kNull) return true;
+  if (c == 0) return false;
+  *bytes = in->take(*length);
+  return *bytes && item_fits(s->column[c].type, *bytes, *length, in->swapped());
+}
+
+RZ_ROW* buffer_row(RZ_ROW_STORE* s, int16_t buffer, int32_t n) {
+  RZ_BUFFER_FIELDS f;
+  if (!rzBufferFields(s, static_cast<RZ_BUFFER>(buffer), &f) || n >= *f.count) return nullptr;
+  return (*f.rows)[n];
+}
+
+int32_t buffer_count(RZ_ROW_STORE* s, int16_t buffer) {
+  RZ_BUFFER_FIELDS f;
+  return rzBufferFields(s, static_cast<RZ_BUFFER>(buffer), &f) ? *f.count : 0;
+}
+
+// A blob or OLE item: a new cell of row n loaded with the block; the row
+// is made first when the item is its first.
+bool load_cell(RZ_INSTANCE* in, int16_t buffer, int32_t n, int16_t c, void* block) {
+  RZ_ROW_STORE* s = in->row_store;
+  if (n >= buffer_count(s, buffer) && !rzLoadBufferItem(in, buffer, n, c, nullptr)) return false;
+  RZ_OLE_CELL* cell = rzOleCellLoad(in, static_cast<RZ_BUFFER>(buffer), n, c, static_cast<DBI_BLOB*>(block));
+  kvstg_fee(in->pool, block);
+  // UNFINISHED: a column without a tableblob object shows no cell, so its
+  // contents are not kept; they wait for cells without display objects.
+  buffer_row(s, buffer, n)[c] = static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(cell));
+  if (cell) cell->flags |= RZ_OLECELL_KEEP;
+  return true;
+}
+
+// The rows: checked (apply false) or appended to the buffer. False for a
+// damaged row, or when no memory is left while appending.
+bool walk_rows(Reader* in, RZ_INSTANCE* instance, int16_t buffer, uint32_t rows, bool status, bool apply) {
+  RZ_ROW_STORE* s = instance->row_store;
+  const uint64_t least = 4ull * s->cellCount + (status ? kStatusBlock : 0);
+  if (rows * least > in->left()) return false;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const int32_t n = buffer_count(s, buffer);
+    StatusBlock block{};
+    if (status && !read_status(in, &block)) return false;
+    for (int16_t c = 0; c < s->cellCount; ++c) {
+      const uint8_t* bytes;
+      uint32_t length;
+      if (!read_item(in, s, c, &bytes, &length)) return false;
+      if (!apply || c == 0) continue;
+      void* value = bytes ? value_copy(instance, c, bytes, length, in->swapped()) : nullptr;
+      if (bytes && !value) return false;
+      if (is_cell_type(s->column[c].type) && value) {
+        if (!load_cell(instance, buffer, n, c, value)) return false;
+      } else if (!rzLoadBufferItem(instance, buffer, n, c, value)) {
+        kvstg_fee(instance->pool, value);
+        return false;
+      }
+    }
+    if (!apply) continue;
+    // A table of the pseudo column alone still gets its row.
+    if (s->cellCount == 1 && !rzBufferRowAppend(s, instance->pool, instance->sub, static_cast<RZ_BUFFER>(buffer)))
+      return false;
+    if (status) {
+      RZ_ROW_TRAILER* t = rzRowTrailer(buffer_row(s, buffer, n));
+      t->status = block.status;
+      t->identity = block.identity;
+      t->originIdentity = block.owner;
+      t->changes = block.changes;
+      t->owner = 1;
+    }
+  }
+  return true;
+}
+
+size_t arguments_size(int16_t count) {
+  return offsetof(RZ_RETRIEVE_ARGS, entry) + sizeof(RZ_RETRIEVE_ARG) * (count > 0 ? count : 1);
+}
+
+// The retrieval arguments: checked, or made the store's. An array argument
+// carries its count but no values: it reads back as an empty list.
+bool walk_arguments(Reader* in, RZ_INSTANCE* instance, bool apply) {
+  uint16_t raw;
+  if (!in->u16(&raw)) return false;
+  const auto count = static_cast<int16_t>(raw);
+  if (count < 0 || static_cast<size_t>(count) * 7 > in->left()) return false;
+  RZ_RETRIEVE_ARGS* args = nullptr;
+  if (apply) {
+    args = static_cast<RZ_RETRIEVE_ARGS*>(kvstg_alc(instance->pool, arguments_size(count), instance->sub));
+    if (!args) return false;
+    memset(args, 0, arguments_size(count));
+  }
+  bool ok = true;
+  for (int16_t i = 0; i < count && ok; ++i) {
+    uint8_t kind;
+    uint16_t values;
+    uint32_t length;
+    ok = in->u8(&kind) && in->u16(&values) && in->u32(&length);
+    const int32_t size = argument_size(kind);
+    ok = ok && size >= 0;
+    const uint8_t* bytes = nullptr;
+    if (ok && length != kNull) {
+      bytes = in->take(length);
+      ok = values == kSingle && bytes &&
+           (size > 0 ? length == static_cast<uint32_t>(size) : length >= 1 && bytes[length - 1] == 0);
+    }
+    if (!ok || !apply) continue;
+    RZ_RETRIEVE_ARG& a = args->entry[i];
+    a.type = kind;
+    a.listCount = values == kSingle ? -1 : 0;
+    ++args->count;
+    if (!bytes) continue;
+    a.value = kvstg_alc(instance->pool, length, instance->sub);
+    ok = a.value != nullptr;
+    if (!ok) break;
+    memcpy(a.value, bytes, length);
+    if (in->swapped() && kind == RZ_ARG_NUMBER) shFlipDouble(a.value);
+    if (in->swapped() && size == static_cast<int32_t>(sizeof(SH_TIME))) shFlipSHTime(a.value, 0);
+  }
+  if (!apply) return ok;
+  if (!ok) {
+    rzRetrieveArgsFree(instance, args);
+    return false;
+  }
+  rzRetrieveArgsFree(instance, instance->row_store->retrieveArgs);
+  instance->row_store->retrieveArgs = args;
+  return true;
+}
+
+// The stream after its header: columns, rows and, for the primary buffer
+// when announced, the retrieval arguments.
+bool walk_stream(Reader* in, RZ_INSTANCE* instance, int16_t buffer, const Header& h, bool apply) {
+  RZ_ROW_STORE* s = instance->row_store;
+  if (buffer == RZ_PRIMARY && !columns_match(in, s, h.current)) return false;
+  uint32_t rows;
+  if (!in->u32(&rows)) return false;
+  const bool status = (instance->state3 & RZ_SF3_ROW_STATUS_IN_STREAM) != 0;
+  if (!walk_rows(in, instance, buffer, rows, status, apply)) return false;
+  return buffer != RZ_PRIMARY || !h.arguments || walk_arguments(in, instance, apply);
+}
+
+}  // namespace
+
+extern "C" int rzLoadBufferItem(RZ_INSTANCE* in, int16_t buffer, int32_t n, int16_t c, void* value) {
+  RZ_ROW_STORE* s = in ? in->row_store : nullptr;
+  if (!s) return 0;
+  if (buffer == RZ_PRIMARY) return rzLoadItem(s, in->pool, in->sub, n, c, value);
+  RZ_BUFFER_FIELDS f;
+  if (!rzBufferFields(s, static_cast<RZ_BUFFER>(buffer), &f) || n < 0 || n > *f.count || c < 1 ||
+      c >= s->cellCount)
+    return 0;
+  if (n == *f.count && !rzBufferRowAppend(s, in->pool, in->sub, static_cast<RZ_BUFFER>(buffer))) return 0;
+  rzItemStore(s, in->pool, s->storageMode, *f.rows, n, c, value);
+  RZ_ROW* row = (*f.rows)[n];
+  ++rzRowTrailer(row)->changes;
+  rzRowIdsNoteChange(in, row);
+  return 1;
+}
+
+int16_t rzds::load_rows(IStream* stream, RZ_INSTANCE* in, int16_t buffer, void (*before)(RZ_INSTANCE*)) {
+  if (!stream || !in || !in->row_store || buffer < RZ_PRIMARY || buffer > RZ_FILTER) return RZ_DS_FAILED;
+  // UNFINISHED: a crosstab builds a source store for the stream's columns
+  // and computes its displayed rows once crosstab source stores exist
+  // (issue 78).
+  if (in->presentation_style == RZ_STYLE_CROSSTAB) return RZ_DS_FAILED;
+  Buffer memory;
+  if (!memory.bytes()) return RZ_DS_FAILED;
+  Reader reader(stream, memory.bytes());
+  if (!reader.ok()) return RZ_DS_FAILED;
+  Header h;
+  if (!read_header(&reader, &h)) {
+    // An empty data section: the rows are gone.
+    if (before) before(in);
+    return RZ_DS_FAILED;
+  }
+  if (h.columns != static_cast<uint32_t>(in->row_store->cellCount)) return RZ_DS_FAILED;
+  const size_t start = reader.at();
+  if (!walk_stream(&reader, in, buffer, h, false)) return RZ_DS_FAILED;
+  if (before) before(in);
+  reader.seek(start);
+  if (!walk_stream(&reader, in, buffer, h, true)) return RZ_DS_FAILED;
+  if (in->presentation_style == RZ_STYLE_RICHTEXT && in->window)
+    SendMessageA(in->window, kRichTextRowsLoaded, 0, 0);
+  return RZ_DS_OK;
+}
+
+extern "C" int16_t rzReadDataStream(IStream* stream, RZ_INSTANCE* in, IStorage* nested, IStorage* holder,
+                                    int16_t buffer) {
+  const int16_t result = load_rows(stream, in, buffer, nullptr);
+  if (result != RZ_DS_OK) return result;
+  // The drop-down children's rows lie beside a nested child's own stream.
+  return rzLoadDropDownRows(in, is_nested_window(in) ? holder : nested);
+}
+
+namespace {
+
+// The original values of the stream's rows: checked, or given to the rows.
+bool walk_originals(Reader* in, RZ_INSTANCE* instance, RZ_ROW** rows, uint32_t count, bool apply) {
+  RZ_ROW_STORE* s = instance->row_store;
+  const size_t size = sizeof(RZ_ITEM_CELL) * s->cellCount;
+  for (uint32_t r = 0; r < count; ++r) {
+    RZ_ROW_TRAILER* t = apply ? rzRowTrailer(rows[r]) : nullptr;
+    for (int16_t c = 0; c < s->cellCount; ++c) {
+      uint32_t length;
+      if (!in->u32(&length)) return false;
+      if (length == kNull) continue;
+      const uint8_t type = s->column[c].type;
+      const uint8_t* bytes = nullptr;
+      if (c == 0 || is_cell_type(type)) return false;
+      if (length != kNullOriginal && (!(bytes = in->take(length)) || !item_fits(type, bytes, length, in->swapped())))
+        return false;
+      if (!apply) continue;
+      if (!t->original) {
+        t->original = static_cast<RZ_ITEM_CELL*>(kvstg_alc(instance->pool, size, instance->sub));
+        if (!t->original) return false;
+        memset(t->original, 0xFF, size);
+      }
+      if (t->original[c] != RZ_ORIGINAL_UNCHANGED)
+        rzItemFreeStored(s, instance->pool, c, s->storageMode, t->original[c]);
+      t->original[c] = 0;
+      if (!bytes) continue;
+      void* value = value_copy(instance, c, bytes, length, in->swapped());
+      if (!value) return false;
+      RZ_ITEM_CELL cell = 0;
+      if (s->storageMode == RZ_STORAGE_DISK && (cell = rzSpillWriteValue(s, value, c)) != 0) {
+        kvstg_fee(instance->pool, value);
+      } else {
+        if (s->storageMode == RZ_STORAGE_DISK) rzStorageModeSet(s, instance->pool, instance->sub, RZ_STORAGE_MEMORY);
+        cell = static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(value));
+      }
+      t->original[c] = cell;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int16_t rzLoadOriginalValues(IStream* stream, RZ_INSTANCE* in, RZ_ROW** rows, int32_t count,
+                                        IStorage* storage) {
+  (void)storage;
+  if (!stream || !in || !in->row_store || count < 0 || (count > 0 && !rows)) return RZ_DS_FAILED;
+  Buffer memory;
+  if (!memory.bytes()) return RZ_DS_FAILED;
+  Reader reader(stream, memory.bytes());
+  Header h;
+  uint32_t streamRows;
+  if (!reader.ok() || !read_header(&reader, &h) || h.columns != static_cast<uint32_t>(in->row_store->cellCount) ||
+      !reader.u32(&streamRows) || streamRows > static_cast<uint32_t>(count))
+    return RZ_DS_FAILED;
+  const size_t start = reader.at();
+  if (!walk_originals(&reader, in, rows, streamRows, false)) return RZ_DS_FAILED;
+  reader.seek(start);
+  return walk_originals(&reader, in, rows, streamRows, true) ? RZ_DS_OK : RZ_DS_FAILED;
+}
