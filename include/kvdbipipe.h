@@ -114,6 +114,43 @@ typedef struct DP_STATUS {
   WORD repair;         /* 66: 1 during a repair */
 } DP_STATUS;
 
+/* The error grid of a transfer: the record DP_rzCreate makes its window
+ * from, 78 bytes, zero-filled. */
+typedef struct DP_ERROR_GRID {
+  DWORD statusword;    /* 0: the word of status offset 0 */
+  void* context;       /* 4: the runtime context */
+  KVSTG_POOL* pool;    /* 8 */
+  void* instance;      /* 12: the compiled engine instance */
+  KVSTG_SUBPOOL* sub;  /* 16 */
+  DWORD module;        /* 20: the module instance handle */
+  BYTE zero24[6];      /* 24 */
+  DWORD parent;        /* 30: the parent window */
+  DWORD window;        /* 34: the grid's window, set by DP_rzCreate */
+  BYTE zero38[4];      /* 38 */
+  DWORD style;         /* 42: the window style */
+  DWORD id;            /* 46: the child-window id */
+  BYTE zero50[2];      /* 50 */
+  int32_t width;       /* 52 */
+  int32_t height;      /* 56 */
+  int32_t x;           /* 60 */
+  int32_t y;           /* 64 */
+  BYTE zero68[10];     /* 68 */
+} DP_ERROR_GRID;
+
+/* One typed retrieval-argument value: 7 bytes. */
+typedef struct DP_ARGVALUE {
+  BYTE kind;           /* DP_VALUE_* */
+  int16_t count;       /* -1 for a single value, else the items of a list */
+  void* value;         /* the value, a table of item pointers, or null */
+} DP_ARGVALUE;
+
+/* The typed retrieval-argument values, one per declaration in order:
+ * 2 + 7 x count bytes. */
+typedef struct DP_ARGVALUES {
+  uint16_t count;
+  DP_ARGVALUE values[1];
+} DP_ARGVALUES;
+
 #pragma pack(pop)
 
 /* The pipeline object: an in-memory record from the caller's pool,
@@ -180,6 +217,19 @@ typedef struct DP_PIPE {
 #define DP_ARG_TIME 9
 #define DP_ARG_TIME_ARRAY 10
 
+/* Kinds of a typed retrieval-argument value. */
+#define DP_VALUE_STRING 1
+#define DP_VALUE_NUMBER 2
+#define DP_VALUE_DATETIME 3
+#define DP_VALUE_DATE 4
+#define DP_VALUE_TIME 5
+#define DP_VALUE_SINGLE (-1)
+
+/* The error grid's window: its child-window id under a visual error
+ * control, the style bits it adds to the error control's. */
+#define DP_GRID_ID 8502
+#define DP_GRID_STYLE 0x800003u
+
 /* Limits of a definition. */
 #define DP_MAX_COLUMNS 678
 #define DP_MAX_BLOCK 64000u
@@ -205,6 +255,15 @@ KVDBI_SIZE(DP_BLOB, 286);
 KVDBI_OFFSET(DP_BLOB, source, 24);
 KVDBI_OFFSET(DP_BLOB, dest, 118);
 KVDBI_OFFSET(DP_BLOB, active, 216);
+KVDBI_SIZE(DP_ERROR_GRID, 78);
+KVDBI_OFFSET(DP_ERROR_GRID, parent, 30);
+KVDBI_OFFSET(DP_ERROR_GRID, window, 34);
+KVDBI_OFFSET(DP_ERROR_GRID, style, 42);
+KVDBI_OFFSET(DP_ERROR_GRID, id, 46);
+KVDBI_OFFSET(DP_ERROR_GRID, width, 52);
+KVDBI_OFFSET(DP_ERROR_GRID, y, 64);
+KVDBI_SIZE(DP_ARGVALUE, 7);
+KVDBI_OFFSET(DP_ARGVALUES, values, 2);
 KVDBI_SIZE(DP_STATUS, 68);
 KVDBI_OFFSET(DP_STATUS, notify, 12);
 KVDBI_OFFSET(DP_STATUS, gridwindow, 32);
@@ -253,6 +312,12 @@ KVEXPORT int KVAPI DP_ApplyDDLSyntax(DBI_TRANSACTION* t, HWND window);
 KVEXPORT void KVAPI DP_DestroySyntax(DBI_TRANSACTION* t);
 KVEXPORT void KVAPI DP_DestroyCreateBlks(DP_PIPE* pipe, SH_LIST* blocks);
 KVEXPORT int KVAPI DP_CheckKeytype(DBI_TRANSACTION* t);
+
+/* The error grid: its window made from the record (shown for show 1),
+ * destroyed, and the pipeline's grid closed. */
+KVEXPORT int KVAPI DP_rzCreate(DP_ERROR_GRID* grid, int show);
+KVEXPORT BOOL KVAPI DP_rzDestroy(HWND window);
+KVEXPORT void KVAPI DP_rzCloseError(DP_PIPE* pipe);
 
 KV_END_C
 

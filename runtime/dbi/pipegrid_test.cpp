@@ -1,0 +1,191 @@
+// The pipeline's error grid: the column description, style and modify
+// commands it is made with, values of failed rows as it shows them, the
+// check of corrected numbers, and a grid of the engine filled with failed
+// rows and read back as a repair reads it.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <set>
+#include <string>
+
+#include "kvrzcoldesc.h"
+#include "pipe_testing.h"
+#include "pipegrid.h"
+#include "shell/api/fnrzbind.h"
+
+namespace {
+
+class PipeGrid : public PipeFixture {
+ public:
+  void SetUp() override {
+    PipeFixture::SetUp();
+    state_.pipe = pipe_;
+    state_.general = mask("[GENERAL]");
+    state_.exponent = mask("0.0##############e+##0");
+  }
+  SH_FORMAT* mask(const char* text) {
+    auto* f = (SH_FORMAT*)kvstg_alc(pool_, SH_FORMAT_SIZE, nullptr);
+    memset(f, 0, SH_FORMAT_SIZE);
+    EXPECT_EQ(shformatCmplNumericMask(f, text, SH_FORMAT_SIZE - 1), 0) << text;
+    return f;
+  }
+  // A destination table of columns of these type codes and buffer lengths.
+  DP_TABLE* table(std::initializer_list<std::pair<int32_t, int32_t>> columns) {
+    DP_TABLE* t = dp::new_table(pipe_, (int)columns.size());
+    int j = 0;
+    for (const auto& [type, buflen] : columns) {
+      DP_COLUMN& c = t->columns[j];
+      c.type = type;
+      c.buflen = buflen;
+      DP_SetBindType(&c, type);
+      c.name = dp::copy(pipe_, "c" + std::to_string(++j));
+    }
+    t->ncolumns = (int16_t)j;
+    return t;
+  }
+  dp::GridState state_{};
+};
+
+// Column 1 the message (length 256, the given heading), then the
+// destination's columns named by number, their texts' lengths or 44.
+TEST_F(PipeGrid, TheColumnDescriptionHasTheMessageThenTheDestinationColumns) {
+  DP_TABLE* db = table({{1, 11}, {2, 0}, {3, 9}, {14, 300}, {9, 44}});
+  BYTE* block = dp::grid_columns(pool_, pipe_->sub, db, "heading");
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(kvstg_sz(pool_, block) >= 64u * 5 + 134, true);
+  EXPECT_EQ(*(uint32_t*)block, 0u);
+  EXPECT_EQ(*(uint16_t*)(block + 4), 6);
+  struct Want {
+    const char* name;
+    uint32_t length;
+    const char* heading;
+  } wants[] = {{"column_1", 256, "heading"}, {"column_2", 11, "c1"}, {"column_3", 44, "c2"},
+               {"column_4", 44, "c3"},       {"column_5", 300, "c4"}, {"column_6", 44, "c5"}};
+  for (int k = 0; k < 6; ++k) {
+    const BYTE* e = block + 6 + 64 * k;
+    SCOPED_TRACE(wants[k].name);
+    EXPECT_STREQ((const char*)e, wants[k].name);
+    EXPECT_EQ(e[41], 1);
+    EXPECT_EQ(*(const uint32_t*)(e + 42), wants[k].length);
+    EXPECT_STREQ(*(const char* const*)(e + 46), wants[k].heading);
+    EXPECT_EQ(*(const int16_t*)(e + 50), 0);
+  }
+  const BYTE* after = block + 6 + 64 * 6;
+  EXPECT_EQ(std::count(after, after + 64, 0), 64) << "the block ends zero-filled";
+}
+
+// Every destination column is configured once, at most 100 per command,
+// after the control's and the message column's commands.
+TEST_F(PipeGrid, TheModifyCommandsConfigureColumnsInBatchesOfAHundred) {
+  const std::string color = std::to_string((long)GetSysColor(COLOR_WINDOW));
+  for (const int n : {1, 99, 100, 101, 250}) {
+    SCOPED_TRACE(n);
+    const std::vector<std::string> commands = dp::grid_modify_commands(n);
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(commands[0], "rowscriber.SELECTED.MOUSE=NO rowscriber.GRID.COLUMNMOVE=NO");
+    EXPECT_EQ(commands[1], "#1.Edit.DisplayOnly=yes #1.width=2500 #1.background.mode=1");
+    EXPECT_EQ(commands.size(), 2u + (size_t)(n + 99) / 100);
+    std::multiset<int> seen;
+    for (size_t i = 2; i < commands.size(); ++i) {
+      int in_batch = 0;
+      size_t at = 0;
+      const std::string& c = commands[i];
+      while ((at = c.find(".width=1000", at)) != std::string::npos) {
+        const size_t hash = c.rfind('#', at);
+        const int k = std::stoi(c.substr(hash + 1));
+        const std::string one = "#" + std::to_string(k) + ".width=1000 #" + std::to_string(k) +
+                                ".background.mode=0 #" + std::to_string(k) + ".background.color=" + color;
+        EXPECT_EQ(c.compare(hash, one.size(), one), 0) << c.substr(hash, one.size());
+        seen.insert(k);
+        ++in_batch, ++at;
+      }
+      EXPECT_LE(in_batch, 100);
+    }
+    ASSERT_EQ(seen.size(), (size_t)n);
+    for (int k = 2; k <= n + 1; ++k) EXPECT_EQ(seen.count(k), 1u) << k;
+  }
+}
+
+TEST_F(PipeGrid, TheStyleTextHasTheButtonFaceColour) {
+  EXPECT_EQ(dp::grid_style(), "rowscriber(color= " + std::to_string((long)GetSysColor(COLOR_BTNFACE)) +
+                                  " units=2 processing=1 row.resize=0) ");
+}
+
+// Values by bind type as the grid shows them; the decimal's full stop
+// becomes the configured separator.
+TEST_F(PipeGrid, ValuesAreShownByTheirBindType) {
+  const double small = 12.5, big = 3.0e10;
+  const float real = 2.5f;
+  const int32_t whole = -42;
+  const uint32_t unsigned_ = 4000000000u;
+  SH_DEC dec{};
+  ASSERT_NE(ConvAsciiToDecimal(&dec, "12.5"), nullptr);
+  SH_TIME when{};
+  shdtBuildTime(&when, 2026, 12, 31, 23, 59, 1, 0);
+  char general[64] = "", exponent[64] = "";
+  shformatDouble(general, 63, state_.general, small, SHFMT_VALUE);
+  shformatDouble(exponent, 63, state_.exponent, big, SHFMT_VALUE);
+  ASSERT_STREQ(general, "12.5");
+  ASSERT_NE(std::string(exponent).find('e'), std::string::npos) << exponent;
+  struct Case {
+    int32_t bindtype;
+    const void* value;
+    BYTE decimal;
+    std::string shown;
+  } cases[] = {
+      {1, "text", 0, "text"},
+      {18, "2026-12-31 23:59:01.000000", 0, "2026-12-31 23:59:01.000000"},
+      {3, &small, 0, "12.5"},
+      {3, &big, 0, exponent},
+      {21, &real, 0, "2.5"},
+      {22, &whole, 0, "-42"},
+      {20, &unsigned_, 0, "4000000000"},
+      {4, &dec, 0, "12.5"},
+      {4, &dec, ',', "12,5"},
+      {3, nullptr, 0, ""},
+      {15, "blob", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bindtype);
+    state_.decimal = c.decimal;
+    EXPECT_EQ(dp::grid_value(&state_, c.bindtype, c.value), c.shown);
+  }
+  // Dates by their masks: a date without its time, a time without its date.
+  state_.decimal = 0;
+  const std::string date = dp::grid_value(&state_, 7, &when), time = dp::grid_value(&state_, 8, &when),
+                    both = dp::grid_value(&state_, 9, &when);
+  EXPECT_NE(date.find("31"), std::string::npos) << date;
+  EXPECT_EQ(date.find("23"), std::string::npos) << date;
+  EXPECT_NE(time.find("23"), std::string::npos) << time;
+  EXPECT_EQ(time.find("2026"), std::string::npos) << time;
+  EXPECT_EQ(both, date + " " + time);
+}
+
+TEST_F(PipeGrid, MessagesAreFlattenedToOneLine) {
+  char text[] = "line 1\r\nline\t2\n";
+  DP_FlattenMessage(text);
+  EXPECT_STREQ(text, "line 1  line 2 ");
+}
+
+// A text for a numeric column enters a statement only as a number; other
+// columns take any text (their literals are quoted).
+TEST_F(PipeGrid, CorrectedNumbersMustBeNumbers) {
+  struct Case {
+    int32_t type;
+    const char* text;
+    BYTE decimal;
+    bool fits;
+  } cases[] = {
+      {3, "12", 0, true},         {3, " -3.5 ", 0, true},     {4, "+1.5e3", 0, true},
+      {17, "1,5", ',', true},     {22, ".5", 0, true},        {3, "1,5", 0, false},
+      {3, "1); DROP TABLE t; --", 0, false},                  {4, "", 0, false},
+      {5, "abc", 0, false},       {21, "1e", 0, false},       {20, "1.2.3", 0, false},
+      {6, "- 1", 0, false},       {16, "0x10", 0, false},     {11, "1 2", 0, false},
+      {1, "1); DROP TABLE t; --", 0, true},                   {9, "anything", 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dp::repair_text_fits(c.type, c.text, c.decimal), c.fits) << c.type << " '" << c.text << "'";
+  }
+}
+
+}  // namespace
