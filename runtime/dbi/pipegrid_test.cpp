@@ -189,3 +189,154 @@ TEST_F(PipeGrid, CorrectedNumbersMustBeNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine library built beside the program makes the grid.
+class PipeGridEngine : public PipeGrid {
+ public:
+  void SetUp() override {
+    PipeGrid::SetUp();
+    state_.errorkind = 1;
+    state_.errorstyle = WS_CHILD;
+    parent_ = CreateWindowExA(0, "static", "", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    state_.parent = (DWORD)(uintptr_t)parent_;
+    FN_RZBindEngine();
+  }
+  void TearDown() override {
+    if (state_.grid) {
+      DP_STATUS status{};
+      status.grid = state_.grid;
+      pipe_->status = &status;
+      DP_rzCloseError(pipe_);
+      pipe_->status = nullptr;
+    }
+    DestroyWindow(parent_);
+    PipeGrid::TearDown();
+  }
+  // A source block of one row per text, of text columns.
+  DP_TABLE* rows(int ncolumns, std::vector<std::vector<const char*>> values) {
+    DP_TABLE* sb = dp::new_table(pipe_, ncolumns);
+    sb->ncolumns = (int16_t)ncolumns;
+    sb->bindrows = (int32_t)values.size();
+    for (int j = 0; j < ncolumns; ++j) {
+      DP_COLUMN& c = sb->columns[j];
+      c.bindtype = 1;
+      c.itemsize = 4 + 40;
+      c.bindbuffer = dp::alloc(pipe_, (DWORD)(c.itemsize * sb->bindrows));
+      for (int32_t r = 0; r < sb->bindrows; ++r) {
+        BYTE* slot = (BYTE*)c.bindbuffer + r * c.itemsize;
+        const char* v = values[(size_t)r][(size_t)j];
+        *(int32_t*)slot = v ? 0 : -1;
+        if (v) strcpy((char*)slot + 4, v);
+      }
+    }
+    return sb;
+  }
+  std::string item(int32_t row, int16_t column) {
+    char text[300] = "";
+    const int32_t answer = DP_RZ(nullptr, rzGetItemString)(grid(), row, column, text, sizeof text - 1, 0, 0);
+    return answer == -6 ? "(null)" : text;
+  }
+  HWND grid() const { return state_.grid ? (HWND)(uintptr_t)state_.grid->window : nullptr; }
+  HWND parent_ = nullptr;
+};
+
+TEST_F(PipeGridEngine, FailedRowsAreShownWithTheirMessages) {
+  ASSERT_NE(GetModuleHandleA(FN_RZ_LIBRARY), nullptr) << "the engine library beside the program";
+  DP_TABLE* db = table({{2, 21}, {3, 0}, {2, 11}});
+  db->columns[2].defaultbind = dp::copy(pipe_, "dflt");
+  DP_TABLE* sb = rows(2, {{"first", "1.5"}, {"second", nullptr}});
+  strcpy(dest_->message, "CHECK failed\r\non row");
+  DP_AddErrorRow(sb, db, dest_, &state_, pool_, pipe_->sub, 1);
+  ASSERT_NE(state_.grid, nullptr);
+  ASSERT_TRUE(IsWindow(grid()));
+  EXPECT_EQ(GetParent(grid()), parent_);
+  EXPECT_EQ(GetDlgCtrlID(grid()), DP_GRID_ID);
+  EXPECT_EQ((DWORD)GetWindowLongA(grid(), GWL_STYLE) & DP_GRID_STYLE, DP_GRID_STYLE);
+  EXPECT_TRUE(GetWindowLongA(grid(), GWL_STYLE) & WS_VISIBLE) << "shown under a visual error control";
+  EXPECT_EQ(state_.rowflags[1], 1);
+  EXPECT_EQ(state_.rowflags[0], 0);
+  DP_ERROR_GRID* made = state_.grid;
+  DP_AddErrorRow(sb, db, dest_, &state_, pool_, pipe_->sub, 0);
+  EXPECT_EQ(state_.grid, made) << "one grid for the transfer";
+  EXPECT_EQ(SendMessageA(grid(), RZ_PM_ROWCOUNT, 0, 0), 2);
+  EXPECT_EQ(item(1, 1), "CHECK failed  on row");
+  EXPECT_EQ(item(1, 2), "second");
+  EXPECT_EQ(item(1, 3), "") << "a null without default stays empty";
+  EXPECT_EQ(item(1, 4), "dflt") << "a column the source lacks shows its default";
+  EXPECT_EQ(item(2, 2), "first");
+  EXPECT_EQ(item(2, 3), "1.5");
+  EXPECT_EQ(DP_RZ(nullptr, rzGetNextModifiedRow)(grid(), 0, 0), 0) << "rows go in not modified";
+}
+
+}  // namespace
+
+namespace {
+
+// Corrected rows come out of the grid into the one-row block as text (a
+// number rewritten for the destination), dates parsed; a row whose number
+// is no number stays with the reason and is not taken again.
+TEST_F(PipeGridEngine, CorrectedRowsAreLoadedAndANonNumberStays) {
+  DP_TABLE* db = table({{2, 21}, {3, 0}, {9, 0}});
+  DP_TABLE* sb = rows(3, {{"a", "1", nullptr}, {"b", "2", nullptr}, {"c", "3", nullptr}});
+  for (int32_t r = 0; r < 3; ++r) DP_AddErrorRow(sb, db, dest_, &state_, pool_, pipe_->sub, r);
+  ASSERT_NE(grid(), nullptr);
+  auto set = DP_RZ(nullptr, rzSetItemString);
+  set(grid(), 1, 3, "12,5");
+  set(grid(), 1, 4, "2026-12-31 23:59:01");
+  set(grid(), 3, 3, "1); DROP TABLE t; --");
+  state_.decimal = ',';
+  DP_TABLE* eb = DP_BuildErrorRowBlock(pipe_, db);
+  ASSERT_EQ(eb->ncolumns, 3);
+  EXPECT_EQ(eb->bindrows, 1);
+  EXPECT_EQ(eb->columns[0].bindtype, 1);
+  EXPECT_EQ(eb->columns[1].bindtype, 1) << "a number is read as text";
+  EXPECT_EQ(eb->columns[2].bindtype, 9);
+
+  EXPECT_EQ(DP_LoadNextErrorRow(dest_, eb, grid(), &state_, pool_, pipe_->sub), 1);
+  auto slot = [&](int j) { return (const BYTE*)eb->columns[j].bindbuffer; };
+  EXPECT_EQ(*(const int32_t*)slot(0), 0);
+  EXPECT_STREQ((const char*)slot(0) + 4, "a");
+  EXPECT_STREQ((const char*)slot(1) + 4, "12.5") << "the configured separator becomes the literal's";
+  const SH_TIME* when = (const SH_TIME*)(slot(2) + 4);
+  EXPECT_EQ(when->year, 126);
+  EXPECT_EQ(when->minute, 59);
+  EXPECT_EQ(SendMessageA(grid(), RZ_PM_ROWCOUNT, 0, 0), 2) << "the loaded row left the grid";
+
+  EXPECT_EQ(DP_LoadNextErrorRow(dest_, eb, grid(), &state_, pool_, pipe_->sub), 0)
+      << "the refused row is not handed on";
+  EXPECT_EQ(SendMessageA(grid(), RZ_PM_ROWCOUNT, 0, 0), 2);
+  EXPECT_EQ(item(2, 3), "1); DROP TABLE t; --") << "the text stays to be corrected";
+  EXPECT_NE(item(2, 1).find("1); DROP TABLE t; --"), std::string::npos) << item(2, 1);
+  EXPECT_NE(item(2, 1).find("c2"), std::string::npos) << "the message names the column";
+  EXPECT_EQ(item(1, 2), "b") << "the untouched row stays";
+  EXPECT_EQ(DP_RZ(nullptr, rzGetNextModifiedRow)(grid(), 0, 0), 0);
+}
+
+// Under a data store the grid is made hidden without a child id; closing
+// it destroys the window and clears the pipeline's record of it.
+TEST_F(PipeGridEngine, ADataStoreGridIsHiddenAndClosingItClearsTheRecord) {
+  state_.errorkind = 2;
+  state_.errorstyle = 0;
+  DP_TABLE* db = table({{2, 11}});
+  DP_TABLE* sb = rows(1, {{"x"}});
+  DP_AddErrorRow(sb, db, dest_, &state_, pool_, pipe_->sub, 0);
+  ASSERT_NE(grid(), nullptr);
+  const HWND window = grid();
+  EXPECT_EQ(GetDlgCtrlID(window), 0);
+  EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE);
+  DP_STATUS status{};
+  status.grid = state_.grid;
+  pipe_->status = &status;
+  pipe_->errorrows = 1;
+  DP_rzCloseError(pipe_);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(status.grid, nullptr);
+  EXPECT_EQ(pipe_->errorrows, 0);
+  DP_rzCloseError(pipe_);  // nothing left to close
+  pipe_->status = nullptr;
+  state_.grid = nullptr;
+}
+
+}  // namespace
