@@ -189,3 +189,97 @@ TEST_F(PipeArgs, TheDialogResourceHoldsTheGridAndTheButtons) {
 }
 
 }  // namespace
+
+#include "dialog_driver.h"
+#include "kvplat_input.h"
+#include "kvrzmsgs.h"
+#include "pipegrid.h"
+#include "shell/api/fnrzbind.h"
+
+namespace {
+
+// The dialog itself, with the engine library built beside the program: the
+// grid lists the arguments; OK turns the texts typed into values, Cancel
+// gives none, and a pending edit the grid refuses keeps the dialog open.
+class PipeArgsDialog : public PipeArgs {
+ public:
+  HWND grid(HWND dialog) { return GetDlgItem(dialog, 101); }
+  std::string item(HWND g, int32_t row, int16_t column) {
+    char text[100] = "";
+    const int32_t answer = DP_RZ(nullptr, rzGetItemString)(g, row, column, text, sizeof text - 1, 0, 0);
+    return answer == -6 ? "(null)" : text;
+  }
+  DP_ARGVALUES* ask(DP_ARGS* a, std::function<int(HWND, LONG_PTR*, int)> step) {
+    int turn = 0;
+    kvtest::DialogDriver driver(101, [&](HWND dialog, LONG_PTR* value) { return step(dialog, value, ++turn); });
+    DP_ARGVALUES* v = DP_AskArguments(nullptr, a, pool_, pipe_->sub);
+    turns_ = turn;
+    return v;
+  }
+  int turns_ = 0;
+};
+
+TEST_F(PipeArgsDialog, OkGivesTheValuesTypedAndCancelNone) {
+  DP_ARGS* a = args({DP_ARG_STRING_ARRAY, DP_ARG_NUMBER_ARRAY, DP_ARG_NUMBER});
+  DP_ARGVALUES* v = ask(a, [&](HWND dialog, LONG_PTR* value, int) {
+    HWND g = grid(dialog);
+    char cls[32] = "";
+    GetClassNameA(g, cls, sizeof cls);
+    EXPECT_STREQ(cls, "kvrz70");
+    EXPECT_EQ(SendMessageA(g, RZ_PM_ROWCOUNT, 0, 0), 3);
+    for (int32_t r = 1; r <= 3; ++r) {
+      EXPECT_EQ(item(g, r, 1), "a" + std::to_string(r));
+      EXPECT_EQ(item(g, r, 2), std::to_string(a->args[r - 1].type));
+    }
+    auto set = DP_RZ(nullptr, rzSetItemString);
+    set(g, 1, 3, "'x, y' 'z w,v'");
+    set(g, 2, 3, "1, 2,3");
+    *value = IDOK;
+    return KVPLAT_MODAL_CLICK;
+  });
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->count, 3);
+  ASSERT_EQ(v->values[0].count, 2);
+  EXPECT_STREQ(((char**)v->values[0].value)[0], "x, y");
+  EXPECT_STREQ(((char**)v->values[0].value)[1], "z w,v");
+  ASSERT_EQ(v->values[1].count, 3);
+  EXPECT_EQ(*((double**)v->values[1].value)[2], 3.0);
+  EXPECT_EQ(v->values[2].count, -1);
+  EXPECT_EQ(v->values[2].value, nullptr) << "nothing typed: null";
+
+  EXPECT_EQ(ask(a,
+                [](HWND, LONG_PTR* value, int) {
+                  *value = IDCANCEL;
+                  return KVPLAT_MODAL_CLICK;
+                }),
+            nullptr);
+  EXPECT_EQ(turns_, 1);
+}
+
+TEST_F(PipeArgsDialog, ARefusedEditKeepsTheDialogOpen) {
+  DP_ARGS* a = args({DP_ARG_NUMBER});
+  bool stayed = false;
+  DP_ARGVALUES* v = ask(a, [&](HWND dialog, LONG_PTR* value, int turn) {
+    HWND g = grid(dialog);
+    switch (turn) {
+      case 1:
+        // Text typed into the type code's number column cannot be a number.
+        SetFocus(g);
+        DP_RZ(nullptr, rzSetCurrentRowCol)(g, 1, 2);
+        kvplat_input_text("abc");
+        return KVPLAT_MODAL_RUN;
+      case 2:
+        *value = IDOK;
+        return KVPLAT_MODAL_CLICK;
+      default:
+        stayed = IsWindow(dialog);
+        *value = IDCANCEL;
+        return KVPLAT_MODAL_CLICK;
+    }
+  });
+  EXPECT_EQ(v, nullptr);
+  EXPECT_TRUE(stayed) << "OK left the dialog open";
+  EXPECT_EQ(turns_, 3);
+}
+
+}  // namespace

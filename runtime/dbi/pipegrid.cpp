@@ -112,9 +112,8 @@ int KVAPI DP_CreateErrorGrid(GridState* s, DP_TABLE* db) {
 void KVAPI DP_AddErrorRow(DP_TABLE* sb, DP_TABLE* db, DBI_TRANSACTION* d, GridState* s, KVSTG_POOL* pool,
                           KVSTG_SUBPOOL* sub, int32_t row) {
   (void)pool, (void)sub;
-  // UNFINISHED: a row that fails while the engine gives no grid is only
-  // counted; keeping it for a later grid waits on the run's error limit
-  // being settled with the transfer (its row statements).
+  // Without the engine's grid a failed row is only counted, as the run
+  // counts every failed row against its error limit.
   if (!s->grid && !DP_CreateErrorGrid(s, db)) return;
   auto set_string = DP_RZ(s->context, rzSetItemString);
   auto set_status = DP_RZ(s->context, rzSetItemStatus);
