@@ -39,7 +39,9 @@ typedef struct DP_COLUMN {
   int16_t keyfound;    /* 74 */
   int16_t describe;    /* 76 */
   int16_t exclude;     /* 78: left out of the transfer */
-  BYTE reserved80[14]; /* 80 */
+  int32_t valuesize;   /* 80: bytes of a fetched value with its null indicator */
+  int16_t hugebuffer;  /* 84: the bind buffer is 64,001 bytes or more */
+  BYTE reserved86[8];  /* 86 */
 } DP_COLUMN;
 
 /* A retrieval argument: its name and DP_ARG_* type. */
@@ -137,21 +139,31 @@ typedef struct DP_ERROR_GRID {
   BYTE zero68[10];     /* 68 */
 } DP_ERROR_GRID;
 
-/* One typed retrieval-argument value: 7 bytes. */
+/* One retrieval argument value of a run: 7 bytes. A single value (count -1)
+ * points at the value, an array at a table of count element pointers; a
+ * null pointer is a null value. Numbers are doubles, dates and times SH_TIME
+ * records, strings zero-terminated texts. */
 typedef struct DP_ARGVALUE {
-  BYTE kind;           /* DP_VALUE_* */
-  int16_t count;       /* -1 for a single value, else the items of a list */
-  void* value;         /* the value, a table of item pointers, or null */
+  BYTE kind;           /* 0: DP_VALUE_* */
+  int16_t count;       /* 1: -1 for a single value */
+  void* value;         /* 3 */
 } DP_ARGVALUE;
 
-/* The typed retrieval-argument values, one per declaration in order:
- * 2 + 7 x count bytes. */
+/* The values of a run's retrieval arguments, in the order of their
+ * declarations. */
 typedef struct DP_ARGVALUES {
   uint16_t count;
   DP_ARGVALUE values[1];
 } DP_ARGVALUES;
 
 #pragma pack(pop)
+
+/* Kinds of a retrieval argument value. */
+#define DP_VALUE_STRING 1
+#define DP_VALUE_NUMBER 2
+#define DP_VALUE_DATETIME 3
+#define DP_VALUE_DATE 4
+#define DP_VALUE_TIME 5
 
 /* The pipeline object: an in-memory record from the caller's pool,
  * zero-filled; everything else the pipeline allocates comes from its
@@ -175,7 +187,7 @@ typedef struct DP_PIPE {
   DP_STATUS* status;
   DWORD data;                /* the caller's, passed to the callback */
   char* errortext;           /* owned, of the current result */
-  SH_LIST* argvalues;        /* retrieval argument values, or null */
+  DP_ARGVALUES* argvalues;   /* retrieval argument values, or null */
   SH_LIST* blobs;            /* DP_BLOB list, or null */
   DWORD errorstyle;          /* window style of the caller's error control */
   int32_t result;
@@ -198,6 +210,38 @@ typedef struct DP_PIPE {
   DWORD errorkind;           /* 1 a visual control, 2 a data store */
 } DP_PIPE;
 
+/* The state of one transfer or repair, from the pipeline's sub-pool,
+ * zero-filled; it exists only while rows move. */
+typedef struct DP_TRANSFER_STATE {
+  BYTE* general;             /* compiled number mask "[GENERAL]" */
+  BYTE* exponent;            /* compiled number mask "0.0##############e+##0" */
+  BYTE* datetimemask;        /* display masks of the error grid, compiled on first use */
+  BYTE* datemask;
+  BYTE* timemask;
+  SH_LIST* insertparams;     /* placeholders of the prepared insert and update */
+  SH_LIST* updateparams;
+  void* grid;                /* the error grid record, null until a row fails */
+  DP_PIPE* pipe;
+  DWORD statusword0;         /* the word at offset 0 of the status record */
+  void* context;             /* the runtime context */
+  int32_t placeholders;      /* 0 literal statements, 1 ":n", 2 "?" */
+  int32_t errorcount;
+  int32_t errorlimit;        /* 0: no limit */
+  DWORD errorstyle;          /* window style of the caller's error control */
+  DWORD instance;
+  DWORD parent;
+  BYTE separator;            /* the decimal separator; 0 for a full stop */
+  WORD decimalliterals;      /* the destination's answer to request 221 */
+  WORD from253;              /* the placeholder style came from request 253 */
+  WORD numericliterals;      /* the destination's answer to request 250 */
+  WORD prepareinsert;        /* the prepared insert is prepared again before use */
+  WORD prepareupdate;
+  WORD hasnonkey;            /* type update: the destination has a non-key column */
+  WORD blobs;                /* blob columns move row by row */
+  DWORD errorkind;           /* 1 a visual control, 2 a data store */
+  BYTE rowflags[100];        /* 1: the row of the block went to the error grid */
+} DP_TRANSFER_STATE;
+
 /* Pipeline kinds. */
 #define DP_KIND_CREATE 0
 #define DP_KIND_REPLACE 1
@@ -217,12 +261,7 @@ typedef struct DP_PIPE {
 #define DP_ARG_TIME 9
 #define DP_ARG_TIME_ARRAY 10
 
-/* Kinds of a typed retrieval-argument value. */
-#define DP_VALUE_STRING 1
-#define DP_VALUE_NUMBER 2
-#define DP_VALUE_DATETIME 3
-#define DP_VALUE_DATE 4
-#define DP_VALUE_TIME 5
+/* The count of a single retrieval-argument value. */
 #define DP_VALUE_SINGLE (-1)
 
 /* The error grid's window: its child-window id under a visual error
@@ -245,6 +284,7 @@ KVDBI_OFFSET(DP_COLUMN, defaultbind, 28);
 KVDBI_OFFSET(DP_COLUMN, type, 52);
 KVDBI_OFFSET(DP_COLUMN, keypos, 64);
 KVDBI_OFFSET(DP_COLUMN, exclude, 78);
+KVDBI_OFFSET(DP_COLUMN, valuesize, 80);
 KVDBI_SIZE(DP_ARG, 42);
 KVDBI_SIZE(DP_ARGS, 46);
 KVDBI_SIZE(DP_TABLE, 192);
@@ -262,9 +302,9 @@ KVDBI_OFFSET(DP_ERROR_GRID, style, 42);
 KVDBI_OFFSET(DP_ERROR_GRID, id, 46);
 KVDBI_OFFSET(DP_ERROR_GRID, width, 52);
 KVDBI_OFFSET(DP_ERROR_GRID, y, 64);
+KVDBI_SIZE(DP_STATUS, 68);
 KVDBI_SIZE(DP_ARGVALUE, 7);
 KVDBI_OFFSET(DP_ARGVALUES, values, 2);
-KVDBI_SIZE(DP_STATUS, 68);
 KVDBI_OFFSET(DP_STATUS, notify, 12);
 KVDBI_OFFSET(DP_STATUS, gridwindow, 32);
 KVDBI_OFFSET(DP_STATUS, dbtext, 44);
@@ -312,6 +352,23 @@ KVEXPORT int KVAPI DP_ApplyDDLSyntax(DBI_TRANSACTION* t, HWND window);
 KVEXPORT void KVAPI DP_DestroySyntax(DBI_TRANSACTION* t);
 KVEXPORT void KVAPI DP_DestroyCreateBlks(DP_PIPE* pipe, SH_LIST* blocks);
 KVEXPORT int KVAPI DP_CheckKeytype(DBI_TRANSACTION* t);
+
+/* The source select: arguments put into the statement, the statement
+ * prepared, described and executed with bind buffers of a block of rows,
+ * blocks of rows fetched into them. */
+KVEXPORT int KVAPI DP_SubstituteArgs(DP_PIPE* pipe, DBI_TRANSACTION* t, const char* statement, const DP_ARGS* args,
+                                     const DP_ARGVALUES* values, char** out);
+KVEXPORT int32_t KVAPI DP_ExecuteSelect(DP_PIPE* pipe, DWORD instance, const char* statement, DP_ARGS* args,
+                                        DP_ARGVALUES* values, DP_TABLE* table, DBI_TRANSACTION* t);
+KVEXPORT int32_t KVAPI DP_FetchBlock(DP_PIPE* pipe, DBI_TRANSACTION* t, DP_TABLE* table, int32_t rows);
+KVEXPORT void KVAPI DP_DestroyColumnList(DP_PIPE* pipe, DBI_TRANSACTION* t);
+
+/* A value of a row as an SQL literal of the destination, appended to a text
+ * of the pool: 0, or -1 for a text that is to be written unquoted and is not
+ * a number. */
+KVEXPORT int KVAPI DP_AppendSQLLiteral(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t bindtype, int32_t desttype,
+                                       const void* value, int32_t indicator, DP_TRANSFER_STATE* state,
+                                       DBI_TRANSACTION* t, char** text, DWORD* length, DWORD* capacity, int large);
 
 /* The error grid: its window made from the record (shown for show 1),
  * destroyed, and the pipeline's grid closed. */

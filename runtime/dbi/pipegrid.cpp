@@ -67,7 +67,7 @@ void KVAPI DP_rzCloseError(DP_PIPE* pipe) {
   pipe->errorrows = 0;
 }
 
-int KVAPI DP_CreateErrorGrid(GridState* s, DP_TABLE* db) {
+int KVAPI DP_CreateErrorGrid(DP_TRANSFER_STATE* s, DP_TABLE* db) {
   DP_PIPE* pipe = s->pipe;
   auto from_desc = DP_RZ(s->context, rzSyntaxFromDesc);
   auto compile = DP_RZ(s->context, rzCompile);
@@ -76,7 +76,7 @@ int KVAPI DP_CreateErrorGrid(GridState* s, DP_TABLE* db) {
   auto release = DP_RZ(s->context, rzFree);
   if (!from_desc || !compile || !free_syntax || !modify || !release) return 0;
   auto* g = (DP_ERROR_GRID*)alloc(pipe, sizeof(DP_ERROR_GRID));
-  g->statusword = s->statusword;
+  g->statusword = s->statusword0;
   g->context = s->context;
   g->pool = pipe->pool;
   g->sub = pipe->sub;
@@ -109,7 +109,7 @@ int KVAPI DP_CreateErrorGrid(GridState* s, DP_TABLE* db) {
   return 1;
 }
 
-void KVAPI DP_AddErrorRow(DP_TABLE* sb, DP_TABLE* db, DBI_TRANSACTION* d, GridState* s, KVSTG_POOL* pool,
+void KVAPI DP_AddErrorRow(DP_TABLE* sb, DP_TABLE* db, DBI_TRANSACTION* d, DP_TRANSFER_STATE* s, KVSTG_POOL* pool,
                           KVSTG_SUBPOOL* sub, int32_t row) {
   (void)pool, (void)sub;
   // Without the engine's grid a failed row is only counted, as the run
@@ -119,7 +119,7 @@ void KVAPI DP_AddErrorRow(DP_TABLE* sb, DP_TABLE* db, DBI_TRANSACTION* d, GridSt
   auto set_status = DP_RZ(s->context, rzSetItemStatus);
   auto send = DP_RZ(s->context, rzSendMessage);
   if (!set_string || !set_status || !send) return;
-  HWND window = (HWND)(uintptr_t)s->grid->window;
+  HWND window = (HWND)(uintptr_t)((DP_ERROR_GRID*)s->grid)->window;
   SendMessageA(window, WM_SETREDRAW, 0, 0);
   const int32_t at = (int32_t)send(window, RZ_PM_INSERTROW, 0, 0);
   std::string message = d ? d->message : "";

@@ -1,5 +1,5 @@
 // What the pipeline's error grid shares with the transfer and the repair:
-// the grid's part of a transfer's state, the texts the grid is made and
+// the texts the grid is made and
 // configured with, the formatting of values for it, and the check of a
 // corrected value before it goes back into a statement.
 #ifndef KV_DBI_PIPEGRID_H
@@ -13,28 +13,6 @@
 
 namespace dp {
 
-// The grid's part of the state of one transfer or repair: the masks values
-// are shown with, the grid (null until the first failed row), where its
-// window goes, and the flags of the current block's rows.
-struct GridState {
-  SH_FORMAT* general;   // "[GENERAL]"
-  SH_FORMAT* exponent;  // "0.0##############e+##0"
-  SH_FORMAT* datetime;  // the date masks, compiled on first use
-  SH_FORMAT* date;
-  SH_FORMAT* time;
-  DP_ERROR_GRID* grid;
-  DP_PIPE* pipe;
-  DWORD statusword;
-  void* context;
-  DWORD errorstyle;  // the caller's error control's style
-  DWORD instance;
-  DWORD parent;
-  BYTE decimal;      // the configured decimal separator, 0 for the full stop
-  DWORD errorkind;   // 1 a visual control, 2 a data store
-  DWORD decimalanswer;  // the destination's answers to requests 221 and 250
-  DWORD numericanswer;
-  BYTE rowflags[100];  // 1: the row went to the grid
-};
 
 // The grid's column description: the message column, then one per
 // destination column (64 x count + 134 bytes, zero-filled, from the pool).
@@ -50,7 +28,7 @@ std::vector<std::string> grid_modify_commands(int n);
 void flatten_message(char* text);
 // The value of a bind slot as the grid shows it (empty for null or a bind
 // type the grid does not show), with the state's masks.
-std::string grid_value(GridState* state, int32_t bindtype, const void* value);
+std::string grid_value(DP_TRANSFER_STATE* state, int32_t bindtype, const void* value);
 
 // Whether a corrected text for a column of this type code may enter a
 // statement: any text for a column that does not take a number; else
@@ -71,11 +49,11 @@ void* engine_entry(void* context, int32_t index, const char* name);
 KV_BEGIN_C
 // Makes the grid from the state and the destination table: 1, or 0 when the
 // engine gave no definition or no window (the state then has no grid).
-int KVAPI DP_CreateErrorGrid(dp::GridState* state, DP_TABLE* db);
+int KVAPI DP_CreateErrorGrid(DP_TRANSFER_STATE* state, DP_TABLE* db);
 // Appends the failed row of the source block (its slots, by row from 0)
 // with D's message; the destination columns beyond the source's show their
 // default values.
-void KVAPI DP_AddErrorRow(DP_TABLE* sb, DP_TABLE* db, DBI_TRANSACTION* d, dp::GridState* state, KVSTG_POOL* pool,
+void KVAPI DP_AddErrorRow(DP_TABLE* sb, DP_TABLE* db, DBI_TRANSACTION* d, DP_TRANSFER_STATE* state, KVSTG_POOL* pool,
                           KVSTG_SUBPOOL* sub, int32_t row);
 void KVAPI DP_FlattenMessage(char* text);
 // The one-row block a repair writes from: the destination's columns, bound
@@ -85,7 +63,7 @@ DP_TABLE* KVAPI DP_BuildErrorRowBlock(DP_PIPE* pipe, const DP_TABLE* db);
 // the grid: its row number, or 0 when no corrected row is left. A row whose
 // text for a numeric column is no number stays in the grid, not modified,
 // with the message saying so.
-int32_t KVAPI DP_LoadNextErrorRow(DBI_TRANSACTION* d, DP_TABLE* eb, HWND window, dp::GridState* state,
+int32_t KVAPI DP_LoadNextErrorRow(DBI_TRANSACTION* d, DP_TABLE* eb, HWND window, DP_TRANSFER_STATE* state,
                                   KVSTG_POOL* pool, KVSTG_SUBPOOL* sub);
 KV_END_C
 

@@ -43,7 +43,7 @@ class PipeGrid : public PipeFixture {
     t->ncolumns = (int16_t)j;
     return t;
   }
-  dp::GridState state_{};
+  DP_TRANSFER_STATE state_{};
 };
 
 // Column 1 the message (length 256, the given heading), then the
@@ -147,11 +147,11 @@ TEST_F(PipeGrid, ValuesAreShownByTheirBindType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bindtype);
-    state_.decimal = c.decimal;
+    state_.separator = c.decimal;
     EXPECT_EQ(dp::grid_value(&state_, c.bindtype, c.value), c.shown);
   }
   // Dates by their masks: a date without its time, a time without its date.
-  state_.decimal = 0;
+  state_.separator = 0;
   const std::string date = dp::grid_value(&state_, 7, &when), time = dp::grid_value(&state_, 8, &when),
                     both = dp::grid_value(&state_, 9, &when);
   EXPECT_NE(date.find("31"), std::string::npos) << date;
@@ -238,7 +238,7 @@ class PipeGridEngine : public PipeGrid {
     const int32_t answer = DP_RZ(nullptr, rzGetItemString)(grid(), row, column, text, sizeof text - 1, 0, 0);
     return answer == -6 ? "(null)" : text;
   }
-  HWND grid() const { return state_.grid ? (HWND)(uintptr_t)state_.grid->window : nullptr; }
+  HWND grid() const { return state_.grid ? (HWND)(uintptr_t)((DP_ERROR_GRID*)state_.grid)->window : nullptr; }
   HWND parent_ = nullptr;
 };
 
@@ -257,7 +257,7 @@ TEST_F(PipeGridEngine, FailedRowsAreShownWithTheirMessages) {
   EXPECT_TRUE(GetWindowLongA(grid(), GWL_STYLE) & WS_VISIBLE) << "shown under a visual error control";
   EXPECT_EQ(state_.rowflags[1], 1);
   EXPECT_EQ(state_.rowflags[0], 0);
-  DP_ERROR_GRID* made = state_.grid;
+  void* made = state_.grid;
   DP_AddErrorRow(sb, db, dest_, &state_, pool_, pipe_->sub, 0);
   EXPECT_EQ(state_.grid, made) << "one grid for the transfer";
   EXPECT_EQ(SendMessageA(grid(), RZ_PM_ROWCOUNT, 0, 0), 2);
@@ -286,7 +286,7 @@ TEST_F(PipeGridEngine, CorrectedRowsAreLoadedAndANonNumberStays) {
   set(grid(), 1, 3, "12,5");
   set(grid(), 1, 4, "2026-12-31 23:59:01");
   set(grid(), 3, 3, "1); DROP TABLE t; --");
-  state_.decimal = ',';
+  state_.separator = ',';
   DP_TABLE* eb = DP_BuildErrorRowBlock(pipe_, db);
   ASSERT_EQ(eb->ncolumns, 3);
   EXPECT_EQ(eb->bindrows, 1);

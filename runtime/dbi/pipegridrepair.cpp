@@ -42,10 +42,10 @@ char* text_of(DP_PIPE* pipe, BYTE* slot, const DP_COLUMN& c, DWORD* room) {
 }
 
 // The corrected text as the destination's literal wants it.
-void numeric_literal(DBI_TRANSACTION* d, GridState* s, const DP_COLUMN& c, char* text, DWORD room) {
-  if (s->decimal || s->numericanswer)
-    DBI_NumericString(d, text, (short)c.scale, s->decimal ? (char)s->decimal : '.', s->numericanswer != 0, 0);
-  if ((c.type == 4 || c.type == 17) && s->decimalanswer) {
+void numeric_literal(DBI_TRANSACTION* d, DP_TRANSFER_STATE* s, const DP_COLUMN& c, char* text, DWORD room) {
+  if (s->separator || s->numericliterals)
+    DBI_NumericString(d, text, (short)c.scale, s->separator ? (char)s->separator : '.', s->numericliterals != 0, 0);
+  if ((c.type == 4 || c.type == 17) && s->decimalliterals) {
     SH_DEC value{};
     if (ConvAsciiToDecimal(&value, text)) {
       DBI_DecimalString(d, &value);
@@ -89,7 +89,7 @@ DP_TABLE* KVAPI DP_BuildErrorRowBlock(DP_PIPE* pipe, const DP_TABLE* db) {
   return eb;
 }
 
-int32_t KVAPI DP_LoadNextErrorRow(DBI_TRANSACTION* d, DP_TABLE* eb, HWND window, GridState* s, KVSTG_POOL* pool,
+int32_t KVAPI DP_LoadNextErrorRow(DBI_TRANSACTION* d, DP_TABLE* eb, HWND window, DP_TRANSFER_STATE* s, KVSTG_POOL* pool,
                                   KVSTG_SUBPOOL* sub) {
   (void)sub;
   DP_PIPE* pipe = s->pipe;
@@ -130,7 +130,7 @@ int32_t KVAPI DP_LoadNextErrorRow(DBI_TRANSACTION* d, DP_TABLE* eb, HWND window,
         SH_TIME when{};
         shdtParse(&when, text, date_kind(c.type));
         memcpy(text, &when, sizeof when);
-      } else if (!repair_text_fits(c.type, text, s->decimal)) {
+      } else if (!repair_text_fits(c.type, text, s->separator)) {
         refused = &c;
         refusedtext = text;
       } else if (is_numeric_type(c.type)) {

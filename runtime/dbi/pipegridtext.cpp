@@ -19,7 +19,7 @@ constexpr DWORD kOtherLength = 44;
 constexpr int kBatch = 100;
 constexpr double kExponentAbove = 2147483647.0;
 
-SH_FORMAT* compiled(GridState* s, SH_FORMAT** slot, const char* mask) {
+SH_FORMAT* compiled(DP_TRANSFER_STATE* s, SH_FORMAT** slot, const char* mask) {
   if (!*slot) {
     *slot = (SH_FORMAT*)kvstg_alc(s->pipe->pool, SH_FORMAT_SIZE, s->pipe->sub);
     memset(*slot, 0, SH_FORMAT_SIZE);
@@ -30,14 +30,14 @@ SH_FORMAT* compiled(GridState* s, SH_FORMAT** slot, const char* mask) {
 
 // A number by "[GENERAL]"; a double or real beyond the range of a long by
 // the exponent mask.
-std::string number(GridState* s, double v, bool floating) {
+std::string number(DP_TRANSFER_STATE* s, double v, bool floating) {
   char out[SH_FORMAT_SIZE + 1] = "";
   const SH_FORMAT* f = floating && fabs(v) > kExponentAbove ? s->exponent : s->general;
   if (f) shformatDouble(out, SH_FORMAT_SIZE, f, v, SHFMT_VALUE);
   return out;
 }
 
-std::string when(GridState* s, SH_FORMAT** slot, const char* mask, SH_TIME t) {
+std::string when(DP_TRANSFER_STATE* s, SH_FORMAT** slot, const char* mask, SH_TIME t) {
   char out[SH_FORMAT_SIZE + 1] = "";
   shformatDateTime(out, SH_FORMAT_SIZE, compiled(s, slot, mask), &t, SHFMT_VALUE);
   return out;
@@ -100,7 +100,7 @@ void flatten_message(char* text) {
     if (*p == '\t' || *p == '\r' || *p == '\n') *p = ' ';
 }
 
-std::string grid_value(GridState* s, int32_t bindtype, const void* value) {
+std::string grid_value(DP_TRANSFER_STATE* s, int32_t bindtype, const void* value) {
   if (!value) return "";
   switch (bindtype) {
     case 1: case 18: return (const char*)value;
@@ -108,21 +108,21 @@ std::string grid_value(GridState* s, int32_t bindtype, const void* value) {
     case 4: {
       char text[SHDEC_TEXT_SIZE] = "";
       ConvDecimalToAscii(text, (const SH_DEC*)value);
-      if (s->decimal)
-        if (char* point = strchr(text, '.')) *point = (char)s->decimal;
+      if (s->separator)
+        if (char* point = strchr(text, '.')) *point = (char)s->separator;
       return text;
     }
     case 7: {
       SH_TIME t = *(const SH_TIME*)value;
       t.hour = SH_NO_TIME;
-      return when(s, &s->date, "[SHORTDATE]", t);
+      return when(s, &s->datemask, "[SHORTDATE]", t);
     }
     case 8: {
       SH_TIME t = *(const SH_TIME*)value;
       t.year = SH_NO_DATE;
-      return when(s, &s->time, "[TIME]", t);
+      return when(s, &s->timemask, "[TIME]", t);
     }
-    case 9: return when(s, &s->datetime, "[SHORTDATE] [TIME]", *(const SH_TIME*)value);
+    case 9: return when(s, &s->datetimemask, "[SHORTDATE] [TIME]", *(const SH_TIME*)value);
     case 20: return number(s, (double)*(const uint32_t*)value, false);
     case 21: return number(s, (double)*(const float*)value, true);
     case 22: return number(s, (double)*(const int32_t*)value, false);
