@@ -283,9 +283,9 @@ TEST_F(PipeGridEngine, CorrectedRowsAreLoadedAndANonNumberStays) {
   for (int32_t r = 0; r < 3; ++r) DP_AddErrorRow(sb, db, dest_, &state_, pool_, pipe_->sub, r);
   ASSERT_NE(grid(), nullptr);
   auto set = DP_RZ(nullptr, rzSetItemString);
-  set(grid(), 1, 3, "12,5");
-  set(grid(), 1, 4, "2026-12-31 23:59:01");
-  set(grid(), 3, 3, "1); DROP TABLE t; --");
+  set(grid(), 1, 3, "1); DROP TABLE t; --");
+  set(grid(), 3, 3, "12,5");
+  set(grid(), 3, 4, "2026-12-31 23:59:01");
   state_.separator = ',';
   DP_TABLE* eb = DP_BuildErrorRowBlock(pipe_, db);
   ASSERT_EQ(eb->ncolumns, 3);
@@ -294,10 +294,11 @@ TEST_F(PipeGridEngine, CorrectedRowsAreLoadedAndANonNumberStays) {
   EXPECT_EQ(eb->columns[1].bindtype, 1) << "a number is read as text";
   EXPECT_EQ(eb->columns[2].bindtype, 9);
 
-  EXPECT_EQ(DP_LoadNextErrorRow(dest_, eb, grid(), &state_, pool_, pipe_->sub), 1);
+  EXPECT_EQ(DP_LoadNextErrorRow(dest_, eb, grid(), &state_, pool_, pipe_->sub), 3)
+      << "the refused first row is passed over";
   auto slot = [&](int j) { return (const BYTE*)eb->columns[j].bindbuffer; };
   EXPECT_EQ(*(const int32_t*)slot(0), 0);
-  EXPECT_STREQ((const char*)slot(0) + 4, "a");
+  EXPECT_STREQ((const char*)slot(0) + 4, "c");
   EXPECT_STREQ((const char*)slot(1) + 4, "12.5") << "the configured separator becomes the literal's";
   const SH_TIME* when = (const SH_TIME*)(slot(2) + 4);
   EXPECT_EQ(when->year, 126);
@@ -307,10 +308,10 @@ TEST_F(PipeGridEngine, CorrectedRowsAreLoadedAndANonNumberStays) {
   EXPECT_EQ(DP_LoadNextErrorRow(dest_, eb, grid(), &state_, pool_, pipe_->sub), 0)
       << "the refused row is not handed on";
   EXPECT_EQ(SendMessageA(grid(), RZ_PM_ROWCOUNT, 0, 0), 2);
-  EXPECT_EQ(item(2, 3), "1); DROP TABLE t; --") << "the text stays to be corrected";
-  EXPECT_NE(item(2, 1).find("1); DROP TABLE t; --"), std::string::npos) << item(2, 1);
-  EXPECT_NE(item(2, 1).find("c2"), std::string::npos) << "the message names the column";
-  EXPECT_EQ(item(1, 2), "b") << "the untouched row stays";
+  EXPECT_EQ(item(1, 3), "1); DROP TABLE t; --") << "the text stays to be corrected";
+  EXPECT_NE(item(1, 1).find("1); DROP TABLE t; --"), std::string::npos) << item(1, 1);
+  EXPECT_NE(item(1, 1).find("c2"), std::string::npos) << "the message names the column";
+  EXPECT_EQ(item(2, 2), "b") << "the untouched row stays";
   EXPECT_EQ(DP_RZ(nullptr, rzGetNextModifiedRow)(grid(), 0, 0), 0);
 }
 
@@ -337,6 +338,40 @@ TEST_F(PipeGridEngine, ADataStoreGridIsHiddenAndClosingItClearsTheRecord) {
   DP_rzCloseError(pipe_);  // nothing left to close
   pipe_->status = nullptr;
   state_.grid = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A destination of 150 columns: the engine takes every column's width and
+// colour from the batched commands.
+TEST_F(PipeGridEngine, TheEngineTakesTheModifyCommandsOfEveryColumn) {
+  DP_TABLE* db = dp::new_table(pipe_, 150);
+  db->ncolumns = 150;
+  for (int j = 0; j < 150; ++j) {
+    db->columns[j].type = 2;
+    db->columns[j].buflen = 11;
+    db->columns[j].bindtype = 1;
+    db->columns[j].name = dp::copy(pipe_, "c" + std::to_string(j + 1));
+  }
+  DP_TABLE* sb = rows(1, {{"x"}});
+  DP_AddErrorRow(sb, db, dest_, &state_, pool_, pipe_->sub, 0);
+  ASSERT_NE(grid(), nullptr);
+  auto describe = DP_RZ(nullptr, rzDescribe);
+  auto answer = [&](const std::string& request) {
+    char* text = describe(grid(), request.c_str());
+    const std::string out = text ? text : "(null)";
+    if (text) DP_RZ(nullptr, rzStgFree)(grid(), text);
+    return out;
+  };
+  const std::string color = std::to_string((long)GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(answer("#1.width"), "2500");
+  for (const int k : {2, 101, 102, 151}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(answer("#" + std::to_string(k) + ".width"), "1000");
+    EXPECT_EQ(answer("#" + std::to_string(k) + ".background.color"), color);
+  }
 }
 
 }  // namespace

@@ -100,9 +100,12 @@ int32_t KVAPI DP_LoadNextErrorRow(DBI_TRANSACTION* d, DP_TABLE* eb, HWND window,
   auto status = DP_RZ(s->context, rzSetItemStatus);
   auto discard = DP_RZ(s->context, rzRowsDiscard);
   if (!next || !length || !get || !set || !status || !discard) return 0;
-  for (;;) {
-    const int32_t row = next(window, 0, 0);
+  // A refused row stays where it is: the search goes on after it, so that
+  // each row is looked at once whatever its status then says.
+  for (int32_t after = 0;;) {
+    const int32_t row = next(window, after, 0);
     if (row <= 0) return 0;
+    after = row;
     const DP_COLUMN* refused = nullptr;
     const char* refusedtext = nullptr;
     for (int j = 0; j < eb->ncolumns && !refused; ++j) {
