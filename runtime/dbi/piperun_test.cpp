@@ -175,7 +175,7 @@ TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
   // Per column: the values present and a sum or the extremes of each, as
   // each database computes them over source and copy.
   const std::string per_column =
-      "select count(*), count(\"select\"), count(MiXed), sum(\"Order Id\"), sum(dbl), sum(dec), sum(small),"
+      "select count(*), count(\"select\"), count(\"MiXed\"), sum(\"Order Id\"), sum(dbl), sum(dec), sum(small),"
       " count(d), count(tm), count(dt), count(s), sum(r) from ";
   const std::string source = src_.python(
       "for r in c.execute('''" + per_column + "t'''): print('|'.join(str(v) for v in r))");
@@ -186,7 +186,7 @@ TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
   EXPECT_EQ(numbers(dest_rows(per_column + "\"Copy Of\"")), expected);
   // Values whole: texts with their quotes, padded chars, dates and times.
   const std::string row7 = dest_rows(
-      "select \"select\", trim(MiXed), cast(d as text), cast(tm as text), cast(dt as text), s from \"Copy Of\""
+      "select \"select\", trim(\"MiXed\"), cast(d as text), cast(tm as text), cast(dt as text), s from \"Copy Of\""
       " where \"Order Id\" = 7");
   EXPECT_EQ(row7, "it's 7|m7|2026-02-08|10:07:00|2026-03-01 12:07:30|text 7\n");
   EXPECT_EQ(dest_rows("select count(*) from \"Copy Of\" where \"select\" is null and \"Order Id\" % 5 = 0"), "50\n");
