@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "dbidriver_testing.h"
@@ -223,23 +225,41 @@ TEST_P(PipeRun, CommitsAtTheIntervalAsASecondConnectionSeesThem) {
   }
 }
 
+// A cancel from a script event, or a quit message found while the run pumps
+// the thread's messages, stops the run after the block: the end carries
+// sub-code 52 and the rows since the last commit go back (the block written
+// when the cancel came still commits at its interval).
 TEST_P(PipeRun, CancelFromANotificationRollsBack) {
   ASSERT_EQ(src_.python(kSourceRows), "");
-  g_on_note = [&](DP_STATUS* s) {
-    if (s->kind == DP_NOTIFY_METER && s->subcode == 51 && s->rowswritten == 100) {
+  const struct {
+    const char* how;
+    const char* kind;
+    int commit;
+    std::string kept;
+  } cases[] = {{"cancel", "create", 0, "0"}, {"quit", "replace", 0, "0"}, {"cancel", "replace", 100, "200"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    g_notes.clear();
+    g_on_note = [&](DP_STATUS* s) {
+      if (s->kind != DP_NOTIFY_METER || s->subcode != 51 || s->rowswritten != 200) return;
       // Runs and closes while running are refused.
       EXPECT_EQ(DP_RTRunPipe(pipe_, "x"), -15);
       EXPECT_EQ(DP_RTClosePipe(pipe_), -14);
       EXPECT_EQ(pipe_->status->result, -14);
-      DP_RTCancelPipe(pipe_);
-    }
-  };
-  EXPECT_EQ(run(definition("create", 0, 100)), 0);
-  EXPECT_EQ(pipe_->status->result, 0);
-  EXPECT_EQ(subcodes(DP_NOTIFY_END), std::vector<DWORD>{52});
-  EXPECT_EQ(pipe_->status->rowswritten, 100u);
-  EXPECT_EQ(pipe_->running, 0);
-  EXPECT_EQ(dest_count(), "0");
+      if (std::string(c.how) == "quit") PostQuitMessage(0);
+      else DP_RTCancelPipe(pipe_);
+    };
+    EXPECT_EQ(run(definition(c.kind, c.commit, 100)), 0);
+    g_on_note = nullptr;
+    EXPECT_EQ(pipe_->status->result, 0);
+    EXPECT_EQ(subcodes(DP_NOTIFY_END), std::vector<DWORD>{52});
+    EXPECT_EQ(pipe_->status->rowswritten, 200u);
+    EXPECT_EQ(pipe_->running, 0);
+    EXPECT_EQ(dest_count(), c.kept);
+    // The quit message was taken.
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  }
 }
 
 TEST_P(PipeRun, RefreshAppendAndUpdate) {
