@@ -242,6 +242,14 @@ typedef struct DP_TRANSFER_STATE {
   BYTE rowflags[100];        /* 1: the row of the block went to the error grid */
 } DP_TRANSFER_STATE;
 
+/* Notification kinds of the status record (offset 56). */
+#define DP_NOTIFY_METER 0
+#define DP_NOTIFY_START 1
+#define DP_NOTIFY_END 2
+#define DP_NOTIFY_GRID 3
+#define DP_NOTIFY_CLOSE 4
+#define DP_NOTIFY_DBERROR 5
+
 /* Pipeline kinds. */
 #define DP_KIND_CREATE 0
 #define DP_KIND_REPLACE 1
@@ -314,6 +322,16 @@ KVDBI_OFFSET(DP_STATUS, repair, 66);
 
 KV_BEGIN_C
 
+/* The pipeline object: created on a runtime context with the callback its
+ * status record notifies; run with a syntax text (the result also at status
+ * offset 36); cancelled after the current block; closed. */
+struct obThis;
+KVEXPORT DP_PIPE* KVAPI DP_RTCreatePipe(struct obThis* context, DP_NOTIFY callback);
+KVEXPORT int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax);
+KVEXPORT int32_t KVAPI DP_RTCancelPipe(DP_PIPE* pipe);
+KVEXPORT int32_t KVAPI DP_RTClosePipe(DP_PIPE* pipe);
+KVEXPORT void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls);
+
 /* The definition and its syntax. */
 KVEXPORT void KVAPI DP_TextToBlocks(DP_PIPE* pipe, const char* text, int huge);
 KVEXPORT char* KVAPI DP_BlocksToText(DP_PIPE* pipe);
@@ -364,11 +382,17 @@ KVEXPORT int32_t KVAPI DP_FetchBlock(DP_PIPE* pipe, DBI_TRANSACTION* t, DP_TABLE
 KVEXPORT void KVAPI DP_DestroyColumnList(DP_PIPE* pipe, DBI_TRANSACTION* t);
 
 /* A value of a row as an SQL literal of the destination, appended to a text
- * of the pool: 0, or -1 for a text that is to be written unquoted and is not
- * a number. */
-KVEXPORT int KVAPI DP_AppendSQLLiteral(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t bindtype, int32_t desttype,
+ * of the pool. */
+KVEXPORT void KVAPI DP_AppendSQLLiteral(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t bindtype, int32_t desttype,
                                        const void* value, int32_t indicator, DP_TRANSFER_STATE* state,
                                        DBI_TRANSACTION* t, char** text, DWORD* length, DWORD* capacity, int large);
+
+/* The rows of a fetched block written into the destination table: inserts,
+ * or for type update updates by key falling back to inserts. Answers the
+ * rows handed to the database, the failed ones included. */
+KVEXPORT int32_t KVAPI DP_WriteRows(DBI_TRANSACTION* s, DBI_TRANSACTION* d, int kind, DP_TABLE* sb, DP_TABLE* db,
+                                    KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t count, DP_TRANSFER_STATE* state);
+KVEXPORT void KVAPI DP_DeleteAllRows(DBI_TRANSACTION* d, DP_TABLE* db, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub);
 
 /* The error grid: its window made from the record (shown for show 1),
  * destroyed, and the pipeline's grid closed. */

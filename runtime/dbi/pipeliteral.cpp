@@ -96,7 +96,7 @@ SH_TIME moment(int32_t bindtype, int32_t desttype, const SH_TIME* value) {
 
 }  // namespace
 
-int KVAPI DP_AppendSQLLiteral(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t bindtype, int32_t desttype,
+void KVAPI DP_AppendSQLLiteral(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t bindtype, int32_t desttype,
                               const void* value, int32_t indicator, DP_TRANSFER_STATE* state, DBI_TRANSACTION* t,
                               char** text, DWORD* length, DWORD* capacity, int large) {
   std::string out;
@@ -108,10 +108,10 @@ int KVAPI DP_AppendSQLLiteral(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t bind
     switch (bindtype) {
       case 1: case 18: {
         const char* v = (const char*)value;
-        if (!quoted) {
-          // A text written bare into a numeric column must be a number:
-          // anything else would become part of the statement.
-          if (!number_text(v)) return -1;
+        // A text goes bare into a numeric column only when it is a number;
+        // any other text is quoted, so that the database refuses it as a
+        // value instead of taking it as part of the statement.
+        if (!quoted && number_text(v)) {
           out = v;
           break;
         }
@@ -156,5 +156,4 @@ int KVAPI DP_AppendSQLLiteral(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t bind
     }
   }
   if (!out.empty()) DP_AppendText(pool, sub, text, capacity, length, out.c_str(), large);
-  return 0;
 }

@@ -1,7 +1,7 @@
 // Values written as SQL literals of a destination (SQLite's date literals):
 // quoting by the destination type, quotes doubled, numbers by the general
 // and the exponent masks, dates moved between date, time and date-time,
-// the " IS NULL" of a null, and a text refused where it would be written
+// the " IS NULL" of a null, and a text quoted where it would be written
 // bare and is not a number. Each literal also runs in SQLite as a value.
 #include <string.h>
 
@@ -30,15 +30,13 @@ class PipeLiteral : public PipeFixture {
     DBI_Disconnect(lite_);
     PipeFixture::TearDown();
   }
-  // The literal, or "(refused)".
   std::string literal(int32_t bind, int32_t dest, const void* value, int32_t indicator = 0) {
     char* text = nullptr;
     DWORD length = 0, capacity = 0;
     const DWORD cursor = lite_->cursorstate = 3;
-    const int r = DP_AppendSQLLiteral(pool_, pipe_->sub, bind, dest, value, indicator, &state_, lite_, &text, &length,
-                                      &capacity, 0);
+    DP_AppendSQLLiteral(pool_, pipe_->sub, bind, dest, value, indicator, &state_, lite_, &text, &length, &capacity, 0);
     EXPECT_EQ(lite_->cursorstate, cursor);
-    std::string out = r == 0 ? (text ? text : "") : "(refused)";
+    std::string out = text ? text : "";
     if (text) kvstg_fee(pool_, text);
     return out;
   }
@@ -72,8 +70,8 @@ TEST_F(PipeLiteral, ValuesByTheirDestinationType) {
       // A text into a numeric column goes bare only as a number.
       {1, 5, " 17 ", " 17 "},
       {1, 3, "-1.5e3", "-1.5e3"},
-      {1, 5, "1); DROP TABLE t; --", "(refused)"},
-      {1, 4, "", "(refused)"},
+      {1, 5, "1); DROP TABLE t; --", "'1); DROP TABLE t; --'"},
+      {1, 4, "", "''"},
       {1, 4, "1.", "1."},
       {3, 3, &half, "2.5"},
       {3, 2, &half, "'2.5'"},
@@ -100,7 +98,7 @@ TEST_F(PipeLiteral, ValuesByTheirDestinationType) {
     SCOPED_TRACE(std::to_string(c.bind) + " -> " + std::to_string(c.dest));
     const std::string got = literal(c.bind, c.dest, c.value);
     EXPECT_EQ(got, c.expected);
-    if (got.empty() || got == "(refused)") continue;
+    if (got.empty()) continue;
     // SQLite takes it as a value.
     EXPECT_EQ(db_.python("print(len(c.execute(\"select " + got + "\").fetchall()))"), "1\n") << got;
   }
@@ -108,7 +106,7 @@ TEST_F(PipeLiteral, ValuesByTheirDestinationType) {
   for (int32_t bind : {1, 3, 7}) EXPECT_EQ(literal(bind, 1, nullptr, -1), " IS NULL");
   char* text = kvstg_strdup(pool_, "a =", pipe_->sub);
   DWORD length = 3, capacity = 4;
-  ASSERT_EQ(DP_AppendSQLLiteral(pool_, pipe_->sub, 1, 1, "x", 0, &state_, lite_, &text, &length, &capacity, 0), 0);
+  DP_AppendSQLLiteral(pool_, pipe_->sub, 1, 1, "x", 0, &state_, lite_, &text, &length, &capacity, 0);
   EXPECT_STREQ(text, "a ='x'");
   EXPECT_EQ(length, 6u);
   kvstg_fee(pool_, text);
