@@ -10,6 +10,7 @@
 
 #include "kvdbisql.h"
 #include "kvdbitext.h"
+#include "pipeargs.h"
 #include "pipeint.h"
 #include "shdt.h"
 #include "shformat.h"
@@ -244,9 +245,8 @@ int32_t KVAPI DP_ExecuteSelect(DP_PIPE* pipe, DWORD instance, const char* statem
     sql = squeezed ? squeezed : converted ? converted : sql;
   }
   if (result == 0 && args && args->count > 0) {
-    // UNFINISHED: without values from the caller the argument dialog asks
-    // the user for them; the dialog is built beside the error grid, and until
-    // it is a run without values fails as one whose arguments were refused.
+    // Without values from the caller the user is asked for them.
+    if (!values) values = DP_AskArguments(pipe->status ? (HWND)(uintptr_t)pipe->status->parent : nullptr, args, pipe->pool, pipe->sub);
     if (!values || DP_SubstituteArgs(pipe, t, sql, args, values, &substituted) != 0) result = -6;
     sql = substituted;
   }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dbidriver_testing.h"
+#include "dialog_driver.h"
 #include "pipe_testing.h"
 #include "shdec.h"
 #include "shdt.h"
@@ -109,13 +110,21 @@ TEST_F(PipeFetch, ArgumentsArePutIntoTheStatement) {
     EXPECT_EQ(text(out), c.expected);
     dp::drop(pipe_, out);
   }
-  // A null single value is NULL; a statement without values fails the run.
+  // A null single value is NULL; a statement without values asks the user
+  // for them, and the dialog cancelled fails the run.
   values->values[0].value = nullptr;
   char* out = nullptr;
   ASSERT_EQ(DP_SubstituteArgs(pipe_, src_, "a = :s", args, values, &out), 0);
   EXPECT_EQ(text(out), "a = NULL");
   dp::drop(pipe_, out);
+  int asked = 0;
+  kvtest::DialogDriver cancel(101, [&](HWND, LONG_PTR* value) {
+    ++asked;
+    *value = IDCANCEL;
+    return KVPLAT_MODAL_CLICK;
+  });
   EXPECT_EQ(execute(nullptr), -6);
+  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(PipeFetch, BlocksOfRowsFillTheBindBuffers) {

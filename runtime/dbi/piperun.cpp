@@ -205,6 +205,7 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
     if (before == 0 && st->errorcount != 0 && st->grid) {
       status->rowsinerror = (DWORD)st->errorcount;
       status->grid = st->grid;
+      status->gridwindow = ((DP_ERROR_GRID*)st->grid)->window;
       notify(pipe, DP_NOTIFY_GRID, 3);
     }
     status->rowsinerror = (DWORD)st->errorcount;

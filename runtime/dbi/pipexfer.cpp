@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dbiint.h"
+#include "pipegrid.h"
 #include "pipeint.h"
 #include "shdec.h"
 #include "shdt.h"
@@ -121,10 +122,7 @@ void failed_row(const Rows& w, int r) {
   DP_TRANSFER_STATE* st = w.st;
   ++st->errorcount;
   if (st->errorlimit != 0 && st->errorcount > st->errorlimit) return;
-  // UNFINISHED: the error grid records the row with D's message
-  // (DP_AddErrorRow); it is built beside the error control and wired here
-  // when it lands. Until then a failed row is counted and marked.
-  if (r >= 0 && r < (int)sizeof st->rowflags) st->rowflags[r] = 1;
+  DP_AddErrorRow(w.sb, w.db, w.d, st, w.pool, w.sub, r);
   if (st->errorcount != st->errorlimit) clear_error(w.d);
 }
 
