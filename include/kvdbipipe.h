@@ -399,6 +399,10 @@ KVEXPORT void KVAPI DP_DeleteAllRows(DBI_TRANSACTION* d, DP_TABLE* db, KVSTG_POO
 KVEXPORT int KVAPI DP_rzCreate(DP_ERROR_GRID* grid, int show);
 KVEXPORT BOOL KVAPI DP_rzDestroy(HWND window);
 KVEXPORT void KVAPI DP_rzCloseError(DP_PIPE* pipe);
+/* The rows corrected in the error grid written again: the repair's result
+ * code (also at status offset 36); its loop. */
+KVEXPORT int32_t KVAPI DP_RTRepairPipe(DP_PIPE* pipe, DBI_TRANSACTION* dest, int autocommit);
+KVEXPORT void KVAPI DP_ExecuteError(DP_PIPE* pipe, DP_NOTIFY callback, int controls);
 
 KV_END_C
 

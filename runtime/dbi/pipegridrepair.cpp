@@ -15,10 +15,6 @@
 
 using namespace dp;
 
-// UNFINISHED: the repair itself (DP_RTRepairPipe and its loop
-// DP_ExecuteError: accept text, count the modified rows, write each loaded
-// row, commit, notify, pump messages) waits on the transfer's row writer
-// DP_WriteRows and its transfer state, which the run builds.
 
 namespace {
 

@@ -97,6 +97,21 @@ T* walk(SH_LIST* list, F f) {
 // type name, else the default width of the column's type.
 void width_from_type(DP_COLUMN* c);
 
+// The pieces of a run that a repair runs the same way: the caller notified
+// (kind and sub-code into the status record, then the callback), the
+// thread's messages pumped (a quit message clears the running flag), a
+// question request's answer, D committed or rolled back with its next
+// transaction started (a failing commit ignored), and the transfer state
+// of a run with its masks and the destination's answers, freed with the
+// destination block's statement texts.
+void run_notify(DP_PIPE* pipe, DWORD kind, DWORD sub);
+void run_pump(DP_PIPE* pipe);
+DWORD run_ask(DBI_TRANSACTION* t, int code);
+void run_commit(DBI_TRANSACTION* d);
+void run_roll_back(DBI_TRANSACTION* d);
+DP_TRANSFER_STATE* run_state(DP_PIPE* pipe, DBI_TRANSACTION* s, DBI_TRANSACTION* d);
+void run_state_free(DP_PIPE* pipe, DP_TRANSFER_STATE* st, DBI_TRANSACTION* d);
+
 }  // namespace dp
 
 // Adjusting a definition to its two databases: names split into their

@@ -23,7 +23,17 @@ constexpr unsigned kMsgErrorLimit = 206;
 constexpr int16_t kCreateOption = 60;
 constexpr DWORD kHugeSyntax = 64000;
 
-void notify(DP_PIPE* pipe, DWORD kind, DWORD sub) {
+void clear_error(DBI_TRANSACTION* t) {
+  t->error = 0;
+  t->dbcode = 0;
+  t->message[0] = 0;
+}
+
+}  // namespace
+
+namespace dp {
+
+void run_notify(DP_PIPE* pipe, DWORD kind, DWORD sub) {
   DP_STATUS* s = pipe->status;
   s->kind = kind;
   s->subcode = sub;
@@ -32,7 +42,7 @@ void notify(DP_PIPE* pipe, DWORD kind, DWORD sub) {
 
 // Takes every waiting message of the thread and dispatches it; a quit
 // message stops the transfer as a cancel would.
-void pump(DP_PIPE* pipe) {
+void run_pump(DP_PIPE* pipe) {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
     if (m.message == WM_QUIT) {
@@ -45,34 +55,29 @@ void pump(DP_PIPE* pipe) {
 }
 
 // The answer of the connection to a question request.
-DWORD ask(DBI_TRANSACTION* t, int code) {
+DWORD run_ask(DBI_TRANSACTION* t, int code) {
   t->result = 0;
   t->request = code;
   DBI_AttrInfo(t);
   return t->result;
 }
 
-void clear_error(DBI_TRANSACTION* t) {
-  t->error = 0;
-  t->dbcode = 0;
-  t->message[0] = 0;
-}
 
 // Commits D and starts its next transaction; a failure is ignored.
-void commit(DBI_TRANSACTION* d) {
+void run_commit(DBI_TRANSACTION* d) {
   DBI_Commit(d);
   if (dbi::failed(d)) clear_error(d);
   else DBI_StartTran(d);
 }
 
-void roll_back(DBI_TRANSACTION* d) {
+void run_roll_back(DBI_TRANSACTION* d) {
   DBI_RollBack(d);
   DBI_StartTran(d);
 }
 
 // The transfer state of a run: its limit, the caller's error control, the
 // number masks and the destination's literal and placeholder answers.
-DP_TRANSFER_STATE* new_state(DP_PIPE* pipe, DBI_TRANSACTION* s, DBI_TRANSACTION* d) {
+DP_TRANSFER_STATE* run_state(DP_PIPE* pipe, DBI_TRANSACTION* s, DBI_TRANSACTION* d) {
   auto* st = (DP_TRANSFER_STATE*)alloc(pipe, sizeof(DP_TRANSFER_STATE));
   st->errorlimit = pipe->errorlimit;
   st->errorstyle = pipe->errorstyle;
@@ -89,23 +94,27 @@ DP_TRANSFER_STATE* new_state(DP_PIPE* pipe, DBI_TRANSACTION* s, DBI_TRANSACTION*
   st->exponent = (BYTE*)alloc(pipe, SH_FORMAT_SIZE);
   shformatCmplNumericMask(st->general, "[GENERAL]", SH_FORMAT_SIZE - 1);
   shformatCmplNumericMask(st->exponent, "0.0##############e+##0", SH_FORMAT_SIZE - 1);
-  st->decimalliterals = (WORD)(ask(d, DBI_REQ_DECIMAL_LITERALS) != 0);
-  st->numericliterals = (WORD)(ask(d, DBI_REQ_NUMERIC_LITERALS) != 0);
+  st->decimalliterals = (WORD)(run_ask(d, DBI_REQ_DECIMAL_LITERALS) != 0);
+  st->numericliterals = (WORD)(run_ask(d, DBI_REQ_NUMERIC_LITERALS) != 0);
   clear_error(s);
   clear_error(d);
-  const DWORD native = ask(d, DBI_REQ_NATIVE_TYPE_IDS);
+  const DWORD native = run_ask(d, DBI_REQ_NATIVE_TYPE_IDS);
   st->from253 = native != 0;
-  st->placeholders = (int32_t)(native != 0 ? native : ask(d, DBI_REQ_PIPE_242));
+  st->placeholders = (int32_t)(native != 0 ? native : run_ask(d, DBI_REQ_PIPE_242));
   return st;
 }
 
-void free_state(DP_PIPE* pipe, DP_TRANSFER_STATE* st, DBI_TRANSACTION* d) {
+void run_state_free(DP_PIPE* pipe, DP_TRANSFER_STATE* st, DBI_TRANSACTION* d) {
   for (int i = 0; i < 4; ++i) pipe->desttable->texts[i] = dropped(pipe, pipe->desttable->texts[i]);
   for (BYTE* mask : {st->general, st->exponent, st->datetimemask, st->datemask, st->timemask}) drop(pipe, mask);
   DBI_ReleaseInputParms(d, &st->insertparams);
   DBI_ReleaseInputParms(d, &st->updateparams);
   drop(pipe, st);
 }
+
+}  // namespace dp
+
+namespace {
 
 // Whether a type-update destination has a column to SET besides its key.
 bool has_non_key_columns(const DP_TABLE* sb, const DP_TABLE* db) {
@@ -119,7 +128,7 @@ bool has_non_key_columns(const DP_TABLE* sb, const DP_TABLE* db) {
 // The source failed: the uncommitted rows go back and the source's code
 // and message are the result.
 void source_error(DP_PIPE* pipe, DBI_TRANSACTION* s, DBI_TRANSACTION* d, int controls, bool& pending) {
-  if (controls) roll_back(d), pending = false;
+  if (controls) run_roll_back(d), pending = false;
   clear_error(d);
   fail_text(pipe, s->error == 0 ? 0 : s->dbcode != 0 ? s->dbcode : s->error, 'S', s->message[0] ? s->message : nullptr);
 }
@@ -131,8 +140,8 @@ bool refresh(DP_PIPE* pipe, DBI_TRANSACTION* d, int controls, int32_t interval) 
   const bool failed = dbi::failed(d);
   if (failed) fail_db(pipe, d, 'D');
   if (controls && interval > 0) {
-    if (failed) roll_back(d);
-    else commit(d);
+    if (failed) run_roll_back(d);
+    else run_commit(d);
   }
   return !failed;
 }
@@ -160,7 +169,7 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   DP_TABLE* sb = pipe->sourcetable;
   DP_TABLE* db = pipe->desttable;
   DP_STATUS* status = pipe->status;
-  DP_TRANSFER_STATE* st = new_state(pipe, s, d);
+  DP_TRANSFER_STATE* st = run_state(pipe, s, d);
   pipe->transfer = st;
   const int32_t interval = pipe->commit > 0 ? pipe->commit : 0;
   if (pipe->kind == DP_KIND_UPDATE) {
@@ -177,15 +186,15 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
     // UNFINISHED: with blob columns the blob connections open here and each
     // row's blobs move after it; the blob transfer is not built yet, so a
     // pipeline's BLOB sections are read and adjusted but not copied.
-    notify(pipe, DP_NOTIFY_START, 1);
+    run_notify(pipe, DP_NOTIFY_START, 1);
     st->prepareinsert = st->prepareupdate = 1;
   }
   DWORD last_commit = 0;
   while (started && s->error == 0 && d->error == 0 && pipe->running) {
     const int32_t rows = DP_FetchBlock(pipe, s, sb, sb->bindrows);
     status->rowsread += (DWORD)rows;
-    notify(pipe, DP_NOTIFY_METER, 50);
-    pump(pipe);
+    run_notify(pipe, DP_NOTIFY_METER, 50);
+    run_pump(pipe);
     if (status->rowsinerror != 0 && status->grid && !IsWindow((HWND)(uintptr_t)status->gridwindow)) {
       pipe->result = -11;
       pipe->running = 0;
@@ -193,7 +202,7 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
     const bool source_ok = s->error == 0 || s->error == DBI_ERROR_NO_MORE_ROWS;
     if (!(source_ok && rows > 0 && pipe->running)) {
       if (s->error == DBI_ERROR_NO_MORE_ROWS) {
-        if (controls) commit(d);
+        if (controls) run_commit(d);
         pending = false;
       } else if (!(pipe->result == -11 && s->error == 0)) {
         source_error(pipe, s, d, controls, pending);
@@ -206,15 +215,15 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
       status->rowsinerror = (DWORD)st->errorcount;
       status->grid = st->grid;
       status->gridwindow = ((DP_ERROR_GRID*)st->grid)->window;
-      notify(pipe, DP_NOTIFY_GRID, 3);
+      run_notify(pipe, DP_NOTIFY_GRID, 3);
     }
     status->rowsinerror = (DWORD)st->errorcount;
-    notify(pipe, DP_NOTIFY_METER, 51);
-    pump(pipe);
+    run_notify(pipe, DP_NOTIFY_METER, 51);
+    run_pump(pipe);
     if (d->error != 0) {
       if (pipe->errorlimit <= st->errorcount) fail(pipe, -10, 'P', kMsgErrorLimit);
       else fail_db(pipe, d, 'D');
-      if (controls) roll_back(d);
+      if (controls) run_roll_back(d);
       pending = false;
       break;
     }
@@ -224,11 +233,11 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
     }
     if (controls && interval > 0 && status->rowswritten / (DWORD)interval > last_commit) {
       last_commit = status->rowswritten / (DWORD)interval;
-      commit(d);
+      run_commit(d);
       st->prepareinsert = st->prepareupdate = 1;
     }
     if (s->error == DBI_ERROR_NO_MORE_ROWS) {
-      if (controls) commit(d);
+      if (controls) run_commit(d);
       pending = false;
       break;
     }
@@ -236,11 +245,11 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   DWORD sub = 2;
   if (!pipe->running) {
     sub = 52;
-    if (controls && pending) roll_back(d);
+    if (controls && pending) run_roll_back(d);
   }
-  notify(pipe, DP_NOTIFY_END, sub);
+  run_notify(pipe, DP_NOTIFY_END, sub);
   pipe->running = 0;
-  free_state(pipe, st, d);
+  run_state_free(pipe, st, d);
   pipe->transfer = nullptr;
   DBI_Cancel(s);
   s->cursorstate = 0;
@@ -266,13 +275,13 @@ int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
     ok = pipe->result == 0;
   }
   if (ok) {
-    if (!d->typelist) d->typelist = (void*)(uintptr_t)ask(d, DBI_REQ_TYPE_LIST);
+    if (!d->typelist) d->typelist = (void*)(uintptr_t)run_ask(d, DBI_REQ_TYPE_LIST);
     PDP_Adjusttypes(pipe, (SH_LIST*)d->typelist, pipe->desttable, 0);
     PDP_Adjustnames(pipe, d, pipe->desttable);
     if (pipe->blobs) {
       PDP_AdjustBlobtypes(pipe, (SH_LIST*)d->typelist, pipe->blobs, 0, 0);
       PDP_AdjustBlobnames(pipe, d, pipe->blobs, 0);
-      if (!s->typelist) s->typelist = (void*)(uintptr_t)ask(s, DBI_REQ_TYPE_LIST);
+      if (!s->typelist) s->typelist = (void*)(uintptr_t)run_ask(s, DBI_REQ_TYPE_LIST);
       PDP_Adjusttypes(pipe, (SH_LIST*)s->typelist, pipe->sourcetable, 1);
       PDP_Adjustnames(pipe, s, pipe->sourcetable);
       PDP_AdjustBlobtypes(pipe, (SH_LIST*)s->typelist, pipe->blobs, 1, 1);
@@ -284,7 +293,7 @@ int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
     ok = pipe->result == 0;
     // The pipeline commits itself unless the destination commits every
     // statement and the driver says that is to stay so.
-    int controls = !(pipe->destautocommit && pipe->commit == 1) || ask(d, DBI_REQ_PIPE_240) == 0;
+    int controls = !(pipe->destautocommit && pipe->commit == 1) || run_ask(d, DBI_REQ_PIPE_240) == 0;
     if (ok && (pipe->kind == DP_KIND_CREATE || pipe->kind == DP_KIND_REPLACE)) {
       DP_TABLE* sb = pipe->sourcetable;
       pipe->result = DP_CreateTable(pipe, d, s, sb->statement, sb->args, kCreateOption, controls, exists);
@@ -309,7 +318,7 @@ int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
     status->dbcode = pipe->result;
     status->dbtext = pipe->errortext;
     status->result = pipe->phase == 'S' ? -16 : -17;
-    notify(pipe, DP_NOTIFY_DBERROR, status->subcode);
+    run_notify(pipe, DP_NOTIFY_DBERROR, status->subcode);
     status->dbcode = 0;
   }
   pipe->errortext = dropped(pipe, pipe->errortext);
@@ -330,7 +339,7 @@ int32_t KVAPI DP_RTClosePipe(DP_PIPE* pipe) {
     pipe->status->result = -14;
     return -14;
   }
-  notify(pipe, DP_NOTIFY_CLOSE, pipe->status->subcode);
+  run_notify(pipe, DP_NOTIFY_CLOSE, pipe->status->subcode);
   pipe->source = pipe->dest = nullptr;
   DP_DestroyDPinfo(pipe);
   kvstg_free_pool(pipe->pool, pipe->sub);
