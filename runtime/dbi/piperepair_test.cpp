@@ -5,6 +5,7 @@
 // reaches the database, and a repair without a grid window is refused.
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,12 @@ std::vector<std::pair<DWORD, DWORD>> g_repair_notes;
 KVSTG_POOL* KVAPI repair_pool(const obThis*) { return g_repair_pool; }
 const FD_SESSION_HOOKS kRepairHooks = {repair_pool, nullptr};
 
-void KVAPI note(DP_STATUS* s, DWORD) { g_repair_notes.push_back({s->kind, s->subcode}); }
+std::function<void(DP_STATUS*)> g_on_repair_note;
+
+void KVAPI note(DP_STATUS* s, DWORD) {
+  g_repair_notes.push_back({s->kind, s->subcode});
+  if (g_on_repair_note) g_on_repair_note(s);
+}
 
 const char* const kDefinition =
     "PIPELINE(source_connect=s,destination_connect=d,type=append,commit=100,errors=100)"
@@ -64,6 +70,7 @@ class PipeRepair : public ::testing::Test {
     pipe_->dest = dest_;
   }
   void TearDown() override {
+    g_on_repair_note = nullptr;
     if (pipe_ && pipe_->status) {
       DP_rzCloseError(pipe_);
       DP_RTClosePipe(pipe_);
@@ -160,6 +167,23 @@ TEST_F(PipeRepair, RejectedRowsAreShownOnceAndRepairedRowsArrive) {
   EXPECT_EQ(DP_RTRepairPipe(pipe_, dest_, 0), -11);
   EXPECT_EQ(pipe_->status->result, -11);
   EXPECT_EQ(DP_RTRepairPipe(pipe_, nullptr, 0), -5);
+}
+
+// The grid closed by the caller while the run goes on ends the run with
+// -11 at the next block, which is fetched but not written: blocks of five
+// rows, the grid made by row 7 of the second block, which is committed.
+TEST_F(PipeRepair, ClosingTheGridStopsTheRun) {
+  g_on_repair_note = [](DP_STATUS* s) {
+    if (s->kind == DP_NOTIFY_GRID) DestroyWindow((HWND)(uintptr_t)s->gridwindow);
+  };
+  std::string definition = kDefinition;
+  definition.replace(definition.find("commit=100"), 10, "commit=5");
+  EXPECT_EQ(DP_RTRunPipe(pipe_, definition.c_str()), -11);
+  EXPECT_EQ(pipe_->status->result, -11);
+  EXPECT_EQ(count(DP_NOTIFY_GRID), 1);
+  EXPECT_EQ(pipe_->status->rowsread, 15u);
+  EXPECT_EQ(pipe_->status->rowswritten, 10u);
+  EXPECT_EQ(rows("select count(*), max(k) from w"), "9|10\n");
 }
 
 }  // namespace
