@@ -1,7 +1,7 @@
 // What the pipeline's error grid shares with the transfer and the repair:
-// the texts the grid is made and
-// configured with, the formatting of values for it, and the check of a
-// corrected value before it goes back into a statement.
+// the texts the grid is made and configured with, the formatting of values
+// for it, and the check of a corrected value before it goes back into a
+// statement.
 #ifndef KV_DBI_PIPEGRID_H
 #define KV_DBI_PIPEGRID_H
 
@@ -12,7 +12,6 @@
 #include "shformat.h"
 
 namespace dp {
-
 
 // The grid's column description: the message column, then one per
 // destination column (64 x count + 134 bytes, zero-filled, from the pool).
