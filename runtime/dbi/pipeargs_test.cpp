@@ -68,7 +68,7 @@ TEST_F(PipeArgs, TextsBecomeTypedValues) {
   } wants[] = {{2, -1}, {2, 3}, {1, -1}, {1, 2}, {3, -1}, {4, 2}, {5, -1}, {2, -1}, {1, 0}, {5, 1}};
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(v->values[i].kind, wants[i].kind) << i;
-    EXPECT_EQ(v->values[i].count, wants[i].count) << i;
+    EXPECT_EQ(+v->values[i].count, wants[i].count) << i;
   }
   EXPECT_EQ(*(double*)v->values[0].value, 12.5);
   auto** numbers = (double**)v->values[1].value;
@@ -88,8 +88,8 @@ TEST_F(PipeArgs, TextsBecomeTypedValues) {
   EXPECT_EQ(dates[1]->month, 2);
   EXPECT_EQ(dates[1]->day, 4);
   EXPECT_EQ(((SH_TIME*)v->values[6].value)->minute, 20);
-  EXPECT_EQ(v->values[7].value, nullptr) << "an empty number is null";
-  EXPECT_EQ(v->values[8].value, nullptr) << "an empty list is null";
+  EXPECT_EQ((void*)v->values[7].value, nullptr) << "an empty number is null";
+  EXPECT_EQ((void*)v->values[8].value, nullptr) << "an empty list is null";
   EXPECT_EQ((*(SH_TIME**)v->values[9].value)->hour, 8);
 }
 
@@ -239,13 +239,13 @@ TEST_F(PipeArgsDialog, OkGivesTheValuesTypedAndCancelNone) {
   });
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(v->count, 3);
-  ASSERT_EQ(v->values[0].count, 2);
+  ASSERT_EQ(+v->values[0].count, 2);
   EXPECT_STREQ(((char**)v->values[0].value)[0], "x, y");
   EXPECT_STREQ(((char**)v->values[0].value)[1], "z w,v");
-  ASSERT_EQ(v->values[1].count, 3);
+  ASSERT_EQ(+v->values[1].count, 3);
   EXPECT_EQ(*((double**)v->values[1].value)[2], 3.0);
-  EXPECT_EQ(v->values[2].count, -1);
-  EXPECT_EQ(v->values[2].value, nullptr) << "nothing typed: null";
+  EXPECT_EQ(+v->values[2].count, -1);
+  EXPECT_EQ((void*)v->values[2].value, nullptr) << "nothing typed: null";
 
   EXPECT_EQ(ask(a,
                 [](HWND, LONG_PTR* value, int) {

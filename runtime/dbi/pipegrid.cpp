@@ -131,7 +131,8 @@ void KVAPI DP_AddErrorRow(DP_TABLE* sb, DP_TABLE* db, DBI_TRANSACTION* d, DP_TRA
     const bool sourced = sb && j < sb->ncolumns;
     const void* value = sourced ? slot_value(sb->columns[j], row) : nullptr;
     if (!value) value = dc.defaultbind;
-    const std::string text = grid_value(s, sourced ? sb->columns[j].bindtype : dc.bindtype, value);
+    const int32_t bindtype = sourced ? +sb->columns[j].bindtype : +dc.bindtype;
+    const std::string text = grid_value(s, bindtype, value);
     set_string(window, at, (int16_t)(j + 2), text.c_str());
   }
   set_status(window, at, 0, 0, 0);

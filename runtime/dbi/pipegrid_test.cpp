@@ -54,7 +54,9 @@ TEST_F(PipeGrid, TheColumnDescriptionHasTheMessageThenTheDestinationColumns) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(kvstg_sz(pool_, block) >= 64u * 5 + 134, true);
   EXPECT_EQ(*(uint32_t*)block, 0u);
-  EXPECT_EQ(*(uint16_t*)(block + 4), 6);
+  uint16_t count;
+  memcpy(&count, block + 4, sizeof count);
+  EXPECT_EQ(count, 6);
   struct Want {
     const char* name;
     uint32_t length;
@@ -66,9 +68,15 @@ TEST_F(PipeGrid, TheColumnDescriptionHasTheMessageThenTheDestinationColumns) {
     SCOPED_TRACE(wants[k].name);
     EXPECT_STREQ((const char*)e, wants[k].name);
     EXPECT_EQ(e[41], 1);
-    EXPECT_EQ(*(const uint32_t*)(e + 42), wants[k].length);
-    EXPECT_STREQ(*(const char* const*)(e + 46), wants[k].heading);
-    EXPECT_EQ(*(const int16_t*)(e + 50), 0);
+    uint32_t length;
+    memcpy(&length, e + 42, sizeof length);
+    EXPECT_EQ(length, wants[k].length);
+    const char* heading;
+    memcpy(&heading, e + 46, sizeof heading);
+    EXPECT_STREQ(heading, wants[k].heading);
+    int16_t decimals;
+    memcpy(&decimals, e + 50, sizeof decimals);
+    EXPECT_EQ(decimals, 0);
   }
   const BYTE* after = block + 6 + 64 * 6;
   EXPECT_EQ(std::count(after, after + 64, 0), 64) << "the block ends zero-filled";
@@ -288,11 +296,11 @@ TEST_F(PipeGridEngine, CorrectedRowsAreLoadedAndANonNumberStays) {
   set(grid(), 3, 4, "2026-12-31 23:59:01");
   state_.separator = ',';
   DP_TABLE* eb = DP_BuildErrorRowBlock(pipe_, db);
-  ASSERT_EQ(eb->ncolumns, 3);
-  EXPECT_EQ(eb->bindrows, 1);
-  EXPECT_EQ(eb->columns[0].bindtype, 1);
-  EXPECT_EQ(eb->columns[1].bindtype, 1) << "a number is read as text";
-  EXPECT_EQ(eb->columns[2].bindtype, 9);
+  ASSERT_EQ(+eb->ncolumns, 3);
+  EXPECT_EQ(+eb->bindrows, 1);
+  EXPECT_EQ(+eb->columns[0].bindtype, 1);
+  EXPECT_EQ(+eb->columns[1].bindtype, 1) << "a number is read as text";
+  EXPECT_EQ(+eb->columns[2].bindtype, 9);
 
   EXPECT_EQ(DP_LoadNextErrorRow(dest_, eb, grid(), &state_, pool_, pipe_->sub), 3)
       << "the refused first row is passed over";

@@ -78,7 +78,8 @@ DP_TABLE* KVAPI DP_BuildErrorRowBlock(DP_PIPE* pipe, const DP_TABLE* db) {
       c.bindbuffer = alloc(pipe, 8);
       *(void**)((BYTE*)c.bindbuffer + 4) = alloc(pipe, kMost);
     } else {
-      c.itemsize = std::clamp(c.buflen, kLeast, kMost) + 4;
+      const int32_t buflen = c.buflen;
+      c.itemsize = std::clamp(buflen, kLeast, kMost) + 4;
       c.bindbuffer = alloc(pipe, (DWORD)c.itemsize);
     }
   }
@@ -113,7 +114,8 @@ int32_t KVAPI DP_LoadNextErrorRow(DBI_TRANSACTION* d, DP_TABLE* eb, HWND window,
       if (c.ownpointers) {
         const int32_t wanted = length(window, row, column, 0, 0);
         if (wanted >= 0 && room <= (DWORD)wanted) {
-          const DWORD grown = (DWORD)std::min(wanted + kMost, c.buflen) + 4;
+          const int32_t buflen = c.buflen;
+          const DWORD grown = (DWORD)std::min(wanted + kMost, buflen) + 4;
           drop(pipe, text);
           text = (char*)alloc(pipe, grown);
           *(char**)(slot + 4) = text;
