@@ -42,6 +42,9 @@ DP_TABLE* new_table(DP_PIPE* pipe, int n);
 // limit of one block.
 inline DWORD table_size(int n) { return (DWORD)sizeof(DP_TABLE) + 94u * (DWORD)n; }
 inline bool table_fits(int n) { return table_size(n) <= DP_MAX_BLOCK; }
+// Frees the definition a run read: the blobs, the source and destination
+// tables with their bind buffers, the connect texts.
+void free_definition(DP_PIPE* pipe);
 // Frees the texts a column owns (not its bind buffer) and clears them.
 void free_column_texts(DP_PIPE* pipe, DP_COLUMN* c);
 
@@ -52,6 +55,8 @@ void fail_db(DP_PIPE* pipe, DBI_TRANSACTION* t, BYTE phase);
 // The pipeline's failure: result code, phase and a message of the runtime
 // library's string table (formatted with the arguments as printf would).
 void fail(DP_PIPE* pipe, int32_t result, BYTE phase, unsigned message, ...);
+// A message of the runtime library's string table (at most 255 bytes).
+std::string message_text(unsigned id);
 // The same with a message text of its own (copied; null for none).
 void fail_text(DP_PIPE* pipe, int32_t result, BYTE phase, const char* text);
 
@@ -91,6 +96,21 @@ T* walk(SH_LIST* list, F f) {
 // The width and scale a type text gives a column: "(w)" or "(w,s)" after the
 // type name, else the default width of the column's type.
 void width_from_type(DP_COLUMN* c);
+
+// The pieces of a run that a repair runs the same way: the caller notified
+// (kind and sub-code into the status record, then the callback), the
+// thread's messages pumped (a quit message clears the running flag), a
+// question request's answer, D committed or rolled back with its next
+// transaction started (a failing commit ignored), and the transfer state
+// of a run with its masks and the destination's answers, freed with the
+// destination block's statement texts.
+void run_notify(DP_PIPE* pipe, DWORD kind, DWORD sub);
+void run_pump(DP_PIPE* pipe);
+DWORD run_ask(DBI_TRANSACTION* t, int code);
+void run_commit(DBI_TRANSACTION* d);
+void run_roll_back(DBI_TRANSACTION* d);
+DP_TRANSFER_STATE* run_state(DP_PIPE* pipe, DBI_TRANSACTION* s, DBI_TRANSACTION* d);
+void run_state_free(DP_PIPE* pipe, DP_TRANSFER_STATE* st, DBI_TRANSACTION* d);
 
 }  // namespace dp
 
