@@ -192,6 +192,24 @@ TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
       " where \"Order Id\" = 7");
   EXPECT_EQ(row7, "it's 7|m7|2026-02-08|10:07:00|2026-03-01 12:07:30|text 7\n");
   EXPECT_EQ(dest_rows("select count(*) from \"Copy Of\" where \"select\" is null and \"Order Id\" % 5 = 0"), "50\n");
+  if (!postgres()) return;
+  // And back: PostgreSQL's copy replaces a SQLite table of the same name.
+  kvtest::SqliteFile back("back.db");
+  ASSERT_EQ(back.python("c.execute('create table \"Copy Of\"(x integer)')\nc.commit()"), "");
+  DBI_TRANSACTION* b = connect_sqlite(back.path());
+  DBI_StartTran(b);
+  pipe_->source = dest_;
+  pipe_->dest = b;
+  const std::string from_copy =
+      "select ~\"Order Id~\", ~\"select~\", ~\"MiXed~\", dbl, dec, small, d, tm, dt, s, r from ~\"Copy Of~\"";
+  EXPECT_EQ(DP_RTRunPipe(pipe_, definition("replace", 100, 100, from_copy).c_str()), 0) << pipe_->status->dbtext;
+  pipe_->source = pipe_->dest = nullptr;
+  DBI_Disconnect(b);
+  EXPECT_EQ(numbers(back.python("for r in c.execute('''" + per_column +
+                                "\"Copy Of\"'''): print('|'.join(str(v) for v in r))")),
+            expected);
+  EXPECT_EQ(back.rows("select \"select\", trim(\"MiXed\"), d, tm, dt, s from \"Copy Of\" where \"Order Id\" = 7"),
+            "it's 7|m7|2026-02-08|10:07:00|2026-03-01 12:07:30|text 7\n");
 }
 
 TEST_P(PipeRun, CommitsAtTheIntervalAsASecondConnectionSeesThem) {
