@@ -19,6 +19,7 @@
 #include "dbidriver_testing.h"
 #include "foundation/api/fdhooks.h"
 #include "kvdbipipe.h"
+#include "dbi_request_codes.h"
 #include "pg_server.h"
 #include "sqlite_file.h"
 
@@ -33,6 +34,19 @@ std::vector<Note> g_notes;
 std::function<void(DP_STATUS*)> g_on_note;
 
 KVSTG_POOL* KVAPI test_pool(const obThis*) { return g_pool; }
+
+// A destination whose driver offers no placeholders: every row goes as a
+// literal statement.
+DBI_ENTRY g_driver_entry = nullptr;
+int KVAPI no_placeholders(DBI_TRANSACTION* t) {
+  if (t->request == DBI_REQ_NATIVE_TYPE_IDS || t->request == DBI_REQ_PIPE_242) {
+    t->result = 0;
+    t->error = 0;
+    return 0;
+  }
+  if (t->request == DBI_REQ_PREPARE_PARMS) ADD_FAILURE() << "a statement with placeholders: " << (const char*)(uintptr_t)t->arga;
+  return g_driver_entry(t);
+}
 const FD_SESSION_HOOKS kHooks = {test_pool, nullptr};
 
 void KVAPI record(DP_STATUS* s, DWORD data) {
@@ -94,6 +108,7 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
   }
   void TearDown() override {
     if (pipe_ && pipe_->status) DP_RTClosePipe(pipe_);
+    if (dest_) literal_statements(false);
     for (DBI_TRANSACTION* t : {source_, dest_})
       if (t) DBI_Disconnect(t);
     g_on_note = nullptr;
@@ -145,6 +160,12 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
       at = end + 1;
     }
     return out;
+  }
+  // Rows written as literal statements, or through placeholders as the
+  // driver offers them.
+  void literal_statements(bool on) {
+    if (on && dest_->entry != no_placeholders) g_driver_entry = dest_->entry, dest_->entry = no_placeholders;
+    if (!on && dest_->entry == no_placeholders) dest_->entry = g_driver_entry;
   }
   std::vector<DWORD> subcodes(DWORD kind) const {
     std::vector<DWORD> out;
@@ -281,43 +302,58 @@ TEST_P(PipeRun, CancelFromANotificationRollsBack) {
 }
 
 TEST_P(PipeRun, RefreshAppendAndUpdate) {
-  ASSERT_EQ(src_.python("c.execute('create table t(k integer, v varchar(10))')\n"
-                        "c.executemany('insert into t values(?,?)', [(1,'a'),(2,'b'),(None,'n')])\nc.commit()"),
-            "");
+  ASSERT_EQ(src_.python("c.execute('create table t(k integer, v varchar(10))')"), "");
   const std::string columns =
       "COLUMN(type=long,name=\"k\",dbtype=\"integer\",key=yes,nulls_allowed=yes)"
       "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(10)\",nulls_allowed=yes)";
   const std::string select = "select k, v from t order by k";
-  // Refresh and append need the table; update needs a key.
-  EXPECT_EQ(run(definition("append", 100, 100, select, columns, "u")), -4);
-  ASSERT_EQ(run(definition("create", 100, 100, select, columns, "u")), 0) << pipe_->status->dbtext;
-  EXPECT_EQ(run(definition("create", 100, 100, select, columns, "u")), -3);
-  EXPECT_EQ(run(definition("append", 100, 100, select, columns, "u")), 0);
-  EXPECT_EQ(dest_count("u"), "6");
-  EXPECT_EQ(run(definition("refresh", 100, 100, select, columns, "u")), 0);
-  EXPECT_EQ(dest_count("u"), "3");
-  // Update: rows by key changed, new keys inserted, the null key through
-  // " IS NULL".
-  ASSERT_EQ(src_.python("c.execute(\"update t set v = v || '2'\")\n"
-                        "c.execute(\"insert into t values(3, 'c')\")\nc.commit()"),
-            "");
-  EXPECT_EQ(run(definition("update", 100, 100, select, columns, "u")), 0) << pipe_->status->dbtext;
-  EXPECT_EQ(dest_rows("select coalesce(cast(k as text), '-'), v from u order by k"),
-            postgres() ? "1|a2\n2|b2\n3|c\n-|n2\n" : "-|n2\n1|a2\n2|b2\n3|c\n");
-  const std::string keyless =
-      "COLUMN(type=long,name=\"k\",dbtype=\"integer\",nulls_allowed=yes)"
-      "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(10)\",nulls_allowed=yes)";
-  EXPECT_EQ(run(definition("update", 100, 100, select, keyless, "u")), -13);
+  for (bool literal : {false, true}) {
+    SCOPED_TRACE(literal ? "literal statements" : "placeholders");
+    literal_statements(literal);
+    const std::string u = literal ? "ul" : "u";
+    ASSERT_EQ(src_.python("c.execute('delete from t')\n"
+                          "c.executemany('insert into t values(?,?)', [(1,'a'),(2,'b'),(None,'n')])\nc.commit()"),
+              "");
+    // Refresh and append need the table; update needs a key.
+    EXPECT_EQ(run(definition("append", 100, 100, select, columns, u)), -4);
+    ASSERT_EQ(run(definition("create", 100, 100, select, columns, u)), 0) << pipe_->status->dbtext;
+    EXPECT_EQ(run(definition("create", 100, 100, select, columns, u)), -3);
+    EXPECT_EQ(run(definition("append", 100, 100, select, columns, u)), 0);
+    EXPECT_EQ(dest_count(u), "6");
+    EXPECT_EQ(run(definition("refresh", 100, 100, select, columns, u)), 0);
+    EXPECT_EQ(dest_count(u), "3");
+    // Update: rows by key changed, new keys inserted, the null key through
+    // " IS NULL".
+    ASSERT_EQ(src_.python("c.execute(\"update t set v = v || '2'\")\n"
+                          "c.execute(\"insert into t values(3, 'c')\")\nc.commit()"),
+              "");
+    EXPECT_EQ(run(definition("update", 100, 100, select, columns, u)), 0) << pipe_->status->dbtext;
+    EXPECT_EQ(dest_rows("select coalesce(cast(k as text), '-'), v from " + u + " order by k"),
+              postgres() ? "1|a2\n2|b2\n3|c\n-|n2\n" : "-|n2\n1|a2\n2|b2\n3|c\n");
+    // A key of every column: a row whose key exists is left alone.
+    const std::string all_key =
+        "COLUMN(type=long,name=\"k\",dbtype=\"integer\",key=yes,nulls_allowed=yes)"
+        "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(10)\",key=yes,nulls_allowed=yes)";
+    ASSERT_EQ(src_.python("c.execute(\"insert into t values(4, 'd')\")\nc.commit()"), "");
+    EXPECT_EQ(run(definition("update", 100, 100, select, all_key, u)), 0) << pipe_->status->dbtext;
+    EXPECT_EQ(dest_count(u), "5");
+    const std::string keyless =
+        "COLUMN(type=long,name=\"k\",dbtype=\"integer\",nulls_allowed=yes)"
+        "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(10)\",nulls_allowed=yes)";
+    EXPECT_EQ(run(definition("update", 100, 100, select, keyless, u)), -13);
+  }
 }
 
 TEST_P(PipeRun, FailedRowsCountAgainstTheErrorLimit) {
+  // Four rows the check refuses, and a null for the not-null column that
+  // has no default: written as NULL, the database refuses it as well.
   ASSERT_EQ(src_.python("c.execute('create table t(k integer, v integer)')\n"
                         "c.executemany('insert into t values(?,?)', [(i, -1 if i in (7, 9, 11, 13) else i)"
-                        " for i in range(1, 21)])\nc.commit()"),
+                        " for i in range(1, 21)] + [(21, None)])\nc.commit()"),
             "");
   const std::string columns =
       "COLUMN(type=long,name=\"k\",dbtype=\"integer\",key=yes,nulls_allowed=no)"
-      "COLUMN(type=long,name=\"v\",dbtype=\"integer\",nulls_allowed=no)";
+      "COLUMN(type=long,name=\"v\",dbtype=\"integer\",nulls_allowed=no,initial_value=\"none\")";
   const std::string select = "select k, v from t order by k";
   ASSERT_EQ(run(definition("create", 100, 100, select, columns, "w")), 0);
   dest_rows("delete from w");
@@ -335,13 +371,18 @@ TEST_P(PipeRun, FailedRowsCountAgainstTheErrorLimit) {
     int32_t result;
     DWORD errors;
     std::string arrived;
-  } cases[] = {{100, 0, 4, "16"}, {3, -10, 3, "0"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.limit);
-    g_notes.clear();
-    EXPECT_EQ(run(definition("refresh", 100, c.limit, select, columns, "w")), c.result);
-    EXPECT_EQ(pipe_->status->rowsinerror, c.errors);
-    EXPECT_EQ(dest_count("w"), c.arrived);
+  } cases[] = {{100, 0, 5, "16"}, {3, -10, 3, "0"}};
+  for (bool literal : {false, true}) {
+    literal_statements(literal);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(literal ? "literal statements, limit " : "placeholders, limit ") +
+                   std::to_string(c.limit));
+      g_notes.clear();
+      EXPECT_EQ(run(definition("refresh", 100, c.limit, select, columns, "w")), c.result);
+      EXPECT_EQ(pipe_->status->rowsinerror, c.errors);
+      EXPECT_EQ(pipe_->status->rowswritten, c.result == 0 ? 21u : 11u);
+      EXPECT_EQ(dest_count("w"), c.arrived);
+    }
   }
 }
 
