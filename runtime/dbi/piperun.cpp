@@ -23,11 +23,19 @@ constexpr unsigned kMsgErrorLimit = 206;
 constexpr int16_t kCreateOption = 60;
 constexpr DWORD kHugeSyntax = 64000;
 
+// A block disconnected during the run (by a script event) stops the run as
+// a cancel would.
+void stop_when_disconnected(DP_PIPE* pipe) {
+  for (DBI_TRANSACTION* t : {pipe->source, pipe->dest})
+    if (t && t->endpending) pipe->running = 0;
+}
+
 void notify(DP_PIPE* pipe, DWORD kind, DWORD sub) {
   DP_STATUS* s = pipe->status;
   s->kind = kind;
   s->subcode = sub;
   if (s->notify) s->notify(s, pipe->data);
+  stop_when_disconnected(pipe);
 }
 
 // Takes every waiting message of the thread and dispatches it; a quit
@@ -41,6 +49,23 @@ void pump(DP_PIPE* pipe) {
     }
     TranslateMessage(&m);
     DispatchMessageA(&m);
+  }
+  stop_when_disconnected(pipe);
+}
+
+// The blocks are the run's until it returns; one disconnected meanwhile
+// ends now, and the pipeline no longer holds it.
+void release_blocks(DP_PIPE* pipe) {
+  DBI_TRANSACTION* const blocks[2] = {pipe->source, pipe->dest};
+  for (int i = 0; i < 2; ++i) {
+    DBI_TRANSACTION* t = blocks[i];
+    if (!t || (i == 1 && t == blocks[0])) continue;
+    t->busy = 0;
+    if (!t->endpending) continue;
+    t->endpending = 0;
+    if (pipe->source == t) pipe->source = nullptr;
+    if (pipe->dest == t) pipe->dest = nullptr;
+    DBI_Disconnect(t);
   }
 }
 
@@ -260,6 +285,7 @@ int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
   } else if (d->dialogoption == 1) {
     pipe->result = -18;
   } else {
+    s->busy = d->busy = 1;
     free_definition(pipe);
     DP_TextToBlocks(pipe, syntax ? syntax : "", syntax && strlen(syntax) > kHugeSyntax);
     ok = pipe->result == 0;
@@ -316,6 +342,7 @@ int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
   if (s) DP_DestroyColumnList(pipe, s);
   DP_DestroyBindBuffer(pipe, pipe->sourcetable);
   DP_DestroyBindBuffer(pipe, pipe->desttable);
+  if (s && d) release_blocks(pipe);
   return status->result;
 }
 

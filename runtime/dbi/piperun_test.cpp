@@ -264,8 +264,9 @@ TEST_P(PipeRun, CommitsAtTheIntervalAsASecondConnectionSeesThem) {
   }
 }
 
-// A cancel from a script event, or a quit message found while the run pumps
-// the thread's messages, stops the run after the block: the end carries
+// A cancel from a script event, a quit message found while the run pumps
+// the thread's messages, or a disconnect of the destination from a script
+// event (the block ends when the run returns) stops the run after the block: the end carries
 // sub-code 52 and the rows since the last commit go back (the block written
 // when the cancel came still commits at its interval).
 TEST_P(PipeRun, CancelFromANotificationRollsBack) {
@@ -275,7 +276,10 @@ TEST_P(PipeRun, CancelFromANotificationRollsBack) {
     const char* kind;
     int commit;
     std::string kept;
-  } cases[] = {{"cancel", "create", 0, "0"}, {"quit", "replace", 0, "0"}, {"cancel", "replace", 100, "200"}};
+  } cases[] = {{"cancel", "create", 0, "0"},
+               {"quit", "replace", 0, "0"},
+               {"cancel", "replace", 100, "200"},
+               {"disconnect", "replace", 0, "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     g_notes.clear();
@@ -285,11 +289,23 @@ TEST_P(PipeRun, CancelFromANotificationRollsBack) {
       EXPECT_EQ(DP_RTRunPipe(pipe_, "x"), -15);
       EXPECT_EQ(DP_RTClosePipe(pipe_), -14);
       EXPECT_EQ(pipe_->status->result, -14);
-      if (std::string(c.how) == "quit") PostQuitMessage(0);
-      else DP_RTCancelPipe(pipe_);
+      const std::string how = c.how;
+      if (how == "quit") PostQuitMessage(0);
+      else if (how == "cancel") DP_RTCancelPipe(pipe_);
+      else {
+        DBI_Disconnect(dest_);
+        EXPECT_EQ(+dest_->endpending, 1);
+      }
     };
     EXPECT_EQ(run(definition(c.kind, c.commit, 100)), 0);
     g_on_note = nullptr;
+    if (std::string(c.how) == "disconnect") {
+      EXPECT_EQ(pipe_->dest, nullptr);
+      EXPECT_EQ(pipe_->source, source_);
+      dest_ = nullptr;
+    } else {
+      EXPECT_EQ(+dest_->busy, 0);
+    }
     EXPECT_EQ(pipe_->status->result, 0);
     EXPECT_EQ(subcodes(DP_NOTIFY_END), std::vector<DWORD>{52});
     EXPECT_EQ(pipe_->status->rowswritten, 200u);
