@@ -320,12 +320,10 @@ int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
     }
     if (ok) {
       DP_TABLE* sb = pipe->sourcetable;
-      if (DP_ExecuteSelect(pipe, pipe->instance, sb->statement, sb->args, pipe->argvalues, sb, s) != 0) {
-        DBI_Cancel(s);
-        ok = false;
-      } else {
-        clear_error(s);
-      }
+      ok = DP_ExecuteSelect(pipe, pipe->instance, sb->statement, sb->args, pipe->argvalues, sb, s) == 0;
+      if (ok) clear_error(s);
+      if (ok && pipe->blobs) ok = DP_SetBlobs(pipe) == 0;
+      if (!ok) DBI_Cancel(s);
     }
     if (ok) DP_TransferData(pipe, status->notify, controls && pipe->commit != -1);
   }

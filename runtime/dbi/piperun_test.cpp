@@ -422,4 +422,37 @@ TEST_P(PipeRun, RunsThatCannotStart) {
   EXPECT_NE(text.find("missing"), std::string::npos) << text;
 }
 
+// A blob's key list must name selected columns: else the run fails with -19
+// before a row moves. A good one finds its keys and the select tail that
+// reads a row's blob.
+TEST_P(PipeRun, BlobKeysAreSourceColumns) {
+  ASSERT_EQ(src_.python(kSourceRows), "");
+  const struct {
+    const char* keylist;  // null: none given
+    int32_t result;
+  } cases[] = {{"order id/S", 0}, {"Order Id/nope", -19}, {"Order Id//s", -19}};
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keylist ? c.keylist : "(none)");
+    const std::string blob = std::string("BLOB(source_table=\"t\",") +
+                             (c.keylist ? std::string("keylist=\"") + c.keylist + "\"," : "") +
+                             "SOURCE_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\")"
+                             "DESTINATION_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\"))";
+    g_notes.clear();
+    EXPECT_EQ(run(definition(first ? "create" : "replace", 100, 100) + blob), c.result);
+    first = false;
+    ASSERT_NE(pipe_->blobs, nullptr);
+    const auto* b = (const DP_BLOB*)shlist_get_first(pipe_->blobs);
+    if (c.result != 0) {
+      EXPECT_EQ(subcodes(DP_NOTIFY_START), std::vector<DWORD>{});
+      continue;
+    }
+    EXPECT_EQ(+b->nkeys, 2);
+    EXPECT_EQ(+b->keys[0], 0);
+    EXPECT_EQ(+b->keys[1], 9);
+    EXPECT_STREQ(b->texts[0], " FROM t WHERE ");
+    EXPECT_STREQ(b->source.rawname, "pic");
+  }
+}
+
 }  // namespace
