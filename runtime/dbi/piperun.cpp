@@ -95,6 +95,23 @@ void roll_back(DBI_TRANSACTION* d) {
   DBI_StartTran(d);
 }
 
+// Second connections for the blobs where the drivers want them (requests
+// 277 and 278), and their end.
+void open_blob_connections(DBI_TRANSACTION* s, DBI_TRANSACTION* d) {
+  for (DBI_TRANSACTION* t : {s, d}) {
+    DBI_TRANSACTION* second = nullptr;
+    if (ask(t, t == s ? DBI_REQ_SOURCE_BLOB_CONNECTION : DBI_REQ_DEST_BLOB_CONNECTION)) DBI_GetBlobConnect(t, &second);
+    t->blobconnection = second;
+  }
+}
+
+void close_blob_connections(DBI_TRANSACTION* s, DBI_TRANSACTION* d) {
+  for (DBI_TRANSACTION* t : {s, d}) {
+    if (t->blobconnection) DBI_Disconnect(t->blobconnection);
+    t->blobconnection = nullptr;
+  }
+}
+
 // The transfer state of a run: its limit, the caller's error control, the
 // number masks and the destination's literal and placeholder answers.
 DP_TRANSFER_STATE* new_state(DP_PIPE* pipe, DBI_TRANSACTION* s, DBI_TRANSACTION* d) {
@@ -199,9 +216,13 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   bool started = pipe->kind != DP_KIND_REFRESH || refresh(pipe, d, controls, interval);
   if (started) {
     pipe->running = 1;
-    // UNFINISHED: with blob columns the blob connections open here and each
-    // row's blobs move after it; the blob transfer is not built yet, so a
-    // pipeline's BLOB sections are read and adjusted but not copied.
+    if (pipe->blobs) {
+      const DWORD cursor = s->cursorstate;
+      s->cursorstate = 0;
+      open_blob_connections(s, d);
+      s->cursorstate = cursor;
+      st->blobs = 1;
+    }
     notify(pipe, DP_NOTIFY_START, 1);
     st->prepareinsert = st->prepareupdate = 1;
   }
@@ -268,6 +289,7 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   pipe->transfer = nullptr;
   DBI_Cancel(s);
   s->cursorstate = 0;
+  if (pipe->blobs) close_blob_connections(s, d);
 }
 
 int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {

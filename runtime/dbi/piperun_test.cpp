@@ -58,14 +58,21 @@ void KVAPI record(DP_STATUS* s, DWORD data) {
 // The source table: 250 rows of every column kind, every fifth value null.
 const char* const kSourceRows =
     "c.execute('create table t(\"Order Id\" integer not null, \"select\" varchar(20), MiXed char(8),"
-    " dbl double, dec decimal(12,2), small smallint, d date, tm time, dt datetime, s text, r real)')\n"
+    " dbl double, dec decimal(12,2), small smallint, d date, tm time, dt datetime, s text, r real, pic blob)')\n"
     "for i in range(1, 251):\n"
     "    n = (i % 5 == 0)\n"
-    "    c.execute('insert into t values(?,?,?,?,?,?,?,?,?,?,?)', (i, None if n else \"it's %d\" % i,"
+    "    c.execute('insert into t values(?,?,?,?,?,?,?,?,?,?,?,?)', (i, None if n else \"it's %d\" % i,"
     " None if n else 'm%d' % i, None if n else i / 8.0, None if n else '%d.25' % i, None if n else i % 300,"
     " None if n else '2026-02-%02d' % (i % 28 + 1), None if n else '10:%02d:00' % (i % 60),"
-    " None if n else '2026-03-01 12:%02d:30' % (i % 60), None if n else 'text %d' % i, None if n else i * 0.5))\n"
+    " None if n else '2026-03-01 12:%02d:30' % (i % 60), None if n else 'text %d' % i, None if n else i * 0.5,"
+    " None if i % 3 == 0 else bytes([i % 256, 0, 255]) * i))\n"
     "c.commit()";
+
+// The blob column of the source table, copied row by row by its key.
+std::string blob_section(const std::string& table) {
+  return "BLOB(source_table=\"" + table + "\",keylist=\"Order Id\",SOURCE_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\")"
+         "DESTINATION_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\"))";
+}
 
 // The pipeline's columns, as both sides give them.
 const char* const kColumns =
@@ -188,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, PipeRun, ::testing::Values("SQLite", "Pos
 
 TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
   ASSERT_EQ(src_.python(kSourceRows), "");
-  ASSERT_EQ(run(definition("create", 100, 100)), 0) << pipe_->status->dbtext;
+  ASSERT_EQ(run(definition("create", 100, 100) + blob_section("t")), 0) << pipe_->status->dbtext;
   EXPECT_EQ(pipe_->status->rowsread, 250u);
   EXPECT_EQ(pipe_->status->rowswritten, 250u);
   EXPECT_EQ(pipe_->status->rowsinerror, 0u);
@@ -199,11 +206,12 @@ TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
   // each database computes them over source and copy.
   const std::string per_column =
       "select count(*), count(\"select\"), count(\"MiXed\"), sum(\"Order Id\"), sum(dbl), sum(dec), sum(small),"
-      " count(d), count(tm), count(dt), count(s), sum(r) from ";
+      " count(d), count(tm), count(dt), count(s), sum(r), count(pic), sum(length(pic)) from ";
   const std::string source = src_.python(
       "for r in c.execute('''" + per_column + "t'''): print('|'.join(str(v) for v in r))");
   const std::vector<double> expected = numbers(source);
-  ASSERT_EQ(expected.size(), 12u) << source;
+  ASSERT_EQ(expected.size(), 14u) << source;
+  EXPECT_EQ(expected[12], 167);
   EXPECT_EQ(expected[0], 250);
   EXPECT_EQ(expected[1], 200);
   EXPECT_EQ(numbers(dest_rows(per_column + "\"Copy Of\"")), expected);
@@ -223,7 +231,8 @@ TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
   pipe_->dest = b;
   const std::string from_copy =
       "select ~\"Order Id~\", ~\"select~\", ~\"MiXed~\", dbl, dec, small, d, tm, dt, s, r from ~\"Copy Of~\"";
-  EXPECT_EQ(DP_RTRunPipe(pipe_, definition("replace", 100, 100, from_copy).c_str()), 0) << pipe_->status->dbtext;
+  EXPECT_EQ(DP_RTRunPipe(pipe_, (definition("replace", 100, 100, from_copy) + blob_section("Copy Of")).c_str()), 0)
+      << pipe_->status->dbtext;
   pipe_->source = pipe_->dest = nullptr;
   DBI_Disconnect(b);
   EXPECT_EQ(numbers(back.python("for r in c.execute('''" + per_column +
