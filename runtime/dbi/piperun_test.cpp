@@ -431,6 +431,23 @@ TEST_P(PipeRun, RunsThatCannotStart) {
   EXPECT_NE(text.find("missing"), std::string::npos) << text;
 }
 
+// A long text bound to a placeholder grows its buffer up to the destination
+// column's length and is cut there.
+TEST_P(PipeRun, LongTextsAreCutToTheDestinationColumn) {
+  ASSERT_EQ(src_.python("c.execute('create table t(k integer, v varchar(2000))')\n"
+                        "c.executemany('insert into t values(?,?)', [(1, 'x' * 1500), (2, 'short'), (3, 'y' * 300)])\n"
+                        "c.commit()"),
+            "");
+  const std::string source =
+      "COLUMN(type=long,name=\"k\",dbtype=\"integer\",key=yes,nulls_allowed=no)"
+      "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(2000)\",nulls_allowed=yes)";
+  std::string text = definition("create", 100, 100, "select k, v from t order by k", source, "cut");
+  const std::string longer = "varchar(2000)";
+  text.replace(text.rfind(longer), longer.size(), "varchar(10)");
+  ASSERT_EQ(run(text), 0) << pipe_->status->dbtext;
+  EXPECT_EQ(dest_rows("select k, v from cut order by k"), "1|xxxxxxxxxx\n2|short\n3|yyyyyyyyyy\n");
+}
+
 // A blob's key list must name selected columns: else the run fails with -19
 // before a row moves. A good one finds its keys and the select tail that
 // reads a row's blob.

@@ -293,13 +293,11 @@ void prepare_update(const Rows& w) {
 void set_param_text(const Rows& w, DP_PARAM* p, const DP_COLUMN& c, const char* text) {
   DWORD length = (DWORD)strlen(text);
   if (c.ownpointers && length + 1 > p->capacity) {
-    DWORD grown = length + kShortText;
-    if (c.buflen >= 1 && grown > (DWORD)c.buflen) grown = (DWORD)c.buflen;
-    if (grown > p->capacity) {
-      kvstg_fee(w.d->pool, p->value);
-      p->value = (BYTE*)kvstg_alc(w.d->pool, grown, w.d->subpool);
-      p->capacity = grown;
-    }
+    DWORD capacity = length + kShortText;
+    if (c.buflen >= 1 && capacity > (DWORD)c.buflen) capacity = (DWORD)c.buflen;
+    kvstg_fee(w.d->pool, p->value);
+    p->value = (BYTE*)kvstg_alc(w.d->pool, capacity, w.d->subpool);
+    p->capacity = capacity;
   }
   if (length + 1 > p->capacity) length = p->capacity - 1;
   memcpy(p->value, text, length);
