@@ -213,7 +213,9 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   status->rowsread = status->rowswritten = status->rowsinerror = 0;
   status->zero64 = status->repair = 0;
   bool pending = controls != 0;
-  bool started = pipe->kind != DP_KIND_REFRESH || refresh(pipe, d, controls, interval);
+  const bool started = pipe->kind != DP_KIND_REFRESH || refresh(pipe, d, controls, interval);
+  // A refresh that failed has rolled its delete back where it could.
+  if (!started) pending = false;
   if (started) {
     pipe->running = 1;
     if (pipe->blobs) {
@@ -236,8 +238,7 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
       pipe->result = -11;
       pipe->running = 0;
     }
-    const bool source_ok = s->error == 0 || s->error == DBI_ERROR_NO_MORE_ROWS;
-    if (!(source_ok && rows > 0 && pipe->running)) {
+    if (!((s->error == 0 || s->error == DBI_ERROR_NO_MORE_ROWS) && rows > 0 && pipe->running)) {
       if (s->error == DBI_ERROR_NO_MORE_ROWS) {
         if (controls) commit(d);
         pending = false;
@@ -263,7 +264,9 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
       pending = false;
       break;
     }
-    if (!source_ok) {
+    // A blob the source failed to read stops the transfer as a source
+    // failure.
+    if (s->error != 0 && s->error != DBI_ERROR_NO_MORE_ROWS) {
       source_error(pipe, s, d, controls, pending);
       break;
     }
