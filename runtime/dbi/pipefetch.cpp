@@ -247,7 +247,10 @@ int32_t KVAPI DP_ExecuteSelect(DP_PIPE* pipe, DWORD instance, const char* statem
     // UNFINISHED: without values from the caller the argument dialog asks
     // the user for them; the dialog is built beside the error grid, and until
     // it is a run without values fails as one whose arguments were refused.
-    if (!values || DP_SubstituteArgs(pipe, t, sql, args, values, &substituted) != 0) result = -6;
+    if (!values || DP_SubstituteArgs(pipe, t, sql, args, values, &substituted) != 0) {
+      fail_text(pipe, -6, 'P', nullptr);
+      result = -6;
+    }
     sql = substituted;
   }
   if (result == 0) {

@@ -418,6 +418,10 @@ TEST_P(PipeRun, RunsThatCannotStart) {
   EXPECT_EQ(DP_RTRunPipe(pipe_, definition("create", 100, 100).c_str()), -5);
   EXPECT_EQ(pipe_->status->result, -5);
   EXPECT_EQ(run("PIPELINE(nonsense"), -1);
+  // A destination connected through the connect dialog's option.
+  dest_->dialogoption = 1;
+  EXPECT_EQ(run(definition("create", 100, 100)), -18);
+  dest_->dialogoption = 0;
   // The select's columns are not the pipeline's.
   EXPECT_EQ(run(definition("create", 100, 100, "select dbl from t")), -7);
   // A source failure reaches the caller as -16 with the database's text.
@@ -429,6 +433,33 @@ TEST_P(PipeRun, RunsThatCannotStart) {
                            "other")),
             -16);
   EXPECT_NE(text.find("missing"), std::string::npos) << text;
+}
+
+// Retrieval arguments of the caller go into the source statement; without
+// them the run fails with -6 before a row moves (the table made first).
+TEST_P(PipeRun, RetrievalArgumentsSelectTheRows) {
+  ASSERT_EQ(src_.python(kSourceRows), "");
+  const std::string columns =
+      "COLUMN(type=long,name=\"Order Id\",dbtype=\"integer\",key=yes,nulls_allowed=no)"
+      "COLUMN(type=varchar,name=\"select\",dbtype=\"varchar(20)\",nulls_allowed=yes)";
+  std::string text = definition("create", 100, 100, "select ~\"Order Id~\", ~\"select~\" from t where ~\"Order Id~\" <= :upto"
+                                " and ~\"select~\" <> :not", columns, "args");
+  text.replace(text.find(")DESTINATION"), 1, ",arguments((upto, Number),(not, String)))");
+  EXPECT_EQ(run(text), -6);
+  EXPECT_EQ(dest_count("args"), "0");
+  double upto = 20;
+  char quoted[] = "it's 7";
+  BYTE block[2 + 2 * sizeof(DP_ARGVALUE)] = {};
+  auto* values = (DP_ARGVALUES*)block;
+  values->count = 2;
+  const DP_ARGVALUE v[2] = {{DP_VALUE_NUMBER, -1, &upto}, {DP_VALUE_STRING, -1, quoted}};
+  memcpy(values->values, v, sizeof v);
+  pipe_->argvalues = values;
+  text.replace(text.find("type=create"), 11, "type=replace");
+  EXPECT_EQ(run(text), 0) << pipe_->status->dbtext;
+  pipe_->argvalues = nullptr;
+  // Rows 1 to 20 but the nulls (5, 10, 15, 20) and the one excluded.
+  EXPECT_EQ(dest_count("args"), "15");
 }
 
 // A long text bound to a placeholder grows its buffer up to the destination
