@@ -89,7 +89,8 @@ typedef struct DP_BLOB {
   char* text212;       /* 212 */
   int16_t active;      /* 216 */
   int16_t create;      /* 218: the pipeline kind is create or replace */
-  BYTE reserved220[66]; /* 220 */
+  int16_t nkeys;       /* 220: key columns found among the source columns */
+  int16_t keys[32];    /* 222: their indexes in the source table */
 } DP_BLOB;
 
 /* The status record handed to the notify callback: 68 bytes. */
@@ -380,6 +381,10 @@ KVEXPORT int32_t KVAPI DP_ExecuteSelect(DP_PIPE* pipe, DWORD instance, const cha
                                         DP_ARGVALUES* values, DP_TABLE* table, DBI_TRANSACTION* t);
 KVEXPORT int32_t KVAPI DP_FetchBlock(DP_PIPE* pipe, DBI_TRANSACTION* t, DP_TABLE* table, int32_t rows);
 KVEXPORT void KVAPI DP_DestroyColumnList(DP_PIPE* pipe, DBI_TRANSACTION* t);
+
+/* The blobs made ready for a run: 0, or -19 when a blob's key list is
+ * missing or names a column the source does not select. */
+KVEXPORT int32_t KVAPI DP_SetBlobs(DP_PIPE* pipe);
 
 /* A value of a row as an SQL literal of the destination, appended to a text
  * of the pool. */

@@ -247,7 +247,10 @@ int32_t KVAPI DP_ExecuteSelect(DP_PIPE* pipe, DWORD instance, const char* statem
   if (result == 0 && args && args->count > 0) {
     // Without values from the caller the user is asked for them.
     if (!values) values = DP_AskArguments(pipe->status ? (HWND)(uintptr_t)pipe->status->parent : nullptr, args, pipe->pool, pipe->sub);
-    if (!values || DP_SubstituteArgs(pipe, t, sql, args, values, &substituted) != 0) result = -6;
+    if (!values || DP_SubstituteArgs(pipe, t, sql, args, values, &substituted) != 0) {
+      fail_text(pipe, -6, 'P', nullptr);
+      result = -6;
+    }
     sql = substituted;
   }
   if (result == 0) {

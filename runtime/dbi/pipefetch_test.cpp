@@ -158,8 +158,8 @@ TEST_F(PipeFetch, BlocksOfRowsFillTheBindBuffers) {
   }
   // Blocks of 99 rows: 99, 99, 52, then none.
   const DP_TABLE* s = pipe_->sourcetable;
-  EXPECT_EQ(s->columns[0].valuesize, 8);  // a long fetched as four bytes
-  EXPECT_EQ(s->columns[5].ownpointers, 1);
+  EXPECT_EQ(+s->columns[0].valuesize, 8);  // a long fetched as four bytes
+  EXPECT_EQ(+s->columns[5].ownpointers, 1);
   int n = 0;
   for (int32_t expected : {99, 99, 52, 0}) {
     const int32_t got = DP_FetchBlock(pipe_, src_, pipe_->sourcetable, 99);

@@ -35,7 +35,7 @@ class PipeLiteral : public PipeFixture {
     DWORD length = 0, capacity = 0;
     const DWORD cursor = lite_->cursorstate = 3;
     DP_AppendSQLLiteral(pool_, pipe_->sub, bind, dest, value, indicator, &state_, lite_, &text, &length, &capacity, 0);
-    EXPECT_EQ(lite_->cursorstate, cursor);
+    EXPECT_EQ(+lite_->cursorstate, cursor);
     std::string out = text ? text : "";
     if (text) kvstg_fee(pool_, text);
     return out;

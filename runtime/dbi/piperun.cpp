@@ -29,6 +29,13 @@ void clear_error(DBI_TRANSACTION* t) {
   t->message[0] = 0;
 }
 
+// A block disconnected during the run (by a script event) stops the run as
+// a cancel would.
+void stop_when_disconnected(DP_PIPE* pipe) {
+  for (DBI_TRANSACTION* t : {pipe->source, pipe->dest})
+    if (t && t->endpending) pipe->running = 0;
+}
+
 }  // namespace
 
 namespace dp {
@@ -38,6 +45,7 @@ void run_notify(DP_PIPE* pipe, DWORD kind, DWORD sub) {
   s->kind = kind;
   s->subcode = sub;
   if (s->notify) s->notify(s, pipe->data);
+  stop_when_disconnected(pipe);
 }
 
 // Takes every waiting message of the thread and dispatches it; a quit
@@ -51,6 +59,23 @@ void run_pump(DP_PIPE* pipe) {
     }
     TranslateMessage(&m);
     DispatchMessageA(&m);
+  }
+  stop_when_disconnected(pipe);
+}
+
+// The blocks are the run's until it returns; one disconnected meanwhile
+// ends now, and the pipeline no longer holds it.
+void release_blocks(DP_PIPE* pipe) {
+  DBI_TRANSACTION* const blocks[2] = {pipe->source, pipe->dest};
+  for (int i = 0; i < 2; ++i) {
+    DBI_TRANSACTION* t = blocks[i];
+    if (!t || (i == 1 && t == blocks[0])) continue;
+    t->busy = 0;
+    if (!t->endpending) continue;
+    t->endpending = 0;
+    if (pipe->source == t) pipe->source = nullptr;
+    if (pipe->dest == t) pipe->dest = nullptr;
+    DBI_Disconnect(t);
   }
 }
 
@@ -73,6 +98,23 @@ void run_commit(DBI_TRANSACTION* d) {
 void run_roll_back(DBI_TRANSACTION* d) {
   DBI_RollBack(d);
   DBI_StartTran(d);
+}
+
+// Second connections for the blobs where the drivers want them (requests
+// 277 and 278), and their end.
+void open_blob_connections(DBI_TRANSACTION* s, DBI_TRANSACTION* d) {
+  for (DBI_TRANSACTION* t : {s, d}) {
+    DBI_TRANSACTION* second = nullptr;
+    if (run_ask(t, t == s ? DBI_REQ_SOURCE_BLOB_CONNECTION : DBI_REQ_DEST_BLOB_CONNECTION)) DBI_GetBlobConnect(t, &second);
+    t->blobconnection = second;
+  }
+}
+
+void close_blob_connections(DBI_TRANSACTION* s, DBI_TRANSACTION* d) {
+  for (DBI_TRANSACTION* t : {s, d}) {
+    if (t->blobconnection) DBI_Disconnect(t->blobconnection);
+    t->blobconnection = nullptr;
+  }
 }
 
 // The transfer state of a run: its limit, the caller's error control, the
@@ -180,12 +222,18 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   status->rowsread = status->rowswritten = status->rowsinerror = 0;
   status->zero64 = status->repair = 0;
   bool pending = controls != 0;
-  bool started = pipe->kind != DP_KIND_REFRESH || refresh(pipe, d, controls, interval);
+  const bool started = pipe->kind != DP_KIND_REFRESH || refresh(pipe, d, controls, interval);
+  // A refresh that failed has rolled its delete back where it could.
+  if (!started) pending = false;
   if (started) {
     pipe->running = 1;
-    // UNFINISHED: with blob columns the blob connections open here and each
-    // row's blobs move after it; the blob transfer is not built yet, so a
-    // pipeline's BLOB sections are read and adjusted but not copied.
+    if (pipe->blobs) {
+      const DWORD cursor = s->cursorstate;
+      s->cursorstate = 0;
+      open_blob_connections(s, d);
+      s->cursorstate = cursor;
+      st->blobs = 1;
+    }
     run_notify(pipe, DP_NOTIFY_START, 1);
     st->prepareinsert = st->prepareupdate = 1;
   }
@@ -199,8 +247,7 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
       pipe->result = -11;
       pipe->running = 0;
     }
-    const bool source_ok = s->error == 0 || s->error == DBI_ERROR_NO_MORE_ROWS;
-    if (!(source_ok && rows > 0 && pipe->running)) {
+    if (!((s->error == 0 || s->error == DBI_ERROR_NO_MORE_ROWS) && rows > 0 && pipe->running)) {
       if (s->error == DBI_ERROR_NO_MORE_ROWS) {
         if (controls) run_commit(d);
         pending = false;
@@ -227,7 +274,9 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
       pending = false;
       break;
     }
-    if (!source_ok) {
+    // A blob the source failed to read stops the transfer as a source
+    // failure.
+    if (s->error != 0 && s->error != DBI_ERROR_NO_MORE_ROWS) {
       source_error(pipe, s, d, controls, pending);
       break;
     }
@@ -253,6 +302,7 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   pipe->transfer = nullptr;
   DBI_Cancel(s);
   s->cursorstate = 0;
+  if (pipe->blobs) close_blob_connections(s, d);
 }
 
 int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
@@ -270,6 +320,7 @@ int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
   } else if (d->dialogoption == 1) {
     pipe->result = -18;
   } else {
+    s->busy = d->busy = 1;
     free_definition(pipe);
     DP_TextToBlocks(pipe, syntax ? syntax : "", syntax && strlen(syntax) > kHugeSyntax);
     ok = pipe->result == 0;
@@ -304,12 +355,10 @@ int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
     }
     if (ok) {
       DP_TABLE* sb = pipe->sourcetable;
-      if (DP_ExecuteSelect(pipe, pipe->instance, sb->statement, sb->args, pipe->argvalues, sb, s) != 0) {
-        DBI_Cancel(s);
-        ok = false;
-      } else {
-        clear_error(s);
-      }
+      ok = DP_ExecuteSelect(pipe, pipe->instance, sb->statement, sb->args, pipe->argvalues, sb, s) == 0;
+      if (ok) clear_error(s);
+      if (ok && pipe->blobs) ok = DP_SetBlobs(pipe) == 0;
+      if (!ok) DBI_Cancel(s);
     }
     if (ok) DP_TransferData(pipe, status->notify, controls && pipe->commit != -1);
   }
@@ -326,6 +375,7 @@ int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax) {
   if (s) DP_DestroyColumnList(pipe, s);
   DP_DestroyBindBuffer(pipe, pipe->sourcetable);
   DP_DestroyBindBuffer(pipe, pipe->desttable);
+  if (s && d) release_blocks(pipe);
   return status->result;
 }
 

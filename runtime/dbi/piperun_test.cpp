@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include "dbidriver_testing.h"
+#include "dialog_driver.h"
 #include "foundation/api/fdhooks.h"
 #include "kvdbipipe.h"
+#include "dbi_request_codes.h"
 #include "pg_server.h"
 #include "sqlite_file.h"
 
@@ -33,6 +35,19 @@ std::vector<Note> g_notes;
 std::function<void(DP_STATUS*)> g_on_note;
 
 KVSTG_POOL* KVAPI test_pool(const obThis*) { return g_pool; }
+
+// A destination whose driver offers no placeholders: every row goes as a
+// literal statement.
+DBI_ENTRY g_driver_entry = nullptr;
+int KVAPI no_placeholders(DBI_TRANSACTION* t) {
+  if (t->request == DBI_REQ_NATIVE_TYPE_IDS || t->request == DBI_REQ_PIPE_242) {
+    t->result = 0;
+    t->error = 0;
+    return 0;
+  }
+  if (t->request == DBI_REQ_PREPARE_PARMS) ADD_FAILURE() << "a statement with placeholders: " << (const char*)(uintptr_t)t->arga;
+  return g_driver_entry(t);
+}
 const FD_SESSION_HOOKS kHooks = {test_pool, nullptr};
 
 void KVAPI record(DP_STATUS* s, DWORD data) {
@@ -44,14 +59,21 @@ void KVAPI record(DP_STATUS* s, DWORD data) {
 // The source table: 250 rows of every column kind, every fifth value null.
 const char* const kSourceRows =
     "c.execute('create table t(\"Order Id\" integer not null, \"select\" varchar(20), MiXed char(8),"
-    " dbl double, dec decimal(12,2), small smallint, d date, tm time, dt datetime, s text, r real)')\n"
+    " dbl double, dec decimal(12,2), small smallint, d date, tm time, dt datetime, s text, r real, pic blob)')\n"
     "for i in range(1, 251):\n"
     "    n = (i % 5 == 0)\n"
-    "    c.execute('insert into t values(?,?,?,?,?,?,?,?,?,?,?)', (i, None if n else \"it's %d\" % i,"
+    "    c.execute('insert into t values(?,?,?,?,?,?,?,?,?,?,?,?)', (i, None if n else \"it's %d\" % i,"
     " None if n else 'm%d' % i, None if n else i / 8.0, None if n else '%d.25' % i, None if n else i % 300,"
     " None if n else '2026-02-%02d' % (i % 28 + 1), None if n else '10:%02d:00' % (i % 60),"
-    " None if n else '2026-03-01 12:%02d:30' % (i % 60), None if n else 'text %d' % i, None if n else i * 0.5))\n"
+    " None if n else '2026-03-01 12:%02d:30' % (i % 60), None if n else 'text %d' % i, None if n else i * 0.5,"
+    " None if i % 3 == 0 else bytes([i % 256, 0, 255]) * i))\n"
     "c.commit()";
+
+// The blob column of the source table, copied row by row by its key.
+std::string blob_section(const std::string& table) {
+  return "BLOB(source_table=\"" + table + "\",keylist=\"Order Id\",SOURCE_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\")"
+         "DESTINATION_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\"))";
+}
 
 // The pipeline's columns, as both sides give them.
 const char* const kColumns =
@@ -94,6 +116,7 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
   }
   void TearDown() override {
     if (pipe_ && pipe_->status) DP_RTClosePipe(pipe_);
+    if (dest_) literal_statements(false);
     for (DBI_TRANSACTION* t : {source_, dest_})
       if (t) DBI_Disconnect(t);
     g_on_note = nullptr;
@@ -146,6 +169,12 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
     }
     return out;
   }
+  // Rows written as literal statements, or through placeholders as the
+  // driver offers them.
+  void literal_statements(bool on) {
+    if (on && dest_->entry != no_placeholders) g_driver_entry = dest_->entry, dest_->entry = no_placeholders;
+    if (!on && dest_->entry == no_placeholders) dest_->entry = g_driver_entry;
+  }
   std::vector<DWORD> subcodes(DWORD kind) const {
     std::vector<DWORD> out;
     for (const Note& n : g_notes)
@@ -167,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, PipeRun, ::testing::Values("SQLite", "Pos
 
 TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
   ASSERT_EQ(src_.python(kSourceRows), "");
-  ASSERT_EQ(run(definition("create", 100, 100)), 0) << pipe_->status->dbtext;
+  ASSERT_EQ(run(definition("create", 100, 100) + blob_section("t")), 0) << pipe_->status->dbtext;
   EXPECT_EQ(pipe_->status->rowsread, 250u);
   EXPECT_EQ(pipe_->status->rowswritten, 250u);
   EXPECT_EQ(pipe_->status->rowsinerror, 0u);
@@ -178,11 +207,12 @@ TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
   // each database computes them over source and copy.
   const std::string per_column =
       "select count(*), count(\"select\"), count(\"MiXed\"), sum(\"Order Id\"), sum(dbl), sum(dec), sum(small),"
-      " count(d), count(tm), count(dt), count(s), sum(r) from ";
+      " count(d), count(tm), count(dt), count(s), sum(r), count(pic), sum(length(pic)) from ";
   const std::string source = src_.python(
       "for r in c.execute('''" + per_column + "t'''): print('|'.join(str(v) for v in r))");
   const std::vector<double> expected = numbers(source);
-  ASSERT_EQ(expected.size(), 12u) << source;
+  ASSERT_EQ(expected.size(), 14u) << source;
+  EXPECT_EQ(expected[12], 167);
   EXPECT_EQ(expected[0], 250);
   EXPECT_EQ(expected[1], 200);
   EXPECT_EQ(numbers(dest_rows(per_column + "\"Copy Of\"")), expected);
@@ -192,6 +222,25 @@ TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
       " where \"Order Id\" = 7");
   EXPECT_EQ(row7, "it's 7|m7|2026-02-08|10:07:00|2026-03-01 12:07:30|text 7\n");
   EXPECT_EQ(dest_rows("select count(*) from \"Copy Of\" where \"select\" is null and \"Order Id\" % 5 = 0"), "50\n");
+  if (!postgres()) return;
+  // And back: PostgreSQL's copy replaces a SQLite table of the same name.
+  kvtest::SqliteFile back("back.db");
+  ASSERT_EQ(back.python("c.execute('create table \"Copy Of\"(x integer)')\nc.commit()"), "");
+  DBI_TRANSACTION* b = connect_sqlite(back.path());
+  DBI_StartTran(b);
+  pipe_->source = dest_;
+  pipe_->dest = b;
+  const std::string from_copy =
+      "select ~\"Order Id~\", ~\"select~\", ~\"MiXed~\", dbl, dec, small, d, tm, dt, s, r from ~\"Copy Of~\"";
+  EXPECT_EQ(DP_RTRunPipe(pipe_, (definition("replace", 100, 100, from_copy) + blob_section("Copy Of")).c_str()), 0)
+      << pipe_->status->dbtext;
+  pipe_->source = pipe_->dest = nullptr;
+  DBI_Disconnect(b);
+  EXPECT_EQ(numbers(back.python("for r in c.execute('''" + per_column +
+                                "\"Copy Of\"'''): print('|'.join(str(v) for v in r))")),
+            expected);
+  EXPECT_EQ(back.rows("select \"select\", trim(\"MiXed\"), d, tm, dt, s from \"Copy Of\" where \"Order Id\" = 7"),
+            "it's 7|m7|2026-02-08|10:07:00|2026-03-01 12:07:30|text 7\n");
 }
 
 TEST_P(PipeRun, CommitsAtTheIntervalAsASecondConnectionSeesThem) {
@@ -225,8 +274,9 @@ TEST_P(PipeRun, CommitsAtTheIntervalAsASecondConnectionSeesThem) {
   }
 }
 
-// A cancel from a script event, or a quit message found while the run pumps
-// the thread's messages, stops the run after the block: the end carries
+// A cancel from a script event, a quit message found while the run pumps
+// the thread's messages, or a disconnect of the destination from a script
+// event (the block ends when the run returns) stops the run after the block: the end carries
 // sub-code 52 and the rows since the last commit go back (the block written
 // when the cancel came still commits at its interval).
 TEST_P(PipeRun, CancelFromANotificationRollsBack) {
@@ -236,7 +286,10 @@ TEST_P(PipeRun, CancelFromANotificationRollsBack) {
     const char* kind;
     int commit;
     std::string kept;
-  } cases[] = {{"cancel", "create", 0, "0"}, {"quit", "replace", 0, "0"}, {"cancel", "replace", 100, "200"}};
+  } cases[] = {{"cancel", "create", 0, "0"},
+               {"quit", "replace", 0, "0"},
+               {"cancel", "replace", 100, "200"},
+               {"disconnect", "replace", 0, "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     g_notes.clear();
@@ -246,11 +299,23 @@ TEST_P(PipeRun, CancelFromANotificationRollsBack) {
       EXPECT_EQ(DP_RTRunPipe(pipe_, "x"), -15);
       EXPECT_EQ(DP_RTClosePipe(pipe_), -14);
       EXPECT_EQ(pipe_->status->result, -14);
-      if (std::string(c.how) == "quit") PostQuitMessage(0);
-      else DP_RTCancelPipe(pipe_);
+      const std::string how = c.how;
+      if (how == "quit") PostQuitMessage(0);
+      else if (how == "cancel") DP_RTCancelPipe(pipe_);
+      else {
+        DBI_Disconnect(dest_);
+        EXPECT_EQ(+dest_->endpending, 1);
+      }
     };
     EXPECT_EQ(run(definition(c.kind, c.commit, 100)), 0);
     g_on_note = nullptr;
+    if (std::string(c.how) == "disconnect") {
+      EXPECT_EQ(pipe_->dest, nullptr);
+      EXPECT_EQ(pipe_->source, source_);
+      dest_ = nullptr;
+    } else {
+      EXPECT_EQ(+dest_->busy, 0);
+    }
     EXPECT_EQ(pipe_->status->result, 0);
     EXPECT_EQ(subcodes(DP_NOTIFY_END), std::vector<DWORD>{52});
     EXPECT_EQ(pipe_->status->rowswritten, 200u);
@@ -263,43 +328,58 @@ TEST_P(PipeRun, CancelFromANotificationRollsBack) {
 }
 
 TEST_P(PipeRun, RefreshAppendAndUpdate) {
-  ASSERT_EQ(src_.python("c.execute('create table t(k integer, v varchar(10))')\n"
-                        "c.executemany('insert into t values(?,?)', [(1,'a'),(2,'b'),(None,'n')])\nc.commit()"),
-            "");
+  ASSERT_EQ(src_.python("c.execute('create table t(k integer, v varchar(10))')"), "");
   const std::string columns =
       "COLUMN(type=long,name=\"k\",dbtype=\"integer\",key=yes,nulls_allowed=yes)"
       "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(10)\",nulls_allowed=yes)";
   const std::string select = "select k, v from t order by k";
-  // Refresh and append need the table; update needs a key.
-  EXPECT_EQ(run(definition("append", 100, 100, select, columns, "u")), -4);
-  ASSERT_EQ(run(definition("create", 100, 100, select, columns, "u")), 0) << pipe_->status->dbtext;
-  EXPECT_EQ(run(definition("create", 100, 100, select, columns, "u")), -3);
-  EXPECT_EQ(run(definition("append", 100, 100, select, columns, "u")), 0);
-  EXPECT_EQ(dest_count("u"), "6");
-  EXPECT_EQ(run(definition("refresh", 100, 100, select, columns, "u")), 0);
-  EXPECT_EQ(dest_count("u"), "3");
-  // Update: rows by key changed, new keys inserted, the null key through
-  // " IS NULL".
-  ASSERT_EQ(src_.python("c.execute(\"update t set v = v || '2'\")\n"
-                        "c.execute(\"insert into t values(3, 'c')\")\nc.commit()"),
-            "");
-  EXPECT_EQ(run(definition("update", 100, 100, select, columns, "u")), 0) << pipe_->status->dbtext;
-  EXPECT_EQ(dest_rows("select coalesce(cast(k as text), '-'), v from u order by k"),
-            postgres() ? "1|a2\n2|b2\n3|c\n-|n2\n" : "-|n2\n1|a2\n2|b2\n3|c\n");
-  const std::string keyless =
-      "COLUMN(type=long,name=\"k\",dbtype=\"integer\",nulls_allowed=yes)"
-      "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(10)\",nulls_allowed=yes)";
-  EXPECT_EQ(run(definition("update", 100, 100, select, keyless, "u")), -13);
+  for (bool literal : {false, true}) {
+    SCOPED_TRACE(literal ? "literal statements" : "placeholders");
+    literal_statements(literal);
+    const std::string u = literal ? "ul" : "u";
+    ASSERT_EQ(src_.python("c.execute('delete from t')\n"
+                          "c.executemany('insert into t values(?,?)', [(1,'a'),(2,'b'),(None,'n')])\nc.commit()"),
+              "");
+    // Refresh and append need the table; update needs a key.
+    EXPECT_EQ(run(definition("append", 100, 100, select, columns, u)), -4);
+    ASSERT_EQ(run(definition("create", 100, 100, select, columns, u)), 0) << pipe_->status->dbtext;
+    EXPECT_EQ(run(definition("create", 100, 100, select, columns, u)), -3);
+    EXPECT_EQ(run(definition("append", 100, 100, select, columns, u)), 0);
+    EXPECT_EQ(dest_count(u), "6");
+    EXPECT_EQ(run(definition("refresh", 100, 100, select, columns, u)), 0);
+    EXPECT_EQ(dest_count(u), "3");
+    // Update: rows by key changed, new keys inserted, the null key through
+    // " IS NULL".
+    ASSERT_EQ(src_.python("c.execute(\"update t set v = v || '2'\")\n"
+                          "c.execute(\"insert into t values(3, 'c')\")\nc.commit()"),
+              "");
+    EXPECT_EQ(run(definition("update", 100, 100, select, columns, u)), 0) << pipe_->status->dbtext;
+    EXPECT_EQ(dest_rows("select coalesce(cast(k as text), '-'), v from " + u + " order by k"),
+              postgres() ? "1|a2\n2|b2\n3|c\n-|n2\n" : "-|n2\n1|a2\n2|b2\n3|c\n");
+    // A key of every column: a row whose key exists is left alone.
+    const std::string all_key =
+        "COLUMN(type=long,name=\"k\",dbtype=\"integer\",key=yes,nulls_allowed=yes)"
+        "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(10)\",key=yes,nulls_allowed=yes)";
+    ASSERT_EQ(src_.python("c.execute(\"insert into t values(4, 'd')\")\nc.commit()"), "");
+    EXPECT_EQ(run(definition("update", 100, 100, select, all_key, u)), 0) << pipe_->status->dbtext;
+    EXPECT_EQ(dest_count(u), "5");
+    const std::string keyless =
+        "COLUMN(type=long,name=\"k\",dbtype=\"integer\",nulls_allowed=yes)"
+        "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(10)\",nulls_allowed=yes)";
+    EXPECT_EQ(run(definition("update", 100, 100, select, keyless, u)), -13);
+  }
 }
 
 TEST_P(PipeRun, FailedRowsCountAgainstTheErrorLimit) {
+  // Four rows the check refuses, and a null for the not-null column that
+  // has no default: written as NULL, the database refuses it as well.
   ASSERT_EQ(src_.python("c.execute('create table t(k integer, v integer)')\n"
                         "c.executemany('insert into t values(?,?)', [(i, -1 if i in (7, 9, 11, 13) else i)"
-                        " for i in range(1, 21)])\nc.commit()"),
+                        " for i in range(1, 21)] + [(21, None)])\nc.commit()"),
             "");
   const std::string columns =
       "COLUMN(type=long,name=\"k\",dbtype=\"integer\",key=yes,nulls_allowed=no)"
-      "COLUMN(type=long,name=\"v\",dbtype=\"integer\",nulls_allowed=no)";
+      "COLUMN(type=long,name=\"v\",dbtype=\"integer\",nulls_allowed=no,initial_value=\"none\")";
   const std::string select = "select k, v from t order by k";
   ASSERT_EQ(run(definition("create", 100, 100, select, columns, "w")), 0);
   dest_rows("delete from w");
@@ -317,13 +397,18 @@ TEST_P(PipeRun, FailedRowsCountAgainstTheErrorLimit) {
     int32_t result;
     DWORD errors;
     std::string arrived;
-  } cases[] = {{100, 0, 4, "16"}, {3, -10, 3, "0"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.limit);
-    g_notes.clear();
-    EXPECT_EQ(run(definition("refresh", 100, c.limit, select, columns, "w")), c.result);
-    EXPECT_EQ(pipe_->status->rowsinerror, c.errors);
-    EXPECT_EQ(dest_count("w"), c.arrived);
+  } cases[] = {{100, 0, 5, "16"}, {3, -10, 3, "0"}};
+  for (bool literal : {false, true}) {
+    literal_statements(literal);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(literal ? "literal statements, limit " : "placeholders, limit ") +
+                   std::to_string(c.limit));
+      g_notes.clear();
+      EXPECT_EQ(run(definition("refresh", 100, c.limit, select, columns, "w")), c.result);
+      EXPECT_EQ(pipe_->status->rowsinerror, c.errors);
+      EXPECT_EQ(pipe_->status->rowswritten, c.result == 0 ? 21u : 11u);
+      EXPECT_EQ(dest_count("w"), c.arrived);
+    }
   }
 }
 
@@ -334,6 +419,10 @@ TEST_P(PipeRun, RunsThatCannotStart) {
   EXPECT_EQ(DP_RTRunPipe(pipe_, definition("create", 100, 100).c_str()), -5);
   EXPECT_EQ(pipe_->status->result, -5);
   EXPECT_EQ(run("PIPELINE(nonsense"), -1);
+  // A destination connected through the connect dialog's option.
+  dest_->dialogoption = 1;
+  EXPECT_EQ(run(definition("create", 100, 100)), -18);
+  dest_->dialogoption = 0;
   // The select's columns are not the pipeline's.
   EXPECT_EQ(run(definition("create", 100, 100, "select dbl from t")), -7);
   // A source failure reaches the caller as -16 with the database's text.
@@ -345,6 +434,93 @@ TEST_P(PipeRun, RunsThatCannotStart) {
                            "other")),
             -16);
   EXPECT_NE(text.find("missing"), std::string::npos) << text;
+}
+
+// Retrieval arguments of the caller go into the source statement; without
+// them the user is asked, and the dialog cancelled fails the run with -6
+// before a row moves (the table made first).
+TEST_P(PipeRun, RetrievalArgumentsSelectTheRows) {
+  ASSERT_EQ(src_.python(kSourceRows), "");
+  const std::string columns =
+      "COLUMN(type=long,name=\"Order Id\",dbtype=\"integer\",key=yes,nulls_allowed=no)"
+      "COLUMN(type=varchar,name=\"select\",dbtype=\"varchar(20)\",nulls_allowed=yes)";
+  std::string text = definition("create", 100, 100, "select ~\"Order Id~\", ~\"select~\" from t where ~\"Order Id~\" <= :upto"
+                                " and ~\"select~\" <> :not", columns, "args");
+  text.replace(text.find(")DESTINATION"), 1, ",arguments((upto, Number),(not, String)))");
+  {
+    int asked = 0;
+    kvtest::DialogDriver cancel(101, [&](HWND, LONG_PTR* value) {
+      ++asked;
+      *value = IDCANCEL;
+      return KVPLAT_MODAL_CLICK;
+    });
+    EXPECT_EQ(run(text), -6);
+    EXPECT_EQ(asked, 1);
+  }
+  EXPECT_EQ(dest_count("args"), "0");
+  double upto = 20;
+  char quoted[] = "it's 7";
+  BYTE block[2 + 2 * sizeof(DP_ARGVALUE)] = {};
+  auto* values = (DP_ARGVALUES*)block;
+  values->count = 2;
+  const DP_ARGVALUE v[2] = {{DP_VALUE_NUMBER, -1, &upto}, {DP_VALUE_STRING, -1, quoted}};
+  memcpy(values->values, v, sizeof v);
+  pipe_->argvalues = values;
+  text.replace(text.find("type=create"), 11, "type=replace");
+  EXPECT_EQ(run(text), 0) << pipe_->status->dbtext;
+  pipe_->argvalues = nullptr;
+  // Rows 1 to 20 but the nulls (5, 10, 15, 20) and the one excluded.
+  EXPECT_EQ(dest_count("args"), "15");
+}
+
+// A long text bound to a placeholder grows its buffer up to the destination
+// column's length and is cut there.
+TEST_P(PipeRun, LongTextsAreCutToTheDestinationColumn) {
+  ASSERT_EQ(src_.python("c.execute('create table t(k integer, v varchar(2000))')\n"
+                        "c.executemany('insert into t values(?,?)', [(1, 'x' * 1500), (2, 'short'), (3, 'y' * 300)])\n"
+                        "c.commit()"),
+            "");
+  const std::string source =
+      "COLUMN(type=long,name=\"k\",dbtype=\"integer\",key=yes,nulls_allowed=no)"
+      "COLUMN(type=varchar,name=\"v\",dbtype=\"varchar(2000)\",nulls_allowed=yes)";
+  std::string text = definition("create", 100, 100, "select k, v from t order by k", source, "cut");
+  const std::string longer = "varchar(2000)";
+  text.replace(text.rfind(longer), longer.size(), "varchar(10)");
+  ASSERT_EQ(run(text), 0) << pipe_->status->dbtext;
+  EXPECT_EQ(dest_rows("select k, v from cut order by k"), "1|xxxxxxxxxx\n2|short\n3|yyyyyyyyyy\n");
+}
+
+// A blob's key list must name selected columns: else the run fails with -19
+// before a row moves. A good one finds its keys and the select tail that
+// reads a row's blob.
+TEST_P(PipeRun, BlobKeysAreSourceColumns) {
+  ASSERT_EQ(src_.python(kSourceRows), "");
+  const struct {
+    const char* keylist;  // null: none given
+    int32_t result;
+  } cases[] = {{"order id/S", 0}, {"Order Id/nope", -19}, {"Order Id//s", -19}};
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keylist ? c.keylist : "(none)");
+    const std::string blob = std::string("BLOB(source_table=\"t\",") +
+                             (c.keylist ? std::string("keylist=\"") + c.keylist + "\"," : "") +
+                             "SOURCE_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\")"
+                             "DESTINATION_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\"))";
+    g_notes.clear();
+    EXPECT_EQ(run(definition(first ? "create" : "replace", 100, 100) + blob), c.result);
+    first = false;
+    ASSERT_NE(pipe_->blobs, nullptr);
+    const auto* b = (const DP_BLOB*)shlist_get_first(pipe_->blobs);
+    if (c.result != 0) {
+      EXPECT_EQ(subcodes(DP_NOTIFY_START), std::vector<DWORD>{});
+      continue;
+    }
+    EXPECT_EQ(+b->nkeys, 2);
+    EXPECT_EQ(+b->keys[0], 0);
+    EXPECT_EQ(+b->keys[1], 9);
+    EXPECT_STREQ(b->texts[0], " FROM t WHERE ");
+    EXPECT_STREQ(b->source.rawname, "pic");
+  }
 }
 
 }  // namespace

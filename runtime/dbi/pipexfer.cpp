@@ -25,6 +25,7 @@ constexpr DWORD kShortText = 261;
 
 // The block of rows being written and where it goes.
 struct Rows {
+  DBI_TRANSACTION* s;
   DBI_TRANSACTION* d;
   DP_TABLE* sb;
   DP_TABLE* db;
@@ -290,13 +291,11 @@ void prepare_update(const Rows& w) {
 void set_param_text(const Rows& w, DP_PARAM* p, const DP_COLUMN& c, const char* text) {
   DWORD length = (DWORD)strlen(text);
   if (c.ownpointers && length + 1 > p->capacity) {
-    DWORD grown = length + kShortText;
-    if (c.buflen >= 1 && grown > (DWORD)c.buflen) grown = (DWORD)c.buflen;
-    if (grown > p->capacity) {
-      kvstg_fee(w.d->pool, p->value);
-      p->value = (BYTE*)kvstg_alc(w.d->pool, grown, w.d->subpool);
-      p->capacity = grown;
-    }
+    DWORD capacity = length + kShortText;
+    if (c.buflen >= 1 && capacity > (DWORD)c.buflen) capacity = (DWORD)c.buflen;
+    kvstg_fee(w.d->pool, p->value);
+    p->value = (BYTE*)kvstg_alc(w.d->pool, capacity, w.d->subpool);
+    p->capacity = capacity;
   }
   if (length + 1 > p->capacity) length = p->capacity - 1;
   memcpy(p->value, text, length);
@@ -389,60 +388,160 @@ void close_params(const Rows& w) {
   w.st->prepareinsert = w.st->prepareupdate = 1;
 }
 
+// The blob columns.
+
+// The value of source column i in row r.
+Cell source_cell(const Rows& w, int i, int r) {
+  const DP_COLUMN& c = w.sb->columns[i];
+  const BYTE* slot = (const BYTE*)c.bindbuffer + (DWORD)r * (DWORD)c.itemsize;
+  return {*(const int32_t*)slot, c.ownpointers ? *(char* const*)(slot + 4) : (const void*)(slot + 4), c.bindtype};
+}
+
+const char* blob_column(const DP_COLUMN& c) { return c.rawname ? c.rawname : c.name; }
+
+// Reads the blob of row r from the source: null for none (no row, or a
+// null value); S's error stays set when the read failed.
+DBI_BLOB* read_blob(const Rows& w, const DP_BLOB* b, int r) {
+  char* text = nullptr;
+  DWORD answer = 0;
+  {
+    Sql sql(w, text);
+    sql << (b->texts[0] ? b->texts[0] : "");
+    for (int k = 0; k < b->nkeys; ++k) {
+      const int i = b->keys[k];
+      const bool known = i < w.sb->ncolumns;
+      sql << (k ? " AND " : "") << (known ? sql_name(w.sb->columns[i]) : "");
+      const Cell v = known ? source_cell(w, i, r) : Cell{-1, nullptr, 0};
+      if (v.indicator >= 0) sql << " = ";
+      sql.literal(v, known ? w.sb->columns[i].type : 0);
+    }
+    const DWORD cursor = w.s->cursorstate;
+    w.s->cursorstate = 0;
+    DBI_ReadBlob(w.s, w.pool, w.sub, blob_column(b->source), b->texts[1] ? b->texts[1] : b->table, sql.text(),
+                 &answer);
+    if (w.s->error == 0) w.s->cursorstate = cursor;
+  }
+  kvstg_fee(w.pool, text);
+  if (w.s->error == DBI_ERROR_NO_MORE_ROWS) clear_error(w.s);
+  return w.s->error == 0 ? (DBI_BLOB*)(uintptr_t)answer : nullptr;
+}
+
+// Writes the blob into row r of the destination, or (type update) sets the
+// column null when the source has none.
+void write_blob(const Rows& w, const DP_BLOB* b, int r, DBI_BLOB* value) {
+  char* text = nullptr;
+  {
+    Sql sql(w, text);
+    if (value) {
+      sql << " FROM " << sql_table(w.db) << " WHERE ";
+      sql.key_conditions(r);
+      DBI_WriteBlob(w.d, w.pool, w.sub, blob_column(b->dest), sql_table(w.db), sql.text(), value);
+    } else {
+      sql << "UPDATE " << sql_table(w.db) << " SET " << blob_column(b->dest) << " = NULL WHERE ";
+      sql.key_conditions(r);
+      DBI_Prepare(w.d, sql.text(), 1);
+      if (!dbi::failed(w.d)) DBI_Execute(w.d, 0, sql.text());
+    }
+  }
+  kvstg_fee(w.pool, text);
+}
+
+// The blobs of row r, after the row was written.
+void transfer_blobs(const Rows& w, int r) {
+  clear_error(w.s);
+  walk<DP_BLOB>(w.st->pipe->blobs, [&](DP_BLOB* b) {
+    if (w.s->error != 0 || w.d->error != 0) return true;
+    if (!b->active) return false;
+    DBI_BLOB* value = read_blob(w, b, r);
+    if (w.s->error != 0) return true;
+    if (value || w.st->pipe->kind == DP_KIND_UPDATE) write_blob(w, b, r, value);
+    if (value) kvstg_fee(w.pool, value);
+    if (w.d->error != 0) failed_row(w, r);
+    return false;
+  });
+}
+
+// Moves the blobs of row r unless the row failed; false when the source
+// failed (the row counts as failed and the block stops).
+bool row_blobs(const Rows& w, int r) {
+  if (!w.st->blobs || w.d->error != 0 || (r < (int)sizeof w.st->rowflags && w.st->rowflags[r])) return true;
+  const int32_t saved = w.s->error;
+  transfer_blobs(w, r);
+  if (w.s->error != 0) {
+    ++w.st->errorcount;
+    return false;
+  }
+  w.s->error = saved;
+  return true;
+}
+
 int32_t insert_rows(const Rows& w, int32_t count) {
   int32_t r = 0;
   for (; r < count && w.d->error == 0; ++r) {
     if (r < (int32_t)sizeof w.st->rowflags) w.st->rowflags[r] = 0;
     if (w.st->placeholders == 0) {
       insert_literal(w, r);
-      continue;
+    } else {
+      // The insert is prepared again after a commit or a failure.
+      if (!ready_insert(w)) break;
+      bind_execute(w, w.st->insertparams, false, r);
     }
-    // The insert is prepared again after a commit or a failure.
-    if (!ready_insert(w)) break;
-    bind_execute(w, w.st->insertparams, false, r);
+    if (!row_blobs(w, r)) {
+      ++r;
+      break;
+    }
   }
   if (w.st->placeholders != 0) close_params(w);
   return r;
+}
+
+// One row of type update through the prepared statements; false when a
+// statement could not be prepared (the block stops).
+bool upsert_prepared(const Rows& w, int r) {
+  DWORD updated = 0;
+  if (key_is_null(w, r)) {
+    w.st->prepareinsert = w.st->prepareupdate = 1;
+    updated = update_literal(w, r);
+  } else {
+    if (w.st->prepareupdate) {
+      prepare_update(w);
+      w.st->prepareupdate = 0;
+      w.st->prepareinsert = 1;
+      if (dbi::failed(w.d)) return false;
+    }
+    updated = bind_execute(w, w.st->updateparams, true, r);
+  }
+  if (updated != 0 || w.d->error != 0) return true;
+  if (!ready_insert(w)) return false;
+  bind_execute(w, w.st->insertparams, false, r);
+  return true;
 }
 
 int32_t upsert_rows(const Rows& w, int32_t count) {
   int32_t r = 0;
   for (; r < count && w.d->error == 0; ++r) {
     if (r < (int32_t)sizeof w.st->rowflags) w.st->rowflags[r] = 0;
-    DWORD updated = 0;
     if (w.st->placeholders == 0) {
-      updated = w.st->hasnonkey ? update_literal(w, r) : count_key_rows(w, r);
+      const DWORD updated = w.st->hasnonkey ? update_literal(w, r) : count_key_rows(w, r);
       if (updated == 0 && w.d->error == 0) insert_literal(w, r);
-      continue;
+    } else if (!upsert_prepared(w, r)) {
+      break;
     }
-    if (key_is_null(w, r)) {
-      w.st->prepareinsert = w.st->prepareupdate = 1;
-      updated = update_literal(w, r);
-    } else {
-      if (w.st->prepareupdate) {
-        prepare_update(w);
-        w.st->prepareupdate = 0;
-        w.st->prepareinsert = 1;
-        if (dbi::failed(w.d)) break;
-      }
-      updated = bind_execute(w, w.st->updateparams, true, r);
+    if (!row_blobs(w, r)) {
+      ++r;
+      break;
     }
-    if (updated != 0 || w.d->error != 0) continue;
-    if (!ready_insert(w)) break;
-    bind_execute(w, w.st->insertparams, false, r);
   }
   if (w.st->placeholders != 0) close_params(w);
   return r;
 }
 
+
 }  // namespace
 
 int32_t KVAPI DP_WriteRows(DBI_TRANSACTION* s, DBI_TRANSACTION* d, int kind, DP_TABLE* sb, DP_TABLE* db,
                            KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t count, DP_TRANSFER_STATE* state) {
-  (void)s;
-  const Rows w{d, sb, db, pool, sub, state};
-  // UNFINISHED: the blob columns of each written row (DP_TransferBlobs)
-  // move after it; they wait on the blob blocks' preparation for the run.
+  const Rows w{s, d, sb, db, pool, sub, state};
   return kind == DP_KIND_UPDATE ? upsert_rows(w, count) : insert_rows(w, count);
 }
 
