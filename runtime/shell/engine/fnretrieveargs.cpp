@@ -10,6 +10,7 @@
 #include "core/api/otvalue.h"
 #include "kvfunccall.h"
 #include "kvscriptargs.h"
+#include "kvstg.h"
 #include "shdt.h"
 
 namespace {
@@ -29,10 +30,15 @@ uint8_t kind_of(uint16_t type) {
 
 bool has_value_kind(uint8_t kind) { return kind >= FN_RARG_STRING && kind <= FN_RARG_TIME; }
 
+// Every block lies in the session's main pool.
 void* pool_block(obThis* C, size_t size) {
-  void* b = ob_realloc_in_pool(C, nullptr, static_cast<uint32_t>(size), nullptr);
+  void* b = kvstg_alc(C->pool, static_cast<DWORD>(size), nullptr);
   if (b) memset(b, 0, size);
   return b;
+}
+
+void pool_free(obThis* C, void* block) {
+  if (block) kvstg_fee(C->pool, block);
 }
 
 void* number_copy(obThis* C, double number) {
@@ -44,9 +50,9 @@ void* number_copy(obThis* C, double number) {
 // A copy of a text or of a date and time record.
 void* data_copy(obThis* C, uint8_t kind, const void* data) {
   if (!data) return nullptr;
-  if (kind == FN_RARG_STRING) return ob_dup_string_in_pool(C, static_cast<const char*>(data), nullptr);
-  void* b = pool_block(C, sizeof(SH_TIME));
-  if (b) memcpy(b, data, sizeof(SH_TIME));
+  const size_t n = kind == FN_RARG_STRING ? strlen(static_cast<const char*>(data)) + 1 : sizeof(SH_TIME);
+  void* b = pool_block(C, n);
+  if (b) memcpy(b, data, n);
   return b;
 }
 
@@ -132,9 +138,9 @@ void OBAPI FN_RetrieveArgsFree(obThis* C, RZ_RETRIEVE_ARGS* block, uint16_t entr
     memcpy(&value, &e->value, sizeof value);
     if (count != FN_RARG_SINGLE && value) {
       void** list = static_cast<void**>(value);
-      for (uint16_t k = 0; k < count; ++k) ob_free_memory(C, list[k]);
+      for (uint16_t k = 0; k < count; ++k) pool_free(C, list[k]);
     }
-    ob_free_memory(C, value);
+    pool_free(C, value);
   }
-  ob_free_memory(C, block);
+  pool_free(C, block);
 }
