@@ -20,6 +20,8 @@ int32_t OBAPI FN_PipelineErrorWindow(obThis* C, OB_OBJECT* error, HWND window) {
   RECT place{};
   GetWindowRect(old, &place);
   FN_CtlUnsubclass(C, rec);
+  // The new window's own procedure is the one the control's replaces.
+  rec->original_proc = nullptr;
   const LONG id = GetWindowLongA(old, GWL_ID);
   RemovePropA(old, MAKEINTATOM(fn_ctldata_atom()));
   DestroyWindow(old);
