@@ -97,7 +97,9 @@ typedef struct DBI_TRANSACTION {
   char* tlcachefile;          /* 587 */
   void* session;              /* 591: the runtime context that connected */
   struct DBI_TRANSACTION* blobconnection; /* 595 */
-  BYTE reserved599[11];       /* 599 */
+  BYTE busy;                  /* 599: a pipeline run moves rows through the block */
+  BYTE endpending;            /* 600: disconnected while busy: ends when the run returns */
+  BYTE reserved601[9];        /* 601 */
   char* ownedtext610;         /* 610: freed when the block ends, cleared in clones */
   BYTE reserved614[2];        /* 614 */
   DWORD txnhanded;            /* 616: a vote went to the transaction server */
@@ -369,6 +371,7 @@ KVDBI_OFFSET(DBI_TRANSACTION, ownedtext511, 511);
 KVDBI_OFFSET(DBI_TRANSACTION, syntax, 515);
 KVDBI_OFFSET(DBI_TRANSACTION, driverstate, 519);
 KVDBI_OFFSET(DBI_TRANSACTION, cursorstate, 527);
+KVDBI_OFFSET(DBI_TRANSACTION, busy, 599);
 KVDBI_OFFSET(DBI_TRANSACTION, nodelimit, 538);
 KVDBI_OFFSET(DBI_TRANSACTION, blobread, 541);
 KVDBI_OFFSET(DBI_TRANSACTION, returntext, 542);

@@ -39,7 +39,9 @@ typedef struct DP_COLUMN {
   int16_t keyfound;    /* 74 */
   int16_t describe;    /* 76 */
   int16_t exclude;     /* 78: left out of the transfer */
-  BYTE reserved80[14]; /* 80 */
+  int32_t valuesize;   /* 80: bytes of a fetched value with its null indicator */
+  int16_t hugebuffer;  /* 84: the bind buffer is 64,001 bytes or more */
+  BYTE reserved86[8];  /* 86 */
 } DP_COLUMN;
 
 /* A retrieval argument: its name and DP_ARG_* type. */
@@ -87,7 +89,8 @@ typedef struct DP_BLOB {
   char* text212;       /* 212 */
   int16_t active;      /* 216 */
   int16_t create;      /* 218: the pipeline kind is create or replace */
-  BYTE reserved220[66]; /* 220 */
+  int16_t nkeys;       /* 220: key columns found among the source columns */
+  int16_t keys[32];    /* 222: their indexes in the source table */
 } DP_BLOB;
 
 /* The status record handed to the notify callback: 68 bytes. */
@@ -114,7 +117,31 @@ typedef struct DP_STATUS {
   WORD repair;         /* 66: 1 during a repair */
 } DP_STATUS;
 
+/* One retrieval argument value of a run: 7 bytes. A single value (count -1)
+ * points at the value, an array at a table of count element pointers; a
+ * null pointer is a null value. Numbers are doubles, dates and times SH_TIME
+ * records, strings zero-terminated texts. */
+typedef struct DP_ARGVALUE {
+  BYTE kind;           /* 0: DP_VALUE_* */
+  int16_t count;       /* 1: -1 for a single value */
+  void* value;         /* 3 */
+} DP_ARGVALUE;
+
+/* The values of a run's retrieval arguments, in the order of their
+ * declarations. */
+typedef struct DP_ARGVALUES {
+  uint16_t count;
+  DP_ARGVALUE values[1];
+} DP_ARGVALUES;
+
 #pragma pack(pop)
+
+/* Kinds of a retrieval argument value. */
+#define DP_VALUE_STRING 1
+#define DP_VALUE_NUMBER 2
+#define DP_VALUE_DATETIME 3
+#define DP_VALUE_DATE 4
+#define DP_VALUE_TIME 5
 
 /* The pipeline object: an in-memory record from the caller's pool,
  * zero-filled; everything else the pipeline allocates comes from its
@@ -138,7 +165,7 @@ typedef struct DP_PIPE {
   DP_STATUS* status;
   DWORD data;                /* the caller's, passed to the callback */
   char* errortext;           /* owned, of the current result */
-  SH_LIST* argvalues;        /* retrieval argument values, or null */
+  DP_ARGVALUES* argvalues;   /* retrieval argument values, or null */
   SH_LIST* blobs;            /* DP_BLOB list, or null */
   DWORD errorstyle;          /* window style of the caller's error control */
   int32_t result;
@@ -160,6 +187,46 @@ typedef struct DP_PIPE {
   WORD destautocommit;
   DWORD errorkind;           /* 1 a visual control, 2 a data store */
 } DP_PIPE;
+
+/* The state of one transfer or repair, from the pipeline's sub-pool,
+ * zero-filled; it exists only while rows move. */
+typedef struct DP_TRANSFER_STATE {
+  BYTE* general;             /* compiled number mask "[GENERAL]" */
+  BYTE* exponent;            /* compiled number mask "0.0##############e+##0" */
+  BYTE* datetimemask;        /* display masks of the error grid, compiled on first use */
+  BYTE* datemask;
+  BYTE* timemask;
+  SH_LIST* insertparams;     /* placeholders of the prepared insert and update */
+  SH_LIST* updateparams;
+  void* grid;                /* the error grid record, null until a row fails */
+  DP_PIPE* pipe;
+  DWORD statusword0;         /* the word at offset 0 of the status record */
+  void* context;             /* the runtime context */
+  int32_t placeholders;      /* 0 literal statements, 1 ":n", 2 "?" */
+  int32_t errorcount;
+  int32_t errorlimit;        /* 0: no limit */
+  DWORD errorstyle;          /* window style of the caller's error control */
+  DWORD instance;
+  DWORD parent;
+  BYTE separator;            /* the decimal separator; 0 for a full stop */
+  WORD decimalliterals;      /* the destination's answer to request 221 */
+  WORD from253;              /* the placeholder style came from request 253 */
+  WORD numericliterals;      /* the destination's answer to request 250 */
+  WORD prepareinsert;        /* the prepared insert is prepared again before use */
+  WORD prepareupdate;
+  WORD hasnonkey;            /* type update: the destination has a non-key column */
+  WORD blobs;                /* blob columns move row by row */
+  DWORD errorkind;           /* 1 a visual control, 2 a data store */
+  BYTE rowflags[100];        /* 1: the row of the block went to the error grid */
+} DP_TRANSFER_STATE;
+
+/* Notification kinds of the status record (offset 56). */
+#define DP_NOTIFY_METER 0
+#define DP_NOTIFY_START 1
+#define DP_NOTIFY_END 2
+#define DP_NOTIFY_GRID 3
+#define DP_NOTIFY_CLOSE 4
+#define DP_NOTIFY_DBERROR 5
 
 /* Pipeline kinds. */
 #define DP_KIND_CREATE 0
@@ -195,6 +262,7 @@ KVDBI_OFFSET(DP_COLUMN, defaultbind, 28);
 KVDBI_OFFSET(DP_COLUMN, type, 52);
 KVDBI_OFFSET(DP_COLUMN, keypos, 64);
 KVDBI_OFFSET(DP_COLUMN, exclude, 78);
+KVDBI_OFFSET(DP_COLUMN, valuesize, 80);
 KVDBI_SIZE(DP_ARG, 42);
 KVDBI_SIZE(DP_ARGS, 46);
 KVDBI_SIZE(DP_TABLE, 192);
@@ -206,6 +274,8 @@ KVDBI_OFFSET(DP_BLOB, source, 24);
 KVDBI_OFFSET(DP_BLOB, dest, 118);
 KVDBI_OFFSET(DP_BLOB, active, 216);
 KVDBI_SIZE(DP_STATUS, 68);
+KVDBI_SIZE(DP_ARGVALUE, 7);
+KVDBI_OFFSET(DP_ARGVALUES, values, 2);
 KVDBI_OFFSET(DP_STATUS, notify, 12);
 KVDBI_OFFSET(DP_STATUS, gridwindow, 32);
 KVDBI_OFFSET(DP_STATUS, dbtext, 44);
@@ -214,6 +284,16 @@ KVDBI_OFFSET(DP_STATUS, repair, 66);
 #endif
 
 KV_BEGIN_C
+
+/* The pipeline object: created on a runtime context with the callback its
+ * status record notifies; run with a syntax text (the result also at status
+ * offset 36); cancelled after the current block; closed. */
+struct obThis;
+KVEXPORT DP_PIPE* KVAPI DP_RTCreatePipe(struct obThis* context, DP_NOTIFY callback);
+KVEXPORT int32_t KVAPI DP_RTRunPipe(DP_PIPE* pipe, const char* syntax);
+KVEXPORT int32_t KVAPI DP_RTCancelPipe(DP_PIPE* pipe);
+KVEXPORT int32_t KVAPI DP_RTClosePipe(DP_PIPE* pipe);
+KVEXPORT void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls);
 
 /* The definition and its syntax. */
 KVEXPORT void KVAPI DP_TextToBlocks(DP_PIPE* pipe, const char* text, int huge);
@@ -253,6 +333,33 @@ KVEXPORT int KVAPI DP_ApplyDDLSyntax(DBI_TRANSACTION* t, HWND window);
 KVEXPORT void KVAPI DP_DestroySyntax(DBI_TRANSACTION* t);
 KVEXPORT void KVAPI DP_DestroyCreateBlks(DP_PIPE* pipe, SH_LIST* blocks);
 KVEXPORT int KVAPI DP_CheckKeytype(DBI_TRANSACTION* t);
+
+/* The source select: arguments put into the statement, the statement
+ * prepared, described and executed with bind buffers of a block of rows,
+ * blocks of rows fetched into them. */
+KVEXPORT int KVAPI DP_SubstituteArgs(DP_PIPE* pipe, DBI_TRANSACTION* t, const char* statement, const DP_ARGS* args,
+                                     const DP_ARGVALUES* values, char** out);
+KVEXPORT int32_t KVAPI DP_ExecuteSelect(DP_PIPE* pipe, DWORD instance, const char* statement, DP_ARGS* args,
+                                        DP_ARGVALUES* values, DP_TABLE* table, DBI_TRANSACTION* t);
+KVEXPORT int32_t KVAPI DP_FetchBlock(DP_PIPE* pipe, DBI_TRANSACTION* t, DP_TABLE* table, int32_t rows);
+KVEXPORT void KVAPI DP_DestroyColumnList(DP_PIPE* pipe, DBI_TRANSACTION* t);
+
+/* The blobs made ready for a run: 0, or -19 when a blob's key list is
+ * missing or names a column the source does not select. */
+KVEXPORT int32_t KVAPI DP_SetBlobs(DP_PIPE* pipe);
+
+/* A value of a row as an SQL literal of the destination, appended to a text
+ * of the pool. */
+KVEXPORT void KVAPI DP_AppendSQLLiteral(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t bindtype, int32_t desttype,
+                                       const void* value, int32_t indicator, DP_TRANSFER_STATE* state,
+                                       DBI_TRANSACTION* t, char** text, DWORD* length, DWORD* capacity, int large);
+
+/* The rows of a fetched block written into the destination table: inserts,
+ * or for type update updates by key falling back to inserts. Answers the
+ * rows handed to the database, the failed ones included. */
+KVEXPORT int32_t KVAPI DP_WriteRows(DBI_TRANSACTION* s, DBI_TRANSACTION* d, int kind, DP_TABLE* sb, DP_TABLE* db,
+                                    KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t count, DP_TRANSFER_STATE* state);
+KVEXPORT void KVAPI DP_DeleteAllRows(DBI_TRANSACTION* d, DP_TABLE* db, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub);
 
 KV_END_C
 

@@ -85,6 +85,12 @@ int KVAPI DBI_GetBlobConnect(DBI_TRANSACTION* t, DBI_TRANSACTION** out) {
 }
 
 int KVAPI DBI_Disconnect(DBI_TRANSACTION* t) {
+  // A block a pipeline run uses stays until the run returns: the run stops
+  // after its current block and ends the block then.
+  if (t->busy) {
+    t->endpending = 1;
+    return 0;
+  }
   DBI_SQLCacheEnd(t, t->cache);
   t->cache = nullptr;
   dbi::table_list_cache_close(t);

@@ -81,6 +81,16 @@ class PipeFixture : public MockDriver {
     };
   }
   std::string text(const char* t) const { return t ? t : "(null)"; }
+  // A connection of the SQLite driver to the database file, checked.
+  DBI_TRANSACTION* sqlite(const std::string& path) {
+    DBI_TRANSACTION* t = nullptr;
+    DBI_LogIn(pool_, "SQLite", "", "", "", "", &t);
+    EXPECT_NE(t, nullptr);
+    if (!t) return nullptr;
+    DBI_Connect(t, path.c_str(), "", "", "");
+    EXPECT_EQ(+t->error, 0) << t->message;
+    return t;
+  }
 
   DBI_TRANSACTION* dest_ = nullptr;
   DP_PIPE* pipe_ = nullptr;

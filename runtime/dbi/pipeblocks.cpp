@@ -65,12 +65,18 @@ void fail_text(DP_PIPE* pipe, int32_t result, BYTE phase, const char* text) {
   pipe->errortext = text && *text ? copy(pipe, text) : nullptr;
 }
 
+std::string message_text(unsigned id) {
+  char text[256];
+  text[0] = 0;
+  LoadStringA(rt_lib_instance(), id, text, (int)sizeof text);
+  return text;
+}
+
 void fail(DP_PIPE* pipe, int32_t result, BYTE phase, unsigned message, ...) {
-  char format[256];
-  LoadStringA(rt_lib_instance(), message, format, (int)sizeof format);
+  const std::string format = message_text(message);
   va_list args;
   va_start(args, message);
-  const std::string text = formatted(format, args);
+  const std::string text = formatted(format.c_str(), args);
   va_end(args);
   fail_text(pipe, result, phase, text.c_str());
 }
@@ -215,18 +221,26 @@ void KVAPI DP_DestroyBindBuffer(DP_PIPE* pipe, DP_TABLE* table) {
   }
 }
 
-void KVAPI DP_DestroyDPinfo(DP_PIPE* pipe) {
+void dp::free_definition(DP_PIPE* pipe) {
   DP_DestroyDPBlobList(pipe, pipe->blobs);
   pipe->blobs = nullptr;
-  for (DP_TABLE** table : {&pipe->sourcetable, &pipe->desttable, &pipe->errorblock, &pipe->existing}) {
+  for (DP_TABLE** table : {&pipe->sourcetable, &pipe->desttable}) {
+    DP_DestroyBindBuffer(pipe, *table);
+    DP_DestroyDPtable(pipe, *table);
+    *table = nullptr;
+  }
+  pipe->sourceconnect = dropped(pipe, pipe->sourceconnect);
+  pipe->destconnect = dropped(pipe, pipe->destconnect);
+}
+
+void KVAPI DP_DestroyDPinfo(DP_PIPE* pipe) {
+  free_definition(pipe);
+  for (DP_TABLE** table : {&pipe->errorblock, &pipe->existing}) {
     DP_DestroyBindBuffer(pipe, *table);
     DP_DestroyDPtable(pipe, *table);
     *table = nullptr;
   }
   if (pipe->dest) DBI_Disconnect(pipe->dest);
   pipe->dest = nullptr;
-  for (char** text : {&pipe->name, &pipe->sourceconnect, &pipe->destconnect}) {
-    drop(pipe, *text);
-    *text = nullptr;
-  }
+  pipe->name = dropped(pipe, pipe->name);
 }

@@ -42,6 +42,9 @@ DP_TABLE* new_table(DP_PIPE* pipe, int n);
 // limit of one block.
 inline DWORD table_size(int n) { return (DWORD)sizeof(DP_TABLE) + 94u * (DWORD)n; }
 inline bool table_fits(int n) { return table_size(n) <= DP_MAX_BLOCK; }
+// Frees the definition a run read: the blobs, the source and destination
+// tables with their bind buffers, the connect texts.
+void free_definition(DP_PIPE* pipe);
 // Frees the texts a column owns (not its bind buffer) and clears them.
 void free_column_texts(DP_PIPE* pipe, DP_COLUMN* c);
 
@@ -52,6 +55,8 @@ void fail_db(DP_PIPE* pipe, DBI_TRANSACTION* t, BYTE phase);
 // The pipeline's failure: result code, phase and a message of the runtime
 // library's string table (formatted with the arguments as printf would).
 void fail(DP_PIPE* pipe, int32_t result, BYTE phase, unsigned message, ...);
+// A message of the runtime library's string table (at most 255 bytes).
+std::string message_text(unsigned id);
 // The same with a message text of its own (copied; null for none).
 void fail_text(DP_PIPE* pipe, int32_t result, BYTE phase, const char* text);
 

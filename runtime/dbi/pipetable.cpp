@@ -42,6 +42,13 @@ SH_LIST* table_list(DBI_TRANSACTION* t, const char* name, const char* owner) {
   t->owner = dbi::word(owner);
   DBI_TableLoad(t, r, &answer);
   t->owner = 0;
+  // A driver that finds the table answers the record itself: the list is
+  // then that one table.
+  if (answer == dbi::word(r)) {
+    SH_LIST* one = shlist_new(t->pool, nullptr);
+    shlist_insert(one, r);
+    return one;
+  }
   free_record(t, r);
   return dbi::ptr<SH_LIST>(answer);
 }

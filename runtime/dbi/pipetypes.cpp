@@ -182,7 +182,3 @@ void* KVAPI DP_SetDefaultBind(DP_PIPE* pipe, int32_t bindtype, const char* text)
     default: return copy(pipe, text);
   }
 }
-
-// UNFINISHED: the SQL literal writer of the row statements
-// (DP_AppendSQLLiteral) waits on their transfer state, which holds the
-// number masks and the destination's literal answers it writes with.
