@@ -46,17 +46,10 @@ constexpr uint32_t kChildStyle = 0x40000000u;
 // Error-target kinds of a run.
 constexpr DWORD kErrorControl = 1, kErrorDataStore = 2;
 
-// UNFINISHED: the pipeline run of the database interface (runtime/dbi)
-// does not export DP_RTCreatePipe, DP_RTRunPipe, DP_RTRepairPipe,
-// DP_RTCancelPipe and DP_RTClosePipe yet. Until it does, no pipe is made
-// (pipecreate answers 0), so every method finds no pipe and answers as
-// the Parts say for an object without one; the four calls below are
-// reached only with a pipe and become the entries' calls.
-DP_PIPE* create_pipe(obThis*, DP_NOTIFY) { return nullptr; }
-int32_t run_pipe(DP_PIPE*, const char*) { return -1; }
+// UNFINISHED: the repair of the error grid's rows (DP_RTRepairPipe of the
+// database interface) is not built yet; until it is, repair answers -1 as
+// for a pipe that cannot repair.
 int32_t repair_pipe(DP_PIPE*, DBI_TRANSACTION*, int32_t) { return -1; }
-int32_t cancel_pipe(DP_PIPE*) { return -1; }
-int32_t close_pipe(DP_PIPE*) { return -1; }
 
 OB_OBJECT* current_object(obThis* ctx, bool* null) {
   OT_DATA_NODE self{};
@@ -263,7 +256,7 @@ void OBAPI fnpipeLoadSyntax(obThis* C, OB_OBJECT* pipeline) {
 // application runs; 0 otherwise or when none can be made.
 SF_HANDLER(fnpipeCreate) {
   (void)argc;
-  DP_PIPE* pipe = application_running(ctx) ? create_pipe(ctx, FN_PipelineNotify) : nullptr;
+  DP_PIPE* pipe = application_running(ctx) ? DP_RTCreatePipe(ctx, FN_PipelineNotify) : nullptr;
   if (pipe) {
     auto* note = static_cast<FN_PIPENOTE*>(kvstg_alc(ctx->pool, sizeof(FN_PIPENOTE), nullptr));
     if (note) {
@@ -285,7 +278,7 @@ SF_HANDLER(fnpipeDestroy) {
   DP_PIPE* pipe = !null && application_running(ctx) ? pipe_of(ctx, pipeline) : nullptr;
   int32_t result = -1;
   if (pipe) {
-    result = close_pipe(pipe);
+    result = DP_RTClosePipe(pipe);
     if (result == 0) result = 1;
   }
   sf::return_int(ctx, static_cast<int16_t>(result));
@@ -299,7 +292,7 @@ SF_HANDLER(fnCancel) {
   bool null = false;
   OB_OBJECT* pipeline = current_object(ctx, &null);
   DP_PIPE* pipe = null ? nullptr : pipe_of(ctx, pipeline);
-  if (pipe) cancel_pipe(pipe);
+  if (pipe) DP_RTCancelPipe(pipe);
   sf::return_int(ctx, pipe ? 1 : -1);
   return 1;
 }
@@ -350,7 +343,7 @@ SF_HANDLER(fnStart) {
         // The definition is the pipe's copy: a script event of the run may
         // assign the object's syntax.
         char* text = value_text(ctx, syntax, strlen(syntax));
-        result = text ? run_pipe(pipe, text) : -1;
+        result = text ? DP_RTRunPipe(pipe, text) : -1;
         if (result == 0) result = 1;
         if (text) kvstg_fee(ctx->pool, text);
       }

@@ -199,8 +199,34 @@ TEST_F(Pipeline, MethodsWithoutAPipeAndStartsArguments) {
     EXPECT_EQ(r.first, c.answer);
     EXPECT_EQ(r.second, c.null);
   }
-  // No pipe is made yet: pipecreate answers 0.
+  // Without a running application pipecreate makes no pipe.
   EXPECT_EQ(call(fnpipeCreate, {}).first, 0);
+  ob_destroy_obinst(ctx_, store);
+}
+
+// With a pipe in the anchor, cancel clears the running flag of its run; a
+// start whose transaction objects are not connected does not run it.
+TEST_F(Pipeline, APipeIsCancelledNotRunWithoutConnectionsAndClosedWithItsRecord) {
+  OB_OBJECT* store = make("datastore");
+  ASSERT_NE(store, nullptr);
+  DP_PIPE* pipe = DP_RTCreatePipe(ctx_, FN_PipelineNotify);
+  ASSERT_NE(pipe, nullptr);
+  FN_PIPENOTE* n = note();
+  pipe->data = data(n);
+  ob_set_ulong_field(ctx_, pipeline_, KV_SYSFIELD_PIPELINE_ANCHOR,
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pipe)));
+  set_text(pipeline_, KV_SYSFIELD_PIPELINE_SYNTAX, "PIPELINE(source_connect=a,destination_connect=b,type=create)");
+  pipe->running = 1;
+  EXPECT_EQ(call(fnCancel, {}), std::make_pair(int16_t{1}, false));
+  EXPECT_EQ(pipe->running, 0);
+  pipe->status->result = 77;
+  EXPECT_EQ(call(fnStart, {object(source_), object(destination_), object(store)}), std::make_pair(int16_t{-1}, false));
+  EXPECT_EQ(pipe->status->result, 77) << "no run";
+  ob_set_ulong_field(ctx_, pipeline_, KV_SYSFIELD_PIPELINE_ANCHOR, 0);
+  set_text(pipeline_, KV_SYSFIELD_PIPELINE_SYNTAX, "");
+  // The close's notice frees the record (its kind-4 case above).
+  EXPECT_EQ(DP_RTClosePipe(pipe), 0);
+  kvstg_fee(ctx_->pool, pipe);
   ob_destroy_obinst(ctx_, store);
 }
 
