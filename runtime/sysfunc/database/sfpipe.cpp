@@ -279,7 +279,11 @@ SF_HANDLER(fnpipeDestroy) {
   int32_t result = -1;
   if (pipe) {
     result = DP_RTClosePipe(pipe);
-    if (result == 0) result = 1;
+    // A closed pipe is not used again: the object no longer holds it.
+    if (result == 0) {
+      ob_set_ulong_field(ctx, pipeline, kAnchor, 0);
+      result = 1;
+    }
   }
   sf::return_int(ctx, static_cast<int16_t>(result));
   return 1;
