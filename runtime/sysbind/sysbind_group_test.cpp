@@ -784,8 +784,10 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       {"window", 90}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
       {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0},
       // The OLE object, storage and stream and the pipeline: the routines
-      // that make and release their native object and the compiled events.
-      {"omobject", 4}, {"omstorage", 4}, {"omstream", 4}, {"pipeline", 4},
+      // that make and release their native object and the compiled events;
+      // the pipeline's three events and its cancel, repair and four forms
+      // of start besides.
+      {"omobject", 4}, {"omstorage", 4}, {"omstream", 4}, {"pipeline", 13},
       // The transaction object's database handle and syntax routines.
       {"transaction", 4}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;

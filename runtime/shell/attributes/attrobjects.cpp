@@ -11,6 +11,7 @@
 #include "rd_local.h"
 #include "core/api/rtsql.h"
 #include "kvsysslots.h"
+#include "sysfunc/api/sfpipe.h"
 
 FN_ATTR_TOOLBAR_HOOK fn_attr_toolbar_hook;
 
@@ -104,6 +105,11 @@ void fn_attr_object(obThis* C, OB_OBJECT* object, uint32_t class_id, uint32_t fi
   if (class_id == KV_SYSCLASS_TRANSACTION) {
     if (field == RT_TRANS_AUTOCOMMIT) rt_sql_autocommit(C, object, fn_rd_flag(C, object, field) ? 1 : 0);
     if (field == RT_TRANS_DBPARM) rt_sql_dbparm(C, object, fn_rd_text(C, object, field));
+    return;
+  }
+  // A pipeline loads the definition its new data object names.
+  if (class_id == KV_SYSCLASS_PIPELINE) {
+    if (field == KV_SYSFIELD_PIPELINE_DATAOBJECT) fnpipeLoadSyntax(C, object);
     return;
   }
   // Of the application objects only the session's own is watched.

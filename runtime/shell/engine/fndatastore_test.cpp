@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/api/fnactive.h"
+#include "shell/api/fnpipewnd.h"
 #include "shell/objcontrols/fnactive_local.h"
 #include "fndatastore.h"
 #include "shell/api/fnrzbind.h"
@@ -124,6 +125,53 @@ TEST_F(DataStoreWindow, TheEventsMakeAndTakeDownAHiddenChildOfTheDesktopWhenTheC
     call(handler, nullptr, &null);
     EXPECT_TRUE(null);
   }
+  EXPECT_EQ(active_count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A pipeline's error grid given a data store as its error object takes the
+// store's place: the store's record, identifier, rectangle and window
+// procedure move to the grid's window; the store's old window goes. An
+// object without a window, or no grid window, changes nothing.
+TEST_F(DataStoreWindow, AnErrorGridInADataStoresPlaceTakesItsRecordAndStaysHidden) {
+  register_stand_in();
+  OB_OBJECT* store = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_DATASTORE, &store), 1);
+  FN_CTLDATA* rec = FN_CtlFromObj(C, store);
+  ASSERT_NE(rec, nullptr);
+  HWND old = rec->window;
+  SetWindowLongA(old, GWL_ID, 4711);
+  SetWindowPos(old, nullptr, 10, 20, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The grid is made hidden, as the engine makes it from the store's
+  // style; that it stays so is not seen here (hiding a shown window of the
+  // desktop repaints the desktop, which has no message queue in the
+  // headless window manager).
+  HWND grid = CreateWindowExA(0, kEngineClass, "", WS_POPUP, 0, 0, 50, 40, GetDesktopWindow(), nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(FN_PipelineErrorWindow(C, store, nullptr), 0);
+  EXPECT_EQ(FN_PipelineErrorWindow(C, nullptr, grid), 0);
+  EXPECT_TRUE(IsWindow(old)) << "nothing changed";
+
+  ASSERT_EQ(FN_PipelineErrorWindow(C, store, grid), 1);
+  EXPECT_FALSE(IsWindow(old));
+  EXPECT_EQ(rec->window, grid);
+  EXPECT_EQ(FN_CtlFromWnd(grid), rec);
+  EXPECT_EQ(FN_CtlFromObj(C, store), rec);
+  EXPECT_EQ(GetWindowLongA(grid, GWL_ID), 4711);
+  RECT r{};
+  GetWindowRect(grid, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  EXPECT_EQ((WNDPROC)(uintptr_t)GetWindowLongA(grid, GWL_WNDPROC), FN_DataStoreWnd);
+  // The data store ends with its new window.
+  ob_destroy_obinst(C, store);
+  EXPECT_FALSE(IsWindow(grid));
   EXPECT_EQ(active_count(), 0u);
 }
 

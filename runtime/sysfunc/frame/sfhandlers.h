@@ -284,9 +284,12 @@ SF_HANDLER(fn_txnservice_log_report);
 SF_HANDLER(fnLocalCorbaObjectError);
 
 // The pipeline object's pipe, made by its create event and closed by its
-// destroy event.
+// destroy event, and its run: cancel, repair and start.
 SF_HANDLER(fnpipeCreate);
 SF_HANDLER(fnpipeDestroy);
+SF_HANDLER(fnCancel);
+SF_HANDLER(fnRepair);
+SF_HANDLER(fnStart);
 
 // DDE channels and service.
 SF_HANDLER(fnOpenChannel);
