@@ -46,11 +46,6 @@ constexpr uint32_t kChildStyle = 0x40000000u;
 // Error-target kinds of a run.
 constexpr DWORD kErrorControl = 1, kErrorDataStore = 2;
 
-// UNFINISHED: the repair of the error grid's rows (DP_RTRepairPipe of the
-// database interface) is not built yet; until it is, repair answers -1 as
-// for a pipe that cannot repair.
-int32_t repair_pipe(DP_PIPE*, DBI_TRANSACTION*, int32_t) { return -1; }
-
 OB_OBJECT* current_object(obThis* ctx, bool* null) {
   OT_DATA_NODE self{};
   int32_t n = 0;
@@ -313,7 +308,7 @@ SF_HANDLER(fnRepair) {
     DBI_TRANSACTION* block = connection_of(ctx, trans);
     DP_PIPE* pipe = block ? pipe_of(ctx, pipeline) : nullptr;
     if (pipe) {
-      result = repair_pipe(pipe, block, autocommit_of(ctx, trans));
+      result = DP_RTRepairPipe(pipe, block, autocommit_of(ctx, trans));
       if (result == 0) result = 1;
     }
   }
