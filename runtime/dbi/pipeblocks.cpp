@@ -65,6 +65,12 @@ void fail_text(DP_PIPE* pipe, int32_t result, BYTE phase, const char* text) {
   pipe->errortext = text && *text ? copy(pipe, text) : nullptr;
 }
 
+void clear_error(DBI_TRANSACTION* t) {
+  t->error = 0;
+  t->dbcode = 0;
+  t->message[0] = 0;
+}
+
 std::string message_text(unsigned id) {
   char text[256];
   text[0] = 0;

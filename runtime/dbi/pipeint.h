@@ -59,6 +59,8 @@ void fail(DP_PIPE* pipe, int32_t result, BYTE phase, unsigned message, ...);
 std::string message_text(unsigned id);
 // The same with a message text of its own (copied; null for none).
 void fail_text(DP_PIPE* pipe, int32_t result, BYTE phase, const char* text);
+// Forgets the connection's last failure: error code, DBMS code, message.
+void clear_error(DBI_TRANSACTION* t);
 
 // The delimiter character of a connection: its alias delimiter, a double
 // quote when none is set.

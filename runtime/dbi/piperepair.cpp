@@ -25,12 +25,6 @@ int32_t refused(const DP_PIPE* pipe, const DBI_TRANSACTION* d) {
   return 0;
 }
 
-void clear_error(DBI_TRANSACTION* t) {
-  t->error = 0;
-  t->dbcode = 0;
-  t->message[0] = 0;
-}
-
 }  // namespace
 
 void KVAPI DP_ExecuteError(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {

@@ -23,12 +23,6 @@ constexpr unsigned kMsgErrorLimit = 206;
 constexpr int16_t kCreateOption = 60;
 constexpr DWORD kHugeSyntax = 64000;
 
-void clear_error(DBI_TRANSACTION* t) {
-  t->error = 0;
-  t->dbcode = 0;
-  t->message[0] = 0;
-}
-
 // A block disconnected during the run (by a script event) stops the run as
 // a cancel would.
 void stop_when_disconnected(DP_PIPE* pipe) {

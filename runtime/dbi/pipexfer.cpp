@@ -110,12 +110,6 @@ class Sql {
   DWORD capacity_ = 0, length_ = 0;
 };
 
-void clear_error(DBI_TRANSACTION* t) {
-  t->error = 0;
-  t->dbcode = 0;
-  t->message[0] = 0;
-}
-
 // A failed row: counted; recorded while the count stays within the limit.
 // The row that reaches the limit (or one past it) leaves D's error set,
 // which ends the transfer.
