@@ -115,7 +115,10 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
     ASSERT_NE(pipe_, nullptr);
   }
   void TearDown() override {
-    if (pipe_ && pipe_->status) DP_RTClosePipe(pipe_);
+    if (pipe_ && pipe_->status) {
+      DP_rzCloseError(pipe_);
+      DP_RTClosePipe(pipe_);
+    }
     if (dest_) literal_statements(false);
     for (DBI_TRANSACTION* t : {source_, dest_})
       if (t) DBI_Disconnect(t);
@@ -142,7 +145,9 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
            ",commit=" + std::to_string(commit) + ",errors=" + std::to_string(errors) + ")SOURCE(name=\"t\"," + source +
            ")RETRIEVE(statement=\"" + statement + "\")DESTINATION(name=\"" + table + "\"," + columns + ")";
   }
+  // The grid an earlier run left is the caller's: closed before the next.
   int32_t run(const std::string& text) {
+    DP_rzCloseError(pipe_);
     pipe_->source = source_;
     pipe_->dest = dest_;
     return DP_RTRunPipe(pipe_, text.c_str());
@@ -408,6 +413,7 @@ TEST_P(PipeRun, FailedRowsCountAgainstTheErrorLimit) {
       EXPECT_EQ(pipe_->status->rowsinerror, c.errors);
       EXPECT_EQ(pipe_->status->rowswritten, c.result == 0 ? 21u : 11u);
       EXPECT_EQ(dest_count("w"), c.arrived);
+      EXPECT_NE(pipe_->status->grid, nullptr) << "the failed rows' grid";
     }
   }
 }

@@ -84,7 +84,7 @@ TEST_F(RetrieveArgs, SingleValuesTakeTheirKindAndACopy) {
     SCOPED_TRACE(c.what);
     const RZ_RETRIEVE_ARG e = entry(block, i);
     EXPECT_EQ(e.kind, c.kind);
-    EXPECT_EQ(e.count, 0xFFFF);
+    EXPECT_EQ(+e.count, 0xFFFF);  // a packed field: compared as a copy
     ASSERT_EQ(e.value != nullptr, c.has_value);
     if (!c.has_value) continue;
     if (c.kind == 2) {
@@ -128,12 +128,12 @@ TEST_F(RetrieveArgs, ArraysTakeTheirElementsOrReportMixedKinds) {
 
   auto list = [&](uint16_t i) { return static_cast<void**>(entry(block, i).value); };
   EXPECT_EQ(entry(block, 0).kind, 2);
-  ASSERT_EQ(entry(block, 0).count, 3);
+  ASSERT_EQ(+entry(block, 0).count, 3);
   EXPECT_EQ(number_at(list(0)[0]), 1);
   EXPECT_EQ(list(0)[1], nullptr);
   EXPECT_EQ(number_at(list(0)[2]), -3);
   EXPECT_EQ(entry(block, 1).kind, 1);
-  ASSERT_EQ(entry(block, 1).count, 2);
+  ASSERT_EQ(+entry(block, 1).count, 2);
   EXPECT_STREQ(static_cast<const char*>(list(1)[0]), "a,b");
   EXPECT_STREQ(static_cast<const char*>(list(1)[1]), "'c'");
   EXPECT_EQ(entry(block, 2).kind, 1);
@@ -142,14 +142,14 @@ TEST_F(RetrieveArgs, ArraysTakeTheirElementsOrReportMixedKinds) {
   EXPECT_EQ(number_at(list(3)[0]), 5);
   EXPECT_EQ(number_at(list(3)[1]), 0.25);
   EXPECT_EQ(entry(block, 4).kind, 1);
-  ASSERT_EQ(entry(block, 4).count, 1);
+  ASSERT_EQ(+entry(block, 4).count, 1);
   EXPECT_EQ(list(4)[0], nullptr);
   EXPECT_EQ(entry(block, 5).kind, 2);
-  EXPECT_EQ(entry(block, 5).count, 0);
+  EXPECT_EQ(+entry(block, 5).count, 0);
   EXPECT_EQ(list(5), nullptr);
   // The refused entry is as the block was made.
   EXPECT_EQ(entry(block, 6).kind, 0);
-  EXPECT_EQ(entry(block, 6).count, 0);
+  EXPECT_EQ(+entry(block, 6).count, 0);
   EXPECT_EQ(list(6), nullptr);
   FN_RetrieveArgsFree(ctx_, block, 6);
   EXPECT_EQ(bytes_in_use(), baseline_);
