@@ -171,3 +171,16 @@ TEST_F(ActivationTest, OwnedWindowsGoBeforeTheirOwner) {
 }
 
 }  // namespace
+
+// The desktop belongs to no thread: it is neither activated nor brought to
+// the foreground, and painting it wakes no queue.
+TEST_F(ActivationTest, TheDesktopIsNoWindowToActivate) {
+  HWND a = make_at(kVisibleTop, nullptr, 0, 0, 200, 100);
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(SetForegroundWindow(GetDesktopWindow()));
+  EXPECT_EQ(a, GetForegroundWindow());
+  EXPECT_EQ(a, GetActiveWindow());
+  EXPECT_TRUE(RedrawWindow(GetDesktopWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT));
+  ShowWindow(a, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(a));
+}

@@ -125,7 +125,8 @@ HWND WINAPI GetActiveWindow(void) {
 BOOL WINAPI SetForegroundWindow(HWND hWnd) {
   wm_lock();
   WmWindow* w = wm_top_level(wm_window_or_error(hWnd));
-  HWND top = w ? w->self : nullptr;
+  // The desktop has no thread whose window could be active.
+  HWND top = w && w->queue ? w->self : nullptr;
   wm_unlock();
   if (!top) return FALSE;
   wm_activate(top, WA_ACTIVE);

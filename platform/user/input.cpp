@@ -61,7 +61,7 @@ WmQueue* input_queue() {
 
 void queue_input(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   wm_lock();
-  if (WmWindow* w = wm_window(hwnd)) {
+  if (WmWindow* w = wm_window(hwnd); w && w->queue) {
     w->queue->input.push_back(MSG{hwnd, msg, wparam, lparam, GetTickCount(), g_cursor_pos});
     bool key = msg >= WM_KEYFIRST && msg <= WM_KEYLAST;
     wm_queue_wake(w->queue, key ? QS_KEY : msg == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON);

@@ -117,6 +117,7 @@ WmQueue* wm_queue_of(DWORD tid) {
 }
 
 void wm_queue_wake(WmQueue* q, DWORD bits) {
+  if (!q) return;  // the desktop's: no thread waits for it
   q->wake_new.store(q->wake_new.load(std::memory_order_relaxed) | bits, std::memory_order_relaxed);
   // Only the owner waits for its queue: input it gives itself wakes nobody.
   if (q == wm_thread_queue) return;
