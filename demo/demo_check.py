@@ -21,10 +21,10 @@ its button "Save CSV" saves the rows and a click on its close box ends it.
 usage: demo_check.py <program> <kvdemo.pasm> <run-demo.sh> <pil_pixels.py>
                      <metrics.table> <syscolors.table> <make_demo_db.py>"""
 import csv
-import importlib.util
 import io
 import os
 import re
+import runpy
 import select
 import shutil
 import sqlite3
@@ -389,10 +389,7 @@ def controls(source):
 
 def sample_rows(path):
     """The rows the database maker writes."""
-    spec = importlib.util.spec_from_file_location("make_demo_db", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.ROWS
+    return runpy.run_path(path)["ROWS"]
 
 
 def main(argv):
