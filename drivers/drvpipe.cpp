@@ -88,27 +88,58 @@ std::string literal_or_null(const char* text) {
   return text && *text ? enclosed(text, '\'') : std::string("NULL");
 }
 
-// The rows of the column attribute table for the columns that name an
-// attribute, after the table's old rows are gone.
-// UNFINISHED: labels, headings, initial values and comments (collabel,
-// colhead, colinit, colcmnt) wait for the pipeline's attribute copy
-// (DP_MatchAttributes) to say which texts of the column record carry them.
+// The catalogue tables the attribute rows go to, made where they are
+// missing: the table comments and column attributes this request writes,
+// and the formats, rules and edit styles that the pipeline's catalogue
+// inserts add after it.
+const char* const kCatalogueTables[] = {
+    "kvcattbl (tabname varchar(129), tabowner varchar(129), tabcmnt varchar(254))",
+    "kvcatcol (tabname varchar(129), tabowner varchar(129), colname varchar(129), collabel varchar(254), "
+    "colhead varchar(254), colfmt varchar(31), colvld varchar(31), coledit varchar(31), colinit varchar(254), "
+    "colcmnt varchar(254))",
+    "kvcatfmt (fmtname varchar(31), fmtfrmt varchar(254), fmttype integer, fmtjust integer)",
+    "kvcatvld (valname varchar(31), valvald varchar(254), valtype integer, valcntr integer, valmsg varchar(254))",
+    "kvcatedt (edtname varchar(31), edtedit varchar(254), edtvalue varchar(254), edtctrl integer, edtseqn integer, "
+    "edtflag integer, primary key (edtname, edtseqn))",
+};
+
+bool given(const char* s) { return s && *s; }
+
+// The table's comment and the rows of the column attribute table for the
+// columns that carry an attribute, after the table's old rows are gone.
 void column_attributes(DBI_TRANSACTION* t, const PipeDialect& d, const DBI_DDL_TABLE* table) {
   const std::string owner = d.stored_owner(t, table), name = enclosed(table->name, '\'');
+  const std::string rows_of_table =
+      " WHERE tabname = " + name + " AND tabowner " + (owner == "NULL" ? std::string("IS NULL") : "= " + owner);
   std::vector<std::string> rows;
+  bool formats = false, rules = false, styles = false;
   each<DBI_DDL_COLUMN>(table->columns, [&](const DBI_DDL_COLUMN* c) {
-    const auto given = [](const char* s) { return s && *s; };
-    if (!c->name || !(given(c->displayformat) || given(c->validation) || given(c->editstyle))) return;
-    rows.push_back("INSERT INTO kvcatcol (tabname, tabowner, colname, colfmt, colvld, coledit) VALUES (" + name +
-                   ", " + owner + ", " + enclosed(c->name, '\'') + ", " + literal_or_null(c->displayformat) + ", " +
-                   literal_or_null(c->validation) + ", " + literal_or_null(c->editstyle) + ")");
+    if (!c->name) return;
+    formats |= given(c->displayformat), rules |= given(c->validation), styles |= given(c->editstyle);
+    bool any = false;
+    for (const char* text : {c->label, c->heading, c->displayformat, c->validation, c->editstyle, c->initialvalue,
+                             c->comment})
+      any |= given(text);
+    if (!any) return;
+    rows.push_back("INSERT INTO kvcatcol (tabname, tabowner, colname, collabel, colhead, colfmt, colvld, coledit, "
+                   "colinit, colcmnt) VALUES (" + name + ", " + owner + ", " + enclosed(c->name, '\'') + ", " +
+                   literal_or_null(c->label) + ", " + literal_or_null(c->heading) + ", " +
+                   literal_or_null(c->displayformat) + ", " + literal_or_null(c->validation) + ", " +
+                   literal_or_null(c->editstyle) + ", " + literal_or_null(c->initialvalue) + ", " +
+                   literal_or_null(c->comment) + ")");
   });
+  const bool comment = given(table->comment);
+  if (rows.empty() && !comment) return;
+  const bool wanted[] = {comment, !rows.empty(), formats, rules, styles};
+  for (size_t i = 0; i < sizeof wanted / sizeof *wanted; ++i)
+    if (wanted[i]) add_statement(t, std::string("CREATE TABLE IF NOT EXISTS ") + kCatalogueTables[i]);
+  if (comment) {
+    add_statement(t, "DELETE FROM kvcattbl" + rows_of_table);
+    add_statement(t, "INSERT INTO kvcattbl (tabname, tabowner, tabcmnt) VALUES (" + name + ", " + owner + ", " +
+                         enclosed(table->comment, '\'') + ")");
+  }
   if (rows.empty()) return;
-  add_statement(t, "CREATE TABLE IF NOT EXISTS kvcatcol (tabname varchar(129), tabowner varchar(129), "
-                   "colname varchar(129), collabel varchar(254), colhead varchar(254), colfmt varchar(31), "
-                   "colvld varchar(31), coledit varchar(31), colinit varchar(254), colcmnt varchar(254))");
-  add_statement(t, "DELETE FROM kvcatcol WHERE tabname = " + name + " AND tabowner " +
-                       (owner == "NULL" ? std::string("IS NULL") : "= " + owner));
+  add_statement(t, "DELETE FROM kvcatcol" + rows_of_table);
   for (const std::string& row : rows) add_statement(t, row);
 }
 

@@ -157,7 +157,8 @@ typedef struct DBI_COLUMN {
   char* validationmsg;   /* 271 */
   char* editstyle;       /* 275 */
   char* headingtext;     /* 279 */
-  DWORD reserved283[5];  /* 283 */
+  char* formatname;      /* 283: the display format's catalogue name, kept by the merge of extended attributes */
+  DWORD reserved287[4];  /* 287 */
   char* tag;             /* 303 */
   BYTE reserved307[54];  /* 307 */
 } DBI_COLUMN;
@@ -419,6 +420,7 @@ KVDBI_OFFSET(DBI_COLUMN, validation, 259);
 KVDBI_OFFSET(DBI_COLUMN, validationmsg, 271);
 KVDBI_OFFSET(DBI_COLUMN, editstyle, 275);
 KVDBI_OFFSET(DBI_COLUMN, headingtext, 279);
+KVDBI_OFFSET(DBI_COLUMN, formatname, 283);
 KVDBI_OFFSET(DBI_COLUMN, tag, 303);
 
 KVDBI_SIZE(DBI_SELECT_INFO, 68);

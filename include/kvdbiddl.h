@@ -15,14 +15,18 @@ typedef struct DBI_DDL_TABLE {
   char name[129];        /* 0 */
   BYTE reserved129[4];   /* 129 */
   char* owner;           /* 133 */
-  BYTE reserved137[8];   /* 137 */
+  BYTE reserved137[4];   /* 137 */
+  char* text141;         /* 141: extended attributes: copied from the source's table record */
   DWORD columncount;     /* 145 */
-  BYTE reserved149[184]; /* 149 */
+  BYTE reserved149[4];   /* 149 */
+  DWORD fonts[45];       /* 153: three font records of fifteen words, copied likewise */
   SH_LIST* columns;      /* 333: DBI_DDL_COLUMN */
   SH_LIST* indexes;      /* 337: DBI_DDL_INDEX */
   BYTE reserved341[8];   /* 341 */
   struct DBI_DDL_PRIMARY_KEY* primarykey; /* 349 */
-  BYTE reserved353[206]; /* 353 */
+  BYTE reserved353[158]; /* 353 */
+  char* comment;         /* 511: the table's comment */
+  BYTE reserved515[44];  /* 515 */
 } DBI_DDL_TABLE;
 
 /* A column of a DDL table: 361 bytes, zeroed. */
@@ -34,17 +38,23 @@ typedef struct DBI_DDL_COLUMN {
   DWORD type;            /* 24: pipeline column type code */
   DWORD reserved28;      /* 28 */
   DWORD scale;           /* 32 */
-  DWORD reserved36;      /* 36 */
+  DWORD position;        /* 36: 1-based, set with the extended attributes */
   DWORD nulls;           /* 40: DBI_NULLS_ALLOWED or DBI_NULLS_NOT_ALLOWED */
-  BYTE reserved44[20];   /* 44 */
-  char* displayformat;   /* 64: extended attributes: the display format's name */
+  BYTE reserved44[8];    /* 44 */
+  char* initialvalue;    /* 52: extended attributes: the initial value */
+  BYTE reserved56[8];    /* 56 */
+  char* displayformat;   /* 64: the display format's name */
   BYTE reserved68[12];   /* 68 */
   char* validation;      /* 80: the validation rule's name */
-  BYTE reserved84[8];    /* 84 */
+  char* heading;         /* 84: the heading */
+  BYTE reserved88[4];    /* 88 */
   DWORD widthgiven;      /* 92 */
-  BYTE reserved96[175];  /* 96 */
+  BYTE reserved96[163];  /* 96 */
+  char* label;           /* 259: the label */
+  BYTE reserved263[8];   /* 263 */
   char* editstyle;       /* 271: the edit style's name */
-  BYTE reserved275[28];  /* 275 */
+  char* comment;         /* 275: the comment */
+  BYTE reserved279[24];  /* 279 */
   char* defaultvalue;    /* 303 */
   BYTE reserved307[54];  /* 307 */
 } DBI_DDL_COLUMN;
@@ -87,20 +97,28 @@ typedef struct DBI_DBMS_TYPE {
 
 KVDBI_SIZE(DBI_DDL_TABLE, 559);
 KVDBI_OFFSET(DBI_DDL_TABLE, owner, 133);
+KVDBI_OFFSET(DBI_DDL_TABLE, text141, 141);
 KVDBI_OFFSET(DBI_DDL_TABLE, columncount, 145);
+KVDBI_OFFSET(DBI_DDL_TABLE, fonts, 153);
 KVDBI_OFFSET(DBI_DDL_TABLE, columns, 333);
 KVDBI_OFFSET(DBI_DDL_TABLE, indexes, 337);
 KVDBI_OFFSET(DBI_DDL_TABLE, primarykey, 349);
+KVDBI_OFFSET(DBI_DDL_TABLE, comment, 511);
 KVDBI_SIZE(DBI_DDL_COLUMN, 361);
 KVDBI_OFFSET(DBI_DDL_COLUMN, width, 16);
 KVDBI_OFFSET(DBI_DDL_COLUMN, nativetype, 20);
 KVDBI_OFFSET(DBI_DDL_COLUMN, type, 24);
 KVDBI_OFFSET(DBI_DDL_COLUMN, scale, 32);
+KVDBI_OFFSET(DBI_DDL_COLUMN, position, 36);
 KVDBI_OFFSET(DBI_DDL_COLUMN, nulls, 40);
+KVDBI_OFFSET(DBI_DDL_COLUMN, initialvalue, 52);
 KVDBI_OFFSET(DBI_DDL_COLUMN, displayformat, 64);
 KVDBI_OFFSET(DBI_DDL_COLUMN, validation, 80);
+KVDBI_OFFSET(DBI_DDL_COLUMN, heading, 84);
 KVDBI_OFFSET(DBI_DDL_COLUMN, widthgiven, 92);
+KVDBI_OFFSET(DBI_DDL_COLUMN, label, 259);
 KVDBI_OFFSET(DBI_DDL_COLUMN, editstyle, 271);
+KVDBI_OFFSET(DBI_DDL_COLUMN, comment, 275);
 KVDBI_OFFSET(DBI_DDL_COLUMN, defaultvalue, 303);
 KVDBI_SIZE(DBI_DDL_INDEX, 475);
 KVDBI_OFFSET(DBI_DDL_INDEX, columncount, 129);

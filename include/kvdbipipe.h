@@ -209,6 +209,8 @@ typedef struct DP_PIPE {
   WORD sourceautocommit;
   WORD destautocommit;
   DWORD errorkind;           /* 1 a visual control, 2 a data store */
+  WORD procedure;            /* the source statement calls a stored procedure */
+  WORD sourcekey;            /* the derived source definition has key columns */
 } DP_PIPE;
 
 /* The state of one transfer or repair, from the pipeline's sub-pool,
@@ -282,6 +284,7 @@ typedef struct DP_TRANSFER_STATE {
 #define DP_MAX_COLUMNS 678
 #define DP_MAX_BLOCK 64000u
 #define DP_MAX_ARGNAME 40
+#define DP_MAX_PRIMARY_KEY 32 /* ordinals of the primary-key record */
 
 /* Key kinds of DP_CheckKeytype. */
 #define DP_KEY_PRIMARY 1
@@ -346,6 +349,13 @@ KVEXPORT void KVAPI DP_DestroyDPBlob(DP_PIPE* pipe, DP_BLOB* blob);
 KVEXPORT void KVAPI DP_DestroyDPBlobList(DP_PIPE* pipe, SH_LIST* list);
 KVEXPORT void KVAPI DP_DestroyDPinfo(DP_PIPE* pipe);
 KVEXPORT void KVAPI DP_DestroyBindBuffer(DP_PIPE* pipe, DP_TABLE* table);
+
+/* The source definition a statement (graphical select, SQL or a stored
+ * procedure call) describes on the source connection, with its key columns
+ * marked from the unique keys of its tables; null with the pipeline's result
+ * and message set. The key columns of a table for a statement. */
+KVEXPORT DP_TABLE* KVAPI DP_genSQLData(DP_PIPE* pipe, const char* text, DP_ARGS* args);
+KVEXPORT void KVAPI DP_setKeys(DP_PIPE* pipe, const char* text, DP_TABLE* table);
 
 /* Column types, defaults and table definitions. */
 KVEXPORT void KVAPI DP_SetBindType(DP_COLUMN* column, int32_t type);

@@ -80,10 +80,13 @@ void merge_attributes(DBI_TRANSACTION* t, DBI_COLUMN* c, DBI_COLUMN* a) {
     memset((BYTE*)a + at, 0, sizeof theirs);
   }
   dbi::free_column(t->pool, a);
-  // A display format is named in the catalogue; the column carries its text.
+  // A display format is named in the catalogue; the column carries its text
+  // and keeps the name (a pipeline copies the format under it).
+  free_text(t->pool, c->formatname);
+  c->formatname = nullptr;
   if (c->displayformat) {
     auto* format = t->formathash ? (DBI_ATTRIBUTE*)shhash_search((SH_HASH*)t->formathash, c->displayformat) : nullptr;
-    free_text(t->pool, c->displayformat);
+    c->formatname = c->displayformat;
     c->displayformat = format && format->value ? dbi::copy(t, format->value) : nullptr;
   }
 }

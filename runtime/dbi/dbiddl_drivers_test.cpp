@@ -198,14 +198,17 @@ TEST_P(PipelineDriver, DestinationTableDdlRunsAsWritten) {
   EXPECT_EQ(+t_->error, 0);
   EXPECT_TRUE(ddl(DBI_REQ_DDL_ATTRIBUTES, list_of(tb)).empty());
   // The columns' attributes go into the column attribute table, made when
-  // there is none, in place of the table's earlier ones.
+  // there is none (with the format, rule and edit-style tables the
+  // pipeline's catalogue inserts that follow fill), in place of the table's
+  // earlier ones.
   id->validation = kvstg_strdup(pool_, "id's rule", nullptr);
   price->displayformat = kvstg_strdup(pool_, "$#,##0.00", nullptr);
   price->editstyle = kvstg_strdup(pool_, "money", nullptr);
   for (int twice = 0; twice < 2; ++twice) {
     const std::vector<std::string> attributes = ddl(DBI_REQ_DDL_ATTRIBUTES, list_of(tb));
-    EXPECT_EQ(attributes.size(), 4u);
+    EXPECT_EQ(attributes.size(), 7u);
     apply(attributes);
+    EXPECT_EQ(target_->peek("select count(*) from kvcatfmt, kvcatvld, kvcatedt"), "0\n");
     EXPECT_EQ(target_->peek("select tabname, coalesce(tabowner, '-'), colname, coalesce(colfmt, '-'), "
                             "coalesce(colvld, '-'), coalesce(coledit, '-') from kvcatcol order by colname"),
               "Order Items|-|Order Id|-|id's rule|-\nOrder Items|-|price|$#,##0.00|-|money\n");

@@ -112,7 +112,7 @@ void free_text(KVSTG_POOL* pool, char* text) {
 void dbi::free_column(KVSTG_POOL* pool, DBI_COLUMN* c) {
   char* texts[] = {c->name,    c->tabletext, c->nativetypetext, c->initialvalue,  c->displayformat,
                    c->label,   c->heading,   c->sqlname,        c->tag,           c->validationmsg,
-                   c->validation, c->editstyle, c->headingtext};
+                   c->validation, c->editstyle, c->headingtext, c->formatname};
   for (char* text : texts) free_text(pool, text);
   kvstg_fee(pool, c);
 }

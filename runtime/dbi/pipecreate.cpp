@@ -17,8 +17,11 @@ void flush_cache(DBI_TRANSACTION* t) {
 }
 
 // The key statements: a primary key or a unique index, as the driver says.
+// A key of more columns than the primary-key record holds becomes a unique
+// index, which the database refuses itself if it cannot index that many.
 void key_statements(DP_PIPE* pipe, HWND window, int16_t option) {
   pipe->keykind = (WORD)DP_CheckKeytype(pipe->dest);
+  if (pipe->desttable->nkeys > DP_MAX_PRIMARY_KEY) pipe->keykind = DP_KEY_UNIQUE_INDEX;
   const bool primary = pipe->keykind == DP_KEY_PRIMARY;
   SH_LIST* blocks = primary ? DP_BuildPrimaryKeyBlks(pipe) : DP_BuildNdxBlks(pipe);
   if (!blocks) return;
@@ -36,11 +39,26 @@ bool commit_and_begin(DP_PIPE* pipe, DBI_TRANSACTION* d) {
   return false;
 }
 
+// Runs D's statement list; on failure phase 'D' (rolled back inside the
+// transaction), on success inside the transaction committed. Whether it
+// succeeded.
+bool apply(DP_PIPE* pipe, DBI_TRANSACTION* d, HWND window, bool inside) {
+  if (DP_ApplyDDLSyntax(d, window) != 0) {
+    fail_db(pipe, d, 'D');
+    if (inside) {
+      DBI_RollBack(d);
+      DBI_StartTran(d);
+    }
+    return false;
+  }
+  return !inside || commit_and_begin(pipe, d);
+}
+
 }  // namespace
 
 int32_t KVAPI DP_CreateTable(DP_PIPE* pipe, DBI_TRANSACTION* d, DBI_TRANSACTION* source, const char* statement,
                              DP_ARGS* args, int16_t option, int controls, int exists) {
-  (void)source, (void)statement, (void)args;
+  (void)source;
   pipe->result = 0;
   flush_cache(d);
   SH_LIST* blocks = DP_BuildCreateBlks(pipe);
@@ -73,18 +91,17 @@ int32_t KVAPI DP_CreateTable(DP_PIPE* pipe, DBI_TRANSACTION* d, DBI_TRANSACTION*
         d->error = 0;
       }
     }
-    if (DP_ApplyDDLSyntax(d, window) != 0) {
-      fail_db(pipe, d, 'D');
-      if (inside) {
-        DBI_RollBack(d);
-        DBI_StartTran(d);
-      }
-    } else if (inside) {
-      commit_and_begin(pipe, d);
+    bool done = apply(pipe, d, window, inside);
+    // The catalogue attributes: the source's extended column attributes
+    // copied into the blocks, their statements run the same way.
+    if (done && pipe->attributes && !d->nocatalogue) {
+      DP_DestroySyntax(d);
+      if (DP_MatchAttributes(pipe, blocks, statement, args) && DP_BuildAttrSyntax(pipe, blocks, window, option) == 0 &&
+          d->syntax && shlist_get_count(d->syntax) > 0)
+        apply(pipe, d, window, inside);
+      else if (DBI_ErrorSQL(d))
+        fail_db(pipe, d, 'D');
     }
-    // UNFINISHED: with the attributes option the source's extended column
-    // attributes are copied into the blocks and written by request 45 here,
-    // once their matching (DP_MatchAttributes) is built.
   }
   DP_DestroyCreateBlks(pipe, blocks);
   DP_DestroySyntax(d);

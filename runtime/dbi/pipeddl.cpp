@@ -122,9 +122,7 @@ SH_LIST* KVAPI DP_BuildNdxBlks(DP_PIPE* pipe) {
 
 SH_LIST* KVAPI DP_BuildPrimaryKeyBlks(DP_PIPE* pipe) {
   const DP_TABLE* dest = pipe->desttable;
-  // UNFINISHED: the primary-key record holds 32 ordinals; a key of more
-  // columns gets no primary-key blocks until the record has a longer form.
-  if (!has_key(dest) || dest->nkeys > 32) return nullptr;
+  if (!has_key(dest) || dest->nkeys > DP_MAX_PRIMARY_KEY) return nullptr;
   DBI_DDL_TABLE* e = table_entry(pipe, dest);
   if (!e) return nullptr;
   auto* key = (DBI_DDL_PRIMARY_KEY*)alloc(pipe, sizeof(DBI_DDL_PRIMARY_KEY));
@@ -155,9 +153,8 @@ int KVAPI DP_BuildExistingSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, in
 
 int KVAPI DP_BuildAttrSyntax(DP_PIPE* pipe, SH_LIST* blocks, HWND window, int16_t option) {
   const int failed = syntax_request(pipe, DBI_REQ_DDL_ATTRIBUTES, blocks, window, option);
-  // UNFINISHED: the catalogue inserts of the copied column attributes follow
-  // the driver's statements here once the source definition's catalogue
-  // inserts (DP_CatalogueInserts) are built.
+  DBI_TRANSACTION* t = pipe->dest;
+  if (!failed && t->syntax) DP_CatalogueInserts(pipe, t, pipe->source, blocks);
   return failed;
 }
 

@@ -104,17 +104,6 @@ bool delivery(DWORD described, DWORD length, int32_t bind, Delivery& d) {
   return false;
 }
 
-// A stored procedure: "execute ..." or a leading result-set number.
-bool procedure(const char* text) { return DBI_DoCompareFirst(text, "execute") || isdigit((unsigned char)*text); }
-
-void prepare_procedure(DBI_TRANSACTION* t, const char* text) {
-  int number = 0, digits = 0;
-  while (digits < 5 && isdigit((unsigned char)*text)) number = number * 10 + (*text++ - '0'), ++digits;
-  if (digits == 0) number = 1;
-  while (*text == ' ') ++text;
-  DBI_ProcPrepare(t, text, number);
-}
-
 // Gives a column its bind buffer for rows + 1 slots.
 void bind_buffer(DP_PIPE* pipe, DP_COLUMN* c, int32_t rows, DWORD bytes, bool longtext) {
   c->valuesize = (int32_t)bytes + 4;
@@ -254,8 +243,7 @@ int32_t KVAPI DP_ExecuteSelect(DP_PIPE* pipe, DWORD instance, const char* statem
     sql = substituted;
   }
   if (result == 0) {
-    if (procedure(sql)) prepare_procedure(t, sql);
-    else DBI_Prepare(t, sql, 1);
+    prepare_source(t, sql);
     if (t->error != 0) fail_db(pipe, t, 'S'), result = pipe->result;
   }
   SH_LIST* described = nullptr;

@@ -114,6 +114,12 @@ void run_roll_back(DBI_TRANSACTION* d);
 DP_TRANSFER_STATE* run_state(DP_PIPE* pipe, DBI_TRANSACTION* s, DBI_TRANSACTION* d);
 void run_state_free(DP_PIPE* pipe, DP_TRANSFER_STATE* st, DBI_TRANSACTION* d);
 
+// A source statement prepared on the connection: a stored-procedure call
+// ("execute ..." or a leading result-set number of up to five digits, 1 by
+// default) through the procedure road, any other text as a select.
+bool is_procedure(const char* text);
+void prepare_source(DBI_TRANSACTION* t, const char* text);
+
 }  // namespace dp
 
 // Adjusting a definition to its two databases: names split into their
@@ -130,6 +136,11 @@ void KVAPI PDP_AdjustBlobtypes(DP_PIPE* pipe, SH_LIST* types, SH_LIST* blobs, in
 // creation with key and indexes (0 or a result code of the run).
 int KVAPI DP_TableStatus(DP_PIPE* pipe, DBI_TRANSACTION* t, DP_TABLE* table);
 void KVAPI DP_getKeyDef(DP_PIPE* pipe, DBI_TRANSACTION* t, DP_TABLE* table, const DP_TABLE* other);
+// The source's extended attributes copied into the directory blocks of a
+// created table (1 when copied, else 0), and the catalogue inserts of the
+// formats, rules and edit styles they name that the destination lacks.
+int KVAPI DP_MatchAttributes(DP_PIPE* pipe, SH_LIST* blocks, const char* statement, DP_ARGS* args);
+void KVAPI DP_CatalogueInserts(DP_PIPE* pipe, DBI_TRANSACTION* dest, DBI_TRANSACTION* source, SH_LIST* blocks);
 int32_t KVAPI DP_CreateTable(DP_PIPE* pipe, DBI_TRANSACTION* dest, DBI_TRANSACTION* source, const char* statement,
                              DP_ARGS* args, int16_t option, int controls, int exists);
 KV_END_C

@@ -309,4 +309,37 @@ TEST_F(PipeTable, CreateTable) {
   EXPECT_EQ(steps(), V{});
 }
 
+// A key of more columns than the primary-key record holds becomes a unique
+// index over all of them, even where the driver asks for primary keys.
+TEST_F(PipeTable, LongKeysBecomeUniqueIndexes) {
+  std::vector<std::string> requests;
+  DWORD indexed = 0;
+  g_pipe_hook = [&](DBI_TRANSACTION* t) {
+    if (t->request == 139 || t->request == 140 || t->request == DBI_REQ_PRIMARY_KEY_SYNTAX) {
+      requests.push_back(std::to_string(t->request));
+      DBI_AddSyntaxLine(t, "x");
+    }
+    if (t->request == 140) indexed = ((DBI_DDL_TABLE*)shlist_get_first((SH_LIST*)(uintptr_t)t->argc))->columncount;
+  };
+  for (int n : {32, 33}) {
+    SCOPED_TRACE(n);
+    std::string columns;
+    for (int i = 1; i <= n; ++i)
+      columns += "COLUMN(type=long,name=\"c" + std::to_string(i) + "\",dbtype=\"integer\",key=yes,nulls_allowed=no)";
+    read_definition("PIPELINE(source_connect=s,destination_connect=d,type=create,keyname=\"k\")SOURCE(name=\"t\"," +
+                    columns + ")RETRIEVE(statement=\"select * from t\")DESTINATION(name=\"t\"," + columns + ")");
+    ASSERT_EQ(+pipe_->result, 0) << text(pipe_->errortext);
+    PDP_Adjustnames(pipe_, dest_, pipe_->desttable);
+    state_.nanswers = 0;
+    answer(DBI_REQ_KEY_TYPE_CHECK, 0, 0, 1);
+    requests.clear();
+    indexed = 0;
+    EXPECT_EQ(DP_CreateTable(pipe_, dest_, nullptr, nullptr, nullptr, 60, 0, 0), 0);
+    const bool primary = n <= 32;
+    EXPECT_EQ(+pipe_->keykind, primary ? DP_KEY_PRIMARY : DP_KEY_UNIQUE_INDEX);
+    EXPECT_EQ(requests, (std::vector<std::string>{"139", primary ? "205" : "140"}));
+    EXPECT_EQ(indexed, primary ? 0u : 33u);
+  }
+}
+
 }  // namespace
