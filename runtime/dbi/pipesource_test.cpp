@@ -16,6 +16,7 @@
 #include "foundation/api/fdhooks.h"
 #include "kvdbipipe.h"
 #include "pg_server.h"
+#include "pipe_testing.h"
 #include "sqlite_file.h"
 
 namespace {
@@ -282,6 +283,38 @@ TEST_P(PipeSource, CreatedTablesTakeTheSourcesAttributes) {
   EXPECT_EQ(rows("select valname, valvald, valtype, valmsg from kvcatvld"), "positive|@col > 0|81|must be 'positive'\n");
   EXPECT_EQ(rows("select edtname, edtedit, edtctrl, edtseqn from kvcatedt order by edtseqn"),
             "yesno|Active|85|1\nyesno|Y|85|2\nyesno|N|85|3\n");
+}
+
+// A stored-procedure call is prepared with its result set and named after
+// the procedure it calls, "output" of the log-in user when it names none.
+class PipeSourceProcedure : public PipeFixture {};
+
+TEST_F(PipeSourceProcedure, IsNamedAfterTheProcedure) {
+  pipe_->source = dest_;
+  const struct {
+    const char* statement;
+    const char* prepared;
+    DWORD resultset;
+    const char *name, *owner;
+  } cases[] = {
+      {"execute sales.monthly 1", "execute sales.monthly 1", 1, "monthly", "sales"},
+      {"2 execute weekly", "execute weekly", 2, "weekly", dest_->userid},
+      {"3", "", 3, "output", dest_->userid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    forget();
+    DP_TABLE* t = DP_genSQLData(pipe_, c.statement, nullptr);
+    ASSERT_NE(t, nullptr) << text(pipe_->errortext);
+    EXPECT_STREQ(call(DBI_REQ_PROC_PREPARE).text, c.prepared);
+    EXPECT_EQ(call(DBI_REQ_PROC_PREPARE).argb, c.resultset);
+    EXPECT_EQ(pipe_->procedure, 1);
+    EXPECT_EQ(pipe_->sourcekey, 0);
+    EXPECT_EQ(text(t->name), c.name);
+    EXPECT_EQ(text(t->owner), text(c.owner));
+    DP_DestroyDPtable(pipe_, t);
+  }
+  pipe_->source = nullptr;
 }
 
 }  // namespace
