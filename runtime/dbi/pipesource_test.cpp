@@ -32,10 +32,10 @@ void KVAPI ignore(DP_STATUS*, DWORD) {}
 // holds a quote, a check-box edit style).
 const char* const kTables[] = {
     "create table orders(region varchar(8) not null, num integer not null, price decimal(10,2), cost decimal(10,2),"
-    " flag varchar(1), primary key (region, num))",
+    " flag varchar(1), pic %BLOB%, primary key (region, num))",
     "create table lines(num integer primary key, qty integer)",
-    "insert into orders values('n', 1, 2.50, 1.25, 'Y')",
-    "insert into orders values('s', 2, 4.00, 3.00, 'N')",
+    "insert into orders values('n', 1, 2.50, 1.25, 'Y', NULL)",
+    "insert into orders values('s', 2, 4.00, 3.00, 'N', NULL)",
     "insert into lines values(1, 10)",
     "create table kvcatfmt (fmtname varchar(31), fmtfrmt varchar(254), fmttype integer, fmtjust integer)",
     "create table kvcatvld (valname varchar(31), valvald varchar(254), valtype integer, valcntr integer,"
@@ -68,6 +68,7 @@ class PipeSource : public ::testing::TestWithParam<const char*> {
     if (postgres() && !PgServer::get().available()) GTEST_SKIP() << PgServer::get().reason();
     std::string script;
     for (const char* statement : kTables) script += std::string(statement) + ";\n";
+    script.replace(script.find("%BLOB%"), 6, postgres() ? "bytea" : "blob");
     if (postgres()) {
       pg_ = std::make_unique<PgDatabase>();
       ASSERT_EQ(pg_->created(), "");
@@ -231,7 +232,8 @@ TEST_P(PipeSource, KeysAreMarkedForAGivenTable) {
 
 // A create of the source table into the other database with its extended
 // attributes: the catalogue rows arrive, each format once, a format the
-// destination knows is not inserted again.
+// destination knows is not inserted again; the blob column the select does
+// not list does not keep the selected ones from their attributes.
 TEST_P(PipeSource, CreatedTablesTakeTheSourcesAttributes) {
   // The destination is SQLite for a PostgreSQL source and PostgreSQL for a
   // SQLite one.
@@ -263,7 +265,9 @@ TEST_P(PipeSource, CreatedTablesTakeTheSourcesAttributes) {
       "DESTINATION(name=\"orders\",COLUMN(type=long,name=\"num\",dbtype=\"integer\",key=yes,nulls_allowed=no)"
       "COLUMN(type=decimal,name=\"price\",dbtype=\"decimal(10,2)\",nulls_allowed=yes)"
       "COLUMN(type=decimal,name=\"cost\",dbtype=\"decimal(10,2)\",nulls_allowed=yes)"
-      "COLUMN(type=varchar,name=\"flag\",dbtype=\"varchar(1)\",nulls_allowed=yes))";
+      "COLUMN(type=varchar,name=\"flag\",dbtype=\"varchar(1)\",nulls_allowed=yes))"
+      "BLOB(source_table=\"orders\",keylist=\"num\",SOURCE_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\")"
+      "DESTINATION_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\"))";
   ASSERT_EQ(DP_RTRunPipe(pipe_, syntax.c_str()), 0) << text(pipe_->errortext);
   EXPECT_EQ(pipe_->status->rowswritten, 2u);
   const std::function<std::string(const std::string&)> rows = [&](const std::string& query) {
