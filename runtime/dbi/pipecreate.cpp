@@ -91,7 +91,7 @@ int32_t KVAPI DP_CreateTable(DP_PIPE* pipe, DBI_TRANSACTION* d, DBI_TRANSACTION*
         d->error = 0;
       }
     }
-    bool done = apply(pipe, d, window, inside);
+    const bool done = apply(pipe, d, window, inside);
     // The catalogue attributes: the source's extended column attributes
     // copied into the blocks, their statements run the same way.
     if (done && pipe->attributes && !d->nocatalogue) {
