@@ -148,6 +148,17 @@ bool command(Conn* c, const char* sql) {
 // savepoint that is rolled back when the command fails, so that the
 // transaction stays as it was before it. Answers the result, null with the
 // outcome set on failure.
+// The results of one query of a pipeline: the last one it gave (the others
+// cleared), null when none came.
+PGresult* pipeline_result(Conn* c) {
+  PGresult* last = nullptr;
+  for (PGresult* r; (r = PQgetResult(c->pg)) != nullptr;) {
+    PQclear(last);
+    last = r;
+  }
+  return last;
+}
+
 template <typename Send>
 PGresult* guarded(DBI_TRANSACTION* t, Conn* c, Send send) {
   const bool inside = in_transaction(c);
@@ -163,6 +174,43 @@ PGresult* guarded(DBI_TRANSACTION* t, Conn* c, Send send) {
   failed_result(t, c, r);
   PQclear(r);
   if (inside) command(c, "ROLLBACK TO SAVEPOINT kv_statement"), command(c, "RELEASE SAVEPOINT kv_statement");
+  return nullptr;
+}
+
+// A statement under the savepoint as guarded() runs it, the savepoint, the
+// statement and the release sent together in one pipeline (one round trip
+// where there were three); send queues the statement (PQsendQuery...).
+// Outside a transaction, or where no pipeline can be had, as guarded().
+template <typename Queue, typename Send>
+PGresult* guarded_pipelined(DBI_TRANSACTION* t, Conn* c, Queue queue, Send send) {
+  if (!in_transaction(c) || PQpipelineStatus(c->pg) != PQ_PIPELINE_OFF || !PQenterPipelineMode(c->pg))
+    return guarded(t, c, send);
+  const bool sent = PQsendQueryParams(c->pg, "SAVEPOINT kv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                    queue() &&
+                    PQsendQueryParams(c->pg, "RELEASE SAVEPOINT kv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                    PQpipelineSync(c->pg);
+  PGresult* savepoint = nullptr;
+  PGresult* r = nullptr;
+  PGresult* release = nullptr;
+  if (sent) {
+    savepoint = pipeline_result(c);
+    r = pipeline_result(c);
+    release = pipeline_result(c);
+    PQclear(pipeline_result(c));  // the sync
+  }
+  PQexitPipelineMode(c->pg);
+  // The release's own outcome does not matter, as in guarded() (a COMMIT
+  // has ended the savepoint with the transaction).
+  const bool done = sent && succeeded(savepoint) && succeeded(r);
+  PQclear(savepoint);
+  PQclear(release);
+  if (done) return r;
+  // The statement failed (or never went): as guarded(), the transaction goes
+  // back to the savepoint where one was made.
+  failed_result(t, c, r && PQresultStatus(r) != PGRES_PIPELINE_ABORTED ? r : nullptr);
+  const bool made = savepoint != nullptr;
+  PQclear(r);
+  if (made) command(c, "ROLLBACK TO SAVEPOINT kv_statement"), command(c, "RELEASE SAVEPOINT kv_statement");
   return nullptr;
 }
 
@@ -228,7 +276,9 @@ Stmt* prepare_new(DBI_TRANSACTION* t, Block* b, const char* sql) {
   auto* s = new Stmt;
   s->pgsql = pgdrv::number_markers(to_utf8(sql), &s->markers);
   s->name = "kv_s" + std::to_string(++c->names);
-  PGresult* r = guarded(t, c, [&] { return PQprepare(c->pg, s->name.c_str(), s->pgsql.c_str(), 0, nullptr); });
+  PGresult* r = guarded_pipelined(
+      t, c, [&] { return PQsendPrepare(c->pg, s->name.c_str(), s->pgsql.c_str(), 0, nullptr) != 0; },
+      [&] { return PQprepare(c->pg, s->name.c_str(), s->pgsql.c_str(), 0, nullptr); });
   if (!r) {
     delete s;
     return nullptr;
@@ -290,10 +340,16 @@ void execute(DBI_TRANSACTION* t, Block* b, Stmt* s) {
     return;
   }
   const ParamArrays a(s->bound);
-  PGresult* r = guarded(t, c, [&] {
-    return PQexecPrepared(c->pg, s->name.c_str(), (int)s->bound.size(), a.values.data(), a.lengths.data(),
-                          a.formats.data(), 0);
-  });
+  PGresult* r = guarded_pipelined(
+      t, c,
+      [&] {
+        return PQsendQueryPrepared(c->pg, s->name.c_str(), (int)s->bound.size(), a.values.data(), a.lengths.data(),
+                                   a.formats.data(), 0) != 0;
+      },
+      [&] {
+        return PQexecPrepared(c->pg, s->name.c_str(), (int)s->bound.size(), a.values.data(), a.lengths.data(),
+                              a.formats.data(), 0);
+      });
   if (!r) return;
   if (PQresultStatus(r) == PGRES_TUPLES_OK) {
     s->rows.batch = r;  // rows of a statement no cursor can run: few, all at once
