@@ -92,12 +92,23 @@ struct Stmt {
   Rows rows;
 };
 
+// The rows of a parameterised statement run one after another under one
+// savepoint instead of one each: the values of those run since it was made,
+// to be run again when a later one fails and the savepoint takes the
+// transaction back.
+struct Region {
+  Stmt* stmt = nullptr;  // none open
+  unsigned serial = 0;   // the transaction it lives in
+  std::vector<std::vector<Param>> rows;
+};
+
 struct Conn {
   PGconn* pg = nullptr;
   int refs = 0;
   unsigned names = 0;   // statements and cursors named so far
   unsigned serial = 1;  // transactions ended by this driver so far, plus 1
   std::vector<Stmt*> stmts;
+  Region region;
 };
 
 struct Block {
@@ -159,8 +170,19 @@ PGresult* pipeline_result(Conn* c) {
   return last;
 }
 
+bool region_open(Conn* c) { return c->region.stmt && c->region.serial == c->serial && in_transaction(c); }
+
+// Any other statement ends the rows' savepoint first: a later failure of a
+// row must not take that statement back with it.
+void close_region(Conn* c) {
+  if (region_open(c)) command(c, "RELEASE SAVEPOINT kv_rows");
+  c->region.stmt = nullptr;
+  c->region.rows.clear();
+}
+
 template <typename Send>
 PGresult* guarded(DBI_TRANSACTION* t, Conn* c, Send send) {
+  close_region(c);
   const bool inside = in_transaction(c);
   if (inside && !command(c, "SAVEPOINT kv_statement")) {
     failed_result(t, c, nullptr);
@@ -183,6 +205,7 @@ PGresult* guarded(DBI_TRANSACTION* t, Conn* c, Send send) {
 // Outside a transaction, or where no pipeline can be had, as guarded().
 template <typename Queue, typename Send>
 PGresult* guarded_pipelined(DBI_TRANSACTION* t, Conn* c, Queue queue, Send send) {
+  close_region(c);
   if (!in_transaction(c) || PQpipelineStatus(c->pg) != PQ_PIPELINE_OFF || !PQenterPipelineMode(c->pg))
     return guarded(t, c, send);
   const bool sent = PQsendQueryParams(c->pg, "SAVEPOINT kv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
@@ -245,6 +268,7 @@ void close_rows(Conn* c, Rows& rows) {
 
 void finalize(Stmt* s) {
   Conn* c = s->conn;
+  if (c->region.stmt == s) close_region(c);
   close_rows(c, s->rows);
   c->stmts.erase(std::remove(c->stmts.begin(), c->stmts.end(), s), c->stmts.end());
   if (!s->name.empty()) quietly(c, "DEALLOCATE " + quoted_name(s->name));
@@ -329,6 +353,48 @@ bool open_cursor(DBI_TRANSACTION* t, Block* b, Stmt* s) {
   return read_batch(t, c, rows);
 }
 
+// A row of the parameterised statement inside a transaction, under the
+// savepoint of the rows before it (made for the first). When it fails the
+// transaction goes back to the savepoint and the rows before it run again,
+// so that only the failed row is undone, as under a savepoint of its own.
+// Null when it failed (the outcome set).
+PGresult* region_row(DBI_TRANSACTION* t, Conn* c, Stmt* s, const ParamArrays& a) {
+  Region& region = c->region;
+  if (region.stmt != s || !region_open(c)) {
+    close_region(c);
+    if (!command(c, "SAVEPOINT kv_rows")) return failed_result(t, c, nullptr), nullptr;
+    region.stmt = s;
+    region.serial = c->serial;
+  }
+  const auto run = [&](const ParamArrays& values) {
+    return PQexecPrepared(c->pg, s->name.c_str(), (int)values.values.size(), values.values.data(),
+                          values.lengths.data(), values.formats.data(), 0);
+  };
+  PGresult* r = run(a);
+  if (succeeded(r)) {
+    region.rows.push_back(s->bound);
+    return r;
+  }
+  failed_result(t, c, r);
+  PQclear(r);
+  command(c, "ROLLBACK TO SAVEPOINT kv_rows");
+  bool again = true;
+  for (const std::vector<Param>& row : region.rows) {
+    PGresult* x = run(ParamArrays(row));
+    again = succeeded(x);
+    PQclear(x);
+    if (!again) break;
+  }
+  // Rows that no longer run as they did (another session changed what
+  // they met) are gone with the failed one: the transaction is left as
+  // at the savepoint, and the failure names the row that failed first.
+  if (!again) command(c, "ROLLBACK TO SAVEPOINT kv_rows");
+  command(c, "RELEASE SAVEPOINT kv_rows");
+  region.stmt = nullptr;
+  region.rows.clear();
+  return nullptr;
+}
+
 // Runs the statement; a query's rows wait for the fetches.
 void execute(DBI_TRANSACTION* t, Block* b, Stmt* s) {
   b->rows = 0;
@@ -340,7 +406,8 @@ void execute(DBI_TRANSACTION* t, Block* b, Stmt* s) {
     return;
   }
   const ParamArrays a(s->bound);
-  PGresult* r = guarded_pipelined(
+  const bool row = s == b->parmed && in_transaction(c) && PQpipelineStatus(c->pg) == PQ_PIPELINE_OFF;
+  PGresult* r = row ? region_row(t, c, s, a) : guarded_pipelined(
       t, c,
       [&] {
         return PQsendQueryPrepared(c->pg, s->name.c_str(), (int)s->bound.size(), a.values.data(), a.lengths.data(),
