@@ -4,17 +4,14 @@
 // DBI_FetchNext into value buffers (the pipeline's road), in a transaction,
 // against `psql -At -c "select ..."` writing the same rows to /dev/null.
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "dbi_fetch_road.h"
 #include "kvdbi.h"
-#include "pg_server.h"
+#include "pg_bench_server.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -23,53 +20,20 @@ constexpr int kRows = 1000000;
 constexpr const char kSelect[] = "select a, b, c, d, e from big";
 constexpr const char kDatabase[] = "kvbench";
 
-std::string g_dir;
 const PgServer* g_server = nullptr;
 
-void stop_server() {
-  if (g_dir.empty()) return;
-  const std::string stop = std::string("bash ") + KV_TOOLS_DIR + "/pgtest.sh stop '" + g_dir + "'";
-  if (system(stop.c_str()) != 0) fprintf(stderr, "pg_fetch: the server did not stop\n");
-  rmdir(g_dir.c_str());
-  g_dir.clear();
-}
-
-// Ends the run with the server stopped (exit runs stop_server).
-[[noreturn]] void fail(const std::string& what) {
-  fprintf(stderr, "pg_fetch: %s\n", what.c_str());
-  exit(1);
-}
-
-void on_signal(int sig) {
-  stop_server();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-// A server of the run's own with a table of 1M rows: two integers, a double
-// and two texts. False when no server can run here (the reason is printed).
+// The server with a table of 1M rows: two integers, a double and two texts.
+// False when no server can run here.
 bool start_server() {
-  char dir[] = "/tmp/kvpgbenchXXXXXX";
-  if (!mkdtemp(dir)) fail("no temporary directory");
-  g_dir = dir;
-  atexit(stop_server);
-  signal(SIGINT, on_signal);
-  signal(SIGTERM, on_signal);
-  const std::string start = std::string("bash ") + KV_TOOLS_DIR + "/pgtest.sh start '" + g_dir + "'";
-  if (system(start.c_str()) != 0) fail("the server did not start");
-  g_server = new PgServer(g_dir + "/env");
-  if (!g_server->available()) {
-    printf("pg_fetch: %s\n", g_server->reason().c_str());
-    return false;
-  }
+  g_server = pgbench::start_server("pg_fetch");
+  if (!g_server) return false;
   std::string made = g_server->psql("postgres", std::string("create database ") + kDatabase);
   made += g_server->psql(kDatabase,
                          "create table big(a integer, b integer, c double precision, d text, e varchar(20));"
                          "insert into big select g, g % 97, g * 0.5, 'row ' || g, 'constant text' "
                          "from generate_series(0, 999999) g");
   made += g_server->psql(kDatabase, "vacuum analyze big");
-  if (!made.empty()) fail(made);
-  setenv("PGPASSFILE", g_server->passfile().c_str(), 1);
+  if (!made.empty()) pgbench::fail(made);
   return true;
 }
 
@@ -89,7 +53,7 @@ void BM_dbi_pg_fetch(benchmark::State& state) {
   for (auto _ : state) {
     DBI_StartTran(t);
     const int rows = dbi_fetch_all(t, kSelect, &sum);
-    if (rows != kRows) fail("the driver fetched " + std::to_string(rows) + " rows: " + t->message);
+    if (rows != kRows) pgbench::fail("the driver fetched " + std::to_string(rows) + " rows: " + t->message);
     DBI_Commit(t);
   }
   benchmark::DoNotOptimize(sum);
@@ -102,7 +66,7 @@ void BM_psql_fetch(benchmark::State& state) {
   const std::string command = "psql " + g_server->psql_options() + " -d " + kDatabase + " -At -c \"" + kSelect +
                               "\" > /dev/null";
   for (auto _ : state)
-    if (system(command.c_str()) != 0) fail("psql failed");
+    if (system(command.c_str()) != 0) pgbench::fail("psql failed");
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 

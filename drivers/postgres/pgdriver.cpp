@@ -92,12 +92,23 @@ struct Stmt {
   Rows rows;
 };
 
+// The rows of a parameterised statement run one after another under one
+// savepoint instead of one each: the values of those run since it was made,
+// to be run again when a later one fails and the savepoint takes the
+// transaction back.
+struct Region {
+  Stmt* stmt = nullptr;  // none open
+  unsigned serial = 0;   // the transaction it lives in
+  std::vector<std::vector<Param>> rows;
+};
+
 struct Conn {
   PGconn* pg = nullptr;
   int refs = 0;
   unsigned names = 0;   // statements and cursors named so far
   unsigned serial = 1;  // transactions ended by this driver so far, plus 1
   std::vector<Stmt*> stmts;
+  Region region;
 };
 
 struct Block {
@@ -148,8 +159,30 @@ bool command(Conn* c, const char* sql) {
 // savepoint that is rolled back when the command fails, so that the
 // transaction stays as it was before it. Answers the result, null with the
 // outcome set on failure.
+// The results of one query of a pipeline: the last one it gave (the others
+// cleared), null when none came.
+PGresult* pipeline_result(Conn* c) {
+  PGresult* last = nullptr;
+  for (PGresult* r; (r = PQgetResult(c->pg)) != nullptr;) {
+    PQclear(last);
+    last = r;
+  }
+  return last;
+}
+
+bool region_open(Conn* c) { return c->region.stmt && c->region.serial == c->serial && in_transaction(c); }
+
+// Any other statement ends the rows' savepoint first: a later failure of a
+// row must not take that statement back with it.
+void close_region(Conn* c) {
+  if (region_open(c)) command(c, "RELEASE SAVEPOINT kv_rows");
+  c->region.stmt = nullptr;
+  c->region.rows.clear();
+}
+
 template <typename Send>
 PGresult* guarded(DBI_TRANSACTION* t, Conn* c, Send send) {
+  close_region(c);
   const bool inside = in_transaction(c);
   if (inside && !command(c, "SAVEPOINT kv_statement")) {
     failed_result(t, c, nullptr);
@@ -163,6 +196,44 @@ PGresult* guarded(DBI_TRANSACTION* t, Conn* c, Send send) {
   failed_result(t, c, r);
   PQclear(r);
   if (inside) command(c, "ROLLBACK TO SAVEPOINT kv_statement"), command(c, "RELEASE SAVEPOINT kv_statement");
+  return nullptr;
+}
+
+// A statement under the savepoint as guarded() runs it, the savepoint, the
+// statement and the release sent together in one pipeline (one round trip
+// where there were three); send queues the statement (PQsendQuery...).
+// Outside a transaction, or where no pipeline can be had, as guarded().
+template <typename Queue, typename Send>
+PGresult* guarded_pipelined(DBI_TRANSACTION* t, Conn* c, Queue queue, Send send) {
+  close_region(c);
+  if (!in_transaction(c) || PQpipelineStatus(c->pg) != PQ_PIPELINE_OFF || !PQenterPipelineMode(c->pg))
+    return guarded(t, c, send);
+  const bool sent = PQsendQueryParams(c->pg, "SAVEPOINT kv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                    queue() &&
+                    PQsendQueryParams(c->pg, "RELEASE SAVEPOINT kv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                    PQpipelineSync(c->pg);
+  PGresult* savepoint = nullptr;
+  PGresult* r = nullptr;
+  PGresult* release = nullptr;
+  if (sent) {
+    savepoint = pipeline_result(c);
+    r = pipeline_result(c);
+    release = pipeline_result(c);
+    PQclear(pipeline_result(c));  // the sync
+  }
+  PQexitPipelineMode(c->pg);
+  // The release's own outcome does not matter, as in guarded() (a COMMIT
+  // has ended the savepoint with the transaction).
+  const bool done = sent && succeeded(savepoint) && succeeded(r);
+  PQclear(savepoint);
+  PQclear(release);
+  if (done) return r;
+  // The statement failed (or never went): as guarded(), the transaction goes
+  // back to the savepoint where one was made.
+  failed_result(t, c, r && PQresultStatus(r) != PGRES_PIPELINE_ABORTED ? r : nullptr);
+  const bool made = savepoint != nullptr;
+  PQclear(r);
+  if (made) command(c, "ROLLBACK TO SAVEPOINT kv_statement"), command(c, "RELEASE SAVEPOINT kv_statement");
   return nullptr;
 }
 
@@ -197,6 +268,7 @@ void close_rows(Conn* c, Rows& rows) {
 
 void finalize(Stmt* s) {
   Conn* c = s->conn;
+  if (c->region.stmt == s) close_region(c);
   close_rows(c, s->rows);
   c->stmts.erase(std::remove(c->stmts.begin(), c->stmts.end(), s), c->stmts.end());
   if (!s->name.empty()) quietly(c, "DEALLOCATE " + quoted_name(s->name));
@@ -228,7 +300,9 @@ Stmt* prepare_new(DBI_TRANSACTION* t, Block* b, const char* sql) {
   auto* s = new Stmt;
   s->pgsql = pgdrv::number_markers(to_utf8(sql), &s->markers);
   s->name = "kv_s" + std::to_string(++c->names);
-  PGresult* r = guarded(t, c, [&] { return PQprepare(c->pg, s->name.c_str(), s->pgsql.c_str(), 0, nullptr); });
+  PGresult* r = guarded_pipelined(
+      t, c, [&] { return PQsendPrepare(c->pg, s->name.c_str(), s->pgsql.c_str(), 0, nullptr) != 0; },
+      [&] { return PQprepare(c->pg, s->name.c_str(), s->pgsql.c_str(), 0, nullptr); });
   if (!r) {
     delete s;
     return nullptr;
@@ -279,6 +353,48 @@ bool open_cursor(DBI_TRANSACTION* t, Block* b, Stmt* s) {
   return read_batch(t, c, rows);
 }
 
+// A row of the parameterised statement inside a transaction, under the
+// savepoint of the rows before it (made for the first). When it fails the
+// transaction goes back to the savepoint and the rows before it run again,
+// so that only the failed row is undone, as under a savepoint of its own.
+// Null when it failed (the outcome set).
+PGresult* region_row(DBI_TRANSACTION* t, Conn* c, Stmt* s, const ParamArrays& a) {
+  Region& region = c->region;
+  if (region.stmt != s || !region_open(c)) {
+    close_region(c);
+    if (!command(c, "SAVEPOINT kv_rows")) return failed_result(t, c, nullptr), nullptr;
+    region.stmt = s;
+    region.serial = c->serial;
+  }
+  const auto run = [&](const ParamArrays& values) {
+    return PQexecPrepared(c->pg, s->name.c_str(), (int)values.values.size(), values.values.data(),
+                          values.lengths.data(), values.formats.data(), 0);
+  };
+  PGresult* r = run(a);
+  if (succeeded(r)) {
+    region.rows.push_back(s->bound);
+    return r;
+  }
+  failed_result(t, c, r);
+  PQclear(r);
+  command(c, "ROLLBACK TO SAVEPOINT kv_rows");
+  bool again = true;
+  for (const std::vector<Param>& row : region.rows) {
+    PGresult* x = run(ParamArrays(row));
+    again = succeeded(x);
+    PQclear(x);
+    if (!again) break;
+  }
+  // Rows that no longer run as they did (another session changed what
+  // they met) are gone with the failed one: the transaction is left as
+  // at the savepoint, and the failure names the row that failed first.
+  if (!again) command(c, "ROLLBACK TO SAVEPOINT kv_rows");
+  command(c, "RELEASE SAVEPOINT kv_rows");
+  region.stmt = nullptr;
+  region.rows.clear();
+  return nullptr;
+}
+
 // Runs the statement; a query's rows wait for the fetches.
 void execute(DBI_TRANSACTION* t, Block* b, Stmt* s) {
   b->rows = 0;
@@ -290,10 +406,17 @@ void execute(DBI_TRANSACTION* t, Block* b, Stmt* s) {
     return;
   }
   const ParamArrays a(s->bound);
-  PGresult* r = guarded(t, c, [&] {
-    return PQexecPrepared(c->pg, s->name.c_str(), (int)s->bound.size(), a.values.data(), a.lengths.data(),
-                          a.formats.data(), 0);
-  });
+  const bool row = s == b->parmed && in_transaction(c) && PQpipelineStatus(c->pg) == PQ_PIPELINE_OFF;
+  PGresult* r = row ? region_row(t, c, s, a) : guarded_pipelined(
+      t, c,
+      [&] {
+        return PQsendQueryPrepared(c->pg, s->name.c_str(), (int)s->bound.size(), a.values.data(), a.lengths.data(),
+                                   a.formats.data(), 0) != 0;
+      },
+      [&] {
+        return PQexecPrepared(c->pg, s->name.c_str(), (int)s->bound.size(), a.values.data(), a.lengths.data(),
+                              a.formats.data(), 0);
+      });
   if (!r) return;
   if (PQresultStatus(r) == PGRES_TUPLES_OK) {
     s->rows.batch = r;  // rows of a statement no cursor can run: few, all at once

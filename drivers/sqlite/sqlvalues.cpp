@@ -142,6 +142,11 @@ DWORD declared_type(const char* decl) {
   if (declared(decl, "DATETIME") || declared(decl, "TIMESTAMP")) return DBI_TYPE_DATETIME;
   if (declared(decl, "DATE")) return DBI_TYPE_DATE;
   if (declared(decl, "TIME")) return DBI_TYPE_TIME;
+  // The kinds this driver's own tables are made with (its type list).
+  if (declared(decl, "UNSIGNED") && declared(decl, "SMALLINT")) return DBI_TYPE_UINT;
+  if (declared(decl, "UNSIGNED") && declared(decl, "INT")) return DBI_TYPE_ULONG;
+  if (declared(decl, "BIT") && !declared(decl, "INT")) return DBI_TYPE_BIT;
+  if (declared(decl, "MONEY")) return DBI_TYPE_MONEY;
   if (declared(decl, "INT")) return DBI_TYPE_LONG4;
   if (declared(decl, "REAL") || declared(decl, "FLOA") || declared(decl, "DOUB")) return DBI_TYPE_DOUBLE;
   if (declared(decl, "DEC") || declared(decl, "NUM")) return DBI_TYPE_DECIMAL;
@@ -154,8 +159,9 @@ DWORD declared_type(const char* decl) {
 
 DWORD declared_length(const char* decl, DWORD type) {
   switch (type) {
-    case DBI_TYPE_LONG4: return 4;
-    case DBI_TYPE_DOUBLE: return 8;
+    case DBI_TYPE_BIT: case DBI_TYPE_UINT: return 2;
+    case DBI_TYPE_LONG4: case DBI_TYPE_ULONG: return 4;
+    case DBI_TYPE_DOUBLE: case DBI_TYPE_MONEY: return 8;
     case DBI_TYPE_DECIMAL: return sizeof(SH_DEC);
     case DBI_TYPE_DATE: case DBI_TYPE_TIME: case DBI_TYPE_DATETIME: return sizeof(SH_TIME);
     default: break;

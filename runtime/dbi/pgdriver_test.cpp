@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "dbijoin_testing.h"
+#include "dbi_request_codes.h"
 #include "dbidriver_testing.h"
 #include "kvdbi.h"
 #include "kvdbicat.h"
@@ -220,6 +221,50 @@ TEST_P(PostgresDriver, AFailingStatementLeavesTheTransactionUsable) {
   // Without a transaction a commit has nothing to do.
   DBI_Commit(t);
   EXPECT_EQ(+t->error, 0);
+  DBI_Disconnect(t);
+}
+
+// Rows of a parameterised statement (requests 243 to 246) in a
+// transaction: a row that fails is undone alone; the rows before it, a
+// statement run between them and the rows after it stay.
+TEST_P(PostgresDriver, AFailingRowOfAParameterisedStatementIsUndoneAlone) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table k(a integer primary key)");
+  DBI_StartTran(t);
+  const auto send = [&](int request) {
+    t->request = request;
+    DBI_AttrInfo(t);
+    return +t->error;
+  };
+  const auto prepare = [&] {
+    t->arga = (DWORD)(uintptr_t) "insert into k (a) values (?)";
+    EXPECT_EQ(send(DBI_REQ_PREPARE_PARMS), 0) << t->message;
+  };
+  const auto row = [&](const std::string& a) {
+    SH_LIST* list = shlist_new(pool_, nullptr);
+    param(list, DBI_TYPE_VARCHAR, a.c_str(), (DWORD)a.size());
+    t->argc = (DWORD)(uintptr_t)list;
+    return send(DBI_REQ_BIND_PARMS) == 0 ? send(DBI_REQ_EXECUTE_PARMS) : +t->error;
+  };
+  prepare();
+  EXPECT_EQ(row("1"), 0);
+  EXPECT_EQ(row("2"), 0);
+  EXPECT_EQ(row("1"), -23505) << "the key is there";
+  EXPECT_EQ(row("3"), 0) << t->message;
+  run(t, "insert into k values(10)");
+  EXPECT_EQ(row("4"), 0);
+  EXPECT_EQ(row("x"), -99999) << "no number: SQLSTATE 22P02";
+  EXPECT_EQ(row("5"), 0);
+  EXPECT_EQ(send(DBI_REQ_CLOSE_PARMS), 0);
+  // The statement prepared again, as after each block of a pipeline.
+  prepare();
+  EXPECT_EQ(row("5"), -23505);
+  EXPECT_EQ(row("6"), 0);
+  EXPECT_EQ(send(DBI_REQ_CLOSE_PARMS), 0);
+  EXPECT_EQ(peek("select count(*) from k"), "0\n") << "nothing committed yet";
+  DBI_Commit(t);
+  EXPECT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(peek("select string_agg(a::text, ',' order by a) from k"), "1,2,3,4,5,6,10\n");
   DBI_Disconnect(t);
 }
 

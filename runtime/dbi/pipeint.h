@@ -113,6 +113,10 @@ void run_commit(DBI_TRANSACTION* d);
 void run_roll_back(DBI_TRANSACTION* d);
 DP_TRANSFER_STATE* run_state(DP_PIPE* pipe, DBI_TRANSACTION* s, DBI_TRANSACTION* d);
 void run_state_free(DP_PIPE* pipe, DP_TRANSFER_STATE* st, DBI_TRANSACTION* d);
+// The second connections of a run with blobs where the drivers want them
+// (S's cursor state kept over the opening), and their end.
+void open_blob_connections(DBI_TRANSACTION* s, DBI_TRANSACTION* d);
+void close_blob_connections(DBI_TRANSACTION* s, DBI_TRANSACTION* d);
 
 // A source statement prepared on the connection: a stored-procedure call
 // ("execute ..." or a leading result-set number of up to five digits, 1 by

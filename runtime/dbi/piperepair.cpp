@@ -51,18 +51,27 @@ void KVAPI DP_ExecuteError(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   run_notify(pipe, DP_NOTIFY_START, 1);
   pipe->repairing = 1;
   pipe->running = 1;
-  // UNFINISHED: with blob columns the blob connections open here and each
-  // repaired row's blobs move after it, with the run's blob transfer.
+  // A repaired row's blobs are read again from the last run's source by
+  // the row's key, as the run moved them.
+  DBI_TRANSACTION* s = pipe->blobs ? pipe->source : nullptr;
+  if (s) {
+    open_blob_connections(s, d);
+    st->blobs = 1;
+  }
   for (int32_t i = 0; i < modified && pipe->running; ++i) {
     if (!DP_LoadNextErrorRow(d, pipe->errorblock, window, st, pipe->pool, pipe->sub)) break;
     ++status->rowsread;
     run_notify(pipe, DP_NOTIFY_METER, 50);
-    DP_WriteRows(nullptr, d, pipe->kind, pipe->errorblock, pipe->desttable, pipe->pool, pipe->sub, 1, st);
+    DP_WriteRows(s, d, pipe->kind, pipe->errorblock, pipe->desttable, pipe->pool, pipe->sub, 1, st);
     ++status->rowswritten;
     status->rowsinerror = (DWORD)st->errorcount;
     run_notify(pipe, DP_NOTIFY_METER, 51);
     if (d->error != 0) {
       fail_db(pipe, d, 'D');
+      break;
+    }
+    if (s && s->error != 0 && s->error != DBI_ERROR_NO_MORE_ROWS) {
+      fail_db(pipe, s, 'D');
       break;
     }
     if (controls && pipe->commit > 0 && status->rowswritten % (DWORD)pipe->commit == 0) run_commit(d);
@@ -83,6 +92,11 @@ void KVAPI DP_ExecuteError(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   pipe->transfer = nullptr;
   pipe->running = 0;
   if (IsWindow(window) && send(window, RZ_PM_ROWCOUNT, 0, 0) == 0) pipe->errorrows = 0;
+  if (s) {
+    close_blob_connections(s, d);
+    s->cursorstate = 0;
+    DBI_Cancel(s);
+  }
 }
 
 int32_t KVAPI DP_RTRepairPipe(DP_PIPE* pipe, DBI_TRANSACTION* d, int autocommit) {

@@ -3,6 +3,8 @@
 // corrected in the grid and repaired arrive, a row that fails again comes
 // back with its new message, a corrected number that is no number never
 // reaches the database, and a repair without a grid window is refused.
+// Blobs move with their rows, over second connections where the driver
+// asks for them, and with the rows a repair brings.
 #include <string.h>
 
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dbi_request_codes.h"
 #include "foundation/api/fdhooks.h"
 #include "kvdbipipe.h"
 #include "kvrzmsgs.h"
@@ -42,6 +45,22 @@ const char* const kDefinition =
     "RETRIEVE(statement=\"select k, v from t order by k\")"
     "DESTINATION(name=\"w\",COLUMN(type=long,name=\"k\",dbtype=\"integer\",key=yes,nulls_allowed=no)"
     "COLUMN(type=long,name=\"v\",dbtype=\"integer\",nulls_allowed=no))";
+
+// The SQLite driver as one that wants second connections for the blobs of
+// the source, the destination or both; counts the blob calls each block
+// gets itself.
+DBI_ENTRY g_sqlite_entry = nullptr;
+bool g_second_source = false, g_second_dest = false;
+std::vector<std::pair<DBI_TRANSACTION*, DWORD>> g_blob_calls;
+int KVAPI blob_roads(DBI_TRANSACTION* t) {
+  if (t->request == DBI_REQ_SOURCE_BLOB_CONNECTION || t->request == DBI_REQ_DEST_BLOB_CONNECTION) {
+    t->error = 0;
+    t->result = t->request == DBI_REQ_SOURCE_BLOB_CONNECTION ? g_second_source : g_second_dest;
+    return 0;
+  }
+  if (t->request == DBI_REQ_READ_BLOB || t->request == DBI_REQ_WRITE_BLOB) g_blob_calls.push_back({t, t->request});
+  return g_sqlite_entry(t);
+}
 
 class PipeRepair : public ::testing::Test {
  protected:
@@ -96,6 +115,11 @@ class PipeRepair : public ::testing::Test {
   }
   std::string rows(const std::string& query) {
     return dst_.python("for r in c.execute('''" + query + "'''): print('|'.join(str(v) for v in r))");
+  }
+  int blob_calls(DBI_TRANSACTION* t, DWORD request) const {
+    int n = 0;
+    for (const auto& [block, r] : g_blob_calls) n += block == t && r == request;
+    return n;
   }
   int count(DWORD kind) const {
     int n = 0;
@@ -184,6 +208,73 @@ TEST_F(PipeRepair, ClosingTheGridStopsTheRun) {
   EXPECT_EQ(pipe_->status->rowsread, 15u);
   EXPECT_EQ(pipe_->status->rowswritten, 10u);
   EXPECT_EQ(rows("select count(*), max(k) from w"), "9|10\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PipeRepair, BlobsMoveWithTheirRowsAndWithRepairedRows) {
+  // Without the pipeline's transactions every statement commits: a second
+  // connection of the destination sees the row it writes the blob into.
+  DBI_Commit(dest_);
+  ASSERT_EQ(src_.python("c.execute('alter table t add column pic blob')\n"
+                        "for i in range(1, 21): c.execute('update t set pic = ? where k = ?', (bytes([i, 0, 255]) * i, i))\n"
+                        "c.commit()"),
+            "");
+  ASSERT_EQ(dst_.python("c.execute('alter table w add column pic blob')\nc.commit()"), "");
+  std::string definition = kDefinition;
+  definition.replace(definition.find("commit=100"), 10, "commit=-1");
+  definition += "BLOB(source_table=\"t\",keylist=\"k\",SOURCE_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\")"
+                "DESTINATION_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\"))";
+  g_sqlite_entry = source_->entry;
+  source_->entry = dest_->entry = blob_roads;
+  const struct {
+    bool source, dest;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source ? "second source connection" : "source itself") + ", " +
+                 (c.dest ? "second destination connection" : "destination itself"));
+    g_second_source = c.source, g_second_dest = c.dest;
+    g_blob_calls.clear();
+    ASSERT_EQ(dst_.python("c.execute('delete from w')\nc.commit()"), "");
+    DP_rzCloseError(pipe_);
+    pipe_->source = source_;
+    pipe_->dest = dest_;
+    bool seconds = true;
+    g_on_repair_note = [&](DP_STATUS* s) {
+      if (s->kind != DP_NOTIFY_METER) return;
+      seconds = seconds && (source_->blobconnection != nullptr) == c.source &&
+                (dest_->blobconnection != nullptr) == c.dest;
+    };
+    ASSERT_EQ(DP_RTRunPipe(pipe_, definition.c_str()), 0) << (pipe_->status->dbtext ? pipe_->status->dbtext : "");
+    EXPECT_TRUE(seconds) << "the second connections during the run";
+    EXPECT_EQ(rows("select count(*), count(pic) from w"), "17|17\n");
+    EXPECT_EQ(rows("select k, length(pic), hex(substr(pic, 1, 3)) from w where k in (6, 8) order by k"),
+              "6|18|0600FF\n8|24|0800FF\n");
+    // Each blob went over the block the driver asked for.
+    EXPECT_EQ(blob_calls(source_, DBI_REQ_READ_BLOB), c.source ? 0 : 17);
+    EXPECT_EQ(blob_calls(dest_, DBI_REQ_WRITE_BLOB), c.dest ? 0 : 17);
+    EXPECT_EQ(source_->blobconnection, nullptr);
+    EXPECT_EQ(dest_->blobconnection, nullptr);
+
+    // Rows 7 and 12 corrected: each arrives with its blob, read again from
+    // the source by its key; row 15 stays in the grid.
+    auto set = DP_RZ(nullptr, rzSetItemString);
+    set(grid(), 1, 3, "7");
+    set(grid(), 2, 3, "12");
+    g_blob_calls.clear();
+    EXPECT_EQ(DP_RTRepairPipe(pipe_, dest_, 1), 0) << (pipe_->status->dbtext ? pipe_->status->dbtext : "");
+    EXPECT_TRUE(seconds) << "the second connections during the repair";
+    EXPECT_EQ(rows("select k, v, length(pic), hex(substr(pic, 1, 6)) from w where k in (7, 12, 15) order by k"),
+              "7|7|21|0700FF0700FF\n12|12|36|0C00FF0C00FF\n");
+    EXPECT_EQ(blob_calls(source_, DBI_REQ_READ_BLOB), c.source ? 0 : 2);
+    EXPECT_EQ(blob_calls(dest_, DBI_REQ_WRITE_BLOB), c.dest ? 0 : 2);
+    EXPECT_EQ(SendMessageA(grid(), RZ_PM_ROWCOUNT, 0, 0), 1);
+    EXPECT_EQ(source_->blobconnection, nullptr);
+    EXPECT_EQ(dest_->blobconnection, nullptr);
+  }
+  source_->entry = dest_->entry = g_sqlite_entry;
 }
 
 }  // namespace

@@ -97,11 +97,14 @@ void run_roll_back(DBI_TRANSACTION* d) {
 // Second connections for the blobs where the drivers want them (requests
 // 277 and 278), and their end.
 void open_blob_connections(DBI_TRANSACTION* s, DBI_TRANSACTION* d) {
+  const DWORD cursor = s->cursorstate;
+  s->cursorstate = 0;
   for (DBI_TRANSACTION* t : {s, d}) {
     DBI_TRANSACTION* second = nullptr;
     if (run_ask(t, t == s ? DBI_REQ_SOURCE_BLOB_CONNECTION : DBI_REQ_DEST_BLOB_CONNECTION)) DBI_GetBlobConnect(t, &second);
     t->blobconnection = second;
   }
+  s->cursorstate = cursor;
 }
 
 void close_blob_connections(DBI_TRANSACTION* s, DBI_TRANSACTION* d) {
@@ -222,10 +225,7 @@ void KVAPI DP_TransferData(DP_PIPE* pipe, DP_NOTIFY callback, int controls) {
   if (started) {
     pipe->running = 1;
     if (pipe->blobs) {
-      const DWORD cursor = s->cursorstate;
-      s->cursorstate = 0;
       open_blob_connections(s, d);
-      s->cursorstate = cursor;
       st->blobs = 1;
     }
     run_notify(pipe, DP_NOTIFY_START, 1);

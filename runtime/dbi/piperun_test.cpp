@@ -59,13 +59,15 @@ void KVAPI record(DP_STATUS* s, DWORD data) {
 // The source table: 250 rows of every column kind, every fifth value null.
 const char* const kSourceRows =
     "c.execute('create table t(\"Order Id\" integer not null, \"select\" varchar(20), MiXed char(8),"
-    " dbl double, dec decimal(12,2), small smallint, d date, tm time, dt datetime, s text, r real, pic blob)')\n"
+    " dbl double, dec decimal(12,2), small smallint, d date, tm time, dt datetime, s text, r real, b bit,"
+    " m money(12,2), u unsigned smallint, ul unsigned integer, pic blob)')\n"
     "for i in range(1, 251):\n"
     "    n = (i % 5 == 0)\n"
-    "    c.execute('insert into t values(?,?,?,?,?,?,?,?,?,?,?,?)', (i, None if n else \"it's %d\" % i,"
+    "    c.execute('insert into t values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)', (i, None if n else \"it's %d\" % i,"
     " None if n else 'm%d' % i, None if n else i / 8.0, None if n else '%d.25' % i, None if n else i % 300,"
     " None if n else '2026-02-%02d' % (i % 28 + 1), None if n else '10:%02d:00' % (i % 60),"
     " None if n else '2026-03-01 12:%02d:30' % (i % 60), None if n else 'text %d' % i, None if n else i * 0.5,"
+    " None if n else i % 2, None if n else '%d.75' % i, None if n else i * 200, None if n else i * 16000000,"
     " None if i % 3 == 0 else bytes([i % 256, 0, 255]) * i))\n"
     "c.commit()";
 
@@ -87,9 +89,13 @@ const char* const kColumns =
     "COLUMN(type=time,name=\"tm\",dbtype=\"time\",nulls_allowed=yes)"
     "COLUMN(type=datetime,name=\"dt\",dbtype=\"datetime\",nulls_allowed=yes)"
     "COLUMN(type=string,name=\"s\",dbtype=\"text\",nulls_allowed=yes)"
-    "COLUMN(type=real,name=\"r\",dbtype=\"real\",nulls_allowed=yes)";
+    "COLUMN(type=real,name=\"r\",dbtype=\"real\",nulls_allowed=yes)"
+    "COLUMN(type=bit,name=\"b\",dbtype=\"bit\",nulls_allowed=yes)"
+    "COLUMN(type=money,name=\"m\",dbtype=\"money(12,2)\",nulls_allowed=yes)"
+    "COLUMN(type=uint,name=\"u\",dbtype=\"unsigned smallint\",nulls_allowed=yes)"
+    "COLUMN(type=ulong,name=\"ul\",dbtype=\"unsigned integer\",nulls_allowed=yes)";
 
-const char* const kSelect = "select ~\"Order Id~\", ~\"select~\", MiXed, dbl, dec, small, d, tm, dt, s, r from t";
+const char* const kSelect = "select ~\"Order Id~\", ~\"select~\", MiXed, dbl, dec, small, d, tm, dt, s, r, b, m, u, ul from t";
 
 class PipeRun : public ::testing::TestWithParam<const char*> {
  protected:
@@ -136,11 +142,15 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
     return t;
   }
   // SQLite's real columns hold doubles: the source reads them as such.
+  // A source read from another database gives its own column types.
   std::string definition(const char* kind, int commit, int errors, const std::string& statement = kSelect,
-                         const std::string& columns = kColumns, const std::string& table = "Copy Of") {
-    std::string source = columns;
-    const size_t real = source.find("type=real");
-    if (real != std::string::npos) source.replace(real, 9, "type=double");
+                         const std::string& columns = kColumns, const std::string& table = "Copy Of",
+                         std::string source = "") {
+    if (source.empty()) {
+      source = columns;
+      const size_t real = source.find("type=real");
+      if (real != std::string::npos) source.replace(real, 9, "type=double");
+    }
     return std::string("PIPELINE(source_connect=s,destination_connect=d,type=") + kind +
            ",commit=" + std::to_string(commit) + ",errors=" + std::to_string(errors) + ")SOURCE(name=\"t\"," + source +
            ")RETRIEVE(statement=\"" + statement + "\")DESTINATION(name=\"" + table + "\"," + columns + ")";
@@ -212,14 +222,18 @@ TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
   // each database computes them over source and copy.
   const std::string per_column =
       "select count(*), count(\"select\"), count(\"MiXed\"), sum(\"Order Id\"), sum(dbl), sum(dec), sum(small),"
-      " count(d), count(tm), count(dt), count(s), sum(r), count(pic), sum(length(pic)) from ";
+      " count(d), count(tm), count(dt), count(s), sum(r), count(pic), sum(length(pic)), sum(b), sum(m), sum(u),"
+      " sum(ul) from ";
   const std::string source = src_.python(
       "for r in c.execute('''" + per_column + "t'''): print('|'.join(str(v) for v in r))");
   const std::vector<double> expected = numbers(source);
-  ASSERT_EQ(expected.size(), 14u) << source;
+  ASSERT_EQ(expected.size(), 18u) << source;
   EXPECT_EQ(expected[12], 167);
   EXPECT_EQ(expected[0], 250);
   EXPECT_EQ(expected[1], 200);
+  // Unsigned values past the signed ranges of their widths.
+  EXPECT_EQ(expected[16], 200.0 * 25000);
+  EXPECT_EQ(expected[17], 16e6 * 25000);
   EXPECT_EQ(numbers(dest_rows(per_column + "\"Copy Of\"")), expected);
   // Values whole: texts with their quotes, padded chars, dates and times.
   const std::string row7 = dest_rows(
@@ -236,8 +250,19 @@ TEST_P(PipeRun, CreateCopiesEveryRowAndColumn) {
   pipe_->source = dest_;
   pipe_->dest = b;
   const std::string from_copy =
-      "select ~\"Order Id~\", ~\"select~\", ~\"MiXed~\", dbl, dec, small, d, tm, dt, s, r from ~\"Copy Of~\"";
-  EXPECT_EQ(DP_RTRunPipe(pipe_, (definition("replace", 100, 100, from_copy) + blob_section("Copy Of")).c_str()), 0)
+      "select ~\"Order Id~\", ~\"select~\", ~\"MiXed~\", dbl, dec, small, d, tm, dt, s, r, b, m, u, ul"
+      " from ~\"Copy Of~\"";
+  // PostgreSQL gives a bit as smallint, money as numeric, the unsigned
+  // kinds as integer and bigint.
+  std::string from_pg = kColumns;
+  for (const auto& [was, is] : std::vector<std::pair<std::string, std::string>>{
+           {"type=real", "type=double"}, {"type=bit", "type=int"}, {"type=money", "type=decimal"},
+           {"type=uint", "type=long"}, {"type=ulong", "type=decimal"}})
+    from_pg.replace(from_pg.find(was), was.size(), is);
+  EXPECT_EQ(DP_RTRunPipe(pipe_, (definition("replace", 100, 100, from_copy, kColumns, "Copy Of", from_pg) +
+                                 blob_section("Copy Of"))
+                                    .c_str()),
+            0)
       << pipe_->status->dbtext;
   pipe_->source = pipe_->dest = nullptr;
   DBI_Disconnect(b);

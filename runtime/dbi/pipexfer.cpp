@@ -393,27 +393,45 @@ Cell source_cell(const Rows& w, int i, int r) {
 
 const char* blob_column(const DP_COLUMN& c) { return c.rawname ? c.rawname : c.name; }
 
+// The block a blob moves over: the connection's second one, opened for the
+// run where its driver asked for one, else the connection itself.
+DBI_TRANSACTION* blob_road(DBI_TRANSACTION* t) { return t->blobconnection ? t->blobconnection : t; }
+
+// A failure on the second connection becomes the connection's own, where
+// the transfer looks for it; the second one is ready for the next blob.
+void take_error(DBI_TRANSACTION* t, DBI_TRANSACTION* road) {
+  if (road == t) return;
+  t->error = road->error, t->dbcode = road->dbcode;
+  memcpy(t->message, road->message, sizeof t->message);
+  clear_error(road);
+}
+
 // Reads the blob of row r from the source: null for none (no row, or a
 // null value); S's error stays set when the read failed.
 DBI_BLOB* read_blob(const Rows& w, const DP_BLOB* b, int r) {
   char* text = nullptr;
   DWORD answer = 0;
   {
+    // The key columns by the source's names (a repair's rows are the error
+    // block's, named as the destination's columns).
+    const DP_TABLE* names = w.st->pipe->sourcetable ? w.st->pipe->sourcetable : w.sb;
     Sql sql(w, text);
     sql << (b->texts[0] ? b->texts[0] : "");
     for (int k = 0; k < b->nkeys; ++k) {
       const int i = b->keys[k];
-      const bool known = i < w.sb->ncolumns;
-      sql << (k ? " AND " : "") << (known ? sql_name(w.sb->columns[i]) : "");
+      const bool known = i < w.sb->ncolumns && i < names->ncolumns;
+      sql << (k ? " AND " : "") << (known ? sql_name(names->columns[i]) : "");
       const Cell v = known ? source_cell(w, i, r) : Cell{-1, nullptr, 0};
       if (v.indicator >= 0) sql << " = ";
       sql.literal(v, known ? w.sb->columns[i].type : 0);
     }
-    const DWORD cursor = w.s->cursorstate;
-    w.s->cursorstate = 0;
-    DBI_ReadBlob(w.s, w.pool, w.sub, blob_column(b->source), b->texts[1] ? b->texts[1] : b->table, sql.text(),
+    DBI_TRANSACTION* road = blob_road(w.s);
+    const DWORD cursor = road->cursorstate;
+    road->cursorstate = 0;
+    DBI_ReadBlob(road, w.pool, w.sub, blob_column(b->source), b->texts[1] ? b->texts[1] : b->table, sql.text(),
                  &answer);
-    if (w.s->error == 0) w.s->cursorstate = cursor;
+    if (road->error == 0) road->cursorstate = cursor;
+    take_error(w.s, road);
   }
   kvstg_fee(w.pool, text);
   if (w.s->error == DBI_ERROR_NO_MORE_ROWS) clear_error(w.s);
@@ -424,19 +442,21 @@ DBI_BLOB* read_blob(const Rows& w, const DP_BLOB* b, int r) {
 // column null when the source has none.
 void write_blob(const Rows& w, const DP_BLOB* b, int r, DBI_BLOB* value) {
   char* text = nullptr;
+  DBI_TRANSACTION* road = blob_road(w.d);
   {
     Sql sql(w, text);
     if (value) {
       sql << " FROM " << sql_table(w.db) << " WHERE ";
       sql.key_conditions(r);
-      DBI_WriteBlob(w.d, w.pool, w.sub, blob_column(b->dest), sql_table(w.db), sql.text(), value);
+      DBI_WriteBlob(road, w.pool, w.sub, blob_column(b->dest), sql_table(w.db), sql.text(), value);
     } else {
       sql << "UPDATE " << sql_table(w.db) << " SET " << blob_column(b->dest) << " = NULL WHERE ";
       sql.key_conditions(r);
-      DBI_Prepare(w.d, sql.text(), 1);
-      if (!dbi::failed(w.d)) DBI_Execute(w.d, 0, sql.text());
+      DBI_Prepare(road, sql.text(), 1);
+      if (!dbi::failed(road)) DBI_Execute(road, 0, sql.text());
     }
   }
+  take_error(w.d, road);
   kvstg_fee(w.pool, text);
 }
 
