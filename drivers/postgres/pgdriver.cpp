@@ -109,6 +109,9 @@ struct Conn {
   unsigned serial = 1;  // transactions ended by this driver so far, plus 1
   std::vector<Stmt*> stmts;
   Region region;
+  // Rows reported written that a later failed row took back with it (they
+  // no longer ran as before): the transaction may no longer commit.
+  bool undone = false;
 };
 
 struct Block {
@@ -357,10 +360,13 @@ bool open_cursor(DBI_TRANSACTION* t, Block* b, Stmt* s) {
 // savepoint of the rows before it (made for the first). When it fails the
 // transaction goes back to the savepoint and the rows before it run again,
 // so that only the failed row is undone, as under a savepoint of its own.
-// Null when it failed (the outcome set).
+// A savepoint holds at most kRegionRows rows, which bounds what a failure
+// runs again. Null when it failed (the outcome set).
+constexpr size_t kRegionRows = 256;
+
 PGresult* region_row(DBI_TRANSACTION* t, Conn* c, Stmt* s, const ParamArrays& a) {
   Region& region = c->region;
-  if (region.stmt != s || !region_open(c)) {
+  if (region.stmt != s || !region_open(c) || region.rows.size() >= kRegionRows) {
     close_region(c);
     if (!command(c, "SAVEPOINT kv_rows")) return failed_result(t, c, nullptr), nullptr;
     region.stmt = s;
@@ -386,9 +392,10 @@ PGresult* region_row(DBI_TRANSACTION* t, Conn* c, Stmt* s, const ParamArrays& a)
     if (!again) break;
   }
   // Rows that no longer run as they did (another session changed what
-  // they met) are gone with the failed one: the transaction is left as
-  // at the savepoint, and the failure names the row that failed first.
-  if (!again) command(c, "ROLLBACK TO SAVEPOINT kv_rows");
+  // they met) are gone with the failed one: the transaction is left as at
+  // the savepoint, the failure names the row that failed first, and the
+  // commit of the transaction fails instead of keeping it without them.
+  if (!again) command(c, "ROLLBACK TO SAVEPOINT kv_rows"), c->undone = true;
   command(c, "RELEASE SAVEPOINT kv_rows");
   region.stmt = nullptr;
   region.rows.clear();
@@ -616,8 +623,14 @@ void run_plain(DBI_TRANSACTION* t, Block* b, const char* sql) {
 void end_transaction(DBI_TRANSACTION* t, Block* b, const char* sql) {
   b->rows = 0;
   if (!b->conn || !in_transaction(b->conn)) return ok(t);
-  run_plain(t, b, sql);
-  ++b->conn->serial;
+  Conn* c = b->conn;
+  const bool refused = c->undone && strcmp(sql, "COMMIT") == 0;
+  c->undone = false;
+  run_plain(t, b, refused ? "ROLLBACK" : sql);
+  ++c->serial;
+  if (refused)
+    failure(t, "40003",
+            "the transaction was rolled back: rows written in it were undone with a later row that failed");
 }
 
 // The server's address: "host", "host:port" or empty (the default).

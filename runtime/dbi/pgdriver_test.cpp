@@ -268,6 +268,43 @@ TEST_P(PostgresDriver, AFailingRowOfAParameterisedStatementIsUndoneAlone) {
   DBI_Disconnect(t);
 }
 
+// A row run again after a later one failed that no longer runs as before
+// (the sequence its check reads has moved on) was reported written: the
+// commit fails and keeps none of the transaction's rows.
+TEST_P(PostgresDriver, ARowThatCannotRunAgainFailsTheCommit) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create sequence once");
+  run(t, "create table o(a integer not null check (nextval('once') < 2))");
+  DBI_StartTran(t);
+  const auto send = [&](int request) {
+    t->request = request;
+    DBI_AttrInfo(t);
+    return +t->error;
+  };
+  t->arga = (DWORD)(uintptr_t) "insert into o (a) values (?)";
+  ASSERT_EQ(send(DBI_REQ_PREPARE_PARMS), 0) << t->message;
+  const auto row = [&](const char* a) {
+    SH_LIST* list = shlist_new(pool_, nullptr);
+    param(list, DBI_TYPE_VARCHAR, a ? a : "", a ? (DWORD)strlen(a) : 0, a == nullptr);
+    t->argc = (DWORD)(uintptr_t)list;
+    return send(DBI_REQ_BIND_PARMS) == 0 ? send(DBI_REQ_EXECUTE_PARMS) : +t->error;
+  };
+  EXPECT_EQ(row("1"), 0);
+  EXPECT_NE(row(nullptr), 0) << "not null";
+  EXPECT_EQ(send(DBI_REQ_CLOSE_PARMS), 0);
+  DBI_Commit(t);
+  EXPECT_EQ(+t->error, -40003) << t->message;
+  EXPECT_EQ(peek("select count(*) from o"), "0\n");
+  // The next transaction commits as usual.
+  run(t, "alter table o drop constraint o_check");
+  DBI_StartTran(t);
+  run(t, "insert into o values (1)");
+  DBI_Commit(t);
+  EXPECT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(peek("select count(*) from o"), "1\n");
+  DBI_Disconnect(t);
+}
+
 // Five equal inserts prepare once; the statements the cache lets go, and
 // those left at disconnect, leave the session.
 TEST_P(PostgresDriver, CachedStatementsArePreparedOnceAndDeallocated) {
