@@ -1,102 +1,96 @@
-// The source syntax of a new object from a select statement: the database
-// describes the select's result columns on a connected transaction, and
-// the syntax is made from that description with the select as the
-// object's retrieve text.
-// UNFINISHED: the select road's own table section (update table and key
-// columns, validation rules, catalogue edit styles, unique generated names,
-// column widths from the described lengths) and its layouts wait for the
-// select-road generator; until then the described columns go through the
-// description generator.
+// The source syntax of a new object from a select statement: the select is
+// described on the caller's connected transaction (with the catalogue's
+// labels, headings, validation rules and edit styles), and laid out in the
+// presentation style the style text asks for.
 #include <ctype.h>
-#include <stdio.h>
 #include <string.h>
 
-#include <set>
-#include <string>
-#include <vector>
-
-#include "core/api/rzlibrary.h"
-#include "kvrzcoldesc.h"
+#include "core/api/rzmessage.h"
+#include "kvdbi.h"
 #include "kvrzentries.h"
-#include "kvstg.h"
-#include "rows/api/rzresultset.h"
-#include "rows/api/rzretrieve.h"
+#include "persist/syntaxgen/syntaxgen_local.h"
 
 namespace {
 
 // The engine's text for an empty select.
-constexpr UINT kEmptySelect = 103;
-// The error buffer's room, its terminator included.
-constexpr size_t kErrorRoom = 256;
-
-void put_error(char* errors, const char* text) {
-  if (!errors) return;
-  snprintf(errors, kErrorRoom, "%s", text);
-}
+constexpr uint16_t kEmptySelect = 103;
 
 bool blank(const char* text) {
-  for (const char* p = text; p && *p; ++p)
+  for (const char* p = text; *p; ++p)
     if (!isspace(static_cast<unsigned char>(*p))) return false;
   return true;
 }
 
-// The wait cursor while the database describes, the former one after.
+// The wait cursor for the whole call, the former one after.
 struct WaitCursor {
   HCURSOR before = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-  ~WaitCursor() { SetCursor(before); }
+  WaitCursor() { ShowCursor(TRUE); }
+  ~WaitCursor() {
+    ShowCursor(FALSE);
+    SetCursor(before);
+  }
 };
 
-// The described columns as the description the syntax is made from; the
-// names made fit for the syntax and kept unique.
-std::vector<uint8_t> description_of(SH_LIST* columns) {
-  const uint16_t count = columns ? static_cast<uint16_t>(shlist_get_count(columns)) : 0;
-  std::vector<uint8_t> bytes(sizeof(RZ_COLDESC) + count * sizeof(RZ_COLDESC_ENTRY), 0);
-  auto* desc = reinterpret_cast<RZ_COLDESC*>(bytes.data());
-  desc->count = static_cast<int16_t>(count);
-  std::set<std::string> taken;
-  uint16_t i = 0;
-  for (SH_LIST_NODE* n = count ? columns->first : nullptr; n && i < count;
-       n = n == columns->last ? nullptr : n->next, ++i) {
-    const auto& d = *static_cast<const DBI_COLUMN*>(n->item);
-    RZ_COLDESC_ENTRY& e = desc->entries[i];
-    char fit[RZ_RS_NAME_MAX + 1];
-    rzResultSetColumnName(fit, d.name, i + 1);
-    std::string name(fit, strnlen(fit, sizeof e.name - 4));
-    for (int k = 2; taken.count(name); ++k) name = std::string(fit, strnlen(fit, sizeof e.name - 4)) + "_" + std::to_string(k);
-    taken.insert(name);
-    memcpy(e.name, name.c_str(), name.size());
-    e.type = rzDbColumnType(&d);
-    e.length = d.length > 0 ? d.length - 1 : 0;
-    e.heading = d.name;
-    e.decimals = static_cast<int16_t>(d.scale);
+typedef int (*Layout)(RZ_SYNTAXGEN*);
+
+Layout layoutOf(uint32_t style) {
+  switch (style) {
+    case RZ_SYN_TABULAR: case RZ_SYN_CROSSTAB: return rzSynLayoutTabular;
+    case RZ_SYN_FORM: return rzSynLayoutForm;
+    case RZ_SYN_GRAPH: return rzSynLayoutGraph;
+    case RZ_SYN_GROUP: return rzSynLayoutGroup;
+    case RZ_SYN_OLE: return rzSynLayoutOle;
+    case RZ_SYN_RICHTEXT: return rzSynLayoutRichText;
+    default: return rzSynLayoutColumnList;
   }
-  return bytes;
+}
+
+// The head, the layout and the closing line; 0 on a failure (the message
+// in the error text).
+int generate(RZ_SYNTAXGEN* ctx, const char* style) {
+  if (!rzStyleParse(ctx, style)) return 0;
+  rzSynWriteHeader(ctx);
+  // A select of blanks only is as empty as an empty one.
+  if (ctx->sourceText && blank(ctx->sourceText)) {
+    rzSynFail(ctx, kEmptySelect, nullptr);
+    return 0;
+  }
+  if (!ctx->transaction) return 0;
+  return layoutOf(ctx->style)(ctx) && rzSynWriteHtmlTable(ctx);
 }
 
 }  // namespace
 
 extern "C" char* KVAPI rzSyntaxFromSQL(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, DBI_TRANSACTION* t, const char* select,
                                        const void* arguments, const char* style, char* errors) {
-  if (errors) *errors = 0;
-  if (blank(select)) {
-    char text[kErrorRoom] = "";
-    LoadStringA(rzLibrary()->module, kEmptySelect, text, sizeof text);
-    put_error(errors, text);
-    return nullptr;
-  }
-  if (!t || !pool) return nullptr;
   WaitCursor wait;
-  DBI_Prepare(t, select, 1);
-  SH_LIST* described = nullptr;
-  if (t->error == 0) DBI_Describe(t, 1, &described);
-  if (t->error != 0) {
-    put_error(errors, t->message);
-    DBI_CleanUpColumnList(t);
+  if (errors) *errors = 0;
+  if (!pool) return nullptr;
+  KVSTG_SUBPOOL* own = kvstg_new_pool(pool);
+  if (!own) return nullptr;
+  auto* ctx = static_cast<RZ_SYNTAXGEN*>(kvstg_alc(pool, sizeof(RZ_SYNTAXGEN), own));
+  if (!ctx) {
+    kvstg_free_pool(pool, own);
     return nullptr;
   }
-  const std::vector<uint8_t> desc = description_of(t->columns);
-  char* syntax = rzSyntaxFromDesc(pool, sub, reinterpret_cast<const RZ_COLDESC*>(desc.data()), select, arguments,
-                                  style, errors);
-  DBI_CleanUpColumnList(t);
-  return syntax;
+  memset(ctx, 0, sizeof *ctx);
+  ctx->pool = pool;
+  ctx->resultSubpool = sub;
+  ctx->transaction = t;
+  const auto* args = static_cast<const RZ_SYN_ARGUMENTS*>(arguments);
+  if (args && args->count != 0) ctx->arguments = args;
+  ctx->sourceText = select;
+  ctx->errorText = errors;
+  ctx->subpool = own;
+  ctx->tabSequence = 10;
+  rzSynReadScreen(ctx);
+  const bool ok = generate(ctx, style);
+  char* result = ctx->result;
+  const bool whole = result && !ctx->lostText;
+  // The described columns served this call only.
+  if (t && t->columns) DBI_CleanUpColumnList(t);
+  kvstg_free_pool(pool, own);
+  if (ok && whole) return result;
+  if (result) kvstg_fee(pool, result);
+  return nullptr;
 }

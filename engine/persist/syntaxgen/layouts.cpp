@@ -313,31 +313,8 @@ int rzSynLayoutRichTextDesc(RZ_SYNTAXGEN* ctx) {
 }
 
 char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx) {
-  BYTE* record = static_cast<BYTE*>(kvstg_alc(ctx->pool, 142, ctx->subpool));
-  if (!record) return nullptr;
-  memset(record, 0, 142);
-  const uint32_t one = 1;
-  const uint16_t perInch = ctx->units == 2 ? 1000 : 2540;
-  memcpy(record + 16, &one, 4);
-  memcpy(record + 108, &perInch, 2);
-  memcpy(record + 138, &one, 4);
-  HWND window = CreateWindowExA(0, "KVRTC70", "", 0x80800000, 0, 0, 0, 0, nullptr, nullptr,
-                                rzLibrary()->module, record);
-  kvstg_fee(ctx->pool, record);
+  HWND window = rzSynRichTextOpen(ctx);
   if (!window) return nullptr;
-  // Puts the text on the clipboard and pastes it into the control.
-  auto paste = [&](const char* text) {
-    if (!OpenClipboard(window)) return;
-    EmptyClipboard();
-    const size_t n = strlen(text) + 1;
-    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n)) {
-      memcpy(GlobalLock(block), text, n);
-      GlobalUnlock(block);
-      if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-    }
-    CloseClipboard();
-    SendMessageA(window, RZRTE_MSG_PASTE, 0, 0);
-  };
   for (int k = 0; k < ctx->desc->count; ++k) {
     char name[41];
     rzSynColumnName(rzSynColumn(ctx, k), name);
@@ -346,25 +323,14 @@ char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx) {
     rzSynCopyCut(label, name, sizeof label - 2);
     kvstg_str_wordcap(label);
     strcat(label, ": ");
-    paste(label);
+    rzSynRichTextPaste(window, label);
     SendMessageA(window, RZRTE_MSG_SELECT, strlen(name) + 14, k + 2);
     char upper[41];
     memcpy(upper, name, sizeof upper);
     CharUpperA(upper);
     SendMessageA(window, RZRTE_MSG_INSERT_FIELD, 32, reinterpret_cast<LPARAM>(upper));
     SendMessageA(window, RZRTE_MSG_SELECT, 256, k + 2);
-    paste("\r\n");
+    rzSynRichTextPaste(window, "\r\n");
   }
-  const LRESULT length = SendMessageA(window, RZRTE_MSG_TEXT_LENGTH, 0, 0);
-  char* text = nullptr;
-  if (length > 0 && length + 1 >= 2) {
-    text = static_cast<char*>(kvstg_alc(ctx->pool, static_cast<DWORD>(length + 1), ctx->subpool));
-    if (text) {
-      memset(text, 0, static_cast<size_t>(length + 1));
-      SendMessageA(window, RZRTE_MSG_GET_TEXT, 0, reinterpret_cast<LPARAM>(text));
-      text[length] = 0;
-    }
-  }
-  DestroyWindow(window);
-  return text;
+  return rzSynRichTextClose(ctx, window);
 }
