@@ -19,13 +19,7 @@ std::string groupHeading(RZ_SYNTAXGEN* ctx, const DBI_COLUMN* c) {
     kvstg_fee(ctx->pool, h);
     return text;
   }
-  std::string text;
-  if (ctx->tableCount > 1 && c->tablename[0]) text = std::string(c->tablename) + "\r\n";
-  if (char* name = rzSynNameText(ctx, c)) {
-    text += name;
-    kvstg_fee(ctx->pool, name);
-  }
-  return text;
+  return rzSynPlainHeading(ctx, c);
 }
 
 // A sum compute of a numeric detail column in the band.

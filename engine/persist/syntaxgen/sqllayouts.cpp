@@ -17,21 +17,6 @@ bool isCharType(uint32_t t) { return t == 1 || t == 2 || t == 14; }
 
 int alignmentNumber(const DBI_COLUMN* c) { return c->alignment == 25 ? 2 : c->alignment == 24 ? 1 : 0; }
 
-// The heading of a column without a catalogue heading: the table's name
-// and a line break before the name when the select has several tables,
-// capitalised word by word as a whole.
-std::string plainHeading(RZ_SYNTAXGEN* ctx, const DBI_COLUMN* c) {
-  std::string text;
-  if (ctx->tableCount > 1 && c->tablename[0]) text = std::string(c->tablename) + "\r\n";
-  const char* dot = strrchr(c->name ? c->name : "", '.');
-  text += (c->colflags & DBI_COLFLAG_EXPRESSION) || !dot ? (c->name ? c->name : "") : dot + 1;
-  char* copy = kvstg_strdup(ctx->pool, text.c_str(), ctx->subpool);
-  if (!copy) return text;
-  text = kvstg_str_wordcap(copy);
-  kvstg_fee(ctx->pool, copy);
-  return text;
-}
-
 // The heading of each column and its line count: the catalogue's (unless
 // the catalogue is not used) or the plain one.
 struct Heading {
@@ -48,7 +33,7 @@ std::vector<Heading> headings(RZ_SYNTAXGEN* ctx, bool catalogue) {
       out.push_back({h, 1 + rzSynCountChar(h, '\n')});
       kvstg_fee(ctx->pool, h);
     } else {
-      out.push_back({plainHeading(ctx, c), ctx->tableCount > 1 ? 2 : 1});
+      out.push_back({rzSynPlainHeading(ctx, c), ctx->tableCount > 1 ? 2 : 1});
     }
   }
   return out;
@@ -77,6 +62,21 @@ int32_t verticalLimit(const RZ_SYNTAXGEN* ctx) { return ctx->verticalSize > 0 ? 
 
 }  // namespace
 
+// The heading of a column without a catalogue heading: the table's name
+// and a line break before the name when the select has several tables,
+// capitalised word by word as a whole.
+std::string rzSynPlainHeading(RZ_SYNTAXGEN* ctx, const DBI_COLUMN* c) {
+  std::string text;
+  if (ctx->tableCount > 1 && *rzSynTableName(c)) text = std::string(rzSynTableName(c)) + "\r\n";
+  const char* dot = strrchr(c->name ? c->name : "", '.');
+  text += (c->colflags & DBI_COLFLAG_EXPRESSION) || !dot ? (c->name ? c->name : "") : dot + 1;
+  char* copy = kvstg_strdup(ctx->pool, text.c_str(), ctx->subpool);
+  if (!copy) return text;
+  text = kvstg_str_wordcap(copy);
+  kvstg_fee(ctx->pool, copy);
+  return text;
+}
+
 int32_t rzSynColumnHeight(const RZ_SYNTAXGEN* ctx) { return rzSynPixelsToUnitsY(ctx, ctx->columnLineHeight + 3); }
 
 int rzSynCheckSqlObjectCount(RZ_SYNTAXGEN* ctx) {
@@ -99,7 +99,7 @@ void rzSynWriteColumnObject(RZ_SYNTAXGEN* ctx, const DBI_COLUMN* c, const RZ_SYN
   if (!rzSynWriteEditStyle(ctx, c->editstyle) && role.defaultEdit && isCharType(c->type))
     rzSynAppendf(ctx, "edit.limit=%ld ", ctx->query ? 0L : static_cast<long>(c->length) - 1);
   rzSynAppendf(ctx, "alignment=\"%d\" ", role.zeroAlignment ? 0 : alignmentNumber(c));
-  rzSynWriteColumnAttrs(ctx);
+  rzSynWriteColumnAttrs(ctx, c);
   rzSynWriteName(ctx, c, 0, role.nameRepetition, id, 0);
   rzSynAppend(ctx, ")");
 }

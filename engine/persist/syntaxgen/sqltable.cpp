@@ -236,9 +236,15 @@ int rzSynIsNumericType(uint32_t t) {
   }
 }
 
+const char* rzSynTableName(const DBI_COLUMN* c) {
+  if (c->tablename[0]) return c->tablename;
+  const auto* table = static_cast<const char*>(c->table);
+  return table ? table : "";
+}
+
 char* rzSynGenName(RZ_SYNTAXGEN* ctx, const DBI_COLUMN* c, int heading, int32_t repetition, int32_t rows,
                    int16_t tables, int crosstab, int16_t number) {
-  const RZ_COLUMN_DESC desc{c->name, computed(c) ? c->name : nullptr, c->tablename};
+  const RZ_COLUMN_DESC desc{c->name, computed(c) ? c->name : nullptr, rzSynTableName(c)};
   return rzGenTableName(ctx->pool, ctx->subpool, heading, repetition, rows, &desc, tables, crosstab, number);
 }
 

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "core/api/rzinstance.h"
 #include "kvrzcoldesc.h"
 #include "kvstg.h"
@@ -195,7 +197,10 @@ void rzSynTextWidth(RZ_SYNTAXGEN* ctx, const char* text, int inColumnFont, int32
 int32_t rzSynFontExtent(HFONT font, const char* text);
 
 // Attribute writers.
-void rzSynWriteColumnAttrs(RZ_SYNTAXGEN* ctx);
+// The font, border and colours of a column and its edit flags; with a
+// described column its catalogue tag too, and no edit flags when it names
+// a catalogue edit style.
+void rzSynWriteColumnAttrs(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column = nullptr);
 void rzSynWriteBoldFont(RZ_SYNTAXGEN* ctx);
 void rzSynWriteTextAttrs(RZ_SYNTAXGEN* ctx);
 // The words, the text escaped, a double quote and a blank.
@@ -265,6 +270,9 @@ void rzSynWriteName(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column, int head
                     int16_t number, int always);
 void rzSynWriteValidation(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column);
 int32_t rzSynColumnWidth(const RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column);
+// The table a described column comes from: its own table name, else its
+// table record's; "" for none.
+const char* rzSynTableName(const struct DBI_COLUMN* column);
 // The generated name of a described column (rzGenTableName), in the pool.
 char* rzSynGenName(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column, int heading, int32_t repetition,
                    int32_t rows, int16_t tables, int crosstab, int16_t number);
@@ -293,6 +301,10 @@ struct RZ_SYN_COLUMN_ROLE {
 };
 void rzSynWriteColumnObject(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* c, const RZ_SYN_COLUMN_ROLE& role,
                             int16_t id, int32_t x, int32_t y, int32_t height, int32_t width);
+// The heading of a column without a catalogue heading: the table's name
+// and a line break before the name when the select has several tables,
+// capitalised word by word as a whole.
+std::string rzSynPlainHeading(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* c);
 // The default height of a column object (the catalogue keeps no heights).
 int32_t rzSynColumnHeight(const RZ_SYNTAXGEN* ctx);
 // Rows per detail times columns over 1000 fail as more columns would.
