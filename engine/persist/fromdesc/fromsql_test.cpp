@@ -379,6 +379,36 @@ TEST_F(FromSql, GroupSumsEqualTheSqlTotals) {
   EXPECT_EQ(last_describe_.back(), SqlRows("SELECT sum(amount) FROM emp")[0]);
 }
 
+// The catalogue's table entry gives the fonts: the data font to the
+// column objects, the heading font to the tabular headings and the label
+// font to the form's labels; a negative height is in points.
+TEST_F(FromSql, TheCataloguesTableFontsAreTheColumnsAndTextsFonts) {
+  ASSERT_EQ(db_->python(
+                "c.execute('create table kvcattbl(tabname text, tabowner text, tabcmnt text, tabdfhgt int, tabdfwgt int,"
+                " tabdfitl int, tabdfunl int, tabdfchr int, tabdfptc int, tabdffce text, tabhfhgt int, tabhfwgt int,"
+                " tabhfitl int, tabhfunl int, tabhfchr int, tabhfptc int, tabhffce text, tablfhgt int, tablfwgt int,"
+                " tablfitl int, tablfunl int, tablfchr int, tablfptc int, tablffce text)')\n"
+                "c.execute(\"insert into kvcattbl values('emp', null, 'staff', -12, 700, 0, 0, 0, 34, 'Arial',"
+                " -10, 400, 1, 0, 0, 18, 'Times New Roman', -9, 400, 0, 1, 0, 49, 'Courier New')\")\n"
+                "c.commit()"),
+            "");
+  const std::string grid = Generate(kSelect, "style(type=grid)");
+  ASSERT_NE(grid, "") << errors_;
+  for (const char* piece :
+       {"tabsequence=10 alignment=\"1\" font.face=\"Arial\" font.height=\"-12\" font.weight=\"700\" font.charset=\"0\" "
+        "font.pitch=\"2\" font.family=\"2\" font.underline=\"0\" font.italic=\"0\" ",
+        "text(band=header text=\"Id\" x=\"12\" y=\"7\" height=\"", "font.face=\"Times New Roman\" font.height=\"-10\" "
+        "font.weight=\"400\" font.charset=\"0\" font.pitch=\"2\" font.family=\"1\" font.underline=\"0\" "
+        "font.italic=\"1\" "})
+    EXPECT_NE(grid.find(piece), std::string::npos) << piece << "\n" << grid;
+  const std::string form = Generate(kSelect, "style(type=form)");
+  EXPECT_NE(form.find("font.face=\"Courier New\" font.height=\"-9\" font.weight=\"400\" font.charset=\"0\" "
+                      "font.pitch=\"1\" font.family=\"3\" font.underline=\"1\" font.italic=\"0\" "),
+            std::string::npos)
+      << form;
+  EXPECT_EQ(Retrieved(form, {"id", "name"}), SqlRows("SELECT id, name FROM emp ORDER BY id"));
+}
+
 // What cannot be made gives no text and the message.
 TEST_F(FromSql, FailuresGiveNoTextAndTheirMessage) {
   const struct {
