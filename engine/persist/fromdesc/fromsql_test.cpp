@@ -20,6 +20,7 @@
 #include "rows/api/rzretrieve.h"
 #include "rows_fixture.h"
 #include "rzcompile_fixture.h"
+#include "pg_server.h"
 #include "sqlite_file.h"
 
 namespace {
@@ -57,61 +58,67 @@ std::string Quoted(const char* text) {
   return out + "'";
 }
 
+// The tables, their rows and the catalogue of the tests, in SQL that both
+// databases take.
+std::string CatalogueSql() {
+  std::string sql =
+      "create table emp(id integer primary key, name varchar(20), dept varchar(8), amount integer, active char(1),"
+      " level integer, code varchar(3));\n"
+      "insert into emp values(1, 'ann', 'S', 10, 'Y', 1, 'a');\n"
+      "insert into emp values(2, 'bob', 'D', 20, 'N', 2, 'b');\n"
+      "insert into emp values(3, 'cy', 'S', 5, 'Y', 1, NULL);\n"
+      "insert into emp values(4, 'di', 'D', 7, NULL, 2, 'd');\n"
+      "insert into emp values(5, 'ed', 'X', 1, 'N', 1, 'e');\n"
+      "create table dept(dept varchar(8) primary key, dname varchar(20));\n"
+      "insert into dept values('S', 'Sales'); insert into dept values('D', 'Dev');\n"
+      "create table kvcatcol(tabname text, tabowner text, colname text, collabel text, colhead text, colfmt text,"
+      " colvld text, coledit text, colinit text, colcmnt text);\n"
+      "create table kvcatvld(valname text, valvald text, valtype int, valcntr int, valmsg text);\n"
+      "create table kvcatfmt(fmtname text, fmtfrmt text, fmttype int, fmtjust int);\n"
+      "create table kvcatedt(edtname text, edtedit text, edtvalue text, edtctrl int, edtseqn int, edtflag bigint,"
+      " primary key(edtname, edtseqn));\n"
+      "insert into kvcatcol values('emp', null, 'name', 'Full name:', 'Employee~nName', null, 'named', 'upname',"
+      " 'nobody', null);\n"
+      "insert into kvcatcol values('emp', null, 'dept', null, 'Dept', null, null, 'depts', null, null);\n"
+      "insert into kvcatcol values('emp', null, 'amount', 'Amount:', null, 'money', 'positive', null, null, null);\n"
+      "insert into kvcatcol values('emp', null, 'active', null, null, null, null, 'yn', null, null);\n"
+      "insert into kvcatcol values('emp', null, 'level', null, null, null, null, 'levels', null, null);\n"
+      "insert into kvcatcol values('emp', null, 'code', null, null, null, null, 'spinner', null, null);\n"
+      "insert into kvcatfmt values('money', '#,##0', 81, 0);\n"
+      "insert into kvcatvld values('named', '@name <> ''none'' and @name <> \"x~\"y\"', 81, 0,"
+      " 'Name can''t be \"none\"');\n"
+      "insert into kvcatvld values('positive', '@amount > 0', 81, 0, 'Amount must be > 0');\n";
+  for (const Style& s : kStyles) {
+    int seq = 0;
+    for (const char* row : s.rows) {
+      const std::string r = row;
+      const size_t bar = r.find('|');
+      const std::string value = bar == std::string::npos ? r : r.substr(0, bar);
+      const std::string second = bar == std::string::npos ? "" : r.substr(bar + 1);
+      const bool first = seq == 0;
+      ++seq;
+      sql += "insert into kvcatedt values(" + Quoted(s.name) + ", " + Quoted(value.c_str()) + ", " +
+             (second.empty() ? std::string("NULL") : Quoted(second.c_str())) + ", " + std::to_string(first ? s.kind : 0) +
+             ", " + std::to_string(seq) + ", " + std::to_string(first ? s.flags : 0) + ");\n";
+    }
+  }
+  return sql;
+}
+
 class FromSql : public ::testing::Test {
  protected:
   void SetUp() override {
     db_ = std::make_unique<kvtest::SqliteFile>("s.db");
-    std::string script =
-        "c.executescript('''\n"
-        "create table emp(id integer primary key, name varchar(20), dept varchar(8), amount integer, active char(1),"
-        " level integer, code varchar(3));\n"
-        "insert into emp values(1, 'ann', 'S', 10, 'Y', 1, 'a');\n"
-        "insert into emp values(2, 'bob', 'D', 20, 'N', 2, 'b');\n"
-        "insert into emp values(3, 'cy', 'S', 5, 'Y', 1, NULL);\n"
-        "insert into emp values(4, 'di', 'D', 7, NULL, 2, 'd');\n"
-        "insert into emp values(5, 'ed', 'X', 1, 'N', 1, 'e');\n"
-        "create table dept(dept varchar(8) primary key, dname varchar(20));\n"
-        "insert into dept values('S', 'Sales'); insert into dept values('D', 'Dev');\n"
-        "create table kvcatcol(tabname text, tabowner text, colname text, collabel text, colhead text, colfmt text,"
-        " colvld text, coledit text, colinit text, colcmnt text);\n"
-        "create table kvcatvld(valname text, valvald text, valtype int, valcntr int, valmsg text);\n"
-        "create table kvcatfmt(fmtname text, fmtfrmt text, fmttype int, fmtjust int);\n"
-        "create table kvcatedt(edtname text, edtedit text, edtvalue text, edtctrl int, edtseqn int, edtflag int,"
-        " primary key(edtname, edtseqn));\n"
-        "insert into kvcatcol values('emp', null, 'name', 'Full name:', 'Employee~nName', null, 'named', 'upname',"
-        " 'nobody', null);\n"
-        "insert into kvcatcol values('emp', null, 'dept', null, 'Dept', null, null, 'depts', null, null);\n"
-        "insert into kvcatcol values('emp', null, 'amount', 'Amount:', null, 'money', 'positive', null, null, null);\n"
-        "insert into kvcatcol values('emp', null, 'active', null, null, null, null, 'yn', null, null);\n"
-        "insert into kvcatcol values('emp', null, 'level', null, null, null, null, 'levels', null, null);\n"
-        "insert into kvcatcol values('emp', null, 'code', null, null, null, null, 'spinner', null, null);\n"
-        "insert into kvcatfmt values('money', '#,##0', 81, 0);\n"
-        "insert into kvcatvld values('named', '@name <> ''none'' and @name <> \"x~\"y\"', 81, 0,"
-        " 'Name can''t be \"none\"');\n"
-        "insert into kvcatvld values('positive', '@amount > 0', 81, 0, 'Amount must be > 0');\n"
-        "''')\n";
-    for (const Style& s : kStyles) {
-      int seq = 0;
-      for (const char* row : s.rows) {
-        const std::string r = row;
-        const size_t bar = r.find('|');
-        const std::string value = bar == std::string::npos ? r : r.substr(0, bar);
-        const std::string second = bar == std::string::npos ? "" : r.substr(bar + 1);
-        const bool first = seq == 0;
-        ++seq;
-        script += "c.execute(\"insert into kvcatedt values(" + Quoted(s.name) + ", " + Quoted(value.c_str()) + ", " +
-                  (second.empty() ? std::string("NULL") : Quoted(second.c_str())) + ", " +
-                  std::to_string(first ? s.kind : 0) + ", " + std::to_string(seq) + ", " +
-                  std::to_string(first ? s.flags : 0) + ")\")\n";
-      }
-    }
-    script += "c.commit()\n";
-    ASSERT_EQ(db_->python(script), "");
+    ASSERT_EQ(db_->python("c.executescript('''" + CatalogueSql() + "''')\nc.commit()"), "");
+    Open("SQLite", "", "", "", db_->path());
+  }
+  void Open(const char* dbms, const std::string& server, const std::string& user, const std::string& password,
+            const std::string& database) {
     pool_ = kvstg_begin(0);
     parent_ = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr,
                               nullptr);
-    DBI_LogIn(pool_, "SQLite", "", "", "", "", &t_);
-    DBI_Connect(t_, db_->path().c_str(), "", "", nullptr);
+    DBI_LogIn(pool_, dbms, server.c_str(), user.c_str(), password.c_str(), "", &t_);
+    DBI_Connect(t_, database.c_str(), "", "", nullptr);
     ASSERT_EQ(+t_->error, 0) << t_->message;
   }
   void TearDown() override {
@@ -163,7 +170,7 @@ class FromSql : public ::testing::Test {
 
   std::vector<std::string> SqlRows(const std::string& query) {
     std::vector<std::string> out;
-    const std::string all = db_->rows(query);
+    const std::string all = pg_ ? pg_->psql(query) : db_->rows(query);
     for (size_t start = 0; start < all.size();) {
       const size_t end = all.find('\n', start);
       out.push_back(all.substr(start, end - start));
@@ -173,12 +180,14 @@ class FromSql : public ::testing::Test {
   }
 
   std::unique_ptr<kvtest::SqliteFile> db_;
+  std::unique_ptr<PgDatabase> pg_;
   KVSTG_POOL* pool_ = nullptr;
   HWND parent_ = nullptr;
   DBI_TRANSACTION* t_ = nullptr;
   char errors_[256];
   std::vector<std::string> describes_, last_describe_;
 };
+
 
 constexpr const char* kSelect = "SELECT id, name, dept, amount FROM emp ORDER BY id";
 
@@ -437,6 +446,55 @@ TEST_F(FromSql, FailuresGiveNoTextAndTheirMessage) {
 TEST_F(FromSql, ProceduresAndTheGraphicalFormKeepTheCallersText) {
   const std::string s = Generate("SELECT id\r\n, name FROM emp", nullptr);
   EXPECT_NE(s.find("retrieve=\"SELECT id~r~n, name FROM emp\""), std::string::npos) << s;
+}
+
+// The same catalogue on PostgreSQL: every style's text compiles and
+// retrieves what psql gives; the catalogue's rules, code tables and edit
+// styles are written as on SQLite; the group sums are SQL's.
+class FromSqlPg : public FromSql {
+ protected:
+  void SetUp() override {
+    if (!PgServer::get().available()) GTEST_SKIP() << PgServer::get().reason();
+    pg_ = std::make_unique<PgDatabase>();
+    ASSERT_EQ(pg_->created(), "");
+    ASSERT_EQ(pg_->psql(CatalogueSql()), "");
+    const PgServer& server = PgServer::get();
+    Open("PostgreSQL", server.servername(), server.user(), server.password(), pg_->name());
+  }
+  void TearDown() override {
+    if (!pg_) return;
+    FromSql::TearDown();
+    pg_.reset();
+  }
+};
+
+TEST_F(FromSqlPg, EveryStyleRetrievesWhatPsqlGivesWithTheCatalogue) {
+  const std::vector<std::string> expected = SqlRows("SELECT id, name, dept, amount FROM emp ORDER BY id");
+  ASSERT_EQ(expected.size(), 5u);
+  for (const char* style : {"style(type=grid)", "style(type=query)", "style(type=form)", "style(type=label)",
+                            "style(type=group) group(3)", "style(type=graph)"}) {
+    SCOPED_TRACE(style);
+    const std::string syntax = Generate(kSelect, style);
+    ASSERT_NE(syntax, "") << errors_;
+    std::vector<std::string> rows = Retrieved(syntax, {"id", "name", "dept", "amount"});
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, expected) << syntax;
+  }
+  const std::string s = Generate(kAll, "style(type=grid)");
+  for (const char* piece :
+       {"validation=\" gettext()  <> ~'none~' and  gettext()  <> ~\"x~~~\"y~\"\" validationmsg=\"Name can~'t be "
+        "~\"none~\"\"",
+        "values=\"Sales\tS/Dev\tD/\" name=dept ", "update=\"emp\" updatewhere=1",
+        "edit.name=\"depts\" accelerator=\"d\" ddlb.limit=8 ddlb.sorted=yes ddlb.allowedit=no ddlb.case=any ",
+        "edit.name=\"yn\" checkbox.text=\"Active\" checkbox.on=\"Y\" checkbox.off=\"N\" ",
+        "edit.name=\"levels\" radiobuttons.columns=2 ", "edit.name=\"spinner\" editmask.mask=\"###\" ",
+        "text(band=header text=\"Employee~nName\" "})
+    EXPECT_NE(s.find(piece), std::string::npos) << piece << "\n" << s;
+  // The group report's sums against SQL's.
+  describes_ = {"evaluate('sum(amount for all)', 1)"};
+  Retrieved(Generate("SELECT dept, name, amount FROM emp", "style(type=group) group(1)"), {"dept"});
+  ASSERT_EQ(last_describe_.size(), 1u);
+  EXPECT_EQ(last_describe_[0], SqlRows("SELECT sum(amount) FROM emp")[0]);
 }
 
 }  // namespace
