@@ -442,10 +442,20 @@ TEST_F(FromSql, FailuresGiveNoTextAndTheirMessage) {
 }
 
 // A select in the graphical form is converted to SQL for the database; the
-// retrieve entry keeps the caller's text.
-TEST_F(FromSql, ProceduresAndTheGraphicalFormKeepTheCallersText) {
-  const std::string s = Generate("SELECT id\r\n, name FROM emp", nullptr);
-  EXPECT_NE(s.find("retrieve=\"SELECT id~r~n, name FROM emp\""), std::string::npos) << s;
+// retrieve entry keeps the caller's text, line breaks too.
+TEST_F(FromSql, TheGraphicalFormIsDescribedAsSqlAndKeptAsGiven) {
+  const char* graphical = "KVSELECT(TABLE(NAME=\"emp\") COLUMN(NAME=\"emp.id\") COLUMN(NAME=\"emp.name\"))";
+  const std::string s = Generate(graphical, nullptr);
+  ASSERT_NE(s, "") << errors_;
+  for (const char* piece : {"retrieve=\"KVSELECT(TABLE(NAME=~\"emp~\") COLUMN(NAME=~\"emp.id~\") "
+                            "COLUMN(NAME=~\"emp.name~\"))\"",
+                            "update=\"emp\" updatewhere=1", "validationmsg=\"Name can~'t be ~\"none~\"\""})
+    EXPECT_NE(s.find(piece), std::string::npos) << piece << "\n" << s;
+  rztest::Compiled compiled(s.c_str());
+  ASSERT_NE(compiled.instance, nullptr) << compiled.error << "\n" << s;
+  EXPECT_STREQ(compiled.instance->row_store->column[2].name, "name");
+  const std::string broken = Generate("SELECT id\r\n, name FROM emp", nullptr);
+  EXPECT_NE(broken.find("retrieve=\"SELECT id~r~n, name FROM emp\""), std::string::npos) << broken;
 }
 
 // The same catalogue on PostgreSQL: every style's text compiles and

@@ -6,7 +6,6 @@
 
 #include "core/api/rzlibrary.h"
 #include "kvrzrte.h"
-#include "osfile.h"
 #include "syntaxgen_local.h"
 
 namespace {
@@ -285,31 +284,27 @@ int rzSynLayoutOleDesc(RZ_SYNTAXGEN* ctx) {
   return 1;
 }
 
-int rzSynLayoutRichTextDesc(RZ_SYNTAXGEN* ctx) {
-  if (!osLibraryExists(RZRTE_LIBRARY)) return 0;
-  HMODULE library = LoadLibraryA(RZRTE_LIBRARY);
-  if (!library) return 0;
-  int ok = rzSynWriteTableDesc(ctx);
-  if (ok) {
-    if (char* document = rzSynRichTextDocument(ctx)) {
-      rzSynAppend(ctx, "\r\ndetail(text=\"");
-      rzSynAppendEscaped(ctx, document);
-      rzSynAppend(ctx, "\" )");
-      kvstg_fee(ctx->pool, document);
-    }
-    int id = 1;
-    for (int k = 0; k < ctx->desc->count; ++k) {
-      const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, k);
-      if (e.expression) continue;
-      char name[41];
-      rzSynAppendf(ctx,
-                   "\r\ncolumn(name=%s id=%d visible=\"%d\" lineremove=%s multiline=%s width.autosize=%s width=\"%d\" "
-                   "alignment=\"%d\" tabsequence=%d format=\"%s\" )",
-                   rzSynColumnName(e, name), id++, 1, "no", "no", "yes", 0, 0, ctx->report ? 0 : 1, "[general]");
-    }
+namespace {
+
+// The column entries of a rich-text report: each column that is not
+// computed, in order.
+void richTextColumnsDesc(RZ_SYNTAXGEN* ctx) {
+  int id = 1;
+  for (int k = 0; k < ctx->desc->count; ++k) {
+    const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, k);
+    if (e.expression) continue;
+    char name[41];
+    rzSynAppendf(ctx,
+                 "\r\ncolumn(name=%s id=%d visible=\"%d\" lineremove=%s multiline=%s width.autosize=%s width=\"%d\" "
+                 "alignment=\"%d\" tabsequence=%d format=\"%s\" )",
+                 rzSynColumnName(e, name), id++, 1, "no", "no", "yes", 0, 0, ctx->report ? 0 : 1, "[general]");
   }
-  FreeLibrary(library);
-  return ok;
+}
+
+}  // namespace
+
+int rzSynLayoutRichTextDesc(RZ_SYNTAXGEN* ctx) {
+  return rzSynRunRichTextLayout(ctx, rzSynWriteTableDesc, rzSynRichTextDocument, richTextColumnsDesc);
 }
 
 char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx) {

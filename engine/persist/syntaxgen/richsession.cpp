@@ -5,6 +5,7 @@
 
 #include "core/api/rzlibrary.h"
 #include "kvrzrte.h"
+#include "osfile.h"
 #include "syntaxgen_local.h"
 
 HWND rzSynRichTextOpen(RZ_SYNTAXGEN* ctx) {
@@ -48,4 +49,23 @@ char* rzSynRichTextClose(RZ_SYNTAXGEN* ctx, HWND window) {
   }
   DestroyWindow(window);
   return text;
+}
+
+int rzSynRunRichTextLayout(RZ_SYNTAXGEN* ctx, int (*table)(RZ_SYNTAXGEN*), char* (*document)(RZ_SYNTAXGEN*),
+                           void (*columns)(RZ_SYNTAXGEN*)) {
+  if (!osLibraryExists(RZRTE_LIBRARY)) return 0;
+  HMODULE library = LoadLibraryA(RZRTE_LIBRARY);
+  if (!library) return 0;
+  const int ok = table(ctx);
+  if (ok) {
+    if (char* text = document(ctx)) {
+      rzSynAppend(ctx, "\r\ndetail(text=\"");
+      rzSynAppendEscaped(ctx, text);
+      rzSynAppend(ctx, "\" )");
+      kvstg_fee(ctx->pool, text);
+    }
+    columns(ctx);
+  }
+  FreeLibrary(library);
+  return ok;
 }

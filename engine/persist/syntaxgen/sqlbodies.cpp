@@ -7,7 +7,6 @@
 
 #include "kvdbi.h"
 #include "kvrzrte.h"
-#include "osfile.h"
 #include "syntaxgen_local.h"
 
 int rzSynLayoutGraph(RZ_SYNTAXGEN* ctx) {
@@ -61,33 +60,28 @@ char* rzSynRichTextBody(RZ_SYNTAXGEN* ctx) {
   return rzSynRichTextClose(ctx, window);
 }
 
-int rzSynLayoutRichText(RZ_SYNTAXGEN* ctx) {
-  if (!osLibraryExists(RZRTE_LIBRARY)) return 0;
-  HMODULE library = LoadLibraryA(RZRTE_LIBRARY);
-  if (!library) return 0;
-  int ok = rzSynWriteTable(ctx);
-  if (ok) {
-    if (char* body = rzSynRichTextBody(ctx)) {
-      rzSynAppend(ctx, "\r\ndetail(text=\"");
-      rzSynAppendEscaped(ctx, body);
-      rzSynAppend(ctx, "\" )");
-      kvstg_fee(ctx->pool, body);
-    }
-    for (int i = 0; i < ctx->columnCount; ++i) {
-      const DBI_COLUMN* c = ctx->described[i];
-      const int16_t n = static_cast<int16_t>(i + 1);
-      char* name = richName(ctx, c, n);
-      // The format goes into the quotes escaped like every quoted text.
-      const int tab = ctx->updatable && c->type != DBI_TYPE_TIMESTAMP ? 1 : 0;
-      rzSynAppendf(ctx,
-                   "\r\ncolumn(name=%s id=%d visible=\"%d\" lineremove=%s multiline=%s width.autosize=%s width=\"%d\" "
-                   "alignment=\"%d\" tabsequence=%d format=\"",
-                   name ? name : "", n, 1, "no", "no", "yes", 0, 0, tab);
-      rzSynAppendEscaped(ctx, c->displayformat ? c->displayformat : "[general]");
-      rzSynAppend(ctx, "\" )");
-      if (name) kvstg_fee(ctx->pool, name);
-    }
+namespace {
+
+// The column entries of the rich-text report, one per described column.
+void richTextColumns(RZ_SYNTAXGEN* ctx) {
+  for (int i = 0; i < ctx->columnCount; ++i) {
+    const DBI_COLUMN* c = ctx->described[i];
+    const int16_t n = static_cast<int16_t>(i + 1);
+    char* name = richName(ctx, c, n);
+    // The format goes into the quotes escaped like every quoted text.
+    const int tab = ctx->updatable && c->type != DBI_TYPE_TIMESTAMP ? 1 : 0;
+    rzSynAppendf(ctx,
+                 "\r\ncolumn(name=%s id=%d visible=\"%d\" lineremove=%s multiline=%s width.autosize=%s width=\"%d\" "
+                 "alignment=\"%d\" tabsequence=%d format=\"",
+                 name ? name : "", n, 1, "no", "no", "yes", 0, 0, tab);
+    rzSynAppendEscaped(ctx, c->displayformat ? c->displayformat : "[general]");
+    rzSynAppend(ctx, "\" )");
+    if (name) kvstg_fee(ctx->pool, name);
   }
-  FreeLibrary(library);
-  return ok;
+}
+
+}  // namespace
+
+int rzSynLayoutRichText(RZ_SYNTAXGEN* ctx) {
+  return rzSynRunRichTextLayout(ctx, rzSynWriteTable, rzSynRichTextBody, richTextColumns);
 }

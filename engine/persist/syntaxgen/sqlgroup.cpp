@@ -53,7 +53,7 @@ int rzSynLayoutGroup(RZ_SYNTAXGEN* ctx) {
     if (lines > L) L = lines;
     if (rzSynIsNumericType(c->type) && !rzSynIsGroupColumn(ctx, i + 1)) sums = true;
   }
-  // The catalogue keeps no heights: every band row is a default row.
+  // No catalogue heights (see rzSynColumnHeight): every row a default one.
   const int32_t height = rzSynColumnHeight(ctx);
   const int32_t groupHeight = line > height ? line : height;
   if (sums) rzSynAppendf(ctx, "\r\nsummary(height=%ld)", static_cast<long>(line * 3 / 2));

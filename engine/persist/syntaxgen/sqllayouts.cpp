@@ -77,6 +77,12 @@ std::string rzSynPlainHeading(RZ_SYNTAXGEN* ctx, const DBI_COLUMN* c) {
   return text;
 }
 
+// UNFINISHED: the described column record carries no catalogue height,
+// label position, heading alignment, case code, picture flag or identity
+// flag (the catalogue tables keep none of them); until the database
+// interface describes them, every column takes the default height, labels
+// stand left of their columns, headings take the style's alignment, and no
+// column is a picture or identity column.
 int32_t rzSynColumnHeight(const RZ_SYNTAXGEN* ctx) { return rzSynPixelsToUnitsY(ctx, ctx->columnLineHeight + 3); }
 
 int rzSynCheckSqlObjectCount(RZ_SYNTAXGEN* ctx) {
@@ -131,7 +137,7 @@ int rzSynLayoutTabular(RZ_SYNTAXGEN* ctx) {
       int32_t slot = w;
       if (!all[i].text.empty()) {
         if (tw[i] > w) slot = tw[i];
-        // The catalogue keeps no heading alignment: the style's own.
+        // No heading alignment (see rzSynColumnHeight): the style's own.
         ctx->textAlignment = style;
         writeText(ctx, "header", all[i].text, c, x, ctx->headerTopMargin, th[i], slot, r, n);
       }
@@ -168,8 +174,8 @@ int rzSynLayoutForm(RZ_SYNTAXGEN* ctx) {
       size_t end = start;
       for (int32_t y = ctx->detailTopMargin; end < count && (end == start || y < limit); ++end)
         y += rows[end] + ctx->verticalSpread;
-      // The catalogue keeps no label positions: every label is left of its
-      // column.
+      // No label positions (see rzSynColumnHeight): every label is left of
+      // its column.
       int32_t widest = 0, labelWidth = 0;
       for (size_t i = start; i < end; ++i) {
         if (cw[i] > widest) widest = cw[i];

@@ -185,10 +185,16 @@ void appendRule(RZ_SYNTAXGEN* ctx, const char* text, const char* reference) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   char quote = 0;
   while (*p) {
-    if (IsDBCSLeadByte(*p) && ((p[1] >= 0x40 && p[1] <= 0x7E) || (p[1] >= 0x80 && p[1] <= 0xFC))) {
-      rzSynAppendChar(ctx, static_cast<char>(p[0]));
-      rzSynAppendChar(ctx, static_cast<char>(p[1]));
-      p += 2;
+    if (IsDBCSLeadByte(*p)) {
+      if ((p[1] >= 0x40 && p[1] <= 0x7E) || (p[1] >= 0x80 && p[1] <= 0xFC)) {
+        rzSynAppendChar(ctx, static_cast<char>(p[0]));
+        rzSynAppendChar(ctx, static_cast<char>(p[1]));
+        p += 2;
+      } else {
+        // A lead byte without its trail byte would take the next byte (or
+        // the closing quote) as its second half: it is left out.
+        ++p;
+      }
       continue;
     }
     const char c = static_cast<char>(*p);
@@ -207,6 +213,11 @@ void appendRule(RZ_SYNTAXGEN* ctx, const char* text, const char* reference) {
         rzSynAppend(ctx, "~~~");
         rzSynAppendChar(ctx, static_cast<char>(p[1]));
         ++p;
+      } else if (c == '~') {
+        // Any other tilde is the rule's own: copied alone it would begin an
+        // escape of the syntax ("~0", or the closing quote after a last
+        // tilde).
+        rzSynAppend(ctx, "~~");
       } else {
         rzSynAppendChar(ctx, c);
       }
@@ -309,8 +320,10 @@ void rzSynWriteValidation(RZ_SYNTAXGEN* ctx, const DBI_COLUMN* c) {
 }
 
 int32_t rzSynColumnWidth(const RZ_SYNTAXGEN* ctx, const DBI_COLUMN* c) {
-  // The catalogue keeps no display width of its own (the described one is
-  // the database's); the width follows from the length and the type.
+  // UNFINISHED: a catalogue display width (32nds of the average character
+  // width) comes first once the described column record carries one; the
+  // catalogue tables keep none, and the described display width is the
+  // database's. Until then the width follows from the length and the type.
   int32_t n = c->length ? static_cast<int32_t>(c->length) : 8;
   if (c->type == 8)
     n = 10;

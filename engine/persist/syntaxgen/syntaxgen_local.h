@@ -239,6 +239,11 @@ char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx);
 HWND rzSynRichTextOpen(RZ_SYNTAXGEN* ctx);
 void rzSynRichTextPaste(HWND window, const char* text);
 char* rzSynRichTextClose(RZ_SYNTAXGEN* ctx, HWND window);
+// A rich-text layout with the library loaded for its span: the table
+// section, the detail band of the document, the column entries; 0 without
+// the library or when the table fails.
+int rzSynRunRichTextLayout(RZ_SYNTAXGEN* ctx, int (*table)(RZ_SYNTAXGEN*), char* (*document)(RZ_SYNTAXGEN*),
+                           void (*columns)(RZ_SYNTAXGEN*));
 int32_t rzSynWriteCellColumn(RZ_SYNTAXGEN* ctx, int column, int id, int32_t x);
 int32_t rzSynWriteCellCompute(RZ_SYNTAXGEN* ctx, int column, int32_t x, int32_t width, int bold);
 // The font and background texts of a column record as a description's.
