@@ -164,6 +164,12 @@ struct RZ_SYN_ARGUMENTS {
 #pragma pack(pop)
 static_assert(sizeof(RZ_SYN_ARGUMENT) == 42 && sizeof(RZ_SYN_ARGUMENTS) == 4, "argument list");
 
+// A generation call's context, zeroed in a sub-pool of its own; and its
+// end: the sub-pool freed, and the text handed out when the call succeeded
+// and every append went in (else freed).
+RZ_SYNTAXGEN* rzSynBegin(KVSTG_POOL* pool, KVSTG_SUBPOOL* resultSubpool, const char* source, char* errors);
+char* rzSynEnd(RZ_SYNTAXGEN* ctx, int ok);
+
 // Output. Every append goes to `result`; a failed growth marks the
 // context so that the generator answers null.
 void rzSynAppend(RZ_SYNTAXGEN* ctx, const char* text);

@@ -8,7 +8,7 @@
 #include "core/api/rzmessage.h"
 #include "kvdbi.h"
 #include "kvrzentries.h"
-#include "persist/syntaxgen/syntaxgen_local.h"
+#include "syntaxgen_local.h"
 
 namespace {
 
@@ -66,31 +66,15 @@ extern "C" char* KVAPI rzSyntaxFromSQL(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, DBI
   WaitCursor wait;
   if (errors) *errors = 0;
   if (!pool) return nullptr;
-  KVSTG_SUBPOOL* own = kvstg_new_pool(pool);
-  if (!own) return nullptr;
-  auto* ctx = static_cast<RZ_SYNTAXGEN*>(kvstg_alc(pool, sizeof(RZ_SYNTAXGEN), own));
-  if (!ctx) {
-    kvstg_free_pool(pool, own);
-    return nullptr;
-  }
-  memset(ctx, 0, sizeof *ctx);
-  ctx->pool = pool;
-  ctx->resultSubpool = sub;
+  RZ_SYNTAXGEN* ctx = rzSynBegin(pool, sub, select, errors);
+  if (!ctx) return nullptr;
   ctx->transaction = t;
   const auto* args = static_cast<const RZ_SYN_ARGUMENTS*>(arguments);
   if (args && args->count != 0) ctx->arguments = args;
-  ctx->sourceText = select;
-  ctx->errorText = errors;
-  ctx->subpool = own;
   ctx->tabSequence = 10;
   rzSynReadScreen(ctx);
-  const bool ok = generate(ctx, style);
-  char* result = ctx->result;
-  const bool whole = result && !ctx->lostText;
+  const int ok = generate(ctx, style);
   // The described columns served this call only.
   if (t && t->columns) DBI_CleanUpColumnList(t);
-  kvstg_free_pool(pool, own);
-  if (ok && whole) return result;
-  if (result) kvstg_fee(pool, result);
-  return nullptr;
+  return rzSynEnd(ctx, ok);
 }
