@@ -17,6 +17,9 @@ constexpr uint32_t kEdit = 0x01, kDdlb = 0x02, kCheck = 0x04, kRadio = 0x08, kDd
 
 bool bit(uint32_t flags, int n) { return (flags >> n) & 1u; }
 
+// A text of the description that is there: not null and not empty.
+bool given(const char* text) { return text && *text; }
+
 uint32_t kindOf(uint32_t flags) {
   for (uint32_t k : {kEdit, kDdlb, kCheck, kDdrz, kRadio, kMask})
     if (flags & k) return k;
@@ -95,7 +98,7 @@ void quoted(RZ_SYNTAXGEN* ctx, const char* words, const std::string& text) {
 void writeEdit(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f, bool q) {
   rzSynAppendf(ctx, "edit.limit=%d ", q ? 0 : s->number65);
   rzSynAppend(ctx, bit(f, 31) ? "edit.case=upper " : bit(f, 30) ? "edit.case=lower " : "edit.case=any ");
-  if (s->text24) {
+  if (given(s->text24)) {
     rzSynAppend(ctx, "edit.format=\"");
     rzSynAppendEscaped(ctx, s->text24);
     rzSynAppend(ctx, " \"");
@@ -142,9 +145,9 @@ void writeCheck(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f) {
 }
 
 void writeDdrz(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f, bool q) {
-  if (s->text12) rzSynAppendf(ctx, "ddrz.name=%s ", s->text12);
-  if (s->text16) rzSynAppendf(ctx, "ddrz.displaycolumn=%s ", s->text16);
-  if (s->text20) rzSynAppendf(ctx, "ddrz.datacolumn=%s ", s->text20);
+  if (given(s->text12)) rzSynAppendf(ctx, "ddrz.name=%s ", s->text12);
+  if (given(s->text16)) rzSynAppendf(ctx, "ddrz.displaycolumn=%s ", s->text16);
+  if (given(s->text20)) rzSynAppendf(ctx, "ddrz.datacolumn=%s ", s->text20);
   rzSynAppendf(ctx, "ddrz.percentwidth=%d ", s->number63);
   rzSynAppendf(ctx, "ddrz.lines=%d ", s->number70);
   rzSynAppendf(ctx, "ddrz.limit=%d ", s->number65);
@@ -172,7 +175,7 @@ void writeRadio(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f, bool q) {
 }
 
 void writeMask(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f, bool q) {
-  if (s->text24)
+  if (given(s->text24))
     rzSynWriteQuoted(ctx, "editmask.mask=\"", s->text24);
   else
     rzSynAppend(ctx, "editmask.mask=\" \" ");
@@ -183,7 +186,7 @@ void writeMask(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f, bool q) {
   if (bit(f, 27)) rzSynAppend(ctx, "editmask.codetable=yes ");
   if (bit(f, 31) && !q) rzSynAppend(ctx, "editmask.required=yes ");
   if (bit(f, 26)) rzSynAppend(ctx, "editmask.useformat=yes ");
-  if (s->text16) rzSynWriteQuoted(ctx, "editmask.spinrange=\"", s->text16);
+  if (given(s->text16)) rzSynWriteQuoted(ctx, "editmask.spinrange=\"", s->text16);
   if (s->number65) rzSynAppendf(ctx, "editmask.spinincr=%d ", s->number65);
 }
 
@@ -191,7 +194,7 @@ void writeMask(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f, bool q) {
 // word of the syntax, or the style cannot be written.
 bool namesWritable(const DBI_EDITSTYLE* s) {
   for (const char* name : {s->text12, s->text16, s->text20})
-    if (name && !rzSynIsSyntaxWord(name)) return false;
+    if (given(name) && !rzSynIsSyntaxWord(name)) return false;
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include "rzcompile_fixture.h"
 #include "pg_server.h"
 #include "sqlite_file.h"
+#include "syntaxgen_fixture.h"
 
 namespace {
 
@@ -48,7 +49,15 @@ const Style kStyles[] = {
     // A drop-down object whose name is no word of the syntax: absent.
     {"badlist", 88, 0x10u, {"d dept|9", "dept|", "dname|50,7"}},
     // An edit mask with a spin range and increment.
-    {"spinner", 90, 0x20u | 0x20000000u | 0x20000000u, {"###|0", "1~~9|2"}},
+    {"spinner", 90, 0x20u | 0x20000000u, {"###|0", "1~~9|2"}},
+    // Styles for the edge cases of the writer alone.
+    {"quoteacc", 87, 0x02u, {"5|\"", "A", "a"}},
+    {"blankacc", 87, 0x02u, {"5| ", "A", "a"}},
+    {"slashbox", 85, 0x04u | 0x80000000u | 0x10000000u, {"a/b", "Y", "N"}},
+    {"nomask", 90, 0x20u, {"\\N"}},
+    {"nospin", 90, 0x20u | 0x20000000u | 0x40000000u, {"##|0", "1-9|0"}},
+    {"secret", 89, 0x01u | 0x40000000u | 0x10000000u | 0x00080000u | 0x00100000u, {"8|", "|"}},
+    {"coded", 89, 0x01u | 0x80000000u, {"6|", "|", "One", "1", "Two", "2"}},
 };
 
 std::string Quoted(const char* text) {
@@ -97,7 +106,8 @@ std::string CatalogueSql() {
       const std::string second = bar == std::string::npos ? "" : r.substr(bar + 1);
       const bool first = seq == 0;
       ++seq;
-      sql += "insert into kvcatedt values(" + Quoted(s.name) + ", " + Quoted(value.c_str()) + ", " +
+      sql += "insert into kvcatedt values(" + Quoted(s.name) + ", " +
+             (value == "\\N" ? std::string("NULL") : Quoted(value.c_str())) + ", " +
              (second.empty() ? std::string("NULL") : Quoted(second.c_str())) + ", " + std::to_string(first ? s.kind : 0) +
              ", " + std::to_string(seq) + ", " + std::to_string(first ? s.flags : 0) + ");\n";
     }
@@ -416,6 +426,82 @@ TEST_F(FromSql, TheCataloguesTableFontsAreTheColumnsAndTextsFonts) {
             std::string::npos)
       << form;
   EXPECT_EQ(Retrieved(form, {"id", "name"}), SqlRows("SELECT id, name FROM emp ORDER BY id"));
+}
+
+// The edit-style writer alone, outside and in the query style: the edge
+// cases of accelerators, check-box states, masks and spin increments, and
+// the kinds the query style changes.
+TEST_F(FromSql, EditStyleWriterEdgeCases) {
+  DBI_EditStyleHash(t_);
+  const struct {
+    const char* name;
+    int query;
+    const char* text;  // null: no style, nothing written
+  } cases[] = {
+      {"quoteacc", 0,
+       "edit.name=\"quoteacc\" accelerator='\"' ddlb.limit=5 ddlb.allowedit=no ddlb.case=any "},
+      {"blankacc", 0, "edit.name=\"blankacc\" ddlb.limit=5 ddlb.allowedit=no ddlb.case=any "},
+      {"slashbox", 0,
+       "edit.name=\"slashbox\" checkbox.text=\"a/b\" checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.lefttext=yes "
+       "checkbox.scale=yes checkbox.3d=no "},
+      {"nomask", 0, "edit.name=\"nomask\" editmask.mask=\" \" editmask.focusrectangle=no "},
+      {"nospin", 0,
+       "edit.name=\"nospin\" editmask.mask=\"##\" editmask.autoskip=yes editmask.spin=yes "
+       "editmask.spinrange=\"1-9\" "},
+      {"secret", 0,
+       "edit.name=\"secret\" edit.limit=8 edit.case=lower edit.focusrectangle=no edit.autoselect=no "
+       "edit.password=yes edit.required=yes edit.nilisnull=yes "},
+      {"secret", 1,
+       "edit.name=\"secret\" edit.limit=0 edit.case=lower edit.focusrectangle=no edit.autoselect=no "
+       "edit.nilisnull=yes edit.autohscroll=yes "},
+      {"coded", 0, "edit.name=\"coded\" edit.limit=6 edit.case=upper edit.focusrectangle=no edit.autoselect=no "},
+      // An edit with a code table is a drop-down list in the query style.
+      {"coded", 1,
+       "edit.name=\"coded\" ddlb.limit=0 ddlb.allowedit=yes ddlb.case=upper ddlb.autohscroll=yes "},
+      {"deptlist", 1,
+       "edit.name=\"deptlist\" ddrz.name=d_dept ddrz.displaycolumn=dname ddrz.datacolumn=dept "
+       "ddrz.percentwidth=50 ddrz.lines=7 ddrz.limit=9 ddrz.allowedit=yes ddrz.case=any ddrz.useasborder=no "},
+      {"missing", 0, nullptr},
+      {"badlist", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.query ? " (query)" : ""));
+    syntest::Context ctx;
+    ctx->transaction = t_;
+    ctx->query = c.query;
+    EXPECT_EQ(rzSynWriteEditStyle(ctx.get(), c.name), c.text ? 1 : 0);
+    EXPECT_EQ(ctx.Take(), c.text ? c.text : "");
+  }
+  // The code tables of the table entries: a check box's states only in the
+  // query style.
+  syntest::Context ctx;
+  ctx->transaction = t_;
+  EXPECT_EQ(rzSynWriteValues(ctx.get(), "coded"), 1);
+  EXPECT_EQ(ctx.Take(), " values=\"One\t1/Two\t2/\"");
+  EXPECT_EQ(rzSynWriteValues(ctx.get(), "slashbox"), 1);
+  EXPECT_EQ(ctx.Take(), "");
+  ctx->query = 1;
+  EXPECT_EQ(rzSynWriteValues(ctx.get(), "slashbox"), 1);
+  EXPECT_EQ(ctx.Take(), " values=\"Y/N/\"");
+  EXPECT_EQ(rzSynWriteValues(ctx.get(), "missing"), 0);
+}
+
+// Rows per detail repeat every column and heading side by side with the
+// same column numbers; the tab sequence runs on across the repetitions.
+TEST_F(FromSql, RowsPerDetailRepeatTheColumnsWithOneTabSequence) {
+  const std::string s = Generate("SELECT id, dept FROM emp", "style(type=tabular) rowscriber(rows_per_detail=3)");
+  ASSERT_NE(s, "") << errors_;
+  size_t at = 0;
+  for (const char* piece : {"id=1 ", "row_in_detail=1 tabsequence=10 ", "id=2 ", "row_in_detail=1 tabsequence=20 ",
+                            "id=1 ", "row_in_detail=2 tabsequence=30 ", "id=2 ", "row_in_detail=2 tabsequence=40 ",
+                            "id=1 ", "row_in_detail=3 tabsequence=50 ", "id=2 ", "row_in_detail=3 tabsequence=60 "}) {
+    at = s.find(piece, at);
+    ASSERT_NE(at, std::string::npos) << piece << "\n" << s;
+  }
+  EXPECT_NE(s.find(" rows_per_detail=3)"), std::string::npos) << s;
+  EXPECT_NE(s.find("name=dept_t_3 "), std::string::npos) << s;
+  rztest::Compiled compiled(s.c_str());
+  EXPECT_NE(compiled.instance, nullptr) << compiled.error << "\n" << s;
 }
 
 // What cannot be made gives no text and the message.
