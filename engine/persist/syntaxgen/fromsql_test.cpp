@@ -504,6 +504,53 @@ TEST_F(FromSql, RowsPerDetailRepeatTheColumnsWithOneTabSequence) {
   EXPECT_NE(compiled.instance, nullptr) << compiled.error << "\n" << s;
 }
 
+// A title of two lines moves the headings down by three text lines and a
+// sixteenth of an inch; a select whose only numeric columns are group
+// columns has no sums; a form whose columns do not fit starts strips to the
+// right; the column list stacks the columns without texts.
+TEST_F(FromSql, GroupTitlesFormStripsAndTheColumnList) {
+  std::string s = Generate("SELECT dept, name, amount, level FROM emp", "style(type=group) group(1) title(\"Staff~nList\")");
+  ASSERT_NE(s, "") << errors_;
+  // 96 dots per inch, base units: a text line of the default font and
+  // a sixteenth of an inch (6 pixels) below three of them.
+  const auto number = [&](const std::string& after) {
+    const size_t at = s.find(after);
+    return at == std::string::npos ? -1 : atoi(s.c_str() + at + after.size());
+  };
+  EXPECT_NE(s.find("text(band=header text=\"Staff~nList\" x=\"0\" y=\"4\" "), std::string::npos) << s;
+  EXPECT_NE(s.find("expression=\"sum(amount for group 1)\" "), std::string::npos) << s;
+  EXPECT_NE(s.find("expression=\"sum(level for all)\" "), std::string::npos) << s;
+  const int headingY = number("text(band=header text=\"Amount\" x=\"" + std::to_string(number("column(band=detail id=3 x=\"")) +
+                              "\" y=\"");
+  const int dateY = number("compute(band=header x=\"0\" y=\"");
+  EXPECT_GT(headingY, dateY) << s;
+  {
+    rztest::Compiled compiled(s.c_str());
+    ASSERT_NE(compiled.instance, nullptr) << compiled.error << "\n" << s;
+  }
+  s = Generate("SELECT id, name FROM emp", "style(type=group) group(1)");
+  EXPECT_EQ(s.find("summary("), std::string::npos) << s;
+  EXPECT_EQ(s.find("sum("), std::string::npos) << s;
+  EXPECT_NE(s.find(" trailer.height=0 "), std::string::npos) << s;
+
+  s = Generate(kSelect, "style(type=form vertical_size=150)");
+  ASSERT_NE(s, "") << errors_;
+  // Two columns a strip: the third column starts a strip to the right.
+  const auto xOf = [&](const char* id) {
+    const size_t at = s.find(std::string("column(band=detail ") + id + " x=\"");
+    return at == std::string::npos ? -1 : atoi(s.c_str() + s.find("x=\"", at) + 3);
+  };
+  EXPECT_EQ(xOf("id=1"), xOf("id=2")) << s;
+  EXPECT_GT(xOf("id=3"), xOf("id=2")) << s;
+  EXPECT_EQ(xOf("id=3"), xOf("id=4")) << s;
+
+  s = Generate("SELECT dept, dname FROM dept", "style(type=label)");
+  ASSERT_NE(s, "") << errors_;
+  EXPECT_EQ(s.find("text(band="), std::string::npos) << s;
+  EXPECT_EQ(s.find("edit.limit"), std::string::npos) << "no default edit attributes\n" << s;
+  EXPECT_NE(s.find(" label.name=\" \")"), std::string::npos) << s;
+}
+
 // What cannot be made gives no text and the message.
 TEST_F(FromSql, FailuresGiveNoTextAndTheirMessage) {
   const struct {
