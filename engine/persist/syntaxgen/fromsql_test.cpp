@@ -633,6 +633,19 @@ TEST_F(FromSqlPg, EveryStyleRetrievesWhatPsqlGivesWithTheCatalogue) {
         "edit.name=\"levels\" radiobuttons.columns=2 ", "edit.name=\"spinner\" editmask.mask=\"###\" ",
         "text(band=header text=\"Employee~nName\" "})
     EXPECT_NE(s.find(piece), std::string::npos) << piece << "\n" << s;
+  // The catalogue's table fonts.
+  ASSERT_EQ(pg_->psql("create table kvcattbl(tabname text, tabowner text, tabcmnt text, tabdfhgt int, tabdfwgt int,"
+                      " tabdfitl int, tabdfunl int, tabdfchr int, tabdfptc int, tabdffce text, tabhfhgt int,"
+                      " tabhfwgt int, tabhfitl int, tabhfunl int, tabhfchr int, tabhfptc int, tabhffce text,"
+                      " tablfhgt int, tablfwgt int, tablfitl int, tablfunl int, tablfchr int, tablfptc int,"
+                      " tablffce text);"
+                      "insert into kvcattbl values('emp', null, 'staff', -12, 700, 0, 0, 0, 34, 'Arial', null, null,"
+                      " null, null, null, null, null, null, null, null, null, null, null, null);"),
+            "");
+  const std::string fonts = Generate(kSelect, "style(type=grid)");
+  EXPECT_NE(fonts.find("tabsequence=10 alignment=\"1\" font.face=\"Arial\" font.height=\"-12\" font.weight=\"700\" "),
+            std::string::npos)
+      << fonts;
   // The group report's sums against SQL's.
   describes_ = {"evaluate('sum(amount for all)', 1)"};
   Retrieved(Generate("SELECT dept, name, amount FROM emp", "style(type=group) group(1)"), {"dept"});
