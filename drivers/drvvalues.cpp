@@ -179,3 +179,29 @@ std::string where_part(const char* text) {
 }
 
 }  // namespace kvdrv
+
+namespace kvdrv {
+
+const char kFontColumns[] =
+    "tabdfhgt, tabdfwgt, tabdfitl, tabdfunl, tabdfchr, tabdfptc, tabdffce, "
+    "tabhfhgt, tabhfwgt, tabhfitl, tabhfunl, tabhfchr, tabhfptc, tabhffce, "
+    "tablfhgt, tablfwgt, tablfitl, tablfunl, tablfchr, tablfptc, tablffce";
+
+void catalogue_fonts(LOGFONTA fonts[3], const char* const texts[kFontColumnCount]) {
+  for (int slot = 0; slot < 3; ++slot) {
+    const char* const* v = texts + slot * 7;
+    LOGFONTA& f = fonts[slot];
+    memset(&f, 0, sizeof f);
+    if (!v[0]) continue;
+    const auto number = [](const char* text) { return text ? atol(text) : 0L; };
+    f.lfHeight = number(v[0]);
+    f.lfWeight = number(v[1]);
+    f.lfItalic = number(v[2]) ? 1 : 0;
+    f.lfUnderline = number(v[3]) ? 1 : 0;
+    f.lfCharSet = static_cast<BYTE>(number(v[4]));
+    f.lfPitchAndFamily = static_cast<BYTE>(number(v[5]));
+    if (v[6]) kvdbi_copy_cut(f.lfFaceName, sizeof f.lfFaceName, v[6]);
+  }
+}
+
+}  // namespace kvdrv

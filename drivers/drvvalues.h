@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <wingdi.h>
+
 #include "kvdbi.h"
 
 namespace kvdrv {
@@ -43,6 +45,15 @@ char* add_statement(DBI_TRANSACTION* t, const std::string& sql);
 // The text from the first WHERE outside quotes on, with a blank before it,
 // or the empty text.
 std::string where_part(const char* text);
+
+// The font columns of the catalogue's table entries (kvcattbl), optional:
+// for the data, heading and label fonts in turn their height (negative:
+// points), weight, italic, underline, character set, pitch and family, and
+// face. kFontColumnCount texts of a row, in that order, fill the table
+// record's fonts; a null height leaves its font none.
+constexpr int kFontColumnCount = 21;
+extern const char kFontColumns[];
+void catalogue_fonts(LOGFONTA fonts[3], const char* const texts[kFontColumnCount]);
 
 }  // namespace kvdrv
 

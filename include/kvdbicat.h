@@ -6,6 +6,8 @@
 #ifndef KV_KVDBICAT_H
 #define KV_KVDBICAT_H
 
+#include <wingdi.h>
+
 #include "kvdbi.h"
 
 #pragma pack(push, 1)
@@ -22,7 +24,8 @@ typedef struct DBI_TABLE {
   char* text141;           /* 141 */
   DWORD word145;           /* 145 */
   DWORD columncount;       /* 149: one more for each column an explode examines */
-  BYTE reserved153[180];   /* 153 */
+  LOGFONTA fonts[3];       /* 153: the catalogue's fonts of the table: 0 data, 1 heading, 2 label;
+                              a height of 0 is none, a negative one in points */
   SH_LIST* described;      /* 333: answer of request 9 (DBI_COLUMN records) */
   SH_LIST* columns;        /* 337: answer of request 10 (DBI_TABLE_COLUMN) */
   char* text341;           /* 341 */
@@ -93,6 +96,7 @@ KVDBI_OFFSET(DBI_TABLE, word129, 129);
 KVDBI_OFFSET(DBI_TABLE, owner, 133);
 KVDBI_OFFSET(DBI_TABLE, text141, 141);
 KVDBI_OFFSET(DBI_TABLE, columncount, 149);
+KVDBI_OFFSET(DBI_TABLE, fonts, 153);
 KVDBI_OFFSET(DBI_TABLE, described, 333);
 KVDBI_OFFSET(DBI_TABLE, columns, 337);
 KVDBI_OFFSET(DBI_TABLE, text341, 341);

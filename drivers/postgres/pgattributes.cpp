@@ -4,7 +4,7 @@
 //   kvcatvld (valname, valvald, valtype, valcntr, valmsg)     validation rules
 //   kvcatedt (edtname, edtedit, edtvalue, edtctrl, edtseqn, edtflag,
 //             primary key (edtname, edtseqn))                 edit-style rows
-//   kvcattbl (tabname, tabowner, tabcmnt)                     table comments
+//   kvcattbl (tabname, tabowner, tabcmnt [, the font columns]) table comments and fonts
 //   kvcatcol (tabname, tabowner, colname, collabel, colhead, colfmt, colvld,
 //             coledit, colinit, colcmnt)                      column attributes
 // A table that does not exist reads as empty; names compare without regard
@@ -149,6 +149,24 @@ bool table_attributes(DBI_TRANSACTION* t, const Query& query) {
                {utf8(t->arga), schema}));
   if (!q) return false;
   if (q.count()) table->comment = q.pool_text(t, 0, 0);
+  // The fonts, where the catalogue's table keeps them.
+  Result fonts(query("SELECT 1 FROM information_schema.columns WHERE table_name = 'kvcattbl' AND column_name = "
+                     "'tabdfhgt'", {}));
+  if (!fonts) return false;
+  if (!fonts.count()) return true;
+  Result f(query(std::string("SELECT ") + kvdrv::kFontColumns +
+                     " FROM kvcattbl WHERE lower(tabname) = lower($1::text) AND coalesce(tabowner, current_schema()) = " +
+                     schema_sql(2) + " LIMIT 1",
+                 {utf8(t->arga), schema}));
+  if (!f) return false;
+  if (!f.count()) return true;
+  std::string held[kvdrv::kFontColumnCount];
+  const char* texts[kvdrv::kFontColumnCount];
+  for (int i = 0; i < kvdrv::kFontColumnCount; ++i) {
+    if (!f.null(0, i)) held[i] = kvdrv::to_cp932(f.text(0, i).c_str());
+    texts[i] = f.null(0, i) ? nullptr : held[i].c_str();
+  }
+  kvdrv::catalogue_fonts(table->fonts, texts);
   return true;
 }
 

@@ -4,7 +4,7 @@
 //   kvcatvld (valname, valvald, valtype, valcntr, valmsg)     validation rules
 //   kvcatedt (edtname, edtedit, edtvalue, edtctrl, edtseqn, edtflag,
 //             primary key (edtname, edtseqn))                 edit-style rows
-//   kvcattbl (tabname, tabowner, tabcmnt)                     table comments
+//   kvcattbl (tabname, tabowner, tabcmnt [, the font columns]) table comments and fonts
 //   kvcatcol (tabname, tabowner, colname, collabel, colhead, colfmt, colvld,
 //             coledit, colinit, colcmnt)                      column attributes
 // A table that does not exist reads as empty.
@@ -155,6 +155,23 @@ bool table_attributes(DBI_TRANSACTION* t, sqlite3* db) {
              {name, owner});
   if (!st) return false;
   if (sqlite3_step(st) == SQLITE_ROW) table->comment = text_of(t, st, 0);
+  sqlite3_finalize(st);
+  // The fonts, where the catalogue's table keeps them.
+  st = query(db, (std::string("SELECT ") + kvdrv::kFontColumns +
+                  " FROM kvcattbl WHERE tabname = ?1 COLLATE NOCASE AND coalesce(tabowner, 'main') = ?2")
+                     .c_str(),
+             {name, owner});
+  if (!st) return true;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    std::string held[kvdrv::kFontColumnCount];
+    const char* texts[kvdrv::kFontColumnCount];
+    for (int i = 0; i < kvdrv::kFontColumnCount; ++i) {
+      const unsigned char* v = sqlite3_column_text(st, i);
+      if (v) held[i] = to_cp932((const char*)v);
+      texts[i] = v ? held[i].c_str() : nullptr;
+    }
+    kvdrv::catalogue_fonts(table->fonts, texts);
+  }
   sqlite3_finalize(st);
   return true;
 }

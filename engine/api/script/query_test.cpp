@@ -274,7 +274,8 @@ TEST_F(ChildAndSyntax, SyntaxFromASelectOnAConnectedTransaction) {
   EXPECT_EQ(rzRetrieve(window, nullptr, 0), 5) << "the orders 6 to 10";
   DestroyWindow(window);
 
-  // A select naming one column twice: the names are kept apart.
+  // A select naming one column twice: the names are kept apart, the second
+  // by the first variant not yet taken.
   error = call.stringv("stale");
   r = call.call(RZ_SyntaxFromSQL, connected,
                 {call.stringv("SELECT id, id, orders.customer FROM orders"), call.stringv(""), call.refv(&error)});
@@ -282,7 +283,7 @@ TEST_F(ChildAndSyntax, SyntaxFromASelectOnAConnectedTransaction) {
   ASSERT_NE(twice.instance, nullptr) << twice.error << "\n" << r.text;
   ASSERT_EQ(twice.instance->row_store->cellCount, 4);
   EXPECT_STREQ(twice.instance->row_store->column[1].name, "id");
-  EXPECT_STREQ(twice.instance->row_store->column[2].name, "id_2");
+  EXPECT_STREQ(twice.instance->row_store->column[2].name, "id_1");
   EXPECT_STREQ(twice.instance->row_store->column[3].name, "customer");
 
   // An empty select, a select the database refuses, an unconnected

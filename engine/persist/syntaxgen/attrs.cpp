@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "shfont.h"
+#include "kvdbi.h"
+#include "kvdbisql.h"
 #include "syntaxgen_local.h"
 
 namespace {
@@ -78,7 +80,20 @@ void rzSynWriteAlignmentDesc(RZ_SYNTAXGEN* ctx, const char* text) { rzSynWriteQu
 void rzSynWriteColorDesc(RZ_SYNTAXGEN* ctx, const char* text) { rzSynWriteQuoted(ctx, "color =\"", text); }
 void rzSynWriteBorderDesc(RZ_SYNTAXGEN* ctx, const char* text) { rzSynWriteQuoted(ctx, "border =\"", text); }
 
-void rzSynWriteColumnAttrs(RZ_SYNTAXGEN* ctx) {
+void rzSynWriteColumnAttrs(RZ_SYNTAXGEN* ctx, const DBI_COLUMN* column) {
+  // A described column's catalogue tag, its line-break escapes made line
+  // breaks.
+  auto* t = static_cast<DBI_TRANSACTION*>(ctx->transaction);
+  if (column && column->tag && t) {
+    char* tag = nullptr;
+    DBI_Text2CtrlChars(t, column->tag, &tag);
+    if (tag) {
+      rzSynAppend(ctx, "tag=\"");
+      rzSynAppendEscaped(ctx, tag);
+      rzSynAppendChar(ctx, '"');
+      kvstg_fee(t->pool, tag);
+    }
+  }
   const bool cached = ctx->columnAttrCache != nullptr;
   if (cached) {
     rzSynAppend(ctx, ctx->columnAttrCache);
@@ -90,9 +105,11 @@ void rzSynWriteColumnAttrs(RZ_SYNTAXGEN* ctx) {
   } else {
     rzSynWriteFontDesc(ctx, ctx->columnFontDesc, 0);
   }
-  rzSynAppendf(ctx, " edit.autoselect=%s edit.autohscroll=%s edit.autovscroll=%s edit.focusrectangle=%s ",
-               yesNo(ctx->editAutoSelect), yesNo(ctx->editAutoHScroll), yesNo(ctx->editAutoVScroll),
-               yesNo(ctx->editFocusRectangle));
+  // A column with a catalogue edit style has its edit attributes from it.
+  if (!column || !column->editstyle)
+    rzSynAppendf(ctx, " edit.autoselect=%s edit.autohscroll=%s edit.autovscroll=%s edit.focusrectangle=%s ",
+                 yesNo(ctx->editAutoSelect), yesNo(ctx->editAutoHScroll), yesNo(ctx->editAutoVScroll),
+                 yesNo(ctx->editFocusRectangle));
   if (cached) return;
   if (ctx->columnBackground) rzSynWriteBackgroundDesc(ctx, ctx->columnBackground);
   if (ctx->columnColorText) rzSynWriteColorDesc(ctx, ctx->columnColorText);

@@ -30,20 +30,9 @@ extern "C" char* KVAPI rzSyntaxFromDesc(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, co
                                         char* errors) {
   if (errors) *errors = 0;
   if (!pool || !desc) return nullptr;
-  KVSTG_SUBPOOL* own = kvstg_new_pool(pool);
-  if (!own) return nullptr;
-  auto* ctx = static_cast<RZ_SYNTAXGEN*>(kvstg_alc(pool, sizeof(RZ_SYNTAXGEN), own));
-  if (!ctx) {
-    kvstg_free_pool(pool, own);
-    return nullptr;
-  }
-  memset(ctx, 0, sizeof *ctx);
-  ctx->pool = pool;
-  ctx->resultSubpool = sub;
-  ctx->subpool = own;
-  ctx->errorText = errors;
+  RZ_SYNTAXGEN* ctx = rzSynBegin(pool, sub, source, errors);
+  if (!ctx) return nullptr;
   ctx->desc = desc;
-  ctx->sourceText = source;
   const auto* args = static_cast<const RZ_SYN_ARGUMENTS*>(arguments);
   if (args && args->count > 0) ctx->arguments = args;
   if (const RZ_DESCSOURCE* s = desc->source) {
@@ -62,14 +51,8 @@ extern "C" char* KVAPI rzSyntaxFromDesc(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, co
   if (ctx->headingFont) ctx->headingFontHandle = rzSynFontFromDesc(ctx, ctx->headingFont);
   const bool ok = rzStyleParse(ctx, style) && rzSynWriteHeader(ctx) && layoutOf(ctx->style)(ctx) &&
                   rzSynWriteHtmlTable(ctx);
-  char* result = ctx->result;
-  // A text that could not grow whole is no syntax either.
-  const bool whole = result && !ctx->lostText;
   if (ctx->headingFontHandle) DeleteObject(ctx->headingFontHandle);
-  kvstg_free_pool(pool, own);
-  if (ok && whole) return result;
-  if (result) kvstg_fee(pool, result);
-  return nullptr;
+  return rzSynEnd(ctx, ok);
 }
 
 extern "C" int32_t KVAPI rzSyntaxFree(KVSTG_POOL* pool, char* syntax) {

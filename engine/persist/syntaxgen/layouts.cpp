@@ -6,7 +6,6 @@
 
 #include "core/api/rzlibrary.h"
 #include "kvrzrte.h"
-#include "osfile.h"
 #include "syntaxgen_local.h"
 
 namespace {
@@ -285,59 +284,32 @@ int rzSynLayoutOleDesc(RZ_SYNTAXGEN* ctx) {
   return 1;
 }
 
-int rzSynLayoutRichTextDesc(RZ_SYNTAXGEN* ctx) {
-  if (!osLibraryExists(RZRTE_LIBRARY)) return 0;
-  HMODULE library = LoadLibraryA(RZRTE_LIBRARY);
-  if (!library) return 0;
-  int ok = rzSynWriteTableDesc(ctx);
-  if (ok) {
-    if (char* document = rzSynRichTextDocument(ctx)) {
-      rzSynAppend(ctx, "\r\ndetail(text=\"");
-      rzSynAppendEscaped(ctx, document);
-      rzSynAppend(ctx, "\" )");
-      kvstg_fee(ctx->pool, document);
-    }
-    int id = 1;
-    for (int k = 0; k < ctx->desc->count; ++k) {
-      const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, k);
-      if (e.expression) continue;
-      char name[41];
-      rzSynAppendf(ctx,
-                   "\r\ncolumn(name=%s id=%d visible=\"%d\" lineremove=%s multiline=%s width.autosize=%s width=\"%d\" "
-                   "alignment=\"%d\" tabsequence=%d format=\"%s\" )",
-                   rzSynColumnName(e, name), id++, 1, "no", "no", "yes", 0, 0, ctx->report ? 0 : 1, "[general]");
-    }
+namespace {
+
+// The column entries of a rich-text report: each column that is not
+// computed, in order.
+void richTextColumnsDesc(RZ_SYNTAXGEN* ctx) {
+  int id = 1;
+  for (int k = 0; k < ctx->desc->count; ++k) {
+    const RZ_COLDESC_ENTRY& e = rzSynColumn(ctx, k);
+    if (e.expression) continue;
+    char name[41];
+    rzSynAppendf(ctx,
+                 "\r\ncolumn(name=%s id=%d visible=\"%d\" lineremove=%s multiline=%s width.autosize=%s width=\"%d\" "
+                 "alignment=\"%d\" tabsequence=%d format=\"%s\" )",
+                 rzSynColumnName(e, name), id++, 1, "no", "no", "yes", 0, 0, ctx->report ? 0 : 1, "[general]");
   }
-  FreeLibrary(library);
-  return ok;
+}
+
+}  // namespace
+
+int rzSynLayoutRichTextDesc(RZ_SYNTAXGEN* ctx) {
+  return rzSynRunRichTextLayout(ctx, rzSynWriteTableDesc, rzSynRichTextDocument, richTextColumnsDesc);
 }
 
 char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx) {
-  BYTE* record = static_cast<BYTE*>(kvstg_alc(ctx->pool, 142, ctx->subpool));
-  if (!record) return nullptr;
-  memset(record, 0, 142);
-  const uint32_t one = 1;
-  const uint16_t perInch = ctx->units == 2 ? 1000 : 2540;
-  memcpy(record + 16, &one, 4);
-  memcpy(record + 108, &perInch, 2);
-  memcpy(record + 138, &one, 4);
-  HWND window = CreateWindowExA(0, "KVRTC70", "", 0x80800000, 0, 0, 0, 0, nullptr, nullptr,
-                                rzLibrary()->module, record);
-  kvstg_fee(ctx->pool, record);
+  HWND window = rzSynRichTextOpen(ctx);
   if (!window) return nullptr;
-  // Puts the text on the clipboard and pastes it into the control.
-  auto paste = [&](const char* text) {
-    if (!OpenClipboard(window)) return;
-    EmptyClipboard();
-    const size_t n = strlen(text) + 1;
-    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n)) {
-      memcpy(GlobalLock(block), text, n);
-      GlobalUnlock(block);
-      if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-    }
-    CloseClipboard();
-    SendMessageA(window, RZRTE_MSG_PASTE, 0, 0);
-  };
   for (int k = 0; k < ctx->desc->count; ++k) {
     char name[41];
     rzSynColumnName(rzSynColumn(ctx, k), name);
@@ -346,25 +318,14 @@ char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx) {
     rzSynCopyCut(label, name, sizeof label - 2);
     kvstg_str_wordcap(label);
     strcat(label, ": ");
-    paste(label);
+    rzSynRichTextPaste(window, label);
     SendMessageA(window, RZRTE_MSG_SELECT, strlen(name) + 14, k + 2);
     char upper[41];
     memcpy(upper, name, sizeof upper);
     CharUpperA(upper);
     SendMessageA(window, RZRTE_MSG_INSERT_FIELD, 32, reinterpret_cast<LPARAM>(upper));
     SendMessageA(window, RZRTE_MSG_SELECT, 256, k + 2);
-    paste("\r\n");
+    rzSynRichTextPaste(window, "\r\n");
   }
-  const LRESULT length = SendMessageA(window, RZRTE_MSG_TEXT_LENGTH, 0, 0);
-  char* text = nullptr;
-  if (length > 0 && length + 1 >= 2) {
-    text = static_cast<char*>(kvstg_alc(ctx->pool, static_cast<DWORD>(length + 1), ctx->subpool));
-    if (text) {
-      memset(text, 0, static_cast<size_t>(length + 1));
-      SendMessageA(window, RZRTE_MSG_GET_TEXT, 0, reinterpret_cast<LPARAM>(text));
-      text[length] = 0;
-    }
-  }
-  DestroyWindow(window);
-  return text;
+  return rzSynRichTextClose(ctx, window);
 }

@@ -3,6 +3,7 @@
 // screen pixels and the style's units.
 #include <string.h>
 
+#include "kvdbicat.h"
 #include "shfont.h"
 #include "syntaxgen_local.h"
 
@@ -49,14 +50,35 @@ void settle(RZ_SYNTAXGEN* ctx, HDC dc, LOGFONTA* font, LOGFONTA* pixels, int32_t
   *points = MulDiv(tm.tmHeight - tm.tmInternalLeading, 72, ctx->dpiY);
 }
 
-// The font a column or text is measured in: the given one, or the screen
-// font's height in the default face when it names no face.
-void chooseFont(RZ_SYNTAXGEN* ctx, HDC dc, LOGFONTA* font) {
+// The catalogue's font of the slot (0 data, 1 heading, 2 label) in the
+// table record of the first described column, or null.
+const LOGFONTA* catalogueFont(const RZ_SYNTAXGEN* ctx, int slot) {
+  if (!ctx->described || ctx->columnCount < 1) return nullptr;
+  const auto* table = static_cast<const DBI_TABLE*>(ctx->described[0]->table);
+  if (!table) return nullptr;
+  const LOGFONTA* font = &table->fonts[slot];
+  return font->lfHeight ? font : nullptr;
+}
+
+// The font a column or text is measured in: the catalogue's, else the
+// given one, or the screen font's height in the default face when it
+// names no face.
+void chooseFont(RZ_SYNTAXGEN* ctx, HDC dc, LOGFONTA* font, int slot) {
   if (ctx->query && font == &ctx->columnFont && font->lfFaceName[0]) return;
-  // UNFINISHED: the fonts of the catalogue's table record (slot 0 for the
-  // columns, 1 or 2 for the texts) come first once the select-based
-  // generator describes its columns through the catalogue; a description
-  // has no table record.
+  if (const LOGFONTA* given = catalogueFont(ctx, slot)) {
+    const LOGFONTA from = *given;
+    memset(font, 0, sizeof *font);
+    font->lfHeight = from.lfHeight < 0 ? -MulDiv(-from.lfHeight, ctx->dpiY, 72) : ctx->charHeight * from.lfHeight * 2 / 128;
+    font->lfWeight = from.lfWeight;
+    font->lfItalic = from.lfItalic;
+    font->lfUnderline = from.lfUnderline;
+    font->lfStrikeOut = from.lfStrikeOut;
+    font->lfCharSet = from.lfCharSet;
+    font->lfPitchAndFamily = from.lfPitchAndFamily;
+    memcpy(font->lfFaceName, from.lfFaceName, sizeof font->lfFaceName);
+    font->lfFaceName[sizeof font->lfFaceName - 1] = 0;
+    return;
+  }
   if (font->lfFaceName[0]) return;
   TEXTMETRICA tm = {};
   if (!dc || !GetTextMetricsA(dc, &tm)) tm.tmHeight = ctx->charHeight;
@@ -133,12 +155,12 @@ void rzSynReadScreen(RZ_SYNTAXGEN* ctx) {
   ctx->dpiY = GetDeviceCaps(screen.dc, LOGPIXELSY);
 }
 
-void rzSynMeasureFonts(RZ_SYNTAXGEN* ctx, int /*labelFont*/) {
+void rzSynMeasureFonts(RZ_SYNTAXGEN* ctx, int labelFont) {
   ScreenDC screen;
-  chooseFont(ctx, screen.dc, &ctx->columnFont);
+  chooseFont(ctx, screen.dc, &ctx->columnFont, 0);
   settle(ctx, screen.dc, &ctx->columnFont, &ctx->columnFontPixels, &ctx->columnLineHeight, &ctx->columnAveWidth,
          &ctx->columnPoints);
-  chooseFont(ctx, screen.dc, &ctx->textFont);
+  chooseFont(ctx, screen.dc, &ctx->textFont, labelFont ? 2 : 1);
   settle(ctx, screen.dc, &ctx->textFont, &ctx->textFontPixels, &ctx->textLineHeight, &ctx->textAveWidth,
          &ctx->textPoints);
 }

@@ -80,3 +80,31 @@ void rzSynFail(RZ_SYNTAXGEN* ctx, uint16_t id, const char* argument) {
   ctx->message = rzFormatMessage(ctx->pool, ctx->subpool, id, argument);
   if (ctx->errorText) rzSynCopyCut(ctx->errorText, ctx->message, kSynErrorRoom);
 }
+
+RZ_SYNTAXGEN* rzSynBegin(KVSTG_POOL* pool, KVSTG_SUBPOOL* resultSubpool, const char* source, char* errors) {
+  KVSTG_SUBPOOL* own = kvstg_new_pool(pool);
+  if (!own) return nullptr;
+  auto* ctx = static_cast<RZ_SYNTAXGEN*>(kvstg_alc(pool, sizeof(RZ_SYNTAXGEN), own));
+  if (!ctx) {
+    kvstg_free_pool(pool, own);
+    return nullptr;
+  }
+  memset(ctx, 0, sizeof *ctx);
+  ctx->pool = pool;
+  ctx->resultSubpool = resultSubpool;
+  ctx->subpool = own;
+  ctx->errorText = errors;
+  ctx->sourceText = source;
+  return ctx;
+}
+
+char* rzSynEnd(RZ_SYNTAXGEN* ctx, int ok) {
+  KVSTG_POOL* pool = ctx->pool;
+  char* result = ctx->result;
+  // A text that could not grow whole is no syntax either.
+  const bool whole = result && !ctx->lostText;
+  kvstg_free_pool(pool, ctx->subpool);
+  if (ok && whole) return result;
+  if (result) kvstg_fee(pool, result);
+  return nullptr;
+}

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "core/api/rzinstance.h"
 #include "kvrzcoldesc.h"
 #include "kvstg.h"
@@ -40,6 +42,7 @@ constexpr size_t kSynErrorRoom = 256;
 extern const char kSynGothicFace[];
 
 struct RZ_SYN_ARGUMENTS;
+struct DBI_COLUMN;
 
 typedef struct RZ_SYNTAXGEN {
   KVSTG_POOL* pool;
@@ -49,6 +52,11 @@ typedef struct RZ_SYNTAXGEN {
   const char* sourceText;
   char* errorText;
   const RZ_COLDESC* desc;
+  // The select road's described columns (columnCount of them) and, per
+  // column, 1 for a column of the update table's unique key.
+  struct DBI_COLUMN** described;
+  uint8_t* keyColumns;
+  int32_t tabSequence; // the next tab sequence of the select road
   const RZ_FONTDESC* headingFont;
   const RZ_FONTDESC* columnFontDesc;
   HFONT headingFontHandle;
@@ -156,6 +164,12 @@ struct RZ_SYN_ARGUMENTS {
 #pragma pack(pop)
 static_assert(sizeof(RZ_SYN_ARGUMENT) == 42 && sizeof(RZ_SYN_ARGUMENTS) == 4, "argument list");
 
+// A generation call's context, zeroed in a sub-pool of its own; and its
+// end: the sub-pool freed, and the text handed out when the call succeeded
+// and every append went in (else freed).
+RZ_SYNTAXGEN* rzSynBegin(KVSTG_POOL* pool, KVSTG_SUBPOOL* resultSubpool, const char* source, char* errors);
+char* rzSynEnd(RZ_SYNTAXGEN* ctx, int ok);
+
 // Output. Every append goes to `result`; a failed growth marks the
 // context so that the generator answers null.
 void rzSynAppend(RZ_SYNTAXGEN* ctx, const char* text);
@@ -189,7 +203,10 @@ void rzSynTextWidth(RZ_SYNTAXGEN* ctx, const char* text, int inColumnFont, int32
 int32_t rzSynFontExtent(HFONT font, const char* text);
 
 // Attribute writers.
-void rzSynWriteColumnAttrs(RZ_SYNTAXGEN* ctx);
+// The font, border and colours of a column and its edit flags; with a
+// described column its catalogue tag too, and no edit flags when it names
+// a catalogue edit style.
+void rzSynWriteColumnAttrs(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column = nullptr);
 void rzSynWriteBoldFont(RZ_SYNTAXGEN* ctx);
 void rzSynWriteTextAttrs(RZ_SYNTAXGEN* ctx);
 // The words, the text escaped, a double quote and a blank.
@@ -223,6 +240,16 @@ int rzSynLayoutRichTextDesc(RZ_SYNTAXGEN* ctx);
 int rzSynLayoutGroupDesc(RZ_SYNTAXGEN* ctx);
 int rzSynLayoutCrosstabDesc(RZ_SYNTAXGEN* ctx);
 char* rzSynRichTextDocument(RZ_SYNTAXGEN* ctx);
+// The hidden rich-text control of a rich-text layout: made, fed a text
+// through the clipboard, and its document read back as it is destroyed.
+HWND rzSynRichTextOpen(RZ_SYNTAXGEN* ctx);
+void rzSynRichTextPaste(HWND window, const char* text);
+char* rzSynRichTextClose(RZ_SYNTAXGEN* ctx, HWND window);
+// A rich-text layout with the library loaded for its span: the table
+// section, the detail band of the document, the column entries; 0 without
+// the library or when the table fails.
+int rzSynRunRichTextLayout(RZ_SYNTAXGEN* ctx, int (*table)(RZ_SYNTAXGEN*), char* (*document)(RZ_SYNTAXGEN*),
+                           void (*columns)(RZ_SYNTAXGEN*));
 int32_t rzSynWriteCellColumn(RZ_SYNTAXGEN* ctx, int column, int id, int32_t x);
 int32_t rzSynWriteCellCompute(RZ_SYNTAXGEN* ctx, int column, int32_t x, int32_t width, int bold);
 // The font and background texts of a column record as a description's.
@@ -246,5 +273,68 @@ int rzSynIsNumeric(uint8_t type);
 int rzSynCheckObjectCount(RZ_SYNTAXGEN* ctx);
 // 1 when the name is a word the syntax takes for a name.
 int rzSynIsSyntaxWord(const char* name);
+
+// The select road: the table section from the described select, the
+// column names, validation rules, widths and catalogue edit styles.
+int rzSynWriteTable(RZ_SYNTAXGEN* ctx);
+void rzSynWriteName(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column, int heading, int32_t repetition,
+                    int16_t number, int always);
+void rzSynWriteValidation(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column);
+int32_t rzSynColumnWidth(const RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column);
+// The table a described column comes from: its own table name, else its
+// table record's; "" for none.
+const char* rzSynTableName(const struct DBI_COLUMN* column);
+// The generated name of a described column (rzGenTableName), in the pool.
+char* rzSynGenName(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column, int heading, int32_t repetition,
+                   int32_t rows, int16_t tables, int crosstab, int16_t number);
+int rzSynWriteEditStyle(RZ_SYNTAXGEN* ctx, const char* styleName);
+int rzSynWriteValues(RZ_SYNTAXGEN* ctx, const char* styleName);
+int rzSynIsNumericType(uint32_t dbType);
+// The catalogue heading with its "~n" escapes made line breaks, in the
+// context's pool; null without one.
+char* rzSynCatalogueHeading(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column);
+// The name after the last "." (whole for a computed column), capitalised
+// word by word, in the context's pool.
+char* rzSynNameText(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* column);
+
+// How a select-road layout writes a column object: its band, the
+// repetition of its detail row, whether a tab sequence, the format and the
+// default edit attributes are written, and the repetition its name is made
+// with.
+struct RZ_SYN_COLUMN_ROLE {
+  const char* band;
+  int32_t rowInDetail; // written from 1 on; 0 writes none
+  int tabSequence;
+  int format;
+  int defaultEdit;
+  int zeroAlignment; // "0" in place of the column's own
+  int32_t nameRepetition;
+};
+void rzSynWriteColumnObject(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* c, const RZ_SYN_COLUMN_ROLE& role,
+                            int16_t id, int32_t x, int32_t y, int32_t height, int32_t width);
+// The heading of a column without a catalogue heading: the table's name
+// and a line break before the name when the select has several tables,
+// capitalised word by word as a whole.
+std::string rzSynPlainHeading(RZ_SYNTAXGEN* ctx, const struct DBI_COLUMN* c);
+// The default height of a column object (the catalogue keeps no heights).
+int32_t rzSynColumnHeight(const RZ_SYNTAXGEN* ctx);
+// Rows per detail times columns over 1000 fail as more columns would.
+int rzSynCheckSqlObjectCount(RZ_SYNTAXGEN* ctx);
+
+// The group reports' page frame: the footer's page number; the header's
+// two rules (as wide as the columns), title and date.
+int rzSynIsGroupColumn(const RZ_SYNTAXGEN* ctx, int number);
+void rzSynWritePageNumber(RZ_SYNTAXGEN* ctx);
+void rzSynWriteGroupPageHeader(RZ_SYNTAXGEN* ctx, int32_t titleLines, int32_t headerHeight, int32_t width);
+
+// Layouts of the select road.
+int rzSynLayoutTabular(RZ_SYNTAXGEN* ctx);
+int rzSynLayoutForm(RZ_SYNTAXGEN* ctx);
+int rzSynLayoutColumnList(RZ_SYNTAXGEN* ctx);
+int rzSynLayoutGroup(RZ_SYNTAXGEN* ctx);
+int rzSynLayoutGraph(RZ_SYNTAXGEN* ctx);
+int rzSynLayoutOle(RZ_SYNTAXGEN* ctx);
+int rzSynLayoutRichText(RZ_SYNTAXGEN* ctx);
+char* rzSynRichTextBody(RZ_SYNTAXGEN* ctx);
 
 #endif
