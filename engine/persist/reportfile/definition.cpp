@@ -6,7 +6,6 @@
 
 #include "core/api/rzattrs.h"
 #include "core/api/rztext.h"
-#include "imglayout_rows.h"
 #include "kvrzentries.h"
 #include "kvrzimage.h"
 #include "kvroi.h"
@@ -18,13 +17,6 @@
 using namespace rzstg;
 
 namespace {
-
-// UNFINISHED: the engine's own records take the image's layouts (instance,
-// band, column and the other object records); until they do, an image of
-// a compiled instance would be read at the wrong offsets, so "object" is
-// left empty and every load compiles "source" (the reader refuses an empty
-// image). The check turns true by itself once the records match.
-constexpr bool kRecordsAreImages = sizeof(RZ_INSTANCE) == KRZ_BYTES_INSTANCE && sizeof(RZ_BAND) == KRZ_BYTES_BAND;
 
 // The writer's address table holds 21 entries per column and per object.
 constexpr int32_t kEntriesPerStructure = 21;
@@ -52,7 +44,6 @@ std::string element_name(const char* base, uint16_t number) {
 }
 
 int write_image(RZ_INSTANCE* in, IStream* stream, const char* label) {
-  if (!kRecordsAreImages) return 1;
   KVSTG_SUBPOOL* sub = kvstg_new_pool(in->pool);
   if (!sub) return 0;
   kvstg_set_pool_name(in->pool, sub, label);

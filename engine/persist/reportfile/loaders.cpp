@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "core/api/rzattrs.h"
-#include "imglayout_rows.h"
 #include "core/api/rzcompile.h"
 #include "kvrzentries.h"
 #include "kvstgfile.h"
@@ -79,8 +78,6 @@ void load_extras(RZ_INSTANCE* in, IStorage* root) {
 namespace rzrf {
 
 RZ_INSTANCE* read_image(IStream* stream, KVSTG_POOL* pool, obThis* C) {
-  // See write_image: an image is read only into records of its layouts.
-  if (sizeof(RZ_INSTANCE) != KRZ_BYTES_INSTANCE || sizeof(RZ_BAND) != KRZ_BYTES_BAND) return nullptr;
   rzImageReader r;
   rzImageReaderBegin(&r, pool, nullptr, C);
   RZ_INSTANCE* in = nullptr;

@@ -135,6 +135,8 @@ TEST_F(ReportFile, SavedAsFormat12ReopensWholeWithoutLibraries) {
   std::string lines_entry = hex(std::string("d_lines") + std::string(35, '\0') + std::string("\x02\x00", 2));
   EXPECT_EQ(entries, (std::set<std::string>{middle, lines_entry}));
   EXPECT_EQ(stream_hex(file_, "source"), hex(syntax_of(in_)) + "\n");
+  EXPECT_EQ(stream_hex(file_, "object").substr(0, 16), hex(std::string("KRZ0700", 8)));
+  EXPECT_EQ(stream_hex(file_, "rzstg/object_2").substr(0, 16), hex(std::string("KRZ0700", 8)));
 
   int16_t loaded_result = 99;
   RZ_INSTANCE* loaded = reopen(&loaded_result);
@@ -176,16 +178,22 @@ TEST(ReportFileLoaders, SourceRoadAndMissingElements) {
                         "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"60\")\r\n";
   rztest::Compiled compiled(source);
   ASSERT_NE(compiled.instance, nullptr);
+  // Saved from a control, as report files are.
+  HWND window = rzCreateWindow(nullptr, "saved", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, compiled.instance);
+  ASSERT_TRUE(window);
   const std::string described = syntax_of(compiled.instance);
   struct Case {
     const char* what;
     const char* object;  // the "object" stream's bytes, null: no stream
     bool children;       // an "rzstg" with an empty "rzlookup"
     bool loads;
+    bool bad_source = false;  // "source" holds no definition
   } cases[] = {
       {"as written", "", true, true},
+      {"the image alone", "", false, true, true},
       {"another version", "KRZ0699\0\0\0\0\0", false, true},
       {"a cut image", "KRZ07", false, true},
+      {"another version, no source", "KRZ0699\0\0\0\0\0", false, false, true},
       {"no object", nullptr, false, false},
   };
   for (const Case& c : cases) {
@@ -195,8 +203,9 @@ TEST(ReportFileLoaders, SourceRoadAndMissingElements) {
       kvtest::PutStream(root, u"source", described);
     else
       ASSERT_EQ(rzSaveStorage(root, described.c_str(), compiled.instance, 0, 0), 1) << c.what;
-    if (c.object && strcmp(c.what, "as written") != 0)
+    if (c.object && *c.object)
       kvtest::PutStream(root, u"object", std::string(c.object, strcmp(c.what, "a cut image") ? 12 : 5));
+    if (c.bad_source) kvtest::PutStream(root, u"source", "release 7;\r\nno definition");
     if (c.children) {
       IStorage* children = nullptr;
       ASSERT_EQ(root->lpVtbl->CreateStorage(root, u"rzstg", 0x1012, 0, 0, &children), S_OK);
@@ -236,6 +245,8 @@ TEST(ReportFileLoaders, SourceRoadAndMissingElements) {
   root->lpVtbl->Release(root);
   EXPECT_EQ(rzLoadFile(nullptr, nullptr), nullptr);
   EXPECT_EQ(rzLoadStorage(nullptr, nullptr), nullptr);
+  DestroyWindow(window);
+  compiled.instance = nullptr;
 }
 
 // Lookup streams that do not hold whole entries keep no lookup.
