@@ -15,10 +15,12 @@
 
 #include "command_output.h"
 #include "core/api/rzdescribe.h"
+#include "dropdown_fixture.h"
 #include "fake_olecontrol.h"
 #include "kvstgfile.h"
 #include "nested_fixture.h"
 #include "persist/api/rzreportfile.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzole.h"
 #include "rows/api/rzsaveas.h"
 #include "stg_stream.h"
@@ -417,6 +419,46 @@ TEST_F(ReportFile, OleDataTravelsWithTheFile) {
   second_ = nullptr;
   DestroyWindow(control_);
   control_ = nullptr;
+}
+
+// A column's drop-down child: its definition and its rows travel in the
+// report file, and the reopened control, which names no library, shows
+// them again.
+TEST(ReportFileDropdown, DefinitionAndRowsTravelWithoutLibraries) {
+  using namespace dropdowntest;
+  kvtest::SqliteFile db("codes.db");
+  ASSERT_EQ(db.python(kCodes), "");
+  const std::string library = db.dir() + "/children.kvd";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChildSource}}));
+  RZ_INSTANCE* in = static_cast<RZ_INSTANCE*>(rzCompile(kParentSource, nullptr, nullptr, 0));
+  ASSERT_NE(in, nullptr);
+  const char* list[] = {library.c_str()};
+  ASSERT_EQ(rzSetLibrary(in, list, 1), 0);
+  HWND window = rzCreateWindow(nullptr, "control", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, in);
+  RZ_INSTANCE* child = child_of(in);
+  ASSERT_NE(child, nullptr);
+  ASSERT_NO_FATAL_FAILURE(retrieve_children(in, db.path()));
+  ASSERT_EQ(child->row_store->primaryCount, 3);
+  const std::string child_syntax = syntax_of(child);
+
+  const std::string file = db.dir() + "/codes.txr";
+  ASSERT_EQ(rzSaveAs(in, file.c_str(), RZ_SAVEAS_REPORT_FILE), 2);
+  DestroyWindow(window);
+  unlink(library.c_str());
+  const std::set<std::string> paths = tree(file);
+  for (const char* p : {"rzstg/source_1", "rzstg/object_1", "neststg/dataddrz_0_1_0"}) EXPECT_EQ(paths.count(p), 1u) << p;
+
+  const std::u16string name = wide(file);
+  RZ_INSTANCE* loaded = rzLoadFile(W(name), nullptr);
+  ASSERT_NE(loaded, nullptr);
+  HWND again = rzCreateWindow(nullptr, "control", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, loaded);
+  RZ_INSTANCE* loaded_child = child_of(loaded);
+  ASSERT_NE(loaded_child, nullptr);
+  EXPECT_EQ(syntax_of(loaded_child), child_syntax);
+  ASSERT_EQ(rzLoadData(W(name), again), 0);
+  EXPECT_EQ(loaded->row_store->primaryCount, 2);
+  EXPECT_EQ(rows_of(loaded_child), db.rows(kCodesQuery));
+  DestroyWindow(again);
 }
 
 }  // namespace
