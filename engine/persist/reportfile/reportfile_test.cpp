@@ -412,6 +412,20 @@ TEST_F(ReportFile, OleDataTravelsWithTheFile) {
   installer.last()->binary.clear();
   EXPECT_EQ(rzLoadDataOle(W(name_), loaded), 0);
   EXPECT_EQ(std::string(installer.last()->binary.begin(), installer.last()->binary.end()), edited);
+  // A stream whose length word is not what follows it changes nothing.
+  for (const std::string& bad : {std::string("\x10\0\0\0abc", 7), std::string("\x01\0", 2)}) {
+    IStorage* root = nullptr;
+    ASSERT_EQ(KVStgOpenStorage(W(name_), nullptr, 0x12, nullptr, 0, &root), S_OK);
+    IStorage* ole = nullptr;
+    ASSERT_EQ(root->lpVtbl->OpenStorage(root, u"olestg", nullptr, 0x12, nullptr, 0, &ole), S_OK);
+    kvtest::PutStream(ole, u"ole_3", bad);
+    ole->lpVtbl->Release(ole);
+    root->lpVtbl->Release(root);
+    const void* kept = again->binary;
+    EXPECT_EQ(rzLoadDataOle(W(name_), loaded), 0);
+    EXPECT_EQ(again->binary, kept);
+    EXPECT_EQ(std::string(installer.last()->binary.begin(), installer.last()->binary.end()), edited);
+  }
   EXPECT_EQ(rzLoadDataOle(nullptr, loaded), -5);
   EXPECT_EQ(rzSaveOle(W(name_), nullptr), -5);
   // The controls go before their maker.
