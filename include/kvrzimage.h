@@ -46,6 +46,11 @@ typedef struct rzImageWriter {
   rzImageRecord* first;
   rzImageRecord* last;
   uint8_t failed; /* a record could not be allocated */
+  /* Records are cut from blocks of the pool: the list of blocks (each
+   * starts with the link to the one before) and the free end of the last. */
+  void* blocks;
+  uint8_t* block_free;
+  uint32_t block_left;
 } rzImageWriter;
 
 /* An entry of the reader's record table. */
