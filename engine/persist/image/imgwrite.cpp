@@ -165,8 +165,7 @@ extern "C" uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance)
 }
 
 // UNFINISHED: rzImageWriteEntry (the image as a library entry through the
-// library interface) waits on the library save of compiled definitions,
-// which in turn waits on the engine's records taking the image's layouts.
+// library interface) waits on the library save of compiled definitions.
 extern "C" int rzImageWriteStream(rzImageWriter* w, OS_STREAM* stream) {
   if (!stream || w->failed) return 0;
   OS_STGFILE out = {};
