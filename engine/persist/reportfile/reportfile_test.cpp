@@ -151,6 +151,10 @@ TEST_F(ReportFile, SavedAsFormat12ReopensWholeWithoutLibraries) {
   EXPECT_EQ(syntax_of(loaded), syntax_of(in_));
   EXPECT_EQ(order_rows(loaded), order_rows(in_));
   for (int32_t r = 0; r < kOrders; ++r)
+    EXPECT_EQ(rzRowTrailer(loaded->row_store->primaryRows[r])->status,
+              rzRowTrailer(in_->row_store->primaryRows[r])->status)
+        << r;
+  for (int32_t r = 0; r < kOrders; ++r)
     EXPECT_EQ(lines_of_record(inner_record(record_of(loaded, r))), lines(r + 1)) << r;
 }
 
