@@ -140,6 +140,29 @@ TEST_F(ReportFile, SavedAsFormat12ReopensWholeWithoutLibraries) {
   EXPECT_EQ(stream_hex(file_, "object").substr(0, 16), hex(std::string("KRZ0700", 8)));
   EXPECT_EQ(stream_hex(file_, "rzstg/object_2").substr(0, 16), hex(std::string("KRZ0700", 8)));
 
+  // The definition's image reads whole by itself, and its byte-swapped
+  // copy loads to the same definition.
+  const std::string image = db_.dir() + "/object.krz", swapped = db_.dir() + "/swapped.krz";
+  run("/usr/bin/python3 -c \"import olefile,sys\n"
+      "open(sys.argv[2], 'wb').write(olefile.OleFileIO(sys.argv[1]).openstream('object').read())\" " + file_ + " " +
+      image);
+  EXPECT_EQ(run("/usr/bin/python3 " KV_TOOLS_DIR "/krzcheck/krzcheck.py " + image + " --swap " + swapped +
+                " >/dev/null 2>&1; echo $?"),
+            "0\n");
+  std::ifstream in_swapped(swapped, std::ios::binary);
+  const std::string swapped_bytes((std::istreambuf_iterator<char>(in_swapped)), {});
+  ASSERT_GT(swapped_bytes.size(), 12u);
+  EXPECT_EQ(swapped_bytes[7], 1);
+  IStorage* memory = nullptr;
+  ASSERT_EQ(KVStgCreateMemory(nullptr, 0, 0, &memory), S_OK);
+  kvtest::PutStream(memory, u"object", swapped_bytes);
+  kvtest::PutStream(memory, u"source", "release 7;\r\nno definition");
+  RZ_INSTANCE* from_swapped = rzLoadStorage(memory, nullptr);
+  memory->lpVtbl->Release(memory);
+  ASSERT_NE(from_swapped, nullptr);
+  EXPECT_EQ(syntax_of(from_swapped), syntax_of(in_));
+  rzFree(from_swapped);
+
   int16_t loaded_result = 99;
   RZ_INSTANCE* loaded = reopen(&loaded_result);
   ASSERT_NE(loaded, nullptr);
