@@ -19,6 +19,8 @@ using namespace rzstg;
 namespace {
 
 // The writer's address table holds 21 entries per column and per object.
+// A new report file is made under its name with this suffix.
+constexpr char kTemporarySuffix[] = ".rzsave~";
 constexpr int32_t kEntriesPerStructure = 21;
 
 int count_object(RZ_INSTANCE*, RZ_OBJECT*, void* argument) {
@@ -81,15 +83,19 @@ extern "C" KVEXPORT int16_t KVAPI rzSaveFile(const WCHAR* file, const char* sour
   if (!file || !source || !in) return 0;
   // The file is made under a name of its own beside the destination and
   // takes the destination's name only once complete, so that a failed
-  // save leaves the file that was there.
-  size_t n = 0;
-  while (file[n]) ++n;
-  std::u16string temporary(reinterpret_cast<const char16_t*>(file), n);
-  temporary += u".rzsave~";
+  // save leaves the file that was there. Names are the storage's: code
+  // page 932.
+  char to[MAX_PATH * 2];
+  if (WideCharToMultiByte(932, 0, file, -1, to, sizeof to - sizeof kTemporarySuffix, nullptr, nullptr) <= 0) return 0;
+  char from[sizeof to];
+  strcpy(from, to);
+  strcat(from, kTemporarySuffix);
+  WCHAR temporary[MAX_PATH * 2];
+  if (MultiByteToWideChar(932, 0, from, -1, temporary, MAX_PATH * 2) <= 0) return 0;
   KVROI_Init();
   IStorage* root = nullptr;
   int16_t result = 0;
-  if (StgCreateDocfile(reinterpret_cast<const OLECHAR*>(temporary.c_str()), kCreate, 0, &root) == S_OK && root) {
+  if (StgCreateDocfile(temporary, kCreate, 0, &root) == S_OK && root) {
     IStorage* ole = create_storage(root, "olestg");
     if (!ole)
       result = -8;
@@ -99,12 +105,8 @@ extern "C" KVEXPORT int16_t KVAPI rzSaveFile(const WCHAR* file, const char* sour
     release(root);
   }
   KVROI_Term();
-  char narrow_from[MAX_PATH * 2], narrow_to[MAX_PATH * 2];
-  const bool named = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const WCHAR*>(temporary.c_str()), -1,
-                                         narrow_from, sizeof narrow_from, nullptr, nullptr) > 0 &&
-                     WideCharToMultiByte(CP_ACP, 0, file, -1, narrow_to, sizeof narrow_to, nullptr, nullptr) > 0;
-  if (named && result == 1 && !MoveFileExA(narrow_from, narrow_to, MOVEFILE_REPLACE_EXISTING)) result = 0;
-  if (named && result != 1) DeleteFileA(narrow_from);
+  if (result == 1 && !MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) result = 0;
+  if (result != 1) DeleteFileA(from);
   return result;
 }
 
