@@ -33,7 +33,8 @@ def each(start, stride, form, target=None):
 
 
 GRAPH_A = run(0, 44, "E") + run(60, 80, "E")
-GRAPH_B = run(0, 36, "E") + run(48, 88, "E") + [(o + 92, a, b) for o, a, b in GRAPH_A] + \
+# +40 and +44 of an axis: its date-time maximum and minimum statements.
+GRAPH_B = run(0, 88, "E") + [(o + 92, a, b) for o, a, b in GRAPH_A] + \
     [(o + 176, a, b) for o, a, b in GRAPH_A]
 
 
@@ -114,7 +115,8 @@ PARTS = {
     11: (76, run(0, 16, "E") + f(20, "T") + f(24, "T") + f(28, "i32") + f(32, "R", "nodelist") + f(36, "i16") +
          f(38, "i16")),
     12: (128, run(0, 24, "E") + run(40, 56, "i32") + f(78, "i16") + f(80, "T")),
-    13: (111, f(0, "R", "font") + run(4, 52, "E")),
+    # +56 to +64: the transparent colour, rotation and page statements.
+    13: (111, f(0, "R", "font") + run(4, 64, "E")),
     14: (80, f(0, "R", "font") + run(4, 12, "E") + run(20, 40, "E")),
 }
 HEADER = f(0, "R", "object") + f(4, "R", "object") + f(8, "T") + f(12, "E") + f(16, "R", "band") + f(20, "E") + \
@@ -137,8 +139,9 @@ for codes, fields in [
          "181,188,189,245,246,263-268", f(4, "E")),
         ("100,101,143-145,177,202,203,248,254-257,269", run(4, 12, "E")),
         ("102,157,158", run(4, 16, "E")),
-        ("53-59,71-78,83-90,171-174,217,218", f(4, "E") + f(8, "R", "exprlist") + f(12, "i16")),
-        ("209-216", f(4, "E") + f(8, "R", "exprlist") + f(12, "i16") + f(16, "E") + f(20, "E")),
+        # Aggregates: +8 is the distinct list, a value-list node (opcode 250).
+        ("53-59,71-78,83-90,171-174,217,218", f(4, "E") + f(8, "E") + f(12, "i16")),
+        ("209-216", f(4, "E") + f(8, "E") + f(12, "i16") + f(16, "E") + f(20, "E")),
         ("182", f(4, "T") + [("c", 8)] + each(12, 4, "E")),
         ("183-187", f(4, "T") + [("c", 8)] + f(10, "i16") + each(12, 4, "E")),
         ("250", [("c", 4)] + f(6, "i16") + each(8, 4, "E")),
@@ -286,10 +289,13 @@ class Image:
         for off, width in sorted(set(self.places)):
             fmt = {2: "H", 4: "I", 8: "Q"}[width]
             h.update(struct.pack("<" + fmt, struct.unpack_from(self.end + fmt, self.data, off)[0]))
+        # The characters of texts and literals; a literal's leading i32 is
+        # one of the places above.
         for n in sorted(self.types):
             if self.types[n] in ("text", "literal"):
                 s, length = self.records[n - 1]
-                h.update(bytes(self.data[s:s + length]))
+                skip = 4 if self.types[n] == "literal" else 0
+                h.update(bytes(self.data[s + skip:s + length]))
         return h.hexdigest()
 
     def swapped(self):

@@ -1,18 +1,22 @@
 // The image writer and reader: records and numbering, a definition read back
 // and written again to the same bytes, an image of the other byte order, and
 // every check that refuses a damaged image.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
+#include "core/api/rzinstance.h"
 #include "image_fixture.h"
 #include "kvplat_base.h"
 #include "kvrzimage.h"
+#include "rzcompile_fixture.h"
 
 using namespace imagetest;
 
@@ -70,9 +74,14 @@ struct Trace {
   ~Trace() { kvplat_set_debug_listener(nullptr, nullptr); }
 };
 
-uint8_t* load(Pool& p, const std::string& image) {
+// The image loaded in the pool, with the companion data when one is given.
+uint8_t* load(Pool& p, const std::string& image, const std::string* companion = nullptr) {
   rzImageReader r;
   rzImageReaderBegin(&r, p.pool, p.sub, nullptr);
+  if (companion) {
+    r.companion = const_cast<char*>(companion->data());
+    r.companion_length = static_cast<uint32_t>(companion->size());
+  }
   if (!rzImageReadMemory(&r, image.data(), static_cast<uint32_t>(image.size()))) {
     rzImageFreeTable(&r, r.count);
     return nullptr;
@@ -215,7 +224,7 @@ TEST(ImageReader, LoadsWhatWasWrittenAndWritesItAgain) {
   EXPECT_EQ(getp(ole, 36 + 32), ole + 36) << "the OLE part's own address";
   EXPECT_EQ(getp(ole, 36 + 36), in) << "the loading instance";
   EXPECT_EQ(get32(ole, 36 + 84), 0u);
-  EXPECT_EQ(get32(getp(in, 28), 112), 0x0BADCAFEu);
+  EXPECT_EQ(get32(getp(in, 28) + table_at, 112), 0x0BADCAFEu);
   EXPECT_EQ(getp(column, 0), text);
   EXPECT_EQ(getp(text, 4), column);
   EXPECT_EQ(getp(text, 16), band);
@@ -228,7 +237,7 @@ TEST(ImageReader, LoadsWhatWasWrittenAndWritesItAgain) {
   EXPECT_STREQ(reinterpret_cast<char*>(getp(ddrz, 0)), "d_states");
   EXPECT_EQ(get16(ddrz, 16), 0u);
   EXPECT_EQ(get16(in, 268), 0xFFFF);
-  EXPECT_EQ(get16(getp(in, 28), 220), 1u);
+  EXPECT_EQ(get16(getp(in, 28) + table_at, 220), 1u);
   // The loaded structures are the definition: written again and loaded, they
   // write the same bytes (its run-time words reset, its made blocks added).
   const std::string again = write_image(in);
@@ -356,6 +365,119 @@ TEST(ImageReader, ImageOfTheOtherByteOrderLoadsAlike) {
   uint8_t* native = load(q, image);
   ASSERT_NE(native, nullptr);
   EXPECT_TRUE(write_image(in) == write_image(native)) << "swapped and loaded, it writes what the original does";
+}
+
+// The syntax corpus of the compiler's writer: each source compiled, its
+// image written, loaded (in its own pool) and, byte-swapped by the
+// independent reader, loaded again; both loaded instances write the syntax
+// the compiled one does, and write the same image again.
+std::vector<std::string> corpus() {
+  const std::string dir = std::string(KV_TOOLS_DIR) + "/../engine/core/writer/testdata/";
+  std::vector<std::string> paths;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (strstr(e->d_name, ".rzs")) paths.push_back(dir + e->d_name);
+    closedir(d);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST(ImageOfCompiled, CorpusLoadsToTheSameDefinition) {
+  const std::vector<std::string> sources = corpus();
+  ASSERT_GE(sources.size(), 10u);
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    rztest::Compiled c(read_file(source).c_str());
+    ASSERT_NE(c.instance, nullptr) << c.error;
+    // A control's instance holds its HTML settings blocks, made zeroed by
+    // its window, as a loaded one holds them made by the reader.
+    for (void** block : {&c.instance->html_table, &c.instance->html_gen})
+      if (!*block) {
+        const uint32_t size = block == &c.instance->html_table ? sizeof(RZ_HTMLTABLE) : sizeof(RZ_HTMLGEN);
+        *block = kvstg_alc(c.instance->pool, size, c.instance->sub);
+        memset(*block, 0, size);
+      }
+    if (auto* gen = static_cast<RZ_HTMLGEN*>(c.instance->html_gen); gen->page_first_row == 0)
+      gen->page_first_row = gen->rows_per_page = -1;
+    const std::string syntax = rztest::Written(c.instance);
+    ASSERT_FALSE(syntax.empty());
+    const std::string image = write_image(c.instance);
+    ASSERT_GT(image.size(), 12u + 4 + 914);
+    Trace trace;
+    Pool p;
+    auto* loaded = reinterpret_cast<RZ_INSTANCE*>(load(p, image));
+    ASSERT_NE(loaded, nullptr) << trace.text;
+    EXPECT_EQ(rztest::Written(loaded), syntax);
+    EXPECT_TRUE(write_image(loaded) == image) << "a loaded definition writes its image again";
+
+    const std::string name = source.substr(source.rfind('/') + 1);
+    const std::string path = save_file(name + ".krz", image);
+    const std::string report = python(path + " --swap " + path + ".swapped");
+    EXPECT_NE(report.find("records"), std::string::npos) << report;
+    const std::string swapped = read_file(path + ".swapped");
+    EXPECT_EQ(python(path + ".swapped"), report) << "the swapped copy reads with the same numbers";
+    Pool q;
+    auto* other = reinterpret_cast<RZ_INSTANCE*>(load(q, swapped));
+    ASSERT_NE(other, nullptr) << trace.text;
+    EXPECT_EQ(rztest::Written(other), syntax);
+  }
+}
+
+// An OLE object's data block: the block of its number in the companion
+// data {u32 length; bytes}..., copied into a block of the instance's pool;
+// none without companion data or for a number past its blocks; lengths in
+// the image's byte order.
+TEST(ImageReader, OleObjectDataFromTheCompanion) {
+  const auto block = [](const std::string& bytes, bool big) {
+    const uint32_t n = static_cast<uint32_t>(bytes.size());
+    const uint32_t v = big ? __builtin_bswap32(n) : n;
+    return std::string(reinterpret_cast<const char*>(&v), 4) + bytes;
+  };
+  // The detail band's objects: column, text, OLE object.
+  const auto data_of = [](uint8_t* in) { return getp(getp(getp(getp(getp(in, 40), 16), 0), 0), 36 + 28); };
+  struct Case {
+    const char* what;
+    uint32_t number;
+    const char* expected;  // null: no data block
+  } cases[] = {{"the second block", 2, "xy\0z"}, {"the first", 1, "abc"}, {"none asked", 0, nullptr},
+               {"past the blocks", 3, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Definition d;
+    put32(d.ole, 36 + 56, c.number);
+    const std::string image = write_image(d.instance);
+    const std::string companion = block("abc", false) + block(std::string("xy\0z", 4), false);
+    Pool p;
+    uint8_t* in = load(p, image, &companion);
+    ASSERT_NE(in, nullptr);
+    const uint8_t* data = data_of(in);
+    if (!c.expected) {
+      EXPECT_EQ(data, nullptr);
+      continue;
+    }
+    ASSERT_NE(data, nullptr);
+    const std::string want = c.number == 2 ? std::string("xy\0z", 4) : std::string(c.expected);
+    EXPECT_EQ(get32(data, 0), want.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data) + 4, want.size()), want);
+    // The other byte order: the swapped image and its companion's lengths.
+    const std::string path = save_file("ole.krz", image);
+    python(path + " --swap " + path + ".swapped");
+    const std::string swapped_companion = block("abc", true) + block(std::string("xy\0z", 4), true);
+    Pool q;
+    uint8_t* other = load(q, read_file(path + ".swapped"), &swapped_companion);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(data_of(other), nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data_of(other)), 4 + want.size()),
+              std::string(reinterpret_cast<const char*>(data), 4 + want.size()));
+  }
+  // Without companion data an OLE object has no data block.
+  Definition d;
+  put32(d.ole, 36 + 56, 1);
+  Pool p;
+  uint8_t* in = load(p, write_image(d.instance));
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(data_of(in), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ using namespace rzimage;
 namespace {
 
 constexpr uint32_t kMaxBuckets = 16000;
+// Records are cut from blocks of this size; a larger one gets its own.
+constexpr uint32_t kBlockSize = 60000;
 // The text a stored-procedure table without a text of its own is saved with.
 const char kStoredProcedure[] = "Stored Procedure";
 constexpr uint32_t kTableTextOffset = 20;
@@ -19,12 +21,15 @@ constexpr uint32_t kTableProcedureOffset = 24;
 
 uint8_t* data_of(rzImageRecord* r) { return reinterpret_cast<uint8_t*>(r + 1); }
 
+// The address scrambled (pool blocks are aligned, so their low bits say
+// nothing), then scaled to the bucket count.
 uint32_t bucket_of(const rzImageWriter* w, const void* address) {
-  return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(address) >> 2) % w->bucket_count);
+  const uint32_t mixed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) * 2654435761u;
+  return static_cast<uint32_t>((static_cast<uint64_t>(mixed) * w->bucket_count) >> 32);
 }
 
-// The size of a structure in memory (native order), 0 when it has none.
-uint32_t structure_size(uint16_t type, const uint8_t* p) {
+// The image size of a structure in memory (native order), 0 when it has none.
+uint32_t image_size(uint16_t type, const uint8_t* p) {
   if (type == KRZ_REC_EXPR) return rzExprNodeSize(p);
   if (type == KRZ_REC_TEXT) return static_cast<uint32_t>(strlen(reinterpret_cast<const char*>(p))) + 1;
   if (type == KRZ_REC_LITERAL) return 4 + static_cast<uint32_t>(strlen(reinterpret_cast<const char*>(p) + 4)) + 1;
@@ -35,12 +40,17 @@ uint32_t structure_size(uint16_t type, const uint8_t* p) {
   return size;
 }
 
+uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size, void** data,
+                    int* existed);
+
+// The record of the structure at the address; its image bytes start at the
+// type's offset in the structure.
 uint32_t reference(rzImageWriter* w, uint16_t type, const void* address) {
   if (!address || type >= KRZ_REC_COUNT) return 0;
   void* data;
   int existed;
-  const uint32_t number =
-      rzImageRecordFor(w, address, structure_size(type, static_cast<const uint8_t*>(address)), &data, &existed);
+  const uint8_t* bytes = static_cast<const uint8_t*>(address) + image_offset(type);
+  const uint32_t number = record_for(w, address, bytes, image_size(type, bytes), &data, &existed);
   if (number && !existed) (reinterpret_cast<rzImageRecord*>(data) - 1)->type = type;
   return number;
 }
@@ -74,6 +84,57 @@ void fill(rzImageWriter* w, rzImageRecord* r, uint16_t type) {
   });
 }
 
+// Room for a record of size data bytes, 4-byte aligned; null without memory.
+rzImageRecord* new_record(rzImageWriter* w, uint32_t size) {
+  const uint32_t need = (static_cast<uint32_t>(sizeof(rzImageRecord)) + size + 3u) & ~3u;
+  if (need > w->block_left) {
+    const uint32_t block = need > kBlockSize - sizeof(void*) ? need + sizeof(void*) : kBlockSize;
+    auto* b = static_cast<uint8_t*>(kvstg_alc(w->pool, block, w->sub));
+    if (!b) return nullptr;
+    memcpy(b, &w->blocks, sizeof(void*));
+    w->blocks = b;
+    w->block_free = b + sizeof(void*);
+    w->block_left = block - sizeof(void*);
+  }
+  auto* r = reinterpret_cast<rzImageRecord*>(w->block_free);
+  w->block_free += need;
+  w->block_left -= need;
+  return r;
+}
+
+uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size, void** data,
+                    int* existed) {
+  *data = nullptr;
+  *existed = 1;
+  if (!address) return 0;
+  const uint32_t b = bucket_of(w, address);
+  for (rzImageRecord* r = w->buckets[b]; r; r = r->hash_next)
+    if (r->address == address) {
+      *data = data_of(r);
+      return r->number;
+    }
+  rzImageRecord* r = new_record(w, size);
+  if (!r) {
+    w->failed = 1;
+    return 0;
+  }
+  r->next = nullptr;
+  r->number = w->next_number++;
+  r->length = size;
+  r->address = address;
+  r->hash_next = w->buckets[b];
+  w->buckets[b] = r;
+  memcpy(data_of(r), bytes, size);
+  if (w->last)
+    w->last->next = r;
+  else
+    w->first = r;
+  w->last = r;
+  *data = data_of(r);
+  *existed = 0;
+  return r->number;
+}
+
 }  // namespace
 
 extern "C" int rzImageWriterBegin(rzImageWriter* w, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, uint32_t expected) {
@@ -90,35 +151,7 @@ extern "C" int rzImageWriterBegin(rzImageWriter* w, KVSTG_POOL* pool, KVSTG_SUBP
 
 extern "C" uint32_t rzImageRecordFor(rzImageWriter* w, const void* address, uint32_t size, void** data,
                                      int* existed) {
-  *data = nullptr;
-  *existed = 1;
-  if (!address) return 0;
-  const uint32_t b = bucket_of(w, address);
-  for (rzImageRecord* r = w->buckets[b]; r; r = r->hash_next)
-    if (r->address == address) {
-      *data = data_of(r);
-      return r->number;
-    }
-  rzImageRecord* r = static_cast<rzImageRecord*>(kvstg_alc(w->pool, sizeof *r + size, w->sub));
-  if (!r) {
-    w->failed = 1;
-    return 0;
-  }
-  r->next = nullptr;
-  r->number = w->next_number++;
-  r->length = size;
-  r->address = address;
-  r->hash_next = w->buckets[b];
-  w->buckets[b] = r;
-  memcpy(data_of(r), address, size);
-  if (w->last)
-    w->last->next = r;
-  else
-    w->first = r;
-  w->last = r;
-  *data = data_of(r);
-  *existed = 0;
-  return r->number;
+  return record_for(w, address, static_cast<const uint8_t*>(address), size, data, existed);
 }
 
 extern "C" uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance) {
@@ -132,8 +165,7 @@ extern "C" uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance)
 }
 
 // UNFINISHED: rzImageWriteEntry (the image as a library entry through the
-// library interface) waits on the library save of compiled definitions,
-// which in turn waits on the engine's records taking the image's layouts.
+// library interface) waits on the library save of compiled definitions.
 extern "C" int rzImageWriteStream(rzImageWriter* w, OS_STREAM* stream) {
   if (!stream || w->failed) return 0;
   OS_STGFILE out = {};
@@ -147,15 +179,21 @@ extern "C" int rzImageWriteStream(rzImageWriter* w, OS_STREAM* stream) {
   header[7] = RZ_IMAGE_OWN_ORDER;
   wr32(header + 8, w->next_number - 1);
   bool ok = osStgFileWrite(&out, header, sizeof header) == sizeof header;
-  while (ok && w->first) {
-    rzImageRecord* r = w->first;
+  for (rzImageRecord* r = w->first; ok && r; r = r->next) {
     uint8_t length[4];
     wr32(length, r->length);
     ok = osStgFileWrite(&out, length, 4) == 4 && osStgFileWrite(&out, data_of(r), r->length) == r->length;
-    w->first = r->next;
-    if (!w->first) w->last = nullptr;
-    kvstg_fee(w->pool, r);
   }
+  // The records go with their blocks, written or not.
+  w->first = w->last = nullptr;
+  while (w->blocks) {
+    void* before;
+    memcpy(&before, w->blocks, sizeof before);
+    kvstg_fee(w->pool, w->blocks);
+    w->blocks = before;
+  }
+  w->block_free = nullptr;
+  w->block_left = 0;
   memset(w->buckets, 0, w->bucket_count * sizeof(rzImageRecord*));
   ok = ok && osStgFileWrite(&out, nullptr, 0) != 0;
   GlobalFree(memory);
