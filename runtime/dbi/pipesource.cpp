@@ -299,7 +299,8 @@ int KVAPI DP_MatchAttributes(DP_PIPE* pipe, SH_LIST* blocks, const char* stateme
     const auto* record = first ? (const DBI_TABLE*)first->table : nullptr;
     if (record && (int)shlist_get_count(t->columns) == n && (int)shlist_get_count(entry->columns) >= n) {
       entry->text141 = dup(pipe, record->text141);
-      memcpy(entry->fonts, record->reserved153, sizeof entry->fonts);
+      static_assert(sizeof entry->fonts == sizeof record->fonts, "three font records");
+      memcpy(entry->fonts, record->fonts, sizeof entry->fonts);
       entry->comment = dup(pipe, record->comment);
       SH_LIST_NODE* node = entry->columns->first;
       DWORD position = 0;
