@@ -40,19 +40,22 @@ uint32_t image_size(uint16_t type, const uint8_t* p) {
   return size;
 }
 
-uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size, void** data,
-                    int* existed);
+rzImageRecord* found(const rzImageWriter* w, const void* address);
+// A new record of the structure: its number, its copied bytes, its place
+// in the table and the list; null without memory (the writer failed).
+rzImageRecord* added(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size);
 
 // The record of the structure at the address; its image bytes start at the
-// type's offset in the structure.
+// type's offset in the structure. A structure met before is not measured
+// again.
 uint32_t reference(rzImageWriter* w, uint16_t type, const void* address) {
   if (!address || type >= KRZ_REC_COUNT) return 0;
-  void* data;
-  int existed;
+  if (const rzImageRecord* r = found(w, address)) return r->number;
   const uint8_t* bytes = static_cast<const uint8_t*>(address) + image_offset(type);
-  const uint32_t number = record_for(w, address, bytes, image_size(type, bytes), &data, &existed);
-  if (number && !existed) (reinterpret_cast<rzImageRecord*>(data) - 1)->type = type;
-  return number;
+  rzImageRecord* r = added(w, address, bytes, image_size(type, bytes));
+  if (!r) return 0;
+  r->type = type;
+  return r->number;
 }
 
 // Fills a new record: its references become numbers; words stored as 0,
@@ -102,21 +105,18 @@ rzImageRecord* new_record(rzImageWriter* w, uint32_t size) {
   return r;
 }
 
-uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size, void** data,
-                    int* existed) {
-  *data = nullptr;
-  *existed = 1;
-  if (!address) return 0;
+rzImageRecord* found(const rzImageWriter* w, const void* address) {
+  for (rzImageRecord* r = w->buckets[bucket_of(w, address)]; r; r = r->hash_next)
+    if (r->address == address) return r;
+  return nullptr;
+}
+
+rzImageRecord* added(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size) {
   const uint32_t b = bucket_of(w, address);
-  for (rzImageRecord* r = w->buckets[b]; r; r = r->hash_next)
-    if (r->address == address) {
-      *data = data_of(r);
-      return r->number;
-    }
   rzImageRecord* r = new_record(w, size);
   if (!r) {
     w->failed = 1;
-    return 0;
+    return nullptr;
   }
   r->next = nullptr;
   r->number = w->next_number++;
@@ -130,9 +130,7 @@ uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes,
   else
     w->first = r;
   w->last = r;
-  *data = data_of(r);
-  *existed = 0;
-  return r->number;
+  return r;
 }
 
 }  // namespace
@@ -151,7 +149,18 @@ extern "C" int rzImageWriterBegin(rzImageWriter* w, KVSTG_POOL* pool, KVSTG_SUBP
 
 extern "C" uint32_t rzImageRecordFor(rzImageWriter* w, const void* address, uint32_t size, void** data,
                                      int* existed) {
-  return record_for(w, address, static_cast<const uint8_t*>(address), size, data, existed);
+  *data = nullptr;
+  *existed = 1;
+  if (!address) return 0;
+  if (rzImageRecord* r = found(w, address)) {
+    *data = data_of(r);
+    return r->number;
+  }
+  rzImageRecord* r = added(w, address, static_cast<const uint8_t*>(address), size);
+  if (!r) return 0;
+  *data = data_of(r);
+  *existed = 0;
+  return r->number;
 }
 
 extern "C" uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance) {
