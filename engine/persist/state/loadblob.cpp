@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/api/rzcompile.h"
 #include "core/api/rzinstance.h"
 #include "kvrzentries.h"
 #include "persist/api/rzfullstate.h"
@@ -22,7 +23,10 @@ RZ_INSTANCE* rzLoadSource(IStorage* storage, obThis* context, int16_t number) {
   release(stream);
   if (!read) return nullptr;
   text.push_back(0);
-  return rzCompile(reinterpret_cast<const char*>(text.data()), nullptr, context, 0);
+  // A stored text that does not compile is refused without a message box:
+  // the definition comes from a block, not from its author.
+  char errors[RZ_COMPILE_ERROR_SIZE];
+  return rzCompile(reinterpret_cast<const char*>(text.data()), errors, context, 0);
 }
 
 RZ_INSTANCE* rzLoadFileBlob(const void*, obThis* context, int32_t, IStorage* storage) {
