@@ -466,4 +466,29 @@ TEST(FullStateRefused, ControlsWithChildDefinitions) {
   EXPECT_EQ(rows, -1);
 }
 
+// A pass that cannot write its rows (a column name longer than a column
+// record holds) fails the whole state.
+TEST(FullStateRefused, RowsThatCannotBeWritten) {
+  const std::string name(262, 'n');
+  rztest::Compiled long_name(("release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\n"
+                              "table(column=(type=char(10) name=" + name + " dbname=\"a\"))\r\ndata(\"x\")\r\n")
+                                 .c_str());
+  ASSERT_NE(long_name.instance, nullptr) << long_name.error;
+  Control c(long_name.instance);
+  long_name.instance = nullptr;
+  ASSERT_NE(c.window, nullptr);
+  void* block = nullptr;
+  int32_t rows = 0;
+  EXPECT_EQ(rzGetFullState(c.window, &block, &rows), -1);
+  EXPECT_EQ(block, nullptr);
+  EXPECT_EQ(rows, -1);
+  // The definition was written: only the rows failed.
+  IStorage* storage = nullptr;
+  ASSERT_EQ(KVStgCreateMemory(nullptr, 0x1012, 0, &storage), S_OK);
+  EXPECT_EQ(rzSaveStateStorage(c.window, storage), -1);
+  EXPECT_NE(kvtest::StreamBytes(storage, u"source").find(name), std::string::npos);
+  EXPECT_EQ(kvtest::StreamBytes(storage, u"RSM").size(), 16u);
+  storage->lpVtbl->Release(storage);
+}
+
 }  // namespace
