@@ -98,7 +98,10 @@ struct Control {
     RZ_ROW_STORE* s = store();
     s->dbVendor = kvstg_strdup(in->pool, "Trace SQLite", in->sub);
     s->dbDatabase = kvstg_strdup(in->pool, db.file.path().c_str(), in->sub);
-    s->dbServer = s->dbLogid = s->dbLogpass = s->dbUserid = s->dbDatabasepass = kvstg_strdup(in->pool, "", in->sub);
+    // Each field holds a text of its own: the instance frees them one by
+    // one.
+    for (char** field : {&s->dbServer, &s->dbLogid, &s->dbLogpass, &s->dbUserid, &s->dbDatabasepass})
+      *field = kvstg_strdup(in->pool, "", in->sub);
   }
 };
 
