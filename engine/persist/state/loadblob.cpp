@@ -34,9 +34,11 @@ RZ_INSTANCE* rzLoadFileBlob(const void*, obThis* context, int32_t, IStorage* sto
   IStream* object = nullptr;
   if (!open_stream_read(storage, kObject, &object)) return nullptr;
   release(object);
-  // UNFINISHED: the compiled image of "object" is read once the engine's
-  // records have the image's layouts; until then every definition is
-  // compiled from "source", the loaders' road for an image they cannot use.
+  // UNFINISHED: the compiled image of "object" is read and rebuilt into
+  // the instance once the definition loaders finish an image's instance
+  // (its run-time fields and row store) as rzCompile does; until then the
+  // definition is compiled from "source", the loaders' road for an image
+  // they cannot use.
   RZ_INSTANCE* in = rzLoadSource(storage, context, -1);
   if (!in) return nullptr;
   in->library_names = nullptr;

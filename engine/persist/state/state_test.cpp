@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
 #include "kvrzentries.h"
@@ -340,6 +341,21 @@ TEST_F(FullState, TheTreeHoldsOnlyTheBuffersThatHaveRows) {
   ASSERT_NE(syntax, nullptr);
   EXPECT_EQ(kvtest::StreamBytes(root, u"source"), std::string(syntax));
   rzStgFree(a_->window, syntax);
+  // The image of the compiled copy, as the independent reader reads it.
+  const std::string image = kvtest::StreamBytes(root, u"object");
+  EXPECT_EQ(image.substr(0, 7), "KRZ0700");
+  const std::string file = testing::TempDir() + "state_object.krz";
+  {
+    FILE* f = fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(image.data(), 1, image.size(), f);
+    fclose(f);
+  }
+  const std::string read =
+      kvtest::CommandOutput("/usr/bin/python3 " KV_TOOLS_DIR "/krzcheck/krzcheck.py " + file + " 2>&1; echo exit $?");
+  EXPECT_NE(read.find("records"), std::string::npos) << read;
+  EXPECT_NE(read.find("exit 0\n"), std::string::npos) << read;
+  remove(file.c_str());
   const std::string ids = kvtest::StreamBytes(root, u"RSM");
   ASSERT_EQ(ids.size(), 16u);
   uint32_t words[4];

@@ -9,6 +9,8 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzobjects.h"
 #include "kvrzentries.h"
+#include "kvrzimage.h"
+#include "kvstg.h"
 #include "persist/api/rzdatastream.h"
 #include "persist/api/rzfullstate.h"
 #include "rows/api/rzchanges.h"
@@ -47,6 +49,31 @@ int has_child_definition(RZ_INSTANCE*, RZ_OBJECT* object, void*) {
   if (object->kind != RZ_OBJ_COLUMN) return 0;
   const auto* column = reinterpret_cast<const RZ_COLUMN_OBJ*>(object);
   return (column->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ;
+}
+
+int count_object(RZ_INSTANCE*, RZ_OBJECT*, void* argument) {
+  ++*static_cast<uint32_t*>(argument);
+  return 0;
+}
+
+// The compiled image of the copy into the stream, its records collected
+// in a sub-pool of the copy's pool (an address table of 21 entries per
+// column and object): 1, or 0.
+int32_t write_image(IStream* stream, RZ_INSTANCE* copy) {
+  uint32_t objects = 0;
+  rzForEachObject(copy, &objects, count_object, 0);
+  const uint32_t columns = copy->row_store ? static_cast<uint32_t>(copy->row_store->cellCount) : 0;
+  KVSTG_SUBPOOL* sub = kvstg_new_pool(copy->pool);
+  if (!sub) return 0;
+  kvstg_set_pool_name(copy->pool, sub, "rzSaveStorage");
+  rzImageWriter w;
+  const int32_t result = rzImageWriterBegin(&w, copy->pool, sub, 21 * (columns + objects)) &&
+                                 rzImageWriteInstance(&w, copy) == 1 &&
+                                 rzImageWriteStream(&w, reinterpret_cast<OS_STREAM*>(stream))
+                             ? 1
+                             : 0;
+  kvstg_free_pool(copy->pool, sub);
+  return result;
 }
 
 int is_ole_object(RZ_INSTANCE*, RZ_OBJECT* object, void*) { return object->kind == RZ_OBJ_OLE; }
@@ -105,13 +132,10 @@ int32_t rzSaveStateDefinition(IStorage* storage, const char* text, RZ_INSTANCE* 
   const bool written = write_all(stream, text, static_cast<uint32_t>(strlen(text)));
   release(stream);
   if (!written || !rzStgCreateStreamNamed(storage, kObject, &stream)) return 0;
-  // UNFINISHED: the copy's compiled image goes into "object" once the
-  // engine's records have the image's layouts; until then the stream stays
-  // empty, which a loader reads as an image it cannot use, and the
-  // definition is compiled from "source".
+  const int32_t result = write_image(stream, copy);
   release(stream);
   write_row_ids(storage, copy);
-  return 1;
+  return result;
 }
 
 int32_t rzSaveStateOle(IStorage* storage, HWND window) {
