@@ -81,8 +81,45 @@ KVEXPORT LRESULT KVAPI rzSendMessage(HWND window, UINT message, WPARAM wparam, L
 
 /* Loading and saving definitions. */
 
-/* An instance read from a report document file, or null. */
+/* An instance read from a report document file (its compiled image, else
+ * its source), with its OLE objects' data and its child definitions'
+ * lookup, or null. */
 KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadFile(const WCHAR* file, struct obThis* C);
+/* As rzLoadFile from the open storage of a full-state block (bytes and
+ * length are not read). */
+KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadFileBlob(const void* bytes, DWORD length, struct obThis* C,
+                                                  struct IStorage* storage);
+/* The definition of an open storage alone, or null. */
+KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadStorage(struct IStorage* storage, struct obThis* C);
+/* A child definition by name from the report document or full state the
+ * instance came from, or null. */
+KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadRZ(struct RZ_INSTANCE* instance, const char* name);
+/* A new report document file of the definition ("source", "object", an
+ * empty "olestg"), made under another name and renamed over the file once
+ * complete: 1, 0 (the file or a stream cannot be made or written), -8
+ * ("olestg" cannot be made). The two last words are not used. */
+KVEXPORT int16_t KVAPI rzSaveFile(const WCHAR* file, const char* source, struct RZ_INSTANCE* instance,
+                                  int32_t reserved1, int32_t reserved2);
+/* "source" and "object" of the definition into an open storage: 1, or 0. */
+KVEXPORT int16_t KVAPI rzSaveStorage(struct IStorage* storage, const char* source, struct RZ_INSTANCE* instance,
+                                     int32_t reserved1, int32_t reserved2);
+/* The definitions of the control's child controls into the file's
+ * "rzstg": 0, -5, -8 (an element cannot be opened, made or written, or a
+ * name is longer than 41 bytes). */
+KVEXPORT int16_t KVAPI rzSaveObjects(const WCHAR* file, HWND window);
+/* The data of the control's OLE objects into the file's "olestg": 0, -5,
+ * -8. */
+KVEXPORT int16_t KVAPI rzSaveOle(const WCHAR* file, HWND window);
+/* The data of the instance's OLE objects from the file's "olestg": 0, -5,
+ * -8. */
+KVEXPORT int16_t KVAPI rzLoadDataOle(const WCHAR* file, struct RZ_INSTANCE* instance);
+/* The rows of a report document file ("data", "neststg") into another:
+ * 0, -5, -8 (the destination then holds an empty data section). */
+KVEXPORT int16_t KVAPI rzSaveDataCopy(const WCHAR* destination, const WCHAR* source, struct KVSTG_POOL* pool,
+                                      struct KVSTG_SUBPOOL* sub);
+/* As rzSaveDataCopy between open storages, with "rzstg" and "olestg". */
+KVEXPORT int16_t KVAPI rzSaveDataCopyStorage(struct IStorage* destination, struct IStorage* source,
+                                             struct KVSTG_POOL* pool, struct KVSTG_SUBPOOL* sub);
 /* An instance loaded from the entry of the first library of the list that
  * holds it, or null; the session may be null. */
 KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadLibrary(const char* const* libraries, int32_t count, const WCHAR* entry,

@@ -18,6 +18,7 @@
 #include "library_file.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rznested.h"
+#include "present/api/rzpresent.h"
 #include "rows/retrieve/retrieve_fixture.h"
 
 namespace nestedtest {
@@ -148,6 +149,39 @@ inline std::string rich_text_source() {
   return "release 7;\r\nrowscriber(units=1 processing=7)\r\n detail(text=\"Dear\")\r\n header(text=\"\")\r\n"
          " footer(text=\"\")\r\ntable(column=(type=long name=id dbname=\"id\") retrieve=\"SELECT id FROM orders\")\r\n"
          "column(id=1)\r\n";
+}
+
+// The record of the report in a parent row of the control.
+inline const RZ_NESTED_CHILD_RECORD* record_of(RZ_INSTANCE* in, int32_t row) {
+  RZ_NESTED_SLOT_ARRAY* slot = nullptr;
+  if (!rzRowBandSlotGet(in, in->detail_band, row, &slot, 0) || !slot || slot->count < 1) return nullptr;
+  return slot->records[0];
+}
+
+// The record of the first report in the first row a record holds: a
+// child's own child.
+inline const RZ_NESTED_CHILD_RECORD* inner_record(const RZ_NESTED_CHILD_RECORD* outer) {
+  if (!outer || !outer->head.child || outer->primary_count < 1) return nullptr;
+  const RZ_ROW_STORE* s = outer->head.child->row_store;
+  const RZ_ROW_LEVEL* level = rzRowTrailer(static_cast<RZ_ROW**>(outer->primary_rows)[0])->levels[s->levelIndex];
+  if (!level || !level->nested) return nullptr;
+  for (const RZ_NESTED_SLOT_ARRAY* slot : level->nested->slot)
+    if (slot && slot->count > 0 && slot->records[0]) return slot->records[0];
+  return nullptr;
+}
+
+// A record's child rows of lines: each row's items joined by "|".
+inline std::string lines_of_record(const RZ_NESTED_CHILD_RECORD* rec) {
+  if (!rec || !rec->head.child) return "no child";
+  auto** rows = static_cast<RZ_ROW**>(rec->primary_rows);
+  std::string out;
+  for (int32_t r = 0; r < rec->primary_count; ++r) {
+    const auto* line = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(rows[r][1]));
+    const auto* item = reinterpret_cast<const char*>(static_cast<uintptr_t>(rows[r][2]));
+    const auto* qty = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(rows[r][3]));
+    out += std::to_string(*line) + "|" + item + "|" + std::to_string(*qty) + "\n";
+  }
+  return out;
 }
 
 // The control of the orders on its host, with the library of the nested

@@ -154,9 +154,9 @@ KVEXPORT int16_t KVAPI rzInfoProcessType(RZ_INSTANCE* instance) {
 
 KVEXPORT void KVAPI rzInfoSetTXRFileName(RZ_INSTANCE* instance, const WCHAR* file_name, int32_t) {
   if (!instance) return;
-  RZ_REPORT_DOCUMENT* d = instance->report_document;
+  RZ_NESTED_DEF_STORE* d = instance->report_document;
   if (!d) {
-    d = static_cast<RZ_REPORT_DOCUMENT*>(kvstg_alc(instance->pool, sizeof(RZ_REPORT_DOCUMENT), instance->sub));
+    d = static_cast<RZ_NESTED_DEF_STORE*>(kvstg_alc(instance->pool, sizeof(RZ_NESTED_DEF_STORE), instance->sub));
     if (!d) return;
     memset(d, 0, sizeof *d);
     instance->report_document = d;

@@ -388,13 +388,18 @@ typedef struct RZ_ROW_INDICATOR {
 #define RZ_ROW_INDICATOR_FOCUS 1u /* a focus rectangle around the row */
 #define RZ_ROW_INDICATOR_HAND 2u  /* the engine's hand bitmap */
 
-/* The record of the report document an instance belongs to: three words
- * of the document's own and the wide name of its file (a pool copy, null
- * until a file is named). */
-typedef struct RZ_REPORT_DOCUMENT {
-  uint32_t reserved[3];
+/* The record of the report document or full state an instance came from,
+ * for loading its child definitions on demand: the child definitions'
+ * lookup (RZ_LOOKUP_ENTRY records by name, null for none), the "rzstg"
+ * storage and the document's root storage while a load holds them open
+ * (else null), and the wide name of its file (a pool copy, null until a
+ * file is named). */
+typedef struct RZ_NESTED_DEF_STORE {
+  SH_HASH* lookup;
+  struct IStorage* rzstg;
+  struct IStorage* root;
   WCHAR* file_name;
-} RZ_REPORT_DOCUMENT;
+} RZ_NESTED_DEF_STORE;
 
 typedef struct RZ_INSTANCE {
   /* The instance as a compiled image stores it, its first 914 bytes: the
@@ -767,7 +772,7 @@ typedef struct RZ_INSTANCE {
   struct RZ_STATEMENT* html_tab_index_base;
   /* The report document the instance belongs to (made zeroed in the pool
    * when first needed; null before). */
-  struct RZ_REPORT_DOCUMENT* report_document;
+  struct RZ_NESTED_DEF_STORE* report_document;
   /* A dynamic crosstab: the instance that holds its generated definition,
    * which design tools are shown in its place (null for none). */
   struct RZ_INSTANCE* crosstab_definition;

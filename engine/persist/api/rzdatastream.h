@@ -16,6 +16,7 @@
 #include "rows/api/rzrow.h"
 
 struct RZ_INSTANCE;
+struct RZ_OBJECT;
 
 #ifdef __cplusplus
 extern "C" {
@@ -96,6 +97,10 @@ int16_t rzLoadNestedData(IStorage* storage, struct RZ_INSTANCE* child, uint16_t 
  * (nothing without a storage): 0, or -8 when a stream cannot be made or
  * written. */
 int16_t rzSaveDropDownRows(struct RZ_INSTANCE* instance, IStorage* storage);
+
+/* The drop-down child control of a column object with its window, or
+ * null (the window may still be set). */
+struct RZ_INSTANCE* rzDropDownChild(struct RZ_INSTANCE* instance, struct RZ_OBJECT* object, HWND* window);
 
 /* The drop-down children's rows from their streams of the storage: 0, or
  * -8 when a child's stream is missing or cannot be read. */

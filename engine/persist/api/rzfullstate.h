@@ -53,16 +53,6 @@ int32_t rzSaveStateData(IStorage* storage, HWND window);
  * damaged (the buffers read before stay). */
 KVEXPORT int16_t KVAPI rzLoadDataStorage(IStorage* storage, HWND window);
 
-/* A new instance from the definition of an open storage ("object",
- * compiled from "source" when its image cannot be used), bound to the
- * session context and without a library list; null when "object" is
- * missing or neither yields a definition. The bytes and their length are
- * the storage's own, opened by the caller. */
-struct RZ_INSTANCE* rzLoadFileBlob(const void* bytes, struct obThis* context, int32_t length, IStorage* storage);
-/* The definition compiled from the stream "source" (number -1) or
- * "source_<number>" of the storage, or null. */
-struct RZ_INSTANCE* rzLoadSource(IStorage* storage, struct obThis* context, int16_t number);
-
 /* Elements of a storage by an ANSI (code page 932) name: create a stream
  * (replacing one of that name), open a stream to read and write, open a
  * storage to read. True on success. */

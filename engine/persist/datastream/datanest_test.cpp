@@ -4,6 +4,7 @@
 // database to retrieve from.
 #include <string>
 
+#include "dropdown_fixture.h"
 #include "nested_fixture.h"
 #include "present/api/rzedit.h"
 #include "rows/api/rztrans.h"
@@ -22,39 +23,6 @@ std::string run(const std::string& command) {
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     pclose(p);
-  }
-  return out;
-}
-
-// The record of the report in a parent row of the control.
-const RZ_NESTED_CHILD_RECORD* record_of(RZ_INSTANCE* in, int32_t row) {
-  RZ_NESTED_SLOT_ARRAY* slot = nullptr;
-  if (!rzRowBandSlotGet(in, in->detail_band, row, &slot, 0) || !slot || slot->count < 1) return nullptr;
-  return slot->records[0];
-}
-
-// The record of the first report in the first row a record holds: a
-// child's own child.
-const RZ_NESTED_CHILD_RECORD* inner_record(const RZ_NESTED_CHILD_RECORD* outer) {
-  if (!outer || !outer->head.child || outer->primary_count < 1) return nullptr;
-  const RZ_ROW_STORE* s = outer->head.child->row_store;
-  const RZ_ROW_LEVEL* level = rzRowTrailer(static_cast<RZ_ROW**>(outer->primary_rows)[0])->levels[s->levelIndex];
-  if (!level || !level->nested) return nullptr;
-  for (const RZ_NESTED_SLOT_ARRAY* slot : level->nested->slot)
-    if (slot && slot->count > 0 && slot->records[0]) return slot->records[0];
-  return nullptr;
-}
-
-// A record's child rows of lines: each row's items joined by "|".
-std::string lines_of_record(const RZ_NESTED_CHILD_RECORD* rec) {
-  if (!rec || !rec->head.child) return "no child";
-  auto** rows = static_cast<RZ_ROW**>(rec->primary_rows);
-  std::string out;
-  for (int32_t r = 0; r < rec->primary_count; ++r) {
-    const auto* line = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(rows[r][1]));
-    const auto* item = reinterpret_cast<const char*>(static_cast<uintptr_t>(rows[r][2]));
-    const auto* qty = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(rows[r][3]));
-    out += std::to_string(*line) + "|" + item + "|" + std::to_string(*qty) + "\n";
   }
   return out;
 }
@@ -138,23 +106,13 @@ TEST_F(NestedData, ChildrenOfChildrenTravelToo) {
 // parent's, and a control that loads the file without a database shows
 // them again.
 TEST(DropdownData, ChildRowsTravelBesideTheParents) {
+  using namespace dropdowntest;
   kvtest::SqliteFile db("codes.db");
-  ASSERT_EQ(db.python("c.execute('create table codes (code text, label text)')\n"
-                      "c.executemany('insert into codes values (?, ?)', [('c1', 'one'), ('c2', None), ('c3', 'three')])\n"
-                      "c.commit()"),
-            "");
+  ASSERT_EQ(db.python(kCodes), "");
   const std::string library = db.dir() + "/children.kvl";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(
-      library, {{"d_child.rzo", "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\n"
-                                "table(column=(type=char(10) name=code dbname=\"code\") "
-                                "column=(type=char(10) name=label dbname=\"label\") "
-                                "retrieve=\"SELECT code, label FROM codes ORDER BY code\")\r\n"}}));
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChildSource}}));
   const char* list[] = {library.c_str(), nullptr};
-  const char source[] =
-      "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\n"
-      "table(column=(type=char(10) name=a dbname=\"a\"))\r\ndata(\"c1\", \"c3\")\r\n"
-      "column(band=detail id=1 name=a tabsequence=10 x=\"1\" y=\"1\" height=\"18\" width=\"60\" "
-      "ddrz.name=d_child ddrz.displaycolumn=label ddrz.datacolumn=code)\r\n";
+  const char* source = kParentSource;
   // A control of the source and its drop-down child.
   struct Control {
     rztest::Compiled compiled;
@@ -165,9 +123,7 @@ TEST(DropdownData, ChildRowsTravelBesideTheParents) {
       compiled.instance->library_count = 1;
       window = rzCreateWindow(nullptr, "control", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
                               compiled.instance);
-      RZ_OBJECT* column = compiled.instance->detail_band->first_object;
-      const RZ_EDITCTL* record = rzEditRecord(compiled.instance, rzEditRecordIndex(compiled.instance, column));
-      if (record && record->dropdown) child = rzInstanceFromWindow(record->dropdown);
+      child = child_of(compiled.instance);
     }
     ~Control() {
       if (window) DestroyWindow(window);
@@ -176,16 +132,7 @@ TEST(DropdownData, ChildRowsTravelBesideTheParents) {
   };
   Control saved(source, list);
   ASSERT_NE(saved.child, nullptr);
-  KVSTG_POOL* pool = kvstg_begin(0);
-  DBI_TRANSACTION* t = nullptr;
-  DBI_LogIn(pool, "SQLite", "", "", "", "", &t);
-  DBI_Connect(t, db.path().c_str(), "", "", nullptr);
-  ASSERT_EQ(+t->error, 0) << t->message;
-  saved.compiled.instance->row_store->transaction = t;
-  rzDropdownRetrieveChildren(saved.compiled.instance, nullptr);
-  saved.compiled.instance->row_store->transaction = nullptr;
-  DBI_Disconnect(t);
-  kvstg_end(pool);
+  ASSERT_NO_FATAL_FAILURE(retrieve_children(saved.compiled.instance, db.path()));
   ASSERT_EQ(saved.child->row_store->primaryCount, 3);
 
   const std::string file = db.dir() + "/codes.txr";
@@ -194,7 +141,7 @@ TEST(DropdownData, ChildRowsTravelBesideTheParents) {
   ASSERT_EQ(S_OK, StgCreateDocfile(reinterpret_cast<const OLECHAR*>(name.c_str()), 0x1012, 0, &made));
   made->lpVtbl->Release(made);
   ASSERT_EQ(rzSaveData(reinterpret_cast<const WCHAR*>(name.c_str()), saved.window), 0);
-  const std::string sqlite = db.rows("SELECT code, label FROM codes ORDER BY code");
+  const std::string sqlite = db.rows(kCodesQuery);
   EXPECT_EQ(run("/usr/bin/python3 " KV_TOOLS_DIR "/datcheck/datcheck.py rows " + file + " neststg/dataddrz_0_1_0 2>&1"),
             sqlite);
 
@@ -202,15 +149,7 @@ TEST(DropdownData, ChildRowsTravelBesideTheParents) {
   ASSERT_NE(loaded.child, nullptr);
   ASSERT_EQ(rzLoadData(reinterpret_cast<const WCHAR*>(name.c_str()), loaded.window), 0);
   EXPECT_EQ(loaded.compiled.instance->row_store->primaryCount, 2);
-  RZ_ROW_STORE* s = loaded.child->row_store;
-  std::string rows;
-  for (int32_t r = 0; r < s->primaryCount; ++r)
-    for (int16_t c = 1; c <= 2; ++c) {
-      char text[16];
-      const int32_t n = rzItemGet(s, loaded.child->pool, loaded.child->sub, RZ_PRIMARY, r, c, text, sizeof text);
-      rows += (n == RZ_ITEM_NULL ? std::string("None") : std::string(text)) + (c == 1 ? "|" : "\n");
-    }
-  EXPECT_EQ(rows, sqlite);
+  EXPECT_EQ(rows_of(loaded.child), sqlite);
 
   // A file without the child's rows: the parent's rows are read, and the
   // load says the child's are missing.

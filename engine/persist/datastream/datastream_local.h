@@ -11,6 +11,7 @@
 #include "core/api/rzinstance.h"
 #include "objidl.h"
 #include "osfile.h"
+#include "persist/api/rzelements.h"
 #include "present/api/rzcontrol.h"
 #include "rows/api/rzrowstore.h"
 
@@ -21,16 +22,7 @@ inline bool is_nested_window(const RZ_INSTANCE* in) {
   return in && in->nested_child && (in->style & RZ_WS_NESTED_WINDOW);
 }
 
-// An element name as the storage interfaces take it, from code page 932;
-// ok false for a name that does not convert or is too long.
-struct WideName {
-  OLECHAR text[128];
-  bool ok;
-  explicit WideName(const char* name) {
-    ok = MultiByteToWideChar(932, 0, name, -1, text, 128) > 0;
-    if (!ok) text[0] = 0;
-  }
-};
+using rzstg::WideName;
 
 constexpr char kMark[] = "DAT071";
 constexpr size_t kHeaderSize = 12;
@@ -45,7 +37,7 @@ constexpr uint32_t kNullOriginal = 0xFFFFFFFEu;
 // A single retrieval argument's value count.
 constexpr uint16_t kSingle = 0xFFFF;
 constexpr uint32_t kTrailerLength = 26;
-constexpr DWORD kBufferSize = 64000;
+constexpr DWORD kBufferSize = rzstg::kBufferSize;
 
 // The value bytes of an item of the type: the fixed size, 0 for a type of
 // variable length (char, blob, OLE), -1 for a type without a layout.
@@ -62,18 +54,7 @@ int32_t argument_size(uint8_t kind);
 
 // The 64000-byte stream buffer from global memory, freed at the end of
 // the operation.
-class Buffer {
- public:
-  Buffer();
-  ~Buffer();
-  Buffer(const Buffer&) = delete;
-  Buffer& operator=(const Buffer&) = delete;
-  BYTE* bytes() const { return bytes_; }
-
- private:
-  HGLOBAL handle_ = nullptr;
-  BYTE* bytes_ = nullptr;
-};
+using Buffer = rzstg::StreamBuffer;
 
 // Numbers and bytes written little-endian through the buffered stream
 // record; the first short write makes every later one fail.

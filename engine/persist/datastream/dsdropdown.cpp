@@ -18,15 +18,6 @@ using namespace rzds;
 
 namespace {
 
-// The drop-down child control of a column object, or null.
-RZ_INSTANCE* dropdown_child(RZ_INSTANCE* in, RZ_OBJECT* object, HWND* window) {
-  const int16_t index = rzEditRecordIndex(in, object);
-  const RZ_EDITCTL* record = index >= 0 ? rzEditRecord(in, index) : nullptr;
-  *window = record ? record->dropdown : nullptr;
-  RZ_INSTANCE* child = *window ? rzInstanceFromWindow(*window) : nullptr;
-  return child && child != in && (child->style & RZ_WS_DROPDOWN_CHILD) && child->row_store ? child : nullptr;
-}
-
 // "dataddrz_<depth>_<column>_<row in detail>", then "_" and the parent
 // rows of the chain of a nested control's outer control.
 std::string stream_name(RZ_INSTANCE* in, RZ_OBJECT* object, HWND window) {
@@ -53,7 +44,7 @@ bool child_stream(RZ_INSTANCE* in, RZ_OBJECT* object, IStorage* storage, bool cr
                   IStream** stream) {
   HWND window = nullptr;
   *stream = nullptr;
-  *child = storage ? dropdown_child(in, object, &window) : nullptr;
+  *child = storage ? rzDropDownChild(in, object, &window) : nullptr;
   if (!*child) return false;
   const WideName name(stream_name(in, object, window).c_str());
   if (!name.ok) return true;
@@ -87,6 +78,14 @@ int load_column(RZ_INSTANCE* in, RZ_OBJECT* object, void* argument) {
 }
 
 }  // namespace
+
+extern "C" RZ_INSTANCE* rzDropDownChild(RZ_INSTANCE* in, RZ_OBJECT* object, HWND* window) {
+  const int16_t index = rzEditRecordIndex(in, object);
+  const RZ_EDITCTL* record = index >= 0 ? rzEditRecord(in, index) : nullptr;
+  *window = record ? record->dropdown : nullptr;
+  RZ_INSTANCE* child = *window ? rzInstanceFromWindow(*window) : nullptr;
+  return child && child != in && (child->style & RZ_WS_DROPDOWN_CHILD) && child->row_store ? child : nullptr;
+}
 
 extern "C" int16_t rzSaveDropDownRows(RZ_INSTANCE* in, IStorage* storage) {
   if (!storage) return RZ_DS_OK;

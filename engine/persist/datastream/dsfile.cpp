@@ -8,6 +8,8 @@
 #include "kvrzentries.h"
 #include "kvstgfile.h"
 #include "persist/api/rzdatastream.h"
+#include "persist/api/rzelements.h"
+#include "persist/api/rzreportfile.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
@@ -23,47 +25,11 @@
 
 namespace {
 
-constexpr DWORD kOpenFileRead = 0x20;
-constexpr DWORD kOpenRead = 0x10;
-constexpr DWORD kOpenUpdate = 0x12;
-constexpr DWORD kCreate = 0x1012;
+using namespace rzstg;
+
 // Underscores are kept in the first eight characters of a name tried once
 // more without them.
 constexpr size_t kKeptPrefix = 8;
-
-template <typename T>
-void release(T*& element) {
-  if (element) element->lpVtbl->Release(element);
-  element = nullptr;
-}
-
-IStream* open_stream(IStorage* storage, const char* name, DWORD mode) {
-  rzds::WideName w(name);
-  IStream* s = nullptr;
-  if (!w.ok || storage->lpVtbl->OpenStream(storage, w.text, nullptr, mode, 0, &s) != S_OK) return nullptr;
-  return s;
-}
-
-IStream* create_stream(IStorage* storage, const char* name) {
-  rzds::WideName w(name);
-  IStream* s = nullptr;
-  if (!w.ok || storage->lpVtbl->CreateStream(storage, w.text, kCreate, 0, 0, &s) != S_OK) return nullptr;
-  return s;
-}
-
-IStorage* open_storage(IStorage* storage, const char* name, DWORD mode) {
-  rzds::WideName w(name);
-  IStorage* s = nullptr;
-  if (!w.ok || storage->lpVtbl->OpenStorage(storage, w.text, nullptr, mode, nullptr, 0, &s) != S_OK) return nullptr;
-  return s;
-}
-
-IStorage* create_storage(IStorage* storage, const char* name) {
-  rzds::WideName w(name);
-  IStorage* s = nullptr;
-  if (!w.ok || storage->lpVtbl->CreateStorage(storage, w.text, kCreate, 0, 0, &s) != S_OK) return nullptr;
-  return s;
-}
 
 // The control of the window, or null.
 RZ_INSTANCE* control_of(HWND window) { return window ? rzInstanceFromWindow(window) : nullptr; }
@@ -171,11 +137,20 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window) {
   if (KVStgOpenStorage(file, nullptr, kOpenFileRead, nullptr, 0, &root) != S_OK || !root) return RZ_DS_FAILED;
   int16_t result = RZ_DS_FAILED;
   IStorage* nested = nullptr;
+  IStorage* children = nullptr;
+  RZ_NESTED_DEF_STORE* store = nullptr;
   if (IStream* data = open_stream(root, "data", kOpenRead)) {
     nested = open_storage(root, "neststg", kOpenRead);
-    // UNFINISHED: child definitions from "rzstg" and OLE objects from
-    // "olestg" are loaded beside the rows once report files keep them;
-    // the rows load without them.
+    // The child controls made while the rows load and the display comes
+    // up read their definitions from the file's "rzstg".
+    children = open_storage(root, "rzstg", kOpenRead);
+    store = children ? in->report_document : nullptr;
+    if (store) {
+      store->root = root;
+      store->rzstg = children;
+    }
+    // The rows load whether or not the file keeps the OLE objects' data.
+    rzLoadOleObjects(in, root, RZ_TOP_DEFINITION);
     result = rzds::load_rows(data, in, RZ_PRIMARY, reset_rows);
     if (result == RZ_DS_OK) result = rzLoadDropDownRows(in, nested);
     release(data);
@@ -189,6 +164,8 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window) {
   refresh(in);
   if (context) context->data_storage = nullptr;
   release(nested);
+  if (store) store->root = store->rzstg = nullptr;
+  release(children);
   release(root);
   return result;
 }

@@ -49,17 +49,6 @@ int32_t argument_size(uint8_t kind) {
   }
 }
 
-Buffer::Buffer() {
-  handle_ = GlobalAlloc(GMEM_MOVEABLE, kBufferSize);
-  if (handle_) bytes_ = static_cast<BYTE*>(GlobalLock(handle_));
-}
-
-Buffer::~Buffer() {
-  if (!handle_) return;
-  if (bytes_) GlobalUnlock(handle_);
-  GlobalFree(handle_);
-}
-
 Writer::Writer(IStream* stream, BYTE* buffer)
     : file_{buffer, reinterpret_cast<OS_STREAM*>(stream), kBufferSize, 0, kBufferSize} {}
 

@@ -80,7 +80,7 @@ extern "C" KVEXPORT int32_t KVAPI rzSetFullState(HWND window, const void* bytes,
   // UNFINISHED: the old control gives up its OLE object reference and its
   // container's storage before the new one loads, once OLE controls hold
   // them; the instance holds neither yet.
-  RZ_INSTANCE* made = rzLoadFileBlob(bytes, static_cast<obThis*>(passed), length, storage);
+  RZ_INSTANCE* made = rzLoadFileBlob(bytes, static_cast<DWORD>(length), static_cast<obThis*>(passed), storage);
   if (!made || !made->row_store) {
     if (made) rzFree(made);
     release(storage);

@@ -1,5 +1,5 @@
-// What the writer and the loader of the full state share: element helpers
-// and the element names.
+// What the writer and the loader of the full state share: the element
+// names and whole-stream reads and writes.
 #ifndef RZ_PERSIST_STATE_LOCAL_H
 #define RZ_PERSIST_STATE_LOCAL_H
 
@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "objidl.h"
+#include "persist/api/rzelements.h"
 
 namespace rzstate {
-
-// Room for an element name in its wide form, the NUL included.
-constexpr int kNameRoom = 64;
 
 constexpr char kOle[] = "olestg";
 constexpr char kSource[] = "source";
@@ -36,15 +34,8 @@ constexpr BufferNames kBuffers[3] = {
     {2, "data_filtered", "nestdata_filtered", "original_data_filtered"},
 };
 
-template <typename T>
-void release(T*& element) {
-  if (element) element->lpVtbl->Release(element);
-  element = nullptr;
-}
+using rzstg::release;
 
-bool create_storage(IStorage* storage, const char* name, IStorage** out);
-// Opens a stream to read (exclusively); false when it is missing.
-bool open_stream_read(IStorage* storage, const char* name, IStream** out);
 bool write_all(IStream* stream, const void* bytes, uint32_t length);
 // The whole stream, from a stream just opened; false when its length or bytes cannot
 // be had.

@@ -16,7 +16,10 @@
 
 #include "command_output.h"
 #include "core/api/rzinstance.h"
+#include "dropdown_fixture.h"
+#include "library_file.h"
 #include "core/api/rzwindow.h"
+#include "present/api/rzedit.h"
 #include "kvrzentries.h"
 #include "kvstgfile.h"
 #include "persist/api/rzfullstate.h"
@@ -326,13 +329,13 @@ TEST_F(FullState, ARebuiltControlHoldsTheSameBuffersAndUpdatesAlike) {
 TEST_F(FullState, TheTreeHoldsOnlyTheBuffersThatHaveRows) {
   State plain(*a_);
   EXPECT_EQ(plain.rows, 5);
-  EXPECT_EQ(Tree(plain.bytes), "source object RSM data original_data olestg/ neststg/");
+  EXPECT_EQ(Tree(plain.bytes), "source object RSM data original_data olestg/ neststg/ rzstg/");
   Edit(*a_);
   State edited(*a_);
   EXPECT_EQ(edited.rows, 4);
   EXPECT_EQ(Tree(edited.bytes),
             "source object RSM data data_deleted data_filtered original_data original_data_filtered "
-            "original_data_deleted olestg/ neststg/ nestdata_deleted/ nestdata_filtered/");
+            "original_data_deleted olestg/ neststg/ nestdata_deleted/ nestdata_filtered/ rzstg/");
   // The source is the control's syntax as Describe gives it, without its
   // NUL; the row-identity table is the compiled copy's: one party, synced.
   IStorage* root = OpenBlock(edited.bytes);
@@ -467,22 +470,45 @@ TEST_F(FullState, AStateWithoutItsTableOrRowsLoadsNoRow) {
   EXPECT_EQ(rzLoadDataStorage(nullptr, a_->window), -5);
 }
 
-// A control with a drop-down child or an OLE object writes no state
-// rather than one that loses them.
-TEST(FullStateRefused, ControlsWithChildDefinitions) {
-  rztest::Compiled with_child(
-      (Source() + "column(name=name id=2 band=detail x=\"1\" y=\"1\" width=\"50\" height=\"10\" "
-                  "ddrz.name=d_child ddrz.displaycolumn=a ddrz.datacolumn=a)\r\n")
-          .c_str());
-  ASSERT_NE(with_child.instance, nullptr);
-  Control c(with_child.instance);
-  with_child.instance = nullptr;
-  ASSERT_NE(c.window, nullptr);
-  void* block = nullptr;
-  int32_t rows = 0;
-  EXPECT_EQ(rzGetFullState(c.window, &block, &rows), -1);
-  EXPECT_EQ(block, nullptr);
-  EXPECT_EQ(rows, -1);
+// A column's drop-down child: its definition and its rows travel in the
+// state, and the rebuilt control, which names no library, shows them.
+TEST(FullStateChildren, ADropDownChildTravelsWithoutLibraries) {
+  using namespace dropdowntest;
+  kvtest::SqliteFile db("codes.db");
+  ASSERT_EQ(db.python(kCodes), "");
+  const std::string library = db.dir() + "/children.kvd";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChildSource}}));
+  Control a(static_cast<RZ_INSTANCE*>(rzCompile(kParentSource, nullptr, nullptr, 0)));
+  ASSERT_NE(a.window, nullptr);
+  const char* list[] = {library.c_str()};
+  ASSERT_EQ(rzSetLibrary(a.in, list, 1), 0);
+  rzEditCreateControls(a.in, a.in->detail_band->first_object, 1);
+  RZ_INSTANCE* child = child_of(a.in);
+  ASSERT_NE(child, nullptr);
+  ASSERT_NO_FATAL_FAILURE(retrieve_children(a.in, db.path()));
+  ASSERT_EQ(child->row_store->primaryCount, 3);
+  State state(a);
+  ASSERT_GT(state.length, 0);
+  EXPECT_EQ(state.rows, 2);
+  unlink(library.c_str());
+  IStorage* root = OpenBlock(state.bytes);
+  ASSERT_NE(root, nullptr);
+  IStorage* children = nullptr;
+  ASSERT_EQ(root->lpVtbl->OpenStorage(root, u"rzstg", nullptr, 0x10, nullptr, 0, &children), S_OK);
+  EXPECT_NE(kvtest::StreamBytes(children, u"source_1").find("codes"), std::string::npos);
+  EXPECT_FALSE(kvtest::StreamBytes(children, u"rzlookup").empty());
+  children->lpVtbl->Release(children);
+  root->lpVtbl->Release(root);
+
+  Restored r(nullptr, state.bytes);
+  ASSERT_EQ(r.result, 3);
+  Control b(r.made);
+  ASSERT_NE(b.window, nullptr);
+  EXPECT_EQ(rzLoadDataStorage(r.storage, b.window), 0);
+  EXPECT_EQ(b.store()->primaryCount, 2);
+  RZ_INSTANCE* loaded_child = child_of(b.in);
+  ASSERT_NE(loaded_child, nullptr);
+  EXPECT_EQ(rows_of(loaded_child), db.rows(kCodesQuery));
 }
 
 // A pass that cannot write its rows (a column name longer than a column

@@ -40,8 +40,8 @@ constexpr uint32_t kKeepScrollState = 0x400;
 // The stored row-identity table becomes the control's: true, or false for
 // a missing or damaged one.
 bool read_row_ids(IStorage* storage, RZ_INSTANCE* in) {
-  IStream* stream = nullptr;
-  if (!open_stream_read(storage, kRowIds, &stream)) return false;
+  IStream* stream = rzstg::open_stream(storage, kRowIds, rzstg::kOpenRead);
+  if (!stream) return false;
   std::vector<uint8_t> bytes;
   const bool read = read_all(stream, &bytes);
   release(stream);
@@ -75,13 +75,13 @@ RZ_ROW** rows_of(RZ_ROW_STORE* s, int16_t buffer, int32_t* count) {
 // The stored buffers, statuses and original values: 0, or the first
 // failure. The primary "neststg" is handed back open.
 int16_t read_rows(IStorage* storage, RZ_INSTANCE* in, IStorage** primaryNested) {
-  IStream* data = nullptr;
-  if (!open_stream_read(storage, kData, &data)) return RZ_DS_FAILED;
+  IStream* data = rzstg::open_stream(storage, kData, rzstg::kOpenRead);
+  if (!data) return RZ_DS_FAILED;
   rzReset(in);
   int16_t result = RZ_DS_OK;
   for (const BufferNames& names : kBuffers) {
-    IStream* stream = data;
-    if (names.buffer != RZ_PRIMARY && !open_stream_read(storage, names.data, &stream)) continue;
+    IStream* stream = names.buffer == RZ_PRIMARY ? data : rzstg::open_stream(storage, names.data, rzstg::kOpenRead);
+    if (!stream) continue;
     IStorage* nested = nullptr;
     rzStgOpenStorageNamed(storage, names.nested, &nested);
     in->state3 |= RZ_SF3_ROW_STATUS_IN_STREAM;
@@ -154,12 +154,22 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadDataStorage(IStorage* storage, HWND wind
   RZ_INSTANCE* in = window ? rzInstanceFromWindow(window) : nullptr;
   if (!storage || !in || !in->row_store) return RZ_DS_NO_CONTROL;
   IStorage* nested = nullptr;
+  // Child definitions made while the rows load and the display is brought
+  // up to date are read from the state's "rzstg".
+  RZ_NESTED_DEF_STORE* store = in->report_document;
+  IStorage* kept = store ? store->root : nullptr;
+  if (store) store->root = storage;
   // Without its row-identity table a state is not loaded.
   int16_t result = read_row_ids(storage, in) ? read_rows(storage, in, &nested) : RZ_DS_FAILED;
   rzForEachObject(in, nullptr, make_dropdown_children, RZ_OBJ_COLUMN);
   if (nested) rzLoadDropDownRows(in, nested);
   refresh(in, nested);
   release(nested);
+  // UNFINISHED: the state storage stays the root of the child-definition
+  // store (with a reference of its own) after the load, for children made
+  // later, once the instance's end releases it; until then only the
+  // children made during the load find their definitions.
+  if (store) store->root = kept;
   // The loaded control has no changes of its own to hand out.
   if (RZ_ROW_ID_TABLE* table = rzRowIds(in))
     for (uint32_t k = 0; k < table->count; ++k) table->records[k].syncedCount = table->records[k].changeCount;

@@ -5,14 +5,12 @@
 #include <string.h>
 
 #include "core/api/rzattrs.h"
-#include "core/api/rzeditstyle.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzobjects.h"
 #include "kvrzentries.h"
-#include "kvrzimage.h"
-#include "kvstg.h"
 #include "persist/api/rzdatastream.h"
 #include "persist/api/rzfullstate.h"
+#include "persist/api/rzreportfile.h"
 #include "rows/api/rzchanges.h"
 #include "rows/api/rzrowstore.h"
 #include "shmi.h"
@@ -43,47 +41,12 @@ void write_row_ids(IStorage* storage, RZ_INSTANCE* copy) {
   release(stream);
 }
 
-// An object whose data or definition the state has no branch for yet.
-int has_child_definition(RZ_INSTANCE*, RZ_OBJECT* object, void*) {
-  if (object->kind == RZ_OBJ_REPORT) return 1;
-  if (object->kind != RZ_OBJ_COLUMN) return 0;
-  const auto* column = reinterpret_cast<const RZ_COLUMN_OBJ*>(object);
-  return (column->edit_style & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ;
-}
-
-int count_object(RZ_INSTANCE*, RZ_OBJECT*, void* argument) {
-  ++*static_cast<uint32_t*>(argument);
-  return 0;
-}
-
-// The compiled image of the copy into the stream, its records collected
-// in a sub-pool of the copy's pool (an address table of 21 entries per
-// column and object): 1, or 0.
-int32_t write_image(IStream* stream, RZ_INSTANCE* copy) {
-  uint32_t objects = 0;
-  rzForEachObject(copy, &objects, count_object, 0);
-  const uint32_t columns = copy->row_store ? static_cast<uint32_t>(copy->row_store->cellCount) : 0;
-  KVSTG_SUBPOOL* sub = kvstg_new_pool(copy->pool);
-  if (!sub) return 0;
-  kvstg_set_pool_name(copy->pool, sub, "rzSaveStorage");
-  rzImageWriter w;
-  const int32_t result = rzImageWriterBegin(&w, copy->pool, sub, 21 * (columns + objects)) &&
-                                 rzImageWriteInstance(&w, copy) == 1 &&
-                                 rzImageWriteStream(&w, reinterpret_cast<OS_STREAM*>(stream))
-                             ? 1
-                             : 0;
-  kvstg_free_pool(copy->pool, sub);
-  return result;
-}
-
-int is_ole_object(RZ_INSTANCE*, RZ_OBJECT* object, void*) { return object->kind == RZ_OBJ_OLE; }
-
 // Writes one buffer's rows (the status blocks with them) into its data
 // stream beside its nested-data storage: 0, -8 or the writer's result.
 int16_t write_buffer(IStorage* storage, RZ_INSTANCE* in, const BufferNames& names, RZ_ROW** rows, int32_t count) {
   IStream* data = nullptr;
   IStorage* nested = nullptr;
-  if (!rzStgCreateStreamNamed(storage, names.data, &data) || !create_storage(storage, names.nested, &nested)) {
+  if (!rzStgCreateStreamNamed(storage, names.data, &data) || !(nested = rzstg::create_storage(storage, names.nested))) {
     release(data);
     return RZ_DS_FAILED;
   }
@@ -113,9 +76,9 @@ int32_t write_no_rows(IStorage* storage) {
   const uint32_t zero = 0;
   const bool written = write_all(data, &zero, sizeof zero);
   release(data);
-  IStorage* nested = nullptr;
-  IStorage* ole = nullptr;
-  const bool made = create_storage(storage, kNested, &nested) && create_storage(storage, kOle, &ole);
+  IStorage* nested = rzstg::create_storage(storage, kNested);
+  IStorage* ole = nested ? rzstg::create_storage(storage, kOle) : nullptr;
+  const bool made = ole != nullptr;
   release(nested);
   release(ole);
   return written && made ? RZ_DS_OK : RZ_DS_FAILED;
@@ -124,40 +87,34 @@ int32_t write_no_rows(IStorage* storage) {
 }  // namespace
 
 int32_t rzSaveStateDefinition(IStorage* storage, const char* text, RZ_INSTANCE* copy, uint32_t, uint32_t) {
-  IStorage* ole = nullptr;
-  if (!create_storage(storage, kOle, &ole)) return RZ_DS_FAILED;
+  IStorage* ole = rzstg::create_storage(storage, kOle);
+  if (!ole) return RZ_DS_FAILED;
   release(ole);
-  IStream* stream = nullptr;
-  if (!rzStgCreateStreamNamed(storage, kSource, &stream)) return 0;
-  const bool written = write_all(stream, text, static_cast<uint32_t>(strlen(text)));
-  release(stream);
-  if (!written || !rzStgCreateStreamNamed(storage, kObject, &stream)) return 0;
-  const int32_t result = write_image(stream, copy);
-  release(stream);
-  write_row_ids(storage, copy);
+  // "source" and the copy's image in "object".
+  const int32_t result = rzSaveStorage(storage, text, copy, 0, 0);
+  if (result == 1) write_row_ids(storage, copy);
   return result;
 }
 
 int32_t rzSaveStateOle(IStorage* storage, HWND window) {
   RZ_INSTANCE* in = control_of(window);
   if (!in) return RZ_DS_NO_CONTROL;
-  IStorage* ole = nullptr;
-  if (!rzStgOpenStorageNamed(storage, kOle, &ole)) return RZ_DS_FAILED;
+  IStorage* ole = rzstg::open_storage(storage, kOle, rzstg::kOpenUpdate);
+  if (!ole) return RZ_DS_FAILED;
+  RZ_OLE_STG_REF reference{ole, RZ_TOP_DEFINITION};
+  if (rzHasOleObjects(in)) rzForEachObject(in, &reference, rzSaveOleObject, RZ_OBJ_OLE);
   release(ole);
-  // UNFINISHED: each OLE object's data is written into "olestg" once
-  // report files keep OLE data; until then a control with OLE objects
-  // has no full state, rather than one that loses their data.
-  return rzForEachObject(in, nullptr, is_ole_object, RZ_OBJ_OLE) ? RZ_DS_FAILED : RZ_DS_OK;
+  return RZ_DS_OK;
 }
 
-int32_t rzSaveStateObjects(IStorage*, HWND window) {
+int32_t rzSaveStateObjects(IStorage* storage, HWND window) {
   RZ_INSTANCE* in = control_of(window);
   if (!in) return RZ_DS_NO_CONTROL;
-  // UNFINISHED: the definitions of drop-down children and nested reports
-  // go into "rzstg" once report files keep child definitions; until then
-  // a control with children has no full state, rather than one whose
-  // children cannot be rebuilt.
-  return rzForEachObject(in, nullptr, has_child_definition, 0) ? RZ_DS_FAILED : RZ_DS_OK;
+  IStorage* ole = rzstg::open_storage(storage, kOle, rzstg::kOpenUpdate);
+  if (!ole) return RZ_DS_FAILED;
+  const int16_t result = rzSaveChildDefinitions(in, storage, ole);
+  release(ole);
+  return result;
 }
 
 int32_t rzSaveStateData(IStorage* storage, HWND window) {
@@ -197,7 +154,7 @@ int32_t rzSaveStateStorage(HWND window, IStorage* storage) {
     // rows, OLE data or children it was asked for would load as a control
     // that lost them.
     bool passes = true;
-    if (in->state2 & RZ_SF2_HAS_OLE) passes = rzSaveStateOle(storage, window) == RZ_DS_OK;
+    if (rzHasOleObjects(in)) passes = rzSaveStateOle(storage, window) == RZ_DS_OK;
     passes = passes && rzSaveStateObjects(storage, window) == RZ_DS_OK;
     passes = passes && rzSaveStateData(storage, window) == RZ_DS_OK;
     result = passes ? in->row_store->primaryCount : -1;

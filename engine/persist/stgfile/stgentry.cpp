@@ -107,6 +107,8 @@ Storage* new_root(uint32_t kind, const OLECHAR* name) {
     return nullptr;
   }
   kvstg_fee(tree->pool, ansi);
+  // Stat tells a root held in memory by its kind, as its block does.
+  if (kind == kMemoryRoot) root->stat.type = kMemoryRoot;
   tree->root = root;
   return root;
 }

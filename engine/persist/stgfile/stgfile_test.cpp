@@ -173,7 +173,7 @@ TEST_F(StgFile, MemoryBlockHasTheFormatsBytesAndReadsBack) {
   STATSTG st;
   ASSERT_EQ(S_OK, again->lpVtbl->Stat(again, &st, 0));
   EXPECT_EQ(std::u16string(u"Temp"), std::u16string(st.pwcsName));
-  EXPECT_EQ(STGTY_STORAGE, st.type);
+  EXPECT_EQ(3u, st.type);  // a root held in memory
   CoTaskMemFree(st.pwcsName);
   // The reopened tree writes the same block again, but its own name.
   std::vector<uint8_t> reblock = commit(again);

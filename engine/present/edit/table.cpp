@@ -197,13 +197,16 @@ RZ_INSTANCE* load_child_definition(RZ_INSTANCE* in, const char* name) {
   if (!name || !*name) return nullptr;
   HWND parent = in->window ? GetParent(in->window) : nullptr;
   if (parent && SendMessageA(parent, kMsgNameQuery, 0, reinterpret_cast<LPARAM>(name))) return nullptr;
-  if (!in->library_list || !in->library_count) return nullptr;
-  WCHAR entry[MAX_PATH];
-  if (MultiByteToWideChar(CP_ACP, 0, name, -1, entry, MAX_PATH) <= 0) return nullptr;
-  // UNFINISHED: a definition in the load context's open storage (read
-  // before the libraries) and the child's rows carried by the load context
-  // come with loading from report documents.
-  RZ_INSTANCE* child = rzLoadLibrary(in->library_list, in->library_count, entry, in->runtime_context);
+  // A definition kept in the report document or full state the control
+  // came from comes before the libraries.
+  RZ_INSTANCE* outer = rzOuterInstance(in);
+  RZ_INSTANCE* child = rzLoadRZ(in->report_document ? in : outer, name);
+  if (!child) {
+    if (!in->library_list || !in->library_count) return nullptr;
+    WCHAR entry[MAX_PATH];
+    if (MultiByteToWideChar(CP_ACP, 0, name, -1, entry, MAX_PATH) <= 0) return nullptr;
+    child = rzLoadLibrary(in->library_list, in->library_count, entry, in->runtime_context);
+  }
   if (child && !child->own_name) child->own_name = kvstg_strdup(child->pool, name, child->sub);
   return child;
 }

@@ -170,15 +170,15 @@ void add_name(RZ_INSTANCE* top, RZ_NESTED_CHILD* top_ctx, const char* name, uint
   }
 }
 
-// A new child instance from the libraries of the parent: the
-// definition's name as the entry's.
+// A new child instance: the definition kept in the report document or
+// full state the control came from, else from the libraries of the
+// parent, the definition's name as the entry's.
 RZ_INSTANCE* load(RZ_INSTANCE* parent, const char* name) {
+  RZ_INSTANCE* outer = rzOuterInstance(parent);
+  if (RZ_INSTANCE* kept = rzLoadRZ(parent->report_document ? parent : outer, name)) return kept;
   WCHAR wide[MAX_PATH];
   if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH) <= 0) return nullptr;
   char** list = parent->library_list;
-  // UNFINISHED: a parent from a report document that is still open loads
-  // the definition from the document first (rzLoadRZ) once report
-  // documents are read.
   return list ? rzLoadLibrary(list, parent->library_count, wide, parent->runtime_context) : nullptr;
 }
 

@@ -3,7 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "core/api/rzdescribe.h"
 #include "kvdbi.h"
+#include "kvrzentries.h"
 #include "ossave.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzitem.h"
@@ -177,6 +179,22 @@ int32_t save_table(RZ_INSTANCE* in, RZ_SAVEAS_REQUEST* request) {
   return result;
 }
 
+// The report file: the definition as it stands, its OLE objects' data,
+// its child definitions and its rows, each pass reopening the file. The
+// number of rows, or -1 when a pass fails.
+int32_t save_report_file(RZ_INSTANCE* in, const char* file) {
+  if (!rzAcceptText(in, 0)) return -1;
+  WCHAR name[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, 0, file, -1, name, MAX_PATH) <= 0) return -1;
+  char* syntax = rzDescribeRun(in, "rowscriber.syntax");
+  if (!syntax) return -1;
+  bool ok = rzSaveFile(name, syntax, in, 0, 0) == 1;
+  kvstg_fee(in->pool, syntax);
+  if (ok && in->window) ok = rzSaveOle(name, in->window) == 0 && rzSaveObjects(name, in->window) == 0;
+  ok = ok && rzSaveData(name, in->window) == 0;
+  return ok ? in->row_store->primaryCount : -1;
+}
+
 }  // namespace
 
 extern "C" int32_t rzSaveAs(RZ_INSTANCE* in, const char* file, int32_t format) {
@@ -209,9 +227,8 @@ extern "C" int32_t rzSaveAs(RZ_INSTANCE* in, const char* file, int32_t format) {
     case RZ_SAVEAS_HTML_PAGE:
       result = rzSaveAsHtml(in, request.file, request.format == RZ_SAVEAS_HTML_PAGE);
       break;
-    // UNFINISHED: the report file (12) is written once its writer lands.
     case RZ_SAVEAS_REPORT_FILE:
-      result = -1;
+      result = save_report_file(in, request.file);
       break;
     default:
       result = save_table(in, &request);

@@ -227,7 +227,7 @@ TEST_F(SaveAs, FileNamesAndFormatsThatAreRefused) {
   } cases[] = {
       {0, "x.txt", -2},   // asks for a file: no user interface
       {3, nullptr, -2},   {3, "", -2},
-      {12, "x.txr", -1},  {13, "/nonexistent-dir/x.wmf", -1}, {14, "/nonexistent-dir/x.htm", -1},
+      {12, "/nonexistent-dir/x.txr", -1},  {13, "/nonexistent-dir/x.wmf", -1}, {14, "/nonexistent-dir/x.htm", -1},
       {16, "/nonexistent-dir/x.htm", -1},
       {2, "/nonexistent-dir/x.txt", -1},  // the writer does not start
   };
