@@ -48,9 +48,11 @@ struct RZ_INSTANCE;
 // A control rebuilt from its full state: a new control window for the new
 // instance with the old window's styles, id, module and parent, at its
 // place (a data store's at 0, 0 with size 0), sharing the rows with every
-// control that shared the old one's; the script object moves to it and the
-// old window goes. The new window, or null when none could be made (the
-// old control stays).
-HWND rzScriptStateRebuild(obThis* ctx, OB_OBJECT* object, HWND old, RZ_INSTANCE* made, bool datastore);
+// control that shared the old one's; the script object moves to it, the
+// old window goes and the rows of the state's storage (when given) load
+// into it. The new window, or null when none could be made (the old
+// control stays).
+HWND rzScriptStateRebuild(obThis* ctx, OB_OBJECT* object, HWND old, RZ_INSTANCE* made, struct IStorage* storage,
+                          bool datastore);
 
 #endif

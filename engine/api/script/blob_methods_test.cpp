@@ -1,7 +1,8 @@
 // The blob methods on controls with rows: the text form of a blob (its
 // length, its digits, the forms it refuses), changed rows carried from one
 // control to another as a blob and as a string, the state status, and the
-// full-state methods' failures, which leave the control as it was.
+// full-state methods' failures, which leave the control as it was, and a
+// control rebuilt from its full state.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -11,6 +12,7 @@
 
 #include "api/api/rzscript.h"
 #include "blob_local.h"
+#include "core/api/rzwindow.h"
 #include "kvobinst.h"
 #include "kvrzentries.h"
 #include "kvscriptargs.h"
@@ -283,6 +285,42 @@ TEST_F(BlobMethods, AFullStateThatCannotBeReadLeavesTheControl) {
   }
 }
 
+// GetFullState then SetFullState on the same control, the state as a
+// blob and as its text form: 1, and a new window just above the old one
+// holding the same rows with their changes. (The test's script object has
+// no control record of the runtime's, so the old window stays.)
+TEST_F(BlobMethods, AFullStateRebuildsTheControlInANewWindow) {
+  HWND parent = CreateWindowExA(0, "static", "", 0, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  rztest::Compiled definition(Definition(rowstest::Numbered(3)).c_str());
+  ASSERT_NE(definition.instance, nullptr);
+  HWND old = rzCreateWindowEx(0, "kvrz70", "", WS_CHILD, 5, 5, 120, 60, parent, nullptr, nullptr, definition.instance);
+  ASSERT_NE(old, nullptr);
+  RZ_INSTANCE* in = definition.instance;
+  rzSetItemValue(in, 1, 1, rzItemValueCopy(in->pool, in->sub, RZ_TYPE_CHAR, "changed"));
+  OB_OBJECT* object = call_->child(old);
+  for (uint16_t type : {uint16_t(OT_BLOB), uint16_t(OT_STRING)}) {
+    OT_DATA_NODE state = type == OT_BLOB ? call_->blobv("") : call_->stringv("");
+    ScriptResult r = call_->call(RZ_GetFullState, object, {call_->refv(&state)});
+    EXPECT_EQ(static_cast<int32_t>(r.item.value), 3) << type;
+    r = call_->call(RZ_SetFullState, object, {state});
+    EXPECT_EQ(static_cast<int16_t>(r.item.value), 1) << type;
+    const HWND made = GetWindow(old, GW_HWNDPREV);
+    ASSERT_NE(made, nullptr) << type;
+    RZ_INSTANCE* now = rzInstanceFromWindow(made);
+    ASSERT_NE(now, nullptr) << type;
+    EXPECT_NE(now, in);
+    ASSERT_EQ(now->row_store->primaryCount, 3) << type;
+    char text[16];
+    rzItemGet(now->row_store, now->pool, now->sub, RZ_PRIMARY, 1, 1, text, sizeof text);
+    EXPECT_STREQ(text, "changed") << type;
+    EXPECT_EQ(rzRowTrailer(now->row_store->primaryRows[1])->status & RZ_ROW_MODIFIED, RZ_ROW_MODIFIED) << type;
+    DestroyWindow(made);
+  }
+  DestroyWindow(old);
+  DestroyWindow(parent);
+}
+
 // The rebuild of a control from its full state: the new window takes the
 // old one's styles, id, parent, place and z-order place, and the control
 // that shared the old one's rows shares the new one's; a data store's new
@@ -305,7 +343,7 @@ TEST_F(BlobMethods, ARebuiltControlTakesTheOldWindowsPlaceAndSharing) {
   const uint32_t stored_style = WS_VSCROLL;
   made_definition.instance->style |= stored_style;
 
-  HWND made = rzScriptStateRebuild(ctx(), call_->child(old), old, made_definition.instance, false);
+  HWND made = rzScriptStateRebuild(ctx(), call_->child(old), old, made_definition.instance, nullptr, false);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(GetParent(made), parent);
   EXPECT_EQ(GetWindowLongA(made, GWL_ID), 77);
@@ -322,7 +360,7 @@ TEST_F(BlobMethods, ARebuiltControlTakesTheOldWindowsPlaceAndSharing) {
   EXPECT_TRUE(client_.Texts().empty());
   EXPECT_EQ(rzShareDataOff(made), 0);
 
-  HWND store = rzScriptStateRebuild(ctx(), call_->datastore(), old, store_definition.instance, true);
+  HWND store = rzScriptStateRebuild(ctx(), call_->datastore(), old, store_definition.instance, nullptr, true);
   ASSERT_NE(store, nullptr);
   GetWindowRect(store, &b);
   EXPECT_EQ(b.right - b.left, 0);

@@ -11,6 +11,7 @@
 #include "kvscriptrefs.h"
 #include "kvsysclass.h"
 #include "kvunknwn.h"
+#include "persist/api/rzfullstate.h"
 #include "rows/api/rzchanges.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzrowstore.h"
@@ -74,7 +75,8 @@ void restore_sharing(HWND old, HWND made) {
 
 }  // namespace
 
-HWND rzScriptStateRebuild(obThis* ctx, OB_OBJECT* object, HWND old, RZ_INSTANCE* made_instance, bool datastore) {
+HWND rzScriptStateRebuild(obThis* ctx, OB_OBJECT* object, HWND old, RZ_INSTANCE* made_instance, IStorage* storage,
+                          bool datastore) {
   const DWORD style = static_cast<DWORD>(GetWindowLongA(old, GWL_STYLE));
   const DWORD ex_style = static_cast<DWORD>(GetWindowLongA(old, GWL_EXSTYLE));
   auto* module = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(GetWindowLongA(old, GWL_HINSTANCE)));
@@ -88,9 +90,7 @@ HWND rzScriptStateRebuild(obThis* ctx, OB_OBJECT* object, HWND old, RZ_INSTANCE*
   made_instance->style |= kept_style;
   restore_sharing(old, made);
   FN_RowscriberChange(ctx, object, made);
-  // UNFINISHED: the stored rows, original values and nested data load into
-  // the new window (rzLoadDataStorage) once the full state's storage
-  // exists; until then the full state opens no storage.
+  if (storage) rzLoadDataStorage(storage, made);
   if (!datastore) SetWindowPos(made, p.before, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
   return made;
 }
@@ -130,7 +130,7 @@ extern "C" int32_t KVAPI RZ_SetFullState(obThis* ctx, uint32_t) {
                                           static_cast<int32_t>(length), &storage, &made);
     if (made && answer >= 1 && answer <= 3) {
       result = answer;
-      if (!rzScriptStateRebuild(ctx, object, window, made, datastore)) rzFree(made);
+      if (!rzScriptStateRebuild(ctx, object, window, made, static_cast<IStorage*>(storage), datastore)) rzFree(made);
     } else if (made) {
       rzFree(made);
     }

@@ -31,10 +31,6 @@ KVEXPORT int32_t KVAPI rzSetChanges(HWND window, const void* blob);
 /* The row-identity table as a blob of the control's pool: its length, or
  * -5 when the window is no control. */
 KVEXPORT int32_t KVAPI rzGetStateStatus(HWND window, void** blob);
-/* The whole state as one block, and restoring a control from it. */
-KVEXPORT int32_t KVAPI rzGetFullState(HWND window, void** block, int32_t* rows);
-KVEXPORT int32_t KVAPI rzSetFullState(HWND window, const void* bytes, void* passed, int32_t length, void** storage,
-                                      RZ_INSTANCE** instance);
 
 /* Writes the instance's row-identity table (made when missing) and marks
  * every record as synced; 1. */

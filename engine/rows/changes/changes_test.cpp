@@ -371,15 +371,6 @@ TEST(StateStatus, TheTableAloneMarksTheControlInStep) {
   EXPECT_EQ(status(), "Korvanthemis ChangeBlob|Velmora 7.0|RSM|1|owner 2 2");
   EXPECT_EQ(Ids(c)->records[0].syncedCount, 2u);
   EXPECT_EQ(rzGetStateStatus(nullptr, nullptr), -5);
-  void* block = reinterpret_cast<void*>(1);
-  int32_t rows = 5;
-  EXPECT_EQ(rzGetFullState(c.window, &block, &rows), 0);
-  EXPECT_EQ(block, nullptr);
-  RZ_INSTANCE* made = c.in();
-  void* storage = &rows;
-  EXPECT_EQ(rzSetFullState(c.window, "x", nullptr, 1, &storage, &made), -1);
-  EXPECT_EQ(made, nullptr);
-  EXPECT_EQ(storage, nullptr);
 }
 
 }  // namespace
