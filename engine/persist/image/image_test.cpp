@@ -312,6 +312,8 @@ TEST(ImageReader, RefusesDamagedImagesLeavingNothing) {
       {"an expression inside itself", "inside itself",
        [&](std::string& i, auto&) { set32(i, data(stmt) + 8, stmt); }},
       {"a column beyond the table's", "column 3 of 2", [&](std::string& i, auto&) { set16(i, data(node) + 4, 3); }},
+      {"rows per detail no window can hold", "100000000 rows per detail",
+       [&](std::string& i, auto&) { set32(i, data(1) + 336, 100000000); }},
       {"an instance of the wrong length", "a instance of 914",
        [&](std::string& i, auto&) { set32(i, 12, 913); i.erase(16 + 913, 1); }},
   };

@@ -20,6 +20,10 @@ constexpr uint16_t kUntyped = 0xFFFF;
 constexpr uint32_t kTableColumnsOffset = 230;
 constexpr uint32_t kInstanceTableOffset = 28;
 constexpr uint32_t kInstanceGroupOffset = 56;
+constexpr uint32_t kInstanceRowsPerDetailOffset = 336;
+// Rows per detail beyond this are no definition the generators make, and
+// the tab order of the control's window is sized by them.
+constexpr int32_t kMaxRowsPerDetail = 1000;
 constexpr uint32_t kBandFirstOffset = 16;
 constexpr uint32_t kBandLastOffset = 20;
 constexpr uint32_t kObjectBandOffset = 16;
@@ -169,6 +173,8 @@ struct Checker {
   }
 
   bool bounds() {
+    const int32_t across = (int32_t)word(1, kInstanceRowsPerDetailOffset);
+    if (across < 0 || across > kMaxRowsPerDetail) return fail("%d rows per detail", across);
     const uint32_t table = word(1, kInstanceTableOffset);
     const uint32_t columns = table ? rd16(rec(table) + kTableColumnsOffset, swap) : 0;
     uint32_t groups = 0;
