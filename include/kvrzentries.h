@@ -124,6 +124,13 @@ KVEXPORT int32_t KVAPI rzSyntaxFree(struct KVSTG_POOL* pool, char* syntax);
  * it was completed, 0 when the control is no crosstab or the dialog was
  * left. */
 KVEXPORT int32_t KVAPI rzCrosstabDLG(HWND window);
+/* The order of two source rows (RZ_ROW pointers) of a crosstab by one of
+ * its column or row expressions, given by the sort key record: -1, 0 or 1;
+ * nulls first. */
+KVEXPORT int KVAPI rzCrosstabSortCmp(void* sortKey, void* a, void* b);
+/* Frees a list of crosstab source names (rzBuildCrosstabSourceList) with
+ * its names; a null list is ignored. */
+KVEXPORT void KVAPI rzDeleteCrosstabSourceList(struct RZ_INSTANCE* instance, struct SH_LIST* list);
 /* A new text of the statement in the pool with every retrieval-argument
  * reference replaced by a default value of its declared type, or null;
  * *unused the declaration the text does not use (-1 none, -2 an
