@@ -158,7 +158,7 @@ class CrosstabTest : public ::testing::Test {
     for (const auto& c : spec.columns) select.push_back(c);
     for (const auto& r : spec.rows)
       if (std::find(select.begin(), select.end(), r) == select.end()) select.push_back(r);
-    for (const char* extra_column : {"amount", "qty"}) select.push_back(extra_column);
+    select.push_back("amount");
     table += " retrieve=\"SELECT " + join(select, ", ") + " FROM s\" ";
     // Line 0: each value column's innermost label; line i: runs of the
     // labels of column expression (count - 1 - i).

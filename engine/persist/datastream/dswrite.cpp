@@ -2,6 +2,7 @@
 // rows.
 #include <string.h>
 
+#include "core/api/rzcrosstab.h"
 #include "core/api/rztext.h"
 #include "datastream_local.h"
 #include "persist/api/rzdatastream.h"
@@ -115,9 +116,14 @@ extern "C" int16_t rzWriteDataStream(IStream* stream, IStorage* nested, RZ_INSTA
   (void)nested;
   (void)crossName;
   if (!stream || !in || !in->row_store || count < 0 || (count > 0 && !rows)) return RZ_DS_FAILED;
-  // UNFINISHED: a crosstab writes its source rows (put away in its
-  // temporary storage) once crosstab source stores exist (issue 78).
-  if (in->presentation_style == RZ_STYLE_CROSSTAB) return RZ_DS_FAILED;
+  // A crosstab writes its source rows, while its source store is
+  // installed with them (as the computation puts them away).
+  // UNFINISHED: a crosstab whose displayed store is installed reads its kept
+  // source rows back from its temporary storage to write them; that waits
+  // for the reader's crosstab branch (a source store built from the stream).
+  if (in->presentation_style == RZ_STYLE_CROSSTAB &&
+      (!in->crosstab_source || in->crosstab_source->sourceStore != in->row_store))
+    return RZ_DS_FAILED;
   RZ_ROW_STORE* s = in->row_store;
   if (!rowsOnly && !names_fit(s)) return RZ_DS_FAILED;
   Buffer buffer;
