@@ -25,6 +25,7 @@
 #include "rows/api/rzrowstore.h"
 #include "rzcompile_fixture.h"
 #include "sqlite_file.h"
+#include "xtab_local.h"
 
 namespace xtabtest {
 
@@ -40,24 +41,8 @@ inline std::string utf8(const char* text) {
                                                                                      : "?";
 }
 
-inline bool lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// A code page 932 text inside double quotes of the syntax: tilde before a
-// double quote or a tilde, double-byte characters whole.
-inline std::string syntax_text(const std::string& text) {
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (lead_byte(c) && i + 1 < text.size()) {
-      out += text.substr(i, 2);
-      ++i;
-      continue;
-    }
-    if (c == '"' || c == '~') out += '~';
-    out += static_cast<char>(c);
-  }
-  return out + "\"";
-}
+// A code page 932 text inside double quotes of the syntax.
+inline std::string syntax_text(const std::string& text) { return "\"" + rzxtab::tilde_escaped(text) + "\""; }
 
 inline std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;

@@ -120,6 +120,22 @@ inline RZ_STATEMENT* list_item(const RZ_STATEMENT* list, int i) { return list_of
 
 }  // namespace rzxtab
 
+#include <string>
+
+namespace rzxtab {
+
+// A copy with a tilde before every double quote and every tilde, double-byte
+// characters whole.
+std::string tilde_escaped(const std::string& text);
+// The name a value column is made from: the value's text, its aggregated
+// column, or "val".
+std::string value_base_name(const std::string& value);
+// The heading of a value column: "Sum Of Amount" for sum(amount for
+// crosstab), " " for a value that is no aggregate.
+std::string value_heading(const std::string& value);
+
+}  // namespace rzxtab
+
 extern "C" {
 
 // Definition support.
@@ -161,6 +177,15 @@ int16_t rzCrosstabValueIndex(const RZ_CROSSTAB_DEF* record, int16_t column);
 // Loads the record's cells into the displayed store of a static crosstab,
 // value columns matched to column groups by their labels.
 void rzCrosstabLoadStatic(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record);
+
+// Model syntax.
+char* rzTildeEscape(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const char* text);
+void rzCrosstabSparseText(RZ_CROSSTAB_DEF* record, const char* const* names);
+void rzCrosstabSortText(RZ_CROSSTAB_DEF* record, const char* const* names);
+void rzCrosstabDataText(RZ_CROSSTAB_DEF* record);
+// Writes, compiles and finishes the new crosstab control of the record:
+// its hidden window (and the control in *out), or null.
+HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out);
 
 }  // extern "C"
 
