@@ -31,6 +31,11 @@ typedef struct RZ_CROSSTAB_COLUMNS {
   RZ_CROSSTAB_COLUMN column[1]; /* count entries */
 } RZ_CROSSTAB_COLUMNS;
 
+/* A crosstab's kept source rows are being read back to be written (a
+ * flag of the instance's second state word): the data-stream reader
+ * computes no crosstab meanwhile. */
+#define RZ_SF2_LOADING_CROSSTAB_SOURCE 0x00004000u
+
 /* What a crosstab control keeps of its source between computations: the
  * source store (without rows between them), the temporary storage (an
  * IStorage) whose stream holds the source rows, and whether the crosstab's

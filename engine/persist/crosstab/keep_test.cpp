@@ -10,6 +10,8 @@
 #include "core/api/rzcrosstab.h"
 #include "core/api/rzeval.h"
 #include "core/api/rzparser.h"
+#include "kvstgfile.h"
+#include "persist/api/rzdatastream.h"
 #include "stg_stream.h"
 #include "xtab_fixture.h"
 
@@ -117,6 +119,62 @@ TEST_F(CrosstabTest, TheSourceRowsStayInTheTemporaryStorage) {
   EXPECT_EQ(retrieve(), first);
   EXPECT_EQ(in_->crosstab_source->sourceStore, kept->sourceStore);
   for (int32_t r = 0; r < first; ++r) EXPECT_EQ(cell(r, 1) + cell(r, 2) + cell(r, 3), before[r]);
+}
+
+TEST_F(CrosstabTest, AControlReadingTheKeptRowsComputesTheSameCrosstab) {
+  make_database(kSourceRows);
+  const auto groups = distinct_columns(kTwoByTwo);
+  const std::string source = static_source(kTwoByTwo, groups);
+  make_control(source);
+  attach();
+  const int32_t rows = retrieve();
+  ASSERT_GT(rows, 0);
+  std::vector<std::string> first;
+  for (int32_t r = 0; r < rows; ++r)
+    for (int16_t c = 1; c < in_->row_store->cellCount; ++c) first.push_back(cell(r, c));
+  IStorage* kept = static_cast<IStorage*>(in_->crosstab_source->tempStorage);
+  // A second control of the definition, without a retrieval.
+  RZ_INSTANCE* other = static_cast<RZ_INSTANCE*>(rzCompile(source.c_str(), nullptr, nullptr, 0));
+  ASSERT_NE(other, nullptr);
+  HWND window = rzCreateWindow(nullptr, "control", WS_CHILD, 0, 0, 300, 200, parent_, nullptr, nullptr, other);
+  ASSERT_TRUE(window);
+  char name[] = "data";
+  EXPECT_EQ(rzLoadDataStream(kept, window, name), 0);
+  RZ_INSTANCE* saved = in_;
+  in_ = other;
+  ASSERT_EQ(other->row_store->primaryCount, rows);
+  std::vector<std::string> second;
+  for (int32_t r = 0; r < rows; ++r)
+    for (int16_t c = 1; c < other->row_store->cellCount; ++c) second.push_back(cell(r, c));
+  in_ = saved;
+  EXPECT_EQ(second, first);
+  ASSERT_NE(other->crosstab_source, nullptr) << "the rows read are kept as a retrieval keeps them";
+  EXPECT_EQ(kvtest::StreamBytes(static_cast<IStorage*>(other->crosstab_source->tempStorage), u"data"),
+            kvtest::StreamBytes(kept, u"data"));
+  // A damaged stream changes nothing.
+  kvtest::PutStream(kept, u"data", kvtest::StreamBytes(kept, u"data").substr(0, 300));
+  EXPECT_EQ(rzLoadDataStream(kept, window, name), -8);
+  EXPECT_EQ(other->row_store->primaryCount, rows);
+  DestroyWindow(window);
+}
+
+TEST_F(CrosstabTest, TheDataStreamOfACrosstabHoldsItsSourceRows) {
+  make_database(kSourceRows);
+  make_control(static_source(kTwoByTwo, distinct_columns(kTwoByTwo)));
+  attach();
+  ASSERT_GT(retrieve(), 0);
+  RZ_ROW_STORE* shown = in_->row_store;
+  const int32_t rows = shown->primaryCount;
+  IStorage* kept = static_cast<IStorage*>(in_->crosstab_source->tempStorage);
+  IStorage* file = nullptr;
+  ASSERT_EQ(KVStgCreateMemory(nullptr, 0, 0, &file), S_OK);
+  // Between computations the rows are read back from the kept stream.
+  EXPECT_EQ(rzSaveDataStream(file, control_, "data"), 0);
+  EXPECT_EQ(kvtest::StreamBytes(file, u"data"), kvtest::StreamBytes(kept, u"data"));
+  EXPECT_EQ(in_->row_store, shown);
+  EXPECT_EQ(shown->primaryCount, rows);
+  EXPECT_EQ(in_->crosstab_source->sourceStore->primaryCount, 0);
+  file->lpVtbl->Release(file);
 }
 
 TEST_F(CrosstabTest, NoRowsComputeNothingAndSayNothing) {
