@@ -3,6 +3,7 @@
 // computes, and its retrieval computes cells equal to the database's
 // GROUP BY; the refusals of both entry points; a dynamic definition's one
 // placeholder group.
+#include "box_watch.h"
 #include "core/api/rzcrosstab.h"
 #include "core/api/rzeval.h"
 #include "core/api/rzparser.h"
@@ -154,6 +155,35 @@ TEST_F(DefinitionTest, RefusalsAndTheDynamicPlaceholder) {
       EXPECT_EQ(object->dynamic, 1);
       ASSERT_NE(b.in->row_store->select, nullptr);
       EXPECT_STREQ(b.in->row_store->select, in_->row_store->select);
+    }
+    DBI_Disconnect(t_);
+    t_ = nullptr;
+    DestroyWindow(control_);
+    control_ = nullptr;
+  }
+}
+
+TEST_F(DefinitionTest, MoreThan300OutputColumnsAreCutAndSaySo) {
+  make_database(
+      "c.execute('create table s (region varchar(20), city varchar(20), q varchar(4), y varchar(4), amount double)')\n"
+      "c.executemany('insert into s values (?, ?, ?, ?, ?)', [('r%d' % (i % 2), 'c', 'k%03d' % i, '2001', i) for i in "
+      "range(310)])\n"
+      "c.commit()\n");
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "boxes suppressed" : "boxes shown");
+    make_control(grid_source("columns=\"q\" rows=\"region\" values=\"sum(amount for crosstab)\""));
+    attach();
+    ASSERT_EQ(retrieve(), 310);
+    if (quiet) in_->state2 |= RZ_SF2_NO_USER_INTERFACE;
+    rztest::BoxWatch boxes;
+    Made made;
+    made.window = rzCrosstabDef(in_, &made.in);
+    ASSERT_TRUE(made.window);
+    // The row level and 299 groups fill the 300 levels.
+    EXPECT_EQ(made.in->row_store->cellCount, 1 + 1 + 299);
+    EXPECT_EQ(boxes.count, quiet ? 0 : 1);
+    if (!quiet) {
+      EXPECT_EQ(boxes.text, cp932("警告: クロスタブが保持できるのは、 300 カラムまでです。"));
     }
     DBI_Disconnect(t_);
     t_ = nullptr;
