@@ -11,8 +11,11 @@
 #include "core/api/rztext.h"
 #include "kvrzentries.h"
 #include "rows/api/rzaggr.h"
+#include "core/api/rzexpr.h"
 #include "rows/api/rzcolumn.h"
+#include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
+#include "shdec.h"
 #include "shgrwblk.h"
 #include "xtab_local.h"
 
@@ -71,6 +74,107 @@ int compare_times(const SH_TIME& a, const SH_TIME& b) {
 
 int null_order(bool a_null, bool b_null) { return a_null ? (b_null ? 0 : -1) : 1; }
 
+// Fast kinds: while rows are compared, an expression that is nothing but a
+// column of the current row reads the rows' item cells directly.
+constexpr uint16_t kFastNumber = 219;
+constexpr uint16_t kFastText = 220;
+constexpr uint16_t kFastDateTime = 221;
+constexpr uint16_t kFastDate = 222;
+constexpr uint16_t kFastTime = 223;
+constexpr uint16_t kFastDecimal = 224;
+constexpr uint16_t kFastLong = 225;
+constexpr uint16_t kFastReal = 226;
+constexpr uint16_t kFastUlong = 227;
+
+const RZ_COLUMN_REF* plain_column(const RZ_STATEMENT* e) {
+  const auto* ref = static_cast<const RZ_COLUMN_REF*>(e->tree);
+  if (!ref || ref->original != 0 || ref->row_offset != 0) return nullptr;
+  return ref->opcode >= RZX_COL_NUM && ref->opcode <= RZX_COL_DATETIME ? ref : nullptr;
+}
+
+uint16_t fast_kind(const RZ_ROW_STORE* store, const RZ_STATEMENT* e) {
+  const RZ_COLUMN_REF* ref = plain_column(e);
+  if (!ref || ref->column < 1 || ref->column >= store->cellCount) return e->kind;
+  const uint16_t op = ref->opcode;
+  switch (e->kind) {
+    case RZX_STMT_STR: return op == RZX_COL_STR ? kFastText : e->kind;
+    case RZX_STMT_NUM:
+      if (op != RZX_COL_NUM) return e->kind;
+      switch (store->column[ref->column].type) {
+        case RZ_TYPE_DECIMAL: return kFastDecimal;
+        case RZ_TYPE_REAL: return kFastReal;
+        case RZ_TYPE_LONG: return kFastLong;
+        case RZ_TYPE_ULONG: return kFastUlong;
+        default: return kFastNumber;
+      }
+    case RZX_STMT_DATETIME: return op >= RZX_COL_DATE ? kFastDateTime : e->kind;
+    case RZX_STMT_DATE: return op >= RZX_COL_DATE ? kFastDate : e->kind;
+    case RZX_STMT_TIME: return op >= RZX_COL_DATE ? kFastTime : e->kind;
+    default: return e->kind;
+  }
+}
+
+// The expression switched to its fast kind for the life of the guard.
+struct FastSwitch {
+  RZ_STATEMENT* e;
+  uint16_t kind;
+  FastSwitch(const RZ_ROW_STORE* store, RZ_STATEMENT* expression) : e(expression), kind(expression->kind) {
+    e->kind = fast_kind(store, e);
+  }
+  ~FastSwitch() { e->kind = kind; }
+};
+
+// The items of the column of two rows, compared.
+int compare_cells(RZ_INSTANCE* in, RZ_ROW_STORE* store, const RZ_STATEMENT* e, RZ_ROW* a, RZ_ROW* b) {
+  const int16_t c = static_cast<int16_t>(static_cast<const RZ_COLUMN_REF*>(e->tree)->column);
+  void* x = rzItemLoad(store, in->pool, in->sub, c, store->storageMode, a[c]);
+  void* y = rzItemLoad(store, in->pool, in->sub, c, store->storageMode, b[c]);
+  int answer = 0;
+  switch (e->kind) {
+    case kFastNumber:
+    case kFastReal: {
+      double v[2] = {RZ_NULL_NUMBER, RZ_NULL_NUMBER};
+      void* p[2] = {x, y};
+      for (int i = 0; i < 2; ++i)
+        if (p[i]) v[i] = e->kind == kFastReal ? *static_cast<float*>(p[i]) : *static_cast<double*>(p[i]);
+      if (v[0] == RZ_NULL_NUMBER || v[1] == RZ_NULL_NUMBER)
+        answer = null_order(v[0] == RZ_NULL_NUMBER, v[1] == RZ_NULL_NUMBER);
+      else
+        answer = v[0] < v[1] ? -1 : v[0] == v[1] ? 0 : 1;
+      break;
+    }
+    case kFastText:
+    case kFastDecimal:
+    case kFastLong:
+    case kFastUlong:
+      if (!x || !y) {
+        answer = null_order(!x, !y);
+      } else if (e->kind == kFastText) {
+        answer = sign(lstrcmpA(static_cast<char*>(x), static_cast<char*>(y)));
+      } else if (e->kind == kFastDecimal) {
+        answer = sign(CompareDecimal(static_cast<SH_DEC*>(x), static_cast<SH_DEC*>(y)));
+      } else {
+        const int32_t p = *static_cast<int32_t*>(x), q = *static_cast<int32_t*>(y);
+        answer = p < q ? -1 : p == q ? 0 : 1;
+      }
+      break;
+    default: {
+      SH_TIME v[2];
+      void* p[2] = {x, y};
+      for (int i = 0; i < 2; ++i) {
+        v[i] = SH_TIME{};
+        v[i].year = SH_NO_DATE;
+        v[i].hour = SH_NO_TIME;
+        if (p[i]) memcpy(&v[i], p[i], sizeof(SH_TIME));
+      }
+      answer = compare_times(v[0], v[1]);
+    }
+  }
+  if (x) rzItemRelease(store, in->pool, c, store->storageMode, x);
+  if (y) rzItemRelease(store, in->pool, c, store->storageMode, y);
+  return answer;
+}
+
 }  // namespace
 
 // Kinds the comparison does not order (integers among them) compare equal,
@@ -115,16 +219,30 @@ extern "C" KVEXPORT int KVAPI rzCrosstabSortCmp(void* param, void* a, void* b) {
       });
       return compare_times(v[0], v[1]);
     }
+    case kFastNumber:
+    case kFastText:
+    case kFastDateTime:
+    case kFastDate:
+    case kFastTime:
+    case kFastDecimal:
+    case kFastLong:
+    case kFastReal:
+    case kFastUlong: return compare_cells(in, store, e, x, y);
     default: return 0;
   }
 }
 
 namespace {
 
+RZ_STATEMENT* expression_of(const RZ_CROSSTAB_DEF* record, bool by_column, int16_t expr) {
+  return list_item(by_column ? record->object->columns : record->object->rows, expr);
+}
+
 void sort_range(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t n, bool by_column, int16_t expr) {
   RZ_CROSSTAB_SORTKEY key{record->object, in, in->row_store, by_column, by_column ? expr : int16_t(0), !by_column,
                           by_column ? int16_t(0) : expr};
   void** items = reinterpret_cast<void**>(rows + record->groupStart);
+  const FastSwitch fast(in->row_store, expression_of(record, by_column, expr));
   if (in->row_store->primaryCount > kHugeSort) sh_hugeheapsort_param(&key, items, n, rzCrosstabSortCmp);
   else sh_heapsort_param(&key, items, n, rzCrosstabSortCmp);
 }
@@ -132,6 +250,7 @@ void sort_range(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t
 bool same(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW* a, RZ_ROW* b, bool by_column, int16_t expr) {
   RZ_CROSSTAB_SORTKEY key{record->object, in, in->row_store, by_column, by_column ? expr : int16_t(0), !by_column,
                           by_column ? int16_t(0) : expr};
+  const FastSwitch fast(in->row_store, expression_of(record, by_column, expr));
   return rzCrosstabSortCmp(&key, a, b) == 0;
 }
 
