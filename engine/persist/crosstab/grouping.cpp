@@ -74,6 +74,9 @@ int compare_times(const SH_TIME& a, const SH_TIME& b) {
 
 int null_order(bool a_null, bool b_null) { return a_null ? (b_null ? 0 : -1) : 1; }
 
+// Texts in the locale's order; equal bytes are equal without asking it.
+int collate(const char* a, const char* b) { return strcmp(a, b) == 0 ? 0 : sign(lstrcmpA(a, b)); }
+
 // Fast kinds: while rows are compared, an expression that is nothing but a
 // column of the current row reads the rows' item cells directly.
 constexpr uint16_t kFastNumber = 219;
@@ -127,8 +130,12 @@ struct FastSwitch {
 // The items of the column of two rows, compared.
 int compare_cells(RZ_INSTANCE* in, RZ_ROW_STORE* store, const RZ_STATEMENT* e, RZ_ROW* a, RZ_ROW* b) {
   const int16_t c = static_cast<int16_t>(static_cast<const RZ_COLUMN_REF*>(e->tree)->column);
-  void* x = rzItemLoad(store, in->pool, in->sub, c, store->storageMode, a[c]);
-  void* y = rzItemLoad(store, in->pool, in->sub, c, store->storageMode, b[c]);
+  // In memory storage a cell is its value; on disk it is read back.
+  const bool disk = store->storageMode == RZ_STORAGE_DISK;
+  void* x = disk ? rzItemLoad(store, in->pool, in->sub, c, store->storageMode, a[c])
+                 : reinterpret_cast<void*>(static_cast<uintptr_t>(a[c]));
+  void* y = disk ? rzItemLoad(store, in->pool, in->sub, c, store->storageMode, b[c])
+                 : reinterpret_cast<void*>(static_cast<uintptr_t>(b[c]));
   int answer = 0;
   switch (e->kind) {
     case kFastNumber:
@@ -150,7 +157,7 @@ int compare_cells(RZ_INSTANCE* in, RZ_ROW_STORE* store, const RZ_STATEMENT* e, R
       if (!x || !y) {
         answer = null_order(!x, !y);
       } else if (e->kind == kFastText) {
-        answer = sign(lstrcmpA(static_cast<char*>(x), static_cast<char*>(y)));
+        answer = collate(static_cast<char*>(x), static_cast<char*>(y));
       } else if (e->kind == kFastDecimal) {
         answer = sign(CompareDecimal(static_cast<SH_DEC*>(x), static_cast<SH_DEC*>(y)));
       } else {
@@ -170,8 +177,8 @@ int compare_cells(RZ_INSTANCE* in, RZ_ROW_STORE* store, const RZ_STATEMENT* e, R
       answer = compare_times(v[0], v[1]);
     }
   }
-  if (x) rzItemRelease(store, in->pool, c, store->storageMode, x);
-  if (y) rzItemRelease(store, in->pool, c, store->storageMode, y);
+  if (disk && x) rzItemRelease(store, in->pool, c, store->storageMode, x);
+  if (disk && y) rzItemRelease(store, in->pool, c, store->storageMode, y);
   return answer;
 }
 
@@ -196,7 +203,7 @@ extern "C" KVEXPORT int KVAPI rzCrosstabSortCmp(void* param, void* a, void* b) {
     case RZX_STMT_FORMAT: {
       RZ_COUNTED_TEXT* t[2];
       on_rows(in, store, x, y, t, [&](const RZ_EVAL_CONTEXT* c) { return rzEvalAsText(e, c); });
-      const int answer = t[0] && t[1] ? sign(lstrcmpA(t[0]->text, t[1]->text)) : null_order(!t[0], !t[1]);
+      const int answer = t[0] && t[1] ? collate(t[0]->text, t[1]->text) : null_order(!t[0], !t[1]);
       rzCountedTextRelease(in, t[0]);
       rzCountedTextRelease(in, t[1]);
       return answer;
