@@ -192,4 +192,44 @@ TEST_F(DefinitionTest, MoreThan300OutputColumnsAreCutAndSaySo) {
   }
 }
 
+TEST_F(DefinitionTest, LabelsWithQuotesAndTildesComeBackAsTheyWere) {
+  make_database(kSourceRows);
+  make_control(grid_source("columns=\"region\" rows=\"q\" values=\"sum(amount for crosstab)\""));
+  attach();
+  ASSERT_EQ(retrieve(), 400);
+  Made made;
+  made.window = rzCrosstabDef(in_, &made.in);
+  ASSERT_TRUE(made.window);
+  // Every region is a column group, the one with a double quote and the
+  // one whose last character's trail byte is a tilde among them.
+  std::set<std::string> labels;
+  for (int16_t c = 2; c < made.in->row_store->cellCount; ++c) labels.insert(labels_of(made.in, c));
+  const std::set<std::string> want{"", "East", "east", "西日本", "東京×", "ab\"c", "a", "ab", "x\" ~y"};
+  EXPECT_EQ(labels, want);
+  made.in->row_store->transaction = t_;
+  rztest::BoxWatch boxes;
+  const int32_t rows = rzRetrieve(made.window, nullptr, 0);
+  EXPECT_EQ(boxes.count, 0);
+  const std::string program =
+      "for r in c.execute('select q, region, total(amount) from s group by q, region'):\n"
+      "    print('\\t'.join('' if v is None else ('%.10g' % v if isinstance(v, float) else v) for v in r))\n";
+  std::map<std::string, std::string> expected;
+  std::set<std::string> quarters;
+  for (const std::string& line : split(db_.python(program), '\n')) {
+    const std::vector<std::string> p = split(line + "\t", '\t');
+    if (p.size() < 3) continue;
+    expected[p[0] + "|" + p[1]] = p[2];
+    quarters.insert(p[0]);
+  }
+  ASSERT_EQ(rows, static_cast<int32_t>(quarters.size()));
+  RZ_INSTANCE* saved = in_;
+  in_ = made.in;
+  for (int32_t r = 0; r < rows; ++r)
+    for (int16_t c = 2; c < made.in->row_store->cellCount; ++c) {
+      const auto found = expected.find(cell(r, 1) + "|" + labels_of(made.in, c));
+      EXPECT_EQ(cell(r, c), found == expected.end() ? "None" : found->second) << cell(r, 1) << " " << c;
+    }
+  in_ = saved;
+}
+
 }  // namespace

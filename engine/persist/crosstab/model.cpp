@@ -300,12 +300,15 @@ extern "C" void rzCrosstabSortText(RZ_CROSSTAB_DEF* record, const char* const* n
                   reinterpret_cast<DWORD*>(&record->textLength), text.c_str());
 }
 
+// The labels are tilde-escaped as they enter the text (double-byte
+// characters whole), so that a label holding a double quote or a tilde
+// comes back from the Modify as it was.
 extern "C" void rzCrosstabDataText(RZ_CROSSTAB_DEF* record) {
   const int columns = list_count(record->object->columns);
   std::string text = "\r\n\trowscriber.table.crosstabdata=\"";
   bool first = true;
   for (int l = record->rowLevels; l < record->levelCount; ++l, first = false)
-    text += (first ? "" : "\t") + std::string(record->levels[l]->name ? record->levels[l]->name : "");
+    text += (first ? "" : "\t") + tilde_escaped(record->levels[l]->name ? record->levels[l]->name : "");
   text += "\" ";
   for (int m = 0; m <= columns - 2; ++m) {
     char head[64];
@@ -318,7 +321,7 @@ extern "C" void rzCrosstabDataText(RZ_CROSSTAB_DEF* record) {
         const int k = columns - m - 2;
         char count[24];
         snprintf(count, sizeof count, " %u\t", run + 1);
-        line += std::string(level->labels[k].text ? level->labels[k].text : "") + count;
+        line += tilde_escaped(level->labels[k].text ? level->labels[k].text : "") + count;
         run = 0;
       } else {
         ++run;

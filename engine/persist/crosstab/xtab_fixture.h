@@ -64,7 +64,7 @@ inline const char kSourceRows[] =
     "import datetime\n"
     "c.execute('create table s (region varchar(20), city varchar(20), q varchar(4), y varchar(4), amount double,"
     " qty integer, day date)')\n"
-    "regions = ['East', 'east', '西日本', '東京×', 'ab\"c', 'a', 'ab', None]\n"
+    "regions = ['East', 'east', '西日本', '東京×', 'ab\"c', 'a', 'ab', None, 'x\" ~y']\n"
     "cities = ['c', 'bc', '港区', 'x']\n"
     "rows = []\n"
     "for i in range(400):\n"
