@@ -232,4 +232,23 @@ TEST_F(DefinitionTest, LabelsWithQuotesAndTildesComeBackAsTheyWere) {
   in_ = saved;
 }
 
+TEST_F(DefinitionTest, OutputColumnsTakeTheCodeTablesOfTheirSourceColumns) {
+  make_database(kSourceRows);
+  std::string source = grid_source("columns=\"y\" rows=\"q\" values=\"sum(amount for crosstab)\"");
+  const std::string q = "name=q dbname=\"q\")";
+  source.replace(source.find(q), q.size(), "name=q dbname=\"q\" values=\"First~tQ1/Second~tQ2/\")");
+  make_control(source);
+  attach();
+  ASSERT_EQ(retrieve(), 400);
+  const char* table = in_->row_store->column[3].values;
+  ASSERT_NE(table, nullptr);
+  Made made;
+  made.window = rzCrosstabDef(in_, &made.in);
+  ASSERT_TRUE(made.window);
+  // The row column is q's; the sums have no code table.
+  ASSERT_NE(made.in->row_store->column[1].values, nullptr);
+  EXPECT_STREQ(made.in->row_store->column[1].values, table);
+  for (int16_t c = 2; c < made.in->row_store->cellCount; ++c) EXPECT_EQ(made.in->row_store->column[c].values, nullptr);
+}
+
 }  // namespace

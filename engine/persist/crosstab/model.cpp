@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/api/rzexpr.h"
+#include "core/api/rzexprtree.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzunits.h"
 #include "kvrzcoldesc.h"
@@ -334,16 +336,68 @@ extern "C" void rzCrosstabDataText(RZ_CROSSTAB_DEF* record) {
                   reinterpret_cast<DWORD*>(&record->textLength), text.c_str());
 }
 
+namespace {
+
+bool numeric_type(uint8_t type) {
+  return type == RZ_TYPE_NUMBER || type == RZ_TYPE_DECIMAL || type == RZ_TYPE_REAL || type == RZ_TYPE_LONG ||
+         type == RZ_TYPE_ULONG;
+}
+
+}  // namespace
+
+// The first column of the store the expression refers to whose type is the
+// expression's column type (any numeric type for a number); 0 for a count
+// and when there is none.
+extern "C" int16_t rzCrosstabSourceColumn(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, const RZ_STATEMENT* item,
+                                          uint8_t type) {
+  const RZ_ROW_STORE* store = in->row_store;
+  if (!item || !item->tree || !store || (item->source && starts_with(item->source, "count("))) return 0;
+  RZ_EXPR_COLLECTOR collector{record->pool, record->subPool, shlist_new(record->pool, record->subPool)};
+  if (!collector.list) return 0;
+  rzCollectColumnRefs(&collector, item->tree);
+  int16_t found = 0;
+  for (void* node = shlist_get_first(collector.list); node && !found; node = shlist_get_next(collector.list)) {
+    // The list holds the tree's nodes and copies of script-function names;
+    // a column reference is known by its opcode.
+    const auto* ref = static_cast<const RZ_COLUMN_REF*>(node);
+    if (ref->opcode < RZX_COL_NUM || ref->opcode > RZX_COL_DATETIME) continue;
+    if (ref->column < 1 || ref->column >= store->cellCount) continue;
+    const uint8_t t = store->column[ref->column].type;
+    if (t == type || (type == RZ_TYPE_NUMBER && numeric_type(t))) found = static_cast<int16_t>(ref->column);
+  }
+  shlist_delete(collector.list);
+  return found;
+}
+
+// Each output column whose level has a source column takes that column's
+// code table text.
+extern "C" void rzCrosstabCopyCodeTables(RZ_INSTANCE* in, RZ_INSTANCE* made, const RZ_CROSSTAB_DEF* record) {
+  RZ_ROW_STORE* store = made->row_store;
+  for (int16_t k = 1; k < store->cellCount && k <= record->levelCount; ++k) {
+    const int16_t source = record->levels[k - 1]->sourceColumn;
+    const char* values = source > 0 && source < in->row_store->cellCount ? in->row_store->column[source].values : nullptr;
+    if (!values || !*values) continue;
+    char* copy = kvstg_strdup(made->pool, values, made->sub);
+    if (!copy) continue;
+    if (store->column[k].values) kvstg_fee(made->pool, store->column[k].values);
+    store->column[k].values = copy;
+  }
+}
+
 extern "C" HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out) {
   *out = nullptr;
   const int values = list_count(record->object->values);
   const int columns = list_count(record->object->columns);
   Description d{record, {}, 0};
   for (int l = 0; l < record->levelCount; ++l) {
-    const RZ_CROSSTAB_LEVEL* level = record->levels[l];
-    // UNFINISHED: the source column whose format, edit style and code table an
-    // output column takes (its cell info) waits for the column records of
-    // the description interface; generated columns take the defaults.
+    RZ_CROSSTAB_LEVEL* level = record->levels[l];
+    const RZ_STATEMENT* item = l < record->rowLevels ? list_item(record->object->rows, level->index)
+                                                     : list_item(record->object->values, level->index - record->rowLevels - 1);
+    level->sourceColumn = rzCrosstabSourceColumn(in, record, item, level->type);
+    // UNFINISHED: the format and edit style an output column takes from its
+    // source column (the cell info of its description entry) wait for the
+    // column records of the description interface; generated columns take
+    // the defaults.
     if (l < record->rowLevels) {
       d.add_row(level);
     } else {
@@ -414,6 +468,7 @@ extern "C" HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* rec
   // the header bands (with their spans) and the clean-up of blank headings
   // wait for the regeneration's text cloning.
   if (!object->dynamic) rzCrosstabLoadLabels(made, record->rowLevels, static_cast<int16_t>(values));
+  rzCrosstabCopyCodeTables(in, made, record);
   *out = made;
   return window;
 }

@@ -183,6 +183,9 @@ char* rzTildeEscape(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const char* text);
 void rzCrosstabSparseText(RZ_CROSSTAB_DEF* record, const char* const* names);
 void rzCrosstabSortText(RZ_CROSSTAB_DEF* record, const char* const* names);
 void rzCrosstabDataText(RZ_CROSSTAB_DEF* record);
+int16_t rzCrosstabSourceColumn(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, const RZ_STATEMENT* item,
+                               uint8_t type);
+void rzCrosstabCopyCodeTables(RZ_INSTANCE* instance, RZ_INSTANCE* made, const RZ_CROSSTAB_DEF* record);
 // Writes, compiles and finishes the new crosstab control of the record:
 // its hidden window (and the control in *out), or null.
 HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out);
