@@ -21,6 +21,7 @@
 #include "kvrzentries.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzrowstore.h"
+#include "sqlite_bench_file.h"
 
 namespace {
 
@@ -120,14 +121,7 @@ int kv_collation(void*, int na, const void* a, int nb, const void* b) {
 }
 
 void sqlite_select(benchmark::State& state, const char* select) {
-  sqlite3* file = nullptr;
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(g_file.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  sqlite3_backup* copy = sqlite3_backup_init(db, "main", file, "main");
-  sqlite3_backup_step(copy, -1);
-  sqlite3_backup_finish(copy);
-  sqlite3_close(file);
+  sqlite3* db = bench_memory_copy(g_file);
   sqlite3_create_collation(db, "kv", SQLITE_UTF8, nullptr, kv_collation);
   int64_t sum = 0;
   for (auto _ : state) {

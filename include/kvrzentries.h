@@ -161,6 +161,21 @@ KVEXPORT int32_t KVAPI rzSyntaxFree(struct KVSTG_POOL* pool, char* syntax);
  * it was completed, 0 when the control is no crosstab or the dialog was
  * left. */
 KVEXPORT int32_t KVAPI rzCrosstabDLG(HWND window);
+/* A new hidden crosstab control from the control's crosstab object (its
+ * column, row and value lists): static, with one value column per column
+ * group found in the control's rows, or dynamic, with one placeholder group
+ * (no rows needed). The window, the new control in *out; 0 for a control
+ * without a crosstab object or with an empty list, a static one without
+ * rows, or syntax that does not compile. */
+KVEXPORT HWND KVAPI rzCrosstabDef(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out);
+KVEXPORT HWND KVAPI rzCrosstabDefDynamic(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out);
+/* The order of two source rows (RZ_ROW pointers) of a crosstab by one of
+ * its column or row expressions, given by the sort key record: -1, 0 or 1;
+ * nulls first. */
+KVEXPORT int KVAPI rzCrosstabSortCmp(void* sortKey, void* a, void* b);
+/* Frees a list of crosstab source names (rzBuildCrosstabSourceList) with
+ * its names; a null list is ignored. */
+KVEXPORT void KVAPI rzDeleteCrosstabSourceList(struct RZ_INSTANCE* instance, struct SH_LIST* list);
 /* A new text of the statement in the pool with every retrieval-argument
  * reference replaced by a default value of its declared type, or null;
  * *unused the declaration the text does not use (-1 none, -2 an

@@ -31,6 +31,22 @@ typedef struct RZ_CROSSTAB_COLUMNS {
   RZ_CROSSTAB_COLUMN column[1]; /* count entries */
 } RZ_CROSSTAB_COLUMNS;
 
+/* A crosstab's kept source rows are being read back to be written (a
+ * flag of the instance's second state word): the data-stream reader
+ * computes no crosstab meanwhile. */
+#define RZ_SF2_LOADING_CROSSTAB_SOURCE 0x00004000u
+
+/* What a crosstab control keeps of its source between computations: the
+ * source store (without rows between them), the temporary storage (an
+ * IStorage) whose stream holds the source rows, and whether the crosstab's
+ * definition was just replaced. Made in the control's pool by the first
+ * computation; the storage is released with the control. */
+typedef struct RZ_CROSSTAB_SOURCE {
+  struct RZ_ROW_STORE* sourceStore;
+  void* tempStorage;
+  uint16_t freshDefinition;
+} RZ_CROSSTAB_SOURCE;
+
 /* Nonzero when column n of the instance's store belongs to value group g
  * (n and g not 0). */
 int rzCrosstabColumnInGroup(RZ_INSTANCE* instance, int32_t column, int32_t group);

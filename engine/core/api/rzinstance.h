@@ -776,6 +776,9 @@ typedef struct RZ_INSTANCE {
   /* A dynamic crosstab: the instance that holds its generated definition,
    * which design tools are shown in its place (null for none). */
   struct RZ_INSTANCE* crosstab_definition;
+  /* A crosstab control's source store and the storage of its source rows
+   * (RZ_CROSSTAB_SOURCE); null until its first computation. */
+  struct RZ_CROSSTAB_SOURCE* crosstab_source;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

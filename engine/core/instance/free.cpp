@@ -1,11 +1,13 @@
 // rzFree: the end of an instance with everything in its pool.
 #include "core/api/rzattrs.h"
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzwindow.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzspill.h"
 #include "rows/api/rztrans.h"
+#include "objidl.h"
 
 // The end of an instance whatever its tag reads: its cursor, pointer
 // records, fonts and spill file, out of the live set, and its pool.
@@ -15,6 +17,14 @@ extern "C" void rzInstanceEnd(RZ_INSTANCE* instance) {
     instance->cursor = nullptr;
   }
   rzPointerRecordsRelease(instance);
+  // A crosstab's temporary storage of its source rows.
+  if (RZ_CROSSTAB_SOURCE* source = instance->crosstab_source) {
+    if (source->tempStorage) {
+      IStorage* storage = static_cast<IStorage*>(source->tempStorage);
+      storage->lpVtbl->Release(storage);
+    }
+    source->tempStorage = nullptr;
+  }
   rzGdiCacheFree(instance, 0);
   // The pool's memory goes back without being cleared: no password the
   // control kept may stay readable there.

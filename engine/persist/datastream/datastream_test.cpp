@@ -452,8 +452,8 @@ TEST_F(DataStream, DamagedStreamsChangeNoRow) {
   EXPECT_STREQ(static_cast<const char*>(kept), "ab");
 }
 
-// Arguments the stream functions cannot use, and a crosstab, whose source
-// rows do not exist yet.
+// Arguments the stream functions cannot use, and a crosstab without source
+// rows.
 TEST_F(DataStream, UnusableArgumentsAnswerFailure) {
   Memory m;
   IStream* s = m.create(u"s");
@@ -475,8 +475,14 @@ TEST_F(DataStream, UnusableArgumentsAnswerFailure) {
   EXPECT_EQ(write_rows(&m, u"x", in_), -8);
   in_->presentation_style = 0;
   ASSERT_EQ(write_rows(&m, u"y", in_), 0);
+  // A crosstab reads the rows into a source store of their own and
+  // computes from them; without a crosstab object nothing is computed and
+  // the shown rows stay. Only the primary buffer holds source rows.
   in_->presentation_style = RZ_STYLE_CROSSTAB;
-  EXPECT_EQ(read_rows(&m, u"y", in_), -8);
+  RZ_ROW_STORE* shown = in_->row_store;
+  EXPECT_EQ(read_rows(&m, u"y", in_), 0);
+  EXPECT_EQ(in_->row_store, shown);
+  EXPECT_EQ(read_rows(&m, u"y", in_, RZ_FILTER), -8);
   in_->presentation_style = 0;
   EXPECT_EQ(in_->row_store->primaryCount, kRows);
 }

@@ -4,7 +4,9 @@
 // changes the rows, so that a damaged stream changes nothing.
 #include <string.h>
 
+#include "core/api/rzcrosstab.h"
 #include "datastream_local.h"
+#include "persist/api/rzcrosstabcalc.h"
 #include "persist/api/rzdatastream.h"
 #include "present/api/rzblob.h"
 #include "present/api/rzcontrol.h"
@@ -214,12 +216,88 @@ extern "C" int rzLoadBufferItem(RZ_INSTANCE* in, int16_t buffer, int32_t n, int1
   return 1;
 }
 
+namespace {
+
+// A crosstab's new source store for the stream's column records (after
+// the header): names, length words, types and sizes from the records, the
+// displayed store's connection and statement (a short record is left to
+// the walk to refuse). Null when no memory is left.
+RZ_ROW_STORE* source_store_of(Reader* in, RZ_INSTANCE* instance, const Header& h) {
+  const RZ_ROW_STORE* display = instance->row_store;
+  const size_t record = h.current ? kColumnRecord : kOldColumnRecord;
+  const size_t field = h.current ? kNameField : kOldNameField;
+  if (h.columns < 1 || h.columns > RZ_MAX_COLUMNS + 1u) return nullptr;
+  RZ_ROW_STORE* source = rzRowStoreMake(instance->pool, instance->sub, static_cast<int32_t>(h.columns - 1));
+  if (!source) return nullptr;
+  for (uint32_t c = 0; c < h.columns; ++c) {
+    const uint8_t* p = in->take(record);
+    if (!p) return source;
+    if (c == 0) continue;
+    RZ_COLUMN column{};
+    column.number = static_cast<int32_t>(c);
+    memcpy(&column.length, p + field, 4);
+    if (in->swapped()) shFlipLong(reinterpret_cast<uint32_t*>(&column.length));
+    column.type = p[field + 4];
+    column.precision = p[field + 5];
+    column.name = static_cast<char*>(kvstg_alc(instance->pool, static_cast<DWORD>(field + 1), instance->sub));
+    if (column.name) {
+      memcpy(column.name, p, field);
+      column.name[field] = 0;
+    }
+    rzRowStoreSetColumn(source, static_cast<int16_t>(c), &column);
+  }
+  source->transaction = display->transaction;
+  source->retrieveTrans = display->retrieveTrans;
+  source->argDefs = display->argDefs;
+  source->argRefs = display->argRefs;
+  source->select = display->select;
+  source->sourceKind = display->sourceKind;
+  return source;
+}
+
+// The rows of a crosstab's stream go into a source store of the stream's
+// own columns; the displayed rows are computed from them, unless the
+// source rows are being read back to be written.
+int16_t load_crosstab_rows(Reader* reader, RZ_INSTANCE* in, const Header& h, void (*before)(RZ_INSTANCE*)) {
+  RZ_ROW_STORE* display = in->row_store;
+  const size_t start = reader->at();
+  RZ_ROW_STORE* source = source_store_of(reader, in, h);
+  if (!source) return RZ_DS_FAILED;
+  reader->seek(start);
+  in->row_store = source;
+  if (!walk_stream(reader, in, RZ_PRIMARY, h, false)) {
+    rzCrosstabSwapStore(in, display, RZ_XTAB_SWAP_DISCARD);
+    return RZ_DS_FAILED;
+  }
+  if (before) {
+    in->row_store = display;
+    before(in);
+    in->row_store = source;
+  }
+  reader->seek(start);
+  const bool ok = walk_stream(reader, in, RZ_PRIMARY, h, true);
+  if (!ok || (in->state2 & RZ_SF2_LOADING_CROSSTAB_SOURCE)) {
+    if (!ok) rzCrosstabSwapStore(in, display, RZ_XTAB_SWAP_DISCARD);
+    return ok ? RZ_DS_OK : RZ_DS_FAILED;
+  }
+  // The source store kept from an earlier computation gives way.
+  if (RZ_CROSSTAB_SOURCE* kept = in->crosstab_source)
+    if (RZ_ROW_STORE* old = kept->sourceStore) {
+      kept->sourceStore = nullptr;
+      in->row_store = old;
+      rzCrosstabFreeStore(in);
+      in->row_store = source;
+    }
+  rzCrosstabCalcData(in, display);
+  return RZ_DS_OK;
+}
+
+}  // namespace
+
 int16_t rzds::load_rows(IStream* stream, RZ_INSTANCE* in, int16_t buffer, void (*before)(RZ_INSTANCE*)) {
   if (!stream || !in || !in->row_store || buffer < RZ_PRIMARY || buffer > RZ_FILTER) return RZ_DS_FAILED;
-  // UNFINISHED: a crosstab builds a source store for the stream's columns
-  // and computes its displayed rows once crosstab source stores exist
-  // (issue 78).
-  if (in->presentation_style == RZ_STYLE_CROSSTAB) return RZ_DS_FAILED;
+  const bool crosstab = in->presentation_style == RZ_STYLE_CROSSTAB;
+  if (crosstab && buffer != RZ_PRIMARY) return RZ_DS_FAILED;
   Buffer memory;
   if (!memory.bytes()) return RZ_DS_FAILED;
   Reader reader(stream, memory.bytes());
@@ -230,6 +308,7 @@ int16_t rzds::load_rows(IStream* stream, RZ_INSTANCE* in, int16_t buffer, void (
     if (before) before(in);
     return RZ_DS_FAILED;
   }
+  if (crosstab) return load_crosstab_rows(&reader, in, h, before);
   if (h.columns != static_cast<uint32_t>(in->row_store->cellCount)) return RZ_DS_FAILED;
   const size_t start = reader.at();
   if (!walk_stream(&reader, in, buffer, h, false)) return RZ_DS_FAILED;

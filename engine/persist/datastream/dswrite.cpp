@@ -2,8 +2,12 @@
 // rows.
 #include <string.h>
 
+#include <string>
+
+#include "core/api/rzcrosstab.h"
 #include "core/api/rztext.h"
 #include "datastream_local.h"
+#include "persist/api/rzcrosstabcalc.h"
 #include "persist/api/rzdatastream.h"
 #include "present/api/rzblob.h"
 #include "present/api/rznested.h"
@@ -110,14 +114,10 @@ bool write_nested(IStorage* nested, const RZ_ROW_STORE* s, RZ_ROW* row, int32_t 
 
 }  // namespace
 
-extern "C" int16_t rzWriteDataStream(IStream* stream, IStorage* nested, RZ_INSTANCE* in, RZ_ROW** rows,
-                                     int32_t count, const char* crossName, int16_t rowsOnly) {
-  (void)nested;
-  (void)crossName;
-  if (!stream || !in || !in->row_store || count < 0 || (count > 0 && !rows)) return RZ_DS_FAILED;
-  // UNFINISHED: a crosstab writes its source rows (put away in its
-  // temporary storage) once crosstab source stores exist (issue 78).
-  if (in->presentation_style == RZ_STYLE_CROSSTAB) return RZ_DS_FAILED;
+namespace {
+
+int16_t write_rows(IStream* stream, IStorage* nested, RZ_INSTANCE* in, RZ_ROW** rows, int32_t count,
+                   int16_t rowsOnly) {
   RZ_ROW_STORE* s = in->row_store;
   if (!rowsOnly && !names_fit(s)) return RZ_DS_FAILED;
   Buffer buffer;
@@ -138,6 +138,56 @@ extern "C" int16_t rzWriteDataStream(IStream* stream, IStorage* nested, RZ_INSTA
   if (!rowsOnly && withArguments) write_arguments(&out, s->retrieveArgs);
   if (!out.finish()) return RZ_DS_FAILED;
   return rzSaveDropDownRows(in, nested);
+}
+
+// A crosstab writes its source rows: those of its installed source store,
+// or, between computations, the rows kept in its temporary storage, read
+// back into a source store of their own for the write ("data", or the
+// name given for a nested child).
+int16_t write_crosstab_rows(IStream* stream, IStorage* nested, RZ_INSTANCE* in, const char* crossName,
+                            int16_t rowsOnly) {
+  RZ_CROSSTAB_SOURCE* kept = in->crosstab_source;
+  if (!kept || !kept->sourceStore) return RZ_DS_FAILED;
+  RZ_ROW_STORE* shown = in->row_store;
+  in->row_store = kept->sourceStore;
+  const bool read_back = in->row_store->primaryCount == 0;
+  int16_t result = RZ_DS_OK;
+  if (read_back) {
+    const char* name = (in->state2 & RZ_SF2_NESTED) ? crossName : "data";
+    std::string copy = name ? name : "";
+    RZ_GROUP* groups = in->groups;
+    RZ_AGGR_LIST* object_list = in->object_aggr_list;
+    RZ_AGGR_LIST* page_list = in->page_aggr_list;
+    in->groups = nullptr;
+    in->object_aggr_list = in->page_aggr_list = nullptr;
+    in->state2 |= RZ_SF2_LOADING_CROSSTAB_SOURCE;
+    result = name && kept->tempStorage
+                 ? rzLoadDataStream(static_cast<IStorage*>(kept->tempStorage), in->window, copy.data())
+                 : RZ_DS_FAILED;
+    in->groups = groups;
+    in->object_aggr_list = object_list;
+    in->page_aggr_list = page_list;
+  }
+  if (result == RZ_DS_OK)
+    result = write_rows(stream, nested, in, in->row_store->primaryRows, in->row_store->primaryCount, rowsOnly);
+  if (read_back) {
+    in->state2 &= ~RZ_SF2_LOADING_CROSSTAB_SOURCE;
+    // The store the rows were read into, unless the read failed before it.
+    if (in->row_store != kept->sourceStore) rzCrosstabFreeStore(in);
+  } else if (shown != kept->sourceStore) {
+    rzCrosstabFreeRows(in);
+  }
+  in->row_store = shown;
+  return result;
+}
+
+}  // namespace
+
+extern "C" int16_t rzWriteDataStream(IStream* stream, IStorage* nested, RZ_INSTANCE* in, RZ_ROW** rows,
+                                     int32_t count, const char* crossName, int16_t rowsOnly) {
+  if (!stream || !in || !in->row_store || count < 0 || (count > 0 && !rows)) return RZ_DS_FAILED;
+  if (in->presentation_style == RZ_STYLE_CROSSTAB) return write_crosstab_rows(stream, nested, in, crossName, rowsOnly);
+  return write_rows(stream, nested, in, rows, count, rowsOnly);
 }
 
 extern "C" int16_t rzWriteOriginalValues(IStream* stream, RZ_INSTANCE* in, RZ_ROW** rows, int32_t count) {

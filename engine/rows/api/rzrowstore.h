@@ -170,6 +170,18 @@ typedef struct RZ_ROW_STORE {
  * no memory is left. */
 RZROWS RZ_ROW_STORE* rzRowStoreMake(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t columns);
 
+/* The store's own primary buffer while one row stands in for it. */
+typedef struct RZ_ONE_ROW {
+  RZ_ROW** rows;
+  int32_t count;
+  RZ_ROW* slot[1];
+} RZ_ONE_ROW;
+/* Makes the row the store's only primary row (row 0) until
+ * rzRowStoreShowAll gives the store its own buffer back; the record keeps
+ * what is to be given back and must live until then. */
+RZROWS void rzRowStoreShowOne(RZ_ROW_STORE* store, RZ_ONE_ROW* one, RZ_ROW* row);
+RZROWS void rzRowStoreShowAll(RZ_ROW_STORE* store, const RZ_ONE_ROW* one);
+
 /* Copies the column record into descriptor c (1 to the column count); a
  * column with the criteria-dialog flag sets that flag on descriptor 0 too.
  * 1, or 0 for a column number outside the table. */

@@ -3,6 +3,8 @@
 // leaves its cursor open after the first screen.
 #include <string.h>
 
+#include "core/api/rzgeometry.h"
+#include "persist/api/rzcrosstabcalc.h"
 #include "present/api/rznested.h"
 #include "retrieve_local.h"
 #include "rows/api/rzfetch.h"
@@ -71,7 +73,7 @@ int32_t preview(Retrieval& r, char* sql) {
 // Prepare to the fetch of the statement in the cursor: 1 when the rows
 // were fetched (all of them, or a first screen with rows pending), the
 // host's answer to the preview, or 0.
-int16_t run(Retrieval& r, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEvent) {
+int16_t run(Retrieval& r, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEvent, bool crosstabBuild) {
   RZ_INSTANCE* in = r.in;
   RZ_ROW_STORE* store = r.store;
   RZ_INSTANCE* top = rzOuterInstance(in);
@@ -120,25 +122,32 @@ int16_t run(Retrieval& r, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEv
     if (w->error != 0) return r.report(RZ_MSG_SELECT_ERROR), 0;
     if (r.cancelled(top)) return 0;
   }
-  // UNFINISHED: the crosstab build (rzXtabSourceColumns and its source store) waits for the crosstab's data
+  // A crosstab fetches into its source store; every way out before its
+  // computation installs the displayed store again.
+  const bool crosstab = crosstabBuild && !empty && rzCrosstabInstallSource(in, w, r.cursor.sql);
+  const auto fail = [&](uint16_t message) -> int16_t {
+    if (message) r.report(message);
+    if (crosstab) rzCrosstabSwapStore(in, store, RZ_XTAB_SWAP_DISCARD);
+    return 0;
+  };
   r.bound = true;
-  if (!rzRetrieveBindColumns(in, w)) return r.report(RZ_MSG_COLUMN_MISMATCH), 0;
+  if (!rzRetrieveBindColumns(in, w)) return fail(RZ_MSG_COLUMN_MISMATCH);
   if (!empty) DBI_Execute(w, 1, nullptr);
   else DBI_DynamicBind(w);
-  if (w->error != 0) return r.report(RZ_MSG_SELECT_ERROR), 0;
-  if (r.cancelled(top)) return 0;
+  if (w->error != 0) return fail(RZ_MSG_SELECT_ERROR);
+  if (r.cancelled(top)) return fail(0);
   if (rowEvent && (rzRetrievePump(top) || r.cancelled(top))) {
     w->error = DBI_ERROR_NO_MORE_ROWS;
-    return 0;
+    return fail(0);
   }
-  const bool by_need = (store->flags & RZ_STORE_RETRIEVE_AS_NEEDED) && !r.nested;
+  const bool by_need = (store->flags & RZ_STORE_RETRIEVE_AS_NEEDED) && !r.nested && !crosstab;
   rzFetchRows(in, w, by_need ? rzRetrieveRowLimit(in) : RZ_RETRIEVE_ALL_ROWS, display, rowEvent);
   if (by_need && w->error == 0) {
     store->flags |= RZ_STORE_NEED_PENDING;
     return 1;
   }
-  if (r.failed()) return r.report(RZ_MSG_SELECT_ERROR), 0;
-  // UNFINISHED: rzCrosstabCalcData (a crosstab computed from its source rows)
+  if (r.failed()) return fail(RZ_MSG_SELECT_ERROR);
+  if (crosstab) rzCrosstabCalcData(in, store);
   drop_cursor_connection(store);
   return 1;
 }
@@ -146,7 +155,7 @@ int16_t run(Retrieval& r, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEv
 }  // namespace
 
 extern "C" int16_t rzRetrieveCore(RZ_INSTANCE* in, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEvent,
-                                  int32_t /*crosstabOff*/) {
+                                  int32_t crosstabOff) {
   RZ_ROW_STORE* store = in->row_store;
   if (!store) return 0;
   if (store->flags & RZ_STORE_NEED_PENDING) {
@@ -162,7 +171,8 @@ extern "C" int16_t rzRetrieveCore(RZ_INSTANCE* in, RZ_RETRIEVE_ARGS* args, int32
     release_own(in);
     return 0;
   }
-  const int16_t result = run(r, args, display, rowEvent);
+  const bool crosstab = !crosstabOff && in->presentation_style == RZ_STYLE_CROSSTAB && rzFindCrosstabObject(in);
+  const int16_t result = run(r, args, display, rowEvent, crosstab);
   if (store->flags & RZ_STORE_NEED_PENDING) {
     // The cursor stays for the next screens; the statement's parameters
     // were taken by the execute.

@@ -70,9 +70,12 @@ int32_t retrieve_rows(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args
     }
   }
   if (start == 0) rzResetAll(in, display);
-  const int32_t crosstabOff = 1;
-  if (in->presentation_style == RZ_STYLE_CROSSTAB && rzFindCrosstabObject(in) && !nested) {
-    // UNFINISHED: the frozen image of a crosstab presentation and its temporary source file (crosstab build)
+  // Without a crosstab object the crosstab build is off for this retrieval.
+  const int32_t crosstabOff = in->presentation_style == RZ_STYLE_CROSSTAB && rzFindCrosstabObject(in) ? 0 : 1;
+  if (!crosstabOff && !nested) {
+    // UNFINISHED: the frozen image of a crosstab presentation (the control's
+    // client area kept while its rows are computed) waits for the painting of
+    // crosstab presentations.
     display = 0;
   }
   if (rowEvent) store->flags |= RZ_STORE_ROW_EVENT;

@@ -60,7 +60,7 @@ extern "C" RZ_ROW_STORE* rzXtabSourceColumns(RZ_INSTANCE* in, DBI_TRANSACTION* t
     source->argDefs = display->argDefs;
     source->select = display->select;
   }
-  // UNFINISHED: the names come by position from the crosstab's kept source column list, once the crosstab keeps one
+  // The crosstab's own source names replace these once the store is installed.
   int16_t i = 1;
   for (SH_LIST_NODE* n = columns ? columns->first : nullptr; n; n = n == columns->last ? nullptr : n->next, ++i) {
     const auto& d = *static_cast<const DBI_COLUMN*>(n->item);

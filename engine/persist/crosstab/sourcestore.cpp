@@ -1,0 +1,93 @@
+// The crosstab's source store: installed for a crosstab retrieval, and put
+// away after the computation with its rows kept in the control's temporary
+// storage for a later recomputation.
+#include <string.h>
+#include <windows.h>
+
+#include "core/api/rzcrosstab.h"
+#include "kvdbicat.h"
+#include "kvdbisql.h"
+#include "kvstgfile.h"
+#include "objidl.h"
+#include "persist/api/rzcrosstabcalc.h"
+#include "persist/api/rzdatastream.h"
+#include "rows/api/rzretrieve.h"
+#include "rows/api/rzrowstore.h"
+
+namespace {
+
+// The stream of the temporary storage that holds the source rows.
+constexpr char kSourceStream[] = "data";
+
+RZ_CROSSTAB_SOURCE* source_record(RZ_INSTANCE* in) {
+  if (!in->crosstab_source) {
+    auto* record = static_cast<RZ_CROSSTAB_SOURCE*>(kvstg_alc(in->pool, sizeof(RZ_CROSSTAB_SOURCE), nullptr));
+    if (!record) return nullptr;
+    memset(record, 0, sizeof *record);
+    in->crosstab_source = record;
+  }
+  return in->crosstab_source;
+}
+
+int32_t table_count(DBI_TRANSACTION* t, const RZ_ROW_STORE* display, const char* sql) {
+  if (display->sourceKind != RZ_SOURCE_SELECT || !sql) return 1;
+  SH_LIST* tables = nullptr;
+  int correlated = 0;
+  DBI_ParseFrom(t, sql, &tables, &correlated);
+  if (!tables) return 1;
+  const int32_t count = static_cast<int32_t>(shlist_get_count(tables));
+  DBI_FreePrepList(t, tables);
+  return count > 0 ? count : 1;
+}
+
+}  // namespace
+
+extern "C" int rzCrosstabInstallSource(RZ_INSTANCE* in, DBI_TRANSACTION* t, const char* sql) {
+  RZ_ROW_STORE* display = in->row_store;
+  if (!display) return 0;
+  RZ_CROSSTAB_SOURCE* kept = in->crosstab_source;
+  RZ_ROW_STORE* source = kept && kept->sourceStore ? kept->sourceStore : nullptr;
+  if (!source) source = rzXtabSourceColumns(in, t, table_count(t, display, sql));
+  if (!source) return 0;
+  source->transaction = display->transaction;
+  source->retrieveTrans = display->retrieveTrans;
+  source->cursorTrans = display->cursorTrans;
+  in->row_store = source;
+  rzRefreshCrosstabSourceList(in);
+  return 1;
+}
+
+extern "C" void rzCrosstabSwapStore(RZ_INSTANCE* in, RZ_ROW_STORE* display, int16_t mode) {
+  RZ_ROW_STORE* installed = in->row_store;
+  if (!installed || installed == display) {
+    in->row_store = display;
+    return;
+  }
+  installed->currentColumn = -1;
+  RZ_CROSSTAB_SOURCE* record = in->crosstab_source;
+  if (mode != RZ_XTAB_SWAP_KEEP) {
+    if (record && record->sourceStore == installed) record->sourceStore = nullptr;
+    rzCrosstabFreeStore(in);
+    in->row_store = display;
+    return;
+  }
+  record = source_record(in);
+  if (record) {
+    record->freshDefinition = 0;
+    record->sourceStore = installed;
+    if (!record->tempStorage) {
+      IStorage* storage = nullptr;
+      if (KVStgCreateMemory(nullptr, 0, 0, &storage) == S_OK) record->tempStorage = storage;
+    }
+  }
+  // What the computation bound over the source rows is not the store's.
+  installed->aggrList = nullptr;
+  installed->aggrResults = nullptr;
+  // UNFINISHED: a nested crosstab child names its stream "crossnest_..." from
+  // its parent row and nested path; until nested crosstabs are computed every
+  // control keeps its source rows in "data".
+  if (record && record->tempStorage && in->window)
+    rzSaveDataStream(static_cast<IStorage*>(record->tempStorage), in->window, kSourceStream);
+  rzCrosstabFreeRows(in);
+  in->row_store = display;
+}
