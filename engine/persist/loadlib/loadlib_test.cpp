@@ -4,6 +4,7 @@
 // be found, read or compiled loads nothing, without a box.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <string.h>
 
 #include <string>
@@ -77,9 +78,10 @@ TEST_F(LoadLibrary, TheFirstLibraryHoldingTheEntryGivesTheInstance) {
       {"only the second holds it; an entry without the suffix is another", {first_, second_}, "d_second", 0},
       {"a library that does not open is passed over", {missing, second_}, "d_second", 0},
       {"no library holds it", {first_, second_}, "d_none", -1},
-      {"the name is the entry's without its suffix", {first_, second_}, "d_first.rzo", -1},
+      {"a name with its suffix names the entry", {first_, second_}, "d_first.rzo", 2},
+      {"a name with another extension is taken as it is", {first_, second_}, "d_first.srd", -1},
       {"an entry that does not compile", {first_, second_}, "d_bad", -1},
-      {"a compiled image", {first_}, "d_image", -1},
+      {"a damaged compiled image", {first_}, "d_image", -1},
       {"an empty name", {first_}, "", -1},
   };
   rztest::BoxWatch boxes;
@@ -99,6 +101,70 @@ TEST_F(LoadLibrary, NoListOrNoCountLoadsNothing) {
   EXPECT_EQ(rzLoadLibrary(list, 1, nullptr, nullptr), nullptr);
   RZ_INSTANCE* in = rzLoadLibrary(list, 1, name, nullptr);
   EXPECT_NE(in, nullptr);
+  rzFree(in);
+}
+
+// The library list the loaded instance keeps: lower-cased copies, the list
+// for loading nested definitions only when a name is a library file.
+TEST_F(LoadLibrary, TheInstanceKeepsTheLibraryList) {
+  const std::string upper = dir_ + "/A.KVD", text = dir_ + "/b.txt";
+  ASSERT_NO_FATAL_FAILURE(make_library(upper, {{"d_x.rzo", source(1)}}));
+  const std::basic_string<WCHAR> entry = wide("d_x");
+  std::string lower = dir_;
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  {
+    const char* list[] = {upper.c_str(), text.c_str()};
+    RZ_INSTANCE* in = rzLoadLibrary(list, 2, entry.c_str(), nullptr);
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(in->library_count, 2);
+    EXPECT_EQ(in->library_names[0], lower + "/a.kvd");
+    EXPECT_EQ(in->library_names[1], lower + "/b.txt");
+    EXPECT_EQ(in->library_names[2], nullptr);
+    EXPECT_EQ(in->library_list, in->library_names) << "a.kvd names a library file";
+    EXPECT_EQ(in->runtime_context, nullptr);
+    EXPECT_EQ(in->row_ids, nullptr);
+    rzFree(in);
+  }
+  const char* list[] = {first_.c_str()};
+  RZ_INSTANCE* in = rzLoadLibrary(list, 1, wide("d_first").c_str(), nullptr);
+  ASSERT_NE(in, nullptr);
+  ASSERT_EQ(in->library_count, 1);
+  EXPECT_EQ(in->library_names[0], lower + "/first.kvl");
+  EXPECT_EQ(in->library_list, nullptr) << "first.kvl is no library file of a build";
+  rzFree(in);
+}
+
+// An image in memory that is no image, or is cut short, loads nothing.
+TEST(LoadMemory, WhatIsNoWholeImageLoadsNothing) {
+  const std::string header("KRZ0700\0\1\0\0\0", 12);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"source syntax", "release 7;"},
+      {"another mark", "KRZ0600" + header.substr(7)},
+      {"a record announced, none there", header},
+      {"a record shorter than its length", header + std::string("\x10\0\0\0abc", 7)},
+      {"one record, no instance", header + std::string("\x04\0\0\0abcd", 8)},
+      {"no records", std::string("KRZ0700\0\0\0\0\0", 12)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rzLoadMemory(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), nullptr);
+  }
+  EXPECT_EQ(rzLoadMemory(nullptr, 12), nullptr);
+}
+
+TEST(SaveLibrary, WithoutAnInstanceOrANameNothingIsWritten) {
+  char not_an_instance[1024] = "xyz";
+  EXPECT_EQ(rzSaveLibrary(nullptr, "a.kvl", "d_a.rzo"), 0);
+  EXPECT_EQ(rzSaveLibrary(reinterpret_cast<RZ_INSTANCE*>(not_an_instance), "a.kvl", "d_a.rzo"), 0);
+  char errors[RZ_COMPILE_ERROR_SIZE] = "";
+  RZ_INSTANCE* in = rzCompile(source(1).c_str(), errors, nullptr, 0);
+  ASSERT_NE(in, nullptr) << errors;
+  EXPECT_EQ(rzSaveLibrary(in, nullptr, "d_a.rzo"), 0);
+  EXPECT_EQ(rzSaveLibrary(in, "a.kvl", nullptr), 0);
+  EXPECT_EQ(rzSaveLibrary(in, "a.kvl", ""), 0);
   rzFree(in);
 }
 
