@@ -33,7 +33,8 @@ def each(start, stride, form, target=None):
 
 
 GRAPH_A = run(0, 44, "E") + run(60, 80, "E")
-GRAPH_B = run(0, 36, "E") + run(48, 88, "E") + [(o + 92, a, b) for o, a, b in GRAPH_A] + \
+# +40 and +44 of an axis: its date-time maximum and minimum statements.
+GRAPH_B = run(0, 88, "E") + [(o + 92, a, b) for o, a, b in GRAPH_A] + \
     [(o + 176, a, b) for o, a, b in GRAPH_A]
 
 
@@ -114,7 +115,8 @@ PARTS = {
     11: (76, run(0, 16, "E") + f(20, "T") + f(24, "T") + f(28, "i32") + f(32, "R", "nodelist") + f(36, "i16") +
          f(38, "i16")),
     12: (128, run(0, 24, "E") + run(40, 56, "i32") + f(78, "i16") + f(80, "T")),
-    13: (111, f(0, "R", "font") + run(4, 52, "E")),
+    # +56 to +64: the transparent colour, rotation and page statements.
+    13: (111, f(0, "R", "font") + run(4, 64, "E")),
     14: (80, f(0, "R", "font") + run(4, 12, "E") + run(20, 40, "E")),
 }
 HEADER = f(0, "R", "object") + f(4, "R", "object") + f(8, "T") + f(12, "E") + f(16, "R", "band") + f(20, "E") + \

@@ -99,6 +99,8 @@ typedef struct RZ_GRAPH_OBJ {
   uint32_t registered_after;
   int16_t range;
   uint16_t pad;
+  uint32_t kept_1168;
+  int16_t kept_1172[2];
 } RZ_GRAPH_OBJ;
 
 /* The arguments of a nested report: one statement per argument, in
@@ -120,11 +122,11 @@ typedef struct RZ_REPORT_OBJ {
   RZ_STATEMENT* width;
   RZ_STATEMENT* border;
   char* criteria;
-  char* data_object; /* the name of the nested object */
+  char* data_object;     /* the name of the nested object */
+  int32_t template_row;  /* the parent row whose record made the child */
   RZ_NEST_ARGS* nest_args;
   uint16_t report_number; /* within its kind of band, from 1 */
   uint16_t report_flags;  /* RZ_REPORT_* */
-  int32_t template_row;   /* the parent row whose record made the child */
 } RZ_REPORT_OBJ;
 
 /* The OLE object's state word (ole_flags). */
@@ -143,6 +145,9 @@ typedef struct RZ_OLE_OBJ {
   RZ_STATEMENT* border;
   RZ_STATEMENT* group_by; /* lists (kind 182) */
   RZ_STATEMENT* target;
+  /* The presentation's OLE state: the stored binary of the embedded
+   * document (a counted block: u32 length and the bytes; null for none). */
+  void* binary;
   struct RZ_OLE_OBJ* self; /* for the presentation's OLE site */
   RZ_INSTANCE* instance;
   int32_t activation;
@@ -152,17 +157,16 @@ typedef struct RZ_OLE_OBJ {
   int32_t binary_index;
   uint32_t registered_before; /* as the graph's */
   uint32_t registered_after;
-  int16_t range;
+  /* The item array (RZ_OLE_ITEM pointers, at most one) with its count. */
+  struct RZ_OLE_ITEM** items;
+  uint16_t item_count;
   uint16_t ole_flags; /* RZ_OLE_* */
+  uint16_t kept_112;
+  int16_t range;
   char* client_name;
+  void* text_record; /* the OLE text record of type 1 images; none made here */
   uint16_t type;
   uint16_t pad;
-  /* The presentation's OLE state: the stored binary of the embedded
-   * document (a counted block: u32 length and the bytes; null for none),
-   * and the item array (RZ_OLE_ITEM pointers, at most one) with its count. */
-  void* binary;
-  uint16_t item_count;
-  struct RZ_OLE_ITEM** items;
 } RZ_OLE_OBJ;
 
 typedef struct RZ_TABLEBLOB_OBJ {
@@ -190,6 +194,8 @@ typedef struct RZ_CROSSTAB_OBJ {
   uint8_t crosstab_only;
   uint8_t dynamic;
   uint16_t pad;
+  int32_t kept_56;
+  uint32_t kept_60;
 } RZ_CROSSTAB_OBJ;
 
 /* Object entry readers (the contract of core/api/rzobjects.h: 0 with the
@@ -264,24 +270,25 @@ RZ_ENT_ASSERT(offsetof(RZ_GRAPH_OBJ, graph_type) == 36 && offsetof(RZ_GRAPH_OBJ,
                   offsetof(RZ_GRAPH_OBJ, category_axis) == 264 && offsetof(RZ_GRAPH_OBJ, series_axis) == 524 &&
                   offsetof(RZ_GRAPH_OBJ, values_axis) == 784 && offsetof(RZ_GRAPH_OBJ, perspective) == 1044 &&
                   offsetof(RZ_GRAPH_OBJ, legend_dispattr) == 1072 && offsetof(RZ_GRAPH_OBJ, range) == 1164 &&
-                  sizeof(RZ_GRAPH_OBJ) == 1168,
+                  sizeof(RZ_GRAPH_OBJ) == 1176,
               "graph record");
 RZ_ENT_ASSERT(offsetof(RZ_NEST_ARGS, args) == 4, "nest arguments");
-RZ_ENT_ASSERT(offsetof(RZ_REPORT_OBJ, border) == RZ_BORDER_OFFSET_REPORT && offsetof(RZ_REPORT_OBJ, nest_args) == 64 &&
-                  offsetof(RZ_REPORT_OBJ, report_flags) == 70 && sizeof(RZ_REPORT_OBJ) == 76,
+RZ_ENT_ASSERT(offsetof(RZ_REPORT_OBJ, border) == RZ_BORDER_OFFSET_REPORT && offsetof(RZ_REPORT_OBJ, nest_args) == 68 &&
+                  offsetof(RZ_REPORT_OBJ, report_flags) == 74 && sizeof(RZ_REPORT_OBJ) == 76,
               "nested report record");
-RZ_ENT_ASSERT(offsetof(RZ_OLE_OBJ, group_by) == 56 && offsetof(RZ_OLE_OBJ, self) == 64 &&
-                  offsetof(RZ_OLE_OBJ, activation) == 72 && offsetof(RZ_OLE_OBJ, binary_index) == 88 &&
-                  offsetof(RZ_OLE_OBJ, range) == 100 && offsetof(RZ_OLE_OBJ, ole_flags) == 102 &&
-                  offsetof(RZ_OLE_OBJ, client_name) == 104 && offsetof(RZ_OLE_OBJ, type) == 108 &&
-                  sizeof(RZ_OLE_OBJ) == 124,
+RZ_ENT_ASSERT(offsetof(RZ_OLE_OBJ, group_by) == 56 && offsetof(RZ_OLE_OBJ, binary) == 64 &&
+                  offsetof(RZ_OLE_OBJ, self) == 68 && offsetof(RZ_OLE_OBJ, instance) == 72 &&
+                  offsetof(RZ_OLE_OBJ, activation) == 76 && offsetof(RZ_OLE_OBJ, binary_index) == 92 &&
+                  offsetof(RZ_OLE_OBJ, items) == 104 && offsetof(RZ_OLE_OBJ, range) == 114 &&
+                  offsetof(RZ_OLE_OBJ, client_name) == 116 && offsetof(RZ_OLE_OBJ, text_record) == 120 &&
+                  offsetof(RZ_OLE_OBJ, type) == 124 && sizeof(RZ_OLE_OBJ) == 128,
               "OLE record");
 RZ_ENT_ASSERT(offsetof(RZ_TABLEBLOB_OBJ, table) == 52 && offsetof(RZ_TABLEBLOB_OBJ, client_name) == 68 &&
                   offsetof(RZ_TABLEBLOB_OBJ, border) == RZ_BORDER_OFFSET_TABLEBLOB &&
                   offsetof(RZ_TABLEBLOB_OBJ, column) == 76 && sizeof(RZ_TABLEBLOB_OBJ) == 80,
               "table blob record");
 RZ_ENT_ASSERT(offsetof(RZ_CROSSTAB_OBJ, source_names) == 48 && offsetof(RZ_CROSSTAB_OBJ, crosstab_only) == 52 &&
-                  offsetof(RZ_CROSSTAB_OBJ, dynamic) == 53 && sizeof(RZ_CROSSTAB_OBJ) == 56,
+                  offsetof(RZ_CROSSTAB_OBJ, dynamic) == 53 && sizeof(RZ_CROSSTAB_OBJ) == 64,
               "crosstab record");
 RZ_ENT_ASSERT(sizeof(RZ_HTMLGEN) == 56 && offsetof(RZ_HTMLGEN, self_link) == 32 &&
                   offsetof(RZ_HTMLGEN, page_first_row) == 48,

@@ -75,7 +75,8 @@ typedef enum RZ_OBJ_KIND {
 
 /* A horizontal band with its chain of objects. The colour and pointer
  * slots of a fixed band hold the quoted text's token value as read until
- * the deferred compile makes statements of them. */
+ * the deferred compile makes statements of them. The first 64 bytes are
+ * the band as a compiled image stores it; the run-time fields follow. */
 typedef struct RZ_BAND {
   struct RZ_BAND* next; /* the header list only */
   struct RZ_BAND* previous;
@@ -85,14 +86,18 @@ typedef struct RZ_BAND {
   struct RZ_OBJECT* last_object;
   void* pointer; /* RZ_STATEMENT (kind 43), or the kept token value */
   uint32_t presentation_a;
-  int32_t top; /* pixels, set by the layout */
+  uint8_t kept_32[12];
   int16_t header_index; /* a band of the header list: its number - 1 */
   uint16_t scrolling;   /* 1 for the detail and summary bands */
   uint16_t made;        /* 1 when made by the band maker */
   uint16_t height_autosize;
-  /* Where the band lies in the client area (pixels, placed by the control
-   * window's extent, whose top is the top above) and its clip regions: the
-   * band, and with a split the right pane's strip. */
+  uint8_t kept_52[8];
+  uint32_t image_reset; /* a run-time word of images, 0 here */
+  /* Run-time: the top (pixels, set by the layout); where the band lies in
+   * the client area (pixels, placed by the control window's extent, whose
+   * top is the top above) and its clip regions: the band, and with a split
+   * the right pane's strip. */
+  int32_t top;
   RECT area;
   HRGN clip[2];
 } RZ_BAND;
@@ -199,14 +204,17 @@ typedef struct RZ_RICHTEXT_SETTINGS {
   char* detail_text;
   char* header_text;
   char* footer_text;
-  char* initial_file;
+  char* initial_file; /* not kept by images */
   uint32_t reserved_b;
   void* compute_list;
   void* column_list;
   int32_t back_color;
   int32_t input_field_back_color;
   uint16_t units_scale; /* 1000 for thousandths of an inch, else 2540 */
-  uint32_t flags;       /* RZ_RTF_* */
+  uint16_t reserved_c;
+  uint32_t flags; /* RZ_RTF_* */
+  uint16_t reserved_d; /* the image's 58 bytes end here */
+  /* Run-time: the rich-text library. */
   HMODULE library;
 } RZ_RICHTEXT_SETTINGS;
 
@@ -389,11 +397,14 @@ typedef struct RZ_REPORT_DOCUMENT {
 } RZ_REPORT_DOCUMENT;
 
 typedef struct RZ_INSTANCE {
+  /* The instance as a compiled image stores it, its first 914 bytes: the
+   * definition's fields at the image's offsets. The bytes images keep that
+   * this engine has no use for are kept_<offset>; the words images write as
+   * 0 or reset on loading, image_zero_ and image_reset_, stay 0 here. */
   char tag[4]; /* RZ_INSTANCE_TAG */
   KVSTG_POOL* pool;
   KVSTG_SUBPOOL* sub; /* null for instances made by rzCompile */
-  HWND window;
-  uint32_t style; /* the window style the control was created with */
+  uint8_t kept_12[16];
   struct RZ_ROW_STORE* row_store;
   RZ_BAND* header_bands; /* the page header, then the numbered headers */
   RZ_BAND* footer_band;
@@ -402,7 +413,94 @@ typedef struct RZ_INSTANCE {
   RZ_BAND* background_band;
   RZ_BAND* foreground_band;
   RZ_GROUP* groups; /* ordered by level */
+  int32_t timer_interval;
+  uint32_t image_zero_64[3];
+  uint8_t kept_76[20];
+  uint32_t image_reset_96;
+  uint8_t kept_100[48];
+  int16_t grid_lines;
+  uint8_t kept_150[14];
+  int32_t background_color;
+  uint8_t kept_168[36];
+  int32_t grid_color;
+  uint8_t kept_208[24];
+  uint32_t image_reset_232[6];
+  uint32_t kept_256;
+  uint32_t image_reset_260;
+  uint32_t kept_264;
+  uint16_t edit_state; /* 0xFFFF when compiled */
+  uint16_t units;      /* RZ_UNITS */
+  uint8_t kept_272[32];
+  void* reserved_block; /* images load a zeroed 64-byte block here */
+  /* The aggregates over the page and over an object's range (graph,
+   * crosstab, OLE object) with their results. */
+  struct RZ_AGGR_LIST* page_aggr_list;
+  struct RZ_AGGR_RESULTS* page_aggr_results;
+  struct RZ_AGGR_LIST* object_aggr_list;
+  struct RZ_AGGR_RESULTS* object_aggr_results;
+  uint32_t kept_324;
+  void* image_chains[2]; /* object chains of images, none made here */
+  int32_t rows_per_detail;
+  uint8_t kept_340[32];
+  char* message_title;
+  uint8_t image_reset_376[6]; /* reset on loading when the title is set */
+  uint16_t kept_382;
+  uint16_t presentation_style; /* the head's processing, 0 to 7 */
+  int16_t row_resize;
+  uint32_t image_reset_388;
+  int32_t widest_right_edge; /* object units */
+  uint32_t image_zero_396;
+  RZ_PRINT_SETTINGS print;
+  uint32_t kept_452;
+  char* sparse_names;
+  char* image_text_460; /* a text of images, none made here */
+  void* sparse_columns; /* made from sparse_names; not kept by images */
+  uint8_t kept_468[20];
+  RZ_LABEL_SETTINGS label;
   int32_t group_header_height;
+  void* pointer; /* the head's pointer: its text, then an RZ_STATEMENT */
+  int16_t zoom;
+  uint8_t kept_526[24];
+  int16_t preview_zoom;
+  uint8_t kept_552[10];
+  uint16_t font_bias;
+  uint8_t kept_564[4];
+  char* image_text_568; /* a text of images, none made here */
+  uint8_t kept_572[56];
+  uint16_t compute_number; /* starts at 1000, never passes 32000 */
+  uint8_t kept_630[14];
+  uint32_t image_reset_644;
+  uint8_t kept_648[12];
+  uint32_t image_reset_660;
+  uint8_t kept_664[12];
+  uint32_t image_reset_676;
+  int16_t sparse_count;
+  uint8_t kept_682[14];
+  uint32_t image_zero_696;
+  uint8_t kept_700[8];
+  uint32_t image_reset_708;
+  uint8_t kept_712[8];
+  uint32_t image_reset_720;
+  uint8_t kept_724[16];
+  RZ_RICHTEXT_SETTINGS* richtext;
+  void* image_chain_744; /* an object chain of images, none made here */
+  uint32_t kept_748;
+  uint32_t image_reset_752[7];
+  uint8_t kept_780[44];
+  void* html_table; /* RZ_HTMLTABLE */
+  uint8_t kept_828[8];
+  void* html_gen; /* RZ_HTMLGEN */
+  uint32_t state1;
+  uint32_t kept_844;
+  uint32_t state2;
+  uint32_t kept_852;
+  uint32_t state3;
+  uint8_t kept_860[54]; /* the image's 914 bytes end here */
+  uint16_t image_end;
+  /* Run-time state, which images do not hold: made zeroed by the compiler
+   * and the image reader alike. */
+  HWND window;
+  uint32_t style; /* the window style the control was created with */
   int32_t drag_row;           /* the row under the mouse for a drag, -1 none */
   RZ_OBJECT* drag_object;     /* the object under the mouse for a drag */
   char* default_formats[4];   /* numbers, date-times, dates, times */
@@ -414,46 +512,24 @@ typedef struct RZ_INSTANCE {
   int16_t screen_dpi_y;
   int32_t page_height, page_width; /* pixels, for print preview */
   int32_t group_count;
-  int32_t background_color;
   int16_t client_width, client_height;
   /* Scroll positions in pixels: across, of the left (or only) and the
    * right pane of a split view; down, of the detail area and the page and
    * print-column offsets that printing keeps. */
   int32_t hscroll[2];
   int32_t vscroll[3];
-  int32_t widest_right_edge; /* object units */
   int32_t detail_area_height;
   int16_t split_position;
   void* edit_styles;
-  uint16_t edit_state; /* 0xFFFF when compiled */
-  uint16_t units;      /* RZ_UNITS */
   int32_t eval_row;
   struct obThis* runtime_context;
   RZ_NOTIFY_ARGS* saved_notify_args;
   uint32_t expr_registrations[4];
-  int32_t timer_interval;
   struct RZ_PARSE_CONTEXT* parse_context;
   SH_HASH* name_hash; /* objects by lower-cased name */
   int32_t named_objects;
-  char* sparse_names;
-  void* sparse_columns;
-  int16_t sparse_count;
-  uint16_t presentation_style; /* the head's processing, 0 to 7 */
   void* grid_columns;
-  int32_t grid_color;
-  RZ_PRINT_SETTINGS print;
-  RZ_LABEL_SETTINGS label;
-  int32_t rows_per_detail;
-  void* pointer; /* the head's pointer: its text, then an RZ_STATEMENT */
-  int16_t zoom;
-  int16_t preview_zoom;
-  uint16_t compute_number; /* starts at 1000, never passes 32000 */
-  int16_t grid_lines;
-  char* message_title;
   HCURSOR cursor;
-  uint16_t font_bias;
-  int16_t row_resize;
-  RZ_RICHTEXT_SETTINGS* richtext;
   RZ_NOTIFY_ARGS notify_args;
   /* The library files nested definitions and pictures are loaded from: the
    * owned names (a null-terminated array in the pool) and their count; the
@@ -466,18 +542,7 @@ typedef struct RZ_INSTANCE {
    * the runtime attaches the control's object storage. */
   struct OB_OBJECT* scriptObject;
   uint32_t event_flags[2];
-  void* html_table; /* RZ_HTMLTABLE */
-  void* html_gen;   /* RZ_HTMLGEN */
-  uint32_t state1;
-  uint32_t state2;
-  uint32_t state3;
   void* row_ids;
-  /* The aggregates over the page and over an object's range (graph,
-   * crosstab, OLE object) with their results. */
-  struct RZ_AGGR_LIST* page_aggr_list;
-  struct RZ_AGGR_RESULTS* page_aggr_results;
-  struct RZ_AGGR_LIST* object_aggr_list;
-  struct RZ_AGGR_RESULTS* object_aggr_results;
   /* The pointer records of the pointer attributes, one per distinct text. */
   struct RZ_POINTER_RECORD* pointer_records;
   /* The dependents list of each table column (RZ_EXPR_LIST_NODE heads,

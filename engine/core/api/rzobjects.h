@@ -330,7 +330,9 @@ typedef struct RZ_COLUMN_OBJ {
   uint16_t ime_mode;
   uint8_t accelerator;
   uint8_t pad;
+  uint16_t kept_118;
   uint16_t column_flags; /* RZ_COLF_* */
+  uint16_t kept_122;
 } RZ_COLUMN_OBJ;
 
 /* The column number an object's record keeps: a column object's column;
@@ -399,8 +401,8 @@ RZ_EXPR_LIST_NODE** rzColumnDependents(RZ_INSTANCE* instance, int32_t column);
  * count of the object range's aggregates before and after its list was
  * bound, so that entries [before, after) are the object's own. */
 #define RZ_NOTED_OFFSET_GRAPH 1156
-#define RZ_NOTED_OFFSET_OLE 92
-#define RZ_NEST_ARGS_OFFSET_REPORT 64
+#define RZ_NOTED_OFFSET_OLE 96
+#define RZ_NEST_ARGS_OFFSET_REPORT 68
 
 /* Registers the object's attribute expressions with the re-evaluation
  * lists: the objects they read columns of get it in their dependents
@@ -452,7 +454,7 @@ RZ_OBJ_ASSERT(offsetof(RZ_COLUMN_OBJ, font) == 36 && offsetof(RZ_COLUMN_OBJ, bac
                   offsetof(RZ_COLUMN_OBJ, row_in_detail) == 84 && offsetof(RZ_COLUMN_OBJ, column) == 88 &&
                   offsetof(RZ_COLUMN_OBJ, edit_style) == 92 && offsetof(RZ_COLUMN_OBJ, style_record) == 108 &&
                   offsetof(RZ_COLUMN_OBJ, limit) == 112 && offsetof(RZ_COLUMN_OBJ, accelerator) == 116 &&
-                  offsetof(RZ_COLUMN_OBJ, column_flags) == 118 && sizeof(RZ_COLUMN_OBJ) == 120,
+                  offsetof(RZ_COLUMN_OBJ, column_flags) == 120 && sizeof(RZ_COLUMN_OBJ) == 124,
               "column object");
 RZ_OBJ_ASSERT(sizeof(RZ_EXPR_LIST_NODE) == 16 && offsetof(RZ_EXPR_LIST_NODE, column) == 12,
               "re-evaluation list node");

@@ -45,6 +45,8 @@ typedef struct RZ_COMPUTE_OBJ {
   uint16_t crosstab_repeat;
   uint16_t line_remove;
   uint16_t multiline;
+  uint16_t kept_100; /* the image's 102 bytes end here */
+  uint16_t pad;
 } RZ_COMPUTE_OBJ;
 
 /* Kind 7: a fixed or expression-driven text. */
@@ -104,6 +106,7 @@ typedef struct RZ_BITMAP_OBJ {
   RZ_STATEMENT* transparent_color;
   RZ_STATEMENT* rotation;
   RZ_STATEMENT* page;
+  uint32_t image_reset; /* a run-time word of images, 0 here */
   RZ_HTML_LINK* html_link;
 } RZ_BITMAP_OBJ;
 
@@ -113,6 +116,7 @@ typedef struct RZ_GROUPBOX_OBJ {
   RZ_FONT* font;
   RZ_BACKGROUND background;
   RZ_STATEMENT* color;
+  uint32_t kept_52;
   RZ_STATEMENT* border;
   RZ_STATEMENT* x;
   RZ_STATEMENT* y;
@@ -144,7 +148,10 @@ typedef struct RZ_BUTTON_OBJ {
   RZ_STATEMENT* transparent_color;
   RZ_STATEMENT* rotation;
   RZ_STATEMENT* page;
+  uint32_t image_reset; /* a run-time word of images, 0 here */
   uint16_t button_flags; /* RZ_BUTTONF_* */
+  uint8_t kept_110; /* the image's 111 bytes end here */
+  uint8_t pad;
 } RZ_BUTTON_OBJ;
 
 /* How a compute, text or drawing kind (line, rectangle, ellipse,
@@ -168,7 +175,7 @@ RZ_SHAPES_ASSERT(offsetof(RZ_COMPUTE_OBJ, background) == 40 && offsetof(RZ_COMPU
                      offsetof(RZ_COMPUTE_OBJ, format) == 68 && offsetof(RZ_COMPUTE_OBJ, expression) == 72 &&
                      offsetof(RZ_COMPUTE_OBJ, border) == 80 && offsetof(RZ_COMPUTE_OBJ, html_link) == 84 &&
                      offsetof(RZ_COMPUTE_OBJ, compute_number) == 92 && offsetof(RZ_COMPUTE_OBJ, multiline) == 98 &&
-                     sizeof(RZ_COMPUTE_OBJ) == 100,
+                     sizeof(RZ_COMPUTE_OBJ) == 104,
                  "compute record");
 RZ_SHAPES_ASSERT(offsetof(RZ_TEXT_OBJ, color) == 48 && offsetof(RZ_TEXT_OBJ, border) == 56 &&
                      offsetof(RZ_TEXT_OBJ, text) == 76 && offsetof(RZ_TEXT_OBJ, value_is_html) == 84 &&
@@ -180,15 +187,15 @@ RZ_SHAPES_ASSERT(offsetof(RZ_SHAPE_OBJ, brush) == 56 && offsetof(RZ_SHAPE_OBJ, b
                      offsetof(RZ_SHAPE_OBJ, x) == 80 && offsetof(RZ_SHAPE_OBJ, ellipse_height) == 96 &&
                      sizeof(RZ_SHAPE_OBJ) == 104,
                  "shape record");
-RZ_SHAPES_ASSERT(offsetof(RZ_BITMAP_OBJ, border) == 64 && offsetof(RZ_BITMAP_OBJ, html_link) == 80 &&
-                     sizeof(RZ_BITMAP_OBJ) == 84,
+RZ_SHAPES_ASSERT(offsetof(RZ_BITMAP_OBJ, border) == 64 && offsetof(RZ_BITMAP_OBJ, html_link) == 84 &&
+                     sizeof(RZ_BITMAP_OBJ) == 88,
                  "bitmap record");
-RZ_SHAPES_ASSERT(offsetof(RZ_GROUPBOX_OBJ, color) == 48 && offsetof(RZ_GROUPBOX_OBJ, text) == 72 &&
-                     sizeof(RZ_GROUPBOX_OBJ) == 76,
+RZ_SHAPES_ASSERT(offsetof(RZ_GROUPBOX_OBJ, color) == 48 && offsetof(RZ_GROUPBOX_OBJ, border) == 56 &&
+                     offsetof(RZ_GROUPBOX_OBJ, text) == 76 && sizeof(RZ_GROUPBOX_OBJ) == 80,
                  "groupbox record");
 RZ_SHAPES_ASSERT(offsetof(RZ_BUTTON_OBJ, color) == 48 && offsetof(RZ_BUTTON_OBJ, file_name) == 68 &&
-                     offsetof(RZ_BUTTON_OBJ, text) == 88 && offsetof(RZ_BUTTON_OBJ, button_flags) == 104 &&
-                     sizeof(RZ_BUTTON_OBJ) == 108,
+                     offsetof(RZ_BUTTON_OBJ, text) == 88 && offsetof(RZ_BUTTON_OBJ, button_flags) == 108 &&
+                     sizeof(RZ_BUTTON_OBJ) == 112,
                  "button record");
 #endif
 #undef RZ_SHAPES_ASSERT

@@ -251,8 +251,8 @@ const Registered kReport[] = {{SLOT, 36}, {SLOT, 40}, {SLOT, 44}, {SLOT, 48},
 const Registered kOle[] = {{SLOT, 36}, {SLOT, 40}, {SLOT, 44}, {SLOT, 48}, {SLOT, 56}, {SLOT, 60}, {END, 0}};
 const Registered kButton[] = {{FONT, 36}, {BACKGROUND, 40}, {SLOT, 48}, {SLOT, 72}, {SLOT, 76},
                               {SLOT, 80}, {SLOT, 84},       {SLOT, 56}, {SLOT, 88}, {END, 0}};
-const Registered kGroupBox[] = {{FONT, 36}, {BACKGROUND, 40}, {SLOT, 48}, {SLOT, 56}, {SLOT, 60},
-                                {SLOT, 64}, {SLOT, 68},       {SLOT, 52}, {SLOT, 72}, {END, 0}};
+const Registered kGroupBox[] = {{FONT, 36}, {BACKGROUND, 40}, {SLOT, 48}, {SLOT, 60}, {SLOT, 64},
+                                {SLOT, 68}, {SLOT, 72},       {SLOT, 56}, {SLOT, 76}, {END, 0}};
 const Registered kNothing[] = {{END, 0}};
 
 const Registered* registered_of(uint16_t kind) {

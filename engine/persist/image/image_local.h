@@ -36,6 +36,10 @@ constexpr uint32_t kColumnFlagsOffset = 36 + 56;
 constexpr uint32_t kObjectKindOffset = 32;
 constexpr uint32_t kObjectHeaderSize = 36;
 
+// The bytes of the engine structure a record of the type becomes: its
+// image bytes, or more where run-time fields follow them.
+uint32_t structure_size(uint16_t type, const uint8_t* rec, uint32_t length, bool swap);
+
 // The layout of a record of the type whose first bytes are rec (an object's
 // kind and an expression's opcode are read from them), or null for a kind
 // or opcode without one (known is false then).

@@ -141,6 +141,22 @@ extern "C" void* rzImageResolveInstance(rzImageReader* r, uint32_t number) {
     if (r->table) release_all(r);
     return nullptr;
   }
+  // Records whose structures hold run-time fields after their image
+  // bytes grow to the structure, the fields zeroed.
+  for (uint32_t n = 1; n <= r->count; ++n) {
+    rzImageEntry& e = r->table[n - 1];
+    if (e.type == 0xFFFF) continue;
+    const uint32_t size = structure_size(e.type, static_cast<uint8_t*>(e.block), e.length, r->swap);
+    if (size <= e.length) continue;
+    void* grown = kvstg_realc(r->pool, e.block, size, r->sub);
+    if (!grown) {
+      OutputDebugStringA("image: no memory for the records\n");
+      release_all(r);
+      return nullptr;
+    }
+    memset(static_cast<uint8_t*>(grown) + e.length, 0, size - e.length);
+    e.block = grown;
+  }
   r->instance = r->table[0].block;
   for (uint32_t n = 1; n <= r->count; ++n)
     if (r->table[n - 1].type != 0xFFFF && r->swap)
