@@ -291,13 +291,23 @@ int method(RZ_MODIFY_CONTEXT* c, uint16_t id) {
     return 0;
   }
   RZ_METHOD** slot = method_slot(c, id, false);
-  if (part == 2) return slot && *slot ? rzModifyMethodArgs(c, &(*slot)->arguments) : kError;
+  // The method record is packed as images store it: its words are read and
+  // stored through locals.
+  if (part == 2) {
+    if (!slot || !*slot) return kError;
+    RZ_METHOD_ARG_LIST* arguments = (*slot)->arguments;
+    const int result = rzModifyMethodArgs(c, &arguments);
+    (*slot)->arguments = arguments;
+    return result;
+  }
   char* name = rzModifyReadText(c);
   if (!name || !slot || !*slot) {
     kvstg_fee(c->target->pool, name);
     return kError;
   }
-  rzModifyReplaceText(c->target, &(*slot)->name, name);
+  char* held = (*slot)->name;
+  rzModifyReplaceText(c->target, &held, name);
+  (*slot)->name = held;
   return 0;
 }
 

@@ -8,9 +8,13 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
+#include "rows/api/rzrowstore.h"
 #include "image_local.h"
 #include "core/api/rzexprtree.h"
 
+// UNFINISHED: the row store's inline data rows (keptRowCount, keptRows) are
+// stored as none until layouts.table lays out their row records by column
+// type; a definition with data rows loads without them.
 #if defined(__i386__)
 #define AT(type, field, offset) (offsetof(type, field) == (offset))
 #define PART(type, field, offset) (offsetof(type, field) == rzimage::kObjectHeaderSize + (offset))
@@ -162,6 +166,32 @@ static_assert(AT(RZ_INSTANCE, print.document_name, 400) && AT(RZ_INSTANCE, print
                   AT(RZ_INSTANCE, state3, 856) && AT(RZ_INSTANCE, image_end, KRZ_BYTES_INSTANCE) &&
                   AT(RZ_INSTANCE, window, KRZ_BYTES_INSTANCE + 2),
               "instance: the image's 914 bytes, then the run-time fields");
+// The row store's description part starts at image_reset_0.
+#define DESC(field, offset) (offsetof(RZ_ROW_STORE, field) - offsetof(RZ_ROW_STORE, image_reset_0) == (offset))
+static_assert(DESC(sortKeys, 4) && DESC(argRefs, 8) && DESC(argDefs, 12) && DESC(keyColumns, 16) &&
+                  DESC(updateTable, 20) && DESC(methods, 24) && DESC(storageMode, 28) && DESC(image_chain, 52) &&
+                  DESC(image_reset_56, 56) && DESC(image_number_64, 64) && DESC(image_reset_68, 68) &&
+                  DESC(filter, 88) && DESC(image_reset_92, 92) && DESC(image_reset_104, 104) && DESC(select, 108) &&
+                  DESC(image_reset_112, 112) && DESC(language, 144) && DESC(image_zero_148, 148) &&
+                  DESC(aggrList, 156) && DESC(aggrResults, 160) && DESC(sortSequence, 168) &&
+                  DESC(oleClientClass, 172) && DESC(oleClientName, 176) && DESC(image_number_192, 192) &&
+                  DESC(keptRowCount, 200) && DESC(keptRows, 204) && DESC(crosstabData, 216) &&
+                  DESC(levelCount, 220) && DESC(computedColumns, 222) && DESC(blobColumns, 224) &&
+                  DESC(updateWhere, 226) && DESC(levelIndex, 228) && DESC(cellCount, 230) && DESC(flags, 232) &&
+                  DESC(image_number_234, 234) && DESC(image_number_242, 242) && DESC(sourceKind, 248) &&
+                  DESC(image_reset_252, 252) && DESC(column, KRZ_BYTES_TABLE) && sizeof(RZ_COLUMN) == 64 &&
+                  offsetof(RZ_COLUMN, codeTable) == 32,
+              "row store: its description part and 64-byte column descriptors");
+static_assert(sizeof(RZ_METHODS) == KRZ_BYTES_PROCDESC && sizeof(RZ_METHOD) == KRZ_BYTES_PROCPART &&
+                  AT(RZ_METHOD, name, 2) && AT(RZ_METHOD, arguments, 6) && sizeof(RZ_METHOD_ARG) == 18 &&
+                  AT(RZ_METHOD_ARG, column, 2) && AT(RZ_METHOD_ARG, name, 6) && AT(RZ_METHOD_ARG, expression, 14) &&
+                  AT(RZ_METHOD_ARG_LIST, arg, KRZ_BYTES_PROCPARAMS),
+              "update methods: the stored-procedure records");
+static_assert(AT(RZ_ARG_REF_LIST, ref, 4) && sizeof(RZ_ARG_REF) == 8 && AT(RZ_ARG_DEF_LIST, arg, 4) &&
+                  sizeof(RZ_ARG_DEF) == 8 && AT(RZ_ARG_DEF, type, 4) && AT(RZ_KEY_COLUMNS, column, 2) &&
+                  AT(RZ_CROSSTAB_DATA, text, 4),
+              "argument, key and crosstab-data lists");
+#undef DESC
 #undef AT
 #undef PART
 #undef HOLDS
@@ -169,8 +199,13 @@ static_assert(AT(RZ_INSTANCE, print.document_name, 400) && AT(RZ_INSTANCE, print
 
 namespace rzimage {
 
+uint32_t image_offset(uint16_t type) {
+  return type == KRZ_REC_TABLE ? static_cast<uint32_t>(offsetof(RZ_ROW_STORE, image_reset_0)) : 0;
+}
+
 uint32_t structure_size(uint16_t type, const uint8_t* rec, uint32_t length, bool swap) {
   switch (type) {
+    case KRZ_REC_TABLE: return image_offset(type) + length;
     case KRZ_REC_INSTANCE: return sizeof(RZ_INSTANCE);
     case KRZ_REC_BAND: return sizeof(RZ_BAND);
     case KRZ_REC_BLOCK740: return sizeof(RZ_RICHTEXT_SETTINGS);

@@ -3,7 +3,8 @@
 // an instance with a table of two columns, a detail band holding a column
 // object and a text object that share one statement, a group with one
 // by-expression, a font, an edit style and a long title. Blocks are owned
-// by the fixture.
+// by the fixture. The table's bytes lie at their offset in the row store's
+// block, after its run-time fields (table_at).
 #ifndef KV_IMAGE_FIXTURE_H
 #define KV_IMAGE_FIXTURE_H
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "image_local.h"
 #include "osfile.h"
 
 namespace imagetest {
@@ -46,9 +48,13 @@ inline uint16_t get16(const uint8_t* p, uint32_t off) {
 }
 inline uint8_t* getp(const uint8_t* p, uint32_t off) { return reinterpret_cast<uint8_t*>(get32(p, off)); }
 
+// Where the table's image bytes lie in the row store's block.
+inline const uint32_t table_at = rzimage::image_offset(KRZ_REC_TABLE);
+
 struct Definition {
   Blocks b;
   uint8_t* instance;
+  uint8_t* store;
   uint8_t* table;
   uint8_t* band;
   uint8_t* column;
@@ -62,7 +68,8 @@ struct Definition {
   Definition() : title(70000, 't') {
     instance = b.block(914);
     memcpy(instance, "krz", 4);
-    table = b.block(260 + 2 * 64);
+    store = b.block(table_at + 260 + 2 * 64);
+    table = store + table_at;
     put16(table, 230, 2);
     putp(table + 260, 12, b.text("id"));
     table[260 + 58] = 2;
@@ -70,7 +77,7 @@ struct Definition {
     table[260 + 64 + 58] = 1;
     put32(table, 68, 0x12345678);  // run-time word: written 0
     put32(table, 112, 0x0BADCAFE);  // kept: the byte at +248 is not 2 or 3
-    putp(instance, 28, table);
+    putp(instance, 28, store);
     band = b.block(64);
     put32(band, 8, 81);
     put16(band, 44, 3);

@@ -36,8 +36,11 @@ constexpr uint32_t kColumnFlagsOffset = 36 + 56;
 constexpr uint32_t kObjectKindOffset = 32;
 constexpr uint32_t kObjectHeaderSize = 36;
 
+// Where a record's image bytes start in its engine structure: 0, or the
+// row store's description part after its run-time fields.
+uint32_t image_offset(uint16_t type);
 // The bytes of the engine structure a record of the type becomes: its
-// image bytes, or more where run-time fields follow them.
+// image bytes, or more where run-time fields precede or follow them.
 uint32_t structure_size(uint16_t type, const uint8_t* rec, uint32_t length, bool swap);
 
 // The layout of a record of the type whose first bytes are rec (an object's

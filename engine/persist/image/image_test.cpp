@@ -215,7 +215,7 @@ TEST(ImageReader, LoadsWhatWasWrittenAndWritesItAgain) {
   EXPECT_EQ(getp(ole, 36 + 32), ole + 36) << "the OLE part's own address";
   EXPECT_EQ(getp(ole, 36 + 36), in) << "the loading instance";
   EXPECT_EQ(get32(ole, 36 + 84), 0u);
-  EXPECT_EQ(get32(getp(in, 28), 112), 0x0BADCAFEu);
+  EXPECT_EQ(get32(getp(in, 28) + table_at, 112), 0x0BADCAFEu);
   EXPECT_EQ(getp(column, 0), text);
   EXPECT_EQ(getp(text, 4), column);
   EXPECT_EQ(getp(text, 16), band);
@@ -228,7 +228,7 @@ TEST(ImageReader, LoadsWhatWasWrittenAndWritesItAgain) {
   EXPECT_STREQ(reinterpret_cast<char*>(getp(ddrz, 0)), "d_states");
   EXPECT_EQ(get16(ddrz, 16), 0u);
   EXPECT_EQ(get16(in, 268), 0xFFFF);
-  EXPECT_EQ(get16(getp(in, 28), 220), 1u);
+  EXPECT_EQ(get16(getp(in, 28) + table_at, 220), 1u);
   // The loaded structures are the definition: written again and loaded, they
   // write the same bytes (its run-time words reset, its made blocks added).
   const std::string again = write_image(in);

@@ -55,6 +55,9 @@ void swap_record(uint16_t type, uint8_t* rec, uint32_t length) {
   for (auto& [off, form] : places) swap_place(rec + off, form);
 }
 
+// A record's image bytes in its (grown) block.
+uint8_t* image_of(const rzImageEntry& e) { return static_cast<uint8_t*>(e.block) + image_offset(e.type); }
+
 void* block_of(rzImageReader* r, uint32_t number) { return number ? r->table[number - 1].block : nullptr; }
 
 void* zeroed(rzImageReader* r, uint32_t size) {
@@ -65,7 +68,7 @@ void* zeroed(rzImageReader* r, uint32_t size) {
 
 bool resolve_record(rzImageReader* r, uint32_t n) {
   rzImageEntry& e = r->table[n - 1];
-  uint8_t* rec = static_cast<uint8_t*>(e.block);
+  uint8_t* rec = image_of(e);
   bool known;
   const KRZ_LAYOUT* layout = layout_of(e.type, rec, e.length, false, &known);
   e.resolved = 1;
@@ -154,13 +157,18 @@ extern "C" void* rzImageResolveInstance(rzImageReader* r, uint32_t number) {
       release_all(r);
       return nullptr;
     }
-    memset(static_cast<uint8_t*>(grown) + e.length, 0, size - e.length);
+    // The image bytes move to their offset in the structure.
+    uint8_t* bytes = static_cast<uint8_t*>(grown);
+    const uint32_t at = image_offset(e.type);
+    memmove(bytes + at, bytes, e.length);
+    memset(bytes, 0, at);
+    memset(bytes + at + e.length, 0, size - at - e.length);
     e.block = grown;
   }
   r->instance = r->table[0].block;
   for (uint32_t n = 1; n <= r->count; ++n)
     if (r->table[n - 1].type != 0xFFFF && r->swap)
-      swap_record(r->table[n - 1].type, static_cast<uint8_t*>(r->table[n - 1].block), r->table[n - 1].length);
+      swap_record(r->table[n - 1].type, image_of(r->table[n - 1]), r->table[n - 1].length);
   for (uint32_t n = 1; n <= r->count; ++n)
     if (r->table[n - 1].type != 0xFFFF) resolve_record(r, n);
   void* scratch_ok = finish_instance(r, static_cast<uint8_t*>(r->instance)) ? r->instance : nullptr;

@@ -23,8 +23,8 @@ uint32_t bucket_of(const rzImageWriter* w, const void* address) {
   return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(address) >> 2) % w->bucket_count);
 }
 
-// The size of a structure in memory (native order), 0 when it has none.
-uint32_t structure_size(uint16_t type, const uint8_t* p) {
+// The image size of a structure in memory (native order), 0 when it has none.
+uint32_t image_size(uint16_t type, const uint8_t* p) {
   if (type == KRZ_REC_EXPR) return rzExprNodeSize(p);
   if (type == KRZ_REC_TEXT) return static_cast<uint32_t>(strlen(reinterpret_cast<const char*>(p))) + 1;
   if (type == KRZ_REC_LITERAL) return 4 + static_cast<uint32_t>(strlen(reinterpret_cast<const char*>(p) + 4)) + 1;
@@ -35,12 +35,17 @@ uint32_t structure_size(uint16_t type, const uint8_t* p) {
   return size;
 }
 
+uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size, void** data,
+                    int* existed);
+
+// The record of the structure at the address; its image bytes start at the
+// type's offset in the structure.
 uint32_t reference(rzImageWriter* w, uint16_t type, const void* address) {
   if (!address || type >= KRZ_REC_COUNT) return 0;
   void* data;
   int existed;
-  const uint32_t number =
-      rzImageRecordFor(w, address, structure_size(type, static_cast<const uint8_t*>(address)), &data, &existed);
+  const uint8_t* bytes = static_cast<const uint8_t*>(address) + image_offset(type);
+  const uint32_t number = record_for(w, address, bytes, image_size(type, bytes), &data, &existed);
   if (number && !existed) (reinterpret_cast<rzImageRecord*>(data) - 1)->type = type;
   return number;
 }
@@ -74,22 +79,8 @@ void fill(rzImageWriter* w, rzImageRecord* r, uint16_t type) {
   });
 }
 
-}  // namespace
-
-extern "C" int rzImageWriterBegin(rzImageWriter* w, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, uint32_t expected) {
-  memset(w, 0, sizeof *w);
-  w->pool = pool;
-  w->sub = sub;
-  w->bucket_count = expected < 7 ? 7 : expected > kMaxBuckets ? kMaxBuckets : expected;
-  w->buckets = static_cast<rzImageRecord**>(kvstg_alc(pool, w->bucket_count * sizeof(rzImageRecord*), sub));
-  if (!w->buckets) return 0;
-  memset(w->buckets, 0, w->bucket_count * sizeof(rzImageRecord*));
-  w->next_number = 1;
-  return 1;
-}
-
-extern "C" uint32_t rzImageRecordFor(rzImageWriter* w, const void* address, uint32_t size, void** data,
-                                     int* existed) {
+uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size, void** data,
+                    int* existed) {
   *data = nullptr;
   *existed = 1;
   if (!address) return 0;
@@ -110,7 +101,7 @@ extern "C" uint32_t rzImageRecordFor(rzImageWriter* w, const void* address, uint
   r->address = address;
   r->hash_next = w->buckets[b];
   w->buckets[b] = r;
-  memcpy(data_of(r), address, size);
+  memcpy(data_of(r), bytes, size);
   if (w->last)
     w->last->next = r;
   else
@@ -119,6 +110,25 @@ extern "C" uint32_t rzImageRecordFor(rzImageWriter* w, const void* address, uint
   *data = data_of(r);
   *existed = 0;
   return r->number;
+}
+
+}  // namespace
+
+extern "C" int rzImageWriterBegin(rzImageWriter* w, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, uint32_t expected) {
+  memset(w, 0, sizeof *w);
+  w->pool = pool;
+  w->sub = sub;
+  w->bucket_count = expected < 7 ? 7 : expected > kMaxBuckets ? kMaxBuckets : expected;
+  w->buckets = static_cast<rzImageRecord**>(kvstg_alc(pool, w->bucket_count * sizeof(rzImageRecord*), sub));
+  if (!w->buckets) return 0;
+  memset(w->buckets, 0, w->bucket_count * sizeof(rzImageRecord*));
+  w->next_number = 1;
+  return 1;
+}
+
+extern "C" uint32_t rzImageRecordFor(rzImageWriter* w, const void* address, uint32_t size, void** data,
+                                     int* existed) {
+  return record_for(w, address, static_cast<const uint8_t*>(address), size, data, existed);
 }
 
 extern "C" uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance) {

@@ -132,7 +132,9 @@ typedef struct RZ_KEY_COLUMNS {
 #define RZ_MARG_ORIGINAL 4
 #define RZ_MARG_NEW 5
 
-typedef struct RZ_METHOD_ARG {
+/* The method records are laid out byte for byte as compiled images store
+ * them (18-byte arguments, 10-byte methods). */
+typedef struct __attribute__((packed)) RZ_METHOD_ARG {
   uint8_t kind;      /* RZ_MARG_COLUMN ... RZ_MARG_UNUSED */
   uint8_t direction; /* column: RZ_MARG_IN, _OUT, _INOUT */
   uint16_t column;   /* column: the table column found for the name, else 0 */
@@ -144,6 +146,7 @@ typedef struct RZ_METHOD_ARG {
 
 typedef struct RZ_METHOD_ARG_LIST {
   uint16_t count;
+  uint16_t pad;
   RZ_METHOD_ARG arg[];
 } RZ_METHOD_ARG_LIST;
 
@@ -151,7 +154,7 @@ typedef struct RZ_METHOD_ARG_LIST {
 #define RZ_METHOD_SQL 0
 #define RZ_METHOD_PROCEDURE 1
 
-typedef struct RZ_METHOD {
+typedef struct __attribute__((packed)) RZ_METHOD {
   uint16_t type; /* RZ_METHOD_SQL or RZ_METHOD_PROCEDURE */
   char* name;
   RZ_METHOD_ARG_LIST* arguments;

@@ -61,19 +61,13 @@ typedef struct RZ_ROW_SHAPE {
 } RZ_ROW_SHAPE;
 
 typedef struct RZ_ROW_STORE {
+  /* Run-time state, which images do not hold. */
   struct DBI_TRANSACTION* transaction; /* attached by the script's SetTransObject */
-  struct RZ_SORT_KEYS* sortKeys;
-  RZ_ARG_REF_LIST* argRefs;
-  RZ_ARG_DEF_LIST* argDefs;
-  RZ_KEY_COLUMNS* keyColumns;
-  char* updateTable;
-  RZ_METHODS* methods;
   struct DBI_TRANSACTION* retrieveTrans; /* of a retrieval in progress */
   struct DBI_TRANSACTION* cursorTrans;   /* of a retrieval by need */
   struct DBI_TRANSACTION* updateTrans;   /* of an update in progress */
   int32_t dbErrorCode;
   char* dbErrorText;
-  uint16_t storageMode; /* RZ_STORAGE_* */
   struct RZ_SPILL_FILE* spillFile;
   struct RZ_REDRAW_LIST* redrawList;
   int32_t primaryCount;
@@ -82,10 +76,8 @@ typedef struct RZ_ROW_STORE {
   RZ_ROW** primaryRows;
   RZ_ROW_BUFFER deleted;
   struct RZ_QUERY_CRITERIA* criteria; /* of query mode, null until it is first entered */
-  struct RZ_STATEMENT* filter;
   RZ_ROW_BUFFER filtered;
   uint16_t filterState;
-  char* select; /* the retrieve or procedure text, 0x01 for each reference */
   char* dbVendor;
   char* dbLogid;
   char* dbLogpass;
@@ -94,35 +86,17 @@ typedef struct RZ_ROW_STORE {
   char* dbUserid;
   char* dbDatabasepass;
   char* dbParm;
-  char* language;
-  struct RZ_AGGR_LIST* aggrList;
-  struct RZ_AGGR_RESULTS* aggrResults;
-  char* sortSequence;
   int32_t currentRow; /* 0-based, -1 for none */
   int32_t firstVisible;
   int32_t lastVisible;
   struct RZ_OBJECT** tabOrder;
   struct SH_LIST* shareList; /* windows sharing these rows (owner only) */
   HWND shareOwner;           /* whose rows this control shows (sharing control) */
-  RZ_CROSSTAB_DATA* crosstabData;
-  int16_t levelCount;
-  int16_t levelIndex;
   int16_t currentColumn; /* into the tab order, -1 for none */
   int16_t tabOrderCount;
-  int16_t cellCount; /* column count + 1 */
-  int16_t computedColumns;
-  int16_t blobColumns;
-  uint16_t updateWhere; /* 0 to 2 */
-  uint16_t flags;       /* RZ_STORE_* */
-  uint8_t sourceKind;   /* RZ_SOURCE_* */
   struct RZ_RETRIEVE_ARGS* retrieveArgs;
   uint32_t rowIdentity; /* the identity of the last row allocated */
-  /* Kept by the compiler and the presentation. */
-  int32_t keptRowCount; /* inline rows of the data entry, until attachment */
-  RZ_ROW** keptRows;
-  int32_t largestItem; /* at least 512, else the largest column length */
-  char* oleClientClass;
-  char* oleClientName;
+  int32_t largestItem;  /* at least 512, else the largest column length */
   RZ_ROW_SHAPE rowShape;
   /* The find cache: the compiled expression of the last find and its
    * source text, reused while the text is the same (instance pool). */
@@ -131,6 +105,62 @@ typedef struct RZ_ROW_STORE {
   /* RZ_SELECTION_READ when an expression of the control reads whether a
    * row is selected: a change of the selection recomputes then. */
   uint8_t selectionUse;
+  /* The description part, as a compiled image stores it (260 bytes and the
+   * column descriptors): the definition's fields at the image's offsets
+   * from image_reset_0; the bytes images keep that this engine has no use
+   * for are kept_<offset>, the words they write as 0 or reset on loading,
+   * image_zero_ and image_reset_, stay 0 here. */
+  uint32_t image_reset_0;
+  struct RZ_SORT_KEYS* sortKeys;
+  RZ_ARG_REF_LIST* argRefs;
+  RZ_ARG_DEF_LIST* argDefs;
+  RZ_KEY_COLUMNS* keyColumns;
+  char* updateTable;
+  RZ_METHODS* methods;
+  uint16_t storageMode; /* RZ_STORAGE_* */
+  uint8_t kept_30[22];
+  void* image_chain; /* an object chain of images, none made here */
+  int32_t image_reset_56[2];
+  int32_t image_number_64;
+  uint32_t image_reset_68[5];
+  struct RZ_STATEMENT* filter;
+  uint32_t image_reset_92[3];
+  uint16_t image_reset_104;
+  uint16_t kept_106;
+  char* select; /* the retrieve or procedure text, 0x01 for each reference */
+  uint32_t image_reset_112[7];
+  uint32_t kept_140;
+  char* language;
+  uint32_t image_zero_148[2];
+  struct RZ_AGGR_LIST* aggrList;
+  struct RZ_AGGR_RESULTS* aggrResults;
+  uint32_t kept_164;
+  char* sortSequence;
+  char* oleClientClass;
+  char* oleClientName;
+  uint8_t kept_180[12];
+  int32_t image_number_192;
+  uint32_t kept_196;
+  /* Kept by the compiler and the presentation: the inline rows of the data
+   * entry, until attachment. */
+  int32_t keptRowCount;
+  RZ_ROW** keptRows;
+  uint32_t kept_208[2];
+  RZ_CROSSTAB_DATA* crosstabData;
+  int16_t levelCount;
+  int16_t computedColumns;
+  int16_t blobColumns;
+  uint16_t updateWhere; /* 0 to 2 */
+  int16_t levelIndex;
+  int16_t cellCount; /* column count + 1 */
+  uint16_t flags;    /* RZ_STORE_* */
+  int16_t image_number_234[3];
+  uint16_t kept_240;
+  int16_t image_number_242[2];
+  uint16_t kept_246;
+  uint8_t sourceKind; /* RZ_SOURCE_* */
+  uint8_t kept_249[3];
+  uint32_t image_reset_252[2];
   RZ_COLUMN column[]; /* cellCount descriptors; 0 is the trailer's */
 } RZ_ROW_STORE;
 
