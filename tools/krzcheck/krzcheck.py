@@ -139,8 +139,9 @@ for codes, fields in [
          "181,188,189,245,246,263-268", f(4, "E")),
         ("100,101,143-145,177,202,203,248,254-257,269", run(4, 12, "E")),
         ("102,157,158", run(4, 16, "E")),
-        ("53-59,71-78,83-90,171-174,217,218", f(4, "E") + f(8, "R", "exprlist") + f(12, "i16")),
-        ("209-216", f(4, "E") + f(8, "R", "exprlist") + f(12, "i16") + f(16, "E") + f(20, "E")),
+        # Aggregates: +8 is the distinct list, a value-list node (opcode 250).
+        ("53-59,71-78,83-90,171-174,217,218", f(4, "E") + f(8, "E") + f(12, "i16")),
+        ("209-216", f(4, "E") + f(8, "E") + f(12, "i16") + f(16, "E") + f(20, "E")),
         ("182", f(4, "T") + [("c", 8)] + each(12, 4, "E")),
         ("183-187", f(4, "T") + [("c", 8)] + f(10, "i16") + each(12, 4, "E")),
         ("250", [("c", 4)] + f(6, "i16") + each(8, 4, "E")),
@@ -288,10 +289,13 @@ class Image:
         for off, width in sorted(set(self.places)):
             fmt = {2: "H", 4: "I", 8: "Q"}[width]
             h.update(struct.pack("<" + fmt, struct.unpack_from(self.end + fmt, self.data, off)[0]))
+        # The characters of texts and literals; a literal's leading i32 is
+        # one of the places above.
         for n in sorted(self.types):
             if self.types[n] in ("text", "literal"):
                 s, length = self.records[n - 1]
-                h.update(bytes(self.data[s:s + length]))
+                skip = 4 if self.types[n] == "literal" else 0
+                h.update(bytes(self.data[s + skip:s + length]))
         return h.hexdigest()
 
     def swapped(self):

@@ -1,18 +1,22 @@
 // The image writer and reader: records and numbering, a definition read back
 // and written again to the same bytes, an image of the other byte order, and
 // every check that refuses a damaged image.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
+#include "core/api/rzinstance.h"
 #include "image_fixture.h"
 #include "kvplat_base.h"
 #include "kvrzimage.h"
+#include "rzcompile_fixture.h"
 
 using namespace imagetest;
 
@@ -356,6 +360,63 @@ TEST(ImageReader, ImageOfTheOtherByteOrderLoadsAlike) {
   uint8_t* native = load(q, image);
   ASSERT_NE(native, nullptr);
   EXPECT_TRUE(write_image(in) == write_image(native)) << "swapped and loaded, it writes what the original does";
+}
+
+// The syntax corpus of the compiler's writer: each source compiled, its
+// image written, loaded (in its own pool) and, byte-swapped by the
+// independent reader, loaded again; both loaded instances write the syntax
+// the compiled one does, and write the same image again.
+std::vector<std::string> corpus() {
+  const std::string dir = std::string(KV_TOOLS_DIR) + "/../engine/core/writer/testdata/";
+  std::vector<std::string> paths;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (strstr(e->d_name, ".rzs")) paths.push_back(dir + e->d_name);
+    closedir(d);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST(ImageOfCompiled, CorpusLoadsToTheSameDefinition) {
+  const std::vector<std::string> sources = corpus();
+  ASSERT_GE(sources.size(), 10u);
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    rztest::Compiled c(read_file(source).c_str());
+    ASSERT_NE(c.instance, nullptr) << c.error;
+    // A control's instance holds its HTML settings blocks, made zeroed by
+    // its window, as a loaded one holds them made by the reader.
+    for (void** block : {&c.instance->html_table, &c.instance->html_gen})
+      if (!*block) {
+        const uint32_t size = block == &c.instance->html_table ? sizeof(RZ_HTMLTABLE) : sizeof(RZ_HTMLGEN);
+        *block = kvstg_alc(c.instance->pool, size, c.instance->sub);
+        memset(*block, 0, size);
+      }
+    if (auto* gen = static_cast<RZ_HTMLGEN*>(c.instance->html_gen); gen->page_first_row == 0)
+      gen->page_first_row = gen->rows_per_page = -1;
+    const std::string syntax = rztest::Written(c.instance);
+    ASSERT_FALSE(syntax.empty());
+    const std::string image = write_image(c.instance);
+    ASSERT_GT(image.size(), 12u + 4 + 914);
+    Trace trace;
+    Pool p;
+    auto* loaded = reinterpret_cast<RZ_INSTANCE*>(load(p, image));
+    ASSERT_NE(loaded, nullptr) << trace.text;
+    EXPECT_EQ(rztest::Written(loaded), syntax);
+    EXPECT_TRUE(write_image(loaded) == image) << "a loaded definition writes its image again";
+
+    const std::string name = source.substr(source.rfind('/') + 1);
+    const std::string path = save_file(name + ".krz", image);
+    const std::string report = python(path + " --swap " + path + ".swapped");
+    EXPECT_NE(report.find("records"), std::string::npos) << report;
+    const std::string swapped = read_file(path + ".swapped");
+    EXPECT_EQ(python(path + ".swapped"), report) << "the swapped copy reads with the same numbers";
+    Pool q;
+    auto* other = reinterpret_cast<RZ_INSTANCE*>(load(q, swapped));
+    ASSERT_NE(other, nullptr) << trace.text;
+    EXPECT_EQ(rztest::Written(other), syntax);
+  }
 }
 
 }  // namespace
