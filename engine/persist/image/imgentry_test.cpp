@@ -59,25 +59,6 @@ int write_entry(const void* instance, const std::string& library, const char* en
   return rzImageWriteEntry(&w, library.c_str(), entry);
 }
 
-// An entry's bytes as the library manager reads them; "<none>" when the
-// library lacks it.
-std::string entry_bytes(const std::string& library, const char* entry) {
-  EntryPool p;
-  LMI_LIBRARY* lib = LMI_OpenLibrary(p.pool, library.c_str(), LM_MODE_READ, 0);
-  if (!lib) return "<no library>";
-  std::string out = "<none>";
-  LMI_ENTRY_INFO info = {};
-  if (LMI_EntryInformation(lib, entry, &info) == 0 && LMI_OpenEntry(lib, entry, LM_ENTRY_READ, nullptr) == 0) {
-    out.assign(info.length, '\0');
-    if (info.length) {
-      EXPECT_EQ(LMI_ReadEntry(lib, &out[0], info.length), static_cast<int>(info.length));
-    }
-    LMI_CloseEntry(lib);
-  }
-  LMI_CloseLibrary(lib);
-  return out;
-}
-
 class ImageEntry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,7 +71,8 @@ class ImageEntry : public ::testing::Test {
                                                   {"d_plain.rzo", image_},
                                                   {"d_ext.def", image_},
                                                   {"d_ext.bin", "ext companion"},
-                                                  {"d_text.rzo", "release 7;"}}));
+                                                  {"d_text.rzo", "release 7;"},
+                                                  {"d_empty.rzo", ""}}));
     ASSERT_NO_FATAL_FAILURE(make_library(second_, {{"d_second.rzo", image_}, {"d_plain.rzo", "not an image"}}));
   }
 
@@ -122,12 +104,12 @@ class ImageEntry : public ::testing::Test {
 
 TEST_F(ImageEntry, TheEntryHoldsWhatTheStreamHolds) {
   ASSERT_EQ(write_entry(d_.instance, second_, "d_new.rzo"), 1);
-  EXPECT_TRUE(entry_bytes(second_, "d_new.rzo") == image_);
+  EXPECT_TRUE(rztest::entry_data(second_, "d_new.rzo") == image_);
   // Written again, the entry is replaced.
   Definition other;
   put16(other.instance, 524, 200);
   ASSERT_EQ(write_entry(other.instance, second_, "d_new.rzo"), 1);
-  EXPECT_TRUE(entry_bytes(second_, "d_new.rzo") == stream_image(other.instance));
+  EXPECT_TRUE(rztest::entry_data(second_, "d_new.rzo") == stream_image(other.instance));
   EXPECT_EQ(write_entry(d_.instance, dir_ + "/missing.kvl", "d_new.rzo"), 0) << "no library to write";
 }
 
@@ -149,6 +131,7 @@ TEST_F(ImageEntry, TheFirstLibraryHoldingTheEntryIsReadWithItsCompanion) {
       {"the first library lacks it", {first_, second_}, "d_second", "instance|"},
       {"no library holds it", {first_, second_}, "d_none", ""},
       {"source syntax is no image", {first_}, "d_text", ""},
+      {"an empty entry is no image", {first_}, "d_empty", ""},
       {"an empty name", {first_}, "", ""},
   };
   for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "kvrzentries.h"
 #include "kvrzimage.h"
 #include "kvstg.h"
+#include "present/api/rzlayout.h"
 #include "windows.h"
 
 namespace {
@@ -36,6 +37,10 @@ RZ_INSTANCE* rebuild(rzImageReader* r) {
   }
   in->pool = r->pool;
   in->sub = nullptr;
+  // A live instance as a compiled one is: registered, its grid columns in
+  // the order of their positions.
+  rzInstanceRegister(in);
+  rzGridColsBuild(in);
   return in;
 }
 

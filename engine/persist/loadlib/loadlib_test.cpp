@@ -7,6 +7,8 @@
 #include <ctype.h>
 #include <string.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,13 @@ std::string source(int units) {
 }
 
 using rztest::make_library;
+
+std::string read_text(const char* path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 std::basic_string<WCHAR> wide(const char* text) {
   std::basic_string<WCHAR> out;
@@ -166,6 +175,60 @@ TEST(SaveLibrary, WithoutAnInstanceOrANameNothingIsWritten) {
   EXPECT_EQ(rzSaveLibrary(in, "a.kvl", nullptr), 0);
   EXPECT_EQ(rzSaveLibrary(in, "a.kvl", ""), 0);
   rzFree(in);
+}
+
+// The syntax an instance writes as a control (a control's window gives an
+// instance its HTML settings, which a loaded one has from the load); the
+// window's end frees the instance.
+std::string written_as_control(RZ_INSTANCE* in) {
+  HWND window = rzCreateWindowEx(0, nullptr, "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, in);
+  EXPECT_NE(window, nullptr);
+  if (!window) return "";
+  const std::string syntax = rztest::Written(in);
+  DestroyWindow(window);
+  return syntax;
+}
+
+std::string compiled_as_control(const std::string& source) {
+  char errors[RZ_COMPILE_ERROR_SIZE] = "";
+  RZ_INSTANCE* in = rzCompile(source.c_str(), errors, nullptr, 0);
+  EXPECT_NE(in, nullptr) << errors;
+  return in ? written_as_control(in) : "";
+}
+
+const char kListDefinition[] = KV_TOOLS_DIR "/rzimage/definitions/crosstab.srd";
+
+// A compiled definition saved as a library entry is its image alone and
+// loads to an instance that writes the original's syntax.
+TEST_F(LoadLibrary, ASavedDefinitionLoadsFromItsImage) {
+  const std::string definition = read_text(kListDefinition);
+  rztest::Compiled compiled(definition.c_str());
+  ASSERT_NE(compiled.instance, nullptr) << compiled.error;
+  ASSERT_EQ(rzSaveLibrary(compiled.instance, second_.c_str(), "d_saved.rzo"), 1);
+  const std::string entry = rztest::entry_data(second_, "d_saved.rzo");
+  EXPECT_EQ(entry.compare(0, 8, std::string("KRZ0700\0", 8)), 0);
+  EXPECT_EQ(entry.find("release"), std::string::npos) << "no source syntax";
+  const char* list[] = {second_.c_str()};
+  RZ_INSTANCE* in = rzLoadLibrary(list, 1, wide("d_saved").c_str(), nullptr);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(written_as_control(in), compiled_as_control(definition));
+  EXPECT_EQ(rzSaveLibrary(compiled.instance, (dir_ + "/missing.kvl").c_str(), "d_saved.rzo"), 0);
+}
+
+// The runtime library carries the definitions its controls name with
+// "typ(...)" as images, made when it was built.
+TEST(RuntimeDefinitions, TheListDefinitionLoadsFromTheRuntimesOwnImage) {
+  char runtime[MAX_PATH] = "";
+  ASSERT_GT(GetModuleFileNameA(GetModuleHandleA("kvvm70j.dll"), runtime, sizeof runtime), 0u);
+  const std::string entry = rztest::entry_data(runtime, "crosstab.rzo");
+  EXPECT_EQ(entry.compare(0, 8, std::string("KRZ0700\0", 8)), 0) << entry.substr(0, 16);
+  const char* list[] = {"kvvm70j.dll"};
+  RZ_INSTANCE* in = rzLoadLibrary(list, 1, wide("crosstab").c_str(), nullptr);
+  ASSERT_NE(in, nullptr);
+  const std::string syntax = written_as_control(in);
+  EXPECT_EQ(syntax, compiled_as_control(read_text(kListDefinition)));
+  for (const char* part : {"detail(height=166 ", "type=char(16000)", "name=c ", "name=r1 ", "name=r2 ", "name=r3 "})
+    EXPECT_NE(syntax.find(part), std::string::npos) << part;
 }
 
 // The runtime library's bare name is its own file: a file of that name in
