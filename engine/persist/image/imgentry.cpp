@@ -79,10 +79,13 @@ LMI_LIBRARY* open_library(rzImageReader* r, const char* name) {
 }
 
 // The first library that holds the entry, with the entry open; null when
-// none does.
+// none does. A session with several libraries is asked through its cache
+// of where entries lie; a session whose application list does not hold the
+// entry (or that has no list yet) has the named libraries tried in order.
 LMI_LIBRARY* find_entry(rzImageReader* r, const char* const* libraries, int32_t count, const char* entry) {
   obThis* session = static_cast<obThis*>(r->runtime);
-  if (session && count > 1) return LMI_SearchForRuntimeLibrary(session, r->pool, entry, LM_ENTRY_READ, nullptr);
+  if (session && count > 1)
+    if (LMI_LIBRARY* lib = LMI_SearchForRuntimeLibrary(session, r->pool, entry, LM_ENTRY_READ, nullptr)) return lib;
   for (int32_t i = 0; i < count; ++i) {
     if (!libraries[i] || !*libraries[i]) continue;
     LMI_LIBRARY* lib = open_library(r, libraries[i]);

@@ -44,12 +44,11 @@ RZ_INSTANCE* rebuild(rzImageReader* r) {
   return in;
 }
 
-// UNFINISHED: a library entry of source syntax is still compiled: the
-// engine's own records take the image's layouts first (instance, band,
-// column and the other objects); until then no compiled instance is written
-// as an image, and the libraries the tests and the runtime make hold source
-// entries. Once they hold images, this road goes (an entry loads from its
-// image alone).
+// UNFINISHED: a library entry of source syntax is still compiled, so that
+// the libraries made before compiled definitions were written as images
+// (and the tests' libraries, which hold source entries) keep loading. Once
+// those libraries hold images (rzSaveLibrary), this road goes: an entry
+// loads from its image alone.
 RZ_INSTANCE* compile_source(const void* data, uint32_t length, obThis* C) {
   char* text = static_cast<char*>(malloc(length + 1));
   if (!text) return nullptr;
