@@ -46,6 +46,11 @@ typedef struct rzImageWriter {
   rzImageRecord* first;
   rzImageRecord* last;
   uint8_t failed; /* a record could not be allocated */
+  /* Records are cut from blocks of the pool: the list of blocks (each
+   * starts with the link to the one before) and the free end of the last. */
+  void* blocks;
+  uint8_t* block_free;
+  uint32_t block_left;
 } rzImageWriter;
 
 /* An entry of the reader's record table. */
@@ -60,13 +65,17 @@ typedef struct rzImageReader {
   KVSTG_POOL* pool;
   KVSTG_SUBPOOL* sub;
   void* runtime;
-  void* companion; /* the companion entry's bytes, or null */
-  uint32_t companion_length;
+  /* The companion entry's bytes (OLE objects' data as consecutive blocks
+   * {u32 length; bytes}) and their count, or null: set by
+   * rzImageReadEntry or the caller before resolving, released by it after
+   * (rzImageFreeCompanion). */
+  void* companion;
   rzImageEntry* table;
   uint32_t count;
   uint8_t swap;
   uint8_t own_order;
   void* instance;
+  uint32_t companion_length;
 } rzImageReader;
 
 /* The writer: begin with a sub-pool of its own; expected is the number of

@@ -12,9 +12,6 @@
 #include "image_local.h"
 #include "core/api/rzexprtree.h"
 
-// UNFINISHED: the row store's inline data rows (keptRowCount, keptRows) are
-// stored as none until layouts.table lays out their row records by column
-// type; a definition with data rows loads without them.
 #if defined(__i386__)
 #define AT(type, field, offset) (offsetof(type, field) == (offset))
 #define PART(type, field, offset) (offsetof(type, field) == rzimage::kObjectHeaderSize + (offset))

@@ -74,9 +74,14 @@ struct Trace {
   ~Trace() { kvplat_set_debug_listener(nullptr, nullptr); }
 };
 
-uint8_t* load(Pool& p, const std::string& image) {
+// The image loaded in the pool, with the companion data when one is given.
+uint8_t* load(Pool& p, const std::string& image, const std::string* companion = nullptr) {
   rzImageReader r;
   rzImageReaderBegin(&r, p.pool, p.sub, nullptr);
+  if (companion) {
+    r.companion = const_cast<char*>(companion->data());
+    r.companion_length = static_cast<uint32_t>(companion->size());
+  }
   if (!rzImageReadMemory(&r, image.data(), static_cast<uint32_t>(image.size()))) {
     rzImageFreeTable(&r, r.count);
     return nullptr;
@@ -417,6 +422,62 @@ TEST(ImageOfCompiled, CorpusLoadsToTheSameDefinition) {
     ASSERT_NE(other, nullptr) << trace.text;
     EXPECT_EQ(rztest::Written(other), syntax);
   }
+}
+
+// An OLE object's data block: the block of its number in the companion
+// data {u32 length; bytes}..., copied into a block of the instance's pool;
+// none without companion data or for a number past its blocks; lengths in
+// the image's byte order.
+TEST(ImageReader, OleObjectDataFromTheCompanion) {
+  const auto block = [](const std::string& bytes, bool big) {
+    const uint32_t n = static_cast<uint32_t>(bytes.size());
+    const uint32_t v = big ? __builtin_bswap32(n) : n;
+    return std::string(reinterpret_cast<const char*>(&v), 4) + bytes;
+  };
+  // The detail band's objects: column, text, OLE object.
+  const auto data_of = [](uint8_t* in) { return getp(getp(getp(getp(getp(in, 40), 16), 0), 0), 36 + 28); };
+  struct Case {
+    const char* what;
+    uint32_t number;
+    const char* expected;  // null: no data block
+  } cases[] = {{"the second block", 2, "xy\0z"}, {"the first", 1, "abc"}, {"none asked", 0, nullptr},
+               {"past the blocks", 3, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Definition d;
+    put32(d.ole, 36 + 56, c.number);
+    const std::string image = write_image(d.instance);
+    const std::string companion = block("abc", false) + block(std::string("xy\0z", 4), false);
+    Pool p;
+    uint8_t* in = load(p, image, &companion);
+    ASSERT_NE(in, nullptr);
+    const uint8_t* data = data_of(in);
+    if (!c.expected) {
+      EXPECT_EQ(data, nullptr);
+      continue;
+    }
+    ASSERT_NE(data, nullptr);
+    const std::string want = c.number == 2 ? std::string("xy\0z", 4) : std::string(c.expected);
+    EXPECT_EQ(get32(data, 0), want.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data) + 4, want.size()), want);
+    // The other byte order: the swapped image and its companion's lengths.
+    const std::string path = save_file("ole.krz", image);
+    python(path + " --swap " + path + ".swapped");
+    const std::string swapped_companion = block("abc", true) + block(std::string("xy\0z", 4), true);
+    Pool q;
+    uint8_t* other = load(q, read_file(path + ".swapped"), &swapped_companion);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(data_of(other), nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data_of(other)), 4 + want.size()),
+              std::string(reinterpret_cast<const char*>(data), 4 + want.size()));
+  }
+  // Without companion data an OLE object has no data block.
+  Definition d;
+  put32(d.ole, 36 + 56, 1);
+  Pool p;
+  uint8_t* in = load(p, write_image(d.instance));
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(data_of(in), nullptr);
 }
 
 }  // namespace

@@ -100,9 +100,10 @@ LMI_LIBRARY* find_entry(rzImageReader* r, const char* const* libraries, int32_t 
 
 namespace rzimage {
 
-// Writes the header and every record, each as its length and its bytes,
-// releasing each record once written; put(bytes, count) answers whether the
-// whole count went. The address table is emptied with the records.
+// Writes the header and every record, each as its length and its bytes;
+// put(bytes, count) answers whether the whole count went. The records go
+// with their blocks afterwards, written or not, and the address table is
+// emptied with them.
 template <typename Put>
 bool write_records(rzImageWriter* w, Put put) {
   uint8_t header[RZ_IMAGE_HEADER_SIZE];
@@ -110,15 +111,20 @@ bool write_records(rzImageWriter* w, Put put) {
   header[7] = RZ_IMAGE_OWN_ORDER;
   wr32(header + 8, w->next_number - 1);
   bool ok = put(header, sizeof header);
-  while (ok && w->first) {
-    rzImageRecord* r = w->first;
+  for (rzImageRecord* r = w->first; ok && r; r = r->next) {
     uint8_t length[4];
     wr32(length, r->length);
     ok = put(length, 4) && (r->length == 0 || put(reinterpret_cast<uint8_t*>(r + 1), r->length));
-    w->first = r->next;
-    if (!w->first) w->last = nullptr;
-    kvstg_fee(w->pool, r);
   }
+  w->first = w->last = nullptr;
+  while (w->blocks) {
+    void* before;
+    memcpy(&before, w->blocks, sizeof before);
+    kvstg_fee(w->pool, w->blocks);
+    w->blocks = before;
+  }
+  w->block_free = nullptr;
+  w->block_left = 0;
   memset(w->buckets, 0, w->bucket_count * sizeof(rzImageRecord*));
   return ok;
 }

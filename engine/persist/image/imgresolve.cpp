@@ -21,7 +21,7 @@ constexpr uint32_t kInstanceTitle = 372, kInstanceTitleState = 376, kTitleStateS
 constexpr uint32_t kInstanceBlock824 = 824, kBlock824Size = 28;
 constexpr uint32_t kInstanceBlock836 = 836, kBlock836Size = 56;
 constexpr uint32_t kBandHeight = 8;
-constexpr uint32_t kOleData = 36 + 28, kOleSelf = 36 + 32, kOleInstance = 36 + 36;
+constexpr uint32_t kOleData = 36 + 28, kOleSelf = 36 + 32, kOleInstance = 36 + 36, kOleDataNumber = 36 + 56;
 constexpr uint16_t kOleKind = 12;
 
 void swap_place(uint8_t* p, uint8_t form) {
@@ -66,6 +66,38 @@ void* zeroed(rzImageReader* r, uint32_t size) {
   return p;
 }
 
+// The OLE object's data block number (1-based, 0 none) of the companion
+// data, copied into a new pool block {u32 length; bytes}; null when there
+// is no companion data or no block of that number (traced). False without
+// memory.
+bool ole_data(rzImageReader* r, uint32_t number, void** data) {
+  *data = nullptr;
+  if (number == 0 || !r->companion) return true;
+  const uint8_t* p = static_cast<const uint8_t*>(r->companion);
+  uint32_t left = r->companion_length;
+  for (uint32_t i = 1;; ++i) {
+    if (left < 4) {
+      OutputDebugStringA("image: an OLE object's data block is not in the companion data\n");
+      return true;
+    }
+    const uint32_t length = rd32(p, r->swap);
+    if (length > left - 4) {
+      OutputDebugStringA("image: a companion data block runs past its end\n");
+      return true;
+    }
+    if (i == number) {
+      auto* block = static_cast<uint8_t*>(kvstg_alc(r->pool, 4 + length, r->sub));
+      if (!block) return false;
+      wr32(block, length);
+      memcpy(block + 4, p + 4, length);
+      *data = block;
+      return true;
+    }
+    p += 4 + length;
+    left -= 4 + length;
+  }
+}
+
 bool resolve_record(rzImageReader* r, uint32_t n) {
   rzImageEntry& e = r->table[n - 1];
   uint8_t* rec = image_of(e);
@@ -87,12 +119,13 @@ bool resolve_record(rzImageReader* r, uint32_t n) {
   });
   if (e.type == KRZ_REC_BAND && static_cast<int32_t>(rd32(rec + kBandHeight, false)) < 0) wr32(rec + kBandHeight, 0);
   if (e.type == KRZ_REC_OBJECT && rd16(rec + kObjectKindOffset, false) == kOleKind) {
-    // UNFINISHED: the object's data block from the companion entry comes
-    // with rzImageReadEntry; a stream or memory block has none.
     void* self = rec + kObjectHeaderSize;
     memcpy(rec + kOleSelf, &self, 4);
     memcpy(rec + kOleInstance, &r->instance, 4);
     wr32(rec + kOleData, 0);
+    void* data = nullptr;
+    if (!ole_data(r, rd32(rec + kOleDataNumber, false), &data)) return false;
+    memcpy(rec + kOleData, &data, 4);
   }
   return true;
 }
@@ -122,6 +155,13 @@ bool finish_instance(rzImageReader* r, uint8_t* in) {
 void release_all(rzImageReader* r) {
   for (uint32_t i = 0; i < r->count; ++i)
     if (r->table[i].block) {
+      // The data block a resolved OLE object was given goes with it.
+      const rzImageEntry& e = r->table[i];
+      if (e.resolved && e.type == KRZ_REC_OBJECT && rd16(image_of(e) + kObjectKindOffset, false) == kOleKind) {
+        void* data;
+        memcpy(&data, image_of(e) + kOleData, 4);
+        if (data) kvstg_fee(r->pool, data);
+      }
       kvstg_fee(r->pool, r->table[i].block);
       r->table[i].block = nullptr;
     }
@@ -169,9 +209,10 @@ extern "C" void* rzImageResolveInstance(rzImageReader* r, uint32_t number) {
   for (uint32_t n = 1; n <= r->count; ++n)
     if (r->table[n - 1].type != 0xFFFF && r->swap)
       swap_record(r->table[n - 1].type, image_of(r->table[n - 1]), r->table[n - 1].length);
-  for (uint32_t n = 1; n <= r->count; ++n)
-    if (r->table[n - 1].type != 0xFFFF) resolve_record(r, n);
-  void* scratch_ok = finish_instance(r, static_cast<uint8_t*>(r->instance)) ? r->instance : nullptr;
+  bool made = true;
+  for (uint32_t n = 1; n <= r->count && made; ++n)
+    if (r->table[n - 1].type != 0xFFFF) made = resolve_record(r, n);
+  void* scratch_ok = made && finish_instance(r, static_cast<uint8_t*>(r->instance)) ? r->instance : nullptr;
   if (!scratch_ok) {
     OutputDebugStringA("image: no memory for the instance's blocks\n");
     release_all(r);

@@ -12,6 +12,8 @@ using namespace rzimage;
 namespace {
 
 constexpr uint32_t kMaxBuckets = 16000;
+// Records are cut from blocks of this size; a larger one gets its own.
+constexpr uint32_t kBlockSize = 60000;
 // The text a stored-procedure table without a text of its own is saved with.
 const char kStoredProcedure[] = "Stored Procedure";
 constexpr uint32_t kTableTextOffset = 20;
@@ -19,8 +21,11 @@ constexpr uint32_t kTableProcedureOffset = 24;
 
 uint8_t* data_of(rzImageRecord* r) { return reinterpret_cast<uint8_t*>(r + 1); }
 
+// The address scrambled (pool blocks are aligned, so their low bits say
+// nothing), then scaled to the bucket count.
 uint32_t bucket_of(const rzImageWriter* w, const void* address) {
-  return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(address) >> 2) % w->bucket_count);
+  const uint32_t mixed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) * 2654435761u;
+  return static_cast<uint32_t>((static_cast<uint64_t>(mixed) * w->bucket_count) >> 32);
 }
 
 // The image size of a structure in memory (native order), 0 when it has none.
@@ -35,19 +40,22 @@ uint32_t image_size(uint16_t type, const uint8_t* p) {
   return size;
 }
 
-uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size, void** data,
-                    int* existed);
+rzImageRecord* found(const rzImageWriter* w, const void* address);
+// A new record of the structure: its number, its copied bytes, its place
+// in the table and the list; null without memory (the writer failed).
+rzImageRecord* added(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size);
 
 // The record of the structure at the address; its image bytes start at the
-// type's offset in the structure.
+// type's offset in the structure. A structure met before is not measured
+// again.
 uint32_t reference(rzImageWriter* w, uint16_t type, const void* address) {
   if (!address || type >= KRZ_REC_COUNT) return 0;
-  void* data;
-  int existed;
+  if (const rzImageRecord* r = found(w, address)) return r->number;
   const uint8_t* bytes = static_cast<const uint8_t*>(address) + image_offset(type);
-  const uint32_t number = record_for(w, address, bytes, image_size(type, bytes), &data, &existed);
-  if (number && !existed) (reinterpret_cast<rzImageRecord*>(data) - 1)->type = type;
-  return number;
+  rzImageRecord* r = added(w, address, bytes, image_size(type, bytes));
+  if (!r) return 0;
+  r->type = type;
+  return r->number;
 }
 
 // Fills a new record: its references become numbers; words stored as 0,
@@ -79,21 +87,36 @@ void fill(rzImageWriter* w, rzImageRecord* r, uint16_t type) {
   });
 }
 
-uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size, void** data,
-                    int* existed) {
-  *data = nullptr;
-  *existed = 1;
-  if (!address) return 0;
+// Room for a record of size data bytes, 4-byte aligned; null without memory.
+rzImageRecord* new_record(rzImageWriter* w, uint32_t size) {
+  const uint32_t need = (static_cast<uint32_t>(sizeof(rzImageRecord)) + size + 3u) & ~3u;
+  if (need > w->block_left) {
+    const uint32_t block = need > kBlockSize - sizeof(void*) ? need + sizeof(void*) : kBlockSize;
+    auto* b = static_cast<uint8_t*>(kvstg_alc(w->pool, block, w->sub));
+    if (!b) return nullptr;
+    memcpy(b, &w->blocks, sizeof(void*));
+    w->blocks = b;
+    w->block_free = b + sizeof(void*);
+    w->block_left = block - sizeof(void*);
+  }
+  auto* r = reinterpret_cast<rzImageRecord*>(w->block_free);
+  w->block_free += need;
+  w->block_left -= need;
+  return r;
+}
+
+rzImageRecord* found(const rzImageWriter* w, const void* address) {
+  for (rzImageRecord* r = w->buckets[bucket_of(w, address)]; r; r = r->hash_next)
+    if (r->address == address) return r;
+  return nullptr;
+}
+
+rzImageRecord* added(rzImageWriter* w, const void* address, const uint8_t* bytes, uint32_t size) {
   const uint32_t b = bucket_of(w, address);
-  for (rzImageRecord* r = w->buckets[b]; r; r = r->hash_next)
-    if (r->address == address) {
-      *data = data_of(r);
-      return r->number;
-    }
-  rzImageRecord* r = static_cast<rzImageRecord*>(kvstg_alc(w->pool, sizeof *r + size, w->sub));
+  rzImageRecord* r = new_record(w, size);
   if (!r) {
     w->failed = 1;
-    return 0;
+    return nullptr;
   }
   r->next = nullptr;
   r->number = w->next_number++;
@@ -107,9 +130,7 @@ uint32_t record_for(rzImageWriter* w, const void* address, const uint8_t* bytes,
   else
     w->first = r;
   w->last = r;
-  *data = data_of(r);
-  *existed = 0;
-  return r->number;
+  return r;
 }
 
 }  // namespace
@@ -128,7 +149,18 @@ extern "C" int rzImageWriterBegin(rzImageWriter* w, KVSTG_POOL* pool, KVSTG_SUBP
 
 extern "C" uint32_t rzImageRecordFor(rzImageWriter* w, const void* address, uint32_t size, void** data,
                                      int* existed) {
-  return record_for(w, address, static_cast<const uint8_t*>(address), size, data, existed);
+  *data = nullptr;
+  *existed = 1;
+  if (!address) return 0;
+  if (rzImageRecord* r = found(w, address)) {
+    *data = data_of(r);
+    return r->number;
+  }
+  rzImageRecord* r = added(w, address, static_cast<const uint8_t*>(address), size);
+  if (!r) return 0;
+  *data = data_of(r);
+  *existed = 0;
+  return r->number;
 }
 
 extern "C" uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance) {
