@@ -65,20 +65,22 @@ class ImageEntry : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir_));
     first_ = dir_ + "/first.kvl";
     second_ = dir_ + "/second.kvl";
+    put32(d_.ole, 36 + 56, 1);  // the OLE object's data: the companion's first block
     image_ = stream_image(d_.instance);
     ASSERT_NO_FATAL_FAILURE(make_library(first_, {{"d_ole.rzo", image_},
                                                   {"d_ole.bin", companion_},
                                                   {"d_plain.rzo", image_},
                                                   {"d_ext.def", image_},
-                                                  {"d_ext.bin", "ext companion"},
+                                                  {"d_ext.bin", std::string("\x03\0\0\0ext", 7)},
                                                   {"d_text.rzo", "release 7;"},
                                                   {"d_empty.rzo", ""}}));
     ASSERT_NO_FATAL_FAILURE(make_library(second_, {{"d_second.rzo", image_}, {"d_plain.rzo", "not an image"}}));
   }
 
   // What reading the entry from the libraries gives: "" when it fails,
-  // else "instance" and the companion's bytes after a '|'. The instance
-  // read is checked to be the stored definition.
+  // else "instance" and, after a '|', the OLE object's data block from the
+  // companion ("-" for none). The instance read is checked to be the stored
+  // definition.
   std::string read(const std::vector<std::string>& libraries, const char* entry) {
     std::vector<const char*> list;
     for (const std::string& l : libraries) list.push_back(l.c_str());
@@ -90,15 +92,19 @@ class ImageEntry : public ::testing::Test {
       rzImageFreeCompanion(&r);
       return "";
     }
-    const std::string companion(static_cast<const char*>(r.companion), r.companion ? r.companion_length : 0);
-    const std::string loaded = loaded_image(&r);
+    auto* in = static_cast<uint8_t*>(rzImageResolveInstance(&r, 1));
+    rzImageFreeTable(&r, in ? 0 : r.count);
     rzImageFreeCompanion(&r);
-    EXPECT_TRUE(loaded == loaded_image(image_)) << entry;
-    return "instance|" + companion;
+    if (!in) return "unresolved";
+    const uint8_t* data = getp(getp(getp(in, 40), 20), 36 + 28);  // the detail band's last object: the OLE object
+    const std::string ole = data ? std::string(reinterpret_cast<const char*>(data) + 4, get32(data, 0)) : "-";
+    EXPECT_TRUE(stream_image(in) == loaded_image(image_)) << entry;
+    return "instance|" + ole;
   }
 
   Definition d_;
   std::string dir_, first_, second_, image_;
+  // One data block {length; bytes}.
   const std::string companion_ = std::string("\x05\0\0\0olecp", 9);
 };
 
@@ -121,14 +127,14 @@ TEST_F(ImageEntry, TheFirstLibraryHoldingTheEntryIsReadWithItsCompanion) {
     const char* entry;
     std::string read;  // "" for nothing read
   } cases[] = {
-      {"a name without '.' reads <name>.rzo and <name>.bin", {first_}, "d_ole", "instance|" + companion_},
-      {"the suffix given", {first_}, "d_ole.rzo", "instance|" + companion_},
-      {"without a companion entry there is no companion", {first_, second_}, "d_plain", "instance|"},
-      {"an extension of its own: the companion replaces it", {first_}, "d_ext.def", "instance|ext companion"},
+      {"a name without '.' reads <name>.rzo and <name>.bin", {first_}, "d_ole", "instance|olecp"},
+      {"the suffix given", {first_}, "d_ole.rzo", "instance|olecp"},
+      {"without a companion entry the object has no data", {first_, second_}, "d_plain", "instance|-"},
+      {"an extension of its own: the companion replaces it", {first_}, "d_ext.def", "instance|ext"},
       {"an entry of that name without the extension is another", {first_}, "d_ext", ""},
       {"the list's order decides", {second_, first_}, "d_plain", ""},
-      {"a library that does not open is passed over", {missing, second_}, "d_second", "instance|"},
-      {"the first library lacks it", {first_, second_}, "d_second", "instance|"},
+      {"a library that does not open is passed over", {missing, second_}, "d_second", "instance|-"},
+      {"the first library lacks it", {first_, second_}, "d_second", "instance|-"},
       {"no library holds it", {first_, second_}, "d_none", ""},
       {"source syntax is no image", {first_}, "d_text", ""},
       {"an empty entry is no image", {first_}, "d_empty", ""},
