@@ -124,6 +124,9 @@ KVEXPORT int16_t KVAPI rzSaveDataCopyStorage(struct IStorage* destination, struc
  * holds it, or null; the session may be null. */
 KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadLibrary(const char* const* libraries, int32_t count, const WCHAR* entry,
                                                  struct obThis* C);
+/* An instance rebuilt from the compiled image of length bytes in memory,
+ * with no session bound and no library list, or null. */
+KVEXPORT struct RZ_INSTANCE* KVAPI rzLoadMemory(const void* image, uint32_t length);
 /* The rows a report document file holds, into the control: 0, -5, -8. */
 KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window);
 /* The primary rows of the control as the report document file's "data"

@@ -66,8 +66,9 @@ typedef struct rzImageReader {
   KVSTG_SUBPOOL* sub;
   void* runtime;
   /* The companion entry's bytes (OLE objects' data as consecutive blocks
-   * {u32 length; bytes}) and their count, or null: set by the caller
-   * before resolving, released by it after. */
+   * {u32 length; bytes}) and their count, or null: set by
+   * rzImageReadEntry or the caller before resolving, released by it after
+   * (rzImageFreeCompanion). */
   void* companion;
   rzImageEntry* table;
   uint32_t count;
@@ -87,8 +88,19 @@ uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance);
 /* Get or add the record of a structure of size bytes: its number, its data
  * (null for number 0) and whether it existed (a null address exists). */
 uint32_t rzImageRecordFor(rzImageWriter* w, const void* address, uint32_t size, void** data, int* existed);
+/* Begins the writer for one save of the compiled instance, in a sub-pool
+ * of the instance's pool named label, and collects its records: 1, or 0
+ * (nothing left behind) when the records cannot be made. */
+int rzImageCollect(rzImageWriter* w, struct RZ_INSTANCE* instance, const char* label);
+/* Frees the save's sub-pool with whatever records are left in it. */
+void rzImageCollectEnd(rzImageWriter* w);
 /* The image through a stream buffer on the stream: 1, or 0 on any failure. */
 int rzImageWriteStream(rzImageWriter* w, OS_STREAM* stream);
+
+/* The image as the entry of the library (an entry of that name replaced):
+ * 1, or 0 when the library or the entry cannot be
+ * opened or a write comes up short. */
+int rzImageWriteEntry(rzImageWriter* w, const char* library, const char* entry);
 
 /* The reader over the pool the new structures will live in. */
 void rzImageReaderBegin(rzImageReader* r, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, void* runtime);
@@ -96,6 +108,19 @@ void rzImageReaderBegin(rzImageReader* r, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, 
  * read (the blocks read so far stay in the table for rzImageFreeTable). */
 int rzImageReadStream(rzImageReader* r, OS_STREAM* stream);
 int rzImageReadMemory(rzImageReader* r, const void* bytes, uint32_t length);
+/* Reads the image from the first library of the list that holds the entry
+ * (".rzo" appended to a name without '.'), through the session's library
+ * cache when the reader has a session (its application list when more than
+ * one library is named), and the companion entry (the extension replaced by
+ * ".bin") when there is one: 1, or 0 when no library holds the entry or a
+ * read fails. */
+int rzImageReadEntry(rzImageReader* r, const char* const* libraries, int32_t count, const char* entry);
+/* As rzImageReadEntry up to the records: the entry's bytes whole in a block
+ * of the reader's pool (null for an empty entry), the companion read. */
+int rzImageReadEntryData(rzImageReader* r, const char* const* libraries, int32_t count, const char* entry,
+                         void** data, uint32_t* length);
+/* Releases the companion entry's bytes. */
+void rzImageFreeCompanion(rzImageReader* r);
 /* Checks the whole image, then swaps and rebuilds it from record 1: the
  * instance, or null (the failed check in the debug trace) with every record
  * block released. */

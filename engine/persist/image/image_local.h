@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include "imglayout_rows.h"
+#include "kvrzimage.h"
+#include "osfile.h"
 
 namespace rzimage {
 
@@ -73,6 +75,11 @@ void for_each_place(const KRZ_LAYOUT* layout, const uint8_t* rec, bool swap, Fn 
       for (uint32_t k = 0; k < n; ++k) fn(f.offset + k * f.stride, f);
   }
 }
+
+// Writes the header and the records through the stream's buffer, releasing
+// each record once written; false on a short write (the flush is the
+// caller's).
+bool write_records_to_stream(rzImageWriter* w, OS_STGFILE* out);
 
 }  // namespace rzimage
 

@@ -1,5 +1,5 @@
 // Reading an image's records into blocks of the new object's pool, from a
-// stream or from memory.
+// stream or from memory (a library entry is read whole into memory first).
 #include <string.h>
 
 #include "image_local.h"
@@ -73,9 +73,6 @@ extern "C" int rzImageReadMemory(rzImageReader* r, const void* bytes, uint32_t l
   }, [&] { return left; });
 }
 
-// UNFINISHED: rzImageReadEntry (an entry of the application's libraries,
-// ".rzo" appended, and its ".bin" companion of OLE object data) waits on
-// the library load of compiled definitions, as rzImageWriteEntry does.
 extern "C" int rzImageReadStream(rzImageReader* r, OS_STREAM* stream) {
   if (!stream) return 0;
   HGLOBAL memory = GlobalAlloc(GMEM_FIXED, RZ_IMAGE_STREAM_BUFFER);

@@ -173,8 +173,6 @@ extern "C" uint32_t rzImageWriteInstance(rzImageWriter* w, const void* instance)
   return w->failed ? 0 : number;
 }
 
-// UNFINISHED: rzImageWriteEntry (the image as a library entry through the
-// library interface) waits on the library save of compiled definitions.
 extern "C" int rzImageWriteStream(rzImageWriter* w, OS_STREAM* stream) {
   if (!stream || w->failed) return 0;
   OS_STGFILE out = {};
@@ -183,27 +181,7 @@ extern "C" int rzImageWriteStream(rzImageWriter* w, OS_STREAM* stream) {
   out.buffer = static_cast<BYTE*>(memory);
   out.stream = stream;
   out.bufsize = out.count = RZ_IMAGE_STREAM_BUFFER;
-  uint8_t header[RZ_IMAGE_HEADER_SIZE];
-  memcpy(header, RZ_IMAGE_MARK, 7);
-  header[7] = RZ_IMAGE_OWN_ORDER;
-  wr32(header + 8, w->next_number - 1);
-  bool ok = osStgFileWrite(&out, header, sizeof header) == sizeof header;
-  for (rzImageRecord* r = w->first; ok && r; r = r->next) {
-    uint8_t length[4];
-    wr32(length, r->length);
-    ok = osStgFileWrite(&out, length, 4) == 4 && osStgFileWrite(&out, data_of(r), r->length) == r->length;
-  }
-  // The records go with their blocks, written or not.
-  w->first = w->last = nullptr;
-  while (w->blocks) {
-    void* before;
-    memcpy(&before, w->blocks, sizeof before);
-    kvstg_fee(w->pool, w->blocks);
-    w->blocks = before;
-  }
-  w->block_free = nullptr;
-  w->block_left = 0;
-  memset(w->buckets, 0, w->bucket_count * sizeof(rzImageRecord*));
+  bool ok = write_records_to_stream(w, &out);
   ok = ok && osStgFileWrite(&out, nullptr, 0) != 0;
   GlobalFree(memory);
   return ok ? 1 : 0;

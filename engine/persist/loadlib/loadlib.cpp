@@ -1,60 +1,69 @@
-// rzLoadLibrary: the instance a library entry "<name>.rzo" holds, from the
-// first library of the list that has that entry. The entry's source syntax
-// is compiled; the bare name of the runtime library stands for the runtime
-// library's own file, whose image carries a library behind it.
+// Compiled definitions in libraries and in memory: rzSaveLibrary writes an
+// instance's image as a library entry; rzLoadLibrary rebuilds the instance
+// from the entry of the first library of the list that holds it, with the
+// library list kept on it; rzLoadMemory rebuilds one from an image in
+// memory. Nothing is compiled for an image.
+#include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
 #include "core/api/rzcompile.h"
+#include "core/api/rzinstance.h"
 #include "kvrzentries.h"
+#include "kvrzimage.h"
 #include "kvstg.h"
-#include "lmi.h"
-#include "lmlib.h"
+#include "present/api/rzlayout.h"
 #include "windows.h"
 
 namespace {
 
-constexpr char kRuntimeLibrary[] = "kvvm70j.dll";
-constexpr char kEntrySuffix[] = ".rzo";
-// A compiled image begins with this mark; every other entry is source
-// syntax.
-constexpr char kImageMark[] = "KRZ0700";
+constexpr WORD kPageSize = 8192;
 
-// The file a library name is read from.
-std::string library_file(const char* library) {
-  if (lstrcmpiA(library, kRuntimeLibrary) != 0) return library;
-  char own[MAX_PATH] = "";
-  HMODULE runtime = GetModuleHandleA(kRuntimeLibrary);
-  const DWORD n = runtime ? GetModuleFileNameA(runtime, own, sizeof own) : 0;
-  return n > 0 && n < sizeof own ? own : library;
+// A pool of its own for a loaded instance, labelled by its loader.
+KVSTG_POOL* loader_pool(const char* label) {
+  KVSTG_POOL* pool = kvstg_begin_nofast(kPageSize);
+  if (pool) kvstg_set_pool_name(pool, nullptr, label);
+  return pool;
 }
 
-// The whole entry's data with a terminator, in the pool; null when the
-// library lacks the entry or cannot be read.
-char* read_entry(KVSTG_POOL* pool, const char* library, const char* entry) {
-  LMI_LIBRARY* lib = LMI_OpenLibrary(pool, library_file(library).c_str(), LM_MODE_READ, 0);
-  if (!lib) return nullptr;
-  char* data = nullptr;
-  LMI_ENTRY_INFO info = {};
-  if (LMI_EntryInformation(lib, entry, &info) == 0 && LMI_OpenEntry(lib, entry, LM_ENTRY_READ, nullptr) == 0) {
-    data = static_cast<char*>(kvstg_alc(pool, info.length + 1, nullptr));
-    DWORD got = 0;
-    while (data && got < info.length) {
-      const int n = LMI_ReadEntry(lib, data + got, info.length - got);
-      if (n <= 0) break;
-      got += static_cast<DWORD>(n);
-    }
-    if (data && got == info.length) {
-      data[got] = '\0';
-    } else if (data) {
-      kvstg_fee(pool, data);
-      data = nullptr;
-    }
-    LMI_CloseEntry(lib);
+// The instance the read records hold, living in the reader's pool; null
+// (the pool ended) when it cannot be rebuilt.
+RZ_INSTANCE* rebuild(rzImageReader* r) {
+  auto* in = static_cast<RZ_INSTANCE*>(rzImageResolveInstance(r, 1));
+  rzImageFreeTable(r, in ? 0 : r->count);
+  rzImageFreeCompanion(r);
+  if (!in) {
+    kvstg_end(r->pool);
+    return nullptr;
   }
-  LMI_CloseLibrary(lib);
-  return data;
+  in->pool = r->pool;
+  in->sub = nullptr;
+  // A live instance as a compiled one is: registered, its grid columns in
+  // the order of their positions.
+  rzInstanceRegister(in);
+  rzGridColsBuild(in);
+  return in;
+}
+
+// UNFINISHED: a library entry of source syntax is still compiled, so that
+// the libraries made before compiled definitions were written as images
+// (and the tests' libraries, which hold source entries) keep loading. Once
+// those libraries hold images (rzSaveLibrary), this road goes: an entry
+// loads from its image alone.
+RZ_INSTANCE* compile_source(const void* data, uint32_t length, obThis* C) {
+  char* text = static_cast<char*>(malloc(length + 1));
+  if (!text) return nullptr;
+  memcpy(text, data, length);
+  text[length] = '\0';
+  // A library entry that does not compile loads nothing; the caller
+  // reports its own failure, no box is shown.
+  char errors[RZ_COMPILE_ERROR_SIZE] = "";
+  RZ_INSTANCE* in = rzCompile(text, errors, C, 0);
+  free(text);
+  return in;
+}
+
+bool is_image(const void* data, uint32_t length) {
+  return length >= sizeof RZ_IMAGE_MARK - 1 && memcmp(data, RZ_IMAGE_MARK, sizeof RZ_IMAGE_MARK - 1) == 0;
 }
 
 }  // namespace
@@ -63,24 +72,64 @@ extern "C" KVEXPORT RZ_INSTANCE* KVAPI rzLoadLibrary(const char* const* librarie
                                                      obThis* C) {
   if (!libraries || count <= 0 || !entry || !*entry) return nullptr;
   char name[MAX_PATH];
-  const int n = WideCharToMultiByte(CP_ACP, 0, entry, -1, name, sizeof name - (sizeof kEntrySuffix - 1), nullptr,
+  const int n = WideCharToMultiByte(CP_ACP, 0, entry, -1, name, sizeof name, nullptr,
                                     nullptr);
   if (n <= 0) return nullptr;
-  strcat(name, kEntrySuffix);
-  KVSTG_POOL* pool = kvstg_begin(0);
+  KVSTG_POOL* pool = loader_pool("rzLoadLibrary");
   if (!pool) return nullptr;
-  char* data = nullptr;
-  for (int32_t i = 0; i < count && !data; ++i)
-    if (libraries[i] && *libraries[i]) data = read_entry(pool, libraries[i], name);
-  RZ_INSTANCE* in = nullptr;
-  // UNFINISHED: a compiled image (KRZ0700) is loaded once the engine reads
-  // its images; until then such an entry loads nothing.
-  if (data && strncmp(data, kImageMark, sizeof kImageMark - 1) != 0) {
-    // A library entry that does not compile loads nothing; the caller
-    // reports its own failure, no box is shown.
-    char errors[RZ_COMPILE_ERROR_SIZE] = "";
-    in = rzCompile(data, errors, C, 0);
+  rzImageReader r;
+  rzImageReaderBegin(&r, pool, nullptr, C);
+  void* data;
+  uint32_t length;
+  if (!rzImageReadEntryData(&r, libraries, count, name, &data, &length)) {
+    kvstg_end(pool);
+    return nullptr;
   }
-  kvstg_end(pool);
+  RZ_INSTANCE* in = nullptr;
+  if (is_image(data, length)) {
+    const int read = rzImageReadMemory(&r, data, length);
+    kvstg_fee(pool, data);
+    if (!read) {
+      kvstg_end(pool);
+      return nullptr;
+    }
+    in = rebuild(&r);
+  } else {
+    if (data) in = compile_source(data, length, C);
+    kvstg_end(pool);
+  }
+  if (!in) return nullptr;
+  in->runtime_context = C;
+  in->row_ids = nullptr;
+  in->library_names = nullptr;
+  in->library_count = 0;
+  in->library_list = nullptr;
+  if (rzSetLibrary(in, libraries, static_cast<uint16_t>(count)) != 0) {
+    rzFree(in);
+    return nullptr;
+  }
   return in;
+}
+
+extern "C" KVEXPORT RZ_INSTANCE* KVAPI rzLoadMemory(const void* image, uint32_t length) {
+  if (!image) return nullptr;
+  KVSTG_POOL* pool = loader_pool("rzLoadMemory");
+  if (!pool) return nullptr;
+  rzImageReader r;
+  rzImageReaderBegin(&r, pool, nullptr, nullptr);
+  if (!rzImageReadMemory(&r, image, length)) {
+    rzImageFreeTable(&r, r.count);
+    kvstg_end(pool);
+    return nullptr;
+  }
+  return rebuild(&r);
+}
+
+extern "C" KVEXPORT int32_t KVAPI rzSaveLibrary(RZ_INSTANCE* in, const char* library, const char* entry) {
+  if (!in || memcmp(in->tag, RZ_INSTANCE_TAG, 3) != 0 || !library || !entry || !*entry) return 0;
+  rzImageWriter w;
+  if (!rzImageCollect(&w, in, "rzSaveLibrary")) return 0;
+  const int written = rzImageWriteEntry(&w, library, entry);
+  rzImageCollectEnd(&w);
+  return written;
 }

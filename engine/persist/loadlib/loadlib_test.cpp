@@ -4,8 +4,11 @@
 // be found, read or compiled loads nothing, without a box.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <string.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,13 @@ std::string source(int units) {
 }
 
 using rztest::make_library;
+
+std::string read_text(const char* path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 std::basic_string<WCHAR> wide(const char* text) {
   std::basic_string<WCHAR> out;
@@ -77,9 +87,10 @@ TEST_F(LoadLibrary, TheFirstLibraryHoldingTheEntryGivesTheInstance) {
       {"only the second holds it; an entry without the suffix is another", {first_, second_}, "d_second", 0},
       {"a library that does not open is passed over", {missing, second_}, "d_second", 0},
       {"no library holds it", {first_, second_}, "d_none", -1},
-      {"the name is the entry's without its suffix", {first_, second_}, "d_first.rzo", -1},
+      {"a name with its suffix names the entry", {first_, second_}, "d_first.rzo", 2},
+      {"a name with another extension is taken as it is", {first_, second_}, "d_first.srd", -1},
       {"an entry that does not compile", {first_, second_}, "d_bad", -1},
-      {"a compiled image", {first_}, "d_image", -1},
+      {"a damaged compiled image", {first_}, "d_image", -1},
       {"an empty name", {first_}, "", -1},
   };
   rztest::BoxWatch boxes;
@@ -100,6 +111,124 @@ TEST_F(LoadLibrary, NoListOrNoCountLoadsNothing) {
   RZ_INSTANCE* in = rzLoadLibrary(list, 1, name, nullptr);
   EXPECT_NE(in, nullptr);
   rzFree(in);
+}
+
+// The library list the loaded instance keeps: lower-cased copies, the list
+// for loading nested definitions only when a name is a library file.
+TEST_F(LoadLibrary, TheInstanceKeepsTheLibraryList) {
+  const std::string upper = dir_ + "/A.KVD", text = dir_ + "/b.txt";
+  ASSERT_NO_FATAL_FAILURE(make_library(upper, {{"d_x.rzo", source(1)}}));
+  const std::basic_string<WCHAR> entry = wide("d_x");
+  std::string lower = dir_;
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  {
+    const char* list[] = {upper.c_str(), text.c_str()};
+    RZ_INSTANCE* in = rzLoadLibrary(list, 2, entry.c_str(), nullptr);
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(in->library_count, 2);
+    EXPECT_EQ(in->library_names[0], lower + "/a.kvd");
+    EXPECT_EQ(in->library_names[1], lower + "/b.txt");
+    EXPECT_EQ(in->library_names[2], nullptr);
+    EXPECT_EQ(in->library_list, in->library_names) << "a.kvd names a library file";
+    EXPECT_EQ(in->runtime_context, nullptr);
+    EXPECT_EQ(in->row_ids, nullptr);
+    rzFree(in);
+  }
+  const char* list[] = {first_.c_str()};
+  RZ_INSTANCE* in = rzLoadLibrary(list, 1, wide("d_first").c_str(), nullptr);
+  ASSERT_NE(in, nullptr);
+  ASSERT_EQ(in->library_count, 1);
+  EXPECT_EQ(in->library_names[0], lower + "/first.kvl");
+  EXPECT_EQ(in->library_list, nullptr) << "first.kvl is no library file of a build";
+  rzFree(in);
+}
+
+// An image in memory that is no image, or is cut short, loads nothing.
+TEST(LoadMemory, WhatIsNoWholeImageLoadsNothing) {
+  const std::string header("KRZ0700\0\1\0\0\0", 12);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"source syntax", "release 7;"},
+      {"another mark", "KRZ0600" + header.substr(7)},
+      {"a record announced, none there", header},
+      {"a record shorter than its length", header + std::string("\x10\0\0\0abc", 7)},
+      {"one record, no instance", header + std::string("\x04\0\0\0abcd", 8)},
+      {"no records", std::string("KRZ0700\0\0\0\0\0", 12)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rzLoadMemory(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), nullptr);
+  }
+  EXPECT_EQ(rzLoadMemory(nullptr, 12), nullptr);
+}
+
+TEST(SaveLibrary, WithoutAnInstanceOrANameNothingIsWritten) {
+  char not_an_instance[1024] = "xyz";
+  EXPECT_EQ(rzSaveLibrary(nullptr, "a.kvl", "d_a.rzo"), 0);
+  EXPECT_EQ(rzSaveLibrary(reinterpret_cast<RZ_INSTANCE*>(not_an_instance), "a.kvl", "d_a.rzo"), 0);
+  char errors[RZ_COMPILE_ERROR_SIZE] = "";
+  RZ_INSTANCE* in = rzCompile(source(1).c_str(), errors, nullptr, 0);
+  ASSERT_NE(in, nullptr) << errors;
+  EXPECT_EQ(rzSaveLibrary(in, nullptr, "d_a.rzo"), 0);
+  EXPECT_EQ(rzSaveLibrary(in, "a.kvl", nullptr), 0);
+  EXPECT_EQ(rzSaveLibrary(in, "a.kvl", ""), 0);
+  rzFree(in);
+}
+
+// The syntax an instance writes as a control (a control's window gives an
+// instance its HTML settings, which a loaded one has from the load); the
+// window's end frees the instance.
+std::string written_as_control(RZ_INSTANCE* in) {
+  HWND window = rzCreateWindowEx(0, nullptr, "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, in);
+  EXPECT_NE(window, nullptr);
+  if (!window) return "";
+  const std::string syntax = rztest::Written(in);
+  DestroyWindow(window);
+  return syntax;
+}
+
+std::string compiled_as_control(const std::string& source) {
+  char errors[RZ_COMPILE_ERROR_SIZE] = "";
+  RZ_INSTANCE* in = rzCompile(source.c_str(), errors, nullptr, 0);
+  EXPECT_NE(in, nullptr) << errors;
+  return in ? written_as_control(in) : "";
+}
+
+const char kListDefinition[] = KV_TOOLS_DIR "/rzimage/definitions/crosstab.srd";
+
+// A compiled definition saved as a library entry is its image alone and
+// loads to an instance that writes the original's syntax.
+TEST_F(LoadLibrary, ASavedDefinitionLoadsFromItsImage) {
+  const std::string definition = read_text(kListDefinition);
+  rztest::Compiled compiled(definition.c_str());
+  ASSERT_NE(compiled.instance, nullptr) << compiled.error;
+  ASSERT_EQ(rzSaveLibrary(compiled.instance, second_.c_str(), "d_saved.rzo"), 1);
+  const std::string entry = rztest::entry_data(second_, "d_saved.rzo");
+  EXPECT_EQ(entry.compare(0, 8, std::string("KRZ0700\0", 8)), 0);
+  EXPECT_EQ(entry.find("release"), std::string::npos) << "no source syntax";
+  const char* list[] = {second_.c_str()};
+  RZ_INSTANCE* in = rzLoadLibrary(list, 1, wide("d_saved").c_str(), nullptr);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(written_as_control(in), compiled_as_control(definition));
+  EXPECT_EQ(rzSaveLibrary(compiled.instance, (dir_ + "/missing.kvl").c_str(), "d_saved.rzo"), 0);
+}
+
+// The runtime library carries the definitions its controls name with
+// "typ(...)" as images, made when it was built.
+TEST(RuntimeDefinitions, TheListDefinitionLoadsFromTheRuntimesOwnImage) {
+  char runtime[MAX_PATH] = "";
+  ASSERT_GT(GetModuleFileNameA(GetModuleHandleA("kvvm70j.dll"), runtime, sizeof runtime), 0u);
+  const std::string entry = rztest::entry_data(runtime, "crosstab.rzo");
+  EXPECT_EQ(entry.compare(0, 8, std::string("KRZ0700\0", 8)), 0) << entry.substr(0, 16);
+  const char* list[] = {"kvvm70j.dll"};
+  RZ_INSTANCE* in = rzLoadLibrary(list, 1, wide("crosstab").c_str(), nullptr);
+  ASSERT_NE(in, nullptr);
+  const std::string syntax = written_as_control(in);
+  EXPECT_EQ(syntax, compiled_as_control(read_text(kListDefinition)));
+  for (const char* part : {"detail(height=166 ", "type=char(16000)", "name=c ", "name=r1 ", "name=r2 ", "name=r3 "})
+    EXPECT_NE(syntax.find(part), std::string::npos) << part;
 }
 
 // The runtime library's bare name is its own file: a file of that name in

@@ -32,10 +32,16 @@ enum {
   SYSBIND_CARRY_NO_SESSION = 1,   // no session could be made
   SYSBIND_CARRY_NO_LIBRARY = 2,   // the library beside the file cannot be created
   SYSBIND_CARRY_NOT_WRITTEN = 3,  // the group cannot be written into it
-  SYSBIND_CARRY_NOT_APPENDED = 4  // the library cannot be appended behind the file
+  SYSBIND_CARRY_NOT_APPENDED = 4,  // the library cannot be appended behind the file
+  SYSBIND_CARRY_NOT_FILLED = 5     // the further entries cannot be written
 };
 
+// Writes further entries into the library the groups went to: 0, or
+// nonzero when that fails.
+typedef int (*SYSBIND_FILL)(const char* library);
+
 // Writes the groups (with the encoder, as sysbind_write_system_group does)
-// in a session of its own into a fresh library and appends that behind the
-// file; 0, or the failing step.
-extern "C" KVEXPORT int KVAPI sysbind_carry_system_group(const char* file, SYSBIND_ENCODE encode);
+// in a session of its own into a fresh library, then the entries fill
+// writes (when given), and appends that library behind the file; 0, or the
+// failing step.
+extern "C" KVEXPORT int KVAPI sysbind_carry_system_group(const char* file, SYSBIND_ENCODE encode, SYSBIND_FILL fill);

@@ -126,7 +126,7 @@ SF_HANDLER(fnLibraryImport) {
   }
   bool ok = write_source(ctx, file.text(), std::string(entry.text()) + ".srd", syntax.text(), comment.c_str()) == 0;
   if (ok) {
-    ok = (rz->save(compiled, file.text(), entry.text()) & 0xFFFF) != 0;
+    ok = (rz->save(compiled, file.text(), (std::string(entry.text()) + ".rzo").c_str()) & 0xFFFF) != 0;
     LMI_RemoveLibraryHashEntry(ctx, file.text());
   }
   rz->release(compiled);

@@ -246,7 +246,7 @@ TEST_F(Libraries, ImportCompilesThroughTheEngineAndStoresTheSource) {
   // by the engine, the compiled object freed.
   EXPECT_EQ(import("d_a", 0, "select x"), 1);
   EXPECT_EQ(errors_text(), "");
-  EXPECT_EQ(engine_saved(&live), lib + "|d_a|select x");
+  EXPECT_EQ(engine_saved(&live), lib + "|d_a.rzo|select x");
   EXPECT_EQ(live, 0);
   EXPECT_EQ(text(fnLibraryExport, {stringv(lib.c_str()), stringv("d_a"), i(1)}), "select x");
   EXPECT_EQ(lines_of(text(fnLibraryDirectory, {stringv(lib.c_str()), i(2)})), std::vector<std::string>{"d_a|new"});
