@@ -58,7 +58,7 @@ int KVAPI blob_roads(DBI_TRANSACTION* t) {
     t->result = t->request == DBI_REQ_SOURCE_BLOB_CONNECTION ? g_second_source : g_second_dest;
     return 0;
   }
-  if (t->request == DBI_REQ_READ_BLOB || t->request == DBI_REQ_WRITE_BLOB) g_blob_calls.push_back({t, t->request});
+  if (t->request == DBI_REQ_READ_BLOB || t->request == DBI_REQ_WRITE_BLOB) g_blob_calls.push_back({t, +t->request});
   return g_sqlite_entry(t);
 }
 

@@ -171,9 +171,9 @@ TEST_P(PipeSource, DescribedColumnsMakeTheSourceTable) {
     if (size_t at = got.find(" .compute_"); at != std::string::npos) got.replace(at, 2, " orders.");
     EXPECT_EQ(got, c.columns);
     EXPECT_EQ(std::string(t->keyname), c.keyname);
-    EXPECT_EQ(t->nkeys, c.nkeys);
-    EXPECT_EQ(pipe_->sourcekey, c.nkeys != 0);
-    EXPECT_EQ(pipe_->procedure, 0);
+    EXPECT_EQ(+t->nkeys, c.nkeys);
+    EXPECT_EQ(+pipe_->sourcekey, c.nkeys != 0);
+    EXPECT_EQ(+pipe_->procedure, 0);
     DP_DestroyDPtable(pipe_, t);
   }
 }
@@ -181,9 +181,9 @@ TEST_P(PipeSource, DescribedColumnsMakeTheSourceTable) {
 TEST_P(PipeSource, ColumnsTakeTheDescribedTypes) {
   DP_TABLE* t = DP_genSQLData(pipe_, "select region, num, price from orders", nullptr);
   ASSERT_NE(t, nullptr) << text(pipe_->errortext);
-  ASSERT_EQ(t->ncolumns, 3);
-  EXPECT_EQ(t->columns[0].type, 2);  // varchar
-  EXPECT_EQ(t->columns[1].type, 5);  // long, as the four-byte integer is described
+  ASSERT_EQ(+t->ncolumns, 3);
+  EXPECT_EQ(+t->columns[0].type, 2);  // varchar
+  EXPECT_EQ(+t->columns[1].type, 5);  // long, as the four-byte integer is described
   // A DBMS type of the source's list with the column's width.
   EXPECT_NE(text(t->columns[0].dbtype).find('('), std::string::npos) << text(t->columns[0].dbtype);
   DP_DestroyDPtable(pipe_, t);
@@ -193,27 +193,27 @@ TEST_P(PipeSource, RetrievalArgumentsTakeDefaultsOrFail) {
   DP_TABLE* t = DP_genSQLData(pipe_, "select num from orders where num > :lo and region = :r",
                               args({{"lo", DP_ARG_NUMBER}, {"r", DP_ARG_STRING}}));
   ASSERT_NE(t, nullptr) << text(pipe_->errortext);
-  EXPECT_EQ(t->ncolumns, 1);
+  EXPECT_EQ(+t->ncolumns, 1);
   DP_DestroyDPtable(pipe_, t);
   // A reference to an undeclared argument: -6, phase 'P', the statement in
   // the message.
   EXPECT_EQ(DP_genSQLData(pipe_, "select num from orders where num > :nope", args({{"lo", DP_ARG_NUMBER}})), nullptr);
-  EXPECT_EQ(pipe_->result, -6);
-  EXPECT_EQ(pipe_->phase, 'P');
+  EXPECT_EQ(+pipe_->result, -6);
+  EXPECT_EQ(+pipe_->phase, 'P');
   EXPECT_NE(text(pipe_->errortext).find("'select num from orders where num > :nope'"), std::string::npos)
       << text(pipe_->errortext);
   // A select the database refuses: phase 'S' with its message.
   EXPECT_EQ(DP_genSQLData(pipe_, "select nothing from nowhere", nullptr), nullptr);
-  EXPECT_EQ(pipe_->phase, 'S');
-  EXPECT_NE(pipe_->result, 0);
+  EXPECT_EQ(+pipe_->phase, 'S');
+  EXPECT_NE(+pipe_->result, 0);
 }
 
 TEST_P(PipeSource, TooManyColumnsAreRefused) {
   std::string select = "select ";
   for (int i = 1; i <= DP_MAX_COLUMNS + 1; ++i) select += (i > 1 ? ", " : "") + std::string("num as c") + std::to_string(i);
   EXPECT_EQ(DP_genSQLData(pipe_, (select + " from orders").c_str(), nullptr), nullptr);
-  EXPECT_EQ(pipe_->result, -2);
-  EXPECT_EQ(pipe_->phase, 0);
+  EXPECT_EQ(+pipe_->result, -2);
+  EXPECT_EQ(+pipe_->phase, 0);
   EXPECT_EQ(source_->columns, nullptr);
 }
 
@@ -269,7 +269,7 @@ TEST_P(PipeSource, CreatedTablesTakeTheSourcesAttributes) {
       "BLOB(source_table=\"orders\",keylist=\"num\",SOURCE_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\")"
       "DESTINATION_COLUMN(type=blob,name=\"pic\",dbtype=\"blob\"))";
   ASSERT_EQ(DP_RTRunPipe(pipe_, syntax.c_str()), 0) << text(pipe_->errortext);
-  EXPECT_EQ(pipe_->status->rowswritten, 2u);
+  EXPECT_EQ(+pipe_->status->rowswritten, 2u);
   const std::function<std::string(const std::string&)> rows = [&](const std::string& query) {
     return postgres() ? dst_.rows(query) : pgdest->psql(query);
   };
@@ -312,8 +312,8 @@ TEST_F(PipeSourceProcedure, IsNamedAfterTheProcedure) {
     ASSERT_NE(t, nullptr) << text(pipe_->errortext);
     EXPECT_STREQ(call(DBI_REQ_PROC_PREPARE).text, c.prepared);
     EXPECT_EQ(call(DBI_REQ_PROC_PREPARE).argb, c.resultset);
-    EXPECT_EQ(pipe_->procedure, 1);
-    EXPECT_EQ(pipe_->sourcekey, 0);
+    EXPECT_EQ(+pipe_->procedure, 1);
+    EXPECT_EQ(+pipe_->sourcekey, 0);
     EXPECT_EQ(text(t->name), c.name);
     EXPECT_EQ(text(t->owner), text(c.owner));
     DP_DestroyDPtable(pipe_, t);

@@ -51,13 +51,14 @@ void settle(RZ_SYNTAXGEN* ctx, HDC dc, LOGFONTA* font, LOGFONTA* pixels, int32_t
 }
 
 // The catalogue's font of the slot (0 data, 1 heading, 2 label) in the
-// table record of the first described column, or null.
-const LOGFONTA* catalogueFont(const RZ_SYNTAXGEN* ctx, int slot) {
-  if (!ctx->described || ctx->columnCount < 1) return nullptr;
+// table record of the first described column, copied out of the packed
+// record; false when it has none.
+bool catalogueFont(const RZ_SYNTAXGEN* ctx, int slot, LOGFONTA* out) {
+  if (!ctx->described || ctx->columnCount < 1) return false;
   const auto* table = static_cast<const DBI_TABLE*>(ctx->described[0]->table);
-  if (!table) return nullptr;
-  const LOGFONTA* font = &table->fonts[slot];
-  return font->lfHeight ? font : nullptr;
+  if (!table) return false;
+  memcpy(out, reinterpret_cast<const char*>(table->fonts) + slot * sizeof(LOGFONTA), sizeof *out);
+  return out->lfHeight != 0;
 }
 
 // The font a column or text is measured in: the catalogue's, else the
@@ -65,8 +66,7 @@ const LOGFONTA* catalogueFont(const RZ_SYNTAXGEN* ctx, int slot) {
 // names no face.
 void chooseFont(RZ_SYNTAXGEN* ctx, HDC dc, LOGFONTA* font, int slot) {
   if (ctx->query && font == &ctx->columnFont && font->lfFaceName[0]) return;
-  if (const LOGFONTA* given = catalogueFont(ctx, slot)) {
-    const LOGFONTA from = *given;
+  if (LOGFONTA from; catalogueFont(ctx, slot, &from)) {
     memset(font, 0, sizeof *font);
     font->lfHeight = from.lfHeight < 0 ? -MulDiv(-from.lfHeight, ctx->dpiY, 72) : ctx->charHeight * from.lfHeight * 2 / 128;
     font->lfWeight = from.lfWeight;
