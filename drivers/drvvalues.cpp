@@ -187,12 +187,17 @@ const char kFontColumns[] =
     "tabhfhgt, tabhfwgt, tabhfitl, tabhfunl, tabhfchr, tabhfptc, tabhffce, "
     "tablfhgt, tablfwgt, tablfitl, tablfunl, tablfchr, tablfptc, tablffce";
 
-void catalogue_fonts(LOGFONTA fonts[3], const char* const texts[kFontColumnCount]) {
+void catalogue_fonts(void* fonts, const char* const texts[kFontColumnCount]) {
   for (int slot = 0; slot < 3; ++slot) {
     const char* const* v = texts + slot * 7;
-    LOGFONTA& f = fonts[slot];
+    LOGFONTA f;
     memset(&f, 0, sizeof f);
-    if (!v[0]) continue;
+    // The record is packed: each font is copied in whole.
+    char* const at = static_cast<char*>(fonts) + slot * sizeof f;
+    if (!v[0]) {
+      memcpy(at, &f, sizeof f);
+      continue;
+    }
     const auto number = [](const char* text) { return text ? atol(text) : 0L; };
     f.lfHeight = number(v[0]);
     f.lfWeight = number(v[1]);
@@ -201,6 +206,7 @@ void catalogue_fonts(LOGFONTA fonts[3], const char* const texts[kFontColumnCount
     f.lfCharSet = static_cast<BYTE>(number(v[4]));
     f.lfPitchAndFamily = static_cast<BYTE>(number(v[5]));
     if (v[6]) kvdbi_copy_cut(f.lfFaceName, sizeof f.lfFaceName, v[6]);
+    memcpy(at, &f, sizeof f);
   }
 }
 

@@ -53,7 +53,7 @@ std::string where_part(const char* text);
 // record's fonts; a null height leaves its font none.
 constexpr int kFontColumnCount = 21;
 extern const char kFontColumns[];
-void catalogue_fonts(LOGFONTA fonts[3], const char* const texts[kFontColumnCount]);
+void catalogue_fonts(void* fonts, const char* const texts[kFontColumnCount]);
 
 }  // namespace kvdrv
 

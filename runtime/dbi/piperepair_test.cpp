@@ -255,8 +255,8 @@ TEST_F(PipeRepair, BlobsMoveWithTheirRowsAndWithRepairedRows) {
     // Each blob went over the block the driver asked for.
     EXPECT_EQ(blob_calls(source_, DBI_REQ_READ_BLOB), c.source ? 0 : 17);
     EXPECT_EQ(blob_calls(dest_, DBI_REQ_WRITE_BLOB), c.dest ? 0 : 17);
-    EXPECT_EQ(source_->blobconnection, nullptr);
-    EXPECT_EQ(dest_->blobconnection, nullptr);
+    EXPECT_TRUE(source_->blobconnection == nullptr);
+    EXPECT_TRUE(dest_->blobconnection == nullptr);
 
     // Rows 7 and 12 corrected: each arrives with its blob, read again from
     // the source by its key; row 15 stays in the grid.
@@ -271,8 +271,8 @@ TEST_F(PipeRepair, BlobsMoveWithTheirRowsAndWithRepairedRows) {
     EXPECT_EQ(blob_calls(source_, DBI_REQ_READ_BLOB), c.source ? 0 : 2);
     EXPECT_EQ(blob_calls(dest_, DBI_REQ_WRITE_BLOB), c.dest ? 0 : 2);
     EXPECT_EQ(SendMessageA(grid(), RZ_PM_ROWCOUNT, 0, 0), 1);
-    EXPECT_EQ(source_->blobconnection, nullptr);
-    EXPECT_EQ(dest_->blobconnection, nullptr);
+    EXPECT_TRUE(source_->blobconnection == nullptr);
+    EXPECT_TRUE(dest_->blobconnection == nullptr);
   }
   source_->entry = dest_->entry = g_sqlite_entry;
 }

@@ -214,7 +214,7 @@ TEST_P(PipeSource, TooManyColumnsAreRefused) {
   EXPECT_EQ(DP_genSQLData(pipe_, (select + " from orders").c_str(), nullptr), nullptr);
   EXPECT_EQ(+pipe_->result, -2);
   EXPECT_EQ(+pipe_->phase, 0);
-  EXPECT_EQ(source_->columns, nullptr);
+  EXPECT_TRUE(source_->columns == nullptr);
 }
 
 TEST_P(PipeSource, KeysAreMarkedForAGivenTable) {
