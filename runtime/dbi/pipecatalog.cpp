@@ -39,13 +39,16 @@ std::string doubled(DBI_TRANSACTION* t, const char* text) {
 }
 
 // The first entry of the name in a hash of the connection, loading the hash
-// on first use; null when neither has it.
-DBI_ATTRIBUTE* known(DBI_TRANSACTION* t, void*& hash, int(KVAPI* load)(DBI_TRANSACTION*), const char* name) {
-  if (!hash) {
+// on first use; null when neither has it. The hash is read through the
+// getter each time: the block is packed, and loading fills it in.
+template <typename Hash>
+DBI_ATTRIBUTE* known(DBI_TRANSACTION* t, Hash hash, int(KVAPI* load)(DBI_TRANSACTION*), const char* name) {
+  if (!hash()) {
     load(t);
     clear_error(t);
   }
-  return hash ? (DBI_ATTRIBUTE*)shhash_search((SH_HASH*)hash, name) : nullptr;
+  void* const h = hash();
+  return h ? (DBI_ATTRIBUTE*)shhash_search((SH_HASH*)h, name) : nullptr;
 }
 
 // "insert into [owner.]table values(" for the destination's catalogue.
@@ -65,27 +68,27 @@ void KVAPI DP_CatalogueInserts(DP_PIPE* pipe, DBI_TRANSACTION* d, DBI_TRANSACTIO
   bool newformats = false, newrules = false, newstyles = false;
   walk<DBI_DDL_COLUMN>(entry->columns, [&](const DBI_DDL_COLUMN* c) {
     const char* format = c->displayformat;
-    if (format && *format && !known(d, d->formathash, DBI_FormatHash, format) && formats.take(format))
-      if (const DBI_ATTRIBUTE* f = known(s, s->formathash, DBI_FormatHash, format)) {
+    if (format && *format && !known(d, [d] { return d->formathash; }, DBI_FormatHash, format) && formats.take(format))
+      if (const DBI_ATTRIBUTE* f = known(s, [s] { return s->formathash; }, DBI_FormatHash, format)) {
         DBI_AddSyntaxLine(d, (insert_into(d, "kvcatfmt") + doubled(d, f->name) + "', '" + doubled(d, f->value) +
                               "', " + std::to_string(f->kind) + ", 0)")
                                  .c_str());
         newformats = true;
       }
     const char* rule = c->validation;
-    if (rule && *rule && !known(d, d->validhash, DBI_ValidHash, rule) && rules.take(rule))
-      if (const DBI_ATTRIBUTE* v = known(s, s->validhash, DBI_ValidHash, rule)) {
+    if (rule && *rule && !known(d, [d] { return d->validhash; }, DBI_ValidHash, rule) && rules.take(rule))
+      if (const DBI_ATTRIBUTE* v = known(s, [s] { return s->validhash; }, DBI_ValidHash, rule)) {
         DBI_AddSyntaxLine(d, (insert_into(d, "kvcatvld") + doubled(d, v->name) + "', '" + doubled(d, v->value) +
                               "', " + std::to_string(v->kind) + ", 0, '" + doubled(d, v->second) + "' )")
                                  .c_str());
         newrules = true;
       }
     const char* style = c->editstyle;
-    if (style && *style && !known(d, d->edithash, DBI_EditStyleHash, style) && styles.take(style)) {
+    if (style && *style && !known(d, [d] { return d->edithash; }, DBI_EditStyleHash, style) && styles.take(style)) {
       // Every row of the style, in the order the hash holds them, as the
       // driver's edit-style records of a new style.
       SH_LIST* rows = shlist_new(pipe->pool, pipe->sub);
-      for (auto* e = known(s, s->edithash, DBI_EditStyleHash, style); e;
+      for (auto* e = known(s, [s] { return s->edithash; }, DBI_EditStyleHash, style); e;
            e = (DBI_ATTRIBUTE*)shhash_searchNext((SH_HASH*)s->edithash, style)) {
         auto* r = (DBI_ATTRIBUTE*)alloc(pipe, sizeof(DBI_ATTRIBUTE));
         r->name = e->name, r->value = e->value, r->kind = e->kind, r->row = 1;
@@ -105,7 +108,11 @@ void KVAPI DP_CatalogueInserts(DP_PIPE* pipe, DBI_TRANSACTION* d, DBI_TRANSACTIO
   });
   // The destination's hashes that miss the new entries are read again when
   // next needed.
-  if (newformats) DBI_FreeValidHash(d, (SH_HASH**)&d->formathash);
-  if (newrules) DBI_FreeValidHash(d, (SH_HASH**)&d->validhash);
-  if (newstyles) DBI_FreeValidHash(d, (SH_HASH**)&d->edithash);
+  const auto drop_hash = [d](void* hash) {
+    auto* h = (SH_HASH*)hash;
+    DBI_FreeValidHash(d, &h);
+  };
+  if (newformats) drop_hash(d->formathash), d->formathash = nullptr;
+  if (newrules) drop_hash(d->validhash), d->validhash = nullptr;
+  if (newstyles) drop_hash(d->edithash), d->edithash = nullptr;
 }

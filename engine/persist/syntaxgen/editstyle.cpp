@@ -145,9 +145,9 @@ void writeCheck(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f) {
 }
 
 void writeDdrz(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f, bool q) {
-  if (given(s->text12)) rzSynAppendf(ctx, "ddrz.name=%s ", s->text12);
-  if (given(s->text16)) rzSynAppendf(ctx, "ddrz.displaycolumn=%s ", s->text16);
-  if (given(s->text20)) rzSynAppendf(ctx, "ddrz.datacolumn=%s ", s->text20);
+  rzSynAppendf(ctx, "ddrz.name=%s ", s->text12);
+  rzSynAppendf(ctx, "ddrz.displaycolumn=%s ", s->text16);
+  rzSynAppendf(ctx, "ddrz.datacolumn=%s ", s->text20);
   rzSynAppendf(ctx, "ddrz.percentwidth=%d ", s->number63);
   rzSynAppendf(ctx, "ddrz.lines=%d ", s->number70);
   rzSynAppendf(ctx, "ddrz.limit=%d ", s->number65);
@@ -191,10 +191,12 @@ void writeMask(RZ_SYNTAXGEN* ctx, const DBI_EDITSTYLE* s, uint32_t f, bool q) {
 }
 
 // A drop-down object's names go into the syntax unquoted: each must be one
-// word of the syntax, or the style cannot be written.
+// word of the syntax, or the style cannot be written. The object's name and
+// both column names must be there: a drop-down child lacking one does not
+// compile.
 bool namesWritable(const DBI_EDITSTYLE* s) {
   for (const char* name : {s->text12, s->text16, s->text20})
-    if (given(name) && !rzSynIsSyntaxWord(name)) return false;
+    if (!given(name) || !rzSynIsSyntaxWord(name)) return false;
   return true;
 }
 
