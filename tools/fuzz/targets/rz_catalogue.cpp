@@ -20,15 +20,16 @@
 
 namespace {
 
-// The database, made once: a table, the catalogue tables and the block.
+// The database, made once: a table, the catalogue tables and the block;
+// closed and removed when the program ends.
 struct Database {
   KVSTG_POOL* pool = kvstg_begin(0);
   DBI_TRANSACTION* t = nullptr;
+  std::string dir = "/tmp/kvfuzzcatXXXXXX";
   Database() {
-    char dir[] = "/tmp/kvfuzzcatXXXXXX";
-    if (!mkdtemp(dir)) abort();
+    if (!mkdtemp(&dir[0])) abort();
     DBI_LogIn(pool, "SQLite", "", "", "", "", &t);
-    DBI_Connect(t, (std::string(dir) + "/c.db").c_str(), "", "", nullptr);
+    DBI_Connect(t, (dir + "/c.db").c_str(), "", "", nullptr);
     if (t->error) abort();
     for (const char* sql :
          {"create table emp(id integer primary key, name varchar(20), flag char(1), dept varchar(8))",
@@ -38,6 +39,12 @@ struct Database {
           "create table kvcatvld(valname text, valvald text, valtype int, valcntr int, valmsg text)",
           "create table kvcatedt(edtname text, edtedit text, edtvalue text, edtctrl int, edtseqn int, edtflag int)"})
       run(sql);
+  }
+  ~Database() {
+    DBI_Disconnect(t);
+    kvstg_end(pool);
+    unlink((dir + "/c.db").c_str());
+    rmdir(dir.c_str());
   }
   bool run(const std::string& sql) {
     DBI_RuntimeExecute(t, nullptr, 0, sql.c_str());
