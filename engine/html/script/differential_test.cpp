@@ -115,6 +115,7 @@ const Expression kExpressions[] = {
     {RZ_SCRIPT_TEXT, "dayname(d)"},
     {RZ_SCRIPT_TEXT, "wordcap(s)"},
     {RZ_SCRIPT_TEXT, "if(isnull(s), t, s)"},
+    {RZ_SCRIPT_TEXT, "string(n)"},
     {RZ_SCRIPT_TEXT, "profilestring('f', 's', 'k', '既定')"},
     {RZ_SCRIPT_BOOLEAN, "n < m"},
     {RZ_SCRIPT_BOOLEAN, "n <= m"},
@@ -146,6 +147,15 @@ const Expression kExpressions[] = {
     {RZ_SCRIPT_BOOLEAN, "isnull(s)"},
     {RZ_SCRIPT_BOOLEAN, "isnull(d)"},
     {RZ_SCRIPT_BOOLEAN, "isselected()"},
+    {RZ_SCRIPT_BOOLEAN, "isdate('2003-05-17')"},
+    {RZ_SCRIPT_BOOLEAN, "isdate(s)"},
+    {RZ_SCRIPT_BOOLEAN, "istime('13:45')"},
+    {RZ_SCRIPT_BOOLEAN, "istime('25:00')"},
+    {RZ_SCRIPT_BOOLEAN, "tm between time(dt) and time('23:59:59')"},
+    {RZ_SCRIPT_BOOLEAN, "d in (date(2003, 5, 17), date(1999, 12, 31))"},
+    {RZ_SCRIPT_BOOLEAN, "tm in (time(dt), time('00:00:01'))"},
+    {RZ_SCRIPT_BOOLEAN, "dt > datetime(d)"},
+    {RZ_SCRIPT_BOOLEAN, "s = t or s <= t or s > t or s >= t"},
     {RZ_SCRIPT_DATETIME, "d"},
     {RZ_SCRIPT_DATETIME, "date(dt)"},
     {RZ_SCRIPT_DATETIME, "date(2003, 5, 17)"},
@@ -156,6 +166,20 @@ const Expression kExpressions[] = {
     {RZ_SCRIPT_DATETIME, "relativedate(d, -400)"},
     {RZ_SCRIPT_DATETIME, "relativetime(tm, 3600)"},
     {RZ_SCRIPT_DATETIME, "if(n > 1, d, date(dt))"},
+    {RZ_SCRIPT_DATETIME, "if(n > 1, tm, time(dt))"},
+    {RZ_SCRIPT_DATETIME, "date('2003-05-17')"},
+    {RZ_SCRIPT_DATETIME, "time('13:45:07')"},
+    {RZ_SCRIPT_DATETIME, "datetime('2003-05-17 13:45:07')"},
+};
+
+// Expressions without a script form; the last one's source would end the
+// comment and the script block if its comment were written raw.
+const Expression kUntranslatable[] = {
+    {RZ_SCRIPT_NUMBER, "sum(n for all)"},
+    {RZ_SCRIPT_NUMBER, "case(n when 1 then 2 else 3)"},
+    {RZ_SCRIPT_TEXT, "describe('x')"},
+    {RZ_SCRIPT_TEXT, "lookupdisplay(s)"},
+    {RZ_SCRIPT_NUMBER, "len('*/ </script> <!--') + sum(m for all)"},
 };
 
 uint16_t statementKind(int32_t kind) {
@@ -316,6 +340,24 @@ TEST(ScriptDifferential, TranslationsAnswerAsTheEngineInTheBrowser) {
     ++index;
   }
   expected += "]\n";
+  // The generator writes what could not be translated as a comment with the
+  // expression's source, and the page still runs.
+  for (const Expression& x : kUntranslatable) {
+    const std::string text = Cp932(x.text);
+    char error[256] = "";
+    in->parse_context->text = text.c_str();
+    RZ_STATEMENT* statement = rzParseStatement(in->parse_context, statementKind(x.kind), 0, error);
+    ASSERT_NE(statement, nullptr) << x.text << ": " << error;
+    RZ_SCRIPT_EXPR_CTX ctx;
+    rzScriptCtxInit(&ctx, 1);
+    EXPECT_EQ(rzExprToScript(&ctx, x.kind, statement, "result", nullptr), nullptr) << x.text;
+    RZ_HTMLBUF comment{nullptr, 0, 0};
+    ASSERT_TRUE(rzScriptSourceComment(&comment, statement));
+    page += std::string("// could not generate compute expression function for c\r\n") + comment.text;
+    rzHtmlBufferFree(&comment);
+    rzScriptCtxFree(&ctx);
+    rzExprFree(in, statement);
+  }
   page +=
       "var rzResults = [];\r\n"
       "for (var i = 0; i < rzFunctions.length; i++) {\r\n"

@@ -116,6 +116,10 @@ function RZ_IntParse(text) {
 }
 
 //@section CommonClass
+// Whole numbers of kind "whole number" are cut toward zero; older script
+// engines lack the function.
+if (!Math.trunc)
+  Math.trunc = function (v) { return v < 0 ? Math.ceil(v) : Math.floor(v); };
 // The binary mantissa of v moved by nudge (the engine's absorption of the
 // representation error of a decimal half).
 function RZ_Nudged(v, nudge) {
@@ -250,6 +254,11 @@ function RZ_WordCap(text) {
 function RZ_DayName(d) {
   return ["日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"][RZ_DayNumber(d) - 1];
 }
+// UNFINISHED: the sections RZ_FormatNumber, RZ_FormatDate and RZ_FormatString
+// (a value shown in a display or edit format, the text of a null value
+// included) and the texts of the date-time classes without a format wait on
+// the display formats and locale formats of the page, which the generator
+// of the page writes.
 //@section RZ_DatetimeToDate
 function RZ_DatetimeToDate(dt) { return new RZ_DateClass(dt.year, dt.month, dt.day); }
 //@section RZ_DatetimeToTime
