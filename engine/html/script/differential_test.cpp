@@ -168,6 +168,8 @@ const Expression kExpressions[] = {
     {RZ_SCRIPT_DATETIME, "if(n > 1, d, date(dt))"},
     {RZ_SCRIPT_DATETIME, "if(n > 1, tm, time(dt))"},
     {RZ_SCRIPT_DATETIME, "date('2003-05-17')"},
+    {RZ_SCRIPT_DATETIME, "relativedate(2003-05-17, n)"},
+    {RZ_SCRIPT_DATETIME, "relativetime(13:45:07, n)"},
     {RZ_SCRIPT_DATETIME, "time('13:45:07')"},
     {RZ_SCRIPT_DATETIME, "datetime('2003-05-17 13:45:07')"},
 };

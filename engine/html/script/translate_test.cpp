@@ -170,6 +170,18 @@ TEST(ScriptTranslate, FailureDiscardsTheBody) {
   EXPECT_FALSE(translate(RZ_SCRIPT_TEXT, x.stmt(RZX_STMT_STR, x.op(RZX_AGGREF))).ok);
   EXPECT_FALSE(translate(RZ_SCRIPT_BOOLEAN, x.stmt(RZX_STMT_BOOL, x.op(RZX_CALL_BOOL))).ok);
   EXPECT_FALSE(translate(RZ_SCRIPT_DATETIME, x.stmt(RZX_STMT_DATE, x.op(RZX_AGGREF))).ok);
+  EXPECT_FALSE(translate(RZ_SCRIPT_TEXT, x.stmt(RZX_STMT_BITMAP, nullptr)).ok) << "a picture without tree";
+  EXPECT_FALSE(fragment(rzScriptAnyType, x.op(RZX_CUMREF)).ok);
+  // A value of no type is null where any type is taken.
+  Fragment f = fragment(rzScriptString, x.op(RZX_CONCAT, {x.str("a"), x.op(RZX_OP167)}));
+  EXPECT_TRUE(f.ok);
+  EXPECT_EQ(f.e, "(\"a\" + null)");
+  EXPECT_EQ(f.n, "true");
+  // A text statement asked as a number parses its text.
+  auto* digits = reinterpret_cast<RZ_STMT_STR_T*>(x.stmt(RZX_STMT_STR, nullptr, "'12'"));
+  digits->constant = const_cast<char*>("12");
+  EXPECT_EQ(translate(RZ_SCRIPT_NUMBER, &digits->h).text, lines({"    /* '12' */", "    result = RZ_FloatParse(\"12\");"}));
+  EXPECT_EQ(translate(RZ_SCRIPT_NUMBER, x.stmt(RZX_STMT_STR, nullptr)).text, lines({"    /* x */", "    result = null;"}));
   // Unknown nodes are null in text and date context and false as booleans.
   EXPECT_EQ(translate(RZ_SCRIPT_TEXT, x.stmt(RZX_STMT_STR, x.op(RZX_OP167))).text,
             lines({"    /* x */", "    result = null;"}));
