@@ -42,10 +42,18 @@ static const Form kBoolForms[] = {
     {RZX_LIKE, "RZ_ConvertLike({S2},{S3}).test({S1})", {"RZ_ConvertLike"}, 1, 3, "RZ_ConvertLike({S2}).test({S1})"},
     {RZX_BETWEEN_NUM, "RZ_Between({N1},{N2},{N3})", {"RZ_Between"}, 0, 0, nullptr},
     {RZX_BETWEEN_STR, "RZ_Between({S1},{S2},{S3})", {"RZ_Between"}, 0, 0, nullptr},
-    {RZX_BETWEEN_DATE, "RZ_BetweenByFunc({D1},{D2},{D3}, RZ_DatetimeCompare)",
-     {DT, "RZ_BetweenByFunc", "RZ_DatetimeCompare"}, 0, 0, nullptr},
-    {RZX_BETWEEN_TIME, "RZ_BetweenByFunc({D1},{D2},{D3}, RZ_TimeCompare)", {DT, "RZ_BetweenByFunc", "RZ_TimeCompare"},
-     0, 0, nullptr},
+    {RZX_BETWEEN_DATE,
+     "RZ_BetweenByFunc({D1},{D2},{D3}, RZ_DatetimeCompare)",
+     {DT, "RZ_BetweenByFunc", "RZ_DatetimeCompare"},
+     0,
+     0,
+     nullptr},
+    {RZX_BETWEEN_TIME,
+     "RZ_BetweenByFunc({D1},{D2},{D3}, RZ_TimeCompare)",
+     {DT, "RZ_BetweenByFunc", "RZ_TimeCompare"},
+     0,
+     0,
+     nullptr},
     {RZX_ISNUMBER, "RZ_IsNumber({S1})", {}, 0, 0, nullptr},
     {RZX_ISTIME, "RZ_IsTime({S1})", {DT}, 0, 0, nullptr},
     {RZX_ISDATE, "RZ_IsDate({S1})", {DT}, 0, 0, nullptr},
@@ -125,13 +133,22 @@ bool boolForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLB
     case RZX_IN_NUM:
     case RZX_IN_STR:
     case RZX_IN_DATE:
-    case RZX_IN_TIME: in(ctx, node, e, n); return true;
+    case RZX_IN_TIME:
+      in(ctx, node, e, n);
+      return true;
     case RZX_ISNULL_NUM:
     case RZX_ISNULL_STR:
-    case RZX_ISNULL_DATE: isNull(ctx, node, e); return true;
-    case RZX_STRCOL_EQ_CONST: columnText(ctx, node, e, n); return true;
-    case RZX_CALL_BOOL: fail(ctx); return true;
-    default: return applyForm(ctx, kBoolForms, sizeof kBoolForms / sizeof kBoolForms[0], node, e, n);
+    case RZX_ISNULL_DATE:
+      isNull(ctx, node, e);
+      return true;
+    case RZX_STRCOL_EQ_CONST:
+      columnText(ctx, node, e, n);
+      return true;
+    case RZX_CALL_BOOL:
+      fail(ctx);
+      return true;
+    default:
+      return applyForm(ctx, kBoolForms, sizeof kBoolForms / sizeof kBoolForms[0], node, e, n);
   }
 }
 

@@ -30,7 +30,10 @@ static void constant(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e) {
   memcpy(&t, static_cast<const char*>(node) + 4, sizeof t);
   rzScriptRequireSection(ctx, DT);
   const uint16_t op = opcode(node);
-  put(ctx, e, op == RZX_CONST_DATE ? "(new RZ_DateClass(" : op == RZX_CONST_TIME ? "(new RZ_TimeClass(" : "(new RZ_DatetimeClass(");
+  put(ctx, e,
+      op == RZX_CONST_DATE   ? "(new RZ_DateClass("
+      : op == RZX_CONST_TIME ? "(new RZ_TimeClass("
+                             : "(new RZ_DatetimeClass(");
   long fields[7];
   int count = 0;
   if (op != RZX_CONST_TIME) fields[count++] = t.year, fields[count++] = t.month, fields[count++] = t.day;
@@ -47,17 +50,24 @@ bool dateForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLB
   switch (opcode(node)) {
     case RZX_CONST_DATE:
     case RZX_CONST_TIME:
-    case RZX_CONST_DATETIME: constant(ctx, node, e); return true;
+    case RZX_CONST_DATETIME:
+      constant(ctx, node, e);
+      return true;
     case RZX_IF_DATE:
-    case RZX_IF_TIME: conditional(ctx, node, rzScriptDateTime, e, n); return true;
+    case RZX_IF_TIME:
+      conditional(ctx, node, rzScriptDateTime, e, n);
+      return true;
     // No script form: script-function calls, retrieval arguments and CASE.
     case RZX_CALL_DATE:
     case RZX_CALL_TIME:
     case RZX_ARG_DATE:
     case RZX_ARG_TIME:
     case RZX_CASE_DATE:
-    case RZX_CASE_TIME: fail(ctx); return true;
-    default: return applyForm(ctx, kDateForms, sizeof kDateForms / sizeof kDateForms[0], node, e, n);
+    case RZX_CASE_TIME:
+      fail(ctx);
+      return true;
+    default:
+      return applyForm(ctx, kDateForms, sizeof kDateForms / sizeof kDateForms[0], node, e, n);
   }
 }
 

@@ -3,9 +3,9 @@
 // the same rows: numbers to 1e-12 relative, texts byte for byte after the
 // page's Shift_JIS, booleans, dates and times by their fields, nulls alike.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <math.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -186,10 +186,14 @@ const Expression kUntranslatable[] = {
 
 uint16_t statementKind(int32_t kind) {
   switch (kind) {
-    case RZ_SCRIPT_BOOLEAN: return RZX_STMT_BOOL;
-    case RZ_SCRIPT_TEXT: return RZX_STMT_STR;
-    case RZ_SCRIPT_DATETIME: return RZX_NOT_BUILTIN;
-    default: return RZX_STMT_NUM;
+    case RZ_SCRIPT_BOOLEAN:
+      return RZX_STMT_BOOL;
+    case RZ_SCRIPT_TEXT:
+      return RZX_STMT_STR;
+    case RZ_SCRIPT_DATETIME:
+      return RZX_NOT_BUILTIN;
+    default:
+      return RZX_STMT_NUM;
   }
 }
 
@@ -202,12 +206,14 @@ std::string utf8(const char* cp932) {
 std::string jsonText(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
-    if (c == '"' || c == '\\') out += '\\', out += char(c);
+    if (c == '"' || c == '\\')
+      out += '\\', out += char(c);
     else if (c < 0x20) {
       char hex[8];
       snprintf(hex, sizeof hex, "\\u%04x", c);
       out += hex;
-    } else out += char(c);
+    } else
+      out += char(c);
   }
   return out + "\"";
 }
@@ -224,7 +230,8 @@ std::string jsonNumber(double v) {
 std::string engineValue(RZ_INSTANCE* in, const void* statement, int32_t kind, int32_t row) {
   RZ_EVAL_CONTEXT c{in, row, in->row_store};
   switch (kind) {
-    case RZ_SCRIPT_BOOLEAN: return rzEvalBool(statement, &c) > 0 ? "true" : "false";
+    case RZ_SCRIPT_BOOLEAN:
+      return rzEvalBool(statement, &c) > 0 ? "true" : "false";
     case RZ_SCRIPT_TEXT: {
       RZ_COUNTED_TEXT* t = rzEvalString(statement, &c);
       const std::string out = t ? jsonText(utf8(t->text)) : "null";
@@ -237,7 +244,8 @@ std::string engineValue(RZ_INSTANCE* in, const void* statement, int32_t kind, in
       if (t.year == SH_NO_DATE && t.hour == SH_NO_TIME) return "null";
       std::ostringstream o;
       o << "{";
-      if (t.year != SH_NO_DATE) o << "\"year\": " << t.year << ", \"month\": " << int(t.month) << ", \"day\": " << int(t.day);
+      if (t.year != SH_NO_DATE)
+        o << "\"year\": " << t.year << ", \"month\": " << int(t.month) << ", \"day\": " << int(t.day);
       if (t.year != SH_NO_DATE && t.hour != SH_NO_TIME) o << ", ";
       if (t.hour != SH_NO_TIME)
         o << "\"hour\": " << int(t.hour) << ", \"min\": " << int(t.minute) << ", \"sec\": " << int(t.second)
@@ -249,14 +257,16 @@ std::string engineValue(RZ_INSTANCE* in, const void* statement, int32_t kind, in
       const double v = rzEvalNumber(statement, &c);
       return jsonNumber(v == RZ_NULL_NUMBER ? v : trunc(v));
     }
-    default: return jsonNumber(rzEvalNumber(statement, &c));
+    default:
+      return jsonNumber(rzEvalNumber(statement, &c));
   }
 }
 
 // A column value of the row as a script value of the page.
 std::string scriptValue(RZ_INSTANCE* in, int16_t column, int32_t row) {
   RZ_COLUMN_REF ref{};
-  static const uint16_t ops[] = {RZX_COL_NUM, RZX_COL_NUM, RZX_COL_STR, RZX_COL_STR, RZX_COL_DATE, RZX_COL_TIME, RZX_COL_DATETIME};
+  static const uint16_t ops[] = {RZX_COL_NUM,  RZX_COL_NUM,  RZX_COL_STR,     RZX_COL_STR,
+                                 RZX_COL_DATE, RZX_COL_TIME, RZX_COL_DATETIME};
   ref.opcode = ops[column - 1];
   ref.column = uint16_t(column);
   RZ_EVAL_CONTEXT c{in, row, in->row_store};
@@ -304,11 +314,14 @@ TEST(ScriptDifferential, TranslationsAnswerAsTheEngineInTheBrowser) {
   rzInitParseContext(in);
   ASSERT_NE(in->parse_context, nullptr);
 
-  std::string page = "<!DOCTYPE html>\r\n<html><head><meta charset=\"Shift_JIS\"><link rel=\"icon\" href=\"data:,\"><title>t</title>\r\n<script>\r\n";
+  std::string page =
+      "<!DOCTYPE html>\r\n<html><head><meta charset=\"Shift_JIS\"><link rel=\"icon\" "
+      "href=\"data:,\"><title>t</title>\r\n<script>\r\n";
   // The library's source is UTF-8; the page's texts are code page 932.
   const std::string library = readFile(KV_SOURCE_DIR "/exprlib.js");
   std::vector<char> converted(library.size() + 8);
-  const int length = kvplat_utf8_to_cp932(library.c_str(), int(library.size()), converted.data(), int(converted.size()));
+  const int length =
+      kvplat_utf8_to_cp932(library.c_str(), int(library.size()), converted.data(), int(converted.size()));
   ASSERT_GT(length, 0);
   page.append(converted.data(), size_t(length));
   page += "\r\n</script>\r\n<script>\r\nvar rzRows = [null";
@@ -365,7 +378,8 @@ TEST(ScriptDifferential, TranslationsAnswerAsTheEngineInTheBrowser) {
       "for (var i = 0; i < rzFunctions.length; i++) {\r\n"
       "  var values = [];\r\n"
       "  for (var r = 1; r < rzRows.length; r++) {\r\n"
-      "    var ctx = {rz: {rows: rzRows, rowCount: rzRows.length - 1, currPage: 1, pageCount: 1, rowHeight: 20, gobs: {}},"
+      "    var ctx = {rz: {rows: rzRows, rowCount: rzRows.length - 1, currPage: 1, pageCount: 1, rowHeight: 20, gobs: "
+      "{}},"
       " row: r, currentText: \"\"};\r\n"
       "    try { values.push(rzFunctions[i](ctx)); } catch (e) { values.push({error: String(e)}); }\r\n"
       "  }\r\n"

@@ -33,11 +33,21 @@ bool applyForm(RZ_SCRIPT_EXPR_CTX* ctx, const Form* forms, size_t count, const v
     }
     const void* arg = operand(node, p[2] - '1');
     switch (p[1]) {
-      case 'N': rzScriptNumber(ctx, arg, e, n); break;
-      case 'S': rzScriptString(ctx, arg, e, n); break;
-      case 'D': rzScriptDateTime(ctx, arg, e, n); break;
-      case 'B': rzScriptBool(ctx, arg, e, n); break;
-      default: rzScriptAnyType(ctx, arg, e, n); break;
+      case 'N':
+        rzScriptNumber(ctx, arg, e, n);
+        break;
+      case 'S':
+        rzScriptString(ctx, arg, e, n);
+        break;
+      case 'D':
+        rzScriptDateTime(ctx, arg, e, n);
+        break;
+      case 'B':
+        rzScriptBool(ctx, arg, e, n);
+        break;
+      default:
+        rzScriptAnyType(ctx, arg, e, n);
+        break;
     }
     p += 4;
   }
@@ -70,13 +80,15 @@ extern "C" void rzScriptNumber(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTM
         rzScriptStringLiteral(ctx, e, constant);
       return put(ctx, e, ")");
     }
-    case RZX_COL_NUM: return rzScriptColumnRef(ctx, node, e, n);
+    case RZX_COL_NUM:
+      return rzScriptColumnRef(ctx, node, e, n);
     case RZX_CONST_NUM: {
       double value;
       memcpy(&value, static_cast<const char*>(node) + 4, sizeof value);
       return rzScriptNumberLiteral(ctx, e, n, value);
     }
-    case RZX_CREF_NUM: return rzScriptComputeRef(ctx, node, e, n);
+    case RZX_CREF_NUM:
+      return rzScriptComputeRef(ctx, node, e, n);
     default:
       if (!numberForm(ctx, node, e, n)) fail(ctx);
   }
@@ -121,9 +133,12 @@ extern "C" void rzScriptString(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTM
     case RZX_STMT_BITMAP:
       if (!statementOf(node)->tree) return fail(ctx);
       return rzScriptString(ctx, statementOf(node)->tree, e, n);
-    case RZX_COL_STR: return rzScriptColumnRef(ctx, node, e, n);
-    case RZX_CREF_STR: return rzScriptComputeRef(ctx, node, e, n);
-    case RZX_AGGREF: return fail(ctx);
+    case RZX_COL_STR:
+      return rzScriptColumnRef(ctx, node, e, n);
+    case RZX_CREF_STR:
+      return rzScriptComputeRef(ctx, node, e, n);
+    case RZX_AGGREF:
+      return fail(ctx);
     default:
       if (!stringForm(ctx, node, e, n)) alwaysNull(ctx, e, n);
   }
@@ -140,10 +155,13 @@ extern "C" void rzScriptDateTime(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_H
       return rzScriptDateTime(ctx, statementOf(node)->tree, e, n);
     case RZX_COL_DATE:
     case RZX_COL_TIME:
-    case RZX_COL_DATETIME: return rzScriptColumnRef(ctx, node, e, n);
+    case RZX_COL_DATETIME:
+      return rzScriptColumnRef(ctx, node, e, n);
     case RZX_CREF_DATE:
-    case RZX_CREF_TIME: return rzScriptComputeRef(ctx, node, e, n);
-    case RZX_AGGREF: return fail(ctx);
+    case RZX_CREF_TIME:
+      return rzScriptComputeRef(ctx, node, e, n);
+    case RZX_AGGREF:
+      return fail(ctx);
     default:
       if (!dateForm(ctx, node, e, n)) alwaysNull(ctx, e, n);
   }
@@ -153,11 +171,15 @@ extern "C" void rzScriptAnyType(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HT
   if (ctx->failed) return;
   if (!node) return fail(ctx);
   switch (rzExprResultType(node)) {
-    case 0: return rzScriptString(ctx, node, e, n);
-    case 1: return rzScriptNumber(ctx, node, e, n);
-    case 3: return rzScriptBool(ctx, node, e, n);
+    case 0:
+      return rzScriptString(ctx, node, e, n);
+    case 1:
+      return rzScriptNumber(ctx, node, e, n);
+    case 3:
+      return rzScriptBool(ctx, node, e, n);
     case 5:
-    case 6: return rzScriptDateTime(ctx, node, e, n);
+    case 6:
+      return rzScriptDateTime(ctx, node, e, n);
     default:
       if (opcode(node) == RZX_AGGREF || opcode(node) == RZX_CUMREF) return fail(ctx);
       return alwaysNull(ctx, e, n);

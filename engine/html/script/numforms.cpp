@@ -82,13 +82,20 @@ static void fact(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HT
 
 bool numberForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
   switch (opcode(node)) {
-    case RZX_FACT: fact(ctx, node, e, n); return true;
-    case RZX_IF_NUM: conditional(ctx, node, rzScriptNumber, e, n); return true;
+    case RZX_FACT:
+      fact(ctx, node, e, n);
+      return true;
+    case RZX_IF_NUM:
+      conditional(ctx, node, rzScriptNumber, e, n);
+      return true;
     // Script-function calls, retrieval arguments and CASE have no script form.
     case RZX_CALL_NUM:
     case RZX_ARG_NUM:
-    case RZX_CASE_NUM: fail(ctx); return true;
-    default: return applyForm(ctx, kNumberForms, sizeof kNumberForms / sizeof kNumberForms[0], node, e, n);
+    case RZX_CASE_NUM:
+      fail(ctx);
+      return true;
+    default:
+      return applyForm(ctx, kNumberForms, sizeof kNumberForms / sizeof kNumberForms[0], node, e, n);
   }
 }
 

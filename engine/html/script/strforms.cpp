@@ -67,7 +67,8 @@ static void formatted(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, 
   put(ctx, e, function);
   rzScriptString(ctx, format, e, n);
   put(ctx, e, ", ");
-  if (!ctx->failed) rzScriptResolveNull(ctx, "null", value && rzScriptIsNullableRef(value), &ve, &vn, e, nullptr, nullptr);
+  if (!ctx->failed)
+    rzScriptResolveNull(ctx, "null", value && rzScriptIsNullableRef(value), &ve, &vn, e, nullptr, nullptr);
   put(ctx, e, ")");
 }
 
@@ -76,23 +77,32 @@ bool stringForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTM
     case RZX_CONST_STR: {
       const RZ_COUNTED_TEXT* text;
       memcpy(&text, static_cast<const char*>(node) + 4, sizeof text);
-      if (!text) alwaysNull(ctx, e, n);
-      else rzScriptStringLiteral(ctx, e, text->text);
+      if (!text)
+        alwaysNull(ctx, e, n);
+      else
+        rzScriptStringLiteral(ctx, e, text->text);
       return true;
     }
     case RZX_STRING_NUM:
     case RZX_STRING_DATE:
     case RZX_STRING_TIME:
-    case RZX_STRING_STR: formatted(ctx, node, e, n); return true;
-    case RZX_IF_STR: conditional(ctx, node, rzScriptString, e, n); return true;
+    case RZX_STRING_STR:
+      formatted(ctx, node, e, n);
+      return true;
+    case RZX_IF_STR:
+      conditional(ctx, node, rzScriptString, e, n);
+      return true;
     // No script form: descriptions, lookups, script-function calls,
     // retrieval arguments and CASE.
     case RZX_DESCRIBE:
     case RZX_LOOKUPDISPLAY:
     case RZX_CALL_STR:
     case RZX_ARG_STR:
-    case RZX_CASE_STR: fail(ctx); return true;
-    default: return applyForm(ctx, kStringForms, sizeof kStringForms / sizeof kStringForms[0], node, e, n);
+    case RZX_CASE_STR:
+      fail(ctx);
+      return true;
+    default:
+      return applyForm(ctx, kStringForms, sizeof kStringForms / sizeof kStringForms[0], node, e, n);
   }
 }
 

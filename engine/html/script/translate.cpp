@@ -106,14 +106,14 @@ static int commentText(RZ_HTMLBUF* buffer, const char* text) {
 extern "C" int rzScriptSourceComment(RZ_HTMLBUF* buffer, const void* statement) {
   const char* source = "BAD EXPR SOURCE, SHOULD BE A STATEMENT!!!";
   if (statement && isStatementKind(opcode(statement)))
-    source = static_cast<const RZ_STATEMENT*>(statement)->source ? static_cast<const RZ_STATEMENT*>(statement)->source
-                                                                 : "";
+    source =
+        static_cast<const RZ_STATEMENT*>(statement)->source ? static_cast<const RZ_STATEMENT*>(statement)->source : "";
   return rzHtmlBufferAppend(buffer, "/* ", 3) && commentText(buffer, source) &&
          rzHtmlBufferAppend(buffer, " */\r\n", 5);
 }
 
-extern "C" const char* rzExprToScript(RZ_SCRIPT_EXPR_CTX* ctx, int32_t kind, const void* statement,
-                                      const char* target, RZ_SCRIPT_SECTION_LIST* sections) {
+extern "C" const char* rzExprToScript(RZ_SCRIPT_EXPR_CTX* ctx, int32_t kind, const void* statement, const char* target,
+                                      RZ_SCRIPT_SECTION_LIST* sections) {
   ctx->output.length = 0;
   if (ctx->output.text) ctx->output.text[0] = 0;
   ctx->sections = sections;
@@ -124,25 +124,42 @@ extern "C" const char* rzExprToScript(RZ_SCRIPT_EXPR_CTX* ctx, int32_t kind, con
     // A record of no statement kind is no tree to walk: it has the value of
     // an unknown node of the kind asked for.
     switch (kind) {
-      case RZ_SCRIPT_BOOLEAN: put(ctx, &e, "false"); break;
+      case RZ_SCRIPT_BOOLEAN:
+        put(ctx, &e, "false");
+        break;
       case RZ_SCRIPT_TEXT:
       case RZ_SCRIPT_FORMAT:
-      case RZ_SCRIPT_DATETIME: alwaysNull(ctx, &e, &n); break;
-      default: fail(ctx); break;
+      case RZ_SCRIPT_DATETIME:
+        alwaysNull(ctx, &e, &n);
+        break;
+      default:
+        fail(ctx);
+        break;
     }
-  } else switch (kind) {
-    case RZ_SCRIPT_BOOLEAN: rzScriptBool(ctx, statement, &e, &n); break;
-    case RZ_SCRIPT_TEXT:
-    case RZ_SCRIPT_FORMAT: rzScriptString(ctx, statement, &e, &n); break;
-    case RZ_SCRIPT_NUMBER: rzScriptNumber(ctx, statement, &e, &n); break;
-    case RZ_SCRIPT_WHOLE_NUMBER:
-      put(ctx, &e, "Math.trunc(");
-      rzScriptNumber(ctx, statement, &e, &n);
-      put(ctx, &e, ")");
-      break;
-    case RZ_SCRIPT_DATETIME: rzScriptDateTime(ctx, statement, &e, &n); break;
-    default: fail(ctx); break;
-  }
+  } else
+    switch (kind) {
+      case RZ_SCRIPT_BOOLEAN:
+        rzScriptBool(ctx, statement, &e, &n);
+        break;
+      case RZ_SCRIPT_TEXT:
+      case RZ_SCRIPT_FORMAT:
+        rzScriptString(ctx, statement, &e, &n);
+        break;
+      case RZ_SCRIPT_NUMBER:
+        rzScriptNumber(ctx, statement, &e, &n);
+        break;
+      case RZ_SCRIPT_WHOLE_NUMBER:
+        put(ctx, &e, "Math.trunc(");
+        rzScriptNumber(ctx, statement, &e, &n);
+        put(ctx, &e, ")");
+        break;
+      case RZ_SCRIPT_DATETIME:
+        rzScriptDateTime(ctx, statement, &e, &n);
+        break;
+      default:
+        fail(ctx);
+        break;
+    }
   if (n.empty())
     line(ctx, {target, " = ", e.text(), ";"});
   else if (rzScriptAlwaysNull(&n))
@@ -257,12 +274,24 @@ extern "C" void rzScriptStringLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* e, co
       continue;
     }
     switch (*p) {
-      case '"': ok = rzHtmlBufferAppend(b, "\\\"", 2); break;
-      case '\\': ok = rzHtmlBufferAppend(b, "\\\\", 2); break;
-      case '\r': ok = rzHtmlBufferAppend(b, "\\r", 2); break;
-      case '\n': ok = rzHtmlBufferAppend(b, "\\n", 2); break;
-      case '<': ok = rzHtmlBufferAppend(b, "\\x3C", 4); break;
-      default: ok = rzHtmlBufferAppendChar(b, char(*p)); break;
+      case '"':
+        ok = rzHtmlBufferAppend(b, "\\\"", 2);
+        break;
+      case '\\':
+        ok = rzHtmlBufferAppend(b, "\\\\", 2);
+        break;
+      case '\r':
+        ok = rzHtmlBufferAppend(b, "\\r", 2);
+        break;
+      case '\n':
+        ok = rzHtmlBufferAppend(b, "\\n", 2);
+        break;
+      case '<':
+        ok = rzHtmlBufferAppend(b, "\\x3C", 4);
+        break;
+      default:
+        ok = rzHtmlBufferAppendChar(b, char(*p));
+        break;
     }
   }
   ok = ok && rzHtmlBufferAppendChar(b, '"');

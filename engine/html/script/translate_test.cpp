@@ -14,9 +14,10 @@ TEST(ScriptTranslate, SumOfTwoColumnsTestsBothForNull) {
   RZ_STATEMENT* s = x.stmt(RZX_STMT_NUM, x.op(RZX_ADD, {x.col(RZX_COL_NUM, 1), x.col(RZX_COL_NUM, 2)}), "a + b");
   Body b = translate(RZ_SCRIPT_NUMBER, s);
   ASSERT_TRUE(b.ok);
-  EXPECT_EQ(b.text, lines({"    /* a + b */", "    var temp0 = exprCtx.rz.rows[exprCtx.row][1];",
-                           "    var temp1 = exprCtx.rz.rows[exprCtx.row][2];", "    if (temp0 == null || temp1 == null)",
-                           "        result = null;", "    else", "        result = (temp0 + temp1);"}));
+  EXPECT_EQ(b.text,
+            lines({"    /* a + b */", "    var temp0 = exprCtx.rz.rows[exprCtx.row][1];",
+                   "    var temp1 = exprCtx.rz.rows[exprCtx.row][2];", "    if (temp0 == null || temp1 == null)",
+                   "        result = null;", "    else", "        result = (temp0 + temp1);"}));
   EXPECT_TRUE(b.sections.empty());
 }
 
@@ -70,7 +71,8 @@ TEST(ScriptTranslate, TextLiteralsAreEscapedScriptStrings) {
   for (const auto& c : cases) {
     auto* s = reinterpret_cast<RZ_STMT_STR_T*>(x.stmt(RZX_STMT_STR, nullptr, "t"));
     s->constant = const_cast<char*>(c.text);
-    EXPECT_EQ(translate(RZ_SCRIPT_TEXT, &s->h).text, lines({"    /* t */", (std::string("    result = ") + c.literal + ";").c_str()}))
+    EXPECT_EQ(translate(RZ_SCRIPT_TEXT, &s->h).text,
+              lines({"    /* t */", (std::string("    result = ") + c.literal + ";").c_str()}))
         << c.text;
   }
   // The same through a text node.
@@ -116,7 +118,8 @@ TEST(ScriptTranslate, ColumnReferences) {
   const char* names[] = {"temp0", "temp1", "temp2", "temp3", "temp4", "temp5",
                          "temp6", "temp7", "temp8", "temp9", "tempA", "tempB"};
   for (int c = 0; c < 12; ++c) {
-    declared += "    var " + std::string(names[c]) + " = exprCtx.rz.rows[exprCtx.row][" + std::to_string(c + 1) + "];\r\n";
+    declared +=
+        "    var " + std::string(names[c]) + " = exprCtx.rz.rows[exprCtx.row][" + std::to_string(c + 1) + "];\r\n";
     condition += (c ? " || " : "") + std::string(names[c]) + " == null";
   }
   EXPECT_EQ(f.output, declared);
@@ -141,8 +144,8 @@ TEST(ScriptTranslate, BooleanOfANullableComparison) {
   const void* a_gt_1 = x.op(RZX_NUM_GT, {x.col(RZX_COL_NUM, 1), x.num(1)});
   EXPECT_EQ(translate(RZ_SCRIPT_BOOLEAN, x.stmt(RZX_STMT_BOOL, a_gt_1, "a > 1")).text,
             lines({"    /* a > 1 */", "    var temp0 = exprCtx.rz.rows[exprCtx.row][1];", "    var bool_temp1;",
-                   "    if (temp0 == null)", "        bool_temp1 = false;", "    else", "        bool_temp1 = (temp0 > 1);",
-                   "    result = bool_temp1;"}));
+                   "    if (temp0 == null)", "        bool_temp1 = false;", "    else",
+                   "        bool_temp1 = (temp0 > 1);", "    result = bool_temp1;"}));
 }
 
 TEST(ScriptTranslate, WholeNumberAndSectionList) {
@@ -180,8 +183,10 @@ TEST(ScriptTranslate, FailureDiscardsTheBody) {
   // A text statement asked as a number parses its text.
   auto* digits = reinterpret_cast<RZ_STMT_STR_T*>(x.stmt(RZX_STMT_STR, nullptr, "'12'"));
   digits->constant = const_cast<char*>("12");
-  EXPECT_EQ(translate(RZ_SCRIPT_NUMBER, &digits->h).text, lines({"    /* '12' */", "    result = RZ_FloatParse(\"12\");"}));
-  EXPECT_EQ(translate(RZ_SCRIPT_NUMBER, x.stmt(RZX_STMT_STR, nullptr)).text, lines({"    /* x */", "    result = null;"}));
+  EXPECT_EQ(translate(RZ_SCRIPT_NUMBER, &digits->h).text,
+            lines({"    /* '12' */", "    result = RZ_FloatParse(\"12\");"}));
+  EXPECT_EQ(translate(RZ_SCRIPT_NUMBER, x.stmt(RZX_STMT_STR, nullptr)).text,
+            lines({"    /* x */", "    result = null;"}));
   // Unknown nodes are null in text and date context and false as booleans.
   EXPECT_EQ(translate(RZ_SCRIPT_TEXT, x.stmt(RZX_STMT_STR, x.op(RZX_OP167))).text,
             lines({"    /* x */", "    result = null;"}));
