@@ -91,6 +91,7 @@ const Expression kExpressions[] = {
     {RZ_SCRIPT_NUMBER, "integer('42')"},
     {RZ_SCRIPT_NUMBER, "long('-42')"},
     {RZ_SCRIPT_NUMBER, "if(n > 1, m, 5)"},
+    {RZ_SCRIPT_NUMBER, "if(n > 1, if(m > 3, fact(m), m + 1), if(isnull(n), n, -m))"},
     {RZ_SCRIPT_NUMBER, "getrow()"},
     {RZ_SCRIPT_NUMBER, "rowcount()"},
     {RZ_SCRIPT_NUMBER, "rgb(1, 2, 3)"},
