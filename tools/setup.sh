@@ -49,8 +49,14 @@ PACKAGES=(
 
 # Office suite used by the export tests to convert written files back to CSV.
 # Optional: when it cannot be installed those checks skip with a message.
+# Headless browser and HTML parser of the HTML and client-script tests:
+# where they cannot be installed those tests skip with the reason.
 OPTIONAL_PACKAGES=(
   libreoffice-calc-nogui
+  python3-html5lib
+  chromium
+  chromium-driver
+  python3-selenium
 )
 
 SUDO=""
