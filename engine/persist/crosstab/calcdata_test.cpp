@@ -14,16 +14,16 @@ namespace {
 
 using namespace xtabtest;
 
-// Python's GROUP BY of the spec's row and column expressions: per row key
+// Python's GROUP BY of the shape's row and column expressions: per row key
 // (labels joined by \x1f) and column key the aggregates as %.10g, None for
 // null.
 std::map<std::string, std::map<std::string, std::vector<std::string>>> expected_cells(kvtest::SqliteFile& db,
-                                                                                      const Spec& spec) {
+                                                                                      const Shape& shape) {
   std::vector<std::string> aggregates;
-  for (const auto& v : spec.values) aggregates.push_back(v.second);
-  const std::string keys = join(spec.rows, ", ") + ", " + join(spec.columns, ", ");
+  for (const auto& v : shape.values) aggregates.push_back(v.second);
+  const std::string keys = join(shape.rows, ", ") + ", " + join(shape.columns, ", ");
   const std::string program =
-      "n = " + std::to_string(spec.rows.size()) + "\nfor r in c.execute('select " + keys + ", " +
+      "n = " + std::to_string(shape.rows.size()) + "\nfor r in c.execute('select " + keys + ", " +
       join(aggregates, ", ") + " from s group by " + keys +
       "'):\n"
       "    t = ['' if v is None else str(v) for v in r]\n"
@@ -41,7 +41,7 @@ std::map<std::string, std::map<std::string, std::vector<std::string>>> expected_
 
 struct Case {
   const char* name;
-  Spec spec;
+  Shape shape;
 };
 
 // A sum over rows whose amounts are all null is 0, as total() gives it.
@@ -65,17 +65,17 @@ TEST_F(CrosstabTest, StaticCellsEqualTheDatabasesGrouping) {
   make_database(kSourceRows);
   for (const Case& k : kCases) {
     SCOPED_TRACE(k.name);
-    const Spec& spec = k.spec;
-    const auto groups = distinct_columns(spec);
+    const Shape& shape = k.shape;
+    const auto groups = distinct_columns(shape);
     ASSERT_FALSE(groups.empty());
-    make_control(static_source(spec, groups));
+    make_control(static_source(shape, groups));
     attach();
     const int32_t rows = retrieve();
-    const auto expected = expected_cells(db_, spec);
+    const auto expected = expected_cells(db_, shape);
     ASSERT_EQ(rows, static_cast<int32_t>(expected.size()));
     RZ_ROW_STORE* s = in_->row_store;
-    const int16_t row_columns = static_cast<int16_t>(spec.rows.size());
-    const size_t values = spec.values.size();
+    const int16_t row_columns = static_cast<int16_t>(shape.rows.size());
+    const size_t values = shape.values.size();
     ASSERT_EQ(s->cellCount, 1 + row_columns + groups.size() * values);
     std::set<std::string> seen;
     for (int32_t r = 0; r < rows; ++r) {

@@ -19,7 +19,7 @@ namespace {
 
 using namespace xtabtest;
 
-const Spec kTwoByTwo{{"y", "q"},
+const Shape kTwoByTwo{{"y", "q"},
                      {"region", "city"},
                      {"char(40)", "char(40)"},
                      {{"sum(amount for crosstab)", "total(amount)"}, {"count(amount for crosstab)", "count(amount)"}}};
@@ -194,8 +194,8 @@ TEST_F(CrosstabTest, NoRowsComputeNothingAndSayNothing) {
 
 TEST_F(CrosstabTest, ADefinitionThatDoesNotFitItsDataSaysSo) {
   make_database(kSourceRows);
-  const Spec spec{{"q"}, {"region"}, {"char(40)"}, {{"sum(amount for crosstab)", "total(amount)"}}};
-  const auto groups = distinct_columns(spec);
+  const Shape shape{{"q"}, {"region"}, {"char(40)"}, {{"sum(amount for crosstab)", "total(amount)"}}};
+  const auto groups = distinct_columns(shape);
   struct Misfit {
     const char* name;
     std::string from, to;
@@ -206,7 +206,7 @@ TEST_F(CrosstabTest, ADefinitionThatDoesNotFitItsDataSaysSo) {
   };
   for (const Misfit& m : cases) {
     SCOPED_TRACE(m.name);
-    std::string source = static_source(spec, groups);
+    std::string source = static_source(shape, groups);
     const size_t at = source.find(m.from);
     ASSERT_NE(at, std::string::npos);
     if (m.to.empty()) source.erase(at, source.find('"', at + m.from.size()) + 1 - at);
@@ -230,10 +230,10 @@ TEST_F(CrosstabTest, MoreColumnGroupsThanAreKeptLeaveTheLastColumnsEmpty) {
       "c.executemany('insert into s values (?, ?, ?)', [('k%03d' % i, 'r%d' % (i % 2), i + 0.5) for i in "
       "range(310)])\n"
       "c.commit()\n");
-  const Spec spec{{"k"}, {"r"}, {"char(8)"}, {{"sum(amount for crosstab)", "total(amount)"}}};
-  const auto groups = distinct_columns(spec);
+  const Shape shape{{"k"}, {"r"}, {"char(8)"}, {{"sum(amount for crosstab)", "total(amount)"}}};
+  const auto groups = distinct_columns(shape);
   ASSERT_EQ(groups.size(), 310u);
-  make_control(static_source(spec, groups));
+  make_control(static_source(shape, groups));
   attach();
   rztest::BoxWatch boxes;
   ASSERT_EQ(retrieve(), 2);

@@ -81,7 +81,7 @@ inline const char kSourceRows[] =
 // What one crosstab case computes: SQL expressions of its column and row
 // expressions (in the crosstab's words too) and its values as crosstab
 // aggregates with the SQL aggregate of each.
-struct Spec {
+struct Shape {
   std::vector<std::string> columns;  // source column names, outermost first
   std::vector<std::string> rows;
   std::vector<std::string> rowTypes;  // "char(40)" or "date"
@@ -114,43 +114,43 @@ class CrosstabTest : public ::testing::Test {
 
   // Python's distinct combinations of the column expressions, in order,
   // each line the labels separated by tabs (a null as an empty text).
-  std::vector<std::vector<std::string>> distinct_columns(const Spec& spec) {
-    const std::string cols = join(spec.columns, ", ");
+  std::vector<std::vector<std::string>> distinct_columns(const Shape& shape) {
+    const std::string cols = join(shape.columns, ", ");
     const std::string out = db_.python("for r in c.execute('select distinct " + cols + " from s order by " + cols +
                                        "'):\n    print('\\t'.join('' if v is None else str(v) for v in r))\n");
     std::vector<std::vector<std::string>> groups;
     for (const std::string& line : split(out, '\n')) {
       std::vector<std::string> labels = split(line, '\t');
-      labels.resize(spec.columns.size());
+      labels.resize(shape.columns.size());
       groups.push_back(labels);
     }
     return groups;
   }
 
-  // The source of a static crosstab over s for the spec, with one value
+  // The source of a static crosstab over s for the shape, with one value
   // column per value and column group.
-  std::string static_source(const Spec& spec, const std::vector<std::vector<std::string>>& groups,
+  std::string static_source(const Shape& shape, const std::vector<std::vector<std::string>>& groups,
                             const std::string& extra = "") {
     std::string table;
-    for (size_t i = 0; i < spec.rows.size(); ++i)
-      table += "column=(type=" + spec.rowTypes[i] + " name=r" + std::to_string(i + 1) + " dbname=\"r" +
+    for (size_t i = 0; i < shape.rows.size(); ++i)
+      table += "column=(type=" + shape.rowTypes[i] + " name=r" + std::to_string(i + 1) + " dbname=\"r" +
                std::to_string(i + 1) + "\") ";
     int n = 0;
     for (size_t g = 0; g < groups.size(); ++g)
-      for (size_t v = 0; v < spec.values.size(); ++v, ++n)
+      for (size_t v = 0; v < shape.values.size(); ++v, ++n)
         table += "column=(type=number name=v" + std::to_string(n + 1) + " dbname=\"v" + std::to_string(n + 1) + "\") ";
     std::vector<std::string> select;
-    for (const auto& c : spec.columns) select.push_back(c);
-    for (const auto& r : spec.rows)
+    for (const auto& c : shape.columns) select.push_back(c);
+    for (const auto& r : shape.rows)
       if (std::find(select.begin(), select.end(), r) == select.end()) select.push_back(r);
     select.push_back("amount");
     table += " retrieve=\"SELECT " + join(select, ", ") + " FROM s\" ";
     // Line 0: each value column's innermost label; line i: runs of the
     // labels of column expression (count - 1 - i).
-    const size_t levels = spec.columns.size();
+    const size_t levels = shape.columns.size();
     std::vector<std::string> innermost;
     for (const auto& g : groups)
-      for (size_t v = 0; v < spec.values.size(); ++v) innermost.push_back(cp932(g[levels - 1]));
+      for (size_t v = 0; v < shape.values.size(); ++v) innermost.push_back(cp932(g[levels - 1]));
     const std::string line0 = join(innermost, "\t");
     table += "crosstabdata=" + syntax_text(line0) + " ";
     for (size_t i = 1; i < levels; ++i) {
@@ -158,7 +158,7 @@ class CrosstabTest : public ::testing::Test {
       std::vector<std::string> items;
       size_t run = 0;
       for (size_t g = 0; g < groups.size(); ++g) {
-        run += spec.values.size();
+        run += shape.values.size();
         const bool last = g + 1 == groups.size();
         bool closes = last;
         for (size_t m = 0; !last && m <= k; ++m) closes = closes || groups[g][m] != groups[g + 1][m];
@@ -169,11 +169,11 @@ class CrosstabTest : public ::testing::Test {
       table += "crosstabdata(" + std::to_string(i) + ")=" + syntax_text(join(items, "\t")) + " ";
     }
     std::vector<std::string> values;
-    for (const auto& v : spec.values) values.push_back(v.first);
+    for (const auto& v : shape.values) values.push_back(v.first);
     return "release 7;\r\nrowscriber(units=1 processing=4)\r\nheader(height=20)\r\nsummary(height=0)\r\n"
            "footer(height=0)\r\ndetail(height=20)\r\ntable(" +
-           table + ")\r\ncrosstab(band=foreground crosstabonly=yes columns=" + syntax_text(join(spec.columns, ", ")) +
-           " rows=" + syntax_text(join(spec.rows, ", ")) + " values=" + syntax_text(join(values, ", ")) + ")\r\n" + extra;
+           table + ")\r\ncrosstab(band=foreground crosstabonly=yes columns=" + syntax_text(join(shape.columns, ", ")) +
+           " rows=" + syntax_text(join(shape.rows, ", ")) + " values=" + syntax_text(join(values, ", ")) + ")\r\n" + extra;
   }
 
   void make_control(const std::string& source) {
