@@ -21,8 +21,7 @@
 #include "foundation/api/fdhooks.h"
 #include "kvdbipipe.h"
 #include "dbi_request_codes.h"
-#include "pg_server.h"
-#include "sqlite_file.h"
+#include "pipe_databases_testing.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ const char* const kColumns =
 
 const char* const kSelect = "select ~\"Order Id~\", ~\"select~\", MiXed, dbl, dec, small, d, tm, dt, s, r, b, m, u, ul from t";
 
-class PipeRun : public ::testing::TestWithParam<const char*> {
+class PipeRun : public PipeDatabases {
  protected:
   void SetUp() override {
     pool_ = g_pool = kvstg_begin(0);
@@ -106,15 +105,7 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
     g_on_note = nullptr;
     if (postgres() && !PgServer::get().available()) GTEST_SKIP() << PgServer::get().reason();
     source_ = connect_sqlite(src_.path());
-    if (postgres()) {
-      pg_ = std::make_unique<PgDatabase>();
-      ASSERT_EQ(pg_->created(), "");
-      const PgServer& s = PgServer::get();
-      DBI_LogIn(pool_, "PostgreSQL", s.servername().c_str(), s.user().c_str(), s.password().c_str(), "", &dest_);
-      DBI_Connect(dest_, pg_->name().c_str(), "", "", "");
-    } else {
-      dest_ = connect_sqlite(dst_.path());
-    }
+    dest_ = postgres() ? connect_postgres() : connect_sqlite(dst_.path());
     ASSERT_EQ(+dest_->error, 0) << dest_->message;
     DBI_StartTran(dest_);
     pipe_ = DP_RTCreatePipe((obThis*)this, record);
@@ -126,20 +117,8 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
       DP_RTClosePipe(pipe_);
     }
     if (dest_) literal_statements(false);
-    for (DBI_TRANSACTION* t : {source_, dest_})
-      if (t) DBI_Disconnect(t);
     g_on_note = nullptr;
-    fd_set_session_hooks(previous_);
-    kvstg_end(pool_);
-    pg_.reset();
-  }
-  bool postgres() const { return std::string(GetParam()) == "PostgreSQL"; }
-  DBI_TRANSACTION* connect_sqlite(const std::string& path) {
-    DBI_TRANSACTION* t = nullptr;
-    DBI_LogIn(pool_, "SQLite", "", "", "", "", &t);
-    DBI_Connect(t, path.c_str(), "", "", "");
-    EXPECT_EQ(+t->error, 0) << t->message;
-    return t;
+    disconnect();
   }
   // SQLite's real columns hold doubles: the source reads them as such.
   // A source read from another database gives its own column types.
@@ -197,14 +176,6 @@ class PipeRun : public ::testing::TestWithParam<const char*> {
     return out;
   }
 
-  KVSTG_POOL* pool_ = nullptr;
-  const FD_SESSION_HOOKS* previous_ = nullptr;
-  kvtest::SqliteFile src_{"source.db"};
-  kvtest::SqliteFile dst_{"dest.db"};
-  std::unique_ptr<PgDatabase> pg_;
-  DBI_TRANSACTION* source_ = nullptr;
-  DBI_TRANSACTION* dest_ = nullptr;
-  DP_PIPE* pipe_ = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Destinations, PipeRun, ::testing::Values("SQLite", "PostgreSQL"));

@@ -15,9 +15,8 @@
 
 #include "foundation/api/fdhooks.h"
 #include "kvdbipipe.h"
-#include "pg_server.h"
+#include "pipe_databases_testing.h"
 #include "pipe_testing.h"
-#include "sqlite_file.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ const char* const kTables[] = {
     "insert into kvcatcol values('orders', NULL, 'flag', 'Flag', 'Flag', 'pct', NULL, 'yesno', NULL, NULL)",
 };
 
-class PipeSource : public ::testing::TestWithParam<const char*> {
+class PipeSource : public PipeDatabases {
  protected:
   void SetUp() override {
     pool_ = g_source_pool = kvstg_begin(0);
@@ -70,12 +69,8 @@ class PipeSource : public ::testing::TestWithParam<const char*> {
     for (const char* statement : kTables) script += std::string(statement) + ";\n";
     script.replace(script.find("%BLOB%"), 6, postgres() ? "bytea" : "blob");
     if (postgres()) {
-      pg_ = std::make_unique<PgDatabase>();
-      ASSERT_EQ(pg_->created(), "");
+      source_ = connect_postgres();
       ASSERT_EQ(pg_->psql(script), "");
-      const PgServer& s = PgServer::get();
-      DBI_LogIn(pool_, "PostgreSQL", s.servername().c_str(), s.user().c_str(), s.password().c_str(), "", &source_);
-      DBI_Connect(source_, pg_->name().c_str(), "", "", "");
     } else {
       ASSERT_EQ(src_.python("c.executescript(r\"\"\"" + script + "\"\"\")\nc.commit()"), "");
       source_ = connect_sqlite(src_.path());
@@ -91,19 +86,7 @@ class PipeSource : public ::testing::TestWithParam<const char*> {
       pipe_->source = pipe_->dest = nullptr;
       DP_RTClosePipe(pipe_);
     }
-    for (DBI_TRANSACTION* t : {source_, dest_})
-      if (t) DBI_Disconnect(t);
-    fd_set_session_hooks(previous_);
-    kvstg_end(pool_);
-    pg_.reset();
-  }
-  bool postgres() const { return std::string(GetParam()) == "PostgreSQL"; }
-  DBI_TRANSACTION* connect_sqlite(const std::string& path) {
-    DBI_TRANSACTION* t = nullptr;
-    DBI_LogIn(pool_, "SQLite", "", "", "", "", &t);
-    DBI_Connect(t, path.c_str(), "", "", "");
-    EXPECT_EQ(+t->error, 0) << t->message;
-    return t;
+    disconnect();
   }
   // Retrieval arguments of the names and types.
   DP_ARGS* args(std::initializer_list<std::pair<const char*, BYTE>> list) {
@@ -128,14 +111,6 @@ class PipeSource : public ::testing::TestWithParam<const char*> {
     return out;
   }
 
-  KVSTG_POOL* pool_ = nullptr;
-  const FD_SESSION_HOOKS* previous_ = nullptr;
-  kvtest::SqliteFile src_{"source.db"};
-  kvtest::SqliteFile dst_{"dest.db"};
-  std::unique_ptr<PgDatabase> pg_;
-  DBI_TRANSACTION* source_ = nullptr;
-  DBI_TRANSACTION* dest_ = nullptr;
-  DP_PIPE* pipe_ = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, PipeSource, ::testing::Values("SQLite", "PostgreSQL"));
