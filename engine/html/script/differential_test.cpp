@@ -332,14 +332,20 @@ TEST(ScriptDifferential, TranslationsAnswerAsTheEngineInTheBrowser) {
     page += "]";
   }
   page += "];\r\nvar rzFunctions = [];\r\n";
-  std::string expected = "[";
-  int index = 0;
-  for (const Expression& x : kExpressions) {
+  // The expression as the engine parses it, null (with a failure) when not.
+  const auto parse = [&](const Expression& x) -> RZ_STATEMENT* {
     const std::string text = Cp932(x.text);
     char error[256] = "";
     in->parse_context->text = text.c_str();
     RZ_STATEMENT* statement = rzParseStatement(in->parse_context, statementKind(x.kind), 0, error);
-    ASSERT_NE(statement, nullptr) << x.text << ": " << error;
+    EXPECT_NE(statement, nullptr) << x.text << ": " << error;
+    return statement;
+  };
+  std::string expected = "[";
+  int index = 0;
+  for (const Expression& x : kExpressions) {
+    RZ_STATEMENT* statement = parse(x);
+    ASSERT_NE(statement, nullptr) << x.text;
     RZ_SCRIPT_EXPR_CTX ctx;
     rzScriptCtxInit(&ctx, 1);
     const char* body = rzExprToScript(&ctx, x.kind, statement, "result", nullptr);
@@ -359,11 +365,8 @@ TEST(ScriptDifferential, TranslationsAnswerAsTheEngineInTheBrowser) {
   // The generator writes what could not be translated as a comment with the
   // expression's source, and the page still runs.
   for (const Expression& x : kUntranslatable) {
-    const std::string text = Cp932(x.text);
-    char error[256] = "";
-    in->parse_context->text = text.c_str();
-    RZ_STATEMENT* statement = rzParseStatement(in->parse_context, statementKind(x.kind), 0, error);
-    ASSERT_NE(statement, nullptr) << x.text << ": " << error;
+    RZ_STATEMENT* statement = parse(x);
+    ASSERT_NE(statement, nullptr) << x.text;
     RZ_SCRIPT_EXPR_CTX ctx;
     rzScriptCtxInit(&ctx, 1);
     EXPECT_EQ(rzExprToScript(&ctx, x.kind, statement, "result", nullptr), nullptr) << x.text;
