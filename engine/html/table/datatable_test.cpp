@@ -1,0 +1,96 @@
+// The plain data table: its exact text for a small control, and hostile
+// display texts read back by html5lib as the very cell texts.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "command_output.h"
+#include "html/api/rzhtmltable.h"
+#include "rows/api/rzrowops.h"
+#include "rows/api/rzsetitem.h"
+#include "rows_fixture.h"
+
+namespace {
+
+const char kObjects[] =
+    "column(band=detail id=1 name=a x=\"10\" y=\"2\" height=\"18\" width=\"60\")\r\n"
+    "column(band=detail id=2 name=n x=\"80\" y=\"2\" height=\"18\" width=\"60\" format=\"#,##0.00\")\r\n";
+const char kColumns[] =
+    "column=(type=char(40) update=yes name=a dbname=\"a\") column=(type=number update=yes name=n dbname=\"n\")"
+    " column=(type=long name=k dbname=\"emp.k\")";
+
+std::string Table(RZ_INSTANCE* in) {
+  RZ_HTML_WRITER w;
+  rzHtmlWriterInit(&w, 0, 0, 0);
+  EXPECT_TRUE(rzHtmlGridDataTable(&w, in));
+  RZ_HTML_BUFFER out{};
+  rzHtmlCopyOut(&w, &out);
+  std::string text = out.text ? out.text : "";
+  rzHtmlBufferFree(&out);
+  rzHtmlWriterDestroy(&w);
+  return text;
+}
+
+TEST(HtmlDataTable, NamesTheColumnsAndEscapesTheDisplayTexts) {
+  rowstest::Control c(rowstest::Source(kColumns, "\"<b>&~\"x~\"\", 1234.5, 7, \"plain\", null, null", kObjects));
+  ASSERT_NE(c.window, nullptr);
+  // A qualified name shows its last part; a column without a column object
+  // shows its item's text.
+  RZ_COLUMN& n = c.in()->row_store->column[2];
+  n.name = kvstg_strdup(c.in()->pool, "emp.salary", c.in()->sub);
+  EXPECT_EQ(Table(c.in()),
+            "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>salary</TH><TH>k</TH></TR>\r\n"
+            "<TR><TD>&lt;b&gt;&amp;&quot;x&quot;</TD><TD>1,234.50</TD><TD>7</TD></TR>\r\n"
+            "<TR><TD>plain</TD><TD></TD><TD></TD></TR>\r\n</TABLE>\r\n");
+}
+
+TEST(HtmlDataTable, AnEmptyControlHasTheHeaderAlone) {
+  rowstest::Control c(rowstest::Source(kColumns, "", kObjects));
+  ASSERT_NE(c.window, nullptr);
+  EXPECT_EQ(Table(c.in()), "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>n</TH><TH>k</TH></TR>\r\n</TABLE>\r\n");
+}
+
+TEST(HtmlDataTable, HostileTextsComeBackAsTheCellTexts) {
+  rowstest::Control c(rowstest::Source(kColumns, "", kObjects));
+  ASSERT_NE(c.window, nullptr);
+  RZ_INSTANCE* in = c.in();
+  std::vector<std::string> texts;
+  for (const char* utf8 : {"\"><script>x</script>", "' onmouseover=alert(1) x='", "</SCRIPT>", "*/", "\\", "~",
+                           "&", "ソ\\表~×", "<!--", "a\r\nb"})
+    texts.push_back(rowstest::Cp932(utf8));
+  for (size_t r = 0; r < texts.size(); ++r) {
+    ASSERT_GT(rzInsertRow(in, 0), 0);
+    rzSetItemValue(in, static_cast<int32_t>(r), 1, kvstg_strdup(in->pool, texts[r].c_str(), in->sub));
+  }
+  const std::string page = "<HTML><BODY>" + Table(in) + "</BODY></HTML>";
+  const std::string file = "/tmp/html_datatable_" + std::to_string(getpid()) + ".htm";
+  FILE* f = fopen(file.c_str(), "wb");
+  ASSERT_TRUE(f);
+  fwrite(page.data(), 1, page.size(), f);
+  fclose(f);
+  // Each row's first cell as html5lib reads it, in code page 932, as hex;
+  // and the tags it built.
+  const std::string read = kvtest::CommandOutput(
+      "/usr/bin/python3 -c \"\nimport sys, html5lib\n"
+      "d = html5lib.parse(open(sys.argv[1], 'rb').read(), treebuilder='etree', namespaceHTMLElements=False,"
+      " transport_encoding='shift_jis')\n"
+      "print(sorted(set(e.tag for e in d.iter())))\n"
+      "for tr in d.iter('tr'):\n  c = list(tr)\n  print(''.join(c[0].itertext()).encode('cp932').hex(), len(c))\n"
+      "\" " + file + " 2>&1");
+  unlink(file.c_str());
+  std::string expected = "['body', 'br', 'head', 'html', 'table', 'tbody', 'td', 'th', 'tr']\n" +
+                         std::string("61 3\n");
+  for (std::string text : texts) {
+    // A line end shows as a break: the cell's text has none.
+    if (text == "a\r\nb") text = "ab";
+    char two[3];
+    for (unsigned char ch : text) snprintf(two, sizeof two, "%02x", ch), expected += two;
+    expected += " 3\n";
+  }
+  EXPECT_EQ(read, expected) << page;
+}
+
+}  // namespace
