@@ -19,20 +19,39 @@ int char_length(const char* p) {
 
 bool starts(const char* p, const char* with) { return strncmp(p, with, strlen(with)) == 0; }
 
+// The bytes an escape looks at: its special characters and the lead bytes.
+struct Specials {
+  bool of[256] = {};
+  explicit Specials(const char* chars) {
+    for (const char* c = chars; *c; ++c) of[static_cast<unsigned char>(*c)] = true;
+    for (int c = 0; c < 256; ++c) of[c] = of[c] || is_lead(static_cast<unsigned char>(c));
+  }
+};
+
 // Walks the text a character at a time: the replacement the rule gives for
-// a single byte, or the character itself.
+// a single byte, or the character itself. Bytes that are no special
+// character of the escape are passed over without asking the rule.
 template <typename Rule>
-void escape_each(RZ_HTML_BUFFER* b, const char* text, Rule rule) {
+void escape_each(RZ_HTML_BUFFER* b, const char* text, const Specials& specials, Rule rule) {
   if (!text) return;
-  for (const char* p = text; *p;) {
+  // Characters kept as they are go out as one run.
+  const char* run = text;
+  const char* p = text;
+  while (*p) {
+    if (!specials.of[static_cast<unsigned char>(*p)]) {
+      ++p;
+      continue;
+    }
     const int n = char_length(p);
     const char* instead = n == 1 ? rule(p) : nullptr;
-    if (instead)
+    if (instead) {
+      rzHtmlBufferAppend(b, run, static_cast<uint32_t>(p - run));
       rzHtmlBufferAppendText(b, instead);
-    else
-      rzHtmlBufferAppend(b, p, static_cast<uint32_t>(n));
+      run = p + 1;
+    }
     p += n;
   }
+  rzHtmlBufferAppend(b, run, static_cast<uint32_t>(p - run));
 }
 
 // The markup characters as entities; "&amp;" and "&nbsp;" already are.
@@ -50,8 +69,9 @@ const char* markup_entity(const char* p) {
 
 extern "C" void rzHtmlUrlEncodeTo(RZ_HTML_BUFFER* b, const char* text) {
   static const char kReserved[] = " \"#%&/:;<=>?@[\\]^`{|}~";
+  static const Specials specials(kReserved);
   char code[4];
-  escape_each(b, text, [&](const char* p) -> const char* {
+  escape_each(b, text, specials, [&](const char* p) -> const char* {
     if (!strchr(kReserved, *p)) return nullptr;
     snprintf(code, sizeof code, "%%%2X", static_cast<unsigned char>(*p));
     return code;
@@ -59,7 +79,8 @@ extern "C" void rzHtmlUrlEncodeTo(RZ_HTML_BUFFER* b, const char* text) {
 }
 
 extern "C" void rzHtmlScriptEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
-  escape_each(b, text, [](const char* p) -> const char* {
+  static const Specials specials("\"'\r\n\\<");
+  escape_each(b, text, specials, [](const char* p) -> const char* {
     switch (*p) {
       case '"': return "\\\"";
       case '\'': return "\\'";
@@ -73,7 +94,8 @@ extern "C" void rzHtmlScriptEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
 }
 
 extern "C" void rzHtmlTextEscapeTo(RZ_HTML_BUFFER* b, const char* text, int keepNewlines) {
-  escape_each(b, text, [&](const char* p) -> const char* {
+  static const Specials specials("\r\n\"<>&");
+  escape_each(b, text, specials, [&](const char* p) -> const char* {
     if (*p == '\r') return "";
     if (*p == '\n') return keepNewlines ? nullptr : "<BR>";
     return markup_entity(p);
@@ -81,7 +103,8 @@ extern "C" void rzHtmlTextEscapeTo(RZ_HTML_BUFFER* b, const char* text, int keep
 }
 
 extern "C" void rzHtmlAttrEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
-  escape_each(b, text, [](const char* p) -> const char* {
+  static const Specials specials("\r\n\"<>&");
+  escape_each(b, text, specials, [](const char* p) -> const char* {
     if (*p == '\r') return "&#13;";
     if (*p == '\n') return "&#10;";
     return markup_entity(p);
@@ -89,7 +112,8 @@ extern "C" void rzHtmlAttrEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
 }
 
 extern "C" void rzHtmlScriptCommentEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
-  escape_each(b, text, [](const char* p) -> const char* {
+  static const Specials specials("*<");
+  escape_each(b, text, specials, [](const char* p) -> const char* {
     if (p[0] == '*' && p[1] == '/') return "*\\";
     if (p[0] == '<' && (p[1] == '/' || p[1] == '!')) return "<\\";
     return nullptr;
@@ -97,7 +121,9 @@ extern "C" void rzHtmlScriptCommentEscapeTo(RZ_HTML_BUFFER* b, const char* text)
 }
 
 extern "C" void rzHtmlCssFontEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
-  escape_each(b, text, [](const char* p) -> const char* { return strchr("\"<>{};\\", *p) ? "" : nullptr; });
+  static const char kDropped[] = "\"<>{};\\";
+  static const Specials specials(kDropped);
+  escape_each(b, text, specials, [](const char* p) -> const char* { return strchr(kDropped, *p) ? "" : nullptr; });
 }
 
 extern "C" int rzHtmlIsIdentifier(const char* text) {

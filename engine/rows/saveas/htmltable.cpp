@@ -66,12 +66,11 @@ extern "C" int32_t rzGenerateHTMLTable(RZ_INSTANCE* in, int32_t noInputFields, i
   rzHtmlWriterDestroy(&writer);
   rzHtmlBufferFree(&text);
   in->output_flags |= RZ_OUT_HTML;
+  // The plain writer's output is its page text, taken from it directly.
   rzHtmlWriterInit(&writer, 0, 0, 0);
   rzHtmlGridDataTable(&writer, in);
-  rzHtmlCopyOut(&writer, &text);
-  ok = ok && text.text && b.append(text.text, text.length);
+  ok = ok && writer.page.text && b.append(writer.page.text, writer.page.length);
   rzHtmlWriterDestroy(&writer);
-  rzHtmlBufferFree(&text);
   in->output_flags = before;
   return ok ? 0 : -1;
 }
