@@ -90,8 +90,8 @@ void python_html_table(benchmark::State& state) {
       "import html\n"
       "rows = [l.rstrip('\\n').split('\\t') for l in open('" + texts + "', encoding='cp932')]\n"
       "def run(n):\n"
-      "  out = '<TABLE BORDER>\\r\\n<TR>' + ''.join('<TH>c%d</TH>' % c for c in range(1, 7)) + '</TR>\\r\\n' + ''.join('<TR>' + ''.join('<TD>' + html.escape(t) + '</TD>' for t in r)"
-      " + '</TR>\\r\\n' for r in rows) + '</TABLE>\\r\\n'\n"
+      "  out = '<TABLE BORDER>\\r\\n<TR>' + ''.join('<TH>c%d</TH>' % c for c in range(1, 7)) + '</TR>' + ''.join('<TR>' + ''.join('<TD>' + html.escape(t) + '</TD>' for t in r)"
+      " + '</TR>' for r in rows) + '</TABLE>\\r\\n'\n"
       "  return str(len(out.encode('cp932')))\n",
       "'%.9f ' % best + result");
   for (auto _ : state) {

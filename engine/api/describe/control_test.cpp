@@ -206,9 +206,8 @@ TEST(DescribeControl, DataAsHtml) {
   Control rows(source);
   ASSERT_TRUE(rows.window);
   ASSERT_TRUE(Modifies(rows.window, "rowscriber.message.title='T \"1\"'"));
-  const std::string head = "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>n</TH></TR>\r\n";
-  const std::string table =
-      head + "<TR><TD>a&lt;b</TD><TD>1</TD></TR>\r\n<TR><TD>r&amp;2</TD><TD></TD></TR>\r\n</TABLE>\r\n";
+  const std::string head = "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>n</TH></TR>";
+  const std::string table = head + "<TR><TD>a&lt;b</TD><TD>1</TD></TR><TR><TD>r&amp;2</TD><TD></TD></TR></TABLE>\r\n";
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.data.html"), table);
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.units rowscriber.data.htmltable"), "1\n" + table);
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.htmltable.stylesheet"), "<title>T &quot;1&quot;</title>\r\n");

@@ -1,6 +1,6 @@
 // The plain data table: a bordered table with the names of the table's
-// columns as its header (the part after the last "." of a qualified name)
-// and each primary row's display texts, HTML-escaped. It needs no object of
+// columns as its header and each primary row's display texts, HTML-escaped;
+// line ends only after the table's start and end tags. It needs no object of
 // the presentation and no style sheet, so every instance can be written so.
 #include <string.h>
 
@@ -12,10 +12,13 @@
 
 namespace {
 
-const char* unqualified(const char* name) {
-  if (!name) return "";
-  const char* dot = strrchr(name, '.');
-  return dot ? dot + 1 : name;
+// The column's name; for a column without one, its database name after
+// the last ".".
+const char* heading(const RZ_COLUMN& column) {
+  if (column.name && *column.name) return column.name;
+  if (!column.dbName) return "";
+  const char* dot = strrchr(column.dbName, '.');
+  return dot ? dot + 1 : column.dbName;
 }
 
 }  // namespace
@@ -27,11 +30,10 @@ extern "C" int rzHtmlGridDataTable(RZ_HTML_WRITER* w, RZ_INSTANCE* in) {
   rzHtmlTagTR(w, nullptr, nullptr);
   for (int16_t c = 1; c < store->cellCount; ++c) {
     rzHtmlTagTH(w, nullptr, nullptr, 0, 0, 0);
-    rzHtmlWriteEscaped(w, unqualified(store->column[c].name), 0);
+    rzHtmlWriteEscaped(w, heading(store->column[c]), 0);
     rzHtmlTagTHEnd(w);
   }
   rzHtmlTagTREnd(w);
-  rzHtmlNewLine(w);
   std::vector<char> text(static_cast<size_t>(rzTextScratchSize(in)) + 1);
   for (int32_t r = 0; r < store->primaryCount; ++r) {
     rzHtmlTagTR(w, nullptr, nullptr);
@@ -47,7 +49,6 @@ extern "C" int rzHtmlGridDataTable(RZ_HTML_WRITER* w, RZ_INSTANCE* in) {
       rzHtmlTagTDEnd(w);
     }
     rzHtmlTagTREnd(w);
-    rzHtmlNewLine(w);
   }
   rzHtmlTagTABLEEnd(w);
   return 1;

@@ -37,20 +37,22 @@ std::string Table(RZ_INSTANCE* in) {
 TEST(HtmlDataTable, NamesTheColumnsAndEscapesTheDisplayTexts) {
   rowstest::Control c(rowstest::Source(kColumns, "\"<b>&~\"x~\"\", 1234.5, 7, \"plain\", null, null", kObjects));
   ASSERT_NE(c.window, nullptr);
-  // A qualified name shows its last part; a column without a column object
-  // shows its item's text.
-  RZ_COLUMN& n = c.in()->row_store->column[2];
-  n.name = kvstg_strdup(c.in()->pool, "emp.salary", c.in()->sub);
+  // A column without a name shows its database name's last part, one
+  // without a column object its item's text.
+  RZ_COLUMN& k = c.in()->row_store->column[3];
+  char* const name = k.name;
+  k.name = nullptr;
   EXPECT_EQ(Table(c.in()),
-            "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>salary</TH><TH>k</TH></TR>\r\n"
-            "<TR><TD>&lt;b&gt;&amp;&quot;x&quot;</TD><TD>1,234.50</TD><TD>7</TD></TR>\r\n"
-            "<TR><TD>plain</TD><TD></TD><TD></TD></TR>\r\n</TABLE>\r\n");
+            "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>n</TH><TH>k</TH></TR>"
+            "<TR><TD>&lt;b&gt;&amp;&quot;x&quot;</TD><TD>1,234.50</TD><TD>7</TD></TR>"
+            "<TR><TD>plain</TD><TD></TD><TD></TD></TR></TABLE>\r\n");
+  k.name = name;
 }
 
 TEST(HtmlDataTable, AnEmptyControlHasTheHeaderAlone) {
   rowstest::Control c(rowstest::Source(kColumns, "", kObjects));
   ASSERT_NE(c.window, nullptr);
-  EXPECT_EQ(Table(c.in()), "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>n</TH><TH>k</TH></TR>\r\n</TABLE>\r\n");
+  EXPECT_EQ(Table(c.in()), "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>n</TH><TH>k</TH></TR></TABLE>\r\n");
 }
 
 TEST(HtmlDataTable, HostileTextsComeBackAsTheCellTexts) {
