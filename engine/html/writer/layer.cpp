@@ -5,16 +5,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <atomic>
-
 #include "core/api/rzunits.h"
 #include "present/api/rzpaint.h"
+#include "shgrwblk.h"
 #include "writer_local.h"
 
 namespace {
-
-// The process's sequence of layer identifiers.
-std::atomic<uint32_t> g_layer_sequence{0};
 
 RZ_HTML_LAYER_WRITER* layer_of(RZ_HTML_WRITER* w) { return reinterpret_cast<RZ_HTML_LAYER_WRITER*>(w); }
 
@@ -58,7 +54,7 @@ void layer_item_attributes(RZ_HTML_WRITER* w, RZ_HTML_ITEM* item, int flag) {
   rzHtmlStyleItemAttributes(w, item, flag);
   if (w->netscape) {
     char id[24];
-    snprintf(id, sizeof id, "layer%lX", static_cast<unsigned long>(++g_layer_sequence));
+    snprintf(id, sizeof id, "layer%lX", static_cast<unsigned long>(sh_get_next_sequence_number()));
     RZ_HTML_BUFFER* sheet = &l->style.style_sheet;
     rzHtmlBufferAppendText(sheet, "#");
     rzHtmlBufferAppendText(sheet, id);
