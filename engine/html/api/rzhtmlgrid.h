@@ -56,9 +56,13 @@ typedef struct RZ_GRID_BAND_ELEMENTS {
  * UNFINISHED: the grid as an output generator (collecting the instance's
  * objects in grid units, BeginBody's table and column-width row, WriteRows
  * and WriteBand through the tag writer, the band writers of a run) waits for
- * the generator family and the output run; the geometry below is complete. */
+ * the generator family and the output run; the geometry below is complete.
+ * The objects' position caches carry no link to their elements yet: the
+ * element's object is the link. */
 typedef struct CrzLayoutGrid {
   uint16_t column_count;
+  RZ_GRID_ELEMENT* elements; /* element_count of them, general heap, in collection order */
+  int32_t element_count;
   int32_t first_column, last_column;
   RZ_GRID_COLUMN* columns; /* column_count of them, general heap */
   int32_t table_width;     /* output pixels */
@@ -92,6 +96,22 @@ void rzLayoutGridFree(CrzLayoutGrid* grid);
  * left. */
 int rzLayoutGridComputeLayout(CrzLayoutGrid* grid, RZ_GRID_ELEMENT* elements, int32_t count,
                               const RZ_GRID_BAND_ELEMENTS* bands, int32_t bandCount);
+
+struct RZ_INSTANCE;
+struct RZ_BAND;
+/* 1 when the grid places the object: bitmaps, computed fields, texts and
+ * buttons; column objects within the column range (-1, -1: all). */
+int rzLayoutGridAcceptsObject(const CrzLayoutGrid* grid, const struct RZ_OBJECT* object);
+/* The instance's placed objects as elements in grid units, each band's
+ * positions relative to the band. 0 when no memory was left. */
+int rzLayoutGridCollectObjects(CrzLayoutGrid* grid, struct RZ_INSTANCE* instance);
+/* The collected elements of one band, in the band's object order; the
+ * caller frees the list's array. */
+int rzLayoutGridBandElements(const CrzLayoutGrid* grid, const struct RZ_BAND* band, RZ_GRID_BAND_ELEMENTS* out);
+/* The layout of the collected elements, overlaps removed in the header
+ * bands, the detail, footer and summary bands and each group's header and
+ * trailer. 0 when no memory was left. */
+int rzLayoutGridComputeInstance(CrzLayoutGrid* grid, struct RZ_INSTANCE* instance);
 
 /* The band's rows and cells; a band without placed elements or of height 1
  * or less gets no rows. 0 when no memory was left. */

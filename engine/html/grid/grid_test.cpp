@@ -1,10 +1,15 @@
 // The layout grid's geometry: overlap removal by the two direction tables,
-// containment, the columns from the edges, a band's rows and its cells.
+// containment, the columns from the edges, a band's rows and its cells; and
+// the objects of a report collected in grid units.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <string>
 #include <vector>
 
 #include "html/api/rzhtmlgrid.h"
+#include "rows_fixture.h"
 
 namespace {
 
@@ -184,6 +189,78 @@ TEST(LayoutGrid, AnElementWithinOneColumnIndexHasNoCell) {
   ASSERT_TRUE(rzBandGridPrepare(&cells, &l.grid, &band, 4));
   EXPECT_EQ(rzBandGridCell(&cells, 0, 0), reinterpret_cast<uintptr_t>(&l.boxes[0]));
   rzBandGridFree(&cells);
+}
+
+}  // namespace
+
+
+namespace {
+
+// A report in thousandths of an inch: 8 cells per inch make 125 a cell.
+const char kReport[] =
+    "release 7;\r\nrowscriber(units=2 processing=0)\r\nheader(height=1000)\r\ndetail(height=500)\r\n"
+    "table(column=(type=char(10) name=a dbname=\"a\") column=(type=long name=b dbname=\"b\"))\r\n"
+    "text(band=header x=\"0\" y=\"250\" width=\"1000\" height=\"250\" text=\"T\" name=t)\r\n"
+    "line(band=header x1=\"0\" y1=\"0\" x2=\"500\" y2=\"0\" pen.style=\"0\" pen.width=\"2\" name=l)\r\n"
+    "column(band=detail id=1 x=\"500\" y=\"0\" width=\"1500\" height=\"250\" name=a)\r\n"
+    "column(band=detail id=2 x=\"250\" y=\"125\" width=\"0\" height=\"0\" name=b)\r\n";
+
+struct Cell {
+  int32_t left, top, right, bottom;
+  std::string name;
+  bool operator==(const Cell&) const = default;
+};
+void PrintTo(const Cell& c, std::ostream* os) {
+  *os << c.name << " (" << c.left << "," << c.top << ")-(" << c.right << "," << c.bottom << ")";
+}
+
+std::vector<Cell> Collected(RZ_INSTANCE* in, int32_t first, int32_t last) {
+  CrzLayoutGrid grid;
+  rzLayoutGridInit(&grid, first, last, 8, 8, 0);
+  EXPECT_TRUE(rzLayoutGridCollectObjects(&grid, in));
+  std::vector<Cell> out;
+  for (int32_t i = 0; i < grid.element_count; ++i) {
+    const RZ_GRID_ELEMENT& e = grid.elements[i];
+    out.push_back({e.left, e.top, e.right, e.bottom, e.object->name});
+  }
+  rzLayoutGridFree(&grid);
+  return out;
+}
+
+TEST(LayoutGrid, CollectsThePlacedObjectsInCellsPerBand) {
+  rowstest::Control c(kReport);
+  ASSERT_NE(c.window, nullptr);
+  RZ_INSTANCE* in = c.in();
+  const int16_t dpi = in->screen_dpi_x;
+  // Positions are relative to the band; the line is not placed; a zero size
+  // takes one unit.
+  EXPECT_EQ(Collected(in, -1, -1),
+            (std::vector<Cell>{{0, 2, 8, 4, "t"}, {4, 0, 16, 2, "a"}, {2, 1, 3, 2, "b"}}));
+  EXPECT_EQ(in->screen_dpi_x, dpi);
+  // The column range takes column objects by their column number.
+  EXPECT_EQ(Collected(in, 2, 5), (std::vector<Cell>{{0, 2, 8, 4, "t"}, {2, 1, 3, 2, "b"}}));
+  EXPECT_EQ(Collected(in, 0, 0), (std::vector<Cell>{{0, 2, 8, 4, "t"}}));
+  EXPECT_EQ(Collected(in, -1, 3), (std::vector<Cell>{{0, 2, 8, 4, "t"}}));
+}
+
+TEST(LayoutGrid, AnInstancesBandsShareTheColumns) {
+  rowstest::Control c(kReport);
+  ASSERT_NE(c.window, nullptr);
+  CrzLayoutGrid grid;
+  rzLayoutGridInit(&grid, -1, -1, 8, 8, 1);
+  ASSERT_TRUE(rzLayoutGridCollectObjects(&grid, c.in()));
+  ASSERT_TRUE(rzLayoutGridComputeInstance(&grid, c.in()));
+  // The edges of both bands: 0, 2, 3, 4, 8, 16; 3 joins 2, so the columns
+  // start at 0, 2, 4 and 8.
+  ASSERT_EQ(grid.column_count, 4);
+  const int32_t starts[] = {0, 2, 4, 8};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(grid.columns[i].start, starts[i]) << i;
+  EXPECT_EQ(grid.table_width, 16 * 11);
+  RZ_GRID_BAND_ELEMENTS detail;
+  ASSERT_TRUE(rzLayoutGridBandElements(&grid, c.in()->detail_band, &detail));
+  EXPECT_EQ(detail.count, 2);
+  free(detail.elements);
+  rzLayoutGridFree(&grid);
 }
 
 }  // namespace

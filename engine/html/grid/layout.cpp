@@ -50,7 +50,9 @@ extern "C" void rzLayoutGridInit(CrzLayoutGrid* grid, int32_t first, int32_t las
 
 extern "C" void rzLayoutGridFree(CrzLayoutGrid* grid) {
   free(grid->columns);
+  free(grid->elements);
   grid->columns = nullptr, grid->column_count = 0;
+  grid->elements = nullptr, grid->element_count = 0;
 }
 
 extern "C" int rzLayoutGridComputeLayout(CrzLayoutGrid* grid, RZ_GRID_ELEMENT* elements, int32_t count,
