@@ -49,6 +49,22 @@ TEST(HtmlDataTable, NamesTheColumnsAndEscapesTheDisplayTexts) {
   k.name = name;
 }
 
+TEST(HtmlDataTable, CodeTableAndFormatTextsAreEscapedToo) {
+  // A code table's display texts and a format's literal text are display
+  // texts like any other ("/" ends a code table entry, so none stands in one).
+  const std::string columns =
+      "column=(type=long name=k dbname=\"k\" values=\"~\"><b onmouseover=x>\t1/" + rowstest::Cp932("表 & ×") +
+      "\t2/\") column=(type=number name=n dbname=\"n\")";
+  const std::string objects =
+      "column(band=detail id=1 name=k x=\"10\" y=\"2\" height=\"18\" width=\"60\")\r\n"
+      "column(band=detail id=2 name=n x=\"80\" y=\"2\" height=\"18\" width=\"60\" format=\"'</td>'0\")\r\n";
+  rowstest::Control c(rowstest::Source(columns, "1, 5, 2, 6", objects));
+  ASSERT_NE(c.window, nullptr);
+  EXPECT_EQ(Table(c.in()), "<TABLE BORDER>\r\n<TR><TH>k</TH><TH>n</TH></TR>"
+                           "<TR><TD>&quot;&gt;&lt;b onmouseover=x&gt;</TD><TD>&lt;/td&gt;5</TD></TR>"
+                           "<TR><TD>" + rowstest::Cp932("表 &amp; ×") + "</TD><TD>&lt;/td&gt;6</TD></TR></TABLE>\r\n");
+}
+
 TEST(HtmlDataTable, AnEmptyControlHasTheHeaderAlone) {
   rowstest::Control c(rowstest::Source(kColumns, "", kObjects));
   ASSERT_NE(c.window, nullptr);
