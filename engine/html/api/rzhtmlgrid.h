@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "html/api/rzhtmlwriter.h"
 #include "shgrwblk.h"
 
 #ifdef __cplusplus
@@ -53,10 +54,11 @@ typedef struct RZ_GRID_BAND_ELEMENTS {
 } RZ_GRID_BAND_ELEMENTS;
 
 /* The columns of the whole report.
- * UNFINISHED: the grid as an output generator (collecting the instance's
- * objects in grid units, BeginBody's table and column-width row, WriteRows
- * and WriteBand through the tag writer, the band writers of a run) waits for
- * the generator family and the output run; the geometry below is complete.
+ * UNFINISHED: the grid as an output generator of a run (BeginBody, WriteBand,
+ * CreateBandWriter and EndBody called band by band and row by row, the cell
+ * styles and contents of the object fillers and element writers) waits for
+ * the generator family, the HTML context and the output run; the geometry,
+ * the collection and the table's rows below are complete.
  * The objects' position caches carry no link to their elements yet: the
  * element's object is the link. */
 typedef struct CrzLayoutGrid {
@@ -112,6 +114,31 @@ int rzLayoutGridBandElements(const CrzLayoutGrid* grid, const struct RZ_BAND* ba
  * bands, the detail, footer and summary bands and each group's header and
  * trailer. 0 when no memory was left. */
 int rzLayoutGridComputeInstance(CrzLayoutGrid* grid, struct RZ_INSTANCE* instance);
+
+/* What the generator's HTML context gives the table. */
+typedef struct RZ_GRID_TABLE_OPTIONS {
+  int32_t default_border;
+  int32_t border, cell_spacing, cell_padding; /* -1: not written */
+  int32_t no_wrap;
+} RZ_GRID_TABLE_OPTIONS;
+
+/* The object writers of the generator: the cell style of an object for a
+ * row (its band's colour given), and the object's contents in its cell. */
+typedef struct RZ_GRID_OBJECT_WRITER {
+  void (*fill_style)(void* context, struct RZ_OBJECT* object, RZ_HTML_ITEM* style, int32_t row, uint32_t bandColor);
+  void (*write_object)(void* context, struct RZ_OBJECT* object, RZ_HTML_ITEM* style, int32_t row);
+  void* context;
+} RZ_GRID_OBJECT_WRITER;
+
+/* The table's start with the instance's background and the row of column
+ * widths. */
+void rzLayoutGridWriteTableStart(const CrzLayoutGrid* grid, RZ_HTML_WRITER* writer, struct RZ_INSTANCE* instance,
+                                 const RZ_GRID_TABLE_OPTIONS* options);
+/* The band's rows for one data row: heading cells (TH) when heading is
+ * set, else data cells. */
+void rzBandGridWriteRows(const CrzBandGrid* band, RZ_HTML_WRITER* writer, struct RZ_INSTANCE* instance,
+                         const struct RZ_BAND* source, int32_t row, int heading, const RZ_GRID_TABLE_OPTIONS* options,
+                         const RZ_GRID_OBJECT_WRITER* objects);
 
 /* The band's rows and cells; a band without placed elements or of height 1
  * or less gets no rows. 0 when no memory was left. */

@@ -264,3 +264,55 @@ TEST(LayoutGrid, AnInstancesBandsShareTheColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The generator's object writers stand in as the object's name in its
+// cell, with the style's alignment right for columns.
+void NameStyle(void*, RZ_OBJECT* object, RZ_HTML_ITEM* style, int32_t, uint32_t) {
+  style->alignment = object->kind == RZ_OBJ_COLUMN ? 1 : 0;
+}
+void NameObject(void* writer, RZ_OBJECT* object, RZ_HTML_ITEM*, int32_t row) {
+  rzHtmlWriteEscaped(static_cast<RZ_HTML_WRITER*>(writer), object->name, 0);
+}
+
+TEST(LayoutGrid, WritesTheTableAndEachBandsRows) {
+  rowstest::Control c(std::string(kReport) + "data(\"x\", 1)\r\n");
+  ASSERT_NE(c.window, nullptr);
+  RZ_INSTANCE* in = c.in();
+  CrzLayoutGrid grid;
+  rzLayoutGridInit(&grid, -1, -1, 8, 8, 1);
+  ASSERT_TRUE(rzLayoutGridCollectObjects(&grid, in));
+  ASSERT_TRUE(rzLayoutGridComputeInstance(&grid, in));
+  RZ_HTML_WRITER w;
+  rzHtmlWriterInit(&w, 0, 0, 0);
+  const RZ_GRID_TABLE_OPTIONS options{1, -1, 0, 0, 1};
+  rzLayoutGridWriteTableStart(&grid, &w, in, &options);
+  const RZ_GRID_OBJECT_WRITER objects{NameStyle, NameObject, &w};
+  for (RZ_BAND* band : {in->header_bands, in->detail_band}) {
+    RZ_GRID_BAND_ELEMENTS elements;
+    ASSERT_TRUE(rzLayoutGridBandElements(&grid, band, &elements));
+    CrzBandGrid cells;
+    ASSERT_TRUE(rzBandGridPrepare(&cells, &grid, &elements, band->height));
+    rzBandGridWriteRows(&cells, &w, in, band, 0, band == in->header_bands, &options, &objects);
+    rzBandGridFree(&cells);
+    free(elements.elements);
+  }
+  rzHtmlTagTABLEEnd(&w);
+  EXPECT_EQ(std::string(w.page.text),
+            "<TABLE CELLSPACING=0 CELLPADDING=0 BORDER WIDTH=176>\r\n\r\n"
+            "<TR><TD NOWRAP WIDTH=22%><TD NOWRAP WIDTH=22%><TD NOWRAP WIDTH=44%><TD NOWRAP WIDTH=88%></TR>\r\n"
+            // The header: an empty first row above the text, which spans two
+            // columns.
+            "<TR>\r\n    <TD></TD>\r\n    <TD></TD>\r\n    <TD></TD>\r\n    <TD></TD>\r\n</TR>\r\n"
+            "<TR>\r\n    <TH ALIGN=left COLSPAN=3>t</TH>\r\n\r\n\r\n    <TD></TD>\r\n</TR>\r\n"
+            // The detail: "a" spans two rows from the top; "b", one unit
+            // wide, spans no column and is not written.
+            "<TR>\r\n    <TD></TD>\r\n    <TD></TD>\r\n    <TD NOWRAP ALIGN=right COLSPAN=2 ROWSPAN=2>a</TD>\r\n\r\n</TR>\r\n"
+            "<TR>\r\n    <TD></TD>\r\n    <TD></TD>\r\n\r\n\r\n</TR>\r\n"
+            "</TABLE>\r\n");
+  rzHtmlWriterDestroy(&w);
+  rzLayoutGridFree(&grid);
+}
+
+}  // namespace
