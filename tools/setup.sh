@@ -35,6 +35,7 @@ PACKAGES=(
   python3-dbfread
   python3-fonttools
   python3-pil
+  python3-html5lib
   libcairo2-dev:i386
   libxcb1-dev:i386
   libxcb-shm0-dev:i386

@@ -197,8 +197,8 @@ TEST(DescribeControl, DataAsText) {
   EXPECT_EQ(AnswerOf(quoted.window, "rowscriber.syntax.data"), "data(\"q~\"~~\", 1234.5,) ");
 }
 
-// The rows as HTML: one table cell per column object (the hidden column
-// has none), texts escaped; the style sheet is the title part beside it.
+// The rows as HTML: a header row of the column names and a cell per column
+// of each row, texts escaped; the style sheet is the title part beside it.
 TEST(DescribeControl, DataAsHtml) {
   std::string source = Source("header(height=12)\r\n");
   const std::string table_end = "updatewhere=2)\r\n";
@@ -206,13 +206,14 @@ TEST(DescribeControl, DataAsHtml) {
   Control rows(source);
   ASSERT_TRUE(rows.window);
   ASSERT_TRUE(Modifies(rows.window, "rowscriber.message.title='T \"1\"'"));
-  const std::string table = "<table>\r\n<tr><td>a&lt;b</td></tr>\r\n<tr><td>r&amp;2</td></tr>\r\n</table>\r\n";
+  const std::string head = "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>n</TH></TR>";
+  const std::string table = head + "<TR><TD>a&lt;b</TD><TD>1</TD></TR><TR><TD>r&amp;2</TD><TD></TD></TR></TABLE>\r\n";
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.data.html"), table);
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.units rowscriber.data.htmltable"), "1\n" + table);
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.htmltable.stylesheet"), "<title>T &quot;1&quot;</title>\r\n");
   Control empty(Source(""));
   ASSERT_TRUE(empty.window);
-  EXPECT_EQ(AnswerOf(empty.window, "rowscriber.data.html"), "<table>\r\n</table>\r\n");
+  EXPECT_EQ(AnswerOf(empty.window, "rowscriber.data.html"), head + "</TABLE>\r\n");
   EXPECT_EQ(AnswerOf(empty.window, "rowscriber.htmltable.stylesheet"), "<title></title>\r\n");
 }
 

@@ -3,11 +3,9 @@
 // alone or wrapped as a page.
 #include <string.h>
 
-#include <vector>
-
 #include "core/api/rztext.h"
+#include "html/api/rzhtmltable.h"
 #include "osfile.h"
-#include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsaveas.h"
 
@@ -38,34 +36,7 @@ struct Growing {
     return true;
   }
   bool append(const char* s) { return append(s, strlen(s)); }
-  // The text with the characters HTML gives a meaning written as their
-  // entities. The bytes escaped all lie below the trail bytes of the
-  // double-byte characters, so no character is split.
-  bool escaped(const char* s) {
-    for (const char* p = s; *p; ++p) {
-      const char* entity = *p == '&' ? "&amp;" : *p == '<' ? "&lt;" : *p == '>' ? "&gt;" : *p == '"' ? "&quot;" : nullptr;
-      if (!(entity ? append(entity) : append(p, 1))) return false;
-    }
-    return true;
-  }
 };
-
-bool write_table(RZ_INSTANCE* in, Growing& body) {
-  const RZ_ROW_STORE* store = in->row_store;
-  std::vector<char> text(static_cast<size_t>(rzTextScratchSize(in)) + 1);
-  bool ok = body.append("<table>\r\n");
-  for (int32_t r = 0; ok && r < store->primaryCount; ++r) {
-    ok = body.append("<tr>");
-    for (int16_t c = 1; ok && c < store->cellCount; ++c) {
-      RZ_OBJECT* shown = store->column[c].displayObject;
-      if (!shown) continue;
-      rzCodeTableDisplayText(in, text.data(), r, shown);
-      ok = body.append("<td>") && body.escaped(text.data()) && body.append("</td>");
-    }
-    ok = ok && body.append("</tr>\r\n");
-  }
-  return ok && body.append("</table>\r\n");
-}
 
 }  // namespace
 
@@ -73,19 +44,33 @@ extern "C" int32_t rzGenerateHTMLTable(RZ_INSTANCE* in, int32_t noInputFields, i
                                        KVSTG_SUBPOOL* sub, char** head, uint32_t* headLength,
                                        uint32_t* headCapacity, char** body, uint32_t* bodyLength,
                                        uint32_t* bodyCapacity) {
-  // UNFINISHED: this table is the least form of the HTML generation: the
-  // display texts of the rows' column objects. The generators of the
-  // presentation styles (their layout, input-form fields, style sheet and
-  // paging) wait for the HTML generation of the presentation.
+  // UNFINISHED: every instance is written as the plain data table. The
+  // generators of the presentation styles (their layout, input-form fields,
+  // style sheet and paging) wait for the HTML generation context and the
+  // generator run; an instance without named objects, a graph, nested, OLE
+  // or rich-text one keeps the plain table then.
   (void)noInputFields;
   if (!in || !in->row_store) return -1;
   Growing h{pool, sub, head, headLength, headCapacity}, b{pool, sub, body, bodyLength, bodyCapacity};
   const uint16_t before = in->output_flags;
-  bool ok = true;
-  if (title || !(before & RZ_OUT_HTML))
-    ok = h.append("<title>") && h.escaped(in->message_title ? in->message_title : "") && h.append("</title>\r\n");
+  RZ_HTML_WRITER writer;
+  rzHtmlWriterInit(&writer, 0, 0, 0);
+  if (title || !(before & RZ_OUT_HTML)) {
+    rzHtmlWriteRaw(&writer, "<title>");
+    rzHtmlWriteEscaped(&writer, in->message_title ? in->message_title : "", 0);
+    rzHtmlWriteRaw(&writer, "</title>\r\n");
+  }
+  RZ_HTML_BUFFER text{};
+  rzHtmlCopyOut(&writer, &text);
+  bool ok = !text.text || h.append(text.text, text.length);
+  rzHtmlWriterDestroy(&writer);
+  rzHtmlBufferFree(&text);
   in->output_flags |= RZ_OUT_HTML;
-  ok = ok && write_table(in, b);
+  // The plain writer's output is its page text, taken from it directly.
+  rzHtmlWriterInit(&writer, 0, 0, 0);
+  rzHtmlGridDataTable(&writer, in);
+  ok = ok && writer.page.text && b.append(writer.page.text, writer.page.length);
+  rzHtmlWriterDestroy(&writer);
   in->output_flags = before;
   return ok ? 0 : -1;
 }
