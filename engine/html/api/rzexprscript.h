@@ -1,5 +1,5 @@
-/* The translation of compiled engine expressions into client script: the
- * growable text the generator writes into, the translation context, the
+/* The translation of compiled engine expressions into client script (into
+ * the tag writer's growable texts): the translation context, the
  * list of script-library sections a translation needs, the entry point and
  * the dispatchers by value type that the script forms of the operators and
  * functions share. */
@@ -8,25 +8,11 @@
 
 #include <stdint.h>
 
+#include "html/api/rzhtmlwriter.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* A growable NUL-terminated text on the heap; text is null until the first
- * append. */
-typedef struct RZ_HTMLBUF {
-  char* text;
-  int32_t capacity;
-  int32_t length;
-} RZ_HTMLBUF;
-
-/* Appends count bytes and a NUL: 1, or 0 (nothing changed) when no memory
- * is left. */
-int rzHtmlBufferAppend(RZ_HTMLBUF* buffer, const char* bytes, int32_t count);
-/* Appends one byte: 1, or 0 when no memory is left. */
-int rzHtmlBufferAppendChar(RZ_HTMLBUF* buffer, char c);
-/* Frees the text and leaves the buffer empty. */
-void rzHtmlBufferFree(RZ_HTMLBUF* buffer);
 
 /* A required script-library section: the list belongs to the caller, the
  * names are constants. One name may be recorded several times. */
@@ -54,7 +40,7 @@ typedef enum RZ_SCRIPT_RESULT_KIND {
 
 /* The state of one translation. */
 typedef struct RZ_SCRIPT_EXPR_CTX {
-  RZ_HTMLBUF output;
+  RZ_HTML_BUFFER output;
   uint32_t failed;
   uint32_t script40;
   RZ_SCRIPT_SECTION_LIST* sections;
@@ -73,33 +59,33 @@ const char* rzExprToScript(RZ_SCRIPT_EXPR_CTX* ctx, int32_t kind, const void* st
 
 /* The dispatchers by value type: the node's script expression goes to e,
  * the condition under which it is null to n. */
-void rzScriptBool(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
-void rzScriptNumber(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
-void rzScriptString(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
-void rzScriptDateTime(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
-void rzScriptAnyType(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
+void rzScriptBool(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
+void rzScriptNumber(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
+void rzScriptString(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
+void rzScriptDateTime(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
+void rzScriptAnyType(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
 
 /* Pieces the translators share. */
-void rzScriptNumberLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* e, RZ_HTMLBUF* n, double value);
-void rzScriptStringLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* e, const char* text);
-void rzScriptColumnRef(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
-void rzScriptComputeRef(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
+void rzScriptNumberLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n, double value);
+void rzScriptStringLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* e, const char* text);
+void rzScriptColumnRef(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
+void rzScriptComputeRef(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
 void rzScriptRequireSection(RZ_SCRIPT_EXPR_CTX* ctx, const char* name);
 /* The next temporary name (prefix and the counter in upper-case hex) into
  * name, of at least RZ_SCRIPT_TEMP_NAME bytes. */
 #define RZ_SCRIPT_TEMP_NAME 24
 void rzScriptNewTemp(RZ_SCRIPT_EXPR_CTX* ctx, char* name, const char* prefix);
-void rzScriptNullJoin(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* n);
-void rzScriptIndent(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* buffer);
-int rzScriptAlwaysNull(const RZ_HTMLBUF* n);
+void rzScriptNullJoin(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* n);
+void rzScriptIndent(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* buffer);
+int rzScriptAlwaysNull(const RZ_HTML_BUFFER* n);
 int rzScriptIsNullableRef(const void* node);
-void rzScriptResolveNull(RZ_SCRIPT_EXPR_CTX* ctx, const char* null_value, int pass_on, const RZ_HTMLBUF* inner_e,
-                         const RZ_HTMLBUF* inner_n, RZ_HTMLBUF* outer_e, RZ_HTMLBUF* outer_n, const char* target);
+void rzScriptResolveNull(RZ_SCRIPT_EXPR_CTX* ctx, const char* null_value, int pass_on, const RZ_HTML_BUFFER* inner_e,
+                         const RZ_HTML_BUFFER* inner_n, RZ_HTML_BUFFER* outer_e, RZ_HTML_BUFFER* outer_n, const char* target);
 /* Appends the source comment of the statement (its source text between the
  * comment's delimiters, then CR LF); the source of a record that is no
  * statement is named as such. The comment never ends early or closes
  * the script block. Returns 0 when no memory is left. */
-int rzScriptSourceComment(RZ_HTMLBUF* buffer, const void* statement);
+int rzScriptSourceComment(RZ_HTML_BUFFER* buffer, const void* statement);
 
 #ifdef __cplusplus
 }

@@ -65,7 +65,7 @@ static const Form kBoolForms[] = {
 
 // IN: the tested value, then each item of the list settled, so that the
 // test is null when the value or an item is null.
-static void in(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+static void in(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   const uint16_t op = opcode(node);
   Dispatcher items = op == RZX_IN_NUM ? rzScriptNumber : op == RZX_IN_STR ? rzScriptString : rzScriptDateTime;
   const char* function = "RZ_In";
@@ -100,7 +100,7 @@ static void in(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTML
 }
 
 // ISNULL: the operand's null condition is the value.
-static void isNull(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e) {
+static void isNull(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e) {
   const uint16_t op = opcode(node);
   Dispatcher value = op == RZX_ISNULL_NUM ? rzScriptNumber : op == RZX_ISNULL_STR ? rzScriptString : rzScriptDateTime;
   Buf ve, vn;
@@ -113,7 +113,7 @@ static void isNull(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e) {
 }
 
 // A text column against a text constant, both without leading blanks.
-static void columnText(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+static void columnText(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   const void* column = operand(node, 0);
   const void* literal = operand(node, 1);
   if (!column || opcode(column) != RZX_COL_STR || !literal || opcode(literal) != RZX_CONST_STR) return fail(ctx);
@@ -128,7 +128,7 @@ static void columnText(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e,
   put(ctx, e, "))");
 }
 
-bool boolForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+bool boolForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   switch (opcode(node)) {
     case RZX_IN_NUM:
     case RZX_IN_STR:

@@ -25,7 +25,7 @@ static const Form kDateForms[] = {
 };
 
 // A constant: the stored fields in the class's order.
-static void constant(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e) {
+static void constant(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e) {
   SH_TIME t;
   memcpy(&t, static_cast<const char*>(node) + 4, sizeof t);
   rzScriptRequireSection(ctx, DT);
@@ -46,7 +46,7 @@ static void constant(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e) {
   put(ctx, e, "))");
 }
 
-bool dateForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+bool dateForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   switch (opcode(node)) {
     case RZX_CONST_DATE:
     case RZX_CONST_TIME:

@@ -9,8 +9,8 @@
 
 namespace rzscript {
 
-bool applyForm(RZ_SCRIPT_EXPR_CTX* ctx, const Form* forms, size_t count, const void* node, RZ_HTMLBUF* e,
-               RZ_HTMLBUF* n) {
+bool applyForm(RZ_SCRIPT_EXPR_CTX* ctx, const Form* forms, size_t count, const void* node, RZ_HTML_BUFFER* e,
+               RZ_HTML_BUFFER* n) {
   const uint16_t op = opcode(node);
   const Form* form = nullptr;
   for (size_t i = 0; i < count && !form; ++i)
@@ -60,7 +60,7 @@ using namespace rzscript;
 
 static const RZ_STATEMENT* statementOf(const void* node) { return static_cast<const RZ_STATEMENT*>(node); }
 
-extern "C" void rzScriptNumber(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+extern "C" void rzScriptNumber(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   if (ctx->failed) return;
   if (!node) return fail(ctx);
   switch (opcode(node)) {
@@ -94,7 +94,7 @@ extern "C" void rzScriptNumber(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTM
   }
 }
 
-extern "C" void rzScriptBool(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+extern "C" void rzScriptBool(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   if (ctx->failed) return;
   if (!node) return fail(ctx);
   if (opcode(node) == RZX_STMT_BOOL) {
@@ -105,8 +105,8 @@ extern "C" void rzScriptBool(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLB
   Buf we, wn;
   // A wrapped test writes into buffers of its own; its null condition is
   // settled here, so that a test of a null value is false.
-  RZ_HTMLBUF* te = e;
-  RZ_HTMLBUF* tn = n;
+  RZ_HTML_BUFFER* te = e;
+  RZ_HTML_BUFFER* tn = n;
   const uint16_t op = opcode(node);
   const bool wraps = op <= RZX_DATE_GE || op == RZX_MATCH || op == RZX_ISNUMBER || op == RZX_ISTIME ||
                      op == RZX_ISDATE || op == RZX_ISDATETIME || op == RZX_ISSELECTED || op == RZX_ISROWMODIFIED ||
@@ -117,7 +117,7 @@ extern "C" void rzScriptBool(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLB
   if (wraps && !ctx->failed) rzScriptResolveNull(ctx, "false", 0, te, tn, e, n, nullptr);
 }
 
-extern "C" void rzScriptString(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+extern "C" void rzScriptString(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   if (ctx->failed) return;
   if (!node) return fail(ctx);
   switch (opcode(node)) {
@@ -144,7 +144,7 @@ extern "C" void rzScriptString(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTM
   }
 }
 
-extern "C" void rzScriptDateTime(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+extern "C" void rzScriptDateTime(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   if (ctx->failed) return;
   if (!node) return fail(ctx);
   switch (opcode(node)) {
@@ -167,7 +167,7 @@ extern "C" void rzScriptDateTime(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_H
   }
 }
 
-extern "C" void rzScriptAnyType(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+extern "C" void rzScriptAnyType(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   if (ctx->failed) return;
   if (!node) return fail(ctx);
   switch (rzExprResultType(node)) {

@@ -59,7 +59,7 @@ static const Form kNumberForms[] = {
 
 // FACT: the library answers null for a null argument, so the argument is
 // settled into a value and the call's result is a temporary of its own.
-static void fact(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+static void fact(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   char name[RZ_SCRIPT_TEMP_NAME];
   rzScriptNewTemp(ctx, name, "temp");
   const void* arg = operand(node, 0);
@@ -80,7 +80,7 @@ static void fact(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HT
   put(ctx, n, " == null");
 }
 
-bool numberForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+bool numberForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   switch (opcode(node)) {
     case RZX_FACT:
       fact(ctx, node, e, n);

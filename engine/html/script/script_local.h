@@ -20,10 +20,10 @@ inline const void* operand(const void* node, int index) {
 
 // Appends the text (a null buffer takes nothing); no memory marks the
 // translation failed.
-void put(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* buffer, const char* text);
-void putInt(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* buffer, long value);
+void put(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* buffer, const char* text);
+void putInt(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* buffer, long value);
 // "null" to e and "true" joined to n: a value that is always null.
-void alwaysNull(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
+void alwaysNull(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
 // Sets failed; nothing is appended after it.
 inline void fail(RZ_SCRIPT_EXPR_CTX* ctx) { ctx->failed = 1; }
 
@@ -42,25 +42,25 @@ struct Form {
 };
 // Translates the node by the form of its opcode in the table: false when
 // the table has none.
-bool applyForm(RZ_SCRIPT_EXPR_CTX* ctx, const Form* forms, size_t count, const void* node, RZ_HTMLBUF* e,
-               RZ_HTMLBUF* n);
+bool applyForm(RZ_SCRIPT_EXPR_CTX* ctx, const Form* forms, size_t count, const void* node, RZ_HTML_BUFFER* e,
+               RZ_HTML_BUFFER* n);
 
-typedef void (*Dispatcher)(RZ_SCRIPT_EXPR_CTX*, const void*, RZ_HTMLBUF*, RZ_HTMLBUF*);
+typedef void (*Dispatcher)(RZ_SCRIPT_EXPR_CTX*, const void*, RZ_HTML_BUFFER*, RZ_HTML_BUFFER*);
 // The conditional value of IF (condition, value, value) with the values'
 // dispatcher.
-void conditional(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, Dispatcher values, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
+void conditional(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, Dispatcher values, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
 
 // The script forms by value type: false when the opcode is none of theirs.
-bool numberForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
-bool boolForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
-bool stringForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
-bool dateForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n);
+bool numberForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
+bool boolForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
+bool stringForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
+bool dateForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n);
 
 // A buffer freed when it goes out of scope.
 struct Buf {
-  RZ_HTMLBUF b{nullptr, 0, 0};
+  RZ_HTML_BUFFER b{nullptr, 0, 0};
   ~Buf() { rzHtmlBufferFree(&b); }
-  RZ_HTMLBUF* operator&() { return &b; }
+  RZ_HTML_BUFFER* operator&() { return &b; }
   const char* text() const { return b.text ? b.text : ""; }
   bool empty() const { return b.length == 0; }
   void clear() {

@@ -33,7 +33,7 @@ static const Form kStringForms[] = {
 // STRING (value, format): the library formats the value and writes the
 // text of a null value itself, so only a null format makes the result
 // null; without a format a number or date is converted as the script does.
-static void formatted(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+static void formatted(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   const uint16_t op = opcode(node);
   const void* value = operand(node, 0);
   const void* format = operand(node, 1);
@@ -72,7 +72,7 @@ static void formatted(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, 
   put(ctx, e, ")");
 }
 
-bool stringForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+bool stringForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   switch (opcode(node)) {
     case RZX_CONST_STR: {
       const RZ_COUNTED_TEXT* text;

@@ -17,17 +17,17 @@
 
 namespace rzscript {
 
-void put(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* buffer, const char* text) {
+void put(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* buffer, const char* text) {
   if (buffer && !rzHtmlBufferAppend(buffer, text, int32_t(strlen(text)))) fail(ctx);
 }
 
-void putInt(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* buffer, long value) {
+void putInt(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* buffer, long value) {
   char digits[24];
   snprintf(digits, sizeof digits, "%ld", value);
   put(ctx, buffer, digits);
 }
 
-void alwaysNull(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+void alwaysNull(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   put(ctx, e, "null");
   rzScriptNullJoin(ctx, n);
   put(ctx, n, "true");
@@ -40,7 +40,7 @@ static void line(RZ_SCRIPT_EXPR_CTX* ctx, std::initializer_list<const char*> pie
   put(ctx, &ctx->output, "\r\n");
 }
 
-void conditional(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, Dispatcher values, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+void conditional(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, Dispatcher values, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   if (ctx->failed) return;
   char name[RZ_SCRIPT_TEMP_NAME];
   rzScriptNewTemp(ctx, name, "cond_temp");
@@ -74,7 +74,7 @@ void conditional(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, Dispatcher values, R
 using namespace rzscript;
 
 extern "C" void rzScriptCtxInit(RZ_SCRIPT_EXPR_CTX* ctx, uint32_t script40) {
-  ctx->output = RZ_HTMLBUF{nullptr, 0, 0};
+  ctx->output = RZ_HTML_BUFFER{nullptr, 0, 0};
   ctx->failed = 0;
   ctx->script40 = script40;
   ctx->sections = nullptr;
@@ -86,30 +86,14 @@ extern "C" void rzScriptCtxFree(RZ_SCRIPT_EXPR_CTX* ctx) { rzHtmlBufferFree(&ctx
 
 static bool isStatementKind(uint16_t kind) { return kind >= RZX_STMT_BOOL && kind <= RZX_STMT_POINTER; }
 
-// Copies the text into the comment so that it neither ends the comment nor
-// the script block around it: "*/" keeps its star and loses its meaning as
-// "*\/", and "<" is written as "\x3C".
-static int commentText(RZ_HTMLBUF* buffer, const char* text) {
-  for (const char* p = text; *p; ++p) {
-    int ok;
-    if (*p == '*' && p[1] == '/')
-      ok = rzHtmlBufferAppend(buffer, "*\\", 2);
-    else if (*p == '<')
-      ok = rzHtmlBufferAppend(buffer, "\\x3C", 4);
-    else
-      ok = rzHtmlBufferAppendChar(buffer, *p);
-    if (!ok) return 0;
-  }
-  return 1;
-}
-
-extern "C" int rzScriptSourceComment(RZ_HTMLBUF* buffer, const void* statement) {
+extern "C" int rzScriptSourceComment(RZ_HTML_BUFFER* buffer, const void* statement) {
   const char* source = "BAD EXPR SOURCE, SHOULD BE A STATEMENT!!!";
   if (statement && isStatementKind(opcode(statement)))
     source =
         static_cast<const RZ_STATEMENT*>(statement)->source ? static_cast<const RZ_STATEMENT*>(statement)->source : "";
-  return rzHtmlBufferAppend(buffer, "/* ", 3) && commentText(buffer, source) &&
-         rzHtmlBufferAppend(buffer, " */\r\n", 5);
+  if (!rzHtmlBufferAppend(buffer, "/* ", 3)) return 0;
+  rzHtmlScriptCommentEscapeTo(buffer, source);
+  return rzHtmlBufferAppend(buffer, " */\r\n", 5);
 }
 
 extern "C" const char* rzExprToScript(RZ_SCRIPT_EXPR_CTX* ctx, int32_t kind, const void* statement, const char* target,
@@ -173,15 +157,15 @@ extern "C" void rzScriptNewTemp(RZ_SCRIPT_EXPR_CTX* ctx, char* name, const char*
   snprintf(name, RZ_SCRIPT_TEMP_NAME, "%s%X", prefix, ctx->tempCounter++);
 }
 
-extern "C" void rzScriptNullJoin(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* n) {
+extern "C" void rzScriptNullJoin(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* n) {
   if (n && n->length) put(ctx, n, " || ");
 }
 
-extern "C" void rzScriptIndent(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* buffer) {
+extern "C" void rzScriptIndent(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* buffer) {
   for (uint32_t i = 0; i < ctx->indent; ++i) put(ctx, buffer, "    ");
 }
 
-extern "C" int rzScriptAlwaysNull(const RZ_HTMLBUF* n) { return n->text && strstr(n->text, "true") != nullptr; }
+extern "C" int rzScriptAlwaysNull(const RZ_HTML_BUFFER* n) { return n->text && strstr(n->text, "true") != nullptr; }
 
 extern "C" int rzScriptIsNullableRef(const void* node) {
   const uint16_t op = opcode(node);
@@ -204,8 +188,8 @@ extern "C" void rzScriptRequireSection(RZ_SCRIPT_EXPR_CTX* ctx, const char* name
 }
 
 extern "C" void rzScriptResolveNull(RZ_SCRIPT_EXPR_CTX* ctx, const char* null_value, int pass_on,
-                                    const RZ_HTMLBUF* inner_e, const RZ_HTMLBUF* inner_n, RZ_HTMLBUF* outer_e,
-                                    RZ_HTMLBUF* outer_n, const char* target) {
+                                    const RZ_HTML_BUFFER* inner_e, const RZ_HTML_BUFFER* inner_n, RZ_HTML_BUFFER* outer_e,
+                                    RZ_HTML_BUFFER* outer_n, const char* target) {
   const char* ie = inner_e->text ? inner_e->text : "";
   const char* in = inner_n->text ? inner_n->text : "";
   const bool null_is_null = strcmp(null_value, "null") == 0;
@@ -248,7 +232,7 @@ extern "C" void rzScriptResolveNull(RZ_SCRIPT_EXPR_CTX* ctx, const char* null_va
   }
 }
 
-extern "C" void rzScriptNumberLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* e, RZ_HTMLBUF* n, double value) {
+extern "C" void rzScriptNumberLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n, double value) {
   // The engine's null number and what no script literal can hold are null.
   if (!isfinite(value) || value == RZ_NULL_NUMBER) return alwaysNull(ctx, e, n);
   char digits[40];
@@ -256,55 +240,27 @@ extern "C" void rzScriptNumberLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* e, RZ
   put(ctx, e, digits);
 }
 
-static bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-static bool isTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
-
-// A quoted script string of the text: a double-byte character is copied as
-// its pair, so a trail byte that looks like a backslash stays part of it;
-// quote, backslash, CR and LF are escaped, and "<" is written as "\x3C" so
-// that no "</script" or "<!--" appears inside a script block.
-extern "C" void rzScriptStringLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTMLBUF* e, const char* text) {
+// A quoted script string of the text in the page's script escape: a
+// double-byte character is copied as its pair, so a trail byte that looks
+// like a backslash stays part of it; quotes, backslash, CR and LF are
+// escaped, and "<" is written as "\x3C" so that no "</script" or "<!--"
+// appears inside a script block.
+extern "C" void rzScriptStringLiteral(RZ_SCRIPT_EXPR_CTX* ctx, RZ_HTML_BUFFER* e, const char* text) {
   Buf out;
-  RZ_HTMLBUF* b = &out;
+  RZ_HTML_BUFFER* b = &out;
   bool ok = rzHtmlBufferAppendChar(b, '"');
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); ok && *p; ++p) {
-    if (isLead(*p) && isTrail(p[1])) {
-      ok = rzHtmlBufferAppend(b, reinterpret_cast<const char*>(p), 2);
-      ++p;
-      continue;
-    }
-    switch (*p) {
-      case '"':
-        ok = rzHtmlBufferAppend(b, "\\\"", 2);
-        break;
-      case '\\':
-        ok = rzHtmlBufferAppend(b, "\\\\", 2);
-        break;
-      case '\r':
-        ok = rzHtmlBufferAppend(b, "\\r", 2);
-        break;
-      case '\n':
-        ok = rzHtmlBufferAppend(b, "\\n", 2);
-        break;
-      case '<':
-        ok = rzHtmlBufferAppend(b, "\\x3C", 4);
-        break;
-      default:
-        ok = rzHtmlBufferAppendChar(b, char(*p));
-        break;
-    }
-  }
+  if (ok) rzHtmlScriptEscapeTo(b, text);
   ok = ok && rzHtmlBufferAppendChar(b, '"');
   if (!ok) return fail(ctx);
   put(ctx, e, out.text());
 }
 
-extern "C" void rzScriptColumnRef(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+extern "C" void rzScriptColumnRef(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   if (ctx->failed) return;
   const auto* ref = static_cast<const RZ_COLUMN_REF*>(node);
   char name[RZ_SCRIPT_TEMP_NAME];
   rzScriptNewTemp(ctx, name, "temp");
-  RZ_HTMLBUF* out = &ctx->output;
+  RZ_HTML_BUFFER* out = &ctx->output;
   rzScriptIndent(ctx, out);
   put(ctx, out, "var ");
   put(ctx, out, name);
@@ -328,7 +284,7 @@ static bool isIdentifier(const char* s) {
   return true;
 }
 
-extern "C" void rzScriptComputeRef(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTMLBUF* e, RZ_HTMLBUF* n) {
+extern "C" void rzScriptComputeRef(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_HTML_BUFFER* n) {
   if (ctx->failed) return;
   char name[RZ_SCRIPT_TEMP_NAME];
   rzScriptNewTemp(ctx, name, "temp");

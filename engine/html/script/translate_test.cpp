@@ -60,7 +60,7 @@ TEST(ScriptTranslate, TextLiteralsAreEscapedScriptStrings) {
       {"say \"hi\"\r\nnow", "\"say \\\"hi\\\"\\r\\nnow\""},
       {"a\\b", "\"a\\\\b\""},
       {"\"><script>x</script>", "\"\\\">\\x3Cscript>x\\x3C/script>\""},
-      {"' onmouseover=", "\"' onmouseover=\""},
+      {"' onmouseover=", "\"\\' onmouseover=\""},
       {"*/ ~ &", "\"*/ ~ &\""},
       {"\x83\x5C", "\"\x83\x5C\""},        // a trail byte 0x5C
       {"\x95\x5C\\", "\"\x95\x5C\\\\\""},  // then a backslash of its own
@@ -84,7 +84,7 @@ TEST(ScriptTranslate, TextLiteralsAreEscapedScriptStrings) {
 TEST(ScriptTranslate, SourceCommentCannotCloseTheCommentOrTheBlock) {
   Nodes x;
   Body b = translate(RZ_SCRIPT_NUMBER, x.stmt(RZX_STMT_NUM, x.num(1), "1 /* x */ </SCRIPT> <!--"));
-  EXPECT_EQ(b.text, lines({"    /* 1 /* x *\\/ \\x3C/SCRIPT> \\x3C!-- */", "    result = 1;"}));
+  EXPECT_EQ(b.text, lines({"    /* 1 /* x *\\/ <\\/SCRIPT> <\\!-- */", "    result = 1;"}));
 }
 
 TEST(ScriptTranslate, RecordOfNoStatementKind) {
@@ -195,7 +195,7 @@ TEST(ScriptTranslate, FailureDiscardsTheBody) {
 }
 
 TEST(ScriptTranslate, BufferGrowth) {
-  RZ_HTMLBUF b{nullptr, 0, 0};
+  RZ_HTML_BUFFER b{nullptr, 0, 0};
   ASSERT_TRUE(rzHtmlBufferAppend(&b, "abc", 3));
   EXPECT_EQ(b.capacity, 515);  // 0 + 3 + 512
   EXPECT_STREQ(b.text, "abc");
