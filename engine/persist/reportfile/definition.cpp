@@ -4,8 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "core/api/rzattrs.h"
-#include "core/api/rztext.h"
 #include "kvrzentries.h"
 #include "kvrzimage.h"
 #include "kvroi.h"
@@ -18,21 +16,8 @@ using namespace rzstg;
 
 namespace {
 
-// The writer's address table holds 21 entries per column and per object.
 // A new report file is made under its name with this suffix.
 constexpr char kTemporarySuffix[] = ".rzsave~";
-constexpr int32_t kEntriesPerStructure = 21;
-
-int count_object(RZ_INSTANCE*, RZ_OBJECT*, void* argument) {
-  ++*static_cast<int32_t*>(argument);
-  return 0;
-}
-
-int32_t structures(RZ_INSTANCE* in) {
-  int32_t n = in->row_store ? in->row_store->cellCount : 0;
-  rzForEachObject(in, &n, count_object, 0);
-  return n;
-}
 
 }  // namespace
 
@@ -46,13 +31,10 @@ std::string element_name(const char* base, uint16_t number) {
 }
 
 int write_image(RZ_INSTANCE* in, IStream* stream, const char* label) {
-  KVSTG_SUBPOOL* sub = kvstg_new_pool(in->pool);
-  if (!sub) return 0;
-  kvstg_set_pool_name(in->pool, sub, label);
   rzImageWriter w;
-  const int ok = rzImageWriterBegin(&w, in->pool, sub, rzHashSize(kEntriesPerStructure * structures(in))) &&
-                 rzImageWriteInstance(&w, in) && rzImageWriteStream(&w, reinterpret_cast<OS_STREAM*>(stream));
-  kvstg_free_pool(in->pool, sub);
+  if (!rzImageCollect(&w, in, label)) return 0;
+  const int ok = rzImageWriteStream(&w, reinterpret_cast<OS_STREAM*>(stream));
+  rzImageCollectEnd(&w);
   return ok;
 }
 
