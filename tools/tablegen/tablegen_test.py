@@ -30,6 +30,7 @@ import rzopcodes  # noqa: E402
 import rzimports  # noqa: E402
 import rzmsgs  # noqa: E402
 import imglayouts  # noqa: E402
+import graphtypes  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
@@ -49,11 +50,13 @@ DEFINITIONS = {
     "rzimports": os.path.join(ROOT, "engine", "kvrze70j.exports"),
     "rzmsgs": os.path.join(ROOT, "engine", "present", "control", "messages.table"),
     "imglayouts": os.path.join(ROOT, "engine", "persist", "image", "layouts.table"),
+    "graphtypes": os.path.join(ROOT, "engine", "graph", "model", "graphtypes.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
            "toolbarpics": toolbarpics, "rzkeywords": rzkeywords, "rzopcodes": rzopcodes,
-           "rzimports": rzimports, "rzmsgs": rzmsgs, "imglayouts": imglayouts}
+           "rzimports": rzimports, "rzmsgs": rzmsgs, "imglayouts": imglayouts,
+           "graphtypes": graphtypes}
 
 
 def run(kind, definition, outdir, names=None):
@@ -232,6 +235,7 @@ class Generator(unittest.TestCase):
             "syscolors": "10   COLOR_NEWONE     1 2 3\n",
             "fontalias": "New Face -> Some Family charset=0 pitch=fixed class=modern\n",
             "rzkeywords": "NEWONE 99\n",
+            "graphtypes": "10   column   0 1 1   20 -20 2 1.0\n",
         }
         changed = {}
         for kind, row in changes.items():
@@ -376,6 +380,17 @@ class Generator(unittest.TestCase):
              "from 20 to FF"),
             ("fontalias", alias_rows + "Face -> Other charset=2 pitch=fixed class=modern symbols=FC:1,FC:2\n", 3,
              "twice"),
+        ]
+        type_rows = "0 area 0 0 0 20 -20 2 1.0\n1 bar 0 0 0 20 -20 2 1.0\n"
+        cases += [
+            ("graphtypes", type_rows + "3 bar 0 0 0 20 -20 2 1.0\n", 3, "out of order"),
+            ("graphtypes", type_rows + "2 donut 0 0 0 20 -20 2 1.0\n", 3, "family"),
+            ("graphtypes", type_rows + "2 bar 2 0 0 20 -20 2 1.0\n", 3, "0 or 1"),
+            ("graphtypes", type_rows + "2 bar 1 0 0 91 -20 2 1.0\n", 3, "elevation 91 lies outside -90..90"),
+            ("graphtypes", type_rows + "2 bar 1 0 0 20 -20 0 1.0\n", 3, "perspective 0 lies outside 1..100"),
+            ("graphtypes", type_rows + "2 bar 1 0 0 20 -20 2 5.5\n", 3, "0.1 to 5.0"),
+            ("graphtypes", type_rows + "2 line 1 0 0 20 -20 2 1.0\n", 3, "no plain type 11"),
+            ("graphtypes", type_rows + "2 bar 1 0 0 20 -20 2\n", 3, "expected"),
         ]
         for kind, text, line, words in cases:
             out = self.out("faulty")
