@@ -223,7 +223,10 @@ bool BgrIsMonochrome(HDC dc) {
 
 namespace {
 
+// The state zeroed, then the target's background colour and mode saved and
+// the mode set.
 void save_background(HDC target, BgrDcState* state, int mode) {
+  state->previousBrush = state->previousPen = nullptr;
   state->savedBkColor = GetBkColor(target);
   state->savedBkMode = (uint16_t)SetBkMode(target, mode);
 }
@@ -236,9 +239,6 @@ void restore_background(HDC target, const BgrDcState* state) {
 }  // namespace
 
 int32_t BgrSelectFill(HDC referenceDC, HDC targetDC, BgrDcState* state, int32_t part, BgrStyle* style) {
-  state->savedBkColor = 0;
-  state->savedBkMode = 0;
-  state->previousBrush = state->previousPen = nullptr;
   save_background(targetDC, state, OPAQUE);
   BgrColor* colour = style->Part(part);
   if (!colour) return -1;
@@ -265,9 +265,6 @@ void BgrRestoreFill(HDC targetDC, const BgrDcState* state) {
 
 int32_t BgrSelectLine(HDC referenceDC, HDC targetDC, BgrDcState* state, int32_t part, uint32_t styleWord,
                       BgrStyle* style) {
-  state->savedBkColor = 0;
-  state->savedBkMode = 0;
-  state->previousBrush = state->previousPen = nullptr;
   save_background(targetDC, state, TRANSPARENT);
   BgrColor* colour = style->Part(part);
   if (!colour) return -1;
