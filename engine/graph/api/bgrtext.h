@@ -1,0 +1,37 @@
+// Graph text: tilde escapes, rotation, measuring by the glyphs a font gives
+// and cutting a line to a width, all double-byte aware.
+#pragma once
+
+#include <stdint.h>
+
+#include "windows.h"
+
+// The text with its tilde escapes replaced, into out of size bytes (at
+// least 1): the byte count. "~b" 8, "~n" 10, "~t" 9, "~r" 13, "~f"/"~v" (either
+// case) 11, "~h" and up to two hexadecimal digits, "~o" and up to three octal
+// digits, "~" and up to three decimal digits (modulo 256), "~" and any other
+// character that character; a "~" inside a double-byte character or at the
+// end stays. An escape giving 0 gives nothing. The copy ends on a whole
+// character when out is too small.
+int32_t BgrExpandTildes(const char* text, char* out, int32_t size);
+
+// An escapement in tenths of a degree brought into 0..3599.
+int32_t BgrNormalEscapement(int32_t escapement);
+
+// The extent of a w x h text turned by the escapement.
+void BgrRotatedExtent(int32_t escapement, int32_t w, int32_t h, int32_t* width, int32_t* height);
+
+// The lines of an expanded text (ended by character 10), at least 1.
+int32_t BgrLineCount(const char* expanded);
+
+// Width and height of an expanded text in the font selected into dc: the
+// widest line (carriage returns ignored, a single byte by its character
+// width, a double-byte character by its glyph's advance) and the lines
+// times the line height. 0; 1 with 0 x 0 for an empty text; -2 when the
+// font gives no widths.
+int32_t BgrMeasureLines(HDC dc, const char* expanded, int32_t* width, int32_t* height);
+
+// The length in bytes of the first whole characters of an expanded text
+// whose widths do not exceed available, stopping at character 10 or 13;
+// -2 when the font gives no widths.
+int32_t BgrFitToWidth(HDC dc, const char* expanded, int32_t available);
