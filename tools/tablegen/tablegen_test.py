@@ -31,6 +31,7 @@ import rzimports  # noqa: E402
 import rzmsgs  # noqa: E402
 import imglayouts  # noqa: E402
 import graphtypes  # noqa: E402
+import graphnames  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
@@ -51,12 +52,13 @@ DEFINITIONS = {
     "rzmsgs": os.path.join(ROOT, "engine", "present", "control", "messages.table"),
     "imglayouts": os.path.join(ROOT, "engine", "persist", "image", "layouts.table"),
     "graphtypes": os.path.join(ROOT, "engine", "graph", "model", "graphtypes.table"),
+    "graphnames": os.path.join(ROOT, "engine", "graph", "model", "textnames.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
            "toolbarpics": toolbarpics, "rzkeywords": rzkeywords, "rzopcodes": rzopcodes,
            "rzimports": rzimports, "rzmsgs": rzmsgs, "imglayouts": imglayouts,
-           "graphtypes": graphtypes}
+           "graphtypes": graphtypes, "graphnames": graphnames}
 
 
 def run(kind, definition, outdir, names=None):
@@ -382,6 +384,7 @@ class Generator(unittest.TestCase):
              "twice"),
         ]
         type_rows = "0 area 0 0 0 20 -20 2 1.0\n1 bar 0 0 0 20 -20 2 1.0\n"
+        name_rows = "align 0 order=1\nrotate 0 0 upto=3599\n"
         cases += [
             ("graphtypes", type_rows + "3 bar 0 0 0 20 -20 2 1.0\n", 3, "out of order"),
             ("graphtypes", type_rows + "2 donut 0 0 0 20 -20 2 1.0\n", 3, "family"),
@@ -391,6 +394,11 @@ class Generator(unittest.TestCase):
             ("graphtypes", type_rows + "2 bar 1 0 0 20 -20 2 5.5\n", 3, "0.1 to 5.0"),
             ("graphtypes", type_rows + "2 line 1 0 0 20 -20 2 1.0\n", 3, "no plain type 11"),
             ("graphtypes", type_rows + "2 bar 1 0 0 20 -20 2\n", 3, "expected"),
+            ("graphnames", name_rows + "align 2 order=2\n", 3, "out of order"),
+            ("graphnames", name_rows + "rotate 1 3600 upto=3599\n", 3, "escapement 3600 lies outside"),
+            ("graphnames", name_rows + "rotate 1 900\n", 3, "expected"),
+            ("graphnames", name_rows + "turn 1 900\n", 3, "align or rotate"),
+            ("graphnames", "align 0 order=1\nrotate 0 0 upto=0\nrotate 1 900 upto=1800\n", 3, "end at 3599"),
         ]
         for kind, text, line, words in cases:
             out = self.out("faulty")

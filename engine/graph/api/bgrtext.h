@@ -6,6 +6,8 @@
 
 #include "windows.h"
 
+struct BgrObject;
+
 // The text with its tilde escapes replaced, into out of size bytes (at
 // least 1): the byte count. "~b" 8, "~n" 10, "~t" 9, "~r" 13, "~f"/"~v" (either
 // case) 11, "~h" and up to two hexadecimal digits, "~o" and up to three octal
@@ -35,3 +37,21 @@ int32_t BgrMeasureLines(HDC dc, const char* expanded, int32_t* width, int32_t* h
 // whose widths do not exceed available, stopping at character 10 or 13;
 // -2 when the font gives no widths.
 int32_t BgrFitToWidth(HDC dc, const char* expanded, int32_t available);
+
+// The names of the horizontal alignments (0 left, 1 centre, 2 right) and of
+// text rotations. A name stays valid until the next name of its table is
+// read on the thread.
+const char* BgrAlignmentName(int32_t code);
+// The code of a name, 99 for none or an unknown name.
+int32_t BgrAlignmentOfName(const char* name);
+// A combo box filled with the alignment names, the centre first: 0.
+int32_t BgrFillAlignmentList(HWND dialog, int32_t control);
+// The name of the nearest named rotation on the escapement's side.
+const char* BgrRotationName(int32_t escapement);
+// The escapement of a name, -1 for an unknown one.
+int32_t BgrRotationOfName(const char* name);
+// A combo box filled with the rotation names: 0.
+int32_t BgrFillRotationList(HWND dialog, int32_t control);
+// The number in the general numeric format into buffer (size bytes): the
+// buffer, or null (buffer untouched) when the format cannot be had.
+char* BgrFormatGeneral(const BgrObject& owner, char* buffer, int32_t size, double value);

@@ -1,0 +1,95 @@
+// Names of graph text settings: alignments and rotations both ways, the
+// lists the settings pages show, and the general number format.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cp932_text.h"
+#include "graph/api/bgrbase.h"
+#include "graph/api/bgrlibrary.h"
+#include "graph/api/bgrtext.h"
+
+namespace {
+
+using testsupport::Cp932;
+
+class GraphNames : public ::testing::Test {
+ protected:
+  void SetUp() override { BGR_Init(GetModuleHandleA(nullptr)); }
+  std::vector<std::string> list(int32_t (*fillList)(HWND, int32_t)) {
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100, parent,
+                                 (HMENU)(intptr_t)100, nullptr, nullptr);
+    SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "stale");
+    EXPECT_EQ(fillList(parent, 100), 0);
+    std::vector<std::string> out;
+    const LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; i++) {
+      char text[64] = {};
+      SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+      out.push_back(text);
+    }
+    DestroyWindow(parent);
+    return out;
+  }
+};
+
+TEST_F(GraphNames, Alignments) {
+  EXPECT_EQ(std::string(BgrAlignmentName(0)), Cp932("左寄せ"));
+  const char* first = BgrAlignmentName(1);
+  EXPECT_EQ(std::string(first), Cp932("中央"));
+  const char* second = BgrAlignmentName(2);
+  EXPECT_EQ(first, second);  // one buffer: the second name replaced the first
+  EXPECT_EQ(std::string(first), Cp932("右寄せ"));
+  EXPECT_EQ(BgrAlignmentName(3), nullptr);
+  EXPECT_EQ(BgrAlignmentName(-1), nullptr);
+  EXPECT_EQ(BgrAlignmentOfName(Cp932("中央").c_str()), 1);
+  EXPECT_EQ(BgrAlignmentOfName(Cp932("右寄せ").c_str()), 2);
+  EXPECT_EQ(BgrAlignmentOfName(""), 99);
+  EXPECT_EQ(BgrAlignmentOfName(nullptr), 99);
+  EXPECT_EQ(list(BgrFillAlignmentList),
+            (std::vector<std::string>{Cp932("中央"), Cp932("左寄せ"), Cp932("右寄せ")}));
+}
+
+TEST_F(GraphNames, Rotations) {
+  const struct {
+    int32_t escapement;
+    const char* name;
+  } cases[] = {
+      {0, "(なし)"},         {3600, "(なし)"},       {1, "左に 45 度"},    {450, "左に 45 度"},
+      {451, "左に 90 度"},   {1800, "左に 90 度"},   {1801, "右に 90 度"}, {-900, "右に 90 度"},
+      {3149, "右に 90 度"},  {3150, "右に 45 度"},   {3599, "右に 45 度"}, {-4500, "右に 90 度"},
+  };
+  for (const auto& c : cases) {
+    const char* name = BgrRotationName(c.escapement);
+    ASSERT_NE(name, nullptr) << c.escapement;
+    EXPECT_EQ(std::string(name), Cp932(c.name)) << c.escapement;
+  }
+  EXPECT_EQ(BgrRotationOfName(Cp932("左に 45 度").c_str()), 450);
+  EXPECT_EQ(BgrRotationOfName(Cp932("右に 90 度").c_str()), 2700);
+  EXPECT_EQ(BgrRotationOfName(Cp932("(なし)").c_str()), 0);
+  EXPECT_EQ(BgrRotationOfName("upside down"), -1);
+  EXPECT_EQ(list(BgrFillRotationList),
+            (std::vector<std::string>{Cp932("(なし)"), Cp932("左に 45 度"), Cp932("左に 90 度"),
+                                      Cp932("右に 45 度"), Cp932("右に 90 度")}));
+}
+
+TEST_F(GraphNames, GeneralNumbers) {
+  KVSTG_POOL* pool = kvstg_begin(0);
+  KVSTG_SUBPOOL* sub = kvstg_new_pool(pool);
+  BgrObject owner(pool, sub);
+  char buffer[64];
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0, "0"}, {12.5, "12.5"}, {-3, "-3"}, {1234567, "1234567"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(BgrFormatGeneral(owner, buffer, sizeof buffer, c.value), buffer);
+    EXPECT_STREQ(buffer, c.text);
+  }
+  kvstg_free_pool(pool, sub);
+  kvstg_end(pool);
+}
+
+}  // namespace
