@@ -42,7 +42,11 @@ extern "C" {
 #define BGR_UNIT_TEXT_DEFAULT 9
 
 /* The scaling part of an axis: the user's settings it reads and what the
- * last scaling computed. */
+ * last scaling computed.
+ * UNFINISHED: the axis element around it (title, tick-label attributes, the
+ * checked setters, the settings exchange, tick labels through the expression
+ * anchor, date-time tick steps and positions of values) waits on the graph
+ * object, its values and its expression anchor. */
 typedef struct BgrAxisScale {
   uint32_t axisId;
   uint32_t autoScale;

@@ -19,7 +19,7 @@ struct BgrScene : BgrObject {
   BgrGraph* graph;
   HDC referenceDC;
   HDC targetDC;
-  BgrView3D* view;
+  BgrView3D* view;  // UNFINISHED: made with the scene once the 3D projection is built
   BgrListNode* penCache;
   BgrListNode* brushCache;
   BgrListNode* vertices;
@@ -121,6 +121,9 @@ struct BgrDcState : BgrObject {
   using BgrObject::BgrObject;
 };
 
+// UNFINISHED: the element forms of the selections (a null style meaning the
+// element's own, a private copy of the style made before a change) wait on
+// the graph's elements.
 // A device context of at most two colours.
 bool BgrIsMonochrome(HDC dc);
 // The brush and outline pen of an area of the style's part selected into the
