@@ -68,6 +68,16 @@ typedef struct BgrAxisScale {
 double BgrAxisTransform(uint32_t scaleType, double value);
 double BgrAxisInverse(uint32_t scaleType, double value);
 
+/* The numeric bounds set by the user: 0; 1 when the axis is no number axis;
+ * -1 (nothing changed) when the minimum would not lie below the maximum. */
+int32_t BgrAxisSetMin(BgrAxisScale* axis, double minimum);
+int32_t BgrAxisSetMax(BgrAxisScale* axis, double maximum);
+int32_t BgrAxisSetMinMax(BgrAxisScale* axis, double minimum, double maximum);
+
+/* The round-to unit: 0, or -1 when the data type does not take it (text
+ * only 9, number 8, date 1-3, time 4-7, date-time 1-7; 0 always). */
+int32_t BgrAxisSetRoundToUnit(BgrAxisScale* axis, uint32_t unit);
+
 /* Numeric scaling from the data's extremes: the bounds (snapped outward and
  * always including 0 when automatic), the major and minor intervals and
  * the division count. 0. */

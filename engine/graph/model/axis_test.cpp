@@ -169,6 +169,45 @@ TEST(AxisNumbers, PositionsRoundAndClamp) {
   EXPECT_EQ(BgrAxisNumberToPosition(&flat, 10, 20, 5), 10);
 }
 
+TEST(AxisNumbers, BoundsKeepTheirOrder) {
+  BgrAxisScale a = value_axis();  // 0 to 100
+  EXPECT_EQ(BgrAxisSetMin(&a, 100), -1);
+  EXPECT_EQ(a.minimum, 0);
+  EXPECT_EQ(BgrAxisSetMin(&a, -5), 0);
+  EXPECT_EQ(a.minimum, -5);
+  EXPECT_EQ(BgrAxisSetMax(&a, -5), -1);
+  EXPECT_EQ(BgrAxisSetMax(&a, 7), 0);
+  EXPECT_EQ(BgrAxisSetMinMax(&a, 3, 3), -1);
+  EXPECT_EQ(BgrAxisSetMinMax(&a, 200, 300), 0);
+  EXPECT_EQ(a.minimum, 200);
+  EXPECT_EQ(a.maximum, 300);
+  a.dataType = BGR_KIND_DATE;
+  EXPECT_EQ(BgrAxisSetMin(&a, 1), 1);
+  EXPECT_EQ(a.minimum, 200);
+}
+
+TEST(AxisUnits, EachDataTypeTakesItsUnits) {
+  // accepted units 1 to 9 by data type; 0 is always taken
+  const struct {
+    uint32_t kind;
+    const char* taken;  // the units 1..9, '1' taken
+  } cases[] = {
+      {BGR_KIND_TEXT, "000000001"},     {BGR_KIND_NUMBER, "000000010"}, {BGR_KIND_DATE, "111000000"},
+      {BGR_KIND_TIME, "000111100"},     {BGR_KIND_DATETIME, "111111100"}, {0, "000000000"},
+      {6, "000000000"},
+  };
+  for (const auto& c : cases) {
+    for (uint32_t unit = 0; unit <= 9; unit++) {
+      BgrAxisScale a{};
+      a.dataType = c.kind;
+      a.roundToUnit = 77;
+      const bool taken = unit == 0 || c.taken[unit - 1] == '1';
+      EXPECT_EQ(BgrAxisSetRoundToUnit(&a, unit), taken ? 0 : -1) << c.kind << " " << unit;
+      EXPECT_EQ(a.roundToUnit, taken ? unit : 77u) << c.kind << " " << unit;
+    }
+  }
+}
+
 TEST(AxisNumbers, Transforms) {
   EXPECT_DOUBLE_EQ(BgrAxisTransform(BGR_SCALE_LOG10, 1000), 3);
   EXPECT_DOUBLE_EQ(BgrAxisTransform(BGR_SCALE_LOGE, exp(2.0)), 2);

@@ -206,6 +206,21 @@ int64_t span_in(uint32_t kind, uint32_t unit, const SH_TIME& lo, const SH_TIME& 
 
 }  // namespace
 
+extern "C" int32_t BgrAxisSetRoundToUnit(BgrAxisScale* a, uint32_t unit) {
+  bool taken;
+  switch (a->dataType) {
+    case BGR_KIND_TEXT: taken = unit == BGR_UNIT_TEXT_DEFAULT; break;
+    case BGR_KIND_NUMBER: taken = unit == BGR_UNIT_UNITS; break;
+    case BGR_KIND_DATE: taken = unit >= BGR_UNIT_YEARS && unit <= BGR_UNIT_DAYS; break;
+    case BGR_KIND_TIME: taken = unit >= BGR_UNIT_HOURS && unit <= BGR_UNIT_MICROSECONDS; break;
+    case BGR_KIND_DATETIME: taken = unit >= BGR_UNIT_YEARS && unit <= BGR_UNIT_MICROSECONDS; break;
+    default: taken = false;
+  }
+  if (unit != BGR_UNIT_DEFAULT && !taken) return -1;
+  a->roundToUnit = unit;
+  return 0;
+}
+
 extern "C" int32_t BgrAxisScaleDates(BgrAxisScale* a, const SH_TIME* minimum, const SH_TIME* maximum) {
   const uint32_t kind = a->dataType;
   if (kind != BGR_KIND_DATETIME && kind != BGR_KIND_DATE && kind != BGR_KIND_TIME) return -1;

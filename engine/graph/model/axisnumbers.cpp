@@ -81,6 +81,18 @@ extern "C" double BgrAxisInverse(uint32_t scaleType, double value) {
   }
 }
 
+extern "C" int32_t BgrAxisSetMinMax(BgrAxisScale* a, double minimum, double maximum) {
+  if (a->dataType != BGR_KIND_NUMBER) return 1;
+  if (!(minimum < maximum)) return -1;
+  a->minimum = minimum;
+  a->maximum = maximum;
+  return 0;
+}
+
+extern "C" int32_t BgrAxisSetMin(BgrAxisScale* a, double minimum) { return BgrAxisSetMinMax(a, minimum, a->maximum); }
+
+extern "C" int32_t BgrAxisSetMax(BgrAxisScale* a, double maximum) { return BgrAxisSetMinMax(a, a->minimum, maximum); }
+
 extern "C" int32_t BgrAxisScaleNumbers(BgrAxisScale* a, double minimum, double maximum) {
   const uint32_t type = a->scaleType;
   const bool logarithmic = type == BGR_SCALE_LOG10 || type == BGR_SCALE_LOGE;
