@@ -42,6 +42,18 @@ int32_t BgrMeasureLines(HDC dc, const char* expanded, int32_t* width, int32_t* h
 // -2 when the font gives no widths.
 int32_t BgrFitToWidth(HDC dc, const char* expanded, int32_t available);
 
+// The source copied into target (size bytes) with a tilde before every
+// double quote, terminated: 0; -1 for a null source or target, -2 for a size
+// below 1, -3 when a tilde and quote pair did not fit (the pair is left
+// out). A full buffer drops the rest of the source (answer 0).
+int32_t BgrEscapeQuotes(const char* source, char* target, int32_t size);
+// The column type text of a graph data type (1 text to 5 time) into buffer:
+// 0, or -1 (buffer untouched) for another data type.
+int32_t BgrColumnTypeText(int32_t dataType, char* buffer, int32_t size);
+// The graph data type of a column type (1 char, 2 number, 3 datetime, 4 date,
+// 5 time; the same numbers): 0, or -1 for another column type.
+int32_t BgrDataTypeOfColumn(int32_t columnType, int32_t* dataType);
+
 // The names of the horizontal alignments (0 left, 1 centre, 2 right) and of
 // text rotations. A name stays valid until the next name of its table is
 // read on the thread.

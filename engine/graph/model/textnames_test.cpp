@@ -1,6 +1,9 @@
 // Names of graph text settings: alignments and rotations both ways, the
-// lists the settings pages show, and the general number format.
+// lists the settings pages show, the general number format, and the texts
+// the graph writes into its anchor's syntax (quoted texts, column types).
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -90,6 +93,51 @@ TEST_F(GraphNames, GeneralNumbers) {
   }
   kvstg_free_pool(pool, sub);
   kvstg_end(pool);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphSyntaxTexts, QuotesAreEscapedWithinTheBuffer) {
+  const struct {
+    const char* source;
+    int32_t size;
+    const char* text;
+    int32_t answer;
+  } cases[] = {
+      {"a\"b", 5, "a~\"b", 0}, {"a\"b", 4, "a~\"", 0},  {"a\"b", 3, "a", -3},
+      {"abc", 2, "a", 0},      {"", 1, "", 0},          {"\"\"", 16, "~\"~\"", 0},
+  };
+  for (const auto& c : cases) {
+    char target[16];
+    memset(target, 'x', sizeof target);
+    EXPECT_EQ(BgrEscapeQuotes(c.source, target, c.size), c.answer) << c.source << " " << c.size;
+    EXPECT_STREQ(target, c.text) << c.source << " " << c.size;
+  }
+  char target[4];
+  EXPECT_EQ(BgrEscapeQuotes(nullptr, target, 4), -1);
+  EXPECT_EQ(BgrEscapeQuotes("a", nullptr, 4), -1);
+  EXPECT_EQ(BgrEscapeQuotes("a", target, 0), -2);
+}
+
+TEST_F(GraphNames, ColumnTypesOfDataTypes) {
+  const char* texts[] = {"char(255)", "number", "datetime", "date", "time"};
+  for (int32_t kind = 1; kind <= 5; kind++) {
+    char buffer[16];
+    ASSERT_EQ(BgrColumnTypeText(kind, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, texts[kind - 1]);
+    int32_t back = 0;
+    ASSERT_EQ(BgrDataTypeOfColumn(kind, &back), 0);
+    EXPECT_EQ(back, kind);
+  }
+  char untouched[4] = "abc";
+  EXPECT_EQ(BgrColumnTypeText(6, untouched, sizeof untouched), -1);
+  EXPECT_EQ(BgrColumnTypeText(0, untouched, sizeof untouched), -1);
+  EXPECT_STREQ(untouched, "abc");
+  int32_t kind = 9;
+  EXPECT_EQ(BgrDataTypeOfColumn(6, &kind), -1);
+  EXPECT_EQ(kind, 9);
 }
 
 }  // namespace
