@@ -3,6 +3,7 @@ a string resource (5200 + code, 5300 + index). Rows:
 
     align <code> order=<n>                 the horizontal alignment code and its place in the list
     rotate <index> <escapement> upto=<e>   a rotation and the last escapement (0..3599) its name stands for
+    names <Table> <base> <first> <last>    a table of setting names: code c is string resource base + c
 
 Codes and indexes count from 0 without gaps within their kind; list places
 count from 1 without gaps; the rotations' ranges together cover 0..3599."""
@@ -15,9 +16,18 @@ def load(path):
     rows = deftable.read(path, known_flags=("order", "upto"))
     aligns = [r for r in rows if r.fields[0] == "align"]
     rotates = [r for r in rows if r.fields[0] == "rotate"]
+    tables = []
     for row in rows:
-        if row.fields[0] not in ("align", "rotate"):
-            row.fail(f"{row.fields[0]!r}: align or rotate expected")
+        if row.fields[0] not in ("align", "rotate", "names"):
+            row.fail(f"{row.fields[0]!r}: align, rotate or names expected")
+        if row.fields[0] == "names":
+            if len(row.fields) != 5 or not row.fields[1].isalpha():
+                row.fail("names <Table> <base> <first> <last> expected")
+            base = deftable.number(row, row.fields[2], "base", 65000)
+            first = deftable.number(row, row.fields[3], "first code", 98)
+            last = deftable.number(row, row.fields[4], "last code", 98, first)
+            tables.append((row.fields[1], base, first, last))
+    deftable.unique([r for r in rows if r.fields[0] == "names"], lambda r: r.fields[1], "names table")
     alignments, rotations = [], []
     for number, row in enumerate(aligns):
         if len(row.fields) != 2 or row.flag("order") is None:
@@ -37,11 +47,11 @@ def load(path):
     covered = sorted((upto, row) for _, upto, row in rotations)
     if covered and covered[-1][0] != 3599:
         covered[-1][1].fail("the last range must end at 3599")
-    return alignments, [(e, upto) for e, upto, _ in rotations]
+    return alignments, [(e, upto) for e, upto, _ in rotations], tables
 
 
 def names_h(table, definition):
-    alignments, rotations = table
+    alignments, rotations, tables = table
     order = sorted(range(len(alignments)), key=lambda code: alignments[code])
     ends = sorted(range(len(rotations)), key=lambda i: rotations[i][1])
     out = [deftable.banner(definition), "#pragma once", "", "#include <stdint.h>", "",
@@ -57,7 +67,15 @@ def names_h(table, definition):
     out += ["};", "",
             "// The same rows by the end of the escapements each stands for.",
             "static const uint16_t kBgrRotationsByRange[BGR_ROTATION_COUNT] = {" +
-            ", ".join(str(i) for i in ends) + "};", ""]
+            ", ".join(str(i) for i in ends) + "};", "",
+            "// The tables of setting names: code c of a table is string resource base + c.",
+            "enum BgrNameTable {"]
+    out += [f"  BGR_NAMES_{name.upper()}," for name, _, _, _ in tables]
+    out += [f"  BGR_NAME_TABLE_COUNT", "};", "",
+            "struct BgrNameTableRow { uint16_t base, first, last; };",
+            "static const BgrNameTableRow kBgrNameTables[BGR_NAME_TABLE_COUNT] = {"]
+    out += [f"    {{{base}, {first}, {last}}},  // {name}" for name, base, first, last in tables]
+    out += ["};", ""]
     return "\n".join(out)
 
 

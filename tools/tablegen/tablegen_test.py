@@ -397,7 +397,10 @@ class Generator(unittest.TestCase):
             ("graphnames", name_rows + "align 2 order=2\n", 3, "out of order"),
             ("graphnames", name_rows + "rotate 1 3600 upto=3599\n", 3, "escapement 3600 lies outside"),
             ("graphnames", name_rows + "rotate 1 900\n", 3, "expected"),
-            ("graphnames", name_rows + "turn 1 900\n", 3, "align or rotate"),
+            ("graphnames", name_rows + "turn 1 900\n", 3, "align, rotate or names"),
+            ("graphnames", name_rows + "names Unit 2800 5 1\n", 3, "last code 1 lies outside 5..98"),
+            ("graphnames", name_rows + "names Unit 2800 0 9\nnames Unit 2900 0 3\n", 4, "again"),
+            ("graphnames", name_rows + "names 2800 0 9\n", 3, "expected"),
             ("graphnames", "align 0 order=1\nrotate 0 0 upto=0\nrotate 1 900 upto=1800\n", 3, "end at 3599"),
         ]
         for kind, text, line, words in cases:

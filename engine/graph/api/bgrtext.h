@@ -54,6 +54,13 @@ int32_t BgrColumnTypeText(int32_t dataType, char* buffer, int32_t size);
 // 5 time; the same numbers): 0, or -1 for another column type.
 int32_t BgrDataTypeOfColumn(int32_t columnType, int32_t* dataType);
 
+// The name of a setting code in one of the name tables (BGR_NAMES_* of
+// the generated name table), null for a code outside it. The name stays
+// valid until the next name of that table is read on the thread.
+const char* BgrSettingName(int32_t table, int32_t code);
+// The first code of the table whose name equals name exactly, 99 for none.
+int32_t BgrSettingCode(int32_t table, const char* name);
+
 // The names of the horizontal alignments (0 left, 1 centre, 2 right) and of
 // text rotations. A name stays valid until the next name of its table is
 // read on the thread.

@@ -31,6 +31,25 @@ void fill(HWND dialog, int32_t control, const char* (*name)(int32_t), const int3
 
 }  // namespace
 
+const char* BgrSettingName(int32_t table, int32_t code) {
+  // Each table's one name buffer, per thread.
+  thread_local char t_names[BGR_NAME_TABLE_COUNT][64];
+  if (table < 0 || table >= BGR_NAME_TABLE_COUNT) return nullptr;
+  const BgrNameTableRow& row = kBgrNameTables[table];
+  if (code < row.first || code > row.last) return nullptr;
+  return load(row.base + code, t_names[table], sizeof t_names[table]);
+}
+
+int32_t BgrSettingCode(int32_t table, const char* name) {
+  if (!name || table < 0 || table >= BGR_NAME_TABLE_COUNT) return 99;
+  const BgrNameTableRow& row = kBgrNameTables[table];
+  for (int32_t code = row.first; code <= row.last; code++) {
+    const char* known = BgrSettingName(table, code);
+    if (known && _mbscmp((const unsigned char*)known, (const unsigned char*)name) == 0) return code;
+  }
+  return 99;
+}
+
 const char* BgrAlignmentName(int32_t code) {
   if (code < 0 || code >= BGR_ALIGNMENT_COUNT) return nullptr;
   return load(kAlignmentNames + code, t_alignment, sizeof t_alignment);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bgrtextnames.h"
 #include "cp932_text.h"
 #include "graph/api/bgrbase.h"
 #include "graph/api/bgrlibrary.h"
@@ -138,6 +139,41 @@ TEST_F(GraphNames, ColumnTypesOfDataTypes) {
   int32_t kind = 9;
   EXPECT_EQ(BgrDataTypeOfColumn(6, &kind), -1);
   EXPECT_EQ(kind, 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphNames, SettingCodesHaveNamesBothWays) {
+  const struct {
+    int32_t table, code;
+    const char* name;
+  } cases[] = {
+      {BGR_NAMES_DATATYPE, 1, "String"},        {BGR_NAMES_DATATYPE, 3, "DateTime"},
+      {BGR_NAMES_TEXTELEMENT, 9, "円グラフのラベル"}, {BGR_NAMES_LEGEND, 4, "下端"},
+      {BGR_NAMES_ROUNDTOUNIT, 7, "ミリ秒"},      {BGR_NAMES_SCALETYPE, 2, "Log e"},
+      {BGR_NAMES_SORTORDER, 2, "降順"},          {BGR_NAMES_FONTSTYLE, 3, "太字 斜体"},
+      {BGR_NAMES_TICKIND, 3, "両側"},            {BGR_NAMES_VALUETYPE, 3, "累積パーセンテージ"},
+      {BGR_NAMES_SYMBOLBITMAP, 13, "BGRSOLPL"},  {BGR_NAMES_SYMBOLBITMAP, 1, "BGRHOLBX"},
+  };
+  for (const auto& c : cases) {
+    const char* name = BgrSettingName(c.table, c.code);
+    ASSERT_NE(name, nullptr) << c.table << " " << c.code;
+    EXPECT_EQ(std::string(name), Cp932(c.name));
+    EXPECT_EQ(BgrSettingCode(c.table, Cp932(c.name).c_str()), c.code);
+  }
+  EXPECT_EQ(BgrSettingName(BGR_NAMES_DATATYPE, 0), nullptr);
+  EXPECT_EQ(BgrSettingName(BGR_NAMES_DATATYPE, 6), nullptr);
+  EXPECT_EQ(BgrSettingName(BGR_NAMES_SYMBOLBITMAP, 0), nullptr);
+  EXPECT_EQ(BgrSettingName(BGR_NAME_TABLE_COUNT, 0), nullptr);
+  EXPECT_EQ(BgrSettingCode(BGR_NAMES_SCALETYPE, "log e"), 99);  // exact comparison
+  EXPECT_EQ(BgrSettingCode(BGR_NAMES_SCALETYPE, nullptr), 99);
+  // Both round-to defaults have the same name: the first code answers.
+  EXPECT_EQ(BgrSettingCode(BGR_NAMES_ROUNDTOUNIT, Cp932("デフォルト").c_str()), 0);
+  const char* first = BgrSettingName(BGR_NAMES_TICKIND, 1);
+  BgrSettingName(BGR_NAMES_SORTORDER, 1);  // another table keeps its own buffer
+  EXPECT_EQ(std::string(first), Cp932("内側"));
 }
 
 }  // namespace
