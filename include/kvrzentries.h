@@ -18,6 +18,7 @@
 
 #include "kvapi.h"
 #include "windows.h"
+#include "bgrsettings.h"
 
 /* Records the entries pass by reference; each side that reads one knows
  * its layout. */
@@ -407,7 +408,8 @@ KVEXPORT void KVAPI rzOleIPResize(HWND window);
 
 /* A graph of a graph control from its 1,372-byte definition record, in a
  * sub-pool of the pool, or null. */
-KVEXPORT struct BgrGraph* KVAPI BGR_ReCreateGraph(struct obThis* C, struct KVSTG_POOL* pool, const void* settings);
+KVEXPORT struct BgrGraph* KVAPI BGR_ReCreateGraph(struct obThis* C, struct KVSTG_POOL* pool,
+                                                   const BgrGraphSettings* settings);
 /* 0, or -1 for a null graph. */
 KVEXPORT int32_t KVAPI BGR_DestroyGraph(struct BgrGraph* graph);
 /* Draws the graph into the rectangle: 0. */
@@ -432,11 +434,12 @@ KVEXPORT int32_t KVAPI BGR_SetCategorySort(struct BgrGraph* graph, int32_t order
 /* The title (null: empty). */
 KVEXPORT int32_t KVAPI BGR_SetTitle(struct BgrGraph* graph, const char* text);
 /* Axis 0 series, 1 category, 2 values from its 306-byte settings record. */
-KVEXPORT int32_t KVAPI BGR_SetAxisValues(struct BgrGraph* graph, int32_t axis, const void* settings);
+KVEXPORT int32_t KVAPI BGR_SetAxisValues(struct BgrGraph* graph, int32_t axis, const BgrAxisSettings* settings);
 /* A text element's 94-byte display-attribute record: element 1 title, 2 to
  * 4 the series, category and values labels, 5 to 7 their axes, 8 legend,
  * 9 pie; -1 for another. */
-KVEXPORT int32_t KVAPI BGR_SetDisplayAttributes(struct BgrGraph* graph, int32_t element, const void* attributes);
+KVEXPORT int32_t KVAPI BGR_SetDisplayAttributes(struct BgrGraph* graph, int32_t element,
+                                                   const BgrDisplayAttributeSettings* attributes);
 
 #ifdef __cplusplus
 }

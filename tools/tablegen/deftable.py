@@ -68,6 +68,18 @@ def numbered(rows, what):
             row.fail(f"{what} {number} out of order: {expected} expected")
 
 
+def number(row, text, what, limit, low=0):
+    """The whole number a field holds (decimal, or 0x hexadecimal), between
+    low and limit."""
+    try:
+        value = int(text, 0)
+    except ValueError:
+        row.fail(f"{what} {text!r} is not a number")
+    if not low <= value <= limit:
+        row.fail(f"{what} {value} lies outside {low}..{limit}")
+    return value
+
+
 def unique(rows, key, what):
     seen = {}
     for row in rows:

@@ -13,6 +13,7 @@ import os
 import re
 
 import deftable
+from deftable import number
 import sysevents
 
 # The system events that events of the classes are bound to, with their
@@ -146,16 +147,6 @@ class Library:
         # The routines whose prototypes the system type group holds, as
         # written_routines gives them once the source is read.
         self.written = []
-
-
-def number(row, text, what, limit, low=0):
-    try:
-        value = int(text, 0)
-    except ValueError:
-        row.fail(f"{what} {text!r} is not a number")
-    if not low <= value <= limit:
-        row.fail(f"{what} {value} lies outside {low}..{limit}")
-    return value
 
 
 def argument(row, text):

@@ -15,7 +15,7 @@ import deftable
 
 KINDS = ("opcodes", "sysevents", "winmsgs", "dbrequests", "sysmetrics", "syscolors", "sysbind", "fontalias", "ctlclasses",
          "stockpics", "attrmaps", "trigevent", "toolbarpics", "rzkeywords", "rzopcodes",
-         "rzimports", "rzmsgs", "imglayouts")
+         "rzimports", "rzmsgs", "imglayouts", "graphtypes", "graphnames")
 
 
 def generate(kind, definition, outputs):

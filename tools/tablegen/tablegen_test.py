@@ -30,6 +30,8 @@ import rzopcodes  # noqa: E402
 import rzimports  # noqa: E402
 import rzmsgs  # noqa: E402
 import imglayouts  # noqa: E402
+import graphtypes  # noqa: E402
+import graphnames  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
@@ -49,11 +51,14 @@ DEFINITIONS = {
     "rzimports": os.path.join(ROOT, "engine", "kvrze70j.exports"),
     "rzmsgs": os.path.join(ROOT, "engine", "present", "control", "messages.table"),
     "imglayouts": os.path.join(ROOT, "engine", "persist", "image", "layouts.table"),
+    "graphtypes": os.path.join(ROOT, "engine", "graph", "model", "graphtypes.table"),
+    "graphnames": os.path.join(ROOT, "engine", "graph", "model", "textnames.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
            "toolbarpics": toolbarpics, "rzkeywords": rzkeywords, "rzopcodes": rzopcodes,
-           "rzimports": rzimports, "rzmsgs": rzmsgs, "imglayouts": imglayouts}
+           "rzimports": rzimports, "rzmsgs": rzmsgs, "imglayouts": imglayouts,
+           "graphtypes": graphtypes, "graphnames": graphnames}
 
 
 def run(kind, definition, outdir, names=None):
@@ -232,6 +237,7 @@ class Generator(unittest.TestCase):
             "syscolors": "10   COLOR_NEWONE     1 2 3\n",
             "fontalias": "New Face -> Some Family charset=0 pitch=fixed class=modern\n",
             "rzkeywords": "NEWONE 99\n",
+            "graphtypes": "10   column   0 1 1   20 -20 2 1.0\n",
         }
         changed = {}
         for kind, row in changes.items():
@@ -376,6 +382,26 @@ class Generator(unittest.TestCase):
              "from 20 to FF"),
             ("fontalias", alias_rows + "Face -> Other charset=2 pitch=fixed class=modern symbols=FC:1,FC:2\n", 3,
              "twice"),
+        ]
+        type_rows = "0 area 0 0 0 20 -20 2 1.0\n1 bar 0 0 0 20 -20 2 1.0\n"
+        name_rows = "align 0 order=1\nrotate 0 0 upto=3599\n"
+        cases += [
+            ("graphtypes", type_rows + "3 bar 0 0 0 20 -20 2 1.0\n", 3, "out of order"),
+            ("graphtypes", type_rows + "2 donut 0 0 0 20 -20 2 1.0\n", 3, "family"),
+            ("graphtypes", type_rows + "2 bar 2 0 0 20 -20 2 1.0\n", 3, "0 or 1"),
+            ("graphtypes", type_rows + "2 bar 1 0 0 91 -20 2 1.0\n", 3, "elevation 91 lies outside -90..90"),
+            ("graphtypes", type_rows + "2 bar 1 0 0 20 -20 0 1.0\n", 3, "perspective 0 lies outside 1..100"),
+            ("graphtypes", type_rows + "2 bar 1 0 0 20 -20 2 5.5\n", 3, "0.1 to 5.0"),
+            ("graphtypes", type_rows + "2 line 1 0 0 20 -20 2 1.0\n", 3, "no plain type 11"),
+            ("graphtypes", type_rows + "2 bar 1 0 0 20 -20 2\n", 3, "expected"),
+            ("graphnames", name_rows + "align 2 order=2\n", 3, "out of order"),
+            ("graphnames", name_rows + "rotate 1 3600 upto=3599\n", 3, "escapement 3600 lies outside"),
+            ("graphnames", name_rows + "rotate 1 900\n", 3, "expected"),
+            ("graphnames", name_rows + "turn 1 900\n", 3, "align, rotate or names"),
+            ("graphnames", name_rows + "names Unit 2800 5 1\n", 3, "last code 1 lies outside 5..98"),
+            ("graphnames", name_rows + "names Unit 2800 0 9\nnames Unit 2900 0 3\n", 4, "again"),
+            ("graphnames", name_rows + "names 2800 0 9\n", 3, "expected"),
+            ("graphnames", "align 0 order=1\nrotate 0 0 upto=0\nrotate 1 900 upto=1800\n", 3, "end at 3599"),
         ]
         for kind, text, line, words in cases:
             out = self.out("faulty")

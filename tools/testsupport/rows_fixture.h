@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/api/rzwindow.h"
+#include "cp932_text.h"
 #include "kvplat_base.h"
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
@@ -17,11 +18,7 @@
 namespace rowstest {
 
 // A text of the sources (UTF-8) as the control keeps it (code page 932).
-inline std::string Cp932(const char* utf8) {
-  char out[512];
-  int n = kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
-  return std::string(out, n > 0 && out[n - 1] == 0 ? n - 1 : n);
-}
+using testsupport::Cp932;
 
 // A source text: the table's column entries and extra table settings, the
 // inline data and any objects after the table.

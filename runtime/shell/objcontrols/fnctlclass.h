@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "bgrsettings.h"
 #include "fnctl_slots.h"
 #include "shell/api/fnctldata.h"
 #include "core/api/obtypes.h"
@@ -219,33 +220,9 @@ typedef struct FN_DRAWDATA {
 
 /* The records the engine's graph functions receive: packed, little-endian. */
 #pragma pack(push, 1)
-typedef struct FN_GRDISPATTR {
-  uint8_t zero[8];
-  uint32_t text_colour;
-  uint32_t back_colour;
-  uint16_t fill_pattern;
-  uint32_t autosize;
-  uint32_t alignment;
-  LOGFONTA font;
-  const char* format;
-  const char* display_expression;
-} FN_GRDISPATTR;
-
-typedef struct FN_GRAXIS {
-  const char* label;
-  uint32_t autoscale;
-  double minimum, maximum, round_to;
-  uint16_t major_divisions, minor_divisions;
-  uint32_t scale_value, scale_type, frame, primary_line, secondary_line, major_grid_line, minor_grid_line, drop_lines,
-      origin_line, major_tic, minor_tic, shade_back_edge;
-  FN_GRDISPATTR dispattr;
-  FN_GRDISPATTR label_dispattr;
-  uint32_t data_type;
-  uint32_t round_to_unit;
-  uint16_t display_every_n_labels;
-  uint8_t min_datetime[12];
-  uint8_t max_datetime[12];
-} FN_GRAXIS;
+/* The graph's display-attribute and axis records, shared with the engine. */
+typedef BgrDisplayAttributeSettings FN_GRDISPATTR;
+typedef BgrAxisSettings FN_GRAXIS;
 
 typedef struct FN_GRAPHDATA {
   uint32_t graph_type;

@@ -2,41 +2,13 @@
 // the kinds share.
 #pragma once
 
+#include "bgrsettings.h"
 #include "shell/objcontrols/fnctlclass.h"
 #include "shell/api/fnctldata.h"
 #include "controls/api/ospicture.h"
 
-// The graph creation record the engine library's business graphs read:
-// packed, little-endian, 1372 bytes.
-#pragma pack(push, 1)
-struct FN_GRAPHCREATE {
-  uint32_t spacing_was_unset; /* the spacing was 0xFFFF, passed as 0 */
-  HWND window;
-  uint32_t graph_type;
-  int32_t width, height;
-  const char* title;
-  COLORREF text_colour;
-  uint32_t shade_colour;
-  COLORREF back_colour;
-  uint8_t zero1[16];
-  uint16_t overlap_percent, spacing, elevation, rotation, perspective, depth;
-  FN_GRAXIS series, category, values;
-  uint8_t zero2[94];
-  FN_GRDISPATTR title_dispattr;
-  uint8_t zero3[2];
-  uint32_t legend;
-  FN_GRDISPATTR legend_dispattr;
-  uint32_t series_sort, category_sort;
-  FN_GRDISPATTR pie_dispattr;
-};
-#pragma pack(pop)
-static_assert(sizeof(FN_GRAPHCREATE) == 1372 && __builtin_offsetof(FN_GRAPHCREATE, overlap_percent) == 52 &&
-                  __builtin_offsetof(FN_GRAPHCREATE, series) == 64 && __builtin_offsetof(FN_GRAPHCREATE, values) == 676 &&
-                  __builtin_offsetof(FN_GRAPHCREATE, title_dispattr) == 1076 &&
-                  __builtin_offsetof(FN_GRAPHCREATE, legend) == 1172 &&
-                  __builtin_offsetof(FN_GRAPHCREATE, series_sort) == 1270 &&
-                  __builtin_offsetof(FN_GRAPHCREATE, pie_dispattr) == 1278,
-              "graph creation record of 1372 bytes");
+// The graph creation record the engine library's business graphs read.
+typedef BgrGraphSettings FN_GRAPHCREATE;
 
 // A graph control's creation record filled from its control record.
 void fn_owner_graph_record(const FN_CTLDATA* rec, FN_GRAPHCREATE* out);

@@ -16,7 +16,7 @@ void fn_owner_graph_record(const FN_CTLDATA* rec, FN_GRAPHCREATE* out) {
   memset(out, 0, sizeof *out);
   const auto* d = (const FN_GRAPHDATA*)rec->class_data;
   const uint16_t spacing = (uint16_t)d->spacing;
-  out->spacing_was_unset = spacing == 0xFFFF;
+  out->use_defaults = spacing == 0xFFFF;
   out->window = rec->window;
   out->graph_type = (uint32_t)FN_GraphTypeCode((int32_t)d->graph_type);
   out->width = rec->width;
