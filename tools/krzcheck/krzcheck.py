@@ -92,8 +92,17 @@ LAYOUTS = {
                  f(562, "i16") + f(568, "T") + f(628, "i16") + f(680, "i16") + f(740, "R", "block740") +
                  f(744, "R", "objchain") + f(824, "R", "block824") + f(836, "R", "block836") + f(840, "i32") +
                  f(848, "i32") + f(856, "i32")),
+    "cellf64": (8, None, f(0, "f64")),
+    "celltime": (12, None, f(0, "i32") + f(4, "i16")),
+    "celldec": (16, None, run(0, 14, "i16")),
+    "cell32": (4, None, f(0, "i32")),
 }
 # the table's +108 is a text only for the byte at +248 being 2 or 3
+
+# The record a data row's cell names by its column's type byte; other
+# types (blobs) and computed columns store none.
+CELLS = {1: "text", 6: "text", 2: "cellf64", 3: "celltime", 4: "celltime", 5: "celltime", 10: "celldec",
+         11: "cell32", 12: "cell32", 13: "cell32"}
 
 SHAPE = run(0, 8, "E") + f(16, "i16") + f(20, "E") + f(24, "E") + run(36, 56, "E")
 PARTS = {
@@ -240,6 +249,44 @@ class Image:
             fields = fields + f(108, "T")
         return fields, count
 
+    def first_as(self, n, kind, size):
+        """The start of a row array or row met for the first time, at its size."""
+        if n == 0 or n > len(self.records):
+            raise Bad(f"a {kind} record {n} of {len(self.records)}")
+        if n in self.types:
+            raise Bad(f"record {n}: a {kind} met twice")
+        start, length = self.records[n - 1]
+        if length != size:
+            raise Bad(f"record {n}: a {kind} of {size} bytes, not {length}")
+        self.types[n] = kind
+        return start
+
+    def data_rows(self, table, todo):
+        """The table's inline rows: +200 the count, +204 the row array, each
+        row one word per column descriptor (every word a number)."""
+        start, _ = self.records[table - 1]
+        count = struct.unpack_from(self.end + "i", self.data, start + 200)[0]
+        array = self.u32(start + 204)
+        self.places.append((start + 204, 4))
+        if count == 0 or array == 0:
+            return
+        if count < 0:
+            raise Bad(f"record {table}: {count} data rows")
+        columns = self.u16(start + 230)
+        rows = self.first_as(array, "datarows", 4 * count)
+        for i in range(count):
+            self.places.append((rows + 4 * i, 4))
+            row = self.first_as(self.u32(rows + 4 * i), "datarow", 4 * columns)
+            for c in range(columns):
+                self.places.append((row + 4 * c, 4))
+                d = start + 260 + 64 * c
+                kind = CELLS.get(self.data[d + 58])
+                if c == 0 or kind is None or self.u32(d + 20):
+                    continue
+                cell = self.u32(row + 4 * c)
+                if cell:
+                    todo.append((cell, kind))
+
     def walk(self):
         if not self.records:
             return
@@ -283,6 +330,8 @@ class Image:
                         todo.append((number, style))
                     else:
                         todo.append((number, target))
+            if kind == "table":
+                self.data_rows(n, todo)
 
     def digest(self):
         h = hashlib.sha256()

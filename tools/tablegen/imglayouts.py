@@ -93,13 +93,15 @@ def load(path):
                 rec["rule"], rec["base"], rec["stride"] = "KRZ_SIZE_COUNTED", int(m.group(1)), int(m.group(2))
             elif size in ("text", "literal"):
                 rec["rule"], rec["base"], rec["stride"] = f"KRZ_SIZE_{size.upper()}", 1 if size == "text" else 5, 0
+            elif size == "walked":
+                rec["rule"], rec["base"], rec["stride"] = "KRZ_SIZE_WALKED", 0, 0
             elif size == "kind@32":
                 other = row.fields[3] if len(row.fields) == 4 else ""
                 if not other.startswith("other="):
                     row.fail("an object record names the size of an unknown kind: other=<n>")
                 rec["rule"], rec["base"], rec["stride"] = "KRZ_SIZE_KIND", int(other[6:]), 0
             else:
-                row.fail(f"size {size!r}: a number, text, literal, <base>+<k>n or kind@32 expected")
+                row.fail(f"size {size!r}: a number, text, literal, <base>+<k>n, kind@32 or walked expected")
             records[name] = rec
             current, kind_base = rec, 0
         elif head == "block":
@@ -187,7 +189,7 @@ def table_h(table, definition):
     out += [f"  KRZ_REC_COUNT = {len(ordered(table))}", "};", "",
             "enum KRZ_FIELD_FORM { " + ", ".join(dict.fromkeys(f[0] for f in FORMS.values())) + " };",
             "enum KRZ_SIZE_RULE { KRZ_SIZE_FIXED, KRZ_SIZE_TEXT, KRZ_SIZE_LITERAL, KRZ_SIZE_COUNTED, KRZ_SIZE_KIND,"
-            " KRZ_SIZE_OPCODE };",
+            " KRZ_SIZE_OPCODE, KRZ_SIZE_WALKED };",
             "enum KRZ_FIELD_COND { KRZ_C_NONE, KRZ_C_U16, KRZ_C_BYTE };", "",
             "/* A field: its offset, form and target record type (KRZ_F_REC); a",
             " * stride repeats it once per counted element; a reset value the reader",

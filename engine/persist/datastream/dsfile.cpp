@@ -2,6 +2,7 @@
 // and the rows of a named stream of an open storage.
 #include <string.h>
 
+#include "present/api/rzpaint.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzinstance.h"
 #include "datastream_local.h"
@@ -89,8 +90,7 @@ void refresh(RZ_INSTANCE* in) {
   }
   rzVisibleRowsCompute(in);
   rzScrollBarsUpdate(in);
-  // UNFINISHED: the built graphs are discarded (state flags 1
-  // RZ_SF1_HAS_GRAPHS) once graphs are built.
+  rzDiscardAllGraphs(in);
   rzShareRefreshAll(in, 1);
   if (!in->window) return;
   rzInvalidate(in, nullptr, 1);

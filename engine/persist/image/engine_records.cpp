@@ -8,6 +8,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
+#include "rows/api/rzrow.h"
 #include "rows/api/rzrowstore.h"
 #include "image_local.h"
 #include "core/api/rzexprtree.h"
@@ -203,6 +204,8 @@ uint32_t image_offset(uint16_t type) {
 uint32_t structure_size(uint16_t type, const uint8_t* rec, uint32_t length, bool swap) {
   switch (type) {
     case KRZ_REC_TABLE: return image_offset(type) + length;
+    // A data row gets its trailer behind the cells, as every row has.
+    case KRZ_REC_DATAROW: return length + RZ_TRAILER_SIZE;
     case KRZ_REC_INSTANCE: return sizeof(RZ_INSTANCE);
     case KRZ_REC_BAND: return sizeof(RZ_BAND);
     case KRZ_REC_BLOCK740: return sizeof(RZ_RICHTEXT_SETTINGS);

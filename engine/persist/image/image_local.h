@@ -76,6 +76,23 @@ void for_each_place(const KRZ_LAYOUT* layout, const uint8_t* rec, bool swap, Fn 
   }
 }
 
+// The inline data rows of a table record (the one hand-walked part of the
+// image): +200 the row count, +204 the row array, one row number per row;
+// a row holds one word per column descriptor, cell 0 stored as 0 and
+// cell c by descriptor c's type.
+constexpr uint32_t kTableRowCount = 200;
+constexpr uint32_t kTableRows = 204;
+constexpr uint32_t kTableColumnCount = 230;
+// The longest text a timestamp cell holds with its NUL: its buffer.
+constexpr uint32_t kTimestampSize = 32;
+// The column descriptors of a table record (cell 0's among them).
+uint32_t table_columns(const uint8_t* table, bool swap);
+// The record type that cell c of a data row names, KRZ_REC_COUNT for a
+// cell stored as 0 (computed and blob columns, unknown types).
+uint16_t data_cell_type(const uint8_t* table, uint32_t column);
+// Whether cell c is a timestamp's text.
+bool data_cell_is_timestamp(const uint8_t* table, uint32_t column);
+
 // Writes the header and the records through the stream's buffer, releasing
 // each record once written; false on a short write (the flush is the
 // caller's).

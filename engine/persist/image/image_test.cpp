@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "core/api/rzinstance.h"
+#include "rows/api/rzcolumn.h"
+#include "rows/api/rzrowstore.h"
 #include "image_fixture.h"
 #include "kvplat_base.h"
 #include "kvrzimage.h"
@@ -385,6 +387,19 @@ std::vector<std::string> corpus() {
   return paths;
 }
 
+// A control's instance holds its HTML settings blocks, made zeroed by its
+// window, as a loaded one holds them made by the reader.
+void with_html_blocks(RZ_INSTANCE* in) {
+  for (void** block : {&in->html_table, &in->html_gen})
+    if (!*block) {
+      const uint32_t size = block == &in->html_table ? sizeof(RZ_HTMLTABLE) : sizeof(RZ_HTMLGEN);
+      *block = kvstg_alc(in->pool, size, in->sub);
+      memset(*block, 0, size);
+    }
+  if (auto* gen = static_cast<RZ_HTMLGEN*>(in->html_gen); gen->page_first_row == 0)
+    gen->page_first_row = gen->rows_per_page = -1;
+}
+
 TEST(ImageOfCompiled, CorpusLoadsToTheSameDefinition) {
   const std::vector<std::string> sources = corpus();
   ASSERT_GE(sources.size(), 10u);
@@ -392,16 +407,7 @@ TEST(ImageOfCompiled, CorpusLoadsToTheSameDefinition) {
     SCOPED_TRACE(source);
     rztest::Compiled c(read_file(source).c_str());
     ASSERT_NE(c.instance, nullptr) << c.error;
-    // A control's instance holds its HTML settings blocks, made zeroed by
-    // its window, as a loaded one holds them made by the reader.
-    for (void** block : {&c.instance->html_table, &c.instance->html_gen})
-      if (!*block) {
-        const uint32_t size = block == &c.instance->html_table ? sizeof(RZ_HTMLTABLE) : sizeof(RZ_HTMLGEN);
-        *block = kvstg_alc(c.instance->pool, size, c.instance->sub);
-        memset(*block, 0, size);
-      }
-    if (auto* gen = static_cast<RZ_HTMLGEN*>(c.instance->html_gen); gen->page_first_row == 0)
-      gen->page_first_row = gen->rows_per_page = -1;
+    with_html_blocks(c.instance);
     const std::string syntax = rztest::Written(c.instance);
     ASSERT_FALSE(syntax.empty());
     const std::string image = write_image(c.instance);
@@ -483,3 +489,128 @@ TEST(ImageReader, OleObjectDataFromTheCompanion) {
 }
 
 }  // namespace
+
+// A definition's inline data rows through an image: a column of every type
+// the rows keep (and a blob column, which keeps none), a null in each.
+const char kDataRows[] =
+    "release 5;\r\n"
+    "rowscriber(units=3 timer_interval=0 color=0 processing=0)\r\n"
+    "header(height=0 )\r\nsummary(height=0 )\r\nfooter(height=0 )\r\ndetail(height=0 )\r\n"
+    "table(column=(type=char(5) name=s dbname=\"s\" ) column=(type=number name=n dbname=\"n\" )\r\n"
+    " column=(type=decimal(2) name=d dbname=\"d\" ) column=(type=real name=r dbname=\"r\" )\r\n"
+    " column=(type=long name=l dbname=\"l\" ) column=(type=ulong name=u dbname=\"u\" )\r\n"
+    " column=(type=date name=dt dbname=\"dt\" ) column=(type=time name=tm dbname=\"tm\" )\r\n"
+    " column=(type=datetime name=ts dbname=\"ts\" ) column=(type=blob name=b dbname=\"b\" )\r\n"
+    " unbound = \"yes\" )\r\n"
+    "data(\"abc\", 1, 12.345, -2.5, -7, 4000, 1999-12-31, 23:59:58, 2000-01-02 03:04:05,\r\n"
+    " \"x~\"y\", -2.5e10, -0.01, 1e-3, 2147483647, 4294967295, 2001-02-03, 00:00:01, 1900-01-01 00:00:00,\r\n"
+    " null, null, null, null, null, null, null, null, null)\r\n";
+
+// The bytes of a kept value of the column type.
+size_t value_size(uint8_t type, const void* value) {
+  switch (type) {
+    case RZ_TYPE_CHAR:
+    case RZ_TYPE_TIMESTAMP: return strlen(static_cast<const char*>(value)) + 1;
+    case RZ_TYPE_NUMBER: return 8;
+    case RZ_TYPE_DATETIME:
+    case RZ_TYPE_DATE:
+    case RZ_TYPE_TIME: return 12;
+    case RZ_TYPE_DECIMAL: return 16;
+    default: return 4;
+  }
+}
+
+// The kept rows of a definition, cell by cell as "row.column=hex bytes".
+std::string kept_rows(const RZ_INSTANCE* in) {
+  const RZ_ROW_STORE* s = in->row_store;
+  std::string out = std::to_string(s->keptRowCount) + " rows\n";
+  for (int32_t r = 0; r < s->keptRowCount; ++r) {
+    EXPECT_NE(s->keptRows[r][0], 0u) << "a row holds its trailer";
+    for (int16_t c = 1; c < s->cellCount; ++c) {
+      const auto* v = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(s->keptRows[r][c]));
+      out += std::to_string(r) + "." + std::to_string(c) + "=";
+      if (v) {
+        char hex[4];
+        for (size_t k = 0; k < value_size(s->column[c].type, v); ++k) snprintf(hex, sizeof hex, "%02x", v[k]), out += hex;
+      } else {
+        out += "null";
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+TEST(ImageOfCompiled, InlineDataRowsOfEveryColumnType) {
+  rztest::Compiled c(kDataRows);
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  ASSERT_EQ(c.instance->row_store->keptRowCount, 3);
+  with_html_blocks(c.instance);
+  const std::string syntax = rztest::Written(c.instance);
+  const std::string rows = kept_rows(c.instance);
+  const std::string image = write_image(c.instance);
+  Trace trace;
+  Pool p;
+  auto* loaded = reinterpret_cast<RZ_INSTANCE*>(load(p, image));
+  ASSERT_NE(loaded, nullptr) << trace.text;
+  EXPECT_EQ(kept_rows(loaded), rows);
+  EXPECT_EQ(rztest::Written(loaded), syntax);
+  EXPECT_TRUE(write_image(loaded) == image) << "a loaded definition writes its image again";
+
+  const std::string path = save_file("datarows.krz", image);
+  const std::string report = python(path + " --swap " + path + ".swapped");
+  EXPECT_NE(report.find("datarow 3"), std::string::npos) << report;
+  EXPECT_NE(report.find("cellf64 2"), std::string::npos) << report;
+  const std::string swapped = read_file(path + ".swapped");
+  EXPECT_EQ(python(path + ".swapped"), report) << "the swapped copy reads with the same numbers";
+  Pool q;
+  auto* other = reinterpret_cast<RZ_INSTANCE*>(load(q, swapped));
+  ASSERT_NE(other, nullptr) << trace.text;
+  EXPECT_EQ(kept_rows(other), rows);
+  EXPECT_EQ(rztest::Written(other), syntax);
+}
+
+TEST(ImageReader, RefusesDamagedDataRowsLeavingNothing) {
+  rztest::Compiled c(kDataRows);
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  const std::string good = write_image(c.instance);
+  const std::vector<Record> recs = split(good);
+  auto data = [&](uint32_t n) { return recs.at(n - 1).offset; };
+  const uint32_t table = data(at32(good, data(1) + 28));
+  const uint32_t array = at32(good, table + 204);
+  const uint32_t row0 = at32(good, data(array)), row1 = at32(good, data(array) + 4);
+  const uint32_t text = at32(good, data(row0) + 4);  // "abc"
+  const Damage cases[] = {
+      {"a count beyond the array", "bytes for 4 data rows", [&](std::string& i, auto&) { set32(i, table + 200, 4); }},
+      {"a count short of the array", "bytes for 2 data rows", [&](std::string& i, auto&) { set32(i, table + 200, 2); }},
+      {"a negative count", "-1 data rows", [&](std::string& i, auto&) { set32(i, table + 200, UINT32_MAX); }},
+      {"an array beyond N", "row array 9999", [&](std::string& i, auto&) { set32(i, table + 204, 9999); }},
+      {"a row listed twice", "data row", [&](std::string& i, auto&) { set32(i, data(array) + 4, row0); }},
+      {"a missing row", "data row 0", [&](std::string& i, auto&) { set32(i, data(array) + 4, 0); }},
+      {"a text as a row", "data row", [&](std::string& i, auto&) { set32(i, data(array) + 4, text); }},
+      {"a cell two rows share", "cell is named 2 times",
+       [&](std::string& i, auto&) { set32(i, data(row1) + 4, text); }},
+      {"a cell of another type", "is a text and a cellf64",
+       [&](std::string& i, auto&) { set32(i, data(row0) + 8, text); }},
+  };
+  for (const Damage& d : cases) {
+    std::string image = good;
+    d.apply(image, recs);
+    Pool p;
+    const uint32_t before = p.used();
+    Trace trace;
+    EXPECT_EQ(load(p, image), nullptr) << d.what;
+    EXPECT_NE(trace.text.find(d.trace), std::string::npos) << d.what << ": " << trace.text;
+    EXPECT_EQ(p.used(), before) << d.what << ": nothing is left in the pool";
+  }
+  // A count without an array, or an array without a count, is no rows.
+  for (uint32_t word : {200u, 204u}) {
+    std::string image = good;
+    set32(image, table + word, 0);
+    Pool p;
+    auto* in = reinterpret_cast<RZ_INSTANCE*>(load(p, image));
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->row_store->keptRowCount, 0);
+    EXPECT_EQ(in->row_store->keptRows, nullptr);
+  }
+}

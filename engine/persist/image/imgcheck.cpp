@@ -40,6 +40,10 @@ struct Checker {
   // cycle check.
   std::vector<std::pair<uint32_t, uint32_t>> tree_edges;
   char message[160] = "";
+  // How many references name each record, and the cells of the data rows:
+  // a row owns its cells, so nothing else may name them.
+  std::vector<uint32_t> referrers = {};
+  std::vector<uint32_t> cells = {};
 
   bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
     va_list args;
@@ -56,6 +60,7 @@ struct Checker {
   bool assign(uint32_t from, uint32_t number, uint16_t type) {
     if (number == 0) return true;
     if (number > r->count) return fail("record %u refers to record %u of %u", from, number, r->count);
+    ++referrers[number];
     if (type >= KRZ_REC_COUNT) return fail("record %u refers to an edit style its flags do not name", from);
     rzImageEntry& e = r->table[number - 1];
     if (e.type == kUntyped) {
@@ -68,9 +73,49 @@ struct Checker {
     return true;
   }
 
+  // A record met for the first time as the type, else the failure.
+  bool first_as(uint32_t from, uint32_t number, uint16_t t, const char* what) {
+    if (number == 0 || number > r->count) return fail("record %u names %s %u of %u", from, what, number, r->count);
+    if (type(number) != kUntyped) return fail("record %u: %s %u is met twice", from, what, number);
+    return assign(from, number, t);
+  }
+
+  // The table's inline data rows: the array holds the counted rows, each
+  // row one cell per column descriptor, each row its own; the cells name
+  // records of their columns' types. Rows are checked here, where their
+  // sizes are known, and so before anything grows from the count.
+  bool data_rows(uint32_t table) {
+    const uint8_t* t = rec(table);
+    const int32_t count = static_cast<int32_t>(rd32(t + kTableRowCount, swap));
+    const uint32_t array = rd32(t + kTableRows, swap);
+    if (count == 0 || array == 0) return true;  // no rows: the reader clears both
+    if (count < 0) return fail("table %u: %d data rows", table, count);
+    if (!first_as(table, array, KRZ_REC_DATAROWS, "row array")) return false;
+    if (len(array) != 4ull * static_cast<uint32_t>(count))
+      return fail("record %u: %u bytes for %d data rows", array, len(array), count);
+    const uint32_t columns = table_columns(t, swap);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t row = rd32(rec(array) + 4u * i, swap);
+      if (!first_as(array, row, KRZ_REC_DATAROW, "data row")) return false;
+      if (len(row) != 4u * columns) return fail("record %u: %u bytes for %u cells", row, len(row), columns);
+      for (uint32_t c = 1; c < columns; ++c) {
+        const uint16_t cell_type = data_cell_type(t, c);
+        if (cell_type == KRZ_REC_COUNT) continue;
+        const uint32_t cell = rd32(rec(row) + 4u * c, swap);
+        if (!assign(row, cell, cell_type)) return false;
+        if (cell) cells.push_back(cell);
+        if (cell && data_cell_is_timestamp(t, c) && len(cell) > kTimestampSize)
+          return fail("record %u: a timestamp of %u bytes", cell, len(cell));
+      }
+    }
+    return true;
+  }
+
   bool record(uint32_t n) {
     const uint16_t t = type(n);
     const uint8_t* p = rec(n);
+    // Row arrays and rows were checked with their table.
+    if (t == KRZ_REC_DATAROWS || t == KRZ_REC_DATAROW) return true;
     bool known;
     const KRZ_LAYOUT* layout = layout_of(t, p, len(n), swap, &known);
     if (!layout || !known) {
@@ -95,7 +140,7 @@ struct Checker {
       ok = assign(n, target, target_type(f, p, swap));
       if (ok && tree && target) tree_edges.emplace_back(n, target);
     });
-    return ok;
+    return ok && (t != KRZ_REC_TABLE || data_rows(n));
   }
 
   // Records of a type linked through the word at +0: every chain ends.
@@ -172,6 +217,12 @@ struct Checker {
     return true;
   }
 
+  bool cells_owned() {
+    for (uint32_t cell : cells)
+      if (referrers[cell] != 1) return fail("record %u: a data row's cell is named %u times", cell, referrers[cell]);
+    return true;
+  }
+
   bool bounds() {
     const int32_t across = (int32_t)word(1, kInstanceRowsPerDetailOffset);
     if (across < 0 || across > kMaxRowsPerDetail) return fail("%d rows per detail", across);
@@ -195,6 +246,7 @@ struct Checker {
 
 bool check_image(rzImageReader* r, char* message, size_t size) {
   Checker c{r, r->swap != 0, {}, {}};
+  c.referrers.assign(r->count + 1u, 0);
   for (uint32_t i = 0; i < r->count; ++i) r->table[i].type = kUntyped;
   bool ok = r->count ? c.assign(0, 1, KRZ_REC_INSTANCE) : c.fail("no record 1");
   while (ok && !c.todo.empty()) {
@@ -202,7 +254,7 @@ bool check_image(rzImageReader* r, char* message, size_t size) {
     c.todo.pop_back();
     ok = c.record(n);
   }
-  ok = ok && c.chains_end() && c.back_links() && c.trees_acyclic() && c.bounds();
+  ok = ok && c.chains_end() && c.back_links() && c.trees_acyclic() && c.bounds() && c.cells_owned();
   snprintf(message, size, "%s", c.message);
   return ok;
 }

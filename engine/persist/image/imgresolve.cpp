@@ -52,6 +52,11 @@ void swap_record(uint16_t type, uint8_t* rec, uint32_t length) {
       if (field_active(f, rec, true)) places.emplace_back(off, f.form);
     });
   if (type == KRZ_REC_EXPR) places.emplace_back(0, KRZ_F_I16);
+  // Row arrays and rows hold record numbers only; the table's row array
+  // number is kept out of its generated fields with them.
+  if (type == KRZ_REC_DATAROWS || type == KRZ_REC_DATAROW)
+    for (uint32_t off = 0; off + 4 <= length; off += 4) places.emplace_back(off, KRZ_F_I32);
+  if (type == KRZ_REC_TABLE) places.emplace_back(kTableRows, KRZ_F_I32);
   for (auto& [off, form] : places) swap_place(rec + off, form);
 }
 
@@ -98,6 +103,42 @@ bool ole_data(rzImageReader* r, uint32_t number, void** data) {
   }
 }
 
+// The table's inline data rows become the kept rows: the array's numbers
+// the rows' blocks, each row's cell 0 its trailer and every other cell its
+// value's block, or 0 for the cells stored as none. A timestamp's text
+// moves to a buffer of its full size. False without memory.
+bool resolve_data_rows(rzImageReader* r, uint8_t* table) {
+  const int32_t count = static_cast<int32_t>(rd32(table + kTableRowCount, false));
+  const uint32_t array = rd32(table + kTableRows, false);
+  if (count == 0 || array == 0) {
+    wr32(table + kTableRowCount, 0);
+    wr32(table + kTableRows, 0);
+    return true;
+  }
+  const uint32_t columns = table_columns(table, false);
+  auto* rows = static_cast<uint8_t*>(block_of(r, array));
+  memcpy(table + kTableRows, &rows, 4);
+  for (int32_t i = 0; i < count; ++i) {
+    auto* row = static_cast<uint8_t*>(block_of(r, rd32(rows + 4u * i, false)));
+    memcpy(rows + 4u * i, &row, 4);
+    if (columns == 0) continue;
+    void* trailer = row + 4u * columns;
+    memcpy(row, &trailer, 4);
+    for (uint32_t c = 1; c < columns; ++c) {
+      void* value = nullptr;
+      if (data_cell_type(table, c) != KRZ_REC_COUNT) value = block_of(r, rd32(row + 4u * c, false));
+      if (value && data_cell_is_timestamp(table, c)) {
+        void* buffer = zeroed(r, kTimestampSize);
+        if (!buffer) return false;
+        strcpy(static_cast<char*>(buffer), static_cast<const char*>(value));
+        value = buffer;
+      }
+      memcpy(row + 4u * c, &value, 4);
+    }
+  }
+  return true;
+}
+
 bool resolve_record(rzImageReader* r, uint32_t n) {
   rzImageEntry& e = r->table[n - 1];
   uint8_t* rec = image_of(e);
@@ -117,6 +158,7 @@ bool resolve_record(rzImageReader* r, uint32_t n) {
         wr32(rec + off, static_cast<uint32_t>(f.reset));
     }
   });
+  if (e.type == KRZ_REC_TABLE && !resolve_data_rows(r, rec)) return false;
   if (e.type == KRZ_REC_BAND && static_cast<int32_t>(rd32(rec + kBandHeight, false)) < 0) wr32(rec + kBandHeight, 0);
   if (e.type == KRZ_REC_OBJECT && rd16(rec + kObjectKindOffset, false) == kOleKind) {
     void* self = rec + kObjectHeaderSize;

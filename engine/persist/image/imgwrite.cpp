@@ -58,6 +58,44 @@ uint32_t reference(rzImageWriter* w, uint16_t type, const void* address) {
   return r->number;
 }
 
+// The table's inline data rows: one record for the row array and one per
+// row, each cell the number of its value's record by the column's type,
+// cell 0 and the cells stored as none 0. The record keeps both words 0
+// without rows.
+void write_data_rows(rzImageWriter* w, rzImageRecord* r) {
+  uint8_t* rec = data_of(r);
+  const uint8_t* table = static_cast<const uint8_t*>(r->address) + image_offset(KRZ_REC_TABLE);
+  const int32_t count = static_cast<int32_t>(rd32(table + kTableRowCount, false));
+  const uint8_t* const* rows;
+  memcpy(&rows, table + kTableRows, sizeof rows);
+  wr32(rec + kTableRowCount, 0);
+  wr32(rec + kTableRows, 0);
+  if (count <= 0 || !rows) return;
+  const uint32_t columns = table_columns(table, false);
+  rzImageRecord* array = added(w, rows, reinterpret_cast<const uint8_t*>(rows), 4u * static_cast<uint32_t>(count));
+  if (!array) return;
+  array->type = KRZ_REC_DATAROWS;
+  wr32(rec + kTableRowCount, static_cast<uint32_t>(count));
+  wr32(rec + kTableRows, array->number);
+  for (int32_t i = 0; i < count; ++i) {
+    rzImageRecord* row = rows[i] ? added(w, rows[i], rows[i], 4u * columns) : nullptr;
+    if (!row) {
+      w->failed = 1;  // a kept row is never missing: the rows are damaged
+      return;
+    }
+    row->type = KRZ_REC_DATAROW;
+    wr32(data_of(array) + 4u * i, row->number);
+    uint8_t* cells = data_of(row);
+    if (columns) wr32(cells, 0);
+    for (uint32_t c = 1; c < columns; ++c) {
+      const uint16_t type = data_cell_type(table, c);
+      const void* value;
+      memcpy(&value, rows[i] + 4u * c, sizeof value);
+      wr32(cells + 4u * c, type == KRZ_REC_COUNT ? 0 : reference(w, type, value));
+    }
+  }
+}
+
 // Fills a new record: its references become numbers; words stored as 0,
 // words the reader resets and references whose condition fails are 0.
 void fill(rzImageWriter* w, rzImageRecord* r, uint16_t type) {
@@ -85,6 +123,7 @@ void fill(rzImageWriter* w, rzImageRecord* r, uint16_t type) {
       target = kStoredProcedure;
     wr32(rec + off, reference(w, target_type(f, rec, false), target));
   });
+  if (is_table) write_data_rows(w, r);
 }
 
 // Room for a record of size data bytes, 4-byte aligned; null without memory.

@@ -1,6 +1,7 @@
 // The layout of a record and its size, from the generated tables.
 #include "image_local.h"
 
+#include "rows/api/rzcolumn.h"
 #include "rzopcode_table.h"
 
 namespace rzimage {
@@ -23,6 +24,45 @@ uint32_t form_width(uint8_t form) {
     default:
       return 4;
   }
+}
+
+namespace {
+constexpr uint32_t kDescriptors = 260, kDescriptorSize = 64, kDescriptorCompute = 20, kDescriptorType = 58;
+const uint8_t* descriptor(const uint8_t* table, uint32_t column) {
+  return table + kDescriptors + kDescriptorSize * column;
+}
+}  // namespace
+
+uint32_t table_columns(const uint8_t* table, bool swap) { return rd16(table + kTableColumnCount, swap); }
+
+uint16_t data_cell_type(const uint8_t* table, uint32_t column) {
+  const uint8_t* d = descriptor(table, column);
+  // A computed column's cells are computed again; its expression word is
+  // only tested for being set, so either byte order answers alike.
+  if (column == 0 || rd32(d + kDescriptorCompute, false)) return KRZ_REC_COUNT;
+  switch (d[kDescriptorType]) {
+    case RZ_TYPE_CHAR:
+    case RZ_TYPE_TIMESTAMP:
+      return KRZ_REC_TEXT;
+    case RZ_TYPE_NUMBER:
+      return KRZ_REC_CELLF64;
+    case RZ_TYPE_DATETIME:
+    case RZ_TYPE_DATE:
+    case RZ_TYPE_TIME:
+      return KRZ_REC_CELLTIME;
+    case RZ_TYPE_DECIMAL:
+      return KRZ_REC_CELLDEC;
+    case RZ_TYPE_REAL:
+    case RZ_TYPE_LONG:
+    case RZ_TYPE_ULONG:
+      return KRZ_REC_CELL32;
+    default:
+      return KRZ_REC_COUNT;
+  }
+}
+
+bool data_cell_is_timestamp(const uint8_t* table, uint32_t column) {
+  return data_cell_type(table, column) == KRZ_REC_TEXT && descriptor(table, column)[kDescriptorType] == RZ_TYPE_TIMESTAMP;
 }
 
 const KRZ_LAYOUT* layout_of(uint16_t type, const uint8_t* rec, uint32_t available, bool swap, bool* known) {

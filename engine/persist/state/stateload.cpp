@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "present/api/rzpaint.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzeditstyle.h"
@@ -173,7 +174,6 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadDataStorage(IStorage* storage, HWND wind
   // The loaded control has no changes of its own to hand out.
   if (RZ_ROW_ID_TABLE* table = rzRowIds(in))
     for (uint32_t k = 0; k < table->count; ++k) table->records[k].syncedCount = table->records[k].changeCount;
-  // UNFINISHED: a graph control discards its built graphs (rzDiscardAllGraphs)
-  // once graphs are built.
+  rzDiscardAllGraphs(in);
   return result;
 }

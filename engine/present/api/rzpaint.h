@@ -51,6 +51,10 @@ void rzTextBackSet(RZ_INSTANCE* instance, RZ_BACKGROUND* background, RZ_PAINT_CO
 void rzTextColorSet(RZ_INSTANCE* instance, uint32_t color, RZ_PAINT_CONTEXT* context);
 /* Declares the objects' cached pixel values, fonts and pictures stale. */
 void rzBandsFreeGdi(RZ_INSTANCE* instance);
+/* Discards the graphs built for every graph object of the instance, so that
+ * they are built again from the changed rows; an instance without graph
+ * objects has nothing to discard. */
+void rzDiscardAllGraphs(RZ_INSTANCE* instance);
 
 /* The painters, one per object kind, for the instance's evaluation row. */
 void rzPaintBitmap(RZ_INSTANCE* instance, RZ_PAINT_CONTEXT* context, RZ_OBJECT* object);

@@ -1,4 +1,5 @@
 // The display brought up to date after rows came in.
+#include "present/api/rzpaint.h"
 #include "present/api/rzole.h"
 #include "present/api/rznotify.h"
 #include "present/api/rzpresent.h"
@@ -9,8 +10,6 @@
 #include "rows/api/rzshare.h"
 #include "rows/api/rzsort.h"
 
-// UNFINISHED: built graphs are discarded after the load once graphs are
-// built.
 extern "C" void rzRowsRedisplay(RZ_INSTANCE* in) {
   RZ_ROW_STORE* store = in->row_store;
   rzOleResetInstance(in, 1);
@@ -26,6 +25,7 @@ extern "C" void rzRowsRedisplay(RZ_INSTANCE* in) {
   if (store->currentRow >= store->primaryCount) store->currentRow = store->primaryCount - 1;
   rzVisibleRowsCompute(in);
   rzScrollBarsUpdate(in);
+  rzDiscardAllGraphs(in);
   rzShareRefreshAll(in, 1);
   if (in->window) {
     InvalidateRect(in->window, nullptr, TRUE);

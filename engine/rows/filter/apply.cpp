@@ -3,6 +3,7 @@
 // moves to the filter buffer, and what shows the rows is redone.
 #include <string.h>
 
+#include "present/api/rzpaint.h"
 #include "present/api/rzole.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
@@ -151,7 +152,7 @@ extern "C" int32_t rzFilterApply(RZ_INSTANCE* in, int32_t accept_edit, int32_t r
     rzVisibleRowsCompute(in);
     rzScrollBarsUpdate(in);
   }
-  // UNFINISHED: built graphs are discarded (rzDiscardAllGraphs) once graphs are built.
+  rzDiscardAllGraphs(in);
   rzOleResetInstance(in, 1);
   store->filterState = 0;
   ShowCursor(FALSE);

@@ -4,6 +4,7 @@
 // to go on.
 #include <cstring>
 
+#include "present/api/rzpaint.h"
 #include "present/api/rzole.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rzobjects.h"
@@ -146,8 +147,7 @@ int32_t import_line(RZ_INSTANCE* in, RZ_IMPORT_CONTEXT& context, int32_t row, bo
 void redisplay(RZ_INSTANCE* in, bool query, bool wasEmpty) {
   if (!query) {
     rzAggrRecalc(in);
-    // UNFINISHED: the built graphs are discarded (state flags 1
-    // RZ_SF1_HAS_GRAPHS) once graphs are built.
+    rzDiscardAllGraphs(in);
     rzOleResetInstance(in, 1);
     if (in->groups || (in->detail_band && in->detail_band->height_autosize) || (in->state1 & RZ_SF1_PRINT_PREVIEW) ||
         (in->state2 & RZ_SF2_HAS_NESTED))

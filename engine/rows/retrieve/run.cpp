@@ -1,6 +1,7 @@
 // A control's retrieval as the host asks for it (message 1306): the
 // arguments, the host's consent, the emptied or kept buffers, the rows, the
 // redisplay and the end notification.
+#include "present/api/rzpaint.h"
 #include "present/api/rzole.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzgeometry.h"
@@ -85,7 +86,7 @@ int32_t retrieve_rows(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args
     rzScrollBarsUpdate(in);
     rzVisibleRowsCompute(in);
   }
-  // UNFINISHED: the graphs' built data are discarded (rzDiscardAllGraphs) once graphs are built.
+  rzDiscardAllGraphs(in);
   rzOleResetInstance(in, 1);
   // A drop-down child's new rows show in its parent's column.
   if (in->style & RZ_WS_DROPDOWN_CHILD) rzShareDropChildRedraw(in->window);
