@@ -2,6 +2,8 @@
 // checked reader over a whole stream.
 #include <string.h>
 
+#include <new>
+
 #include "datastream_local.h"
 #include "kvplat_base.h"
 #include "persist/api/rzdatastream.h"
@@ -79,21 +81,44 @@ bool Writer::finish() {
   return ok_;
 }
 
-Reader::Reader(IStream* stream, BYTE* buffer) {
-  OS_STGFILE file = {buffer, reinterpret_cast<OS_STREAM*>(stream), 0, 0, kBufferSize};
+namespace {
+
+// The first room taken for a stream whose size Stat does not tell, and the
+// most taken on Stat's word alone before the bytes show they are there.
+constexpr size_t kFirstRoom = kBufferSize;
+constexpr size_t kMostTrusted = size_t(1) << 26;
+
+}  // namespace
+
+// The stream's bytes go straight from its Read into memory sized by Stat
+// (one byte more, so that the read that finds the end needs no growth); a
+// stream holding more than Stat said grows the memory geometrically.
+Reader::Reader(IStream* stream) {
+  STATSTG stat{};
+  size_t room = kFirstRoom;
+  if (stream->lpVtbl->Stat(stream, &stat, STATFLAG_NONAME) == S_OK && stat.cbSize.QuadPart < kMostTrusted)
+    room = static_cast<size_t>(stat.cbSize.QuadPart) + 1;
   for (;;) {
-    const size_t at = data_.size();
-    data_.resize(at + kBufferSize);
-    const DWORD n = osStgFileRead(&file, data_.data() + at, kBufferSize);
-    data_.resize(at + n);
-    if (n < kBufferSize) break;
+    if (!data_ || size_ == room) {
+      const size_t grown = data_ ? room * 2 : room;
+      if (grown < room || grown > UINT32_MAX) return;
+      std::unique_ptr<uint8_t[]> more(new (std::nothrow) uint8_t[grown]);
+      if (!more) return;
+      if (size_) memcpy(more.get(), data_.get(), size_);
+      data_ = std::move(more);
+      room = grown;
+    }
+    ULONG got = 0;
+    const HRESULT hr = stream->lpVtbl->Read(stream, data_.get() + size_, static_cast<ULONG>(room - size_), &got);
+    size_ += got;
+    if (hr < 0 || got == 0) break;
   }
   ok_ = true;
 }
 
 const uint8_t* Reader::take(size_t n) {
   if (n > left()) return nullptr;
-  const uint8_t* p = data_.data() + at_;
+  const uint8_t* p = data_.get() + at_;
   at_ += n;
   return p;
 }
