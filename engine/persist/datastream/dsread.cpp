@@ -92,6 +92,23 @@ bool load_cell(RZ_INSTANCE* in, int16_t buffer, int32_t n, int16_t c, void* bloc
   return true;
 }
 
+// rzLoadBufferItem with the control of a primary store's row shape looked
+// up once by a caller that stores many items.
+int store_item(RZ_INSTANCE* in, RZ_INSTANCE* owner, int16_t buffer, int32_t n, int16_t c, void* value) {
+  RZ_ROW_STORE* s = in->row_store;
+  if (buffer == RZ_PRIMARY) return rzLoadItemOwned(owner, s, in->pool, in->sub, n, c, value);
+  RZ_BUFFER_FIELDS f;
+  if (!rzBufferFields(s, static_cast<RZ_BUFFER>(buffer), &f) || n < 0 || n > *f.count || c < 1 ||
+      c >= s->cellCount)
+    return 0;
+  if (n == *f.count && !rzBufferRowAppend(s, in->pool, in->sub, static_cast<RZ_BUFFER>(buffer))) return 0;
+  rzItemStore(s, in->pool, s->storageMode, *f.rows, n, c, value);
+  RZ_ROW* row = (*f.rows)[n];
+  ++rzRowTrailer(row)->changes;
+  rzRowIdsNoteChange(in, row);
+  return 1;
+}
+
 // Room in the buffer's row array for the counted rows, taken once instead
 // of growing by a tenth as they arrive. The rows of a store other controls
 // share grow as before: those take each grown array with its next row.
@@ -118,6 +135,7 @@ bool walk_rows(Reader* in, RZ_INSTANCE* instance, int16_t buffer, uint32_t rows,
   const uint64_t least = 4ull * s->cellCount + (status ? kStatusBlock : 0);
   if (rows * least > in->left()) return false;
   if (apply && !reserve_rows(instance, buffer, rows)) return false;
+  RZ_INSTANCE* owner = apply && buffer == RZ_PRIMARY ? rzInstanceFromWindow(s->rowShape.window) : nullptr;
   for (uint32_t r = 0; r < rows; ++r) {
     const int32_t n = buffer_count(s, buffer);
     StatusBlock block{};
@@ -131,7 +149,7 @@ bool walk_rows(Reader* in, RZ_INSTANCE* instance, int16_t buffer, uint32_t rows,
       if (bytes && !value) return false;
       if (is_cell_type(s->column[c].type) && value) {
         if (!load_cell(instance, buffer, n, c, value)) return false;
-      } else if (!rzLoadBufferItem(instance, buffer, n, c, value)) {
+      } else if (!store_item(instance, owner, buffer, n, c, value)) {
         kvstg_fee(instance->pool, value);
         return false;
       }
@@ -223,17 +241,8 @@ bool walk_stream(Reader* in, RZ_INSTANCE* instance, int16_t buffer, const Header
 extern "C" int rzLoadBufferItem(RZ_INSTANCE* in, int16_t buffer, int32_t n, int16_t c, void* value) {
   RZ_ROW_STORE* s = in ? in->row_store : nullptr;
   if (!s) return 0;
-  if (buffer == RZ_PRIMARY) return rzLoadItem(s, in->pool, in->sub, n, c, value);
-  RZ_BUFFER_FIELDS f;
-  if (!rzBufferFields(s, static_cast<RZ_BUFFER>(buffer), &f) || n < 0 || n > *f.count || c < 1 ||
-      c >= s->cellCount)
-    return 0;
-  if (n == *f.count && !rzBufferRowAppend(s, in->pool, in->sub, static_cast<RZ_BUFFER>(buffer))) return 0;
-  rzItemStore(s, in->pool, s->storageMode, *f.rows, n, c, value);
-  RZ_ROW* row = (*f.rows)[n];
-  ++rzRowTrailer(row)->changes;
-  rzRowIdsNoteChange(in, row);
-  return 1;
+  return store_item(in, buffer == RZ_PRIMARY ? rzInstanceFromWindow(s->rowShape.window) : nullptr, buffer, n, c,
+                    value);
 }
 
 namespace {

@@ -4,9 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include <windows.h>
 
@@ -72,24 +72,25 @@ bool replace_file(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
-bool read_file(const std::string& path, std::vector<uint8_t>& out) {
+// The file's bytes, read into memory of the size the file has (a file that
+// grows meanwhile is read as far as that size).
+bool read_file(const std::string& path, std::unique_ptr<uint8_t[]>& out, uint32_t& size) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  uint8_t buffer[65536];
-  for (;;) {
+  LARGE_INTEGER length{};
+  bool ok = GetFileSizeEx(file, &length) && length.QuadPart >= 0 && length.QuadPart <= UINT32_MAX;
+  size = 0;
+  if (ok) {
+    out.reset(new (std::nothrow) uint8_t[static_cast<size_t>(length.QuadPart) + 1]);
+    ok = out != nullptr;
+  }
+  while (ok && size < length.QuadPart) {
     DWORD got = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-      ok = false;
-      break;
-    }
+    const DWORD ask = static_cast<DWORD>(std::min<uint64_t>(length.QuadPart - size, 1u << 30));
+    if (!ReadFile(file, out.get() + size, ask, &got, nullptr)) ok = false;
     if (got == 0) break;
-    if (out.size() + got > UINT32_MAX) {
-      ok = false;
-      break;
-    }
-    out.insert(out.end(), buffer, buffer + got);
+    size += got;
   }
   CloseHandle(file);
   return ok;
@@ -186,8 +187,9 @@ extern "C" HRESULT KVAPI KVStgOpenStorage(const OLECHAR* name, IStorage* priorit
   if (!name) return E_FAIL;
   if (StgIsStorageFile(name) == S_OK) return StgOpenStorage(name, priority, mode, exclude, reserved, out);
   const std::string path = file_name(name);
-  std::vector<uint8_t> bytes;
-  if (path.empty() || !read_file(path, bytes)) return E_FAIL;
+  std::unique_ptr<uint8_t[]> bytes;
+  uint32_t size = 0;
+  if (path.empty() || !read_file(path, bytes, size)) return E_FAIL;
   Storage* root = new_root(kFileRoot, name);
   if (!root) return E_FAIL;
   root->tree->path = new (std::nothrow) std::string(path);
@@ -195,7 +197,7 @@ extern "C" HRESULT KVAPI KVStgOpenStorage(const OLECHAR* name, IStorage* priorit
     discard(root);
     return E_FAIL;
   }
-  return open_tree(root, bytes.data(), static_cast<uint32_t>(bytes.size()), out);
+  return open_tree(root, bytes.get(), size, out);
 }
 
 extern "C" HRESULT KVAPI KVStgCreateMemory(const OLECHAR* name, DWORD, DWORD, IStorage** out) {

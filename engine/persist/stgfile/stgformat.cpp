@@ -110,6 +110,15 @@ bool read_body(Reader& r, Storage* dir, uint32_t& pending) {
   return true;
 }
 
+// The bytes of a storage's records, its subtree's included; the writer
+// takes its room once from it.
+size_t storage_bytes(const Storage* s) {
+  size_t n = 12 + strlen(s->name) + 1;
+  for (const Stream* m = s->first_stream; m; m = m->next) n += 12 + strlen(m->name) + 1 + m->length;
+  for (const Storage* c = s->first_sub; c; c = c->next) n += storage_bytes(c);
+  return n;
+}
+
 void write_storage(std::string& out, Storage* s, uint32_t kind) {
   put_u32(out, kind);
   put_name(out, s->name);
@@ -127,6 +136,7 @@ void write_storage(std::string& out, Storage* s, uint32_t kind) {
 
 std::string write_tree(Storage* root) {
   std::string out;
+  out.reserve(4 + KVSTG_MAGIC_LENGTH + storage_bytes(root) + 4);
   put_u32(out, KVSTG_MAGIC_LENGTH);
   out.append(KVSTG_MAGIC, KVSTG_MAGIC_LENGTH);
   write_storage(out, root, root->tree->kind == kMemoryRoot ? kMemoryRoot : kStorageKind);
