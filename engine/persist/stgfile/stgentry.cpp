@@ -45,26 +45,28 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, cut + 1);
 }
 
-bool write_file(HANDLE file, const std::string& bytes) {
+bool write_file(HANDLE file, const void* bytes, size_t n) {
+  const auto* at = static_cast<const uint8_t*>(bytes);
   size_t done = 0;
-  while (done < bytes.size()) {
+  while (done < n) {
     DWORD step = 0;
-    const DWORD ask = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-    if (!WriteFile(file, bytes.data() + done, ask, &step, nullptr) || step == 0) return false;
+    const DWORD ask = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 20));
+    if (!WriteFile(file, at + done, ask, &step, nullptr) || step == 0) return false;
     done += step;
   }
   return true;
 }
 
-// Writes the bytes into a new file beside the path, flushes it to the disk
+// Writes the tree into a new file beside the path, flushes it to the disk
 // and renames it over the path: a failure leaves the old file whole.
-bool replace_file(const std::string& path, const std::string& bytes) {
+bool replace_file(const std::string& path, Storage* root) {
   char temporary[MAX_PATH + 16];
   if (!GetTempFileNameA(directory_of(path).c_str(), "rze", 0, temporary)) return false;
   HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool ok = file != INVALID_HANDLE_VALUE;
   if (ok) {
-    ok = write_file(file, bytes) && FlushFileBuffers(file);
+    ok = write_tree(root, [file](const void* bytes, size_t n) { return write_file(file, bytes, n); }) &&
+         FlushFileBuffers(file);
     ok = CloseHandle(file) && ok;
   }
   ok = ok && MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING);
@@ -136,7 +138,7 @@ void root_end(Tree* tree) {
   if (tree->kind == kFileRoot && tree->path) {
     if (tree->temporary) {
       DeleteFileA(tree->path->c_str());
-    } else if (!replace_file(*tree->path, write_tree(tree->root))) {
+    } else if (!replace_file(*tree->path, tree->root)) {
       // The release that gets here has no way to answer a failure.
       std::string trace = "storage file not written: " + *tree->path + "\n";
       OutputDebugStringA(trace.c_str());
