@@ -6,7 +6,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <memory>
 #include <vector>
 
 #include "core/api/rzinstance.h"
@@ -81,8 +80,12 @@ class Writer {
 // past it.
 class Reader {
  public:
-  // Reads the stream whole; ok() false when no memory is left for it.
-  explicit Reader(IStream* stream);
+  // Reads the stream whole into memory of the pool; ok() false when no
+  // memory is left for it.
+  Reader(IStream* stream, KVSTG_POOL* pool);
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
   bool ok() const { return ok_; }
   void set_swapped(bool swapped) { swapped_ = swapped; }
   bool swapped() const { return swapped_; }
@@ -95,7 +98,8 @@ class Reader {
   bool u32(uint32_t* v);
 
  private:
-  std::unique_ptr<uint8_t[]> data_;
+  KVSTG_POOL* pool_;
+  uint8_t* data_ = nullptr;
   size_t size_ = 0;
   size_t at_ = 0;
   bool ok_ = false;

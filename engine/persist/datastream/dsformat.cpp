@@ -2,8 +2,6 @@
 // checked reader over a whole stream.
 #include <string.h>
 
-#include <new>
-
 #include "datastream_local.h"
 #include "kvplat_base.h"
 #include "persist/api/rzdatastream.h"
@@ -92,8 +90,10 @@ constexpr size_t kMostTrusted = size_t(1) << 26;
 
 // The stream's bytes go straight from its Read into memory sized by Stat
 // (one byte more, so that the read that finds the end needs no growth); a
-// stream holding more than Stat said grows the memory geometrically.
-Reader::Reader(IStream* stream) {
+// stream holding more than Stat said grows the memory geometrically. The
+// memory is the pool's: the memory kit gives a block of megabytes large
+// pages, which fault in far fewer times than the C library's mapping.
+Reader::Reader(IStream* stream, KVSTG_POOL* pool) : pool_(pool) {
   STATSTG stat{};
   size_t room = kFirstRoom;
   if (stream->lpVtbl->Stat(stream, &stat, STATFLAG_NONAME) == S_OK && stat.cbSize.QuadPart < kMostTrusted)
@@ -102,23 +102,24 @@ Reader::Reader(IStream* stream) {
     if (!data_ || size_ == room) {
       const size_t grown = data_ ? room * 2 : room;
       if (grown < room || grown > UINT32_MAX) return;
-      std::unique_ptr<uint8_t[]> more(new (std::nothrow) uint8_t[grown]);
+      void* more = kvstg_realc(pool_, data_, static_cast<DWORD>(grown), nullptr);
       if (!more) return;
-      if (size_) memcpy(more.get(), data_.get(), size_);
-      data_ = std::move(more);
+      data_ = static_cast<uint8_t*>(more);
       room = grown;
     }
     ULONG got = 0;
-    const HRESULT hr = stream->lpVtbl->Read(stream, data_.get() + size_, static_cast<ULONG>(room - size_), &got);
+    const HRESULT hr = stream->lpVtbl->Read(stream, data_ + size_, static_cast<ULONG>(room - size_), &got);
     size_ += got;
     if (hr < 0 || got == 0) break;
   }
   ok_ = true;
 }
 
+Reader::~Reader() { kvstg_fee(pool_, data_); }
+
 const uint8_t* Reader::take(size_t n) {
   if (n > left()) return nullptr;
-  const uint8_t* p = data_.get() + at_;
+  const uint8_t* p = data_ + at_;
   at_ += n;
   return p;
 }

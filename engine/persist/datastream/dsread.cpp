@@ -327,7 +327,7 @@ int16_t rzds::load_rows(IStream* stream, RZ_INSTANCE* in, int16_t buffer, void (
   if (!stream || !in || !in->row_store || buffer < RZ_PRIMARY || buffer > RZ_FILTER) return RZ_DS_FAILED;
   const bool crosstab = in->presentation_style == RZ_STYLE_CROSSTAB;
   if (crosstab && buffer != RZ_PRIMARY) return RZ_DS_FAILED;
-  Reader reader(stream);
+  Reader reader(stream, in->pool);
   if (!reader.ok()) return RZ_DS_FAILED;
   Header h;
   if (!read_header(&reader, &h)) {
@@ -403,7 +403,7 @@ extern "C" int16_t rzLoadOriginalValues(IStream* stream, RZ_INSTANCE* in, RZ_ROW
                                         IStorage* storage) {
   (void)storage;
   if (!stream || !in || !in->row_store || count < 0 || (count > 0 && !rows)) return RZ_DS_FAILED;
-  Reader reader(stream);
+  Reader reader(stream, in->pool);
   Header h;
   uint32_t streamRows;
   if (!reader.ok() || !read_header(&reader, &h) || h.columns != static_cast<uint32_t>(in->row_store->cellCount) ||
