@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <memory>
 #include <new>
 #include <string>
 
@@ -74,28 +73,35 @@ bool replace_file(const std::string& path, Storage* root) {
   return ok;
 }
 
-// The file's bytes, read into memory of the size the file has (a file that
-// grows meanwhile is read as far as that size).
-bool read_file(const std::string& path, std::unique_ptr<uint8_t[]>& out, uint32_t& size) {
+// The file's bytes, read into a block of the pool of the size the file has
+// (a file that grows meanwhile is read as far as that size); the memory kit
+// gives a block of megabytes large pages, which fault in far fewer times.
+// Null when the file cannot be read or no memory is left.
+uint8_t* read_file(const std::string& path, KVSTG_POOL* pool, uint32_t& size) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER length{};
-  bool ok = GetFileSizeEx(file, &length) && length.QuadPart >= 0 && length.QuadPart <= UINT32_MAX;
+  uint8_t* out = nullptr;
+  bool ok = GetFileSizeEx(file, &length) && length.QuadPart >= 0 && length.QuadPart < UINT32_MAX;
   size = 0;
   if (ok) {
-    out.reset(new (std::nothrow) uint8_t[static_cast<size_t>(length.QuadPart) + 1]);
+    out = static_cast<uint8_t*>(kvstg_alc(pool, static_cast<DWORD>(length.QuadPart) + 1, nullptr));
     ok = out != nullptr;
   }
   while (ok && size < length.QuadPart) {
     DWORD got = 0;
     const DWORD ask = static_cast<DWORD>(std::min<uint64_t>(length.QuadPart - size, 1u << 30));
-    if (!ReadFile(file, out.get() + size, ask, &got, nullptr)) ok = false;
+    if (!ReadFile(file, out + size, ask, &got, nullptr)) ok = false;
     if (got == 0) break;
     size += got;
   }
   CloseHandle(file);
-  return ok;
+  if (!ok) {
+    kvstg_fee(pool, out);
+    return nullptr;
+  }
+  return out;
 }
 
 // A root of a new tree named by the wide name.
@@ -189,17 +195,20 @@ extern "C" HRESULT KVAPI KVStgOpenStorage(const OLECHAR* name, IStorage* priorit
   if (!name) return E_FAIL;
   if (StgIsStorageFile(name) == S_OK) return StgOpenStorage(name, priority, mode, exclude, reserved, out);
   const std::string path = file_name(name);
-  std::unique_ptr<uint8_t[]> bytes;
-  uint32_t size = 0;
-  if (path.empty() || !read_file(path, bytes, size)) return E_FAIL;
+  if (path.empty()) return E_FAIL;
   Storage* root = new_root(kFileRoot, name);
   if (!root) return E_FAIL;
   root->tree->path = new (std::nothrow) std::string(path);
-  if (!root->tree->path) {
+  uint32_t size = 0;
+  uint8_t* bytes = root->tree->path ? read_file(path, root->tree->pool, size) : nullptr;
+  if (!bytes) {
     discard(root);
     return E_FAIL;
   }
-  return open_tree(root, bytes.get(), size, out);
+  // The streams keep copies of their bytes: the file's block goes at once.
+  const HRESULT hr = open_tree(root, bytes, size, out);
+  if (hr == S_OK) kvstg_fee(root->tree->pool, bytes);
+  return hr;
 }
 
 extern "C" HRESULT KVAPI KVStgCreateMemory(const OLECHAR* name, DWORD, DWORD, IStorage** out) {
