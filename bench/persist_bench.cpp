@@ -59,25 +59,28 @@ RZ_INSTANCE* compiled() {
   return instance;
 }
 
-// The image of the compiled definition, as the save writes it.
-std::string save(KVSTG_POOL* pool, RZ_INSTANCE* instance) {
+// The image of the compiled definition, as the save writes it, into the
+// sink's bytes (emptied first; their room is kept, as a file's pages are);
+// false when the writer fails.
+bool save(KVSTG_POOL* pool, RZ_INSTANCE* instance, kvtest::MemoryStream* out) {
+  out->bytes.clear();
+  // The writer's records live in a sub-pool freed after the save, as a
+  // definition writer keeps them.
+  KVSTG_SUBPOOL* sub = kvstg_new_pool(pool);
   rzImageWriter w;
-  // The sink holds the image at once, as a file would take it.
-  kvtest::MemoryStream out;
-  out.bytes.reserve(1u << 20);
-  if (!rzImageWriterBegin(&w, pool, nullptr, 16000) || !rzImageWriteInstance(&w, instance) ||
-      !rzImageWriteStream(&w, out.stream()))
-    out.bytes.clear();
-  kvstg_fee(pool, w.buckets);
-  return out.bytes;
+  const bool ok = sub && rzImageWriterBegin(&w, pool, sub, 16000) && rzImageWriteInstance(&w, instance) &&
+                  rzImageWriteStream(&w, out->stream());
+  if (sub) kvstg_free_pool(pool, sub);
+  return ok;
 }
 
 const std::string& image() {
   static const std::string bytes = [] {
     KVSTG_POOL* pool = kvstg_begin_nofast(0);
-    std::string b = compiled() ? save(pool, compiled()) : std::string();
+    kvtest::MemoryStream out;
+    const bool ok = compiled() && save(pool, compiled(), &out);
     kvstg_end(pool);
-    return b;
+    return ok ? out.bytes : std::string();
   }();
   return bytes;
 }
@@ -88,13 +91,13 @@ void image_save(benchmark::State& state) {
     return;
   }
   KVSTG_POOL* pool = kvstg_begin_nofast(0);
+  kvtest::MemoryStream out;
   for (auto _ : state) {
-    std::string bytes = save(pool, compiled());
-    if (bytes.empty()) {
+    if (!save(pool, compiled(), &out) || out.bytes.empty()) {
       state.SkipWithError("the image is not written");
       break;
     }
-    benchmark::DoNotOptimize(bytes.data());
+    benchmark::DoNotOptimize(out.bytes.data());
   }
   kvstg_end(pool);
   state.counters["bytes"] = static_cast<double>(image().size());

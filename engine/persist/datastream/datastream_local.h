@@ -75,17 +75,21 @@ class Writer {
   bool ok_ = true;
 };
 
-// A whole stream in memory, read through the buffered record, and a
-// cursor over it that swaps numbers of the other byte order and fails at
-// the end instead of reading past it.
+// A whole stream in memory, read at once, and a cursor over it that swaps
+// numbers of the other byte order and fails at the end instead of reading
+// past it.
 class Reader {
  public:
-  // Reads the stream whole; ok() false when it cannot be read.
-  Reader(IStream* stream, BYTE* buffer);
+  // Reads the stream whole into memory of the pool; ok() false when no
+  // memory is left for it.
+  Reader(IStream* stream, KVSTG_POOL* pool);
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
   bool ok() const { return ok_; }
   void set_swapped(bool swapped) { swapped_ = swapped; }
   bool swapped() const { return swapped_; }
-  size_t left() const { return data_.size() - at_; }
+  size_t left() const { return size_ - at_; }
   size_t at() const { return at_; }
   void seek(size_t at) { at_ = at; }
   const uint8_t* take(size_t n);
@@ -94,7 +98,9 @@ class Reader {
   bool u32(uint32_t* v);
 
  private:
-  std::vector<uint8_t> data_;
+  KVSTG_POOL* pool_;
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
   size_t at_ = 0;
   bool ok_ = false;
   bool swapped_ = false;

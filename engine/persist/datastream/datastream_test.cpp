@@ -587,3 +587,53 @@ TEST_F(DataStream, NamedStreamsOfAnOpenStorage) {
 }
 
 }  // namespace
+
+// A stream over another whose Stat fails or tells fewer bytes than it
+// holds, and whose Read hands out at most a few bytes a call: the reader
+// must still take the whole stream.
+struct ShortStatStream {
+  IStream iface;
+  IStreamVtbl table;
+  IStream* inner;
+  HRESULT stat_result;
+  uint32_t stat_size;
+
+  static ShortStatStream* of(IStream* s) { return reinterpret_cast<ShortStatStream*>(s); }
+  static HRESULT STDMETHODCALLTYPE read(IStream* s, void* buffer, ULONG count, ULONG* done) {
+    return of(s)->inner->lpVtbl->Read(of(s)->inner, buffer, count < 997 ? count : 997, done);
+  }
+  static HRESULT STDMETHODCALLTYPE stat(IStream* s, STATSTG* out, DWORD) {
+    *out = STATSTG{};
+    out->cbSize.QuadPart = of(s)->stat_size;
+    return of(s)->stat_result;
+  }
+  ShortStatStream(IStream* over, HRESULT result, uint32_t size)
+      : table(*over->lpVtbl), inner(over), stat_result(result), stat_size(size) {
+    table.Read = read;
+    table.Stat = stat;
+    iface.lpVtbl = &table;
+  }
+};
+static_assert(offsetof(ShortStatStream, iface) == 0, "the stream is the record's start");
+
+TEST_F(DataStream, StreamsLongerThanTheirSizeSaysReadWhole) {
+  Memory m;
+  ASSERT_EQ(write_rows(&m, u"s", in_), 0);
+  ASSERT_GT(m.bytes(u"s").size(), 3u * 997);
+  const struct {
+    HRESULT result;
+    uint32_t size;
+  } cases[] = {{E_NOTIMPL, 0}, {S_OK, 10}, {S_OK, 0}};
+  for (const auto& c : cases) {
+    RZ_INSTANCE* again = second();
+    IStream* s = m.open(u"s");
+    ASSERT_NE(s, nullptr);
+    ShortStatStream wrapped(s, c.result, c.size);
+    EXPECT_EQ(rzReadDataStream(&wrapped.iface, again, m.root, m.root, RZ_PRIMARY), 0) << c.size;
+    s->lpVtbl->Release(s);
+    EXPECT_EQ(again->row_store->primaryCount, kRows);
+    EXPECT_TRUE(rows_text(again) == expected_) << c.size;
+    DestroyWindow(second_);
+    second_ = nullptr;
+  }
+}

@@ -79,21 +79,47 @@ bool Writer::finish() {
   return ok_;
 }
 
-Reader::Reader(IStream* stream, BYTE* buffer) {
-  OS_STGFILE file = {buffer, reinterpret_cast<OS_STREAM*>(stream), 0, 0, kBufferSize};
+namespace {
+
+// The first room taken for a stream whose size Stat does not tell, and the
+// most taken on Stat's word alone before the bytes show they are there.
+constexpr size_t kFirstRoom = kBufferSize;
+constexpr size_t kMostTrusted = size_t(1) << 26;
+
+}  // namespace
+
+// The stream's bytes go straight from its Read into memory sized by Stat
+// (one byte more, so that the read that finds the end needs no growth); a
+// stream holding more than Stat said grows the memory geometrically. The
+// memory is the pool's: the memory kit gives a block of megabytes large
+// pages, which fault in far fewer times than the C library's mapping.
+Reader::Reader(IStream* stream, KVSTG_POOL* pool) : pool_(pool) {
+  STATSTG stat{};
+  size_t room = kFirstRoom;
+  if (stream->lpVtbl->Stat(stream, &stat, STATFLAG_NONAME) == S_OK && stat.cbSize.QuadPart < kMostTrusted)
+    room = static_cast<size_t>(stat.cbSize.QuadPart) + 1;
   for (;;) {
-    const size_t at = data_.size();
-    data_.resize(at + kBufferSize);
-    const DWORD n = osStgFileRead(&file, data_.data() + at, kBufferSize);
-    data_.resize(at + n);
-    if (n < kBufferSize) break;
+    if (!data_ || size_ == room) {
+      const size_t grown = data_ ? room * 2 : room;
+      if (grown < room || grown > UINT32_MAX) return;
+      void* more = kvstg_realc(pool_, data_, static_cast<DWORD>(grown), nullptr);
+      if (!more) return;
+      data_ = static_cast<uint8_t*>(more);
+      room = grown;
+    }
+    ULONG got = 0;
+    const HRESULT hr = stream->lpVtbl->Read(stream, data_ + size_, static_cast<ULONG>(room - size_), &got);
+    size_ += got;
+    if (hr < 0 || got == 0) break;
   }
   ok_ = true;
 }
 
+Reader::~Reader() { kvstg_fee(pool_, data_); }
+
 const uint8_t* Reader::take(size_t n) {
   if (n > left()) return nullptr;
-  const uint8_t* p = data_.data() + at_;
+  const uint8_t* p = data_ + at_;
   at_ += n;
   return p;
 }

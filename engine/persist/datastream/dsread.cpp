@@ -92,12 +92,50 @@ bool load_cell(RZ_INSTANCE* in, int16_t buffer, int32_t n, int16_t c, void* bloc
   return true;
 }
 
+// rzLoadBufferItem with the control of a primary store's row shape looked
+// up once by a caller that stores many items.
+int store_item(RZ_INSTANCE* in, RZ_INSTANCE* owner, int16_t buffer, int32_t n, int16_t c, void* value) {
+  RZ_ROW_STORE* s = in->row_store;
+  if (buffer == RZ_PRIMARY) return rzLoadItemOwned(owner, s, in->pool, in->sub, n, c, value);
+  RZ_BUFFER_FIELDS f;
+  if (!rzBufferFields(s, static_cast<RZ_BUFFER>(buffer), &f) || n < 0 || n > *f.count || c < 1 ||
+      c >= s->cellCount)
+    return 0;
+  if (n == *f.count && !rzBufferRowAppend(s, in->pool, in->sub, static_cast<RZ_BUFFER>(buffer))) return 0;
+  rzItemStore(s, in->pool, s->storageMode, *f.rows, n, c, value);
+  RZ_ROW* row = (*f.rows)[n];
+  ++rzRowTrailer(row)->changes;
+  rzRowIdsNoteChange(in, row);
+  return 1;
+}
+
+// Room in the buffer's row array for the counted rows, taken once instead
+// of growing by a tenth as they arrive. The rows of a store other controls
+// share grow as before: those take each grown array with its next row.
+bool reserve_rows(RZ_INSTANCE* in, int16_t buffer, uint32_t rows) {
+  RZ_ROW_STORE* s = in->row_store;
+  RZ_BUFFER_FIELDS f;
+  if (s->shareList || !rzBufferFields(s, static_cast<RZ_BUFFER>(buffer), &f)) return true;
+  const uint64_t need = static_cast<uint64_t>(*f.count) + rows;
+  if (need <= static_cast<uint64_t>(*f.capacity)) return true;
+  if (need > INT32_MAX / sizeof(RZ_ROW*)) return false;
+  auto* grown = static_cast<RZ_ROW**>(
+      kvstg_realc(in->pool, *f.rows, static_cast<DWORD>(need * sizeof(RZ_ROW*)), in->sub));
+  if (!grown) return false;
+  memset(grown + *f.capacity, 0, (need - *f.capacity) * sizeof(RZ_ROW*));
+  *f.rows = grown;
+  *f.capacity = static_cast<int32_t>(need);
+  return true;
+}
+
 // The rows: checked (apply false) or appended to the buffer. False for a
 // damaged row, or when no memory is left while appending.
 bool walk_rows(Reader* in, RZ_INSTANCE* instance, int16_t buffer, uint32_t rows, bool status, bool apply) {
   RZ_ROW_STORE* s = instance->row_store;
   const uint64_t least = 4ull * s->cellCount + (status ? kStatusBlock : 0);
   if (rows * least > in->left()) return false;
+  if (apply && !reserve_rows(instance, buffer, rows)) return false;
+  RZ_INSTANCE* owner = apply && buffer == RZ_PRIMARY ? rzInstanceFromWindow(s->rowShape.window) : nullptr;
   for (uint32_t r = 0; r < rows; ++r) {
     const int32_t n = buffer_count(s, buffer);
     StatusBlock block{};
@@ -111,7 +149,7 @@ bool walk_rows(Reader* in, RZ_INSTANCE* instance, int16_t buffer, uint32_t rows,
       if (bytes && !value) return false;
       if (is_cell_type(s->column[c].type) && value) {
         if (!load_cell(instance, buffer, n, c, value)) return false;
-      } else if (!rzLoadBufferItem(instance, buffer, n, c, value)) {
+      } else if (!store_item(instance, owner, buffer, n, c, value)) {
         kvstg_fee(instance->pool, value);
         return false;
       }
@@ -203,17 +241,8 @@ bool walk_stream(Reader* in, RZ_INSTANCE* instance, int16_t buffer, const Header
 extern "C" int rzLoadBufferItem(RZ_INSTANCE* in, int16_t buffer, int32_t n, int16_t c, void* value) {
   RZ_ROW_STORE* s = in ? in->row_store : nullptr;
   if (!s) return 0;
-  if (buffer == RZ_PRIMARY) return rzLoadItem(s, in->pool, in->sub, n, c, value);
-  RZ_BUFFER_FIELDS f;
-  if (!rzBufferFields(s, static_cast<RZ_BUFFER>(buffer), &f) || n < 0 || n > *f.count || c < 1 ||
-      c >= s->cellCount)
-    return 0;
-  if (n == *f.count && !rzBufferRowAppend(s, in->pool, in->sub, static_cast<RZ_BUFFER>(buffer))) return 0;
-  rzItemStore(s, in->pool, s->storageMode, *f.rows, n, c, value);
-  RZ_ROW* row = (*f.rows)[n];
-  ++rzRowTrailer(row)->changes;
-  rzRowIdsNoteChange(in, row);
-  return 1;
+  return store_item(in, buffer == RZ_PRIMARY ? rzInstanceFromWindow(s->rowShape.window) : nullptr, buffer, n, c,
+                    value);
 }
 
 namespace {
@@ -298,9 +327,7 @@ int16_t rzds::load_rows(IStream* stream, RZ_INSTANCE* in, int16_t buffer, void (
   if (!stream || !in || !in->row_store || buffer < RZ_PRIMARY || buffer > RZ_FILTER) return RZ_DS_FAILED;
   const bool crosstab = in->presentation_style == RZ_STYLE_CROSSTAB;
   if (crosstab && buffer != RZ_PRIMARY) return RZ_DS_FAILED;
-  Buffer memory;
-  if (!memory.bytes()) return RZ_DS_FAILED;
-  Reader reader(stream, memory.bytes());
+  Reader reader(stream, in->pool);
   if (!reader.ok()) return RZ_DS_FAILED;
   Header h;
   if (!read_header(&reader, &h)) {
@@ -376,9 +403,7 @@ extern "C" int16_t rzLoadOriginalValues(IStream* stream, RZ_INSTANCE* in, RZ_ROW
                                         IStorage* storage) {
   (void)storage;
   if (!stream || !in || !in->row_store || count < 0 || (count > 0 && !rows)) return RZ_DS_FAILED;
-  Buffer memory;
-  if (!memory.bytes()) return RZ_DS_FAILED;
-  Reader reader(stream, memory.bytes());
+  Reader reader(stream, in->pool);
   Header h;
   uint32_t streamRows;
   if (!reader.ok() || !read_header(&reader, &h) || h.columns != static_cast<uint32_t>(in->row_store->cellCount) ||

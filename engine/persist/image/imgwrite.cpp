@@ -13,7 +13,11 @@ namespace {
 
 constexpr uint32_t kMaxBuckets = 16000;
 // Records are cut from blocks of this size; a larger one gets its own.
-constexpr uint32_t kBlockSize = 60000;
+// The size stays below what the memory kit maps for a block alone: such a
+// block comes from the pool's shared pages, which a freed pool hands on to
+// the next one already touched, so a save into a sub-pool freed after it
+// does not fault in new memory for its records each time.
+constexpr uint32_t kBlockSize = 32000;
 // The text a stored-procedure table without a text of its own is saved with.
 const char kStoredProcedure[] = "Stored Procedure";
 constexpr uint32_t kTableTextOffset = 20;

@@ -6,7 +6,6 @@
 
 #include <new>
 #include <string>
-#include <vector>
 
 #include <windows.h>
 
@@ -45,26 +44,28 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, cut + 1);
 }
 
-bool write_file(HANDLE file, const std::string& bytes) {
+bool write_file(HANDLE file, const void* bytes, size_t n) {
+  const auto* at = static_cast<const uint8_t*>(bytes);
   size_t done = 0;
-  while (done < bytes.size()) {
+  while (done < n) {
     DWORD step = 0;
-    const DWORD ask = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-    if (!WriteFile(file, bytes.data() + done, ask, &step, nullptr) || step == 0) return false;
+    const DWORD ask = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 20));
+    if (!WriteFile(file, at + done, ask, &step, nullptr) || step == 0) return false;
     done += step;
   }
   return true;
 }
 
-// Writes the bytes into a new file beside the path, flushes it to the disk
+// Writes the tree into a new file beside the path, flushes it to the disk
 // and renames it over the path: a failure leaves the old file whole.
-bool replace_file(const std::string& path, const std::string& bytes) {
+bool replace_file(const std::string& path, Storage* root) {
   char temporary[MAX_PATH + 16];
   if (!GetTempFileNameA(directory_of(path).c_str(), "rze", 0, temporary)) return false;
   HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool ok = file != INVALID_HANDLE_VALUE;
   if (ok) {
-    ok = write_file(file, bytes) && FlushFileBuffers(file);
+    ok = write_tree(root, [file](const void* bytes, size_t n) { return write_file(file, bytes, n); }) &&
+         FlushFileBuffers(file);
     ok = CloseHandle(file) && ok;
   }
   ok = ok && MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING);
@@ -72,27 +73,35 @@ bool replace_file(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
-bool read_file(const std::string& path, std::vector<uint8_t>& out) {
+// The file's bytes, read into a block of the pool of the size the file has
+// (a file that grows meanwhile is read as far as that size); the memory kit
+// gives a block of megabytes large pages, which fault in far fewer times.
+// Null when the file cannot be read or no memory is left.
+uint8_t* read_file(const std::string& path, KVSTG_POOL* pool, uint32_t& size) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  uint8_t buffer[65536];
-  for (;;) {
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER length{};
+  uint8_t* out = nullptr;
+  bool ok = GetFileSizeEx(file, &length) && length.QuadPart >= 0 && length.QuadPart < UINT32_MAX;
+  size = 0;
+  if (ok) {
+    out = static_cast<uint8_t*>(kvstg_alc(pool, static_cast<DWORD>(length.QuadPart) + 1, nullptr));
+    ok = out != nullptr;
+  }
+  while (ok && size < length.QuadPart) {
     DWORD got = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-      ok = false;
-      break;
-    }
+    const DWORD ask = static_cast<DWORD>(std::min<uint64_t>(length.QuadPart - size, 1u << 30));
+    if (!ReadFile(file, out + size, ask, &got, nullptr)) ok = false;
     if (got == 0) break;
-    if (out.size() + got > UINT32_MAX) {
-      ok = false;
-      break;
-    }
-    out.insert(out.end(), buffer, buffer + got);
+    size += got;
   }
   CloseHandle(file);
-  return ok;
+  if (!ok) {
+    kvstg_fee(pool, out);
+    return nullptr;
+  }
+  return out;
 }
 
 // A root of a new tree named by the wide name.
@@ -135,7 +144,7 @@ void root_end(Tree* tree) {
   if (tree->kind == kFileRoot && tree->path) {
     if (tree->temporary) {
       DeleteFileA(tree->path->c_str());
-    } else if (!replace_file(*tree->path, write_tree(tree->root))) {
+    } else if (!replace_file(*tree->path, tree->root)) {
       // The release that gets here has no way to answer a failure.
       std::string trace = "storage file not written: " + *tree->path + "\n";
       OutputDebugStringA(trace.c_str());
@@ -186,16 +195,20 @@ extern "C" HRESULT KVAPI KVStgOpenStorage(const OLECHAR* name, IStorage* priorit
   if (!name) return E_FAIL;
   if (StgIsStorageFile(name) == S_OK) return StgOpenStorage(name, priority, mode, exclude, reserved, out);
   const std::string path = file_name(name);
-  std::vector<uint8_t> bytes;
-  if (path.empty() || !read_file(path, bytes)) return E_FAIL;
+  if (path.empty()) return E_FAIL;
   Storage* root = new_root(kFileRoot, name);
   if (!root) return E_FAIL;
   root->tree->path = new (std::nothrow) std::string(path);
-  if (!root->tree->path) {
+  uint32_t size = 0;
+  uint8_t* bytes = root->tree->path ? read_file(path, root->tree->pool, size) : nullptr;
+  if (!bytes) {
     discard(root);
     return E_FAIL;
   }
-  return open_tree(root, bytes.data(), static_cast<uint32_t>(bytes.size()), out);
+  // The streams keep copies of their bytes: the file's block goes at once.
+  const HRESULT hr = open_tree(root, bytes, size, out);
+  if (hr == S_OK) kvstg_fee(root->tree->pool, bytes);
+  return hr;
 }
 
 extern "C" HRESULT KVAPI KVStgCreateMemory(const OLECHAR* name, DWORD, DWORD, IStorage** out) {

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 
 #include "kvstgfile.h"
@@ -108,7 +109,10 @@ HRESULT fill_stat(const STATSTG& stat, uint32_t size, DWORD flag, STATSTG* out);
 bool is_iid(const IID* iid, uint32_t data1);
 
 // The format. Serializes the tree of a root, with the magic and the end
-// marker.
+// marker, through put in pieces in file order (false once put fails), or
+// into one string.
+using TreePut = std::function<bool(const void* bytes, size_t n)>;
+bool write_tree(Storage* root, const TreePut& put);
 std::string write_tree(Storage* root);
 // Reads a tree's records into an empty root; S_OK, or E_FAIL for a bad
 // magic or a record whose lengths, counts or depth the bytes cannot hold

@@ -110,27 +110,63 @@ bool read_body(Reader& r, Storage* dir, uint32_t& pending) {
   return true;
 }
 
-void write_storage(std::string& out, Storage* s, uint32_t kind) {
-  put_u32(out, kind);
-  put_name(out, s->name);
-  put_u32(out, s->subs);
-  for (Stream* m = s->first_stream; m; m = m->next) {
-    put_u32(out, kStreamKind);
-    put_name(out, m->name);
-    put_u32(out, m->length);
-    out.append(reinterpret_cast<const char*>(stream_bytes(m)), m->length);
+// The bytes of a storage's records, its subtree's included; the writer
+// takes its room once from it.
+size_t storage_bytes(const Storage* s) {
+  size_t n = 12 + strlen(s->name) + 1;
+  for (const Stream* m = s->first_stream; m; m = m->next) n += 12 + strlen(m->name) + 1 + m->length;
+  for (const Storage* c = s->first_sub; c; c = c->next) n += storage_bytes(c);
+  return n;
+}
+
+// The record fields gather in a small buffer; a stream's data goes to the
+// sink as it lies in its blob, after the fields before it.
+struct TreeWriter {
+  const TreePut& put;
+  std::string fields;
+  bool ok = true;
+
+  bool flush() {
+    if (ok && !fields.empty()) ok = put(fields.data(), fields.size());
+    fields.clear();
+    return ok;
   }
-  for (Storage* c = s->first_sub; c; c = c->next) write_storage(out, c, kStorageKind);
+  void data(const uint8_t* bytes, size_t n) {
+    if (flush() && n) ok = put(bytes, n);
+  }
+};
+
+void write_storage(TreeWriter& w, Storage* s, uint32_t kind) {
+  put_u32(w.fields, kind);
+  put_name(w.fields, s->name);
+  put_u32(w.fields, s->subs);
+  for (Stream* m = s->first_stream; m; m = m->next) {
+    put_u32(w.fields, kStreamKind);
+    put_name(w.fields, m->name);
+    put_u32(w.fields, m->length);
+    w.data(stream_bytes(m), m->length);
+  }
+  for (Storage* c = s->first_sub; c; c = c->next) write_storage(w, c, kStorageKind);
 }
 
 }  // namespace
 
+bool write_tree(Storage* root, const TreePut& put) {
+  TreeWriter w{put, {}};
+  put_u32(w.fields, KVSTG_MAGIC_LENGTH);
+  w.fields.append(KVSTG_MAGIC, KVSTG_MAGIC_LENGTH);
+  write_storage(w, root, root->tree->kind == kMemoryRoot ? kMemoryRoot : kStorageKind);
+  put_u32(w.fields, KVSTG_END_MARKER);
+  return w.flush();
+}
+
 std::string write_tree(Storage* root) {
   std::string out;
-  put_u32(out, KVSTG_MAGIC_LENGTH);
-  out.append(KVSTG_MAGIC, KVSTG_MAGIC_LENGTH);
-  write_storage(out, root, root->tree->kind == kMemoryRoot ? kMemoryRoot : kStorageKind);
-  put_u32(out, KVSTG_END_MARKER);
+  out.reserve(4 + KVSTG_MAGIC_LENGTH + storage_bytes(root) + 4);
+  write_tree(root, [&out](const void* bytes, size_t n) {
+    out.append(static_cast<const char*>(bytes), n);
+    return true;
+  });
   return out;
 }
 

@@ -44,6 +44,10 @@ RZROWS void rzItemFreeStored(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t colu
  * 1 to the column count, or when no memory is left. */
 RZROWS int rzLoadItem(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t row, int16_t column,
                       void* value);
+/* rzLoadItem for a caller storing many items that has looked up the control
+ * of the row shape's window once (rzInstanceFromWindow; may be null). */
+RZROWS int rzLoadItemOwned(struct RZ_INSTANCE* owner, RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub,
+                           int32_t row, int16_t column, void* value);
 
 /* A new value block of the type holding a copy of source: a text of its
  * length + 1 bytes (char), 32 bytes with the text cut at 31 (timestamp), a

@@ -9,7 +9,7 @@ namespace {
 
 // Appends an empty row at the end of the primary buffer, placed below the
 // previous row unless it continues that row's line of rows across.
-bool appendRow(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
+bool appendRow(RZ_INSTANCE* owner, RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
   RZ_BUFFER_FIELDS f;
   rzBufferFields(store, RZ_PRIMARY, &f);
   if (!rzBufferMakeRoom(pool, sub, RZ_PRIMARY, &f))
@@ -29,11 +29,8 @@ bool appendRow(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
   // The controls presenting these rows take the grown buffer at once, so
   // that none paints from a row array the growth released, and the row
   // gets their level records.
-  if (store->shareList) {
-    RZ_INSTANCE* owner = rzInstanceFromWindow(store->rowShape.window);
-    if (owner && owner->row_store == store)
-      rzShareRowInserted(owner, index);
-  }
+  if (store->shareList && owner && owner->row_store == store)
+    rzShareRowInserted(owner, index);
   // UNFINISHED: a nested child's parent counts the row and nested sharing
   // children get the grown array, once nested reports exist.
   return true;
@@ -41,16 +38,21 @@ bool appendRow(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub) {
 
 }  // namespace
 
-int rzLoadItem(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t row, int16_t column,
-               void* value) {
+int rzLoadItemOwned(RZ_INSTANCE* owner, RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t row,
+                    int16_t column, void* value) {
   if (row < 0 || row > store->primaryCount || column < 1 || column >= store->cellCount)
     return 0;
-  if (row == store->primaryCount && !appendRow(store, pool, sub))
+  if (row == store->primaryCount && !appendRow(owner, store, pool, sub))
     return 0;
   rzItemStore(store, pool, store->storageMode, store->primaryRows, row, column, value);
   ++rzRowTrailer(store->primaryRows[row])->changes;
   // The control holding the rows keeps the row-identity table.
-  if (RZ_INSTANCE* owner = rzInstanceFromWindow(store->rowShape.window))
+  if (owner)
     rzRowIdsNoteChange(owner, store->primaryRows[row]);
   return 1;
+}
+
+int rzLoadItem(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int32_t row, int16_t column,
+               void* value) {
+  return rzLoadItemOwned(rzInstanceFromWindow(store->rowShape.window), store, pool, sub, row, column, value);
 }
