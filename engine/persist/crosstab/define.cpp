@@ -19,7 +19,7 @@
 
 using namespace rzxtab;
 
-namespace {
+namespace rzxtab {
 
 RZ_CROSSTAB_OBJ* first_crosstab(RZ_INSTANCE* in) {
   for (RZ_OBJECT* o = in->foreground_band ? in->foreground_band->first_object : nullptr; o; o = o->next)
@@ -72,7 +72,7 @@ void show_overflow(RZ_INSTANCE* in) {
   if (text) kvstg_fee(in->pool, text);
 }
 
-}  // namespace
+}  // namespace rzxtab
 
 extern "C" KVEXPORT HWND KVAPI rzCrosstabDef(RZ_INSTANCE* in, RZ_INSTANCE** out) {
   if (out) *out = nullptr;

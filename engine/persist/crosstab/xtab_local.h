@@ -108,6 +108,19 @@ typedef struct RZ_CROSSTAB_SORTKEY {
   int16_t rowExpr;
 } RZ_CROSSTAB_SORTKEY;
 
+// What a redefinition changes: the control that keeps the crosstab's
+// design, how many row and value expressions it had (0 when no old output
+// column survives), and the new lists (kind 182). Made in the instance's
+// pool; the caller frees it.
+typedef struct RZ_CROSSTAB_CHANGE {
+  RZ_INSTANCE* model;
+  uint16_t oldRows;
+  uint16_t oldValues;
+  RZ_STATEMENT* columns;
+  RZ_STATEMENT* rows;
+  RZ_STATEMENT* values;
+} RZ_CROSSTAB_CHANGE;
+
 namespace rzxtab {
 
 // The lists of the object as list statements (null when absent or empty).
@@ -127,6 +140,15 @@ namespace rzxtab {
 // A copy with a tilde before every double quote and every tilde, double-byte
 // characters whole.
 std::string tilde_escaped(const std::string& text);
+// The first crosstab object of the control's foreground band, or null.
+RZ_CROSSTAB_OBJ* first_crosstab(RZ_INSTANCE* in);
+// The list parsed again from its text against the control's current
+// columns, in place of the old one; false when it has no items.
+bool reparse(RZ_INSTANCE* in, RZ_STATEMENT** list);
+// The row levels of the record, one per row expression of its object.
+bool make_row_levels(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record);
+// Message 102, unless message boxes are suppressed.
+void show_overflow(RZ_INSTANCE* in);
 // The name a value column is made from: the value's text, its aggregated
 // column, or "val".
 std::string value_base_name(const std::string& value);
@@ -189,6 +211,20 @@ void rzCrosstabCopyCodeTables(RZ_INSTANCE* instance, RZ_INSTANCE* made, const RZ
 // Writes, compiles and finishes the new crosstab control of the record:
 // its hidden window (and the control in *out), or null.
 HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out);
+// The same for a redefinition: an output column whose expression the old
+// definition had keeps the name of the model's column that showed it.
+HWND rzCrosstabBuildModelSyntaxModify(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out,
+                                      const RZ_CROSSTAB_CHANGE* change);
+
+// Redefinition. The new-position mark of a column of the model's store: the
+// 1-based output position its expression takes in the new definition, 0
+// when it goes.
+inline uint16_t& rzCrosstabMark(RZ_COLUMN& column) { return column.runtime4; }
+RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(RZ_INSTANCE* model, const char* columns, const char* rows,
+                                               const char* values, struct RZ_ROW_STORE* store,
+                                               RZ_INSTANCE* instance);
+HWND KVAPI rzCrosstabModifyStatic(RZ_INSTANCE* instance, RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
+                                  struct RZ_ROW_STORE* source);
 
 }  // extern "C"
 

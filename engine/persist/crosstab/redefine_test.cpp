@@ -1,0 +1,129 @@
+// A static crosstab redefined with new lists: the old output columns whose
+// expressions the new lists keep are marked with their new positions, and
+// the rebuild groups the rows kept from the last retrieval without asking
+// the database again.
+#include "core/api/rzcrosstab.h"
+#include "persist/api/rzdatastream.h"
+#include "xtab_fixture.h"
+
+#include <set>
+
+namespace {
+
+using namespace xtabtest;
+
+const Shape kShape{{"y", "q"},
+                   {"region", "city"},
+                   {"char(40)", "char(40)"},
+                   {{"sum(amount for crosstab)", "total(amount)"}, {"count(amount for crosstab)", "count(amount)"}}};
+
+class RedefineTest : public CrosstabTest {
+ protected:
+  // The kept source rows read back into the source store.
+  RZ_ROW_STORE* source_with_rows() {
+    RZ_ROW_STORE* source = in_->crosstab_source->sourceStore;
+    RZ_ROW_STORE* shown = in_->row_store;
+    in_->row_store = source;
+    in_->state2 |= RZ_SF2_LOADING_CROSSTAB_SOURCE;
+    char name[] = "data";
+    const int16_t read = rzLoadDataStream(static_cast<IStorage*>(in_->crosstab_source->tempStorage), control_, name);
+    in_->state2 &= ~RZ_SF2_LOADING_CROSSTAB_SOURCE;
+    in_->row_store = shown;
+    EXPECT_EQ(read, 0);
+    return source;
+  }
+};
+
+TEST_F(RedefineTest, SurvivingExpressionsAreMarkedWithTheirNewPositions) {
+  make_database(kSourceRows);
+  make_control(static_source(kShape, distinct_columns(kShape)));
+  attach();
+  ASSERT_GT(retrieve(), 0);
+  RZ_ROW_STORE* source = source_with_rows();
+  const struct Case {
+    const char* name;
+    const char *rows, *values;
+    std::vector<uint16_t> marks;  // of the old columns region, city, sum, count
+  } cases[] = {
+      {"unchanged", "region, city", "sum(amount for crosstab), count(amount for crosstab)", {1, 2, 3, 4}},
+      {"values swapped", "region, city", "count(amount for crosstab), sum(amount for crosstab)", {1, 2, 4, 3}},
+      {"a row renamed", "upper(region), city", "sum(amount for crosstab), count(amount for crosstab)", {0, 2, 3, 4}},
+      {"one row fewer", "city", "sum(amount for crosstab)", {0, 1, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RZ_CROSSTAB_CHANGE* change = rzCrosstabBuildModel(in_, "y, q", c.rows, c.values, source, nullptr);
+    ASSERT_NE(change, nullptr);
+    for (int16_t k = 0; k < 4; ++k) EXPECT_EQ(rzCrosstabMark(in_->row_store->column[k + 1]), c.marks[k]) << k;
+    EXPECT_EQ(change->oldRows, 2);
+    rzExprFree(in_, change->columns);
+    rzExprFree(in_, change->rows);
+    rzExprFree(in_, change->values);
+    kvstg_fee(in_->pool, change);
+  }
+  EXPECT_EQ(rzCrosstabBuildModel(in_, "y", "region", "", source, nullptr), nullptr) << "an empty list";
+  EXPECT_EQ(rzCrosstabBuildModel(in_, "y", "region", "sum(nosuch for crosstab)", source, nullptr), nullptr);
+}
+
+TEST_F(RedefineTest, AStaticRebuildGroupsTheKeptRowsWithoutANewSelect) {
+  make_database(kSourceRows);
+  make_control(static_source(kShape, distinct_columns(kShape)));
+  db_.trace();
+  DBI_LogIn(pool_, "Trace SQLite", "", "", "", "", &t_);
+  ASSERT_NE(t_, nullptr);
+  DBI_Connect(t_, db_.path().c_str(), "", "", nullptr);
+  ASSERT_EQ(+t_->error, 0) << t_->message;
+  in_->row_store->transaction = t_;
+  ASSERT_GT(retrieve(), 0);
+  const size_t sent = db_.traced(21).size();
+  ASSERT_GT(sent, 0u) << "the retrieval went through the trace driver";
+  RZ_ROW_STORE* source = source_with_rows();
+  RZ_CROSSTAB_CHANGE* change =
+      rzCrosstabBuildModel(in_, "y", "region", "count(amount for crosstab), sum(amount for crosstab)", source, nullptr);
+  ASSERT_NE(change, nullptr);
+  RZ_INSTANCE* made = nullptr;
+  HWND window = rzCrosstabModifyStatic(in_, &made, change, source);
+  kvstg_fee(in_->pool, change);
+  ASSERT_TRUE(window);
+  ASSERT_NE(made, nullptr);
+  // The new definition computes from the same kept rows.
+  char name[] = "data";
+  ASSERT_EQ(rzLoadDataStream(static_cast<IStorage*>(in_->crosstab_source->tempStorage), window, name), 0);
+  EXPECT_EQ(db_.traced(21).size(), sent) << "no statement after the retrieval";
+  // One row per region, count and sum per year, as SQL groups them.
+  const std::string program =
+      "for r in c.execute('select region, y, count(amount), total(amount) from s group by region, y'):\n"
+      "    print('\\t'.join('' if v is None else ('%.10g' % v if isinstance(v, (int, float)) else v) for v in r))\n";
+  std::map<std::string, std::vector<std::string>> expected;
+  std::set<std::string> regions;
+  for (const std::string& line : split(db_.python(program), '\n')) {
+    const std::vector<std::string> p = split(line + "\t", '\t');
+    if (p.size() < 4) continue;
+    expected[p[0] + "|" + p[1]] = {p[2], p[3]};
+    regions.insert(p[0]);
+  }
+  const std::string years = db_.python("print(len(list(c.execute('select distinct y from s'))))\n");
+  RZ_ROW_STORE* store = made->row_store;
+  ASSERT_EQ(store->cellCount, 1 + 1 + std::stoi(years) * 2);
+  ASSERT_EQ(store->primaryCount, static_cast<int32_t>(regions.size()));
+  const RZ_CROSSTAB_COLUMNS* map = made->crosstab_columns;
+  ASSERT_NE(map, nullptr);
+  RZ_INSTANCE* saved = in_;
+  in_ = made;
+  for (int32_t r = 0; r < store->primaryCount; ++r) {
+    const std::string region = cell(r, 1);
+    for (int16_t c = 2; c < store->cellCount; ++c) {
+      ASSERT_LT(c, map->count);
+      ASSERT_NE(map->column[c].labels, nullptr);
+      const std::string year = utf8(map->column[c].labels->text[0]);
+      const auto found = expected.find(region + "|" + year);
+      // The count comes first now, the sum second.
+      const std::string want = found == expected.end() ? "None" : found->second[(c - 2) % 2];
+      EXPECT_EQ(cell(r, c), want) << region << " " << year << " " << c;
+    }
+  }
+  in_ = saved;
+  DestroyWindow(window);
+}
+
+}  // namespace
