@@ -77,11 +77,9 @@ extern "C" RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(RZ_INSTANCE* model, co
   RZ_CROSSTAB_CHANGE* change = nullptr;
   if (new_rows && new_values && new_columns) {
     // The object's current lists, read again from their texts.
-    if (instance) {
-      reparse(parser, &object->columns);
-      reparse(parser, &object->values);
-      reparse(parser, &object->rows);
-    }
+    reparse(parser, &object->columns);
+    reparse(parser, &object->values);
+    reparse(parser, &object->rows);
     for (int16_t k = 0; k < own->cellCount; ++k) rzCrosstabMark(own->column[k]) = 0;
     const int old_rows = list_count(object->rows);
     const int new_row_count = list_count(new_rows);

@@ -3,6 +3,8 @@
 // the rebuild groups the rows kept from the last retrieval without asking
 // the database again.
 #include "core/api/rzcrosstab.h"
+#include "core/api/rzexpr.h"
+#include "persist/api/rzcrosstabcalc.h"
 #include "persist/api/rzdatastream.h"
 #include "xtab_fixture.h"
 
@@ -19,19 +21,31 @@ const Shape kShape{{"y", "q"},
 
 class RedefineTest : public CrosstabTest {
  protected:
-  // The kept source rows read back into the source store.
+  // The kept source rows read back into a store of their own, as the
+  // writer of a crosstab's rows reads them.
   RZ_ROW_STORE* source_with_rows() {
-    RZ_ROW_STORE* source = in_->crosstab_source->sourceStore;
     RZ_ROW_STORE* shown = in_->row_store;
-    in_->row_store = source;
+    in_->row_store = in_->crosstab_source->sourceStore;
     in_->state2 |= RZ_SF2_LOADING_CROSSTAB_SOURCE;
     char name[] = "data";
     const int16_t read = rzLoadDataStream(static_cast<IStorage*>(in_->crosstab_source->tempStorage), control_, name);
     in_->state2 &= ~RZ_SF2_LOADING_CROSSTAB_SOURCE;
-    in_->row_store = shown;
     EXPECT_EQ(read, 0);
-    return source;
+    loaded_ = in_->row_store;
+    in_->row_store = shown;
+    EXPECT_GT(loaded_->primaryCount, 0);
+    return loaded_;
   }
+  void TearDown() override {
+    if (loaded_ && in_) {
+      RZ_ROW_STORE* shown = in_->row_store;
+      in_->row_store = loaded_;
+      rzCrosstabFreeStore(in_);
+      in_->row_store = shown;
+    }
+    CrosstabTest::TearDown();
+  }
+  RZ_ROW_STORE* loaded_ = nullptr;
 };
 
 TEST_F(RedefineTest, SurvivingExpressionsAreMarkedWithTheirNewPositions) {
@@ -78,6 +92,9 @@ TEST_F(RedefineTest, AStaticRebuildGroupsTheKeptRowsWithoutANewSelect) {
   const size_t sent = db_.traced(21).size();
   ASSERT_GT(sent, 0u) << "the retrieval went through the trace driver";
   RZ_ROW_STORE* source = source_with_rows();
+  // The code table of the old region column (the first) goes to the new one.
+  RZ_COLUMN& region = in_->row_store->column[1];
+  region.values = kvstg_strdup(in_->pool, "North\tnorth/", in_->sub);
   RZ_CROSSTAB_CHANGE* change =
       rzCrosstabBuildModel(in_, "y", "region", "count(amount for crosstab), sum(amount for crosstab)", source, nullptr);
   ASSERT_NE(change, nullptr);
@@ -106,6 +123,7 @@ TEST_F(RedefineTest, AStaticRebuildGroupsTheKeptRowsWithoutANewSelect) {
   RZ_ROW_STORE* store = made->row_store;
   ASSERT_EQ(store->cellCount, 1 + 1 + std::stoi(years) * 2);
   ASSERT_EQ(store->primaryCount, static_cast<int32_t>(regions.size()));
+  EXPECT_STREQ(store->column[1].values, "North\tnorth/");
   const RZ_CROSSTAB_COLUMNS* map = made->crosstab_columns;
   ASSERT_NE(map, nullptr);
   RZ_INSTANCE* saved = in_;

@@ -10,6 +10,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzstatement.h"
 #include "kvstg.h"
+#include "persist/api/rzcrosstabmodify.h"
 #include "rows/api/rzrow.h"
 #include "shhash.h"
 
@@ -108,19 +109,6 @@ typedef struct RZ_CROSSTAB_SORTKEY {
   int16_t rowExpr;
 } RZ_CROSSTAB_SORTKEY;
 
-// What a redefinition changes: the control that keeps the crosstab's
-// design, how many row and value expressions it had (0 when no old output
-// column survives), and the new lists (kind 182). Made in the instance's
-// pool; the caller frees it.
-typedef struct RZ_CROSSTAB_CHANGE {
-  RZ_INSTANCE* model;
-  uint16_t oldRows;
-  uint16_t oldValues;
-  RZ_STATEMENT* columns;
-  RZ_STATEMENT* rows;
-  RZ_STATEMENT* values;
-} RZ_CROSSTAB_CHANGE;
-
 namespace rzxtab {
 
 // The lists of the object as list statements (null when absent or empty).
@@ -216,15 +204,6 @@ HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, 
 HWND rzCrosstabBuildModelSyntaxModify(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out,
                                       const RZ_CROSSTAB_CHANGE* change);
 
-// Redefinition. The new-position mark of a column of the model's store: the
-// 1-based output position its expression takes in the new definition, 0
-// when it goes.
-inline uint16_t& rzCrosstabMark(RZ_COLUMN& column) { return column.runtime4; }
-RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(RZ_INSTANCE* model, const char* columns, const char* rows,
-                                               const char* values, struct RZ_ROW_STORE* store,
-                                               RZ_INSTANCE* instance);
-HWND KVAPI rzCrosstabModifyStatic(RZ_INSTANCE* instance, RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
-                                  struct RZ_ROW_STORE* source);
 
 }  // extern "C"
 
