@@ -49,6 +49,12 @@ RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(struct RZ_INSTANCE* model, const 
 HWND KVAPI rzCrosstabModifyStatic(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
                                   struct RZ_ROW_STORE* source);
 
+/* The same as a dynamic crosstab of one placeholder column group, over
+ * the given store's columns (the instance's own when null); a surviving
+ * output column keeps its name too. */
+HWND KVAPI rzCrosstabModifyDynamic(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out,
+                                   RZ_CROSSTAB_CHANGE* change, struct RZ_ROW_STORE* store);
+
 #ifdef __cplusplus
 }
 

@@ -420,9 +420,6 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
     // A redefinition's output column takes what the old column of its
     // expression had; a new expression's column starts from the defaults.
     level->sourceColumn = change ? survivor : rzCrosstabSourceColumn(in, record, item, level->type);
-    if (survivor && record->object->dynamic && in->row_store->column[survivor].name) {
-      level->name = kvstg_strdup(record->pool, in->row_store->column[survivor].name, record->subPool);
-    }
     // UNFINISHED: the format and edit style an output column takes from its
     // source column (the cell info of its description entry) wait for the
     // column records of the description interface; generated columns take
@@ -431,8 +428,11 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
       d.add_row(level);
     } else {
       d.add_value(level, values);
-      if (level->closingLevels > 0) d.add_subtotals(l, level, values, columns);
     }
+    // A dynamic crosstab's surviving column keeps its name.
+    if (survivor && record->object->dynamic && in->row_store->column[survivor].name)
+      d.entries[position].name = in->row_store->column[survivor].name;
+    if (l >= record->rowLevels && level->closingLevels > 0) d.add_subtotals(l, level, values, columns);
   }
   if (record->aggregateValues) d.add_grand_totals(values);
 

@@ -76,15 +76,31 @@ extern "C" RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(RZ_INSTANCE* model, co
   RZ_STATEMENT* new_columns = parse_list(parser, columns);
   RZ_CROSSTAB_CHANGE* change = nullptr;
   if (new_rows && new_values && new_columns) {
-    // The object's current lists, read again from their texts.
-    reparse(parser, &object->columns);
-    reparse(parser, &object->values);
-    reparse(parser, &object->rows);
+    // The object's current lists, read again from their texts: into the
+    // object when the model parses them; another instance's parse (in its
+    // own pool) serves the comparison only.
+    RZ_STATEMENT* old_rows_list = object->rows;
+    RZ_STATEMENT* old_values_list = object->values;
+    if (parser == model) {
+      reparse(parser, &object->columns);
+      reparse(parser, &object->values);
+      reparse(parser, &object->rows);
+      old_rows_list = object->rows;
+      old_values_list = object->values;
+    } else {
+      old_rows_list = parse_list(parser, object->rows ? object->rows->source : nullptr);
+      old_values_list = parse_list(parser, object->values ? object->values->source : nullptr);
+    }
     for (int16_t k = 0; k < own->cellCount; ++k) rzCrosstabMark(own->column[k]) = 0;
-    const int old_rows = list_count(object->rows);
+    const int old_rows = list_count(old_rows_list);
     const int new_row_count = list_count(new_rows);
-    bool marked = mark_survivors(own, object->rows, new_rows, 0, 0);
-    marked = mark_survivors(own, object->values, new_values, old_rows, new_row_count) || marked;
+    bool marked = mark_survivors(own, old_rows_list, new_rows, 0, 0);
+    marked = mark_survivors(own, old_values_list, new_values, old_rows, new_row_count) || marked;
+    const uint16_t old_values = list_count(old_values_list);
+    if (parser != model) {
+      if (old_rows_list) rzExprFree(parser, old_rows_list);
+      if (old_values_list) rzExprFree(parser, old_values_list);
+    }
     change = static_cast<RZ_CROSSTAB_CHANGE*>(kvstg_alc(parser->pool, sizeof(RZ_CROSSTAB_CHANGE), nullptr));
     if (change) {
       memset(change, 0, sizeof *change);
@@ -94,7 +110,7 @@ extern "C" RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(RZ_INSTANCE* model, co
       change->values = new_values;
       if (marked) {
         change->oldRows = static_cast<uint16_t>(old_rows);
-        change->oldValues = list_count(object->values);
+        change->oldValues = old_values;
       }
     }
   }

@@ -145,3 +145,49 @@ TEST_F(RedefineTest, AStaticRebuildGroupsTheKeptRowsWithoutANewSelect) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace xtabtest;
+
+// A dynamic crosstab redefined: a row expression the new lists keep keeps
+// the name its column had, a changed one is named afresh.
+TEST_F(RedefineTest, ADynamicRedefinitionKeepsTheNamesOfSurvivingColumns) {
+  make_database(kSourceRows);
+  make_control(
+      "release 7;\r\nrowscriber(units=1 processing=4)\r\nheader(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      "detail(height=20)\r\ntable(column=(type=char(20) name=region dbname=\"region\")"
+      " column=(type=char(20) name=city dbname=\"city\") column=(type=char(4) name=y dbname=\"y\")"
+      " column=(type=number name=amount dbname=\"amount\") retrieve=\"SELECT region, city, y, amount FROM s\")\r\n"
+      "crosstab(band=foreground columns=\"y\" rows=\"region\" values=\"sum(amount for crosstab)\")\r\n");
+  RZ_INSTANCE* model = nullptr;
+  HWND model_window = rzCrosstabDefDynamic(in_, &model);
+  ASSERT_TRUE(model_window);
+  RZ_ROW_STORE* old = model->row_store;
+  ASSERT_GE(old->cellCount, 3);
+  // A name given to the row column since.
+  kvstg_fee(model->pool, old->column[1].name);
+  old->column[1].name = kvstg_strdup(model->pool, "area", model->sub);
+  const struct Case {
+    const char* rows;
+    const char* first_name;
+  } cases[] = {
+      {"region, city", "area"},
+      {"upper(region), city", "row_column"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    RZ_CROSSTAB_CHANGE* change = rzCrosstabBuildModel(model, "y", c.rows, "sum(amount for crosstab)", in_->row_store, in_);
+    ASSERT_NE(change, nullptr);
+    RZ_INSTANCE* made = nullptr;
+    HWND window = rzCrosstabModifyDynamic(in_, &made, change, model->row_store);
+    kvstg_fee(in_->pool, change);
+    ASSERT_TRUE(window);
+    EXPECT_STREQ(made->row_store->column[1].name, c.first_name);
+    EXPECT_STREQ(made->row_store->column[2].name, "city");
+    DestroyWindow(window);
+  }
+  DestroyWindow(model_window);
+}
+
+}  // namespace
