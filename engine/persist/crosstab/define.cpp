@@ -163,12 +163,7 @@ extern "C" HWND KVAPI rzCrosstabModifyDynamic(RZ_INSTANCE* in, RZ_INSTANCE** out
   RZ_CROSSTAB_OBJ* object = in && change ? first_crosstab(in) : nullptr;
   if (!object || !out || !in->row_store) return nullptr;
   // The object takes the new lists, whatever follows.
-  rzExprFree(in, object->columns);
-  rzExprFree(in, object->rows);
-  rzExprFree(in, object->values);
-  object->columns = change->columns;
-  object->rows = change->rows;
-  object->values = change->values;
+  take_lists(in, object, change);
   if (!list_count(object->columns) || !list_count(object->rows) || !list_count(object->values)) return nullptr;
   RZ_ROW_STORE* own = in->row_store;
   if (store) in->row_store = store;

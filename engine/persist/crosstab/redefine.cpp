@@ -57,6 +57,19 @@ bool mark_survivors(RZ_ROW_STORE* own, const RZ_STATEMENT* old_list, const RZ_ST
 
 }  // namespace
 
+namespace rzxtab {
+
+void take_lists(RZ_INSTANCE* in, RZ_CROSSTAB_OBJ* object, const RZ_CROSSTAB_CHANGE* change) {
+  rzExprFree(in, object->columns);
+  rzExprFree(in, object->rows);
+  rzExprFree(in, object->values);
+  object->columns = change->columns;
+  object->rows = change->rows;
+  object->values = change->values;
+}
+
+}  // namespace rzxtab
+
 extern "C" RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(RZ_INSTANCE* model, const char* columns, const char* rows,
                                                           const char* values, RZ_ROW_STORE* store,
                                                           RZ_INSTANCE* instance) {
@@ -133,12 +146,7 @@ extern "C" HWND KVAPI rzCrosstabModifyStatic(RZ_INSTANCE* in, RZ_INSTANCE** out,
   RZ_ROW_STORE* own = in->row_store;
   in->row_store = source;
   // The object takes the new lists, whatever follows.
-  rzExprFree(in, object->columns);
-  rzExprFree(in, object->rows);
-  rzExprFree(in, object->values);
-  object->columns = change->columns;
-  object->rows = change->rows;
-  object->values = change->values;
+  take_lists(in, object, change);
   HWND window = nullptr;
   if (source->primaryCount > 0 && object->columns && object->rows && object->values) {
     rzInitParseContext(in);

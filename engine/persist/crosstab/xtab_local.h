@@ -137,6 +137,8 @@ bool reparse(RZ_INSTANCE* in, RZ_STATEMENT** list);
 bool make_row_levels(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record);
 // Message 102, unless message boxes are suppressed.
 void show_overflow(RZ_INSTANCE* in);
+// The object's lists freed and replaced by the change record's.
+void take_lists(RZ_INSTANCE* in, RZ_CROSSTAB_OBJ* object, const RZ_CROSSTAB_CHANGE* change);
 // The name a value column is made from: the value's text, its aggregated
 // column, or "val".
 std::string value_base_name(const std::string& value);
