@@ -9,6 +9,8 @@
 
 #include "api/api/rzrichtext.h"
 #include "core/api/rzcompile.h"
+#include "core/api/rzentries.h"
+#include "core/api/rzgeometry.h"
 #include "core/api/rzkeyword.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rztable.h"
@@ -521,6 +523,26 @@ extern "C" int rzModifyMethodArgs(RZ_MODIFY_CONTEXT* c, RZ_METHOD_ARG_LIST** lis
   return 0;
 }
 
+namespace {
+
+// The source names of the crosstab object, on the crosstab's own object
+// too; the setter handles the change for the crosstab.
+int source_names(RZ_MODIFY_CONTEXT* c) {
+  auto* object = reinterpret_cast<RZ_CROSSTAB_OBJ*>(rzFindCrosstabObject(c->target));
+  if (!object) return kError;
+  char* text = rzModifyReadText(c);
+  if (!text) return kError;
+  rzModifyReplaceText(c->target, &object->source_names, text);
+  if (c->crosstab) {
+    if (auto* own = reinterpret_cast<RZ_CROSSTAB_OBJ*>(rzFindCrosstabObject(c->crosstab)))
+      rzModifyReplaceText(c->crosstab, &own->source_names, rzModifyCopy(c->crosstab, text));
+  }
+  c->crosstab_handled = 1;
+  return 0;
+}
+
+}  // namespace
+
 extern "C" int rzModifyCrosstabData(RZ_MODIFY_CONTEXT* c, int32_t index, int* relayout) {
   RZ_INSTANCE* in = c->target;
   RZ_ROW_STORE* s = in->row_store;
@@ -556,8 +578,11 @@ extern "C" int rzModifyRowscriberMore(RZ_MODIFY_CONTEXT* c, uint16_t id, int* re
   }
   if ((id >= RZ_KW_HEAD_TABLE_DATA_STORAGE && id <= RZ_KW_HEAD_TABLE_UPDATEWHERE) || id == RZ_KW_HEAD_RETRIEVE_ASNEEDED)
     return table(c, id);
-  // UNFINISHED: the crosstab's columns, rows, values, source names, static
-  // mode and dynamic switch wait for the crosstab generator; until then
-  // every CROSSTAB attribute fails, as the read-only ones do.
+  if (id == RZ_KW_HEAD_CROSSTAB_SOURCENAMES) return source_names(c);
+  // UNFINISHED: the crosstab's columns, rows and values, its static mode
+  // and its dynamic switch redefine the crosstab as a dynamic one, which
+  // waits for the dynamic regeneration (and the crosstab control taking a
+  // definition instance of its own); until then they fail, as the
+  // read-only attributes do.
   return kError;
 }

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "api/api/rzmodify.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzgeometry.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzparser.h"
 #include "core/api/rzservices.h"
@@ -140,6 +142,28 @@ TEST(ModifyRowscriber, ReadOnlyCrosstabAndRichTextAttributes) {
   EXPECT_EQ(control.in()->zoom, 120);
   EXPECT_TRUE(Succeeds(control.window, "rowscriber.richtext.initialfile= rowscriber.zoom=130"));
   EXPECT_EQ(control.in()->zoom, 130);
+}
+
+// The source names of a crosstab object are set as given; without a
+// crosstab object, or without a text, they fail.
+TEST(ModifyRowscriber, CrosstabSourceNames) {
+  Control plain(Styled(0));
+  ASSERT_TRUE(plain.window);
+  EXPECT_FALSE(Succeeds(plain.window, "rowscriber.crosstab.sourcenames='a, b'"));
+  Control control(Styled(4, "crosstab(band=foreground crosstabonly=yes columns=\"a\" rows=\"a\" values=\"count(a for crosstab)\")\r\n"));
+  ASSERT_TRUE(control.window);
+  RunCases(control.window, control.in(), {
+      {"rowscriber.crosstab.sourcenames='first, second'", true,
+       [](RZ_INSTANCE* in) {
+         const auto* x = reinterpret_cast<const RZ_CROSSTAB_OBJ*>(rzFindCrosstabObject(in));
+         return x && x->source_names && !strcmp(x->source_names, "first, second");
+       }},
+      {"rowscriber.crosstab.sourcenames=", false,
+       [](RZ_INSTANCE* in) {
+         const auto* x = reinterpret_cast<const RZ_CROSSTAB_OBJ*>(rzFindCrosstabObject(in));
+         return x && !strcmp(x->source_names, "first, second");
+       }},
+  });
 }
 
 TEST(ModifyRowscriber, TableStorageAndUpdate) {

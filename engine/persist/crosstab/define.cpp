@@ -19,7 +19,7 @@
 
 using namespace rzxtab;
 
-namespace {
+namespace rzxtab {
 
 RZ_CROSSTAB_OBJ* first_crosstab(RZ_INSTANCE* in) {
   for (RZ_OBJECT* o = in->foreground_band ? in->foreground_band->first_object : nullptr; o; o = o->next)
@@ -72,7 +72,7 @@ void show_overflow(RZ_INSTANCE* in) {
   if (text) kvstg_fee(in->pool, text);
 }
 
-}  // namespace
+}  // namespace rzxtab
 
 extern "C" KVEXPORT HWND KVAPI rzCrosstabDef(RZ_INSTANCE* in, RZ_INSTANCE** out) {
   if (out) *out = nullptr;
@@ -104,37 +104,37 @@ extern "C" KVEXPORT HWND KVAPI rzCrosstabDef(RZ_INSTANCE* in, RZ_INSTANCE** out)
   return window;
 }
 
-extern "C" KVEXPORT HWND KVAPI rzCrosstabDefDynamic(RZ_INSTANCE* in, RZ_INSTANCE** out) {
-  if (out) *out = nullptr;
-  RZ_CROSSTAB_OBJ* object = in ? first_crosstab(in) : nullptr;
-  if (!object || !out || !in->row_store) return nullptr;
-  if (!object->columns || !object->rows || !object->values) return nullptr;
-  rzInitParseContext(in);
-  if (!reparse(in, &object->columns) || !reparse(in, &object->values) || !reparse(in, &object->rows)) return nullptr;
+namespace {
+
+// The record of one placeholder column group (each value level standing
+// for every value of the innermost column expression), and the new
+// control generated from it: by the definition twin, or by the Modify
+// twin with the change record.
+HWND dynamic_definition(RZ_INSTANCE* in, RZ_CROSSTAB_OBJ* object, const char* name, RZ_INSTANCE** out,
+                        const RZ_CROSSTAB_CHANGE* change) {
   object->dynamic = 1;
-  RZ_CROSSTAB_DEF* record = rzCrosstabRecordNew(in, "rzCrossTabDefDynamic", kPurposeDefinition, object);
+  RZ_CROSSTAB_DEF* record = rzCrosstabRecordNew(in, name, kPurposeDefinition, object);
   if (!record) return nullptr;
   HWND window = nullptr;
   if (make_row_levels(in, record)) {
     record->aggregateValues = rzCrosstabCountAggregates(object);
     const int16_t columns = static_cast<int16_t>(list_count(object->columns));
     rzCrosstabAddColumnGroup(in, record, 0, static_cast<int16_t>(columns - 1));
-    // Each value level stands for every column value of the innermost
-    // expression.
     const char* innermost = list_item(object->columns, columns - 1)->source;
     const bool plain = innermost && !rzIsNotPlainName(innermost);
     for (int l = record->rowLevels; l < record->levelCount; ++l) {
       DWORD capacity = 0, length = 0;
-      char* name = nullptr;
-      kvstg_str_build(record->pool, record->subPool, &name, &capacity, &length, plain ? "@" : "@col");
-      if (plain) kvstg_str_build(record->pool, record->subPool, &name, &capacity, &length, innermost);
-      record->levels[l]->name = name;
+      char* level_name = nullptr;
+      kvstg_str_build(record->pool, record->subPool, &level_name, &capacity, &length, plain ? "@" : "@col");
+      if (plain) kvstg_str_build(record->pool, record->subPool, &level_name, &capacity, &length, innermost);
+      record->levels[l]->name = level_name;
     }
     if (record->levelCount > record->rowLevels) {
       record->levels[record->levelCount - 1]->closingLevels = static_cast<int16_t>(columns - 1);
       record->subtotalColumns = static_cast<int16_t>(record->aggregateValues * (columns - 1));
     }
-    window = rzCrosstabBuildModelSyntax(in, record, out);
+    window = change ? rzCrosstabBuildModelSyntaxModify(in, record, out, change)
+                    : rzCrosstabBuildModelSyntax(in, record, out);
     if (window && *out && in->row_store->select && (*out)->row_store) {
       RZ_ROW_STORE* made = (*out)->row_store;
       if (made->select) kvstg_fee((*out)->pool, made->select);
@@ -142,5 +142,32 @@ extern "C" KVEXPORT HWND KVAPI rzCrosstabDefDynamic(RZ_INSTANCE* in, RZ_INSTANCE
     }
   }
   rzCrosstabRecordFree(record);
+  return window;
+}
+
+}  // namespace
+
+extern "C" KVEXPORT HWND KVAPI rzCrosstabDefDynamic(RZ_INSTANCE* in, RZ_INSTANCE** out) {
+  if (out) *out = nullptr;
+  RZ_CROSSTAB_OBJ* object = in ? first_crosstab(in) : nullptr;
+  if (!object || !out || !in->row_store) return nullptr;
+  if (!object->columns || !object->rows || !object->values) return nullptr;
+  rzInitParseContext(in);
+  if (!reparse(in, &object->columns) || !reparse(in, &object->values) || !reparse(in, &object->rows)) return nullptr;
+  return dynamic_definition(in, object, "rzCrossTabDefDynamic", out, nullptr);
+}
+
+extern "C" HWND KVAPI rzCrosstabModifyDynamic(RZ_INSTANCE* in, RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
+                                              RZ_ROW_STORE* store) {
+  if (out) *out = nullptr;
+  RZ_CROSSTAB_OBJ* object = in && change ? first_crosstab(in) : nullptr;
+  if (!object || !out || !in->row_store) return nullptr;
+  // The object takes the new lists, whatever follows.
+  take_lists(in, object, change);
+  if (!list_count(object->columns) || !list_count(object->rows) || !list_count(object->values)) return nullptr;
+  RZ_ROW_STORE* own = in->row_store;
+  if (store) in->row_store = store;
+  HWND window = dynamic_definition(in, object, "rzCrosstabModifyDynamic", out, change);
+  in->row_store = own;
   return window;
 }

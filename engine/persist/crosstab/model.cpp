@@ -384,7 +384,28 @@ extern "C" void rzCrosstabCopyCodeTables(RZ_INSTANCE* in, RZ_INSTANCE* made, con
   }
 }
 
-extern "C" HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out) {
+namespace {
+
+// The column of the control's store that showed the expression of the
+// output entry at the position in the old definition: the one marked with
+// the position, or for a value an old value column marked lower by a
+// multiple of the value count; 0 for none.
+int16_t surviving_column(const RZ_INSTANCE* in, const RZ_CROSSTAB_CHANGE* change, int position, bool value,
+                         int values) {
+  RZ_ROW_STORE* store = in->row_store;
+  if (!store || change->oldValues == 0) return 0;
+  const int wanted = position + 1;
+  for (int16_t k = 1; k < store->cellCount; ++k) {
+    const int mark = rzCrosstabMark(store->column[k]);
+    if (mark == wanted) return k;
+    if (value && values > 0 && k > change->oldRows && mark > 0 && mark < wanted && (wanted - mark) % values == 0)
+      return k;
+  }
+  return 0;
+}
+
+HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out,
+                        const RZ_CROSSTAB_CHANGE* change) {
   *out = nullptr;
   const int values = list_count(record->object->values);
   const int columns = list_count(record->object->columns);
@@ -393,7 +414,12 @@ extern "C" HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* rec
     RZ_CROSSTAB_LEVEL* level = record->levels[l];
     const RZ_STATEMENT* item = l < record->rowLevels ? list_item(record->object->rows, level->index)
                                                      : list_item(record->object->values, level->index - record->rowLevels - 1);
-    level->sourceColumn = rzCrosstabSourceColumn(in, record, item, level->type);
+    const int position = static_cast<int>(d.entries.size());
+    const int16_t survivor =
+        change ? surviving_column(in, change, position, l >= record->rowLevels, values) : 0;
+    // A redefinition's output column takes what the old column of its
+    // expression had; a new expression's column starts from the defaults.
+    level->sourceColumn = change ? survivor : rzCrosstabSourceColumn(in, record, item, level->type);
     // UNFINISHED: the format and edit style an output column takes from its
     // source column (the cell info of its description entry) wait for the
     // column records of the description interface; generated columns take
@@ -402,8 +428,11 @@ extern "C" HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* rec
       d.add_row(level);
     } else {
       d.add_value(level, values);
-      if (level->closingLevels > 0) d.add_subtotals(l, level, values, columns);
     }
+    // A dynamic crosstab's surviving column keeps its name.
+    if (survivor && record->object->dynamic && in->row_store->column[survivor].name)
+      d.entries[position].name = in->row_store->column[survivor].name;
+    if (l >= record->rowLevels && level->closingLevels > 0) d.add_subtotals(l, level, values, columns);
   }
   if (record->aggregateValues) d.add_grand_totals(values);
 
@@ -452,12 +481,15 @@ extern "C" HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* rec
     rzCrosstabSparseText(record, names.data());
     rzCrosstabSortText(record, names.data());
   }
-  if (object->dynamic) {
+  if (!object->dynamic) {
+    rzCrosstabDataText(record);
+  } else if (!change) {
     kvstg_str_build(record->pool, record->subPool, &record->text, reinterpret_cast<DWORD*>(&record->textCapacity),
                     reinterpret_cast<DWORD*>(&record->textLength), " rowscriber.crosstab.dynamic = yes");
-  } else {
-    rzCrosstabDataText(record);
   }
+  // A redefinition takes the code tables from the columns of the model
+  // before its finishing Modify; a definition after its labels.
+  if (change) rzCrosstabCopyCodeTables(change->model, made, record);
   if (record->text) {
     if (char* error = rzModify(window, record->text)) rzStgFree(window, error);
     kvstg_fee(record->pool, record->text);
@@ -468,7 +500,18 @@ extern "C" HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* rec
   // the header bands (with their spans) and the clean-up of blank headings
   // wait for the regeneration's text cloning.
   if (!object->dynamic) rzCrosstabLoadLabels(made, record->rowLevels, static_cast<int16_t>(values));
-  rzCrosstabCopyCodeTables(in, made, record);
+  if (!change) rzCrosstabCopyCodeTables(in, made, record);
   *out = made;
   return window;
+}
+
+}  // namespace
+
+extern "C" HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out) {
+  return build_model_syntax(in, record, out, nullptr);
+}
+
+extern "C" HWND rzCrosstabBuildModelSyntaxModify(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out,
+                                                 const RZ_CROSSTAB_CHANGE* change) {
+  return build_model_syntax(in, record, out, change);
 }

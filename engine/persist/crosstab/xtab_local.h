@@ -10,6 +10,7 @@
 #include "core/api/rzinstance.h"
 #include "core/api/rzstatement.h"
 #include "kvstg.h"
+#include "persist/api/rzcrosstabmodify.h"
 #include "rows/api/rzrow.h"
 #include "shhash.h"
 
@@ -127,6 +128,17 @@ namespace rzxtab {
 // A copy with a tilde before every double quote and every tilde, double-byte
 // characters whole.
 std::string tilde_escaped(const std::string& text);
+// The first crosstab object of the control's foreground band, or null.
+RZ_CROSSTAB_OBJ* first_crosstab(RZ_INSTANCE* in);
+// The list parsed again from its text against the control's current
+// columns, in place of the old one; false when it has no items.
+bool reparse(RZ_INSTANCE* in, RZ_STATEMENT** list);
+// The row levels of the record, one per row expression of its object.
+bool make_row_levels(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record);
+// Message 102, unless message boxes are suppressed.
+void show_overflow(RZ_INSTANCE* in);
+// The object's lists freed and replaced by the change record's.
+void take_lists(RZ_INSTANCE* in, RZ_CROSSTAB_OBJ* object, const RZ_CROSSTAB_CHANGE* change);
 // The name a value column is made from: the value's text, its aggregated
 // column, or "val".
 std::string value_base_name(const std::string& value);
@@ -189,6 +201,11 @@ void rzCrosstabCopyCodeTables(RZ_INSTANCE* instance, RZ_INSTANCE* made, const RZ
 // Writes, compiles and finishes the new crosstab control of the record:
 // its hidden window (and the control in *out), or null.
 HWND rzCrosstabBuildModelSyntax(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out);
+// The same for a redefinition: an output column whose expression the old
+// definition had keeps the name of the model's column that showed it.
+HWND rzCrosstabBuildModelSyntaxModify(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out,
+                                      const RZ_CROSSTAB_CHANGE* change);
+
 
 }  // extern "C"
 
