@@ -38,7 +38,7 @@ typedef struct RZ_CROSSTAB_CHANGE {
  * the new lists keep with the 1-based position it takes: row i at i + 1,
  * value i at the new row count + i + 1; 0 for the others. Null without a
  * crosstab object or when a text does not parse or has no items. */
-RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(struct RZ_INSTANCE* model, const char* columns, const char* rows,
+KVEXPORT RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(struct RZ_INSTANCE* model, const char* columns, const char* rows,
                                                const char* values, struct RZ_ROW_STORE* store,
                                                struct RZ_INSTANCE* instance);
 /* A new hidden static crosstab control over the source store's rows with
@@ -46,13 +46,13 @@ RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(struct RZ_INSTANCE* model, const 
  * in any case; surviving output columns take the code tables of the old
  * ones. The window (the control in *out), or null without a crosstab
  * object, without source rows or when the syntax does not compile. */
-HWND KVAPI rzCrosstabModifyStatic(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
+KVEXPORT HWND KVAPI rzCrosstabModifyStatic(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
                                   struct RZ_ROW_STORE* source);
 
 /* The same as a dynamic crosstab of one placeholder column group, over
  * the given store's columns (the instance's own when null); a surviving
  * output column keeps its name too. */
-HWND KVAPI rzCrosstabModifyDynamic(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out,
+KVEXPORT HWND KVAPI rzCrosstabModifyDynamic(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out,
                                    RZ_CROSSTAB_CHANGE* change, struct RZ_ROW_STORE* store);
 
 #ifdef __cplusplus

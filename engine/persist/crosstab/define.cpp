@@ -157,7 +157,7 @@ extern "C" KVEXPORT HWND KVAPI rzCrosstabDefDynamic(RZ_INSTANCE* in, RZ_INSTANCE
   return dynamic_definition(in, object, "rzCrossTabDefDynamic", out, nullptr);
 }
 
-extern "C" HWND KVAPI rzCrosstabModifyDynamic(RZ_INSTANCE* in, RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
+extern "C" KVEXPORT HWND KVAPI rzCrosstabModifyDynamic(RZ_INSTANCE* in, RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
                                               RZ_ROW_STORE* store) {
   if (out) *out = nullptr;
   RZ_CROSSTAB_OBJ* object = in && change ? first_crosstab(in) : nullptr;

@@ -70,7 +70,7 @@ void take_lists(RZ_INSTANCE* in, RZ_CROSSTAB_OBJ* object, const RZ_CROSSTAB_CHAN
 
 }  // namespace rzxtab
 
-extern "C" RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(RZ_INSTANCE* model, const char* columns, const char* rows,
+extern "C" KVEXPORT RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(RZ_INSTANCE* model, const char* columns, const char* rows,
                                                           const char* values, RZ_ROW_STORE* store,
                                                           RZ_INSTANCE* instance) {
   if (!model || !model->row_store) return nullptr;
@@ -138,7 +138,7 @@ extern "C" RZ_CROSSTAB_CHANGE* KVAPI rzCrosstabBuildModel(RZ_INSTANCE* model, co
   return change;
 }
 
-extern "C" HWND KVAPI rzCrosstabModifyStatic(RZ_INSTANCE* in, RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
+extern "C" KVEXPORT HWND KVAPI rzCrosstabModifyStatic(RZ_INSTANCE* in, RZ_INSTANCE** out, RZ_CROSSTAB_CHANGE* change,
                                              RZ_ROW_STORE* source) {
   if (out) *out = nullptr;
   RZ_CROSSTAB_OBJ* object = in && change ? first_crosstab(in) : nullptr;
