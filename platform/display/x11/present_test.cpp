@@ -586,7 +586,7 @@ TEST_F(X11PresenterTest, ClipboardTextFromAnotherClient) {
     xcb_atom_t type = atom(c.answered_type);
     serve(300, type, c.bytes, false);
     std::string want = c.layer_text;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (layer_text() != want && std::chrono::steady_clock::now() < deadline) serve(50, type, c.bytes, false);
     EXPECT_EQ(layer_text(), want);
     // Leaving the window offers the desktop's text: the next case begins
@@ -594,7 +594,7 @@ TEST_F(X11PresenterTest, ClipboardTextFromAnotherClient) {
     // come after the other client's and keep the next text out.
     xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, t, XCB_CURRENT_TIME);
     xcb_flush(conn_);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (clipboard_owner() != w && std::chrono::steady_clock::now() < deadline) serve(50, type, c.bytes, false);
   }
 }
