@@ -1,5 +1,5 @@
 // The crosstab's working record: its levels and cells, the index keys, and
-// the tests on the texts of the specification lists.
+// the tests on the texts of its columns, rows and values lists.
 #include <stdio.h>
 #include <string.h>
 
