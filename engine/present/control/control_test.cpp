@@ -16,7 +16,7 @@
 #include "kvplat_base.h"
 #include "kvrzentries.h"
 #include "kvrzmsgs.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzinput.h"
 #include "present/api/rzpresent.h"
@@ -505,7 +505,7 @@ TEST_F(Control, TheWindowNameLoadsTheInstanceFromTheLibrary) {
   std::string dir;
   ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
   const std::string library = dir + "/named.kvl";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_emp.rzo", kSource}}));
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(library, {{"d_emp.rzo", kSource}}));
   RZ_INSTANCE* given = rzCompile(kSource, nullptr, nullptr, 0);
   ASSERT_NE(given, nullptr);
   const struct {
