@@ -63,12 +63,10 @@ void link(Entry** head, Entry* entry) {
   (*head)->next = entry;
 }
 
-rzInfoInputFieldEntry* input_fields(rzInfoCursor* cursor, RZ_INSTANCE* in, SH_LIST* columns) {
+rzInfoInputFieldEntry* input_fields(rzInfoCursor* cursor, RZ_INSTANCE* in, RZ_OBJECT* first) {
   rzInfoInputFieldEntry* head = nullptr;
-  if (!columns) return nullptr;
-  SH_LIST_NODE* at = shlist_curr_node(columns);
-  for (void* item = shlist_get_first(columns); item; item = shlist_get_next(columns)) {
-    const auto* o = static_cast<const RZ_COLUMN_OBJ*>(item);
+  for (RZ_OBJECT* item = first; item; item = item->next) {
+    const auto* o = reinterpret_cast<const RZ_COLUMN_OBJ*>(item);
     auto* e = static_cast<rzInfoInputFieldEntry*>(block(cursor, sizeof(rzInfoInputFieldEntry)));
     if (!e) break;
     const int32_t value = attribute_value(in, o->header.visible);
@@ -81,7 +79,6 @@ rzInfoInputFieldEntry* input_fields(rzInfoCursor* cursor, RZ_INSTANCE* in, SH_LI
     e->type = value_column_type(o->format);
     link(&head, e);
   }
-  shlist_set_current(columns, at);
   return head;
 }
 
@@ -109,7 +106,7 @@ namespace descrec {
 void richtext_entries(rzInfoCursor* cursor, RZ_INSTANCE* in, rzInfoRowscriberRecord* r) {
   const RZ_RICHTEXT_SETTINGS* rt = in->richtext;
   if (!rt) return;
-  r->richtext_input_fields = input_fields(cursor, in, static_cast<SH_LIST*>(rt->column_list));
+  r->richtext_input_fields = input_fields(cursor, in, static_cast<RZ_OBJECT*>(rt->column_list));
   r->richtext_computed_fields = computed_fields(cursor, in, static_cast<RZ_OBJECT*>(rt->compute_list));
 }
 

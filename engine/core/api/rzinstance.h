@@ -206,8 +206,8 @@ typedef struct RZ_RICHTEXT_SETTINGS {
   char* footer_text;
   char* initial_file; /* not kept by images */
   uint32_t reserved_b;
-  void* compute_list;
-  void* column_list;
+  void* compute_list; /* the first computed field (RZ_OBJECT chain, newest first) */
+  void* column_list;  /* the first column field (RZ_OBJECT chain, in reading order) */
   int32_t back_color;
   int32_t input_field_back_color;
   uint16_t units_scale; /* 1000 for thousandths of an inch, else 2540 */

@@ -34,8 +34,8 @@ struct obThis;
  * groups, and the name hash. */
 void rzInstanceAttach(struct RZ_INSTANCE* instance, HWND window);
 
-/* The rich-text presentation: links the column fields of the rich-text
- * definition through their headers (the first, or null), and attaches the
+/* The rich-text presentation: the first of the column fields of the
+ * rich-text definition, chained through their headers (or null), and attaches the
  * instance to its host window (the window's long 0 then holds it): screen
  * metrics, default formats, rows, the name hash of the fields, each
  * computed field told to the window, and the messages that the fields and

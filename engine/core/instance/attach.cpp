@@ -83,23 +83,6 @@ void insert_field(RZ_INSTANCE* in, RZ_OBJECT* o) {
   shhash_insert(in->name_hash, o);
 }
 
-// The column fields of the rich-text definition, linked through their
-// headers in the list's order, as the rich-text library walks them: the
-// first, or null.
-RZ_OBJECT* chain_columns(RZ_RICHTEXT_SETTINGS* rt) {
-  SH_LIST* list = static_cast<SH_LIST*>(rt->column_list);
-  RZ_OBJECT* first = nullptr;
-  RZ_OBJECT* last = nullptr;
-  for (SH_LIST_NODE* n = list ? list->first : nullptr; n; n = n == list->last ? nullptr : n->next) {
-    auto* o = static_cast<RZ_OBJECT*>(n->item);
-    o->previous = last;
-    o->next = nullptr;
-    (last ? last->next : first) = o;
-    last = o;
-  }
-  return first;
-}
-
 // The fields by their lower-cased names; each computed field is also told
 // to the host window: its name, expression and format texts.
 void hash_fields(RZ_INSTANCE* in, HWND window, RZ_OBJECT* first_column) {
@@ -118,7 +101,7 @@ void hash_fields(RZ_INSTANCE* in, HWND window, RZ_OBJECT* first_column) {
 }  // namespace
 
 extern "C" RZ_OBJECT* rzRichTextChainColumns(RZ_INSTANCE* in) {
-  return in->richtext ? chain_columns(in->richtext) : nullptr;
+  return in->richtext ? static_cast<RZ_OBJECT*>(in->richtext->column_list) : nullptr;
 }
 
 extern "C" void rzInstanceAttachRichText(RZ_INSTANCE* in, HWND window, RZ_OBJECT* first_column) {

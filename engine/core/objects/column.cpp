@@ -475,12 +475,15 @@ extern "C" void rzAddRichTextColumn(RZ_COMPILE_STATE* cs, RZ_OBJECT* record) {
     in->richtext = static_cast<RZ_RICHTEXT_SETTINGS*>(zeroed(cs, sizeof(RZ_RICHTEXT_SETTINGS)));
     if (!in->richtext) return;
   }
-  SH_LIST* list = static_cast<SH_LIST*>(in->richtext->column_list);
-  if (!list) {
-    list = shlist_new(cs->pool, in->sub);
-    in->richtext->column_list = list;
-  }
-  if (!list || !shlist_insert(list, record)) return;
+  // The fields are chained through their headers in reading order.
+  RZ_OBJECT* last = static_cast<RZ_OBJECT*>(in->richtext->column_list);
+  while (last && last->next) last = last->next;
+  record->previous = last;
+  record->next = nullptr;
+  if (last)
+    last->next = record;
+  else
+    in->richtext->column_list = record;
   if (record->name) {
     in->named_objects += 1;
     if (cs->whole_compile && in->name_hash) shhash_insert(in->name_hash, record);

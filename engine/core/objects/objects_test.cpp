@@ -529,10 +529,12 @@ TEST(ColumnEntry, RichTextColumnsNeedNoPlaceAndWriteTheirShortForm) {
   RZ_INSTANCE* in = c.instance;
   EXPECT_EQ(in->detail_band->first_object, nullptr);
   ASSERT_NE(in->richtext, nullptr);
-  SH_LIST* columns = static_cast<SH_LIST*>(in->richtext->column_list);
+  auto* columns = static_cast<RZ_OBJECT*>(in->richtext->column_list);
   ASSERT_NE(columns, nullptr);
-  EXPECT_EQ(shlist_get_count(columns), 2u);
-  const RZ_COLUMN_OBJ* o = static_cast<const RZ_COLUMN_OBJ*>(shlist_get_first(columns));
+  ASSERT_NE(columns->next, nullptr);
+  EXPECT_EQ(columns->next->previous, columns);
+  EXPECT_EQ(columns->next->next, nullptr) << "two column fields, in reading order";
+  const RZ_COLUMN_OBJ* o = reinterpret_cast<const RZ_COLUMN_OBJ*>(columns);
   // The width of a rich-text field has no unit kind.
   EXPECT_EQ(reinterpret_cast<const RZ_STMT_INT_T*>(o->width)->unit_kind, RZ_UNIT_NONE);
   EXPECT_EQ(in->named_objects, 2);

@@ -142,8 +142,8 @@ TEST_F(TableTest, ColumnObjectsOfComputedColumnsBecomeComputesInTheirPlace) {
   EXPECT_EQ(text->compute_number, 1003);
 }
 
-// In the rich-text presentation the column object leaves the column list
-// for the compute list, still counted once among the named objects.
+// In the rich-text presentation the column object leaves the column chain
+// for the compute chain, still counted once among the named objects.
 TEST_F(TableTest, RichTextColumnObjectsOfComputedColumnsJoinTheComputeList) {
   RZ_INSTANCE* in = compile(
       "rowscriber(units=2 processing=7)\r\ndetail(text=\"x\")\r\nheader(text=\"\")\r\nfooter(text=\"\")\r\n"
@@ -152,10 +152,11 @@ TEST_F(TableTest, RichTextColumnObjectsOfComputedColumnsJoinTheComputeList) {
       "column(id=1)\r\n");
   ASSERT_NE(in, nullptr) << error_;
   ASSERT_NE(in->richtext, nullptr);
-  SH_LIST* columns = static_cast<SH_LIST*>(in->richtext->column_list);
+  auto* columns = static_cast<RZ_OBJECT*>(in->richtext->column_list);
   ASSERT_NE(columns, nullptr);
-  ASSERT_EQ(shlist_get_count(columns), 1u);
-  EXPECT_EQ(rzObjectColumn(static_cast<RZ_OBJECT*>(shlist_get_first(columns))), 1);
+  EXPECT_EQ(columns->previous, nullptr);
+  EXPECT_EQ(columns->next, nullptr) << "one column field left";
+  EXPECT_EQ(rzObjectColumn(columns), 1);
   const RZ_COMPUTE_OBJ* c = as_compute(static_cast<RZ_OBJECT*>(in->richtext->compute_list));
   ASSERT_NE(c, nullptr);
   EXPECT_STREQ(c->h.name, "shown");

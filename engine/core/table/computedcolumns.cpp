@@ -90,25 +90,24 @@ int band_object(RZ_INSTANCE*, RZ_OBJECT* object, void* argument) {
   return 0;
 }
 
-// The column objects of the rich-text presentation lie on its column list;
-// one of a computed column leaves it for the compute list. It was counted
-// among the named objects already.
+// The column objects of the rich-text presentation lie on its column
+// chain; one of a computed column leaves it for the compute chain. It was
+// counted among the named objects already.
 void richtext_columns(const ObjectWalk& walk) {
   RZ_INSTANCE* in = walk.cs->instance;
-  SH_LIST* list = in->richtext ? static_cast<SH_LIST*>(in->richtext->column_list) : nullptr;
-  if (!list) return;
-  void* item = shlist_get_first(list);
-  while (item) {
-    RZ_OBJECT* object = static_cast<RZ_OBJECT*>(item);
+  RZ_RICHTEXT_SETTINGS* rt = in->richtext;
+  RZ_OBJECT* next = nullptr;
+  for (RZ_OBJECT* object = rt ? static_cast<RZ_OBJECT*>(rt->column_list) : nullptr; object; object = next) {
+    next = object->next;
     column_object(walk, object);
-    if (object->kind != RZ_OBJ_COMPUTE) {
-      item = shlist_get_next(list);
-      continue;
-    }
-    shlist_remove(list);
+    if (object->kind != RZ_OBJ_COMPUTE) continue;
+    if (object->previous)
+      object->previous->next = next;
+    else
+      rt->column_list = next;
+    if (next) next->previous = object->previous;
     if (object->name) in->named_objects -= 1;
     rzAddRichTextCompute(walk.cs, object);
-    item = shlist_get_curr(list);
   }
 }
 

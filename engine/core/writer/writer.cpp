@@ -91,9 +91,8 @@ void rzWriteSyntax(RZ_SYNTAX_WRITER* w) {
   // not as objects: its syntax ends with their short entries.
   if (w->instance->presentation_style == RZ_STYLE_RICHTEXT) {
     const RZ_RICHTEXT_SETTINGS* rt = w->instance->richtext;
-    SH_LIST* columns = rt ? static_cast<SH_LIST*>(rt->column_list) : nullptr;
-    for (void* c = columns ? shlist_get_first(columns) : nullptr; c; c = shlist_get_next(columns))
-      rzWriteRichTextColumn(w, static_cast<const RZ_OBJECT*>(c));
+    for (auto* c = rt ? static_cast<const RZ_OBJECT*>(rt->column_list) : nullptr; c; c = c->next)
+      rzWriteRichTextColumn(w, c);
     writeRichTextComputes(w);
     return;
   }
