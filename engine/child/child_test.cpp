@@ -154,16 +154,21 @@ class ChildCells : public ::testing::Test {
     unsetenv("KV_CHILD_XLS");
   }
 
-  // The library holding the drop-down child's definition "d_dept.rzo".
+  // The library holding the drop-down child's definition "d_dept.rzo", its
+  // compiled image written by the engine library.
   bool write_library() {
-    const std::string text = file_text(dir_ + "/d_dept.srd");
+    auto compile = entry<decltype(&rzCompile)>(engine_, "rzCompile");
+    auto save = entry<decltype(&rzSaveLibrary)>(engine_, "rzSaveLibrary");
+    auto release = entry<decltype(&rzFree)>(engine_, "rzFree");
+    if (!compile || !save || !release) return false;
     KVSTG_POOL* pool = kvstg_begin(0);
     bool written = pool && LMI_CreateLibrary(pool, library_.c_str(), "child") == 0;
-    LMI_LIBRARY* lib = written ? LMI_OpenLibrary(pool, library_.c_str(), LM_MODE_WRITE, 0) : nullptr;
-    written = lib && LMI_OpenEntry(lib, "d_dept.rzo", LM_ENTRY_WRITE, nullptr) == 0 &&
-              LMI_WriteEntry(lib, text.data(), (DWORD)text.size()) == (int)text.size() && LMI_CloseEntry(lib) == 0;
-    if (lib) written = LMI_CloseLibrary(lib) == 0 && written;
     if (pool) kvstg_end(pool);
+    char errors[256] = "";
+    RZ_INSTANCE* in = written ? compile(file_text(dir_ + "/d_dept.srd").c_str(), errors, nullptr, 0) : nullptr;
+    EXPECT_TRUE(!written || in) << errors;
+    written = in && save(in, library_.c_str(), "d_dept.rzo") == 1;
+    if (in) release(in);
     return written;
   }
 

@@ -1,10 +1,11 @@
 """Runs the data-object test's program, assembled over the launcher, once
 per library and checks the engine windows its window's open event saw: the
 Rowscriber control's data object "d_emp" loads the entry "d_emp.rzo" of the
-session's libraries through the engine built beside the runtime, compiled
-from its source syntax, into the control's one engine window; when the
-library lacks that entry, or the entry does not compile, the control is an
-engine window without an instance. No box is shown.
+session's libraries through the engine built beside the runtime, rebuilt
+from its compiled image, into the control's one engine window; when the
+library lacks that entry, or the entry is no image (syntax text that does not
+compile, written as it is), the control is an engine window without an
+instance. No box is shown.
 
 usage: dataobject_check.py <program>"""
 import os
@@ -22,7 +23,7 @@ CASES = [
     ("the entry of the data object's name", "d_emp.rzo", SOURCE, True),
     ("the library lacks the entry", "d_dept.rzo", SOURCE, False),
     ("an entry without the suffix is another", "d_emp", SOURCE, False),
-    ("an entry that does not compile", "d_emp.rzo", "release 7; foo()", False),
+    ("an entry that is no image", "d_emp.rzo", "release 7; foo()", False),
 ]
 
 

@@ -27,6 +27,7 @@
 #include "core/api/rzinstance.h"
 #include "kvdbi.h"
 #include "kvplat_base.h"
+#include "kvrzentries.h"
 #include "rows/api/rzrowstore.h"
 #include "windows.h"
 
@@ -132,21 +133,48 @@ extern "C" EXPORT __attribute__((stdcall)) int32_t kv_rz_report(const char* synt
   return 0;
 }
 
-// A new library at KV_RZ_LIBRARY holding the entry KV_RZ_ENTRY with the
-// text KV_RZ_SYNTAX; its path, "" when it could not be written.
+// The engine's export of the name, null without one.
+template <typename F>
+static F engine_entry(HMODULE engine, const char* name) {
+  return engine ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(engine, name))) : nullptr;
+}
+
+// The compiled image of the syntax written as the entry of the library,
+// through the engine the process loads; the syntax itself when it does not
+// compile (such an entry loads nothing). False when nothing was written.
+static bool write_definition(const char* path, const char* entry, const char* syntax) {
+  HMODULE engine = LoadLibraryA("kvrze70j.dll");
+  auto compile = engine_entry<decltype(&rzCompile)>(engine, "rzCompile");
+  auto save = engine_entry<decltype(&rzSaveLibrary)>(engine, "rzSaveLibrary");
+  auto release = engine_entry<decltype(&rzFree)>(engine, "rzFree");
+  if (!compile || !save || !release) return false;
+  char errors[256] = "";
+  RZ_INSTANCE* in = compile(syntax, errors, nullptr, 0);
+  if (in) {
+    const bool written = save(in, path, entry) == 1;
+    release(in);
+    return written;
+  }
+  KVSTG_POOL* pool = kvstg_begin(0);
+  LMI_LIBRARY* lib = pool ? LMI_OpenLibrary(pool, path, LM_MODE_WRITE, 0) : nullptr;
+  bool written = lib && LMI_OpenEntry(lib, entry, LM_ENTRY_WRITE, nullptr) == 0 &&
+                 LMI_WriteEntry(lib, syntax, (DWORD)strlen(syntax)) == (int)strlen(syntax) &&
+                 LMI_CloseEntry(lib) == 0;
+  if (lib) written = LMI_CloseLibrary(lib) == 0 && written;
+  if (pool) kvstg_end(pool);
+  return written;
+}
+
+// A new library at KV_RZ_LIBRARY holding the entry KV_RZ_ENTRY, the
+// definition of KV_RZ_SYNTAX; its path, "" when it could not be written.
 extern "C" EXPORT __attribute__((stdcall)) const char* kv_rz_library() {
   const char* path = getenv("KV_RZ_LIBRARY");
   const char* entry = getenv("KV_RZ_ENTRY");
-  const char* data = kv_rz_syntax();
   if (!path || !entry) return "";
   KVSTG_POOL* pool = kvstg_begin(0);
-  bool written = pool && LMI_CreateLibrary(pool, path, "scripted") == 0;
-  LMI_LIBRARY* lib = written ? LMI_OpenLibrary(pool, path, LM_MODE_WRITE, 0) : nullptr;
-  written = lib && LMI_OpenEntry(lib, entry, LM_ENTRY_WRITE, nullptr) == 0 &&
-            LMI_WriteEntry(lib, data, (DWORD)strlen(data)) == (int)strlen(data) && LMI_CloseEntry(lib) == 0;
-  if (lib) written = LMI_CloseLibrary(lib) == 0 && written;
+  const bool made = pool && LMI_CreateLibrary(pool, path, "scripted") == 0;
   if (pool) kvstg_end(pool);
-  return written ? path : "";
+  return made && write_definition(path, entry, kv_rz_syntax()) ? path : "";
 }
 
 // One line: "windows <engine windows> <visible> <with an engine object>".

@@ -15,7 +15,7 @@
 #include "core/api/rzentries.h"
 #include "core/api/rzservices.h"
 #include "kvrzentries.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rznested.h"
 #include "present/api/rzpresent.h"
@@ -192,7 +192,7 @@ class NestedTest : public RetrievalTest {
     RetrievalTest::SetUp();
     make_database(orders_and_lines());
     library_ = db_.dir() + "/nested.kvd";
-    ASSERT_NO_FATAL_FAILURE(rztest::make_library(
+    ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(
         library_, {{"d_lines.rzo", lines_source()},
                    {"d_columns.rzo", lines_source("print.columns=3 print.columns.width=50", true)},
                    {"d_self.rzo", recursive_source("d_self")},

@@ -9,7 +9,7 @@
 
 #include "core/api/rzinstance.h"
 #include "kvrzentries.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "list_texts.h"
 #include "resources_local.h"
 #include "rzcompile_fixture.h"
@@ -41,8 +41,8 @@ class ResourceNames : public ::testing::Test {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir_));
     library_ = dir_ + "/resources.kvl";
-    ASSERT_NO_FATAL_FAILURE(rztest::make_library(
-        library_, {{"d_main.rzo", kDefinition}, {"d_bad.rzo", "release 7; nothing("}}));
+    ASSERT_NO_FATAL_FAILURE(rztest::make_library(library_, {{"d_bad.rzo", "release 7; nothing("}}));
+    ASSERT_NO_FATAL_FAILURE(rztest::add_image_entry(library_, {"d_main.rzo", kDefinition}));
     pool_ = kvstg_begin_nofast(0);
     sub_ = kvstg_new_pool(pool_);
   }
@@ -71,7 +71,7 @@ TEST_F(ResourceNames, WhatDoesNotLoadGivesAnEmptyList) {
     const char* library;
     const char* entry;
   } cases[] = {{"no such entry", library_.c_str(), "d_none"},
-               {"an entry that does not compile", library_.c_str(), "d_bad"},
+               {"an entry that is no image", library_.c_str(), "d_bad"},
                {"no such library", missing.c_str(), "d_main"},
                {"no library named", nullptr, "d_main"},
                {"no entry named", library_.c_str(), nullptr}};

@@ -18,7 +18,7 @@
 #include "core/api/rzwindow.h"
 #include "fake_olecontrol.h"
 #include "kvobinst.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "kvrzentries.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
@@ -603,7 +603,7 @@ TEST_F(Dotted, ObjectOfADropDownChildColumnIsTheChildControl) {
   std::string library;
   ASSERT_NO_FATAL_FAILURE(test_state_dir(&library));
   library += "/dotted_children.kvl";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChild}}));
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(library, {{"d_child.rzo", kChild}}));
   const char* list[] = {library.c_str(), nullptr};
   in()->library_list = const_cast<char**>(list);
   in()->library_count = 1;

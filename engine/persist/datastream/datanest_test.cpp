@@ -110,7 +110,7 @@ TEST(DropdownData, ChildRowsTravelBesideTheParents) {
   kvtest::SqliteFile db("codes.db");
   ASSERT_EQ(db.python(kCodes), "");
   const std::string library = db.dir() + "/children.kvl";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChildSource}}));
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(library, {{"d_child.rzo", kChildSource}}));
   const char* list[] = {library.c_str(), nullptr};
   const char* source = kParentSource;
   // A control of the source and its drop-down child.

@@ -3,10 +3,8 @@
 // from the entry of the first library of the list that holds it, with the
 // library list kept on it; rzLoadMemory rebuilds one from an image in
 // memory. Nothing is compiled for an image.
-#include <stdlib.h>
 #include <string.h>
 
-#include "core/api/rzcompile.h"
 #include "core/api/rzinstance.h"
 #include "kvrzentries.h"
 #include "kvrzimage.h"
@@ -44,28 +42,6 @@ RZ_INSTANCE* rebuild(rzImageReader* r) {
   return in;
 }
 
-// UNFINISHED: a library entry of source syntax is still compiled, so that
-// the libraries made before compiled definitions were written as images
-// (and the tests' libraries, which hold source entries) keep loading. Once
-// those libraries hold images (rzSaveLibrary), this road goes: an entry
-// loads from its image alone.
-RZ_INSTANCE* compile_source(const void* data, uint32_t length, obThis* C) {
-  char* text = static_cast<char*>(malloc(length + 1));
-  if (!text) return nullptr;
-  memcpy(text, data, length);
-  text[length] = '\0';
-  // A library entry that does not compile loads nothing; the caller
-  // reports its own failure, no box is shown.
-  char errors[RZ_COMPILE_ERROR_SIZE] = "";
-  RZ_INSTANCE* in = rzCompile(text, errors, C, 0);
-  free(text);
-  return in;
-}
-
-bool is_image(const void* data, uint32_t length) {
-  return length >= sizeof RZ_IMAGE_MARK - 1 && memcmp(data, RZ_IMAGE_MARK, sizeof RZ_IMAGE_MARK - 1) == 0;
-}
-
 }  // namespace
 
 extern "C" KVEXPORT RZ_INSTANCE* KVAPI rzLoadLibrary(const char* const* libraries, int32_t count, const WCHAR* entry,
@@ -85,19 +61,16 @@ extern "C" KVEXPORT RZ_INSTANCE* KVAPI rzLoadLibrary(const char* const* librarie
     kvstg_end(pool);
     return nullptr;
   }
-  RZ_INSTANCE* in = nullptr;
-  if (is_image(data, length)) {
-    const int read = rzImageReadMemory(&r, data, length);
-    kvstg_fee(pool, data);
-    if (!read) {
-      kvstg_end(pool);
-      return nullptr;
-    }
-    in = rebuild(&r);
-  } else {
-    if (data) in = compile_source(data, length, C);
+  // An entry loads from its image alone: syntax text or a damaged image
+  // loads nothing (the reader refuses it).
+  const int read = rzImageReadMemory(&r, data, length);
+  if (data) kvstg_fee(pool, data);
+  if (!read) {
+    rzImageFreeTable(&r, r.count);
     kvstg_end(pool);
+    return nullptr;
   }
+  RZ_INSTANCE* in = rebuild(&r);
   if (!in) return nullptr;
   in->runtime_context = C;
   in->row_ids = nullptr;

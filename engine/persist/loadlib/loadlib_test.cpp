@@ -1,7 +1,8 @@
 // Instances loaded from library entries: the entry "<name>.rzo" of the
-// first library of the list that holds it, compiled from its source syntax;
+// first library of the list that holds it, rebuilt from its compiled image;
 // the runtime library's bare name reads the runtime's own file; what cannot
-// be found, read or compiled loads nothing, without a box.
+// be found or read, and an entry that is no image, loads nothing, without a
+// box.
 #include <gtest/gtest.h>
 
 #include <ctype.h>
@@ -15,7 +16,7 @@
 #include "box_watch.h"
 #include "core/api/rzinstance.h"
 #include "kvrzentries.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "rzcompile_fixture.h"
 #include "state_dir.h"
 #include "windows.h"
@@ -27,6 +28,7 @@ std::string source(int units) {
          ")\r\ndetail(height=20)\r\ntable(column=(type=number name=id dbname=\"id\"))\r\n";
 }
 
+using rztest::make_image_library;
 using rztest::make_library;
 
 std::string read_text(const char* path) {
@@ -48,12 +50,13 @@ class LoadLibrary : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir_));
     first_ = dir_ + "/first.kvl";
     second_ = dir_ + "/second.kvl";
-    ASSERT_NO_FATAL_FAILURE(make_library(first_, {{"d_both.rzo", source(1)},
-                                                  {"d_first.rzo", source(2)},
-                                                  {"d_bad.rzo", "release 7; foo()"},
-                                                  {"d_image.rzo", "KRZ0700" + source(1)},
-                                                  {"d_second", source(1)}}));
-    ASSERT_NO_FATAL_FAILURE(make_library(second_, {{"d_both.rzo", source(0)}, {"d_second.rzo", source(0)}}));
+    ASSERT_NO_FATAL_FAILURE(make_library(first_, {{"d_bad.rzo", "release 7; foo()"},
+                                                  {"d_source.rzo", source(1)},
+                                                  {"d_image.rzo", "KRZ0700" + source(1)}}));
+    for (const rztest::ImageEntry& e : std::vector<rztest::ImageEntry>{
+             {"d_both.rzo", source(1)}, {"d_first.rzo", source(2)}, {"d_second", source(1)}})
+      ASSERT_NO_FATAL_FAILURE(rztest::add_image_entry(first_, e));
+    ASSERT_NO_FATAL_FAILURE(make_image_library(second_, {{"d_both.rzo", source(0)}, {"d_second.rzo", source(0)}}));
   }
   // The units of the instance loaded by the name from the libraries, -1
   // when none is loaded.
@@ -89,7 +92,8 @@ TEST_F(LoadLibrary, TheFirstLibraryHoldingTheEntryGivesTheInstance) {
       {"no library holds it", {first_, second_}, "d_none", -1},
       {"a name with its suffix names the entry", {first_, second_}, "d_first.rzo", 2},
       {"a name with another extension is taken as it is", {first_, second_}, "d_first.srd", -1},
-      {"an entry that does not compile", {first_, second_}, "d_bad", -1},
+      {"an entry of syntax that does not compile", {first_, second_}, "d_bad", -1},
+      {"an entry of syntax that compiles: no image, nothing is compiled", {first_, second_}, "d_source", -1},
       {"a damaged compiled image", {first_}, "d_image", -1},
       {"an empty name", {first_}, "", -1},
   };
@@ -117,7 +121,7 @@ TEST_F(LoadLibrary, NoListOrNoCountLoadsNothing) {
 // for loading nested definitions only when a name is a library file.
 TEST_F(LoadLibrary, TheInstanceKeepsTheLibraryList) {
   const std::string upper = dir_ + "/A.KVD", text = dir_ + "/b.txt";
-  ASSERT_NO_FATAL_FAILURE(make_library(upper, {{"d_x.rzo", source(1)}}));
+  ASSERT_NO_FATAL_FAILURE(make_image_library(upper, {{"d_x.rzo", source(1)}}));
   const std::basic_string<WCHAR> entry = wide("d_x");
   std::string lower = dir_;
   for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -236,7 +240,7 @@ TEST(RuntimeDefinitions, TheListDefinitionLoadsFromTheRuntimesOwnImage) {
 TEST_F(LoadLibrary, TheRuntimeLibrarysNameReadsTheRuntimesOwnFile) {
   ASSERT_NE(GetModuleHandleA("kvvm70j.dll"), nullptr);
   const std::string decoy = dir_ + "/kvvm70j.dll";
-  ASSERT_NO_FATAL_FAILURE(make_library(dir_ + "/decoy.kvl", {{"d_sys.rzo", source(1)}}));
+  ASSERT_NO_FATAL_FAILURE(make_image_library(dir_ + "/decoy.kvl", {{"d_sys.rzo", source(1)}}));
   DeleteFileA(decoy.c_str());
   ASSERT_TRUE(MoveFileA((dir_ + "/decoy.kvl").c_str(), decoy.c_str()));
   char before[MAX_PATH] = "";

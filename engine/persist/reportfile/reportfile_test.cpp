@@ -327,7 +327,7 @@ TEST(ReportFileLoaders, DamagedLookupsAreRefused) {
 // save of the child definitions; one of 41 bytes is kept.
 TEST_F(ReportFile, ChildDefinitionNamesBeyond41BytesFailTheSave) {
   const std::string longest(41, 'd'), longer(42, 'd');
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(
       library_, {{longest + ".rzo", lines_source()}, {longer + ".rzo", lines_source()}}));
   for (const std::string& name : {longest, longer}) {
     if (control_) DestroyWindow(control_);
@@ -470,7 +470,7 @@ TEST(ReportFileDropdown, DefinitionAndRowsTravelWithoutLibraries) {
   kvtest::SqliteFile db("codes.db");
   ASSERT_EQ(db.python(kCodes), "");
   const std::string library = db.dir() + "/children.kvd";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChildSource}}));
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(library, {{"d_child.rzo", kChildSource}}));
   RZ_INSTANCE* in = static_cast<RZ_INSTANCE*>(rzCompile(kParentSource, nullptr, nullptr, 0));
   ASSERT_NE(in, nullptr);
   const char* list[] = {library.c_str()};

@@ -7,7 +7,7 @@
 #include "edit_fixture.h"
 #include "rows/api/rzquery.h"
 #include "kvedit.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "state_dir.h"
 #include "kvplat_clock.h"
 #include "present/api/rzinput.h"
@@ -132,7 +132,7 @@ TEST_F(Edit, ADropDownChildIsLoadedFromTheLibraryList) {
   std::string dir;
   ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
   const std::string library = dir + "/children.kvl";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(
       library, {{"d_child.rzo", "release 7;\r\nrowscriber(units=1)\r\ndetail(height=20)\r\n"
                                 "table(column=(type=char(10) name=code dbname=\"code\"))\r\n"}}));
   std::string src = source();

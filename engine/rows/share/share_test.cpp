@@ -9,7 +9,7 @@
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzsetitem.h"
 #include "rows/api/rzshare.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "rows_fixture.h"
 #include "state_dir.h"
 
@@ -276,7 +276,7 @@ TEST(ShareItemChanged, ADropDownChildRedrawsItsParentsColumn) {
   std::string dir;
   ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
   const std::string library = dir + "/children.kvl";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(
       library, {{"d_child.rzo", Source("column=(type=char(10) name=code dbname=\"code\")", "\"c1\"")}}));
   const char* list[] = {library.c_str(), nullptr};
   rztest::Compiled parent(Source(rowstest::kTextNumber, rowstest::Numbered(2),

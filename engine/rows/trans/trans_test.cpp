@@ -18,7 +18,7 @@
 #include "core/api/rzmessage.h"
 #include "core/api/rzwindow.h"
 #include "kvplat_base.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "pg_server.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzrecovery.h"
@@ -350,7 +350,7 @@ TEST(DropdownChildren, AreRetrievedOnceWithTheLentTransaction) {
                       "c.executemany('insert into codes values (?)', [('c1',), ('c2',)])\nc.commit()"),
             "");
   const std::string library = dir + "/children.kvl";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(
       library, {{"d_child.rzo", "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\n"
                                 "table(column=(type=char(10) name=code dbname=\"code\") "
                                 "retrieve=\"SELECT code FROM codes\")\r\n"}}));
