@@ -10,7 +10,8 @@
 #include "objidl.h"
 
 // The end of an instance whatever its tag reads: its cursor, pointer
-// records, fonts and spill file, out of the live set, and its pool.
+// records, the storages it holds, fonts and spill file, out of the live
+// set, and its pool.
 extern "C" void rzInstanceEnd(RZ_INSTANCE* instance) {
   if (instance->cursor) {
     DestroyCursor(instance->cursor);
@@ -24,6 +25,11 @@ extern "C" void rzInstanceEnd(RZ_INSTANCE* instance) {
       storage->lpVtbl->Release(storage);
     }
     source->tempStorage = nullptr;
+  }
+  // The state storage its child definitions are read from.
+  if (RZ_NESTED_DEF_STORE* store = instance->report_document) {
+    if (store->root) store->root->lpVtbl->Release(store->root);
+    store->root = nullptr;
   }
   rzGdiCacheFree(instance, 0);
   // The pool's memory goes back without being cleared: no password the

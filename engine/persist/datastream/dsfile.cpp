@@ -139,6 +139,7 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window) {
   IStorage* nested = nullptr;
   IStorage* children = nullptr;
   RZ_NESTED_DEF_STORE* store = nullptr;
+  IStorage* held = nullptr;
   if (IStream* data = open_stream(root, "data", kOpenRead)) {
     nested = open_storage(root, "neststg", kOpenRead);
     // The child controls made while the rows load and the display comes
@@ -146,6 +147,7 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window) {
     children = open_storage(root, "rzstg", kOpenRead);
     store = children ? in->report_document : nullptr;
     if (store) {
+      held = store->root;
       store->root = root;
       store->rzstg = children;
     }
@@ -164,7 +166,11 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadData(const WCHAR* file, HWND window) {
   refresh(in);
   if (context) context->data_storage = nullptr;
   release(nested);
-  if (store) store->root = store->rzstg = nullptr;
+  // A state storage the store held stays its root.
+  if (store) {
+    store->root = held;
+    store->rzstg = nullptr;
+  }
   release(children);
   release(root);
   return result;

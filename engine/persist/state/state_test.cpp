@@ -17,7 +17,7 @@
 #include "command_output.h"
 #include "core/api/rzinstance.h"
 #include "dropdown_fixture.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "core/api/rzwindow.h"
 #include "present/api/rzedit.h"
 #include "kvrzentries.h"
@@ -477,7 +477,7 @@ TEST(FullStateChildren, ADropDownChildTravelsWithoutLibraries) {
   kvtest::SqliteFile db("codes.db");
   ASSERT_EQ(db.python(kCodes), "");
   const std::string library = db.dir() + "/children.kvd";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChildSource}}));
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(library, {{"d_child.rzo", kChildSource}}));
   Control a(static_cast<RZ_INSTANCE*>(rzCompile(kParentSource, nullptr, nullptr, 0)));
   ASSERT_NE(a.window, nullptr);
   const char* list[] = {library.c_str()};
@@ -509,6 +509,15 @@ TEST(FullStateChildren, ADropDownChildTravelsWithoutLibraries) {
   RZ_INSTANCE* loaded_child = child_of(b.in);
   ASSERT_NE(loaded_child, nullptr);
   EXPECT_EQ(rows_of(loaded_child), db.rows(kCodesQuery));
+  // A child made after the load finds its definition in the state, which
+  // the control holds until its end though the caller let the state go.
+  r.storage->lpVtbl->Release(r.storage);
+  r.storage = nullptr;
+  RZ_INSTANCE* later = rzLoadRZ(b.in, "d_child");
+  ASSERT_NE(later, nullptr);
+  EXPECT_NE(rztest::Written(later).find("name=code "), std::string::npos) << rztest::Written(later);
+  rzFree(later);
+  EXPECT_EQ(rzLoadRZ(b.in, "d_none"), nullptr);
 }
 
 // A pass that cannot write its rows (a column name longer than a column

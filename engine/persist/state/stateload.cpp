@@ -155,22 +155,21 @@ extern "C" KVEXPORT int16_t KVAPI rzLoadDataStorage(IStorage* storage, HWND wind
   RZ_INSTANCE* in = window ? rzInstanceFromWindow(window) : nullptr;
   if (!storage || !in || !in->row_store) return RZ_DS_NO_CONTROL;
   IStorage* nested = nullptr;
-  // Child definitions made while the rows load and the display is brought
-  // up to date are read from the state's "rzstg".
-  RZ_NESTED_DEF_STORE* store = in->report_document;
-  IStorage* kept = store ? store->root : nullptr;
-  if (store) store->root = storage;
+  // Child definitions are read from the state's "rzstg": those made while
+  // the rows load and the display is brought up to date, and those made
+  // later. The store holds the state with a reference of its own until the
+  // next state load or the instance's end; the state it held before goes.
+  if (RZ_NESTED_DEF_STORE* store = in->report_document) {
+    storage->lpVtbl->AddRef(storage);
+    if (store->root) store->root->lpVtbl->Release(store->root);
+    store->root = storage;
+  }
   // Without its row-identity table a state is not loaded.
   int16_t result = read_row_ids(storage, in) ? read_rows(storage, in, &nested) : RZ_DS_FAILED;
   rzForEachObject(in, nullptr, make_dropdown_children, RZ_OBJ_COLUMN);
   if (nested) rzLoadDropDownRows(in, nested);
   refresh(in, nested);
   release(nested);
-  // UNFINISHED: the state storage stays the root of the child-definition
-  // store (with a reference of its own) after the load, for children made
-  // later, once the instance's end releases it; until then only the
-  // children made during the load find their definitions.
-  if (store) store->root = kept;
   // The loaded control has no changes of its own to hand out.
   if (RZ_ROW_ID_TABLE* table = rzRowIds(in))
     for (uint32_t k = 0; k < table->count; ++k) table->records[k].syncedCount = table->records[k].changeCount;
