@@ -244,6 +244,51 @@ TEST(DataStreamTypes, TimestampIsItsThirtyTwoBytes) {
   EXPECT_EQ(std::string(b.c_str() + rows + 8), "2001-02-03 04:05:06");
 }
 
+// A blob column that no tableblob object shows keeps its contents: the
+// blob cells of a stream (every byte value, embedded NULs, a null) read
+// into a control are written out of it byte for byte.
+TEST(DataStreamTypes, BlobCellsWithoutADisplayObjectKeepTheirContents) {
+  const std::string columns = "column=(type=blob name=b dbname=\"b\") column=(type=long name=n dbname=\"n\")";
+  rowstest::Control a(rowstest::Source(columns, ""));
+  ASSERT_NE(a.in(), nullptr) << a.compiled.error;
+  Memory m;
+  ASSERT_EQ(write_rows(&m, u"empty", a.in()), 0);
+  std::string stream = m.bytes(u"empty");
+  const size_t rows_at = 12 + 3 * 268 + 4;
+  ASSERT_EQ(stream.size(), rows_at) << "no rows";
+  std::string every(256, '\0');
+  for (int i = 0; i < 256; ++i) every[i] = static_cast<char>(i);
+  const std::string blobs[] = {every, std::string("\0x\0", 3)};
+  const auto u32 = [&stream](uint32_t v) { stream.append(reinterpret_cast<const char*>(&v), 4); };
+  put_u32(&stream, rows_at - 4, 3);
+  for (uint32_t r = 0; r < 3; ++r) {
+    u32(0xFFFFFFFFu);
+    if (r < 2) {
+      u32(static_cast<uint32_t>(blobs[r].size()) + 4);
+      u32(static_cast<uint32_t>(blobs[r].size()));
+      stream += blobs[r];
+    } else {
+      u32(0xFFFFFFFFu);
+    }
+    u32(4);
+    u32(r + 1);
+  }
+  m.put(u"s", stream);
+  const std::string path = testing::TempDir() + "blobcells.dat";
+  write_file(path, stream);
+  int status = -1;
+  const std::string read = datcheck("rows --raw " + path, &status);
+  EXPECT_EQ(status, 0) << read;
+
+  rowstest::Control b(rowstest::Source(columns, ""));
+  ASSERT_NE(b.in(), nullptr);
+  ASSERT_EQ(read_rows(&m, u"s", b.in()), 0);
+  ASSERT_EQ(b.store()->primaryCount, 3);
+  EXPECT_EQ(b.store()->primaryRows[2][1], 0) << "the null blob";
+  ASSERT_EQ(write_rows(&m, u"again", b.in()), 0);
+  EXPECT_TRUE(m.bytes(u"again") == stream) << "the cells' contents come back";
+}
+
 // The status blocks that go with a full state: statuses, identities and
 // change counts come back, the identity-table index as 1; without the
 // flag the stream has none and datcheck reads it as rows alone.

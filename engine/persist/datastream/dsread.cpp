@@ -85,10 +85,9 @@ bool load_cell(RZ_INSTANCE* in, int16_t buffer, int32_t n, int16_t c, void* bloc
   if (n >= buffer_count(s, buffer) && !rzLoadBufferItem(in, buffer, n, c, nullptr)) return false;
   RZ_OLE_CELL* cell = rzOleCellLoad(in, static_cast<RZ_BUFFER>(buffer), n, c, static_cast<DBI_BLOB*>(block));
   kvstg_fee(in->pool, block);
-  // UNFINISHED: a column without a tableblob object shows no cell, so its
-  // contents are not kept; they wait for cells without display objects.
+  // A column without a tableblob object keeps its contents in the cell's
+  // temporary file; one with it in its control, loaded.
   buffer_row(s, buffer, n)[c] = static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(cell));
-  if (cell) cell->flags |= RZ_OLECELL_KEEP;
   return true;
 }
 

@@ -58,8 +58,9 @@ void rzOleCellSave(RZ_INSTANCE* instance, RZ_OLE_CELL* cell, int32_t changed);
  * when the control took it. */
 int32_t rzOleSetBinary(RZ_INSTANCE* instance, RZ_OBJECT* display, RZ_OLE_CELL* cell, const DBI_BLOB* blob);
 /* A new cell of the row of the buffer holding the blob, loaded into its
- * control and kept loaded; null (nothing made) when the control does not
- * take it. The caller stores it as the item. */
+ * control and kept loaded; for a column no tableblob object shows, held in
+ * the cell's temporary file alone. Null (nothing made) when the control or
+ * the file does not take it. The caller stores it as the item. */
 RZ_OLE_CELL* rzOleCellLoad(RZ_INSTANCE* instance, RZ_BUFFER buffer, int32_t row, int16_t column,
                            const DBI_BLOB* blob);
 /* Destroys the cell's control and deletes its temporary file; the record

@@ -3,6 +3,7 @@
 // the driver's side) is loaded into a new cell of the row.
 #include "blob_local.h"
 #include "blob_names.h"
+#include "core/api/rztext.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -43,10 +44,17 @@ bool read_column(RZ_INSTANCE* in, DBI_TRANSACTION* t, int32_t row, int16_t c) {
 
 extern "C" RZ_OLE_CELL* rzOleCellLoad(RZ_INSTANCE* in, RZ_BUFFER buffer, int32_t row, int16_t c, const DBI_BLOB* blob) {
   RZ_TABLEBLOB_OBJ* display = blob_display(in, c);
-  RZ_OLE_CELL* cell = display ? blob_new_cell(in, row, c) : nullptr;
+  RZ_OLE_CELL* cell = blob_new_cell(in, row, c);
   if (!cell) return nullptr;
   cell->buffer = static_cast<uint16_t>(buffer);
-  if (rzOleSetBinary(in, &display->h, cell, blob)) {
+  // A column no tableblob object shows keeps its contents in the cell's
+  // temporary file alone: no control shows them.
+  if (!display) {
+    if (cell->temp_file && rzWriteWholeFile(in->pool, in->sub, cell->temp_file, blob->data, blob->length)) {
+      cell->flags |= RZ_OLECELL_IN_FILE;
+      return cell;
+    }
+  } else if (rzOleSetBinary(in, &display->h, cell, blob)) {
     cell->flags |= RZ_OLECELL_KEEP;
     return cell;
   }
