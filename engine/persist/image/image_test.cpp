@@ -570,6 +570,59 @@ TEST(ImageOfCompiled, InlineDataRowsOfEveryColumnType) {
   EXPECT_EQ(rztest::Written(other), syntax);
 }
 
+// A timestamp column's inline cells: the data entry takes null for them
+// and refuses a quoted text (only a char column takes one); a kept
+// timestamp text travels as its text and loads into its 32-byte block; one
+// longer than 32 bytes is refused.
+TEST(ImageOfCompiled, InlineTimestampCells) {
+  const std::string head =
+      "release 7;\r\nrowscriber(units=3 processing=0)\r\ndetail(height=0)\r\n"
+      "table(column=(type=timestamp name=t dbname=\"t\") column=(type=char(8) name=c dbname=\"c\") "
+      "unbound=\"yes\")\r\n";
+  {
+    rztest::Compiled quoted((head + "data(\"2001-02-03 04:05:06\", \"a\")\r\n").c_str());
+    EXPECT_EQ(quoted.instance, nullptr) << "a quoted text is no timestamp value";
+  }
+  rztest::Compiled c((head + "data(null, \"a\", null, \"b\")\r\n").c_str());
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  RZ_ROW_STORE* s = c.instance->row_store;
+  ASSERT_EQ(s->keptRowCount, 2);
+  EXPECT_EQ(s->keptRows[0][1], 0u);
+  const auto stamp = [&](const char* text) {
+    char* block = static_cast<char*>(kvstg_alc(c.instance->pool, 48, c.instance->sub));
+    memset(block, 0, 48);
+    strcpy(block, text);
+    return static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(block));
+  };
+  s->keptRows[1][1] = stamp("2001-02-03 04:05:06.123456");
+  with_html_blocks(c.instance);
+  const std::string rows = kept_rows(c.instance);
+  const std::string image = write_image(c.instance);
+  Trace trace;
+  {
+    Pool p;
+    auto* loaded = reinterpret_cast<RZ_INSTANCE*>(load(p, image));
+    ASSERT_NE(loaded, nullptr) << trace.text;
+    EXPECT_EQ(kept_rows(loaded), rows);
+    EXPECT_TRUE(write_image(loaded) == image) << "a loaded definition writes its image again";
+  }
+  const std::string path = save_file("timestamps.krz", image);
+  const std::string report = python(path + " --swap " + path + ".swapped");
+  EXPECT_NE(report.find("datarow 2"), std::string::npos) << report;
+  {
+    Pool q;
+    auto* other = reinterpret_cast<RZ_INSTANCE*>(load(q, read_file(path + ".swapped")));
+    ASSERT_NE(other, nullptr) << trace.text;
+    EXPECT_EQ(kept_rows(other), rows);
+  }
+  s->keptRows[1][1] = stamp(std::string(40, '9').c_str());
+  Pool p;
+  const uint32_t before = p.used();
+  EXPECT_EQ(load(p, write_image(c.instance)), nullptr);
+  EXPECT_NE(trace.text.find("a timestamp of 41 bytes"), std::string::npos) << trace.text;
+  EXPECT_EQ(p.used(), before);
+}
+
 TEST(ImageReader, RefusesDamagedDataRowsLeavingNothing) {
   rztest::Compiled c(kDataRows);
   ASSERT_NE(c.instance, nullptr) << c.error;
