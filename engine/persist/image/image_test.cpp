@@ -541,33 +541,43 @@ std::string kept_rows(const RZ_INSTANCE* in) {
   return out;
 }
 
-TEST(ImageOfCompiled, InlineDataRowsOfEveryColumnType) {
-  rztest::Compiled c(kDataRows);
-  ASSERT_NE(c.instance, nullptr) << c.error;
-  ASSERT_EQ(c.instance->row_store->keptRowCount, 3);
-  with_html_blocks(c.instance);
-  const std::string syntax = rztest::Written(c.instance);
-  const std::string rows = kept_rows(c.instance);
-  const std::string image = write_image(c.instance);
+// The definition's image loads to the same kept rows and syntax and writes
+// itself again, as does the byte-swapped copy krzcheck makes of it (which
+// krzcheck reads with the same numbers); krzcheck's report of the image.
+std::string ExpectKeptRowsTravel(RZ_INSTANCE* in, const std::string& file) {
+  with_html_blocks(in);
+  const std::string syntax = rztest::Written(in);
+  const std::string rows = kept_rows(in);
+  const std::string image = write_image(in);
   Trace trace;
   Pool p;
   auto* loaded = reinterpret_cast<RZ_INSTANCE*>(load(p, image));
-  ASSERT_NE(loaded, nullptr) << trace.text;
+  EXPECT_NE(loaded, nullptr) << trace.text;
+  if (!loaded) return "";
   EXPECT_EQ(kept_rows(loaded), rows);
   EXPECT_EQ(rztest::Written(loaded), syntax);
   EXPECT_TRUE(write_image(loaded) == image) << "a loaded definition writes its image again";
 
-  const std::string path = save_file("datarows.krz", image);
+  const std::string path = save_file(file, image);
   const std::string report = python(path + " --swap " + path + ".swapped");
-  EXPECT_NE(report.find("datarow 3"), std::string::npos) << report;
-  EXPECT_NE(report.find("cellf64 2"), std::string::npos) << report;
   const std::string swapped = read_file(path + ".swapped");
   EXPECT_EQ(python(path + ".swapped"), report) << "the swapped copy reads with the same numbers";
   Pool q;
   auto* other = reinterpret_cast<RZ_INSTANCE*>(load(q, swapped));
-  ASSERT_NE(other, nullptr) << trace.text;
+  EXPECT_NE(other, nullptr) << trace.text;
+  if (!other) return report;
   EXPECT_EQ(kept_rows(other), rows);
   EXPECT_EQ(rztest::Written(other), syntax);
+  return report;
+}
+
+TEST(ImageOfCompiled, InlineDataRowsOfEveryColumnType) {
+  rztest::Compiled c(kDataRows);
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  ASSERT_EQ(c.instance->row_store->keptRowCount, 3);
+  const std::string report = ExpectKeptRowsTravel(c.instance, "datarows.krz");
+  EXPECT_NE(report.find("datarow 3"), std::string::npos) << report;
+  EXPECT_NE(report.find("cellf64 2"), std::string::npos) << report;
 }
 
 // A timestamp column's inline cells: the data entry takes null for them
@@ -595,27 +605,10 @@ TEST(ImageOfCompiled, InlineTimestampCells) {
     return static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(block));
   };
   s->keptRows[1][1] = stamp("2001-02-03 04:05:06.123456");
-  with_html_blocks(c.instance);
-  const std::string rows = kept_rows(c.instance);
-  const std::string image = write_image(c.instance);
-  Trace trace;
-  {
-    Pool p;
-    auto* loaded = reinterpret_cast<RZ_INSTANCE*>(load(p, image));
-    ASSERT_NE(loaded, nullptr) << trace.text;
-    EXPECT_EQ(kept_rows(loaded), rows);
-    EXPECT_TRUE(write_image(loaded) == image) << "a loaded definition writes its image again";
-  }
-  const std::string path = save_file("timestamps.krz", image);
-  const std::string report = python(path + " --swap " + path + ".swapped");
+  const std::string report = ExpectKeptRowsTravel(c.instance, "timestamps.krz");
   EXPECT_NE(report.find("datarow 2"), std::string::npos) << report;
-  {
-    Pool q;
-    auto* other = reinterpret_cast<RZ_INSTANCE*>(load(q, read_file(path + ".swapped")));
-    ASSERT_NE(other, nullptr) << trace.text;
-    EXPECT_EQ(kept_rows(other), rows);
-  }
   s->keptRows[1][1] = stamp(std::string(40, '9').c_str());
+  Trace trace;
   Pool p;
   const uint32_t before = p.used();
   EXPECT_EQ(load(p, write_image(c.instance)), nullptr);
