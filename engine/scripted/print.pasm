@@ -1,9 +1,10 @@
 ; Printing a control from its scripts on the "KV PDF" printer, which the
 ; application makes the profile's default printer: once the window is
-; open, the application's open event has dw_1 print without the cancel
-; dialog (print(false)) into the control's print file, names another print
-; file (modify) and prints with the dialog (print()); each answer goes to
-; the test (kv_rz_number). Then it closes the window.
+; open, the application's open event has dw_1 name its print file (modify:
+; a definition loaded from its library image keeps none) and print without
+; the cancel dialog (print(false)), names another print file and prints
+; with the dialog (print()); each answer goes to the test (kv_rz_number).
+; Then it closes the window.
 group "rzprint.kvl" "a_print.apl"
 global message message
 global error error
@@ -32,6 +33,14 @@ class w_main : window
     copy_const_string 1
     eventcall w_main.lf_write_profile, 3, 0, 0
     pop_n_times 3
+    ; dw_1.modify("rowscriber.print.filename='nodialog.pdf'")
+    push_this
+    push_const_ref member w_main.dw_1
+    dot 0
+    push_const_string "rowscriber.print.filename='nodialog.pdf'"
+    copy_const_string 1
+    dotfunccall dw_1.modify@378, 1, 0
+    pop_pop
     ; dw_1.print(false)
     push_this
     push_const_ref member w_main.dw_1

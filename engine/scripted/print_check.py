@@ -12,7 +12,7 @@ import tempfile
 import check_report
 
 SOURCE = ('release 7;\r\n'
-          'rowscriber(units=1 processing=0 color=16777215 print.filename="nodialog.pdf")\r\n'
+          'rowscriber(units=1 processing=0 color=16777215)\r\n'
           'header(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=25)\r\n'
           'table(column=(type=number name=id dbname="id")\r\n'
           ' column=(type=char(20) name=name dbname="name")\r\n'
