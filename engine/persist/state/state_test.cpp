@@ -28,6 +28,7 @@
 #include "rows/api/rzrowids.h"
 #include "rows/api/rzrowops.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzsaveas.h"
 #include "rows/api/rzsetitem.h"
 #include "rzcompile_fixture.h"
 #include "sqlite_file.h"
@@ -518,6 +519,15 @@ TEST(FullStateChildren, ADropDownChildTravelsWithoutLibraries) {
   EXPECT_NE(rztest::Written(later).find("name=code "), std::string::npos) << rztest::Written(later);
   rzFree(later);
   EXPECT_EQ(rzLoadRZ(b.in, "d_none"), nullptr);
+  // Rows loaded from a report file, whose child definitions serve while
+  // they load, leave the state the root afterwards.
+  const std::string file = db.dir() + "/rows.txr";
+  ASSERT_EQ(rzSaveAs(a.in, file.c_str(), RZ_SAVEAS_REPORT_FILE), 2);
+  const std::u16string wide_file(file.begin(), file.end());
+  EXPECT_EQ(rzLoadData(reinterpret_cast<const WCHAR*>(wide_file.c_str()), b.window), 0);
+  later = rzLoadRZ(b.in, "d_child");
+  EXPECT_NE(later, nullptr);
+  rzFree(later);
 }
 
 // A pass that cannot write its rows (a column name longer than a column
