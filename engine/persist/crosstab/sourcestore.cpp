@@ -10,6 +10,7 @@
 #include "kvstgfile.h"
 #include "objidl.h"
 #include "persist/api/rzcrosstabcalc.h"
+#include "persist/api/rzcrosstabregen.h"
 #include "persist/api/rzdatastream.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzrowstore.h"
@@ -70,6 +71,15 @@ extern "C" void rzCrosstabSwapStore(RZ_INSTANCE* in, RZ_ROW_STORE* display, int1
     rzCrosstabFreeStore(in);
     in->row_store = display;
     return;
+  }
+  // A later computation finds clones of the current model sharing what
+  // the cleanup frees once, unless the definition was just replaced.
+  if (record) {
+    if (in->crosstab_definition && !record->freshDefinition) {
+      in->state2 |= RZ_SF2_CROSSTAB_SHARED_CLONES;
+    } else {
+      in->state2 &= ~RZ_SF2_CROSSTAB_SHARED_CLONES;
+    }
   }
   record = source_record(in);
   if (record) {

@@ -1,0 +1,230 @@
+// A dynamic crosstab regenerated after each retrieval: one column group per
+// distinct column value whose cells equal the database's GROUP BY, its
+// subtotal and grand-total computes equal to the SQL totals, the clones'
+// references retargeted to their own group, and a second retrieval over
+// other values regenerating the design again.
+#include <set>
+
+#include "core/api/rzcrosstab.h"
+#include "core/api/rzeval.h"
+#include "core/api/rzexprtree.h"
+#include "core/api/rzgeometry.h"
+#include "core/api/rzshapes.h"
+#include "persist/api/rzcrosstabregen.h"
+#include "xtab_fixture.h"
+
+namespace {
+
+using namespace xtabtest;
+
+// A control over s whose crosstab object holds the lists; its retrieval
+// shows the source rows, from which the dynamic crosstab is defined.
+std::string source_control(const std::string& lists) {
+  return "release 7;\r\nrowscriber(units=1 processing=4)\r\nheader(height=20)\r\nsummary(height=0)\r\n"
+         "footer(height=0)\r\ndetail(height=20)\r\ntable(column=(type=char(20) name=region dbname=\"region\")"
+         " column=(type=char(4) name=q dbname=\"q\") column=(type=char(4) name=y dbname=\"y\")"
+         " column=(type=number name=amount dbname=\"amount\") column=(type=number name=qty dbname=\"qty\")"
+         " retrieve=\"SELECT region, q, y, amount, qty FROM s\")\r\n"
+         "crosstab(band=foreground " + lists + ")\r\n";
+}
+
+struct Made {
+  HWND window = nullptr;
+  RZ_INSTANCE* in = nullptr;
+  ~Made() {
+    if (window) DestroyWindow(window);
+  }
+};
+
+std::string number(double v) {
+  char text[64];
+  snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+class RegenerationTest : public CrosstabTest {
+ protected:
+  // The dynamic crosstab of sum(amount) and count(qty) by region over
+  // y and q, retrieved once.
+  void make_dynamic() {
+    make_control(source_control("columns=\"y, q\" rows=\"region\" values=\"sum(amount for crosstab), "
+                                "count(qty for crosstab)\""));
+    attach();
+    ASSERT_EQ(retrieve(), 400);
+    made_.window = rzCrosstabDefDynamic(in_, &made_.in);
+    ASSERT_TRUE(made_.window);
+    made_.in->row_store->transaction = t_;
+  }
+
+  int32_t retrieve_dynamic() {
+    const int32_t rows = rzRetrieve(made_.window, nullptr, 0);
+    // The transaction goes with the store a regeneration replaces.
+    made_.in->row_store->transaction = t_;
+    return rows;
+  }
+
+  std::string labels_of(int16_t c) {
+    const RZ_CROSSTAB_COLUMNS* map = made_.in->crosstab_columns;
+    const RZ_CROSSTAB_LABELS* labels = map && c < map->count ? map->column[c].labels : nullptr;
+    std::string out;
+    for (uint16_t k = 0; labels && k < labels->count; ++k) out += (k ? "\x1f" : "") + utf8(labels->text[k]);
+    return out;
+  }
+
+  std::string shown(int32_t r, int16_t c) {
+    RZ_INSTANCE* saved = in_;
+    in_ = made_.in;
+    const std::string text = cell(r, c);
+    in_ = saved;
+    return text;
+  }
+
+  // SQL rows of a query as tab-separated texts (a null as "None").
+  std::vector<std::vector<std::string>> sql(const std::string& query) {
+    const std::string program =
+        "for r in c.execute('" + query + "'):\n"
+        "    print('\\t'.join('None' if v is None else ('%.10g' % v if isinstance(v, (int, float)) else v) "
+        "for v in r))\n";
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : split(db_.python(program), '\n')) rows.push_back(split(line + "\t", '\t'));
+    return rows;
+  }
+
+  // The detail-band computes cloned from the model compute of the name.
+  std::vector<RZ_COMPUTE_OBJ*> clones_of(const char* model_name, RZ_BAND* band) {
+    std::vector<RZ_COMPUTE_OBJ*> out;
+    for (RZ_OBJECT* o = band->first_object; o; o = o->next) {
+      const auto* cache = static_cast<const RZ_LAYOUT_CACHE*>(o->layout_cache);
+      if (o->kind == RZ_OBJ_COMPUTE && cache && cache->model && cache->model->name &&
+          strcmp(cache->model->name, model_name) == 0)
+        out.push_back(reinterpret_cast<RZ_COMPUTE_OBJ*>(o));
+    }
+    return out;
+  }
+
+  // Every cell, subtotal and grand total against the database.
+  void expect_database_totals() {
+    RZ_ROW_STORE* store = made_.in->row_store;
+    const auto groups = sql("select distinct y, q from s order by y, q");
+    const auto years = sql("select distinct y from s order by y");
+    ASSERT_EQ(store->cellCount, 1 + 1 + static_cast<int>(groups.size()) * 2);
+    std::map<std::string, std::vector<std::string>> cells;
+    for (const auto& p : sql("select region, y, q, total(amount), count(qty) from s group by region, y, q"))
+      if (p.size() >= 5) cells[p[0] + "|" + p[1] + "\x1f" + p[2]] = {p[3], p[4]};
+    const int32_t rows = store->primaryCount;
+    ASSERT_EQ(rows, static_cast<int32_t>(sql("select distinct region from s").size()));
+    for (int32_t r = 0; r < rows; ++r) {
+      const std::string region = shown(r, 1);
+      for (int16_t c = 2; c < store->cellCount; ++c) {
+        const auto found = cells.find(region + "|" + labels_of(c));
+        EXPECT_EQ(shown(r, c), found == cells.end() ? "None" : found->second[(c - 2) % 2])
+            << region << " " << labels_of(c);
+      }
+    }
+    // One subtotal per year and value, each its year's total.
+    std::map<std::string, std::string> by_year;
+    for (const auto& p : sql("select region, y, total(amount) from s group by region, y"))
+      if (p.size() >= 3) by_year[p[0] + "|" + p[1]] = p[2];
+    const auto subtotals = clones_of("sum_amount", made_.in->detail_band);
+    ASSERT_EQ(subtotals.size(), years.size());
+    std::map<std::string, std::string> by_region;
+    for (const auto& p : sql("select region, total(amount) from s group by region"))
+      if (p.size() >= 2) by_region[p[0]] = p[1];
+    const auto grand = clones_of("grand_sum_amount", made_.in->detail_band);
+    ASSERT_EQ(grand.size(), 1u) << "the grand total is cloned once, after all groups";
+    for (int32_t r = 0; r < rows; ++r) {
+      const std::string region = shown(r, 1);
+      const RZ_EVAL_CONTEXT context{made_.in, r, store};
+      for (size_t i = 0; i < subtotals.size(); ++i) {
+        ASSERT_NE(subtotals[i]->expression, nullptr);
+        EXPECT_EQ(number(rzEvalNumber(subtotals[i]->expression, &context)), by_year[region + "|" + years[i][0]])
+            << region << " " << years[i][0] << " " << subtotals[i]->expression->source;
+      }
+      EXPECT_EQ(number(rzEvalNumber(grand[0]->expression, &context)), by_region[region]) << region;
+    }
+  }
+
+  Made made_;
+};
+
+TEST_F(RegenerationTest, EveryColumnGroupCellAndTotalIsTheDatabaseGrouping) {
+  make_database(kSourceRows);
+  make_dynamic();
+  const int32_t rows = retrieve_dynamic();
+  ASSERT_GT(rows, 0);
+  EXPECT_TRUE(made_.in->state2 & RZ_SF2_CROSSTAB_REGENERATED);
+  ASSERT_NE(made_.in->crosstab_definition, nullptr) << "the model is made from the control's own design";
+  expect_database_totals();
+  // Names: the first group keeps the model's, later groups "%s_%d".
+  RZ_ROW_STORE* store = made_.in->row_store;
+  EXPECT_STREQ(store->column[1].name, "region");
+  EXPECT_STREQ(store->column[2].name, "amount");
+  EXPECT_STREQ(store->column[3].name, "qty");
+  EXPECT_STREQ(store->column[4].name, "amount_1");
+  EXPECT_STREQ(store->column[7].name, "qty_2");
+  std::set<std::string> names;
+  for (int16_t c = 1; c < store->cellCount; ++c) EXPECT_TRUE(names.insert(store->column[c].name).second);
+  // Each value column shows its store column through a clone of its own.
+  for (int16_t c = 1; c < store->cellCount; ++c) {
+    RZ_OBJECT* o = store->column[c].displayObject;
+    ASSERT_NE(o, nullptr) << c;
+    EXPECT_EQ(rzObjectColumn(o), c);
+  }
+}
+
+TEST_F(RegenerationTest, ClonedExpressionsReferToTheirOwnGroup) {
+  make_database(kSourceRows);
+  make_dynamic();
+  ASSERT_GT(retrieve_dynamic(), 0);
+  RZ_INSTANCE* in = made_.in;
+  // The summary's grand-total row: one clone of sum(amount for all) per
+  // group, each over its own group's amount column.
+  std::set<uint16_t> seen;
+  int clones = 0;
+  for (RZ_OBJECT* o = in->summary_band->first_object; o; o = o->next) {
+    const auto* cache = static_cast<const RZ_LAYOUT_CACHE*>(o->layout_cache);
+    if (o->kind != RZ_OBJ_COMPUTE || !cache || !cache->model) continue;
+    const RZ_STATEMENT* model = reinterpret_cast<const RZ_COMPUTE_OBJ*>(cache->model)->expression;
+    if (!model || strcmp(model->source, "sum(amount for all )") != 0) continue;
+    ++clones;
+    const RZ_STATEMENT* e = reinterpret_cast<RZ_COMPUTE_OBJ*>(o)->expression;
+    ASSERT_NE(e, nullptr);
+    RZ_EXPR_COLLECTOR collector{in->pool, in->sub, shlist_new(in->pool, in->sub)};
+    rzCollectColumnRefs(&collector, e->tree);
+    std::set<uint16_t> refs;
+    for (void* n = shlist_get_first(collector.list); n; n = shlist_get_next(collector.list)) {
+      const auto* ref = static_cast<const RZ_COLUMN_REF*>(n);
+      if (ref->opcode >= RZX_COL_NUM && ref->opcode <= RZX_COL_DATETIME) refs.insert(ref->column);
+    }
+    shlist_delete(collector.list);
+    ASSERT_EQ(refs.size(), 1u);
+    const uint16_t column = *refs.begin();
+    EXPECT_EQ(strncmp(in->row_store->column[column].name, "amount", 6), 0) << in->row_store->column[column].name;
+    EXPECT_TRUE(seen.insert(column).second) << "two groups share column " << column;
+  }
+  EXPECT_EQ(clones, static_cast<int>(sql("select distinct y, q from s").size()));
+}
+
+TEST_F(RegenerationTest, ASecondRetrieveOverOtherValuesRegenerates) {
+  make_database(kSourceRows);
+  make_dynamic();
+  ASSERT_GT(retrieve_dynamic(), 0);
+  char* first = rzDescribe(made_.window, "rowscriber.syntax");
+  ASSERT_NE(first, nullptr);
+  // The same rows give the same design.
+  ASSERT_GT(retrieve_dynamic(), 0);
+  char* again = rzDescribe(made_.window, "rowscriber.syntax");
+  ASSERT_NE(again, nullptr);
+  EXPECT_STREQ(first, again);
+  rzStgFree(made_.window, first);
+  rzStgFree(made_.window, again);
+  // A year more and one less: the groups follow the data.
+  ASSERT_EQ(db_.python("c.execute(\"update s set y = '2009' where y = '2001'\")\n"
+                       "c.execute(\"insert into s (region, q, y, amount, qty) values ('north', 'Q9', '2010', 5, 1)\")\n"
+                       "c.commit()\n"),
+            "");
+  ASSERT_GT(retrieve_dynamic(), 0);
+  expect_database_totals();
+}
+
+}  // namespace
