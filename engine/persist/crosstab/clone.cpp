@@ -300,11 +300,14 @@ extern "C" RZ_BAND* rzCloneTargetBand(RZ_INSTANCE* in, RZ_OBJECT* model) {
 extern "C" void rzCloneRegister(RZ_INSTANCE* in, RZ_OBJECT* clone, RZ_OBJECT* model) {
   RZ_INSTANCE* m = model_of(in);
   if (!clone || !model || !m) return;
-  if (RZ_LAYOUT_CACHE* own = rzObjSlideCacheEnsure(m, model)) {
+  // The cache is made when missing (the call answers null then).
+  rzObjSlideCacheEnsure(m, model);
+  if (auto* own = static_cast<RZ_LAYOUT_CACHE*>(model->layout_cache)) {
     if (!own->clones) own->clones = shlist_new(m->pool, m->sub);
     if (own->clones) shlist_insert(own->clones, clone);
   }
-  if (RZ_LAYOUT_CACHE* cache = rzObjSlideCacheEnsure(in, clone)) cache->model = model;
+  rzObjSlideCacheEnsure(in, clone);
+  if (auto* cache = static_cast<RZ_LAYOUT_CACHE*>(clone->layout_cache)) cache->model = model;
 }
 
 extern "C" void rzCloneCommonSlots(RZ_INSTANCE* in, RZ_OBJECT* clone, RZ_OBJECT* model, RZ_OBJECT* counterpart) {

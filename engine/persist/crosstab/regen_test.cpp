@@ -79,11 +79,12 @@ class RegenerationTest : public CrosstabTest {
     return text;
   }
 
-  // SQL rows of a query as tab-separated texts (a null as "None").
+  // SQL rows of a query as tab-separated texts (a null as "", as labels
+  // show it).
   std::vector<std::vector<std::string>> sql(const std::string& query) {
     const std::string program =
         "for r in c.execute('" + query + "'):\n"
-        "    print('\\t'.join('None' if v is None else ('%.10g' % v if isinstance(v, (int, float)) else v) "
+        "    print('\\t'.join('' if v is None else ('%.10g' % v if isinstance(v, (int, float)) else v) "
         "for v in r))\n";
     std::vector<std::vector<std::string>> rows;
     for (const std::string& line : split(db_.python(program), '\n')) rows.push_back(split(line + "\t", '\t'));
@@ -137,7 +138,10 @@ class RegenerationTest : public CrosstabTest {
       const RZ_EVAL_CONTEXT context{made_.in, r, store};
       for (size_t i = 0; i < subtotals.size(); ++i) {
         ASSERT_NE(subtotals[i]->expression, nullptr);
-        EXPECT_EQ(number(rzEvalNumber(subtotals[i]->expression, &context)), by_year[region + "|" + years[i][0]])
+        // A year without rows in the region sums nothing: 0.
+        const auto found = by_year.find(region + "|" + years[i][0]);
+        EXPECT_EQ(number(rzEvalNumber(subtotals[i]->expression, &context)),
+                  found == by_year.end() ? "0" : found->second)
             << region << " " << years[i][0] << " " << subtotals[i]->expression->source;
       }
       EXPECT_EQ(number(rzEvalNumber(grand[0]->expression, &context)), by_region[region]) << region;
@@ -177,32 +181,33 @@ TEST_F(RegenerationTest, ClonedExpressionsReferToTheirOwnGroup) {
   make_dynamic();
   ASSERT_GT(retrieve_dynamic(), 0);
   RZ_INSTANCE* in = made_.in;
-  // The summary's grand-total row: one clone of sum(amount for all) per
-  // group, each over its own group's amount column.
-  std::set<uint16_t> seen;
-  int clones = 0;
+  // The summary's totals over all rows: the model has one per value
+  // column; each group's clone sums its own group's column.
+  std::map<std::string, std::vector<std::string>> totals;
+  for (const auto& p : sql("select y, q, total(amount), count(qty) from s group by y, q"))
+    if (p.size() >= 4) totals[p[0] + "\x1f" + p[1]] = {p[2], p[3]};
+  const RZ_EVAL_CONTEXT context{in, 0, in->row_store};
+  int clones[2] = {0, 0};
   for (RZ_OBJECT* o = in->summary_band->first_object; o; o = o->next) {
     const auto* cache = static_cast<const RZ_LAYOUT_CACHE*>(o->layout_cache);
     if (o->kind != RZ_OBJ_COMPUTE || !cache || !cache->model) continue;
     const RZ_STATEMENT* model = reinterpret_cast<const RZ_COMPUTE_OBJ*>(cache->model)->expression;
-    if (!model || strcmp(model->source, "sum(amount for all )") != 0) continue;
-    ++clones;
+    const int value = !model ? -1 : strcmp(model->source, "sum(amount for all )") == 0 ? 0
+                                  : strcmp(model->source, "sum(qty for all )") == 0  ? 1
+                                                                                    : -1;
+    if (value < 0) continue;
+    // Clones follow the groups: the k-th of a value is over column
+    // 2 + 2k + value.
+    const int16_t column = static_cast<int16_t>(2 + 2 * clones[value] + value);
+    ++clones[value];
     const RZ_STATEMENT* e = reinterpret_cast<RZ_COMPUTE_OBJ*>(o)->expression;
     ASSERT_NE(e, nullptr);
-    RZ_EXPR_COLLECTOR collector{in->pool, in->sub, shlist_new(in->pool, in->sub)};
-    rzCollectColumnRefs(&collector, e->tree);
-    std::set<uint16_t> refs;
-    for (void* n = shlist_get_first(collector.list); n; n = shlist_get_next(collector.list)) {
-      const auto* ref = static_cast<const RZ_COLUMN_REF*>(n);
-      if (ref->opcode >= RZX_COL_NUM && ref->opcode <= RZX_COL_DATETIME) refs.insert(ref->column);
-    }
-    shlist_delete(collector.list);
-    ASSERT_EQ(refs.size(), 1u);
-    const uint16_t column = *refs.begin();
-    EXPECT_EQ(strncmp(in->row_store->column[column].name, "amount", 6), 0) << in->row_store->column[column].name;
-    EXPECT_TRUE(seen.insert(column).second) << "two groups share column " << column;
+    ASSERT_TRUE(totals.count(labels_of(column))) << labels_of(column);
+    EXPECT_EQ(number(rzEvalNumber(e, &context)), totals[labels_of(column)][value])
+        << labels_of(column) << " " << in->row_store->column[column].name;
   }
-  EXPECT_EQ(clones, static_cast<int>(sql("select distinct y, q from s").size()));
+  EXPECT_EQ(clones[0], static_cast<int>(totals.size()));
+  EXPECT_EQ(clones[1], static_cast<int>(totals.size()));
 }
 
 TEST_F(RegenerationTest, ASecondRetrieveOverOtherValuesRegenerates) {
