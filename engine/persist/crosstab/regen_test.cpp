@@ -11,6 +11,7 @@
 #include "core/api/rzgeometry.h"
 #include "core/api/rzshapes.h"
 #include "persist/api/rzcrosstabregen.h"
+#include "regen_local.h"
 #include "xtab_fixture.h"
 
 namespace {
@@ -230,6 +231,83 @@ TEST_F(RegenerationTest, ASecondRetrieveOverOtherValuesRegenerates) {
             "");
   ASSERT_GT(retrieve_dynamic(), 0);
   expect_database_totals();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace xtabtest;
+
+class RegenerationPartsTest : public RegenerationTest {};
+
+TEST_F(RegenerationPartsTest, LabelsSubstitutionAndTheDataTextEscape) {
+  make_database(kSourceRows);
+  make_dynamic();
+  ASSERT_GT(retrieve_dynamic(), 0);
+  RZ_INSTANCE* in = made_.in;
+  auto* object = reinterpret_cast<RZ_CROSSTAB_OBJ*>(rzFindCrosstabObject(in));
+  ASSERT_NE(object, nullptr);
+  RZ_CROSSTAB_DEF* record = rzCrosstabRecordNew(in, "labels", rzxtab::kPurposeComputation, object);
+  ASSERT_NE(record, nullptr);
+  // Column 4 is the second group's sum: labels (2001, Q1) after the null
+  // quarter of 2001.
+  const std::string outer = utf8(in->crosstab_columns->column[4].labels->text[0]);
+  const std::string inner = utf8(in->crosstab_columns->column[4].labels->text[1]);
+  const struct {
+    int16_t column, level;
+    const char* want;  // null for none
+  } labels[] = {
+      {4, 1, inner.c_str()}, {4, 2, outer.c_str()}, {4, 3, nullptr}, {1, 1, nullptr}, {4, 0, nullptr},
+  };
+  for (const auto& k : labels) {
+    SCOPED_TRACE(std::to_string(k.column) + "/" + std::to_string(k.level));
+    char* label = rzCrosstabColumnLabel(record, in, k.column, k.level);
+    if (!k.want) {
+      EXPECT_EQ(label, nullptr);
+    } else {
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(utf8(label), k.want);
+    }
+  }
+  // The subtotal's "@y" becomes the label, written as a string literal.
+  RZ_OBJECT* model = nullptr;
+  for (RZ_OBJECT* o = in->crosstab_definition->detail_band->first_object; o; o = o->next)
+    if (o->name && strcmp(o->name, "sum_amount") == 0) model = o;
+  ASSERT_NE(model, nullptr);
+  const struct {
+    std::string label, want;
+  } substitutions[] = {
+      {"2001", "crosstabsum(1, 2, \"2001\")"},
+      {"a\"b~c", "crosstabsum(1, 2, \"a~\"b~~c\")"},
+      {cp932("東京×"), "crosstabsum(1, 2, \"" + cp932("東京×") + "\")"},
+      {"", "crosstabsum(1, 2, \"\")"},
+  };
+  for (const auto& k : substitutions) {
+    char* text = rzCrosstabSubstituteLabel(in, record, model, k.label.c_str());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text), k.want) << utf8(k.label.c_str());
+  }
+  // The data text: escapes already written (a tilde and the byte after
+  // it) stand; a bare quote inside a value and a tilde before the closing
+  // quote get one; the text ends at its last quote.
+  const struct {
+    const char* text;
+    const char* want;
+  } escapes[] = {
+      {"\r\n\trowscriber.table.crosstabdata=\"a\tb\" ", "\r\n\trowscriber.table.crosstabdata=\"a\tb\" "},
+      {"\r\n\trowscriber.table.crosstabdata=\"a~\"b\" \r\n\trowscriber.table.crosstabdata(1)=\"x 2\" ",
+       "\r\n\trowscriber.table.crosstabdata=\"a~\"b\" \r\n\trowscriber.table.crosstabdata(1)=\"x 2\" "},
+      {"\r\n\trowscriber.table.crosstabdata=\"a\"b~\" ", "\r\n\trowscriber.table.crosstabdata=\"a~\"b~~\""},
+  };
+  for (const auto& k : escapes) {
+    record->text = kvstg_strdup(record->pool, k.text, record->subPool);
+    record->textLength = static_cast<uint32_t>(strlen(k.text));
+    record->textCapacity = record->textLength + 1;
+    rzCrosstabEscapeData(record);
+    EXPECT_STREQ(record->text, k.want);
+  }
+  rzCrosstabRecordFree(record);
 }
 
 }  // namespace
