@@ -31,16 +31,6 @@ typedef struct CLEANUP_ENTRY {
 
 void* KVAPI entry_key(void* item) { return static_cast<CLEANUP_ENTRY*>(item)->key; }
 
-uint16_t* shared_word(RZ_STATEMENT* s) {
-  switch (s->kind) {
-    case RZX_STMT_INT: return &reinterpret_cast<RZ_STMT_INT_T*>(s)->shared;
-    case RZX_STMT_STR: return &reinterpret_cast<RZ_STMT_STR_T*>(s)->shared;
-    case RZX_STMT_FORMAT: return &reinterpret_cast<RZ_STMT_FORMAT_T*>(s)->shared;
-    case RZX_STMT_POINTER: return &reinterpret_cast<RZ_STMT_POINTER_T*>(s)->shared;
-    default: return nullptr;
-  }
-}
-
 void add(RZ_CROSSTAB_DEF* record, void* address, uint8_t what) {
   char key[24];
   snprintf(key, sizeof key, "%ld", static_cast<long>(reinterpret_cast<intptr_t>(address)));
@@ -58,7 +48,7 @@ void add(RZ_CROSSTAB_DEF* record, void* address, uint8_t what) {
 
 void collect_expr(RZ_CROSSTAB_DEF* record, RZ_STATEMENT* s) {
   if (!s || (s->flags & 0x8000u)) return;
-  uint16_t* mark = shared_word(s);
+  uint16_t* mark = rzStatementSharedMark(s);
   if (mark && *mark) add(record, s, kWhatExpression);
 }
 
@@ -165,7 +155,7 @@ extern "C" void rzCrosstabCleanupDynamic(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* recor
        e = static_cast<CLEANUP_ENTRY*>(shhash_get_next(record->cleanupIndex))) {
     if (e->what == kWhatExpression) {
       auto* s = static_cast<RZ_STATEMENT*>(e->address);
-      if (uint16_t* mark = shared_word(s)) *mark = 0;
+      if (uint16_t* mark = rzStatementSharedMark(s)) *mark = 0;
       rzExprFree(in, s);
     } else {
       kvstg_fee(in->pool, e->address);

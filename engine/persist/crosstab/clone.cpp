@@ -24,23 +24,11 @@ namespace {
 
 char* dup_text(RZ_INSTANCE* in, const char* text) { return text ? kvstg_strdup(in->pool, text, in->sub) : nullptr; }
 
-// The shared mark of the statement kinds that have one.
-uint16_t* shared_word(RZ_STATEMENT* s) {
-  if (!s) return nullptr;
-  switch (s->kind) {
-    case RZX_STMT_INT: return &reinterpret_cast<RZ_STMT_INT_T*>(s)->shared;
-    case RZX_STMT_STR: return &reinterpret_cast<RZ_STMT_STR_T*>(s)->shared;
-    case RZX_STMT_FORMAT: return &reinterpret_cast<RZ_STMT_FORMAT_T*>(s)->shared;
-    case RZX_STMT_POINTER: return &reinterpret_cast<RZ_STMT_POINTER_T*>(s)->shared;
-    default: return nullptr;
-  }
-}
-
 // The first clone's statement, marked shared, when the model's is a
 // constant; otherwise a copy of the model's.
 RZ_STATEMENT* share_or_copy(RZ_INSTANCE* in, RZ_STATEMENT* model, RZ_STATEMENT* first) {
   if (!model) return nullptr;
-  uint16_t* mark = shared_word(first);
+  uint16_t* mark = rzStatementSharedMark(first);
   if (!model->tree && first && mark) {
     *mark = 1;
     return first;
@@ -101,7 +89,7 @@ RZ_FONT* share_font(RZ_FONT* font) {
   font->shared = 1;
   RZ_STATEMENT** slots = &font->charset;
   for (int i = 0; i < 12; ++i)
-    if (uint16_t* mark = shared_word(slots[i])) *mark = 1;
+    if (uint16_t* mark = rzStatementSharedMark(slots[i])) *mark = 1;
   return font;
 }
 
@@ -214,7 +202,7 @@ void cell_parts(RZ_INSTANCE* in, T* clone, const T* model, const T* first) {
     return;
   }
   auto shared_slot = [](RZ_STATEMENT* s) {
-    if (uint16_t* mark = shared_word(s)) *mark = 1;
+    if (uint16_t* mark = rzStatementSharedMark(s)) *mark = 1;
     return s;
   };
   clone->y = shared_slot(first->y);
@@ -231,6 +219,17 @@ void cell_parts(RZ_INSTANCE* in, T* clone, const T* model, const T* first) {
 RZ_INSTANCE* model_of(RZ_INSTANCE* in) { return in->crosstab_definition; }
 
 }  // namespace
+
+extern "C" uint16_t* rzStatementSharedMark(RZ_STATEMENT* s) {
+  if (!s) return nullptr;
+  switch (s->kind) {
+    case RZX_STMT_INT: return &reinterpret_cast<RZ_STMT_INT_T*>(s)->shared;
+    case RZX_STMT_STR: return &reinterpret_cast<RZ_STMT_STR_T*>(s)->shared;
+    case RZX_STMT_FORMAT: return &reinterpret_cast<RZ_STMT_FORMAT_T*>(s)->shared;
+    case RZX_STMT_POINTER: return &reinterpret_cast<RZ_STMT_POINTER_T*>(s)->shared;
+    default: return nullptr;
+  }
+}
 
 extern "C" RZ_STATEMENT* rzCloneStatement(RZ_INSTANCE* in, const RZ_STATEMENT* s) {
   if (!s) return nullptr;
@@ -319,8 +318,8 @@ extern "C" void rzCloneCommonSlots(RZ_INSTANCE* in, RZ_OBJECT* clone, RZ_OBJECT*
   }
   clone->visible = counterpart->visible;
   clone->pointer = counterpart->pointer;
-  if (uint16_t* mark = shared_word(clone->visible)) *mark = 1;
-  if (uint16_t* mark = shared_word(clone->pointer)) *mark = 1;
+  if (uint16_t* mark = rzStatementSharedMark(clone->visible)) *mark = 1;
+  if (uint16_t* mark = rzStatementSharedMark(clone->pointer)) *mark = 1;
 }
 
 extern "C" char* rzCrosstabUniqueName(RZ_INSTANCE* in, const char* base, int number) {

@@ -74,6 +74,9 @@ void rzCloneRegister(RZ_INSTANCE* instance, RZ_OBJECT* clone, RZ_OBJECT* model);
 // when number is 0 and base is free, else "%s_%d" from number upwards.
 char* rzCrosstabUniqueName(RZ_INSTANCE* instance, const char* base, int number);
 
+// The shared mark of the statement kinds that have one (integer, text,
+// format, pointer); null for the others.
+uint16_t* rzStatementSharedMark(RZ_STATEMENT* statement);
 // A deep copy of a statement in the instance's pool; a constant the tree
 // copy refuses (a default) is copied field by field.
 RZ_STATEMENT* rzCloneStatement(RZ_INSTANCE* instance, const RZ_STATEMENT* statement);
