@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/api/rzexpr.h"
@@ -134,9 +135,7 @@ RZ_HTML_LINK* copy_link(RZ_INSTANCE* in, const RZ_HTML_LINK* link) {
 
 // The common steps: a record of the model's kind appended to the target
 // band, without links, name, visible, tag and pointer slots.
-RZ_OBJECT* clone_base(RZ_INSTANCE* in, RZ_OBJECT* model, size_t size) {
-  RZ_BAND* band = rzCloneTargetBand(in, model);
-  if (!band) return nullptr;
+RZ_OBJECT* copy_into(RZ_INSTANCE* in, RZ_OBJECT* model, RZ_BAND* band, size_t size) {
   auto* o = static_cast<RZ_OBJECT*>(kvstg_alc(in->pool, static_cast<DWORD>(size), in->sub));
   if (!o) return nullptr;
   memcpy(o, model, size);
@@ -153,6 +152,60 @@ RZ_OBJECT* clone_base(RZ_INSTANCE* in, RZ_OBJECT* model, size_t size) {
   }
   band->last_object = o;
   return o;
+}
+
+RZ_OBJECT* clone_base(RZ_INSTANCE* in, RZ_OBJECT* model, size_t size) {
+  RZ_BAND* band = rzCloneTargetBand(in, model);
+  return band ? copy_into(in, model, band, size) : nullptr;
+}
+
+bool lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Every "@" word of the text (up to a blank or a double quote) replaced by
+// the label; double-byte characters whole.
+std::string at_words(const char* text, const std::string& label) {
+  std::string out;
+  for (size_t i = 0; text && text[i];) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (lead_byte(c) && text[i + 1]) {
+      out.append(text + i, 2);
+      i += 2;
+    } else if (c == '@') {
+      out += label;
+      ++i;
+      while (text[i] && text[i] != ' ' && text[i] != '"') i += lead_byte(static_cast<unsigned char>(text[i])) && text[i + 1] ? 2 : 1;
+    } else {
+      out += static_cast<char>(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
+void replace_text(RZ_INSTANCE* in, char** slot, const std::string& text) {
+  if (!*slot) return;
+  kvstg_fee(in->pool, *slot);
+  *slot = dup_text(in, text.c_str());
+}
+
+// The displayed text of a clone showing a label: a constant text takes
+// the label in place of its "@" words (the source's quoted label
+// escaped); an expression is copied with each "@" replaced.
+RZ_STATEMENT* labelled_text(RZ_INSTANCE* in, RZ_STATEMENT* model, const char* label) {
+  if (!model) return nullptr;
+  if (model->tree || model->kind != RZX_STMT_STR) {
+    void* copy = rzExprCopy(in, model, label);
+    return copy ? static_cast<RZ_STATEMENT*>(copy) : rzCloneStatement(in, model);
+  }
+  RZ_STATEMENT* s = rzCloneStatement(in, model);
+  if (!s) return nullptr;
+  auto* t = reinterpret_cast<RZ_STMT_STR_T*>(s);
+  // A quoted source takes the label escaped, a constant's source as it is.
+  const bool quoted = s->source && s->source[0] == '"';
+  replace_text(in, &s->source, at_words(s->source, quoted ? rzxtab::tilde_escaped(label) : std::string(label)));
+  replace_text(in, &t->constant, at_words(t->constant, label));
+  replace_text(in, &t->cached, at_words(t->cached, label));
+  return s;
 }
 
 // The last column or compute before the object in its band.
@@ -217,6 +270,24 @@ void cell_parts(RZ_INSTANCE* in, T* clone, const T* model, const T* first) {
 }
 
 RZ_INSTANCE* model_of(RZ_INSTANCE* in) { return in->crosstab_definition; }
+
+// A text's own copies of every slot of the model text.
+void fill_plain_text(RZ_INSTANCE* in, RZ_OBJECT* o, RZ_OBJECT* model) {
+  auto* t = reinterpret_cast<RZ_TEXT_OBJ*>(o);
+  const auto* m = reinterpret_cast<const RZ_TEXT_OBJ*>(model);
+  t->x = copy_coordinate(in, m->x, RZ_UNIT_HORIZONTAL);
+  t->y = copy_coordinate(in, m->y, RZ_UNIT_VERTICAL);
+  t->height = copy_coordinate(in, m->height, RZ_UNIT_VERTICAL);
+  t->width = copy_coordinate(in, m->width, RZ_UNIT_HORIZONTAL);
+  t->font = copy_font(in, m->font);
+  copy_background(in, &t->background, m->background);
+  t->color = rzCloneStatement(in, m->color);
+  t->alignment = rzCloneStatement(in, m->alignment);
+  t->border = rzCloneStatement(in, m->border);
+  t->text = rzCloneStatement(in, m->text);
+  t->value_is_html = rzCloneStatement(in, m->value_is_html);
+  t->html_link = copy_link(in, m->html_link);
+}
 
 }  // namespace
 
@@ -408,8 +479,28 @@ extern "C" RZ_OBJECT* rzCloneText(RZ_INSTANCE* in, RZ_OBJECT* model, RZ_OBJECT* 
     t->value_is_html = rzCloneStatement(in, m->value_is_html);
   }
   t->html_link = copy_link(in, m->html_link);
-  t->text = m->text ? static_cast<RZ_STATEMENT*>(rzExprCopy(in, m->text, label)) : nullptr;
-  if (m->text && !t->text) t->text = rzCloneStatement(in, m->text);
+  t->text = label ? labelled_text(in, m->text, label) : rzCloneStatement(in, m->text);
+  return o;
+}
+
+extern "C" RZ_OBJECT* rzCrosstabHeadingText(RZ_INSTANCE* in, RZ_OBJECT* model, RZ_BAND* band, const char* text) {
+  if (!model || model->kind != RZ_OBJ_TEXT || !band || !in->parse_context) return nullptr;
+  // A constant text, as the generator writes headings.
+  std::string shown = text ? text : "";
+  std::replace(shown.begin(), shown.end(), '\t', ' ');
+  char error[256] = "";
+  in->parse_context->text = const_cast<char*>(shown.c_str());
+  RZ_STATEMENT* statement = rzParseStatement(in->parse_context, RZX_STMT_STR, 1, error);
+  if (!statement) return nullptr;
+  RZ_OBJECT* o = copy_into(in, model, band, sizeof(RZ_TEXT_OBJ));
+  if (!o) {
+    rzExprFree(in, statement);
+    return nullptr;
+  }
+  fill_plain_text(in, o, model);
+  rzExprFree(in, reinterpret_cast<RZ_TEXT_OBJ*>(o)->text);
+  reinterpret_cast<RZ_TEXT_OBJ*>(o)->text = statement;
+  rzCloneCommonSlots(in, o, model, nullptr);
   return o;
 }
 
@@ -444,21 +535,7 @@ RZ_OBJECT* plain_compute(RZ_INSTANCE* in, RZ_OBJECT* model) {
 
 RZ_OBJECT* plain_text(RZ_INSTANCE* in, RZ_OBJECT* model) {
   RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_TEXT_OBJ));
-  if (!o) return nullptr;
-  auto* t = reinterpret_cast<RZ_TEXT_OBJ*>(o);
-  const auto* m = reinterpret_cast<const RZ_TEXT_OBJ*>(model);
-  t->x = copy_coordinate(in, m->x, RZ_UNIT_HORIZONTAL);
-  t->y = copy_coordinate(in, m->y, RZ_UNIT_VERTICAL);
-  t->height = copy_coordinate(in, m->height, RZ_UNIT_VERTICAL);
-  t->width = copy_coordinate(in, m->width, RZ_UNIT_HORIZONTAL);
-  t->font = copy_font(in, m->font);
-  copy_background(in, &t->background, m->background);
-  t->color = rzCloneStatement(in, m->color);
-  t->alignment = rzCloneStatement(in, m->alignment);
-  t->border = rzCloneStatement(in, m->border);
-  t->text = rzCloneStatement(in, m->text);
-  t->value_is_html = rzCloneStatement(in, m->value_is_html);
-  t->html_link = copy_link(in, m->html_link);
+  if (o) fill_plain_text(in, o, model);
   return o;
 }
 

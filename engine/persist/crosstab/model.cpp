@@ -14,8 +14,13 @@
 #include <vector>
 
 #include "core/api/rzexpr.h"
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzexprtree.h"
 #include "core/api/rzinstance.h"
+#include "core/api/rzparser.h"
+#include "core/api/rzshapes.h"
+#include "present/api/rzlayout.h"
+#include "regen_local.h"
 #include "core/api/rzunits.h"
 #include "kvrzcoldesc.h"
 #include "kvrzentries.h"
@@ -404,6 +409,115 @@ int16_t surviving_column(const RZ_INSTANCE* in, const RZ_CROSSTAB_CHANGE* change
   return 0;
 }
 
+// The label lists of a dynamic crosstab's placeholder group: per column
+// expression "@" and its text, or "@col" for one that is no plain name.
+void dynamic_labels(RZ_INSTANCE* made, const RZ_CROSSTAB_DEF* record) {
+  RZ_ROW_STORE* store = made->row_store;
+  const int columns = list_count(record->object->columns);
+  if (made->crosstab_columns || !store || columns <= 0) return;
+  const DWORD size = static_cast<DWORD>(sizeof(RZ_CROSSTAB_COLUMNS) + store->cellCount * sizeof(RZ_CROSSTAB_COLUMN));
+  auto* map = static_cast<RZ_CROSSTAB_COLUMNS*>(kvstg_alc(made->pool, size, nullptr));
+  if (!map) return;
+  memset(map, 0, size);
+  map->count = store->cellCount;
+  made->crosstab_columns = map;
+  for (int c = record->rowLevels + 1; c < store->cellCount; ++c) {
+    const DWORD bytes = static_cast<DWORD>(sizeof(RZ_CROSSTAB_LABELS) + columns * sizeof(char*));
+    auto* labels = static_cast<RZ_CROSSTAB_LABELS*>(kvstg_alc(made->pool, bytes, nullptr));
+    if (!labels) return;
+    memset(labels, 0, bytes);
+    labels->count = static_cast<uint16_t>(columns);
+    for (int i = 0; i < columns; ++i) {
+      const char* text = list_item(record->object->columns, i)->source;
+      const std::string label = text && !rzIsNotPlainName(text) ? std::string("@") + text : "@col";
+      labels->text[i] = kvstg_strdup(made->pool, label.c_str(), nullptr);
+    }
+    map->column[c].labels = labels;
+    map->column[c].group = static_cast<uint16_t>(rzCrosstabValueIndex(record, static_cast<int16_t>(c)));
+  }
+}
+
+std::string trimmed(const std::string& text) {
+  const size_t from = text.find_first_not_of(' ');
+  if (from == std::string::npos) return std::string();
+  return text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
+RZ_BAND* header_band(RZ_INSTANCE* made, int index) {
+  RZ_BAND* band = made->header_bands;
+  for (int i = 0; band && i < index; ++i) band = band->next;
+  return band;
+}
+
+// A heading text in the band over grid position g, made from the first
+// text stacked over that grid column.
+void heading_at(RZ_INSTANCE* made, int g, RZ_BAND* band, const std::string& text) {
+  const auto* t = static_cast<const RZ_GRID_COLUMNS*>(made->grid_columns);
+  if (!t || !band || g < 0 || g >= t->column_count) return;
+  SH_LIST* objects = t->entries[g].objects;
+  for (void* item = shlist_get_first(objects); item; item = shlist_get_next(objects)) {
+    auto* o = static_cast<RZ_OBJECT*>(item);
+    if (o->kind != RZ_OBJ_TEXT) continue;
+    rzCrosstabHeadingText(made, o, band, text.c_str());
+    return;
+  }
+}
+
+// The headings of the placeholder group: the value heading (one value)
+// and the column expressions' names in the first header band, the labels
+// of each column level in the bands below it, and the subtotal and total
+// headings in the second band.
+void dynamic_headings(RZ_INSTANCE* made, const RZ_CROSSTAB_DEF* record) {
+  if (!made->grid_columns) rzGridColsBuild(made);
+  if (!made->parse_context) rzInitParseContext(made);
+  const RZ_CROSSTAB_OBJ* object = record->object;
+  const int columns = list_count(object->columns), values = list_count(object->values);
+  RZ_BAND* first = header_band(made, 0);
+  if (values == 1) heading_at(made, 0, first, value_heading(list_item(object->values, 0)->source));
+  for (int k = 1; k <= columns; ++k) {
+    const char* text = list_item(object->columns, k - 1)->source;
+    heading_at(made, k, first, text && !rzIsNotPlainName(text) ? trimmed(word_capitalised(text)) : "obj_1");
+  }
+  const RZ_CROSSTAB_COLUMNS* map = made->crosstab_columns;
+  const RZ_CROSSTAB_LABELS* labels =
+      map && record->rowLevels + 1 < map->count ? map->column[record->rowLevels + 1].labels : nullptr;
+  for (int b = 0; labels && b < columns && !(values == 1 && b == columns - 1); ++b)
+    heading_at(made, record->rowLevels, header_band(made, b + 1), labels->text[b]);
+  // The subtotals and totals follow the placeholder group's value columns.
+  int g = record->rowLevels + values;
+  RZ_BAND* second = header_band(made, 1);
+  for (int d = 1; d <= columns - 1 && labels; ++d)
+    for (int j = 0; j < values; ++j) {
+      const std::string value = list_item(object->values, j)->source;
+      if (!rzCrosstabIsAggregateValue(value.c_str())) continue;
+      const int k = columns - d - 1;
+      heading_at(made, g++, second,
+                 trimmed(labels->text[k >= 0 ? k : 0]) + " " + trimmed(word_capitalised(value_heading(value))));
+    }
+  if (values > 1)
+    for (int j = 0; j < values; ++j) {
+      const std::string value = list_item(object->values, j)->source;
+      if (!rzCrosstabIsAggregateValue(value.c_str())) continue;
+      heading_at(made, g++, second, "Total " + trimmed(word_capitalised(value_heading(value))));
+    }
+}
+
+// The blank headings of the last header band go.
+void cleanup_headings(RZ_INSTANCE* made) {
+  RZ_BAND* last = made->header_bands;
+  while (last && last->next) last = last->next;
+  std::string commands;
+  for (RZ_OBJECT* o = last ? last->first_object : nullptr; o; o = o->next) {
+    if (o->kind != RZ_OBJ_TEXT || !o->name) continue;
+    const RZ_STATEMENT* text = reinterpret_cast<const RZ_TEXT_OBJ*>(o)->text;
+    const char* shown = text && text->kind == RZX_STMT_STR ? reinterpret_cast<const RZ_STMT_STR_T*>(text)->constant
+                                                           : nullptr;
+    if (shown && strcmp(shown, " ") == 0) commands += std::string(" destroy ") + o->name;
+  }
+  if (!commands.empty() && made->window)
+    if (char* error = rzModify(made->window, commands.c_str())) rzStgFree(made->window, error);
+}
+
 HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out,
                         const RZ_CROSSTAB_CHANGE* change) {
   *out = nullptr;
@@ -496,10 +610,13 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
     record->text = nullptr;
     record->textCapacity = record->textLength = 0;
   }
-  // UNFINISHED: the dynamic crosstab's placeholder labels, the heading texts of
-  // the header bands (with their spans) and the clean-up of blank headings
-  // wait for the regeneration's text cloning.
-  if (!object->dynamic) rzCrosstabLoadLabels(made, record->rowLevels, static_cast<int16_t>(values));
+  if (!object->dynamic) {
+    rzCrosstabLoadLabels(made, record->rowLevels, static_cast<int16_t>(values));
+  } else {
+    dynamic_labels(made, record);
+    dynamic_headings(made, record);
+    cleanup_headings(made);
+  }
   if (!change) rzCrosstabCopyCodeTables(in, made, record);
   *out = made;
   return window;

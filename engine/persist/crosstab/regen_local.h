@@ -67,6 +67,9 @@ RZ_OBJECT* rzCloneObject(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_CROS
 void rzCloneCommonSlots(RZ_INSTANCE* instance, RZ_OBJECT* clone, RZ_OBJECT* model, RZ_OBJECT* counterpart);
 RZ_BAND* rzCloneTargetBand(RZ_INSTANCE* instance, RZ_OBJECT* model);
 void rzCloneSortKeys(RZ_INSTANCE* instance);
+// A heading: a copy of the model text in the band of the same instance,
+// showing the text (a constant).
+RZ_OBJECT* rzCrosstabHeadingText(RZ_INSTANCE* instance, RZ_OBJECT* model, RZ_BAND* band, const char* text);
 // Records the model link of the clone and enters it in its model's clone
 // list.
 void rzCloneRegister(RZ_INSTANCE* instance, RZ_OBJECT* clone, RZ_OBJECT* model);

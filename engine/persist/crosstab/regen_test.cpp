@@ -311,3 +311,52 @@ TEST_F(RegenerationPartsTest, LabelsSubstitutionAndTheDataTextEscape) {
 }
 
 }  // namespace
+namespace {
+
+using namespace xtabtest;
+
+// The constant texts of a header band, in band order.
+std::vector<std::string> band_texts(RZ_INSTANCE* in, int index) {
+  RZ_BAND* band = in->header_bands;
+  for (int i = 0; band && i < index; ++i) band = band->next;
+  std::vector<std::string> texts;
+  for (RZ_OBJECT* o = band ? band->first_object : nullptr; o; o = o->next) {
+    const RZ_STATEMENT* t = o->kind == RZ_OBJ_TEXT ? reinterpret_cast<RZ_TEXT_OBJ*>(o)->text : nullptr;
+    if (t && t->kind == RZX_STMT_STR && reinterpret_cast<const RZ_STMT_STR_T*>(t)->constant)
+      texts.push_back(utf8(reinterpret_cast<const RZ_STMT_STR_T*>(t)->constant));
+  }
+  return texts;
+}
+
+TEST_F(RegenerationTest, HeadingsShowEachGroupsLabels) {
+  make_database(kSourceRows);
+  make_dynamic();
+  // The placeholder group's headings name the column expressions.
+  EXPECT_EQ(band_texts(made_.in, 1), (std::vector<std::string>{"@y", "@y Sum Of Amount", "@y Count Of Qty",
+                                                                "Total Sum Of Amount", "Total Count Of Qty"}));
+  EXPECT_EQ(band_texts(made_.in, 2), (std::vector<std::string>{"@q"}));
+  ASSERT_GT(retrieve_dynamic(), 0);
+  // Each year once over its quarters, with its subtotal headings; each
+  // quarter under its year (a null quarter shows nothing).
+  std::vector<std::string> years, quarters;
+  for (const auto& p : sql("select distinct y from s order by y")) {
+    years.push_back(p[0]);
+    years.push_back(p[0] + " Sum Of Amount");
+    years.push_back(p[0] + " Count Of Qty");
+  }
+  years.push_back("Total Sum Of Amount");
+  years.push_back("Total Count Of Qty");
+  for (const auto& p : sql("select distinct y, q from s order by y, q")) quarters.push_back(p[1]);
+  EXPECT_EQ(band_texts(made_.in, 1), years);
+  EXPECT_EQ(band_texts(made_.in, 2), quarters);
+  // A year's heading spans its quarters' columns: two value columns each.
+  RZ_BAND* band = made_.in->header_bands->next;
+  const auto* first = reinterpret_cast<RZ_TEXT_OBJ*>(band->first_object);
+  const int quarters_2001 = static_cast<int>(sql("select distinct q from s where y = '2001'").size());
+  const auto* last_column = reinterpret_cast<RZ_COLUMN_OBJ*>(made_.in->row_store->column[1 + 2 * quarters_2001].displayObject);
+  ASSERT_NE(last_column, nullptr);
+  EXPECT_GE(rzSlotConstant(first->x) + rzSlotConstant(first->width),
+            rzSlotConstant(last_column->x) + rzSlotConstant(last_column->width));
+}
+
+}  // namespace
