@@ -67,6 +67,9 @@ RZ_OBJECT* rzCloneObject(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_CROS
 void rzCloneCommonSlots(RZ_INSTANCE* instance, RZ_OBJECT* clone, RZ_OBJECT* model, RZ_OBJECT* counterpart);
 RZ_BAND* rzCloneTargetBand(RZ_INSTANCE* instance, RZ_OBJECT* model);
 void rzCloneSortKeys(RZ_INSTANCE* instance);
+RZ_BAND* rzCloneBand(RZ_INSTANCE* instance, const RZ_BAND* model);
+void rzCloneHeaderBands(RZ_INSTANCE* instance);
+void rzCloneGroups(RZ_INSTANCE* instance);
 // A heading: a copy of the model text in the band of the same instance,
 // showing the text (a constant).
 RZ_OBJECT* rzCrosstabHeadingText(RZ_INSTANCE* instance, RZ_OBJECT* model, RZ_BAND* band, const char* text);

@@ -359,4 +359,56 @@ TEST_F(RegenerationTest, HeadingsShowEachGroupsLabels) {
             rzSlotConstant(last_column->x) + rzSlotConstant(last_column->width));
 }
 
+// A static crosstab given a dynamic model (the switch to dynamic): the
+// next computation takes the model's header bands and regenerates.
+TEST_F(RegenerationTest, ARebuildTakesTheModelsBandsAndRegenerates) {
+  make_database(kSourceRows);
+  make_control(source_control("columns=\"y, q\" rows=\"region\" values=\"sum(amount for crosstab), "
+                              "count(amount for crosstab)\""));
+  attach();
+  ASSERT_EQ(retrieve(), 400);
+  RZ_INSTANCE* model = nullptr;
+  HWND model_window = rzCrosstabDefDynamic(in_, &model);
+  ASSERT_TRUE(model_window);
+  HWND source_window = control_;
+  const Shape shape{{"y", "q"},
+                    {"region"},
+                    {"char(40)"},
+                    {{"sum(amount for crosstab)", "total(amount)"}, {"count(amount for crosstab)", "count(amount)"}}};
+  make_control(static_source(shape, distinct_columns(shape)));
+  DestroyWindow(source_window);
+  in_->row_store->transaction = t_;
+  ASSERT_GT(retrieve(), 0);
+  auto bands = [this] {
+    int n = 0;
+    for (RZ_BAND* b = in_->header_bands; b; b = b->next) ++n;
+    return n;
+  };
+  ASSERT_EQ(bands(), 1);
+  // The control takes the model over and ends it.
+  rzCrosstabSetModel(in_, model);
+  EXPECT_TRUE(in_->state2 & RZ_SF2_CROSSTAB_REBUILD);
+  reinterpret_cast<RZ_CROSSTAB_OBJ*>(rzFindCrosstabObject(in_))->dynamic = 1;
+  ASSERT_GT(retrieve(), 0);
+  EXPECT_FALSE(in_->state2 & RZ_SF2_CROSSTAB_REBUILD);
+  EXPECT_EQ(bands(), 4);
+  RZ_ROW_STORE* store = in_->row_store;
+  const auto groups = sql("select distinct y, q from s");
+  ASSERT_EQ(store->cellCount, 1 + 1 + static_cast<int>(groups.size()) * 2);
+  std::map<std::string, std::vector<std::string>> cells;
+  for (const auto& p : sql("select region, y, q, total(amount), count(amount) from s group by region, y, q"))
+    if (p.size() >= 5) cells[p[0] + "|" + p[1] + "\x1f" + p[2]] = {p[3], p[4]};
+  const RZ_CROSSTAB_COLUMNS* map = in_->crosstab_columns;
+  ASSERT_NE(map, nullptr);
+  for (int32_t r = 0; r < store->primaryCount; ++r)
+    for (int16_t c = 2; c < store->cellCount; ++c) {
+      const RZ_CROSSTAB_LABELS* l = map->column[c].labels;
+      ASSERT_NE(l, nullptr);
+      const auto found = cells.find(cell(r, 1) + "|" + utf8(l->text[0]) + "\x1f" + utf8(l->text[1]));
+      EXPECT_EQ(cell(r, c), found == cells.end() ? "None" : found->second[(c - 2) % 2]);
+    }
+  std::vector<std::string> years = band_texts(in_, 1);
+  EXPECT_EQ(std::count(years.begin(), years.end(), "2002"), 1);
+}
+
 }  // namespace

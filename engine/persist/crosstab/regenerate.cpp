@@ -826,11 +826,10 @@ extern "C" int rzCrosstabRegenerate(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
   }
   rzInitParseContext(in);
   if (rebuild) {
-    if (m->sparse_names) in->sparse_names = dup(in, m->sparse_names);
+    in->sparse_names = dup(in, m->sparse_names);
+    rzCloneGroups(in);
+    rzCloneHeaderBands(in);
     rzCloneSortKeys(in);
-    // UNFINISHED: a rebuild takes the model's sort keys and sparse columns;
-    // its groups and header bands wait for models whose band layout
-    // differs from the control's (the control keeps its own).
   }
   rzNotifyResourceText(in, kLoadNotice);
   rzCrosstabLoadDynamic(in, record);
