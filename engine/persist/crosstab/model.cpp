@@ -24,6 +24,7 @@
 #include "core/api/rzunits.h"
 #include "kvrzcoldesc.h"
 #include "kvrzentries.h"
+#include "kvrzinfo.h"
 #include "persist/api/rzcrosstabcalc.h"
 #include "rows/api/rzrowstore.h"
 #include "xtab_local.h"
@@ -132,6 +133,10 @@ struct Entry {
   std::string name, heading, expression;
   uint8_t type = RZ_TYPE_CHAR;
   uint32_t length = 20;
+  // The column of the control's store whose display the output column
+  // takes (0 for none), and whether it is a total written in bold.
+  int16_t source = 0;
+  bool total = false;
 };
 
 uint32_t length_of(uint8_t type) {
@@ -211,6 +216,8 @@ struct Description {
         e.heading = " ";
         const int first = number - (values - 1);
         e.type = record->levels[first + j]->type;
+        e.source = record->levels[first + j]->sourceColumn;
+        e.total = true;
         e.length = 30;
         const int k = columns - d - 1;
         const RZ_CROSSTAB_LABEL& label = level->labels[k >= 0 ? k : 0];
@@ -232,6 +239,8 @@ struct Description {
       e.name = name0.size() < kNameRoom ? name0 : "comp" + std::to_string(running);
       e.heading = values == 1 ? "Grand Total " : " ";
       e.type = record->levels[record->rowLevels + j]->type;
+      e.source = record->levels[record->rowLevels + j]->sourceColumn;
+      e.total = true;
       e.length = 30;
       e.expression = "crosstab" + total_function(value) + "(" + std::to_string(j + 1) + ")";
       entries.push_back(e);
@@ -534,15 +543,12 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
     // A redefinition's output column takes what the old column of its
     // expression had; a new expression's column starts from the defaults.
     level->sourceColumn = change ? survivor : rzCrosstabSourceColumn(in, record, item, level->type);
-    // UNFINISHED: the format and edit style an output column takes from its
-    // source column (the cell info of its description entry) wait for the
-    // column records of the description interface; generated columns take
-    // the defaults.
     if (l < record->rowLevels) {
       d.add_row(level);
     } else {
       d.add_value(level, values);
     }
+    d.entries[position].source = level->sourceColumn;
     // A dynamic crosstab's surviving column keeps its name.
     if (survivor && record->object->dynamic && in->row_store->column[survivor].name)
       d.entries[position].name = in->row_store->column[survivor].name;
@@ -557,8 +563,47 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
   source.control = in;
   desc->source = &source;
   desc->count = static_cast<int16_t>(n);
+  // An output column with a source column shown by a column object takes
+  // its display: the object's record as the entry's cell, or for a total a
+  // cell description of its font, colours, place, format, alignment and
+  // border, written in bold.
+  rzInfoCursor cursor{};
+  rzInfoBegin(in, &cursor);
+  std::deque<rzInfoColumnRecord> records;
+  std::deque<RZ_CELLDESC> cells;
+  std::deque<void*> slots;
+  std::vector<void**> cell_of(n, nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    const int16_t c = d.entries[i].source;
+    RZ_OBJECT* shown = c > 0 && in->row_store && c < in->row_store->cellCount ? in->row_store->column[c].displayObject
+                                                                              : nullptr;
+    if (!shown || shown->kind != RZ_OBJ_COLUMN) continue;
+    records.emplace_back();
+    rzInfoColumnRecord& r = records.back();
+    memset(&r, 0, sizeof r);
+    rzInfoColumn(&cursor, shown, &r);
+    if (!d.entries[i].total) {
+      slots.push_back(&r);
+    } else {
+      cells.emplace_back();
+      RZ_CELLDESC& cell = cells.back();
+      memset(&cell, 0, sizeof cell);
+      cell.bold = 1;
+      memcpy(&cell.font, &r.font, sizeof cell.font);
+      memcpy(&cell.background, &r.background, sizeof cell.background);
+      cell.color = r.color;
+      cell.y = r.y;
+      cell.height = r.height;
+      cell.format = r.format;
+      cell.alignment = r.alignment;
+      cell.border = r.border;
+      slots.push_back(&cell);
+    }
+    cell_of[i] = &slots.back();
+  }
   for (size_t i = 0; i < n; ++i) {
     RZ_COLDESC_ENTRY& e = desc->entries[i];
+    e.cellInfo = cell_of[i];
     const std::string name = cut(d.entries[i].name, kNameRoom);
     memcpy(e.name, name.c_str(), name.size());
     e.type = d.entries[i].type;
@@ -572,6 +617,7 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
   char errors[256] = {};
   const char* select = in->row_store ? in->row_store->select : nullptr;
   char* syntax = rzSyntaxFromDesc(in->pool, record->subPool, desc, select, arguments.data(), style.c_str(), errors);
+  rzInfoEnd(&cursor);
   if (!syntax) return nullptr;
   RZ_INSTANCE* made = rzCompile(syntax, nullptr, nullptr, 0);
   rzSyntaxFree(in->pool, syntax);

@@ -411,4 +411,38 @@ TEST_F(RegenerationTest, ARebuildTakesTheModelsBandsAndRegenerates) {
   EXPECT_EQ(std::count(years.begin(), years.end(), "2002"), 1);
 }
 
+// An output column takes the display of its source column's object: its
+// format in every group's clone, and the totals' in bold.
+TEST_F(RegenerationTest, OutputColumnsShowLikeTheirSourceColumns) {
+  make_database(kSourceRows);
+  std::string source = source_control("columns=\"y\" rows=\"region\" values=\"sum(amount for crosstab)\"");
+  source += "column(name=amount band=detail id=4 x=\"10\" y=\"2\" height=\"15\" width=\"80\" format=\"#,##0.00\" "
+            "alignment=\"1\")\r\n";
+  make_control(source);
+  attach();
+  ASSERT_EQ(retrieve(), 400);
+  made_.window = rzCrosstabDefDynamic(in_, &made_.in);
+  ASSERT_TRUE(made_.window);
+  made_.in->row_store->transaction = t_;
+  ASSERT_GT(retrieve_dynamic(), 0);
+  auto format_of = [](RZ_OBJECT* o) -> std::string {
+    const RZ_STATEMENT* f = o->kind == RZ_OBJ_COLUMN ? reinterpret_cast<RZ_COLUMN_OBJ*>(o)->format
+                                                     : reinterpret_cast<RZ_COMPUTE_OBJ*>(o)->format;
+    return f && f->source ? f->source : "";
+  };
+  RZ_ROW_STORE* store = made_.in->row_store;
+  const int years = static_cast<int>(sql("select distinct y from s").size());
+  ASSERT_EQ(store->cellCount, 2 + years);
+  for (int16_t c = 2; c < store->cellCount; ++c) {
+    ASSERT_NE(store->column[c].displayObject, nullptr);
+    EXPECT_EQ(format_of(store->column[c].displayObject), "#,##0.00") << c;
+  }
+  const auto grand = clones_of("grand_sum_amount", made_.in->detail_band);
+  ASSERT_EQ(grand.size(), 1u);
+  EXPECT_EQ(format_of(&grand[0]->h), "#,##0.00");
+  ASSERT_NE(grand[0]->font, nullptr);
+  ASSERT_NE(grand[0]->font->weight, nullptr);
+  EXPECT_STREQ(grand[0]->font->weight->source, "700");
+}
+
 }  // namespace
