@@ -15,6 +15,7 @@
 #include "present/api/rzedit.h"
 #include "regen_local.h"
 #include "rows/api/rzaggr.h"
+#include "rows/api/rzrowrelease.h"
 #include "rows/api/rzrowstore.h"
 #include "shhash.h"
 
@@ -120,9 +121,22 @@ extern "C" void rzFreeAggregateRegistries(RZ_INSTANCE* in) {
   free_list(in, &in->object_aggr_list, &in->object_aggr_results);
   if (RZ_ROW_STORE* store = in->row_store) free_list(in, &store->aggrList, &store->aggrResults);
   free_list(in, &in->page_aggr_list, &in->page_aggr_results);
-  // UNFINISHED: the aggregates of group levels (the groups' lists and the
-  // results rows cache for them) are left to the control's pool; they wait
-  // for crosstab models with groups.
+  if (!in->groups) return;
+  // The results the rows cache for the groups' aggregates, then the lists.
+  if (RZ_ROW_STORE* store = in->row_store) {
+    for (int32_t r = 0; r < store->primaryCount; ++r) {
+      RZ_ROW_TRAILER* trailer = store->primaryRows[r] ? rzRowTrailer(store->primaryRows[r]) : nullptr;
+      if (!trailer || !trailer->levels) continue;
+      for (int16_t i = 0; i < store->levelCount; ++i) {
+        RZ_ROW_LEVEL* level = trailer->levels[i];
+        if (level && (!level->window || level->window == in->window)) rzRowAggrCacheFree(in, level, r);
+      }
+    }
+  }
+  for (RZ_GROUP* g = in->groups; g; g = g->next) {
+    if (g->aggr_list) kvstg_fee(in->pool, g->aggr_list);
+    g->aggr_list = nullptr;
+  }
 }
 
 extern "C" void rzCrosstabCleanupDynamic(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/api/rzentries.h"
 #include "core/api/rzexpr.h"
 #include "core/api/rzexprtree.h"
 #include "core/api/rzgeometry.h"
@@ -583,6 +584,63 @@ RZ_OBJECT* plain_bitmap(RZ_INSTANCE* in, RZ_OBJECT* model) {
   return o;
 }
 
+void copy_dispattr(RZ_INSTANCE* in, RZ_DISPATTR* d) {
+  RZ_STATEMENT** font = &d->font.charset;
+  for (int i = 0; i < 12; ++i) font[i] = rzCloneStatement(in, font[i]);
+  d->font.cache_entry = nullptr;
+  d->font.shared = 0;
+  for (RZ_STATEMENT** s : {&d->back_color, &d->text_color, &d->alignment, &d->format, &d->autosize,
+                           &d->display_expression})
+    *s = rzCloneStatement(in, *s);
+}
+
+RZ_OBJECT* plain_graph(RZ_INSTANCE* in, RZ_OBJECT* model) {
+  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_GRAPH_OBJ));
+  if (!o) return nullptr;
+  auto* g = reinterpret_cast<RZ_GRAPH_OBJ*>(o);
+  g->x = copy_coordinate(in, g->x, RZ_UNIT_HORIZONTAL);
+  g->y = copy_coordinate(in, g->y, RZ_UNIT_VERTICAL);
+  g->width = copy_coordinate(in, g->width, RZ_UNIT_HORIZONTAL);
+  g->height = copy_coordinate(in, g->height, RZ_UNIT_VERTICAL);
+  for (RZ_STATEMENT** s : {&g->graph_type, &g->color, &g->back_color, &g->shade_color, &g->series, &g->series_sort,
+                           &g->category, &g->category_sort, &g->values, &g->title, &g->border, &g->perspective,
+                           &g->rotation, &g->elevation, &g->depth, &g->spacing, &g->overlap_percent, &g->legend})
+    *s = rzCloneStatement(in, *s);
+  for (RZ_DISPATTR* d : {&g->title_dispattr, &g->pie_dispattr, &g->legend_dispattr}) copy_dispattr(in, d);
+  for (RZ_GRAPH_AXIS* a : {&g->category_axis, &g->series_axis, &g->values_axis}) {
+    for (RZ_STATEMENT*& slot : a->slots) slot = rzCloneStatement(in, slot);
+    copy_dispattr(in, &a->dispattr);
+    copy_dispattr(in, &a->label_dispattr);
+  }
+  return o;
+}
+
+// A nested report: its own argument list and texts; the control holds
+// nested reports from now on.
+RZ_OBJECT* plain_report(RZ_INSTANCE* in, RZ_OBJECT* model) {
+  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_REPORT_OBJ));
+  if (!o) return nullptr;
+  auto* r = reinterpret_cast<RZ_REPORT_OBJ*>(o);
+  r->x = copy_coordinate(in, r->x, RZ_UNIT_HORIZONTAL);
+  r->y = copy_coordinate(in, r->y, RZ_UNIT_VERTICAL);
+  r->width = copy_coordinate(in, r->width, RZ_UNIT_HORIZONTAL);
+  r->height = copy_coordinate(in, r->height, RZ_UNIT_VERTICAL);
+  r->border = rzCloneStatement(in, r->border);
+  r->criteria = dup_text(in, r->criteria);
+  r->data_object = dup_text(in, r->data_object);
+  if (const RZ_NEST_ARGS* args = reinterpret_cast<const RZ_REPORT_OBJ*>(model)->nest_args) {
+    const size_t size = offsetof(RZ_NEST_ARGS, args) + sizeof(RZ_STATEMENT*) * (args->count ? args->count : 1);
+    auto* copy = static_cast<RZ_NEST_ARGS*>(kvstg_alc(in->pool, static_cast<DWORD>(size), in->sub));
+    if (copy) {
+      memcpy(copy, args, size);
+      for (uint16_t i = 0; i < args->count; ++i) copy->args[i] = rzCloneStatement(in, args->args[i]);
+    }
+    r->nest_args = copy;
+  }
+  in->state2 |= RZ_SF2_HAS_NESTED;
+  return o;
+}
+
 }  // namespace
 
 extern "C" RZ_OBJECT* rzCloneObject(RZ_INSTANCE* in, RZ_CROSSTAB_DEF*, RZ_CROSSTAB_COMPUTES* computes,
@@ -598,10 +656,10 @@ extern "C" RZ_OBJECT* rzCloneObject(RZ_INSTANCE* in, RZ_CROSSTAB_DEF*, RZ_CROSST
     case RZ_OBJ_ELLIPSE: case RZ_OBJ_RECTANGLE: case RZ_OBJ_ROUNDRECTANGLE: clone = plain_shape(in, model); break;
     case RZ_OBJ_LINE: clone = plain_line(in, model); break;
     case RZ_OBJ_TEXT: clone = plain_text(in, model); break;
-    // UNFINISHED: graphs and nested reports of a crosstab model are not
-    // cloned yet (their attribute sets and argument lists wait for a copy
-    // of their own); like table blobs, crosstabs, OLE objects, buttons and
-    // group boxes they give no clone.
+    case RZ_OBJ_GRAPH: clone = plain_graph(in, model); break;
+    case RZ_OBJ_REPORT: clone = plain_report(in, model); break;
+    // Table blobs, crosstabs, OLE objects, buttons and group boxes are
+    // never cloned.
     default: break;
   }
   if (!clone) return nullptr;
