@@ -32,8 +32,11 @@ std::string source_control(const std::string& lists) {
 struct Made {
   HWND window = nullptr;
   RZ_INSTANCE* in = nullptr;
-  ~Made() {
+  ~Made() { reset(); }
+  void reset() {
     if (window) DestroyWindow(window);
+    window = nullptr;
+    in = nullptr;
   }
 };
 
@@ -443,6 +446,47 @@ TEST_F(RegenerationTest, OutputColumnsShowLikeTheirSourceColumns) {
   ASSERT_NE(grand[0]->font, nullptr);
   ASSERT_NE(grand[0]->font->weight, nullptr);
   EXPECT_STREQ(grand[0]->font->weight->source, "700");
+}
+
+// A control compiled from a dynamic crosstab's syntax with drawings of its
+// own: each drawing of the background and foreground bands is cloned once,
+// the crosstab object stays the control's own.
+TEST_F(RegenerationTest, TheBandsDrawingsAreClonedOnce) {
+  make_database(kSourceRows);
+  make_dynamic();
+  char* text = rzDescribe(made_.window, "rowscriber.syntax");
+  ASSERT_NE(text, nullptr);
+  std::string syntax = text;
+  rzStgFree(made_.window, text);
+  syntax += "rectangle(band=background x=\"1\" y=\"1\" height=\"8\" width=\"8\" brush.hatch=\"6\" brush.color=\"0\" "
+            "pen.style=\"0\" pen.width=\"1\" pen.color=\"0\" background.mode=\"1\" background.color=\"0\" name=box)\r\n"
+            "line(band=foreground x1=\"1\" y1=\"1\" x2=\"9\" y2=\"9\" pen.style=\"0\" pen.width=\"1\" pen.color=\"0\" "
+            "background.mode=\"1\" background.color=\"0\")\r\n";
+  made_.reset();
+  made_.in = static_cast<RZ_INSTANCE*>(rzCompile(syntax.c_str(), nullptr, nullptr, 0));
+  ASSERT_NE(made_.in, nullptr);
+  made_.window = rzCreateWindow(nullptr, "dyn", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, made_.in);
+  ASSERT_TRUE(made_.window);
+  made_.in->row_store->transaction = t_;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_GT(retrieve_dynamic(), 0);
+    auto count = [](RZ_BAND* band, uint16_t kind) {
+      int n = 0;
+      for (RZ_OBJECT* o = band->first_object; o; o = o->next) n += o->kind == kind ? 1 : 0;
+      return n;
+    };
+    EXPECT_EQ(count(made_.in->background_band, RZ_OBJ_RECTANGLE), 1);
+    EXPECT_EQ(count(made_.in->foreground_band, RZ_OBJ_LINE), 1);
+    EXPECT_EQ(count(made_.in->foreground_band, RZ_OBJ_CROSSTAB), 1);
+    RZ_OBJECT* box = made_.in->background_band->first_object;
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->name, "box");
+    const auto* cache = static_cast<const RZ_LAYOUT_CACHE*>(box->layout_cache);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->model->band, made_.in->crosstab_definition->background_band);
+  }
+  expect_database_totals();
 }
 
 }  // namespace
