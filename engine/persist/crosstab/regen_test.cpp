@@ -212,6 +212,17 @@ TEST_F(RegenerationTest, ClonedExpressionsReferToTheirOwnGroup) {
   }
   EXPECT_EQ(clones[0], static_cast<int>(totals.size()));
   EXPECT_EQ(clones[1], static_cast<int>(totals.size()));
+  // A later group's clone shares the first group's constants, marked
+  // shared; its font record too.
+  const auto* first = reinterpret_cast<RZ_COLUMN_OBJ*>(in->row_store->column[2].displayObject);
+  const auto* later = reinterpret_cast<RZ_COLUMN_OBJ*>(in->row_store->column[6].displayObject);
+  ASSERT_TRUE(first && later);
+  EXPECT_EQ(first->y, later->y);
+  EXPECT_EQ(first->font, later->font);
+  EXPECT_EQ(first->font->shared, 1);
+  ASSERT_EQ(first->y->kind, RZX_STMT_INT);
+  EXPECT_EQ(reinterpret_cast<const RZ_STMT_INT_T*>(first->y)->shared, 1);
+  EXPECT_NE(first->x, later->x) << "each clone has its own place";
 }
 
 TEST_F(RegenerationTest, ASecondRetrieveOverOtherValuesRegenerates) {
@@ -487,6 +498,41 @@ TEST_F(RegenerationTest, TheBandsDrawingsAreClonedOnce) {
     EXPECT_EQ(cache->model->band, made_.in->crosstab_definition->background_band);
   }
   expect_database_totals();
+}
+
+// A value column name longer than 40 bytes with its group number becomes
+// "col_" and the column's number; every name stays distinct.
+TEST_F(RegenerationTest, LongGroupNamesBecomeColumnNumbers) {
+  make_database(kSourceRows);
+  const std::string name = "amount_with_a_long_name_for_the_groups";  // 38 bytes
+  std::string source = source_control("columns=\"y, q\" rows=\"region\" values=\"sum(" + name + " for crosstab)\"");
+  const size_t at = source.find("name=amount dbname");
+  ASSERT_NE(at, std::string::npos);
+  source.replace(at, strlen("name=amount"), "name=" + name);
+  // The source rows name the column so too.
+  const size_t select = source.find("amount, qty FROM");
+  ASSERT_NE(select, std::string::npos);
+  source.replace(select, strlen("amount"), "amount AS " + name);
+  make_control(source);
+  attach();
+  ASSERT_EQ(retrieve(), 400);
+  made_.window = rzCrosstabDefDynamic(in_, &made_.in);
+  ASSERT_TRUE(made_.window);
+  made_.in->row_store->transaction = t_;
+  ASSERT_GT(retrieve_dynamic(), 0);
+  RZ_ROW_STORE* store = made_.in->row_store;
+  ASSERT_GT(store->cellCount, 13);
+  std::set<std::string> names;
+  for (int16_t c = 2; c < store->cellCount; ++c) {
+    const std::string shown = store->column[c].name;
+    EXPECT_LE(shown.size(), 40u);
+    EXPECT_TRUE(names.insert(shown).second) << shown;
+    const int group = c - 2;
+    const std::string want = group == 0 ? name
+                             : group < 10 ? name + "_" + std::to_string(group)
+                                          : "col_" + std::to_string(c);
+    EXPECT_EQ(shown, want) << c;
+  }
 }
 
 }  // namespace
