@@ -5,6 +5,7 @@
 // other values regenerating the design again.
 #include <set>
 
+#include "box_watch.h"
 #include "core/api/rzcrosstab.h"
 #include "core/api/rzeval.h"
 #include "core/api/rzexprtree.h"
@@ -532,6 +533,39 @@ TEST_F(RegenerationTest, LongGroupNamesBecomeColumnNumbers) {
                              : group < 10 ? name + "_" + std::to_string(group)
                                           : "col_" + std::to_string(c);
     EXPECT_EQ(shown, want) << c;
+  }
+}
+
+// More column values than 300 output columns hold: the first groups are
+// regenerated and message 102 says so, unless boxes are suppressed.
+TEST_F(RegenerationTest, MoreThan300OutputColumnsRegenerateTheFirstAndSaySo) {
+  make_database(
+      "c.execute('create table s (region varchar(20), q varchar(4), y varchar(4), amount double, qty integer)')\n"
+      "c.executemany('insert into s values (?, ?, ?, ?, ?)', [('r%d' % (i % 2), 'k%03d' % i, '2001', i, 1) for i in "
+      "range(310)])\n"
+      "c.commit()\n");
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "boxes suppressed" : "boxes shown");
+    made_.reset();
+    make_control(source_control("columns=\"q\" rows=\"region\" values=\"sum(amount for crosstab)\""));
+    attach();
+    ASSERT_EQ(retrieve(), 310);
+    made_.window = rzCrosstabDefDynamic(in_, &made_.in);
+    ASSERT_TRUE(made_.window);
+    made_.in->row_store->transaction = t_;
+    if (quiet) made_.in->state2 |= RZ_SF2_NO_USER_INTERFACE;
+    rztest::BoxWatch boxes;
+    ASSERT_EQ(retrieve_dynamic(), 2);
+    EXPECT_EQ(made_.in->row_store->cellCount, 1 + 1 + 299);
+    EXPECT_EQ(boxes.count, quiet ? 0 : 1);
+    // The first group: k000 of r0 is row 0's amount 0, r1 has none.
+    EXPECT_EQ(labels_of(2), "k000");
+    EXPECT_EQ(shown(0, 2), "0");
+    EXPECT_EQ(shown(1, 2), "None");
+    DBI_Disconnect(t_);
+    t_ = nullptr;
+    DestroyWindow(control_);
+    control_ = nullptr;
   }
 }
 
