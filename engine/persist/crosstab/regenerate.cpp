@@ -757,7 +757,6 @@ extern "C" uint16_t rzCrosstabFunctionLevel(RZ_INSTANCE*, RZ_CROSSTAB_DEF*, SH_L
 extern "C" void rzCrosstabEscapeData(RZ_CROSSTAB_DEF* record) {
   char* text = record->text;
   if (!text) return;
-  const size_t length = strlen(text);
   const char* open = strchr(text, '"');
   const char* close = strrchr(text, '"');
   if (!open || close <= open) return;
@@ -795,7 +794,6 @@ extern "C" void rzCrosstabEscapeData(RZ_CROSSTAB_DEF* record) {
   record->text = copy;
   record->textLength = static_cast<uint32_t>(out.size());
   record->textCapacity = static_cast<uint32_t>(out.size() + 1);
-  (void)length;
 }
 
 extern "C" int rzCrosstabRegenerate(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
