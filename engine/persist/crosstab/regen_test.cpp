@@ -213,6 +213,26 @@ TEST_F(RegenerationTest, ClonedExpressionsReferToTheirOwnGroup) {
   }
   EXPECT_EQ(clones[0], static_cast<int>(totals.size()));
   EXPECT_EQ(clones[1], static_cast<int>(totals.size()));
+  // The totals of the subtotals refer to them by name: each year's clone
+  // to that year's subtotal, renamed within its group.
+  const auto subtotals = clones_of("sum_amount", in->detail_band);
+  std::vector<const RZ_COMPUTE_OBJ*> by_name;
+  for (RZ_OBJECT* o = in->summary_band->first_object; o; o = o->next) {
+    const auto* cache = static_cast<const RZ_LAYOUT_CACHE*>(o->layout_cache);
+    if (o->kind != RZ_OBJ_COMPUTE || !cache || !cache->model) continue;
+    const RZ_STATEMENT* model = reinterpret_cast<const RZ_COMPUTE_OBJ*>(cache->model)->expression;
+    if (model && strcmp(model->source, "sum(sum_amount for all )") == 0)
+      by_name.push_back(reinterpret_cast<const RZ_COMPUTE_OBJ*>(o));
+  }
+  ASSERT_EQ(by_name.size(), subtotals.size());
+  for (size_t i = 0; i < subtotals.size(); ++i) {
+    double sum = 0;
+    for (int32_t r = 0; r < in->row_store->primaryCount; ++r) {
+      const RZ_EVAL_CONTEXT row{in, r, in->row_store};
+      sum += rzEvalNumber(subtotals[i]->expression, &row);
+    }
+    EXPECT_EQ(number(rzEvalNumber(by_name[i]->expression, &context)), number(sum)) << subtotals[i]->h.name;
+  }
   // A later group's clone shares the first group's constants, marked
   // shared; its font record too.
   const auto* first = reinterpret_cast<RZ_COLUMN_OBJ*>(in->row_store->column[2].displayObject);
@@ -567,6 +587,35 @@ TEST_F(RegenerationTest, MoreThan300OutputColumnsRegenerateTheFirstAndSaySo) {
     DestroyWindow(control_);
     control_ = nullptr;
   }
+}
+
+// One row expression, one column expression of three values and two
+// values: 1 + 3 x 2 output columns, the row column cloned once.
+TEST_F(RegenerationTest, OneColumnExpressionOfThreeValuesAndTwoValues) {
+  make_database(kSourceRows);
+  make_control(source_control("columns=\"y\" rows=\"region\" values=\"sum(amount for crosstab), count(qty for crosstab)\""));
+  attach();
+  ASSERT_EQ(retrieve(), 400);
+  made_.window = rzCrosstabDefDynamic(in_, &made_.in);
+  ASSERT_TRUE(made_.window);
+  made_.in->row_store->transaction = t_;
+  ASSERT_GT(retrieve_dynamic(), 0);
+  RZ_ROW_STORE* store = made_.in->row_store;
+  ASSERT_EQ(store->cellCount, 1 + 1 + 3 * 2);
+  const char* names[] = {"region", "amount", "qty", "amount_1", "qty_1", "amount_2", "qty_2"};
+  for (int16_t c = 1; c < store->cellCount; ++c) EXPECT_STREQ(store->column[c].name, names[c - 1]);
+  int region_clones = 0;
+  for (RZ_OBJECT* o = made_.in->detail_band->first_object; o; o = o->next)
+    region_clones += o->kind == RZ_OBJ_COLUMN && rzObjectColumn(o) == 1 ? 1 : 0;
+  EXPECT_EQ(region_clones, 1);
+  std::map<std::string, std::vector<std::string>> cells;
+  for (const auto& p : sql("select region, y, total(amount), count(qty) from s group by region, y"))
+    if (p.size() >= 4) cells[p[0] + "|" + p[1]] = {p[2], p[3]};
+  for (int32_t r = 0; r < store->primaryCount; ++r)
+    for (int16_t c = 2; c < store->cellCount; ++c) {
+      const auto found = cells.find(shown(r, 1) + "|" + labels_of(c));
+      EXPECT_EQ(shown(r, c), found == cells.end() ? "None" : found->second[(c - 2) % 2]);
+    }
 }
 
 }  // namespace
