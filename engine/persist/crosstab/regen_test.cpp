@@ -12,6 +12,7 @@
 #include "core/api/rzgeometry.h"
 #include "core/api/rzshapes.h"
 #include "persist/api/rzcrosstabregen.h"
+#include "persist/api/rzdatastream.h"
 #include "regen_local.h"
 #include "xtab_fixture.h"
 
@@ -616,6 +617,34 @@ TEST_F(RegenerationTest, OneColumnExpressionOfThreeValuesAndTwoValues) {
       const auto found = cells.find(shown(r, 1) + "|" + labels_of(c));
       EXPECT_EQ(shown(r, c), found == cells.end() ? "None" : found->second[(c - 2) % 2]);
     }
+}
+
+// The kept source rows read into a second dynamic control regenerate the
+// same crosstab there, without a retrieval.
+TEST_F(RegenerationTest, AControlReadingTheKeptRowsRegeneratesTheSameCrosstab) {
+  make_database(kSourceRows);
+  make_dynamic();
+  const int32_t rows = retrieve_dynamic();
+  ASSERT_GT(rows, 0);
+  std::vector<std::string> first;
+  for (int32_t r = 0; r < rows; ++r)
+    for (int16_t c = 1; c < made_.in->row_store->cellCount; ++c) first.push_back(shown(r, c));
+  ASSERT_NE(made_.in->crosstab_source, nullptr);
+  IStorage* kept = static_cast<IStorage*>(made_.in->crosstab_source->tempStorage);
+  Made other;
+  other.window = rzCrosstabDefDynamic(in_, &other.in);
+  ASSERT_TRUE(other.window);
+  char name[] = "data";
+  EXPECT_EQ(rzLoadDataStream(kept, other.window, name), 0);
+  ASSERT_EQ(other.in->row_store->primaryCount, rows);
+  ASSERT_EQ(other.in->row_store->cellCount, made_.in->row_store->cellCount);
+  std::vector<std::string> second;
+  RZ_INSTANCE* saved = in_;
+  in_ = other.in;
+  for (int32_t r = 0; r < rows; ++r)
+    for (int16_t c = 1; c < other.in->row_store->cellCount; ++c) second.push_back(cell(r, c));
+  in_ = saved;
+  EXPECT_EQ(second, first);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "regen_local.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzsort.h"
 #include "rows/api/rztrans.h"
 
 using namespace rzxtab;
@@ -854,6 +855,9 @@ extern "C" int rzCrosstabRegenerate(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
   r.finish_computes();
   rzObjectIndexBuild(in);
   in->state2 &= ~RZ_SF2_CROSSTAB_REBUILD;
+  // The result rows in the order of the design's sort keys, whichever road
+  // computed them.
+  rzSortRows(in);
   rzAggrRecalc(in);
   rzAggrRecalcPage(in);
   rzDropdownRetrieveChildren(in, nullptr);
