@@ -546,11 +546,15 @@ struct Regen {
       rzRenamerAdd(&renamer, anchor, record_expression(anchor), nullptr);
       const int16_t t0 = first_clone(p.g, p.entry);
       const bool own = t0 < 0 || t0 == p.g;
+      // The first group's stacked clones keep the model's positions (none
+      // where a stacked object gave no clone), so that later groups find
+      // their counterparts in step.
+      if (own) stacked[p.g].assign(e.stacked.size(), nullptr);
       size_t walk = 0;
       for (RZ_OBJECT* o : e.stacked) {
         RZ_OBJECT* counterpart = nullptr;
         if (!own && walk < stacked[t0].size()) counterpart = stacked[t0][walk];
-        ++walk;
+        const size_t at = walk++;
         RZ_OBJECT* clone = nullptr;
         if (o->kind == RZ_OBJ_COMPUTE) {
           clone = rzCloneCompute(in, o, anchor, counterpart, record, o->name, p.group, 0);
@@ -590,7 +594,7 @@ struct Regen {
           rzRenamerAdd(&renamer, clone, nullptr, nullptr);
         }
         insert_name(in, clone);
-        if (own) stacked[p.g].push_back(clone);
+        if (own) stacked[p.g][at] = clone;
       }
     }
     rzRenamerFree(&renamer);
