@@ -560,13 +560,16 @@ void follow(RZ_MODIFY_CONTEXT* c, RZ_INSTANCE* control, RZ_INSTANCE* design) {
 
 // crosstab.columns, .rows or .values: the crosstab redefined as a dynamic
 // one with the new list.
-int crosstab_list(RZ_MODIFY_CONTEXT* c, int list) {
-  char* text = rzModifyReadText(c);
-  if (!text) return kError;
-  const std::string copy = text;
-  kvstg_fee(c->target->pool, text);
+int crosstab_list(RZ_MODIFY_CONTEXT* c, uint16_t id) {
+  char* read = rzModifyReadText(c);
+  if (!read) return kError;
+  const std::string copy = read;
+  kvstg_fee(c->target->pool, read);
   RZ_INSTANCE* control = crosstab_control(c);
-  RZ_INSTANCE* design = rzCrosstabRedefine(control, list, copy.c_str());
+  const char* text = copy.c_str();
+  RZ_INSTANCE* design = rzCrosstabRedefine(control, id == RZ_KW_HEAD_CROSSTAB_COLUMNS ? text : nullptr,
+                                           id == RZ_KW_HEAD_CROSSTAB_ROWS ? text : nullptr,
+                                           id == RZ_KW_HEAD_CROSSTAB_VALUES ? text : nullptr);
   if (!design) return kError;
   follow(c, control, design);
   return 0;
@@ -579,7 +582,7 @@ int crosstab_dynamic(RZ_MODIFY_CONTEXT* c) {
   RZ_INSTANCE* control = crosstab_control(c);
   auto* object = reinterpret_cast<RZ_CROSSTAB_OBJ*>(rzFindCrosstabObject(control));
   if (on != 1 || !object || object->dynamic) return kError;
-  RZ_INSTANCE* design = rzCrosstabRedefine(control, -1, nullptr);
+  RZ_INSTANCE* design = rzCrosstabRedefine(control, nullptr, nullptr, nullptr);
   if (!design) return kError;
   follow(c, control, design);
   return 0;
@@ -638,9 +641,9 @@ extern "C" int rzModifyRowscriberMore(RZ_MODIFY_CONTEXT* c, uint16_t id, int* re
     return table(c, id);
   switch (id) {
     case RZ_KW_HEAD_CROSSTAB_SOURCENAMES: return source_names(c);
-    case RZ_KW_HEAD_CROSSTAB_COLUMNS: return crosstab_list(c, RZ_XTAB_LIST_COLUMNS);
-    case RZ_KW_HEAD_CROSSTAB_ROWS: return crosstab_list(c, RZ_XTAB_LIST_ROWS);
-    case RZ_KW_HEAD_CROSSTAB_VALUES: return crosstab_list(c, RZ_XTAB_LIST_VALUES);
+    case RZ_KW_HEAD_CROSSTAB_COLUMNS:
+    case RZ_KW_HEAD_CROSSTAB_ROWS:
+    case RZ_KW_HEAD_CROSSTAB_VALUES: return crosstab_list(c, id);
     case RZ_KW_HEAD_CROSSTAB_DYNAMIC:
     case RZ_KW_HEAD_CROSSTAB_IGNORENEW: return crosstab_dynamic(c);
     case RZ_KW_HEAD_CROSSTAB_STATICMODE: return crosstab_static_mode(c);

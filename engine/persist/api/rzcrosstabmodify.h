@@ -55,21 +55,17 @@ KVEXPORT HWND KVAPI rzCrosstabModifyStatic(struct RZ_INSTANCE* instance, struct 
 KVEXPORT HWND KVAPI rzCrosstabModifyDynamic(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out,
                                    RZ_CROSSTAB_CHANGE* change, struct RZ_ROW_STORE* store);
 
-/* The list a redefinition replaces. */
-#define RZ_XTAB_LIST_COLUMNS 0
-#define RZ_XTAB_LIST_ROWS 1
-#define RZ_XTAB_LIST_VALUES 2
-
-/* Redefines the control's crosstab as a dynamic one: the text (a list
- * against the source columns) replaces the columns, rows or values, the
- * other two are read again from their texts; a null text only reads all
- * three again (the switch to dynamic). The new design goes to a hidden
- * control made from the current one, so that surviving output columns keep
- * their names and display attributes, and that control becomes the
- * crosstab's model. The model, or null when the crosstab has no object or
- * no source columns, a list does not parse or is empty, or the design does
- * not compile: the crosstab is then as it was. */
-struct RZ_INSTANCE* rzCrosstabRedefine(struct RZ_INSTANCE* instance, int list, const char* text);
+/* Redefines the control's crosstab as a dynamic one: each text given (a
+ * list against the source columns) replaces the columns, rows or values,
+ * the lists not given are read again from their texts (none given: the
+ * switch to dynamic). The new design goes to a hidden control made from
+ * the current one, so that surviving output columns keep their names and
+ * display attributes, and that control becomes the crosstab's model. The
+ * model, or null when the crosstab has no object or no source columns, a
+ * list does not parse or is empty, or the design does not compile: the
+ * crosstab is then as it was. */
+struct RZ_INSTANCE* rzCrosstabRedefine(struct RZ_INSTANCE* instance, const char* columns, const char* rows,
+                                       const char* values);
 
 /* Computes the crosstab again from the source rows kept from the last
  * retrieval (no statement goes to the database), then sorts, filters,

@@ -30,7 +30,7 @@ namespace {
 constexpr int16_t kReadingNotice = 157;
 constexpr int16_t kReadyNotice = 158;
 
-// The object's three lists, in the order of the list numbers.
+// The object's three lists: columns, rows, values.
 struct Lists {
   RZ_STATEMENT* list[3];
 };
@@ -38,9 +38,9 @@ struct Lists {
 Lists lists_of(const RZ_CROSSTAB_OBJ* object) { return Lists{{object->columns, object->rows, object->values}}; }
 
 void give(RZ_CROSSTAB_OBJ* object, const Lists& lists) {
-  object->columns = lists.list[RZ_XTAB_LIST_COLUMNS];
-  object->rows = lists.list[RZ_XTAB_LIST_ROWS];
-  object->values = lists.list[RZ_XTAB_LIST_VALUES];
+  object->columns = lists.list[0];
+  object->rows = lists.list[1];
+  object->values = lists.list[2];
 }
 
 void free_lists(RZ_INSTANCE* in, const Lists& lists) {
@@ -93,7 +93,8 @@ void take_model(RZ_INSTANCE* in, RZ_INSTANCE* made) {
 
 }  // namespace
 
-extern "C" RZ_INSTANCE* rzCrosstabRedefine(RZ_INSTANCE* in, int which, const char* text) {
+extern "C" RZ_INSTANCE* rzCrosstabRedefine(RZ_INSTANCE* in, const char* columns, const char* rows,
+                                           const char* values) {
   RZ_CROSSTAB_OBJ* object = in ? first_crosstab(in) : nullptr;
   RZ_ROW_STORE* display = in ? in->row_store : nullptr;
   if (!object || !display || !in->window) return nullptr;
@@ -108,13 +109,14 @@ extern "C" RZ_INSTANCE* rzCrosstabRedefine(RZ_INSTANCE* in, int which, const cha
   in->row_store = kept->sourceStore;
   rzRefreshCrosstabSourceList(in);
   rzInitParseContext(in);
-  // The object works on fresh lists: the new one, the others read again.
+  // The object works on fresh lists: the new ones, the others read again.
   const Lists saved = lists_of(object);
   const uint8_t was_dynamic = object->dynamic;
+  const char* const texts[3] = {columns, rows, values};
   Lists fresh{};
   bool parsed = true;
   for (int k = 0; k < 3; ++k) {
-    const char* source = k == which ? text : saved.list[k] ? saved.list[k]->source : nullptr;
+    const char* source = texts[k] ? texts[k] : saved.list[k] ? saved.list[k]->source : nullptr;
     fresh.list[k] = parse_list(in, source);
     parsed = parsed && fresh.list[k];
   }
