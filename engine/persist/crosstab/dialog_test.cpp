@@ -108,6 +108,12 @@ class CrosstabDialogTest : public CrosstabTest {
   static std::function<POINT(HWND)> below_last(int id) {
     return [id](HWND dialog) { return at_row(GetDlgItem(dialog, id), 0); };
   }
+  // A point of the dialog beside every box.
+  static POINT outside(HWND dialog) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, IDOK), &r);
+    return POINT{r.left - 6, r.bottom + 40};
+  }
   void look(std::function<void(HWND)> at) {
     steps_.push_back([at](HWND dialog, LONG_PTR*) {
       at(dialog);
@@ -168,11 +174,7 @@ TEST_F(CrosstabDialogTest, DraggingWrapsValuesStripsThemAndDropsOutside) {
   // The counted region back into Rows loses its aggregate and leaves
   // Values; a row dropped outside every box is gone.
   drag(kValues, 4, below_last(kRows));
-  drag(kRows, 1, [](HWND dialog) {
-    RECT r{};
-    GetWindowRect(GetDlgItem(dialog, IDOK), &r);
-    return POINT{r.left - 6, r.bottom + 40};
-  });
+  drag(kRows, 1, outside);
   look([](HWND dialog) {
     EXPECT_EQ(items(dialog, kRows), (std::vector<std::string>{"city", "region"}));
     EXPECT_EQ(items(dialog, kValues).size(), 3u);
@@ -189,16 +191,8 @@ TEST_F(CrosstabDialogTest, DraggingWrapsValuesStripsThemAndDropsOutside) {
   look([](HWND dialog) {
     EXPECT_EQ(items(dialog, kColumns), (std::vector<std::string>{"q", "y"}));
   });
-  drag(kColumns, 1, [](HWND dialog) {
-    RECT r{};
-    GetWindowRect(GetDlgItem(dialog, IDOK), &r);
-    return POINT{r.left - 6, r.bottom + 40};
-  });
-  drag(kColumns, 1, [](HWND dialog) {
-    RECT r{};
-    GetWindowRect(GetDlgItem(dialog, IDOK), &r);
-    return POINT{r.left - 6, r.bottom + 40};
-  });
+  drag(kColumns, 1, outside);
+  drag(kColumns, 1, outside);
   look([](HWND dialog) {
     EXPECT_EQ(rows_of(GetDlgItem(dialog, kColumns)), 0);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
@@ -233,11 +227,7 @@ TEST_F(CrosstabDialogTest, OkRebuildsADynamicCrosstabFromTheKeptRows) {
   retrieved();
   // The sum moved behind the count, the year alone across.
   drag(kValues, 1, below_last(kValues));
-  drag(kColumns, 2, [](HWND dialog) {
-    RECT r{};
-    GetWindowRect(GetDlgItem(dialog, IDOK), &r);
-    return POINT{r.left - 6, r.bottom + 40};
-  });
+  drag(kColumns, 2, outside);
   look([](HWND dialog) {
     EXPECT_EQ(items(dialog, kValues),
               (std::vector<std::string>{"count(amount for crosstab)", "sum(amount for crosstab)"}));
