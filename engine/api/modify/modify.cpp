@@ -211,9 +211,9 @@ extern "C" KVEXPORT char* KVAPI rzModify(HWND window, const char* text) {
   c.pool = in->pool;
   c.target = c.caller = in;
   // A crosstab's commands go to the design its model keeps, unless it is
-  // in static mode.
+  // in static mode or they come from its regeneration.
   if (in->presentation_style == RZ_STYLE_CROSSTAB && in->crosstab_definition &&
-      !(in->state2 & RZ_SF2_CROSSTAB_STATIC_MODE)) {
+      !(in->state2 & (RZ_SF2_CROSSTAB_STATIC_MODE | RZ_SF2_CROSSTAB_BUILDING))) {
     c.crosstab = in;
     c.target = in->crosstab_definition;
     c.target->state1 |= RZ_SF1_CHANGED;

@@ -42,6 +42,9 @@ typedef struct RZ_CROSSTAB_COLUMNS {
  * in its model). */
 #define RZ_SF2_CROSSTAB_STATIC_MODE 0x00000040u
 #define RZ_SF2_CROSSTAB_DYNAMIC 0x00010000u
+/* The crosstab's regeneration applies its own Modify commands to the
+ * control: they act on what it shows, not on its design. */
+#define RZ_SF2_CROSSTAB_BUILDING 0x00000800u
 
 /* What a crosstab control keeps of its source between computations: the
  * source store (without rows between them), the temporary storage (an

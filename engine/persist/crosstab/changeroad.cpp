@@ -84,13 +84,6 @@ RZ_INSTANCE* new_design(RZ_INSTANCE* in, RZ_INSTANCE* model, RZ_CROSSTAB_OBJ* ob
   return made;
 }
 
-// TEMPORARY until the regeneration's model hand-over is merged.
-void take_model(RZ_INSTANCE* in, RZ_INSTANCE* made) {
-  if (RZ_INSTANCE* old = in->crosstab_definition)
-    if (old->window) DestroyWindow(old->window);
-  in->crosstab_definition = made;
-}
-
 }  // namespace
 
 extern "C" RZ_INSTANCE* rzCrosstabRedefine(RZ_INSTANCE* in, const char* columns, const char* rows,
@@ -143,7 +136,7 @@ extern "C" RZ_INSTANCE* rzCrosstabRedefine(RZ_INSTANCE* in, const char* columns,
   rzCrosstabFreeData(in, display);
   made->state1 |= RZ_SF1_CHANGED;
   in->state2 |= RZ_SF2_CROSSTAB_DYNAMIC;
-  take_model(in, made);
+  rzCrosstabSetModel(in, made);
   return made;
 }
 

@@ -14,13 +14,6 @@ using namespace xtabtest;
 
 class ChangeRoadTest : public CrosstabTest {
  protected:
-  void TearDown() override {
-    if (in_ && in_->crosstab_definition) {
-      if (HWND model = in_->crosstab_definition->window) DestroyWindow(model);
-      in_->crosstab_definition = nullptr;
-    }
-    CrosstabTest::TearDown();
-  }
   // A static crosstab over s retrieved through the trace driver.
   void retrieved() {
     make_database(kSourceRows);

@@ -62,10 +62,6 @@ class CrosstabDialogTest : public CrosstabTest {
     kvplat_set_modal_responder(nullptr, nullptr);
     kvplat_set_responder(nullptr, nullptr);
     EXPECT_EQ(next_, steps_.size());
-    if (in_ && in_->crosstab_definition) {
-      if (HWND model = in_->crosstab_definition->window) DestroyWindow(model);
-      in_->crosstab_definition = nullptr;
-    }
     CrosstabTest::TearDown();
   }
   static int CALLBACK modal(const KVPLAT_MODAL* loop, LONG_PTR* value, void* self) {

@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include "core/api/rzcrosstab.h"
+#include "core/api/rzentries.h"
 #include "kvdbicat.h"
 #include "kvdbisql.h"
 #include "kvstgfile.h"
 #include "objidl.h"
 #include "persist/api/rzcrosstabcalc.h"
+#include "persist/api/rzcrosstabregen.h"
 #include "persist/api/rzdatastream.h"
 #include "rows/api/rzretrieve.h"
 #include "rows/api/rzrowstore.h"
@@ -71,6 +73,15 @@ extern "C" void rzCrosstabSwapStore(RZ_INSTANCE* in, RZ_ROW_STORE* display, int1
     in->row_store = display;
     return;
   }
+  // A later computation finds clones of the current model sharing what
+  // the cleanup frees once, unless the definition was just replaced.
+  if (record) {
+    if (in->crosstab_definition && !record->freshDefinition) {
+      in->state2 |= RZ_SF2_CROSSTAB_SHARED_CLONES;
+    } else {
+      in->state2 &= ~RZ_SF2_CROSSTAB_SHARED_CLONES;
+    }
+  }
   record = rzCrosstabSourceRecord(in);
   if (record) {
     record->freshDefinition = 0;
@@ -83,11 +94,17 @@ extern "C" void rzCrosstabSwapStore(RZ_INSTANCE* in, RZ_ROW_STORE* display, int1
   // What the computation bound over the source rows is not the store's.
   installed->aggrList = nullptr;
   installed->aggrResults = nullptr;
-  // UNFINISHED: a nested crosstab child names its stream "crossnest_..." from
-  // its parent row and nested path; until nested crosstabs are computed every
-  // control keeps its source rows in "data".
-  if (record && record->tempStorage && in->window)
-    rzSaveDataStream(static_cast<IStorage*>(record->tempStorage), in->window, kSourceStream);
+  // A nested crosstab child keeps them under a name of its parent row and
+  // report number and its nesting path, any other control in "data".
+  if (record && record->tempStorage && in->window) {
+    RZ_NESTED_CHILD* nested = (in->state2 & RZ_SF2_NESTED) ? in->nested_child : nullptr;
+    const RZ_OBJECT* report = nested ? nested->report : nullptr;
+    char* name = report ? rzNestedStreamName("crossnest", in, nested->parent_row,
+                                             reinterpret_cast<const RZ_REPORT_OBJ*>(report)->report_number)
+                        : nullptr;
+    rzSaveDataStream(static_cast<IStorage*>(record->tempStorage), in->window, name ? name : kSourceStream);
+    if (name) kvstg_fee(in->pool, name);
+  }
   rzCrosstabFreeRows(in);
   in->row_store = display;
 }
