@@ -7,6 +7,8 @@
 #include "core/api/rzgeometry.h"
 #include "xtab_fixture.h"
 
+#include <set>
+
 namespace {
 
 using namespace xtabtest;
@@ -81,6 +83,49 @@ TEST_F(ChangeRoadTest, NewValuesMakeADynamicDesignWithTheSurvivingNamesAndNoNewS
   EXPECT_EQ(std::vector<std::string>(again.begin(), again.begin() + 4),
             (std::vector<std::string>{"row_column", "r2", "v2", "v1"}));
   EXPECT_EQ(db_.traced(21).size(), sent);
+}
+
+// Every cell after a new column list equals the database's grouping of the
+// same rows, computed from the rows kept from the retrieval; the same
+// change again gives the same design.
+TEST_F(ChangeRoadTest, ANewColumnListComputesEveryCellFromTheKeptRows) {
+  retrieved();
+  const size_t sent = db_.traced(21).size();
+  EXPECT_EQ(modify("rowscriber.crosstab.columns='y'"), "");
+  EXPECT_EQ(db_.traced(21).size(), sent);
+  const std::string program =
+      "for r in c.execute('select region, city, y, total(amount), count(amount) from s group by region, city, y'):\n"
+      "    print('\\t'.join('None' if v is None else ('%.10g' % v if isinstance(v, (int, float)) else v) for v in r))\n";
+  std::map<std::string, std::vector<std::string>> expected;
+  std::set<std::string> places;
+  for (const std::string& line : split(db_.python(program), '\n')) {
+    const std::vector<std::string> p = split(line, '\t');
+    if (p.size() < 5) continue;
+    // A null row value shows as an empty text, as in a static crosstab.
+    const std::string place = (p[0] == "None" ? "" : p[0]) + "|" + (p[1] == "None" ? "" : p[1]);
+    expected[place + "|" + p[2]] = {p[3], p[4]};
+    places.insert(place);
+  }
+  const int years = std::stoi(db_.python("print(len(list(c.execute('select distinct y from s'))))\n"));
+  RZ_ROW_STORE* store = in_->row_store;
+  ASSERT_EQ(store->cellCount, 3 + years * 2);
+  ASSERT_EQ(store->primaryCount, static_cast<int32_t>(places.size()));
+  const RZ_CROSSTAB_COLUMNS* map = in_->crosstab_columns;
+  ASSERT_NE(map, nullptr);
+  for (int32_t r = 0; r < store->primaryCount; ++r) {
+    const std::string place = cell(r, 1) + "|" + cell(r, 2);
+    for (int16_t c = 3; c < store->cellCount; ++c) {
+      ASSERT_LT(c, map->count);
+      ASSERT_NE(map->column[c].labels, nullptr);
+      const std::string year = utf8(map->column[c].labels->text[0]);
+      const auto found = expected.find(place + "|" + year);
+      EXPECT_EQ(cell(r, c), found == expected.end() ? "None" : found->second[(c - 3) % 2]) << place << " " << year;
+    }
+  }
+  const std::string design = describe("rowscriber.syntax");
+  EXPECT_EQ(modify("rowscriber.crosstab.columns='y'"), "");
+  EXPECT_EQ(describe("rowscriber.syntax"), design);
+  EXPECT_EQ(in_->row_store->cellCount, 3 + years * 2);
 }
 
 TEST_F(ChangeRoadTest, ListsThatDoNotParseLeaveTheCrosstabAsItWas) {

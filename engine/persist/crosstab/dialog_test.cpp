@@ -238,6 +238,12 @@ TEST_F(CrosstabDialogTest, OkRebuildsADynamicCrosstabFromTheKeptRows) {
   char* columns = rzDescribe(control_, "rowscriber.crosstab.columns rowscriber.crosstab.values");
   EXPECT_STREQ(columns, "y\ncount(amount for crosstab), sum(amount for crosstab)");
   rzStgFree(control_, columns);
+  // The crosstab shown: region and city down, per year the count and sum.
+  const int years = std::stoi(db_.python("print(len(list(c.execute('select distinct y from s'))))\n"));
+  const int places =
+      std::stoi(db_.python("print(len(list(c.execute('select distinct region, city from s'))))\n"));
+  EXPECT_EQ(in_->row_store->cellCount, 3 + years * 2);
+  EXPECT_EQ(in_->row_store->primaryCount, places);
 }
 
 TEST_F(CrosstabDialogTest, ListsTheSourceDoesNotParseGiveMessage38) {
