@@ -74,8 +74,11 @@ extern "C" void rzCrosstabLoadCell(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_
   }
   if (!rzLoadItem(store, in->pool, in->sub, r, c, value) && value) kvstg_fee(in->pool, value);
   if (release && cell) {
+    // An outer row level's cell serves the following result rows of its
+    // group too: the last of them frees it.
+    const bool shared = static_cast<uint32_t>(r) + 1 < level->cellCount && level->cells[r + 1] == cell;
     level->cells[r] = nullptr;
-    kvstg_fee(record->pool, cell);
+    if (!shared) kvstg_fee(record->pool, cell);
   }
 }
 

@@ -280,6 +280,10 @@ std::string style_text(RZ_INSTANCE* in, const RZ_CROSSTAB_DEF* record, const cha
          tilde_escaped(sourceNames ? sourceNames : "") + "\" computations = " + computations_text(record) + ") ";
 }
 
+}  // namespace
+
+namespace rzxtab {
+
 // The generator's argument list from the store's declarations.
 std::vector<unsigned char> argument_list(const RZ_ROW_STORE* store) {
   const RZ_ARG_DEF_LIST* defs = store ? store->argDefs : nullptr;
@@ -297,7 +301,7 @@ std::vector<unsigned char> argument_list(const RZ_ROW_STORE* store) {
   return bytes;
 }
 
-}  // namespace
+}  // namespace rzxtab
 
 extern "C" void rzCrosstabSparseText(RZ_CROSSTAB_DEF* record, const char* const* names) {
   if (record->rowLevels < 2) return;

@@ -575,7 +575,9 @@ extern "C" int rzCrosstabRegenerate(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
   rzCrosstabDataText(record);
   rzCrosstabEscapeData(record);
   if (record->text && in->window) {
+    in->state2 |= RZ_SF2_CROSSTAB_BUILDING;
     if (char* error = rzModify(in->window, record->text)) rzStgFree(in->window, error);
+    in->state2 &= ~RZ_SF2_CROSSTAB_BUILDING;
   }
   if (record->text) kvstg_fee(record->pool, record->text);
   record->text = nullptr;
