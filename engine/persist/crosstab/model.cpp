@@ -578,7 +578,11 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
   std::deque<void*> slots;
   std::vector<void**> cell_of(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
-    const int16_t c = d.entries[i].source;
+    // UNFINISHED: a redefinition's surviving output columns keep their
+    // display too once the change road describes the columns of the control
+    // that showed them (their marks are on the design's store); until then a
+    // redefinition writes the defaults, the same for the same change.
+    const int16_t c = change ? 0 : d.entries[i].source;
     RZ_OBJECT* shown = c > 0 && in->row_store && c < in->row_store->cellCount ? in->row_store->column[c].displayObject
                                                                               : nullptr;
     if (!shown || shown->kind != RZ_OBJ_COLUMN) continue;
