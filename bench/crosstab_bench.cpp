@@ -4,10 +4,11 @@
 // (the source rows fetched, grouped into 2,000 result rows of 20 column
 // groups and put away in the control's temporary storage), against SQLite
 // stepping the same GROUP BY over an in-memory copy of the file and reading
-// every result column (goal: at most twice its time).
-// UNFINISHED: the same retrieval into a dynamic crosstab, and the cost of a
-// regeneration of 200 column groups against one of 20, wait for the
-// regeneration of dynamic crosstabs.
+// every result column (goal: at most twice its time). The same retrieval
+// into a dynamic crosstab, whose design is regenerated from its model with
+// one column group per value found (same goal); and the time per column
+// group of a regeneration of 200 groups against one of 20 (goal: at most
+// 1.3 times), both over a table of two row values.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdio.h>
@@ -33,6 +34,8 @@ constexpr int kRowValues = 2000;
 constexpr int kColumnValues = 20;
 constexpr const char kSelect[] = "SELECT r, c, a FROM big";
 constexpr const char kGroupBy[] = "SELECT r, c, sum(a), count(a) FROM big GROUP BY r, c";
+constexpr int kFewGroups = 20;
+constexpr int kManyGroups = 200;
 
 BenchSqliteFile* g_file = nullptr;
 
@@ -62,6 +65,16 @@ void make_file() {
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
+  // Two row values by n column values, one row each.
+  for (int n : {kFewGroups, kManyGroups}) {
+    const std::string table = "g" + std::to_string(n);
+    bench_exec(db, ("create table " + table + "(r varchar(12), c varchar(8), a double)").c_str());
+    for (int i = 0; i < 2 * n; ++i) {
+      char row[160];
+      snprintf(row, sizeof row, "insert into %s values('row %d', 'k%03d', %d)", table.c_str(), i % 2, i / 2, i);
+      bench_exec(db, row);
+    }
+  }
   bench_exec(db, "commit");
   sqlite3_close(db);
 }
@@ -105,6 +118,70 @@ struct Crosstab {
   }
 };
 
+// A dynamic crosstab of the select: a control whose crosstab object holds
+// the lists defines it (its one placeholder group regenerated after every
+// retrieval).
+struct Dynamic {
+  RZ_INSTANCE* source = nullptr;
+  HWND source_window = nullptr;
+  RZ_INSTANCE* in = nullptr;
+  HWND window = nullptr;
+  KVSTG_POOL* pool = kvstg_begin(0);
+  DBI_TRANSACTION* t = nullptr;
+  Dynamic(const char* select, const char* values) {
+    const std::string text =
+        std::string("release 7;\r\nrowscriber(units=1 processing=4)\r\nheader(height=20)\r\nsummary(height=0)\r\n"
+                    "footer(height=0)\r\ndetail(height=20)\r\ntable(column=(type=char(12) name=r dbname=\"r\") "
+                    "column=(type=char(8) name=c dbname=\"c\") column=(type=number name=a dbname=\"a\") retrieve=\"") +
+        select +
+        "\")\r\ncrosstab(band=foreground columns=\"c\" rows=\"r\" values=\"" + values + "\")\r\n";
+    source = static_cast<RZ_INSTANCE*>(rzCompile(text.c_str(), nullptr, nullptr, 0));
+    if (!source) abort();
+    source->state2 |= RZ_SF2_NO_USER_INTERFACE;
+    source_window = rzCreateWindow(nullptr, "source", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, source);
+    window = source_window ? rzCrosstabDefDynamic(source, &in) : nullptr;
+    DBI_LogIn(pool, "SQLite", "", "", "", "", &t);
+    DBI_Connect(t, g_file->path.c_str(), "", "", "");
+    if (!window || !in || !t || t->error) abort();
+    in->state2 |= RZ_SF2_NO_USER_INTERFACE;
+    in->row_store->transaction = t;
+  }
+  ~Dynamic() {
+    DestroyWindow(window);
+    DestroyWindow(source_window);
+    DBI_Disconnect(t);
+    kvstg_end(pool);
+  }
+};
+
+void BM_crosstab_retrieve_dynamic(benchmark::State& state) {
+  Dynamic x(kSelect, "sum(a for crosstab), count(a for crosstab)");
+  for (auto _ : state)
+    if (rzRetrieve(x.window, nullptr, 0) != kRowValues) abort();
+  // Row, then a sum and a count per column value.
+  if (x.in->row_store->cellCount != 2 + 2 * kColumnValues) abort();
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The time of a retrieval of a few rows into n column groups of one value
+// (a sum), per group: the regeneration's share grows with the groups.
+void regenerate_groups(benchmark::State& state, int groups) {
+  const std::string select = "SELECT r, c, a FROM g" + std::to_string(groups);
+  Dynamic x(select.c_str(), "sum(a for crosstab)");
+  for (auto _ : state) {
+    LARGE_INTEGER start, end, frequency;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    if (rzRetrieve(x.window, nullptr, 0) != 2) abort();
+    QueryPerformanceCounter(&end);
+    state.SetIterationTime(static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart / groups);
+  }
+  if (x.in->row_store->cellCount != 2 + groups) abort();
+}
+
+void BM_regenerate_200_groups(benchmark::State& state) { regenerate_groups(state, kManyGroups); }
+void BM_regenerate_20_groups(benchmark::State& state) { regenerate_groups(state, kFewGroups); }
+
 void BM_crosstab_retrieve(benchmark::State& state) {
   Crosstab x;
   for (auto _ : state) {
@@ -143,13 +220,19 @@ void BM_sqlite_group_by(benchmark::State& state) {
 
 BENCHMARK(BM_crosstab_retrieve)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_sqlite_group_by)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_crosstab_retrieve_dynamic)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_regenerate_200_groups)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_regenerate_20_groups)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   make_file();
   const int answer = run_engine_benchmarks(
-      argc, argv, {{"BM_crosstab_retrieve/iterations:3", "BM_sqlite_group_by/iterations:3"}});
+      argc, argv,
+      {{"BM_crosstab_retrieve/iterations:3", "BM_sqlite_group_by/iterations:3"},
+       {"BM_crosstab_retrieve_dynamic/iterations:3", "BM_sqlite_group_by/iterations:3"},
+       {"BM_regenerate_200_groups/iterations:5/manual_time", "BM_regenerate_20_groups/iterations:5/manual_time"}});
   delete g_file;
   return answer;
 }

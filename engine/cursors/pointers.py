@@ -7,7 +7,9 @@ with a white outline:
 - colresize.cur (cursor 3), the column-width and margin grip: a bar down
   with arrows left and right, hot spot at the middle of the bar;
 - splitbar.cur (cursor 4), the split bar's grip: two thin lines down with
-  arrows left and right, hot spot between the lines.
+  arrows left and right, hot spot between the lines;
+- dragitem.cur (cursor 17), an item dragged between the crosstab
+  dialog's lists: an arrow over a dotted box, hot spot at the arrow's tip.
 
 Run it from this folder: python3 pointers.py"""
 
@@ -83,12 +85,41 @@ COLUMN_RESIZE = [
 # The column grip with its bar split into two thin lines.
 SPLIT_BAR = [line[:14] + "# #" + line[17:] if line[14:17] == "###" else line for line in COLUMN_RESIZE]
 
+# The pointer of an item dragged between lists: an arrow over a dotted
+# box, hot spot at the arrow's tip.
+DRAG_ITEM = [
+    "#                               ",
+    "##                              ",
+    "# #                             ",
+    "#  #                            ",
+    "#   #                           ",
+    "#    #                          ",
+    "#     #                         ",
+    "#      #                        ",
+    "#       #                       ",
+    "#    ####                       ",
+    "#  # #                          ",
+    "# # ##  #                       ",
+    "##   # ##                       ",
+    "#    # #                        ",
+    "      ##                        ",
+    "                                ",
+    "   # # # # # #                  ",
+    "   #         #                  ",
+    "                                ",
+    "   #         #                  ",
+    "                                ",
+    "   #         #                  ",
+    "   # # # # # #                  ",
+]
+
 # name: (shape, hot spot x, hot spot y, rows left free above the shape so
 # that the outline fits)
 POINTERS = {
     "rowresize.cur": (ROW_RESIZE, 15, 15, 1),
     "colresize.cur": (COLUMN_RESIZE, 15, 14, 1),
     "splitbar.cur": (SPLIT_BAR, 15, 14, 1),
+    "dragitem.cur": (DRAG_ITEM, 0, 1, 1),
 }
 
 

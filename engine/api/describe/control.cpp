@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "api/api/rzrichtext.h"
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzentries.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzinstance.h"
@@ -320,6 +321,15 @@ bool read_from_crosstab(uint16_t id) {
   }
 }
 
+// Whether a crosstab is in static mode: the control's flag while its design
+// is answered, else the flag of a crosstab that has a design of its own.
+int static_mode(RZ_DESCRIBE_REQUEST* r) {
+  const RZ_INSTANCE* in = r->crosstab ? r->crosstab : r->answered;
+  if (!r->crosstab && !in->crosstab_definition) return kFailed;
+  rzDescribeYesNo(r, (in->state2 & RZ_SF2_CROSSTAB_STATIC_MODE) != 0);
+  return 0;
+}
+
 int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index) {
   RZ_INSTANCE* in = r->answered;
   switch (id) {
@@ -353,6 +363,7 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
     case RZ_KW_HEAD_CROSSTAB_ROWS:
     case RZ_KW_HEAD_CROSSTAB_VALUES:
     case RZ_KW_HEAD_CROSSTAB_SOURCENAMES: return crosstab(r, id);
+    case RZ_KW_HEAD_CROSSTAB_STATICMODE: return static_mode(r);
     case RZ_KW_HEAD_TABLE_GRIDCOLUMNS: return grid_columns(r);
     case RZ_KW_HEAD_DATA: return rzDescribeData(r);
     case RZ_KW_HEAD_DATA_HTML:
@@ -400,11 +411,7 @@ int answer(RZ_DESCRIBE_REQUEST* r, const char* path, uint16_t id, int32_t index)
   if (setting >= 0) return setting;
   char number[16];
   const char* text = by_path(in, path, number, sizeof number);
-  if (!text) {
-    // UNFINISHED: the crosstab's static mode is not answered yet and
-    // fails; it waits for the crosstab generator.
-    return kFailed;
-  }
+  if (!text) return kFailed;
   rzDescribeAppend(r, text);
   return 0;
 }

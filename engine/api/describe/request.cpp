@@ -4,6 +4,7 @@
 // path designated.
 #include <string.h>
 
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzdescribe.h"
 #include "describe_local.h"
 #include "kvrzentries.h"
@@ -22,9 +23,13 @@ void start(RZ_DESCRIBE_REQUEST* r, RZ_INSTANCE* in) {
   *r = RZ_DESCRIBE_REQUEST{};
   r->pool = in->pool;
   r->control = r->answered = in;
-  // UNFINISHED: a crosstab in normal mode answers from its data instance
-  // (and rzDescribePath retries a failed path against the control
-  // instance); both wait on the crosstab generator's data instance.
+  // A crosstab answers from the design its model keeps, unless it is in
+  // static mode; the names of what it shows read the control itself.
+  if (in->presentation_style == RZ_STYLE_CROSSTAB && in->crosstab_definition &&
+      !(in->state2 & RZ_SF2_CROSSTAB_STATIC_MODE)) {
+    r->answered = in->crosstab_definition;
+    r->crosstab = in;
+  }
 }
 
 // The answer text, or a copy of the empty text when nothing was appended.

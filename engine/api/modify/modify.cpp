@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "api/api/rzmodify.h"
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzmessage.h"
 #include "core/api/rznup.h"
@@ -11,6 +12,7 @@
 #include "core/api/rzservices.h"
 #include "kvcrt.h"
 #include "kvrzentries.h"
+#include "persist/api/rzcrosstabmodify.h"
 #include "present/api/rzchildwin.h"
 #include "present/api/rzcontrol.h"
 #include "present/api/rzedit.h"
@@ -88,10 +90,29 @@ void rebuild_edit_objects(RZ_MODIFY_CONTEXT* c) {
   }
 }
 
+// The crosstab computed again from its kept source rows; what the other
+// flags would redo over the old rows is done by the computation.
+void crosstab_rebuild(RZ_MODIFY_CONTEXT* c) {
+  c->grid_positions = c->grid_rebuild = c->aggregates = c->grid_resort = 0;
+  rzCrosstabRecompute(c->crosstab ? c->crosstab : c->target);
+}
+
+// The crosstab control shown again from its first row.
+void crosstab_present(RZ_INSTANCE* in) {
+  if (!in->window) return;
+  rzSetExtent(in, in->client_width, in->client_height);
+  rzLayout(in, nullptr);
+  rzVisibleRowsCompute(in);
+  rzScrollBarsUpdate(in);
+  SendMessageA(in->window, WM_VSCROLL, SB_TOP, 0);
+  rzEditPlace(in);
+  InvalidateRect(in->window, nullptr, TRUE);
+}
+
 void refresh(RZ_MODIFY_CONTEXT* c, HWND window, bool bound, int32_t current_row) {
   RZ_INSTANCE* in = c->target;
-  // UNFINISHED: the crosstab rebuild and presentation wait for the
-  // crosstab generator.
+  if (c->crosstab_rebuild) crosstab_rebuild(c);
+  if (c->crosstab) crosstab_present(c->crosstab);
   rebuild_edit_objects(c);
   // A new aggregate or a new table: the aggregates and the group breaks
   // over the rows again.
@@ -184,22 +205,27 @@ extern "C" KVEXPORT char* KVAPI rzModify(HWND window, const char* text) {
   // A nested child bound to a parent row works on that row's rows.
   const bool bound = bound_child(in);
   if (bound && rzNestedEnter(in) != 0) return nullptr;
-  // UNFINISHED: a crosstab's commands going to its definition instance
-  // (and the crosstab generator's own commands) wait for the crosstab
-  // generator.
   const int32_t current_row = in->row_store ? in->row_store->currentRow : -1;
   in->state1 |= RZ_SF1_CHANGED;
   RZ_MODIFY_CONTEXT c{};
   c.pool = in->pool;
   c.target = c.caller = in;
+  // A crosstab's commands go to the design its model keeps, unless it is
+  // in static mode or they come from its regeneration.
+  if (in->presentation_style == RZ_STYLE_CROSSTAB && in->crosstab_definition &&
+      !(in->state2 & (RZ_SF2_CROSSTAB_STATIC_MODE | RZ_SF2_CROSSTAB_BUILDING))) {
+    c.crosstab = in;
+    c.target = in->crosstab_definition;
+    c.target->state1 |= RZ_SF1_CHANGED;
+  }
   c.work = kvstg_new_pool(in->pool);
   if (!c.work) {
     if (bound) rzNestedLeave(in, 0);
     return nullptr;
   }
   kvstg_set_pool_name(in->pool, c.work, "rzModify");
-  if (!in->parse_context) rzInitParseContext(in);
-  c.parse_context = in->parse_context;
+  if (!c.target->parse_context) rzInitParseContext(c.target);
+  c.parse_context = c.target->parse_context;
   c.tokens = shtokenInit(in->pool, c.work, text);
   if (c.tokens) {
     if (rzModifyRun(&c) > 0)
@@ -218,9 +244,8 @@ extern "C" KVEXPORT char* KVAPI rzModify(HWND window, const char* text) {
   if (in->state2 & RZ_SF2_NESTED) return c.error;
   // A preview whose pages shrank below the page shown goes back to the
   // first page.
-  // UNFINISHED: a dynamic crosstab (bit 16 of the second flag word) is
-  // left alone here too; it waits for the crosstab generator.
-  if ((in->state1 & RZ_SF1_PRINT_PREVIEW) && in->preview_record > in->page_last) {
+  if (!(in->state2 & RZ_SF2_CROSSTAB_DYNAMIC) && (in->state1 & RZ_SF1_PRINT_PREVIEW) &&
+      in->preview_record > in->page_last) {
     in->preview_record = in->preview_sub_page = in->preview_sheet_base = 0;
     rzVisibleRowsCompute(in);
   }

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "api/api/rzmodify.h"
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzkeyword.h"
@@ -49,12 +50,11 @@ void redraw(RZ_INSTANCE* in, BOOL erase = TRUE) {
 // evaluation row 0 (rows of fixed height take the detail band's height
 // wherever they are measured, so no row height is kept to reset), then the
 // extent, the layout, the rows shown and the scroll bars, the edit control
-// over its cell.
-// UNFINISHED: an instance being generated as a crosstab is to be skipped
-// here; that waits for the crosstab generator, which marks such an
-// instance (none is generated yet).
+// over its cell. A crosstab being regenerated is laid out when its
+// regeneration ends.
 void relayout_now(RZ_MODIFY_CONTEXT* c) {
   RZ_INSTANCE* in = shown(c);
+  if (in->state2 & RZ_SF2_CROSSTAB_BUILDING) return;
   if (in->row_store) in->row_store->firstVisible = 0;
   in->eval_row = 0;
   if (in->presentation_style == RZ_STYLE_RICHTEXT) {

@@ -6,17 +6,21 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "api/api/rzrichtext.h"
 #include "core/api/rzcompile.h"
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzentries.h"
 #include "core/api/rzgeometry.h"
 #include "core/api/rzkeyword.h"
 #include "core/api/rzobjects.h"
+#include "core/api/rzparser.h"
 #include "core/api/rztable.h"
 #include "kvcrt.h"
 #include "kvrzrte.h"
 #include "modify_local.h"
+#include "persist/api/rzcrosstabmodify.h"
 #include "rows/api/rzcolumn.h"
 #include "rows/api/rzfilter.h"
 #include "rows/api/rzquery.h"
@@ -541,6 +545,63 @@ int source_names(RZ_MODIFY_CONTEXT* c) {
   return 0;
 }
 
+// The crosstab the commands redefine: the control's own instance, also
+// while they go to its model.
+RZ_INSTANCE* crosstab_control(RZ_MODIFY_CONTEXT* c) { return c->crosstab ? c->crosstab : c->target; }
+
+// A redefinition succeeded: later commands of the text act on the new
+// design, the control stays the crosstab.
+void follow(RZ_MODIFY_CONTEXT* c, RZ_INSTANCE* control, RZ_INSTANCE* design) {
+  c->crosstab = control;
+  c->target = design;
+  if (!design->parse_context) rzInitParseContext(design);
+  c->parse_context = design->parse_context;
+}
+
+// crosstab.columns, .rows or .values: the crosstab redefined as a dynamic
+// one with the new list.
+int crosstab_list(RZ_MODIFY_CONTEXT* c, uint16_t id) {
+  char* read = rzModifyReadText(c);
+  if (!read) return kError;
+  const std::string copy = read;
+  kvstg_fee(c->target->pool, read);
+  RZ_INSTANCE* control = crosstab_control(c);
+  const char* text = copy.c_str();
+  RZ_INSTANCE* design = rzCrosstabRedefine(control, id == RZ_KW_HEAD_CROSSTAB_COLUMNS ? text : nullptr,
+                                           id == RZ_KW_HEAD_CROSSTAB_ROWS ? text : nullptr,
+                                           id == RZ_KW_HEAD_CROSSTAB_VALUES ? text : nullptr);
+  if (!design) return kError;
+  follow(c, control, design);
+  return 0;
+}
+
+// crosstab.dynamic or crosstab.ignorenew: only yes on a crosstab that is
+// not dynamic yet, which is defined anew as a dynamic one.
+int crosstab_dynamic(RZ_MODIFY_CONTEXT* c) {
+  const int on = rzModifyReadBoolean(c);
+  RZ_INSTANCE* control = crosstab_control(c);
+  auto* object = reinterpret_cast<RZ_CROSSTAB_OBJ*>(rzFindCrosstabObject(control));
+  if (on != 1 || !object || object->dynamic) return kError;
+  RZ_INSTANCE* design = rzCrosstabRedefine(control, nullptr, nullptr, nullptr);
+  if (!design) return kError;
+  follow(c, control, design);
+  return 0;
+}
+
+// crosstab.staticmode: whether commands and descriptions act on the
+// displayed crosstab or on its design; no command of the text follows.
+int crosstab_static_mode(RZ_MODIFY_CONTEXT* c) {
+  const int on = rzModifyReadBoolean(c);
+  if (on < 0) return kError;
+  RZ_INSTANCE* control = c->crosstab;
+  if (!control && c->target->crosstab_definition) control = c->target;
+  if (!control) return kError;
+  control->state2 = on ? control->state2 | RZ_SF2_CROSSTAB_STATIC_MODE : control->state2 & ~RZ_SF2_CROSSTAB_STATIC_MODE;
+  c->crosstab_handled = 1;
+  c->stop = 1;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int rzModifyCrosstabData(RZ_MODIFY_CONTEXT* c, int32_t index, int* relayout) {
@@ -578,11 +639,14 @@ extern "C" int rzModifyRowscriberMore(RZ_MODIFY_CONTEXT* c, uint16_t id, int* re
   }
   if ((id >= RZ_KW_HEAD_TABLE_DATA_STORAGE && id <= RZ_KW_HEAD_TABLE_UPDATEWHERE) || id == RZ_KW_HEAD_RETRIEVE_ASNEEDED)
     return table(c, id);
-  if (id == RZ_KW_HEAD_CROSSTAB_SOURCENAMES) return source_names(c);
-  // UNFINISHED: the crosstab's columns, rows and values, its static mode
-  // and its dynamic switch redefine the crosstab as a dynamic one, which
-  // waits for the dynamic regeneration (and the crosstab control taking a
-  // definition instance of its own); until then they fail, as the
-  // read-only attributes do.
-  return kError;
+  switch (id) {
+    case RZ_KW_HEAD_CROSSTAB_SOURCENAMES: return source_names(c);
+    case RZ_KW_HEAD_CROSSTAB_COLUMNS:
+    case RZ_KW_HEAD_CROSSTAB_ROWS:
+    case RZ_KW_HEAD_CROSSTAB_VALUES: return crosstab_list(c, id);
+    case RZ_KW_HEAD_CROSSTAB_DYNAMIC:
+    case RZ_KW_HEAD_CROSSTAB_IGNORENEW: return crosstab_dynamic(c);
+    case RZ_KW_HEAD_CROSSTAB_STATICMODE: return crosstab_static_mode(c);
+    default: return kError;
+  }
 }

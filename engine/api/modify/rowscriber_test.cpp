@@ -364,7 +364,8 @@ TEST(ModifyRowscriber, LabelsStayInPreviewAndFailuresTellWhere) {
   Control control(Styled(0));
   ASSERT_TRUE(control.window);
   // Where the tokenizer stopped: after the value read, at the "=" not yet
-  // read, at the value not read.
+  // read, at the value not read; a crosstab list is read before the
+  // crosstab is looked for.
   const struct {
     const char* command;
     int line, column;
@@ -372,7 +373,7 @@ TEST(ModifyRowscriber, LabelsStayInPreviewAndFailuresTellWhere) {
       {"rowscriber.detail.height=-1", 1, 27},
       {"rowscriber.detail.height=30\r\n rowscriber.header[3].height=5", 2, 29},
       {"rowscriber.table.crosstabdata(32767)='z'", 1, 38},
-      {"rowscriber.crosstab.rows='a'", 1, 26},
+      {"rowscriber.crosstab.rows='a'", 1, 28},
       {"rowscriber.units=1", 1, 18},
   };
   for (const auto& k : cases) {

@@ -46,17 +46,15 @@ RZ_OBJECT* column_object(const RZ_INSTANCE* in, uint16_t n) {
   return o && o->kind == RZ_OBJ_COLUMN ? o : nullptr;
 }
 
-// An object's command: "=" then its kind's setter; a change that was not
-// applied to a crosstab's generated objects rebuilds the crosstab.
+// An object's command: "=" then its kind's setter.
 int object_command(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, const char* path) {
   if (!rzModifyExpectEquals(c)) return kError;
   if (c->target->presentation_style == RZ_STYLE_LABEL) c->label_rebuild = 1;
-  const int code = rzModifyObject(c, object, path);
   // UNFINISHED: a change the setter marked as handled for a crosstab goes
-  // to each of the object's generated crosstab objects, which waits for
-  // the crosstab generator's copies (rzModifyCrosstabGob); until then every
-  // change of a crosstab's definition rebuilds the crosstab.
-  if (!code && c->crosstab) c->crosstab_rebuild = 1;
+  // to each of the object's generated crosstab objects (rzModifyCrosstabGob
+  // over the model object's clones), which waits for the regeneration's
+  // clone lists; until then such a change rebuilds the crosstab too.
+  const int code = rzModifyObject(c, object, path);
   c->crosstab_handled = 0;
   return code;
 }
@@ -135,6 +133,10 @@ extern "C" int rzModifyRun(RZ_MODIFY_CONTEXT* c) {
   while (!c->stop && !shtokenCheck(c->tokens, SH_TOKEN_END)) {
     code = command(c);
     if (code > 0) break;
+    // A change of a crosstab's design that was not applied to what the
+    // crosstab shows computes the crosstab again.
+    if (c->crosstab && !c->crosstab_handled) c->crosstab_rebuild = 1;
+    c->crosstab_handled = 0;
   }
   return code;
 }

@@ -36,6 +36,16 @@ typedef struct RZ_CROSSTAB_COLUMNS {
  * computes no crosstab meanwhile. */
 #define RZ_SF2_LOADING_CROSSTAB_SOURCE 0x00004000u
 
+/* Flags of the second state word. STATIC_MODE: Modify and Describe act on
+ * the displayed crosstab itself, not on the design its model keeps.
+ * DYNAMIC: the crosstab was made dynamic after it existed (its design now
+ * in its model). */
+#define RZ_SF2_CROSSTAB_STATIC_MODE 0x00000040u
+#define RZ_SF2_CROSSTAB_DYNAMIC 0x00010000u
+/* The crosstab's regeneration applies its own Modify commands to the
+ * control: they act on what it shows, not on its design. */
+#define RZ_SF2_CROSSTAB_BUILDING 0x00000800u
+
 /* What a crosstab control keeps of its source between computations: the
  * source store (without rows between them), the temporary storage (an
  * IStorage) whose stream holds the source rows, and whether the crosstab's

@@ -33,6 +33,11 @@ typedef struct RZ_LAYOUT_CACHE {
   int32_t composite_top; /* a report object's slid-up top in a composite */
   void* slide_up;   /* the objects above that push this one up */
   void* slide_left; /* the objects left of it that push it left */
+  /* A crosstab's regeneration: on a model object the list (SH_LIST) of the
+   * objects cloned from it by the last regeneration; on a clone the model
+   * object it was made from. */
+  struct SH_LIST* clones;
+  struct RZ_OBJECT* model;
 } RZ_LAYOUT_CACHE;
 
 #define RZ_LC_ENABLED 0x8000u

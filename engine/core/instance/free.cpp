@@ -18,6 +18,18 @@ extern "C" void rzInstanceEnd(RZ_INSTANCE* instance) {
     instance->cursor = nullptr;
   }
   rzPointerRecordsRelease(instance);
+  // A crosstab's model (a hidden control of its own) ends with it; its
+  // window's end frees it.
+  if (RZ_INSTANCE* model = instance->crosstab_definition) {
+    instance->crosstab_definition = nullptr;
+    if (rzInstanceIsLive(model)) {
+      if (model->window && IsWindow(model->window)) {
+        DestroyWindow(model->window);
+      } else {
+        rzInstanceEnd(model);
+      }
+    }
+  }
   // A crosstab's temporary storage of its source rows.
   if (RZ_CROSSTAB_SOURCE* source = instance->crosstab_source) {
     if (source->tempStorage) {

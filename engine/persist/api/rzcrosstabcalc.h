@@ -10,12 +10,17 @@
 #include "shlist.h"
 
 struct DBI_TRANSACTION;
+struct RZ_CROSSTAB_SOURCE;
 struct RZ_INSTANCE;
 struct RZ_ROW_STORE;
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The control's record of its kept source (made zeroed in its pool when
+ * it has none), or null when no memory is left. */
+struct RZ_CROSSTAB_SOURCE* rzCrosstabSourceRecord(struct RZ_INSTANCE* instance);
 
 /* Switch modes of rzCrosstabSwapStore. */
 #define RZ_XTAB_SWAP_KEEP 0
@@ -38,6 +43,12 @@ void rzCrosstabCalcData(struct RZ_INSTANCE* instance, struct RZ_ROW_STORE* displ
  * store is installed in both cases. */
 void rzCrosstabSwapStore(struct RZ_INSTANCE* instance, struct RZ_ROW_STORE* display, int16_t mode);
 
+/* Reads the kept source rows back from the control's temporary storage
+ * into a new source store, which replaces the kept one and is installed:
+ * 1. 0 when there are none or they cannot be read (the displayed store
+ * stays installed). */
+int rzCrosstabReloadSource(struct RZ_INSTANCE* instance);
+
 /* The names of the crosstab object's source-names text (a list of pool
  * texts), or null when there is none or any name is invalid, reserved or
  * repeated without regard to case. */
@@ -49,6 +60,10 @@ void rzRefreshCrosstabSourceList(struct RZ_INSTANCE* instance);
  * store too (what it shares with the displayed store is left). */
 void rzCrosstabFreeRows(struct RZ_INSTANCE* instance);
 void rzCrosstabFreeStore(struct RZ_INSTANCE* instance);
+
+/* Frees the store's crosstab-data table (the texts of the crosstab-data
+ * lines), leaving none. */
+void rzCrosstabFreeData(struct RZ_INSTANCE* instance, struct RZ_ROW_STORE* store);
 
 /* The label lists and value numbers of the displayed store's value
  * columns from its crosstab-data table, for a crosstab with the given

@@ -55,6 +55,29 @@ KVEXPORT HWND KVAPI rzCrosstabModifyStatic(struct RZ_INSTANCE* instance, struct 
 KVEXPORT HWND KVAPI rzCrosstabModifyDynamic(struct RZ_INSTANCE* instance, struct RZ_INSTANCE** out,
                                    RZ_CROSSTAB_CHANGE* change, struct RZ_ROW_STORE* store);
 
+/* Redefines the control's crosstab as a dynamic one: each text given (a
+ * list against the source columns) replaces the columns, rows or values,
+ * the lists not given are read again from their texts (none given: the
+ * switch to dynamic). The new design goes to a hidden control made from
+ * the current one, so that surviving output columns keep their names and
+ * display attributes, and that control becomes the crosstab's model. The
+ * model, or null when the crosstab has no object or no source columns, a
+ * list does not parse or is empty, or the design does not compile: the
+ * crosstab is then as it was. */
+struct RZ_INSTANCE* rzCrosstabRedefine(struct RZ_INSTANCE* instance, const char* columns, const char* rows,
+                                       const char* values);
+
+/* Computes the crosstab again from the source rows kept from the last
+ * retrieval (no statement goes to the database), then sorts, filters,
+ * aggregates, groups and lays out the rows. 0, or 1 when no kept rows
+ * could be read (the control then shows what it showed). */
+int rzCrosstabRecompute(struct RZ_INSTANCE* instance);
+
+/* The source store of the control's retrieval statement, prepared with
+ * default arguments and described without fetching rows; null without a
+ * transaction or statement, or when the database refuses it. */
+struct RZ_ROW_STORE* rzCrosstabDescribeSource(struct RZ_INSTANCE* instance);
+
 #ifdef __cplusplus
 }
 

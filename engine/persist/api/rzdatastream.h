@@ -79,6 +79,12 @@ int16_t rzSaveDataStream(IStorage* storage, HWND window, const char* name);
  * first eight characters; the name is changed in place then): 0, -5, -8. */
 int16_t rzLoadDataStream(IStorage* storage, HWND window, char* name);
 
+/* The name of a nested child's stream: "<prefix>_<row + 1>_<number>",
+ * then "_" and the child's report chain, then, when its parent is a nested
+ * child itself, "_" and the parent rows of the parent's chain; a pool text
+ * of the child. */
+char* rzNestedStreamName(const char* prefix, struct RZ_INSTANCE* child, int32_t row, uint16_t number);
+
 /* Writes the rows of each nested-report child of the slot array's
  * records (a parent row's children of one band kind) into its stream
  * "datanest_<row + 1>_<report number>" of the storage, named further by

@@ -21,6 +21,7 @@
 #include "rows/api/rzrowstore.h"
 #include "xtab_local.h"
 #include "persist/api/rzcrosstabcalc.h"
+#include "persist/api/rzcrosstabregen.h"
 
 using namespace rzxtab;
 
@@ -46,10 +47,14 @@ void show_message(RZ_INSTANCE* in, uint16_t id) {
   if (text) kvstg_fee(in->pool, text);
 }
 
-// The record's cell r of the level into row r, column c of the displayed
+}  // namespace
+
+// The record's cell r of the level into row r, column c of the installed
 // store; nulls by the level's type stay null.
-void load_cell(RZ_INSTANCE* in, RZ_ROW_STORE* store, const RZ_CROSSTAB_LEVEL* level, int32_t r, int16_t c) {
-  const RZ_CROSSTAB_CELL* cell = static_cast<uint32_t>(r) < level->cellCount ? level->cells[r] : nullptr;
+extern "C" void rzCrosstabLoadCell(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_CROSSTAB_LEVEL* level, int32_t r,
+                                   int16_t c, int release) {
+  RZ_ROW_STORE* store = in->row_store;
+  RZ_CROSSTAB_CELL* cell = static_cast<uint32_t>(r) < level->cellCount ? level->cells[r] : nullptr;
   bool null = !cell;
   if (cell && level->type == RZ_TYPE_NUMBER && cell->size >= sizeof(double)) {
     double value;
@@ -68,9 +73,14 @@ void load_cell(RZ_INSTANCE* in, RZ_ROW_STORE* store, const RZ_CROSSTAB_LEVEL* le
     memcpy(value, cell->bytes, cell->size);
   }
   if (!rzLoadItem(store, in->pool, in->sub, r, c, value) && value) kvstg_fee(in->pool, value);
+  if (release && cell) {
+    // An outer row level's cell serves the following result rows of its
+    // group too: the last of them frees it.
+    const bool shared = static_cast<uint32_t>(r) + 1 < level->cellCount && level->cells[r + 1] == cell;
+    level->cells[r] = nullptr;
+    if (!shared) kvstg_fee(record->pool, cell);
+  }
 }
-
-}  // namespace
 
 extern "C" int16_t rzCrosstabValueIndex(const RZ_CROSSTAB_DEF* record, int16_t column) {
   const int values = list_count(record->object->values);
@@ -88,7 +98,7 @@ extern "C" void rzCrosstabLoadStatic(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
   for (int32_t r = 0; r < record->resultRows; ++r) {
     for (int16_t c = 1; c < store->cellCount;) {
       if (c <= record->rowLevels) {
-        load_cell(in, store, record->levels[c - 1], r, c);
+        rzCrosstabLoadCell(in, record, record->levels[c - 1], r, c, 0);
         ++c;
         continue;
       }
@@ -102,7 +112,7 @@ extern "C" void rzCrosstabLoadStatic(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
                                         : nullptr;
       for (int16_t v = 0; v < values && c < store->cellCount; ++v, ++c) {
         const int16_t l = entry ? static_cast<int16_t>(entry->number + v) : int16_t(-1);
-        if (l >= 0 && l < record->levelCount) load_cell(in, store, record->levels[l], r, c);
+        if (l >= 0 && l < record->levelCount) rzCrosstabLoadCell(in, record, record->levels[l], r, c, 0);
       }
     }
   }
@@ -173,6 +183,7 @@ extern "C" void rzCrosstabCalcData(RZ_INSTANCE* in, RZ_ROW_STORE* display) {
   object->rows = parsed.rows;
 
   bool error = false;
+  bool regenerated = false;
   RZ_CROSSTAB_DEF* record = nullptr;
   if (!list_count(parsed.columns) || !list_count(parsed.values) || !list_count(parsed.rows)) {
     error = true;
@@ -216,10 +227,15 @@ extern "C" void rzCrosstabCalcData(RZ_INSTANCE* in, RZ_ROW_STORE* display) {
     // The parse context was made over the source columns in the sub-pool.
     in->parse_context = nullptr;
     in->sub = saved_sub;
-    if (object->dynamic) {
-      // UNFINISHED: a dynamic crosstab regenerates its displayed definition from
-      // its model here (one column group per value found); until the
-      // regeneration is built its displayed store keeps no rows.
+    if (object->dynamic || (in->state2 & RZ_SF2_CROSSTAB_REBUILD)) {
+      // The regeneration frees the control's own registries with the
+      // objects bound to them and binds its clones anew.
+      in->object_aggr_list = saved_object_list;
+      in->object_aggr_results = saved_object_results;
+      in->page_aggr_list = saved_page_list;
+      in->page_aggr_results = saved_page_results;
+      rzCrosstabRegenerate(in, record);
+      regenerated = true;
     } else {
       record->evaluate = 1;
       if (!static_store_fits(in, record)) {
@@ -237,10 +253,12 @@ extern "C" void rzCrosstabCalcData(RZ_INSTANCE* in, RZ_ROW_STORE* display) {
     show_message(in, error ? kMessageRebuild : kMessageTooManyColumns);
   // The control's own registries come back; what the computation bound
   // ends with its sub-pool.
-  in->object_aggr_list = saved_object_list;
-  in->object_aggr_results = saved_object_results;
-  in->page_aggr_list = saved_page_list;
-  in->page_aggr_results = saved_page_results;
+  if (!regenerated) {
+    in->object_aggr_list = saved_object_list;
+    in->object_aggr_results = saved_object_results;
+    in->page_aggr_list = saved_page_list;
+    in->page_aggr_results = saved_page_results;
+  }
   rzCrosstabRecordFree(record);
   kvstg_free_pool(in->pool, sub);
   object->columns = previous.columns;

@@ -19,10 +19,6 @@ namespace {
 
 using namespace xtabtest;
 
-const Shape kTwoByTwo{{"y", "q"},
-                     {"region", "city"},
-                     {"char(40)", "char(40)"},
-                     {{"sum(amount for crosstab)", "total(amount)"}, {"count(amount for crosstab)", "count(amount)"}}};
 
 // Python's value per row key (labels joined by \x1f) of the SQL
 // aggregate over the rows the condition selects.
@@ -43,8 +39,8 @@ std::map<std::string, std::string> totals(kvtest::SqliteFile& db, const std::str
 
 TEST_F(CrosstabTest, CrosstabFunctionsTotalTheComputedGroups) {
   make_database(kSourceRows);
-  const auto groups = distinct_columns(kTwoByTwo);
-  make_control(static_source(kTwoByTwo, groups));
+  const auto groups = distinct_columns(kYearsByPlace);
+  make_control(static_source(kYearsByPlace, groups));
   attach();
   const int32_t rows = retrieve();
   ASSERT_GT(rows, 0);
@@ -88,8 +84,8 @@ TEST_F(CrosstabTest, CrosstabFunctionsTotalTheComputedGroups) {
 
 TEST_F(CrosstabTest, TheSourceRowsStayInTheTemporaryStorage) {
   make_database(kSourceRows);
-  const auto groups = distinct_columns(kTwoByTwo);
-  make_control(static_source(kTwoByTwo, groups));
+  const auto groups = distinct_columns(kYearsByPlace);
+  make_control(static_source(kYearsByPlace, groups));
   attach();
   const int32_t first = retrieve();
   ASSERT_GT(first, 0);
@@ -123,8 +119,8 @@ TEST_F(CrosstabTest, TheSourceRowsStayInTheTemporaryStorage) {
 
 TEST_F(CrosstabTest, AControlReadingTheKeptRowsComputesTheSameCrosstab) {
   make_database(kSourceRows);
-  const auto groups = distinct_columns(kTwoByTwo);
-  const std::string source = static_source(kTwoByTwo, groups);
+  const auto groups = distinct_columns(kYearsByPlace);
+  const std::string source = static_source(kYearsByPlace, groups);
   make_control(source);
   attach();
   const int32_t rows = retrieve();
@@ -160,7 +156,7 @@ TEST_F(CrosstabTest, AControlReadingTheKeptRowsComputesTheSameCrosstab) {
 
 TEST_F(CrosstabTest, TheDataStreamOfACrosstabHoldsItsSourceRows) {
   make_database(kSourceRows);
-  make_control(static_source(kTwoByTwo, distinct_columns(kTwoByTwo)));
+  make_control(static_source(kYearsByPlace, distinct_columns(kYearsByPlace)));
   attach();
   ASSERT_GT(retrieve(), 0);
   RZ_ROW_STORE* shown = in_->row_store;
@@ -179,8 +175,8 @@ TEST_F(CrosstabTest, TheDataStreamOfACrosstabHoldsItsSourceRows) {
 
 TEST_F(CrosstabTest, NoRowsComputeNothingAndSayNothing) {
   make_database(kSourceRows);
-  const auto groups = distinct_columns(kTwoByTwo);
-  std::string source = static_source(kTwoByTwo, groups);
+  const auto groups = distinct_columns(kYearsByPlace);
+  std::string source = static_source(kYearsByPlace, groups);
   source.replace(source.find(" FROM s\""), 8, " FROM s WHERE 1 = 0\"");
   make_control(source);
   RZ_ROW_STORE* display = in_->row_store;

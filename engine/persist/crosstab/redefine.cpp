@@ -15,7 +15,7 @@
 
 using namespace rzxtab;
 
-namespace {
+namespace rzxtab {
 
 // The text as a list against the parse context's columns; null when it
 // does not parse or has no items.
@@ -31,6 +31,10 @@ RZ_STATEMENT* parse_list(RZ_INSTANCE* in, const char* text) {
   }
   return list;
 }
+
+}  // namespace rzxtab
+
+namespace {
 
 const char* item_text(const RZ_STATEMENT* list, int i) {
   const char* text = list_item(list, i)->source;

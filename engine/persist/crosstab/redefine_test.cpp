@@ -14,10 +14,6 @@ namespace {
 
 using namespace xtabtest;
 
-const Shape kShape{{"y", "q"},
-                   {"region", "city"},
-                   {"char(40)", "char(40)"},
-                   {{"sum(amount for crosstab)", "total(amount)"}, {"count(amount for crosstab)", "count(amount)"}}};
 
 class RedefineTest : public CrosstabTest {
  protected:
@@ -50,7 +46,7 @@ class RedefineTest : public CrosstabTest {
 
 TEST_F(RedefineTest, SurvivingExpressionsAreMarkedWithTheirNewPositions) {
   make_database(kSourceRows);
-  make_control(static_source(kShape, distinct_columns(kShape)));
+  make_control(static_source(kYearsByPlace, distinct_columns(kYearsByPlace)));
   attach();
   ASSERT_GT(retrieve(), 0);
   RZ_ROW_STORE* source = source_with_rows();
@@ -81,13 +77,8 @@ TEST_F(RedefineTest, SurvivingExpressionsAreMarkedWithTheirNewPositions) {
 
 TEST_F(RedefineTest, AStaticRebuildGroupsTheKeptRowsWithoutANewSelect) {
   make_database(kSourceRows);
-  make_control(static_source(kShape, distinct_columns(kShape)));
-  db_.trace();
-  DBI_LogIn(pool_, "Trace SQLite", "", "", "", "", &t_);
-  ASSERT_NE(t_, nullptr);
-  DBI_Connect(t_, db_.path().c_str(), "", "", nullptr);
-  ASSERT_EQ(+t_->error, 0) << t_->message;
-  in_->row_store->transaction = t_;
+  make_control(static_source(kYearsByPlace, distinct_columns(kYearsByPlace)));
+  attach_traced();
   ASSERT_GT(retrieve(), 0);
   const size_t sent = db_.traced(21).size();
   ASSERT_GT(sent, 0u) << "the retrieval went through the trace driver";

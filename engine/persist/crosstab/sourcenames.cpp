@@ -139,6 +139,14 @@ extern "C" void rzCrosstabFreeRows(RZ_INSTANCE* in) {
   store->flags &= static_cast<uint16_t>(~RZ_STORE_CANCEL);
 }
 
+extern "C" void rzCrosstabFreeData(RZ_INSTANCE* in, RZ_ROW_STORE* store) {
+  if (!store->crosstabData) return;
+  for (uint16_t i = 0; i < store->crosstabData->count; ++i)
+    if (store->crosstabData->text[i]) kvstg_fee(in->pool, store->crosstabData->text[i]);
+  kvstg_fee(in->pool, store->crosstabData);
+  store->crosstabData = nullptr;
+}
+
 // The source store shares its transactions, arguments and statement with
 // the displayed store it was made from: only what it made itself goes.
 extern "C" void rzCrosstabFreeStore(RZ_INSTANCE* in) {
@@ -146,11 +154,7 @@ extern "C" void rzCrosstabFreeStore(RZ_INSTANCE* in) {
   if (!store) return;
   rzCrosstabFreeRows(in);
   rzBuffersRelease(store, in->pool);
-  if (store->crosstabData) {
-    for (uint16_t i = 0; i < store->crosstabData->count; ++i)
-      if (store->crosstabData->text[i]) kvstg_fee(in->pool, store->crosstabData->text[i]);
-    kvstg_fee(in->pool, store->crosstabData);
-  }
+  rzCrosstabFreeData(in, store);
   for (int16_t c = 1; c < store->cellCount; ++c) {
     RZ_COLUMN& column = store->column[c];
     for (char* text : {column.name, column.dbName, column.initial, column.values})

@@ -88,6 +88,14 @@ struct Shape {
   std::vector<std::pair<std::string, std::string>> values;  // crosstab value, SQL aggregate
 };
 
+// Years and quarters across, regions and cities down, the sum and the
+// count of the amounts.
+inline const Shape kYearsByPlace{{"y", "q"},
+                                 {"region", "city"},
+                                 {"char(40)", "char(40)"},
+                                 {{"sum(amount for crosstab)", "total(amount)"},
+                                  {"count(amount for crosstab)", "count(amount)"}}};
+
 inline std::string join(const std::vector<std::string>& parts, const std::string& separator) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
@@ -185,6 +193,15 @@ class CrosstabTest : public ::testing::Test {
   }
   void attach() {
     DBI_LogIn(pool_, "SQLite", "", "", "", "", &t_);
+    ASSERT_NE(t_, nullptr);
+    DBI_Connect(t_, db_.path().c_str(), "", "", nullptr);
+    ASSERT_EQ(+t_->error, 0) << t_->message;
+    in_->row_store->transaction = t_;
+  }
+  // The same through the trace driver, which logs every statement sent.
+  void attach_traced() {
+    db_.trace();
+    DBI_LogIn(pool_, "Trace SQLite", "", "", "", "", &t_);
     ASSERT_NE(t_, nullptr);
     DBI_Connect(t_, db_.path().c_str(), "", "", nullptr);
     ASSERT_EQ(+t_->error, 0) << t_->message;

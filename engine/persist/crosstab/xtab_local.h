@@ -122,6 +122,7 @@ inline RZ_STATEMENT* list_item(const RZ_STATEMENT* list, int i) { return list_of
 }  // namespace rzxtab
 
 #include <string>
+#include <vector>
 
 namespace rzxtab {
 
@@ -137,11 +138,18 @@ bool reparse(RZ_INSTANCE* in, RZ_STATEMENT** list);
 bool make_row_levels(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record);
 // Message 102, unless message boxes are suppressed.
 void show_overflow(RZ_INSTANCE* in);
+// The text as a list (kind 182) against the parse context's columns; null
+// when it does not parse or has no items.
+RZ_STATEMENT* parse_list(RZ_INSTANCE* in, const char* text);
 // The object's lists freed and replaced by the change record's.
 void take_lists(RZ_INSTANCE* in, RZ_CROSSTAB_OBJ* object, const RZ_CROSSTAB_CHANGE* change);
 // The name a value column is made from: the value's text, its aggregated
 // column, or "val".
 std::string value_base_name(const std::string& value);
+// The retrieval-argument declarations of the store as the syntax
+// generator and the default-argument replacement read them (a count twice,
+// then per argument its name in 41 bytes and its type code).
+std::vector<unsigned char> argument_list(const struct RZ_ROW_STORE* store);
 // The heading of a value column: "Sum Of Amount" for sum(amount for
 // crosstab), " " for a value that is no aggregate.
 std::string value_heading(const std::string& value);

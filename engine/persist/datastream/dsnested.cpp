@@ -43,6 +43,10 @@ std::string stream_name(const char* prefix, RZ_INSTANCE* child, int32_t row, uin
 
 }  // namespace
 
+extern "C" char* rzNestedStreamName(const char* prefix, RZ_INSTANCE* child, int32_t row, uint16_t number) {
+  return kvstg_strdup(child->pool, stream_name(prefix, child, row, number).c_str(), child->sub);
+}
+
 extern "C" int16_t rzSaveNestedData(IStorage* storage, RZ_NESTED_SLOT_ARRAY* list, int32_t row) {
   if (!storage || !list) return RZ_DS_OK;
   for (uint32_t i = 0; i < list->count; ++i) {
@@ -55,14 +59,14 @@ extern "C" int16_t rzSaveNestedData(IStorage* storage, RZ_NESTED_SLOT_ARRAY* lis
     IStream* stream = nullptr;
     if (!name.ok || storage->lpVtbl->CreateStream(storage, name.text, 0x1012, 0, 0, &stream) != S_OK)
       return RZ_DS_FAILED;
-    // UNFINISHED: a nested crosstab's source rows go under
-    // "crossnest_<row + 1>_<number>" once crosstab source stores exist
-    // (issue 78).
+    // A nested crosstab's source rows are read back from the stream of
+    // its parent row and report number.
+    const std::string cross = stream_name("crossnest", child, row, number);
     RZ_ROW_STORE* s = child->row_store;
     RZ_RETRIEVE_ARGS* kept = s->retrieveArgs;
     s->retrieveArgs = static_cast<RZ_RETRIEVE_ARGS*>(rec->retrieve_args);
     const int16_t result = rzWriteDataStream(stream, storage, child, static_cast<RZ_ROW**>(rec->primary_rows),
-                                             rec->primary_count, nullptr, 0);
+                                             rec->primary_count, cross.c_str(), 0);
     s->retrieveArgs = kept;
     stream->lpVtbl->Release(stream);
     if (result != RZ_DS_OK) return result;

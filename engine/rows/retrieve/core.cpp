@@ -147,7 +147,11 @@ int16_t run(Retrieval& r, RZ_RETRIEVE_ARGS* args, int32_t display, int32_t rowEv
     return 1;
   }
   if (r.failed()) return fail(RZ_MSG_SELECT_ERROR);
-  if (crosstab) rzCrosstabCalcData(in, store);
+  if (crosstab) {
+    // A dynamic crosstab's computation replaces the displayed store.
+    rzCrosstabCalcData(in, store);
+    store = r.store = in->row_store;
+  }
   drop_cursor_connection(store);
   return 1;
 }
@@ -173,6 +177,7 @@ extern "C" int16_t rzRetrieveCore(RZ_INSTANCE* in, RZ_RETRIEVE_ARGS* args, int32
   }
   const bool crosstab = !crosstabOff && in->presentation_style == RZ_STYLE_CROSSTAB && rzFindCrosstabObject(in);
   const int16_t result = run(r, args, display, rowEvent, crosstab);
+  store = r.store;
   if (store->flags & RZ_STORE_NEED_PENDING) {
     // The cursor stays for the next screens; the statement's parameters
     // were taken by the execute.

@@ -82,6 +82,8 @@ int32_t retrieve_rows(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args
   if (rowEvent) store->flags |= RZ_STORE_ROW_EVENT;
   else store->flags &= static_cast<uint16_t>(~RZ_STORE_ROW_EVENT);
   const int16_t done = rzRetrieveWrap(in, args, display, static_cast<int32_t>(rowEvent), crosstabOff);
+  // A dynamic crosstab's retrieval ends in a store of its own.
+  store = in->row_store;
   if (!query) {
     rzScrollBarsUpdate(in);
     rzVisibleRowsCompute(in);
