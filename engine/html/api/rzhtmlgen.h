@@ -128,6 +128,7 @@ struct RZ_HTML_GENERATOR : RZ_GENERATOR {
   /* The per-run mark of an object (cleared for every object by begin). */
   int runMarked(const RZ_OBJECT* object) const;
   void setRunMark(const RZ_OBJECT* object);
+  void clearRunMarks();
 
   RZ_INSTANCE* instance = nullptr;
   RZ_HTML_CONTEXT* context = nullptr;
@@ -194,6 +195,12 @@ struct RZ_HTML_GRID_STYLE_GENERATOR : RZ_HTML_GRID_GENERATOR {
 /* The generator the entry points choose for an instance and context:
  * grid style, layers, or the grid with the column range. */
 RZ_HTML_GENERATOR* rzHtmlChooseGenerator(RZ_HTML_CONTEXT* context, int32_t firstColumn, int32_t lastColumn);
+/* Whether the instance has an HTML form: named objects, a presentation
+ * other than graph, nested, OLE and rich text, and an object name that is
+ * an identifier. */
+int rzHtmlGeneratable(const RZ_INSTANCE* instance, const RZ_HTML_CONTEXT* context);
+/* One run of the generator over the instance into the text. */
+int rzHtmlRunGenerator(RZ_HTML_GENERATOR* generator, RZ_INSTANCE* instance, RZ_HTML_BUFFER* out);
 
 #endif /* __cplusplus */
 

@@ -60,6 +60,10 @@ void RZ_HTML_GENERATOR::setRunMark(const RZ_OBJECT* object) {
   if (run_marks) marks_of(run_marks)->insert(object);
 }
 
+void RZ_HTML_GENERATOR::clearRunMarks() {
+  if (run_marks) marks_of(run_marks)->clear();
+}
+
 void RZ_HTML_GENERATOR::Begin(RZ_INSTANCE* in) {
   instance = in;
   if (context) return;
@@ -91,7 +95,7 @@ void RZ_HTML_GENERATOR::GetRowRange(int32_t* first, int32_t* last, int32_t* rows
 }
 
 void RZ_HTML_GENERATOR::Prepare() {
-  if (run_marks) marks_of(run_marks)->clear();
+  clearRunMarks();
   if (!context->htmlrz) {
     if (context->action) rzHtmlTagFORM(writer(), "", "POST", context->action, nullptr);
     return;
