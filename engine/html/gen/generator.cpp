@@ -157,7 +157,7 @@ int RZ_HTML_GENERATOR::isRendered(RZ_OBJECT* object) {
     }
     default: break;
   }
-  return object->visible ? (rzEvalAttrBool(instance, object->visible) ? 1 : 0) : 1;
+  return object->visible ? (rzEvalAttrLong(instance, object->visible) != 0 ? 1 : 0) : 1;
 }
 
 void RZ_HTML_GENERATOR::renderObject(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {
