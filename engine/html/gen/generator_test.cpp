@@ -257,3 +257,52 @@ TEST(HtmlEntries, TheFormIsTheTableOfCellsInsideAPostForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run of a generator over the control into a text.
+std::string Output(RZ_HTML_GENERATOR* g, RZ_INSTANCE* in) {
+  RZ_HTML_BUFFER out{};
+  rzHtmlRunGenerator(g, in, &out);
+  std::string text = out.text ? out.text : "";
+  rzHtmlBufferFree(&out);
+  return text;
+}
+
+TEST(HtmlLayers, BandsArePositionedSpansInsideTheOuterElement) {
+  Generated g(WithHeader(rowstest::Source(kColumns, Rows(2), std::string(kObjects) +
+                                          "htmlgen(browser=\"Mozilla/4.0\" htmlversion=\"4.0\")\r\n")));
+  ASSERT_NE(g.control.window, nullptr);
+  const Form form(g.control.window, "a.cgi");
+  ASSERT_EQ(form.result, 0);
+  const std::string& page = form.page;
+  // The outer element as high as the bands written: the header and two
+  // detail rows; each band a SPAN below the one before with the region's
+  // click for its row.
+  EXPECT_EQ(page.find("\r\n<SPAN STYLE=\"position:relative; height:60; width:100%\" >\r\n"), 0u) << page;
+  EXPECT_NE(page.find("<FORM  NAME=\"\" METHOD=POST ACTION=\"a.cgi\">"), std::string::npos) << page;
+  for (const char* band : {"top:0; width:0; height:20\"  onClick=\"HTRZ_itemClicked(htmlrz, this, 0, -1, 'rowscriber')",
+                           "top:20; width:0; height:20\"  onClick=\"HTRZ_itemClicked(htmlrz, this, 0, -1, 'rowscriber')",
+                           "top:40; width:0; height:20\"  onClick=\"HTRZ_itemClicked(htmlrz, this, 1, -1, 'rowscriber')"})
+    EXPECT_NE(page.find(band), std::string::npos) << band << "\n" << page;
+  EXPECT_EQ(page.substr(page.size() - 18), "</FORM>\r\n</SPAN>\r\n");
+  EXPECT_EQ(Parsed(page).substr(Parsed(page).find('\n')), "\n0 []\n");
+
+  // Netscape 6 has a DIV around the form; an older Netscape an ILAYER and
+  // no form.
+  RZ_HTML_CONTEXT* six = g.Context();
+  six->netscape = 1, six->browser_version = 6, six->layers = 1;
+  RZ_HTML_LAYER_GENERATOR newer(six);
+  const std::string div = Output(&newer, g.in());
+  EXPECT_EQ(div.find("\r\n<DIV STYLE=\"position:relative; height:60; width:100%\" >\r\n"), 0u) << div;
+  EXPECT_EQ(div.substr(div.size() - 8), "</DIV>\r\n");
+  RZ_HTML_CONTEXT* four = g.Context();
+  four->netscape = 1, four->browser_version = 4, four->layers = 1;
+  RZ_HTML_LAYER_GENERATOR old(four);
+  const std::string layer = Output(&old, g.in());
+  EXPECT_NE(layer.find("<ILAYER>\r\n<SPAN "), std::string::npos) << layer;
+  EXPECT_EQ(layer.find("<FORM"), std::string::npos) << layer;
+  EXPECT_EQ(layer.substr(layer.size() - 11), "</ILAYER>\r\n");
+}
+
+}  // namespace
