@@ -12,7 +12,7 @@
  *   4 beginRow, 5 endRow  BeginRow, EndRow
  *   6 regionEvents        the band's client events (the run's unused slot
  *                         stays empty)
- *   7 renderBandNow       GenerateBand
+ *   7 renderBandNow       GenerateBand (one renderer for one row)
  *   8 createBandRenderer  CreateBandGenerator
  *   9 end                 Finish
  *   10 isRendered, 11 renderObject
@@ -65,8 +65,10 @@ struct RZ_HTML_GENERATOR : RZ_GENERATOR {
   /* The band's client event attributes for the current row, appended to
    * the buffer (the writer's page when null). */
   virtual void regionEvents(RZ_HTML_BUFFER* buffer, RZ_BAND* band);
-  /* GenerateBand (renderBandNow) and CreateBandGenerator
-   * (createBandRenderer) stay for the subclasses. */
+  /* renderBandNow: the band's renderer made, run for the row and
+   * destroyed; nothing when none can be made. */
+  void GenerateBand(RZ_BAND* band, int32_t row, int once) override;
+  /* CreateBandGenerator (createBandRenderer) stays for the subclasses. */
   void Finish(void* outBuffer) override; /* end: an RZ_HTML_BUFFER* */
   /* Whether the object is written for the current row. */
   virtual int isRendered(RZ_OBJECT* object);
@@ -156,7 +158,6 @@ struct RZ_HTML_LAYER_GENERATOR : RZ_HTML_GENERATOR {
   explicit RZ_HTML_LAYER_GENERATOR(RZ_HTML_CONTEXT* context);
   ~RZ_HTML_LAYER_GENERATOR() override;
   void Prepare() override;
-  void GenerateBand(RZ_BAND* band, int32_t row, int once) override;
   RZ_BAND_RENDERER* CreateBandGenerator(RZ_BAND* band) override;
   void Finish(void* outBuffer) override;
 
@@ -173,7 +174,6 @@ struct RZ_HTML_GRID_GENERATOR : RZ_HTML_GENERATOR {
   ~RZ_HTML_GRID_GENERATOR() override;
   void Begin(RZ_INSTANCE* instance) override;
   void Prepare() override;
-  void GenerateBand(RZ_BAND* band, int32_t row, int once) override;
   RZ_BAND_RENDERER* CreateBandGenerator(RZ_BAND* band) override;
   void Finish(void* outBuffer) override;
   /* 52: the layout of the collected objects; 0 when no memory was left. */

@@ -7,47 +7,22 @@ and prints what it saw as JSON: the script errors of the load, the alert
 texts, input values and the posted fields (decoded from Shift_JIS).
 Exit 0 when the page ran, 77 without a browser (the reason printed).
 """
-import functools
-import http.server
 import json
 import os
-import shutil
-import signal
 import sys
-import tempfile
 import threading
 import urllib.parse
 
-signal.alarm(180)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../tools/testsupport"))
+from headless_chromium import Browser, ShiftJisPages, serve  # noqa: E402
 
-
-def skip(reason):
-    print("SKIP: " + reason)
-    sys.exit(77)
-
-
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.common.keys import Keys
-except ImportError as e:
-    skip("python3-selenium is not installed (%s)" % e)
-
-CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
-DRIVER = shutil.which("chromedriver")
-if not CHROMIUM or not DRIVER:
-    skip("chromium or chromedriver is not installed")
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 POSTS = []
 
 
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def guess_type(self, path):
-        if path.endswith(".html"):
-            return "text/html; charset=Shift_JIS"
-        return super().guess_type(path)
-
+class Handler(ShiftJisPages):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", 0))
         body = self.rfile.read(length).decode("ascii")
@@ -57,28 +32,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(b"<!DOCTYPE html><title>posted</title>")
 
-    def log_message(self, *args):
-        pass
-
 
 def main():
-    folder = sys.argv[1]
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    profile = tempfile.mkdtemp(prefix="rzprofile")
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    options.set_capability("unhandledPromptBehavior", "ignore")
-    try:
-        driver = webdriver.Chrome(service=Service(DRIVER), options=options)
-    except Exception as e:  # the browser cannot start here
-        skip("chromium does not start: %s" % str(e).splitlines()[0])
+    server = serve(sys.argv[1], Handler)
+    browser = Browser({"unhandledPromptBehavior": "ignore"})
+    driver = browser.driver
     seen = {"alerts": []}
 
     def alert():
@@ -101,9 +59,8 @@ def main():
         alert()
 
     try:
-        driver.set_page_load_timeout(60)
         driver.get("http://127.0.0.1:%d/page.html" % server.server_address[1])
-        seen["errors"] = [m["message"] for m in driver.get_log("browser") if m["level"] == "SEVERE"]
+        seen["errors"] = browser.errors()
         seen["charset"] = driver.execute_script("return document.characterSet")
         edit("name_0", "")
         edit("qty_1", "5")
@@ -117,11 +74,10 @@ def main():
                 break
             threading.Event().wait(0.05)
         seen["posts"] = POSTS
-        seen["errors"] += [m["message"] for m in driver.get_log("browser") if m["level"] == "SEVERE"]
+        seen["errors"] += browser.errors()
     finally:
-        driver.quit()
+        browser.close()
         server.shutdown()
-        shutil.rmtree(profile, ignore_errors=True)
     print(json.dumps(seen, ensure_ascii=True))
 
 

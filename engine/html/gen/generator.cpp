@@ -131,6 +131,13 @@ void RZ_HTML_GENERATOR::regionEvents(RZ_HTML_BUFFER* buffer, RZ_BAND*) {
   rzHtmlExpandSection(writer(), template_text, "RegionEvents", &args, buffer);
 }
 
+void RZ_HTML_GENERATOR::GenerateBand(RZ_BAND* band, int32_t row, int once) {
+  RZ_BAND_RENDERER* renderer = CreateBandGenerator(band);
+  if (!renderer) return;
+  renderer->Generate(row, once, 0x7fffffff);
+  delete renderer;
+}
+
 void RZ_HTML_GENERATOR::Finish(void* out) {
   RZ_HTML_WRITER* w = writer();
   if (context->htmlrz) {

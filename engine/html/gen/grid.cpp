@@ -91,13 +91,6 @@ void RZ_HTML_GRID_GENERATOR::Prepare() {
   rzLayoutGridWriteTableStart(&grid, writer(), instance, &options);
 }
 
-void RZ_HTML_GRID_GENERATOR::GenerateBand(RZ_BAND* band, int32_t row, int once) {
-  RZ_BAND_RENDERER* renderer = CreateBandGenerator(band);
-  if (!renderer) return;
-  renderer->Generate(row, once, 0x7fffffff);
-  delete renderer;
-}
-
 RZ_BAND_RENDERER* RZ_HTML_GRID_GENERATOR::CreateBandGenerator(RZ_BAND* band) {
   if (!band || !laid_out) return nullptr;
   return new (std::nothrow) GridBandRenderer(this, band);

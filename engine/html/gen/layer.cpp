@@ -169,13 +169,6 @@ void RZ_HTML_LAYER_GENERATOR::Prepare() {
   max_width = 0;
 }
 
-void RZ_HTML_LAYER_GENERATOR::GenerateBand(RZ_BAND* band, int32_t row, int once) {
-  RZ_BAND_RENDERER* renderer = CreateBandGenerator(band);
-  if (!renderer) return;
-  renderer->Generate(row, once, 0x7fffffff);
-  delete renderer;
-}
-
 RZ_BAND_RENDERER* RZ_HTML_LAYER_GENERATOR::CreateBandGenerator(RZ_BAND* band) {
   return band ? new (std::nothrow) LayerBandRenderer(this, band) : nullptr;
 }
