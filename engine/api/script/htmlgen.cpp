@@ -12,8 +12,3 @@ extern "C" int32_t KVAPI rzGenerateHTMLForm(HWND window, char** syntax, char** s
   if (style) *style = nullptr;
   return -5;
 }
-
-// UNFINISHED: applying a posted-back action waits for the same HTML
-// generation (the form's action and context texts it writes); until then
-// every action fails with -5.
-extern "C" int16_t KVAPI rzSetHTMLAction(HWND, const char*, const char*) { return -5; }
