@@ -15,26 +15,8 @@
 extern "C" {
 #endif
 
-/* The action words, as rzHtmlActionKeywords numbers them. */
-typedef enum RZ_HTML_ACTION {
-  RZ_HTML_APPENDROW = 0,
-  RZ_HTML_DELETEROW = 1,
-  RZ_HTML_INSERTROW = 2,
-  RZ_HTML_MODIFYROW = 3,
-  RZ_HTML_PAGEFIRST = 4,
-  RZ_HTML_PAGELAST = 5,
-  RZ_HTML_PAGENEXT = 6,
-  RZ_HTML_PAGEPRIOR = 7,
-  RZ_HTML_RETRIEVE = 8,
-  RZ_HTML_ROW = 9,
-  RZ_HTML_SORT = 10,
-  RZ_HTML_SORTSTRING = 11,
-  RZ_HTML_UPDATE = 12,
-  RZ_HTML_NO_ACTION = 0xFFFF
-} RZ_HTML_ACTION;
-
-/* The action word's code (case-insensitive), RZ_HTML_NO_ACTION for any
- * other word or none. */
+/* The action word's id in rzHtmlActionKeywords (RZ_KW_HTMLACTION_*,
+ * case-insensitive), RZ_KEYWORD_NONE for any other word or none. */
 uint16_t rzHtmlActionLookup(const char* word);
 
 /* Parses the context text, checks every change it carries against the

@@ -9,7 +9,9 @@
 #include <string.h>
 
 #include "core/api/rzattrs.h"
+#include "core/api/rzkeyword.h"
 #include "html/api/rzhtmlpost.h"
+#include "rzkeyword_tables.h"
 #include "kvrzentries.h"
 #include "kvrzmsgs.h"
 #include "kvrznotify.h"
@@ -22,10 +24,10 @@ namespace {
 // (ROW, SORTSTRING and MODIFYROW are context entries only).
 bool performable(uint16_t action) {
   switch (action) {
-    case RZ_HTML_MODIFYROW:
-    case RZ_HTML_ROW:
-    case RZ_HTML_SORTSTRING:
-    case RZ_HTML_NO_ACTION: return false;
+    case RZ_KW_HTMLACTION_MODIFYROW:
+    case RZ_KW_HTMLACTION_ROW:
+    case RZ_KW_HTMLACTION_SORTSTRING:
+    case RZ_KEYWORD_NONE: return false;
     default: return true;
   }
 }
@@ -61,7 +63,7 @@ struct Call {
     const int32_t rows = send(window, RZ_PM_ROWCOUNT);
     const int32_t size = page_size(in, gen);
     switch (action) {
-      case RZ_HTML_APPENDROW: {
+      case RZ_KW_HTMLACTION_APPENDROW: {
         if (!input_form()) return -2;
         const int32_t row = send(window, RZ_PM_INSERTROW, 0, 0);
         if (row > 0) {
@@ -70,26 +72,26 @@ struct Call {
         }
         return row;
       }
-      case RZ_HTML_DELETEROW:
+      case RZ_KW_HTMLACTION_DELETEROW:
         if (!input_form()) return -2;
         return send(window, RZ_PM_DELETEROW, 0, posted_row >= 0 ? posted_row + 1 : 0);
-      case RZ_HTML_INSERTROW: {
+      case RZ_KW_HTMLACTION_INSERTROW: {
         if (!input_form()) return -2;
         const int32_t row = send(window, RZ_PM_INSERTROW, 0, posted_row >= 0 ? posted_row + 1 : 0);
         if (row > 0) rzGroupCalc(window);
         return row;
       }
-      case RZ_HTML_PAGEFIRST: set_first(0); return 0;
-      case RZ_HTML_PAGELAST: set_first(max0(rows - size)); return 0;
-      case RZ_HTML_PAGENEXT:
+      case RZ_KW_HTMLACTION_PAGEFIRST: set_first(0); return 0;
+      case RZ_KW_HTMLACTION_PAGELAST: set_first(max0(rows - size)); return 0;
+      case RZ_KW_HTMLACTION_PAGENEXT:
         if (first() + size < rows) set_first(first() + size);
         return 0;
-      case RZ_HTML_PAGEPRIOR: set_first(max0(first() - size)); return 0;
-      case RZ_HTML_RETRIEVE:
+      case RZ_KW_HTMLACTION_PAGEPRIOR: set_first(max0(first() - size)); return 0;
+      case RZ_KW_HTMLACTION_RETRIEVE:
         // Retrieving commits nothing: the transaction is the host's.
         if (gen && gen->page_first_row != -1 && !query_mode()) return send(window, RZ_PM_RETRIEVE);
         return 0;
-      case RZ_HTML_SORT: {
+      case RZ_KW_HTMLACTION_SORT: {
         if (!sort || !rzHtmlSortStringAllowed(in, sort)) return -5;
         const int32_t set = send(window, RZ_PM_SETSORT, 0, reinterpret_cast<LPARAM>(sort));
         if (set < 0) return set;
@@ -99,7 +101,7 @@ struct Call {
         SendMessageA(window, WM_SETREDRAW, 1, 0);
         return answer;
       }
-      case RZ_HTML_UPDATE: {
+      case RZ_KW_HTMLACTION_UPDATE: {
         if (!input_form()) return -2;
         if (query_mode()) return 0;
         const char* table = in->row_store->updateTable;
@@ -123,12 +125,12 @@ extern "C" int16_t KVAPI rzSetHTMLAction(HWND window, const char* action, const 
   auto* gen = static_cast<RZ_HTMLGEN*>(in->html_gen);
   page_size(in, gen);
   const bool none = !action || !*action || strcasecmp(action, "NONE") == 0;
-  const uint16_t word = none ? static_cast<uint16_t>(RZ_HTML_NO_ACTION) : rzHtmlActionLookup(action);
+  const uint16_t word = none ? RZ_KEYWORD_NONE : rzHtmlActionLookup(action);
   // A word that is no action changes nothing, the context included.
   if (!none && !performable(word)) return -5;
   int32_t result = 0, posted_row = -1;
   char* sort = nullptr;
-  if (word != RZ_HTML_RETRIEVE) result = rzHtmlApplyContext(in, context, &posted_row, &sort);
+  if (word != RZ_KW_HTMLACTION_RETRIEVE) result = rzHtmlApplyContext(in, context, &posted_row, &sort);
   if (result == 0 && rzNotifyWanted(in, RZ_NOTIFY_HTMLCONTEXTAPPLIED)) {
     in->notify_args.words[0] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(action ? action : ""));
     int32_t answer = 0;

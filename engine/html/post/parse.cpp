@@ -95,26 +95,26 @@ bool read_entry(Reader& r, std::vector<RZ_POSTED_CHANGE>* changes, RZ_POSTED_CON
   const uint16_t action = rzHtmlActionLookup(word.c_str());
   RZ_POSTED_CHANGE change;
   switch (action) {
-    case RZ_HTML_DELETEROW:
+    case RZ_KW_HTMLACTION_DELETEROW:
       change.kind = kDelete;
       if (!read_values(r, &change.keys)) return false;
       break;
-    case RZ_HTML_INSERTROW:
+    case RZ_KW_HTMLACTION_INSERTROW:
       change.kind = kInsert;
       if (!r.integer(&change.row) || !read_values(r, &change.values)) return false;
       break;
-    case RZ_HTML_MODIFYROW:
+    case RZ_KW_HTMLACTION_MODIFYROW:
       change.kind = kModify;
       if (!r.integer(&change.row) || !read_values(r, &change.keys) || !read_values(r, &change.values)) return false;
       break;
-    case RZ_HTML_ROW:
+    case RZ_KW_HTMLACTION_ROW:
       if (!r.integer(&context->current_row)) return false;
       break;
-    case RZ_HTML_SORTSTRING:
+    case RZ_KW_HTMLACTION_SORTSTRING:
       if (!r.string(&context->sort)) return false;
       context->has_sort = true;
       break;
-    case RZ_HTML_NO_ACTION: return false;  // no page writes such an entry
+    case RZ_KEYWORD_NONE: return false;  // no page writes such an entry
     default: break;                        // the other words carry nothing
   }
   if (!r.close()) return false;
