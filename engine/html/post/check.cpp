@@ -23,9 +23,11 @@
 namespace rzpost {
 namespace {
 
-// A row as the checks follow it: a row of the store (its record), or the
-// n-th inserted row of this post (-(n + 1)).
-using RowRef = intptr_t;
+// A row as the checks follow it: a row of the store (its record's
+// address, a multiple of 4), or the n-th inserted row of this post
+// (2 n + 1, odd).
+using RowRef = uintptr_t;
+bool is_inserted(RowRef ref) { return (ref & 1) != 0; }
 
 // The bytes a typed value is compared by: "0" for a null, else "1" and the
 // parts of the value its type compares (a decimal by its text without
@@ -88,7 +90,7 @@ class Checker {
     switch (change.kind) {
       case kInsert: {
         if (change.row < 0 || change.row > count) return false;
-        const RowRef inserted = -static_cast<RowRef>(++inserts_);
+        const RowRef inserted = 2 * ++inserts_ + 1;
         if (!values_pass(change.values, inserted, true)) return false;
         rows_.insert(rows_.begin() + change.row, inserted);
         moved_ = true;
@@ -124,7 +126,7 @@ class Checker {
   // The row of the store the reference stands for now, or the row count
   // for a row this post inserts (its other columns then read as null).
   int32_t store_row(RowRef ref) {
-    if (ref < 0) return store_->primaryCount;
+    if (is_inserted(ref)) return store_->primaryCount;
     if (original_index_.empty())
       for (size_t i = 0; i < original_.size(); ++i) original_index_[original_[i]] = static_cast<int32_t>(i);
     return original_index_[ref];
@@ -232,7 +234,7 @@ class Checker {
   std::unordered_map<RowRef, int32_t> original_index_;
   std::unordered_map<RowRef, int32_t> position_;
   bool moved_ = false;
-  intptr_t inserts_ = 0;
+  RowRef inserts_ = 0;
   std::unordered_set<RowRef> deleted_;
   std::unordered_map<std::string, Index> indexes_;
 };
