@@ -4,7 +4,6 @@
 // characters survive, and the context read back by the posted-action
 // reader, which makes a second control's rows equal the first's.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <memory>
 #include <string>
@@ -14,10 +13,12 @@
 #include "kvrzentries.h"
 #include "kvrzmsgs.h"
 #include "rows/api/rzsetitem.h"
+#include "page_fixture.h"
 #include "rows_fixture.h"
 
 namespace {
 
+using pagetest::Page;
 using rowstest::Control;
 using rowstest::Cp932;
 
@@ -39,31 +40,6 @@ std::string rows() {
          "2, \"b\", null, null, 7, "
          "3, \"c\", 1999-12-31, 2000-01-01 00:00:00, 0";
 }
-
-// The base generator, with no bands of its own.
-struct BaseGenerator : RZ_HTML_GENERATOR {
-  using RZ_HTML_GENERATOR::RZ_HTML_GENERATOR;
-  void GenerateBand(RZ_BAND*, int32_t, int) override {}
-  RZ_BAND_RENDERER* CreateBandGenerator(RZ_BAND*) override { return nullptr; }
-};
-
-// A generator over the control's instance, with its own context.
-struct Page {
-  explicit Page(RZ_INSTANCE* in) {
-    auto* context = static_cast<RZ_HTML_CONTEXT*>(calloc(1, sizeof(RZ_HTML_CONTEXT)));
-    EXPECT_NE(rzHtmlContextInit(context, in), nullptr);
-    generator = std::make_unique<BaseGenerator>(context);
-    generator->Begin(in);
-  }
-  std::string context() {
-    RZ_HTML_BUFFER b{};
-    generator->writeContext(&b);
-    std::string out = b.text ? b.text : "";
-    rzHtmlBufferFree(&b);
-    return out;
-  }
-  std::unique_ptr<RZ_HTML_GENERATOR> generator;
-};
 
 class PageContext : public ::testing::Test {
  protected:

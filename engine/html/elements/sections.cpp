@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "elements_local.h"
 #include "html/api/rzhtmlgen.h"
 
 namespace {
@@ -95,4 +96,12 @@ const char* RZ_HTML_GENERATOR::elementName(RZ_OBJECT* object) {
     snprintf(element_name, sizeof element_name, "%s", name);
   }
   return element_name;
+}
+
+std::string rzelements::escaped(const char* text) {
+  RZ_HTML_BUFFER b{};
+  rzHtmlScriptEscapeTo(&b, text ? text : "");
+  std::string out = b.text ? b.text : "";
+  rzHtmlBufferFree(&b);
+  return out;
 }

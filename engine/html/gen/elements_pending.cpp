@@ -5,7 +5,6 @@
 // nothing: a page has no client script and no object contents.
 #include "html/api/rzhtmlgen.h"
 
-void RZ_HTML_GENERATOR::appendLinkArgs(RZ_HTML_BUFFER*, struct RZ_HTML_LINK*, int) {}
 void RZ_HTML_GENERATOR::writeText(RZ_OBJECT*, RZ_HTML_ITEM*, char*, struct RZ_HTML_LINK*, struct RZ_STATEMENT*, int) {}
 void RZ_HTML_GENERATOR::writeDropDownList(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::writeDropDownChild(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
@@ -26,13 +25,6 @@ void RZ_HTML_GENERATOR::writeLine(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::writeRectangle(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::writeRoundRectangle(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::renderObjectBody(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
-void RZ_HTML_GENERATOR::writeComputeDefinition(RZ_HTML_BUFFER*, int32_t, RZ_OBJECT*) {}
-void RZ_HTML_GENERATOR::writeColumnDefinition(RZ_HTML_BUFFER*, int32_t, RZ_OBJECT*) {}
-void RZ_HTML_GENERATOR::writeColumnCreation(RZ_HTML_BUFFER*, int32_t, struct RZ_COLUMN*) {}
-void RZ_HTML_GENERATOR::writeControlScript() {}
-void RZ_HTML_GENERATOR::writeControlCompletion() {}
-void RZ_HTML_GENERATOR::writeLayerFormControl() {}
-void RZ_HTML_GENERATOR::writeExprFunction(RZ_HTML_BUFFER*, int32_t, const char*, struct RZ_STATEMENT*, int32_t, const char*) {}
 
 void rzHtmlFillItem(RZ_HTML_GENERATOR*, RZ_OBJECT*, RZ_HTML_ITEM*, char* text, int32_t, uint32_t) {
   if (text) text[0] = 0;
