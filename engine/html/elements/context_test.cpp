@@ -13,7 +13,7 @@
 #include "kvrzentries.h"
 #include "kvrzmsgs.h"
 #include "rows/api/rzsetitem.h"
-#include "page_fixture.h"
+#include "html_page.h"
 #include "rows_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "html/api/rzhtmlgen.h"
-#include "page_fixture.h"
+#include "html_page.h"
 #include "rows/api/rzrowstore.h"
 #include "rows_fixture.h"
 

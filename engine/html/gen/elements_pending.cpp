@@ -25,7 +25,3 @@ void RZ_HTML_GENERATOR::writeLine(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::writeRectangle(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::writeRoundRectangle(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::renderObjectBody(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
-
-void rzHtmlFillItem(RZ_HTML_GENERATOR*, RZ_OBJECT*, RZ_HTML_ITEM*, char* text, int32_t, uint32_t) {
-  if (text) text[0] = 0;
-}

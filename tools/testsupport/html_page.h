@@ -1,7 +1,7 @@
-// Test support of the page-element tests: the base HTML generator over a
+// Test support: the base HTML generator over a
 // control's instance with a context of its own.
-#ifndef RZ_HTML_ELEMENTS_PAGE_FIXTURE_H
-#define RZ_HTML_ELEMENTS_PAGE_FIXTURE_H
+#ifndef KV_TESTSUPPORT_HTML_PAGE_H
+#define KV_TESTSUPPORT_HTML_PAGE_H
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
