@@ -32,6 +32,10 @@
 
 #include <stdint.h>
 
+#ifdef __cplusplus
+#include <string>
+#endif
+
 #include "core/api/rzgenerator.h"
 #include "core/api/rzinstance.h"
 #include "html/api/rzhtmlcontext.h"
@@ -119,8 +123,10 @@ struct RZ_HTML_GENERATOR : RZ_GENERATOR {
   virtual void requireSection(RZ_HTML_BUFFER* buffer, const char* name);
   /* names: a null-terminated list of section names. */
   virtual void requireSections(RZ_HTML_BUFFER* buffer, const char* const* names);
-  virtual void writeExprFunction(RZ_HTML_BUFFER* buffer, int32_t kind, const char* name,
-                                 struct RZ_STATEMENT* expression, int32_t resultKind, const char* functionName);
+  /* kind: the function's purpose ("validate", "compute", ...); the
+   * function's name, or "null" when none was written, in functionName. */
+  virtual void writeExprFunction(RZ_HTML_BUFFER* buffer, const char* kind, const char* name,
+                                 struct RZ_STATEMENT* expression, int32_t resultKind, std::string* functionName);
 
   /* ---- 51 ---- */
   virtual const char* findTemplate(int32_t id);

@@ -5,9 +5,7 @@
 // nothing: a page has no client script and no object contents.
 #include "html/api/rzhtmlgen.h"
 
-void RZ_HTML_GENERATOR::appendLinkArgs(RZ_HTML_BUFFER*, struct RZ_HTML_LINK*, int) {}
 void RZ_HTML_GENERATOR::writeText(RZ_OBJECT*, RZ_HTML_ITEM*, char*, struct RZ_HTML_LINK*, struct RZ_STATEMENT*, int) {}
-const char* RZ_HTML_GENERATOR::elementName(RZ_OBJECT*) { return "no_name"; }
 void RZ_HTML_GENERATOR::writeDropDownList(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::writeDropDownChild(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::writeRadioButtons(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
@@ -27,24 +25,3 @@ void RZ_HTML_GENERATOR::writeLine(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::writeRectangle(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::writeRoundRectangle(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
 void RZ_HTML_GENERATOR::renderObjectBody(RZ_OBJECT*, RZ_HTML_ITEM*, char*) {}
-void RZ_HTML_GENERATOR::writeChanges(RZ_HTML_BUFFER*) {}
-void RZ_HTML_GENERATOR::escapeContextText(RZ_HTML_BUFFER*, const char*) {}
-void RZ_HTML_GENERATOR::writeContextValue(RZ_HTML_BUFFER*, struct RZ_ROW_STORE*, int32_t, const void*) {}
-void RZ_HTML_GENERATOR::writeScriptValue(RZ_HTML_BUFFER*, struct RZ_ROW_STORE*, int32_t, const void*) {}
-void RZ_HTML_GENERATOR::writeKeyValues(RZ_HTML_BUFFER*, struct RZ_ROW_STORE*, int32_t, RZ_ROW**) {}
-void RZ_HTML_GENERATOR::writeContext(RZ_HTML_BUFFER*) {}
-void RZ_HTML_GENERATOR::writeRowCreation(RZ_HTML_BUFFER*, struct RZ_ROW_STORE*, int32_t, RZ_ROW**) {}
-int32_t RZ_HTML_GENERATOR::regionOf(RZ_OBJECT*) { return 0; }
-void RZ_HTML_GENERATOR::writeComputeDefinition(RZ_HTML_BUFFER*, int32_t, RZ_OBJECT*) {}
-void RZ_HTML_GENERATOR::writeColumnDefinition(RZ_HTML_BUFFER*, int32_t, RZ_OBJECT*) {}
-void RZ_HTML_GENERATOR::writeColumnCreation(RZ_HTML_BUFFER*, int32_t, struct RZ_COLUMN*) {}
-void RZ_HTML_GENERATOR::writeControlScript() {}
-void RZ_HTML_GENERATOR::writeControlCompletion() {}
-void RZ_HTML_GENERATOR::writeLayerFormControl() {}
-void RZ_HTML_GENERATOR::requireSection(RZ_HTML_BUFFER*, const char*) {}
-void RZ_HTML_GENERATOR::requireSections(RZ_HTML_BUFFER*, const char* const*) {}
-void RZ_HTML_GENERATOR::writeExprFunction(RZ_HTML_BUFFER*, int32_t, const char*, struct RZ_STATEMENT*, int32_t, const char*) {}
-
-void rzHtmlFillItem(RZ_HTML_GENERATOR*, RZ_OBJECT*, RZ_HTML_ITEM*, char* text, int32_t, uint32_t) {
-  if (text) text[0] = 0;
-}

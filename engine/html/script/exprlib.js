@@ -211,26 +211,123 @@ function RZ_ConvertLike(pattern, escape) {
 function RZ_LeftTrim(text) { return text.replace(/^ +/, ""); }
 //@section RZ_RightTrim
 function RZ_RightTrim(text) { return text.replace(/ +$/, ""); }
+//@section RZ_TextBytes
+// Texts counted as the engine counts them: in the bytes of code page 932,
+// the page's own encoding. A character's bytes are what the browser writes
+// for it in a URL query of this page; a double-byte character is one
+// lead byte and one trail byte, and a cut through one leaves a lone byte
+// that reads as the page would show it.
+var RZ_CharBytes = {}, RZ_PairChars = {};
+function RZ_IsLead(b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
+function RZ_BytesOfChar(c) {
+  var code = c.charCodeAt(0);
+  if (code < 0x80) return [code];
+  if (code >= 0xff61 && code <= 0xff9f) return [code - 0xff61 + 0xa1];
+  var known = RZ_CharBytes[c];
+  if (known) return known;
+  var a = document.createElement("a");
+  a.href = "http://localhost/?" + c;
+  var q = a.search.substring(1), out = [];
+  for (var i = 0; i < q.length;) {
+    if (q.charAt(i) == "%") {
+      out.push(parseInt(q.substr(i + 1, 2), 16));
+      i += 3;
+    } else {
+      out.push(q.charCodeAt(i++));
+    }
+  }
+  // A character the code page lacks stands for two bytes.
+  if (out.length != 2 || !RZ_IsLead(out[0])) out = [0x81, 0x48];
+  else RZ_PairChars[out[0] * 256 + out[1]] = c;
+  RZ_CharBytes[c] = out;
+  return out;
+}
+function RZ_Bytes(text) {
+  var out = [];
+  for (var i = 0; i < text.length; i++) {
+    var b = RZ_BytesOfChar(text.charAt(i));
+    for (var j = 0; j < b.length; j++) out.push(b[j]);
+  }
+  return out;
+}
+function RZ_Text(bytes) {
+  var out = "";
+  for (var i = 0; i < bytes.length; i++) {
+    var b = bytes[i];
+    if (RZ_IsLead(b) && i + 1 < bytes.length) {
+      var c = RZ_PairChars[b * 256 + bytes[i + 1]];
+      out += c ? c : "\ufffd";
+      i++;
+    } else if (b < 0x80) {
+      out += String.fromCharCode(b);
+    } else if (b >= 0xa1 && b <= 0xdf) {
+      out += String.fromCharCode(b - 0xa1 + 0xff61);
+    } else {
+      out += "\ufffd";
+    }
+  }
+  return out;
+}
+// A count cut to 0 ... limit, as the engine cuts one.
+function RZ_Count(n, limit) {
+  n = RZ_Whole(n);
+  return !(n > 0) ? 0 : n >= limit ? limit : n;
+}
+function RZ_Whole(n) { return n < 0 ? Math.ceil(n) : Math.floor(n); }
+function RZ_Piece(bytes, begin, end) { return RZ_Text(bytes.slice(begin, end)); }
+//@section RZ_Len
+function RZ_Len(text) { return RZ_Bytes(text).length; }
+//@section RZ_Asc
+function RZ_Asc(text) { return text.length ? RZ_Bytes(text.charAt(0))[0] : 0; }
+//@section RZ_Pos
+// The byte position of the search text from the byte start, scanning
+// character by character from there; 0 when not found.
+function RZ_Pos(text, search, start) {
+  var t = RZ_Bytes(text), s = RZ_Bytes(search);
+  var begin = start == null ? 0 : RZ_Whole(start > 32767 ? 32767 : start) - 1;
+  if (!t.length || !s.length || !(begin >= 0) || begin >= t.length) return 0;
+  for (var i = begin; i + s.length <= t.length; i += RZ_IsLead(t[i]) ? 2 : 1) {
+    var j = 0;
+    while (j < s.length && t[i + j] == s[j]) j++;
+    if (j == s.length) return i + 1;
+  }
+  return 0;
+}
+//@section RZ_Left
+function RZ_Left(text, count) {
+  var b = RZ_Bytes(text);
+  return RZ_Piece(b, 0, RZ_Count(count, b.length));
+}
+//@section RZ_Upper
+// Only the letters a to z change, as the engine changes them.
+function RZ_Upper(text) { return text.replace(/[a-z]+/g, function (w) { return w.toUpperCase(); }); }
+//@section RZ_Lower
+function RZ_Lower(text) { return text.replace(/[A-Z]+/g, function (w) { return w.toLowerCase(); }); }
 //@section RZ_Fill
 function RZ_Fill(text, length) {
-  if (length <= 0 || !text.length) return "";
-  var out = "";
-  while (out.length < length) out += text;
-  return out.substring(0, length);
+  if (length > 64000) return null;
+  var b = RZ_Bytes(text), out = [], n = b.length ? RZ_Count(length, 64000) : 0;
+  for (var i = 0; i < n; i++) out.push(b[i % b.length]);
+  return RZ_Text(out);
 }
 //@section RZ_Mid
 function RZ_Mid(text, start, length) {
-  if (start < 1) return "";
-  if (length == null) return text.substring(start - 1);
-  return length <= 0 ? "" : text.substring(start - 1, start - 1 + Math.floor(length));
+  var b = RZ_Bytes(text);
+  var skip = RZ_Count(start - 1, b.length);
+  var n = length == null ? b.length - skip : RZ_Count(length, b.length - skip);
+  return RZ_Piece(b, skip, skip + n);
 }
 //@section RZ_Replace
 function RZ_Replace(text, start, length, replacement) {
-  if (start < 1 || length < 0) return null;
-  return text.substring(0, start - 1) + replacement + text.substring(start - 1 + Math.floor(length));
+  var b = RZ_Bytes(text);
+  var head = RZ_Count(start - 1, b.length), skipped = RZ_Count(length, b.length - head);
+  return RZ_Piece(b, 0, head) + replacement + RZ_Piece(b, head + skipped, b.length);
 }
 //@section RZ_Right
-function RZ_Right(text, count) { return count <= 0 ? "" : text.substring(Math.max(0, text.length - Math.floor(count))); }
+function RZ_Right(text, count) {
+  var b = RZ_Bytes(text);
+  return RZ_Piece(b, b.length - RZ_Count(count, b.length), b.length);
+}
 //@section RZ_Space
 function RZ_Space(count) { return count <= 0 ? "" : new Array(Math.floor(count) + 1).join(" "); }
 //@section RZ_WordCap
