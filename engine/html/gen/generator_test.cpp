@@ -276,14 +276,15 @@ TEST(HtmlLayers, BandsArePositionedSpansInsideTheOuterElement) {
   const Form form(g.control.window, "a.cgi");
   ASSERT_EQ(form.result, 0);
   const std::string& page = form.page;
-  // The outer element as high as the bands written: the header and two
-  // detail rows; each band a SPAN below the one before with the region's
+  // The outer element as high as the bands written (the header and two
+  // detail rows) and as wide as the widest; each band a SPAN below the one
+  // before, as wide as its objects and the bands before, with the region's
   // click for its row.
-  EXPECT_EQ(page.find("\r\n<SPAN STYLE=\"position:relative; height:60; width:100%\" >\r\n"), 0u) << page;
+  EXPECT_EQ(page.find("\r\n<SPAN STYLE=\"position:relative; height:60; width:140\" >\r\n"), 0u) << page;
   EXPECT_NE(page.find("<FORM  NAME=\"\" METHOD=POST ACTION=\"a.cgi\">"), std::string::npos) << page;
-  for (const char* band : {"top:0; width:0; height:20\"  onClick=\"HTRZ_itemClicked(htmlrz, this, 0, -1, 'rowscriber')",
-                           "top:20; width:0; height:20\"  onClick=\"HTRZ_itemClicked(htmlrz, this, 0, -1, 'rowscriber')",
-                           "top:40; width:0; height:20\"  onClick=\"HTRZ_itemClicked(htmlrz, this, 1, -1, 'rowscriber')"})
+  for (const char* band : {"top:0; width:70; height:20\"  onClick=\"HTRZ_itemClicked(htmlrz, this, 0, -1, 'rowscriber')",
+                           "top:20; width:140; height:20\"  onClick=\"HTRZ_itemClicked(htmlrz, this, 0, -1, 'rowscriber')",
+                           "top:40; width:140; height:20\"  onClick=\"HTRZ_itemClicked(htmlrz, this, 1, -1, 'rowscriber')"})
     EXPECT_NE(page.find(band), std::string::npos) << band << "\n" << page;
   EXPECT_EQ(page.substr(page.size() - 18), "</FORM>\r\n</SPAN>\r\n");
   EXPECT_EQ(Parsed(page).substr(Parsed(page).find('\n')), "\n0 []\n");
@@ -294,7 +295,7 @@ TEST(HtmlLayers, BandsArePositionedSpansInsideTheOuterElement) {
   six->netscape = 1, six->browser_version = 6, six->layers = 1;
   RZ_HTML_LAYER_GENERATOR newer(six);
   const std::string div = Output(&newer, g.in());
-  EXPECT_EQ(div.find("\r\n<DIV STYLE=\"position:relative; height:60; width:100%\" >\r\n"), 0u) << div;
+  EXPECT_EQ(div.find("\r\n<DIV STYLE=\"position:relative; height:60; width:140\" >\r\n"), 0u) << div;
   EXPECT_EQ(div.substr(div.size() - 8), "</DIV>\r\n");
   RZ_HTML_CONTEXT* four = g.Context();
   four->netscape = 1, four->browser_version = 4, four->layers = 1;
