@@ -147,6 +147,40 @@ struct LayerWrap {
   bool on_ = false;
 };
 
+// The SPAN of a positioned group (radio buttons, a check box) and, on a
+// Netscape page before version 6, its layer form.
+struct GroupWrap {
+  GroupWrap(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item) : g_(g) {
+    span_ = g->context->positioned != 0;
+    layer_ = span_ && g->context->netscape && g->context->browser_version < 6;
+    if (span_) rzHtmlTagSPAN(g->writer(), nullptr, item, nullptr);
+    if (layer_) rzHtmlTagFORM(g->writer(), g->form_name, "", "", nullptr);
+  }
+  ~GroupWrap() { close(); }
+  GroupWrap(const GroupWrap&) = delete;
+  GroupWrap& operator=(const GroupWrap&) = delete;
+  void close() {
+    if (layer_) {
+      rzHtmlTagFORMEnd(g_->writer());
+      if (g_->context->generate_script) g_->writeLayerFormControl();
+    }
+    if (span_) rzHtmlTagSPANEnd(g_->writer());
+    span_ = layer_ = false;
+  }
+  RZ_HTML_GENERATOR* g_;
+  bool span_ = false, layer_ = false;
+};
+
+// A text set into an event attribute's quoted script literal: script
+// escaped, then HTML escaped for the attribute.
+std::string event_literal(const char* text) {
+  RZ_HTML_BUFFER b{};
+  rzHtmlAttrEscapeTo(&b, escaped(text).c_str());
+  std::string out = b.text ? b.text : "";
+  rzHtmlBufferFree(&b);
+  return out;
+}
+
 std::string label(const char* text) {
   RZ_HTML_BUFFER b{};
   rzHtmlLabelText(&b, text ? text : "");
@@ -274,10 +308,7 @@ void RZ_HTML_GENERATOR::writeRadioButtons(RZ_OBJECT* object, RZ_HTML_ITEM* item,
   auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
   const std::string name = elementName(object);
   RZ_HTML_WRITER* w = writer();
-  const bool span = context->positioned != 0;
-  const bool layer = span && context->netscape && context->browser_version < 6;
-  if (span) rzHtmlTagSPAN(w, nullptr, item, nullptr);
-  if (layer) rzHtmlTagFORM(w, form_name, "", "", nullptr);
+  GroupWrap group(this, item);
   std::string ev, extra;
   if (scripted_input(this)) {
     ev = events(this, "InputEventsRadio", c->column, object);
@@ -301,11 +332,6 @@ void RZ_HTML_GENERATOR::writeRadioButtons(RZ_OBJECT* object, RZ_HTML_ITEM* item,
     rzHtmlTagRadio(w, name.c_str(), value, checked, ev.c_str(), tab, read_only, extra.c_str());
     if (!(c->edit_style & RZ_RADIO_LEFTTEXT)) rzHtmlWriteRaw(w, shown.c_str());
   }
-  if (layer) {
-    rzHtmlTagFORMEnd(w);
-    if (context->generate_script) writeLayerFormControl();
-  }
-  if (span) rzHtmlTagSPANEnd(w);
 }
 
 void RZ_HTML_GENERATOR::writeCheckBox(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {
@@ -315,15 +341,11 @@ void RZ_HTML_GENERATOR::writeCheckBox(RZ_OBJECT* object, RZ_HTML_ITEM* item, cha
   const char* off = box && box->off ? box->off : "";
   const std::string name = elementName(object);
   RZ_HTML_WRITER* w = writer();
-  const bool span = context->positioned != 0;
-  const bool layer = span && context->netscape && context->browser_version < 6;
-  if (span) rzHtmlTagSPAN(w, nullptr, item, nullptr);
-  if (layer) rzHtmlTagFORM(w, form_name, "", "", nullptr);
+  GroupWrap group(this, item);
   std::string ev, extra;
   if (scripted_input(this)) {
-    // The two values stand in quoted literals of an event attribute: script
-    // escaped, and HTML escaped by the attribute writer.
-    const std::string values = "'" + escaped(on) + "', '" + escaped(off) + "'";
+    // The two values stand in quoted literals of an event attribute.
+    const std::string values = "'" + event_literal(on) + "', '" + event_literal(off) + "'";
     ev = events(this, "InputEventsCheckbox", c->column, object, 0, values.c_str());
     extra = appended_html(this, object);
   }
@@ -334,11 +356,7 @@ void RZ_HTML_GENERATOR::writeCheckBox(RZ_OBJECT* object, RZ_HTML_ITEM* item, cha
   if (c->edit_style & RZ_CHECKBOX_LEFTTEXT) rzHtmlWriteRaw(w, shown.c_str());
   rzHtmlTagCheckbox(w, name.c_str(), on, checked, ev.c_str(), tab, read_only, extra.c_str());
   if (!(c->edit_style & RZ_CHECKBOX_LEFTTEXT)) rzHtmlWriteRaw(w, shown.c_str());
-  if (layer) {
-    rzHtmlTagFORMEnd(w);
-    if (context->generate_script) writeLayerFormControl();
-  }
-  if (span) rzHtmlTagSPANEnd(w);
+  group.close();
   rzHtmlNewLine(w);
 }
 

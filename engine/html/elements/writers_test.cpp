@@ -13,6 +13,7 @@
 
 namespace {
 
+using pagetest::Count;
 using pagetest::Page;
 using rowstest::Control;
 
@@ -63,12 +64,6 @@ class Writers : public ::testing::Test {
   std::unique_ptr<Page> page_;
 };
 
-size_t count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
 TEST_F(Writers, LabelsFollowTheAmpersandRuleAndLinksKeepTheirQuestionMark) {
   ASSERT_NO_FATAL_FAILURE(make("\"banana\", \"3\", \"Y\", \"x\""));
   const std::string caption = write("caption");
@@ -80,11 +75,11 @@ TEST_F(Writers, ADropDownListSelectsItsTextOrAddsIt) {
   ASSERT_NO_FATAL_FAILURE(make("\"apple\", \"3\", \"Y\", \"x\""));
   const std::string both = write("a");
   // Two entries show "apple": both are selected, no extra option.
-  EXPECT_EQ(count(both, "<OPTION"), 4u) << both;
-  EXPECT_EQ(count(both, "SELECTED"), 2u) << both;
+  EXPECT_EQ(Count(both, "<OPTION"), 4u) << both;
+  EXPECT_EQ(Count(both, "SELECTED"), 2u) << both;
   ASSERT_NO_FATAL_FAILURE(make("\"~\"><script>x</script>\", \"3\", \"Y\", \"x\""));
   const std::string other = write("a");
-  EXPECT_EQ(count(other, "<OPTION"), 5u) << other;
+  EXPECT_EQ(Count(other, "<OPTION"), 5u) << other;
   EXPECT_EQ(other.find("<script>"), std::string::npos) << other;
   EXPECT_NE(other.find("&quot;&gt;&lt;script&gt;x&lt;/script&gt;"), std::string::npos) << other;
 }
@@ -92,9 +87,9 @@ TEST_F(Writers, ADropDownListSelectsItsTextOrAddsIt) {
 TEST_F(Writers, RadioButtonsBreakAfterEachRowOfColumns) {
   ASSERT_NO_FATAL_FAILURE(make("\"banana\", \"3\", \"Q\", \"x\""));
   const std::string radios = write("r");
-  EXPECT_EQ(count(radios, "TYPE=\"radio\""), 5u) << radios;
-  EXPECT_EQ(count(radios, "<BR>"), 2u) << radios;
-  EXPECT_EQ(count(radios, "CHECKED"), 1u) << radios;
+  EXPECT_EQ(Count(radios, "TYPE=\"radio\""), 5u) << radios;
+  EXPECT_EQ(Count(radios, "<BR>"), 2u) << radios;
+  EXPECT_EQ(Count(radios, "CHECKED"), 1u) << radios;
   // The check box's text is neither its on nor its off value.
   const std::string box = write("k");
   EXPECT_EQ(box.find("CHECKED"), std::string::npos) << box;
