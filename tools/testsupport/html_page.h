@@ -47,6 +47,13 @@ inline std::string Taken(RZ_HTML_BUFFER* b) {
   return out;
 }
 
+// How often the part stands in the text.
+inline size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 }  // namespace pagetest
 
 #endif

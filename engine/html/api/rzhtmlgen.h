@@ -23,10 +23,9 @@
  * The grid generator adds its layout step (ComputeLayout) after them.
  *
  * Operations 0 to 11 and 51 and the generators below are defined by
- * engine/html/gen; operations 12 to 50 and rzHtmlFillItem by the page-element
- * modules (engine/html/elements, engine/html/fill). Until each is defined
- * there, engine/html/gen/elements_pending.cpp holds a body that writes
- * nothing; the module that defines one removes it from that file. */
+ * engine/html/gen; operations 12 to 50 by engine/html/elements and
+ * rzHtmlFillItem by engine/html/fill.
+ */
 #ifndef RZ_HTML_API_RZHTMLGEN_H
 #define RZ_HTML_API_RZHTMLGEN_H
 

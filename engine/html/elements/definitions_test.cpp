@@ -14,6 +14,7 @@
 
 namespace {
 
+using pagetest::Count;
 using pagetest::Page;
 using pagetest::Taken;
 using rowstest::Control;
@@ -49,12 +50,6 @@ class Definitions : public ::testing::Test {
   std::unique_ptr<Page> page_;
 };
 
-size_t count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
 TEST_F(Definitions, ColumnObjectsWithTheirFunctions) {
   const std::string qty = creation(1);
   EXPECT_NE(qty.find("function htmlrz_validate_qty(exprCtx)"), std::string::npos) << qty;
@@ -87,22 +82,22 @@ TEST_F(Definitions, ColumnObjectsWithTheirFunctions) {
   EXPECT_NE(d.find("RZ_DateParse,RZ_IsDate"), std::string::npos);
   EXPECT_NE(d.find("RZ_FormatDate, \"[general]\", \"[SHORTDATE]\");"), std::string::npos) << d;
   // The library sections come once per page.
-  EXPECT_EQ(count(d, "function RZ_DateClass"), 1u);
-  EXPECT_EQ(count(creation(2), "function RZ_DateClass"), 0u);
+  EXPECT_EQ(Count(d, "function RZ_DateClass"), 1u);
+  EXPECT_EQ(Count(creation(2), "function RZ_DateClass"), 0u);
 }
 
 TEST_F(Definitions, AComputedFieldIsDefinedOnceForEachColumnItUses) {
   const std::string all = creation(1) + creation(3);
-  EXPECT_EQ(count(all, "function htmlrz_compute_total(exprCtx)"), 1u) << all;
-  EXPECT_EQ(count(all, "new HTRZ_ComputeGob(htmlrz, \"total\", 0, htmlrz_compute_total, null, null);"), 1u)
+  EXPECT_EQ(Count(all, "function htmlrz_compute_total(exprCtx)"), 1u) << all;
+  EXPECT_EQ(Count(all, "new HTRZ_ComputeGob(htmlrz, \"total\", 0, htmlrz_compute_total, null, null);"), 1u)
       << all;
-  EXPECT_EQ(count(all, "addDepend(new HTRZ_DependCompute(htmlrz, \"total\"));"), 2u);
+  EXPECT_EQ(Count(all, "addDepend(new HTRZ_DependCompute(htmlrz, \"total\"));"), 2u);
 }
 
 TEST_F(Definitions, ThePageHeadCarriesTheControlItsContextAndFormats) {
   g().writeControlScript();
   const std::string head = g().writer()->page.text ? g().writer()->page.text : "";
-  EXPECT_EQ(count(head, "function HTRZ_RowscriberClass"), 1u);
+  EXPECT_EQ(Count(head, "function HTRZ_RowscriberClass"), 1u);
   EXPECT_NE(head.find("ACTION=\"****** ERROR NO SELF LINK SPECIFIED! ******\""), std::string::npos) << head;
   EXPECT_NE(head.find("NAME=\"htmlrz_action\" VALUE=\"none\""), std::string::npos);
   EXPECT_NE(head.find("NAME=\"htmlrz_context\" VALUE=\"\""), std::string::npos);
@@ -112,7 +107,7 @@ TEST_F(Definitions, ThePageHeadCarriesTheControlItsContextAndFormats) {
   // One backslash, the yen sign of the code page, in the currency formats.
   EXPECT_NE(head.find("negativeCurrency: \"(\\\\#,##0.00)\""), std::string::npos) << head;
   // The input form's column objects, one per table column.
-  EXPECT_EQ(count(head, "new HTRZ_ColumnClass("), 4u);
+  EXPECT_EQ(Count(head, "new HTRZ_ColumnClass("), 4u);
 }
 
 }  // namespace
