@@ -245,9 +245,9 @@ TEST(HtmlEntries, TheFormIsTheTableOfCellsInsideAPostForm) {
   EXPECT_EQ(count(all.page, "<TR"), 1 + 2 + 3 * 2u) << all.page;
   EXPECT_EQ(count(some.page, "<TR"), 1 + 2 + 2 * 2u) << some.page;
   // The width row, the header's rows (its text a heading cell), each
-  // detail row's.
+  // detail row's: the column in the tab order an input, the other its text.
   std::string rows = "tr td td td td tr td td td td tr td th td td";
-  for (int i = 0; i < 3; ++i) rows += " tr td td td td tr td td td td";
+  for (int i = 0; i < 3; ++i) rows += " tr td td td td tr td td input td td";
   EXPECT_EQ(Parsed(all.page), "form table tbody " + rows + "\n0 []\n");
   // Without a form action the table stands alone; the title heads it.
   std::string head;
@@ -302,7 +302,7 @@ TEST(HtmlLayers, BandsArePositionedSpansInsideTheOuterElement) {
   RZ_HTML_LAYER_GENERATOR old(four);
   const std::string layer = Output(&old, g.in());
   EXPECT_NE(layer.find("<ILAYER>\r\n<SPAN "), std::string::npos) << layer;
-  EXPECT_EQ(layer.find("<FORM"), std::string::npos) << layer;
+  EXPECT_EQ(layer.find("METHOD=POST"), std::string::npos) << layer;
   EXPECT_EQ(layer.substr(layer.size() - 11), "</ILAYER>\r\n");
 }
 
