@@ -4,7 +4,8 @@ Usage: client_run.py DIR. DIR holds page.html (Shift_JIS). The page is
 served from 127.0.0.1 on a free port; a POST to /post is recorded and
 answered with an empty page. The script edits the page as a person would
 and prints what it saw as JSON: the script errors of the load, the alert
-texts, input values and the posted fields (decoded from Shift_JIS).
+texts, input values and the posted fields (decoded from Shift_JIS, and
+as hexadecimal bytes under the field's name with "_hex").
 Exit 0 when the page ran, 77 without a browser (the reason printed).
 """
 import json
@@ -26,11 +27,14 @@ class Handler(ShiftJisPages):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", 0))
         body = self.rfile.read(length).decode("ascii")
-        POSTS.append({k: v[0] for k, v in urllib.parse.parse_qs(body, encoding="cp932").items()})
+        fields = {k: v[0] for k, v in urllib.parse.parse_qs(body, encoding="cp932").items()}
+        # The posted texts also as their code page 932 bytes, for the server.
+        fields.update({k + "_hex": v.encode("cp932").hex() for k, v in list(fields.items())})
+        POSTS.append(fields)
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=Shift_JIS")
         self.end_headers()
-        self.wfile.write(b"<!DOCTYPE html><title>posted</title>")
+        self.wfile.write(b"<!DOCTYPE html><link rel=\"icon\" href=\"data:,\"><title>posted</title>")
 
 
 def main():

@@ -142,6 +142,26 @@ TEST(HtmlGenerator, FormNamesAreCutToTheirField) {
   EXPECT_STREQ(none.form_name, "Default_dataForm");
 }
 
+TEST(HtmlGenerator, GridPresentationsAreTablesWhateverTheBrowser) {
+  // The page may use layers, yet a grid control is a table of cells.
+  std::string source = (rowstest::Source(
+      kColumns, Rows(2), std::string(kObjects) + "htmlgen(browser=\"Mozilla/4.0\" htmlversion=\"4.0\")\r\n"));
+  source.replace(source.find("processing=0"), 12, "processing=1");
+  Generated g(source);
+  ASSERT_NE(g.control.window, nullptr);
+  RZ_HTML_CONTEXT* c = g.Context();
+  EXPECT_EQ(c->grid_style, 1);
+  EXPECT_EQ(c->layers, 1);
+  RZ_HTML_GENERATOR* chosen = rzHtmlChooseGenerator(c, 0, 1000);
+  EXPECT_NE(dynamic_cast<RZ_HTML_GRID_STYLE_GENERATOR*>(chosen), nullptr);
+  delete chosen;
+  RZ_HTML_CONTEXT* plain = g.Context();
+  plain->grid_style = 0;
+  chosen = rzHtmlChooseGenerator(plain, 0, 1000);
+  EXPECT_NE(dynamic_cast<RZ_HTML_LAYER_GENERATOR*>(chosen), nullptr);
+  delete chosen;
+}
+
 // ---- The entry points ----
 
 std::string Table(RZ_INSTANCE* in, int32_t noInputForm, std::string* head = nullptr) {
