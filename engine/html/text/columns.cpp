@@ -73,6 +73,9 @@ void rzTextLayoutColumns(RZ_TEXT_EXPORTER* x) {
 int RZ_TEXT_EXPORTER::ComputeLayout() {
   if (laid_out) return 1;
   laid_out = rzLayoutGridCollectObjects(&grid, instance);
+  // A label keeps the layout grid's own columns.
+  if (instance->presentation_style == RZ_STYLE_LABEL)
+    return laid_out = laid_out && rzLayoutGridComputeInstance(&grid, instance);
   // Entries no range took stay out of every band.
   for (int32_t i = 0; i < grid.element_count; ++i) grid.elements[i].column_start = -1;
   if (laid_out) rzTextLayoutColumns(this);

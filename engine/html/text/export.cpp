@@ -1,6 +1,7 @@
 // The text export of a control: its bands' lines, each cell the display
 // text of the object placed there, written through a line buffer into the
 // file; and the entry that makes the file.
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -41,7 +42,29 @@ struct TextBandRenderer : RZ_BAND_RENDERER {
     ++columns;
   }
 
+  // A label's cells are the layout grid's: its rows and columns, each
+  // object in its origin cell (covered cells count as empty).
+  void build_label() {
+    RZ_GRID_BAND_ELEMENTS elements{};
+    CrzBandGrid grid{};
+    if (rzLayoutGridBandElements(&exporter->grid, band, &elements) &&
+        rzBandGridPrepare(&grid, &exporter->grid, &elements, band->height)) {
+      lines = grid.matrix_rows, columns = grid.matrix_stride;
+      cells.assign(static_cast<size_t>(lines * columns), nullptr);
+      for (int32_t l = 0; l < lines; ++l)
+        for (int32_t c = 0; c < columns; ++c) {
+          const uintptr_t word = rzBandGridCell(&grid, l, c);
+          if (word && word != RZ_GRID_COVERED_LEFT && word != RZ_GRID_COVERED_ABOVE && word != RZ_GRID_EMPTY_ROW)
+            cell(l, c) = reinterpret_cast<RZ_GRID_ELEMENT*>(word);
+        }
+      last_used = columns - 1;
+      rzBandGridFree(&grid);
+    }
+    free(elements.elements);
+  }
+
   void build() {
+    if (exporter->instance->presentation_style == RZ_STYLE_LABEL) return build_label();
     std::vector<RZ_GRID_ELEMENT*> entries;
     for (int32_t i = 0; i < exporter->grid.element_count; ++i) {
       RZ_GRID_ELEMENT* e = &exporter->grid.elements[i];

@@ -103,3 +103,26 @@ TEST(TextExport, AnswersForBadWindowsAndFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextExport, ALabelsCellsAreTheLayoutGridsCells) {
+  const std::string source =
+      "release 7;\r\nrowscriber(units=1 processing=2 label.width=100 label.height=50 label.rows=1 "
+      "label.rows.spacing=5 label.columns=1 label.columns.spacing=10)\r\n"
+      "detail(height=20)\r\n"
+      "table(column=(type=number name=a dbname=\"a\") column=(type=number name=b dbname=\"b\"))\r\n"
+      "data(10, 1, 20, 2)\r\n"
+      "column(name=ca band=detail id=1 x=\"2\" y=\"3\" height=\"10\" width=\"30\")\r\n"
+      "compute(name=twice band=detail x=\"40\" y=\"3\" height=\"10\" width=\"20\" expression=\"a + 1\")\r\n";
+  rowstest::Control c(source);
+  ASSERT_NE(c.window, nullptr) << c.compiled.error;
+  const std::string path = Temp("label.txt");
+  ASSERT_EQ(rzSaveAsAscii(c.window, path.c_str(), ",", "", "\n"), 1);
+  // Each row: the grid's row for the space above the objects (a line
+  // without cells), then the objects' row in the grid's columns.
+  EXPECT_EQ(Read(path), "\n10,11,\n\n20,21,\n");
+  unlink(path.c_str());
+}
+
+}  // namespace
