@@ -222,10 +222,6 @@ void rzHtmlFillItem(RZ_HTML_GENERATOR* generator, RZ_OBJECT* object, RZ_HTML_ITE
                     uint32_t color);
 #endif
 
-/* The order of the grid's item edges across and down. */
-int KVAPI rzHtmlEdgeCompareX(void* a, void* b);
-int KVAPI rzHtmlEdgeCompareY(void* a, void* b);
-
 #ifdef __cplusplus
 }
 #endif
