@@ -12,7 +12,7 @@
  *   4 beginRow, 5 endRow  BeginRow, EndRow
  *   6 regionEvents        the band's client events (the run's unused slot
  *                         stays empty)
- *   7 renderBandNow       GenerateBand
+ *   7 renderBandNow       GenerateBand (one renderer for one row)
  *   8 createBandRenderer  CreateBandGenerator
  *   9 end                 Finish
  *   10 isRendered, 11 renderObject
@@ -68,8 +68,10 @@ struct RZ_HTML_GENERATOR : RZ_GENERATOR {
   /* The band's client event attributes for the current row, appended to
    * the buffer (the writer's page when null). */
   virtual void regionEvents(RZ_HTML_BUFFER* buffer, RZ_BAND* band);
-  /* GenerateBand (renderBandNow) and CreateBandGenerator
-   * (createBandRenderer) stay for the subclasses. */
+  /* renderBandNow: the band's renderer made, run for the row and
+   * destroyed; nothing when none can be made. */
+  void GenerateBand(RZ_BAND* band, int32_t row, int once) override;
+  /* CreateBandGenerator (createBandRenderer) stays for the subclasses. */
   void Finish(void* outBuffer) override; /* end: an RZ_HTML_BUFFER* */
   /* Whether the object is written for the current row. */
   virtual int isRendered(RZ_OBJECT* object);
@@ -133,6 +135,7 @@ struct RZ_HTML_GENERATOR : RZ_GENERATOR {
   /* The per-run mark of an object (cleared for every object by begin). */
   int runMarked(const RZ_OBJECT* object) const;
   void setRunMark(const RZ_OBJECT* object);
+  void clearRunMarks();
 
   RZ_INSTANCE* instance = nullptr;
   RZ_HTML_CONTEXT* context = nullptr;
@@ -160,7 +163,6 @@ struct RZ_HTML_LAYER_GENERATOR : RZ_HTML_GENERATOR {
   explicit RZ_HTML_LAYER_GENERATOR(RZ_HTML_CONTEXT* context);
   ~RZ_HTML_LAYER_GENERATOR() override;
   void Prepare() override;
-  void GenerateBand(RZ_BAND* band, int32_t row, int once) override;
   RZ_BAND_RENDERER* CreateBandGenerator(RZ_BAND* band) override;
   void Finish(void* outBuffer) override;
 
@@ -177,7 +179,6 @@ struct RZ_HTML_GRID_GENERATOR : RZ_HTML_GENERATOR {
   ~RZ_HTML_GRID_GENERATOR() override;
   void Begin(RZ_INSTANCE* instance) override;
   void Prepare() override;
-  void GenerateBand(RZ_BAND* band, int32_t row, int once) override;
   RZ_BAND_RENDERER* CreateBandGenerator(RZ_BAND* band) override;
   void Finish(void* outBuffer) override;
   /* 52: the layout of the collected objects; 0 when no memory was left. */
@@ -199,6 +200,12 @@ struct RZ_HTML_GRID_STYLE_GENERATOR : RZ_HTML_GRID_GENERATOR {
 /* The generator the entry points choose for an instance and context:
  * grid style, layers, or the grid with the column range. */
 RZ_HTML_GENERATOR* rzHtmlChooseGenerator(RZ_HTML_CONTEXT* context, int32_t firstColumn, int32_t lastColumn);
+/* Whether the instance has an HTML form: named objects, a presentation
+ * other than graph, nested, OLE and rich text, and an object name that is
+ * an identifier. */
+int rzHtmlGeneratable(const RZ_INSTANCE* instance, const RZ_HTML_CONTEXT* context);
+/* One run of the generator over the instance into the text. */
+int rzHtmlRunGenerator(RZ_HTML_GENERATOR* generator, RZ_INSTANCE* instance, RZ_HTML_BUFFER* out);
 
 #endif /* __cplusplus */
 
@@ -214,10 +221,6 @@ extern "C" {
 void rzHtmlFillItem(RZ_HTML_GENERATOR* generator, RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text, int32_t row,
                     uint32_t color);
 #endif
-
-/* The order of the grid's item edges across and down. */
-int KVAPI rzHtmlEdgeCompareX(void* a, void* b);
-int KVAPI rzHtmlEdgeCompareY(void* a, void* b);
 
 #ifdef __cplusplus
 }

@@ -6,13 +6,20 @@
 #include <string.h>
 
 #include "core/api/rzattrs.h"
+#include "core/api/rzstatement.h"
 #include "html/api/rzhtmlcontext.h"
 #include "rows/api/rzrowstore.h"
 #include "shgrwblk.h"
 
 namespace {
 
-int32_t flag(RZ_INSTANCE* in, RZ_STATEMENT* s, int32_t absent) { return s ? (rzEvalAttrBool(in, s) ? 1 : 0) : absent; }
+// A boolean setting: a constant one as written (its cached answer is
+// made only for the objects' attributes), else its value.
+int32_t flag(RZ_INSTANCE* in, RZ_STATEMENT* s, int32_t absent) {
+  if (!s) return absent;
+  if (!s->tree && s->kind == RZX_STMT_BOOL) return reinterpret_cast<RZ_STMT_BOOL_T*>(s)->constant ? 1 : 0;
+  return rzEvalAttrBool(in, s) ? 1 : 0;
+}
 int32_t number(RZ_INSTANCE* in, RZ_STATEMENT* s, int32_t absent) { return s ? rzEvalAttrLong(in, s) : absent; }
 char* text(RZ_INSTANCE* in, RZ_STATEMENT* s) { return s ? rzEvalAttrString(in, s) : nullptr; }
 

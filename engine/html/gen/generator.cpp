@@ -60,6 +60,10 @@ void RZ_HTML_GENERATOR::setRunMark(const RZ_OBJECT* object) {
   if (run_marks) marks_of(run_marks)->insert(object);
 }
 
+void RZ_HTML_GENERATOR::clearRunMarks() {
+  if (run_marks) marks_of(run_marks)->clear();
+}
+
 void RZ_HTML_GENERATOR::Begin(RZ_INSTANCE* in) {
   instance = in;
   if (context) return;
@@ -91,7 +95,7 @@ void RZ_HTML_GENERATOR::GetRowRange(int32_t* first, int32_t* last, int32_t* rows
 }
 
 void RZ_HTML_GENERATOR::Prepare() {
-  if (run_marks) marks_of(run_marks)->clear();
+  clearRunMarks();
   if (!context->htmlrz) {
     if (context->action) rzHtmlTagFORM(writer(), "", "POST", context->action, nullptr);
     return;
@@ -127,6 +131,13 @@ void RZ_HTML_GENERATOR::regionEvents(RZ_HTML_BUFFER* buffer, RZ_BAND*) {
   rzHtmlExpandSection(writer(), template_text, "RegionEvents", &args, buffer);
 }
 
+void RZ_HTML_GENERATOR::GenerateBand(RZ_BAND* band, int32_t row, int once) {
+  RZ_BAND_RENDERER* renderer = CreateBandGenerator(band);
+  if (!renderer) return;
+  renderer->Generate(row, once, 0x7fffffff);
+  delete renderer;
+}
+
 void RZ_HTML_GENERATOR::Finish(void* out) {
   RZ_HTML_WRITER* w = writer();
   if (context->htmlrz) {
@@ -153,7 +164,7 @@ int RZ_HTML_GENERATOR::isRendered(RZ_OBJECT* object) {
     }
     default: break;
   }
-  return object->visible ? (rzEvalAttrBool(instance, object->visible) ? 1 : 0) : 1;
+  return object->visible ? (rzEvalAttrLong(instance, object->visible) != 0 ? 1 : 0) : 1;
 }
 
 void RZ_HTML_GENERATOR::renderObject(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {
