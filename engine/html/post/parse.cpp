@@ -1,9 +1,10 @@
 // The posted context text read into its records: a header with the first
 // row on the page, an optional carried list with its sequence number and an
 // optional page list, each list a run of parenthesised entries named by an
-// action word. Tokens come from the foundation tokenizer (strings in single
-// or double quotes with "~" escapes), in a sub-pool of the instance's pool
-// that ends with the call.
+// action word. The tokens are those of the system's small languages, read
+// in place by a scanner of this grammar's few kinds (a page posts
+// thousands of entries; the general tokenizer's value per token was most
+// of the time of a post).
 #include <stdlib.h>
 #include <string.h>
 
@@ -11,61 +12,126 @@
 #include "html/api/rzhtmlpost.h"
 #include "post_local.h"
 #include "rzkeyword_tables.h"
-#include "shtoken.h"
 
 namespace rzpost {
 namespace {
 
+bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool is_name_start(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_name_char(unsigned char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+
+// The tokens of a posted context, read in place: names, decimal integers,
+// strings in single or double quotes with the "~" escapes of the system's
+// languages (double-byte characters taken whole), parentheses; blanks and
+// line ends between them.
 class Reader {
  public:
-  Reader(KVSTG_POOL* pool, SH_TOKEN_STATE* tokens) : pool_(pool), tokens_(tokens) {}
+  explicit Reader(const char* text) : p_(reinterpret_cast<const unsigned char*>(text)) {}
 
-  bool open() { return shtokenCheck(tokens_, SH_TOKEN_LPAREN) != 0; }
-  bool close() { return shtokenCheck(tokens_, SH_TOKEN_RPAREN) != 0; }
-  // Whether the next token is "(", leaving it pending.
+  bool open() { return punct('('); }
+  bool close() { return punct(')'); }
   bool at_open() {
-    SH_TOKEN_VALUE* v = shtoken(tokens_, SH_TOKEN_LPAREN);
-    if (!v) return false;
-    shtokenReject(tokens_, v, SH_TOKEN_LPAREN);
-    return true;
+    blanks();
+    return *p_ == '(';
+  }
+  bool at_end() {
+    blanks();
+    return *p_ == 0;
   }
   // A decimal integer, a leading "-" allowed.
   bool integer(int32_t* out) {
-    bool negative = false;
-    if (SH_TOKEN_VALUE* sign = shtoken(tokens_, SH_TOKEN_OTHER)) {
-      negative = strcmp(sign->text, "-") == 0;
-      if (!negative) {
-        shtokenReject(tokens_, sign, SH_TOKEN_OTHER);
-        return false;
-      }
-      release(sign);
+    blanks();
+    const unsigned char* p = p_;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (*p < '0' || *p > '9') return false;
+    long long n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      n = n * 10 + (*p - '0');
+      if (n > 0x7FFFFFFFLL) return false;
     }
-    SH_TOKEN_VALUE* v = shtoken(tokens_, SH_TOKEN_INTEGER);
-    if (!v) return false;
-    char* end = nullptr;
-    const long long n = strtoll(v->text, &end, 10);
-    const bool ok = end && !*end && n <= 0x7FFFFFFFLL;
-    release(v);
-    if (ok) *out = static_cast<int32_t>(negative ? -n : n);
-    return ok;
-  }
-  bool name(std::string* out) { return take(SH_TOKEN_NAME, out); }
-  bool string(std::string* out) { return take(SH_TOKEN_STRING, out); }
-  bool at_end() { return shtokenCheck(tokens_, SH_TOKEN_END) != 0; }
-
- private:
-  bool take(SH_TOKEN_TYPE type, std::string* out) {
-    SH_TOKEN_VALUE* v = shtoken(tokens_, type);
-    if (!v) return false;
-    out->assign(v->text);
-    release(v);
+    if (is_name_char(*p)) return false;
+    p_ = p;
+    *out = static_cast<int32_t>(negative ? -n : n);
     return true;
   }
-  void release(SH_TOKEN_VALUE* v) {
-    if (v && --v->refs == 0) kvstg_fee(pool_, v);
+  bool name(std::string* out) {
+    blanks();
+    if (!is_name_start(*p_)) return false;
+    const unsigned char* start = p_;
+    while (is_name_char(*p_)) ++p_;
+    out->assign(reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start));
+    return true;
   }
-  KVSTG_POOL* pool_;
-  SH_TOKEN_STATE* tokens_;
+  bool string(std::string* out) {
+    blanks();
+    const unsigned char quote = *p_;
+    if (quote != '\'' && quote != '"') return false;
+    out->clear();
+    for (const unsigned char* p = p_ + 1;;) {
+      const unsigned char c = *p;
+      if (!c) return false;
+      if (c == quote) {
+        p_ = p + 1;
+        return true;
+      }
+      if (is_lead(c) && p[1]) {
+        out->append(reinterpret_cast<const char*>(p), 2);
+        p += 2;
+      } else if (c == '~') {
+        if (!escape(&p, out)) return false;
+      } else {
+        out->push_back(static_cast<char>(c));
+        ++p;
+      }
+    }
+  }
+
+ private:
+  void blanks() {
+    while (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n') ++p_;
+  }
+  bool punct(unsigned char c) {
+    blanks();
+    if (*p_ != c) return false;
+    ++p_;
+    return true;
+  }
+  static int digit(unsigned char c, int base) {
+    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    return v < base ? v : -1;
+  }
+  // At the "~": the escaped character; false for a malformed number.
+  static bool escape(const unsigned char** at, std::string* out) {
+    const unsigned char* p = *at + 1;
+    const unsigned char c = *p;
+    int base = 0, digits = 0;
+    switch (c) {
+      case '"': case '\'': case '?': case '\\': case '~': out->push_back(static_cast<char>(c)); *at = p + 1; return true;
+      case 'n': out->push_back('\n'); *at = p + 1; return true;
+      case 'r': out->push_back('\r'); *at = p + 1; return true;
+      case 't': out->push_back('\t'); *at = p + 1; return true;
+      case 'a': out->push_back('\a'); *at = p + 1; return true;
+      case 'b': out->push_back('\b'); *at = p + 1; return true;
+      case 'f': out->push_back('\f'); *at = p + 1; return true;
+      case 'v': out->push_back('\v'); *at = p + 1; return true;
+      case '0': case '1': case '2': base = 10, digits = 3; break;
+      case 'o': case 'O': base = 8, digits = 3, ++p; break;
+      case 'h': case 'H': base = 16, digits = 2, ++p; break;
+      default: out->push_back('~'); *at = p; return true;  // kept with the "~"
+    }
+    int value = 0;
+    for (int i = 0; i < digits; ++i, ++p) {
+      const int d = digit(*p, base);
+      if (d < 0) return false;
+      value = value * base + d;
+    }
+    if (value < 1 || value > 255) return false;
+    out->push_back(static_cast<char>(value));
+    *at = p;
+    return true;
+  }
+  const unsigned char* p_;
 };
 
 // "(" column null-flag [string] ")"; a flag other than 0 or 1 is malformed.
@@ -144,19 +210,10 @@ bool read_context(Reader& r, RZ_POSTED_CONTEXT* out) {
 
 }  // namespace
 
-bool rzPostedContextParse(RZ_INSTANCE* in, const char* text, RZ_POSTED_CONTEXT* out) {
+bool rzPostedContextParse(RZ_INSTANCE*, const char* text, RZ_POSTED_CONTEXT* out) {
   if (!text) return false;
-  KVSTG_SUBPOOL* sub = kvstg_new_pool(in->pool);
-  if (!sub) return false;
-  kvstg_set_pool_name(in->pool, sub, "CrzHTMLRZContext");
-  bool ok = false;
-  if (SH_TOKEN_STATE* tokens = shtokenInit(in->pool, sub, text)) {
-    Reader r(in->pool, tokens);
-    ok = read_context(r, out);
-    shtokenEnd(tokens);
-  }
-  kvstg_free_pool(in->pool, sub);
-  return ok;
+  Reader r(text);
+  return read_context(r, out);
 }
 
 }  // namespace rzpost

@@ -72,7 +72,9 @@ class PostedDb : public ::testing::Test {
     } else {
       s->dbVendor = dup("Trace SQLite");
       s->dbDatabase = dup(db_->path().c_str());
-      s->dbServer = s->dbLogid = s->dbLogpass = s->dbUserid = s->dbDatabasepass = dup("");
+      // Each field owns its text: the control erases and frees them one
+      // by one.
+      for (char** field : {&s->dbServer, &s->dbLogid, &s->dbLogpass, &s->dbUserid, &s->dbDatabasepass}) *field = dup("");
     }
     ASSERT_EQ(rzSendMessage(control_, RZ_PM_RETRIEVE, 0, 0), 3);
   }

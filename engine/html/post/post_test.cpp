@@ -139,6 +139,10 @@ TEST_F(Posted, ChangesFindTheirRowsByKeyOrByRow) {
   // tilde escape and a double-byte character is the text itself.
   EXPECT_EQ(post("NONE", "(x 0)(3)((ModifyRow -1 ((1 0 '4.0')) ((2 0 'a~'b~~" + rowstest::Cp932("ソ表") + "'))))"), 0);
   EXPECT_EQ(column(2)[3], "a'b~" + rowstest::Cp932("ソ表"));
+  // Numeric escapes, control escapes, and a tilde before any other
+  // character kept as it is.
+  EXPECT_EQ(post("NONE", "(x 0)(3)((ModifyRow 0 () ((2 0 \"~h41~066~o103~t~x\"))))"), 0);
+  EXPECT_EQ(column(2)[0], "ABC\t~x");
 }
 
 TEST_F(Posted, AnyBadChangeRefusesTheWholePost) {
@@ -182,7 +186,9 @@ TEST_F(Posted, ContextsThatDoNotParseChangeNothing) {
   make(3);
   const std::vector<Texts> before = all();
   const char* const texts[] = {"", "x 0", "(x)", "(x 0", "(x 0) trailing", "(x 0)(3)((ModifyRow 1 ((1 0 '1')))))",
-                               "(x 0)((ModifyRow 0 () ((2 0 'x'))))", "(x 0)(3)((ModifyRow 0 () ((2 0 \"open))))"};
+                               "(x 0)((ModifyRow 0 () ((2 0 'x'))))", "(x 0)(3)((ModifyRow 0 () ((2 0 \"open))))",
+                               "(x 0)(3)((ModifyRow 0 () ((2 0 'a~h4'))))", "(x 0)(3)((ModifyRow 0 () ((2 0 '~000'))))",
+                               "(x 0)(3)((ModifyRow 99999999999 () ((2 0 'x'))))"};
   for (const char* text : texts) {
     EXPECT_EQ(post("NONE", text), -5) << text;
     EXPECT_EQ(post("PAGENEXT", text), -5) << text;

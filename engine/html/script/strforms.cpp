@@ -47,6 +47,10 @@ static void formatted(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER*
       rzScriptNumber(ctx, value, e, n);
       return put(ctx, e, ").toString()");
     }
+    // UNFINISHED: a date or time without a format is written in the
+    // engine's default date and time formats; the date classes of the
+    // library have no such text yet (they wait for the page's default
+    // formats of the locale).
     rzScriptRequireSection(ctx, DT);
     rzScriptDateTime(ctx, value, e, n);
     return put(ctx, e, ".toString()");
