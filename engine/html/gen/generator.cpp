@@ -1,10 +1,10 @@
 // The HTML generator's base: construction, the run's interface (the row
 // range, the form around the page, the per-row script of a client-side
 // control), the object filter and the template lookup.
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
 #include <unordered_set>
 
 #include "core/api/rzattrs.h"
