@@ -22,6 +22,9 @@
 #include "elements_local.h"
 #include "html/api/rzhtmlgen.h"
 #include "html/api/rzhtmlintl.h"
+#include "kvrzentries.h"
+#include "kvrzmsgs.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 
@@ -297,11 +300,42 @@ void RZ_HTML_GENERATOR::writeDropDownList(RZ_OBJECT* object, RZ_HTML_ITEM* item,
 
 void RZ_HTML_GENERATOR::writeDropDownChild(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {
   auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
-  // UNFINISHED: the options of a drop-down child (its rows' display and
-  // data columns) wait for the child control's rows to be reachable from
-  // the generator; until then the column is written as an edit.
   if (item->read_only) return writeText(object, item, text, c->html_link, c->value_is_html, 0);
-  writeEdit(object, item, text);
+  const auto* record = static_cast<const RZ_DDRZ*>(c->style_record);
+  const RZ_EDITCTL* edit = rzEditRecord(instance, rzEditRecordIndex(instance, object));
+  HWND child = edit ? edit->dropdown : nullptr;
+  std::string ev, extra;
+  if (scripted_input(this)) {
+    ev = events(this, "InputEventsWithAcceptText", c->column, object);
+    extra = appended_html(this, object);
+  }
+  const std::string name = elementName(object);
+  LayerWrap wrap(this, item);
+  RZ_HTML_WRITER* w = writer();
+  rzHtmlTagSELECT(w, name.c_str(), ev.c_str(), item, extra.c_str());
+  bool selected = false;
+  // The child's rows: its display and data columns read as texts; a row
+  // either of them can not be read for is left out.
+  const int32_t display = child && record && record->display_column ? rzGetColumnNumber(child, record->display_column) : 0;
+  const int32_t data = child && record && record->data_column ? rzGetColumnNumber(child, record->data_column) : 0;
+  const int32_t rows = display > 0 && data > 0 ? static_cast<int32_t>(rzSendMessage(child, RZ_PM_ROWCOUNT, 0, 0)) : 0;
+  for (int32_t r = 1; r <= rows; ++r) {
+    char shown[256] = {}, value[256] = {};
+    if (rzGetItemString(child, r, static_cast<int16_t>(display), shown, sizeof shown, 0, 0) != 0 ||
+        rzGetItemString(child, r, static_cast<int16_t>(data), value, sizeof value, 0, 0) != 0)
+      continue;
+    const bool hit = strcmp(shown, text) == 0;
+    selected = selected || hit;
+    rzHtmlTagOPTION(w, value, hit);
+    rzHtmlWriteEscaped(w, shown, 0);
+    rzHtmlNewLine(w);
+  }
+  if (!selected) {
+    rzHtmlTagOPTION(w, text, 1);
+    rzHtmlWriteEscaped(w, text, 0);
+    rzHtmlNewLine(w);
+  }
+  rzHtmlTagSELECTEnd(w);
 }
 
 void RZ_HTML_GENERATOR::writeRadioButtons(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {

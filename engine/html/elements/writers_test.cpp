@@ -10,7 +10,9 @@
 
 #include "command_output.h"
 #include "core/api/rzobjects.h"
+#include "dropdown_fixture.h"
 #include "html_page.h"
+#include "library_file.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsetitem.h"
@@ -177,6 +179,38 @@ TEST_F(Writers, TheDataComesOutAsTheValuesItWas) {
     g().context->input_form = 0;
     EXPECT_EQ(check(write("u"), text, "text"), "ok") << text;
   }
+}
+
+TEST(WriterChild, ADropDownChildOffersItsRows) {
+  using namespace dropdowntest;
+  kvtest::SqliteFile db("codes.db");
+  ASSERT_EQ(db.python(kCodes), "");
+  const std::string library = db.dir() + "/children.kvd";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChildSource}}));
+  Control parent(kParentSource);
+  ASSERT_NE(parent.window, nullptr);
+  const char* list[] = {library.c_str()};
+  ASSERT_EQ(rzSetLibrary(parent.in(), list, 1), 0);
+  RZ_OBJECT* column = parent.in()->detail_band->first_object;
+  rzEditCreateControls(parent.in(), column, 1);
+  ASSERT_NE(child_of(parent.in()), nullptr);
+  ASSERT_NO_FATAL_FAILURE(retrieve_children(parent.in(), db.path()));
+  Page page(parent.in());
+  RZ_HTML_GENERATOR& g = *page.generator;
+  g.current_row = 0;
+  g.context->positioned = 0;
+  RZ_HTML_ITEM item{};
+  std::string text(static_cast<size_t>(rzTextScratchSize(parent.in())) + 1, '\0');
+  rzHtmlFillItem(&g, column, &item, &text[0], 0, 0xFFFFFF);
+  EXPECT_STREQ(text.c_str(), "one");
+  g.renderObjectBody(column, &item, &text[0]);
+  const std::string select = g.writer()->page.text ? g.writer()->page.text : "";
+  // The child's rows whose display and data columns read: c2's label is
+  // null and its row is left out; row 1 is selected, no extra option.
+  EXPECT_EQ(Count(select, "<OPTION"), 2u) << select;
+  EXPECT_NE(select.find("VALUE=\"c1\" SELECTED>one"), std::string::npos) << select;
+  EXPECT_NE(select.find("VALUE=\"c3\">three"), std::string::npos) << select;
+  unlink(library.c_str());
 }
 
 }  // namespace

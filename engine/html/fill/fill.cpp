@@ -79,12 +79,15 @@ void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, cha
                             ? rzEditKindForCell(in, data_row, c->column, &c->header)
                             : rzObjectEditKind(in, &c->header);
   // The display text as the control shows it: the criterion in query
-  // mode, else the value in its display format or the code table's text.
-  // UNFINISHED: the display through an edit mask's field and a drop-down
-  // child's display column wait for those fields' formatting entries; until
-  // then such columns show the value in the display format.
+  // mode, the drop-down child's display text, else the value in its
+  // display format or the code table's text.
+  // UNFINISHED: the display through an edit mask's field waits for the
+  // mask field's formatting entry; until then such a column shows the
+  // value in its display format.
   std::string shown(static_cast<size_t>(rzTextScratchSize(in)) + 1, '\0');
-  const int32_t format_color = rzCodeTableDisplayText(in, &shown[0], data_row, &c->header);
+  const bool child = !(in->state1 & RZ_SF1_QUERY_MODE) && (kind & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ;
+  const int32_t format_color = child ? rzDropChildDisplayText(in, &shown[0], data_row, &c->header, 1)
+                                     : rzCodeTableDisplayText(in, &shown[0], data_row, &c->header);
   copy_text(text, size, shown.c_str());
   if ((in->state1 & RZ_SF1_QUERY_MODE) && data_row == 0 && text[0] == '(') text[0] = 0;
   const auto color = static_cast<uint32_t>(format_color ? format_color : eval_long(in, c->color, 0));
