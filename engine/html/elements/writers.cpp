@@ -267,35 +267,58 @@ void RZ_HTML_GENERATOR::writeEditMask(RZ_OBJECT* object, RZ_HTML_ITEM* item, cha
   rzHtmlTagText(writer(), name.c_str(), input_size(item), c->limit, text, ev.c_str(), item, extra.c_str());
 }
 
+namespace {
+
+// A SELECT of (display, data) options: those whose display text equals
+// the text are selected; when none is, one more option holds the text.
+class Select {
+ public:
+  Select(RZ_HTML_GENERATOR* g, RZ_OBJECT* object, RZ_HTML_ITEM* item, const char* text)
+      : w_(g->writer()), text_(text), wrap_(g, item) {
+    auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+    std::string ev, extra;
+    if (scripted_input(g)) {
+      ev = events(g, "InputEventsWithAcceptText", c->column, object);
+      extra = appended_html(g, object);
+    }
+    const std::string name = g->elementName(object);
+    rzHtmlTagSELECT(w_, name.c_str(), ev.c_str(), item, extra.c_str());
+  }
+  ~Select() {
+    if (!selected_) option(text_, text_, true);
+    rzHtmlTagSELECTEnd(w_);
+  }
+  Select(const Select&) = delete;
+  Select& operator=(const Select&) = delete;
+  void add(const char* display, const char* value) {
+    const bool hit = strcmp(display, text_) == 0;
+    selected_ = selected_ || hit;
+    option(display, value, hit);
+  }
+
+ private:
+  void option(const char* display, const char* value, bool selected) {
+    rzHtmlTagOPTION(w_, value, selected);
+    rzHtmlWriteEscaped(w_, display, 0);
+    rzHtmlNewLine(w_);
+  }
+  RZ_HTML_WRITER* w_;
+  const char* text_;
+  LayerWrap wrap_;  // opened before the SELECT, closed after it
+  bool selected_ = false;
+};
+
+}  // namespace
+
 void RZ_HTML_GENERATOR::writeDropDownList(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {
   auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
   if (item->read_only) return writeText(object, item, text, c->html_link, c->value_is_html, 0);
   const RZ_CODETABLE* table = rzColumnCodeTable(instance, static_cast<int16_t>(c->column));
   if (!table || !table->count) return writeEdit(object, item, text);
-  std::string ev, extra;
-  if (scripted_input(this)) {
-    ev = events(this, "InputEventsWithAcceptText", c->column, object);
-    extra = appended_html(this, object);
-  }
-  const std::string name = elementName(object);
-  LayerWrap wrap(this, item);
-  RZ_HTML_WRITER* w = writer();
-  rzHtmlTagSELECT(w, name.c_str(), ev.c_str(), item, extra.c_str());
-  bool selected = false;
-  for (uint16_t i = 0; i < table->count; ++i) {
-    const char* display = table->entries[i].display ? table->entries[i].display : "";
-    const bool hit = strcmp(display, text) == 0;
-    selected = selected || hit;
-    rzHtmlTagOPTION(w, table->entries[i].value ? table->entries[i].value : "", hit);
-    rzHtmlWriteEscaped(w, display, 0);
-    rzHtmlNewLine(w);
-  }
-  if (!selected) {
-    rzHtmlTagOPTION(w, text, 1);
-    rzHtmlWriteEscaped(w, text, 0);
-    rzHtmlNewLine(w);
-  }
-  rzHtmlTagSELECTEnd(w);
+  Select select(this, object, item, text);
+  for (uint16_t i = 0; i < table->count; ++i)
+    select.add(table->entries[i].display ? table->entries[i].display : "",
+               table->entries[i].value ? table->entries[i].value : "");
 }
 
 void RZ_HTML_GENERATOR::writeDropDownChild(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {
@@ -304,16 +327,7 @@ void RZ_HTML_GENERATOR::writeDropDownChild(RZ_OBJECT* object, RZ_HTML_ITEM* item
   const auto* record = static_cast<const RZ_DDRZ*>(c->style_record);
   const RZ_EDITCTL* edit = rzEditRecord(instance, rzEditRecordIndex(instance, object));
   HWND child = edit ? edit->dropdown : nullptr;
-  std::string ev, extra;
-  if (scripted_input(this)) {
-    ev = events(this, "InputEventsWithAcceptText", c->column, object);
-    extra = appended_html(this, object);
-  }
-  const std::string name = elementName(object);
-  LayerWrap wrap(this, item);
-  RZ_HTML_WRITER* w = writer();
-  rzHtmlTagSELECT(w, name.c_str(), ev.c_str(), item, extra.c_str());
-  bool selected = false;
+  Select select(this, object, item, text);
   // The child's rows: its display and data columns read as texts; a row
   // either of them can not be read for is left out.
   const int32_t display = child && record && record->display_column ? rzGetColumnNumber(child, record->display_column) : 0;
@@ -324,18 +338,8 @@ void RZ_HTML_GENERATOR::writeDropDownChild(RZ_OBJECT* object, RZ_HTML_ITEM* item
     if (rzGetItemString(child, r, static_cast<int16_t>(display), shown, sizeof shown, 0, 0) != 0 ||
         rzGetItemString(child, r, static_cast<int16_t>(data), value, sizeof value, 0, 0) != 0)
       continue;
-    const bool hit = strcmp(shown, text) == 0;
-    selected = selected || hit;
-    rzHtmlTagOPTION(w, value, hit);
-    rzHtmlWriteEscaped(w, shown, 0);
-    rzHtmlNewLine(w);
+    select.add(shown, value);
   }
-  if (!selected) {
-    rzHtmlTagOPTION(w, text, 1);
-    rzHtmlWriteEscaped(w, text, 0);
-    rzHtmlNewLine(w);
-  }
-  rzHtmlTagSELECTEnd(w);
 }
 
 void RZ_HTML_GENERATOR::writeRadioButtons(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {
