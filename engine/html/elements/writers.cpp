@@ -22,6 +22,9 @@
 #include "elements_local.h"
 #include "html/api/rzhtmlgen.h"
 #include "html/api/rzhtmlintl.h"
+#include "kvrzentries.h"
+#include "kvrzmsgs.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 
@@ -264,44 +267,79 @@ void RZ_HTML_GENERATOR::writeEditMask(RZ_OBJECT* object, RZ_HTML_ITEM* item, cha
   rzHtmlTagText(writer(), name.c_str(), input_size(item), c->limit, text, ev.c_str(), item, extra.c_str());
 }
 
+namespace {
+
+// A SELECT of (display, data) options: those whose display text equals
+// the text are selected; when none is, one more option holds the text.
+class Select {
+ public:
+  Select(RZ_HTML_GENERATOR* g, RZ_OBJECT* object, RZ_HTML_ITEM* item, const char* text)
+      : w_(g->writer()), text_(text), wrap_(g, item) {
+    auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
+    std::string ev, extra;
+    if (scripted_input(g)) {
+      ev = events(g, "InputEventsWithAcceptText", c->column, object);
+      extra = appended_html(g, object);
+    }
+    const std::string name = g->elementName(object);
+    rzHtmlTagSELECT(w_, name.c_str(), ev.c_str(), item, extra.c_str());
+  }
+  ~Select() {
+    if (!selected_) option(text_, text_, true);
+    rzHtmlTagSELECTEnd(w_);
+  }
+  Select(const Select&) = delete;
+  Select& operator=(const Select&) = delete;
+  void add(const char* display, const char* value) {
+    const bool hit = strcmp(display, text_) == 0;
+    selected_ = selected_ || hit;
+    option(display, value, hit);
+  }
+
+ private:
+  void option(const char* display, const char* value, bool selected) {
+    rzHtmlTagOPTION(w_, value, selected);
+    rzHtmlWriteEscaped(w_, display, 0);
+    rzHtmlNewLine(w_);
+  }
+  RZ_HTML_WRITER* w_;
+  const char* text_;
+  LayerWrap wrap_;  // opened before the SELECT, closed after it
+  bool selected_ = false;
+};
+
+}  // namespace
+
 void RZ_HTML_GENERATOR::writeDropDownList(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {
   auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
   if (item->read_only) return writeText(object, item, text, c->html_link, c->value_is_html, 0);
   const RZ_CODETABLE* table = rzColumnCodeTable(instance, static_cast<int16_t>(c->column));
   if (!table || !table->count) return writeEdit(object, item, text);
-  std::string ev, extra;
-  if (scripted_input(this)) {
-    ev = events(this, "InputEventsWithAcceptText", c->column, object);
-    extra = appended_html(this, object);
-  }
-  const std::string name = elementName(object);
-  LayerWrap wrap(this, item);
-  RZ_HTML_WRITER* w = writer();
-  rzHtmlTagSELECT(w, name.c_str(), ev.c_str(), item, extra.c_str());
-  bool selected = false;
-  for (uint16_t i = 0; i < table->count; ++i) {
-    const char* display = table->entries[i].display ? table->entries[i].display : "";
-    const bool hit = strcmp(display, text) == 0;
-    selected = selected || hit;
-    rzHtmlTagOPTION(w, table->entries[i].value ? table->entries[i].value : "", hit);
-    rzHtmlWriteEscaped(w, display, 0);
-    rzHtmlNewLine(w);
-  }
-  if (!selected) {
-    rzHtmlTagOPTION(w, text, 1);
-    rzHtmlWriteEscaped(w, text, 0);
-    rzHtmlNewLine(w);
-  }
-  rzHtmlTagSELECTEnd(w);
+  Select select(this, object, item, text);
+  for (uint16_t i = 0; i < table->count; ++i)
+    select.add(table->entries[i].display ? table->entries[i].display : "",
+               table->entries[i].value ? table->entries[i].value : "");
 }
 
 void RZ_HTML_GENERATOR::writeDropDownChild(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {
   auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
-  // UNFINISHED: the options of a drop-down child (its rows' display and
-  // data columns) wait for the child control's rows to be reachable from
-  // the generator; until then the column is written as an edit.
   if (item->read_only) return writeText(object, item, text, c->html_link, c->value_is_html, 0);
-  writeEdit(object, item, text);
+  const auto* record = static_cast<const RZ_DDRZ*>(c->style_record);
+  const RZ_EDITCTL* edit = rzEditRecord(instance, rzEditRecordIndex(instance, object));
+  HWND child = edit ? edit->dropdown : nullptr;
+  Select select(this, object, item, text);
+  // The child's rows: its display and data columns read as texts; a row
+  // either of them can not be read for is left out.
+  const int32_t display = child && record && record->display_column ? rzGetColumnNumber(child, record->display_column) : 0;
+  const int32_t data = child && record && record->data_column ? rzGetColumnNumber(child, record->data_column) : 0;
+  const int32_t rows = display > 0 && data > 0 ? static_cast<int32_t>(rzSendMessage(child, RZ_PM_ROWCOUNT, 0, 0)) : 0;
+  for (int32_t r = 1; r <= rows; ++r) {
+    char shown[256] = {}, value[256] = {};
+    if (rzGetItemString(child, r, static_cast<int16_t>(display), shown, sizeof shown, 0, 0) != 0 ||
+        rzGetItemString(child, r, static_cast<int16_t>(data), value, sizeof value, 0, 0) != 0)
+      continue;
+    select.add(shown, value);
+  }
 }
 
 void RZ_HTML_GENERATOR::writeRadioButtons(RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text) {

@@ -4,12 +4,20 @@
 // per-row links refused) and the data's markup characters kept as text.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
 
+#include "command_output.h"
+#include "core/api/rzobjects.h"
+#include "dropdown_fixture.h"
 #include "html_page.h"
+#include "library_file.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzsetitem.h"
 #include "rows_fixture.h"
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +132,85 @@ TEST_F(Writers, ButtonsByModeAndScript) {
   g().context->generate_script = 1;
   const std::string button = write("go");
   EXPECT_NE(button.find("onClick=\"HTRZ_buttonPress(htmlrz, '', 0, 'go')"), std::string::npos) << button;
+}
+
+// Texts that would end a value, a tag, a script or a comment if written
+// raw, and double-byte texts whose trail bytes are a backslash. ("&amp;"
+// and "&nbsp;" are written as they stand: they are HTML already.)
+const char* const kInjections[] = {"\"><script>x</script>", "' onmouseover=alert(1) x='", "</SCRIPT>", "*/",
+                                   "\\", "~", "&", "a & b", "\x83\x5C\x95\x5C\x81\x7E"};
+
+std::string hex(const std::string& text) {
+  std::string out;
+  char digits[3];
+  for (unsigned char c : text) snprintf(digits, sizeof digits, "%02x", c), out += digits;
+  return out;
+}
+
+// The check of a page holding the elements, read back by html5lib.
+std::string check(const std::string& elements, const std::string& text, const char* kind) {
+  char name[] = "/tmp/elementsXXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return "no file";
+  const std::string page = "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">"
+                           "</HEAD><BODY>" + elements + "</BODY></HTML>";
+  if (write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size())) return "not written";
+  close(fd);
+  std::string out = kvtest::CommandOutput("/usr/bin/python3 " KV_SOURCE_DIR "/element_check.py " +
+                                               std::string(name) + " " + hex(text) + " " + kind);
+  unlink(name);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+TEST_F(Writers, TheDataComesOutAsTheValuesItWas) {
+  for (const char* text : kInjections) {
+    ASSERT_NO_FATAL_FAILURE(make("\"banana\", \"3\", \"Y\", \"x\""));
+    RZ_INSTANCE* in = control_->in();
+    rzSetItemValue(in, 0, 4, kvstg_strdup(in->pool, text, in->sub));
+    rzSetItemValue(in, 0, 1, kvstg_strdup(in->pool, text, in->sub));
+    // An edit on a client-side input form, with its events.
+    g().context->htmlrz = 1;
+    reinterpret_cast<RZ_COLUMN_OBJ*>(object("u"))->html_link = nullptr;
+    EXPECT_EQ(check(write("u"), text, "input"), "ok") << text;
+    // A drop-down list whose text matches no entry: an option of its own.
+    EXPECT_EQ(check(write("a"), text, "option"), "ok") << text;
+    // Plain text without an input form.
+    g().context->input_form = 0;
+    EXPECT_EQ(check(write("u"), text, "text"), "ok") << text;
+  }
+}
+
+TEST(WriterChild, ADropDownChildOffersItsRows) {
+  using namespace dropdowntest;
+  kvtest::SqliteFile db("codes.db");
+  ASSERT_EQ(db.python(kCodes), "");
+  const std::string library = db.dir() + "/children.kvd";
+  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChildSource}}));
+  Control parent(kParentSource);
+  ASSERT_NE(parent.window, nullptr);
+  const char* list[] = {library.c_str()};
+  ASSERT_EQ(rzSetLibrary(parent.in(), list, 1), 0);
+  RZ_OBJECT* column = parent.in()->detail_band->first_object;
+  rzEditCreateControls(parent.in(), column, 1);
+  ASSERT_NE(child_of(parent.in()), nullptr);
+  ASSERT_NO_FATAL_FAILURE(retrieve_children(parent.in(), db.path()));
+  Page page(parent.in());
+  RZ_HTML_GENERATOR& g = *page.generator;
+  g.current_row = 0;
+  g.context->positioned = 0;
+  RZ_HTML_ITEM item{};
+  std::string text(static_cast<size_t>(rzTextScratchSize(parent.in())) + 1, '\0');
+  rzHtmlFillItem(&g, column, &item, &text[0], 0, 0xFFFFFF);
+  EXPECT_STREQ(text.c_str(), "one");
+  g.renderObjectBody(column, &item, &text[0]);
+  const std::string select = g.writer()->page.text ? g.writer()->page.text : "";
+  // The child's rows whose display and data columns read: c2's label is
+  // null and its row is left out; row 1 is selected, no extra option.
+  EXPECT_EQ(Count(select, "<OPTION"), 2u) << select;
+  EXPECT_NE(select.find("VALUE=\"c1\" SELECTED>one"), std::string::npos) << select;
+  EXPECT_NE(select.find("VALUE=\"c3\">three"), std::string::npos) << select;
+  unlink(library.c_str());
 }
 
 }  // namespace

@@ -67,6 +67,31 @@ void shown_text(RZ_HTML_GENERATOR* g, char* out, size_t size, const char* text) 
     copy_text(out, size, text);
 }
 
+// The lines a text takes when it is broken at blanks into lines of at
+// most `width` bytes (its trailing blanks left out); a word longer than a
+// line takes a line of its own.
+int32_t line_count(const char* text, int32_t width) {
+  size_t n = strlen(text);
+  while (n && text[n - 1] == ' ') --n;
+  if (width < 1) width = 1;
+  if (n <= static_cast<size_t>(width)) return 1;
+  int32_t lines = 1, used = 0;
+  for (size_t i = 0; i < n;) {
+    size_t end = i;
+    while (end < n && text[end] != ' ') end += is_lead(static_cast<unsigned char>(text[end])) && end + 1 < n ? 2 : 1;
+    const auto word = static_cast<int32_t>(end - i);
+    if (used > 0 && used + 1 + word > width) {
+      ++lines;
+      used = word;
+    } else {
+      used += (used > 0 ? 1 : 0) + word;
+    }
+    i = end;
+    while (i < n && text[i] == ' ') ++i;
+  }
+  return lines;
+}
+
 void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, char* text, size_t size, int32_t row,
                  uint32_t band_color) {
   RZ_INSTANCE* in = g->instance;
@@ -79,12 +104,15 @@ void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, cha
                             ? rzEditKindForCell(in, data_row, c->column, &c->header)
                             : rzObjectEditKind(in, &c->header);
   // The display text as the control shows it: the criterion in query
-  // mode, else the value in its display format or the code table's text.
-  // UNFINISHED: the display through an edit mask's field and a drop-down
-  // child's display column wait for those fields' formatting entries; until
-  // then such columns show the value in the display format.
+  // mode, the drop-down child's display text, else the value in its
+  // display format or the code table's text.
+  // UNFINISHED: the display through an edit mask's field waits for the
+  // mask field's formatting entry; until then such a column shows the
+  // value in its display format.
   std::string shown(static_cast<size_t>(rzTextScratchSize(in)) + 1, '\0');
-  const int32_t format_color = rzCodeTableDisplayText(in, &shown[0], data_row, &c->header);
+  const bool child = !(in->state1 & RZ_SF1_QUERY_MODE) && (kind & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ;
+  const int32_t format_color = child ? rzDropChildDisplayText(in, &shown[0], data_row, &c->header, 1)
+                                     : rzCodeTableDisplayText(in, &shown[0], data_row, &c->header);
   copy_text(text, size, shown.c_str());
   if ((in->state1 & RZ_SF1_QUERY_MODE) && data_row == 0 && text[0] == '(') text[0] = 0;
   const auto color = static_cast<uint32_t>(format_color ? format_color : eval_long(in, c->color, 0));
@@ -107,9 +135,14 @@ void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, cha
   } else {
     item->multi_line = 0;
     item->line_count = 1;
-    // UNFINISHED: the detail band's height.autosize measure (the lines a
-    // long text breaks into, raising the layer generator's band height)
-    // waits for the layer generator's band height to use it.
+    // A detail band that grows with its texts: the lines this text breaks
+    // into at blanks raise the layer generator's band by what they add.
+    auto* layers = dynamic_cast<RZ_HTML_LAYER_GENERATOR*>(g);
+    if (layers && in->detail_band && in->detail_band->height_autosize && item->char_width > 0) {
+      const int32_t lines = line_count(text, item->width / item->char_width);
+      const int32_t extra = (lines - 1) * height;
+      if (extra > layers->band_extra_height) layers->band_extra_height = extra;
+    }
   }
 }
 

@@ -107,4 +107,27 @@ TEST_F(Fill, ABitmapNamesItsFileWithSlashes) {
   EXPECT_EQ(item.width, 40);
 }
 
+TEST(FillAutosize, LongTextsRaiseTheLayerBand) {
+  // 11-pixel characters (a 13-pixel font on a Netscape page) in a width
+  // of 45: four characters a line.
+  Control control(rowstest::Source("column=(type=char(40) name=a dbname=\"a\")",
+                                   "\"one two three fourteen   \"",
+                                   "column(band=detail id=1 name=a tabsequence=10 x=\"0\" y=\"0\" height=\"14\" "
+                                   "width=\"45\" font.face=\"Arial\" font.height=\"-10\")\r\n"));
+  ASSERT_NE(control.window, nullptr);
+  control.in()->detail_band->height_autosize = 1;
+  auto* context = static_cast<RZ_HTML_CONTEXT*>(calloc(1, sizeof(RZ_HTML_CONTEXT)));
+  ASSERT_NE(rzHtmlContextInit(context, control.in()), nullptr);
+  context->netscape = 1;
+  RZ_HTML_LAYER_GENERATOR layers(context);
+  layers.Begin(control.in());
+  RZ_HTML_ITEM item{};
+  std::string text(static_cast<size_t>(rzTextScratchSize(control.in())) + 1, '\0');
+  rzHtmlFillItem(&layers, control.in()->detail_band->first_object, &item, &text[0], 0, 0xFFFFFF);
+  ASSERT_EQ(item.char_width, 11);
+  // "one", "two", "three", "fourteen" (longer than a line, a line of its
+  // own): four lines of 14 pixels, three more than the object has.
+  EXPECT_EQ(layers.band_extra_height, 3 * 14);
+}
+
 }  // namespace
