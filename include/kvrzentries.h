@@ -205,6 +205,12 @@ KVEXPORT int32_t KVAPI rzStgFree(HWND window, char* text);
 KVEXPORT int32_t KVAPI rzGenerateHTMLForm(HWND window, char** syntax, char** style, const char* action,
                                           int32_t first_row, int32_t last_row, int16_t first_column,
                                           int16_t last_column, int16_t buffer);
+/* The control's rows as a text file laid out like the report: each cell
+ * between the quotes (null: none), each followed by the separator, each
+ * line ended by the line end: 1, -1 when the file could not be created,
+ * written or closed, -5 for a window that holds no control. */
+KVEXPORT int32_t KVAPI rzSaveAsAscii(HWND window, const char* file, const char* separator, const char* quote,
+                                     const char* line_end);
 /* Applies an action posted back by a generated form: a 16-bit code. */
 KVEXPORT int16_t KVAPI rzSetHTMLAction(HWND window, const char* action, const char* context);
 

@@ -13,6 +13,7 @@ comment:
     RCDATA 5 data.bin          binary resource: type name file
     10 7 "other file.bin"      type: a number, RCDATA, HTML or a name
     SCRIPT TEMPLATE t.txt      name: a number or a name (both stored upper case)
+    TEMPLATE 400 @html/t.tpl   "@": a file the build makes, below --generated
 
 Files are relative to the description's directory. Texts are stored as
 UTF-16, 16 strings to a block, block id (string id / 16) + 1, as on Windows.
@@ -150,13 +151,22 @@ def parse_text(s):
     return text
 
 
+# The directory of the files the build makes (--generated).
+GENERATED_DIR = None
+
+
 def words_of(line):
     """Words of a statement; a quoted word may hold blanks."""
     return [a or b for a, b in re.findall(r'"([^"]*)"|(\S+)', line)]
 
 
 def read_file(basedir, name):
-    path = os.path.join(basedir, name)
+    if name.startswith("@"):
+        if not GENERATED_DIR:
+            raise RcError(f"{name}: a generated file needs --generated")
+        path = os.path.join(GENERATED_DIR, name[1:])
+    else:
+        path = os.path.join(basedir, name)
     try:
         with open(path, "rb") as f:
             return f.read(), path
@@ -367,7 +377,10 @@ def main(argv):
     ap.add_argument("-o", "--output", required=True)
     ap.add_argument("--depfile")
     ap.add_argument("--include", help="directory of the headers whose names the description uses")
+    ap.add_argument("--generated", help="directory of the generated files named with a leading @")
     args = ap.parse_args(argv)
+    global GENERATED_DIR
+    GENERATED_DIR = args.generated
     try:
         with open(args.input, encoding="utf-8") as f:
             text = f.read()

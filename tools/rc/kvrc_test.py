@@ -124,6 +124,27 @@ class Binaries(unittest.TestCase):
             self.assertIn("error", bad.stderr)
 
 
+    def test_generated_files_are_read_below_the_generated_directory(self):
+        with tempfile.TemporaryDirectory() as d:
+            rc = os.path.join(d, "m.rc")
+            with open(rc, "w", encoding="utf-8") as f:
+                f.write("TEMPLATE 400 @sub/t.bin\n")
+            os.makedirs(os.path.join(d, "gen", "sub"))
+            with open(os.path.join(d, "gen", "sub", "t.bin"), "wb") as f:
+                f.write(b"\x81\x40\r\n\0")
+            out, dep = os.path.join(d, "m.cpp"), os.path.join(d, "m.d")
+            subprocess.run([sys.executable, kvrc.__file__, rc, "-o", out, "--depfile", dep, "--generated",
+                            os.path.join(d, "gen")], check=True)
+            with open(out, encoding="utf-8") as f:
+                self.assertIn("0x81, 0x40, 0x0D, 0x0A, 0x00", f.read())
+            with open(dep, encoding="utf-8") as f:
+                self.assertIn(os.path.join(d, "gen", "sub", "t.bin"), f.read())
+            # Without the directory the name is refused, naming the line.
+            bad = subprocess.run([sys.executable, kvrc.__file__, rc, "-o", out], capture_output=True, text=True)
+            self.assertEqual(bad.returncode, 1)
+            self.assertIn("line 1", bad.stderr)
+
+
 class Dialogs(unittest.TestCase):
     def test_printer_dialog_template(self):
         d = resread.read_dialog(compile_templates()[(5, 1001, 0x411)])

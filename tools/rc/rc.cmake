@@ -4,6 +4,8 @@
 # An executable exports the table's symbol so that the platform layer finds it.
 include_guard(GLOBAL)
 find_program(KV_PYTHON3 python3 REQUIRED)
+# Where the build writes the files that resource descriptions name with "@".
+set(KV_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 
 function(kv_add_resources target rcfile)
   get_filename_component(rc_abs ${rcfile} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -16,9 +18,18 @@ function(kv_add_resources target rcfile)
        ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tablegen/toolbarpics.py
        ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tablegen/deftable.py)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_stem}_rc.cpp)
+  # Files the build makes ("@name" in the description) are read below
+  # KV_GENERATED_DIR; the rule that makes each is the build's.
+  file(STRINGS ${rc_abs} rc_generated_lines REGEX "^[^#]*[ \t]@[^ \t\"]+")
+  set(rc_generated)
+  foreach(line ${rc_generated_lines})
+    string(REGEX MATCH "@[^ \t\"]+" name "${line}")
+    string(SUBSTRING "${name}" 1 -1 name)
+    list(APPEND rc_generated ${KV_GENERATED_DIR}/${name})
+  endforeach()
   add_custom_command(OUTPUT ${out}
-    COMMAND ${KV_PYTHON3} ${rc_tool} ${rc_abs} -o ${out} --depfile ${out}.d
-    DEPENDS ${rc_abs} ${rc_tool} ${rc_modules}
+    COMMAND ${KV_PYTHON3} ${rc_tool} ${rc_abs} -o ${out} --depfile ${out}.d --generated ${KV_GENERATED_DIR}
+    DEPENDS ${rc_abs} ${rc_tool} ${rc_modules} ${rc_generated}
     DEPFILE ${out}.d
     COMMENT "Compiling resources ${rcfile}"
     VERBATIM)

@@ -197,8 +197,9 @@ TEST(DescribeControl, DataAsText) {
   EXPECT_EQ(AnswerOf(quoted.window, "rowscriber.syntax.data"), "data(\"q~\"~~\", 1234.5,) ");
 }
 
-// The rows as HTML: a header row of the column names and a cell per column
-// of each row, texts escaped; the style sheet is the title part beside it.
+// The rows as HTML: the report's table, a row for the space above the
+// detail's objects and a row of their texts per data row, texts escaped;
+// the style sheet is the title part beside it.
 TEST(DescribeControl, DataAsHtml) {
   std::string source = Source("header(height=12)\r\n");
   const std::string table_end = "updatewhere=2)\r\n";
@@ -206,8 +207,10 @@ TEST(DescribeControl, DataAsHtml) {
   Control rows(source);
   ASSERT_TRUE(rows.window);
   ASSERT_TRUE(Modifies(rows.window, "rowscriber.message.title='T \"1\"'"));
-  const std::string head = "<TABLE BORDER>\r\n<TR><TH>a</TH><TH>n</TH></TR>";
-  const std::string table = head + "<TR><TD>a&lt;b</TD><TD>1</TD></TR><TR><TD>r&amp;2</TD><TD></TD></TR></TABLE>\r\n";
+  const std::string head = "<TABLE WIDTH=231>\r\n\r\n<TR><TD WIDTH=231%></TR>\r\n";
+  const std::string space = "<TR>\r\n    <TD></TD>\r\n</TR>\r\n";
+  const std::string table = head + space + "<TR>\r\n    <TD>a&lt;b</TD>\r\n</TR>\r\n" + space +
+                            "<TR>\r\n    <TD>r&amp;2</TD>\r\n</TR>\r\n</TABLE>\r\n";
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.data.html"), table);
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.units rowscriber.data.htmltable"), "1\n" + table);
   EXPECT_EQ(AnswerOf(rows.window, "rowscriber.htmltable.stylesheet"), "<title>T &quot;1&quot;</title>\r\n");

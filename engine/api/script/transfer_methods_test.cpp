@@ -121,7 +121,11 @@ TEST_F(TransferMethods, SaveAsAsciiWritesTabsQuotesAndLineEndsPythonReads) {
   std::string dir;
   ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
   // Texts with a quote, a tab and a separator of their own; a null item.
-  Control c(rowstest::Source(rowstest::kTextNumber, "\"say ~\"hi~\"\", 1, \"a~tb\", 2, \"c;d\", null"));
+  // The file is laid out like the report: a cell per column object, each
+  // followed by the separator.
+  Control c(rowstest::Source(rowstest::kTextNumber, "\"say ~\"hi~\"\", 1, \"a~tb\", 2, \"c;d\", null",
+                             "column(band=detail id=1 name=a x=\"10\" y=\"2\" height=\"18\" width=\"60\")\r\n"
+                             "column(band=detail id=2 name=n x=\"80\" y=\"2\" height=\"18\" width=\"60\")\r\n"));
   ASSERT_NE(c.window, nullptr);
   OB_OBJECT* object = call_->child(c.window);
   const std::string plain = dir + "/plain.txt", own = dir + "/own.txt", nulls = dir + "/nulls.txt";
@@ -131,10 +135,11 @@ TEST_F(TransferMethods, SaveAsAsciiWritesTabsQuotesAndLineEndsPythonReads) {
   std::ifstream in(plain, std::ios::binary);
   std::stringstream raw;
   raw << in.rdbuf();
-  EXPECT_EQ(raw.str(), "\"say \"\"hi\"\"\"\t1\r\n\"a\tb\"\t2\r\n\"c;d\"\t\r\n");
+  EXPECT_EQ(raw.str(), "\"say \"\"hi\"\"\"\t\"1\"\t\r\n\"a\tb\"\t\"2\"\t\r\n\"c;d\"\t\"\"\t\r\n");
+  // The separator after the last cell reads as one more empty field.
   const std::string read =
-      "python3 -c \"import csv,sys; print(list(csv.reader(open(sys.argv[1], newline='', encoding='cp932'), "
-      "delimiter=sys.argv[2], quotechar=sys.argv[3])))\" ";
+      "python3 -c \"import csv,sys; print([r[:-1] for r in csv.reader(open(sys.argv[1], newline='', "
+      "encoding='cp932'), delimiter=sys.argv[2], quotechar=sys.argv[3])])\" ";
   EXPECT_EQ(kvtest::CommandOutput(read + plain + " '\t' '\"'"),
             "[['say \"hi\"', '1'], ['a\\tb', '2'], ['c;d', '']]\n");
 

@@ -770,6 +770,9 @@ typedef struct RZ_INSTANCE {
   RZ_HTML_SCRIPT_FILES* html_script_files;
   struct RZ_STATEMENT* html_netscape_layers;
   struct RZ_STATEMENT* html_tab_index_base;
+  /* The sequence number of the last HTML page generated for the control
+   * (0 before the first): a posted-back context names it. */
+  int32_t html_sequence;
   /* The report document the instance belongs to (made zeroed in the pool
    * when first needed; null before). */
   struct RZ_NESTED_DEF_STORE* report_document;

@@ -53,14 +53,9 @@ typedef struct RZ_GRID_BAND_ELEMENTS {
   int32_t count;
 } RZ_GRID_BAND_ELEMENTS;
 
-/* The columns of the whole report.
- * UNFINISHED: the grid as an output generator of a run (BeginBody, WriteBand,
- * CreateBandWriter and EndBody called band by band and row by row, the cell
- * styles and contents of the object fillers and element writers) waits for
- * the generator family, the HTML context and the output run; the geometry,
- * the collection and the table's rows below are complete.
- * The objects' position caches carry no link to their elements yet: the
- * element's object is the link. */
+/* The columns of the whole report; the table-cell generator (html/api/
+ * rzhtmlgen.h) drives it band by band and row by row. An element's object
+ * is its link to the report. */
 typedef struct CrzLayoutGrid {
   uint16_t column_count;
   RZ_GRID_ELEMENT* elements; /* element_count of them, general heap, in collection order */

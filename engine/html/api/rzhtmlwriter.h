@@ -98,9 +98,9 @@ typedef struct RZ_HTML_WRITER {
   int32_t grid_style;
   int32_t browser_version;
   RZ_HTML_BUFFER page;
-  /* UNFINISHED: the template expander (ExpandSection, ExpandText) waits
-   * for the client-script template and its expander. */
-  void* expander;
+  /* The template expander of the writer's expansions (html/api/
+   * rzhtmlcontext.h), made with the first of them. */
+  struct SH_TEMPLATE_EXPANDER* expander;
 } RZ_HTML_WRITER;
 
 typedef struct RZ_HTML_STYLE_WRITER {

@@ -8,45 +8,13 @@ holds per expression the values per row. Numbers agree to 1e-12 relative,
 nulls alike; dates and times by the fields the engine's value has.
 Exit 0 all equal, 1 differences (listed), 77 no browser (the reason).
 """
-import functools
-import http.server
 import json
 import math
 import os
-import shutil
-import signal
 import sys
-import tempfile
-import threading
 
-signal.alarm(180)
-
-
-def skip(reason):
-    print("SKIP: " + reason)
-    sys.exit(77)
-
-
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-except ImportError as e:
-    skip("python3-selenium is not installed (%s)" % e)
-
-CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
-DRIVER = shutil.which("chromedriver")
-if not CHROMIUM or not DRIVER:
-    skip("chromium or chromedriver is not installed")
-
-
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def guess_type(self, path):
-        if path.endswith(".html"):
-            return "text/html; charset=Shift_JIS"
-        return super().guess_type(path)
-
-    def log_message(self, *args):
-        pass
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../tools/testsupport"))
+from headless_chromium import Browser, serve  # noqa: E402
 
 
 def same(engine, script):
@@ -68,32 +36,18 @@ def same(engine, script):
 def main():
     folder = sys.argv[1]
     expected = json.load(open(os.path.join(folder, "expected.json"), encoding="utf-8"))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    profile = tempfile.mkdtemp(prefix="rzprofile")
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    server = serve(folder)
+    browser = Browser()
+    driver = browser.driver
     try:
-        driver = webdriver.Chrome(service=Service(DRIVER), options=options)
-    except Exception as e:  # the browser cannot start here
-        skip("chromium does not start: %s" % str(e).splitlines()[0])
-    try:
-        driver.set_page_load_timeout(60)
         driver.get("http://127.0.0.1:%d/page.html" % server.server_address[1])
-        errors = [m["message"] for m in driver.get_log("browser") if m["level"] == "SEVERE"]
+        errors = browser.errors()
         done = driver.execute_script("return window.rzDone === true")
         results = driver.execute_script("return window.rzResults")
         charset = driver.execute_script("return document.characterSet")
     finally:
-        driver.quit()
+        browser.close()
         server.shutdown()
-        shutil.rmtree(profile, ignore_errors=True)
     failures = []
     if errors:
         failures.append("script errors: %s" % errors)

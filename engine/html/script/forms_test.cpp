@@ -42,9 +42,9 @@ TEST(ScriptForms, Numbers) {
       {"a * (b + 1)", fragment(rzScriptNumber, x.op(RZX_MUL, {a(), x.op(RZX_ADD, {x.col(RZX_COL_NUM, 2), x.num(1)})})),
        "(temp0 * (temp1 + 1))", "temp0 == null || temp1 == null", kNone},
       {"POS", fragment(rzScriptNumber, x.op(RZX_POS, {s(), x.col(RZX_COL_STR, 3), nullptr})),
-       "(temp0.indexOf(temp1) + 1)", "temp0 == null || temp1 == null", kNone},
+       "RZ_Pos(temp0, temp1)", "temp0 == null || temp1 == null", {"RZ_TextBytes", "RZ_Pos"}},
       {"POS from 3", fragment(rzScriptNumber, x.op(RZX_POS, {s(), x.col(RZX_COL_STR, 3), x.num(3)})),
-       "(temp0.indexOf(temp1, 3- 1) + 1)", "temp0 == null || temp1 == null", kNone},
+       "RZ_Pos(temp0, temp1, 3)", "temp0 == null || temp1 == null", {"RZ_TextBytes", "RZ_Pos"}},
       {"MONTH", fragment(rzScriptNumber, x.op(RZX_MONTH, {d()})), "(temp0.month + 1)", "temp0 == null", {DT}},
       {"ROUND", fragment(rzScriptNumber, x.op(RZX_ROUND, {a(), x.num(2)})), "RZ_Round( temp0, 2)", "temp0 == null",
        kNone},
@@ -61,7 +61,8 @@ TEST(ScriptForms, Numbers) {
        kNone},
       {"ROWCOUNT", fragment(rzScriptNumber, x.op(RZX_ROWCOUNT)), "exprCtx.rz.rowCount", "", kNone},
       {"GETROW", fragment(rzScriptNumber, x.op(RZX_GETROW)), "exprCtx.row", "", kNone},
-      {"LEN", fragment(rzScriptNumber, x.op(RZX_LEN, {s()})), "temp0.length", "temp0 == null", kNone},
+      {"LEN", fragment(rzScriptNumber, x.op(RZX_LEN, {s()})), "RZ_Len(temp0)", "temp0 == null",
+       {"RZ_TextBytes", "RZ_Len"}},
       {"INTEGER", fragment(rzScriptNumber, x.op(RZX_INTEGER, {s()})), "RZ_IntParse(temp0)", "temp0 == null", kNone},
   });
 }
@@ -211,24 +212,25 @@ TEST(ScriptForms, Texts) {
   Body b = translate(RZ_SCRIPT_TEXT, x.stmt(RZX_STMT_STR, x.op(RZX_UPPER, {s()}), "upper(s)"));
   EXPECT_EQ(b.text,
             lines({"    /* upper(s) */", "    var temp0 = exprCtx.rz.rows[exprCtx.row][3];", "    if (temp0 == null)",
-                   "        result = null;", "    else", "        result = temp0.toUpperCase();"}));
-  EXPECT_TRUE(b.sections.empty());
+                   "        result = null;", "    else", "        result = RZ_Upper(temp0);"}));
+  EXPECT_EQ(b.sections, (std::vector<std::string>{"RZ_Upper"}));
   const void* n1 = x.col(RZX_COL_NUM, 1);
   check({
       {"MID",
        fragment(rzScriptString, x.op(RZX_MID, {s(), x.num(2), x.num(3)})),
        "RZ_Mid(temp0, 2, 3)",
        "temp0 == null",
-       {"RZ_Mid"}},
+       {"RZ_TextBytes", "RZ_Mid"}},
       {"MID from",
        fragment(rzScriptString, x.op(RZX_MID, {s(), x.num(2), nullptr})),
        "RZ_Mid(temp0, 2)",
        "temp0 == null",
-       {"RZ_Mid"}},
-      {"LEFT", fragment(rzScriptString, x.op(RZX_LEFT, {x.str("abc"), x.num(2)})), "\"abc\".substring(0,2)", "", kNone},
+       {"RZ_TextBytes", "RZ_Mid"}},
+      {"LEFT", fragment(rzScriptString, x.op(RZX_LEFT, {x.str("abc"), x.num(2)})), "RZ_Left(\"abc\", 2)", "",
+       {"RZ_TextBytes", "RZ_Left"}},
       {"+", fragment(rzScriptString, x.op(RZX_CONCAT, {s(), x.str("!")})), "(temp0 + \"!\")", "temp0 == null", kNone},
       {"+ any", fragment(rzScriptString, x.op(RZX_CONCAT, {x.op(RZX_LEN, {s()}), x.op(RZX_ISSELECTED)})),
-       "(temp0.length + false)", "temp0 == null", kNone},
+       "(RZ_Len(temp0) + false)", "temp0 == null", {"RZ_TextBytes", "RZ_Len"}},
       {"STRING fmt",
        fragment(rzScriptString, x.op(RZX_STRING_NUM, {n1, x.str("0.00")})),
        "RZ_FormatNumber(\"0.00\", temp0)",
@@ -257,7 +259,7 @@ TEST(ScriptForms, Texts) {
        fragment(rzScriptString, x.op(RZX_REPLACE, {s(), x.num(1), x.num(2), x.str("z")})),
        "RZ_Replace(temp0, 1, 2, \"z\")",
        "temp0 == null",
-       {"RZ_Replace"}},
+       {"RZ_TextBytes", "RZ_Replace"}},
       {"DAYNAME",
        fragment(rzScriptString, x.op(RZX_DAYNAME, {x.op(RZX_TODAY)})),
        "RZ_DayName(RZ_Today())",

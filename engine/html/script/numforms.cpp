@@ -5,6 +5,9 @@
 namespace rzscript {
 
 static const char* const DT = "DatetimeManagement";
+// Texts are counted in the bytes of the page's code page, as the engine
+// counts them.
+static const char* const TB = "RZ_TextBytes";
 
 static const Form kNumberForms[] = {
     {RZX_NEG, "(-{N1})", {}, 0, 0, nullptr},
@@ -13,9 +16,9 @@ static const Form kNumberForms[] = {
     {RZX_SUB, "({N1} - {N2})", {}, 0, 0, nullptr},
     {RZX_DIV, "({N1} / {N2})", {}, 0, 0, nullptr},
     {RZX_POW, "Math.pow({N1}, {N2})", {}, 0, 0, nullptr},
-    {RZX_ASC, "{S1}.charCodeAt(0)", {}, 1, 0, nullptr},
-    {RZX_LEN, "{S1}.length", {}, 0, 0, nullptr},
-    {RZX_POS, "({S1}.indexOf({S2}, {N3}- 1) + 1)", {}, 0, 3, "({S1}.indexOf({S2}) + 1)"},
+    {RZX_ASC, "RZ_Asc({S1})", {TB, "RZ_Asc"}, 1, 0, nullptr},
+    {RZX_LEN, "RZ_Len({S1})", {TB, "RZ_Len"}, 0, 0, nullptr},
+    {RZX_POS, "RZ_Pos({S1}, {S2}, {N3})", {TB, "RZ_Pos"}, 0, 3, "RZ_Pos({S1}, {S2})"},
     {RZX_CEILING, "Math.ceil({N1})", {}, 0, 0, nullptr},
     {RZX_COS, "Math.cos({N1})", {}, 0, 0, nullptr},
     {RZX_EXP, "Math.exp({N1})", {}, 0, 0, nullptr},

@@ -8,21 +8,24 @@
 namespace rzscript {
 
 static const char* const DT = "DatetimeManagement";
+// Texts are counted and cut in the bytes of the page's code page, as the
+// engine counts them.
+static const char* const TB = "RZ_TextBytes";
 
 static const Form kStringForms[] = {
     {RZX_CONCAT, "({A1} + {A2})", {}, 0, 0, nullptr},
     {RZX_CHAR, "String.fromCharCode({N1})", {}, 1, 0, nullptr},
-    {RZX_FILL, "RZ_Fill({S1}, {N2})", {"RZ_Fill"}, 0, 0, nullptr},
-    {RZX_LEFT, "{S1}.substring(0,{N2})", {}, 0, 0, nullptr},
-    {RZX_LOWER, "{S1}.toLowerCase()", {}, 0, 0, nullptr},
+    {RZX_FILL, "RZ_Fill({S1}, {N2})", {TB, "RZ_Fill"}, 0, 0, nullptr},
+    {RZX_LEFT, "RZ_Left({S1}, {N2})", {TB, "RZ_Left"}, 0, 0, nullptr},
+    {RZX_LOWER, "RZ_Lower({S1})", {"RZ_Lower"}, 0, 0, nullptr},
     {RZX_LEFTTRIM, "RZ_LeftTrim({S1})", {"RZ_LeftTrim"}, 0, 0, nullptr},
-    {RZX_MID, "RZ_Mid({S1}, {N2}, {N3})", {"RZ_Mid"}, 0, 3, "RZ_Mid({S1}, {N2})"},
-    {RZX_REPLACE, "RZ_Replace({S1}, {N2}, {N3}, {S4})", {"RZ_Replace"}, 0, 0, nullptr},
-    {RZX_RIGHT, "RZ_Right({S1}, {N2})", {"RZ_Right"}, 0, 0, nullptr},
+    {RZX_MID, "RZ_Mid({S1}, {N2}, {N3})", {TB, "RZ_Mid"}, 0, 3, "RZ_Mid({S1}, {N2})"},
+    {RZX_REPLACE, "RZ_Replace({S1}, {N2}, {N3}, {S4})", {TB, "RZ_Replace"}, 0, 0, nullptr},
+    {RZX_RIGHT, "RZ_Right({S1}, {N2})", {TB, "RZ_Right"}, 0, 0, nullptr},
     {RZX_RIGHTTRIM, "RZ_RightTrim({S1})", {"RZ_RightTrim"}, 0, 0, nullptr},
     {RZX_SPACE, "RZ_Space({N1})", {"RZ_Space"}, 0, 0, nullptr},
     {RZX_TRIM, "RZ_Trim( {S1})", {}, 0, 0, nullptr},
-    {RZX_UPPER, "{S1}.toUpperCase()", {}, 0, 0, nullptr},
+    {RZX_UPPER, "RZ_Upper({S1})", {"RZ_Upper"}, 0, 0, nullptr},
     {RZX_DAYNAME, "RZ_DayName({D1})", {"RZ_DayName"}, 0, 0, nullptr},
     {RZX_WORDCAP, "RZ_WordCap({S1})", {"RZ_WordCap"}, 0, 0, nullptr},
     {RZX_GETTEXT, "exprCtx.currentText", {}, 0, 0, nullptr},
@@ -44,6 +47,10 @@ static void formatted(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER*
       rzScriptNumber(ctx, value, e, n);
       return put(ctx, e, ").toString()");
     }
+    // UNFINISHED: a date or time without a format is written in the
+    // engine's default date and time formats; the date classes of the
+    // library have no such text yet (they wait for the page's default
+    // formats of the locale).
     rzScriptRequireSection(ctx, DT);
     rzScriptDateTime(ctx, value, e, n);
     return put(ctx, e, ".toString()");

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "shtemplate.h"
 #include "writer_local.h"
 
 namespace {
@@ -100,7 +101,11 @@ void rzHtmlPlainCopyOut(RZ_HTML_WRITER* w, RZ_HTML_BUFFER* buffer) {
   if (w->page.text) rzHtmlBufferAppend(buffer, w->page.text, w->page.length);
 }
 
-void rzHtmlPlainDestroy(RZ_HTML_WRITER* w) { rzHtmlBufferFree(&w->page); }
+void rzHtmlPlainDestroy(RZ_HTML_WRITER* w) {
+  rzHtmlBufferFree(&w->page);
+  shDestroyTemplateExpander(w->expander);
+  w->expander = nullptr;
+}
 
 const RZ_HTML_WRITER_OPS kRzHtmlPlainOps = {rzHtmlPlainDestroy, plain_nothing, plain_nothing, rzHtmlPlainCopyOut,
                                             plain_item_attributes};

@@ -160,17 +160,24 @@ extern "C" void* rzTextToValue(RZ_INSTANCE* in, char* text, int32_t row, int16_t
     }
   }
   const RZ_COLUMN& c = store->column[column];
-  void* value = nullptr;
-  if (text && (c.type == RZ_TYPE_CHAR || c.type == RZ_TYPE_TIMESTAMP))
-    value = rzItemValueFromText(in->pool, in->sub, &c, text);
-  else if (text && is_numeric(c.type))
-    value = rzItemValueFromText(in->pool, in->sub, &c, normalized(text).c_str());
-  else if (text)
-    value = rzItemValueFromText(in->pool, in->sub, &c, text);
+  void* value = rzTextValue(in, text, column);
   rzaccept::drop(in, text);
   if (value && same_value(c.type, rzaccept::Item(in, row, column).value(), value)) {
     kvstg_fee(in->pool, value);
     return nullptr;
   }
   return value;
+}
+
+extern "C" int rzTextAcceptable(RZ_INSTANCE* in, const char* text, int32_t row, int16_t column) {
+  const RZ_ROW_STORE* store = in->row_store;
+  if (!store || column < 1 || column >= store->cellCount) return 0;
+  return check(in, text, row, column, 0).failed ? 0 : 1;
+}
+
+extern "C" void* rzTextValue(RZ_INSTANCE* in, const char* text, int16_t column) {
+  const RZ_COLUMN& c = in->row_store->column[column];
+  if (!text) return nullptr;
+  if (is_numeric(c.type)) return rzItemValueFromText(in->pool, in->sub, &c, normalized(text).c_str());
+  return rzItemValueFromText(in->pool, in->sub, &c, text);
 }

@@ -36,6 +36,18 @@ int rzAcceptTextQueryMode(RZ_INSTANCE* instance, char* text, int16_t column, int
  * style. */
 void* rzTextToValue(RZ_INSTANCE* instance, char* text, int32_t row, int16_t column, int32_t editIndex, int32_t* ok);
 
+/* Whether the text (null: a null value; only read) would be taken for the
+ * table column in the row (0-based; a row outside the primary buffer reads
+ * its other columns as null) by the checks of rzTextToValue: the column's
+ * type, its edit style (required, validating code table) and its validation
+ * rule seeing the text as typed. Nobody is asked or told: 1 or 0. */
+int rzTextAcceptable(RZ_INSTANCE* instance, const char* text, int32_t row, int16_t column);
+
+/* The value of a text rzTextAcceptable took (only read) for the table
+ * column, as rzTextToValue reads it: a new value block of the control's
+ * pool, null for a null text or when no memory is left. */
+void* rzTextValue(RZ_INSTANCE* instance, const char* text, int16_t column);
+
 /* A refused text (null for a null value; only read) of the column object
  * in the row (0-based) of the table column: the host's answer to
  * itemvalidationerror, 1 to 3, or 0 when it answered 0 or was not asked

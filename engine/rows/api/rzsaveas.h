@@ -51,13 +51,15 @@ RZROWS int32_t rzSaveAsMetafile(RZ_INSTANCE* instance, const RZ_SAVEAS_REQUEST* 
 /* The common save dialog over the request: its result. */
 RZROWS int rzSaveAsDialog(RZ_INSTANCE* instance, HWND owner, RZ_SAVEAS_REQUEST* request);
 
-/* The control as HTML, appended to two texts of the pool that grow (each
- * a text, its length and its capacity; a null text is made): to the head
- * "<title>", the message title and "</title>" CR LF unless the instance
- * generates HTML already (title set: in any case), to the body a table of
- * the primary rows' display texts. The instance counts as generating HTML
- * meanwhile. 0, or -1 without rows or when no memory is left. */
-RZROWS int32_t rzGenerateHTMLTable(RZ_INSTANCE* instance, int32_t noInputFields, int32_t title, KVSTG_POOL* pool,
+/* The control as HTML (defined by the HTML generation), appended to two
+ * texts of the pool that grow (each a text, its length and its capacity; a
+ * null text is made): to the head "<title>", the message title and
+ * "</title>" CR LF unless the page is a client-side control, to the body
+ * the page its generator writes, or the plain table of the rows' display
+ * texts for an instance no generator writes. noInputForm leaves out the
+ * input fields, noHtmlrz the client-side control. The instance counts as
+ * generating HTML meanwhile. 0, or -1 when no memory is left. */
+RZROWS int32_t rzGenerateHTMLTable(RZ_INSTANCE* instance, int32_t noInputForm, int32_t noHtmlrz, KVSTG_POOL* pool,
                                    KVSTG_SUBPOOL* sub, char** head, uint32_t* headLength, uint32_t* headCapacity,
                                    char** body, uint32_t* bodyLength, uint32_t* bodyCapacity);
 /* The HTML table into the file, wrapped as a page (<HTML>, <BODY>) when

@@ -1,79 +1,11 @@
-// The control as an HTML table: a title for the head and a table of the
-// rows' display texts for the body; and the HTML save-as formats, the table
-// alone or wrapped as a page.
+// The HTML save-as formats: the control's HTML table alone or wrapped as a
+// page.
 #include <string.h>
 
 #include "core/api/rztext.h"
-#include "html/api/rzhtmltable.h"
 #include "osfile.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsaveas.h"
-
-namespace {
-
-// A text of the pool that grows at its end.
-struct Growing {
-  KVSTG_POOL* pool;
-  KVSTG_SUBPOOL* sub;
-  char** text;
-  uint32_t* length;
-  uint32_t* capacity;
-
-  bool append(const char* s, size_t n) {
-    if (n > UINT32_MAX - 1 - *length) return false;
-    const uint32_t needed = *length + static_cast<uint32_t>(n) + 1;
-    if (!*text || needed > *capacity) {
-      uint32_t grown = *capacity > 0 ? *capacity : 256;
-      while (grown < needed) grown = grown > UINT32_MAX / 2 ? needed : grown * 2;
-      char* more = static_cast<char*>(kvstg_realc(pool, *text, grown, sub));
-      if (!more) return false;
-      if (!*text) more[0] = 0;
-      *text = more, *capacity = grown;
-    }
-    memcpy(*text + *length, s, n);
-    *length += static_cast<uint32_t>(n);
-    (*text)[*length] = 0;
-    return true;
-  }
-  bool append(const char* s) { return append(s, strlen(s)); }
-};
-
-}  // namespace
-
-extern "C" int32_t rzGenerateHTMLTable(RZ_INSTANCE* in, int32_t noInputFields, int32_t title, KVSTG_POOL* pool,
-                                       KVSTG_SUBPOOL* sub, char** head, uint32_t* headLength,
-                                       uint32_t* headCapacity, char** body, uint32_t* bodyLength,
-                                       uint32_t* bodyCapacity) {
-  // UNFINISHED: every instance is written as the plain data table. The
-  // generators of the presentation styles (their layout, input-form fields,
-  // style sheet and paging) wait for the HTML generation context and the
-  // generator run; an instance without named objects, a graph, nested, OLE
-  // or rich-text one keeps the plain table then.
-  (void)noInputFields;
-  if (!in || !in->row_store) return -1;
-  Growing h{pool, sub, head, headLength, headCapacity}, b{pool, sub, body, bodyLength, bodyCapacity};
-  const uint16_t before = in->output_flags;
-  RZ_HTML_WRITER writer;
-  rzHtmlWriterInit(&writer, 0, 0, 0);
-  if (title || !(before & RZ_OUT_HTML)) {
-    rzHtmlWriteRaw(&writer, "<title>");
-    rzHtmlWriteEscaped(&writer, in->message_title ? in->message_title : "", 0);
-    rzHtmlWriteRaw(&writer, "</title>\r\n");
-  }
-  RZ_HTML_BUFFER text{};
-  rzHtmlCopyOut(&writer, &text);
-  bool ok = !text.text || h.append(text.text, text.length);
-  rzHtmlWriterDestroy(&writer);
-  rzHtmlBufferFree(&text);
-  in->output_flags |= RZ_OUT_HTML;
-  // The plain writer's output is its page text, taken from it directly.
-  rzHtmlWriterInit(&writer, 0, 0, 0);
-  rzHtmlGridDataTable(&writer, in);
-  ok = ok && writer.page.text && b.append(writer.page.text, writer.page.length);
-  rzHtmlWriterDestroy(&writer);
-  in->output_flags = before;
-  return ok ? 0 : -1;
-}
 
 extern "C" int32_t rzSaveAsHtml(RZ_INSTANCE* in, const char* file, int32_t wrap) {
   char* head = nullptr;
@@ -81,6 +13,7 @@ extern "C" int32_t rzSaveAsHtml(RZ_INSTANCE* in, const char* file, int32_t wrap)
   uint32_t head_length = 0, head_capacity = 0, body_length = 0, body_capacity = 0;
   const int switches = wrap ? 0 : 1;
   int32_t result = -1;
+  if (!in->row_store) return -1;
   if (rzGenerateHTMLTable(in, switches, switches, in->pool, in->sub, &head, &head_length, &head_capacity, &body,
                           &body_length, &body_capacity) == 0 &&
       body) {

@@ -243,8 +243,9 @@ TEST_F(SaveAs, FileNamesAndFormatsThatAreRefused) {
 }
 
 // The HTML formats: the table alone and wrapped as a page, read by Python's
-// HTML parser: the title, a header row of the column names, one row of
-// display texts per primary row, the characters HTML gives a meaning escaped.
+// HTML parser: the title, then the report's table (its column widths, and
+// per primary row the band's rows: the space above the objects, then their
+// display texts), the characters HTML gives a meaning escaped.
 TEST_F(SaveAs, TheHtmlTableHoldsTheDisplayTextsPythonReads) {
   const std::string objects =
       "column(band=detail id=1 name=a x=\"10\" y=\"2\" height=\"18\" width=\"60\")\r\n"
@@ -266,9 +267,9 @@ TEST_F(SaveAs, TheHtmlTableHoldsTheDisplayTextsPythonReads) {
       "p = P(); p.feed(open(sys.argv[1], encoding='cp932').read())\n"
       "print(' '.join(x for x in p.out if x), p.tags[:3])\n\" ";
   EXPECT_EQ(run(parse + table),
-            "title:Rows & more | th:a th:n | td:<b>&\"x\" td:1.00 | td:plain td:2.50 ['title', 'table', 'tr']\n");
+            "title:Rows & more | | | td:<b>&\"x\" td:1.00 | | td:plain td:2.50 ['title', 'table', 'tr']\n");
   EXPECT_EQ(run(parse + page),
-            "title:Rows & more | th:a th:n | td:<b>&\"x\" td:1.00 | td:plain td:2.50 ['html', 'body', 'title']\n");
+            "title:Rows & more | | | td:<b>&\"x\" td:1.00 | | td:plain td:2.50 ['html', 'body', 'title']\n");
   const std::string text = read_file(page);
   EXPECT_EQ(text.substr(0, 14), "<HTML>\n<BODY>\n");
   EXPECT_EQ(text.substr(text.size() - 17), "\n</BODY>\n</HTML>\n");

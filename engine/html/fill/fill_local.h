@@ -1,0 +1,25 @@
+// The shared steps of the object fillers.
+#ifndef RZ_HTML_FILL_FILL_LOCAL_H
+#define RZ_HTML_FILL_FILL_LOCAL_H
+
+#include <stdint.h>
+
+#include "core/api/rzobjects.h"
+#include "html/api/rzhtmlgen.h"
+
+namespace rzfill {
+
+// Bit 29 of a colour: transparent.
+constexpr uint32_t kTransparentBit = 0x20000000u;
+
+// The statement's value for the instance's evaluation row, the fallback
+// without a statement.
+int32_t eval_long(RZ_INSTANCE* in, RZ_STATEMENT* statement, int32_t fallback);
+
+// Font, alignment and colours of the item.
+void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKGROUND* background,
+               RZ_STATEMENT* alignment, uint32_t text_color, uint32_t band_color);
+
+}  // namespace rzfill
+
+#endif

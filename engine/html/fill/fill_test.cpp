@@ -1,0 +1,133 @@
+// The layout items and texts of objects for a row: a column past the last
+// row, read-only columns and the tab index, multi-line columns, the font
+// text, a bitmap's file name, and texts cut on a whole character.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html_page.h"
+#include "present/api/rzlookup.h"
+#include "rows/api/rzrowstore.h"
+#include "rows_fixture.h"
+
+namespace {
+
+using pagetest::Page;
+using rowstest::Control;
+using rowstest::Cp932;
+
+const char kColumns[] =
+    "column=(type=char(10) name=a dbname=\"a\") column=(type=number name=b dbname=\"b\") "
+    "column=(type=char(10) name=c dbname=\"c\") column=(type=char(10) name=d dbname=\"d\") "
+    "column=(type=char(10) name=e dbname=\"e\")";
+const char kFont[] = " font.face=\"Arial\" font.height=\"-10\" font.family=\"2\"";
+
+std::string objects() {
+  return std::string("column(band=detail id=1 name=a tabsequence=20 x=\"5\" y=\"6\" height=\"26\" width=\"70\"") +
+         kFont + ")\r\n"
+         "column(band=detail id=2 name=b tabsequence=10 x=\"80\" y=\"0\" height=\"13\" width=\"40\" protect=\"1\"" +
+         kFont + ")\r\n"
+         "column(band=detail id=3 name=c tabsequence=32766 x=\"120\" y=\"0\" height=\"13\" width=\"40\"" + kFont +
+         ")\r\n"
+         "bitmap(band=detail filename=\"pics\\a\\b.gif\" x=\"1\" y=\"2\" height=\"30\" width=\"40\")\r\n";
+}
+
+class Fill : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    control_ = std::make_unique<Control>(rowstest::Source(
+        kColumns,
+        "\"r0\", 1, \"x\", \"y\", \"z\", \"r1\", 2, \"x\", \"y\", \"z\", \"r2\", 3, \"x\", \"y\", \"z\", "
+        "\"" + Cp932("表表表表表") + "\", 4, \"x\", \"y\", \"z\"",
+        objects()));
+    ASSERT_NE(control_->window, nullptr);
+    page_ = std::make_unique<Page>(control_->in());
+    page_->generator->context->tab_index_base = 100;
+  }
+  RZ_OBJECT* object(const char* name) {
+    for (RZ_OBJECT* o = control_->in()->detail_band->first_object; o; o = o->next)
+      if (o->name && std::string(o->name) == name) return o;
+    return nullptr;
+  }
+  RZ_OBJECT* bitmap() {
+    for (RZ_OBJECT* o = control_->in()->detail_band->first_object; o; o = o->next)
+      if (o->kind == RZ_OBJ_BITMAP) return o;
+    return nullptr;
+  }
+  std::string fill(RZ_OBJECT* o, int32_t row, RZ_HTML_ITEM* item) {
+    std::string text(static_cast<size_t>(rzTextScratchSize(control_->in())) + 1, 'q');
+    rzHtmlFillItem(page_->generator.get(), o, item, &text[0], row, 0xFFFFFF);
+    return text.c_str();
+  }
+  std::unique_ptr<Control> control_;
+  std::unique_ptr<Page> page_;
+};
+
+TEST_F(Fill, AColumnOnADataRow) {
+  RZ_HTML_ITEM item{};
+  EXPECT_EQ(fill(object("a"), 3, &item), Cp932("表表表表表"));
+  EXPECT_EQ(item.left, 5);
+  EXPECT_EQ(item.top, 6);
+  EXPECT_EQ(item.width, 70);
+  // 6 cells a row (5 columns) times row 3, the base 100, tab order 20 / 10.
+  EXPECT_EQ(item.tab_index, 6 * 3 + 100 + 2);
+  EXPECT_EQ(item.read_only, 0u);
+  // 10 points at 96 dpi are 13 pixels; a height of 26 holds two lines.
+  EXPECT_EQ(item.font_pixels, 13);
+  EXPECT_EQ(item.multi_line, 1u);
+  EXPECT_EQ(item.line_count, 2);
+  EXPECT_STREQ(item.font, "10pt \"Arial\", sans-serif");
+  EXPECT_EQ(item.char_width, 13 * 60 / 100);
+}
+
+TEST_F(Fill, PastTheLastRowNothingIsFilled) {
+  RZ_HTML_ITEM item{};
+  item.left = item.width = -7;
+  EXPECT_EQ(fill(object("a"), 4, &item), "");
+  EXPECT_EQ(fill(object("a"), -1, &item), "");
+  EXPECT_EQ(item.left, -7);
+  EXPECT_EQ(item.width, -7);
+}
+
+TEST_F(Fill, ProtectedAndUntabbedColumnsAreReadOnly) {
+  for (const char* name : {"b", "c"}) {
+    RZ_HTML_ITEM item{};
+    fill(object(name), 0, &item);
+    EXPECT_EQ(item.read_only, 1u) << name;
+    EXPECT_EQ(item.tab_index, RZ_HTML_NO_TAB) << name;
+    EXPECT_EQ(item.multi_line, 0u) << name;
+    EXPECT_EQ(item.line_count, 1) << name;
+  }
+}
+
+TEST_F(Fill, ABitmapNamesItsFileWithSlashes) {
+  RZ_HTML_ITEM item{};
+  EXPECT_EQ(fill(bitmap(), 0, &item), "pics/a/b.gif");
+  EXPECT_EQ(item.height, 30);
+  EXPECT_EQ(item.width, 40);
+}
+
+TEST(FillAutosize, LongTextsRaiseTheLayerBand) {
+  // 11-pixel characters (a 13-pixel font on a Netscape page) in a width
+  // of 45: four characters a line.
+  Control control(rowstest::Source("column=(type=char(40) name=a dbname=\"a\")",
+                                   "\"one two three fourteen   \"",
+                                   "column(band=detail id=1 name=a tabsequence=10 x=\"0\" y=\"0\" height=\"14\" "
+                                   "width=\"45\" font.face=\"Arial\" font.height=\"-10\")\r\n"));
+  ASSERT_NE(control.window, nullptr);
+  control.in()->detail_band->height_autosize = 1;
+  auto* context = static_cast<RZ_HTML_CONTEXT*>(calloc(1, sizeof(RZ_HTML_CONTEXT)));
+  ASSERT_NE(rzHtmlContextInit(context, control.in()), nullptr);
+  context->netscape = 1;
+  RZ_HTML_LAYER_GENERATOR layers(context);
+  layers.Begin(control.in());
+  RZ_HTML_ITEM item{};
+  std::string text(static_cast<size_t>(rzTextScratchSize(control.in())) + 1, '\0');
+  rzHtmlFillItem(&layers, control.in()->detail_band->first_object, &item, &text[0], 0, 0xFFFFFF);
+  ASSERT_EQ(item.char_width, 11);
+  // "one", "two", "three", "fourteen" (longer than a line, a line of its
+  // own): four lines of 14 pixels, three more than the object has.
+  EXPECT_EQ(layers.band_extra_height, 3 * 14);
+}
+
+}  // namespace

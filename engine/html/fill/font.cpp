@@ -1,0 +1,72 @@
+// The font and colours of an object's layout item: weight, slant, lines,
+// alignment, the text and background colours (a transparent background
+// takes the band's colour), the size in pixels at the instance's vertical
+// resolution and zoom, and the CSS font text with its generic family.
+#include <stdio.h>
+
+#include "core/api/rzattrs.h"
+#include "core/api/rzdrawing.h"
+#include "core/api/rzunits.h"
+#include "fill_local.h"
+
+namespace rzfill {
+
+int32_t eval_long(RZ_INSTANCE* in, RZ_STATEMENT* statement, int32_t fallback) {
+  return statement ? rzEvalAttrLong(in, statement) : fallback;
+}
+
+void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKGROUND* background,
+               RZ_STATEMENT* alignment, uint32_t text_color, uint32_t band_color) {
+  RZ_INSTANCE* in = g->instance;
+  const char* face = nullptr;
+  int32_t family = 0, height = 0, pitch = 0;
+  if (font) {
+    face = font->face ? rzEvalAttrString(in, font->face) : nullptr;
+    family = eval_long(in, font->family, 0);
+    height = eval_long(in, font->height, 0);
+    pitch = eval_long(in, font->pitch, 0);
+    item->weight = static_cast<uint16_t>(eval_long(in, font->weight, 400));
+    item->italic = eval_long(in, font->italic, 0) != 0;
+    item->underline = eval_long(in, font->underline, 0) != 0;
+    item->strike_out = eval_long(in, font->strikethrough, 0) != 0;
+  }
+  const int32_t align = eval_long(in, alignment, 0);
+  item->alignment = static_cast<uint16_t>(align < 0 || align > 3 ? 0 : align);
+  item->text_color = rzResolveColor(text_color);
+
+  // A transparent background shows the band, or the control's own colour
+  // where the band is transparent too.
+  const int32_t mode = background ? eval_long(in, background->mode, 0) : 1;
+  const auto color = static_cast<uint32_t>(background ? eval_long(in, background->color, 0) : 0);
+  item->transparent = mode == 1 || (color & kTransparentBit);
+  uint32_t back = color;
+  if (item->transparent) back = (band_color & kTransparentBit) ? in->background_color : band_color;
+  item->back_color = rzResolveColor(back);
+
+  // Points from the height: a negative height is points; a positive one
+  // (object units) is pixels first, taken as points at 72 per inch.
+  // UNFINISHED: a positive height counts its pixels as points (the font
+  // text of heights in object units is left open).
+  int32_t points = height > 0 ? rzUnitsToPixelsY(in, height) : -height;
+  if (points < 0) points = -points;
+  int32_t pixels = in->screen_dpi_y * points / 72;
+  if (in->zoom > 0) pixels = pixels * in->zoom / 100;
+  item->font_pixels = pixels;
+  item->char_width = pixels * (g->context->netscape ? 90 : 60) / 100;
+
+  const char* generic = "";
+  switch (family) {
+    case 1:
+    case 3: generic = ", serif"; break;
+    case 2: generic = ", sans-serif"; break;
+    case 4: generic = ", cursive"; break;
+    case 5: generic = ", fantasy"; break;
+    default: generic = pitch == 1 ? ", monospace" : ""; break;
+  }
+  if (g->context->netscape)
+    snprintf(item->font, sizeof item->font, "%lipt %s%s", static_cast<long>(points), face ? face : "", generic);
+  else
+    snprintf(item->font, sizeof item->font, "%lipt \"%s\"%s", static_cast<long>(points), face ? face : "", generic);
+}
+
+}  // namespace rzfill
