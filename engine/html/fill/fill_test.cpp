@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/api/rzobjects.h"
+#include "core/api/rzstatement.h"
 #include "html_page.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
@@ -105,6 +107,18 @@ TEST_F(Fill, ABitmapNamesItsFileWithSlashes) {
   EXPECT_EQ(fill(bitmap(), 0, &item), "pics/a/b.gif");
   EXPECT_EQ(item.height, 30);
   EXPECT_EQ(item.width, 40);
+}
+
+TEST_F(Fill, AFontHeightInPixelsIsTakenAtTheResolution) {
+  // 20 pixels (units=1) at 96 dpi are 15 points.
+  RZ_COLUMN_OBJ* a = reinterpret_cast<RZ_COLUMN_OBJ*>(object("a"));
+  auto* height = reinterpret_cast<RZ_STMT_INT_T*>(a->font->height);
+  ASSERT_NE(height, nullptr);
+  height->constant = 20;
+  RZ_HTML_ITEM item{};
+  fill(object("a"), 0, &item);
+  EXPECT_STREQ(item.font, "15pt \"Arial\", sans-serif");
+  EXPECT_EQ(item.font_pixels, 20);
 }
 
 TEST(FillAutosize, LongTextsRaiseTheLayerBand) {
