@@ -109,6 +109,10 @@ TEST_F(Posted, PagingMovesTheFirstRowByThePageSize) {
   EXPECT_EQ(gen()->rows_per_page, 10);
   EXPECT_EQ(post("PAGEPRIOR", "(x 5)"), 0);
   EXPECT_EQ(gen()->page_first_row, 0);
+  // An appended row: the last page of the 25 rows before it, and the new
+  // row at its end.
+  EXPECT_EQ(post("APPENDROW", "(x 0)"), 26);
+  EXPECT_EQ(gen()->page_first_row, 16);
 }
 
 TEST_F(Posted, ChangesFindTheirRowsByKeyOrByRow) {
@@ -219,6 +223,8 @@ TEST_F(Posted, RowActionsAndWordsThatAreNoActions) {
   EXPECT_EQ(column(1), (Texts{"1", "-", "3"}));
   EXPECT_EQ(post("APPENDROW", "(x 0)"), 4);
   EXPECT_EQ(column(1).size(), 4u);
+  // The page moves to show the new row: 3 rows before it, 10 a page.
+  EXPECT_EQ(gen()->page_first_row, 0);
   // Context words, unknown words and MODIFYROW change nothing at all, not
   // even through the context.
   const std::vector<Texts> before = all();
