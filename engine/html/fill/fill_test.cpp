@@ -8,6 +8,7 @@
 #include "core/api/rzobjects.h"
 #include "core/api/rzstatement.h"
 #include "html_page.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 #include "rows_fixture.h"
@@ -119,6 +120,20 @@ TEST_F(Fill, AFontHeightInPixelsIsTakenAtTheResolution) {
   fill(object("a"), 0, &item);
   EXPECT_STREQ(item.font, "15pt \"Arial\", sans-serif");
   EXPECT_EQ(item.font_pixels, 20);
+}
+
+TEST(FillMask, AnEditMaskColumnShowsItsValueThroughTheMask) {
+  Control control(rowstest::Source("column=(type=number name=n dbname=\"n\")", "5551234",
+                                   "column(band=detail id=1 name=n tabsequence=10 x=\"0\" y=\"0\" height=\"18\" "
+                                   "width=\"80\" editmask.mask=\"###-####\")\r\n"));
+  ASSERT_NE(control.window, nullptr);
+  RZ_OBJECT* column = control.in()->detail_band->first_object;
+  rzEditCreateControls(control.in(), column, 1);
+  Page page(control.in());
+  RZ_HTML_ITEM item{};
+  std::string text(static_cast<size_t>(rzTextScratchSize(control.in())) + 1, '\0');
+  rzHtmlFillItem(page.generator.get(), column, &item, &text[0], 0, 0xFFFFFF);
+  EXPECT_STREQ(text.c_str(), "555-1234");
 }
 
 TEST(FillAutosize, LongTextsRaiseTheLayerBand) {
