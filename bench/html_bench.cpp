@@ -1,8 +1,9 @@
 // The HTML table of 10,000 rows by 6 columns written by rzGenerateHTMLTable
 // against a python3 child joining the same display texts into a table with
 // html.escape (its start-up and its reading of the texts not timed; its best
-// run of three reported as manual time). Goal: at most its time. The ratio is
-// printed at the end.
+// run of three reported as manual time). Goal: at most its time. And the
+// HTML form of 1,000 rows against ten of 100. The ratios are printed at the
+// end.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,7 +15,9 @@
 
 #include "core/api/rzcompile.h"
 #include "core/api/rzinstance.h"
+#include "core/api/rzwindow.h"
 #include "engine_bench.h"
+#include "kvrzentries.h"
 #include "kvstg.h"
 #include "peer_script.h"
 #include "rows/api/rzitem.h"
@@ -79,6 +82,32 @@ void engine_html_table(benchmark::State& state) {
 }
 BENCHMARK(engine_html_table)->Unit(benchmark::kMillisecond);
 
+// The form of the table's rows 1 to 1,000 against ten forms of 100 rows
+// each: the same rows, in pages of two sizes. Goal: the cost of a row at
+// 1,000 rows a page within 1.2 times its cost at 100.
+HWND form_window() {
+  static HWND window =
+      rzCreateWindow(nullptr, "bench", 0, 0, 0, 400, 300, nullptr, nullptr, nullptr, table().instance);
+  return window;
+}
+
+void form_rows(benchmark::State& state, int32_t page) {
+  HWND window = form_window();
+  for (auto _ : state)
+    for (int32_t first = 1; first <= 1000; first += page) {
+      char* syntax = nullptr;
+      char* style = nullptr;
+      if (rzGenerateHTMLForm(window, &syntax, &style, "form.cgi", first, first + page - 1, 0, 0, 0) != 0)
+        state.SkipWithError("no form");
+      rzStgFree(window, syntax);
+      rzStgFree(window, style);
+    }
+}
+void engine_form_1000_rows(benchmark::State& state) { form_rows(state, 1000); }
+void engine_form_100_rows(benchmark::State& state) { form_rows(state, 100); }
+BENCHMARK(engine_form_1000_rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(engine_form_100_rows)->Unit(benchmark::kMillisecond);
+
 void python_html_table(benchmark::State& state) {
   const std::string texts = g_dir + "/texts.txt";
   if (FILE* f = fopen(texts.c_str(), "wb")) {
@@ -113,7 +142,8 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) return 1;
   g_dir = dir;
   const int result =
-      run_engine_benchmarks(argc, argv, {{"engine_html_table", "python_html_table/iterations:3/manual_time"}});
+      run_engine_benchmarks(argc, argv, {{"engine_html_table", "python_html_table/iterations:3/manual_time"},
+                                         {"engine_form_1000_rows", "engine_form_100_rows"}});
   std::filesystem::remove_all(dir);
   return result;
 }

@@ -1,6 +1,7 @@
 """Drives a page of the client-script template in headless Chromium.
 
-Usage: client_run.py DIR. DIR holds page.html (Shift_JIS). The page is
+Usage: client_run.py DIR [--load]. DIR holds page.html (Shift_JIS); with
+--load the page is only loaded and its errors printed. The page is
 served from 127.0.0.1 on a free port; a POST to /post is recorded and
 answered with an empty page. The script edits the page as a person would
 and prints what it saw as JSON: the script errors of the load, the alert
@@ -66,6 +67,9 @@ def main():
         driver.get("http://127.0.0.1:%d/page.html" % server.server_address[1])
         seen["errors"] = browser.errors()
         seen["charset"] = driver.execute_script("return document.characterSet")
+        if "--load" in sys.argv:
+            print(json.dumps(seen, ensure_ascii=True))
+            return
         edit("name_0", "")
         edit("qty_1", "5")
         seen["total_1"] = driver.find_element(By.NAME, "total_1").get_attribute("value")

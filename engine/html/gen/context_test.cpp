@@ -208,20 +208,20 @@ TEST(HtmlTemplate, TheResourceHoldsTheSectionsInTheJapaneseCodePage) {
   const std::string text(templ);
   EXPECT_EQ(text.find('\n') > 0 && text[text.find('\n') - 1] == '\r', true) << "CR LF line ends";
   EXPECT_EQ(text.find("\r\r"), std::string::npos);
-  // UNFINISHED sections of the display formats (RZ_FormatDate,
-  // RZ_FormatNumber, RZ_FormatString) come with the expression library's
-  // format functions; every other section is there.
+  // The sixty sections.
   const char* const sections[] = {
       "ControlCreation", "ControlCompletion", "NSLayerFormCtrl", "AssignContext", "RowCreation", "ColumnCreation",
       "InputEvents", "InputEventsWithAcceptText", "InputEventsRadio", "InputEventsCheckbox", "TextEvents",
       "AnchorEvents", "ButtonEvents", "ComputeEvents", "RegionEvents", "DependentCompute", "DependentColumn",
       "DefineColumnGob", "ColumnClassDisplayAndDataValues", "CodeTableFunctions", "RZ_ShowCodeTableDisplayValue",
-      "DefineComputeGob", "ExprFunction", "DatetimeManagement", "NumberManagement", "StringManagement",
+      "DefineComputeGob", "ExprFunction", "DatetimeManagement", "RZ_FormatDate", "NumberManagement",
+      "RZ_FormatNumber", "StringManagement", "RZ_FormatString",
       "RZ_LeftTrim", "RZ_RightTrim", "RZ_DaysAfter", "RZ_SecondsAfter", "RZ_Fact", "RZ_LogTen", "RZ_Sign",
       "RZ_Truncate", "RZ_Between", "RZ_BetweenByFunc", "RZ_In", "RZ_InByFunc", "RZ_ConvertLike", "RZ_Fill",
       "RZ_Mid", "RZ_Replace", "RZ_Right", "RZ_Space", "RZ_WordCap", "RZ_DatetimeToDate", "RZ_DatetimeToTime",
       "RZ_RelativeDate", "RZ_RelativeTime", "RZ_DatetimeCompare", "RZ_DateCompare", "RZ_TimeCompare",
       "RZ_DayNumber", "RZ_DayName", "IntlDateFormats", "IntlNumberFormats", "CommonClass"};
+  ASSERT_EQ(sizeof sections / sizeof sections[0], 60u);
   Expanded e;
   for (const char* name : sections) EXPECT_NE(e.Section(templ, name), "") << name;
   // Section names are compared without regard to case.

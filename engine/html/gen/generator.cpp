@@ -1,10 +1,10 @@
 // The HTML generator's base: construction, the run's interface (the row
 // range, the form around the page, the per-row script of a client-side
 // control), the object filter and the template lookup.
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
 #include <unordered_set>
 
 #include "core/api/rzattrs.h"
@@ -113,11 +113,14 @@ void RZ_HTML_GENERATOR::BeginRow(int32_t row, int final) {
   RZ_HTML_BUFFER script{};
   writeRowCreation(&script, instance->row_store, row, store->primaryRows);
   RZ_HTML_WRITER* w = writer();
-  rzHtmlTagSPAN(w, nullptr, nullptr, nullptr);
+  // Between a table's rows a SPAN has no place (the parser would move it
+  // out of the table); a script element has.
+  const bool span = context->positioned != 0;
+  if (span) rzHtmlTagSPAN(w, nullptr, nullptr, nullptr);
   rzHtmlTagSCRIPT(w, "JavaScript", nullptr);
   rzHtmlWriteRaw(w, script.text);
   rzHtmlTagSCRIPTEnd(w);
-  rzHtmlTagSPANEnd(w);
+  if (span) rzHtmlTagSPANEnd(w);
   rzHtmlBufferFree(&script);
 }
 

@@ -179,10 +179,11 @@ std::string Table(RZ_INSTANCE* in, int32_t noInputForm, std::string* head = null
 struct Form {
   int32_t result = 0;
   std::string page, style;
-  Form(HWND window, const char* action, int32_t first = 0, int32_t last = 0) {
+  Form(HWND window, const char* action, int32_t first = 0, int32_t last = 0, int16_t firstColumn = 0,
+       int16_t lastColumn = 0) {
     char* syntax = reinterpret_cast<char*>(1);
     char* style_text = reinterpret_cast<char*>(1);
-    result = rzGenerateHTMLForm(window, &syntax, &style_text, action, first, last, 0, 0, 0);
+    result = rzGenerateHTMLForm(window, &syntax, &style_text, action, first, last, firstColumn, lastColumn, 0);
     if (result != 0) {
       EXPECT_EQ(syntax, nullptr);
       EXPECT_EQ(style_text, nullptr);
@@ -269,6 +270,13 @@ TEST(HtmlEntries, TheFormIsTheTableOfCellsInsideAPostForm) {
   std::string rows = "tr td td td td tr td td td td tr td th td td";
   for (int i = 0; i < 3; ++i) rows += " tr td td td td tr td td input td td";
   EXPECT_EQ(Parsed(all.page), "form table tbody " + rows + "\n0 []\n");
+  // A column range keeps the column objects of its columns (1-based) and
+  // every other object.
+  const Form second(g.control.window, "a.cgi", 0, 0, 2, 2);
+  ASSERT_EQ(second.result, 0);
+  EXPECT_EQ(second.page.find("NAME=\"a_0\""), std::string::npos) << second.page;
+  EXPECT_NE(second.page.find(">Head<"), std::string::npos) << second.page;
+  EXPECT_NE(all.page.find("NAME=\"a_0\""), std::string::npos) << all.page;
   // Without a form action the table stands alone; the title heads it.
   std::string head;
   const std::string table = Table(g.in(), 1, &head);
