@@ -14,7 +14,10 @@
 #include "core/api/rzshapes.h"
 #include "fill_local.h"
 #include "html/api/rzhtmlintl.h"
+#include "kvedit.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlookup.h"
+#include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 
 using rzfill::eval_long;
@@ -92,6 +95,40 @@ int32_t line_count(const char* text, int32_t width) {
   return lines;
 }
 
+// The item shown through the column's edit-mask field, as the field
+// formats a value of its type; false without a field or where the mask the
+// field holds is not the one to show.
+// UNFINISHED: a mask given as an expression, and the display format shown
+// in place of the mask (style bit 0x4000000), wait for the field's value to
+// be kept across a change of its mask; such columns show the value in their
+// display format.
+bool masked_text(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, int32_t row, std::string* out) {
+  const auto* mask = static_cast<const RZ_EDITMASK*>(c->style_record);
+  if (!mask || (mask->mask && mask->mask->tree) || (c->edit_style & 0x4000000u)) return false;
+  const RZ_EDITCTL* edit = rzEditRecord(in, rzEditRecordIndex(in, &c->header));
+  HWND field = edit ? edit->main : nullptr;
+  RZ_ROW_STORE* store = in->row_store;
+  if (!field || !KVE_FmtGetDataType(field)) return false;
+  const RZ_COLUMN& column = store->column[c->column];
+  void* item = rzItemLoad(store, in->pool, in->sub, static_cast<int16_t>(c->column), store->storageMode,
+                          store->primaryRows[row][c->column]);
+  // Numbers of every kind reach the field as doubles.
+  double number = 0;
+  const void* value = item;
+  if (item) switch (column.type) {
+      case RZ_TYPE_REAL: number = *static_cast<const float*>(item), value = &number; break;
+      case RZ_TYPE_LONG: number = *static_cast<const int32_t*>(item), value = &number; break;
+      case RZ_TYPE_ULONG: number = *static_cast<const uint32_t*>(item), value = &number; break;
+      default: break;
+    }
+  KVE_FORMATTED* formatted = KVE_FmtFormatData(field, value);
+  if (item) rzItemRelease(store, in->pool, static_cast<int16_t>(c->column), static_cast<int16_t>(store->storageMode), item);
+  if (!formatted) return false;
+  *out = formatted->text ? formatted->text : "";
+  kvstg_fee(in->pool, formatted);
+  return true;
+}
+
 void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, char* text, size_t size, int32_t row,
                  uint32_t band_color) {
   RZ_INSTANCE* in = g->instance;
@@ -104,15 +141,17 @@ void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, cha
                             ? rzEditKindForCell(in, data_row, c->column, &c->header)
                             : rzObjectEditKind(in, &c->header);
   // The display text as the control shows it: the criterion in query
-  // mode, the drop-down child's display text, else the value in its
-  // display format or the code table's text.
-  // UNFINISHED: the display through an edit mask's field waits for the
-  // mask field's formatting entry; until then such a column shows the
-  // value in its display format.
+  // mode, the drop-down child's display text, the value through the
+  // column's edit-mask field, else the value in its display format or the
+  // code table's text.
   std::string shown(static_cast<size_t>(rzTextScratchSize(in)) + 1, '\0');
-  const bool child = !(in->state1 & RZ_SF1_QUERY_MODE) && (kind & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ;
-  const int32_t format_color = child ? rzDropChildDisplayText(in, &shown[0], data_row, &c->header, 1)
-                                     : rzCodeTableDisplayText(in, &shown[0], data_row, &c->header);
+  const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
+  const bool child = !query && (kind & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ;
+  int32_t format_color = 0;
+  if (child)
+    format_color = rzDropChildDisplayText(in, &shown[0], data_row, &c->header, 1);
+  else if (query || (kind & RZ_STYLE_CODE_MASK) != RZ_STYLE_EDITMASK || !masked_text(in, c, data_row, &shown))
+    format_color = rzCodeTableDisplayText(in, &shown[0], data_row, &c->header);
   copy_text(text, size, shown.c_str());
   if ((in->state1 & RZ_SF1_QUERY_MODE) && data_row == 0 && text[0] == '(') text[0] = 0;
   const auto color = static_cast<uint32_t>(format_color ? format_color : eval_long(in, c->color, 0));

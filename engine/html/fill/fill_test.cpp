@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "core/api/rzobjects.h"
+#include "core/api/rzstatement.h"
 #include "html_page.h"
+#include "present/api/rzedit.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 #include "rows_fixture.h"
@@ -105,6 +108,32 @@ TEST_F(Fill, ABitmapNamesItsFileWithSlashes) {
   EXPECT_EQ(fill(bitmap(), 0, &item), "pics/a/b.gif");
   EXPECT_EQ(item.height, 30);
   EXPECT_EQ(item.width, 40);
+}
+
+TEST_F(Fill, AFontHeightInPixelsIsTakenAtTheResolution) {
+  // 20 pixels (units=1) at 96 dpi are 15 points.
+  RZ_COLUMN_OBJ* a = reinterpret_cast<RZ_COLUMN_OBJ*>(object("a"));
+  auto* height = reinterpret_cast<RZ_STMT_INT_T*>(a->font->height);
+  ASSERT_NE(height, nullptr);
+  height->constant = 20;
+  RZ_HTML_ITEM item{};
+  fill(object("a"), 0, &item);
+  EXPECT_STREQ(item.font, "15pt \"Arial\", sans-serif");
+  EXPECT_EQ(item.font_pixels, 20);
+}
+
+TEST(FillMask, AnEditMaskColumnShowsItsValueThroughTheMask) {
+  Control control(rowstest::Source("column=(type=number name=n dbname=\"n\")", "5551234",
+                                   "column(band=detail id=1 name=n tabsequence=10 x=\"0\" y=\"0\" height=\"18\" "
+                                   "width=\"80\" editmask.mask=\"###-####\")\r\n"));
+  ASSERT_NE(control.window, nullptr);
+  RZ_OBJECT* column = control.in()->detail_band->first_object;
+  rzEditCreateControls(control.in(), column, 1);
+  Page page(control.in());
+  RZ_HTML_ITEM item{};
+  std::string text(static_cast<size_t>(rzTextScratchSize(control.in())) + 1, '\0');
+  rzHtmlFillItem(page.generator.get(), column, &item, &text[0], 0, 0xFFFFFF);
+  EXPECT_STREQ(text.c_str(), "555-1234");
 }
 
 TEST(FillAutosize, LongTextsRaiseTheLayerBand) {

@@ -44,12 +44,12 @@ void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKG
   item->back_color = rzResolveColor(back);
 
   // Points from the height: a negative height is points; a positive one
-  // (object units) is pixels first, taken as points at 72 per inch.
-  // UNFINISHED: a positive height counts its pixels as points (the font
-  // text of heights in object units is left open).
-  int32_t points = height > 0 ? rzUnitsToPixelsY(in, height) : -height;
+  // (object units) is pixels first, those pixels at the instance's
+  // resolution giving the points.
+  const int32_t dpi = in->screen_dpi_y > 0 ? in->screen_dpi_y : 96;
+  int32_t points = height > 0 ? rzUnitsToPixelsY(in, height) * 72 / dpi : -height;
   if (points < 0) points = -points;
-  int32_t pixels = in->screen_dpi_y * points / 72;
+  int32_t pixels = dpi * points / 72;
   if (in->zoom > 0) pixels = pixels * in->zoom / 100;
   item->font_pixels = pixels;
   item->char_width = pixels * (g->context->netscape ? 90 : 60) / 100;

@@ -68,7 +68,7 @@ struct Call {
         const int32_t row = send(window, RZ_PM_INSERTROW, 0, 0);
         if (row > 0) {
           rzGroupCalc(window);
-          set_first(max0(send(window, RZ_PM_ROWCOUNT) - size + 1));
+          set_first(max0(rows - size + 1));
         }
         return row;
       }

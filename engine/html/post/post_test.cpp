@@ -14,6 +14,9 @@
 
 #include "html/api/rzhtmlpost.h"
 #include "kvrzentries.h"
+#include "answering_host.h"
+#include "core/api/rzwindow.h"
+#include "kvrznotify.h"
 #include "rows_fixture.h"
 #include "shdt.h"
 
@@ -109,6 +112,10 @@ TEST_F(Posted, PagingMovesTheFirstRowByThePageSize) {
   EXPECT_EQ(gen()->rows_per_page, 10);
   EXPECT_EQ(post("PAGEPRIOR", "(x 5)"), 0);
   EXPECT_EQ(gen()->page_first_row, 0);
+  // An appended row: the last page of the 25 rows before it, and the new
+  // row at its end.
+  EXPECT_EQ(post("APPENDROW", "(x 0)"), 26);
+  EXPECT_EQ(gen()->page_first_row, 16);
 }
 
 TEST_F(Posted, ChangesFindTheirRowsByKeyOrByRow) {
@@ -219,6 +226,8 @@ TEST_F(Posted, RowActionsAndWordsThatAreNoActions) {
   EXPECT_EQ(column(1), (Texts{"1", "-", "3"}));
   EXPECT_EQ(post("APPENDROW", "(x 0)"), 4);
   EXPECT_EQ(column(1).size(), 4u);
+  // The page moves to show the new row: 3 rows before it, 10 a page.
+  EXPECT_EQ(gen()->page_first_row, 0);
   // Context words, unknown words and MODIFYROW change nothing at all, not
   // even through the context.
   const std::vector<Texts> before = all();
@@ -245,6 +254,50 @@ TEST_F(Posted, SortTakesOnlyColumnsWithDirections) {
   EXPECT_EQ(post("SORT", "(x 0)(3)((SortString 'len(name) A'))"), -5);
   EXPECT_EQ(post("SORT", "(x 0)"), -5);
   EXPECT_EQ(column(1), (Texts{"4", "3", "2", "1"}));
+}
+
+// The host of the notification test: the action text it was told and its
+// answer.
+std::string g_told;
+int32_t g_answer = 0;
+RZ_INSTANCE* g_notified = nullptr;
+LRESULT told(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_COMMAND || !g_notified || HIWORD(wparam) != RZ_NOTIFY_HTMLCONTEXTAPPLIED)
+    return DefWindowProcA(window, message, wparam, lparam);
+  const auto* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(g_notified->notify_args.words[0]));
+  g_told = text ? text : "";
+  return g_answer;
+}
+
+TEST(PostedHost, TheHostHearsTheAppliedContextAndCanStopTheAction) {
+  kvtest::RegisterAnsweringHost<told>("post_test_host");
+  HWND host = CreateWindowExA(0, "post_test_host", "host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+  rztest::Compiled compiled(rowstest::Source(kColumns, rows(25), kObjects).c_str());
+  ASSERT_NE(compiled.instance, nullptr);
+  HWND control = rzCreateWindow(nullptr, "control", WS_CHILD, 0, 0, 100, 50, host, reinterpret_cast<HMENU>(7),
+                                nullptr, compiled.instance);
+  ASSERT_NE(control, nullptr);
+  g_notified = compiled.instance;
+  rzSetEventFlags(control, 0, RZ_EVENT_B_HTMLCONTEXTAPPLIED);
+  auto* gen = static_cast<RZ_HTMLGEN*>(compiled.instance->html_gen);
+  g_answer = 0;
+  EXPECT_EQ(rzSetHTMLAction(control, "PageNext", "(x 0)"), 0);
+  EXPECT_EQ(g_told, "PageNext");
+  EXPECT_EQ(gen->page_first_row, 10);
+  // Answer 1: the action does not run.
+  g_answer = 1;
+  g_told.clear();
+  EXPECT_EQ(rzSetHTMLAction(control, "PAGENEXT", "(x 10)"), -4);
+  EXPECT_EQ(g_told, "PAGENEXT");
+  EXPECT_EQ(gen->page_first_row, 10);
+  // A context that fails is not told.
+  g_told.clear();
+  EXPECT_EQ(rzSetHTMLAction(control, "PAGENEXT", "(x"), -5);
+  EXPECT_EQ(g_told, "");
+  g_notified = nullptr;
+  DestroyWindow(control);
+  DestroyWindow(host);
 }
 
 }  // namespace

@@ -101,6 +101,17 @@ function RZ_Now() {
   return new RZ_TimeClass(now.getHours(), now.getMinutes(), now.getSeconds(), now.getMilliseconds() * 1000);
 }
 
+// A date, time or date-time as text in the locale's formats, as the
+// engine writes one without a format: a date-time at midnight is its date
+// alone. (The RZ_FormatDate section comes with every use.)
+function RZ_Fraction(usec) { return usec ? "." + String(1000000 + usec).substring(1) : ""; }
+RZ_DateClass.prototype.toString = function () { return RZ_FormatDate("[SHORTDATE]", this); };
+RZ_TimeClass.prototype.toString = function () { return RZ_FormatDate("[TIME]", this) + RZ_Fraction(this.usec); };
+RZ_DatetimeClass.prototype.toString = function () {
+  var date = RZ_FormatDate("[SHORTDATE]", this);
+  if (!this.hour && !this.min && !this.sec && !this.usec) return date;
+  return date + " " + RZ_FormatDate("[TIME]", this) + RZ_Fraction(this.usec);
+};
 //@section NumberManagement
 // A number of the text: blanks around it, a sign, digits with one point
 // and an exponent; anything else is null.

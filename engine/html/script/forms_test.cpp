@@ -242,7 +242,7 @@ TEST(ScriptForms, Texts) {
        fragment(rzScriptString, x.op(RZX_STRING_DATE, {x.col(RZX_COL_DATE, 1), nullptr})),
        "temp0.toString()",
        "temp0 == null",
-       {DT}},
+       {DT, "RZ_FormatDate"}},
       {"STRING text",
        fragment(rzScriptString, x.op(RZX_STRING_STR, {s(), x.col(RZX_COL_STR, 4)})),
        "RZ_FormatString(temp1, temp0)",

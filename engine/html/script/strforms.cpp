@@ -47,11 +47,9 @@ static void formatted(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER*
       rzScriptNumber(ctx, value, e, n);
       return put(ctx, e, ").toString()");
     }
-    // UNFINISHED: a date or time without a format is written in the
-    // engine's default date and time formats; the date classes of the
-    // library have no such text yet (they wait for the page's default
-    // formats of the locale).
+    // The date classes write themselves in the locale's formats.
     rzScriptRequireSection(ctx, DT);
+    rzScriptRequireSection(ctx, "RZ_FormatDate");
     rzScriptDateTime(ctx, value, e, n);
     return put(ctx, e, ".toString()");
   }
