@@ -1,0 +1,90 @@
+/* The business graph's exports beyond those the runtime binds (declared in
+ * kvrzentries.h): lifetime, drawing, type and 3D settings, colours, title,
+ * legend, data types, sorts, resets and test data. Setters answer 0 when
+ * they changed something, 1 when the value was set already or clamped,
+ * negative when they refuse. */
+#ifndef KV_BGREXPORTS_H
+#define KV_BGREXPORTS_H
+
+#include <stdint.h>
+
+#include "kvrzentries.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A graph with the built-in defaults in a new sub-pool of the pool, or
+ * null. */
+KVEXPORT struct BgrGraph* KVAPI BGR_CreateGraph(struct obThis* C, struct KVSTG_POOL* pool, HWND window,
+                                                int32_t width, int32_t height);
+/* A copy in a new sub-pool of the source's pool, or of the given pool (a
+ * null session keeps the source's). */
+KVEXPORT struct BgrGraph* KVAPI BGR_CopyGraph(struct BgrGraph* graph);
+KVEXPORT struct BgrGraph* KVAPI BGR_CopyGraphAcrossStorage(struct BgrGraph* graph, struct obThis* C,
+                                                           struct KVSTG_POOL* pool);
+/* The last graph created, re-created or copied on the thread. */
+KVEXPORT struct BgrGraph* KVAPI BGR_GetLastGraph(void);
+
+/* Drawing straight into the target, without the cached bitmap: 0. */
+KVEXPORT int32_t KVAPI BGR_ShowGraphDirect(struct BgrGraph* graph, HDC reference, HDC target, int32_t x, int32_t y,
+                                           int32_t width, int32_t height);
+/* Renders into the cached bitmap: 0, -1 when no bitmap could be made. */
+KVEXPORT int32_t KVAPI BGR_UpdateGraph(struct BgrGraph* graph, HDC reference);
+/* The drawing onto the clipboard as a bitmap: 0; -1 no bitmap; -2 the
+ * clipboard could not be opened. */
+KVEXPORT int32_t KVAPI BGR_Clipboard(struct BgrGraph* graph);
+
+KVEXPORT int32_t KVAPI BGR_GetGraphType(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_Set3D(struct BgrGraph* graph, int32_t flag);
+KVEXPORT int32_t KVAPI BGR_Get3D(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_Set3DObjects(struct BgrGraph* graph, int32_t flag);
+KVEXPORT int32_t KVAPI BGR_Get3DObjects(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_SetStacked(struct BgrGraph* graph, int32_t flag);
+KVEXPORT int32_t KVAPI BGR_GetStacked(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_GetElevation(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_GetRotation(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_GetPerspective(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_GetDepth(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_GetGap(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_GetOverlap(struct BgrGraph* graph);
+
+KVEXPORT int32_t KVAPI BGR_SetAllColors(struct BgrGraph* graph, uint32_t colour);
+KVEXPORT int32_t KVAPI BGR_SetAllBkColors(struct BgrGraph* graph, uint32_t colour);
+KVEXPORT uint32_t KVAPI BGR_GetColor(struct BgrGraph* graph);
+KVEXPORT uint32_t KVAPI BGR_GetBkColor(struct BgrGraph* graph);
+KVEXPORT uint32_t KVAPI BGR_GetShadeColor(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_SetFill(struct BgrGraph* graph, uint32_t fill);
+KVEXPORT uint32_t KVAPI BGR_GetFill(struct BgrGraph* graph);
+
+KVEXPORT const char* KVAPI BGR_GetTitle(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_GetLegend(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_SetBorder(struct BgrGraph* graph, int32_t flag);
+KVEXPORT int32_t KVAPI BGR_GetBorder(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_SetXisString(struct BgrGraph* graph, int32_t flag);
+KVEXPORT int32_t KVAPI BGR_GetXisString(struct BgrGraph* graph);
+
+/* Data types of the axes (1 text to 5 time): -1 when changes are not
+ * allowed, -2 without the axis, 1 unchanged, else the axis's answer. */
+KVEXPORT int32_t KVAPI BGR_SetSeriesDataType(struct BgrGraph* graph, uint32_t kind);
+KVEXPORT int32_t KVAPI BGR_SetCategoryDataType(struct BgrGraph* graph, uint32_t kind);
+KVEXPORT int32_t KVAPI BGR_SetValueDataType(struct BgrGraph* graph, uint32_t kind);
+/* -1 for a null pointer, else 0 with the type stored through it. */
+KVEXPORT int32_t KVAPI BGR_GetSeriesDataType(struct BgrGraph* graph, uint32_t* kind);
+KVEXPORT int32_t KVAPI BGR_GetCategoryDataType(struct BgrGraph* graph, uint32_t* kind);
+KVEXPORT int32_t KVAPI BGR_GetValueDataType(struct BgrGraph* graph, uint32_t* kind);
+KVEXPORT int32_t KVAPI BGR_SetAllowDataTypeChange(struct BgrGraph* graph, int32_t flag);
+KVEXPORT int32_t KVAPI BGR_GetSeriesSort(struct BgrGraph* graph, uint32_t* order);
+KVEXPORT int32_t KVAPI BGR_GetCategorySort(struct BgrGraph* graph, uint32_t* order);
+
+/* what: 0 everything, 1 keeps the categories, 2 keeps the series, 3 keeps
+ * series and categories; -1 for another. */
+KVEXPORT int32_t KVAPI BGR_Reset(struct BgrGraph* graph, int32_t what);
+KVEXPORT int32_t KVAPI BGR_CreateTestData(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_CreateSampleData(struct BgrGraph* graph, int32_t several);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

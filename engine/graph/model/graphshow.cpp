@@ -1,0 +1,145 @@
+// Drawing a graph: the layout pass into the scene's target, the cached
+// off-screen bitmap that an unchanged graph repaints from with one copy,
+// drawing straight into a device context, the clipboard copy and the
+// title's update in place.
+#include "graph/api/bgrexports.h"
+#include "graph/api/bgrgraph.h"
+#include "graph/api/bgrtext.h"
+
+namespace {
+
+int32_t round_half(double v) { return (int32_t)(v + 0.5); }
+
+// The default font follows the graph's height, a new size drops the bitmap.
+void fit_size(BgrGraph* g, int32_t width, int32_t height) {
+  BgrSetDefaultFontHeight(g->height);
+  if (height != g->height) g->SetHeight(height);
+  if (width != g->width) g->SetWidth(width);
+}
+
+}  // namespace
+
+int32_t BgrGraph::Layout() {
+  laidOut = 0;
+  marginX = round_half(0.08 * width);
+  marginY = round_half(0.08 * height);
+  BuildAnchor(0);
+  FillGraphValues();
+  BgrFillGraphBackground(style, scene->targetDC, width, height, border != 0);
+  // UNFINISHED: the frame layout, the axes, the family layouts, the
+  // overlays and the scene's painter run (build, project, sort, paint) wait
+  // on the drawing library; they run here between the background and the
+  // end of the layout, in that order.
+  laidOut = 1;
+  DestroyOwnedAnchor();
+  return 0;
+}
+
+int32_t BgrGraph::RenderToBitmap(HDC reference) {
+  scene->referenceDC = reference;
+  HDC memory = CreateCompatibleDC(reference);
+  scene->targetDC = memory;
+  if (!bitmap) bitmap = CreateCompatibleBitmap(reference, width, height);
+  if (bitmap && memory) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    Layout();
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    scene->targetDC = nullptr;
+    dirty = 0;
+    return 0;
+  }
+  scene->targetDC = reference;
+  if (memory) DeleteDC(memory);
+  dirty = 1;
+  return -1;
+}
+
+int32_t BgrGraph::ShowDirect(HDC reference, HDC target, int32_t x, int32_t y, int32_t w, int32_t h) {
+  fit_size(this, w, h);
+  POINT old{};
+  SetViewportOrgEx(target, x, y, &old);
+  scene->referenceDC = reference;
+  scene->targetDC = target;
+  Layout();
+  SetViewportOrgEx(target, old.x, old.y, nullptr);
+  return 0;
+}
+
+int32_t BgrGraph::Show(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (bitmap && (w != width || h != height)) DropBitmap();
+  fit_size(this, w, h);
+  HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  ShowCursor(TRUE);
+  if (!bitmap || dirty) RenderToBitmap(dc);
+  if (bitmap) {
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(dc, x, y, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+  } else {
+    ShowDirect(dc, dc, x, y, w, h);
+  }
+  ShowCursor(FALSE);
+  SetCursor(previous);
+  return 0;
+}
+
+int32_t BgrGraph::CopyToClipboard() {
+  HDC dc = GetDC(window);
+  if ((!bitmap || dirty) && RenderToBitmap(dc) != 0) {
+    ReleaseDC(window, dc);
+    return -1;
+  }
+  HDC from = CreateCompatibleDC(dc), to = CreateCompatibleDC(dc);
+  HBITMAP copy = CreateCompatibleBitmap(dc, width, height);
+  ReleaseDC(window, dc);
+  HGDIOBJ oldFrom = SelectObject(from, bitmap), oldTo = SelectObject(to, copy);
+  BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
+  SelectObject(from, oldFrom);
+  SelectObject(to, oldTo);
+  int32_t answer = -2;
+  if (OpenClipboard(window)) {
+    answer = 0;
+    if (EmptyClipboard() && SetClipboardData(CF_BITMAP, copy)) copy = nullptr;
+    CloseClipboard();
+  }
+  if (copy) DeleteObject(copy);
+  DeleteDC(from);
+  DeleteDC(to);
+  return answer;
+}
+
+// UNFINISHED: a title of as many lines as before is redrawn into the cached
+// bitmap in place (the old one erased by running the title figure, the new
+// text written into the anchor's row, the title figure run again) once the
+// frame layout makes the title figure; until then every change lays out
+// again.
+int32_t BgrGraph::SetTitle(const char* text) {
+  if (!title) return -1;
+  const int32_t answer = title->SetText(text ? text : "");
+  MarkDirty();
+  return answer;
+}
+
+extern "C" {
+
+KVEXPORT int32_t KVAPI BGR_ShowGraph(BgrGraph* graph, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {
+  return graph ? graph->Show(dc, x, y, width, height) : -1;
+}
+
+KVEXPORT int32_t KVAPI BGR_ShowGraphDirect(BgrGraph* graph, HDC reference, HDC target, int32_t x, int32_t y,
+                                           int32_t width, int32_t height) {
+  return graph ? graph->ShowDirect(reference, target, x, y, width, height) : -1;
+}
+
+KVEXPORT int32_t KVAPI BGR_UpdateGraph(BgrGraph* graph, HDC reference) {
+  return graph ? graph->RenderToBitmap(reference) : -1;
+}
+
+KVEXPORT int32_t KVAPI BGR_Clipboard(BgrGraph* graph) { return graph ? graph->CopyToClipboard() : -1; }
+
+KVEXPORT int32_t KVAPI BGR_SetTitle(BgrGraph* graph, const char* text) { return graph ? graph->SetTitle(text) : -1; }
+
+}  // extern "C"
