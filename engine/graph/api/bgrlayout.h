@@ -30,3 +30,30 @@ int32_t BgrLayoutStackedColumn(BgrGraph* graph);
 int32_t BgrLayoutStackedBar(BgrGraph* graph);
 int32_t BgrLayoutColumn3D(BgrGraph* graph);
 int32_t BgrLayoutBar3D(BgrGraph* graph);
+
+// The frame rectangles (layout rectangles 0-9).
+#define BGR_RECT_TITLE 0
+#define BGR_RECT_LEGEND 1
+#define BGR_RECT_CHART 2
+#define BGR_RECT_PLOT 9
+#define BGR_PLOT_TOO_SMALL 1001
+
+// The steps of the layout pass around the frame: the axes scaled from the
+// data, the automatic text sizes, the frame (title, legend, axis texts and
+// plot: 0; 1001 a plot too small to draw in; -1 an unreadable title), the
+// title and axis-label figures and the legend's figures (0; 1 no legend;
+// 2 a pie without categories; 3 fewer than two series; -1 an unreadable
+// entry text).
+void BgrAxisRanges(BgrGraph* graph);
+void BgrAutoTextSizes(BgrGraph* graph);
+int32_t BgrFrameLayout(BgrGraph* graph);
+int32_t BgrTitleFigure(BgrGraph* graph);
+void BgrAxisLabelFigures(BgrGraph* graph);
+int32_t BgrLegendMeasure(BgrGraph* graph, int32_t* width, int32_t* height);
+int32_t BgrLegendLayout(BgrGraph* graph);
+// The depth offset of solid bars (0 for other graphs).
+double BgrSolidOffset(const BgrGraph* graph);
+// The layout pass after the expression anchor was filled: the frame, the
+// view, title, legend and the family's figures placed, then built, sorted
+// and painted into the scene's target. 0.
+int32_t BgrDrawLayout(BgrGraph* graph);

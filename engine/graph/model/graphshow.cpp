@@ -4,6 +4,7 @@
 // title's update in place.
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
+#include "graph/api/bgrlayout.h"
 #include "graph/api/bgrtext.h"
 
 namespace {
@@ -26,10 +27,7 @@ int32_t BgrGraph::Layout() {
   BuildAnchor(0);
   FillGraphValues();
   BgrFillGraphBackground(style, scene->targetDC, width, height, border != 0);
-  // UNFINISHED: the frame layout, the axes, the family layouts, the
-  // overlays and the scene's painter run (build, project, sort, paint) wait
-  // on the drawing library; they run here between the background and the
-  // end of the layout, in that order.
+  BgrDrawLayout(this);
   laidOut = 1;
   DestroyOwnedAnchor();
   return 0;

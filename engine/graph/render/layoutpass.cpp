@@ -1,0 +1,46 @@
+// The layout pass of a graph between its background and its end: the frame,
+// the 3D view, the title and legend, the family's figures, and the scene's
+// run that builds, sorts and paints them.
+#include "graph/api/bgrfigure.h"
+#include "graph/api/bgrgraph.h"
+#include "graph/api/bgrlayout.h"
+
+namespace {
+
+void family_layout(BgrGraph* g) {
+  switch (g->family) {
+    case BGR_FAMILY_BAR:
+      if (g->is3D) BgrLayoutBar3D(g);
+      else if (g->stacked) BgrLayoutStackedBar(g);
+      else BgrLayoutBar(g);
+      break;
+    case BGR_FAMILY_COLUMN:
+      if (g->is3D) BgrLayoutColumn3D(g);
+      else if (g->stacked) BgrLayoutStackedColumn(g);
+      else BgrLayoutColumn(g);
+      break;
+    default:
+      // UNFINISHED: the area, line, pie and scatter layouts, the axis
+      // drawing (walls, frames, grid lines, ticks and tick texts) and the
+      // overlay lines are not built; those graphs show their frame only.
+      break;
+  }
+}
+
+}  // namespace
+
+int32_t BgrDrawLayout(BgrGraph* g) {
+  BgrAxisRanges(g);
+  BgrAutoTextSizes(g);
+  g->scene->Clear();
+  const int32_t frame = BgrFrameLayout(g);
+  if (g->scene->view) g->scene->view->Build();
+  if (frame != -1) BgrTitleFigure(g);
+  BgrLegendLayout(g);
+  if (frame >= 0 && frame != BGR_PLOT_TOO_SMALL) {
+    BgrAxisLabelFigures(g);
+    family_layout(g);
+  }
+  g->scene->Run(3);
+  return 0;
+}
