@@ -10,6 +10,8 @@
 
 #include "kvrzentries.h"
 
+struct RZ_IMPORT_REQUEST;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -82,6 +84,13 @@ KVEXPORT int32_t KVAPI BGR_GetCategorySort(struct BgrGraph* graph, uint32_t* ord
 KVEXPORT int32_t KVAPI BGR_Reset(struct BgrGraph* graph, int32_t what);
 KVEXPORT int32_t KVAPI BGR_CreateTestData(struct BgrGraph* graph);
 KVEXPORT int32_t KVAPI BGR_CreateSampleData(struct BgrGraph* graph, int32_t several);
+/* Points from the rows of the request (the import request of the rows'
+ * import): the rows imported, or a negative code. */
+KVEXPORT int32_t KVAPI BGR_Import(struct BgrGraph* graph, struct RZ_IMPORT_REQUEST* request);
+/* Points as rows into the file in the format (1 Excel, 2 text, 3 CSV, 4
+ * SYLK, 5 and 6 WKS, 7 DIF, 8 dBase 2, 9 dBase 3, 10 SQL, 11 clipboard);
+ * a null or empty file asks the user. The writer's end, 1 cancelled, -1. */
+KVEXPORT int32_t KVAPI BGR_SaveAs(struct BgrGraph* graph, const char* file, int16_t format, int16_t headings);
 
 #ifdef __cplusplus
 }
