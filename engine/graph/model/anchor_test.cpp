@@ -104,4 +104,74 @@ TEST_F(GraphAnchor, TheGraphDestroysTheAnchorItOwns) {
   EXPECT_FALSE(IsWindow(anchor));
 }
 
+TEST_F(GraphAnchor, ALentAnchorStaysUntilGivenBackButLayoutsRebuildIt) {
+  BgrGraph* g = filled();
+  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND lent = nullptr;
+  ASSERT_EQ(BGR_SetExpressionAnchorEx(g, parent, &lent, 5), 0);
+  ASSERT_NE(lent, nullptr);
+  EXPECT_EQ(GetParent(lent), parent);
+  EXPECT_LE(rzGetColumnNumber(lent, "category"), 0);  // built with the dialog's option
+  EXPECT_EQ(BGR_DestroyExpressionAnchor(g), 1);
+  EXPECT_TRUE(IsWindow(lent));
+  // A layout destroys the lent window and builds its own, which it owns
+  // and destroys at its end: the dialog must borrow again.
+  HDC screen = GetDC(nullptr);
+  BGR_UpdateGraph(g, screen);
+  ReleaseDC(nullptr, screen);
+  EXPECT_FALSE(IsWindow(lent));
+  EXPECT_EQ(g->anchorWindow, nullptr);
+  EXPECT_EQ(g->anchorOwned, 1u);
+  EXPECT_EQ(BGR_ReleaseExpressionAnchor(g), 0);
+  HWND own = nullptr;
+  EXPECT_EQ(BGR_GetExpressionAnchor(g, &own), 0);
+  EXPECT_EQ(BGR_GetExpressionComputeColumnNumber(g, 1), rzGetColumnNumber(own, "displaytitle"));
+  EXPECT_EQ(BGR_GetExpressionComputeColumnNumber(g, 10), -1);
+  EXPECT_EQ(BGR_DestroyExpressionAnchor(g), 0);
+  EXPECT_FALSE(IsWindow(own));
+  DestroyWindow(parent);
+}
+
+TEST_F(GraphAnchor, ExchangeRecordsRoundTrip) {
+  BgrGraph* g = make(300, 200);
+  BgrAxisSettings axis;
+  ASSERT_EQ(BGR_GetAxisValues(g, 2, &axis), 0);
+  EXPECT_EQ(axis.data_type, 2u);
+  EXPECT_EQ(axis.autoscale, 1u);
+  EXPECT_EQ(std::string(axis.label), Cp932("(なし)"));
+  axis.autoscale = 0;
+  axis.minimum = -5;
+  axis.maximum = 50;
+  axis.major_grid_line = 1;
+  axis.label = "Amount";
+  ASSERT_EQ(BGR_SetAxisValues(g, 2, &axis), 0);
+  BgrAxisSettings back;
+  ASSERT_EQ(BGR_GetAxisValues(g, 2, &back), 0);
+  EXPECT_EQ(back.minimum, -5);
+  EXPECT_EQ(back.maximum, 50);
+  EXPECT_EQ(back.major_grid_line, 1u);
+  EXPECT_EQ(std::string(back.label), "Amount");
+  EXPECT_EQ(BGR_GetAxisValues(g, 3, &back), -1);
+  BgrDisplayAttributeSettings text;
+  ASSERT_EQ(BGR_GetDisplayAttributes(g, 1, &text), 0);
+  EXPECT_EQ(text.font.lfWeight, 700);
+  EXPECT_EQ(std::string(text.format), "[General]");
+  text.alignment = 7;  // no alignment: left
+  text.text_colour = 0x00FF00;
+  text.display_expression = "";
+  ASSERT_EQ(BGR_SetDisplayAttributes(g, 1, &text), 0);
+  ASSERT_EQ(BGR_GetDisplayAttributes(g, 1, &text), 0);
+  EXPECT_EQ(text.alignment, 0u);
+  EXPECT_EQ(text.text_colour, 0x00FF00u);
+  EXPECT_EQ(std::string(text.display_expression), "title");  // the default again
+  EXPECT_EQ(BGR_GetDisplayAttributes(g, 10, &text), -1);
+}
+
+TEST(GraphKindNames, NamesOfElementKinds) {
+  BGR_Init(GetModuleHandleA(nullptr));
+  EXPECT_EQ(std::string(BGR_GetClickedObjectTypeName(8)), Cp932("凡例"));
+  EXPECT_EQ(std::string(BGR_GetClickedObjectTypeName(52)), Cp932("(なし)"));
+  EXPECT_EQ(std::string(BGR_GetClickedObjectTypeName(0)), Cp932("グラフ"));
+}
+
 }  // namespace
