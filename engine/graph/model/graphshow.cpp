@@ -4,6 +4,8 @@
 // title's update in place.
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
+#include "graph/api/bgrlayout.h"
+#include "graph/api/bgrview.h"
 #include "graph/api/bgrtext.h"
 
 namespace {
@@ -17,19 +19,48 @@ void fit_size(BgrGraph* g, int32_t width, int32_t height) {
   if (width != g->width) g->SetWidth(width);
 }
 
+// The family layout of the graph with the axes where they come before or
+// after it; 0.
+int32_t family_layout(BgrGraph* g) {
+  switch (g->family) {
+    case BGR_FAMILY_BAR:
+      if (g->is3D) BgrLayoutBar3D(g);
+      else if (g->stacked) BgrLayoutStackedBar(g);
+      else BgrLayoutBar(g);
+      break;
+    case BGR_FAMILY_COLUMN:
+      if (g->is3D) BgrLayoutColumn3D(g);
+      else if (g->stacked) BgrLayoutStackedColumn(g);
+      else BgrLayoutColumn(g);
+      break;
+    default:
+      break;
+  }
+  // UNFINISHED: the axis drawing around the family layout (after it for
+  // area, bar, column; before it for 2D line and scatter; none for pie),
+  // the area, line, pie and scatter layouts and the overlay lines wait on
+  // the drawing library; the bar and column layouts run here already.
+  return 0;
+}
+
 }  // namespace
 
 int32_t BgrGraph::Layout() {
   laidOut = 0;
   marginX = round_half(0.08 * width);
   marginY = round_half(0.08 * height);
+  scene->Clear();
   BuildAnchor(0);
   FillGraphValues();
+  // UNFINISHED: the axes' data ranges, the automatic text sizes and the
+  // frame layout (title, legend, axis labels and the plot rectangle, its
+  // answer r) wait on the drawing library; until then the plot rectangle
+  // stays as the last layout left it and r counts as drawable.
+  const int32_t r = 0;
+  if (scene->view) scene->view->Build();
   BgrFillGraphBackground(style, scene->targetDC, width, height, border != 0);
-  // UNFINISHED: the frame layout, the axes, the family layouts, the
-  // overlays and the scene's painter run (build, project, sort, paint) wait
-  // on the drawing library; they run here between the background and the
-  // end of the layout, in that order.
+  if (r >= 0 && r != 1001) family_layout(this);
+  scene->Run(3);
   laidOut = 1;
   DestroyOwnedAnchor();
   return 0;

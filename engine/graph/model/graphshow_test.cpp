@@ -96,4 +96,24 @@ TEST_F(GraphFixture, TheClipboardGetsACopyOfTheDrawing) {
   DestroyWindow(owner);
 }
 
+TEST_F(GraphFixture, TheShowRoadRunsTheFamilyLayoutAndPaintsItsFigures) {
+  BgrGraph* g = make(400, 300);
+  ASSERT_EQ(BGR_CreateTestData(g), 0);
+  // The plot rectangle as a frame layout would leave it.
+  g->layoutRects->rects[9] = RECT{40, 40, 360, 260};
+  g->layoutRects->rects[2] = RECT{0, 0, 400, 300};
+  g->layoutRects->rects[6] = RECT{40, 40, 360, 260};
+  g->axes[2]->scale.maximum = 1000;
+  DibCanvas canvas(400, 300);
+  ASSERT_EQ(BGR_ShowGraph(g, canvas.dc, 0, 0, 400, 300), 0);
+  // Near the floor of the plot every series shows its colour somewhere.
+  const RECT floor{40, 250, 360, 259};
+  for (int32_t s = 1; s <= 3; s++) {
+    SCOPED_TRACE(s);
+    EXPECT_GT(canvas.count(floor, BgrResolveColor(g->SeriesAt(s)->style->foreground->color) & 0xFFFFFF), 0);
+  }
+  EXPECT_EQ(g->laidOut, 1u);
+  EXPECT_EQ(g->scene->state, 0u);
+}
+
 }  // namespace
