@@ -10,6 +10,8 @@
 
 #include "kvrzentries.h"
 
+struct RZ_IMPORT_REQUEST;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -82,6 +84,31 @@ KVEXPORT int32_t KVAPI BGR_GetCategorySort(struct BgrGraph* graph, uint32_t* ord
 KVEXPORT int32_t KVAPI BGR_Reset(struct BgrGraph* graph, int32_t what);
 KVEXPORT int32_t KVAPI BGR_CreateTestData(struct BgrGraph* graph);
 KVEXPORT int32_t KVAPI BGR_CreateSampleData(struct BgrGraph* graph, int32_t several);
+/* Points from the rows of the request (the import request of the rows'
+ * import): the rows imported, or a negative code. */
+KVEXPORT int32_t KVAPI BGR_Import(struct BgrGraph* graph, struct RZ_IMPORT_REQUEST* request);
+/* Points as rows into the file in the format (1 Excel, 2 text, 3 CSV, 4
+ * SYLK, 5 and 6 WKS, 7 DIF, 8 dBase 2, 9 dBase 3, 10 SQL, 11 clipboard);
+ * a null or empty file asks the user. The writer's end, 1 cancelled, -1. */
+KVEXPORT int32_t KVAPI BGR_SaveAs(struct BgrGraph* graph, const char* file, int16_t format, int16_t headings);
+
+/* The expression anchor lent to a dialog: built when missing (with the
+ * dialog's option), re-parented and handed out; -1 when none can be had.
+ * Release gives it back to the graph; Destroy answers 1 while it is lent. */
+KVEXPORT int32_t KVAPI BGR_GetExpressionAnchor(struct BgrGraph* graph, HWND* anchor);
+KVEXPORT int32_t KVAPI BGR_SetExpressionAnchor(struct BgrGraph* graph, HWND parent, HWND* anchor);
+KVEXPORT int32_t KVAPI BGR_SetExpressionAnchorEx(struct BgrGraph* graph, HWND parent, HWND* anchor, int32_t option);
+KVEXPORT int32_t KVAPI BGR_ReleaseExpressionAnchor(struct BgrGraph* graph);
+KVEXPORT int32_t KVAPI BGR_DestroyExpressionAnchor(struct BgrGraph* graph);
+/* The anchor column of a text element's expression (1-9), -1 for another. */
+KVEXPORT int32_t KVAPI BGR_GetExpressionComputeColumnNumber(struct BgrGraph* graph, int16_t element);
+/* The exchange records of an axis (0-2) and of a text element (0-9): 0, or
+ * -1 for another. */
+KVEXPORT int32_t KVAPI BGR_GetAxisValues(struct BgrGraph* graph, int32_t axis, BgrAxisSettings* settings);
+KVEXPORT int32_t KVAPI BGR_GetDisplayAttributes(struct BgrGraph* graph, int32_t element,
+                                                BgrDisplayAttributeSettings* attributes);
+/* The name of an element kind, in a buffer the next call reuses. */
+KVEXPORT const char* KVAPI BGR_GetClickedObjectTypeName(int32_t kind);
 
 #ifdef __cplusplus
 }

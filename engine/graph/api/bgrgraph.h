@@ -8,6 +8,7 @@
 #include "graph/api/bgrdata.h"
 
 struct obThis;
+struct RZ_IMPORT_REQUEST;
 
 // Text element ids: 0 and 8 the legend, 1 title, 2-4 the series, category
 // and value axis titles, 5-7 their tick texts, 9 data and pie labels.
@@ -176,6 +177,14 @@ struct BgrGraph : BgrElement {
   int32_t CopyToClipboard();
   int32_t SetTitle(const char* text);
 
+  // Points from tab-separated rows (series, category or x, value): the rows
+  // imported, or a negative code.
+  int32_t Import(RZ_IMPORT_REQUEST* request);
+  // Points as rows through the export writer of the format (the user asked
+  // for the file when none is named; a negative headings writes a heading
+  // row): the writer's end, 1 cancelled, -1 failed.
+  int32_t Save(const char* file, int16_t format, int16_t headings);
+
   // The expression anchor: a hidden control whose one row holds the graph's
   // variables and whose computed fields are the text elements' expressions.
   // 0; -1 not compiled or created; -2 no row; a source failure - 20.
@@ -203,6 +212,11 @@ struct BgrGraph : BgrElement {
 // data (several: 3 series, else 1): 0, or the series creation's negative
 // answer.
 int32_t BgrFillData(BgrGraph* graph, bool test, bool several);
+
+// A new value of the data type from an imported text on the attributes:
+// 0, or -1 when the text is no value of that type.
+int32_t BgrImportTextValue(BgrGraph* graph, BgrDisplayAttributes* attributes, const char* text, BgrValue** out,
+                           uint32_t kind);
 
 // Module state of the calling thread: the last graph created, re-created or
 // copied (kept after its destruction).

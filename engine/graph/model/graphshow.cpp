@@ -27,6 +27,7 @@ int32_t BgrGraph::Layout() {
   BuildAnchor(0);
   FillGraphValues();
   BgrFillGraphBackground(style, scene->targetDC, width, height, border != 0);
+  // The frame, the view, title, legend and the family's figures, painted.
   BgrDrawLayout(this);
   laidOut = 1;
   DestroyOwnedAnchor();

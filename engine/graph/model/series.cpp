@@ -42,9 +42,8 @@ bool BgrIsOverlayName(const char* name) {
 }
 
 int32_t BgrBuiltinSymbol(int32_t n) {
-  if (n > 13) return (n - 1) % 13 + 1;
   if ((n >= 0 && n <= 13) || n == BGR_SYMBOL_CUSTOM || n == BGR_SYMBOL_OF_SERIES) return n;
-  return 99;
+  return n > 13 ? (n - 1) % 13 + 1 : 99;
 }
 
 // ---- BgrDataItem
