@@ -57,3 +57,11 @@ double BgrSolidOffset(const BgrGraph* graph);
 // view, title, legend and the family's figures placed, then built, sorted
 // and painted into the scene's target. 0.
 int32_t BgrDrawLayout(BgrGraph* graph);
+
+// Pie graphs: one ring of slices per series around the plot centre, the
+// last series outermost. The radius left when exploded slices must stay
+// inside a circle of radius r; the 2D layout (0, 1 without series) and the
+// 3D one (0).
+double BgrPieFitRadius(const BgrGraph* graph, double r);
+int32_t BgrLayoutPie(BgrGraph* graph);
+int32_t BgrLayoutPie3D(BgrGraph* graph);

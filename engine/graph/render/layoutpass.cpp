@@ -19,8 +19,12 @@ void family_layout(BgrGraph* g) {
       else if (g->stacked) BgrLayoutStackedColumn(g);
       else BgrLayoutColumn(g);
       break;
+    case BGR_FAMILY_PIE:
+      if (g->is3D) BgrLayoutPie3D(g);
+      else BgrLayoutPie(g);
+      break;
     default:
-      // UNFINISHED: the area, line, pie and scatter layouts, the axis
+      // UNFINISHED: the area, line and scatter layouts, the axis
       // drawing (walls, frames, grid lines, ticks and tick texts) and the
       // overlay lines are not built; those graphs show their frame only.
       break;
