@@ -65,3 +65,12 @@ int32_t BgrDrawLayout(BgrGraph* graph);
 double BgrPieFitRadius(const BgrGraph* graph, double r);
 int32_t BgrLayoutPie(BgrGraph* graph);
 int32_t BgrLayoutPie3D(BgrGraph* graph);
+
+// The axes' figures: the 3D walls, floor and depth grid before the data
+// (first pass), the axis lines, ticks, grid and origin lines and the tick
+// labels after it (second pass), each axis at the edge its family gives it.
+void BgrDrawAxesBefore(BgrGraph* graph);
+void BgrDrawAxesAfter(BgrGraph* graph);
+// The tick span [*from, *to] of a tic type and length at edge c in
+// direction d (+1 or -1).
+void BgrTickSpan(uint32_t tic, int32_t length, int32_t c, int32_t d, int32_t* from, int32_t* to);

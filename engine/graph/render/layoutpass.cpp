@@ -24,9 +24,8 @@ void family_layout(BgrGraph* g) {
       else BgrLayoutPie(g);
       break;
     default:
-      // UNFINISHED: the area, line and scatter layouts, the axis
-      // drawing (walls, frames, grid lines, ticks and tick texts) and the
-      // overlay lines are not built; those graphs show their frame only.
+      // UNFINISHED: the area, line and scatter layouts and the overlay
+      // lines are not built; those graphs show their frame and axes only.
       break;
   }
 }
@@ -42,8 +41,10 @@ int32_t BgrDrawLayout(BgrGraph* g) {
   if (frame != -1) BgrTitleFigure(g);
   BgrLegendLayout(g);
   if (frame >= 0 && frame != BGR_PLOT_TOO_SMALL) {
+    BgrDrawAxesBefore(g);
     BgrAxisLabelFigures(g);
     family_layout(g);
+    BgrDrawAxesAfter(g);
   }
   g->scene->Run(3);
   return 0;
