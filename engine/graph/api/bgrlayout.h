@@ -74,3 +74,9 @@ void BgrDrawAxesAfter(BgrGraph* graph);
 // The tick span [*from, *to] of a tic type and length at edge c in
 // direction d (+1 or -1).
 void BgrTickSpan(uint32_t tic, int32_t length, int32_t c, int32_t d, int32_t* from, int32_t* to);
+
+// Line graphs, and the overlay lines of area and column graphs (overlay
+// pass 1: the series flagged as overlays): 0; 1 without categories; -1
+// when the point buffer cannot be had (2D).
+int32_t BgrLayoutLine(BgrGraph* graph, int32_t overlayPass);
+int32_t BgrLayoutLine3D(BgrGraph* graph, int32_t overlayPass);

@@ -9,6 +9,15 @@ namespace {
 
 void family_layout(BgrGraph* g) {
   switch (g->family) {
+    case BGR_FAMILY_LINE:
+      if (g->is3D) {
+        BgrLayoutLine3D(g, 0);
+        BgrDrawAxesAfter(g);
+      } else {
+        BgrDrawAxesAfter(g);
+        BgrLayoutLine(g, 0);
+      }
+      return;
     case BGR_FAMILY_BAR:
       if (g->is3D) BgrLayoutBar3D(g);
       else if (g->stacked) BgrLayoutStackedBar(g);
@@ -22,12 +31,23 @@ void family_layout(BgrGraph* g) {
     case BGR_FAMILY_PIE:
       if (g->is3D) BgrLayoutPie3D(g);
       else BgrLayoutPie(g);
-      break;
+      return;
     default:
-      // UNFINISHED: the area, line and scatter layouts and the overlay
-      // lines are not built; those graphs show their frame and axes only.
-      break;
+      // UNFINISHED: the area and scatter layouts and the overlay lines of
+      // bar graphs are not built; those graphs show their frame and axes.
+      BgrDrawAxesAfter(g);
+      return;
   }
+  BgrDrawAxesAfter(g);
+}
+
+// The overlay series of area and column graphs as lines over them.
+void overlays(BgrGraph* g) {
+  bool any = false;
+  for (int32_t s = 1; s <= g->SeriesCount(); s++) any = any || g->SeriesAt(s)->overlay;
+  if (!any || (g->family != BGR_FAMILY_AREA && g->family != BGR_FAMILY_COLUMN)) return;
+  if (g->is3D) BgrLayoutLine3D(g, 1);
+  else BgrLayoutLine(g, 1);
 }
 
 }  // namespace
@@ -44,7 +64,7 @@ int32_t BgrDrawLayout(BgrGraph* g) {
     BgrDrawAxesBefore(g);
     BgrAxisLabelFigures(g);
     family_layout(g);
-    BgrDrawAxesAfter(g);
+    overlays(g);
   }
   g->scene->Run(3);
   return 0;
