@@ -80,3 +80,11 @@ void BgrTickSpan(uint32_t tic, int32_t length, int32_t c, int32_t d, int32_t* fr
 // when the point buffer cannot be had (2D).
 int32_t BgrLayoutLine(BgrGraph* graph, int32_t overlayPass);
 int32_t BgrLayoutLine3D(BgrGraph* graph, int32_t overlayPass);
+
+// Scatter graphs: every point at its x and y, joined in list order. 0.
+int32_t BgrLayoutScatter(BgrGraph* graph);
+// Area graphs: the region between the base and the series' line, in 2D one
+// quadrilateral per pair of points (0; -1 without categories), in 3D one
+// slab per run of one sign (0; -1 without categories; -2 without series).
+int32_t BgrLayoutArea(BgrGraph* graph);
+int32_t BgrLayoutArea3D(BgrGraph* graph);

@@ -77,7 +77,7 @@ TEST_F(GraphShow, ThreeDAndBarGraphs) {
   struct Case {
     uint32_t type;
     const char* golden;
-  } cases[] = {{7, "column3d"}, {1, "bar"}, {10, "stackedsolid"}, {12, "pie"}, {14, "pie3d"}, {11, "line"}, {16, "line3d"}};
+  } cases[] = {{7, "column3d"}, {1, "bar"}, {10, "stackedsolid"}, {12, "pie"}, {14, "pie3d"}, {11, "line"}, {16, "line3d"}, {0, "area"}, {15, "area3d"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     BgrDelete(graph);

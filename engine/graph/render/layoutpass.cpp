@@ -32,16 +32,23 @@ void family_layout(BgrGraph* g) {
       if (g->is3D) BgrLayoutPie3D(g);
       else BgrLayoutPie(g);
       return;
-    default:
-      // UNFINISHED: the area and scatter layouts and the overlay lines of
-      // bar graphs are not built; those graphs show their frame and axes.
+    case BGR_FAMILY_AREA:
+      if (g->is3D) BgrLayoutArea3D(g);
+      else BgrLayoutArea(g);
+      break;
+    case BGR_FAMILY_SCATTER:
       BgrDrawAxesAfter(g);
+      BgrLayoutScatter(g);
+      return;
+    default:
       return;
   }
   BgrDrawAxesAfter(g);
 }
 
 // The overlay series of area and column graphs as lines over them.
+// UNFINISHED: the overlay lines of bar graphs (through the bars' centres
+// up the vertical category axis) are not built.
 void overlays(BgrGraph* g) {
   bool any = false;
   for (int32_t s = 1; s <= g->SeriesCount(); s++) any = any || g->SeriesAt(s)->overlay;
