@@ -62,7 +62,7 @@ TEST_F(GraphAnchor, QuotingKeepsTildesQuotesAndTrailBytes) {
   // Each text reaches the parser as written: a string literal holding it
   // evaluates to the same bytes.
   const std::string texts[] = {
-      "a~b", "ends~", "~\"", "say \"hi\"", Cp932("表示"), Cp932("ソ"), Cp932("ポ~"), "back\\slash",
+      "a~b", "ends~", "~\"", "say \"hi\"", "a\"b~\"c\\d", Cp932("表示"), Cp932("ソ"), Cp932("ポ~"), "back\\slash",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
