@@ -337,23 +337,18 @@ int32_t BgrSeries::SetItemText(int32_t position, const char* category, double y)
   return item && StoreDouble(item, y) == 0 ? used : -1;
 }
 
-int32_t BgrSeries::InsertItemDouble(int32_t position, double x, double y) {
+int32_t BgrSeries::PutDoubles(bool insert, int32_t position, double x, double y) {
   BgrNumberValue xv(pool, subPool, valueAttributes, x), yv(pool, subPool, valueAttributes, y);
-  if (graph->family == BGR_FAMILY_SCATTER) return InsertItem(position, &xv, &yv);
-  BgrValue* category = xv.CloneInto(*graph->categories);
-  const int32_t answer = InsertItem(position, category, &yv);
-  if (answer < 1 || graph->categories->At(answer) != category) BgrDelete(category);
+  // Outside the scatter family x is a category the list may keep.
+  BgrValue* category = graph->family == BGR_FAMILY_SCATTER ? &xv : xv.CloneInto(*graph->categories);
+  const int32_t answer = insert ? InsertItem(position, category, &yv) : SetItem(position, category, &yv);
+  if (category != &xv && (answer < 1 || graph->categories->At(answer) != category)) BgrDelete(category);
   return answer;
 }
 
-int32_t BgrSeries::SetItemDouble(int32_t position, double x, double y) {
-  BgrNumberValue xv(pool, subPool, valueAttributes, x), yv(pool, subPool, valueAttributes, y);
-  if (graph->family == BGR_FAMILY_SCATTER) return SetItem(position, &xv, &yv);
-  BgrValue* category = xv.CloneInto(*graph->categories);
-  const int32_t answer = SetItem(position, category, &yv);
-  if (answer < 1 || graph->categories->At(answer) != category) BgrDelete(category);
-  return answer;
-}
+int32_t BgrSeries::InsertItemDouble(int32_t position, double x, double y) { return PutDoubles(true, position, x, y); }
+
+int32_t BgrSeries::SetItemDouble(int32_t position, double x, double y) { return PutDoubles(false, position, x, y); }
 
 int32_t BgrSeries::DeleteItem(int32_t position) {
   BgrDataItem* item = Item(position);

@@ -10,7 +10,6 @@
 #include "../fuzz_target.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
-#include "graph/api/bgrlibrary.h"
 #include "kvcrt.h"
 
 namespace {
@@ -46,12 +45,7 @@ bool well_formed(const std::string& text) {
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  FuzzEngineStart();
-  static const bool init = [] {
-    BGR_Init(GetModuleHandleA(nullptr));
-    return true;
-  }();
-  (void)init;
+  FuzzEngineStart();  // the engine's start also starts its graphs
   FuzzText text(data, size);
   KVSTG_POOL* pool = kvstg_begin(0);
   BgrGraph* g = BGR_CreateGraph(nullptr, pool, nullptr, 200, 150);

@@ -6,7 +6,6 @@
 #include "../fuzz_target.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
-#include "graph/api/bgrlibrary.h"
 #include "rows/api/rzimport.h"
 
 namespace {
@@ -26,12 +25,7 @@ void check(BgrGraph* g, int32_t answer) {
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  FuzzEngineStart();
-  static const bool init = [] {
-    BGR_Init(GetModuleHandleA(nullptr));
-    return true;
-  }();
-  (void)init;
+  FuzzEngineStart();  // the engine's start also starts its graphs
   FuzzText text(data, size);
   KVSTG_POOL* pool = kvstg_begin(0);
   const struct {
