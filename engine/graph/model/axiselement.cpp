@@ -3,6 +3,8 @@
 // exchange and scaling from the data's extremes.
 #include <string.h>
 
+#include <initializer_list>
+
 #include "graph/api/bgrgraph.h"
 
 namespace {
@@ -84,6 +86,9 @@ BgrAxis::BgrAxis(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owner, BgrAxis& sour
   }
   if (source.minimumValue) minimumValue = source.minimumValue->CloneInto(*this);
   if (source.maximumValue) maximumValue = source.maximumValue->CloneInto(*this);
+  if (labels) BgrMoveToScene(labels, owner->scene);
+  for (BgrValue* v : {(BgrValue*)title, minimumValue, maximumValue})
+    if (v) v->MoveToGraph(source.labels, labels, owner->scene);
 }
 
 BgrAxis::~BgrAxis() {

@@ -3,6 +3,8 @@
 // category list) and the statistics the layouts and axes read.
 #include <string.h>
 
+#include <initializer_list>
+
 #include "graph/api/bgrgraph.h"
 #include "kvcrt.h"
 
@@ -60,7 +62,7 @@ BgrDataItem::BgrDataItem(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrDataItem& source, B
       lineStyle(nullptr), ownsLineStyle(0) {
   if (source.customSymbol) customSymbol = BgrNew<BgrString>(*this, source.customSymbol->text);
   if (source.ownsLineStyle && source.lineStyle) {
-    lineStyle = BgrNew<BgrStyle>(*this, *source.lineStyle);
+    lineStyle = BgrCopyStyle(*this, source.lineStyle, scene);
     ownsLineStyle = lineStyle != nullptr;
   }
 }
@@ -106,18 +108,24 @@ BgrSeries::BgrSeries(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owner, BgrSeries
       lineType(source.lineType), lineStyle(nullptr), ownsLineStyle(0), overlay(source.overlay), graph(owner) {
   name = BgrNew<BgrString>(*this, source.name ? source.name->text : nullptr);
   label = source.label ? BgrNew<BgrTextValue>(*this, *source.label) : nullptr;
+  if (label) label->MoveToGraph(nullptr, nullptr, owner->scene);
   valueAttributes =
       source.valueAttributes ? BgrNew<BgrDisplayAttributes>(*this, *source.valueAttributes, owner->style) : nullptr;
+  if (valueAttributes) BgrMoveToScene(valueAttributes, owner->scene);
   if (source.customSymbol) customSymbol = BgrNew<BgrString>(*this, source.customSymbol->text);
   if (source.ownsLineStyle && source.lineStyle) {
-    lineStyle = BgrNew<BgrStyle>(*this, *source.lineStyle);
+    lineStyle = BgrCopyStyle(*this, source.lineStyle, owner->scene);
     ownsLineStyle = lineStyle != nullptr;
   }
   items = BgrNew<BgrPtrVector>(*this, 25);
   BgrStyle* pointStyle = style;
   for (int32_t i = 1; items && i <= source.Count(); i++) {
     BgrDataItem* from = source.Item(i);
-    items->Set(i, from ? BgrNew<BgrDataItem>(*this, *from, pointStyle) : nullptr);
+    BgrDataItem* copy = from ? BgrNew<BgrDataItem>(*this, *from, pointStyle) : nullptr;
+    // The points' values shared the source series' attributes: now this one's.
+    for (BgrValue* v : {copy ? copy->x : nullptr, copy ? copy->y : nullptr})
+      if (v) v->MoveToGraph(source.valueAttributes, valueAttributes, owner->scene);
+    items->Set(i, copy);
   }
 }
 
