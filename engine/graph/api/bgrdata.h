@@ -133,6 +133,7 @@ struct BgrSeries : BgrElement {
   BgrDataItem* Point(int32_t position);
   int32_t StoreY(BgrDataItem* item, BgrValue* y, int32_t position);
   int32_t StoreDouble(BgrDataItem* item, double y);
+  int32_t PutDoubles(bool insert, int32_t position, double x, double y);
 };
 
 // The built-in symbol of a series position.

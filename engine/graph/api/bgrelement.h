@@ -41,6 +41,14 @@ struct BgrElement : BgrObject {
   void Release();
 };
 
+// A private copy of a style (colours resolved, also in the source) drawing
+// through the given scene, or null.
+BgrStyle* BgrCopyStyle(const BgrObject& owner, BgrStyle* source, BgrScene* scene);
+
+// The element moved to another graph's scene: its style made its own
+// (copied when shared) and drawing through that scene's caches.
+void BgrMoveToScene(BgrElement* element, BgrScene* scene);
+
 // Format kinds are the value kinds; 0 counts as text.
 #define BGR_FORMAT_BLOCK 512
 

@@ -48,6 +48,10 @@ struct BgrValue : BgrObject {
   // The value's own attributes record (copied from the shared one first);
   // null when no memory is left.
   BgrDisplayAttributes* OwnAttributes();
+  // The value moved into another graph: attributes shared with from are
+  // shared with to instead; any others become its own, drawing through
+  // scene.
+  void MoveToGraph(const BgrDisplayAttributes* from, BgrDisplayAttributes* to, BgrScene* scene);
   // Own attributes, then the format with the value's kind.
   int32_t SetFormat(const char* text, bool store);
 

@@ -62,7 +62,7 @@ TEST_F(GraphAnchor, QuotingKeepsTildesQuotesAndTrailBytes) {
   // Each text reaches the parser as written: a string literal holding it
   // evaluates to the same bytes.
   const std::string texts[] = {
-      "a~b", "ends~", "~\"", "say \"hi\"", Cp932("表示"), Cp932("ソ"), Cp932("ポ~"), "back\\slash",
+      "a~b", "ends~", "~\"", "say \"hi\"", "a\"b~\"c\\d", Cp932("表示"), Cp932("ソ"), Cp932("ポ~"), "back\\slash",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -136,8 +136,8 @@ TEST_F(GraphAnchor, ExchangeRecordsRoundTrip) {
   BgrGraph* g = make(300, 200);
   BgrAxisSettings axis;
   ASSERT_EQ(BGR_GetAxisValues(g, 2, &axis), 0);
-  EXPECT_EQ(axis.data_type, 2u);
-  EXPECT_EQ(axis.autoscale, 1u);
+  EXPECT_EQ(+axis.data_type, 2u);
+  EXPECT_EQ(+axis.autoscale, 1u);
   EXPECT_EQ(std::string(axis.label), Cp932("(なし)"));
   axis.autoscale = 0;
   axis.minimum = -5;
@@ -147,22 +147,22 @@ TEST_F(GraphAnchor, ExchangeRecordsRoundTrip) {
   ASSERT_EQ(BGR_SetAxisValues(g, 2, &axis), 0);
   BgrAxisSettings back;
   ASSERT_EQ(BGR_GetAxisValues(g, 2, &back), 0);
-  EXPECT_EQ(back.minimum, -5);
-  EXPECT_EQ(back.maximum, 50);
-  EXPECT_EQ(back.major_grid_line, 1u);
+  EXPECT_EQ(+back.minimum, -5);
+  EXPECT_EQ(+back.maximum, 50);
+  EXPECT_EQ(+back.major_grid_line, 1u);
   EXPECT_EQ(std::string(back.label), "Amount");
   EXPECT_EQ(BGR_GetAxisValues(g, 3, &back), -1);
   BgrDisplayAttributeSettings text;
   ASSERT_EQ(BGR_GetDisplayAttributes(g, 1, &text), 0);
-  EXPECT_EQ(text.font.lfWeight, 700);
+  EXPECT_EQ(+text.font.lfWeight, 700);
   EXPECT_EQ(std::string(text.format), "[General]");
   text.alignment = 7;  // no alignment: left
   text.text_colour = 0x00FF00;
   text.display_expression = "";
   ASSERT_EQ(BGR_SetDisplayAttributes(g, 1, &text), 0);
   ASSERT_EQ(BGR_GetDisplayAttributes(g, 1, &text), 0);
-  EXPECT_EQ(text.alignment, 0u);
-  EXPECT_EQ(text.text_colour, 0x00FF00u);
+  EXPECT_EQ(+text.alignment, 0u);
+  EXPECT_EQ(+text.text_colour, 0x00FF00u);
   EXPECT_EQ(std::string(text.display_expression), "title");  // the default again
   EXPECT_EQ(BGR_GetDisplayAttributes(g, 10, &text), -1);
 }

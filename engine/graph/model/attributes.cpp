@@ -136,8 +136,10 @@ int32_t BgrDisplayAttributes::GetExchange(BgrDisplayAttributeSettings* record) {
   }
   record->autosize = autoSize;
   record->alignment = horizontalAlignment;
-  record->font = fontRecord;
-  if (autoSize) record->font.lfHeight = 0;
+  // The record is packed: the font goes in by bytes.
+  LOGFONTA font = fontRecord;
+  if (autoSize) font.lfHeight = 0;
+  memcpy((char*)record + offsetof(BgrDisplayAttributeSettings, font), &font, sizeof font);
   if (formatText && !formatText->text) formatText->Assign("");
   if (displayExpression && !displayExpression->text) displayExpression->Assign("");
   record->format = formatText && formatText->text ? formatText->text : "";
@@ -148,7 +150,7 @@ int32_t BgrDisplayAttributes::GetExchange(BgrDisplayAttributeSettings* record) {
 int32_t BgrDisplayAttributes::SetExchange(const BgrDisplayAttributeSettings* record, uint32_t kind) {
   horizontalAlignment = record->alignment <= 2 ? record->alignment : 0;
   autoSize = record->autosize;
-  fontRecord = record->font;
+  memcpy(&fontRecord, (const char*)record + offsetof(BgrDisplayAttributeSettings, font), sizeof fontRecord);
   if (record->format) SetFormat(record->format, kind, true);
   if (record->display_expression) SetDisplayExpression(record->display_expression);
   if (BgrStyle* own = OwnStyle()) {

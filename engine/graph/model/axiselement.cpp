@@ -3,6 +3,8 @@
 // exchange and scaling from the data's extremes.
 #include <string.h>
 
+#include <initializer_list>
+
 #include "graph/api/bgrgraph.h"
 
 namespace {
@@ -18,6 +20,19 @@ void place(BgrDisplayAttributes* a, uint32_t h, uint32_t v, int32_t escapement) 
   a->horizontalAlignment = h;
   a->verticalAlignment = v;
   a->fontRecord.lfEscapement = escapement;
+}
+
+// The title and tick labels of an axis across the plot's side: the title
+// turned a quarter, labels right-aligned on their baseline; or along it:
+// both centred, top-aligned and upright.
+void place_across(BgrDisplayAttributes* title, BgrDisplayAttributes* labels, bool across) {
+  if (across) {
+    place(title, 1, 2, 900);
+    place(labels, 2, 2, 0);
+  } else {
+    place(title, 1, 0, 0);
+    place(labels, 1, 0, 0);
+  }
 }
 
 // The axis defaults: every line but frame and primary none, ticks outside.
@@ -71,6 +86,9 @@ BgrAxis::BgrAxis(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owner, BgrAxis& sour
   }
   if (source.minimumValue) minimumValue = source.minimumValue->CloneInto(*this);
   if (source.maximumValue) maximumValue = source.maximumValue->CloneInto(*this);
+  if (labels) BgrMoveToScene(labels, owner->scene);
+  for (BgrValue* v : {(BgrValue*)title, minimumValue, maximumValue})
+    if (v) v->MoveToGraph(source.labels, labels, owner->scene);
 }
 
 BgrAxis::~BgrAxis() {
@@ -90,13 +108,7 @@ void BgrAxis::ApplyOrientation() {
       if (labels) labels->formatKind = 1;
       break;
     case BGR_AXIS_CATEGORY:
-      if (bar) {
-        place(t, 1, 2, 900);
-        place(labels, 2, 2, 0);
-      } else {
-        place(t, 1, 0, 0);
-        place(labels, 1, 0, 0);
-      }
+      place_across(t, labels, bar);
       if (graph->family == BGR_FAMILY_SCATTER) {
         scale.maximum = 100.0;
         scale.dataType = BGR_KIND_NUMBER;
@@ -111,13 +123,7 @@ void BgrAxis::ApplyOrientation() {
     default:
       scale.dataType = BGR_KIND_NUMBER;
       if (labels) labels->ChangeKind(2);
-      if (bar) {
-        place(t, 1, 0, 0);
-        place(labels, 1, 0, 0);
-      } else {
-        place(t, 1, 2, 900);
-        place(labels, 2, 2, 0);
-      }
+      place_across(t, labels, !bar);
   }
 }
 

@@ -13,7 +13,9 @@ BgrCategoryList::BgrCategoryList(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owne
   sortOrder = source.sortOrder;
   for (int32_t i = 1; i <= source.Count(); i++) {
     BgrValue* v = source.At(i);
-    if (items) items->Set(i, v ? v->CloneInto(*this) : nullptr);
+    BgrValue* copy = v ? v->CloneInto(*this) : nullptr;
+    if (copy) copy->MoveToGraph(nullptr, nullptr, owner->scene);
+    if (items) items->Set(i, copy);
   }
 }
 

@@ -2,16 +2,10 @@
 // last layout made.
 #include "graph/api/bgrelement.h"
 
-namespace {
-
-// A private copy of a style (colours resolved, also in the source) drawing
-// through the given scene, or null.
-BgrStyle* copy_style(const BgrObject& owner, BgrStyle* source, BgrScene* scene) {
+BgrStyle* BgrCopyStyle(const BgrObject& owner, BgrStyle* source, BgrScene* scene) {
   return BgrNew<BgrStyle>(owner, scene, source->foreground->Resolve(), source->background->Resolve(),
                           source->shade->Resolve(), source->fill);
 }
-
-}  // namespace
 
 BgrElement::BgrElement(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrStyle* shared)
     : BgrObject(p, s), scene(shared ? shared->scene : nullptr), style(shared), figureChain(nullptr), ownsStyle(0),
@@ -21,7 +15,7 @@ BgrElement::BgrElement(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrElement& source, BgrS
     : BgrObject(p, s), scene(nullptr), style(nullptr), figureChain(nullptr), ownsStyle(source.ownsStyle),
       needsRelease(1) {
   if (source.ownsStyle && source.style) {
-    style = copy_style(*this, source.style, target ? target->scene : source.style->scene);
+    style = BgrCopyStyle(*this, source.style, target ? target->scene : source.style->scene);
     if (!style) ownsStyle = 0;
   }
   if (!style) {
@@ -34,7 +28,7 @@ BgrElement::BgrElement(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrElement& source, BgrS
 BgrStyle* BgrElement::OwnStyle() {
   if (ownsStyle) return style;
   if (!style) return nullptr;
-  BgrStyle* own = copy_style(*this, style, style->scene);
+  BgrStyle* own = BgrCopyStyle(*this, style, style->scene);
   if (!own) return nullptr;
   style = own;
   ownsStyle = 1;
@@ -53,4 +47,23 @@ void BgrElement::Release() {
     if (figureChain == first) figureChain = nullptr;
   }
   needsRelease = 0;
+}
+
+void BgrMoveToScene(BgrElement* e, BgrScene* target) {
+  if (!e) return;
+  e->scene = target;
+  if (!e->style) return;
+  if (!e->ownsStyle) {
+    BgrStyle* own = BgrCopyStyle(*e, e->style, target);
+    e->style = own;
+    e->ownsStyle = own != nullptr;
+    return;
+  }
+  e->style->scene = target;
+  for (int32_t part = 0; part < 3; part++) {
+    BgrColor* c = e->style->Part(part);
+    // Its brushes and pens were the other scene's.
+    c->Release();
+    c->scene = target;
+  }
 }

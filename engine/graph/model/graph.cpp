@@ -128,8 +128,7 @@ BgrGraph::BgrGraph(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph& source, obThis* C)
   BgrScene* made = BgrNew<BgrScene>(*this, this);
   scene = made;
   BgrStyle* from = source.style;
-  style = BgrNew<BgrStyle>(*this, made, from->foreground->Resolve(), from->background->Resolve(),
-                           from->shade->Resolve(), from->fill);
+  style = BgrCopyStyle(*this, from, made);
   ownsStyle = style != nullptr;
   if (source.textDefaults) textDefaults = BgrNew<BgrDisplayAttributes>(*this, *source.textDefaults, style);
   if (source.labelText) labelText = BgrNew<BgrDisplayAttributes>(*this, *source.labelText, style);
@@ -154,8 +153,10 @@ BgrGraph::BgrGraph(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph& source, obThis* C)
   if (source.categories) categories = BgrNew<BgrCategoryList>(*this, this, *source.categories);
   seriesList = BgrNew<BgrPtrVector>(*this, 25);
   if (source.title) title = BgrNew<BgrTextValue>(*this, *source.title);
+  if (title) title->MoveToGraph(nullptr, nullptr, scene);
   layoutRects = BgrNew<BgrLayoutRects>(*this);
   if (source.legend) legend = BgrNew<BgrLegend>(*this, *source.legend, style);
+  if (legend) BgrMoveToScene(legend->legendText, scene);
   seriesSort = source.seriesSort;
   for (int32_t i = 1; seriesList && i <= source.SeriesCount(); i++)
     if (BgrSeries* from_series = source.SeriesAt(i))

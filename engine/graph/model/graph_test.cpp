@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cp932_text.h"
+#include "dib_canvas.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlibrary.h"
@@ -195,8 +196,17 @@ TEST_F(GraphFixture, CopiesAreDeepAndKeepTheSessionUnlessGivenOne) {
   EXPECT_EQ(std::string(g->SeriesAt(1)->name->text), "Mac");
   EXPECT_NE(g->SeriesAt(1)->style->foreground->color, 0x123456u);
   EXPECT_EQ(copy->SeriesAt(1)->style->scene, copy->scene);
+  BgrScene* theirs = g->scene;
   EXPECT_EQ(BGR_DestroyGraph(g), 0);
   graphs_.erase(graphs_.begin());
+  // Nothing of the copy draws through the source's scene: it shows alone.
+  EXPECT_EQ(copy->title->attributes->style->scene, copy->scene);
+  EXPECT_EQ(copy->categories->At(1)->attributes->style->scene, copy->scene);
+  EXPECT_EQ(copy->SeriesAt(1)->Item(1)->y->attributes->style->scene, copy->scene);
+  EXPECT_EQ(copy->axes[1]->title->attributes->style->foreground->scene, copy->scene);
+  EXPECT_NE(copy->legend->legendText->style->scene, theirs);
+  DibCanvas canvas(300, 200);
+  EXPECT_EQ(BGR_ShowGraph(copy, canvas.dc, 0, 0, 300, 200), 0);
   double y = 0;
   ASSERT_EQ(copy->SeriesAt(3)->Item(5)->y->GetDouble(&y), 0);
   EXPECT_EQ(y, 949);

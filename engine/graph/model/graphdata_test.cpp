@@ -140,6 +140,27 @@ TEST_F(GraphFixture, APointWithoutValuesIsNull) {
   EXPECT_EQ(s->InsertItemText(0, "a", 1), -1);
 }
 
+TEST_F(GraphFixture, DoublesMakeNumberPoints) {
+  BgrGraph* g = make(300, 200);
+  BGR_SetGraphType(g, 13);
+  BgrSeries* s = g->SeriesAt(g->CreateSeries("S", 0));
+  EXPECT_EQ(s->InsertItemDouble(0, 3, 30), 1);
+  EXPECT_EQ(s->InsertItemDouble(0, 1, 10), 2);
+  EXPECT_EQ(s->SetItemDouble(1, 4, 40), 1);
+  double x = 0;
+  s->Item(1)->x->GetDouble(&x);
+  EXPECT_EQ(x, 4);
+  EXPECT_EQ(ys(s), (std::vector<double>{40, 10}));
+  EXPECT_EQ(g->categories->Count(), 0);
+  // Outside scatter the x is a category of the list.
+  BgrGraph* column = make(300, 200);
+  BgrSeries* c = column->SeriesAt(column->CreateSeries("C", 0));
+  EXPECT_EQ(c->SetItemDouble(0, 2, 20), 1);
+  EXPECT_EQ(c->SetItemDouble(0, 2, 25), 1);  // the same category: the same point
+  EXPECT_EQ(column->categories->Count(), 1);
+  EXPECT_EQ(ys(c), (std::vector<double>{25}));
+}
+
 TEST_F(GraphFixture, ValuesCompareByKindAndParseTheirText) {
   BgrGraph* g = make(300, 200);
   BgrNumberValue n(g->pool, g->subPool, g->textDefaults, 3);

@@ -59,6 +59,14 @@ uint32_t get_colour(BgrGraph* g, int32_t part) {
   return g && g->style ? g->style->Part(part)->Resolve() : 0;
 }
 
+// A plain setting stored: 0, the graph marked dirty (-1 for no graph).
+int32_t store(BgrGraph* g, uint32_t BgrGraph::*field, int32_t value) {
+  if (!g) return -1;
+  g->*field = (uint32_t)value;
+  g->MarkDirty();
+  return 0;
+}
+
 int32_t set_data_type(BgrGraph* g, int32_t axis, uint32_t kind) {
   if (!g) return -1;
   if (!g->allowDataTypeChange) return -1;
@@ -132,21 +140,11 @@ KVEXPORT int32_t KVAPI BGR_Set3D(BgrGraph* graph, int32_t flag) {
 
 KVEXPORT int32_t KVAPI BGR_Get3D(BgrGraph* graph) { return graph ? (int32_t)graph->is3D : -1; }
 
-KVEXPORT int32_t KVAPI BGR_Set3DObjects(BgrGraph* graph, int32_t flag) {
-  if (!graph) return -1;
-  graph->solid = (uint32_t)flag;
-  graph->MarkDirty();
-  return 0;
-}
+KVEXPORT int32_t KVAPI BGR_Set3DObjects(BgrGraph* graph, int32_t flag) { return store(graph, &BgrGraph::solid, flag); }
 
 KVEXPORT int32_t KVAPI BGR_Get3DObjects(BgrGraph* graph) { return graph ? (int32_t)graph->solid : -1; }
 
-KVEXPORT int32_t KVAPI BGR_SetStacked(BgrGraph* graph, int32_t flag) {
-  if (!graph) return -1;
-  graph->stacked = (uint32_t)flag;
-  graph->MarkDirty();
-  return 0;
-}
+KVEXPORT int32_t KVAPI BGR_SetStacked(BgrGraph* graph, int32_t flag) { return store(graph, &BgrGraph::stacked, flag); }
 
 KVEXPORT int32_t KVAPI BGR_GetStacked(BgrGraph* graph) { return graph ? (int32_t)graph->stacked : -1; }
 
@@ -240,21 +238,11 @@ KVEXPORT int32_t KVAPI BGR_GetLegend(BgrGraph* graph) {
   return graph && graph->legend ? (int32_t)graph->legend->legendPosition : -1;
 }
 
-KVEXPORT int32_t KVAPI BGR_SetBorder(BgrGraph* graph, int32_t flag) {
-  if (!graph) return -1;
-  graph->border = (uint32_t)flag;
-  graph->MarkDirty();
-  return 0;
-}
+KVEXPORT int32_t KVAPI BGR_SetBorder(BgrGraph* graph, int32_t flag) { return store(graph, &BgrGraph::border, flag); }
 
 KVEXPORT int32_t KVAPI BGR_GetBorder(BgrGraph* graph) { return graph ? (int32_t)graph->border : -1; }
 
-KVEXPORT int32_t KVAPI BGR_SetXisString(BgrGraph* graph, int32_t flag) {
-  if (!graph) return -1;
-  graph->xIsString = (uint32_t)flag;
-  graph->MarkDirty();
-  return 0;
-}
+KVEXPORT int32_t KVAPI BGR_SetXisString(BgrGraph* graph, int32_t flag) { return store(graph, &BgrGraph::xIsString, flag); }
 
 KVEXPORT int32_t KVAPI BGR_GetXisString(BgrGraph* graph) { return graph ? (int32_t)graph->xIsString : -1; }
 

@@ -3,6 +3,8 @@
 // category list) and the statistics the layouts and axes read.
 #include <string.h>
 
+#include <initializer_list>
+
 #include "graph/api/bgrgraph.h"
 #include "kvcrt.h"
 
@@ -60,7 +62,7 @@ BgrDataItem::BgrDataItem(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrDataItem& source, B
       lineStyle(nullptr), ownsLineStyle(0) {
   if (source.customSymbol) customSymbol = BgrNew<BgrString>(*this, source.customSymbol->text);
   if (source.ownsLineStyle && source.lineStyle) {
-    lineStyle = BgrNew<BgrStyle>(*this, *source.lineStyle);
+    lineStyle = BgrCopyStyle(*this, source.lineStyle, scene);
     ownsLineStyle = lineStyle != nullptr;
   }
 }
@@ -106,18 +108,24 @@ BgrSeries::BgrSeries(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owner, BgrSeries
       lineType(source.lineType), lineStyle(nullptr), ownsLineStyle(0), overlay(source.overlay), graph(owner) {
   name = BgrNew<BgrString>(*this, source.name ? source.name->text : nullptr);
   label = source.label ? BgrNew<BgrTextValue>(*this, *source.label) : nullptr;
+  if (label) label->MoveToGraph(nullptr, nullptr, owner->scene);
   valueAttributes =
       source.valueAttributes ? BgrNew<BgrDisplayAttributes>(*this, *source.valueAttributes, owner->style) : nullptr;
+  if (valueAttributes) BgrMoveToScene(valueAttributes, owner->scene);
   if (source.customSymbol) customSymbol = BgrNew<BgrString>(*this, source.customSymbol->text);
   if (source.ownsLineStyle && source.lineStyle) {
-    lineStyle = BgrNew<BgrStyle>(*this, *source.lineStyle);
+    lineStyle = BgrCopyStyle(*this, source.lineStyle, owner->scene);
     ownsLineStyle = lineStyle != nullptr;
   }
   items = BgrNew<BgrPtrVector>(*this, 25);
   BgrStyle* pointStyle = style;
   for (int32_t i = 1; items && i <= source.Count(); i++) {
     BgrDataItem* from = source.Item(i);
-    items->Set(i, from ? BgrNew<BgrDataItem>(*this, *from, pointStyle) : nullptr);
+    BgrDataItem* copy = from ? BgrNew<BgrDataItem>(*this, *from, pointStyle) : nullptr;
+    // The points' values shared the source series' attributes: now this one's.
+    for (BgrValue* v : {copy ? copy->x : nullptr, copy ? copy->y : nullptr})
+      if (v) v->MoveToGraph(source.valueAttributes, valueAttributes, owner->scene);
+    items->Set(i, copy);
   }
 }
 
@@ -337,23 +345,18 @@ int32_t BgrSeries::SetItemText(int32_t position, const char* category, double y)
   return item && StoreDouble(item, y) == 0 ? used : -1;
 }
 
-int32_t BgrSeries::InsertItemDouble(int32_t position, double x, double y) {
+int32_t BgrSeries::PutDoubles(bool insert, int32_t position, double x, double y) {
   BgrNumberValue xv(pool, subPool, valueAttributes, x), yv(pool, subPool, valueAttributes, y);
-  if (graph->family == BGR_FAMILY_SCATTER) return InsertItem(position, &xv, &yv);
-  BgrValue* category = xv.CloneInto(*graph->categories);
-  const int32_t answer = InsertItem(position, category, &yv);
-  if (answer < 1 || graph->categories->At(answer) != category) BgrDelete(category);
+  // Outside the scatter family x is a category the list may keep.
+  BgrValue* category = graph->family == BGR_FAMILY_SCATTER ? &xv : xv.CloneInto(*graph->categories);
+  const int32_t answer = insert ? InsertItem(position, category, &yv) : SetItem(position, category, &yv);
+  if (category != &xv && (answer < 1 || graph->categories->At(answer) != category)) BgrDelete(category);
   return answer;
 }
 
-int32_t BgrSeries::SetItemDouble(int32_t position, double x, double y) {
-  BgrNumberValue xv(pool, subPool, valueAttributes, x), yv(pool, subPool, valueAttributes, y);
-  if (graph->family == BGR_FAMILY_SCATTER) return SetItem(position, &xv, &yv);
-  BgrValue* category = xv.CloneInto(*graph->categories);
-  const int32_t answer = SetItem(position, category, &yv);
-  if (answer < 1 || graph->categories->At(answer) != category) BgrDelete(category);
-  return answer;
-}
+int32_t BgrSeries::InsertItemDouble(int32_t position, double x, double y) { return PutDoubles(true, position, x, y); }
+
+int32_t BgrSeries::SetItemDouble(int32_t position, double x, double y) { return PutDoubles(false, position, x, y); }
 
 int32_t BgrSeries::DeleteItem(int32_t position) {
   BgrDataItem* item = Item(position);

@@ -77,6 +77,19 @@ BgrDisplayAttributes* BgrValue::OwnAttributes() {
   return own;
 }
 
+void BgrValue::MoveToGraph(const BgrDisplayAttributes* from, BgrDisplayAttributes* to, BgrScene* scene) {
+  if (!attributes) return;
+  if (!ownsAttributes && from && attributes == from) {
+    attributes = to;
+    return;
+  }
+  if (!OwnAttributes()) {
+    attributes = nullptr;  // nothing of the other graph stays in use
+    return;
+  }
+  BgrMoveToScene(attributes, scene);
+}
+
 int32_t BgrValue::SetFormat(const char* text, bool store) {
   BgrDisplayAttributes* own = OwnAttributes();
   return own ? own->SetFormat(text, (uint32_t)Kind(), store) : -1;
