@@ -2,6 +2,7 @@
 // frame's rectangles, the legend's entries and the pictures of bar and
 // column graphs (README in goldens/).
 #include "graph/api/bgrlayout.h"
+#include "graph/api/bgrtextdraw.h"
 #include "core/api/rzlibrary.h"
 #include "png_golden.h"
 #include "scene_fixture.h"
@@ -154,6 +155,43 @@ TEST_F(GraphShow, PieOfTwelveByNineIsTooSmall) {
   EXPECT_EQ(chart.right - chart.left, 12);
   EXPECT_EQ(chart.bottom - chart.top, 9);
   graph->DestroyOwnedAnchor();
+}
+
+TEST_F(GraphShow, DestroyingAGraphReleasesItsBrushesPensAndBitmap) {
+  for (uint32_t type : {6u, 7u, 12u, 14u}) {
+    SCOPED_TRACE(type);
+    BgrDelete(graph);
+    Make(type, 300, 200, 2, 4);
+    DibCanvas canvas(300, 200);
+    graph->Show(canvas.dc, 0, 0, 300, 200);
+    std::vector<HGDIOBJ> made;
+    for (BgrListNode** cache : {&graph->scene->brushCache, &graph->scene->penCache})
+      for (BgrListNode* n = *cache; n; n = n->next) made.push_back(static_cast<BgrGdiNode*>(n)->handle);
+    made.push_back(graph->bitmap);
+    ASSERT_GT(made.size(), 3u);
+    for (HGDIOBJ h : made) EXPECT_NE(GetObjectType(h), 0u);
+    BgrDelete(graph);
+    graph = nullptr;
+    for (HGDIOBJ h : made) EXPECT_EQ(GetObjectType(h), 0u);
+  }
+}
+
+TEST_F(GraphShow, ATitleThatDoesNotFitShrinksToFourAtTheLeast) {
+  Make(6, 400, 300, 2, 4);
+  BgrDisplayAttributes* title = graph->TextAttributes(1);
+  ASSERT_NE(title, nullptr);
+  title->autoSize = 1;
+  title->font->lfHeight = 30;
+  DibCanvas canvas(200, 100);
+  int32_t w = 0, h = 0;
+  const char* text = "A title far too long for the two hundred pixels it gets, by far too long, even in the smallest font";
+  BgrTextShrinkToFit(title, canvas.dc, text, 200, -1, false, &w, &h);
+  EXPECT_EQ(title->font->lfHeight, 4);
+  EXPECT_GT(w, 200);
+  title->font->lfHeight = 30;
+  BgrTextShrinkToFit(title, canvas.dc, "Short", 200, -1, false, &w, &h);
+  EXPECT_EQ(title->font->lfHeight, 30);
+  EXPECT_LE(w, 200);
 }
 
 }  // namespace
