@@ -80,6 +80,10 @@ void BgrTickSpan(uint32_t tic, int32_t length, int32_t c, int32_t d, int32_t* fr
 // when the point buffer cannot be had (2D).
 int32_t BgrLayoutLine(BgrGraph* graph, int32_t overlayPass);
 int32_t BgrLayoutLine3D(BgrGraph* graph, int32_t overlayPass);
+// The overlay lines of bar graphs through the centres of the category
+// groups up the vertical axis: 0; 1 without categories.
+int32_t BgrLayoutBarOverlay(BgrGraph* graph);
+int32_t BgrLayoutBarOverlay3D(BgrGraph* graph);
 
 // Scatter graphs: every point at its x and y, joined in list order. 0.
 int32_t BgrLayoutScatter(BgrGraph* graph);
