@@ -8,6 +8,7 @@
 #include "graph/api/bgraxis.h"
 #include "graph/api/bgrbars.h"
 #include "graph/api/bgrvalue.h"
+#include "graph/api/bgrview.h"
 
 struct BgrGraph;
 
@@ -47,6 +48,10 @@ int32_t BgrLayoutBar3D(BgrGraph* graph);
 void BgrAxisRanges(BgrGraph* graph);
 void BgrAutoTextSizes(BgrGraph* graph);
 int32_t BgrFrameLayout(BgrGraph* graph);
+// The frame of a 3D graph after its view: the horizontal axis's texts
+// above the plot, the vertical axis's right of it, where the view shows
+// those sides; the plot centre again.
+void BgrAdjust3DPlot(BgrGraph* graph);
 int32_t BgrTitleFigure(BgrGraph* graph);
 void BgrAxisLabelFigures(BgrGraph* graph);
 int32_t BgrLegendMeasure(BgrGraph* graph, int32_t* width, int32_t* height);
@@ -71,6 +76,13 @@ int32_t BgrLayoutPie3D(BgrGraph* graph);
 // labels after it (second pass), each axis at the edge its family gives it.
 void BgrDrawAxesBefore(BgrGraph* graph);
 void BgrDrawAxesAfter(BgrGraph* graph);
+// A point of the plot box projected by the scene's view.
+BgrPoint3 BgrProjected(const BgrGraph* graph, int32_t x, int32_t y, int32_t z);
+// In 3D graphs seen from below the horizontal axis lies at the plot's top;
+// in graphs turned the other way the vertical axis at its right (depth: the
+// plot box's depth in pixels).
+bool BgrHorizontalOnTop(const BgrGraph* graph, int32_t depth);
+bool BgrVerticalOnRight(const BgrGraph* graph, int32_t depth);
 // The tick span [*from, *to] of a tic type and length at edge c in
 // direction d (+1 or -1).
 void BgrTickSpan(uint32_t tic, int32_t length, int32_t c, int32_t d, int32_t* from, int32_t* to);

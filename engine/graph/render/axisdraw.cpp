@@ -158,20 +158,21 @@ void draw_axis(BgrGraph* g, BgrAxis* a, bool horizontal) {
   int32_t from = 0, to = 0;
   const int32_t r = a->labels ? BgrNormalEscapement(a->labels->font->lfEscapement) : 0;
   // UNFINISHED: labels turned by other angles than 0, 90 and 270 degrees
-  // (their parallelogram clips) and the 3D axes' change of side by the view
-  // are not built; such labels are aligned as upright ones.
+  // (their parallelogram clips) are not built; they are aligned as upright
+  // ones.
   if (horizontal) {
-    const int32_t edge = p.bottom, opposite = p.top;
+    const bool top = BgrHorizontalOnTop(g, p.depth);
+    const int32_t edge = top ? p.top : p.bottom, opposite = top ? p.bottom : p.top;
     line(g, a, p.left, edge, p.right, edge, 0, 0, a->primaryLine, 99999, kind);
     line(g, a, p.left, opposite, p.right, opposite, 0, 0, a->secondaryLine, 99999, kind);
-    const int32_t ay = edge + 3 * a->majorTicLength / 2;
+    const int32_t ay = top ? edge - 3 * a->majorTicLength / 2 : edge + 3 * a->majorTicLength / 2;
     each_tick(g, a, numeric, p.left, p.right, [&](const Tick& t) {
       const int32_t x = round_half(t.at);
       if (x < p.left - 1 || x > p.right + 1) return;
       if (a->majorGridLine != kNone && x > p.left)
         line(g, a, x, edge, x, opposite, p.depth, p.depth, a->majorGridLine, 99999, kind);
       if (!shown(a, t.index)) return;
-      BgrTickSpan(a->majorTic, a->majorTicLength, edge, 1, &from, &to);
+      BgrTickSpan(a->majorTic, a->majorTicLength, edge, top ? -1 : 1, &from, &to);
       if (a->majorTic) line(g, a, x, from, x, to + 1, 0, 0, 0, -1, kind);
       uint32_t h = 1;
       int32_t lx = x;
@@ -182,31 +183,34 @@ void draw_axis(BgrGraph* g, BgrAxis* a, bool horizontal) {
         h = 0;
         lx += maxW / 2;
       }
-      const RECT box = {x - maxW / 2, ay, x - maxW / 2 + maxW, ay + maxH};
-      label(g, a, t.text, lx, ay, 0, box, h, 0, numeric ? kind : 3u, nullptr, numeric ? 0 : t.index);
+      const int32_t boxTop = top ? ay - maxH : ay;
+      const RECT box = {x - maxW / 2, boxTop, x - maxW / 2 + maxW, boxTop + maxH};
+      label(g, a, t.text, lx, ay, 0, box, h, top ? 1 : 0, numeric ? kind : 3u, nullptr, numeric ? 0 : t.index);
     });
     return;
   }
-  const int32_t edge = p.left, opposite = p.right;
+  const bool right = BgrVerticalOnRight(g, p.depth);
+  const int32_t edge = right ? p.right : p.left, opposite = right ? p.left : p.right;
   line(g, a, edge, p.bottom, edge, p.top, 0, 0, a->primaryLine, 99999, kind);
   line(g, a, opposite, p.bottom, opposite, p.top, 0, 0, a->secondaryLine, 99999, kind);
-  const int32_t ax = edge - 3 * a->majorTicLength / 2;
+  const int32_t ax = right ? edge + 3 * a->majorTicLength / 2 : edge - 3 * a->majorTicLength / 2;
   each_tick(g, a, numeric, p.bottom, p.top, [&](const Tick& t) {
     const int32_t y = round_half(t.at);
     if (y > p.bottom + 1 || y < p.top - 1) return;
     if (a->majorGridLine != kNone && y < p.bottom)
       line(g, a, edge, y, opposite, y, p.depth, p.depth, a->majorGridLine, 99999, kind);
     if (!shown(a, t.index)) return;
-    BgrTickSpan(a->majorTic, a->majorTicLength, edge, -1, &from, &to);
+    BgrTickSpan(a->majorTic, a->majorTicLength, edge, right ? 1 : -1, &from, &to);
     if (a->majorTic) line(g, a, from, y, to + 1, y, 0, 0, 0, -1, kind);
-    uint32_t h = 2, v = 0;
+    uint32_t h = right ? 0 : 2, v = 0;
     int32_t ly = y;
     if (r == 0) ly -= maxH / 2;
     else if (r == 900 || r == 2700) {
+      v = (r == 900) == (h == 2) ? 1 : 0;
       h = 1;
-      v = r == 900 ? 1 : 0;
     }
-    const RECT box = {ax - maxW, y - maxH / 2, ax, y - maxH / 2 + maxH};
+    const int32_t boxLeft = right ? ax : ax - maxW;
+    const RECT box = {boxLeft, y - maxH / 2, boxLeft + maxW, y - maxH / 2 + maxH};
     label(g, a, t.text, ax, ly, 0, box, h, v, numeric ? kind : 3u, nullptr, numeric ? 0 : t.index);
   });
   // The origin line across the plot where the value 0 lies inside the scale.
@@ -242,6 +246,23 @@ void wall(BgrGraph* g, const BgrAxis* a, const BgrPoint3 (&c)[4]) {
 
 }  // namespace
 
+BgrPoint3 BgrProjected(const BgrGraph* g, int32_t x, int32_t y, int32_t z) {
+  BgrPoint3 q(x, y, z);
+  if (g->scene->view) g->scene->view->Project(q);
+  return q;
+}
+
+bool BgrHorizontalOnTop(const BgrGraph* g, int32_t depth) {
+  return g->is3D && g->elevation < 0 &&
+         BgrProjected(g, g->width / 2, g->marginY, depth - 2).y >= BgrProjected(g, g->width / 2, g->marginY, 0).y;
+}
+
+bool BgrVerticalOnRight(const BgrGraph* g, int32_t depth) {
+  return g->is3D && g->rotation > 0 &&
+         BgrProjected(g, g->width - g->marginX, g->height / 2, 0).x >=
+             BgrProjected(g, g->width - g->marginX, g->height / 2, depth - 2).x;
+}
+
 void BgrTickSpan(uint32_t tic, int32_t length, int32_t c, int32_t d, int32_t* from, int32_t* to) {
   switch (tic) {
     case 1:
@@ -272,21 +293,84 @@ void BgrDrawAxesBefore(BgrGraph* g) {
   const BgrPoint3 back[4] = {BgrPoint3(p.left, p.top, D), BgrPoint3(p.right, p.top, D),
                              BgrPoint3(p.right, p.bottom, D), BgrPoint3(p.left, p.bottom, D)};
   wall(g, series, back);
-  const BgrPoint3 floor[4] = {BgrPoint3(p.left, p.bottom, 0), BgrPoint3(p.right, p.bottom, 0),
-                              BgrPoint3(p.right, p.bottom, D), BgrPoint3(p.left, p.bottom, D)};
+  const int32_t fy = BgrHorizontalOnTop(g, D) ? p.top : p.bottom, oy = fy == p.top ? p.bottom : p.top;
+  const int32_t sx = BgrVerticalOnRight(g, D) ? p.right : p.left, ox = sx == p.right ? p.left : p.right;
+  if (series->primaryLine != kNone) {
+    // The depth edge where the floor and the side wall meet.
+    line(g, series, sx, fy, sx, fy, 0, D, series->primaryLine, 99999, kind_of(series));
+    line(g, series, sx, oy, sx, oy, 0, D, series->secondaryLine, 99999, kind_of(series));
+  }
+  const BgrPoint3 floor[4] = {BgrPoint3(p.left, fy, 0), BgrPoint3(p.right, fy, 0), BgrPoint3(p.right, fy, D),
+                              BgrPoint3(p.left, fy, D)};
   wall(g, floorAxis, floor);
-  const BgrPoint3 side[4] = {BgrPoint3(p.left, p.bottom, 0), BgrPoint3(p.left, p.top, 0),
-                             BgrPoint3(p.left, p.top, D), BgrPoint3(p.left, p.bottom, D)};
+  const BgrPoint3 side[4] = {BgrPoint3(sx, p.bottom, 0), BgrPoint3(sx, p.top, 0), BgrPoint3(sx, p.top, D),
+                             BgrPoint3(sx, p.bottom, D)};
   wall(g, sideAxis, side);
-  // UNFINISHED: the depth grid lines across the floor and up the side wall
-  // at the series' depths, and the series axis's labels, are not built.
+  // The depth grid: at every series' depth across the floor and up the
+  // side wall.
+  const int32_t n = g->SeriesCount();
+  if (series->primaryLine == kNone || series->majorGridLine == kNone || n == 0) return;
+  for (int32_t k = 1; k <= n; k++) {
+    const int32_t z = k * D / (n + 1);
+    if (z <= 0 || z > D) continue;
+    if (floorAxis->frame != kNone) line(g, series, sx, fy, ox, fy, z, z, series->majorGridLine, 99999, kind_of(series));
+    if (sideAxis->frame != kNone) line(g, series, sx, fy, sx, oy, z, z, series->majorGridLine, 99999, kind_of(series));
+  }
 }
+
+namespace {
+
+// The series axis across the depth at the horizontal axis's edge, on the
+// side away from the vertical axis: one label per series.
+void draw_series_axis(BgrGraph* g) {
+  BgrAxis* a = g->axes[BGR_AXIS_SERIES];
+  if (!g->is3D || a->primaryLine == kNone) return;
+  const Plot p = plot_of(g);
+  const int32_t y = BgrHorizontalOnTop(g, p.depth) ? p.top : p.bottom;
+  const bool left = BgrVerticalOnRight(g, p.depth);
+  const int32_t edge = left ? p.left : p.right;
+  const int32_t ax = left ? edge - 3 * a->majorTicLength / 2 : edge + 3 * a->majorTicLength / 2;
+  const int32_t n = g->SeriesCount();
+  const bool scatter = g->family == BGR_FAMILY_SCATTER;
+  const double step = scatter ? (n ? (p.depth - 2.0) / n : 999) : (double)p.depth / (n + 1);
+  HDC dc = g->scene->referenceDC;
+  int32_t maxW = 0, maxH = 0;
+  for (int32_t s = 1; s <= n; s++) {
+    const BgrString* name = g->SeriesAt(s)->name;
+    int32_t w = 0, h = 0;
+    BgrTextRotatedExtent(a->labels, dc, name && name->text ? name->text : "", &w, &h);
+    if (w > maxW) maxW = w;
+    if (h > maxH) maxH = h;
+  }
+  const bool overlays = g->family != BGR_FAMILY_LINE && !scatter;
+  int32_t count = 0;
+  for (int pass = overlays ? 1 : 2; pass <= 2; pass++)
+    for (int32_t s = 1; s <= n; s++) {
+      BgrSeries* series = g->SeriesAt(s);
+      if (overlays && (series->overlay != 0) != (pass == 1)) continue;
+      count++;
+      const int32_t z = (int32_t)(scatter ? (count - 1) * step : count * step);
+      if (!shown(a, count)) continue;
+      if (a->majorTic) {
+        int32_t from = 0, to = 0;
+        BgrTickSpan(a->majorTic, a->majorTicLength, edge, left ? -1 : 1, &from, &to);
+        line(g, a, from, y, to + 1, y, z, z, 0, 99999, kind_of(a));
+      }
+      const int32_t boxLeft = left ? ax - maxW : ax;
+      const RECT box = {boxLeft, y - maxH / 2, boxLeft + maxW, y + maxH / 2};
+      label(g, a, series->name && series->name->text ? series->name->text : "", ax, y - maxH / 2, z, box,
+            left ? 2u : 0u, 0u, 1u, series, 0);
+    }
+}
+
+}  // namespace
 
 void BgrDrawAxesAfter(BgrGraph* g) {
   if (g->family == BGR_FAMILY_PIE) return;
   const bool bars = g->family == BGR_FAMILY_BAR;
   BgrAxis* horizontal = g->axes[bars ? BGR_AXIS_VALUE : BGR_AXIS_CATEGORY];
   BgrAxis* vertical = g->axes[bars ? BGR_AXIS_CATEGORY : BGR_AXIS_VALUE];
+  draw_series_axis(g);
   draw_axis(g, horizontal, true);
   draw_axis(g, vertical, false);
   if (bars || g->family == BGR_FAMILY_SCATTER) origin_horizontal(g, horizontal);

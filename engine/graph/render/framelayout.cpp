@@ -4,6 +4,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "graph/api/bgrfigure.h"
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlayout.h"
@@ -289,6 +291,35 @@ int32_t BgrFrameLayout(BgrGraph* g) {
   return 0;
 }
 
+void BgrAdjust3DPlot(BgrGraph* g) {
+  if (!g->is3D || g->family == BGR_FAMILY_PIE) return;
+  const int32_t depth = round_half(g->depth * W(g, 6));
+  if (BgrHorizontalOnTop(g, depth)) {
+    auto move = [&](int i, int32_t top) { set(g, i, L(g, i), top, W(g, i), H(g, i)); };
+    move(3, T(g, 9));
+    move(6, T(g, 3) + H(g, 3));
+    const int32_t plotTop = T(g, 6) + H(g, 6);
+    for (int i : {4, 5, 7, 8, 9}) move(i, plotTop);
+  }
+  if (BgrVerticalOnRight(g, depth)) {
+    const int32_t t = (int32_t)(1.5 * g->axes[BGR_AXIS_SERIES]->majorTicLength);
+    auto at = [&](int i, int32_t left) { set(g, i, left, T(g, i), W(g, i), H(g, i)); };
+    if (W(g, 5) + t <= W(g, 8)) {
+      at(8, L(g, 4) + t);
+      at(5, L(g, 8) + W(g, 8) - t - W(g, 5));
+    } else {
+      at(5, L(g, 4));
+      at(8, L(g, 5) + W(g, 5) + t - W(g, 8));
+    }
+    const int32_t start = L(g, 8) + W(g, 8);
+    for (int i : {6, 3, 9}) at(i, start);
+    at(7, L(g, 6) + W(g, 6));
+    at(4, L(g, 7) + W(g, 7));
+  }
+  g->plotCentreX = L(g, 9) + W(g, 9) / 2;
+  g->plotCentreY = T(g, 9) + H(g, 9) / 2;
+}
+
 namespace {
 
 // The text figure of an element's text in rectangle r: flat in 2D (and for
@@ -327,15 +358,17 @@ int32_t frame_text(BgrGraph* g, uint32_t kind, int32_t element, int r, bool flat
     BgrDelete(value);
     return -1;
   }
-  // UNFINISHED: the 3D labels follow the plot box's side the axis drawing
-  // chose (above or right of the plot); they stay at the front side.
+  // The 3D labels follow the side of the plot box the axes are drawn on.
   const int32_t depth = round_half(g->depth * W(g, 6));
+  const bool right = BgrVerticalOnRight(g, depth);
   if (r == 3) {
     f->x = x;
-    f->y = T(g, 6);
-    f->offsetY = y - T(g, 6);
+    f->y = BgrHorizontalOnTop(g, depth) ? T(g, 6) + H(g, 6) : T(g, 6);
+    f->offsetY = y - f->y;
   } else {
-    f->x = r == 5 ? L(g, 8) : L(g, 7) + W(g, 7);
+    const int32_t tick = g->axes[BGR_AXIS_SERIES]->majorTicLength;
+    if (r == 5) f->x = right ? L(g, 8) + W(g, 8) + 2 * ((3 * tick) / 2) : L(g, 8);
+    else f->x = right ? L(g, 7) : L(g, 7) + W(g, 7);
     f->y = y;
     f->z = r == 5 ? depth : 0;
     f->offsetX = x - f->x;

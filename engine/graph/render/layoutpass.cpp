@@ -68,6 +68,7 @@ int32_t BgrDrawLayout(BgrGraph* g) {
   g->scene->Clear();
   const int32_t frame = BgrFrameLayout(g);
   if (g->scene->view) g->scene->view->Build();
+  if (frame >= 0 && frame != BGR_PLOT_TOO_SMALL) BgrAdjust3DPlot(g);
   if (frame != -1) BgrTitleFigure(g);
   BgrLegendLayout(g);
   if (frame >= 0 && frame != BGR_PLOT_TOO_SMALL) {
