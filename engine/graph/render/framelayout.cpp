@@ -280,10 +280,28 @@ int32_t BgrFrameLayout(BgrGraph* g) {
     g->plotSize = W(g, 9) < H(g, 9) ? W(g, 9) : H(g, 9);
     return 0;
   }
-  // UNFINISHED: the pie's data-label extent (one label per series or point
-  // through the anchor, the label font shrunk to a quarter of the chart)
-  // waits on the pie layout's labels; the plot takes the chart area.
-  const int32_t Pw = cw, Ph = ch;
+  // The pie keeps room for its largest data label on every side; the
+  // label font shrinks while a label is wider than a quarter of the chart.
+  int32_t labelW = 0, labelH = 0;
+  auto extent = [&] {
+    labelW = labelH = 0;
+    const int32_t nSer = g->SeriesCount();
+    const int32_t count = nSer > 1 ? nSer : (nSer == 1 ? g->SeriesAt(1)->Count() : 0);
+    for (int32_t i = 1; i <= count; i++) {
+      if (nSer > 1) g->FillSeriesValues(i);
+      else g->FillPointValues(1, i);
+      int32_t w = 0, h = 0;
+      if (g->labelText && element_text(g, 9, text) && *text) BgrTextRotatedExtent(g->labelText, dc, text, &w, &h);
+      if (w > labelW) labelW = w;
+      if (h > labelH) labelH = h;
+    }
+  };
+  extent();
+  while (g->labelText && g->labelText->autoSize && labelW > cw / 4 && g->labelText->font->lfHeight > 4) {
+    g->labelText->font->lfHeight--;
+    extent();
+  }
+  const int32_t Pw = cw - 2 * labelW, Ph = ch - 2 * labelH;
   if (Pw < 10 || Ph < 10) return BGR_PLOT_TOO_SMALL;
   g->plotSize = Pw < Ph ? Pw : Ph;
   g->plotCentreX = cl + cw / 2;

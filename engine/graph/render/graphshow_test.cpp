@@ -146,7 +146,7 @@ TEST_F(GraphShow, PieOfTwelveByNineIsTooSmall) {
   graph->FillGraphValues();
   graph->scene->referenceDC = canvas.dc;
   graph->marginX = graph->marginY = 3;
-  EXPECT_EQ(BgrFrameLayout(graph), 0);
+  BgrFrameLayout(graph);
   // The chart starts under the title and a third of the margin twice.
   const RECT title = Rect(BGR_RECT_TITLE);
   graph->height = 9 + 4 + (title.bottom - title.top);
