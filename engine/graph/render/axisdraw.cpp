@@ -48,7 +48,7 @@ void line(BgrGraph* g, const BgrAxis* a, int32_t x1, int32_t y1, int32_t x2, int
 // The label of a tick: a text figure (3D: anchored at a projected point)
 // with the value in the axis's label attributes.
 void label(BgrGraph* g, BgrAxis* a, const char* text, int32_t x, int32_t y, int32_t z, RECT box, uint32_t h,
-           uint32_t v, uint32_t kind, BgrSeries* series, int32_t item) {
+           uint32_t v, uint32_t kind, BgrSeries* series, int32_t item, const POINT* clip = nullptr) {
   BgrScene* scene = g->scene;
   BgrTextValue* value = BgrNew<BgrTextValue>(*scene, a->labels, text);
   if (!value) return;
@@ -68,6 +68,7 @@ void label(BgrGraph* g, BgrAxis* a, const char* text, int32_t x, int32_t y, int3
     f->align = h;
     f->valign = v;
     f->text = value;
+    if (clip) f->SetClip(5, clip);
     return;
   }
   auto* f = BgrNew<BgrTextFigure>(*scene, a, &scene->figures, kind, kind_of(a), series, item, 0u, -1);
@@ -84,6 +85,15 @@ void label(BgrGraph* g, BgrAxis* a, const char* text, int32_t x, int32_t y, int3
   f->align = h;
   f->valign = v;
   f->text = value;
+  if (clip) f->SetClip(5, clip);
+}
+
+// The slant of a label turned by r (tenths of a degree): 0 for upright
+// and quarter-turned ones.
+double slant(int32_t r) {
+  if (r % 900 == 0) return 0;
+  const double t = r == 450 ? 1 : r == 3150 ? -1 : tan(r * 3.141592 / 1800);
+  return fabs(t) > 0.0001 ? t : 0;
 }
 
 // The texts of an axis's ticks: numbers from the scale, categories, or
@@ -92,12 +102,15 @@ struct Tick {
   char text[256];
   double at;
   int32_t index;
+  double step;  // the spacing of the labels
 };
 
 template <class F>
 void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F use) {
   Tick t{};
   if (numeric) {
+    const int32_t divisions = a->scale.majorDivisionCount > 0 ? a->scale.majorDivisionCount : 5;
+    t.step = fabs((double)(e - s)) / divisions;
     double v = 0;
     if (BgrAxisFirstNumber(&a->scale, &v) != 0) return;
     const double first = v;
@@ -129,6 +142,7 @@ void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F us
     at = n > 1 ? 0 : fabs(len) / 2;
   }
   const double sign = len < 0 ? -1 : 1;
+  t.step = step;
   for (int32_t i = 1; i <= n; i++, at += step) {
     t.index = i;
     BgrValue* c = g->categories->At(i);
@@ -137,6 +151,13 @@ void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F us
     t.at = s + sign * at;
     use(t);
   }
+}
+
+// The length of a label's box along its axis.
+int32_t budget(const BgrAxis* a, const Tick& t, int32_t r, int32_t m, double scale) {
+  const int32_t skip = a->labelEveryN ? a->labelEveryN : 1;
+  const int32_t step = round_half(t.step * scale);
+  return (r % 900 == 0 ? (step < m ? step : m) : step) * skip;
 }
 
 bool shown(const BgrAxis* a, int32_t index) { return a->labelEveryN == 0 || (index - 1) % a->labelEveryN == 0; }
@@ -157,15 +178,16 @@ void draw_axis(BgrGraph* g, BgrAxis* a, bool horizontal) {
   });
   int32_t from = 0, to = 0;
   const int32_t r = a->labels ? BgrNormalEscapement(a->labels->font->lfEscapement) : 0;
-  // UNFINISHED: labels turned by other angles than 0, 90 and 270 degrees
-  // (their parallelogram clips) are not built; they are aligned as upright
-  // ones.
+  const double scale = g->is3D && g->scene->view ? g->scene->view->Scale() : 1.0;
   if (horizontal) {
     const bool top = BgrHorizontalOnTop(g, p.depth);
+    const uint32_t side = top ? 1 : 0;
+    if (a->labels) a->labels->font->lfEscapement = r;
     const int32_t edge = top ? p.top : p.bottom, opposite = top ? p.bottom : p.top;
     line(g, a, p.left, edge, p.right, edge, 0, 0, a->primaryLine, 99999, kind);
     line(g, a, p.left, opposite, p.right, opposite, 0, 0, a->secondaryLine, 99999, kind);
     const int32_t ay = top ? edge - 3 * a->majorTicLength / 2 : edge + 3 * a->majorTicLength / 2;
+    const int32_t boxTop = top ? ay - maxH : ay;
     each_tick(g, a, numeric, p.left, p.right, [&](const Tick& t) {
       const int32_t x = round_half(t.at);
       if (x < p.left - 1 || x > p.right + 1) return;
@@ -174,18 +196,43 @@ void draw_axis(BgrGraph* g, BgrAxis* a, bool horizontal) {
       if (!shown(a, t.index)) return;
       BgrTickSpan(a->majorTic, a->majorTicLength, edge, top ? -1 : 1, &from, &to);
       if (a->majorTic) line(g, a, x, from, x, to + 1, 0, 0, 0, -1, kind);
-      uint32_t h = 1;
+      uint32_t h = 1, v = side;
       int32_t lx = x;
       if (r == 900) {
-        h = 2;
+        h = side ? 0 : 2;
+        v = 0;
         lx -= maxW / 2;
       } else if (r == 2700) {
-        h = 0;
+        h = side ? 2 : 0;
+        v = 0;
         lx += maxW / 2;
+      } else if (r > 0 && r <= 1800) {
+        h = side ? 0 : 2;
+        v = r > 450 ? 2 : side;
+      } else if (r > 1800) {
+        h = side ? 2 : 0;
+        v = r < 3150 ? 2 : side;
       }
-      const int32_t boxTop = top ? ay - maxH : ay;
-      const RECT box = {x - maxW / 2, boxTop, x - maxW / 2 + maxW, boxTop + maxH};
-      label(g, a, t.text, lx, ay, 0, box, h, top ? 1 : 0, numeric ? kind : 3u, nullptr, numeric ? 0 : t.index);
+      const int32_t length = budget(a, t, r, maxW, scale);
+      const int32_t left = x + (r == 900 || r == 2700 || h == 1 ? -length / 2 : h == 0 ? -length : 0);
+      POINT c[5] = {{left, boxTop}, {left + length, boxTop}, {left + length, boxTop + maxH}, {left, boxTop + maxH}};
+      c[4] = c[0];
+      const double tt = slant(r);
+      const RECT box = {left, boxTop, left + length, boxTop + maxH};
+      if (tt == 0) {
+        label(g, a, t.text, lx, ay, 0, box, h, v, numeric ? kind : 3u, nullptr, numeric ? 0 : t.index);
+        return;
+      }
+      const int32_t shift = round_half(maxH * tt);
+      if (top) {
+        c[0].x += shift;
+        c[1].x += shift;
+        c[4].x += shift;
+      } else {
+        c[2].x -= shift;
+        c[3].x -= shift;
+      }
+      label(g, a, t.text, lx, ay, 0, RECT{0, 0, 0, 0}, h, v, numeric ? kind : 3u, nullptr, numeric ? 0 : t.index, c);
     });
     return;
   }
@@ -194,6 +241,7 @@ void draw_axis(BgrGraph* g, BgrAxis* a, bool horizontal) {
   line(g, a, edge, p.bottom, edge, p.top, 0, 0, a->primaryLine, 99999, kind);
   line(g, a, opposite, p.bottom, opposite, p.top, 0, 0, a->secondaryLine, 99999, kind);
   const int32_t ax = right ? edge + 3 * a->majorTicLength / 2 : edge - 3 * a->majorTicLength / 2;
+  const int32_t boxLeft = right ? ax : ax - maxW;
   each_tick(g, a, numeric, p.bottom, p.top, [&](const Tick& t) {
     const int32_t y = round_half(t.at);
     if (y > p.bottom + 1 || y < p.top - 1) return;
@@ -204,14 +252,37 @@ void draw_axis(BgrGraph* g, BgrAxis* a, bool horizontal) {
     if (a->majorTic) line(g, a, from, y, to + 1, y, 0, 0, 0, -1, kind);
     uint32_t h = right ? 0 : 2, v = 0;
     int32_t ly = y;
-    if (r == 0) ly -= maxH / 2;
-    else if (r == 900 || r == 2700) {
+    if (r == 0) {
+      ly -= maxH / 2;
+    } else if (r == 900 || r == 2700) {
       v = (r == 900) == (h == 2) ? 1 : 0;
       h = 1;
+    } else if (r <= 1800) {
+      v = r > 450 ? 2 : (h == 2 ? 1 : 0);
+    } else {
+      v = r < 3150 ? 2 : (h != 2 ? 1 : 0);
     }
-    const int32_t boxLeft = right ? ax : ax - maxW;
-    const RECT box = {boxLeft, y - maxH / 2, boxLeft + maxW, y - maxH / 2 + maxH};
-    label(g, a, t.text, ax, ly, 0, box, h, v, numeric ? kind : 3u, nullptr, numeric ? 0 : t.index);
+    const int32_t length = budget(a, t, r, maxH, scale);
+    const int32_t topEdge = y + (r == 900 || r == 2700 ? -length / 2 : v == 1 ? -length : r == 0 ? -maxH / 2 : 0);
+    POINT c[5] = {{boxLeft, topEdge}, {boxLeft + maxW, topEdge}, {boxLeft + maxW, topEdge + length},
+                  {boxLeft, topEdge + length}};
+    c[4] = c[0];
+    const double tt = slant(r);
+    const RECT box = {boxLeft, topEdge, boxLeft + maxW, topEdge + length};
+    if (tt == 0) {
+      label(g, a, t.text, ax, ly, 0, box, h, v, numeric ? kind : 3u, nullptr, numeric ? 0 : t.index);
+      return;
+    }
+    const int32_t shift = round_half(maxW * tt);
+    if (right) {
+      c[1].y -= shift;
+      c[2].y -= shift;
+    } else {
+      c[0].y += shift;
+      c[3].y += shift;
+      c[4].y += shift;
+    }
+    label(g, a, t.text, ax, ly, 0, RECT{0, 0, 0, 0}, h, v, numeric ? kind : 3u, nullptr, numeric ? 0 : t.index, c);
   });
   // The origin line across the plot where the value 0 lies inside the scale.
   if (numeric && a->originLine != kNone && a->scale.minimum < 0 && 0 < a->scale.maximum) {
