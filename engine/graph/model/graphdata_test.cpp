@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cp932_text.h"
+#include "graph/api/bgrbitmaps.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
 #include "graph_fixture.h"
@@ -118,6 +119,43 @@ TEST_F(GraphFixture, SymbolsAndColoursFollowTheSeriesPosition) {
   EXPECT_EQ(BgrBuiltinSymbol(0), 0);
   EXPECT_EQ(BgrBuiltinSymbol(77), 77);
   EXPECT_EQ(BgrBuiltinSymbol(-3), 99);
+}
+
+TEST_F(GraphFixture, SymbolsArePicturesOfTheScenesNamedBitmaps) {
+  BgrGraph* g = make(300, 200);
+  BGR_SetGraphType(g, 11);
+  BGR_SetSeriesSort(g, 0);
+  for (int i = 1; i <= 14; i++) g->CreateSeries(("s" + std::to_string(i)).c_str(), 0);
+  BgrSeries* first = g->SeriesAt(1);
+  ASSERT_NE(first->symbolPicture, nullptr);
+  BgrBitmapNode* box = first->symbolPicture->bitmap;
+  EXPECT_STREQ(box->name, "BGRHOLBX");
+  BITMAP b{};
+  ASSERT_NE(GetObjectA(box->handle, sizeof b, &b), 0);
+  EXPECT_EQ(b.bmWidth, 9);
+  EXPECT_EQ(b.bmHeight, 9);
+  // Series 14 has the symbol of series 1: the same bitmap, used twice.
+  EXPECT_EQ(g->SeriesAt(14)->symbolPicture->bitmap, box);
+  EXPECT_EQ(box->useCount, 2u);
+  // A bitmap of the engine by name; an unknown name gives no symbol.
+  EXPECT_EQ(first->SetCustomSymbol("bgrsolpl"), 0);
+  EXPECT_EQ(first->symbol, 77);
+  EXPECT_EQ(box->useCount, 1u);
+  EXPECT_EQ(first->SetCustomSymbol("NOSUCHPICTURE"), -1);
+  EXPECT_EQ(first->symbol, 0);
+  EXPECT_EQ(first->symbolPicture, nullptr);
+  BgrSeries* second = g->SeriesAt(2);
+  second->InsertItemText(0, "a", 1);
+  EXPECT_EQ(second->ItemSymbolBitmap(1), second->symbolPicture->bitmap->handle);
+  EXPECT_EQ(second->ItemSymbolBitmap(9), second->symbolPicture->bitmap->handle);
+  // Column graphs mark no points.
+  BGR_SetGraphType(g, 6);
+  EXPECT_EQ(second->symbol, 0);
+  EXPECT_EQ(second->symbolPicture, nullptr);
+  HBITMAP handle = box->handle;
+  graphs_.clear();
+  BGR_DestroyGraph(g);
+  EXPECT_EQ(GetObjectType(handle), 0u);
 }
 
 TEST_F(GraphFixture, APointWithoutValuesIsNull) {

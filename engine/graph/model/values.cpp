@@ -118,11 +118,7 @@ int32_t BgrTextValue::PutToRowscriber(HWND control, int32_t row, int32_t column)
 }
 
 int32_t BgrTextValue::GetFromRowscriber(HWND control, int32_t row, int32_t column) {
-  char buffer[1024];
-  buffer[0] = 0;
-  const int32_t answer = rzGetItemString(control, row, (int16_t)column, buffer, sizeof buffer, 0, 0);
-  SetText(buffer);
-  return answer;
+  return text ? text->AssignItem(control, row, column) : -1;
 }
 
 int32_t BgrTextValue::Compare(BgrValue& other) {
