@@ -42,11 +42,12 @@ extern "C" {
 #define BGR_UNIT_TEXT_DEFAULT 9
 
 /* The scaling part of an axis: the user's settings it reads and what the
- * last scaling computed.
- * UNFINISHED: the axis element around it (title, tick-label attributes, the
- * checked setters, the settings exchange, tick labels through the expression
- * anchor, date-time tick steps and positions of values) waits on the graph
- * object, its values and its expression anchor. */
+ * last scaling computed (the axis element around it is BgrAxis; positions
+ * of values are BgrAxisValueToPosition).
+ * UNFINISHED: tick labels through the expression anchor and the walk of
+ * date-time ticks wait on the axis's label iteration; the axis drawing
+ * labels number ticks in the general format and categories by their own
+ * format meanwhile. */
 typedef struct BgrAxisScale {
   uint32_t axisId;
   uint32_t autoScale;

@@ -144,9 +144,8 @@ struct BgrDcState : BgrObject {
   using BgrObject::BgrObject;
 };
 
-// UNFINISHED: the element forms of the selections (a null style meaning the
-// element's own, a private copy of the style made before a change) wait on
-// the graph's elements.
+// The selections take the style that paints; painters without a style of
+// their own hand in their owner element's (BgrPainter::PaintStyle).
 // A device context of at most two colours.
 bool BgrIsMonochrome(HDC dc);
 // The brush and outline pen of an area of the style's part selected into the

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "graph/api/bgrpainter.h"
+#include "graph/api/bgrvalue.h"
 
 struct BgrSeries;
 
@@ -164,6 +165,34 @@ struct BgrPolylineFigure final : BgrDataFigure {
   BGR_FIGURE_CLASS(BgrPolylineFigure, BGR_FIGURE_POLYLINE);
   ~BgrPolylineFigure() override;
   int32_t SetPoints(int32_t n, const POINT* pts);
+};
+
+// A text of the graph, owned by the figure with its clip polygon.
+struct BgrTextFigure final : BgrDataFigure {
+  int32_t x{}, y{}, boxLeft{}, boxTop{}, boxWidth{}, boxHeight{};
+  uint32_t align{}, valign{};
+  BgrValue* text{};
+  POINT* clipPoints{};
+  int32_t clipCount{};
+  BGR_FIGURE_CLASS(BgrTextFigure, BGR_FIGURE_TEXT);
+  ~BgrTextFigure() override;
+  // The first painter draws the text at its logical position.
+  int32_t PaintUnmapped() override;
+  // An own copy of the clip polygon (none for count 0): 0, or -1 without
+  // memory.
+  int32_t SetClip(int32_t count, const POINT* points);
+};
+
+// A text that follows a side of the 3D plot box.
+struct BgrText3DFigure final : BgrDataFigure {
+  int32_t x{}, y{}, z{}, offsetX{}, offsetY{}, boxLeft{}, boxTop{}, boxWidth{}, boxHeight{};
+  uint32_t align{}, valign{};
+  BgrValue* text{};
+  POINT* clipPoints{};
+  int32_t clipCount{};
+  BGR_FIGURE_CLASS(BgrText3DFigure, BGR_FIGURE_TEXT3D);
+  ~BgrText3DFigure() override;
+  int32_t SetClip(int32_t count, const POINT* points);
 };
 
 // The box of a 3D bar or column: (x, y, z) its front bottom-left corner.

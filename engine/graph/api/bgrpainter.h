@@ -151,6 +151,57 @@ struct BgrPolygonPainter final : BgrFlatPainter {
   int32_t HitTest(int32_t x, int32_t y) override;
 };
 
+struct BgrValue;
+
+// A text drawn at its anchor; clipped by a polygon when it has one.
+struct BgrTextPainter final : BgrFlatPainter {
+  int32_t x, y;
+  int32_t boxLeft, boxTop, boxHeight, boxWidth;  // -1: unknown
+  BgrValue* text;                                // the figure's
+  uint32_t align, valign;
+  const POINT* clipPoints;                       // the figure's
+  int32_t clipCount;
+
+  BgrTextPainter(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrFigure* f, BgrListNode** list, uint32_t hide, int32_t order,
+                 int32_t ax, int32_t ay, int32_t left, int32_t top, int32_t height, int32_t width, BgrValue* value,
+                 uint32_t h, uint32_t v);
+  void Paint(HDC referenceDC, HDC targetDC, BgrDcState* state) override;
+  int32_t PaintLogical() override;
+  int32_t ShapeCode() const override { return BGR_SHAPE_TEXT; }
+  void Measure() override;
+  int32_t HitTest(int32_t x, int32_t y) override;
+  void SetClip(int32_t count, const POINT* points) {
+    clipCount = count;
+    clipPoints = points;
+  }
+};
+
+// A text anchored at a projected vertex, moved by a device offset.
+struct BgrText3DPainter final : BgrPainter {
+  BgrVertex* anchor;
+  int32_t boxLeft, boxTop, boxHeight, boxWidth;
+  int32_t offsetX, offsetY;
+  BgrValue* text;
+  uint32_t align, valign;
+  const POINT* clipPoints;
+  int32_t clipCount;
+
+  BgrText3DPainter(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrFigure* f, BgrListNode** list, uint32_t hide,
+                   int32_t order, const BgrPoint3& at, int32_t dx, int32_t dy, int32_t left, int32_t top,
+                   int32_t height, int32_t width, BgrValue* value, uint32_t h, uint32_t v);
+  ~BgrText3DPainter() override;
+  void Project(const BgrView* view) override;
+  void Paint(HDC referenceDC, HDC targetDC, BgrDcState* state) override;
+  int32_t ShapeCode() const override { return BGR_SHAPE_TEXT; }
+  int32_t IsSpatial() const override { return 1; }
+  void Measure() override;
+  int32_t HitTest(int32_t x, int32_t y) override;
+  void SetClip(int32_t count, const POINT* points) {
+    clipCount = count;
+    clipPoints = points;
+  }
+};
+
 // A line from a device point to a projected vertex (a 3D pie's label leader).
 struct BgrLeaderPainter final : BgrFlatPainter {
   POINT start;

@@ -5,7 +5,6 @@
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlayout.h"
-#include "graph/api/bgrview.h"
 #include "graph/api/bgrtext.h"
 
 namespace {
@@ -19,48 +18,17 @@ void fit_size(BgrGraph* g, int32_t width, int32_t height) {
   if (width != g->width) g->SetWidth(width);
 }
 
-// The family layout of the graph with the axes where they come before or
-// after it; 0.
-int32_t family_layout(BgrGraph* g) {
-  switch (g->family) {
-    case BGR_FAMILY_BAR:
-      if (g->is3D) BgrLayoutBar3D(g);
-      else if (g->stacked) BgrLayoutStackedBar(g);
-      else BgrLayoutBar(g);
-      break;
-    case BGR_FAMILY_COLUMN:
-      if (g->is3D) BgrLayoutColumn3D(g);
-      else if (g->stacked) BgrLayoutStackedColumn(g);
-      else BgrLayoutColumn(g);
-      break;
-    default:
-      break;
-  }
-  // UNFINISHED: the axis drawing around the family layout (after it for
-  // area, bar, column; before it for 2D line and scatter; none for pie),
-  // the area, line, pie and scatter layouts and the overlay lines wait on
-  // the drawing library; the bar and column layouts run here already.
-  return 0;
-}
-
 }  // namespace
 
 int32_t BgrGraph::Layout() {
   laidOut = 0;
   marginX = round_half(0.08 * width);
   marginY = round_half(0.08 * height);
-  scene->Clear();
   BuildAnchor(0);
   FillGraphValues();
-  // UNFINISHED: the axes' data ranges, the automatic text sizes and the
-  // frame layout (title, legend, axis labels and the plot rectangle, its
-  // answer r) wait on the drawing library; until then the plot rectangle
-  // stays as the last layout left it and r counts as drawable.
-  const int32_t r = 0;
-  if (scene->view) scene->view->Build();
   BgrFillGraphBackground(style, scene->targetDC, width, height, border != 0);
-  if (r >= 0 && r != 1001) family_layout(this);
-  scene->Run(3);
+  // The frame, the view, title, legend and the family's figures, painted.
+  BgrDrawLayout(this);
   laidOut = 1;
   DestroyOwnedAnchor();
   return 0;
