@@ -19,19 +19,19 @@ struct BgrBitmapNode : BgrListNode {
 };
 
 // One use of a named bitmap; the node stays in the cache when unused.
-struct BgrSymbolPicture : BgrObject {
+struct BgrSymbolBitmapRef : BgrObject {
   BgrBitmapNode* bitmap;
 
-  BgrSymbolPicture(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrBitmapNode* node);
-  ~BgrSymbolPicture() override;
-  BgrSymbolPicture(const BgrSymbolPicture&) = delete;
-  BgrSymbolPicture& operator=(const BgrSymbolPicture&) = delete;
+  BgrSymbolBitmapRef(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrBitmapNode* node);
+  ~BgrSymbolBitmapRef() override;
+  BgrSymbolBitmapRef(const BgrSymbolBitmapRef&) = delete;
+  BgrSymbolBitmapRef& operator=(const BgrSymbolBitmapRef&) = delete;
 };
 
 // The cached bitmap of that name (case-insensitive), loaded when missing;
 // null when the engine has no bitmap of that name.
 BgrBitmapNode* BgrSceneBitmap(BgrScene* scene, const char* name);
 // A use of the named bitmap for owner, or null.
-BgrSymbolPicture* BgrNewPicture(const BgrObject& owner, BgrScene* scene, const char* name);
+BgrSymbolBitmapRef* BgrNewPicture(const BgrObject& owner, BgrScene* scene, const char* name);
 // A use of the bitmap of built-in symbol 1 to 13, or null (0 has none).
-BgrSymbolPicture* BgrNewSymbolPicture(const BgrObject& owner, BgrScene* scene, int32_t symbol);
+BgrSymbolBitmapRef* BgrNewSymbolPicture(const BgrObject& owner, BgrScene* scene, int32_t symbol);

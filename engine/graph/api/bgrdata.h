@@ -59,7 +59,7 @@ struct BgrDataItem : BgrElement {
   int32_t explodePercent;
   int32_t symbol;
   BgrString* customSymbol;
-  BgrSymbolPicture* symbolPicture;  // a use of the scene's named bitmap
+  BgrSymbolBitmapRef* symbolPicture;  // a use of the scene's named bitmap
   uint32_t lineType;
   BgrStyle* lineStyle;
   uint32_t ownsLineStyle;
@@ -78,7 +78,7 @@ struct BgrSeries : BgrElement {
   BgrDisplayAttributes* valueAttributes;
   int32_t symbol;
   BgrString* customSymbol;
-  BgrSymbolPicture* symbolPicture;
+  BgrSymbolBitmapRef* symbolPicture;
   uint32_t lineType;        // low byte style (5 none), next byte width
   BgrStyle* lineStyle;
   uint32_t ownsLineStyle;

@@ -14,12 +14,12 @@ const UINT kSymbolNames = 2500;
 
 }  // namespace
 
-BgrSymbolPicture::BgrSymbolPicture(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrBitmapNode* node)
+BgrSymbolBitmapRef::BgrSymbolBitmapRef(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrBitmapNode* node)
     : BgrObject(p, s), bitmap(node) {
   if (bitmap) bitmap->useCount++;
 }
 
-BgrSymbolPicture::~BgrSymbolPicture() {
+BgrSymbolBitmapRef::~BgrSymbolBitmapRef() {
   if (bitmap && bitmap->useCount) bitmap->useCount--;
 }
 
@@ -42,12 +42,12 @@ BgrBitmapNode* BgrSceneBitmap(BgrScene* scene, const char* name) {
   return node;
 }
 
-BgrSymbolPicture* BgrNewPicture(const BgrObject& owner, BgrScene* scene, const char* name) {
+BgrSymbolBitmapRef* BgrNewPicture(const BgrObject& owner, BgrScene* scene, const char* name) {
   BgrBitmapNode* node = BgrSceneBitmap(scene, name);
-  return node ? BgrNew<BgrSymbolPicture>(owner, node) : nullptr;
+  return node ? BgrNew<BgrSymbolBitmapRef>(owner, node) : nullptr;
 }
 
-BgrSymbolPicture* BgrNewSymbolPicture(const BgrObject& owner, BgrScene* scene, int32_t symbol) {
+BgrSymbolBitmapRef* BgrNewSymbolPicture(const BgrObject& owner, BgrScene* scene, int32_t symbol) {
   if (symbol < 1 || symbol > 13) return nullptr;
   char name[32];
   name[0] = 0;

@@ -123,10 +123,13 @@ TEST_F(GraphFixture, SymbolsAndColoursFollowTheSeriesPosition) {
 
 TEST_F(GraphFixture, SymbolsArePicturesOfTheScenesNamedBitmaps) {
   BgrGraph* g = make(300, 200);
-  BGR_SetGraphType(g, 11);
   BGR_SetSeriesSort(g, 0);
-  for (int i = 1; i <= 14; i++) g->CreateSeries(("s" + std::to_string(i)).c_str(), 0);
-  BgrSeries* first = g->SeriesAt(1);
+  BgrSeries* first = g->SeriesAt(g->CreateSeries("a", 0));
+  BgrSeries* second = g->SeriesAt(g->CreateSeries("b", 0));
+  // A column graph marks no points; a symbol set gives the series a picture.
+  EXPECT_EQ(first->symbol, 0);
+  EXPECT_EQ(first->symbolPicture, nullptr);
+  ASSERT_EQ(first->SetSymbol(1), 0);
   ASSERT_NE(first->symbolPicture, nullptr);
   BgrBitmapNode* box = first->symbolPicture->bitmap;
   EXPECT_STREQ(box->name, "BGRHOLBX");
@@ -134,9 +137,11 @@ TEST_F(GraphFixture, SymbolsArePicturesOfTheScenesNamedBitmaps) {
   ASSERT_NE(GetObjectA(box->handle, sizeof b, &b), 0);
   EXPECT_EQ(b.bmWidth, 9);
   EXPECT_EQ(b.bmHeight, 9);
-  // Series 14 has the symbol of series 1: the same bitmap, used twice.
-  EXPECT_EQ(g->SeriesAt(14)->symbolPicture->bitmap, box);
+  // Symbol 14 is symbol 1 again: the same bitmap, used twice.
+  ASSERT_EQ(second->SetSymbol(14), 0);
+  EXPECT_EQ(second->symbolPicture->bitmap, box);
   EXPECT_EQ(box->useCount, 2u);
+  EXPECT_EQ(first->SetSymbol(77), -1);
   // A bitmap of the engine by name; an unknown name gives no symbol.
   EXPECT_EQ(first->SetCustomSymbol("bgrsolpl"), 0);
   EXPECT_EQ(first->symbol, 77);
@@ -144,14 +149,13 @@ TEST_F(GraphFixture, SymbolsArePicturesOfTheScenesNamedBitmaps) {
   EXPECT_EQ(first->SetCustomSymbol("NOSUCHPICTURE"), -1);
   EXPECT_EQ(first->symbol, 0);
   EXPECT_EQ(first->symbolPicture, nullptr);
-  BgrSeries* second = g->SeriesAt(2);
   second->InsertItemText(0, "a", 1);
-  EXPECT_EQ(second->ItemSymbolBitmap(1), second->symbolPicture->bitmap->handle);
-  EXPECT_EQ(second->ItemSymbolBitmap(9), second->symbolPicture->bitmap->handle);
-  // Column graphs mark no points.
-  BGR_SetGraphType(g, 6);
-  EXPECT_EQ(second->symbol, 0);
+  EXPECT_EQ(second->ItemSymbolBitmap(1), box->handle);
+  // A type whose symbols differ drops the picture of the old one.
+  BGR_SetGraphType(g, 11);
+  EXPECT_EQ(second->symbol, 2);
   EXPECT_EQ(second->symbolPicture, nullptr);
+  EXPECT_EQ(box->useCount, 0u);
   HBITMAP handle = box->handle;
   graphs_.clear();
   BGR_DestroyGraph(g);

@@ -205,9 +205,16 @@ void BgrSeries::ResetStyle(int32_t position) {
   const uint32_t family = graph->family;
   lineType = family == BGR_FAMILY_LINE ? 0 : 5;
   if (!graph->AllowsOverlays()) overlay = 0;
+  // The symbol field alone: a picture is made only when a symbol is set
+  // (one of another symbol goes).
   if (symbol != BGR_SYMBOL_CUSTOM) {
     const bool marked = family == BGR_FAMILY_LINE || family == BGR_FAMILY_SCATTER || overlay;
-    SetSymbol(marked ? BgrBuiltinSymbol(position) : 0);
+    const int32_t code = marked ? BgrBuiltinSymbol(position) : 0;
+    if (code != symbol) {
+      BgrDelete(symbolPicture);
+      symbolPicture = nullptr;
+    }
+    symbol = code;
   }
   if (overlay) lineType = 0;
   graph->MarkDirty();
@@ -221,7 +228,7 @@ int32_t BgrSeries::ItemSymbol(int32_t position) const {
 
 HBITMAP BgrSeries::ItemSymbolBitmap(int32_t position) const {
   const BgrDataItem* item = Item(position);
-  const BgrSymbolPicture* picture =
+  const BgrSymbolBitmapRef* picture =
       item && item->symbol != BGR_SYMBOL_OF_SERIES && item->symbolPicture ? item->symbolPicture : symbolPicture;
   return picture && picture->bitmap ? picture->bitmap->handle : nullptr;
 }
