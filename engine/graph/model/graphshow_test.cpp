@@ -3,6 +3,8 @@
 // size, drawing directly leaves the cache alone, and the clipboard copy.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "dib_canvas.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
@@ -109,6 +111,32 @@ TEST_F(GraphFixture, TheShowRoadRunsTheFamilyLayoutAndPaintsItsFigures) {
   }
   EXPECT_EQ(g->laidOut, 1u);
   EXPECT_EQ(g->scene->state, 0u);
+}
+
+TEST_F(GraphFixture, ATitleOfAsManyLinesIsRedrawnInPlace) {
+  BgrGraph* g = make(300, 200);
+  ASSERT_EQ(BGR_CreateTestData(g), 0);
+  BGR_SetTitle(g, "Sales");
+  DibCanvas before(300, 200), after(300, 200), fresh(300, 200);
+  BGR_ShowGraph(g, before.dc, 0, 0, 300, 200);
+  HBITMAP cached = g->bitmap;
+  EXPECT_EQ(BGR_SetTitle(g, "Costs"), 0);
+  EXPECT_EQ(g->dirty, 0u);
+  EXPECT_EQ(g->bitmap, cached);
+  BGR_ShowGraph(g, after.dc, 0, 0, 300, 200);
+  EXPECT_NE(memcmp(before.bits, after.bits, 300 * 200 * 4), 0);
+  // The same picture a layout with that title makes.
+  BgrGraph* other = make(300, 200);
+  BGR_CreateTestData(other);
+  BGR_SetTitle(other, "Costs");
+  BGR_ShowGraph(other, fresh.dc, 0, 0, 300, 200);
+  EXPECT_EQ(memcmp(after.bits, fresh.bits, 300 * 200 * 4), 0);
+  // An empty title, or another line count, lays the graph out again.
+  EXPECT_EQ(BGR_SetTitle(g, ""), 0);
+  EXPECT_EQ(g->dirty, 1u);
+  BGR_ShowGraph(g, after.dc, 0, 0, 300, 200);
+  EXPECT_EQ(BGR_SetTitle(g, "One~nTwo"), 0);
+  EXPECT_EQ(g->dirty, 1u);
 }
 
 TEST_F(GraphFixture, ASymbolSetOnALineSeriesMarksItsPoints) {
