@@ -14,6 +14,7 @@
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlibrary.h"
 #include "graph_fixture.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ TEST_F(GraphFixture, BuiltInDefaultsMakeAnUntitledColumnGraph) {
 }
 
 TEST_F(GraphFixture, TheProfileNamesTheTextFaceCutOnWholeCharacters) {
+  std::string root;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&root));  // the profile written is the test's own
   // 20 double-byte characters: 40 bytes, more than a face name holds.
   std::string face;
   for (int i = 0; i < 20; i++) face += Cp932("明");
