@@ -2,6 +2,7 @@
 // points. Positions count from 1.
 #pragma once
 
+#include "graph/api/bgrbitmaps.h"
 #include "graph/api/bgrvalue.h"
 
 struct BgrGraph;
@@ -58,7 +59,7 @@ struct BgrDataItem : BgrElement {
   int32_t explodePercent;
   int32_t symbol;
   BgrString* customSymbol;
-  BgrObject* symbolPicture;  // a reference into the scene's named bitmaps
+  BgrSymbolBitmapRef* symbolPicture;  // a use of the scene's named bitmap
   uint32_t lineType;
   BgrStyle* lineStyle;
   uint32_t ownsLineStyle;
@@ -77,7 +78,7 @@ struct BgrSeries : BgrElement {
   BgrDisplayAttributes* valueAttributes;
   int32_t symbol;
   BgrString* customSymbol;
-  BgrObject* symbolPicture;
+  BgrSymbolBitmapRef* symbolPicture;
   uint32_t lineType;        // low byte style (5 none), next byte width
   BgrStyle* lineStyle;
   uint32_t ownsLineStyle;
@@ -96,7 +97,8 @@ struct BgrSeries : BgrElement {
 
   int32_t SetName(const char* text);
   int32_t SetLabel(const char* text);
-  // 0; -1 for the custom symbol (set by name).
+  // 0; -1 for the custom symbol (set by name), -2 when its picture cannot
+  // be had.
   int32_t SetSymbol(int32_t code);
   int32_t SetCustomSymbol(const char* pictureName);
   // 0, or 1 when the family allows no overlays (the flag cleared).
@@ -116,8 +118,10 @@ struct BgrSeries : BgrElement {
   int32_t DeleteItem(int32_t position);
   int32_t SetItemNull(int32_t position);
 
-  // The symbol that applies to a point (99 for no point).
+  // The symbol that applies to a point (99 for no point), and the bitmap
+  // of its picture (the point's own, else the series'; null for none).
   int32_t ItemSymbol(int32_t position) const;
+  HBITMAP ItemSymbolBitmap(int32_t position) const;
   // The smallest, smallest not negative and greatest y, greatest and
   // smallest x (null for none).
   BgrValue* MinY() const;

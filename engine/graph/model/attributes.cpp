@@ -7,6 +7,7 @@
 #include "graph/api/bgrelement.h"
 #include "graph/api/bgrlibrary.h"
 #include "kvcrt.h"
+#include "model_local.h"
 
 namespace {
 
@@ -32,9 +33,14 @@ TextDefaults& defaults() {
   d.font.lfClipPrecision = 0x30;
   d.font.lfQuality = 2;
   d.font.lfPitchAndFamily = 0x26;
-  LoadStringA(bgrModule(), kDefaultFace, d.font.lfFaceName, sizeof d.font.lfFaceName);
   char face[LF_FACESIZE];
-  if (GetProfileStringA("Graph", "FontName", "", face, sizeof face) > 0) lstrcpynA(d.font.lfFaceName, face, LF_FACESIZE);
+  face[0] = 0;
+  LoadStringA(bgrModule(), kDefaultFace, face, sizeof face);
+  // The profile's face, when it names one, replaces the resource's (cut to
+  // the whole characters that fit).
+  char named[256];
+  GetProfileStringA("Graph", "FontName", face, named, sizeof named);
+  bgr_copy_whole(d.font.lfFaceName, sizeof d.font.lfFaceName, named);
   LoadStringA(bgrModule(), kDefaultFormat, d.format, sizeof d.format);
   if (shformatCmplStringMask(d.compiled, d.format, BGR_FORMAT_BLOCK) != 0) memset(d.compiled, 0, sizeof d.compiled);
   return d;

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <string>
+#include <thread>
 
 #include "cp932_text.h"
 #include "dib_canvas.h"
@@ -13,6 +14,7 @@
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlibrary.h"
 #include "graph_fixture.h"
+#include "state_dir.h"
 
 namespace {
 
@@ -45,6 +47,24 @@ TEST_F(GraphFixture, BuiltInDefaultsMakeAnUntitledColumnGraph) {
   EXPECT_EQ(g->axes[2]->scale.dataType, 2u);
   EXPECT_EQ(g->axes[1]->scale.dataType, 1u);
   EXPECT_EQ(g->textDefaults->style->background->color, BGR_COLOR_TRANSPARENT);
+}
+
+TEST_F(GraphFixture, TheProfileNamesTheTextFaceCutOnWholeCharacters) {
+  std::string root;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&root));  // the profile written is the test's own
+  // 20 double-byte characters: 40 bytes, more than a face name holds.
+  std::string face;
+  for (int i = 0; i < 20; i++) face += Cp932("明");
+  ASSERT_TRUE(WriteProfileStringA("Graph", "FontName", face.c_str()));
+  std::string seen;
+  // The text defaults are made once per thread: a new thread reads them.
+  std::thread([&] {
+    BGR_Init(GetModuleHandleA(nullptr));
+    seen = BgrDefaultFont()->lfFaceName;
+  }).join();
+  WriteProfileStringA("Graph", "FontName", nullptr);
+  EXPECT_EQ(seen, face.substr(0, 30));
+  EXPECT_EQ(std::string(BgrDefaultFont()->lfFaceName), Cp932("ＭＳ ゴシック"));
 }
 
 TEST_F(GraphFixture, MarginsRoundHalfUp) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cp932_text.h"
+#include "graph/api/bgrbitmaps.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
 #include "graph_fixture.h"
@@ -118,6 +119,47 @@ TEST_F(GraphFixture, SymbolsAndColoursFollowTheSeriesPosition) {
   EXPECT_EQ(BgrBuiltinSymbol(0), 0);
   EXPECT_EQ(BgrBuiltinSymbol(77), 77);
   EXPECT_EQ(BgrBuiltinSymbol(-3), 99);
+}
+
+TEST_F(GraphFixture, SymbolsArePicturesOfTheScenesNamedBitmaps) {
+  BgrGraph* g = make(300, 200);
+  BGR_SetSeriesSort(g, 0);
+  BgrSeries* first = g->SeriesAt(g->CreateSeries("a", 0));
+  BgrSeries* second = g->SeriesAt(g->CreateSeries("b", 0));
+  // A column graph marks no points; a symbol set gives the series a picture.
+  EXPECT_EQ(first->symbol, 0);
+  EXPECT_EQ(first->symbolPicture, nullptr);
+  ASSERT_EQ(first->SetSymbol(1), 0);
+  ASSERT_NE(first->symbolPicture, nullptr);
+  BgrBitmapNode* box = first->symbolPicture->bitmap;
+  EXPECT_STREQ(box->name, "BGRHOLBX");
+  BITMAP b{};
+  ASSERT_NE(GetObjectA(box->handle, sizeof b, &b), 0);
+  EXPECT_EQ(b.bmWidth, 9);
+  EXPECT_EQ(b.bmHeight, 9);
+  // Symbol 14 is symbol 1 again: the same bitmap, used twice.
+  ASSERT_EQ(second->SetSymbol(14), 0);
+  EXPECT_EQ(second->symbolPicture->bitmap, box);
+  EXPECT_EQ(box->useCount, 2u);
+  EXPECT_EQ(first->SetSymbol(77), -1);
+  // A bitmap of the engine by name; an unknown name gives no symbol.
+  EXPECT_EQ(first->SetCustomSymbol("bgrsolpl"), 0);
+  EXPECT_EQ(first->symbol, 77);
+  EXPECT_EQ(box->useCount, 1u);
+  EXPECT_EQ(first->SetCustomSymbol("NOSUCHPICTURE"), -1);
+  EXPECT_EQ(first->symbol, 0);
+  EXPECT_EQ(first->symbolPicture, nullptr);
+  second->InsertItemText(0, "a", 1);
+  EXPECT_EQ(second->ItemSymbolBitmap(1), box->handle);
+  // A type whose symbols differ drops the picture of the old one.
+  BGR_SetGraphType(g, 11);
+  EXPECT_EQ(second->symbol, 2);
+  EXPECT_EQ(second->symbolPicture, nullptr);
+  EXPECT_EQ(box->useCount, 0u);
+  HBITMAP handle = box->handle;
+  graphs_.clear();
+  BGR_DestroyGraph(g);
+  EXPECT_EQ(GetObjectType(handle), 0u);
 }
 
 TEST_F(GraphFixture, APointWithoutValuesIsNull) {

@@ -110,15 +110,35 @@ int32_t BgrGraph::CopyToClipboard() {
   return answer;
 }
 
-// UNFINISHED: a title of as many lines as before is redrawn into the cached
-// bitmap in place (the old one erased by running the title figure, the new
-// text written into the anchor's row, the title figure run again) once the
-// frame layout makes the title figure; until then every change lays out
-// again.
 int32_t BgrGraph::SetTitle(const char* text) {
   if (!title) return -1;
-  const int32_t answer = title->SetText(text ? text : "");
-  MarkDirty();
+  if (!text) text = "";
+  const char* current = nullptr;
+  title->GetText(&current);
+  if (!current) current = "";
+  char was[1024], now[1024];
+  BgrExpandTildes(current, was, sizeof was);
+  BgrExpandTildes(text, now, sizeof now);
+  if ((!*current) != (!*text) || BgrLineCount(was) != BgrLineCount(now) || laidOut != 1 || !bitmap) {
+    const int32_t answer = title->SetText(text);
+    MarkDirty();
+    return answer;
+  }
+  // As many lines as before: the title is drawn again into the cached
+  // bitmap, its old one erased, and the graph stays clean.
+  HDC memory = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  scene->referenceDC = scene->targetDC = memory;
+  const RECT& box = layoutRects->rects[BGR_RECT_TITLE];
+  BgrFillRect(style, memory, box.left, box.top, box.right - box.left, box.bottom - box.top, false);
+  const int32_t answer = title->SetText(text);
+  if (anchorWindow || BuildAnchor(0) == 0) FillGraphValues();
+  BgrTitleFigure(this);
+  scene->Run(3);
+  DestroyOwnedAnchor();
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  scene->referenceDC = scene->targetDC = nullptr;
   return answer;
 }
 

@@ -3,6 +3,8 @@
 // size, drawing directly leaves the cache alone, and the clipboard copy.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "dib_canvas.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
@@ -99,21 +101,58 @@ TEST_F(GraphFixture, TheClipboardGetsACopyOfTheDrawing) {
 TEST_F(GraphFixture, TheShowRoadRunsTheFamilyLayoutAndPaintsItsFigures) {
   BgrGraph* g = make(400, 300);
   ASSERT_EQ(BGR_CreateTestData(g), 0);
-  // The plot rectangle as a frame layout would leave it.
-  g->layoutRects->rects[9] = RECT{40, 40, 360, 260};
-  g->layoutRects->rects[2] = RECT{0, 0, 400, 300};
-  g->layoutRects->rects[6] = RECT{40, 40, 360, 260};
-  g->axes[2]->scale.maximum = 1000;
   DibCanvas canvas(400, 300);
   ASSERT_EQ(BGR_ShowGraph(g, canvas.dc, 0, 0, 400, 300), 0);
-  // Near the floor of the plot every series shows its colour somewhere.
-  const RECT floor{40, 250, 360, 259};
+  // Every series shows its colour in the plot.
+  const RECT& plot = g->layoutRects->rects[9];
   for (int32_t s = 1; s <= 3; s++) {
     SCOPED_TRACE(s);
-    EXPECT_GT(canvas.count(floor, BgrResolveColor(g->SeriesAt(s)->style->foreground->color) & 0xFFFFFF), 0);
+    EXPECT_GT(canvas.count(plot, BgrResolveColor(g->SeriesAt(s)->style->foreground->color) & 0xFFFFFF), 0);
   }
   EXPECT_EQ(g->laidOut, 1u);
   EXPECT_EQ(g->scene->state, 0u);
+}
+
+TEST_F(GraphFixture, ATitleOfAsManyLinesIsRedrawnInPlace) {
+  BgrGraph* g = make(300, 200);
+  ASSERT_EQ(BGR_CreateTestData(g), 0);
+  BGR_SetTitle(g, "Sales");
+  DibCanvas before(300, 200), after(300, 200), fresh(300, 200);
+  BGR_ShowGraph(g, before.dc, 0, 0, 300, 200);
+  HBITMAP cached = g->bitmap;
+  EXPECT_EQ(BGR_SetTitle(g, "Costs"), 0);
+  EXPECT_EQ(g->dirty, 0u);
+  EXPECT_EQ(g->bitmap, cached);
+  BGR_ShowGraph(g, after.dc, 0, 0, 300, 200);
+  EXPECT_NE(memcmp(before.bits, after.bits, 300 * 200 * 4), 0);
+  // The same picture a layout with that title makes.
+  BgrGraph* other = make(300, 200);
+  BGR_CreateTestData(other);
+  BGR_SetTitle(other, "Costs");
+  BGR_ShowGraph(other, fresh.dc, 0, 0, 300, 200);
+  EXPECT_EQ(memcmp(after.bits, fresh.bits, 300 * 200 * 4), 0);
+  // An empty title, or another line count, lays the graph out again.
+  EXPECT_EQ(BGR_SetTitle(g, ""), 0);
+  EXPECT_EQ(g->dirty, 1u);
+  BGR_ShowGraph(g, after.dc, 0, 0, 300, 200);
+  EXPECT_EQ(BGR_SetTitle(g, "One~nTwo"), 0);
+  EXPECT_EQ(g->dirty, 1u);
+}
+
+TEST_F(GraphFixture, ASymbolSetOnALineSeriesMarksItsPoints) {
+  BgrGraph* g = make(400, 300);
+  BGR_SetGraphType(g, 11);
+  ASSERT_EQ(BGR_CreateTestData(g), 0);
+  BgrSeries* s = g->SeriesAt(1);
+  const COLORREF colour = BgrResolveColor(s->style->foreground->color) & 0xFFFFFF;
+  DibCanvas plain(400, 300), marked(400, 300);
+  BGR_ShowGraph(g, plain.dc, 0, 0, 400, 300);
+  const RECT all{0, 0, 400, 300};
+  ASSERT_EQ(s->SetSymbol(0), 0);
+  ASSERT_EQ(s->SetSymbol(8), 0);  // the solid box
+  BGR_ShowGraph(g, marked.dc, 0, 0, 400, 300);
+  // Five points (and the legend's sample) painted as boxes of its colour.
+  EXPECT_GT(marked.count(all, colour), plain.count(all, colour) + 5 * 9);
 }
 
 }  // namespace

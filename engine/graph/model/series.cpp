@@ -113,6 +113,9 @@ BgrSeries::BgrSeries(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owner, BgrSeries
       source.valueAttributes ? BgrNew<BgrDisplayAttributes>(*this, *source.valueAttributes, owner->style) : nullptr;
   if (valueAttributes) BgrMoveToScene(valueAttributes, owner->scene);
   if (source.customSymbol) customSymbol = BgrNew<BgrString>(*this, source.customSymbol->text);
+  // The picture is the target scene's bitmap of the same name.
+  if (symbol == BGR_SYMBOL_CUSTOM && customSymbol) symbolPicture = BgrNewPicture(*this, owner->scene, customSymbol->text);
+  else if (symbol) symbolPicture = BgrNewSymbolPicture(*this, owner->scene, BgrBuiltinSymbol(symbol));
   if (source.ownsLineStyle && source.lineStyle) {
     lineStyle = BgrCopyStyle(*this, source.lineStyle, owner->scene);
     ownsLineStyle = lineStyle != nullptr;
@@ -154,29 +157,36 @@ int32_t BgrSeries::SetLabel(const char* text) {
   return label->SetText(text);
 }
 
-// UNFINISHED: the symbol pictures (references into the scene's named
-// bitmaps of the engine's symbol resources) wait on the named bitmap cache;
-// symbols are kept by code only.
 int32_t BgrSeries::SetSymbol(int32_t code) {
   if (code == BGR_SYMBOL_CUSTOM) return -1;
   if (code == symbol) return 0;
   BgrDelete(customSymbol);
+  BgrDelete(symbolPicture);
   customSymbol = nullptr;
+  symbolPicture = nullptr;
   symbol = code;
   graph->MarkDirty();
-  return 0;
+  if (code == 0) return 0;
+  symbolPicture = BgrNewSymbolPicture(*this, graph->scene, BgrBuiltinSymbol(code));
+  return symbolPicture ? 0 : -2;
 }
 
 int32_t BgrSeries::SetCustomSymbol(const char* pictureName) {
   BgrDelete(customSymbol);
+  BgrDelete(symbolPicture);
   customSymbol = nullptr;
+  symbolPicture = nullptr;
   graph->MarkDirty();
   if (!pictureName || !*pictureName) {
     symbol = 0;
     return 0;
   }
   customSymbol = BgrNew<BgrString>(*this, pictureName);
-  if (!customSymbol) return -1;
+  symbolPicture = BgrNewPicture(*this, graph->scene, pictureName);
+  if (!customSymbol || !symbolPicture) {
+    symbol = 0;
+    return -1;
+  }
   symbol = BGR_SYMBOL_CUSTOM;
   return 0;
 }
@@ -194,13 +204,19 @@ int32_t BgrSeries::SetOverlay(uint32_t flag) {
 void BgrSeries::ResetStyle(int32_t position) {
   const uint32_t family = graph->family;
   lineType = family == BGR_FAMILY_LINE ? 0 : 5;
-  if (symbol != BGR_SYMBOL_CUSTOM)
-    symbol = family == BGR_FAMILY_LINE || family == BGR_FAMILY_SCATTER ? BgrBuiltinSymbol(position) : 0;
   if (!graph->AllowsOverlays()) overlay = 0;
-  if (overlay) {
-    lineType = 0;
-    if (symbol != BGR_SYMBOL_CUSTOM) symbol = BgrBuiltinSymbol(position);
+  // The symbol field alone: a picture is made only when a symbol is set
+  // (one of another symbol goes).
+  if (symbol != BGR_SYMBOL_CUSTOM) {
+    const bool marked = family == BGR_FAMILY_LINE || family == BGR_FAMILY_SCATTER || overlay;
+    const int32_t code = marked ? BgrBuiltinSymbol(position) : 0;
+    if (code != symbol) {
+      BgrDelete(symbolPicture);
+      symbolPicture = nullptr;
+    }
+    symbol = code;
   }
+  if (overlay) lineType = 0;
   graph->MarkDirty();
 }
 
@@ -208,6 +224,13 @@ int32_t BgrSeries::ItemSymbol(int32_t position) const {
   const BgrDataItem* item = Item(position);
   if (!item) return 99;
   return item->symbol == BGR_SYMBOL_OF_SERIES ? symbol : item->symbol;
+}
+
+HBITMAP BgrSeries::ItemSymbolBitmap(int32_t position) const {
+  const BgrDataItem* item = Item(position);
+  const BgrSymbolBitmapRef* picture =
+      item && item->symbol != BGR_SYMBOL_OF_SERIES && item->symbolPicture ? item->symbolPicture : symbolPicture;
+  return picture && picture->bitmap ? picture->bitmap->handle : nullptr;
 }
 
 // ---- data points

@@ -7,6 +7,7 @@
 #include "graph/api/bgrvalue.h"
 #include "kvcrt.h"
 #include "kvrzentries.h"
+#include "model_local.h"
 
 namespace {
 
@@ -20,8 +21,12 @@ SH_TIME no_time() {
 bool has_date(const SH_TIME& t) { return t.year != SH_NO_DATE; }
 bool has_time(const SH_TIME& t) { return t.hour != SH_NO_TIME; }
 
-// A text cut to whole characters into buffer (size bytes, at least 1).
-void copy_cut(char* buffer, int32_t size, const char* text) {
+template <class T>
+int32_t sign(T a, T b) { return a > b ? 1 : a < b ? -1 : 0; }
+
+}  // namespace
+
+void bgr_copy_whole(char* buffer, int32_t size, const char* text) {
   int32_t n = 0;
   for (const char* p = text; *p;) {
     const int32_t w = _ismbblead((unsigned char)*p) && p[1] ? 2 : 1;
@@ -32,11 +37,6 @@ void copy_cut(char* buffer, int32_t size, const char* text) {
   }
   buffer[n] = 0;
 }
-
-template <class T>
-int32_t sign(T a, T b) { return a > b ? 1 : a < b ? -1 : 0; }
-
-}  // namespace
 
 int32_t BgrDateTimeKind(const SH_TIME& t) {
   if (has_date(t)) return has_time(t) ? 3 : 4;
@@ -118,11 +118,7 @@ int32_t BgrTextValue::PutToRowscriber(HWND control, int32_t row, int32_t column)
 }
 
 int32_t BgrTextValue::GetFromRowscriber(HWND control, int32_t row, int32_t column) {
-  char buffer[1024];
-  buffer[0] = 0;
-  const int32_t answer = rzGetItemString(control, row, (int16_t)column, buffer, sizeof buffer, 0, 0);
-  SetText(buffer);
-  return answer;
+  return text ? text->AssignItem(control, row, column) : -1;
 }
 
 int32_t BgrTextValue::Compare(BgrValue& other) {
@@ -138,7 +134,7 @@ char* BgrTextValue::Format(char* buffer, int32_t size, uint32_t* colour) {
   uint32_t chosen = 0;
   const SH_FORMAT* block = attributes ? attributes->CompiledFormat() : nullptr;
   if (block) chosen = (uint32_t)shformatString(buffer, size - 1, block, t, SHFMT_VALUE);
-  else copy_cut(buffer, size, t);
+  else bgr_copy_whole(buffer, size, t);
   if (colour) *colour = chosen;
   return buffer;
 }

@@ -74,13 +74,14 @@ int32_t BgrLayoutScatter(BgrGraph* g) {
       if (is_null(item)) continue;
       const int32_t y = BgrAxisValueToPosition(&yAxis->scale, r.bottom - 1, r.top, item->y);
       const int32_t x = BgrAxisValueToPosition(&xAxis->scale, r.left, r.right, item->x);
-      BgrObject* picture = item->symbol == BGR_SYMBOL_OF_SERIES ? s->symbolPicture : item->symbolPicture;
+      BgrSymbolBitmapRef* picture = item->symbol == BGR_SYMBOL_OF_SERIES ? s->symbolPicture : item->symbolPicture;
       if (picture) {
         auto* f = BgrNew<BgrMarkerFigure>(*g->scene, item, &g->scene->figures, 2u, 2u, s, i, 0u, -1);
         if (f) {
           f->x = x;
           f->y = y;
           f->width = f->height = m;
+          f->symbol = picture;
         }
       }
       const uint32_t type = line_type(s, item);

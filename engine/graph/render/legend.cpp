@@ -144,6 +144,7 @@ int32_t BgrLegendLayout(BgrGraph* g) {
           f->x = x + symW / 2;
           f->y = y - symH / 2;
           f->width = f->height = side;
+          f->symbol = series->symbolPicture;
           f->style = copy_of(*g->scene, series->style);
         }
       } else if (sample && (series->lineType & 0xFF) != 5) {

@@ -54,7 +54,7 @@ int32_t y_of(const BgrGraph* g, const BgrDataItem* item) {
 }
 
 void marker(BgrGraph* g, BgrSeries* s, BgrDataItem* item, int32_t k, int32_t x, int32_t y, int32_t order) {
-  BgrObject* picture = item->symbol == BGR_SYMBOL_OF_SERIES ? s->symbolPicture : item->symbolPicture;
+  BgrSymbolBitmapRef* picture = item->symbol == BGR_SYMBOL_OF_SERIES ? s->symbolPicture : item->symbolPicture;
   if (!picture) return;
   const int32_t m = (g->width + g->height) / 100;
   auto* f = BgrNew<BgrMarkerFigure>(*g->scene, item, &g->scene->figures, 2u, 2u, s, k, 0u, order);
@@ -62,6 +62,7 @@ void marker(BgrGraph* g, BgrSeries* s, BgrDataItem* item, int32_t k, int32_t x, 
   f->x = x;
   f->y = y;
   f->width = f->height = m;
+  f->symbol = picture;
 }
 
 void drop(BgrGraph* g, BgrSeries* s, int32_t k, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t style,
