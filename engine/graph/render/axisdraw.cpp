@@ -108,6 +108,28 @@ struct Tick {
 template <class F>
 void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F use) {
   Tick t{};
+  if (numeric && a->scale.dataType >= BGR_KIND_DATETIME && a->scale.dataType <= BGR_KIND_TIME) {
+    // Date-time ticks from the scale's first value by its step, in the
+    // label attributes' format.
+    if (!a->scale.hasBounds) return;
+    const int32_t divisions = a->scale.majorDivisionCount > 0 ? a->scale.majorDivisionCount : 5;
+    t.step = fabs((double)(e - s)) / divisions;
+    SH_TIME at = a->scale.minValue;
+    BgrDateTimeValue* v = BgrNew<BgrDateTimeValue>(*g->scene, a->labels, &at);
+    BgrDateTimeValue* last = BgrNew<BgrDateTimeValue>(*g->scene, a->labels, &a->scale.maxValue);
+    for (int n = 0; v && last && n < 200; n++) {
+      v->SetDateTime(at);
+      if (v->Compare(*last) > 0) break;
+      t.index++;
+      v->Format(t.text, sizeof t.text, nullptr);
+      t.at = BgrAxisValueToPosition(&a->scale, s, e, v);
+      use(t);
+      if (BgrAxisNextDate(&a->scale, &at) != 0) break;
+    }
+    BgrDelete(v);
+    BgrDelete(last);
+    return;
+  }
   if (numeric) {
     const int32_t divisions = a->scale.majorDivisionCount > 0 ? a->scale.majorDivisionCount : 5;
     t.step = fabs((double)(e - s)) / divisions;

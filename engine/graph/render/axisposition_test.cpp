@@ -48,3 +48,58 @@ TEST_F(SceneTest, DateTimesStandByTheirDistanceInTheStepUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NextDate, StepsByTheUnitOfTheScale) {
+  struct Case {
+    uint32_t unit;
+    double interval;
+    SH_TIME from, to;
+  } cases[] = {
+      {BGR_UNIT_DAYS, 2, Day(2020, 2, 28), Day(2020, 3, 1)},
+      {BGR_UNIT_MONTHS, 1, Day(2020, 1, 31), Day(2020, 2, 29)},  // kept inside February
+      {BGR_UNIT_YEARS, 1, Day(2019, 6, 1), Day(2020, 6, 1)},
+  };
+  for (const Case& c : cases) {
+    BgrAxisScale a{};
+    a.stepUnit = c.unit;
+    a.majorInterval = c.interval;
+    SH_TIME t = c.from;
+    ASSERT_EQ(BgrAxisNextDate(&a, &t), 0);
+    EXPECT_EQ(t.year, c.to.year);
+    EXPECT_EQ(t.month, c.to.month);
+    EXPECT_EQ(t.day, c.to.day);
+  }
+  BgrAxisScale a{};
+  SH_TIME t = Day(2020, 1, 1);
+  shdtBuildTime(&t, 2020, 1, 1, 23, 30, 0, 0);
+  a.stepUnit = BGR_UNIT_HOURS;
+  a.majorInterval = 1;
+  BgrAxisNextDate(&a, &t);
+  EXPECT_EQ(t.day, 2);
+  EXPECT_EQ(t.hour, 0);
+  a.stepUnit = BGR_UNIT_DEFAULT;
+  EXPECT_EQ(BgrAxisNextDate(&a, &t), -1);
+}
+
+TEST_F(SceneTest, ADateAxisIsLabelledAtEveryStep) {
+  graph->SetType(13, false);
+  graph->layoutRects->rects[BGR_RECT_PLOT] = RECT{10, 20, 310, 220};
+  graph->layoutRects->rects[6] = RECT{10, 220, 310, 240};
+  BgrAxisScale& x = graph->axes[BGR_AXIS_CATEGORY]->scale;
+  x.dataType = BGR_KIND_DATE;
+  x.hasBounds = 1;
+  x.minValue = Day(2020, 1, 1);
+  x.maxValue = Day(2020, 1, 11);
+  x.stepUnit = BGR_UNIT_DAYS;
+  x.majorInterval = 2;
+  x.majorDivisionCount = 5;
+  BgrDrawAxesAfter(graph);
+  std::vector<int32_t> at;
+  for (BgrObject* o = graph->axes[BGR_AXIS_CATEGORY]->figureChain; o; o = static_cast<BgrFigure*>(o)->nextOfOwner)
+    if (auto* f = dynamic_cast<BgrTextFigure*>(static_cast<BgrFigure*>(o))) at.push_back(f->x);
+  EXPECT_EQ(at, (std::vector<int32_t>{10, 70, 130, 190, 250, 310}));
+}
+
+}  // namespace
