@@ -182,22 +182,44 @@ int32_t budget(const BgrAxis* a, const Tick& t, int32_t r, int32_t m, double sca
   return (r % 900 == 0 ? (step < m ? step : m) : step) * skip;
 }
 
+bool numeric_axis(const BgrGraph* g, const BgrAxis* a) {
+  return a->scale.axisId == BGR_AXIS_VALUE || (a->scale.axisId == BGR_AXIS_CATEGORY && g->family == BGR_FAMILY_SCATTER);
+}
+
+}  // namespace
+
+void BgrAxisLabelExtent(BgrGraph* g, BgrAxis* a, int32_t* width, int32_t* height) {
+  *width = *height = 0;
+  if (!a || !a->labels) return;
+  HDC dc = g->scene->referenceDC;
+  auto widen = [&](const char* text) {
+    int32_t w = 0, h = 0;
+    if (BgrTextRotatedExtent(a->labels, dc, text, &w, &h) != 0) return;
+    if (w > *width) *width = w;
+    if (h > *height) *height = h;
+  };
+  if (a->scale.axisId == BGR_AXIS_SERIES) {
+    for (int32_t s = 1; s <= g->SeriesCount(); s++) {
+      const BgrString* name = g->SeriesAt(s)->name;
+      widen(name && name->text ? name->text : "");
+    }
+    return;
+  }
+  each_tick(g, a, numeric_axis(g, a), 0, 1, [&](const Tick& t) { widen(t.text); });
+}
+
+namespace {
+
 bool shown(const BgrAxis* a, int32_t index) { return a->labelEveryN == 0 || (index - 1) % a->labelEveryN == 0; }
 
 // The ticks, grid and labels of an axis drawn along x (horizontal) or y.
 void draw_axis(BgrGraph* g, BgrAxis* a, bool horizontal) {
   if (a->primaryLine == kNone) return;
   const Plot p = plot_of(g);
-  const bool numeric = a->scale.axisId == BGR_AXIS_VALUE || g->family == BGR_FAMILY_SCATTER;
+  const bool numeric = numeric_axis(g, a);
   const uint32_t kind = kind_of(a);
-  HDC dc = g->scene->referenceDC;
   int32_t maxW = 0, maxH = 0;
-  each_tick(g, a, numeric, 0, 1, [&](const Tick& t) {
-    int32_t w = 0, h = 0;
-    BgrTextRotatedExtent(a->labels, dc, t.text, &w, &h);
-    if (w > maxW) maxW = w;
-    if (h > maxH) maxH = h;
-  });
+  BgrAxisLabelExtent(g, a, &maxW, &maxH);
   int32_t from = 0, to = 0;
   const int32_t r = a->labels ? BgrNormalEscapement(a->labels->font->lfEscapement) : 0;
   const double scale = g->is3D && g->scene->view ? g->scene->view->Scale() : 1.0;
@@ -426,15 +448,8 @@ void draw_series_axis(BgrGraph* g) {
   const int32_t n = g->SeriesCount();
   const bool scatter = g->family == BGR_FAMILY_SCATTER;
   const double step = scatter ? (n ? (p.depth - 2.0) / n : 999) : (double)p.depth / (n + 1);
-  HDC dc = g->scene->referenceDC;
   int32_t maxW = 0, maxH = 0;
-  for (int32_t s = 1; s <= n; s++) {
-    const BgrString* name = g->SeriesAt(s)->name;
-    int32_t w = 0, h = 0;
-    BgrTextRotatedExtent(a->labels, dc, name && name->text ? name->text : "", &w, &h);
-    if (w > maxW) maxW = w;
-    if (h > maxH) maxH = h;
-  }
+  BgrAxisLabelExtent(g, a, &maxW, &maxH);
   const bool overlays = g->family != BGR_FAMILY_LINE && !scatter;
   int32_t count = 0;
   for (int pass = overlays ? 1 : 2; pass <= 2; pass++)

@@ -37,43 +37,6 @@ bool element_text(BgrGraph* g, int32_t element, char* buffer) {
   return g->ElementText(element, buffer, kTextBuffer) != nullptr;
 }
 
-// The largest extent of the axis's tick texts in its label attributes.
-void tick_extent(BgrGraph* g, const BgrAxis* a, int32_t* width, int32_t* height) {
-  *width = *height = 0;
-  if (!a || !a->labels) return;
-  HDC dc = g->scene->referenceDC;
-  char text[256];
-  auto widen = [&](const char* t) {
-    int32_t w = 0, h = 0;
-    if (BgrTextRotatedExtent(a->labels, dc, t, &w, &h) != 0) return;
-    if (w > *width) *width = w;
-    if (h > *height) *height = h;
-  };
-  const bool values = a->scale.axisId == BGR_AXIS_VALUE || (a->scale.axisId == BGR_AXIS_CATEGORY &&
-                                                            g->family == BGR_FAMILY_SCATTER);
-  if (values && a->scale.dataType == BGR_KIND_NUMBER) {
-    double tick = 0;
-    if (BgrAxisFirstNumber(&a->scale, &tick) != 0) return;
-    const double first = tick;
-    for (int n = 0; n < 100; n++) {
-      if (BgrFormatGeneral(*g, text, sizeof text, tick)) widen(text);
-      if (BgrAxisNextNumber(&a->scale, &tick) != 0) break;
-    }
-    tick = first;
-    for (int n = 0; n < 100 && BgrAxisNextNumberDown(&a->scale, &tick) == 0; n++)
-      if (BgrFormatGeneral(*g, text, sizeof text, tick)) widen(text);
-  } else if (a->scale.axisId == BGR_AXIS_CATEGORY) {
-    for (int32_t c = 1; c <= g->categories->Count(); c++) widen(g->categories->At(c)->Format(text, sizeof text, nullptr));
-  } else if (a->scale.axisId == BGR_AXIS_SERIES) {
-    for (int32_t s = 1; s <= g->SeriesCount(); s++) {
-      const BgrString* name = g->SeriesAt(s)->name;
-      widen(name && name->text ? name->text : "");
-    }
-  }
-  // UNFINISHED: the tick texts of date-time axes and of label expressions
-  // wait on the axis's tick labels through the expression anchor.
-}
-
 // The measured label of an axis (0 x 0 for none), shrunk while it is wider
 // than width or higher than height (-1: not tested).
 void label_extent(BgrGraph* g, BgrAxis* a, int32_t width, int32_t height, bool onlyPositive, int32_t* w,
@@ -230,13 +193,13 @@ int32_t BgrFrameLayout(BgrGraph* g) {
   BgrAxis* vx = vertical(g);
   BgrAxis* sx = g->axes[BGR_AXIS_SERIES];
   int32_t ew = 0, eh = 0;
-  tick_extent(g, hx, &ew, &eh);
+  BgrAxisLabelExtent(g, hx, &ew, &eh);
   const int32_t Th = (eh < h / 3 ? eh : h / 3) + (int32_t)(1.5 * hx->majorTicLength);
-  tick_extent(g, vx, &ew, &eh);
+  BgrAxisLabelExtent(g, vx, &ew, &eh);
   const int32_t Tv = (ew < w / 3 ? ew : w / 3) + (int32_t)(1.5 * vx->majorTicLength);
   int32_t Ts = 0;
   if (g->is3D) {
-    tick_extent(g, sx, &ew, &eh);
+    BgrAxisLabelExtent(g, sx, &ew, &eh);
     Ts = (ew < w / 3 ? ew : w / 3) + (int32_t)(1.5 * sx->majorTicLength);
   }
   int32_t lwH = 0, lhH = 0, lwV = 0, lhV = 0, lwS = 0, lhS = 0;
