@@ -44,10 +44,9 @@ extern "C" {
 /* The scaling part of an axis: the user's settings it reads and what the
  * last scaling computed (the axis element around it is BgrAxis; positions
  * of values are BgrAxisValueToPosition).
- * UNFINISHED: tick labels through the expression anchor and the walk of
- * date-time ticks wait on the axis's label iteration; the axis drawing
- * labels number ticks in the general format and categories by their own
- * format meanwhile. */
+ * UNFINISHED: tick labels through the expression anchor wait on the axis's
+ * label iteration; the axis drawing labels number ticks in the general
+ * format, date-time ticks and categories by their own formats meanwhile. */
 typedef struct BgrAxisScale {
   uint32_t axisId;
   uint32_t autoScale;
@@ -95,6 +94,10 @@ int32_t BgrAxisScaleDates(BgrAxisScale* axis, const SH_TIME* minimum, const SH_T
 int32_t BgrAxisFirstNumber(const BgrAxisScale* axis, double* tick);
 int32_t BgrAxisNextNumber(const BgrAxisScale* axis, double* tick);
 int32_t BgrAxisNextNumberDown(const BgrAxisScale* axis, double* tick);
+
+/* The date-time tick after t: t moved by the major interval in the step
+ * unit of the last date-time scaling. 0; -1 without a step unit. */
+int32_t BgrAxisNextDate(const BgrAxisScale* axis, SH_TIME* t);
 
 /* The position of a number between start and end (rounded, clamped to the
  * scale), and its unrounded form. */

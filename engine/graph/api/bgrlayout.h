@@ -8,8 +8,10 @@
 #include "graph/api/bgraxis.h"
 #include "graph/api/bgrbars.h"
 #include "graph/api/bgrvalue.h"
+#include "graph/api/bgrview.h"
 
 struct BgrGraph;
+struct BgrAxis;
 
 extern "C" {
 // The position of a value between start and end: a number by the numeric
@@ -47,6 +49,10 @@ int32_t BgrLayoutBar3D(BgrGraph* graph);
 void BgrAxisRanges(BgrGraph* graph);
 void BgrAutoTextSizes(BgrGraph* graph);
 int32_t BgrFrameLayout(BgrGraph* graph);
+// The frame of a 3D graph after its view: the horizontal axis's texts
+// above the plot, the vertical axis's right of it, where the view shows
+// those sides; the plot centre again.
+void BgrAdjust3DPlot(BgrGraph* graph);
 int32_t BgrTitleFigure(BgrGraph* graph);
 void BgrAxisLabelFigures(BgrGraph* graph);
 int32_t BgrLegendMeasure(BgrGraph* graph, int32_t* width, int32_t* height);
@@ -71,6 +77,18 @@ int32_t BgrLayoutPie3D(BgrGraph* graph);
 // labels after it (second pass), each axis at the edge its family gives it.
 void BgrDrawAxesBefore(BgrGraph* graph);
 void BgrDrawAxesAfter(BgrGraph* graph);
+// A point of the plot box projected by the scene's view.
+BgrPoint3 BgrProjected(const BgrGraph* graph, int32_t x, int32_t y, int32_t z);
+// In 3D graphs seen from below the horizontal axis lies at the plot's top;
+// in graphs turned the other way the vertical axis at its right (depth: the
+// plot box's depth in pixels).
+bool BgrHorizontalOnTop(const BgrGraph* graph, int32_t depth);
+bool BgrVerticalOnRight(const BgrGraph* graph, int32_t depth);
+// The largest extent of the axis's tick labels in its label attributes.
+// UNFINISHED: labels through the axis's label expression (the anchor) are
+// not built; numbers show in the general format, date-times and categories
+// in their own formats, series by their names.
+void BgrAxisLabelExtent(BgrGraph* graph, BgrAxis* axis, int32_t* width, int32_t* height);
 // The tick span [*from, *to] of a tic type and length at edge c in
 // direction d (+1 or -1).
 void BgrTickSpan(uint32_t tic, int32_t length, int32_t c, int32_t d, int32_t* from, int32_t* to);
@@ -80,6 +98,10 @@ void BgrTickSpan(uint32_t tic, int32_t length, int32_t c, int32_t d, int32_t* fr
 // when the point buffer cannot be had (2D).
 int32_t BgrLayoutLine(BgrGraph* graph, int32_t overlayPass);
 int32_t BgrLayoutLine3D(BgrGraph* graph, int32_t overlayPass);
+// The overlay lines of bar graphs through the centres of the category
+// groups up the vertical axis: 0; 1 without categories.
+int32_t BgrLayoutBarOverlay(BgrGraph* graph);
+int32_t BgrLayoutBarOverlay3D(BgrGraph* graph);
 
 // Scatter graphs: every point at its x and y, joined in list order. 0.
 int32_t BgrLayoutScatter(BgrGraph* graph);

@@ -8,11 +8,8 @@
 
 struct BgrObject;
 
-// The display attributes measure, place, fit and draw texts through
+// The display attributes measure, place, fit, clip and draw texts through
 // bgrtextdraw.h.
-// UNFINISHED: cutting a drawn line to a clip width or height (at any angle:
-// the length of the text's direction inside the clip box) is not built;
-// texts are drawn whole and clipped by their polygon only.
 
 // The text with its tilde escapes replaced, into out of size bytes (at
 // least 1): the byte count. "~b" 8, "~n" 10, "~t" 9, "~r" 13, "~f"/"~v" (either

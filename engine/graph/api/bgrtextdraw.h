@@ -37,11 +37,21 @@ int32_t BgrTextFitToBox(BgrDisplayAttributes* attributes, HDC dc, const char* te
 void BgrTextShrinkToFit(BgrDisplayAttributes* attributes, HDC dc, const char* text, int32_t width, int32_t height,
                         bool onlyPositive, int32_t* outWidth, int32_t* outHeight);
 
+// How long a line starting at (x, y) may be inside a clip box of clipWidth
+// x clipHeight: the width for upright and upside-down texts, the height for
+// quarter-turned ones; at other angles the shorter of the lengths the text's
+// direction runs inside the box from the line's start and from the second
+// line's start, the box lying from the first start towards the text's
+// direction. 0 or less empties the text.
+int32_t BgrTextClipLength(const BgrDisplayAttributes* attributes, HDC dc, int32_t x, int32_t y, int32_t clipWidth,
+                          int32_t clipHeight);
+
 // The value's text drawn at (x, y), the alignments 88 meaning the record's:
-// mapped from logical to device units on dc first unless logical. 0, or -1
+// mapped from logical to device units on dc first unless logical; each line
+// cut to the clip box when clipWidth and clipHeight are not -1. 0, or -1
 // when there was nothing to draw.
 int32_t BgrDrawValueText(BgrValue* value, HDC dc, HDC target, int32_t x, int32_t y, uint32_t align,
-                         uint32_t valign, bool logical);
+                         uint32_t valign, bool logical, int32_t clipWidth = -1, int32_t clipHeight = -1);
 // The box the value's text covers when drawn at (x, y) with the
 // alignments: 0, or 1 for an empty text (an empty box at the point).
 int32_t BgrValueTextBox(BgrValue* value, HDC dc, int32_t x, int32_t y, uint32_t align, uint32_t valign, RECT* box);

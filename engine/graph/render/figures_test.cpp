@@ -2,6 +2,7 @@
 // chain they join and leave, and what they paint into a 32-bpp canvas.
 #include <math.h>
 
+#include "graph/api/bgrtextdraw.h"
 #include "png_golden.h"
 #include "scene_fixture.h"
 
@@ -177,6 +178,56 @@ TEST_F(SceneTest, PaintsFlatFiguresAsThePictureShows) {
   EXPECT_EQ(canvas.colour_at(140, 40), scenetest::kFore);   // the slice
   EXPECT_EQ(canvas.colour_at(140, 104), scenetest::kBack);  // the area
   EXPECT_TRUE(compare_png(canvas, KV_SOURCE_DIR "/goldens/figures.png", "figures"));
+}
+
+}  // namespace
+
+namespace {
+
+using scenetest::SceneTest;
+
+TEST_F(SceneTest, ATextStaysInsideItsBox) {
+  DibCanvas canvas(200, 60);
+  BgrDisplayAttributes* attrs = graph->textDefaults;
+  attrs->font->lfHeight = 16;
+  attrs->horizontalAlignment = 0;
+  auto* f = Place<BgrTextFigure>(4, -1);
+  f->x = 10;
+  f->y = 10;
+  f->boxLeft = 10;
+  f->boxTop = 10;
+  f->boxWidth = 40;
+  f->boxHeight = 20;
+  f->align = 0;
+  f->valign = 0;
+  f->text = BgrNew<BgrTextValue>(*root, attrs, "WWWWWWWWWWWWWWWW");
+  PaintInto(canvas);
+  int32_t inside = 0, beyond = 0;
+  for (int y = 0; y < 60; y++)
+    for (int x = 0; x < 200; x++)
+      if (canvas.colour_at(x, y) != RGB(255, 255, 255)) (x < 50 ? inside : beyond)++;
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(beyond, 0);
+}
+
+TEST_F(SceneTest, ClipLengthFollowsTheTextsDirection) {
+  DibCanvas canvas(10, 10);
+  BgrDisplayAttributes* a = graph->textDefaults;
+  a->font->lfHeight = 10;
+  struct Case {
+    int32_t escapement, w, h, length;
+  } cases[] = {{0, 80, 30, 80}, {1800, 80, 30, 80}, {900, 80, 30, 30}, {-900, 80, 30, 30}, {0, 0, 30, 0}};
+  for (const Case& c : cases) {
+    a->font->lfEscapement = c.escapement;
+    EXPECT_EQ(BgrTextClipLength(a, canvas.dc, 0, 100, c.w, c.h), c.length) << c.escapement;
+  }
+  // Turned by 45 degrees in a 100 x 100 box: the diagonal, less the second
+  // line's offset towards the box's far side.
+  a->font->lfEscapement = 450;
+  const int32_t d = BgrTextLineHeight(a, canvas.dc);
+  const int32_t length = BgrTextClipLength(a, canvas.dc, 0, 100, 100, 100);
+  EXPECT_NEAR(length, 141.42 - d, 1.5);
+  a->font->lfEscapement = 0;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "graph/api/bgrfigure.h"
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlayout.h"
@@ -33,43 +35,6 @@ int32_t label_element(const BgrAxis* a) { return 2 + (int32_t)a->scale.axisId; }
 bool element_text(BgrGraph* g, int32_t element, char* buffer) {
   buffer[0] = 0;
   return g->ElementText(element, buffer, kTextBuffer) != nullptr;
-}
-
-// The largest extent of the axis's tick texts in its label attributes.
-void tick_extent(BgrGraph* g, const BgrAxis* a, int32_t* width, int32_t* height) {
-  *width = *height = 0;
-  if (!a || !a->labels) return;
-  HDC dc = g->scene->referenceDC;
-  char text[256];
-  auto widen = [&](const char* t) {
-    int32_t w = 0, h = 0;
-    if (BgrTextRotatedExtent(a->labels, dc, t, &w, &h) != 0) return;
-    if (w > *width) *width = w;
-    if (h > *height) *height = h;
-  };
-  const bool values = a->scale.axisId == BGR_AXIS_VALUE || (a->scale.axisId == BGR_AXIS_CATEGORY &&
-                                                            g->family == BGR_FAMILY_SCATTER);
-  if (values && a->scale.dataType == BGR_KIND_NUMBER) {
-    double tick = 0;
-    if (BgrAxisFirstNumber(&a->scale, &tick) != 0) return;
-    const double first = tick;
-    for (int n = 0; n < 100; n++) {
-      if (BgrFormatGeneral(*g, text, sizeof text, tick)) widen(text);
-      if (BgrAxisNextNumber(&a->scale, &tick) != 0) break;
-    }
-    tick = first;
-    for (int n = 0; n < 100 && BgrAxisNextNumberDown(&a->scale, &tick) == 0; n++)
-      if (BgrFormatGeneral(*g, text, sizeof text, tick)) widen(text);
-  } else if (a->scale.axisId == BGR_AXIS_CATEGORY) {
-    for (int32_t c = 1; c <= g->categories->Count(); c++) widen(g->categories->At(c)->Format(text, sizeof text, nullptr));
-  } else if (a->scale.axisId == BGR_AXIS_SERIES) {
-    for (int32_t s = 1; s <= g->SeriesCount(); s++) {
-      const BgrString* name = g->SeriesAt(s)->name;
-      widen(name && name->text ? name->text : "");
-    }
-  }
-  // UNFINISHED: the tick texts of date-time axes and of label expressions
-  // wait on the axis's tick labels through the expression anchor.
 }
 
 // The measured label of an axis (0 x 0 for none), shrunk while it is wider
@@ -228,13 +193,13 @@ int32_t BgrFrameLayout(BgrGraph* g) {
   BgrAxis* vx = vertical(g);
   BgrAxis* sx = g->axes[BGR_AXIS_SERIES];
   int32_t ew = 0, eh = 0;
-  tick_extent(g, hx, &ew, &eh);
+  BgrAxisLabelExtent(g, hx, &ew, &eh);
   const int32_t Th = (eh < h / 3 ? eh : h / 3) + (int32_t)(1.5 * hx->majorTicLength);
-  tick_extent(g, vx, &ew, &eh);
+  BgrAxisLabelExtent(g, vx, &ew, &eh);
   const int32_t Tv = (ew < w / 3 ? ew : w / 3) + (int32_t)(1.5 * vx->majorTicLength);
   int32_t Ts = 0;
   if (g->is3D) {
-    tick_extent(g, sx, &ew, &eh);
+    BgrAxisLabelExtent(g, sx, &ew, &eh);
     Ts = (ew < w / 3 ? ew : w / 3) + (int32_t)(1.5 * sx->majorTicLength);
   }
   int32_t lwH = 0, lhH = 0, lwV = 0, lhV = 0, lwS = 0, lhS = 0;
@@ -278,15 +243,62 @@ int32_t BgrFrameLayout(BgrGraph* g) {
     g->plotSize = W(g, 9) < H(g, 9) ? W(g, 9) : H(g, 9);
     return 0;
   }
-  // UNFINISHED: the pie's data-label extent (one label per series or point
-  // through the anchor, the label font shrunk to a quarter of the chart)
-  // waits on the pie layout's labels; the plot takes the chart area.
-  const int32_t Pw = cw, Ph = ch;
+  // The pie keeps room for its largest data label on every side; the
+  // label font shrinks while a label is wider than a quarter of the chart.
+  int32_t labelW = 0, labelH = 0;
+  auto extent = [&] {
+    labelW = labelH = 0;
+    const int32_t nSer = g->SeriesCount();
+    const int32_t count = nSer > 1 ? nSer : (nSer == 1 ? g->SeriesAt(1)->Count() : 0);
+    for (int32_t i = 1; i <= count; i++) {
+      if (nSer > 1) g->FillSeriesValues(i);
+      else g->FillPointValues(1, i);
+      int32_t w = 0, h = 0;
+      if (g->labelText && element_text(g, 9, text) && *text) BgrTextRotatedExtent(g->labelText, dc, text, &w, &h);
+      if (w > labelW) labelW = w;
+      if (h > labelH) labelH = h;
+    }
+  };
+  extent();
+  while (g->labelText && g->labelText->autoSize && labelW > cw / 4 && g->labelText->font->lfHeight > 4) {
+    g->labelText->font->lfHeight--;
+    extent();
+  }
+  const int32_t Pw = cw - 2 * labelW, Ph = ch - 2 * labelH;
   if (Pw < 10 || Ph < 10) return BGR_PLOT_TOO_SMALL;
   g->plotSize = Pw < Ph ? Pw : Ph;
   g->plotCentreX = cl + cw / 2;
   g->plotCentreY = ct + ch / 2;
   return 0;
+}
+
+void BgrAdjust3DPlot(BgrGraph* g) {
+  if (!g->is3D || g->family == BGR_FAMILY_PIE) return;
+  const int32_t depth = round_half(g->depth * W(g, 6));
+  if (BgrHorizontalOnTop(g, depth)) {
+    auto move = [&](int i, int32_t top) { set(g, i, L(g, i), top, W(g, i), H(g, i)); };
+    move(3, T(g, 9));
+    move(6, T(g, 3) + H(g, 3));
+    const int32_t plotTop = T(g, 6) + H(g, 6);
+    for (int i : {4, 5, 7, 8, 9}) move(i, plotTop);
+  }
+  if (BgrVerticalOnRight(g, depth)) {
+    const int32_t t = (int32_t)(1.5 * g->axes[BGR_AXIS_SERIES]->majorTicLength);
+    auto at = [&](int i, int32_t left) { set(g, i, left, T(g, i), W(g, i), H(g, i)); };
+    if (W(g, 5) + t <= W(g, 8)) {
+      at(8, L(g, 4) + t);
+      at(5, L(g, 8) + W(g, 8) - t - W(g, 5));
+    } else {
+      at(5, L(g, 4));
+      at(8, L(g, 5) + W(g, 5) + t - W(g, 8));
+    }
+    const int32_t start = L(g, 8) + W(g, 8);
+    for (int i : {6, 3, 9}) at(i, start);
+    at(7, L(g, 6) + W(g, 6));
+    at(4, L(g, 7) + W(g, 7));
+  }
+  g->plotCentreX = L(g, 9) + W(g, 9) / 2;
+  g->plotCentreY = T(g, 9) + H(g, 9) / 2;
 }
 
 namespace {
@@ -327,15 +339,17 @@ int32_t frame_text(BgrGraph* g, uint32_t kind, int32_t element, int r, bool flat
     BgrDelete(value);
     return -1;
   }
-  // UNFINISHED: the 3D labels follow the plot box's side the axis drawing
-  // chose (above or right of the plot); they stay at the front side.
+  // The 3D labels follow the side of the plot box the axes are drawn on.
   const int32_t depth = round_half(g->depth * W(g, 6));
+  const bool right = BgrVerticalOnRight(g, depth);
   if (r == 3) {
     f->x = x;
-    f->y = T(g, 6);
-    f->offsetY = y - T(g, 6);
+    f->y = BgrHorizontalOnTop(g, depth) ? T(g, 6) + H(g, 6) : T(g, 6);
+    f->offsetY = y - f->y;
   } else {
-    f->x = r == 5 ? L(g, 8) : L(g, 7) + W(g, 7);
+    const int32_t tick = g->axes[BGR_AXIS_SERIES]->majorTicLength;
+    if (r == 5) f->x = right ? L(g, 8) + W(g, 8) + 2 * ((3 * tick) / 2) : L(g, 8);
+    else f->x = right ? L(g, 7) : L(g, 7) + W(g, 7);
     f->y = y;
     f->z = r == 5 ? depth : 0;
     f->offsetX = x - f->x;

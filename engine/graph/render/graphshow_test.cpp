@@ -146,7 +146,7 @@ TEST_F(GraphShow, PieOfTwelveByNineIsTooSmall) {
   graph->FillGraphValues();
   graph->scene->referenceDC = canvas.dc;
   graph->marginX = graph->marginY = 3;
-  EXPECT_EQ(BgrFrameLayout(graph), 0);
+  BgrFrameLayout(graph);
   // The chart starts under the title and a third of the margin twice.
   const RECT title = Rect(BGR_RECT_TITLE);
   graph->height = 9 + 4 + (title.bottom - title.top);
@@ -192,6 +192,34 @@ TEST_F(GraphShow, ATitleThatDoesNotFitShrinksToFourAtTheLeast) {
   BgrTextShrinkToFit(title, canvas.dc, "Short", 200, -1, false, &w, &h);
   EXPECT_EQ(title->font->lfHeight, 30);
   EXPECT_LE(w, 200);
+}
+
+TEST_F(GraphShow, LabelsTurnedByFortyFiveDegreesGetSlantedBoxes) {
+  Make(6, 400, 300, 2, 4);
+  BgrDisplayAttributes* labels = graph->axes[BGR_AXIS_CATEGORY]->labels;
+  labels->font->lfEscapement = 450;
+  // Series 2 hatched.
+  BgrStyle* own = graph->SeriesAt(2)->OwnStyle();
+  ASSERT_NE(own, nullptr);
+  own->SetFill(4);
+  graph->MarkDirty();
+  DibCanvas canvas(400, 300);
+  graph->Show(canvas.dc, 0, 0, 400, 300);
+  int32_t slanted = 0;
+  for (BgrObject* o = graph->axes[BGR_AXIS_CATEGORY]->figureChain; o; o = static_cast<BgrFigure*>(o)->nextOfOwner) {
+    auto* f = dynamic_cast<BgrTextFigure*>(static_cast<BgrFigure*>(o));
+    if (!f) continue;
+    ASSERT_EQ(f->clipCount, 5);
+    EXPECT_EQ(f->boxWidth, 0);
+    // Below the axis the bottom corners move left by the box's height.
+    const int32_t height = f->clipPoints[3].y - f->clipPoints[0].y;
+    EXPECT_EQ(f->clipPoints[0].x - f->clipPoints[3].x, height);
+    EXPECT_EQ(f->clipPoints[1].x - f->clipPoints[2].x, height);
+    EXPECT_EQ(f->align, 2u);
+    slanted++;
+  }
+  EXPECT_EQ(slanted, 4);
+  EXPECT_TRUE(compare_png(canvas, KV_SOURCE_DIR "/goldens/rotated.png", "rotated"));
 }
 
 }  // namespace

@@ -16,12 +16,6 @@ int32_t reported(const BgrFigure* f, uint32_t kind) {
   return kind == 51 && f->owner ? f->owner->Kind() : (int32_t)kind;
 }
 
-BgrPoint3 projected(const BgrGraph* g, int32_t x, int32_t y, int32_t z) {
-  BgrPoint3 p(x, y, z);
-  if (g->scene->view) g->scene->view->Project(p);
-  return p;
-}
-
 bool inside(const POINT* outline, POINT p) {
   HRGN region = CreatePolygonRgn(outline, 5, WINDING);
   if (!region) return false;
@@ -76,13 +70,9 @@ int32_t BgrFrameOutline(BgrGraph* g, int32_t index, int32_t dx, int32_t dy, POIN
   } else {
     const RECT& r6 = g->layoutRects->rects[6];
     const int32_t d = (int32_t)trunc((r6.right - r6.left) * g->depth + 0.5), z = d - 2;
-    const bool above = projected(g, g->width / 2, g->marginY, z).y >= projected(g, g->width / 2, g->marginY, 0).y &&
-                       g->elevation < 0;
-    const bool right = projected(g, g->width - g->marginX, g->height / 2, 0).x >=
-                           projected(g, g->width - g->marginX, g->height / 2, z).x &&
-                       g->rotation > 0;
+    const bool above = BgrHorizontalOnTop(g, d), right = BgrVerticalOnRight(g, d);
     auto P = [&](int32_t x, int32_t y, int32_t zz) {
-      const BgrPoint3 q = projected(g, x, y, zz);
+      const BgrPoint3 q = BgrProjected(g, x, y, zz);
       return POINT{q.x, q.y};
     };
     if (index == 6) {

@@ -143,4 +143,29 @@ TEST(TickSpan, BySideAndDirection) {
   }
 }
 
+TEST_F(Clicked, SeenFromBelowTheCategoryLabelsMoveAboveThePlot) {
+  for (int16_t elevation : {20, -30}) {
+    SCOPED_TRACE(elevation);
+    delete canvas;
+    canvas = nullptr;
+    BgrDelete(graph);
+    Show(7);
+    graph->elevation = elevation;
+    graph->MarkDirty();
+    graph->Show(canvas->dc, 0, 0, 400, 300);
+    const RECT plot = graph->layoutRects->rects[BGR_RECT_PLOT];
+    const RECT ticks = graph->layoutRects->rects[6];
+    int32_t labels = 0;
+    for (BgrObject* o = graph->axes[BGR_AXIS_CATEGORY]->figureChain; o; o = static_cast<BgrFigure*>(o)->nextOfOwner)
+      if (auto* f = dynamic_cast<BgrText3DFigure*>(static_cast<BgrFigure*>(o))) {
+        labels++;
+        if (elevation < 0) EXPECT_LE(f->y, plot.top);
+        else EXPECT_GE(f->y, plot.bottom);
+      }
+    EXPECT_EQ(labels, 4);
+    if (elevation < 0) EXPECT_LT(ticks.top, plot.top);
+    else EXPECT_GE(ticks.top, plot.bottom);
+  }
+}
+
 }  // namespace

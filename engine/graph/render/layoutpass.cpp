@@ -46,15 +46,18 @@ void family_layout(BgrGraph* g) {
   BgrDrawAxesAfter(g);
 }
 
-// The overlay series of area and column graphs as lines over them.
-// UNFINISHED: the overlay lines of bar graphs (through the bars' centres
-// up the vertical category axis) are not built.
+// The overlay series of area, bar and column graphs as lines over them.
 void overlays(BgrGraph* g) {
   bool any = false;
   for (int32_t s = 1; s <= g->SeriesCount(); s++) any = any || g->SeriesAt(s)->overlay;
-  if (!any || (g->family != BGR_FAMILY_AREA && g->family != BGR_FAMILY_COLUMN)) return;
-  if (g->is3D) BgrLayoutLine3D(g, 1);
-  else BgrLayoutLine(g, 1);
+  if (!any) return;
+  if (g->family == BGR_FAMILY_BAR) {
+    if (g->is3D) BgrLayoutBarOverlay3D(g);
+    else BgrLayoutBarOverlay(g);
+  } else if (g->family == BGR_FAMILY_AREA || g->family == BGR_FAMILY_COLUMN) {
+    if (g->is3D) BgrLayoutLine3D(g, 1);
+    else BgrLayoutLine(g, 1);
+  }
 }
 
 }  // namespace
@@ -65,6 +68,7 @@ int32_t BgrDrawLayout(BgrGraph* g) {
   g->scene->Clear();
   const int32_t frame = BgrFrameLayout(g);
   if (g->scene->view) g->scene->view->Build();
+  if (frame >= 0 && frame != BGR_PLOT_TOO_SMALL) BgrAdjust3DPlot(g);
   if (frame != -1) BgrTitleFigure(g);
   BgrLegendLayout(g);
   if (frame >= 0 && frame != BGR_PLOT_TOO_SMALL) {

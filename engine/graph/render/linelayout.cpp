@@ -230,3 +230,116 @@ int32_t BgrLayoutLine3D(BgrGraph* g, int32_t overlayPass) {
   }
   return 0;
 }
+
+namespace {
+
+// The x of a bar overlay point on the value axis: its y as a number, a
+// date-time as its position, none 0.
+int32_t overlay_x(const BgrGraph* g, const BgrDataItem* item, int32_t k) {
+  const RECT& r = g->layoutRects->rects[BGR_RECT_PLOT];
+  double v = 0;
+  if (!is_null(item) && item->y && item->y->GetDouble(&v) != 0) v = k;
+  return BgrAxisNumberToPosition(&g->axes[BGR_AXIS_VALUE]->scale, r.left, r.right, v);
+}
+
+}  // namespace
+
+int32_t BgrLayoutBarOverlay(BgrGraph* g) {
+  const int32_t nCat = g->MaxItemCount();
+  if (nCat == 0) return 1;
+  const RECT& r = g->layoutRects->rects[BGR_RECT_PLOT];
+  const double h = r.bottom - r.top;
+  const BgrBarCounts c = BgrGraphBarCounts(g);
+  const double s = BgrCategorySlot(&c, h);
+  const int32_t t = (int32_t)trunc(s + BgrCategoryGap(&c, h));
+  const int32_t nSer = g->SeriesCount();
+  for (int32_t j = nSer; j >= 1; j--) {
+    BgrSeries* series = g->SeriesAt(j);
+    if (!series->overlay) continue;
+    const int32_t Z = 50000 - (nSer - j);
+    auto yk = [&](int32_t k) { return r.bottom - t / 2 - round_half((k - 1) * s); };
+    for (int32_t k = 1; k <= series->Count(); k++) {
+      BgrDataItem* item = series->Item(k);
+      if (is_null(item)) continue;
+      const int32_t x = overlay_x(g, item, k), y = yk(k);
+      const uint32_t type = line_type(series, item);
+      if (k >= 2 && !is_null(series->Item(k - 1)) && !no_line(type)) {
+        auto* f = BgrNew<BgrLineFigure>(*g->scene, series, &g->scene->figures, 1u, 1u, series, -1, 0u, Z);
+        if (f) {
+          f->SetPoints(overlay_x(g, series->Item(k - 1), k - 1), yk(k - 1), x, y);
+          f->lineStyle = type;
+          BgrStyle* colours = line_colours(series, item);
+          f->style = colours ? BgrNew<BgrStyle>(*g->scene, *colours) : nullptr;
+        }
+      }
+      marker(g, series, item, k, x, y, Z);
+    }
+  }
+  return 0;
+}
+
+int32_t BgrLayoutBarOverlay3D(BgrGraph* g) {
+  const int32_t nCat = g->MaxItemCount();
+  if (nCat == 0) return 1;
+  const RECT& r = g->layoutRects->rects[BGR_RECT_PLOT];
+  const double h = r.bottom - r.top, w = r.right - r.left;
+  const BgrBarCounts c = BgrGraphBarCounts(g);
+  const double bw = BgrBarWidth(&c, h), s = BgrCategorySlot(&c, h);
+  const double D = (w - 2) * g->depth;
+  const double sd = BgrSeriesDepth(&c, trunc(D));
+  const int32_t zStep = BgrSeriesDepthStep(&c, sd);
+  int32_t leading = 0;
+  while (leading < g->SeriesCount() && g->SeriesAt(leading + 1)->overlay) leading++;
+  int32_t z = BgrBackSlot(&c, D, sd) - (g->SeriesCount() - leading) * zStep, Z = 50000;
+  const bool reverse = g->elevation >= 0;
+  const BgrAxis* category = g->axes[BGR_AXIS_CATEGORY];
+  const BgrAxis* value = g->axes[BGR_AXIS_VALUE];
+  for (int32_t j = g->SeriesCount(); j >= 1; j--) {
+    BgrSeries* series = g->SeriesAt(j);
+    if (!series->overlay) continue;
+    const int32_t n = series->Count();
+    auto yk = [&](int32_t k) { return (int32_t)trunc(r.bottom - k * s + bw / 2 + 0.5); };
+    auto ribbon = [&](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+      auto* f = BgrNew<BgrRibbonFigure>(*g->scene, series, &g->scene->figures, 1u, 1u, series, -1, 0u, Z);
+      Z -= 4;
+      if (!f) return;
+      f->a = BgrPoint3(ax, ay, z);
+      f->b = BgrPoint3(bx, by, z);
+      f->depth = (int32_t)trunc(sd);
+    };
+    for (int32_t v = 1; v <= n; v++) {
+      const int32_t k = reverse ? n + 1 - v : v;
+      BgrDataItem* item = series->Item(k);
+      const int32_t x = overlay_x(g, item, k), y = yk(k);
+      if (v > 1) {
+        const int32_t before = reverse ? k + 1 : k - 1;
+        if (!is_null(item) && !is_null(series->Item(before))) {
+          const int32_t lo = before < k ? before : k, hi = before < k ? k : before;
+          ribbon(overlay_x(g, series->Item(lo), lo), yk(lo), overlay_x(g, series->Item(hi), hi), yk(hi));
+        }
+      }
+      if (is_null(item)) continue;
+      if (n >= 2) {
+        const bool prevNull = k > 1 && is_null(series->Item(k - 1)), nextNull = k < n && is_null(series->Item(k + 1));
+        if (k == 1 && nextNull) ribbon(x, y, x, y - round_half(s / 8));
+        else if (k == n && prevNull) ribbon(x, y + round_half(s / 8), x, y);
+        else if (k > 1 && k < n && prevNull && nextNull) ribbon(x, y + round_half(s / 16), x, y - round_half(s / 16));
+      }
+      auto line3d = [&](BgrPoint3 a, BgrPoint3 b, uint32_t style, uint32_t role) {
+        auto* f = BgrNew<BgrLine3DFigure>(*g->scene, item, &g->scene->figures, 2u, 2u, series, k, 0u, BGR_NO_ORDER);
+        if (!f) return;
+        f->p1 = a;
+        f->p2 = b;
+        f->lineStyle = style;
+        f->colourRole = role;
+      };
+      line3d(BgrPoint3(x, y, z - 1), BgrPoint3(x, y, z + (int32_t)trunc(sd)), 0, 1);
+      if (category->dropLines != kNoLine && n > 2 && k > 1 && k < n)
+        line3d(BgrPoint3(r.left, y, z - 1), BgrPoint3(x + 1, y, z - 1), category->dropLines, 1);
+      if (value->dropLines != kNoLine && k >= 2)
+        line3d(BgrPoint3(x, y, z - 1), BgrPoint3(x, r.bottom + 1, z - 1), value->dropLines, 1);
+    }
+    z -= zStep;
+  }
+  return 0;
+}

@@ -116,4 +116,53 @@ TEST_F(LineLayout, ThreeDRibbonsJoinNeighbours) {
   EXPECT_EQ(Placed<BgrLine3DFigure>().size(), 4u);
 }
 
+TEST_F(LineLayout, BarOverlaysBreakAtNullPoints) {
+  BgrSeries* bars = Make(1, {10, 20, 30, 40});
+  const int32_t n = graph->CreateSeries("O", 2);
+  BgrSeries* o = graph->SeriesAt(n);
+  const char* cats[4] = {"c1", "c2", "c3", "c4"};
+  for (int32_t k = 1; k <= 4; k++) o->InsertItemText(0, cats[k - 1], 10.0 * k);
+  ASSERT_EQ(o->Count(), 4);
+  EXPECT_EQ(o->SetOverlay(1), 0);
+  o->lineType = 0;  // what an overlay series is drawn with
+  o->SetItemNull(3);
+  (void)bars;
+  ASSERT_EQ(BgrLayoutBarOverlay(graph), 0);
+  const auto lines = Placed<BgrLineFigure>();
+  ASSERT_EQ(lines.size(), 1u);  // only from point 1 to point 2
+  // Two categories' slots up from the bottom: the first at the centre of
+  // the lowest group.
+  const BgrBarCounts c = BgrGraphBarCounts(graph);
+  const double slot = BgrCategorySlot(&c, 200);
+  const int32_t t = (int32_t)(slot + BgrCategoryGap(&c, 200));
+  EXPECT_EQ(lines[0]->y1, 220 - t / 2);
+  EXPECT_EQ(lines[0]->y2, 220 - t / 2 - (int32_t)(slot + 0.5));
+  EXPECT_EQ(lines[0]->zOrder, 50000);
+}
+
+TEST_F(LineLayout, ThreeDBarOverlayPointsStandAtTheBarsMiddle) {
+  Make(2, {10, 20, 30});
+  const int32_t n = graph->CreateSeries("O", 2);
+  BgrSeries* o = graph->SeriesAt(n);
+  const char* cats[3] = {"c1", "c2", "c3"};
+  for (int32_t k = 1; k <= 3; k++) o->InsertItemText(0, cats[k - 1], 10.0 * k);
+  ASSERT_EQ(o->Count(), 3);
+  o->SetOverlay(1);
+  o->lineType = 0;
+  for (int16_t e : {20, -20}) {
+    scene->Clear();
+    graph->elevation = e;
+    BgrLayoutBarOverlay3D(graph);
+    const BgrBarCounts c = BgrGraphBarCounts(graph);
+    const double bw = BgrBarWidth(&c, 200), slot = BgrCategorySlot(&c, 200);
+    bool found = false;
+    for (BgrLine3DFigure* f : Placed<BgrLine3DFigure>())
+      if (f->item == 1 && f->colourRole == 1 && f->p1.x == f->p2.x) {
+        EXPECT_EQ(f->p1.y, (int32_t)(220 - slot + bw / 2 + 0.5));
+        found = true;
+      }
+    EXPECT_TRUE(found) << e;
+  }
+}
+
 }  // namespace

@@ -174,8 +174,32 @@ UINT text_align(uint32_t align, uint32_t valign) {
 
 }  // namespace
 
+int32_t BgrTextClipLength(const BgrDisplayAttributes* a, HDC dc, int32_t x, int32_t y, int32_t clipWidth,
+                          int32_t clipHeight) {
+  if (clipWidth < 1 || clipHeight < 1) return 0;
+  const int32_t esc = escapement_of(a);
+  if (esc == 0 || esc == 1800) return clipWidth;
+  if (esc == 900 || esc == 2700) return clipHeight;
+  const double angle = esc * 0.1 * kRadians, c = cos(angle), sn = sin(angle);
+  // The box from the first line's start towards the text's direction (y
+  // grows downwards, so the direction is (cos, -sin)).
+  const double left = c >= 0 ? x : x - clipWidth, right = left + clipWidth;
+  const double top = sn >= 0 ? y - clipHeight : y, bottom = top + clipHeight;
+  auto inside = [&](double px, double py) {
+    double along = 1e18;
+    if (c > 0.00001) along = fmin(along, (right - px) / c);
+    else if (c < -0.00001) along = fmin(along, (left - px) / c);
+    if (sn > 0.00001) along = fmin(along, (py - top) / sn);
+    else if (sn < -0.00001) along = fmin(along, (py - bottom) / sn);
+    return along > 0 ? along : 0.0;
+  };
+  int32_t x2 = x, y2 = y;
+  BgrTextLineOffset(a, dc, 2, &x2, &y2);
+  return (int32_t)fmin(inside(x, y), inside(x2, y2));
+}
+
 int32_t BgrDrawValueText(BgrValue* value, HDC dc, HDC target, int32_t x, int32_t y, uint32_t align, uint32_t valign,
-                         bool logical) {
+                         bool logical, int32_t clipWidth, int32_t clipHeight) {
   BgrDisplayAttributes* a = value ? value->attributes : nullptr;
   if (!a) return -1;
   auto* formatted = (char*)a->Allocate(kFormatBuffer);
@@ -212,6 +236,11 @@ int32_t BgrDrawValueText(BgrValue* value, HDC dc, HDC target, int32_t x, int32_t
     }
     int32_t shown = length;
     while (shown > 0 && p[shown - 1] == '\r') shown--;
+    if (clipWidth != -1 && clipHeight != -1) {
+      const int32_t room = BgrTextClipLength(a, target, lx, ly, clipWidth, clipHeight);
+      const int32_t fit = room < 1 ? 0 : BgrFitToWidth(target, p, room);
+      if (fit >= 0 && fit < shown) shown = fit;
+    }
     TextOutA(target, lx, ly, p, shown);
     if (!end) break;
     p = end + 1;

@@ -90,10 +90,14 @@ void BgrTextPainter::Measure() {
 
 void BgrTextPainter::Paint(HDC referenceDC, HDC targetDC, BgrDcState*) {
   if (hidden || !text) return;
-  HRGN clip = clipCount >= 1 && clipPoints ? select_clip(*this, referenceDC, targetDC, clipPoints, clipCount, 0, 0)
-                                           : nullptr;
-  BgrDrawValueText(text, referenceDC, targetDC, x, y, align, valign, false);
-  drop_clip(targetDC, clip);
+  if (clipCount >= 1 && clipPoints) {
+    HRGN clip = select_clip(*this, referenceDC, targetDC, clipPoints, clipCount, 0, 0);
+    BgrDrawValueText(text, referenceDC, targetDC, x, y, align, valign, false);
+    drop_clip(targetDC, clip);
+    return;
+  }
+  // The text's lines stay inside its box.
+  BgrDrawValueText(text, referenceDC, targetDC, x, y, align, valign, false, boxWidth, boxHeight);
 }
 
 int32_t BgrTextPainter::PaintLogical() {
