@@ -35,3 +35,9 @@ BgrBitmapNode* BgrSceneBitmap(BgrScene* scene, const char* name);
 BgrSymbolBitmapRef* BgrNewPicture(const BgrObject& owner, BgrScene* scene, const char* name);
 // A use of the bitmap of built-in symbol 1 to 13, or null (0 has none).
 BgrSymbolBitmapRef* BgrNewSymbolPicture(const BgrObject& owner, BgrScene* scene, int32_t symbol);
+
+// Draws the entry's bitmap stretched to width x height centred on (x, y):
+// a monochrome one as its shape in the colour (0xFFFFFFFF: the reference's
+// text colour; on a monochrome reference in black), a colour one copied. 0.
+int32_t BgrDrawSymbolBitmap(const BgrBitmapNode* entry, HDC referenceDC, HDC targetDC, int32_t x, int32_t y,
+                            int32_t width, int32_t height, uint32_t colour);

@@ -213,6 +213,22 @@ struct BgrGraph : BgrElement {
 // answer.
 int32_t BgrFillData(BgrGraph* graph, bool test, bool several);
 
+// Where and how a graph's points are saved: the file (up to 127
+// characters), the format code and whether a heading row is written.
+struct BgrSaveRequest {
+  KVSTG_POOL* pool;
+  KVSTG_SUBPOOL* subPool;
+  char file[128];
+  int32_t format;
+  int32_t headings;
+};
+
+// The file dialog on the engine's template 2000 for a save request (title
+// and filter string resources; the filter's last character separates its
+// parts): 0 with the request's file, format and headings the user chose;
+// -1 cancelled or failed; -4, -5 the title or filter cannot be loaded.
+int32_t BgrSaveAsDialog(HWND window, BgrSaveRequest* request, UINT titleId, UINT filterId);
+
 // A new value of the data type from an imported text on the attributes:
 // 0, or -1 when the text is no value of that type.
 int32_t BgrImportTextValue(BgrGraph* graph, BgrDisplayAttributes* attributes, const char* text, BgrValue** out,

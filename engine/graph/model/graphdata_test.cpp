@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cp932_text.h"
+#include "dib_canvas.h"
 #include "graph/api/bgrbitmaps.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
@@ -137,6 +138,14 @@ TEST_F(GraphFixture, SymbolsArePicturesOfTheScenesNamedBitmaps) {
   ASSERT_NE(GetObjectA(box->handle, sizeof b, &b), 0);
   EXPECT_EQ(b.bmWidth, 9);
   EXPECT_EQ(b.bmHeight, 9);
+  EXPECT_EQ(b.bmPlanes * b.bmBitsPixel, 1);  // black and white: a shape
+  // Drawn as its shape in a colour, the rest of the target as it was.
+  DibCanvas canvas(20, 20, RGB(0, 160, 0));
+  EXPECT_EQ(BgrDrawSymbolBitmap(box, canvas.dc, canvas.dc, 10, 10, 9, 9, RGB(255, 0, 0)), 0);
+  EXPECT_EQ(canvas.colour_at(6, 6), RGB(255, 0, 0));    // the box's corner
+  EXPECT_EQ(canvas.colour_at(14, 10), RGB(255, 0, 0));  // its right side
+  EXPECT_EQ(canvas.colour_at(10, 10), RGB(0, 160, 0));  // inside it
+  EXPECT_EQ(canvas.colour_at(2, 2), RGB(0, 160, 0));    // outside it
   // Symbol 14 is symbol 1 again: the same bitmap, used twice.
   ASSERT_EQ(second->SetSymbol(14), 0);
   EXPECT_EQ(second->symbolPicture->bitmap, box);

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "command_output.h"
+#include "commdlg.h"
+#include "cp932_text.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
 #include "graph_fixture.h"
 #include "rows/api/rzimport.h"
 
 namespace {
+
+using testsupport::Cp932;
 
 class GraphImport : public GraphFixture {
  protected:
@@ -167,6 +171,47 @@ TEST_F(GraphImport, SavedRowsReadBackEqualThePoints) {
   const std::string longer = dir_ + "/" + std::string(130, 'n') + ".csv";
   EXPECT_EQ(BGR_SaveAs(g, longer.c_str(), 3, 0), -1);
   EXPECT_NE(access(longer.c_str(), F_OK), 0);
+}
+
+// The save dialog answered with a name and a file type (or cancelled).
+struct SaveChooser {
+  std::string name, title;
+  DWORD flags = 0, index = 0;
+  bool templated = false;
+  explicit SaveChooser(std::string n, DWORD type) : name(std::move(n)), index(type) {
+    kvplat_set_file_dialog_responder(&SaveChooser::answer, this);
+  }
+  ~SaveChooser() { kvplat_set_file_dialog_responder(nullptr, nullptr); }
+  static BOOL CALLBACK answer(int kind, LPOPENFILENAMEA ofn, void* ctx) {
+    auto* c = static_cast<SaveChooser*>(ctx);
+    c->title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+    c->flags = ofn->Flags;
+    c->templated = ofn->lpTemplateName == MAKEINTRESOURCEA(2000) && ofn->hInstance == GetModuleHandleA(nullptr);
+    if (kind != KVPLAT_FILE_SAVE || c->name.empty()) return FALSE;
+    snprintf(ofn->lpstrFile, ofn->nMaxFile, "%s", c->name.c_str());
+    ofn->nFilterIndex = c->index;
+    return TRUE;
+  }
+};
+
+TEST_F(GraphImport, WithoutAFileTheUserChoosesOneAndItsType) {
+  BgrGraph* g = make(300, 200);
+  ASSERT_EQ(import(g, RZ_IMPORT_TEXT, "A\tJan\t10\r\n"), 1);
+  const std::string csv = dir_ + "/chosen.csv";
+  {
+    SaveChooser chooser(csv, 3);  // CSV
+    EXPECT_EQ(BGR_SaveAs(g, nullptr, 1, -1), 1);
+    EXPECT_EQ(chooser.title, Cp932("名前を付けてグラフ データを保存"));
+    EXPECT_EQ(chooser.flags, 0x8866u);
+    EXPECT_TRUE(chooser.templated);
+  }
+  std::ifstream in(csv);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2);  // the heading row asked for, and the point
+  EXPECT_NE(all.find("Jan"), std::string::npos);
+  // Cancelled: 1, nothing written.
+  SaveChooser cancel("", 3);
+  EXPECT_EQ(BGR_SaveAs(g, "", 1, 0), 1);
 }
 
 TEST_F(GraphImport, SavingToTheClipboardAsksForNoFile) {

@@ -3,7 +3,6 @@
 // named.
 #include <string.h>
 
-#include "commdlg.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlibrary.h"
@@ -13,7 +12,6 @@ namespace {
 
 const UINT kDialogTitle = 1500, kDialogFilter = 1501;
 const int32_t kClipboardFormat = 11;
-const size_t kFileRoom = 128;
 
 // The writer family of a graph's save format (1 and unknown codes Excel).
 const OS_SAVE_FAMILY_OPS* writer_for(int32_t format) {
@@ -35,33 +33,6 @@ const OS_SAVE_FAMILY_OPS* writer_for(int32_t format) {
 
 // The writer's column kind of an axis data type.
 int column_kind(uint32_t dataType) { return dataType >= 2 && dataType <= 5 ? (int)dataType : OS_SAVE_TEXT; }
-
-// The file the user names (the filter's index chooses the format): true,
-// or false when the dialog is cancelled.
-// UNFINISHED: the graph's own save dialog (template 2000 with its headings
-// box and help) waits on the graph's property dialogs; the common save
-// dialog asks for the file and format meanwhile.
-bool ask_file(HWND owner, char* file, int32_t* format) {
-  char title[64], filter[256];
-  title[0] = filter[0] = 0;
-  LoadStringA(bgrModule(), kDialogTitle, title, sizeof title);
-  const int n = LoadStringA(bgrModule(), kDialogFilter, filter, sizeof filter - 1);
-  for (int i = 0; i < n; i++)
-    if (filter[i] == '|') filter[i] = 0;
-  filter[n] = filter[n + 1 < (int)sizeof filter ? n + 1 : n] = 0;
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filter;
-  ofn.nFilterIndex = (DWORD)(*format >= 1 && *format <= 10 ? *format : 1);
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = (DWORD)kFileRoom;
-  ofn.lpstrTitle = title;
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-  if (!GetSaveFileNameA(&ofn)) return false;
-  *format = (int32_t)ofn.nFilterIndex;
-  return true;
-}
 
 // An item of a value by its axis' data type: a double, a date-time or the
 // value's text; false without a value.
@@ -92,19 +63,21 @@ const char* title_of(BgrAxis* a) {
 }  // namespace
 
 int32_t BgrGraph::Save(const char* file, int16_t format16, int16_t headings) {
-  char name[kFileRoom];
-  name[0] = 0;
+  BgrSaveRequest request{pool, subPool, {}, format16, headings < 0};
   if (file) {
     // A longer name would be cut: nothing is written.
-    if (strlen(file) >= kFileRoom) return -1;
-    strcpy(name, file);
+    if (strlen(file) >= sizeof request.file) return -1;
+    strcpy(request.file, file);
   }
-  int32_t format = format16;
-  if (format != kClipboardFormat && !name[0] && !ask_file(window, name, &format)) return 1;
+  if (request.format != kClipboardFormat && !request.file[0] &&
+      BgrSaveAsDialog(window, &request, kDialogTitle, kDialogFilter) != 0)
+    return 1;
+  const char* name = request.file;
+  const int32_t format = request.format;
   const int32_t rows = MaxItemCount(), count = SeriesCount();
   const OS_SAVE_FAMILY_OPS* w = writer_for(format);
   OS_SAVE_CONTEXT* ctx = w->begin(pool, subPool, name, (LONG)(int16_t)(count * rows), 3,
-                                  headings < 0 ? OS_SAVE_HEADERS : 0);
+                                  request.headings ? OS_SAVE_HEADERS : 0);
   if (!ctx) return -1;
   DWORD longest = 0;
   for (int32_t s = 1; s <= count; s++) {

@@ -138,25 +138,11 @@ void BgrMarkerPainter::Measure() {
   bounds.Add(left + width, top + height, -1);
 }
 
-void BgrMarkerPainter::Paint(HDC, HDC targetDC, BgrDcState*) {
-  if (hidden || !symbol || !symbol->bitmap || !symbol->bitmap->handle) return;
+void BgrMarkerPainter::Paint(HDC referenceDC, HDC targetDC, BgrDcState*) {
+  if (hidden || !symbol) return;
   BgrStyle* st = PaintStyle();
   BgrColor* part = st ? st->Part((int32_t)colourRole) : nullptr;
-  BITMAP b{};
-  GetObjectA(symbol->bitmap->handle, sizeof b, &b);
-  HDC memory = CreateCompatibleDC(targetDC);
-  HGDIOBJ old = SelectObject(memory, symbol->bitmap->handle);
-  HBRUSH brush = CreateSolidBrush(part ? part->Resolve() & 0xFFFFFF : 0);
-  HGDIOBJ oldBrush = SelectObject(targetDC, brush);
-  const int32_t left = x - width / 2, top = y - height / 2;
-  // The symbol's black marks cleared to black (its white leaves the target
-  // as it is), then the colour put where the marks are (D | P & ~S).
-  StretchBlt(targetDC, left, top, width, height, memory, 0, 0, b.bmWidth, b.bmHeight, SRCAND);
-  StretchBlt(targetDC, left, top, width, height, memory, 0, 0, b.bmWidth, b.bmHeight, 0x00BA0B09);
-  SelectObject(targetDC, oldBrush);
-  DeleteObject(brush);
-  SelectObject(memory, old);
-  DeleteDC(memory);
+  BgrDrawSymbolBitmap(symbol->bitmap, referenceDC, targetDC, x, y, width, height, part ? part->Resolve() : 0);
 }
 
 // ---- polylines and polygons
