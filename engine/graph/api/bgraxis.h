@@ -43,10 +43,8 @@ extern "C" {
 
 /* The scaling part of an axis: the user's settings it reads and what the
  * last scaling computed (the axis element around it is BgrAxis; positions
- * of values are BgrAxisValueToPosition).
- * UNFINISHED: tick labels through the expression anchor wait on the axis's
- * label iteration; the axis drawing labels number ticks in the general
- * format, date-time ticks and categories by their own formats meanwhile. */
+ * of values are BgrAxisValueToPosition, its tick labels
+ * BgrAxisLabelExtent's). */
 typedef struct BgrAxisScale {
   uint32_t axisId;
   uint32_t autoScale;
