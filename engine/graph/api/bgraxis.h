@@ -42,11 +42,9 @@ extern "C" {
 #define BGR_UNIT_TEXT_DEFAULT 9
 
 /* The scaling part of an axis: the user's settings it reads and what the
- * last scaling computed.
- * UNFINISHED: the axis element around it (title, tick-label attributes, the
- * checked setters, the settings exchange, tick labels through the expression
- * anchor, date-time tick steps and positions of values) waits on the graph
- * object, its values and its expression anchor. */
+ * last scaling computed (the axis element around it is BgrAxis; positions
+ * of values are BgrAxisValueToPosition, its tick labels
+ * BgrAxisLabelExtent's). */
 typedef struct BgrAxisScale {
   uint32_t axisId;
   uint32_t autoScale;
@@ -94,6 +92,10 @@ int32_t BgrAxisScaleDates(BgrAxisScale* axis, const SH_TIME* minimum, const SH_T
 int32_t BgrAxisFirstNumber(const BgrAxisScale* axis, double* tick);
 int32_t BgrAxisNextNumber(const BgrAxisScale* axis, double* tick);
 int32_t BgrAxisNextNumberDown(const BgrAxisScale* axis, double* tick);
+
+/* The date-time tick after t: t moved by the major interval in the step
+ * unit of the last date-time scaling. 0; -1 without a step unit. */
+int32_t BgrAxisNextDate(const BgrAxisScale* axis, SH_TIME* t);
 
 /* The position of a number between start and end (rounded, clamped to the
  * scale), and its unrounded form. */

@@ -62,8 +62,9 @@ struct BgrString : BgrObject {
   // 1,024-byte buffer (whole characters, at most 1,023 bytes): the byte count.
   int32_t AssignResource(UINT id);
   int32_t AppendResource(UINT id);
-  // UNFINISHED: assigning a control's item (rzGetItemString) waits on the
-  // graph's expression anchor.
+  // The text of a control's item read through the same buffer (a null
+  // item as ""): the control's answer.
+  int32_t AssignItem(HWND control, int32_t row, int32_t column);
   // A fresh wide copy of the text, or null.
   WCHAR* Wide();
   // Orders by the double-byte comparison, a string without text before every
@@ -103,8 +104,6 @@ struct BgrPtrVector : BgrObject {
   bool Grow(int32_t n);
 };
 
-// UNFINISHED: the named bitmaps of the scene's bitmap cache wait on the
-// symbol bitmaps of the engine's resources.
 // A node of a list whose head pointer it knows; new nodes go in front.
 struct BgrListNode : BgrObject {
   BgrListNode* next;      // the node inserted before it

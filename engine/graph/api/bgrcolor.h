@@ -6,7 +6,9 @@
 #include "graph/api/bgrbase.h"
 
 struct BgrGraph;
-struct BgrView3D;
+struct BgrView;
+struct BgrPainter;
+struct BgrFigure;
 
 // The colour-word flags: bit 29 a transparent background, the others the
 // system colours BgrResolveColor reads.
@@ -19,7 +21,7 @@ struct BgrScene : BgrObject {
   BgrGraph* graph;
   HDC referenceDC;
   HDC targetDC;
-  BgrView3D* view;  // UNFINISHED: made with the scene once the 3D projection is built
+  BgrView* view;  // made by the first layout pass, deleted with the scene
   BgrListNode* penCache;
   BgrListNode* brushCache;
   BgrListNode* vertices;
@@ -31,12 +33,33 @@ struct BgrScene : BgrObject {
   uint32_t state;
 
   BgrScene(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owner);
-  ~BgrScene() override { ReleaseCaches(); }
+  ~BgrScene() override;
   BgrScene(const BgrScene&) = delete;
   BgrScene& operator=(const BgrScene&) = delete;
   // Every node of the pen, brush and bitmap caches deleted, whatever its use
   // count, with its GDI object.
   void ReleaseCaches();
+
+  // The display lists: flat painters by descending order (none last, equal
+  // orders as they came), spatial ones from the farthest to the nearest.
+  void AddFlat(BgrPainter* painter);
+  void AddSpatial(BgrPainter* painter);
+  // Every display node of the painter taken out of both lists.
+  void RemovePainter(BgrPainter* painter);
+  // Vertices projected, both lists rebuilt from the painter list; the state
+  // becomes 1 (paint).
+  void RebuildDisplayLists();
+  // The depth list, then the flat list painted into targetDC; state 0.
+  void PaintAll();
+  void ClearDisplayLists();
+  // Display nodes, figures, painters and vertices deleted, in that order.
+  void Clear();
+  // Runs the render states from runState (5: from the stored one): 4 clears
+  // the scene, 3 builds every figure's painters, 2 rebuilds the display
+  // lists, 1 paints them. 1 when the run ended by clearing, else 0.
+  int32_t Run(uint32_t runState);
+  // The figure of the topmost painter the device point hits: 0, or -1 (null).
+  int32_t HitTest(int32_t x, int32_t y, BgrFigure** figure);
 };
 
 // A shared brush or pen of the scene's caches.
@@ -121,9 +144,8 @@ struct BgrDcState : BgrObject {
   using BgrObject::BgrObject;
 };
 
-// UNFINISHED: the element forms of the selections (a null style meaning the
-// element's own, a private copy of the style made before a change) wait on
-// the graph's elements.
+// The selections take the style that paints; painters without a style of
+// their own hand in their owner element's (BgrPainter::PaintStyle).
 // A device context of at most two colours.
 bool BgrIsMonochrome(HDC dc);
 // The brush and outline pen of an area of the style's part selected into the

@@ -8,9 +8,8 @@
 
 struct BgrObject;
 
-// UNFINISHED: the display-attributes record (font, format and its compiled
-// cache, the settings exchange), clipping along any angle, fitting the font
-// to a box and drawing value texts wait on the graph's values and formats.
+// The display attributes measure, place, fit, clip and draw texts through
+// bgrtextdraw.h.
 
 // The text with its tilde escapes replaced, into out of size bytes (at
 // least 1): the byte count. "~b" 8, "~n" 10, "~t" 9, "~r" 13, "~f"/"~v" (either

@@ -265,3 +265,18 @@ extern "C" int32_t BgrAxisScaleDates(BgrAxisScale* a, const SH_TIME* minimum, co
   a->minorInterval = a->minorDivisions > 0 ? (double)n / a->minorDivisions : 0;
   return 0;
 }
+
+extern "C" int32_t BgrAxisNextDate(const BgrAxisScale* a, SH_TIME* t) {
+  const int32_t n = a->majorInterval >= 1 ? (int32_t)a->majorInterval : 1;
+  switch (a->stepUnit) {
+    case BGR_UNIT_YEARS: add_months(t, 12 * n); break;
+    case BGR_UNIT_MONTHS: add_months(t, n); break;
+    case BGR_UNIT_DAYS: shdtRelativeDate(t, t, n); break;
+    case BGR_UNIT_HOURS: add_seconds(t, 3600 * n); break;
+    case BGR_UNIT_MINUTES: add_seconds(t, 60 * n); break;
+    case BGR_UNIT_SECONDS: add_seconds(t, n); break;
+    case BGR_UNIT_MICROSECONDS: add_microseconds(t, n); break;
+    default: return -1;
+  }
+  return 0;
+}

@@ -5,6 +5,7 @@
 
 #include "graph/api/bgrlibrary.h"
 #include "kvcrt.h"
+#include "kvrzentries.h"
 
 namespace {
 
@@ -94,6 +95,15 @@ int32_t BgrString::AppendResource(UINT id) {
   const int32_t n = LoadStringA(bgrModule(), id, t_resource, sizeof t_resource);
   Append(t_resource);
   return n;
+}
+
+int32_t BgrString::AssignItem(HWND control, int32_t row, int32_t column) {
+  t_resource[0] = 0;
+  const int32_t answer =
+      rzGetItemString(control, row, (int16_t)column, t_resource, (int16_t)sizeof t_resource, 0, 0);
+  if (answer < 0) t_resource[0] = 0;
+  Assign(t_resource);
+  return answer;
 }
 
 WCHAR* BgrString::Wide() {

@@ -2,6 +2,8 @@
 // painters make around one drawing operation.
 #include "graph/api/bgrcolor.h"
 
+#include "graph/api/bgrview.h"
+
 #include <string.h>
 
 #include <initializer_list>
@@ -82,7 +84,9 @@ uint32_t BgrDefaultColor(int32_t n) {
 BgrScene::BgrScene(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owner)
     : BgrObject(p, s), graph(owner), referenceDC(nullptr), targetDC(nullptr), view(nullptr), penCache(nullptr),
       brushCache(nullptr), vertices(nullptr), bitmapCache(nullptr), figures(nullptr), painters(nullptr),
-      flatList(nullptr), depthList(nullptr), state(4) {}
+      flatList(nullptr), depthList(nullptr), state(4) {
+  view = BgrNew<BgrView3D>(*this, this);
+}
 
 void BgrScene::ReleaseCaches() {
   for (BgrListNode** cache : {&penCache, &brushCache, &bitmapCache})

@@ -88,6 +88,10 @@ RZROWS int32_t rzImportRun(RZ_INSTANCE* instance, RZ_IMPORT_REQUEST* request);
  * negative code. */
 RZROWS int32_t rzImportOpen(RZ_IMPORT_CONTEXT* context, KVSTG_POOL* pool, HWND window, KVSTG_SUBPOOL* sub,
                             const RZ_IMPORT_REQUEST* request, const RZ_ROW_STORE* store);
+/* The same for a destination of the given cell count (the trailer's column
+ * 0 counted): 4 for three destinations. */
+RZROWS int32_t rzImportOpenCells(RZ_IMPORT_CONTEXT* context, KVSTG_POOL* pool, HWND window, KVSTG_SUBPOOL* sub,
+                                 const RZ_IMPORT_REQUEST* request, int32_t cells);
 /* Runs the source's end. */
 RZROWS void rzImportClose(RZ_IMPORT_CONTEXT* context);
 

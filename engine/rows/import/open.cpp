@@ -26,6 +26,11 @@ bool file_extension(const char* name, char* room, size_t size) {
 
 extern "C" int32_t rzImportOpen(RZ_IMPORT_CONTEXT* context, KVSTG_POOL* pool, HWND window, KVSTG_SUBPOOL* sub,
                                 const RZ_IMPORT_REQUEST* request, const RZ_ROW_STORE* store) {
+  return rzImportOpenCells(context, pool, window, sub, request, store->cellCount);
+}
+
+extern "C" int32_t rzImportOpenCells(RZ_IMPORT_CONTEXT* context, KVSTG_POOL* pool, HWND window, KVSTG_SUBPOOL* sub,
+                                     const RZ_IMPORT_REQUEST* request, int32_t cells) {
   memset(context, 0, sizeof *context);
   context->pool = pool;
   context->sub = sub;
@@ -38,7 +43,7 @@ extern "C" int32_t rzImportOpen(RZ_IMPORT_CONTEXT* context, KVSTG_POOL* pool, HW
   context->firstColumn = request->firstColumn < 1 ? 1 : request->firstColumn;
   // As many as fit: the source columns the table holds from the first
   // target column on (the cell count counts the trailer's column 0).
-  int32_t fit = context->firstColumn + (store->cellCount - context->firstTarget) - 1;
+  int32_t fit = context->firstColumn + (cells - context->firstTarget) - 1;
   context->lastColumn = request->lastColumn < 1 || request->lastColumn > fit ? fit : request->lastColumn;
   if (context->firstColumn > context->lastColumn) return RZ_IMPORT_BAD_COLUMNS;
 

@@ -633,7 +633,8 @@ TEST_F(OwnerDrawn, TheGraphCreationRecordCarriesTheControlInItsPlaces) {
     EXPECT_EQ(word(16), 200u);
     EXPECT_EQ(word(24), FN_ResolveColor(kRed));
     EXPECT_EQ(word(32), FN_ResolveColor(kGreen));
-    for (size_t k = 36; k < 52; ++k) EXPECT_EQ(bytes[k], 0) << k;
+    for (size_t k = 36; k < 48; ++k) EXPECT_EQ(bytes[k], 0) << k;
+    EXPECT_EQ(word(48), 1u);  // the border the graph draws by default
     EXPECT_EQ(half(52), 0x2345u);
     EXPECT_EQ(half(54), c.spacing_passed);
     EXPECT_EQ(half(56), 20u);

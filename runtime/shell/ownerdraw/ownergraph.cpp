@@ -25,6 +25,8 @@ void fn_owner_graph_record(const FN_CTLDATA* rec, FN_GRAPHCREATE* out) {
   out->text_colour = FN_ResolveColor(rec->text_colour);
   out->shade_colour = d->shade_colour;
   out->back_colour = FN_ResolveColor(rec->back_colour);
+  // The control has no border setting: the graph keeps its own default.
+  out->border = 1;
   out->overlap_percent = (uint16_t)d->overlap_percent;
   out->spacing = spacing == 0xFFFF ? 0 : spacing;
   out->elevation = (uint16_t)d->elevation;
