@@ -12,7 +12,7 @@
 #include "core/api/rzobjects.h"
 #include "dropdown_fixture.h"
 #include "html_page.h"
-#include "library_file.h"
+#include "image_library.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
 #include "rows/api/rzsetitem.h"
@@ -186,7 +186,7 @@ TEST(WriterChild, ADropDownChildOffersItsRows) {
   kvtest::SqliteFile db("codes.db");
   ASSERT_EQ(db.python(kCodes), "");
   const std::string library = db.dir() + "/children.kvd";
-  ASSERT_NO_FATAL_FAILURE(rztest::make_library(library, {{"d_child.rzo", kChildSource}}));
+  ASSERT_NO_FATAL_FAILURE(rztest::make_image_library(library, {{"d_child.rzo", kChildSource}}));
   Control parent(kParentSource);
   ASSERT_NE(parent.window, nullptr);
   const char* list[] = {library.c_str()};
