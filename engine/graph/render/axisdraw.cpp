@@ -126,6 +126,15 @@ bool anchor_label(BgrGraph* g, const BgrAxis* a, BgrValue* tick, char* text, int
   return got != nullptr;
 }
 
+// A series' label on the series axis: its tick text through the anchor
+// with the series current, else its name.
+void series_label(BgrGraph* g, int32_t s, char* text, int32_t size) {
+  text[0] = 0;
+  if (g->anchorWindow && g->FillSeriesValues(s) == 0 && g->ElementText(5, text, size)) return;
+  const BgrString* name = g->SeriesAt(s)->name;
+  lstrcpynA(text, name && name->text ? name->text : "", size);
+}
+
 template <class F>
 void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F use) {
   Tick t{};
@@ -230,9 +239,10 @@ void BgrAxisLabelExtent(BgrGraph* g, BgrAxis* a, int32_t* width, int32_t* height
     if (h > *height) *height = h;
   };
   if (a->scale.axisId == BGR_AXIS_SERIES) {
+    char text[256];
     for (int32_t s = 1; s <= g->SeriesCount(); s++) {
-      const BgrString* name = g->SeriesAt(s)->name;
-      widen(name && name->text ? name->text : "");
+      series_label(g, s, text, sizeof text);
+      widen(text);
     }
     return;
   }
@@ -497,8 +507,9 @@ void draw_series_axis(BgrGraph* g) {
       }
       const int32_t boxLeft = left ? ax - maxW : ax;
       const RECT box = {boxLeft, y - maxH / 2, boxLeft + maxW, y + maxH / 2};
-      label(g, a, series->name && series->name->text ? series->name->text : "", ax, y - maxH / 2, z, box,
-            left ? 2u : 0u, 0u, 1u, series, 0);
+      char text[256];
+      series_label(g, s, text, sizeof text);
+      label(g, a, text, ax, y - maxH / 2, z, box, left ? 2u : 0u, 0u, 1u, series, 0);
     }
 }
 
