@@ -84,10 +84,10 @@ BgrPoint3 BgrProjected(const BgrGraph* graph, int32_t x, int32_t y, int32_t z);
 // plot box's depth in pixels).
 bool BgrHorizontalOnTop(const BgrGraph* graph, int32_t depth);
 bool BgrVerticalOnRight(const BgrGraph* graph, int32_t depth);
-// The largest extent of the axis's tick labels in its label attributes.
-// UNFINISHED: labels through the axis's label expression (the anchor) are
-// not built; numbers show in the general format, date-times and categories
-// in their own formats, series by their names.
+// The largest extent of the axis's tick labels in its label attributes:
+// each tick's text from the axis's label expression in the expression
+// anchor (numbers in the general format, date-times and categories in their
+// own formats, series by their names where no anchor answers).
 void BgrAxisLabelExtent(BgrGraph* graph, BgrAxis* axis, int32_t* width, int32_t* height);
 // The tick span [*from, *to] of a tic type and length at edge c in
 // direction d (+1 or -1).

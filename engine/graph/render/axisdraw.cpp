@@ -6,6 +6,8 @@
 #include "graph/api/bgrfigure.h"
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlayout.h"
+#include "graph/api/bgrlibrary.h"
+#include "kvrzentries.h"
 #include "graph/api/bgrtext.h"
 #include "graph/api/bgrtextdraw.h"
 
@@ -105,6 +107,34 @@ struct Tick {
   double step;  // the spacing of the labels
 };
 
+// The anchor's variable of an axis's ticks: series, category, value.
+const UINT kTickVariable = 3305;
+
+// The label of a tick through the axis's label expression: the tick value
+// written into the anchor's row in the variable of the axis, the text of
+// its tick-text element read back in the label attributes. False without an
+// anchor or when the text cannot be had (the caller's text stays).
+bool anchor_label(BgrGraph* g, const BgrAxis* a, BgrValue* tick, char* text, int32_t size) {
+  if (!g->anchorWindow || !tick) return false;
+  char name[32];
+  name[0] = 0;
+  LoadStringA(bgrModule(), kTickVariable + a->scale.axisId, name, sizeof name);
+  const int32_t column = rzGetColumnNumber(g->anchorWindow, name);
+  if (column < 1) return false;
+  tick->PutToRowscriber(g->anchorWindow, 1, column);
+  char* got = g->ElementText(5 + (int32_t)a->scale.axisId, text, size);
+  return got != nullptr;
+}
+
+// A series' label on the series axis: its tick text through the anchor
+// with the series current, else its name.
+void series_label(BgrGraph* g, int32_t s, char* text, int32_t size) {
+  text[0] = 0;
+  if (g->anchorWindow && g->FillSeriesValues(s) == 0 && g->ElementText(5, text, size)) return;
+  const BgrString* name = g->SeriesAt(s)->name;
+  lstrcpynA(text, name && name->text ? name->text : "", size);
+}
+
 template <class F>
 void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F use) {
   Tick t{};
@@ -121,7 +151,7 @@ void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F us
       v->SetDateTime(at);
       if (v->Compare(*last) > 0) break;
       t.index++;
-      v->Format(t.text, sizeof t.text, nullptr);
+      if (!anchor_label(g, a, v, t.text, sizeof t.text)) v->Format(t.text, sizeof t.text, nullptr);
       t.at = BgrAxisValueToPosition(&a->scale, s, e, v);
       use(t);
       if (BgrAxisNextDate(&a->scale, &at) != 0) break;
@@ -135,10 +165,16 @@ void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F us
     t.step = fabs((double)(e - s)) / divisions;
     double v = 0;
     if (BgrAxisFirstNumber(&a->scale, &v) != 0) return;
+    BgrNumberValue* tick = BgrNew<BgrNumberValue>(*g->scene, a->labels, 0.0);
+    auto label_of = [&](double number) {
+      if (tick) tick->SetDouble(number);
+      if (!anchor_label(g, a, tick, t.text, sizeof t.text) && !BgrFormatGeneral(*g, t.text, sizeof t.text, number))
+        t.text[0] = 0;
+    };
     const double first = v;
     for (int n = 0; n < 200; n++) {
       t.index++;
-      if (!BgrFormatGeneral(*g, t.text, sizeof t.text, v)) t.text[0] = 0;
+      label_of(v);
       t.at = BgrAxisNumberToPositionF(&a->scale, s, e, v);
       use(t);
       if (BgrAxisNextNumber(&a->scale, &v) != 0) break;
@@ -146,10 +182,11 @@ void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F us
     v = first;
     for (int n = 0; n < 200 && BgrAxisNextNumberDown(&a->scale, &v) == 0; n++) {
       t.index++;
-      if (!BgrFormatGeneral(*g, t.text, sizeof t.text, v)) t.text[0] = 0;
+      label_of(v);
       t.at = BgrAxisNumberToPositionF(&a->scale, s, e, v);
       use(t);
     }
+    BgrDelete(tick);
     return;
   }
   const int32_t n = g->MaxItemCount();
@@ -169,7 +206,10 @@ void each_tick(BgrGraph* g, BgrAxis* a, bool numeric, int32_t s, int32_t e, F us
     t.index = i;
     BgrValue* c = g->categories->At(i);
     t.text[0] = 0;
-    if (c) c->Format(t.text, sizeof t.text, nullptr);
+    // The anchor's current category is this one while its label is read.
+    const bool anchored = g->anchorWindow && g->FillCategoryValues(i) == 0 &&
+                          g->ElementText(5 + (int32_t)a->scale.axisId, t.text, sizeof t.text);
+    if (c && !anchored) c->Format(t.text, sizeof t.text, nullptr);
     t.at = s + sign * at;
     use(t);
   }
@@ -199,9 +239,10 @@ void BgrAxisLabelExtent(BgrGraph* g, BgrAxis* a, int32_t* width, int32_t* height
     if (h > *height) *height = h;
   };
   if (a->scale.axisId == BGR_AXIS_SERIES) {
+    char text[256];
     for (int32_t s = 1; s <= g->SeriesCount(); s++) {
-      const BgrString* name = g->SeriesAt(s)->name;
-      widen(name && name->text ? name->text : "");
+      series_label(g, s, text, sizeof text);
+      widen(text);
     }
     return;
   }
@@ -466,8 +507,9 @@ void draw_series_axis(BgrGraph* g) {
       }
       const int32_t boxLeft = left ? ax - maxW : ax;
       const RECT box = {boxLeft, y - maxH / 2, boxLeft + maxW, y + maxH / 2};
-      label(g, a, series->name && series->name->text ? series->name->text : "", ax, y - maxH / 2, z, box,
-            left ? 2u : 0u, 0u, 1u, series, 0);
+      char text[256];
+      series_label(g, s, text, sizeof text);
+      label(g, a, text, ax, y - maxH / 2, z, box, left ? 2u : 0u, 0u, 1u, series, 0);
     }
 }
 

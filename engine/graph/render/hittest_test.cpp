@@ -168,4 +168,34 @@ TEST_F(Clicked, SeenFromBelowTheCategoryLabelsMoveAboveThePlot) {
   }
 }
 
+TEST_F(Clicked, TickLabelsComeFromTheAxesLabelExpressions) {
+  graph = BgrNew<BgrGraph>(*root, nullptr, nullptr, 400, 300);
+  graph->SetType(6, false);
+  for (int s = 0; s < 2; s++) {
+    const int32_t n = graph->CreateSeries(s ? "West" : "East", s + 1);
+    graph->SeriesAt(n)->InsertItemText(0, "Q1", 10.0 + s);
+    graph->SeriesAt(n)->InsertItemText(0, "Q2", 20.0 + s);
+  }
+  // The expressions every layout builds its anchor from.
+  graph->TextAttributes(7)->SetDisplayExpression("string(value) + \" pt\"");
+  graph->TextAttributes(6)->SetDisplayExpression("\"<\" + category + \">\"");
+  canvas = new DibCanvas(400, 300);
+  graph->Show(canvas->dc, 0, 0, 400, 300);
+  auto texts = [&](const BgrAxis* a) {
+    std::vector<std::string> out;
+    for (BgrObject* o = a->figureChain; o; o = static_cast<BgrFigure*>(o)->nextOfOwner)
+      if (auto* f = dynamic_cast<BgrTextFigure*>(static_cast<BgrFigure*>(o))) {
+        const char* t = nullptr;
+        f->text->GetText(&t);
+        out.push_back(t ? t : "");
+      }
+    return out;
+  };
+  const auto values = texts(graph->axes[BGR_AXIS_VALUE]);
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values[0], "0 pt");
+  const auto categories = texts(graph->axes[BGR_AXIS_CATEGORY]);
+  EXPECT_EQ(categories, (std::vector<std::string>{"<Q1>", "<Q2>"}));
+}
+
 }  // namespace
