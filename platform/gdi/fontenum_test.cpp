@@ -125,7 +125,12 @@ TEST(GdiFontEnum, AnEntryMakesTheFontItDescribes) {
     char face[LF_FACESIZE];
     GetTextFaceA(c.dc, sizeof face, face);
     EXPECT_EQ(face, s.face());
-    EXPECT_STREQ((const char*)s.elf.elfFullName, face) << "the regular style is named by its face alone";
+    // The regular style is named by its face alone; a family without one
+    // (an italic-only face) lists its first style under face and style.
+    if (n.ntmFlags & NTM_REGULAR)
+      EXPECT_STREQ((const char*)s.elf.elfFullName, face);
+    else
+      EXPECT_EQ((const char*)s.elf.elfFullName, s.face() + " " + (const char*)s.elf.elfStyle);
     SelectObject(c.dc, old);
     DeleteObject(f);
   }
