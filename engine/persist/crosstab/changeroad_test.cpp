@@ -128,6 +128,27 @@ TEST_F(ChangeRoadTest, ANewColumnListComputesEveryCellFromTheKeptRows) {
   EXPECT_EQ(in_->row_store->cellCount, 3 + years * 2);
 }
 
+// Once the crosstab has a design of its own, an object's command changes
+// the design, and the crosstab computed again shows the change in what it
+// generates from it.
+TEST_F(ChangeRoadTest, ObjectCommandsChangeTheDesignAndShowInTheRegeneratedObjects) {
+  make_database(kSourceRows);
+  make_control(static_source(kYearsByPlace, distinct_columns(kYearsByPlace),
+                             "column(band=detail id=1 x=\"0\" y=\"0\" height=\"18\" width=\"90\" name=r1)\r\n"));
+  attach_traced();
+  ASSERT_GT(retrieve(), 0);
+  EXPECT_EQ(modify("rowscriber.crosstab.columns='y'"), "");
+  ASSERT_NE(in_->crosstab_definition, nullptr);
+  EXPECT_EQ(modify("r1.width=123"), "");
+  EXPECT_EQ(describe("r1.width"), "123") << "the design";
+  EXPECT_EQ(modify("rowscriber.crosstab.staticmode=yes"), "");
+  EXPECT_EQ(describe("r1.width"), "123") << "the row column generated from it";
+  EXPECT_EQ(modify("r1.width=77"), "") << "static mode: the shown crosstab itself";
+  EXPECT_EQ(describe("r1.width"), "77");
+  EXPECT_EQ(modify("rowscriber.crosstab.staticmode=no"), "");
+  EXPECT_EQ(describe("r1.width"), "123");
+}
+
 TEST_F(ChangeRoadTest, ListsThatDoNotParseLeaveTheCrosstabAsItWas) {
   retrieved();
   const std::string values = describe("rowscriber.crosstab.values");
