@@ -15,6 +15,7 @@
 #include "present/api/rzedit.h"
 #include "regen_local.h"
 #include "rows/api/rzaggr.h"
+#include "rows/api/rzrowrelease.h"
 #include "rows/api/rzrowstore.h"
 #include "shhash.h"
 
@@ -30,16 +31,6 @@ typedef struct CLEANUP_ENTRY {
 } CLEANUP_ENTRY;
 
 void* KVAPI entry_key(void* item) { return static_cast<CLEANUP_ENTRY*>(item)->key; }
-
-uint16_t* shared_word(RZ_STATEMENT* s) {
-  switch (s->kind) {
-    case RZX_STMT_INT: return &reinterpret_cast<RZ_STMT_INT_T*>(s)->shared;
-    case RZX_STMT_STR: return &reinterpret_cast<RZ_STMT_STR_T*>(s)->shared;
-    case RZX_STMT_FORMAT: return &reinterpret_cast<RZ_STMT_FORMAT_T*>(s)->shared;
-    case RZX_STMT_POINTER: return &reinterpret_cast<RZ_STMT_POINTER_T*>(s)->shared;
-    default: return nullptr;
-  }
-}
 
 void add(RZ_CROSSTAB_DEF* record, void* address, uint8_t what) {
   char key[24];
@@ -58,7 +49,7 @@ void add(RZ_CROSSTAB_DEF* record, void* address, uint8_t what) {
 
 void collect_expr(RZ_CROSSTAB_DEF* record, RZ_STATEMENT* s) {
   if (!s || (s->flags & 0x8000u)) return;
-  uint16_t* mark = shared_word(s);
+  uint16_t* mark = rzStatementSharedMark(s);
   if (mark && *mark) add(record, s, kWhatExpression);
 }
 
@@ -130,9 +121,22 @@ extern "C" void rzFreeAggregateRegistries(RZ_INSTANCE* in) {
   free_list(in, &in->object_aggr_list, &in->object_aggr_results);
   if (RZ_ROW_STORE* store = in->row_store) free_list(in, &store->aggrList, &store->aggrResults);
   free_list(in, &in->page_aggr_list, &in->page_aggr_results);
-  // UNFINISHED: the aggregates of group levels (the groups' lists and the
-  // results rows cache for them) are left to the control's pool; they wait
-  // for crosstab models with groups.
+  if (!in->groups) return;
+  // The results the rows cache for the groups' aggregates, then the lists.
+  if (RZ_ROW_STORE* store = in->row_store) {
+    for (int32_t r = 0; r < store->primaryCount; ++r) {
+      RZ_ROW_TRAILER* trailer = store->primaryRows[r] ? rzRowTrailer(store->primaryRows[r]) : nullptr;
+      if (!trailer || !trailer->levels) continue;
+      for (int16_t i = 0; i < store->levelCount; ++i) {
+        RZ_ROW_LEVEL* level = trailer->levels[i];
+        if (level && (!level->window || level->window == in->window)) rzRowAggrCacheFree(in, level, r);
+      }
+    }
+  }
+  for (RZ_GROUP* g = in->groups; g; g = g->next) {
+    if (g->aggr_list) kvstg_fee(in->pool, g->aggr_list);
+    g->aggr_list = nullptr;
+  }
 }
 
 extern "C" void rzCrosstabCleanupDynamic(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
@@ -165,7 +169,7 @@ extern "C" void rzCrosstabCleanupDynamic(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* recor
        e = static_cast<CLEANUP_ENTRY*>(shhash_get_next(record->cleanupIndex))) {
     if (e->what == kWhatExpression) {
       auto* s = static_cast<RZ_STATEMENT*>(e->address);
-      if (uint16_t* mark = shared_word(s)) *mark = 0;
+      if (uint16_t* mark = rzStatementSharedMark(s)) *mark = 0;
       rzExprFree(in, s);
     } else {
       kvstg_fee(in->pool, e->address);

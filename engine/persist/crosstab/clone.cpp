@@ -1,15 +1,17 @@
-// Clones of a crosstab model's objects in the displayed control: placed
-// clones of columns, computes and texts for the grid columns (one pixel
-// after the previous column, or over an anchor, sharing what the model
-// holds as constants with the clone of the first column group), and plain
-// clones of the other kinds. A clone owns every statement it does not share;
-// a shared statement or font carries its shared mark and is freed once by
-// the cleanup of the next regeneration.
+// The common parts of cloning a crosstab model's objects into the
+// displayed control: statements, fonts, attribute sets and links copied
+// or shared with the first group's clone (a shared one carries its shared
+// mark and is freed once by the next regeneration's cleanup), the record
+// appended to the band of the same role, the clone's model link and its
+// model's clone list, and unique names.
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
+#include "clone_local.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzexpr.h"
 #include "core/api/rzexprtree.h"
 #include "core/api/rzgeometry.h"
@@ -20,27 +22,17 @@
 #include "regen_local.h"
 #include "rows/api/rzrowstore.h"
 
-namespace {
+using namespace rzclone;
+
+namespace rzclone {
 
 char* dup_text(RZ_INSTANCE* in, const char* text) { return text ? kvstg_strdup(in->pool, text, in->sub) : nullptr; }
-
-// The shared mark of the statement kinds that have one.
-uint16_t* shared_word(RZ_STATEMENT* s) {
-  if (!s) return nullptr;
-  switch (s->kind) {
-    case RZX_STMT_INT: return &reinterpret_cast<RZ_STMT_INT_T*>(s)->shared;
-    case RZX_STMT_STR: return &reinterpret_cast<RZ_STMT_STR_T*>(s)->shared;
-    case RZX_STMT_FORMAT: return &reinterpret_cast<RZ_STMT_FORMAT_T*>(s)->shared;
-    case RZX_STMT_POINTER: return &reinterpret_cast<RZ_STMT_POINTER_T*>(s)->shared;
-    default: return nullptr;
-  }
-}
 
 // The first clone's statement, marked shared, when the model's is a
 // constant; otherwise a copy of the model's.
 RZ_STATEMENT* share_or_copy(RZ_INSTANCE* in, RZ_STATEMENT* model, RZ_STATEMENT* first) {
   if (!model) return nullptr;
-  uint16_t* mark = shared_word(first);
+  uint16_t* mark = rzStatementSharedMark(first);
   if (!model->tree && first && mark) {
     *mark = 1;
     return first;
@@ -101,7 +93,7 @@ RZ_FONT* share_font(RZ_FONT* font) {
   font->shared = 1;
   RZ_STATEMENT** slots = &font->charset;
   for (int i = 0; i < 12; ++i)
-    if (uint16_t* mark = shared_word(slots[i])) *mark = 1;
+    if (uint16_t* mark = rzStatementSharedMark(slots[i])) *mark = 1;
   return font;
 }
 
@@ -146,9 +138,7 @@ RZ_HTML_LINK* copy_link(RZ_INSTANCE* in, const RZ_HTML_LINK* link) {
 
 // The common steps: a record of the model's kind appended to the target
 // band, without links, name, visible, tag and pointer slots.
-RZ_OBJECT* clone_base(RZ_INSTANCE* in, RZ_OBJECT* model, size_t size) {
-  RZ_BAND* band = rzCloneTargetBand(in, model);
-  if (!band) return nullptr;
+RZ_OBJECT* copy_into(RZ_INSTANCE* in, RZ_OBJECT* model, RZ_BAND* band, size_t size) {
   auto* o = static_cast<RZ_OBJECT*>(kvstg_alc(in->pool, static_cast<DWORD>(size), in->sub));
   if (!o) return nullptr;
   memcpy(o, model, size);
@@ -167,70 +157,43 @@ RZ_OBJECT* clone_base(RZ_INSTANCE* in, RZ_OBJECT* model, size_t size) {
   return o;
 }
 
-// The last column or compute before the object in its band.
-RZ_OBJECT* previous_cell(RZ_OBJECT* o) {
-  for (RZ_OBJECT* p = o->previous; p; p = p->previous)
-    if (p->kind == RZ_OBJ_COLUMN || p->kind == RZ_OBJ_COMPUTE) return p;
-  return nullptr;
+RZ_OBJECT* clone_base(RZ_INSTANCE* in, RZ_OBJECT* model, size_t size) {
+  RZ_BAND* band = rzCloneTargetBand(in, model);
+  return band ? copy_into(in, model, band, size) : nullptr;
 }
 
-// The x and width slots of a placed column or compute.
-void place(RZ_INSTANCE* in, RZ_OBJECT* clone, RZ_STATEMENT** x, RZ_STATEMENT** width, RZ_STATEMENT* model_x,
-           RZ_STATEMENT* model_width, RZ_OBJECT* anchor, RZ_STATEMENT* anchor_x, RZ_STATEMENT* anchor_width) {
-  RZ_OBJECT* p = previous_cell(clone);
-  if (anchor) {
-    *x = copy_coordinate(in, p ? anchor_x : model_x, RZ_UNIT_HORIZONTAL);
-    *width = copy_coordinate(in, anchor_width, RZ_UNIT_HORIZONTAL);
-    return;
-  }
-  *width = copy_coordinate(in, model_width, RZ_UNIT_HORIZONTAL);
-  RZ_STATEMENT *px = nullptr, *pw = nullptr;
-  if (p && p->kind == RZ_OBJ_COLUMN) {
-    px = reinterpret_cast<RZ_COLUMN_OBJ*>(p)->x;
-    pw = reinterpret_cast<RZ_COLUMN_OBJ*>(p)->width;
-  } else if (p) {
-    px = reinterpret_cast<RZ_COMPUTE_OBJ*>(p)->x;
-    pw = reinterpret_cast<RZ_COMPUTE_OBJ*>(p)->width;
-  }
-  *x = copy_coordinate(in, p ? px : model_x, RZ_UNIT_HORIZONTAL);
-  if (p) set_coordinate(in, *x, rzPixelsToUnitsX(in, 1) + units_of(px) + units_of(pw), true);
+bool lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// A text's own copies of every slot of the model text.
+void fill_plain_text(RZ_INSTANCE* in, RZ_OBJECT* o, RZ_OBJECT* model) {
+  auto* t = reinterpret_cast<RZ_TEXT_OBJ*>(o);
+  const auto* m = reinterpret_cast<const RZ_TEXT_OBJ*>(model);
+  t->x = copy_coordinate(in, m->x, RZ_UNIT_HORIZONTAL);
+  t->y = copy_coordinate(in, m->y, RZ_UNIT_VERTICAL);
+  t->height = copy_coordinate(in, m->height, RZ_UNIT_VERTICAL);
+  t->width = copy_coordinate(in, m->width, RZ_UNIT_HORIZONTAL);
+  t->font = copy_font(in, m->font);
+  copy_background(in, &t->background, m->background);
+  t->color = rzCloneStatement(in, m->color);
+  t->alignment = rzCloneStatement(in, m->alignment);
+  t->border = rzCloneStatement(in, m->border);
+  t->text = rzCloneStatement(in, m->text);
+  t->value_is_html = rzCloneStatement(in, m->value_is_html);
+  t->html_link = copy_link(in, m->html_link);
 }
 
-// What a column and a compute have alike: the vertical slots, the font,
-// the background and the attribute statements, own or shared with the
-// first clone.
-template <class T>
-void cell_parts(RZ_INSTANCE* in, T* clone, const T* model, const T* first) {
-  if (!first) {
-    clone->y = copy_coordinate(in, model->y, RZ_UNIT_VERTICAL);
-    clone->height = copy_coordinate(in, model->height, RZ_UNIT_VERTICAL);
-    clone->font = copy_font(in, model->font);
-    copy_background(in, &clone->background, model->background);
-    clone->color = rzCloneStatement(in, model->color);
-    clone->alignment = rzCloneStatement(in, model->alignment);
-    clone->border = rzCloneStatement(in, model->border);
-    clone->format = rzCloneStatement(in, model->format);
-    clone->value_is_html = rzCloneStatement(in, model->value_is_html);
-    return;
+}  // namespace rzclone
+
+extern "C" uint16_t* rzStatementSharedMark(RZ_STATEMENT* s) {
+  if (!s) return nullptr;
+  switch (s->kind) {
+    case RZX_STMT_INT: return &reinterpret_cast<RZ_STMT_INT_T*>(s)->shared;
+    case RZX_STMT_STR: return &reinterpret_cast<RZ_STMT_STR_T*>(s)->shared;
+    case RZX_STMT_FORMAT: return &reinterpret_cast<RZ_STMT_FORMAT_T*>(s)->shared;
+    case RZX_STMT_POINTER: return &reinterpret_cast<RZ_STMT_POINTER_T*>(s)->shared;
+    default: return nullptr;
   }
-  auto shared_slot = [](RZ_STATEMENT* s) {
-    if (uint16_t* mark = shared_word(s)) *mark = 1;
-    return s;
-  };
-  clone->y = shared_slot(first->y);
-  clone->height = shared_slot(first->height);
-  clone->font = share_font(first->font);
-  share_background(in, &clone->background, model->background, first->background);
-  clone->color = share_or_copy(in, model->color, first->color);
-  clone->alignment = share_or_copy(in, model->alignment, first->alignment);
-  clone->border = share_or_copy(in, model->border, first->border);
-  clone->format = share_or_copy(in, model->format, first->format);
-  clone->value_is_html = share_or_copy(in, model->value_is_html, first->value_is_html);
 }
-
-RZ_INSTANCE* model_of(RZ_INSTANCE* in) { return in->crosstab_definition; }
-
-}  // namespace
 
 extern "C" RZ_STATEMENT* rzCloneStatement(RZ_INSTANCE* in, const RZ_STATEMENT* s) {
   if (!s) return nullptr;
@@ -319,8 +282,8 @@ extern "C" void rzCloneCommonSlots(RZ_INSTANCE* in, RZ_OBJECT* clone, RZ_OBJECT*
   }
   clone->visible = counterpart->visible;
   clone->pointer = counterpart->pointer;
-  if (uint16_t* mark = shared_word(clone->visible)) *mark = 1;
-  if (uint16_t* mark = shared_word(clone->pointer)) *mark = 1;
+  if (uint16_t* mark = rzStatementSharedMark(clone->visible)) *mark = 1;
+  if (uint16_t* mark = rzStatementSharedMark(clone->pointer)) *mark = 1;
 }
 
 extern "C" char* rzCrosstabUniqueName(RZ_INSTANCE* in, const char* base, int number) {
@@ -334,224 +297,3 @@ extern "C" char* rzCrosstabUniqueName(RZ_INSTANCE* in, const char* base, int num
   return dup_text(in, name.c_str());
 }
 
-extern "C" RZ_OBJECT* rzCloneColumn(RZ_INSTANCE* in, RZ_OBJECT* model, RZ_OBJECT* anchor, RZ_OBJECT* first,
-                                    RZ_CROSSTAB_DEF*, uint16_t column, int) {
-  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_COLUMN_OBJ));
-  if (!o) return nullptr;
-  auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(o);
-  const auto* m = reinterpret_cast<const RZ_COLUMN_OBJ*>(model);
-  const auto* a = reinterpret_cast<const RZ_COLUMN_OBJ*>(anchor);
-  place(in, o, &c->x, &c->width, m->x, m->width, anchor, a ? a->x : nullptr, a ? a->width : nullptr);
-  c->column = column;
-  cell_parts(in, c, m, reinterpret_cast<const RZ_COLUMN_OBJ*>(first));
-  c->protect = first ? share_or_copy(in, m->protect, reinterpret_cast<const RZ_COLUMN_OBJ*>(first)->protect)
-                     : rzCloneStatement(in, m->protect);
-  c->html_link = copy_link(in, m->html_link);
-  c->edit_name = dup_text(in, m->edit_name);
-  return o;
-}
-
-extern "C" RZ_OBJECT* rzCloneCompute(RZ_INSTANCE* in, RZ_OBJECT* model, RZ_OBJECT* anchor, RZ_OBJECT* first,
-                                     RZ_CROSSTAB_DEF*, const char* name, int number, int) {
-  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_COMPUTE_OBJ));
-  if (!o) return nullptr;
-  auto* c = reinterpret_cast<RZ_COMPUTE_OBJ*>(o);
-  const auto* m = reinterpret_cast<const RZ_COMPUTE_OBJ*>(model);
-  const auto* a = reinterpret_cast<const RZ_COMPUTE_OBJ*>(anchor);
-  RZ_STATEMENT *ax = nullptr, *aw = nullptr;
-  if (anchor && anchor->kind == RZ_OBJ_COLUMN) {
-    ax = reinterpret_cast<const RZ_COLUMN_OBJ*>(anchor)->x;
-    aw = reinterpret_cast<const RZ_COLUMN_OBJ*>(anchor)->width;
-  } else if (a) {
-    ax = a->x;
-    aw = a->width;
-  }
-  place(in, o, &c->x, &c->width, m->x, m->width, anchor, ax, aw);
-  cell_parts(in, c, m, reinterpret_cast<const RZ_COMPUTE_OBJ*>(first));
-  // The expression is set when the regeneration ends (its compute list).
-  c->expression = rzCloneStatement(in, m->expression);
-  c->html_link = copy_link(in, m->html_link);
-  const char* base = name ? name : model->name;
-  o->name = number >= 1 ? rzCrosstabUniqueName(in, base, number) : dup_text(in, base);
-  return o;
-}
-
-extern "C" RZ_OBJECT* rzCloneText(RZ_INSTANCE* in, RZ_OBJECT* model, RZ_OBJECT* anchor, RZ_OBJECT* counterpart,
-                                  const char* label, int group) {
-  if (!anchor) return nullptr;
-  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_TEXT_OBJ));
-  if (!o) return nullptr;
-  auto* t = reinterpret_cast<RZ_TEXT_OBJ*>(o);
-  const auto* m = reinterpret_cast<const RZ_TEXT_OBJ*>(model);
-  o->name = group == 0 ? dup_text(in, model->name) : rzCrosstabUniqueName(in, model->name, group);
-  RZ_STATEMENT* anchor_x = anchor->kind == RZ_OBJ_COLUMN    ? reinterpret_cast<RZ_COLUMN_OBJ*>(anchor)->x
-                           : anchor->kind == RZ_OBJ_COMPUTE ? reinterpret_cast<RZ_COMPUTE_OBJ*>(anchor)->x
-                           : anchor->kind == RZ_OBJ_TEXT    ? reinterpret_cast<RZ_TEXT_OBJ*>(anchor)->x
-                                                            : m->x;
-  t->x = copy_coordinate(in, anchor_x, RZ_UNIT_HORIZONTAL);
-  t->y = copy_coordinate(in, m->y, RZ_UNIT_VERTICAL);
-  t->height = copy_coordinate(in, m->height, RZ_UNIT_VERTICAL);
-  t->width = copy_coordinate(in, m->width, RZ_UNIT_HORIZONTAL);
-  const auto* cp = reinterpret_cast<const RZ_TEXT_OBJ*>(counterpart);
-  if (cp) {
-    t->font = share_font(cp->font);
-    share_background(in, &t->background, m->background, cp->background);
-    t->color = share_or_copy(in, m->color, cp->color);
-    t->alignment = share_or_copy(in, m->alignment, cp->alignment);
-    t->border = share_or_copy(in, m->border, cp->border);
-    t->value_is_html = share_or_copy(in, m->value_is_html, cp->value_is_html);
-  } else {
-    t->font = copy_font(in, m->font);
-    copy_background(in, &t->background, m->background);
-    t->color = rzCloneStatement(in, m->color);
-    t->alignment = rzCloneStatement(in, m->alignment);
-    t->border = rzCloneStatement(in, m->border);
-    t->value_is_html = rzCloneStatement(in, m->value_is_html);
-  }
-  t->html_link = copy_link(in, m->html_link);
-  t->text = m->text ? static_cast<RZ_STATEMENT*>(rzExprCopy(in, m->text, label)) : nullptr;
-  if (m->text && !t->text) t->text = rzCloneStatement(in, m->text);
-  return o;
-}
-
-namespace {
-
-RZ_OBJECT* plain_column(RZ_INSTANCE* in, RZ_OBJECT* model) {
-  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_COLUMN_OBJ));
-  if (!o) return nullptr;
-  auto* c = reinterpret_cast<RZ_COLUMN_OBJ*>(o);
-  const auto* m = reinterpret_cast<const RZ_COLUMN_OBJ*>(model);
-  c->x = copy_coordinate(in, m->x, RZ_UNIT_HORIZONTAL);
-  c->width = copy_coordinate(in, m->width, RZ_UNIT_HORIZONTAL);
-  cell_parts(in, c, m, static_cast<const RZ_COLUMN_OBJ*>(nullptr));
-  c->protect = rzCloneStatement(in, m->protect);
-  c->html_link = copy_link(in, m->html_link);
-  c->edit_name = dup_text(in, m->edit_name);
-  return o;
-}
-
-RZ_OBJECT* plain_compute(RZ_INSTANCE* in, RZ_OBJECT* model) {
-  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_COMPUTE_OBJ));
-  if (!o) return nullptr;
-  auto* c = reinterpret_cast<RZ_COMPUTE_OBJ*>(o);
-  const auto* m = reinterpret_cast<const RZ_COMPUTE_OBJ*>(model);
-  c->x = copy_coordinate(in, m->x, RZ_UNIT_HORIZONTAL);
-  c->width = copy_coordinate(in, m->width, RZ_UNIT_HORIZONTAL);
-  cell_parts(in, c, m, static_cast<const RZ_COMPUTE_OBJ*>(nullptr));
-  c->expression = rzCloneStatement(in, m->expression);
-  c->html_link = copy_link(in, m->html_link);
-  return o;
-}
-
-RZ_OBJECT* plain_text(RZ_INSTANCE* in, RZ_OBJECT* model) {
-  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_TEXT_OBJ));
-  if (!o) return nullptr;
-  auto* t = reinterpret_cast<RZ_TEXT_OBJ*>(o);
-  const auto* m = reinterpret_cast<const RZ_TEXT_OBJ*>(model);
-  t->x = copy_coordinate(in, m->x, RZ_UNIT_HORIZONTAL);
-  t->y = copy_coordinate(in, m->y, RZ_UNIT_VERTICAL);
-  t->height = copy_coordinate(in, m->height, RZ_UNIT_VERTICAL);
-  t->width = copy_coordinate(in, m->width, RZ_UNIT_HORIZONTAL);
-  t->font = copy_font(in, m->font);
-  copy_background(in, &t->background, m->background);
-  t->color = rzCloneStatement(in, m->color);
-  t->alignment = rzCloneStatement(in, m->alignment);
-  t->border = rzCloneStatement(in, m->border);
-  t->text = rzCloneStatement(in, m->text);
-  t->value_is_html = rzCloneStatement(in, m->value_is_html);
-  t->html_link = copy_link(in, m->html_link);
-  return o;
-}
-
-RZ_OBJECT* plain_shape(RZ_INSTANCE* in, RZ_OBJECT* model) {
-  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_SHAPE_OBJ));
-  if (!o) return nullptr;
-  auto* s = reinterpret_cast<RZ_SHAPE_OBJ*>(o);
-  copy_pen(in, &s->pen);
-  copy_brush(in, &s->brush);
-  copy_background(in, &s->background, s->background);
-  s->x = copy_coordinate(in, s->x, RZ_UNIT_HORIZONTAL);
-  s->y = copy_coordinate(in, s->y, RZ_UNIT_VERTICAL);
-  s->width = copy_coordinate(in, s->width, RZ_UNIT_HORIZONTAL);
-  s->height = copy_coordinate(in, s->height, RZ_UNIT_VERTICAL);
-  s->ellipse_height = rzCloneStatement(in, s->ellipse_height);
-  s->ellipse_width = rzCloneStatement(in, s->ellipse_width);
-  return o;
-}
-
-RZ_OBJECT* plain_line(RZ_INSTANCE* in, RZ_OBJECT* model) {
-  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_LINE_OBJ));
-  if (!o) return nullptr;
-  auto* l = reinterpret_cast<RZ_LINE_OBJ*>(o);
-  copy_pen(in, &l->pen);
-  copy_background(in, &l->background, l->background);
-  l->x1 = copy_coordinate(in, l->x1, RZ_UNIT_HORIZONTAL);
-  l->y1 = copy_coordinate(in, l->y1, RZ_UNIT_VERTICAL);
-  l->x2 = copy_coordinate(in, l->x2, RZ_UNIT_HORIZONTAL);
-  l->y2 = copy_coordinate(in, l->y2, RZ_UNIT_VERTICAL);
-  return o;
-}
-
-RZ_OBJECT* plain_bitmap(RZ_INSTANCE* in, RZ_OBJECT* model) {
-  RZ_OBJECT* o = clone_base(in, model, sizeof(RZ_BITMAP_OBJ));
-  if (!o) return nullptr;
-  auto* b = reinterpret_cast<RZ_BITMAP_OBJ*>(o);
-  b->x = copy_coordinate(in, b->x, RZ_UNIT_HORIZONTAL);
-  b->y = copy_coordinate(in, b->y, RZ_UNIT_VERTICAL);
-  b->width = copy_coordinate(in, b->width, RZ_UNIT_HORIZONTAL);
-  b->height = copy_coordinate(in, b->height, RZ_UNIT_VERTICAL);
-  for (RZ_STATEMENT** s : {&b->file_name, &b->stretch, &b->invert, &b->border, &b->transparent_color, &b->rotation,
-                           &b->page})
-    *s = rzCloneStatement(in, *s);
-  b->html_link = copy_link(in, b->html_link);
-  return o;
-}
-
-}  // namespace
-
-extern "C" RZ_OBJECT* rzCloneObject(RZ_INSTANCE* in, RZ_CROSSTAB_DEF*, RZ_CROSSTAB_COMPUTES* computes,
-                                    RZ_OBJECT* model, int group) {
-  if (!model) return nullptr;
-  RZ_INSTANCE* m = model_of(in);
-  if (m) m->eval_row = 0;
-  RZ_OBJECT* clone = nullptr;
-  switch (model->kind) {
-    case RZ_OBJ_BITMAP: clone = plain_bitmap(in, model); break;
-    case RZ_OBJ_COLUMN: clone = plain_column(in, model); break;
-    case RZ_OBJ_COMPUTE: clone = plain_compute(in, model); break;
-    case RZ_OBJ_ELLIPSE: case RZ_OBJ_RECTANGLE: case RZ_OBJ_ROUNDRECTANGLE: clone = plain_shape(in, model); break;
-    case RZ_OBJ_LINE: clone = plain_line(in, model); break;
-    case RZ_OBJ_TEXT: clone = plain_text(in, model); break;
-    // UNFINISHED: graphs and nested reports of a crosstab model are not
-    // cloned yet (their attribute sets and argument lists wait for a copy
-    // of their own); like table blobs, crosstabs, OLE objects, buttons and
-    // group boxes they give no clone.
-    default: break;
-  }
-  if (!clone) return nullptr;
-  if (model->kind == RZ_OBJ_COMPUTE && computes) {
-    const auto* mc = reinterpret_cast<const RZ_COMPUTE_OBJ*>(model);
-    if (RZ_STATEMENT* copy = rzCloneStatement(in, mc->expression))
-      computes->push_back({clone, nullptr, copy, mc->expression->kind});
-  }
-  rzCloneCommonSlots(in, clone, model, nullptr);
-  clone->name = group == 0 ? dup_text(in, model->name) : rzCrosstabUniqueName(in, model->name, group);
-  rzCloneRegister(in, clone, model);
-  return clone;
-}
-
-extern "C" void rzCloneSortKeys(RZ_INSTANCE* in) {
-  RZ_INSTANCE* m = model_of(in);
-  const RZ_SORT_KEYS* keys = m && m->row_store ? m->row_store->sortKeys : nullptr;
-  if (!keys || !in->row_store) return;
-  const size_t size = offsetof(RZ_SORT_KEYS, keys) + sizeof(RZ_SORT_KEY) * (keys->count ? keys->count : 1);
-  auto* copy = static_cast<RZ_SORT_KEYS*>(kvstg_alc(in->pool, static_cast<DWORD>(size), in->sub));
-  if (!copy) return;
-  memset(copy, 0, size);
-  copy->count = keys->count;
-  for (uint16_t i = 0; i < keys->count; ++i) {
-    copy->keys[i].statement = rzCloneStatement(in, keys->keys[i].statement);
-    copy->keys[i].descending = keys->keys[i].descending;
-  }
-  in->row_store->sortKeys = copy;
-}

@@ -14,11 +14,17 @@
 #include <vector>
 
 #include "core/api/rzexpr.h"
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzexprtree.h"
 #include "core/api/rzinstance.h"
+#include "core/api/rzparser.h"
+#include "core/api/rzshapes.h"
+#include "present/api/rzlayout.h"
+#include "regen_local.h"
 #include "core/api/rzunits.h"
 #include "kvrzcoldesc.h"
 #include "kvrzentries.h"
+#include "kvrzinfo.h"
 #include "persist/api/rzcrosstabcalc.h"
 #include "rows/api/rzrowstore.h"
 #include "xtab_local.h"
@@ -127,6 +133,10 @@ struct Entry {
   std::string name, heading, expression;
   uint8_t type = RZ_TYPE_CHAR;
   uint32_t length = 20;
+  // The column of the control's store whose display the output column
+  // takes (0 for none), and whether it is a total written in bold.
+  int16_t source = 0;
+  bool total = false;
 };
 
 uint32_t length_of(uint8_t type) {
@@ -206,6 +216,8 @@ struct Description {
         e.heading = " ";
         const int first = number - (values - 1);
         e.type = record->levels[first + j]->type;
+        e.source = record->levels[first + j]->sourceColumn;
+        e.total = true;
         e.length = 30;
         const int k = columns - d - 1;
         const RZ_CROSSTAB_LABEL& label = level->labels[k >= 0 ? k : 0];
@@ -227,6 +239,8 @@ struct Description {
       e.name = name0.size() < kNameRoom ? name0 : "comp" + std::to_string(running);
       e.heading = values == 1 ? "Grand Total " : " ";
       e.type = record->levels[record->rowLevels + j]->type;
+      e.source = record->levels[record->rowLevels + j]->sourceColumn;
+      e.total = true;
       e.length = 30;
       e.expression = "crosstab" + total_function(value) + "(" + std::to_string(j + 1) + ")";
       entries.push_back(e);
@@ -408,6 +422,115 @@ int16_t surviving_column(const RZ_INSTANCE* in, const RZ_CROSSTAB_CHANGE* change
   return 0;
 }
 
+// The label lists of a dynamic crosstab's placeholder group: per column
+// expression "@" and its text, or "@col" for one that is no plain name.
+void dynamic_labels(RZ_INSTANCE* made, const RZ_CROSSTAB_DEF* record) {
+  RZ_ROW_STORE* store = made->row_store;
+  const int columns = list_count(record->object->columns);
+  if (made->crosstab_columns || !store || columns <= 0) return;
+  const DWORD size = static_cast<DWORD>(sizeof(RZ_CROSSTAB_COLUMNS) + store->cellCount * sizeof(RZ_CROSSTAB_COLUMN));
+  auto* map = static_cast<RZ_CROSSTAB_COLUMNS*>(kvstg_alc(made->pool, size, nullptr));
+  if (!map) return;
+  memset(map, 0, size);
+  map->count = store->cellCount;
+  made->crosstab_columns = map;
+  for (int c = record->rowLevels + 1; c < store->cellCount; ++c) {
+    const DWORD bytes = static_cast<DWORD>(sizeof(RZ_CROSSTAB_LABELS) + columns * sizeof(char*));
+    auto* labels = static_cast<RZ_CROSSTAB_LABELS*>(kvstg_alc(made->pool, bytes, nullptr));
+    if (!labels) return;
+    memset(labels, 0, bytes);
+    labels->count = static_cast<uint16_t>(columns);
+    for (int i = 0; i < columns; ++i) {
+      const char* text = list_item(record->object->columns, i)->source;
+      const std::string label = text && !rzIsNotPlainName(text) ? std::string("@") + text : "@col";
+      labels->text[i] = kvstg_strdup(made->pool, label.c_str(), nullptr);
+    }
+    map->column[c].labels = labels;
+    map->column[c].group = static_cast<uint16_t>(rzCrosstabValueIndex(record, static_cast<int16_t>(c)));
+  }
+}
+
+std::string trimmed(const std::string& text) {
+  const size_t from = text.find_first_not_of(' ');
+  if (from == std::string::npos) return std::string();
+  return text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
+RZ_BAND* header_band(RZ_INSTANCE* made, int index) {
+  RZ_BAND* band = made->header_bands;
+  for (int i = 0; band && i < index; ++i) band = band->next;
+  return band;
+}
+
+// A heading text in the band over grid position g, made from the first
+// text stacked over that grid column.
+void heading_at(RZ_INSTANCE* made, int g, RZ_BAND* band, const std::string& text) {
+  const auto* t = static_cast<const RZ_GRID_COLUMNS*>(made->grid_columns);
+  if (!t || !band || g < 0 || g >= t->column_count) return;
+  SH_LIST* objects = t->entries[g].objects;
+  for (void* item = shlist_get_first(objects); item; item = shlist_get_next(objects)) {
+    auto* o = static_cast<RZ_OBJECT*>(item);
+    if (o->kind != RZ_OBJ_TEXT) continue;
+    rzCrosstabHeadingText(made, o, band, text.c_str());
+    return;
+  }
+}
+
+// The headings of the placeholder group: the value heading (one value)
+// and the column expressions' names in the first header band, the labels
+// of each column level in the bands below it, and the subtotal and total
+// headings in the second band.
+void dynamic_headings(RZ_INSTANCE* made, const RZ_CROSSTAB_DEF* record) {
+  if (!made->grid_columns) rzGridColsBuild(made);
+  if (!made->parse_context) rzInitParseContext(made);
+  const RZ_CROSSTAB_OBJ* object = record->object;
+  const int columns = list_count(object->columns), values = list_count(object->values);
+  RZ_BAND* first = header_band(made, 0);
+  if (values == 1) heading_at(made, 0, first, value_heading(list_item(object->values, 0)->source));
+  for (int k = 1; k <= columns; ++k) {
+    const char* text = list_item(object->columns, k - 1)->source;
+    heading_at(made, k, first, text && !rzIsNotPlainName(text) ? trimmed(word_capitalised(text)) : "obj_1");
+  }
+  const RZ_CROSSTAB_COLUMNS* map = made->crosstab_columns;
+  const RZ_CROSSTAB_LABELS* labels =
+      map && record->rowLevels + 1 < map->count ? map->column[record->rowLevels + 1].labels : nullptr;
+  for (int b = 0; labels && b < columns && !(values == 1 && b == columns - 1); ++b)
+    heading_at(made, record->rowLevels, header_band(made, b + 1), labels->text[b]);
+  // The subtotals and totals follow the placeholder group's value columns.
+  int g = record->rowLevels + values;
+  RZ_BAND* second = header_band(made, 1);
+  for (int d = 1; d <= columns - 1 && labels; ++d)
+    for (int j = 0; j < values; ++j) {
+      const std::string value = list_item(object->values, j)->source;
+      if (!rzCrosstabIsAggregateValue(value.c_str())) continue;
+      const int k = columns - d - 1;
+      heading_at(made, g++, second,
+                 trimmed(labels->text[k >= 0 ? k : 0]) + " " + trimmed(word_capitalised(value_heading(value))));
+    }
+  if (values > 1)
+    for (int j = 0; j < values; ++j) {
+      const std::string value = list_item(object->values, j)->source;
+      if (!rzCrosstabIsAggregateValue(value.c_str())) continue;
+      heading_at(made, g++, second, "Total " + trimmed(word_capitalised(value_heading(value))));
+    }
+}
+
+// The blank headings of the last header band go.
+void cleanup_headings(RZ_INSTANCE* made) {
+  RZ_BAND* last = made->header_bands;
+  while (last && last->next) last = last->next;
+  std::string commands;
+  for (RZ_OBJECT* o = last ? last->first_object : nullptr; o; o = o->next) {
+    if (o->kind != RZ_OBJ_TEXT || !o->name) continue;
+    const RZ_STATEMENT* text = reinterpret_cast<const RZ_TEXT_OBJ*>(o)->text;
+    const char* shown = text && text->kind == RZX_STMT_STR ? reinterpret_cast<const RZ_STMT_STR_T*>(text)->constant
+                                                           : nullptr;
+    if (shown && strcmp(shown, " ") == 0) commands += std::string(" destroy ") + o->name;
+  }
+  if (!commands.empty() && made->window)
+    if (char* error = rzModify(made->window, commands.c_str())) rzStgFree(made->window, error);
+}
+
 HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** out,
                         const RZ_CROSSTAB_CHANGE* change) {
   *out = nullptr;
@@ -424,15 +547,12 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
     // A redefinition's output column takes what the old column of its
     // expression had; a new expression's column starts from the defaults.
     level->sourceColumn = change ? survivor : rzCrosstabSourceColumn(in, record, item, level->type);
-    // UNFINISHED: the format and edit style an output column takes from its
-    // source column (the cell info of its description entry) wait for the
-    // column records of the description interface; generated columns take
-    // the defaults.
     if (l < record->rowLevels) {
       d.add_row(level);
     } else {
       d.add_value(level, values);
     }
+    d.entries[position].source = level->sourceColumn;
     // A dynamic crosstab's surviving column keeps its name.
     if (survivor && record->object->dynamic && in->row_store->column[survivor].name)
       d.entries[position].name = in->row_store->column[survivor].name;
@@ -447,8 +567,51 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
   source.control = in;
   desc->source = &source;
   desc->count = static_cast<int16_t>(n);
+  // An output column with a source column shown by a column object takes
+  // its display: the object's record as the entry's cell, or for a total a
+  // cell description of its font, colours, place, format, alignment and
+  // border, written in bold.
+  rzInfoCursor cursor{};
+  rzInfoBegin(in, &cursor);
+  std::deque<rzInfoColumnRecord> records;
+  std::deque<RZ_CELLDESC> cells;
+  std::deque<void*> slots;
+  std::vector<void**> cell_of(n, nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    // UNFINISHED: a redefinition's surviving output columns keep their
+    // display too once the change road describes the columns of the control
+    // that showed them (their marks are on the design's store); until then a
+    // redefinition writes the defaults, the same for the same change.
+    const int16_t c = change ? 0 : d.entries[i].source;
+    RZ_OBJECT* shown = c > 0 && in->row_store && c < in->row_store->cellCount ? in->row_store->column[c].displayObject
+                                                                              : nullptr;
+    if (!shown || shown->kind != RZ_OBJ_COLUMN) continue;
+    records.emplace_back();
+    rzInfoColumnRecord& r = records.back();
+    memset(&r, 0, sizeof r);
+    rzInfoColumn(&cursor, shown, &r);
+    if (!d.entries[i].total) {
+      slots.push_back(&r);
+    } else {
+      cells.emplace_back();
+      RZ_CELLDESC& cell = cells.back();
+      memset(&cell, 0, sizeof cell);
+      cell.bold = 1;
+      memcpy(&cell.font, &r.font, sizeof cell.font);
+      memcpy(&cell.background, &r.background, sizeof cell.background);
+      cell.color = r.color;
+      cell.y = r.y;
+      cell.height = r.height;
+      cell.format = r.format;
+      cell.alignment = r.alignment;
+      cell.border = r.border;
+      slots.push_back(&cell);
+    }
+    cell_of[i] = &slots.back();
+  }
   for (size_t i = 0; i < n; ++i) {
     RZ_COLDESC_ENTRY& e = desc->entries[i];
+    e.cellInfo = cell_of[i];
     const std::string name = cut(d.entries[i].name, kNameRoom);
     memcpy(e.name, name.c_str(), name.size());
     e.type = d.entries[i].type;
@@ -462,6 +625,7 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
   char errors[256] = {};
   const char* select = in->row_store ? in->row_store->select : nullptr;
   char* syntax = rzSyntaxFromDesc(in->pool, record->subPool, desc, select, arguments.data(), style.c_str(), errors);
+  rzInfoEnd(&cursor);
   if (!syntax) return nullptr;
   RZ_INSTANCE* made = rzCompile(syntax, nullptr, nullptr, 0);
   rzSyntaxFree(in->pool, syntax);
@@ -500,10 +664,13 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
     record->text = nullptr;
     record->textCapacity = record->textLength = 0;
   }
-  // UNFINISHED: the dynamic crosstab's placeholder labels, the heading texts of
-  // the header bands (with their spans) and the clean-up of blank headings
-  // wait for the regeneration's text cloning.
-  if (!object->dynamic) rzCrosstabLoadLabels(made, record->rowLevels, static_cast<int16_t>(values));
+  if (!object->dynamic) {
+    rzCrosstabLoadLabels(made, record->rowLevels, static_cast<int16_t>(values));
+  } else {
+    dynamic_labels(made, record);
+    dynamic_headings(made, record);
+    cleanup_headings(made);
+  }
   if (!change) rzCrosstabCopyCodeTables(in, made, record);
   *out = made;
   return window;

@@ -27,6 +27,28 @@ typedef struct RZ_CROSSTAB_COMPUTE {
 
 typedef std::vector<RZ_CROSSTAB_COMPUTE> RZ_CROSSTAB_COMPUTES;
 
+namespace rzxtab {
+
+// The parts of a model's grid columns in the order a regeneration clones
+// them: the row part once, the value columns, dependent computes and
+// computes of crosstab functions per column group, the trailing part once.
+enum Part { kRow, kValueColumn, kDependent, kFunction, kTrailing };
+
+struct ModelEntry {
+  RZ_OBJECT* object;
+  int16_t gridColumn;
+  uint16_t kind;
+  uint16_t level;
+  uint16_t clones;
+  std::vector<uint16_t> spans;
+  uint32_t rebind;
+  Part part;
+  std::vector<RZ_OBJECT*> stacked;
+};
+typedef std::vector<ModelEntry> ModelEntries;
+
+}  // namespace rzxtab
+
 // One clone of the renamer's column group with the references its
 // expressions hold.
 typedef struct RZ_REF_RENAME_ENTRY {
@@ -67,6 +89,12 @@ RZ_OBJECT* rzCloneObject(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record, RZ_CROS
 void rzCloneCommonSlots(RZ_INSTANCE* instance, RZ_OBJECT* clone, RZ_OBJECT* model, RZ_OBJECT* counterpart);
 RZ_BAND* rzCloneTargetBand(RZ_INSTANCE* instance, RZ_OBJECT* model);
 void rzCloneSortKeys(RZ_INSTANCE* instance);
+RZ_BAND* rzCloneBand(RZ_INSTANCE* instance, const RZ_BAND* model);
+void rzCloneHeaderBands(RZ_INSTANCE* instance);
+void rzCloneGroups(RZ_INSTANCE* instance);
+// A heading: a copy of the model text in the band of the same instance,
+// showing the text (a constant).
+RZ_OBJECT* rzCrosstabHeadingText(RZ_INSTANCE* instance, RZ_OBJECT* model, RZ_BAND* band, const char* text);
 // Records the model link of the clone and enters it in its model's clone
 // list.
 void rzCloneRegister(RZ_INSTANCE* instance, RZ_OBJECT* clone, RZ_OBJECT* model);
@@ -74,6 +102,9 @@ void rzCloneRegister(RZ_INSTANCE* instance, RZ_OBJECT* clone, RZ_OBJECT* model);
 // when number is 0 and base is free, else "%s_%d" from number upwards.
 char* rzCrosstabUniqueName(RZ_INSTANCE* instance, const char* base, int number);
 
+// The shared mark of the statement kinds that have one (integer, text,
+// format, pointer); null for the others.
+uint16_t* rzStatementSharedMark(RZ_STATEMENT* statement);
 // A deep copy of a statement in the instance's pool; a constant the tree
 // copy refuses (a default) is copied field by field.
 RZ_STATEMENT* rzCloneStatement(RZ_INSTANCE* instance, const RZ_STATEMENT* statement);
@@ -88,6 +119,10 @@ uint32_t rzRenameRefCount(const RZ_REF_RENAME_ENTRY* entry);
 void rzFreeAggregateRegistries(RZ_INSTANCE* instance);
 
 // Regeneration.
+// The expression of a compute object; null for other kinds.
+RZ_STATEMENT* rzCrosstabComputeExpression(RZ_OBJECT* object);
+// The control's object-name hash made anew from every named object.
+void rzCrosstabRebuildNames(RZ_INSTANCE* instance);
 void rzCrosstabPrepareModel(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record);
 void rzCrosstabLoadDynamic(RZ_INSTANCE* instance, RZ_CROSSTAB_DEF* record);
 char* rzCrosstabColumnLabel(RZ_CROSSTAB_DEF* record, RZ_INSTANCE* instance, int16_t column, int16_t level);

@@ -32,6 +32,7 @@
 #include "regen_local.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzrowstore.h"
+#include "rows/api/rzsort.h"
 #include "rows/api/rztrans.h"
 
 using namespace rzxtab;
@@ -40,21 +41,6 @@ namespace {
 
 constexpr int16_t kBuildNotice = 156;
 constexpr size_t kNameRoom = 40;
-constexpr uint16_t kNoLevel = 10000;
-
-enum Part { kRow, kValueColumn, kDependent, kFunction, kTrailing };
-
-struct ModelEntry {
-  RZ_OBJECT* object;
-  int16_t gridColumn;
-  uint16_t kind;
-  uint16_t level;
-  uint16_t clones;
-  std::vector<uint16_t> spans;
-  uint32_t rebind;
-  Part part;
-  std::vector<RZ_OBJECT*> stacked;
-};
 
 struct CloneEntry {
   char* label;
@@ -70,142 +56,6 @@ struct Placed {
   size_t entry;
   int group;
 };
-
-typedef std::vector<ModelEntry> ModelEntries;
-
-bool lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-bool is_xtab_function(const void* node) {
-  const uint16_t op = *static_cast<const uint16_t*>(node);
-  return (op >= RZX_XTABSUM && op <= RZX_XTABSUM + 7) || (op >= RZX_XTABSUM3 && op <= RZX_XTABMAX3_TIME);
-}
-
-// The crosstab-function nodes and the column references of an expression.
-void collect(RZ_INSTANCE* m, const RZ_STATEMENT* s, std::vector<void*>* functions, std::vector<RZ_COLUMN_REF*>* columns) {
-  if (!s || !s->tree) return;
-  RZ_EXPR_COLLECTOR c{m->pool, m->sub, shlist_new(m->pool, m->sub)};
-  if (!c.list) return;
-  if (functions) {
-    rzCollectCrosstabFunctions(&c, s->tree);
-    for (void* n = shlist_get_first(c.list); n; n = shlist_get_next(c.list))
-      if (is_xtab_function(n)) functions->push_back(n);
-  }
-  if (columns) {
-    shlist_delete(c.list);
-    c.list = shlist_new(m->pool, m->sub);
-    if (!c.list) return;
-    rzCollectColumnRefs(&c, s->tree);
-    for (void* n = shlist_get_first(c.list); n; n = shlist_get_next(c.list)) {
-      const uint16_t op = *static_cast<uint16_t*>(n);
-      if (op >= RZX_COL_NUM && op <= RZX_COL_DATETIME) columns->push_back(static_cast<RZ_COLUMN_REF*>(n));
-    }
-  }
-  shlist_delete(c.list);
-}
-
-uint16_t function_level(const std::vector<void*>& nodes) {
-  uint16_t level = 0;
-  for (void* n : nodes) {
-    const uint16_t op = *static_cast<uint16_t*>(n);
-    if (op >= RZX_XTABSUM3 && op <= RZX_XTABMAX3_TIME) memcpy(&level, static_cast<char*>(n) + 6, sizeof level);
-  }
-  return level;
-}
-
-RZ_STATEMENT* compute_expression(RZ_OBJECT* o) {
-  return o && o->kind == RZ_OBJ_COMPUTE ? reinterpret_cast<RZ_COMPUTE_OBJ*>(o)->expression : nullptr;
-}
-
-// The model's entries in regeneration order, each with the stacked
-// objects of its grid column.
-ModelEntries model_entries(RZ_INSTANCE* m, RZ_CROSSTAB_DEF* record) {
-  ModelEntries all;
-  if (!m->grid_columns) rzGridColsBuild(m);
-  const auto* t = static_cast<const RZ_GRID_COLUMNS*>(m->grid_columns);
-  const int columns = list_count(record->object->columns);
-  for (int16_t i = 0; t && i < t->column_count; ++i) {
-    RZ_OBJECT* o = t->entries[i].object;
-    if (!o) continue;
-    ModelEntry e{o, i, 0, 0, 0, std::vector<uint16_t>(columns + 2, 0), 0, kRow, {}};
-    for (void* item = shlist_get_first(t->entries[i].objects); item; item = shlist_get_next(t->entries[i].objects))
-      if (item != o) e.stacked.push_back(static_cast<RZ_OBJECT*>(item));
-    if (o->kind == RZ_OBJ_COLUMN) {
-      e.part = rzObjectColumn(o) > record->rowLevels ? kValueColumn : kRow;
-    } else if (o->kind == RZ_OBJ_COMPUTE) {
-      RZ_STATEMENT* s = compute_expression(o);
-      e.kind = s ? s->kind : 0;
-      std::vector<void*> functions;
-      std::vector<RZ_COLUMN_REF*> refs;
-      collect(m, s, &functions, &refs);
-      bool dependent = false;
-      if (!functions.empty()) {
-        e.level = function_level(functions);
-        dependent = e.level != 0;
-      } else {
-        for (RZ_COLUMN_REF* r : refs) dependent = dependent || r->column > record->rowLevels;
-      }
-      if (!functions.empty()) {
-        e.part = dependent ? kFunction : kTrailing;
-      } else {
-        e.part = dependent ? kDependent : kRow;
-        e.rebind = dependent ? 1 : 0;
-      }
-    } else {
-      continue;
-    }
-    all.push_back(e);
-  }
-  ModelEntries ordered;
-  for (Part p : {kRow, kValueColumn, kDependent})
-    for (const ModelEntry& e : all)
-      if (e.part == p) ordered.push_back(e);
-  std::vector<ModelEntry> functions;
-  for (const ModelEntry& e : all)
-    if (e.part == kFunction && e.level < kNoLevel) functions.push_back(e);
-  std::stable_sort(functions.begin(), functions.end(),
-                   [](const ModelEntry& a, const ModelEntry& b) { return a.level < b.level; });
-  ordered.insert(ordered.end(), functions.begin(), functions.end());
-  for (const ModelEntry& e : all)
-    if (e.part == kTrailing) ordered.push_back(e);
-  int16_t dependents = 0;
-  for (const ModelEntry& e : ordered) dependents += e.part == kDependent ? 1 : 0;
-  record->dependentComputes = dependents;
-  // The model objects' clone lists start again.
-  auto drop_clones = [](RZ_OBJECT* o) {
-    auto* cache = static_cast<RZ_LAYOUT_CACHE*>(o->layout_cache);
-    if (cache && cache->clones) {
-      shlist_delete(cache->clones);
-      cache->clones = nullptr;
-    }
-  };
-  for (const ModelEntry& e : ordered) {
-    drop_clones(e.object);
-    for (RZ_OBJECT* o : e.stacked) drop_clones(o);
-  }
-  return ordered;
-}
-
-// The model of the control, made from its own syntax when it has none.
-RZ_INSTANCE* prepare_model(RZ_INSTANCE* in) {
-  if (in->crosstab_definition) return in->crosstab_definition;
-  if (!in->window) return nullptr;
-  char* text = rzDescribe(in->window, "rowscriber.syntax");
-  if (!text) return nullptr;
-  char errors[256] = "";
-  RZ_INSTANCE* m = rzCompile(text, errors, in->runtime_context, 0);
-  if (m) {
-    // The model inherits its host's suppression of message boxes.
-    m->state2 |= in->state2 & RZ_SF2_NO_USER_INTERFACE;
-    HWND window = rzCreateWindow("kvrz70", nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, m);
-    if (!window) {
-      rzFree(m);
-      m = nullptr;
-    }
-  }
-  rzStgFree(in->window, text);
-  in->crosstab_definition = m;
-  return m;
-}
 
 void insert_name(RZ_INSTANCE* in, RZ_OBJECT* o) {
   if (o && o->name && in->name_hash) shhash_insert(in->name_hash, o);
@@ -322,7 +172,7 @@ struct Regen {
   // model's text parsed again (a bound tree holds aggregate references no
   // copy can take), else a copy.
   RZ_STATEMENT* copy_expression(RZ_OBJECT* o) {
-    RZ_STATEMENT* s = compute_expression(o);
+    RZ_STATEMENT* s = rzCrosstabComputeExpression(o);
     if (!s) return nullptr;
     if (s->source && in->parse_context) {
       char error[256] = "";
@@ -350,7 +200,7 @@ struct Regen {
           break;
         case RZ_OBJ_COMPUTE:
           clone = rzCloneCompute(in, o, anchor, nullptr, record, o->name, 0, 1);
-          add_compute(clone, nullptr, copy_expression(o), compute_expression(o) ? compute_expression(o)->kind : 0);
+          add_compute(clone, nullptr, copy_expression(o), rzCrosstabComputeExpression(o) ? rzCrosstabComputeExpression(o)->kind : 0);
           break;
         case RZ_OBJ_TEXT:
           clone = rzCloneText(in, o, anchor, nullptr, nullptr, 0);
@@ -450,7 +300,7 @@ struct Regen {
             rzCloneCommonSlots(in, clone, e.object, nullptr);
           }
           RZ_STATEMENT* rebound = e.rebind ? copy_expression(e.object) : nullptr;
-          rzCrosstabShiftColumnRefs(in, record, compute_expression(clone), last_column);
+          rzCrosstabShiftColumnRefs(in, record, rzCrosstabComputeExpression(clone), last_column);
           if (rebound) {
             rzCrosstabShiftColumnRefs(in, record, rebound, last_column);
             add_compute(clone, nullptr, rebound, e.kind);
@@ -545,11 +395,15 @@ struct Regen {
       rzRenamerAdd(&renamer, anchor, record_expression(anchor), nullptr);
       const int16_t t0 = first_clone(p.g, p.entry);
       const bool own = t0 < 0 || t0 == p.g;
+      // The first group's stacked clones keep the model's positions (none
+      // where a stacked object gave no clone), so that later groups find
+      // their counterparts in step.
+      if (own) stacked[p.g].assign(e.stacked.size(), nullptr);
       size_t walk = 0;
       for (RZ_OBJECT* o : e.stacked) {
         RZ_OBJECT* counterpart = nullptr;
         if (!own && walk < stacked[t0].size()) counterpart = stacked[t0][walk];
-        ++walk;
+        const size_t at = walk++;
         RZ_OBJECT* clone = nullptr;
         if (o->kind == RZ_OBJ_COMPUTE) {
           clone = rzCloneCompute(in, o, anchor, counterpart, record, o->name, p.group, 0);
@@ -589,7 +443,7 @@ struct Regen {
           rzRenamerAdd(&renamer, clone, nullptr, nullptr);
         }
         insert_name(in, clone);
-        if (own) stacked[p.g].push_back(clone);
+        if (own) stacked[p.g][at] = clone;
       }
     }
     rzRenamerFree(&renamer);
@@ -645,7 +499,9 @@ void store_value_numbers(RZ_INSTANCE* in, const RZ_CROSSTAB_DEF* record) {
     map->column[c].group = static_cast<uint16_t>(rzCrosstabValueIndex(record, c));
 }
 
-void rebuild_names(RZ_INSTANCE* in) {
+}  // namespace
+
+extern "C" void rzCrosstabRebuildNames(RZ_INSTANCE* in) {
   if (in->name_hash) shhash_delete(in->name_hash);
   int32_t named = 0;
   auto count = [&named](RZ_BAND* b) {
@@ -670,132 +526,11 @@ void rebuild_names(RZ_INSTANCE* in) {
   }
 }
 
-}  // namespace
-
-extern "C" void rzCrosstabPrepareModel(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
-  RZ_INSTANCE* m = prepare_model(in);
-  if (!m) return;
-  auto* entries = new ModelEntries(model_entries(m, record));
-  delete static_cast<ModelEntries*>(record->modelEntries);
-  record->modelEntries = entries;
-}
-
 extern "C" void rzCrosstabLoadDynamic(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
   RZ_ROW_STORE* store = in->row_store;
   for (int32_t r = 0; r < record->resultRows; ++r)
     for (int16_t c = 1; c < store->cellCount && c <= record->levelCount; ++c)
       rzCrosstabLoadCell(in, record, record->levels[c - 1], r, c, 1);
-}
-
-extern "C" char* rzCrosstabColumnLabel(RZ_CROSSTAB_DEF* record, RZ_INSTANCE* in, int16_t column, int16_t level) {
-  const RZ_CROSSTAB_COLUMNS* map = in->crosstab_columns;
-  const RZ_CROSSTAB_LABELS* labels = map && column > 0 && column < map->count ? map->column[column].labels : nullptr;
-  if (!labels || level > labels->count || level < 0) return nullptr;
-  std::string text;
-  if (labels->count < 3) {
-    const int i = labels->count - level;
-    if (i < 0 || i >= labels->count || !labels->text[i]) return nullptr;
-    text = labels->text[i];
-  } else {
-    for (int i = 0; i <= labels->count - level && i < labels->count; ++i) text += labels->text[i] ? labels->text[i] : "";
-  }
-  return kvstg_strdup(record->pool, text.c_str(), record->subPool);
-}
-
-// The label goes into a string literal of the expression: its quotes and
-// tildes are escaped, double-byte characters whole.
-extern "C" char* rzCrosstabSubstituteLabel(RZ_INSTANCE*, RZ_CROSSTAB_DEF* record, RZ_OBJECT* compute,
-                                           const char* label) {
-  const RZ_STATEMENT* s = compute_expression(compute);
-  const char* source = s && s->source ? s->source : "";
-  const std::string escaped = tilde_escaped(label ? label : "");
-  std::string out;
-  for (size_t i = 0; source[i];) {
-    const unsigned char c = static_cast<unsigned char>(source[i]);
-    if (lead_byte(c) && source[i + 1]) {
-      out.append(source + i, 2);
-      i += 2;
-      continue;
-    }
-    if (c != '@') {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    out += escaped;
-    ++i;
-    while (source[i] && source[i] != '"') {
-      if (source[i] == '~' && source[i + 1]) ++i;
-      ++i;
-    }
-  }
-  return kvstg_strdup(record->pool, out.c_str(), record->subPool);
-}
-
-extern "C" void rzCrosstabShiftColumnRefs(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_STATEMENT* expression,
-                                          int16_t last) {
-  const int values = list_count(record->object->values);
-  if (!expression || last < values) return;
-  std::vector<RZ_COLUMN_REF*> refs;
-  collect(in, expression, nullptr, &refs);
-  for (RZ_COLUMN_REF* r : refs)
-    if (r->column > record->rowLevels)
-      r->column = static_cast<uint16_t>(r->column + (last - values + 1) - (record->rowLevels + 1));
-}
-
-extern "C" uint16_t rzCrosstabFunctionLevel(RZ_INSTANCE*, RZ_CROSSTAB_DEF*, SH_LIST* nodes, RZ_OBJECT*) {
-  std::vector<void*> list;
-  for (void* n = shlist_get_first(nodes); n; n = shlist_get_next(nodes)) list.push_back(n);
-  return function_level(list);
-}
-
-// The crosstab-data text between its first and last double quote: quotes
-// inside an assignment's value and tildes get a tilde, so that the Modify
-// reads the labels back as they were. The labels of rzCrosstabDataText
-// are escaped already as they enter the text; this pass finds nothing
-// then.
-extern "C" void rzCrosstabEscapeData(RZ_CROSSTAB_DEF* record) {
-  char* text = record->text;
-  if (!text) return;
-  const size_t length = strlen(text);
-  const char* open = strchr(text, '"');
-  const char* close = strrchr(text, '"');
-  if (!open || close <= open) return;
-  auto counted = [&](const char* p) {
-    if (*p == '~') return true;
-    if (*p != '"') return false;
-    const bool closing = strncmp(p + 1, " \r\n\t", 4) == 0;
-    const bool opening = p - text >= 2 && p[-1] == '=' && p[-2] == ')';
-    return !closing && !opening;
-  };
-  // Escapes already written stand: a tilde and the byte after it.
-  size_t count = 0;
-  for (const char* p = open + 1; p < close; ++p) {
-    if (*p == '~' && p + 1 < close) {
-      ++p;
-      continue;
-    }
-    if (counted(p)) ++count;
-  }
-  if (count == 0) return;
-  std::string out(static_cast<const char*>(text), open + 1);
-  for (const char* p = open + 1; p < close; ++p) {
-    if (*p == '~' && p + 1 < close) {
-      out.append(p, 2);
-      ++p;
-      continue;
-    }
-    if (counted(p)) out += '~';
-    out += *p;
-  }
-  out += '"';
-  char* copy = kvstg_strdup(record->pool, out.c_str(), record->subPool);
-  if (!copy) return;
-  kvstg_fee(record->pool, text);
-  record->text = copy;
-  record->textLength = static_cast<uint32_t>(out.size());
-  record->textCapacity = static_cast<uint32_t>(out.size() + 1);
-  (void)length;
 }
 
 extern "C" int rzCrosstabRegenerate(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
@@ -821,16 +556,15 @@ extern "C" int rzCrosstabRegenerate(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
   delete entries;
   record->modelEntries = nullptr;
   if (values <= 0 || !replace_store(in, m, record, values)) {
-    rebuild_names(in);
+    rzCrosstabRebuildNames(in);
     return 0;
   }
   rzInitParseContext(in);
   if (rebuild) {
-    if (m->sparse_names) in->sparse_names = dup(in, m->sparse_names);
+    in->sparse_names = dup(in, m->sparse_names);
+    rzCloneGroups(in);
+    rzCloneHeaderBands(in);
     rzCloneSortKeys(in);
-    // UNFINISHED: a rebuild takes the model's sort keys and sparse columns;
-    // its groups and header bands wait for models whose band layout
-    // differs from the control's (the control keeps its own).
   }
   rzNotifyResourceText(in, kLoadNotice);
   rzCrosstabLoadDynamic(in, record);
@@ -855,43 +589,16 @@ extern "C" int rzCrosstabRegenerate(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record) {
   r.trailing_part();
   r.bands();
   store_value_numbers(in, record);
-  rebuild_names(in);
+  rzCrosstabRebuildNames(in);
   r.finish_computes();
   rzObjectIndexBuild(in);
   in->state2 &= ~RZ_SF2_CROSSTAB_REBUILD;
+  // The result rows in the order of the design's sort keys, whichever road
+  // computed them.
+  rzSortRows(in);
   rzAggrRecalc(in);
   rzAggrRecalcPage(in);
   rzDropdownRetrieveChildren(in, nullptr);
   return 0;
 }
 
-extern "C" void rzCrosstabDropModel(RZ_INSTANCE* in) {
-  RZ_INSTANCE* m = in->crosstab_definition;
-  in->crosstab_definition = nullptr;
-  if (!m || !rzInstanceIsLive(m)) return;
-  if (m->window && IsWindow(m->window)) {
-    DestroyWindow(m->window);
-  } else {
-    rzFree(m);
-  }
-}
-
-extern "C" void rzCrosstabSetModel(RZ_INSTANCE* in, RZ_INSTANCE* model) {
-  if (!in || model == in->crosstab_definition) return;
-  // The clones of the old model go before it does: nothing of the
-  // control refers to the old model afterwards.
-  auto* object = reinterpret_cast<RZ_CROSSTAB_OBJ*>(first_crosstab(in));
-  if (object && in->crosstab_definition) {
-    if (RZ_CROSSTAB_DEF* record = rzCrosstabRecordNew(in, "rzCrosstabSetModel", kPurposeComputation, object)) {
-      rzGridColsAlloc(in, 0);
-      rzCrosstabCleanupDynamic(in, record);
-      rzCrosstabRecordFree(record);
-      rebuild_names(in);
-    }
-  }
-  in->state2 &= ~RZ_SF2_CROSSTAB_SHARED_CLONES;
-  rzCrosstabDropModel(in);
-  in->crosstab_definition = model;
-  if (model) model->state2 |= in->state2 & RZ_SF2_NO_USER_INTERFACE;
-  in->state2 |= RZ_SF2_CROSSTAB_REBUILD;
-}

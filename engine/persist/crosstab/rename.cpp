@@ -20,19 +20,11 @@ namespace {
 
 constexpr uint32_t kGrowth = 8;
 
-bool shared_constant(const RZ_STATEMENT* s) {
-  switch (s->kind) {
-    case RZX_STMT_INT: return reinterpret_cast<const RZ_STMT_INT_T*>(s)->shared != 0;
-    case RZX_STMT_STR: return reinterpret_cast<const RZ_STMT_STR_T*>(s)->shared != 0;
-    case RZX_STMT_FORMAT: return reinterpret_cast<const RZ_STMT_FORMAT_T*>(s)->shared != 0;
-    case RZX_STMT_POINTER: return reinterpret_cast<const RZ_STMT_POINTER_T*>(s)->shared != 0;
-    default: return false;
-  }
-}
-
 void collect(RZ_REF_RENAME_ENTRY* e, const RZ_STATEMENT* s) {
   // What the clone shares with its first-group clone is that clone's.
-  if (!s || !s->tree || shared_constant(s)) return;
+  if (!s || !s->tree) return;
+  const uint16_t* mark = rzStatementSharedMark(const_cast<RZ_STATEMENT*>(s));
+  if (mark && *mark) return;
   rzCollectColumnRefs(&e->columns, s->tree);
   rzCollectCrosstabRefs(&e->names, s->tree);
 }
