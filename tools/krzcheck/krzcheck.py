@@ -72,7 +72,7 @@ LAYOUTS = {
     "table": ((260, 64), 230, f(4, "R", "exprlist") + f(8, "R", "textpairs") + f(12, "R", "textpairs") +
               f(16, "R", "shorts") + f(20, "T") + f(24, "R", "procdesc") + f(52, "R", "objchain") +
               f(56, "i32") + f(60, "i32") + f(64, "i32") + f(88, "E") + f(144, "T") + f(156, "R", "nodelist") +
-              f(160, "R", "slotlist") + run(168, 176, "T") + f(192, "i32") + f(200, "i32") +
+              f(160, "R", "slotlist") + run(168, 176, "T") + f(192, "i32") + f(200, "i32") + f(216, "R", "textlist") +
               run(220, 238, "i16") + f(242, "i16") + f(244, "i16") +
               each(260, 64, "R", "objchain") + each(264, 64, "R", "valuechain") + each(268, 64, "R", "object") +
               each(272, 64, "T") + each(276, 64, "T") + each(280, 64, "E") + each(284, 64, "T") +

@@ -782,6 +782,9 @@ typedef struct RZ_INSTANCE {
   /* A crosstab control's source store and the storage of its source rows
    * (RZ_CROSSTAB_SOURCE); null until its first computation. */
   struct RZ_CROSSTAB_SOURCE* crosstab_source;
+  /* A crosstab's picture while a retrieval rebuilds it, which the painter
+   * shows meanwhile (null otherwise). */
+  HBITMAP crosstab_snapshot;
 } RZ_INSTANCE;
 
 /* The process-wide set of live instances: every instance the engine makes

@@ -128,6 +128,48 @@ TEST_F(ChangeRoadTest, ANewColumnListComputesEveryCellFromTheKeptRows) {
   EXPECT_EQ(in_->row_store->cellCount, 3 + years * 2);
 }
 
+// Once the crosstab has a design of its own, an object's command changes
+// the design, and the crosstab computed again shows the change in what it
+// generates from it.
+TEST_F(ChangeRoadTest, ObjectCommandsChangeTheDesignAndShowInTheRegeneratedObjects) {
+  make_database(kSourceRows);
+  make_control(static_source(kYearsByPlace, distinct_columns(kYearsByPlace),
+                             "column(band=detail id=1 x=\"0\" y=\"0\" height=\"18\" width=\"90\" name=r1)\r\n"));
+  attach_traced();
+  ASSERT_GT(retrieve(), 0);
+  EXPECT_EQ(modify("rowscriber.crosstab.columns='y'"), "");
+  ASSERT_NE(in_->crosstab_definition, nullptr);
+  EXPECT_EQ(modify("r1.width=123"), "");
+  EXPECT_EQ(describe("r1.width"), "123") << "the design";
+  EXPECT_EQ(modify("rowscriber.crosstab.staticmode=yes"), "");
+  EXPECT_EQ(describe("r1.width"), "123") << "the row column generated from it";
+  EXPECT_EQ(modify("r1.width=77"), "") << "static mode: the shown crosstab itself";
+  EXPECT_EQ(describe("r1.width"), "77");
+  EXPECT_EQ(modify("rowscriber.crosstab.staticmode=no"), "");
+  EXPECT_EQ(describe("r1.width"), "123");
+}
+
+// Before its first retrieval a crosstab's source columns come from its
+// statement described without rows; the retrieval then computes the new
+// design. Without a transaction there are none, and the change fails.
+TEST_F(ChangeRoadTest, BeforeTheFirstRetrievalTheStatementIsDescribed) {
+  make_database(kSourceRows);
+  make_control(static_source(kYearsByPlace, distinct_columns(kYearsByPlace)));
+  EXPECT_NE(modify("rowscriber.crosstab.columns='y'"), "") << "no transaction";
+  EXPECT_EQ(in_->crosstab_definition, nullptr);
+  attach();
+  EXPECT_EQ(modify("rowscriber.crosstab.columns='y'"), "");
+  ASSERT_NE(in_->crosstab_definition, nullptr);
+  ASSERT_NE(in_->crosstab_source, nullptr);
+  const RZ_ROW_STORE* source = in_->crosstab_source->sourceStore;
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->cellCount, 6) << "y, q, region, city, amount";
+  EXPECT_EQ(source->primaryCount, 0);
+  ASSERT_GT(retrieve(), 0);
+  const int years = std::stoi(db_.python("print(len(list(c.execute('select distinct y from s'))))\n"));
+  EXPECT_EQ(in_->row_store->cellCount, 3 + years * 2);
+}
+
 TEST_F(ChangeRoadTest, ListsThatDoNotParseLeaveTheCrosstabAsItWas) {
   retrieved();
   const std::string values = describe("rowscriber.crosstab.values");

@@ -312,11 +312,9 @@ void drop(HWND dialog, RZ_CROSSTAB_DLG* ctx) {
     long gap = 0;
     const int32_t before = insertion_row(ctx, to, at, &gap);
     if (target == ctx->dragSource) {
-      // Moved within its box: taken out, then put in where the rows
-      // before the gap end.
       if (before != row && before != row + 1) {
-        remove_row(to, row);
-        insert(to, before > row ? before - 1 : before, text);
+        rzRowsMove(to, row, row, RZ_PRIMARY, to, before, RZ_PRIMARY, RZ_ROWS_MOVE);
+        InvalidateRect(to, nullptr, TRUE);
       }
     } else if (target == kValuesBox) {
       insert(to, before, as_value(ctx, text));

@@ -95,6 +95,11 @@ void rzGroupBoxLayout(RZ_INSTANCE* instance, RZ_PAINT_CONTEXT* context, RZ_OBJEC
 long rzItemFormat(RZ_INSTANCE* instance, const SH_FORMAT* format, int32_t row, int16_t column, char* out,
                   int size, int* formatted);
 
+/* A copy of the top left width x height pixels of the window as a bitmap
+ * of its screen (the caller deletes it), or null without a device context
+ * or for an empty size. */
+HBITMAP rzWindowCopy(HWND window, int32_t width, int32_t height);
+
 #ifdef __cplusplus
 }
 #endif

@@ -26,7 +26,7 @@ void paint_pane(RZ_INSTANCE* in, HDC dc, HRGN clip, int32_t pane, const RECT* pa
   DeleteObject(part);
 }
 
-// The window's copy taken when the print job began.
+// The window's copy taken when a print job or a crosstab's rebuild began.
 void show_snapshot(HDC dc, HBITMAP snapshot) {
   BITMAP b{};
   if (!GetObjectA(snapshot, sizeof b, &b)) return;
@@ -39,6 +39,25 @@ void show_snapshot(HDC dc, HBITMAP snapshot) {
 }
 
 }  // namespace
+
+extern "C" HBITMAP rzWindowCopy(HWND window, int32_t w, int32_t h) {
+  HDC window_dc = GetDC(window);
+  if (!window_dc) return nullptr;
+  HBITMAP bitmap = nullptr;
+  if (w > 0 && h > 0) {
+    HDC memory = CreateCompatibleDC(window_dc);
+    bitmap = memory ? CreateCompatibleBitmap(window_dc, w, h) : nullptr;
+    if (bitmap) {
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      // A copy at the same size: a plain block transfer, no resampling.
+      BitBlt(memory, 0, 0, w, h, window_dc, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+    }
+    if (memory) DeleteDC(memory);
+  }
+  ReleaseDC(window, window_dc);
+  return bitmap;
+}
 
 extern "C" LRESULT rzOnPaint(RZ_INSTANCE* in, HDC given) {
   HWND window = in->window;
@@ -65,7 +84,12 @@ extern "C" LRESULT rzOnPaint(RZ_INSTANCE* in, HDC given) {
     DrawIcon(dc, 0, 0, in->icon);
     return finish();
   }
-  // UNFINISHED: the crosstab's snapshot is shown when it is made.
+  // A crosstab being rebuilt by a retrieval shows what it showed before.
+  if (in->presentation_style == RZ_STYLE_CROSSTAB && in->crosstab_snapshot) {
+    rzFillBackground(in, dc, &box);
+    show_snapshot(dc, in->crosstab_snapshot);
+    return finish();
+  }
   if ((in->state1 & RZ_SF1_PRINTER_DC) || width < 1 || height < 1) {
     rzFillBackground(in, dc, &box);
     // While printing, the window shows what it showed when the job began.

@@ -56,6 +56,8 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   // those are made.
   if (in->print_snapshot) DeleteObject(in->print_snapshot);
   in->print_snapshot = nullptr;
+  if (in->crosstab_snapshot) DeleteObject(in->crosstab_snapshot);
+  in->crosstab_snapshot = nullptr;
   rzEditControlsFree(in);
   if (window && GetWindowLongA(window, 0) == static_cast<LONG>(reinterpret_cast<uintptr_t>(in)))
     SetWindowLongA(window, 0, 0);

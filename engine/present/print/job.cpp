@@ -129,20 +129,8 @@ HBITMAP snapshot(RZ_INSTANCE* in, bool* no_dc) {
   int32_t h = in->client_height;
   if (w > GetDeviceCaps(window_dc, HORZRES)) w = GetDeviceCaps(window_dc, HORZRES);
   if (h > GetDeviceCaps(window_dc, VERTRES)) h = GetDeviceCaps(window_dc, VERTRES);
-  HBITMAP bitmap = nullptr;
-  if (w > 0 && h > 0) {
-    HDC memory = CreateCompatibleDC(window_dc);
-    bitmap = memory ? CreateCompatibleBitmap(window_dc, w, h) : nullptr;
-    if (bitmap) {
-      HGDIOBJ old = SelectObject(memory, bitmap);
-      // A copy at the same size: a plain block transfer, no resampling.
-      BitBlt(memory, 0, 0, w, h, window_dc, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-    }
-    if (memory) DeleteDC(memory);
-  }
   ReleaseDC(in->window, window_dc);
-  return bitmap;
+  return rzWindowCopy(in->window, w, h);
 }
 
 int32_t band_pixels(RZ_INSTANCE* in, const RZ_BAND* band) { return band ? rzUnitsToPixelsY(in, band->height) : 0; }

@@ -74,14 +74,21 @@ int32_t retrieve_rows(RZ_INSTANCE* in, uint32_t rowEvent, RZ_RETRIEVE_ARGS* args
   // Without a crosstab object the crosstab build is off for this retrieval.
   const int32_t crosstabOff = in->presentation_style == RZ_STYLE_CROSSTAB && rzFindCrosstabObject(in) ? 0 : 1;
   if (!crosstabOff && !nested) {
-    // UNFINISHED: the frozen image of a crosstab presentation (the control's
-    // client area kept while its rows are computed) waits for the painting of
-    // crosstab presentations.
+    // The crosstab shows its picture of now while its rows are computed.
+    if (window) {
+      UpdateWindow(window);
+      check_window(in, window);
+      in->crosstab_snapshot = rzWindowCopy(window, in->client_width, in->client_height);
+    }
     display = 0;
   }
   if (rowEvent) store->flags |= RZ_STORE_ROW_EVENT;
   else store->flags &= static_cast<uint16_t>(~RZ_STORE_ROW_EVENT);
   const int16_t done = rzRetrieveWrap(in, args, display, static_cast<int32_t>(rowEvent), crosstabOff);
+  if (in->crosstab_snapshot) {
+    DeleteObject(in->crosstab_snapshot);
+    in->crosstab_snapshot = nullptr;
+  }
   // A dynamic crosstab's retrieval ends in a store of its own.
   store = in->row_store;
   if (!query) {
