@@ -1,0 +1,33 @@
+// What the files of the COM module share: wide texts to and from the code
+// page of the registry's names, and the registry's default values.
+#pragma once
+
+#include <string>
+
+#include "objbase.h"
+
+namespace kvcom {
+
+// The text in code page 932 (an unmappable character becomes '?').
+std::string narrow(LPCOLESTR text);
+// A copy in a block of the task allocator; null when memory runs out.
+LPOLESTR task_copy(const std::string& narrow_text);
+// The default value of HKEY_CLASSES_ROOT\<path> as text; false when the key
+// or its value is absent or no text.
+bool class_value(const std::string& path, std::string* value);
+// "{...}" of the identifier, in code page 932.
+std::string guid_text(const GUID& guid);
+// The braced text (38 characters) read into *out; false when malformed.
+bool parse_guid(const char* text, GUID* out);
+
+}  // namespace kvcom
+
+namespace kvcom {
+
+// Whether the calling thread has initialised COM and not yet uninitialised.
+bool thread_initialised();
+// The in-process activation both CoCreateInstance and the machine-naming
+// forms use: the class object asked for its IUnknown.
+HRESULT create_inproc(REFCLSID clsid, IUnknown* outer, DWORD context, IUnknown** out);
+
+}  // namespace kvcom

@@ -1,0 +1,106 @@
+// Activation that names a machine. There is no remote activation: the
+// local machine, by no name, "localhost" or its own name, activates in
+// process; any other machine is unavailable at once, without traffic, or
+// answers what a test set for it.
+#include <string.h>
+#include <strings.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "com_local.h"
+#include "sysinfoapi.h"
+#include "winerror.h"
+#include "winnls.h"
+
+namespace {
+
+struct HostAnswers {
+  std::mutex lock;
+  std::map<std::string, HRESULT> by_host;  // lower-case names
+};
+
+HostAnswers& answers() {
+  static HostAnswers* a = new HostAnswers;
+  return *a;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  return text;
+}
+
+std::string utf8_of(LPCWSTR name) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string out((size_t)n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, name, -1, out.data(), n, nullptr, nullptr);
+  out.resize((size_t)n - 1);
+  return out;
+}
+
+bool is_this_machine(const std::string& host) {
+  if (host.empty() || strcasecmp(host.c_str(), "localhost") == 0) return true;
+  char name[256];
+  DWORD size = sizeof name;
+  return GetComputerNameA(name, &size) && strcasecmp(host.c_str(), name) == 0;
+}
+
+// S_OK to activate in process with every interface, CO_S_NOTALLINTERFACES
+// to serve only the first, a failure to give.
+HRESULT machine_answer(const COSERVERINFO* server) {
+  if (!server || !server->pwszName) return S_OK;
+  const std::string host = utf8_of(server->pwszName);
+  if (is_this_machine(host)) return S_OK;
+  HostAnswers& a = answers();
+  std::lock_guard<std::mutex> hold(a.lock);
+  auto it = a.by_host.find(lower(host));
+  return it != a.by_host.end() ? it->second : HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
+}
+
+}  // namespace
+
+void kvcom_test_host_answer(const char* host, HRESULT answer) {
+  HostAnswers& a = answers();
+  std::lock_guard<std::mutex> hold(a.lock);
+  if (!host)
+    a.by_host.clear();
+  else if (answer == S_OK)
+    a.by_host.erase(lower(host));
+  else
+    a.by_host[lower(host)] = answer;
+}
+
+HRESULT WINAPI CoCreateInstanceEx(REFCLSID Clsid, IUnknown* punkOuter, DWORD dwClsCtx, COSERVERINFO* pServerInfo,
+                                  DWORD dwCount, MULTI_QI* pResults) {
+  if (!Clsid || dwCount == 0 || !pResults) return E_INVALIDARG;
+  for (DWORD i = 0; i < dwCount; ++i) {
+    if (!pResults[i].pIID) return E_INVALIDARG;
+    pResults[i].pItf = nullptr;
+  }
+  HRESULT hr = machine_answer(pServerInfo);
+  const bool first_only = hr == CO_S_NOTALLINTERFACES;
+  IUnknown* object = nullptr;
+  if (SUCCEEDED(hr)) hr = kvcom::create_inproc(Clsid, punkOuter, dwClsCtx | CLSCTX_INPROC_SERVER, &object);
+  if (FAILED(hr)) {
+    for (DWORD i = 0; i < dwCount; ++i) pResults[i].hr = hr;
+    return hr;
+  }
+  DWORD served = 0;
+  for (DWORD i = 0; i < dwCount; ++i) {
+    if (first_only && i > 0) {
+      pResults[i].hr = E_NOINTERFACE;
+      continue;
+    }
+    pResults[i].hr = object->lpVtbl->QueryInterface(object, pResults[i].pIID, (void**)&pResults[i].pItf);
+    if (SUCCEEDED(pResults[i].hr))
+      ++served;
+    else
+      pResults[i].pItf = nullptr;
+  }
+  object->lpVtbl->Release(object);
+  if (served == 0) return E_NOINTERFACE;
+  return served == dwCount ? S_OK : CO_S_NOTALLINTERFACES;
+}
