@@ -24,6 +24,8 @@ bool parse_guid(const char* text, GUID* out);
 
 namespace kvcom {
 
+// A wide Windows path as a host path, by the platform's path rules.
+bool host_path(LPCOLESTR name, std::string& out);
 // Whether the calling thread has initialised COM and not yet uninitialised.
 bool thread_initialised();
 // The in-process activation both CoCreateInstance and the machine-naming

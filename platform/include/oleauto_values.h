@@ -140,6 +140,9 @@ WINBASEAPI HRESULT WINAPI SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo);
  * with null when there is none. */
 WINBASEAPI HRESULT WINAPI GetErrorInfo(ULONG dwReserved, IErrorInfo** pperrinfo);
 
+/* Type information. */
+#include "typelib.h"
+
 #ifdef __cplusplus
 static_assert(sizeof(EXCEPINFO) == 32, "EXCEPINFO layout");
 #endif
