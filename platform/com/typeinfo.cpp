@@ -530,6 +530,10 @@ const kvtlb::Func* kvcom::find_func(const kvtlb::Type& type, MEMBERID memid, uns
   return nullptr;
 }
 
+const kvtlb::Library* kvcom::records_of(ITypeLib* lib) {
+  return lib && lib->lpVtbl == &kLibVtbl ? lib_of(lib)->lib.get() : nullptr;
+}
+
 ITypeLib* kvcom::make_type_lib(std::shared_ptr<const kvtlb::Library> lib) {
   auto* object = new (std::nothrow) TypeLibObject;
   if (!object) return nullptr;

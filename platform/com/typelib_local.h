@@ -17,6 +17,7 @@ struct TypeLibObject {
   std::shared_ptr<const kvtlb::Library> lib;
 };
 
+
 struct TypeInfoObject {
   ITypeInfo2 iface;  // ITypeInfo is its first part
   std::atomic<ULONG> refs{1};
@@ -25,6 +26,9 @@ struct TypeInfoObject {
   const kvtlb::Type& type() const { return owner->lib->types[index]; }
 };
 
+// The records of a library object of ours (a loaded or a library being
+// made); null for any other ITypeLib.
+const kvtlb::Library* records_of(ITypeLib* lib);
 // A new library object over the records (one reference).
 ITypeLib* make_type_lib(std::shared_ptr<const kvtlb::Library> lib);
 // The built-in standard library's records: IUnknown and IDispatch.

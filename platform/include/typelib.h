@@ -252,7 +252,68 @@ WINBASEAPI HRESULT WINAPI QueryPathOfRegTypeLib(const GUID* guid, USHORT wMaj, U
  * path, and its interfaces under HKEY_CLASSES_ROOT\Interface. */
 WINBASEAPI HRESULT WINAPI RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir);
 
+/* ---- Making type libraries ----
+ * CreateTypeLib answers a library to fill: its types are made with
+ * CreateTypeInfo, described through ICreateTypeInfo, and written to the file
+ * by SaveAllChanges. The library and each type also answer IID_ITypeLib and
+ * IID_ITypeInfo over what was described so far. */
+typedef struct ICreateTypeLib ICreateTypeLib;
+typedef struct ICreateTypeInfo ICreateTypeInfo;
+typedef struct ICreateTypeLibVtbl {
+  KVPLAT_UNKNOWN_SLOTS(ICreateTypeLib);
+  HRESULT(STDMETHODCALLTYPE* CreateTypeInfo)(ICreateTypeLib* self, LPOLESTR name, TYPEKIND kind,
+                                             ICreateTypeInfo** info);
+  HRESULT(STDMETHODCALLTYPE* SetName)(ICreateTypeLib* self, LPOLESTR name);
+  HRESULT(STDMETHODCALLTYPE* SetVersion)(ICreateTypeLib* self, WORD major, WORD minor);
+  HRESULT(STDMETHODCALLTYPE* SetGuid)(ICreateTypeLib* self, const GUID* guid);
+  HRESULT(STDMETHODCALLTYPE* SetDocString)(ICreateTypeLib* self, LPOLESTR doc);
+  HRESULT(STDMETHODCALLTYPE* SetHelpFileName)(ICreateTypeLib* self, LPOLESTR file);
+  HRESULT(STDMETHODCALLTYPE* SetHelpContext)(ICreateTypeLib* self, DWORD context);
+  HRESULT(STDMETHODCALLTYPE* SetLcid)(ICreateTypeLib* self, LCID lcid);
+  HRESULT(STDMETHODCALLTYPE* SetLibFlags)(ICreateTypeLib* self, UINT flags);
+  HRESULT(STDMETHODCALLTYPE* SaveAllChanges)(ICreateTypeLib* self);
+} ICreateTypeLibVtbl;
+struct ICreateTypeLib {
+  const ICreateTypeLibVtbl* lpVtbl;
+};
+typedef struct ICreateTypeInfoVtbl {
+  KVPLAT_UNKNOWN_SLOTS(ICreateTypeInfo);
+  HRESULT(STDMETHODCALLTYPE* SetGuid)(ICreateTypeInfo* self, const GUID* guid);
+  HRESULT(STDMETHODCALLTYPE* SetTypeFlags)(ICreateTypeInfo* self, UINT flags);
+  HRESULT(STDMETHODCALLTYPE* SetDocString)(ICreateTypeInfo* self, LPOLESTR doc);
+  HRESULT(STDMETHODCALLTYPE* SetHelpContext)(ICreateTypeInfo* self, DWORD context);
+  HRESULT(STDMETHODCALLTYPE* SetVersion)(ICreateTypeInfo* self, WORD major, WORD minor);
+  HRESULT(STDMETHODCALLTYPE* AddRefTypeInfo)(ICreateTypeInfo* self, ITypeInfo* info, HREFTYPE* ref);
+  HRESULT(STDMETHODCALLTYPE* AddFuncDesc)(ICreateTypeInfo* self, UINT index, FUNCDESC* desc);
+  HRESULT(STDMETHODCALLTYPE* AddImplType)(ICreateTypeInfo* self, UINT index, HREFTYPE ref);
+  HRESULT(STDMETHODCALLTYPE* SetImplTypeFlags)(ICreateTypeInfo* self, UINT index, INT flags);
+  HRESULT(STDMETHODCALLTYPE* SetAlignment)(ICreateTypeInfo* self, WORD alignment);
+  HRESULT(STDMETHODCALLTYPE* SetSchema)(ICreateTypeInfo* self, LPOLESTR schema);
+  HRESULT(STDMETHODCALLTYPE* AddVarDesc)(ICreateTypeInfo* self, UINT index, VARDESC* desc);
+  HRESULT(STDMETHODCALLTYPE* SetFuncAndParamNames)(ICreateTypeInfo* self, UINT index, LPOLESTR* names, UINT count);
+  HRESULT(STDMETHODCALLTYPE* SetVarName)(ICreateTypeInfo* self, UINT index, LPOLESTR name);
+  HRESULT(STDMETHODCALLTYPE* SetTypeDescAlias)(ICreateTypeInfo* self, TYPEDESC* alias);
+  HRESULT(STDMETHODCALLTYPE* DefineFuncAsDllEntry)(ICreateTypeInfo* self, UINT index, LPOLESTR dll, LPOLESTR name);
+  HRESULT(STDMETHODCALLTYPE* SetFuncDocString)(ICreateTypeInfo* self, UINT index, LPOLESTR doc);
+  HRESULT(STDMETHODCALLTYPE* SetVarDocString)(ICreateTypeInfo* self, UINT index, LPOLESTR doc);
+  HRESULT(STDMETHODCALLTYPE* SetFuncHelpContext)(ICreateTypeInfo* self, UINT index, DWORD context);
+  HRESULT(STDMETHODCALLTYPE* SetVarHelpContext)(ICreateTypeInfo* self, UINT index, DWORD context);
+  HRESULT(STDMETHODCALLTYPE* SetMops)(ICreateTypeInfo* self, UINT index, BSTR mops);
+  HRESULT(STDMETHODCALLTYPE* SetTypeIdldesc)(ICreateTypeInfo* self, IDLDESC* desc);
+  HRESULT(STDMETHODCALLTYPE* LayOut)(ICreateTypeInfo* self);
+} ICreateTypeInfoVtbl;
+struct ICreateTypeInfo {
+  const ICreateTypeInfoVtbl* lpVtbl;
+};
+/* {00020406-...}, {00020405-...} */
+WINBASEAPI const IID IID_ICreateTypeLib;
+WINBASEAPI const IID IID_ICreateTypeInfo;
+/* Only SYS_WIN32 libraries: TYPE_E_BADMODULEKIND otherwise. */
+WINBASEAPI HRESULT WINAPI CreateTypeLib(SYSKIND syskind, LPCOLESTR szFile, ICreateTypeLib** ppctlib);
+
 #ifdef __cplusplus
+static_assert(sizeof(ICreateTypeLibVtbl) == 13 * sizeof(void*), "type library making slots");
+static_assert(sizeof(ICreateTypeInfoVtbl) == 26 * sizeof(void*), "type making slots");
 static_assert(sizeof(TYPEDESC) == 8, "TYPEDESC layout");
 static_assert(sizeof(ELEMDESC) == 16, "ELEMDESC layout");
 static_assert(sizeof(TYPEATTR) == 76, "TYPEATTR layout");
