@@ -31,5 +31,14 @@ bool thread_initialised();
 // The in-process activation both CoCreateInstance and the machine-naming
 // forms use: the class object asked for its IUnknown.
 HRESULT create_inproc(REFCLSID clsid, IUnknown* outer, DWORD context, IUnknown** out);
+// For a machine named by a server description: S_OK to activate in process,
+// CO_S_NOTALLINTERFACES to do so serving only the first interface, or the
+// failure to give (see CoCreateInstanceEx).
+HRESULT machine_answer(const COSERVERINFO* server);
+// Every entry failed with hr; answers hr.
+HRESULT fail_all(HRESULT hr, DWORD count, MULTI_QI* results);
+// The entries asked of the object (released here): S_OK, CO_S_NOTALLINTERFACES
+// or E_NOINTERFACE.
+HRESULT answer_all(IUnknown* object, bool first_only, DWORD count, MULTI_QI* results);
 
 }  // namespace kvcom

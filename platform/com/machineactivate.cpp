@@ -48,9 +48,9 @@ bool is_this_machine(const std::string& host) {
   return GetComputerNameA(name, &size) && strcasecmp(host.c_str(), name) == 0;
 }
 
-// S_OK to activate in process with every interface, CO_S_NOTALLINTERFACES
-// to serve only the first, a failure to give.
-HRESULT machine_answer(const COSERVERINFO* server) {
+}  // namespace
+
+HRESULT kvcom::machine_answer(const COSERVERINFO* server) {
   if (!server || !server->pwszName) return S_OK;
   const std::string host = utf8_of(server->pwszName);
   if (is_this_machine(host)) return S_OK;
@@ -59,8 +59,6 @@ HRESULT machine_answer(const COSERVERINFO* server) {
   auto it = a.by_host.find(lower(host));
   return it != a.by_host.end() ? it->second : HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
 }
-
-}  // namespace
 
 void kvcom_test_host_answer(const char* host, HRESULT answer) {
   HostAnswers& a = answers();
@@ -80,14 +78,20 @@ HRESULT WINAPI CoCreateInstanceEx(REFCLSID Clsid, IUnknown* punkOuter, DWORD dwC
     if (!pResults[i].pIID) return E_INVALIDARG;
     pResults[i].pItf = nullptr;
   }
-  HRESULT hr = machine_answer(pServerInfo);
+  HRESULT hr = kvcom::machine_answer(pServerInfo);
   const bool first_only = hr == CO_S_NOTALLINTERFACES;
   IUnknown* object = nullptr;
   if (SUCCEEDED(hr)) hr = kvcom::create_inproc(Clsid, punkOuter, dwClsCtx | CLSCTX_INPROC_SERVER, &object);
-  if (FAILED(hr)) {
-    for (DWORD i = 0; i < dwCount; ++i) pResults[i].hr = hr;
-    return hr;
-  }
+  if (FAILED(hr)) return kvcom::fail_all(hr, dwCount, pResults);
+  return kvcom::answer_all(object, first_only, dwCount, pResults);
+}
+
+HRESULT kvcom::fail_all(HRESULT hr, DWORD count, MULTI_QI* results) {
+  for (DWORD i = 0; i < count; ++i) results[i].hr = hr;
+  return hr;
+}
+
+HRESULT kvcom::answer_all(IUnknown* object, bool first_only, DWORD dwCount, MULTI_QI* pResults) {
   DWORD served = 0;
   for (DWORD i = 0; i < dwCount; ++i) {
     if (first_only && i > 0) {

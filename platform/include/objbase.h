@@ -35,5 +35,7 @@ WINBASEAPI void WINAPI CoUninitialize(void);
 
 /* Class identifiers as text and the in-process class store. */
 #include "comclass.h"
+/* Monikers, bind contexts and the running object table. */
+#include "moniker.h"
 
 #endif
