@@ -39,8 +39,6 @@ Store& store() {
   return *s;
 }
 
-const IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 // The registered class object of this thread, with a reference; a
 // single-use registration is spent by it.
 IUnknown* registered_object(const CLSID& clsid) {
@@ -108,7 +106,7 @@ HRESULT kvcom::create_inproc(REFCLSID clsid, IUnknown* outer, DWORD context, IUn
   IClassFactory* factory = nullptr;
   HRESULT hr = CoGetClassObject(clsid, context, nullptr, &IID_IClassFactory, (void**)&factory);
   if (FAILED(hr)) return hr;
-  hr = factory->lpVtbl->CreateInstance(factory, outer, &kIUnknown, (void**)out);
+  hr = factory->lpVtbl->CreateInstance(factory, outer, &kvcom::iid_unknown, (void**)out);
   factory->lpVtbl->Release(factory);
   if (FAILED(hr)) *out = nullptr;
   return hr;

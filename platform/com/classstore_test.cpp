@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "libloaderapi.h"
+#include "com_test_registry.h"
 #include "objbase.h"
 #include "oleauto.h"
 #include "state_dir.h"
@@ -22,16 +23,6 @@ const CLSID kCounter = {0x6B7C0001, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x0
 const CLSID kNobody = {0x6B7C00FF, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 0x4B, 0x56, 0x70}};
 const char kCounterText[] = "{6B7C0001-4B56-11D2-9E31-0060084B5670}";
 const IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-std::u16string wide(const char* text) { return std::u16string(text, text + strlen(text)); }
-
-void set_class_value(const std::string& path, const std::string& value) {
-  HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS,
-            RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
-  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, nullptr, 0, REG_SZ, (const BYTE*)value.c_str(), value.size() + 1));
-  RegCloseKey(key);
-}
 
 class ClassStore : public ::testing::Test {
  protected:

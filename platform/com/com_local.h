@@ -5,11 +5,15 @@
 #include <string>
 
 #include "objbase.h"
+#include "oleauto.h"
 
 namespace kvcom {
 
+// {00000000-0000-0000-C000-000000000046}: every object answers it.
+extern const IID iid_unknown;
+
 // The text in code page 932 (an unmappable character becomes '?').
-std::string narrow(LPCOLESTR text);
+std::string narrow(LPCOLESTR text, UINT code_page = 0 /* CP_ACP */);
 // A copy in a block of the task allocator; null when memory runs out.
 LPOLESTR task_copy(const std::string& narrow_text);
 // The default value of HKEY_CLASSES_ROOT\<path> as text; false when the key
@@ -40,5 +44,10 @@ HRESULT fail_all(HRESULT hr, DWORD count, MULTI_QI* results);
 // The entries asked of the object (released here): S_OK, CO_S_NOTALLINTERFACES
 // or E_NOINTERFACE.
 HRESULT answer_all(IUnknown* object, bool first_only, DWORD count, MULTI_QI* results);
+// Whether every entry names an interface; clears their pointers.
+bool results_ready(DWORD count, MULTI_QI* results);
+// The bytes of an element of the type in an array; 0 for a type arrays do
+// not hold.
+ULONG element_size(VARTYPE vt);
 
 }  // namespace kvcom

@@ -7,6 +7,7 @@
 
 #include <stddef.h>
 
+#include "com_local.h"
 #include "objbase.h"
 #include "oleauto.h"
 
@@ -15,8 +16,6 @@ const IID IID_ICreateErrorInfo = {0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08,
 const IID IID_ISupportErrorInfo = {0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
 
 namespace {
-
-const IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // One object behind both interfaces: the reading one first.
 struct ErrorObject {
@@ -39,7 +38,7 @@ HRESULT query(ErrorObject* e, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!iid) return E_INVALIDARG;
-  if (IsEqualGUID(iid, &kIUnknown) || IsEqualGUID(iid, &IID_IErrorInfo))
+  if (IsEqualGUID(iid, &kvcom::iid_unknown) || IsEqualGUID(iid, &IID_IErrorInfo))
     *out = &e->read;
   else if (IsEqualGUID(iid, &IID_ICreateErrorInfo))
     *out = &e->write;

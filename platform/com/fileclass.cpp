@@ -46,11 +46,7 @@ HRESULT WINAPI GetClassFile(LPCOLESTR szFilename, CLSID* pclsid) {
 
 HRESULT WINAPI CoGetInstanceFromFile(COSERVERINFO* pServerInfo, CLSID* pClsid, IUnknown* punkOuter, DWORD dwClsCtx,
                                      DWORD grfMode, OLECHAR* pwszName, DWORD dwCount, MULTI_QI* pResults) {
-  if (!pwszName || dwCount == 0 || !pResults) return E_INVALIDARG;
-  for (DWORD i = 0; i < dwCount; ++i) {
-    if (!pResults[i].pIID) return E_INVALIDARG;
-    pResults[i].pItf = nullptr;
-  }
+  if (!pwszName || !kvcom::results_ready(dwCount, pResults)) return E_INVALIDARG;
   HRESULT hr = kvcom::machine_answer(pServerInfo);
   const bool first_only = hr == CO_S_NOTALLINTERFACES;
   if (FAILED(hr)) return kvcom::fail_all(hr, dwCount, pResults);

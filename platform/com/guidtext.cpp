@@ -11,12 +11,14 @@
 
 namespace kvcom {
 
-std::string narrow(LPCOLESTR text) {
+const IID iid_unknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+std::string narrow(LPCOLESTR text, UINT code_page) {
   if (!text) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  int n = WideCharToMultiByte(code_page, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (n <= 0) return std::string();
   std::string out((size_t)n, '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(code_page, 0, text, -1, out.data(), n, nullptr, nullptr);
   out.resize((size_t)n - 1);
   return out;
 }

@@ -32,15 +32,6 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string utf8_of(LPCWSTR name) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out((size_t)n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, name, -1, out.data(), n, nullptr, nullptr);
-  out.resize((size_t)n - 1);
-  return out;
-}
-
 bool is_this_machine(const std::string& host) {
   if (host.empty() || strcasecmp(host.c_str(), "localhost") == 0) return true;
   char name[256];
@@ -52,7 +43,7 @@ bool is_this_machine(const std::string& host) {
 
 HRESULT kvcom::machine_answer(const COSERVERINFO* server) {
   if (!server || !server->pwszName) return S_OK;
-  const std::string host = utf8_of(server->pwszName);
+  const std::string host = kvcom::narrow(server->pwszName, CP_UTF8);
   if (is_this_machine(host)) return S_OK;
   HostAnswers& a = answers();
   std::lock_guard<std::mutex> hold(a.lock);
@@ -73,17 +64,22 @@ void kvcom_test_host_answer(const char* host, HRESULT answer) {
 
 HRESULT WINAPI CoCreateInstanceEx(REFCLSID Clsid, IUnknown* punkOuter, DWORD dwClsCtx, COSERVERINFO* pServerInfo,
                                   DWORD dwCount, MULTI_QI* pResults) {
-  if (!Clsid || dwCount == 0 || !pResults) return E_INVALIDARG;
-  for (DWORD i = 0; i < dwCount; ++i) {
-    if (!pResults[i].pIID) return E_INVALIDARG;
-    pResults[i].pItf = nullptr;
-  }
+  if (!Clsid || !kvcom::results_ready(dwCount, pResults)) return E_INVALIDARG;
   HRESULT hr = kvcom::machine_answer(pServerInfo);
   const bool first_only = hr == CO_S_NOTALLINTERFACES;
   IUnknown* object = nullptr;
   if (SUCCEEDED(hr)) hr = kvcom::create_inproc(Clsid, punkOuter, dwClsCtx | CLSCTX_INPROC_SERVER, &object);
   if (FAILED(hr)) return kvcom::fail_all(hr, dwCount, pResults);
   return kvcom::answer_all(object, first_only, dwCount, pResults);
+}
+
+bool kvcom::results_ready(DWORD count, MULTI_QI* results) {
+  if (count == 0 || !results) return false;
+  for (DWORD i = 0; i < count; ++i) {
+    if (!results[i].pIID) return false;
+    results[i].pItf = nullptr;
+  }
+  return true;
 }
 
 HRESULT kvcom::fail_all(HRESULT hr, DWORD count, MULTI_QI* results) {

@@ -20,8 +20,6 @@ const IID IID_IOleItemContainer = {0x0000011C, 0x0000, 0x0000, {0xC0, 0x00, 0x00
 
 namespace {
 
-const IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 struct Moniker {
   IMoniker iface;
   std::atomic<ULONG> refs{1};
@@ -43,7 +41,7 @@ IMoniker* make(std::vector<kvcom::MonikerPart> parts) {
 HRESULT STDMETHODCALLTYPE MkQuery(IMoniker* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kIUnknown) && !IsEqualGUID(iid, &IID_IMoniker)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_IMoniker)) return E_NOINTERFACE;
   ++of(self)->refs;
   *out = self;
   return S_OK;
@@ -96,7 +94,7 @@ HRESULT bind_parts(IBindCtx* bc, const std::vector<kvcom::MonikerPart>& parts, c
   HRESULT hr = GetClassFile(last.text.c_str(), &clsid);
   if (FAILED(hr)) return hr;
   IUnknown* object = nullptr;
-  hr = CoCreateInstance(&clsid, nullptr, CLSCTX_SERVER, &kIUnknown, (void**)&object);
+  hr = CoCreateInstance(&clsid, nullptr, CLSCTX_SERVER, &kvcom::iid_unknown, (void**)&object);
   if (FAILED(hr)) return hr;
   IPersistFile* file = nullptr;
   hr = object->lpVtbl->QueryInterface(object, &IID_IPersistFile, (void**)&file);
@@ -213,7 +211,7 @@ BindCtx* of(IBindCtx* self) { return reinterpret_cast<BindCtx*>(self); }
 HRESULT STDMETHODCALLTYPE BcQuery(IBindCtx* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kIUnknown) && !IsEqualGUID(iid, &IID_IBindCtx)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_IBindCtx)) return E_NOINTERFACE;
   ++of(self)->refs;
   *out = self;
   return S_OK;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "com_test_registry.h"
 #include "objbase.h"
 #include "oleauto.h"
 #include "state_dir.h"
@@ -17,8 +18,6 @@ namespace {
 
 const CLSID kDocClass = {0x6B7C5001, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 0x4B, 0x56, 0x70}};
 const IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // A document object: loads from a file, and hands out its items.
 struct Doc {
@@ -92,14 +91,6 @@ HRESULT STDMETHODCALLTYPE FactoryCreate(IClassFactory*, IUnknown*, const IID* ii
 HRESULT STDMETHODCALLTYPE FactoryLock(IClassFactory*, BOOL) { return S_OK; }
 const IClassFactoryVtbl kFactoryVtbl = {FactoryQuery, FactoryRef, FactoryRef, FactoryCreate, FactoryLock};
 IClassFactory g_factory = {&kFactoryVtbl};
-
-void set_class_value(const std::string& path, const std::string& value) {
-  HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS,
-            RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
-  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, nullptr, 0, REG_SZ, (const BYTE*)value.c_str(), value.size() + 1));
-  RegCloseKey(key);
-}
 
 class Monikers : public ::testing::Test {
  protected:

@@ -6,14 +6,13 @@
 #include <mutex>
 #include <vector>
 
+#include "com_local.h"
 #include "moniker_local.h"
 #include "sysinfoapi.h"
 
 const IID IID_IRunningObjectTable = {0x00000010, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 namespace {
-
-const IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 struct Entry {
   DWORD cookie;
@@ -37,7 +36,7 @@ Table& table() {
 HRESULT STDMETHODCALLTYPE RotQuery(IRunningObjectTable* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kIUnknown) && !IsEqualGUID(iid, &IID_IRunningObjectTable)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_IRunningObjectTable)) return E_NOINTERFACE;
   *out = self;
   return S_OK;
 }

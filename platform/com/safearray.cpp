@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "com_local.h"
 #include "oleauto.h"
 
 namespace {
@@ -14,8 +15,9 @@ constexpr size_t kPrefix = 16;                 // the element type at its end
 
 size_t descriptor_size(UINT dims) { return sizeof(SAFEARRAY) + (size_t)(dims - 1) * sizeof(SAFEARRAYBOUND); }
 
-// The element size of a type arrays may hold; 0 for any other type.
-ULONG element_size(VARTYPE vt) {
+}  // namespace
+
+ULONG kvcom::element_size(VARTYPE vt) {
   switch (vt) {
     case VT_I1:
     case VT_UI1:
@@ -46,6 +48,10 @@ ULONG element_size(VARTYPE vt) {
       return 0;
   }
 }
+
+namespace {
+
+using kvcom::element_size;
 
 USHORT features_of(VARTYPE vt) {
   switch (vt) {

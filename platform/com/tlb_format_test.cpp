@@ -17,15 +17,7 @@ const GUID kIface = {0x6B7C1001, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 
 const GUID kStdole = {0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const GUID kIDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-kvtlb::Param param(const char16_t* name, uint16_t vt, uint16_t flags, uint16_t pointee = 0, uint32_t ref = kvtlb::kNoRef) {
-  kvtlb::Param p;
-  p.name = name;
-  p.type.vt = vt;
-  p.type.pointee = pointee;
-  p.type.ref = ref;
-  p.flags = flags;
-  return p;
-}
+using kvtlb::make_param;
 
 // An interface, its dispatch interface, a coclass and an enumeration.
 kvtlb::Library sample() {
@@ -48,12 +40,12 @@ kvtlb::Library sample() {
   add.funckind = 1;  // FUNC_PUREVIRTUAL
   add.callconv = 1;
   add.name = u"add";
-  add.result = param(u"", 3, 8);
-  add.params = {param(u"a", 3, 1), param(u"b", 26, 3, 3)};  // long, REF long
+  add.result = make_param(u"", 3, 8);
+  add.params = {make_param(u"a", 3, 1), make_param(u"b", 26, 3, 3)};  // long, REF long
   kvtlb::Func add2 = add;
   add2.memid = 1;
   add2.name = u"add@1";
-  add2.params = {param(u"kind", 29, 1, 0, 3)};  // the enumeration
+  add2.params = {make_param(u"kind", 29, 1, 0, 3)};  // the enumeration
   iface.funcs = {add, add2};
   iface.impls = {{2, 0}};
 

@@ -93,6 +93,33 @@ struct Library {
   std::vector<Ref> refs;
 };
 
+// A parameter (or result) of the type: vt, the type pointed at, a reference.
+inline Param make_param(const char16_t* name, uint16_t vt, uint16_t flags, uint16_t pointee = 0, uint32_t ref = kNoRef) {
+  Param p;
+  p.name = name;
+  p.type.vt = vt;
+  p.type.pointee = pointee;
+  p.type.ref = ref;
+  p.flags = flags;
+  return p;
+}
+
+// A method of an interface's table (pure virtual, stdcall) at the offset.
+inline Func make_method(int32_t memid, int16_t offset, const char16_t* name, uint16_t result_vt, std::vector<Param> params,
+                        uint16_t flags = 0) {
+  Func f;
+  f.memid = memid;
+  f.funckind = 1;  // FUNC_PUREVIRTUAL
+  f.invkind = 1;   // INVOKE_FUNC
+  f.callconv = 4;  // CC_STDCALL
+  f.vtable_offset = offset;
+  f.flags = flags;
+  f.name = name;
+  f.result = make_param(u"", result_vt, 0);
+  f.params = std::move(params);
+  return f;
+}
+
 // The bytes of a library.
 std::vector<uint8_t> write_library(const Library& lib);
 // The CRC-32 (the zlib polynomial) the last four bytes hold.

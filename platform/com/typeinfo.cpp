@@ -21,8 +21,6 @@ namespace {
 using kvcom::TypeInfoObject;
 using kvcom::TypeLibObject;
 
-const IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 BSTR bstr(const std::u16string& text) { return SysAllocStringLen(text.data(), (UINT)text.size()); }
 
 // Names compare without regard to ASCII case, as automation names do.
@@ -62,7 +60,7 @@ void fill_typedesc(const kvtlb::TypeDesc& t, TYPEDESC* out, TYPEDESC* spare) {
 HRESULT STDMETHODCALLTYPE InfoQuery(ITypeInfo2* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kIUnknown) && !IsEqualGUID(iid, &IID_ITypeInfo) && !IsEqualGUID(iid, &IID_ITypeInfo2))
+  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_ITypeInfo) && !IsEqualGUID(iid, &IID_ITypeInfo2))
     return E_NOINTERFACE;
   ++info_of(self)->refs;
   *out = self;
@@ -411,7 +409,7 @@ ITypeInfo* make_info(TypeLibObject* owner, uint32_t index) {
 HRESULT STDMETHODCALLTYPE LibQuery(ITypeLib* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kIUnknown) && !IsEqualGUID(iid, &IID_ITypeLib)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_ITypeLib)) return E_NOINTERFACE;
   ++lib_of(self)->refs;
   *out = self;
   return S_OK;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "com_test_registry.h"
 #include "objbase.h"
 #include "oleauto.h"
 #include "state_dir.h"
@@ -74,24 +75,10 @@ HRESULT STDMETHODCALLTYPE CalcFail(Calc*) {
 HRESULT STDMETHODCALLTYPE CalcThrow(Calc*) { throw std::runtime_error("thrown by the member"); }
 const CalcVtbl kCalcVtbl = {CalcQuery, CalcRef, CalcRef, CalcAdd, CalcScale, CalcFail, CalcThrow};
 
-kvtlb::Param param(const char16_t* name, uint16_t vt, uint16_t flags, uint16_t pointee = 0) {
-  kvtlb::Param p;
-  p.name = name;
-  p.type.vt = vt;
-  p.type.pointee = pointee;
-  p.flags = flags;
-  return p;
-}
+using kvtlb::make_param;
+
 kvtlb::Func method(MEMBERID id, int16_t offset, const char16_t* name, std::vector<kvtlb::Param> params) {
-  kvtlb::Func f;
-  f.memid = id;
-  f.funckind = FUNC_PUREVIRTUAL;
-  f.callconv = CC_STDCALL;
-  f.vtable_offset = offset;
-  f.name = name;
-  f.result = param(u"", VT_HRESULT, 0);
-  f.params = std::move(params);
-  return f;
+  return kvtlb::make_method(id, offset, name, VT_HRESULT, std::move(params));
 }
 
 std::string write_sample(const char* file) {
@@ -109,11 +96,11 @@ std::string write_sample(const char* file) {
   calc.impls = {{0, 0}};
   calc.funcs = {
       method(1, 12, u"Add",
-             {param(u"a", VT_I4, PARAMFLAG_FIN), param(u"b", VT_I4, PARAMFLAG_FIN),
-              param(u"sum", VT_PTR, PARAMFLAG_FOUT | PARAMFLAG_FRETVAL, VT_I4)}),
+             {make_param(u"a", VT_I4, PARAMFLAG_FIN), make_param(u"b", VT_I4, PARAMFLAG_FIN),
+              make_param(u"sum", VT_PTR, PARAMFLAG_FOUT | PARAMFLAG_FRETVAL, VT_I4)}),
       method(2, 16, u"Scale",
-             {param(u"x", VT_R8, PARAMFLAG_FIN), param(u"any", VT_VARIANT, PARAMFLAG_FIN),
-              param(u"text", VT_PTR, PARAMFLAG_FIN | PARAMFLAG_FOUT, VT_BSTR)}),
+             {make_param(u"x", VT_R8, PARAMFLAG_FIN), make_param(u"any", VT_VARIANT, PARAMFLAG_FIN),
+              make_param(u"text", VT_PTR, PARAMFLAG_FIN | PARAMFLAG_FOUT, VT_BSTR)}),
       method(3, 20, u"Fail", {}),
       method(4, 24, u"Throw", {}),
   };
@@ -127,8 +114,6 @@ std::string write_sample(const char* file) {
   fclose(f);
   return path;
 }
-
-std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 class TypeInfoTest : public ::testing::Test {
  protected:

@@ -24,36 +24,7 @@ unsigned invkinds_of(WORD flags) {
 }
 
 // Words a value of the type takes on the stack; 0 for a type no argument has.
-unsigned words_of(VARTYPE vt) {
-  switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-    case VT_BSTR:
-    case VT_DISPATCH:
-    case VT_UNKNOWN:
-    case VT_HRESULT:
-      return 1;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 2;
-    case VT_VARIANT:
-      return 4;
-    default:
-      return 0;
-  }
-}
+unsigned words_of(VARTYPE vt) { return vt == VT_HRESULT ? 1 : (kvcom::element_size(vt) + 3) / 4; }
 
 // Appends the value of a converted VARIANT as stack words.
 void push_value(const VARIANT& v, VARTYPE vt, std::vector<uint32_t>* words) {

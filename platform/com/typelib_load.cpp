@@ -14,30 +14,11 @@ const GUID LIBID_STDOLE = {0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 
 
 namespace {
 
-const IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-kvtlb::Param param(const char16_t* name, uint16_t vt, uint16_t flags, uint16_t pointee = 0) {
-  kvtlb::Param p;
-  p.name = name;
-  p.type.vt = vt;
-  p.type.pointee = pointee;
-  p.flags = flags;
-  return p;
-}
+using kvtlb::make_param;
 
 kvtlb::Func method(MEMBERID memid, int16_t offset, const char16_t* name, uint16_t result,
                    std::vector<kvtlb::Param> params) {
-  kvtlb::Func f;
-  f.memid = memid;
-  f.funckind = FUNC_PUREVIRTUAL;
-  f.invkind = INVOKE_FUNC;
-  f.callconv = CC_STDCALL;
-  f.vtable_offset = offset;
-  f.flags = FUNCFLAG_FRESTRICTED;
-  f.name = name;
-  f.result = param(u"", result, 0);
-  f.params = std::move(params);
-  return f;
+  return kvtlb::make_method(memid, offset, name, result, std::move(params), FUNCFLAG_FRESTRICTED);
 }
 
 std::shared_ptr<const kvtlb::Library> build_standard() {
@@ -50,11 +31,11 @@ std::shared_ptr<const kvtlb::Library> build_standard() {
   kvtlb::Type unknown;
   unknown.kind = TKIND_INTERFACE;
   unknown.flags = TYPEFLAG_FHIDDEN;
-  unknown.guid = kIUnknown;
+  unknown.guid = kvcom::iid_unknown;
   unknown.name = u"IUnknown";
   const int32_t base = 0x60000000;
   unknown.funcs = {method(base, 0, u"QueryInterface", VT_HRESULT,
-                          {param(u"riid", VT_PTR, PARAMFLAG_FIN, VT_VOID), param(u"ppvObj", VT_PTR, PARAMFLAG_FOUT, VT_PTR)}),
+                          {make_param(u"riid", VT_PTR, PARAMFLAG_FIN, VT_VOID), make_param(u"ppvObj", VT_PTR, PARAMFLAG_FOUT, VT_PTR)}),
                    method(base + 1, 4, u"AddRef", VT_UI4, {}), method(base + 2, 8, u"Release", VT_UI4, {})};
   kvtlb::Type dispatch;
   dispatch.kind = TKIND_INTERFACE;
@@ -64,19 +45,19 @@ std::shared_ptr<const kvtlb::Library> build_standard() {
   dispatch.impls = {{0, 0}};
   const int32_t dbase = 0x60010000;
   dispatch.funcs = {
-      method(dbase, 12, u"GetTypeInfoCount", VT_HRESULT, {param(u"pctinfo", VT_PTR, PARAMFLAG_FOUT, VT_UINT)}),
+      method(dbase, 12, u"GetTypeInfoCount", VT_HRESULT, {make_param(u"pctinfo", VT_PTR, PARAMFLAG_FOUT, VT_UINT)}),
       method(dbase + 1, 16, u"GetTypeInfo", VT_HRESULT,
-             {param(u"itinfo", VT_UINT, PARAMFLAG_FIN), param(u"lcid", VT_UI4, PARAMFLAG_FIN),
-              param(u"pptinfo", VT_PTR, PARAMFLAG_FOUT, VT_PTR)}),
+             {make_param(u"itinfo", VT_UINT, PARAMFLAG_FIN), make_param(u"lcid", VT_UI4, PARAMFLAG_FIN),
+              make_param(u"pptinfo", VT_PTR, PARAMFLAG_FOUT, VT_PTR)}),
       method(dbase + 2, 20, u"GetIDsOfNames", VT_HRESULT,
-             {param(u"riid", VT_PTR, PARAMFLAG_FIN, VT_VOID), param(u"rgszNames", VT_PTR, PARAMFLAG_FIN, VT_PTR),
-              param(u"cNames", VT_UINT, PARAMFLAG_FIN), param(u"lcid", VT_UI4, PARAMFLAG_FIN),
-              param(u"rgdispid", VT_PTR, PARAMFLAG_FOUT, VT_I4)}),
+             {make_param(u"riid", VT_PTR, PARAMFLAG_FIN, VT_VOID), make_param(u"rgszNames", VT_PTR, PARAMFLAG_FIN, VT_PTR),
+              make_param(u"cNames", VT_UINT, PARAMFLAG_FIN), make_param(u"lcid", VT_UI4, PARAMFLAG_FIN),
+              make_param(u"rgdispid", VT_PTR, PARAMFLAG_FOUT, VT_I4)}),
       method(dbase + 3, 24, u"Invoke", VT_HRESULT,
-             {param(u"dispidMember", VT_I4, PARAMFLAG_FIN), param(u"riid", VT_PTR, PARAMFLAG_FIN, VT_VOID),
-              param(u"lcid", VT_UI4, PARAMFLAG_FIN), param(u"wFlags", VT_UI2, PARAMFLAG_FIN),
-              param(u"pdispparams", VT_PTR, PARAMFLAG_FIN, VT_VOID), param(u"pvarResult", VT_PTR, PARAMFLAG_FOUT, VT_VARIANT),
-              param(u"pexcepinfo", VT_PTR, PARAMFLAG_FOUT, VT_VOID), param(u"puArgErr", VT_PTR, PARAMFLAG_FOUT, VT_UINT)}),
+             {make_param(u"dispidMember", VT_I4, PARAMFLAG_FIN), make_param(u"riid", VT_PTR, PARAMFLAG_FIN, VT_VOID),
+              make_param(u"lcid", VT_UI4, PARAMFLAG_FIN), make_param(u"wFlags", VT_UI2, PARAMFLAG_FIN),
+              make_param(u"pdispparams", VT_PTR, PARAMFLAG_FIN, VT_VOID), make_param(u"pvarResult", VT_PTR, PARAMFLAG_FOUT, VT_VARIANT),
+              make_param(u"pexcepinfo", VT_PTR, PARAMFLAG_FOUT, VT_VOID), make_param(u"puArgErr", VT_PTR, PARAMFLAG_FOUT, VT_UINT)}),
   };
   lib->types = {unknown, dispatch};
   return lib;

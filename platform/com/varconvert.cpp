@@ -432,9 +432,8 @@ HRESULT convert(const VARIANT* src, USHORT flags, VARTYPE vt, VARIANT* out) {
       out->vt = vt, out->punkVal = nullptr;
       return S_OK;
     }
-    static const IID kIUnknown = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
     void* itf = nullptr;
-    HRESULT hr = src->punkVal->lpVtbl->QueryInterface(src->punkVal, vt == VT_DISPATCH ? &IID_IDispatch : &kIUnknown,
+    HRESULT hr = src->punkVal->lpVtbl->QueryInterface(src->punkVal, vt == VT_DISPATCH ? &IID_IDispatch : &kvcom::iid_unknown,
                                                       &itf);
     if (FAILED(hr)) return E_NOINTERFACE;
     out->vt = vt, out->punkVal = (IUnknown*)itf;
