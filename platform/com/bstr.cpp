@@ -1,4 +1,4 @@
-// Length-prefixed wide strings and the VARIANT values that hold them.
+// Length-prefixed wide strings.
 #include <stdlib.h>
 #include <string.h>
 
@@ -43,20 +43,4 @@ UINT WINAPI SysStringLen(BSTR bstr) {
   DWORD bytes;
   memcpy(&bytes, (BYTE*)bstr - sizeof(DWORD), sizeof bytes);
   return bytes / sizeof(OLECHAR);
-}
-
-void WINAPI VariantInit(VARIANTARG* pvarg) {
-  if (!pvarg) return;
-  memset(pvarg, 0, sizeof *pvarg);
-  pvarg->vt = VT_EMPTY;
-}
-
-HRESULT WINAPI VariantClear(VARIANTARG* pvarg) {
-  if (!pvarg) return E_INVALIDARG;
-  if (pvarg->vt == VT_BSTR)
-    SysFreeString(pvarg->bstrVal);
-  else if ((pvarg->vt == VT_DISPATCH || pvarg->vt == VT_UNKNOWN) && pvarg->punkVal)
-    pvarg->punkVal->lpVtbl->Release(pvarg->punkVal);
-  VariantInit(pvarg);
-  return S_OK;
 }

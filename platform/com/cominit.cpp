@@ -1,4 +1,5 @@
 // Per-thread counts of COM and OLE initialisation.
+#include "com_local.h"
 #include "ole2.h"
 
 namespace {
@@ -45,3 +46,5 @@ void WINAPI OleUninitialize(void) {
   --t_init.ole;
   CoUninitialize();
 }
+
+bool kvcom::thread_initialised() { return t_init.com > 0; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cfb_format.h"
+#include "com_local.h"
 #include "kvplat_base.h"
 #include "stgobjects.h"
 #include "winnls.h"
@@ -16,18 +17,7 @@
 namespace stg {
 namespace {
 
-// A wide Windows path to a host path through the platform's path rules.
-bool host_path(LPCOLESTR name, std::string& out) {
-  int n = WideCharToMultiByte(932, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return false;
-  std::string mb(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(932, 0, name, -1, mb.data(), n, nullptr, nullptr);
-  char buf[4096];
-  int len = kvplat_path_to_host(mb.c_str(), buf, sizeof buf);
-  if (len < 0) return false;
-  out.assign(buf, static_cast<size_t>(len));
-  return true;
-}
+using kvcom::host_path;
 
 HRESULT errno_result(int e) {
   switch (e) {
@@ -162,6 +152,19 @@ bool is_iid(const IID* iid, DWORD data1) {
 }
 
 }  // namespace stg
+
+// A wide Windows path to a host path through the platform's path rules.
+bool kvcom::host_path(LPCOLESTR name, std::string& out) {
+  int n = WideCharToMultiByte(932, 0, name, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return false;
+  std::string mb(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(932, 0, name, -1, mb.data(), n, nullptr, nullptr);
+  char buf[4096];
+  int len = kvplat_path_to_host(mb.c_str(), buf, sizeof buf);
+  if (len < 0) return false;
+  out.assign(buf, static_cast<size_t>(len));
+  return true;
+}
 
 HRESULT WINAPI StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD, IStorage** ppstgOpen) {
   if (!ppstgOpen) return STG_E_INVALIDPOINTER;

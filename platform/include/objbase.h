@@ -33,4 +33,9 @@ WINBASEAPI HRESULT WINAPI CoInitialize(LPVOID pvReserved);
 /* Without a matching initialisation it does nothing. */
 WINBASEAPI void WINAPI CoUninitialize(void);
 
+/* Class identifiers as text and the in-process class store. */
+#include "comclass.h"
+/* Monikers, bind contexts and the running object table. */
+#include "moniker.h"
+
 #endif

@@ -10,6 +10,8 @@
 #include "libloaderapi.h"
 #include "module_alias.h"
 #include "module_testing.h"
+#include "objbase.h"
+#include "oleauto.h"
 #include "winerror.h"
 #include "winreg.h"
 #include "winuser.h"
@@ -68,6 +70,8 @@ TEST(ModuleAlias, PlatformNamesAreModulesOfThePlatformLibrary) {
 TEST(ModuleAlias, ASystemLibraryFindsOnlyTheNamesOfItsOwnList) {
   HMODULE kernel32 = GetModuleHandleA("kernel32"), advapi32 = GetModuleHandleA("advapi32");
   HMODULE user32 = GetModuleHandleA("user32"), gdi32 = GetModuleHandleA("gdi32");
+  HMODULE ole32 = GetModuleHandleA("ole32"), oleaut32 = GetModuleHandleA("OLEAUT32.DLL");
+  HMODULE rpcrt4 = GetModuleHandleA("rpcrt4.dll");
   HMODULE platform = nullptr;
   ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                  (LPCSTR)&LoadLibraryA, &platform));
@@ -76,6 +80,9 @@ TEST(ModuleAlias, ASystemLibraryFindsOnlyTheNamesOfItsOwnList) {
   void* reg_open = (void*)&RegOpenKeyExA;
   void* message_box = (void*)&MessageBoxA;
   void* alloc = (void*)&hk_alloc;
+  void* create = (void*)&CoCreateInstance;
+  void* text = (void*)&SysAllocString;
+  void* uuid = (void*)&UuidCreate;
   struct Case {
     HMODULE module;
     const char* name;
@@ -85,6 +92,8 @@ TEST(ModuleAlias, ASystemLibraryFindsOnlyTheNamesOfItsOwnList) {
       {user32, "MessageBoxA", message_box},  {kernel32, "MessageBoxA", nullptr},   {advapi32, "GetLastError", nullptr},
       {kernel32, "hk_alloc", nullptr},       {gdi32, "GetLastError", nullptr},     {platform, "RegOpenKeyExA", reg_open},
       {platform, "MessageBoxA", message_box}, {platform, "hk_alloc", alloc},
+      {ole32, "CoCreateInstance", create},   {oleaut32, "_SysAllocString@4", text}, {rpcrt4, "UuidCreate", uuid},
+      {ole32, "SysAllocString", nullptr},    {oleaut32, "CoCreateInstance", nullptr}, {rpcrt4, "CoCreateInstance", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,7 +109,7 @@ TEST(ModuleAlias, ForeignSystemLibrariesAreNotPresentEvenAsFiles) {
   kvmod_testing::TempDir dir;
   dir.copy_module("comctl32.dll");
   setenv("KVPATH", dir.path().c_str(), 1);
-  for (const char* name : {"COMCTL32.DLL", "comctl32", "ole32.dll", "winmm.dll", "winspool.drv",
+  for (const char* name : {"COMCTL32.DLL", "comctl32", "olepro32.dll", "winmm.dll", "winspool.drv",
                            "msvcrt", "ws2_32"}) {
     SCOPED_TRACE(name);
     SetLastError(0);
