@@ -127,6 +127,10 @@ struct Pool {
   Span* avail[kClasses];
   FreeBlock* bins[kBins];
   uint32_t binmap[kBins / 32];
+  // The heap block requests are cut from while their own bin is empty: a
+  // free block in no bin, so that a run of requests takes no bin work. A
+  // freed block merging with it, or larger than it, becomes the new one.
+  FreeBlock* carving;
 };
 
 inline Chunk* chunk_of(const void* p) { return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(p) & kChunkMask); }
