@@ -55,18 +55,27 @@ RZ_ROW_TRAILER* placeTrailer(RZ_ROW* row, int16_t cells) {
   return trailer;
 }
 
+// The bytes of a row's block, and freeing the level parts that lie outside.
+struct RowExtent {
+  const char* start;
+  const char* end;
+  explicit RowExtent(const RZ_ROW* row)
+      : start(reinterpret_cast<const char*>(row)), end(start + kvstg_sz(nullptr, row)) {}
+  bool holds(const void* part) const {
+    auto* p = static_cast<const char*>(part);
+    return p >= start && p < end;
+  }
+  void freePart(KVSTG_POOL* pool, void* part) const {
+    if (part && !holds(part))
+      kvstg_fee(pool, part);
+  }
+};
+
 }  // namespace
 
-bool rzRowHolds(const RZ_ROW* row, const void* part) {
-  auto* p = static_cast<const char*>(part);
-  auto* start = reinterpret_cast<const char*>(row);
-  return p >= start && p < start + kvstg_sz(nullptr, row);
-}
+bool rzRowHolds(const RZ_ROW* row, const void* part) { return RowExtent(row).holds(part); }
 
-void rzRowPartFree(KVSTG_POOL* pool, const RZ_ROW* row, void* part) {
-  if (part && !rzRowHolds(row, part))
-    kvstg_fee(pool, part);
-}
+void rzRowPartFree(KVSTG_POOL* pool, const RZ_ROW* row, void* part) { RowExtent(row).freePart(pool, part); }
 
 RZ_ROW* rzRowMake(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int16_t levels) {
   const int16_t slots = levelSlots(store);
@@ -89,7 +98,8 @@ RZ_ROW* rzRowMake(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, int
 
 RZ_ROW* rzRowWiden(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW* row) {
   const int16_t cells = store->cellCount;
-  const DWORD old = kvstg_sz(pool, row);
+  const RowExtent extent(row);
+  const DWORD old = static_cast<DWORD>(extent.end - extent.start);
   // The parts behind the trailer move as they are, four bytes further on.
   const DWORD tail = old - rowBlock(store, cells, 0, 0).array;
   const DWORD at = rowBlock(store, cells + 1, 0, 0).array;
@@ -103,7 +113,7 @@ RZ_ROW* rzRowWiden(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ
   memcpy(reinterpret_cast<char*>(wider) + at, reinterpret_cast<char*>(row) + old - tail, tail);
   const intptr_t shift = reinterpret_cast<char*>(wider) - reinterpret_cast<char*>(row) + 4;
   auto moved = [&](void* part) {
-    return rzRowHolds(row, part) ? static_cast<void*>(static_cast<char*>(part) + shift) : part;
+    return extent.holds(part) ? static_cast<void*>(static_cast<char*>(part) + shift) : part;
   };
   if (trailer->levels) {
     trailer->levels = static_cast<RZ_ROW_LEVEL**>(moved(trailer->levels));
@@ -141,6 +151,7 @@ struct OwnerLookup {
 void freeRowParts(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t row, OwnerLookup& lookup) {
   RZ_ROW_TRAILER* trailer = rzRowTrailer(rows[row]);
   if (trailer->levels) {
+    const RowExtent extent(rows[row]);
     for (int16_t i = 0; i < levelSlots(store); ++i) {
       RZ_ROW_LEVEL* level = trailer->levels[i];
       if (!level)
@@ -161,9 +172,9 @@ void freeRowParts(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t 
           lookup.valid = false;
         }
       }
-      rzRowPartFree(pool, rows[row], level);
+      extent.freePart(pool, level);
     }
-    rzRowPartFree(pool, rows[row], trailer->levels);
+    extent.freePart(pool, trailer->levels);
     trailer->levels = nullptr;
   }
   if (trailer->original) {
@@ -183,23 +194,41 @@ void rzRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t row
 }
 
 void rzRowsFreeRange(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t first, int32_t last) {
+  const int16_t cells = store->cellCount;
+  bool oleCells = false;
+  for (int16_t c = 1; c < cells; ++c)
+    oleCells |= store->column[c].type == RZ_TYPE_BLOB || store->column[c].type == RZ_TYPE_OLE;
+  // A row's block is made before most of its values and they follow it in
+  // memory: freeing the block first lets the heap merge each value into what
+  // was freed just before it. The cells are copied out for that, when few.
+  constexpr int16_t kCopiedCells = 64;
+  RZ_ITEM_CELL copied[kCopiedCells];
   OwnerLookup lookup;
   for (int32_t r = first; r <= last; ++r) {
-    if (!rows[r])
+    RZ_ROW* row = rows[r];
+    if (!row)
       continue;
     freeRowParts(store, pool, rows, r, lookup);
-    for (int16_t c = 1; c < store->cellCount; ++c) {
-      // A blob or OLE cell gives up its OLE control and temporary file
-      // before its record goes.
+    // A blob or OLE cell gives up its OLE control and temporary file before
+    // its record goes.
+    for (int16_t c = 1; oleCells && c < cells; ++c) {
       const uint8_t type = store->column[c].type;
-      if ((type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) && rows[r][c]) {
-        RZ_OLE_CELL* cell = rzOleCellOf(rows[r][c]);
+      if ((type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE) && row[c]) {
+        RZ_OLE_CELL* cell = rzOleCellOf(row[c]);
         rzOleCellFree(cell->instance, cell);
         lookup.valid = false;
       }
-      rzItemFreeStored(store, pool, c, store->storageMode, rows[r][c]);
     }
-    kvstg_fee(pool, rows[r]);
+    const RZ_ITEM_CELL* values = row;
+    if (cells <= kCopiedCells) {
+      memcpy(copied, row, cells * sizeof(RZ_ITEM_CELL));
+      values = copied;
+      kvstg_fee(pool, row);
+    }
+    for (int16_t c = 1; c < cells; ++c)
+      rzItemFreeStored(store, pool, c, store->storageMode, values[c]);
+    if (values == row)
+      kvstg_fee(pool, row);
     rows[r] = nullptr;
   }
 }
