@@ -206,11 +206,11 @@ RZROWS void rzRowPartFree(KVSTG_POOL* pool, const RZ_ROW* row, void* part);
  * is left; the row is then as it was. The original values are the caller's. */
 RZROWS RZ_ROW* rzRowWiden(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW* row);
 
-/* Frees rows[row]'s level records and its original values (in the cell form
- * of the storage mode), not its items and not the row block. The control a
- * level record belongs to (its window's instance) releases the aggregate
- * results the record caches; the record of a control whose window is gone
- * is left to the pool. */
+/* Frees rows[row]'s level records with their group-break records and its
+ * original values (in the cell form of the storage mode), not its items and
+ * not the row block. The control a level record belongs to (its window's
+ * instance) releases the aggregate results the record caches; the record of
+ * a control whose window is gone is left to the pool. */
 RZROWS void rzRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t row);
 
 /* Frees rows[first] to rows[last] whole (levels, original values, items, the

@@ -172,6 +172,10 @@ void freeRowParts(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t 
           lookup.valid = false;
         }
       }
+      // The group-break record of a control without groups is the record's
+      // alone.
+      kvstg_fee(pool, level->groupBreak);
+      level->groupBreak = nullptr;
       extent.freePart(pool, level);
     }
     extent.freePart(pool, trailer->levels);
