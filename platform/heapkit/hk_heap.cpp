@@ -155,16 +155,17 @@ void* heap_alloc(Pool* pool, size_t n) {
   unsigned i = bin_of(need);
   for (FreeBlock* b = pool->bins[i]; b; b = b->next)
     if (size_of(b) >= need) return take(pool, b, need);
-  if (pool->carving && size_of(pool->carving) >= need) return cut(pool, need);
-  int j = next_bin(pool, i + 1);
-  FreeBlock* b;
-  if (j >= 0) {
-    b = pool->bins[j];
-    unlink(pool, b);
-  } else if (!(b = new_chunk(pool))) {
-    return nullptr;
+  if (!pool->carving || size_of(pool->carving) < need) {
+    int j = next_bin(pool, i + 1);
+    FreeBlock* b;
+    if (j >= 0) {
+      b = pool->bins[j];
+      unlink(pool, b);
+    } else if (!(b = new_chunk(pool))) {
+      return nullptr;
+    }
+    set_carving(pool, b);
   }
-  set_carving(pool, b);
   return cut(pool, need);
 }
 

@@ -251,9 +251,6 @@ void heap_free(Pool* pool, HeapChunk* c, void* p);
 void* heap_resize(Pool* pool, HeapChunk* c, void* p, size_t n);
 inline size_t heap_usable(const void* p) { return (static_cast<const uint32_t*>(p)[-1] & kSizeMask) - 4; }
 
-// Allocation in a pool by size, under its lock (hk_block.cpp).
-void* alloc_locked(Pool* pool, size_t n);
-
 }  // namespace hk
 
 struct HK_POOL_REC : hk::Pool {};
