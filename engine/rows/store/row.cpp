@@ -19,15 +19,6 @@ void* zeroed(KVSTG_POOL* pool, DWORD size, KVSTG_SUBPOOL* sub) {
 
 int16_t levelSlots(const RZ_ROW_STORE* store) { return store->levelCount > 0 ? store->levelCount : 1; }
 
-}  // namespace
-
-bool rzCellIsPointer(const RZ_ROW_STORE* store, int16_t column) {
-  uint8_t type = store->column[column].type;
-  return column == 0 || type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE;
-}
-
-namespace {
-
 // Where the parts of a row's block lie: the cells, the trailer, then the
 // level array and the level records made with the row, so that a row takes
 // one block. Level arrays and records made later (by sharing controls) are
