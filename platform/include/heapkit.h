@@ -13,7 +13,11 @@
  *
  * A pool created with HK_POOL_SERIALIZE locks every operation on it, so its
  * blocks may be taken and freed from several threads; any other pool must be
- * used by one thread at a time. The process default pool is serialised. */
+ * used by one thread at a time. The thread that created a serialised pool
+ * works on it without the lock until another thread first uses it (that
+ * thread waits for the operation under way, once); where the system cannot
+ * order the two threads' memory that way, every operation locks. The process
+ * default pool is serialised and always locks. */
 #ifndef KVPLAT_HEAPKIT_H
 #define KVPLAT_HEAPKIT_H
 #include "windef.h"
