@@ -105,7 +105,7 @@ int rzItemStore(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t mode, RZ_ROW** ro
 }
 
 void rzItemFreeStored(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t column, int16_t mode, RZ_ITEM_CELL cell) {
-  if (cell != 0 && (mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column)))
+  if (rzCellHoldsBlock(store, mode, column, cell))
     kvstg_fee(pool, rzCellValue(cell));
 }
 

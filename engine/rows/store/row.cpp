@@ -221,7 +221,8 @@ void rzRowsFreeRange(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32
       kvstg_fee(pool, row);
     }
     for (int16_t c = 1; c < cells; ++c)
-      rzItemFreeStored(store, pool, c, store->storageMode, values[c]);
+      if (rzCellHoldsBlock(store, store->storageMode, c, values[c]))
+        kvstg_fee(pool, rzCellValue(values[c]));
     if (values == row)
       kvstg_fee(pool, row);
     rows[r] = nullptr;

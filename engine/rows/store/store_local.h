@@ -19,6 +19,12 @@ inline bool rzCellIsPointer(const RZ_ROW_STORE* store, int16_t column) {
   return column == 0 || type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE;
 }
 
+// Whether a stored cell holds a memory block of the store's (not a spill-file
+// offset): any value in memory storage, and the columns holding addresses.
+inline bool rzCellHoldsBlock(const RZ_ROW_STORE* store, int16_t mode, int16_t column, RZ_ITEM_CELL cell) {
+  return cell != 0 && (mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column));
+}
+
 // Whether a value is kept in its cell as it is (no spill-file record): a
 // null, every value in memory storage, and the columns holding addresses.
 inline bool rzValueStaysInCell(const RZ_ROW_STORE* store, int16_t mode, int16_t column, const void* value) {
