@@ -23,6 +23,13 @@ void* large_alloc(Pool* pool, size_t n) {
   return c ? reinterpret_cast<char*>(c) + kLargeHeader : nullptr;
 }
 
+// Allocation in a pool by size, under its lock.
+inline void* alloc_locked(Pool* pool, size_t n) {
+  if (n <= pool->small_threshold) return small_alloc(pool, class_of(n));
+  if (n <= kHeapMax) return heap_alloc(pool, n);
+  return large_alloc(pool, n);
+}
+
 size_t usable_locked(Chunk* c, const void* p) {
   switch (c->kind) {
     case kSmall: return span_of(static_cast<SmallChunk*>(c), p)->size;
@@ -78,12 +85,6 @@ void* with_retry(Pool* pool, size_t n, F request) {
 }
 
 }  // namespace
-
-void* alloc_locked(Pool* pool, size_t n) {
-  if (n <= pool->small_threshold) return small_alloc(pool, class_of(n));
-  if (n <= kHeapMax) return heap_alloc(pool, n);
-  return large_alloc(pool, n);
-}
 
 }  // namespace hk
 

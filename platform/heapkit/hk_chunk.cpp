@@ -23,7 +23,7 @@ void lock_slow(Lock& l) {
 namespace {
 
 #if HK_ASAN
-void* map_aligned(size_t bytes) {
+void* map_aligned(size_t& bytes, size_t) {
   void* p = nullptr;
   return posix_memalign(&p, kChunk, bytes) == 0 ? p : nullptr;
 }
@@ -77,12 +77,76 @@ struct ChunkCache {
 };
 constinit ChunkCache cache;
 
-void* map_aligned(size_t bytes) {
+// Larger mappings given back are kept too, a few of them and a bounded
+// number of bytes, oldest first, for the next large blocks of any pool: a
+// block of megabytes taken anew costs a page fault for every page written.
+constexpr unsigned kCacheMappings = 4;
+constexpr size_t kCacheMappingBytes = size_t(32) << 20;
+struct MappingCache {
+  Lock lk;
+  unsigned count = 0;
+  size_t bytes = 0;
+  void* at[kCacheMappings] = {};
+  size_t size[kCacheMappings] = {};
+  void remove(unsigned i) {
+    bytes -= size[i];
+    count--;
+    for (unsigned j = i; j < count; j++) {
+      at[j] = at[j + 1];
+      size[j] = size[j + 1];
+    }
+  }
+};
+constinit MappingCache mappings;
+
+// A kept mapping of at least bytes and at most room, wasting no more than a
+// quarter of what is asked (bytes then its size); null when none fits.
+void* take_mapping(size_t& bytes, size_t room) {
+  lock(mappings.lk);
+  int best = -1;
+  for (unsigned i = 0; i < mappings.count; i++) {
+    const size_t n = mappings.size[i];
+    if (n >= bytes && n - bytes <= bytes / 4 && n <= room && (best < 0 || n < mappings.size[best])) best = int(i);
+  }
+  void* p = nullptr;
+  if (best >= 0) {
+    p = mappings.at[best];
+    bytes = mappings.size[best];
+    mappings.remove(unsigned(best));
+  }
+  unlock(mappings.lk);
+  return p;
+}
+
+// Keeps a mapping given back; the oldest go to the system to make room.
+bool keep_mapping(void* p, size_t bytes) {
+  if (bytes > kCacheMappingBytes) return false;
+  void* out[kCacheMappings];
+  size_t out_bytes[kCacheMappings];
+  unsigned n = 0;
+  lock(mappings.lk);
+  while (mappings.count == kCacheMappings || mappings.bytes + bytes > kCacheMappingBytes) {
+    out[n] = mappings.at[0];
+    out_bytes[n++] = mappings.size[0];
+    mappings.remove(0);
+  }
+  mappings.at[mappings.count] = p;
+  mappings.size[mappings.count++] = bytes;
+  mappings.bytes += bytes;
+  unlock(mappings.lk);
+  for (unsigned i = 0; i < n; i++) munmap(out[i], out_bytes[i]);
+  return true;
+}
+
+// A mapping of at least bytes (bytes then its size), no more than room.
+void* map_aligned(size_t& bytes, size_t room) {
   if (bytes == kChunk) {
     lock(cache.lk);
     void* c = cache.count ? cache.chunks[--cache.count] : nullptr;
     unlock(cache.lk);
     if (c) return c;
+  } else if (void* p = take_mapping(bytes, room)) {
+    return p;
   }
   return map_system(bytes);
 }
@@ -94,6 +158,8 @@ void unmap(void* p, size_t bytes) {
     if (kept) cache.chunks[cache.count++] = p;
     unlock(cache.lk);
     if (kept) return;
+  } else if (keep_mapping(p, bytes)) {
+    return;
   }
   munmap(p, bytes);
 }
@@ -156,7 +222,7 @@ Chunk* chunk_get(Pool* pool, size_t bytes, uint32_t kind) {
   Chunk* c = kind == kLarge && pool->kept ? take_kept(pool, bytes, pool->limit ? pool->limit - pool->bytes : SIZE_MAX)
                                           : nullptr;
   if (c) bytes = c->bytes;
-  else c = static_cast<Chunk*>(map_aligned(bytes));
+  else c = static_cast<Chunk*>(map_aligned(bytes, pool->limit ? pool->limit - pool->bytes : SIZE_MAX));
   if (!c) return nullptr;
   c->kind = kind;
   c->pool = pool;

@@ -1,6 +1,7 @@
 // The coalescing heap: blocks of any size in heap chunks, each with a 4-byte
 // header (size, in-use bit, previous-in-use bit); free blocks carry links and
-// a footer and sit in bins by size. Neighbouring free blocks are merged.
+// a footer and sit in bins by size, but for the pool's carving block, which
+// requests are cut from in turn. Neighbouring free blocks are merged.
 #include "hk_internal.h"
 
 namespace hk {
@@ -82,6 +83,7 @@ uint32_t block_size(size_t n) {
   return need < kMinBlock ? kMinBlock : need;
 }
 
+// A fresh chunk's arena as one free block in no bin.
 FreeBlock* new_chunk(Pool* pool) {
   Chunk* c = chunk_get(pool, kChunk, kHeap);
   if (!c) return nullptr;
@@ -90,7 +92,6 @@ FreeBlock* new_chunk(Pool* pool) {
   FreeBlock* b = reinterpret_cast<FreeBlock*>(base + kHeapStart);
   b->header = kArena | kPrevInUse;
   set_footer(b);
-  insert(pool, b);
   poison_interior(b);
   return b;
 }
@@ -103,32 +104,85 @@ void* take(Pool* pool, FreeBlock* b, uint32_t need) {
   return reinterpret_cast<char*>(b) + 4;
 }
 
+// Makes b (free, in no bin) the carving block; the one before goes to its bin.
+void set_carving(Pool* pool, FreeBlock* b) {
+  if (FreeBlock* old = pool->carving) insert(pool, old);
+  pool->carving = b;
+}
+
+// Cuts need bytes from the front of the carving block; the rest stays the
+// carving block while it is big enough to be a block.
+void* cut(Pool* pool, uint32_t need) {
+  FreeBlock* b = pool->carving;
+  uint32_t total = size_of(b);
+  uint32_t prev = b->header & kPrevInUse;
+  if (total - need >= kMinBlock) {
+    // The new block and the rest's header and links were interior.
+    HK_UNPOISON(b, need + sizeof(FreeBlock));
+    FreeBlock* rest = at(b, need);
+    rest->header = (total - need) | kPrevInUse;
+    set_footer(rest);
+    poison_interior(rest);
+    pool->carving = rest;
+    b->header = need | kInUse | prev;
+  } else {
+    HK_UNPOISON(b, total);
+    pool->carving = nullptr;
+    b->header = total | kInUse | prev;
+    at(b, total)->header |= kPrevInUse;
+  }
+  return reinterpret_cast<char*>(b) + 4;
+}
+
+// Takes a free neighbour out of the free blocks; true when it was the
+// carving block.
+bool take_neighbour(Pool* pool, FreeBlock* b) {
+  if (b == pool->carving) {
+    pool->carving = nullptr;
+    return true;
+  }
+  unlink(pool, b);
+  return false;
+}
+
 }  // namespace
 
+// A block of its own size class first (bins below 512 bytes hold one size),
+// then the carving block, then the smallest larger bin, whose block becomes
+// the carving block, then a new chunk.
 void* heap_alloc(Pool* pool, size_t n) {
   uint32_t need = block_size(n);
   unsigned i = bin_of(need);
   for (FreeBlock* b = pool->bins[i]; b; b = b->next)
     if (size_of(b) >= need) return take(pool, b, need);
-  int j = next_bin(pool, i + 1);
-  if (j >= 0) return take(pool, pool->bins[j], need);
-  FreeBlock* b = new_chunk(pool);
-  return b ? take(pool, b, need) : nullptr;
+  if (!pool->carving || size_of(pool->carving) < need) {
+    int j = next_bin(pool, i + 1);
+    FreeBlock* b;
+    if (j >= 0) {
+      b = pool->bins[j];
+      unlink(pool, b);
+    } else if (!(b = new_chunk(pool))) {
+      return nullptr;
+    }
+    set_carving(pool, b);
+  }
+  return cut(pool, need);
 }
 
 void heap_free(Pool* pool, HeapChunk* c, void* p) {
   FreeBlock* b = at(p, -4);
   uint32_t size = size_of(b);
   FreeBlock* next = at(b, size);
+  bool carving = false;
   if (!(next->header & kInUse)) {
     size += size_of(next);
-    unlink(pool, next);
+    carving = take_neighbour(pool, next);
   }
   if (!(b->header & kPrevInUse)) {
     uint32_t prev_size = *reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(b) - 4);
     b = at(b, -static_cast<int32_t>(prev_size));
     size += prev_size;
-    unlink(pool, b);
+    carving |= take_neighbour(pool, b);
   }
   b->header = size | kPrevInUse;
   set_footer(b);
@@ -137,8 +191,12 @@ void heap_free(Pool* pool, HeapChunk* c, void* p) {
     chunk_put(c);
     return;
   }
-  insert(pool, b);
   poison_interior(b);
+  // Blocks freed one after another merge into the carving block without
+  // visiting the bins.
+  if (carving) pool->carving = b;
+  else if (!pool->carving || size >= size_of(pool->carving)) set_carving(pool, b);
+  else insert(pool, b);
 }
 
 void* heap_resize(Pool* pool, HeapChunk* c, void* p, size_t n) {
@@ -158,7 +216,7 @@ void* heap_resize(Pool* pool, HeapChunk* c, void* p, size_t n) {
   if (next->header & kInUse) return nullptr;
   uint32_t total = size + size_of(next);
   if (total < need) return nullptr;
-  unlink(pool, next);
+  take_neighbour(pool, next);
   HK_UNPOISON(next, size_of(next));
   b->header = (b->header & kPrevInUse) | total;
   carve(pool, b, total, need);

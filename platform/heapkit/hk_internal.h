@@ -106,8 +106,17 @@ struct FreeBlock {  // a free heap block: header, links ... footer
   FreeBlock* prev;
 };
 
+// A serialised pool skips its lock while only the thread that made it uses
+// it: that thread marks each operation in `busy` with plain stores and takes
+// the lock once `shared` is set. The first other thread to use the pool sets
+// `shared`, has every thread of the process pass a full memory barrier (the
+// system's membarrier), waits for the running operation to end and locks
+// from then on. Where the system has no such barrier every operation locks.
 struct Pool {
   Lock lk;
+  const void* owner;  // the making thread's token; null: none
+  std::atomic<uint8_t> shared;
+  std::atomic<uint8_t> busy;
   uint32_t flags;
   bool serial;
   uint32_t page_size;
@@ -127,20 +136,57 @@ struct Pool {
   Span* avail[kClasses];
   FreeBlock* bins[kBins];
   uint32_t binmap[kBins / 32];
+  // The heap block requests are cut from while their own bin is empty: a
+  // free block in no bin, so that a run of requests takes no bin work. A
+  // freed block merging with it, or larger than it, becomes the new one.
+  FreeBlock* carving;
 };
 
 inline Chunk* chunk_of(const void* p) { return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(p) & kChunkMask); }
 
-// Holds a serialised pool's lock for the life of the guard. While the
-// process has a single thread nobody can race: the lock is left alone then.
+// A token of the running thread, unique among the live threads.
+inline const void* thread_token() {
+  static thread_local const char tag = 0;
+  return &tag;
+}
+// The token a new serialised pool gets as its owner: the running thread's,
+// or null where the process cannot have other threads pass a barrier.
+const void* owner_token();
+// Marks the pool shared for a thread other than its owner, once the owner's
+// running operation has ended (hk_pool.cpp).
+void share(Pool* pool);
+// Takes a serialised pool's lock, sharing the pool first for a thread other
+// than its owner.
+inline void lock_pool(Pool* p) {
+  if (p->owner != thread_token() && !p->shared.load(std::memory_order_acquire)) share(p);
+  lock(p->lk);
+}
+
+// Guards an operation on a pool for the life of the guard. While the process
+// has a single thread nobody can race: the lock is left alone then, and so
+// is it for the owner of a pool no other thread has used.
 struct PoolGuard {
   Pool* pool;
-  bool taken;
-  explicit PoolGuard(Pool* p) : pool(p), taken(p->serial && !__libc_single_threaded) {
-    if (taken) lock(p->lk);
+  enum : uint8_t { kNone, kLocked, kOwner } mode = kNone;
+  explicit PoolGuard(Pool* p) : pool(p) {
+    if (!p->serial || __libc_single_threaded) return;
+    if (p->owner == thread_token()) {
+      p->busy.store(1, std::memory_order_relaxed);
+      // Only the compiler is kept from reordering: another thread's
+      // membarrier orders the store before the load that follows.
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      if (HK_LIKELY(!p->shared.load(std::memory_order_relaxed))) {
+        mode = kOwner;
+        return;
+      }
+      p->busy.store(0, std::memory_order_release);
+    }
+    lock_pool(p);
+    mode = kLocked;
   }
   ~PoolGuard() {
-    if (taken) unlock(pool->lk);
+    if (mode == kOwner) pool->busy.store(0, std::memory_order_release);
+    else if (mode == kLocked) unlock(pool->lk);
   }
   PoolGuard(const PoolGuard&) = delete;
   PoolGuard& operator=(const PoolGuard&) = delete;
@@ -246,9 +292,6 @@ void heap_free(Pool* pool, HeapChunk* c, void* p);
 // the block must move.
 void* heap_resize(Pool* pool, HeapChunk* c, void* p, size_t n);
 inline size_t heap_usable(const void* p) { return (static_cast<const uint32_t*>(p)[-1] & kSizeMask) - 4; }
-
-// Allocation in a pool by size, under its lock (hk_block.cpp).
-void* alloc_locked(Pool* pool, size_t n);
 
 }  // namespace hk
 

@@ -105,6 +105,57 @@ TEST(LargeChunks, AFewAreKeptTheOldestGoBack) {
   }
 }
 
+// Mappings too big for a pool to keep, or left by a freed pool, serve the
+// next large blocks of any pool as they were (their bytes still written),
+// a few of them; a request they would waste more than a quarter of takes a
+// new mapping.
+TEST(LargeChunks, MappingsGivenBackServeTheNextPools) {
+#if HK_ASAN
+  GTEST_SKIP() << "builds with AddressSanitizer keep no mappings";
+#endif
+  const size_t size = 3u << 20;
+  auto given_back = [&](unsigned seed) {
+    HK_POOL p = hk_pool_create(HK_POOL_DEFAULT);
+    void* a = hk_alloc(p, size, 0);
+    fill_pattern(a, 4096, seed);
+    hk_pool_free(p);
+    return a;
+  };
+  struct Case {
+    size_t asked;
+    bool reused;
+  } cases[] = {{size, true}, {size - 100000, true}, {size / 2, false}, {size + 4096 * 2, false}};
+  for (const Case& c : cases) {
+    void* a = given_back(7);
+    HK_POOL q = hk_pool_create(HK_POOL_DEFAULT);
+    void* b = hk_alloc(q, c.asked, 0);
+    ASSERT_TRUE(b) << c.asked;
+    EXPECT_EQ(b == a && has_pattern(b, 4096, 7), c.reused) << c.asked;
+    if (b) {
+      EXPECT_GE(hk_size(b), c.asked);
+    }
+    hk_pool_free(q);
+  }
+  // A few are kept: of six given back together, the newest four serve again.
+  std::vector<HK_POOL> pools;
+  std::vector<void*> back;
+  for (unsigned i = 0; i < 6; i++) {
+    pools.push_back(hk_pool_create(HK_POOL_DEFAULT));
+    back.push_back(hk_alloc(pools.back(), size, 0));
+    fill_pattern(back.back(), 4096, 20 + i);
+  }
+  for (HK_POOL p : pools) hk_pool_free(p);
+  HK_POOL q = hk_pool_create(HK_POOL_DEFAULT);
+  unsigned reused = 0;
+  for (unsigned i = 0; i < 6; i++) {
+    char* b = static_cast<char*>(hk_alloc(q, size, 0));
+    for (unsigned j = 0; j < 6; j++) reused += b == back[j] && has_pattern(b, 4096, 20 + j) && j >= 2;
+    fill_pattern(b, 4096, 99);
+  }
+  EXPECT_EQ(reused, 4u);
+  hk_pool_free(q);
+}
+
 // Freeing a pool gives its kept chunks back too: in sanitizer builds with
 // leak checking, a kept chunk left behind is reported at exit.
 TEST(LargeChunks, FreedPoolGivesKeptChunksBack) {

@@ -1,8 +1,54 @@
 // Kit pools: creation, settings, the process default pool, freeing a whole
 // pool.
+#include <linux/membarrier.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <new>
 
 #include "hk_internal.h"
+
+namespace hk {
+
+namespace {
+
+long membarrier(int command) { return syscall(__NR_membarrier, command, 0, 0); }
+
+// Whether the system can have every thread of this process pass a memory
+// barrier (the global barrier, at least). Asking costs little; registering
+// for the faster private barrier waits for the system (milliseconds once
+// threads run), so that waits for the first share of the process.
+bool process_barrier_known() {
+  static const bool known = [] {
+    const long commands = membarrier(MEMBARRIER_CMD_QUERY);
+    return commands > 0 && (commands & MEMBARRIER_CMD_GLOBAL);
+  }();
+  return known;
+}
+
+// Every thread of the process passes a full memory barrier: the private
+// barrier, else the global one.
+void process_barrier() {
+  static const bool registered = membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
+  if (!registered || membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0) membarrier(MEMBARRIER_CMD_GLOBAL);
+}
+
+}  // namespace
+
+const void* owner_token() { return process_barrier_known() ? thread_token() : nullptr; }
+
+void share(Pool* pool) {
+  pool->shared.store(1, std::memory_order_seq_cst);
+  // A pool has an owner only where the barrier is to be had.
+  if (pool->owner) process_barrier();
+  for (unsigned spins = 0; pool->busy.load(std::memory_order_acquire); spins++) {
+    if (spins < 64) __builtin_ia32_pause();
+    else sched_yield();
+  }
+}
+
+}  // namespace hk
 
 using namespace hk;
 
@@ -28,7 +74,9 @@ auto locked(HK_POOL pool, F change) {
 
 HK_POOL hk_pool_create(unsigned flags) {
   HK_POOL_REC* p = new (std::nothrow) HK_POOL_REC();
-  if (p) pool_init(p, flags);
+  if (!p) return nullptr;
+  pool_init(p, flags);
+  if (p->serial) p->owner = owner_token();
   return p;
 }
 
@@ -96,7 +144,7 @@ size_t hk_pool_size(HK_POOL pool) {
 // The lock is taken whatever the number of threads: a thread started while
 // it is held must find it held.
 int hk_pool_lock(HK_POOL pool) {
-  if (pool->serial) lock(pool->lk);
+  if (pool->serial) lock_pool(pool);
   return 1;
 }
 

@@ -138,6 +138,52 @@ TEST(PoolWalk, StopsWhenAsked) {
   hk_pool_free(empty);
 }
 
+// The thread that made a pool works on it without its lock until another
+// thread joins; the joining thread waits for the running operation and both
+// lock from then on. Here the maker never stops while the other joins.
+TEST(PoolThreads, AThreadJoinsWhileTheMakerWorks) {
+  struct Block {
+    void* p;
+    size_t n;
+  };
+  for (int round = 0; round < 20; round++) {
+    HK_POOL p = hk_pool_create(HK_POOL_DEFAULT | HK_POOL_SERIALIZE);
+    // Small blocks and heap blocks in turn.
+    hk_pool_set_small_threshold(p, round % 2 ? 0 : HK_DEFAULT_SMALL_THRESHOLD);
+    std::atomic<bool> done{false};
+    std::atomic<int> damaged{0};
+    auto work = [&](std::mt19937& rng, std::vector<Block>& blocks) {
+      const size_t n = 1 + rng() % 300;
+      void* b = hk_alloc(p, n, 0);
+      fill_pattern(b, n, static_cast<unsigned>(n));
+      blocks.push_back({b, n});
+      if (blocks.size() > 64) {
+        std::swap(blocks[rng() % blocks.size()], blocks.back());
+        const Block old = blocks.back();
+        blocks.pop_back();
+        if (hk_size(old.p) < old.n || !has_pattern(old.p, old.n, static_cast<unsigned>(old.n))) damaged++;
+        hk_free(old.p);
+      }
+    };
+    std::vector<Block> mine, theirs;
+    std::thread other([&] {
+      std::mt19937 rng(1000 + round);
+      for (int i = 0; i < 3000; i++) work(rng, theirs);
+      done = true;
+    });
+    // The maker keeps taking and freeing blocks before, while and after the
+    // other thread joins.
+    std::mt19937 rng(round);
+    for (int i = 0; !done || i < 3000; i++) work(rng, mine);
+    other.join();
+    EXPECT_EQ(damaged.load(), 0) << round;
+    for (const auto* list : {&mine, &theirs})
+      for (const Block& b : *list) EXPECT_TRUE(has_pattern(b.p, b.n, static_cast<unsigned>(b.n))) << round;
+    EXPECT_EQ(walk_totals(p).blocks_in_use, mine.size() + theirs.size()) << round;
+    hk_pool_free(p);
+  }
+}
+
 TEST(PoolThreads, SerialisedPoolSharedByEightThreads) {
   // Threads swap blocks in shared slots: each frees what another allocated.
   HK_POOL p = hk_pool_create(HK_POOL_DEFAULT | HK_POOL_SERIALIZE);

@@ -7,13 +7,18 @@
  * Every block knows its pool from its address, so free, resize and size need
  * the block pointer alone, from any library and in any pool's context.
  * Freeing a pool gives all its chunks back at once, without visiting blocks.
- * Chunks given back are kept by the kit for the next pools, up to 32 MiB for
- * the process (builds with AddressSanitizer keep none); beyond that they go
- * back to the system.
+ * Chunks given back are kept by the kit for the next pools, up to 32 MiB of
+ * 64 KiB chunks and four larger mappings of up to 32 MiB together for the
+ * process (builds with AddressSanitizer keep none); beyond that they go back
+ * to the system.
  *
  * A pool created with HK_POOL_SERIALIZE locks every operation on it, so its
  * blocks may be taken and freed from several threads; any other pool must be
- * used by one thread at a time. The process default pool is serialised. */
+ * used by one thread at a time. The thread that created a serialised pool
+ * works on it without the lock until another thread first uses it (that
+ * thread waits for the operation under way, once); where the system cannot
+ * order the two threads' memory that way, every operation locks. The process
+ * default pool is serialised and always locks. */
 #ifndef KVPLAT_HEAPKIT_H
 #define KVPLAT_HEAPKIT_H
 #include "windef.h"

@@ -43,28 +43,19 @@ bool widen_rows(RZ_INSTANCE* in, RZ_ROW_STORE* s, RZ_ROW** rows, int32_t count) 
   if (!rows) return true;
   const int16_t cells = s->cellCount;
   for (int32_t r = 0; r < count; ++r) {
-    RZ_ROW* row = rows[r];
-    if (!row) continue;
-    RZ_ROW_TRAILER* t = rzRowTrailer(row);
-    auto* wider = static_cast<RZ_ROW*>(
-        kvstg_alc(in->pool, static_cast<DWORD>((cells + 1) * sizeof(RZ_ITEM_CELL) + RZ_TRAILER_SIZE), in->sub));
-    if (!wider) return false;
-    memcpy(wider, row, cells * sizeof(RZ_ITEM_CELL));
-    wider[cells] = 0;
-    auto* moved = reinterpret_cast<RZ_ROW_TRAILER*>(wider + cells + 1);
-    memcpy(moved, t, RZ_TRAILER_SIZE);
-    wider[0] = static_cast<RZ_ITEM_CELL>(reinterpret_cast<uintptr_t>(moved));
-    if (moved->original) {
+    if (!rows[r]) continue;
+    RZ_ROW_TRAILER* t = rzRowTrailer(rows[r]);
+    // An original-values array one entry longer than its row is harmless
+    // should the row then not widen.
+    if (t->original) {
       auto* original = static_cast<RZ_ITEM_CELL*>(
-          kvstg_realc(in->pool, moved->original, static_cast<DWORD>((cells + 1) * sizeof(RZ_ITEM_CELL)), in->sub));
-      if (!original) {
-        kvstg_fee(in->pool, wider);
-        return false;
-      }
+          kvstg_realc(in->pool, t->original, static_cast<DWORD>((cells + 1) * sizeof(RZ_ITEM_CELL)), in->sub));
+      if (!original) return false;
       original[cells] = RZ_ORIGINAL_UNCHANGED;
-      moved->original = original;
+      t->original = original;
     }
-    kvstg_fee(in->pool, row);
+    RZ_ROW* wider = rzRowWiden(s, in->pool, in->sub, rows[r]);
+    if (!wider) return false;
     rows[r] = wider;
   }
   return true;

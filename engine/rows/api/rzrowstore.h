@@ -190,14 +190,27 @@ RZROWS int rzRowStoreSetColumn(RZ_ROW_STORE* store, int16_t c, const RZ_COLUMN* 
 /* Allocates an empty row at rows[index]: zeroed cells, the trailer in cell 0,
  * a level record per level of the store from its row shape, and the next row
  * identity. Neither new nor modified. rows[index] stays null when no memory
- * is left. */
+ * is left. The level array and the level records lie in the row's own block
+ * (one block a row): free them through rzRowPartFree, never on their own. */
 RZROWS void rzRowAlloc(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW** rows, int32_t index);
 
-/* Frees rows[row]'s level records and its original values (in the cell form
- * of the storage mode), not its items and not the row block. The control a
- * level record belongs to (its window's instance) releases the aggregate
- * results the record caches; the record of a control whose window is gone
- * is left to the pool. */
+/* Whether the part (a level array or level record) lies in the row's own
+ * block. */
+RZROWS bool rzRowHolds(const RZ_ROW* row, const void* part);
+/* Frees a level array or level record of the row that is a block of its
+ * own; one in the row's block goes with the row. Null is ignored. */
+RZROWS void rzRowPartFree(KVSTG_POOL* pool, const RZ_ROW* row, void* part);
+/* The row one cell longer, for a store about to get a column: the cells, a
+ * null cell behind them, the trailer, and the level array and records of
+ * the row's block moved along (the old block is freed). Null when no memory
+ * is left; the row is then as it was. The original values are the caller's. */
+RZROWS RZ_ROW* rzRowWiden(RZ_ROW_STORE* store, KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, RZ_ROW* row);
+
+/* Frees rows[row]'s level records with their group-break records and its
+ * original values (in the cell form of the storage mode), not its items and
+ * not the row block. The control a level record belongs to (its window's
+ * instance) releases the aggregate results the record caches; the record of
+ * a control whose window is gone is left to the pool. */
 RZROWS void rzRowFree(RZ_ROW_STORE* store, KVSTG_POOL* pool, RZ_ROW** rows, int32_t row);
 
 /* Frees rows[first] to rows[last] whole (levels, original values, items, the

@@ -8,15 +8,8 @@
 #include "rows/api/rzretrieve.h"
 
 extern "C" int32_t rzReset(RZ_INSTANCE* in) {
-  RZ_ROW_STORE* store = in->row_store;
-  if (!store) return 1;
-  for (int32_t r = 0; r < store->primaryCount; ++r) {
-    RZ_ROW_TRAILER* trailer = rzRowTrailer(store->primaryRows[r]);
-    RZ_ROW_LEVEL* level = trailer->levels ? trailer->levels[store->levelIndex] : nullptr;
-    if (!level) continue;
-    kvstg_fee(in->pool, level->groupBreak);
-    level->groupBreak = nullptr;
-  }
+  if (!in->row_store) return 1;
+  // The rows go with their level records' group-break records.
   // Query mode is left for the reset (the data rows go) and entered again.
   const bool query = (in->state1 & RZ_SF1_QUERY_MODE) && rzQueryModeSet(in, 0);
   ++in->rows_generation;

@@ -34,7 +34,7 @@ void rzShareAddLevel(RZ_INSTANCE* owner, RZ_INSTANCE* secondary, RZ_ROW** rows, 
     if (trailer->levels)
       memcpy(levels, trailer->levels, (count - 1) * sizeof(RZ_ROW_LEVEL*));
     levels[count - 1] = newLevel(owner->pool, owner->sub, secondary);
-    kvstg_fee(owner->pool, trailer->levels);
+    rzRowPartFree(owner->pool, rows[r], trailer->levels);
     trailer->levels = levels;
   }
 }
@@ -53,7 +53,7 @@ void rzShareRemoveLevel(RZ_INSTANCE* owner, RZ_ROW** rows, int32_t count, int16_
       RZ_INSTANCE* presenter = record->window ? rzInstanceFromWindow(record->window) : nullptr;
       if (presenter && presenter->group_count > 0)
         rzRowAggrCacheFree(presenter, record, r);
-      kvstg_fee(owner->pool, record);
+      rzRowPartFree(owner->pool, rows[r], record);
     }
     memmove(trailer->levels + level, trailer->levels + level + 1, (levels - level - 1) * sizeof(RZ_ROW_LEVEL*));
     trailer->levels[levels - 1] = nullptr;
@@ -89,7 +89,7 @@ void rzShareRowInserted(RZ_INSTANCE* owner, int32_t row) {
       if (above)
         level->top = above->top + (row % across == 0 ? level->height : 0);
     }
-    kvstg_fee(owner->pool, levels[index]);
+    rzRowPartFree(owner->pool, store->primaryRows[row], levels[index]);
     levels[index] = level;
   });
 }

@@ -84,7 +84,7 @@ int rzItemRelease(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t column, int16_t
 
 int rzItemStore(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t mode, RZ_ROW** rows, int32_t row, int16_t column,
                 void* value) {
-  if (!value || mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column)) {
+  if (rzValueStaysInCell(store, mode, column, value)) {
     rows[row][column] = rzValueCell(value);
     return 1;
   }
@@ -105,7 +105,7 @@ int rzItemStore(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t mode, RZ_ROW** ro
 }
 
 void rzItemFreeStored(RZ_ROW_STORE* store, KVSTG_POOL* pool, int16_t column, int16_t mode, RZ_ITEM_CELL cell) {
-  if (cell != 0 && (mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column)))
+  if (rzCellHoldsBlock(store, mode, column, cell))
     kvstg_fee(pool, rzCellValue(cell));
 }
 

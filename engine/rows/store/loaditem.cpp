@@ -44,7 +44,10 @@ int rzLoadItemOwned(RZ_INSTANCE* owner, RZ_ROW_STORE* store, KVSTG_POOL* pool, K
     return 0;
   if (row == store->primaryCount && !appendRow(owner, store, pool, sub))
     return 0;
-  rzItemStore(store, pool, store->storageMode, store->primaryRows, row, column, value);
+  if (rzValueStaysInCell(store, store->storageMode, column, value))
+    store->primaryRows[row][column] = rzValueCell(value);
+  else
+    rzItemStore(store, pool, store->storageMode, store->primaryRows, row, column, value);
   ++rzRowTrailer(store->primaryRows[row])->changes;
   // The control holding the rows keeps the row-identity table.
   if (owner)

@@ -128,22 +128,33 @@ TEST_F(ReleaseTest, RowFreeAsksEachLevelsControl) {
   RZ_ROW_STORE* store = in_->row_store;
   DWORD before = inUse();
   ASSERT_NE(level(0)->groupBreak, nullptr);
+  // The level array and record lie in the row's block and go with the row.
+  RZ_ROW* row0 = store->primaryRows[0];
+  EXPECT_TRUE(rzRowHolds(row0, level(0)));
+  EXPECT_TRUE(rzRowHolds(row0, rzRowTrailer(row0)->levels));
   DWORD expected = kvstg_sz(in_->pool, results) + kvstg_sz(in_->pool, results->entry[0]) +
-                   kvstg_sz(in_->pool, level(0)->groupBreak) + kvstg_sz(in_->pool, level(0)) +
-                   kvstg_sz(in_->pool, rzRowTrailer(store->primaryRows[0])->levels);
+                   kvstg_sz(in_->pool, level(0)->groupBreak);
   rzRowFree(store, in_->pool, store->primaryRows, 0);
   EXPECT_EQ(before - inUse(), expected);
   EXPECT_EQ(rzRowTrailer(store->primaryRows[0])->levels, nullptr);
 
-  // A record whose control's window is gone stays.
+  // A record whose control's window is gone stays; a level array of its own
+  // (as a sharing control makes) is freed.
   HWND gone = CreateWindowExA(0, "static", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   DestroyWindow(gone);
-  RZ_ROW_LEVEL** levels = rzRowTrailer(store->primaryRows[1])->levels;
-  levels[0]->window = gone;
+  RZ_ROW* row1 = store->primaryRows[1];
+  auto* levels = static_cast<RZ_ROW_LEVEL**>(block(static_cast<DWORD>(store->levelCount * sizeof(RZ_ROW_LEVEL*))));
+  auto* record = static_cast<RZ_ROW_LEVEL*>(block(sizeof(RZ_ROW_LEVEL) + 2 * sizeof(RZ_AGGR_RESULTS*)));
+  record->window = gone;
+  levels[0] = record;
+  rzRowTrailer(row1)->levels = levels;
+  EXPECT_FALSE(rzRowHolds(row1, levels));
   DWORD levelsOnly = kvstg_sz(in_->pool, levels);
   before = inUse();
   rzRowFree(store, in_->pool, store->primaryRows, 1);
   EXPECT_EQ(before - inUse(), levelsOnly) << "only the level array is freed";
+  EXPECT_EQ(record->window, gone);
+  kvstg_fee(in_->pool, record);
 }
 
 }  // namespace

@@ -14,7 +14,22 @@ inline RZ_ITEM_CELL rzValueCell(const void* value) {
 
 // Whether a cell of the column always holds an address: column 0 (the
 // trailer) and blob and OLE cells, in either storage mode.
-bool rzCellIsPointer(const RZ_ROW_STORE* store, int16_t column);
+inline bool rzCellIsPointer(const RZ_ROW_STORE* store, int16_t column) {
+  const uint8_t type = store->column[column].type;
+  return column == 0 || type == RZ_TYPE_BLOB || type == RZ_TYPE_OLE;
+}
+
+// Whether a stored cell holds a memory block of the store's (not a spill-file
+// offset): any value in memory storage, and the columns holding addresses.
+inline bool rzCellHoldsBlock(const RZ_ROW_STORE* store, int16_t mode, int16_t column, RZ_ITEM_CELL cell) {
+  return cell != 0 && (mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column));
+}
+
+// Whether a value is kept in its cell as it is (no spill-file record): a
+// null, every value in memory storage, and the columns holding addresses.
+inline bool rzValueStaysInCell(const RZ_ROW_STORE* store, int16_t mode, int16_t column, const void* value) {
+  return !value || mode == RZ_STORAGE_MEMORY || rzCellIsPointer(store, column);
+}
 
 // Bytes of a fixed-size value of the type; 0 for texts, blobs and the trailer.
 uint32_t rzTypeValueSize(uint8_t type);

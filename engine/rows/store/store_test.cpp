@@ -67,12 +67,69 @@ TEST_F(RowStoreTest, RowBlockHoldsCellsThenPackedTrailer) {
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->height, 17);
     EXPECT_EQ(level->window, reinterpret_cast<HWND>(0x1234));
-    EXPECT_GE(kvstg_sz(pool_, level), 34u + 3 * 4);
+    // Each record lies whole in the row's block, the records apart.
+    EXPECT_TRUE(rzRowHolds(row, level));
+    EXPECT_LE(reinterpret_cast<uint8_t*>(level) + 38 + 3 * 4, block + kvstg_sz(pool_, row));
+    if (l == 1) {
+      EXPECT_GE(reinterpret_cast<uint8_t*>(level) - reinterpret_cast<uint8_t*>(t->levels[0]), 38 + 3 * 4);
+    }
     for (int g = 0; g < 3; ++g)
       EXPECT_EQ(+level->aggregates[g], nullptr);
   }
   rzRowAlloc(store_, pool_, nullptr, rows, 0);
   EXPECT_EQ(+rzRowTrailer(rows[0])->identity, 2u);
+}
+
+// A row is one block with its level array and records; a widened row takes
+// them along, and level parts a sharing control made stay its own blocks.
+TEST_F(RowStoreTest, OneBlockARowWidenedWithItsLevels) {
+  store_->levelCount = 2;
+  store_->rowShape = {reinterpret_cast<HWND>(0x1234), 17, 3, 1};
+  const DWORD before = inUse();
+  RZ_ROW* rows[1] = {};
+  rzRowAlloc(store_, pool_, nullptr, rows, 0);
+  ASSERT_NE(rows[0], nullptr);
+  EXPECT_EQ(inUse() - before, kvstg_sz(pool_, rows[0])) << "one block";
+  double number = 2.5;
+  RZ_ITEM_CELL* values = rows[0];
+  values[COL_NUMBER] = static_cast<RZ_ITEM_CELL>(
+      reinterpret_cast<uintptr_t>(rzItemValueCopy(pool_, nullptr, RZ_TYPE_NUMBER, &number)));
+  RZ_ROW_TRAILER* t = rzRowTrailer(rows[0]);
+  t->status = RZ_ROW_MODIFIED;
+  t->levels[0]->top = 40;
+  // The second level as a sharing control makes it: a block of its own.
+  auto* own = static_cast<RZ_ROW_LEVEL*>(kvstg_alc(pool_, sizeof(RZ_ROW_LEVEL) + 3 * 4, nullptr));
+  memset(own, 0, sizeof(RZ_ROW_LEVEL) + 3 * 4);
+  own->height = 9;
+  RZ_ROW_LEVEL* embedded = t->levels[1];
+  t->levels[1] = own;
+  EXPECT_FALSE(rzRowHolds(rows[0], own));
+  const DWORD withOwn = inUse();
+  rzRowPartFree(pool_, rows[0], embedded);
+  EXPECT_EQ(inUse(), withOwn) << "a record in the row's block is not freed on its own";
+
+  const DWORD narrow = kvstg_sz(pool_, rows[0]);
+  RZ_ROW* wider = rzRowWiden(store_, pool_, nullptr, rows[0]);
+  ASSERT_NE(wider, nullptr);
+  rows[0] = wider;
+  EXPECT_EQ(inUse(), withOwn - narrow + kvstg_sz(pool_, wider)) << "the narrow block is freed";
+  RZ_ROW_TRAILER* w = rzRowTrailer(wider);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(w), reinterpret_cast<uint8_t*>(wider) + (COL_COUNT + 2) * 4);
+  EXPECT_EQ(wider[COL_COUNT + 1], 0u);
+  EXPECT_EQ(*reinterpret_cast<double*>(static_cast<uintptr_t>(wider[COL_NUMBER])), 2.5);
+  EXPECT_EQ(w->status, RZ_ROW_MODIFIED);
+  EXPECT_EQ(+w->identity, 1u);
+  EXPECT_TRUE(rzRowHolds(wider, w->levels));
+  EXPECT_TRUE(rzRowHolds(wider, w->levels[0]));
+  EXPECT_EQ(w->levels[0]->top, 40);
+  EXPECT_EQ(w->levels[0]->height, 17);
+  EXPECT_EQ(w->levels[1], own);
+
+  // Freeing the row gives back the row, its value and the record of its own
+  // (the store's cell count grows only after its rows were widened).
+  rzRowsFreeRange(store_, pool_, rows, 0, 0);
+  EXPECT_EQ(inUse(), before);
+  EXPECT_EQ(rows[0], nullptr);
 }
 
 TEST_F(RowStoreTest, TableWithoutColumnsHasTrailerCell) {
