@@ -30,6 +30,12 @@ bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 &&
 // Copies at most size - 1 bytes of the text, ending on a whole character.
 void copy_text(char* out, size_t size, const char* text) {
   size_t n = 0;
+  // A text that fits ends on a whole character as it is.
+  const size_t length = text ? strlen(text) : 0;
+  if (length < size) {
+    memcpy(out, text ? text : "", length + 1);
+    return;
+  }
   if (text)
     for (const char* p = text; *p;) {
       const size_t step = is_lead(static_cast<unsigned char>(*p)) && p[1] ? 2 : 1;

@@ -147,8 +147,8 @@ void rzHtmlStyleItemAttributes(RZ_HTML_WRITER* base, RZ_HTML_ITEM* item, int fla
   RZ_HTML_STYLE_WRITER* w = style_of(base);
   rzHtmlStyleClass(w, item);
   if (item->class_name[0]) {
-    rzHtmlBufferAppendText(&base->page, " CLASS=");
-    rzHtmlBufferAppendText(&base->page, item->class_name);
+    rzHtmlPut(&base->page, " CLASS=", 7);
+    rzHtmlPutText(&base->page, item->class_name);
   }
   if (flag && item->tab_index < RZ_HTML_NO_TAB) {
     char text[24];

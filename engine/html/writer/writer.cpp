@@ -9,7 +9,7 @@
 
 namespace {
 
-void raw(RZ_HTML_WRITER* w, const char* text) { rzHtmlBufferAppendText(&w->page, text); }
+inline void raw(RZ_HTML_WRITER* w, const char* text) { rzHtmlPutText(&w->page, text); }
 
 void number(RZ_HTML_WRITER* w, const char* prefix, long value) {
   raw(w, prefix);
@@ -22,7 +22,7 @@ void number(RZ_HTML_WRITER* w, const char* prefix, long value) {
     magnitude /= 10;
   } while (magnitude);
   if (value < 0) *--p = '-';
-  rzHtmlBufferAppend(&w->page, p, static_cast<uint32_t>(end - p));
+  rzHtmlPut(&w->page, p, static_cast<size_t>(end - p));
 }
 
 // prefix, the value as attribute text, suffix.
