@@ -227,8 +227,10 @@ void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, cha
     item->line_count = 1;
     // A detail band that grows with its texts: the lines this text breaks
     // into at blanks raise the layer generator's band by what they add.
-    auto* layers = dynamic_cast<RZ_HTML_LAYER_GENERATOR*>(g);
-    if (layers && in->detail_band && in->detail_band->height_autosize && item->char_width > 0) {
+    auto* layers = in->detail_band && in->detail_band->height_autosize && item->char_width > 0
+                       ? dynamic_cast<RZ_HTML_LAYER_GENERATOR*>(g)
+                       : nullptr;
+    if (layers) {
       const int32_t lines = line_count(text, item->width / item->char_width);
       const int32_t extra = (lines - 1) * height;
       if (extra > layers->band_extra_height) layers->band_extra_height = extra;
