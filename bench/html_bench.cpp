@@ -1,9 +1,9 @@
 // The HTML table of 10,000 rows by 6 columns written by rzGenerateHTMLTable
-// against a python3 child joining the same display texts into a table with
-// html.escape (its start-up and its reading of the texts not timed; its best
-// run of three reported as manual time). Goal: at most its time. And the
-// HTML form of 1,000 rows against ten of 100. The ratios are printed at the
-// end.
+// with its style sheet (the table's generatecss) against a python3 child
+// joining the same display texts into a table with html.escape (its
+// start-up and its reading of the texts not timed; its best run of three
+// reported as manual time). Goal: at most its time. And the HTML form of
+// 1,000 rows against ten of 100. The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -47,7 +47,7 @@ struct Table {
                  "\" y=\"2\" height=\"18\" width=\"60\")\r\n";
     }
     const std::string source = "release 7;\r\nrowscriber(units=1 processing=0)\r\ndetail(height=20)\r\ntable(" +
-                               columns + ")\r\n" + objects;
+                               columns + ")\r\n" + objects + "htmltable(generatecss=\"yes\")\r\n";
     instance = rzCompile(source.c_str(), nullptr, nullptr, 0);
     instance->state2 |= RZ_SF2_NO_USER_INTERFACE;
     for (int32_t i = 0; i < kRows; ++i)

@@ -262,8 +262,13 @@ int reparse_object(RZ_INSTANCE* in, RZ_OBJECT* o, void* argument) {
                 &k->alignment, &k->border, &k->format, &k->protect, &k->value_is_html});
       again_link(r, k->html_link);
       // The format shows values of the column's type.
-      if (k->format && k->format->kind == RZX_STMT_FORMAT && in->row_store && k->column < in->row_store->cellCount)
-        reinterpret_cast<RZ_STMT_FORMAT_T*>(k->format)->value_type = in->row_store->column[k->column].type;
+      if (k->format && k->format->kind == RZX_STMT_FORMAT && in->row_store && k->column < in->row_store->cellCount) {
+        auto* format = reinterpret_cast<RZ_STMT_FORMAT_T*>(k->format);
+        const uint8_t type = in->row_store->column[k->column].type;
+        // A mask compiled for the old type is compiled again.
+        if (format->value_type != type) format->dynamic = 1;
+        format->value_type = type;
+      }
       break;
     }
     case RZ_OBJ_COMPUTE: {

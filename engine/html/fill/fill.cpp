@@ -12,6 +12,7 @@
 #include "core/api/rzeditstyle.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzshapes.h"
+#include "core/api/rzstatement.h"
 #include "fill_local.h"
 #include "html/api/rzhtmlintl.h"
 #include "kvedit.h"
@@ -30,6 +31,12 @@ bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 &&
 // Copies at most size - 1 bytes of the text, ending on a whole character.
 void copy_text(char* out, size_t size, const char* text) {
   size_t n = 0;
+  // A text that fits ends on a whole character as it is.
+  const size_t length = text ? strlen(text) : 0;
+  if (length < size) {
+    memcpy(out, text ? text : "", length + 1);
+    return;
+  }
   if (text)
     for (const char* p = text; *p;) {
       const size_t step = is_lead(static_cast<unsigned char>(*p)) && p[1] ? 2 : 1;
@@ -95,20 +102,54 @@ int32_t line_count(const char* text, int32_t width) {
   return lines;
 }
 
+// The mask a column's value is shown through for a row, when it is not the
+// one its field holds: the display format's text with "use format" set, or
+// the mask expression's value for the row. False where the field's own mask
+// shows the value; a format given as an expression leaves the field's mask
+// to show it.
+// UNFINISHED: a display format given as an expression under "use format"
+// waits for a reader of a format statement's text for a row in the engine's
+// attribute readers; such a column shows its value through the edit mask.
+bool row_mask(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, const RZ_EDITMASK* mask, std::string* out) {
+  if (c->edit_style & RZ_EDITMASK_USEFORMAT) {
+    RZ_STATEMENT* format = c->format;
+    if (!format || format->tree || format->kind != RZX_STMT_FORMAT) return false;
+    const char* text = reinterpret_cast<const RZ_STMT_FORMAT_T*>(format)->constant;
+    *out = text ? text : "";
+    return true;
+  }
+  if (!mask->mask || !mask->mask->tree) return false;
+  const char* text = rzEvalAttrString(in, mask->mask);
+  *out = text ? text : "";
+  return true;
+}
+
+// The edit mask's text as the field holds it for the row, set back after a
+// formatting through another mask.
+std::string edit_mask_text(RZ_INSTANCE* in, const RZ_EDITMASK* mask) {
+  const char* text = mask->mask ? rzEvalAttrString(in, mask->mask) : nullptr;
+  return text ? text : "";
+}
+
 // The item shown through the column's edit-mask field, as the field
-// formats a value of its type; false without a field or where the mask the
-// field holds is not the one to show.
-// UNFINISHED: a mask given as an expression, and the display format shown
-// in place of the mask (style bit 0x4000000), wait for the field's value to
-// be kept across a change of its mask; such columns show the value in their
-// display format.
+// formats a value of its type; false without a field. Where the row's mask
+// is another than the field's, the field formats through it and gets its
+// own mask and its value back.
 bool masked_text(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, int32_t row, std::string* out) {
   const auto* mask = static_cast<const RZ_EDITMASK*>(c->style_record);
-  if (!mask || (mask->mask && mask->mask->tree) || (c->edit_style & 0x4000000u)) return false;
+  if (!mask) return false;
   const RZ_EDITCTL* edit = rzEditRecord(in, rzEditRecordIndex(in, &c->header));
   HWND field = edit ? edit->main : nullptr;
+  const short field_type = field ? KVE_FmtGetDataType(field) : 0;
+  if (!field_type) return false;
+  std::string other_mask;
+  const bool swapped = row_mask(in, c, mask, &other_mask);
+  // Text and number fields give their value as text, the date and time
+  // kinds as a time record.
+  const bool time_value = field_type >= 3 && field_type <= 5;
+  void* saved = swapped ? KVE_FmtGetData(field) : nullptr;
+  if (swapped) KVE_FmtSetMask(field, other_mask.c_str(), field_type);
   RZ_ROW_STORE* store = in->row_store;
-  if (!field || !KVE_FmtGetDataType(field)) return false;
   const RZ_COLUMN& column = store->column[c->column];
   void* item = rzItemLoad(store, in->pool, in->sub, static_cast<int16_t>(c->column), store->storageMode,
                           store->primaryRows[row][c->column]);
@@ -123,6 +164,16 @@ bool masked_text(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, int32_t row, std::string* ou
     }
   KVE_FORMATTED* formatted = KVE_FmtFormatData(field, value);
   if (item) rzItemRelease(store, in->pool, static_cast<int16_t>(c->column), static_cast<int16_t>(store->storageMode), item);
+  if (swapped) {
+    {
+      // The field stands on the control's current row.
+      AtRow at(in, store->currentRow + c->row_in_detail);
+      KVE_FmtSetMask(field, edit_mask_text(in, mask).c_str(), field_type);
+    }
+    if (saved && time_value) KVE_FmtSetData(field, saved);
+    else if (saved) KVE_FmtSetDataString(field, static_cast<const char*>(saved));
+    if (saved) kvstg_fee(in->pool, saved);
+  }
   if (!formatted) return false;
   *out = formatted->text ? formatted->text : "";
   kvstg_fee(in->pool, formatted);
@@ -176,8 +227,10 @@ void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, cha
     item->line_count = 1;
     // A detail band that grows with its texts: the lines this text breaks
     // into at blanks raise the layer generator's band by what they add.
-    auto* layers = dynamic_cast<RZ_HTML_LAYER_GENERATOR*>(g);
-    if (layers && in->detail_band && in->detail_band->height_autosize && item->char_width > 0) {
+    auto* layers = in->detail_band && in->detail_band->height_autosize && item->char_width > 0
+                       ? dynamic_cast<RZ_HTML_LAYER_GENERATOR*>(g)
+                       : nullptr;
+    if (layers) {
       const int32_t lines = line_count(text, item->width / item->char_width);
       const int32_t extra = (lines - 1) * height;
       if (extra > layers->band_extra_height) layers->band_extra_height = extra;

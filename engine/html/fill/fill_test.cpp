@@ -8,6 +8,8 @@
 #include "core/api/rzobjects.h"
 #include "core/api/rzstatement.h"
 #include "html_page.h"
+#include "kvedit.h"
+#include "kvstg.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlookup.h"
 #include "rows/api/rzrowstore.h"
@@ -134,6 +136,48 @@ TEST(FillMask, AnEditMaskColumnShowsItsValueThroughTheMask) {
   std::string text(static_cast<size_t>(rzTextScratchSize(control.in())) + 1, '\0');
   rzHtmlFillItem(page.generator.get(), column, &item, &text[0], 0, 0xFFFFFF);
   EXPECT_STREQ(text.c_str(), "555-1234");
+}
+
+// A mask given as an expression shows each row through its own value; with
+// "use format" the display format takes the mask's place. Either way the
+// field keeps its own mask and its typed value.
+TEST(FillMask, TheRowsMaskOrTheDisplayFormatShowsTheValueAndTheFieldKeepsItsOwn) {
+  struct Case {
+    const char* attributes;
+    const char* shown[2];
+  };
+  const Case cases[] = {
+      {"editmask.mask=\"###-####~tif(n > 6000000, '#-######', '###-####')\"", {"555-1234", "7-654321"}},
+      {"editmask.mask=\"###-####\" format=\"###-###-#\" editmask.useformat=yes", {"555-123-4", "765-432-1"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.attributes);
+    Control control(rowstest::Source("column=(type=number name=n dbname=\"n\")", "5551234, 7654321",
+                                     std::string("column(band=detail id=1 name=n tabsequence=10 x=\"0\" y=\"0\" "
+                                                 "height=\"18\" width=\"80\" ") +
+                                         k.attributes + ")\r\n"));
+    ASSERT_NE(control.window, nullptr);
+    RZ_INSTANCE* in = control.in();
+    RZ_OBJECT* column = in->detail_band->first_object;
+    rzEditCreateControls(in, column, 1);
+    HWND field = rzEditRecord(in, rzEditRecordIndex(in, column))->main;
+    KVE_FmtSetDataString(field, "1234567");
+    Page page(in);
+    for (int32_t row = 0; row < 2; ++row) {
+      RZ_HTML_ITEM item{};
+      std::string text(static_cast<size_t>(rzTextScratchSize(in)) + 1, '\0');
+      rzHtmlFillItem(page.generator.get(), column, &item, &text[0], row, 0xFFFFFF);
+      EXPECT_STREQ(text.c_str(), k.shown[row]) << "row " << row;
+    }
+    char* typed = static_cast<char*>(KVE_FmtGetData(field));
+    EXPECT_STREQ(typed, "1234567") << "the field's value";
+    kvstg_fee(in->pool, typed);
+    const double other = 9876543;
+    KVE_FORMATTED* own = KVE_FmtFormatData(field, &other);
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own->text, "987-6543") << "the field's own mask";
+    kvstg_fee(in->pool, own);
+  }
 }
 
 TEST(FillAutosize, LongTextsRaiseTheLayerBand) {

@@ -2,12 +2,29 @@
 // alignment, the text and background colours (a transparent background
 // takes the band's colour), the size in pixels at the instance's vertical
 // resolution and zoom, and the CSS font text with its generic family.
-#include <stdio.h>
+#include <string.h>
 
 #include "core/api/rzattrs.h"
 #include "core/api/rzdrawing.h"
 #include "core/api/rzunits.h"
 #include "fill_local.h"
+
+namespace {
+
+// A text put together in a fixed room, cut where the room ends.
+struct FontText {
+  char* text;
+  size_t room;
+  size_t length = 0;
+  void add(const char* s, size_t n) {
+    if (n > room - 1 - length) n = room - 1 - length;
+    memcpy(text + length, s, n);
+    length += n;
+  }
+  void add(const char* s) { add(s, strlen(s)); }
+};
+
+}  // namespace
 
 namespace rzfill {
 
@@ -63,10 +80,24 @@ void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKG
     case 5: generic = ", fantasy"; break;
     default: generic = pitch == 1 ? ", monospace" : ""; break;
   }
-  if (g->context->netscape)
-    snprintf(item->font, sizeof item->font, "%lipt %s%s", static_cast<long>(points), face ? face : "", generic);
-  else
-    snprintf(item->font, sizeof item->font, "%lipt \"%s\"%s", static_cast<long>(points), face ? face : "", generic);
+  // "<points>pt <face><generic>", the face quoted but for Netscape, cut to
+  // the item's room.
+  FontText out{item->font, sizeof item->font};
+  char digits[16];
+  char* p = digits + sizeof digits;
+  const int64_t value = points;
+  for (uint64_t n = static_cast<uint64_t>(value < 0 ? -value : value);; n /= 10) {
+    *--p = static_cast<char>('0' + n % 10);
+    if (n < 10) break;
+  }
+  if (value < 0) *--p = '-';
+  out.add(p, static_cast<size_t>(digits + sizeof digits - p));
+  const bool quoted = !g->context->netscape;
+  out.add(quoted ? "pt \"" : "pt ");
+  out.add(face ? face : "");
+  if (quoted) out.add("\"");
+  out.add(generic);
+  out.text[out.length] = 0;
 }
 
 }  // namespace rzfill

@@ -24,19 +24,59 @@ void append_color(RZ_HTML_BUFFER* b, uint32_t rgb) {
   rzHtmlBufferAppendText(b, text);
 }
 
-// The key block of an item: "%8X" of its class number, then the key text.
-char* make_key(const RZ_HTML_ITEM* item) {
-  char tail[64];
-  snprintf(tail, sizeof tail, "%c%c%c%c%u%u%04X%08lX%08lX", item->italic ? 'I' : 'N', item->underline ? 'U' : 'N',
-           item->strike_out ? 'S' : 'N', item->transparent ? 'T' : 'O', item->alignment % 10u, item->border % 10u,
-           item->weight, static_cast<unsigned long>(item->text_color), static_cast<unsigned long>(item->back_color));
+// Upper-case hexadecimal digits of a value: at least `width` of them, the
+// leading ones as `pad`. Answers the end of what it wrote.
+char* hex_to(char* out, unsigned long value, int width, char pad) {
+  char digits[sizeof value * 2];
+  int n = 0;
+  do {
+    digits[n++] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  } while (value);
+  for (int i = n; i < width; ++i) *out++ = pad;
+  while (n) *out++ = digits[--n];
+  return out;
+}
+
+// The key text of an item (its font, then the letters and digits of its
+// look) into `out`, which holds kKeyRoom bytes.
+constexpr size_t kKeyRoom = sizeof(RZ_HTML_ITEM::font) + 32;
+
+void make_key_text(const RZ_HTML_ITEM* item, char* out) {
   const size_t font = strnlen(item->font, sizeof item->font);
-  char* block = static_cast<char*>(malloc(kNumberWidth + font + strlen(tail) + 1));
+  memcpy(out, item->font, font);
+  char* p = out + font;
+  *p++ = item->italic ? 'I' : 'N';
+  *p++ = item->underline ? 'U' : 'N';
+  *p++ = item->strike_out ? 'S' : 'N';
+  *p++ = item->transparent ? 'T' : 'O';
+  *p++ = static_cast<char>('0' + item->alignment % 10u);
+  *p++ = static_cast<char>('0' + item->border % 10u);
+  p = hex_to(p, item->weight, 4, '0');
+  p = hex_to(p, item->text_color, 8, '0');
+  p = hex_to(p, item->back_color, 8, '0');
+  *p = 0;
+}
+
+// The key block kept in the table: the class number as eight blank-padded
+// hexadecimal digits, then the key text.
+char* make_key_block(const RZ_HTML_ITEM* item, const char* key) {
+  const size_t length = strlen(key);
+  char* block = static_cast<char*>(malloc(kNumberWidth + length + 1));
   if (!block) return nullptr;
-  snprintf(block, kNumberWidth + 1, "%8lX", static_cast<unsigned long>(item->class_number));
-  memcpy(block + kNumberWidth, item->font, font);
-  strcpy(block + kNumberWidth + font, tail);
+  hex_to(block, item->class_number, kNumberWidth, ' ');
+  memcpy(block + kNumberWidth, key, length + 1);
   return block;
+}
+
+uint32_t block_number(const char* key) {
+  uint32_t number = 0;
+  for (const char* p = key - kNumberWidth; p < key; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') number = number * 16 + static_cast<uint32_t>(c - '0');
+    else if (c >= 'A' && c <= 'F') number = number * 16 + static_cast<uint32_t>(c - 'A' + 10);
+  }
+  return number;
 }
 
 // "%s%lX" of the object name and the class number, "_" as "-". Only the
@@ -51,8 +91,7 @@ void make_class_name(const RZ_HTML_STYLE_WRITER* w, RZ_HTML_ITEM* item) {
     else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
       item->class_name[n++] = c;
   }
-  snprintf(item->class_name + n, sizeof item->class_name - n, "%lX",
-           static_cast<unsigned long>(item->class_number));
+  *hex_to(item->class_name + n, item->class_number, 0, '0') = 0;
 }
 
 void append_rule(RZ_HTML_STYLE_WRITER* w, const RZ_HTML_ITEM* item) {
@@ -108,8 +147,8 @@ void rzHtmlStyleItemAttributes(RZ_HTML_WRITER* base, RZ_HTML_ITEM* item, int fla
   RZ_HTML_STYLE_WRITER* w = style_of(base);
   rzHtmlStyleClass(w, item);
   if (item->class_name[0]) {
-    rzHtmlBufferAppendText(&base->page, " CLASS=");
-    rzHtmlBufferAppendText(&base->page, item->class_name);
+    rzHtmlPut(&base->page, " CLASS=", 7);
+    rzHtmlPutText(&base->page, item->class_name);
   }
   if (flag && item->tab_index < RZ_HTML_NO_TAB) {
     char text[24];
@@ -168,20 +207,17 @@ extern "C" int rzHtmlStyleWriterInit(RZ_HTML_STYLE_WRITER* w, RZ_INSTANCE* insta
 }
 
 extern "C" void rzHtmlStyleClass(RZ_HTML_STYLE_WRITER* w, RZ_HTML_ITEM* item) {
-  char* block = make_key(item);
-  if (!block) return;
-  char* key = block + kNumberWidth;
-  if (char* found = static_cast<char*>(shhash_search(w->keys, key))) {
-    char number[kNumberWidth + 1];
-    memcpy(number, found - kNumberWidth, kNumberWidth);
-    number[kNumberWidth] = 0;
-    item->class_number = static_cast<uint32_t>(strtoul(number, nullptr, 16));
+  char key[kKeyRoom];
+  make_key_text(item, key);
+  if (const char* found = static_cast<const char*>(shhash_search(w->keys, key))) {
+    item->class_number = block_number(found);
     make_class_name(w, item);
-    free(block);
     return;
   }
+  char* block = make_key_block(item, key);
+  if (!block) return;
   make_class_name(w, item);
-  if (shhash_insert(w->keys, key) != SHHASH_INSERTED) {
+  if (shhash_insert(w->keys, block + kNumberWidth) != SHHASH_INSERTED) {
     free(block);
     return;
   }

@@ -2,7 +2,6 @@
 // Attribute values are written as quoted HTML attribute text, so that no
 // value can end its attribute or its tag; numbers, and texts that are
 // identifiers, stand unquoted.
-#include <stdio.h>
 #include <string.h>
 
 #include "shtemplate.h"
@@ -10,12 +9,20 @@
 
 namespace {
 
-void raw(RZ_HTML_WRITER* w, const char* text) { rzHtmlBufferAppendText(&w->page, text); }
+inline void raw(RZ_HTML_WRITER* w, const char* text) { rzHtmlPutText(&w->page, text); }
 
 void number(RZ_HTML_WRITER* w, const char* prefix, long value) {
-  char text[48];
-  snprintf(text, sizeof text, "%s%ld", prefix, value);
-  raw(w, text);
+  raw(w, prefix);
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--p = '-';
+  rzHtmlPut(&w->page, p, static_cast<size_t>(end - p));
 }
 
 // prefix, the value as attribute text, suffix.
