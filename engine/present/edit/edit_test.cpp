@@ -128,6 +128,30 @@ TEST_F(Edit, AnEditMaskColumnGetsAMaskedEditOfItsType) {
   EXPECT_STREQ("12", typed);
 }
 
+// A mask given as an expression is evaluated for each row the edit moves
+// to; the text it gives stays the statement's own, so setting the edit's
+// text again and again reuses it safely.
+TEST_F(Edit, AnEditMaskExpressionFollowsTheRow) {
+  std::string syntax = source();
+  const std::string constant = "editmask.mask=\"###\"";
+  syntax.replace(syntax.find(constant), constant.size(), "editmask.mask=\"###~tif(getrow() = 1, '#-##', '###')\"");
+  make(syntax, 2);
+  HWND mask = record_window("m");
+  ASSERT_NE(nullptr, mask);
+  char shown[32];
+  for (int pass = 0; pass < 3; ++pass) {
+    go(0, tab_index("m"));
+    rzEditSetText(in_, "123");
+    rzEditSetText(in_, "123");
+    GetWindowTextA(mask, shown, sizeof shown);
+    EXPECT_STREQ("1-23", shown) << "row 1's mask";
+    go(1, tab_index("m"));
+    rzEditSetText(in_, "123");
+    GetWindowTextA(mask, shown, sizeof shown);
+    EXPECT_STREQ("123", shown) << "row 2's mask";
+  }
+}
+
 TEST_F(Edit, ADropDownChildIsLoadedFromTheLibraryList) {
   std::string dir;
   ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));

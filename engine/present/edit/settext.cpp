@@ -68,10 +68,10 @@ void set_mask(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, HWND edit, const char* text) {
   if (m && m->mask && m->mask->tree) {
     const int32_t saved = in->eval_row;
     in->eval_row = absolute_row(c, current_row(in));
-    char* mask = rzEvalAttrString(in, m->mask);
+    // The text is the statement's own: it is not freed here.
+    const char* mask = rzEvalAttrString(in, m->mask);
     in->eval_row = saved;
     KVE_FmtSetMask(edit, mask, static_cast<int>(KVE_FmtGetDataType(edit)));
-    if (mask) kvstg_fee(in->pool, mask);
   }
   switch (type) {
     case RZ_TYPE_NUMBER:
