@@ -17,6 +17,9 @@
 #include "graph/api/bgrreport.h"
 #include "kvrzentries.h"
 #include "kvrzmsgs.h"
+#include "paint_fixture.h"
+#include "png_golden.h"
+#include "present/api/rzlayout.h"
 #include "present/api/rzpaint.h"
 #include "report_local.h"
 #include "rows/retrieve/retrieve_fixture.h"
@@ -184,6 +187,62 @@ TEST_F(ReportGraph, GraphTypesOfTheAttribute) {
     int32_t value, type;
   } cases[] = {{1, 0}, {2, 1}, {13, 12}, {14, 13}, {15, 15}, {16, 16}, {17, 14}, {0, 1}, {18, 1}, {-3, 1}};
   for (const auto& k : cases) EXPECT_EQ(rz_graph_type_from_attr(k.value), k.type) << k.value;
+}
+
+// A cached graph printed gets the printer's font heights, shown on the
+// screen again the screen's, once.
+TEST_F(ReportGraph, PrintedThenShownGetsScreenFontHeights) {
+  ASSERT_NO_FATAL_FAILURE(open("[('', 'A', 1, 1)]", Graph("gr", "summary",
+                                                          "graphtype=\"7\" category=\"c\" values=\"x\" "
+                                                          "title=\"T\" title.dispattr.font.height=\"-12\"",
+                                                          0)));
+  BgrGraph* graph = build("gr");
+  ASSERT_NE(graph, nullptr);
+  auto* g = reinterpret_cast<RZ_GRAPH_OBJ*>(object("gr"));
+  const LONG screen = graph->TextAttributes(1)->fontRecord.lfHeight;
+  EXPECT_EQ(screen, rzObjectFontHeight(in_, &g->title_dispattr.font, dc_));
+  // A printer here: the same device at twice the zoom.
+  in_->state1 |= RZ_SF1_PRINTER_DC;
+  in_->zoom = 200;
+  EXPECT_EQ(build("gr"), graph);
+  EXPECT_EQ(graph->TextAttributes(1)->fontRecord.lfHeight, 2 * screen);
+  EXPECT_TRUE(g->graph_flags & RZ_GRAPHF_PRINTER_FONTS);
+  in_->state1 &= ~RZ_SF1_PRINTER_DC;
+  in_->zoom = 100;
+  EXPECT_EQ(build("gr"), graph);
+  EXPECT_EQ(graph->TextAttributes(1)->fontRecord.lfHeight, screen);
+  EXPECT_FALSE(g->graph_flags & RZ_GRAPHF_PRINTER_FONTS);
+  EXPECT_EQ(host_.count(RZ_NOTIFY_GRAPHCREATE), 1);
+}
+
+// Text parts behind transparent backgrounds, as written reports give them.
+std::string Transparent() {
+  std::string out;
+  for (const char* part : {"title.dispattr.", "category.dispattr.", "category.labeldispattr.", "values.dispattr.",
+                           "values.labeldispattr.", "legend.dispattr."})
+    out += std::string(" ") + part + "backcolor=\"536870912\" " + part + "font.face=\"MS Gothic\" " + part +
+           "font.height=\"-9\"";
+  return out;
+}
+
+// A report whose group trailers each show a column graph of their group's
+// sums, painted as the control paints (goldens/group_trailer.png).
+TEST_F(ReportGraph, GroupTrailerGraphsPaintTheirGroups) {
+  ASSERT_NO_FATAL_FAILURE(open(
+      "[('', 'Jan', 3, 1), ('', 'Feb', 5, 1), ('', 'Jan', 4, 1), ('', 'Mar', 2, 2), ('', 'Apr', 6, 2)]",
+      Graph("gt", "trailer.1", "graphtype=\"7\" category=\"c\" values=\"sum(x for graph)\" title=\"g\" "
+            "color=\"0\" backcolor=\"16777215\" legend=\"0\"" + Transparent(),
+            1)));
+  rzSetExtent(in_, 320, 520);
+  rzLayout(in_, 0);
+  rzVisibleRowsCompute(in_);
+  DibCanvas canvas(320, 520);
+  RZ_PAINT_CONTEXT c = painttest::context_on(canvas.dc);
+  RECT all = {0, 0, 320, 520};
+  c.paint_rect = &all;
+  rzPaintControl(in_, &c);
+  EXPECT_EQ(host_.count(RZ_NOTIFY_GRAPHCREATE), 2) << "one build per group trailer";
+  EXPECT_TRUE(compare_png(canvas, KV_SOURCE_DIR "/goldens/group_trailer.png", "group_trailer"));
 }
 
 // Booleans and dates are keys by their value: equal values group, others
