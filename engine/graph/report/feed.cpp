@@ -188,9 +188,10 @@ int32_t series_named(BgrGraph* graph, RZ_INSTANCE* in, const RZ_STATEMENT* s, co
 }
 
 // The data point of rows [start, end): the object's aggregates over them,
-// category and value at the first.
+// category and value at the first. A point of its own row gets a category
+// of its own, even one equal to an earlier row's.
 void add_point(RZ_INSTANCE* in, BgrGraph* graph, RZ_GRAPH_OBJ* g, int32_t series, const RZ_STATEMENT* category,
-               const RZ_STATEMENT* value, int32_t start, int32_t end) {
+               const RZ_STATEMENT* value, int32_t start, int32_t end, bool ownCategory) {
   rzAggrEvalRange(in, &g->h, start, end);
   in->eval_row = start;
   const RZ_EVAL_CONTEXT c = {in, start, in->row_store};
@@ -199,7 +200,14 @@ void add_point(RZ_INSTANCE* in, BgrGraph* graph, RZ_GRAPH_OBJ* g, int32_t series
   bool nullX = false, nullY = false;
   BgrValue* x = point_value(*s, s->valueAttributes, category, &c, &nullX);
   BgrValue* y = point_value(*s, s->valueAttributes, value, &c, &nullY);
-  const int32_t at = x && y ? s->InsertItem(0, x, y) : -1;
+  int32_t at = -1;
+  if (x && y && ownCategory && graph->family != BGR_FAMILY_SCATTER) {
+    const int32_t position = graph->categories->Insert(x, 0, false);
+    at = position >= 1 ? s->SetItem(position, nullptr, y) : -1;
+    if (at < 1 && position >= 1) at = position;  // the category stands; its point stays null
+  } else if (x && y) {
+    at = s->InsertItem(0, x, y);
+  }
   // The category list keeps a category it inserted; the point copies the
   // value (and a scatter graph's x).
   if (at < 1 || graph->family == BGR_FAMILY_SCATTER || graph->categories->At(at) != x) BgrDelete(x);
@@ -330,7 +338,7 @@ void rz_graph_feed_series(RZ_INSTANCE* in, BgrGraph* graph, RZ_GRAPH_OBJ* g, int
       const RZ_EVAL_CONTEXT c = {in, start, in->row_store};
       series = series_named(graph, in, seriesKey, &c);
     }
-    add_point(in, graph, g, series, category, value, start, ends[i]);
+    add_point(in, graph, g, series, category, value, start, ends[i], onePointPerRow);
     start = ends[i];
   }
 }

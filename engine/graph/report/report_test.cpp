@@ -164,9 +164,9 @@ TEST_F(ReportGraph, UngroupedScatterSeriesAndNullPoints) {
       Graph("rows", "summary", "graphtype=\"7\" category=\"c\" values=\"x\"", 0) +
           Graph("sc", "summary", "graphtype=\"14\" category=\"g\" values=\"sum(x for graph)\"", 0) +
           Graph("ser", "summary", "graphtype=\"7\" series=\"s\" category=\"c\" values=\"sum(x for graph)\"", 0)));
-  // No aggregate and no series: a point per row in row order, nulls as
-  // null points.
-  EXPECT_EQ(Points(build("rows")), ":A=2\n:B=3\n:=null\n:C=null\n");
+  // No aggregate and no series: a point per row in row order, a repeated
+  // category too, nulls as null points.
+  EXPECT_EQ(Points(build("rows")), ":A=1\n:A=2\n:B=3\n:=null\n:C=null\n");
   // Scatter: rows with equal x stay apart.
   BgrGraph* scatter = build("sc");
   ASSERT_NE(scatter, nullptr);
