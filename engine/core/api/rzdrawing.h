@@ -110,6 +110,10 @@ COLORREF rzResolveColor(uint32_t color);
  * zooms. Nonzero when any attribute other than the character set is an
  * expression (the font can change from row to row). */
 int rzCreateObjectFont(RZ_INSTANCE* instance, struct RZ_FONT* font, LOGFONTA* logical, HDC dc);
+/* The pixel height of the font record's height slot for the device: a
+ * height in points (negative) with the device's resolution and the zooms,
+ * one in the object's units (0 or more) by the vertical unit conversion. */
+LONG rzObjectFontHeight(RZ_INSTANCE* instance, struct RZ_FONT* font, HDC dc);
 
 /* Finds or makes the object's font in the instance's font cache and, for
  * a drawing call (measure 0), selects it into the context's device (the

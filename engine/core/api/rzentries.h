@@ -98,9 +98,9 @@ typedef struct RZ_GRAPH_OBJ {
   uint32_t registered_before; /* the instance's registered expressions around binding the values */
   uint32_t registered_after;
   int16_t range;
-  uint16_t pad;
-  uint32_t kept_1168;
-  int16_t kept_1172[2];
+  uint16_t graph_flags;  /* run-time: RZ_GRAPHF_* (graph/api/bgrreport.h) */
+  int32_t graph_count;   /* run-time: entries of the graph cache, 0 or 1 */
+  struct RZ_GRAPH_CACHE_ENTRY** graph_cache; /* run-time, the instance's pool */
 } RZ_GRAPH_OBJ;
 
 /* The arguments of a nested report: one statement per argument, in

@@ -38,12 +38,16 @@ LONG height_pixels(RZ_INSTANCE* in, int16_t height, HDC dc) {
 
 }  // namespace
 
+extern "C" LONG rzObjectFontHeight(RZ_INSTANCE* in, RZ_FONT* font, HDC dc) {
+  return height_pixels(in, static_cast<int16_t>(rzEvalAttrLong(in, font->height)), dc);
+}
+
 extern "C" int rzCreateObjectFont(RZ_INSTANCE* in, RZ_FONT* font, LOGFONTA* lf, HDC dc) {
   memset(lf, 0, sizeof *lf);
   lf->lfCharSet = static_cast<BYTE>(rzEvalAttrLong(in, font->charset));
   if (const char* face = rzEvalAttrString(in, font->face)) strncpy(lf->lfFaceName, face, LF_FACESIZE - 1);
   lf->lfPitchAndFamily = family_bits(rzEvalAttrLong(in, font->family));
-  lf->lfHeight = height_pixels(in, static_cast<int16_t>(rzEvalAttrLong(in, font->height)), dc);
+  lf->lfHeight = rzObjectFontHeight(in, font, dc);
   lf->lfItalic = static_cast<BYTE>(rzEvalAttrLong(in, font->italic));
   lf->lfPitchAndFamily |= pitch_bits(rzEvalAttrLong(in, font->pitch));
   lf->lfStrikeOut = static_cast<BYTE>(rzEvalAttrLong(in, font->strikethrough));

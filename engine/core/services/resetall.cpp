@@ -5,6 +5,7 @@
 #include "present/api/rzole.h"
 #include "core/api/rzservices.h"
 #include "present/api/rznested.h"
+#include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzrowstore.h"
 
@@ -16,6 +17,7 @@ extern "C" void rzResetAll(RZ_INSTANCE* in, int display) {
   // rows that went.
   if (in->state2 & RZ_SF2_NESTED) rzNestedChildClear(in);
   if (in->presentation_style == RZ_STYLE_RICHTEXT) return;
+  rzDiscardAllGraphs(in);
   rzOleResetInstance(in, 1);
   if (!display) return;
   rzVisibleRowsCompute(in);

@@ -128,6 +128,10 @@ RZ_OBJECT* plain_graph(RZ_INSTANCE* in, RZ_OBJECT* model) {
     copy_dispattr(in, &a->dispattr);
     copy_dispattr(in, &a->label_dispattr);
   }
+  // The copy has built no graph yet.
+  g->graph_flags = 0;
+  g->graph_count = 0;
+  g->graph_cache = nullptr;
   return o;
 }
 

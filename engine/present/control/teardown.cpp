@@ -35,6 +35,7 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   rzNestedTeardown(in);
   // The in-place OLE object ends, and the OLE objects' controls go.
   if (window && (in->state2 & RZ_SF2_OLE_INPLACE)) rzOleDeactivate(window, 1, 0);
+  rzDiscardAllGraphs(in);
   rzOleResetInstance(in, 1);
   if (window) KillTimer(window, 1);
   rzRetrieveCancel(in);

@@ -9,6 +9,7 @@
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
 #include "core/api/rzunits.h"
+#include "graph/api/bgrreport.h"
 #include "present/api/rzblob.h"
 #include "present/api/rzlayout.h"
 #include "rows/api/rzrowstore.h"
@@ -135,8 +136,8 @@ void one_row(RZ_INSTANCE* in, RZ_OBJECT* o, const RZ_OBJECT_SLOTS& s, int32_t ro
 
 extern "C" void rzInvalidateObject(RZ_INSTANCE* in, RZ_OBJECT* o, int32_t row, int32_t with_border) {
   if (!o || in->presentation_style == RZ_STYLE_RICHTEXT) return;
-  // UNFINISHED: a graph object discards its built graphs here once graphs
-  // keep what they drew.
+  // A graph drawn again is built again from its rows.
+  if (o->kind == RZ_OBJ_GRAPH) rzDiscardGraphs(in, o, nullptr);
   if (o->kind == RZ_OBJ_OLE) rzOleObjectRelease(in, reinterpret_cast<RZ_OLE_OBJ*>(o), 0);
   RZ_BAND* band = o->band;
   if (band == in->summary_band || is_group_band(in, band)) {

@@ -2,7 +2,11 @@
 // sized to the display) with its border; the graph built for the row is
 // shown there.
 #include "core/api/rzattrs.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzgeometry.h"
+#include "graph/api/bgrexports.h"
+#include "graph/api/bgrreport.h"
+#include "kvrzentries.h"
 #include "painters_local.h"
 #include "present/api/rzpaint.h"
 
@@ -38,6 +42,16 @@ bool rz_paint_framed_area(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o, RE
 extern "C" void rzPaintGraph(RZ_INSTANCE* in, RZ_PAINT_CONTEXT* c, RZ_OBJECT* o) {
   RECT r;
   if (!rz_paint_framed_area(in, c, o, &r)) return;
-  // UNFINISHED: the graph of the row is built and shown once business
-  // graphs are built; until then no graph exists and the area stays empty.
+  auto* g = reinterpret_cast<RZ_GRAPH_OBJ*>(o);
+  // A graph being built and shown is not built again from inside.
+  if (g->graph_flags & RZ_GRAPHF_BUILDING) return;
+  // A nested child's rows change with its parent row: built afresh.
+  if (in->state2 & RZ_SF2_NESTED) rzDiscardGraphs(in, o, nullptr);
+  g->graph_flags |= RZ_GRAPHF_BUILDING;
+  const int32_t width = r.right - r.left, height = r.bottom - r.top;
+  if (BgrGraph* graph = rzBuildGraph(in, o, in->eval_row, width, height, c->dc)) {
+    if (in->state1 & RZ_SF1_PRINTER_DC) BGR_ShowGraphDirect(graph, c->dc, c->dc, r.left, r.top, width, height);
+    else BGR_ShowGraph(graph, c->dc, r.left, r.top, width, height);
+  }
+  g->graph_flags &= ~RZ_GRAPHF_BUILDING;
 }

@@ -1,6 +1,7 @@
 // Bringing the sharing controls up to date with their owner's buffers.
 #include "present/api/rzole.h"
 #include "present/api/rzedit.h"
+#include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
 #include "rows/api/rzaggr.h"
 #include "rows/api/rzgroups.h"
@@ -22,8 +23,7 @@ void rzShareRefreshOne(HWND window, RZ_ROW_STORE* ownerStore, int32_t showEdit) 
   // The edit goes to the first cell of the rows, or away when there are
   // none or none is asked for.
   rzEditShow(in, showEdit && ownerStore->primaryCount > 0 ? 0 : -1, 0, 0);
-  // UNFINISHED: the control's graphs' built data are discarded once graphs
-  // are built.
+  rzDiscardAllGraphs(in);
   rzOleResetInstance(in, 1);
   SendMessageA(window, WM_VSCROLL, SB_TOP, 0);
   InvalidateRect(window, nullptr, TRUE);
