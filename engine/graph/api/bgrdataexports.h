@@ -21,6 +21,10 @@ extern "C" {
 
 KVEXPORT int32_t KVAPI BGR_ForceNoCoprocessor(int32_t value);
 
+/* The font height of a text element (0-9): -1 for another element. */
+KVEXPORT int16_t KVAPI BGR_GetFontHeight(struct BgrGraph* graph, int32_t element);
+KVEXPORT int32_t KVAPI BGR_SetFontHeight(struct BgrGraph* graph, int32_t element, int16_t height);
+
 /* Categories: -1 without a category list. */
 KVEXPORT int32_t KVAPI BGR_GetCategoryCount(struct BgrGraph* graph);
 /* A text category's own text, else the value formatted into a buffer the

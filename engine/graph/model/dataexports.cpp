@@ -1,5 +1,6 @@
-// The exports of a graph's categories, series and data points: thin,
-// argument-checking fronts over the category list and the series.
+// The exports of a graph's text element fonts, categories, series and
+// data points: thin, argument-checking fronts over the text attributes, the
+// category list and the series.
 #include "graph/api/bgrdataexports.h"
 #include "graph/api/bgrgraph.h"
 
@@ -35,6 +36,21 @@ double number_of(BgrValue* value, int32_t item) {
 extern "C" {
 
 int32_t KVAPI BGR_ForceNoCoprocessor(int32_t) { return 0; }
+
+// ---- text elements
+
+int16_t KVAPI BGR_GetFontHeight(BgrGraph* g, int32_t element) {
+  BgrDisplayAttributes* text = g ? g->TextAttributes(element) : nullptr;
+  return text ? (int16_t)text->font->lfHeight : (int16_t)-1;
+}
+
+int32_t KVAPI BGR_SetFontHeight(BgrGraph* g, int32_t element, int16_t height) {
+  BgrDisplayAttributes* text = g ? g->TextAttributes(element) : nullptr;
+  if (!text) return -1;
+  text->font->lfHeight = height;
+  g->MarkDirty();
+  return 0;
+}
 
 // ---- categories
 

@@ -343,3 +343,16 @@ TEST_F(GraphFixture, RoundToUnitsByDataTypeAndDateBounds) {
   ASSERT_EQ(BGR_SetGraphType(g, 12), 0);
   EXPECT_EQ(BGR_ValidItemDataType(g, 2, 3), 0);
 }
+
+TEST_F(GraphFixture, FontHeightsOfTextElements) {
+  BgrGraph* g = make(300, 200);
+  for (int32_t element : {-1, 10}) {
+    EXPECT_EQ(BGR_GetFontHeight(g, element), -1);
+    EXPECT_EQ(BGR_SetFontHeight(g, element, 12), -1);
+  }
+  g->dirty = 0;
+  ASSERT_EQ(BGR_SetFontHeight(g, 1, -17), 0);
+  EXPECT_EQ(g->dirty, 1u);
+  EXPECT_EQ(BGR_GetFontHeight(g, 1), -17);
+  EXPECT_NE(BGR_GetFontHeight(g, 2), -17);  // each element its own font
+}
