@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 
+#include "kvobinst.h"
 #include "kvrzentries.h"
 #include "shdt.h"
 
@@ -38,6 +39,10 @@ KVEXPORT int32_t KVAPI BGR_FindCategory(struct BgrGraph* graph, const char* text
 /* Removes the category and the point of its number from every series: 0;
  * -1 when not found. */
 KVEXPORT int32_t KVAPI BGR_DeleteCategory(struct BgrGraph* graph, const char* text);
+/* The same from a script value item: -2 when no value can be made of it. */
+KVEXPORT int32_t KVAPI BGR_InsertCategoryObData(struct BgrGraph* graph, int32_t position, const OT_DATA_NODE* item);
+KVEXPORT int16_t KVAPI BGR_FindCategoryObData(struct BgrGraph* graph, const OT_DATA_NODE* item);
+KVEXPORT int32_t KVAPI BGR_DeleteCategoryObData(struct BgrGraph* graph, const OT_DATA_NODE* item);
 
 /* Series. */
 KVEXPORT int32_t KVAPI BGR_CreateSeries(struct BgrGraph* graph, const char* name, int32_t position);
@@ -84,6 +89,12 @@ KVEXPORT int32_t KVAPI BGR_InsertItem(struct BgrGraph* graph, int32_t series, in
 /* count 2: x and value; 3: -3; another: -2. */
 KVEXPORT int32_t KVAPI BGR_InsertItemDouble(struct BgrGraph* graph, int32_t series, int32_t position,
                                             const double* values, int32_t count);
+/* A point from one script value item (the value) or two (x or category,
+ * then the value): the position, -1 refused. */
+KVEXPORT int32_t KVAPI BGR_InsertItemObData(struct BgrGraph* graph, int32_t series, int32_t position,
+                                            const OT_DATA_NODE* items, int32_t count);
+KVEXPORT int32_t KVAPI BGR_SetItemObData(struct BgrGraph* graph, int32_t series, int32_t item,
+                                         const OT_DATA_NODE* items, int32_t count);
 KVEXPORT int32_t KVAPI BGR_SetItem(struct BgrGraph* graph, int32_t series, int32_t item, double value,
                                    const char* category);
 KVEXPORT int32_t KVAPI BGR_SetItemDouble(struct BgrGraph* graph, int32_t series, int32_t item,

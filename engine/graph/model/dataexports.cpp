@@ -31,6 +31,58 @@ double number_of(BgrValue* value, int32_t item) {
   return value->GetDouble(&d) == 0 ? d : (double)item;
 }
 
+// A category value from a script item on the category axis' text
+// attributes, or null.
+BgrValue* category_value(BgrCategoryList* list, const OT_DATA_NODE* item) {
+  BgrAxis* axis = list->graph ? list->graph->Axis(1) : nullptr;
+  BgrValue* value = nullptr;
+  return BgrValueFromScript(list, axis ? axis->labels : nullptr, item, &value) == 0 ? value : nullptr;
+}
+
+// use(list, value) with a category value made from the item for the call:
+// its answer; -1 without a category list, -2 when no value can be made.
+template <class Use>
+int32_t with_probe(BgrGraph* g, const OT_DATA_NODE* item, Use use) {
+  BgrCategoryList* list = categories_of(g);
+  if (!list) return -1;
+  BgrValue* value = category_value(list, item);
+  if (!value) return -2;
+  const int32_t answer = use(list, *value);
+  BgrDelete(value);
+  return answer;
+}
+
+// The x (or category) and y values of a point from one or two script items
+// on the series' value attributes, each kind one its axis takes: 0; -2 a
+// count other than 1 or 2, 1 a null value (the point is to be emptied), -3
+// or -4 no value of the first or second item, -5 a kind refused.
+int32_t point_values(BgrSeries* s, const OT_DATA_NODE* items, int32_t count, BgrValue** x, BgrValue** y) {
+  *x = *y = nullptr;
+  if ((count != 1 && count != 2) || !items) return -2;
+  if (items[count - 1].flags & OT_FLAG_NULL) return 1;
+  if (count == 2 && BgrValueFromScript(s, s->valueAttributes, &items[0], x) != 0) return -3;
+  if (BgrValueFromScript(s, s->valueAttributes, &items[count - 1], y) != 0) {
+    BgrDelete(*x);
+    return count == 2 ? -4 : -3;
+  }
+  BgrGraph* g = s->graph;
+  const bool taken = g->axes[2]->Accepts((*y)->Kind()) && (!*x || g->axes[1]->Accepts((*x)->Kind()));
+  if (taken) return 0;
+  BgrDelete(*x);
+  BgrDelete(*y);
+  *x = *y = nullptr;
+  return -5;
+}
+
+// The point copies its values; the category list keeps a category value
+// it took in at the point's position. What is left is destroyed.
+int32_t release_point_values(BgrSeries* s, int32_t at, BgrValue* x, BgrValue* y) {
+  BgrGraph* g = s->graph;
+  if (x && (at < 1 || g->family == BGR_FAMILY_SCATTER || g->categories->At(at) != x)) BgrDelete(x);
+  BgrDelete(y);
+  return at;
+}
+
 }  // namespace
 
 extern "C" {
@@ -82,6 +134,24 @@ int32_t KVAPI BGR_DeleteCategory(BgrGraph* g, const char* text) {
   if (!list) return -1;
   BgrTextValue probe(list->pool, list->subPool, nullptr, text);
   return list->Delete(probe);
+}
+
+int32_t KVAPI BGR_InsertCategoryObData(BgrGraph* g, int32_t position, const OT_DATA_NODE* item) {
+  BgrCategoryList* list = categories_of(g);
+  if (!list || position < 0) return -1;
+  BgrValue* value = category_value(list, item);
+  if (!value) return -2;
+  const int32_t answer = list->Insert(value, position, true);
+  if (answer < 1 || list->At(answer) != value) BgrDelete(value);
+  return answer;
+}
+
+int16_t KVAPI BGR_FindCategoryObData(BgrGraph* g, const OT_DATA_NODE* item) {
+  return (int16_t)with_probe(g, item, [](BgrCategoryList* list, BgrValue& v) { return list->Find(v); });
+}
+
+int32_t KVAPI BGR_DeleteCategoryObData(BgrGraph* g, const OT_DATA_NODE* item) {
+  return with_probe(g, item, [](BgrCategoryList* list, BgrValue& v) { return list->Delete(v); });
 }
 
 // ---- series
@@ -142,6 +212,28 @@ int32_t KVAPI BGR_InsertItemDouble(BgrGraph* g, int32_t n, int32_t position, con
   if (!s) return -1;
   const int32_t answer = s->InsertItemDouble(position, values[0], values[1]);
   return answer < 1 ? -1 : answer;
+}
+
+int32_t KVAPI BGR_InsertItemObData(BgrGraph* g, int32_t n, int32_t position, const OT_DATA_NODE* items,
+                                   int32_t count) {
+  BgrSeries* s = series_of(g, n);
+  if (!s) return -1;
+  BgrValue *x, *y;
+  const int32_t made = point_values(s, items, count, &x, &y);
+  if (made < 0) return -1;
+  const int32_t answer =
+      release_point_values(s, made == 1 ? s->InsertNullItem(position) : s->InsertItem(position, x, y), x, y);
+  return answer < 1 ? -1 : answer;
+}
+
+int32_t KVAPI BGR_SetItemObData(BgrGraph* g, int32_t n, int32_t i, const OT_DATA_NODE* items, int32_t count) {
+  BgrSeries* s = series_of(g, n);
+  if (!s) return -1;
+  BgrValue *x, *y;
+  const int32_t made = point_values(s, items, count, &x, &y);
+  if (made < 0) return made;
+  const int32_t answer = release_point_values(s, made == 1 ? s->SetItemNull(i) : s->SetItem(i, x, y), x, y);
+  return answer > 0 ? 0 : answer;
 }
 
 int32_t KVAPI BGR_SetItem(BgrGraph* g, int32_t n, int32_t i, double value, const char* category) {

@@ -356,3 +356,106 @@ TEST_F(GraphFixture, FontHeightsOfTextElements) {
   EXPECT_EQ(BGR_GetFontHeight(g, 1), -17);
   EXPECT_NE(BGR_GetFontHeight(g, 2), -17);  // each element its own font
 }
+
+namespace {
+
+OT_DATA_NODE item_of(uint16_t type, uint32_t value, bool null = false) {
+  return OT_DATA_NODE{value, (uint16_t)(null ? OT_FLAG_NULL : 0), type};
+}
+
+OT_DATA_NODE pointer_item(uint16_t type, const void* p) { return item_of(type, (uint32_t)(uintptr_t)p); }
+
+}  // namespace
+
+TEST_F(GraphFixture, ValuesFromScriptItemsByType) {
+  BgrGraph* g = make(300, 200);
+  const double d = 2.5;
+  float f = 0.75f;
+  uint32_t real = 0;
+  memcpy(&real, &f, sizeof f);
+  SH_TIME when{};
+  shdtBuildTime(&when, 2026, 5, 17, 13, 45, 0, 0);
+  struct {
+    OT_DATA_NODE item;
+    int32_t answer, kind;
+    double number;
+  } cases[] = {
+      {item_of(OT_INTEGER, 0xFFFF), 0, 2, -1},     {item_of(OT_UINT, 0xFFFF), 0, 2, 65535},
+      {item_of(OT_LONG, 0xFFFFFFFE), 0, 2, -2},    {item_of(OT_ULONG, 0xFFFFFFFE), 0, 2, 4294967294.0},
+      {item_of(OT_REAL, real), 0, 2, 0.75},        {pointer_item(OT_DOUBLE, &d), 0, 2, 2.5},
+      {pointer_item(OT_STRING, "Jan"), 0, 1, 0},   {pointer_item(OT_DATE, &when), 0, 4, 0},
+      {pointer_item(OT_TIME, &when), 0, 5, 0},     {pointer_item(OT_DATETIME, &when), 0, 3, 0},
+      {item_of(OT_LONG, 5, true), -4, 0, 0},       {item_of(OT_DOUBLE, 0), -5, 0, 0},
+      {item_of(OT_STRING, 0), -7, 0, 0},           {item_of(OT_DATE, 0), -9, 0, 0},
+      {item_of(OT_BLOB, 1), -14, 0, 0},            {item_of(OT_BOOLEAN, 1), -14, 0, 0},
+  };
+  for (const auto& c : cases) {
+    BgrValue* v = reinterpret_cast<BgrValue*>(1);
+    ASSERT_EQ(BgrValueFromScript(g, g->textDefaults, &c.item, &v), c.answer) << c.item.type;
+    if (c.answer != 0) {
+      EXPECT_EQ(v, nullptr);
+      continue;
+    }
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Kind(), c.kind) << c.item.type;
+    double n = 0;
+    if (c.kind == 2) {
+      ASSERT_EQ(v->GetDouble(&n), 0);
+      EXPECT_DOUBLE_EQ(n, c.number) << c.item.type;
+    }
+    BgrDelete(v);
+  }
+  BgrValue* v = nullptr;
+  EXPECT_EQ(BgrValueFromScript(nullptr, nullptr, &cases[0].item, &v), -1);
+  EXPECT_EQ(BgrValueFromScript(g, nullptr, nullptr, &v), -2);
+  EXPECT_EQ(BgrValueFromScript(g, nullptr, &cases[0].item, nullptr), -3);
+}
+
+TEST_F(GraphFixture, PointsAndCategoriesFromScriptItems) {
+  BgrGraph* g = make(300, 200);
+  ASSERT_EQ(BGR_CreateSeries(g, "S", 0), 1);
+  const double value = 5.5;
+  // The category first, the value second, as the graph receives them.
+  const OT_DATA_NODE two[] = {pointer_item(OT_STRING, "Jan"), pointer_item(OT_DOUBLE, &value)};
+  ASSERT_EQ(BGR_InsertItemObData(g, 1, 0, two, 2), 1);
+  EXPECT_EQ(std::string(BGR_GetCategoryLabel(g, 1)), "Jan");
+  EXPECT_DOUBLE_EQ(BGR_GetItemNumber(g, 1, 1, 1), 5.5);
+  // A text value stands on no number axis; three items are no point.
+  const OT_DATA_NODE text[] = {pointer_item(OT_STRING, "x")};
+  EXPECT_EQ(BGR_InsertItemObData(g, 1, 0, text, 1), -1);
+  EXPECT_EQ(BGR_InsertItemObData(g, 1, 0, two, 3), -1);
+  EXPECT_EQ(BGR_GetItemCount(g, 1), 1);
+  // A null value empties the point.
+  const OT_DATA_NODE none[] = {item_of(OT_DOUBLE, 0, true)};
+  ASSERT_EQ(BGR_SetItemObData(g, 1, 1, none, 1), 0);
+  EXPECT_EQ(BGR_ItemIsNull(g, 1, 1), 1);
+  const OT_DATA_NODE seven[] = {item_of(OT_LONG, 7)};
+  ASSERT_EQ(BGR_SetItemObData(g, 1, 1, seven, 1), 0);
+  EXPECT_DOUBLE_EQ(BGR_GetItemNumber(g, 1, 1, 1), 7.0);
+
+  const OT_DATA_NODE feb = pointer_item(OT_STRING, "Feb"), jan = pointer_item(OT_STRING, "Jan");
+  // The category axis sorts: Feb goes before Jan, Jan is there already.
+  EXPECT_EQ(BGR_InsertCategoryObData(g, 0, &feb), 1);
+  EXPECT_EQ(BGR_InsertCategoryObData(g, 0, &jan), 2);
+  EXPECT_EQ(BGR_GetCategoryCount(g), 2);
+  EXPECT_EQ(BGR_GetItemCount(g, 1), 2);
+  EXPECT_EQ(BGR_FindCategoryObData(g, &feb), 1);
+  const OT_DATA_NODE null_text = item_of(OT_STRING, 0, true);
+  EXPECT_EQ(BGR_FindCategoryObData(g, &null_text), -2);
+  EXPECT_EQ(BGR_InsertCategoryObData(g, 0, &null_text), -2);
+  ASSERT_EQ(BGR_DeleteCategoryObData(g, &jan), 0);
+  EXPECT_EQ(BGR_FindCategoryObData(g, &jan), -1);
+  EXPECT_EQ(BGR_GetItemCount(g, 1), 1);  // the point of Jan went with it, Feb's stays
+  EXPECT_EQ(BGR_ItemIsNull(g, 1, 1), 1);
+
+  // Scatter points take x and y in that order.
+  BgrGraph* s = make(300, 200);
+  ASSERT_EQ(BGR_SetGraphType(s, 13), 0);
+  ASSERT_EQ(BGR_Reset(s, 0), 0);
+  ASSERT_EQ(BGR_CreateSeries(s, "P", 0), 1);
+  const double x = 2.0, y = 3.0;
+  const OT_DATA_NODE xy[] = {pointer_item(OT_DOUBLE, &x), pointer_item(OT_DOUBLE, &y)};
+  ASSERT_EQ(BGR_InsertItemObData(s, 1, 0, xy, 2), 1);
+  EXPECT_DOUBLE_EQ(BGR_GetItemNumber(s, 1, 1, 0), 2.0);
+  EXPECT_DOUBLE_EQ(BGR_GetItemNumber(s, 1, 1, 1), 3.0);
+}
