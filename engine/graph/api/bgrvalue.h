@@ -133,3 +133,12 @@ struct BgrDateTimeValue : BgrValue {
 // The kind a date-time holds: 4 a date alone, 3 a date and a time (or
 // neither), 5 a time alone.
 int32_t BgrDateTimeKind(const SH_TIME& t);
+
+// A value made from a script value item in the owner's pool on the
+// attributes (numbers of every numeric type, texts, dates, times and
+// date-times): 0; -1 no owner, -2 no item, -3 no result slot, -4 a null
+// item, -5, -15, -7, -9, -10, -11 a missing double, decimal, text, date,
+// time or date-time, -6, -8, -13 no memory, -14 another type.
+struct OT_DATA_NODE;
+int32_t BgrValueFromScript(const BgrObject* owner, BgrDisplayAttributes* attributes, const OT_DATA_NODE* item,
+                           BgrValue** out);
