@@ -1,0 +1,58 @@
+// What the graph settings pages share inside the module: the page block
+// the builder hands out, each page's window data, the help call and the
+// deferred invalid-input message.
+#pragma once
+
+#include <stdint.h>
+
+#include "bgrpages.h"
+#include "graph/api/bgrbase.h"
+#include "windows.h"
+
+struct BgrGraph;
+
+// The command a page posts itself to report a refused field (word
+// parameter: the field's control id).
+constexpr UINT kBgrReportInvalid = 1550;
+
+// The help contexts of the pages and their title strings (4000 + index).
+constexpr uint32_t kBgrPageHelp[BGR_PAGE_COUNT] = {171, 174, 174, 174, 312};
+constexpr UINT kBgrPageTitles = 4000;
+
+// Held by the request record between the builder and its release, in the
+// edited graph's pool.
+struct BgrPageBlock {
+  BgrGraph* workingCopy;
+  PROPSHEETPAGEA pages[BGR_PAGE_COUNT];
+  BgrString* titles[BGR_PAGE_COUNT];
+  // Per page: the request, the page index (the text page: its start value
+  // 4-12), the working copy.
+  uint32_t parameters[BGR_PAGE_COUNT][3];
+};
+
+// A page window's data (window long 8), zero-filled in the edited graph's
+// pool while the page lives.
+struct BgrPageData {
+  BgrPageRequest* request;
+  BgrGraph* workingCopy;
+  WNDPROC previewProc;
+  int32_t previewId;
+  uint32_t pending;  // an invalid-input message is on its way
+};
+
+// The sheet's start page of a request (-1 for another kind) and the text
+// page's start value (4-12, or the page index).
+int32_t BgrStartPage(const BgrPageRequest* request, uint32_t* startValue);
+
+// The help of the page's context through the help library: its answer, 0
+// when the library or its entry is missing (the library's absence is told
+// in a box).
+int32_t BgrPageHelp(const BgrPageRequest* request, uint32_t helpContext);
+
+// The invalid-input text of a field (its current text, and the field's own
+// advice after two line feeds where it has one) into buffer.
+void BgrInvalidInputText(HWND page, int32_t control, char* buffer, int32_t size);
+// A refused field: posts the report unless one is pending.
+void BgrDeferInvalid(HWND page, BgrPageData* data, int32_t control);
+// The report itself: the box, the focus back into the field, nothing pending.
+void BgrReportInvalid(HWND page, BgrPageData* data, int32_t control);
