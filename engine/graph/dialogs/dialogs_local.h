@@ -56,3 +56,25 @@ void BgrInvalidInputText(HWND page, int32_t control, char* buffer, int32_t size)
 void BgrDeferInvalid(HWND page, BgrPageData* data, int32_t control);
 // The report itself: the box, the focus back into the field, nothing pending.
 void BgrReportInvalid(HWND page, BgrPageData* data, int32_t control);
+
+// A page's start (the dialog's initialisation with its page description):
+// the page data allocated and kept in the window's user slot, or null when
+// the page has no working copy or no data could be made (the dialog is
+// ended with -1).
+BgrPageData* BgrPageInit(HWND page, const PROPSHEETPAGEA* description);
+// The page data of a page, or null.
+BgrPageData* BgrPageDataOf(HWND page);
+// A page's end: the preview's own procedure back, the data freed.
+void BgrPageDestroy(HWND page);
+// After a page applied its settings: the request says so, the applied
+// callback hears it and the sheet takes the page as unchanged.
+void BgrPageApplied(HWND page, BgrPageData* data);
+// What every page answers alike: the deferred report (command 1550) and
+// the sheet's help notification. True when the message was one of them.
+bool BgrPageCommonMessage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, uint32_t helpContext);
+// Puts the preview procedure on a page's control, keeping the control's own.
+void BgrSubclassPreview(HWND page, BgrPageData* data, int32_t control);
+
+// The preview control's window procedure (the working copy painted into
+// its client rectangle; every message then goes to the control's own).
+extern "C" LRESULT KVAPI GraphWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
