@@ -11,12 +11,11 @@
 #include <string>
 
 #include "box_watch.h"
-#include "core/api/rzlibrary.h"
 #include "dialogs_local.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlibrary.h"
-#include "kvstg.h"
+#include "graph/model/graph_fixture.h"
 
 namespace {
 
@@ -46,10 +45,10 @@ void KVAPI on_applied(uint32_t argument) {
   g_heard.argument = argument;
 }
 
-class PageFrame : public ::testing::Test {
+class PageFrame : public GraphFixture {
  protected:
   static void SetUpTestSuite() {
-    rzLibraryStart(GetModuleHandleA(nullptr));
+    GraphFixture::SetUpTestSuite();
     WNDCLASSA wc = {};
     wc.lpfnWndProc = sheet_proc;
     wc.lpszClassName = "BgrTestSheet";
@@ -60,10 +59,9 @@ class PageFrame : public ::testing::Test {
     RegisterClassA(&wc);
   }
   void SetUp() override {
-    BGR_Init(GetModuleHandleA(nullptr));
+    GraphFixture::SetUp();
     g_heard = Heard{};
-    pool_ = kvstg_begin(0);
-    graph_ = BGR_CreateGraph(nullptr, pool_, nullptr, 300, 200);
+    graph_ = make(300, 200);
     ASSERT_NE(graph_, nullptr);
     request_.graph = graph_;
     request_.context = 42;
@@ -79,10 +77,8 @@ class PageFrame : public ::testing::Test {
   void TearDown() override {
     DestroyWindow(sheet_);
     BGR_FreePropertyPages(&request_);
-    BGR_DestroyGraph(graph_);
-    kvstg_end(pool_);
+    GraphFixture::TearDown();
   }
-  KVSTG_POOL* pool_ = nullptr;
   BgrGraph* graph_ = nullptr;
   BgrPageRequest request_ = {};
   HWND sheet_ = nullptr, page_ = nullptr;

@@ -16,28 +16,20 @@
 
 #include "box_watch.h"
 #include "cp932_text.h"
-#include "core/api/rzlibrary.h"
 #include "dialogs_local.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlibrary.h"
-#include "kvstg.h"
+#include "graph/model/graph_fixture.h"
 
 namespace {
 
-class GraphPages : public ::testing::Test {
+class GraphPages : public GraphFixture {
  protected:
-  static void SetUpTestSuite() { rzLibraryStart(GetModuleHandleA(nullptr)); }
   void SetUp() override {
-    BGR_Init(GetModuleHandleA(nullptr));
-    pool_ = kvstg_begin(0);
-    ASSERT_NE(pool_, nullptr);
-    graph_ = BGR_CreateGraph(nullptr, pool_, nullptr, 300, 200);
+    GraphFixture::SetUp();
+    graph_ = make(300, 200);
     ASSERT_NE(graph_, nullptr);
-  }
-  void TearDown() override {
-    BGR_DestroyGraph(graph_);
-    kvstg_end(pool_);
   }
   BgrPageRequest request(uint32_t kind, uint32_t selector) {
     BgrPageRequest r = {};
@@ -47,7 +39,6 @@ class GraphPages : public ::testing::Test {
     r.selector = selector;
     return r;
   }
-  KVSTG_POOL* pool_ = nullptr;
   BgrGraph* graph_ = nullptr;
 };
 
