@@ -78,3 +78,24 @@ void BgrSubclassPreview(HWND page, BgrPageData* data, int32_t control);
 // The preview control's window procedure (the working copy painted into
 // its client rectangle; every message then goes to the control's own).
 extern "C" LRESULT KVAPI GraphWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The general page's gallery: the graph type of an item (88 for an item
+// outside the 17) and the item of a type (-1 for an unknown type).
+int32_t BgrGalleryType(int32_t item);
+int32_t BgrGalleryItem(uint32_t type);
+
+// Which of the general page's controls and the axis pages a graph enables.
+struct BgrGeneralEnabling {
+  bool legend;          // the legend list and its label
+  bool gap, overlap;    // the bar spacing fields
+  bool view3D;          // rotation, elevation, perspective and depth
+  bool seriesAxisPage;  // the page after the general page
+  bool otherAxisPages;  // the category- and value-axis pages
+};
+BgrGeneralEnabling BgrGeneralEnablingOf(const BgrGraph* graph);
+
+// Apply of the general page: the type (without test data), bar spacing,
+// legend, title and the attributes of its texts, sorts, the 3D view and
+// the three axes' settings from the working copy into the edited graph,
+// which is marked dirty. Points, series and categories are not copied.
+void BgrGeneralApply(BgrGraph* workingCopy, BgrGraph* edited);

@@ -1,0 +1,65 @@
+// The general page's rules that do not depend on its dialog: the order of
+// the type gallery, which controls and axis pages a graph enables, and the
+// settings Apply copies into the edited graph.
+#include "dialogs_local.h"
+#include "graph/api/bgrexports.h"
+#include "graph/api/bgrgraph.h"
+#include "graph/api/bgrtypes.h"
+
+namespace {
+
+const uint32_t kGallery[17] = {0, 1, 6, 11, 12, 13, 15, 2, 7, 16, 14, 4, 9, 3, 8, 5, 10};
+
+bool is_pie(const BgrGraph* graph) { return BgrGraphTypeFamily(graph->type) == BGR_FAMILY_PIE; }
+
+void copy_attributes(BgrGraph* from, BgrGraph* to, int32_t element) {
+  BgrDisplayAttributeSettings attributes;
+  if (BGR_GetDisplayAttributes(from, element, &attributes) == 0) BGR_SetDisplayAttributes(to, element, &attributes);
+}
+
+}  // namespace
+
+int32_t BgrGalleryType(int32_t item) { return item >= 0 && item < 17 ? (int32_t)kGallery[item] : 88; }
+
+int32_t BgrGalleryItem(uint32_t type) {
+  for (int32_t item = 0; item < 17; item++)
+    if (kGallery[item] == type) return item;
+  return -1;
+}
+
+BgrGeneralEnabling BgrGeneralEnablingOf(const BgrGraph* graph) {
+  BgrGeneralEnabling e;
+  const uint32_t t = graph->type;
+  const bool pie = is_pie(graph);
+  e.legend = pie || graph->SeriesCount() >= 2;
+  e.gap = (t >= 1 && t <= 10) || t == 14 || t == 15 || t == 16;
+  e.overlap = t == 1 || t == 6;
+  e.view3D = graph->is3D != 0;
+  e.seriesAxisPage = graph->is3D && !pie;
+  e.otherAxisPages = !pie;
+  return e;
+}
+
+void BgrGeneralApply(BgrGraph* from, BgrGraph* to) {
+  to->SetType(from->type, false);
+  BGR_SetGap(to, (int16_t)BGR_GetGap(from));
+  BGR_SetOverlap(to, (int16_t)BGR_GetOverlap(from));
+  copy_attributes(from, to, 0);
+  copy_attributes(from, to, 9);
+  BGR_SetLegend(to, BGR_GetLegend(from));
+  copy_attributes(from, to, 8);
+  BGR_SetTitle(to, BGR_GetTitle(from));
+  copy_attributes(from, to, 1);
+  uint32_t order = 0;
+  if (BGR_GetSeriesSort(from, &order) == 0) BGR_SetSeriesSort(to, (int32_t)order);
+  if (BGR_GetCategorySort(from, &order) == 0) BGR_SetCategorySort(to, (int32_t)order);
+  BGR_SetElevation(to, BGR_GetElevation(from));
+  BGR_SetRotation(to, BGR_GetRotation(from));
+  BGR_SetPerspective(to, BGR_GetPerspective(from));
+  BGR_SetDepth(to, BGR_GetDepth(from));
+  for (int32_t axis = 0; axis < 3; axis++) {
+    BgrAxisSettings settings;
+    if (BGR_GetAxisValues(from, axis, &settings) == 0) BGR_SetAxisValues(to, axis, &settings);
+  }
+  to->MarkDirty();
+}
