@@ -99,3 +99,17 @@ BgrGeneralEnabling BgrGeneralEnablingOf(const BgrGraph* graph);
 // the three axes' settings from the working copy into the edited graph,
 // which is marked dirty. Points, series and categories are not copied.
 void BgrGeneralApply(BgrGraph* workingCopy, BgrGraph* edited);
+
+// Where the text page's sample draws its text in a box of width × height
+// for an alignment code (0 left, 1 centre, 2 right; anything else reads as
+// centre), an escapement and a font height: the reference point and the
+// alignment whose text-alignment flags the text takes.
+struct BgrSamplePlace {
+  int32_t x, y;
+  int32_t flagsOf;
+};
+BgrSamplePlace BgrTextSamplePlace(int32_t alignment, int32_t escapement, int32_t width, int32_t height,
+                                  int32_t fontHeight);
+// The sample's background: the colour word of the background list's entry
+// resolved, light grey for a transparent one.
+uint32_t BgrTextSampleBackground(uint32_t colour);
