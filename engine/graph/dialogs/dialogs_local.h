@@ -113,3 +113,9 @@ BgrSamplePlace BgrTextSamplePlace(int32_t alignment, int32_t escapement, int32_t
 // The sample's background: the colour word of the background list's entry
 // resolved, light grey for a transparent one.
 uint32_t BgrTextSampleBackground(uint32_t colour);
+
+// The general page's scroll bars and spins (control id, scroll code, thumb
+// position) applied to the working copy: the bar's new position or the
+// value its field shows, or -1 when the code is ignored or the value
+// refused (the graph unchanged).
+int32_t BgrGeneralScroll(BgrGraph* graph, int32_t control, int32_t code, int32_t thumb);

@@ -63,3 +63,57 @@ void BgrGeneralApply(BgrGraph* from, BgrGraph* to) {
   }
   to->MarkDirty();
 }
+
+namespace {
+
+// The step of a line or page code on an angle bar (left or up first), 0
+// for the thumb position, -1 for the codes the bars ignore.
+bool angle_step(int32_t code, int32_t lineStep, int32_t* step) {
+  switch (code) {
+    case SB_LINELEFT: *step = -lineStep; return true;
+    case SB_LINERIGHT: *step = lineStep; return true;
+    case SB_PAGELEFT: *step = -10; return true;
+    case SB_PAGERIGHT: *step = 10; return true;
+    case SB_THUMBPOSITION: *step = 0; return true;
+  }
+  return false;
+}
+
+// A spin's value five up or down through its setter: the value read back.
+template <typename Get, typename Set>
+int32_t spin(BgrGraph* graph, int32_t code, Get get, Set set) {
+  if (code != SB_LINEUP && code != SB_LINEDOWN) return -1;
+  const int32_t value = get(graph) + (code == SB_LINEUP ? 5 : -5);
+  if (set(graph, value) < 0) return -1;
+  return get(graph);
+}
+
+}  // namespace
+
+int32_t BgrGeneralScroll(BgrGraph* graph, int32_t control, int32_t code, int32_t thumb) {
+  int32_t step = 0;
+  switch (control) {
+    case 1615:  // rotation: left -5, right +5
+    case 1614: {  // elevation
+      if (!angle_step(code, 5, &step)) return -1;
+      const bool rotation = control == 1615;
+      const int32_t now = rotation ? BGR_GetRotation(graph) : BGR_GetElevation(graph);
+      const int32_t value = code == SB_THUMBPOSITION ? thumb : now + step;
+      rotation ? BGR_SetRotation(graph, value) : BGR_SetElevation(graph, value);
+      return rotation ? BGR_GetRotation(graph) : BGR_GetElevation(graph);
+    }
+    case 1616: {  // perspective: the bar's top is 100, so up raises it
+      if (!angle_step(code, 1, &step)) return -1;
+      const int32_t value = code == SB_THUMBPOSITION ? 100 - thumb : BGR_GetPerspective(graph) - step;
+      BGR_SetPerspective(graph, value);
+      return 100 - BGR_GetPerspective(graph);
+    }
+    case 1558:
+      return spin(graph, code, BGR_GetOverlap, [](BgrGraph* g, int32_t v) { return BGR_SetOverlap(g, (int16_t)v); });
+    case 1559:
+      return spin(graph, code, BGR_GetGap, [](BgrGraph* g, int32_t v) { return BGR_SetGap(g, (int16_t)v); });
+    case 1622:
+      return spin(graph, code, BGR_GetDepth, BGR_SetDepth);
+  }
+  return -1;
+}

@@ -118,4 +118,38 @@ TEST_F(GeneralPage, ApplyCopiesSettingsButNoData) {
   EXPECT_EQ(edited->MaxItemCount(), 0);
 }
 
+TEST_F(GeneralPage, ScrollBarsAndSpinsStepTheView) {
+  BgrGraph* g = make(300, 200);
+  g->SetType(7, false);
+  ASSERT_EQ(BGR_SetRotation(g, 0), 0);
+  BGR_SetElevation(g, 20);
+  BGR_SetPerspective(g, 50);
+  struct Case {
+    int32_t control, code, thumb, answer;
+  };
+  const Case cases[] = {
+      {1615, SB_LINELEFT, 0, -5},   {1615, SB_LINERIGHT, 0, 0},  {1615, SB_PAGERIGHT, 0, 10},
+      {1615, SB_PAGELEFT, 0, 0},    {1615, SB_THUMBPOSITION, 85, 85}, {1615, SB_PAGERIGHT, 0, 90},
+      {1615, SB_THUMBTRACK, 3, -1}, {1615, SB_TOP, 0, -1},       {1615, SB_BOTTOM, 0, -1},
+      {1615, SB_ENDSCROLL, 0, -1},  {1614, SB_LINEUP, 0, 15},    {1614, SB_THUMBPOSITION, -90, -90},
+      {1614, SB_LINEUP, 0, -90},
+      // Perspective: the top arrow raises it by 1 and moves the thumb up.
+      {1616, SB_LINEUP, 0, 49},     {1616, SB_LINEDOWN, 0, 50},  {1616, SB_PAGEUP, 0, 40},
+      {1616, SB_THUMBPOSITION, 0, 0}, {1616, SB_LINEUP, 0, 0},
+      {1622, SB_LINEUP, 0, 105},    {1622, SB_LINEDOWN, 0, 100}, {1622, SB_PAGEUP, 0, -1},
+      {1559, SB_LINEUP, 0, BGR_GetGap(g) + 5},
+      // A 3D column takes no overlap: the spin changes nothing.
+      {1558, SB_LINEUP, 0, -1},     {1529, SB_LINEUP, 0, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BgrGeneralScroll(g, c.control, c.code, c.thumb), c.answer) << c.control << " " << c.code;
+  EXPECT_EQ(BGR_GetRotation(g), 90);
+  EXPECT_EQ(BGR_GetElevation(g), -90);
+  EXPECT_EQ(BGR_GetPerspective(g), 100);
+  EXPECT_EQ(BGR_GetDepth(g), 100);
+  g->SetType(1, false);
+  const int32_t overlap = BGR_GetOverlap(g);
+  EXPECT_EQ(BgrGeneralScroll(g, 1558, SB_LINEUP, 0), overlap + 5);
+}
+
 }  // namespace
