@@ -119,3 +119,22 @@ uint32_t BgrTextSampleBackground(uint32_t colour);
 // value its field shows, or -1 when the code is ignored or the value
 // refused (the graph unchanged).
 int32_t BgrGeneralScroll(BgrGraph* graph, int32_t control, int32_t code, int32_t thumb);
+
+// The axis page's line lists: the item data (0 none, 1-5) of a stored line
+// style (0-4; anything else none) and the style a chosen item data stores
+// (1-5 give 0-4, anything else 5).
+uint32_t BgrLineItemOfStyle(uint32_t style);
+uint32_t BgrLineStyleOfItem(uint32_t item);
+
+// Which parts of an axis page (axis 0 series, 1 category, 2 values) a
+// graph enables.
+struct BgrAxisEnabling {
+  bool usable;     // the page at all: not for pies nor a 2D graph's series axis
+  bool bounds;     // scale bounds and round-to (value axis, a scatter's category axis)
+  bool dataType;   // the data type list
+  bool scaleParts; // auto scale, scale and value type, divisions, minor tics
+                   // and grid, origin line
+  bool dropLines;  // category and value axes of area, line and scatter graphs
+  bool view3D;     // frame and shaded back edge
+};
+BgrAxisEnabling BgrAxisEnablingOf(const BgrGraph* graph, int32_t axis);
