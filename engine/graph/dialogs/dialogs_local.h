@@ -138,3 +138,19 @@ struct BgrAxisEnabling {
   bool view3D;     // frame and shaded back edge
 };
 BgrAxisEnabling BgrAxisEnablingOf(const BgrGraph* graph, int32_t axis);
+
+// The text page's first element: the element of the page's start value
+// (4-12; the page index otherwise gives the title), the title when the
+// graph's list does not offer it.
+int32_t BgrTextPageElement(uint32_t startValue, uint32_t graphType);
+// Whether the text element list of a graph type offers the element.
+bool BgrTextElementOffered(int32_t element, uint32_t graphType);
+// The font style code (0 standard, 1 italic, 2 bold, 3 bold italic) of a
+// weight and italic flag, and the weight and italic flag of a style code.
+int32_t BgrFontStyleOf(int32_t weight, bool italic);
+void BgrFontOfStyle(int32_t style, int32_t* weight, bool* italic);
+// Font heights and point sizes at the device's vertical resolution: the
+// points of a height (the height itself at resolution 0) and the height
+// of a point size.
+int32_t BgrPointsOfHeight(int32_t height, int32_t pixelsPerInch);
+int32_t BgrHeightOfPoints(int32_t points, int32_t pixelsPerInch);
