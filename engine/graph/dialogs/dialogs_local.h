@@ -154,3 +154,12 @@ void BgrFontOfStyle(int32_t style, int32_t* weight, bool* italic);
 // of a point size.
 int32_t BgrPointsOfHeight(int32_t height, int32_t pixelsPerInch);
 int32_t BgrHeightOfPoints(int32_t points, int32_t pixelsPerInch);
+
+// A field read as an unsigned number (spaces around the digits allowed):
+// true with the value, false for anything else or a value above limit.
+bool BgrReadUnsigned(const char* text, uint32_t limit, uint32_t* value);
+// A typed overlap (1527), gap (1528) or depth (1619) given to the working
+// copy: the value the field's spin takes, or -1 when it is refused (no
+// number, or a value its setter does not take as it is); a refused value
+// leaves the graph as it was.
+int32_t BgrGeneralField(BgrGraph* graph, int32_t control, const char* text);

@@ -117,3 +117,39 @@ int32_t BgrGeneralScroll(BgrGraph* graph, int32_t control, int32_t code, int32_t
   }
   return -1;
 }
+
+bool BgrReadUnsigned(const char* text, uint32_t limit, uint32_t* value) {
+  if (!text) return false;
+  while (*text == ' ') text++;
+  uint64_t v = 0;
+  const char* digits = text;
+  while (*text >= '0' && *text <= '9') {
+    v = v * 10 + (uint64_t)(*text++ - '0');
+    if (v > limit) return false;
+  }
+  if (text == digits) return false;
+  while (*text == ' ') text++;
+  if (*text) return false;
+  *value = (uint32_t)v;
+  return true;
+}
+
+int32_t BgrGeneralField(BgrGraph* graph, int32_t control, const char* text) {
+  // The setters take 16-bit percentages: a larger number is refused, never cut.
+  uint32_t value = 0;
+  if (!BgrReadUnsigned(text, 32767, &value)) return -1;
+  const double overlap = graph->overlap, gap = graph->gap, depth = graph->depth;
+  int32_t answer = -1;
+  switch (control) {
+    case 1527: answer = BGR_SetOverlap(graph, (int16_t)value) >= 0 ? 0 : -1; break;
+    case 1528: answer = BGR_SetGap(graph, (int16_t)value) == 0 ? 0 : -1; break;
+    case 1619: answer = BGR_SetDepth(graph, (int32_t)value) == 0 ? 0 : -1; break;
+  }
+  if (answer < 0) {
+    graph->overlap = overlap;
+    graph->gap = gap;
+    graph->depth = depth;
+    return -1;
+  }
+  return (int32_t)value;
+}

@@ -152,4 +152,37 @@ TEST_F(GeneralPage, ScrollBarsAndSpinsStepTheView) {
   EXPECT_EQ(BgrGeneralScroll(g, 1558, SB_LINEUP, 0), overlap + 5);
 }
 
+TEST_F(GeneralPage, TypedSpacingIsTakenOrRefusedWhole) {
+  BgrGraph* bar = make(300, 200);
+  bar->SetType(1, false);
+  struct Case {
+    int32_t control;
+    const char* text;
+    int32_t answer;  // the spin's value, -1 refused
+  };
+  const Case cases[] = {
+      {1527, "150", 150},  // the overlap stops at the whole bar
+      {1527, "40", 40},    {1527, "abc", -1},   {1527, "-5", -1},  {1527, "", -1},
+      {1528, " 250 ", 250}, {1528, "1000", -1}, {1528, "999", 999},
+      {1528, "66036", -1},  // never cut to 16 bits (66036 would read as 500)
+      {1619, "5", -1},     {1619, "10", 10},    {1619, "500", 500}, {1619, "501", -1},
+      {1619, "12x", -1},   {1529, "5", -1},
+  };
+  for (const Case& c : cases) {
+    const int32_t overlap = BGR_GetOverlap(bar), gap = BGR_GetGap(bar), depth = BGR_GetDepth(bar);
+    EXPECT_EQ(BgrGeneralField(bar, c.control, c.text), c.answer) << c.control << " " << c.text;
+    if (c.answer < 0) {
+      EXPECT_EQ(BGR_GetOverlap(bar), overlap) << c.text;
+      EXPECT_EQ(BGR_GetGap(bar), gap) << c.text;
+      EXPECT_EQ(BGR_GetDepth(bar), depth) << c.text;
+    }
+  }
+  EXPECT_EQ(BgrGeneralField(bar, 1527, "150"), 150);
+  EXPECT_DOUBLE_EQ(bar->overlap, 1.0);
+  // A line graph takes no overlap.
+  BgrGraph* line = make(300, 200);
+  line->SetType(11, false);
+  EXPECT_EQ(BgrGeneralField(line, 1527, "50"), -1);
+}
+
 }  // namespace
