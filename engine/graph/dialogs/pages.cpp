@@ -85,9 +85,11 @@ int32_t KVAPI BGR_GetPropertyPages(BgrPageRequest* request) {
     page.pszTemplate = MAKEINTRESOURCEA(kTemplates[i]);
     page.pszTitle = title->text;
     // UNFINISHED: the general, axis and text pages' own dialog procedures
-    // (their refresh, collection and apply) and their dialogs 1500, 1700
-    // and 1900 wait on the pages being built; the descriptions carry no
-    // procedure until then.
+    // (their refresh, collection and apply over the rules in generalpage,
+    // axispage and textpage) and their dialogs 1500, 1700 and 1900 with
+    // the gallery's icons 1880-1896 wait on the pages being built; the
+    // descriptions carry no procedure until then, and the library's own
+    // sheet runners (BGR_GraphDefDlg and its siblings) wait on them too.
     page.pfnDlgProc = nullptr;
     page.lParam = (LPARAM)block->parameters[i];
   }
