@@ -59,7 +59,9 @@ BENCHMARK(graph_update)->Args({100, 6})->Args({1000, 6})->Args({100, 11})->Args(
 
 void matplotlib_graph(benchmark::State& state) {
   const std::string script = python_peer_script(
-      "import matplotlib\nmatplotlib.use('Agg')\nimport matplotlib.pyplot as plt\n"
+      "try:\n  import matplotlib\nexcept ImportError:\n"
+      "  print('matplotlib is not installed (tools/setup.sh installs python3-matplotlib)')\n  sys.exit(1)\n"
+      "matplotlib.use('Agg')\nimport matplotlib.pyplot as plt\n"
       "for k in ('patch.antialiased', 'lines.antialiased', 'text.antialiased'): matplotlib.rcParams[k] = False\n"
       "MARKERS = 's^vodDxP*+ph8'\n"
       "def run(n):\n"
