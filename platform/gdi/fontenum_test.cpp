@@ -125,7 +125,11 @@ TEST(GdiFontEnum, AnEntryMakesTheFontItDescribes) {
     char face[LF_FACESIZE];
     GetTextFaceA(c.dc, sizeof face, face);
     EXPECT_EQ(face, s.face());
-    EXPECT_STREQ((const char*)s.elf.elfFullName, face) << "the regular style is named by its face alone";
+    // The regular style is named by its face alone; a family without one
+    // (a script face only in italic) lists its first style by both names.
+    const bool regular = (s.ntm.ntmTm.ntmFlags & (NTM_BOLD | NTM_ITALIC)) == 0;
+    const std::string full = regular ? std::string(face) : std::string(face) + " " + (const char*)s.elf.elfStyle;
+    EXPECT_EQ((const char*)s.elf.elfFullName, full) << "the regular style is named by its face alone";
     SelectObject(c.dc, old);
     DeleteObject(f);
   }
