@@ -53,24 +53,33 @@ namespace kvgdi {
 void stretch_sample(const Surface& src, long long sx, long long sy, long long sw, long long sh, bool flip_x,
                     bool flip_y, long long w, long long h, long long ox, long long oy, int mode, const Surface& pic) {
   // The columns each destination column covers are the same on every row.
+  // A destination pixel that takes one source pixel (always so in
+  // COLORONCOLOR mode, else where the picture grows) is that pixel in every
+  // mode, no merge: such a column keeps its source column (kOutside when
+  // that lies outside the source).
+  constexpr int kMerged = -2, kOutside = -1;
   std::vector<long long> xs(2 * (size_t)pic.width);
-  for (int i = 0; i < pic.width; ++i) cover(ox + i, w, sx, sw, flip_x, xs[2 * (size_t)i], xs[2 * (size_t)i + 1]);
+  std::vector<int> single((size_t)pic.width);
+  for (int i = 0; i < pic.width; ++i) {
+    long long& x0 = xs[2 * (size_t)i];
+    long long& x1 = xs[2 * (size_t)i + 1];
+    cover(ox + i, w, sx, sw, flip_x, x0, x1);
+    if (mode != COLORONCOLOR && x1 != x0 + 1) single[(size_t)i] = kMerged;
+    else single[(size_t)i] = x0 >= 0 && x0 < src.width ? (int)x0 : kOutside;
+  }
   for (int j = 0; j < pic.height; ++j) {
     long long y0, y1;
     cover(oy + j, h, sy, sh, flip_y, y0, y1);
     uint32_t* out = pic.row(j);
-    // A destination pixel that takes one source pixel (always so in
-    // COLORONCOLOR mode, else where the picture grows) is that pixel in
-    // every mode: no merge.
     const bool one_row = mode == COLORONCOLOR || y1 == y0 + 1;
     const uint32_t* in = y0 >= 0 && y0 < src.height ? src.row((int)y0) : nullptr;
     for (int i = 0; i < pic.width; ++i) {
-      const long long x0 = xs[2 * (size_t)i], x1 = xs[2 * (size_t)i + 1];
-      if (one_row && (mode == COLORONCOLOR || x1 == x0 + 1)) {
-        const uint32_t v = in && x0 >= 0 && x0 < src.width ? in[x0] : kAbsent;
+      const int x = single[(size_t)i];
+      if (one_row && x != kMerged) {
+        const uint32_t v = in && x >= 0 ? in[x] : kAbsent;
         out[i] = v == kAbsent ? kAbsent : v & 0xFFFFFF;
       } else {
-        out[i] = merge(src, x0, x1, y0, y1, mode);
+        out[i] = merge(src, xs[2 * (size_t)i], xs[2 * (size_t)i + 1], y0, y1, mode);
       }
     }
   }
