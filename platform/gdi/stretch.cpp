@@ -127,7 +127,12 @@ void write_picture(const Canvas& c, int x, int y, const Source& src, unsigned co
       if (src.mono && !c.s.mono) v = v ? back : text;
       else if (!src.mono && c.s.mono) v = src.by_back ? (v == src.back ? kWhite : 0) : to_mono(v);
       if (leave_back && v == back) continue;
-      row[xx] = code == 0xCC ? v : op(pat[(size_t)i], v, row[xx]);
+      // The copy and the source's AND and OR (the two steps of a masked
+      // picture) directly; every other operation through its table.
+      if (code == 0xCC) row[xx] = v;
+      else if (code == 0x88) row[xx] = v & row[xx] & 0xFFFFFF;
+      else if (code == 0xEE) row[xx] = (v | row[xx]) & 0xFFFFFF;
+      else row[xx] = op(pat[(size_t)i], v, row[xx]);
     }
   });
 }
