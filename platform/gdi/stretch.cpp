@@ -67,10 +67,19 @@ void stretch_sample(const Surface& src, long long sx, long long sy, long long sw
     if (mode != COLORONCOLOR && x1 != x0 + 1) single[(size_t)i] = kMerged;
     else single[(size_t)i] = x0 >= 0 && x0 < src.width ? (int)x0 : kOutside;
   }
+  long long last0 = 0, last1 = 0;
   for (int j = 0; j < pic.height; ++j) {
     long long y0, y1;
     cover(oy + j, h, sy, sh, flip_y, y0, y1);
     uint32_t* out = pic.row(j);
+    // A row that covers the same source rows as the one before is that row
+    // again (a picture growing taller).
+    if (j > 0 && y0 == last0 && y1 == last1) {
+      memcpy(out, pic.row(j - 1), sizeof(uint32_t) * (size_t)pic.width);
+      continue;
+    }
+    last0 = y0;
+    last1 = y1;
     const bool one_row = mode == COLORONCOLOR || y1 == y0 + 1;
     const uint32_t* in = y0 >= 0 && y0 < src.height ? src.row((int)y0) : nullptr;
     for (int i = 0; i < pic.width; ++i) {
