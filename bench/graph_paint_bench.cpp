@@ -48,18 +48,29 @@ void graph_update(benchmark::State& state) {
   KVSTG_POOL* pool = kvstg_begin(0);
   BgrGraph* g = make_graph(pool, (int32_t)state.range(1), (int32_t)state.range(0));
   DibCanvas canvas(kWidth, kHeight);
+  // Timed by the process CPU clock, as the peer times itself.
   for (auto _ : state) {
+    const double t0 = cpu_seconds();
     BGR_SetElevation(g, 20);  // a change: the next update lays out again
     BGR_UpdateGraph(g, canvas.dc);
+    state.SetIterationTime(cpu_seconds() - t0);
   }
   BGR_DestroyGraph(g);
   kvstg_end(pool);
 }
-BENCHMARK(graph_update)->Args({100, 6})->Args({1000, 6})->Args({100, 11})->Args({1000, 11})->Unit(benchmark::kMillisecond);
+BENCHMARK(graph_update)
+    ->Args({100, 6})
+    ->Args({1000, 6})
+    ->Args({100, 11})
+    ->Args({1000, 11})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void matplotlib_graph(benchmark::State& state) {
   const std::string script = python_peer_script(
-      "import matplotlib\nmatplotlib.use('Agg')\nimport matplotlib.pyplot as plt\n"
+      "try:\n  import matplotlib\nexcept ImportError:\n"
+      "  print('matplotlib is not installed (tools/setup.sh installs python3-matplotlib)')\n  sys.exit(1)\n"
+      "matplotlib.use('Agg')\nimport matplotlib.pyplot as plt\n"
       "for k in ('patch.antialiased', 'lines.antialiased', 'text.antialiased'): matplotlib.rcParams[k] = False\n"
       "MARKERS = 's^vodDxP*+ph8'\n"
       "def run(n):\n"
@@ -126,10 +137,10 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) return 1;
   g_dir = dir;
   const int result = run_engine_benchmarks(argc, argv,
-                                           {{"graph_update/1000/6", "matplotlib_graph/1000/6/iterations:3/manual_time"},
-                                            {"graph_update/1000/11", "matplotlib_graph/1000/11/iterations:3/manual_time"},
-                                            {"graph_update/1000/6", "graph_update/100/6"},
-                                            {"graph_update/1000/11", "graph_update/100/11"},
+                                           {{"graph_update/1000/6/manual_time", "matplotlib_graph/1000/6/iterations:3/manual_time"},
+                                            {"graph_update/1000/11/manual_time", "matplotlib_graph/1000/11/iterations:3/manual_time"},
+                                            {"graph_update/1000/6/manual_time", "graph_update/100/6/manual_time"},
+                                            {"graph_update/1000/11/manual_time", "graph_update/100/11/manual_time"},
                                             {"graph_show_unchanged", "bitblt_same_bitmap"}});
   std::filesystem::remove_all(dir);
   return result;

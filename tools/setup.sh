@@ -52,12 +52,15 @@ PACKAGES=(
 # Optional: when it cannot be installed those checks skip with a message.
 # Headless browser and HTML parser of the HTML and client-script tests:
 # where they cannot be installed those tests skip with the reason.
+# Plotting library the graph painting benchmark runs as its peer: without it
+# that peer skips with the reason.
 OPTIONAL_PACKAGES=(
   libreoffice-calc-nogui
   python3-html5lib
   chromium
   chromium-driver
   python3-selenium
+  python3-matplotlib
 )
 
 SUDO=""
@@ -84,6 +87,7 @@ if [ ${#missing[@]} -gt 0 ] || [ "${NEED_UPDATE:-0}" = 1 ]; then
   if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}" >&2
     $SUDO apt-get update -qq >/dev/null
+    UPDATED=1
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
 fi
@@ -91,6 +95,7 @@ fi
 mapfile -t opt_missing < <(not_installed "${OPTIONAL_PACKAGES[@]}")
 if [ ${#opt_missing[@]} -gt 0 ]; then
   echo "setup: installing optional ${opt_missing[*]}" >&2
+  if [ "${UPDATED:-0}" != 1 ]; then $SUDO apt-get update -qq >/dev/null || true; fi
   if ! DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${opt_missing[@]}" >/dev/null; then
     echo "setup: optional ${opt_missing[*]} could not be installed; the checks that need them will skip" >&2
   fi

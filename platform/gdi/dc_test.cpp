@@ -112,6 +112,29 @@ TEST(GdiDc, DeviceCapsOfTheHeadlessScreen) {
   DeleteDC(dc);
 }
 
+TEST(GdiDc, AMonochromeBitmapMakesItsMemoryDcMonochrome) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateBitmap(8, 8, 1, 1, nullptr);
+  HBITMAP colour = CreateBitmap(8, 8, 1, 32, nullptr);
+  struct Case {
+    HBITMAP bitmap;
+    int bits, colours;
+  } cases[] = {{mono, 1, 2}, {colour, 32, -1}, {mono, 1, 2}};
+  for (const Case& c : cases) {
+    HGDIOBJ old = SelectObject(dc, c.bitmap);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), c.bits);
+    EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), c.colours);
+    EXPECT_EQ(GetDeviceCaps(dc, PLANES), 1);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1024);  // the display's
+    SelectObject(dc, old);
+  }
+  // With its bitmap deselected the DC reports the display again.
+  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
+  DeleteDC(dc);
+  DeleteObject(mono);
+  DeleteObject(colour);
+}
+
 TEST(GdiRegion, CombineGivesTheTypeAndTheArea) {
   struct Case {
     int mode;

@@ -3,7 +3,9 @@
 // without palettes, whose drivers do not draw transparently by themselves
 // (no C1_TRANSPARENT). Test hooks make the display report 16 colours, or
 // 256 through a palette, while its pixels stay true colour, and make it draw
-// transparently.
+// transparently. A memory DC with a monochrome bitmap selected reports one
+// bit a pixel and two colours, so that its painters choose black-and-white
+// patterns; its other caps are the display's.
 #include <atomic>
 
 #include "dc.h"
@@ -11,6 +13,8 @@
 #include "gdi_printer.h"
 #include "screen.h"
 #include "metafile.h"
+#include "objects.h"
+#include "stock.h"
 
 using namespace kvgdi;
 
@@ -41,19 +45,21 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
   int value = 0;
   if (printer && printer->device_caps(hdc, index, &value)) return value;
   Lock lock(gdi_mutex());
-  if (!find_dc(hdc)) return 0;
-  const int colours = g_display_colours.load();
+  const Dc* dc = find_dc(hdc);
+  if (!dc) return 0;
+  const bool mono = dc->st.bitmap && dc->st.bitmap != default_bitmap() && dc->st.bitmap->bpp == 1;
+  const int colours = mono ? 2 : g_display_colours.load();
   switch (index) {
     case TECHNOLOGY: return DT_RASDISPLAY;
     case HORZSIZE: return 270;
     case VERTSIZE: return 203;
     case HORZRES: return kScreenWidth;
     case VERTRES: return kScreenHeight;
-    case BITSPIXEL: return colours == 16 ? 4 : colours == 256 ? 8 : 32;
+    case BITSPIXEL: return colours == 2 ? 1 : colours == 16 ? 4 : colours == 256 ? 8 : 32;
     case PLANES: return 1;
     case NUMBRUSHES:
     case NUMPENS: return -1;
-    case NUMCOLORS: return colours == 16 ? 16 : colours == 256 ? 20 : -1;
+    case NUMCOLORS: return colours == 2 || colours == 16 ? colours : colours == 256 ? 20 : -1;
     case NUMFONTS: return 0;
     case RASTERCAPS:
       return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |

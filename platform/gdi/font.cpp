@@ -149,12 +149,45 @@ std::map<FaceKey, std::weak_ptr<FontFace>>& faces() {
   return m;
 }
 
+// What realising a font depends on: face name, height, width, weight and
+// slant asked for, escapement and pitch and family.
+using RequestKey = std::tuple<std::string, LONG, LONG, bool, bool, int, BYTE>;
+
+// Faces of the fonts realised lately, kept after their fonts are deleted:
+// a painter that makes a font for every label finds the face, its file
+// already matched and its glyphs already rendered. Bounded: when full it
+// starts again (faces still in use stay with their fonts).
+constexpr size_t kRecentFaces = 64;
+std::map<RequestKey, std::shared_ptr<FontFace>>& recent_faces() {
+  static std::map<RequestKey, std::shared_ptr<FontFace>> m;
+  return m;
+}
+
+RequestKey request_key(const LOGFONTA& lf) {
+  int escapement = (int)(lf.lfEscapement % 3600);
+  if (escapement < 0) escapement += 3600;
+  char name[LF_FACESIZE + 1] = {};
+  memcpy(name, lf.lfFaceName, LF_FACESIZE);
+  return RequestKey{name, lf.lfHeight, lf.lfWidth, lf.lfWeight >= 600, lf.lfItalic != 0, escapement,
+                    lf.lfPitchAndFamily};
+}
+
+std::shared_ptr<FontFace> remember(const RequestKey& key, std::shared_ptr<FontFace> f) {
+  auto& recent = recent_faces();
+  if (recent.size() >= kRecentFaces) recent.clear();
+  recent[key] = f;
+  return f;
+}
+
 
 }  // namespace
 
 std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   FT_Library lib = library();
   if (!lib || !fontconfig_ready()) return nullptr;
+  const RequestKey request = request_key(lf);
+  auto seen = recent_faces().find(request);
+  if (seen != recent_faces().end()) return seen->second;
   FontFile file;
   if (!match_file(font_family(lf.lfFaceName), lf.lfWeight >= 600, lf.lfItalic != 0, file)) return nullptr;
   FT_Face face = nullptr;
@@ -177,7 +210,7 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   FaceKey key{file.path, file.index, em, em_x, cell, bolder, slanted, escapement};
   if (auto known = faces()[key].lock()) {
     FT_Done_Face(face);
-    return known;
+    return remember(request, known);
   }
   std::shared_ptr<FontFace> f(new FontFace, [](FontFace* p) {
     FT_Done_Face(p->face);
@@ -215,7 +248,7 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
     }
   }
   faces()[key] = f;
-  return f;
+  return remember(request, f);
 }
 
 

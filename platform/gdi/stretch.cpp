@@ -52,13 +52,44 @@ namespace kvgdi {
 
 void stretch_sample(const Surface& src, long long sx, long long sy, long long sw, long long sh, bool flip_x,
                     bool flip_y, long long w, long long h, long long ox, long long oy, int mode, const Surface& pic) {
+  // The columns each destination column covers are the same on every row.
+  // A destination pixel that takes one source pixel (always so in
+  // COLORONCOLOR mode, else where the picture grows) is that pixel in every
+  // mode, no merge: such a column keeps its source column (kOutside when
+  // that lies outside the source).
+  constexpr int kMerged = -2, kOutside = -1;
+  std::vector<long long> xs(2 * (size_t)pic.width);
+  std::vector<int> single((size_t)pic.width);
+  for (int i = 0; i < pic.width; ++i) {
+    long long& x0 = xs[2 * (size_t)i];
+    long long& x1 = xs[2 * (size_t)i + 1];
+    cover(ox + i, w, sx, sw, flip_x, x0, x1);
+    if (mode != COLORONCOLOR && x1 != x0 + 1) single[(size_t)i] = kMerged;
+    else single[(size_t)i] = x0 >= 0 && x0 < src.width ? (int)x0 : kOutside;
+  }
+  long long last0 = 0, last1 = 0;
   for (int j = 0; j < pic.height; ++j) {
     long long y0, y1;
     cover(oy + j, h, sy, sh, flip_y, y0, y1);
+    uint32_t* out = pic.row(j);
+    // A row that covers the same source rows as the one before is that row
+    // again (a picture growing taller).
+    if (j > 0 && y0 == last0 && y1 == last1) {
+      memcpy(out, pic.row(j - 1), sizeof(uint32_t) * (size_t)pic.width);
+      continue;
+    }
+    last0 = y0;
+    last1 = y1;
+    const bool one_row = mode == COLORONCOLOR || y1 == y0 + 1;
+    const uint32_t* in = y0 >= 0 && y0 < src.height ? src.row((int)y0) : nullptr;
     for (int i = 0; i < pic.width; ++i) {
-      long long x0, x1;
-      cover(ox + i, w, sx, sw, flip_x, x0, x1);
-      pic.row(j)[i] = merge(src, x0, x1, y0, y1, mode);
+      const int x = single[(size_t)i];
+      if (one_row && x != kMerged) {
+        const uint32_t v = in && x >= 0 ? in[x] : kAbsent;
+        out[i] = v == kAbsent ? kAbsent : v & 0xFFFFFF;
+      } else {
+        out[i] = merge(src, xs[2 * (size_t)i], xs[2 * (size_t)i + 1], y0, y1, mode);
+      }
     }
   }
 }
@@ -88,13 +119,15 @@ void write_picture(const Canvas& c, int x, int y, const Source& src, unsigned co
   uint32_t text = to_pixel(c.dc->st.text), back = to_pixel(c.dc->st.bk);
   // A DC in NEWTRANSPARENT mode leaves out what comes out in its background colour.
   const bool leave_back = c.dc->st.bk_mode == NEWTRANSPARENT && !c.s.mono;
+  const Rop3 op(code);
   std::vector<uint32_t> pat;
   std::vector<uint8_t> keep;
   for_spans(c, RECT{x, y, x + src.s.width, y + src.s.height}, [&](uint32_t* row, int yy, int xa, int xb) {
     const uint32_t* s = src.s.row(yy - y);
     const int n = xb - xa;
+    // Without a pattern its pixels are 0 and none is left out.
     pat.assign((size_t)n, 0);
-    keep.assign((size_t)n, 1);
+    if (pattern) keep.assign((size_t)n, 1);
     const bool some_left = pattern && p.fetch(c.s, xa, yy, n, pat.data(), keep.data());
     for (int xx = xa; xx < xb; ++xx) {
       const int i = xx - xa;
@@ -103,7 +136,12 @@ void write_picture(const Canvas& c, int x, int y, const Source& src, unsigned co
       if (src.mono && !c.s.mono) v = v ? back : text;
       else if (!src.mono && c.s.mono) v = src.by_back ? (v == src.back ? kWhite : 0) : to_mono(v);
       if (leave_back && v == back) continue;
-      row[xx] = code == 0xCC ? v : rop3(code, pat[(size_t)i], v, row[xx]);
+      // The copy and the source's AND and OR (the two steps of a masked
+      // picture) directly; every other operation through its table.
+      if (code == 0xCC) row[xx] = v;
+      else if (code == 0x88) row[xx] = v & row[xx] & 0xFFFFFF;
+      else if (code == 0xEE) row[xx] = (v | row[xx]) & 0xFFFFFF;
+      else row[xx] = op(pat[(size_t)i], v, row[xx]);
     }
   });
 }

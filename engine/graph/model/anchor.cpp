@@ -239,12 +239,16 @@ int32_t BgrGraph::SetExpression(int32_t element, const char* text) {
   BgrDisplayAttributes* a = TextAttributes(element);
   if (!a || element < 1 || element > 9) return -1;
   if (!anchorWindow && BuildAnchor(0) != 0) return -1;
+  const bool given = text != nullptr;
   if (!text) text = expression_of(a);
   char* quoted = rzSyntaxQuote(pool, subPool, text);
   if (!quoted) return -1;
   int32_t answer = -1;
+  // What the anchor took is stored as the element's expression: the next
+  // layout rebuilds the anchor from it.
   if (modify(*this, anchorWindow, element, ".expression=", quoted)) {
     answer = 0;
+    if (given) a->SetDisplayExpression(text);
   } else {
     // As a string literal of the expression language: the text quoted once
     // for the literal and once for the command.
@@ -253,7 +257,10 @@ int32_t BgrGraph::SetExpression(int32_t element, const char* text) {
     wrapped.Append(inner);
     wrapped.Append("\"");
     char* outer = rzSyntaxQuote(pool, subPool, wrapped.text);
-    if (outer && modify(*this, anchorWindow, element, ".expression=", outer)) answer = 1;
+    if (outer && modify(*this, anchorWindow, element, ".expression=", outer)) {
+      answer = 1;
+      if (given && wrapped.text) a->SetDisplayExpression(wrapped.text);
+    }
     Free(inner);
     Free(outer);
   }

@@ -58,6 +58,29 @@ TEST_F(GraphAnchor, AnExpressionThatDoesNotCompileShowsAsText) {
   EXPECT_EQ(g->SetExpression(99, "x"), -1);
 }
 
+TEST_F(GraphAnchor, AnExpressionSetSurvivesTheNextRebuild) {
+  // Every layout builds the anchor again from the stored expressions.
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"\"Total \" + string(sumforgraph)", "Total 6530"},
+      {"Sales \"2027\" ~", "Sales \"2027\" ~"},  // taken as literal text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    BgrGraph* g = filled();
+    ASSERT_EQ(g->BuildAnchor(0), 0);
+    ASSERT_GE(g->SetExpression(1, c.text), 0);
+    ASSERT_EQ(g->BuildAnchor(0), 0);
+    g->FillGraphValues();
+    EXPECT_EQ(title_of(g), c.shown);
+    // The stored expression itself, set again, is taken as an expression.
+    EXPECT_EQ(g->SetExpression(1, nullptr), 0);
+    EXPECT_EQ(title_of(g), c.shown);
+  }
+}
+
 TEST_F(GraphAnchor, QuotingKeepsTildesQuotesAndTrailBytes) {
   // Each text reaches the parser as written: a string literal holding it
   // evaluates to the same bytes.

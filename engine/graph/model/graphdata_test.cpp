@@ -122,6 +122,38 @@ TEST_F(GraphFixture, SymbolsAndColoursFollowTheSeriesPosition) {
   EXPECT_EQ(BgrBuiltinSymbol(-3), 99);
 }
 
+TEST_F(GraphFixture, AnOverlayIsALineWithTheSymbolOfItsPosition) {
+  BgrGraph* g = make(300, 200);
+  BGR_SetSeriesSort(g, 0);
+  for (const char* name : {"a", "b", "c"}) g->CreateSeries(name, 0);
+  BgrSeries* third = g->SeriesAt(3);
+  EXPECT_EQ(third->lineType, 5u);
+  EXPECT_EQ(third->symbol, 0);
+  ASSERT_EQ(third->SetOverlay(1), 0);
+  EXPECT_EQ(third->overlay, 1u);
+  EXPECT_EQ(third->lineType, 0u);
+  EXPECT_EQ(third->symbol, 3);
+  ASSERT_NE(third->symbolPicture, nullptr);  // the marker can be drawn
+  // A custom symbol stays with the overlay.
+  BgrSeries* second = g->SeriesAt(2);
+  ASSERT_EQ(second->SetCustomSymbol("bgrsolpl"), 0);
+  ASSERT_EQ(second->SetOverlay(1), 0);
+  EXPECT_EQ(second->symbol, 77);
+  EXPECT_EQ(second->lineType, 0u);
+  // A line graph has no overlays: the flag is cleared, the style kept.
+  BGR_SetGraphType(g, 11);
+  BgrSeries* first = g->SeriesAt(1);
+  const uint32_t line = first->lineType;
+  EXPECT_EQ(first->SetOverlay(1), 1);
+  EXPECT_EQ(first->overlay, 0u);
+  EXPECT_EQ(first->lineType, line);
+  // A restyle sets the symbol without its picture; setting it again makes it.
+  EXPECT_EQ(first->symbol, 1);
+  EXPECT_EQ(first->symbolPicture, nullptr);
+  ASSERT_EQ(first->SetSymbol(1), 0);
+  EXPECT_NE(first->symbolPicture, nullptr);
+}
+
 TEST_F(GraphFixture, SymbolsArePicturesOfTheScenesNamedBitmaps) {
   BgrGraph* g = make(300, 200);
   BGR_SetSeriesSort(g, 0);

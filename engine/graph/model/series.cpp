@@ -159,7 +159,8 @@ int32_t BgrSeries::SetLabel(const char* text) {
 
 int32_t BgrSeries::SetSymbol(int32_t code) {
   if (code == BGR_SYMBOL_CUSTOM) return -1;
-  if (code == symbol) return 0;
+  // The same symbol again makes the picture a restyle left out.
+  if (code == symbol && (code == 0 || symbolPicture)) return 0;
   BgrDelete(customSymbol);
   BgrDelete(symbolPicture);
   customSymbol = nullptr;
@@ -198,6 +199,14 @@ int32_t BgrSeries::SetOverlay(uint32_t flag) {
   }
   overlay = flag ? 1 : 0;
   graph->MarkDirty();
+  if (!overlay) return 0;
+  // An overlay is drawn as a line with the built-in symbol of its position
+  // (a custom symbol stays).
+  lineType = 0;
+  if (symbol == BGR_SYMBOL_CUSTOM) return 0;
+  int32_t position = 1;
+  while (position <= graph->SeriesCount() && graph->SeriesAt(position) != this) position++;
+  SetSymbol(BgrBuiltinSymbol(position));
   return 0;
 }
 

@@ -222,4 +222,80 @@ TEST_F(GraphShow, LabelsTurnedByFortyFiveDegreesGetSlantedBoxes) {
   EXPECT_TRUE(compare_png(canvas, KV_SOURCE_DIR "/goldens/rotated.png", "rotated"));
 }
 
+TEST_F(GraphShow, OverlayMarkersStayVisibleOverTheirLines) {
+  // A bar graph whose third series is drawn as a line over the bars.
+  Make(1, 400, 300, 3, 4);
+  ASSERT_EQ(graph->SeriesAt(3)->SetOverlay(1), 0);
+  DibCanvas canvas(400, 300);
+  graph->Show(canvas.dc, 0, 0, 400, 300);
+  // Nothing drawn after a marker covers it: its box holds the same pixels
+  // when its painters are painted again on top.
+  int32_t markers = 0;
+  for (BgrListNode* n = graph->scene->figures; n; n = n->next) {
+    auto* f = dynamic_cast<BgrMarkerFigure*>(static_cast<BgrFigure*>(n));
+    if (!f || f->item < 1) continue;
+    markers++;
+    const int32_t x0 = f->x - f->width / 2, y0 = f->y - f->height / 2;
+    std::vector<uint32_t> before;
+    for (int32_t y = y0; y <= y0 + f->height; y++)
+      for (int32_t x = x0; x <= x0 + f->width; x++) before.push_back(canvas.bits[y * 400 + x] & 0xFFFFFF);
+    BgrDcState* state = BgrNew<BgrDcState>(*graph->scene);
+    for (BgrPainter* p = f->painters; p; p = p->nextOfFigure) p->Paint(canvas.dc, canvas.dc, state);
+    BgrDelete(state);
+    size_t i = 0, changed = 0;
+    for (int32_t y = y0; y <= y0 + f->height; y++)
+      for (int32_t x = x0; x <= x0 + f->width; x++, i++) changed += (canvas.bits[y * 400 + x] & 0xFFFFFF) != before[i];
+    EXPECT_EQ(changed, 0u) << "the marker of point " << f->item;
+  }
+  EXPECT_EQ(markers, 4);
+  // In the painting order no line of the overlay comes after a marker.
+  bool markerSeen = false;
+  for (BgrListNode* n = graph->scene->flatList; n; n = n->next) {
+    BgrFigure* f = static_cast<BgrDisplayNode*>(n)->painter->figure;
+    if (dynamic_cast<BgrMarkerFigure*>(f) && static_cast<BgrDataFigure*>(f)->item >= 1) {
+      markerSeen = true;
+    } else if (dynamic_cast<BgrLineFigure*>(f) && f->owner == graph->SeriesAt(3)) {
+      EXPECT_FALSE(markerSeen) << "a line over a marker";
+    }
+  }
+  EXPECT_TRUE(markerSeen);
+  EXPECT_TRUE(compare_png(canvas, KV_SOURCE_DIR "/goldens/overlaymarkers.png", "overlaymarkers"));
+}
+
+TEST_F(GraphShow, AMonochromeTargetGetsPatternsInBlackAndWhite) {
+  Make(6, 400, 300, 3, 4);
+  HDC mono = CreateCompatibleDC(nullptr);
+  HBITMAP bits = CreateBitmap(400, 300, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(mono, bits);
+  ASSERT_TRUE(BgrIsMonochrome(mono));
+  PatBlt(mono, 0, 0, 400, 300, WHITENESS);
+  ASSERT_EQ(graph->Show(mono, 0, 0, 400, 300), 0);
+  DibCanvas canvas(400, 300, RGB(255, 0, 0));
+  BitBlt(canvas.dc, 0, 0, 400, 300, mono, 0, 0, SRCCOPY);
+  SelectObject(mono, old);
+  DeleteObject(bits);
+  DeleteDC(mono);
+  // Only black and white, and the three series' columns in three
+  // different patterns: the picture a person looked at.
+  for (int i = 0; i < 400 * 300; i++) {
+    const uint32_t p = canvas.bits[i] & 0xFFFFFF;
+    ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << i;
+  }
+  std::vector<std::vector<uint32_t>> inside;
+  for (int32_t s = 1; s <= 3; s++) {
+    BgrBarFigure* bar = nullptr;
+    for (BgrObject* o = graph->SeriesAt(s)->Item(2)->figureChain; o && !bar; o = static_cast<BgrFigure*>(o)->nextOfOwner)
+      bar = dynamic_cast<BgrBarFigure*>(static_cast<BgrFigure*>(o));
+    ASSERT_NE(bar, nullptr);
+    std::vector<uint32_t> block;
+    for (int32_t y = bar->y + 4; y < bar->y + 12; y++)
+      for (int32_t x = bar->x + 3; x < bar->x + 11; x++) block.push_back(canvas.bits[y * 400 + x] & 0xFFFFFF);
+    inside.push_back(block);
+  }
+  EXPECT_NE(inside[0], inside[1]);
+  EXPECT_NE(inside[1], inside[2]);
+  EXPECT_NE(inside[0], inside[2]);
+  EXPECT_TRUE(compare_png(canvas, KV_SOURCE_DIR "/goldens/monochrome.png", "monochrome"));
+}
+
 }  // namespace

@@ -272,7 +272,9 @@ int32_t BgrLayoutBarOverlay(BgrGraph* g) {
           f->style = colours ? BgrNew<BgrStyle>(*g->scene, *colours) : nullptr;
         }
       }
-      marker(g, series, item, k, x, y, Z);
+      // The markers come after every line of the overlays (a later
+      // segment or series would paint over a marker of the same order).
+      marker(g, series, item, k, x, y, Z - nSer);
     }
   }
   return 0;
