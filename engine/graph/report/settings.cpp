@@ -44,7 +44,10 @@ void apply_dispattr(RZ_INSTANCE* in, BgrGraph* graph, RZ_DISPATTR* d, int32_t el
   r.autosize = static_cast<uint32_t>(static_cast<int32_t>(short_of(in, d->autosize)));
   const int32_t alignment = long_of(in, d->alignment);
   r.alignment = alignment == 1 ? 2 : alignment == 2 ? 1 : 0;
-  rzCreateObjectFont(in, &d->font, &r.font, dc);
+  // The record is packed: its font is made aside and copied in.
+  LOGFONTA font;
+  rzCreateObjectFont(in, &d->font, &font, dc);
+  memcpy(&r.font, &font, sizeof font);
   r.format = d->format ? rzEvalAttrString(in, d->format) : nullptr;
   r.display_expression = d->display_expression ? rzEvalAttrString(in, d->display_expression) : nullptr;
   BGR_SetDisplayAttributes(graph, element, &r);
