@@ -57,14 +57,16 @@ bool read_status(Reader* in, StatusBlock* b) {
 }
 
 // The item of column c: its length, then bytes fitting the column's type
-// (null bytes for a null item). Column 0 carries no value.
-bool read_item(Reader* in, const RZ_ROW_STORE* s, int16_t c, const uint8_t** bytes, uint32_t* length) {
+// (null bytes for a null item). Column 0 carries no value. Bytes the check
+// pass has accepted (checked) are taken as they are.
+bool read_item(Reader* in, const RZ_ROW_STORE* s, int16_t c, bool checked, const uint8_t** bytes,
+               uint32_t* length) {
   *bytes = nullptr;
   if (!in->u32(length)) return false;
   if (*length == kNull) return true;
   if (c == 0) return false;
   *bytes = in->take(*length);
-  return *bytes && item_fits(s->column[c].type, *bytes, *length, in->swapped());
+  return *bytes && (checked || item_fits(s->column[c].type, *bytes, *length, in->swapped()));
 }
 
 RZ_ROW* buffer_row(RZ_ROW_STORE* s, int16_t buffer, int32_t n) {
@@ -142,7 +144,7 @@ bool walk_rows(Reader* in, RZ_INSTANCE* instance, int16_t buffer, uint32_t rows,
     for (int16_t c = 0; c < s->cellCount; ++c) {
       const uint8_t* bytes;
       uint32_t length;
-      if (!read_item(in, s, c, &bytes, &length)) return false;
+      if (!read_item(in, s, c, apply, &bytes, &length)) return false;
       if (!apply || c == 0) continue;
       void* value = bytes ? value_copy(instance, c, bytes, length, in->swapped()) : nullptr;
       if (bytes && !value) return false;
