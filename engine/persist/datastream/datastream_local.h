@@ -92,10 +92,22 @@ class Reader {
   size_t left() const { return size_ - at_; }
   size_t at() const { return at_; }
   void seek(size_t at) { at_ = at; }
-  const uint8_t* take(size_t n);
+  // The cursor's steps are inline: the row walk takes several per item.
+  const uint8_t* take(size_t n) {
+    if (n > left()) return nullptr;
+    const uint8_t* p = data_ + at_;
+    at_ += n;
+    return p;
+  }
   bool u8(uint8_t* v);
   bool u16(uint16_t* v);
-  bool u32(uint32_t* v);
+  bool u32(uint32_t* v) {
+    const uint8_t* p = take(4);
+    if (!p) return false;
+    *v = swapped_ ? static_cast<uint32_t>(p[3]) | p[2] << 8 | p[1] << 16 | static_cast<uint32_t>(p[0]) << 24
+                  : static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return true;
+  }
 
  private:
   KVSTG_POOL* pool_;

@@ -117,13 +117,6 @@ Reader::Reader(IStream* stream, KVSTG_POOL* pool) : pool_(pool) {
 
 Reader::~Reader() { kvstg_fee(pool_, data_); }
 
-const uint8_t* Reader::take(size_t n) {
-  if (n > left()) return nullptr;
-  const uint8_t* p = data_ + at_;
-  at_ += n;
-  return p;
-}
-
 bool Reader::u8(uint8_t* v) {
   const uint8_t* p = take(1);
   if (p) *v = *p;
@@ -134,15 +127,6 @@ bool Reader::u16(uint16_t* v) {
   const uint8_t* p = take(2);
   if (!p) return false;
   *v = swapped_ ? static_cast<uint16_t>(p[0] << 8 | p[1]) : static_cast<uint16_t>(p[0] | p[1] << 8);
-  return true;
-}
-
-bool Reader::u32(uint32_t* v) {
-  const uint8_t* p = take(4);
-  if (!p) return false;
-  const uint32_t le = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-  const uint32_t be = p[3] | p[2] << 8 | p[1] << 16 | static_cast<uint32_t>(p[0]) << 24;
-  *v = swapped_ ? be : le;
   return true;
 }
 

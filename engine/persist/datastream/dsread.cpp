@@ -4,6 +4,8 @@
 // changes the rows, so that a damaged stream changes nothing.
 #include <string.h>
 
+#include <vector>
+
 #include "core/api/rzcrosstab.h"
 #include "datastream_local.h"
 #include "persist/api/rzcrosstabcalc.h"
@@ -57,14 +59,20 @@ bool read_status(Reader* in, StatusBlock* b) {
 }
 
 // The item of column c: its length, then bytes fitting the column's type
-// (null bytes for a null item). Column 0 carries no value.
-bool read_item(Reader* in, const RZ_ROW_STORE* s, int16_t c, const uint8_t** bytes, uint32_t* length) {
+// (null bytes for a null item). Column 0 carries no value. The check pass
+// gives each column's fixed size (fixed_size) so that an item of a fixed
+// size is checked by its length alone; the apply pass gives none and takes
+// the bytes that pass accepted as they are.
+bool read_item(Reader* in, const RZ_ROW_STORE* s, int16_t c, const int32_t* fixed, const uint8_t** bytes,
+               uint32_t* length) {
   *bytes = nullptr;
   if (!in->u32(length)) return false;
   if (*length == kNull) return true;
   if (c == 0) return false;
   *bytes = in->take(*length);
-  return *bytes && item_fits(s->column[c].type, *bytes, *length, in->swapped());
+  if (!*bytes || !fixed) return *bytes != nullptr;
+  if (fixed[c] > 0) return *length == static_cast<uint32_t>(fixed[c]);
+  return item_fits(s->column[c].type, *bytes, *length, in->swapped());
 }
 
 RZ_ROW* buffer_row(RZ_ROW_STORE* s, int16_t buffer, int32_t n) {
@@ -135,6 +143,13 @@ bool walk_rows(Reader* in, RZ_INSTANCE* instance, int16_t buffer, uint32_t rows,
   if (rows * least > in->left()) return false;
   if (apply && !reserve_rows(instance, buffer, rows)) return false;
   RZ_INSTANCE* owner = apply && buffer == RZ_PRIMARY ? rzInstanceFromWindow(s->rowShape.window) : nullptr;
+  std::vector<int32_t> fixed;
+  if (!apply) {
+    fixed.resize(s->cellCount);
+    // A timestamp's text must also hold its NUL: item_fits checks it.
+    for (int16_t c = 1; c < s->cellCount; ++c)
+      fixed[c] = s->column[c].type == RZ_TYPE_TIMESTAMP ? 0 : fixed_size(s->column[c].type);
+  }
   for (uint32_t r = 0; r < rows; ++r) {
     const int32_t n = buffer_count(s, buffer);
     StatusBlock block{};
@@ -142,7 +157,7 @@ bool walk_rows(Reader* in, RZ_INSTANCE* instance, int16_t buffer, uint32_t rows,
     for (int16_t c = 0; c < s->cellCount; ++c) {
       const uint8_t* bytes;
       uint32_t length;
-      if (!read_item(in, s, c, &bytes, &length)) return false;
+      if (!read_item(in, s, c, apply ? nullptr : fixed.data(), &bytes, &length)) return false;
       if (!apply || c == 0) continue;
       void* value = bytes ? value_copy(instance, c, bytes, length, in->swapped()) : nullptr;
       if (bytes && !value) return false;

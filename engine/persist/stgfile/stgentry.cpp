@@ -144,7 +144,7 @@ void root_end(Tree* tree) {
   if (tree->kind == kFileRoot && tree->path) {
     if (tree->temporary) {
       DeleteFileA(tree->path->c_str());
-    } else if (!replace_file(*tree->path, tree->root)) {
+    } else if (tree->changed && !replace_file(*tree->path, tree->root)) {
       // The release that gets here has no way to answer a failure.
       std::string trace = "storage file not written: " + *tree->path + "\n";
       OutputDebugStringA(trace.c_str());
@@ -184,6 +184,7 @@ extern "C" HRESULT KVAPI KVStgCreateDocfile(const OLECHAR* name, DWORD, DWORD, I
     return E_FAIL;
   }
   root->tree->temporary = temporary;
+  root->tree->changed = true;  // the new file gets the tree, empty or not
   *out = &root->iface;
   return S_OK;
 }

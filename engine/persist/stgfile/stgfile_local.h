@@ -31,6 +31,7 @@ struct Tree {
   uint32_t kind;          // kFileRoot or kMemoryRoot
   std::string* path;      // file root: the file's name (code page 932)
   bool temporary;         // file root of a nameless file: deleted, not written, at the end
+  bool changed;           // file root: the tree is not what the file holds; an unchanged tree is not written back
   bool ended;             // the root was released: elements answer STG_E_REVERTED
   bool walking;           // the tree's references are being dropped
   uint32_t live;          // objects with references

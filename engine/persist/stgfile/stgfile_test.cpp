@@ -197,14 +197,25 @@ TEST_F(StgFile, FilesAreWrittenAtReleaseAndReadByBothReaders) {
   EXPECT_EQ(kListing, txrcheck("list '" + path + "'"));
   EXPECT_EQ(std::vector<std::string>{"report.txr"}, entries());
 
+  // A file opened and only read is left as it is; one whose tree changed
+  // is rewritten through a temporary renamed over it, keeping the change.
   ASSERT_EQ(S_OK, KVStgOpenStorage(w(wide(path)), nullptr, 0x20, nullptr, 0, &root));
   check_filled(root);
   struct stat before, after;
   ASSERT_EQ(0, stat(path.c_str(), &before));
   root->lpVtbl->Release(root);
   ASSERT_EQ(0, stat(path.c_str(), &after));
-  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_ino, after.st_ino);
   EXPECT_EQ(kListing, txrcheck("list '" + path + "'"));
+  ASSERT_EQ(S_OK, KVStgOpenStorage(w(wide(path)), nullptr, 0x20, nullptr, 0, &root));
+  put(root, u"added", {7, 8});
+  root->lpVtbl->Release(root);
+  ASSERT_EQ(0, stat(path.c_str(), &after));
+  EXPECT_NE(before.st_ino, after.st_ino);
+  ASSERT_EQ(S_OK, KVStgOpenStorage(w(wide(path)), nullptr, 0x20, nullptr, 0, &root));
+  check_filled(root);
+  EXPECT_EQ((std::vector<uint8_t>{7, 8}), get(root, u"added"));
+  root->lpVtbl->Release(root);
 
   const std::string theirs = file("theirs.txr");
   std::string desc = "{\"kind\": 1, \"name\": \"x\", \"streams\": [[\"object\", \"00ff10\"]], \"storages\": "

@@ -64,6 +64,7 @@ HRESULT STDMETHODCALLTYPE CreateStream(IStorage* self, LPCOLESTR name, DWORD, DW
   // it until its own release.
   if (Stream* old = find_stream(s, name)) unlink_stream(s, old);
   append_stream(s, made);
+  s->tree->changed = true;
   *out = &made->iface;
   return S_OK;
 }
@@ -97,6 +98,7 @@ HRESULT STDMETHODCALLTYPE CreateStorage(IStorage* self, LPCOLESTR name, DWORD, D
   if (!made) return STG_E_INSUFFICIENTMEMORY;
   if (Storage* old = find_storage(s, name)) unlink_storage(s, old);
   append_storage(s, made);
+  s->tree->changed = true;
   *out = &made->iface;
   return S_OK;
 }
@@ -175,6 +177,7 @@ HRESULT STDMETHODCALLTYPE SetClass(IStorage* self, REFCLSID clsid) {
   if (!clsid) return STG_E_INVALIDPOINTER;
   if (s->removed) return STG_E_REVERTED;
   s->stat.clsid = *clsid;
+  s->tree->changed = true;
   return S_OK;
 }
 

@@ -52,6 +52,7 @@ HRESULT STDMETHODCALLTYPE Write(IStream* self, const void* buffer, ULONG count, 
   if (!buffer && count) return STG_E_INVALIDPOINTER;
   if (s->removed) return STG_E_REVERTED;
   if (HRESULT hr = stream_append(s, buffer, count); FAILED(hr)) return hr;
+  if (count) s->tree->changed = true;
   if (done) *done = count;
   return S_OK;
 }

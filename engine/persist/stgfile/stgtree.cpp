@@ -124,7 +124,7 @@ bool is_iid(const IID* iid, uint32_t data1) {
 Tree* tree_new(uint32_t kind) {
   KVSTG_POOL* pool = kvstg_begin(0);
   if (!pool) return nullptr;
-  auto* tree = new (std::nothrow) Tree{pool, nullptr, kind, nullptr, false, false, false, 0};
+  auto* tree = new (std::nothrow) Tree{pool, nullptr, kind, nullptr, false, false, false, false, 0};
   if (!tree) kvstg_end(pool);
   return tree;
 }

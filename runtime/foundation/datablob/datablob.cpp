@@ -1,10 +1,10 @@
 // The stream's buffer: its header, growth and the iterators made over it.
-#include <stdlib.h>
 #include <string.h>
 
 #include <new>
 
 #include "datablob_local.h"
+#include "heapkit.h"
 #include "synchapi.h"
 #include "winerror.h"
 
@@ -13,6 +13,10 @@ namespace {
 constexpr uint32_t kFirstCapacity = 4096;
 constexpr uint32_t kStep = 8192;
 constexpr uint8_t kHeader[SHMI_HEADER_SIZE] = {0x00, 0x0A, 'M', 'I', 'B', 'L', 'O', 'B', 0, 0};
+// The largest buffer asked of the heap: no 32-bit process maps one block
+// beyond it, so a larger stream fails at once rather than through the
+// heap's out-of-memory handler, which is for memory running out.
+constexpr uint64_t kMostCapacity = 0x7FFF0000u;
 
 }  // namespace
 
@@ -23,11 +27,13 @@ uint32_t DataBlob::Release() {
   return 0;
 }
 
-DataBlob::~DataBlob() { free(buffer); }
+DataBlob::~DataBlob() { hk_free(buffer); }
 
 // The capacity grows to cover what is needed in whole steps, and at least
 // doubles, so that a stream written value by value is copied a bounded
-// number of times overall.
+// number of times overall. The buffer is the heap kit's: a large one given
+// back is kept by the kit for the next, so that a stream of megabytes made
+// again and again does not fault in fresh pages each time.
 int32_t DataBlob::Reserve(uint32_t n) {
   if (failed) return -1;
   if (n > UINT32_MAX - position) {
@@ -38,8 +44,12 @@ int32_t DataBlob::Reserve(uint32_t n) {
   if (need > capacity) {
     uint64_t grown = capacity + ((need - capacity + kStep - 1) / kStep) * static_cast<uint64_t>(kStep);
     if (grown < 2ull * capacity) grown = 2ull * capacity;
-    if (grown > UINT32_MAX) grown = need;
-    auto* bigger = static_cast<uint8_t*>(realloc(buffer, grown));
+    if (grown > kMostCapacity) grown = need;
+    if (grown > kMostCapacity) {
+      failed = true;
+      return -1;
+    }
+    auto* bigger = static_cast<uint8_t*>(hk_realloc(buffer, static_cast<size_t>(grown)));
     if (!bigger) {
       failed = true;
       return -1;
@@ -124,7 +134,7 @@ const uint8_t* DataIter::Take(uint32_t n) {
 extern "C" DataBlob* KVAPI shmi_CreateDataBlob() {
   auto* blob = new (std::nothrow) DataBlob;
   if (!blob) return nullptr;
-  blob->buffer = static_cast<uint8_t*>(calloc(kFirstCapacity, 1));
+  blob->buffer = static_cast<uint8_t*>(hk_alloc(hk_default_pool(), kFirstCapacity, HK_ZEROINIT));
   if (!blob->buffer) {
     delete blob;
     return nullptr;
