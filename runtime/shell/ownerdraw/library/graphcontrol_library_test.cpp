@@ -90,7 +90,8 @@ TEST_F(GraphControl, TheLibraryMakesPaintsRestylesAndDestroysTheGraph) {
 }
 
 // Each window with a graph gives back what it made when it closes: only the
-// first leaves one object behind, which the session keeps until its end.
+// first leaves one object behind, the brush of the controls' background in
+// the session's resource cache, kept until the session ends.
 TEST_F(GraphControl, WindowsWithGraphsLeaveTheGdiObjectCountAsItWas) {
   const auto objects = [] { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); };
   const DWORD before = objects();
