@@ -10,7 +10,9 @@
 #include <deque>
 
 #include "errhandlingapi.h"
+#include "processthreadsapi.h"
 #include "winerror.h"
+#include "winuser.h"
 
 namespace kvgdi {
 namespace {
@@ -121,4 +123,24 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
   Lock lock(gdi_mutex());
   Object* o = find(h, 0);
   return o ? o->describe(c, pv) : 0;
+}
+
+// The process's GDI objects: every handle open now that its owner made and
+// has not deleted (pens, brushes, fonts, bitmaps, regions, palettes,
+// metafiles and DCs); stock objects and system colour brushes are the
+// system's and not counted. Only the calling process can be asked.
+DWORD WINAPI GetGuiResources(HANDLE process, DWORD what) {
+  if (process != GetCurrentProcess()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  if (what != GR_GDIOBJECTS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  Lock lock(gdi_mutex());
+  DWORD n = 0;
+  for (unsigned i = 1; i < g_made; ++i)
+    if (g_slots[i].obj && !g_slots[i].obj->permanent) ++n;
+  return n;
 }

@@ -268,3 +268,56 @@ TEST(GdiObjects, TheModulesLockHasOneHolderAtATimeWhoMayTakeItAgain) {
   EXPECT_EQ(entries, 4 * 20000);
   EXPECT_EQ(kvgdi::gdi_mutex().depth(), 0) << "every hold was given back";
 }
+
+// The process's GDI object count: each kind a program makes counts once from
+// its creation to its deletion; the system's objects never do.
+TEST(GdiObjects, TheProcessCountsTheObjectsItMadeAndHasNotDeleted) {
+  const HANDLE self = GetCurrentProcess();
+  const DWORD before = GetGuiResources(self, GR_GDIOBJECTS);
+  LOGPALETTE pal{0x300, 1, {{1, 2, 3, 0}}};
+  struct Made {
+    const char* what;
+    HGDIOBJ h;
+    bool dc;
+  } made[] = {
+      {"pen", CreatePen(PS_SOLID, 1, 0), false},
+      {"brush", CreateSolidBrush(RGB(1, 2, 3)), false},
+      {"font", CreateFontA(12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"), false},
+      {"bitmap", CreateBitmap(4, 4, 1, 1, nullptr), false},
+      {"region", CreateRectRgn(0, 0, 5, 5), false},
+      {"palette", CreatePalette(&pal), false},
+      {"memory DC", CreateCompatibleDC(nullptr), true},
+  };
+  for (const Made& m : made) ASSERT_NE(m.h, nullptr) << m.what;
+  DWORD expected = before + (DWORD)(sizeof made / sizeof made[0]);
+  EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), expected);
+  // Stock objects and system colour brushes are the system's.
+  GetStockObject(BLACK_PEN);
+  GetStockObject(DEFAULT_GUI_FONT);
+  GetSysColorBrush(COLOR_WINDOW);
+  EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), expected);
+  // An object selected into a DC and deleted is gone from the count though
+  // the DC keeps it alive until it is deselected.
+  HBRUSH selected = CreateSolidBrush(RGB(4, 5, 6));
+  HGDIOBJ old = SelectObject((HDC)made[6].h, selected);
+  EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), expected + 1);
+  DeleteObject(selected);
+  EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), expected);
+  SelectObject((HDC)made[6].h, old);
+  for (const Made& m : made) {
+    EXPECT_TRUE(m.dc ? DeleteDC((HDC)m.h) : DeleteObject(m.h)) << m.what;
+    EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), --expected) << m.what;
+  }
+  EXPECT_EQ(expected, before);
+  // A failed creation and a refused deletion leave it alone.
+  EXPECT_EQ(CreateBitmap(0, 4, 1, 32, nullptr), nullptr);
+  EXPECT_FALSE(DeleteObject(made[0].h));
+  EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), before);
+
+  SetLastError(0);
+  EXPECT_EQ(GetGuiResources(self, 1), 0u) << "only the GDI count is kept";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  SetLastError(0);
+  EXPECT_EQ(GetGuiResources((HANDLE)(intptr_t)-2, GR_GDIOBJECTS), 0u) << "a thread is no process";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+}

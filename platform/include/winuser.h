@@ -45,6 +45,13 @@ WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
  * (<root>/requests.log, kvplat_base.h) and answers TRUE. */
 WINBASEAPI BOOL WINAPI MessageBeep(UINT uType);
 
+/* ---- Resource counts. GR_GDIOBJECTS: the GDI objects the process holds
+ * (made and not deleted; stock objects are not counted). Only
+ * GetCurrentProcess() is answered (another handle: 0, ERROR_INVALID_HANDLE),
+ * and only the GDI count (another kind: 0, ERROR_INVALID_PARAMETER). */
+#define GR_GDIOBJECTS 0
+WINBASEAPI DWORD WINAPI GetGuiResources(HANDLE hProcess, DWORD uiFlags);
+
 /* ---- Help. No help viewer is opened: each request appends the line
  * "WinHelp\t<file>\t<command>\t<data>" (file in UTF-8, command in decimal;
  * the data is the keyword text for HELP_COMMAND, HELP_KEY and

@@ -113,9 +113,12 @@ BgrSeries::BgrSeries(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owner, BgrSeries
       source.valueAttributes ? BgrNew<BgrDisplayAttributes>(*this, *source.valueAttributes, owner->style) : nullptr;
   if (valueAttributes) BgrMoveToScene(valueAttributes, owner->scene);
   if (source.customSymbol) customSymbol = BgrNew<BgrString>(*this, source.customSymbol->text);
-  // The picture is the target scene's bitmap of the same name.
+  // The picture is the target scene's bitmap of the same name, made only
+  // where the source has one: a symbol a restyle set without its picture
+  // draws no markers in the source, and none in the copy.
   if (symbol == BGR_SYMBOL_CUSTOM && customSymbol) symbolPicture = BgrNewPicture(*this, owner->scene, customSymbol->text);
-  else if (symbol) symbolPicture = BgrNewSymbolPicture(*this, owner->scene, BgrBuiltinSymbol(symbol));
+  else if (symbol && source.symbolPicture)
+    symbolPicture = BgrNewSymbolPicture(*this, owner->scene, BgrBuiltinSymbol(symbol));
   if (source.ownsLineStyle && source.lineStyle) {
     lineStyle = BgrCopyStyle(*this, source.lineStyle, owner->scene);
     ownsLineStyle = lineStyle != nullptr;

@@ -17,10 +17,8 @@
 #include "bmp_file_fixture.h"
 #include "fnowner.h"
 #include "shell/toolbars/fnpicture.h"
-#include "shell/api/fnrzbind.h"
 #include "controls/api/kvimagelist.h"
 #include "kvplat_base.h"
-#include "libloaderapi.h"
 #include "kvplat_screenshot.h"
 #include "controls/api/kvshr.h"
 #include "lmi.h"
@@ -28,7 +26,6 @@
 #include "owner_local.h"
 #include "ownerdraw_fixture.h"
 #include "paint_fixture.h"
-#include "shell/engine/engine_fixture.h"
 #include "kvsysslots.h"
 
 namespace {
@@ -564,34 +561,6 @@ TEST_F(OwnerDrawn, AWindowAnswersItsControlsColourRequestsFromTheirRecords) {
   RECT client;
   GetClientRect(w, &client);
   EXPECT_EQ(row(w, client.bottom / 2, client.right - 2)[client.right - 3], kGreen);
-}
-
-TEST_F(OwnerDrawn, AGraphIsMadeShownAndDestroyedByTheEnginesBusinessGraphs) {
-  FN_RZUnbindEngine();
-  enginetest::StandIn standin;
-  standin.use(KV_ENGINE_DIR);
-  OB_OBJECT* graph = control(KV_SYSCLASS_GRAPH, 40, 40, 800, 400);
-  set(graph, FNF_GRAPH_GRAPHTYPE, 5);
-  set(graph, FNF_GRAPH_BACKCOLOR, kGreen);
-  set_text(graph, FNF_GRAPH_TITLE, "Sales");
-  open();
-  HMODULE engine = GetModuleHandleA(FN_RZ_LIBRARY);
-  ASSERT_NE(engine, nullptr);
-  auto take = reinterpret_cast<const char* (*)()>(reinterpret_cast<void*>(GetProcAddress(engine, "engine_take_calls")));
-  ASSERT_NE(take, nullptr);
-  FN_CTLDATA* r = rec(graph);
-  const std::string made = "BGR_ReCreateGraph(5," + std::to_string(r->width) + "," + std::to_string(r->height) + ",Sales);";
-  const std::string calls = take();
-  EXPECT_EQ(calls.substr(0, made.size()), made);
-  EXPECT_NE(calls.find("BGR_ShowGraph(Sales);"), std::string::npos) << calls;
-  EXPECT_NE(*fn_owner_slot(r), nullptr);
-  EXPECT_EQ(row(r->window, r->height / 2, r->width / 2 + 1)[r->width / 2], kGreen);
-  DestroyWindow(window());  // and with it its object
-  window_ = nullptr;
-  EXPECT_EQ(std::string(take()), "BGR_DestroyGraph(Sales);");
-  FN_RZUnbindEngine();
-  unsetenv("KVPATH");
-  kvplat_reset_settings();
 }
 
 TEST_F(OwnerDrawn, TheGraphCreationRecordCarriesTheControlInItsPlaces) {

@@ -58,7 +58,9 @@ class WindowLayerTest : public ::testing::Test {
   }
   void TearDown() override {
     FN_Uninit(C);
-    EXPECT_FALSE(enginetest::built_engine_loaded()) << "the test bound the engine by name without its stand-in";
+    if (!engine_beside_) {
+      EXPECT_FALSE(enginetest::built_engine_loaded()) << "the test bound the engine by name without its stand-in";
+    }
     // The binding is the process's: the next test starts unbound.
     FN_RZUnbindEngine();
   }
@@ -109,6 +111,9 @@ class WindowLayerTest : public ::testing::Test {
   obtest::Session session_;
   obThis* C = nullptr;
   FN_RTCONTEXT* rt_ = nullptr;
+  // Set by a program that holds the whole runtime and binds the engine
+  // library built beside it on purpose.
+  bool engine_beside_ = false;
 };
 
 // A session in executable mode, in which the window layer fires events: the
