@@ -12,6 +12,7 @@
 #include "core/api/rzservices.h"
 #include "kvcrt.h"
 #include "kvrzentries.h"
+#include "persist/api/rzcrosstabgob.h"
 #include "rows/api/rzrowstore.h"
 
 namespace {
@@ -50,12 +51,12 @@ RZ_OBJECT* column_object(const RZ_INSTANCE* in, uint16_t n) {
 int object_command(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, const char* path) {
   if (!rzModifyExpectEquals(c)) return kError;
   if (c->target->presentation_style == RZ_STYLE_LABEL) c->label_rebuild = 1;
-  // UNFINISHED: a change the setter marked as handled for a crosstab goes
-  // to each of the object's generated crosstab objects (rzModifyCrosstabGob
-  // over the model object's clones), which waits for the regeneration's
-  // clone lists; until then such a change rebuilds the crosstab too.
   const int code = rzModifyObject(c, object, path);
-  c->crosstab_handled = 0;
+  // A change of a model object the setter could take as it is goes to the
+  // objects the last regeneration cloned from it; a model object without
+  // clones (a static crosstab) has the crosstab computed again.
+  if (code != 0 || !c->crosstab || !c->crosstab_handled || !rzModifyCrosstabClones(c->crosstab, object))
+    c->crosstab_handled = 0;
   return code;
 }
 

@@ -27,6 +27,12 @@ RZ_OBJECT* clone_base(RZ_INSTANCE* in, RZ_OBJECT* model, size_t size);
 bool lead_byte(unsigned char c);
 void fill_plain_text(RZ_INSTANCE* in, RZ_OBJECT* o, RZ_OBJECT* model);
 
+// The statement marked as belonging to another object.
+inline RZ_STATEMENT* mark_shared(RZ_STATEMENT* s) {
+  if (uint16_t* mark = rzStatementSharedMark(s)) *mark = 1;
+  return s;
+}
+
 // What a column and a compute have alike: the vertical slots, the font,
 // the background and the attribute statements, own or shared with the
 // first clone.
@@ -44,12 +50,8 @@ void cell_parts(RZ_INSTANCE* in, T* clone, const T* model, const T* first) {
     clone->value_is_html = rzCloneStatement(in, model->value_is_html);
     return;
   }
-  auto shared_slot = [](RZ_STATEMENT* s) {
-    if (uint16_t* mark = rzStatementSharedMark(s)) *mark = 1;
-    return s;
-  };
-  clone->y = shared_slot(first->y);
-  clone->height = shared_slot(first->height);
+  clone->y = mark_shared(first->y);
+  clone->height = mark_shared(first->height);
   clone->font = share_font(first->font);
   share_background(in, &clone->background, model->background, first->background);
   clone->color = share_or_copy(in, model->color, first->color);
