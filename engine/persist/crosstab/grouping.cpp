@@ -5,6 +5,11 @@
 #include <string.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "core/api/rzattrs.h"
 #include "core/api/rzeval.h"
 #include "core/api/rzservices.h"
@@ -17,6 +22,7 @@
 #include "rows/api/rzrowstore.h"
 #include "shdec.h"
 #include "shgrwblk.h"
+#include "shheapsort.h"
 #include "xtab_local.h"
 
 using namespace rzxtab;
@@ -245,11 +251,77 @@ RZ_STATEMENT* expression_of(const RZ_CROSSTAB_DEF* record, bool by_column, int16
   return list_item(by_column ? record->object->columns : record->object->rows, expr);
 }
 
+// A row's sort key taken out of its cell once: values without one (nulls)
+// first, then by value; texts by their rank in the locale's order.
+struct KeyedRow {
+  double value;
+  int32_t present;
+  RZ_ROW* row;
+};
+
+bool key_less(const KeyedRow& a, const KeyedRow& b) {
+  if (a.present != b.present) return a.present < b.present;
+  return a.present && a.value < b.value;
+}
+
+// Texts ranked in the collating order: equal ranks exactly where the
+// comparison answers 0.
+void rank_texts(KeyedRow* keys, char** texts, int32_t n) {
+  std::unordered_map<std::string_view, int32_t> ranks;
+  std::vector<const char*> distinct;
+  for (int32_t i = 0; i < n; ++i)
+    if (texts[i] && ranks.emplace(texts[i], 0).second) distinct.push_back(texts[i]);
+  std::sort(distinct.begin(), distinct.end(), [](const char* a, const char* b) { return collate(a, b) < 0; });
+  int32_t rank = 0;
+  for (size_t i = 0; i < distinct.size(); ++i) {
+    if (i > 0 && collate(distinct[i - 1], distinct[i]) != 0) ++rank;
+    ranks[distinct[i]] = rank;
+  }
+  for (int32_t i = 0; i < n; ++i) keys[i].value = texts[i] ? ranks[texts[i]] : 0;
+}
+
+// The rows sorted on keys read once from their cells, when the expression is
+// a plain number, long or text column of rows held in memory: the same heap
+// sort as the comparison's, so the rows end in the same order, without
+// touching each row's cells at every comparison. False leaves the rows as
+// they are for the comparison's road.
+bool sort_on_keys(RZ_ROW_STORE* store, const RZ_STATEMENT* e, RZ_ROW** rows, int32_t n) {
+  const uint16_t kind = e->kind;
+  if (store->storageMode == RZ_STORAGE_DISK ||
+      (kind != kFastNumber && kind != kFastReal && kind != kFastLong && kind != kFastUlong && kind != kFastText))
+    return false;
+  const int16_t c = static_cast<int16_t>(static_cast<const RZ_COLUMN_REF*>(e->tree)->column);
+  std::vector<KeyedRow> keys(static_cast<size_t>(n));
+  std::vector<char*> texts(kind == kFastText ? static_cast<size_t>(n) : 0);
+  for (int32_t i = 0; i < n; ++i) {
+    void* cell = reinterpret_cast<void*>(static_cast<uintptr_t>(rows[i][c]));
+    KeyedRow& k = keys[static_cast<size_t>(i)];
+    k.row = rows[i];
+    k.value = 0;
+    k.present = cell != nullptr;
+    if (!cell) continue;
+    switch (kind) {
+      case kFastText: texts[static_cast<size_t>(i)] = static_cast<char*>(cell); break;
+      case kFastLong:
+      case kFastUlong: k.value = *static_cast<int32_t*>(cell); break;
+      default:
+        k.value = kind == kFastReal ? *static_cast<float*>(cell) : *static_cast<double*>(cell);
+        k.present = k.value != RZ_NULL_NUMBER;
+    }
+  }
+  if (kind == kFastText) rank_texts(keys.data(), texts.data(), n);
+  sh_heap_sort_values(keys.data(), n, key_less, [](const KeyedRow&) {});
+  for (int32_t i = 0; i < n; ++i) rows[i] = keys[static_cast<size_t>(i)].row;
+  return true;
+}
+
 void sort_range(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t n, bool by_column, int16_t expr) {
   RZ_CROSSTAB_SORTKEY key{record->object, in, in->row_store, by_column, by_column ? expr : int16_t(0), !by_column,
                           by_column ? int16_t(0) : expr};
   void** items = reinterpret_cast<void**>(rows + record->groupStart);
-  const FastSwitch fast(in->row_store, expression_of(record, by_column, expr));
+  RZ_STATEMENT* e = expression_of(record, by_column, expr);
+  const FastSwitch fast(in->row_store, e);
+  if (sort_on_keys(in->row_store, e, rows + record->groupStart, n)) return;
   if (in->row_store->primaryCount > kHugeSort) sh_hugeheapsort_param(&key, items, n, rzCrosstabSortCmp);
   else sh_heapsort_param(&key, items, n, rzCrosstabSortCmp);
 }
