@@ -47,6 +47,19 @@ void line(BgrGraph* g, const BgrAxis* a, int32_t x1, int32_t y1, int32_t x2, int
   (void)a;
 }
 
+// The box, alignment, text and clip a label figure of either kind takes.
+template <typename Figure>
+void place_label(Figure* f, RECT box, uint32_t h, uint32_t v, BgrTextValue* value, const POINT* clip) {
+  f->boxLeft = box.left;
+  f->boxTop = box.top;
+  f->boxWidth = box.right - box.left;
+  f->boxHeight = box.bottom - box.top;
+  f->align = h;
+  f->valign = v;
+  f->text = value;
+  if (clip) f->SetClip(5, clip);
+}
+
 // The label of a tick: a text figure (3D: anchored at a projected point)
 // with the value in the axis's label attributes.
 void label(BgrGraph* g, BgrAxis* a, const char* text, int32_t x, int32_t y, int32_t z, RECT box, uint32_t h,
@@ -63,14 +76,7 @@ void label(BgrGraph* g, BgrAxis* a, const char* text, int32_t x, int32_t y, int3
     f->x = x;
     f->y = y;
     f->z = z;
-    f->boxLeft = box.left;
-    f->boxTop = box.top;
-    f->boxWidth = box.right - box.left;
-    f->boxHeight = box.bottom - box.top;
-    f->align = h;
-    f->valign = v;
-    f->text = value;
-    if (clip) f->SetClip(5, clip);
+    place_label(f, box, h, v, value, clip);
     return;
   }
   auto* f = BgrNew<BgrTextFigure>(*scene, a, &scene->figures, kind, kind_of(a), series, item, 0u, -1);
@@ -80,14 +86,7 @@ void label(BgrGraph* g, BgrAxis* a, const char* text, int32_t x, int32_t y, int3
   }
   f->x = x;
   f->y = y;
-  f->boxLeft = box.left;
-  f->boxTop = box.top;
-  f->boxWidth = box.right - box.left;
-  f->boxHeight = box.bottom - box.top;
-  f->align = h;
-  f->valign = v;
-  f->text = value;
-  if (clip) f->SetClip(5, clip);
+  place_label(f, box, h, v, value, clip);
 }
 
 // The slant of a label turned by r (tenths of a degree): 0 for upright
