@@ -121,6 +121,9 @@ void rzModifyNoteEditObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object
 /* 1 when the object is listed for that already. */
 int rzModifyIsEditObject(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
 
+/* Frees the column object's edit-style record and what it holds (the record
+ * of its current style); the object then has none. */
+void rzModifyFreeEditStyle(RZ_MODIFY_CONTEXT* context, struct RZ_OBJECT* object);
 /* Edit styles of a column object: the style replaced (the old record and
  * its texts and statements freed, a zeroed record of the new style, every
  * option bit cleared); switched only when the column lacks the style or

@@ -26,8 +26,12 @@ void free_text(RZ_INSTANCE* in, char* text) {
   if (text) kvstg_fee(in->pool, text);
 }
 
+}  // namespace
+
 // The record of the column's current style and what it holds.
-void free_record(RZ_MODIFY_CONTEXT* c, RZ_COLUMN_OBJ* o) {
+extern "C" void rzModifyFreeEditStyle(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object) {
+  if (!object || object->kind != RZ_OBJ_COLUMN) return;
+  auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
   RZ_INSTANCE* in = c->target;
   void* record = o->style_record;
   if (!record) return;
@@ -60,11 +64,9 @@ void free_record(RZ_MODIFY_CONTEXT* c, RZ_COLUMN_OBJ* o) {
   o->style_record = nullptr;
 }
 
-}  // namespace
-
 extern "C" void rzModifySetEditStyle(RZ_MODIFY_CONTEXT* c, RZ_OBJECT* object, uint32_t style) {
   auto* o = reinterpret_cast<RZ_COLUMN_OBJ*>(object);
-  free_record(c, o);
+  rzModifyFreeEditStyle(c, object);
   o->edit_style = style;
   if (const size_t size = record_size(style)) {
     RZ_INSTANCE* in = c->target;

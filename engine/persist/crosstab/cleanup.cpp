@@ -1,5 +1,6 @@
 // What a regeneration of a crosstab leaves for the next one to clear:
-// every object it generated (the crosstab objects stay), the statements
+// every object it generated (the crosstab objects stay) with the
+// edit-style records of its columns, the statements
 // and fonts clones share with their first-group clones (each freed once),
 // the in-place edit controls of the columns and the aggregate registries.
 #include <stdio.h>
@@ -8,6 +9,7 @@
 #include "api/api/rzmodify.h"
 #include "core/api/rzattrs.h"
 #include "core/api/rzexpr.h"
+#include "core/api/rzgeometry.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
 #include "core/api/rztext.h"
@@ -99,6 +101,9 @@ void free_band(RZ_MODIFY_CONTEXT* c, RZ_BAND* band, bool keep_crosstabs) {
   RZ_OBJECT* o = band->first_object;
   while (o) {
     RZ_OBJECT* next = o->next;
+    // A generated column owns a copy of its model's edit-style record.
+    const auto* cache = static_cast<const RZ_LAYOUT_CACHE*>(o->layout_cache);
+    if (cache && cache->model) rzModifyFreeEditStyle(c, o);
     if (!(keep_crosstabs && o->kind == RZ_OBJ_CROSSTAB)) rzObjectFree(c, o);
     o = next;
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "clone_local.h"
+#include "core/api/rzeditstyle.h"
 #include "core/api/rzentries.h"
 #include "core/api/rzexpr.h"
 #include "core/api/rzexprtree.h"
@@ -134,6 +135,61 @@ RZ_HTML_LINK* copy_link(RZ_INSTANCE* in, const RZ_HTML_LINK* link) {
     l->args[i].value = rzCloneStatement(in, link->args[i].value);
   }
   return l;
+}
+
+// A record of the column's own in place of the model column's edit-style
+// record, by the style its flags name: texts copied as texts, expressions
+// deep-copied. Null when the style keeps no record.
+void* copy_edit_style(RZ_INSTANCE* in, uint32_t edit_style, const void* record) {
+  if (!record) return nullptr;
+  auto made = [in](size_t size) {
+    void* r = kvstg_alc(in->pool, static_cast<DWORD>(size), in->sub);
+    if (r) memset(r, 0, size);
+    return r;
+  };
+  switch (edit_style & RZ_STYLE_CODE_MASK) {
+    case RZ_STYLE_EDIT: {
+      const auto* from = static_cast<const RZ_EDITFIELD*>(record);
+      auto* to = static_cast<RZ_EDITFIELD*>(made(sizeof(RZ_EDITFIELD)));
+      if (!to) return nullptr;
+      to->format = rzCloneStatement(in, from->format);
+      to->focus_rectangle = from->focus_rectangle;
+      return to;
+    }
+    case RZ_STYLE_CHECKBOX: {
+      const auto* from = static_cast<const RZ_CHECKBOX*>(record);
+      auto* to = static_cast<RZ_CHECKBOX*>(made(sizeof(RZ_CHECKBOX)));
+      if (!to) return nullptr;
+      to->text = dup_text(in, from->text);
+      to->on = dup_text(in, from->on);
+      to->off = dup_text(in, from->off);
+      to->other = dup_text(in, from->other);
+      return to;
+    }
+    case RZ_STYLE_DDRZ: {
+      // The presentation's own words start empty for the copy.
+      const auto* from = static_cast<const RZ_DDRZ*>(record);
+      auto* to = static_cast<RZ_DDRZ*>(made(sizeof(RZ_DDRZ)));
+      if (!to) return nullptr;
+      to->name = dup_text(in, from->name);
+      to->display_column = dup_text(in, from->display_column);
+      to->data_column = dup_text(in, from->data_column);
+      to->percent_width = from->percent_width;
+      to->lines = from->lines;
+      return to;
+    }
+    case RZ_STYLE_EDITMASK: {
+      const auto* from = static_cast<const RZ_EDITMASK*>(record);
+      auto* to = static_cast<RZ_EDITMASK*>(made(sizeof(RZ_EDITMASK)));
+      if (!to) return nullptr;
+      to->mask = rzCloneStatement(in, from->mask);
+      to->spin_range = dup_text(in, from->spin_range);
+      to->focus_rectangle = from->focus_rectangle;
+      to->spin_increment = from->spin_increment;
+      return to;
+    }
+    default: return nullptr;
+  }
 }
 
 // The common steps: a record of the model's kind appended to the target

@@ -22,6 +22,7 @@ void share_background(RZ_INSTANCE* in, RZ_BACKGROUND* to, const RZ_BACKGROUND& m
 void copy_pen(RZ_INSTANCE* in, RZ_PEN* pen);
 void copy_brush(RZ_INSTANCE* in, RZ_BRUSH* brush);
 RZ_HTML_LINK* copy_link(RZ_INSTANCE* in, const RZ_HTML_LINK* link);
+void* copy_edit_style(RZ_INSTANCE* in, uint32_t edit_style, const void* record);
 RZ_OBJECT* copy_into(RZ_INSTANCE* in, RZ_OBJECT* model, RZ_BAND* band, size_t size);
 RZ_OBJECT* clone_base(RZ_INSTANCE* in, RZ_OBJECT* model, size_t size);
 bool lead_byte(unsigned char c);

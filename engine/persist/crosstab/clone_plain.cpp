@@ -34,6 +34,7 @@ RZ_OBJECT* plain_column(RZ_INSTANCE* in, RZ_OBJECT* model) {
   c->protect = rzCloneStatement(in, m->protect);
   c->html_link = copy_link(in, m->html_link);
   c->edit_name = dup_text(in, m->edit_name);
+  c->style_record = copy_edit_style(in, m->edit_style, m->style_record);
   return o;
 }
 

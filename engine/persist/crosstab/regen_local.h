@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "core/api/rzexpr.h"
 #include "core/api/rzinstance.h"
 #include "core/api/rzexprtree.h"
 #include "core/api/rzstatement.h"
@@ -28,6 +29,17 @@ typedef struct RZ_CROSSTAB_COMPUTE {
 typedef std::vector<RZ_CROSSTAB_COMPUTE> RZ_CROSSTAB_COMPUTES;
 
 namespace rzxtab {
+
+// A tree node that refers to a column by its number; one that refers to a
+// computed field by its name (the name's pointer at +4).
+inline bool is_column_ref(const void* node) {
+  const uint16_t op = *static_cast<const uint16_t*>(node);
+  return op >= RZX_COL_NUM && op <= RZX_COL_DATETIME;
+}
+inline bool is_name_ref(const void* node) {
+  const uint16_t op = *static_cast<const uint16_t*>(node);
+  return op >= RZX_CREF_NUM && op <= RZX_CREF_TIME;
+}
 
 // The parts of a model's grid columns in the order a regeneration clones
 // them: the row part once, the value columns, dependent computes and
@@ -114,6 +126,13 @@ void rzRenamerInit(RZ_REF_RENAMER* renamer, RZ_INSTANCE* instance, KVSTG_POOL* p
 void rzRenamerAdd(RZ_REF_RENAMER* renamer, RZ_OBJECT* clone, RZ_STATEMENT* substitute1, RZ_STATEMENT* substitute2);
 void rzRenamerFree(RZ_REF_RENAMER* renamer);
 uint32_t rzRenameRefCount(const RZ_REF_RENAME_ENTRY* entry);
+
+// Generated objects: in a copied expression, every reference to the model
+// column by its number turned to the generated column's number; every
+// reference by name to the model object's name given the generated
+// object's name.
+void rzGobRetargetColumns(RZ_INSTANCE* instance, RZ_STATEMENT* statement, uint16_t model_column, uint16_t column);
+void rzGobRetargetNames(RZ_INSTANCE* instance, RZ_STATEMENT* statement, const char* model_name, const char* name);
 
 // Cleanup.
 void rzFreeAggregateRegistries(RZ_INSTANCE* instance);

@@ -16,6 +16,9 @@
 #include "regen_local.h"
 #include "rows/api/rzrowstore.h"
 
+using rzxtab::is_column_ref;
+using rzxtab::is_name_ref;
+
 namespace {
 
 constexpr uint32_t kGrowth = 8;
@@ -120,16 +123,6 @@ void entry_clear(RZ_REF_RENAME_ENTRY* e) {
   e->closed = 1;
   e->object = nullptr;
   e->columns.list = e->names.list = nullptr;
-}
-
-bool is_column_ref(const void* node) {
-  const uint16_t op = *static_cast<const uint16_t*>(node);
-  return op >= RZX_COL_NUM && op <= RZX_COL_DATETIME;
-}
-
-bool is_name_ref(const void* node) {
-  const uint16_t op = *static_cast<const uint16_t*>(node);
-  return op >= RZX_CREF_NUM && op <= RZX_CREF_TIME;
 }
 
 const char* column_name(const RZ_ROW_STORE* store, uint32_t n) {
