@@ -259,10 +259,15 @@ struct KeyedRow {
   RZ_ROW* row;
 };
 
+typedef std::vector<KeyedRow> Keys;
+
 bool key_less(const KeyedRow& a, const KeyedRow& b) {
   if (a.present != b.present) return a.present < b.present;
   return a.present && a.value < b.value;
 }
+
+// Two keys the comparison answers 0 for.
+bool key_same(const KeyedRow& a, const KeyedRow& b) { return a.present == b.present && (!a.present || a.value == b.value); }
 
 // Texts ranked in the collating order: equal ranks exactly where the
 // comparison answers 0.
@@ -283,19 +288,20 @@ void rank_texts(KeyedRow* keys, char** texts, int32_t n) {
 // The rows sorted on keys read once from their cells, when the expression is
 // a plain number, long or text column of rows held in memory: the same heap
 // sort as the comparison's, so the rows end in the same order, without
-// touching each row's cells at every comparison. False leaves the rows as
+// touching each row's cells at every comparison; the keys stay in sorted
+// order for the grouping's look at neighbours. False leaves the rows as
 // they are for the comparison's road.
-bool sort_on_keys(RZ_ROW_STORE* store, const RZ_STATEMENT* e, RZ_ROW** rows, int32_t n) {
+bool sort_on_keys(RZ_ROW_STORE* store, const RZ_STATEMENT* e, RZ_ROW** rows, int32_t n, Keys* keys) {
   const uint16_t kind = e->kind;
   if (store->storageMode == RZ_STORAGE_DISK ||
       (kind != kFastNumber && kind != kFastReal && kind != kFastLong && kind != kFastUlong && kind != kFastText))
     return false;
   const int16_t c = static_cast<int16_t>(static_cast<const RZ_COLUMN_REF*>(e->tree)->column);
-  std::vector<KeyedRow> keys(static_cast<size_t>(n));
+  keys->resize(static_cast<size_t>(n));
   std::vector<char*> texts(kind == kFastText ? static_cast<size_t>(n) : 0);
   for (int32_t i = 0; i < n; ++i) {
     void* cell = reinterpret_cast<void*>(static_cast<uintptr_t>(rows[i][c]));
-    KeyedRow& k = keys[static_cast<size_t>(i)];
+    KeyedRow& k = (*keys)[static_cast<size_t>(i)];
     k.row = rows[i];
     k.value = 0;
     k.present = cell != nullptr;
@@ -309,28 +315,37 @@ bool sort_on_keys(RZ_ROW_STORE* store, const RZ_STATEMENT* e, RZ_ROW** rows, int
         k.present = k.value != RZ_NULL_NUMBER;
     }
   }
-  if (kind == kFastText) rank_texts(keys.data(), texts.data(), n);
-  sh_heap_sort_values(keys.data(), n, key_less, [](const KeyedRow&) {});
-  for (int32_t i = 0; i < n; ++i) rows[i] = keys[static_cast<size_t>(i)].row;
+  if (kind == kFastText) rank_texts(keys->data(), texts.data(), n);
+  sh_heap_sort_values(keys->data(), n, key_less, [](const KeyedRow&) {});
+  for (int32_t i = 0; i < n; ++i) rows[i] = (*keys)[static_cast<size_t>(i)].row;
   return true;
 }
 
-void sort_range(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t n, bool by_column, int16_t expr) {
+// The grouping's sort of n rows from the record's group start; the keys
+// when they were read from the cells, else empty.
+void sort_range(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t n, bool by_column, int16_t expr,
+                Keys* keys) {
   RZ_CROSSTAB_SORTKEY key{record->object, in, in->row_store, by_column, by_column ? expr : int16_t(0), !by_column,
                           by_column ? int16_t(0) : expr};
   void** items = reinterpret_cast<void**>(rows + record->groupStart);
   RZ_STATEMENT* e = expression_of(record, by_column, expr);
   const FastSwitch fast(in->row_store, e);
-  if (sort_on_keys(in->row_store, e, rows + record->groupStart, n)) return;
+  keys->clear();
+  if (sort_on_keys(in->row_store, e, rows + record->groupStart, n, keys)) return;
+  keys->clear();
   if (in->row_store->primaryCount > kHugeSort) sh_hugeheapsort_param(&key, items, n, rzCrosstabSortCmp);
   else sh_heapsort_param(&key, items, n, rzCrosstabSortCmp);
 }
 
-bool same(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW* a, RZ_ROW* b, bool by_column, int16_t expr) {
+// Rows i and i + 1 of the sorted range from first alike in the
+// expression: by their keys when the sort read them.
+bool same(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t i, int32_t first, const Keys& keys,
+          bool by_column, int16_t expr) {
+  if (!keys.empty()) return key_same(keys[static_cast<size_t>(i - first)], keys[static_cast<size_t>(i + 1 - first)]);
   RZ_CROSSTAB_SORTKEY key{record->object, in, in->row_store, by_column, by_column ? expr : int16_t(0), !by_column,
                           by_column ? int16_t(0) : expr};
   const FastSwitch fast(in->row_store, expression_of(record, by_column, expr));
-  return rzCrosstabSortCmp(&key, a, b) == 0;
+  return rzCrosstabSortCmp(&key, rows[i], rows[i + 1]) == 0;
 }
 
 // The value as text on the row, a copy in the record's sub-pool.
@@ -470,13 +485,14 @@ bool full(RZ_CROSSTAB_DEF* record) {
 extern "C" void rzCrosstabGroupColumns(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t n,
                                        int16_t level) {
   if (n <= 0) return;
-  sort_range(in, record, rows, n, true, level);
+  Keys keys;
+  sort_range(in, record, rows, n, true, level, &keys);
   const int32_t first = record->groupStart;
   const int32_t end = first + n;
   int32_t start = first;
   for (int32_t i = first; i < end; ++i) {
     if (full(record)) return;
-    if (i + 1 < end && same(in, record, rows[i], rows[i + 1], true, level)) continue;
+    if (i + 1 < end && same(in, record, rows, i, first, keys, true, level)) continue;
     const int32_t count = i - start + 1;
     if (level == innermost_column(record)) {
       if (record->groupCount < rzxtab::kLevelCapacity) record->groupSizes[record->groupCount++] = static_cast<uint32_t>(count);
@@ -552,14 +568,15 @@ void append_value_cells(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, int32_t row) {
 extern "C" int32_t rzCrosstabGroupRows(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t n,
                                        int16_t level) {
   if (n <= 0) return 0;
-  sort_range(in, record, rows, n, false, level);
+  Keys keys;
+  sort_range(in, record, rows, n, false, level, &keys);
   const RZ_CROSSTAB_OBJ* object = record->object;
   const int16_t innermost = static_cast<int16_t>(list_count(object->rows) - 1);
   const int32_t first = record->groupStart;
   const int32_t end = first + n;
   int32_t start = first, created = 0;
   for (int32_t i = first; i < end; ++i) {
-    if (i + 1 < end && same(in, record, rows[i], rows[i + 1], false, level)) continue;
+    if (i + 1 < end && same(in, record, rows, i, first, keys, false, level)) continue;
     if (level == innermost) {
       // The value expressions' crosstab aggregates see exactly this group.
       if (in->object_aggr_list) {
