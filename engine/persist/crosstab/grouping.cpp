@@ -251,38 +251,51 @@ RZ_STATEMENT* expression_of(const RZ_CROSSTAB_DEF* record, bool by_column, int16
   return list_item(by_column ? record->object->columns : record->object->rows, expr);
 }
 
-// A row's sort key taken out of its cell once: values without one (nulls)
-// first, then by value; texts by their rank in the locale's order.
+// A row's sort key taken out of its cell once, as one unsigned number that
+// orders as the comparison does: 0 for a value without one (null, first),
+// else the value's order-keeping image (texts by their rank in the
+// locale's order). Equal keys exactly where the comparison answers 0.
 struct KeyedRow {
-  double value;
-  int32_t present;
+  uint64_t key;
   RZ_ROW* row;
 };
 
 typedef std::vector<KeyedRow> Keys;
 
-bool key_less(const KeyedRow& a, const KeyedRow& b) {
-  if (a.present != b.present) return a.present < b.present;
-  return a.present && a.value < b.value;
-}
+bool key_less(const KeyedRow& a, const KeyedRow& b) { return a.key < b.key; }
 
-// Two keys the comparison answers 0 for.
-bool key_same(const KeyedRow& a, const KeyedRow& b) { return a.present == b.present && (!a.present || a.value == b.value); }
+// A number's image: the bits of a positive double with the sign bit set, of
+// a negative one inverted, so that unsigned order is numeric order; both
+// zeros alike. Never 0.
+uint64_t number_key(double v) {
+  if (v == 0) v = 0;
+  uint64_t bits;
+  memcpy(&bits, &v, sizeof bits);
+  return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+}
 
 // Texts ranked in the collating order: equal ranks exactly where the
 // comparison answers 0.
 void rank_texts(KeyedRow* keys, char** texts, int32_t n) {
+  // Each distinct text once (its rank's slot kept for every row of it),
+  // sorted, then ranked.
   std::unordered_map<std::string_view, int32_t> ranks;
-  std::vector<const char*> distinct;
-  for (int32_t i = 0; i < n; ++i)
-    if (texts[i] && ranks.emplace(texts[i], 0).second) distinct.push_back(texts[i]);
-  std::sort(distinct.begin(), distinct.end(), [](const char* a, const char* b) { return collate(a, b) < 0; });
+  ranks.reserve(64);
+  std::vector<std::pair<const char*, int32_t*>> distinct;
+  std::vector<int32_t*> slot(static_cast<size_t>(n), nullptr);
+  for (int32_t i = 0; i < n; ++i) {
+    if (!texts[i]) continue;
+    const auto [at, fresh] = ranks.try_emplace(texts[i], 0);
+    if (fresh) distinct.emplace_back(texts[i], &at->second);
+    slot[static_cast<size_t>(i)] = &at->second;
+  }
+  std::sort(distinct.begin(), distinct.end(), [](const auto& a, const auto& b) { return collate(a.first, b.first) < 0; });
   int32_t rank = 0;
   for (size_t i = 0; i < distinct.size(); ++i) {
-    if (i > 0 && collate(distinct[i - 1], distinct[i]) != 0) ++rank;
-    ranks[distinct[i]] = rank;
+    if (i > 0 && collate(distinct[i - 1].first, distinct[i].first) != 0) ++rank;
+    *distinct[i].second = rank;
   }
-  for (int32_t i = 0; i < n; ++i) keys[i].value = texts[i] ? ranks[texts[i]] : 0;
+  for (int32_t i = 0; i < n; ++i) keys[i].key = slot[static_cast<size_t>(i)] ? number_key(*slot[static_cast<size_t>(i)]) : 0;
 }
 
 // The rows sorted on keys read once from their cells, when the expression is
@@ -303,16 +316,16 @@ bool sort_on_keys(RZ_ROW_STORE* store, const RZ_STATEMENT* e, RZ_ROW** rows, int
     void* cell = reinterpret_cast<void*>(static_cast<uintptr_t>(rows[i][c]));
     KeyedRow& k = (*keys)[static_cast<size_t>(i)];
     k.row = rows[i];
-    k.value = 0;
-    k.present = cell != nullptr;
+    k.key = 0;
     if (!cell) continue;
     switch (kind) {
       case kFastText: texts[static_cast<size_t>(i)] = static_cast<char*>(cell); break;
       case kFastLong:
-      case kFastUlong: k.value = *static_cast<int32_t*>(cell); break;
-      default:
-        k.value = kind == kFastReal ? *static_cast<float*>(cell) : *static_cast<double*>(cell);
-        k.present = k.value != RZ_NULL_NUMBER;
+      case kFastUlong: k.key = number_key(*static_cast<int32_t*>(cell)); break;
+      default: {
+        const double v = kind == kFastReal ? *static_cast<float*>(cell) : *static_cast<double*>(cell);
+        k.key = v == RZ_NULL_NUMBER ? 0 : number_key(v);
+      }
     }
   }
   if (kind == kFastText) rank_texts(keys->data(), texts.data(), n);
@@ -341,7 +354,7 @@ void sort_range(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t
 // expression: by their keys when the sort read them.
 bool same(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_ROW** rows, int32_t i, int32_t first, const Keys& keys,
           bool by_column, int16_t expr) {
-  if (!keys.empty()) return key_same(keys[static_cast<size_t>(i - first)], keys[static_cast<size_t>(i + 1 - first)]);
+  if (!keys.empty()) return keys[static_cast<size_t>(i - first)].key == keys[static_cast<size_t>(i + 1 - first)].key;
   RZ_CROSSTAB_SORTKEY key{record->object, in, in->row_store, by_column, by_column ? expr : int16_t(0), !by_column,
                           by_column ? int16_t(0) : expr};
   const FastSwitch fast(in->row_store, expression_of(record, by_column, expr));
@@ -516,11 +529,14 @@ RZ_CROSSTAB_INDEX_ENTRY* find_result_row(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* recor
   const uint16_t rows = list_count(object->rows);
   char* key = nullptr;
   DWORD capacity = 0, length = 0;
+  const int32_t saved = in->eval_row;
+  in->eval_row = row;
   for (uint16_t i = 0; i < rows; ++i) {
-    char* text = text_at(in, record, list_item(object->rows, i), row);
-    rzCrosstabKeyAppend(&key, &capacity, &length, record->pool, record->subPool, text);
-    kvstg_fee(record->pool, text);
+    char* text = rzEvalToText(in, list_item(object->rows, i));
+    rzCrosstabKeyAppend(&key, &capacity, &length, record->pool, record->subPool, text ? text : "");
+    if (text) kvstg_fee(in->pool, text);
   }
+  in->eval_row = saved;
   *created = false;
   if (!key) return nullptr;
   if (auto* found = static_cast<RZ_CROSSTAB_INDEX_ENTRY*>(shhash_search(record->rowIndex, key))) {
