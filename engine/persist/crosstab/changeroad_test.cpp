@@ -122,10 +122,53 @@ TEST_F(ChangeRoadTest, ANewColumnListComputesEveryCellFromTheKeptRows) {
       EXPECT_EQ(cell(r, c), found == expected.end() ? "None" : found->second[(c - 3) % 2]) << place << " " << year;
     }
   }
+  // The static design shows no columns: the first design's columns have
+  // the default display; from then on the surviving columns keep theirs,
+  // and the same change again gives the same design.
+  EXPECT_EQ(modify("rowscriber.crosstab.columns='y'"), "");
   const std::string design = describe("rowscriber.syntax");
   EXPECT_EQ(modify("rowscriber.crosstab.columns='y'"), "");
   EXPECT_EQ(describe("rowscriber.syntax"), design);
   EXPECT_EQ(in_->row_store->cellCount, 3 + years * 2);
+  EXPECT_EQ(db_.traced(21).size(), sent);
+}
+
+// A redefinition's surviving output columns keep their names and their
+// display (format, colour, font, width); the column of an expression the new
+// lists do not keep starts from the defaults.
+TEST_F(ChangeRoadTest, SurvivingColumnsKeepTheirDisplay) {
+  retrieved();
+  ASSERT_EQ(modify("rowscriber.crosstab.values='sum(amount for crosstab), count(amount for crosstab)'"), "");
+  ASSERT_NE(in_->crosstab_definition, nullptr);
+  struct Kept {
+    const char* attribute;
+    const char* value;
+  };
+  const Kept kept[] = {{"format", "#,##0.00"}, {"color", "255"}, {"font.weight", "700"}, {"width", "133"}};
+  for (const char* column : {"r1", "r2", "v1"})
+    for (const Kept& k : kept)
+      ASSERT_EQ(modify(std::string(column) + "." + k.attribute + "='" + k.value + "'"), "") << column << k.attribute;
+  auto design_of = [this](const std::string& path) {
+    char* answer = rzDescribe(in_->crosstab_definition->window, path.c_str());
+    const std::string out = answer ? answer : "(null)";
+    if (answer) rzStgFree(in_->crosstab_definition->window, answer);
+    return out;
+  };
+  for (const char* column : {"r1", "r2", "v1"})
+    ASSERT_EQ(design_of(std::string(column) + ".format"), "#,##0.00") << column;
+  // The first row expression changes, the second and the values stay.
+  ASSERT_EQ(modify("rowscriber.crosstab.rows='upper(region), city'"), "");
+  const std::vector<std::string> names = model_columns();
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+            (std::vector<std::string>{"row_column", "r2", "v1", "v2"}));
+  for (const char* column : {"r2", "v1"}) {
+    SCOPED_TRACE(column);
+    for (const Kept& k : kept) EXPECT_EQ(design_of(std::string(column) + "." + k.attribute), k.value) << k.attribute;
+  }
+  EXPECT_NE(design_of("row_column.format"), "#,##0.00") << "a new expression's column has the defaults";
+  EXPECT_NE(design_of("row_column.color"), "255");
+  EXPECT_NE(design_of("v2.width"), "133") << "v2 was not changed";
 }
 
 // Once the crosstab has a design of its own, an object's command changes

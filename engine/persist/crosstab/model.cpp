@@ -570,21 +570,20 @@ HWND build_model_syntax(RZ_INSTANCE* in, RZ_CROSSTAB_DEF* record, RZ_INSTANCE** 
   // An output column with a source column shown by a column object takes
   // its display: the object's record as the entry's cell, or for a total a
   // cell description of its font, colours, place, format, alignment and
-  // border, written in bold.
+  // border, written in bold. A redefinition's surviving column takes the
+  // display of the column it survives from: the marks and their column
+  // objects are the crosstab model's.
+  RZ_INSTANCE* shows = change && change->model ? change->model : in;
   rzInfoCursor cursor{};
-  rzInfoBegin(in, &cursor);
+  rzInfoBegin(shows, &cursor);
   std::deque<rzInfoColumnRecord> records;
   std::deque<RZ_CELLDESC> cells;
   std::deque<void*> slots;
   std::vector<void**> cell_of(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
-    // UNFINISHED: a redefinition's surviving output columns keep their
-    // display too once the change road describes the columns of the control
-    // that showed them (their marks are on the design's store); until then a
-    // redefinition writes the defaults, the same for the same change.
-    const int16_t c = change ? 0 : d.entries[i].source;
-    RZ_OBJECT* shown = c > 0 && in->row_store && c < in->row_store->cellCount ? in->row_store->column[c].displayObject
-                                                                              : nullptr;
+    const int16_t c = d.entries[i].source;
+    const RZ_ROW_STORE* store = shows->row_store;
+    RZ_OBJECT* shown = c > 0 && store && c < store->cellCount ? store->column[c].displayObject : nullptr;
     if (!shown || shown->kind != RZ_OBJ_COLUMN) continue;
     records.emplace_back();
     rzInfoColumnRecord& r = records.back();
