@@ -45,6 +45,11 @@ typedef struct RZ_CROSSTAB_COLUMNS {
 /* The crosstab's regeneration applies its own Modify commands to the
  * control: they act on what it shows, not on its design. */
 #define RZ_SF2_CROSSTAB_BUILDING 0x00000800u
+/* A crosstab rebuild is pending: a change of the definition set it, the
+ * next regeneration (which also takes the model's groups, header bands,
+ * sort keys and sparse columns, and resets all rows first) clears it and
+ * repaints the control. */
+#define RZ_SF2_CROSSTAB_REBUILD 0x00002000u
 
 /* What a crosstab control keeps of its source between computations: the
  * source store (without rows between them), the temporary storage (an

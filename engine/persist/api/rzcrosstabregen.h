@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include "core/api/rzcrosstab.h"
+
 struct RZ_INSTANCE;
 struct RZ_CROSSTAB_DEF;
 
@@ -16,15 +18,14 @@ struct RZ_CROSSTAB_DEF;
 extern "C" {
 #endif
 
-/* Flags of the instance's second state word. REGENERATED: the displayed
- * definition was made by a regeneration (set when one starts, cleared only
- * when no model can be made); the Modify interpreter consults it. REBUILD:
- * the next regeneration also takes the model's groups, header bands, sort
- * keys and sparse columns, and resets all rows first. SHARED_CLONES: the
- * control's objects are clones of its current model, sharing expressions
- * with their first-group clones (the cleanup frees those once). */
+/* Flags of the instance's second state word (RZ_SF2_CROSSTAB_REBUILD is
+ * with the crosstab's other flags). REGENERATED: the displayed definition
+ * was made by a regeneration (set when one starts, cleared only when no
+ * model can be made); the Modify interpreter consults it. SHARED_CLONES:
+ * the control's objects are clones of its current model, sharing
+ * expressions with their first-group clones (the cleanup frees those
+ * once). */
 #define RZ_SF2_CROSSTAB_REGENERATED 0x00001000u
-#define RZ_SF2_CROSSTAB_REBUILD 0x00002000u
 #define RZ_SF2_CROSSTAB_SHARED_CLONES 0x00008000u
 
 /* Rebuilds the displayed control of the instance from its crosstab model

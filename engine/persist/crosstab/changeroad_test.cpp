@@ -5,6 +5,7 @@
 // the crosstab as it was.
 #include "core/api/rzcrosstab.h"
 #include "core/api/rzgeometry.h"
+#include "objidl.h"
 #include "xtab_fixture.h"
 
 #include <set>
@@ -169,6 +170,27 @@ TEST_F(ChangeRoadTest, SurvivingColumnsKeepTheirDisplay) {
   EXPECT_NE(design_of("row_column.format"), "#,##0.00") << "a new expression's column has the defaults";
   EXPECT_NE(design_of("row_column.color"), "255");
   EXPECT_NE(design_of("v2.width"), "133") << "v2 was not changed";
+}
+
+// The hidden model control and the temporary storage of the kept source
+// rows end with the crosstab control.
+TEST_F(ChangeRoadTest, TheModelAndTheKeptRowsEndWithTheControl) {
+  retrieved();
+  ASSERT_EQ(modify("rowscriber.crosstab.values='count(amount for crosstab)'"), "");
+  RZ_INSTANCE* model = in_->crosstab_definition;
+  ASSERT_NE(model, nullptr);
+  HWND model_window = model->window;
+  ASSERT_TRUE(IsWindow(model_window));
+  ASSERT_NE(in_->crosstab_source, nullptr);
+  auto* storage = static_cast<IStorage*>(in_->crosstab_source->tempStorage);
+  ASSERT_NE(storage, nullptr);
+  storage->lpVtbl->AddRef(storage);
+  DestroyWindow(control_);
+  control_ = nullptr;
+  in_ = nullptr;
+  EXPECT_FALSE(IsWindow(model_window));
+  EXPECT_FALSE(rzInstanceIsLive(model));
+  EXPECT_EQ(storage->lpVtbl->Release(storage), 0u) << "only this test's reference was left";
 }
 
 // Once the crosstab has a design of its own, an object's command changes

@@ -70,7 +70,7 @@ RZ_STATEMENT* back_color(RZ_OBJECT* o) { return reinterpret_cast<RZ_COLUMN_OBJ*>
 RZ_STATEMENT* border(RZ_OBJECT* o) { return reinterpret_cast<RZ_COLUMN_OBJ*>(o)->border; }
 
 TEST_F(GeneratedObjectTest, AnAttributeChangeReachesEveryCloneWithoutARecomputation) {
-  dynamic();
+  ASSERT_NO_FATAL_FAILURE(dynamic());
   RZ_OBJECT* v1 = model("v1");
   ASSERT_NE(v1, nullptr);
   const std::vector<RZ_OBJECT*> before = clones(v1);
@@ -128,7 +128,7 @@ TEST_F(GeneratedObjectTest, AnAttributeChangeReachesEveryCloneWithoutARecomputat
 // A change the generated objects cannot take as they are (a value column's
 // width moves the groups after it) regenerates them from the design.
 TEST_F(GeneratedObjectTest, AChangeOfPlaceRegenerates) {
-  dynamic();
+  ASSERT_NO_FATAL_FAILURE(dynamic());
   RZ_OBJECT* v1 = model("v1");
   ASSERT_NE(v1, nullptr);
   const std::vector<RZ_OBJECT*> before = clones(v1);
@@ -143,7 +143,7 @@ TEST_F(GeneratedObjectTest, AChangeOfPlaceRegenerates) {
 // its number refers to its own group's column; a generated compute's
 // reference to the design's compute by name takes the generated name.
 TEST_F(GeneratedObjectTest, CopiedExpressionsReferToTheirOwnGroup) {
-  dynamic();
+  ASSERT_NO_FATAL_FAILURE(dynamic());
   RZ_OBJECT* v1 = model("v1");
   ASSERT_NE(v1, nullptr);
   const uint16_t number = rzObjectColumn(v1);
@@ -210,7 +210,7 @@ TEST_F(GeneratedObjectTest, CopiedExpressionsReferToTheirOwnGroup) {
 // own, copied from its design column when regenerated and when a Modify
 // changes the design column's style; a regeneration afterwards frees them.
 TEST_F(GeneratedObjectTest, GeneratedColumnsOwnTheirEditStyle) {
-  dynamic();
+  ASSERT_NO_FATAL_FAILURE(dynamic());
   auto column = [](RZ_OBJECT* o) { return reinterpret_cast<RZ_COLUMN_OBJ*>(o); };
   auto expect_own = [&](RZ_OBJECT* design, const char* what) {
     SCOPED_TRACE(what);

@@ -53,8 +53,8 @@ extern "C" void rzInstanceRelease(RZ_INSTANCE* in) {
   if (in->ruler_font) DeleteObject(in->ruler_font);
   in->ruler_font = nullptr;
   rzRowIndicatorRelease(in);
-  // UNFINISHED: the crosstab's temporary file and working copy go when
-  // those are made.
+  // The crosstab's model control and the temporary storage of its source
+  // rows go with the instance's end.
   if (in->print_snapshot) DeleteObject(in->print_snapshot);
   in->print_snapshot = nullptr;
   if (in->crosstab_snapshot) DeleteObject(in->crosstab_snapshot);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/api/rzcrosstab.h"
 #include "core/api/rzlibrary.h"
 #include "core/api/rzobjects.h"
 #include "gridcols_local.h"
@@ -68,10 +69,8 @@ extern "C" void rzGridColsRebuild(RZ_INSTANCE* in) {
   if (!rzgrid::has_grid(in)) return;
   rzgrid::free_table(in);
   rzGridColsBuild(in);
-  // UNFINISHED: a crosstab rebuild that is pending (the crosstab's own
-  // mode flag) repaints itself; until the crosstab build keeps that flag
-  // the window is invalidated every time.
-  rzInvalidate(in, nullptr, FALSE);
+  // A crosstab whose rebuild is pending repaints when it is rebuilt.
+  if (!(in->state2 & RZ_SF2_CROSSTAB_REBUILD)) rzInvalidate(in, nullptr, FALSE);
 }
 
 extern "C" void rzGridColsResort(RZ_INSTANCE* in) {

@@ -6,6 +6,8 @@
 #include <regex>
 #include <string>
 
+#include "core/api/rzcrosstab.h"
+#include "kvrzentries.h"
 #include "present/api/rzlayout.h"
 #include "rzcompile_fixture.h"
 #include "shlist.h"
@@ -140,6 +142,27 @@ TEST(GridColumns, OnlyGridAndCrosstabKeepATable) {
   EXPECT_EQ(nullptr, c.instance->grid_columns);
   rzGridColsAlloc(c.instance, 4);
   EXPECT_EQ(nullptr, c.instance->grid_columns);
+}
+
+// A rebuild of the table repaints the whole control, except while the
+// crosstab's own rebuild is pending (that rebuild repaints it).
+TEST(GridColumns, ARebuildRepaintsUnlessACrosstabRebuildIsPending) {
+  auto* in = static_cast<RZ_INSTANCE*>(rzCompile(grid().c_str(), nullptr, nullptr, 0));
+  ASSERT_NE(nullptr, in);
+  HWND window = rzCreateWindow(nullptr, "grid", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, in);
+  ASSERT_TRUE(window);
+  RECT r;
+  for (const bool pending : {true, false}) {
+    SCOPED_TRACE(pending);
+    ValidateRect(window, nullptr);
+    ASSERT_FALSE(GetUpdateRect(window, &r, FALSE));
+    in->state2 = pending ? in->state2 | RZ_SF2_CROSSTAB_REBUILD : in->state2 & ~RZ_SF2_CROSSTAB_REBUILD;
+    rzGridColsRebuild(in);
+    ASSERT_NE(nullptr, table(in));
+    EXPECT_EQ(3, table(in)->column_count);
+    EXPECT_EQ(!pending, GetUpdateRect(window, &r, FALSE) != FALSE);
+  }
+  DestroyWindow(window);
 }
 
 TEST(GridColumns, SortOrdersHiddenLastThenByX) {
