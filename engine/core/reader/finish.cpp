@@ -117,9 +117,11 @@ void finish_groups(RZ_COMPILE_STATE* cs) {
 
 }  // namespace
 
-// UNFINISHED: the steps that wait for the crosstab builder and the
-// presentation: rebuilding a crosstab's source list and the grid column
-// table.
+// UNFINISHED: rebuilding the source list of a crosstab object that is not
+// crosstab-only waits for the reader to reach the crosstab module (it
+// builds on no persistence module; until then the list is made when a
+// retrieval installs the crosstab's source store). The grid column table is built
+// at the end of rzCompile.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
   number_groups(in);
