@@ -77,7 +77,7 @@ void unit_and_bounds(HWND page, AxisData* data) {
   const char* name = BgrSettingName(BGR_NAMES_ROUNDTOUNIT, (int32_t)unit);
   if (BgrSelectText(page, kUnit, name ? name : "") < 0) {
     char current[64];
-    GetDlgItemTextA(page, kUnit, current, sizeof current);
+    BgrSelectedText(page, kUnit, current, sizeof current);
     BGR_SetAxisRoundToUnit(graph, data->axis, (uint32_t)BgrSettingCode(BGR_NAMES_ROUNDTOUNIT, current));
   }
 }
@@ -177,8 +177,11 @@ int32_t set_bound(BgrGraph* graph, int32_t axis, bool minimum, const char* text)
                  : BGR_SetAxisMinMaxValString(graph, axis, other, text);
 }
 
-// The round-to step of a text: a number, spaces around it allowed.
+// The round-to step of a text: a number, spaces around it allowed; an
+// empty field is no step (0).
 bool set_round_to(BgrGraph* graph, int32_t axis, const char* text) {
+  while (*text == ' ') text++;
+  if (!*text) return BGR_SetAxisRoundTo(graph, axis, 0) >= 0;
   char* end = nullptr;
   const double value = strtod(text, &end);
   if (end == text) return false;
@@ -254,7 +257,7 @@ int32_t check(HWND page, AxisData* data) {
     GetDlgItemTextA(page, kRoundTo, text, sizeof text);
     if (!set_round_to(graph, data->axis, text)) return kRoundTo;
   }
-  GetDlgItemTextA(page, kUnit, text, sizeof text);
+  BgrSelectedText(page, kUnit, text, sizeof text);
   if (BGR_SetAxisRoundToUnit(graph, data->axis, (uint32_t)BgrSettingCode(BGR_NAMES_ROUNDTOUNIT, text)) < 0) return kUnit;
   if (BgrAxisEnablingOf(graph, data->axis).bounds && !BGR_GetAxisAutoScale(graph, data->axis)) {
     char maximum[256];

@@ -91,7 +91,7 @@ INT_PTR BgrPageAnswer(HWND page, LRESULT answer);
 // The sheet notification code of a WM_NOTIFY, 0 for any other message.
 UINT BgrSheetNotification(UINT message, LPARAM lparam);
 // Selects the list entry of the text (combo boxes and list boxes alike):
-// its index, or -1 when the list does not hold it.
+// its index, or -1 (the selection kept) when the list does not hold it.
 int32_t BgrSelectText(HWND page, int32_t control, const char* text);
 // The text of a list's selected entry (empty when none) into buffer.
 void BgrSelectedText(HWND page, int32_t control, char* buffer, int32_t size);

@@ -114,8 +114,9 @@ int32_t BgrSelectText(HWND page, int32_t control, const char* text) {
   GetClassNameA(list, cls, sizeof cls);
   const bool listBox = _stricmp(cls, "listbox") == 0;
   const LRESULT at = SendMessageA(list, listBox ? LB_FINDSTRINGEXACT : CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+  if (at < 0) return -1;
   SendMessageA(list, listBox ? LB_SETCURSEL : CB_SETCURSEL, (WPARAM)at, 0);
-  return at < 0 ? -1 : (int32_t)at;
+  return (int32_t)at;
 }
 
 void BgrSelectedText(HWND page, int32_t control, char* buffer, int32_t size) {

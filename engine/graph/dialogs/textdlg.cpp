@@ -215,7 +215,6 @@ void refresh(HWND page, TextData* data) {
   graph->SetExpression(data->element, data->expression);
   graph->SetFormat(data->element, data->format);
   graph->BuildAnchor(0);
-  data->columnKind = -1;
   SetDlgItemTextA(page, kFormat, data->format ? data->format : "");
   format_list(page, data);
   data->common.refreshing = 0;
@@ -301,6 +300,7 @@ bool init(HWND page, const PROPSHEETPAGEA* description) {
   BgrGraph* graph = data->common.workingCopy;
   BgrGraph* edited = data->common.request->graph;
   data->element = BgrTextPageElement(BgrPageParameter(description), graph->type);
+  data->columnKind = -1;
   TEXTMETRICA metrics = {};
   if (HDC dc = GetDC(page)) {
     HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(page, WM_GETFONT, 0, 0));
@@ -332,6 +332,7 @@ void element_chosen(HWND page, TextData* data) {
     return;
   }
   data->element = element;
+  data->columnKind = -1;
   refresh(page, data);
 }
 
