@@ -27,6 +27,7 @@
 #include "core/api/rztext.h"
 #include "graph/model/graph_fixture.h"
 #include "kvplat_responder.h"
+#include "png_golden.h"
 #include "kvplat_screenshot.h"
 #include "kvpropsheetpage.h"
 #include "kvrzentries.h"
@@ -423,27 +424,46 @@ TEST_F(GraphSheet, TheTextPageKeepsANonExpressionAsALiteral) {
   EXPECT_STREQ(a.display_expression, "\"if(\"");
 }
 
-TEST_F(GraphSheet, ATransparentBackgroundShowsTheSampleOnLightGrey) {
-  BgrPageRequest r = request(BGR_PAGE_TEXT, 1);
+// The sample's pixels after a background colour was chosen: the corner's
+// colour and how many pixels show the text (black).
+struct SamplePixels {
   uint32_t corner = 0;
+  int text = 0;
+};
+SamplePixels sample_on(HWND page, uint32_t colourBit, uint32_t colour) {
+  HWND back = GetDlgItem(page, 1911);
+  for (LRESULT i = 0, n = SendMessageA(back, CB_GETCOUNT, 0, 0); i < n; i++) {
+    const uint32_t data = (uint32_t)SendMessageA(back, CB_GETITEMDATA, (WPARAM)i, 0);
+    if (colourBit ? (data & colourBit) != 0 : data == colour) SendMessageA(back, CB_SETCURSEL, (WPARAM)i, 0);
+  }
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(1911, CBN_SELCHANGE), (LPARAM)back);
+  HWND sample = GetDlgItem(page, 1916);
+  UpdateWindow(sample);
+  SamplePixels p;
+  HBITMAP shot = kvplat_screen_bitmap(sample);
+  if (!shot) return p;
+  DIBSECTION dib = {};
+  GetObjectA(shot, sizeof dib, &dib);
+  const uint32_t* px = (const uint32_t*)dib.dsBm.bmBits;
+  p.corner = px[1] & 0xFFFFFF;
+  for (int i = 0; i < dib.dsBm.bmWidth * dib.dsBm.bmHeight; i++) p.text += (px[i] & 0xFFFFFF) == 0;
+  DeleteObject(shot);
+  return p;
+}
+
+TEST_F(GraphSheet, TheSampleShowsTheElementOnItsBackgroundAndLightGreyForNone) {
+  BGR_SetTitle(graph_, "Sales");
+  BgrPageRequest r = request(BGR_PAGE_TEXT, 1);
+  SamplePixels white, none;
   run(r, {[&](HWND sheet, LONG_PTR*) {
-    HWND page = current(sheet);
-    HWND back = GetDlgItem(page, 1911);
-    for (LRESULT i = 0, n = SendMessageA(back, CB_GETCOUNT, 0, 0); i < n; i++)
-      if (SendMessageA(back, CB_GETITEMDATA, (WPARAM)i, 0) & SH_COLOR_TRANSPARENT_BIT)
-        SendMessageA(back, CB_SETCURSEL, (WPARAM)i, 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1911, CBN_SELCHANGE), (LPARAM)back);
-    HWND sample = GetDlgItem(page, 1916);
-    UpdateWindow(sample);
-    if (HBITMAP shot = kvplat_screen_bitmap(sample)) {
-      DIBSECTION dib = {};
-      GetObjectA(shot, sizeof dib, &dib);
-      corner = ((const uint32_t*)dib.dsBm.bmBits)[1] & 0xFFFFFF;
-      DeleteObject(shot);
-    }
+    white = sample_on(current(sheet), 0, 0xFFFFFF);
+    none = sample_on(current(sheet), SH_COLOR_TRANSPARENT_BIT, 0);
     return KVPLAT_MODAL_CANCEL;
   }});
-  EXPECT_EQ(corner, 0xC0C0C0u);
+  EXPECT_EQ(white.corner, 0xFFFFFFu);
+  EXPECT_GT(white.text, 10) << "the title's text in black";
+  EXPECT_EQ(none.corner, 0xC0C0C0u);
+  EXPECT_GT(none.text, 10);
 }
 
 TEST_F(GraphSheet, HelpOfEachPageReachesTheHelpLibrary) {
@@ -649,6 +669,49 @@ TEST_F(GraphFormats, WithoutTheFormatLibraryTheButtonTellsSo) {
   EXPECT_EQ(boxes.text, Cp932("ライブラリ読み込み中のエラー: kvrzp70j.dll"));
   EXPECT_EQ(boxes.caption, Cp932("ライブラリのロード"));
   EXPECT_EQ(log(), "");
+}
+
+// The sheet as the screen shows it, on each of its five pages: the
+// pictures a person looked at (goldens/page0.png to page4.png; written
+// again with KV_GDI_GOLDEN_WRITE set). The same test runs under an X
+// display too.
+TEST_F(GraphSheet, TheFivePagesLookAsTheirPictures) {
+  graph_->SetType(7, false);
+  BGR_SetTitle(graph_, "Sales");
+  BgrPageRequest r = request(BGR_PAGE_GENERAL, 0);
+  std::vector<std::string> failures;
+  int shots = 0;
+  run(r, {[&](HWND sheet, LONG_PTR*) {
+    for (int page = 0; page < BGR_PAGE_COUNT; page++) {
+      SendMessageA(sheet, PSM_SETCURSEL, (WPARAM)page, 0);
+      RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      HBITMAP shot = kvplat_screen_bitmap(sheet);
+      if (!shot) continue;
+      BITMAP info = {};
+      GetObjectA(shot, sizeof info, &info);
+      DibCanvas canvas(info.bmWidth, info.bmHeight);
+      HDC source = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(source, shot);
+      BitBlt(canvas.dc, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+      SelectObject(source, old);
+      DeleteDC(source);
+      DeleteObject(shot);
+      shots++;
+      const std::string name = "page" + std::to_string(page);
+      const std::string golden = std::string(KV_SOURCE_DIR) + "/goldens/" + name + ".png";
+      if (getenv("KV_GDI_GOLDEN_WRITE")) {
+        std::vector<uint32_t> px(canvas.bits, canvas.bits + canvas.w * canvas.h);
+        for (uint32_t& p : px) p &= 0xFFFFFF;
+        if (!save_png(golden, px.data(), canvas.w, canvas.h, canvas.w)) failures.push_back("cannot write " + golden);
+        continue;
+      }
+      const ::testing::AssertionResult same = compare_png(canvas, golden, "/tmp/graph_sheet_" + name);
+      if (!same) failures.push_back(same.message());
+    }
+    return KVPLAT_MODAL_CANCEL;
+  }});
+  EXPECT_EQ(shots, BGR_PAGE_COUNT);
+  EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
 // The expression dialog's title goes into Modify between single quotes:

@@ -215,6 +215,7 @@ void refresh(HWND page, TextData* data) {
   graph->SetExpression(data->element, data->expression);
   graph->SetFormat(data->element, data->format);
   graph->BuildAnchor(0);
+  graph->FillGraphValues();
   SetDlgItemTextA(page, kFormat, data->format ? data->format : "");
   format_list(page, data);
   data->common.refreshing = 0;
