@@ -272,22 +272,20 @@ int32_t check(HWND page, AxisData* data) {
   return 0;
 }
 
-INT_PTR leave(HWND page, AxisData* data, bool apply) {
-  // A page the graph cannot use has nothing to check or copy.
-  if (!BgrAxisEnablingOf(data->common.workingCopy, data->axis).usable) return BgrPageAnswer(page, PSNRET_NOERROR);
-  const int32_t failing = check(page, data);
-  if (failing) {
-    BgrDeferInvalid(page, &data->common, failing);
-    return BgrPageAnswer(page, PSNRET_INVALID);
-  }
-  if (apply) {
-    BgrAxisSettings settings;
-    if (BGR_GetAxisValues(data->common.workingCopy, data->axis, &settings) == 0)
-      BGR_SetAxisValues(data->common.request->graph, data->axis, &settings);
-    BgrPageApplied(page, &data->common);
-  }
-  return BgrPageAnswer(page, PSNRET_NOERROR);
+// The steps of the sheet's notifications over the page's own record; a
+// page the graph cannot use has nothing to check.
+void refresh_page(HWND page, BgrPageData* data) { refresh_enabling(page, (AxisData*)data); }
+int32_t check_page(HWND page, BgrPageData* common) {
+  auto* data = (AxisData*)common;
+  return BgrAxisEnablingOf(common->workingCopy, data->axis).usable ? check(page, data) : 0;
 }
+void apply(BgrPageData* common) {
+  BgrAxisSettings settings;
+  const int32_t axis = ((AxisData*)common)->axis;
+  if (BGR_GetAxisValues(common->workingCopy, axis, &settings) == 0) BGR_SetAxisValues(common->request->graph, axis, &settings);
+}
+
+const BgrPageSteps kSteps = {refresh_page, check_page, apply};
 
 void clicked(HWND page, AxisData* data, int32_t control) {
   const uint32_t on = IsDlgButtonChecked(page, control) == BST_CHECKED;
@@ -323,15 +321,10 @@ INT_PTR KVAPI KVBGraphAXDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM l
   if (!data) return FALSE;
   if (BgrPageCommonMessage(page, message, wparam, lparam, kBgrPageHelp[data->axis + 1])) return TRUE;
   switch (message) {
-    case WM_NOTIFY:
-      switch (BgrSheetNotification(message, lparam)) {
-        case PSN_SETACTIVE:
-          refresh_enabling(page, data);
-          return BgrPageAnswer(page, 0);
-        case PSN_KILLACTIVE: return leave(page, data, false);
-        case PSN_APPLY: return leave(page, data, true);
-      }
-      return FALSE;
+    case WM_NOTIFY: {
+      INT_PTR answer = FALSE;
+      return BgrSheetNotified(page, &data->common, message, lparam, kSteps, &answer) ? answer : FALSE;
+    }
     case WM_COMMAND: {
       const int32_t control = LOWORD(wparam);
       const UINT code = HIWORD(wparam);

@@ -88,8 +88,20 @@ void BgrPageChanged(HWND page, const BgrPageData* data);
 void BgrRepaintPreview(HWND page, BgrPageData* data);
 // A page's answer to a sheet notification (the dialog's message result).
 INT_PTR BgrPageAnswer(HWND page, LRESULT answer);
-// The sheet notification code of a WM_NOTIFY, 0 for any other message.
-UINT BgrSheetNotification(UINT message, LPARAM lparam);
+// What a page does on the sheet's notifications: refresh on activation;
+// check its fields (0, or the first refused control) when it loses the
+// activation and on Apply; copy its settings into the edited graph on Apply.
+struct BgrPageSteps {
+  void (*refresh)(HWND page, BgrPageData* data);
+  int32_t (*check)(HWND page, BgrPageData* data);
+  void (*apply)(BgrPageData* data);
+};
+// A sheet notification of a WM_NOTIFY answered by the steps: true with the
+// dialog's answer; false for any other message. A refused field is
+// reported by the deferred message and keeps the page; an applied page
+// tells the request, its callback and the sheet.
+bool BgrSheetNotified(HWND page, BgrPageData* data, UINT message, LPARAM lparam, const BgrPageSteps& steps,
+                      INT_PTR* answer);
 // Selects the list entry of the text (combo boxes and list boxes alike):
 // its index, or -1 (the selection kept) when the list does not hold it.
 int32_t BgrSelectText(HWND page, int32_t control, const char* text);

@@ -233,18 +233,9 @@ int32_t check(HWND page, BgrPageData* data) {
   return 0;
 }
 
-INT_PTR leave(HWND page, BgrPageData* data, bool apply) {
-  const int32_t failing = check(page, data);
-  if (failing) {
-    BgrDeferInvalid(page, data, failing);
-    return BgrPageAnswer(page, PSNRET_INVALID);
-  }
-  if (apply) {
-    BgrGeneralApply(data->workingCopy, data->request->graph);
-    BgrPageApplied(page, data);
-  }
-  return BgrPageAnswer(page, PSNRET_NOERROR);
-}
+void apply(BgrPageData* data) { BgrGeneralApply(data->workingCopy, data->request->graph); }
+
+const BgrPageSteps kSteps = {refresh_enabling, check, apply};
 
 void destroy(HWND page) {
   GeneralData* data = general_of(page);
@@ -269,14 +260,8 @@ INT_PTR KVAPI KVBGraphDefDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM 
         if (!data->refreshing) gallery_changed(page, data, (const NMLISTVIEW*)lparam);
         return TRUE;
       }
-      switch (BgrSheetNotification(message, lparam)) {
-        case PSN_SETACTIVE:
-          refresh_enabling(page, data);
-          return BgrPageAnswer(page, 0);
-        case PSN_KILLACTIVE: return leave(page, data, false);
-        case PSN_APPLY: return leave(page, data, true);
-      }
-      return FALSE;
+      INT_PTR answer = FALSE;
+      return BgrSheetNotified(page, data, message, lparam, kSteps, &answer) ? answer : FALSE;
     }
     case WM_COMMAND: {
       const int32_t control = LOWORD(wparam);

@@ -104,8 +104,26 @@ INT_PTR BgrPageAnswer(HWND page, LRESULT answer) {
   return TRUE;
 }
 
-UINT BgrSheetNotification(UINT message, LPARAM lparam) {
-  return message == WM_NOTIFY && lparam ? ((const NMHDR*)lparam)->code : 0;
+bool BgrSheetNotified(HWND page, BgrPageData* data, UINT message, LPARAM lparam, const BgrPageSteps& steps,
+                      INT_PTR* answer) {
+  const UINT code = message == WM_NOTIFY && lparam ? ((const NMHDR*)lparam)->code : 0;
+  if (code == (UINT)PSN_SETACTIVE) {
+    steps.refresh(page, data);
+    *answer = BgrPageAnswer(page, 0);
+    return true;
+  }
+  if (code != (UINT)PSN_KILLACTIVE && code != (UINT)PSN_APPLY) return false;
+  if (const int32_t failing = steps.check(page, data)) {
+    BgrDeferInvalid(page, data, failing);
+    *answer = BgrPageAnswer(page, PSNRET_INVALID);
+    return true;
+  }
+  if (code == (UINT)PSN_APPLY) {
+    steps.apply(data);
+    BgrPageApplied(page, data);
+  }
+  *answer = BgrPageAnswer(page, PSNRET_NOERROR);
+  return true;
 }
 
 int32_t BgrSelectText(HWND page, int32_t control, const char* text) {

@@ -20,6 +20,7 @@
 #include "dialog_driver.h"
 #include "dialogs_local.h"
 #include "graph/api/bgraxisexports.h"
+#include "graph/api/bgrelement.h"
 #include "graph/api/bgrexports.h"
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlibrary.h"
@@ -194,6 +195,29 @@ TEST_F(GraphSheet, ApplyCopiesSettingsAndCancelLeavesTheGraph) {
       EXPECT_EQ(graph_->overlap, 0.0);
     }
   }
+}
+
+// A graph without data is previewed with sample data; Apply copies the
+// settings, never the sample points.
+TEST_F(GraphSheet, AnEmptyGraphStaysEmptyAfterApply) {
+  BgrGraph* empty = make(300, 200);
+  ASSERT_EQ(empty->MaxItemCount(), 0);
+  BgrPageRequest r = request(BGR_PAGE_GENERAL, 0);
+  r.graph = empty;
+  int previewed = 0;
+  run(r, {[&](HWND sheet, LONG_PTR* value) {
+    previewed = r.workingCopy->MaxItemCount();
+    HWND page = current(sheet);
+    type(page, 1529, "Empty");
+    choose_type(page, 3);  // line
+    return click(value, IDOK);
+  }});
+  EXPECT_GT(previewed, 0);
+  EXPECT_EQ(r.applied, 1u);
+  EXPECT_EQ(empty->MaxItemCount(), 0);
+  EXPECT_EQ(empty->SeriesCount(), 0);
+  EXPECT_EQ(empty->type, 11u);
+  EXPECT_STREQ(BGR_GetTitle(empty), "Empty");
 }
 
 TEST_F(GraphSheet, AnOverlapOf150IsAcceptedAsAWholeBar) {
@@ -464,6 +488,33 @@ TEST_F(GraphSheet, TheSampleShowsTheElementOnItsBackgroundAndLightGreyForNone) {
   EXPECT_GT(white.text, 10) << "the title's text in black";
   EXPECT_EQ(none.corner, 0xC0C0C0u);
   EXPECT_GT(none.text, 10);
+}
+
+// Automatic size disables the size list and shows the element's size in
+// points; without it the list is usable again.
+TEST_F(GraphSheet, AutomaticSizeShowsTheSizeInPoints) {
+  BgrPageRequest r = request(BGR_PAGE_TEXT, 1);
+  std::string shown;
+  bool onEnabled = true, offEnabled = false;
+  run(r, {[&](HWND sheet, LONG_PTR*) {
+    HWND page = current(sheet);
+    HWND box = GetDlgItem(page, 1914);
+    CheckDlgButton(page, 1914, BST_UNCHECKED);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1914, BN_CLICKED), (LPARAM)box);
+    offEnabled = IsWindowEnabled(GetDlgItem(page, 1925));
+    CheckDlgButton(page, 1914, BST_CHECKED);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1914, BN_CLICKED), (LPARAM)box);
+    onEnabled = IsWindowEnabled(GetDlgItem(page, 1925));
+    shown = text_of(page, 1925);
+    return KVPLAT_MODAL_CANCEL;
+  }});
+  BgrDisplayAttributes* title = graph_->TextAttributes(1);
+  HDC screen = GetDC(nullptr);
+  const int32_t points = BgrPointsOfHeight(title->fontRecord.lfHeight, GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+  EXPECT_TRUE(offEnabled);
+  EXPECT_FALSE(onEnabled);
+  EXPECT_EQ(shown, std::to_string(points));
 }
 
 TEST_F(GraphSheet, HelpOfEachPageReachesTheHelpLibrary) {

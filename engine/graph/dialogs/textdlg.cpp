@@ -427,24 +427,21 @@ void format_dialog(HWND page, TextData* data) {
   FreeLibrary(library);
 }
 
-INT_PTR leave(HWND page, TextData* data, bool apply) {
-  const int32_t failing = collect(page, data);
-  if (failing) {
-    BgrDeferInvalid(page, &data->common, failing);
-    return BgrPageAnswer(page, PSNRET_INVALID);
+void refresh_page(HWND page, BgrPageData* data) { refresh(page, (TextData*)data); }
+int32_t collect_page(HWND page, BgrPageData* data) { return collect(page, (TextData*)data); }
+// Apply: every element's display attributes, and the edited graph's own
+// anchor discarded (the next layout builds it from the new attributes).
+void apply(BgrPageData* data) {
+  BgrGraph* edited = data->request->graph;
+  for (int32_t element = 1; element <= 9; element++) {
+    BgrDisplayAttributeSettings attributes;
+    if (BGR_GetDisplayAttributes(data->workingCopy, element, &attributes) == 0)
+      BGR_SetDisplayAttributes(edited, element, &attributes);
   }
-  if (apply) {
-    BgrGraph* edited = data->common.request->graph;
-    for (int32_t element = 1; element <= 9; element++) {
-      BgrDisplayAttributeSettings attributes;
-      if (BGR_GetDisplayAttributes(data->common.workingCopy, element, &attributes) == 0)
-        BGR_SetDisplayAttributes(edited, element, &attributes);
-    }
-    edited->DestroyOwnedAnchor();
-    BgrPageApplied(page, &data->common);
-  }
-  return BgrPageAnswer(page, PSNRET_NOERROR);
+  edited->DestroyOwnedAnchor();
 }
+
+const BgrPageSteps kSteps = {refresh_page, collect_page, apply};
 
 void destroy(HWND page) {
   TextData* data = text_of(page);
@@ -538,15 +535,10 @@ INT_PTR KVAPI KVBGraphTextDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM
   if (!data) return FALSE;
   if (BgrPageCommonMessage(page, message, wparam, lparam, kBgrPageHelp[4])) return TRUE;
   switch (message) {
-    case WM_NOTIFY:
-      switch (BgrSheetNotification(message, lparam)) {
-        case PSN_SETACTIVE:
-          refresh(page, data);
-          return BgrPageAnswer(page, 0);
-        case PSN_KILLACTIVE: return leave(page, data, false);
-        case PSN_APPLY: return leave(page, data, true);
-      }
-      return FALSE;
+    case WM_NOTIFY: {
+      INT_PTR answer = FALSE;
+      return BgrSheetNotified(page, &data->common, message, lparam, kSteps, &answer) ? answer : FALSE;
+    }
     case WM_COMMAND:
       if (!data->common.refreshing) command(page, data, LOWORD(wparam), HIWORD(wparam));
       return TRUE;
