@@ -200,11 +200,8 @@ bool set_count(BgrGraph* graph, int32_t axis, int32_t control, const char* text)
 }
 
 void field_left(HWND page, AxisData* data, int32_t control) {
-  HWND field = GetDlgItem(page, control);
-  if (!SendMessageA(field, EM_GETMODIFY, 0, 0)) return;
-  SendMessageA(field, EM_SETMODIFY, FALSE, 0);
-  char text[256] = {};
-  GetWindowTextA(field, text, sizeof text);
+  char text[256];
+  if (!BgrTakeEditedText(page, control, text, sizeof text)) return;
   BgrGraph* graph = data->common.workingCopy;
   bool accepted = false;
   if (control == kMinimum || control == kMaximum) accepted = set_bound(graph, data->axis, control == kMinimum, text) == 0;
@@ -335,12 +332,9 @@ INT_PTR KVAPI KVBGraphAXDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM l
                                           control == kMajorDivs || control == kMinorDivs || control == kLabelEvery)) {
         field_left(page, data, control);
       } else if (code == EN_CHANGE && control == kLabel) {
-        HWND field = GetDlgItem(page, kLabel);
-        if (SendMessageA(field, EM_GETMODIFY, 0, 0)) {
-          char text[256] = {};
-          GetWindowTextA(field, text, sizeof text);
+        char text[256];
+        if (BgrTakeEditedText(page, kLabel, text, sizeof text)) {
           BGR_SetAxisLabel(data->common.workingCopy, data->axis, text);
-          SendMessageA(field, EM_SETMODIFY, FALSE, 0);
           BgrPageChanged(page, &data->common);
         }
       } else if (code == CBN_SELCHANGE) {

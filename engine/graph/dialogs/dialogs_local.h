@@ -86,6 +86,9 @@ void BgrPageChanged(HWND page, const BgrPageData* data);
 // The preview control repainted at once (invalidated without erasing,
 // page and control updated) and the change told to the sheet.
 void BgrRepaintPreview(HWND page, BgrPageData* data);
+// A field's text after an edit (the modified flag cleared): true with the
+// text in buffer; false when the field was not modified.
+bool BgrTakeEditedText(HWND page, int32_t control, char* buffer, int32_t size);
 // A page's answer to a sheet notification (the dialog's message result).
 INT_PTR BgrPageAnswer(HWND page, LRESULT answer);
 // What a page does on the sheet's notifications: refresh on activation;

@@ -175,11 +175,8 @@ int32_t spin_of(int32_t field) { return field == kOverlap ? kOverlapSpin : field
 
 // A field that lost the focus after an edit.
 void field_left(HWND page, BgrPageData* data, int32_t control) {
-  HWND field = GetDlgItem(page, control);
-  if (!SendMessageA(field, EM_GETMODIFY, 0, 0)) return;
-  SendMessageA(field, EM_SETMODIFY, FALSE, 0);
-  char text[256] = {};
-  GetWindowTextA(field, text, sizeof text);
+  char text[256];
+  if (!BgrTakeEditedText(page, control, text, sizeof text)) return;
   if (control == kTitle) {
     BGR_SetTitle(data->workingCopy, text);
     BgrRepaintPreview(page, data);

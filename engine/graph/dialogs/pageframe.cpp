@@ -99,6 +99,15 @@ void BgrRepaintPreview(HWND page, BgrPageData* data) {
   BgrPageChanged(page, data);
 }
 
+bool BgrTakeEditedText(HWND page, int32_t control, char* buffer, int32_t size) {
+  HWND field = GetDlgItem(page, control);
+  if (!SendMessageA(field, EM_GETMODIFY, 0, 0)) return false;
+  SendMessageA(field, EM_SETMODIFY, FALSE, 0);
+  buffer[0] = 0;
+  GetWindowTextA(field, buffer, size);
+  return true;
+}
+
 INT_PTR BgrPageAnswer(HWND page, LRESULT answer) {
   SetWindowLongA(page, DWL_MSGRESULT, (LONG)answer);
   return TRUE;

@@ -27,6 +27,7 @@
 #include "graph/api/bgrsheet.h"
 #include "core/api/rztext.h"
 #include "graph/model/graph_fixture.h"
+#include "graph_pages_fixture.h"
 #include "kvplat_responder.h"
 #include "png_golden.h"
 #include "kvplat_screenshot.h"
@@ -99,12 +100,10 @@ bool enabled(WPARAM index) {
   return on;
 }
 
-class GraphSheet : public GraphFixture {
+class GraphSheet : public GraphPageFixture {
  protected:
   void SetUp() override {
-    GraphFixture::SetUp();
-    graph_ = make(300, 200);
-    ASSERT_NE(graph_, nullptr);
+    GraphPageFixture::SetUp();
     ASSERT_EQ(BgrFillData(graph_, false, true), 0);
   }
   // The pages of a request run in the sheet, one step a turn of its loop
@@ -128,19 +127,10 @@ class GraphSheet : public GraphFixture {
     BGR_FreePropertyPages(&request);
     return answer;
   }
-  BgrPageRequest request(uint32_t kind, uint32_t selector) {
-    BgrPageRequest r = {};
-    r.graph = graph_;
-    r.context = 42;
-    r.kind = kind;
-    r.selector = selector;
-    return r;
-  }
   static int click(LONG_PTR* value, int id) {
     *value = id;
     return KVPLAT_MODAL_CLICK;
   }
-  BgrGraph* graph_ = nullptr;
 };
 
 TEST_F(GraphSheet, TheGeneralPageShowsTheWorkingCopy) {
