@@ -697,6 +697,61 @@ TEST_F(GraphFormats, TheFormatDialogsTextBecomesTheElementsFormat) {
   EXPECT_EQ(log(), "load Graph 80\ndialog Graph 80 @@@\n");
 }
 
+// The expression dialog runs on the anchor, whose messages take the title
+// made of the page's window text; its accepted text becomes the element's
+// expression.
+TEST_F(GraphSheet, TheExpressionDialogsTextBecomesTheElementsExpression) {
+  BgrPageRequest r = request(BGR_PAGE_TEXT, 1);
+  std::string title, field;
+  int dialogs = 0;
+  size_t turn = 0;
+  std::function<int(const KVPLAT_MODAL*, LONG_PTR*)> answer = [&](const KVPLAT_MODAL* loop, LONG_PTR* value) {
+    if (loop->kind != KVPLAT_MODAL_DIALOG) return KVPLAT_MODAL_PASS;
+    if (GetDlgItem(loop->hwnd, 110) && GetDlgItem(loop->hwnd, 111)) {  // the expression dialog
+      if (++dialogs > 3) return KVPLAT_MODAL_CANCEL;
+      HWND anchor = nullptr;
+      if (BGR_GetExpressionAnchor(r.workingCopy, &anchor) == 0 && anchor) {
+        if (char* described = rzDescribe(anchor, "rowscriber.message.title")) {
+          title = described;
+          rzStgFree(anchor, described);
+        }
+        BGR_ReleaseExpressionAnchor(r.workingCopy);
+      }
+      SetDlgItemTextA(loop->hwnd, 110, "seriescount");
+      *value = IDOK;
+      return KVPLAT_MODAL_CLICK;
+    }
+    if (!GetDlgItem(loop->hwnd, kSheetTab) || turn++ > 0) return KVPLAT_MODAL_CANCEL;
+    HWND page = current(loop->hwnd);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1920, BN_CLICKED), (LPARAM)GetDlgItem(page, 1920));
+    field = text_of(page, 1919);
+    *value = IDOK;
+    return KVPLAT_MODAL_CLICK;
+  };
+  kvplat_set_modal_responder(
+      [](const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) CALLBACK {
+        return (*static_cast<std::function<int(const KVPLAT_MODAL*, LONG_PTR*)>*>(ctx))(loop, value);
+      },
+      &answer);
+  ASSERT_EQ(BGR_GetPropertyPages(&r), 0);
+  PROPSHEETHEADERA header = {};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE;
+  header.hInstance = bgrModule();
+  header.nPages = r.pageCount;
+  header.nStartPage = (UINT)r.startPage;
+  header.ppsp = r.pages;
+  KVPropertySheet(&header);
+  BGR_FreePropertyPages(&r);
+  kvplat_set_modal_responder(nullptr, nullptr);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(title, Cp932("に対する式 グラフ テキスト"));
+  EXPECT_EQ(field, "seriescount");
+  BgrDisplayAttributeSettings a;
+  ASSERT_EQ(BGR_GetDisplayAttributes(graph_, 1, &a), 0);
+  EXPECT_STREQ(a.display_expression, "seriescount");
+}
+
 TEST_F(GraphFormats, WithoutTheFormatLibraryTheButtonTellsSo) {
   setenv("KVPATH", dir_, 1);
   rztest::BoxWatch boxes;
