@@ -480,6 +480,31 @@ TEST_F(GraphSheet, TheSampleShowsTheElementOnItsBackgroundAndLightGreyForNone) {
   EXPECT_GT(none.text, 10);
 }
 
+// Choosing another element collects the current one's controls first;
+// Apply copies every element's attributes.
+TEST_F(GraphSheet, AnotherElementKeepsWhatWasSetOnTheFirst) {
+  BgrPageRequest r = request(BGR_PAGE_TEXT, 1);
+  std::string selected;
+  bool rotation = true;
+  run(r, {[&](HWND sheet, LONG_PTR* value) {
+    HWND page = current(sheet);
+    CheckDlgButton(page, 1929, BST_CHECKED);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1929, BN_CLICKED), (LPARAM)GetDlgItem(page, 1929));
+    HWND list = GetDlgItem(page, 1921);
+    const std::string axis = Cp932("数値軸のテキスト");
+    SendMessageA(list, LB_SETCURSEL, (WPARAM)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)axis.c_str()), 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1921, LBN_SELCHANGE), (LPARAM)list);
+    selected = selected_element(page);
+    rotation = IsWindowEnabled(GetDlgItem(page, 1913));
+    return click(value, IDOK);
+  }});
+  EXPECT_EQ(selected, Cp932("数値軸のテキスト"));
+  EXPECT_TRUE(rotation) << "an axis text may turn; the title and legend may not";
+  EXPECT_EQ(r.applied, 1u);
+  EXPECT_TRUE(graph_->TextAttributes(1)->fontRecord.lfUnderline);
+  EXPECT_FALSE(graph_->TextAttributes(7)->fontRecord.lfUnderline);
+}
+
 // Automatic size disables the size list and shows the element's size in
 // points; without it the list is usable again.
 TEST_F(GraphSheet, AutomaticSizeShowsTheSizeInPoints) {
