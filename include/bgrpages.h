@@ -60,6 +60,22 @@ KVEXPORT int32_t KVAPI BGR_GetPropertyPages(BgrPageRequest* request);
 /* Releases what BGR_GetPropertyPages made: 0; -1 when there is nothing to
  * release (a null request or pages freed already). */
 KVEXPORT int32_t KVAPI BGR_FreePropertyPages(BgrPageRequest* request);
+/* The library's own sheet over the dialog record's graph, started on the
+ * general page (the three entries alike) or on the page of the record's
+ * axis (0-2; another axis answers -1 without a sheet): the sheet's answer,
+ * -1 when no working copy can be made, the page builder's failure minus
+ * 10. */
+KVEXPORT int32_t KVAPI BGR_GraphDefDlg(HWND owner, BgrGraphDialog* dialog);
+KVEXPORT int32_t KVAPI BGR_Graph3DDlg(HWND owner, BgrGraphDialog* dialog);
+KVEXPORT int32_t KVAPI BGR_GraphGalleryDlg(HWND owner, BgrGraphDialog* dialog);
+KVEXPORT int32_t KVAPI BGR_GraphAXDlg(HWND owner, BgrGraphDialog* dialog);
+/* The dialog procedures of the general, axis and text pages, and the
+ * window procedure of the general page's preview (it finds its page's data
+ * through the parent window). */
+KVEXPORT INT_PTR KVAPI KVBGraphDefDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT INT_PTR KVAPI KVBGraphAXDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT INT_PTR KVAPI KVBGraphTextDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT KVAPI GraphWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 /* The child-window enumeration callback that enables (flag non-zero) or
  * disables every child but the static texts: 1. */
 KVEXPORT BOOL KVAPI BGR_EnableChildWindowProc(HWND child, LPARAM flag);

@@ -7,6 +7,7 @@
 
 #include "bgrpages.h"
 #include "graph/api/bgrbase.h"
+#include "kvstg.h"
 #include "windows.h"
 
 struct BgrGraph;
@@ -38,6 +39,7 @@ struct BgrPageData {
   WNDPROC previewProc;
   int32_t previewId;
   uint32_t pending;  // an invalid-input message is on its way
+  uint32_t refreshing;  // the page is setting its own controls: no change notice
 };
 
 // The sheet's start page of a request (-1 for another kind) and the text
@@ -58,10 +60,13 @@ void BgrDeferInvalid(HWND page, BgrPageData* data, int32_t control);
 void BgrReportInvalid(HWND page, BgrPageData* data, int32_t control);
 
 // A page's start (the dialog's initialisation with its page description):
-// the page data allocated and kept in the window's user slot, or null when
-// the page has no working copy or no data could be made (the dialog is
-// ended with -1).
-BgrPageData* BgrPageInit(HWND page, const PROPSHEETPAGEA* description);
+// the page data (size bytes, a page's own record that begins with the
+// common one) allocated zero-filled and kept in the window's user slot, or
+// null when the page has no working copy or no data could be made (the
+// dialog is ended with -1).
+BgrPageData* BgrPageInit(HWND page, const PROPSHEETPAGEA* description, uint32_t size);
+// The page index or text page start value of the description's parameter.
+uint32_t BgrPageParameter(const PROPSHEETPAGEA* description);
 // The page data of a page, or null.
 BgrPageData* BgrPageDataOf(HWND page);
 // A page's end: the preview's own procedure back, the data freed.
@@ -72,12 +77,42 @@ void BgrPageApplied(HWND page, BgrPageData* data);
 // What every page answers alike: the deferred report (command 1550) and
 // the sheet's help notification. True when the message was one of them.
 bool BgrPageCommonMessage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, uint32_t helpContext);
-// Puts the preview procedure on a page's control, keeping the control's own.
-void BgrSubclassPreview(HWND page, BgrPageData* data, int32_t control);
+// Puts a preview procedure (GraphWindowProc, the text sample's) on a
+// page's control, keeping the control's own.
+void BgrSubclassPreview(HWND page, BgrPageData* data, int32_t control, WNDPROC procedure);
+// After an accepted change: the sheet hears that the page changed (Apply
+// enabled), unless the page is refreshing its own controls.
+void BgrPageChanged(HWND page, const BgrPageData* data);
+// The preview control repainted at once (invalidated without erasing,
+// page and control updated) and the change told to the sheet.
+void BgrRepaintPreview(HWND page, BgrPageData* data);
+// A field's text after an edit (the modified flag cleared): true with the
+// text in buffer; false when the field was not modified.
+bool BgrTakeEditedText(HWND page, int32_t control, char* buffer, int32_t size);
+// A page's answer to a sheet notification (the dialog's message result).
+INT_PTR BgrPageAnswer(HWND page, LRESULT answer);
+// What a page does on the sheet's notifications: refresh on activation;
+// check its fields (0, or the first refused control) when it loses the
+// activation and on Apply; copy its settings into the edited graph on Apply.
+struct BgrPageSteps {
+  void (*refresh)(HWND page, BgrPageData* data);
+  int32_t (*check)(HWND page, BgrPageData* data);
+  void (*apply)(BgrPageData* data);
+};
+// A sheet notification of a WM_NOTIFY answered by the steps: true with the
+// dialog's answer; false for any other message. A refused field is
+// reported by the deferred message and keeps the page; an applied page
+// tells the request, its callback and the sheet.
+bool BgrSheetNotified(HWND page, BgrPageData* data, UINT message, LPARAM lparam, const BgrPageSteps& steps,
+                      INT_PTR* answer);
+// Selects the list entry of the text (combo boxes and list boxes alike):
+// its index, or -1 (the selection kept) when the list does not hold it.
+int32_t BgrSelectText(HWND page, int32_t control, const char* text);
+// The text of a list's selected entry (empty when none) into buffer.
+void BgrSelectedText(HWND page, int32_t control, char* buffer, int32_t size);
+// The item data of a combo box's selected entry, 0 when none is selected.
+uint32_t BgrSelectedData(HWND page, int32_t control);
 
-// The preview control's window procedure (the working copy painted into
-// its client rectangle; every message then goes to the control's own).
-extern "C" LRESULT KVAPI GraphWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The general page's gallery: the graph type of an item (88 for an item
 // outside the 17) and the item of a type (-1 for an unknown type).
@@ -163,3 +198,11 @@ bool BgrReadUnsigned(const char* text, uint32_t limit, uint32_t* value);
 // number, or a value its setter does not take as it is); a refused value
 // leaves the graph as it was.
 int32_t BgrGeneralField(BgrGraph* graph, int32_t control, const char* text);
+
+// The Modify command that titles the expression dialog after the page's
+// window text: the text quoted for a value between single quotes (the
+// syntax reader's tilde escapes), in the pool; null without memory.
+char* BgrExpressionTitleCommand(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const char* title);
+// The text page's sample control's window procedure: the current
+// element's value painted as the page's controls set it.
+LRESULT KVAPI BGR_TextSampleWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -86,7 +86,7 @@ class PageFrame : public GraphFixture {
 
 TEST_F(PageFrame, APageKeepsItsDataFromStartToEnd) {
   EXPECT_EQ(BgrPageDataOf(page_), nullptr);
-  BgrPageData* data = BgrPageInit(page_, &request_.pages[2]);
+  BgrPageData* data = BgrPageInit(page_, &request_.pages[2], sizeof(BgrPageData));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(BgrPageDataOf(page_), data);
   EXPECT_EQ(data->request, &request_);
@@ -99,13 +99,13 @@ TEST_F(PageFrame, APageKeepsItsDataFromStartToEnd) {
   PROPSHEETPAGEA bare = request_.pages[0];
   uint32_t triple[3] = {(uint32_t)(uintptr_t)&request_, 0, 0};
   bare.lParam = (LPARAM)triple;
-  EXPECT_EQ(BgrPageInit(page_, &bare), nullptr);
+  EXPECT_EQ(BgrPageInit(page_, &bare, sizeof(BgrPageData)), nullptr);
   EXPECT_EQ(BgrPageDataOf(page_), nullptr);
-  EXPECT_EQ(BgrPageInit(page_, nullptr), nullptr);
+  EXPECT_EQ(BgrPageInit(page_, nullptr, sizeof(BgrPageData)), nullptr);
 }
 
 TEST_F(PageFrame, AnAppliedPageIsToldToTheRequestTheCallerAndTheSheet) {
-  BgrPageData* data = BgrPageInit(page_, &request_.pages[0]);
+  BgrPageData* data = BgrPageInit(page_, &request_.pages[0], sizeof(BgrPageData));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(request_.applied, 0u);
   BgrPageApplied(page_, data);
@@ -132,7 +132,7 @@ TEST_F(PageFrame, HelpAndTheDeferredReportAreAnsweredAlike) {
   help.hwndFrom = sheet_;
   help.code = (UINT)PSN_HELP;
   EXPECT_FALSE(BgrPageCommonMessage(page_, WM_NOTIFY, 0, (LPARAM)&help, 174)) << "no page data yet";
-  BgrPageData* data = BgrPageInit(page_, &request_.pages[1]);
+  BgrPageData* data = BgrPageInit(page_, &request_.pages[1], sizeof(BgrPageData));
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(BgrPageCommonMessage(page_, WM_NOTIFY, 0, (LPARAM)&help, 174));
   NMHDR other = help;
@@ -165,9 +165,9 @@ TEST_F(PageFrame, ThePreviewPaintsTheWorkingCopyAndGivesTheControlBack) {
   const LONG own = GetWindowLongA(preview, GWL_WNDPROC);
   // Without page data the preview answers 0 and paints nothing.
   EXPECT_EQ(GraphWindowProc(preview, WM_GETTEXTLENGTH, 0, 0), 0);
-  BgrPageData* data = BgrPageInit(page_, &request_.pages[0]);
+  BgrPageData* data = BgrPageInit(page_, &request_.pages[0], sizeof(BgrPageData));
   ASSERT_NE(data, nullptr);
-  BgrSubclassPreview(page_, data, 1547);
+  BgrSubclassPreview(page_, data, 1547, GraphWindowProc);
   EXPECT_NE(GetWindowLongA(preview, GWL_WNDPROC), own);
   BgrGraph* copy = request_.workingCopy;
   ASSERT_EQ(copy->bitmap, nullptr);

@@ -11,6 +11,8 @@
 namespace {
 
 const WORD kTemplates[BGR_PAGE_COUNT] = {1500, 1700, 1700, 1700, 1900};
+const DLGPROC kProcedures[BGR_PAGE_COUNT] = {KVBGraphDefDlgProc, KVBGraphAXDlgProc, KVBGraphAXDlgProc,
+                                             KVBGraphAXDlgProc, KVBGraphTextDlgProc};
 
 // The text page's start value of a text element 1-9.
 const uint32_t kTextStart[10] = {0, 4, 7, 8, 9, 10, 11, 12, 6, 5};
@@ -84,13 +86,7 @@ int32_t KVAPI BGR_GetPropertyPages(BgrPageRequest* request) {
     page.hInstance = bgrModule();
     page.pszTemplate = MAKEINTRESOURCEA(kTemplates[i]);
     page.pszTitle = title->text;
-    // UNFINISHED: the general, axis and text pages' own dialog procedures
-    // (their refresh, collection and apply over the rules in generalpage,
-    // axispage and textpage) and their dialogs 1500, 1700 and 1900 with
-    // the gallery's icons 1880-1896 wait on the pages being built; the
-    // descriptions carry no procedure until then, and the library's own
-    // sheet runners (BGR_GraphDefDlg and its siblings) wait on them too.
-    page.pfnDlgProc = nullptr;
+    page.pfnDlgProc = kProcedures[i];
     page.lParam = (LPARAM)block->parameters[i];
   }
   return 0;

@@ -21,26 +21,11 @@
 #include "graph/api/bgrgraph.h"
 #include "graph/api/bgrlibrary.h"
 #include "graph/model/graph_fixture.h"
+#include "graph_pages_fixture.h"
 
 namespace {
 
-class GraphPages : public GraphFixture {
- protected:
-  void SetUp() override {
-    GraphFixture::SetUp();
-    graph_ = make(300, 200);
-    ASSERT_NE(graph_, nullptr);
-  }
-  BgrPageRequest request(uint32_t kind, uint32_t selector) {
-    BgrPageRequest r = {};
-    r.graph = graph_;
-    r.context = 42;
-    r.kind = kind;
-    r.selector = selector;
-    return r;
-  }
-  BgrGraph* graph_ = nullptr;
-};
+using GraphPages = GraphPageFixture;
 
 TEST_F(GraphPages, TheRequestNamesItsStartPage) {
   struct Case {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "controls/shr/kvchecklist.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvshr.h"
 
 namespace {

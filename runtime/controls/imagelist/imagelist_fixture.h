@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dib_canvas.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvshr.h"
 
 namespace ilt {

@@ -2,7 +2,7 @@
 #ifndef KV_IMAGELIST_LOCAL_H
 #define KV_IMAGELIST_LOCAL_H
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 
 // One list. Image i stands in the columns from i x width of the image
 // bitmap (and, with a mask, of the monochrome mask bitmap); one more cell

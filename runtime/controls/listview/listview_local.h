@@ -8,7 +8,7 @@
 
 #include <commctrl.h>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvlistview.h"
 #include "controls/own/own_life.h"
 #include "controls/own/own_search.h"

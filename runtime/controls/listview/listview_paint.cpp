@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/own/fit_ellipsis.h"
 #include "controls/api/kvshr.h"
 #include "listview_local.h"

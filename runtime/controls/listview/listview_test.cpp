@@ -4,7 +4,7 @@
 #include <string>
 
 #include "controls/shr/kvheader.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvlistview.h"
 #include "listview_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvlistview.h"
 #include "controls/views/views_picture.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/shr/kvpropsheet.h"
 
 // A page handle: the caller's record copied (its texts duplicated), its

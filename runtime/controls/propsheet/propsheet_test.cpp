@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "propsheet_fixture.h"
 #include "rect_compare.h"
 

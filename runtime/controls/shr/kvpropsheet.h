@@ -20,13 +20,6 @@ KV_BEGIN_C
 #define KVPSP_HIDDEN 0x4000u
 #define KVPSP_DISABLED 0x8000u
 
-/* Page by handle (lParam) or else by index (wParam). */
-#define KVPSM_ENABLEPAGE (WM_USER + 200)
-#define KVPSM_DISABLEPAGE (WM_USER + 201)
-#define KVPSM_HIDEPAGE (WM_USER + 202)
-#define KVPSM_SHOWPAGE (WM_USER + 203)
-/* The index of the page handle in lParam, 0 when it is not found. */
-#define KVPSM_GETPAGEINDEX (WM_USER + 204)
 
 /* The runtime's dialog resources of a sheet and of a wizard, and its texts. */
 #define KVPS_DIALOG_SHEET 1098
@@ -43,11 +36,6 @@ KV_BEGIN_C
 #define KVPS_ID_FINISH 1006
 #define KVPS_ID_LINE 1007
 
-/* Runs the sheet: -1 when the header's size is not 40 or the dialog cannot
- * be made; a modal sheet answers 1, 0 after Cancel, 2 or 3 after
- * PSM_RESTARTWINDOWS / PSM_REBOOTSYSTEM; a modeless one (PSH_MODELESS) its
- * window at once. */
-KVEXPORT INT_PTR KVAPI KVPropertySheet(LPCPROPSHEETHEADERA header);
 /* A page handle from a page record, NULL when its size is not 40. */
 KVEXPORT HPROPSHEETPAGE KVAPI KVCreatePropertySheetPage(LPCPROPSHEETPAGEA page);
 /* Releases the page (PSPCB_RELEASE callback, reference counter, window, copies): 1. */

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvtabctrl.h"
 
 struct TabControl;

@@ -2,7 +2,7 @@
 // item records and tips, with the parent recording what it is told.
 #include <vector>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/tooltip/kvtooltip.h"
 #include "tabctrl_fixture.h"
 

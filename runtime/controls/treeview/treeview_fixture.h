@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvtreeview.h"
 #include "controls/views/views_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvtreeview.h"
 #include "treeview_fixture.h"
 #include "controls/views/views_picture.h"

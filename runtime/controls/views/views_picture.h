@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "views_fixture.h"
 #include "views_golden.h"
 

@@ -9,7 +9,7 @@
 #include "shell/toolbars/fnpicture.h"
 #include "shell/views/fntab_local.h"
 #include "shell/api/fnwindow.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "core/api/obfield.h"
 #include "shell/views/fntreeview_local.h"
 #include "rd_local.h"

@@ -10,7 +10,7 @@
 #include "shell/toolbars/fnpicture.h"
 #include "commctrl.h"
 #include "shell/api/fnrtctx.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "core/api/otarglist.h"
 
 namespace {

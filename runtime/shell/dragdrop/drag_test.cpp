@@ -16,7 +16,7 @@
 #include "shell/api/fnrtctx.h"
 #include "commctrl.h"
 #include "shell/api/fnwindow.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvshr.h"
 #include "kvplat_input.h"
 #include "kvplat_screenshot.h"

@@ -5,7 +5,7 @@
 #include "shell/api/fnactive.h"
 #include "fndrag.h"
 #include "shell/api/fnrtctx.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "fnbar.h"
 #include "shell/objcontrols/fnctlclass.h"
 #include "shell/ownerdraw/fnowner.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/rterror.h"

@@ -7,7 +7,7 @@
 #include "fnlist.h"
 #include "shell/ownerdraw/fnowner.h"
 #include "fnscript_local.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "kvsysclass.h"
 #include "core/api/obfield.h"
 

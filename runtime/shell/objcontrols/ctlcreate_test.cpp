@@ -20,7 +20,7 @@
 #include "shell/api/fnwindow.h"
 #include "kvplat_screenshot.h"
 #include "kvime.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvshr.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"

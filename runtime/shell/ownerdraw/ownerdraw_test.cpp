@@ -17,7 +17,7 @@
 #include "bmp_file_fixture.h"
 #include "fnowner.h"
 #include "shell/toolbars/fnpicture.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "kvplat_base.h"
 #include "kvplat_screenshot.h"
 #include "controls/api/kvshr.h"

@@ -7,7 +7,7 @@
 #include "shell/objcontrols/fnctlclass.h"
 #include "fnowner.h"
 #include "shell/toolbars/fnpicture.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvshr.h"
 #include "owner_local.h"
 #include "sysfunc/api/sfwindow.h"

@@ -1,7 +1,7 @@
 // Named pictures into image lists: a bitmap when the name is one, else a
 // small icon, an icon or a cursor, all through the cache; and bitmaps made
 // of icons on the button face.
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "core/api/obfield.h"
 #include "controls/api/ospicture.h"
 #include "piccache_local.h"

@@ -14,7 +14,7 @@
 #include "bmp_file_fixture.h"
 #include "shell/toolbars/fnpicture.h"
 #include "shell/api/fnrtctx.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "kvstg.h"
 #include "shlist.h"
 #include "shwinui.h"

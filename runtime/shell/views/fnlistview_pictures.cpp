@@ -6,7 +6,7 @@
 #include "fnlistview.h"
 #include "fnlistview_local.h"
 #include "shell/methods/fnscript_local.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 
 namespace {
 

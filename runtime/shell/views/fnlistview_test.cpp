@@ -14,7 +14,7 @@
 #include "fnlistview_local.h"
 #include "shell/api/fnshow.h"
 #include "shell/api/fnwindow.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvshr.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"

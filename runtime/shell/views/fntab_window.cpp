@@ -16,7 +16,7 @@
 #include "fntab.h"
 #include "fntab_local.h"
 #include "shell/api/fnwindow.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvtabctrl.h"
 #include "core/api/obfield.h"
 #include "shell/attributes/rd_local.h"

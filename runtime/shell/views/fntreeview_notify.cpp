@@ -15,7 +15,7 @@
 #include "fntreeview_local.h"
 #include "shell/api/fnwindow.h"
 #include "kvcrt.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "kvstg.h"
 #include "controls/api/kvtreeview.h"
 #include "core/api/obmgr.h"

@@ -5,7 +5,7 @@
 #include "shell/objcontrols/fnctlclass.h"
 #include "shell/methods/fnscript_local.h"
 #include "fntreeview_local.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "shell/api/fnactive.h"
 #include "shell/windows/fnmainwnd.h"
 #include "fntreeview_local.h"
-#include "controls/api/kvimagelist.h"
+#include "kvimagelist.h"
 #include "controls/api/kvshr.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
