@@ -148,12 +148,6 @@ KVEXPORT int32_t KVAPI BGR_SetItemPieExplodePercent(struct BgrGraph* graph, int3
  * axis taking the kind, its old points removed); 0 when not. */
 KVEXPORT int32_t KVAPI BGR_ValidItemDataType(struct BgrGraph* graph, int32_t axis, uint32_t kind);
 
-/* UNFINISHED: the script functions of the graph control, Rowscriber
- * control and data store classes (the fngr* entries the class declarations
- * bind late, with the graph found by name through message 1354) are not
- * built over these exports yet; they wait on a test session that holds a
- * graph control with the engine's own graph. */
-
 #ifdef __cplusplus
 }
 #endif
