@@ -1,0 +1,307 @@
+// Scripts on graph controls over the engine library built beside the
+// program: p-code functions of an assembled class call the graph's methods
+// by their slots, each method by the name of either run, and the engine's
+// graph script functions fill, restyle, read, save, import and hit-test the
+// control's graph.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/api/obinst.h"
+#include "core/api/obproto.h"
+#include "graph_control_fixture.h"
+#include "ob_session.h"
+#include "pasm.h"
+
+namespace {
+
+// The graph methods' slots, run 1 (the "gr" names) and run 2.
+struct Method {
+  uint32_t run1, run2;
+};
+constexpr Method kAddDataDoubleString{KV_SYSSLOT_GRAPH_GRADDDATA_19, KV_SYSSLOT_GRAPH_ADDDATA_19};
+constexpr Method kAddDataDoubleDouble{KV_SYSSLOT_GRAPH_GRADDDATA_18, KV_SYSSLOT_GRAPH_ADDDATA_18};
+constexpr Method kAddDataDouble{KV_SYSSLOT_GRAPH_GRADDDATA_3, KV_SYSSLOT_GRAPH_ADDDATA_3};
+constexpr Method kAddSeries{KV_SYSSLOT_GRAPH_GRADDSERIES, KV_SYSSLOT_GRAPH_ADDSERIES};
+constexpr Method kSetSeriesOverlay{KV_SYSSLOT_GRAPH_GRSETSERIESSTYLE_1, KV_SYSSLOT_GRAPH_SETSERIESSTYLE_1};
+constexpr Method kSetDataColour{KV_SYSSLOT_GRAPH_GRSETDATASTYLE_5, KV_SYSSLOT_GRAPH_SETDATASTYLE_5};
+constexpr Method kGetDataValueDouble{KV_SYSSLOT_GRAPH_GRGETDATAVALUE_3, KV_SYSSLOT_GRAPH_GETDATAVALUE_3};
+constexpr Method kGetDataValueString{KV_SYSSLOT_GRAPH_GRGETDATAVALUE_4, KV_SYSSLOT_GRAPH_GETDATAVALUE_4};
+constexpr Method kGetData{KV_SYSSLOT_GRAPH_GRGETDATA_1, KV_SYSSLOT_GRAPH_GETDATA_1};
+constexpr Method kSaveAs{KV_SYSSLOT_GRAPH_GRSAVEAS_2, KV_SYSSLOT_GRAPH_SAVEAS_2};
+constexpr Method kImportFile{KV_SYSSLOT_GRAPH_GRIMPORTFILE, KV_SYSSLOT_GRAPH_IMPORTFILE};
+constexpr Method kObjectAtPointer{KV_SYSSLOT_GRAPH_GROBJECTATPOINTER, KV_SYSSLOT_GRAPH_OBJECTATPOINTER};
+constexpr Method kCategoryCount{KV_SYSSLOT_GRAPH_GRCATEGORYCOUNT, KV_SYSSLOT_GRAPH_CATEGORYCOUNT};
+
+// Enumeration type words of the script's constants.
+constexpr int kColourType = 16411, kSaveAsType = 16413;
+
+// A function of the driver class: its graph argument ag and the pushes of
+// the method's arguments, a dot call of the slot on ag, its result.
+std::string function(const std::string& name, const char* type, const std::string& locals,
+                     const std::string& pushes, uint32_t slot, int argc, const std::string& after = "") {
+  std::string f = std::string("  function ") + type + " " + name + "(graph ag)\n" + locals +
+                  "    push_local_var ag\n" + pushes + "    dotfunccall graph." + std::to_string(slot) + ", " +
+                  std::to_string(argc) + ", 0\n";
+  if (after.empty()) return f + "    pop_n_times " + std::to_string(argc + 1) + "\n    return 1, 0\n  end\n";
+  return f + "    pop_n_times " + std::to_string(argc + 2) + "\n" + after + "    return 1, 0\n  end\n";
+}
+
+// Each function once for each run, named <name>_1 and <name>_2.
+std::string both(const std::string& name, const char* type, const std::string& locals, const std::string& pushes,
+                 Method m, int argc, const std::string& after = "") {
+  return function(name + "_1", type, locals, pushes, m.run1, argc, after) +
+         function(name + "_2", type, locals, pushes, m.run2, argc, after);
+}
+
+const std::string kPushOne = "    push_const_int 1\n";
+
+std::string driver(const std::string& library) {
+  const std::string set_nine = "    local integer li_s, li_i\n    push_local_var_lv li_s\n    push_const_int 9\n"
+                               "    assign_int 0\n    push_local_var_lv li_i\n    push_const_int 9\n    assign_int 0\n";
+  return "group \"" + library + "\" \"u_drive.udo\"\nclass u_drive : nonvisualobject\n" +
+         both("of_add_jan", "long", "", kPushOne + "    push_const_double 5.5\n    push_const_string \"Jan\"\n",
+              kAddDataDoubleString, 3) +
+         both("of_add_pair", "long", "", kPushOne + "    push_const_double 2.0\n    push_const_double 3.0\n",
+              kAddDataDoubleDouble, 3) +
+         both("of_add_null", "long", "    local double ld_null\n    push_local_var_lv ld_null\n    push_null 4\n"
+              "    assign_double 0\n", kPushOne + "    push_local_var ld_null\n", kAddDataDouble, 2) +
+         both("of_add_series", "integer", "", "    push_const_string \"Sales\"\n", kAddSeries, 1) +
+         both("of_overlay", "integer", "", "    push_const_string \"Sales\"\n    push_const_bool true\n",
+              kSetSeriesOverlay, 2) +
+         both("of_overlay_none", "integer", "", "    push_const_string \"Costs\"\n    push_const_bool true\n",
+              kSetSeriesOverlay, 2) +
+         both("of_background", "integer", "",
+              kPushOne + kPushOne + "    push_const_enum 1, " + std::to_string(kColourType) +
+                  "\n    push_const_long 255\n",
+              kSetDataColour, 4) +
+         both("of_value_text", "string", "    local string ls_v\n",
+              kPushOne + kPushOne + "    push_local_var_rp ls_v\n", kGetDataValueString, 3,
+              "    push_local_var ls_v\n") +
+         both("of_value_int", "integer", "    local integer li_v\n",
+              kPushOne + kPushOne + "    push_local_var_rp li_v\n", kGetDataValueDouble, 3) +
+         both("of_getdata", "double", "", kPushOne + kPushOne, kGetData, 2) +
+         both("of_saveas", "integer", "",
+              "    push_const_string \"out.txt\"\n    push_const_enum 1, " + std::to_string(kSaveAsType) +
+                  "\n    push_const_bool true\n",
+              kSaveAs, 3) +
+         both("of_import_none", "long", "", "    push_const_string \"\"\n", kImportFile, 1) +
+         both("of_hit", "integer", set_nine, "    push_local_var_rp li_s\n    push_local_var_rp li_i\n",
+              kObjectAtPointer, 2) +
+         both("of_hit_numbers", "integer", set_nine, "    push_local_var_rp li_s\n    push_local_var_rp li_i\n",
+              kObjectAtPointer, 2,
+              "    push_local_var li_s\n    push_const_int 100\n    mult_int\n    push_local_var li_i\n    add_int\n") +
+         both("of_categories", "integer", "", "", kCategoryCount, 0) + "endclass\n";
+}
+
+// The engine's exports the tests read the graph with.
+using GetLabel = const char*(KVAPI*)(void*, int32_t);
+using GetNumber = double(KVAPI*)(void*, int32_t, int32_t, int32_t);
+using GetFlag = int32_t(KVAPI*)(void*, int32_t, uint32_t*);
+using GetItemColour = int32_t(KVAPI*)(void*, int32_t, int32_t, uint32_t*);
+using Count = int32_t(KVAPI*)(void*, int32_t);
+using Reset = int32_t(KVAPI*)(void*, int32_t);
+using CreateSeries = int32_t(KVAPI*)(void*, const char*, int32_t);
+
+// Counts the WM_PAINT a window gets.
+int g_paints = 0;
+WNDPROC g_proc = nullptr;
+LRESULT CALLBACK counting(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PAINT) ++g_paints;
+  return CallWindowProcA(g_proc, w, m, wp, lp);
+}
+
+class GraphScript : public GraphControl {
+ protected:
+  void SetUp() override {
+    GraphControl::SetUp();
+    if (HasFatalFailure()) return;
+    column_ = control(KV_SYSCLASS_GRAPH, 40, 40, 800, 400);
+    set(column_, FNF_GRAPH_GRAPHTYPE, 6);
+    scatter_ = control(KV_SYSCLASS_GRAPH, 40, 480, 800, 400);
+    set(scatter_, FNF_GRAPH_GRAPHTYPE, 13);
+    open();
+    ASSERT_TRUE(enginetest::built_engine_loaded());
+    std::string error;
+    assembly_ = pasm_assemble(C, driver(scratch_.file("drive.kvl")), &error);
+    ASSERT_TRUE(assembly_.ok) << error;
+    driver_ = ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("u_drive")));
+    ASSERT_NE(driver_, nullptr);
+  }
+  void TearDown() override {
+    if (driver_) ob_destroy_obinst(C, driver_);
+    GraphControl::TearDown();
+  }
+  void* graph(OB_OBJECT* o) { return *fn_owner_slot(rec(o)); }
+  template <class T>
+  T engine(const char* name) {
+    return enginetest::engine_export<T>(name);
+  }
+  // Runs the driver's function on the control: its result item.
+  OT_DATA_NODE run(const std::string& name, OB_OBJECT* control, bool expect_ok = true) {
+    const obtest::AsmRoutine* r = assembly_.find("u_drive." + name);
+    EXPECT_NE(r, nullptr) << name;
+    if (!r) return {};
+    const uint32_t slot =
+        ob_get_vtable_id_from_proto_id(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("u_drive")), r->proto);
+    OT_DATA_NODE arg{(uint32_t)(uintptr_t)control, 0x0500, KV_SYSCLASS_GRAPH | 0xC000};
+    OT_DATA_NODE result{};
+    const int32_t code = ob_invoke_static(driver_, nullptr, slot, 1, &arg, &result);
+    if (expect_ok) {
+      EXPECT_EQ(code, OB_S_OK) << name;
+    }
+    return result;
+  }
+  int32_t number(const std::string& name, OB_OBJECT* control, bool* null = nullptr) {
+    const OT_DATA_NODE r = run(name, control);
+    if (null) *null = (r.flags & OT_FLAG_NULL) != 0;
+    return r.type == OT_LONG ? (int32_t)r.value : (int16_t)r.value;
+  }
+  void reset(OB_OBJECT* o) { engine<Reset>("BGR_Reset")(graph(o), 0); }
+  OT_DATA_NODE run_text(const std::string& name) { return run(name, column_); }
+  double double_of(OT_DATA_NODE item) {
+    const double* d = (const double*)ot_get_valptr(C, &item);
+    return d ? *d : -99.0;
+  }
+
+  obtest::Scratch scratch_;
+  obtest::Assembly assembly_;
+  OB_OBJECT* driver_ = nullptr;
+  OB_OBJECT* column_ = nullptr;
+  OB_OBJECT* scatter_ = nullptr;
+};
+
+TEST_F(GraphScript, AddDataByEitherNamePlacesTheValueAtItsCategoryOrAtItsX) {
+  for (const char* pass : {"_1", "_2"}) {
+    SCOPED_TRACE(pass);
+    reset(column_);
+    reset(scatter_);
+    ASSERT_EQ(number(std::string("of_add_series") + pass, column_), 1);
+    ASSERT_EQ(number(std::string("of_add_series") + pass, scatter_), 1);
+    EXPECT_EQ(number(std::string("of_add_jan") + pass, column_), 1);
+    EXPECT_STREQ(engine<GetLabel>("BGR_GetCategoryLabel")(graph(column_), 1), "Jan");
+    EXPECT_EQ(engine<GetNumber>("BGR_GetItemNumber")(graph(column_), 1, 1, 1), 5.5);
+    EXPECT_EQ(number(std::string("of_add_pair") + pass, scatter_), 1);
+    EXPECT_EQ(engine<GetNumber>("BGR_GetItemNumber")(graph(scatter_), 1, 1, 0), 2.0);
+    EXPECT_EQ(engine<GetNumber>("BGR_GetItemNumber")(graph(scatter_), 1, 1, 1), 3.0);
+    // A NULL value: -1 flagged NULL, nothing added.
+    bool null = false;
+    EXPECT_EQ(number(std::string("of_add_null") + pass, column_, &null), -1);
+    EXPECT_TRUE(null);
+    EXPECT_EQ(engine<Count>("BGR_GetItemCount")(graph(column_), 1), 1);
+    EXPECT_EQ(number(std::string("of_categories") + pass, column_), 1);
+  }
+}
+
+TEST_F(GraphScript, StylesGoWhereTheirEnumerationSays) {
+  for (const char* pass : {"_1", "_2"}) {
+    SCOPED_TRACE(pass);
+    reset(column_);
+    const std::string r = pass;
+    ASSERT_EQ(number("of_add_series" + r, column_), 1);
+    ASSERT_EQ(engine<CreateSeries>("BGR_CreateSeries")(graph(column_), "Costs", 0), 2);
+    EXPECT_EQ(number("of_overlay" + r, column_), 1);
+    uint32_t overlay = 9, other = 9;
+    engine<GetFlag>("BGR_GetSeriesOverlay")(graph(column_), 1, &overlay);
+    engine<GetFlag>("BGR_GetSeriesOverlay")(graph(column_), 2, &other);
+    EXPECT_EQ(overlay, 1u);
+    EXPECT_EQ(other, 0u) << "only the named series";
+    EXPECT_EQ(engine<Reset>("BGR_DestroySeries")(graph(column_), 2), 0);
+    EXPECT_EQ(number("of_overlay_none" + r, column_), -1);
+    // Colour type 1 with a colour: the point's background.
+    ASSERT_EQ(number("of_add_jan" + r, column_), 1);
+    uint32_t before = 0, back = 0;
+    engine<GetItemColour>("BGR_GetItemColor")(graph(column_), 1, 1, &before);
+    EXPECT_EQ(number("of_background" + r, column_), 1);
+    engine<GetItemColour>("BGR_GetItemBkColor")(graph(column_), 1, 1, &back);
+    EXPECT_EQ(back, 255u);
+    uint32_t fore = 0;
+    engine<GetItemColour>("BGR_GetItemColor")(graph(column_), 1, 1, &fore);
+    EXPECT_EQ(fore, before) << "the foreground stays";
+  }
+}
+
+TEST_F(GraphScript, ReadsGoByTheVariablesTypeAndAGraphlessControlAnswersMinusOne) {
+  for (const char* pass : {"_1", "_2"}) {
+    SCOPED_TRACE(pass);
+    reset(column_);
+    const std::string r = pass;
+    ASSERT_EQ(number("of_add_series" + r, column_), 1);
+    ASSERT_EQ(number("of_add_jan" + r, column_), 1);
+    const OT_DATA_NODE text = run_text("of_value_text" + r);
+    EXPECT_EQ(text.type, OT_STRING);
+    ASSERT_NE(ot_get_valptr(C, const_cast<OT_DATA_NODE*>(&text)), nullptr);
+    EXPECT_STREQ((const char*)ot_get_valptr(C, const_cast<OT_DATA_NODE*>(&text)), "5.5");
+    EXPECT_EQ(number("of_value_int" + r, column_), -1) << "no point value goes into an integer";
+    // GetData without a graph: -1.0.
+    void** slot = fn_owner_slot(rec(column_));
+    void* kept = *slot;
+    *slot = nullptr;
+    const OT_DATA_NODE missing = run("of_getdata" + r, column_);
+    *slot = kept;
+    EXPECT_EQ(double_of(missing), -1.0);
+    EXPECT_EQ(double_of(run("of_getdata" + r, column_)), 5.5);
+  }
+}
+
+// The first runtime error a call raised: its id and text (UTF-8).
+int g_first_error = 0;
+std::string g_first_text;
+void KVAPI first_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action) {
+  if (g_first_error) return;
+  g_first_error = record->id;
+  char out[2048] = "";
+  const int n = record->text ? kvplat_cp932_to_utf8(record->text, -1, out, sizeof out) : 0;
+  g_first_text = n > 0 ? std::string(out, strnlen(out, (size_t)n)) : std::string();
+}
+
+TEST_F(GraphScript, ProtectedSessionsRefuseSavingAndImportingByTheirNames) {
+  const auto refused = [&](const std::string& name) {
+    g_first_error = 0;
+    g_first_text.clear();
+    C->error_hook = first_error;
+    C->protected_session = 1;
+    run(name, column_, false);
+    C->protected_session = 0;
+    C->error_hook = nullptr;
+    C->rt_error_id = 0;
+    C->stop = 0;
+    return std::make_pair(g_first_error, g_first_text);
+  };
+  for (const char* pass : {"_1", "_2"}) {
+    SCOPED_TRACE(pass);
+    const std::string r = pass;
+    EXPECT_EQ(number("of_import_none" + r, column_), -3) << "no file to import";
+    const auto [saving, saving_text] = refused("of_saveas" + r);
+    EXPECT_EQ(saving, 20569);
+    EXPECT_EQ(saving_text, "関数 SaveAs を保護されたランタイム セッションから呼び出すことはできません");
+    const auto [importing, importing_text] = refused("of_import_none" + r);
+    EXPECT_EQ(importing, 20569);
+    EXPECT_EQ(importing_text, "関数 ImportFile を保護されたランタイム セッションから呼び出すことはできません");
+  }
+}
+
+TEST_F(GraphScript, APointerOffEveryElementHitsNothingAndSetsBothNumbersToZero) {
+  kvplat_input_mouse_move(1000, 760);
+  for (const char* pass : {"_1", "_2"}) {
+    SCOPED_TRACE(pass);
+    const std::string r = pass;
+    EXPECT_EQ(number("of_hit" + r, column_), 0);
+    EXPECT_EQ(number("of_hit_numbers" + r, column_), 0) << "series and point 0, not the 9 they held";
+  }
+}
+
+TEST_F(GraphScript, AChangeRepaintsTheControlAndAReadDoesNot) {
+  HWND w = hwnd(column_);
+  g_proc = (WNDPROC)SetWindowLongA(w, GWL_WNDPROC, (LONG)(uintptr_t)counting);
+  ASSERT_EQ(number("of_add_series_2", column_), 1);
+  g_paints = 0;
+  EXPECT_EQ(number("of_categories_2", column_), 0);
+  EXPECT_EQ(g_paints, 0);
+  EXPECT_EQ(number("of_add_jan_2", column_), 1);
+  EXPECT_EQ(g_paints, 1);
+  SetWindowLongA(w, GWL_WNDPROC, (LONG)(uintptr_t)g_proc);
+}
+
+}  // namespace
