@@ -21,9 +21,9 @@ extern "C" {
 #endif
 
 KVEXPORT int32_t KVAPI BGR_ForceNoCoprocessor(int32_t value);
-/* UNFINISHED: BGR_DumpStorage (a graph's pool and sub-pool handed to the
- * pool's debug-dump hook) waits on that hook, which the storage layer does
- * not offer yet. */
+/* The graph's pool and sub-pool and the value handed to the pools'
+ * debug-dump hook: its answer; -1 for no graph. */
+KVEXPORT int16_t KVAPI BGR_DumpStorage(struct BgrGraph* graph, uint32_t value);
 
 /* The font height of a text element (0-9): -1 for another element. */
 KVEXPORT int16_t KVAPI BGR_GetFontHeight(struct BgrGraph* graph, int32_t element);
