@@ -13,6 +13,19 @@
 #include "graph_control_fixture.h"
 #include "ob_session.h"
 #include "pasm.h"
+#include "shell/attributes/fnrecreate.h"
+
+struct RZ_INSTANCE;
+#pragma pack(push, 1)
+// The rows import request of the engine's control (its private message 1328).
+struct RZ_IMPORT_REQUEST {
+  char* source;
+  int16_t kind;
+  int32_t firstRow, lastRow;
+  int16_t firstColumn, lastColumn, firstTarget;
+};
+#pragma pack(pop)
+static_assert(sizeof(RZ_IMPORT_REQUEST) == 20, "the engine's import request");
 
 namespace {
 
@@ -33,6 +46,7 @@ constexpr Method kSaveAs{KV_SYSSLOT_GRAPH_GRSAVEAS_2, KV_SYSSLOT_GRAPH_SAVEAS_2}
 constexpr Method kImportFile{KV_SYSSLOT_GRAPH_GRIMPORTFILE, KV_SYSSLOT_GRAPH_IMPORTFILE};
 constexpr Method kObjectAtPointer{KV_SYSSLOT_GRAPH_GROBJECTATPOINTER, KV_SYSSLOT_GRAPH_OBJECTATPOINTER};
 constexpr Method kCategoryCount{KV_SYSSLOT_GRAPH_GRCATEGORYCOUNT, KV_SYSSLOT_GRAPH_CATEGORYCOUNT};
+constexpr Method kReportCategoryCount{KV_SYSSLOT_ROWSCRIBER_GRCATEGORYCOUNT, KV_SYSSLOT_ROWSCRIBER_CATEGORYCOUNT};
 
 // Enumeration type words of the script's constants.
 constexpr int kColourType = 16411, kSaveAsType = 16413;
@@ -40,9 +54,10 @@ constexpr int kColourType = 16411, kSaveAsType = 16413;
 // A function of the driver class: its graph argument ag and the pushes of
 // the method's arguments, a dot call of the slot on ag, its result.
 std::string function(const std::string& name, const char* type, const std::string& locals,
-                     const std::string& pushes, uint32_t slot, int argc, const std::string& after = "") {
-  std::string f = std::string("  function ") + type + " " + name + "(graph ag)\n" + locals +
-                  "    push_local_var ag\n" + pushes + "    dotfunccall graph." + std::to_string(slot) + ", " +
+                     const std::string& pushes, uint32_t slot, int argc, const std::string& after = "",
+                     const std::string& cls = "graph") {
+  std::string f = std::string("  function ") + type + " " + name + "(" + cls + " ag)\n" + locals +
+                  "    push_local_var ag\n" + pushes + "    dotfunccall " + cls + "." + std::to_string(slot) + ", " +
                   std::to_string(argc) + ", 0\n";
   if (after.empty()) return f + "    pop_n_times " + std::to_string(argc + 1) + "\n    return 1, 0\n  end\n";
   return f + "    pop_n_times " + std::to_string(argc + 2) + "\n" + after + "    return 1, 0\n  end\n";
@@ -50,9 +65,9 @@ std::string function(const std::string& name, const char* type, const std::strin
 
 // Each function once for each run, named <name>_1 and <name>_2.
 std::string both(const std::string& name, const char* type, const std::string& locals, const std::string& pushes,
-                 Method m, int argc, const std::string& after = "") {
-  return function(name + "_1", type, locals, pushes, m.run1, argc, after) +
-         function(name + "_2", type, locals, pushes, m.run2, argc, after);
+                 Method m, int argc, const std::string& after = "", const std::string& cls = "graph") {
+  return function(name + "_1", type, locals, pushes, m.run1, argc, after, cls) +
+         function(name + "_2", type, locals, pushes, m.run2, argc, after, cls);
 }
 
 const std::string kPushOne = "    push_const_int 1\n";
@@ -92,7 +107,15 @@ std::string driver(const std::string& library) {
          both("of_hit_numbers", "integer", set_nine, "    push_local_var_rp li_s\n    push_local_var_rp li_i\n",
               kObjectAtPointer, 2,
               "    push_local_var li_s\n    push_const_int 100\n    mult_int\n    push_local_var li_i\n    add_int\n") +
-         both("of_categories", "integer", "", "", kCategoryCount, 0) + "endclass\n";
+         both("of_categories", "integer", "", "", kCategoryCount, 0) +
+         // On a Rowscriber control the graph object is named first.
+         both("of_report_categories", "integer", "", "    push_const_string \"GR_Sales\"\n", kReportCategoryCount, 1,
+              "", "rowscriber") +
+         both("of_report_none", "integer", "", "    push_const_string \"gr_none\"\n", kReportCategoryCount, 1, "",
+              "rowscriber") +
+         both("of_report_null", "integer", "    local string ls_null\n", "    push_local_var ls_null\n",
+              kReportCategoryCount, 1, "", "rowscriber") +
+         "endclass\n";
 }
 
 // The engine's exports the tests read the graph with.
@@ -121,6 +144,7 @@ class GraphScript : public GraphControl {
     set(column_, FNF_GRAPH_GRAPHTYPE, 6);
     scatter_ = control(KV_SYSCLASS_GRAPH, 40, 480, 800, 400);
     set(scatter_, FNF_GRAPH_GRAPHTYPE, 13);
+    report_ = control(KV_SYSCLASS_ROWSCRIBER, 900, 40, 800, 800);
     open();
     ASSERT_TRUE(enginetest::built_engine_loaded());
     std::string error;
@@ -145,7 +169,7 @@ class GraphScript : public GraphControl {
     if (!r) return {};
     const uint32_t slot =
         ob_get_vtable_id_from_proto_id(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("u_drive")), r->proto);
-    OT_DATA_NODE arg{(uint32_t)(uintptr_t)control, 0x0500, KV_SYSCLASS_GRAPH | 0xC000};
+    OT_DATA_NODE arg{(uint32_t)(uintptr_t)control, 0x0500, (uint16_t)(rec(control)->class_id | 0xC000)};
     OT_DATA_NODE result{};
     const int32_t code = ob_invoke_static(driver_, nullptr, slot, 1, &arg, &result);
     if (expect_ok) {
@@ -170,6 +194,7 @@ class GraphScript : public GraphControl {
   OB_OBJECT* driver_ = nullptr;
   OB_OBJECT* column_ = nullptr;
   OB_OBJECT* scatter_ = nullptr;
+  OB_OBJECT* report_ = nullptr;
 };
 
 TEST_F(GraphScript, AddDataByEitherNamePlacesTheValueAtItsCategoryOrAtItsX) {
@@ -290,6 +315,38 @@ TEST_F(GraphScript, APointerOffEveryElementHitsNothingAndSetsBothNumbersToZero) 
     EXPECT_EQ(number("of_hit" + r, column_), 0);
     EXPECT_EQ(number("of_hit_numbers" + r, column_), 0) << "series and point 0, not the 9 they held";
   }
+}
+
+// A report with a summary graph of a category's sums over imported rows.
+const char kReport[] =
+    "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=0)\r\nsummary(height=200)\r\n"
+    "footer(height=0)\r\ndetail(height=20)\r\ntable(column=(type=char(8) name=c dbname=\"c\") column=(type=number name=x dbname=\"x\"))\r\n"
+    "graph(band=summary x=\"0\" y=\"0\" height=\"180\" width=\"300\" name=gr_sales graphtype=\"7\" "
+    "category=\"c\" values=\"sum(x for graph)\" range=0)\r\n";
+
+TEST_F(GraphScript, OnARowscriberTheGraphObjectIsFoundByNameOnceItWasBuilt) {
+  using Compile = RZ_INSTANCE*(KVAPI*)(const char*, char*, obThis*, int32_t);
+  using Send = LRESULT(KVAPI*)(HWND, UINT, WPARAM, LPARAM);
+  RZ_INSTANCE* in = engine<Compile>("rzCompile")(kReport, nullptr, C, 0);
+  ASSERT_NE(in, nullptr);
+  ASSERT_EQ(FN_RowscriberReplace(C, rec(report_), in), 1);
+  EXPECT_EQ(number("of_report_categories_1", report_), -1) << "not built before the report is painted";
+  char rows[] = "A\t1\nB\t2\nA\t3\nC\t4\n";
+  RZ_IMPORT_REQUEST request{rows, 2, 1, 0, 1, 0, 1};
+  ASSERT_EQ(engine<Send>("rzSendMessage")(hwnd(report_), 1328, 0, (LPARAM)&request), 4);
+  for (const char* pass : {"_1", "_2"}) {
+    SCOPED_TRACE(pass);
+    const std::string r = pass;
+    bool null = true;
+    EXPECT_EQ(number("of_report_none" + r, report_, &null), -1) << "no graph object of that name";
+    EXPECT_FALSE(null);
+    EXPECT_EQ(number("of_report_null" + r, report_, &null), -1);
+    EXPECT_TRUE(null) << "a NULL name";
+  }
+  InvalidateRect(hwnd(report_), nullptr, TRUE);
+  UpdateWindow(hwnd(report_));
+  EXPECT_EQ(number("of_report_categories_1", report_), 3);
+  EXPECT_EQ(number("of_report_categories_2", report_), 3);
 }
 
 TEST_F(GraphScript, AChangeRepaintsTheControlAndAReadDoesNot) {
