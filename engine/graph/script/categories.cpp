@@ -45,9 +45,7 @@ FNGR_FUNCTION(DeleteCategory) {
   const OT_DATA_NODE value = call.value();
   fngrOwnGraph(call);
   const bool done = call.work() && BGR_DeleteCategoryObData(call.graph, &value) == 0;
-  call.result(RzResultKind::Integer, done ? 1 : -1);
-  if (done) call.repaint();
-  return 1;
+  return call.status(done);
 }
 
 FNGR_FUNCTION(FindCategory) {
@@ -80,9 +78,7 @@ FNGR_FUNCTION(DeleteSeries) {
   fngrOwnGraph(call);
   const int32_t series = fngrSeriesByName(call, name);
   const bool done = series > 0 && BGR_DestroySeries(call.graph, series) == 0;
-  call.result(RzResultKind::Integer, done ? 1 : -1);
-  if (done) call.repaint();
-  return 1;
+  return call.status(done);
 }
 
 FNGR_FUNCTION(FindSeries) {

@@ -76,9 +76,7 @@ FNGR_FUNCTION(ModifyData) {
   const int32_t count = point_values(call, 2, values);
   fngrOwnGraph(call);
   const bool done = call.work() && BGR_SetItemObData(call.graph, series, point, values, count) >= 0;
-  call.result(RzResultKind::Integer, done ? 1 : -1);
-  if (done) call.repaint();
-  return 1;
+  return call.status(done);
 }
 
 FNGR_FUNCTION(DeleteData) {
@@ -87,9 +85,7 @@ FNGR_FUNCTION(DeleteData) {
   const int16_t point = call.integer();
   fngrOwnGraph(call);
   const bool done = call.work() && BGR_DeleteItem(call.graph, series, point) == 0;
-  call.result(RzResultKind::Integer, done ? 1 : -1);
-  if (done) call.repaint();
-  return 1;
+  return call.status(done);
 }
 
 FNGR_FUNCTION(GetData) {
@@ -154,9 +150,7 @@ FNGR_FUNCTION(SetDataPieExplode) {
   const int16_t point = call.integer();
   const int16_t percent = call.integer();
   const bool done = call.work() && BGR_SetItemPieExplodePercent(call.graph, series, point, percent) >= 0;
-  call.result(RzResultKind::Integer, done ? 1 : -1);
-  if (done) call.repaint();
-  return 1;
+  return call.status(done);
 }
 
 FNGR_FUNCTION(ResetDataColors) {
@@ -164,9 +158,7 @@ FNGR_FUNCTION(ResetDataColors) {
   const int16_t series = call.integer();
   const int16_t point = call.integer();
   const bool done = call.work() && BGR_ResetItemColors(call.graph, series, point) == 0;
-  call.result(RzResultKind::Integer, done ? 1 : -1);
-  if (done) call.repaint();
-  return 1;
+  return call.status(done);
 }
 
 }  // extern "C"

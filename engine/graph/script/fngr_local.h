@@ -45,6 +45,13 @@ struct FngrCall {
   void result(RzResultKind kind, int32_t value) const { rzScriptResult(ctx, kind, value, null); }
   // Repaints the control: its whole client area, without erasing, at once.
   void repaint() const;
+  // The integer result of a change: 1, the control repainted, when it was
+  // done; else -1. Answers the function's 1.
+  int32_t status(bool done) const {
+    result(RzResultKind::Integer, done ? 1 : -1);
+    if (done) repaint();
+    return 1;
+  }
 };
 
 // A function that uses the control's own graph (the functions that change

@@ -31,42 +31,33 @@ StyleTarget series_target(obThis* ctx, uint32_t argc) {
   return t;
 }
 
-// The colour of the colour type: 0 foreground, 1 background, 2 shade, any
-// other the line colour.
+// The colour functions by colour type: 0 foreground, 1 background, 2
+// shade, any other type the line colour.
+using ItemColourGet = int32_t(KVAPI*)(BgrGraph*, int32_t, int32_t, uint32_t*);
+using SeriesColourGet = int32_t(KVAPI*)(BgrGraph*, int32_t, uint32_t*);
+using ItemColourSet = int32_t(KVAPI*)(BgrGraph*, int32_t, int32_t, uint32_t);
+using SeriesColourSet = int32_t(KVAPI*)(BgrGraph*, int32_t, uint32_t);
+constexpr ItemColourGet kItemColourGet[] = {BGR_GetItemColor, BGR_GetItemBkColor, BGR_GetItemShadeColor,
+                                            BGR_GetItemLineColor};
+constexpr SeriesColourGet kSeriesColourGet[] = {BGR_GetSeriesColor, BGR_GetSeriesBkColor, BGR_GetSeriesShadeColor,
+                                                BGR_GetSeriesLineColor};
+constexpr ItemColourSet kItemColourSet[] = {BGR_SetItemColor, BGR_SetItemBkColor, BGR_SetItemShadeColor,
+                                            BGR_SetItemLineColor};
+constexpr SeriesColourSet kSeriesColourSet[] = {BGR_SetSeriesColor, BGR_SetSeriesBkColor, BGR_SetSeriesShadeColor,
+                                                BGR_SetSeriesLineColor};
+constexpr int32_t kLineColour = 3;
+int32_t colour_index(int32_t type) { return type >= 0 && type < kLineColour ? type : kLineColour; }
+
 int32_t get_colour(const StyleTarget& t, int32_t type, uint32_t* colour) {
-  BgrGraph* g = t.call.graph;
-  if (t.is_point) {
-    switch (type) {
-      case 0: return BGR_GetItemColor(g, t.series, t.point, colour);
-      case 1: return BGR_GetItemBkColor(g, t.series, t.point, colour);
-      case 2: return BGR_GetItemShadeColor(g, t.series, t.point, colour);
-      default: return BGR_GetItemLineColor(g, t.series, t.point, colour);
-    }
-  }
-  switch (type) {
-    case 0: return BGR_GetSeriesColor(g, t.series, colour);
-    case 1: return BGR_GetSeriesBkColor(g, t.series, colour);
-    case 2: return BGR_GetSeriesShadeColor(g, t.series, colour);
-    default: return BGR_GetSeriesLineColor(g, t.series, colour);
-  }
+  const int32_t k = colour_index(type);
+  return t.is_point ? kItemColourGet[k](t.call.graph, t.series, t.point, colour)
+                    : kSeriesColourGet[k](t.call.graph, t.series, colour);
 }
 
 int32_t set_colour(const StyleTarget& t, int32_t type, uint32_t colour) {
-  BgrGraph* g = t.call.graph;
-  if (t.is_point) {
-    switch (type) {
-      case 0: return BGR_SetItemColor(g, t.series, t.point, colour);
-      case 1: return BGR_SetItemBkColor(g, t.series, t.point, colour);
-      case 2: return BGR_SetItemShadeColor(g, t.series, t.point, colour);
-      default: return BGR_SetItemLineColor(g, t.series, t.point, colour);
-    }
-  }
-  switch (type) {
-    case 0: return BGR_SetSeriesColor(g, t.series, colour);
-    case 1: return BGR_SetSeriesBkColor(g, t.series, colour);
-    case 2: return BGR_SetSeriesShadeColor(g, t.series, colour);
-    default: return BGR_SetSeriesLineColor(g, t.series, colour);
-  }
+  const int32_t k = colour_index(type);
+  return t.is_point ? kItemColourSet[k](t.call.graph, t.series, t.point, colour)
+                    : kSeriesColourSet[k](t.call.graph, t.series, colour);
 }
 
 int32_t get_fill(const StyleTarget& t, uint16_t* fill) {
@@ -170,9 +161,7 @@ int32_t style_setter(StyleTarget t, uint32_t optional_from) {
         answer = t.is_point ? BGR_SetItemLineTypeEx(g, s, p, v, width) : BGR_SetSeriesLineTypeEx(g, s, v, width);
     }
   }
-  t.call.result(RzResultKind::Integer, answer >= 0 ? 1 : -1);
-  if (answer >= 0) t.call.repaint();
-  return 1;
+  return t.call.status(answer >= 0);
 }
 
 int32_t overlay_getter(StyleTarget t) {

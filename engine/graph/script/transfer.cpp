@@ -91,9 +91,7 @@ FNGR_FUNCTION(Reset) {
   const int32_t what = call.raw();
   fngrOwnGraph(call);
   const bool done = call.work() && BGR_Reset(call.graph, what) == 0;
-  call.result(RzResultKind::Integer, done ? 1 : -1);
-  if (done) call.repaint();
-  return 1;
+  return call.status(done);
 }
 
 FNGR_FUNCTION(ObjectAtPointer) {

@@ -39,6 +39,8 @@ constexpr Method kAddDataDouble{KV_SYSSLOT_GRAPH_GRADDDATA_3, KV_SYSSLOT_GRAPH_A
 constexpr Method kAddSeries{KV_SYSSLOT_GRAPH_GRADDSERIES, KV_SYSSLOT_GRAPH_ADDSERIES};
 constexpr Method kSetSeriesOverlay{KV_SYSSLOT_GRAPH_GRSETSERIESSTYLE_1, KV_SYSSLOT_GRAPH_SETSERIESSTYLE_1};
 constexpr Method kSetDataColour{KV_SYSSLOT_GRAPH_GRSETDATASTYLE_5, KV_SYSSLOT_GRAPH_SETDATASTYLE_5};
+constexpr Method kSetDataLineWidth{KV_SYSSLOT_GRAPH_GRSETDATASTYLE_4, KV_SYSSLOT_GRAPH_SETDATASTYLE_4};
+constexpr Method kGetDataLineWidth{KV_SYSSLOT_GRAPH_GRDATASTYLE_4, KV_SYSSLOT_GRAPH_GETDATASTYLE_4};
 constexpr Method kGetDataValueDouble{KV_SYSSLOT_GRAPH_GRGETDATAVALUE_3, KV_SYSSLOT_GRAPH_GETDATAVALUE_3};
 constexpr Method kGetDataValueString{KV_SYSSLOT_GRAPH_GRGETDATAVALUE_4, KV_SYSSLOT_GRAPH_GETDATAVALUE_4};
 constexpr Method kGetData{KV_SYSSLOT_GRAPH_GRGETDATA_1, KV_SYSSLOT_GRAPH_GETDATA_1};
@@ -49,7 +51,7 @@ constexpr Method kCategoryCount{KV_SYSSLOT_GRAPH_GRCATEGORYCOUNT, KV_SYSSLOT_GRA
 constexpr Method kReportCategoryCount{KV_SYSSLOT_ROWSCRIBER_GRCATEGORYCOUNT, KV_SYSSLOT_ROWSCRIBER_CATEGORYCOUNT};
 
 // Enumeration type words of the script's constants.
-constexpr int kColourType = 16411, kSaveAsType = 16413;
+constexpr int kColourType = 16411, kSaveAsType = 16413, kLineStyle = 16432;
 
 // A function of the driver class: its graph argument ag and the pushes of
 // the method's arguments, a dot call of the slot on ag, its result.
@@ -91,6 +93,15 @@ std::string driver(const std::string& library) {
               kPushOne + kPushOne + "    push_const_enum 1, " + std::to_string(kColourType) +
                   "\n    push_const_long 255\n",
               kSetDataColour, 4) +
+         both("of_line_width", "integer", "",
+              kPushOne + kPushOne + "    push_const_enum 1, " + std::to_string(kLineStyle) + "\n    push_const_int 3\n",
+              kSetDataLineWidth, 4) +
+         // The line style and width read back: style * 100 + width.
+         both("of_read_line", "integer", "    local linestyle le_style\n    local integer li_width\n",
+              kPushOne + kPushOne + "    push_local_var_rp le_style\n    push_local_var_rp li_width\n", kGetDataLineWidth,
+              4,
+              "    push_local_var le_style\n    push_const_int 100\n    mult_int\n    push_local_var li_width\n"
+              "    add_int\n") +
          both("of_value_text", "string", "    local string ls_v\n",
               kPushOne + kPushOne + "    push_local_var_rp ls_v\n", kGetDataValueString, 3,
               "    push_local_var ls_v\n") +
@@ -244,6 +255,15 @@ TEST_F(GraphScript, StylesGoWhereTheirEnumerationSays) {
     uint32_t fore = 0;
     engine<GetItemColour>("BGR_GetItemColor")(graph(column_), 1, 1, &fore);
     EXPECT_EQ(fore, before) << "the foreground stays";
+    // A line style with a width: both, read back by the getter with width.
+    EXPECT_EQ(number("of_line_width" + r, column_), 1);
+    using GetLine = int32_t(KVAPI*)(void*, int32_t, int32_t, uint32_t*, int16_t*);
+    uint32_t style = 0;
+    int16_t width = 0;
+    engine<GetLine>("BGR_GetItemLineTypeEx")(graph(column_), 1, 1, &style, &width);
+    EXPECT_EQ(style, 1u);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(number("of_read_line" + r, column_), 103) << "style 1, width 3 read back";
   }
 }
 
