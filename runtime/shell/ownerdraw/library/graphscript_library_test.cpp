@@ -5,6 +5,7 @@
 // control's graph.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,14 @@ constexpr Method kCategoryCount{KV_SYSSLOT_GRAPH_GRCATEGORYCOUNT, KV_SYSSLOT_GRA
 constexpr Method kReportCategoryCount{KV_SYSSLOT_ROWSCRIBER_GRCATEGORYCOUNT, KV_SYSSLOT_ROWSCRIBER_CATEGORYCOUNT};
 
 // Enumeration type words of the script's constants.
-constexpr int kColourType = 16411, kSaveAsType = 16413, kLineStyle = 16432;
+constexpr int kColourType = KV_SYSENUM_GRCOLORTYPE, kSaveAsType = KV_SYSENUM_SAVEASTYPE,
+              kLineStyle = KV_SYSENUM_LINESTYLE, kFill = KV_SYSENUM_FILLPATTERN, kSymbol = KV_SYSENUM_GRSYMBOLTYPE,
+              kResetType = KV_SYSENUM_GRRESETTYPE;
+
+// A method by the names of both runs: "gr" and the name, the style getters
+// "grdatastyle" and "grseriesstyle" for "getdatastyle" and "getseriesstyle".
+#define KV_BOTH(run1, run2) Method{KV_SYSSLOT_GRAPH_##run1, KV_SYSSLOT_GRAPH_##run2}
+#define KV_NAMES(name) KV_BOTH(GR##name, name)
 
 // A function of the driver class: its graph argument ag and the pushes of
 // the method's arguments, a dot call of the slot on ag, its result.
@@ -73,6 +81,108 @@ std::string both(const std::string& name, const char* type, const std::string& l
 }
 
 const std::string kPushOne = "    push_const_int 1\n";
+
+std::string text(const char* t) { return std::string("    push_const_string \"") + t + "\"\n"; }
+std::string integer(int v) { return "    push_const_int " + std::to_string(v) + "\n"; }
+std::string enumerated(int v, int type) {
+  return "    push_const_enum " + std::to_string(v) + ", " + std::to_string(type) + "\n";
+}
+std::string dbl(const char* v) { return std::string("    push_const_double ") + v + "\n"; }
+// A by-reference variable of the type, returned after the call.
+struct Ref {
+  std::string local, push, after;
+};
+Ref ref(const char* type, const char* name) {
+  return {std::string("    local ") + type + " " + name + "\n", std::string("    push_local_var_rp ") + name + "\n",
+          std::string("    push_local_var ") + name + "\n"};
+}
+
+// The methods every function of the graph control serves, each a function
+// of_<step>_1 and _2 of the driver; what the function returns (the method's
+// result, or the variable a by-reference argument filled).
+struct Step {
+  const char* name;
+  const char* type;
+  Method method;
+  std::string pushes;
+  int argc;
+  Ref variable;
+};
+std::vector<Step> steps() {
+  const Ref none{};
+  const Ref colour = ref("long", "ll_v"), fill = ref("fillpattern", "le_p"), symbol = ref("grsymboltype", "le_m"),
+            line = ref("linestyle", "le_l"), flag = ref("boolean", "lb_o"), percent = ref("integer", "li_p");
+  return {
+      {"insert_series", "integer", KV_NAMES(INSERTSERIES), text("Costs") + integer(1), 2, none},
+      {"find_sales", "integer", KV_NAMES(FINDSERIES), text("Sales"), 1, none},
+      {"find_costs", "integer", KV_NAMES(FINDSERIES), text("Costs"), 1, none},
+      {"series_count", "integer", KV_NAMES(SERIESCOUNT), "", 0, none},
+      {"series_name", "string", KV_NAMES(SERIESNAME), integer(1), 1, none},
+      {"series_name_none", "string", KV_NAMES(SERIESNAME), integer(9), 1, none},
+      {"delete_costs", "integer", KV_NAMES(DELETESERIES), text("Costs"), 1, none},
+      {"add_feb", "integer", KV_NAMES(ADDCATEGORY_4), text("Feb"), 1, none},
+      {"insert_jan", "integer", KV_NAMES(INSERTCATEGORY_4), text("Jan") + integer(1), 2, none},
+      {"find_jan", "integer", KV_NAMES(FINDCATEGORY_4), text("Jan"), 1, none},
+      {"category_name", "string", KV_NAMES(CATEGORYNAME), integer(1), 1, none},
+      {"delete_feb", "integer", KV_NAMES(DELETECATEGORY_4), text("Feb"), 1, none},
+      {"delete_feb_again", "integer", KV_NAMES(DELETECATEGORY_4), text("Feb"), 1, none},
+      {"category_count", "integer", KV_NAMES(CATEGORYCOUNT), "", 0, none},
+      {"add_point", "long", KV_NAMES(ADDDATA_19), integer(1) + dbl("5.5") + text("Jan"), 3, none},
+      {"insert_mar", "long", KV_NAMES(INSERTDATA_19), integer(1) + integer(1) + dbl("7.0") + text("Mar"), 4, none},
+      {"data_count", "long", KV_NAMES(DATACOUNT), text("Sales"), 1, none},
+      {"modify_mar", "integer", KV_NAMES(MODIFYDATA_19), integer(1) + integer(1) + dbl("8.0") + text("Mar"), 4, none},
+      {"get_mar", "double", KV_NAMES(GETDATA_1), integer(1) + integer(1), 2, none},
+      {"delete_mar", "integer", KV_NAMES(DELETEDATA), integer(1) + integer(2), 2, none},
+      {"delete_mar_again", "integer", KV_NAMES(DELETEDATA), integer(1) + integer(2), 2, none},
+      {"explode", "integer", KV_NAMES(SETDATAPIEEXPLODE), integer(1) + integer(1) + integer(40), 3, none},
+      {"explosion", "integer", KV_NAMES(GETDATAPIEEXPLODE), integer(1) + integer(1) + percent.push, 3, percent},
+      {"series_fill", "integer", KV_NAMES(SETSERIESSTYLE_2), text("Sales") + enumerated(3, kFill), 2, none},
+      {"series_fill_read", "fillpattern", KV_BOTH(GRSERIESSTYLE_2, GETSERIESSTYLE_2), text("Sales") + fill.push, 2,
+       fill},
+      {"series_red", "integer", KV_NAMES(SETSERIESSTYLE_6),
+       text("Sales") + enumerated(0, kColourType) + "    push_const_long 255\n", 3, none},
+      {"series_red_read", "long", KV_BOTH(GRSERIESSTYLE_6, GETSERIESSTYLE_6),
+       text("Sales") + enumerated(0, kColourType) + colour.push, 3, colour},
+      {"series_symbol", "integer", KV_NAMES(SETSERIESSTYLE_3), text("Sales") + enumerated(4, kSymbol), 2, none},
+      {"series_symbol_read", "grsymboltype", KV_BOTH(GRSERIESSTYLE_3, GETSERIESSTYLE_3), text("Sales") + symbol.push,
+       2, symbol},
+      {"series_line", "integer", KV_NAMES(SETSERIESSTYLE_4), text("Sales") + enumerated(2, kLineStyle), 2, none},
+      {"series_line_read", "linestyle", KV_BOTH(GRSERIESSTYLE_4, GETSERIESSTYLE_4), text("Sales") + line.push, 2,
+       line},
+      {"series_overlay_read", "boolean", KV_BOTH(GRSERIESSTYLE_1, GETSERIESSTYLE_1), text("Sales") + flag.push, 2,
+       flag},
+      {"series_none_read", "integer", KV_BOTH(GRSERIESSTYLE_2, GETSERIESSTYLE_2), text("Costs") + fill.push, 2,
+       Ref{fill.local, fill.push, ""}},
+      {"point_fill", "integer", KV_NAMES(SETDATASTYLE_1), integer(1) + integer(1) + enumerated(5, kFill), 3, none},
+      {"point_fill_read", "fillpattern", KV_BOTH(GRDATASTYLE_1, GETDATASTYLE_1), integer(1) + integer(1) + fill.push,
+       3, fill},
+      {"point_symbol", "integer", KV_NAMES(SETDATASTYLE_2), integer(1) + integer(1) + enumerated(6, kSymbol), 3, none},
+      {"point_symbol_read", "grsymboltype", KV_BOTH(GRDATASTYLE_2, GETDATASTYLE_2),
+       integer(1) + integer(1) + symbol.push, 3, symbol},
+      {"point_back", "integer", KV_NAMES(SETDATASTYLE_5),
+       integer(1) + integer(1) + enumerated(1, kColourType) + "    push_const_long 65280\n", 4, none},
+      {"point_back_read", "long", KV_BOTH(GRDATASTYLE_5, GETDATASTYLE_5),
+       integer(1) + integer(1) + enumerated(1, kColourType) + colour.push, 4, colour},
+      {"point_line_read", "linestyle", KV_BOTH(GRDATASTYLE_3, GETDATASTYLE_3), integer(1) + integer(1) + line.push, 3,
+       line},
+      {"point_reset", "integer", KV_NAMES(RESETDATACOLORS), integer(1) + integer(1), 2, none},
+      {"point_reset_read", "long", KV_BOTH(GRDATASTYLE_5, GETDATASTYLE_5),
+       integer(1) + integer(1) + enumerated(1, kColourType) + colour.push, 4, colour},
+      {"missing_point", "integer", KV_NAMES(RESETDATACOLORS), integer(1) + integer(7), 2, none},
+      {"clipboard", "integer", KV_NAMES(CLIPBOARD), "", 0, none},
+      {"import_text", "long", KV_NAMES(IMPORTSTRING), text("Sales\\tApr\\t3\\n"), 1, none},
+      {"reset_all", "integer", KV_NAMES(RESET), enumerated(0, kResetType), 1, none},
+      {"series_after_reset", "integer", KV_NAMES(SERIESCOUNT), "", 0, none},
+  };
+}
+
+std::string step_functions() {
+  std::string out;
+  for (const Step& st : steps())
+    out += both(std::string("of_") + st.name, st.type, st.variable.local, st.pushes, st.method, st.argc,
+                st.variable.after);
+  return out;
+}
 
 std::string driver(const std::string& library) {
   const std::string set_nine = "    local integer li_s, li_i\n    push_local_var_lv li_s\n    push_const_int 9\n"
@@ -118,7 +228,7 @@ std::string driver(const std::string& library) {
          both("of_hit_numbers", "integer", set_nine, "    push_local_var_rp li_s\n    push_local_var_rp li_i\n",
               kObjectAtPointer, 2,
               "    push_local_var li_s\n    push_const_int 100\n    mult_int\n    push_local_var li_i\n    add_int\n") +
-         both("of_categories", "integer", "", "", kCategoryCount, 0) +
+         both("of_categories", "integer", "", "", kCategoryCount, 0) + step_functions() +
          // On a Rowscriber control the graph object is named first.
          both("of_report_categories", "integer", "", "    push_const_string \"GR_Sales\"\n", kReportCategoryCount, 1,
               "", "rowscriber") +
@@ -335,6 +445,56 @@ TEST_F(GraphScript, APointerOffEveryElementHitsNothingAndSetsBothNumbersToZero) 
     EXPECT_EQ(number("of_hit" + r, column_), 0);
     EXPECT_EQ(number("of_hit_numbers" + r, column_), 0) << "series and point 0, not the 9 they held";
   }
+}
+
+// Every function of the graph control through the methods of both names,
+// one step after another on the same graph: each run gives the same
+// results, which are those the methods promise.
+TEST_F(GraphScript, EveryMethodOfEitherNameGivesTheSameResults) {
+  // "?": checked below by what it must differ from.
+  const std::map<std::string, std::string> expected = {
+      {"insert_series", "1"},     {"find_sales", "2"},        {"find_costs", "1"},         {"series_count", "2"},
+      {"series_name", "Costs"},   {"series_name_none", ""},   {"delete_costs", "1"},       {"add_feb", "1"},
+      {"insert_jan", "1"},        {"find_jan", "1"},          {"category_name", "Jan"},    {"delete_feb", "1"},
+      {"delete_feb_again", "-1"}, {"category_count", "1"},    {"add_point", "1"},          {"insert_mar", "1"},
+      {"data_count", "2"},        {"modify_mar", "1"},        {"get_mar", "8"},            {"delete_mar", "1"},
+      {"delete_mar_again", "-1"}, {"explode", "1"},           {"explosion", "40"},         {"series_fill", "1"},
+      {"series_fill_read", "3"},  {"series_red", "1"},        {"series_red_read", "255"},  {"series_symbol", "1"},
+      {"series_symbol_read", "4"}, {"series_line", "1"},      {"series_line_read", "2"},   {"series_overlay_read", "0"},
+      {"series_none_read", "-1"}, {"point_fill", "1"},        {"point_fill_read", "5"},    {"point_symbol", "1"},
+      {"point_symbol_read", "6"}, {"point_back", "1"},        {"point_back_read", "65280"}, {"point_line_read", "2"},
+      {"point_reset", "1"},       {"point_reset_read", "?"},  {"missing_point", "-1"},     {"clipboard", "1"},
+      {"import_text", "1"},       {"reset_all", "1"},         {"series_after_reset", "0"},
+  };
+  std::vector<std::string> runs[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    reset(column_);
+    ASSERT_EQ(number(std::string("of_add_series_") + (pass ? "2" : "1"), column_), 1);
+    for (const Step& st : steps()) {
+      const OT_DATA_NODE r = run(std::string("of_") + st.name + (pass ? "_2" : "_1"), column_);
+      std::string seen;
+      if (r.type == OT_STRING) {
+        const char* t = (const char*)ot_get_valptr(C, const_cast<OT_DATA_NODE*>(&r));
+        seen = t ? t : "";
+      } else if (r.type == OT_DOUBLE) {
+        char b[32];
+        snprintf(b, sizeof b, "%g", double_of(r));
+        seen = b;
+      } else {
+        seen = std::to_string(r.type == OT_LONG ? (int32_t)r.value : (int16_t)r.value);
+      }
+      runs[pass].push_back(seen);
+      const std::string& want = expected.at(st.name);
+      if (pass == 0 && want != "?") {
+        EXPECT_EQ(seen, want) << st.name;
+      }
+      // Colours reset: the point's background is its series' again.
+      if (std::string(st.name) == "point_reset_read") {
+        EXPECT_NE(seen, "65280");
+      }
+    }
+  }
+  EXPECT_EQ(runs[0], runs[1]) << "both names do the same";
 }
 
 // A report with a summary graph of a category's sums over imported rows.
