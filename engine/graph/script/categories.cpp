@@ -33,6 +33,22 @@ int32_t put_series(obThis* ctx, uint32_t argc, bool at_position) {
   return 1;
 }
 
+// The graph's count of categories or series (-1 without a graph).
+int32_t count_of(obThis* ctx, uint32_t argc, int32_t(KVAPI* count)(BgrGraph*)) {
+  FngrCall call = fngrFindGraph(ctx, argc);
+  call.result(RzResultKind::Integer, call.work() ? count(call.graph) : -1);
+  return 1;
+}
+
+// The text of the numbered category or series ("" for none).
+int32_t name_of(obThis* ctx, uint32_t argc, const char*(KVAPI* name)(BgrGraph*, int32_t)) {
+  FngrCall call = fngrFindGraph(ctx, argc);
+  const int16_t number = call.integer();
+  const char* text = call.work() ? name(call.graph, number) : nullptr;
+  rzScriptResult(ctx, RzResultKind::String, 0, call.null, text);
+  return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -55,19 +71,8 @@ FNGR_FUNCTION(FindCategory) {
   return 1;
 }
 
-FNGR_FUNCTION(CategoryCount) {
-  FngrCall call = fngrFindGraph(ctx, argc);
-  call.result(RzResultKind::Integer, call.work() ? BGR_GetCategoryCount(call.graph) : -1);
-  return 1;
-}
-
-FNGR_FUNCTION(CategoryName) {
-  FngrCall call = fngrFindGraph(ctx, argc);
-  const int16_t category = call.integer();
-  const char* label = call.work() ? BGR_GetCategoryLabel(call.graph, category) : nullptr;
-  rzScriptResult(ctx, RzResultKind::String, 0, call.null, label);
-  return 1;
-}
+FNGR_FUNCTION(CategoryCount) { return count_of(ctx, argc, BGR_GetCategoryCount); }
+FNGR_FUNCTION(CategoryName) { return name_of(ctx, argc, BGR_GetCategoryLabel); }
 
 FNGR_FUNCTION(AddSeries) { return put_series(ctx, argc, false); }
 FNGR_FUNCTION(InsertSeries) { return put_series(ctx, argc, true); }
@@ -88,19 +93,8 @@ FNGR_FUNCTION(FindSeries) {
   return 1;
 }
 
-FNGR_FUNCTION(SeriesCount) {
-  FngrCall call = fngrFindGraph(ctx, argc);
-  call.result(RzResultKind::Integer, call.work() ? BGR_GetSeriesCount(call.graph) : -1);
-  return 1;
-}
-
-FNGR_FUNCTION(SeriesName) {
-  FngrCall call = fngrFindGraph(ctx, argc);
-  const int16_t series = call.integer();
-  const char* name = call.work() ? BGR_GetSeriesName(call.graph, series) : nullptr;
-  rzScriptResult(ctx, RzResultKind::String, 0, call.null, name);
-  return 1;
-}
+FNGR_FUNCTION(SeriesCount) { return count_of(ctx, argc, BGR_GetSeriesCount); }
+FNGR_FUNCTION(SeriesName) { return name_of(ctx, argc, BGR_GetSeriesName); }
 
 FNGR_FUNCTION(DataCount) {
   FngrCall call = fngrFindGraph(ctx, argc);

@@ -61,6 +61,22 @@ bool assign_time(FngrCall& call, OT_REFPAK* packet, int16_t series, int16_t poin
   return ot_assign_ref_time(call.ctx, packet, record, 0) != 0;
 }
 
+// A point and the variable a read of it fills: a variable that arrives
+// NULL makes the call NULL, as a NULL argument does.
+struct PointVariable {
+  int16_t series, point;
+  OT_REFPAK* packet;
+};
+PointVariable point_variable(FngrCall& call) {
+  PointVariable v{};
+  v.series = call.integer();
+  v.point = call.integer();
+  bool flagged = false;
+  v.packet = call.reference(&flagged);
+  call.null = call.null || flagged;
+  return v;
+}
+
 }  // namespace
 
 extern "C" {
@@ -100,12 +116,10 @@ FNGR_FUNCTION(GetData) {
 
 FNGR_FUNCTION(GetDataValue) {
   FngrCall call = fngrFindGraph(ctx, argc);
-  const int16_t series = call.integer();
-  const int16_t point = call.integer();
-  bool flagged = false;
-  OT_REFPAK* packet = call.reference(&flagged);
+  const PointVariable v = point_variable(call);
+  const int16_t series = v.series, point = v.point;
+  OT_REFPAK* packet = v.packet;
   const int32_t dim = dimension(call, 4);
-  call.null = call.null || flagged;
   bool done = false;
   const OT_DATA_NODE* target = call.work() && packet ? ot_refpak_target(ctx, packet) : nullptr;
   switch (target ? target->type : static_cast<uint16_t>(OT_VOID)) {
@@ -131,15 +145,11 @@ FNGR_FUNCTION(GetDataValue) {
 
 FNGR_FUNCTION(GetDataPieExplode) {
   FngrCall call = fngrFindGraph(ctx, argc);
-  const int16_t series = call.integer();
-  const int16_t point = call.integer();
-  bool flagged = false;
-  OT_REFPAK* packet = call.reference(&flagged);
-  call.null = call.null || flagged;
+  const PointVariable v = point_variable(call);
   int32_t percent = 0;
   const bool done =
-      call.work() && packet && BGR_GetItemPieExplodePercent(call.graph, series, point, &percent) == 0;
-  if (done) ot_assign_ref_int(ctx, packet, static_cast<int16_t>(percent), 0);
+      call.work() && v.packet && BGR_GetItemPieExplodePercent(call.graph, v.series, v.point, &percent) == 0;
+  if (done) ot_assign_ref_int(ctx, v.packet, static_cast<int16_t>(percent), 0);
   call.result(RzResultKind::Integer, done ? 1 : -1);
   return 1;
 }
