@@ -36,6 +36,13 @@ KVEXPORT OT_DATA_NODE* KVAPI ot_refpak_target(struct obThis* ctx, const struct O
 KVEXPORT int KVAPI ot_assign_ref_int(struct obThis* ctx, struct OT_REFPAK* packet, int16_t value, int null);
 KVEXPORT int KVAPI ot_assign_ref_long(struct obThis* ctx, struct OT_REFPAK* packet, int32_t value, int null);
 KVEXPORT int KVAPI ot_assign_ref_string(struct obThis* ctx, struct OT_REFPAK* packet, char* value, int null);
+KVEXPORT int KVAPI ot_assign_ref_bool(struct obThis* ctx, struct OT_REFPAK* packet, int16_t value, int null);
+KVEXPORT int KVAPI ot_assign_ref_double(struct obThis* ctx, struct OT_REFPAK* packet, double value, int null);
+/* An enumeration value under the enumeration's type word. */
+KVEXPORT int KVAPI ot_assign_ref_enum(struct obThis* ctx, struct OT_REFPAK* packet, uint16_t value, int null,
+                                      uint16_t type);
+/* A date, time or datetime record of the session's pool, taken over. */
+KVEXPORT int KVAPI ot_assign_ref_time(struct obThis* ctx, struct OT_REFPAK* packet, void* value, int null);
 
 /* Stores the blob body {u32 length; bytes} of the session's pool through
  * the packet; the target takes it over. 1, or 0 when the write failed. */

@@ -31,8 +31,8 @@ struct KindWords {
   uint16_t type, flags;
 };
 // By RzResultKind.
-constexpr KindWords kKindWords[] = {{1, 0x0500}, {2, 0x1D00}, {7, 0x0500}, {6, 0x0D00}, {0x4004, 0x0502},
-                                    {0x4010, 0x0502}};
+constexpr KindWords kKindWords[] = {{1, 0x0500},      {2, 0x1D00},      {7, 0x0500},     {6, 0x0D00},
+                                    {0x4004, 0x0502}, {0x4010, 0x0502}, {0x401F, 0x0502}};
 // The flag word of a result held by pointer: a text, a date-time record.
 constexpr uint16_t kHeldFlags = 0x0D00;
 

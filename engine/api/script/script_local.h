@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "api/api/rzscriptargs.h"
 #include "kvscriptargs.h"
 #include "windows.h"
 
@@ -20,24 +21,10 @@ struct RzScriptWays {
 };
 extern const RzScriptWays rzScriptLive;
 
-// The result kinds of the methods, with their type and flag words.
-enum class RzResultKind : uint8_t { Integer, Long, Boolean, String, Border, ItemStatus };
-
-// Sets the call's result of the kind; a string result is a copy of text
-// (null: "") in the session's pool. A 16-bit kind keeps the low half.
-void rzScriptResult(obThis* ctx, RzResultKind kind, int32_t value, bool null, const char* text = nullptr);
-
-// Sets the call's string result to a text already in the session's pool,
-// which the result takes over (null: "").
-void rzScriptPoolTextResult(obThis* ctx, char* text);
-
 // Sets the call's date (OT_DATE), time or datetime result to a record in
 // the session's pool, which the result takes over (null: a NULL result).
 struct SH_TIME;
 void rzScriptTimeResult(obThis* ctx, uint16_t type, SH_TIME* record, bool null);
-
-// The integer result of an engine answer: 1 for success (>= 0), else -1.
-inline int32_t rzScriptOk(int32_t answer) { return answer >= 0 ? 1 : -1; }
 
 // A text the control hands out by length and copy: length + 1 bytes of the
 // session's pool, zeroed, then filled by copy (buffer, size); a negative
@@ -58,12 +45,6 @@ inline int16_t rzScriptSize16(int32_t size) { return static_cast<int16_t>(size <
 // Sets the call's string result to a session copy of the control's answer
 // text (null: "") and gives the answer back to the control.
 void rzScriptAnswerResult(obThis* ctx, HWND window, char* answer);
-
-// When the session is protected against the method (its script name): raises
-// error 20569 naming it and answers true; the method then reads no argument,
-// sets no result and returns 0. A name outside the protected methods is
-// never refused.
-bool rzScriptRefuse(obThis* ctx, const char* name);
 
 // The object the method was called on: its window (0 for none) and the
 // object's NULL flag, which *null is set to.
@@ -141,17 +122,6 @@ enum class RzEditMethod : uint8_t {
 // Runs the edit method in the frame: the control's edit control (asked of
 // the control through the ways) gets the method's messages; answers 1.
 int32_t rzScriptEdit(obThis* ctx, RzEditMethod method, const RzScriptWays& ways);
-
-// The next argument fetched as a long, a 16-bit integer, the raw 16 bits or
-// a text; its NULL flag is or-ed into *null.
-int32_t rzScriptLongArg(obThis* ctx, bool* null);
-int16_t rzScriptIntArg(obThis* ctx, bool* null);
-int32_t rzScriptRawArg(obThis* ctx, bool* null);
-const char* rzScriptTextArg(obThis* ctx, bool* null);
-// The next argument as a by-reference argument: its packet; *null is set
-// for a NULL argument or one that carries no packet.
-struct OT_REFPAK;
-OT_REFPAK* rzScriptRefArg(obThis* ctx, bool* null);
 
 // The methods that ask a control about itself or change its design.
 // The text under the mouse pointer: the band (which 1) or the object

@@ -44,6 +44,24 @@ struct BgrCategoryList : BgrObject {
 
  private:
   void Swap(int32_t i, int32_t j);
+  // The order (1 ascending, 2 descending) the categories are known to stand
+  // in, strictly and all of one kind (orderedKind); 0 when not known. While
+  // it is the sort order, a sorted insert finds its place by halving.
+  uint32_t orderedAs = 0;
+  int32_t orderedKind = 0;
+  int32_t OrderedPlace(const BgrValue& value) const;
+  // The positions of the text categories by a hash of their bytes (0 an
+  // empty slot; the first of equal texts), covering categories 1 to
+  // textIndexed: kept while categories are appended, dropped by any other
+  // change and made again by the next look-up of a text.
+  int32_t* textSlots = nullptr;
+  uint32_t textSlotCount = 0;  // a power of two; 0 without an index
+  uint32_t textEntries = 0;
+  int32_t textIndexed = 0;
+  int32_t FindIndexed(BgrValue& value);
+  int32_t Probe(BgrValue& value, uint32_t* slot) const;
+  void IndexAppended(int32_t position);
+  void DropIndex();
 };
 
 // Series and data points look their symbols and lines up through these.

@@ -21,9 +21,9 @@ extern "C" {
 #endif
 
 KVEXPORT int32_t KVAPI BGR_ForceNoCoprocessor(int32_t value);
-/* UNFINISHED: BGR_DumpStorage (a graph's pool and sub-pool handed to the
- * pool's debug-dump hook) waits on that hook, which the storage layer does
- * not offer yet. */
+/* The graph's pool and sub-pool and the value handed to the pools'
+ * debug-dump hook: its answer; -1 for no graph. */
+KVEXPORT int16_t KVAPI BGR_DumpStorage(struct BgrGraph* graph, uint32_t value);
 
 /* The font height of a text element (0-9): -1 for another element. */
 KVEXPORT int16_t KVAPI BGR_GetFontHeight(struct BgrGraph* graph, int32_t element);
@@ -147,12 +147,6 @@ KVEXPORT int32_t KVAPI BGR_SetItemPieExplodePercent(struct BgrGraph* graph, int3
 /* 1 when values of the kind may stand on the axis (the category or value
  * axis taking the kind, its old points removed); 0 when not. */
 KVEXPORT int32_t KVAPI BGR_ValidItemDataType(struct BgrGraph* graph, int32_t axis, uint32_t kind);
-
-/* UNFINISHED: the script functions of the graph control, Rowscriber
- * control and data store classes (the fngr* entries the class declarations
- * bind late, with the graph found by name through message 1354) are not
- * built over these exports yet; they wait on a test session that holds a
- * graph control with the engine's own graph. */
 
 #ifdef __cplusplus
 }

@@ -11,6 +11,8 @@ BgrCategoryList::BgrCategoryList(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owne
 BgrCategoryList::BgrCategoryList(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owner, BgrCategoryList& source)
     : BgrCategoryList(p, s, owner) {
   sortOrder = source.sortOrder;
+  orderedAs = source.orderedAs;
+  orderedKind = source.orderedKind;
   for (int32_t i = 1; i <= source.Count(); i++) {
     BgrValue* v = source.At(i);
     BgrValue* copy = v ? v->CloneInto(*this) : nullptr;
@@ -20,9 +22,82 @@ BgrCategoryList::BgrCategoryList(KVSTG_POOL* p, KVSTG_SUBPOOL* s, BgrGraph* owne
 }
 
 BgrCategoryList::~BgrCategoryList() {
+  DropIndex();
   if (items)
     for (int32_t i = items->count; i >= 1; i--) BgrDelete((BgrValue*)items->Get(i));
   BgrDelete(items);
+}
+
+namespace {
+
+constexpr int32_t kTextKind = 1;
+constexpr uint32_t kFirstSlots = 64;
+
+// FNV-1a over the text's bytes; a null text has a value of its own.
+uint32_t text_hash(BgrValue& value) {
+  const BgrString* s = static_cast<BgrTextValue&>(value).text;
+  if (!s || !s->text) return 0x9E3779B9u;
+  uint32_t h = 2166136261u;
+  for (const unsigned char* p = (const unsigned char*)s->text; *p; ++p) h = (h ^ *p) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
+int32_t BgrCategoryList::Probe(BgrValue& value, uint32_t* slot) const {
+  const uint32_t mask = textSlotCount - 1;
+  for (uint32_t i = text_hash(value) & mask;; i = (i + 1) & mask) {
+    const int32_t position = textSlots[i];
+    if (position == 0) {
+      *slot = i;
+      return -1;
+    }
+    BgrValue* v = At(position);
+    if (v && v->Kind() == kTextKind && v->Compare(value) == 0) return position;
+  }
+}
+
+void BgrCategoryList::IndexAppended(int32_t position) {
+  if (!textSlots) return;
+  if (position != textIndexed + 1) {
+    DropIndex();
+    return;
+  }
+  BgrValue* v = At(position);
+  textIndexed = position;
+  if (!v || v->Kind() != kTextKind) return;
+  // At most half full: a full one is made again, twice the size, when next
+  // asked.
+  if ((textEntries + 1) * 2 > textSlotCount) {
+    DropIndex();
+    return;
+  }
+  uint32_t slot = 0;
+  if (Probe(*v, &slot) < 0) {
+    textSlots[slot] = position;
+    textEntries++;
+  }
+}
+
+void BgrCategoryList::DropIndex() {
+  if (textSlots) Free(textSlots);
+  textSlots = nullptr;
+  textSlotCount = textEntries = 0;
+  textIndexed = 0;
+}
+
+int32_t BgrCategoryList::FindIndexed(BgrValue& value) {
+  if (!textSlots) {
+    uint32_t slots = kFirstSlots;
+    while (slots < 4u * (uint32_t)Count()) slots *= 2;
+    textSlots = (int32_t*)Allocate(sizeof(int32_t) * slots);
+    if (!textSlots) return -2;
+    textSlotCount = slots;
+    for (int32_t i = 1; i <= Count(); i++) IndexAppended(i);
+    if (!textSlots) return -2;
+  }
+  uint32_t slot = 0;
+  return Probe(value, &slot);
 }
 
 int32_t BgrCategoryList::Get(int32_t position, BgrValue** out) const {
@@ -32,6 +107,12 @@ int32_t BgrCategoryList::Get(int32_t position, BgrValue** out) const {
 }
 
 int32_t BgrCategoryList::Find(BgrValue& value) {
+  // A text through the index, another kind (or a text without memory for
+  // the index) by the walk.
+  if (value.Kind() == kTextKind) {
+    const int32_t found = FindIndexed(value);
+    if (found != -2) return found;
+  }
   for (int32_t i = 1; i <= Count(); i++)
     if (BgrValue* v = At(i); v && v->Compare(value) == 0) return i;
   return -1;
@@ -63,7 +144,9 @@ int32_t BgrCategoryList::InsertText(const char* text, int32_t position, bool uni
 
 int32_t BgrCategoryList::InsertAt(BgrValue* value, int32_t position, bool unique) {
   if (position < 0 || (unique && Find(*value) > 0)) return -1;
+  orderedAs = 0;
   if (position < 1 || position > Count()) return SetAt(Count() + 1, value);
+  DropIndex();
   if (!items || items->Insert(value, position) != position) return -1;
   if (graph) {
     for (int32_t s = 1; s <= graph->SeriesCount(); s++) graph->SeriesAt(s)->InsertNullItem(position);
@@ -72,8 +155,38 @@ int32_t BgrCategoryList::InsertAt(BgrValue* value, int32_t position, bool unique
   return position;
 }
 
+// The place of a value among categories in their known order: the
+// position of the first that does not stand before it (ascending: not
+// smaller; descending: the last not smaller, plus one), Count() + 1 after
+// them all.
+int32_t BgrCategoryList::OrderedPlace(const BgrValue& value) const {
+  int32_t low = 1, high = Count() + 1;
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    const int32_t c = At(middle)->Compare(const_cast<BgrValue&>(value));
+    const bool before = sortOrder == 2 ? c > 0 : c < 0;
+    if (before)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
 int32_t BgrCategoryList::InsertSorted(BgrValue* value) {
   const int32_t n = Count();
+  if (n == 0 || (orderedAs == sortOrder && orderedKind == value->Kind())) {
+    // One kind in a known order: the place by halving, the same place the
+    // walk below finds.
+    const int32_t place = n ? OrderedPlace(*value) : 1;
+    if (place <= n && At(place)->Compare(*value) == 0) return place;
+    const int32_t answer = place <= n ? InsertAt(value, place, false) : SetAt(n + 1, value);
+    if (answer >= 1) {
+      orderedAs = sortOrder;
+      orderedKind = value->Kind();
+    }
+    return answer;
+  }
   if (sortOrder == 2) {
     for (int32_t i = n; i >= 1; i--) {
       const int32_t c = At(i)->Compare(*value);
@@ -93,9 +206,13 @@ int32_t BgrCategoryList::InsertSorted(BgrValue* value) {
 
 int32_t BgrCategoryList::SetAt(int32_t position, BgrValue* value) {
   if (position < 1 || !items) return 0;
+  orderedAs = 0;
   if (position > Count()) position = Count() + 1;
+  const bool appended = position == Count() + 1;
+  if (!appended) DropIndex();
   BgrDelete(At(position));
   items->Set(position, value);
+  if (appended) IndexAppended(position);
   if (graph) graph->MarkDirty();
   return position;
 }
@@ -111,6 +228,7 @@ int32_t BgrCategoryList::SetText(int32_t position, const char* text) {
 int32_t BgrCategoryList::Delete(BgrValue& value) {
   const int32_t position = Find(value);
   if (position < 1) return -1;
+  DropIndex();
   BgrDelete(At(position));
   items->Remove(position);
   if (graph) {
@@ -121,6 +239,7 @@ int32_t BgrCategoryList::Delete(BgrValue& value) {
 }
 
 int32_t BgrCategoryList::Clear() {
+  DropIndex();
   for (int32_t i = Count(); i >= 1; i--) {
     BgrDelete(At(i));
     items->Remove(i);
@@ -134,6 +253,7 @@ int32_t BgrCategoryList::Clear() {
 }
 
 void BgrCategoryList::Swap(int32_t i, int32_t j) {
+  DropIndex();
   items->Swap(i, j);
   if (graph)
     for (int32_t s = 1; s <= graph->SeriesCount(); s++) {
@@ -166,6 +286,12 @@ int32_t BgrCategoryList::Sort() {
         if (i != j) Swap(i, j);
         break;
       }
+  // Sorted, and of one kind: the order is known (equal neighbours would
+  // leave it unknown, as a sorted insert never makes them).
+  orderedAs = sortOrder;
+  orderedKind = At(1)->Kind();
+  for (int32_t i = 2; i <= n && orderedAs; i++)
+    if (At(i)->Kind() != orderedKind || At(i - 1)->Compare(*At(i)) == 0) orderedAs = 0;
   if (graph) graph->MarkDirty();
   return 0;
 }

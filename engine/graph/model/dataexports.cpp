@@ -3,6 +3,7 @@
 // category list and the series.
 #include "graph/api/bgrdataexports.h"
 #include "graph/api/bgrgraph.h"
+#include "kvstg.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ int32_t release_point_values(BgrSeries* s, int32_t at, BgrValue* x, BgrValue* y)
 extern "C" {
 
 int32_t KVAPI BGR_ForceNoCoprocessor(int32_t) { return 0; }
+
+int16_t KVAPI BGR_DumpStorage(BgrGraph* g, uint32_t value) {
+  if (!g) return -1;
+  return (int16_t)kvstg_write_debug((DWORD)(uintptr_t)g->pool, (DWORD)(uintptr_t)g->subPool, value);
+}
 
 // ---- text elements
 

@@ -459,3 +459,14 @@ TEST_F(GraphFixture, PointsAndCategoriesFromScriptItems) {
   EXPECT_DOUBLE_EQ(BGR_GetItemNumber(s, 1, 1, 0), 2.0);
   EXPECT_DOUBLE_EQ(BGR_GetItemNumber(s, 1, 1, 1), 3.0);
 }
+
+namespace {
+
+// The storage dump hands the graph's pool to the pools' hook, whose answer
+// is the answer; without a graph nothing is handed on.
+TEST_F(GraphFixture, TheStorageDumpAnswersTheHookOrMinusOneWithoutAGraph) {
+  EXPECT_EQ(BGR_DumpStorage(nullptr, 7), -1);
+  EXPECT_EQ(BGR_DumpStorage(make(100, 100), 7), 1);
+}
+
+}  // namespace

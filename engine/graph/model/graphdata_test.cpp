@@ -3,6 +3,7 @@
 // categories, overlays and symbols by position, values and their kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,82 @@ TEST_F(GraphFixture, SortedCategoriesKeepOneOfEachAndPointsShiftWithInserts) {
   // Appending a category creates no point.
   EXPECT_EQ(g->categories->InsertText("e", 0, true), 4);
   EXPECT_EQ(series->Count(), 3);
+}
+
+// Sorted inserts against a plain model of the rule (one of each, in the
+// order, the answer the category's place) over random texts with repeats,
+// CP932 among them, both orders; a category replaced in place leaves the
+// order unknown, and the inserts after it walk the list as they did.
+TEST_F(GraphFixture, SortedInsertsFindThePlaceOfTheWalkInEitherOrder) {
+  const std::vector<std::string> pool = {"a", "b", "c", "m", "q", "z", "A", "Z", "0", "9", "ab", "aa",
+                                         Cp932("表"), Cp932("ソ"), Cp932("あ"), Cp932("表ソ")};
+  for (uint32_t order : {1u, 2u}) {
+    SCOPED_TRACE(order);
+    BgrGraph* g = make(300, 200);
+    ASSERT_EQ(BGR_SetCategorySort(g, order), order == 1 ? 1 : 0);
+    std::vector<std::string> model;
+    const auto before = [&](const std::string& x, const std::string& y) {
+      const int32_t c = BgrString::Compare(x.c_str(), y.c_str());
+      return order == 2 ? c > 0 : c < 0;
+    };
+    uint32_t seed = 12345 + order;
+    for (int k = 0; k < 400; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const std::string& text = pool[(seed >> 16) % pool.size()];
+      auto at = std::lower_bound(model.begin(), model.end(), text, before);
+      const bool equal = at != model.end() && BgrString::Compare(at->c_str(), text.c_str()) == 0;
+      if (!equal) at = model.insert(at, text);
+      ASSERT_EQ(g->categories->InsertText(text.c_str(), 0, true), (int32_t)(at - model.begin()) + 1) << k;
+      if (k == 200) {
+        // The first category replaced by itself: the list stands as before
+        // but its order is no longer known.
+        ASSERT_EQ(g->categories->SetText(1, model[0].c_str()), 1);
+      }
+    }
+    EXPECT_EQ(category_texts(g), model);
+  }
+}
+
+// Unsorted categories found by text: many appended with repeats (each text
+// once, at its first place), then a category renamed in place, one
+// deleted, one inserted before the others; every look-up after each change
+// answers as a walk over the list does.
+TEST_F(GraphFixture, UnsortedCategoriesAreFoundByTextAfterEveryChange) {
+  BgrGraph* g = make(300, 200);
+  ASSERT_EQ(BGR_SetCategorySort(g, 0), 0);
+  BgrCategoryList* list = g->categories;
+  const auto walk = [&](const std::string& text) {
+    for (int32_t i = 1; i <= list->Count(); i++) {
+      const char* t = nullptr;
+      if (list->At(i)->GetText(&t) == 0 && t && text == t) return i;
+    }
+    return -1;
+  };
+  const auto check = [&](const char* step) {
+    for (int k = 0; k < 300; k += 7) {
+      const std::string text = "c" + std::to_string(k);
+      EXPECT_EQ(list->FindText(text.c_str()), walk(text)) << step << " " << text;
+    }
+    EXPECT_EQ(list->FindText(Cp932("表").c_str()), walk(Cp932("表"))) << step;
+  };
+  for (int k = 0; k < 600; ++k) {
+    const std::string text = "c" + std::to_string((k * 37) % 250);
+    const int32_t before = walk(text);
+    const int32_t at = list->InsertText(text.c_str(), 0, true);
+    EXPECT_EQ(at, before > 0 ? before : list->Count()) << text;
+  }
+  EXPECT_EQ(list->Count(), 250);
+  check("appended");
+  ASSERT_EQ(list->SetText(5, Cp932("表").c_str()), 5);
+  check("renamed");
+  BgrTextValue gone(pool_, nullptr, nullptr, "c74");
+  ASSERT_EQ(list->Delete(gone), 0);
+  check("deleted");
+  ASSERT_EQ(list->InsertText("c299", 1, true), 1);
+  check("inserted first");
+  const int32_t back = list->InsertText("c74", 0, true);
+  EXPECT_EQ(back, list->Count()) << "a deleted text comes back at the end";
+  check("appended again");
 }
 
 TEST_F(GraphFixture, SortingCarriesEveryPointWithItsCategory) {

@@ -7,6 +7,7 @@
 
 #include "core/api/obthis.h"
 #include "core/api/obtypes.h"
+#include "kvgrcontrol.h" /* the graph-control access the engine binds */
 
 #ifdef __cplusplus
 extern "C" {
@@ -18,15 +19,6 @@ OBEXPORT int32_t OBAPI fnPROffsetPos(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnTRSetSelectionRange(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnDrag(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnClassName(struct obThis* C, uint32_t argc);
-
-struct OB_OBJECT;
-/* The object's control window, its graph object and whether its record is
- * a Rowscriber control's or data store's, or holds the scatter graph type;
- * 0 without a record. */
-OBEXPORT uint32_t OBAPI GR_GetHandle(struct obThis* C, struct OB_OBJECT* object);
-OBEXPORT uint32_t OBAPI GR_IsRowscriber(struct obThis* C, struct OB_OBJECT* object);
-OBEXPORT uint32_t OBAPI GR_GetPGraph(struct obThis* C, struct OB_OBJECT* object);
-OBEXPORT uint32_t OBAPI GR_IsGraphTypeScatter(struct obThis* C, struct OB_OBJECT* object);
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "shell/engine/engine_binding_fixture.h"
 #include "shell/ownerdraw/ownerdraw_fixture.h"
 #include "kvsysclass.h"
+#include "kvsysslots.h"
 
 namespace {
 
@@ -84,15 +86,22 @@ TEST_F(OwnerDrawn, WithoutTheEngineAGraphIsMadeWithoutObjectAndShowsAnEmptyFrame
 }
 
 // The late-binding cells fail on every call while the library is missing
-// and bind once it is there.
+// and bind once it is there. So do a graph control's methods, by the slots
+// of either name, each slot resolving on its own.
 TEST_F(LateBinding, AMissingLibraryRaisesItsNameOnEveryCallUntilItIsThere) {
   ASSERT_NE(slot_[21], nullptr);
+  const uint16_t graph_slots[] = {KV_SYSSLOT_GRAPH_GRCATEGORYCOUNT, KV_SYSSLOT_GRAPH_CATEGORYCOUNT};
+  std::vector<SysbindNative> cells{slot_[21]};
+  for (uint16_t slot : graph_slots) cells.push_back(function_at(d_, KV_SYSCLASS_GRAPH, slot));
   setenv("KVPATH", "/nonexistent", 1);
   for (int round = 0; round < 2; ++round) {
-    clear_error();
-    EXPECT_EQ(call(slot_[21], 2), 0);
-    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
-    EXPECT_EQ(error_text(), "外部関数に対する DLL ライブラリ kvrze70j.dll のオープン エラーです");
+    for (SysbindNative cell : cells) {
+      ASSERT_NE(cell, nullptr);
+      clear_error();
+      EXPECT_EQ(call(cell, 2), 0);
+      EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
+      EXPECT_EQ(error_text(), "外部関数に対する DLL ライブラリ kvrze70j.dll のオープン エラーです");
+    }
   }
   setenv("KVPATH", SYSBIND_ENGINE_DIR, 1);
   ScopedLibrary standin(SYSBIND_ENGINE_DIR "/kvrze70j.dll");
@@ -103,6 +112,17 @@ TEST_F(LateBinding, AMissingLibraryRaisesItsNameOnEveryCallUntilItIsThere) {
   behave(5, 0, nullptr);
   EXPECT_EQ(call(slot_[21], 2), 5);
   EXPECT_EQ(+ctx_->rt_error_id, 0);
+  // fngrCategoryCount of the library, reached by both slots.
+  uint32_t args = 0, depth = 0;
+  OB_GROUP* group = nullptr;
+  for (size_t k = 1; k < cells.size(); ++k) {
+    behave(6 + (int32_t)k, 0, nullptr);
+    const int before = seen(&args, &depth, &group);
+    EXPECT_EQ(call(cells[k], 3), 6 + (int32_t)k);
+    EXPECT_EQ(+ctx_->rt_error_id, 0);
+    EXPECT_EQ(seen(&args, &depth, &group), before + 1);
+    EXPECT_EQ(args, 3u);
+  }
   behave(1, 0, nullptr);
 }
 

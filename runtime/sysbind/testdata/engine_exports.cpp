@@ -73,6 +73,8 @@ KVEXPORT int32_t KVAPI rzDestroyObjectStorage(obThis* ctx, uint32_t arg_count) {
 // to them.
 KVEXPORT int32_t KVAPI RZ_Describe(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
 KVEXPORT int32_t KVAPI RZ_Update(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
+// A method of the graph control, reached by the slots of both its names.
+KVEXPORT int32_t KVAPI fngrCategoryCount(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
 
 #ifndef KV_ENGINE_OWN_MESSAGES
 namespace {
