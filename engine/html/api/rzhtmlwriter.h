@@ -103,6 +103,18 @@ typedef struct RZ_HTML_WRITER {
   struct SH_TEMPLATE_EXPANDER* expander;
 } RZ_HTML_WRITER;
 
+/* A look the style writer found lately: the item's fields its class is
+ * chosen by, and the class. */
+typedef struct RZ_HTML_RECENT_LOOK {
+  uint32_t text_color, back_color;
+  uint16_t alignment, weight, border, flags; /* flags: italic 1, underline 2, strike-out 4, transparent 8 */
+  uint32_t class_number;
+  char font[128];
+  char class_name[128];
+} RZ_HTML_RECENT_LOOK;
+
+#define RZ_HTML_RECENT_LOOKS 4
+
 typedef struct RZ_HTML_STYLE_WRITER {
   RZ_HTML_WRITER base;
   const char* object_name; /* borrowed */
@@ -110,6 +122,10 @@ typedef struct RZ_HTML_STYLE_WRITER {
   RZ_HTML_BUFFER style_sheet;
   SH_HASH* keys; /* the style keys' texts; the class number stands in the 8 bytes before each */
   int32_t copied; /* the sheet's end has been written */
+  /* The looks of the last items, so that a row's repeated looks find their
+   * class without the key table; the oldest is replaced first. */
+  RZ_HTML_RECENT_LOOK recent[RZ_HTML_RECENT_LOOKS];
+  uint32_t recent_count, recent_next;
 } RZ_HTML_STYLE_WRITER;
 
 typedef struct RZ_HTML_LAYER_WRITER {

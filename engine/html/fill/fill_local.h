@@ -13,8 +13,16 @@ namespace rzfill {
 constexpr uint32_t kTransparentBit = 0x20000000u;
 
 // The statement's value for the instance's evaluation row, the fallback
-// without a statement.
-int32_t eval_long(RZ_INSTANCE* in, RZ_STATEMENT* statement, int32_t fallback);
+// without a statement; a constant one is converted once per generation.
+int32_t eval_attr_long(RZ_HTML_GENERATOR* g, RZ_STATEMENT* statement);
+inline int32_t eval_long(RZ_HTML_GENERATOR* g, RZ_STATEMENT* statement, int32_t fallback) {
+  return statement ? eval_attr_long(g, statement) : fallback;
+}
+
+// A room of at least `size` bytes, its first byte 0, kept for the
+// generation (the display texts of the columns are made in it); null
+// without memory.
+char* display_room(RZ_HTML_GENERATOR* g, size_t size);
 
 // Font, alignment and colours of the item.
 void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKGROUND* background,

@@ -7,6 +7,7 @@
 
 #include "core/api/rzobjects.h"
 #include "core/api/rzstatement.h"
+#include "core/api/rzunits.h"
 #include "html_page.h"
 #include "kvedit.h"
 #include "kvstg.h"
@@ -34,6 +35,7 @@ std::string objects() {
          kFont + ")\r\n"
          "column(band=detail id=3 name=c tabsequence=32766 x=\"120\" y=\"0\" height=\"13\" width=\"40\"" + kFont +
          ")\r\n"
+         "column(band=detail id=4 name=d x=\"5~tif(getrow() = 3, 50, 5)\" y=\"40\" height=\"13\" width=\"70\")\r\n"
          "bitmap(band=detail filename=\"pics\\a\\b.gif\" x=\"1\" y=\"2\" height=\"30\" width=\"40\")\r\n";
 }
 
@@ -83,6 +85,33 @@ TEST_F(Fill, AColumnOnADataRow) {
   EXPECT_EQ(item.line_count, 2);
   EXPECT_STREQ(item.font, "10pt \"Arial\", sans-serif");
   EXPECT_EQ(item.char_width, 13 * 60 / 100);
+}
+
+// A constant attribute is converted once per generation, but again when
+// the measures it was converted under change (here the zoom and the
+// units), and an expression is still evaluated for each row.
+TEST_F(Fill, ConstantAttributesFollowTheMeasuresAndExpressionsTheRow) {
+  RZ_INSTANCE* in = control_->in();
+  const int16_t zoom = in->zoom;
+  const uint16_t units = in->units;
+  ASSERT_EQ(units, RZ_UNITS_PIXELS);
+  struct Case {
+    int16_t zoom;
+    uint16_t units;
+    int32_t row;
+    int32_t width, left;
+  } cases[] = {{0, RZ_UNITS_PIXELS, 0, 70, 5},   {0, RZ_UNITS_PIXELS, 2, 70, 50},   {200, RZ_UNITS_PIXELS, 0, 140, 10},
+               {200, RZ_UNITS_PIXELS, 2, 140, 100}, {200, RZ_UNITS_PIXELS, 1, 140, 10}, {0, RZ_UNITS_PIXELS, 0, 70, 5},
+               // Thousandths of an inch at 96 dpi: 70 are 7 pixels, 50 are 5.
+               {0, RZ_UNITS_INCH, 0, 7, 0},      {0, RZ_UNITS_INCH, 2, 7, 5}};
+  for (const Case& c : cases) {
+    in->zoom = c.zoom, in->units = c.units;
+    RZ_HTML_ITEM item{};
+    fill(object("d"), c.row, &item);
+    EXPECT_EQ(item.width, c.width) << c.zoom << " " << c.units << " row " << c.row;
+    EXPECT_EQ(item.left, c.left) << c.zoom << " " << c.units << " row " << c.row;
+  }
+  in->zoom = zoom, in->units = units;
 }
 
 TEST_F(Fill, PastTheLastRowNothingIsFilled) {

@@ -28,10 +28,6 @@ struct FontText {
 
 namespace rzfill {
 
-int32_t eval_long(RZ_INSTANCE* in, RZ_STATEMENT* statement, int32_t fallback) {
-  return statement ? rzEvalAttrLong(in, statement) : fallback;
-}
-
 void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKGROUND* background,
                RZ_STATEMENT* alignment, uint32_t text_color, uint32_t band_color) {
   RZ_INSTANCE* in = g->instance;
@@ -39,22 +35,22 @@ void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKG
   int32_t family = 0, height = 0, pitch = 0;
   if (font) {
     face = font->face ? rzEvalAttrString(in, font->face) : nullptr;
-    family = eval_long(in, font->family, 0);
-    height = eval_long(in, font->height, 0);
-    pitch = eval_long(in, font->pitch, 0);
-    item->weight = static_cast<uint16_t>(eval_long(in, font->weight, 400));
-    item->italic = eval_long(in, font->italic, 0) != 0;
-    item->underline = eval_long(in, font->underline, 0) != 0;
-    item->strike_out = eval_long(in, font->strikethrough, 0) != 0;
+    family = eval_long(g, font->family, 0);
+    height = eval_long(g, font->height, 0);
+    pitch = eval_long(g, font->pitch, 0);
+    item->weight = static_cast<uint16_t>(eval_long(g, font->weight, 400));
+    item->italic = eval_long(g, font->italic, 0) != 0;
+    item->underline = eval_long(g, font->underline, 0) != 0;
+    item->strike_out = eval_long(g, font->strikethrough, 0) != 0;
   }
-  const int32_t align = eval_long(in, alignment, 0);
+  const int32_t align = eval_long(g, alignment, 0);
   item->alignment = static_cast<uint16_t>(align < 0 || align > 3 ? 0 : align);
   item->text_color = rzResolveColor(text_color);
 
   // A transparent background shows the band, or the control's own colour
   // where the band is transparent too.
-  const int32_t mode = background ? eval_long(in, background->mode, 0) : 1;
-  const auto color = static_cast<uint32_t>(background ? eval_long(in, background->color, 0) : 0);
+  const int32_t mode = background ? eval_long(g, background->mode, 0) : 1;
+  const auto color = static_cast<uint32_t>(background ? eval_long(g, background->color, 0) : 0);
   item->transparent = mode == 1 || (color & kTransparentBit);
   uint32_t back = color;
   if (item->transparent) back = (band_color & kTransparentBit) ? in->background_color : band_color;

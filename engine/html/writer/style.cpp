@@ -206,12 +206,52 @@ extern "C" int rzHtmlStyleWriterInit(RZ_HTML_STYLE_WRITER* w, RZ_INSTANCE* insta
   return rzHtmlStyleWriterStart(w, instance, object_name, msie, netscape, grid_style, &kStyleOps);
 }
 
+namespace {
+
+uint16_t look_flags(const RZ_HTML_ITEM* item) {
+  return static_cast<uint16_t>((item->italic ? 1 : 0) | (item->underline ? 2 : 0) | (item->strike_out ? 4 : 0) |
+                               (item->transparent ? 8 : 0));
+}
+
+// The recent look with the item's fields, or null. Equal fields make an
+// equal key text, so the look's class is the one the key table holds.
+const RZ_HTML_RECENT_LOOK* recent_look(const RZ_HTML_STYLE_WRITER* w, const RZ_HTML_ITEM* item) {
+  const uint16_t flags = look_flags(item);
+  for (uint32_t i = 0; i < w->recent_count; ++i) {
+    const RZ_HTML_RECENT_LOOK& l = w->recent[i];
+    if (l.text_color == item->text_color && l.back_color == item->back_color && l.alignment == item->alignment &&
+        l.weight == item->weight && l.border == item->border && l.flags == flags &&
+        strncmp(l.font, item->font, sizeof l.font) == 0)
+      return &l;
+  }
+  return nullptr;
+}
+
+void remember_look(RZ_HTML_STYLE_WRITER* w, const RZ_HTML_ITEM* item) {
+  RZ_HTML_RECENT_LOOK& l = w->recent[w->recent_next];
+  w->recent_next = (w->recent_next + 1) % RZ_HTML_RECENT_LOOKS;
+  if (w->recent_count < RZ_HTML_RECENT_LOOKS) ++w->recent_count;
+  l.text_color = item->text_color, l.back_color = item->back_color;
+  l.alignment = item->alignment, l.weight = item->weight, l.border = item->border, l.flags = look_flags(item);
+  l.class_number = item->class_number;
+  memcpy(l.font, item->font, sizeof l.font);
+  memcpy(l.class_name, item->class_name, sizeof l.class_name);
+}
+
+}  // namespace
+
 extern "C" void rzHtmlStyleClass(RZ_HTML_STYLE_WRITER* w, RZ_HTML_ITEM* item) {
+  if (const RZ_HTML_RECENT_LOOK* l = recent_look(w, item)) {
+    item->class_number = l->class_number;
+    memcpy(item->class_name, l->class_name, strnlen(l->class_name, sizeof l->class_name - 1) + 1);
+    return;
+  }
   char key[kKeyRoom];
   make_key_text(item, key);
   if (const char* found = static_cast<const char*>(shhash_search(w->keys, key))) {
     item->class_number = block_number(found);
     make_class_name(w, item);
+    remember_look(w, item);
     return;
   }
   char* block = make_key_block(item, key);
@@ -222,4 +262,5 @@ extern "C" void rzHtmlStyleClass(RZ_HTML_STYLE_WRITER* w, RZ_HTML_ITEM* item) {
     return;
   }
   append_rule(w, item);
+  remember_look(w, item);
 }
