@@ -27,6 +27,9 @@ typedef struct RZ_HTML_BUFFER {
 /* Appending fails only when the heap is exhausted; the text is then left as
  * it was and the call answers 0. */
 int rzHtmlBufferAppend(RZ_HTML_BUFFER* buffer, const char* bytes, uint32_t n);
+/* Room for n more bytes and the terminating NUL, grown as an append of n
+ * bytes grows it. */
+int rzHtmlBufferReserve(RZ_HTML_BUFFER* buffer, uint32_t n);
 int rzHtmlBufferAppendText(RZ_HTML_BUFFER* buffer, const char* text);
 int rzHtmlBufferAppendChar(RZ_HTML_BUFFER* buffer, char c);
 void rzHtmlBufferFree(RZ_HTML_BUFFER* buffer);

@@ -251,6 +251,7 @@ void rzHtmlFillItem(RZ_HTML_GENERATOR* g, RZ_OBJECT* object, RZ_HTML_ITEM* item,
   RZ_INSTANCE* in = g->instance;
   const size_t size = static_cast<size_t>(rzTextScratchSize(in));
   text[0] = 0;
+  rzfill::begin_fill(g);
   switch (object->kind) {
     case RZ_OBJ_COLUMN:
       fill_column(g, reinterpret_cast<RZ_COLUMN_OBJ*>(object), item, text, size, row, band_color);
@@ -307,9 +308,15 @@ void rzHtmlFillItem(RZ_HTML_GENERATOR* g, RZ_OBJECT* object, RZ_HTML_ITEM* item,
         if (*p == '\\') *p = '/';
       }
       const bool real_resolution = g->context->netscape != 0;
-      if (real_resolution) g->writer()->ops->restore_metrics(g->writer());
+      if (real_resolution) {
+        g->writer()->ops->restore_metrics(g->writer());
+        rzfill::begin_fill(g);
+      }
       geometry(g, item, b->x, b->y, b->width, b->height);
-      if (real_resolution) g->writer()->ops->use_inch_metrics(g->writer());
+      if (real_resolution) {
+        g->writer()->ops->use_inch_metrics(g->writer());
+        rzfill::begin_fill(g);
+      }
       return;
     }
     case RZ_OBJ_ELLIPSE:

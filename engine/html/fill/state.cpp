@@ -74,37 +74,78 @@ struct Constants {
   }
 };
 
+}  // namespace
+
+namespace rzfill {
+
 struct FillState {
   Constants constants;
+  std::vector<FontFill> fonts;
+  size_t next_font = 0;
   std::vector<char> display;
 };
 
-// The generator's state, made with its first use; null without memory.
-FillState* state_of(RZ_HTML_GENERATOR* g) {
-  if (!g->fill_state) {
-    auto* state = new (std::nothrow) FillState;
-    if (!state) return nullptr;
-    state->constants.clear(measures_of(g->instance));
-    g->fill_state = state;
-  }
-  return static_cast<FillState*>(g->fill_state);
-}
+}  // namespace rzfill
+
+namespace {
+
+using rzfill::FillState;
+
+// Fonts kept at once: the differing looks of one band's objects.
+constexpr size_t kFonts = 16;
+
+FillState* state_of(RZ_HTML_GENERATOR* g) { return static_cast<FillState*>(g->fill_state); }
 
 }  // namespace
 
 namespace rzfill {
+
+void begin_fill(RZ_HTML_GENERATOR* g) {
+  FillState* state = state_of(g);
+  const Measures now = measures_of(g->instance);
+  if (!state) {
+    state = new (std::nothrow) FillState;
+    if (!state) return;
+    state->constants.clear(now);
+    state->fonts.reserve(kFonts);
+    g->fill_state = state;
+  } else if (!(state->constants.measures == now)) {
+    state->constants.clear(now);
+    state->fonts.clear();
+    state->next_font = 0;
+  }
+}
 
 int32_t eval_attr_long(RZ_HTML_GENERATOR* g, RZ_STATEMENT* statement) {
   RZ_INSTANCE* in = g->instance;
   FillState* state = statement->tree || statement->kind != RZX_STMT_INT ? nullptr : state_of(g);
   if (!state) return rzEvalAttrLong(in, statement);
   Constants& constants = state->constants;
-  const Measures now = measures_of(in);
-  if (!(constants.measures == now)) constants.clear(now);
   if (const int32_t* value = constants.find(statement)) return *value;
   const int32_t value = rzEvalAttrLong(in, statement);
   constants.add(statement, value);
   return value;
+}
+
+FontFill* font_fill(RZ_HTML_GENERATOR* g, const FontKey& key, bool* found) {
+  *found = false;
+  FillState* state = state_of(g);
+  if (!state) return nullptr;
+  for (FontFill& f : state->fonts)
+    if (f.key == key) {
+      *found = true;
+      return &f;
+    }
+  FontFill* f;
+  if (state->fonts.size() < kFonts) {
+    state->fonts.emplace_back();
+    f = &state->fonts.back();
+  } else {
+    f = &state->fonts[state->next_font];
+    state->next_font = (state->next_font + 1) % kFonts;
+  }
+  f->key = key;
+  return f;
 }
 
 char* display_room(RZ_HTML_GENERATOR* g, size_t size) {

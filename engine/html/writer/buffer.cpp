@@ -16,14 +16,19 @@ bool grow(RZ_HTML_BUFFER* b, uint32_t capacity) {
 
 }  // namespace
 
-extern "C" int rzHtmlBufferAppend(RZ_HTML_BUFFER* b, const char* bytes, uint32_t n) {
-  if (n == 0 && b->text) return 1;
+extern "C" int rzHtmlBufferReserve(RZ_HTML_BUFFER* b, uint32_t n) {
   // Growth by a quarter (at least 512 bytes) beyond what the append needs.
   if (!b->text || b->capacity - b->length <= n) {
     const uint32_t step = b->capacity / 4 > 512 ? b->capacity / 4 : 512;
     if (n > UINT32_MAX - step - b->capacity) return 0;
     if (!grow(b, b->capacity + step + n)) return 0;
   }
+  return 1;
+}
+
+extern "C" int rzHtmlBufferAppend(RZ_HTML_BUFFER* b, const char* bytes, uint32_t n) {
+  if (n == 0 && b->text) return 1;
+  if (!rzHtmlBufferReserve(b, n)) return 0;
   memcpy(b->text + b->length, bytes, n);
   b->length += n;
   b->text[b->length] = 0;

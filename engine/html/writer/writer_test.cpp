@@ -190,6 +190,42 @@ TEST(HtmlEscapes, EscapeEachTextForWhereItStands) {
   for (const char* no : {"", "1a", "a-b", "a b", "a\"", "\x83\x5C"}) EXPECT_FALSE(rzHtmlIsIdentifier(no)) << no;
 }
 
+// A text made only of an escape's longest replacement, appended to a
+// buffer of any fill: every replacement is written whole and the buffer
+// keeps room for its end.
+TEST(HtmlEscapes, ATextOfItsLongestReplacementFitsInAnyBuffer) {
+  struct Case {
+    const char* what;
+    void (*escape)(RZ_HTML_BUFFER*, const char*);
+    std::string unit, replacement;
+  };
+  const std::vector<Case> cases = {
+      {"url", rzHtmlUrlEncodeTo, "~", "%7E"},
+      {"script", rzHtmlScriptEscapeTo, "<", "\\x3C"},
+      {"text", [](RZ_HTML_BUFFER* b, const char* t) { rzHtmlTextEscapeTo(b, t, 0); }, "\"", "&quot;"},
+      {"attribute", rzHtmlAttrEscapeTo, "\"", "&quot;"},
+      {"script comment", rzHtmlScriptCommentEscapeTo, "*/", "*\\/"},
+  };
+  for (const Case& c : cases)
+    for (size_t before : {0u, 1u, 511u, 2000u}) {
+      for (size_t count : {1u, 100u, 3000u}) {
+        RZ_HTML_BUFFER b{};
+        const std::string head(before, 'h');
+        ASSERT_TRUE(rzHtmlBufferAppend(&b, head.c_str(), static_cast<uint32_t>(before)));
+        std::string units;
+        for (size_t i = 0; i < count; ++i) units += c.unit;
+        c.escape(&b, units.c_str());
+        std::string expected = head;
+        for (size_t i = 0; i < count; ++i) expected += c.replacement;
+        ASSERT_NE(b.text, nullptr);
+        EXPECT_EQ(std::string(b.text), expected) << c.what << " " << before << " " << count;
+        EXPECT_EQ(b.length, expected.size()) << c.what;
+        EXPECT_LT(b.length, b.capacity) << c.what;
+        rzHtmlBufferFree(&b);
+      }
+    }
+}
+
 TEST(HtmlBuffer, GrowsByAQuarterOrAtLeast512) {
   RZ_HTML_BUFFER b{};
   ASSERT_TRUE(rzHtmlBufferAppendText(&b, "abc"));
