@@ -17,11 +17,15 @@
 extern "C" {
 #endif
 
-/* A growable NUL-terminated text on the general heap. */
+/* A growable NUL-terminated text on the general heap, or in an engine pool
+ * when one is set before its first append (a page handed out as a pool
+ * text is then made in place). */
 typedef struct RZ_HTML_BUFFER {
   char* text;
   uint32_t capacity;
   uint32_t length;
+  KVSTG_POOL* pool; /* null: the general heap */
+  KVSTG_SUBPOOL* sub;
 } RZ_HTML_BUFFER;
 
 /* Appending fails only when the heap is exhausted; the text is then left as
@@ -112,6 +116,7 @@ typedef struct RZ_HTML_RECENT_LOOK {
   uint32_t text_color, back_color;
   uint16_t alignment, weight, border, flags; /* flags: italic 1, underline 2, strike-out 4, transparent 8 */
   uint32_t class_number;
+  uint32_t class_name_length;
   char font[128];
   char class_name[128];
 } RZ_HTML_RECENT_LOOK;
@@ -129,6 +134,7 @@ typedef struct RZ_HTML_STYLE_WRITER {
    * class without the key table; the oldest is replaced first. */
   RZ_HTML_RECENT_LOOK recent[RZ_HTML_RECENT_LOOKS];
   uint32_t recent_count, recent_next;
+  uint32_t recent_hit; /* the look found last, tried first */
 } RZ_HTML_STYLE_WRITER;
 
 typedef struct RZ_HTML_LAYER_WRITER {

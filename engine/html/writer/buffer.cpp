@@ -3,11 +3,12 @@
 #include <string.h>
 
 #include "html/api/rzhtmlwriter.h"
+#include "kvstg.h"
 
 namespace {
 
 bool grow(RZ_HTML_BUFFER* b, uint32_t capacity) {
-  char* more = static_cast<char*>(realloc(b->text, capacity));
+  char* more = static_cast<char*>(b->pool ? kvstg_realc(b->pool, b->text, capacity, b->sub) : realloc(b->text, capacity));
   if (!more) return false;
   if (!b->text) more[0] = 0;
   b->text = more, b->capacity = capacity;
@@ -47,6 +48,9 @@ extern "C" int rzHtmlBufferAppendChar(RZ_HTML_BUFFER* b, char c) {
 }
 
 extern "C" void rzHtmlBufferFree(RZ_HTML_BUFFER* b) {
-  free(b->text);
+  if (b->pool)
+    kvstg_fee(b->pool, b->text);
+  else
+    free(b->text);
   b->text = nullptr, b->capacity = 0, b->length = 0;
 }

@@ -215,15 +215,25 @@ uint16_t look_flags(const RZ_HTML_ITEM* item) {
 
 // The recent look with the item's fields, or null. Equal fields make an
 // equal key text, so the look's class is the one the key table holds.
-const RZ_HTML_RECENT_LOOK* recent_look(const RZ_HTML_STYLE_WRITER* w, const RZ_HTML_ITEM* item) {
-  const uint16_t flags = look_flags(item);
-  for (uint32_t i = 0; i < w->recent_count; ++i) {
-    const RZ_HTML_RECENT_LOOK& l = w->recent[i];
-    if (l.text_color == item->text_color && l.back_color == item->back_color && l.alignment == item->alignment &&
-        l.weight == item->weight && l.border == item->border && l.flags == flags &&
-        strncmp(l.font, item->font, sizeof l.font) == 0)
-      return &l;
+bool same_look(const RZ_HTML_RECENT_LOOK& l, const RZ_HTML_ITEM* item, uint16_t flags) {
+  if (l.text_color != item->text_color || l.back_color != item->back_color || l.alignment != item->alignment ||
+      l.weight != item->weight || l.border != item->border || l.flags != flags)
+    return false;
+  for (size_t i = 0; i < sizeof l.font; ++i) {
+    if (l.font[i] != item->font[i]) return false;
+    if (!l.font[i]) return true;
   }
+  return true;
+}
+
+const RZ_HTML_RECENT_LOOK* recent_look(RZ_HTML_STYLE_WRITER* w, const RZ_HTML_ITEM* item) {
+  const uint16_t flags = look_flags(item);
+  if (w->recent_count && same_look(w->recent[w->recent_hit], item, flags)) return &w->recent[w->recent_hit];
+  for (uint32_t i = 0; i < w->recent_count; ++i)
+    if (same_look(w->recent[i], item, flags)) {
+      w->recent_hit = i;
+      return &w->recent[i];
+    }
   return nullptr;
 }
 
@@ -235,7 +245,9 @@ void remember_look(RZ_HTML_STYLE_WRITER* w, const RZ_HTML_ITEM* item) {
   l.alignment = item->alignment, l.weight = item->weight, l.border = item->border, l.flags = look_flags(item);
   l.class_number = item->class_number;
   memcpy(l.font, item->font, sizeof l.font);
-  memcpy(l.class_name, item->class_name, sizeof l.class_name);
+  l.class_name_length = static_cast<uint32_t>(strnlen(item->class_name, sizeof l.class_name - 1));
+  memcpy(l.class_name, item->class_name, l.class_name_length);
+  l.class_name[l.class_name_length] = 0;
 }
 
 }  // namespace
@@ -243,7 +255,7 @@ void remember_look(RZ_HTML_STYLE_WRITER* w, const RZ_HTML_ITEM* item) {
 extern "C" void rzHtmlStyleClass(RZ_HTML_STYLE_WRITER* w, RZ_HTML_ITEM* item) {
   if (const RZ_HTML_RECENT_LOOK* l = recent_look(w, item)) {
     item->class_number = l->class_number;
-    memcpy(item->class_name, l->class_name, strnlen(l->class_name, sizeof l->class_name - 1) + 1);
+    memcpy(item->class_name, l->class_name, l->class_name_length + 1);
     return;
   }
   char key[kKeyRoom];
