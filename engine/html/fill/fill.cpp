@@ -104,19 +104,16 @@ int32_t line_count(const char* text, int32_t width) {
 }
 
 // The mask a column's value is shown through for a row, when it is not the
-// one its field holds: the display format's text with "use format" set, or
-// the mask expression's value for the row. False where the field's own mask
-// shows the value; a format given as an expression leaves the field's mask
-// to show it.
-// UNFINISHED: a display format given as an expression under "use format"
-// waits for a reader of a format statement's text for a row in the engine's
-// attribute readers; such a column shows its value through the edit mask.
+// one its field holds: the display format's text for the row with "use
+// format" set, or the mask expression's value for the row. False where the
+// field's own mask shows the value.
 bool row_mask(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, const RZ_EDITMASK* mask, std::string* out) {
   if (c->edit_style & RZ_EDITMASK_USEFORMAT) {
     RZ_STATEMENT* format = c->format;
-    if (!format || format->tree || format->kind != RZX_STMT_FORMAT) return false;
-    const char* text = reinterpret_cast<const RZ_STMT_FORMAT_T*>(format)->constant;
+    if (!format || format->kind != RZX_STMT_FORMAT) return false;
+    char* text = rzEvalAttrFormatText(in, format);
     *out = text ? text : "";
+    if (text) kvstg_fee(in->pool, text);
     return true;
   }
   if (!mask->mask || !mask->mask->tree) return false;

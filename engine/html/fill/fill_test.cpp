@@ -168,8 +168,8 @@ TEST(FillMask, AnEditMaskColumnShowsItsValueThroughTheMask) {
 }
 
 // A mask given as an expression shows each row through its own value; with
-// "use format" the display format takes the mask's place. Either way the
-// field keeps its own mask and its typed value.
+// "use format" the display format (an expression too) takes the mask's
+// place. Either way the field keeps its own mask and its typed value.
 TEST(FillMask, TheRowsMaskOrTheDisplayFormatShowsTheValueAndTheFieldKeepsItsOwn) {
   struct Case {
     const char* attributes;
@@ -178,6 +178,9 @@ TEST(FillMask, TheRowsMaskOrTheDisplayFormatShowsTheValueAndTheFieldKeepsItsOwn)
   const Case cases[] = {
       {"editmask.mask=\"###-####~tif(n > 6000000, '#-######', '###-####')\"", {"555-1234", "7-654321"}},
       {"editmask.mask=\"###-####\" format=\"###-###-#\" editmask.useformat=yes", {"555-123-4", "765-432-1"}},
+      {"editmask.mask=\"###-####\" format=\"###-###-#~tif(n > 6000000, '##-#####', '#-######')\" "
+       "editmask.useformat=yes",
+       {"5-551234", "76-54321"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.attributes);
