@@ -153,7 +153,8 @@ struct RZ_HTML_GENERATOR : RZ_GENERATOR {
   int32_t counter = 0; /* the layer forms registered so far */
   void* run_marks = nullptr; /* the marked objects */
   /* What the fillers keep for the run (engine/html/fill): the pixels of
-   * the constant attributes, released with the generator. */
+   * the constant attributes and the fonts of constant looks, released
+   * with the generator. */
   void* fill_state = nullptr;
 
  protected:

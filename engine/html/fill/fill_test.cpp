@@ -36,6 +36,10 @@ std::string objects() {
          "column(band=detail id=3 name=c tabsequence=32766 x=\"120\" y=\"0\" height=\"13\" width=\"40\"" + kFont +
          ")\r\n"
          "column(band=detail id=4 name=d x=\"5~tif(getrow() = 3, 50, 5)\" y=\"40\" height=\"13\" width=\"70\")\r\n"
+         "column(band=detail id=5 name=e x=\"0\" y=\"60\" height=\"13\" width=\"70\" background.mode=\"1\"" +
+         kFont + ")\r\n"
+         "column(band=detail id=5 name=e2 x=\"0\" y=\"80\" height=\"13\" width=\"70\" background.mode=\"1\"" +
+         kFont + " font.weight=\"400~tif(getrow() = 2, 700, 400)\")\r\n"
          "bitmap(band=detail filename=\"pics\\a\\b.gif\" x=\"1\" y=\"2\" height=\"30\" width=\"40\")\r\n";
 }
 
@@ -112,6 +116,28 @@ TEST_F(Fill, ConstantAttributesFollowTheMeasuresAndExpressionsTheRow) {
     EXPECT_EQ(item.left, c.left) << c.zoom << " " << c.units << " row " << c.row;
   }
   in->zoom = zoom, in->units = units;
+}
+
+// A look of constants is worked out once for each band colour it is given;
+// a look with an expression is worked out for each row.
+TEST_F(Fill, TheFontStepFollowsTheBandColourAndTheRow) {
+  struct Case {
+    const char* object;
+    int32_t row;
+    uint32_t band;
+    uint16_t weight;
+  } cases[] = {{"e", 0, 0x112233, 400},  {"e", 1, 0x445566, 400},  {"e", 2, 0x112233, 400},
+               {"e2", 0, 0x112233, 400}, {"e2", 1, 0x112233, 700}, {"e2", 2, 0x445566, 400},
+               {"e", 0, 0x445566, 400}};
+  for (const Case& c : cases) {
+    RZ_HTML_ITEM item{};
+    std::string text(static_cast<size_t>(rzTextScratchSize(control_->in())) + 1, 'q');
+    rzHtmlFillItem(page_->generator.get(), object(c.object), &item, &text[0], c.row, c.band);
+    EXPECT_EQ(item.transparent, 1u) << c.object << " row " << c.row;
+    EXPECT_EQ(item.back_color, c.band) << c.object << " row " << c.row;
+    EXPECT_EQ(item.weight, c.weight) << c.object << " row " << c.row;
+    EXPECT_STREQ(item.font, "10pt \"Arial\", sans-serif") << c.object;
+  }
 }
 
 TEST_F(Fill, PastTheLastRowNothingIsFilled) {

@@ -2,7 +2,8 @@
 // integer attributes it reads (an attribute without an expression has the
 // same value on every row, so it is converted once and then read back,
 // until the instance's measures — units, resolutions, zooms, printing —
-// change), and the room a column's display text is made in.
+// change), the font steps of looks made of constants, and the room a
+// column's display text is made in.
 #include <stdlib.h>
 
 #include <new>
