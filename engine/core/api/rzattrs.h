@@ -63,6 +63,10 @@ SH_TIME rzEvalAttrDateTime(RZ_INSTANCE* instance, RZ_STATEMENT* statement);
  * "[shortdate]" and "[longdate]" keep the statement dynamic, so that the
  * format follows the regional settings. */
 char* rzEvalAttrFormat(RZ_INSTANCE* instance, RZ_STATEMENT* statement);
+/* The text of a format statement for the evaluation row, not compiled: a
+ * new pool text the caller frees (kvstg_fee); the constant when the
+ * expression yields null; null without a text or for another kind. */
+char* rzEvalAttrFormatText(RZ_INSTANCE* instance, RZ_STATEMENT* statement);
 /* The cursor of a pointer statement: a named pointer ("HOURGLASS!" ...), a
  * cursor file or resource; the control window's class cursor for no
  * statement, no text or a cursor that cannot be loaded. */

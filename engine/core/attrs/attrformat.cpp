@@ -40,6 +40,11 @@ extern "C" char* rzFormatMaskCompile(RZ_INSTANCE* in, const char* mask, uint8_t 
   return copy;
 }
 
+extern "C" char* rzEvalAttrFormatText(RZ_INSTANCE* in, RZ_STATEMENT* s) {
+  if (!s || s->kind != RZX_STMT_FORMAT) return nullptr;
+  return rz_attr_text_or_constant(in, s, reinterpret_cast<const RZ_STMT_FORMAT_T*>(s)->constant);
+}
+
 extern "C" char* rzEvalAttrFormat(RZ_INSTANCE* in, RZ_STATEMENT* s) {
   if (!s || s->kind != RZX_STMT_FORMAT) return nullptr;
   RZ_STMT_FORMAT_T* f = reinterpret_cast<RZ_STMT_FORMAT_T*>(s);

@@ -180,6 +180,30 @@ TEST_F(AttrsTest, FormatReaderCompilesForTheValueTypeAndStaysDynamicForRegionalM
   EXPECT_EQ(nullptr, rzEvalAttrFormat(in_, nullptr));
 }
 
+TEST_F(AttrsTest, FormatTextReaderGivesTheRowsTextUncompiled) {
+  auto* f = statement<RZ_STMT_FORMAT_T>(RZX_STMT_FORMAT, COL_TEXT);
+  f->constant = dup("0.00");
+  f->value_type = 2;
+  const DWORD before = in_use();
+  for (int32_t row : {0, 1, 0}) {
+    in_->eval_row = row;
+    char* text = rzEvalAttrFormatText(in_, &f->h);
+    ASSERT_NE(nullptr, text) << row;
+    // Row 0's text is null: the constant stands in.
+    EXPECT_STREQ(row == 1 ? "value" : "0.00", text);
+    kvstg_fee(in_->pool, text);
+  }
+  EXPECT_EQ(before, in_use());
+  EXPECT_EQ(nullptr, f->resolved) << "nothing compiled";
+  auto* none = statement<RZ_STMT_FORMAT_T>(RZX_STMT_FORMAT, COL_TEXT);
+  in_->eval_row = 0;
+  EXPECT_EQ(nullptr, rzEvalAttrFormatText(in_, &none->h));
+  auto* text = statement<RZ_STMT_STR_T>(RZX_STMT_STR);
+  text->constant = dup("0.00");
+  EXPECT_EQ(nullptr, rzEvalAttrFormatText(in_, &text->h)) << "another kind";
+  EXPECT_EQ(nullptr, rzEvalAttrFormatText(in_, nullptr));
+}
+
 TEST_F(AttrsTest, MaskCompilerFollowsTheValueKind) {
   // "0" is a digit placeholder for numbers and a literal elsewhere.
   SH_FORMAT text[SH_FORMAT_SIZE] = {};

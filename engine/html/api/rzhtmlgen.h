@@ -152,6 +152,10 @@ struct RZ_HTML_GENERATOR : RZ_GENERATOR {
   char form_name[128] = {};
   int32_t counter = 0; /* the layer forms registered so far */
   void* run_marks = nullptr; /* the marked objects */
+  /* What the fillers keep for the run (engine/html/fill): the pixels of
+   * the constant attributes and the fonts of constant looks, released
+   * with the generator. */
+  void* fill_state = nullptr;
 
  protected:
   RZ_HTML_GENERATOR(const RZ_HTML_GENERATOR&) = delete;
@@ -220,6 +224,8 @@ extern "C" {
  * object fillers (engine/html/fill). */
 void rzHtmlFillItem(RZ_HTML_GENERATOR* generator, RZ_OBJECT* object, RZ_HTML_ITEM* item, char* text, int32_t row,
                     uint32_t color);
+/* Frees what the fillers kept for the generator's run. */
+void rzHtmlFillRelease(RZ_HTML_GENERATOR* generator);
 #endif
 
 #ifdef __cplusplus

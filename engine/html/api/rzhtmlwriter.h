@@ -17,16 +17,23 @@
 extern "C" {
 #endif
 
-/* A growable NUL-terminated text on the general heap. */
+/* A growable NUL-terminated text on the general heap, or in an engine pool
+ * when one is set before its first append (a page handed out as a pool
+ * text is then made in place). */
 typedef struct RZ_HTML_BUFFER {
   char* text;
   uint32_t capacity;
   uint32_t length;
+  KVSTG_POOL* pool; /* null: the general heap */
+  KVSTG_SUBPOOL* sub;
 } RZ_HTML_BUFFER;
 
 /* Appending fails only when the heap is exhausted; the text is then left as
  * it was and the call answers 0. */
 int rzHtmlBufferAppend(RZ_HTML_BUFFER* buffer, const char* bytes, uint32_t n);
+/* Room for n more bytes and the terminating NUL, grown as an append of n
+ * bytes grows it. */
+int rzHtmlBufferReserve(RZ_HTML_BUFFER* buffer, uint32_t n);
 int rzHtmlBufferAppendText(RZ_HTML_BUFFER* buffer, const char* text);
 int rzHtmlBufferAppendChar(RZ_HTML_BUFFER* buffer, char c);
 void rzHtmlBufferFree(RZ_HTML_BUFFER* buffer);
@@ -103,6 +110,19 @@ typedef struct RZ_HTML_WRITER {
   struct SH_TEMPLATE_EXPANDER* expander;
 } RZ_HTML_WRITER;
 
+/* A look the style writer found lately: the item's fields its class is
+ * chosen by, and the class. */
+typedef struct RZ_HTML_RECENT_LOOK {
+  uint32_t text_color, back_color;
+  uint16_t alignment, weight, border, flags; /* flags: italic 1, underline 2, strike-out 4, transparent 8 */
+  uint32_t class_number;
+  uint32_t class_name_length;
+  char font[128];
+  char class_name[128];
+} RZ_HTML_RECENT_LOOK;
+
+#define RZ_HTML_RECENT_LOOKS 4
+
 typedef struct RZ_HTML_STYLE_WRITER {
   RZ_HTML_WRITER base;
   const char* object_name; /* borrowed */
@@ -110,6 +130,11 @@ typedef struct RZ_HTML_STYLE_WRITER {
   RZ_HTML_BUFFER style_sheet;
   SH_HASH* keys; /* the style keys' texts; the class number stands in the 8 bytes before each */
   int32_t copied; /* the sheet's end has been written */
+  /* The looks of the last items, so that a row's repeated looks find their
+   * class without the key table; the oldest is replaced first. */
+  RZ_HTML_RECENT_LOOK recent[RZ_HTML_RECENT_LOOKS];
+  uint32_t recent_count, recent_next;
+  uint32_t recent_hit; /* the look found last, tried first */
 } RZ_HTML_STYLE_WRITER;
 
 typedef struct RZ_HTML_LAYER_WRITER {

@@ -215,7 +215,7 @@ void RZ_HTML_GENERATOR::writeRowCreation(RZ_HTML_BUFFER* b, RZ_ROW_STORE* store,
   }
   rzTemplateArgsReset(&args, row, -1, nullptr);
   rzHtmlExpandSection(writer(), template_text, "RowCreation", &args, b);
-  RZ_HTML_BUFFER keys{nullptr, 0, 0};
+  RZ_HTML_BUFFER keys{};
   writeKeyValues(&keys, store, row, rows);
   put(b, "\"");
   rzHtmlScriptEscapeTo(b, keys.text ? keys.text : "");

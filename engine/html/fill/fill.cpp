@@ -21,6 +21,7 @@
 #include "rows/api/rzitem.h"
 #include "rows/api/rzrowstore.h"
 
+using rzfill::display_room;
 using rzfill::eval_long;
 using rzfill::fill_font;
 
@@ -60,12 +61,12 @@ class AtRow {
   int32_t saved_;
 };
 
-void geometry(RZ_INSTANCE* in, RZ_HTML_ITEM* item, RZ_STATEMENT* x, RZ_STATEMENT* y, RZ_STATEMENT* width,
+void geometry(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_STATEMENT* x, RZ_STATEMENT* y, RZ_STATEMENT* width,
               RZ_STATEMENT* height) {
-  item->left = eval_long(in, x, 0);
-  item->top = eval_long(in, y, 0);
-  item->width = eval_long(in, width, 0);
-  if (height) item->height = eval_long(in, height, 0);
+  item->left = eval_long(g, x, 0);
+  item->top = eval_long(g, y, 0);
+  item->width = eval_long(g, width, 0);
+  if (height) item->height = eval_long(g, height, 0);
 }
 
 // The text with blanks as "&nbsp;" on a Netscape page with positioned
@@ -103,19 +104,16 @@ int32_t line_count(const char* text, int32_t width) {
 }
 
 // The mask a column's value is shown through for a row, when it is not the
-// one its field holds: the display format's text with "use format" set, or
-// the mask expression's value for the row. False where the field's own mask
-// shows the value; a format given as an expression leaves the field's mask
-// to show it.
-// UNFINISHED: a display format given as an expression under "use format"
-// waits for a reader of a format statement's text for a row in the engine's
-// attribute readers; such a column shows its value through the edit mask.
+// one its field holds: the display format's text for the row with "use
+// format" set, or the mask expression's value for the row. False where the
+// field's own mask shows the value.
 bool row_mask(RZ_INSTANCE* in, RZ_COLUMN_OBJ* c, const RZ_EDITMASK* mask, std::string* out) {
   if (c->edit_style & RZ_EDITMASK_USEFORMAT) {
     RZ_STATEMENT* format = c->format;
-    if (!format || format->tree || format->kind != RZX_STMT_FORMAT) return false;
-    const char* text = reinterpret_cast<const RZ_STMT_FORMAT_T*>(format)->constant;
+    if (!format || format->kind != RZX_STMT_FORMAT) return false;
+    char* text = rzEvalAttrFormatText(in, format);
     *out = text ? text : "";
+    if (text) kvstg_fee(in->pool, text);
     return true;
   }
   if (!mask->mask || !mask->mask->tree) return false;
@@ -195,21 +193,26 @@ void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, cha
   // mode, the drop-down child's display text, the value through the
   // column's edit-mask field, else the value in its display format or the
   // code table's text.
-  std::string shown(static_cast<size_t>(rzTextScratchSize(in)) + 1, '\0');
+  char* shown = display_room(g, static_cast<size_t>(rzTextScratchSize(in)) + 1);
+  if (!shown) return;
+  std::string masked;
+  const char* display = shown;
   const bool query = (in->state1 & RZ_SF1_QUERY_MODE) != 0;
   const bool child = !query && (kind & RZ_STYLE_CODE_MASK) == RZ_STYLE_DDRZ;
   int32_t format_color = 0;
   if (child)
-    format_color = rzDropChildDisplayText(in, &shown[0], data_row, &c->header, 1);
-  else if (query || (kind & RZ_STYLE_CODE_MASK) != RZ_STYLE_EDITMASK || !masked_text(in, c, data_row, &shown))
-    format_color = rzCodeTableDisplayText(in, &shown[0], data_row, &c->header);
-  copy_text(text, size, shown.c_str());
+    format_color = rzDropChildDisplayText(in, shown, data_row, &c->header, 1);
+  else if (query || (kind & RZ_STYLE_CODE_MASK) != RZ_STYLE_EDITMASK || !masked_text(in, c, data_row, &masked))
+    format_color = rzCodeTableDisplayText(in, shown, data_row, &c->header);
+  else
+    display = masked.c_str();
+  copy_text(text, size, display);
   if ((in->state1 & RZ_SF1_QUERY_MODE) && data_row == 0 && text[0] == '(') text[0] = 0;
-  const auto color = static_cast<uint32_t>(format_color ? format_color : eval_long(in, c->color, 0));
-  geometry(in, item, c->x, c->y, c->width, nullptr);
-  item->border = static_cast<uint16_t>(eval_long(in, c->border, 0));
+  const auto color = static_cast<uint32_t>(format_color ? format_color : eval_long(g, c->color, 0));
+  geometry(g, item, c->x, c->y, c->width, nullptr);
+  item->border = static_cast<uint16_t>(eval_long(g, c->border, 0));
   const bool display_only = (kind & RZ_EDIT_DISPLAYONLY) && (kind & RZ_STYLE_CODE_MASK) != RZ_STYLE_DDRZ;
-  if (display_only || eval_long(in, c->protect, 0) != 0 || c->tab_sequence == RZ_TAB_NONE) {
+  if (display_only || eval_long(g, c->protect, 0) != 0 || c->tab_sequence == RZ_TAB_NONE) {
     item->read_only = 1;
     item->tab_index = RZ_HTML_NO_TAB;
   } else {
@@ -218,7 +221,7 @@ void fill_column(RZ_HTML_GENERATOR* g, RZ_COLUMN_OBJ* c, RZ_HTML_ITEM* item, cha
                                             c->tab_sequence / 10);
   }
   fill_font(g, item, c->font, &c->background, c->alignment, color, band_color);
-  const int32_t height = eval_long(in, c->height, 0);
+  const int32_t height = eval_long(g, c->height, 0);
   if (item->font_pixels > 0 && height >= 2 * item->font_pixels) {
     item->multi_line = 1;
     item->line_count = static_cast<uint16_t>(height / item->font_pixels - ((kind & RZ_EDIT_AUTOHSCROLL) ? 1 : 0));
@@ -245,6 +248,7 @@ void rzHtmlFillItem(RZ_HTML_GENERATOR* g, RZ_OBJECT* object, RZ_HTML_ITEM* item,
   RZ_INSTANCE* in = g->instance;
   const size_t size = static_cast<size_t>(rzTextScratchSize(in));
   text[0] = 0;
+  rzfill::begin_fill(g);
   switch (object->kind) {
     case RZ_OBJ_COLUMN:
       fill_column(g, reinterpret_cast<RZ_COLUMN_OBJ*>(object), item, text, size, row, band_color);
@@ -259,34 +263,34 @@ void rzHtmlFillItem(RZ_HTML_GENERATOR* g, RZ_OBJECT* object, RZ_HTML_ITEM* item,
       char* value = rzComputeDisplayText(in, object, &length);
       shown_text(g, text, size, value);
       if (value) kvstg_fee(in->pool, value);
-      geometry(in, item, c->x, c->y, c->width, nullptr);
-      item->border = static_cast<uint16_t>(eval_long(in, c->border, 0));
-      fill_font(g, item, c->font, &c->background, c->alignment, static_cast<uint32_t>(eval_long(in, c->color, 0)),
+      geometry(g, item, c->x, c->y, c->width, nullptr);
+      item->border = static_cast<uint16_t>(eval_long(g, c->border, 0));
+      fill_font(g, item, c->font, &c->background, c->alignment, static_cast<uint32_t>(eval_long(g, c->color, 0)),
                 band_color);
       return;
     }
     case RZ_OBJ_TEXT: {
       auto* t = reinterpret_cast<RZ_TEXT_OBJ*>(object);
       shown_text(g, text, size, t->text ? rzEvalAttrString(in, t->text) : nullptr);
-      geometry(in, item, t->x, t->y, t->width, nullptr);
-      item->border = static_cast<uint16_t>(eval_long(in, t->border, 0));
-      fill_font(g, item, t->font, &t->background, t->alignment, static_cast<uint32_t>(eval_long(in, t->color, 0)),
+      geometry(g, item, t->x, t->y, t->width, nullptr);
+      item->border = static_cast<uint16_t>(eval_long(g, t->border, 0));
+      fill_font(g, item, t->font, &t->background, t->alignment, static_cast<uint32_t>(eval_long(g, t->color, 0)),
                 band_color);
       return;
     }
     case RZ_OBJ_BUTTON: {
       auto* b = reinterpret_cast<RZ_BUTTON_OBJ*>(object);
       copy_text(text, size, b->text ? rzEvalAttrString(in, b->text) : nullptr);
-      geometry(in, item, b->x, b->y, b->width, b->height);
-      fill_font(g, item, b->font, &b->background, nullptr, static_cast<uint32_t>(eval_long(in, b->color, 0)),
+      geometry(g, item, b->x, b->y, b->width, b->height);
+      fill_font(g, item, b->font, &b->background, nullptr, static_cast<uint32_t>(eval_long(g, b->color, 0)),
                 band_color);
       return;
     }
     case RZ_OBJ_GROUPBOX: {
       auto* b = reinterpret_cast<RZ_GROUPBOX_OBJ*>(object);
       copy_text(text, size, b->text ? rzEvalAttrString(in, b->text) : nullptr);
-      geometry(in, item, b->x, b->y, b->width, b->height);
-      fill_font(g, item, b->font, &b->background, nullptr, static_cast<uint32_t>(eval_long(in, b->color, 0)),
+      geometry(g, item, b->x, b->y, b->width, b->height);
+      fill_font(g, item, b->font, &b->background, nullptr, static_cast<uint32_t>(eval_long(g, b->color, 0)),
                 band_color);
       return;
     }
@@ -301,21 +305,27 @@ void rzHtmlFillItem(RZ_HTML_GENERATOR* g, RZ_OBJECT* object, RZ_HTML_ITEM* item,
         if (*p == '\\') *p = '/';
       }
       const bool real_resolution = g->context->netscape != 0;
-      if (real_resolution) g->writer()->ops->restore_metrics(g->writer());
-      geometry(in, item, b->x, b->y, b->width, b->height);
-      if (real_resolution) g->writer()->ops->use_inch_metrics(g->writer());
+      if (real_resolution) {
+        g->writer()->ops->restore_metrics(g->writer());
+        rzfill::begin_fill(g);
+      }
+      geometry(g, item, b->x, b->y, b->width, b->height);
+      if (real_resolution) {
+        g->writer()->ops->use_inch_metrics(g->writer());
+        rzfill::begin_fill(g);
+      }
       return;
     }
     case RZ_OBJ_ELLIPSE:
     case RZ_OBJ_RECTANGLE:
     case RZ_OBJ_ROUNDRECTANGLE: {
       auto* s = reinterpret_cast<RZ_SHAPE_OBJ*>(object);
-      geometry(in, item, s->x, s->y, s->width, s->height);
+      geometry(g, item, s->x, s->y, s->width, s->height);
       return;
     }
     case RZ_OBJ_LINE: {
       auto* l = reinterpret_cast<RZ_LINE_OBJ*>(object);
-      geometry(in, item, l->x1, l->y1, l->x2, l->y2);
+      geometry(g, item, l->x1, l->y1, l->x2, l->y2);
       return;
     }
     default: return;

@@ -7,6 +7,7 @@
 
 #include "core/api/rzobjects.h"
 #include "core/api/rzstatement.h"
+#include "core/api/rzunits.h"
 #include "html_page.h"
 #include "kvedit.h"
 #include "kvstg.h"
@@ -34,6 +35,11 @@ std::string objects() {
          kFont + ")\r\n"
          "column(band=detail id=3 name=c tabsequence=32766 x=\"120\" y=\"0\" height=\"13\" width=\"40\"" + kFont +
          ")\r\n"
+         "column(band=detail id=4 name=d x=\"5~tif(getrow() = 3, 50, 5)\" y=\"40\" height=\"13\" width=\"70\")\r\n"
+         "column(band=detail id=5 name=e x=\"0\" y=\"60\" height=\"13\" width=\"70\" background.mode=\"1\"" +
+         kFont + ")\r\n"
+         "column(band=detail id=5 name=e2 x=\"0\" y=\"80\" height=\"13\" width=\"70\" background.mode=\"1\"" +
+         kFont + " font.weight=\"400~tif(getrow() = 2, 700, 400)\")\r\n"
          "bitmap(band=detail filename=\"pics\\a\\b.gif\" x=\"1\" y=\"2\" height=\"30\" width=\"40\")\r\n";
 }
 
@@ -83,6 +89,55 @@ TEST_F(Fill, AColumnOnADataRow) {
   EXPECT_EQ(item.line_count, 2);
   EXPECT_STREQ(item.font, "10pt \"Arial\", sans-serif");
   EXPECT_EQ(item.char_width, 13 * 60 / 100);
+}
+
+// A constant attribute is converted once per generation, but again when
+// the measures it was converted under change (here the zoom and the
+// units), and an expression is still evaluated for each row.
+TEST_F(Fill, ConstantAttributesFollowTheMeasuresAndExpressionsTheRow) {
+  RZ_INSTANCE* in = control_->in();
+  const int16_t zoom = in->zoom;
+  const uint16_t units = in->units;
+  ASSERT_EQ(units, RZ_UNITS_PIXELS);
+  struct Case {
+    int16_t zoom;
+    uint16_t units;
+    int32_t row;
+    int32_t width, left;
+  } cases[] = {{0, RZ_UNITS_PIXELS, 0, 70, 5},   {0, RZ_UNITS_PIXELS, 2, 70, 50},   {200, RZ_UNITS_PIXELS, 0, 140, 10},
+               {200, RZ_UNITS_PIXELS, 2, 140, 100}, {200, RZ_UNITS_PIXELS, 1, 140, 10}, {0, RZ_UNITS_PIXELS, 0, 70, 5},
+               // Thousandths of an inch at 96 dpi: 70 are 7 pixels, 50 are 5.
+               {0, RZ_UNITS_INCH, 0, 7, 0},      {0, RZ_UNITS_INCH, 2, 7, 5}};
+  for (const Case& c : cases) {
+    in->zoom = c.zoom, in->units = c.units;
+    RZ_HTML_ITEM item{};
+    fill(object("d"), c.row, &item);
+    EXPECT_EQ(item.width, c.width) << c.zoom << " " << c.units << " row " << c.row;
+    EXPECT_EQ(item.left, c.left) << c.zoom << " " << c.units << " row " << c.row;
+  }
+  in->zoom = zoom, in->units = units;
+}
+
+// A look of constants is worked out once for each band colour it is given;
+// a look with an expression is worked out for each row.
+TEST_F(Fill, TheFontStepFollowsTheBandColourAndTheRow) {
+  struct Case {
+    const char* object;
+    int32_t row;
+    uint32_t band;
+    uint16_t weight;
+  } cases[] = {{"e", 0, 0x112233, 400},  {"e", 1, 0x445566, 400},  {"e", 2, 0x112233, 400},
+               {"e2", 0, 0x112233, 400}, {"e2", 1, 0x112233, 700}, {"e2", 2, 0x445566, 400},
+               {"e", 0, 0x445566, 400}};
+  for (const Case& c : cases) {
+    RZ_HTML_ITEM item{};
+    std::string text(static_cast<size_t>(rzTextScratchSize(control_->in())) + 1, 'q');
+    rzHtmlFillItem(page_->generator.get(), object(c.object), &item, &text[0], c.row, c.band);
+    EXPECT_EQ(item.transparent, 1u) << c.object << " row " << c.row;
+    EXPECT_EQ(item.back_color, c.band) << c.object << " row " << c.row;
+    EXPECT_EQ(item.weight, c.weight) << c.object << " row " << c.row;
+    EXPECT_STREQ(item.font, "10pt \"Arial\", sans-serif") << c.object;
+  }
 }
 
 TEST_F(Fill, PastTheLastRowNothingIsFilled) {
@@ -139,8 +194,8 @@ TEST(FillMask, AnEditMaskColumnShowsItsValueThroughTheMask) {
 }
 
 // A mask given as an expression shows each row through its own value; with
-// "use format" the display format takes the mask's place. Either way the
-// field keeps its own mask and its typed value.
+// "use format" the display format (an expression too) takes the mask's
+// place. Either way the field keeps its own mask and its typed value.
 TEST(FillMask, TheRowsMaskOrTheDisplayFormatShowsTheValueAndTheFieldKeepsItsOwn) {
   struct Case {
     const char* attributes;
@@ -149,6 +204,9 @@ TEST(FillMask, TheRowsMaskOrTheDisplayFormatShowsTheValueAndTheFieldKeepsItsOwn)
   const Case cases[] = {
       {"editmask.mask=\"###-####~tif(n > 6000000, '#-######', '###-####')\"", {"555-1234", "7-654321"}},
       {"editmask.mask=\"###-####\" format=\"###-###-#\" editmask.useformat=yes", {"555-123-4", "765-432-1"}},
+      {"editmask.mask=\"###-####\" format=\"###-###-#~tif(n > 6000000, '##-#####', '#-######')\" "
+       "editmask.useformat=yes",
+       {"5-551234", "76-54321"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.attributes);

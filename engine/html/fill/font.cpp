@@ -24,37 +24,55 @@ struct FontText {
   void add(const char* s) { add(s, strlen(s)); }
 };
 
-}  // namespace
+bool constant(const RZ_STATEMENT* s) { return !s || !s->tree; }
 
-namespace rzfill {
-
-int32_t eval_long(RZ_INSTANCE* in, RZ_STATEMENT* statement, int32_t fallback) {
-  return statement ? rzEvalAttrLong(in, statement) : fallback;
+// Whether every attribute the font step reads is without an expression.
+bool constant_look(const RZ_FONT* font, const RZ_BACKGROUND* background, const RZ_STATEMENT* alignment) {
+  if (font && !(constant(font->face) && constant(font->family) && constant(font->height) && constant(font->pitch) &&
+                constant(font->weight) && constant(font->italic) && constant(font->underline) &&
+                constant(font->strikethrough)))
+    return false;
+  return (!background || (constant(background->mode) && constant(background->color))) && constant(alignment);
 }
 
-void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKGROUND* background,
-               RZ_STATEMENT* alignment, uint32_t text_color, uint32_t band_color) {
+// The fields the font step fills, from one item into another; the font's
+// own fields only where there is a font.
+void copy_look(RZ_HTML_ITEM* to, const RZ_HTML_ITEM& from, bool font) {
+  if (font) {
+    to->weight = from.weight;
+    to->italic = from.italic, to->underline = from.underline, to->strike_out = from.strike_out;
+  }
+  to->alignment = from.alignment;
+  to->text_color = from.text_color, to->back_color = from.back_color, to->transparent = from.transparent;
+  to->font_pixels = from.font_pixels, to->char_width = from.char_width;
+  memcpy(to->font, from.font, strnlen(from.font, sizeof from.font - 1) + 1);
+}
+
+void compute_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKGROUND* background,
+                  RZ_STATEMENT* alignment, uint32_t text_color, uint32_t band_color) {
+  using rzfill::eval_long;
+  using rzfill::kTransparentBit;
   RZ_INSTANCE* in = g->instance;
   const char* face = nullptr;
   int32_t family = 0, height = 0, pitch = 0;
   if (font) {
     face = font->face ? rzEvalAttrString(in, font->face) : nullptr;
-    family = eval_long(in, font->family, 0);
-    height = eval_long(in, font->height, 0);
-    pitch = eval_long(in, font->pitch, 0);
-    item->weight = static_cast<uint16_t>(eval_long(in, font->weight, 400));
-    item->italic = eval_long(in, font->italic, 0) != 0;
-    item->underline = eval_long(in, font->underline, 0) != 0;
-    item->strike_out = eval_long(in, font->strikethrough, 0) != 0;
+    family = eval_long(g, font->family, 0);
+    height = eval_long(g, font->height, 0);
+    pitch = eval_long(g, font->pitch, 0);
+    item->weight = static_cast<uint16_t>(eval_long(g, font->weight, 400));
+    item->italic = eval_long(g, font->italic, 0) != 0;
+    item->underline = eval_long(g, font->underline, 0) != 0;
+    item->strike_out = eval_long(g, font->strikethrough, 0) != 0;
   }
-  const int32_t align = eval_long(in, alignment, 0);
+  const int32_t align = eval_long(g, alignment, 0);
   item->alignment = static_cast<uint16_t>(align < 0 || align > 3 ? 0 : align);
   item->text_color = rzResolveColor(text_color);
 
   // A transparent background shows the band, or the control's own colour
   // where the band is transparent too.
-  const int32_t mode = background ? eval_long(in, background->mode, 0) : 1;
-  const auto color = static_cast<uint32_t>(background ? eval_long(in, background->color, 0) : 0);
+  const int32_t mode = background ? eval_long(g, background->mode, 0) : 1;
+  const auto color = static_cast<uint32_t>(background ? eval_long(g, background->color, 0) : 0);
   item->transparent = mode == 1 || (color & kTransparentBit);
   uint32_t back = color;
   if (item->transparent) back = (band_color & kTransparentBit) ? in->background_color : band_color;
@@ -98,6 +116,30 @@ void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKG
   if (quoted) out.add("\"");
   out.add(generic);
   out.text[out.length] = 0;
+}
+
+}  // namespace
+
+namespace rzfill {
+
+// A look whose attributes are all constant is worked out once for its
+// colours and then copied.
+void fill_font(RZ_HTML_GENERATOR* g, RZ_HTML_ITEM* item, RZ_FONT* font, RZ_BACKGROUND* background,
+               RZ_STATEMENT* alignment, uint32_t text_color, uint32_t band_color) {
+  if (!constant_look(font, background, alignment)) {
+    compute_font(g, item, font, background, alignment, text_color, band_color);
+    return;
+  }
+  const FontKey key{font, background, alignment, text_color, band_color,
+                   static_cast<uint32_t>(g->instance->background_color)};
+  bool found = false;
+  FontFill* kept = font_fill(g, key, &found);
+  if (found) {
+    copy_look(item, kept->item, font != nullptr);
+    return;
+  }
+  compute_font(g, item, font, background, alignment, text_color, band_color);
+  if (kept) copy_look(&kept->item, *item, font != nullptr);
 }
 
 }  // namespace rzfill

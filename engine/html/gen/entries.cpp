@@ -94,7 +94,10 @@ extern "C" int32_t rzGenerateHTMLTable(RZ_INSTANCE* in, int32_t noInputForm, int
     ok = ok && rzHtmlBufferAppendText(&text, "</title>\r\n") && h.append(text.text, text.length);
     rzHtmlBufferFree(&text);
   }
+  // The page is made in the caller's pool, so that it can become the body
+  // text as it is.
   RZ_HTML_BUFFER produced{};
+  produced.pool = pool, produced.sub = sub;
   if (!rzHtmlGeneratable(in, context)) {
     // What no generator can write is the plain table of all rows and
     // columns, without a style sheet.
@@ -117,6 +120,11 @@ extern "C" int32_t rzGenerateHTMLTable(RZ_INSTANCE* in, int32_t noInputForm, int
     rzHtmlContextFree(context);
     free(context);
     ok = false;
+  }
+  if (ok && produced.text && (!*body || *bodyLength == 0)) {
+    kvstg_fee(pool, *body);
+    *body = produced.text, *bodyLength = produced.length, *bodyCapacity = produced.capacity;
+    produced.text = nullptr;
   }
   ok = ok && (!produced.text || b.append(produced.text, produced.length));
   rzHtmlBufferFree(&produced);

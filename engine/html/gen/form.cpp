@@ -37,12 +37,14 @@ int32_t generate(RZ_INSTANCE* in, char** syntax, char** style, const char* actio
     free(context);
     return -5;
   }
+  // The page is made in the control's pool and handed out as it is.
   RZ_HTML_BUFFER page{};
+  page.pool = in->pool, page.sub = in->sub;
   rzHtmlRunGenerator(g, in, &page);
   delete g;
-  *syntax = kvstg_strdup(in->pool, page.text ? page.text : "", in->sub);
+  *syntax = page.text ? page.text : kvstg_strdup(in->pool, "", in->sub);
+  page.text = nullptr;
   *style = kvstg_strdup(in->pool, "  ", in->sub);
-  rzHtmlBufferFree(&page);
   if (*syntax && *style) return 0;
   kvstg_fee(in->pool, *syntax);
   kvstg_fee(in->pool, *style);

@@ -50,6 +50,7 @@ RZ_HTML_GENERATOR::~RZ_HTML_GENERATOR() {
   }
   if (dictionary) dictionary->lpVtbl->Release(dictionary);
   delete marks_of(run_marks);
+  rzHtmlFillRelease(this);
 }
 
 int RZ_HTML_GENERATOR::runMarked(const RZ_OBJECT* object) const {

@@ -220,6 +220,34 @@ TEST(HtmlEntries, ControlsWithoutAFormGetThePlainTable) {
   EXPECT_EQ(Form(nullptr, "a.cgi").result, -5);
 }
 
+// The table is the whole body when the body is empty (an empty pool text
+// given is let go), and follows what the body holds otherwise; the head
+// likewise. Every text the call hands back is the caller's pool's.
+TEST(HtmlEntries, TheTableFollowsWhatTheBodyHolds) {
+  Generated g(rowstest::Source(kColumns, Rows(3), kObjects));
+  ASSERT_NE(g.control.window, nullptr);
+  RZ_INSTANCE* in = g.in();
+  std::string head;
+  const std::string alone = Table(in, 0, &head);
+  ASSERT_FALSE(alone.empty());
+  for (const char* before : {"", "<P>before</P>"}) {
+    const size_t n = strlen(before);
+    char* h = static_cast<char*>(kvstg_alc(in->pool, static_cast<DWORD>(n + 1), in->sub));
+    char* b = static_cast<char*>(kvstg_alc(in->pool, static_cast<DWORD>(n + 1), in->sub));
+    ASSERT_TRUE(h && b);
+    memcpy(h, before, n + 1), memcpy(b, before, n + 1);
+    uint32_t hl = static_cast<uint32_t>(n), hc = static_cast<uint32_t>(n + 1), bl = hl, bc = hc;
+    ASSERT_EQ(rzGenerateHTMLTable(in, 0, 0, in->pool, in->sub, &h, &hl, &hc, &b, &bl, &bc), 0);
+    EXPECT_EQ(std::string(b, bl), before + alone) << before;
+    EXPECT_EQ(std::string(h, hl), before + head) << before;
+    EXPECT_EQ(strlen(b), bl);
+    EXPECT_LT(bl, bc);
+    EXPECT_GE(kvstg_sz(in->pool, b), bc);
+    kvstg_fee(in->pool, h);
+    kvstg_fee(in->pool, b);
+  }
+}
+
 // Python's html5lib reads the page inside a Shift_JIS document; it prints
 // the tags it finds under the body, in order, and any parse error.
 std::string Parsed(const std::string& fragment) {

@@ -1,6 +1,7 @@
 // The layout grid as HTML: one table for the whole report, a first row that
 // fixes the column widths, and per band and data row the band's grid rows,
 // each element in its origin cell spanning its columns and rows.
+#include <stddef.h>
 #include <string.h>
 
 #include "core/api/rzattrs.h"
@@ -12,12 +13,14 @@
 
 namespace {
 
-RZ_HTML_ITEM default_style() {
-  RZ_HTML_ITEM style{};
-  style.left = style.top = style.width = style.height = -1;
-  style.tab_index = RZ_HTML_NO_TAB;
-  style.class_number = sh_get_next_sequence_number();
-  return style;
+// The defaults of a style record: no position, no tab, no font and no
+// class (the texts' bytes after their ends are never read).
+void default_style(RZ_HTML_ITEM* style) {
+  memset(style, 0, offsetof(RZ_HTML_ITEM, font));
+  style->font[0] = style->class_name[0] = 0;
+  style->left = style->top = style->width = style->height = -1;
+  style->tab_index = RZ_HTML_NO_TAB;
+  style->class_number = sh_get_next_sequence_number();
 }
 
 // A colour attribute for the row: nothing set is 0.
@@ -27,12 +30,10 @@ uint32_t band_color(RZ_INSTANCE* in, const RZ_BAND* band, int32_t row) {
   return static_cast<uint32_t>(rzEvalAttrLong(in, static_cast<RZ_STATEMENT*>(band->color)));
 }
 
-void empty_cell(RZ_HTML_WRITER* w) {
-  rzHtmlWriteRaw(w, "    ");
-  rzHtmlTagTD(w, nullptr, nullptr, 0, 0, 0, 0);
-  rzHtmlTagTDEnd(w);
-  rzHtmlNewLine(w);
-}
+// Four blanks, a cell start with nothing (no style, span, width or
+// no-wrap: "<TD>" from every writer kind), its end and the line end, as
+// one text.
+void empty_cell(RZ_HTML_WRITER* w) { rzHtmlWriteRaw(w, "    <TD></TD>\r\n"); }
 
 // A column object whose row offset points past the last row has no cell.
 bool past_last_row(RZ_INSTANCE* in, const RZ_OBJECT* object, int32_t row) {
@@ -45,7 +46,8 @@ bool past_last_row(RZ_INSTANCE* in, const RZ_OBJECT* object, int32_t row) {
 
 extern "C" void rzLayoutGridWriteTableStart(const CrzLayoutGrid* grid, RZ_HTML_WRITER* w, RZ_INSTANCE* in,
                                             const RZ_GRID_TABLE_OPTIONS* o) {
-  RZ_HTML_ITEM table = default_style();
+  RZ_HTML_ITEM table;
+  default_style(&table);
   table.back_color = static_cast<uint32_t>(in->background_color);
   table.transparent = (table.back_color & 0x60000000u) != 0;
   rzHtmlTagTABLE(w, o->default_border, &table, o->border, o->cell_spacing, o->cell_padding, grid->table_width);
@@ -61,7 +63,8 @@ extern "C" void rzBandGridWriteRows(const CrzBandGrid* b, RZ_HTML_WRITER* w, RZ_
                                     int32_t row, int heading, const RZ_GRID_TABLE_OPTIONS* o,
                                     const RZ_GRID_OBJECT_WRITER* objects) {
   if (b->row_count == 0) return;
-  RZ_HTML_ITEM row_style = default_style();
+  RZ_HTML_ITEM row_style;
+  default_style(&row_style);
   row_style.back_color = band_color(in, band, row);
   row_style.transparent = (row_style.back_color & 0x20000000u) != 0;
   for (int32_t r = 0; r < b->matrix_rows; ++r) {
@@ -79,7 +82,8 @@ extern "C" void rzBandGridWriteRows(const CrzBandGrid* b, RZ_HTML_WRITER* w, RZ_
       }
       const RZ_GRID_ELEMENT* e = reinterpret_cast<const RZ_GRID_ELEMENT*>(word);
       if (!heading && past_last_row(in, e->object, row)) continue;
-      RZ_HTML_ITEM style = default_style();
+      RZ_HTML_ITEM style;
+      default_style(&style);
       objects->fill_style(objects->context, e->object, &style, row, row_style.back_color);
       RZ_HTML_ITEM* shown = e->object->kind == RZ_OBJ_BUTTON ? nullptr : &style;
       const int columns = e->column_end - e->column_start, rows = e->row_end - e->row_start;

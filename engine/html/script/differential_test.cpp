@@ -320,7 +320,7 @@ std::string scriptValue(RZ_INSTANCE* in, int16_t column, int32_t row) {
     if (t) {
       RZ_SCRIPT_EXPR_CTX ctx;
       rzScriptCtxInit(&ctx, 1);
-      RZ_HTML_BUFFER e{nullptr, 0, 0};
+      RZ_HTML_BUFFER e{};
       rzScriptStringLiteral(&ctx, &e, t->text);
       out = e.text;
       rzHtmlBufferFree(&e);
@@ -412,7 +412,7 @@ TEST(ScriptDifferential, TranslationsAnswerAsTheEngineInTheBrowser) {
     RZ_SCRIPT_EXPR_CTX ctx;
     rzScriptCtxInit(&ctx, 1);
     EXPECT_EQ(rzExprToScript(&ctx, x.kind, statement, "result", nullptr), nullptr) << x.text;
-    RZ_HTML_BUFFER comment{nullptr, 0, 0};
+    RZ_HTML_BUFFER comment{};
     ASSERT_TRUE(rzScriptSourceComment(&comment, statement));
     page += std::string("// could not generate compute expression function for c\r\n") + comment.text;
     rzHtmlBufferFree(&comment);

@@ -58,7 +58,7 @@ bool dateForm(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, RZ_HTML_BUFFER* e, RZ_H
 
 // A buffer freed when it goes out of scope.
 struct Buf {
-  RZ_HTML_BUFFER b{nullptr, 0, 0};
+  RZ_HTML_BUFFER b{};
   ~Buf() { rzHtmlBufferFree(&b); }
   RZ_HTML_BUFFER* operator&() { return &b; }
   const char* text() const { return b.text ? b.text : ""; }

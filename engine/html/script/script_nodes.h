@@ -131,7 +131,7 @@ Fragment fragment(Dispatcher dispatch, const void* node, bool script40 = true) {
   rzScriptCtxInit(&ctx, script40);
   RZ_SCRIPT_SECTION_LIST list{nullptr, nullptr};
   ctx.sections = &list;
-  RZ_HTML_BUFFER e{nullptr, 0, 0}, n{nullptr, 0, 0};
+  RZ_HTML_BUFFER e{}, n{};
   dispatch(&ctx, node, &e, &n);
   Fragment f;
   f.ok = !ctx.failed;

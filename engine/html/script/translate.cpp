@@ -74,7 +74,7 @@ void conditional(RZ_SCRIPT_EXPR_CTX* ctx, const void* node, Dispatcher values, R
 using namespace rzscript;
 
 extern "C" void rzScriptCtxInit(RZ_SCRIPT_EXPR_CTX* ctx, uint32_t script40) {
-  ctx->output = RZ_HTML_BUFFER{nullptr, 0, 0};
+  ctx->output = RZ_HTML_BUFFER{};
   ctx->failed = 0;
   ctx->script40 = script40;
   ctx->sections = nullptr;

@@ -195,7 +195,7 @@ TEST(ScriptTranslate, FailureDiscardsTheBody) {
 }
 
 TEST(ScriptTranslate, BufferGrowth) {
-  RZ_HTML_BUFFER b{nullptr, 0, 0};
+  RZ_HTML_BUFFER b{};
   ASSERT_TRUE(rzHtmlBufferAppend(&b, "abc", 3));
   EXPECT_EQ(b.capacity, 515);  // 0 + 3 + 512
   EXPECT_STREQ(b.text, "abc");

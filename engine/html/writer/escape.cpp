@@ -30,28 +30,35 @@ struct Specials {
 
 // Walks the text a character at a time: the replacement the rule gives for
 // a single byte, or the character itself. Bytes that are no special
-// character of the escape are passed over without asking the rule.
+// character of the escape are passed over without asking the rule. No
+// replacement is longer than `widest` bytes, so the text's bytes times that
+// is room enough, taken at once.
 template <typename Rule>
-void escape_each(RZ_HTML_BUFFER* b, const char* text, const Specials& specials, Rule rule) {
+void escape_each(RZ_HTML_BUFFER* b, const char* text, const Specials& specials, size_t widest, Rule rule) {
   if (!text) return;
-  // Characters kept as they are go out as one run.
-  const char* run = text;
+  const size_t n = strlen(text);
+  if (n > (UINT32_MAX - 1) / widest || !rzHtmlBufferReserve(b, static_cast<uint32_t>(n * widest))) return;
+  char* out = b->text + b->length;
   const char* p = text;
   while (*p) {
     if (!specials.of[static_cast<unsigned char>(*p)]) {
-      ++p;
+      *out++ = *p++;
       continue;
     }
-    const int n = char_length(p);
-    const char* instead = n == 1 ? rule(p) : nullptr;
-    if (instead) {
-      rzHtmlBufferAppend(b, run, static_cast<uint32_t>(p - run));
-      rzHtmlBufferAppendText(b, instead);
-      run = p + 1;
+    if (char_length(p) == 2) {
+      *out++ = *p++;
+      *out++ = *p++;
+      continue;
     }
-    p += n;
+    if (const char* instead = rule(p)) {
+      while (*instead) *out++ = *instead++;
+      ++p;
+    } else {
+      *out++ = *p++;
+    }
   }
-  rzHtmlBufferAppend(b, run, static_cast<uint32_t>(p - run));
+  *out = 0;
+  b->length = static_cast<uint32_t>(out - b->text);
 }
 
 // The markup characters as entities; "&amp;" and "&nbsp;" already are.
@@ -71,7 +78,7 @@ extern "C" void rzHtmlUrlEncodeTo(RZ_HTML_BUFFER* b, const char* text) {
   static const char kReserved[] = " \"#%&/:;<=>?@[\\]^`{|}~";
   static const Specials specials(kReserved);
   char code[4];
-  escape_each(b, text, specials, [&](const char* p) -> const char* {
+  escape_each(b, text, specials, 3, [&](const char* p) -> const char* {
     if (!strchr(kReserved, *p)) return nullptr;
     snprintf(code, sizeof code, "%%%2X", static_cast<unsigned char>(*p));
     return code;
@@ -80,7 +87,7 @@ extern "C" void rzHtmlUrlEncodeTo(RZ_HTML_BUFFER* b, const char* text) {
 
 extern "C" void rzHtmlScriptEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
   static const Specials specials("\"'\r\n\\<");
-  escape_each(b, text, specials, [](const char* p) -> const char* {
+  escape_each(b, text, specials, 4, [](const char* p) -> const char* {
     switch (*p) {
       case '"': return "\\\"";
       case '\'': return "\\'";
@@ -95,7 +102,7 @@ extern "C" void rzHtmlScriptEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
 
 extern "C" void rzHtmlTextEscapeTo(RZ_HTML_BUFFER* b, const char* text, int keepNewlines) {
   static const Specials specials("\r\n\"<>&");
-  escape_each(b, text, specials, [&](const char* p) -> const char* {
+  escape_each(b, text, specials, 6, [&](const char* p) -> const char* {
     if (*p == '\r') return "";
     if (*p == '\n') return keepNewlines ? nullptr : "<BR>";
     return markup_entity(p);
@@ -104,7 +111,7 @@ extern "C" void rzHtmlTextEscapeTo(RZ_HTML_BUFFER* b, const char* text, int keep
 
 extern "C" void rzHtmlAttrEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
   static const Specials specials("\r\n\"<>&");
-  escape_each(b, text, specials, [](const char* p) -> const char* {
+  escape_each(b, text, specials, 6, [](const char* p) -> const char* {
     if (*p == '\r') return "&#13;";
     if (*p == '\n') return "&#10;";
     return markup_entity(p);
@@ -113,7 +120,7 @@ extern "C" void rzHtmlAttrEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
 
 extern "C" void rzHtmlScriptCommentEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
   static const Specials specials("*<");
-  escape_each(b, text, specials, [](const char* p) -> const char* {
+  escape_each(b, text, specials, 2, [](const char* p) -> const char* {
     if (p[0] == '*' && p[1] == '/') return "*\\";
     if (p[0] == '<' && (p[1] == '/' || p[1] == '!')) return "<\\";
     return nullptr;
@@ -123,7 +130,7 @@ extern "C" void rzHtmlScriptCommentEscapeTo(RZ_HTML_BUFFER* b, const char* text)
 extern "C" void rzHtmlCssFontEscapeTo(RZ_HTML_BUFFER* b, const char* text) {
   static const char kDropped[] = "\"<>{};\\";
   static const Specials specials(kDropped);
-  escape_each(b, text, specials, [](const char* p) -> const char* { return strchr(kDropped, *p) ? "" : nullptr; });
+  escape_each(b, text, specials, 1, [](const char* p) -> const char* { return strchr(kDropped, *p) ? "" : nullptr; });
 }
 
 extern "C" int rzHtmlIsIdentifier(const char* text) {

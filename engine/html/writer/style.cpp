@@ -206,12 +206,64 @@ extern "C" int rzHtmlStyleWriterInit(RZ_HTML_STYLE_WRITER* w, RZ_INSTANCE* insta
   return rzHtmlStyleWriterStart(w, instance, object_name, msie, netscape, grid_style, &kStyleOps);
 }
 
+namespace {
+
+uint16_t look_flags(const RZ_HTML_ITEM* item) {
+  return static_cast<uint16_t>((item->italic ? 1 : 0) | (item->underline ? 2 : 0) | (item->strike_out ? 4 : 0) |
+                               (item->transparent ? 8 : 0));
+}
+
+// The recent look with the item's fields, or null. Equal fields make an
+// equal key text, so the look's class is the one the key table holds.
+bool same_look(const RZ_HTML_RECENT_LOOK& l, const RZ_HTML_ITEM* item, uint16_t flags) {
+  if (l.text_color != item->text_color || l.back_color != item->back_color || l.alignment != item->alignment ||
+      l.weight != item->weight || l.border != item->border || l.flags != flags)
+    return false;
+  for (size_t i = 0; i < sizeof l.font; ++i) {
+    if (l.font[i] != item->font[i]) return false;
+    if (!l.font[i]) return true;
+  }
+  return true;
+}
+
+const RZ_HTML_RECENT_LOOK* recent_look(RZ_HTML_STYLE_WRITER* w, const RZ_HTML_ITEM* item) {
+  const uint16_t flags = look_flags(item);
+  if (w->recent_count && same_look(w->recent[w->recent_hit], item, flags)) return &w->recent[w->recent_hit];
+  for (uint32_t i = 0; i < w->recent_count; ++i)
+    if (same_look(w->recent[i], item, flags)) {
+      w->recent_hit = i;
+      return &w->recent[i];
+    }
+  return nullptr;
+}
+
+void remember_look(RZ_HTML_STYLE_WRITER* w, const RZ_HTML_ITEM* item) {
+  RZ_HTML_RECENT_LOOK& l = w->recent[w->recent_next];
+  w->recent_next = (w->recent_next + 1) % RZ_HTML_RECENT_LOOKS;
+  if (w->recent_count < RZ_HTML_RECENT_LOOKS) ++w->recent_count;
+  l.text_color = item->text_color, l.back_color = item->back_color;
+  l.alignment = item->alignment, l.weight = item->weight, l.border = item->border, l.flags = look_flags(item);
+  l.class_number = item->class_number;
+  memcpy(l.font, item->font, sizeof l.font);
+  l.class_name_length = static_cast<uint32_t>(strnlen(item->class_name, sizeof l.class_name - 1));
+  memcpy(l.class_name, item->class_name, l.class_name_length);
+  l.class_name[l.class_name_length] = 0;
+}
+
+}  // namespace
+
 extern "C" void rzHtmlStyleClass(RZ_HTML_STYLE_WRITER* w, RZ_HTML_ITEM* item) {
+  if (const RZ_HTML_RECENT_LOOK* l = recent_look(w, item)) {
+    item->class_number = l->class_number;
+    memcpy(item->class_name, l->class_name, l->class_name_length + 1);
+    return;
+  }
   char key[kKeyRoom];
   make_key_text(item, key);
   if (const char* found = static_cast<const char*>(shhash_search(w->keys, key))) {
     item->class_number = block_number(found);
     make_class_name(w, item);
+    remember_look(w, item);
     return;
   }
   char* block = make_key_block(item, key);
@@ -222,4 +274,5 @@ extern "C" void rzHtmlStyleClass(RZ_HTML_STYLE_WRITER* w, RZ_HTML_ITEM* item) {
     return;
   }
   append_rule(w, item);
+  remember_look(w, item);
 }

@@ -190,6 +190,42 @@ TEST(HtmlEscapes, EscapeEachTextForWhereItStands) {
   for (const char* no : {"", "1a", "a-b", "a b", "a\"", "\x83\x5C"}) EXPECT_FALSE(rzHtmlIsIdentifier(no)) << no;
 }
 
+// A text made only of an escape's longest replacement, appended to a
+// buffer of any fill: every replacement is written whole and the buffer
+// keeps room for its end.
+TEST(HtmlEscapes, ATextOfItsLongestReplacementFitsInAnyBuffer) {
+  struct Case {
+    const char* what;
+    void (*escape)(RZ_HTML_BUFFER*, const char*);
+    std::string unit, replacement;
+  };
+  const std::vector<Case> cases = {
+      {"url", rzHtmlUrlEncodeTo, "~", "%7E"},
+      {"script", rzHtmlScriptEscapeTo, "<", "\\x3C"},
+      {"text", [](RZ_HTML_BUFFER* b, const char* t) { rzHtmlTextEscapeTo(b, t, 0); }, "\"", "&quot;"},
+      {"attribute", rzHtmlAttrEscapeTo, "\"", "&quot;"},
+      {"script comment", rzHtmlScriptCommentEscapeTo, "*/", "*\\/"},
+  };
+  for (const Case& c : cases)
+    for (size_t before : {0u, 1u, 511u, 2000u}) {
+      for (size_t count : {1u, 100u, 3000u}) {
+        RZ_HTML_BUFFER b{};
+        const std::string head(before, 'h');
+        ASSERT_TRUE(rzHtmlBufferAppend(&b, head.c_str(), static_cast<uint32_t>(before)));
+        std::string units;
+        for (size_t i = 0; i < count; ++i) units += c.unit;
+        c.escape(&b, units.c_str());
+        std::string expected = head;
+        for (size_t i = 0; i < count; ++i) expected += c.replacement;
+        ASSERT_NE(b.text, nullptr);
+        EXPECT_EQ(std::string(b.text), expected) << c.what << " " << before << " " << count;
+        EXPECT_EQ(b.length, expected.size()) << c.what;
+        EXPECT_LT(b.length, b.capacity) << c.what;
+        rzHtmlBufferFree(&b);
+      }
+    }
+}
+
 TEST(HtmlBuffer, GrowsByAQuarterOrAtLeast512) {
   RZ_HTML_BUFFER b{};
   ASSERT_TRUE(rzHtmlBufferAppendText(&b, "abc"));
@@ -238,6 +274,52 @@ TEST_F(HtmlStyleWriter, ItemsOfOneLookShareOneClass) {
             ".my-obj1C{;background-color:transparent}\r\n"
             "-->\r\n</STYLE>\r\n\r\n"
             "<TD CLASS=my-obj1A><TD CLASS=my-obj1A><INPUT TYPE=\"text\" NAME=\"t\" VALUE=\"v\" CLASS=my-obj1C TABINDEX=5>");
+  rzHtmlWriterDestroy(&w.base);
+}
+
+// More looks than the writer keeps at hand, each differing from the first
+// in one field its class is chosen by, taken in turn three times: each
+// look keeps the class it got first, and the sheet has one rule per look.
+TEST_F(HtmlStyleWriter, LooksTakenInTurnKeepTheirClasses) {
+  const std::vector<std::function<void(RZ_HTML_ITEM&)>> looks = {
+      [](RZ_HTML_ITEM&) {},
+      [](RZ_HTML_ITEM& i) { strcpy(i.font, "10pt Arial2"); },
+      [](RZ_HTML_ITEM& i) { strcpy(i.font, "10pt Aria"); },
+      [](RZ_HTML_ITEM& i) { i.weight = 700; },
+      [](RZ_HTML_ITEM& i) { i.text_color = 0x00FF0001; },
+      [](RZ_HTML_ITEM& i) { i.back_color = 0x000000FE; },
+      [](RZ_HTML_ITEM& i) { i.alignment = 1; },
+      [](RZ_HTML_ITEM& i) { i.border = 2; },
+      [](RZ_HTML_ITEM& i) { i.italic = 1; },
+      [](RZ_HTML_ITEM& i) { i.underline = 1; },
+      [](RZ_HTML_ITEM& i) { i.strike_out = 1; },
+      [](RZ_HTML_ITEM& i) { i.transparent = 1; },
+  };
+  ASSERT_GT(looks.size(), static_cast<size_t>(RZ_HTML_RECENT_LOOKS));
+  RZ_HTML_STYLE_WRITER w;
+  ASSERT_TRUE(rzHtmlStyleWriterInit(&w, control.in(), "t", 1, 0, 0));
+  uint32_t number = 0x100;
+  std::vector<std::string> first(looks.size());
+  for (int pass = 0; pass < 3; ++pass)
+    for (size_t i = 0; i < looks.size(); ++i) {
+      // The second pass repeats each look at once, the third goes backwards.
+      const size_t look = pass == 2 ? looks.size() - 1 - i : i;
+      for (int repeat = 0; repeat < (pass == 1 ? 2 : 1); ++repeat) {
+        RZ_HTML_ITEM item = Font("10pt Arial", number++);
+        looks[look](item);
+        rzHtmlStyleClass(&w, &item);
+        if (pass == 0) {
+          EXPECT_EQ(item.class_number, number - 1) << look;
+          first[look] = item.class_name;
+        } else {
+          EXPECT_EQ(item.class_name, first[look]) << "look " << look << " pass " << pass;
+        }
+      }
+    }
+  const std::string sheet = w.style_sheet.text;
+  size_t rules = 0;
+  for (size_t at = sheet.find(".t"); at != std::string::npos; at = sheet.find(".t", at + 1)) ++rules;
+  EXPECT_EQ(rules, looks.size()) << sheet;
   rzHtmlWriterDestroy(&w.base);
 }
 
