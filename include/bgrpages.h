@@ -69,6 +69,9 @@ KVEXPORT int32_t KVAPI BGR_GraphDefDlg(HWND owner, BgrGraphDialog* dialog);
 KVEXPORT int32_t KVAPI BGR_Graph3DDlg(HWND owner, BgrGraphDialog* dialog);
 KVEXPORT int32_t KVAPI BGR_GraphGalleryDlg(HWND owner, BgrGraphDialog* dialog);
 KVEXPORT int32_t KVAPI BGR_GraphAXDlg(HWND owner, BgrGraphDialog* dialog);
+/* The same sheet started on the text page at the record's text element
+ * (1-9; another element answers -1 without a sheet). */
+KVEXPORT int32_t KVAPI BGR_GraphTextDlg(HWND owner, BgrGraphDialog* dialog);
 /* The dialog procedures of the general, axis and text pages, and the
  * window procedure of the general page's preview (it finds its page's data
  * through the parent window). */

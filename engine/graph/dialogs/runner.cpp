@@ -51,3 +51,8 @@ int32_t KVAPI BGR_GraphAXDlg(HWND owner, BgrGraphDialog* dialog) {
   if (!dialog || dialog->axis > 2) return -1;
   return BgrRunSettingsSheet(owner, dialog, BGR_PAGE_AXIS, dialog->axis);
 }
+
+int32_t KVAPI BGR_GraphTextDlg(HWND owner, BgrGraphDialog* dialog) {
+  if (!dialog || dialog->textElement < 1 || dialog->textElement > 9) return -1;
+  return BgrRunSettingsSheet(owner, dialog, BGR_PAGE_TEXT, dialog->textElement);
+}

@@ -575,6 +575,12 @@ TEST_F(GraphSheet, TheLibrarysRunnersStartWhereTheyAreAsked) {
     EXPECT_EQ(BGR_GraphAXDlg(nullptr, &dialog), -1);
     EXPECT_EQ(turns, 0) << "axis 3 shows no sheet";
     EXPECT_EQ(BgrRunSettingsSheet(nullptr, &dialog, BGR_PAGE_TEXT, 10), -11);
+    for (uint32_t element : {0u, 10u}) {
+      dialog.textElement = element;
+      EXPECT_EQ(BGR_GraphTextDlg(nullptr, &dialog), -1) << element;
+    }
+    EXPECT_EQ(turns, 0) << "an element outside 1-9 shows no sheet";
+    dialog.textElement = 8;
     EXPECT_EQ(BgrRunSettingsSheet(nullptr, nullptr, BGR_PAGE_GENERAL, 0), -1);
   }
   struct Case {
@@ -588,7 +594,7 @@ TEST_F(GraphSheet, TheLibrarysRunnersStartWhereTheyAreAsked) {
       {[&] { return BGR_Graph3DDlg(nullptr, &dialog); }, 0, "グラフ"},
       {[&] { return BGR_GraphGalleryDlg(nullptr, &dialog); }, 0, "グラフ"},
       {[&] { return BGR_GraphAXDlg(nullptr, &dialog); }, 2, "項目軸"},
-      {[&] { return BgrRunSettingsSheet(nullptr, &dialog, BGR_PAGE_TEXT, 8); }, 4, "テキスト"},
+      {[&] { return BGR_GraphTextDlg(nullptr, &dialog); }, 4, "テキスト"},
   };
   for (const Case& c : cases) {
     int page = -1;
