@@ -215,6 +215,10 @@ int32_t KVROIAPPLICATION_AdoptRuntime(KVROIAPPLICATION* app, obThis* runtime) {
   return 0;
 }
 
+int32_t KVROI_ModuleRuntimesExist(void) {
+  return g_module_runtimes[0].runtime != nullptr || g_module_runtimes[1].runtime != nullptr;
+}
+
 // The module's runtimes end with the module.
 void KVROI_EndModuleRuntimes(void) {
   for (KVROI_RUNTIME_SLOT& slot : g_module_runtimes) {

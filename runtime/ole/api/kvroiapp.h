@@ -133,6 +133,9 @@ KVEXPORT int32_t KVAPI KVROI_Free(void** block);
  * it cannot be made, -4161 for a binary type other than 0 and 1, -4162
  * without a pool). */
 int32_t KVROIAPPLICATION_GetMasterRuntime(KVROIAPPLICATION* app, int32_t binary_type, struct obThis** out);
+/* 1 while either process-wide automation runtime exists (they live until
+ * the module ends), else 0. */
+int32_t KVROI_ModuleRuntimesExist(void);
 /* Keeps a runtime the record does not own in the empty slot of its
  * binary type; 0. */
 int32_t KVROIAPPLICATION_AdoptRuntime(KVROIAPPLICATION* app, struct obThis* runtime);
