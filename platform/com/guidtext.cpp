@@ -12,8 +12,6 @@
 
 namespace kvcom {
 
-const IID iid_unknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 std::string narrow(LPCOLESTR text, UINT code_page) {
   if (!text) return std::string();
   int n = WideCharToMultiByte(code_page, 0, text, -1, nullptr, 0, nullptr, nullptr);
