@@ -6,11 +6,6 @@
 #include "ole/kvolevariant_local.h"
 #include "core/api/obinst.h"
 
-extern "C" {
-// {6F1C2A40-7B3E-4D1A-9C55-4B7656E70001}: the inbound automation object.
-const IID IID_IKvOleInbound = {0x6F1C2A40, 0x7B3E, 0x4D1A, {0x9C, 0x55, 0x4B, 0x76, 0x56, 0xE7, 0x00, 0x01}};
-}
-
 namespace {
 
 uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }

@@ -12,9 +12,11 @@
 #include <typelib.h>
 
 #include "kvstg.h"
+#include "rtthread.h"
 #include "ole/api/kvroiapp.h"
 
 struct obThis;
+struct OB_OBJECT;
 struct KVOLEINBOUNDAUTOMATIONOBJECT;
 
 // The string resource of the runtime library ("" when it has none).
@@ -46,6 +48,21 @@ int kvole_write_reg_file(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const KvRegFileCl
 int kvole_append_typelib_entries(const char* regfile, const std::string& clsid, const std::string& typelib_id,
                                  int major, int minor, unsigned long lcid, const std::string& description,
                                  const std::string& typelib_file);
+
+// A call from a client binds the session's runtime to the thread for its
+// duration and gives the thread back the binding it found.
+struct KvThreadBinding {
+  obThis* before;
+  explicit KvThreadBinding(obThis* rt) : before(rt_get_current_this()) {
+    if (rt != nullptr) rt_move_thread(rt);
+  }
+  ~KvThreadBinding() {
+    if (before != nullptr) rt_move_thread(before);
+    else rt_clear_thread();
+  }
+  KvThreadBinding(const KvThreadBinding&) = delete;
+  KvThreadBinding& operator=(const KvThreadBinding&) = delete;
+};
 
 // ---- Texts at the automation edge ----
 // A BSTR's SysStringLen characters in code page 932 (an embedded NUL kept).
@@ -160,6 +177,10 @@ ISupportErrorInfo* kvole_support_error_info(void);
 int32_t kvole_inbound_create(KVOLEKORVANTHEMISSESSION* session, const char* class_name, const CLSID* clsid,
                              KVOLEINBOUNDAUTOMATIONOBJECT** out);
 void kvole_inbound_destroy(KVOLEINBOUNDAUTOMATIONOBJECT* object);
+// A script object of the session's runtime handed to a client: an inbound
+// object that only references it, kept in the session's table; the VARIANT
+// becomes VT_DISPATCH with a reference added. 0 or a negative code.
+int32_t kvole_inbound_wrap(KVOLEKORVANTHEMISSESSION* session, OB_OBJECT* inst, VARIANT* out);
 IDispatch* kvole_inbound_dispatch(KVOLEINBOUNDAUTOMATIONOBJECT* object);
 
 #endif

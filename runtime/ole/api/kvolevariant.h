@@ -12,6 +12,7 @@
 
 #include "kvapi.h"
 #include "kvobinst.h"
+#include "kvoleguids.h"
 
 struct obThis;
 struct KVOLEKORVANTHEMISSESSION;
@@ -130,7 +131,8 @@ typedef struct IKvOleInboundVtbl {
 struct IKvOleInbound {
   const IKvOleInboundVtbl* lpVtbl;
 };
-extern const IID IID_IKvOleInbound;
+/* The fixed identifier of the runtime's identifier table. */
+#define IID_IKvOleInbound KVOLE_GUID_INBOUNDOBJECT
 
 /* The session's wrapping of a script object for a client: sets the VARIANT
  * to VT_DISPATCH with a reference added; 0 or negative. The server side
