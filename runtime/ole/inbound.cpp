@@ -260,8 +260,19 @@ HRESULT method_call(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT*
                                           RT_KIND_FUNCTION, 1);
   if (--rt->call_depth == 0) ob_run_garbage_collection(rt, 0);
   HRESULT hr = S_OK;
-  if (ran != RT_EXEC_RAN) {
-    fail(self, info, ran == RT_EXEC_BAD_ARGS ? 7 : 6);
+  if (ran == RT_EXEC_BAD_ARGS) {
+    // No routine of the name fits the arguments (the error the search
+    // raised is not the script's).
+    kvole_take_pending_error(self->app, S_OK);
+    fail(self, info, 7);
+    hr = DISP_E_EXCEPTION;
+  } else if (ran != RT_EXEC_RAN && self->app->error_pending) {
+    // The script's own error, which the session's error hook recorded with
+    // its error object, is the call's answer (0x80040200 + its number)
+    // rather than the routine's failing as such.
+    hr = kvole_take_pending_error(self->app, S_OK);
+  } else if (ran != RT_EXEC_RAN) {
+    fail(self, info, 6);
     hr = DISP_E_EXCEPTION;
   } else if (result != nullptr) {
     VariantInit(result);

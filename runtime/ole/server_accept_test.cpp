@@ -52,6 +52,20 @@ constexpr const char* kClassSource =
     "    add_long\n"
     "    return 1, 0\n"
     "  end\n"
+    "  function long of_rename(ref string as_text)\n"
+    "    push_local_argref_lv as_text\n"
+    "    push_const_string \"renamed\"\n"
+    "    copy_const_string 1\n"
+    "    assign_string 0\n"
+    "    push_const_long 1\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "  function double of_fail()\n"
+    "    push_const_double 1\n"
+    "    push_const_double 0\n"
+    "    div_double\n"
+    "    return 1, 0\n"
+    "  end\n"
     "endclass\n";
 
 // The class's library, assembled in a session of its own.
@@ -320,11 +334,10 @@ TEST_F(UserClass, InboundCallsCheckWhatTheyAreGiven) {
   calc->lpVtbl->Release(calc);
 }
 
-TEST_F(UserClass, ASecondObjectOfAnotherBinaryTypeIsRefused) {
+TEST_F(UserClass, ObjectsCreatedByNameShareTheApplicationsSession) {
   IDispatch* app = create(KVOLE_GUID_APPLICATION);
   ASSERT_NE(app, nullptr);
   register_class(app, "PCODE");
-  // The session already holds an object of the p-code class.
   VARIANT name = text_value("n_calc");
   VARIANT made;
   VariantInit(&made);
@@ -338,8 +351,76 @@ TEST_F(UserClass, ASecondObjectOfAnotherBinaryTypeIsRefused) {
                  &result),
             S_OK);
   EXPECT_EQ(result.lVal, 42);
-  VariantClear(&made);
+  // The object holds the session: the Application goes first, the object
+  // still answers.
+  EXPECT_GT(app->lpVtbl->Release(app), 0u);
+  EXPECT_EQ(call(made.pdispVal, id_of(made.pdispVal, "of_add"), DISPATCH_METHOD, {long_value(1), long_value(2)},
+                 &result),
+            S_OK);
+  EXPECT_EQ(result.lVal, 3);
+  EXPECT_EQ(made.pdispVal->lpVtbl->Release(made.pdispVal), 0u);
+}
+
+TEST_F(UserClass, ABinaryTypeOtherThanPcodeOrMcodeIsRefused) {
+  IDispatch* app = create(KVOLE_GUID_APPLICATION);
+  ASSERT_NE(app, nullptr);
+  register_class(app, "XCODE");
   app->lpVtbl->Release(app);
+  HRESULT hr = S_OK;
+  EXPECT_EQ(create(clsid(), &hr), nullptr);
+  EXPECT_EQ(hr, E_OUTOFMEMORY);
+}
+
+// UNFINISHED: the routine runs with the by-reference argument, yet the
+// client's BSTR keeps its old text: where the script's assignment through
+// the reference packet is lost (the argument matching of
+// rtRoutineExecByName, or the copy-back of KVOLE_CleanUpOLEToKVCallArgument)
+// is still to be found; the test runs once it is.
+TEST_F(UserClass, DISABLED_AByReferenceTextComesBackChanged) {
+  IDispatch* app = create(KVOLE_GUID_APPLICATION);
+  ASSERT_NE(app, nullptr);
+  register_class(app, "PCODE");
+  app->lpVtbl->Release(app);
+  IDispatch* calc = create(clsid());
+  ASSERT_NE(calc, nullptr);
+  BSTR text = bstr("original");
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BSTR | VT_BYREF;
+  ref.pbstrVal = &text;
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(call(calc, id_of(calc, "of_rename"), DISPATCH_METHOD, {ref}, &result), S_OK);
+  EXPECT_EQ(result.lVal, 1);
+  EXPECT_EQ(narrow(text), "renamed");
+  SysFreeString(text);
+  calc->lpVtbl->Release(calc);
+}
+
+TEST_F(UserClass, AScriptErrorBecomesTheCallsResultAndErrorObject) {
+  IDispatch* app = create(KVOLE_GUID_APPLICATION);
+  ASSERT_NE(app, nullptr);
+  register_class(app, "PCODE");
+  app->lpVtbl->Release(app);
+  IDispatch* calc = create(clsid());
+  ASSERT_NE(calc, nullptr);
+  VARIANT result;
+  VariantInit(&result);
+  // Division by zero, error 20501: its low 12 bits after 0x80040200.
+  EXPECT_EQ(call(calc, id_of(calc, "of_fail"), DISPATCH_METHOD, {}, &result), (HRESULT)(0x80040200u + (20501 & 0xFFF)));
+  IErrorInfo* error = nullptr;
+  ASSERT_EQ(GetErrorInfo(0, &error), S_OK);
+  BSTR description = nullptr, source = nullptr;
+  error->lpVtbl->GetDescription(error, &description);
+  error->lpVtbl->GetSource(error, &source);
+  EXPECT_NE(narrow(description).find(" : 20501 : "), std::string::npos) << narrow(description);
+  EXPECT_EQ(narrow(source), "Korvanthemis.Automation");
+  SysFreeString(description);
+  SysFreeString(source);
+  error->lpVtbl->Release(error);
+  // The next call starts clean.
+  EXPECT_EQ(call(calc, id_of(calc, "of_add"), DISPATCH_METHOD, {long_value(1), long_value(1)}, &result), S_OK);
+  calc->lpVtbl->Release(calc);
 }
 
 }  // namespace
