@@ -35,18 +35,7 @@
 #include "ole/server_local.h"
 #include "rtthread.h"
 
-namespace {
-
-struct Symbol {
-  bool property = false, method = false;
-  bool readable = false;  // a property entry: the read one, else the write one
-  uint32_t field = 0;     // a property's field index
-  DISPID id = 0;
-  std::string name;
-  uint16_t dims = 0;      // a field holding an array: its dimensions
-};
-
-}  // namespace
+using Symbol = KvInboundSymbol;
 
 struct KVOLEINBOUNDAUTOMATIONOBJECT {
   const IDispatchVtbl* lpVtbl;
@@ -104,6 +93,7 @@ int32_t build_symbols(Inbound* self) {
     s.property = true;
     s.field = f;
     s.name = (const char*)(uintptr_t)info.name;
+    s.type = info.type;
     if (info.array != 0) {
       OT_DATA_NODE* item = ob_get_field_data(rt, inst, f);
       if (item != nullptr && item->value != 0) s.dims = ot_array_num_dimensions(rt, (OB_NARRAY*)(uintptr_t)item->value);
@@ -127,14 +117,13 @@ int32_t build_symbols(Inbound* self) {
     RT_ROUTINE_INFO info = {};
     if (!rtRoutineInfo(rt, 0, inst, RT_MODE_OBJECT, 0, slot, &info)) continue;
     if (!info.event && info.access == 0 && info.name != nullptr) {
-      bool seen = false;  // an overload answers by the first routine of its name
-      for (const Symbol& s : *table) seen = seen || (s.method && lstrcmpiA(s.name.c_str(), info.name) == 0);
-      if (!seen) {
-        Symbol s;
-        s.method = true;
-        s.name = info.name;
-        table->push_back(s);
-      }
+      // Each overload is an entry of its own, as in the generated type
+      // library; a call by its name chooses by the arguments.
+      Symbol s;
+      s.method = true;
+      s.name = info.name;
+      s.slot = slot;
+      table->push_back(s);
     }
     rtRoutineInfoFree(rt, &info);
   }
@@ -407,6 +396,13 @@ const IDispatchVtbl kInboundVtbl = {inbound_query, inbound_addref,  inbound_rele
 }  // namespace
 
 ISupportErrorInfo* kvole_support_error_info(void) { return &g_support; }
+
+const std::vector<KvInboundSymbol>* kvole_inbound_symbols(KVOLEINBOUNDAUTOMATIONOBJECT* object) {
+  if (object->symbols == nullptr && build_symbols(object) != 0) return nullptr;
+  return object->symbols;
+}
+
+OB_OBJECT* kvole_inbound_instance(KVOLEINBOUNDAUTOMATIONOBJECT* object) { return instance_of(object); }
 
 IDispatch* kvole_inbound_dispatch(KVOLEINBOUNDAUTOMATIONOBJECT* object) { return (IDispatch*)object; }
 

@@ -14,7 +14,9 @@
 #include <comclass.h>
 #include <ole2.h>
 #include <oleauto.h>
+#include <typelib.h>
 
+#include "command_output.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
@@ -421,6 +423,65 @@ TEST_F(UserClass, AScriptErrorBecomesTheCallsResultAndErrorObject) {
   // The next call starts clean.
   EXPECT_EQ(call(calc, id_of(calc, "of_add"), DISPATCH_METHOD, {long_value(1), long_value(1)}, &result), S_OK);
   calc->lpVtbl->Release(calc);
+}
+
+TEST_F(UserClass, GenerateTypeLibDescribesTheClassAndRegistersIt) {
+  IDispatch* app = create(KVOLE_GUID_APPLICATION);
+  ASSERT_NE(app, nullptr);
+  register_class(app, "PCODE");
+  const std::string tlb = temp_path("calc.tlb"), reg = temp_path("calc.reg");
+  const char* libid = "{5E2D1C01-0A1B-4C2D-8E3F-405162738495}";
+  std::vector<VARIANT> args = {text_value(kClsidText), text_value("n_calc"), long_value(0), long_value(0x409),
+                               VARIANT{}, VARIANT{}, text_value("Calculator"), long_value(0), text_value(""),
+                               text_value(libid), text_value(tlb), text_value(reg)};
+  args[4].vt = VT_I2, args[4].iVal = 1;
+  args[5].vt = VT_I2, args[5].iVal = 0;
+  VARIANT code;
+  VariantInit(&code);
+  ASSERT_EQ(call(app, id_of(app, "GenerateTypeLib"), DISPATCH_METHOD, args, &code), S_OK);
+  for (VARIANT& a : args) VariantClear(&a);
+  EXPECT_EQ(code.vt, VT_I4);
+  ASSERT_EQ(code.lVal, 0);
+  app->lpVtbl->Release(app);
+  // The platform's reader finds the three types.
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadTypeLib(wide(tlb).c_str(), &lib), S_OK);
+  EXPECT_EQ(lib->lpVtbl->GetTypeInfoCount(lib), 3u);
+  ITypeInfo* coclass = nullptr;
+  const CLSID cls = clsid();
+  EXPECT_EQ(lib->lpVtbl->GetTypeInfoOfGuid(lib, &cls, &coclass), S_OK);
+  if (coclass) coclass->lpVtbl->Release(coclass);
+  lib->lpVtbl->Release(lib);
+  // The independent reader: "I" and "D" + name, the coclass by the class id,
+  // the members numbered as inbound dispatch numbers them.
+  const std::string listing = kvtest::CommandOutput("python3 " KV_TOOLS_DIR "/tlbcheck/tlbcheck.py " + tlb);
+  const std::string expected[] = {
+      std::string("library n_calc ") + libid + " 1.0 lcid 409",
+      "type interface In_calc ",
+      "type dispatch Dn_calc ",
+      std::string("type coclass n_calc ") + kClsidText,
+      "  get 0 total ",
+      "  put 1  kind 1 cc 1 ",
+      "  get 2 label ",
+      "  put 3  kind 1 cc 1 ",
+      // An overloaded routine is named with "@" and its id.
+      "  func 6 postevent@6 ",
+  };
+  for (const std::string& line : expected) EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+  // The method's id is the one inbound dispatch answers for its name.
+  IDispatch* calc = create(clsid());
+  ASSERT_NE(calc, nullptr);
+  const std::string method = "func " + std::to_string(id_of(calc, "of_add")) + " of_add ";
+  EXPECT_NE(listing.find(method), std::string::npos) << method << "\n" << listing;
+  calc->lpVtbl->Release(calc);
+  // The registry file's appended entries register the library.
+  ASSERT_EQ(kvplat_reg_import(reg.c_str()), ERROR_SUCCESS);
+  BSTR path = nullptr;
+  GUID id;
+  ASSERT_EQ(CLSIDFromString(wide(libid).c_str(), &id), S_OK);
+  ASSERT_EQ(QueryPathOfRegTypeLib(&id, 1, 0, 0x409, &path), S_OK);
+  EXPECT_EQ(narrow(path), tlb);
+  SysFreeString(path);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #define KV_OLE_SERVER_LOCAL_H
 
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -169,6 +170,22 @@ struct KvTypeLibRequest {
 int32_t kvole_generate_type_lib(KVOLEKORVANTHEMISSESSION* session, const KvTypeLibRequest& request);
 
 // ---- Inbound automation objects ----
+// An entry of an inbound object's symbol table; its index is its member id.
+struct KvInboundSymbol {
+  bool property = false, method = false;
+  bool readable = false;  // a property entry: the read one, else the write one
+  uint32_t field = 0;     // a property's field index
+  uint16_t type = 0;      // a property's type
+  uint32_t slot = 0;      // a method's routine slot
+  DISPID id = 0;
+  std::string name;
+  uint16_t dims = 0;      // a field holding an array: its dimensions
+};
+// The object's table (built on first use; null when it cannot be) and its
+// script instance.
+const std::vector<KvInboundSymbol>* kvole_inbound_symbols(KVOLEINBOUNDAUTOMATIONOBJECT* object);
+OB_OBJECT* kvole_inbound_instance(KVOLEINBOUNDAUTOMATIONOBJECT* object);
+
 // The one static error-information object of the runtime: every interface
 // supports error information; its counts do not change.
 ISupportErrorInfo* kvole_support_error_info(void);
