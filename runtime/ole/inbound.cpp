@@ -268,6 +268,12 @@ HRESULT method_call(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT*
     OT_STACK_NODE* ret = rtReturnValGet(rt);
     if (ret != nullptr && KVOLE_ObDataToVariant(rt, &ret->item, result, self->session) < 0) hr = DISP_E_TYPEMISMATCH;
   }
+  // UNFINISHED: a by-reference text does not come back changed, and after
+  // some thousand calls of the fuzz target inbound_invoke (seed corpus,
+  // -runs=3000) a by-reference BSTR comes back as a pointer that is no BSTR:
+  // the reference packet made for it does not survive the call as the
+  // copy-back expects. Until the argument matching of rtRoutineExecByName
+  // and the copy-back are reconciled, by-reference arguments are unsafe.
   for (UINT p = 0; p < count; ++p)
     KVOLE_CleanUpOLEToKVCallArgument(rt, &params->rgvarg[p], &items[count - 1 - p], self->session);
   rtReturnValFree(rt);

@@ -68,7 +68,9 @@ struct KvThreadBinding {
 // ---- Texts at the automation edge ----
 // A BSTR's SysStringLen characters in code page 932 (an embedded NUL kept).
 std::string kvole_bstr_to_text(BSTR text);
-// A new BSTR of a code page 932 text; null when no memory is left.
+// A code page 932 text as UTF-16, and as a new BSTR (null when no memory
+// is left).
+std::u16string kvole_text_to_wide(const std::string& text);
 BSTR kvole_text_to_bstr(const std::string& text);
 
 // ---- The automation session (the Application object) ----

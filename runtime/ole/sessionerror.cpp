@@ -19,11 +19,16 @@ std::string kvole_bstr_to_text(BSTR text) {
   return out;
 }
 
-BSTR kvole_text_to_bstr(const std::string& text) {
+std::u16string kvole_text_to_wide(const std::string& text) {
   const int size = text.empty() ? 0 : MultiByteToWideChar(932, 0, text.data(), (int)text.size(), nullptr, 0);
-  BSTR out = SysAllocStringLen(nullptr, (UINT)(size > 0 ? size : 0));
-  if (out != nullptr && size > 0) MultiByteToWideChar(932, 0, text.data(), (int)text.size(), out, size);
+  std::u16string out((size_t)(size > 0 ? size : 0), u'\0');
+  if (size > 0) MultiByteToWideChar(932, 0, text.data(), (int)text.size(), &out[0], size);
   return out;
+}
+
+BSTR kvole_text_to_bstr(const std::string& text) {
+  const std::u16string wide = kvole_text_to_wide(text);
+  return SysAllocStringLen(wide.data(), (UINT)wide.size());
 }
 
 int32_t KVAPI KVROI_PopulateOLEException(KVOLEAPPLICATIONDATA*, EXCEPINFO* info, const char* source, int32_t message) {

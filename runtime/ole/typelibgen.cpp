@@ -15,12 +15,7 @@
 
 namespace {
 
-std::u16string wide(const std::string& text) {
-  const int size = MultiByteToWideChar(932, 0, text.data(), (int)text.size(), nullptr, 0);
-  std::u16string out((size_t)(size > 0 ? size : 0), u'\0');
-  if (size > 0) MultiByteToWideChar(932, 0, text.data(), (int)text.size(), &out[0], size);
-  return out;
-}
+std::u16string wide(const std::string& text) { return kvole_text_to_wide(text); }
 
 // The pieces a generation holds, released on every way out.
 struct Generation {
