@@ -9,50 +9,33 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
 #include "core/api/rtexec.h"
 #include "ob_session.h"
 #include "ole/api/kvolehost.h"
-#include "pasm.h"
+#include "script_server.h"
 #include "rtthread.h"
 
 namespace {
 
-constexpr const char* kSource =
-    "class n_host : nonvisualobject\n"
-    "  function long of_add(long al_a, long al_b)\n"
-    "    push_local_var al_a\n"
-    "    push_local_var al_b\n"
-    "    add_long\n"
-    "    return 1, 0\n"
-    "  end\n"
+const std::string kMembers =
     "  function long of_seven()\n"
     "    push_const_long 7\n"
     "    return 1, 0\n"
-    "  end\n"
-
-    "endclass\n";
+    "  end\n";
 
 class HostCalls : public ::testing::Test {
  protected:
   void SetUp() override {
+    const std::string lib = std::string(getenv("KVROOT")) + "/host.kvl";
+    ASSERT_EQ(kvtest::build_script_library(lib, "n_host", kvtest::adding_class("n_host", kMembers)), "");
     session_ = std::make_unique<obtest::Session>(KV_BIN_DIR "/kvvm70j.dll");
     ctx_ = session_->ctx();
-    const std::string lib = std::string(getenv("KVROOT")) + "/host.kvl";
     const char* libraries[] = {lib.c_str()};
     ASSERT_EQ(ob_set_liblist(ctx_, libraries, 1), 1);
     ASSERT_EQ(ob_open_system_type_group(ctx_), 1);
-    std::string error;
-    obtest::Assembly a = pasm_assemble(ctx_, "group \"" + lib + "\" n_host.udo\n" + kSource, &error);
-    ASSERT_TRUE(a.ok) << error;
-    ASSERT_NE(ob_add_glbsym_class(ctx_, a.group, "n_host", OB_GLB_DECL, 0, a.group_id, a.classes.at("n_host"),
-                                  OB_SYS_USEROBJECT),
-              OB_NO_INDEX);
-    // Classes are created by name over the library list.
-    ASSERT_EQ(pasm_write_library(ctx_, a.group_id), 0);
     ctx_->appl_library = kvstg_strdup(session_->pool(), lib.c_str(), nullptr);
     void* made = nullptr;
     ASSERT_EQ(rt_create_obinst(ctx_, "n_host", &made), 1);

@@ -185,7 +185,8 @@ HRESULT subscript_index(Inbound* self, const Symbol& s, DISPPARAMS* params, UINT
   return S_OK;
 }
 
-HRESULT property_get(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT* result, UINT* argerr) {
+HRESULT property_get(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+                     UINT* argerr) {
   obThis* rt = self->session->runtime;
   OT_DATA_NODE* item = nullptr;
   if (params->cArgs > 0) {
@@ -200,7 +201,9 @@ HRESULT property_get(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT
   if (item == nullptr) return DISP_E_MEMBERNOTFOUND;
   if (result == nullptr) return S_OK;
   VariantInit(result);
-  return KVOLE_ObDataToVariant(rt, item, result, self->session) < 0 ? DISP_E_TYPEMISMATCH : S_OK;
+  if (KVOLE_ObDataToVariant(rt, item, result, self->session) >= 0) return S_OK;
+  fail(self, info, 8);
+  return DISP_E_EXCEPTION;
 }
 
 HRESULT property_put(Inbound* self, const Symbol& s, DISPPARAMS* params, EXCEPINFO* info, UINT* argerr) {
@@ -217,7 +220,10 @@ HRESULT property_put(Inbound* self, const Symbol& s, DISPPARAMS* params, EXCEPIN
       fail(self, info, 5);
       return DISP_E_EXCEPTION;
     }
-    return ot_set_obinst_var(rt, instance_of(self), s.field, &value) ? S_OK : DISP_E_TYPEMISMATCH;
+    if (ot_set_obinst_var(rt, instance_of(self), s.field, &value)) return S_OK;
+    // The new value (argument 1 to the client) does not fit the field.
+    if (argerr != nullptr) *argerr = 1;
+    return DISP_E_TYPEMISMATCH;
   }
   uint32_t index = 0;
   const HRESULT hr = subscript_index(self, s, params, 1, argerr, &index);
@@ -225,7 +231,56 @@ HRESULT property_put(Inbound* self, const Symbol& s, DISPPARAMS* params, EXCEPIN
     rtDataFree(rt, &value);
     return hr;
   }
-  return ot_set_obinst_array_item(rt, instance_of(self), s.field, index + 1, &value) ? S_OK : DISP_E_TYPEMISMATCH;
+  if (ot_set_obinst_array_item(rt, instance_of(self), s.field, index + 1, &value)) return S_OK;
+  if (argerr != nullptr) *argerr = 1;
+  return DISP_E_TYPEMISMATCH;
+}
+
+// Bytes a value of the type takes behind a typed reference; 0 for the types
+// written otherwise (texts, interfaces) or not at all.
+size_t scalar_size(VARTYPE vt) {
+  switch (vt) {
+    case VT_I1: case VT_UI1: return 1;
+    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
+    case VT_I4: case VT_UI4: case VT_R4: case VT_INT: case VT_UINT: case VT_ERROR: return 4;
+    case VT_R8: case VT_CY: case VT_DATE: case VT_I8: case VT_UI8: return 8;
+    default: return 0;
+  }
+}
+
+// After the routine ran: a by-reference argument's value goes back to the
+// client. A typed reference takes the value only when it converts to the
+// reference's own type (a routine may have taken it as another type), so
+// that nothing of another type is ever written through it; a reference to
+// a VARIANT, an array and a value argument go through the conversions'
+// clean-up as they are.
+void copy_back(obThis* rt, VARIANT* arg, OT_DATA_NODE* item, KVOLEKORVANTHEMISSESSION* session) {
+  const VARTYPE want = (VARTYPE)(arg->vt & ~VT_BYREF);
+  if (!(arg->vt & VT_BYREF) || want == VT_VARIANT || (arg->vt & VT_ARRAY) || arg->byref == nullptr) {
+    KVOLE_CleanUpOLEToKVCallArgument(rt, arg, item, session);
+    return;
+  }
+  VARIANT value, through;
+  VariantInit(&value);
+  VariantInit(&through);
+  through.vt = VT_VARIANT | VT_BYREF;
+  through.pvarVal = &value;
+  KVOLE_CleanUpOLEToKVCallArgument(rt, &through, item, session);
+  if (value.vt == VT_EMPTY || FAILED(VariantChangeType(&value, &value, 0, want))) {
+    VariantClear(&value);
+    return;
+  }
+  if (want == VT_BSTR) {
+    SysFreeString(*arg->pbstrVal);
+    *arg->pbstrVal = value.bstrVal;
+  } else if (want == VT_DISPATCH || want == VT_UNKNOWN) {
+    if (*arg->ppunkVal != nullptr) (*arg->ppunkVal)->lpVtbl->Release(*arg->ppunkVal);
+    *arg->ppunkVal = value.punkVal;
+  } else if (const size_t size = scalar_size(want)) {
+    memcpy(arg->byref, &value.llVal, size);
+  } else {
+    VariantClear(&value);
+  }
 }
 
 HRESULT method_call(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info) {
@@ -266,16 +321,12 @@ HRESULT method_call(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT*
   } else if (result != nullptr) {
     VariantInit(result);
     OT_STACK_NODE* ret = rtReturnValGet(rt);
-    if (ret != nullptr && KVOLE_ObDataToVariant(rt, &ret->item, result, self->session) < 0) hr = DISP_E_TYPEMISMATCH;
+    if (ret != nullptr && KVOLE_ObDataToVariant(rt, &ret->item, result, self->session) < 0) {
+      fail(self, info, 8);
+      hr = DISP_E_EXCEPTION;
+    }
   }
-  // UNFINISHED: a by-reference text does not come back changed, and after
-  // some thousand calls of the fuzz target inbound_invoke (seed corpus,
-  // -runs=3000) a by-reference BSTR comes back as a pointer that is no BSTR:
-  // the reference packet made for it does not survive the call as the
-  // copy-back expects. Until the argument matching of rtRoutineExecByName
-  // and the copy-back are reconciled, by-reference arguments are unsafe.
-  for (UINT p = 0; p < count; ++p)
-    KVOLE_CleanUpOLEToKVCallArgument(rt, &params->rgvarg[p], &items[count - 1 - p], self->session);
+  for (UINT p = 0; p < count; ++p) copy_back(rt, &params->rgvarg[p], &items[count - 1 - p], self->session);
   rtReturnValFree(rt);
   return hr;
 }
@@ -290,6 +341,10 @@ HRESULT STDMETHODCALLTYPE inbound_query(IDispatch* d, const IID* iid, void** out
     *out = &self->own_vtbl;
   else if (IsEqualGUID(iid, &IID_ISupportErrorInfo))
     *out = &g_support;
+  // UNFINISHED: IID_IObjectControl (the component events activate,
+  // deactivate and can-be-pooled under MTS/COM+) comes with the
+  // transaction server's object context (issue 84); until then it is
+  // refused like any other interface.
   else
     return E_NOINTERFACE;
   d->lpVtbl->AddRef(d);
@@ -369,7 +424,7 @@ HRESULT STDMETHODCALLTYPE inbound_invoke(IDispatch* d, DISPID id, const IID* rii
   HRESULT hr = DISP_E_MEMBERNOTFOUND;
   bool done = false;
   if ((flags & DISPATCH_PROPERTYGET) && entry->property && entry->readable) {
-    hr = property_get(self, *entry, params, result, argerr);
+    hr = property_get(self, *entry, params, result, info, argerr);
     done = hr != DISP_E_TYPEMISMATCH || !(flags & DISPATCH_METHOD) || !entry->method;
   } else if ((flags & (DISPATCH_PROPERTYPUT | kDispatchPropertyPutRef)) && entry->property) {
     const Symbol* target = write_entry(self, entry);

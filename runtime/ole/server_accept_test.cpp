@@ -17,14 +17,10 @@
 #include <typelib.h>
 
 #include "command_output.h"
-#include "core/api/obglbsym.h"
-#include "core/api/obliblist.h"
-#include "core/api/obloader.h"
 #include "kvoleguids.h"
 #include "kvunknwn.h"
-#include "ob_session.h"
 #include "ole/api/kvoleserver.h"
-#include "pasm.h"
+#include "script_server.h"
 
 namespace {
 
@@ -43,17 +39,11 @@ std::string narrow(BSTR b) {
 
 std::string temp_path(const char* name) { return std::string(getenv("KVROOT")) + "/" + name; }
 
-// A script class of a library: a field, and a method adding two longs.
-constexpr const char* kClassSource =
-    "class n_calc : nonvisualobject\n"
+// A script class of a library: fields, a method adding two longs, one
+// changing its by-reference text and one failing with a script error.
+const std::string kMembers =
     "  field long total\n"
     "  field string label\n"
-    "  function long of_add(long al_a, long al_b)\n"
-    "    push_local_var al_a\n"
-    "    push_local_var al_b\n"
-    "    add_long\n"
-    "    return 1, 0\n"
-    "  end\n"
     "  function long of_rename(ref string as_text)\n"
     "    push_local_argref_lv as_text\n"
     "    push_const_string \"renamed\"\n"
@@ -67,27 +57,12 @@ constexpr const char* kClassSource =
     "    push_const_double 0\n"
     "    div_double\n"
     "    return 1, 0\n"
-    "  end\n"
-    "endclass\n";
+    "  end\n";
 
 // The class's library, assembled in a session of its own.
 std::string build_library() {
   const std::string lib = temp_path("calc.kvl");
-  obtest::Session builder(KV_BIN_DIR "/kvvm70j.dll");
-  obThis* b = builder.ctx();
-  const char* libraries[] = {lib.c_str()};
-  EXPECT_EQ(ob_set_liblist(b, libraries, 1), 1);
-  EXPECT_EQ(ob_open_system_type_group(b), 1);
-  std::string error;
-  obtest::Assembly a = pasm_assemble(b, "group \"" + lib + "\" n_calc.udo\n" + kClassSource, &error);
-  EXPECT_TRUE(a.ok) << error;
-  if (a.ok) {
-    // The class is found by its name over the library list.
-    EXPECT_NE(ob_add_glbsym_class(b, a.group, "n_calc", OB_GLB_DECL, 0, a.group_id, a.classes.at("n_calc"),
-                                  OB_SYS_USEROBJECT),
-              OB_NO_INDEX);
-    EXPECT_EQ(pasm_write_library(b, a.group_id), 0);
-  }
+  EXPECT_EQ(kvtest::build_script_library(lib, "n_calc", kvtest::adding_class("n_calc", kMembers)), "");
   return lib;
 }
 

@@ -257,6 +257,12 @@ void kvole_session_construct(KVOLEKORVANTHEMISSESSION* s, KVOLEAPPLICATIONDATA* 
 
 ULONG kvole_session_release(KVOLEKORVANTHEMISSESSION* s) { return session_release(s); }
 
+// The session's error hook takes every script error of the runtime, which
+// it never shows.
+// UNFINISHED: the automation-server flag of the runtime context's host
+// flags and, under a transaction server, the mark of a client without user
+// interface wait for those fields of the session record (no field holds
+// them yet); the error hook alone keeps errors from being shown.
 void kvole_session_install_runtime(KVOLEKORVANTHEMISSESSION* s) { s->runtime->error_hook = kvole_session_error_hook; }
 
 int32_t kvole_session_generate_guid(std::string* out) {

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "../fuzz_target.h"
-#include "comclass.h"
-#include "core/api/obglbsym.h"
-#include "core/api/obliblist.h"
-#include "core/api/obloader.h"
-#include "ob_session.h"
 #include "ole/api/kvoleserver.h"
 #include "oleauto.h"
-#include "pasm.h"
-#include "winreg.h"
+#include "script_server.h"
 
 namespace {
 
@@ -25,17 +19,10 @@ constexpr const char* kClsid = "{5E2D1C00-0A1B-4C2D-8E3F-405162738496}";
 
 // A class with fields of several types and methods taking values and
 // references.
-constexpr const char* kSource =
-    "class n_target : nonvisualobject\n"
+const std::string kMembers =
     "  field long count\n"
     "  field string label\n"
     "  field double rate\n"
-    "  function long of_add(long al_a, long al_b)\n"
-    "    push_local_var al_a\n"
-    "    push_local_var al_b\n"
-    "    add_long\n"
-    "    return 1, 0\n"
-    "  end\n"
     "  function long of_set(ref string as_text)\n"
     "    push_local_argref_lv as_text\n"
     "    push_const_string \"set\"\n"
@@ -49,44 +36,24 @@ constexpr const char* kSource =
     "    push_const_double 2\n"
     "    div_double\n"
     "    return 1, 0\n"
-    "  end\n"
-    "endclass\n";
-
-void set_default(const std::string& key, const std::string& value) {
-  HKEY h = nullptr;
-  if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) != 0) return;
-  RegSetValueExA(h, "", 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
-  RegCloseKey(h);
-}
+    "  end\n";
 
 // The script object, made once: its library assembled into a private
 // platform root, the class registered, the object created by its class id.
 IDispatch* target() {
   static IDispatch* object = [] {
-    if (getenv("KVROOT") == nullptr) {
+    if (getenv("KVROOT") == nullptr || *getenv("KVROOT") == '\0') {
       static char root[] = "/tmp/kvfuzz_inboundXXXXXX";
       if (mkdtemp(root) != nullptr) setenv("KVROOT", root, 1);
     }
     const std::string lib = std::string(getenv("KVROOT")) + "/target.kvl";
-    {
-      obtest::Session builder(KV_BIN_DIR "/kvvm70j.dll");
-      obThis* b = builder.ctx();
-      const char* libraries[] = {lib.c_str()};
-      ob_set_liblist(b, libraries, 1);
-      ob_open_system_type_group(b);
-      std::string error;
-      obtest::Assembly a = pasm_assemble(b, "group \"" + lib + "\" n_target.udo\n" + kSource, &error);
-      if (!a.ok) abort();
-      ob_add_glbsym_class(b, a.group, "n_target", OB_GLB_DECL, 0, a.group_id, a.classes.at("n_target"),
-                          OB_SYS_USEROBJECT);
-      if (pasm_write_library(b, a.group_id) != 0) abort();
+    const std::string built = kvtest::build_script_library(lib, "n_target", kvtest::adding_class("n_target", kMembers));
+    if (!built.empty()) {
+      fprintf(stderr, "inbound_invoke: the class library could not be made: %s\n", built.c_str());
+      abort();
     }
     KVROI_OLEUpdateRegistry("C:\\dev", KV_BIN_DIR, nullptr, nullptr, 0);
-    const std::string key = std::string("CLSID\\") + kClsid;
-    set_default(key + "\\InProcServer32", KV_BIN_DIR "/kvvm70j.dll");
-    set_default(key + "\\Korvanthemis\\ClassName", "n_target");
-    set_default(key + "\\Korvanthemis\\LibraryList", lib);
-    set_default(key + "\\Korvanthemis\\BinaryType", "PCODE");
+    kvtest::register_script_class(kClsid, "n_target", lib);
     CoInitialize(nullptr);
     CLSID clsid;
     std::u16string text(kClsid, kClsid + strlen(kClsid));
@@ -160,7 +127,10 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   EXCEPINFO ex = {};
   UINT argerr = 0;
   const HRESULT hr = object->lpVtbl->Invoke(object, id, &IID_NULL, 0, flags, &dp, &result, &ex, &argerr);
-  if (hr == DISP_E_TYPEMISMATCH && (argerr < 1 || argerr > count)) abort();
+  if (hr == DISP_E_TYPEMISMATCH && (argerr < 1 || argerr > count)) {
+    fprintf(stderr, "inbound_invoke: a type mismatch names argument %u of %u\n", argerr, count);
+    abort();
+  }
   VariantClear(&result);
   SysFreeString(ex.bstrSource);
   SysFreeString(ex.bstrDescription);
