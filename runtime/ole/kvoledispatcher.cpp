@@ -45,6 +45,7 @@ int32_t KvOleDispatcher_Disconnect(KvOleDispatcher* d) {
     d->unknown->lpVtbl->Release(d->unknown);
     d->unknown = nullptr;
   }
+  if (d->state != KVOLE_DISPATCHER_DESTROYING) d->state = KVOLE_DISPATCHER_DISCONNECTED;
   return 0;
 }
 
@@ -62,8 +63,14 @@ int32_t KvOleDispatcher_AttachDispatch(KvOleDispatcher* d, IDispatch* dispatch) 
   dispatch->lpVtbl->AddRef(dispatch);
   d->dispatch = dispatch;
   IUnknown* unknown = nullptr;
-  if (SUCCEEDED(dispatch->lpVtbl->QueryInterface(dispatch, &IID_IUnknown, reinterpret_cast<void**>(&unknown))))
-    d->unknown = unknown;
+  if (FAILED(dispatch->lpVtbl->QueryInterface(dispatch, &IID_IUnknown, reinterpret_cast<void**>(&unknown))) ||
+      unknown == nullptr) {
+    dispatch->lpVtbl->Release(dispatch);
+    d->dispatch = nullptr;
+    return -6111;
+  }
+  d->unknown = unknown;
+  d->state = KVOLE_DISPATCHER_READY;
   KVROI_IncrementObjectCount();
   return 0;
 }

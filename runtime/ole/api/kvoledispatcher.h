@@ -50,7 +50,8 @@ int32_t KvOleCreateDispatcher(struct obThis* session, OB_OBJECT* object, KvOleDi
 /* Takes one reference; at none the object disconnects and is freed. */
 void KvOleDispatcher_Release(KvOleDispatcher* dispatcher);
 /* Connects the interface (a reference of its own, the live-object count
- * raised); a previous one is released first. 0. */
+ * raised); a previous one is released first. 0, or -6111 (disconnected)
+ * when it does not answer IUnknown. */
 int32_t KvOleDispatcher_AttachDispatch(KvOleDispatcher* dispatcher, IDispatch* dispatch);
 /* Releases the server object (the live-object count lowered when it held
  * an IDispatch); 0. */
