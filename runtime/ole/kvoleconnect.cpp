@@ -14,10 +14,10 @@
 #include "ole/api/kvolevariant.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
+#include "kvsysslots.h"
 
 namespace {
 
-constexpr uint32_t kTxnHandleField = 3;
 
 bool empty(const char* text) { return text == nullptr || *text == '\0'; }
 
@@ -63,7 +63,7 @@ bool is_txn_object(const KvOleDispatcher* d) {
 // The transaction context of an oletxnobject, made on first use and kept
 // in its txnhandle field.
 IUnknown* transaction_context(KvOleDispatcher* d) {
-  OT_DATA_NODE* field = ob_get_field_data(d->session, d->object, kTxnHandleField);
+  OT_DATA_NODE* field = ob_get_field_data(d->session, d->object, KV_SYSFIELD_OLETXNOBJECT_TXNHANDLE);
   if (field == nullptr) return nullptr;
   if (field->value != 0) return reinterpret_cast<IUnknown*>(static_cast<uintptr_t>(field->value));
   IUnknown* context = nullptr;

@@ -10,6 +10,7 @@
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvroiapp.h"
 #include "core/api/obfield.h"
+#include "kvsysslots.h"
 
 namespace {
 constexpr uint32_t kSystemLocale = 2048;
@@ -76,8 +77,8 @@ int32_t KvOleDispatcher_AttachDispatch(KvOleDispatcher* d, IDispatch* dispatch) 
 }
 
 KvOleDispatcher* KVOLE_ObInstDispatcher(obThis* rt, OB_OBJECT* inst) {
-  if (inst == nullptr || ob_get_no_fields(rt, inst) <= KVOLE_DISPATCHER_FIELD) return nullptr;
-  const OT_DATA_NODE* field = ob_get_field_data(rt, inst, KVOLE_DISPATCHER_FIELD);
+  if (inst == nullptr || ob_get_no_fields(rt, inst) <= KV_SYSFIELD_OMOBJECT___DISPATCHER) return nullptr;
+  const OT_DATA_NODE* field = ob_get_field_data(rt, inst, KV_SYSFIELD_OMOBJECT___DISPATCHER);
   if (field == nullptr || (field->flags & OT_FLAG_NULL) || field->type != OT_OBJHANDLE) return nullptr;
   return reinterpret_cast<KvOleDispatcher*>(static_cast<uintptr_t>(field->value));
 }

@@ -1,7 +1,8 @@
 /* The automation client object behind every oleobject instance: it holds
  * the connected server object's IUnknown and IDispatch (counted
  * references) and lives in the calling thread's OLE pool. The instance's
- * field 1 holds it as an objhandle (flags 0x0D00). */
+ * field KV_SYSFIELD_OMOBJECT___DISPATCHER holds it as an objhandle (flags
+ * 0x0D00). */
 #ifndef KV_KVOLEDISPATCHER_H
 #define KV_KVOLEDISPATCHER_H
 
@@ -26,7 +27,6 @@ enum KVOLE_DISPATCHER_STATE {
 };
 
 #define KVOLE_NO_ROUTINE 65535u
-#define KVOLE_DISPATCHER_FIELD 1u
 
 typedef struct KvOleDispatcher {
   KVSTG_POOL* pool;
