@@ -1,13 +1,10 @@
 // The automation client object: made in the thread's OLE pool, counted,
 // holding the connected server object's interfaces.
-// UNFINISHED: connecting by class name, file, running object and remote
-// host, the member calls with their name caches, the settings and the
-// error events come with the automation client's connect and call
-// operations; until then a client object is connected only by attaching
-// an interface (a VT_DISPATCH arriving as a value).
+// Connecting is kvoleconnect.cpp's, member access kvolecall.cpp's.
 #include <string.h>
 
 #include "ole/api/kvoledispatcher.h"
+#include "ole/api/kvolecall.h"
 #include "ole/api/kvroiapp.h"
 #include "core/api/obfield.h"
 #include "kvsysslots.h"
@@ -54,6 +51,7 @@ void KvOleDispatcher_Release(KvOleDispatcher* d) {
   if (d == nullptr || --d->refs > 0) return;
   d->state = KVOLE_DISPATCHER_DESTROYING;
   KvOleDispatcher_Disconnect(d);
+  KVOLE_FreeNames(d);
   kvstg_fee(d->pool, d);
 }
 

@@ -2,7 +2,10 @@
 // releasing its client object, and connecting it. The client object stands
 // in the instance's field 1; the connect methods answer an integer code,
 // and refuse in a protected session (runtime error 20569).
+#include <vector>
+
 #include "kvroiobject.h"
+#include "ole/api/kvolecall.h"
 #include "ole/api/kvoleconnect.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvroiapp.h"
@@ -12,6 +15,8 @@
 #include "core/api/obinst.h"
 #include "kvsysslots.h"
 #include "core/api/otarglist.h"
+#include "core/api/obnarray.h"
+#include "core/api/otvalue.h"
 #include "core/api/rterror.h"
 
 namespace {
@@ -145,4 +150,105 @@ int32_t KVAPI KVROI_Clear_Object(obThis* C, uint32_t) {
   if (d == nullptr) return 0;
   answer_integer(C, d->owner != nullptr ? -1 : KvOleDispatcher_Disconnect(d));
   return 1;
+}
+
+namespace {
+
+// The member name (first argument) of a dynamic access; null when missing
+// or NULL.
+struct Access {
+  obThis* C;
+  OT_VALUE_ARG name{};
+  std::vector<int32_t> subscripts;
+  std::vector<OT_DATA_NODE> items;
+  bool ok = true;
+  explicit Access(obThis* session) : C(session) {
+    name = ot_next_value_arg(C);
+    ok = !name.null && name.data != nullptr;
+  }
+  ~Access() { ot_free_value_arg(C, &name); }
+  // A count and an array argument: the array's first count items.
+  void take_array(bool as_long) {
+    int32_t count = 0, null = 0;
+    count = ot_get_longarg(C, &null);
+    const OT_DATA_NODE* array = ot_take_next_arg(C);
+    if (null || array == nullptr || (array->flags & OT_FLAG_NULL)) {
+      ok = ok && count == 0;
+      return;
+    }
+    OB_ARRAY_INFO* info = ob_get_array_info(C, array);
+    if (info == nullptr) {
+      ok = false;
+      return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      OT_DATA_NODE* item = ot_array_index(C, info->array, static_cast<uint32_t>(i));
+      if (item == nullptr) {
+        ok = false;
+        break;
+      }
+      if (as_long)
+        subscripts.push_back(static_cast<int32_t>(item->value));
+      else
+        items.push_back(*item);
+    }
+    ob_free_memory(C, info);
+  }
+  void take_value() {
+    const OT_DATA_NODE* value = ot_take_next_arg(C);
+    if (value == nullptr) {
+      ok = false;
+      return;
+    }
+    items.push_back(*value);
+  }
+  KVOLE_CALL call() {
+    return KVOLE_CALL{static_cast<const char*>(name.data), items.data(), static_cast<uint32_t>(items.size()),
+                      subscripts.data(), static_cast<uint32_t>(subscripts.size())};
+  }
+};
+
+using Operation = int32_t (*)(KvOleDispatcher*, const KVOLE_CALL*);
+
+// The road of every dynamic access: the client object held for the call,
+// a failure raised as the access's runtime error naming the member.
+int32_t access(obThis* C, KVOLE_ACCESS kind, Operation operation, void (*read)(Access&)) {
+  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, this_object(C));
+  if (d == nullptr) return 0;
+  Access a(C);
+  read(a);
+  if (!a.ok) return 0;
+  ++d->refs;
+  const KVOLE_CALL call = a.call();
+  const int32_t code = operation(d, &call);
+  // UNFINISHED: the script's error event (ignore, retry, substitute) is
+  // asked before the error is raised when the error events land.
+  if (code != 0) _rt_formatted_error(C, KVOLE_AccessError(kind, code), call.name);
+  KvOleDispatcher_Release(d);
+  return code == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t KVAPI KVROI_Get_Property(obThis* C, uint32_t) {
+  return access(C, KVOLE_ACCESS_GET, KvOleDispatcher_GetProperty, [](Access&) {});
+}
+
+int32_t KVAPI KVROI_Set_Property(obThis* C, uint32_t) {
+  return access(C, KVOLE_ACCESS_PUT, KvOleDispatcher_SetProperty, [](Access& a) { a.take_value(); });
+}
+
+int32_t KVAPI KVROI_Get_Property_Item(obThis* C, uint32_t) {
+  return access(C, KVOLE_ACCESS_GET, KvOleDispatcher_GetProperty, [](Access& a) { a.take_array(true); });
+}
+
+int32_t KVAPI KVROI_Set_Property_Item(obThis* C, uint32_t) {
+  return access(C, KVOLE_ACCESS_PUT, KvOleDispatcher_SetProperty, [](Access& a) {
+    a.take_array(true);
+    a.take_value();
+  });
+}
+
+int32_t KVAPI KVROI_Invoke_Method(obThis* C, uint32_t) {
+  return access(C, KVOLE_ACCESS_CALL, KvOleDispatcher_CallMethod, [](Access& a) { a.take_array(false); });
 }

@@ -29,6 +29,17 @@ KVEXPORT int32_t KVAPI KVROI_Open_Object(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI KVROI_New_RemoteObject(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI KVROI_Open_RemoteObject(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI KVROI_Clear_Object(struct obThis* C, uint32_t argc);
+/* The dynamic access of __get_attribute (name), __set_attribute (name,
+ * value), __get_attribute_item (name, subscript count, subscripts),
+ * __set_attribute_item (the same and the value) and __invoke_method (name,
+ * argument count, arguments): 1 with the result set; 0 after a missing
+ * argument, or after the access's runtime error (20532 to 20539, naming
+ * the member) was raised. */
+KVEXPORT int32_t KVAPI KVROI_Get_Property(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Set_Property(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Get_Property_Item(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Set_Property_Item(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Invoke_Method(struct obThis* C, uint32_t argc);
 /* stgcreate, stmcreate: the new storage or stream as a long, 0 when none
  * is made. */
 KVEXPORT int32_t KVAPI fnstgCreate(struct obThis* C, uint32_t argc);

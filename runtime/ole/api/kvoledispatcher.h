@@ -41,6 +41,7 @@ typedef struct KvOleDispatcher {
   IUnknown* unknown;
   IDispatch* dispatch;
   uint32_t lcid;
+  struct KVOLE_NAME* names; /* DISPIDs looked up, per kind of access */
 } KvOleDispatcher;
 
 /* A new client object in the thread's OLE pool for the session and script
