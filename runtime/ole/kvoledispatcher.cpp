@@ -1,6 +1,11 @@
 // The automation client object: made in the thread's OLE pool, counted,
 // holding the connected server object's interfaces.
 // Connecting is kvoleconnect.cpp's, member access kvolecall.cpp's.
+// UNFINISHED: the exported C interface beyond KVROI_DispatcherAssign
+// (KVROI_DispatcherCreate, Destroy, Clear, OpenNew, Open, ListBox,
+// GetProperty, SetProperty, CallMethod, ClassNameListBox, CreateObInst) and
+// the release of temporary targets before a native method runs are not
+// built yet.
 #include <string.h>
 
 #include "ole/api/kvoledispatcher.h"
@@ -52,6 +57,7 @@ void KvOleDispatcher_Release(KvOleDispatcher* d) {
   d->state = KVOLE_DISPATCHER_DESTROYING;
   KvOleDispatcher_Disconnect(d);
   KVOLE_FreeNames(d);
+  KVOLE_FreeHanded(d);
   kvstg_fee(d->pool, d);
 }
 

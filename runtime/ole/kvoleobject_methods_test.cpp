@@ -10,7 +10,9 @@
 #include "core/api/obref.h"
 #include "core/api/otarglist.h"
 #include "core/api/obclass.h"
+#include "core/api/rtexec.h"
 #include "core/api/rtvmstate.h"
+#include <comclass.h>
 
 namespace {
 
@@ -45,6 +47,9 @@ class OleObjectMethodsTest : public ClassTest {
       args.push_back(t ? OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, t))),
                                       0x0D00, OT_STRING}
                        : OT_DATA_NODE{0, 0x0D01, OT_STRING});
+    return call_with(handler, args, code);
+  }
+  int32_t call_with(int32_t(KVAPI* handler)(obThis*, uint32_t), std::vector<OT_DATA_NODE> args, int16_t* code) {
     ot_set_arglist(ctx_, args.data(), nullptr);
     ob_set_curr_rtinst_and_return(ctx_, inst_);
     const int32_t ran = handler(ctx_, static_cast<uint32_t>(args.size()));
@@ -115,6 +120,88 @@ TEST_F(OleObjectMethodsTest, AProtectedSessionRefusesTheConnectMethods) {
   ctx_->rt_error_id = 0;
   ctx_->stop = 0;
   ctx_->protected_session = 0;
+}
+
+// A server object that only counts its references.
+struct Counted {
+  IDispatch dispatch;
+  ULONG refs = 1;
+};
+HRESULT STDMETHODCALLTYPE counted_query(IDispatch* self, const IID* iid, void** out) {
+  *out = nullptr;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_IDispatch)) return E_NOINTERFACE;
+  *out = self;
+  ++reinterpret_cast<Counted*>(self)->refs;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE counted_add(IDispatch* self) { return ++reinterpret_cast<Counted*>(self)->refs; }
+ULONG STDMETHODCALLTYPE counted_release(IDispatch* self) { return --reinterpret_cast<Counted*>(self)->refs; }
+const IDispatchVtbl kCountedTable = {counted_query, counted_add, counted_release, nullptr, nullptr, nullptr, nullptr};
+
+TEST_F(OleObjectMethodsTest, TheSettingsOfTheClientObject) {
+  int16_t code = 99;
+  KvOleDispatcher* d = KVOLE_ObInstDispatcher(ctx_, inst_);
+  ASSERT_NE(nullptr, d);
+  const struct {
+    int32_t given, stored;
+  } timeouts[] = {{0, 300000}, {-5, 300000}, {1234, 1234}};
+  for (const auto& t : timeouts) {
+    EXPECT_EQ(1, call_with(KVROI_DispatchersysSetAutomationTimeOut, {{static_cast<uint32_t>(t.given), 0x1D00, OT_LONG}},
+                           &code));
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(t.stored, KVROI_GetOleState()->call_timeout);
+  }
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysSetLocale, {{1041, 0x1D00, OT_LONG}}, &code));
+  EXPECT_EQ(1041u, d->lcid);
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysSetLocale, {{1041, 0x1D00, OT_LONG}, {1, 0x1D00, OT_LONG}}, &code));
+  EXPECT_EQ(0x10411u, d->lcid);
+
+  // The raw pointer: none while unconnected, the variable kept.
+  OT_DATA_NODE variable{77, 0x1D00, OT_ULONG};
+  OT_DATA_NODE packet{0, 0, 0};
+  ASSERT_EQ(1, rtReferenceArgCreate(ctx_, &packet, &variable));
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysGetNativePointer, {packet}, &code));
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(77u, variable.value);
+  EXPECT_EQ(1, call_with(KVROI_IsAlive, {}, &code));
+  EXPECT_EQ(0, code);
+  Counted server;
+  server.dispatch.lpVtbl = &kCountedTable;
+  ASSERT_EQ(0, KvOleDispatcher_AttachDispatch(d, &server.dispatch));
+  EXPECT_EQ(1, call_with(KVROI_IsAlive, {}, &code));
+  EXPECT_EQ(1, code);
+  const ULONG held = server.refs;
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysGetNativePointer, {packet}, &code));
+  EXPECT_EQ(0, code);
+  EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&server.dispatch)), variable.value);
+  EXPECT_EQ(held + 1, server.refs);
+  // A number this object never handed out is not released.
+  OT_DATA_NODE stranger{12345, 0x1D00, OT_ULONG};
+  OT_DATA_NODE stranger_packet{0, 0, 0};
+  ASSERT_EQ(1, rtReferenceArgCreate(ctx_, &stranger_packet, &stranger));
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysReleaseNativePointer, {stranger_packet}, &code));
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(12345u, stranger.value);
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysReleaseNativePointer, {packet}, &code));
+  EXPECT_EQ(0, code);
+  EXPECT_EQ(0u, variable.value);
+  EXPECT_EQ(held, server.refs);
+  // A variable holding 0 releases nothing; a second release of the same
+  // pointer is refused.
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysReleaseNativePointer, {packet}, &code));
+  EXPECT_EQ(0, code);
+  variable.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&server.dispatch));
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysReleaseNativePointer, {packet}, &code));
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(held, server.refs);
+  // A value that is no object does not share anything.
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysSetAutomationPointer, {{5, 0x1D00, OT_LONG}}, &code));
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(&server.dispatch, d->dispatch);
+  rtReferenceArgFree(ctx_, &packet);
+  rtReferenceArgFree(ctx_, &stranger_packet);
+  KvOleDispatcher_Disconnect(d);
+  EXPECT_EQ(1u, server.refs);
 }
 
 }  // namespace

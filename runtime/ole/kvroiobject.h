@@ -40,6 +40,17 @@ KVEXPORT int32_t KVAPI KVROI_Set_Property(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI KVROI_Get_Property_Item(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI KVROI_Set_Property_Item(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI KVROI_Invoke_Method(struct obThis* C, uint32_t argc);
+/* setautomationpointer (an oleobject), setautomationtimeout (interval),
+ * setautomationlocale (language; sort order), getautomationnativepointer
+ * and releaseautomationnativepointer (by reference: unsigned long): the
+ * integer 0 or -1; isalive: a boolean. 0 (failed) without a client
+ * object. */
+KVEXPORT int32_t KVAPI KVROI_DispatchersysSetAutomationPointer(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_DispatchersysSetAutomationTimeOut(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_DispatchersysSetLocale(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_DispatchersysGetNativePointer(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_DispatchersysReleaseNativePointer(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_IsAlive(struct obThis* C, uint32_t argc);
 /* stgcreate, stmcreate: the new storage or stream as a long, 0 when none
  * is made. */
 KVEXPORT int32_t KVAPI fnstgCreate(struct obThis* C, uint32_t argc);

@@ -41,7 +41,8 @@ typedef struct KvOleDispatcher {
   IUnknown* unknown;
   IDispatch* dispatch;
   uint32_t lcid;
-  struct KVOLE_NAME* names; /* DISPIDs looked up, per kind of access */
+  struct KVOLE_NAME* names;    /* DISPIDs looked up, per kind of access */
+  struct KVOLE_HANDED* handed; /* raw pointers handed out and not yet taken back */
 } KvOleDispatcher;
 
 /* A new client object in the thread's OLE pool for the session and script
@@ -57,6 +58,14 @@ int32_t KvOleDispatcher_AttachDispatch(KvOleDispatcher* dispatcher, IDispatch* d
 /* Releases the server object (the live-object count lowered when it held
  * an IDispatch); 0. */
 int32_t KvOleDispatcher_Disconnect(KvOleDispatcher* dispatcher);
+/* The server object's IUnknown handed out with a reference of its own (0,
+ * or -6195 when there is none), and taken back: only a pointer this object
+ * handed out and still owes is released (0; 0 for null; -1 for any other
+ * value). The list is freed with the object. */
+int32_t KvOleDispatcher_GetNativePointer(KvOleDispatcher* dispatcher, IUnknown** out);
+int32_t KvOleDispatcher_ReleaseNativePointer(KvOleDispatcher* dispatcher, IUnknown* pointer);
+void KVOLE_FreeHanded(KvOleDispatcher* dispatcher);
+
 /* The client object in an instance's field 1, or null. */
 KvOleDispatcher* KVOLE_ObInstDispatcher(struct obThis* rt, OB_OBJECT* inst);
 
