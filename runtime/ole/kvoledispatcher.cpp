@@ -1,15 +1,18 @@
 // The automation client object: made in the thread's OLE pool, counted,
 // holding the connected server object's interfaces.
-// UNFINISHED: connecting by class name, file, running object and remote
-// host, the member calls with their name caches, the settings and the
-// error events come with the automation client's connect and call
-// operations; until then a client object is connected only by attaching
-// an interface (a VT_DISPATCH arriving as a value).
+// Connecting is kvoleconnect.cpp's, member access kvolecall.cpp's.
+// UNFINISHED: the exported C interface beyond KVROI_DispatcherAssign
+// (KVROI_DispatcherCreate, Destroy, Clear, OpenNew, Open, ListBox,
+// GetProperty, SetProperty, CallMethod, ClassNameListBox, CreateObInst) and
+// the release of temporary targets before a native method runs are not
+// built yet.
 #include <string.h>
 
 #include "ole/api/kvoledispatcher.h"
+#include "ole/api/kvolecall.h"
 #include "ole/api/kvroiapp.h"
 #include "core/api/obfield.h"
+#include "kvsysslots.h"
 
 namespace {
 constexpr uint32_t kSystemLocale = 2048;
@@ -45,6 +48,7 @@ int32_t KvOleDispatcher_Disconnect(KvOleDispatcher* d) {
     d->unknown->lpVtbl->Release(d->unknown);
     d->unknown = nullptr;
   }
+  if (d->state != KVOLE_DISPATCHER_DESTROYING) d->state = KVOLE_DISPATCHER_DISCONNECTED;
   return 0;
 }
 
@@ -52,6 +56,8 @@ void KvOleDispatcher_Release(KvOleDispatcher* d) {
   if (d == nullptr || --d->refs > 0) return;
   d->state = KVOLE_DISPATCHER_DESTROYING;
   KvOleDispatcher_Disconnect(d);
+  KVOLE_FreeNames(d);
+  KVOLE_FreeHanded(d);
   kvstg_fee(d->pool, d);
 }
 
@@ -62,15 +68,21 @@ int32_t KvOleDispatcher_AttachDispatch(KvOleDispatcher* d, IDispatch* dispatch) 
   dispatch->lpVtbl->AddRef(dispatch);
   d->dispatch = dispatch;
   IUnknown* unknown = nullptr;
-  if (SUCCEEDED(dispatch->lpVtbl->QueryInterface(dispatch, &IID_IUnknown, reinterpret_cast<void**>(&unknown))))
-    d->unknown = unknown;
+  if (FAILED(dispatch->lpVtbl->QueryInterface(dispatch, &IID_IUnknown, reinterpret_cast<void**>(&unknown))) ||
+      unknown == nullptr) {
+    dispatch->lpVtbl->Release(dispatch);
+    d->dispatch = nullptr;
+    return -6111;
+  }
+  d->unknown = unknown;
+  d->state = KVOLE_DISPATCHER_READY;
   KVROI_IncrementObjectCount();
   return 0;
 }
 
 KvOleDispatcher* KVOLE_ObInstDispatcher(obThis* rt, OB_OBJECT* inst) {
-  if (inst == nullptr || ob_get_no_fields(rt, inst) <= KVOLE_DISPATCHER_FIELD) return nullptr;
-  const OT_DATA_NODE* field = ob_get_field_data(rt, inst, KVOLE_DISPATCHER_FIELD);
+  if (inst == nullptr || ob_get_no_fields(rt, inst) <= KV_SYSFIELD_OMOBJECT___DISPATCHER) return nullptr;
+  const OT_DATA_NODE* field = ob_get_field_data(rt, inst, KV_SYSFIELD_OMOBJECT___DISPATCHER);
   if (field == nullptr || (field->flags & OT_FLAG_NULL) || field->type != OT_OBJHANDLE) return nullptr;
   return reinterpret_cast<KvOleDispatcher*>(static_cast<uintptr_t>(field->value));
 }

@@ -1,4 +1,8 @@
 // Automation types in script terms.
+// UNFINISHED: the parameter descriptions of a member (KVOLE_EnumTypeInfo)
+// and the script type of a full type description (KVOLE_TypeDescToType)
+// wait on the type-information enumeration; until then calls pass their
+// arguments untyped.
 #include "ole/api/kvolevariant.h"
 #include "ole/kvolevariant_local.h"
 

@@ -1,7 +1,8 @@
 /* The automation client object behind every oleobject instance: it holds
  * the connected server object's IUnknown and IDispatch (counted
  * references) and lives in the calling thread's OLE pool. The instance's
- * field 1 holds it as an objhandle (flags 0x0D00). */
+ * field KV_SYSFIELD_OMOBJECT___DISPATCHER holds it as an objhandle (flags
+ * 0x0D00). */
 #ifndef KV_KVOLEDISPATCHER_H
 #define KV_KVOLEDISPATCHER_H
 
@@ -26,7 +27,6 @@ enum KVOLE_DISPATCHER_STATE {
 };
 
 #define KVOLE_NO_ROUTINE 65535u
-#define KVOLE_DISPATCHER_FIELD 1u
 
 typedef struct KvOleDispatcher {
   KVSTG_POOL* pool;
@@ -41,6 +41,8 @@ typedef struct KvOleDispatcher {
   IUnknown* unknown;
   IDispatch* dispatch;
   uint32_t lcid;
+  struct KVOLE_NAME* names;    /* DISPIDs looked up, per kind of access */
+  struct KVOLE_HANDED* handed; /* raw pointers handed out and not yet taken back */
 } KvOleDispatcher;
 
 /* A new client object in the thread's OLE pool for the session and script
@@ -50,11 +52,20 @@ int32_t KvOleCreateDispatcher(struct obThis* session, OB_OBJECT* object, KvOleDi
 /* Takes one reference; at none the object disconnects and is freed. */
 void KvOleDispatcher_Release(KvOleDispatcher* dispatcher);
 /* Connects the interface (a reference of its own, the live-object count
- * raised); a previous one is released first. 0. */
+ * raised); a previous one is released first. 0, or -6111 (disconnected)
+ * when it does not answer IUnknown. */
 int32_t KvOleDispatcher_AttachDispatch(KvOleDispatcher* dispatcher, IDispatch* dispatch);
 /* Releases the server object (the live-object count lowered when it held
  * an IDispatch); 0. */
 int32_t KvOleDispatcher_Disconnect(KvOleDispatcher* dispatcher);
+/* The server object's IUnknown handed out with a reference of its own (0,
+ * or -6195 when there is none), and taken back: only a pointer this object
+ * handed out and still owes is released (0; 0 for null; -1 for any other
+ * value). The list is freed with the object. */
+int32_t KvOleDispatcher_GetNativePointer(KvOleDispatcher* dispatcher, IUnknown** out);
+int32_t KvOleDispatcher_ReleaseNativePointer(KvOleDispatcher* dispatcher, IUnknown* pointer);
+void KVOLE_FreeHanded(KvOleDispatcher* dispatcher);
+
 /* The client object in an instance's field 1, or null. */
 KvOleDispatcher* KVOLE_ObInstDispatcher(struct obThis* rt, OB_OBJECT* inst);
 

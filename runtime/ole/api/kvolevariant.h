@@ -117,6 +117,30 @@ KVEXPORT int32_t KVAPI KVOLE_CleanUpOLEToKVCallArgument(struct obThis* rt, VARIA
 int32_t KVOLE_CopyBackByRefArgument(struct obThis* rt, VARIANT* v, OT_DATA_NODE* argument,
                                     struct KVOLEKORVANTHEMISSESSION* session);
 
+/* ---- Type descriptions in script terms ---- */
+#define KVOLE_TYPENAME_LIST_VALUES 1u   /* list an enumeration's value names */
+#define KVOLE_TYPENAME_VALUES_LISTED 2u /* set when such a list was made */
+/* A type-name request: the type information that owns the description,
+ * the description, the parameter flags, the text (size bytes), options
+ * and the value list (freed with KVOLE_FreeTypeNameValues). */
+typedef struct KVOLE_TYPENAME {
+  ITypeInfo* info;
+  const TYPEDESC* desc;
+  USHORT param_flags;
+  char* text;
+  uint32_t size;
+  uint32_t options;
+  int32_t value_count;
+  BSTR* values;
+} KVOLE_TYPENAME;
+/* "REF " for an out (or, without flags, by-reference) parameter, the
+ * type's name, "[]" for an array ("REF long", "string[]"); 0. */
+int32_t KVOLE_TypeDescText(KVOLE_TYPENAME* request);
+void KVOLE_FreeTypeNameValues(KVOLE_TYPENAME* request);
+/* The name resource a pointer to a type of that name takes: "string" for
+ * the character types, "long" for VOID, "Pointer" for none (0). */
+UINT KVOLE_PointerTypeName(UINT id);
+
 /* ---- What the server side lends the conversions ----
  * The inbound automation object answers IID_IKvOleInbound: a script object
  * handed to a client and passed back arrives as itself when it belongs to
