@@ -44,9 +44,8 @@ struct IEnumUnknown {
   const IEnumUnknownVtbl* lpVtbl;
 };
 
-/* The standard identifiers {00000000-0000-0000-C000-000000000046} and
- * {00000100-0000-0000-C000-000000000046}. */
-KVEXPORT const IID IID_IUnknown;
+/* The standard enumerator's identifier {00000100-0000-0000-C000-000000000046}
+ * (IID_IUnknown comes with the platform's unknwn.h). */
 KVEXPORT const IID IID_IEnumUnknown;
 
 #endif

@@ -106,7 +106,7 @@ HRESULT kvcom::create_inproc(REFCLSID clsid, IUnknown* outer, DWORD context, IUn
   IClassFactory* factory = nullptr;
   HRESULT hr = CoGetClassObject(clsid, context, nullptr, &IID_IClassFactory, (void**)&factory);
   if (FAILED(hr)) return hr;
-  hr = factory->lpVtbl->CreateInstance(factory, outer, &kvcom::iid_unknown, (void**)out);
+  hr = factory->lpVtbl->CreateInstance(factory, outer, &IID_IUnknown, (void**)out);
   factory->lpVtbl->Release(factory);
   if (FAILED(hr)) *out = nullptr;
   return hr;

@@ -106,6 +106,21 @@ TEST_F(ClassStore, NewIdentifiersAreRandomVersionFour) {
   EXPECT_EQ((DWORD)KVPLAT_COM_BUILD_MAJOR << 16 | KVPLAT_COM_BUILD_MINOR, CoBuildVersion());
 }
 
+// The RPC library's text of an identifier: 36 lower-case characters without
+// braces, freed (and nulled) by RpcStringFreeA.
+TEST_F(ClassStore, AnIdentifierAsRpcText) {
+  const UUID id = {0x6B7C4003, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 0x4B, 0x56, 0x70}};
+  unsigned char* text = nullptr;
+  ASSERT_EQ(RPC_S_OK, UuidToStringA(&id, &text));
+  ASSERT_NE(nullptr, text);
+  EXPECT_EQ(std::string("6b7c4003-4b56-11d2-9e31-0060084b5670"), std::string((const char*)text));
+  EXPECT_EQ(RPC_S_OK, RpcStringFreeA(&text));
+  EXPECT_EQ(nullptr, text);
+  EXPECT_EQ(RPC_S_INVALID_ARG, UuidToStringA(nullptr, &text));
+  EXPECT_EQ(RPC_S_INVALID_ARG, UuidToStringA(&id, nullptr));
+  EXPECT_EQ(RPC_S_INVALID_ARG, RpcStringFreeA(nullptr));
+}
+
 // The value property of a test object: 42.
 LONG value_of(IUnknown* object) {
   VARIANT in, out;

@@ -10,7 +10,6 @@
 namespace kvcom {
 
 // {00000000-0000-0000-C000-000000000046}: every object answers it.
-extern const IID iid_unknown;
 
 // The text in code page 932 (an unmappable character becomes '?').
 std::string narrow(LPCOLESTR text, UINT code_page = 0 /* CP_ACP */);

@@ -38,7 +38,7 @@ HRESULT query(ErrorObject* e, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!iid) return E_INVALIDARG;
-  if (IsEqualGUID(iid, &kvcom::iid_unknown) || IsEqualGUID(iid, &IID_IErrorInfo))
+  if (IsEqualGUID(iid, &IID_IUnknown) || IsEqualGUID(iid, &IID_IErrorInfo))
     *out = &e->read;
   else if (IsEqualGUID(iid, &IID_ICreateErrorInfo))
     *out = &e->write;

@@ -2,6 +2,7 @@
 // identifiers from the system's random source.
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include "winreg.h"
 
 namespace kvcom {
-
-const IID iid_unknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 std::string narrow(LPCOLESTR text, UINT code_page) {
   if (!text) return std::string();
@@ -176,6 +175,24 @@ LONG WINAPI UuidCreate(UUID* Uuid) {
   memcpy(Uuid, bytes, sizeof bytes);
   Uuid->Data3 = (WORD)((Uuid->Data3 & 0x0FFF) | 0x4000);
   Uuid->Data4[0] = (BYTE)((Uuid->Data4[0] & 0x3F) | 0x80);
+  return RPC_S_OK;
+}
+
+LONG WINAPI UuidToStringA(const UUID* Uuid, unsigned char** StringUuid) {
+  if (!Uuid || !StringUuid) return RPC_S_INVALID_ARG;
+  char* text = (char*)malloc(37);
+  if (!text) return RPC_S_OUT_OF_MEMORY;
+  snprintf(text, 37, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", (unsigned)Uuid->Data1, Uuid->Data2,
+           Uuid->Data3, Uuid->Data4[0], Uuid->Data4[1], Uuid->Data4[2], Uuid->Data4[3], Uuid->Data4[4],
+           Uuid->Data4[5], Uuid->Data4[6], Uuid->Data4[7]);
+  *StringUuid = (unsigned char*)text;
+  return RPC_S_OK;
+}
+
+LONG WINAPI RpcStringFreeA(unsigned char** String) {
+  if (!String) return RPC_S_INVALID_ARG;
+  free(*String);
+  *String = nullptr;
   return RPC_S_OK;
 }
 

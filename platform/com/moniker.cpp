@@ -41,7 +41,7 @@ IMoniker* make(std::vector<kvcom::MonikerPart> parts) {
 HRESULT STDMETHODCALLTYPE MkQuery(IMoniker* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_IMoniker)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_IMoniker)) return E_NOINTERFACE;
   ++of(self)->refs;
   *out = self;
   return S_OK;
@@ -94,7 +94,7 @@ HRESULT bind_parts(IBindCtx* bc, const std::vector<kvcom::MonikerPart>& parts, c
   HRESULT hr = GetClassFile(last.text.c_str(), &clsid);
   if (FAILED(hr)) return hr;
   IUnknown* object = nullptr;
-  hr = CoCreateInstance(&clsid, nullptr, CLSCTX_SERVER, &kvcom::iid_unknown, (void**)&object);
+  hr = CoCreateInstance(&clsid, nullptr, CLSCTX_SERVER, &IID_IUnknown, (void**)&object);
   if (FAILED(hr)) return hr;
   IPersistFile* file = nullptr;
   hr = object->lpVtbl->QueryInterface(object, &IID_IPersistFile, (void**)&file);
@@ -211,7 +211,7 @@ BindCtx* of(IBindCtx* self) { return reinterpret_cast<BindCtx*>(self); }
 HRESULT STDMETHODCALLTYPE BcQuery(IBindCtx* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_IBindCtx)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_IBindCtx)) return E_NOINTERFACE;
   ++of(self)->refs;
   *out = self;
   return S_OK;

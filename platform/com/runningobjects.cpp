@@ -36,7 +36,7 @@ Table& table() {
 HRESULT STDMETHODCALLTYPE RotQuery(IRunningObjectTable* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_IRunningObjectTable)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_IRunningObjectTable)) return E_NOINTERFACE;
   *out = self;
   return S_OK;
 }

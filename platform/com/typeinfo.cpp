@@ -60,7 +60,7 @@ void fill_typedesc(const kvtlb::TypeDesc& t, TYPEDESC* out, TYPEDESC* spare) {
 HRESULT STDMETHODCALLTYPE InfoQuery(ITypeInfo2* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_ITypeInfo) && !IsEqualGUID(iid, &IID_ITypeInfo2))
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_ITypeInfo) && !IsEqualGUID(iid, &IID_ITypeInfo2))
     return E_NOINTERFACE;
   ++info_of(self)->refs;
   *out = self;
@@ -409,7 +409,7 @@ ITypeInfo* make_info(TypeLibObject* owner, uint32_t index) {
 HRESULT STDMETHODCALLTYPE LibQuery(ITypeLib* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_ITypeLib)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_ITypeLib)) return E_NOINTERFACE;
   ++lib_of(self)->refs;
   *out = self;
   return S_OK;

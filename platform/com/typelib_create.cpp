@@ -63,7 +63,7 @@ HRESULT STDMETHODCALLTYPE TypeQuery(ICreateTypeInfo* self, const IID* iid, void*
   MakeType* t = type_of(self);
   if (IsEqualGUID(iid, &IID_ITypeInfo) || IsEqualGUID(iid, &IID_ITypeInfo2))
     return t->owner->view->lpVtbl->GetTypeInfo(t->owner->view, t->index, (ITypeInfo**)out);
-  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_ICreateTypeInfo)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_ICreateTypeInfo)) return E_NOINTERFACE;
   ++t->refs;
   *out = self;
   return S_OK;
@@ -307,7 +307,7 @@ HRESULT STDMETHODCALLTYPE LibQuery(ICreateTypeLib* self, const IID* iid, void** 
   *out = nullptr;
   MakeLib* l = lib_of(self);
   if (IsEqualGUID(iid, &IID_ITypeLib)) return l->view->lpVtbl->QueryInterface(l->view, iid, out);
-  if (!IsEqualGUID(iid, &kvcom::iid_unknown) && !IsEqualGUID(iid, &IID_ICreateTypeLib)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_ICreateTypeLib)) return E_NOINTERFACE;
   ++l->refs;
   *out = self;
   return S_OK;

@@ -1,6 +1,7 @@
 // ITypeInfo::Invoke: the member found by id and kind, the DISPPARAMS
 // arguments coerced to the types its description gives (values, references
-// and the result parameter), one stdcall through the interface's table, and
+// and the result parameter), one stdcall through the interface's table (the
+// process's one call thunk), and
 // a failure with an error object reported as DISP_E_EXCEPTION with its
 // EXCEPINFO.
 #include <string.h>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "com_local.h"
-#include "stdcall_thunk.h"
+#include "kvplat_call.h"
 #include "typelib_local.h"
 
 namespace {
@@ -152,7 +153,9 @@ HRESULT kvcom::invoke_member(TypeInfoObject* info, PVOID instance, MEMBERID memi
   const void* fn = table[f->vtable_offset / 4];
   HRESULT hr;
   try {
-    hr = (HRESULT)kvcom_call_stdcall(fn, words.data(), (uint32_t)words.size());
+    KVPLAT_CALL_RAW raw;
+    kvplat_call_raw(fn, words.data(), (unsigned)(words.size() * sizeof(uint32_t)), &raw);
+    hr = (HRESULT)raw.eax;
   } catch (...) {
     // A C++ exception of the member: the call failed, the caller goes on.
     if (excepinfo) {

@@ -31,7 +31,7 @@ std::shared_ptr<const kvtlb::Library> build_standard() {
   kvtlb::Type unknown;
   unknown.kind = TKIND_INTERFACE;
   unknown.flags = TYPEFLAG_FHIDDEN;
-  unknown.guid = kvcom::iid_unknown;
+  unknown.guid = IID_IUnknown;
   unknown.name = u"IUnknown";
   const int32_t base = 0x60000000;
   unknown.funcs = {method(base, 0, u"QueryInterface", VT_HRESULT,

@@ -433,7 +433,7 @@ HRESULT convert(const VARIANT* src, USHORT flags, VARTYPE vt, VARIANT* out) {
       return S_OK;
     }
     void* itf = nullptr;
-    HRESULT hr = src->punkVal->lpVtbl->QueryInterface(src->punkVal, vt == VT_DISPATCH ? &IID_IDispatch : &kvcom::iid_unknown,
+    HRESULT hr = src->punkVal->lpVtbl->QueryInterface(src->punkVal, vt == VT_DISPATCH ? &IID_IDispatch : &IID_IUnknown,
                                                       &itf);
     if (FAILED(hr)) return E_NOINTERFACE;
     out->vt = vt, out->punkVal = (IUnknown*)itf;

@@ -23,6 +23,7 @@
 #endif
 #define RPC_S_OK 0L
 #define RPC_S_INVALID_ARG 87L
+#define RPC_S_OUT_OF_MEMORY 14L
 #define RPC_S_SERVER_UNAVAILABLE 1722L
 #define RPC_S_UUID_NO_ADDRESS 1739L
 
@@ -61,6 +62,12 @@ WINBASEAPI DWORD WINAPI CoBuildVersion(void);
 typedef GUID UUID;
 WINBASEAPI LONG WINAPI UuidCreate(UUID* Uuid);
 WINBASEAPI HRESULT WINAPI CoCreateGuid(GUID* pguid);
+/* The identifier as 36 lower-case characters without braces
+ * ("xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx") in a new string that
+ * RpcStringFreeA frees (and nulls): RPC_S_OK, RPC_S_INVALID_ARG for a null
+ * identifier or out pointer, RPC_S_OUT_OF_MEMORY. */
+WINBASEAPI LONG WINAPI UuidToStringA(const UUID* Uuid, unsigned char** StringUuid);
+WINBASEAPI LONG WINAPI RpcStringFreeA(unsigned char** String);
 
 /* ---- The class store ---- */
 #define CLSCTX_INPROC_SERVER 0x1

@@ -149,6 +149,14 @@ WINBASEAPI HRESULT WINAPI BindMoniker(IMoniker* pmk, DWORD grfOpt, const IID* ii
  * ProgID the file's extension names under HKEY_CLASSES_ROOT; MK_E_CANTOPENFILE
  * for a missing file, MK_E_INVALIDEXTENSION when neither gives one. */
 WINBASEAPI HRESULT WINAPI GetClassFile(LPCOLESTR szFilename, CLSID* pclsid);
+
+/* The active object of a class, held in the running object table under
+ * the item moniker "!{class id}": registered (a reference taken, the
+ * cookie out; flags and the reserved words are not used), revoked by
+ * cookie, found (MK_E_UNAVAILABLE when none runs). */
+WINBASEAPI HRESULT WINAPI RegisterActiveObject(IUnknown* punk, REFCLSID rclsid, DWORD dwFlags, DWORD* pdwRegister);
+WINBASEAPI HRESULT WINAPI RevokeActiveObject(DWORD dwRegister, void* pvReserved);
+WINBASEAPI HRESULT WINAPI GetActiveObject(REFCLSID rclsid, void* pvReserved, IUnknown** ppunk);
 /* The object of the class (pClsid, else GetClassFile) made in process and
  * loaded from the file through IPersistFile; the machine rules of
  * CoCreateInstanceEx apply. */

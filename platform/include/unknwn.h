@@ -14,4 +14,8 @@ struct IUnknown {
   const IUnknownVtbl* lpVtbl;
 };
 
+/* {00000000-0000-0000-C000-000000000046}, the one definition of the
+ * process. */
+WINBASEAPI const IID IID_IUnknown;
+
 #endif

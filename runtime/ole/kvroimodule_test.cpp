@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "ole/api/kvroimodule.h"
+#include "ole/api/kvroiapp.h"
 #include "shell/api/libhooks.h"
 #include "core/api/rthooks.h"
 
@@ -66,10 +67,16 @@ TEST(OleThreadState, MadeOnceForEachThread) {
 TEST(OleThreadState, AThreadInAnotherModelAnswersTheFailureAndTriesAgainLater) {
   std::thread([] {
     ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    EXPECT_EQ(RPC_E_CHANGED_MODE, KVROI_Init());
+    // OleInitialize failed: -6003 packed, and no record is left behind.
+    const int packed = KVROI_Init();
+    EXPECT_LT(packed, 0);
+    EXPECT_EQ(static_cast<int16_t>(-6003), static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16));
+    EXPECT_EQ(0xFF9Du, static_cast<uint32_t>(packed) & 0xFFFFu);
+    EXPECT_EQ(nullptr, KVROI_ThreadTableFind());
+    EXPECT_EQ(nullptr, KVROI_GetOleState());
     CoUninitialize();
     EXPECT_EQ(0, KVROI_Init());
-    OleUninitialize();
+    EXPECT_EQ(0, KVROI_Term());
   }).join();
 }
 

@@ -1,9 +1,8 @@
-// The native halves of the OLE automation object, storage and stream
-// classes, which their create events make and their destroy events release.
-// UNFINISHED: automation dispatchers, storages and streams come with the
-// OLE automation layer; until then no dispatcher can be made (creating an
-// OLE object fails), no storage or stream is made (the anchor keeps 0) and
-// there is nothing to release.
+// The native halves of the OLE storage and stream classes, which their
+// create events make and their destroy events release.
+// UNFINISHED: storages and streams come with the OLE storage layer; until
+// then no storage or stream is made (the anchor keeps 0) and there is
+// nothing to release.
 #include "kvroiobject.h"
 #include "core/api/obfield.h"
 #include "core/api/otarglist.h"
@@ -21,13 +20,6 @@ int32_t no_object(obThis* C) { return answer(C, 0, OB_FLD_FLAGS_LONG, OT_LONG); 
 int32_t nothing_released(obThis* C) { return answer(C, static_cast<uint16_t>(-1), OB_FLD_FLAGS_INT, OT_INTEGER); }
 
 }  // namespace
-
-int32_t KVAPI KVROI_Create_Object(obThis*, uint32_t) { return 0; }
-
-int32_t KVAPI KVROI_Destroy_Object(obThis* C, uint32_t) {
-  ot_no_return_val(C);
-  return 1;
-}
 
 int32_t KVAPI fnstgCreate(obThis* C, uint32_t) { return no_object(C); }
 int32_t KVAPI fnstmCreate(obThis* C, uint32_t) { return no_object(C); }

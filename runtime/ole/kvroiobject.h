@@ -15,10 +15,42 @@ extern "C" {
 #endif
 
 /* create_object (one string: the class name): 1 with the automation
- * dispatcher made, else 0 (failed). */
+ * client object made into field 1, else 0 (failed). */
 KVEXPORT int32_t KVAPI KVROI_Create_Object(struct obThis* C, uint32_t argc);
-/* __destroy_object: the dispatcher released; no result. */
+/* __destroy_object: the client object released; no result. */
 KVEXPORT int32_t KVAPI KVROI_Destroy_Object(struct obThis* C, uint32_t argc);
+/* connecttonewobject (class name), connecttoobject (file name; class
+ * name), connecttonewremoteobject (host, class name),
+ * connecttoremoteobject (host, file name; class name), disconnectobject:
+ * the integer code, 1; 0 (failed, no result) for a missing or NULL
+ * argument or an instance without a client object. */
+KVEXPORT int32_t KVAPI KVROI_New_Object(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Open_Object(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_New_RemoteObject(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Open_RemoteObject(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Clear_Object(struct obThis* C, uint32_t argc);
+/* The dynamic access of __get_attribute (name), __set_attribute (name,
+ * value), __get_attribute_item (name, subscript count, subscripts),
+ * __set_attribute_item (the same and the value) and __invoke_method (name,
+ * argument count, arguments): 1 with the result set; 0 after a missing
+ * argument, or after the access's runtime error (20532 to 20539, naming
+ * the member) was raised. */
+KVEXPORT int32_t KVAPI KVROI_Get_Property(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Set_Property(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Get_Property_Item(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Set_Property_Item(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_Invoke_Method(struct obThis* C, uint32_t argc);
+/* setautomationpointer (an oleobject), setautomationtimeout (interval),
+ * setautomationlocale (language; sort order), getautomationnativepointer
+ * and releaseautomationnativepointer (by reference: unsigned long): the
+ * integer 0 or -1; isalive: a boolean. 0 (failed) without a client
+ * object. */
+KVEXPORT int32_t KVAPI KVROI_DispatchersysSetAutomationPointer(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_DispatchersysSetAutomationTimeOut(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_DispatchersysSetLocale(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_DispatchersysGetNativePointer(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_DispatchersysReleaseNativePointer(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_IsAlive(struct obThis* C, uint32_t argc);
 /* stgcreate, stmcreate: the new storage or stream as a long, 0 when none
  * is made. */
 KVEXPORT int32_t KVAPI fnstgCreate(struct obThis* C, uint32_t argc);

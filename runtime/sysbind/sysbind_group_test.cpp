@@ -107,8 +107,7 @@ namespace {
 // create routine serves only its descendant ostrelorb, and no automation
 // dispatcher can be made for an OLE object (the invoke's error).
 const std::map<std::string, int32_t> kRefusedByCreate = {
-    {"corbaobject", RT_ERR_CORBA_LOCAL}, {"orb", RT_ERR_INVOKE_ID},          {"omobject", RT_ERR_INVOKE_ID},
-    {"oleobject", RT_ERR_INVOKE_ID},     {"oletxnobject", RT_ERR_INVOKE_ID}};
+    {"corbaobject", RT_ERR_CORBA_LOCAL}, {"orb", RT_ERR_INVOKE_ID}};
 
 // The ids of the runtime errors raised while it lives, in order, taken by
 // the session's error hook, which decides as the session would without it.
@@ -783,11 +782,12 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       // drag at 76 is the control's drag of slot 24.
       {"window", 90}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
       {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0},
-      // The OLE object, storage and stream and the pipeline: the routines
-      // that make and release their native object and the compiled events;
-      // the pipeline's three events and its cancel, repair and four forms
-      // of start besides.
-      {"omobject", 4}, {"omstorage", 4}, {"omstream", 4}, {"pipeline", 13},
+      // The OLE storage and stream and the pipeline: the routines that make
+      // and release their native object and the compiled events; the
+      // pipeline's three events and its cancel, repair and four forms of
+      // start besides. The OLE object: those, its five dynamic-access
+      // routines and its fourteen connect and settings methods.
+      {"omobject", 23}, {"omstorage", 4}, {"omstream", 4}, {"pipeline", 13},
       // The transaction object's database handle and syntax routines.
       {"transaction", 4}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
@@ -3128,11 +3128,11 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
   const struct {
     const char* cls;
     const char* base;  // the system class whose run binds the events
-    uint32_t own;      // the descendant's own field: after proxyname and handle, proxyname, or the native peer
+    uint32_t own;      // the descendant's own field: after proxyname and a handle or client object, proxyname, or the native peer
     Kind kind;
   } cases[] = {{"u_conn", "connection", 2, Kind::kNamedCreate},
                {"u_listener", "transport", 2, Kind::kNamedCreate},
-               {"u_ole", "omobject", 1, Kind::kNamedCreate},
+               {"u_ole", "omobject", 2, Kind::kNamedCreate},
                {"u_prof", "profiling", 1, Kind::kProfiling},
                {"u_prof_failing", "profiling", 1, Kind::kProfiling},
                {"u_stg_failing", "omstorage", 2, Kind::kStorage}};

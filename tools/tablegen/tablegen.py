@@ -13,7 +13,7 @@ import sys
 
 import deftable
 
-KINDS = ("opcodes", "sysevents", "winmsgs", "dbrequests", "sysmetrics", "syscolors", "sysbind", "fontalias", "ctlclasses",
+KINDS = ("opcodes", "oleguids", "sysevents", "winmsgs", "dbrequests", "sysmetrics", "syscolors", "sysbind", "fontalias", "ctlclasses",
          "stockpics", "attrmaps", "trigevent", "toolbarpics", "rzkeywords", "rzopcodes",
          "rzimports", "rzmsgs", "imglayouts", "graphtypes", "graphnames")
 

@@ -2,7 +2,7 @@
 // the result stored by its size.
 #include <string.h>
 
-#include "callthunk.h"
+#include "kvplat_call.h"
 #include "oscallc.h"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // left one on the x87 stack, else the 64-bit integer in EDX:EAX; 4: EAX;
 // 2: its low 16 bits; 1 and 3: its low byte. Never more than size bytes
 // are stored (8 at most).
-void store_result(const KVCALLC_RAW& raw, void* result, int size) {
+void store_result(const KVPLAT_CALL_RAW& raw, void* result, int size) {
   if (size > 4) {
     unsigned char bytes[8];
     if (raw.has_st0) {
@@ -35,8 +35,8 @@ void store_result(const KVCALLC_RAW& raw, void* result, int size) {
 
 int KVAPI os_callc(const void* fn, const void* block, DWORD len, void* result, int result_size) {
   if (!fn) return 0;
-  KVCALLC_RAW raw;
-  int balanced = kvcallc_thunk(fn, block, (unsigned)len, &raw);
+  KVPLAT_CALL_RAW raw;
+  int balanced = kvplat_call_raw(fn, block, (unsigned)len, &raw);
   if (result && result_size > 0) store_result(raw, result, result_size);
   return balanced;
 }

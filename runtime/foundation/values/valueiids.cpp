@@ -1,9 +1,8 @@
-// The fixed identifiers of the value interfaces and the two standard ones the
-// value objects answer.
+// The fixed identifiers of the value interfaces and the standard enumerator
+// the value objects answer (IID_IUnknown is the platform's).
 #include "kvvalue.h"
 
 extern "C" {
-const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID IID_IEnumUnknown = {0x00000100, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // Value interfaces: one family, told apart by the first word.

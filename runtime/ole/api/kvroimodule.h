@@ -3,6 +3,8 @@
 #ifndef KV_KVROIMODULE_H
 #define KV_KVROIMODULE_H
 
+#include <stdint.h>
+
 #include <windef.h>
 #include <winuser.h>
 
@@ -42,12 +44,20 @@ KVEXPORT int KVAPI KVROI_TxnServerDisableCommit(void);
 /* Nonzero when an OLE object took the queued message, which is then neither
  * translated nor dispatched. */
 KVEXPORT int KVAPI FN_OlePreTranslateMessage(const MSG* msg);
-/* Waits at most 20,000 ms for the module mutex / releases it; both do nothing
- * when the mutex does not exist. */
-void KVROI_ModuleLock(void);
+/* Waits at most 20,000 ms for the module mutex (1 when held or when there
+ * is no mutex, 0 when the wait timed out) / releases it. */
+int KVROI_ModuleLock(void);
 void KVROI_ModuleUnlock(void);
 /* The thread table and its entry count (for the OLE layer). */
 KVROI_THREAD_ENTRY* KVROI_ThreadTable(int* count);
+/* Changes of the table under the module mutex: the calling thread's entry
+ * made (0, or -4003 when none can be made or the mutex was not had) or
+ * removed (0, or -4004 when it has none); the index of a free entry, the
+ * table doubled when it is full (-1 when no memory is left). */
+struct KVROIAPPLICATION;
+int32_t KVROI_ThreadTableAdd(struct KVROIAPPLICATION* app);
+int32_t KVROI_ThreadTableRemove(void);
+int32_t KVROI_ThreadTableFreeEntry(void);
 KV_END_C
 
 #endif

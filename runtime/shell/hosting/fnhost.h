@@ -26,6 +26,11 @@ struct OB_OBJECT;
 OBEXPORT struct obThis* OBAPI FN_RuntimeCreate(HINSTANCE module, const char* name, const char** libraries,
                                                uint32_t count, KVSTG_POOL* pool, int32_t machine_code,
                                                struct obThis* share, int32_t* status);
+/* The OLE layer's automation sessions and its process-wide automation
+ * runtimes made over FN_RuntimeCreate and ended with FN_RuntimeDestroy,
+ * from library attach to detach. */
+void fn_ole_runtimes_install(void);
+void fn_ole_runtimes_remove(void);
 /* The runtime ended without a close event; the pool stays the caller's. 1. */
 OBEXPORT int32_t OBAPI FN_RuntimeDestroy(struct obThis* C);
 /* The same without window layer and application object. */

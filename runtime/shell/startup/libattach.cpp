@@ -10,6 +10,7 @@
 #include "shell/api/libhooks.h"
 #include "sysfunc/api/prphooks.h"
 #include "core/api/rthooks.h"
+#include "shell/hosting/fnhost.h"
 #include "shell/objcontrols/shellstate.h"
 
 namespace {
@@ -38,6 +39,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   fn_tb_attr_install();
   prp_install_hooks();
   prp_set_window_hooks(&kPrintWindow);
+  fn_ole_runtimes_install();
   return 1;
 }
 
@@ -45,6 +47,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
 // runtime library.
 int KVAPI FN_LibDetach(int) {
   FN_RZUnbindEngine();
+  fn_ole_runtimes_remove();
   prp_set_window_hooks(nullptr);
   prp_remove_hooks();
   fn_drag_remove();

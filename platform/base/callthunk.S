@@ -1,9 +1,11 @@
-/* kvcallc_thunk: calls a function through its address with a block of raw
- * argument bytes as its stack arguments, and hands back everything a result
- * can be returned in.
+/* kvplat_call_raw: the one call thunk of the process. It calls a function
+ * through its address with a block of raw argument bytes as its stack
+ * arguments, and hands back everything a result can be returned in. The
+ * frame keeps its base pointer, with unwind information, so that a C++
+ * exception thrown by the callee passes through to the caller's handler.
  *
- *   int kvcallc_thunk(const void* fn, const void* block, unsigned len,
- *                     KVCALLC_RAW* out);            (cdecl)
+ *   int kvplat_call_raw(const void* fn, const void* block, unsigned len,
+ *                     KVPLAT_CALL_RAW* out);            (cdecl)
  *
  * The block is placed on the machine stack with its first byte at the lowest
  * address, in a region of len bytes rounded up to whole 4-byte slots (the
@@ -19,11 +21,10 @@
  * set, so the x87 stack is empty again whatever the caller asks for. */
 
         .text
-        .globl  kvcallc_thunk
-        .hidden kvcallc_thunk
-        .type   kvcallc_thunk, @function
+        .globl  kvplat_call_raw
+        .type   kvplat_call_raw, @function
         .p2align 4
-kvcallc_thunk:
+kvplat_call_raw:
         .cfi_startproc
         pushl   %ebp
         .cfi_def_cfa_offset 8
@@ -86,6 +87,6 @@ kvcallc_thunk:
         .cfi_def_cfa %esp, 4
         ret
         .cfi_endproc
-        .size   kvcallc_thunk, .-kvcallc_thunk
+        .size   kvplat_call_raw, .-kvplat_call_raw
 
         .section .note.GNU-stack, "", @progbits

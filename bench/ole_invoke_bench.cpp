@@ -1,0 +1,119 @@
+// An inbound automation call against its peers in the same run: Invoke by
+// DISPID of a script method adding two longs, on a script class served by
+// kvvm70j.dll and created through the class store, against a direct stdcall
+// call through a COM-style table of operations doing the same addition.
+// The ratio (ours / direct) is printed at the end; the goal is at most 150.
+// UNFINISHED: the direct peer is to be kvtestauto.dll's own addition and
+// the second peer CPython's ctypes call of a two-int C function in a pyhost
+// child (goal: at most 0.5 of it); both wait for tools/comtest and
+// tools/pyhost, until then the direct peer is this program's own object.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include "ole/api/kvoleserver.h"
+#include "ratio_reporter.h"
+#include "script_server.h"
+
+namespace {
+
+constexpr int kCalls = 200000;
+constexpr const char* kClsid = "{5E2D1C00-0A1B-4C2D-8E3F-405162738497}";
+
+IDispatch* g_object = nullptr;
+DISPID g_add = 0;
+
+void BM_InboundInvoke(benchmark::State& state) {
+  VARIANT args[2];
+  VARIANT result;
+  for (auto _ : state) {
+    args[0].vt = args[1].vt = VT_I4;
+    args[0].lVal = 2;
+    args[1].lVal = 3;
+    DISPPARAMS params = {args, nullptr, 2, 0};
+    result.vt = VT_EMPTY;
+    EXCEPINFO info;
+    UINT err = 0;
+    benchmark::DoNotOptimize(
+        g_object->lpVtbl->Invoke(g_object, g_add, &IID_NULL, 0, DISPATCH_METHOD, &params, &result, &info, &err));
+  }
+}
+BENCHMARK(BM_InboundInvoke)->Iterations(kCalls);
+
+// The peer: an object whose third slot adds two longs, called through its
+// table as a client calls a dual interface.
+struct Adder;
+struct AdderVtbl {
+  void* slots[3];
+  HRESULT(STDMETHODCALLTYPE* Add)(Adder* self, LONG a, LONG b, LONG* sum);
+};
+struct Adder {
+  const AdderVtbl* lpVtbl;
+};
+HRESULT STDMETHODCALLTYPE adder_add(Adder*, LONG a, LONG b, LONG* sum) {
+  *sum = a + b;
+  return S_OK;
+}
+const AdderVtbl kAdderVtbl = {{nullptr, nullptr, nullptr}, adder_add};
+
+void BM_DirectVtableCall(benchmark::State& state) {
+  Adder adder = {&kAdderVtbl};
+  Adder* volatile target = &adder;
+  LONG sum = 0;
+  for (auto _ : state) {
+    Adder* a = target;
+    benchmark::DoNotOptimize(a->lpVtbl->Add(a, 2, 3, &sum));
+  }
+}
+BENCHMARK(BM_DirectVtableCall)->Iterations(kCalls);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (getenv("KVROOT") == nullptr || *getenv("KVROOT") == '\0') {
+    static char root[] = "/tmp/kvbench_oleXXXXXX";
+    if (mkdtemp(root) != nullptr) setenv("KVROOT", root, 1);
+  }
+  const std::string lib = std::string(getenv("KVROOT")) + "/bench.kvl";
+  const std::string built = kvtest::build_script_library(lib, "n_bench", kvtest::adding_class("n_bench"));
+  if (!built.empty()) {
+    fprintf(stderr, "ole_invoke_bench: the class library could not be made: %s\n", built.c_str());
+    return 1;
+  }
+  KVROI_OLEUpdateRegistry("C:\\dev", KV_BIN_DIR, nullptr, nullptr, 0);
+  kvtest::register_script_class(kClsid, "n_bench", lib);
+  CoInitialize(nullptr);
+  CLSID clsid;
+  const std::u16string text(kClsid, kClsid + strlen(kClsid));
+  CLSIDFromString(text.c_str(), &clsid);
+  if (FAILED(CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void**)&g_object))) {
+    fprintf(stderr, "ole_invoke_bench: the script object was not created\n");
+    return 1;
+  }
+  std::u16string name = u"of_add";
+  LPOLESTR names[] = {&name[0]};
+  // The call must reach the routine, else the figure would measure a
+  // failure path.
+  VARIANT args[2], result;
+  args[0].vt = args[1].vt = VT_I4;
+  args[0].lVal = 2;
+  args[1].lVal = 3;
+  DISPPARAMS params = {args, nullptr, 2, 0};
+  EXCEPINFO info;
+  UINT err = 0;
+  if (g_object->lpVtbl->GetIDsOfNames(g_object, &IID_NULL, names, 1, 0, &g_add) != S_OK ||
+      g_object->lpVtbl->Invoke(g_object, g_add, &IID_NULL, 0, DISPATCH_METHOD, &params, &result, &info, &err) != S_OK ||
+      result.vt != VT_I4 || result.lVal != 5) {
+    fprintf(stderr, "ole_invoke_bench: the script method is not reached\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const std::string it = "/iterations:" + std::to_string(kCalls);
+  reporter.print_ratio("BM_InboundInvoke" + it, "BM_DirectVtableCall" + it);
+  fprintf(stdout, "peer CPython ctypes: skipped (tools/pyhost is not built)\n");
+  g_object->lpVtbl->Release(g_object);
+  CoUninitialize();
+  return 0;
+}

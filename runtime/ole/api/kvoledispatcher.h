@@ -1,0 +1,78 @@
+/* The automation client object behind every oleobject instance: it holds
+ * the connected server object's IUnknown and IDispatch (counted
+ * references) and lives in the calling thread's OLE pool. The instance's
+ * field KV_SYSFIELD_OMOBJECT___DISPATCHER holds it as an objhandle (flags
+ * 0x0D00). */
+#ifndef KV_KVOLEDISPATCHER_H
+#define KV_KVOLEDISPATCHER_H
+
+#include <stdint.h>
+
+#include <oleauto.h>
+
+#include "kvapi.h"
+#include "kvobinst.h"
+#include "kvstg.h"
+
+struct obThis;
+struct KVOLECONTROL;
+
+KV_BEGIN_C
+
+enum KVOLE_DISPATCHER_STATE {
+  KVOLE_DISPATCHER_NEW = 0,
+  KVOLE_DISPATCHER_DISCONNECTED = 1,
+  KVOLE_DISPATCHER_READY = 2,
+  KVOLE_DISPATCHER_DESTROYING = 3
+};
+
+#define KVOLE_NO_ROUTINE 65535u
+
+typedef struct KvOleDispatcher {
+  KVSTG_POOL* pool;
+  KVSTG_SUBPOOL* sub;
+  int32_t refs;
+  struct KVOLECONTROL* owner; /* the OLE control whose object property this is, or null */
+  struct obThis* session;
+  OB_OBJECT* object;          /* the script object, null through the C interface */
+  uint32_t externalexception_id;
+  uint32_t error_id;
+  int32_t state;              /* KVOLE_DISPATCHER_STATE */
+  IUnknown* unknown;
+  IDispatch* dispatch;
+  uint32_t lcid;
+  struct KVOLE_NAME* names;    /* DISPIDs looked up, per kind of access */
+  struct KVOLE_HANDED* handed; /* raw pointers handed out and not yet taken back */
+} KvOleDispatcher;
+
+/* A new client object in the thread's OLE pool for the session and script
+ * object (either may be null): 0 with *out, -4004 without the thread's OLE
+ * state, -6096 when no memory is left. */
+int32_t KvOleCreateDispatcher(struct obThis* session, OB_OBJECT* object, KvOleDispatcher** out);
+/* Takes one reference; at none the object disconnects and is freed. */
+void KvOleDispatcher_Release(KvOleDispatcher* dispatcher);
+/* Connects the interface (a reference of its own, the live-object count
+ * raised); a previous one is released first. 0, or -6111 (disconnected)
+ * when it does not answer IUnknown. */
+int32_t KvOleDispatcher_AttachDispatch(KvOleDispatcher* dispatcher, IDispatch* dispatch);
+/* Releases the server object (the live-object count lowered when it held
+ * an IDispatch); 0. */
+int32_t KvOleDispatcher_Disconnect(KvOleDispatcher* dispatcher);
+/* The server object's IUnknown handed out with a reference of its own (0,
+ * or -6195 when there is none), and taken back: only a pointer this object
+ * handed out and still owes is released (0; 0 for null; -1 for any other
+ * value). The list is freed with the object. */
+int32_t KvOleDispatcher_GetNativePointer(KvOleDispatcher* dispatcher, IUnknown** out);
+int32_t KvOleDispatcher_ReleaseNativePointer(KvOleDispatcher* dispatcher, IUnknown* pointer);
+void KVOLE_FreeHanded(KvOleDispatcher* dispatcher);
+
+/* The client object in an instance's field 1, or null. */
+KvOleDispatcher* KVOLE_ObInstDispatcher(struct obThis* rt, OB_OBJECT* inst);
+
+/* The exported form of AttachDispatch: 0, or -4072 packed without a client
+ * object. */
+KVEXPORT int32_t KVAPI KVROI_DispatcherAssign(KvOleDispatcher* dispatcher, IDispatch* dispatch);
+
+KV_END_C
+
+#endif

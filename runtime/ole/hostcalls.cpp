@@ -1,0 +1,134 @@
+// The host interface of the OLE layer: what a program that embeds a
+// runtime calls to run scripts with automation arguments and to set the
+// runtime's error hook and protected session.
+// UNFINISHED: KVOLE_InvokeKVTimer and KVOLE_ObGlobalRefInLib wait for the
+// global-name resolution of the object manager's development services
+// (ob_global_reference, ob_global_reference_in_lib; issue 89).
+#include <string.h>
+
+#include <vector>
+
+#include "core/api/obthis.h"
+#include "core/api/obref.h"
+#include "core/api/rtexec.h"
+#include "kvroi.h"
+#include "ole/api/kvoledispatcher.h"
+#include "ole/api/kvolehost.h"
+#include "ole/api/kvolevariant.h"
+#include "ole/api/kvroiapp.h"
+#include "ole/server_local.h"
+
+namespace {
+
+// The protected session's word, as the functions that refuse test it.
+constexpr int32_t kProtectedSession = -97;
+
+void raise_depth(obThis* rt) {
+  if (++rt->call_depth == 0) ob_run_garbage_collection(rt, 0);
+}
+void lower_depth(obThis* rt) {
+  if (--rt->call_depth == 0) ob_run_garbage_collection(rt, 0);
+}
+
+}  // namespace
+
+HRESULT KVAPI KVOLE_InvokeKVFunction(obThis* rt, OB_OBJECT* object, uint32_t, int32_t event, const OLECHAR* name,
+                                     uint32_t count, VARIANT* args, VARIANT* result) {
+  if (rt == nullptr || name == nullptr) return DISP_E_EXCEPTION;
+  SAFEARRAY* array = nullptr;
+  LONG lower = 0;
+  if (count != 0) {
+    if (args == nullptr || args->vt != (VT_ARRAY | VT_VARIANT) || args->parray == nullptr) return DISP_E_EXCEPTION;
+    array = args->parray;
+    int32_t elements = 0;
+    if (SafeArrayGetDim(array) != 1 || KVOLE_SafeArrayCount(array, &elements) != 1 || (uint32_t)elements < count ||
+        FAILED(SafeArrayGetLBound(array, 1, &lower)))
+      return DISP_E_EXCEPTION;
+  }
+  const int size = WideCharToMultiByte(932, 0, name, -1, nullptr, 0, nullptr, nullptr);
+  std::string routine((size_t)(size > 0 ? size - 1 : 0), '\0');
+  if (size > 1) WideCharToMultiByte(932, 0, name, -1, &routine[0], size, nullptr, nullptr);
+  std::vector<OT_DATA_NODE> items(count, OT_DATA_NODE{0, OT_FLAG_NULL, 0});
+  std::vector<VARIANT> elements(count);
+  uint32_t converted = 0;
+  bool ok = true;
+  for (; ok && converted < count; ++converted) {
+    VARIANT& element = elements[converted];
+    VariantInit(&element);
+    LONG index = lower + (LONG)converted;
+    // UNFINISHED: an element that is not by reference should go as a
+    // reference too, so that a changed argument comes back into the array;
+    // the argument matching of rtRoutineExecByName refuses a reference
+    // packet for a parameter taken by value, so such elements go by value
+    // (and come back as they were) until the matching takes one.
+    ok = SUCCEEDED(SafeArrayGetElement(array, &index, &element)) &&
+         KVOLE_VariantToObData(rt, &element, &items[converted], 0) == 0;
+  }
+  int32_t ran = RT_EXEC_FAILED;
+  if (ok) {
+    raise_depth(rt);
+    ran = rtRoutineExecByName(rt, routine.c_str(), 0, object, RT_MODE_OBJECT, 0, items.data(), count,
+                              event ? RT_KIND_EVENT : RT_KIND_FUNCTION, 1);
+    lower_depth(rt);
+    if (ran == RT_EXEC_RAN && result != nullptr) {
+      OT_STACK_NODE* ret = rtReturnValGet(rt);
+      VariantInit(result);
+      if (ret != nullptr) KVOLE_ObDataToVariant(rt, &ret->item, result, nullptr);
+    }
+    rtReturnValFree(rt);
+  }
+  // Every argument goes back into its element, changed or not.
+  for (uint32_t i = 0; i < converted; ++i) {
+    if (ok) {
+      // Written through a reference to a fresh VARIANT, which takes the
+      // value's own type.
+      VARIANT value, through;
+      VariantInit(&value);
+      VariantInit(&through);
+      through.vt = VT_VARIANT | VT_BYREF;
+      through.pvarVal = &value;
+      if ((items[i].flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK) {
+        KVOLE_CopyBackByRefArgument(rt, &through, &items[i], nullptr);
+        LONG index = lower + (LONG)i;
+        SafeArrayPutElement(array, &index, &value);
+        VariantClear(&value);
+      } else {
+        rtDataFree(rt, &items[i]);
+      }
+    } else {
+      KVOLE_CleanUpOLEToKVCallArgument(rt, &elements[i], &items[i], nullptr);
+    }
+    VariantClear(&elements[i]);
+  }
+  return ok && ran == RT_EXEC_RAN ? S_OK : DISP_E_EXCEPTION;
+}
+
+KVOLE_ERROR_HOOK KVAPI KVOLE_AccessErrCallBack(obThis* rt, KVOLE_ERROR_HOOK hook, int32_t set) {
+  if (rt == nullptr) return nullptr;
+  if (!set) return rt->error_hook;
+  rt->error_hook = hook;
+  return nullptr;
+}
+
+int32_t KVAPI KVOLE_SetSecureMode(obThis* rt, int32_t on) {
+  if (rt == nullptr) return 0;
+  rt->protected_session = on ? kProtectedSession : 0;
+  return rt->protected_session;
+}
+
+HRESULT KVAPI KVOLE_CreateHostObject(obThis* rt, OB_OBJECT** out, IDispatch* dispatch) {
+  if (out == nullptr) return E_FAIL;
+  *out = nullptr;
+  void* made = nullptr;
+  if (rt == nullptr || dispatch == nullptr || !rt_create_obinst(rt, "oleObject", &made) || made == nullptr)
+    return E_FAIL;
+  auto* inst = (OB_OBJECT*)made;
+  KvOleDispatcher* dispatcher = KVOLE_ObInstDispatcher(rt, inst);
+  if (dispatcher == nullptr || KvOleDispatcher_AttachDispatch(dispatcher, dispatch) != 0) {
+    ob_destroy_obinst(rt, inst);
+    return E_FAIL;
+  }
+  KVROI_IncrementObjectCount();
+  *out = inst;
+  return S_OK;
+}

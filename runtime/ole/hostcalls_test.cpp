@@ -1,0 +1,132 @@
+// The host calls of an embedded runtime: a script function run with the
+// elements of an automation argument array, which come back changed; the
+// error hook and the protected session switched by the host.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include "core/api/obinst.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/rtexec.h"
+#include "ob_session.h"
+#include "ole/api/kvolehost.h"
+#include "script_server.h"
+#include "rtthread.h"
+
+namespace {
+
+const std::string kMembers =
+    "  function long of_seven()\n"
+    "    push_const_long 7\n"
+    "    return 1, 0\n"
+    "  end\n";
+
+class HostCalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string lib = std::string(getenv("KVROOT")) + "/host.kvl";
+    ASSERT_EQ(kvtest::build_script_library(lib, "n_host", kvtest::adding_class("n_host", kMembers)), "");
+    session_ = std::make_unique<obtest::Session>(KV_BIN_DIR "/kvvm70j.dll");
+    ctx_ = session_->ctx();
+    const char* libraries[] = {lib.c_str()};
+    ASSERT_EQ(ob_set_liblist(ctx_, libraries, 1), 1);
+    ASSERT_EQ(ob_open_system_type_group(ctx_), 1);
+    ctx_->appl_library = kvstg_strdup(session_->pool(), lib.c_str(), nullptr);
+    void* made = nullptr;
+    ASSERT_EQ(rt_create_obinst(ctx_, "n_host", &made), 1);
+    rt_move_thread(ctx_);  // the host's runtime is its thread's
+    object_ = (OB_OBJECT*)made;
+  }
+  void TearDown() override {
+    if (object_ != nullptr) ob_destroy_obinst(ctx_, object_);
+    rt_clear_thread();
+  }
+  // A VT_ARRAY|VT_VARIANT of longs.
+  static VARIANT long_array(std::initializer_list<LONG> values) {
+    SAFEARRAYBOUND bound = {(ULONG)values.size(), 0};
+    SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 1, &bound);
+    LONG i = 0;
+    for (LONG v : values) {
+      VARIANT x;
+      VariantInit(&x);
+      x.vt = VT_I4;
+      x.lVal = v;
+      SafeArrayPutElement(array, &i, &x);
+      ++i;
+    }
+    VARIANT out;
+    VariantInit(&out);
+    out.vt = VT_ARRAY | VT_VARIANT;
+    out.parray = array;
+    return out;
+  }
+  static LONG element(VARIANT* args, LONG i) {
+    VARIANT x;
+    VariantInit(&x);
+    EXPECT_EQ(SafeArrayGetElement(args->parray, &i, &x), S_OK);
+    EXPECT_EQ(x.vt, VT_I4);
+    return x.lVal;
+  }
+  std::unique_ptr<obtest::Session> session_;
+  obThis* ctx_ = nullptr;
+  OB_OBJECT* object_ = nullptr;
+};
+
+TEST_F(HostCalls, AFunctionRunsWithTheArraysElements) {
+  VARIANT args = long_array({2, 40});
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(KVOLE_InvokeKVFunction(ctx_, object_, 0, 0, u"of_add", 2, &args, &result), S_OK);
+  EXPECT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, 42);
+  // The elements go back as they were.
+  EXPECT_EQ(element(&args, 0), 2);
+  EXPECT_EQ(element(&args, 1), 40);
+  VariantClear(&args);
+}
+
+TEST_F(HostCalls, NoArgumentsLeavesTheArrayUnread) {
+  VARIANT nothing;
+  VariantInit(&nothing);
+  nothing.vt = VT_I4;  // not an array: not looked at without arguments
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(KVOLE_InvokeKVFunction(ctx_, object_, 0, 0, u"of_seven", 0, &nothing, &result), S_OK);
+  EXPECT_EQ(result.lVal, 7);
+}
+
+TEST_F(HostCalls, WhatCannotRunAnswersAnException) {
+  VARIANT args = long_array({1});
+  VARIANT not_array;
+  VariantInit(&not_array);
+  not_array.vt = VT_I4;
+  VARIANT result;
+  VariantInit(&result);
+  // More arguments than elements, no array, no such routine.
+  EXPECT_EQ(KVOLE_InvokeKVFunction(ctx_, object_, 0, 0, u"of_add", 2, &args, &result), DISP_E_EXCEPTION);
+  EXPECT_EQ(KVOLE_InvokeKVFunction(ctx_, object_, 0, 0, u"of_add", 1, &not_array, &result), DISP_E_EXCEPTION);
+  EXPECT_EQ(KVOLE_InvokeKVFunction(ctx_, object_, 0, 0, u"of_none", 1, &args, &result), DISP_E_EXCEPTION);
+  EXPECT_EQ(element(&args, 0), 1);
+  VariantClear(&args);
+}
+
+void KVAPI some_hook(RT_ERROR_STRUCT*, int32_t* show, int32_t*) { *show = 0; }
+
+TEST_F(HostCalls, TheHostSetsTheErrorHookAndTheProtectedSession) {
+  EXPECT_EQ(KVOLE_AccessErrCallBack(ctx_, some_hook, 1), nullptr);
+  EXPECT_EQ(KVOLE_AccessErrCallBack(ctx_, nullptr, 0), &some_hook);
+  EXPECT_EQ(KVOLE_AccessErrCallBack(nullptr, some_hook, 0), nullptr);
+  KVOLE_AccessErrCallBack(ctx_, nullptr, 1);
+  EXPECT_EQ(KVOLE_SetSecureMode(ctx_, 1), -97);
+  EXPECT_EQ(ctx_->protected_session, -97);
+  EXPECT_EQ(KVOLE_SetSecureMode(ctx_, 0), 0);
+  EXPECT_EQ(ctx_->protected_session, 0);
+  EXPECT_EQ(KVOLE_SetSecureMode(nullptr, 1), 0);
+}
+
+}  // namespace

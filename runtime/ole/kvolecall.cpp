@@ -1,0 +1,302 @@
+// Member access through IDispatch: the DISPID of a name (cached per kind of
+// access, the locale falling back to 2048, 0 and English once), the
+// arguments converted in reverse order, the retry order of a method call,
+// by-reference write-back and the result.
+// UNFINISHED: typed parameters from the server's type information, the
+// externalexception event, and the reconnection of an OLE control's object
+// come with the parameter descriptions, the error events and OLE controls;
+// until then arguments go untyped and an automation exception fails the
+// access.
+#include <string.h>
+
+#include "ole/api/kvolecall.h"
+#include "ole/api/kvroiapp.h"
+#include "ole/api/kvolevariant.h"
+#include "core/api/otarglist.h"
+#include "kvsysclass.h"
+
+namespace {
+
+constexpr WORD kPutRef = 0x8;  // DISPATCH_PROPERTYPUTREF
+constexpr WORD kWordRetryCode = 5007;
+
+constexpr LCID kFallbackLocales[] = {2048u, 0u, 9u};
+
+}  // namespace
+
+// One cached name of a client object: the kind of access, the DISPID, the
+// name.
+struct KVOLE_NAME {
+  KVOLE_NAME* next;
+  int kind;
+  DISPID id;
+  char name[1];
+};
+
+void KVOLE_FreeNames(KvOleDispatcher* d) {
+  for (KVOLE_NAME* e = d->names; e != nullptr;) {
+    KVOLE_NAME* next = e->next;
+    kvstg_fee(d->pool, e);
+    e = next;
+  }
+  d->names = nullptr;
+}
+
+namespace {
+
+HRESULT ids_of_names(KvOleDispatcher* d, BSTR wide, DISPID* id) {
+  HRESULT hr = d->dispatch->lpVtbl->GetIDsOfNames(d->dispatch, &IID_NULL, &wide, 1, d->lcid, id);
+  if (SUCCEEDED(hr)) return hr;
+  for (LCID fallback : kFallbackLocales) {
+    if (fallback == d->lcid) continue;
+    hr = d->dispatch->lpVtbl->GetIDsOfNames(d->dispatch, &IID_NULL, &wide, 1, fallback, id);
+    if (SUCCEEDED(hr)) {
+      d->lcid = fallback;
+      return hr;
+    }
+  }
+  return hr;
+}
+
+HRESULT lookup(KvOleDispatcher* d, int kind, const char* name, DISPID* id) {
+  for (KVOLE_NAME* e = d->names; e != nullptr; e = e->next)
+    if (e->kind == kind && strcmp(e->name, name) == 0) {
+      *id = e->id;
+      return S_OK;
+    }
+  BSTR wide = KVOLE_TextToBstr(name);
+  if (wide == nullptr) return E_OUTOFMEMORY;
+  const HRESULT hr = ids_of_names(d, wide, id);
+  SysFreeString(wide);
+  if (SUCCEEDED(hr)) {
+    auto* e = static_cast<KVOLE_NAME*>(kvstg_alc(d->pool, static_cast<DWORD>(sizeof(KVOLE_NAME) + strlen(name)), d->sub));
+    if (e != nullptr) {
+      e->kind = kind;
+      e->id = *id;
+      strcpy(e->name, name);
+      e->next = d->names;
+      d->names = e;
+    }
+  }
+  return hr;
+}
+
+// IDispatch::Invoke with a C++ exception of an in-process server taken as
+// an automation exception of no texts.
+HRESULT invoke(KvOleDispatcher* d, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info) {
+  UINT arg_error = 0;
+  memset(info, 0, sizeof *info);
+  try {
+    return d->dispatch->lpVtbl->Invoke(d->dispatch, id, &IID_NULL, d->lcid, flags, params, result, info, &arg_error);
+  } catch (...) {
+    memset(info, 0, sizeof *info);
+    info->wCode = 0xFFFF;
+    info->scode = static_cast<SCODE>(0x8000FFFF);
+    return DISP_E_EXCEPTION;
+  }
+}
+
+void clear_info(EXCEPINFO* info) {
+  SysFreeString(info->bstrSource);
+  SysFreeString(info->bstrDescription);
+  SysFreeString(info->bstrHelpFile);
+  memset(info, 0, sizeof *info);
+}
+
+bool connected(const KvOleDispatcher* d) { return d->unknown != nullptr && d->dispatch != nullptr; }
+
+// The subscripts as VT_I4 arguments behind the first slots, last first.
+void put_subscripts(const KVOLE_CALL* call, VARIANT* into) {
+  for (uint32_t i = 0; i < call->subscript_count; ++i) {
+    VariantInit(&into[i]);
+    into[i].vt = VT_I4;
+    into[i].lVal = call->subscripts[call->subscript_count - 1 - i];
+  }
+}
+
+bool is_statement_marker(const OT_DATA_NODE& item) { return item.type == KV_SYSENUM_OLEFUNCTIONCALLTYPE; }
+
+bool source_is_word(const EXCEPINFO& info) {
+  static const char16_t kWord[] = u"Microsoft Word";
+  const BSTR source = info.bstrSource;
+  if (source == nullptr || SysStringLen(source) != 14) return false;
+  for (int i = 0; i < 14; ++i) {
+    char16_t a = source[i], b = kWord[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char16_t>(a + 32);
+    if (b >= 'A' && b <= 'Z') b = static_cast<char16_t>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t KvOleDispatcher_GetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) {
+  if (call == nullptr) return KVOLE_E_CALL_NOBLOCK;
+  if (!connected(d)) return KVOLE_E_CALL_NOTCONNECTED;
+  if (call->name == nullptr) return KVOLE_E_GET_NONAME;
+  DISPID id = DISPID_UNKNOWN;
+  const HRESULT found = lookup(d, KVOLE_ACCESS_GET, call->name, &id);
+  if (FAILED(found) && found != static_cast<HRESULT>(0x8002801D)) return KVOLE_E_GET_UNKNOWN;
+  VARIANT subscripts[64];
+  if (call->subscript_count > 64) return KVOLE_E_GET_SUBSCRIPTS;
+  put_subscripts(call, subscripts);
+  DISPPARAMS params{subscripts, nullptr, call->subscript_count, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXCEPINFO info;
+  const HRESULT hr = invoke(d, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result, &info);
+  clear_info(&info);
+  if (FAILED(hr)) {
+    VariantClear(&result);
+    return hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL ? KVOLE_E_GET_SUBSCRIPTS : KVOLE_E_GET_FAILED;
+  }
+  const int32_t code = KVOLE_SetReturnFromVariant(d->session, &result, d->object);
+  VariantClear(&result);
+  return code;
+}
+
+int32_t KvOleDispatcher_SetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) {
+  if (call == nullptr) return KVOLE_E_CALL_NOBLOCK;
+  if (!connected(d)) return KVOLE_E_CALL_NOTCONNECTED;
+  if (call->name == nullptr) return KVOLE_E_PUT_NONAME;
+  if (call->arg_count < 1 || call->subscript_count > 63) return KVOLE_E_PUT_SUBSCRIPTS;
+  DISPID id = DISPID_UNKNOWN;
+  if (FAILED(lookup(d, KVOLE_ACCESS_PUT, call->name, &id))) return KVOLE_E_PUT_UNKNOWN;
+  VARIANT args[64];
+  const int32_t converted = KVOLE_ObDataToVariant(d->session, &call->args[0], &args[0], nullptr);
+  if (converted != 0) return converted;
+  args[0].vt &= ~VT_BYREF;
+  put_subscripts(call, args + 1);
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{args, &named, call->subscript_count + 1, 1};
+  EXCEPINFO info;
+  // An object goes by reference first.
+  WORD flags = args[0].vt == VT_DISPATCH ? kPutRef : static_cast<WORD>(DISPATCH_PROPERTYPUT);
+  HRESULT hr = invoke(d, id, flags, &params, nullptr, &info);
+  clear_info(&info);
+  if (FAILED(hr) && flags == kPutRef) {
+    hr = invoke(d, id, DISPATCH_PROPERTYPUT, &params, nullptr, &info);
+    clear_info(&info);
+  }
+  VariantClear(&args[0]);
+  if (SUCCEEDED(hr)) {
+    ot_no_return_val(d->session);
+    return 0;
+  }
+  if (hr == DISP_E_TYPEMISMATCH || hr == DISP_E_BADVARTYPE || hr == DISP_E_OVERFLOW) return KVOLE_E_PUT_TYPE;
+  if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL) return KVOLE_E_PUT_SUBSCRIPTS;
+  return KVOLE_E_PUT_FAILED;
+}
+
+int32_t KvOleDispatcher_CallMethod(KvOleDispatcher* d, const KVOLE_CALL* call) {
+  if (call == nullptr) return KVOLE_E_CALL_NOBLOCK;
+  if (!connected(d)) return KVOLE_E_CALL_NOTCONNECTED;
+  if (call->name == nullptr) return KVOLE_E_CALL_NONAME;
+  DISPID id = DISPID_UNKNOWN;
+  if (FAILED(lookup(d, KVOLE_ACCESS_CALL, call->name, &id))) return KVOLE_E_CALL_UNKNOWN;
+  // asstatement markers are not passed: the call then asks for no result.
+  uint32_t markers = 0;
+  for (uint32_t i = 0; i < call->arg_count; ++i) markers += is_statement_marker(call->args[i]);
+  bool statement = markers > 0;
+  const uint32_t passed = call->arg_count - markers;
+  void* block = nullptr;
+  if (passed > 0) KVROI_Alloc(&block, passed * 2 * sizeof(VARIANT), "arguments of a method call");
+  if (passed > 0 && block == nullptr) return KVOLE_E_CALL_ARGUMENT;
+  auto* args = static_cast<VARIANT*>(block);
+  VARIANT* shadows = args + passed;
+  int32_t code = 0;
+  uint32_t k = 0;
+  for (uint32_t i = 0; i < call->arg_count && code == 0; ++i) {
+    if (is_statement_marker(call->args[i])) continue;
+    // The first script argument is the last entry.
+    VARIANT& arg = args[passed - 1 - k];
+    VARIANT& shadow = shadows[passed - 1 - k];
+    ++k;
+    code = KVOLE_ObDataToVariant(d->session, &call->args[i], &shadow, nullptr);
+    if (code != 0) break;
+    if (shadow.vt & VT_BYREF) {
+      // The value moves into the shadow; the argument points at it.
+      shadow.vt &= ~VT_BYREF;
+      VariantInit(&arg);
+      arg.vt = VT_VARIANT | VT_BYREF;
+      arg.pvarVal = &shadow;
+    } else {
+      arg = shadow;
+      VariantInit(&shadow);
+    }
+  }
+  if (code != 0) {
+    for (uint32_t i = 0; i < passed * 2; ++i) VariantClear(&args[i]);
+    KVROI_Free(&block);
+    return KVOLE_E_CALL_ARGUMENT;
+  }
+  DISPPARAMS params{args, nullptr, passed, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXCEPINFO info;
+  HRESULT hr = invoke(d, id, DISPATCH_METHOD, &params, statement ? nullptr : &result, &info);
+  if (hr == DISP_E_EXCEPTION && !statement && info.wCode == kWordRetryCode && source_is_word(info)) {
+    // That server's methods refuse a result request with this exception.
+    clear_info(&info);
+    statement = true;
+    hr = invoke(d, id, DISPATCH_METHOD, &params, nullptr, &info);
+  }
+  if (FAILED(hr) && hr != DISP_E_EXCEPTION) {
+    if (!statement) {
+      clear_info(&info);
+      hr = invoke(d, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result, &info);
+    }
+    if (FAILED(hr) && hr != DISP_E_EXCEPTION) {
+      clear_info(&info);
+      DISPID named = DISPID_PROPERTYPUT;
+      DISPPARAMS put{args, &named, passed, 1};
+      hr = invoke(d, id, DISPATCH_PROPERTYPUT, &put, nullptr, &info);
+    }
+  }
+  clear_info(&info);
+  // By-reference arguments take back what the server wrote.
+  k = 0;
+  for (uint32_t i = 0; i < call->arg_count; ++i) {
+    if (is_statement_marker(call->args[i])) continue;
+    VARIANT& arg = args[passed - 1 - k];
+    VARIANT& shadow = shadows[passed - 1 - k];
+    ++k;
+    if (SUCCEEDED(hr) && arg.vt == (VT_VARIANT | VT_BYREF))
+      KVOLE_CopyBackOutArgument(d->session, &shadow, &call->args[i]);
+    VariantClear(&shadow);
+    if (arg.vt != (VT_VARIANT | VT_BYREF)) VariantClear(&arg);
+  }
+  KVROI_Free(&block);
+  if (FAILED(hr)) {
+    VariantClear(&result);
+    if (hr == DISP_E_TYPEMISMATCH || hr == DISP_E_BADVARTYPE || hr == DISP_E_OVERFLOW) return KVOLE_E_CALL_TYPE;
+    if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL) return KVOLE_E_CALL_COUNT;
+    return KVOLE_E_CALL_FAILED;
+  }
+  if (statement) {
+    const OT_DATA_NODE zero{0, KVOLE_FLAGS_U16, OT_INTEGER};
+    ot_set_return_val(d->session, &zero);
+    return 0;
+  }
+  code = KVOLE_SetReturnFromVariant(d->session, &result, d->object);
+  VariantClear(&result);
+  return code;
+}
+
+int32_t KVOLE_AccessError(KVOLE_ACCESS access, int32_t internal) {
+  switch (access) {
+    case KVOLE_ACCESS_GET:
+      return internal == KVOLE_E_GET_SUBSCRIPTS ? 20538 : internal == KVOLE_E_GET_UNKNOWN ? 20536 : 20539;
+    case KVOLE_ACCESS_PUT:
+      return internal == KVOLE_E_PUT_TYPE         ? 20537
+             : internal == KVOLE_E_PUT_SUBSCRIPTS ? 20538
+             : internal == KVOLE_E_PUT_UNKNOWN    ? 20536
+                                                  : 20539;
+    default:
+      return internal == KVOLE_E_CALL_TYPE      ? 20533
+             : internal == KVOLE_E_CALL_COUNT   ? 20534
+             : internal == KVOLE_E_CALL_UNKNOWN ? 20532
+                                                : 20535;
+  }
+}

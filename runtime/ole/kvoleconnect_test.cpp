@@ -1,0 +1,265 @@
+// Connecting a client object: by ProgID, braced CLSID and "clsid:" text,
+// to the running object, by file and display name, on other machines, and
+// the codes each connect method returns.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include <comclass.h>
+#include <moniker.h>
+#include <ole2.h>
+#include <winreg.h>
+
+#include "ole/api/kvoleconnect.h"
+#include "ole/api/kvroiapp.h"
+#include "kvroi.h"
+
+namespace {
+
+// {5A0E1C33-2B71-4E0B-A8D2-6B1F0C9E7701}
+const CLSID kClass = {0x5A0E1C33, 0x2B71, 0x4E0B, {0xA8, 0xD2, 0x6B, 0x1F, 0x0C, 0x9E, 0x77, 0x01}};
+const char kClassText[] = "{5A0E1C33-2B71-4E0B-A8D2-6B1F0C9E7701}";
+
+// A server object: IDispatch (unless told not to), IPersistFile when
+// asked for, counted.
+struct Server {
+  IDispatch dispatch;
+  IPersistFile file;
+  ULONG refs = 1;
+  bool has_dispatch = true;
+  bool has_file = false;
+  char16_t loaded[64] = {};
+};
+Server* of(IDispatch* d) { return reinterpret_cast<Server*>(d); }
+Server* of(IPersistFile* f) { return reinterpret_cast<Server*>(reinterpret_cast<char*>(f) - offsetof(Server, file)); }
+
+HRESULT STDMETHODCALLTYPE query(IDispatch* self, const IID* iid, void** out) {
+  Server* s = of(self);
+  *out = nullptr;
+  if (IsEqualGUID(iid, &IID_IUnknown) || (s->has_dispatch && IsEqualGUID(iid, &IID_IDispatch)))
+    *out = &s->dispatch;
+  else if (s->has_file && IsEqualGUID(iid, &IID_IPersistFile))
+    *out = &s->file;
+  if (*out == nullptr) return E_NOINTERFACE;
+  ++s->refs;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE add_ref(IDispatch* self) { return ++of(self)->refs; }
+ULONG STDMETHODCALLTYPE release(IDispatch* self) { return --of(self)->refs; }
+HRESULT STDMETHODCALLTYPE no_call() { return E_NOTIMPL; }
+
+const IDispatchVtbl* dispatch_table() {
+  static IDispatchVtbl t = [] {
+    IDispatchVtbl v{};
+    v.QueryInterface = query;
+    v.AddRef = add_ref;
+    v.Release = release;
+    v.GetTypeInfoCount = reinterpret_cast<decltype(v.GetTypeInfoCount)>(reinterpret_cast<void*>(no_call));
+    v.GetTypeInfo = reinterpret_cast<decltype(v.GetTypeInfo)>(reinterpret_cast<void*>(no_call));
+    v.GetIDsOfNames = reinterpret_cast<decltype(v.GetIDsOfNames)>(reinterpret_cast<void*>(no_call));
+    v.Invoke = reinterpret_cast<decltype(v.Invoke)>(reinterpret_cast<void*>(no_call));
+    return v;
+  }();
+  return &t;
+}
+HRESULT STDMETHODCALLTYPE file_query(IPersistFile* self, const IID* iid, void** out) {
+  return query(&of(self)->dispatch, iid, out);
+}
+ULONG STDMETHODCALLTYPE file_add_ref(IPersistFile* self) { return ++of(self)->refs; }
+ULONG STDMETHODCALLTYPE file_release(IPersistFile* self) { return --of(self)->refs; }
+HRESULT STDMETHODCALLTYPE file_load(IPersistFile* self, LPCOLESTR name, DWORD) {
+  size_t n = 0;
+  while (name[n] && n + 1 < 64) ++n;
+  memcpy(of(self)->loaded, name, n * sizeof(char16_t));
+  return S_OK;
+}
+const IPersistFileVtbl* file_table() {
+  static IPersistFileVtbl t = [] {
+    IPersistFileVtbl v{};
+    v.QueryInterface = file_query;
+    v.AddRef = file_add_ref;
+    v.Release = file_release;
+    v.Load = file_load;
+    return v;
+  }();
+  return &t;
+}
+
+// The class object hands out the one server (or fails when told to).
+struct Factory {
+  IClassFactory factory;
+  Server* server;
+  HRESULT answer = S_OK;
+};
+HRESULT STDMETHODCALLTYPE factory_query(IClassFactory* self, const IID* iid, void** out) {
+  *out = self;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE factory_count(IClassFactory*) { return 1; }
+HRESULT STDMETHODCALLTYPE factory_create(IClassFactory* self, IUnknown*, const IID* iid, void** out) {
+  auto* f = reinterpret_cast<Factory*>(self);
+  if (FAILED(f->answer)) return f->answer;
+  return query(&f->server->dispatch, iid, out);
+}
+HRESULT STDMETHODCALLTYPE factory_lock(IClassFactory*, BOOL) { return S_OK; }
+const IClassFactoryVtbl kFactoryTable = {factory_query, factory_count, factory_count, factory_create, factory_lock};
+
+class OleConnectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, KVROI_Init());
+    server_.dispatch.lpVtbl = dispatch_table();
+    server_.file.lpVtbl = file_table();
+    factory_.factory.lpVtbl = &kFactoryTable;
+    factory_.server = &server_;
+    ASSERT_EQ(S_OK, CoRegisterClassObject(&kClass, reinterpret_cast<IUnknown*>(&factory_.factory),
+                                          CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_));
+    // The ProgID names the class in the registry.
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CLASSES_ROOT, "Kv.TestServer\\CLSID", REG_SZ, kClassText,
+                                          sizeof kClassText - 1));
+    ASSERT_EQ(0, KvOleCreateDispatcher(nullptr, nullptr, &d_));
+  }
+  void TearDown() override {
+    KvOleDispatcher_Release(d_);
+    CoRevokeClassObject(cookie_);
+    kvcom_test_host_answer(nullptr, S_OK);
+    EXPECT_EQ(1u, server_.refs) << "every reference the client took is given back";
+    EXPECT_EQ(0, KVROI_Term());
+  }
+  int32_t connect(KVOLE_CONNECT_KIND kind, const char* cls, const char* file = nullptr, const char* host = nullptr) {
+    const KVOLE_CONNECT_ARGS args{cls, file, host};
+    switch (kind) {
+      case KVOLE_CONNECT_NEW: return KvOleDispatcher_OpenNew(d_, &args);
+      case KVOLE_CONNECT_OPEN: return KvOleDispatcher_Open(d_, &args);
+      case KVOLE_CONNECT_NEW_REMOTE: return KvOleDispatcher_OpenNewRemote(d_, &args);
+      default: return KvOleDispatcher_OpenRemote(d_, &args);
+    }
+  }
+  bool connected() const { return d_->dispatch == &server_.dispatch && d_->state == KVOLE_DISPATCHER_READY; }
+
+  Server server_;
+  Factory factory_;
+  DWORD cookie_ = 0;
+  KvOleDispatcher* d_ = nullptr;
+};
+
+TEST_F(OleConnectTest, ANewObjectByEveryFormOfClassName) {
+  for (const char* name : {"Kv.TestServer", kClassText, "clsid:5A0E1C33-2B71-4E0B-A8D2-6B1F0C9E7701",
+                           "CLSID:5A0E1C33-2B71-4E0B-A8D2-6B1F0C9E7701"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(0, connect(KVOLE_CONNECT_NEW, name));
+    EXPECT_TRUE(connected());
+    // One live object however often it is connected: the old one goes first.
+    EXPECT_EQ(1, KVROI_GetActiveObjectCount());
+  }
+  EXPECT_EQ(0, KvOleDispatcher_Disconnect(d_));
+  EXPECT_EQ(0, KVROI_GetActiveObjectCount());
+  EXPECT_EQ(KVOLE_DISPATCHER_DISCONNECTED, d_->state);
+}
+
+TEST_F(OleConnectTest, FailuresOfANewObject) {
+  EXPECT_EQ(KVOLE_E_CONNECT_NOCLASS, connect(KVOLE_CONNECT_NEW, "No.SuchServer"));
+  EXPECT_EQ(KVOLE_E_CONNECT_NOCLASS, connect(KVOLE_CONNECT_NEW, ""));
+  // A failure before the old connection is dropped keeps it.
+  ASSERT_EQ(0, connect(KVOLE_CONNECT_NEW, "Kv.TestServer"));
+  EXPECT_EQ(KVOLE_E_CONNECT_NOCLASS, connect(KVOLE_CONNECT_NEW, "No.SuchServer"));
+  EXPECT_TRUE(connected());
+  // A second creation that fails leaves the object disconnected.
+  factory_.answer = E_OUTOFMEMORY;
+  EXPECT_EQ(KVOLE_E_CONNECT_CREATE, connect(KVOLE_CONNECT_NEW, "Kv.TestServer"));
+  EXPECT_EQ(nullptr, d_->dispatch);
+  factory_.answer = S_OK;
+  server_.has_dispatch = false;
+  EXPECT_EQ(KVOLE_E_CONNECT_NODISPATCH, connect(KVOLE_CONNECT_NEW, "Kv.TestServer"));
+  EXPECT_EQ(nullptr, d_->unknown);
+  EXPECT_EQ(0, KVROI_GetActiveObjectCount());
+}
+
+TEST_F(OleConnectTest, AnExistingObjectRunningOrByFile) {
+  // Neither text: nothing is made.
+  EXPECT_EQ(KVOLE_E_CONNECT_CREATE_BY_CLASS, connect(KVOLE_CONNECT_OPEN, "", ""));
+  // A class alone: its running object, when one runs.
+  EXPECT_EQ(KVOLE_E_CONNECT_NOTRUNNING, connect(KVOLE_CONNECT_OPEN, "Kv.TestServer", ""));
+  DWORD running = 0;
+  ASSERT_EQ(S_OK, RegisterActiveObject(reinterpret_cast<IUnknown*>(&server_.dispatch), &kClass, 0, &running));
+  EXPECT_EQ(0, connect(KVOLE_CONNECT_OPEN, "Kv.TestServer", ""));
+  EXPECT_TRUE(connected());
+  ASSERT_EQ(S_OK, RevokeActiveObject(running, nullptr));
+  IUnknown* none = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(MK_E_UNAVAILABLE, GetActiveObject(&kClass, nullptr, &none));
+  EXPECT_EQ(nullptr, none);
+  // A class and a file: a new object loads the file.
+  EXPECT_EQ(KVOLE_E_CONNECT_NOPERSIST, connect(KVOLE_CONNECT_OPEN, "Kv.TestServer", "book.kvt"));
+  EXPECT_EQ(nullptr, d_->dispatch);
+  server_.has_file = true;
+  EXPECT_EQ(0, connect(KVOLE_CONNECT_OPEN, "Kv.TestServer", "book.kvt"));
+  EXPECT_TRUE(connected());
+  EXPECT_EQ(std::u16string(u"book.kvt"), std::u16string(server_.loaded));
+  // A file alone: a name that is no file is not parsed; a file of no known
+  // class is not bound.
+  EXPECT_EQ(KVOLE_E_CONNECT_PARSE, connect(KVOLE_CONNECT_OPEN, "", "/nonexistent/none.kvt"));
+  char path[] = "/tmp/kvoleconnect.XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(KVOLE_E_CONNECT_BIND, connect(KVOLE_CONNECT_OPEN, "", path));
+  unlink(path);
+  EXPECT_EQ(KVOLE_E_CONNECT_UNKNOWN, connect(KVOLE_CONNECT_OPEN, "No.SuchServer", ""));
+}
+
+TEST_F(OleConnectTest, OtherMachinesAnswerByTheHostsAnswer) {
+  EXPECT_EQ(KVOLE_E_CONNECT_NOHOST, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, ""));
+  EXPECT_EQ(KVOLE_E_CONNECT_UNAVAILABLE, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, "far"));
+  kvcom_test_host_answer("far", E_ACCESSDENIED);
+  EXPECT_EQ(KVOLE_E_CONNECT_ACCESS, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, "far"));
+  kvcom_test_host_answer("far", CO_S_NOTALLINTERFACES);
+  EXPECT_EQ(KVOLE_E_CONNECT_PARTIAL, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, "far"));
+  EXPECT_EQ(nullptr, d_->dispatch);
+  EXPECT_EQ(0, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, "localhost"));
+  EXPECT_TRUE(connected());
+  // By file: an empty class text names no class.
+  EXPECT_EQ(KVOLE_E_CONNECT_UNKNOWN, connect(KVOLE_CONNECT_OPEN_REMOTE, "", "book.kvt", "far"));
+  EXPECT_EQ(KVOLE_E_CONNECT_PARSE, connect(KVOLE_CONNECT_OPEN_REMOTE, nullptr, "", "far"));
+  EXPECT_EQ(KVOLE_E_CONNECT_NOHOST, connect(KVOLE_CONNECT_OPEN_REMOTE, nullptr, "book.kvt", ""));
+  kvcom_test_host_answer("far", E_ACCESSDENIED);
+  EXPECT_EQ(KVOLE_E_CONNECT_ACCESS, connect(KVOLE_CONNECT_OPEN_REMOTE, "Kv.TestServer", "book.kvt", "far"));
+}
+
+TEST(OleConnectCodes, EachMethodReturnsItsOwnCodes) {
+  const struct {
+    int32_t internal;
+    int32_t codes[4];  // new, open, new remote, open remote
+  } rows[] = {
+      {0, {0, 0, 0, 0}},
+      {KVOLE_E_CONNECT_OWNED, {-1, -1, -1, -1}},
+      {KVOLE_E_CONNECT_NOCLASS, {-2, -9, -2, -9}},
+      {KVOLE_E_CONNECT_CREATE, {-3, -9, -3, -9}},
+      {KVOLE_E_CONNECT_NODISPATCH, {-4, -9, -9, -9}},
+      {KVOLE_E_CONNECT_UNKNOWN, {-9, -2, -9, -2}},
+      {KVOLE_E_CONNECT_CREATE_BY_CLASS, {-9, -3, -9, -9}},
+      {KVOLE_E_CONNECT_NODISPATCH_OPEN, {-9, -4, -9, -9}},
+      {KVOLE_E_CONNECT_NOTRUNNING, {-9, -5, -9, -5}},
+      {KVOLE_E_CONNECT_PARSE, {-9, -6, -9, -6}},
+      {KVOLE_E_CONNECT_BIND, {-9, -7, -9, -7}},
+      {KVOLE_E_CONNECT_NOPERSIST, {-9, -8, -9, -9}},
+      {KVOLE_E_CONNECT_NOREMOTE, {-9, -9, -10, -10}},
+      {KVOLE_E_CONNECT_NOHOST, {-9, -9, -11, -11}},
+      {KVOLE_E_CONNECT_PARTIAL, {-9, -9, -12, -12}},
+      {KVOLE_E_CONNECT_ACCESS, {-9, -9, -13, -13}},
+      {KVOLE_E_CONNECT_UNAVAILABLE, {-9, -9, -14, -14}},
+      {KVOLE_E_CONNECT_NOTXN, {-15, -9, -9, -9}},
+      {KVOLE_E_CONNECT_TXN, {-9, -16, -16, -16}},
+      {KVOLE_E_CONNECT_MEMORY, {-9, -9, -9, -9}},
+      {KVOLE_E_CONNECT_LOAD, {-9, -9, -9, -9}},
+  };
+  for (const auto& row : rows)
+    for (int kind = 0; kind < 4; ++kind)
+      EXPECT_EQ(row.codes[kind], KVOLE_ConnectScriptCode(static_cast<KVOLE_CONNECT_KIND>(kind), row.internal))
+          << row.internal << " kind " << kind;
+}
+
+}  // namespace

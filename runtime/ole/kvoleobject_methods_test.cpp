@@ -1,0 +1,207 @@
+// The OLE object's native methods on an instance of the system class: its
+// create event makes the client object, the connect methods answer their
+// codes, a protected session refuses them, and its destroy event lets go.
+#include "core/types/class_test_support.h"
+#include "kvroiobject.h"
+#include "ole/api/kvoledispatcher.h"
+#include "ole/api/kvolevariant.h"
+#include "ole/api/kvroiapp.h"
+#include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/obclass.h"
+#include "core/api/rtexec.h"
+#include "core/api/rtvmstate.h"
+#include <comclass.h>
+
+namespace {
+
+class OleObjectMethodsTest : public ClassTest {
+ protected:
+  // An object of the automation object's shape: field 1 for the client
+  // object, which create_object makes.
+  void SetUp() override {
+    ClassTest::SetUp();
+    rt_vm_state(ctx_)->error_no_box = 1;
+    const OB_CLASS_HNDL cls = declare("n_ole", system("nonvisualobject"));
+    ASSERT_EQ(ob_type_field_add(ctx_, app_, OB_HNDL_CLASS(cls), "__dispatcher", OT_OBJHANDLE), 0);
+    ASSERT_EQ(ob_build_instance_image(ctx_, app_, OB_HNDL_CLASS(cls)), 0);
+    inst_ = ob_create_obinst(ctx_, cls);
+    ASSERT_NE(nullptr, inst_);
+    int16_t code = 0;
+    ASSERT_EQ(1, call(KVROI_Create_Object, {"n_ole"}, &code));
+  }
+  void TearDown() override {
+    int16_t code = 0;
+    if (inst_ != nullptr) {
+      call(KVROI_Destroy_Object, {}, &code);
+      ob_destroy_obinst(ctx_, inst_);
+    }
+    ClassTest::TearDown();
+  }
+  // Runs the handler on the object with text arguments; its answer, and
+  // the integer it returned in *code.
+  int32_t call(int32_t(KVAPI* handler)(obThis*, uint32_t), std::vector<const char*> texts, int16_t* code) {
+    std::vector<OT_DATA_NODE> args;
+    for (const char* t : texts)
+      args.push_back(t ? OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, t))),
+                                      0x0D00, OT_STRING}
+                       : OT_DATA_NODE{0, 0x0D01, OT_STRING});
+    return call_with(handler, args, code);
+  }
+  int32_t call_with(int32_t(KVAPI* handler)(obThis*, uint32_t), std::vector<OT_DATA_NODE> args, int16_t* code) {
+    ot_set_arglist(ctx_, args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, inst_);
+    const int32_t ran = handler(ctx_, static_cast<uint32_t>(args.size()));
+    ob_unset_curr_rtinst_and_return(ctx_);
+    uint16_t group = 0;
+    const OT_STACK_NODE* node = ot_get_return_value(ctx_, &group);
+    *code = node != nullptr ? static_cast<int16_t>(node->item.value) : 0;
+    return ran;
+  }
+  OB_OBJECT* inst_ = nullptr;
+};
+
+TEST_F(OleObjectMethodsTest, CreateObjectMakesTheClientObjectAndDestroyObjectLetsGo) {
+  KvOleDispatcher* d = KVOLE_ObInstDispatcher(ctx_, inst_);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(KVOLE_DISPATCHER_READY, d->state);
+  EXPECT_EQ(inst_, d->object);
+  EXPECT_EQ(ctx_, d->session);
+  EXPECT_EQ(2048u, d->lcid);
+  // The thread's OLE state stands while the object lives.
+  EXPECT_NE(nullptr, KVROI_GetOleState());
+  int16_t code = 0;
+  EXPECT_EQ(1, call(KVROI_Destroy_Object, {}, &code));
+  EXPECT_EQ(nullptr, KVOLE_ObInstDispatcher(ctx_, inst_));
+  EXPECT_EQ(nullptr, KVROI_GetOleState());
+  // Without a client object the methods fail without a result.
+  EXPECT_EQ(0, call(KVROI_New_Object, {"Kv.Any"}, &code));
+  EXPECT_EQ(0, call(KVROI_Clear_Object, {}, &code));
+  // A NULL class name makes no client object.
+  EXPECT_EQ(0, call(KVROI_Create_Object, {nullptr}, &code));
+  EXPECT_EQ(nullptr, KVOLE_ObInstDispatcher(ctx_, inst_));
+}
+
+TEST_F(OleObjectMethodsTest, ConnectMethodsAnswerTheirCodes) {
+  int16_t code = 99;
+  const struct {
+    const char* name;
+    int32_t(KVAPI* handler)(obThis*, uint32_t);
+    std::vector<const char*> args;
+    int16_t code;
+  } cases[] = {
+      {"new, unknown class", KVROI_New_Object, {"No.SuchServer"}, -2},
+      {"open, nothing given", KVROI_Open_Object, {"", ""}, -3},
+      {"open, none running", KVROI_Open_Object, {"", "{00000000-0000-0000-0000-0000000000AB}"}, -5},
+      {"open remote, empty class", KVROI_Open_RemoteObject, {"far", "book.kvt", ""}, -2},
+      {"new remote, no host", KVROI_New_RemoteObject, {"", "No.SuchServer"}, -11},
+      {"disconnect", KVROI_Clear_Object, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(1, call(c.handler, c.args, &code));
+    EXPECT_EQ(c.code, code);
+  }
+  // A NULL argument fails the call without a result.
+  EXPECT_EQ(0, call(KVROI_New_Object, {nullptr}, &code));
+  EXPECT_EQ(0, call(KVROI_New_Object, {}, &code));
+}
+
+TEST_F(OleObjectMethodsTest, AProtectedSessionRefusesTheConnectMethods) {
+  ctx_->protected_session = 1;
+  int16_t code = 0;
+  for (auto handler : {KVROI_New_Object, KVROI_Open_Object, KVROI_New_RemoteObject, KVROI_Open_RemoteObject}) {
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    EXPECT_EQ(0, call(handler, {"a", "b", "c"}, &code));
+    EXPECT_EQ(20569, ctx_->rt_error_id);
+  }
+  ctx_->rt_error_id = 0;
+  ctx_->stop = 0;
+  ctx_->protected_session = 0;
+}
+
+// A server object that only counts its references.
+struct Counted {
+  IDispatch dispatch;
+  ULONG refs = 1;
+};
+HRESULT STDMETHODCALLTYPE counted_query(IDispatch* self, const IID* iid, void** out) {
+  *out = nullptr;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_IDispatch)) return E_NOINTERFACE;
+  *out = self;
+  ++reinterpret_cast<Counted*>(self)->refs;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE counted_add(IDispatch* self) { return ++reinterpret_cast<Counted*>(self)->refs; }
+ULONG STDMETHODCALLTYPE counted_release(IDispatch* self) { return --reinterpret_cast<Counted*>(self)->refs; }
+const IDispatchVtbl kCountedTable = {counted_query, counted_add, counted_release, nullptr, nullptr, nullptr, nullptr};
+
+TEST_F(OleObjectMethodsTest, TheSettingsOfTheClientObject) {
+  int16_t code = 99;
+  KvOleDispatcher* d = KVOLE_ObInstDispatcher(ctx_, inst_);
+  ASSERT_NE(nullptr, d);
+  const struct {
+    int32_t given, stored;
+  } timeouts[] = {{0, 300000}, {-5, 300000}, {1234, 1234}};
+  for (const auto& t : timeouts) {
+    EXPECT_EQ(1, call_with(KVROI_DispatchersysSetAutomationTimeOut, {{static_cast<uint32_t>(t.given), 0x1D00, OT_LONG}},
+                           &code));
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(t.stored, KVROI_GetOleState()->call_timeout);
+  }
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysSetLocale, {{1041, 0x1D00, OT_LONG}}, &code));
+  EXPECT_EQ(1041u, d->lcid);
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysSetLocale, {{1041, 0x1D00, OT_LONG}, {1, 0x1D00, OT_LONG}}, &code));
+  EXPECT_EQ(0x10411u, d->lcid);
+
+  // The raw pointer: none while unconnected, the variable kept.
+  OT_DATA_NODE variable{77, 0x1D00, OT_ULONG};
+  OT_DATA_NODE packet{0, 0, 0};
+  ASSERT_EQ(1, rtReferenceArgCreate(ctx_, &packet, &variable));
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysGetNativePointer, {packet}, &code));
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(77u, variable.value);
+  EXPECT_EQ(1, call_with(KVROI_IsAlive, {}, &code));
+  EXPECT_EQ(0, code);
+  Counted server;
+  server.dispatch.lpVtbl = &kCountedTable;
+  ASSERT_EQ(0, KvOleDispatcher_AttachDispatch(d, &server.dispatch));
+  EXPECT_EQ(1, call_with(KVROI_IsAlive, {}, &code));
+  EXPECT_EQ(1, code);
+  const ULONG held = server.refs;
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysGetNativePointer, {packet}, &code));
+  EXPECT_EQ(0, code);
+  EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&server.dispatch)), variable.value);
+  EXPECT_EQ(held + 1, server.refs);
+  // A number this object never handed out is not released.
+  OT_DATA_NODE stranger{12345, 0x1D00, OT_ULONG};
+  OT_DATA_NODE stranger_packet{0, 0, 0};
+  ASSERT_EQ(1, rtReferenceArgCreate(ctx_, &stranger_packet, &stranger));
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysReleaseNativePointer, {stranger_packet}, &code));
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(12345u, stranger.value);
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysReleaseNativePointer, {packet}, &code));
+  EXPECT_EQ(0, code);
+  EXPECT_EQ(0u, variable.value);
+  EXPECT_EQ(held, server.refs);
+  // A variable holding 0 releases nothing; a second release of the same
+  // pointer is refused.
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysReleaseNativePointer, {packet}, &code));
+  EXPECT_EQ(0, code);
+  variable.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&server.dispatch));
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysReleaseNativePointer, {packet}, &code));
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(held, server.refs);
+  // A value that is no object does not share anything.
+  EXPECT_EQ(1, call_with(KVROI_DispatchersysSetAutomationPointer, {{5, 0x1D00, OT_LONG}}, &code));
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(&server.dispatch, d->dispatch);
+  rtReferenceArgFree(ctx_, &packet);
+  rtReferenceArgFree(ctx_, &stranger_packet);
+  KvOleDispatcher_Disconnect(d);
+  EXPECT_EQ(1u, server.refs);
+}
+
+}  // namespace

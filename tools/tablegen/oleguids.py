@@ -1,0 +1,69 @@
+"""The fixed identifiers of the runtime's COM classes, interfaces and type
+libraries: each as a GUID constant, as its registry text, and substituted
+into the text of the Application's type library (kvaen70.tlbsrc beside the
+definition, where @NAME@ stands for the braced text of row NAME)."""
+import os
+import re
+
+import deftable
+
+NAME = re.compile(r"[A-Z][A-Z0-9_]*$")
+GUID = re.compile(r"\{([0-9A-F]{8})-([0-9A-F]{4})-([0-9A-F]{4})-([0-9A-F]{4})-([0-9A-F]{12})\}$")
+TEMPLATE = "kvaen70.tlbsrc"
+
+
+def load(path):
+    rows = deftable.read(path)
+    for row in rows:
+        if len(row.fields) != 2:
+            row.fail("<name> <{GUID}> expected")
+    deftable.unique(rows, lambda r: r.fields[0], "identifier name")
+    deftable.unique(rows, lambda r: r.fields[1], "identifier value")
+    table = []
+    for row in rows:
+        if not NAME.match(row.fields[0]):
+            row.fail(f"name {row.fields[0]!r}: capitals, digits and _ expected")
+        if not GUID.match(row.fields[1]):
+            row.fail(f"identifier {row.fields[1]!r}: a braced upper-case GUID expected")
+        table.append((row.fields[0], row.fields[1]))
+    template = os.path.join(os.path.dirname(os.path.abspath(path)), TEMPLATE)
+    with open(template, encoding="utf-8") as f:
+        text = f.read()
+    for name, guid in table:
+        text = text.replace(f"@{name}@", guid)
+    left = re.search(r"@[A-Z0-9_]+@", text)
+    if left:
+        raise deftable.DefError(f"{template}: {left.group(0)} names no row of {os.path.basename(path)}")
+    return table, text
+
+
+def initializer(guid):
+    a, b, c, d, e = GUID.match(guid).groups()
+    data4 = [d[0:2], d[2:4]] + [e[i:i + 2] for i in range(0, 12, 2)]
+    return f"{{0x{a}, 0x{b}, 0x{c}, {{{', '.join('0x' + x for x in data4)}}}}}"
+
+
+def header(loaded, definition):
+    table, _ = loaded
+    out = [deftable.banner(definition), "#pragma once", "", '#include "guiddef.h"', "",
+           '#ifdef __cplusplus', 'extern "C" {', '#endif']
+    for name, guid in table:
+        out.append(f"extern const GUID KVOLE_GUID_{name};")
+        out.append(f'#define KVOLE_GUIDTEXT_{name} "{guid}"')
+    out += ['#ifdef __cplusplus', '}', '#endif', ""]
+    return "\n".join(out)
+
+
+def rows_cpp(loaded, definition):
+    table, _ = loaded
+    out = [deftable.banner(definition), '#include "kvoleguids.h"', ""]
+    out += [f"extern \"C\" const GUID KVOLE_GUID_{name} = {initializer(guid)};" for name, guid in table]
+    out.append("")
+    return "\n".join(out)
+
+
+def tlbtext(loaded, definition):
+    return loaded[1]
+
+
+OUTPUTS = {"kvoleguids.h": header, "kvoleguids_rows.cpp": rows_cpp, "kvaen70.tlbtext": tlbtext}
