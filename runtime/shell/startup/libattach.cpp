@@ -11,6 +11,8 @@
 #include "sysfunc/api/prphooks.h"
 #include "core/api/rthooks.h"
 #include "shell/objcontrols/shellstate.h"
+#include "shell/hosting/fnhost.h"
+#include "ole/api/kvroiapp.h"
 
 namespace {
 HINSTANCE g_module = nullptr;
@@ -23,6 +25,14 @@ LRESULT OBAPI send_to_engine(obThis* ctx, HWND window, UINT message, WPARAM wpar
 }
 
 const PRP_WINDOW_HOOKS kPrintWindow = {is_object_window, FN_RtBroadcastClass, FN_RZGetHandle, send_to_engine};
+
+// The automation runtimes the OLE module keeps, one per binary type: a
+// runtime of the default application in the module's pool.
+obThis* KVAPI make_ole_runtime(KVSTG_POOL* pool, int32_t binary_type) {
+  int32_t status = 0;
+  return FN_RuntimeCreate(g_module, nullptr, nullptr, 0, pool, binary_type, nullptr, &status);
+}
+int32_t KVAPI end_ole_runtime(obThis* C) { return FN_RuntimeDestroy(C); }
 
 }  // namespace
 
@@ -38,6 +48,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   fn_tb_attr_install();
   prp_install_hooks();
   prp_set_window_hooks(&kPrintWindow);
+  KVROI_SetRuntimeMaker(make_ole_runtime, end_ole_runtime);
   return 1;
 }
 
