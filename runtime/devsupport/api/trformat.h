@@ -24,6 +24,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "core/api/obtrace.h"
+
 #define OB_TRACE_MAGIC "KVTRACE"
 #define OB_TRACE_FORMAT "INTEL 01 146"
 #define OB_TRACE_HEADER_SIZE 168u
@@ -45,23 +47,7 @@ enum {
 /* Ticks per second of the two kinds that read process or thread times. */
 #define OB_TRACE_FILETIME_TICKS 10000000ull
 
-/* Activity kinds; bit k of a trace's enabled kinds switches kind k on. */
-enum {
-  OB_ACT_ROUTINE = 1,
-  OB_ACT_LINE = 2,
-  OB_ACT_PCODE = 3,
-  OB_ACT_ESQL = 4,
-  OB_ACT_OBJECT_CREATE = 5,
-  OB_ACT_OBJECT_DESTROY = 6,
-  OB_ACT_USER = 7,
-  OB_ACT_ERROR = 8,
-  OB_ACT_BEGIN = 9,
-  OB_ACT_GARBAGE_COLLECT = 10,
-  OB_ACT_LAST = OB_ACT_GARBAGE_COLLECT
-};
-
-/* Sub-kinds. A Begin record's entry is the begin, its exit the end. */
-enum { OB_ACT_ENTRY = 1, OB_ACT_EXIT = 2, OB_ACT_ATOMIC = 3 };
+/* Activity kinds and sub-kinds (OB_ACT_*) are the object manager's. */
 
 /* The root routine's words in the Routine records that surround a begun
  * trace when routines are traced. */
