@@ -80,8 +80,8 @@ def s64(v):
 
 class Trace:
     """A trace's bytes: the header, the records before the group table and the
-    two tables. Nothing is read past the bytes: a cut record, entry or text
-    ends its walk."""
+    two tables (the group table ends where the library table begins). Nothing
+    is read past the bytes: a cut record, entry or text ends its walk."""
 
     def __init__(self, data):
         self.data = data
@@ -136,7 +136,7 @@ class Trace:
 
     def groups(self):
         pos = self.h["group_table_offset"]
-        end = len(self.data)
+        end = min(self.h["library_table_offset"], len(self.data))
         for _ in range(self.h["group_count"]):
             head = self._take(pos, 10, end)
             if head is None:

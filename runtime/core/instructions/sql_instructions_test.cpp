@@ -413,8 +413,8 @@ TEST_F(SqlInstructions, TracingWritesOneBeginAndOneEndPerStatement) {
   run_routine(1);
   EXPECT_EQ(events_, std::vector<std::vector<uint32_t>>(want.begin(), want.begin() + 2));
 
-  // Profiling without the SQL kind (the line kind is bit 2, 0x4), or not
-  // running, writes nothing.
+  // Profiling without the SQL kind (the line kind is bit 2, 0x4, whose
+  // records the line changes write), or not running, writes no SQL record.
   g_answer = 1;
   const uint32_t sql = 1u << OB_ACT_ESQL;
   for (uint32_t options : {0x1u | 0x2u | 0x4u | 0x8u | 0x100u, sql}) {
@@ -423,7 +423,7 @@ TEST_F(SqlInstructions, TracingWritesOneBeginAndOneEndPerStatement) {
     profiling[1] = options;
     clear_stack();
     run_routine(1);
-    EXPECT_TRUE(events_.empty()) << options;
+    for (const auto& event : events_) EXPECT_NE(event[0], static_cast<uint32_t>(OB_ACT_ESQL)) << options;
   }
 }
 

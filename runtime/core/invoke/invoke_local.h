@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "core/instances/rtinst_calls.h"
+#include "core/api/obgroup.h"
 #include "core/api/obinvoke.h"
 #include "core/api/obref.h"
 #include "core/api/obmgr.h"

@@ -33,10 +33,9 @@ constexpr int32_t SUCCESS = KV_SYSVAL_ERRORRETURN_SUCCESS, TRACESTARTEDERROR = K
                   TRACEGENERALERROR = KV_SYSVAL_ERRORRETURN_TRACEGENERALERROR;
 }  // namespace kv
 
-void release_block(obThis* ctx, void* block);
+void KVAPI release_block(obThis* ctx, void* block);
 
-const OB_EXT_KIND kTraceKind = {sizeof(TRACE_SESSION), nullptr,
-                                [](obThis* ctx, void* block) { release_block(ctx, block); }};
+const OB_EXT_KIND kTraceKind = {sizeof(TRACE_SESSION), nullptr, release_block};
 const OB_EXT_FIXED_KIND g_kind(OB_EXT_TRACE, &kTraceKind);
 
 uint64_t filetime_ticks(const FILETIME& ft) { return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
@@ -91,7 +90,7 @@ void free_trace(obThis* ctx, TRACE_SESSION* session) {
 
 // A session that ends with its trace open: the file is closed as it
 // stands, without the tables (its header says it was never closed).
-void release_block(obThis* ctx, void* block) {
+void KVAPI release_block(obThis* ctx, void* block) {
   auto* session = static_cast<TRACE_SESSION*>(block);
   if (!session->trace) return;
   fclose(session->trace->stream);
@@ -135,7 +134,9 @@ uint32_t write_groups(obThis* ctx, FILE* stream) {
 uint32_t write_libraries(obThis* ctx, FILE* stream) {
   uint32_t count = 0;
   if (!ctx->liblist) return 0;
-  for (SH_LIST_NODE* node = ctx->liblist->first; node; node = node->next) {
+  // The nodes form a ring: the count says where it ends.
+  SH_LIST_NODE* node = ctx->liblist->first;
+  for (DWORD i = 0; i < ctx->liblist->count && node; ++i, node = node->next) {
     const auto* rec = static_cast<const OB_LIBRARY_REC*>(node->item);
     if (!rec || rec->kind == 1 || !rec->name) continue;
     const uint32_t n = static_cast<uint32_t>(strlen(rec->name));

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_output.h"
+#include "hostfile.h"
 #include "kvsysclass.h"
 #include "ob_session.h"
+#include "pasm.h"
+#include "core/api/obgroup.h"
 #include "core/api/obtrace.h"
 #include "devsupport/api/trformat.h"
 #include "devsupport/api/trwriter.h"
@@ -19,13 +23,6 @@ namespace {
 
 std::string tracecheck(const std::string& what, const std::string& file) {
   return kvtest::CommandOutput(std::string(KV_PYTHON3) + " " + KV_TRACECHECK + " " + what + " '" + file + "'");
-}
-
-std::string slurp(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The lines of tracecheck's listing that begin with the word.
@@ -45,9 +42,9 @@ std::string header_field(const std::string& listing, const std::string& field) {
 class TraceWriter : public ::testing::Test {
  protected:
   obThis* ctx() { return session_.ctx(); }
-  std::string file_ = scratch_.file("run.trc");
   obtest::Scratch scratch_;
   obtest::Session session_;
+  std::string file_ = scratch_.file("run.trc");
 };
 
 TEST_F(TraceWriter, ARunWithoutTimeStampsHoldsExactlyItsRecordsAndTheSessionsTables) {
@@ -117,7 +114,9 @@ TEST_F(TraceWriter, TimeStampsCountTheClockLessTheTracersOwnTime) {
       last = at;
     }
     // 2,002 records take measurable clock time under the wall clock.
-    if (timer == OB_TIMER_CLOCK) EXPECT_GT(std::stoull(header_field(listing, "tracer_time")), 0ull);
+    if (timer == OB_TIMER_CLOCK) {
+      EXPECT_GT(std::stoull(header_field(listing, "tracer_time")), 0ull);
+    }
   }
 }
 
@@ -163,16 +162,30 @@ TEST_F(TraceWriter, TheStatesAnswerAsTheyStand) {
   EXPECT_EQ(ctx()->profiling, nullptr) << "the options go with the trace";
   EXPECT_EQ(lines_of(tracecheck("show", file_), "rec"),
             (std::vector<std::string>{"rec 9 1 @0 1 'a'", "rec 9 2 @0", "rec 9 1 @0 0 ''", "rec 9 2 @0"}));
-  EXPECT_EQ(slurp(scratch_.file("second.trc")), "") << "the second open made no file";
+  EXPECT_EQ(kvtest::read_file(scratch_.file("second.trc")), "") << "the second open made no file";
 }
 
 TEST_F(TraceWriter, AFileNeverBegunHasAValidHeaderAndCompleteTables) {
+  // Two groups in two libraries of the library list; no record names them.
+  std::string error;
+  const std::string first = scratch_.file("first.kvl"), second = scratch_.file("second.kvl");
+  for (const std::string& lib : {first, second}) {
+    const std::string name = lib == first ? "u_one" : "u_two";
+    ASSERT_TRUE(pasm_assemble(ctx(), "group \"" + lib + "\" \"" + name + ".udo\"\nclass " + name +
+                                         "\nendclass\n", &error).ok) << error;
+  }
+  const char* libs[] = {first.c_str(), second.c_str()};
+  ASSERT_GE(ob_set_liblist(ctx(), libs, 2), 0);
   ASSERT_EQ(ob_open_trace(ctx(), file_.c_str(), OB_TIMER_CLOCK), 1);
   ASSERT_EQ(ob_close_trace(ctx()), 1);
   const std::string listing = tracecheck("show", file_);
   EXPECT_EQ(header_field(listing, "activity_count"), "0");
   EXPECT_EQ(header_field(listing, "group_table_offset"), std::to_string(OB_TRACE_HEADER_SIZE));
-  EXPECT_FALSE(lines_of(listing, "group").empty()) << "the system type group is loaded";
+  std::vector<std::string> names;
+  for (const std::string& g : lines_of(listing, "group")) names.push_back(g.substr(g.rfind(' ') + 1));
+  EXPECT_NE(std::find(names.begin(), names.end(), "u_one.udo"), names.end()) << listing;
+  EXPECT_NE(std::find(names.begin(), names.end(), "u_two.udo"), names.end()) << listing;
+  EXPECT_EQ(lines_of(listing, "lib"), (std::vector<std::string>{"lib " + first, "lib " + second}));
   EXPECT_EQ(lines_of(listing, "rec").size(), 0u);
 }
 
@@ -206,7 +219,7 @@ TEST_F(TraceWriter, ASessionThatEndsWithItsTraceOpenLeavesAFileNeverClosed) {
   EXPECT_EQ(header_field(listing, "group_count"), "0");
   EXPECT_EQ(header_field(listing, "group_table_offset"), "0");
   EXPECT_EQ(lines_of(listing, "rec").size(), 0u) << "a never-closed file lists no records";
-  EXPECT_EQ(slurp(file_).size(), OB_TRACE_HEADER_SIZE + 2 + 4 + 4u);
+  EXPECT_EQ(kvtest::read_file(file_).size(), OB_TRACE_HEADER_SIZE + 2 + 4 + 4u);
 }
 
 }  // namespace
