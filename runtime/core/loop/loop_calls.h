@@ -48,6 +48,11 @@ inline bool wants_debug_copy(const obThis* ctx) { return ob_watched(ctx) && debu
 // A trace or any of the debug copy's reasons, which make a call take the
 // whole way: the session's watch word answers the common case, none of
 // them attached.
+// UNFINISHED: a trace begun with routines on sends every call the whole
+// way (the invoke path writes their records), about 11 times the untraced
+// time of a call-heavy program (bench/trace_bench.cpp; goal 1.3): the
+// records wait to be written from the calls the fast copy runs in its own
+// dispatch (call_in_loop and its closing), which then need not leave it.
 inline bool call_watched(const obThis* ctx) {
   return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx) || profiling_calls(ctx));
 }
