@@ -14,11 +14,11 @@
 
 #include "core/api/obliblist.h"
 #include "core/api/obtypedef.h"
-#include "pasm.h"
 #include "rtthread.h"
 #include "runtime_group.h"
 #include "scoped_env.h"
 #include "trace_bytes.h"
+#include "traced_library.h"
 
 namespace {
 
@@ -48,28 +48,10 @@ class TraceGroupMapTest : public ::testing::Test {
     return CreateTraceGroupMap(caller_.ctx(), &reader_, &map_);
   }
 
-  // A library holding the group u_main.udo with one function and one event.
+  // The traced application's library (the class id of u_main kept).
   std::string write_library() {
-    obtest::Session writer(kvtest::kRuntimeLibrary);
     std::string lib = scratch_.file("app.kvl");
-    const char* list[] = {lib.c_str()};
-    EXPECT_EQ(1, ob_set_liblist(writer.ctx(), list, 1));
-    EXPECT_TRUE(kvtest::open_runtime_group(writer.ctx()));
-    std::string error;
-    obtest::Assembly a = pasm_assemble(writer.ctx(),
-                                       "group \"" + lib + "\" u_main.udo\n"
-                                       "class u_main : nonvisualobject\n"
-                                       "  function boolean of_f(ref string as_a, readonly long al_b)\n"
-                                       "    return 0, 0\n"
-                                       "  end\n"
-                                       "  event void ue_go()\n"
-                                       "    return 0, 0\n"
-                                       "  end\n"
-                                       "endclass\n",
-                                       &error);
-    EXPECT_TRUE(a.ok) << error;
-    class_id_ = a.classes["u_main"];
-    EXPECT_EQ(0, pasm_write_library(writer.ctx(), a.group_id));
+    class_id_ = tracetest::write_traced_library(lib);
     rt_add_task(caller_.ctx());
     return lib;
   }
@@ -102,7 +84,7 @@ TEST_F(TraceGroupMapTest, NamesGroupsClassesAndRoutineSignatures) {
   EXPECT_STREQ("nonvisualobject", trace_map_qualified_class_name(map_, 0, nvo));
 
   uint16_t f = slot_of(kGroup, class_id_, "of_f");
-  ASSERT_NE(0xFFFF, f);
+  ASSERT_EQ(tracetest::kOfFSlot, f);
   EXPECT_STREQ("of_f(Ref string, ReadOnly long) boolean", trace_map_routine_signature(map_, kGroup, class_id_, f, 1));
   uint16_t go = slot_of(kGroup, class_id_, "ue_go");
   ASSERT_NE(0xFFFF, go);
