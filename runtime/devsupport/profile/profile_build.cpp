@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "devsupport/profile/profile_model.h"
+#include "devsupport/api/trprofile.h"
 
 namespace {
 
@@ -283,11 +283,7 @@ ProfileLine* prof_routine_line(ProfileRoutine* routine, uint32_t number) {
 }
 
 int prof_set_trace_file(Profiling* model, const char* name) {
-  int rc = trace_reader_open(&model->reader, name);
-  if (rc != 1) return rc;
-  model->frequency = (int64_t)model->reader.parser.header.ticks_per_second;
-  trace_reader_close(&model->reader);
-  return 1;
+  return trace_reader_check(&model->reader, name, &model->frequency);
 }
 
 int prof_build_groups_and_open(Profiling* model) {

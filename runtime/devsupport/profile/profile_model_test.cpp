@@ -1,7 +1,7 @@
 // The profiling model over traces with known ticks: hit counts, self and
 // total times with their minima and maxima, lines, calls per line and merged
 // per routine, recursion, the root, and the traces that do not pair up.
-#include "devsupport/profile/profile_model.h"
+#include "devsupport/api/trprofile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -13,7 +13,7 @@
 #include "devsupport/peers/native_peer.h"
 #include "devsupport/peers/trace_esql_names.h"
 #include "devsupport/peers/trace_group_map.h"
-#include "devsupport/profile/profile_model.h"
+#include "devsupport/api/trprofile.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "devsupport/trace/trace_reader.h"
+#include "devsupport/api/trreader.h"
 
 struct obThis;
 struct TraceGroupMap;

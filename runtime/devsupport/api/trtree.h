@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "devsupport/trace/trace_reader.h"
+#include "devsupport/api/trreader.h"
 
 // Activity types of the nodes (the tree itself answers 11).
 enum : uint32_t {
