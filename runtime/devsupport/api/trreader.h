@@ -3,6 +3,8 @@
 // memory when it opens it and walks the bytes with the trace parser.
 #pragma once
 
+#include <string>
+
 #include "devsupport/api/trparse.h"
 
 typedef struct TRACE_READER {
@@ -32,3 +34,9 @@ int trace_reader_check(TRACE_READER* reader, const char* name, int64_t* ticks_pe
 void trace_reader_release(TRACE_READER* reader);
 
 }  // extern "C"
+
+// The text form of an activity, built anew for each call (no buffer is
+// shared, a message of any length fits): kind and sub-kind names and the
+// time stamp as 16 upper-case hexadecimal digits, then the fields of the
+// record's class.
+std::string trace_activity_text(const TraceActivityRecord& activity);

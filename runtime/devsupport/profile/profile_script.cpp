@@ -15,6 +15,7 @@
 #include "devsupport/peers/trace_group_map.h"
 #include "devsupport/api/trprofile.h"
 #include "kvsysclass.h"
+#include "shdbg.h"
 #include "kvsysslots.h"
 
 namespace {
@@ -233,6 +234,8 @@ KVEXPORT int32_t KVAPI prof_BuildModel(obThis* ctx, uint32_t argc) {
   if (!m) return answer(ctx, kFileNotSet);
   if (m->built) return answer(ctx, kModelExists);
   m->session = ctx;
+  m->debug = ctx->trace != nullptr;
+  if (m->debug) sh_dbg_set_this(ctx->trace);
   int rc = prof_build_groups_and_open(m);
   if (rc != 1) return answer(ctx, (uint32_t)rc);
   if (CreateTraceGroupMap(ctx, &m->reader, &m->map) < 0) return answer(ctx, kSourceError);

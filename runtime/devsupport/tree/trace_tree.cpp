@@ -79,7 +79,8 @@ bool matches(TraceTreeNode* n, const TraceActivityRecord& x) {
 }
 
 void debug_line(TraceTree* tree, const char* text) {
-  if (tree->debug) _sh_dbg_out(0, "%s", text);
+  // The text is the format: its line end becomes the trace's line end.
+  if (tree->debug) _sh_dbg_out(0, text);
 }
 
 void delete_node(TraceTreeNode* root) {
