@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "devsupport/profile/profile_model.h"
+#include "devsupport/api/trprofile.h"
 
 namespace {
 
@@ -74,6 +74,8 @@ ProfileRoutine* routine_for(Profiling* model, const TraceActivityRecord& a) {
 // The next activity the profile uses: 1, or 0 at the end of the file.
 int next_activity(Profiling* model, TraceActivityRecord* a) {
   while (trace_reader_next(&model->reader, a)) {
+    if (model->debug && sh_dbg_query(sh_dbg_this(), 400))
+      _sh_dbg_out(400, "%s\n", trace_activity_text(*a).c_str());
     int counted = model->step ? model->step(model->step_owner) : 1;
     if (!counted) continue;
     switch (a->kind) {
@@ -143,7 +145,8 @@ bool accepts(Profiling* model, const Frame& f, const TraceActivityRecord& exit) 
 }
 
 void debug_line(Profiling* model, const char* text) {
-  if (model->debug) _sh_dbg_out(0, "%s", text);
+  // The text is the format: its line end becomes the trace's line end.
+  if (model->debug) _sh_dbg_out(0, text);
 }
 
 // One activation from its entry record, the activations nested in it
@@ -283,11 +286,7 @@ ProfileLine* prof_routine_line(ProfileRoutine* routine, uint32_t number) {
 }
 
 int prof_set_trace_file(Profiling* model, const char* name) {
-  int rc = trace_reader_open(&model->reader, name);
-  if (rc != 1) return rc;
-  model->frequency = (int64_t)model->reader.parser.header.ticks_per_second;
-  trace_reader_close(&model->reader);
-  return 1;
+  return trace_reader_check(&model->reader, name, &model->frequency);
 }
 
 int prof_build_groups_and_open(Profiling* model) {

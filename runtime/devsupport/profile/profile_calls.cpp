@@ -3,7 +3,7 @@
 // first request and kept.
 #include <algorithm>
 
-#include "devsupport/profile/profile_model.h"
+#include "devsupport/api/trprofile.h"
 
 namespace {
 

@@ -1,14 +1,17 @@
 // The profiling model over traces with known ticks: hit counts, self and
 // total times with their minima and maxima, lines, calls per line and merged
 // per routine, recursion, the root, and the traces that do not pair up.
-#include "devsupport/profile/profile_model.h"
+#include "devsupport/api/trprofile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "ob_session.h"
 #include "trace_bytes.h"
 
 namespace {
@@ -268,6 +271,37 @@ TEST(ProfileModel, EdgeCases) {
     EXPECT_EQ(5, cls->create->stats.total);
     expect_stats(b.routine(kF)->stats, 1, 29, 29, 29, 50, 50, 50);
   }
+}
+
+// The debug trace of a build: each activity's text form (400), the
+// activations entered and left (401), and the file ending inside one (0).
+TEST(ProfileModel, DebugTraceOfTheBuild) {
+  obtest::Session session;
+  obtest::Scratch scratch;
+  std::string log = scratch.file("build.log");
+  session.trace_to(log, {0, 400, 401});
+  TraceBytes t;
+  t.routine(1, 0x10, kApp, kClass, kG).line(0x11, 4).routine(1, 0x12, kApp, kClass, kF);
+  Profiling* m = new Profiling;
+  m->debug = 1;
+  std::string path = scratch.file("t.trc");
+  closed(t).write(path);
+  ASSERT_EQ(1, prof_set_trace_file(m, path.c_str()));
+  ASSERT_EQ(1, prof_build_groups_and_open(m));
+  ASSERT_EQ(1, prof_build_activities(m));
+  prof_delete(m);
+  sh_dbg_off(session.trace());
+  std::ifstream in(log);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("Routine Entry 0000000000000010 1 0005 2 00000000\r\n"
+            "Entering Profiling::accumulateProfileData\r\n"
+            "Line  0000000000000011 4\r\n"
+            "Routine Entry 0000000000000012 1 0005 1 00000000\r\n"
+            "Entering Profiling::accumulateProfileData\r\n"
+            "Fell off end of trace file\r\n"
+            "Leaving Profiling::accumulateProfileData\r\n"
+            "Leaving Profiling::accumulateProfileData\r\n",
+            text);
 }
 
 // Nesting 10^6 deep builds on the explicit stack.

@@ -4,7 +4,7 @@
 // x and base give the exact whole number (the same number the plain product
 // gives wherever it does not overflow).
 #include "devsupport/peers/prof_seconds.h"
-#include "devsupport/profile/profile_model.h"
+#include "devsupport/api/trprofile.h"
 
 namespace {
 

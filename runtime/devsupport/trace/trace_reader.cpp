@@ -1,7 +1,7 @@
 // The reader reads the file whole with one read and then walks memory: a
 // stream position can never be taken past the group table, and the bytes a
 // record names are checked before they are touched.
-#include "devsupport/trace/trace_reader.h"
+#include "devsupport/api/trreader.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -75,6 +75,14 @@ int trace_reader_next(TRACE_READER* reader, TraceActivityRecord* out) {
   if (!reader->open) return 0;
   int found = trace_parse_next(&reader->parser, out);
   return found == TRACE_PARSE_RECORD && out->kind >= 1;
+}
+
+int trace_reader_check(TRACE_READER* reader, const char* name, int64_t* ticks_per_second) {
+  int rc = trace_reader_open(reader, name);
+  if (rc != 1) return rc;
+  *ticks_per_second = (int64_t)reader->parser.header.ticks_per_second;
+  trace_reader_close(reader);
+  return 1;
 }
 
 void trace_reader_release(TRACE_READER* reader) {

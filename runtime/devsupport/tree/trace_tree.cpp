@@ -1,6 +1,6 @@
 // Building the tree with the open composite nodes on an explicit stack: a
 // trace nests as deep as its file is long.
-#include "devsupport/tree/trace_tree.h"
+#include "devsupport/api/trtree.h"
 
 #include <shdbg.h>
 #include <stdlib.h>
@@ -79,7 +79,8 @@ bool matches(TraceTreeNode* n, const TraceActivityRecord& x) {
 }
 
 void debug_line(TraceTree* tree, const char* text) {
-  if (tree->debug) _sh_dbg_out(0, "%s", text);
+  // The text is the format: its line end becomes the trace's line end.
+  if (tree->debug) _sh_dbg_out(0, text);
 }
 
 void delete_node(TraceTreeNode* root) {
@@ -105,11 +106,7 @@ int tree_node_is_composite(const TraceTreeNode* node) {
 }
 
 int tree_set_trace_file(TraceTree* tree, const char* name) {
-  int rc = trace_reader_open(&tree->reader, name);
-  if (rc != 1) return rc;
-  tree->frequency = (int64_t)tree->reader.parser.header.ticks_per_second;
-  trace_reader_close(&tree->reader);
-  return 1;
+  return trace_reader_check(&tree->reader, name, &tree->frequency);
 }
 
 int tree_open(TraceTree* tree) { return trace_reader_open(&tree->reader, tree->reader.name); }

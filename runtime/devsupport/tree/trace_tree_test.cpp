@@ -1,7 +1,7 @@
 // The trace tree's shape over crafted traces: nesting, leaves, the root
 // pseudo routine of a trace begun inside a routine, exits whose entries
 // precede the trace, traces that do not pair up, and deep nesting.
-#include "devsupport/tree/trace_tree.h"
+#include "devsupport/api/trtree.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

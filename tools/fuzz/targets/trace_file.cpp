@@ -4,9 +4,9 @@
 // is copied into a block of exactly its size, so that a read past the
 // bytes shows under the address sanitizer; every model is released.
 #include "../fuzz_target.h"
-#include "devsupport/profile/profile_model.h"
+#include "devsupport/api/trprofile.h"
 #include "devsupport/api/trparse.h"
-#include "devsupport/tree/trace_tree.h"
+#include "devsupport/api/trtree.h"
 
 namespace {
 

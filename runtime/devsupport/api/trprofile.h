@@ -9,8 +9,10 @@
 #include <map>
 #include <vector>
 
-#include "devsupport/trace/trace_reader.h"
+#include "devsupport/api/trreader.h"
 
+struct obThis;
+struct TraceGroupMap;
 struct ProfileRoutine;
 struct ProfileLine;
 struct ProfileClass;
@@ -45,7 +47,7 @@ struct ProfileCall {
   ProfileRoutine* calling = nullptr;
   ProfileLine* line = nullptr;  // null for a merged call
   int no_line = 0;
-  void* peer = nullptr;  // the script object bound to it, kept by the script layer
+  uint32_t script = 0;  // the counted reference to its script object, made by the script layer
 };
 
 struct ProfileLine {
@@ -54,7 +56,7 @@ struct ProfileLine {
   double pct_self = 0, pct_total = 0;  // of the routine's self and total time
   uint32_t number = 0;
   ProfileRoutine* routine = nullptr;
-  void* peer = nullptr;
+  uint32_t script = 0;
 };
 
 struct ProfileRoutine {
@@ -73,7 +75,7 @@ struct ProfileRoutine {
   uint16_t id = 0;  // the virtual-table slot, or the statement code of an SQL routine
   ProfileClass* cls = nullptr;
   Profiling* model = nullptr;
-  void* peer = nullptr;
+  uint32_t script = 0;
 };
 
 struct ProfGroup;
@@ -85,7 +87,7 @@ struct ProfileClass {
   std::vector<ProfileRoutine*> routines;  // ascending routine id, owned by the model's list
   ProfileRoutine* create = nullptr;
   ProfileRoutine* destroy = nullptr;
-  void* peer = nullptr;
+  uint32_t script = 0;
 };
 
 struct ProfGroup {
@@ -111,6 +113,9 @@ struct Profiling {
   ProfStepFn step = nullptr;  // none: every activity counts
   void* step_owner = nullptr;
   int debug = 0;  // write the build's debug-trace lines through the current trace context
+  obThis* session = nullptr;  // the session that builds the model
+  TraceGroupMap* map = nullptr;  // the names of the trace, made by the build (owned)
+  uint32_t script = 0;  // the counted reference to the Profiling object
 };
 
 extern "C" {

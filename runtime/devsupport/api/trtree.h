@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "devsupport/trace/trace_reader.h"
+#include "devsupport/api/trreader.h"
 
 // Activity types of the nodes (the tree itself answers 11).
 enum : uint32_t {
@@ -33,7 +33,7 @@ struct TraceTreeNode {
   uint32_t value = 0;  // line number, statement code, user value or error severity
   uint64_t enter = 0, exit = 0;  // a leaf's time is its enter time; exit 0 until matched
   char* message = nullptr;  // user and error texts (own copy)
-  void* peer = nullptr;  // the script object bound to it, kept by the script layer
+  uint32_t script = 0;  // the counted reference to its script object, made by the script layer
 };
 
 typedef int (*TreeStepFn)(void* owner);
