@@ -10,6 +10,7 @@
 #include "core/api/otarglist.h"
 #include "core/api/otrefpak.h"
 #include "core/api/otvalue.h"
+#include "devsupport/api/trprogress.h"
 #include "devsupport/peers/native_peer.h"
 #include "devsupport/peers/trace_esql_names.h"
 #include "devsupport/peers/trace_group_map.h"
@@ -214,33 +215,56 @@ KVEXPORT int32_t KVAPI prof_SetTraceFileName(obThis* ctx, uint32_t) {
   return answer(ctx, code);
 }
 
-// UNFINISHED: the form with a progress object, event name and trigger
-// percent answers eventnotexisterror after the argument checks; firing the
-// event waits for the progress notifier (a routine found by name for two
-// long arguments and run through the routine executor).
+// One progress step per activity read: its answer lets the activity in.
+static int progress_step(void* progress) { return trace_progress_step((TRACE_PROGRESS*)progress, 1); }
+
+// The build, without progress events or with a progress object, the name
+// of its event and a trigger percent (below 0 counts as 0, above 100 as
+// 101: no events). The notifier is reset whatever the build answered.
 KVEXPORT int32_t KVAPI prof_BuildModel(obThis* ctx, uint32_t argc) {
+  OB_OBJECT* object = nullptr;
+  OT_VALUE_ARG event{};
+  const char* name = nullptr;
+  int32_t percent = 0;
   if (argc == 3) {
-    uint32_t object = 0;
+    uint32_t word = 0;
     int32_t null_object = 0, null_percent = 0;
-    ot_get_obinstarg(ctx, &object, &null_object);
-    OT_VALUE_ARG event;
-    const char* name = text_arg(ctx, &event);
-    ot_get_longarg(ctx, &null_percent);
-    ot_free_value_arg(ctx, &event);
-    peer_return_code(ctx, KV_SYSVAL_ERRORRETURN_EVENTNOTEXISTERROR, null_object || !name || null_percent);
-    return 1;
+    ot_get_obinstarg(ctx, &word, &null_object);
+    name = text_arg(ctx, &event);
+    percent = ot_get_longarg(ctx, &null_percent);
+    object = null_object ? nullptr : (OB_OBJECT*)(uintptr_t)word;
+    if (null_object || !name || null_percent || !object) {
+      peer_return_code(ctx, KV_SYSVAL_ERRORRETURN_EVENTNOTEXISTERROR, null_object || !name || null_percent);
+      ot_free_value_arg(ctx, &event);
+      return 1;
+    }
+    percent = percent < 0 ? 0 : percent > 100 ? 101 : percent;
   }
   Profiling* m = current<Profiling>(ctx);
-  if (!m) return answer(ctx, kFileNotSet);
-  if (m->built) return answer(ctx, kModelExists);
-  m->session = ctx;
-  m->debug = ctx->trace != nullptr;
-  if (m->debug) sh_dbg_set_this(ctx->trace);
-  int rc = prof_build_groups_and_open(m);
-  if (rc != 1) return answer(ctx, (uint32_t)rc);
-  if (CreateTraceGroupMap(ctx, &m->reader, &m->map) < 0) return answer(ctx, kSourceError);
-  prof_build_activities(m);
-  return answer(ctx, kSuccess);
+  uint32_t code = !m ? kFileNotSet : m->built ? kModelExists : kSuccess;
+  TRACE_PROGRESS progress{};
+  if (code == kSuccess && object)
+    code = (uint32_t)trace_progress_setup(&progress, ctx, m->reader.parser.header.activity_count, object, name,
+                                          (uint32_t)percent);
+  ot_free_value_arg(ctx, &event);
+  if (code == kSuccess) {
+    m->session = ctx;
+    m->debug = ctx->trace != nullptr;
+    if (m->debug) sh_dbg_set_this(ctx->trace);
+    m->step = object ? progress_step : nullptr;
+    m->step_owner = &progress;
+    int rc = prof_build_groups_and_open(m);
+    if (rc != 1)
+      code = (uint32_t)rc;
+    else if (CreateTraceGroupMap(ctx, &m->reader, &m->map) < 0)
+      code = kSourceError;
+    else
+      prof_build_activities(m);
+    m->step = nullptr;
+    m->step_owner = nullptr;
+  }
+  trace_progress_reset(&progress);
+  return answer(ctx, code);
 }
 
 KVEXPORT int32_t KVAPI prof_DestroyModel(obThis* ctx, uint32_t) {

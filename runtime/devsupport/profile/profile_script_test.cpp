@@ -152,6 +152,18 @@ TEST_F(ProfileScriptTest, ModelStatesAndTheirAnswers) {
   EXPECT_EQ("app", call(prof_GetTraceApplicationName, profiling_).text);
   EXPECT_EQ(12u, call(prof_GetNumberOfActivities, profiling_).item.value);
   EXPECT_EQ(12u, code(call(prof_RoutineList, profiling_, {})));  // not built
+  // The progress form: a NULL argument gives a NULL result, an object
+  // without the named event 16, and neither builds.
+  OT_DATA_NODE none{0, OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_HEAP), KV_SYSCLASS_PROFILING};
+  ScriptResult null_event =
+      call(prof_BuildModel, profiling_, {ScriptCall::objectv(profiling_, KV_SYSCLASS_PROFILING), calls_.stringv(nullptr, true),
+                                         ScriptCall::longv(10)});
+  EXPECT_EQ(16u, code(null_event));
+  EXPECT_TRUE(null_event.item.flags & OT_FLAG_NULL);
+  EXPECT_EQ(16u, code(call(prof_BuildModel, profiling_, {none, calls_.stringv("ue_progress"), ScriptCall::longv(10)})));
+  EXPECT_EQ(16u, code(call(prof_BuildModel, profiling_,
+                           {ScriptCall::objectv(profiling_, KV_SYSCLASS_PROFILING), calls_.stringv("ue_progress"),
+                            ScriptCall::longv(150)})));
   EXPECT_EQ(1u, code(call(prof_BuildModel, profiling_)));
   EXPECT_EQ(13u, code(call(prof_BuildModel, profiling_)));
   EXPECT_EQ(13u, code(call(prof_SetTraceFileName, profiling_, {calls_.stringv(path.c_str())})));
