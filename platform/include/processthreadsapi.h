@@ -45,6 +45,14 @@ WINBASEAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
                                       DWORD dwCreationFlags, LPDWORD lpThreadId);
 WINBASEAPI void WINAPI ExitThread(DWORD dwExitCode) __attribute__((noreturn));
 WINBASEAPI BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
+/* Kernel and user time of the current process or the calling thread, in
+ * 100-nanosecond units, for their pseudo handles (GetCurrentProcess(),
+ * GetCurrentThread()); any other handle fails with ERROR_INVALID_HANDLE.
+ * The creation and exit times are not kept: both read 0. */
+WINBASEAPI BOOL WINAPI GetProcessTimes(HANDLE hProcess, LPFILETIME lpCreationTime, LPFILETIME lpExitTime,
+                                       LPFILETIME lpKernelTime, LPFILETIME lpUserTime);
+WINBASEAPI BOOL WINAPI GetThreadTimes(HANDLE hThread, LPFILETIME lpCreationTime, LPFILETIME lpExitTime,
+                                      LPFILETIME lpKernelTime, LPFILETIME lpUserTime);
 /* Suspension exists only before a thread starts: ResumeThread lowers the
  * count of a thread made with CREATE_SUSPENDED (it starts at 0) and returns
  * the previous count (0 for a running thread); SuspendThread raises it only

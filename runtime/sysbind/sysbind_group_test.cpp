@@ -3065,13 +3065,19 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
           EXPECT_EQ(result->item.type, KV_SYSENUM_ERRORRETURN);
           return result->item.value & 0xFFFF;
         };
+        // The profiling model is a real native object: no made-up peer
+        // stands for one (its own tests bind real models).
+        const bool real_peer = c.owner == std::string("profiling");
         if (c.releases && native) {
           EXPECT_EQ(answered(0), c.none) << "no peer is attached";
-          EXPECT_EQ(answered(77), KV_SYSVAL_ERRORRETURN_SUCCESS) << "a peer is attached";
+          if (!real_peer) {
+            EXPECT_EQ(answered(77), KV_SYSVAL_ERRORRETURN_SUCCESS) << "a peer is attached";
+          }
         }
-        hold(77u);
+        const uint32_t held = real_peer ? 0u : 77u;
+        hold(held);
         EXPECT_EQ(run(1), 1);
-        EXPECT_EQ(value(), c.cleared ? 0u : 77u);
+        EXPECT_EQ(value(), c.cleared ? 0u : held);
         ob_instance_lv(ctx_, inst, 0)->value = 0;
       }
       EXPECT_EQ(+ctx_->rt_error_id, 0);

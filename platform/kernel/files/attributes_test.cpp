@@ -12,6 +12,7 @@ class AttributesTest : public FilesTest {
     write_host("LongDir/.dot", "");
     write_host("LongDir/ro", "");
     chmod(host("LongDir/ro").c_str(), 0444);
+    mkfifo(host("LongDir/pipe").c_str(), 0644);
   }
 };
 
@@ -24,6 +25,7 @@ TEST_F(AttributesTest, AttributesTable) {
       {"C:\\LongDir\\file.TXT", FILE_ATTRIBUTE_NORMAL},
       {"C:\\LongDir\\.dot", FILE_ATTRIBUTE_HIDDEN},
       {"C:\\LongDir\\ro", FILE_ATTRIBUTE_READONLY},
+      {"C:\\LongDir\\pipe", FILE_ATTRIBUTE_DEVICE},  // told from a file without opening it
       {"C:\\", FILE_ATTRIBUTE_DIRECTORY},
   };
   for (const auto& c : cases) EXPECT_EQ(GetFileAttributesA(c.name), c.attributes) << c.name;

@@ -53,6 +53,9 @@ DWORD kvfiles_attributes(const KVFILES_STAT& st, const std::string& host) {
   size_t slash = host.find_last_of('/');
   std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
   if (name.size() > 1 && name[0] == '.' && name != "..") attrs |= FILE_ATTRIBUTE_HIDDEN;
+  // Opening a named pipe blocks until a writer comes: it is marked, so that
+  // a caller can tell it from a file without opening it.
+  if (S_ISFIFO(st.mode) || S_ISSOCK(st.mode)) attrs |= FILE_ATTRIBUTE_DEVICE;
   return attrs ? attrs : FILE_ATTRIBUTE_NORMAL;
 }
 

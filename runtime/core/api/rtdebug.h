@@ -5,6 +5,8 @@
 #ifndef KV_RTDEBUG_H
 #define KV_RTDEBUG_H
 
+#include <stddef.h>
+
 #include "obthis.h"
 #include "obtypes.h"
 #include "otvalue.h"
@@ -66,10 +68,17 @@ static inline RT_DEBUG_STATE* rt_debug_state(const struct obThis* ctx) {
 /* Event id of a step stop. */
 #define RT_DBG_STEP_ID 0x7FFFFFFFu
 
-/* Bits of RT_VAR_DESCRIPTOR.flags. */
+/* Bits of OB_VAR_INFO.flags. */
 #define RT_VAR_NOT_WATCHABLE 0x01u
 #define RT_VAR_FIELD_NOT_WATCHABLE 0x02u
 #define RT_VAR_IS_FIELD 0x80u
+#define RT_VAR_ARRAY 0x40u
+
+/* Reference kinds of a variable's entry (bits 6-7 of its flag byte). */
+#define RT_VAR_REF_DIRECT 0u
+#define RT_VAR_REF_GLOBAL 1u
+#define RT_VAR_REF_ARGUMENT 2u
+#define RT_VAR_REF_READONLY 3u
 
 /* Watchpoint kinds of rt_create_watchpoint: 0 a local variable (dropped
  * when its routine returns), 3 a field of an instance (its owner's
@@ -102,17 +111,35 @@ typedef struct RT_WATCHPOINT {
   uint32_t id;
 } RT_WATCHPOINT;
 
-/* What the development-support layer describes a variable with. The fields
- * up to index are read by the virtual machine; variable is the item the
- * variable's reference resolved to (0 when it names none). */
-typedef struct RT_VAR_DESCRIPTOR {
-  OT_DATA_NODE value;           /* under remote debugging the watched value itself */
+/* What the development-support layer describes a variable or a field with
+ * (74 bytes, the debugger's own record). The virtual machine reads the
+ * value (under remote debugging the watched value itself), the flags, the
+ * owner with the index, and the element marker and index. */
+typedef struct OB_VAR_INFO {
+  uint16_t index;               /* in its symbol table, or the field's index; 0xFFFF for none */
+  char* name;
+  char* type_name;              /* its type's or class's name */
+  OT_DATA_NODE value;           /* the current value item */
+  char* enum_item;              /* an enumeration's item the value holds, else 0 */
+  uint32_t access;              /* top two bits of the entry's descriptor */
+  uint32_t attribute;           /* bits 4 and 5 of the entry's flag byte */
+  uint32_t ref_kind;            /* top two bits of the flag byte: RT_VAR_REF_* */
   uint32_t flags;               /* RT_VAR_* */
-  void* owner;                  /* the instance of a field (flag RT_VAR_IS_FIELD) */
+  uint32_t field_words[2];      /* of a field entry, 0 for variables */
+  void* owner;                  /* a variable's symbol table entries, a field's instance (0 for class fields) */
+  struct RT_WATCHPOINT* watchpoint; /* the watchpoint that watches this value, or 0 */
   uint32_t element;             /* 1: an array element is watched */
-  uint32_t index;               /* that element, counted from 0 */
-  OT_DATA_NODE* variable;
-} RT_VAR_DESCRIPTOR;
+  uint32_t element_index;       /* that element, counted from 0 */
+  uint8_t field_entry[12];      /* copied from a field entry, 0 for variables */
+} OB_VAR_INFO;
+#ifdef __cplusplus
+static_assert(sizeof(OB_VAR_INFO) == 74, "the variable information record is 74 bytes");
+static_assert(offsetof(OB_VAR_INFO, value) == 10 && offsetof(OB_VAR_INFO, enum_item) == 18 &&
+                  offsetof(OB_VAR_INFO, ref_kind) == 30 && offsetof(OB_VAR_INFO, flags) == 34 &&
+                  offsetof(OB_VAR_INFO, owner) == 46 && offsetof(OB_VAR_INFO, watchpoint) == 50 &&
+                  offsetof(OB_VAR_INFO, element) == 54 && offsetof(OB_VAR_INFO, field_entry) == 62,
+              "variable information layout");
+#endif
 #pragma pack(pop)
 
 /* The debugger's callbacks (the two words handed to rt_start_debug). */
@@ -131,7 +158,7 @@ OBEXPORT uint32_t OBAPI rt_next_debug_id(void);
  * functions, 0x80004005 when the function cannot be found. */
 OBEXPORT int32_t OBAPI dbg_setRemoteBreakpoint(struct obThis* ctx, RT_DEBUG_EVENT* record);
 OBEXPORT int32_t OBAPI dbg_unsetRemoteBreakpoint(struct obThis* ctx, RT_DEBUG_EVENT* record);
-OBEXPORT int32_t OBAPI dbg_setRemoteWatchpoint(RT_VAR_DESCRIPTOR* descriptor, uint32_t id, uint32_t remote_arg);
+OBEXPORT int32_t OBAPI dbg_setRemoteWatchpoint(OB_VAR_INFO* descriptor, uint32_t id, uint32_t remote_arg);
 OBEXPORT int32_t OBAPI dbg_unsetRemoteWatchpoint(uint32_t id);
 
 /* Tells the debugger of a runtime error or a break at the current frame's
@@ -178,7 +205,7 @@ OBEXPORT int OBAPI rt_is_line_executable(struct obThis* ctx, uint32_t class_hand
  * be watched, or when no item can be resolved. A field watchpoint of kind
  * RT_WATCH_FIELD holds a reference to its owner in the record's owner word,
  * which the owner's destruction clears. */
-OBEXPORT RT_WATCHPOINT* OBAPI rt_create_watchpoint(struct obThis* ctx, RT_VAR_DESCRIPTOR* descriptor, uint32_t kind,
+OBEXPORT RT_WATCHPOINT* OBAPI rt_create_watchpoint(struct obThis* ctx, OB_VAR_INFO* descriptor, uint32_t kind,
                                                    uint32_t remote_arg, uint32_t id);
 /* Removes and frees a watchpoint of the list (its owner reference and
  * snapshot released; under remote debugging the remote bridge is told).
@@ -202,8 +229,12 @@ OBEXPORT int32_t OBAPI rt_debug_check(struct obThis* ctx, const uint16_t* instru
 /* Compiles and evaluates the expression in the current frame; 1 with the
  * result item, 0 when it cannot be evaluated. */
 OBEXPORT int32_t OBAPI ob_cm_evaluate_expression(struct obThis* ctx, const char* text, OT_DATA_NODE* result);
-/* The item a variable descriptor names, or 0. */
-OBEXPORT OT_DATA_NODE* OBAPI rt_watchpoint_value_ptr(struct obThis* ctx, RT_VAR_DESCRIPTOR* descriptor);
+/* The value item a record describes: a field's item in its instance by the
+ * field index; else the entry at the index of the owner's symbol table
+ * entries (OB_LOOKUP_ENTRY), through the reference packet of an argument
+ * reference (its target, the instance's field, or the element of the
+ * instance's array field). 0 without an owner. */
+OBEXPORT OT_DATA_NODE* OBAPI rt_watchpoint_value_ptr(struct obThis* ctx, OB_VAR_INFO* descriptor);
 
 #ifdef __cplusplus
 }

@@ -253,22 +253,6 @@ OBEXPORT int32_t OBAPI rtdb_set_trans_pool(struct obThis* ctx, uint32_t argc);
 /* DBHandle([kind]) of a transaction object: its connection's native handle. */
 OBEXPORT int32_t OBAPI fnDBHandle(struct obThis* ctx, uint32_t argc);
 
-/* The SQL activity of the session's profiling trace: on while profiling
- * runs with the SQL option. */
-#define RT_PROFILE_SQL 0x4u
-/* Trace event kinds and phases of SQL instructions. */
-#define OB_TRACE_SQL 4
-#define OB_TRACE_BEGIN 1
-#define OB_TRACE_END 2
-/* Answer of a trace event written to no trace. */
-#define OB_TRACE_NONE 8
-
-/* Writes one activity record of the session's trace through the sink the
- * profiler installs; without one nothing is written and the answer is
- * OB_TRACE_NONE. */
-typedef int32_t(OBAPI* OB_TRACE_EVENT_FN)(struct obThis* ctx, int32_t kind, int32_t phase, uint32_t value);
-OBEXPORT OB_TRACE_EVENT_FN OBAPI ob_set_trace_event_sink(OB_TRACE_EVENT_FN sink);
-OBEXPORT int32_t OBAPI ob_trace_event(struct obThis* ctx, int32_t kind, int32_t phase, uint32_t value);
 
 #ifdef __cplusplus
 }

@@ -6,9 +6,8 @@
 namespace {
 
 TEST_F(DebugTest, OperationsWithoutDebuggingAnswerZero) {
-  RT_VAR_DESCRIPTOR descriptor{};
-  OT_DATA_NODE item{};
-  descriptor.variable = &item;
+  OB_LOOKUP_ENTRY cell{};
+  OB_VAR_INFO descriptor = variable_info(&cell, 0);
   EXPECT_EQ(set_break("of_main", 10), 0);
   EXPECT_EQ(rt_breakpoint(ctx_, 0, main_class(), routine("of_main").symbol, 10, nullptr, 0, 1), 0);
   EXPECT_EQ(rt_create_watchpoint(ctx_, &descriptor, RT_WATCH_LOCAL, 0, 0), nullptr);
@@ -110,7 +109,9 @@ TEST_F(DebugTest, TheDebuggingRunOwnsItsListsAndStopsARunningRoutine) {
     kvstg_stat(pool_, &stat);
     return stat.bytes_in_use;
   };
-  OT_DATA_NODE text = stringv("watched");
+  OB_LOOKUP_ENTRY cell{};
+  OT_DATA_NODE& text = cell.value;
+  text = stringv("watched");
   const DWORD before = bytes();
   ctx_->stop = 1;
   start();
@@ -121,8 +122,7 @@ TEST_F(DebugTest, TheDebuggingRunOwnsItsListsAndStopsARunningRoutine) {
   // Records with a condition text and a snapshot of a string of their own
   // go with the lists.
   ASSERT_EQ(set_break("of_main", 12, 0, "ll_x = 1"), 1);
-  RT_VAR_DESCRIPTOR descriptor{};
-  descriptor.variable = &text;
+  OB_VAR_INFO descriptor = variable_info(&cell, 0);
   ASSERT_NE(rt_create_watchpoint(ctx_, &descriptor, 1, 0, 0), nullptr);
   EXPECT_EQ(rt_stop_debug(ctx_), 1);
   EXPECT_EQ(+ctx_->stop, 0);  // nothing ran

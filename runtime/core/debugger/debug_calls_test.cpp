@@ -75,8 +75,13 @@ TEST_F(DebugTest, EachAidTurnedOnIsSeenByCallsWhoseRouteIsKept) {
        },
        Seen{2, 0, {}}},
       // of_twice's six instructions and two of of_callee's per call.
-      {"profiling running", [&] { profile[0] = 1, ob_set_profiling(ctx_, profile); },
+      // Only profiled lines need the debug copy; profiled routines take
+      // every call the whole way, in the fast copy.
+      {"profiling running with lines", [&] { profile[0] = 1, profile[1] = 1u << 2, ob_set_profiling(ctx_, profile); },
        [&] { profile[0] = 0, ob_set_profiling(ctx_, nullptr); }, Seen{0, 10, {}}},
+      {"profiling running without lines",
+       [&] { profile[0] = 1, profile[1] = (1u << 1) | (1u << 4) | (1u << 7), ob_set_profiling(ctx_, profile); },
+       [&] { profile[0] = 0, ob_set_profiling(ctx_, nullptr); }, Seen{0, 0, {}}},
       {"profiling options attached but not running", [&] { ob_set_profiling(ctx_, profile); },
        [&] { ob_set_profiling(ctx_, nullptr); }, Seen{0, 0, {}}},
       {"the debugger with a breakpoint in the callee",

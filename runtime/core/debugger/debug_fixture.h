@@ -147,6 +147,18 @@ class DebugTest : public MemberTest {
   OT_DATA_NODE stringv(const char* text) {
     return OT_DATA_NODE{word(kvstg_strdup(pool_, text, nullptr)), OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING};
   }
+  // The record of a variable: entry index of a symbol table's entries.
+  static OB_VAR_INFO variable_info(OB_LOOKUP_ENTRY* entries, uint16_t index) {
+    OB_VAR_INFO info{};
+    info.owner = entries;
+    info.index = index;
+    return info;
+  }
+  // The record of the running routine's first local.
+  static OB_VAR_INFO first_local_info(obThis* ctx) {
+    OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
+    return variable_info(frame ? ob_routine_locals(frame->routine).slots : nullptr, 0);
+  }
   static OT_DATA_NODE* first_local_item(obThis* ctx) {
     OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
     return frame ? ob_local_value(ob_routine_locals(frame->routine), 0) : nullptr;

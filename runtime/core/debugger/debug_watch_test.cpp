@@ -18,12 +18,11 @@ TEST_F(DebugTest, AWatchedLocalFiresOncePerChangeAndGoesWithItsRoutine) {
     RT_WATCHPOINT* watched = nullptr;
     on_event_ = [&watched](obThis* ctx) {
       if (watched) return;
-      RT_VAR_DESCRIPTOR descriptor{};
-      descriptor.variable = first_local_item(ctx);
+      OB_VAR_INFO descriptor = first_local_info(ctx);
       watched = rt_create_watchpoint(ctx, &descriptor, RT_WATCH_LOCAL, 0, 77);
       ASSERT_NE(watched, nullptr);
       EXPECT_EQ(rt_find_watchpoint_for_watchid(ctx, 77), watched);
-      EXPECT_EQ(rt_find_watchpoint_for_item(ctx, descriptor.variable), watched);
+      EXPECT_EQ(rt_find_watchpoint_for_item(ctx, first_local_item(ctx)), watched);
     };
     EXPECT_EQ(run_main(), RT_EXEC_RAN);
     // ll_x becomes 1 on line 10 and 7 on line 13; the callee's lines and
@@ -60,11 +59,13 @@ TEST_F(DebugTest, AFieldWatchNoticesItsOwnerGoingAway) {
     // The script's variable that holds the owner.
     uint32_t holder = word(owner);
     ob_insert_instance_ref(ctx_, owner, &holder);
-    RT_VAR_DESCRIPTOR descriptor{};
-    owner->get_field_address(kCount, &descriptor.variable);
-    ASSERT_NE(descriptor.variable, nullptr);
+    OB_VAR_INFO descriptor{};
+    descriptor.index = kCount;
     descriptor.flags = RT_VAR_IS_FIELD;
     descriptor.owner = owner;
+    OT_DATA_NODE* field = nullptr;
+    owner->get_field_address(kCount, &field);
+    ASSERT_EQ(rt_watchpoint_value_ptr(ctx_, &descriptor), field);
     RT_WATCHPOINT* watched = rt_create_watchpoint(ctx_, &descriptor, RT_WATCH_FIELD, 0, 0);
     ASSERT_NE(watched, nullptr);
     EXPECT_EQ(+watched->owner, owner);
@@ -128,10 +129,11 @@ TEST_F(DebugTest, WhatCountsAsAChange) {
   start();
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OT_DATA_NODE item = c.before;
+    OB_LOOKUP_ENTRY cell{};
+    OT_DATA_NODE& item = cell.value;
+    item = c.before;
     if (c.text_before) item.value = word(kvstg_strdup(pool_, c.text_before, nullptr));
-    RT_VAR_DESCRIPTOR descriptor{};
-    descriptor.variable = &item;
+    OB_VAR_INFO descriptor = variable_info(&cell, 0);
     RT_WATCHPOINT* watched = rt_create_watchpoint(ctx_, &descriptor, 1, 0, 0);
     ASSERT_NE(watched, nullptr);
     // The old data is gone before the check: the snapshot has a copy.
@@ -148,7 +150,8 @@ TEST_F(DebugTest, WhatCountsAsAChange) {
 }
 
 TEST_F(DebugTest, VariablesThatCannotBeWatchedAreRefused) {
-  OT_DATA_NODE item{5, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
+  OB_LOOKUP_ENTRY cell{};
+  cell.value = OT_DATA_NODE{5, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
   const struct {
     const char* what;
     uint32_t flags;
@@ -166,9 +169,8 @@ TEST_F(DebugTest, VariablesThatCannotBeWatchedAreRefused) {
   start();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RT_VAR_DESCRIPTOR descriptor{};
+    OB_VAR_INFO descriptor = variable_info(c.resolved ? &cell : nullptr, 0);
     descriptor.flags = c.flags;
-    descriptor.variable = c.resolved ? &item : nullptr;
     descriptor.element = c.element;
     RT_WATCHPOINT* watched = rt_create_watchpoint(ctx_, &descriptor, 1, 0, 0);
     EXPECT_EQ(watched != nullptr, c.accepted);
@@ -177,6 +179,43 @@ TEST_F(DebugTest, VariablesThatCannotBeWatchedAreRefused) {
     }
   }
   EXPECT_EQ(shlist_get_count(ctx_->watchpoints), 0u);
+}
+
+// The value a record describes, read from its owner: a variable's own entry,
+// an argument reference's target, a field reached through the packet.
+TEST_F(DebugTest, ARecordsValueIsReadThroughItsOwner) {
+  start();
+  OB_OBJECT* owner = ob_create_obinst(ctx_, item_);
+  ASSERT_NE(owner, nullptr);
+  OT_DATA_NODE* field = nullptr;
+  owner->get_field_address(kCount, &field);
+  ASSERT_NE(field, nullptr);
+  OT_DATA_NODE target{7, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
+  OT_REFPAK to_item{};
+  to_item.item = &target;
+  OT_REFPAK to_field{};
+  to_field.kind = 1;
+  to_field.instance = owner;
+  to_field.field = kCount;
+  auto by_ref = [](OT_REFPAK* packet) {
+    return OT_DATA_NODE{word(packet), OT_WITH_STYLE(OT_PASS_REFPAK, OT_STYLE_U32), OT_LONG};
+  };
+  OB_LOOKUP_ENTRY entries[3] = {};
+  entries[0].value = target;
+  entries[1].value = by_ref(&to_item);
+  entries[2].value = by_ref(&to_field);
+  OB_VAR_INFO plain = variable_info(entries, 0), through_item = variable_info(entries, 1),
+              through_field = variable_info(entries, 2), none = variable_info(nullptr, 0);
+  EXPECT_EQ(rt_watchpoint_value_ptr(ctx_, &plain), &entries[0].value);
+  EXPECT_EQ(rt_watchpoint_value_ptr(ctx_, &through_item), &target);
+  EXPECT_EQ(rt_watchpoint_value_ptr(ctx_, &through_field), field);
+  EXPECT_EQ(rt_watchpoint_value_ptr(ctx_, &none), nullptr);
+  // Watching through the reference watches the target.
+  RT_WATCHPOINT* watched = rt_create_watchpoint(ctx_, &through_item, 1, 0, 0);
+  ASSERT_NE(watched, nullptr);
+  EXPECT_EQ(watched->item, &target);
+  EXPECT_EQ(rt_delete_watchpoint(ctx_, watched), 1);
+  ob_destroy_rtinst(ctx_, owner);
 }
 
 }  // namespace

@@ -106,11 +106,11 @@ bool changed(obThis* ctx, const RT_WATCHPOINT* wp) {
 // The item a descriptor names: resolved by the development-support layer,
 // or under remote debugging the descriptor's own value; an element of it
 // when the descriptor says so.
-OT_DATA_NODE* watched_item(obThis* ctx, RT_VAR_DESCRIPTOR* descriptor) {
+OT_DATA_NODE* watched_item(obThis* ctx, OB_VAR_INFO* descriptor) {
   OT_DATA_NODE* item = rt_debug_state(ctx)->remote_debugging ? &descriptor->value : rt_watchpoint_value_ptr(ctx, descriptor);
   if (!item || !descriptor->element) return item;
   if (!(item->flags & OT_FLAG_ARRAY) || !item->value) return nullptr;
-  return ot_array_index(ctx, reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value)), descriptor->index);
+  return ot_array_index(ctx, reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value)), descriptor->element_index);
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ RT_WATCHPOINT* debug_changed_watchpoint(obThis* ctx) {
 
 extern "C" {
 
-OBEXPORT RT_WATCHPOINT* OBAPI rt_create_watchpoint(obThis* ctx, RT_VAR_DESCRIPTOR* descriptor, uint32_t kind,
+OBEXPORT RT_WATCHPOINT* OBAPI rt_create_watchpoint(obThis* ctx, OB_VAR_INFO* descriptor, uint32_t kind,
                                                    uint32_t remote_arg, uint32_t id) {
   if (!ctx->debugging || !ctx->watchpoints || !descriptor) return nullptr;
   const bool field = (descriptor->flags & RT_VAR_IS_FIELD) != 0;

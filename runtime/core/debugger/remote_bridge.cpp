@@ -6,7 +6,7 @@
 namespace {
 
 typedef int32_t(OBAPI* BREAKPOINT_FN)(obThis* ctx, RT_DEBUG_EVENT* record);
-typedef int32_t(OBAPI* SET_WATCHPOINT_FN)(RT_VAR_DESCRIPTOR* descriptor, uint32_t id, uint32_t remote_arg);
+typedef int32_t(OBAPI* SET_WATCHPOINT_FN)(OB_VAR_INFO* descriptor, uint32_t id, uint32_t remote_arg);
 typedef int32_t(OBAPI* UNSET_WATCHPOINT_FN)(uint32_t id);
 
 }  // namespace
@@ -25,7 +25,7 @@ OBEXPORT int32_t OBAPI dbg_unsetRemoteBreakpoint(obThis* ctx, RT_DEBUG_EVENT* re
   return fn ? fn(ctx, record) : RT_DBG_REMOTE_MISSING;
 }
 
-OBEXPORT int32_t OBAPI dbg_setRemoteWatchpoint(RT_VAR_DESCRIPTOR* descriptor, uint32_t id, uint32_t remote_arg) {
+OBEXPORT int32_t OBAPI dbg_setRemoteWatchpoint(OB_VAR_INFO* descriptor, uint32_t id, uint32_t remote_arg) {
   const dbgremote::Use use(dbgremote::kSetWatchpoint);
   SET_WATCHPOINT_FN fn = use.as<SET_WATCHPOINT_FN>();
   return fn ? fn(descriptor, id, remote_arg) : RT_DBG_REMOTE_MISSING;

@@ -81,7 +81,7 @@ struct BridgeCall {
 
 std::vector<BridgeCall> bridge_calls() {
   static RT_DEBUG_EVENT record{};
-  static RT_VAR_DESCRIPTOR descriptor{};
+  static OB_VAR_INFO descriptor{};
   record.line = 12;
   descriptor.flags = 0x80;
   return {

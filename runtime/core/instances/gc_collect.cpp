@@ -1,6 +1,7 @@
 // One garbage collection of a session and the sessions of its family: unmark
 // every instance (destroying those nobody refers to), mark from the roots,
 // sweep what stayed unmarked and take groups nobody uses out of memory.
+#include "core/api/obtrace.h"
 #include "core/api/obinvoke.h"
 #include "core/api/obclass.h"
 #include "core/api/obfield.h"
@@ -216,6 +217,8 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   // the others from collecting.
   Family family(ctx);
   ctx->gc_running = 1;
+  const bool traced = ob_trace_wants(ctx, OB_ACT_GARBAGE_COLLECT);
+  if (traced) ob_trace_event_words(ctx, OB_ACT_GARBAGE_COLLECT, OB_ACT_ENTRY, nullptr, 0);
   unmark_pass(ctx, family);
   ob_for_each_family_member(ctx, [ctx](obThis* s) {
     ob_gc_mark_stacks(ctx, s);
@@ -231,5 +234,6 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   sweep(ctx, family);
   ctx->gc_last = ob_gc_ticks();
   ctx->gc_running = 0;
+  if (traced) ob_trace_event_words(ctx, OB_ACT_GARBAGE_COLLECT, OB_ACT_EXIT, nullptr, 0);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "core/api/obgroup.h"
 #include "core/api/obinst.h"
+#include "core/api/obtrace.h"
 
 // The field item of that index, or null outside the field count or without
 // a field image.
@@ -16,6 +17,14 @@ inline void ob_fill_create_result(OT_DATA_NODE* result, OB_OBJECT* inst, uint16_
   result->value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
   result->flags = inst ? OB_CREATED_FLAGS : OB_NOT_CREATED_FLAGS;
   result->type = class_id;
+}
+
+// The same of a local instance by its runtime class.
+inline void ob_trace_local(obThis* ctx, uint32_t kind, uint32_t sub_kind, const OB_OBJECT_LOCAL* inst,
+                           const void* shown) {
+  const OB_RUNTIME_CLASS* rc = inst->runtime_class;
+  ob_trace_object(ctx, kind, sub_kind, rc && rc->group ? rc->group->group_id : 0xFFFFu, rc ? rc->class_id : 0xFFFFu,
+                  shown);
 }
 
 // 1 when the address lies inside the session's expression stack.

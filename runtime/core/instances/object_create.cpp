@@ -219,6 +219,8 @@ int32_t OB_OBJECT_LOCAL::create(obThis* ctx, OB_GROUP* group, uint16_t class_id,
   if (!block) return OB_E_FAIL;
   OB_OBJECT_LOCAL* inst = new (block) OB_OBJECT_LOCAL();
   inst->ref_pool = ob_pool(ctx);
+  const uint16_t traced_group = g->group_id;
+  ob_trace_object(ctx, OB_ACT_OBJECT_CREATE, OB_ACT_ENTRY, traced_group, cid, inst);
   ++g_depth;
   OB_GROUP* saved_group = ctx->current_group;
   ctx->current_group = g;
@@ -229,6 +231,7 @@ int32_t OB_OBJECT_LOCAL::create(obThis* ctx, OB_GROUP* group, uint16_t class_id,
     // runs on it.
     inst->delete_object(1);
     --g_depth;
+    ob_trace_object(ctx, OB_ACT_OBJECT_CREATE, OB_ACT_EXIT, traced_group, cid, nullptr);
     return rc;
   }
   OT_DATA_NODE result = {0, OB_NULL_ANY_FLAGS, OT_ANY};
@@ -236,9 +239,11 @@ int32_t OB_OBJECT_LOCAL::create(obThis* ctx, OB_GROUP* group, uint16_t class_id,
   if (rc < 0) {
     inst->destroy(0, 1);
     --g_depth;
+    ob_trace_object(ctx, OB_ACT_OBJECT_CREATE, OB_ACT_EXIT, traced_group, cid, nullptr);
     return rc;
   }
   --g_depth;
+  ob_trace_object(ctx, OB_ACT_OBJECT_CREATE, OB_ACT_EXIT, traced_group, cid, inst);
   *out = inst;
   return 0;
 }

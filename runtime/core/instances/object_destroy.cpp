@@ -51,6 +51,7 @@ void ob_release_field_image(obThis* ctx, OB_OBJECT_LOCAL* inst) {
 
 int32_t OB_OBJECT_LOCAL::deinitialize() {
   obThis* ctx = session;
+  ob_trace_local(ctx, OB_ACT_OBJECT_DESTROY, OB_ACT_ENTRY, this, this);
   int32_t saved_error = ctx->rt_error_id;
   ctx->rt_error_id = 0;
   OT_DATA_NODE result = {0, OB_NULL_ANY_FLAGS, OT_ANY};
@@ -64,6 +65,7 @@ int32_t OB_OBJECT_LOCAL::deinitialize() {
   parent = nullptr;
   ob_instlist_leave(ctx, this);
   ob_release_field_image(ctx, this);
+  ob_trace_local(ctx, OB_ACT_OBJECT_DESTROY, OB_ACT_EXIT, this, this);
   return code < 0 ? code : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "core/api/obroutine.h"
 #include "core/api/rterror.h"
 #include "core/api/rtloop.h"
+#include "core/api/obtrace.h"
 #include "core/api/rtsql.h"
 #include "core/api/smopcode.h"
 
@@ -87,18 +88,13 @@ class ItemList {
   OT_DATA_NODE* items_ = nullptr;
 };
 
-bool sql_traced(const obThis* ctx) {
-  const uint32_t* profiling = ctx->profiling;
-  return profiling && profiling[0] && (profiling[1] & RT_PROFILE_SQL);
-}
-
 // Runs the operation between the trace's begin and end events.
 template <typename Call>
 int32_t traced(obThis* ctx, const uint16_t* instruction, Call call) {
-  const bool on = sql_traced(ctx);
-  if (on) ob_trace_event(ctx, OB_TRACE_SQL, OB_TRACE_BEGIN, instruction[0]);
+  const bool on = ob_trace_wants(ctx, OB_ACT_ESQL);
+  if (on) ob_trace_event(ctx, OB_ACT_ESQL, OB_ACT_ENTRY, instruction[0]);
   const int32_t answer = call();
-  if (on) ob_trace_event(ctx, OB_TRACE_SQL, OB_TRACE_END, instruction[0]);
+  if (on) ob_trace_event(ctx, OB_ACT_ESQL, OB_ACT_EXIT, instruction[0]);
   return answer;
 }
 

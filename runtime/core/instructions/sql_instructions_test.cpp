@@ -10,6 +10,7 @@
 #include "core/api/otrefpak.h"
 #include "core/api/rterror.h"
 #include "core/api/rtrunctl.h"
+#include "core/api/obtrace.h"
 #include "core/api/rtsql.h"
 #include "core/api/rtvmstate.h"
 
@@ -163,8 +164,11 @@ const RT_SQL_OPS kRecorder = {start,          commit,          rollback,        
                               prepare,        describe,        opendynwithdesc, execdynwithdesc, fetchwithdesc,
                               shutdown,       autocommit,      nullptr,         settransaction, nullptr};
 
-int32_t OBAPI sink(obThis*, int32_t kind, int32_t phase, uint32_t value) {
-  g_events->push_back({static_cast<uint32_t>(kind), static_cast<uint32_t>(phase), value});
+int32_t OBAPI sink(obThis*, uint32_t kind, uint32_t phase, const uint32_t* words, uint32_t count, const char*,
+                   uint32_t) {
+  std::vector<uint32_t> event = {kind, phase};
+  event.insert(event.end(), words, words + count);
+  g_events->push_back(event);
   return 0;
 }
 
@@ -201,7 +205,7 @@ class SqlInstructions : public asmtest::AsmRun {
   void TearDown() override {
     rt_set_sql_ops(before_);
     ob_set_trace_event_sink(sink_before_);
-    ctx_->profiling = nullptr;
+    ob_set_profiling(ctx_, nullptr);
     clear_stack();
     AsmRun::TearDown();
   }
@@ -392,14 +396,15 @@ TEST_F(SqlInstructions, StatementRecordsHoldWhatTheAssemblerWasGiven) {
 }
 
 TEST_F(SqlInstructions, TracingWritesOneBeginAndOneEndPerStatement) {
-  uint32_t profiling[2] = {1, RT_PROFILE_SQL};
-  ctx_->profiling = profiling;
+  // The options' words: begun, and the enabled kinds (bit k for kind k).
+  uint32_t profiling[2] = {1, 1u << OB_ACT_ESQL};
+  ob_set_profiling(ctx_, profiling);
   assemble_bodies({"    push_const_long 0x7001\n    dbcommit\n    push_const_long 0x7001\n    dbdelete s_ins, 0\n",
                    "    push_const_long 0x7001\n    dbcommit\n"});
   run_routine(0);
   const std::vector<std::vector<uint32_t>> want = {
-      {OB_TRACE_SQL, OB_TRACE_BEGIN, SM_DBCOMMIT}, {OB_TRACE_SQL, OB_TRACE_END, SM_DBCOMMIT},
-      {OB_TRACE_SQL, OB_TRACE_BEGIN, SM_DBDELETE}, {OB_TRACE_SQL, OB_TRACE_END, SM_DBDELETE}};
+      {OB_ACT_ESQL, OB_ACT_ENTRY, SM_DBCOMMIT}, {OB_ACT_ESQL, OB_ACT_EXIT, SM_DBCOMMIT},
+      {OB_ACT_ESQL, OB_ACT_ENTRY, SM_DBDELETE}, {OB_ACT_ESQL, OB_ACT_EXIT, SM_DBDELETE}};
   EXPECT_EQ(events_, want);
   // A statement whose operation stops the block is traced the same.
   events_.clear();
@@ -408,15 +413,17 @@ TEST_F(SqlInstructions, TracingWritesOneBeginAndOneEndPerStatement) {
   run_routine(1);
   EXPECT_EQ(events_, std::vector<std::vector<uint32_t>>(want.begin(), want.begin() + 2));
 
-  // Profiling without the SQL option, or not running, writes nothing.
+  // Profiling without the SQL kind (the line kind is bit 2, 0x4, whose
+  // records the line changes write), or not running, writes no SQL record.
   g_answer = 1;
-  for (uint32_t options : {0x1u | 0x2u | 0x8u, RT_PROFILE_SQL}) {
+  const uint32_t sql = 1u << OB_ACT_ESQL;
+  for (uint32_t options : {0x1u | 0x2u | 0x4u | 0x8u | 0x100u, sql}) {
     events_.clear();
-    profiling[0] = options == RT_PROFILE_SQL ? 0 : 1;
+    profiling[0] = options == sql ? 0 : 1;
     profiling[1] = options;
     clear_stack();
     run_routine(1);
-    EXPECT_TRUE(events_.empty()) << options;
+    for (const auto& event : events_) EXPECT_NE(event[0], static_cast<uint32_t>(OB_ACT_ESQL)) << options;
   }
 }
 
@@ -476,7 +483,7 @@ TEST_F(SqlInstructions, TheAssemblerRefusesMalformedStatementsWithTheirLine) {
 
 TEST(TraceEvent, WithoutASinkNothingIsWritten) {
   OB_TRACE_EVENT_FN before = ob_set_trace_event_sink(nullptr);
-  EXPECT_EQ(ob_trace_event(nullptr, OB_TRACE_SQL, OB_TRACE_BEGIN, 4), OB_TRACE_NONE);
+  EXPECT_EQ(ob_trace_event(nullptr, OB_ACT_ESQL, OB_ACT_ENTRY, 4), OB_TRACE_NONE);
   ob_set_trace_event_sink(before);
 }
 

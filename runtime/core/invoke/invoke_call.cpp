@@ -222,7 +222,11 @@ int32_t dispatch(InvokeCall& call) {
 int32_t run_prepared(InvokeCall& call, int32_t code, OT_DATA_NODE* result) {
   obThis* ctx = call.ctx;
   if (code >= 0) {
-    if (code == OB_S_OK) code = dispatch(call);
+    if (code == OB_S_OK) {
+      invoke_trace_routine(ctx, call.rc, call.vtable_id, call.inst, OB_ACT_ENTRY);
+      code = dispatch(call);
+      invoke_trace_routine(ctx, call.rc, call.vtable_id, call.inst, OB_ACT_EXIT);
+    }
     if (code == OB_S_NO_SCRIPT) release_unrun(call);
     if (code >= 0 && call.has_return && call.proto && call.proto->ret_type) *result = call.returned;
     free_prepared(call);

@@ -6,11 +6,13 @@
 #include <stdint.h>
 
 #include "core/instances/rtinst_calls.h"
+#include "core/api/obgroup.h"
 #include "core/api/obinvoke.h"
 #include "core/api/obref.h"
 #include "core/api/obmgr.h"
 #include "core/api/obproto.h"
 #include "core/api/obroutine.h"
+#include "core/api/obtrace.h"
 #include "core/api/obtypedef.h"
 #include "shdbg.h"
 
@@ -29,6 +31,18 @@ inline void invoke_leave_empty_stack(obThis* ctx) {
 
 // The leave line of an operation in the session's debug trace, when the
 // trace is active.
+// The Routine record of a call by slot of the runtime class on the
+// instance, when the session's trace is begun with routines on: the class
+// and group in the first word, the slot, the instance.
+inline void invoke_trace_routine(obThis* ctx, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id, const OB_OBJECT* inst,
+                                 uint32_t sub_kind) {
+  if (!ob_trace_wants(ctx, OB_ACT_ROUTINE) || !rc) return;
+  const uint32_t group_id = rc->group ? rc->group->group_id : 0xFFFFu;
+  const uint32_t words[3] = {(uint32_t(rc->class_id) << 16) | group_id, vtable_id,
+                             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst))};
+  ob_trace_event_words(ctx, OB_ACT_ROUTINE, sub_kind, words, 3);
+}
+
 inline void invoke_trace_leave(obThis* ctx, long category, const char* name) {
   if (!ob_trace_active(ctx)) return;
   if (ctx->trace) sh_dbg_leave(ctx->trace, category, name);

@@ -852,9 +852,11 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
     OB_LOOP_CALL run;
     bool has_return = false;
     const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
+    if (!kUnwatched) invoke_trace_routine(ctx, rc, vtable_id, inst, OB_ACT_ENTRY);
     *code = run_opened<false>(
         ctx, open_routed<false, kUnwatched>(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, nullptr,
         &has_return);
+    if (!kUnwatched) invoke_trace_routine(ctx, rc, vtable_id, inst, OB_ACT_EXIT);
     invoke_leave_empty_stack(ctx);
   }
   rtinst::pop_made(ctx);

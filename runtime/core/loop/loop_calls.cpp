@@ -8,6 +8,7 @@
 
 #include "kvstg.h"
 #include "core/api/obmgr.h"
+#include "core/api/obtrace.h"
 #include "core/api/rtloop.h"
 #include "shdbg.h"
 #include "shlist.h"
@@ -19,7 +20,13 @@ bool traced(const obThis* ctx, int32_t category) {
 }
 
 bool profiling_on(const obThis* ctx) {
-  return ctx->profiling && ctx->profiling[0] != 0;
+  const uint32_t* options = ctx->profiling;
+  return options && options[OB_PROFILE_BEGUN] && (options[OB_PROFILE_KINDS] & (1u << OB_ACT_LINE));
+}
+
+bool profiling_calls(const obThis* ctx) {
+  const uint32_t* options = ctx->profiling;
+  return options && options[OB_PROFILE_BEGUN] && (options[OB_PROFILE_KINDS] & (1u << OB_ACT_ROUTINE));
 }
 
 bool watching(const obThis* ctx) {

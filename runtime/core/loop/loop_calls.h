@@ -28,13 +28,16 @@ namespace loopcall {
 // a halt.
 inline bool must_stop(const obThis* ctx) { return (ctx->stop | ctx->halt_request) != 0; }
 
-// The session's trace has the category on; profiling is on; watchpoints
-// are set.
+// The session's trace has the category on; the activity trace is begun
+// with lines on (only lines need the debug copy), or with routines on
+// (their records need every call to take the whole way); watchpoints are
+// set.
 bool traced(const obThis* ctx, int32_t category);
 bool profiling_on(const obThis* ctx);
+bool profiling_calls(const obThis* ctx);
 bool watching(const obThis* ctx);
-// Profiling, debugging or watchpoints: the debug copy's reasons beside a
-// trace.
+// Lines profiled, debugging or watchpoints: the debug copy's reasons
+// beside a trace.
 bool debug_state_on(const obThis* ctx);
 // A line or p-code trace, or one of the debug copy's other reasons.
 bool debug_copy_reason(const obThis* ctx);
@@ -45,8 +48,13 @@ inline bool wants_debug_copy(const obThis* ctx) { return ob_watched(ctx) && debu
 // A trace or any of the debug copy's reasons, which make a call take the
 // whole way: the session's watch word answers the common case, none of
 // them attached.
+// UNFINISHED: a trace begun with routines on sends every call the whole
+// way (the invoke path writes their records), about 11 times the untraced
+// time of a call-heavy program (bench/trace_bench.cpp; goal 1.3): the
+// records wait to be written from the calls the fast copy runs in its own
+// dispatch (call_in_loop and its closing), which then need not leave it.
 inline bool call_watched(const obThis* ctx) {
-  return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx));
+  return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx) || profiling_calls(ctx));
 }
 
 // The running group and class words, which lie side by side, as one word:

@@ -1,5 +1,7 @@
 // The trace hook of the debug copy: each instruction with its operands, or
-// each new source line.
+// each new source line, which the activity trace records when it is begun
+// with lines on.
+#include "core/api/obtrace.h"
 #include "core/api/rtloop.h"
 #include "shdbg.h"
 #include "core/api/smopcode.h"
@@ -41,6 +43,7 @@ extern "C" OBEXPORT void OBAPI rt_trace_instruction(obThis* ctx, int32_t categor
     trace_instruction_line(ctx, category, instruction, line);
   } else if (line != rt_get_last_trace_line(ctx)) {
     _sh_dbg_out(RT_TRACE_LINES, "Executing instruction at line %d\n", line);
+    if (ob_trace_wants(ctx, OB_ACT_LINE)) ob_trace_event(ctx, OB_ACT_LINE, OB_ACT_ATOMIC, static_cast<uint32_t>(line));
   }
   rt_set_last_trace_line(ctx, static_cast<uint16_t>(line));
 }

@@ -8,6 +8,7 @@
 #include "core/api/obinst.h"
 #include "core/api/obinvoke.h"
 #include "core/api/oboverload.h"
+#include "core/api/obtrace.h"
 #include "core/api/rtdebug.h"
 #include "core/api/rtrunctl.h"
 #include "core/api/rtvmstate.h"
@@ -97,6 +98,8 @@ OBEXPORT int _rt_formatted_error(obThis* ctx, int id, ...) {
 }
 
 OBEXPORT int OBAPI rt_error_using_struct(obThis* ctx, RT_ERROR_STRUCT* record) {
+  if (ob_trace_wants(ctx, OB_ACT_ERROR))
+    ob_trace_event_text(ctx, OB_ACT_ERROR, static_cast<uint32_t>(record->id), record->text);
   const bool tell_debugger = !rt_vm_state(ctx)->errors_absorbed && !ctx->stop && !rt_vm_state(ctx)->external_call &&
                              !rt_vm_state(ctx)->in_system_error && rt_debug_state(ctx)->debugger_callback;
   int result = 0;
@@ -153,6 +156,7 @@ OBEXPORT int OBAPI rt_call_error_hook(obThis* ctx, RT_ERROR_STRUCT* record, int 
 }
 
 OBEXPORT int OBAPI rt_user_error(obThis* ctx, int id, const char* text, int fire) {
+  if (ob_trace_wants(ctx, OB_ACT_ERROR)) ob_trace_event_text(ctx, OB_ACT_ERROR, static_cast<uint32_t>(id), text);
   if (fire && !has_system_error_script(ctx)) {
     RT_ERROR_STRUCT record{ctx, const_cast<char*>(text), static_cast<RT_ERROR_ID>(id), 0, nullptr, nullptr, nullptr};
     rt_call_error_hook(ctx, &record, 0);

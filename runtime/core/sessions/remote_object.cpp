@@ -11,6 +11,7 @@
 #include "core/api/obref.h"
 #include "obremote.h"
 #include "core/api/obsearch.h"
+#include "core/api/obtrace.h"
 #include "core/api/obtypedef.h"
 #include "remote_private.h"
 
@@ -86,6 +87,8 @@ int32_t make_proxy(OB_LOCAL_SESSION* caller, OB_SESSION* target, uint32_t word, 
   if (!block) return OB_E_FAIL;
   auto* proxy = new (block) OB_OBJECT_REMOTE();
   proxy->ref_pool = ob_pool(ctx);
+  const uint16_t group_id = group ? group->group_id : 0xFFFFu;
+  ob_trace_object(ctx, OB_ACT_OBJECT_CREATE, OB_ACT_ENTRY, group_id, class_id, proxy);
   OB_GROUP* saved_group = ctx->current_group;
   ctx->current_group = group;
   int32_t status = initialize(proxy, caller, target, word, actual, declared, creation, group, class_id);
@@ -93,8 +96,10 @@ int32_t make_proxy(OB_LOCAL_SESSION* caller, OB_SESSION* target, uint32_t word, 
   if (status < 0) {
     ob_remote_deinitialize(proxy);
     proxy->delete_object(1);
+    ob_trace_object(ctx, OB_ACT_OBJECT_CREATE, OB_ACT_EXIT, group_id, class_id, nullptr);
     return status;
   }
+  ob_trace_object(ctx, OB_ACT_OBJECT_CREATE, OB_ACT_EXIT, group_id, class_id, proxy);
   *out = proxy;
   return 0;
 }
@@ -108,6 +113,10 @@ OB_OBJECT_REMOTE::OB_OBJECT_REMOTE()
 
 void ob_remote_deinitialize(OB_OBJECT_REMOTE* proxy) {
   obThis* ctx = proxy->session;
+  const OB_RUNTIME_CLASS* rc = proxy->runtime_class;
+  const uint16_t group_id = rc && rc->group ? rc->group->group_id : 0xFFFFu;
+  const uint16_t class_id = rc ? rc->class_id : 0xFFFFu;
+  if (ctx) ob_trace_object(ctx, OB_ACT_OBJECT_DESTROY, OB_ACT_ENTRY, group_id, class_id, proxy);
   if (proxy->target_session) {
     proxy->target_session->UnregisterObject(proxy);
     proxy->target_session->Release();
@@ -126,6 +135,7 @@ void ob_remote_deinitialize(OB_OBJECT_REMOTE* proxy) {
   free(proxy->declared_class);
   proxy->actual_class = nullptr;
   proxy->declared_class = nullptr;
+  if (ctx) ob_trace_object(ctx, OB_ACT_OBJECT_DESTROY, OB_ACT_EXIT, group_id, class_id, proxy);
 }
 
 OBEXPORT int32_t OBAPI ob_create_remote_object(OB_LOCAL_SESSION* caller, OB_SESSION* target, uint32_t object_word,

@@ -1,13 +1,14 @@
-// The handlers through which the development classes let go of the native
-// object behind a script object: the profiling model, the trace tree, the
-// trace-file reader and the reflection definition. Each script object of
-// these classes keeps its native peer's address in field 0 (0 for none).
+// The handlers through which the trace tree, the trace-file reader and the
+// reflection definition let go of the native object behind a script
+// object. Each script object of these classes keeps its native peer's
+// address in field 0 (0 for none). The profiling model's own handlers are
+// with its script class.
 //
-// UNFINISHED: no profiling model, trace tree, reader or definition object
-// is made in this runtime yet, so none is ever attached: the handlers that
-// let go of a model or close a file answer by whether a peer is attached,
-// and the two that detach clear field 0. Deleting an attached peer waits
-// for the code that makes it.
+// UNFINISHED: no trace tree, reader or definition object is made in this
+// runtime yet, so none is ever attached: the handlers that let go of a
+// model or close a file answer by whether a peer is attached, and the one
+// that detaches clears field 0. Deleting an attached peer waits for the
+// script classes that make them.
 #include "kvsysclass.h"
 #include "core/api/obfield.h"
 #include "core/api/obtypes.h"
@@ -49,12 +50,6 @@ int32_t detach(obThis* ctx) {
 
 extern "C" {
 
-KVEXPORT int32_t KVAPI prof_DeleteModel(obThis* ctx, uint32_t) {
-  return detach(ctx) ? answer(ctx, KV_SYSVAL_ERRORRETURN_SUCCESS) : 0;
-}
-KVEXPORT int32_t KVAPI prof_DestroyModel(obThis* ctx, uint32_t) {
-  return answer_by_peer(ctx, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR);
-}
 KVEXPORT int32_t KVAPI trTree_DestroyModel(obThis* ctx, uint32_t) {
   return answer_by_peer(ctx, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR);
 }

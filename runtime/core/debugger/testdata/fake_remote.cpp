@@ -72,7 +72,7 @@ FAKE_API int32_t OBAPI dbg_unsetRemoteBreakpoint(struct obThis* ctx, RT_DEBUG_EV
   return static_cast<int32_t>(record->line) + 200;
 }
 
-FAKE_API int32_t OBAPI dbg_setRemoteWatchpoint(RT_VAR_DESCRIPTOR* descriptor, uint32_t id, uint32_t remote_arg) {
+FAKE_API int32_t OBAPI dbg_setRemoteWatchpoint(OB_VAR_INFO* descriptor, uint32_t id, uint32_t remote_arg) {
   note("setwp %u %u %u", descriptor->flags, id, remote_arg);
   return static_cast<int32_t>(id + remote_arg);
 }

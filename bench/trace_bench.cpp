@@ -1,0 +1,207 @@
+// The cost of the session trace on the execution loop's programs, against
+// the same programs untraced in the same run: a trace of every activity the
+// tracing group switches on (calls, SQL, objects, collections, user and
+// error records) with the performance counter (goal: at most 1.3 times the
+// untraced time), a begun trace with only the default kind (user records:
+// at most 1.02 times), and one with lines on (printed). Then reading a
+// trace of 10^6 records: the parser against a bare walk of the mapped file
+// (at most 2 times) and against tracecheck's reader in a python3 child
+// (at least 20 times faster, its start-up left out).
+//
+// The sides of a program run interleaved in rounds, each keeping its best
+// time; the ratio printed is the median of the rounds' ratios beside the
+// ratio of the best times.
+//
+//   trace_bench [rounds [name]]   default 3 rounds, every program
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/api/obtrace.h"
+#include "devsupport/api/trformat.h"
+#include "devsupport/api/trparse.h"
+#include "devsupport/api/trwriter.h"
+#include "vm_programs.h"
+
+using namespace vmprograms;
+
+namespace {
+
+enum Side { kUntraced, kTraced, kDefault, kLines, kSides };
+const char* const kSideNames[kSides] = {"untraced", "acttrace clock", "begun default", "lines"};
+
+// The kinds the tracing group switches on.
+constexpr uint32_t kTraceKinds[] = {OB_ACT_ESQL,  OB_ACT_ROUTINE,       OB_ACT_GARBAGE_COLLECT, OB_ACT_USER,
+                                    OB_ACT_ERROR, OB_ACT_OBJECT_CREATE, OB_ACT_OBJECT_DESTROY};
+
+// One side's run of the program: the trace opened, its kinds switched on
+// and begun around the run, closed after it.
+Outcome run_side(Machine& m, const Program& p, Side side, int32_t n, int times, const std::string& file) {
+  obThis* ctx = m.session_context();
+  if (side == kUntraced) return m.run(p, n, times);
+  Outcome out;
+  const uint32_t timer = side == kLines ? OB_TIMER_NONE : OB_TIMER_CLOCK;
+  if (ob_open_trace(ctx, file.c_str(), timer) != 1) {
+    out.error = "the trace file cannot be opened";
+    return out;
+  }
+  if (side == kTraced)
+    for (uint32_t k : kTraceKinds) ob_enable_event_trace(ctx, k);
+  if (side == kLines) ob_enable_event_trace(ctx, OB_ACT_LINE);
+  ob_begin_trace(ctx, p.name);
+  out = m.run(p, n, times);
+  ob_end_trace(ctx);
+  if (ob_close_trace(ctx) != 1 && out.ok) {
+    out.ok = false;
+    out.error = "the trace could not be closed";
+  }
+  return out;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void bench_program(Machine& m, const Program& p, int rounds, const std::string& file) {
+  // Lines write a record for every line passed: a tenth of the iterations.
+  std::vector<double> best(kSides, 0), lines_base;
+  std::vector<std::vector<double>> ratios(kSides);
+  const int times = std::max(2, p.repetition_factor);
+  for (int r = 0; r < rounds; ++r) {
+    double untraced = 0;
+    for (int k = 0; k < kSides; ++k) {
+      const Side side = static_cast<Side>((r + k) % kSides);
+      const int32_t n = side == kLines ? std::max(1, p.iterations / 10) : p.iterations;
+      const Outcome o = run_side(m, p, side, n, times, file);
+      if (!o.ok) {
+        printf("%-14s %s: %s\n", p.name, kSideNames[side], o.error.c_str());
+        return;
+      }
+      if (side == kUntraced) untraced = o.seconds;
+      if (best[side] == 0 || o.seconds < best[side]) best[side] = o.seconds;
+      ratios[side].push_back(o.seconds);
+    }
+    // The lines side is measured against an untraced run of its own count.
+    const Outcome base = m.run(p, std::max(1, p.iterations / 10), times);
+    if (base.ok) lines_base.push_back(base.seconds);
+    for (int k = kTraced; k < kSides; ++k) {
+      double& last = ratios[k].back();
+      const double peer = k == kLines ? (lines_base.empty() ? 0 : lines_base.back()) : untraced;
+      last = peer > 0 ? last / peer : 0;
+    }
+  }
+  const double lines_best = lines_base.empty() ? 0 : *std::min_element(lines_base.begin(), lines_base.end());
+  printf("%-14s untraced %.4fs  acttrace/clock %.3fx (best %.3fx, goal <= 1.3)  begun-default %.3fx (best %.3fx, "
+         "goal <= 1.02)  lines %.3fx\n",
+         p.name, best[kUntraced], median(ratios[kTraced]), best[kTraced] / best[kUntraced],
+         median(ratios[kDefault]), best[kDefault] / best[kUntraced],
+         lines_best > 0 ? best[kLines] / lines_best : 0);
+}
+
+// A closed trace of a million Routine records, written through the writer.
+bool write_million(obThis* ctx, const std::string& file) {
+  // Routine records alone (the writer does not ask whether the trace is
+  // begun): 22 bytes each.
+  if (ob_open_trace(ctx, file.c_str(), OB_TIMER_CLOCK) != 1) return false;
+  for (uint32_t i = 0; i < 1000000; ++i)
+    if (_ob_trace_event(ctx, OB_ACT_ROUTINE, 1 + (i & 1), 0x00010002u, i & 0xFF, 0u) != 1) return false;
+  return ob_close_trace(ctx) == 1;
+}
+
+double wall_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+void bench_reading(obThis* ctx, const std::string& dir) {
+  const std::string file = dir + "/million.trc";
+  if (!write_million(ctx, file)) {
+    printf("reading: the trace of 10^6 records could not be written\n");
+    return;
+  }
+  const int fd = open(file.c_str(), O_RDONLY);
+  struct stat st;
+  fstat(fd, &st);
+  const uint32_t size = static_cast<uint32_t>(st.st_size);
+  auto* data = static_cast<const uint8_t*>(mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
+  close(fd);
+  double parse_best = 0, bare_best = 0;
+  uint64_t parse_sum = 0, bare_sum = 0;
+  for (int r = 0; r < 5; ++r) {
+    double t = wall_seconds();
+    TRACE_PARSER parser;
+    trace_parse_init(&parser, data, size);
+    TraceActivityRecord rec;
+    uint64_t sum = 0;
+    while (trace_parse_next(&parser, &rec) == TRACE_PARSE_RECORD) sum += rec.words[1] + rec.time_stamp;
+    t = wall_seconds() - t;
+    if (r == 0 || t < parse_best) parse_best = t;
+    parse_sum = sum;
+    // The bare walk: every record of this trace has 22 bytes.
+    t = wall_seconds();
+    uint32_t end;
+    memcpy(&end, data + 100, 4);
+    sum = 0;
+    for (uint32_t at = OB_TRACE_HEADER_SIZE; at + 22 <= end; at += 22) {
+      uint64_t stamp;
+      uint32_t word;
+      memcpy(&stamp, data + at + 2, 8);
+      memcpy(&word, data + at + 14, 4);
+      sum += word + stamp;
+    }
+    t = wall_seconds() - t;
+    if (r == 0 || t < bare_best) bare_best = t;
+    bare_sum = sum;
+  }
+  munmap(const_cast<uint8_t*>(data), size);
+  // tracecheck's reader in a child, timed inside it around the walk only.
+  const std::string line = std::string("python3 -c \"import sys,time; sys.path.insert(0,'") + KV_TRACECHECK_DIR +
+                           "'); import tracecheck as t; d=open('" + file +
+                           "','rb').read(); s=time.perf_counter(); n=sum(1 for _ in t.Trace(d).records()); "
+                           "print(n, time.perf_counter()-s)\"";
+  double py_seconds = 0;
+  long py_records = 0;
+  if (FILE* p = popen(line.c_str(), "r")) {
+    if (fscanf(p, "%ld %lf", &py_records, &py_seconds) != 2) py_seconds = 0;
+    pclose(p);
+  }
+  printf("reading 10^6 records: parser %.4fs, bare walk %.4fs (%.2fx, goal <= 2), tracecheck %.3fs for %ld records "
+         "(%.1fx faster, goal >= 20)%s\n",
+         parse_best, bare_best, parse_best / bare_best, py_seconds, py_records,
+         py_seconds > 0 ? py_seconds / parse_best : 0, parse_sum == bare_sum ? "" : " (the walks disagree)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  Machine machine;
+  std::string error;
+  if (!machine.open(&error)) {
+    fprintf(stderr, "trace_bench: %s\n", error.c_str());
+    return 1;
+  }
+  const int rounds = argc > 1 ? atoi(argv[1]) : 3;
+  const char* only = argc > 2 ? argv[2] : nullptr;
+  char dir[] = "/tmp/tracebench.XXXXXX";
+  if (rounds < 1 || !mkdtemp(dir)) {
+    fprintf(stderr, "usage: trace_bench [rounds [name]]\n");
+    return 1;
+  }
+  for (const Program& p : kPrograms)
+    if (!only || strcmp(p.name, only) == 0) bench_program(machine, p, rounds, std::string(dir) + "/run.trc");
+  if (!only) bench_reading(machine.session_context(), dir);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,72 @@
+/* The one parser of a trace file's bytes, under the text dump, the trace
+ * file reader, the trace tree, the profiling model and the fuzz target. It
+ * reads only the bytes it is given (a mapped file or a buffer), allocates
+ * nothing, recurses nowhere, and never reads past them: a length or offset
+ * that points beyond the bytes ends the walk as the end of the file does.
+ *
+ * Records lie between the header and the group-table offset; a file never
+ * closed (offset 0) has none. A text longer than the bytes left before the
+ * group table ends the record walk (a length of 0xFFFFFFFF cannot wrap). */
+#ifndef KV_TRPARSE_H
+#define KV_TRPARSE_H
+
+#include <stdint.h>
+
+#include "devsupport/api/trformat.h"
+
+typedef struct TRACE_PARSER {
+  const uint8_t* data;
+  uint32_t size;
+  OB_TRACE_HEADER header;     /* decoded from the first 168 bytes (zeros when shorter) */
+  uint32_t position;          /* of the next record */
+  uint32_t record_end;        /* the group-table offset, limited to the size */
+  uint32_t group_position;    /* of the next group entry */
+  uint32_t group_cursor;      /* group entries handed out */
+  uint32_t library_position;  /* of the next library name */
+  uint32_t library_cursor;    /* library names handed out */
+} TRACE_PARSER;
+
+/* Answers of trace_parse_next. */
+enum {
+  TRACE_PARSE_END = 0,     /* no further record: the group table, the end of the bytes, a cut record */
+  TRACE_PARSE_RECORD = 1,  /* a record of kind 0 to 10 */
+  TRACE_PARSE_BAD_KIND = 2 /* a kind byte above 10, consumed alone (kind holds it) */
+};
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Takes the bytes and decodes the header without checking it (the text
+ * dump prints any header); the walks start at the first record. Answers 1,
+ * or 0 for fewer than 168 bytes (the header then reads as zeros and there
+ * is nothing to walk). */
+int32_t trace_parse_init(TRACE_PARSER* parser, const uint8_t* data, uint32_t size);
+
+/* The reader's open checks on an initialised parser: 1 (success) for a
+ * closed trace of this format, else 11 (fileinvalidformaterror): the magic
+ * and format texts over their 32 bytes, a group count above 0, a group-table
+ * offset of at least 168, a library-table offset from it up to the size, a
+ * slot count of at most 65,536 and every group id of the table below it. */
+int32_t trace_parse_check(const TRACE_PARSER* parser);
+
+/* Back to the first record; the group and library walks start again. */
+void trace_parse_rewind(TRACE_PARSER* parser);
+
+/* The next activity record (TRACE_PARSE_*). */
+int32_t trace_parse_next(TRACE_PARSER* parser, TraceActivityRecord* record);
+
+/* The group walk over the header's group count: first starts it again;
+ * each answers 1 with an entry, 0 at its end or at a cut entry. */
+int32_t trace_parse_first_group(TRACE_PARSER* parser, TRACE_GROUP_RECORD* group);
+int32_t trace_parse_next_group(TRACE_PARSER* parser, TRACE_GROUP_RECORD* group);
+
+/* The library walk over the header's library count, likewise. */
+int32_t trace_parse_first_library(TRACE_PARSER* parser, TRACE_LIBRARY_RECORD* library);
+int32_t trace_parse_next_library(TRACE_PARSER* parser, TRACE_LIBRARY_RECORD* library);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

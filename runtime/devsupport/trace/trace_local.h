@@ -1,0 +1,44 @@
+// The session's trace writer state, shared by the writer, the script
+// functions and the text dump of this module.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <windows.h>
+
+#include "core/api/obthis.h"
+#include "core/api/obtrace.h"
+#include "devsupport/api/trformat.h"
+
+// Size of the stream's buffer: records are small unaligned writes into it.
+constexpr uint32_t kTraceBufferSize = 32768;
+
+// One open trace file of a session, from the session's pool.
+struct OB_TRACE_CONTEXT {
+  FILE* stream;
+  uint32_t timer_kind;
+  uint32_t activity_count;
+  HANDLE process; // pseudo handles; the thread is the one that reads the clock
+  HANDLE thread;
+  uint64_t tracer_time; // ticks spent in the writer so far
+  uint64_t reserved;
+  char buffer[kTraceBufferSize];
+};
+
+// The session's block: the open trace, and the profiling options attached
+// to the session while it is open (the begun flag and the enabled kinds,
+// bit k for kind k), which the emit points test.
+struct TRACE_SESSION {
+  OB_TRACE_CONTEXT* trace;
+  uint32_t options[OB_PROFILE_WORDS];
+};
+
+// The session's block; null for a context made before the module started.
+TRACE_SESSION* trace_session(obThis* ctx);
+
+// Writes one record to the session's open trace (the object manager's
+// writer: words[0] is the value of a record with a text); 8 without a
+// trace, 7 when the write fails, which closes the trace.
+int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
+                          const char* text, uint32_t length);

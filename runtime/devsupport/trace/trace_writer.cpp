@@ -1,0 +1,337 @@
+// The writer of a session's trace file: opening it with its header, the
+// records of the enabled activity kinds with their time stamps, begin and
+// end, and closing it with the group and library tables and the header
+// rewritten.
+#include <stdarg.h>
+#include <string.h>
+
+#include <string>
+
+#include "fjstr.h"
+#include "kvplat_base.h"
+#include "kvstg.h"
+#include "core/api/obext.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obmgr.h"
+#include "kvsysclass.h"
+#include "shlist.h"
+#include "trace_local.h"
+#include "devsupport/api/trwriter.h"
+
+namespace {
+
+// The errorreturn values the writer answers.
+namespace kv {
+constexpr int32_t SUCCESS = KV_SYSVAL_ERRORRETURN_SUCCESS, TRACESTARTEDERROR = KV_SYSVAL_ERRORRETURN_TRACESTARTEDERROR,
+                  TRACENOTSTARTEDERROR = KV_SYSVAL_ERRORRETURN_TRACENOTSTARTEDERROR,
+                  FILECLOSEERROR = KV_SYSVAL_ERRORRETURN_FILECLOSEERROR,
+                  FILEOPENERROR = KV_SYSVAL_ERRORRETURN_FILEOPENERROR,
+                  FILEWRITEERROR = KV_SYSVAL_ERRORRETURN_FILEWRITEERROR,
+                  FILENOTOPENERROR = KV_SYSVAL_ERRORRETURN_FILENOTOPENERROR,
+                  FILEALREADYOPENERROR = KV_SYSVAL_ERRORRETURN_FILEALREADYOPENERROR,
+                  TRACEGENERALERROR = KV_SYSVAL_ERRORRETURN_TRACEGENERALERROR;
+}  // namespace kv
+
+void KVAPI release_block(obThis* ctx, void* block);
+
+const OB_EXT_KIND kTraceKind = {sizeof(TRACE_SESSION), nullptr, release_block};
+const OB_EXT_FIXED_KIND g_kind(OB_EXT_TRACE, &kTraceKind);
+
+uint64_t filetime_ticks(const FILETIME& ft) { return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
+
+// The clock by timer kind: the performance counter, the process's or the
+// thread's kernel plus user time, or 0.
+uint64_t read_clock(const OB_TRACE_CONTEXT* trace) {
+  FILETIME created, ended, kernel, user;
+  switch (trace->timer_kind) {
+    case OB_TIMER_CLOCK: {
+      LARGE_INTEGER now;
+      QueryPerformanceCounter(&now);
+      return static_cast<uint64_t>(now.QuadPart);
+    }
+    case OB_TIMER_PROCESS:
+      if (!GetProcessTimes(trace->process, &created, &ended, &kernel, &user)) return 0;
+      return filetime_ticks(kernel) + filetime_ticks(user);
+    case OB_TIMER_THREAD:
+      if (!GetThreadTimes(trace->thread, &created, &ended, &kernel, &user)) return 0;
+      return filetime_ticks(kernel) + filetime_ticks(user);
+    default:
+      return 0;
+  }
+}
+
+uint64_t ticks_per_second(uint32_t timer_kind) {
+  switch (timer_kind) {
+    case OB_TIMER_CLOCK: {
+      LARGE_INTEGER f;
+      QueryPerformanceFrequency(&f);
+      return static_cast<uint64_t>(f.QuadPart);
+    }
+    case OB_TIMER_PROCESS:
+    case OB_TIMER_THREAD:
+      return OB_TRACE_FILETIME_TICKS;
+    default:
+      return 0;
+  }
+}
+
+bool put(FILE* stream, const void* bytes, size_t n) { return n == 0 || fwrite(bytes, 1, n, stream) == n; }
+bool put_u32(FILE* stream, uint32_t value) { return put(stream, &value, 4); }
+
+// Without a context, or where the stream was already given up.
+void free_trace(obThis* ctx, TRACE_SESSION* session) {
+  kvstg_fee(ctx->pool, session->trace);
+  session->trace = nullptr;
+  session->options[OB_PROFILE_BEGUN] = 0;
+  session->options[OB_PROFILE_KINDS] = 0;
+  if (ctx->profiling == session->options) ob_set_profiling(ctx, nullptr);
+}
+
+// A session that ends with its trace open: the file is closed as it
+// stands, without the tables (its header says it was never closed).
+void KVAPI release_block(obThis* ctx, void* block) {
+  auto* session = static_cast<TRACE_SESSION*>(block);
+  if (!session->trace) return;
+  fclose(session->trace->stream);
+  free_trace(ctx, session);
+}
+
+// The header of the open step: everything the close fills in is 0.
+void build_header(obThis* ctx, const OB_TRACE_CONTEXT* trace, OB_TRACE_HEADER* header) {
+  memset(header, 0, sizeof *header);
+  memcpy(header->magic, OB_TRACE_MAGIC, sizeof OB_TRACE_MAGIC);
+  memcpy(header->format, OB_TRACE_FORMAT, sizeof OB_TRACE_FORMAT);
+  if (const char* appl = ctx->appl_entry) {
+    const char* period = fjstrchr(appl, '.');
+    size_t n = period ? static_cast<size_t>(period - appl) : strlen(appl);
+    if (n > sizeof header->application) n = sizeof header->application;
+    memcpy(header->application, appl, n);
+  }
+  header->platform = OB_TRACE_PLATFORM_WINTEL32;
+  header->timer_kind = trace->timer_kind;
+  header->ticks_per_second = ticks_per_second(trace->timer_kind);
+}
+
+// The group table: every slot that holds a group name, in slot order.
+uint32_t write_groups(obThis* ctx, FILE* stream) {
+  uint32_t count = 0;
+  for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
+    const OB_GROUP_ENTRY& entry = ctx->group_table[id];
+    if (!entry.entry_name) continue;
+    const uint16_t id16 = static_cast<uint16_t>(id);
+    const uint32_t n = static_cast<uint32_t>(strlen(entry.entry_name));
+    put(stream, &id16, 2);
+    put_u32(stream, entry.mod_time);
+    put_u32(stream, n);
+    put(stream, entry.entry_name, n);
+    ++count;
+  }
+  return count;
+}
+
+// The library table: the library list's named entries whose kind is not 1.
+uint32_t write_libraries(obThis* ctx, FILE* stream) {
+  uint32_t count = 0;
+  if (!ctx->liblist) return 0;
+  // The nodes form a ring: the count says where it ends.
+  SH_LIST_NODE* node = ctx->liblist->first;
+  for (DWORD i = 0; i < ctx->liblist->count && node; ++i, node = node->next) {
+    const auto* rec = static_cast<const OB_LIBRARY_REC*>(node->item);
+    if (!rec || rec->kind == 1 || !rec->name) continue;
+    const uint32_t n = static_cast<uint32_t>(strlen(rec->name));
+    put_u32(stream, n);
+    put(stream, rec->name, n);
+    ++count;
+  }
+  return count;
+}
+
+// The tables after the records and the header rewritten at offset 0;
+// false when the header cannot be read back.
+bool write_closing(obThis* ctx, OB_TRACE_CONTEXT* trace) {
+  FILE* stream = trace->stream;
+  const long groups_at = ftell(stream);
+  const uint32_t group_count = write_groups(ctx, stream);
+  const long libraries_at = ftell(stream);
+  const uint32_t library_count = write_libraries(ctx, stream);
+  OB_TRACE_HEADER header;
+  if (fseek(stream, 0, SEEK_SET) != 0 || fread(&header, sizeof header, 1, stream) != 1) return false;
+  header.group_table_offset = static_cast<uint32_t>(groups_at);
+  header.library_table_offset = static_cast<uint32_t>(libraries_at);
+  header.library_count = library_count;
+  header.group_count = group_count;
+  header.group_slots = ctx->group_table_size;
+  header.tracer_time = trace->tracer_time;
+  header.activity_count = trace->activity_count;
+  fseek(stream, 0, SEEK_SET);
+  put(stream, &header, sizeof header);
+  fseek(stream, 0, SEEK_END);
+  return true;
+}
+
+// The record's bytes: kind, sub-kind, the time stamp unless timer kind 1,
+// the payload.
+void write_record(OB_TRACE_CONTEXT* trace, uint32_t kind, uint32_t sub_kind, uint64_t stamp, const uint32_t* words,
+                  uint32_t count, const char* text, uint32_t length) {
+  uint8_t head[10] = {static_cast<uint8_t>(kind), static_cast<uint8_t>(sub_kind)};
+  size_t n = 2;
+  if (trace->timer_kind != OB_TIMER_NONE) {
+    memcpy(head + 2, &stamp, 8);
+    n = 10;
+  }
+  FILE* stream = trace->stream;
+  put(stream, head, n);
+  switch (kind) {
+    case OB_ACT_USER:
+    case OB_ACT_ERROR:
+      put_u32(stream, count ? words[0] : 0);
+      put_u32(stream, length);
+      put(stream, text, length);
+      break;
+    case OB_ACT_BEGIN:
+      if (sub_kind == OB_ACT_ENTRY) {
+        put_u32(stream, length);
+        put(stream, text, length);
+      }
+      break;
+    default: {
+      const uint32_t want = trace_payload_words(kind);
+      for (uint32_t i = 0; i < want; ++i) put_u32(stream, i < count ? words[i] : 0);
+    }
+  }
+}
+
+}  // namespace
+
+TRACE_SESSION* trace_session(obThis* ctx) {
+  return ctx ? static_cast<TRACE_SESSION*>(ob_ext_block(ctx, OB_EXT_TRACE)) : nullptr;
+}
+
+int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
+                          const char* text, uint32_t length) {
+  TRACE_SESSION* session = trace_session(ctx);
+  OB_TRACE_CONTEXT* trace = session ? session->trace : nullptr;
+  if (!trace) return kv::FILENOTOPENERROR;
+  const uint64_t t1 = read_clock(trace);
+  trace->activity_count += 1;
+  write_record(trace, kind, sub_kind, t1 - trace->tracer_time, words, count, text ? text : "", text ? length : 0);
+  if (ferror(trace->stream)) {
+    ob_close_trace(ctx);
+    return kv::FILEWRITEERROR;
+  }
+  const uint64_t t2 = read_clock(trace);
+  trace->tracer_time += t2 - t1;
+  return kv::SUCCESS;
+}
+
+extern "C" {
+
+OBEXPORT int32_t OBAPI ob_open_trace(obThis* ctx, const char* file_name, uint32_t timer_kind) {
+  TRACE_SESSION* session = trace_session(ctx);
+  if (!session) return kv::TRACEGENERALERROR;
+  if (session->trace) return kv::FILEALREADYOPENERROR;
+  if (!file_name) return kv::FILEOPENERROR;
+  char host[4096];
+  if (kvplat_path_to_host(file_name, host, sizeof host) < 0) return kv::FILEOPENERROR;
+  auto* trace = static_cast<OB_TRACE_CONTEXT*>(kvstg_alc(ctx->pool, sizeof(OB_TRACE_CONTEXT), nullptr));
+  if (!trace) return kv::FILEOPENERROR;
+  memset(trace, 0, sizeof *trace);
+  trace->stream = fopen(host, "w+b");
+  if (!trace->stream) {
+    kvstg_fee(ctx->pool, trace);
+    return kv::FILEOPENERROR;
+  }
+  setvbuf(trace->stream, trace->buffer, _IOFBF, kTraceBufferSize);
+  trace->process = GetCurrentProcess();
+  trace->thread = GetCurrentThread();
+  trace->timer_kind = timer_kind;
+  OB_TRACE_HEADER header;
+  build_header(ctx, trace, &header);
+  if (!put(trace->stream, &header, sizeof header) || ferror(trace->stream)) {
+    fclose(trace->stream);
+    kvstg_fee(ctx->pool, trace);
+    return kv::FILEOPENERROR;
+  }
+  session->trace = trace;
+  session->options[OB_PROFILE_BEGUN] = 0;
+  session->options[OB_PROFILE_KINDS] = 1u << OB_ACT_USER;
+  ob_set_trace_event_sink(trace_write);
+  ob_set_profiling(ctx, session->options);
+  return kv::SUCCESS;
+}
+
+OBEXPORT int32_t OBAPI ob_close_trace(obThis* ctx) {
+  TRACE_SESSION* session = trace_session(ctx);
+  OB_TRACE_CONTEXT* trace = session ? session->trace : nullptr;
+  if (!trace) return kv::FILENOTOPENERROR;
+  if (session->options[OB_PROFILE_BEGUN] && !ferror(trace->stream)) {
+    // The end record; a failure there has closed the trace already.
+    if (trace_write(ctx, OB_ACT_BEGIN, OB_ACT_EXIT, nullptr, 0, nullptr, 0) != kv::SUCCESS) return kv::FILECLOSEERROR;
+  }
+  session->options[OB_PROFILE_BEGUN] = 0;
+  session->options[OB_PROFILE_KINDS] = 0;
+  bool failed = ferror(trace->stream) != 0;
+  if (!failed) failed = !write_closing(ctx, trace) || ferror(trace->stream) != 0;
+  const bool closed = fclose(trace->stream) == 0;
+  free_trace(ctx, session);
+  return failed || !closed ? kv::FILECLOSEERROR : kv::SUCCESS;
+}
+
+OBEXPORT int32_t OBAPI ob_begin_trace(obThis* ctx, const char* label) {
+  TRACE_SESSION* session = trace_session(ctx);
+  if (!session || !session->trace) return kv::FILENOTOPENERROR;
+  if (session->options[OB_PROFILE_BEGUN]) return kv::TRACESTARTEDERROR;
+  session->options[OB_PROFILE_BEGUN] = 1;
+  const char* text = label ? label : "";
+  return trace_write(ctx, OB_ACT_BEGIN, OB_ACT_ENTRY, nullptr, 0, text, static_cast<uint32_t>(strlen(text)));
+}
+
+OBEXPORT int32_t OBAPI ob_end_trace(obThis* ctx) {
+  TRACE_SESSION* session = trace_session(ctx);
+  if (!session || !session->trace) return kv::FILENOTOPENERROR;
+  if (!session->options[OB_PROFILE_BEGUN]) return kv::TRACENOTSTARTEDERROR;
+  const int32_t result = trace_write(ctx, OB_ACT_BEGIN, OB_ACT_EXIT, nullptr, 0, nullptr, 0);
+  session->options[OB_PROFILE_BEGUN] = 0;
+  return result;
+}
+
+OBEXPORT int32_t OBAPI ob_enable_event_trace(obThis* ctx, uint32_t kind) {
+  TRACE_SESSION* session = trace_session(ctx);
+  if (!session || !session->trace) return kv::FILENOTOPENERROR;
+  if (session->options[OB_PROFILE_BEGUN]) return kv::TRACESTARTEDERROR;
+  uint32_t& kinds = session->options[OB_PROFILE_KINDS];
+  kinds |= 1u << (kind % 32);
+  if (kind % 32 == OB_ACT_LINE) kinds |= 1u << OB_ACT_ROUTINE;
+  return kv::SUCCESS;
+}
+
+OBEXPORT int32_t OBAPI ob_disable_event_trace(obThis* ctx, uint32_t kind) {
+  TRACE_SESSION* session = trace_session(ctx);
+  if (!session || !session->trace) return kv::FILENOTOPENERROR;
+  if (session->options[OB_PROFILE_BEGUN]) return kv::TRACESTARTEDERROR;
+  uint32_t& kinds = session->options[OB_PROFILE_KINDS];
+  kinds &= ~(1u << (kind % 32));
+  if (kind % 32 == OB_ACT_ROUTINE) kinds &= ~(1u << OB_ACT_LINE);
+  return kv::SUCCESS;
+}
+
+OBEXPORT int32_t _ob_trace_event(obThis* ctx, uint32_t kind, uint32_t sub_kind, ...) {
+  va_list args;
+  va_start(args, sub_kind);
+  uint32_t words[3] = {};
+  uint32_t count = 0;
+  const char* text = nullptr;
+  if (kind == OB_ACT_USER || kind == OB_ACT_ERROR) {
+    words[count++] = va_arg(args, uint32_t);
+    text = va_arg(args, const char*);
+  } else if (kind == OB_ACT_BEGIN) {
+    if (sub_kind == OB_ACT_ENTRY) text = va_arg(args, const char*);
+  } else {
+    for (count = 0; count < trace_payload_words(kind); ++count) words[count] = va_arg(args, uint32_t);
+  }
+  va_end(args);
+  return trace_write(ctx, kind, sub_kind, words, count, text, text ? static_cast<uint32_t>(strlen(text)) : 0);
+}
+
+}  // extern "C"
