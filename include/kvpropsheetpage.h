@@ -11,12 +11,13 @@
 #include <commctrl.h>
 
 KV_BEGIN_C
-/* Page by handle (lParam) or else by index (wParam). */
+/* Page by handle or page window (lParam) or else by index (wParam). */
 #define KVPSM_ENABLEPAGE (WM_USER + 200)
 #define KVPSM_DISABLEPAGE (WM_USER + 201)
 #define KVPSM_HIDEPAGE (WM_USER + 202)
 #define KVPSM_SHOWPAGE (WM_USER + 203)
-/* The index of the page handle in lParam, 0 when it is not found. */
+/* The index of the page handle or page window in lParam, 0 when it is
+ * not found. */
 #define KVPSM_GETPAGEINDEX (WM_USER + 204)
 /* Runs the sheet: -1 when the header's size is not 40 or the dialog cannot
  * be made; a modal sheet answers 1, 0 after Cancel, 2 or 3 after

@@ -1094,4 +1094,41 @@ TEST_F(DialogTest, RunAnswersMoveTheVirtualClockInsteadOfWaitingOnIt) {
   }
 }
 
+// A template's combo boxes are of the kind their statements name, and the
+// drop-down box shows its text in its edit on the screen.
+TEST_F(DialogTest, TheComboBoxesOfATemplateAreOfTheirKind) {
+  HWND d = modeless(1008);
+  ASSERT_TRUE(d);
+  const struct {
+    int id;
+    DWORD kind;
+    bool edit;
+  } cases[] = {{60, CBS_SIMPLE, true}, {61, CBS_DROPDOWN, true}, {62, CBS_DROPDOWNLIST, false}};
+  for (const auto& c : cases) {
+    HWND box = GetDlgItem(d, c.id);
+    ASSERT_TRUE(box) << c.id;
+    EXPECT_EQ(c.kind, (DWORD)GetWindowLongA(box, GWL_STYLE) & 3u) << c.id;
+    EXPECT_EQ(c.edit, FindWindowExA(box, nullptr, "Edit", nullptr) != nullptr) << c.id;
+    // WS_VSCROLL is the list's: the box's client area is the whole box.
+    RECT window, client;
+    GetWindowRect(box, &window);
+    GetClientRect(box, &client);
+    EXPECT_EQ(window.right - window.left, client.right) << c.id;
+    EXPECT_FALSE(GetWindowLongA(box, GWL_STYLE) & WS_VSCROLL) << c.id;
+  }
+  HWND box = GetDlgItem(d, 61);
+  SetWindowTextA(box, "Wide");
+  UpdateWindow(d);
+  HWND edit = FindWindowExA(box, nullptr, "Edit", nullptr);
+  ASSERT_TRUE(edit);
+  RECT r;
+  GetWindowRect(edit, &r);
+  HDC screen = GetDC(nullptr);
+  int ink = 0;
+  for (LONG y = r.top; y < r.bottom; y++)
+    for (LONG x = r.left; x < r.right; x++) ink += GetPixel(screen, x, y) != GetSysColor(COLOR_WINDOW);
+  ReleaseDC(nullptr, screen);
+  EXPECT_GT(ink, 0) << "the text on the screen";
+}
+
 }  // namespace

@@ -195,6 +195,13 @@ class Dialogs(unittest.TestCase):
             ("EDITTEXT 1, 0, 0, 1, 1", 0x81, 0x00810000),
             ("LISTBOX 1, 0, 0, 1, 1", 0x83, 0x00800001),
             ("COMBOBOX 1, 0, 0, 1, 1, CBS_DROPDOWNLIST", 0x85, 0x00010003),
+            # A type named in the style replaces the statement's default type.
+            ("COMBOBOX 1, 0, 0, 1, 1, CBS_DROPDOWN", 0x85, 0x00010002),
+            ("COMBOBOX 1, 0, 0, 1, 1, NOT WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL", 0x85, 0x42),
+            ("COMBOBOX 1, 0, 0, 1, 1, WS_VSCROLL", 0x85, 0x00210001),
+            ('RADIOBUTTON "t", 1, 0, 0, 1, 1, BS_AUTORADIOBUTTON', 0x80, 0x9),
+            ('CHECKBOX "t", 1, 0, 0, 1, 1, BS_3STATE', 0x80, 0x00010005),
+            ('CTEXT "t", 1, 0, 0, 1, 1, SS_SUNKEN | SS_RIGHT', 0x82, 0x00021002),
             ("SCROLLBAR 1, 0, 0, 1, 1, SBS_VERT", 0x84, 0x1),
             ('CONTROL "t", 1, "ComboBox", 2, 0, 0, 1, 1', 0x85, 0x2),
             ('CONTROL "t", 1, 0x84, 0, 0, 0, 1, 1', 0x84, 0),

@@ -33,6 +33,11 @@ PLAIN_CONTROLS = {
     "SCROLLBAR": ("SCROLLBAR", "SBS_HORZ"),
 }
 DEFAULT_DIALOG_STYLE = "WS_POPUP | WS_BORDER | WS_SYSMENU"
+# The low bits of these classes' styles are one type, not flags: a statement
+# whose style names a type gets that type in place of its default's
+# (CBS_DROPDOWN on a COMBOBOX is a drop-down box, not CBS_SIMPLE | CBS_DROPDOWN,
+# which is a drop-down list).
+TYPE_MASKS = {"BUTTON": 0x0F, "STATIC": 0x1F, "COMBOBOX": 0x03}
 
 
 def names_value(ts, expression):
@@ -115,7 +120,10 @@ def parse_control(ts, ex):
             item["rect"] += coords(ts, 2) if ts.accept("punct", ",") else [0, 0]
         item["style"] = base | names_value(ts, default)
         if ts.accept("punct", ","):
-            item["style"] = ts.style(item["style"])
+            start = ts.pos
+            named = ts.style(0) & TYPE_MASKS.get(cls, 0)
+            ts.pos = start
+            item["style"] = ts.style(item["style"] & ~TYPE_MASKS.get(cls, 0) if named else item["style"])
     else:
         ts.pos -= 1
         raise ts.error(f"unknown control statement {tok.value}")

@@ -1,10 +1,12 @@
 // The library's start and stop: the property atom, the four window classes,
-// the locale's decimal separator and the business graphs' start.
+// the locale's decimal separator, the business graphs' start and the
+// crosstab's hooks of the compile.
 #include <stdint.h>
 
 #include "core/api/rzlibrary.h"
 #include "core/api/rzwindow.h"
 #include "graph/api/bgrlibrary.h"
+#include "persist/api/rzcrosstabcalc.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ extern "C" void rzLibraryStart(HINSTANCE module) {
   g_library.module = module;
   g_library.decimal_separator = profile_decimal_separator();
   BGR_Init(module);
+  rzCrosstabStart();
 }
 
 extern "C" void rzLibraryStop(void) {

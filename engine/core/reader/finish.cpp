@@ -1,11 +1,14 @@
-// The finishing pass after the last entry: group levels become positions,
-// the deferred step runs, and the placeholders are compiled again now that
-// every name of the object is known.
+// The finishing pass after the last entry: a crosstab's table takes its
+// source names, group levels become positions, the deferred step runs, and
+// the placeholders are compiled again now that every name of the object is
+// known.
 #include <string.h>
 
 #include "core/api/rzcompile.h"
+#include "core/api/rzentries.h"
 #include "core/api/rzexpr.h"
 #include "core/api/rzexprtree.h"
+#include "core/api/rzlibrary.h"
 #include "core/api/rzobjects.h"
 #include "core/api/rzshapes.h"
 #include "core/api/rzunits.h"
@@ -15,6 +18,20 @@
 #include "rows/api/rzsort.h"
 
 namespace {
+
+// A crosstab presentation whose crosstab object is not crosstab-only
+// names its table's columns by the object's source names, through the
+// crosstab module's hook (none registered: the names stay as read).
+void refresh_crosstab_sources(RZ_INSTANCE* in) {
+  const RZ_COMPILE_HOOKS* hooks = rzLibrary()->compile_hooks;
+  if (in->presentation_style != RZ_STYLE_CROSSTAB || !hooks || !hooks->refresh_crosstab_sources) return;
+  for (RZ_OBJECT* o = in->foreground_band ? in->foreground_band->first_object : nullptr; o; o = o->next) {
+    if (o->kind == RZ_OBJ_CROSSTAB && !reinterpret_cast<RZ_CROSSTAB_OBJ*>(o)->crosstab_only) {
+      hooks->refresh_crosstab_sources(in);
+      return;
+    }
+  }
+}
 
 void number_groups(RZ_INSTANCE* in) {
   uint16_t position = 0;
@@ -117,13 +134,10 @@ void finish_groups(RZ_COMPILE_STATE* cs) {
 
 }  // namespace
 
-// UNFINISHED: rebuilding the source list of a crosstab object that is not
-// crosstab-only waits for the reader to reach the crosstab module (it
-// builds on no persistence module; until then the list is made when a
-// retrieval installs the crosstab's source store). The grid column table is built
-// at the end of rzCompile.
+// The grid column table is built at the end of rzCompile.
 extern "C" uint16_t rzCompileFinish(RZ_COMPILE_STATE* cs) {
   RZ_INSTANCE* in = cs->instance;
+  refresh_crosstab_sources(in);
   number_groups(in);
   rzCompileDeferred(cs);
   rzComputedColumnsToComputes(cs);

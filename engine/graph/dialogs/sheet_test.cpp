@@ -297,6 +297,52 @@ TEST_F(GraphSheet, TheGeneralPageEnablesTheAxisPagesTheTypeUses) {
   }
 }
 
+// In a sheet of the caller's whose own page comes first, the general page
+// finds its own place and enables the three pages after it, not the ones
+// after the sheet's first page.
+TEST_F(GraphSheet, TheAxisPagesFollowTheGeneralPageWhereverItStands) {
+  struct {
+    DLGTEMPLATE head;
+    WORD menu, windowClass, title;
+  } blank = {{WS_CHILD, 0, 0, 0, 0, 100, 50}, 0, 0, 0};
+  graph_->SetType(13, false);  // a scatter graph, which the pie then replaces
+  BgrPageRequest r = request(BGR_PAGE_GENERAL, 0);
+  ASSERT_EQ(BGR_GetPropertyPages(&r), 0);
+  std::vector<PROPSHEETPAGEA> pages(1);
+  pages[0].dwSize = sizeof(PROPSHEETPAGEA);
+  pages[0].dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+  pages[0].pResource = &blank.head;
+  pages[0].pszTitle = "own";
+  pages[0].pfnDlgProc = [](HWND, UINT, WPARAM, LPARAM) CALLBACK -> INT_PTR { return FALSE; };
+  pages.insert(pages.end(), r.pages, r.pages + r.pageCount);
+  LRESULT own = -1;
+  std::vector<std::pair<UINT, WPARAM>> requests;
+  {
+    kvtest::DialogDriver driver(kSheetTab, [&](HWND sheet, LONG_PTR*) {
+      listen(sheet);
+      HWND page = current(sheet);
+      own = SendMessageA(sheet, KVPSM_GETPAGEINDEX, 0, (LPARAM)page);
+      choose_type(page, 4);  // a pie: no axis page
+      requests = g_pageRequests;
+      return KVPLAT_MODAL_CANCEL;
+    });
+    PROPSHEETHEADERA header = {};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPSHEETPAGE;
+    header.hInstance = bgrModule();
+    header.pszCaption = "graph";
+    header.nPages = (UINT)pages.size();
+    header.nStartPage = 1;
+    header.ppsp = pages.data();
+    KVPropertySheet(&header);
+  }
+  BGR_FreePropertyPages(&r);
+  EXPECT_EQ(own, 1);
+  const std::vector<std::pair<UINT, WPARAM>> axisPagesOff = {
+      {KVPSM_DISABLEPAGE, 2}, {KVPSM_DISABLEPAGE, 3}, {KVPSM_DISABLEPAGE, 4}};
+  EXPECT_EQ(requests, axisPagesOff);
+}
+
 TEST_F(GraphSheet, TheLegendNeedsTwoSeriesOutsidePies) {
   graph_->SetType(11, false);
   while (graph_->SeriesCount() > 1) graph_->DestroySeries(graph_->SeriesCount() - 1);

@@ -56,6 +56,10 @@ SH_LIST* rzBuildCrosstabSourceList(struct RZ_INSTANCE* instance);
 /* Gives the installed store's columns the source names when there is one
  * per column. */
 void rzRefreshCrosstabSourceList(struct RZ_INSTANCE* instance);
+/* Registers what the compile's finishing pass asks of the crosstab (the
+ * source names of a crosstab that is not crosstab-only); run by the
+ * library start. */
+void rzCrosstabStart(void);
 /* Frees the installed store's primary rows; rzCrosstabFreeStore frees the
  * store too (what it shares with the displayed store is left). */
 void rzCrosstabFreeRows(struct RZ_INSTANCE* instance);

@@ -3,6 +3,7 @@
 // lists, and the column groups, closing levels and subtotal columns that
 // the grouping of a definition leaves.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -106,6 +107,34 @@ TEST(CrosstabTexts, SourceNames) {
   rzRefreshCrosstabSourceList(c.instance);
   EXPECT_STREQ(c.instance->row_store->column[1].name, "Year");
   EXPECT_STREQ(c.instance->row_store->column[3].name, "Sales");
+}
+
+// The compile itself names the table of a crosstab that is not
+// crosstab-only by its source names, before any retrieval.
+TEST(CrosstabTexts, TheCompileAppliesTheSourceNames) {
+  const struct {
+    const char* only;
+    const char* names;
+    const char* first;
+    const char* third;
+  } cases[] = {
+      {"no", "Year, Quarter, Sales", "Year", "Sales"},
+      {"no", "Year, Quarter", "y", "amount"},
+      {"no", "Year, Quarter, data", "y", "amount"},
+      {"yes", "Year, Quarter, Sales", "y", "amount"},
+  };
+  for (const auto& k : cases) {
+    std::string text = crosstab_source(std::string("sourcenames=\"") + k.names +
+                                       "\" columns=\"y\" rows=\"q\" values=\"sum(amount for crosstab)\"");
+    const std::string only = std::string("crosstabonly=") + k.only;
+    text.replace(text.find("crosstabonly=yes"), strlen("crosstabonly=yes"), only);
+    SCOPED_TRACE(only + " " + k.names);
+    rztest::Compiled c(text.c_str());
+    ASSERT_NE(c.instance, nullptr) << c.error;
+    ASSERT_EQ(c.instance->presentation_style, RZ_STYLE_CROSSTAB);
+    EXPECT_STREQ(c.instance->row_store->column[1].name, k.first);
+    EXPECT_STREQ(c.instance->row_store->column[3].name, k.third);
+  }
 }
 
 TEST(CrosstabTexts, LabelListsOfTheCrosstabData) {

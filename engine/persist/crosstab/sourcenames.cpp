@@ -8,6 +8,7 @@
 #include <kvcrt.h>
 
 #include "core/api/rzgeometry.h"
+#include "core/api/rzlibrary.h"
 #include "kvrzentries.h"
 #include "persist/api/rzcrosstabcalc.h"
 #include "rows/api/rzrowstore.h"
@@ -123,6 +124,11 @@ extern "C" void rzRefreshCrosstabSourceList(RZ_INSTANCE* in) {
     }
   }
   rzDeleteCrosstabSourceList(in, list);
+}
+
+extern "C" void rzCrosstabStart(void) {
+  static const RZ_COMPILE_HOOKS hooks = {rzRefreshCrosstabSourceList};
+  rzLibrary()->compile_hooks = &hooks;
 }
 
 extern "C" void rzCrosstabFreeRows(RZ_INSTANCE* in) {

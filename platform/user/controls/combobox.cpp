@@ -225,9 +225,12 @@ void click(ComboBox& cb, LPARAM lparam) {
   if (drop && cb.dropped) combo_press(cb, true);
 }
 
+// The scroll bars a box's style names are its list's (which always has the
+// vertical one): the box itself has none beside its field.
 ComboBox* create(HWND hwnd, const CREATESTRUCTA*) {
   auto* cb = new ComboBox;
   cb->hwnd = hwnd;
+  SetWindowLongA(hwnd, GWL_STYLE, (LONG)(control_style(hwnd) & ~(DWORD)(WS_VSCROLL | WS_HSCROLL)));
   return cb;
 }
 

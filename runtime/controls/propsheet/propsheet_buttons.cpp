@@ -161,12 +161,12 @@ bool sheet_message(PropertySheetData* ps, UINT message, WPARAM wparam, LPARAM lp
     case PSM_GETCURRENTPAGEHWND:
       if (const PropertyPageData* page = current_page(ps)) *result = (LRESULT)page->window;
       return true;
-    case KVPSM_ENABLEPAGE: set_page_flag(ps, page_index(ps, wparam, lparam), KVPSP_DISABLED, false); return true;
-    case KVPSM_DISABLEPAGE: set_page_flag(ps, page_index(ps, wparam, lparam), KVPSP_DISABLED, true); return true;
-    case KVPSM_HIDEPAGE: set_page_flag(ps, page_index(ps, wparam, lparam), KVPSP_HIDDEN, true); return true;
-    case KVPSM_SHOWPAGE: set_page_flag(ps, page_index(ps, wparam, lparam), KVPSP_HIDDEN, false); return true;
+    case KVPSM_ENABLEPAGE: set_page_flag(ps, page_index(ps, wparam, lparam, true), KVPSP_DISABLED, false); return true;
+    case KVPSM_DISABLEPAGE: set_page_flag(ps, page_index(ps, wparam, lparam, true), KVPSP_DISABLED, true); return true;
+    case KVPSM_HIDEPAGE: set_page_flag(ps, page_index(ps, wparam, lparam, true), KVPSP_HIDDEN, true); return true;
+    case KVPSM_SHOWPAGE: set_page_flag(ps, page_index(ps, wparam, lparam, true), KVPSP_HIDDEN, false); return true;
     case KVPSM_GETPAGEINDEX: {
-      const int index = page_index(ps, 0, lparam);
+      const int index = page_index(ps, 0, lparam, true);
       *result = index > 0 ? index : 0;
       return true;
     }

@@ -67,7 +67,9 @@ void remove_page(PropertySheetData* ps, int index);
 // current page kept itself, else 0.
 int select_page(PropertySheetData* ps, int index, bool ask);
 // The index of a page given by handle, or else by index; -1 when none.
-int page_index(const PropertySheetData* ps, WPARAM index, LPARAM handle);
+// With windows the handle may also be the page's window, as the pages
+// themselves name their page to the sheet's own KVPSM_ messages.
+int page_index(const PropertySheetData* ps, WPARAM index, LPARAM handle, bool windows = false);
 void set_tab_state(PropertySheetData* ps, int index);
 void destroy_pages(PropertySheetData* ps);
 

@@ -159,10 +159,10 @@ bool add_page(PropertySheetData* ps, PropertyPageData* page) {
   return true;
 }
 
-int page_index(const PropertySheetData* ps, WPARAM index, LPARAM handle) {
+int page_index(const PropertySheetData* ps, WPARAM index, LPARAM handle, bool windows) {
   if (handle != 0) {
     for (size_t i = 0; i < ps->pages.size(); ++i)
-      if ((LPARAM)ps->pages[i] == handle) return (int)i;
+      if ((LPARAM)ps->pages[i] == handle || (windows && (LPARAM)ps->pages[i]->window == handle)) return (int)i;
     return -1;
   }
   return index < ps->pages.size() ? (int)index : -1;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "controls/api/kvtabctrl.h"
 #include "kvimagelist.h"
 #include "propsheet_fixture.h"
 #include "rect_compare.h"
@@ -668,6 +669,8 @@ TEST_F(PropSheetTest, HandlesCallbacksStartPageIconsAndTheSheetsMessages) {
   h.phpage = handles.data();
   h.pfnCallback = sheet_callback;
   int start = -1, images = -1, image_of_1 = -2, index_of_added = -1, index_unknown = -1, tabs = -1;
+  int index_of_window = -1;
+  std::vector<int> tab_states;  // tabs 1 and 2 disabled? after page 2 is disabled by its window, then enabled
   LRESULT siblings = 0;
   HPROPSHEETPAGE added = nullptr;
   HICON big_icon = nullptr;
@@ -688,6 +691,18 @@ TEST_F(PropSheetTest, HandlesCallbacksStartPageIconsAndTheSheetsMessages) {
               index_of_added = GetWindowLongA(s, DWL_MSGRESULT);
               SendMessageA(s, KVPSM_GETPAGEINDEX, 0, (LPARAM)&p);
               index_unknown = GetWindowLongA(s, DWL_MSGRESULT);
+              // A page names itself to the sheet by its window.
+              HWND shown = (HWND)SendMessageA(s, PSM_GETCURRENTPAGEHWND, 0, 0);
+              index_of_window = (int)SendMessageA(s, KVPSM_GETPAGEINDEX, 0, (LPARAM)shown);
+              for (UINT message : {KVPSM_DISABLEPAGE, KVPSM_ENABLEPAGE}) {
+                SendMessageA(s, message, 0, (LPARAM)shown);
+                for (int t : {1, 2}) {
+                  KVTCITEM state = {};
+                  state.item.mask = KVTCIF_DISABLED;
+                  SendMessageA(tab(s), TCM_GETITEMA, t, (LPARAM)&state);
+                  tab_states.push_back(state.disabled);
+                }
+              }
               SendMessageA(s, PSM_SETCURSEL, 0, (LPARAM)handles[1]);
               SendMessageA(s, PSM_QUERYSIBLINGS, 3, 4);
               siblings = GetWindowLongA(s, DWL_MSGRESULT);
@@ -703,6 +718,8 @@ TEST_F(PropSheetTest, HandlesCallbacksStartPageIconsAndTheSheetsMessages) {
   EXPECT_EQ(4, tabs);
   EXPECT_EQ(3, index_of_added);
   EXPECT_EQ(0, index_unknown);
+  EXPECT_EQ(2, index_of_window) << "the start page \"Font\" by its window";
+  EXPECT_EQ((std::vector<int>{0, 1, 0, 0}), tab_states) << "tab 2 disabled by its page window, then enabled";
   EXPECT_EQ(5, siblings) << "page 2 answers after page 1 did not";
   EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{3, 4}}), siblings_asked_);
   EXPECT_EQ((std::vector<std::pair<bool, UINT>>{{false, PSCB_PRECREATE}, {true, PSCB_INITIALIZED}}), sheet_calls());
