@@ -8,7 +8,9 @@
 
 #include "kvstg.h"
 #include "core/api/obmgr.h"
+#include "core/api/obgroup.h"
 #include "core/api/obtrace.h"
+#include "core/api/obtypedef.h"
 #include "core/api/rtloop.h"
 #include "shdbg.h"
 #include "shlist.h"
@@ -24,9 +26,19 @@ bool profiling_on(const obThis* ctx) {
   return options && options[OB_PROFILE_BEGUN] && (options[OB_PROFILE_KINDS] & (1u << OB_ACT_LINE));
 }
 
-bool profiling_calls(const obThis* ctx) {
-  const uint32_t* options = ctx->profiling;
-  return options && options[OB_PROFILE_BEGUN] && (options[OB_PROFILE_KINDS] & (1u << OB_ACT_ROUTINE));
+void trace_call_words(obThis* ctx, Level& level, uint16_t slot, uint16_t class_id) {
+  level.traced[0] = 0;
+  if (!ob_trace_wants(ctx, OB_ACT_ROUTINE) || !ctx->current_group) return;
+  // The runtime class the handler's way calls through (ot_invoke_runtime_routine).
+  const OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, ctx->current_group, class_id);
+  if (!rc || !rc->group) return;
+  level.traced[0] = (uint32_t(rc->class_id) << 16) | rc->group->group_id;
+  level.traced[1] = slot;
+  level.traced[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_rtinst));
+}
+
+void trace_call_record(obThis* ctx, const Level& level, uint32_t sub_kind) {
+  if (ob_trace_wants(ctx, OB_ACT_ROUTINE)) ob_trace_event_words(ctx, OB_ACT_ROUTINE, sub_kind, level.traced, 3);
 }
 
 bool watching(const obThis* ctx) {

@@ -14,6 +14,7 @@
 
 #include "core/api/obinvoke.h"
 #include "core/api/obmgr.h"
+#include "core/api/obtrace.h"
 #include "core/api/rtloop.h"
 #include "core/api/rtrunctl.h"
 
@@ -29,12 +30,9 @@ namespace loopcall {
 inline bool must_stop(const obThis* ctx) { return (ctx->stop | ctx->halt_request) != 0; }
 
 // The session's trace has the category on; the activity trace is begun
-// with lines on (only lines need the debug copy), or with routines on
-// (their records need every call to take the whole way); watchpoints are
-// set.
+// with lines on (only lines need the debug copy); watchpoints are set.
 bool traced(const obThis* ctx, int32_t category);
 bool profiling_on(const obThis* ctx);
-bool profiling_calls(const obThis* ctx);
 bool watching(const obThis* ctx);
 // Lines profiled, debugging or watchpoints: the debug copy's reasons
 // beside a trace.
@@ -48,13 +46,8 @@ inline bool wants_debug_copy(const obThis* ctx) { return ob_watched(ctx) && debu
 // A trace or any of the debug copy's reasons, which make a call take the
 // whole way: the session's watch word answers the common case, none of
 // them attached.
-// UNFINISHED: a trace begun with routines on sends every call the whole
-// way (the invoke path writes their records), about 11 times the untraced
-// time of a call-heavy program (bench/trace_bench.cpp; goal 1.3): the
-// records wait to be written from the calls the fast copy runs in its own
-// dispatch (call_in_loop and its closing), which then need not leave it.
 inline bool call_watched(const obThis* ctx) {
-  return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx) || profiling_calls(ctx));
+  return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx));
 }
 
 // The running group and class words, which lie side by side, as one word:
@@ -188,14 +181,28 @@ struct Level {
   uint32_t depth;
   OT_STACK_NODE* caller_result;  // the calling level's call-result node
   OT_STACK_NODE result;          // the called level's own
+  // The words of the call's Routine records when the activity trace writes
+  // them (the class and group word 0 when it does not): its entry is
+  // written once the call opened, its exit when the level closes.
+  uint32_t traced[3];
 };
+
+// Takes the words of the Routine records of a call of the current object
+// by slot through the class (W1 and W3 of SM_EVENTCALL) when the trace
+// writes routines, else leaves the level untraced; and writes one record
+// of a traced level.
+void trace_call_words(obThis* ctx, Level& level, uint16_t slot, uint16_t class_id);
+void trace_call_record(obThis* ctx, const Level& level, uint32_t sub_kind);
+inline void trace_call(obThis* ctx, const Level& level, uint32_t sub_kind) {
+  if (__builtin_expect(level.traced[0] != 0, 0)) trace_call_record(ctx, level, sub_kind);
+}
 
 // The calls one run of the loop has open, innermost last. A call nested
 // deeper takes the handler's way, which runs its block in a loop of its own.
 // A recursion's calls lie mostly at its deepest levels: with room for fewer
 // levels than it goes deep, the calls at the level past the last take the
 // handler's way, a tenth of the calls of a recursive fib(27) with 16. The
-// levels live in the frame of the run that opens them (72 bytes each).
+// levels live in the frame of the run that opens them (84 bytes each).
 constexpr uint32_t kLevels = 64;
 struct Levels {
   uint32_t count = 0;

@@ -191,6 +191,7 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& lev
 // handler, before which every level is real.) Kept: as finish_level's.
 int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t ran,
                     bool* kept = nullptr) {
+  loopcall::trace_call(ctx, level, OB_ACT_EXIT);
   const OB_ROUTINE_FRAME* frame = level.call.frame;
   const loopcall::CallerState caller =
       ran || level.call.lazy || ob_call_stack_newest(ctx) == frame
@@ -243,6 +244,9 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // read as one word.
   uint32_t slot_and_count;
   memcpy(&slot_and_count, instruction + 1, sizeof slot_and_count);
+  level.traced[0] = 0;
+  if (__builtin_expect((ob_watched(ctx) & OB_WATCH_PROFILING) != 0, 0))
+    trace_call_words(ctx, level, instruction[1], instruction[3]);
   const OB_PCODE_BLK* block =
       ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, levels.lazy, generation);
   if (!block) {
@@ -258,12 +262,14 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // The frame, pushed at the session's program counter in the running
   // block, holds the caller's state for its return.
   level.depth = rt_stack_depth(ctx);
+  trace_call(ctx, level, OB_ACT_ENTRY);
   clear_lines(ctx);
   run_in_frame(ctx, *level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or
   // the stack cannot grow: the block does not run.
   if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, frame_caller(level.call.frame, level.depth));
+    trace_call(ctx, level, OB_ACT_EXIT);
     return ended(ctx, finish_level(ctx, levels, level, RT_LOOP_ERROR_PENDING), false);
   }
   const int32_t ran = start_called_block(ctx, block, level.depth) &&

@@ -4,6 +4,8 @@
 // back by tools/tracecheck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +20,75 @@
 
 namespace {
 
+// u_acc.of_main calls of_g three times (lines 110 to 112), of_g calls of_f
+// from two lines (90, 91), and of_rec(4) recurses to depth 4 (line 101).
+const char* const kAcceptance = R"(class u_acc : nonvisualobject
+  function long of_f(long al_x)
+    .line 80
+    push_local_var al_x
+    return 1, 0
+  end
+  function long of_g()
+    .line 90
+    push_const_long 1
+    eventcall u_acc.of_f, 1, 0, 0
+    pop_n_times 1
+    pop
+    .line 91
+    push_const_long 2
+    eventcall u_acc.of_f, 1, 0, 0
+    pop_n_times 1
+    pop
+    .line 92
+    push_const_long 0
+    return 1, 0
+  end
+  function long of_rec(long al_n)
+    .line 100
+    push_local_var al_n
+    push_const_long 1
+    gt_long
+    jumpfalse done
+    .line 101
+    push_local_var al_n
+    push_const_long 1
+    sub_long
+    eventcall u_acc.of_rec, 1, 0, 0
+    pop_n_times 1
+    pop
+  done:
+    .line 102
+    push_local_var al_n
+    return 1, 0
+  end
+  function long of_main()
+    .line 110
+    eventcall u_acc.of_g, 0, 0, 0
+    pop_n_times 0
+    pop
+    .line 111
+    eventcall u_acc.of_g, 0, 0, 0
+    pop_n_times 0
+    pop
+    .line 112
+    eventcall u_acc.of_g, 0, 0, 0
+    pop_n_times 0
+    pop
+    .line 113
+    push_const_long 4
+    eventcall u_acc.of_rec, 1, 0, 0
+    pop_n_times 1
+    pop
+    .line 114
+    push_const_long 0
+    return 1, 0
+  end
+endclass
+)";
+
 class TraceEmit : public DebugTest {
  protected:
+  std::string more_classes() const override { return kAcceptance; }
   std::vector<std::string> records() {
     std::vector<std::string> out;
     std::istringstream in(
@@ -45,6 +114,69 @@ class TraceEmit : public DebugTest {
   void close() {
     ASSERT_EQ(ob_end_trace(ctx_), 1);
     ASSERT_EQ(ob_close_trace(ctx_), 1);
+  }
+  void check_nested_run(bool with_lines) {
+    if (with_lines) {
+      trace({OB_ACT_LINE});
+    } else {
+      trace({OB_ACT_ROUTINE});
+    }
+    ASSERT_EQ(run("u_acc.of_main"), RT_EXEC_RAN);
+    close();
+    // The slot of each routine of u_acc by name.
+    const uint32_t acc = OB_HNDL(asm_.group_id, asm_.classes.at("u_acc"));
+    std::map<uint32_t, std::string> names;
+    for (const char* name : {"of_f", "of_g", "of_rec", "of_main"}) {
+      // of_f and of_rec take one long.
+      OT_DATA_NODE arg{1, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
+      const uint32_t count = name[3] == 'f' || name[3] == 'r' ? 1 : 0;
+      uint32_t slot = RT_NO_ROUTINE;
+      ASSERT_EQ(rtRoutineSearch(ctx_, acc, nullptr, RT_MODE_CLASS, 0, name, count ? &arg : nullptr, count, 0, &slot), 1)
+          << name;
+      names[slot] = name;
+    }
+    // Walk the records with a stack: entries and exits pair up, each line
+    // belongs to the routine on top.
+    std::map<std::string, int> calls;
+    std::map<std::string, std::vector<uint32_t>> lines;
+    std::vector<std::string> stack;
+    size_t deepest_rec = 0;
+    for (const std::string& r : records()) {
+      unsigned kind = 0, sub = 0, a = 0, b = 0, c = 0;
+      if (sscanf(r.c_str(), "rec %u %u @0 0x%X 0x%X 0x%X", &kind, &sub, &a, &b, &c) < 2) continue;
+      if (kind == OB_ACT_ROUTINE) {
+        ASSERT_EQ(a, (uint32_t(asm_.classes.at("u_acc")) << 16) | asm_.group_id) << r;
+        const std::string name = names.count(b) ? names[b] : "?";
+        if (sub == OB_ACT_ENTRY) {
+          stack.push_back(name);
+          calls[name]++;
+          size_t depth = 0;
+          for (const std::string& s : stack) depth += s == "of_rec";
+          deepest_rec = std::max(deepest_rec, depth);
+        } else {
+          ASSERT_FALSE(stack.empty()) << r;
+          EXPECT_EQ(stack.back(), name) << r;
+          stack.pop_back();
+        }
+      } else if (kind == OB_ACT_LINE) {
+        ASSERT_FALSE(stack.empty()) << r;
+        lines[stack.back()].push_back(a);
+      }
+    }
+    EXPECT_TRUE(stack.empty());
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"of_f", 6}, {"of_g", 3}, {"of_main", 1}, {"of_rec", 4}}));
+    EXPECT_EQ(deepest_rec, 4u);
+    // A line is written when it differs from the last one written, which a
+    // callee's lines replace: the caller's line comes again after each return.
+    if (!with_lines) {
+      EXPECT_TRUE(lines.empty());
+      return;
+    }
+    EXPECT_EQ(lines["of_main"], (std::vector<uint32_t>{110, 110, 111, 111, 112, 112, 113, 113, 114}));
+    EXPECT_EQ(lines["of_g"], (std::vector<uint32_t>{90, 90, 91, 91, 92, 90, 90, 91, 91, 92, 90, 90, 91, 91, 92}));
+    EXPECT_EQ(lines["of_f"], std::vector<uint32_t>(6, 80));
+    EXPECT_EQ(lines["of_rec"],
+              (std::vector<uint32_t>{100, 101, 100, 101, 100, 101, 100, 102, 101, 102, 101, 102, 101, 102}));
   }
   std::string file_ = lib_ + ".emit.trc";
 };
@@ -109,6 +241,15 @@ TEST_F(TraceEmit, ObjectsAndACollectionWriteTheirPairsNested) {
       "rec 6 1 @0 " + w, "rec 6 2 @0 " + w, "rec 10 2 @0",     "rec 9 2 @0",
   };
   EXPECT_EQ(records(), want);
+}
+
+TEST_F(TraceEmit, ANestedRunCountsEveryCallAndLine) {
+  // With lines the debug copy runs every call the whole way; without, the
+  // fast copy runs them in its own dispatch: both write the same calls.
+  for (const bool with_lines : {true, false}) {
+    SCOPED_TRACE(with_lines ? "lines" : "routines only");
+    check_nested_run(with_lines);
+  }
 }
 
 }  // namespace

@@ -171,35 +171,44 @@ bool write_closing(obThis* ctx, OB_TRACE_CONTEXT* trace) {
 }
 
 // The record's bytes: kind, sub-kind, the time stamp unless timer kind 1,
-// the payload.
+// the payload; gathered in one piece (a text after it), so that a record
+// is one write into the stream's buffer. Only the session's thread writes
+// its stream: the writes take no lock.
 void write_record(OB_TRACE_CONTEXT* trace, uint32_t kind, uint32_t sub_kind, uint64_t stamp, const uint32_t* words,
                   uint32_t count, const char* text, uint32_t length) {
-  uint8_t head[10] = {static_cast<uint8_t>(kind), static_cast<uint8_t>(sub_kind)};
+  uint8_t record[2 + 8 + 4 * 3];
+  record[0] = static_cast<uint8_t>(kind);
+  record[1] = static_cast<uint8_t>(sub_kind);
   size_t n = 2;
   if (trace->timer_kind != OB_TIMER_NONE) {
-    memcpy(head + 2, &stamp, 8);
+    memcpy(record + 2, &stamp, 8);
     n = 10;
   }
-  FILE* stream = trace->stream;
-  put(stream, head, n);
+  const auto word = [&](uint32_t v) {
+    memcpy(record + n, &v, 4);
+    n += 4;
+  };
+  bool with_text = false;
   switch (kind) {
     case OB_ACT_USER:
     case OB_ACT_ERROR:
-      put_u32(stream, count ? words[0] : 0);
-      put_u32(stream, length);
-      put(stream, text, length);
+      word(count ? words[0] : 0);
+      word(length);
+      with_text = true;
       break;
     case OB_ACT_BEGIN:
       if (sub_kind == OB_ACT_ENTRY) {
-        put_u32(stream, length);
-        put(stream, text, length);
+        word(length);
+        with_text = true;
       }
       break;
     default: {
       const uint32_t want = trace_payload_words(kind);
-      for (uint32_t i = 0; i < want; ++i) put_u32(stream, i < count ? words[i] : 0);
+      for (uint32_t i = 0; i < want; ++i) word(i < count ? words[i] : 0);
     }
   }
+  fwrite_unlocked(record, 1, n, trace->stream);
+  if (with_text && length) fwrite_unlocked(text, 1, length, trace->stream);
 }
 
 }  // namespace
@@ -208,6 +217,11 @@ TRACE_SESSION* trace_session(obThis* ctx) {
   return ctx ? static_cast<TRACE_SESSION*>(ob_ext_block(ctx, OB_EXT_TRACE)) : nullptr;
 }
 
+// UNFINISHED: a call-heavy program traced with the tracing group under
+// the performance counter runs about 6 times as long as untraced
+// (bench/trace_bench.cpp, goal 1.3): the two clock readings of each of a
+// call's two records and the way through the object manager's writer hook
+// remain; waits on a cheaper reading of the counter and a direct call.
 int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
                           const char* text, uint32_t length) {
   TRACE_SESSION* session = trace_session(ctx);
@@ -216,7 +230,7 @@ int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const u
   const uint64_t t1 = read_clock(trace);
   trace->activity_count += 1;
   write_record(trace, kind, sub_kind, t1 - trace->tracer_time, words, count, text ? text : "", text ? length : 0);
-  if (ferror(trace->stream)) {
+  if (ferror_unlocked(trace->stream)) {
     ob_close_trace(ctx);
     return kv::FILEWRITEERROR;
   }

@@ -1,12 +1,14 @@
 // Trace files: the input walked by the trace parser (header, records, both
 // tables, checked and unchecked), then written to a file and read by the
-// trace tree and the profiling model, whose builds name nothing. The input
-// is copied into a block of exactly its size, so that a read past the
-// bytes shows under the address sanitizer; every model is released.
+// text dump, the trace tree and the profiling model, whose builds name
+// nothing. The input is copied into a block of exactly its size, so that a
+// read past the bytes shows under the address sanitizer; every model is
+// released.
 #include "../fuzz_target.h"
 #include "devsupport/api/trprofile.h"
 #include "devsupport/api/trparse.h"
 #include "devsupport/api/trtree.h"
+#include "devsupport/api/trwriter.h"
 
 namespace {
 
@@ -43,6 +45,9 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   if (!f) return 0;
   fwrite(data, 1, size, f);
   fclose(f);
+
+  // The text dump of any bytes, without a session.
+  ob_dump_trace(nullptr, path, "/dev/null");
 
   TraceTree* tree = new TraceTree;
   if (tree_set_trace_file(tree, path) == 1 && tree_open(tree) == 1) tree_build(tree);
