@@ -4,7 +4,6 @@
 // columns out at exactly those widths.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <regex>
@@ -14,8 +13,7 @@
 
 #include "command_output.h"
 #include "html/api/rzhtmlgrid.h"
-#include "kvrzentries.h"
-#include "rows/api/rzsaveas.h"
+#include "html_page.h"
 #include "rows_fixture.h"
 
 namespace {
@@ -34,17 +32,6 @@ const char kSource[] =
     "column(band=detail id=2 name=b x=\"24\" y=\"2\" height=\"18\" width=\"36\")\r\n"
     "column(band=detail id=3 name=c x=\"66\" y=\"2\" height=\"18\" width=\"120\")\r\n"
     "htmltable(border=\"0\" cellpadding=\"0\" cellspacing=\"0\")\r\n";
-
-std::string Body(RZ_INSTANCE* in) {
-  char* head = nullptr;
-  char* body = nullptr;
-  uint32_t hl = 0, hc = 0, bl = 0, bc = 0;
-  EXPECT_EQ(rzGenerateHTMLTable(in, 0, 0, in->pool, in->sub, &head, &hl, &hc, &body, &bl, &bc), 0);
-  std::string text = body ? body : "";
-  kvstg_fee(in->pool, head);
-  kvstg_fee(in->pool, body);
-  return text;
-}
 
 // The column widths the layout grid gives the control, in output pixels.
 std::vector<int32_t> GridWidths(RZ_INSTANCE* in) {
@@ -75,7 +62,7 @@ TEST(HtmlGridPage, TheFirstRowFixesEachColumnAtItsPixelWidth) {
   for (int32_t w : widths) first_row += "<TD WIDTH=" + std::to_string(w) + ">", total += w;
   first_row += "</TR>\r\n";
 
-  const std::string body = Body(c.in());
+  const std::string body = pagetest::TableBody(c.in());
   // The table as wide as its columns, then the row of pixel widths.
   EXPECT_NE(body.find("<TABLE CELLSPACING=0 CELLPADDING=0 BORDER=0 WIDTH=" + std::to_string(total) + ">\r\n\r\n" + first_row), std::string::npos)
       << body;
