@@ -10,6 +10,8 @@
 #include <string>
 
 #include "html/api/rzhtmlgen.h"
+#include "kvstg.h"
+#include "rows/api/rzsaveas.h"
 
 namespace pagetest {
 
@@ -45,6 +47,19 @@ inline std::string Taken(RZ_HTML_BUFFER* b) {
   rzHtmlBufferFree(b);
   *b = RZ_HTML_BUFFER{};
   return out;
+}
+
+// The body rzGenerateHTMLTable writes for the whole instance (its style
+// sheet part is freed).
+inline std::string TableBody(RZ_INSTANCE* in) {
+  char* head = nullptr;
+  char* body = nullptr;
+  uint32_t hl = 0, hc = 0, bl = 0, bc = 0;
+  EXPECT_EQ(rzGenerateHTMLTable(in, 0, 0, in->pool, in->sub, &head, &hl, &hc, &body, &bl, &bc), 0);
+  std::string text = body ? body : "";
+  kvstg_fee(in->pool, head);
+  kvstg_fee(in->pool, body);
+  return text;
 }
 
 // How often the part stands in the text.

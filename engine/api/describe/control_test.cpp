@@ -207,7 +207,7 @@ TEST(DescribeControl, DataAsHtml) {
   Control rows(source);
   ASSERT_TRUE(rows.window);
   ASSERT_TRUE(Modifies(rows.window, "rowscriber.message.title='T \"1\"'"));
-  const std::string head = "<TABLE WIDTH=231>\r\n\r\n<TR><TD WIDTH=231%></TR>\r\n";
+  const std::string head = "<TABLE WIDTH=231>\r\n\r\n<TR><TD WIDTH=231></TR>\r\n";
   const std::string space = "<TR>\r\n    <TD></TD>\r\n</TR>\r\n";
   const std::string table = head + space + "<TR>\r\n    <TD>a&lt;b</TD>\r\n</TR>\r\n" + space +
                             "<TR>\r\n    <TD>r&amp;2</TD>\r\n</TR>\r\n</TABLE>\r\n";

@@ -17,6 +17,7 @@
 #include "present/api/rzcontrol.h"
 #include "present/api/rzedit.h"
 #include "present/api/rzlayout.h"
+#include "present/api/rzlookup.h"
 #include "present/api/rznested.h"
 #include "present/api/rzpaint.h"
 #include "present/api/rzpresent.h"
@@ -233,6 +234,10 @@ extern "C" KVEXPORT char* KVAPI rzModify(HWND window, const char* text) {
                                 shtokenColumn(c.tokens));
     shtokenEnd(c.tokens);
   }
+  // The commands may have given columns values lists, display objects or
+  // edit styles that call for a code table where there was none.
+  rzCodeTablesRecheck(c.target);
+  if (c.target != in) rzCodeTablesRecheck(in);
   // A leading visible command in a grid or crosstab checks the grid.
   char name[128];
   if (!c.error && (in->presentation_style == RZ_STYLE_GRID || in->presentation_style == RZ_STYLE_CROSSTAB) &&

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "command_output.h"
+#include "html_page.h"
 #include "kvrzentries.h"
-#include "rows/api/rzsaveas.h"
 #include "rows_fixture.h"
 
 namespace {
@@ -60,17 +60,6 @@ std::string Source(int processing, const std::string& browser) {
          "column(band=detail id=1 name=k x=\"10\" y=\"2\" height=\"18\" width=\"60\")\r\n"
          "column(band=detail id=2 name=v x=\"80\" y=\"2\" height=\"18\" width=\"200\" tabsequence=10 edit.limit=0)\r\n"
          "htmlgen(selflink=\"/post\"" + (browser.empty() ? "" : " browser=" + Quoted(browser)) + ")\r\n";
-}
-
-std::string Body(RZ_INSTANCE* in) {
-  char* head = nullptr;
-  char* body = nullptr;
-  uint32_t hl = 0, hc = 0, bl = 0, bc = 0;
-  EXPECT_EQ(rzGenerateHTMLTable(in, 0, 0, in->pool, in->sub, &head, &hl, &hc, &body, &bl, &bc), 0);
-  std::string text = body ? body : "";
-  kvstg_fee(in->pool, head);
-  kvstg_fee(in->pool, body);
-  return text;
 }
 
 // html5lib's findings and Chromium's errors for the page.
@@ -117,7 +106,7 @@ TEST(HtmlInjection, HostileTextsStayTextsInEveryPageKind) {
   for (const auto& kind : kinds) {
     rowstest::Control c(Source(kind.processing, kind.browser));
     ASSERT_NE(c.window, nullptr) << c.compiled.error;
-    Check(kind.name, Body(c.in()));
+    Check(kind.name, pagetest::TableBody(c.in()));
     if (std::string(kind.name) == "no browser") {
       char* syntax = nullptr;
       char* style = nullptr;

@@ -301,7 +301,7 @@ TEST(LayoutGrid, WritesTheTableAndEachBandsRows) {
   rzHtmlTagTABLEEnd(&w);
   EXPECT_EQ(std::string(w.page.text),
             "<TABLE CELLSPACING=0 CELLPADDING=0 BORDER WIDTH=176>\r\n\r\n"
-            "<TR><TD NOWRAP WIDTH=22%><TD NOWRAP WIDTH=22%><TD NOWRAP WIDTH=44%><TD NOWRAP WIDTH=88%></TR>\r\n"
+            "<TR><TD NOWRAP WIDTH=22><TD NOWRAP WIDTH=22><TD NOWRAP WIDTH=44><TD NOWRAP WIDTH=88></TR>\r\n"
             // The header: an empty first row above the text, which spans two
             // columns.
             "<TR>\r\n    <TD></TD>\r\n    <TD></TD>\r\n    <TD></TD>\r\n    <TD></TD>\r\n</TR>\r\n"

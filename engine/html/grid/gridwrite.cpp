@@ -2,6 +2,7 @@
 // fixes the column widths, and per band and data row the band's grid rows,
 // each element in its origin cell spanning its columns and rows.
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "core/api/rzattrs.h"
@@ -52,9 +53,15 @@ extern "C" void rzLayoutGridWriteTableStart(const CrzLayoutGrid* grid, RZ_HTML_W
   table.transparent = (table.back_color & 0x60000000u) != 0;
   rzHtmlTagTABLE(w, o->default_border, &table, o->border, o->cell_spacing, o->cell_padding, grid->table_width);
   rzHtmlNewLine(w);
+  // The first row fixes each column at its width in output pixels. The
+  // tag's own width is a percent of the table, so the pixels go in as its
+  // extra text.
   rzHtmlTagTR(w, nullptr, nullptr);
-  for (uint16_t c = 0; c < grid->column_count; ++c)
-    rzHtmlTagTD(w, nullptr, nullptr, 0, 0, grid->columns[c].width, o->no_wrap);
+  for (uint16_t c = 0; c < grid->column_count; ++c) {
+    char width[24];
+    snprintf(width, sizeof width, " WIDTH=%ld", static_cast<long>(grid->columns[c].width));
+    rzHtmlTagTD(w, width, nullptr, 0, 0, 0, o->no_wrap);
+  }
   rzHtmlTagTREnd(w);
   rzHtmlNewLine(w);
 }

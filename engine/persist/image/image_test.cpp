@@ -250,6 +250,24 @@ TEST(ImageReader, LoadsWhatWasWrittenAndWritesItAgain) {
   EXPECT_TRUE(write_image(reloaded) == again);
 }
 
+// A column descriptor's word +44 is the presentation's mark of a column
+// known to have no code table: run-time state of the control, which the
+// image stores as 0 and a loaded definition starts without (an image from
+// elsewhere may hold any word there).
+TEST(ImageReader, AColumnsRunTimeMarkIsNeitherStoredNorTakenOver) {
+  Definition d;
+  put32(d.table + 260 + 64, 44, 1);
+  std::string image = write_image(d.instance);
+  const std::vector<Record> recs = split(image);
+  const uint32_t table = recs.at(get32(reinterpret_cast<const uint8_t*>(image.data()) + recs.at(0).offset, 28) - 1).offset;
+  EXPECT_EQ(get32(reinterpret_cast<const uint8_t*>(image.data()) + table + 260 + 64, 44), 0u);
+  put32(reinterpret_cast<uint8_t*>(&image[0]) + table + 260 + 64, 44, 0x5A5A5A5A);
+  Pool p;
+  uint8_t* in = load(p, image);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(get32(getp(in, 28) + table_at + 260 + 64, 44), 0u);
+}
+
 TEST(ImageReader, StreamAndEmptyImage) {
   Definition d;
   MemoryStream s;

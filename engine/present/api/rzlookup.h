@@ -51,8 +51,15 @@ RZ_CODETABLE* rzCodeTableAppend(RZ_INSTANCE* instance, RZ_CODETABLE* table, int3
 /* Builds the code table of a table column (1 to the column count) from its
  * values list, replacing the one it had, and answers it; none for an edit
  * or edit-mask column without a values list and for a column that no
- * column object shows. */
+ * column object shows. A column left without a table remembers that it has
+ * none (rzColumnCodeTable does not build it again) until the next build or
+ * rzCodeTablesRecheck. */
 RZ_CODETABLE* rzCodeTableBuild(RZ_INSTANCE* instance, int16_t column);
+/* Forgets that columns have no code table: after a change of what tables
+ * are built from (values lists, the columns' display objects and their
+ * edit styles), the next rzColumnCodeTable of each such column looks
+ * again. */
+void rzCodeTablesRecheck(RZ_INSTANCE* instance);
 /* Makes both hashes of the table anew over its entries (an entry missing
  * one text takes the other for it): 1, or 0 when no memory is left. */
 int rzCodeTableHash(RZ_INSTANCE* instance, RZ_CODETABLE* table);
@@ -80,7 +87,8 @@ int rzItemFormatWithObject(RZ_INSTANCE* instance, int32_t row, int16_t column, u
 /* Bytes of a buffer for a cell's display text: the row store's text
  * scratch size (its largest item, at least 512) and the terminator. */
 int32_t rzTextScratchSize(const RZ_INSTANCE* instance);
-/* The code table of a table column (1 to the column count), or null. */
+/* The code table of a table column (1 to the column count), built when
+ * the column has none and is not known to have none; or null. */
 RZ_CODETABLE* rzColumnCodeTable(RZ_INSTANCE* instance, int16_t column);
 
 /* ---- Drop-down children ---- */

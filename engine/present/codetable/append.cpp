@@ -65,11 +65,20 @@ extern "C" void* KVAPI rzCodeEntryValueKey(void* entry) { return static_cast<RZ_
 
 // The object index build makes every column's table; a control that has
 // had none (a data store) gets a column's table when it is first asked for.
+// A column the build gave none keeps none without being looked at again
+// (the painters and the HTML writers ask for every item) until what it is
+// built from may have changed; a failed build is tried again.
 extern "C" RZ_CODETABLE* rzColumnCodeTable(RZ_INSTANCE* in, int16_t column) {
   RZ_ROW_STORE* s = in ? in->row_store : nullptr;
   if (!s || column < 1 || column >= s->cellCount) return nullptr;
-  if (!s->column[column].codeTable) rzCodeTableBuild(in, column);
-  return s->column[column].codeTable;
+  RZ_COLUMN& c = s->column[column];
+  if (!c.codeTable && !codetable::known_without_table(c)) rzCodeTableBuild(in, column);
+  return c.codeTable;
+}
+
+extern "C" void rzCodeTablesRecheck(RZ_INSTANCE* in) {
+  RZ_ROW_STORE* s = in ? in->row_store : nullptr;
+  for (int16_t k = 1; s && k < s->cellCount; ++k) codetable::known_without_table(s->column[k]) = 0;
 }
 
 extern "C" int32_t rzTextScratchSize(const RZ_INSTANCE* in) {

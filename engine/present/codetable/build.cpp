@@ -121,7 +121,8 @@ extern "C" RZ_CODETABLE* rzCodeTableBuild(RZ_INSTANCE* in, int16_t column) {
   rzCodeTableFree(in, c.codeTable);
   c.codeTable = nullptr;
   const bool listed = c.values && *c.values;
-  if (!listed && (!c.displayObject || edit_without_table(c.displayObject))) return nullptr;
+  codetable::known_without_table(c) = !listed && (!c.displayObject || edit_without_table(c.displayObject));
+  if (codetable::known_without_table(c)) return nullptr;
   Filler f{in};
   if (listed) {
     read_values(f, c.values);

@@ -18,6 +18,10 @@ namespace codetable {
 // Room of a number in the default number format.
 constexpr int kNumberRoom = 40;
 
+// The column's run-time word that is 1 while the column is known to have no
+// code table (the last build gave none), else 0.
+inline uint32_t& known_without_table(RZ_COLUMN& column) { return column.runtime3; }
+
 inline bool is_numeric(uint8_t type) {
   return type == RZ_TYPE_NUMBER || type == RZ_TYPE_DECIMAL || type == RZ_TYPE_REAL || type == RZ_TYPE_LONG ||
          type == RZ_TYPE_ULONG;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codetable_local.h"
+#include "kvrzentries.h"
 #include "lookup_fixture.h"
 #include "rows/api/rzitem.h"
 #include "shdt.h"
@@ -55,6 +56,42 @@ TEST(CodeTable, ValuesListsGiveTheirEntries) {
     Control c(Source("table(" + column + "))\r\n", objects));
     ASSERT_NE(c.in(), nullptr) << c.error();
     EXPECT_EQ(entries(rzColumnCodeTable(c.in(), 1)), k.expected) << (k.values ? k.values : "no values");
+  }
+}
+
+// A column without a table keeps none while it is asked again and again,
+// and gets its table once a change of its design calls for one: an edit
+// made a drop-down list, a column object made for a column that had none,
+// a values list, an entry set by the value functions.
+TEST(CodeTable, AColumnWithoutATableGetsOneOnceItsDesignAsksForOne) {
+  const char kObject[] = "column(name=c id=1 band=detail x=\"1\" y=\"1\" width=\"50\" height=\"10\" ";
+  const struct {
+    const char* name;
+    const char* style;  // the column object's edit style, null: no object
+    const char* modify;  // null: the value function sets an entry instead
+    const char* expected;
+  } cases[] = {
+      {"edit made a drop-down list", "edit.limit=0", "c.ddlb.allowedit=yes", ""},
+      {"an object for a column without one", nullptr,
+       "create column(name=c id=1 band=detail x=\"1\" y=\"1\" width=\"50\" height=\"10\" ddlb.limit=0)", ""},
+      {"an edit given a values list", "edit.limit=0", "c.values='one\tuno/'", "one=uno"},
+      {"an entry set on an edit", "edit.limit=0", nullptr, "x=1"},
+      {"an edit mask stays without", "editmask.mask=\"###\"", "c.editmask.mask='##'", "<none>"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string objects = k.style ? std::string(kObject) + k.style + ")\r\n" : "";
+    Control c(Source("table(column=(type=char(10) name=c dbname=\"c\"))\r\n", objects));
+    ASSERT_NE(c.in(), nullptr) << c.error();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rzColumnCodeTable(c.in(), 1), nullptr);
+    if (k.modify) {
+      char* error = rzModify(c.window(), k.modify);
+      EXPECT_EQ(error, nullptr) << error;
+      if (error) kvstg_fee(c.in()->pool, error);
+    } else {
+      EXPECT_EQ(rzSetColumnValue(c.window(), 1, "x\t1", 1), 0);
+    }
+    EXPECT_EQ(entries(rzColumnCodeTable(c.in(), 1)), k.expected);
   }
 }
 

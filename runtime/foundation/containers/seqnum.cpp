@@ -1,44 +1,18 @@
-// The process-wide sequence counter that numbers requests and objects. Its
-// first user creates it; of several threads racing to do so, only one
-// installs its record and the others destroy theirs. The record lives in the
-// general heap for the rest of the process.
+// The process-wide sequence counter that numbers requests and objects: one
+// atomic word that starts at 1 and is in place before any code runs, so no
+// first user has to create it and no lock guards the increment. Every call
+// takes the current value and adds one in a single step: two threads never
+// get the same number, and each thread's numbers increase (until the word
+// wraps after 2^32 numbers).
 #include <atomic>
 
-#include "heapkit.h"
-#include "processthreadsapi.h"
 #include "shgrwblk.h"
-#include "synchapi.h"
 
 namespace {
 
-struct SequenceCounter {
-  DWORD next;
-  CRITICAL_SECTION lock;
-};
-
-std::atomic<SequenceCounter*> g_counter{nullptr};
-
-SequenceCounter* counter() {
-  SequenceCounter* installed = g_counter.load(std::memory_order_acquire);
-  if (installed) return installed;
-  auto* mine = static_cast<SequenceCounter*>(hk_alloc(hk_default_pool(), sizeof(SequenceCounter), 0));
-  if (!mine) return g_counter.load(std::memory_order_acquire);
-  mine->next = 1;
-  InitializeCriticalSection(&mine->lock);
-  SwitchToThread();
-  if (g_counter.compare_exchange_strong(installed, mine, std::memory_order_acq_rel)) return mine;
-  DeleteCriticalSection(&mine->lock);
-  hk_free(mine);
-  return installed;
-}
+std::atomic<DWORD> g_next{1};
+static_assert(std::atomic<DWORD>::is_always_lock_free, "the sequence counter needs a lock-free word");
 
 }  // namespace
 
-DWORD KVAPI sh_get_next_sequence_number(void) {
-  SequenceCounter* c = counter();
-  if (!c) return 0;  // no memory for the counter; 0 comes only after a wrap otherwise
-  EnterCriticalSection(&c->lock);
-  DWORD n = c->next++;
-  LeaveCriticalSection(&c->lock);
-  return n;
-}
+DWORD KVAPI sh_get_next_sequence_number(void) { return g_next.fetch_add(1, std::memory_order_relaxed); }
