@@ -199,7 +199,7 @@ void refresh(HWND page, TextData* data) {
   data->expression = own_copy(graph, data->attributes.display_expression);
   data->attributes.format = data->format;
   data->attributes.display_expression = data->expression;
-  LOGFONTA& font = data->attributes.font;
+  const LOGFONTA font = data->attributes.font;  // a copy: the record is packed
   shFontSetCurrent(data->fonts, font.lfFaceName);
   BgrSelectText(page, kFace, font.lfFaceName);
   BgrSelectText(page, kStyle, BgrSettingName(BGR_NAMES_FONTSTYLE, BgrFontStyleOf(font.lfWeight, font.lfItalic != 0)));
