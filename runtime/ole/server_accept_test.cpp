@@ -48,7 +48,7 @@ const std::string kMembers =
     "    push_local_argref_lv as_text\n"
     "    push_const_string \"renamed\"\n"
     "    copy_const_string 1\n"
-    "    assign_string 0\n"
+    "    assign_string 1\n"
     "    push_const_long 1\n"
     "    return 1, 0\n"
     "  end\n"
@@ -348,12 +348,9 @@ TEST_F(UserClass, ABinaryTypeOtherThanPcodeOrMcodeIsRefused) {
   EXPECT_EQ(hr, E_OUTOFMEMORY);
 }
 
-// UNFINISHED: the routine runs with the by-reference argument, yet the
-// client's BSTR keeps its old text: where the script's assignment through
-// the reference packet is lost (the argument matching of
-// rtRoutineExecByName, or the copy-back of KVOLE_CleanUpOLEToKVCallArgument)
-// is still to be found; the test runs once it is.
-TEST_F(UserClass, DISABLED_AByReferenceTextComesBackChanged) {
+// The script's store through its by-reference parameter (the argument's
+// packet, access mode 1) reaches the client's BSTR.
+TEST_F(UserClass, AByReferenceTextComesBackChanged) {
   IDispatch* app = create(KVOLE_GUID_APPLICATION);
   ASSERT_NE(app, nullptr);
   register_class(app, "PCODE");
