@@ -371,6 +371,48 @@ TEST_F(UserClass, AByReferenceTextComesBackChanged) {
   calc->lpVtbl->Release(calc);
 }
 
+// Calls of one method in turn with arguments of other shapes: each is
+// matched by its own arguments, not by those of the call before it.
+TEST_F(UserClass, EachCallIsMatchedByItsOwnArguments) {
+  IDispatch* app = create(KVOLE_GUID_APPLICATION);
+  ASSERT_NE(app, nullptr);
+  register_class(app, "PCODE");
+  app->lpVtbl->Release(app);
+  IDispatch* calc = create(clsid());
+  ASSERT_NE(calc, nullptr);
+  const DISPID add = id_of(calc, "of_add");
+  VARIANT real, small;
+  VariantInit(&real);
+  VariantInit(&small);
+  real.vt = VT_R8, real.dblVal = 40;
+  small.vt = VT_I2, small.iVal = 2;
+  const struct {
+    std::vector<VARIANT> args;
+    LONG sum;  // -1: no routine fits (wCode 1007)
+  } cases[] = {
+      {{long_value(2), long_value(3)}, 5}, {{long_value(1)}, -1},           {{real, small}, 42},
+      {{long_value(2), long_value(3)}, 5}, {{long_value(1), long_value(2), long_value(3)}, -1}, {{real, small}, 42},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO info;
+    memset(&info, 0, sizeof info);
+    const HRESULT hr = call(calc, add, DISPATCH_METHOD, cases[i].args, &result, &info);
+    if (cases[i].sum < 0) {
+      EXPECT_EQ(hr, DISP_E_EXCEPTION) << i;
+      EXPECT_EQ(info.wCode, 1007) << i;
+      SysFreeString(info.bstrSource);
+      SysFreeString(info.bstrDescription);
+    } else {
+      ASSERT_EQ(hr, S_OK) << i;
+      EXPECT_EQ(result.vt, VT_I4) << i;
+      EXPECT_EQ(result.lVal, cases[i].sum) << i;
+    }
+  }
+  calc->lpVtbl->Release(calc);
+}
+
 TEST_F(UserClass, AScriptErrorBecomesTheCallsResultAndErrorObject) {
   IDispatch* app = create(KVOLE_GUID_APPLICATION);
   ASSERT_NE(app, nullptr);
