@@ -413,6 +413,22 @@ TEST_F(UserClass, EachCallIsMatchedByItsOwnArguments) {
   calc->lpVtbl->Release(calc);
 }
 
+// The other client: CPython's ctypes in a program of its own (tools/pyhost)
+// drives the registered class through the published table layout alone.
+TEST_F(UserClass, APythonClientInItsOwnProgramGetsTheSameAnswers) {
+  IDispatch* app = create(KVOLE_GUID_APPLICATION);
+  ASSERT_NE(app, nullptr);
+  register_class(app, "PCODE");
+  app->lpVtbl->Release(app);
+  const std::string out =
+      kvtest::CommandOutput(KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py " KV_BIN_DIR
+                            "/libkvplat.so accept " + std::string(kClsidText) + " 2>&1; echo \"exit $?\"");
+  if (out.find("exit 77") != std::string::npos) GTEST_SKIP() << out;
+  for (const char* line : {"ok created\n", "ok of_add\n", "ok unknown id\n", "ok no fitting routine\n",
+                           "ok by-reference text\n", "ok runtime error\n", "ok last release\n", "exit 0\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
 TEST_F(UserClass, AScriptErrorBecomesTheCallsResultAndErrorObject) {
   IDispatch* app = create(KVOLE_GUID_APPLICATION);
   ASSERT_NE(app, nullptr);
