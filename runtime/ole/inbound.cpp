@@ -303,9 +303,22 @@ HRESULT method_call(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT*
   obThis* rt = self->session->runtime;
   OB_OBJECT* inst = instance_of(self);
   const UINT count = params->cArgs;
-  std::vector<OT_DATA_NODE> items(count);
-  std::vector<int32_t> blob(count, 0);
-  KVOLE_CheckFuncConvertToBlob(rt, inst, s.name.c_str(), params->rgvarg, count, blob.data());
+  // The converted arguments and their blob marks: on the stack for a call
+  // of few arguments, else on the heap.
+  constexpr UINT kFewArgs = 8;
+  OT_DATA_NODE few_items[kFewArgs];
+  int32_t few_blob[kFewArgs];
+  std::vector<OT_DATA_NODE> many_items;
+  std::vector<int32_t> many_blob;
+  OT_DATA_NODE* items = few_items;
+  int32_t* blob = few_blob;
+  if (count > kFewArgs) {
+    many_items.resize(count);
+    many_blob.resize(count);
+    items = many_items.data();
+    blob = many_blob.data();
+  }
+  KVOLE_CheckFuncConvertToBlob(rt, inst, s.name.c_str(), params->rgvarg, count, blob);
   for (UINT i = 0; i < count; ++i) {
     VARIANT* arg = &params->rgvarg[count - 1 - i];
     items[i] = OT_DATA_NODE{0, OT_FLAG_NULL, 0};
@@ -316,7 +329,7 @@ HRESULT method_call(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT*
     }
   }
   if (++rt->call_depth == 0) ob_run_garbage_collection(rt, 0);
-  const int32_t ran = run_routine(rt, s, inst, items.data(), count);
+  const int32_t ran = run_routine(rt, s, inst, items, count);
   if (--rt->call_depth == 0) ob_run_garbage_collection(rt, 0);
   HRESULT hr = S_OK;
   if (ran == RT_EXEC_BAD_ARGS) {

@@ -229,6 +229,13 @@ class UserClass : public Server {
     RegSetValueExA(key, "", 0, REG_SZ, (const BYTE*)binary, (DWORD)strlen(binary) + 1);
     RegCloseKey(key);
   }
+  // The class registered as p-code through an Application of its own.
+  static void register_pcode_class() {
+    IDispatch* app = create(KVOLE_GUID_APPLICATION);
+    ASSERT_NE(app, nullptr);
+    register_class(app, "PCODE");
+    app->lpVtbl->Release(app);
+  }
   static constexpr const char* kClsidText = "{5E2D1C00-0A1B-4C2D-8E3F-405162738495}";
   static CLSID clsid() {
     CLSID c;
@@ -265,10 +272,7 @@ TEST_F(UserClass, IsCreatedFromItsRegistrationAndCalled) {
 }
 
 TEST_F(UserClass, InboundCallsCheckWhatTheyAreGiven) {
-  IDispatch* app = create(KVOLE_GUID_APPLICATION);
-  ASSERT_NE(app, nullptr);
-  register_class(app, "PCODE");
-  app->lpVtbl->Release(app);
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
   IDispatch* calc = create(clsid());
   ASSERT_NE(calc, nullptr);
   // Named arguments after the member's id get 3, 4, ...
@@ -351,10 +355,7 @@ TEST_F(UserClass, ABinaryTypeOtherThanPcodeOrMcodeIsRefused) {
 // The script's store through its by-reference parameter (the argument's
 // packet, access mode 1) reaches the client's BSTR.
 TEST_F(UserClass, AByReferenceTextComesBackChanged) {
-  IDispatch* app = create(KVOLE_GUID_APPLICATION);
-  ASSERT_NE(app, nullptr);
-  register_class(app, "PCODE");
-  app->lpVtbl->Release(app);
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
   IDispatch* calc = create(clsid());
   ASSERT_NE(calc, nullptr);
   BSTR text = bstr("original");
@@ -374,10 +375,7 @@ TEST_F(UserClass, AByReferenceTextComesBackChanged) {
 // Calls of one method in turn with arguments of other shapes: each is
 // matched by its own arguments, not by those of the call before it.
 TEST_F(UserClass, EachCallIsMatchedByItsOwnArguments) {
-  IDispatch* app = create(KVOLE_GUID_APPLICATION);
-  ASSERT_NE(app, nullptr);
-  register_class(app, "PCODE");
-  app->lpVtbl->Release(app);
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
   IDispatch* calc = create(clsid());
   ASSERT_NE(calc, nullptr);
   const DISPID add = id_of(calc, "of_add");
@@ -416,10 +414,7 @@ TEST_F(UserClass, EachCallIsMatchedByItsOwnArguments) {
 // The other client: CPython's ctypes in a program of its own (tools/pyhost)
 // drives the registered class through the published table layout alone.
 TEST_F(UserClass, APythonClientInItsOwnProgramGetsTheSameAnswers) {
-  IDispatch* app = create(KVOLE_GUID_APPLICATION);
-  ASSERT_NE(app, nullptr);
-  register_class(app, "PCODE");
-  app->lpVtbl->Release(app);
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
   const std::string out =
       kvtest::CommandOutput(KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py " KV_BIN_DIR
                             "/libkvplat.so accept " + std::string(kClsidText) + " 2>&1; echo \"exit $?\"");
@@ -430,10 +425,7 @@ TEST_F(UserClass, APythonClientInItsOwnProgramGetsTheSameAnswers) {
 }
 
 TEST_F(UserClass, AScriptErrorBecomesTheCallsResultAndErrorObject) {
-  IDispatch* app = create(KVOLE_GUID_APPLICATION);
-  ASSERT_NE(app, nullptr);
-  register_class(app, "PCODE");
-  app->lpVtbl->Release(app);
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
   IDispatch* calc = create(clsid());
   ASSERT_NE(calc, nullptr);
   VARIANT result;
