@@ -419,7 +419,7 @@ TEST_F(UserClass, APythonClientInItsOwnProgramGetsTheSameAnswers) {
       kvtest::CommandOutput(KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py " KV_BIN_DIR
                             "/libkvplat.so accept " + std::string(kClsidText) + " 2>&1; echo \"exit $?\"");
   if (out.find("exit 77") != std::string::npos) GTEST_SKIP() << out;
-  for (const char* line : {"ok created\n", "ok of_add\n", "ok unknown id\n", "ok no fitting routine\n",
+  for (const char* line : {"ok same class object twice\n", "ok created\n", "ok named ids\n", "ok field\n", "ok of_add\n", "ok unknown id\n", "ok no fitting routine\n",
                            "ok by-reference text\n", "ok runtime error\n", "ok last release\n", "exit 0\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }

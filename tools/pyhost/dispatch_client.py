@@ -7,9 +7,9 @@ platform's cdecl call shim kvplat_call_raw.
     kv_pyhost dispatch_client.py <libkvplat.so> accept <class id>
     kv_pyhost dispatch_client.py <libkvplat.so> bench <class id> <calls>
 
-"accept" runs the server cases on a registered script class (of_add adding
-two longs, of_rename writing its by-reference text, of_fail dividing by
-zero) and prints one line per case, "ok <case>" or "FAIL <case>: <what>",
+"accept" runs the server cases on a registered script class (a field
+total, of_add adding two longs, of_rename writing its by-reference text,
+of_fail dividing by zero) and on the Application's class object and prints one line per case, "ok <case>" or "FAIL <case>: <what>",
 then exits 0 when all held, else 1. "bench" prints the nanoseconds per call
 of an inbound Invoke of of_add(2, 3) and of ctypes' call of pyhost_add, a
 two-int C function of the host ("invoke <ns>", "ctypes <ns>").
@@ -57,6 +57,9 @@ class CALLRAW(ctypes.Structure):
 
 IID_IDISPATCH = GUID(0x00020400, 0, 0, (ctypes.c_uint8 * 8)(0xC0, 0, 0, 0, 0, 0, 0, 0x46))
 IID_NULL = GUID()
+IID_ICLASSFACTORY = GUID(0x00000001, 0, 0, (ctypes.c_uint8 * 8)(0xC0, 0, 0, 0, 0, 0, 0, 0x46))
+DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT = 2, 4
+DISPID_PROPERTYPUT = -3
 
 
 class Platform:
@@ -103,33 +106,46 @@ class Dispatch:
     def release(self):
         return self.p.call(self.member(RELEASE), self.ptr)
 
-    def id_of(self, name):
-        wide = name.encode("utf-16-le") + b"\0\0"
-        buffer = ctypes.create_string_buffer(wide, len(wide))
-        names = (ctypes.c_void_p * 1)(addr(buffer))
-        found = ctypes.c_int32(-1)
-        hr = self.p.call(self.member(GET_IDS), self.ptr, addr(IID_NULL), addr(names), 1, 0, addr(found))
-        return found.value if hr == S_OK else None
+    def ids_of(self, *names):
+        """The ids GetIDsOfNames answers for the member and its named
+        arguments; None when it fails."""
+        buffers = [ctypes.create_string_buffer(n.encode("utf-16-le") + b"\0\0") for n in names]
+        table = (ctypes.c_void_p * len(names))(*[addr(b) for b in buffers])
+        found = (ctypes.c_int32 * len(names))()
+        hr = self.p.call(self.member(GET_IDS), self.ptr, addr(IID_NULL), addr(table), len(names), 0, addr(found))
+        return list(found) if hr == S_OK else None
 
-    def invoke(self, member, args, result, info=None):
-        """Invoke by id with the VARIANTs in the caller's order; the HRESULT."""
+    def id_of(self, name):
+        ids = self.ids_of(name)
+        return ids[0] if ids else None
+
+    def invoke(self, member, args, result, info=None, flags=DISPATCH_METHOD):
+        """Invoke by id with the VARIANTs in the caller's order; the HRESULT.
+        A put names its value DISPID_PROPERTYPUT."""
         reversed_args = (VARIANT * max(1, len(args)))(*reversed(args))
-        params = DISPPARAMS(addr(reversed_args), None, len(args), 0)
+        put = ctypes.c_int32(DISPID_PROPERTYPUT)
+        named = addr(put) if flags & DISPATCH_PROPERTYPUT else None
+        params = DISPPARAMS(addr(reversed_args), named, len(args), 1 if named else 0)
         info = info if info is not None else EXCEPINFO()
         argerr = ctypes.c_uint32(0)
-        return self.p.call(self.member(INVOKE), self.ptr, member & 0xFFFFFFFF, addr(IID_NULL), 0, DISPATCH_METHOD,
-                           addr(params), addr(result), addr(info), addr(argerr))
+        return self.p.call(self.member(INVOKE), self.ptr, member & 0xFFFFFFFF, addr(IID_NULL), 0, flags,
+                           addr(params), addr(result) if result is not None else 0, addr(info), addr(argerr))
 
 
 def long_value(v):
     return VARIANT(VT_I4, (ctypes.c_uint16 * 3)(), v & 0xFFFFFFFF)
 
 
-def create(platform, clsid_text):
+def class_id(platform, text):
+    """The class of a braced identifier or a ProgID; None when unknown."""
     clsid = GUID()
-    wide = clsid_text.encode("utf-16-le") + b"\0\0"
-    buffer = ctypes.create_string_buffer(wide, len(wide))
-    if platform.export("CLSIDFromString", addr(buffer), addr(clsid)) != S_OK:
+    buffer = ctypes.create_string_buffer(text.encode("utf-16-le") + b"\0\0")
+    return clsid if platform.export("CLSIDFromString", addr(buffer), addr(clsid)) == S_OK else None
+
+
+def create(platform, clsid_text):
+    clsid = class_id(platform, clsid_text)
+    if clsid is None:
         return None
     out = ctypes.c_void_p(0)
     hr = platform.export("CoCreateInstance", addr(clsid), 0, CLSCTX_INPROC_SERVER, addr(IID_IDISPATCH), addr(out))
@@ -144,10 +160,30 @@ def accept(platform, clsid_text):
         if not held:
             failures.append(case)
 
+    # The Application's class object, asked for twice, is one object.
+    application = class_id(platform, "Korvanthemis.Application")
+    factories = []
+    for _ in range(2):
+        factory = ctypes.c_void_p(0)
+        hr = platform.export("CoGetClassObject", addr(application), CLSCTX_INPROC_SERVER, 0, addr(IID_ICLASSFACTORY),
+                             addr(factory)) if application else -1
+        factories.append(factory.value if hr == S_OK else None)
+    check("same class object twice", factories[0] is not None and factories[0] == factories[1], repr(factories))
+    for factory in factories:
+        if factory:
+            Dispatch(platform, factory).release()
     calc = create(platform, clsid_text)
     check("created", calc is not None, "CoCreateInstance of " + clsid_text)
     if calc is None:
         return 1
+    ids = calc.ids_of("of_add", "al_a", "al_b")
+    check("named ids", ids is not None and ids[1:] == [3, 4], repr(ids))
+    total = calc.id_of("total")
+    hr = calc.invoke(total, [long_value(41)], None, flags=DISPATCH_PROPERTYPUT)
+    read = VARIANT()
+    hr_get = calc.invoke(total, [], read, flags=DISPATCH_PROPERTYGET)
+    check("field", hr == S_OK and hr_get == S_OK and read.value & 0xFFFFFFFF == 41,
+          "put %08x get %08x value %d" % (hr, hr_get, read.value))
     add = calc.id_of("OF_ADD")
     result = VARIANT()
     hr = calc.invoke(add, [long_value(2), long_value(3)], result)
