@@ -1,19 +1,22 @@
 // An inbound automation call against its peers in the same run: Invoke by
 // DISPID of a script method adding two longs, on a script class served by
-// kvvm70j.dll and created through the class store, against a direct stdcall
-// call through a COM-style table of operations doing the same addition.
-// The ratio (ours / direct) is printed at the end; the goal is at most 150.
-// UNFINISHED: the direct peer is to be kvtestauto.dll's own addition and
-// the second peer CPython's ctypes call of a two-int C function in a pyhost
-// child (goal: at most 0.5 of it); both wait for tools/comtest and
-// tools/pyhost, until then the direct peer is this program's own object.
+// kvvm70j.dll and created through the class store, against the direct
+// stdcall call of the same addition through kvtestauto.dll's table (goal:
+// at most 150 times it) and against CPython's ctypes call of a two-int C
+// function in a tools/pyhost child (goal: at most 0.5 of it; skipped with
+// the reason where pyhost cannot run).
 #include <benchmark/benchmark.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
+
+#include "command_output.h"
 #include "ole/api/kvoleserver.h"
 #include "ratio_reporter.h"
 #include "script_server.h"
+#include "testauto_server.h"
 
 namespace {
 
@@ -40,32 +43,35 @@ void BM_InboundInvoke(benchmark::State& state) {
 }
 BENCHMARK(BM_InboundInvoke)->Iterations(kCalls);
 
-// The peer: an object whose third slot adds two longs, called through its
-// table as a client calls a dual interface.
-struct Adder;
-struct AdderVtbl {
-  void* slots[3];
-  HRESULT(STDMETHODCALLTYPE* Add)(Adder* self, LONG a, LONG b, LONG* sum);
-};
-struct Adder {
-  const AdderVtbl* lpVtbl;
-};
-HRESULT STDMETHODCALLTYPE adder_add(Adder*, LONG a, LONG b, LONG* sum) {
-  *sum = a + b;
-  return S_OK;
-}
-const AdderVtbl kAdderVtbl = {{nullptr, nullptr, nullptr}, adder_add};
+IKvTestAuto* g_direct = nullptr;
 
 void BM_DirectVtableCall(benchmark::State& state) {
-  Adder adder = {&kAdderVtbl};
-  Adder* volatile target = &adder;
+  IKvTestAuto* volatile target = g_direct;
   LONG sum = 0;
   for (auto _ : state) {
-    Adder* a = target;
+    IKvTestAuto* a = target;
     benchmark::DoNotOptimize(a->lpVtbl->Add(a, 2, 3, &sum));
   }
 }
 BENCHMARK(BM_DirectVtableCall)->Iterations(kCalls);
+
+// CPython's ctypes call of a two-int C function, timed in a pyhost child
+// (its own figure for an Invoke from CPython beside it), against ours.
+void ctypes_peer(double ours_ns) {
+  std::string out = kvtest::CommandOutput(KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py "
+                                                KV_BIN_DIR "/libkvplat.so bench " + std::string(kClsid) + " " +
+                                                std::to_string(kCalls) + " 2>&1");
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  double invoke = 0, ctypes = 0;
+  const size_t at = out.find("invoke ");
+  if (at == std::string::npos || sscanf(out.c_str() + at, "invoke %lf\nctypes %lf", &invoke, &ctypes) != 2 ||
+      ctypes <= 0) {
+    fprintf(stdout, "peer CPython ctypes: skipped (%s)\n", out.empty() ? "kv_pyhost gave nothing" : out.c_str());
+    return;
+  }
+  fprintf(stdout, "peer CPython ctypes: %.1f ns per call (an Invoke from CPython: %.1f ns)\n", ctypes, invoke);
+  fprintf(stdout, "ratio BM_InboundInvoke / CPython ctypes = %.3f\n", ours_ns / ctypes);
+}
 
 }  // namespace
 
@@ -107,12 +113,21 @@ int main(int argc, char** argv) {
     fprintf(stderr, "ole_invoke_bench: the script method is not reached\n");
     return 1;
   }
+  register_test_auto();
+  const CLSID direct_clsid = KVTESTAUTO_CLSID_INIT;
+  LONG sum = 0;
+  if (FAILED(CoCreateInstance(&direct_clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void**)&g_direct)) ||
+      g_direct->lpVtbl->Add(g_direct, 2, 3, &sum) != S_OK || sum != 5) {
+    fprintf(stderr, "ole_invoke_bench: kvtestauto.dll's direct addition is not reached\n");
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string it = "/iterations:" + std::to_string(kCalls);
   reporter.print_ratio("BM_InboundInvoke" + it, "BM_DirectVtableCall" + it);
-  fprintf(stdout, "peer CPython ctypes: skipped (tools/pyhost is not built)\n");
+  ctypes_peer(reporter.median_time("BM_InboundInvoke" + it));
+  g_direct->lpVtbl->dispatch.Release((IDispatch*)g_direct);
   g_object->lpVtbl->Release(g_object);
   CoUninitialize();
   return 0;

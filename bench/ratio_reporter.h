@@ -22,6 +22,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
+  // The median real time of a run (the run's time unit), 0 when it did not run.
+  double median_time(const std::string& name) const {
+    auto a = times_.find(name);
+    return a == times_.end() ? 0 : median(a->second);
+  }
+
   void print_ratio(const std::string& ours, const std::string& peer) const {
     auto a = times_.find(ours), b = times_.find(peer);
     if (a == times_.end() || b == times_.end()) return;

@@ -54,6 +54,9 @@ PACKAGES=(
 # where they cannot be installed those tests skip with the reason.
 # Plotting library the graph painting benchmark runs as its peer: without it
 # that peer skips with the reason.
+# The i386 CPython library tools/pyhost embeds (the automation client in
+# CPython and the benchmark's ctypes peer): without it those skip with the
+# reason.
 OPTIONAL_PACKAGES=(
   libreoffice-calc-nogui
   python3-html5lib
@@ -61,6 +64,7 @@ OPTIONAL_PACKAGES=(
   chromium-driver
   python3-selenium
   python3-matplotlib
+  libpython3.11:i386
 )
 
 SUDO=""

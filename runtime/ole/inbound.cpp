@@ -127,7 +127,14 @@ int32_t build_symbols(Inbound* self) {
     }
     rtRoutineInfoFree(rt, &info);
   }
-  for (size_t i = 0; i < table->size(); ++i) (*table)[i].id = (DISPID)i;
+  for (size_t i = 0; i < table->size(); ++i) {
+    Symbol& s = (*table)[i];
+    s.id = (DISPID)i;
+    for (size_t k = 0; s.method && k < table->size(); ++k)
+      if (k != i && (*table)[k].method &&
+          _mbsicmp((const unsigned char*)s.name.c_str(), (const unsigned char*)(*table)[k].name.c_str()) == 0)
+        s.overloaded = true;
+  }
 
   self->symbols = table;
   return 0;
@@ -283,13 +290,35 @@ void copy_back(obThis* rt, VARIANT* arg, OT_DATA_NODE* item, KVOLEKORVANTHEMISSE
   }
 }
 
+// Runs the routine of the entry (RT_EXEC_*): by its slot when no other
+// routine has its name (the call checks and converts the arguments against
+// its parameters, as a call by name does), else by its name, which chooses
+// among the overloads by the arguments.
+int32_t run_routine(obThis* rt, const Symbol& s, OB_OBJECT* inst, OT_DATA_NODE* items, UINT count) {
+  if (!s.overloaded) return rtRoutineExec(rt, 0, inst, RT_MODE_OBJECT, 0, items, count, s.slot, RT_KIND_FUNCTION, 1);
+  return rtRoutineExecByName(rt, s.name.c_str(), 0, inst, RT_MODE_OBJECT, 0, items, count, RT_KIND_FUNCTION, 1);
+}
+
 HRESULT method_call(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info) {
   obThis* rt = self->session->runtime;
   OB_OBJECT* inst = instance_of(self);
   const UINT count = params->cArgs;
-  std::vector<OT_DATA_NODE> items(count);
-  std::vector<int32_t> blob(count, 0);
-  KVOLE_CheckFuncConvertToBlob(rt, inst, s.name.c_str(), params->rgvarg, count, blob.data());
+  // The converted arguments and their blob marks: on the stack for a call
+  // of few arguments, else on the heap.
+  constexpr UINT kFewArgs = 8;
+  OT_DATA_NODE few_items[kFewArgs];
+  int32_t few_blob[kFewArgs];
+  std::vector<OT_DATA_NODE> many_items;
+  std::vector<int32_t> many_blob;
+  OT_DATA_NODE* items = few_items;
+  int32_t* blob = few_blob;
+  if (count > kFewArgs) {
+    many_items.resize(count);
+    many_blob.resize(count);
+    items = many_items.data();
+    blob = many_blob.data();
+  }
+  KVOLE_CheckFuncConvertToBlob(rt, inst, s.name.c_str(), params->rgvarg, count, blob);
   for (UINT i = 0; i < count; ++i) {
     VARIANT* arg = &params->rgvarg[count - 1 - i];
     items[i] = OT_DATA_NODE{0, OT_FLAG_NULL, 0};
@@ -300,8 +329,7 @@ HRESULT method_call(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT*
     }
   }
   if (++rt->call_depth == 0) ob_run_garbage_collection(rt, 0);
-  const int32_t ran = rtRoutineExecByName(rt, s.name.c_str(), 0, inst, RT_MODE_OBJECT, 0, items.data(), count,
-                                          RT_KIND_FUNCTION, 1);
+  const int32_t ran = run_routine(rt, s, inst, items, count);
   if (--rt->call_depth == 0) ob_run_garbage_collection(rt, 0);
   HRESULT hr = S_OK;
   if (ran == RT_EXEC_BAD_ARGS) {

@@ -1,5 +1,7 @@
-// Connecting a client object: by ProgID, braced CLSID and "clsid:" text,
-// to the running object, by file and display name, on other machines, and
+// Connecting a client object to kvtestauto.dll: by ProgID, braced CLSID
+// and "clsid:" text, to the running object, by file and display name, on
+// other machines; servers of the test's own where a case needs what the
+// library does not offer (failing creation, no IDispatch, no IPersistFile);
 // the codes each connect method returns.
 #include <gtest/gtest.h>
 
@@ -7,6 +9,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <string>
 #include <thread>
 
 #include <comclass.h>
@@ -17,6 +22,7 @@
 #include "ole/api/kvoleconnect.h"
 #include "ole/api/kvroiapp.h"
 #include "kvroi.h"
+#include "testauto_server.h"
 
 namespace {
 
@@ -147,20 +153,6 @@ class OleConnectTest : public ::testing::Test {
   KvOleDispatcher* d_ = nullptr;
 };
 
-TEST_F(OleConnectTest, ANewObjectByEveryFormOfClassName) {
-  for (const char* name : {"Kv.TestServer", kClassText, "clsid:5A0E1C33-2B71-4E0B-A8D2-6B1F0C9E7701",
-                           "CLSID:5A0E1C33-2B71-4E0B-A8D2-6B1F0C9E7701"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(0, connect(KVOLE_CONNECT_NEW, name));
-    EXPECT_TRUE(connected());
-    // One live object however often it is connected: the old one goes first.
-    EXPECT_EQ(1, KVROI_GetActiveObjectCount());
-  }
-  EXPECT_EQ(0, KvOleDispatcher_Disconnect(d_));
-  EXPECT_EQ(0, KVROI_GetActiveObjectCount());
-  EXPECT_EQ(KVOLE_DISPATCHER_DISCONNECTED, d_->state);
-}
-
 TEST_F(OleConnectTest, FailuresOfANewObject) {
   EXPECT_EQ(KVOLE_E_CONNECT_NOCLASS, connect(KVOLE_CONNECT_NEW, "No.SuchServer"));
   EXPECT_EQ(KVOLE_E_CONNECT_NOCLASS, connect(KVOLE_CONNECT_NEW, ""));
@@ -179,54 +171,145 @@ TEST_F(OleConnectTest, FailuresOfANewObject) {
   EXPECT_EQ(0, KVROI_GetActiveObjectCount());
 }
 
-TEST_F(OleConnectTest, AnExistingObjectRunningOrByFile) {
-  // Neither text: nothing is made.
-  EXPECT_EQ(KVOLE_E_CONNECT_CREATE_BY_CLASS, connect(KVOLE_CONNECT_OPEN, "", ""));
-  // A class alone: its running object, when one runs.
-  EXPECT_EQ(KVOLE_E_CONNECT_NOTRUNNING, connect(KVOLE_CONNECT_OPEN, "Kv.TestServer", ""));
-  DWORD running = 0;
-  ASSERT_EQ(S_OK, RegisterActiveObject(reinterpret_cast<IUnknown*>(&server_.dispatch), &kClass, 0, &running));
-  EXPECT_EQ(0, connect(KVOLE_CONNECT_OPEN, "Kv.TestServer", ""));
-  EXPECT_TRUE(connected());
-  ASSERT_EQ(S_OK, RevokeActiveObject(running, nullptr));
-  IUnknown* none = reinterpret_cast<IUnknown*>(1);
-  EXPECT_EQ(MK_E_UNAVAILABLE, GetActiveObject(&kClass, nullptr, &none));
-  EXPECT_EQ(nullptr, none);
-  // A class and a file: a new object loads the file.
+// What kvtestauto.dll does not offer: a server without IPersistFile.
+TEST_F(OleConnectTest, AServerThatCannotLoadAFile) {
   EXPECT_EQ(KVOLE_E_CONNECT_NOPERSIST, connect(KVOLE_CONNECT_OPEN, "Kv.TestServer", "book.kvt"));
   EXPECT_EQ(nullptr, d_->dispatch);
   server_.has_file = true;
   EXPECT_EQ(0, connect(KVOLE_CONNECT_OPEN, "Kv.TestServer", "book.kvt"));
   EXPECT_TRUE(connected());
   EXPECT_EQ(std::u16string(u"book.kvt"), std::u16string(server_.loaded));
-  // A file alone: a name that is no file is not parsed; a file of no known
-  // class is not bound.
+}
+
+// The same connections to kvtestauto.dll, a server from outside the
+// runtime registered in the test's root.
+class AutoConnectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(register_test_auto());
+    ASSERT_EQ(0, KVROI_Init());
+    ASSERT_EQ(0, KvOleCreateDispatcher(nullptr, nullptr, &d_));
+  }
+  void TearDown() override {
+    KvOleDispatcher_Release(d_);
+    kvcom_test_host_answer(nullptr, S_OK);
+    EXPECT_EQ(0, KVROI_Term());
+    EXPECT_EQ(0, test_auto_live_objects()) << "every reference the client took is given back";
+  }
+  int32_t connect(KVOLE_CONNECT_KIND kind, const char* cls, const char* file = nullptr, const char* host = nullptr) {
+    const KVOLE_CONNECT_ARGS args{cls, file, host};
+    switch (kind) {
+      case KVOLE_CONNECT_NEW: return KvOleDispatcher_OpenNew(d_, &args);
+      case KVOLE_CONNECT_OPEN: return KvOleDispatcher_Open(d_, &args);
+      case KVOLE_CONNECT_NEW_REMOTE: return KvOleDispatcher_OpenNewRemote(d_, &args);
+      default: return KvOleDispatcher_OpenRemote(d_, &args);
+    }
+  }
+  // Connected to a kvtestauto object: its Value answers.
+  bool connected() const {
+    if (d_->dispatch == nullptr || d_->state != KVOLE_DISPATCHER_READY) return false;
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    return SUCCEEDED(d_->dispatch->lpVtbl->Invoke(d_->dispatch, 0, &IID_NULL, 9, DISPATCH_PROPERTYGET, &none, &value,
+                                                 nullptr, nullptr)) &&
+           value.vt == VT_I4 && value.lVal == 7;
+  }
+  // The file the connected object loaded.
+  std::u16string loaded() const {
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT name;
+    VariantInit(&name);
+    if (FAILED(d_->dispatch->lpVtbl->Invoke(d_->dispatch, 18, &IID_NULL, 9, DISPATCH_PROPERTYGET, &none, &name,
+                                           nullptr, nullptr)))
+      return u"(failed)";
+    std::u16string text(reinterpret_cast<const char16_t*>(name.bstrVal), SysStringLen(name.bstrVal));
+    VariantClear(&name);
+    return text;
+  }
+  KvOleDispatcher* d_ = nullptr;
+};
+
+TEST_F(AutoConnectTest, ANewObjectByEveryFormOfClassName) {
+  const std::string braced = KVTESTAUTO_CLSID_TEXT;
+  const std::string bare = braced.substr(1, braced.size() - 2);
+  for (const std::string& name : {std::string(KVTESTAUTO_PROGID), braced, "clsid:" + bare, "CLSID:" + bare}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(0, connect(KVOLE_CONNECT_NEW, name.c_str()));
+    EXPECT_TRUE(connected());
+    // One live object however often it is connected: the old one goes first.
+    EXPECT_EQ(1, KVROI_GetActiveObjectCount());
+    EXPECT_EQ(1, test_auto_live_objects());
+  }
+  EXPECT_EQ(0, KvOleDispatcher_Disconnect(d_));
+  EXPECT_EQ(0, KVROI_GetActiveObjectCount());
+  EXPECT_EQ(KVOLE_DISPATCHER_DISCONNECTED, d_->state);
+  EXPECT_EQ(0, test_auto_live_objects());
+}
+
+TEST_F(AutoConnectTest, AnExistingObjectRunningOrByFile) {
+  // Neither text: nothing is made.
+  EXPECT_EQ(KVOLE_E_CONNECT_CREATE_BY_CLASS, connect(KVOLE_CONNECT_OPEN, "", ""));
+  // A class alone: its running object, when one runs.
+  EXPECT_EQ(KVOLE_E_CONNECT_NOTRUNNING, connect(KVOLE_CONNECT_OPEN, KVTESTAUTO_PROGID, ""));
+  const CLSID cls = KVTESTAUTO_CLSID_INIT;
+  IUnknown* running = nullptr;
+  ASSERT_EQ(S_OK, CoCreateInstance(&cls, nullptr, CLSCTX_INPROC_SERVER, &IID_IUnknown,
+                                   reinterpret_cast<void**>(&running)));
+  DWORD cookie = 0;
+  ASSERT_EQ(S_OK, RegisterActiveObject(running, &cls, 0, &cookie));
+  EXPECT_EQ(0, connect(KVOLE_CONNECT_OPEN, KVTESTAUTO_PROGID, ""));
+  EXPECT_TRUE(connected());
+  EXPECT_EQ(reinterpret_cast<IDispatch*>(running), d_->dispatch) << "the running object itself";
+  ASSERT_EQ(S_OK, RevokeActiveObject(cookie, nullptr));
+  IUnknown* none = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(MK_E_UNAVAILABLE, GetActiveObject(&cls, nullptr, &none));
+  EXPECT_EQ(nullptr, none);
+  running->lpVtbl->Release(running);
+  // A class and a file: a new object loads the file.
+  EXPECT_EQ(0, connect(KVOLE_CONNECT_OPEN, KVTESTAUTO_PROGID, "book.kvt"));
+  EXPECT_TRUE(connected());
+  EXPECT_EQ(u"book.kvt", loaded());
+  // A file the server does not load: the bind fails.
+  EXPECT_EQ(KVOLE_E_CONNECT_LOAD, connect(KVOLE_CONNECT_OPEN, KVTESTAUTO_PROGID, "book.txt"));
+  EXPECT_EQ(nullptr, d_->dispatch);
+  // A file alone: its extension names the class, whose object loads it.
+  char dir[] = "/tmp/kvoleconnect.XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  const std::string book = std::string(dir) + "/book.kvt";
+  const std::string other = std::string(dir) + "/book.unknown";
+  for (const std::string& path : {book, other}) close(open(path.c_str(), O_CREAT | O_WRONLY, 0600));
+  EXPECT_EQ(0, connect(KVOLE_CONNECT_OPEN, "", book.c_str()));
+  EXPECT_TRUE(connected());
+  EXPECT_NE(std::u16string::npos, loaded().find(u"book.kvt"));
+  // A name that is no file is not parsed; a file of no known class is not
+  // bound.
   EXPECT_EQ(KVOLE_E_CONNECT_PARSE, connect(KVOLE_CONNECT_OPEN, "", "/nonexistent/none.kvt"));
-  char path[] = "/tmp/kvoleconnect.XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  EXPECT_EQ(KVOLE_E_CONNECT_BIND, connect(KVOLE_CONNECT_OPEN, "", path));
-  unlink(path);
+  EXPECT_EQ(KVOLE_E_CONNECT_BIND, connect(KVOLE_CONNECT_OPEN, "", other.c_str()));
+  for (const std::string& path : {book, other}) unlink(path.c_str());
+  rmdir(dir);
   EXPECT_EQ(KVOLE_E_CONNECT_UNKNOWN, connect(KVOLE_CONNECT_OPEN, "No.SuchServer", ""));
 }
 
-TEST_F(OleConnectTest, OtherMachinesAnswerByTheHostsAnswer) {
-  EXPECT_EQ(KVOLE_E_CONNECT_NOHOST, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, ""));
-  EXPECT_EQ(KVOLE_E_CONNECT_UNAVAILABLE, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, "far"));
+TEST_F(AutoConnectTest, OtherMachinesAnswerByTheHostsAnswer) {
+  EXPECT_EQ(KVOLE_E_CONNECT_NOHOST, connect(KVOLE_CONNECT_NEW_REMOTE, KVTESTAUTO_PROGID, nullptr, ""));
+  EXPECT_EQ(KVOLE_E_CONNECT_UNAVAILABLE, connect(KVOLE_CONNECT_NEW_REMOTE, KVTESTAUTO_PROGID, nullptr, "far"));
   kvcom_test_host_answer("far", E_ACCESSDENIED);
-  EXPECT_EQ(KVOLE_E_CONNECT_ACCESS, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, "far"));
+  EXPECT_EQ(KVOLE_E_CONNECT_ACCESS, connect(KVOLE_CONNECT_NEW_REMOTE, KVTESTAUTO_PROGID, nullptr, "far"));
   kvcom_test_host_answer("far", CO_S_NOTALLINTERFACES);
-  EXPECT_EQ(KVOLE_E_CONNECT_PARTIAL, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, "far"));
+  EXPECT_EQ(KVOLE_E_CONNECT_PARTIAL, connect(KVOLE_CONNECT_NEW_REMOTE, KVTESTAUTO_PROGID, nullptr, "far"));
   EXPECT_EQ(nullptr, d_->dispatch);
-  EXPECT_EQ(0, connect(KVOLE_CONNECT_NEW_REMOTE, "Kv.TestServer", nullptr, "localhost"));
+  EXPECT_EQ(0, connect(KVOLE_CONNECT_NEW_REMOTE, KVTESTAUTO_PROGID, nullptr, "localhost"));
   EXPECT_TRUE(connected());
   // By file: an empty class text names no class.
   EXPECT_EQ(KVOLE_E_CONNECT_UNKNOWN, connect(KVOLE_CONNECT_OPEN_REMOTE, "", "book.kvt", "far"));
   EXPECT_EQ(KVOLE_E_CONNECT_PARSE, connect(KVOLE_CONNECT_OPEN_REMOTE, nullptr, "", "far"));
   EXPECT_EQ(KVOLE_E_CONNECT_NOHOST, connect(KVOLE_CONNECT_OPEN_REMOTE, nullptr, "book.kvt", ""));
   kvcom_test_host_answer("far", E_ACCESSDENIED);
-  EXPECT_EQ(KVOLE_E_CONNECT_ACCESS, connect(KVOLE_CONNECT_OPEN_REMOTE, "Kv.TestServer", "book.kvt", "far"));
+  EXPECT_EQ(KVOLE_E_CONNECT_ACCESS, connect(KVOLE_CONNECT_OPEN_REMOTE, KVTESTAUTO_PROGID, "book.kvt", "far"));
+  // By file on this machine: the object loads it.
+  EXPECT_EQ(0, connect(KVOLE_CONNECT_OPEN_REMOTE, KVTESTAUTO_PROGID, "book.kvt", "localhost"));
+  EXPECT_EQ(u"book.kvt", loaded());
 }
 
 TEST(OleConnectCodes, EachMethodReturnsItsOwnCodes) {

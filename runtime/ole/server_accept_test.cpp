@@ -48,7 +48,7 @@ const std::string kMembers =
     "    push_local_argref_lv as_text\n"
     "    push_const_string \"renamed\"\n"
     "    copy_const_string 1\n"
-    "    assign_string 0\n"
+    "    assign_string 1\n"
     "    push_const_long 1\n"
     "    return 1, 0\n"
     "  end\n"
@@ -229,6 +229,13 @@ class UserClass : public Server {
     RegSetValueExA(key, "", 0, REG_SZ, (const BYTE*)binary, (DWORD)strlen(binary) + 1);
     RegCloseKey(key);
   }
+  // The class registered as p-code through an Application of its own.
+  static void register_pcode_class() {
+    IDispatch* app = create(KVOLE_GUID_APPLICATION);
+    ASSERT_NE(app, nullptr);
+    register_class(app, "PCODE");
+    app->lpVtbl->Release(app);
+  }
   static constexpr const char* kClsidText = "{5E2D1C00-0A1B-4C2D-8E3F-405162738495}";
   static CLSID clsid() {
     CLSID c;
@@ -265,10 +272,7 @@ TEST_F(UserClass, IsCreatedFromItsRegistrationAndCalled) {
 }
 
 TEST_F(UserClass, InboundCallsCheckWhatTheyAreGiven) {
-  IDispatch* app = create(KVOLE_GUID_APPLICATION);
-  ASSERT_NE(app, nullptr);
-  register_class(app, "PCODE");
-  app->lpVtbl->Release(app);
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
   IDispatch* calc = create(clsid());
   ASSERT_NE(calc, nullptr);
   // Named arguments after the member's id get 3, 4, ...
@@ -348,16 +352,10 @@ TEST_F(UserClass, ABinaryTypeOtherThanPcodeOrMcodeIsRefused) {
   EXPECT_EQ(hr, E_OUTOFMEMORY);
 }
 
-// UNFINISHED: the routine runs with the by-reference argument, yet the
-// client's BSTR keeps its old text: where the script's assignment through
-// the reference packet is lost (the argument matching of
-// rtRoutineExecByName, or the copy-back of KVOLE_CleanUpOLEToKVCallArgument)
-// is still to be found; the test runs once it is.
-TEST_F(UserClass, DISABLED_AByReferenceTextComesBackChanged) {
-  IDispatch* app = create(KVOLE_GUID_APPLICATION);
-  ASSERT_NE(app, nullptr);
-  register_class(app, "PCODE");
-  app->lpVtbl->Release(app);
+// The script's store through its by-reference parameter (the argument's
+// packet, access mode 1) reaches the client's BSTR.
+TEST_F(UserClass, AByReferenceTextComesBackChanged) {
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
   IDispatch* calc = create(clsid());
   ASSERT_NE(calc, nullptr);
   BSTR text = bstr("original");
@@ -374,11 +372,60 @@ TEST_F(UserClass, DISABLED_AByReferenceTextComesBackChanged) {
   calc->lpVtbl->Release(calc);
 }
 
+// Calls of one method in turn with arguments of other shapes: each is
+// matched by its own arguments, not by those of the call before it.
+TEST_F(UserClass, EachCallIsMatchedByItsOwnArguments) {
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
+  IDispatch* calc = create(clsid());
+  ASSERT_NE(calc, nullptr);
+  const DISPID add = id_of(calc, "of_add");
+  VARIANT real, small;
+  VariantInit(&real);
+  VariantInit(&small);
+  real.vt = VT_R8, real.dblVal = 40;
+  small.vt = VT_I2, small.iVal = 2;
+  const struct {
+    std::vector<VARIANT> args;
+    LONG sum;  // -1: no routine fits (wCode 1007)
+  } cases[] = {
+      {{long_value(2), long_value(3)}, 5}, {{long_value(1)}, -1},           {{real, small}, 42},
+      {{long_value(2), long_value(3)}, 5}, {{long_value(1), long_value(2), long_value(3)}, -1}, {{real, small}, 42},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO info;
+    memset(&info, 0, sizeof info);
+    const HRESULT hr = call(calc, add, DISPATCH_METHOD, cases[i].args, &result, &info);
+    if (cases[i].sum < 0) {
+      EXPECT_EQ(hr, DISP_E_EXCEPTION) << i;
+      EXPECT_EQ(info.wCode, 1007) << i;
+      SysFreeString(info.bstrSource);
+      SysFreeString(info.bstrDescription);
+    } else {
+      ASSERT_EQ(hr, S_OK) << i;
+      EXPECT_EQ(result.vt, VT_I4) << i;
+      EXPECT_EQ(result.lVal, cases[i].sum) << i;
+    }
+  }
+  calc->lpVtbl->Release(calc);
+}
+
+// The other client: CPython's ctypes in a program of its own (tools/pyhost)
+// drives the registered class through the published table layout alone.
+TEST_F(UserClass, APythonClientInItsOwnProgramGetsTheSameAnswers) {
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
+  const std::string out =
+      kvtest::CommandOutput(KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py " KV_BIN_DIR
+                            "/libkvplat.so accept " + std::string(kClsidText) + " 2>&1; echo \"exit $?\"");
+  if (out.find("exit 77") != std::string::npos) GTEST_SKIP() << out;
+  for (const char* line : {"ok same class object twice\n", "ok created\n", "ok named ids\n", "ok field\n", "ok of_add\n", "ok unknown id\n", "ok no fitting routine\n",
+                           "ok by-reference text\n", "ok runtime error\n", "ok last release\n", "exit 0\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
 TEST_F(UserClass, AScriptErrorBecomesTheCallsResultAndErrorObject) {
-  IDispatch* app = create(KVOLE_GUID_APPLICATION);
-  ASSERT_NE(app, nullptr);
-  register_class(app, "PCODE");
-  app->lpVtbl->Release(app);
+  ASSERT_NO_FATAL_FAILURE(register_pcode_class());
   IDispatch* calc = create(clsid());
   ASSERT_NE(calc, nullptr);
   VARIANT result;

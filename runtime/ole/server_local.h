@@ -182,6 +182,9 @@ struct KvInboundSymbol {
   DISPID id = 0;
   std::string name;
   uint16_t dims = 0;      // a field holding an array: its dimensions
+  // A method entry: another routine has its name (a call by the name then
+  // chooses by the arguments).
+  bool overloaded = false;
 };
 // The object's table (built on first use; null when it cannot be) and its
 // script instance.

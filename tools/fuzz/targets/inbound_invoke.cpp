@@ -27,7 +27,7 @@ const std::string kMembers =
     "    push_local_argref_lv as_text\n"
     "    push_const_string \"set\"\n"
     "    copy_const_string 1\n"
-    "    assign_string 0\n"
+    "    assign_string 1\n"
     "    push_const_long 1\n"
     "    return 1, 0\n"
     "  end\n"
