@@ -121,6 +121,17 @@ class LoopLevels : public InvokeTest {
     script(inner_, {ot});
   }
   static std::vector<uint16_t> pop_call(uint16_t n) { return {SM_POP_N_TIMES, n}; }
+  // An event ue_f(long) of the class whose script counts its way down:
+  // f(n): n > 0 ? f(n - 1) + 1 : (probe; 0), the probe at byte 58.
+  uint16_t recursive_event() {
+    const uint16_t f = event("ue_f", "long", {{"long", "al_n", OB_PASS_VALUE}});
+    script(f, {OT_LONG});
+    set_code(f, words(push_local(0), push_long(0), std::vector<uint16_t>{SM_GT_LONG},
+                      std::vector<uint16_t>{SM_JUMPFALSE, 58}, push_local(0), push_long(1),
+                      std::vector<uint16_t>{SM_SUB_LONG}, call_op(f, 1), pop_call(1), push_long(1),
+                      std::vector<uint16_t>{SM_ADD_LONG}, return_top(), probe_op(), push_long(0), return_top()));
+    return f;
+  }
   uint32_t entry_count() const {
     const auto* entries = ctx_->rtinst_stack;
     return entries ? entries->count : 0;
@@ -468,13 +479,7 @@ TEST_F(LoopLevels, AHaltAskedForTwoCallsDeepClosesEveryCall) {
 // frame and entry, for the object, as the first run (whose calls take the
 // whole way) saw them.
 TEST_F(LoopLevels, ARecursionDeeperThanTheLevelsSeesTheRecordsOfTheWholeWay) {
-  const uint16_t f = event("ue_f", "long", {{"long", "al_n", OB_PASS_VALUE}});
-  script(f, {OT_LONG});
-  // f(n): n > 0 ? f(n - 1) + 1 : (probe; 0), the probe at byte 58.
-  set_code(f, words(push_local(0), push_long(0), std::vector<uint16_t>{SM_GT_LONG},
-                    std::vector<uint16_t>{SM_JUMPFALSE, 58}, push_local(0), push_long(1),
-                    std::vector<uint16_t>{SM_SUB_LONG}, call_op(f, 1), pop_call(1), push_long(1),
-                    std::vector<uint16_t>{SM_ADD_LONG}, return_top(), probe_op(), push_long(0), return_top()));
+  const uint16_t f = recursive_event();
   const int32_t depth = 150;  // more than twice the levels one run of the loop holds
   std::vector<Records> seen;
   probe_hook_ = [&](obThis* ctx) { seen.push_back(records_of(ctx)); };
@@ -509,6 +514,28 @@ TEST_F(LoopLevels, ARecursionDeeperThanTheLevelsSeesTheRecordsOfTheWholeWay) {
       EXPECT_TRUE(r.entries == seen[1].entries);
     }
   }
+}
+
+// A recursion many times deeper than the levels of one run: every 64th call
+// takes the handler's way into a run of its own, and each such run hands its
+// result back through the calls it holds. The sum comes out whole and every
+// frame is gone after it, the first time (the whole way from outside) and
+// after the route is kept.
+TEST_F(LoopLevels, ARecursionThousandsDeepNestsRunsOfTheLoopAndUnwindsThemAll) {
+  const uint16_t f = recursive_event();
+  const int32_t depth = 5000;  // some 78 runs of the loop nested
+  int probed = 0;
+  probe_hook_ = [&](obThis* ctx) { probed += ctx->call_depth == depth + 1u; };
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  note_outside();
+  for (int run_no = 0; run_no < 2; ++run_no) {
+    SCOPED_TRACE(run_no);
+    ASSERT_EQ(run(f, {longv(depth)}, object), RT_EXEC_RAN);
+    EXPECT_EQ(result(), depth);
+    expect_no_call_open();
+  }
+  EXPECT_EQ(probed, 2);
 }
 
 // The routine an error is reported in, as the host's error hook gets it;

@@ -231,6 +231,12 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
                                                        OT_STACK_NODE* caller_result) {
   using namespace loopcall;
   // With a trace on, the call takes the whole way, which writes its lines.
+  // UNFINISHED: a recursion some 100,000 calls deep runs out of the thread's
+  // own stack (each call past the last level nests a run of the loop through
+  // the handler, some 5 KB of it per 64 calls, the whole way more per call)
+  // and the process ends; waits on a runtime error for calls nested too
+  // deep, which the table of runtime errors does not hold, raised before
+  // the stack is spent here and on the whole way.
   if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opened::kByHandler;
   const OB_ROUTINE* caller = ctx->current_routine;
   const uint32_t generation = obgroup::generation_now();
