@@ -96,9 +96,27 @@ OBEXPORT OB_GROUP* OBAPI ob_read_group_header(struct obThis* ctx, const char* li
 OBEXPORT int OBAPI ob_group_write(struct obThis* ctx, OB_GROUP* group);
 /* Writes the compiled entry of the group of that id, with the write-source
  * flag its source entry (opened with source_arg as comment), and its property
- * entry; 0 or a failure code. */
+ * entry: written from the group's property object, deleted when the group
+ * is known to have none (all ones), left as stored when nobody read it yet
+ * (null). 0 or a failure code. */
 OBEXPORT int OBAPI ob_group_write_entries(struct obThis* ctx, const char* library, uint16_t id, int write_source,
                                           const char* source_arg);
+
+/* The property entry of a group, kept by development support: write puts
+ * the group's property object into the open entry (1 on success), release
+ * frees the object and clears the group's pointer. Installed at library
+ * attach; null members, or none installed, leave property objects alone. */
+typedef int(OBAPI* OB_PRP_WRITE_FN)(struct obThis* ctx, OB_GROUP* group);
+typedef void(OBAPI* OB_PRP_FREE_FN)(struct obThis* ctx, OB_GROUP* group);
+typedef struct OB_PROPERTY_HOOKS {
+  OB_PRP_WRITE_FN write;
+  OB_PRP_FREE_FN release;
+} OB_PROPERTY_HOOKS;
+/* Installs the hooks (the caller keeps the record alive); the previous. */
+OBEXPORT const OB_PROPERTY_HOOKS* OBAPI ob_set_property_hooks(const OB_PROPERTY_HOOKS* hooks);
+/* The group's property object released through the hooks (a group without
+ * one, or known to have none, is left as it is). */
+OBEXPORT void OBAPI ob_release_group_properties(struct obThis* ctx, OB_GROUP* group);
 
 /* --- entry sets --- */
 /* Copy / move the entry set of a compiled entry between two libraries: 1 or
