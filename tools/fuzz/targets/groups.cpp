@@ -2,7 +2,7 @@
 // a library, then loaded by name through a session's group loader, which
 // reads every section and checks the group's main class. The session, its
 // loader and the group sub-pools are released after each input.
-#include "../fuzz_target.h"
+#include "../fuzz_library.h"
 #include "lmi.h"
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
@@ -27,22 +27,12 @@ const char* library_path(KVSTG_POOL* pool) {
   return file.path();
 }
 
-// Replaces the entry with the input.
-void store(KVSTG_POOL* pool, const char* library, const uint8_t* data, size_t size) {
-  LMI_LIBRARY* lib = LMI_OpenLibrary(pool, library, LM_MODE_WRITE, 0);
-  if (!lib) abort();
-  if (LMI_OpenEntry(lib, kEntry, LM_ENTRY_WRITE, nullptr) != 0) abort();
-  if (size && LMI_WriteEntry(lib, data, static_cast<DWORD>(size)) != static_cast<int>(size)) abort();
-  LMI_CloseEntry(lib);
-  LMI_CloseLibrary(lib);
-}
-
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   KVSTG_POOL* pool = kvstg_begin(0);
   const char* library = library_path(pool);
-  store(pool, library, data, size);
+  fuzz_store_entry(pool, library, kEntry, data, size);
   SH_DBG_CONTEXT* trace = sh_dbg_init(pool);
   obThis* ctx = ob_mgr_init_ex(trace, pool, nullptr);
   if (ctx) {
