@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include "shell/api/libhooks.h"
-#include "devsupport/api/obprops.h"
 #include "foundation/api/rtentry.h"
 
 const RT_LIB_HOOK rt_lib_hooks[] = {
@@ -13,7 +12,6 @@ const RT_LIB_HOOK rt_lib_hooks[] = {
     {"KVSHR_Initialize", KVSHR_Initialize, "KVSHR_Terminate", KVSHR_Terminate, 1},
     {"winsock_driver_startup", winsock_driver_startup, "winsock_driver_cleanup",
      winsock_driver_cleanup, 1},
-    {"ob_prp_attach", ob_prp_attach, "ob_prp_detach", ob_prp_detach, 1},
 };
 const int rt_lib_hook_count = sizeof rt_lib_hooks / sizeof rt_lib_hooks[0];
 

@@ -3,7 +3,8 @@
  * of a routine, kept per group in the library entry named after the group
  * with the suffix ".prp". Read on the first query, made on the first
  * creator call, written with the group's other entries and freed with the
- * group (through the object manager's property hooks). */
+ * group (through the object manager's property hooks, installed when the
+ * module is loaded). */
 #ifndef KV_OBPROPS_H
 #define KV_OBPROPS_H
 
@@ -132,11 +133,6 @@ OBEXPORT OB_GROUP_PROPERTIES* OBAPI ob_read_prp_group(struct obThis* ctx, OB_GRO
 OBEXPORT void OBAPI ob_free_prp_group(struct obThis* ctx, OB_GROUP* group);
 /* Frees a property object that is not attached to a group. */
 OBEXPORT void OBAPI ob_del_prp_object(struct obThis* ctx, OB_GROUP_PROPERTIES* props);
-
-/* Library attach and detach: install and remove the object manager's
- * property hooks; 1. */
-int KVAPI ob_prp_attach(HINSTANCE module);
-int KVAPI ob_prp_detach(int word);
 
 #ifdef __cplusplus
 }

@@ -224,11 +224,8 @@ OBEXPORT HRESULT OBAPI ob_get_routine_arg_property_set(obThis* ctx, OB_CLASS_HND
   return collect(ctx, cls, {Target::arg, 0, vtable_id, arg_id}, d);
 }
 
-int KVAPI ob_prp_attach(HINSTANCE) {
-  ob_set_property_hooks(&kHooks);
-  return 1;
-}
-int KVAPI ob_prp_detach(int) {
-  ob_set_property_hooks(nullptr);
-  return 1;
-}
+// The object manager writes and frees property objects through these from
+// the moment the library (or a program holding this module) is loaded.
+namespace {
+__attribute__((constructor)) void install_property_hooks() { ob_set_property_hooks(&kHooks); }
+}  // namespace

@@ -20,15 +20,6 @@ namespace {
 
 class PropertyFiles : public SessionTest {
  protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    ob_prp_attach(nullptr);
-  }
-  void TearDown() override {
-    SessionTest::TearDown();
-    ob_prp_detach(0);
-  }
-
   // A group of the entry in the fixture's library with one class named
   // like it; ancestor: a class id of the same group.
   OB_GROUP* group(const char* entry) {

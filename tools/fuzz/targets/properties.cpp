@@ -22,12 +22,11 @@ const char kGroup[] = "u_demo.udo";
 const char kEntry[] = "u_demo.prp";
 
 // A library in a private folder, made once per process and removed at its
-// end; the thread slots and the property hooks are set up with it.
+// end; the thread slots are set up with it.
 const char* library_path(KVSTG_POOL* pool) {
   static const FuzzScratchFile file("properties.kvl");
   static const bool made = [pool] {
     rt_attach_sequence(nullptr, nullptr, 0);
-    ob_prp_attach(nullptr);
     return LMI_CreateLibrary(pool, file.path(), "fuzz") == 0;
   }();
   if (!made) abort();
