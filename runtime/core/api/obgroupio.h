@@ -57,6 +57,8 @@ static_assert(sizeof(OB_GROUP_PREFIX) == 8, "group entry prefix is 8 bytes");
  * message number, optional text or null). */
 typedef void(__attribute__((stdcall)) * OB_CM_ERROR_FN)(void* compile_context, int message, const char* text);
 
+struct OB_BUILD_REQUEST;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -149,6 +151,14 @@ OBEXPORT void* OBAPI ob_cm_get_curr_this(struct obThis* ctx);
 /* Compiles the blocks into the group of that id; 1 success, else 0. */
 OBEXPORT int OBAPI ob_cm_src_block_compile(struct obThis* ctx, uint16_t group_id, char** texts, uint32_t* kinds,
                                            uint32_t count, int pass);
+/* Machine-code generation while a library or program is built, over the
+ * build's request: set-up once before the groups (it leaves the build target
+ * open in the session), the code of each group, and the close, also after a
+ * failure (failed 1). Nonzero when the step succeeded; 0 without the
+ * compiler library (runtime error 20514 or 20515 raised). */
+OBEXPORT int OBAPI ob_cm_gen_exe_setup(struct obThis* ctx, struct OB_BUILD_REQUEST* request);
+OBEXPORT int OBAPI ob_cm_gen_group_code(struct obThis* ctx, struct OB_BUILD_REQUEST* request, uint16_t group_id);
+OBEXPORT int OBAPI ob_cm_gen_finish_up(struct obThis* ctx, struct OB_BUILD_REQUEST* request, int failed);
 /* Splits an object source (NUL-terminated, length without the NUL) into
  * blocks with the compiler's scanner: the block texts (each in sub), their
  * 12-byte records {kind, first line, last line} and count; null when the
