@@ -1,10 +1,25 @@
-/* Library entries of the fuzz targets that read through a session: the
- * input stored as one entry of a library file, replacing what was there. */
+/* Library entries of the fuzz targets that read through a session: a
+ * library file of the target's, and the input stored as one entry of it,
+ * replacing what was there. */
 #ifndef KV_FUZZ_LIBRARY_H
 #define KV_FUZZ_LIBRARY_H
 
+#include "foundation/api/rtentry.h"
 #include "fuzz_target.h"
 #include "lmi.h"
+
+/* The target's library file in the process's private folder, made on the
+ * first call (with the thread slots its sessions need) and removed at the
+ * end of the process. A target names one library. */
+inline const char* fuzz_session_library(KVSTG_POOL* pool, const char* name) {
+  static const FuzzScratchFile file(name);
+  static const bool made = [pool] {
+    rt_attach_sequence(nullptr, nullptr, 0);
+    return LMI_CreateLibrary(pool, file.path(), "fuzz") == 0;
+  }();
+  if (!made) abort();
+  return file.path();
+}
 
 /* Replaces the entry of the library with the input; aborts when the
  * library or the entry cannot be written. */

@@ -13,25 +13,12 @@
 #include "core/api/obloader.h"
 #include "core/api/obmgr.h"
 #include "core/api/obtypedef.h"
-#include "foundation/api/rtentry.h"
 #include "shdbg.h"
 
 namespace {
 
 const char kGroup[] = "u_demo.udo";
 const char kEntry[] = "u_demo.prp";
-
-// A library in a private folder, made once per process and removed at its
-// end; the thread slots are set up with it.
-const char* library_path(KVSTG_POOL* pool) {
-  static const FuzzScratchFile file("properties.kvl");
-  static const bool made = [pool] {
-    rt_attach_sequence(nullptr, nullptr, 0);
-    return LMI_CreateLibrary(pool, file.path(), "fuzz") == 0;
-  }();
-  if (!made) abort();
-  return file.path();
-}
 
 // Every query and collection the class answers, over the ids a small
 // entry names.
@@ -55,7 +42,7 @@ void query(obThis* ctx, OB_CLASS_HNDL h) {
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   KVSTG_POOL* pool = kvstg_begin(0);
-  const char* library = library_path(pool);
+  const char* library = fuzz_session_library(pool, "properties.kvl");
   fuzz_store_entry(pool, library, kEntry, data, size);
   SH_DBG_CONTEXT* trace = sh_dbg_init(pool);
   obThis* ctx = ob_mgr_init_ex(trace, pool, nullptr);
