@@ -57,6 +57,10 @@ static_assert(sizeof(OB_GROUP_PREFIX) == 8, "group entry prefix is 8 bytes");
  * message number, optional text or null). */
 typedef void(__attribute__((stdcall)) * OB_CM_ERROR_FN)(void* compile_context, int message, const char* text);
 
+/* UNFINISHED: the build request of library and program builds (its record
+ * under static_asserts, kept per session with its message buffer) waits for
+ * the library, program and launcher builds; the code-generation steps below
+ * only hand its address to the compiler library. */
 struct OB_BUILD_REQUEST;
 
 #ifdef __cplusplus
