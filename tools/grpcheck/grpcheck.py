@@ -7,8 +7,8 @@ FILE holds exactly the bytes of one stored section of the kind given:
 conpool, conpool_chg, conpool_old, lookup, looksym, glbsym, glbsym_old,
 routlist, pcode, protolist, typedef, classbody (which needs the counts of
 its class header: overrides, event-map pairs, instance fields,
-indirect-attribute records, prototypes) or group (a whole compiled group
-entry). The section is read as the object manager reads it; every length,
+indirect-attribute records, prototypes), group (a whole compiled group
+entry) or prp (a group's property entry; --list prints its pairs). The section is read as the object manager reads it; every length,
 count and nested section must add up to exactly the bytes of the file, and
 the records must hold together (see README.md). Prints "ok" and exits 0 when
 they do; otherwise prints one line per problem on stderr and exits 1.
@@ -554,13 +554,47 @@ def read_group(r):
         read_typedef(r)
 
 
+# Property entries
+
+def read_property_set(r, pool, owner, pairs):
+    """u32 pair count, then {u32 name offset, u32 value offset} pairs whose
+    texts lie in the entry's constant pool."""
+    with r.part(owner):
+        for index in range(r.u32("pair count")):
+            name, value = r.u32(f"pair {index} name"), r.u32(f"pair {index} value")
+            text_at(r, pool, name, f"pair {index} name")
+            text_at(r, pool, value, f"pair {index} value")
+            pairs.append((owner, pool_text(pool, name), pool_text(pool, value)))
+
+
+def read_prp(r, pairs=None):
+    """Constant pool, u32 class count, per class: u16 class id, its set,
+    u32 routine count and per routine {u16 vtable id, set, u32 argument
+    count, per argument {u32 argument id, set}}, u32 field count and per
+    field {u32 field id, set}. Answers the pairs as (owner, name, value)."""
+    pairs = [] if pairs is None else pairs
+    with r.part("property entry"):
+        pool = read_conpool(r)
+        for _ in range(r.u32("class count")):
+            cls = f"class {r.u16('class id')}"
+            read_property_set(r, pool, cls, pairs)
+            for _ in range(r.u32(f"{cls} routine count")):
+                routine = f"{cls} routine {r.u16('vtable id')}"
+                read_property_set(r, pool, routine, pairs)
+                for _ in range(r.u32(f"{routine} argument count")):
+                    read_property_set(r, pool, f"{routine} arg {r.u32('argument id')}", pairs)
+            for _ in range(r.u32(f"{cls} field count")):
+                read_property_set(r, pool, f"{cls} field {r.u32('field id')}", pairs)
+    return pairs
+
+
 READERS = {
     "conpool": read_conpool, "conpool_chg": read_conpool_chg,
     "conpool_old": read_conpool_old, "lookup": read_lookup,
     "looksym": read_looksym, "glbsym": read_glbsym,
     "glbsym_old": read_glbsym_old, "routlist": read_routlist,
     "pcode": read_pcode, "protolist": read_protolist,
-    "typedef": read_typedef, "group": read_group,
+    "typedef": read_typedef, "group": read_group, "prp": read_prp,
 }
 KINDS = sorted(READERS) + ["classbody"]
 
@@ -600,6 +634,8 @@ def main(argv):
     parser.add_argument("--counts", type=parse_counts,
                         help="class header counts of a classbody: "
                              "overrides,eventmap,fields,indattr,protos")
+    parser.add_argument("--list", action="store_true",
+                        help="prp: print each pair as 'owner: name = value'")
     parser.add_argument("file")
     args = parser.parse_args(argv)
     if args.section == "classbody" and args.counts is None:
@@ -615,6 +651,10 @@ def main(argv):
         print(problem, file=sys.stderr)
     if problems:
         return 1
+    if args.list and args.section == "prp":
+        for owner, name, value in read_prp(Reader(data)):
+            sys.stdout.buffer.write(owner.encode() + b": " + name + b" = " + value + b"\n")
+        sys.stdout.flush()
     print("ok")
     return 0
 

@@ -271,7 +271,27 @@ def replace(data, offset, packed):
     return data[:offset] + packed + data[offset + len(packed):]
 
 
+def prp_set(pool, pairs):
+    return struct.pack("<I", len(pairs)) + b"".join(
+        struct.pack("<II", pool.text(n) if isinstance(n, bytes) else n,
+                    pool.text(v) if isinstance(v, bytes) else v)
+        for n, v in pairs)
+
+
+def prp(pairs=((b"a", b"1"), (b"a", b"2")), class_count=None):
+    """A property entry of one class with a set, one routine with one
+    argument, and one field."""
+    pool = Pool()
+    body = struct.pack("<H", 3) + prp_set(pool, pairs)
+    body += struct.pack("<IH", 1, 4) + prp_set(pool, [(b"r", b"x")])
+    body += struct.pack("<II", 1, 2) + prp_set(pool, [(b"g", b"")])
+    body += struct.pack("<II", 1, 7) + prp_set(pool, [(b"f", b"v")])
+    count = 1 if class_count is None else class_count
+    return pool.stored() + struct.pack("<I", count) + body
+
+
 GOOD = {
+    "prp": prp(),
     "conpool": sample_pool().stored(),
     "conpool_chg": sample_pool().stored_chg(),
     "conpool_old": sample_pool().stored_old(),
@@ -296,6 +316,10 @@ BODY, COUNTS = classbody(overrides=[(3, 0, 0x8001)], events=[(7, 0)],
 
 # (what, section kind, bytes, class-body counts, expected message part)
 BROKEN = [
+    ("property name outside the pool", "prp", prp(pairs=[(900, b"1")]), None,
+     "class 3: pair 0 name: name offset 900"),
+    ("property entry counting two classes", "prp", prp(class_count=2), None,
+     "2 bytes needed"),
     ("pool one byte short", "conpool", GOOD["conpool"][:-1], None,
      f"mapping: {8 * len(sample_pool().mapping)} bytes needed"),
     ("pool one byte extra", "conpool", GOOD["conpool"] + b"\0", None,
@@ -447,6 +471,13 @@ class GoodSections(unittest.TestCase):
             with self.subTest(name):
                 kind = name.split()[0]
                 self.assertEqual(grpcheck.check(data, kind), [])
+
+    def test_property_pairs_listed_in_stored_order(self):
+        self.assertEqual(grpcheck.read_prp(grpcheck.Reader(prp())), [
+            ("class 3", b"a", b"1"), ("class 3", b"a", b"2"),
+            ("class 3 routine 4", b"r", b"x"),
+            ("class 3 routine 4 arg 2", b"g", b""),
+            ("class 3 field 7", b"f", b"v")])
 
     def test_class_body_with_its_counts(self):
         self.assertEqual(grpcheck.check(BODY, "classbody", COUNTS), [])

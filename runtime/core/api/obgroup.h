@@ -65,7 +65,7 @@ typedef struct OB_GROUP {
   uint32_t private_shared; /* 1 once the shared-variable symbols are a private copy */
   uint32_t changed;
   uint16_t stored_word;    /* second word of the stored group header */
-  void* property_writer;   /* 0 or all ones: none */
+  void* property_writer;   /* property object; 0: not read yet, all ones: none */
   char* entry_name;        /* library entry name with extension */
 } OB_GROUP;
 

@@ -57,6 +57,12 @@ static_assert(sizeof(OB_GROUP_PREFIX) == 8, "group entry prefix is 8 bytes");
  * message number, optional text or null). */
 typedef void(__attribute__((stdcall)) * OB_CM_ERROR_FN)(void* compile_context, int message, const char* text);
 
+/* UNFINISHED: the build request of library and program builds (its record
+ * under static_asserts, kept per session with its message buffer) waits for
+ * the library, program and launcher builds; the code-generation steps below
+ * only hand its address to the compiler library. */
+struct OB_BUILD_REQUEST;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -96,9 +102,27 @@ OBEXPORT OB_GROUP* OBAPI ob_read_group_header(struct obThis* ctx, const char* li
 OBEXPORT int OBAPI ob_group_write(struct obThis* ctx, OB_GROUP* group);
 /* Writes the compiled entry of the group of that id, with the write-source
  * flag its source entry (opened with source_arg as comment), and its property
- * entry; 0 or a failure code. */
+ * entry: written from the group's property object, deleted when the group
+ * is known to have none (all ones), left as stored when nobody read it yet
+ * (null). 0 or a failure code. */
 OBEXPORT int OBAPI ob_group_write_entries(struct obThis* ctx, const char* library, uint16_t id, int write_source,
                                           const char* source_arg);
+
+/* The property entry of a group, kept by development support: write puts
+ * the group's property object into the open entry (1 on success), release
+ * frees the object and clears the group's pointer. Installed at library
+ * attach; null members, or none installed, leave property objects alone. */
+typedef int(OBAPI* OB_PRP_WRITE_FN)(struct obThis* ctx, OB_GROUP* group);
+typedef void(OBAPI* OB_PRP_FREE_FN)(struct obThis* ctx, OB_GROUP* group);
+typedef struct OB_PROPERTY_HOOKS {
+  OB_PRP_WRITE_FN write;
+  OB_PRP_FREE_FN release;
+} OB_PROPERTY_HOOKS;
+/* Installs the hooks (the caller keeps the record alive); the previous. */
+OBEXPORT const OB_PROPERTY_HOOKS* OBAPI ob_set_property_hooks(const OB_PROPERTY_HOOKS* hooks);
+/* The group's property object released through the hooks (a group without
+ * one, or known to have none, is left as it is). */
+OBEXPORT void OBAPI ob_release_group_properties(struct obThis* ctx, OB_GROUP* group);
 
 /* --- entry sets --- */
 /* Copy / move the entry set of a compiled entry between two libraries: 1 or
@@ -131,6 +155,14 @@ OBEXPORT void* OBAPI ob_cm_get_curr_this(struct obThis* ctx);
 /* Compiles the blocks into the group of that id; 1 success, else 0. */
 OBEXPORT int OBAPI ob_cm_src_block_compile(struct obThis* ctx, uint16_t group_id, char** texts, uint32_t* kinds,
                                            uint32_t count, int pass);
+/* Machine-code generation while a library or program is built, over the
+ * build's request: set-up once before the groups (it leaves the build target
+ * open in the session), the code of each group, and the close, also after a
+ * failure (failed 1). Nonzero when the step succeeded; 0 without the
+ * compiler library (runtime error 20514 or 20515 raised). */
+OBEXPORT int OBAPI ob_cm_gen_exe_setup(struct obThis* ctx, struct OB_BUILD_REQUEST* request);
+OBEXPORT int OBAPI ob_cm_gen_group_code(struct obThis* ctx, struct OB_BUILD_REQUEST* request, uint16_t group_id);
+OBEXPORT int OBAPI ob_cm_gen_finish_up(struct obThis* ctx, struct OB_BUILD_REQUEST* request, int failed);
 /* Splits an object source (NUL-terminated, length without the NUL) into
  * blocks with the compiler's scanner: the block texts (each in sub), their
  * 12-byte records {kind, first line, last line} and count; null when the

@@ -26,6 +26,7 @@
 #define OB_TRACE_SESSIONS 38      /* sessions and request queues */
 #define OB_TRACE_CONPOOL 42       /* constant pools */
 #define OB_TRACE_GROUPDUMP 47     /* group dump after writing */
+#define OB_TRACE_PROPERTIES 54    /* group property entries */
 #define OB_TRACE_SOURCE 56        /* source blocks */
 
 /* Whether any category of the session's trace is on: a context that is not

@@ -80,14 +80,15 @@ class Compile : public TypedefSession {
 
 TEST_F(Compile, CompiledGroupIsWrittenWithItsEntrySet) {
   put_text("w_main.srw", source_);
-  put_text("w_main.prp", "stale");
+  put_text("w_main.prp", "unread");
   ASSERT_EQ(ob_compile_lib_entry(ctx_, lib_.c_str(), "w_main.win", 1), 1);
   EXPECT_EQ(log(),
             "scn_init\n"
             "compile w_main.win 3 1 ctx [1]@1 forward\r\n [3]@3 type w_main\r\nend type\r\n [5]@5 event open\r\n\n");
   ASSERT_TRUE(exists("w_main.win"));
   EXPECT_EQ(check_section("group", entry_bytes("w_main.win")), 0);
-  EXPECT_FALSE(exists("w_main.prp")) << "a group without property writer drops its property entry";
+  EXPECT_EQ(entry_bytes("w_main.prp"), std::vector<uint8_t>({'u', 'n', 'r', 'e', 'a', 'd'}))
+      << "a compile that never read the group's properties keeps their entry";
   EXPECT_TRUE(exists("w_main.srw"));
 }
 
@@ -195,6 +196,35 @@ TEST_F(Compile, AbsentLibraryOrEntryRaisesRuntimeErrors) {
   EXPECT_EQ(ob_cm_get_curr_this(ctx_), nullptr);
   ob_cm_bind_compiler_error(ctx_);
   EXPECT_EQ(+ctx_->compiler_error_cb, nullptr);
+}
+
+// Machine-code generation goes to the compiler library step by step with
+// the session and the build request; without the library each step raises
+// 20514 naming it and answers 0.
+TEST_F(Compile, CodeGenerationStepsReachTheCompilerInOrder) {
+  struct OB_BUILD_REQUEST* request = reinterpret_cast<struct OB_BUILD_REQUEST*>(&lib_);
+  setenv("STANDIN_GEN_FAIL", "4", 1);
+  EXPECT_EQ(ob_cm_gen_exe_setup(ctx_, request), 1);
+  EXPECT_EQ(ob_cm_gen_group_code(ctx_, request, 3), 1);
+  EXPECT_EQ(ob_cm_gen_group_code(ctx_, request, 4), 0);
+  EXPECT_EQ(ob_cm_gen_finish_up(ctx_, request, 1), 1);
+  unsetenv("STANDIN_GEN_FAIL");
+  EXPECT_EQ(log(), "gen setup\ngen group 3\ngen group 4\ngen finish 1\n");
+
+  unsetenv("KVPATH");
+  unload_compiler();
+  struct {
+    const char* what;
+    int answer;
+  } cases[] = {
+      {"setup", ob_cm_gen_exe_setup(ctx_, request)},
+      {"group", ob_cm_gen_group_code(ctx_, request, 3)},
+      {"finish", ob_cm_gen_finish_up(ctx_, request, 0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.answer, 0) << c.what;
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
+  ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
+  EXPECT_NE(strstr(rt_vm_state(ctx_)->rt_error_text, "kvcmp70j.dll"), nullptr) << rt_vm_state(ctx_)->rt_error_text;
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ typedef void*(__attribute__((stdcall)) * CurrThisFn)(obThis* ctx);
 typedef void(__attribute__((stdcall)) * FreeErrorsFn)(void* compile_context);
 typedef int(__attribute__((stdcall)) * BlockCompileFn)(void* compile_context, const char* entry, char** texts,
                                                        uint32_t* kinds, uint32_t count, int scripts);
+typedef int(__attribute__((stdcall)) * GenSetupFn)(obThis* ctx, OB_BUILD_REQUEST* request);
+typedef int(__attribute__((stdcall)) * GenGroupFn)(obThis* ctx, OB_BUILD_REQUEST* request, uint16_t group_id);
+typedef int(__attribute__((stdcall)) * GenFinishFn)(obThis* ctx, OB_BUILD_REQUEST* request, int failed);
 typedef void*(__attribute__((stdcall)) * ScanInitFn)(void* trace, void* pool);
 typedef int(__attribute__((stdcall)) * ScanSourceFn)(void* scanner, int(__attribute__((stdcall)) * getch)(void));
 
@@ -81,6 +84,21 @@ OBEXPORT int OBAPI ob_cm_src_block_compile(obThis* ctx, uint16_t group_id, char*
             pass != OB_PASS_TYPEDEFS) == 1
              ? 1
              : 0;
+}
+
+OBEXPORT int OBAPI ob_cm_gen_exe_setup(obThis* ctx, OB_BUILD_REQUEST* request) {
+  GenSetupFn fn = reinterpret_cast<GenSetupFn>(bind(ctx, "cm_gen_exe_setup"));
+  return fn && fn(ctx, request) ? 1 : 0;
+}
+
+OBEXPORT int OBAPI ob_cm_gen_group_code(obThis* ctx, OB_BUILD_REQUEST* request, uint16_t group_id) {
+  GenGroupFn fn = reinterpret_cast<GenGroupFn>(bind(ctx, "cm_gen_group_code"));
+  return fn && fn(ctx, request, group_id) ? 1 : 0;
+}
+
+OBEXPORT int OBAPI ob_cm_gen_finish_up(obThis* ctx, OB_BUILD_REQUEST* request, int failed) {
+  GenFinishFn fn = reinterpret_cast<GenFinishFn>(bind(ctx, "cm_gen_finish_up"));
+  return fn && fn(ctx, request, failed) ? 1 : 0;
 }
 
 OBEXPORT int OBAPI ob_source_getch(void) {

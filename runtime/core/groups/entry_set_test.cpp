@@ -117,21 +117,27 @@ TEST_F(EntrySet, DeleteRemovesTheSet) {
 }
 
 // Writing the entries of a group: the compiled entry, with the flag the
-// source entry, and no stale property entry.
+// source entry. A group known to have no properties (all ones) leaves no
+// stale property entry; one whose properties nobody read (null) keeps the
+// stored entry, which would otherwise be lost unread.
 TEST_F(EntrySet, GroupEntriesAreWrittenWithOrWithoutSource) {
   for (int with_source : {0, 1}) {
-    SCOPED_TRACE(with_source);
-    std::string lib = make_library("g" + std::to_string(with_source) + ".kvl");
-    OB_GROUP* g = ob_new_group(ctx_, lib.c_str(), "w_main.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
-    ASSERT_NE(g, nullptr);
-    cls(g, "w_main");
-    put(lib, {"w_main.prp"});
-    ASSERT_EQ(ob_group_write_entries(ctx_, lib.c_str(), g->group_id, with_source, nullptr), 0);
-    std::set<std::string> expected = {"w_main.win"};
-    if (with_source) expected.insert("w_main.srw");
-    EXPECT_EQ(names(lib), expected);
-    EXPECT_EQ(check_section("group", SessionTest::entry_bytes(lib, "w_main.win")), 0);
-    EXPECT_EQ(+g->changed, 0u);
+    for (bool known_none : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << with_source << (known_none ? " none" : " not read"));
+      std::string lib = make_library("g" + std::to_string(with_source) + (known_none ? "n" : "u") + ".kvl");
+      OB_GROUP* g = ob_new_group(ctx_, lib.c_str(), "w_main.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+      ASSERT_NE(g, nullptr);
+      cls(g, "w_main");
+      put(lib, {"w_main.prp"});
+      g->property_writer = known_none ? reinterpret_cast<void*>(~uintptr_t{0}) : nullptr;
+      ASSERT_EQ(ob_group_write_entries(ctx_, lib.c_str(), g->group_id, with_source, nullptr), 0);
+      std::set<std::string> expected = {"w_main.win"};
+      if (with_source) expected.insert("w_main.srw");
+      if (!known_none) expected.insert("w_main.prp");
+      EXPECT_EQ(names(lib), expected);
+      EXPECT_EQ(check_section("group", SessionTest::entry_bytes(lib, "w_main.win")), 0);
+      EXPECT_EQ(+g->changed, 0u);
+    }
   }
 }
 

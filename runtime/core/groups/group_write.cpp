@@ -2,6 +2,8 @@
 // (compiled entry, source entry, property entry) to its library.
 #include <string.h>
 
+#include <atomic>
+
 #include "groupio_local.h"
 #include "core/api/obclass.h"
 #include "core/api/obconpool.h"
@@ -20,9 +22,24 @@ namespace {
 
 constexpr uint32_t kNameMax = 260;
 
-// A group holds a property writer unless the word is 0 or all ones.
-bool has_property_writer(const OB_GROUP* group) {
-  return group->property_writer && group->property_writer != reinterpret_cast<void*>(~uintptr_t{0});
+void* const kNoProperties = reinterpret_cast<void*>(~uintptr_t{0});
+std::atomic<const OB_PROPERTY_HOOKS*> g_property_hooks{nullptr};
+
+// Writes the group's property entry from its property object; 0, or
+// OB_IO_FAILED when the entry cannot be opened or written.
+int write_property_entry(obThis* ctx, OB_GROUP* group, const char* name) {
+  const OB_PROPERTY_HOOKS* hooks = g_property_hooks.load();
+  if (!hooks || !hooks->write) return 0;
+  int rc = ob_open_entry_for_write(ctx, name, nullptr);
+  if (rc != 0) {
+    OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Error %d opening property entry %s\n", rc, name);
+    return OB_IO_FAILED;
+  }
+  int written = hooks->write(ctx, group);
+  ob_close_entry(ctx);
+  if (written == 1) return 0;
+  OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Error writing property entry %s\n", name);
+  return OB_IO_FAILED;
 }
 
 // Calls fn for every descriptor in use of kind 0 (a class).
@@ -125,10 +142,13 @@ OBEXPORT int OBAPI ob_group_write_entries(obThis* ctx, const char* library, uint
     const char* gname = group_name(group);
     if (!ob_property_entry_name(gname, name, sizeof name)) {
       rc = OB_IO_FAILED;
-    } else if (!has_property_writer(group)) {
-      // A group without a property set keeps no stale property entry.
+    } else if (group->property_writer == kNoProperties) {
+      // A group known to have no properties keeps no stale property entry.
       ob_lib_entry_delete(ctx, name);
+    } else if (group->property_writer) {
+      rc = write_property_entry(ctx, group, name);
     }
+    // A group whose properties nobody read keeps its stored entry as it is.
   }
 
   if (building)
@@ -136,6 +156,16 @@ OBEXPORT int OBAPI ob_group_write_entries(obThis* ctx, const char* library, uint
   else
     ob_close_lib(ctx);
   return rc;
+}
+
+OBEXPORT const OB_PROPERTY_HOOKS* OBAPI ob_set_property_hooks(const OB_PROPERTY_HOOKS* hooks) {
+  return g_property_hooks.exchange(hooks);
+}
+
+OBEXPORT void OBAPI ob_release_group_properties(obThis* ctx, OB_GROUP* group) {
+  if (!group || !group->property_writer || group->property_writer == kNoProperties) return;
+  const OB_PROPERTY_HOOKS* hooks = g_property_hooks.load();
+  if (hooks && hooks->release) hooks->release(ctx, group);
 }
 
 OBEXPORT void OBAPI ob_free_group_pcode(obThis* ctx, OB_GROUP* group) {

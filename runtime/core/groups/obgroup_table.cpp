@@ -1,5 +1,6 @@
 // The session's group table: creating groups, finding them by id, taking
 // them out of memory and freeing table entries.
+#include "core/api/obgroupio.h"
 #include <string.h>
 #include <time.h>
 
@@ -193,8 +194,7 @@ OBEXPORT void OBAPI ob_del_group_structure(obThis* ctx, OB_GROUP* group) {
   if (entry && entry->slot && entry->slot->group == group) free_family_shared_vars(ctx, group->group_id);
   // The values of the instance images lie in the group's sub-pool and go
   // with it.
-  if (group->property_writer && group->property_writer != reinterpret_cast<void*>(~uintptr_t{0}))
-    kvstg_fee(ob_pool(ctx), group->property_writer);
+  ob_release_group_properties(ctx, group);
   GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
   if (!registry) return;
   registry->free_group_subpool(group->subpool);

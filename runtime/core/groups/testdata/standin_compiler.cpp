@@ -55,6 +55,22 @@ STANDIN_API int cm_src_block_compile(void* context, const char* entry, char** te
 }
 #endif
 
+// Machine-code generation: each step noted with what it was given; the
+// group step fails for a group id the test names in STANDIN_GEN_FAIL.
+STANDIN_API int cm_gen_exe_setup(void* session, void* request) {
+  note(std::string("gen setup") + (session && request ? "" : " null"));
+  return 1;
+}
+STANDIN_API int cm_gen_group_code(void*, void*, unsigned short group) {
+  note("gen group " + std::to_string(group));
+  const char* fail = getenv("STANDIN_GEN_FAIL");
+  return !fail || atoi(fail) != group;
+}
+STANDIN_API int cm_gen_finish_up(void*, void*, int failed) {
+  note("gen finish " + std::to_string(failed));
+  return 1;
+}
+
 STANDIN_API void* scn_init(void*, void*) {
   note("scn_init");
   return &scanner;
