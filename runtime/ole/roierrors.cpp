@@ -176,7 +176,9 @@ int32_t KVROI_ErrorEventOrRaise(obThis* C, OB_OBJECT* object, uint32_t routine, 
       ob_clear_instance_ref_no_del(C, &value.value);
     ot_set_return_val(C, &value);
   } else {
-    rt_error_using_struct(C, record);
+    // Raised as the runtime error of the id, at the place the record
+    // names, and kept as the session's last error.
+    _rt_formatted_error(C, error_id, text);
     answer = KVROI_EVENT_RAISED;
   }
   rt_free_error_struct(C, record);
