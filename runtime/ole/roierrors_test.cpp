@@ -14,7 +14,9 @@
 #include "core/api/rtexec.h"
 #include "core/api/rtvmstate.h"
 #include "kvsysclass.h"
+#include "cp932_text.h"
 #include "pasm.h"
+#include "testauto_server.h"
 
 namespace {
 
@@ -75,6 +77,23 @@ std::string retrying_class() {
          "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
 }
 
+// u_ole : oleobject whose "externalexception" event substitutes one of
+// its arguments as the result.
+std::string exception_class(const std::string& argument) {
+  return "class u_ole : oleobject\n"
+         "  event long externalexception(unsignedlong resultcode, unsignedlong exceptioncode, string source, "
+         "string description, string helpfile, unsignedlong helpcontext, ref exceptionaction action, "
+         "ref any returnvalue)\n"
+         "    push_local_argref_rp action\n    push_const_enum " +
+         std::to_string(KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE) + ", " +
+         std::to_string(KV_SYSENUM_EXCEPTIONACTION) +
+         "\n    assign_enum 1\n"
+         "    push_local_argref_rp returnvalue\n    push_local_var_any " +
+         argument +
+         "\n    assign_any 1, 8\n"
+         "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+}
+
 class OleErrorEventTest : public ClassTest {
  protected:
   void SetUp() override {
@@ -121,6 +140,19 @@ class OleErrorEventTest : public ClassTest {
     const int32_t ran = KVROI_Get_Property(ctx_, 1);
     ob_unset_curr_rtinst_and_return(ctx_);
     return ran;
+  }
+  // Runs a handler of the object with the arguments; its answer.
+  int32_t run(int32_t(KVAPI* handler)(obThis*, uint32_t), std::vector<OT_DATA_NODE> args) {
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    ot_set_arglist(ctx_, args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, inst_);
+    const int32_t ran = handler(ctx_, static_cast<uint32_t>(args.size()));
+    ob_unset_curr_rtinst_and_return(ctx_);
+    return ran;
+  }
+  OT_DATA_NODE text(const char* s) {
+    return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, s))), 0x0D00, OT_STRING};
   }
   const OT_DATA_NODE* result() {
     uint16_t group = 0;
@@ -185,6 +217,46 @@ TEST_F(OleErrorEventTest, TheEventsChoiceDecides) {
     ob_destroy_obinst(ctx_, inst_);
     inst_ = nullptr;
   }
+}
+
+// A server's C++ exception reaches the script's externalexception event as
+// result code and exception code 65535 with the two default texts; the
+// event's substituted value is the method's result.
+TEST_F(OleErrorEventTest, AThrownExceptionReachesTheExternalExceptionEvent) {
+  ASSERT_NO_FATAL_FAILURE(register_test_auto());
+  const struct {
+    const char* argument;
+    bool is_text;
+    uint32_t number;
+    const char* text;
+  } cases[] = {
+      {"resultcode", false, 65535, nullptr},
+      {"exceptioncode", false, 65535, nullptr},
+      {"source", true, 0, "コンポーネントがエラー情報を提供していません。"},
+      {"description", true, 0, "コンポーネントが異常終了。Korvanthemis が例外をキャッチ。"},
+      {"helpfile", true, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    ctx_->stop = 0;
+    ASSERT_NO_FATAL_FAILURE(make(exception_class(c.argument)));
+    EXPECT_NE(KVOLE_NO_ROUTINE, KVOLE_ObInstDispatcher(ctx_, inst_)->externalexception_id);
+    ASSERT_EQ(1, run(KVROI_New_Object, {text(KVTESTAUTO_PROGID)}));
+    ASSERT_EQ(1, run(KVROI_Invoke_Method, {text("Throw"), {0, 0x1D00, OT_LONG}, {0, 0x0D01, OT_ANY}}));
+    EXPECT_EQ(0, ctx_->rt_error_id);
+    const OT_DATA_NODE* r = result();
+    ASSERT_NE(nullptr, r);
+    if (c.is_text) {
+      ASSERT_EQ(OT_STRING, r->type);
+      EXPECT_EQ(testsupport::Cp932(c.text), reinterpret_cast<const char*>(static_cast<uintptr_t>(r->value))) << "the text in code page 932";
+    } else {
+      EXPECT_EQ(c.number, r->value);
+    }
+    run(KVROI_Destroy_Object, {});
+    ob_destroy_obinst(ctx_, inst_);
+    inst_ = nullptr;
+  }
+  EXPECT_EQ(0, test_auto_live_objects());
 }
 
 }  // namespace
