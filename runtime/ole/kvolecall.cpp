@@ -162,6 +162,19 @@ uint32_t external_exception(KvOleDispatcher* d, const EXCEPINFO& info, OT_DATA_N
   return chosen;
 }
 
+// A property read's or write's answer to the script's choice: true when
+// the access is to be made again (retry, and substitution, which a
+// property access cannot use); ignore turns *hr into success.
+bool access_again(KvOleDispatcher* d, EXCEPINFO* info, HRESULT* hr) {
+  OT_DATA_NODE value;
+  const uint32_t chosen = external_exception(d, *info, &value);
+  clear_info(info);
+  if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE) rtDataFree(d->session, &value);
+  if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONIGNORE) *hr = S_OK;
+  return chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONRETRY ||
+         chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE;
+}
+
 }  // namespace
 
 int32_t KvOleDispatcher_GetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) {
@@ -179,18 +192,11 @@ int32_t KvOleDispatcher_GetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) 
   VariantInit(&result);
   EXCEPINFO info;
   HRESULT hr;
-  for (;;) {
-    hr = invoke(d, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result, &info);
-    if (hr != DISP_E_EXCEPTION) break;
-    // Ignore reads the (empty) result; retry and substitution read again.
-    OT_DATA_NODE value;
-    const uint32_t chosen = external_exception(d, info, &value);
-    clear_info(&info);
-    if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE) rtDataFree(d->session, &value);
-    if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONIGNORE) hr = S_OK;
-    if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONIGNORE || chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL) break;
+  // Ignore reads the (empty) result; retry and substitution read again.
+  do {
     VariantClear(&result);
-  }
+    hr = invoke(d, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result, &info);
+  } while (hr == DISP_E_EXCEPTION && access_again(d, &info, &hr));
   clear_info(&info);
   if (FAILED(hr)) {
     VariantClear(&result);
@@ -224,16 +230,8 @@ int32_t KvOleDispatcher_SetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) 
     flags = DISPATCH_PROPERTYPUT;
     hr = invoke(d, id, flags, &params, nullptr, &info);
   }
-  while (hr == DISP_E_EXCEPTION) {
-    // Ignore makes the write succeed; retry and substitution write again.
-    OT_DATA_NODE value;
-    const uint32_t chosen = external_exception(d, info, &value);
-    clear_info(&info);
-    if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE) rtDataFree(d->session, &value);
-    if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONIGNORE) hr = S_OK;
-    if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONIGNORE || chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL) break;
-    hr = invoke(d, id, flags, &params, nullptr, &info);
-  }
+  // Ignore makes the write succeed; retry and substitution write again.
+  while (hr == DISP_E_EXCEPTION && access_again(d, &info, &hr)) hr = invoke(d, id, flags, &params, nullptr, &info);
   clear_info(&info);
   VariantClear(&args[0]);
   if (SUCCEEDED(hr)) {
