@@ -121,20 +121,25 @@ void put_subscripts(const KVOLE_CALL* call, VARIANT* into) {
 
 bool is_statement_marker(const OT_DATA_NODE& item) { return item.type == KV_SYSENUM_OLEFUNCTIONCALLTYPE; }
 
+constexpr UINT kWordSource = 8084, kNoDescription = 8088, kNoSource = 8089;
+
+// The source text (resource 8089 when the server gave none) is the word
+// processor's name, resource 8084, without regard to case.
 bool source_is_word(const EXCEPINFO& info) {
-  static const char16_t kWord[] = u"Microsoft Word";
-  const BSTR source = info.bstrSource;
-  if (source == nullptr || SysStringLen(source) != 14) return false;
-  for (int i = 0; i < 14; ++i) {
-    char16_t a = source[i], b = kWord[i];
+  const std::string word = kvole_resource_text(kWordSource);
+  const std::string none = kvole_resource_text(kNoSource);
+  BSTR given = info.bstrSource != nullptr ? info.bstrSource : KVOLE_TextToBstr(none.c_str());
+  const UINT n = SysStringLen(given);
+  bool same = n == word.size();
+  for (UINT i = 0; same && i < n; ++i) {
+    char16_t a = given[i], b = static_cast<unsigned char>(word[i]);
     if (a >= 'A' && a <= 'Z') a = static_cast<char16_t>(a + 32);
     if (b >= 'A' && b <= 'Z') b = static_cast<char16_t>(b + 32);
-    if (a != b) return false;
+    same = a == b;
   }
-  return true;
+  if (given != info.bstrSource) SysFreeString(given);
+  return same;
 }
-
-constexpr UINT kNoDescription = 8088, kNoSource = 8089;
 
 // The script's choice in the externalexception event for the exception in
 // the record (exceptionfail without the event's script). A substituted
