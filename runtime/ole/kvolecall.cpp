@@ -2,17 +2,22 @@
 // access, the locale falling back to 2048, 0 and English once), the
 // arguments converted in reverse order, the retry order of a method call,
 // by-reference write-back and the result.
-// UNFINISHED: typed parameters from the server's type information, the
-// externalexception event, and the reconnection of an OLE control's object
-// come with the parameter descriptions, the error events and OLE controls;
-// until then arguments go untyped and an automation exception fails the
-// access.
+// A server's automation exception goes to the script's externalexception
+// event, which may ignore it, ask for the access again or (for a method
+// call) give the result in its place.
+// UNFINISHED: typed parameters from the server's type information and the
+// reconnection of an OLE control's object come with the parameter
+// descriptions and OLE controls; until then arguments go untyped.
 #include <string.h>
 
 #include "ole/api/kvolecall.h"
 #include "ole/api/kvroiapp.h"
+#include "ole/api/kvroierrors.h"
 #include "ole/api/kvolevariant.h"
+#include "core/api/obref.h"
 #include "core/api/otarglist.h"
+#include "core/api/rtexec.h"
+#include "ole/server_local.h"
 #include "kvsysclass.h"
 
 namespace {
@@ -116,17 +121,63 @@ void put_subscripts(const KVOLE_CALL* call, VARIANT* into) {
 
 bool is_statement_marker(const OT_DATA_NODE& item) { return item.type == KV_SYSENUM_OLEFUNCTIONCALLTYPE; }
 
+constexpr UINT kWordSource = 8084, kNoDescription = 8088, kNoSource = 8089;
+
+// The source text (resource 8089 when the server gave none) is the word
+// processor's name, resource 8084, without regard to case.
 bool source_is_word(const EXCEPINFO& info) {
-  static const char16_t kWord[] = u"Microsoft Word";
-  const BSTR source = info.bstrSource;
-  if (source == nullptr || SysStringLen(source) != 14) return false;
-  for (int i = 0; i < 14; ++i) {
-    char16_t a = source[i], b = kWord[i];
+  const std::string word = kvole_resource_text(kWordSource);
+  const std::string none = kvole_resource_text(kNoSource);
+  BSTR given = info.bstrSource != nullptr ? info.bstrSource : KVOLE_TextToBstr(none.c_str());
+  const UINT n = SysStringLen(given);
+  bool same = n == word.size();
+  for (UINT i = 0; same && i < n; ++i) {
+    char16_t a = given[i], b = static_cast<unsigned char>(word[i]);
     if (a >= 'A' && a <= 'Z') a = static_cast<char16_t>(a + 32);
     if (b >= 'A' && b <= 'Z') b = static_cast<char16_t>(b + 32);
-    if (a != b) return false;
+    same = a == b;
   }
-  return true;
+  if (given != info.bstrSource) SysFreeString(given);
+  return same;
+}
+
+// The script's choice in the externalexception event for the exception in
+// the record (exceptionfail without the event's script). A substituted
+// value is left in *value (the caller's to use or free); any other is
+// freed here.
+uint32_t external_exception(KvOleDispatcher* d, const EXCEPINFO& info, OT_DATA_NODE* value) {
+  *value = {0, OT_FLAG_NULL, OT_ANY};
+  if (d->session == nullptr || d->externalexception_id == KVOLE_NO_ROUTINE) return KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL;
+  obThis* C = d->session;
+  const std::string no_source = kvole_resource_text(kNoSource), no_description = kvole_resource_text(kNoDescription);
+  char* source = info.bstrSource ? KVOLE_BstrToText(C, info.bstrSource) : nullptr;
+  char* description = info.bstrDescription ? KVOLE_BstrToText(C, info.bstrDescription) : nullptr;
+  char* help = info.bstrHelpFile ? KVOLE_BstrToText(C, info.bstrHelpFile) : nullptr;
+  const KVROI_EXCEPTION_VALUES six{static_cast<uint32_t>(info.scode) & 0xFFFFu, info.wCode,
+                                   source ? source : no_source.c_str(),
+                                   description ? description : no_description.c_str(), help ? help : "",
+                                   info.dwHelpContext};
+  OT_DATA_NODE action{KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL, 0x0502,
+                      static_cast<uint16_t>(KV_SYSENUM_EXCEPTIONACTION)};
+  KVROI_FireKVExternalExceptionEvent(C, d->object, d->externalexception_id, &six, &action, value);
+  for (char* text : {source, description, help})
+    if (text != nullptr) ob_free_memory(C, text);
+  const uint32_t chosen = action.value & 0xFFFFu;
+  if (chosen != KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE) rtDataFree(C, value);
+  return chosen;
+}
+
+// A property read's or write's answer to the script's choice: true when
+// the access is to be made again (retry, and substitution, which a
+// property access cannot use); ignore turns *hr into success.
+bool access_again(KvOleDispatcher* d, EXCEPINFO* info, HRESULT* hr) {
+  OT_DATA_NODE value;
+  const uint32_t chosen = external_exception(d, *info, &value);
+  clear_info(info);
+  if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE) rtDataFree(d->session, &value);
+  if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONIGNORE) *hr = S_OK;
+  return chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONRETRY ||
+         chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE;
 }
 
 }  // namespace
@@ -145,7 +196,12 @@ int32_t KvOleDispatcher_GetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) 
   VARIANT result;
   VariantInit(&result);
   EXCEPINFO info;
-  const HRESULT hr = invoke(d, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result, &info);
+  HRESULT hr;
+  // Ignore reads the (empty) result; retry and substitution read again.
+  do {
+    VariantClear(&result);
+    hr = invoke(d, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result, &info);
+  } while (hr == DISP_E_EXCEPTION && access_again(d, &info, &hr));
   clear_info(&info);
   if (FAILED(hr)) {
     VariantClear(&result);
@@ -174,11 +230,14 @@ int32_t KvOleDispatcher_SetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) 
   // An object goes by reference first.
   WORD flags = args[0].vt == VT_DISPATCH ? kPutRef : static_cast<WORD>(DISPATCH_PROPERTYPUT);
   HRESULT hr = invoke(d, id, flags, &params, nullptr, &info);
-  clear_info(&info);
   if (FAILED(hr) && flags == kPutRef) {
-    hr = invoke(d, id, DISPATCH_PROPERTYPUT, &params, nullptr, &info);
     clear_info(&info);
+    flags = DISPATCH_PROPERTYPUT;
+    hr = invoke(d, id, flags, &params, nullptr, &info);
   }
+  // Ignore makes the write succeed; retry and substitution write again.
+  while (hr == DISP_E_EXCEPTION && access_again(d, &info, &hr)) hr = invoke(d, id, flags, &params, nullptr, &info);
+  clear_info(&info);
   VariantClear(&args[0]);
   if (SUCCEEDED(hr)) {
     ot_no_return_val(d->session);
@@ -232,10 +291,13 @@ int32_t KvOleDispatcher_CallMethod(KvOleDispatcher* d, const KVOLE_CALL* call) {
     return KVOLE_E_CALL_ARGUMENT;
   }
   DISPPARAMS params{args, nullptr, passed, 0};
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS put{args, &named, passed, 1};
   VARIANT result;
   VariantInit(&result);
   EXCEPINFO info;
-  HRESULT hr = invoke(d, id, DISPATCH_METHOD, &params, statement ? nullptr : &result, &info);
+  WORD flags = DISPATCH_METHOD;
+  HRESULT hr = invoke(d, id, flags, &params, statement ? nullptr : &result, &info);
   if (hr == DISP_E_EXCEPTION && !statement && info.wCode == kWordRetryCode && source_is_word(info)) {
     // That server's methods refuse a result request with this exception.
     clear_info(&info);
@@ -245,14 +307,33 @@ int32_t KvOleDispatcher_CallMethod(KvOleDispatcher* d, const KVOLE_CALL* call) {
   if (FAILED(hr) && hr != DISP_E_EXCEPTION) {
     if (!statement) {
       clear_info(&info);
-      hr = invoke(d, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result, &info);
+      flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+      hr = invoke(d, id, flags, &params, &result, &info);
     }
     if (FAILED(hr) && hr != DISP_E_EXCEPTION) {
       clear_info(&info);
-      DISPID named = DISPID_PROPERTYPUT;
-      DISPPARAMS put{args, &named, passed, 1};
-      hr = invoke(d, id, DISPATCH_PROPERTYPUT, &put, nullptr, &info);
+      flags = DISPATCH_PROPERTYPUT;
+      hr = invoke(d, id, flags, &put, nullptr, &info);
     }
+  }
+  // An automation exception: the script's externalexception event decides.
+  bool substituted = false;
+  OT_DATA_NODE substitute{0, OT_FLAG_NULL, OT_ANY};
+  while (hr == DISP_E_EXCEPTION) {
+    const uint32_t chosen = external_exception(d, info, &substitute);
+    clear_info(&info);
+    if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONRETRY) {
+      VariantClear(&result);
+      hr = invoke(d, id, flags, flags == DISPATCH_PROPERTYPUT ? &put : &params,
+                  statement || flags == DISPATCH_PROPERTYPUT ? nullptr : &result, &info);
+      continue;
+    }
+    if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONIGNORE ||
+        chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE) {
+      hr = S_OK;
+      substituted = true;
+    }
+    break;
   }
   clear_info(&info);
   // By-reference arguments take back what the server wrote.
@@ -275,8 +356,18 @@ int32_t KvOleDispatcher_CallMethod(KvOleDispatcher* d, const KVOLE_CALL* call) {
     return KVOLE_E_CALL_FAILED;
   }
   if (statement) {
+    rtDataFree(d->session, &substitute);
     const OT_DATA_NODE zero{0, KVOLE_FLAGS_U16, OT_INTEGER};
     ot_set_return_val(d->session, &zero);
+    return 0;
+  }
+  if (substituted) {
+    // The event's value (NULL after ignore); an object loses the extra
+    // reference the event's item held.
+    VariantClear(&result);
+    if ((substitute.type & 0x4000u) && OT_STYLE(substitute.flags) == OT_STYLE_HEAP)
+      ob_clear_instance_ref_no_del(d->session, &substitute.value);
+    ot_set_return_val(d->session, &substitute);
     return 0;
   }
   code = KVOLE_SetReturnFromVariant(d->session, &result, d->object);

@@ -2,6 +2,8 @@
 // names to DISPIDs once, the locale falling back to English, arguments in
 // reverse order, the retry order of a method call, by-reference
 // write-back, subscripts, exceptions.
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -169,6 +171,25 @@ TEST_F(OleCallTest, ExceptionsTheWordRetryAndTheEnglishLocale) {
   // Without a connection nothing is called.
   KvOleDispatcher_Disconnect(d_);
   EXPECT_EQ(KVOLE_E_CALL_NOTCONNECTED, KvOleDispatcher_CallMethod(d_, &add));
+}
+
+// A server's byte array arrives as a blob from lower bound 0, and a blob
+// goes back to the server as such an array.
+TEST_F(OleCallTest, ByteArraysAndBlobsCrossBothWays) {
+  const KVOLE_CALL read{"Blob", nullptr, 0, nullptr, 0};
+  ASSERT_EQ(0, KvOleDispatcher_GetProperty(d_, &read));
+  OT_DATA_NODE blob = slot_.item;
+  slot_ = OT_STACK_NODE{};
+  ASSERT_EQ(OT_BLOB, blob.type);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(blob.value));
+  uint32_t count = 0;
+  memcpy(&count, bytes, 4);
+  ASSERT_EQ(3u, count);
+  EXPECT_EQ(0, memcmp(bytes + 4, "\x01\x02\x03", 3));
+  const KVOLE_CALL type_of{"TypeOf", &blob, 1, nullptr, 0};
+  ASSERT_EQ(0, KvOleDispatcher_CallMethod(d_, &type_of));
+  EXPECT_EQ(VT_ARRAY | VT_UI1, returned());
+  rtDataFree(ctx_, &blob);
 }
 
 }  // namespace

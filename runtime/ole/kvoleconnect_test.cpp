@@ -114,6 +114,17 @@ HRESULT STDMETHODCALLTYPE factory_create(IClassFactory* self, IUnknown*, const I
 HRESULT STDMETHODCALLTYPE factory_lock(IClassFactory*, BOOL) { return S_OK; }
 const IClassFactoryVtbl kFactoryTable = {factory_query, factory_count, factory_count, factory_create, factory_lock};
 
+// One connect method of the client object with its three texts.
+int32_t connect_by(KvOleDispatcher* d, KVOLE_CONNECT_KIND kind, const char* cls, const char* file, const char* host) {
+  const KVOLE_CONNECT_ARGS args{cls, file, host};
+  switch (kind) {
+    case KVOLE_CONNECT_NEW: return KvOleDispatcher_OpenNew(d, &args);
+    case KVOLE_CONNECT_OPEN: return KvOleDispatcher_Open(d, &args);
+    case KVOLE_CONNECT_NEW_REMOTE: return KvOleDispatcher_OpenNewRemote(d, &args);
+    default: return KvOleDispatcher_OpenRemote(d, &args);
+  }
+}
+
 class OleConnectTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,13 +148,7 @@ class OleConnectTest : public ::testing::Test {
     EXPECT_EQ(0, KVROI_Term());
   }
   int32_t connect(KVOLE_CONNECT_KIND kind, const char* cls, const char* file = nullptr, const char* host = nullptr) {
-    const KVOLE_CONNECT_ARGS args{cls, file, host};
-    switch (kind) {
-      case KVOLE_CONNECT_NEW: return KvOleDispatcher_OpenNew(d_, &args);
-      case KVOLE_CONNECT_OPEN: return KvOleDispatcher_Open(d_, &args);
-      case KVOLE_CONNECT_NEW_REMOTE: return KvOleDispatcher_OpenNewRemote(d_, &args);
-      default: return KvOleDispatcher_OpenRemote(d_, &args);
-    }
+    return connect_by(d_, kind, cls, file, host);
   }
   bool connected() const { return d_->dispatch == &server_.dispatch && d_->state == KVOLE_DISPATCHER_READY; }
 
@@ -197,13 +202,7 @@ class AutoConnectTest : public ::testing::Test {
     EXPECT_EQ(0, test_auto_live_objects()) << "every reference the client took is given back";
   }
   int32_t connect(KVOLE_CONNECT_KIND kind, const char* cls, const char* file = nullptr, const char* host = nullptr) {
-    const KVOLE_CONNECT_ARGS args{cls, file, host};
-    switch (kind) {
-      case KVOLE_CONNECT_NEW: return KvOleDispatcher_OpenNew(d_, &args);
-      case KVOLE_CONNECT_OPEN: return KvOleDispatcher_Open(d_, &args);
-      case KVOLE_CONNECT_NEW_REMOTE: return KvOleDispatcher_OpenNewRemote(d_, &args);
-      default: return KvOleDispatcher_OpenRemote(d_, &args);
-    }
+    return connect_by(d_, kind, cls, file, host);
   }
   // Connected to a kvtestauto object: its Value answers.
   bool connected() const {

@@ -9,6 +9,7 @@
 #include "ole/api/kvoleconnect.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvroiapp.h"
+#include "ole/api/kvroierrors.h"
 #include "ole/api/kvolevariant.h"
 #include "kvroi.h"
 #include "core/api/obfield.h"
@@ -89,6 +90,7 @@ int32_t KVAPI KVROI_Create_Object(obThis* C, uint32_t argc) {
   KVROIAPPLICATION_AdoptRuntime(app, C);
   KvOleDispatcher* d = nullptr;
   if (KvOleCreateDispatcher(C, inst, &d) != 0) return 0;
+  KVRO_SetUpErrorNotificationEvents(KVROI_GetOleState(), C, inst, &d->error_id, &d->externalexception_id);
   const OT_DATA_NODE field{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d)), KVOLE_FLAGS_HEAP, OT_OBJHANDLE};
   if (ob_get_no_fields(C, inst) <= KV_SYSFIELD_OMOBJECT___DISPATCHER || inst->set_field(KV_SYSFIELD_OMOBJECT___DISPATCHER, &field) < 0) {
     KvOleDispatcher_Release(d);
@@ -220,12 +222,18 @@ int32_t access(obThis* C, KVOLE_ACCESS kind, Operation operation, void (*read)(A
   if (!a.ok) return 0;
   ++d->refs;
   const KVOLE_CALL call = a.call();
-  const int32_t code = operation(d, &call);
-  // UNFINISHED: the script's error event (ignore, retry, substitute) is
-  // asked before the error is raised when the error events land.
-  if (code != 0) _rt_formatted_error(C, KVOLE_AccessError(kind, code), call.name);
+  // A failure goes to the script's error event first, which may ignore
+  // it, substitute the result or ask for the access again.
+  int32_t answer = KVROI_EVENT_TAKEN;
+  int32_t code = 0;
+  do {
+    code = operation(d, &call);
+    if (code != 0)
+      answer = KVROI_ErrorEventOrRaise(C, d->object, d->error_id, KVOLE_AccessError(kind, code), call.name,
+                                       kind != KVOLE_ACCESS_PUT);
+  } while (code != 0 && answer == KVROI_EVENT_RETRY);
   KvOleDispatcher_Release(d);
-  return code == 0 ? 1 : 0;
+  return code == 0 || answer == KVROI_EVENT_TAKEN ? 1 : 0;
 }
 
 }  // namespace

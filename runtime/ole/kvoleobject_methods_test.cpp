@@ -14,6 +14,8 @@
 #include "core/api/rtvmstate.h"
 #include <comclass.h>
 
+#include "testauto_server.h"
+
 namespace {
 
 class OleObjectMethodsTest : public ClassTest {
@@ -202,6 +204,27 @@ TEST_F(OleObjectMethodsTest, TheSettingsOfTheClientObject) {
   rtReferenceArgFree(ctx_, &stranger_packet);
   KvOleDispatcher_Disconnect(d);
   EXPECT_EQ(1u, server.refs);
+}
+
+// isalive follows the server: true while kvtestauto's object answers,
+// false once it answers as disconnected, though the client still holds it.
+TEST_F(OleObjectMethodsTest, IsAliveFollowsTheServersAnswer) {
+  ASSERT_NO_FATAL_FAILURE(register_test_auto());
+  int16_t code = 99;
+  ASSERT_EQ(1, call(KVROI_New_Object, {KVTESTAUTO_PROGID}, &code));
+  ASSERT_EQ(0, code);
+  EXPECT_EQ(1, call_with(KVROI_IsAlive, {}, &code));
+  EXPECT_EQ(1, code);
+  const OT_DATA_NODE method[] = {
+      {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "Disconnect"))), 0x0D00, OT_STRING},
+      {0, 0x1D00, OT_LONG},
+      {0, 0x0D01, OT_ANY}};
+  ASSERT_EQ(1, call_with(KVROI_Invoke_Method, {method[0], method[1], method[2]}, &code));
+  EXPECT_EQ(1, call_with(KVROI_IsAlive, {}, &code));
+  EXPECT_EQ(0, code);
+  EXPECT_NE(nullptr, KVOLE_ObInstDispatcher(ctx_, inst_)->dispatch);
+  EXPECT_EQ(1, call(KVROI_Clear_Object, {}, &code));
+  EXPECT_EQ(0, test_auto_live_objects());
 }
 
 }  // namespace

@@ -1,10 +1,6 @@
 // The calling thread's OLE state: a record of its own pool made by the
 // thread's first KVROI_Init, counted by every further one, and deleted with
 // its pool when the last KVROI_Term leaves it.
-// UNFINISHED: the message catalogue (KVROI_ErrorMessage) and the error
-// events (KVRO_SetUpErrorNotificationEvents, KVROI_FireKVErrorEvent,
-// KVROI_FireKVExternalExceptionEvent, KVROI_ErrorEventOrRaise) are not
-// built yet; member access raises its runtime error directly.
 #include <string.h>
 
 #include <ole2.h>
