@@ -41,16 +41,8 @@ using tracetest::TraceBytes;
 
 constexpr uint16_t kGroup = 1;
 
-class TraceFileScriptTest : public ::testing::Test {
+class TraceFileScriptTest : public tracetest::TracedLibrarySuite {
  protected:
-  static void SetUpTestSuite() {
-    obtest::bind_thread_slots();
-    library_dir_ = new obtest::Scratch;
-    lib_ = library_dir_->file("app.kvl");
-    class_id_ = tracetest::write_traced_library(lib_);
-  }
-  static void TearDownTestSuite() { delete library_dir_; }
-
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
     rt_add_task(session_.ctx());
@@ -116,18 +108,11 @@ class TraceFileScriptTest : public ::testing::Test {
     return path;
   }
 
-  static obtest::Scratch* library_dir_;
-  static std::string lib_;
-  static uint16_t class_id_;
   obtest::Scratch scratch_;
   obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
   ScriptCall calls_{session_.ctx()};
   OB_OBJECT* file_ = nullptr;
 };
-
-obtest::Scratch* TraceFileScriptTest::library_dir_ = nullptr;
-std::string TraceFileScriptTest::lib_;
-uint16_t TraceFileScriptTest::class_id_ = 0;
 
 TEST_F(TraceFileScriptTest, AnswersWithoutAFileAndOpenResults) {
   // Without a reader.
