@@ -769,7 +769,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
       {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
-      {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 2},
+      {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 10},
       {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12},
       // The reflection family, its whole-list accessors among them.
       {"typedefinition", 8}, {"classdefinition", 18}, {"simpletypedefinition", 0}, {"enumerationdefinition", 5},
@@ -2980,9 +2980,9 @@ TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
 // their create event and keep it in the handle, their destroy event lets it
 // go and clears the handle (a second destroy finds nothing), and the
 // connection classes do nothing in run mode 1; the reflection object's and
-// the profiling object's destroy events detach the native peer in field 0
-// (profiling's second call does), the trace classes', which have no model
-// to let go, leave it. A CORBA object and a plain ORB are refused by their
+// the profiling object's and the trace file's destroy events detach the
+// native peer in field 0 (profiling's second call does), the trace tree's,
+// which has no model to let go, leaves it. A CORBA object and a plain ORB are refused by their
 // create events; without a current object each compiled event raises 20502
 // and stops.
 TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjects) {
@@ -3011,7 +3011,7 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
                {"variablecardinalitydefinition", "classdefinitionobject", false, true, 0, 0},
                {"profiling", "profiling", false, true, 27, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
                {"tracetree", "tracetree", false, false, 26, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
-               {"tracefile", "tracefile", false, false, 25, KV_SYSVAL_ERRORRETURN_FILENOTOPENERROR}};
+               {"tracefile", "tracefile", false, true, 25, KV_SYSVAL_ERRORRETURN_FILENOTOPENERROR}};
   const int mode = ob_get_mode(ctx_);
   for (const bool native : {true, false}) {
     for (const Case& c : cases) {
@@ -3065,9 +3065,10 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
           EXPECT_EQ(result->item.type, KV_SYSENUM_ERRORRETURN);
           return result->item.value & 0xFFFF;
         };
-        // The profiling model is a real native object: no made-up peer
-        // stands for one (its own tests bind real models).
-        const bool real_peer = c.owner == std::string("profiling");
+        // The profiling model and the trace file's reader are real native
+        // objects: no made-up peer stands for one (their own tests bind
+        // real ones).
+        const bool real_peer = c.owner == std::string("profiling") || c.owner == std::string("tracefile");
         if (c.releases && native) {
           EXPECT_EQ(answered(0), c.none) << "no peer is attached";
           if (!real_peer) {

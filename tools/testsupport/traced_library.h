@@ -44,4 +44,25 @@ inline uint16_t write_traced_library(const std::string& lib) {
   return a.classes["u_main"];
 }
 
+// A test suite over the traced application's library: written once, before
+// any session of a test opens the runtime library's system type group, and
+// by a session that is gone by then.
+class TracedLibrarySuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    obtest::bind_thread_slots();
+    library_dir_ = new obtest::Scratch;
+    lib_ = library_dir_->file("app.kvl");
+    class_id_ = write_traced_library(lib_);
+  }
+  static void TearDownTestSuite() {
+    delete library_dir_;
+    library_dir_ = nullptr;
+  }
+
+  static inline obtest::Scratch* library_dir_ = nullptr;
+  static inline std::string lib_;
+  static inline uint16_t class_id_ = 0;  // of u_main
+};
+
 }  // namespace tracetest

@@ -725,6 +725,44 @@ TEST_F(LoaderTest, AListChangeLeavesASharedLoaderToItsOtherSessions) {
   EXPECT_EQ(+again->group_id, id);
 }
 
+// A session made while another holds the shared system type group gets it
+// bound through the loader of its first list; when its list changes, that
+// loader may end with it, so whatever the entry holds afterwards is a slot
+// of the session's loader, and sharing the group and giving it back again
+// goes through that loader too, as often as such sessions follow each other.
+TEST_F(LoaderTest, AListChangeLeavesNoSlotOfTheOldLoaderToTheSystemTypeGroup) {
+  // The caller's list is not the model's first one: the model gets a loader
+  // of its own, which takes the shared group over.
+  Live caller(system_.c_str());
+  caller.set_list({other_});
+  OB_GROUP* types = kvtest::open_runtime_group(caller.ctx());
+  ASSERT_NE(types, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Live model;
+    obThis* ctx = model.ctx();
+    ASSERT_EQ(+ctx->system_group, types);
+    const uint16_t id = ctx->system_group_id;
+    // The entry's slot is the loader's own slot of the id, or none.
+    auto bound_here = [&] {
+      OB_GROUP_SLOT* slot = entry_of(ctx, id)->slot;
+      GroupLoader* loader = model.loader();
+      return !slot || (id < loader->slots.count && static_cast<OB_GROUP_SLOT**>(loader->slots.data)[id] == slot);
+    };
+    ASSERT_NE(entry_of(ctx, id)->slot, nullptr);
+    GroupLoader* first = model.loader();
+    model.set_list({lib_});
+    ASSERT_NE(model.loader(), first);
+    EXPECT_TRUE(bound_here());
+    ASSERT_EQ(ob_share_typedef_group(ctx, caller.ctx()), 1);
+    EXPECT_TRUE(bound_here());
+    EXPECT_EQ(ob_group_find(ctx, id), types);
+    ob_unshare_typedef_group(ctx);
+    EXPECT_EQ(entry_of(ctx, id)->slot, nullptr);
+  }
+  EXPECT_EQ(ob_group_find(caller.ctx(), caller.ctx()->system_group_id), types);
+}
+
 TEST_F(LoaderTest, UnloadingOtherGroupsKeepsOnlyTheKeptOnes) {
   struct Case {
     int keep_system;

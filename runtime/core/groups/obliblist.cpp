@@ -102,6 +102,16 @@ void exchange_loader(obThis* ctx, std::vector<const char*>& names, bool kept, OB
       if (entry && entry->slot) ob_remove_group_from_memory(ctx, entry->slot->group);
     }
   }
+  // The system type group's entry belongs to no library record that is
+  // carried or dropped above, yet it still holds the old loader's slot:
+  // that hold goes now, since the old loader may end with this session's
+  // release below. The new loader binds the entry again when the group is
+  // next reached or shared.
+  if (OB_GROUP_ENTRY* entry = ctx->system_group && old ? entry_of(ctx, ctx->system_group_id) : nullptr)
+    if (OB_GROUP_SLOT* slot = entry->slot) {
+      entry->slot = nullptr;
+      old->release_slot(ctx, slot);
+    }
   ctx->group_loader = loader;
   if (ob_traced(ctx, OB_TRACE_LOADER))
     _sh_dbg_out(OB_TRACE_LOADER, "SetLibList:Loader-New 0x%08x Old 0x%08x ObThis 0x%08x\n",

@@ -1,14 +1,13 @@
-// The handlers through which the trace tree, the trace-file reader and the
-// reflection definition let go of the native object behind a script
-// object. Each script object of these classes keeps its native peer's
-// address in field 0 (0 for none). The profiling model's own handlers are
-// with its script class.
+// The handlers through which the trace tree and the reflection definition
+// let go of the native object behind a script object. Each script object
+// of these classes keeps its native peer's address in field 0 (0 for
+// none). The profiling model's and the trace file's own handlers are with
+// their script classes.
 //
-// UNFINISHED: no trace tree, reader or definition object is made in this
-// runtime yet, so none is ever attached: the handlers that let go of a
-// model or close a file answer by whether a peer is attached, and the one
-// that detaches clears field 0. Deleting an attached peer waits for the
-// script classes that make them.
+// UNFINISHED: no trace tree or definition object is made in this runtime
+// yet, so none is ever attached: the handler that lets go of a model
+// answers by whether a peer is attached, and the one that detaches clears
+// field 0. Deleting an attached tree waits for the TraceTree script class.
 #include "kvsysclass.h"
 #include "core/api/obfield.h"
 #include "core/api/obtypes.h"
@@ -52,9 +51,6 @@ extern "C" {
 
 KVEXPORT int32_t KVAPI trTree_DestroyModel(obThis* ctx, uint32_t) {
   return answer_by_peer(ctx, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR);
-}
-KVEXPORT int32_t KVAPI traceFile_Close(obThis* ctx, uint32_t) {
-  return answer_by_peer(ctx, KV_SYSVAL_ERRORRETURN_FILENOTOPENERROR);
 }
 
 KVEXPORT int32_t KVAPI ClassDefinitionObject_destroyObject(obThis* ctx, uint32_t) {

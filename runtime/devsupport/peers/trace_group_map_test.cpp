@@ -11,8 +11,11 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/api/obclass.h"
 #include "core/api/obliblist.h"
+#include "core/api/obproto.h"
 #include "core/api/obtypedef.h"
 #include "rtthread.h"
 #include "runtime_group.h"
@@ -101,6 +104,40 @@ TEST_F(TraceGroupMapTest, NamesGroupsClassesAndRoutineSignatures) {
     EXPECT_STREQ("<unknown>", trace_map_routine_signature(map_, u.group, u.cls, u.slot, 1));
     EXPECT_STREQ("", trace_map_library_name(map_, u.group == kGroup ? 0xFFFF : u.group));
   }
+}
+
+// Model sessions over one library list come and go one after another, as
+// two profile builds of one trace make them: each gets the shared system
+// type group through the loader of that list and gives it back, and the
+// routines bound to the group's prototypes, which the caller calls, stay
+// bound.
+TEST_F(TraceGroupMapTest, ModelSessionsOverOneListFollowEachOther) {
+  std::string lib = write_library();
+  obThis* caller = caller_.ctx();
+  uint16_t nvo = kvtest::system_class(caller, "nonvisualobject");
+  OB_GROUP* owner = caller->system_group;
+  OB_CLASS_DEF* def = ob_get_class_entry(caller, &owner, nvo);
+  ASSERT_TRUE(def && def->header->protos > 0);
+  int marker = 0;
+  std::vector<void*> before;
+  for (uint32_t k = 0; k < def->header->protos; ++k) {
+    before.push_back(def->proto_list[k].native);
+    def->proto_list[k].native = &marker;
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TraceBytes t;
+    t.group(0, "_typedef.grp").group(kGroup, "u_main.udo").library(lib);
+    ASSERT_EQ(0, make_map(t));
+    EXPECT_STREQ("u_main", trace_map_class_name(map_, kGroup, class_id_));
+    EXPECT_STREQ("nonvisualobject", trace_map_qualified_class_name(map_, 0, nvo));
+    trace_group_map_delete(map_);
+    map_ = nullptr;
+    trace_reader_release(&reader_);
+    EXPECT_EQ(caller, rt_get_current_this());
+    for (uint32_t k = 0; k < def->header->protos; ++k) ASSERT_EQ(&marker, def->proto_list[k].native) << k;
+  }
+  for (uint32_t k = 0; k < def->header->protos; ++k) def->proto_list[k].native = before[k];
 }
 
 // A named pipe counts as missing without being opened; a library built as

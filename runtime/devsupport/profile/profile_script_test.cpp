@@ -52,18 +52,8 @@ constexpr uint16_t kGroup = 1;
 
 OB_OBJECT* object_of(const OT_DATA_NODE& item) { return (OB_OBJECT*)(uintptr_t)item.value; }
 
-class ProfileScriptTest : public ::testing::Test {
+class ProfileScriptTest : public tracetest::TracedLibrarySuite {
  protected:
-  // The library is written before any session of a test opens the runtime
-  // library's system type group, and its writer's session is gone by then.
-  static void SetUpTestSuite() {
-    obtest::bind_thread_slots();
-    library_dir_ = new obtest::Scratch;
-    lib_ = library_dir_->file("app.kvl");
-    class_id_ = tracetest::write_traced_library(lib_);
-  }
-  static void TearDownTestSuite() { delete library_dir_; }
-
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
     rt_add_task(session_.ctx());
@@ -125,18 +115,11 @@ class ProfileScriptTest : public ::testing::Test {
     return path;
   }
 
-  static obtest::Scratch* library_dir_;
-  static std::string lib_;
-  static uint16_t class_id_;
   obtest::Scratch scratch_;
   obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
   ScriptCall calls_{session_.ctx()};
   OB_OBJECT* profiling_ = nullptr;
 };
-
-obtest::Scratch* ProfileScriptTest::library_dir_ = nullptr;
-std::string ProfileScriptTest::lib_;
-uint16_t ProfileScriptTest::class_id_ = 0;
 
 TEST_F(ProfileScriptTest, ModelStatesAndTheirAnswers) {
   EXPECT_EQ(15u, code(call(prof_BuildModel, profiling_)));  // no file named
