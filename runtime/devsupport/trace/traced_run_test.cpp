@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "devsupport/api/trformat.h"
 #include "devsupport/api/trtree.h"
 #include "hostfile.h"
+#include "runtime_group.h"
 #include "kvsysclass.h"
 #include "ob_session.h"
 #include "rtthread.h"
@@ -242,6 +244,127 @@ TEST_F(TracedRun, TheTreeNestsTheCallsAsTheyRan) {
       "  line 60\n"
       "routine 0:16565:0x176\n";
   EXPECT_EQ(text, want);
+}
+
+// The profile of the run through the Profiling classes, as a script reads it.
+class TracedRunProfile : public TracedRun {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session_.opened());
+    rt_add_task(session_.ctx());
+    ASSERT_EQ(1, ob_instantiate_system_object(ctx(), KV_SYSCLASS_PROFILING, &profiling_));
+  }
+  void TearDown() override {
+    call(prof_DeleteModel, profiling_);
+    ob_destroy_rtinst(ctx(), profiling_);
+  }
+  obThis* ctx() { return session_.ctx(); }
+  ScriptResult call(int32_t(KVAPI* method)(obThis*, uint32_t), OB_OBJECT* on, std::vector<OT_DATA_NODE> args = {}) {
+    return calls_.call(method, on, std::move(args));
+  }
+  uint32_t value(int32_t(KVAPI* method)(obThis*, uint32_t), OB_OBJECT* on, std::vector<OT_DATA_NODE> args = {}) {
+    return call(method, on, std::move(args)).item.value;
+  }
+  std::string seconds(int32_t(KVAPI* method)(obThis*, uint32_t), OB_OBJECT* on) {
+    const ScriptResult r = call(method, on);
+    char text[SHDEC_TEXT_SIZE];
+    return r.item.value ? ConvDecimalToAscii(text, (SH_DEC*)(uintptr_t)r.item.value) : "null";
+  }
+  static OB_OBJECT* object_of(const OT_DATA_NODE& item) { return (OB_OBJECT*)(uintptr_t)item.value; }
+  std::vector<OB_OBJECT*> list(int32_t(KVAPI* method)(obThis*, uint32_t), OB_OBJECT* on, uint16_t element,
+                               std::vector<OT_DATA_NODE> more = {}) {
+    OT_DATA_NODE variable{0, OB_FLD_FLAGS_ARRAY | OT_FLAG_NULL, element};
+    std::vector<OT_DATA_NODE> args{calls_.system_refv(&variable)};
+    args.insert(args.end(), more.begin(), more.end());
+    EXPECT_EQ(1u, value(method, on, args));
+    std::vector<OB_OBJECT*> out;
+    auto* array = (OB_NARRAY*)(uintptr_t)variable.value;
+    for (uint32_t i = 0; array && i < ot_array_num_items(ctx(), array); ++i)
+      out.push_back(object_of(*ot_array_index(ctx(), array, i)));
+    return out;
+  }
+  std::string name(OB_OBJECT* routine) { return call(profRoutine_GetName, routine).text; }
+
+  obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+  ScriptCall calls_{session_.ctx()};
+  OB_OBJECT* profiling_ = nullptr;
+};
+
+TEST_F(TracedRunProfile, HitsCallsLinesKindsAndNamesOfTheRun) {
+  ASSERT_EQ(1u, value(prof_SetTraceFileName, profiling_, {calls_.stringv(trace_.c_str())}));
+  ASSERT_EQ(1u, value(prof_BuildModel, profiling_));
+  // Every routine: name, kind, hits; under timer kind 1 every time is 0.
+  std::map<std::string, std::pair<uint32_t, uint32_t>> routines;
+  std::map<std::string, OB_OBJECT*> by_name;
+  for (OB_OBJECT* r : list(prof_RoutineList, profiling_, KV_SYSCLASS_PROFILEROUTINE)) {
+    const std::string n = name(r);
+    routines[n] = {value(profRoutine_GetKind, r), value(profRoutine_GetHitCount, r)};
+    by_name[n] = r;
+    for (auto time : {profRoutine_GetAbsoluteTotalTime, profRoutine_GetAbsoluteSelfTime})
+      EXPECT_EQ(0.0, strtod(seconds(time, r).c_str(), nullptr)) << n;
+  }
+  // Kinds: 1 a function, 2 an event, 3 SQL, 4 the root, 5 a collection,
+  // 6 and 7 object creation and destruction. tracebegin's exit alone
+  // makes no routine; the root is entered once.
+  using KindHits = std::pair<uint32_t, uint32_t>;
+  const std::map<std::string, KindHits> want = {
+      {"<Garbage Collect>", {5, 1}},
+      {"<Object Create>", {6, 1}},
+      {"<Object Destroy>", {7, 1}},
+      {"<System>", {4, 1}},
+      {"DB Select", {3, 1}},
+      {"create() long", {2, 1}},
+      {"destroy() long", {2, 1}},
+      {"of_f(Ref string, ReadOnly long) boolean", {1, 6}},
+      {"of_g() long", {1, 3}},
+      {"of_main() long", {1, 1}},
+      {"of_ok(long) long", {1, 1}},
+      {"of_rec(long) long", {1, 4}},
+      {"rt_garbage_collection_hack() long", {1, 1}},
+      {"traceend() errorreturn", {1, 1}},
+      {"traceerror(unsignedinteger, string) errorreturn", {1, 1}},
+      {"traceuser(unsignedinteger, string) errorreturn", {1, 1}},
+  };
+  EXPECT_EQ(routines, want);
+  OB_OBJECT* f = by_name["of_f(Ref string, ReadOnly long) boolean"];
+  ASSERT_TRUE(f);
+  // of_f per calling line: 30 and 31 of of_g, three calls each; merged one
+  // call of six with no line.
+  OT_DATA_NODE no{0, OB_FLD_FLAGS_INT, OT_BOOLEAN}, yes{1, OB_FLD_FLAGS_INT, OT_BOOLEAN};
+  std::map<uint32_t, uint32_t> per_line;
+  for (OB_OBJECT* c : list(profRoutine_IncomingCallList, f, KV_SYSCLASS_PROFILECALL, {no})) {
+    OB_OBJECT* line = object_of(call(profCall_GetCallingLine, c).item);
+    ASSERT_TRUE(line);
+    per_line[value(profLine_GetLineNumber, line)] = value(profCall_GetHitCount, c);
+  }
+  EXPECT_EQ(per_line, (std::map<uint32_t, uint32_t>{{30, 3}, {31, 3}}));
+  std::vector<OB_OBJECT*> merged = list(profRoutine_IncomingCallList, f, KV_SYSCLASS_PROFILECALL, {yes});
+  ASSERT_EQ(1u, merged.size());
+  EXPECT_EQ(6u, value(profCall_GetHitCount, merged[0]));
+  EXPECT_TRUE(call(profCall_GetCallingLine, merged[0]).item.flags & OT_FLAG_NULL);
+  // of_g's line hits: each line once a call (coming back to a line after
+  // a call is no new hit), line 0 the entry before the first line.
+  std::map<uint32_t, uint32_t> g_lines;
+  ASSERT_TRUE(by_name["of_g() long"]);
+  for (OB_OBJECT* l : list(profRoutine_LineList, by_name["of_g() long"], KV_SYSCLASS_PROFILELINE))
+    g_lines[value(profLine_GetLineNumber, l)] = value(profLine_GetHitCount, l);
+  EXPECT_EQ(g_lines, (std::map<uint32_t, uint32_t>{{0, 3}, {30, 3}, {31, 3}, {32, 3}}));
+}
+
+// UNFINISHED: the name of the systemfunctions class a trace's system
+// calls (group 0 of the trace, the shared system type group) ends the
+// process: trace_map_group_name reaches ob_get_group_name of the model
+// session with group 0 and a group record it no longer has
+// (runtime/devsupport/peers/trace_group_map.cpp:198). Waits on the group
+// map's fix in the peers module; enable the test then.
+TEST_F(TracedRunProfile, DISABLED_EveryClassOfTheRunHasItsName) {
+  ASSERT_EQ(1u, value(prof_SetTraceFileName, profiling_, {calls_.stringv(trace_.c_str())}));
+  ASSERT_EQ(1u, value(prof_BuildModel, profiling_));
+  std::vector<std::string> classes;
+  for (OB_OBJECT* c : list(prof_ClassList, profiling_, KV_SYSCLASS_PROFILECLASS))
+    classes.push_back(call(profClass_GetName, c).text);
+  std::sort(classes.begin(), classes.end());
+  EXPECT_EQ(classes, (std::vector<std::string>{"<ESQL>", "kvtr", "systemfunctions", "u_item"}));
 }
 
 }  // namespace
