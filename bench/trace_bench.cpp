@@ -12,7 +12,9 @@
 // time; the ratio printed is the median of the rounds' ratios beside the
 // ratio of the best times.
 //
-//   trace_bench [rounds [name]]   default 3 rounds, every program
+//   trace_bench [rounds [name]]   default 3 rounds, every program and the
+//                                 reading; a program's name or "reading"
+//                                 runs that alone
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -201,7 +203,7 @@ int main(int argc, char** argv) {
   }
   for (const Program& p : kPrograms)
     if (!only || strcmp(p.name, only) == 0) bench_program(machine, p, rounds, std::string(dir) + "/run.trc");
-  if (!only) bench_reading(machine.session_context(), dir);
+  if (!only || strcmp(only, "reading") == 0) bench_reading(machine.session_context(), dir);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -24,6 +24,7 @@ typedef struct TRACE_PARSER {
   uint32_t group_cursor;      /* group entries handed out */
   uint32_t library_position;  /* of the next library name */
   uint32_t library_cursor;    /* library names handed out */
+  uint8_t payload_words[OB_ACT_LAST + 1]; /* of each plain kind, looked up once at init */
 } TRACE_PARSER;
 
 /* Answers of trace_parse_next. */

@@ -62,6 +62,7 @@ int32_t trace_parse_init(TRACE_PARSER* parser, const uint8_t* data, uint32_t siz
   if (size < OB_TRACE_HEADER_SIZE) return 0;
   parser->data = data;
   parser->size = size;
+  for (uint32_t kind = 0; kind <= OB_ACT_LAST; ++kind) parser->payload_words[kind] = (uint8_t)trace_payload_words(kind);
   read_header(&parser->header, data);
   uint32_t end = parser->header.group_table_offset;
   parser->record_end = end < size ? end : size;
@@ -94,35 +95,51 @@ void trace_parse_rewind(TRACE_PARSER* parser) {
   parser->group_cursor = parser->library_cursor = 0;
 }
 
+// One record read straight off the bytes: each part's length is checked
+// against the bytes left before the group table once, and every field of
+// the record is set (the words a kind does not carry, the text and value of
+// a plain record read as zeros).
 int32_t trace_parse_next(TRACE_PARSER* parser, TraceActivityRecord* record) {
-  if (!parser->data || parser->position >= parser->record_end) return TRACE_PARSE_END;
-  Cursor c{parser->data, parser->position, parser->record_end};
-  const uint8_t* p;
-  c.take(1, &p);
-  memset(record, 0, sizeof *record);
-  record->kind = *p;
-  if (record->kind > OB_ACT_LAST) {
-    parser->position = c.pos;
+  const uint32_t pos = parser->position;
+  if (!parser->data || pos >= parser->record_end) return TRACE_PARSE_END;
+  const uint8_t* p = parser->data + pos;
+  uint32_t left = parser->record_end - pos;
+  const uint32_t kind = p[0];
+  record->kind = kind;
+  record->words[0] = record->words[1] = record->words[2] = 0;
+  record->word_count = record->value = record->text_length = 0;
+  record->text = nullptr;
+  if (kind > OB_ACT_LAST) {
+    record->sub_kind = 0;
+    record->time_stamp = 0;
+    parser->position = pos + 1;
     return TRACE_PARSE_BAD_KIND;
   }
-  if (!c.take(1, &p)) return TRACE_PARSE_END;
-  record->sub_kind = *p;
-  if (parser->header.timer_kind != OB_TIMER_NONE) {
-    if (!c.take(8, &p)) return TRACE_PARSE_END;
-    record->time_stamp = u64_at(p);
-  }
-  uint32_t kind = record->kind;
+  const uint32_t head = parser->header.timer_kind != OB_TIMER_NONE ? 10 : 2;
+  if (left < head) return TRACE_PARSE_END;
+  record->sub_kind = p[1];
+  record->time_stamp = head == 10 ? u64_at(p + 2) : 0;
+  p += head;
+  left -= head;
   if (kind == OB_ACT_USER || kind == OB_ACT_ERROR || (kind == OB_ACT_BEGIN && record->sub_kind == OB_ACT_ENTRY)) {
-    if (kind != OB_ACT_BEGIN && !c.u32(&record->value)) return TRACE_PARSE_END;
-    if (!c.u32(&record->text_length) || !c.take(record->text_length, &p)) return TRACE_PARSE_END;
-    if (kind == OB_ACT_BEGIN) record->value = record->text_length;
-    record->text = (const char*)p;
+    // User and Error: value, length, text; a Begin entry: length, label.
+    const uint32_t fixed = kind == OB_ACT_BEGIN ? 4 : 8;
+    if (left < fixed) return TRACE_PARSE_END;
+    if (fixed == 8) record->value = u32_at(p);
+    const uint32_t length = u32_at(p + fixed - 4);
+    if (length > left - fixed) return TRACE_PARSE_END;
+    record->text_length = length;
+    if (kind == OB_ACT_BEGIN) record->value = length;
+    record->text = (const char*)p + fixed;
+    p += fixed + length;
   } else if (kind != OB_ACT_BEGIN) {
-    record->word_count = trace_payload_words(kind);
-    for (uint32_t i = 0; i < record->word_count; ++i)
-      if (!c.u32(&record->words[i])) return TRACE_PARSE_END;
+    const uint32_t n = parser->payload_words[kind];
+    if (left < 4 * n) return TRACE_PARSE_END;
+    record->word_count = n;
+    for (uint32_t i = 0; i < n; ++i) record->words[i] = u32_at(p + 4 * i);
+    p += 4 * n;
   }
-  parser->position = c.pos;
+  parser->position = (uint32_t)(p - parser->data);
   return TRACE_PARSE_RECORD;
 }
 
