@@ -16,6 +16,9 @@
 #ifndef RPC_E_CHANGED_MODE
 #define RPC_E_CHANGED_MODE ((HRESULT)0x80010106L)
 #endif
+#ifndef RPC_E_FAULT
+#define RPC_E_FAULT ((HRESULT)0x80010104L)
+#endif
 #ifndef SUCCEEDED
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)

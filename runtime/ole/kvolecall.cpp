@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr WORD kPutRef = 0x8;  // DISPATCH_PROPERTYPUTREF
 constexpr WORD kWordRetryCode = 5007;
 
 constexpr LCID kFallbackLocales[] = {2048u, 0u, 9u};
@@ -228,9 +227,9 @@ int32_t KvOleDispatcher_SetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) 
   DISPPARAMS params{args, &named, call->subscript_count + 1, 1};
   EXCEPINFO info;
   // An object goes by reference first.
-  WORD flags = args[0].vt == VT_DISPATCH ? kPutRef : static_cast<WORD>(DISPATCH_PROPERTYPUT);
+  WORD flags = args[0].vt == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : static_cast<WORD>(DISPATCH_PROPERTYPUT);
   HRESULT hr = invoke(d, id, flags, &params, nullptr, &info);
-  if (FAILED(hr) && flags == kPutRef) {
+  if (FAILED(hr) && flags == DISPATCH_PROPERTYPUTREF) {
     clear_info(&info);
     flags = DISPATCH_PROPERTYPUT;
     hr = invoke(d, id, flags, &params, nullptr, &info);

@@ -25,11 +25,7 @@ const IID kIPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 
 const IID kIPersist = {0x0000010C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const CLSID kClass = KVTESTAUTO_CLSID_INIT;
 
-const HRESULT kRpcFault = (HRESULT)0x80010104L;
 const HRESULT kNotConnected = (HRESULT)0x800401FDL;
-#ifndef DISPATCH_PROPERTYPUTREF
-#define DISPATCH_PROPERTYPUTREF 8
-#endif
 
 std::atomic<LONG> g_objects{0};
 std::atomic<LONG> g_locks{0};
@@ -355,7 +351,7 @@ HRESULT STDMETHODCALLTYPE TypeInfo(IDispatch*, UINT, LCID, void** out) {
   return DISP_E_BADINDEX;
 }
 HRESULT STDMETHODCALLTYPE Names(IDispatch* self, const IID*, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
-  if (of(self)->broken) return kRpcFault;
+  if (of(self)->broken) return RPC_E_FAULT;
   ++of(self)->lookups;
   if (!names || !ids || count == 0) return E_INVALIDARG;
   for (UINT k = 0; k < count; ++k) ids[k] = DISPID_UNKNOWN;
@@ -371,7 +367,7 @@ HRESULT STDMETHODCALLTYPE Names(IDispatch* self, const IID*, LPOLESTR* names, UI
 HRESULT STDMETHODCALLTYPE Invoke(IDispatch* self, DISPID id, const IID*, LCID, WORD flags, DISPPARAMS* params,
                                  VARIANT* result, void* exception, UINT*) {
   Auto* s = of(self);
-  if (s->broken) return kRpcFault;
+  if (s->broken) return RPC_E_FAULT;
   // Reading the counters leaves them as they were.
   if (id < 21 || id > 23) {
     ++s->invokes;
