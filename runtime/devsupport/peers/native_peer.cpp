@@ -11,6 +11,7 @@
 #include "core/api/otarglist.h"
 #include "core/api/otrefpak.h"
 #include "core/api/otvalue.h"
+#include "core/api/rterror.h"
 #include "devsupport/peers/prof_seconds.h"
 #include "kvobinst.h"
 #include "kvstg.h"
@@ -104,6 +105,12 @@ void peer_return_seconds(obThis* ctx, int64_t ticks, int64_t per_second, int nul
 
 void peer_return_code(obThis* ctx, uint32_t code, int null) {
   ot_set_return_enum(ctx, KV_SYSENUM_ERRORRETURN, code, null);
+}
+
+int peer_refuse_protected(obThis* ctx, const char* method) {
+  if (!ctx->protected_session) return 0;
+  _rt_formatted_error(ctx, RT_ERR_PROTECTED_FUNCTION, method);
+  return 1;
 }
 
 }  // extern "C"

@@ -42,5 +42,8 @@ void peer_return_double(obThis* ctx, double value, int null);
 void peer_return_object(obThis* ctx, OB_OBJECT* object, uint16_t class_id);
 void peer_return_seconds(obThis* ctx, int64_t ticks, int64_t per_second, int null);
 void peer_return_code(obThis* ctx, uint32_t code, int null);
+// A protected session refuses a method that reaches files: runtime error
+// 20569 naming the method, and 1; else 0.
+int peer_refuse_protected(obThis* ctx, const char* method);
 
 }  // extern "C"

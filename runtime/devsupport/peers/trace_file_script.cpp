@@ -10,7 +10,6 @@
 #include "core/api/obinst.h"
 #include "core/api/obthis.h"
 #include "core/api/otarglist.h"
-#include "core/api/rterror.h"
 #include "devsupport/api/trreader.h"
 #include "devsupport/peers/native_peer.h"
 #include "devsupport/peers/prof_seconds.h"
@@ -172,20 +171,12 @@ void delete_reader(obThis* ctx, TraceFileReader* f) {
   delete f;
 }
 
-// A protected session refuses what reaches files: runtime error 20569
-// naming the method.
-bool refused(obThis* ctx, const char* name) {
-  if (!ctx->protected_session) return false;
-  _rt_formatted_error(ctx, RT_ERR_PROTECTED_FUNCTION, name);
-  return true;
-}
-
 }  // namespace
 
 extern "C" {
 
 KVEXPORT int32_t KVAPI traceFile_Open(obThis* ctx, uint32_t) {
-  if (refused(ctx, "Open")) return 1;
+  if (peer_refuse_protected(ctx, "Open")) return 1;
   OT_VALUE_ARG arg = ot_next_value_arg(ctx);
   const char* name = arg.null ? nullptr : static_cast<const char*>(arg.data);
   if (!name) {

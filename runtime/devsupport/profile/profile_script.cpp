@@ -199,6 +199,7 @@ KVEXPORT int32_t KVAPI prof_DeleteModel(obThis* ctx, uint32_t) {
 }
 
 KVEXPORT int32_t KVAPI prof_SetTraceFileName(obThis* ctx, uint32_t) {
+  if (peer_refuse_protected(ctx, "SetTraceFileName")) return 1;
   OT_VALUE_ARG arg;
   const char* name = text_arg(ctx, &arg);
   if (!name) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/rterror.h"
 #include "core/api/otvalue.h"
 #include "kvsysclass.h"
 #include "rtthread.h"
@@ -161,6 +162,16 @@ TEST_F(ProfileScriptTest, ModelStatesAndTheirAnswers) {
   EXPECT_TRUE(call(profRoutine_GetHitCount, own).item.flags & OT_FLAG_NULL);
   EXPECT_TRUE(call(profRoutine_GetAbsoluteTotalTime, own).item.flags & OT_FLAG_NULL);
   ob_destroy_rtinst(ctx(), own);
+}
+
+TEST_F(ProfileScriptTest, AProtectedSessionRefusesToNameATraceFile) {
+  const std::string path = trace();
+  ctx()->protected_session = 1;
+  const ScriptResult refused = call(prof_SetTraceFileName, profiling_, {calls_.stringv(path.c_str())});
+  ctx()->protected_session = 0;
+  EXPECT_EQ(RT_ERR_PROTECTED_FUNCTION, refused.error);
+  EXPECT_EQ("", call(prof_GetTraceFileName, profiling_).text) << "no name taken";
+  EXPECT_EQ(1u, code(call(prof_SetTraceFileName, profiling_, {calls_.stringv(path.c_str())})));
 }
 
 TEST_F(ProfileScriptTest, RoutinesCallsLinesAndClassesWithNames) {
