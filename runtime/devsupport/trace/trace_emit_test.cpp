@@ -92,7 +92,7 @@ class TraceEmit : public DebugTest {
   std::vector<std::string> records() {
     std::vector<std::string> out;
     std::istringstream in(
-        kvtest::CommandOutput(std::string(KV_PYTHON3) + " " + KV_TRACECHECK + " show '" + file_ + "'"));
+        kvtest::CommandOutput(std::string(KV_PYTHON3) + " " + KV_TRACECHECK + " show '" + trace_file() + "'"));
     for (std::string line; std::getline(in, line);)
       if (line.rfind("rec ", 0) == 0) out.push_back(line);
     return out;
@@ -107,7 +107,7 @@ class TraceEmit : public DebugTest {
     return text;
   }
   void trace(std::initializer_list<uint32_t> kinds) {
-    ASSERT_EQ(ob_open_trace(ctx_, file_.c_str(), OB_TIMER_NONE), 1);
+    ASSERT_EQ(ob_open_trace(ctx_, trace_file().c_str(), OB_TIMER_NONE), 1);
     for (uint32_t k : kinds) ASSERT_EQ(ob_enable_event_trace(ctx_, k), 1);
     ASSERT_EQ(ob_begin_trace(ctx_, ""), 1);
   }
@@ -178,7 +178,9 @@ class TraceEmit : public DebugTest {
     EXPECT_EQ(lines["of_rec"],
               (std::vector<uint32_t>{100, 101, 100, 101, 100, 101, 100, 102, 101, 102, 101, 102, 101, 102}));
   }
-  std::string file_ = lib_ + ".emit.trc";
+  // Beside the test's own library, in the test's own directory (lib_ is
+  // set in SetUp, so the name is made when asked for).
+  std::string trace_file() const { return lib_ + ".emit.trc"; }
 };
 
 TEST_F(TraceEmit, CallsAndTheirLinesNestAsTheyRan) {
@@ -217,7 +219,7 @@ TEST_F(TraceEmit, RoutinesAloneWriteNoLinesAndAnEndedTraceNothing) {
   };
   EXPECT_EQ(records(), want);
   // Opened, not begun: the same run writes nothing.
-  ASSERT_EQ(ob_open_trace(ctx_, file_.c_str(), OB_TIMER_NONE), 1);
+  ASSERT_EQ(ob_open_trace(ctx_, trace_file().c_str(), OB_TIMER_NONE), 1);
   ASSERT_EQ(ob_enable_event_trace(ctx_, OB_ACT_LINE), 1);
   ASSERT_EQ(run_main(), RT_EXEC_RAN);
   ASSERT_EQ(ob_close_trace(ctx_), 1);

@@ -351,20 +351,17 @@ TEST_F(TracedRunProfile, HitsCallsLinesKindsAndNamesOfTheRun) {
   EXPECT_EQ(g_lines, (std::map<uint32_t, uint32_t>{{0, 3}, {30, 3}, {31, 3}, {32, 3}}));
 }
 
-// UNFINISHED: the name of the systemfunctions class a trace's system
-// calls (group 0 of the trace, the shared system type group) ends the
-// process: trace_map_group_name reaches ob_get_group_name of the model
-// session with group 0 and a group record it no longer has
-// (runtime/devsupport/peers/trace_group_map.cpp:198). Waits on the group
-// map's fix in the peers module; enable the test then.
-TEST_F(TracedRunProfile, DISABLED_EveryClassOfTheRunHasItsName) {
+// A class of another group than the system type group is named with its
+// group ("kvtr`u_item"); the system class and the application's own class
+// (named like its group) by their names alone.
+TEST_F(TracedRunProfile, EveryClassOfTheRunHasItsName) {
   ASSERT_EQ(1u, value(prof_SetTraceFileName, profiling_, {calls_.stringv(trace_.c_str())}));
   ASSERT_EQ(1u, value(prof_BuildModel, profiling_));
   std::vector<std::string> classes;
   for (OB_OBJECT* c : list(prof_ClassList, profiling_, KV_SYSCLASS_PROFILECLASS))
     classes.push_back(call(profClass_GetName, c).text);
   std::sort(classes.begin(), classes.end());
-  EXPECT_EQ(classes, (std::vector<std::string>{"<ESQL>", "kvtr", "systemfunctions", "u_item"}));
+  EXPECT_EQ(classes, (std::vector<std::string>{"<ESQL>", "kvtr", "kvtr`u_item", "systemfunctions"}));
 }
 
 }  // namespace
