@@ -65,6 +65,10 @@ int32_t trace_parse_next_group(TRACE_PARSER* parser, TRACE_GROUP_RECORD* group);
 /* The library walk over the header's library count, likewise. */
 int32_t trace_parse_first_library(TRACE_PARSER* parser, TRACE_LIBRARY_RECORD* library);
 int32_t trace_parse_next_library(TRACE_PARSER* parser, TRACE_LIBRARY_RECORD* library);
+/* A text of the file (a name or message of `length` bytes, not terminated
+ * in the file) as a terminated copy to free(), cut at a zero byte inside
+ * it; nothing past `length` is read. */
+char* trace_copy_text(const char* text, uint32_t length);
 
 #ifdef __cplusplus
 }

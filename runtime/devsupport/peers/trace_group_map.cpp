@@ -123,7 +123,7 @@ int32_t CreateTraceGroupMap(obThis* caller, TRACE_READER* reader, TraceGroupMap*
   TRACE_GROUP_RECORD g;
   for (int more = trace_parse_first_group(p, &g); more; more = trace_parse_next_group(p, &g)) {
     if (g.group_id >= map->groups.size() || map->groups[g.group_id].name) continue;
-    map->groups[g.group_id].name = strndup(g.name, g.name_length);
+    map->groups[g.group_id].name = trace_copy_text(g.name, g.name_length);
   }
   // The library list, each name tested without opening it.
   std::vector<std::string> names;

@@ -299,7 +299,7 @@ int prof_build_groups_and_open(Profiling* model) {
     if (model->groups[g.group_id]) continue;  // the first record of an index holds
     ProfGroup* group = new ProfGroup;
     group->index = g.group_id;
-    group->name = strndup(g.name, g.name_length);
+    group->name = trace_copy_text(g.name, g.name_length);
     group->mod_time = g.modification_time;
     model->groups[g.group_id] = group;
   }

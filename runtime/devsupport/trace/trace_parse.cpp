@@ -3,6 +3,7 @@
 // instead of reading past the bytes.
 #include "devsupport/api/trparse.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -187,3 +188,13 @@ int32_t trace_parse_next_library(TRACE_PARSER* parser, TRACE_LIBRARY_RECORD* lib
 }
 
 }  // extern "C"
+
+char* trace_copy_text(const char* text, uint32_t length) {
+  const void* zero = text ? memchr(text, 0, length) : nullptr;
+  const size_t n = !text ? 0 : zero ? (size_t)((const char*)zero - text) : length;
+  char* copy = (char*)malloc(n + 1);
+  if (!copy) return nullptr;
+  if (n) memcpy(copy, text, n);
+  copy[n] = 0;
+  return copy;
+}

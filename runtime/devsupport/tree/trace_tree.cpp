@@ -47,7 +47,7 @@ TraceTreeNode* make_node(const TraceActivityRecord& a) {
     case 8:
       n = new TraceTreeNode;
       n->value = a.value;
-      n->message = strndup(a.text ? a.text : "", a.text_length);
+      n->message = trace_copy_text(a.text, a.text_length);
       break;
     case 10:
       n = new TraceTreeNode;
