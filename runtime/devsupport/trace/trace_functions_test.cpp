@@ -138,9 +138,9 @@ TEST_F(TraceFunctions, OpenAnswersSuccessForAWrongCountAndNullForANullArgument) 
 TEST_F(TraceFunctions, AProtectedSessionRefusesTheFunctionsThatReachFiles) {
   ctx()->protected_session = 1;
   EXPECT_EQ(call(FN_OpenTrace, {text(file_.c_str()), small(OB_TIMER_NONE)}), kUnset);
-  EXPECT_EQ(ctx()->rt_error_id, RT_ERR_PROTECTED_FUNCTION);
+  EXPECT_EQ(int32_t{ctx()->rt_error_id}, RT_ERR_PROTECTED_FUNCTION);
   EXPECT_EQ(call(FN_DumpTrace, {text(file_.c_str()), text(scratch_.file("d.txt").c_str())}), kUnset);
-  EXPECT_EQ(ctx()->rt_error_id, RT_ERR_PROTECTED_FUNCTION);
+  EXPECT_EQ(int32_t{ctx()->rt_error_id}, RT_ERR_PROTECTED_FUNCTION);
   EXPECT_EQ(call(FN_CloseTrace, {}), 8) << "the others answer as always";
   ctx()->protected_session = 0;
 }

@@ -132,7 +132,7 @@ TEST_F(TraceWriter, TheStatesAnswerAsTheyStand) {
   ASSERT_EQ(ob_open_trace(ctx(), file_.c_str(), OB_TIMER_NONE), 1);
   EXPECT_EQ(ob_open_trace(ctx(), scratch_.file("second.trc").c_str(), OB_TIMER_NONE), 9);
   // The session's options: not begun, only user activities.
-  ASSERT_NE(ctx()->profiling, nullptr);
+  ASSERT_NE(static_cast<uint32_t*>(ctx()->profiling), nullptr);  // a copy: the context is packed
   EXPECT_EQ(ctx()->profiling[OB_PROFILE_BEGUN], 0u);
   EXPECT_EQ(ctx()->profiling[OB_PROFILE_KINDS], 1u << OB_ACT_USER);
   EXPECT_EQ(ob_end_trace(ctx()), 3);
@@ -159,7 +159,7 @@ TEST_F(TraceWriter, TheStatesAnswerAsTheyStand) {
   EXPECT_EQ(ob_begin_trace(ctx(), nullptr), 1);
   EXPECT_EQ(ob_end_trace(ctx()), 1);
   EXPECT_EQ(ob_close_trace(ctx()), 1);
-  EXPECT_EQ(ctx()->profiling, nullptr) << "the options go with the trace";
+  EXPECT_EQ(static_cast<uint32_t*>(ctx()->profiling), nullptr) << "the options go with the trace";
   EXPECT_EQ(lines_of(tracecheck("show", file_), "rec"),
             (std::vector<std::string>{"rec 9 1 @0 1 'a'", "rec 9 2 @0", "rec 9 1 @0 0 ''", "rec 9 2 @0"}));
   EXPECT_EQ(kvtest::read_file(scratch_.file("second.trc")), "") << "the second open made no file";
@@ -204,7 +204,7 @@ TEST_F(TraceWriter, AFailedWriteClosesTheTraceAndLeavesTheOpeningHeader) {
   EXPECT_GT(written, 32768 / 110 - 2) << "the buffer holds 32,768 bytes";
   EXPECT_LT(written, 32768 / 110 + 2);
   EXPECT_EQ(ob_end_trace(ctx()), 8) << "the trace is closed";
-  EXPECT_EQ(ctx()->profiling, nullptr);
+  EXPECT_EQ(static_cast<uint32_t*>(ctx()->profiling), nullptr);
   EXPECT_EQ(ob_open_trace(ctx(), file_.c_str(), OB_TIMER_NONE), 1) << "a new trace can open";
   EXPECT_EQ(ob_close_trace(ctx()), 1);
 }
