@@ -523,7 +523,11 @@ TEST_F(LoopLevels, ARecursionDeeperThanTheLevelsSeesTheRecordsOfTheWholeWay) {
 // after the route is kept.
 TEST_F(LoopLevels, ARecursionThousandsDeepNestsRunsOfTheLoopAndUnwindsThemAll) {
   const uint16_t f = recursive_event();
+#ifdef __SANITIZE_ADDRESS__
+  const int32_t depth = 1000;  // the sanitizer's frames fill the thread's stack sooner
+#else
   const int32_t depth = 5000;  // some 78 runs of the loop nested
+#endif
   int probed = 0;
   probe_hook_ = [&](obThis* ctx) { probed += ctx->call_depth == depth + 1u; };
   OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
