@@ -60,6 +60,11 @@ IDispatch* target() {
     CLSIDFromString(text.c_str(), &clsid);
     IDispatch* made = nullptr;
     if (FAILED(CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void**)&made))) abort();
+    // The last release ends the object's session and its runtime.
+    atexit([] {
+      object->lpVtbl->Release(object);
+      CoUninitialize();
+    });
     return made;
   }();
   return object;
