@@ -125,7 +125,7 @@ TEST_F(HostCalls, TheHostSetsTheErrorHookAndTheProtectedSession) {
   EXPECT_EQ(KVOLE_SetSecureMode(ctx_, 1), -97);
   EXPECT_EQ(int32_t{ctx_->protected_session}, -97);  // a copy: the context is packed
   EXPECT_EQ(KVOLE_SetSecureMode(ctx_, 0), 0);
-  EXPECT_EQ(ctx_->protected_session, 0);
+  EXPECT_EQ(int32_t{ctx_->protected_session}, 0);
   EXPECT_EQ(KVOLE_SetSecureMode(nullptr, 1), 0);
 }
 

@@ -115,14 +115,19 @@ int32_t kvole_session_start_runtime(KVOLEKORVANTHEMISSESSION* s) {
   return 0;
 }
 
-void kvole_session_stop_runtime(KVOLEKORVANTHEMISSESSION* s) {
-  if (s->runtime == nullptr) return;
+// Ends the session's runtime: 1 when there was one, whose reference on the
+// thread's state the caller gives back.
+static int end_runtime(KVOLEKORVANTHEMISSESSION* s) {
+  if (s->runtime == nullptr) return 0;
   if (g_destroy != nullptr) g_destroy(s->runtime);
   kvstg_end(s->runtime_pool);
   s->runtime = nullptr;
   s->runtime_pool = nullptr;
-  // The reference the runtime held on the thread's state.
-  KVROI_Term();
+  return 1;
+}
+
+void kvole_session_stop_runtime(KVOLEKORVANTHEMISSESSION* s) {
+  if (end_runtime(s)) KVROI_Term();
 }
 
 int32_t kvole_session_create_object(KVOLEKORVANTHEMISSESSION* s, const char* class_name, const CLSID* clsid,
@@ -165,8 +170,10 @@ void kvole_session_destroy(KVOLEKORVANTHEMISSESSION* s) {
   pool_free(app, s->entries);
   pool_free(app, s->entries_copy);
   KVOLEAPPLICATIONDATA_CountObject(app, 0);
-  kvole_session_stop_runtime(s);
+  const int held = end_runtime(s);
   kvstg_fee(app->pool, s);
+  // Last: the thread's state may end with it, and the pool the session lived in.
+  if (held) KVROI_Term();
 }
 
 int32_t kvole_session_create(KVOLEAPPLICATIONDATA* app, const CLSID* clsid, KVOLEKORVANTHEMISSESSION** session,

@@ -24,7 +24,7 @@ namespace rztest {
 struct ScriptResult {
   int32_t code = 0;
   bool set = false;
-  OT_DATA_NODE item{};
+  alignas(4) OT_DATA_NODE item{};  // aligned, so its packed fields can be compared in place
   std::string text;
   int error = 0;
   std::string error_text;

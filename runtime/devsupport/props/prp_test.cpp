@@ -79,7 +79,7 @@ TEST_F(PropertyFiles, PairsRoundTripThroughTheGroupWrite) {
                                    " routine 4 arg 2: hint = \nclass " + id + " field 7: label = field seven\nok\n");
 
   ob_free_prp_group(ctx_, g);
-  EXPECT_EQ(g->property_writer, nullptr);
+  EXPECT_EQ(static_cast<void*>(g->property_writer), nullptr);
   OB_CLASS_HNDL h = OB_HNDL(g->group_id, a);
   struct {
     const char* what;
@@ -164,7 +164,7 @@ TEST_F(PropertyFiles, MissingEntryIsRememberedAsNone) {
   uint16_t e = cls(g, "u_e");
   OB_CLASS_HNDL h = OB_HNDL(g->group_id, e);
   EXPECT_EQ(ob_get_class_property(ctx_, h, "x"), nullptr);
-  EXPECT_EQ(g->property_writer, reinterpret_cast<void*>(~uintptr_t{0}));
+  EXPECT_EQ(static_cast<void*>(g->property_writer), reinterpret_cast<void*>(~uintptr_t{0}));
   put_entry(lib_, "u_e.prp", {1, 2, 3});
   EXPECT_EQ(ob_get_class_property(ctx_, h, "x"), nullptr);
   write(g);
@@ -208,7 +208,7 @@ TEST_F(PropertyFiles, DamagedEntriesReadAsNone) {
     put_entry(lib_, "u_f.prp", c.bytes);
     g->property_writer = nullptr;
     EXPECT_EQ(ob_get_class_property(ctx_, OB_HNDL(g->group_id, f), "name"), nullptr);
-    EXPECT_EQ(g->property_writer, nullptr) << "not remembered as none";
+    EXPECT_EQ(static_cast<void*>(g->property_writer), nullptr) << "not remembered as none";
     write(g);
     EXPECT_EQ(entry_bytes(lib_, "u_f.prp"), c.bytes) << "the stored entry stays";
   }
