@@ -39,6 +39,9 @@ int max_stack(obThis* ctx, const uint16_t* code, uint32_t bytes, uint32_t* bad_p
     if (next > bytes) return fail(pc);
     int32_t effect = ob_get_pcode_stack_effect(ctx, ins);
     if (effect == SM_EFFECT_VARIES || depth + effect < 0) return fail(pc);
+    // A call's result takes the place of the nodes it pops: they must all be
+    // this routine's, or the result lands below its stack.
+    if (*ins == SM_POP_N_TIMES && depth < ins[1]) return fail(pc);
     int after = depth + effect;
     deepest = std::max({deepest, depth, after});
     switch (*ins) {

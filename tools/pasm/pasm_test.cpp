@@ -533,6 +533,8 @@ TEST_F(Pasm, MalformedCodeHasNoStackDepth) {
       {"jump outside the code", {SM_JUMP, 100}},
       {"jump into the middle of an instruction", {SM_PUSH_CONST_LONG, 0, 0, SM_JUMP, 2}},
       {"a pop of an empty stack", {SM_POP}},
+      // one node, two taken: the result would land below the routine's stack
+      {"a call result in place of more nodes than pushed", {SM_PUSH_CONST_INT, 1, SM_POP_N_TIMES, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

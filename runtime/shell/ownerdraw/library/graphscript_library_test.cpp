@@ -69,8 +69,9 @@ std::string function(const std::string& name, const char* type, const std::strin
   std::string f = std::string("  function ") + type + " " + name + "(" + cls + " ag)\n" + locals +
                   "    push_local_var ag\n" + pushes + "    dotfunccall " + cls + "." + std::to_string(slot) + ", " +
                   std::to_string(argc) + ", 0\n";
-  if (after.empty()) return f + "    pop_n_times " + std::to_string(argc + 1) + "\n    return 1, 0\n  end\n";
-  return f + "    pop_n_times " + std::to_string(argc + 2) + "\n" + after + "    return 1, 0\n  end\n";
+  // The call takes the object and its arguments off the stack: its result
+  // is their one node, returned as it is or left under what after pushes.
+  return f + "    pop_n_times " + std::to_string(argc + 1) + "\n" + after + "    return 1, 0\n  end\n";
 }
 
 // Each function once for each run, named <name>_1 and <name>_2.
