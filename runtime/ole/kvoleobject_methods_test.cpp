@@ -117,7 +117,7 @@ TEST_F(OleObjectMethodsTest, AProtectedSessionRefusesTheConnectMethods) {
     ctx_->rt_error_id = 0;
     ctx_->stop = 0;
     EXPECT_EQ(0, call(handler, {"a", "b", "c"}, &code));
-    EXPECT_EQ(20569, ctx_->rt_error_id);
+    EXPECT_EQ(20569, int32_t{ctx_->rt_error_id});
   }
   ctx_->rt_error_id = 0;
   ctx_->stop = 0;

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "devsupport/api/trprofile.h"
 
@@ -247,9 +248,12 @@ void finalize_model(Profiling* model, int64_t m) {
 }
 
 void delete_routine(ProfileRoutine* r) {
-  for (ProfileCall* c : r->outgoing) delete c;
+  // The merged list holds records of its own and records of the per-line
+  // list: each is deleted once, and none is read after.
+  const std::unordered_set<ProfileCall*> per_line(r->outgoing.begin(), r->outgoing.end());
   for (ProfileCall* c : r->outgoing_by_routine)
-    if (!c->line) delete c;
+    if (!per_line.count(c)) delete c;
+  for (ProfileCall* c : r->outgoing) delete c;
   for (ProfileLine* l : r->lines) delete l;
   delete r;
 }
