@@ -169,7 +169,7 @@ TEST_F(OleErrorEventTest, WithoutTheEventScriptTheRuntimeErrorIsRaised) {
   EXPECT_EQ(KVOLE_NO_ROUTINE, d->error_id);
   EXPECT_EQ(KVOLE_NO_ROUTINE, d->externalexception_id);
   EXPECT_EQ(0, call_get());
-  EXPECT_EQ(20539, ctx_->rt_error_id);
+  EXPECT_EQ(20539, int32_t{ctx_->rt_error_id});
   OT_DATA_NODE action{}, value{};
   RT_ERROR_STRUCT record{};
   EXPECT_EQ(KVROI_NO_ERROR_SCRIPT, KVROI_FireKVErrorEvent(ctx_, inst_, KVOLE_NO_ROUTINE, &record, &action, &value));
@@ -177,7 +177,7 @@ TEST_F(OleErrorEventTest, WithoutTheEventScriptTheRuntimeErrorIsRaised) {
   EXPECT_EQ(KVROI_NO_EXTERNAL_SCRIPT,
             KVROI_FireKVExternalExceptionEvent(ctx_, inst_, KVOLE_NO_ROUTINE, &six, &action, &value));
   EXPECT_EQ(KVROI_EVENT_RAISED, KVROI_ErrorEventOrRaise(ctx_, inst_, KVOLE_NO_ROUTINE, 20535, "Add", 1));
-  EXPECT_EQ(20535, ctx_->rt_error_id);
+  EXPECT_EQ(20535, int32_t{ctx_->rt_error_id});
 }
 
 TEST_F(OleErrorEventTest, TheEventsChoiceDecides) {
@@ -201,7 +201,7 @@ TEST_F(OleErrorEventTest, TheEventsChoiceDecides) {
     ASSERT_NO_FATAL_FAILURE(make(c.source));
     EXPECT_NE(KVOLE_NO_ROUTINE, KVOLE_ObInstDispatcher(ctx_, inst_)->error_id);
     EXPECT_EQ(c.ran, call_get());
-    EXPECT_EQ(c.error, ctx_->rt_error_id);
+    EXPECT_EQ(c.error, int32_t{ctx_->rt_error_id});
     if (c.error == 0) {
       const OT_DATA_NODE* r = result();
       ASSERT_NE(nullptr, r);
@@ -243,7 +243,7 @@ TEST_F(OleErrorEventTest, AThrownExceptionReachesTheExternalExceptionEvent) {
     EXPECT_NE(KVOLE_NO_ROUTINE, KVOLE_ObInstDispatcher(ctx_, inst_)->externalexception_id);
     ASSERT_EQ(1, run(KVROI_New_Object, {text(KVTESTAUTO_PROGID)}));
     ASSERT_EQ(1, run(KVROI_Invoke_Method, {text("Throw"), {0, 0x1D00, OT_LONG}, {0, 0x0D01, OT_ANY}}));
-    EXPECT_EQ(0, ctx_->rt_error_id);
+    EXPECT_EQ(0, int32_t{ctx_->rt_error_id});
     const OT_DATA_NODE* r = result();
     ASSERT_NE(nullptr, r);
     if (c.is_text) {

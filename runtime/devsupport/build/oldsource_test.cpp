@@ -60,7 +60,7 @@ TEST_F(OldSources, VersionTestByStampAndKind) {
     int readable = -1;
     EXPECT_EQ(ob_is_vers2_obj(ctx_, lib_.c_str(), "u_v.udo", &readable), c.answer);
     EXPECT_EQ(readable, c.readable);
-    EXPECT_EQ(ctx_->group_status, c.status);
+    EXPECT_EQ(int32_t{ctx_->group_status}, c.status);
   }
   int readable = -1;
   EXPECT_EQ(ob_is_vers2_obj(ctx_, lib_.c_str(), "missing.udo", &readable), 0);
