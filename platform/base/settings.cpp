@@ -20,9 +20,10 @@ namespace {
 std::mutex g_mu;
 std::atomic<const Settings*> g_current{nullptr};
 // Every snapshot and every directory text ever handed out stays here, so that
-// pointers taken before a reset remain valid.
-std::deque<Settings> g_snapshots;
-std::deque<std::string> g_texts;
+// pointers taken before a reset remain valid — also while the process exits:
+// libraries that end after this one's statics still read them.
+std::deque<Settings>& g_snapshots = *new std::deque<Settings>;
+std::deque<std::string>& g_texts = *new std::deque<std::string>;
 const char* g_root = nullptr;
 const char* g_windows = nullptr;
 

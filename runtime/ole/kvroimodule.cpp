@@ -81,6 +81,8 @@ int KVAPI KVROI_ModuleInit(HINSTANCE module) {
     created = g_mutex != nullptr;
   }
   g_module = module;
+  // A start begins a fresh table; one a thread made without a start goes.
+  free(g_threads);
   g_threads = static_cast<KVROI_THREAD_ENTRY*>(calloc(KVROI_THREAD_TABLE_START, sizeof *g_threads));
   g_thread_count = g_threads != nullptr ? KVROI_THREAD_TABLE_START : 0;
   if (created) ReleaseMutex(g_mutex);
