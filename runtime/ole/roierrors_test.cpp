@@ -102,6 +102,9 @@ class OleErrorEventTest : public ClassTest {
   }
   void TearDown() override {
     if (inst_ != nullptr) {
+      // A runtime error a test raised stops the session: the object's end still runs.
+      ctx_->stop = 0;
+      ctx_->rt_error_id = 0;
       ot_set_arglist(ctx_, nullptr, nullptr);
       ob_set_curr_rtinst_and_return(ctx_, inst_);
       KVROI_Destroy_Object(ctx_, 0);

@@ -415,8 +415,9 @@ TEST_F(UserClass, EachCallIsMatchedByItsOwnArguments) {
 // drives the registered class through the published table layout alone.
 TEST_F(UserClass, APythonClientInItsOwnProgramGetsTheSameAnswers) {
   ASSERT_NO_FATAL_FAILURE(register_pcode_class());
+  // The embedded interpreter keeps its memory at exit: the child reports no leaks.
   const std::string out =
-      kvtest::CommandOutput(KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py " KV_BIN_DIR
+      kvtest::CommandOutput("ASAN_OPTIONS=detect_leaks=0 " KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py " KV_BIN_DIR
                             "/libkvplat.so accept " + std::string(kClsidText) + " 2>&1; echo \"exit $?\"");
   if (out.find("exit 77") != std::string::npos) GTEST_SKIP() << out;
   for (const char* line : {"ok same class object twice\n", "ok created\n", "ok named ids\n", "ok field\n", "ok of_add\n", "ok unknown id\n", "ok no fitting routine\n",
