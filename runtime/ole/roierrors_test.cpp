@@ -213,6 +213,8 @@ TEST_F(OleErrorEventTest, TheEventsChoiceDecides) {
         EXPECT_EQ(static_cast<uint32_t>(c.value), r->value);
       }
     }
+    ctx_->stop = 0;  // the "fail" case's raised error stops the session
+    ctx_->rt_error_id = 0;
     ot_set_arglist(ctx_, nullptr, nullptr);
     ob_set_curr_rtinst_and_return(ctx_, inst_);
     KVROI_Destroy_Object(ctx_, 0);
