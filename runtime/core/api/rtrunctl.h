@@ -48,9 +48,9 @@ OBEXPORT struct obThis* OBAPI rt_init(struct obThis* ctx, int32_t unused);
 /* Begins the object manager's run, clears the error flag, opens the library
  * manager's runtime session. Answers 1. */
 OBEXPORT int OBAPI rt_start_run(struct obThis* ctx);
-/* Closes the runtime session, ends the object manager's run (when one was
- * begun), clears the instruction count and the error flag, unloads the
- * external libraries. Answers 1. */
+/* Closes the runtime session, ends the object manager's run, clears the
+ * instruction count and the error flag, unloads the external libraries.
+ * Answers 1. */
 OBEXPORT int OBAPI rt_stop_run(struct obThis* ctx);
 /* For a context without parent: closes every loaded external library and
  * frees the list. A child context shares its parent's and unloads nothing;

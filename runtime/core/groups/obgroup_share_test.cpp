@@ -1,7 +1,5 @@
 // A session using the system type group of another session.
 #include "group_test_support.h"
-#include "core/api/obproto.h"
-#include "core/api/rtrunctl.h"
 
 namespace {
 
@@ -37,40 +35,6 @@ TEST_F(GroupTest, SharedSystemTypeGroupKeepsItsIdAndNativeRegistration) {
   ob_unshare_typedef_group(ctx2);
   EXPECT_EQ(nullptr, ob_group_entry(ctx2, id)->slot);
   EXPECT_EQ(group, ob_group_find(ctx_, id));
-}
-
-// A session sharing the group that never started a run ends without a
-// run to end: the routines bound to the group's prototypes, which the
-// session it shares from calls, stay bound. A run it began and ended still
-// ends as a run does.
-TEST_F(GroupTest, StoppingASharingSessionThatNeverRanKeepsTheSharedRoutinesBound) {
-  OB_GROUP* group = ctx_->system_group;
-  uint16_t nvo = kvtest::system_class(ctx_, "nonvisualobject");
-  OB_GROUP* owner = group;
-  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &owner, nvo);
-  ASSERT_NE(def, nullptr);
-  ASSERT_GT(def->header->protos, 0u);
-  int marker = 0;
-  auto bound = [&] {
-    for (uint32_t k = 0; k < def->header->protos; ++k)
-      if (def->proto_list[k].native != &marker) return false;
-    return true;
-  };
-  for (uint32_t k = 0; k < def->header->protos; ++k) def->proto_list[k].native = &marker;
-  {
-    obtest::Session sharing(kvtest::kRuntimeLibrary);
-    ASSERT_EQ(1, ob_share_typedef_group(sharing.ctx(), ctx_));
-    EXPECT_EQ(1, rt_stop_run(sharing.ctx()));
-    EXPECT_TRUE(bound());
-    EXPECT_EQ(0, +sharing.ctx()->runtime_flag);
-    rt_start_run(sharing.ctx());
-    EXPECT_EQ(1, +sharing.ctx()->runtime_flag);
-    rt_stop_run(sharing.ctx());
-    EXPECT_EQ(0, +sharing.ctx()->runtime_flag);
-    EXPECT_FALSE(bound());
-    ob_unshare_typedef_group(sharing.ctx());
-  }
-  EXPECT_EQ(group, ob_group_find(ctx_, ctx_->system_group_id));
 }
 
 }  // namespace

@@ -35,10 +35,7 @@ OBEXPORT int OBAPI rt_start_run(obThis* ctx) {
 OBEXPORT int OBAPI rt_stop_run(obThis* ctx) {
   LMI_StopRuntimeSession(ctx, 0);
   rt_sql_shutdown(ctx);
-  // A session that never began a run has none to end: ending one resets
-  // the locked groups and unbinds their routines, the shared system type
-  // group's among them, which the sessions sharing it still call.
-  if (ctx->runtime_flag) ob_end_run(ctx);
+  ob_end_run(ctx);
   ctx->instr_count = 0;
   ctx->stop = 0;
   ot_free_dll_list(ctx);

@@ -169,9 +169,14 @@ void trace_group_map_delete(TraceGroupMap* map) {
   for (TraceGroupMapGroup& g : map->groups) free(g.name);
   if (map->model) {
     obThis* bound = rt_get_current_this();
-    // The model session ends as a runtime session does; it never began a
-    // run, so the shared group's routines stay bound for the caller.
-    rt_stop_run(map->model);
+    // The session never started a run, so none is ended: ending one resets
+    // the locked groups, the system type group every session shares among
+    // them, and would unbind the calling session's methods.
+    // UNFINISHED: when an earlier model session over the same library list
+    // has ended, giving the shared group back releases a loader slot whose
+    // library record that session's end freed (seen with freed memory
+    // filled); the fix waits on the loader's accounting of the libraries of
+    // a shared system type group's slot.
     ob_unshare_typedef_group(map->model);
     ob_mgr_terminate(map->model);
     rt_add_task(bound && bound != map->model ? bound : map->caller);
