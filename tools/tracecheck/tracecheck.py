@@ -3,7 +3,7 @@
 
   tracecheck.py show FILE        header, records and tables, one item a line
   tracecheck.py dump FILE        the runtime's text dump of the file
-  tracecheck.py write SPEC OUT   a trace file from the short text form below
+  tracecheck.py write FORM OUT   a trace file from the short text form below
 
 The file: a 168-byte header, the activity records, the group table, the
 library table; integers little-endian.
@@ -232,7 +232,7 @@ def number(text):
     return int(text, 0)
 
 
-def write(spec):
+def write(form):
     """A trace's bytes from the short text form."""
     timer, ticks, app, slots, skew = 2, None, b"", None, 0
     closed = True
@@ -252,7 +252,7 @@ def write(spec):
                 length = number(a[4:])
         return text, length
 
-    for raw in spec.splitlines():
+    for raw in form.splitlines():
         lex = shlex.shlex(raw, posix=True)
         lex.whitespace_split, lex.escape, lex.commenters = True, "", "#"
         args = list(lex)
@@ -345,9 +345,9 @@ def main(argv):
         sys.stdout.buffer.write(text)
         return 0
     if len(argv) == 4 and argv[1] == "write":
-        spec = sys.stdin.read() if argv[2] == "-" else open(argv[2], encoding="latin-1").read()
+        form = sys.stdin.read() if argv[2] == "-" else open(argv[2], encoding="latin-1").read()
         with open(argv[3], "wb") as f:
-            f.write(write(spec))
+            f.write(write(form))
         return 0
     sys.stderr.write(__doc__)
     return 2

@@ -19,10 +19,10 @@ class TraceDump : public ::testing::Test {
  protected:
   std::string tool(const std::string& args) { return std::string(KV_PYTHON3) + " " + KV_TRACECHECK + " " + args; }
   // A trace from tracecheck's text form.
-  std::string fixture(const std::string& name, const std::string& spec) {
-    const std::string spec_file = scratch_.file(name + ".spec"), out = scratch_.file(name + ".trc");
-    kvtest::write_file(spec_file, spec);
-    EXPECT_EQ(system((tool("write '" + spec_file + "' '" + out + "'")).c_str()), 0);
+  std::string fixture(const std::string& name, const std::string& form) {
+    const std::string form_file = scratch_.file(name + ".form"), out = scratch_.file(name + ".trc");
+    kvtest::write_file(form_file, form);
+    EXPECT_EQ(system((tool("write '" + form_file + "' '" + out + "'")).c_str()), 0);
     return out;
   }
   // tracecheck's dump and ours of the file.
@@ -39,7 +39,7 @@ class TraceDump : public ::testing::Test {
 TEST_F(TraceDump, TheListingEqualsTracechecksForEveryKindOfTrace) {
   const struct {
     const char* what;
-    const char* spec;
+    const char* form;
   } cases[] = {
       {"every kind, clock timer",
        "timer 2\nticks 3579545\napp orders\nskew 77\n"
@@ -66,7 +66,7 @@ TEST_F(TraceDump, TheListingEqualsTracechecksForEveryKindOfTrace) {
       {"a sub-kind above 3", "timer 1\nrec line 9 5\nrec routine 0 1 2 3\n"},
       {"a full application name", "timer 1\napp abcdefghijklmnopqrstuvwxyz012345\n"},
   };
-  for (const auto& c : cases) expect_same(fixture("case", c.spec), c.what);
+  for (const auto& c : cases) expect_same(fixture("case", c.form), c.what);
 }
 
 TEST_F(TraceDump, AWrittenTraceListsAsTracecheckListsIt) {
