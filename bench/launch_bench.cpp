@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "fib_program.h"
+
 extern char** environ;
 
 namespace {
@@ -70,30 +72,7 @@ endclass
 )";
 }
 
-// fib(k) = k < 2 ? k : fib(k - 1) + fib(k - 2), a function of the
-// application's own class; open sets gl_code to fib(27).
-const char* const kFibFunction = R"(  function long of_fib(long al_k)
-    push_local_var al_k
-    push_const_long 2
-    lt_long
-    jumpfalse recurse
-    push_local_var al_k
-    return 1, 0
-  recurse:
-    push_local_var al_k
-    push_const_long 1
-    sub_long
-    eventcall launch.of_fib, 1, 0, 0
-    pop_n_times 1
-    push_local_var al_k
-    push_const_long 2
-    sub_long
-    eventcall launch.of_fib, 1, 0, 0
-    pop_n_times 1
-    add_long
-    return 1, 0
-  end
-)";
+// open sets gl_code to fib(27), of the application's own class.
 const char* const kFibOpen = R"(    push_shared_var_lv gl_code
     push_const_long 27
     eventcall launch.of_fib, 1, 0, 0
@@ -169,7 +148,7 @@ struct Program {
 std::vector<Program> programs() {
   return {
       {"start_only", application("", ""), nullptr, nullptr},
-      {"fib_27", application(kFibFunction, kFibOpen),
+      {"fib_27", application(fib_routine("launch"), kFibOpen),
        "local function fib(k) if k < 2 then return k end return fib(k - 1) + fib(k - 2) end "
        "os.exit(fib(27) % 256)",
        "import sys\n"

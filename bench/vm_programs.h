@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "fib_program.h"
 #include "bench_session.h"
 #include "core/api/obnarray.h"
 #include "core/api/obref.h"
@@ -76,31 +78,6 @@ const char* const kCallee = R"(
   end
 )";
 
-// The recursion of the fib program: k < 2 ? k : fib(k - 1) + fib(k - 2),
-// two calls per level, a comparison and a return.
-const char* const kFib = R"(
-  function long of_fib(long al_k)
-    push_local_var al_k
-    push_const_long 2
-    lt_long
-    jumpfalse recurse
-    push_local_var al_k
-    return 1, 0
-  recurse:
-    push_local_var al_k
-    push_const_long 1
-    sub_long
-    eventcall u_bench.of_fib, 1, 0, 0
-    pop_n_times 1
-    push_local_var al_k
-    push_const_long 2
-    sub_long
-    eventcall u_bench.of_fib, 1, 0, 0
-    pop_n_times 1
-    add_long
-    return 1, 0
-  end
-)";
 // The argument of the fib program's call, in its p-code and its peers'.
 #define KV_FIB_ARGUMENT "27"
 
@@ -331,7 +308,7 @@ class Machine {
     std::string text = "group \"" + session_.dir + "/vmbench.kvl\" \"vmbench.pbg\"\nclass u_bench : nonvisualobject\n";
     text += "  field long il_f\n  field double id_d\n";
     text += kCallee;
-    text += kFib;
+    text += "\n" + fib_routine("u_bench");
     text += kHandler;
     for (const Program& p : kPrograms) text += routine_text(p);
     text += "endclass\n";
