@@ -542,6 +542,46 @@ TEST_F(LoopLevels, ARecursionThousandsDeepNestsRunsOfTheLoopAndUnwindsThemAll) {
   EXPECT_EQ(probed, 2);
 }
 
+// A recursion that would spend the thread's own stack (a million calls,
+// where some 100,000 fill it) is stopped by the internal runtime error
+// before the stack runs out, reported first, in the recursive routine: the
+// run fails, every call it opened is closed, and the session runs the same
+// recursion at a depth that fits.
+std::vector<std::pair<int, std::string>> g_raised;
+void OBAPI record_raised(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action) {
+  g_raised.emplace_back(record->id, record->routine ? record->routine : "(none)");
+  *show = 0;
+  *action = 2;
+}
+
+TEST_F(LoopLevels, ARecursionThatWouldSpendTheThreadsStackIsStoppedByAnError) {
+  const uint16_t f = recursive_event();
+  int probed = 0;
+  probe_hook_ = [&](obThis*) { ++probed; };
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  const int32_t mode = ctx_->run_mode;
+  ctx_->run_mode = OB_MODE_EXECUTABLE;
+  ctx_->error_hook = &record_raised;
+  g_raised.clear();
+  note_outside();
+  EXPECT_NE(run(f, {longv(1000000)}, object), RT_EXEC_RAN);
+  ASSERT_FALSE(g_raised.empty());
+  EXPECT_EQ(g_raised[0], std::make_pair(int{RT_ERR_INTERNAL}, std::string("ue_f")));
+  EXPECT_EQ(probed, 0) << "the deepest call ran";
+  expect_no_call_open();
+  ctx_->stop = 0;
+  ctx_->halted = 0;
+  g_raised.clear();
+  ASSERT_EQ(run(f, {longv(300)}, object), RT_EXEC_RAN);
+  EXPECT_EQ(result(), 300);
+  EXPECT_EQ(probed, 1);
+  EXPECT_TRUE(g_raised.empty());
+  expect_no_call_open();
+  ctx_->error_hook = nullptr;
+  ctx_->run_mode = mode;
+}
+
 // The routine an error is reported in, as the host's error hook gets it;
 // the run goes on.
 std::vector<std::string> g_reported;

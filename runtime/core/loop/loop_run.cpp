@@ -8,6 +8,7 @@
 
 #include "loop_calls.h"
 #include "loop_hot.h"
+#include "native_stack.h"
 #include "core/api/obgeneration.h"
 #include "core/api/obinvoke.h"
 #include "core/api/obpcode.h"
@@ -231,12 +232,6 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
                                                        OT_STACK_NODE* caller_result) {
   using namespace loopcall;
   // With a trace on, the call takes the whole way, which writes its lines.
-  // UNFINISHED: a recursion some 100,000 calls deep runs out of the thread's
-  // own stack (each call past the last level nests a run of the loop through
-  // the handler, some 5 KB of it per 64 calls, the whole way more per call)
-  // and the process ends; waits on a runtime error for calls nested too
-  // deep, which the table of runtime errors does not hold, raised before
-  // the stack is spent here and on the whole way.
   if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opened::kByHandler;
   const OB_ROUTINE* caller = ctx->current_routine;
   const uint32_t generation = obgroup::generation_now();
@@ -623,6 +618,13 @@ namespace {
 inline int32_t run_entered(obThis* ctx, OB_PCODE_BLK* block, const loopcall::CallerState& saved, bool debug,
                            OB_LOOP_CALL* host = nullptr) {
   using namespace loopcall;
+  // Each run nests on the thread's stack (the fast copy's calls nest
+  // within it up to its last level): a recursion that would spend the
+  // stack is stopped by an error here.
+  if (__builtin_expect(native_stack_spent(), 0)) {
+    native_stack_spent_error(ctx);
+    return leave_block(ctx, saved, 0);
+  }
   if (!start_block(ctx, block, saved.depth)) return leave_block(ctx, saved, 0);
   if (debug) debug_from_start(ctx);
   OT_STACK_NODE result;
