@@ -35,6 +35,7 @@ bool parse_profile(const uint8_t* data, size_t size, Ior& out) {
   out.components.clear();
   if (minor >= 1 && in.left()) {
     // Kept as received, after a check that each component lies inside.
+    if (!in.align(4)) return false;
     const size_t from = in.pos();
     uint32_t n = 0;
     if (!in.count(n, 8)) return false;
@@ -63,7 +64,10 @@ bool split_address(const std::string& a, std::string& host, uint16_t& port, bool
     colon = a.rfind(':');
     host = a.substr(0, colon);
   }
+  // A host name or address: printable characters without blanks.
   if (host.empty()) return false;
+  for (char c : host)
+    if (c <= ' ' || c >= 0x7F || c == '/' || c == '@' || c == '[' || c == ']' || c == ',') return false;
   if (colon == std::string::npos) {
     if (port_required) return false;
     port = 2809;

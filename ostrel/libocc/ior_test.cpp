@@ -30,7 +30,7 @@ TEST(Ior, ATextRoundTripsAndKeepsItsProfile) {
 
 TEST(Ior, LocationFormsGiveHostPortAndKey) {
   struct Case {
-    const char* text;
+    std::string text;
     bool ok;
     const char* host;
     uint16_t port;
@@ -48,11 +48,13 @@ TEST(Ior, LocationFormsGiveHostPortAndKey) {
       {"iiop://server:4000", true, "server", 4000, "SessionManager", 2},
       {"iiop://server:4000/Other", true, "server", 4000, "Other", 2},
       {"iiop://server", false, "", 0, "", 0},
+      {"corbaloc:iiop:1.2 127.0.0.1:1/k", false, "", 0, "", 0},
+      {std::string("corbaloc:iiop:h\0st:1/k", 22), false, "", 0, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     occ::Ior ior;
-    const std::string text = c.text;
+    const std::string& text = c.text;
     const bool ok = text.rfind("iiop://", 0) == 0 ? occ::parse_iiop_url(text, ior) : occ::parse_corbaloc(text, ior);
     ASSERT_EQ(ok, c.ok);
     if (!ok) continue;
