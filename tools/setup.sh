@@ -42,6 +42,9 @@ PACKAGES=(
   libxcb-keysyms1-dev:i386
   libxcb-icccm4-dev:i386
   libxcb-xfixes0-dev:i386
+  libomniorb4-dev:i386
+  omniidl
+  omniorb
   xvfb
   xdotool
   poppler-utils

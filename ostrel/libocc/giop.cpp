@@ -1,0 +1,222 @@
+#include "giop.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace occ {
+
+namespace {
+
+int64_t now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Reads exactly n bytes before the deadline (-1: none).
+ReadResult read_exact(int fd, uint8_t* p, size_t n, int64_t deadline) {
+  while (n) {
+    int wait = -1;
+    if (deadline >= 0) {
+      const int64_t left = deadline - now_ms();
+      if (left <= 0) return ReadResult::kTimedOut;
+      wait = static_cast<int>(left);
+    }
+    pollfd pfd{fd, POLLIN, 0};
+    const int r = poll(&pfd, 1, wait);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return ReadResult::kClosed;
+    }
+    if (r == 0) return ReadResult::kTimedOut;
+    const ssize_t got = recv(fd, p, n, 0);
+    if (got == 0) return ReadResult::kClosed;
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return ReadResult::kClosed;
+    }
+    p += got;
+    n -= static_cast<size_t>(got);
+  }
+  return ReadResult::kOk;
+}
+
+uint32_t word_in_order(const uint8_t* p, bool big) {
+  return big ? (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3])
+             : (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
+}
+
+void put_header(std::vector<uint8_t>& m, uint8_t type) {
+  const uint8_t h[kHeaderSize] = {'G', 'I', 'O', 'P', 1, 2, kFlagLittleEndian, type, 0, 0, 0, 0};
+  m.assign(h, h + kHeaderSize);
+}
+
+void finish(std::vector<uint8_t>& m) {
+  const uint32_t size = static_cast<uint32_t>(m.size() - kHeaderSize);
+  memcpy(&m[8], &size, sizeof size);
+}
+
+// The body after its header part, padded to 8 from the message's start
+// when there is one.
+void append_body(CdrOut& out, const std::vector<uint8_t>& body) {
+  if (body.empty()) return;
+  out.align(8);
+  out.bytes().insert(out.bytes().end(), body.begin(), body.end());
+}
+
+bool skip_service_contexts(CdrIn& in) {
+  uint32_t n = 0;
+  if (!in.count(n, 8)) return false;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t id = 0;
+    const uint8_t* p;
+    uint32_t len;
+    if (!in.ulong(id) || !in.octets_view(p, len)) return false;
+  }
+  return true;
+}
+
+// The joined message's checks once its first part is read: a fragment
+// only after a first part that announced one.
+bool takes_fragments(const GiopMessage& m) { return m.minor >= 1 && (m.flags & kFlagMoreFragments); }
+
+}  // namespace
+
+bool parse_header(const uint8_t* h, GiopMessage& m, uint32_t& body_size) {
+  if (memcmp(h, "GIOP", 4) != 0 || h[4] != 1 || h[5] > 2 || h[7] > kFragment) return false;
+  m.major = h[4];
+  m.minor = h[5];
+  m.flags = h[6];
+  m.type = h[7];
+  body_size = word_in_order(h + 8, m.big_endian());
+  return true;
+}
+
+ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out) {
+  uint8_t h[kHeaderSize];
+  // The first byte may be long in coming; once it is here the message has
+  // its time to arrive whole.
+  ReadResult r = read_exact(fd, h, 1, limits.first_byte_ms > 0 ? now_ms() + limits.first_byte_ms : -1);
+  if (r != ReadResult::kOk) return r;
+  const int64_t deadline = now_ms() + limits.complete_ms;
+  if ((r = read_exact(fd, h + 1, kHeaderSize - 1, deadline)) != ReadResult::kOk) return r;
+  GiopMessage m;
+  uint32_t size = 0;
+  if (!parse_header(h, m, size) || m.type == kFragment) return ReadResult::kBadHeader;
+  if (size > limits.max_message - kHeaderSize) return ReadResult::kTooLarge;
+  m.bytes.assign(h, h + kHeaderSize);
+  m.bytes.resize(kHeaderSize + size);
+  if ((r = read_exact(fd, m.bytes.data() + kHeaderSize, size, deadline)) != ReadResult::kOk) return r;
+  bool more = takes_fragments(m);
+  while (more) {
+    GiopMessage f;
+    uint32_t fsize = 0;
+    if ((r = read_exact(fd, h, kHeaderSize, deadline)) != ReadResult::kOk) return r;
+    if (!parse_header(h, f, fsize) || f.type != kFragment || f.minor != m.minor || f.big_endian() != m.big_endian())
+      return ReadResult::kBadHeader;
+    if (fsize > limits.max_message - m.bytes.size()) return ReadResult::kTooLarge;
+    // GIOP 1.2 fragments begin with the request's id, which is dropped.
+    const size_t skip = m.minor >= 2 ? 4 : 0;
+    if (fsize < skip) return ReadResult::kBadHeader;
+    uint8_t id[4];
+    if (skip && (r = read_exact(fd, id, skip, deadline)) != ReadResult::kOk) return r;
+    const size_t at = m.bytes.size();
+    m.bytes.resize(at + fsize - skip);
+    if ((r = read_exact(fd, m.bytes.data() + at, fsize - skip, deadline)) != ReadResult::kOk) return r;
+    more = (f.flags & kFlagMoreFragments) != 0;
+  }
+  out = std::move(m);
+  return ReadResult::kOk;
+}
+
+bool split_messages(const uint8_t* data, size_t size, uint32_t max_message, std::vector<GiopMessage>& out) {
+  size_t pos = 0;
+  while (pos < size) {
+    if (size - pos < kHeaderSize) return false;
+    GiopMessage m;
+    uint32_t body = 0;
+    if (!parse_header(data + pos, m, body) || m.type == kFragment) return false;
+    if (body > max_message - kHeaderSize || body > size - pos - kHeaderSize) return false;
+    m.bytes.assign(data + pos, data + pos + kHeaderSize + body);
+    pos += kHeaderSize + body;
+    bool more = takes_fragments(m);
+    while (more) {
+      GiopMessage f;
+      uint32_t fsize = 0;
+      if (size - pos < kHeaderSize || !parse_header(data + pos, f, fsize) || f.type != kFragment ||
+          f.minor != m.minor || f.big_endian() != m.big_endian())
+        return false;
+      const size_t skip = m.minor >= 2 ? 4 : 0;
+      if (fsize < skip || fsize > size - pos - kHeaderSize || fsize > max_message - m.bytes.size()) return false;
+      m.bytes.insert(m.bytes.end(), data + pos + kHeaderSize + skip, data + pos + kHeaderSize + fsize);
+      pos += kHeaderSize + fsize;
+      more = (f.flags & kFlagMoreFragments) != 0;
+    }
+    out.push_back(std::move(m));
+  }
+  return true;
+}
+
+bool write_all(int fd, const uint8_t* data, size_t size) {
+  while (size) {
+    const ssize_t put = send(fd, data, size, MSG_NOSIGNAL);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += put;
+    size -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
+                                     const std::string& operation, const std::vector<uint8_t>& body) {
+  CdrOut out;
+  put_header(out.bytes(), kRequest);
+  out.ulong(request_id);
+  out.octet(response_expected ? 3 : 0);
+  out.octet(0);
+  out.octet(0);
+  out.octet(0);
+  out.ushort(0);  // the target by its object key
+  out.octets(key);
+  out.string(operation);
+  out.ulong(0);  // no service contexts
+  append_body(out, body);
+  finish(out.bytes());
+  return std::move(out.bytes());
+}
+
+bool read_reply_header(CdrIn& in, ReplyHeader& out) {
+  if (!in.ulong(out.request_id) || !in.ulong(out.status) || !skip_service_contexts(in)) return false;
+  return !in.left() || in.align(8);
+}
+
+std::vector<uint8_t> reply_message(uint32_t request_id, uint32_t status, const std::vector<uint8_t>& body) {
+  CdrOut out;
+  put_header(out.bytes(), kReply);
+  out.ulong(request_id);
+  out.ulong(status);
+  out.ulong(0);
+  append_body(out, body);
+  finish(out.bytes());
+  return std::move(out.bytes());
+}
+
+bool read_request_header(CdrIn& in, RequestHeader& out) {
+  uint8_t reserved = 0;
+  uint16_t disposition = 0;
+  if (!in.ulong(out.request_id) || !in.octet(out.response_flags) || !in.octet(reserved) || !in.octet(reserved) ||
+      !in.octet(reserved) || !in.ushort(disposition))
+    return false;
+  if (disposition != 0) return in.fail(), false;  // only targets by key
+  if (!in.octets(out.key) || !in.string(out.operation) || !skip_service_contexts(in)) return false;
+  return !in.left() || in.align(8);
+}
+
+}  // namespace occ

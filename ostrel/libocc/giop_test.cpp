@@ -1,0 +1,97 @@
+// Messages over a socket: fragments joined, the size cap and the time a
+// begun message has.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "giop.h"
+
+namespace {
+
+struct Pair {
+  int fd[2];
+  Pair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fd), 0); }
+  ~Pair() {
+    close(fd[0]);
+    close(fd[1]);
+  }
+  void send(const std::vector<uint8_t>& b) { ASSERT_TRUE(occ::write_all(fd[1], b.data(), b.size())); }
+};
+
+std::vector<uint8_t> header(uint8_t type, uint8_t flags, uint32_t size) {
+  std::vector<uint8_t> h = {'G', 'I', 'O', 'P', 1, 2, flags, type};
+  for (int i = 0; i < 4; ++i) h.push_back(static_cast<uint8_t>(size >> (8 * i)));
+  return h;
+}
+
+TEST(Giop, AReplyInFragmentsIsReadAsOneMessage) {
+  Pair p;
+  const std::vector<uint8_t> whole = occ::reply_message(5, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  // First part: 16 bytes after the header (a multiple of 8), more follows.
+  ASSERT_EQ(whole.size(), 34u);
+  std::vector<uint8_t> first = header(occ::kReply, 1 | occ::kFlagMoreFragments, 16);
+  first.insert(first.end(), whole.begin() + 12, whole.begin() + 28);
+  std::vector<uint8_t> frag = header(occ::kFragment, 1, 4 + (whole.size() - 28));
+  for (uint8_t b : {5, 0, 0, 0}) frag.push_back(b);
+  frag.insert(frag.end(), whole.begin() + 28, whole.end());
+  p.send(first);
+  p.send(frag);
+  occ::GiopMessage m;
+  ASSERT_EQ(occ::read_message(p.fd[0], {}, m), occ::ReadResult::kOk);
+  EXPECT_EQ(m.type, occ::kReply);
+  EXPECT_EQ(std::vector<uint8_t>(m.bytes.begin() + 12, m.bytes.end()),
+            std::vector<uint8_t>(whole.begin() + 12, whole.end()));
+  occ::CdrIn in = m.reader();
+  occ::ReplyHeader h;
+  ASSERT_TRUE(occ::read_reply_header(in, h));
+  EXPECT_EQ(h.request_id, 5u);
+  EXPECT_EQ(in.left(), 10u);
+}
+
+TEST(Giop, RefusedMessagesAnswerWhy) {
+  occ::ReadLimits limits;
+  limits.max_message = 4096;
+  limits.complete_ms = 100;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    occ::ReadResult expected;
+  };
+  const Case cases[] = {
+      {"announced above the cap (nothing allocated for it)", header(occ::kReply, 1, 0x7FFFFFF0), occ::ReadResult::kTooLarge},
+      {"not GIOP", {'G', 'I', 'O', 'X', 1, 2, 1, 1, 0, 0, 0, 0}, occ::ReadResult::kBadHeader},
+      {"version 1.3", {'G', 'I', 'O', 'P', 1, 3, 1, 1, 0, 0, 0, 0}, occ::ReadResult::kBadHeader},
+      {"a fragment first", header(occ::kFragment, 1, 0), occ::ReadResult::kBadHeader},
+      {"a begun message that stalls", header(occ::kReply, 1, 100), occ::ReadResult::kTimedOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pair p;
+    p.send(c.bytes);
+    occ::GiopMessage m;
+    EXPECT_EQ(occ::read_message(p.fd[0], limits, m), c.expected);
+  }
+  Pair closed;
+  shutdown(closed.fd[1], SHUT_WR);
+  occ::GiopMessage m;
+  EXPECT_EQ(occ::read_message(closed.fd[0], limits, m), occ::ReadResult::kClosed);
+}
+
+TEST(Giop, ARequestHeaderReadsBackAsWritten) {
+  const std::vector<uint8_t> body = {9, 9, 9};
+  const std::vector<uint8_t> m = occ::request_message(77, true, {'k', 'e', 'y'}, "of_get__LS_I", body);
+  std::vector<occ::GiopMessage> split;
+  ASSERT_TRUE(occ::split_messages(m.data(), m.size(), 1u << 20, split));
+  ASSERT_EQ(split.size(), 1u);
+  occ::CdrIn in = split[0].reader();
+  occ::RequestHeader h;
+  ASSERT_TRUE(occ::read_request_header(in, h));
+  EXPECT_EQ(h.request_id, 77u);
+  EXPECT_EQ(h.response_flags, 3);
+  EXPECT_EQ(h.operation, "of_get__LS_I");
+  EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "key");
+  EXPECT_EQ(in.left(), 3u);
+  EXPECT_EQ(in.pos() % 8, 0u) << "the body starts 8-aligned";
+}
+
+}  // namespace

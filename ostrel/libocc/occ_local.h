@@ -1,0 +1,60 @@
+// The library's records behind its handles.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "giop.h"
+#include "ior.h"
+#include "ostocc.h"
+
+namespace occ {
+
+// One connection to a server's address, shared by the references to it;
+// calls on it take turns.
+struct Connection {
+  std::mutex mu;
+  std::string host;
+  uint16_t port = 0;
+  int fd = -1;
+  uint32_t next_id = 1;
+  ~Connection();
+  // Connected (again, when the last one closed); false with the status.
+  bool ensure(const ReadLimits& limits, int32_t& status);
+  void drop();
+};
+
+// The number of a system exception's repository identifier; 30 (UNKNOWN)
+// for one not in the table.
+int32_t sysexc_number(const std::string& repository_id);
+// The repository identifier of a status number (2 to 30).
+std::string sysexc_id(int32_t number);
+
+// Sets the status record.
+inline void set_status(OstStatus* st, int32_t error) {
+  if (st) {
+    st->error = error;
+    st->minor = 0;
+    st->completed = error ? 1 : 0;
+  }
+}
+
+}  // namespace occ
+
+struct OstORB {
+  occ::ReadLimits limits;
+  std::map<std::string, std::string> init_refs;
+  std::string codeset;
+  std::mutex mu;
+  std::map<std::string, std::shared_ptr<occ::Connection>> connections;
+  std::shared_ptr<occ::Connection> connection(const std::string& host, uint16_t port);
+};
+
+struct OstObjectRef {
+  OstORB* orb = nullptr;
+  occ::Ior ior;
+};

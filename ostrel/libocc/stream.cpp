@@ -1,0 +1,317 @@
+// Request streams: the arguments written into the body, the request sent
+// on the target's connection, the reply read back and its body read.
+#include <string.h>
+
+#include <new>
+
+#include "occ_local.h"
+
+using occ::set_status;
+
+namespace {
+
+constexpr int32_t kCommFailure = 7;
+constexpr int32_t kMarshal = 18;
+constexpr int32_t kBadInvOrder = 3;
+constexpr int32_t kNoMemory = 20;
+constexpr int kMaxForwards = 5;
+
+// GIOP reply statuses.
+constexpr uint32_t kNoException = 0;
+constexpr uint32_t kUserException = 1;
+constexpr uint32_t kSystemException = 2;
+constexpr uint32_t kLocationForward = 3;
+constexpr uint32_t kLocationForwardPerm = 4;
+
+struct ClientStream : OstStream {
+  OstORB* orb = nullptr;
+  occ::Ior target;
+  std::string operation;
+  bool oneway = false;
+  bool invoked = false;
+  occ::CdrOut body;
+  occ::GiopMessage reply;
+  occ::CdrIn in{nullptr, 0, false};
+};
+
+ClientStream* self(OstStream* s) { return static_cast<ClientStream*>(s); }
+
+// Reads fail once the stream holds a status, or before a plain reply.
+bool readable(ClientStream* s) { return s->invoked && s->status == 0; }
+bool writable(ClientStream* s) { return !s->invoked && s->status == 0; }
+
+template <typename T, typename Get>
+int32_t read_with(OstStream* os, T* v, Get get) {
+  ClientStream* s = self(os);
+  if (!v || !readable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
+  if (!get(s->in, *v)) s->status = kMarshal;
+  return s->status;
+}
+
+int32_t s_end_request(OstStream* s) { return s->status; }
+
+int32_t s_read_objref(OstStream* os, OstObjectRef** ref) {
+  ClientStream* s = self(os);
+  if (!ref || !readable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
+  *ref = nullptr;
+  occ::Ior ior;
+  if (!occ::read_ior(s->in, ior)) return s->status = kMarshal;
+  if (ior.nil()) return 0;
+  auto* r = new (std::nothrow) OstObjectRef;
+  if (!r) return s->status = kNoMemory;
+  r->orb = s->orb;
+  r->ior = std::move(ior);
+  *ref = r;
+  return 0;
+}
+
+int32_t s_write_objref(OstStream* os, OstObjectRef* const* ref) {
+  ClientStream* s = self(os);
+  if (!ref || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
+  occ::write_ior(s->body, *ref ? (*ref)->ior : occ::Ior{});
+  return 0;
+}
+
+#define OCC_SCALAR(name, T, put, get)                                                        \
+  int32_t s_write_##name(OstStream* os, const T* v) {                                       \
+    ClientStream* s = self(os);                                                             \
+    if (!v || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);      \
+    s->body.put(*v);                                                                        \
+    return 0;                                                                               \
+  }                                                                                         \
+  int32_t s_read_##name(OstStream* os, T* v) {                                              \
+    return read_with(os, v, [](occ::CdrIn& in, T& out) { return in.get(out); });            \
+  }
+
+OCC_SCALAR(ushort, uint16_t, ushort, ushort)
+OCC_SCALAR(ulong, uint32_t, ulong, ulong)
+OCC_SCALAR(float, float, float32, float32)
+OCC_SCALAR(double, double, float64, float64)
+#undef OCC_SCALAR
+
+// The signed forms through their unsigned twins.
+template <typename S, typename U, int32_t (*write)(OstStream*, const U*)>
+int32_t write_signed(OstStream* os, const S* v) {
+  if (!v) return write(os, nullptr);
+  const U u = static_cast<U>(*v);
+  return write(os, &u);
+}
+template <typename S, typename U, int32_t (*read)(OstStream*, U*)>
+int32_t read_signed(OstStream* os, S* v) {
+  U u = 0;
+  const int32_t r = read(os, v ? &u : nullptr);
+  if (v && !r) *v = static_cast<S>(u);
+  return r;
+}
+
+int32_t s_write_boolean(OstStream* os, const uint8_t* v) {
+  ClientStream* s = self(os);
+  if (!v || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
+  s->body.octet(*v ? 1 : 0);
+  return 0;
+}
+int32_t s_read_boolean(OstStream* os, uint8_t* v) {
+  return read_with(os, v, [](occ::CdrIn& in, uint8_t& out) { return in.octet(out) && out <= 1; });
+}
+int32_t s_write_char(OstStream* os, const char* v) {
+  ClientStream* s = self(os);
+  if (!v || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
+  s->body.octet(static_cast<uint8_t>(*v));
+  return 0;
+}
+int32_t s_read_char(OstStream* os, char* v) {
+  return read_with(os, v, [](occ::CdrIn& in, char& out) {
+    uint8_t b = 0;
+    if (!in.octet(b)) return false;
+    out = static_cast<char>(b);
+    return true;
+  });
+}
+
+int32_t s_write_octets(OstStream* os, const uint8_t* const* data, const uint32_t* length) {
+  ClientStream* s = self(os);
+  if (!data || !length || (!*data && *length) || !writable(s))
+    return s->status ? s->status : (s->status = kBadInvOrder);
+  s->body.octets(*data, *length);
+  return 0;
+}
+
+// Bytes handed out in library memory, with a zero after them.
+int32_t hand_out(ClientStream* s, const uint8_t* p, uint32_t n, uint8_t** data, uint32_t* length) {
+  char* copy = OstString_alloc(n);
+  if (!copy) return s->status = kNoMemory;
+  if (n) memcpy(copy, p, n);
+  *data = reinterpret_cast<uint8_t*>(copy);
+  if (length) *length = n;
+  return 0;
+}
+
+int32_t s_read_octets(OstStream* os, uint8_t** data, uint32_t* length) {
+  ClientStream* s = self(os);
+  if (!data || !readable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
+  const uint8_t* p;
+  uint32_t n;
+  if (!s->in.octets_view(p, n)) return s->status = kMarshal;
+  return hand_out(s, p, n, data, length);
+}
+
+int32_t s_write_string(OstStream* os, const char* const* text, const uint32_t* length) {
+  ClientStream* s = self(os);
+  if (!text || !*text || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
+  const size_t n = length ? *length : strlen(*text);
+  if (memchr(*text, 0, n)) return s->status = kMarshal;  // a string holds no zero byte
+  s->body.string(*text, n);
+  return 0;
+}
+
+int32_t s_read_string(OstStream* os, char** text, uint32_t* length) {
+  ClientStream* s = self(os);
+  if (!text || !readable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
+  std::string v;
+  if (!s->in.string(v)) return s->status = kMarshal;
+  uint8_t* out = nullptr;
+  const int32_t r = hand_out(s, reinterpret_cast<const uint8_t*>(v.data()), static_cast<uint32_t>(v.size()), &out,
+                             length);
+  *text = reinterpret_cast<char*>(out);
+  return r;
+}
+
+// A client's stream has no reply of its own to write an exception on.
+int32_t s_begin_user_exception(OstStream* os) { return os->status = kBadInvOrder; }
+
+// Sends the request on the target's connection and, unless one-way,
+// reads messages until the reply to it. False with the status when the
+// connection fails (a request the server never saw is sent once more on a
+// new connection).
+bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessage& reply, int32_t& status) {
+  std::shared_ptr<occ::Connection> c = s->orb->connection(s->target.host, s->target.port);
+  std::lock_guard<std::mutex> lock(c->mu);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!c->ensure(s->orb->limits, status)) return false;
+    const uint32_t id = c->next_id++;
+    const std::vector<uint8_t> m = occ::request_message(id, !s->oneway, s->target.key, s->operation, body);
+    if (!occ::write_all(c->fd, m.data(), m.size())) {
+      c->drop();
+      continue;
+    }
+    if (s->oneway) return true;
+    for (;;) {
+      occ::GiopMessage in;
+      const occ::ReadResult r = occ::read_message(c->fd, s->orb->limits, in);
+      if (r != occ::ReadResult::kOk) {
+        c->drop();
+        status = r == occ::ReadResult::kTooLarge || r == occ::ReadResult::kBadHeader ? kMarshal : kCommFailure;
+        return false;
+      }
+      if (in.type == occ::kCloseConnection) {
+        // The server closed before it took the request: once more.
+        c->drop();
+        break;
+      }
+      if (in.type == occ::kMessageError) {
+        c->drop();
+        status = kCommFailure;
+        return false;
+      }
+      if (in.type != occ::kReply) continue;
+      occ::CdrIn rd = in.reader();
+      occ::ReplyHeader h;
+      if (!occ::read_reply_header(rd, h)) {
+        c->drop();
+        status = kMarshal;
+        return false;
+      }
+      if (h.request_id != id) continue;
+      reply = std::move(in);
+      return true;
+    }
+  }
+  status = kCommFailure;
+  return false;
+}
+
+int32_t s_invoke(OstStream* os) {
+  ClientStream* s = self(os);
+  if (!writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
+  s->invoked = true;
+  const std::vector<uint8_t> body = std::move(s->body.bytes());
+  for (int forwards = 0;; ++forwards) {
+    int32_t status = 0;
+    if (!exchange(s, body, s->reply, status)) return s->status = status;
+    if (s->oneway) return s->reply_status = 0, s->status = 0;
+    s->in = s->reply.reader();
+    occ::ReplyHeader h;
+    occ::read_reply_header(s->in, h);
+    s->reply_status = static_cast<int32_t>(h.status);
+    switch (h.status) {
+      case kNoException:
+        return s->status = 0;
+      case kUserException:
+        return s->status = OST_STATUS_USER_EXCEPTION;
+      case kSystemException: {
+        // The body stays at the exception's identifier, which the caller reads.
+        occ::CdrIn peek = s->in;
+        std::string id;
+        return s->status = peek.string(id) ? occ::sysexc_number(id) : kMarshal;
+      }
+      case kLocationForward:
+      case kLocationForwardPerm: {
+        occ::Ior next;
+        if (forwards == kMaxForwards || !occ::read_ior(s->in, next) || next.nil()) return s->status = kCommFailure;
+        if (next.type_id.empty()) next.type_id = s->target.type_id;
+        s->target = std::move(next);
+        continue;
+      }
+      default:
+        return s->status = kMarshal;
+    }
+  }
+}
+
+void s_release(OstStream* os) { delete self(os); }
+
+const OstStreamOps kClientOps = {
+    .end_request = s_end_request,
+    .read_objref = s_read_objref,
+    .write_objref = s_write_objref,
+    .read_short = read_signed<int16_t, uint16_t, s_read_ushort>,
+    .write_short = write_signed<int16_t, uint16_t, s_write_ushort>,
+    .read_ushort = s_read_ushort,
+    .write_ushort = s_write_ushort,
+    .read_long = read_signed<int32_t, uint32_t, s_read_ulong>,
+    .write_long = write_signed<int32_t, uint32_t, s_write_ulong>,
+    .read_ulong = s_read_ulong,
+    .write_ulong = s_write_ulong,
+    .read_float = s_read_float,
+    .write_float = s_write_float,
+    .read_double = s_read_double,
+    .write_double = s_write_double,
+    .read_boolean = s_read_boolean,
+    .write_boolean = s_write_boolean,
+    .read_octets = s_read_octets,
+    .write_octets = s_write_octets,
+    .read_char = s_read_char,
+    .write_char = s_write_char,
+    .read_string = s_read_string,
+    .write_string = s_write_string,
+    .begin_user_exception = s_begin_user_exception,
+    .invoke = s_invoke,
+    .release = s_release,
+};
+
+}  // namespace
+
+extern "C" OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, int32_t oneway, const char* operation) {
+  if (!ref || ref->ior.nil() || !operation || !*operation) return set_status(st, 15), nullptr;
+  auto* s = new (std::nothrow) ClientStream;
+  if (!s) return set_status(st, kNoMemory), nullptr;
+  s->ops = &kClientOps;
+  s->status = 0;
+  s->reply_status = 0;
+  s->orb = ref->orb;
+  s->target = ref->ior;
+  s->operation = operation;
+  s->oneway = oneway != 0;
+  set_status(st, 0);
+  return s;
+}

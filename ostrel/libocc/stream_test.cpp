@@ -1,0 +1,292 @@
+// Request streams against a small GIOP server in the test: typed values
+// both ways, exceptions, forwards and a server that goes away.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "giop.h"
+#include "ior.h"
+#include "ostocc.h"
+
+namespace {
+
+// Answers each request with what the handler writes: the reply's status
+// and body (written as a big-endian peer would when `big`).
+struct Server {
+  using Handler = std::function<uint32_t(const occ::RequestHeader&, occ::CdrIn&, occ::CdrOut&)>;
+  int listener = -1;
+  uint16_t port = 0;
+  std::thread thread;
+  std::atomic<int> requests{0};
+  std::atomic<int> current{-1};  // the connection being served
+  Handler handler;
+
+  explicit Server(Handler h) : handler(std::move(h)) {
+    listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    listen(listener, 4);
+    thread = std::thread([this] { serve(); });
+  }
+  ~Server() {
+    // The clients' ORB keeps its connection: the server ends it.
+    const int fd = current.load();
+    if (fd >= 0) shutdown(fd, SHUT_RDWR);
+    shutdown(listener, SHUT_RDWR);
+    close(listener);
+    thread.join();
+  }
+  void serve() {
+    for (;;) {
+      const int fd = accept(listener, nullptr, nullptr);
+      if (fd < 0) return;
+      current = fd;
+      for (;;) {
+        occ::GiopMessage m;
+        if (occ::read_message(fd, {}, m) != occ::ReadResult::kOk) break;
+        occ::CdrIn in = m.reader();
+        occ::RequestHeader h;
+        if (m.type != occ::kRequest || !occ::read_request_header(in, h)) break;
+        ++requests;
+        occ::CdrOut body;
+        const uint32_t status = handler(h, in, body);
+        if (status == 99) break;  // the server goes away without a reply
+        if (h.response_flags == 0) continue;
+        const std::vector<uint8_t> r = occ::reply_message(h.request_id, status, body.bytes());
+        occ::write_all(fd, r.data(), r.size());
+      }
+      current = -1;
+      close(fd);
+    }
+  }
+  std::string address(const char* key = "obj") const {
+    return "corbaloc:iiop:127.0.0.1:" + std::to_string(port) + "/" + key;
+  }
+};
+
+struct Client {
+  OstStatus st{};
+  OstORB* orb = new_OstORB(&st, nullptr, nullptr);
+  OstObjectRef* ref = nullptr;
+  explicit Client(const std::string& address) { ref = OstORB_string_to_object(&st, orb, address.c_str()); }
+  ~Client() { delete_OstObjectRef(&st, ref); }
+  OstStream* stream(const char* op) { return new_OstStream(&st, ref, 0, op); }
+};
+
+TEST(OccStream, TypedValuesGoOutAndComeBack) {
+  // "echo": every value sent comes back in the order it came.
+  Server server([](const occ::RequestHeader& h, occ::CdrIn& in, occ::CdrOut& out) -> uint32_t {
+    EXPECT_EQ(h.operation, "echo");
+    EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "obj");
+    int16_t s = 0;
+    uint16_t us = 0;
+    uint32_t l = 0;
+    float f = 0;
+    double d = 0;
+    uint8_t b = 0, c = 0;
+    std::string text;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(in.ushort(reinterpret_cast<uint16_t&>(s)) && in.ushort(us) && in.ulong(l) && in.float32(f) &&
+                in.float64(d) && in.octet(b) && in.octet(c) && in.string(text) && in.octets(bytes));
+    out.ushort(static_cast<uint16_t>(s));
+    out.ushort(us);
+    out.ulong(l);
+    out.float32(f);
+    out.float64(d);
+    out.octet(b);
+    out.octet(c);
+    out.string(text);
+    out.octets(bytes);
+    return 0;
+  });
+  Client client(server.address());
+  ASSERT_NE(client.ref, nullptr);
+  OstStream* s = client.stream("echo");
+  ASSERT_NE(s, nullptr);
+  const int16_t sv = -2;
+  const uint16_t usv = 65535;
+  const int32_t lv = -70000;
+  const float fv = 1.5f;
+  const double dv = 15020.25;
+  const uint8_t bv = 1;
+  const char cv = 'x';
+  const char* text = "割り算エラー;22;7;";
+  const uint8_t raw[] = {0, 1, 2, 255};
+  const uint8_t* rawp = raw;
+  const uint32_t rawn = sizeof raw;
+  EXPECT_EQ(s->ops->write_short(s, &sv), 0);
+  EXPECT_EQ(s->ops->write_ushort(s, &usv), 0);
+  EXPECT_EQ(s->ops->write_long(s, &lv), 0);
+  EXPECT_EQ(s->ops->write_float(s, &fv), 0);
+  EXPECT_EQ(s->ops->write_double(s, &dv), 0);
+  EXPECT_EQ(s->ops->write_boolean(s, &bv), 0);
+  EXPECT_EQ(s->ops->write_char(s, &cv), 0);
+  EXPECT_EQ(s->ops->write_string(s, &text, nullptr), 0);
+  EXPECT_EQ(s->ops->write_octets(s, &rawp, &rawn), 0);
+  ASSERT_EQ(s->ops->invoke(s), 0);
+  EXPECT_EQ(s->reply_status, 0);
+  int16_t sr = 0;
+  uint16_t usr = 0;
+  int32_t lr = 0;
+  float fr = 0;
+  double dr = 0;
+  uint8_t br = 0;
+  char cr = 0;
+  char* tr = nullptr;
+  uint32_t tn = 0;
+  uint8_t* rr = nullptr;
+  uint32_t rn = 0;
+  EXPECT_EQ(s->ops->read_short(s, &sr), 0);
+  EXPECT_EQ(s->ops->read_ushort(s, &usr), 0);
+  EXPECT_EQ(s->ops->read_long(s, &lr), 0);
+  EXPECT_EQ(s->ops->read_float(s, &fr), 0);
+  EXPECT_EQ(s->ops->read_double(s, &dr), 0);
+  EXPECT_EQ(s->ops->read_boolean(s, &br), 0);
+  EXPECT_EQ(s->ops->read_char(s, &cr), 0);
+  EXPECT_EQ(s->ops->read_string(s, &tr, &tn), 0);
+  EXPECT_EQ(s->ops->read_octets(s, &rr, &rn), 0);
+  EXPECT_EQ(sr, sv);
+  EXPECT_EQ(usr, usv);
+  EXPECT_EQ(lr, lv);
+  EXPECT_EQ(fr, fv);
+  EXPECT_EQ(dr, dv);
+  EXPECT_EQ(br, 1);
+  EXPECT_EQ(cr, 'x');
+  ASSERT_NE(tr, nullptr);
+  EXPECT_STREQ(tr, text);
+  EXPECT_EQ(tn, strlen(text));
+  EXPECT_EQ(OstMemory_size(tr), tn + 1);
+  ASSERT_EQ(rn, 4u);
+  EXPECT_EQ(memcmp(rr, raw, 4), 0);
+  OstMemory__free(tr, 1);
+  OstMemory__free(rr, 1);
+  // Past the body: the marshalling failure, kept.
+  EXPECT_EQ(s->ops->read_long(s, &lr), 18);
+  EXPECT_EQ(s->status, 18);
+  EXPECT_EQ(s->ops->read_short(s, &sr), 18);
+  s->ops->release(s);
+}
+
+TEST(OccStream, ExceptionsLeaveTheBodyAtTheirIdentifier) {
+  Server server([](const occ::RequestHeader& h, occ::CdrIn&, occ::CdrOut& out) -> uint32_t {
+    if (h.operation == "user") {
+      out.string("IDL:QEL/KVUserException:1.0");
+      out.string("割り算エラー;22;7;w_main;cb_ok;clicked;");
+      return 1;
+    }
+    out.string(h.operation == "comm" ? "IDL:omg.org/CORBA/COMM_FAILURE:1.0" : "IDL:omg.org/CORBA/WHATEVER:1.0");
+    out.ulong(0);
+    out.ulong(1);
+    return 2;
+  });
+  Client client(server.address());
+  struct Case {
+    const char* op;
+    int32_t status;
+    const char* id;
+  };
+  for (const Case& c : {Case{"user", 1, "IDL:QEL/KVUserException:1.0"}, Case{"comm", 7, "IDL:omg.org/CORBA/COMM_FAILURE:1.0"},
+                        Case{"odd", 30, "IDL:omg.org/CORBA/WHATEVER:1.0"}}) {
+    SCOPED_TRACE(c.op);
+    OstStream* s = client.stream(c.op);
+    EXPECT_EQ(s->ops->invoke(s), c.status);
+    EXPECT_EQ(s->status, c.status);
+    // The caller clears the status and reads the identifier.
+    s->status = 0;
+    char* id = nullptr;
+    ASSERT_EQ(s->ops->read_string(s, &id, nullptr), 0);
+    EXPECT_STREQ(id, c.id);
+    OstMemory__free(id, 1);
+    s->ops->release(s);
+  }
+}
+
+TEST(OccStream, AForwardIsFollowedAndALostServerIsACommunicationFailure) {
+  std::string forward_to;
+  Server target([](const occ::RequestHeader& h, occ::CdrIn&, occ::CdrOut& out) -> uint32_t {
+    EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "real");
+    out.ulong(42);
+    return 0;
+  });
+  Server forwarder([&](const occ::RequestHeader&, occ::CdrIn&, occ::CdrOut& out) -> uint32_t {
+    OstStatus st{};
+    OstObjectRef* r = OstORB_string_to_object(&st, default_OstORB(&st), target.address("real").c_str());
+    char* text = OstORB_object_to_string(&st, nullptr, r);
+    occ::Ior ior;
+    EXPECT_TRUE(occ::parse_ior_text(text, ior));
+    occ::write_ior(out, ior);
+    OstMemory__free(text, 1);
+    delete_OstObjectRef(&st, r);
+    return 3;
+  });
+  Client client(forwarder.address());
+  OstStream* s = client.stream("get");
+  ASSERT_EQ(s->ops->invoke(s), 0);
+  uint32_t v = 0;
+  EXPECT_EQ(s->ops->read_ulong(s, &v), 0);
+  EXPECT_EQ(v, 42u);
+  s->ops->release(s);
+
+  Server gone([](const occ::RequestHeader&, occ::CdrIn&, occ::CdrOut&) -> uint32_t { return 99; });
+  Client lost(gone.address());
+  OstStream* t = lost.stream("get");
+  EXPECT_EQ(t->ops->invoke(t), 7);
+  EXPECT_EQ(t->ops->read_ulong(t, &v), 7) << "nothing is read after a failure";
+  t->ops->release(t);
+}
+
+TEST(OccStream, StatusRecordsOfTheOrbCalls) {
+  OstStatus st{};
+  OstORB* orb = new_OstORB(&st, nullptr, nullptr);
+  ASSERT_NE(orb, nullptr);
+  EXPECT_EQ(OstORB_string_to_object(&st, orb, "not a reference"), nullptr);
+  EXPECT_EQ(st.error, 4);
+  EXPECT_EQ(new_OstStream(&st, nullptr, 0, "op"), nullptr);
+  EXPECT_NE(st.error, 0);
+  // A refused connection is a transient failure.
+  Server* s = new Server([](const occ::RequestHeader&, occ::CdrIn&, occ::CdrOut&) -> uint32_t { return 0; });
+  const std::string address = s->address();
+  delete s;
+  OstObjectRef* ref = OstORB_string_to_object(&st, orb, address.c_str());
+  ASSERT_NE(ref, nullptr);
+  OstStream* stream = new_OstStream(&st, ref, 0, "op");
+  EXPECT_EQ(stream->ops->invoke(stream), 29);
+  stream->ops->release(stream);
+  delete_OstObjectRef(&st, ref);
+  // Options: initial references by name, a bad size refused.
+  const char* args[] = {"prog", "-ORBInitRef", "Ostrel/TDS=iiop://h:5/TDS", "-other", nullptr};
+  char* argv[5];
+  for (int i = 0; i < 5; ++i) argv[i] = const_cast<char*>(args[i]);
+  int argc = 4;
+  OstORB* named = new_OstORB(&st, &argc, argv);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(argc, 2);
+  EXPECT_STREQ(argv[1], "-other");
+  OstObjectRef* tds = OstORB_string_to_object(&st, named, "Ostrel/TDS");
+  ASSERT_NE(tds, nullptr);
+  char* text = OstORB_object_to_string(&st, named, tds);
+  occ::Ior ior;
+  ASSERT_TRUE(occ::parse_ior_text(text, ior));
+  EXPECT_EQ(ior.host, "h");
+  EXPECT_EQ(ior.port, 5);
+  OstMemory__free(text, 1);
+  delete_OstObjectRef(&st, tds);
+  const char* bad[] = {"-ORBgiopMaxMsgSize", "12x"};
+  char* badv[2] = {const_cast<char*>(bad[0]), const_cast<char*>(bad[1])};
+  int badc = 2;
+  EXPECT_EQ(new_OstORB(&st, &badc, badv), nullptr);
+  EXPECT_EQ(st.error, 4);
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// libocc against omniORB: every typed operation of a request stream,
+// in, inout and out values, references both ways, one-way requests, user
+// and system exceptions, "_is_a", and our reference texts read by catior.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "ostocc.h"
+
+namespace {
+
+// A free loopback port for the peer's end point.
+uint16_t free_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+// The omniORB probe in a child process, until the fixture ends.
+class OmniPeer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    port_ = free_port();
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    child_ = fork();
+    if (child_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      const std::string endpoint = "giop:tcp:127.0.0.1:" + std::to_string(port_);
+      execl(KV_OMNIPEER_PROBE, KV_OMNIPEER_PROBE, "-ORBendPoint", endpoint.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_child_ = in[1];
+    FILE* f = fdopen(out[0], "r");
+    char line[4096] = {};
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr) << "the peer printed no reference";
+    fclose(f);
+    ior_ = line;
+    while (!ior_.empty() && (ior_.back() == '\n' || ior_.back() == '\r')) ior_.pop_back();
+    orb_ = new_OstORB(&st_, nullptr, nullptr);
+  }
+  static void TearDownTestSuite() {
+    close(to_child_);
+    int status = 0;
+    waitpid(child_, &status, 0);
+  }
+  std::string corbaloc() const { return "corbaloc:iiop:127.0.0.1:" + std::to_string(port_) + "/probe"; }
+  OstObjectRef* ref(const std::string& text) { return OstORB_string_to_object(&st_, orb_, text.c_str()); }
+
+  // A call: the arguments written by `write`, the reply read by `read`;
+  // answers the stream's status after the invoke.
+  int32_t call(OstObjectRef* target, const char* op, const std::function<void(OstStream*)>& write,
+               const std::function<void(OstStream*)>& read) {
+    OstStream* s = new_OstStream(&st_, target, 0, op);
+    EXPECT_NE(s, nullptr);
+    if (!s) return -1;
+    write(s);
+    const int32_t status = s->ops->invoke(s);
+    if (status == 0) read(s);
+    else if (read) read(s);
+    s->ops->release(s);
+    return status;
+  }
+
+  static inline pid_t child_ = -1;
+  static inline int to_child_ = -1;
+  static inline uint16_t port_ = 0;
+  static inline std::string ior_;
+  static inline OstStatus st_{};
+  static inline OstORB* orb_ = nullptr;
+};
+
+TEST_F(OmniPeer, EveryTypedOperationTravelsBothWays) {
+  for (const std::string& text : {ior_, corbaloc()}) {
+    SCOPED_TRACE(text.substr(0, 12));
+    OstObjectRef* p = ref(text);
+    ASSERT_NE(p, nullptr);
+    int16_t s = 0;
+    const int16_t sv = -12345;
+    EXPECT_EQ(call(p, "echo_short", [&](OstStream* t) { t->ops->write_short(t, &sv); },
+                   [&](OstStream* t) { EXPECT_EQ(t->ops->read_short(t, &s), 0); }), 0);
+    EXPECT_EQ(s, sv);
+    uint16_t us = 0;
+    const uint16_t usv = 65000;
+    EXPECT_EQ(call(p, "echo_ushort", [&](OstStream* t) { t->ops->write_ushort(t, &usv); },
+                   [&](OstStream* t) { t->ops->read_ushort(t, &us); }), 0);
+    EXPECT_EQ(us, usv);
+    int32_t l = 0;
+    const int32_t lv = -70000;
+    EXPECT_EQ(call(p, "echo_long", [&](OstStream* t) { t->ops->write_long(t, &lv); },
+                   [&](OstStream* t) { t->ops->read_long(t, &l); }), 0);
+    EXPECT_EQ(l, lv);
+    uint32_t ul = 0;
+    const uint32_t ulv = 4000000000u;
+    EXPECT_EQ(call(p, "echo_ulong", [&](OstStream* t) { t->ops->write_ulong(t, &ulv); },
+                   [&](OstStream* t) { t->ops->read_ulong(t, &ul); }), 0);
+    EXPECT_EQ(ul, ulv);
+    float f = 0;
+    const float fv = -0.375f;
+    EXPECT_EQ(call(p, "echo_float", [&](OstStream* t) { t->ops->write_float(t, &fv); },
+                   [&](OstStream* t) { t->ops->read_float(t, &f); }), 0);
+    EXPECT_EQ(f, fv);
+    double d = 0;
+    const double dv = 15020.000001;
+    EXPECT_EQ(call(p, "echo_double", [&](OstStream* t) { t->ops->write_double(t, &dv); },
+                   [&](OstStream* t) { t->ops->read_double(t, &d); }), 0);
+    EXPECT_EQ(d, dv);
+    uint8_t b = 0;
+    const uint8_t bv = 1;
+    EXPECT_EQ(call(p, "echo_boolean", [&](OstStream* t) { t->ops->write_boolean(t, &bv); },
+                   [&](OstStream* t) { t->ops->read_boolean(t, &b); }), 0);
+    EXPECT_EQ(b, 1);
+    char c = 0;
+    const char cv = 'Q';
+    EXPECT_EQ(call(p, "echo_char", [&](OstStream* t) { t->ops->write_char(t, &cv); },
+                   [&](OstStream* t) { t->ops->read_char(t, &c); }), 0);
+    EXPECT_EQ(c, 'Q');
+    // Bytes of a double-byte code page pass as they are.
+    const char* sjis = "\x8a\x84\x82\xe8\x8e\x5a";
+    char* back = nullptr;
+    uint32_t n = 0;
+    EXPECT_EQ(call(p, "echo_string", [&](OstStream* t) { t->ops->write_string(t, &sjis, nullptr); },
+                   [&](OstStream* t) { t->ops->read_string(t, &back, &n); }), 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back, sjis);
+    EXPECT_EQ(n, strlen(sjis));
+    OstMemory__free(back, 1);
+    std::vector<uint8_t> big(20000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+    const uint8_t* data = big.data();
+    const uint32_t len = static_cast<uint32_t>(big.size());
+    uint8_t* got = nullptr;
+    uint32_t got_n = 0;
+    EXPECT_EQ(call(p, "echo_octets", [&](OstStream* t) { t->ops->write_octets(t, &data, &len); },
+                   [&](OstStream* t) { t->ops->read_octets(t, &got, &got_n); }), 0);
+    ASSERT_EQ(got_n, len);
+    EXPECT_EQ(memcmp(got, big.data(), len), 0);
+    OstMemory__free(got, 1);
+    delete_OstObjectRef(&st_, p);
+  }
+}
+
+TEST_F(OmniPeer, InoutAndOutValuesComeBackAfterTheResult) {
+  OstObjectRef* p = ref(corbaloc());
+  const int32_t a = 5, total = 10;
+  int32_t result = 0, total_back = 0;
+  char* said = nullptr;
+  EXPECT_EQ(call(p, "add", [&](OstStream* t) {
+                   t->ops->write_long(t, &a);
+                   t->ops->write_long(t, &total);
+                 },
+                 [&](OstStream* t) {
+                   t->ops->read_long(t, &result);
+                   t->ops->read_long(t, &total_back);
+                   t->ops->read_string(t, &said, nullptr);
+                 }),
+            0);
+  EXPECT_EQ(result, 15);
+  EXPECT_EQ(total_back, 15);
+  ASSERT_NE(said, nullptr);
+  EXPECT_STREQ(said, "added 5");
+  OstMemory__free(said, 1);
+  delete_OstObjectRef(&st_, p);
+}
+
+TEST_F(OmniPeer, ExceptionsGiveTheirStatusAndIdentifier) {
+  OstObjectRef* p = ref(corbaloc());
+  const char* text = "割り算エラー;22;7;w_main;cb_ok;clicked;";
+  std::string id, member;
+  auto read_id = [&](OstStream* t) {
+    t->status = 0;
+    char* s = nullptr;
+    ASSERT_EQ(t->ops->read_string(t, &s, nullptr), 0);
+    id = s;
+    OstMemory__free(s, 1);
+  };
+  EXPECT_EQ(call(p, "fail_user", [&](OstStream* t) { t->ops->write_string(t, &text, nullptr); },
+                 [&](OstStream* t) {
+                   read_id(t);
+                   char* s = nullptr;
+                   ASSERT_EQ(t->ops->read_string(t, &s, nullptr), 0);
+                   member = s;
+                   OstMemory__free(s, 1);
+                 }),
+            OST_STATUS_USER_EXCEPTION);
+  EXPECT_EQ(id, "IDL:QEL/KVUserException:1.0");
+  EXPECT_EQ(member, text);
+  struct Case {
+    uint32_t kind;
+    int32_t status;
+    const char* id;
+  };
+  for (const Case& c : {Case{7, 7, "IDL:omg.org/CORBA/COMM_FAILURE:1.0"},
+                        Case{25, 25, "IDL:omg.org/CORBA/OBJECT_NOT_EXIST:1.0"},
+                        Case{1, 4, "IDL:omg.org/CORBA/BAD_PARAM:1.0"}}) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(call(p, "fail_system", [&](OstStream* t) { t->ops->write_ulong(t, &c.kind); }, read_id), c.status);
+    EXPECT_EQ(id, c.id);
+  }
+  // An operation the object does not have.
+  EXPECT_EQ(call(p, "no_such_operation", [](OstStream*) {}, read_id), 5);
+  EXPECT_EQ(id, "IDL:omg.org/CORBA/BAD_OPERATION:1.0");
+  delete_OstObjectRef(&st_, p);
+}
+
+TEST_F(OmniPeer, ReferencesTravelAndAskTheObjectWhatItIs) {
+  OstObjectRef* p = ref(corbaloc());
+  OstObjectRef* self = nullptr;
+  EXPECT_EQ(call(p, "self_ref", [](OstStream*) {}, [&](OstStream* t) { EXPECT_EQ(t->ops->read_objref(t, &self), 0); }), 0);
+  ASSERT_NE(self, nullptr);
+  EXPECT_STREQ(OstObjectRef_str(&st_, self), "IDL:KvTest/Probe:1.0");
+  uint8_t same = 0;
+  EXPECT_EQ(call(p, "same", [&](OstStream* t) { t->ops->write_objref(t, &self); },
+                 [&](OstStream* t) { t->ops->read_boolean(t, &same); }), 0);
+  EXPECT_EQ(same, 1) << "omniORB takes our reference to it as its own";
+  // The reference omniORB handed out, called through.
+  int32_t l = 0;
+  const int32_t lv = 3;
+  EXPECT_EQ(call(self, "echo_long", [&](OstStream* t) { t->ops->write_long(t, &lv); },
+                 [&](OstStream* t) { t->ops->read_long(t, &l); }), 0);
+  EXPECT_EQ(l, 3);
+  // A corbaloc reference has no type of its own: the object is asked.
+  EXPECT_EQ(OstObjectRef_isa(&st_, p, "IDL:KvTest/Probe:1.0"), 1);
+  EXPECT_EQ(st_.error, 0);
+  EXPECT_EQ(OstObjectRef_isa(&st_, p, "IDL:Other/Iface:1.0"), 0);
+  EXPECT_EQ(st_.error, 0);
+  EXPECT_EQ(OstObjectRef_narrow(&st_, p, "IDL:Other/Iface:1.0"), nullptr);
+  OstObjectRef* narrowed = OstObjectRef_narrow(&st_, p, "IDL:KvTest/Probe:1.0");
+  ASSERT_NE(narrowed, nullptr);
+  EXPECT_STREQ(OstObjectRef_str(&st_, narrowed), "IDL:KvTest/Probe:1.0");
+  // One-way: sent, not answered; the next call sees it.
+  const char* note = "noted";
+  OstStream* s = new_OstStream(&st_, p, 1, "note");
+  s->ops->write_string(s, &note, nullptr);
+  EXPECT_EQ(s->ops->invoke(s), 0);
+  s->ops->release(s);
+  char* last = nullptr;
+  EXPECT_EQ(call(p, "last_note", [](OstStream*) {}, [&](OstStream* t) { t->ops->read_string(t, &last, nullptr); }), 0);
+  ASSERT_NE(last, nullptr);
+  EXPECT_STREQ(last, "noted");
+  OstMemory__free(last, 1);
+  delete_OstObjectRef(&st_, narrowed);
+  delete_OstObjectRef(&st_, self);
+  delete_OstObjectRef(&st_, p);
+}
+
+// catior decodes the reference texts we write; we read omniORB's.
+TEST_F(OmniPeer, CatiorReadsOurReferenceTexts) {
+  OstObjectRef* p = ref(corbaloc());
+  OstObjectRef* typed = OstObjectRef_narrow(&st_, p, "IDL:KvTest/Probe:1.0");
+  ASSERT_NE(typed, nullptr);
+  char* text = OstORB_object_to_string(&st_, orb_, typed);
+  ASSERT_NE(text, nullptr);
+  const std::string command = std::string(KV_CATIOR) + " '" + text + "' 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char buf[512];
+  while (fgets(buf, sizeof buf, out)) said += buf;
+  EXPECT_EQ(pclose(out), 0) << said;
+  EXPECT_NE(said.find("IDL:KvTest/Probe:1.0"), std::string::npos) << said;
+  EXPECT_NE(said.find("127.0.0.1"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::to_string(port_)), std::string::npos) << said;
+  EXPECT_NE(said.find("probe"), std::string::npos) << said;
+  OstMemory__free(text, 1);
+  // omniORB's own text read back to the same address.
+  OstObjectRef* theirs = ref(ior_);
+  ASSERT_NE(theirs, nullptr);
+  char* again = OstORB_object_to_string(&st_, orb_, theirs);
+  OstObjectRef* round = ref(again);
+  ASSERT_NE(round, nullptr);
+  int32_t l = 0;
+  const int32_t lv = 9;
+  EXPECT_EQ(call(round, "echo_long", [&](OstStream* t) { t->ops->write_long(t, &lv); },
+                 [&](OstStream* t) { t->ops->read_long(t, &l); }), 0);
+  EXPECT_EQ(l, 9);
+  OstMemory__free(again, 1);
+  delete_OstObjectRef(&st_, round);
+  delete_OstObjectRef(&st_, theirs);
+  delete_OstObjectRef(&st_, typed);
+  delete_OstObjectRef(&st_, p);
+}
+
+}  // namespace
