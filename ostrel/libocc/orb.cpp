@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <new>
+#include <vector>
 
 #include "occ_local.h"
 
@@ -42,6 +43,10 @@ constexpr int32_t kTransient = 29;
 constexpr int32_t kInvObjref = 15;
 
 std::atomic<OstORB*> g_default{nullptr};
+// Every ORB made lives as long as the library: there is no call that ends
+// one. They are freed, their connections closed, when the library unloads.
+std::mutex g_orbs_mu;
+std::vector<std::unique_ptr<OstORB>> g_orbs;
 std::mutex g_log_mu;
 FILE* g_log = nullptr;
 
@@ -190,6 +195,10 @@ OSTEXPORT OstORB* new_OstORB(OstStatus* st, int* argc, char** argv) {
   if (!occ::take_options(orb, argc, argv)) {
     delete orb;
     return set_status(st, occ::kBadParam), nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> lock(occ::g_orbs_mu);
+    occ::g_orbs.emplace_back(orb);
   }
   OstORB* none = nullptr;
   occ::g_default.compare_exchange_strong(none, orb);
