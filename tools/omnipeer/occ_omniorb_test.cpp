@@ -44,6 +44,9 @@ class OmniPeer : public ::testing::Test {
       dup2(out[1], 1);
       close(in[1]);
       close(out[0]);
+      // The peer keeps omniORB's objects until it exits: an instrumented
+      // build does not count them as leaks.
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       const std::string endpoint = "giop:tcp:127.0.0.1:" + std::to_string(port_);
       execl(KV_OMNIPEER_PROBE, KV_OMNIPEER_PROBE, "-ORBendPoint", endpoint.c_str(), static_cast<char*>(nullptr));
       _exit(127);
