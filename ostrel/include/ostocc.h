@@ -117,6 +117,27 @@ OSTEXPORT const char* OstObjectRef_str(OstStatus* st, OstObjectRef* ref);
  * reply is expected. */
 OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, int32_t oneway, const char* operation);
 
+/* The server side, for an application server of our own: objects served
+ * on a listening address, each request handed to its servant with a
+ * stream that reads the request's arguments and writes the reply (a user
+ * exception after begin_user_exception; a system exception when the
+ * servant leaves a number from 2 to 30 in the stream's status word).
+ * "_is_a" and "_non_existent" are answered from the activation; a key no
+ * object has answers OBJECT_NOT_EXIST. */
+typedef struct OstServer OstServer;
+typedef void (*OstServant)(void* data, const char* operation, OstStream* request);
+/* Listens on the address (host null: 127.0.0.1; port 0: any free one). */
+OSTEXPORT OstServer* new_OstServer(OstStatus* st, OstORB* orb, const char* host, uint16_t port);
+OSTEXPORT uint16_t OstServer_port(OstServer* server);
+/* The object under the key, of the interface; its reference for clients. */
+OSTEXPORT OstObjectRef* OstServer_activate(OstStatus* st, OstServer* server, const char* key,
+                                           const char* repository_id, OstServant servant, void* data);
+/* Serves requests until OstServer_stop (from a servant or another thread)
+ * or, with a time-out, until that long has passed without a request. */
+OSTEXPORT int32_t OstServer_serve(OstStatus* st, OstServer* server, int32_t timeout_ms);
+OSTEXPORT void OstServer_stop(OstServer* server);
+OSTEXPORT void delete_OstServer(OstServer* server);
+
 /* The library's memory: blocks that know their size. The type record is a
  * caller's tag and is not read; flags 0. Free with flags 1. */
 OSTEXPORT void* OstMemory__alloc(const void* type, uint32_t size, int32_t flags);

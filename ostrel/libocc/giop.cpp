@@ -208,6 +208,15 @@ std::vector<uint8_t> reply_message(uint32_t request_id, uint32_t status, const s
   return std::move(out.bytes());
 }
 
+std::vector<uint8_t> locate_reply_message(uint32_t request_id, uint32_t locate_status) {
+  CdrOut out;
+  put_header(out.bytes(), kLocateReply);
+  out.ulong(request_id);
+  out.ulong(locate_status);
+  finish(out.bytes());
+  return std::move(out.bytes());
+}
+
 bool read_request_header(CdrIn& in, RequestHeader& out) {
   uint8_t reserved = 0;
   uint16_t disposition = 0;

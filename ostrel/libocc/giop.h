@@ -77,6 +77,9 @@ bool read_reply_header(CdrIn& in, ReplyHeader& out);
 // A reply message of GIOP 1.2 (the server side).
 std::vector<uint8_t> reply_message(uint32_t request_id, uint32_t status, const std::vector<uint8_t>& body);
 
+// A locate reply of GIOP 1.2: 1 the object is here, 0 unknown.
+std::vector<uint8_t> locate_reply_message(uint32_t request_id, uint32_t locate_status);
+
 // The request header of GIOP 1.2 (the server side); the reader is left at
 // the body.
 struct RequestHeader {

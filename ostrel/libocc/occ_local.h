@@ -34,6 +34,21 @@ int32_t sysexc_number(const std::string& repository_id);
 // The repository identifier of a status number (2 to 30).
 std::string sysexc_id(int32_t number);
 
+// A stream's values: written into `out`, read from `in`; which of the two
+// it takes now, and whether it is a server's (whose reply is written while
+// a system exception is pending).
+struct ValueStream : OstStream {
+  OstORB* orb = nullptr;
+  CdrOut out;
+  CdrIn in{nullptr, 0, false};
+  bool can_read = false;
+  bool can_write = false;
+  bool server = false;
+};
+// The typed operations of every stream; the client's end of request,
+// exception, invoke and release.
+extern const OstStreamOps kValueOps;
+
 // Sets the status record.
 inline void set_status(OstStatus* st, int32_t error) {
   if (st) {

@@ -23,26 +23,24 @@ constexpr uint32_t kSystemException = 2;
 constexpr uint32_t kLocationForward = 3;
 constexpr uint32_t kLocationForwardPerm = 4;
 
-struct ClientStream : OstStream {
-  OstORB* orb = nullptr;
+struct ClientStream : occ::ValueStream {
   occ::Ior target;
   std::string operation;
   bool oneway = false;
-  bool invoked = false;
-  occ::CdrOut body;
   occ::GiopMessage reply;
-  occ::CdrIn in{nullptr, 0, false};
 };
 
 ClientStream* self(OstStream* s) { return static_cast<ClientStream*>(s); }
+occ::ValueStream* value(OstStream* s) { return static_cast<occ::ValueStream*>(s); }
 
-// Reads fail once the stream holds a status, or before a plain reply.
-bool readable(ClientStream* s) { return s->invoked && s->status == 0; }
-bool writable(ClientStream* s) { return !s->invoked && s->status == 0; }
+// Reads fail once the stream holds a status, or before there is a body to
+// read; writes once the request has gone.
+bool readable(occ::ValueStream* s) { return s->can_read && s->status == 0; }
+bool writable(occ::ValueStream* s) { return s->can_write && (s->status == 0 || s->server); }
 
 template <typename T, typename Get>
 int32_t read_with(OstStream* os, T* v, Get get) {
-  ClientStream* s = self(os);
+  occ::ValueStream* s = value(os);
   if (!v || !readable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
   if (!get(s->in, *v)) s->status = kMarshal;
   return s->status;
@@ -51,7 +49,7 @@ int32_t read_with(OstStream* os, T* v, Get get) {
 int32_t s_end_request(OstStream* s) { return s->status; }
 
 int32_t s_read_objref(OstStream* os, OstObjectRef** ref) {
-  ClientStream* s = self(os);
+  occ::ValueStream* s = value(os);
   if (!ref || !readable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
   *ref = nullptr;
   occ::Ior ior;
@@ -66,17 +64,17 @@ int32_t s_read_objref(OstStream* os, OstObjectRef** ref) {
 }
 
 int32_t s_write_objref(OstStream* os, OstObjectRef* const* ref) {
-  ClientStream* s = self(os);
+  occ::ValueStream* s = value(os);
   if (!ref || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
-  occ::write_ior(s->body, *ref ? (*ref)->ior : occ::Ior{});
+  occ::write_ior(s->out, *ref ? (*ref)->ior : occ::Ior{});
   return 0;
 }
 
 #define OCC_SCALAR(name, T, put, get)                                                        \
   int32_t s_write_##name(OstStream* os, const T* v) {                                       \
-    ClientStream* s = self(os);                                                             \
+    occ::ValueStream* s = value(os);                                                        \
     if (!v || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);      \
-    s->body.put(*v);                                                                        \
+    s->out.put(*v);                                                                        \
     return 0;                                                                               \
   }                                                                                         \
   int32_t s_read_##name(OstStream* os, T* v) {                                              \
@@ -105,18 +103,18 @@ int32_t read_signed(OstStream* os, S* v) {
 }
 
 int32_t s_write_boolean(OstStream* os, const uint8_t* v) {
-  ClientStream* s = self(os);
+  occ::ValueStream* s = value(os);
   if (!v || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
-  s->body.octet(*v ? 1 : 0);
+  s->out.octet(*v ? 1 : 0);
   return 0;
 }
 int32_t s_read_boolean(OstStream* os, uint8_t* v) {
   return read_with(os, v, [](occ::CdrIn& in, uint8_t& out) { return in.octet(out) && out <= 1; });
 }
 int32_t s_write_char(OstStream* os, const char* v) {
-  ClientStream* s = self(os);
+  occ::ValueStream* s = value(os);
   if (!v || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
-  s->body.octet(static_cast<uint8_t>(*v));
+  s->out.octet(static_cast<uint8_t>(*v));
   return 0;
 }
 int32_t s_read_char(OstStream* os, char* v) {
@@ -129,15 +127,15 @@ int32_t s_read_char(OstStream* os, char* v) {
 }
 
 int32_t s_write_octets(OstStream* os, const uint8_t* const* data, const uint32_t* length) {
-  ClientStream* s = self(os);
+  occ::ValueStream* s = value(os);
   if (!data || !length || (!*data && *length) || !writable(s))
     return s->status ? s->status : (s->status = kBadInvOrder);
-  s->body.octets(*data, *length);
+  s->out.octets(*data, *length);
   return 0;
 }
 
 // Bytes handed out in library memory, with a zero after them.
-int32_t hand_out(ClientStream* s, const uint8_t* p, uint32_t n, uint8_t** data, uint32_t* length) {
+int32_t hand_out(occ::ValueStream* s, const uint8_t* p, uint32_t n, uint8_t** data, uint32_t* length) {
   char* copy = OstString_alloc(n);
   if (!copy) return s->status = kNoMemory;
   if (n) memcpy(copy, p, n);
@@ -147,7 +145,7 @@ int32_t hand_out(ClientStream* s, const uint8_t* p, uint32_t n, uint8_t** data, 
 }
 
 int32_t s_read_octets(OstStream* os, uint8_t** data, uint32_t* length) {
-  ClientStream* s = self(os);
+  occ::ValueStream* s = value(os);
   if (!data || !readable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
   const uint8_t* p;
   uint32_t n;
@@ -156,16 +154,16 @@ int32_t s_read_octets(OstStream* os, uint8_t** data, uint32_t* length) {
 }
 
 int32_t s_write_string(OstStream* os, const char* const* text, const uint32_t* length) {
-  ClientStream* s = self(os);
+  occ::ValueStream* s = value(os);
   if (!text || !*text || !writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
   const size_t n = length ? *length : strlen(*text);
   if (memchr(*text, 0, n)) return s->status = kMarshal;  // a string holds no zero byte
-  s->body.string(*text, n);
+  s->out.string(*text, n);
   return 0;
 }
 
 int32_t s_read_string(OstStream* os, char** text, uint32_t* length) {
-  ClientStream* s = self(os);
+  occ::ValueStream* s = value(os);
   if (!text || !readable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
   std::string v;
   if (!s->in.string(v)) return s->status = kMarshal;
@@ -233,13 +231,14 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessag
 int32_t s_invoke(OstStream* os) {
   ClientStream* s = self(os);
   if (!writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
-  s->invoked = true;
-  const std::vector<uint8_t> body = std::move(s->body.bytes());
+  s->can_write = false;
+  const std::vector<uint8_t> body = std::move(s->out.bytes());
   for (int forwards = 0;; ++forwards) {
     int32_t status = 0;
     if (!exchange(s, body, s->reply, status)) return s->status = status;
     if (s->oneway) return s->reply_status = 0, s->status = 0;
     s->in = s->reply.reader();
+    s->can_read = true;
     occ::ReplyHeader h;
     occ::read_reply_header(s->in, h);
     s->reply_status = static_cast<int32_t>(h.status);
@@ -270,7 +269,9 @@ int32_t s_invoke(OstStream* os) {
 
 void s_release(OstStream* os) { delete self(os); }
 
-const OstStreamOps kClientOps = {
+}  // namespace
+
+const OstStreamOps occ::kValueOps = {
     .end_request = s_end_request,
     .read_objref = s_read_objref,
     .write_objref = s_write_objref,
@@ -299,13 +300,12 @@ const OstStreamOps kClientOps = {
     .release = s_release,
 };
 
-}  // namespace
-
 extern "C" OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, int32_t oneway, const char* operation) {
   if (!ref || ref->ior.nil() || !operation || !*operation) return set_status(st, 15), nullptr;
   auto* s = new (std::nothrow) ClientStream;
   if (!s) return set_status(st, kNoMemory), nullptr;
-  s->ops = &kClientOps;
+  s->ops = &occ::kValueOps;
+  s->can_write = true;
   s->status = 0;
   s->reply_status = 0;
   s->orb = ref->orb;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "ostocc.h"
 
@@ -302,6 +303,130 @@ TEST_F(OmniPeer, CatiorReadsOurReferenceTexts) {
   delete_OstObjectRef(&st_, theirs);
   delete_OstObjectRef(&st_, typed);
   delete_OstObjectRef(&st_, p);
+}
+
+// Our server side answering omniORB's client: the probe served by libocc,
+// called by the omniORB peer in client mode, every answer printed by it.
+struct OurProbe {
+  OstObjectRef* self = nullptr;
+  std::string note;
+};
+
+void serve_probe(void* data, const char* op, OstStream* s) {
+  auto* probe = static_cast<OurProbe*>(data);
+  const std::string name = op;
+  const OstStreamOps& o = *s->ops;
+  if (name == "echo_short") {
+    int16_t v = 0;
+    o.read_short(s, &v);
+    o.write_short(s, &v);
+  } else if (name == "echo_ulong") {
+    uint32_t v = 0;
+    o.read_ulong(s, &v);
+    o.write_ulong(s, &v);
+  } else if (name == "echo_double") {
+    double v = 0;
+    o.read_double(s, &v);
+    o.write_double(s, &v);
+  } else if (name == "echo_boolean") {
+    uint8_t v = 0;
+    o.read_boolean(s, &v);
+    o.write_boolean(s, &v);
+  } else if (name == "echo_string" || name == "note") {
+    char* text = nullptr;
+    uint32_t n = 0;
+    o.read_string(s, &text, &n);
+    const char* out = text;
+    if (name == "note") probe->note = text;
+    else o.write_string(s, &out, &n);
+    OstMemory__free(text, 1);
+  } else if (name == "echo_octets") {
+    uint8_t* data_in = nullptr;
+    uint32_t n = 0;
+    o.read_octets(s, &data_in, &n);
+    const uint8_t* out = data_in;
+    o.write_octets(s, &out, &n);
+    OstMemory__free(data_in, 1);
+  } else if (name == "add") {
+    int32_t a = 0, total = 0;
+    o.read_long(s, &a);
+    o.read_long(s, &total);
+    total += a;
+    const std::string said = "added " + std::to_string(a);
+    const char* text = said.c_str();
+    o.write_long(s, &total);
+    o.write_long(s, &total);
+    o.write_string(s, &text, nullptr);
+  } else if (name == "fail_user") {
+    char* text = nullptr;
+    o.read_string(s, &text, nullptr);
+    const char* id = "IDL:QEL/KVUserException:1.0";
+    const char* member = text;
+    o.begin_user_exception(s);
+    o.write_string(s, &id, nullptr);
+    o.write_string(s, &member, nullptr);
+    OstMemory__free(text, 1);
+  } else if (name == "fail_system") {
+    uint32_t kind = 0;
+    o.read_ulong(s, &kind);
+    s->status = static_cast<int32_t>(kind);
+  } else if (name == "self_ref") {
+    o.write_objref(s, &probe->self);
+  } else if (name == "same") {
+    OstObjectRef* other = nullptr;
+    o.read_objref(s, &other);
+    OstStatus st{};
+    char* a = other ? OstORB_object_to_string(&st, nullptr, other) : nullptr;
+    char* b = OstORB_object_to_string(&st, nullptr, probe->self);
+    const uint8_t same = a && b && strcmp(a, b) == 0;
+    o.write_boolean(s, &same);
+    OstMemory__free(a, 1);
+    OstMemory__free(b, 1);
+    delete_OstObjectRef(&st, other);
+  } else if (name == "last_note") {
+    const char* text = probe->note.c_str();
+    o.write_string(s, &text, nullptr);
+  } else {
+    s->status = 5;  // BAD_OPERATION
+  }
+  o.end_request(s);
+}
+
+TEST_F(OmniPeer, OurServerAnswersAnOmniOrbClient) {
+  OstStatus st{};
+  OstServer* server = new_OstServer(&st, orb_, nullptr, 0);
+  ASSERT_NE(server, nullptr);
+  OurProbe probe;
+  probe.self = OstServer_activate(&st, server, "ours", "IDL:KvTest/Probe:1.0", serve_probe, &probe);
+  ASSERT_NE(probe.self, nullptr);
+  char* text = OstORB_object_to_string(&st, orb_, probe.self);
+  std::thread serving([&] { OstServer_serve(&st, server, 0); });
+  const std::string command = std::string(KV_OMNIPEER_PROBE) + " --client '" + text + "' 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char buf[512];
+  while (fgets(buf, sizeof buf, out)) said += buf;
+  const int code = pclose(out);
+  OstServer_stop(server);
+  serving.join();
+  EXPECT_EQ(code, 0) << said;
+  EXPECT_EQ(said,
+            "echo_short -12345\n"
+            "echo_ulong 4000000000\n"
+            "echo_double 15020.25\n"
+            "echo_boolean 1\n"
+            "echo_string to and fro\n"
+            "echo_octets 3 1 0 255\n"
+            "add 15 15 added 5\n"
+            "fail_user 割り算エラー;22;7;w_main;cb_ok;clicked;\n"
+            "fail_system COMM_FAILURE\n"
+            "same 1\n"
+            "is_a 1 0\n"
+            "last_note noted\n");
+  OstMemory__free(text, 1);
+  delete_OstObjectRef(&st, probe.self);
+  delete_OstServer(server);
 }
 
 }  // namespace
