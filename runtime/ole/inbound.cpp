@@ -32,6 +32,7 @@
 #include "kvoleguids.h"
 #include "kvunknwn.h"
 #include "ole/api/kvolevariant.h"
+#include "ole/api/kvoletypeinfo.h"
 #include "ole/server_local.h"
 #include "rtthread.h"
 
@@ -407,10 +408,17 @@ HRESULT STDMETHODCALLTYPE inbound_typeinfo(IDispatch* d, UINT, LCID, void** out)
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   if (self->typeinfo == nullptr) {
-    // UNFINISHED: the type library registered for the class (the type
-    // information enumeration's KVOLE_LoadRegTypeLibFromCLSID) is read when
-    // that lands; until then the object describes itself by its table only.
-    return E_NOTIMPL;
+    // The first dispatch interface of the library registered for the class.
+    ITypeLib* lib = nullptr;
+    if (KVOLE_LoadRegTypeLibFromCLSID(&self->clsid, &lib) != 0 || lib == nullptr) return E_NOTIMPL;
+    const UINT count = lib->lpVtbl->GetTypeInfoCount(lib);
+    for (UINT i = 0; i < count && self->typeinfo == nullptr; ++i) {
+      TYPEKIND kind;
+      if (SUCCEEDED(lib->lpVtbl->GetTypeInfoType(lib, i, &kind)) && kind == TKIND_DISPATCH)
+        lib->lpVtbl->GetTypeInfo(lib, i, &self->typeinfo);
+    }
+    lib->lpVtbl->Release(lib);
+    if (self->typeinfo == nullptr) return E_NOTIMPL;
   }
   self->typeinfo->lpVtbl->AddRef(self->typeinfo);
   *out = self->typeinfo;

@@ -1,8 +1,5 @@
-// Automation types in script terms.
-// UNFINISHED: the parameter descriptions of a member (KVOLE_EnumTypeInfo)
-// and the script type of a full type description (KVOLE_TypeDescToType)
-// wait on the type-information enumeration; until then calls pass their
-// arguments untyped.
+// Automation types in script terms: a VT, or a full type description with
+// pointers, arrays and the user-defined types it leads to.
 #include "ole/api/kvolevariant.h"
 #include "ole/kvolevariant_local.h"
 
@@ -25,4 +22,41 @@ uint16_t KVOLE_VarTypeToType(VARTYPE vt) {
     case VT_STORAGE: case VT_STORED_OBJECT: return KVOLE_CLASS_OLESTORAGE;
     default: return 0;
   }
+}
+
+uint16_t KVOLE_UserDefinedToType(ITypeInfo* info, HREFTYPE ref, int32_t* by_ref, int32_t* array) {
+  ITypeInfo* target = nullptr;
+  if (info == nullptr || FAILED(info->lpVtbl->GetRefTypeInfo(info, ref, &target)) || target == nullptr) return 0;
+  TYPEATTR* attr = nullptr;
+  uint16_t type = 0;
+  if (SUCCEEDED(target->lpVtbl->GetTypeAttr(target, &attr)) && attr != nullptr) {
+    switch (attr->typekind) {
+      case TKIND_ENUM: type = OT_INTEGER; break;
+      case TKIND_RECORD: case TKIND_DISPATCH: case TKIND_COCLASS: type = KVOLE_CLASS_OLEOBJECT; break;
+      case TKIND_ALIAS: type = KVOLE_TypeDescToType(target, &attr->tdescAlias, attr->tdescAlias.vt, by_ref, array); break;
+      default: break;
+    }
+    target->lpVtbl->ReleaseTypeAttr(target, attr);
+  }
+  target->lpVtbl->Release(target);
+  return type;
+}
+
+uint16_t KVOLE_TypeDescToType(ITypeInfo* info, const TYPEDESC* desc, VARTYPE vt, int32_t* by_ref, int32_t* array) {
+  // A chain of pointers is bounded: a damaged description cannot loop.
+  for (int depth = 0; depth < 16; ++depth) {
+    if (vt & VT_BYREF) *by_ref = 1;
+    if (vt & VT_ARRAY) *array = 1;
+    const VARTYPE base = vt & VT_TYPEMASK;
+    if (base == VT_PTR) {
+      *by_ref = 1;
+      if (desc == nullptr || desc->lptdesc == nullptr) return 0;
+      desc = desc->lptdesc;
+      vt = desc->vt;
+      continue;
+    }
+    if (base == VT_USERDEFINED) return desc != nullptr ? KVOLE_UserDefinedToType(info, desc->hreftype, by_ref, array) : 0;
+    return KVOLE_VarTypeToType(vt);
+  }
+  return 0;
 }

@@ -505,6 +505,31 @@ TEST_F(UserClass, GenerateTypeLibDescribesTheClassAndRegistersIt) {
   ASSERT_EQ(QueryPathOfRegTypeLib(&id, 1, 0, 0x409, &path), S_OK);
   EXPECT_EQ(narrow(path), tlb);
   SysFreeString(path);
+  // The object describes itself by the library's dispatch interface once
+  // the library is found: the locales tried are 1024, 2048, 0 and 9, so a
+  // library registered under 0x409 alone is not, one under 9 is.
+  calc = create(clsid());
+  ASSERT_NE(calc, nullptr);
+  ITypeInfo* info = nullptr;
+  EXPECT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, &info), E_NOTIMPL);
+  EXPECT_EQ(info, nullptr);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (std::string("TypeLib\\") + libid + "\\1.0\\9\\win32").c_str(), 0,
+                            nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, "", 0, REG_SZ, (const BYTE*)tlb.c_str(), (DWORD)tlb.size() + 1);
+  RegCloseKey(key);
+  ASSERT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, &info), S_OK);
+  ITypeInfo* again = nullptr;
+  ASSERT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, &again), S_OK);
+  EXPECT_EQ(again, info);  // cached
+  again->lpVtbl->Release(again);
+  BSTR name = nullptr;
+  ASSERT_EQ(info->lpVtbl->GetDocumentation(info, MEMBERID_NIL, &name, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(narrow(name), "Dn_calc");
+  SysFreeString(name);
+  info->lpVtbl->Release(info);
+  EXPECT_EQ(calc->lpVtbl->Release(calc), 0u);
 }
 
 }  // namespace
