@@ -111,6 +111,38 @@ TEST_F(OleCallTest, ByReferenceArgumentsTakeBackWhatTheServerWrote) {
   rtReferenceArgFree(ctx_, &packets[1]);
 }
 
+// Typed reports the VARTYPEs its arguments arrived with.
+TEST_F(OleCallTest, ArgumentsTakeTheTypesTheServersTypeInformationDeclares) {
+  char* number = ob_dup_string(ctx_, "12");
+  char* letters = ob_dup_string(ctx_, "AB");
+  OT_DATA_NODE variable{5, 0x1D00, OT_LONG};
+  OT_DATA_NODE args[3] = {{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(number)), 0x0D00, OT_STRING},
+                          {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(letters)), 0x0D00, OT_STRING},
+                          {0, 0, 0}};
+  ASSERT_EQ(1, rtReferenceArgCreate(ctx_, &args[2], &variable));
+  // long, byte (a text's first byte), long by reference.
+  const KVOLE_CALL typed{"Typed", args, 3, nullptr, 0};
+  ASSERT_EQ(0, KvOleDispatcher_CallMethod(d_, &typed));
+  ASSERT_EQ(OT_STRING, slot_.item.type);
+  EXPECT_STREQ("3,17:65,16387", reinterpret_cast<const char*>(static_cast<uintptr_t>(slot_.item.value)));
+  rtDataFree(ctx_, &slot_.item);
+  slot_ = OT_STACK_NODE{};
+  EXPECT_EQ(42u, variable.value) << "the server wrote through the typed reference";
+  EXPECT_EQ(OT_LONG, variable.type);
+  EXPECT_STREQ("AB", reinterpret_cast<const char*>(static_cast<uintptr_t>(args[1].value))) << "the text stays";
+  // Another count than the description's: the arguments go as they are.
+  variable.value = 5;
+  const KVOLE_CALL two{"Typed", args + 1, 2, nullptr, 0};
+  ASSERT_EQ(0, KvOleDispatcher_CallMethod(d_, &two));
+  EXPECT_STREQ("8,16396", reinterpret_cast<const char*>(static_cast<uintptr_t>(slot_.item.value)));
+  rtDataFree(ctx_, &slot_.item);
+  slot_ = OT_STACK_NODE{};
+  EXPECT_EQ(42u, variable.value);
+  rtReferenceArgFree(ctx_, &args[2]);
+  ob_free_memory(ctx_, number);
+  ob_free_memory(ctx_, letters);
+}
+
 TEST_F(OleCallTest, AWriteOnlyMemberIsReachedByThePutForm) {
   OT_DATA_NODE value{99, 0x1D00, OT_LONG};
   const KVOLE_CALL put{"OnlyPut", &value, 1, nullptr, 0};

@@ -9,7 +9,10 @@
 
 #include "core/types/class_test_support.h"
 #include "ole/api/kvoletypeinfo.h"
+#include "ole/api/kvolevariant.h"
+#include "ole/api/kvroiapp.h"
 #include "ole/kvolevariant_local.h"
+#include "kvroi.h"
 #include "testauto_server.h"
 
 #ifndef KV_CLASSINFO_TLB
@@ -219,6 +222,23 @@ TEST_F(TypeInfoWalk, TypeDescriptionsMapToScriptTypes) {
   int32_t by_ref = 0, array = 0;
   EXPECT_EQ(KVOLE_TypeDescToType(panel, &fetch->elemdescFunc.tdesc, fetch->elemdescFunc.tdesc.vt, &by_ref, &array), 0);
   panel->lpVtbl->ReleaseFuncDesc(panel, fetch);
+  // A method's parameter description: a pointer parameter's pointed-to
+  // type beside it; a property read or an unknown id is no method.
+  ASSERT_EQ(KVROI_Init(), 0);  // the description's block is the thread's
+  KVOLE_PARAMDESC desc{};
+  ASSERT_EQ(KVOLE_EnumTypeInfo(panel, &desc, 5), 0);
+  ASSERT_EQ(desc.count, 3);
+  EXPECT_EQ(desc.result.tdesc.vt, VT_HRESULT);
+  EXPECT_EQ(desc.params[0].tdesc.vt, VT_PTR);
+  ASSERT_NE(desc.params[0].tdesc.lptdesc, nullptr);
+  EXPECT_EQ(desc.params[0].tdesc.lptdesc->vt, VT_I4);
+  EXPECT_EQ(desc.params[0].paramdesc.wParamFlags, PARAMFLAG_FOUT);
+  EXPECT_EQ(desc.params[1].tdesc.vt, VT_USERDEFINED);
+  KVOLE_FreeParamDesc(&desc);
+  EXPECT_EQ(desc.params, nullptr);
+  EXPECT_EQ(KVOLE_EnumTypeInfo(panel, &desc, 2), KVOLE_E_NO_MEMBER_DESC);
+  EXPECT_EQ(KVOLE_EnumTypeInfo(panel, &desc, 99), KVOLE_E_NO_MEMBER_DESC);
+  EXPECT_EQ(KVROI_Term(), 0);
   panel->lpVtbl->Release(panel);
   lib->lpVtbl->Release(lib);
 }

@@ -1,7 +1,10 @@
 // Automation types in script terms: a VT, or a full type description with
 // pointers, arrays and the user-defined types it leads to.
+#include <string.h>
+
 #include "ole/api/kvolevariant.h"
 #include "ole/kvolevariant_local.h"
+#include "ole/api/kvroiapp.h"
 
 uint16_t KVOLE_VarTypeToType(VARTYPE vt) {
   switch (vt & VT_TYPEMASK) {
@@ -59,4 +62,75 @@ uint16_t KVOLE_TypeDescToType(ITypeInfo* info, const TYPEDESC* desc, VARTYPE vt,
     return KVOLE_VarTypeToType(vt);
   }
   return 0;
+}
+
+namespace {
+
+bool fill_desc(const FUNCDESC* f, KVOLE_PARAMDESC* desc) {
+  const int32_t n = f->cParams;
+  void* block = nullptr;
+  if (n > 0 && (KVROI_Alloc(&block, (uint32_t)n * 2u * sizeof(ELEMDESC), "pKVfDesc->pNames in KVOLE_EnumTypeInfo") != 0 ||
+                block == nullptr))
+    return false;
+  auto* entries = static_cast<ELEMDESC*>(block);
+  desc->result = f->elemdescFunc;
+  desc->result.tdesc.lptdesc = nullptr;
+  desc->result.paramdesc.pparamdescex = nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    const ELEMDESC& from = f->lprgelemdescParam[i];
+    ELEMDESC& to = entries[i];
+    ELEMDESC& pointee = entries[n + i];
+    memset(&to, 0, sizeof to);
+    memset(&pointee, 0, sizeof pointee);
+    to.tdesc.vt = from.tdesc.vt;
+    to.paramdesc.wParamFlags = from.paramdesc.wParamFlags;
+    const VARTYPE base = from.tdesc.vt & VT_TYPEMASK;
+    if ((base == VT_PTR || base == VT_SAFEARRAY) && from.tdesc.lptdesc != nullptr) {
+      pointee.tdesc.vt = from.tdesc.lptdesc->vt;
+      to.tdesc.lptdesc = &pointee.tdesc;
+    } else if (base == VT_USERDEFINED) {
+      to.tdesc.hreftype = from.tdesc.hreftype;
+    }
+  }
+  desc->count = n;
+  desc->params = entries;
+  return true;
+}
+
+}  // namespace
+
+int32_t KVOLE_EnumTypeInfo(ITypeInfo* info, KVOLE_PARAMDESC* desc, MEMBERID id) {
+  if (info == nullptr || desc == nullptr) return KVOLE_E_NO_MEMBER_DESC;
+  TYPEATTR* attr = nullptr;
+  if (FAILED(info->lpVtbl->GetTypeAttr(info, &attr)) || attr == nullptr) return KVOLE_E_NO_MEMBER_DESC;
+  bool filled = false;
+  ITypeInfo2* info2 = nullptr;
+  if (SUCCEEDED(info->lpVtbl->QueryInterface(info, &IID_ITypeInfo2, (void**)&info2)) && info2 != nullptr) {
+    UINT index = 0;
+    FUNCDESC* f = nullptr;
+    if (SUCCEEDED(info2->lpVtbl->GetFuncIndexOfMemId(info2, id, INVOKE_FUNC, &index)) &&
+        SUCCEEDED(info2->lpVtbl->GetFuncDesc(info2, index, &f)) && f != nullptr) {
+      filled = f->memid == id && fill_desc(f, desc);
+      info2->lpVtbl->ReleaseFuncDesc(info2, f);
+    }
+    info2->lpVtbl->Release(info2);
+  }
+  if (!filled && attr->cFuncs <= 128) {
+    for (WORD i = 0; i < attr->cFuncs && !filled; ++i) {
+      FUNCDESC* f = nullptr;
+      if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) continue;
+      if ((f->invkind & INVOKE_FUNC) && f->memid == id) filled = fill_desc(f, desc);
+      info->lpVtbl->ReleaseFuncDesc(info, f);
+    }
+  }
+  info->lpVtbl->ReleaseTypeAttr(info, attr);
+  return filled ? 0 : KVOLE_E_NO_MEMBER_DESC;
+}
+
+void KVOLE_FreeParamDesc(KVOLE_PARAMDESC* desc) {
+  if (desc == nullptr) return;
+  void* block = desc->params;
+  if (block != nullptr) KVROI_Free(&block);
+  desc->params = nullptr;
+  desc->count = 0;
 }

@@ -511,7 +511,7 @@ TEST_F(UserClass, GenerateTypeLibDescribesTheClassAndRegistersIt) {
   calc = create(clsid());
   ASSERT_NE(calc, nullptr);
   ITypeInfo* info = nullptr;
-  EXPECT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, &info), E_NOTIMPL);
+  EXPECT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, (void**)&info), E_NOTIMPL);
   EXPECT_EQ(info, nullptr);
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (std::string("TypeLib\\") + libid + "\\1.0\\9\\win32").c_str(), 0,
@@ -519,9 +519,9 @@ TEST_F(UserClass, GenerateTypeLibDescribesTheClassAndRegistersIt) {
             ERROR_SUCCESS);
   RegSetValueExA(key, "", 0, REG_SZ, (const BYTE*)tlb.c_str(), (DWORD)tlb.size() + 1);
   RegCloseKey(key);
-  ASSERT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, &info), S_OK);
+  ASSERT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, (void**)&info), S_OK);
   ITypeInfo* again = nullptr;
-  ASSERT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, &again), S_OK);
+  ASSERT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, (void**)&again), S_OK);
   EXPECT_EQ(again, info);  // cached
   again->lpVtbl->Release(again);
   BSTR name = nullptr;
