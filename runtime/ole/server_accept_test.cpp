@@ -312,6 +312,29 @@ TEST_F(UserClass, InboundCallsCheckWhatTheyAreGiven) {
   SysFreeString(info.bstrDescription);
   // A subscript on a field that holds no array.
   EXPECT_EQ(call(calc, id_of(calc, "total"), DISPATCH_PROPERTYGET, {long_value(1)}, &result), DISP_E_BADINDEX);
+  // A text into a long field must read as a long: a refused one leaves
+  // the field as it was, the value being argument 1.
+  const struct {
+    const char* text;
+    HRESULT answer;
+    LONG stored;
+  } texts[] = {{"12", S_OK, 12}, {"-7", S_OK, -7}, {"not a number", DISP_E_TYPEMISMATCH, 41},
+               {"99999999999", DISP_E_OVERFLOW, 41}, {"", DISP_E_TYPEMISMATCH, 41}};
+  const DISPID total = id_of(calc, "total");
+  for (const auto& t : texts) {
+    ASSERT_EQ(call(calc, total, DISPATCH_PROPERTYPUT, {long_value(41)}, nullptr), S_OK);
+    VARIANT v = text_value(t.text);
+    err = 0;
+    EXPECT_EQ(call(calc, total, DISPATCH_PROPERTYPUT, {v}, nullptr, nullptr, &err), t.answer) << t.text;
+    VariantClear(&v);
+    EXPECT_EQ(err, t.answer == S_OK ? 0u : 1u) << t.text;
+    ASSERT_EQ(call(calc, total, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+    EXPECT_EQ(result.lVal, t.stored) << t.text;
+  }
+  // A text field takes any text.
+  VARIANT label = text_value("not a number");
+  EXPECT_EQ(call(calc, id_of(calc, "label"), DISPATCH_PROPERTYPUT, {label}, nullptr), S_OK);
+  VariantClear(&label);
   calc->lpVtbl->Release(calc);
 }
 
