@@ -245,15 +245,6 @@ TEST_F(Monikers, TheClassOfAFileAndAnObjectMadeFromIt) {
 
 namespace {
 
-// What a display name a moniker gives.
-std::u16string display_name(IMoniker* m) {
-  LPOLESTR name = nullptr;
-  if (FAILED(m->lpVtbl->GetDisplayName(m, nullptr, nullptr, &name)) || !name) return u"(none)";
-  std::u16string text(name);
-  CoTaskMemFree(name);
-  return text;
-}
-
 TEST(RunningObjects, AreListedByTheirMonikersAsTheyWereWhenAsked) {
   IRunningObjectTable* rot = nullptr;
   ASSERT_EQ(S_OK, GetRunningObjectTable(0, &rot));
@@ -275,19 +266,19 @@ TEST(RunningObjects, AreListedByTheirMonikersAsTheyWereWhenAsked) {
   ULONG fetched = 0;
   ASSERT_EQ(S_OK, list->lpVtbl->Next(list, 2, got, &fetched));
   ASSERT_EQ(2u, fetched);
-  EXPECT_EQ(u"!one", display_name(got[0]));
-  EXPECT_EQ(u"!two", display_name(got[1]));
+  EXPECT_EQ(u"!one", shown(got[0]));
+  EXPECT_EQ(u"!two", shown(got[1]));
   IEnumMoniker* copy = nullptr;
   ASSERT_EQ(S_OK, list->lpVtbl->Clone(list, &copy));
   EXPECT_EQ(S_FALSE, list->lpVtbl->Next(list, 4, got + 2, &fetched));
   ASSERT_EQ(1u, fetched);
-  EXPECT_EQ(u"!three", display_name(got[2]));
+  EXPECT_EQ(u"!three", shown(got[2]));
   EXPECT_EQ(S_FALSE, list->lpVtbl->Skip(list, 1));
   EXPECT_EQ(S_OK, list->lpVtbl->Reset(list));
   EXPECT_EQ(S_OK, list->lpVtbl->Skip(list, 3));
   // The copy goes on from where the list was.
   ASSERT_EQ(S_OK, copy->lpVtbl->Next(copy, 1, got + 3, nullptr));
-  EXPECT_EQ(u"!three", display_name(got[3]));
+  EXPECT_EQ(u"!three", shown(got[3]));
   EXPECT_EQ(E_INVALIDARG, copy->lpVtbl->Next(copy, 2, got, nullptr));
   for (IMoniker* m : got) m->lpVtbl->Release(m);
   EXPECT_EQ(0u, copy->lpVtbl->Release(copy));
@@ -297,7 +288,7 @@ TEST(RunningObjects, AreListedByTheirMonikersAsTheyWereWhenAsked) {
   std::vector<std::u16string> now;
   IMoniker* one = nullptr;
   while (list->lpVtbl->Next(list, 1, &one, nullptr) == S_OK) {
-    now.push_back(display_name(one));
+    now.push_back(shown(one));
     one->lpVtbl->Release(one);
   }
   list->lpVtbl->Release(list);
