@@ -18,10 +18,10 @@ TEST_F(SessionRuntime, IsMarkedAsAnAutomationServersWithTheSessionsErrorHook) {
   ctx_->host_flags |= 8u;  // what another host set stays
   session.runtime = ctx_;
   kvole_session_install_runtime(&session);
-  EXPECT_EQ(ctx_->host_flags, before | 8u | OB_HOST_AUTOMATION_SERVER);
-  EXPECT_NE(ctx_->error_hook, nullptr);
+  EXPECT_EQ(uint32_t{ctx_->host_flags}, before | 8u | OB_HOST_AUTOMATION_SERVER);  // a copy: the context is packed
+  EXPECT_TRUE(ctx_->error_hook != nullptr);
   // No transaction server hosts this process: its client may show dialogs.
-  EXPECT_EQ(ctx_->no_user_interface, 0);
+  EXPECT_EQ(int32_t{ctx_->no_user_interface}, 0);
   ctx_->error_hook = nullptr;
   ctx_->host_flags = before;
   KVROI_RefTableDelete(session.objects);

@@ -98,8 +98,8 @@ TEST_F(MtsRoad, ObjectsAreCreatedThroughTheContextAndSessionsHaveNoUserInterface
     kvole_session_construct(&session, KVROI_GetOleState());
     session.runtime = ctx_;
     kvole_session_install_runtime(&session);
-    EXPECT_EQ(1, ctx_->no_user_interface);
-    EXPECT_NE(0u, ctx_->host_flags & OB_HOST_AUTOMATION_SERVER);
+    EXPECT_EQ(1, int32_t{ctx_->no_user_interface});
+    EXPECT_NE(0u, uint32_t{ctx_->host_flags} & OB_HOST_AUTOMATION_SERVER);
     ctx_->error_hook = nullptr;
     KVROI_RefTableDelete(session.objects);
     KVROI_Term();
