@@ -242,3 +242,60 @@ TEST_F(Monikers, TheClassOfAFileAndAnObjectMadeFromIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunningObjects, AreListedByTheirMonikersAsTheyWereWhenAsked) {
+  IRunningObjectTable* rot = nullptr;
+  ASSERT_EQ(S_OK, GetRunningObjectTable(0, &rot));
+  IMoniker* names[3] = {};
+  DWORD cookies[3] = {};
+  Doc objects[3];
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(S_OK, CreateItemMoniker(u"!", (i == 0 ? u"one" : i == 1 ? u"two" : u"three"), &names[i]));
+    objects[i].file.lpVtbl = &kFileVtbl;
+    objects[i].items.lpVtbl = &kItemsVtbl;
+    objects[i].refs = 1;
+    ASSERT_EQ(S_OK, rot->lpVtbl->Register(rot, 0, (IUnknown*)&objects[i].file, names[i], &cookies[i]));
+  }
+  IEnumMoniker* list = nullptr;
+  ASSERT_EQ(S_OK, rot->lpVtbl->EnumRunning(rot, &list));
+  // Revoked afterwards: the list still holds what it was given.
+  ASSERT_EQ(S_OK, rot->lpVtbl->Revoke(rot, cookies[1]));
+  IMoniker* got[4] = {};
+  ULONG fetched = 0;
+  ASSERT_EQ(S_OK, list->lpVtbl->Next(list, 2, got, &fetched));
+  ASSERT_EQ(2u, fetched);
+  EXPECT_EQ(u"!one", shown(got[0]));
+  EXPECT_EQ(u"!two", shown(got[1]));
+  IEnumMoniker* copy = nullptr;
+  ASSERT_EQ(S_OK, list->lpVtbl->Clone(list, &copy));
+  EXPECT_EQ(S_FALSE, list->lpVtbl->Next(list, 4, got + 2, &fetched));
+  ASSERT_EQ(1u, fetched);
+  EXPECT_EQ(u"!three", shown(got[2]));
+  EXPECT_EQ(S_FALSE, list->lpVtbl->Skip(list, 1));
+  EXPECT_EQ(S_OK, list->lpVtbl->Reset(list));
+  EXPECT_EQ(S_OK, list->lpVtbl->Skip(list, 3));
+  // The copy goes on from where the list was.
+  ASSERT_EQ(S_OK, copy->lpVtbl->Next(copy, 1, got + 3, nullptr));
+  EXPECT_EQ(u"!three", shown(got[3]));
+  EXPECT_EQ(E_INVALIDARG, copy->lpVtbl->Next(copy, 2, got, nullptr));
+  for (IMoniker* m : got) m->lpVtbl->Release(m);
+  EXPECT_EQ(0u, copy->lpVtbl->Release(copy));
+  EXPECT_EQ(0u, list->lpVtbl->Release(list));
+  // A list made now leaves the revoked one out.
+  ASSERT_EQ(S_OK, rot->lpVtbl->EnumRunning(rot, &list));
+  std::vector<std::u16string> now;
+  IMoniker* one = nullptr;
+  while (list->lpVtbl->Next(list, 1, &one, nullptr) == S_OK) {
+    now.push_back(shown(one));
+    one->lpVtbl->Release(one);
+  }
+  list->lpVtbl->Release(list);
+  EXPECT_EQ((std::vector<std::u16string>{u"!one", u"!three"}), now);
+  for (int i : {0, 2}) ASSERT_EQ(S_OK, rot->lpVtbl->Revoke(rot, cookies[i]));
+  for (IMoniker* m : names) EXPECT_EQ(0u, m->lpVtbl->Release(m)) << "every reference is given back";
+  EXPECT_EQ(E_INVALIDARG, rot->lpVtbl->EnumRunning(rot, nullptr));
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
 // The process's running object table: objects registered under a moniker's
-// display name, found by name until revoked. The table holds a reference on
-// each object and its name.
+// display name, found by name until revoked, and listed by their monikers.
+// The table holds a reference on each object and its name.
 #include <string.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "sysinfoapi.h"
 
 const IID IID_IRunningObjectTable = {0x00000010, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID IID_IEnumMoniker = {0x00000102, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 namespace {
 
@@ -120,11 +122,86 @@ HRESULT STDMETHODCALLTYPE RotChangeTime(IRunningObjectTable*, IMoniker* name, FI
   return MK_E_UNAVAILABLE;
 }
 
-HRESULT STDMETHODCALLTYPE RotEnum(IRunningObjectTable*, void** e) {
-  // UNFINISHED: listing the running objects (IEnumMoniker) waits on a
-  // caller that walks the table; no Part does.
-  if (e) *e = nullptr;
-  return E_NOTIMPL;
+// ---- The table's monikers, taken when asked ----
+
+struct MonikerList {
+  IEnumMoniker face;
+  std::atomic<ULONG> refs{1};
+  std::vector<IMoniker*> monikers;  // a reference each
+  size_t next = 0;
+};
+
+MonikerList* list_of(IEnumMoniker* self) { return reinterpret_cast<MonikerList*>(self); }
+
+MonikerList* new_list(const std::vector<IMoniker*>& monikers, size_t next);
+
+HRESULT STDMETHODCALLTYPE ListQuery(IEnumMoniker* self, const IID* iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_IEnumMoniker)) return E_NOINTERFACE;
+  ++list_of(self)->refs;
+  *out = self;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE ListAddRef(IEnumMoniker* self) { return ++list_of(self)->refs; }
+ULONG STDMETHODCALLTYPE ListRelease(IEnumMoniker* self) {
+  MonikerList* l = list_of(self);
+  const ULONG left = --l->refs;
+  if (left == 0) {
+    for (IMoniker* m : l->monikers) m->lpVtbl->Release(m);
+    delete l;
+  }
+  return left;
+}
+HRESULT STDMETHODCALLTYPE ListNext(IEnumMoniker* self, ULONG count, IMoniker** out, ULONG* fetched) {
+  if (!out || (count > 1 && !fetched)) return E_INVALIDARG;
+  MonikerList* l = list_of(self);
+  ULONG given = 0;
+  for (; given < count && l->next < l->monikers.size(); ++given) {
+    IMoniker* m = l->monikers[l->next++];
+    m->lpVtbl->AddRef(m);
+    out[given] = m;
+  }
+  if (fetched) *fetched = given;
+  return given == count ? S_OK : S_FALSE;
+}
+HRESULT STDMETHODCALLTYPE ListSkip(IEnumMoniker* self, ULONG count) {
+  MonikerList* l = list_of(self);
+  const size_t left = l->monikers.size() - l->next;
+  l->next += count < left ? count : left;
+  return count <= left ? S_OK : S_FALSE;
+}
+HRESULT STDMETHODCALLTYPE ListReset(IEnumMoniker* self) {
+  list_of(self)->next = 0;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE ListClone(IEnumMoniker* self, IEnumMoniker** out) {
+  if (!out) return E_INVALIDARG;
+  *out = &new_list(list_of(self)->monikers, list_of(self)->next)->face;
+  return S_OK;
+}
+const IEnumMonikerVtbl kListVtbl = {ListQuery, ListAddRef, ListRelease, ListNext, ListSkip, ListReset, ListClone};
+
+MonikerList* new_list(const std::vector<IMoniker*>& monikers, size_t next) {
+  auto* l = new MonikerList;
+  l->face.lpVtbl = &kListVtbl;
+  l->monikers = monikers;
+  for (IMoniker* m : l->monikers) m->lpVtbl->AddRef(m);
+  l->next = next;
+  return l;
+}
+
+HRESULT STDMETHODCALLTYPE RotEnum(IRunningObjectTable*, IEnumMoniker** e) {
+  if (!e) return E_INVALIDARG;
+  std::vector<IMoniker*> monikers;
+  Table& t = table();
+  {
+    std::lock_guard<std::mutex> hold(t.lock);
+    for (const Entry& entry : t.entries) monikers.push_back(entry.moniker);
+    // The references are the list's before the table can let them go.
+    *e = &new_list(monikers, 0)->face;
+  }
+  return S_OK;
 }
 
 const IRunningObjectTableVtbl kRotVtbl = {RotQuery,     RotAddRef,    RotRelease,    RotRegister, RotRevoke,

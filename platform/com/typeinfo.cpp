@@ -18,23 +18,11 @@ const IID IID_ITypeLib = {0x00020402, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0
 
 namespace {
 
+using kvcom::same_name;
 using kvcom::TypeInfoObject;
 using kvcom::TypeLibObject;
 
 BSTR bstr(const std::u16string& text) { return SysAllocStringLen(text.data(), (UINT)text.size()); }
-
-// Names compare without regard to ASCII case, as automation names do.
-bool same_name(const std::u16string& a, const OLECHAR* b) {
-  size_t i = 0;
-  for (; i < a.size(); ++i) {
-    OLECHAR x = a[i], y = b[i];
-    if (!y) return false;
-    if (x >= 'A' && x <= 'Z') x = (OLECHAR)(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = (OLECHAR)(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return b[i] == 0;
-}
 
 TypeInfoObject* info_of(ITypeInfo2* self) { return reinterpret_cast<TypeInfoObject*>(self); }
 TypeLibObject* lib_of(ITypeLib* self) { return reinterpret_cast<TypeLibObject*>(self); }
@@ -107,11 +95,10 @@ HRESULT STDMETHODCALLTYPE GetTypeAttr(ITypeInfo2* self, TYPEATTR** out) {
 
 void STDMETHODCALLTYPE ReleaseTypeAttr(ITypeInfo2*, TYPEATTR* attr) { free(attr); }
 
-HRESULT STDMETHODCALLTYPE GetTypeComp(ITypeInfo2*, void** comp) {
-  // UNFINISHED: ITypeComp (binding names for compilers) waits on a client
-  // that binds through it; no Part of the runtime does.
-  if (comp) *comp = nullptr;
-  return E_NOTIMPL;
+HRESULT STDMETHODCALLTYPE GetTypeComp(ITypeInfo2* self, void** comp) {
+  if (!comp) return E_INVALIDARG;
+  *comp = kvcom::make_type_comp(reinterpret_cast<ITypeInfo*>(self));
+  return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE GetFuncDesc(ITypeInfo2* self, UINT index, FUNCDESC** out) {
@@ -458,9 +445,10 @@ HRESULT STDMETHODCALLTYPE LibAttr(ITypeLib* self, TLIBATTR** out) {
   return S_OK;
 }
 void STDMETHODCALLTYPE LibReleaseAttr(ITypeLib*, TLIBATTR* attr) { free(attr); }
-HRESULT STDMETHODCALLTYPE LibTypeComp(ITypeLib*, void** comp) {
-  if (comp) *comp = nullptr;
-  return E_NOTIMPL;  // as GetTypeComp of a type
+HRESULT STDMETHODCALLTYPE LibTypeComp(ITypeLib* self, void** comp) {
+  if (!comp) return E_INVALIDARG;
+  *comp = kvcom::make_lib_comp(self);
+  return S_OK;
 }
 HRESULT STDMETHODCALLTYPE LibDocumentation(ITypeLib* self, INT index, BSTR* name, BSTR* doc, DWORD* context,
                                            BSTR* help_file) {
@@ -538,4 +526,16 @@ ITypeLib* kvcom::make_type_lib(std::shared_ptr<const kvtlb::Library> lib) {
   object->iface.lpVtbl = &kLibVtbl;
   object->lib = std::move(lib);
   return &object->iface;
+}
+
+bool kvcom::same_name(const std::u16string& a, const OLECHAR* b) {
+  size_t i = 0;
+  for (; i < a.size(); ++i) {
+    OLECHAR x = a[i], y = b[i];
+    if (!y) return false;
+    if (x >= 'A' && x <= 'Z') x = (OLECHAR)(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = (OLECHAR)(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return b[i] == 0;
 }

@@ -294,6 +294,56 @@ TEST_F(TypeInfoTest, FailuresOfTheMemberArriveAsExceptions) {
   EXPECT_EQ(42, result.lVal);
 }
 
+TEST_F(TypeInfoTest, NamesBindToMembersAndTypes) {
+  ITypeComp* comp = nullptr;
+  ASSERT_EQ(S_OK, info_->lpVtbl->GetTypeComp(info_, (void**)&comp));
+  ITypeInfo* bound_in = nullptr;
+  DESCKIND kind = DESCKIND_NONE;
+  BINDPTR bound{};
+  // Any letter case; the invocation kind asked for, or any.
+  for (WORD flags : {(WORD)0, (WORD)INVOKE_FUNC}) {
+    ASSERT_EQ(S_OK, comp->lpVtbl->Bind(comp, (LPOLESTR)u"scale", 0, flags, &bound_in, &kind, &bound));
+    ASSERT_EQ(DESCKIND_FUNCDESC, kind);
+    EXPECT_EQ(2, bound.lpfuncdesc->memid);
+    EXPECT_EQ(3, bound.lpfuncdesc->cParams);
+    EXPECT_EQ(info_, bound_in);
+    bound_in->lpVtbl->ReleaseFuncDesc(bound_in, bound.lpfuncdesc);
+    bound_in->lpVtbl->Release(bound_in);
+  }
+  EXPECT_EQ(TYPE_E_TYPEMISMATCH,
+            comp->lpVtbl->Bind(comp, (LPOLESTR)u"Add", 0, INVOKE_PROPERTYGET, &bound_in, &kind, &bound));
+  EXPECT_EQ(S_OK, comp->lpVtbl->Bind(comp, (LPOLESTR)u"Adding", 0, 0, &bound_in, &kind, &bound));
+  EXPECT_EQ(DESCKIND_NONE, kind);
+  EXPECT_EQ(nullptr, bound_in);
+  ITypeComp* inner = nullptr;
+  EXPECT_EQ(S_OK, comp->lpVtbl->BindType(comp, (LPOLESTR)u"ICalc", 0, &bound_in, &inner));
+  EXPECT_EQ(nullptr, bound_in) << "a type holds no types";
+  EXPECT_EQ(0u, comp->lpVtbl->Release(comp));
+  // The library binds a type's name to that type.
+  ASSERT_EQ(S_OK, lib_->lpVtbl->GetTypeComp(lib_, (void**)&comp));
+  ASSERT_EQ(S_OK, comp->lpVtbl->Bind(comp, (LPOLESTR)u"icalc", 0, 0, &bound_in, &kind, &bound));
+  ASSERT_EQ(DESCKIND_TYPECOMP, kind);
+  ITypeInfo* add_in = nullptr;
+  BINDPTR add{};
+  ASSERT_EQ(S_OK, bound.lptcomp->lpVtbl->Bind(bound.lptcomp, (LPOLESTR)u"Add", 0, 0, &add_in, &kind, &add));
+  EXPECT_EQ(1, add.lpfuncdesc->memid);
+  add_in->lpVtbl->ReleaseFuncDesc(add_in, add.lpfuncdesc);
+  add_in->lpVtbl->Release(add_in);
+  bound.lptcomp->lpVtbl->Release(bound.lptcomp);
+  bound_in->lpVtbl->Release(bound_in);
+  ASSERT_EQ(S_OK, comp->lpVtbl->BindType(comp, (LPOLESTR)u"ICALC", 0, &bound_in, &inner));
+  ASSERT_NE(nullptr, bound_in);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(S_OK, bound_in->lpVtbl->GetTypeAttr(bound_in, &attr));
+  EXPECT_TRUE(IsEqualGUID(&attr->guid, &kICalc));
+  bound_in->lpVtbl->ReleaseTypeAttr(bound_in, attr);
+  bound_in->lpVtbl->Release(bound_in);
+  EXPECT_EQ(S_OK, comp->lpVtbl->BindType(comp, (LPOLESTR)u"IOther", 0, &bound_in, &inner));
+  EXPECT_EQ(nullptr, bound_in);
+  EXPECT_EQ(E_INVALIDARG, comp->lpVtbl->Bind(comp, nullptr, 0, 0, &bound_in, &kind, &bound));
+  EXPECT_EQ(0u, comp->lpVtbl->Release(comp));
+}
+
 TEST(TypeLibraries, AreRegisteredLoadedByIdentifierAndRefusedWhenDamaged) {
   const std::string path = write_sample("registered.tlb");
   ITypeLib* lib = nullptr;

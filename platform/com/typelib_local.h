@@ -39,5 +39,11 @@ const kvtlb::Func* find_func(const kvtlb::Type& type, MEMBERID memid, unsigned i
 // ITypeInfo::Invoke over the type's function table.
 HRESULT invoke_member(TypeInfoObject* info, PVOID instance, MEMBERID memid, WORD flags, DISPPARAMS* params,
                       VARIANT* result, EXCEPINFO* excepinfo, UINT* argerr);
+// Names compare without regard to ASCII case, as automation names do.
+bool same_name(const std::u16string& a, const OLECHAR* b);
+// The name binders of a type and of a library (one reference each; the
+// binder holds one on what it binds in).
+ITypeComp* make_type_comp(ITypeInfo* info);
+ITypeComp* make_lib_comp(ITypeLib* lib);
 
 }  // namespace kvcom

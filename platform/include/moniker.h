@@ -82,6 +82,20 @@ struct IBindCtx {
 };
 
 /* The process's running objects by name. */
+/* The monikers of the running object table as they were when it was
+ * asked (EnumRunning): Next hands out references. */
+typedef struct IEnumMoniker IEnumMoniker;
+typedef struct IEnumMonikerVtbl {
+  KVPLAT_UNKNOWN_SLOTS(IEnumMoniker);
+  HRESULT(STDMETHODCALLTYPE* Next)(IEnumMoniker* self, ULONG count, IMoniker** out, ULONG* fetched);
+  HRESULT(STDMETHODCALLTYPE* Skip)(IEnumMoniker* self, ULONG count);
+  HRESULT(STDMETHODCALLTYPE* Reset)(IEnumMoniker* self);
+  HRESULT(STDMETHODCALLTYPE* Clone)(IEnumMoniker* self, IEnumMoniker** out);
+} IEnumMonikerVtbl;
+struct IEnumMoniker {
+  const IEnumMonikerVtbl* lpVtbl;
+};
+
 typedef struct IRunningObjectTableVtbl {
   KVPLAT_UNKNOWN_SLOTS(IRunningObjectTable);
   HRESULT(STDMETHODCALLTYPE* Register)(IRunningObjectTable* self, DWORD flags, IUnknown* object, IMoniker* name,
@@ -91,7 +105,7 @@ typedef struct IRunningObjectTableVtbl {
   HRESULT(STDMETHODCALLTYPE* GetObject)(IRunningObjectTable* self, IMoniker* name, IUnknown** object);
   HRESULT(STDMETHODCALLTYPE* NoteChangeTime)(IRunningObjectTable* self, DWORD cookie, FILETIME* time);
   HRESULT(STDMETHODCALLTYPE* GetTimeOfLastChange)(IRunningObjectTable* self, IMoniker* name, FILETIME* time);
-  HRESULT(STDMETHODCALLTYPE* EnumRunning)(IRunningObjectTable* self, void** enumerator);
+  HRESULT(STDMETHODCALLTYPE* EnumRunning)(IRunningObjectTable* self, IEnumMoniker** enumerator);
 } IRunningObjectTableVtbl;
 struct IRunningObjectTable {
   const IRunningObjectTableVtbl* lpVtbl;
@@ -130,6 +144,7 @@ struct IOleItemContainer {
 WINBASEAPI const IID IID_IMoniker;
 WINBASEAPI const IID IID_IBindCtx;
 WINBASEAPI const IID IID_IRunningObjectTable;
+WINBASEAPI const IID IID_IEnumMoniker;
 WINBASEAPI const IID IID_IPersistFile;
 WINBASEAPI const IID IID_IOleItemContainer;
 

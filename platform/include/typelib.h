@@ -52,6 +52,7 @@ typedef enum tagVARKIND { VAR_PERINSTANCE, VAR_STATIC, VAR_CONST, VAR_DISPATCH }
 #define TYPEFLAG_FDISPATCHABLE 0x1000
 #define FUNCFLAG_FRESTRICTED 0x1
 #define FUNCFLAG_FHIDDEN 0x40
+#define VARFLAG_FHIDDEN 0x40
 #define LIBFLAG_FRESTRICTED 0x1
 #define LIBFLAG_FHIDDEN 0x4
 
@@ -229,6 +230,35 @@ typedef struct ITypeLibVtbl {
 struct ITypeLib {
   const ITypeLibVtbl* lpVtbl;
 };
+
+/* Binding a name as a compiler does: in a type, to the function (of an
+ * invocation kind, 0 for any) or variable of that name; in a library, to
+ * the type of that name. */
+typedef enum tagDESCKIND {
+  DESCKIND_NONE = 0,
+  DESCKIND_FUNCDESC = 1,
+  DESCKIND_VARDESC = 2,
+  DESCKIND_TYPECOMP = 3,
+  DESCKIND_IMPLICITAPPOBJ = 4
+} DESCKIND;
+typedef struct ITypeComp ITypeComp;
+typedef union tagBINDPTR {
+  FUNCDESC* lpfuncdesc; /* released through the type information bound in */
+  VARDESC* lpvardesc;
+  ITypeComp* lptcomp;
+} BINDPTR;
+typedef struct ITypeCompVtbl {
+  KVPLAT_UNKNOWN_SLOTS(ITypeComp);
+  HRESULT(STDMETHODCALLTYPE* Bind)(ITypeComp* self, LPOLESTR name, ULONG hash, WORD flags, ITypeInfo** info,
+                                   DESCKIND* kind, BINDPTR* bound);
+  HRESULT(STDMETHODCALLTYPE* BindType)(ITypeComp* self, LPOLESTR name, ULONG hash, ITypeInfo** info,
+                                       ITypeComp** comp);
+} ITypeCompVtbl;
+struct ITypeComp {
+  const ITypeCompVtbl* lpVtbl;
+};
+WINBASEAPI const IID IID_ITypeComp;
+#define TYPE_E_TYPEMISMATCH ((HRESULT)0x80028CA0L)
 
 /* {00020401-...}, {00020412-...}, {00020402-...}; the standard library
  * {00020430-0000-0000-C000-000000000046}. */

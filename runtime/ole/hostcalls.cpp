@@ -56,13 +56,12 @@ HRESULT KVAPI KVOLE_InvokeKVFunction(obThis* rt, OB_OBJECT* object, uint32_t, in
     VARIANT& element = elements[converted];
     VariantInit(&element);
     LONG index = lower + (LONG)converted;
-    // UNFINISHED: an element that is not by reference should go as a
-    // reference too, so that a changed argument comes back into the array;
-    // the argument matching of rtRoutineExecByName refuses a reference
-    // packet for a parameter taken by value, so such elements go by value
-    // (and come back as they were) until the matching takes one.
+    // Every element goes by reference, so that what the routine changes
+    // comes back into the array.
     ok = SUCCEEDED(SafeArrayGetElement(array, &index, &element)) &&
-         KVOLE_VariantToObData(rt, &element, &items[converted], 0) == 0;
+         KVOLE_VariantToObData(rt, &element, &items[converted], 0) == 0 &&
+         ((items[converted].flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ||
+          KVOLE_MakeByRefArgument(rt, &items[converted]) == 0);
   }
   int32_t ran = RT_EXEC_FAILED;
   if (ok) {

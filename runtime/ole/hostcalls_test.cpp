@@ -24,6 +24,13 @@ const std::string kMembers =
     "  function long of_seven()\n"
     "    push_const_long 7\n"
     "    return 1, 0\n"
+    "  end\n"
+    "  function long of_set(long al_first, ref long al_second)\n"
+    "    push_local_argref_rp al_second\n"
+    "    push_const_long 99\n"
+    "    assign_long 1\n"
+    "    push_local_var al_first\n"
+    "    return 1, 0\n"
     "  end\n";
 
 class HostCalls : public ::testing::Test {
@@ -87,6 +94,19 @@ TEST_F(HostCalls, AFunctionRunsWithTheArraysElements) {
   // The elements go back as they were.
   EXPECT_EQ(element(&args, 0), 2);
   EXPECT_EQ(element(&args, 1), 40);
+  VariantClear(&args);
+}
+
+TEST_F(HostCalls, AnElementTheRoutineChangesComesBackChanged) {
+  // Neither element is by reference; the routine takes its second by
+  // reference and its first by value.
+  VARIANT args = long_array({5, 6});
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(KVOLE_InvokeKVFunction(ctx_, object_, 0, 0, u"of_set", 2, &args, &result), S_OK);
+  EXPECT_EQ(result.lVal, 5);
+  EXPECT_EQ(element(&args, 0), 5);
+  EXPECT_EQ(element(&args, 1), 99);
   VariantClear(&args);
 }
 

@@ -32,6 +32,7 @@
 #include "kvoleguids.h"
 #include "kvunknwn.h"
 #include "ole/api/kvolevariant.h"
+#include "ole/api/kvoletypeinfo.h"
 #include "ole/server_local.h"
 #include "rtthread.h"
 
@@ -213,11 +214,39 @@ HRESULT property_get(Inbound* self, const Symbol& s, DISPPARAMS* params, VARIANT
   return DISP_E_EXCEPTION;
 }
 
+// The VARIANT type a text takes on its way into a numeric field; 0 for
+// the other field types.
+VARTYPE numeric_vartype(uint16_t type) {
+  switch (type) {
+    case OT_INTEGER: return VT_I2;
+    case OT_UINT: return VT_UI2;
+    case OT_LONG: return VT_I4;
+    case OT_ULONG: return VT_UI4;
+    case OT_REAL: return VT_R4;
+    case OT_DOUBLE: return VT_R8;
+    default: return 0;
+  }
+}
+
 HRESULT property_put(Inbound* self, const Symbol& s, DISPPARAMS* params, EXCEPINFO* info, UINT* argerr) {
   obThis* rt = self->session->runtime;
   if (params->cArgs < 1) return E_INVALIDARG;
+  // A text for a numeric field must read as a number of that type: the
+  // field's own assignment would take any text as 0.
+  VARIANT number;
+  VariantInit(&number);
+  VARIANT* given = &params->rgvarg[0];
+  const VARTYPE wanted = numeric_vartype(s.type);
+  if (wanted != 0 && (given->vt & ~VT_BYREF) == VT_BSTR) {
+    const HRESULT changed = VariantChangeType(&number, given, 0, wanted);
+    if (FAILED(changed)) {
+      if (argerr != nullptr) *argerr = 1;
+      return changed == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+    }
+    given = &number;
+  }
   OT_DATA_NODE value = {0, OT_FLAG_NULL, 0};
-  if (KVOLE_VariantToObData(rt, &params->rgvarg[0], &value, 0) < 0) {
+  if (KVOLE_VariantToObData(rt, given, &value, 0) < 0) {
     fail(self, info, 8);
     return DISP_E_EXCEPTION;
   }
@@ -407,10 +436,17 @@ HRESULT STDMETHODCALLTYPE inbound_typeinfo(IDispatch* d, UINT, LCID, void** out)
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   if (self->typeinfo == nullptr) {
-    // UNFINISHED: the type library registered for the class (the type
-    // information enumeration's KVOLE_LoadRegTypeLibFromCLSID) is read when
-    // that lands; until then the object describes itself by its table only.
-    return E_NOTIMPL;
+    // The first dispatch interface of the library registered for the class.
+    ITypeLib* lib = nullptr;
+    if (KVOLE_LoadRegTypeLibFromCLSID(&self->clsid, &lib) != 0 || lib == nullptr) return E_NOTIMPL;
+    const UINT count = lib->lpVtbl->GetTypeInfoCount(lib);
+    for (UINT i = 0; i < count && self->typeinfo == nullptr; ++i) {
+      TYPEKIND kind;
+      if (SUCCEEDED(lib->lpVtbl->GetTypeInfoType(lib, i, &kind)) && kind == TKIND_DISPATCH)
+        lib->lpVtbl->GetTypeInfo(lib, i, &self->typeinfo);
+    }
+    lib->lpVtbl->Release(lib);
+    if (self->typeinfo == nullptr) return E_NOTIMPL;
   }
   self->typeinfo->lpVtbl->AddRef(self->typeinfo);
   *out = self->typeinfo;

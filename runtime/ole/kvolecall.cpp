@@ -5,9 +5,11 @@
 // A server's automation exception goes to the script's externalexception
 // event, which may ignore it, ask for the access again or (for a method
 // call) give the result in its place.
-// UNFINISHED: typed parameters from the server's type information and the
-// reconnection of an OLE control's object come with the parameter
-// descriptions and OLE controls; until then arguments go untyped.
+// A method's arguments take the types its type information declares when
+// the server describes it and the counts agree; otherwise they go as they
+// are.
+// UNFINISHED: the reconnection of an OLE control's object (RPC_E_FAULT or
+// OLE_E_NOTRUNNING with an owning control) comes with the OLE controls.
 #include <string.h>
 
 #include "ole/api/kvolecall.h"
@@ -16,6 +18,7 @@
 #include "ole/api/kvolevariant.h"
 #include "core/api/obref.h"
 #include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
 #include "core/api/rtexec.h"
 #include "ole/server_local.h"
 #include "kvsysclass.h"
@@ -34,12 +37,15 @@ struct KVOLE_NAME {
   KVOLE_NAME* next;
   int kind;
   DISPID id;
+  bool described;
+  KVOLE_PARAMDESC desc;
   char name[1];
 };
 
 void KVOLE_FreeNames(KvOleDispatcher* d) {
   for (KVOLE_NAME* e = d->names; e != nullptr;) {
     KVOLE_NAME* next = e->next;
+    if (e->described) KVOLE_FreeParamDesc(&e->desc);
     kvstg_fee(d->pool, e);
     e = next;
   }
@@ -62,10 +68,25 @@ HRESULT ids_of_names(KvOleDispatcher* d, BSTR wide, DISPID* id) {
   return hr;
 }
 
-HRESULT lookup(KvOleDispatcher* d, int kind, const char* name, DISPID* id) {
+// The method's parameter description from the server's type information.
+bool describe(KvOleDispatcher* d, DISPID id, KVOLE_PARAMDESC* desc) {
+  ITypeInfo* info = nullptr;
+  if (FAILED(d->dispatch->lpVtbl->GetTypeInfo(d->dispatch, 0, d->lcid, (void**)&info)) || info == nullptr) return false;
+  const bool filled = KVOLE_EnumTypeInfo(info, desc, id) == 0;
+  info->lpVtbl->Release(info);
+  return filled;
+}
+
+// The DISPID of a name, from the cache or the server; a method looked up
+// with arguments for the first time keeps its parameter description
+// (*desc, null without one).
+HRESULT lookup(KvOleDispatcher* d, int kind, const char* name, DISPID* id, uint32_t arg_count = 0,
+               const KVOLE_PARAMDESC** desc = nullptr) {
+  if (desc != nullptr) *desc = nullptr;
   for (KVOLE_NAME* e = d->names; e != nullptr; e = e->next)
     if (e->kind == kind && strcmp(e->name, name) == 0) {
       *id = e->id;
+      if (desc != nullptr && e->described) *desc = &e->desc;
       return S_OK;
     }
   BSTR wide = KVOLE_TextToBstr(name);
@@ -77,6 +98,8 @@ HRESULT lookup(KvOleDispatcher* d, int kind, const char* name, DISPID* id) {
     if (e != nullptr) {
       e->kind = kind;
       e->id = *id;
+      e->described = desc != nullptr && arg_count > 0 && describe(d, *id, &e->desc);
+      if (e->described) *desc = &e->desc;
       strcpy(e->name, name);
       e->next = d->names;
       d->names = e;
@@ -119,6 +142,27 @@ void put_subscripts(const KVOLE_CALL* call, VARIANT* into) {
 }
 
 bool is_statement_marker(const OT_DATA_NODE& item) { return item.type == KV_SYSENUM_OLEFUNCTIONCALLTYPE; }
+
+// An argument converted to its declared type; a text meeting a declared
+// character goes as its first byte.
+int32_t typed_argument(obThis* rt, OT_DATA_NODE* item, VARIANT* v, const ELEMDESC& param, int32_t* variant_ref) {
+  VARTYPE wanted = param.tdesc.vt & VT_TYPEMASK;
+  if (wanted == VT_PTR && param.tdesc.lptdesc != nullptr) wanted = param.tdesc.lptdesc->vt & VT_TYPEMASK;
+  const OT_DATA_NODE* target = item;
+  if ((item->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK)
+    target = ot_refpak_target(rt, reinterpret_cast<const OT_REFPAK*>(static_cast<uintptr_t>(item->value)));
+  if ((wanted == VT_I1 || wanted == VT_UI1) && target != nullptr && target->type == OT_STRING &&
+      !(target->flags & (OT_FLAG_NULL | OT_FLAG_ARRAY))) {
+    // The text itself stays as it was: the byte goes by value.
+    const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(target->value));
+    OT_DATA_NODE character{text != nullptr ? static_cast<uint8_t>(text[0]) : 0u, KVOLE_FLAGS_U16, OT_CHARACTER};
+    const int32_t code = KVOLE_ObDataToParamVariant(rt, &character, v, &param, variant_ref);
+    v->vt &= ~VT_BYREF;
+    *variant_ref = 0;
+    return code;
+  }
+  return KVOLE_ObDataToParamVariant(rt, item, v, &param, variant_ref);
+}
 
 constexpr UINT kWordSource = 8084, kNoDescription = 8088, kNoSource = 8089;
 
@@ -251,13 +295,15 @@ int32_t KvOleDispatcher_CallMethod(KvOleDispatcher* d, const KVOLE_CALL* call) {
   if (call == nullptr) return KVOLE_E_CALL_NOBLOCK;
   if (!connected(d)) return KVOLE_E_CALL_NOTCONNECTED;
   if (call->name == nullptr) return KVOLE_E_CALL_NONAME;
-  DISPID id = DISPID_UNKNOWN;
-  if (FAILED(lookup(d, KVOLE_ACCESS_CALL, call->name, &id))) return KVOLE_E_CALL_UNKNOWN;
   // asstatement markers are not passed: the call then asks for no result.
   uint32_t markers = 0;
   for (uint32_t i = 0; i < call->arg_count; ++i) markers += is_statement_marker(call->args[i]);
   bool statement = markers > 0;
   const uint32_t passed = call->arg_count - markers;
+  DISPID id = DISPID_UNKNOWN;
+  const KVOLE_PARAMDESC* desc = nullptr;
+  if (FAILED(lookup(d, KVOLE_ACCESS_CALL, call->name, &id, passed, &desc))) return KVOLE_E_CALL_UNKNOWN;
+  if (desc != nullptr && desc->count != static_cast<int32_t>(passed)) desc = nullptr;
   void* block = nullptr;
   if (passed > 0) KVROI_Alloc(&block, passed * 2 * sizeof(VARIANT), "arguments of a method call");
   if (passed > 0 && block == nullptr) return KVOLE_E_CALL_ARGUMENT;
@@ -271,6 +317,27 @@ int32_t KvOleDispatcher_CallMethod(KvOleDispatcher* d, const KVOLE_CALL* call) {
     VARIANT& arg = args[passed - 1 - k];
     VARIANT& shadow = shadows[passed - 1 - k];
     ++k;
+    if (desc != nullptr) {
+      int32_t variant_ref = 0;
+      code = typed_argument(d->session, &call->args[i], &shadow, desc->params[k - 1], &variant_ref);
+      if (code != 0) break;
+      if (variant_ref) {
+        VariantInit(&arg);
+        arg.vt = VT_VARIANT | VT_BYREF;
+        arg.pvarVal = &shadow;
+      } else if (shadow.vt & VT_BYREF) {
+        // The declared type by reference: the argument points at the
+        // shadow's value.
+        shadow.vt &= ~VT_BYREF;
+        VariantInit(&arg);
+        arg.vt = shadow.vt | VT_BYREF;
+        arg.byref = &shadow.lVal;
+      } else {
+        arg = shadow;
+        VariantInit(&shadow);
+      }
+      continue;
+    }
     code = KVOLE_ObDataToVariant(d->session, &call->args[i], &shadow, nullptr);
     if (code != 0) break;
     if (shadow.vt & VT_BYREF) {
@@ -342,10 +409,9 @@ int32_t KvOleDispatcher_CallMethod(KvOleDispatcher* d, const KVOLE_CALL* call) {
     VARIANT& arg = args[passed - 1 - k];
     VARIANT& shadow = shadows[passed - 1 - k];
     ++k;
-    if (SUCCEEDED(hr) && arg.vt == (VT_VARIANT | VT_BYREF))
-      KVOLE_CopyBackOutArgument(d->session, &shadow, &call->args[i]);
+    if (SUCCEEDED(hr) && (arg.vt & VT_BYREF)) KVOLE_CopyBackOutArgument(d->session, &shadow, &call->args[i]);
     VariantClear(&shadow);
-    if (arg.vt != (VT_VARIANT | VT_BYREF)) VariantClear(&arg);
+    if (!(arg.vt & VT_BYREF)) VariantClear(&arg);
   }
   KVROI_Free(&block);
   if (FAILED(hr)) {

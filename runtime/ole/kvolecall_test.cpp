@@ -15,6 +15,7 @@
 #include "ole/api/kvolevariant.h"
 #include "kvroi.h"
 #include <comclass.h>
+#include "core/api/obnarray.h"
 #include "core/api/otarglist.h"
 #include "core/api/rtexec.h"
 #include "testauto_server.h"
@@ -109,6 +110,106 @@ TEST_F(OleCallTest, ByReferenceArgumentsTakeBackWhatTheServerWrote) {
   EXPECT_EQ(2u, second.value);
   rtReferenceArgFree(ctx_, &packets[0]);
   rtReferenceArgFree(ctx_, &packets[1]);
+}
+
+// Typed reports the VARTYPEs its arguments arrived with.
+TEST_F(OleCallTest, ArgumentsTakeTheTypesTheServersTypeInformationDeclares) {
+  char* number = ob_dup_string(ctx_, "12");
+  char* letters = ob_dup_string(ctx_, "AB");
+  OT_DATA_NODE variable{5, 0x1D00, OT_LONG};
+  OT_DATA_NODE args[3] = {{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(number)), 0x0D00, OT_STRING},
+                          {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(letters)), 0x0D00, OT_STRING},
+                          {0, 0, 0}};
+  ASSERT_EQ(1, rtReferenceArgCreate(ctx_, &args[2], &variable));
+  // long, byte (a text's first byte), long by reference.
+  const KVOLE_CALL typed{"Typed", args, 3, nullptr, 0};
+  ASSERT_EQ(0, KvOleDispatcher_CallMethod(d_, &typed));
+  ASSERT_EQ(OT_STRING, slot_.item.type);
+  EXPECT_STREQ("3,17:65,16387", reinterpret_cast<const char*>(static_cast<uintptr_t>(slot_.item.value)));
+  rtDataFree(ctx_, &slot_.item);
+  slot_ = OT_STACK_NODE{};
+  EXPECT_EQ(42u, variable.value) << "the server wrote through the typed reference";
+  EXPECT_EQ(OT_LONG, variable.type);
+  EXPECT_STREQ("AB", reinterpret_cast<const char*>(static_cast<uintptr_t>(args[1].value))) << "the text stays";
+  // Another count than the description's: the arguments go as they are.
+  variable.value = 5;
+  const KVOLE_CALL two{"Typed", args + 1, 2, nullptr, 0};
+  ASSERT_EQ(0, KvOleDispatcher_CallMethod(d_, &two));
+  EXPECT_STREQ("8,16396", reinterpret_cast<const char*>(static_cast<uintptr_t>(slot_.item.value)));
+  rtDataFree(ctx_, &slot_.item);
+  slot_ = OT_STACK_NODE{};
+  EXPECT_EQ(42u, variable.value);
+  rtReferenceArgFree(ctx_, &args[2]);
+  ob_free_memory(ctx_, number);
+  ob_free_memory(ctx_, letters);
+}
+
+// Arrays cross both ways as script arrays: results of one and two
+// dimensions keep the server's bounds and order (the first dimension
+// fastest), and a script array's elements reach the server from 0.
+TEST_F(OleCallTest, ArraysComeBackAsScriptArraysAndGoOutAsSafeArrays) {
+  struct Dim {
+    int32_t lower, upper;
+  };
+  // The result array's bounds and its items in script order.
+  auto call = [&](const char* name, OT_DATA_NODE* args, uint32_t count) {
+    const KVOLE_CALL c{name, args, count, nullptr, 0};
+    return KvOleDispatcher_CallMethod(d_, &c);
+  };
+  auto result_array = [&](std::vector<Dim>* dims, std::vector<uint32_t>* values) {
+    ASSERT_TRUE(slot_.item.flags & OT_FLAG_ARRAY);
+    OB_ARRAY_INFO* info = ob_get_array_info(ctx_, &slot_.item);
+    ASSERT_NE(nullptr, info);
+    uint32_t count = 1;
+    for (uint32_t d = 0; d < info->dim_count; ++d) {
+      dims->push_back({info->dims[d].lower, info->dims[d].upper});
+      count *= static_cast<uint32_t>(info->dims[d].upper - info->dims[d].lower + 1);
+    }
+    for (uint32_t i = 0; i < count; ++i) values->push_back(ot_array_index(ctx_, info->array, i)->value);
+    ob_free_memory(ctx_, info);
+    rtDataFree(ctx_, &slot_.item);
+    slot_ = OT_STACK_NODE{};
+  };
+  OT_DATA_NODE four{4, 0x1D00, OT_LONG};
+  ASSERT_EQ(0, call("Vector", &four, 1));
+  std::vector<Dim> dims;
+  std::vector<uint32_t> values;
+  ASSERT_NO_FATAL_FAILURE(result_array(&dims, &values));
+  ASSERT_EQ(1u, dims.size());
+  EXPECT_EQ(0, dims[0].lower);
+  EXPECT_EQ(3, dims[0].upper);
+  EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3}), values);
+
+  OT_DATA_NODE shape[2] = {{2, 0x1D00, OT_LONG}, {3, 0x1D00, OT_LONG}};
+  ASSERT_EQ(0, call("Matrix", shape, 2));
+  dims.clear();
+  values.clear();
+  ASSERT_NO_FATAL_FAILURE(result_array(&dims, &values));
+  ASSERT_EQ(2u, dims.size());
+  EXPECT_EQ(1, dims[0].upper);  // two rows
+  EXPECT_EQ(2, dims[1].upper);  // three columns
+  EXPECT_EQ((std::vector<uint32_t>{0, 10, 1, 11, 2, 12}), values);
+
+  // A script array of bounds 5 to 7 holding 1, 2, 3 goes out from 0.
+  OB_ARRAY_DIM bounds{5, 7};
+  OB_NARRAY* array = ot_array_create_bounded(ctx_, 3, OB_HNDL(OB_NO_GROUP, OT_LONG), 0, 1, &bounds);
+  ASSERT_NE(nullptr, array);
+  for (uint32_t i = 0; i < 3; ++i) *ot_array_index(ctx_, array, i) = {i + 1, 0x1D00, OT_LONG};
+  OT_DATA_NODE script{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)), 0x2D00, OT_LONG};
+  ASSERT_EQ(0, call("Sum", &script, 1));
+  ASSERT_EQ(OT_DOUBLE, slot_.item.type);
+  EXPECT_EQ(6.0, *reinterpret_cast<const double*>(static_cast<uintptr_t>(slot_.item.value)));
+  rtDataFree(ctx_, &slot_.item);
+  slot_ = OT_STACK_NODE{};
+  ASSERT_EQ(0, call("Echo", &script, 1));
+  dims.clear();
+  values.clear();
+  ASSERT_NO_FATAL_FAILURE(result_array(&dims, &values));
+  ASSERT_EQ(1u, dims.size());
+  EXPECT_EQ(0, dims[0].lower);
+  EXPECT_EQ(2, dims[0].upper);
+  EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), values);
+  rtDataFree(ctx_, &script);
 }
 
 TEST_F(OleCallTest, AWriteOnlyMemberIsReachedByThePutForm) {

@@ -1,11 +1,7 @@
 // The automation client object: made in the thread's OLE pool, counted,
 // holding the connected server object's interfaces.
 // Connecting is kvoleconnect.cpp's, member access kvolecall.cpp's.
-// UNFINISHED: the exported C interface beyond KVROI_DispatcherAssign
-// (KVROI_DispatcherCreate, Destroy, Clear, OpenNew, Open, ListBox,
-// GetProperty, SetProperty, CallMethod, ClassNameListBox, CreateObInst) and
-// the release of temporary targets before a native method runs are not
-// built yet.
+// The exported C interface over it is kvoledispatcher_exports.cpp's.
 #include <string.h>
 
 #include "ole/api/kvoledispatcher.h"
@@ -16,7 +12,6 @@
 
 namespace {
 constexpr uint32_t kSystemLocale = 2048;
-constexpr int32_t kNoClientObject = -4072;
 }  // namespace
 
 int32_t KvOleCreateDispatcher(obThis* session, OB_OBJECT* object, KvOleDispatcher** out) {
@@ -85,9 +80,4 @@ KvOleDispatcher* KVOLE_ObInstDispatcher(obThis* rt, OB_OBJECT* inst) {
   const OT_DATA_NODE* field = ob_get_field_data(rt, inst, KV_SYSFIELD_OMOBJECT___DISPATCHER);
   if (field == nullptr || (field->flags & OT_FLAG_NULL) || field->type != OT_OBJHANDLE) return nullptr;
   return reinterpret_cast<KvOleDispatcher*>(static_cast<uintptr_t>(field->value));
-}
-
-int32_t KVAPI KVROI_DispatcherAssign(KvOleDispatcher* d, IDispatch* dispatch) {
-  if (d == nullptr) return KVROI_PACK_RESULT(kNoClientObject);
-  return KvOleDispatcher_AttachDispatch(d, dispatch);
 }

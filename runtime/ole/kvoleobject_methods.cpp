@@ -221,6 +221,10 @@ int32_t access(obThis* C, KVOLE_ACCESS kind, Operation operation, void (*read)(A
   read(a);
   if (!a.ok) return 0;
   ++d->refs;
+  // UNFINISHED: an instance nothing references any more (an object an
+  // expression returned) is destroyed here once the object manager can
+  // tell that no variable, field or array holds it; until then it lives
+  // until its holder's end.
   const KVOLE_CALL call = a.call();
   // A failure goes to the script's error event first, which may ignore
   // it, substitute the result or ask for the access again.

@@ -31,5 +31,11 @@ int32_t KVOLE_ItemToArrayVariant(struct obThis* rt, const OT_DATA_NODE* item, VA
                                  struct KVOLEKORVANTHEMISSESSION* session);
 /* The script type of a VT (0 for none). */
 uint16_t KVOLE_VarTypeToType(VARTYPE vt);
+/* The script type of a full type description: VT_BYREF and VT_PTR set
+ * *by_ref, VT_ARRAY *array; user-defined types by what they are
+ * (enumeration integer, record, dispatch interface or coclass oleobject,
+ * alias what it names, else 0). */
+uint16_t KVOLE_TypeDescToType(ITypeInfo* info, const TYPEDESC* desc, VARTYPE vt, int32_t* by_ref, int32_t* array);
+uint16_t KVOLE_UserDefinedToType(ITypeInfo* info, HREFTYPE ref, int32_t* by_ref, int32_t* array);
 
 #endif

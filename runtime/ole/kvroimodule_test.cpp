@@ -61,6 +61,13 @@ TEST(OleThreadState, MadeOnceForEachThread) {
     OleUninitialize();
     EXPECT_EQ(S_OK, CoInitialize(nullptr));
     CoUninitialize();
+    // The record's initialisation given back, both entries leave again and
+    // the record ends with the second.
+    EXPECT_EQ(S_OK, OleInitialize(nullptr));
+    EXPECT_EQ((1 << 16) | 0x63, KVROI_Term());  // one entry left
+    EXPECT_NE(nullptr, KVROI_ThreadTableFind());
+    EXPECT_EQ(0, KVROI_Term());
+    EXPECT_EQ(nullptr, KVROI_ThreadTableFind());
   }).join();
 }
 

@@ -94,6 +94,18 @@ std::string exception_class(const std::string& argument) {
          "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
 }
 
+// A native handler of the runtime library the session loaded: the system
+// class's events run there, so a test that calls handlers itself calls the
+// same copy, whose thread state its events start and end.
+using Handler = int32_t(KVAPI*)(obThis*, uint32_t);
+Handler loaded_handler(const char* name) {
+  HMODULE runtime = GetModuleHandleA("kvvm70j.dll");
+  EXPECT_NE(nullptr, runtime);
+  auto handler = reinterpret_cast<Handler>(reinterpret_cast<void*>(GetProcAddress(runtime, name)));
+  EXPECT_NE(nullptr, handler) << name;
+  return handler;
+}
+
 class OleErrorEventTest : public ClassTest {
  protected:
   void SetUp() override {
@@ -107,7 +119,7 @@ class OleErrorEventTest : public ClassTest {
       ctx_->rt_error_id = 0;
       ot_set_arglist(ctx_, nullptr, nullptr);
       ob_set_curr_rtinst_and_return(ctx_, inst_);
-      KVROI_Destroy_Object(ctx_, 0);
+      loaded_handler("KVROI_Destroy_Object")(ctx_, 0);
       ob_unset_curr_rtinst_and_return(ctx_);
       ob_destroy_obinst(ctx_, inst_);
     }
@@ -127,7 +139,7 @@ class OleErrorEventTest : public ClassTest {
                         OT_STRING};
       ot_set_arglist(ctx_, &name, nullptr);
       ob_set_curr_rtinst_and_return(ctx_, inst_);
-      ASSERT_EQ(1, KVROI_Create_Object(ctx_, 1));
+      ASSERT_EQ(1, loaded_handler("KVROI_Create_Object")(ctx_, 1));
       ob_unset_curr_rtinst_and_return(ctx_);
     }
     ASSERT_NE(nullptr, KVOLE_ObInstDispatcher(ctx_, inst_));
@@ -140,7 +152,7 @@ class OleErrorEventTest : public ClassTest {
                       OT_STRING};
     ot_set_arglist(ctx_, &name, nullptr);
     ob_set_curr_rtinst_and_return(ctx_, inst_);
-    const int32_t ran = KVROI_Get_Property(ctx_, 1);
+    const int32_t ran = loaded_handler("KVROI_Get_Property")(ctx_, 1);
     ob_unset_curr_rtinst_and_return(ctx_);
     return ran;
   }
@@ -217,7 +229,7 @@ TEST_F(OleErrorEventTest, TheEventsChoiceDecides) {
     ctx_->rt_error_id = 0;
     ot_set_arglist(ctx_, nullptr, nullptr);
     ob_set_curr_rtinst_and_return(ctx_, inst_);
-    KVROI_Destroy_Object(ctx_, 0);
+    loaded_handler("KVROI_Destroy_Object")(ctx_, 0);
     ob_unset_curr_rtinst_and_return(ctx_);
     ob_destroy_obinst(ctx_, inst_);
     inst_ = nullptr;
@@ -246,8 +258,8 @@ TEST_F(OleErrorEventTest, AThrownExceptionReachesTheExternalExceptionEvent) {
     ctx_->stop = 0;
     ASSERT_NO_FATAL_FAILURE(make(exception_class(c.argument)));
     EXPECT_NE(KVOLE_NO_ROUTINE, KVOLE_ObInstDispatcher(ctx_, inst_)->externalexception_id);
-    ASSERT_EQ(1, run(KVROI_New_Object, {text(KVTESTAUTO_PROGID)}));
-    ASSERT_EQ(1, run(KVROI_Invoke_Method, {text("Throw"), {0, 0x1D00, OT_LONG}, {0, 0x0D01, OT_ANY}}));
+    ASSERT_EQ(1, run(loaded_handler("KVROI_New_Object"), {text(KVTESTAUTO_PROGID)}));
+    ASSERT_EQ(1, run(loaded_handler("KVROI_Invoke_Method"), {text("Throw"), {0, 0x1D00, OT_LONG}, {0, 0x0D01, OT_ANY}}));
     EXPECT_EQ(0, int32_t{ctx_->rt_error_id});
     const OT_DATA_NODE* r = result();
     ASSERT_NE(nullptr, r);
@@ -257,7 +269,7 @@ TEST_F(OleErrorEventTest, AThrownExceptionReachesTheExternalExceptionEvent) {
     } else {
       EXPECT_EQ(c.number, r->value);
     }
-    run(KVROI_Destroy_Object, {});
+    run(loaded_handler("KVROI_Destroy_Object"), {});
     ob_destroy_obinst(ctx_, inst_);
     inst_ = nullptr;
   }

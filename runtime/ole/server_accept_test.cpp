@@ -312,6 +312,29 @@ TEST_F(UserClass, InboundCallsCheckWhatTheyAreGiven) {
   SysFreeString(info.bstrDescription);
   // A subscript on a field that holds no array.
   EXPECT_EQ(call(calc, id_of(calc, "total"), DISPATCH_PROPERTYGET, {long_value(1)}, &result), DISP_E_BADINDEX);
+  // A text into a long field must read as a long: a refused one leaves
+  // the field as it was, the value being argument 1.
+  const struct {
+    const char* text;
+    HRESULT answer;
+    LONG stored;
+  } texts[] = {{"12", S_OK, 12}, {"-7", S_OK, -7}, {"not a number", DISP_E_TYPEMISMATCH, 41},
+               {"99999999999", DISP_E_OVERFLOW, 41}, {"", DISP_E_TYPEMISMATCH, 41}};
+  const DISPID total = id_of(calc, "total");
+  for (const auto& t : texts) {
+    ASSERT_EQ(call(calc, total, DISPATCH_PROPERTYPUT, {long_value(41)}, nullptr), S_OK);
+    VARIANT v = text_value(t.text);
+    err = 0;
+    EXPECT_EQ(call(calc, total, DISPATCH_PROPERTYPUT, {v}, nullptr, nullptr, &err), t.answer) << t.text;
+    VariantClear(&v);
+    EXPECT_EQ(err, t.answer == S_OK ? 0u : 1u) << t.text;
+    ASSERT_EQ(call(calc, total, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+    EXPECT_EQ(result.lVal, t.stored) << t.text;
+  }
+  // A text field takes any text.
+  VARIANT label = text_value("not a number");
+  EXPECT_EQ(call(calc, id_of(calc, "label"), DISPATCH_PROPERTYPUT, {label}, nullptr), S_OK);
+  VariantClear(&label);
   calc->lpVtbl->Release(calc);
 }
 
@@ -505,6 +528,31 @@ TEST_F(UserClass, GenerateTypeLibDescribesTheClassAndRegistersIt) {
   ASSERT_EQ(QueryPathOfRegTypeLib(&id, 1, 0, 0x409, &path), S_OK);
   EXPECT_EQ(narrow(path), tlb);
   SysFreeString(path);
+  // The object describes itself by the library's dispatch interface once
+  // the library is found: the locales tried are 1024, 2048, 0 and 9, so a
+  // library registered under 0x409 alone is not, one under 9 is.
+  calc = create(clsid());
+  ASSERT_NE(calc, nullptr);
+  ITypeInfo* info = nullptr;
+  EXPECT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, (void**)&info), E_NOTIMPL);
+  EXPECT_EQ(info, nullptr);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (std::string("TypeLib\\") + libid + "\\1.0\\9\\win32").c_str(), 0,
+                            nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, "", 0, REG_SZ, (const BYTE*)tlb.c_str(), (DWORD)tlb.size() + 1);
+  RegCloseKey(key);
+  ASSERT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, (void**)&info), S_OK);
+  ITypeInfo* again = nullptr;
+  ASSERT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, (void**)&again), S_OK);
+  EXPECT_EQ(again, info);  // cached
+  again->lpVtbl->Release(again);
+  BSTR name = nullptr;
+  ASSERT_EQ(info->lpVtbl->GetDocumentation(info, MEMBERID_NIL, &name, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(narrow(name), "Dn_calc");
+  SysFreeString(name);
+  info->lpVtbl->Release(info);
+  EXPECT_EQ(calc->lpVtbl->Release(calc), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "kvunknwn.h"
 #include "kvscriptevent.h"
 #include "ole/api/kvoleserver.h"
+#include "ole/api/kvroimodule.h"
 #include "ole/server_local.h"
 #include "core/api/obthis.h"
 #include "rtthread.h"
@@ -257,13 +258,14 @@ void kvole_session_construct(KVOLEKORVANTHEMISSESSION* s, KVOLEAPPLICATIONDATA* 
 
 ULONG kvole_session_release(KVOLEKORVANTHEMISSESSION* s) { return session_release(s); }
 
-// The session's error hook takes every script error of the runtime, which
-// it never shows.
-// UNFINISHED: the automation-server flag of the runtime context's host
-// flags and, under a transaction server, the mark of a client without user
-// interface wait for those fields of the session record (no field holds
-// them yet); the error hook alone keeps errors from being shown.
-void kvole_session_install_runtime(KVOLEKORVANTHEMISSESSION* s) { s->runtime->error_hook = kvole_session_error_hook; }
+// The session's runtime serves an automation server: its error hook takes
+// every script error, which it never shows, and under a transaction server
+// its client has no user interface.
+void kvole_session_install_runtime(KVOLEKORVANTHEMISSESSION* s) {
+  s->runtime->host_flags |= OB_HOST_AUTOMATION_SERVER;
+  s->runtime->error_hook = kvole_session_error_hook;
+  if (KVROI_TxnServerWhich() != 0) s->runtime->no_user_interface = 1;
+}
 
 int32_t kvole_session_generate_guid(std::string* out) {
   HMODULE rpc = LoadLibraryA("rpcrt4.dll");

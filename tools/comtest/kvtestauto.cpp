@@ -14,6 +14,7 @@
 #include "kvtestauto.h"
 #include "moniker.h"
 #include "oleauto_values.h"
+#include "typelib.h"
 #include "winerror.h"
 
 namespace {
@@ -64,6 +65,7 @@ const struct {
     {u"Matrix", 10},      {u"Sum", 11},      {u"Blob", 12},       {u"Raise", 13},    {u"Throw", 14},
     {u"OnlyPut", 15},     {u"Break", 16},    {u"Disconnect", 17}, {u"FileName", 18}, {u"Fail", 19},
     {u"Object", 20},      {u"Lookups", 21},  {u"Invokes", 22},    {u"LastFlags", 23},
+    {u"Typed", 24},
 };
 
 Auto* make_object();
@@ -301,6 +303,23 @@ HRESULT invoke(Auto* s, DISPID id, WORD flags, DISPPARAMS* p, VARIANT* result, E
       if (n != 1) return DISP_E_BADPARAMCOUNT;
       if (FAILED(hr = long_arg(p, 0, &a))) return hr;
       return (HRESULT)a;
+    case 24: {
+      if (!method) return DISP_E_MEMBERNOTFOUND;
+      std::u16string arrived;
+      for (UINT k = n; k-- > 0;) {
+        const VARIANT& v = p->rgvarg[k];
+        std::string part = std::to_string(v.vt);
+        if (v.vt == VT_UI1) part += ":" + std::to_string(v.bVal);
+        if (k + 1 < n) arrived += u",";
+        arrived.append(part.begin(), part.end());
+      }
+      if (n > 0 && (p->rgvarg[0].vt & VT_BYREF) && FAILED(hr = fill(&p->rgvarg[0], 42, u"filled"))) return hr;
+      if (result) {
+        result->vt = VT_BSTR;
+        result->bstrVal = text(arrived);
+      }
+      return S_OK;
+    }
     case 21: set_long(result, s->lookups); return S_OK;
     case 22: set_long(result, s->invokes); return S_OK;
     case 23: set_long(result, s->last_flags); return S_OK;
@@ -343,12 +362,22 @@ ULONG STDMETHODCALLTYPE Release(IDispatch* self) {
   return left;
 }
 HRESULT STDMETHODCALLTYPE TypeInfoCount(IDispatch*, UINT* count) {
-  *count = 0;
+  *count = 1;
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE TypeInfo(IDispatch*, UINT, LCID, void** out) {
+// The dispatch interface of the library beside this one.
+HRESULT STDMETHODCALLTYPE TypeInfo(IDispatch*, UINT index, LCID, void** out) {
   *out = nullptr;
-  return DISP_E_BADINDEX;
+  if (index != 0) return DISP_E_BADINDEX;
+  const std::string path = KVTESTAUTO_TYPELIB;
+  const std::u16string wide(path.begin(), path.end());
+  ITypeLib* lib = nullptr;
+  HRESULT hr = LoadTypeLib(wide.c_str(), &lib);
+  if (FAILED(hr)) return hr;
+  static const GUID kInterface = {0x6B7C0103, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 0x4B, 0x56, 0x70}};
+  hr = lib->lpVtbl->GetTypeInfoOfGuid(lib, &kInterface, reinterpret_cast<ITypeInfo**>(out));
+  lib->lpVtbl->Release(lib);
+  return hr;
 }
 HRESULT STDMETHODCALLTYPE Names(IDispatch* self, const IID*, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
   if (of(self)->broken) return RPC_E_FAULT;

@@ -43,6 +43,14 @@
 //   23  LastFlags                  get      the flags of the last Invoke
 //                                           (reading 21 to 23 counts as
 //                                           none)
+//   24  Typed(n, c, ref r)         method   the arguments' VARTYPEs as they
+//                                           arrived, first first ("3,17:65,
+//                                           16387", a byte with its value);
+//                                           writes 42 through r. The only
+//                                           member the object's type
+//                                           information (kvtestauto.tlb
+//                                           beside the library) describes:
+//                                           long, byte, long by reference.
 //
 // The table entry after IDispatch's seven is the direct stdcall
 // HRESULT Add(self, long a, long b, long* sum).

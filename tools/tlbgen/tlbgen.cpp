@@ -7,7 +7,7 @@
 //   library <name> <{guid}> <major>.<minor> [lcid <hex>] [doc "<text>"] [helpfile "<text>"]
 //   extern <name> <{library guid}> <{type guid}>     a type of another library
 //   interface|dispatch|coclass|enum|record|alias <name> <{guid}> [flags <n>] [doc "<text>"] [is <type>]
-//     func <id> method|get|put|putref <type> <name>(<param>, ...)
+//     func <id> method|get|put|putref <type> <name>(<param>, ...) [flags <n>]
 //          a param: [in] [out] [retval] [opt] <type> <name>
 //     var <id> <type> <name> [= <integer>]
 //     impl <type name> [default] [source]
@@ -282,6 +282,10 @@ class Builder {
       p.name = wide(need(w, i++, "the parameter name"));
       f.params.push_back(p);
       if (need(w, i, ")") == ",") ++i;
+    }
+    if (w.size() > i + 1) {
+      if (w[i + 1] != "flags" || w.size() != i + 3) fail(line_, "after the parameters only flags <n>");
+      f.flags = (uint16_t)strtoul(w[i + 2].c_str(), nullptr, 0);
     }
     current_->funcs.push_back(f);
   }

@@ -20,6 +20,7 @@ type interface IOrder {6B7C4001-4B56-11D2-9E31-0060084B5670} flags 80 0.0 doc Or
   get 2 kind kind 1 cc 4 flags 0 returns :25/0/-:0 (kind:26/29/1:10)
   put 2 kind kind 1 cc 4 flags 0 returns :25/0/-:0 (kind:29/0/1:1)
   func 3 lines kind 1 cc 4 flags 0 returns :25/0/-:0 (names:27/8/-:1, any:12/0/-:1)
+  func 4 reset kind 1 cc 4 flags 64 returns :25/0/-:0 ()
   impl 0 flags 0
 type dispatch DOrder {6B7C4002-4B56-11D2-9E31-0060084B5670} flags 0 0.0 doc 
   impl 2 flags 0
@@ -38,6 +39,8 @@ FAULTS = [
      "  impl Missing\nend\n", ": no type Missing"),
     ("library L {6B7C4000-4B56-11D2-9E31-0060084B5670} 1.0\nfunc 1 method HRESULT f()\n", ":2: func outside a type"),
     ("interface I {6B7C4001-4B56-11D2-9E31-0060084B5670}\nend\n", "no library statement"),
+    ("library L {6B7C4000-4B56-11D2-9E31-0060084B5670} 1.0\ninterface I {6B7C4001-4B56-11D2-9E31-0060084B5670}\n"
+     "  func 1 method HRESULT f() hidden\nend\n", ":3: after the parameters only flags <n>"),
     ("library L {6B7C4000-4B56-11D2-9E31-0060084B5670} 1.0\ninterface I {6B7C4001-4B56-11D2-9E31-0060084B5670}\n",
      "the last type has no end"),
 ]

@@ -62,11 +62,10 @@ uintptr_t loaded_base(LPCSTR name) {
     char host[PATH_MAX];
     return kvplat_path_to_host(parsed.path.c_str(), host, sizeof host) < 0 ? 0 : kvmod_base_of_file(host);
   }
-  switch (kvmod_alias_of(parsed.written.c_str())) {
-  case KVMOD_ALIAS_PLATFORM: return kvmod_alias_handle(parsed.written.c_str());
-  case KVMOD_ALIAS_ABSENT: return 0;
-  case KVMOD_ALIAS_NONE: break;
-  }
+  // A system library the platform does not provide is never searched
+  // for, but one the process loaded by its path (a stand-in) is found by
+  // its name like any other.
+  if (kvmod_alias_of(parsed.written.c_str()) == KVMOD_ALIAS_PLATFORM) return kvmod_alias_handle(parsed.written.c_str());
   return kvmod_loaded_by_name(parsed);
 }
 

@@ -189,6 +189,8 @@ struct obThis {
   struct SH_LIST* dll_list;     /* loaded external libraries */
   struct FN_RTCONTEXT* window_context;
   int32_t protected_session;
+  uint32_t host_flags;          /* OB_HOST_*: what kind of host the session serves */
+  int32_t no_user_interface;    /* 1: the session's client has no user interface (no dialogs) */
   uint32_t* profiling;          /* profiling options: the first word says whether it runs */
   void* source_scanner;
   void* dob_object;             /* distributed-objects interface object */
@@ -209,6 +211,9 @@ struct obThis {
   void* ext[OB_EXT_SLOTS];
 };
 #pragma pack(pop)
+
+/* Bits of host_flags. */
+#define OB_HOST_AUTOMATION_SERVER 4u /* a session of the in-process automation server */
 
 /* Bits of call_watch: a call reads the one word, and looks at the state
  * behind a bit only when it is set. The trace bit follows the activity of

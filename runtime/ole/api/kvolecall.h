@@ -43,6 +43,29 @@ int32_t KvOleDispatcher_GetProperty(KvOleDispatcher* d, const KVOLE_CALL* call);
 int32_t KvOleDispatcher_SetProperty(KvOleDispatcher* d, const KVOLE_CALL* call);
 int32_t KvOleDispatcher_CallMethod(KvOleDispatcher* d, const KVOLE_CALL* call);
 
+/* A member list's block: the list box (or combo box) and which members:
+ * KVOLE_LIST_METHODS only methods, KVOLE_LIST_PROPERTIES property reads
+ * and the variables, KVOLE_LIST_ALL_VARIABLES every function and the
+ * variables, any other value every function. */
+typedef struct KVOLE_LISTBOX {
+  HWND window;
+  int32_t combo;
+  int32_t filter;
+} KVOLE_LISTBOX;
+#define KVOLE_LIST_METHODS 0
+#define KVOLE_LIST_PROPERTIES 2
+#define KVOLE_LIST_ALL_VARIABLES 7
+#define KVOLE_E_LIST_NOWINDOW ((int32_t)-4075)
+#define KVOLE_E_LIST_NOREGISTRY ((int32_t)-4127)
+#define KVOLE_E_LIST_NOTCONNECTED ((int32_t)-6101)
+/* The members the server's type information describes, "name(type name,
+ * ...)", into the emptied list (nothing without type information): 0 or an
+ * internal code. */
+int32_t KvOleDispatcher_ListMembers(KvOleDispatcher* d, const KVOLE_LISTBOX* block);
+/* The ProgIDs of the registered classes into the emptied list, each once,
+ * the first selected: 0 or an internal code. */
+int32_t KvOleListClassNames(HWND list, int32_t combo);
+
 /* Frees the client object's cached names. */
 void KVOLE_FreeNames(KvOleDispatcher* d);
 

@@ -69,10 +69,6 @@ void KVOLE_FreeHanded(KvOleDispatcher* dispatcher);
 /* The client object in an instance's field 1, or null. */
 KvOleDispatcher* KVOLE_ObInstDispatcher(struct obThis* rt, OB_OBJECT* inst);
 
-/* The exported form of AttachDispatch: 0, or -4072 packed without a client
- * object. */
-KVEXPORT int32_t KVAPI KVROI_DispatcherAssign(KvOleDispatcher* dispatcher, IDispatch* dispatch);
-
 KV_END_C
 
 #endif

@@ -118,6 +118,21 @@ int32_t KVOLE_CopyBackByRefArgument(struct obThis* rt, VARIANT* v, OT_DATA_NODE*
                                     struct KVOLEKORVANTHEMISSESSION* session);
 
 /* ---- Type descriptions in script terms ---- */
+/* The parameter description of a method, kept with its name in a client
+ * object's name cache: the result's ELEMDESC, the parameter count and one
+ * ELEMDESC per parameter whose pointed-to type (of a VT_PTR or
+ * VT_SAFEARRAY parameter) lies in a second row of as many entries. */
+typedef struct KVOLE_PARAMDESC {
+  ELEMDESC result;
+  int32_t count;
+  ELEMDESC* params; /* KVROI_Alloc: 2 x count entries */
+} KVOLE_PARAMDESC;
+#define KVOLE_E_NO_MEMBER_DESC ((int32_t)-6000)
+/* Fills the description of the method with that member id (ITypeInfo2's
+ * index lookup first, else a search of at most 128 functions): 0, or
+ * KVOLE_E_NO_MEMBER_DESC. */
+int32_t KVOLE_EnumTypeInfo(ITypeInfo* info, KVOLE_PARAMDESC* desc, MEMBERID id);
+void KVOLE_FreeParamDesc(KVOLE_PARAMDESC* desc);
 #define KVOLE_TYPENAME_LIST_VALUES 1u   /* list an enumeration's value names */
 #define KVOLE_TYPENAME_VALUES_LISTED 2u /* set when such a list was made */
 /* A type-name request: the type information that owns the description,

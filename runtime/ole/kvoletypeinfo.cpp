@@ -1,0 +1,321 @@
+// A class's type information in script terms: the registered type library
+// of a class, and the walk over a coclass's interfaces that lists methods,
+// events and properties as declarations, counts members or declares the
+// source interface's functions as events of a script class.
+#include "ole/api/kvoletypeinfo.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <objbase.h>
+#include <windows.h>
+
+#include "core/api/obevent.h"
+#include "core/api/obproto.h"
+#include "foundation/api/rtentry.h"
+#include "ole/api/kvolevariant.h"
+
+namespace {
+
+constexpr LCID kLibraryLocales[] = {1024u, 2048u, 0u, 9u};
+constexpr UINT kRefText = 9100, kLongText = 9003;
+
+std::string resource_text(UINT id) {
+  char text[64] = "";
+  LoadStringA(rt_lib_instance(), id, text, sizeof text);
+  return text;
+}
+
+// The default value of a sub-key; false when it cannot be read.
+bool sub_key_text(HKEY key, const char* sub, std::string* out) {
+  char value[260];
+  LONG size = sizeof value;
+  if (RegQueryValueA(key, sub, value, &size) != ERROR_SUCCESS) return false;
+  value[sizeof value - 1] = '\0';
+  *out = value;
+  return true;
+}
+
+std::string narrow(const OLECHAR* wide) {
+  std::string out;
+  if (wide == nullptr) return out;
+  const int size = WideCharToMultiByte(932, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return out;
+  out.assign((size_t)size - 1, '\0');
+  WideCharToMultiByte(932, 0, wide, -1, &out[0], size, nullptr, nullptr);
+  return out;
+}
+
+// The script-style name of a type description (and, when asked, the value
+// names of an enumeration it leads to).
+std::string type_text(ITypeInfo* info, const ELEMDESC& elem, KVOLE_TYPENAME* request) {
+  char text[256];
+  request->info = info;
+  request->desc = &elem.tdesc;
+  request->param_flags = elem.paramdesc.wParamFlags;
+  request->text = text;
+  request->size = sizeof text;
+  KVOLE_TypeDescText(request);
+  return text;
+}
+
+bool excluded(const KVOLE_ENUMREQUEST* request, const std::string& name) {
+  if (request->excluded == nullptr) return false;
+  for (const char* const* n = request->excluded; *n != nullptr; ++n)
+    if (name == *n) return true;
+  return false;
+}
+
+// The names of a member (its own first), as many as it has.
+std::vector<std::string> names_of(ITypeInfo* info, MEMBERID id, UINT wanted) {
+  std::vector<BSTR> names(wanted + 1u, nullptr);
+  UINT got = 0;
+  std::vector<std::string> out;
+  if (FAILED(info->lpVtbl->GetNames(info, id, names.data(), (UINT)names.size(), &got))) return out;
+  for (UINT i = 0; i < got; ++i) {
+    out.push_back(narrow(names[i]));
+    SysFreeString(names[i]);
+  }
+  return out;
+}
+
+bool is_property(INVOKEKIND kind) { return (kind & (INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT)) != 0; }
+
+// Kinds 3, 4 and 5: one callback with the interface's count.
+int32_t count_members(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* request) {
+  int32_t count = attr->cFuncs;
+  if (request->kind == KVOLE_ENUM_PROP_COUNTS) {
+    count = attr->cVars;
+    for (WORD i = 0; i < attr->cFuncs; ++i) {
+      FUNCDESC* f = nullptr;
+      if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) continue;
+      if (f->invkind & INVOKE_PROPERTYGET) ++count;
+      info->lpVtbl->ReleaseFuncDesc(info, f);
+    }
+  }
+  request->count = count;
+  return request->callback(nullptr, request->data);
+}
+
+// Whether the text builder takes the function under the request's kind.
+bool function_taken(const FUNCDESC* f, int32_t kind) {
+  if (f->wFuncFlags & FUNCFLAG_FHIDDEN) return false;
+  if (kind == KVOLE_ENUM_PROPERTIES) return is_property(f->invkind) && f->cParams == 0;
+  if (f->invkind & INVOKE_FUNC) return true;
+  return kind == KVOLE_ENUM_METHODS && is_property(f->invkind) && f->cParams > 0;
+}
+
+std::string function_text(ITypeInfo* info, const FUNCDESC* f, const std::vector<std::string>& names, int32_t kind) {
+  KVOLE_TYPENAME request{};
+  std::string result = type_text(info, f->elemdescFunc, &request);
+  if (result.compare(0, 4, "REF ") == 0) result = resource_text(kLongText);
+  std::string text = result.empty() ? std::string() : result + " ";
+  text += names.empty() ? std::string() : names[0];
+  const bool brackets = kind == KVOLE_ENUM_PROPERTIES;
+  if (!brackets || f->cParams > 0) text += brackets ? "[" : "(";
+  for (SHORT p = 0; p < f->cParams; ++p) {
+    if (p > 0) text += ", ";
+    KVOLE_TYPENAME param{};
+    const std::string type = type_text(info, f->lprgelemdescParam[p], &param);
+    text += type;
+    if (!type.empty()) text += " " + ((size_t)p + 1 < names.size() ? names[(size_t)p + 1] : std::string());
+  }
+  if (!brackets || f->cParams > 0) text += brackets ? "]" : ")";
+  return text;
+}
+
+// Kind 2's variables: the type name and the name, an enumeration's values
+// after it.
+int32_t list_variables(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* request) {
+  int32_t answer = 0;
+  for (WORD i = 0; i < attr->cVars && answer >= 0; ++i) {
+    VARDESC* v = nullptr;
+    if (FAILED(info->lpVtbl->GetVarDesc(info, i, &v)) || v == nullptr) continue;
+    BSTR wide = nullptr;
+    info->lpVtbl->GetDocumentation(info, v->memid, &wide, nullptr, nullptr, nullptr);
+    const std::string name = narrow(wide);
+    SysFreeString(wide);
+    if (!(v->wVarFlags & VARFLAG_FHIDDEN) && !name.empty() && name[0] != '_' && !excluded(request, name)) {
+      KVOLE_TYPENAME type{};
+      type.options = KVOLE_TYPENAME_LIST_VALUES;
+      const std::string type_name = type_text(info, v->elemdescVar, &type);
+      answer = request->callback(((type_name.empty() ? type_name : type_name + " ") + name).c_str(), request->data);
+      if (answer >= 0 && (type.options & KVOLE_TYPENAME_VALUES_LISTED)) {
+        const int32_t kept = request->value_target != nullptr ? *request->value_target : 0;
+        if (request->value_target != nullptr) *request->value_target = request->value_word;
+        for (int32_t k = 0; k < type.value_count && answer >= 0; ++k) {
+          char head[32];
+          snprintf(head, sizeof head, "enum %i -- ", k);
+          answer = request->callback((head + narrow(type.values[k])).c_str(), request->data);
+        }
+        if (request->value_target != nullptr) *request->value_target = kept;
+      }
+      KVOLE_FreeTypeNameValues(&type);
+    }
+    info->lpVtbl->ReleaseVarDesc(info, v);
+  }
+  return answer;
+}
+
+// Kinds 0, 1 and 2: one declaration per member.
+int32_t list_members(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* request) {
+  int32_t answer = 0;
+  for (WORD i = 0; i < attr->cFuncs && answer >= 0; ++i) {
+    FUNCDESC* f = nullptr;
+    if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) continue;
+    if (function_taken(f, request->kind)) {
+      const std::vector<std::string> names = names_of(info, f->memid, (UINT)f->cParams + 1u);
+      if (!names.empty() && !excluded(request, names[0]))
+        answer = request->callback(function_text(info, f, names, request->kind).c_str(), request->data);
+    }
+    info->lpVtbl->ReleaseFuncDesc(info, f);
+  }
+  if (answer >= 0 && request->kind == KVOLE_ENUM_PROPERTIES) answer = list_variables(info, attr, request);
+  return answer;
+}
+
+// Kind 6: every function of the source interface becomes an event of the
+// target class; a parameter named "REF <type>" goes by reference.
+int32_t declare_events(ITypeInfo* info, const TYPEATTR* attr, const KVOLE_EVENT_TARGET* target) {
+  const std::string ref = resource_text(kRefText) + " ";
+  int32_t answer = 0;
+  for (WORD i = 0; i < attr->cFuncs; ++i) {
+    FUNCDESC* f = nullptr;
+    if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) continue;
+    const std::vector<std::string> names = names_of(info, f->memid, (UINT)f->cParams + 1u);
+    if (!names.empty()) {
+      const size_t n = (size_t)f->cParams;
+      std::vector<int32_t> modes(n, (int32_t)OB_PASS_VALUE), zeros(n, 0);
+      std::vector<std::string> types(n), params(n);
+      std::vector<const char*> type_ptrs(n), name_ptrs(n);
+      for (size_t p = 0; p < n; ++p) {
+        KVOLE_TYPENAME request{};
+        types[p] = type_text(info, f->lprgelemdescParam[p], &request);
+        if (types[p].compare(0, ref.size(), ref) == 0) {
+          modes[p] = (int32_t)OB_PASS_REF;
+          types[p].erase(0, ref.size());
+        }
+        // UNFINISHED: event and parameter names are made valid script
+        // identifiers by the custom-control renaming rule (reserved words,
+        // the OLE control's own members) when that lands with the OLE
+        // controls; until then they are declared as the library names them.
+        params[p] = p + 1 < names.size() ? names[p + 1] : std::string();
+        type_ptrs[p] = types[p].c_str();
+        name_ptrs[p] = params[p].c_str();
+      }
+      const uint16_t slot = ob_new_event(target->ctx, target->cls, names[0].c_str(), nullptr, nullptr, (uint32_t)n,
+                                         modes.data(), type_ptrs.data(), name_ptrs.data(), zeros.data(), 0);
+      answer = slot == 0xFFFFu ? -1 : 0;
+    }
+    info->lpVtbl->ReleaseFuncDesc(info, f);
+  }
+  return answer;
+}
+
+}  // namespace
+
+int32_t KVOLE_LoadRegTypeLibFromCLSIDText(const char* clsid, ITypeLib** out) {
+  if (out != nullptr) *out = nullptr;
+  if (clsid == nullptr) return KVOLE_E_NO_TYPELIB;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + clsid).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return KVOLE_E_NO_TYPELIB;
+  std::string library, version;
+  int32_t result = KVOLE_E_NO_TYPELIB;
+  if (sub_key_text(key, "TypeLib", &library)) {
+    if (!sub_key_text(key, "Version", &version) || version.empty()) version = "1.0";
+    const WORD major = (WORD)strtoul(version.c_str(), nullptr, 10);
+    const size_t dot = version.find('.');
+    const WORD minor = dot == std::string::npos ? 0 : (WORD)strtoul(version.c_str() + dot + 1, nullptr, 10);
+    result = KVOLE_E_TYPELIB_LOAD;
+    std::vector<OLECHAR> wide(library.size() + 1);
+    GUID id;
+    if (MultiByteToWideChar(932, 0, library.c_str(), -1, wide.data(), (int)wide.size()) > 0 &&
+        SUCCEEDED(CLSIDFromString(wide.data(), &id))) {
+      for (LCID lcid : kLibraryLocales) {
+        ITypeLib* lib = nullptr;
+        if (FAILED(LoadRegTypeLib(&id, major, minor, lcid, &lib)) || lib == nullptr) continue;
+        if (out != nullptr) *out = lib;
+        else lib->lpVtbl->Release(lib);
+        result = 0;
+        break;
+      }
+    }
+  }
+  RegCloseKey(key);
+  return result;
+}
+
+int32_t KVOLE_LoadRegTypeLibFromCLSID(const CLSID* clsid, ITypeLib** out) {
+  if (out != nullptr) *out = nullptr;
+  LPOLESTR text = nullptr;
+  if (clsid == nullptr || FAILED(StringFromCLSID(clsid, &text)) || text == nullptr) return KVOLE_E_CLSID_STRING;
+  const int32_t result = KVOLE_LoadRegTypeLibFromCLSIDText(narrow(text).c_str(), out);
+  CoTaskMemFree(text);
+  return result;
+}
+
+int32_t KVOLE_EnumCoClassTypeInfo(ITypeInfo* coclass, KVOLE_ENUMREQUEST* request) {
+  if (coclass == nullptr || request == nullptr) return -1;
+  const int32_t kind = request->kind;
+  if (kind < KVOLE_ENUM_METHODS || kind > KVOLE_ENUM_DECLARE_EVENTS) return -1;
+  if (request->callback == nullptr && kind != KVOLE_ENUM_DECLARE_EVENTS) return -1;
+  if (kind == KVOLE_ENUM_DECLARE_EVENTS && request->data == nullptr) return -1;
+  TYPEATTR* attr = nullptr;
+  if (FAILED(coclass->lpVtbl->GetTypeAttr(coclass, &attr)) || attr == nullptr) return -1;
+  const bool source_only = kind == KVOLE_ENUM_EVENTS || kind == KVOLE_ENUM_EVENT_COUNT || kind == KVOLE_ENUM_DECLARE_EVENTS;
+  const bool every = kind == KVOLE_ENUM_FUNC_COUNTS || kind == KVOLE_ENUM_PROP_COUNTS;
+  constexpr INT kDefaultSource = IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE;
+  int32_t answer = 0;
+  for (UINT i = 0; i < attr->cImplTypes && answer >= 0; ++i) {
+    INT flags = 0;
+    if (FAILED(coclass->lpVtbl->GetImplTypeFlags(coclass, i, &flags))) continue;
+    const bool default_source = (flags & kDefaultSource) == kDefaultSource;
+    if (!every && default_source != source_only) continue;
+    HREFTYPE ref = 0;
+    ITypeInfo* info = nullptr;
+    if (FAILED(coclass->lpVtbl->GetRefTypeOfImplType(coclass, i, &ref)) ||
+        FAILED(coclass->lpVtbl->GetRefTypeInfo(coclass, ref, &info)) || info == nullptr)
+      continue;
+    TYPEATTR* inner = nullptr;
+    if (SUCCEEDED(info->lpVtbl->GetTypeAttr(info, &inner)) && inner != nullptr) {
+      if (kind == KVOLE_ENUM_DECLARE_EVENTS)
+        answer = declare_events(info, inner, static_cast<const KVOLE_EVENT_TARGET*>(request->data));
+      else if (kind >= KVOLE_ENUM_FUNC_COUNTS)
+        answer = count_members(info, inner, request);
+      else
+        answer = list_members(info, inner, request);
+      info->lpVtbl->ReleaseTypeAttr(info, inner);
+    }
+    info->lpVtbl->Release(info);
+  }
+  coclass->lpVtbl->ReleaseTypeAttr(coclass, attr);
+  return answer;
+}
+
+int32_t KVOLE_EnumClassTypeInfo(const char* clsid, KVOLE_ENUMREQUEST* request) {
+  if (request == nullptr || (request->callback == nullptr && request->kind != KVOLE_ENUM_DECLARE_EVENTS)) return -1;
+  const HRESULT init = CoInitialize(nullptr);
+  ITypeLib* lib = nullptr;
+  int32_t result = KVOLE_LoadRegTypeLibFromCLSIDText(clsid, &lib);
+  if (result == 0) {
+    std::vector<OLECHAR> wide(strlen(clsid) + 1);
+    CLSID id;
+    ITypeInfo* coclass = nullptr;
+    result = -1;
+    if (MultiByteToWideChar(932, 0, clsid, -1, wide.data(), (int)wide.size()) > 0 &&
+        SUCCEEDED(CLSIDFromString(wide.data(), &id)) &&
+        SUCCEEDED(lib->lpVtbl->GetTypeInfoOfGuid(lib, &id, &coclass)) && coclass != nullptr) {
+      result = KVOLE_EnumCoClassTypeInfo(coclass, request);
+      coclass->lpVtbl->Release(coclass);
+    }
+    lib->lpVtbl->Release(lib);
+  }
+  // Only a successful initialisation is undone.
+  if (SUCCEEDED(init)) CoUninitialize();
+  return result;
+}
