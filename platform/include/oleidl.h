@@ -266,7 +266,9 @@ typedef struct tagOLEVERB {
 #define CONVERT10_E_OLESTREAM_BITMAP_TO_DIB ((HRESULT)0x800401C3L)
 #define CONVERT10_E_STG_FMT ((HRESULT)0x800401C4L)
 #define CONVERT10_S_NO_PRESENTATION ((HRESULT)0x000401C0L)
+#define REGDB_E_WRITEREGDB ((HRESULT)0x80040151L)
 #define REGDB_E_KEYMISSING ((HRESULT)0x80040152L)
+#define REGDB_E_INVALIDVALUE ((HRESULT)0x80040153L)
 
 /* The in-place frame the container describes to an activating object. */
 typedef struct tagOIFI {
