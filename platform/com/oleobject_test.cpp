@@ -596,3 +596,86 @@ TEST_F(OleObjects, TheRegistryNamesAClassesTypesStatusVerbsFormatsAndConversion)
 }
 
 }  // namespace
+
+namespace {
+
+// The texts a metafile writes, in order.
+int CALLBACK collect_text(HDC, HANDLETABLE*, METARECORD* r, int, LPARAM out) {
+  auto* texts = reinterpret_cast<std::vector<std::string>*>(out);
+  if (r->rdFunction == META_TEXTOUT) {
+    const WORD n = r->rdParm[0];
+    texts->emplace_back(reinterpret_cast<const char*>(&r->rdParm[1]), n);
+  } else if (r->rdFunction == META_EXTTEXTOUT) {
+    const WORD n = r->rdParm[2];
+    const WORD options = r->rdParm[3];
+    const size_t at = 4 + ((options & (ETO_OPAQUE | ETO_CLIPPED)) ? 4 : 0);
+    texts->emplace_back(reinterpret_cast<const char*>(&r->rdParm[at]), n);
+  }
+  return 1;
+}
+
+TEST_F(OleObjects, AClassIconIsAMetafilePictureOfTheIconOverItsLabel) {
+  ASSERT_NO_FATAL_FAILURE(set_class_value(kSketchKey, "Sketch Drawing"));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(std::string(kSketchKey) + "\\AuxUserType\\2", "Sketch"));
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const struct {
+    const char16_t* label;
+    BOOL use_type;
+    const char* text;
+  } cases[] = {{nullptr, TRUE, "Sketch"}, {u"My picture", FALSE, "My picture"}, {u"My picture", TRUE, "Sketch"}};
+  for (const auto& c : cases) {
+    HGLOBAL block = OleGetIconOfClass(&kSketch, const_cast<LPOLESTR>(c.label), c.use_type);
+    ASSERT_NE(nullptr, block);
+    auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+    EXPECT_EQ(MM_ANISOTROPIC, pict->mm);
+    EXPECT_GE(pict->xExt, 32 * 2540 / 96);  // at least the icon's width, in HIMETRIC
+    EXPECT_GT(pict->yExt, 32 * 2540 / 96);  // the icon and a label below it
+    std::vector<std::string> texts;
+    HDC dc = CreateCompatibleDC(nullptr);
+    EnumMetaFile(dc, pict->hMF, collect_text, reinterpret_cast<LPARAM>(&texts));
+    EXPECT_EQ(std::vector<std::string>{c.text}, texts);
+    // An independent reader takes the metafile whole.
+    std::vector<BYTE> bits(GetMetaFileBitsEx(pict->hMF, 0, nullptr));
+    GetMetaFileBitsEx(pict->hMF, static_cast<UINT>(bits.size()), bits.data());
+    const std::string path = dir + "/icon.wmf";
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(bits.data(), 1, bits.size(), f);
+    fclose(f);
+    EXPECT_EQ(0, system(("/usr/bin/python3 '" KV_TOOLS_DIR "/wmfcheck/wmfcheck.py' '" + path + "' >/dev/null").c_str()));
+    // The icon is in it: the top of the picture played over white (the
+    // label lies below the icon's 32 of about 50 rows) is not all white.
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 64, 64);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, 64, 64};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportExtEx(dc, 64, 64, nullptr);
+    PlayMetaFile(dc, pict->hMF);
+    SetMapMode(dc, MM_TEXT);
+    int coloured = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) coloured += GetPixel(dc, x, y) != RGB(255, 255, 255);
+    EXPECT_GT(coloured, 20);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DeleteMetaFile(pict->hMF);
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
+  // A file's icon is labelled with its name, without its directory.
+  HGLOBAL block = OleGetIconOfFile(const_cast<LPOLESTR>(u"C:\\work\\plan.xyz"), TRUE);
+  ASSERT_NE(nullptr, block);
+  auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+  std::vector<std::string> texts;
+  HDC dc = CreateCompatibleDC(nullptr);
+  EnumMetaFile(dc, pict->hMF, collect_text, reinterpret_cast<LPARAM>(&texts));
+  DeleteDC(dc);
+  EXPECT_EQ(std::vector<std::string>{"plan.xyz"}, texts);
+  DeleteMetaFile(pict->hMF);
+  GlobalUnlock(block);
+  GlobalFree(block);
+}
+
+}  // namespace
