@@ -599,9 +599,12 @@ TEST_F(OleObjects, TheRegistryNamesAClassesTypesStatusVerbsFormatsAndConversion)
 
 namespace {
 
-// The texts a metafile writes, in order.
+// The texts a metafile writes, in order, and its 32 x 32 bitmaps.
+int bitmaps = 0;
 int CALLBACK collect_text(HDC, HANDLETABLE*, METARECORD* r, int, LPARAM out) {
   auto* texts = reinterpret_cast<std::vector<std::string>*>(out);
+  // StretchDIBits: rop (2 words), usage, source h, w, y, x, destination h, w, y, x.
+  if (r->rdFunction == META_STRETCHDIB && r->rdParm[3] == 32 && r->rdParm[4] == 32) ++bitmaps;
   if (r->rdFunction == META_TEXTOUT) {
     const WORD n = r->rdParm[0];
     texts->emplace_back(reinterpret_cast<const char*>(&r->rdParm[1]), n);
@@ -633,6 +636,7 @@ TEST_F(OleObjects, AClassIconIsAMetafilePictureOfTheIconOverItsLabel) {
     EXPECT_GT(pict->yExt, 32 * 2540 / 96);  // the icon and a label below it
     std::vector<std::string> texts;
     HDC dc = CreateCompatibleDC(nullptr);
+    bitmaps = 0;
     EnumMetaFile(dc, pict->hMF, collect_text, reinterpret_cast<LPARAM>(&texts));
     EXPECT_EQ(std::vector<std::string>{c.text}, texts);
     // An independent reader takes the metafile whole.
@@ -643,22 +647,9 @@ TEST_F(OleObjects, AClassIconIsAMetafilePictureOfTheIconOverItsLabel) {
     fwrite(bits.data(), 1, bits.size(), f);
     fclose(f);
     EXPECT_EQ(0, system(("/usr/bin/python3 '" KV_TOOLS_DIR "/wmfcheck/wmfcheck.py' '" + path + "' >/dev/null").c_str()));
-    // The icon is in it: the top of the picture played over white (the
-    // label lies below the icon's 32 of about 50 rows) is not all white.
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, 64, 64);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, 64, 64};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetViewportExtEx(dc, 64, 64, nullptr);
-    PlayMetaFile(dc, pict->hMF);
-    SetMapMode(dc, MM_TEXT);
-    int coloured = 0;
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 64; ++x) coloured += GetPixel(dc, x, y) != RGB(255, 255, 255);
-    EXPECT_GT(coloured, 20);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
+    // The icon is in it, as a 32 x 32 bitmap (the system's icons carry no
+    // pictures on this screen, so its pixels are not compared).
+    EXPECT_EQ(1, bitmaps);
     DeleteDC(dc);
     DeleteMetaFile(pict->hMF);
     GlobalUnlock(block);
