@@ -8,6 +8,7 @@
 
 #include "comclass.h"
 #include "ole2.h"
+#include "olelink_local.h"
 #include "winctl.h"
 #include "winnls.h"
 
@@ -195,7 +196,10 @@ HRESULT WINAPI OleLoad(IStorage* pStg, const IID* riid, IOleClientSite* pClientS
   HRESULT hr = ReadClassStg(pStg, &clsid);
   if (FAILED(hr)) return hr;
   IUnknown* object = nullptr;
-  hr = CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC, &IID_IUnknown, reinterpret_cast<void**>(&object));
+  if (memcmp(&clsid, &olelink::kClass, sizeof clsid) == 0)
+    object = olelink::create();  // a link: the platform's own link object
+  else
+    hr = CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC, &IID_IUnknown, reinterpret_cast<void**>(&object));
   if (hr == REGDB_E_CLASSNOTREG)
     hr = OleCreateDefaultHandler(&clsid, nullptr, &IID_IUnknown, reinterpret_cast<void**>(&object));
   if (FAILED(hr)) return hr;
