@@ -1,10 +1,12 @@
 // Test support: keys below HKEY_CLASSES_ROOT in the test's own platform
-// root, as a server's registration would write them.
+// root, as a server's registration would write them, and the entries a
+// test server library exports besides its class objects.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "libloaderapi.h"
 #include "winerror.h"
 #include "winreg.h"
 
@@ -27,4 +29,12 @@ inline void register_inproc_class(const std::string& clsid, const std::string& l
   ASSERT_NO_FATAL_FAILURE(set_class_value(key + "\\InprocServer32", library));
   ASSERT_NO_FATAL_FAILURE(set_class_value(key + "\\ProgID", progid));
   ASSERT_NO_FATAL_FAILURE(set_class_value(progid + "\\CLSID", clsid));
+}
+
+// The export of the server library, null when either is missing. The
+// library stays loaded: the test's objects may still use it.
+template <class Fn>
+Fn server_entry(const char* library, const char* name) {
+  HMODULE module = LoadLibraryA(library);
+  return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }

@@ -11,7 +11,6 @@
 
 #include "class_registry.h"
 #include "kvtestctl.h"
-#include "libloaderapi.h"
 
 #ifndef KVTESTCTL_LIBRARY
 #error "the test program is built without the path of kvtestctl.dll"
@@ -38,22 +37,15 @@ inline void register_test_ctl() {
   ASSERT_NO_FATAL_FAILURE(set_class_value(lib + "\\0\\win32", test_ctl_typelib()));
 }
 
-template <class Fn>
-Fn test_ctl_entry(const char* name) {
-  HMODULE module = LoadLibraryA(KVTESTCTL_LIBRARY);
-  // The library stays loaded while the test's objects use it.
-  return module ? reinterpret_cast<Fn>(GetProcAddress(module, name)) : nullptr;
-}
-
 // Sets one of the library's modes (kvtestctl.h); answers the value it
 // replaced.
 inline DWORD test_ctl_mode(DWORD mode, DWORD value) {
-  auto set = test_ctl_entry<KvTestCtlSetModeFn>(KVTESTCTL_SET_MODE);
+  auto set = server_entry<KvTestCtlSetModeFn>(KVTESTCTL_LIBRARY, KVTESTCTL_SET_MODE);
   return set ? set(mode, value) : 0;
 }
 
 // The library's objects still alive (-1 when it cannot be loaded).
 inline LONG test_ctl_live_objects() {
-  auto live = test_ctl_entry<KvTestCtlLiveObjectsFn>(KVTESTCTL_LIVE_OBJECTS);
+  auto live = server_entry<KvTestCtlLiveObjectsFn>(KVTESTCTL_LIBRARY, KVTESTCTL_LIVE_OBJECTS);
   return live ? live() : -1;
 }

@@ -10,7 +10,6 @@
 
 #include "class_registry.h"
 #include "kvtestdoc.h"
-#include "libloaderapi.h"
 
 #ifndef KVTESTDOC_LIBRARY
 #error "the test program is built without the path of kvtestdoc.dll"
@@ -30,15 +29,15 @@ inline void register_test_doc() {
   ASSERT_NO_FATAL_FAILURE(set_class_value(KVTESTDOC_EXTENSION, KVTESTDOC_PROGID));
 }
 
+// Sets one of the library's modes (kvtestdoc.h); answers the value it
+// replaced.
 inline DWORD test_doc_mode(DWORD mode, DWORD value) {
-  HMODULE module = LoadLibraryA(KVTESTDOC_LIBRARY);
-  auto set = module ? reinterpret_cast<KvTestDocSetModeFn>(GetProcAddress(module, KVTESTDOC_SET_MODE)) : nullptr;
+  auto set = server_entry<KvTestDocSetModeFn>(KVTESTDOC_LIBRARY, KVTESTDOC_SET_MODE);
   return set ? set(mode, value) : 0;
 }
 
+// The library's objects still alive (-1 when it cannot be loaded).
 inline LONG test_doc_live_objects() {
-  HMODULE module = LoadLibraryA(KVTESTDOC_LIBRARY);
-  auto live =
-      module ? reinterpret_cast<KvTestDocLiveObjectsFn>(GetProcAddress(module, KVTESTDOC_LIVE_OBJECTS)) : nullptr;
+  auto live = server_entry<KvTestDocLiveObjectsFn>(KVTESTDOC_LIBRARY, KVTESTDOC_LIVE_OBJECTS);
   return live ? live() : -1;
 }
