@@ -161,6 +161,7 @@ struct Control : comkit::Embedded {
   HRESULT put_property(DISPID id, const DISPPARAMS* p);
   HRESULT invoke(DISPID id, WORD flags, DISPPARAMS* p, VARIANT* result);
   void fire(DISPID id, DISPPARAMS* args);
+  void fire_visible(bool shown);
   void changed(DISPID id);
   HRESULT activate(bool ui, HWND parent, const RECT* position);
 
@@ -470,7 +471,9 @@ HRESULT Control::invoke(DISPID id, WORD flags, DISPPARAMS* p, VARIANT* result) {
 HRESULT Control::activate(bool ui, HWND parent, const RECT* position) {
   if (!site) return E_UNEXPECTED;
   register_window_classes();
+  const bool shown = in_place.active();
   HRESULT hr = in_place.begin(site, nullptr, kWindowClass, this, position, parent);
+  if (SUCCEEDED(hr) && !shown) fire_visible(true);
   if (FAILED(hr) || !ui || in_place.ui) return hr;
   if (FAILED(hr = in_place.ui_begin(&active.iface, u"KvTest Control"))) return hr;
   // A control asks for no tool space.
@@ -486,7 +489,16 @@ HRESULT Control::deactivate(bool forced) {
     return E_FAIL;
   }
   in_place.end();
+  fire_visible(false);
   return S_OK;
+}
+
+void Control::fire_visible(bool shown) {
+  VARIANT arg;
+  arg.vt = VT_BOOL;
+  arg.boolVal = shown ? VARIANT_TRUE : VARIANT_FALSE;
+  DISPPARAMS p = {&arg, nullptr, 1, 0};
+  fire(KVTESTCTL_EVENT_VISIBLE, &p);
 }
 
 HRESULT Control::write(IStream* s) {

@@ -44,17 +44,20 @@
 //   11  EditRefusals            get     refused OnRequestEdit answers
 //   12  Fired                   get     events given to sinks (frozen: none)
 //   20  FireClick               method  fires Click
-//   21  FirePair(a, b, times)   method  fires Pair(a, b) times times
+//   21  FirePair(x, y, times)   method  fires Pair(x, y) times times
 //   22  FireChange(v, text)     method  fires Change(&v, &text); keeps what
 //                                       comes back in LastValue, LastText
 //   23  FireError(number, text) method  fires the standard error event
 //                                       (DISPID -608) and answers its cancel
 //                                       display flag as a boolean
 //
-// Events (source interface DKvTestCtlEvents):
+// Events (source interface DKvTestCtlEvents; Pair's parameter names and
+// Visible are names of an OLE control's own, which a container renames):
 //    1  Click()
-//    2  Pair(long a, long b)
+//    2  Pair(long X, long Y)
 //    3  Change(long* value, BSTR* text)
+//    4  Visible(boolean Shown)  its window came (TRUE) or went (FALSE) in
+//                               place
 //  -608 Error(short number, BSTR* description, long scode, BSTR source,
 //             BSTR helpfile, long helpcontext, boolean* canceldisplay)
 //       (fired, not described: the container knows it by its DISPID)
@@ -106,6 +109,7 @@ enum {
   KVTESTCTL_EVENT_CLICK = 1,
   KVTESTCTL_EVENT_PAIR = 2,
   KVTESTCTL_EVENT_CHANGE = 3,
+  KVTESTCTL_EVENT_VISIBLE = 4,
   KVTESTCTL_EVENT_ERROR = -608,
 };
 

@@ -167,33 +167,57 @@ TEST_F(TestCtl, ClassInformationNamesTheEventsAsTheDefaultSource) {
   EXPECT_TRUE(IsEqualGUID(&ea->guid, &kEvents));
   EXPECT_EQ(ea->typekind, TKIND_DISPATCH);
   const struct {
-    const char* name;
+    const char* names;  // the event's, then its parameters'
     MEMBERID id;
     std::vector<VARTYPE> params;
   } expected[] = {{"Click", KVTESTCTL_EVENT_CLICK, {}},
-                  {"Pair", KVTESTCTL_EVENT_PAIR, {VT_I4, VT_I4}},
-                  {"Change", KVTESTCTL_EVENT_CHANGE, {VT_PTR, VT_PTR}}};
-  ASSERT_EQ(ea->cFuncs, 3);
+                  {"Pair,X,Y", KVTESTCTL_EVENT_PAIR, {VT_I4, VT_I4}},
+                  {"Change,value,text", KVTESTCTL_EVENT_CHANGE, {VT_PTR, VT_PTR}},
+                  {"Visible,Shown", KVTESTCTL_EVENT_VISIBLE, {VT_BOOL}}};
+  ASSERT_EQ(ea->cFuncs, 4);
   for (UINT k = 0; k < ea->cFuncs; ++k) {
     FUNCDESC* f = nullptr;
     ASSERT_EQ(S_OK, events->lpVtbl->GetFuncDesc(events, k, &f));
-    BSTR name = nullptr;
+    BSTR names[4] = {};
     UINT got = 0;
-    ASSERT_EQ(S_OK, events->lpVtbl->GetNames(events, f->memid, &name, 1, &got));
-    EXPECT_EQ(comkit::narrow(comkit::from_ole(name)), expected[k].name);
-    EXPECT_EQ(f->memid, expected[k].id) << expected[k].name;
-    ASSERT_EQ((size_t)f->cParams, expected[k].params.size()) << expected[k].name;
+    ASSERT_EQ(S_OK, events->lpVtbl->GetNames(events, f->memid, names, 4, &got));
+    std::string listed;
+    for (UINT n = 0; n < got; ++n) {
+      listed += (n ? "," : "") + comkit::narrow(comkit::from_ole(names[n]));
+      SysFreeString(names[n]);
+    }
+    EXPECT_EQ(listed, expected[k].names);
+    EXPECT_EQ(f->memid, expected[k].id) << expected[k].names;
+    ASSERT_EQ((size_t)f->cParams, expected[k].params.size()) << expected[k].names;
     for (SHORT p = 0; p < f->cParams; ++p) {
-      EXPECT_EQ(f->lprgelemdescParam[p].tdesc.vt, expected[k].params[p]) << expected[k].name;
+      EXPECT_EQ(f->lprgelemdescParam[p].tdesc.vt, expected[k].params[p]) << expected[k].names;
       if (expected[k].params[p] == VT_PTR) {
         EXPECT_EQ(f->lprgelemdescParam[p].paramdesc.wParamFlags, PARAMFLAG_FIN | PARAMFLAG_FOUT);
       }
     }
-    SysFreeString(name);
     events->lpVtbl->ReleaseFuncDesc(events, f);
   }
   events->lpVtbl->ReleaseTypeAttr(events, ea);
   unref(events);
+}
+
+// The registration leads a container from the class to its type library.
+TEST_F(TestCtl, RegisteredTypeLibraryIsFoundFromTheClass) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\" KVTESTCTL_CLSID_TEXT "\\TypeLib", 0, KEY_READ, &key));
+  char text[64] = "";
+  LONG size = sizeof text;
+  ASSERT_EQ(ERROR_SUCCESS, RegQueryValueA(key, nullptr, text, &size));
+  RegCloseKey(key);
+  GUID libid{};
+  const std::u16string wide = comkit::wide(text);
+  ASSERT_EQ(S_OK, CLSIDFromString(comkit::ole(wide), &libid));
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(S_OK, LoadRegTypeLib(&libid, 1, 0, 0x409, &lib));
+  ITypeInfo* events = nullptr;
+  EXPECT_EQ(S_OK, lib->lpVtbl->GetTypeInfoOfGuid(lib, &kEvents, &events));
+  unref(events);
+  unref(lib);
 }
 
 // The dispatch type's variables carry the ids the object answers by name,
@@ -570,6 +594,18 @@ TEST_F(TestCtlEvents, FiresEventsWithTheirArgumentsAndTakesBackReferences) {
   EXPECT_EQ(get_long(KVTESTCTL_LAST_VALUE), 6);
   EXPECT_EQ(get_text(KVTESTCTL_LAST_TEXT), "sink");
   EXPECT_EQ(get_long(KVTESTCTL_FIRED), 4);
+}
+
+TEST_F(TestCtlEvents, VisibleFollowsItsWindowInPlace) {
+  ASSERT_NO_FATAL_FAILURE(site());
+  RECT r = container->position;
+  for (LONG verb : {OLEIVERB_INPLACEACTIVATE, OLEIVERB_UIACTIVATE})
+    ASSERT_EQ(S_OK, object->lpVtbl->DoVerb(object, verb, nullptr, container->client_site(), -1,
+                                           container->site_window, &r));
+  IOleInPlaceObject* inplace = query<IOleInPlaceObject>(unknown(), IID_IOleInPlaceObject);
+  ASSERT_EQ(S_OK, inplace->lpVtbl->InPlaceDeactivate(inplace));
+  unref(inplace);
+  EXPECT_EQ(sink->heard, (std::vector<std::string>{"4:-1", "4:0"}));
 }
 
 TEST_F(TestCtlEvents, TheStandardErrorEventCarriesSevenArgumentsAndItsCancelFlag) {

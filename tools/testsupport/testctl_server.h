@@ -16,6 +16,7 @@
 #error "the test program is built without the path of kvtestctl.dll"
 #endif
 
+// kvtestctl.tlb beside the library, as a host path.
 inline std::string test_ctl_typelib() {
   const std::string library = KVTESTCTL_LIBRARY;
   return library.substr(0, library.rfind('/') + 1) + KVTESTCTL_TYPELIB_NAME;
@@ -34,7 +35,9 @@ inline void register_test_ctl() {
   ASSERT_NO_FATAL_FAILURE(register_inproc_class(KVTESTCTL_PAGE_CLSID_TEXT, KVTESTCTL_LIBRARY, KVTESTCTL_PAGE_PROGID));
   const std::string lib = std::string("TypeLib\\") + KVTESTCTL_LIBID_TEXT + "\\1.0";
   ASSERT_NO_FATAL_FAILURE(set_class_value(lib, "KvTest Control"));
-  ASSERT_NO_FATAL_FAILURE(set_class_value(lib + "\\0\\win32", test_ctl_typelib()));
+  char windows_path[MAX_PATH];
+  ASSERT_GT(kvplat_path_from_host(test_ctl_typelib().c_str(), windows_path, sizeof windows_path), 0);
+  ASSERT_NO_FATAL_FAILURE(set_class_value(lib + "\\0\\win32", windows_path));
 }
 
 // Sets one of the library's modes (kvtestctl.h); answers the value it
