@@ -701,8 +701,17 @@ TEST_F(TestCtlEvents, ControlInformationHoldsAltKAndItsMnemonicFiresClick) {
   msg.wParam = KVTESTCTL_MNEMONIC_KEY;
   EXPECT_EQ(S_OK, control->lpVtbl->OnMnemonic(control, &msg));
   unref(control);
-  EXPECT_EQ(get_long(KVTESTCTL_MNEMONICS), 1);
-  EXPECT_EQ(sink->heard, std::vector<std::string>{"1:"});
+  // UI-active it takes the same key itself and leaves others to the
+  // container.
+  IOleInPlaceActiveObject* active = query<IOleInPlaceActiveObject>(unknown(), IID_IOleInPlaceActiveObject);
+  EXPECT_EQ(S_OK, active->lpVtbl->TranslateAccelerator(active, &msg));
+  MSG tab{};
+  tab.message = WM_KEYDOWN;
+  tab.wParam = VK_TAB;
+  EXPECT_EQ(S_FALSE, active->lpVtbl->TranslateAccelerator(active, &tab));
+  unref(active);
+  EXPECT_EQ(get_long(KVTESTCTL_MNEMONICS), 2);
+  EXPECT_EQ(sink->heard, (std::vector<std::string>{"1:", "1:"}));
 }
 
 // ---- property page -------------------------------------------------------------
