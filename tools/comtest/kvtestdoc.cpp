@@ -79,6 +79,7 @@ struct Document : comkit::Embedded {
   IOleInPlaceSite* view_site = nullptr;  // the document view's
   HMENU shared_menu = nullptr;
   HMENU own_menu = nullptr;
+  HOLEMENU menu_descriptor = nullptr;
   BORDERWIDTHS tool_space = {0, 0, 0, 0};
   HWND open_window = nullptr;
 
@@ -138,6 +139,11 @@ LRESULT CALLBACK document_window(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     EndPaint(hwnd, &ps);
     return 0;
   }
+  // Its menu's one command.
+  if (msg == WM_COMMAND && d && LOWORD(wp) == KVTESTDOC_INSERT_LINE) {
+    d->set_text(d->text + u"\n" + comkit::wide(KVTESTDOC_INSERTED_LINE));
+    return 0;
+  }
   if (msg == WM_CLOSE && d && hwnd == d->open_window) {
     d->close_window();
     return 0;
@@ -174,13 +180,13 @@ void Document::merge_menus() {
     return;
   }
   own_menu = CreatePopupMenu();
-  AppendMenuA(own_menu, MF_STRING, 1, "&Insert Line");
+  AppendMenuA(own_menu, MF_STRING, KVTESTDOC_INSERT_LINE, "&Insert Line");
   InsertMenuA(shared_menu, (UINT)widths.width[0], MF_BYPOSITION | MF_POPUP, (UINT_PTR)own_menu, KVTESTDOC_MENU_TEXT);
   widths.width[1] = 1;
-  // UNFINISHED: the shared menu's descriptor (OleCreateMenuDescriptor, so
-  // that the frame sends the object's menu commands to its window) waits on
-  // the platform's menu descriptors; SetMenu is given none until then.
-  in_place.frame->lpVtbl->SetMenu(in_place.frame, shared_menu, nullptr, in_place.window);
+  // The descriptor lets the frame send the object's menu commands to its
+  // window.
+  menu_descriptor = OleCreateMenuDescriptor(shared_menu, &widths);
+  in_place.frame->lpVtbl->SetMenu(in_place.frame, shared_menu, menu_descriptor, in_place.window);
 }
 
 void Document::unmerge_menus() {
@@ -194,6 +200,8 @@ void Document::unmerge_menus() {
       if (GetSubMenu(shared_menu, k) == own_menu) RemoveMenu(shared_menu, (UINT)k, MF_BYPOSITION);
     in_place.frame->lpVtbl->RemoveMenus(in_place.frame, shared_menu);
   }
+  if (menu_descriptor) OleDestroyMenuDescriptor(menu_descriptor);
+  menu_descriptor = nullptr;
   DestroyMenu(own_menu);
   DestroyMenu(shared_menu);
   shared_menu = own_menu = nullptr;

@@ -21,7 +21,8 @@
 // In place it makes a child window of the site's window at the position
 // given, asks the frame for KVTESTDOC_TOOL_SPACE pixels at the top
 // (RequestBorderSpace, then SetBorderSpace) and merges its one menu,
-// "&Document", into the frame's shared menu as the object group.
+// "&Document", into the frame's shared menu as the object group, with a
+// menu descriptor that sends its command to the object's window.
 //
 // Its window and IViewObject::Draw fill the rectangle with KVTESTDOC_FILL
 // and write the text's first line at its top left. GetData gives the text
@@ -44,6 +45,9 @@
 #define KVTESTDOC_FILL 0x0000FFFFu  // yellow (COLORREF)
 #define KVTESTDOC_TOOL_SPACE 24
 #define KVTESTDOC_MENU_TEXT "&Document"
+// Its one command, "&Insert Line": the text gets the line below.
+#define KVTESTDOC_INSERT_LINE 1
+#define KVTESTDOC_INSERTED_LINE "Inserted line"
 // The extent of a new document: 3 x 2 inches.
 #define KVTESTDOC_EXTENT_CX 7620
 #define KVTESTDOC_EXTENT_CY 5080

@@ -136,6 +136,9 @@ TEST_F(TestDoc, InPlaceMergesItsMenuAndTakesItsToolSpace) {
                                       "SetBorderSpace 0,24,0,0", "InsertMenus", "SetMenu"}));
   EXPECT_EQ(shared_menu_titles(), (std::vector<std::string>{"&File", KVTESTDOC_MENU_TEXT, "&Window"}));
   EXPECT_EQ(container->border.top, KVTESTDOC_TOOL_SPACE);
+  // The frame's command of the document's menu reaches the document.
+  SendMessageA(container->frame_window, WM_COMMAND, KVTESTDOC_INSERT_LINE, 0);
+  EXPECT_EQ(text_of(unknown()), "KvTest Document\n" KVTESTDOC_INSERTED_LINE);
   HMENU shared = container->shared_menu;
   IOleInPlaceObject* inplace = query<IOleInPlaceObject>(unknown(), IID_IOleInPlaceObject);
   HWND window = nullptr;

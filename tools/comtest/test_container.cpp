@@ -141,11 +141,14 @@ HRESULT STDMETHODCALLTYPE InsertMenus(IOleInPlaceFrame* s, HMENU shared, OLEMENU
   widths->width[4] = 1;
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE SetMenu(IOleInPlaceFrame* s, HMENU shared, HOLEMENU, HWND) {
+// Shows the shared menu on the frame; the descriptor sends the object's
+// commands to its window.
+HRESULT STDMETHODCALLTYPE SetMenu(IOleInPlaceFrame* s, HMENU shared, HOLEMENU descriptor, HWND object) {
   Container* c = of(s);
   c->log.push_back(shared ? "SetMenu" : "SetMenu none");
   c->shared_menu = shared;
-  return S_OK;
+  ::SetMenu(c->frame_window, shared);
+  return OleSetMenuDescriptor(shared ? descriptor : nullptr, c->frame_window, object, nullptr, nullptr);
 }
 // Removes its own two popups (and destroys them).
 HRESULT STDMETHODCALLTYPE RemoveMenus(IOleInPlaceFrame* s, HMENU shared) {
