@@ -17,6 +17,7 @@
 #include "kvunknwn.h"
 #include "ole/api/kvolecontainer.h"
 #include "ole/api/kvolecontrol.h"
+#include "ole/api/kvolehimetric.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/api/kvroiapp.h"
@@ -375,6 +376,49 @@ TEST(OleTexts, AWideTextIntoABufferIsCutBeforeACharacterThatDoesNotFit) {
     EXPECT_STREQ(c.expected, buffer) << c.size;
     EXPECT_EQ(strlen(c.expected), used) << c.size;
   }
+}
+
+// At the screen's 96 dots per inch an inch is 96 pixels and 2540 HIMETRIC;
+// an object of 7620 by 5080 HIMETRIC covers 288 by 192 pixels.
+TEST(OleHimetric, PixelsAndHimetricAtTheDevicesResolution) {
+  HDC screen = GetDC(nullptr);
+  ASSERT_EQ(96, GetDeviceCaps(screen, LOGPIXELSX));
+  const struct {
+    HDC dc;
+    int32_t pixels_x, pixels_y, himetric_x, himetric_y;
+  } cases[] = {
+      {nullptr, 96, 96, 2540, 2540},
+      {screen, 96, 96, 2540, 2540},
+      {nullptr, 288, 192, 7620, 5080},
+      {screen, 1, 1, 26, 26},
+      {nullptr, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.himetric_x, KVOLE_PixelsToHimetricX(c.dc, c.pixels_x)) << c.pixels_x;
+    EXPECT_EQ(c.himetric_y, KVOLE_PixelsToHimetricY(c.dc, c.pixels_y)) << c.pixels_y;
+    EXPECT_EQ(c.pixels_x, KVOLE_HimetricToPixelsX(c.dc, c.himetric_x)) << c.himetric_x;
+    EXPECT_EQ(c.pixels_y, KVOLE_HimetricToPixelsY(c.dc, c.himetric_y)) << c.himetric_y;
+  }
+  EXPECT_EQ(3, KVOLE_HimetricToPixelsX(nullptr, 80)) << "rounded to the nearest pixel";
+  ReleaseDC(nullptr, screen);
+}
+
+TEST_F(OleControlTest, TheInformationRecordTellsWhetherTheControlHasAnAutomationClient) {
+  TestSite site(window);
+  KVOLECONTROL* control = make(site);
+  ASSERT_NE(nullptr, control);
+  uint32_t record[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(0, KVROI_FillInInitInfo(control, record));
+  EXPECT_EQ(0u, record[3]);
+  KvOleDispatcher* client = control->automation;
+  control->automation = nullptr;
+  EXPECT_EQ(0, KVROI_FillInInitInfo(control, record));
+  EXPECT_EQ(1u, record[3]);
+  control->automation = client;
+  for (int i : {0, 1, 2, 4, 5}) EXPECT_EQ(7u, record[i]) << "only the fourth word is written";
+  EXPECT_EQ(-1, KVROI_FillInInitInfo(nullptr, record));
+  EXPECT_EQ(-1, KVROI_FillInInitInfo(control, nullptr));
+  EXPECT_EQ(0, KVROI_ControlDestroy(control));
 }
 
 }  // namespace
