@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <comclass.h>
+#include <ocidl.h>
 #include <ole2.h>
 
 #include "kvoleguids.h"
@@ -22,7 +23,6 @@
 #include "ole/api/kvolevariant.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroicontrol.h"
-#include "ole/kvolecontainer_local.h"
 #include "ole/kvolecontrol_local.h"
 
 namespace {
@@ -177,19 +177,19 @@ TEST_F(OleControlTest, TheSiteInterfacesItsQueryAnswersAndTheirCount) {
     const KvOleSiteObject* expected;
   } cases[] = {
       {"IUnknown", &IID_IUnknown, 1, 1, &control->client_site},
-      {"IOleClientSite", &KVOLE_IID_IOleClientSite, 1, 1, &control->client_site},
-      {"IAdviseSink", &KVOLE_IID_IAdviseSink, 1, 1, &control->advise_sink},
-      {"IOleInPlaceFrame", &KVOLE_IID_IOleInPlaceFrame, 1, 1, &control->frame},
-      {"IOleInPlaceUIWindow", &KVOLE_IID_IOleInPlaceUIWindow, 1, 1, &control->ui_window},
-      {"IOleInPlaceSite", &KVOLE_IID_IOleInPlaceSite, 1, 1, &control->inplace_site},
-      {"IOleControlSite", &KVOLE_IID_IOleControlSite, 1, 1, &control->control_site},
-      {"IPropertyNotifySink", &KVOLE_IID_IPropertyNotifySink, 1, 1, &control->property_sink},
+      {"IOleClientSite", &IID_IOleClientSite, 1, 1, &control->client_site},
+      {"IAdviseSink", &IID_IAdviseSink, 1, 1, &control->advise_sink},
+      {"IOleInPlaceFrame", &IID_IOleInPlaceFrame, 1, 1, &control->frame},
+      {"IOleInPlaceUIWindow", &IID_IOleInPlaceUIWindow, 1, 1, &control->ui_window},
+      {"IOleInPlaceSite", &IID_IOleInPlaceSite, 1, 1, &control->inplace_site},
+      {"IOleControlSite", &IID_IOleControlSite, 1, 1, &control->control_site},
+      {"IPropertyNotifySink", &IID_IPropertyNotifySink, 1, 1, &control->property_sink},
       {"IDispatch", &IID_IDispatch, 1, 1, &control->ambient_dispatch},
-      {"ISimpleFrameSite", &KVOLE_IID_ISimpleFrameSite, 1, 1, &control->simple_frame_site},
-      {"IOleDocumentSite as content", &KVOLE_IID_IOleDocumentSite, 1, 0, nullptr},
-      {"IOleDocumentSite as icon", &KVOLE_IID_IOleDocumentSite, 0, 0, nullptr},
-      {"IOleDocumentSite in design mode", &KVOLE_IID_IOleDocumentSite, 2, 1, nullptr},
-      {"IOleDocumentSite in run mode", &KVOLE_IID_IOleDocumentSite, 2, 0, &control->document_site},
+      {"ISimpleFrameSite", &IID_ISimpleFrameSite, 1, 1, &control->simple_frame_site},
+      {"IOleDocumentSite as content", &IID_IOleDocumentSite, 1, 0, nullptr},
+      {"IOleDocumentSite as icon", &IID_IOleDocumentSite, 0, 0, nullptr},
+      {"IOleDocumentSite in design mode", &IID_IOleDocumentSite, 2, 1, nullptr},
+      {"IOleDocumentSite in run mode", &IID_IOleDocumentSite, 2, 0, &control->document_site},
       {"IDataObject is not the container's", &IID_IDataObject, 1, 0, nullptr},
   };
   for (const auto& c : cases) {
@@ -233,8 +233,8 @@ TEST_F(OleControlTest, TheItemContainerAndTheEnumeratorsOverThreeControls) {
   }
   void* getter = nullptr;
   void* getter_again = nullptr;
-  ASSERT_EQ(S_OK, items->lpVtbl->QueryInterface(items, &KVOLE_GUID_VBGETCONTROL, &getter));
-  ASSERT_EQ(S_OK, items->lpVtbl->QueryInterface(items, &KVOLE_GUID_VBGETCONTROL, &getter_again));
+  ASSERT_EQ(S_OK, items->lpVtbl->QueryInterface(items, &IID_IVBGetControl, &getter));
+  ASSERT_EQ(S_OK, items->lpVtbl->QueryInterface(items, &IID_IVBGetControl, &getter_again));
   ASSERT_NE(nullptr, getter);
   EXPECT_EQ(getter, getter_again);
   void* none = reinterpret_cast<void*>(1);
