@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "class_registry.h"
 #include "comclass.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obliblist.h"
@@ -52,22 +53,14 @@ inline std::string build_script_library(const std::string& library, const std::s
   return pasm_write_library(b, a.group_id) == 0 ? "" : "not written";
 }
 
-// The default value of a key below HKEY_CLASSES_ROOT.
-inline void set_class_value(const std::string& key, const std::string& value) {
-  HKEY h = nullptr;
-  if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) != 0) return;
-  RegSetValueExA(h, "", 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
-  RegCloseKey(h);
-}
-
 // Registers the class id (braced text) as a p-code class of the library
 // served by the built runtime library.
 inline void register_script_class(const std::string& clsid, const std::string& name, const std::string& library) {
   const std::string key = "CLSID\\" + clsid;
-  set_class_value(key + "\\InProcServer32", KV_BIN_DIR "/kvvm70j.dll");
-  set_class_value(key + "\\Korvanthemis\\ClassName", name);
-  set_class_value(key + "\\Korvanthemis\\LibraryList", library);
-  set_class_value(key + "\\Korvanthemis\\BinaryType", "PCODE");
+  write_class_value(key + "\\InProcServer32", KV_BIN_DIR "/kvvm70j.dll");
+  write_class_value(key + "\\Korvanthemis\\ClassName", name);
+  write_class_value(key + "\\Korvanthemis\\LibraryList", library);
+  write_class_value(key + "\\Korvanthemis\\BinaryType", "PCODE");
 }
 
 }  // namespace kvtest
