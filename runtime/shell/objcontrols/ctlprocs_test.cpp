@@ -28,6 +28,8 @@
 #include "core/api/obref.h"
 #include "pasm.h"
 #include "core/api/rtvmstate.h"
+#include "fake_olecontrol.h"
+#include "shell/api/fnrtctx.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "winbtn.h"
 #include "winctl.h"
@@ -808,6 +810,59 @@ TEST_F(ControlEvents, OleAndExternalControlsCallOnlyWhatTheyHold) {
   EXPECT_EQ(SendMessageA(external, WM_USER + 300, 0, 0), 77);
   EXPECT_EQ(engine_calls, 1);
   FN_CtlFromWnd(external)->runtime_data = nullptr;
+}
+
+// An object that refuses to leave in-place activation for now stays active;
+// the OLE control window is asked again with 0x500 and, once the object
+// lets go, closes the window whose close it held up.
+int sheet_closes = 0;
+LRESULT CALLBACK counting_sheet(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CLOSE) {
+    ++sheet_closes;
+    return 0;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWindowItHeldOpen) {
+  fakeole::Installer fake;
+  KVROI_CONTROLCREATE record{};
+  void* made = nullptr;
+  ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
+  fakeole::Control* object_control = fake.last();
+  object_control->deactivate_answers.push_back(KVROI_PACKED(KVROI_E_DEACTIVATE_LATER));
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = counting_sheet;
+  wc.lpszClassName = "KvTestClosingSheet";
+  RegisterClassA(&wc);
+  HWND sheet = CreateWindowExA(0, "KvTestClosingSheet", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+  OB_OBJECT* object = nullptr;
+  HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON,
+                     &object, sheet);
+  void* words[4] = {made, nullptr, nullptr, nullptr};
+  FN_CtlFromWnd(ole)->runtime_data = words;
+  FN_RTCONTEXT* rt = FN_WndRtContext(ole);
+  ASSERT_NE(rt, nullptr);
+  rt->inplace_object = ole;
+  sheet_closes = 0;
+
+  EXPECT_EQ(FN_OleDeactivateInPlace(rt, host_, 0, WM_CLOSE), 1) << "another window's object stays active";
+  EXPECT_EQ(object_control->deactivations, 0);
+  EXPECT_EQ(FN_OleDeactivateInPlace(rt, sheet, 0, WM_CLOSE), 0);
+  EXPECT_EQ(rt->inplace_object, (void*)ole) << "the object refused: still active";
+  EXPECT_EQ(object_control->deactivations, 1);
+  EXPECT_EQ(sheet_closes, 0);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(object_control->deactivations, 2) << "asked again by the queued retry";
+  EXPECT_EQ(rt->inplace_object, nullptr);
+  EXPECT_EQ(sheet_closes, 1) << "the held-up close goes through";
+  EXPECT_EQ(FN_OleDeactivateInPlace(rt, sheet, 0, WM_CLOSE), 1) << "nothing active";
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(sheet_closes, 1);
+  FN_CtlFromWnd(ole)->runtime_data = nullptr;
+  KVROI_ControlDestroy(made);
 }
 
 // A multi-line edit made with text memory of its own frees it with its
