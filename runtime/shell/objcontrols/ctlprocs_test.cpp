@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/api/fnactive.h"
 #include "fnctlclass.h"
@@ -863,6 +865,47 @@ TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWin
   EXPECT_EQ(sheet_closes, 1);
   FN_CtlFromWnd(ole)->runtime_data = nullptr;
   KVROI_ControlDestroy(made);
+}
+
+// A click on an ActiveX control's window moves the focus to it: it hears
+// its getfocus notice (16), the ActiveX control that had the focus its
+// losefocus notice (17); the click is not consumed.
+std::vector<std::pair<HWND, UINT>> focus_notices;
+LRESULT CALLBACK notice_sheet(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND) focus_notices.emplace_back((HWND)lparam, HIWORD(wparam));
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+TEST_F(ControlEvents, AClickMovesTheFocusBetweenActiveXControlsWithTheirNotices) {
+  fakeole::Installer fake;
+  KVROI_CONTROLCREATE record{};
+  void* made[2] = {};
+  for (void*& m : made) ASSERT_EQ(0, KVROI_ControlCreate(&record, &m));
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = notice_sheet;
+  wc.lpszClassName = "KvTestNoticeSheet";
+  RegisterClassA(&wc);
+  HWND sheet = CreateWindowExA(0, "KvTestNoticeSheet", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  OB_OBJECT* object = nullptr;
+  HWND first = control(nullptr, KV_SYSCLASS_OLECUSTOMCONTROL, "static", 0, nullptr, 0, &object, sheet);
+  HWND second = control(nullptr, KV_SYSCLASS_OLECUSTOMCONTROL, "static", 0, nullptr, 0, &object, sheet);
+  void* words[2][4] = {{made[0]}, {made[1]}};
+  FN_CtlFromWnd(first)->runtime_data = words[0];
+  FN_CtlFromWnd(second)->runtime_data = words[1];
+  SetFocus(first);
+  focus_notices.clear();
+  MSG click{second, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3), 0, {3, 3}};
+  EXPECT_EQ(FN_OlePreTranslateMessage(&click), 0);
+  EXPECT_EQ(GetFocus(), second);
+  const std::vector<std::pair<HWND, UINT>> expected = {{second, 16}, {first, 17}};
+  EXPECT_EQ(focus_notices, expected);
+  focus_notices.clear();
+  EXPECT_EQ(FN_OlePreTranslateMessage(&click), 0);
+  EXPECT_TRUE(focus_notices.empty()) << "a click on the control that has the focus tells nobody";
+  FN_CtlFromWnd(first)->runtime_data = nullptr;
+  FN_CtlFromWnd(second)->runtime_data = nullptr;
+  for (void* m : made) KVROI_ControlDestroy(m);
 }
 
 // A multi-line edit made with text memory of its own frees it with its
