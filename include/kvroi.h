@@ -71,32 +71,69 @@ typedef struct KVROI_CONTROLSHOW {
   HWND window;
 } KVROI_CONTROLSHOW;
 
-/* An activation request (30 bytes, zeroed by the maker): the window and
- * rectangle the object opens in. */
+/* An activation request (30 bytes, zeroed by the maker): what to run
+ * (kind 0 open, 1 show, 2 hide, 3 UI-activate, 4 and 7 primary, 5 discard
+ * undo state, 6 the verb of the next field, 8 in-place deactivate), the
+ * window and rectangle (pixels) the object opens in, and the message that
+ * caused it or null. */
 #pragma pack(push, 1)
 typedef struct KVROI_ACTIVATE {
-  uint32_t zero;
-  uint16_t mode;
+  uint32_t kind;
+  int16_t verb;
   HWND window;
   RECT rect;
-  uint32_t reserved;
+  MSG* message;
 } KVROI_ACTIVATE;
+
+/* A verb menu request (18 bytes): whether the entries are enabled, whether
+ * the verbs are added, the menu, the position in it and the command ids. */
+typedef struct KVROI_VERBMENUINFO {
+  uint32_t enable;
+  uint32_t add;
+  HMENU menu;
+  int16_t position;
+  int16_t first_id;
+  int16_t last_id;
+} KVROI_VERBMENUINFO;
+
+/* Insertion requests. From a file or the insert-object dialog (an empty
+ * file name): the owner window, whether to link instead of embed, the file
+ * and the item inside it, the storage object and the control's sub-storage
+ * name in it, the dialog pages left out, whether the object came as content
+ * (out: 1 content, 0 icon), the owner of the dialog's help. */
+typedef struct KvOleInsertRecord {
+  HWND owner;
+  uint32_t link;
+  char file_name[129];
+  char item_name[129];
+  uint32_t storage;
+  char storage_name[129];
+  uint32_t excluded_pages;
+  uint32_t content;
+  HWND help_owner;
+} KvOleInsertRecord;
+/* A new object of a class (a ProgID), kept in a storage object or not. */
+typedef struct KvOleInsertClassRecord {
+  char class_name[129];
+  uint32_t storage;
+  char storage_name[129];
+} KvOleInsertClassRecord;
+/* An object loaded from a file, or from the sub-storage of that name when a
+ * storage object is given; an OLE 1 file may be converted. */
+typedef struct KvOleOpenRecord {
+  char name[129];
+  uint32_t storage;
+  uint32_t convert;
+} KvOleOpenRecord;
 #pragma pack(pop)
 
-/* The contents of a control, given by GetBinary and released by FreeBinary. */
+/* The contents of a control, given by GetBinary (the bytes locked from the
+ * global memory block) and released by FreeBinary. */
 typedef struct KVROI_BINARY {
   void* data;
   uint32_t size;
+  HGLOBAL handle;
 } KVROI_BINARY;
-
-/* Insertion requests: from a file, or a new object of a class. */
-typedef struct KVROI_INSERT {
-  uint8_t head[8];
-  char file_name[403];
-} KVROI_INSERT;
-typedef struct KVROI_INSERTCLASS {
-  char class_name[262];
-} KVROI_INSERTCLASS;
 
 #ifdef __cplusplus
 static_assert(sizeof(KVROI_CONTROLCREATE) == 280, "creation record");
@@ -105,7 +142,10 @@ static_assert(__builtin_offsetof(KVROI_CONTROLCREATE, context) == 268, "creation
 static_assert(sizeof(KVROI_CONTROLSHOW) == 28, "draw request");
 static_assert(sizeof(KVROI_ACTIVATE) == 30, "activation request");
 static_assert(__builtin_offsetof(KVROI_ACTIVATE, window) == 6, "activation window");
-static_assert(sizeof(KVROI_INSERT) == 411 && sizeof(KVROI_INSERTCLASS) == 262, "insert records");
+static_assert(sizeof(KVROI_VERBMENUINFO) == 18, "verb menu request");
+static_assert(sizeof(KvOleInsertRecord) == 411 && sizeof(KvOleInsertClassRecord) == 262, "insert records");
+static_assert(__builtin_offsetof(KvOleInsertRecord, storage_name) == 270, "insert record storage name");
+static_assert(sizeof(KvOleOpenRecord) == 137, "open record");
 static_assert(__builtin_offsetof(KVROI_NOTIFY, rect) == 8, "notice value");
 #endif
 
@@ -119,8 +159,8 @@ typedef struct KVROI_CONTROL_OPS {
   int32_t(KVAPI* SetLinkUpdateOptions)(void* control, int32_t value);
   int32_t(KVAPI* SetIsDropTarget)(void* control, int32_t flag);
   int32_t(KVAPI* SetDisplayName)(void* control, const char* name);
-  int32_t(KVAPI* Insert)(void* control, const KVROI_INSERT* request);
-  int32_t(KVAPI* InsertClass)(void* control, const KVROI_INSERTCLASS* request);
+  int32_t(KVAPI* Insert)(void* control, KvOleInsertRecord* request);
+  int32_t(KVAPI* InsertClass)(void* control, const KvOleInsertClassRecord* request);
   int32_t(KVAPI* SetBinary)(void* control, const void* block);
   int32_t(KVAPI* GetBinary)(void* control, KVROI_BINARY* out);
   int32_t(KVAPI* FreeBinary)(void* control, KVROI_BINARY* binary);
@@ -158,8 +198,8 @@ KVEXPORT int32_t KVAPI KVROI_ControlSetContentsAllowed(void* control, int32_t va
 KVEXPORT int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void* control, int32_t value);
 KVEXPORT int32_t KVAPI KVROI_ControlSetIsDropTarget(void* control, int32_t flag);
 KVEXPORT int32_t KVAPI KVROI_ControlSetDisplayName(void* control, const char* name);
-KVEXPORT int32_t KVAPI KVROI_ControlInsert(void* control, const KVROI_INSERT* request);
-KVEXPORT int32_t KVAPI KVROI_ControlInsertClass(void* control, const KVROI_INSERTCLASS* request);
+KVEXPORT int32_t KVAPI KVROI_ControlInsert(void* control, KvOleInsertRecord* request);
+KVEXPORT int32_t KVAPI KVROI_ControlInsertClass(void* control, const KvOleInsertClassRecord* request);
 /* The block is a 32-bit length followed by that many bytes; 0 when taken,
  * KVROI_E_NOARGUMENT without a block. */
 KVEXPORT int32_t KVAPI KVROI_ControlSetBinary(void* control, const void* block);

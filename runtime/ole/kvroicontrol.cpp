@@ -62,11 +62,11 @@ int32_t KVAPI KVROI_ControlSetIsDropTarget(void* control, int32_t flag) {
 int32_t KVAPI KVROI_ControlSetDisplayName(void* control, const char* name) {
   return call(control, &KVROI_CONTROL_OPS::SetDisplayName, name);
 }
-int32_t KVAPI KVROI_ControlInsert(void* control, const KVROI_INSERT* request) {
+int32_t KVAPI KVROI_ControlInsert(void* control, KvOleInsertRecord* request) {
   if (control && !request) return KVROI_E_NOARGUMENT;
   return call(control, &KVROI_CONTROL_OPS::Insert, request);
 }
-int32_t KVAPI KVROI_ControlInsertClass(void* control, const KVROI_INSERTCLASS* request) {
+int32_t KVAPI KVROI_ControlInsertClass(void* control, const KvOleInsertClassRecord* request) {
   if (control && !request) return KVROI_E_NOARGUMENT;
   return call(control, &KVROI_CONTROL_OPS::InsertClass, request);
 }

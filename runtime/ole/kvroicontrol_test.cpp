@@ -22,7 +22,7 @@ TEST(OleControls, WithoutAServerNoControlIsMadeAndEveryRequestAnswersNoControl) 
 
   const uint32_t block[2] = {4, 0x11223344};
   int32_t flag = 7;
-  KVROI_BINARY binary{reinterpret_cast<void*>(1), 9};
+  KVROI_BINARY binary{reinterpret_cast<void*>(1), 9, nullptr};
   IDataObject* data = reinterpret_cast<IDataObject*>(1);
   RECT r{};
   const KVROI_CONTROLSHOW show{};

@@ -63,13 +63,13 @@ int32_t KVAPI set_display_name(void* control, const char* name) {
   of(control)->display_name = name ? name : "";
   return 0;
 }
-int32_t KVAPI insert(void* control, const KVROI_INSERT* r) {
+int32_t KVAPI insert(void* control, KvOleInsertRecord* r) {
   of(control)->calls.push_back("Insert");
   of(control)->inserted_file = r->file_name;
   of(control)->has_binary = true;
   return 0;
 }
-int32_t KVAPI insert_class(void* control, const KVROI_INSERTCLASS* r) {
+int32_t KVAPI insert_class(void* control, const KvOleInsertClassRecord* r) {
   of(control)->calls.push_back("InsertClass");
   of(control)->inserted_class = r->class_name;
   of(control)->has_binary = true;

@@ -64,12 +64,12 @@ extern "C" RZ_OLE_CELL* rzOleCellCreate(RZ_INSTANCE* in, RZ_OBJECT* display, int
   if (!cell->control) return cell;
   // The cell is marked changed by the object's first data change, not here.
   if (from_file) {
-    KVROI_INSERT request;
+    KvOleInsertRecord request;
     memset(&request, 0, sizeof request);
     strncpy(request.file_name, source.c_str(), sizeof request.file_name - 1);
     KVROI_ControlInsert(cell->control, &request);
   } else {
-    KVROI_INSERTCLASS request;
+    KvOleInsertClassRecord request;
     memset(&request, 0, sizeof request);
     strncpy(request.class_name, source.c_str(), sizeof request.class_name - 1);
     KVROI_ControlInsertClass(cell->control, &request);

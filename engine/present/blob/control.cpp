@@ -101,7 +101,7 @@ extern "C" int32_t KVAPI rzOleCellNotify(RZ_OLE_CELL* cell, uint32_t* record) {
 
 extern "C" void rzOleCellSave(RZ_INSTANCE* in, RZ_OLE_CELL* cell, int32_t changed) {
   if (!cell) return;
-  KVROI_BINARY binary{nullptr, 0};
+  KVROI_BINARY binary{};
   KVROI_ControlGetBinary(cell->control, &binary);
   cell->flags |= RZ_OLECELL_IN_FILE;
   if (binary.size == 0) return;
