@@ -26,23 +26,9 @@
   ULONG(STDMETHODCALLTYPE* AddRef)(T * self);                                      \
   ULONG(STDMETHODCALLTYPE* Release)(T * self)
 
-/* IUnknown itself is the platform's. */
+/* IUnknown and the enumerator of interface pointers (IEnumUnknown) are the
+ * platform's. */
 #include "unknwn.h"
-
-/* Enumerator over interface pointers. Next copies up to wanted items (each
- * with a new reference; a null item stays null) and answers S_FALSE when
- * nothing was left; fetched may be null only when wanted is 1. */
-typedef struct IEnumUnknown IEnumUnknown;
-typedef struct IEnumUnknownVtbl {
-  KV_UNKNOWN_SLOTS(IEnumUnknown);
-  HRESULT(STDMETHODCALLTYPE* Next)(IEnumUnknown* self, ULONG wanted, IUnknown** items, ULONG* fetched);
-  HRESULT(STDMETHODCALLTYPE* Skip)(IEnumUnknown* self, ULONG n);
-  HRESULT(STDMETHODCALLTYPE* Reset)(IEnumUnknown* self);
-  HRESULT(STDMETHODCALLTYPE* Clone)(IEnumUnknown* self, IEnumUnknown** out);
-} IEnumUnknownVtbl;
-struct IEnumUnknown {
-  const IEnumUnknownVtbl* lpVtbl;
-};
 
 /* The standard enumerator's identifier {00000100-0000-0000-C000-000000000046}
  * (IID_IUnknown comes with the platform's unknwn.h). */

@@ -1,13 +1,80 @@
-// The interface identifiers of the automation and embedding interfaces.
+// The interface identifiers of the automation, embedding, control and
+// document interfaces: the one definition of each in the process.
+#include "docobj.h"
 #include "oleauto.h"
+#include "ocidl.h"
 #include "oleidl.h"
 
+// {xxxxxxxx-0000-0000-C000-000000000046}: the OLE core's own range.
 #define KVPLAT_OLE_IID(name, data1) \
   const IID name = {data1, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}}
+#define KVPLAT_IID(name, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7) \
+  const IID name = {d1, d2, d3, {b0, b1, b2, b3, b4, b5, b6, b7}}
 
 KVPLAT_OLE_IID(IID_IUnknown, 0x00000000);
+KVPLAT_OLE_IID(IID_ILockBytes, 0x0000000A);
+KVPLAT_OLE_IID(IID_IStorage, 0x0000000B);
+KVPLAT_OLE_IID(IID_IStream, 0x0000000C);
+KVPLAT_OLE_IID(IID_IEnumFORMATETC, 0x00000103);
+KVPLAT_OLE_IID(IID_IEnumOLEVERB, 0x00000104);
+KVPLAT_OLE_IID(IID_IEnumSTATDATA, 0x00000105);
+KVPLAT_OLE_IID(IID_IPersistStream, 0x00000109);
+KVPLAT_OLE_IID(IID_IPersistStorage, 0x0000010A);
+KVPLAT_OLE_IID(IID_IPersist, 0x0000010C);
+KVPLAT_OLE_IID(IID_IViewObject, 0x0000010D);
 KVPLAT_OLE_IID(IID_IDataObject, 0x0000010E);
+KVPLAT_OLE_IID(IID_IAdviseSink, 0x0000010F);
+KVPLAT_OLE_IID(IID_IDataAdviseHolder, 0x00000110);
+KVPLAT_OLE_IID(IID_IOleAdviseHolder, 0x00000111);
 KVPLAT_OLE_IID(IID_IOleObject, 0x00000112);
+KVPLAT_OLE_IID(IID_IOleInPlaceObject, 0x00000113);
+KVPLAT_OLE_IID(IID_IOleWindow, 0x00000114);
+KVPLAT_OLE_IID(IID_IOleInPlaceUIWindow, 0x00000115);
+KVPLAT_OLE_IID(IID_IOleInPlaceFrame, 0x00000116);
+KVPLAT_OLE_IID(IID_IOleInPlaceActiveObject, 0x00000117);
+KVPLAT_OLE_IID(IID_IOleClientSite, 0x00000118);
+KVPLAT_OLE_IID(IID_IOleInPlaceSite, 0x00000119);
+KVPLAT_OLE_IID(IID_IParseDisplayName, 0x0000011A);
+KVPLAT_OLE_IID(IID_IOleContainer, 0x0000011B);
+KVPLAT_OLE_IID(IID_IOleLink, 0x0000011D);
+KVPLAT_OLE_IID(IID_IOleCache, 0x0000011E);
+KVPLAT_OLE_IID(IID_IDropSource, 0x00000121);
+KVPLAT_OLE_IID(IID_IDropTarget, 0x00000122);
+KVPLAT_OLE_IID(IID_IAdviseSink2, 0x00000125);
 KVPLAT_OLE_IID(IID_IRunnableObject, 0x00000126);
+KVPLAT_OLE_IID(IID_IViewObject2, 0x00000127);
+KVPLAT_OLE_IID(IID_IOleCache2, 0x00000128);
+KVPLAT_OLE_IID(IID_IOleCacheControl, 0x00000129);
 KVPLAT_OLE_IID(IID_IDispatch, 0x00020400);
 const IID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+
+// Controls and connection points: {B196B28x-BAB4-101A-B69C-00AA00341D07}.
+#define KVPLAT_CTL_IID(name, data1) KVPLAT_IID(name, data1, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07)
+KVPLAT_CTL_IID(IID_IProvideClassInfo, 0xB196B283);
+KVPLAT_CTL_IID(IID_IConnectionPointContainer, 0xB196B284);
+KVPLAT_CTL_IID(IID_IEnumConnectionPoints, 0xB196B285);
+KVPLAT_CTL_IID(IID_IConnectionPoint, 0xB196B286);
+KVPLAT_CTL_IID(IID_IEnumConnections, 0xB196B287);
+KVPLAT_CTL_IID(IID_IOleControl, 0xB196B288);
+KVPLAT_CTL_IID(IID_IOleControlSite, 0xB196B289);
+KVPLAT_CTL_IID(IID_ISpecifyPropertyPages, 0xB196B28B);
+KVPLAT_CTL_IID(IID_IPropertyPageSite, 0xB196B28C);
+KVPLAT_CTL_IID(IID_IPropertyPage, 0xB196B28D);
+KVPLAT_IID(IID_IProvideClassInfo2, 0xA6BC3AC0, 0xDBAA, 0x11CE, 0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51);
+KVPLAT_IID(IID_IPropertyNotifySink, 0x9BFBBC02, 0xEFF1, 0x101A, 0x84, 0xED, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07);
+KVPLAT_IID(IID_IPersistStreamInit, 0x7FD52380, 0x4E07, 0x101B, 0xAE, 0x2D, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13);
+KVPLAT_IID(IID_IPersistPropertyBag, 0x37D84F60, 0x42CB, 0x11CE, 0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51);
+KVPLAT_IID(IID_IPropertyBag, 0x55272A00, 0x42CB, 0x11CE, 0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51);
+KVPLAT_IID(IID_IErrorLog, 0x3127CA40, 0x446E, 0x11CE, 0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51);
+KVPLAT_IID(IID_IOleInPlaceSiteEx, 0x9C2CAD80, 0x3424, 0x11CF, 0xB6, 0x70, 0x00, 0xAA, 0x00, 0x4C, 0xD6, 0xD8);
+KVPLAT_IID(IID_IOleInPlaceSiteWindowless, 0x922EADA0, 0x3424, 0x11CF, 0xB6, 0x70, 0x00, 0xAA, 0x00, 0x4C, 0xD6,
+           0xD8);
+KVPLAT_IID(IID_ISimpleFrameSite, 0x742B0E01, 0x14E6, 0x101B, 0x91, 0x4E, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB);
+KVPLAT_IID(IID_IVBGetControl, 0x40A050A0, 0x3C31, 0x101B, 0xA8, 0x2E, 0x08, 0x00, 0x2B, 0x2B, 0x23, 0x37);
+
+// Active documents: {B722BCCx-4E68-101B-A2BC-00AA00404770}.
+#define KVPLAT_DOC_IID(name, data1) KVPLAT_IID(name, data1, 0x4E68, 0x101B, 0xA2, 0xBC, 0x00, 0xAA, 0x00, 0x40, 0x47, 0x70)
+KVPLAT_DOC_IID(IID_IOleDocument, 0xB722BCC5);
+KVPLAT_DOC_IID(IID_IOleDocumentView, 0xB722BCC6);
+KVPLAT_DOC_IID(IID_IOleDocumentSite, 0xB722BCC7);
+KVPLAT_DOC_IID(IID_IEnumOleDocumentViews, 0xB722BCC8);

@@ -102,6 +102,7 @@ typedef struct IMalloc IMalloc;
 typedef struct IStream IStream;
 typedef struct IStorage IStorage;
 typedef struct IEnumSTATSTG IEnumSTATSTG;
+typedef struct ILockBytes ILockBytes;
 
 #define KVPLAT_UNKNOWN_SLOTS(T)                                                     \
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(T * self, const IID* iid, void** out); \
@@ -181,12 +182,35 @@ struct IStorage {
   const IStorageVtbl* lpVtbl;
 };
 
+/* The bytes a compound file lives in: a file, or global memory
+ * (CreateILockBytesOnHGlobal, ole2.h). */
+typedef struct ILockBytesVtbl {
+  KVPLAT_UNKNOWN_SLOTS(ILockBytes);
+  HRESULT(STDMETHODCALLTYPE* ReadAt)(ILockBytes* self, ULARGE_INTEGER offset, void* pv, ULONG cb, ULONG* pcbRead);
+  HRESULT(STDMETHODCALLTYPE* WriteAt)(ILockBytes* self, ULARGE_INTEGER offset, const void* pv, ULONG cb,
+                                      ULONG* pcbWritten);
+  HRESULT(STDMETHODCALLTYPE* Flush)(ILockBytes* self);
+  HRESULT(STDMETHODCALLTYPE* SetSize)(ILockBytes* self, ULARGE_INTEGER cb);
+  HRESULT(STDMETHODCALLTYPE* LockRegion)(ILockBytes* self, ULARGE_INTEGER offset, ULARGE_INTEGER cb, DWORD type);
+  HRESULT(STDMETHODCALLTYPE* UnlockRegion)(ILockBytes* self, ULARGE_INTEGER offset, ULARGE_INTEGER cb, DWORD type);
+  HRESULT(STDMETHODCALLTYPE* Stat)(ILockBytes* self, STATSTG* out, DWORD flag);
+} ILockBytesVtbl;
+struct ILockBytes {
+  const ILockBytesVtbl* lpVtbl;
+};
+
 #ifdef __cplusplus
+static_assert(sizeof(ILockBytesVtbl) == 10 * sizeof(void*), "byte array slots");
 static_assert(sizeof(STATSTG) == 72, "STATSTG layout");
 static_assert(sizeof(IStreamVtbl) == 14 * sizeof(void*), "stream slots");
 static_assert(sizeof(IStorageVtbl) == 18 * sizeof(void*), "storage slots");
 static_assert(sizeof(IEnumSTATSTGVtbl) == 7 * sizeof(void*), "enumerator slots");
 #endif
+
+/* {0000000A-, 0000000B-, 0000000C-0000-0000-C000-000000000046}. */
+WINBASEAPI const IID IID_ILockBytes;
+WINBASEAPI const IID IID_IStorage;
+WINBASEAPI const IID IID_IStream;
 
 /* The task allocator: one process-wide IMalloc (dwMemContext must be 1). */
 WINBASEAPI HRESULT WINAPI CoGetMalloc(DWORD dwMemContext, IMalloc** ppMalloc);
@@ -196,14 +220,30 @@ WINBASEAPI void WINAPI CoTaskMemFree(LPVOID pv);
 
 /* Creates a compound file (STGM_CREATE replaces an existing file, else
  * STG_E_FILEALREADYEXISTS); the name is a Windows path under the platform's
- * path rules. A null name (a temporary file) and transacted mode are not
- * served: STG_E_INVALIDFUNCTION. */
+ * path rules. A null name makes a temporary docfile: a new file of its own
+ * in the platform's temporary directory (created exclusively, readable by
+ * its owner only), deleted when the storage is released if
+ * STGM_DELETEONRELEASE is given. Transacted mode is not served:
+ * STG_E_INVALIDFUNCTION. */
 WINBASEAPI HRESULT WINAPI StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
 /* Opens a compound file read-only or read-write; a file that is no compound
  * file answers STG_E_FILEALREADYEXISTS, a damaged one STG_E_DOCFILECORRUPT or
  * STG_E_INVALIDHEADER. */
 WINBASEAPI HRESULT WINAPI StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
                                          DWORD reserved, IStorage** ppstgOpen);
+/* A compound file in the bytes of `lkbyt` (created: STGM_CREATE replaces
+ * what they hold; opened: they must hold one, as StgOpenStorage's file). */
+WINBASEAPI HRESULT WINAPI StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD reserved,
+                                                       IStorage** ppstgOpen);
+WINBASEAPI HRESULT WINAPI StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode,
+                                                     SNB snbExclude, DWORD reserved, IStorage** ppstgOpen);
+/* S_OK when the bytes begin with a compound-file header, else S_FALSE. */
+WINBASEAPI HRESULT WINAPI StgIsStorageILockBytes(ILockBytes* plkbyt);
+/* The class stamped into a storage and a stream. */
+WINBASEAPI HRESULT WINAPI WriteClassStg(IStorage* pstg, REFCLSID rclsid);
+WINBASEAPI HRESULT WINAPI ReadClassStg(IStorage* pstg, CLSID* pclsid);
+WINBASEAPI HRESULT WINAPI WriteClassStm(IStream* pstm, REFCLSID rclsid);
+WINBASEAPI HRESULT WINAPI ReadClassStm(IStream* pstm, CLSID* pclsid);
 /* S_OK when the file begins with a compound-file header, S_FALSE when not,
  * STG_E_FILENOTFOUND when it cannot be read. */
 WINBASEAPI HRESULT WINAPI StgIsStorageFile(LPCOLESTR pwcsName);
