@@ -56,18 +56,23 @@ KVOLE_HANDED** handed_slot(KvOleDispatcher* d, IUnknown* pointer) {
 
 }  // namespace
 
-int32_t KvOleDispatcher_GetNativePointer(KvOleDispatcher* d, IUnknown** out) {
-  *out = nullptr;
-  if (d->unknown == nullptr) return -6195;
-  KVOLE_HANDED** slot = handed_slot(d, d->unknown);
+int32_t KvOleDispatcher_NoteHanded(KvOleDispatcher* d, IUnknown* pointer) {
+  KVOLE_HANDED** slot = handed_slot(d, pointer);
   if (*slot == nullptr) {
     auto* entry = static_cast<KVOLE_HANDED*>(kvstg_alc(d->pool, sizeof(KVOLE_HANDED), d->sub));
     if (entry == nullptr) return -6195;
-    *entry = KVOLE_HANDED{nullptr, d->unknown, 0};
+    *entry = KVOLE_HANDED{nullptr, pointer, 0};
     *slot = entry;
   }
-  d->unknown->lpVtbl->AddRef(d->unknown);
   ++(*slot)->count;
+  return 0;
+}
+
+int32_t KvOleDispatcher_GetNativePointer(KvOleDispatcher* d, IUnknown** out) {
+  *out = nullptr;
+  if (d->unknown == nullptr) return -6195;
+  if (KvOleDispatcher_NoteHanded(d, d->unknown) != 0) return -6195;
+  d->unknown->lpVtbl->AddRef(d->unknown);
   *out = d->unknown;
   return 0;
 }

@@ -1,5 +1,6 @@
 // Texts across automation: a BSTR's characters as code page 932 and back,
 // through the platform's conversions (never the C library's locale).
+#include <string.h>
 #include <winnls.h>
 
 #include "ole/api/kvolevariant.h"
@@ -26,4 +27,22 @@ BSTR KVOLE_TextToBstr(const char* text) {
   BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(chars - 1));
   if (out != nullptr) MultiByteToWideChar(kCodePage, 0, text, -1, out, chars);
   return out;
+}
+
+uint32_t KVOLE_WideToBuffer(const WCHAR* text, char* buffer, uint32_t size) {
+  if (!buffer || size == 0) return 0;
+  buffer[0] = '\0';
+  if (!text) return 0;
+  // Whole characters only: a character that would not fit with the NUL
+  // ends the text before it.
+  uint32_t used = 0;
+  char one[4];
+  for (const WCHAR* c = text; *c; ++c) {
+    const int bytes = WideCharToMultiByte(kCodePage, 0, c, 1, one, sizeof one, nullptr, nullptr);
+    if (bytes < 1 || used + static_cast<uint32_t>(bytes) + 1 > size) break;
+    memcpy(buffer + used, one, static_cast<size_t>(bytes));
+    used += static_cast<uint32_t>(bytes);
+  }
+  buffer[used] = '\0';
+  return used;
 }

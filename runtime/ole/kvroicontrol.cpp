@@ -1,165 +1,298 @@
-// The OLE layer's control objects and the requests about an object's
-// embedded OLE control. A control answers the requests through the table
-// of operations in its first word; a request without a control answers
-// KVROI_E_NOCONTROL, so that its caller takes its failure path.
-// UNFINISHED: OLE control objects over servers (in-place sites, verbs,
-// persistence) come with the OLE control container; until then creation
-// makes a control only through a maker a test installed, and the further
-// requests of the window layer below fail.
+// The KVROI_Control family: everything outside the OLE layer reaches an OLE
+// control through these entries. Each calls one operation of the control's
+// table and turns the operation's internal code into what its callers
+// expect: a packed result (code in the high word, the caller's code L in
+// the low word) or the raw code.
+//
+// UNFINISHED: a control made by a maker a test installed (the engine's and
+// the window layer's tests over an in-process fake) answers through its own
+// table of requests; that road goes when those tests drive the test servers
+// kvtestctl and kvtestdoc.
 #include <atomic>
 
 #include "ole/api/kvroicontrol.h"
+
 #include "kvsysclass.h"
 #include "core/api/obinst.h"
+#include "ole/api/kvolecontrol.h"
+#include "ole/api/kvroiapp.h"
+#include "ole/kvroicontrol_local.h"
 
 namespace {
 
 std::atomic<KVROI_CONTROL_FACTORY> g_factory{nullptr};
 
-const KVROI_CONTROL_OPS* ops_of(void* control) { return *static_cast<const KVROI_CONTROL_OPS* const*>(control); }
 
-// The answer of operation `op` of the control, or the failure without one.
-template <typename Op, typename... Args>
-int32_t call(void* control, Op KVROI_CONTROL_OPS::*op, Args... args) {
-  if (!control) return KVROI_E_NOCONTROL;
-  const Op fn = ops_of(control)->*op;
-  return fn ? fn(control, args...) : KVROI_E_NOTIMPL;
+// The sets of L by internal code an entry chooses from.
+constexpr KvOleCodeMap kNoObject[] = {{KVOLE_E_NO_OBJECT, -1}};
+constexpr KvOleCodeMap kActivate[] = {{-4109, -3}, {-4108, -4}, {-4107, -2}, {-4106, -5}, {KVOLE_E_NO_OBJECT, -1}};
+constexpr KvOleCodeMap kNoObjectOrControl[] = {{KVOLE_E_NO_OBJECT, -1}, {KVOLE_E_NO_CONTROL, -1}};
+
+template <size_t N>
+int32_t packed(int32_t code, const KvOleCodeMap (&map)[N]) {
+  return KvOlePackResult(code, map, N, -9);
 }
+int32_t packed(int32_t code) { return KvOlePackResult(code, nullptr, 0, -9); }
+
+// Sets the wait cursor for the life of the call.
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(previous_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
 
 }  // namespace
+
+int32_t KvOlePackResult(int32_t code, const KvOleCodeMap* map, size_t count, int16_t otherwise) {
+  if (code == 0) return 0;
+  int16_t low = otherwise;
+  for (size_t i = 0; i < count; ++i)
+    if (map[i].code == code) low = map[i].low;
+  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(code)) << 16) |
+                              static_cast<uint16_t>(low));
+}
+
+bool KvOleIsRuntimeControl(const void* control) {
+  return control && *static_cast<const KVOLECONTROL_OPS* const*>(control) == &KVOLECONTROL_Table;
+}
 
 KVROI_CONTROL_FACTORY KVAPI KVROI_TestInstallControlFactory(KVROI_CONTROL_FACTORY factory) {
   return g_factory.exchange(factory);
 }
 
-int32_t KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE* record, void** control) {
-  if (!control) return KVROI_E_NOARGUMENT;
-  *control = nullptr;
-  if (!record) return KVROI_E_NOARGUMENT;
-  const KVROI_CONTROL_FACTORY factory = g_factory.load();
-  if (!factory) return KVROI_E_NOSERVER;
-  const int32_t answer = factory(record, control);
-  if (answer < 0) *control = nullptr;
-  return answer;
-}
-
-int32_t KVAPI KVROI_ControlDestroy(void* control) { return call(control, &KVROI_CONTROL_OPS::Destroy); }
-int32_t KVAPI KVROI_ControlSetIROIClientSite(void* control, KvOleSiteCallbacks* site) {
-  return call(control, &KVROI_CONTROL_OPS::SetIROIClientSite, site);
-}
-int32_t KVAPI KVROI_ControlSetDisplayType(void* control, int32_t value) {
-  return call(control, &KVROI_CONTROL_OPS::SetDisplayType, value);
-}
-int32_t KVAPI KVROI_ControlSetContentsAllowed(void* control, int32_t value) {
-  return call(control, &KVROI_CONTROL_OPS::SetContentsAllowed, value);
-}
-int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void* control, int32_t value) {
-  return call(control, &KVROI_CONTROL_OPS::SetLinkUpdateOptions, value);
-}
-int32_t KVAPI KVROI_ControlSetIsDropTarget(void* control, int32_t flag) {
-  return call(control, &KVROI_CONTROL_OPS::SetIsDropTarget, flag);
-}
-int32_t KVAPI KVROI_ControlSetDisplayName(void* control, const char* name) {
-  return call(control, &KVROI_CONTROL_OPS::SetDisplayName, name);
-}
-int32_t KVAPI KVROI_ControlInsert(void* control, KvOleInsertRecord* request) {
-  if (control && !request) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::Insert, request);
-}
-int32_t KVAPI KVROI_ControlInsertClass(void* control, const KvOleInsertClassRecord* request) {
-  if (control && !request) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::InsertClass, request);
-}
-int32_t KVAPI KVROI_ControlSetBinary(void* control, const void* block) {
-  if (control && !block) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::SetBinary, block);
-}
-int32_t KVAPI KVROI_ControlGetBinary(void* control, KVROI_BINARY* out) {
-  if (out) *out = KVROI_BINARY{};
-  if (control && !out) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::GetBinary, out);
-}
-int32_t KVAPI KVROI_ControlFreeBinary(void* control, KVROI_BINARY* binary) {
-  if (control && !binary) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::FreeBinary, binary);
-}
-int32_t KVAPI KVROI_ControlHasBinary(void* control, int32_t* flag) {
-  if (flag) *flag = 0;
-  if (control && !flag) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::HasBinary, flag);
-}
-int32_t KVAPI KVROI_ControlClear(void* control) { return call(control, &KVROI_CONTROL_OPS::Clear); }
-int32_t KVAPI KVROI_ControlSaveSameStorage(void* control, int32_t zero) {
-  return call(control, &KVROI_CONTROL_OPS::SaveSameStorage, zero);
-}
-int32_t KVAPI KVROI_ControlShow(void* control, const KVROI_CONTROLSHOW* show) {
-  if (control && !show) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::Show, show);
-}
-int32_t KVAPI KVROI_ControlActivate(void* control, const KVROI_ACTIVATE* request) {
-  if (control && !request) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::Activate, request);
-}
-int32_t KVAPI KVROI_ControlInPlaceDeactivate(void* control) {
-  return call(control, &KVROI_CONTROL_OPS::InPlaceDeactivate);
-}
-int32_t KVAPI KVROI_ControlInPlaceResizeBorder(void* control, int32_t top_level_frame, const RECT* border) {
-  if (control && !border) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::InPlaceResizeBorder, top_level_frame, border);
-}
-int32_t KVAPI KVROI_ControlInPlaceWindowActivated(void* control, int32_t kind, int32_t activated) {
-  return call(control, &KVROI_CONTROL_OPS::InPlaceWindowActivated, kind, activated);
-}
-int32_t KVAPI KVROI_ControlPointInIPWindow(void* control, int32_t x, int32_t y) {
-  if (!control) return 0;
-  return call(control, &KVROI_CONTROL_OPS::PointInIPWindow, x, y);
-}
-int32_t KVAPI KVROI_ControlGetIsOCX(void* control, int32_t* flag) {
-  if (flag) *flag = 0;
-  if (control && !flag) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::GetIsOCX, flag);
-}
-int32_t KVAPI KVROI_ControlsysGetOleIDataObject(void* control, IDataObject** out) {
-  if (out) *out = nullptr;
-  if (control && !out) return KVROI_E_NOARGUMENT;
-  return call(control, &KVROI_CONTROL_OPS::GetOleIDataObject, out);
-}
-
-int32_t KVAPI KVROI_ControlGetDispatchObInst(void* control, obThis* ctx, OB_OBJECT** out) {
-  if (!out) return KVROI_PACKED(KVROI_E_NOARGUMENT);
+int32_t KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE* record, void** out) {
+  if (!out) return packed(KVOLE_E_NO_ARGUMENT);
   *out = nullptr;
-  if (!control) return KVROI_PACKED(KVROI_E_NOCONTROL);
-  return call(control, &KVROI_CONTROL_OPS::GetDispatchObInst, ctx, out);
-}
-// These two answer 1 only when the control's operation set the return value.
-int32_t KVAPI KVROI_ControlGetPropertyForRZ(void* control, obThis* ctx, const char* name) {
-  if (!control || !name || !ops_of(control)->GetPropertyForRZ) return 0;
-  return call(control, &KVROI_CONTROL_OPS::GetPropertyForRZ, ctx, name) == 1 ? 1 : 0;
-}
-int32_t KVAPI KVROI_ControlInvokeKVMethod(void* control, obThis* ctx, uint32_t argc) {
-  if (!control || !ops_of(control)->InvokeKVMethod) return 0;
-  return call(control, &KVROI_CONTROL_OPS::InvokeKVMethod, ctx, argc) == 1 ? 1 : 0;
+  if (!record) return packed(KVOLE_E_NO_ARGUMENT);
+  if (const KVROI_CONTROL_FACTORY factory = g_factory.load()) {
+    const int32_t answer = factory(record, out);
+    if (answer < 0) *out = nullptr;
+    return answer;
+  }
+  if (!KVROI_GetOleState()) {
+    const int32_t code = KVROI_Init();
+    if (code < 0) return KVROI_PACK_RESULT(code);
+  }
+  KVOLEAPPLICATIONDATA* state = KVROI_GetOleState();
+  if (!state) return packed(KVOLE_E_NO_TASK);
+  auto* control = static_cast<KVOLECONTROL*>(kvstg_alc(state->pool, sizeof(KVOLECONTROL), state->sub));
+  if (!control) return packed(KVOLE_E_CONTROL_MEMORY);
+  memset(control, 0, sizeof *control);
+  control->pool = state->pool;
+  control->sub = state->sub;
+  KVOLECONTROL_Construct(control, record);
+  if (control->status == KVOLECONTROL_NO_OLE) {
+    control->ops->Delete(control, 1);
+    return packed(KVOLE_E_NO_TASK);
+  }
+  *out = control;
+  if (!record->object) control->ops->CreateAutomation(control);
+  return 0;
 }
 
-int32_t KVAPI KVROI_ControlGetInvisibleAtRuntime(void*, int32_t* invisible) {
+int32_t KVAPI KVROI_ControlDestroy(void* handle) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Destroy);
+  auto* control = static_cast<KVOLECONTROL*>(handle);
+  if (--control->handle_count >= 1) return packed(control->handle_count);
+  KVOLECONTROL_Clear(control, 0);
+  control->ops->Delete(control, 1);
+  return 0;
+}
+
+int32_t KVAPI KVROI_ControlActivate(void* handle, const KVROI_ACTIVATE* request) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Activate, request);
+  if (!request) return packed(KVOLE_E_NO_ARGUMENT);
+  WaitCursor wait;
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::Activate, request), kActivate);
+}
+
+int32_t KVAPI KVROI_ControlAddVerbsToMenu(void* handle, const KVROI_VERBMENUINFO* menu) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  WaitCursor wait;
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::AddVerbsToMenu, menu), kNoObject);
+}
+
+int32_t KVAPI KVROI_ControlDoVerb(void* handle, int32_t verb) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::DoVerb, verb));
+}
+int32_t KVAPI KVROI_ControlUIActivate(void* handle) { return KVROI_ControlDoVerb(handle, -4); }
+int32_t KVAPI KVROI_ControlUIDeactivate(void* handle) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::UIDeactivate));
+}
+int32_t KVAPI KVROI_ControlSetResized(void* handle, int32_t flag) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::SetResized, flag));
+}
+
+int32_t KVAPI KVROI_ControlClear(void* handle) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Clear);
+  WaitCursor wait;
+  return packed(KVOLECONTROL_Clear(static_cast<KVOLECONTROL*>(handle), 1));
+}
+
+int32_t KVAPI KVROI_ControlGetInvisibleAtRuntime(void* handle, int32_t* invisible) {
   if (invisible) *invisible = 0;
-  return KVROI_E_NOTIMPL;
-}
-int32_t KVAPI KVROI_ControlDoVerb(void*, int32_t) { return KVROI_E_NOTIMPL; }
-int32_t KVAPI KVROI_ControlAttributeChanged(void*, uint32_t) { return KVROI_E_NOTIMPL; }
-int32_t KVAPI KVROI_ControlSetSizeMode(void*, int32_t) { return KVROI_E_NOTIMPL; }
-int32_t KVAPI KVROI_ControlSetResized(void*, int32_t) { return KVROI_E_NOTIMPL; }
-int32_t KVAPI KVROI_ControlGetIUnknown(void*, void** unknown) {
-  if (unknown) *unknown = nullptr;
-  return KVROI_E_NOTIMPL;
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  uint32_t flag = 0;
+  const int32_t code = KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::GetInvisibleAtRuntime, &flag);
+  if (invisible) *invisible = static_cast<int32_t>(flag);
+  return packed(code, kNoObject);
 }
 
-// An OLE custom control is not dragged this way (-9); an OLE control drags
-// the object it holds, -99 when it holds none.
-// UNFINISHED: the drag and drop of a held object comes with the OLE control
-// container; until then no control holds one.
-int32_t KVAPI fnOleDrag(struct obThis* C, struct OB_OBJECT* object) {
-  constexpr int32_t kNotThisWay = -9, kNoObject = -99;
-  if (object && (ob_get_obinst_system_class(C, object) & 0xFFFF) == KV_SYSCLASS_OLECUSTOMCONTROL) return kNotThisWay;
-  return kNoObject;
+int32_t KVAPI KVROI_ControlGetIsOCX(void* handle, int32_t* flag) {
+  if (flag) *flag = 0;
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::GetIsOCX, flag);
+  if (!flag) return packed(KVOLE_E_NO_ARGUMENT);
+  uint32_t value = 0;
+  const int32_t code = KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::GetIsOCX, &value);
+  *flag = static_cast<int32_t>(value);
+  return packed(code);
+}
+
+int32_t KVAPI KVROI_ControlInPlaceDeactivate(void* handle) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::InPlaceDeactivate);
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::InPlaceDeactivate, 0));
+}
+int32_t KVAPI KVROI_ControlInPlaceWindowActivated(void* handle, int32_t frame, int32_t activated) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle))
+    return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::InPlaceWindowActivated, frame, activated);
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::InPlaceWindowActivated, frame, activated));
+}
+int32_t KVAPI KVROI_ControlInPlaceResizeBorder(void* handle, int32_t ignored, const RECT* border) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle))
+    return border ? KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::InPlaceResizeBorder, ignored, border)
+                  : KVROI_E_NOARGUMENT;
+  if (!border) return packed(KVOLE_E_NO_ARGUMENT);
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::InPlaceResizeBorder, ignored, border));
+}
+int32_t KVAPI KVROI_ControlInPlaceSetObjectRects(void* handle, const RECT* position, const RECT* clip) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::InPlaceSetObjectRects, position, clip));
+}
+
+int32_t KVAPI KVROI_ControlSave(void* handle) { return KVROI_ControlSaveSameStorage(handle, 1); }
+int32_t KVAPI KVROI_ControlSaveSameStorage(void* handle, int32_t same) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SaveSameStorage, same);
+  WaitCursor wait;
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::Save, same), kNoObjectOrControl);
+}
+
+int32_t KVAPI KVROI_ControlSetDisplayType(void* handle, int32_t value) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetDisplayType, value);
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::SetDisplayType, static_cast<uint32_t>(value)));
+}
+
+int32_t KVAPI KVROI_ControlSetIsDropTarget(void* handle, int32_t flag) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetIsDropTarget, flag);
+  auto* control = static_cast<KVOLECONTROL*>(handle);
+  const uint32_t value = flag ? 1u : 0u;
+  if (control->drop_target == value) return 0;
+  control->drop_target = value;
+  return packed(KvOleControlOp(control, &KVOLECONTROL_OPS::ApplyDropTarget));
+}
+
+int32_t KVAPI KVROI_ControlSetSizeMode(void* handle, int32_t mode) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  auto* control = static_cast<KVOLECONTROL*>(handle);
+  control->size_mode = static_cast<uint32_t>(mode);
+  control->ops->Invalidate(control);
+  return 0;
+}
+
+int32_t KVAPI KVROI_ControlShow(void* handle, const KVROI_CONTROLSHOW* show) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle))
+    return show ? KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Show, show) : KVROI_E_NOARGUMENT;
+  if (!show) return packed(KVOLE_E_NO_ARGUMENT);
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::Draw, show->dc, &show->rect));
+}
+
+// The three settings read and stored as they are.
+int32_t KVAPI KVROI_ControlGetDisplayType(void* handle, uint32_t* out) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  if (out) *out = static_cast<KVOLECONTROL*>(handle)->display_type;
+  return 0;
+}
+int32_t KVAPI KVROI_ControlGetContentsAllowed(void* handle, uint32_t* out) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  if (out) *out = static_cast<KVOLECONTROL*>(handle)->contents_allowed;
+  return 0;
+}
+int32_t KVAPI KVROI_ControlGetLinkUpdateOptions(void* handle, uint32_t* out) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  if (out) *out = static_cast<KVOLECONTROL*>(handle)->link_update_option;
+  return 0;
+}
+int32_t KVAPI KVROI_ControlSetContentsAllowed(void* handle, int32_t value) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle))
+    return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetContentsAllowed, value);
+  static_cast<KVOLECONTROL*>(handle)->contents_allowed = static_cast<uint32_t>(value);
+  return 0;
+}
+int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void* handle, int32_t value) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle))
+    return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetLinkUpdateOptions, value);
+  static_cast<KVOLECONTROL*>(handle)->link_update_option = static_cast<uint32_t>(value);
+  return 0;
+}
+
+int32_t KVAPI KVROI_ControlInsert(void* handle, KvOleInsertRecord* request) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle))
+    return request ? KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Insert, request) : KVROI_E_NOARGUMENT;
+  if (!request) return packed(KVOLE_E_NO_ARGUMENT);
+  const int32_t code = KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::Insert, request);
+  if (code == 1) return 1;
+  constexpr KvOleCodeMap map[] = {{-4095, -2}, {-4094, -1}};
+  return packed(code, map);
+}
+int32_t KVAPI KVROI_ControlInsertClass(void* handle, const KvOleInsertClassRecord* request) {
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle))
+    return request ? KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::InsertClass, request) : KVROI_E_NOARGUMENT;
+  if (!request) return packed(KVOLE_E_NO_ARGUMENT);
+  WaitCursor wait;
+  constexpr KvOleCodeMap map[] = {{-4101, -1}};
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::InsertClass, request), map);
+}
+int32_t KVAPI KVROI_ControlOpen(void* handle, const KvOleOpenRecord* request) {
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
+  if (!request) return packed(KVOLE_E_NO_ARGUMENT);
+  WaitCursor wait;
+  constexpr KvOleCodeMap map[] = {{-4126, -1}, {-4071, -2}, {-4057, -1}};
+  return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::Open, request), map);
+}
+
+int32_t KVAPI KVROI_ControlsysGetOleIDataObject(void* handle, IDataObject** out) {
+  if (out) *out = nullptr;
+  if (!handle) return packed(KVOLE_E_NO_CONTROL);
+  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::GetOleIDataObject, out);
+  if (!out) return packed(KVOLE_E_NO_ARGUMENT);
+  IOleObject* object = static_cast<KVOLECONTROL*>(handle)->object;
+  if (!object) return packed(KVOLE_E_NO_OBJECT, kNoObject);
+  if (FAILED(object->lpVtbl->QueryInterface(object, &IID_IDataObject, reinterpret_cast<void**>(out))) || !*out) {
+    *out = nullptr;
+    constexpr KvOleCodeMap map[] = {{KVOLE_E_NO_DATA_OBJECT, -1}};
+    return packed(KVOLE_E_NO_DATA_OBJECT, map);
+  }
+  return 0;
 }

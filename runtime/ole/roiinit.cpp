@@ -6,6 +6,7 @@
 #include <ole2.h>
 
 #include "ole/api/kvroiapp.h"
+#include "ole/api/kvolecontainer.h"
 #include "ole/api/kvroimodule.h"
 #include "core/api/obthis.h"
 #include "ole/oleappdata_local.h"
@@ -41,17 +42,13 @@ void release_storage(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, void* record) {
 
 void destroy_app(KVROIAPPLICATION* app) {
   app->destroying = 1;
+  KVROIAPPLICATION_DestroyDocWindows(app);
   if (app->ole != nullptr) {
     KVOLE_AppDataDestroy(app->ole);
     kvstg_fee(app->pool, app->ole);
     app->ole = nullptr;
   }
   KVROI_ThreadTableRemove();
-  // UNFINISHED: the OLE window containers of the list are destroyed here
-  // (last to first) when the control container lands; until then the list
-  // never holds one.
-  if (app->windows != nullptr) KVROI_RefTableDelete(app->windows);
-  app->windows = nullptr;
   for (int t = 0; t < 2; ++t) {
     KVROI_RUNTIME_SLOT& slot = app->runtimes[t];
     if (slot.runtime != nullptr && !slot.borrowed && slot.runtime != g_module_runtimes[t].runtime &&

@@ -77,9 +77,9 @@ TEST_F(ObjectTest, APaintMakesTheControlFromTheStoredBinaryWithTheObjectsSetting
   EXPECT_EQ(nullptr, prepared());
 }
 
-TEST_F(ObjectTest, WithoutAServerNoControlIsMadeAndNothingFails) {
+TEST_F(ObjectTest, WhenNoControlCanBeMadeNothingFails) {
   rzOleReset(control_, 1);  // the control the first paint made
-  KVROI_TestInstallControlFactory(nullptr);
+  fake_.fail_next(KVROI_PACKED(-4004));
   EXPECT_EQ(nullptr, prepared());
   EXPECT_EQ(0, fake_.live());
   EXPECT_EQ(0, rzOleDeactivate(control_, 0, 0));

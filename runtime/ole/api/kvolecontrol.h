@@ -136,7 +136,7 @@ struct KVOLECONTROL {
   uint32_t display_type;             /* KVOLECONTROL_DISPLAY; 1 at construction */
   uint32_t size_mode;                /* 1: the object's natural size */
   struct obThis* session;
-  OB_OBJECT* script_object;          /* counted instance reference, or null */
+  uint32_t script_object;            /* the script object, a counted instance reference, or 0 */
   OB_OBJECT** script_variable;       /* the creator's variable of the script object, or null */
   uint32_t externalexception_routine; /* KVOLE_NO_EVENT_ROUTINE when absent */
   uint32_t error_routine;

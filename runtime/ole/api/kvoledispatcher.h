@@ -65,6 +65,9 @@ int32_t KvOleDispatcher_Disconnect(KvOleDispatcher* dispatcher);
 int32_t KvOleDispatcher_GetNativePointer(KvOleDispatcher* dispatcher, IUnknown** out);
 int32_t KvOleDispatcher_ReleaseNativePointer(KvOleDispatcher* dispatcher, IUnknown* pointer);
 void KVOLE_FreeHanded(KvOleDispatcher* dispatcher);
+/* Notes one more handing out of a pointer (the caller took its reference)
+ * so that ReleaseNativePointer takes it back: 0, -6195 without memory. */
+int32_t KvOleDispatcher_NoteHanded(KvOleDispatcher* dispatcher, IUnknown* pointer);
 
 /* The client object in an instance's field 1, or null. */
 KvOleDispatcher* KVOLE_ObInstDispatcher(struct obThis* rt, OB_OBJECT* inst);

@@ -48,6 +48,10 @@ char* KVOLE_BstrToText(struct obThis* rt, BSTR text);
 /* A new BSTR of a code page 932 text (null text: null); the caller frees
  * it. */
 BSTR KVOLE_TextToBstr(const char* text);
+/* A wide text as code page 932 into a buffer of size bytes: whole
+ * characters that fit with the NUL, always NUL-terminated; the bytes
+ * written before the NUL. */
+uint32_t KVOLE_WideToBuffer(const WCHAR* text, char* buffer, uint32_t size);
 
 /* ---- VARIANT to value item ---- */
 /* With blob mode 1 a byte SAFEARRAY becomes a blob. 0 or a negative code:

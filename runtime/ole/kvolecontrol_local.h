@@ -1,0 +1,55 @@
+// What the OLE control's own files share: codes, the message posted to the
+// script control's window, the interface ids its sites answer, and the
+// pieces of its life the site and event files provide.
+#ifndef KV_KVOLECONTROL_LOCAL_H
+#define KV_KVOLECONTROL_LOCAL_H
+
+#include "ole/api/kvolecontrol.h"
+
+// Posted to the script control's window with a notice of the advise sink.
+#define KVOLE_MSG_CONTROL_NOTICE 1281u
+
+#define KVOLE_E_NO_SITE ((int32_t)-99)
+#define KVOLE_E_LONG_NAME ((int32_t)-6123)
+#define KVOLE_E_SHORT_NAME ((int32_t)-6124)
+#define KVOLE_E_HOST_NAMES ((int32_t)-6083)
+#define KVOLE_E_CLASSID ((int32_t)-6142)
+#define KVOLE_E_CLASSID_STRING ((int32_t)-6143)
+#define KVOLE_E_CLASSID_ALLOCATOR ((int32_t)-6144)
+#define KVOLE_E_CLASSID_TEXT ((int32_t)-6145)
+
+// UNFINISHED: the platform's OLE headers name these ids once its interface
+// declarations land; until then the control names them here.
+static const IID KVOLE_IID_IOleClientSite = {0x00000118, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+static const IID KVOLE_IID_IAdviseSink = {0x0000010F, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+static const IID KVOLE_IID_IOleInPlaceUIWindow = {0x00000115, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+static const IID KVOLE_IID_IOleInPlaceFrame = {0x00000116, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+static const IID KVOLE_IID_IOleInPlaceSite = {0x00000119, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+static const IID KVOLE_IID_IOleDocumentSite = {0xB722BCC7, 0x4E68, 0x101B, {0xA2, 0xBC, 0x00, 0xAA, 0x00, 0x40, 0x47, 0x70}};
+static const IID KVOLE_IID_IOleControlSite = {0xB196B289, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+static const IID KVOLE_IID_IPropertyNotifySink = {0x9BFBBC02, 0xEFF1, 0x101A, {0x84, 0xED, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+static const IID KVOLE_IID_ISimpleFrameSite = {0x742B0E01, 0x14E6, 0x101B, {0x91, 0x4E, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
+
+KV_BEGIN_C
+
+/* The control's script object, or null. */
+static inline OB_OBJECT* KVOLECONTROL_ScriptObject(const KVOLECONTROL* self) {
+  return (OB_OBJECT*)(uintptr_t)self->script_object;
+}
+
+/* The site sub-objects (kvolecontrol_sites.cpp): made with the control as
+ * owner, detached from it at destruction; a found one is AddRef'd. */
+void KVOLECONTROL_ConstructSites(KVOLECONTROL* self);
+void KVOLECONTROL_DetachSites(KVOLECONTROL* self);
+ULONG KVOLECONTROL_AddRefSite(KvOleSiteObject* site);
+/* Leaves the attached storage object. */
+void KVOLECONTROL_DetachStorage(KVOLECONTROL* self);
+/* Unadvises the connection points of the ActiveX control (events,
+ * property notifications). */
+void KVOLECONTROL_DisconnectEvents(KVOLECONTROL* self);
+/* Ends the view advise of both view interfaces and releases them. */
+void KVOLECONTROL_UnadviseViews(KVOLECONTROL* self);
+
+KV_END_C
+
+#endif

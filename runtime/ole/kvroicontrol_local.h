@@ -1,0 +1,45 @@
+// What the files of the KVROI_Control family share: the packing of an
+// internal code into a caller's result, and the road of controls made by a
+// maker a test installed.
+#ifndef KV_KVROICONTROL_LOCAL_H
+#define KV_KVROICONTROL_LOCAL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "ole/api/kvolecontrol.h"
+#include "ole/api/kvroicontrol.h"
+
+#define KVOLE_E_NO_DATA_OBJECT ((int32_t)-4096)
+
+// The caller's code L for one internal code.
+struct KvOleCodeMap {
+  int32_t code;
+  int16_t low;
+};
+
+// 0 stays 0; any other code c becomes (c << 16) | L, L from the map or
+// `otherwise`.
+int32_t KvOlePackResult(int32_t code, const KvOleCodeMap* map, size_t count, int16_t otherwise);
+
+// Whether the pointer is a control of the runtime (its first word is the
+// runtime's table of operations); null is none.
+bool KvOleIsRuntimeControl(const void* control);
+
+// A request to a control made by a test's maker, through that control's own
+// table (a null entry answers KVROI_E_NOTIMPL).
+template <typename Op, typename... Args>
+int32_t KvOleTestControlCall(void* control, Op KVROI_CONTROL_OPS::*slot, Args... args) {
+  const Op fn = (*static_cast<const KVROI_CONTROL_OPS* const*>(control))->*slot;
+  return fn ? fn(control, args...) : KVROI_E_NOTIMPL;
+}
+
+// An operation of a runtime control, or KVROI_E_NOTIMPL while its slot is
+// empty.
+template <typename Op, typename... Args>
+int32_t KvOleControlOp(KVOLECONTROL* control, Op KVOLECONTROL_OPS::*slot, Args... args) {
+  const Op fn = control->ops->*slot;
+  return fn ? fn(control, args...) : KVROI_E_NOTIMPL;
+}
+
+#endif
