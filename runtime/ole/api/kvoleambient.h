@@ -35,6 +35,18 @@ typedef struct KVOLE_EXTENDED {
 /* The entry of a DISPID, or null. */
 const KVOLE_EXTENDED* KvOleExtendedEntry(DISPID id);
 
+struct KVOLECONTROL;
+/* The control's ambient property of a DISPID into *out: S_OK, or
+ * DISP_E_MEMBERNOTFOUND (for a DISPID it does not serve, with FALSE). */
+HRESULT KVOLECONTROL_AmbientValue(struct KVOLECONTROL* control, DISPID id, VARIANT* out);
+/* The extended control's Invoke: reads of the table's fields (any other
+ * DISPID is an ambient read), writes of exactly one value converted to a
+ * long, each followed by the window's update of the field. */
+HRESULT KVOLECONTROL_ExtendedInvoke(struct KVOLECONTROL* control, DISPID id, const IID* iid, WORD flags,
+                                    DISPPARAMS* params, VARIANT* result);
+/* The name of a bindable property the scan found, or null. */
+const char* KVOLECONTROL_PropertyName(struct KVOLECONTROL* control, DISPID id);
+
 KV_END_C
 
 #endif
